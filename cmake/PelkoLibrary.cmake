@@ -2,9 +2,13 @@
 #
 #   pelko_library(NAME <name> [SOURCE_DIR <folder>] [DEPS <library>...] [SYSTEM_DEPS <target>...])
 #
-# Sources are the folder's src/*.cpp (or SOURCE_DIR/*.cpp where the layout names it otherwise), public headers its inc/ folder, and the unit tests in test/*.cpp
-# become one GoogleTest executable "<name>Test". Framework libraries are linked whole (every object
-# file), because static registrations before main live in object files nothing else references.
+# Sources are the folder's src/*.cpp (or SOURCE_DIR/*.cpp where the layout names it otherwise), public
+# headers its inc/ folder, and the unit tests in test/*.cpp become one GoogleTest executable
+# "<name>Test".
+#
+# Static registrations before main live in object files that nothing else references, so every program
+# links the framework libraries whole. Libraries link each other plainly; pelko_finish() then makes every
+# program (tests, benchmarks, fuzz targets, the simulators) take each framework library whole, once.
 function(pelko_library)
   cmake_parse_arguments(PL "" "NAME;SOURCE_DIR" "DEPS;SYSTEM_DEPS" ${ARGN})
   if(NOT PL_SOURCE_DIR)
@@ -18,25 +22,32 @@ function(pelko_library)
   endif()
   add_library(${PL_NAME} STATIC ${_sources})
   target_include_directories(${PL_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/inc)
-  foreach(_dep IN LISTS PL_DEPS)
-    target_link_libraries(${PL_NAME} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_dep}>")
-  endforeach()
-  target_link_libraries(${PL_NAME} PUBLIC Threads::Threads ${PL_SYSTEM_DEPS})
+  target_link_libraries(${PL_NAME} PUBLIC ${PL_DEPS} Threads::Threads ${PL_SYSTEM_DEPS})
+  set_property(GLOBAL APPEND PROPERTY PELKO_LIBRARIES ${PL_NAME})
 
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cpp)
   if(PELKO_TESTS AND _tests)
     add_executable(${PL_NAME}Test ${_tests})
-    target_link_libraries(${PL_NAME}Test PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${PL_NAME}>"
-                          GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${PL_NAME}Test PRIVATE ${PL_NAME} GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${PL_NAME}Test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${PL_SOURCE_DIR}
                                ${CMAKE_CURRENT_SOURCE_DIR}/test)
+    set_property(GLOBAL APPEND PROPERTY PELKO_PROGRAMS ${PL_NAME}Test)
     gtest_discover_tests(${PL_NAME}Test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS ${PL_NAME})
   endif()
 endfunction()
 
-# Links framework libraries whole into a program.
+# Links framework libraries into a program.
 function(pelko_link target)
-  foreach(_dep IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_dep}>")
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY PELKO_PROGRAMS ${target})
+endfunction()
+
+# Called once after every folder is added: every program takes every framework library whole.
+function(pelko_finish)
+  get_property(_libraries GLOBAL PROPERTY PELKO_LIBRARIES)
+  get_property(_programs GLOBAL PROPERTY PELKO_PROGRAMS)
+  list(JOIN _libraries "," _list)
+  foreach(_program IN LISTS _programs)
+    set_property(TARGET ${_program} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${_list}")
   endforeach()
 endfunction()
