@@ -1,0 +1,104 @@
+#include "DataFileKey.h"
+
+#include "CAAesCipher.h"
+#include "FileSystem.h"
+#include "PrivateFile.h"
+#include "SecureRandom.h"
+#include "TraceForced.h"
+
+#include <cstring>
+#include <mutex>
+
+const char* const DataFileKey::FILE_NAME = "DataFile.key";
+
+namespace
+{
+// The key last loaded, with the root folder it belongs to.
+struct LoadedKey
+{
+    std::mutex lock;
+    std::string root;
+    std::string material;
+};
+
+LoadedKey& Loaded()
+{
+    static LoadedKey loaded;
+    return loaded;
+}
+
+// Every data file begins with these 16 bytes, and in ECB mode they always encipher to the same block.
+// A reader takes a file as enciphered only when one of its first 16 bytes has the top bit set, so a
+// key whose first block has none would make its files unreadable; such keys are never made.
+const char kFirstPlainBlock[] = "<DF_VER_INFO DFV";
+
+bool MarksEnciphered(const uint8_t (&key)[DataFileKey::KEY_BYTES])
+{
+    static_assert(sizeof kFirstPlainBlock - 1 == CAAesCipher::kBlockBytes, "one cipher block");
+    CAAesCipher cipher;
+    uint8_t block[CAAesCipher::kBlockBytes];
+    if (cipher.Setup(CAAesCipher::MODE_ECB, CAAesCipher::DIR_ENCRYPT, key, CAAesCipher::KEY_256) != 0 ||
+        cipher.EncryptBlocks(reinterpret_cast<const uint8_t*>(kFirstPlainBlock), CAAesCipher::kBlockBytes * 8,
+                             block) != CAAesCipher::kBlockBytes * 8)
+        return false;
+    bool marked = false;
+    for (uint8_t byte : block)
+        marked = marked || (byte & 0x80) != 0;
+    return marked;
+}
+
+// The key file's content, made first when there is none.
+bool LoadOrMake(const std::string& path, std::string& material)
+{
+    if (PrivateFile::Read(path, material, DataFileKey::KEY_BYTES + 1))
+        return true;
+    uint8_t fresh[DataFileKey::KEY_BYTES];
+    do
+    {
+        if (!SecureRandom::Fill(fresh, sizeof fresh))
+        {
+            TRACE_FORCE_STREAM("DataFileKey: no random source for a new key file " << path);
+            return false;
+        }
+    } while (!MarksEnciphered(fresh));
+    PrivateFile::CreateResult created = PrivateFile::CreateExclusive(path, fresh, sizeof fresh);
+    std::memset(fresh, 0, sizeof fresh);
+    if (created == PrivateFile::FAILED)
+    {
+        TRACE_FORCE_STREAM("DataFileKey: key file cannot be made: " << path);
+        return false;
+    }
+    // Another creator may have won: its file is the key.
+    return PrivateFile::Read(path, material, DataFileKey::KEY_BYTES + 1);
+}
+}  // namespace
+
+std::string DataFileKey::HostPath()
+{
+    return sFileSystemRoot.empty() ? std::string() : sFileSystemRoot + FILE_NAME;
+}
+
+bool DataFileKey::Get(uint8_t (&key)[KEY_BYTES])
+{
+    LoadedKey& loaded = Loaded();
+    std::lock_guard<std::mutex> guard(loaded.lock);
+    const std::string root = sFileSystemRoot;
+    if (root.empty())
+        return false;
+    if (loaded.root != root || loaded.material.size() != KEY_BYTES)
+    {
+        loaded.root.clear();
+        const std::string path = HostPath();
+        if (!LoadOrMake(path, loaded.material))
+            return false;
+        if (loaded.material.size() != KEY_BYTES)
+        {
+            TRACE_FORCE_STREAM("DataFileKey: key file does not hold " << KEY_BYTES << " bytes: " << path);
+            loaded.material.clear();
+            return false;
+        }
+        loaded.root = root;
+    }
+    std::memcpy(key, loaded.material.data(), KEY_BYTES);
+    return true;
+}

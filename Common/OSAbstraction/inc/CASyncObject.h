@@ -1,0 +1,10 @@
+#pragma once
+
+// The interface of the firmware's lock objects.
+class CASyncObject
+{
+public:
+    virtual void Lock() = 0;
+    virtual void Unlock() = 0;
+    virtual ~CASyncObject() = default;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "SigBase.h"
+
+// The signal class of drive-state reports. Its type record is registered at program start; the class
+// is known by its type test only.
+class DriveStateInfoSig : public SigBase {
+    TYPED_OBJECT(DriveStateInfoSig)
+
+public:
+    DriveStateInfoSig();
+};

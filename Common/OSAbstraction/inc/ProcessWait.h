@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <stop_token>
+
+class Semaphore;
+
+// The waits of a process of the OS model. A process is stopped and killed cooperatively: every wait in
+// the OS model (receive, delay, semaphores, the fast semaphore, the start gate) is a safe point at which
+// the calling process halts while it is stopped (until it is started again or killed) and ends when a
+// kill is pending. Ending unwinds the process's thread to its root, where its record is removed; no
+// lock of the OS model is held across a safe point. A thread that is not a registered process never
+// halts and never ends here: its waits are plain waits.
+class ProcessWait
+{
+public:
+    // Halts while the caller is stopped; ends the caller when a kill is pending.
+    static void SafePoint();
+    // Sleeps ms milliseconds (a safe point before and after; a kill ends the sleep and the caller).
+    static void Sleep(uint32_t ms);
+    // Takes one count of the semaphore, waiting at most timeoutMs (-1: without limit); true when one was
+    // taken. Halts while the caller is stopped and ends the caller when a kill is pending.
+    static bool Acquire(Semaphore& semaphore, int32_t timeoutMs);
+
+    // The building blocks of the waits above, for waits that handle a kill themselves.
+    // Halts while the caller is stopped; false when a kill is pending (without ending the caller).
+    static bool HaltWhileStopped();
+    // Whether a kill of the caller is pending.
+    static bool KillPending();
+    // A token that is stopped when the caller is killed (never, for a thread without record); the
+    // platform's waits take it.
+    static std::stop_token KillToken();
+    // Ends the calling process: unwinds its thread to the thread's root. On a thread that is not a
+    // process, or while the thread is already unwinding, it does nothing.
+    static void EndProcess();
+};

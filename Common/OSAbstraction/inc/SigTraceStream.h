@@ -1,0 +1,29 @@
+#pragma once
+
+#include "SigTrace.h"
+
+#include <sstream>
+#include <string>
+
+// A trace line written as an output stream: opened by TraceBegin (which writes the prefix), written by
+// the trace site and ended by TraceEnd or TraceEndForced.
+class SigTraceStream : public SigTrace
+{
+    TYPED_OBJECT(SigTraceStream)
+
+public:
+    static constexpr uint32_t CLASS_ID = 7;
+
+    SigTraceStream();
+    ~SigTraceStream() override;
+
+    std::ostringstream& stream() { return mStream; }
+
+    // What was written to the stream.
+    std::string getText() const override;
+    // The text, a line feed and one NUL character.
+    std::string getLine() const override;
+
+private:
+    std::ostringstream mStream;
+};

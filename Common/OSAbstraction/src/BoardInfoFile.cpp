@@ -1,0 +1,33 @@
+#include "BoardInfoFile.h"
+
+#include "FileSystem.h"
+#include "TraceForced.h"
+
+#include <cstdio>
+
+const char* const BoardInfoFile::FILE_NAME = "BoardInfo.txt";
+
+bool BoardInfoFile::Read(std::string& text)
+{
+    text.clear();
+    FILE* file = FileSystem::fopen(FileSystem::FLASH, FILE_NAME, "rb");
+    if (file == nullptr)
+        return false;
+    char buffer[MAX_LENGTH + 1];
+    const size_t length = std::fread(buffer, 1, sizeof(buffer), file);
+    FileSystem::fclose(file);
+    if (length > MAX_LENGTH)
+        TRACE_FORCE_STREAM("BoardInfo.txt: longer than " << MAX_LENGTH << " characters, only the first "
+                                                         << MAX_LENGTH << " are used");
+    text.assign(buffer, std::min(length, MAX_LENGTH));
+    return true;
+}
+
+bool BoardInfoFile::Write(const std::string& text)
+{
+    FILE* file = FileSystem::fopen(FileSystem::FLASH, FILE_NAME, "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return FileSystem::fclose(file) && written;
+}

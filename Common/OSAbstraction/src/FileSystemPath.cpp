@@ -1,0 +1,255 @@
+// Drive-relative paths: the path rules, the per-core folders, the host paths under the root folder
+// and the file-name functions.
+
+#include "FileSystem.h"
+#include "FileSystemRules.h"
+#include "OSUtil.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+
+std::string sFileSystemRoot;
+
+void SetFileSystemRoot(const char* root)
+{
+    sFileSystemRoot = root != nullptr ? root : "";
+}
+
+const char* const FileSystem::ERROR_PATH = ":?/_Error";
+
+namespace
+{
+// Longest per-core folder name on USB, whose file system keeps 8.3 names.
+constexpr size_t USB_FOLDER_LENGTH = 8;
+// Longest short numbered name.
+constexpr size_t SHORT_NAME_LENGTH = 8;
+
+const char* DriveFolder(FileSystem::Drive drive)
+{
+    switch (drive)
+    {
+    case FileSystem::USB:
+        return "USB";
+    case FileSystem::FLASH:
+        return "FLASH";
+    case FileSystem::RAM:
+        return "RAM";
+    case FileSystem::ATA:
+        return "CompactFlash";
+    default:
+        return nullptr;
+    }
+}
+
+// The absolute form of a host path with every link resolved (as far as the path exists), without a
+// trailing separator.
+bool ResolvedPath(const std::string& host, std::filesystem::path& resolved)
+{
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(host.empty() ? "." : host, error);
+    if (error)
+        return false;
+    resolved = std::filesystem::weakly_canonical(absolute, error);
+    if (error)
+        return false;
+    if (!resolved.has_filename())
+        resolved = resolved.parent_path();
+    return true;
+}
+
+// Whether the host path, its links followed, still lies in the root folder.
+bool StaysUnderRoot(const std::string& host)
+{
+    std::filesystem::path root;
+    std::filesystem::path target;
+    if (!ResolvedPath(sFileSystemRoot, root) || !ResolvedPath(host, target))
+        return false;
+    auto [rootEnd, targetEnd] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    (void)targetEnd;
+    return rootEnd == root.end();
+}
+}  // namespace
+
+namespace FileSystemRules
+{
+bool IsValidPath(const std::string& path)
+{
+    if (path.empty())
+        return true;
+    if (path == FileSystem::ERROR_PATH || path.find('\\') != std::string::npos ||
+        path.find('\0') != std::string::npos || path.front() == '/' || path.back() == '/')
+        return false;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (std::string_view(path).substr(start, end - start) == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool IsDrive(FileSystem::Drive drive)
+{
+    return drive >= FileSystem::USB && drive <= FileSystem::DIRECT;
+}
+
+bool HostPath(FileSystem::Drive drive, const std::string& path, std::string& host)
+{
+    if (!IsDrive(drive))
+        return false;
+    host = FileSystem::FullPath(drive, path);
+    return host != FileSystem::ERROR_PATH;
+}
+
+bool MapForCore(FileSystem::Drive drive, const std::string& path, std::string& mapped)
+{
+    if (!CoreMayUse(drive))
+        return false;
+    mapped = FileSystem::MapCorePath(drive, path);
+    return true;
+}
+}  // namespace FileSystemRules
+
+std::string FileSystem::MapCorePath(Drive drive, const std::string& path)
+{
+    if (!FileSystemRules::PerCoreFoldersEnabled())
+        return path;
+    if (!FileSystemRules::IsValidPath(path))
+        return ERROR_PATH;
+    std::string prefix;
+    if (OSUtil::HasBlockInfo(-1))
+    {
+        prefix = OSUtil::GetBlockInfo(-1).directory;
+        // The block directory becomes part of every host path of the core: it obeys the same rules.
+        if (!FileSystemRules::IsValidPath(prefix))
+            return ERROR_PATH;
+        if (drive == USB && prefix.size() > USB_FOLDER_LENGTH)
+            prefix.resize(USB_FOLDER_LENGTH);
+    }
+    if (path.empty())
+        return prefix;
+    return prefix.empty() ? path : prefix + "/" + path;
+}
+
+std::string FileSystem::FullPath(Drive drive, const std::string& path)
+{
+    if (!FileSystemRules::IsValidPath(path))
+        return ERROR_PATH;
+    if (drive == DIRECT)
+        return path;
+    const char* folder = DriveFolder(drive);
+    if (folder == nullptr)
+        return ERROR_PATH;
+    std::string host = sFileSystemRoot + folder;
+    if (!path.empty())
+        host += "/" + path;
+    // A link in the path must not lead out of the root folder.
+    if (!StaysUnderRoot(host))
+        return ERROR_PATH;
+    return host;
+}
+
+std::string FileSystem::GetDirectory(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string FileSystem::GetFileName(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FileSystem::GetBaseName(const std::string& path)
+{
+    std::string name = GetFileName(path);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string FileSystem::GetExtension(const std::string& path)
+{
+    std::string name = GetFileName(path);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string FileSystem::shortNumberedName(const std::string& name, unsigned n)
+{
+    std::string suffix = "~" + std::to_string(n);
+    std::string base = GetBaseName(name);
+    if (base.size() + suffix.size() > SHORT_NAME_LENGTH)
+        base.resize(SHORT_NAME_LENGTH - std::min(suffix.size(), SHORT_NAME_LENGTH));
+    return base + suffix;
+}
+
+bool FileSystem::uniqueFileName(Drive drive, const std::string& folder, const std::string& name, std::string& out)
+{
+    std::string mapped;
+    if (!FileSystemRules::MapForCore(drive, folder, mapped))
+    {
+        out = name;
+        return false;
+    }
+    return uniqueFileNameShared(drive, mapped, name, out);
+}
+
+bool FileSystem::uniqueFileNameShared(Drive drive, const std::string& folder, const std::string& name,
+                                      std::string& out)
+{
+    out = name;
+    std::string prefix = folder.empty() ? std::string() : folder + "/";
+    unsigned i = 0;
+    while (existsShared(drive, prefix + out))
+    {
+        ++i;
+        out = shortNumberedName(name, i) + "." + GetExtension(name);
+    }
+    return i == 0;
+}
+
+bool FileSystem::uniquePath(Drive drive, const std::string& path, std::string& out)
+{
+    std::string folder = GetDirectory(path);
+    bool free = uniqueFileName(drive, folder, GetFileName(path), out);
+    if (!folder.empty())
+        out = folder + "/" + out;
+    return free;
+}
+
+std::string FileSystem::timeStampFileName(const std::string& extension)
+{
+    static std::mutex lock;
+    static int64_t previousTime = -1;
+    static unsigned counter = 0;
+
+    unsigned time;
+    unsigned number;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        int64_t now = OSUtil::GetTime();
+        if (now == previousTime)
+        {
+            counter = (counter + 1) & 0xFF;
+        }
+        else
+        {
+            counter = 0;
+            previousTime = now;
+        }
+        time = static_cast<unsigned>(now & 0xFFFFFF);
+        number = counter;
+    }
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%06X%02X.", time, number);
+    return stamp + extension;
+}

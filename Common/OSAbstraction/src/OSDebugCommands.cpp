@@ -1,0 +1,74 @@
+#include "OSDebugCommands.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "OSUtil.h"
+#include "ProcessRecord.h"
+#include "ProcessTable.h"
+#include "StringTokenizer.h"
+#include "TraceForced.h"
+
+namespace
+{
+std::string hex(int32_t pid)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%x", static_cast<uint32_t>(pid));
+    return text;
+}
+
+void traceProcess(int32_t pid, const std::string& name)
+{
+    TRACE_FORCE_STREAM("PID: 0x" << hex(pid) << " Name: " << name);
+}
+}  // namespace
+
+int OS_GetNameFromPID(StringTokenizer& arguments)
+{
+    int pid = 0;
+    if (!arguments.GetInt(0, pid))
+        return 1;
+    traceProcess(pid, OSUtil::GetProcessName(pid));
+    return 0;
+}
+
+int OS_GetPIDFromName(StringTokenizer& arguments)
+{
+    std::string name;
+    if (!arguments.GetString(0, name))
+        return 1;
+    int32_t pid = -1;
+    if (OSUtil::Hunt(name.c_str(), 0, &pid, nullptr))
+        traceProcess(pid, name);
+    else
+        TRACE_FORCE_STREAM("PID not found");
+    return 0;
+}
+
+int OS_IsDebuggerConnected(StringTokenizer&)
+{
+    TRACE_FORCE_STREAM((OSUtil::IsDebuggerConnected() ? "1" : "0"));
+    return 0;
+}
+
+int OS_ProcessTable(StringTokenizer&)
+{
+    std::vector<std::string> lines;
+    ProcessTable::Instance().ForEach([&lines](const ProcessTable::RecordPtr& record) {
+        lines.push_back("0x" + hex(record->pid) + " - " + std::to_string(record->threadId) + " - " + record->name);
+    });
+    TRACE_FORCE_STREAM("PID - ThreadId - Name");
+    for (const std::string& line : lines)
+        TRACE_FORCE_STREAM(line);
+    TRACE_FORCE_STREAM("Total " << lines.size() << " processes");
+    return 0;
+}
+
+const OSDebugCommand OS_DEBUG_COMMANDS[4] = {
+    {"OS_GetNameFromPID( integer pid )", &OS_GetNameFromPID},
+    {"OS_GetPIDFromName( string name )", &OS_GetPIDFromName},
+    {"OS_IsDebuggerConnected()", &OS_IsDebuggerConnected},
+    {"OS_ProcessTable()   -  list of all process names/IDs", &OS_ProcessTable},
+};

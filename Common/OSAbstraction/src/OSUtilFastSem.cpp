@@ -1,0 +1,96 @@
+#include <algorithm>
+#include <mutex>
+
+#include "OSUtil.h"
+#include "ProcessRecord.h"
+#include "ProcessTable.h"
+#include "ProcessWait.h"
+#include "RunnableBase.h"
+#include "SigBase.h"
+#include "SigProcessCtrl.h"
+#include "Semaphore.h"
+
+namespace
+{
+constexpr int FAST_SEM_MAXIMUM = 1000;
+constexpr int32_t FAST_SEM_POLL_MS = 100;
+const int PROCESS_CONTROL_ONLY[] = {1, static_cast<int>(SigProcessCtrl::CLASS_ID)};
+}  // namespace
+
+void OSUtil::SetFastSem(int count, int32_t pid)
+{
+    ProcessTable& table = ProcessTable::Instance();
+    std::lock_guard<std::recursive_mutex> guard(table.Lock());
+    ProcessTable::RecordPtr record = table.Find(pid);
+    if (record == nullptr || record->owner->state == STATE_ENDING)
+        return;
+    record->fastCount = count;
+    if (!record->fastSemaphore)
+        record->fastSemaphore = std::make_unique<Semaphore>(std::clamp(count, 0, FAST_SEM_MAXIMUM), FAST_SEM_MAXIMUM);
+}
+
+void OSUtil::SignalFastSem(int32_t pid)
+{
+    ProcessTable& table = ProcessTable::Instance();
+    std::lock_guard<std::recursive_mutex> guard(table.Lock());
+    ProcessTable::RecordPtr record = table.Find(pid);
+    if (record == nullptr || !record->fastSemaphore)
+        return;
+    if (record->fastSemaphore->Release() && record->fastCount != NO_FAST_SEM)
+        ++record->fastCount;
+}
+
+void OSUtil::WaitFastSem(int count, bool* running)
+{
+    ProcessRecord* record = ProcessTable::Current();
+    Semaphore* semaphore = nullptr;
+    if (record != nullptr)
+    {
+        std::lock_guard<std::recursive_mutex> guard(ProcessTable::Instance().Lock());
+        semaphore = record->fastSemaphore.get();
+    }
+    if (semaphore == nullptr || count == 0)
+        return;
+    while (count > 0)
+    {
+        if (running != nullptr)
+        {
+            if (SigBase* control = Receive(PROCESS_CONTROL_ONLY, RECEIVE_NO_WAIT))
+            {
+                bool kill = static_cast<SigProcessCtrl*>(control)->getCommand() == SigProcessCtrl::COMMAND_KILL;
+                control->free();
+                if (kill)
+                {
+                    *running = false;
+                    return;
+                }
+            }
+            // A kill without request (the process had not run yet) ends the wait the same way.
+            if (ProcessWait::KillPending())
+            {
+                *running = false;
+                return;
+            }
+        }
+        if (!ProcessWait::HaltWhileStopped() || !semaphore->Wait(FAST_SEM_POLL_MS, ProcessWait::KillToken()))
+        {
+            if (running == nullptr && ProcessWait::KillPending())
+                ProcessWait::EndProcess();
+            continue;
+        }
+        std::lock_guard<std::recursive_mutex> guard(ProcessTable::Instance().Lock());
+        if (record->fastCount > 0 && record->fastCount != NO_FAST_SEM)
+            --record->fastCount;
+        --count;
+    }
+}
+
+int OSUtil::GetFastSemValue(int32_t pid)
+{
+    ProcessTable& table = ProcessTable::Instance();
+    std::lock_guard<std::recursive_mutex> guard(table.Lock());
+    ProcessTable::RecordPtr record = table.Find(pid);
+    if (record == nullptr || !record->fastSemaphore)
+        return 0;
+    return record->fastCount;
+}

@@ -1,0 +1,60 @@
+#include <cstring>
+#include <mutex>
+
+#include "OSUtil.h"
+#include "PendingHunts.h"
+#include "ProcessRecord.h"
+#include "ProcessTable.h"
+#include "QueueElement.h"
+#include "RunnableBase.h"
+#include "SigBase.h"
+#include "SignalDelivery.h"
+#include "SignalType.h"
+
+bool OSUtil::Hunt(const char* name, int32_t userWord, int32_t* pid, SigBase* huntSignal)
+{
+    QueueElement* element = nullptr;
+    if (huntSignal != nullptr)
+    {
+        // The hunt signal travels as a copy, so its class must be one that can be made again.
+        if (huntSignal->getType().getFactory() != nullptr)
+            element = QueueElement::MakeCopy(*huntSignal);
+        huntSignal->free();
+        if (element == nullptr)
+            return false;
+        element->destination = GetCurrentPid();
+    }
+    char wanted[MAX_NAME_LENGTH + 1] = {};
+    std::strncpy(wanted, name == nullptr ? "" : name, MAX_NAME_LENGTH);
+
+    // The pending-hunt lock is held across the walk, so that a process that starts meanwhile (and answers
+    // the pending hunts of its name) cannot miss this one.
+    std::unique_lock<std::mutex> pendingLock(PendingHunts::Instance().Lock());
+    int32_t ownBlock = GetCurrentBlock();
+    int32_t found = -1;
+    bool foundInOwnBlock = false;
+    ProcessTable::Instance().ForEach([&](const ProcessTable::RecordPtr& record) {
+        if (foundInOwnBlock || std::strcmp(record->name, wanted) != 0 || record->owner->state == STATE_ENDING)
+            return;
+        if (record->block == ownBlock)
+        {
+            found = record->pid;
+            foundInOwnBlock = true;
+        }
+        else if (found == -1)
+        {
+            found = record->pid;
+        }
+    });
+    if (found == -1)
+    {
+        if (element != nullptr)
+            PendingHunts::Instance().AddLocked(wanted, userWord, element);
+        return false;
+    }
+    pendingLock.unlock();
+    *pid = found;
+    if (element != nullptr)
+        SignalDelivery::Post(element, element->destination, found);
+    return true;
+}

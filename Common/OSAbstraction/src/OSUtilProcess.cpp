@@ -1,0 +1,219 @@
+#include <cstring>
+#include <mutex>
+
+#include "Assertion.h"
+#include "InterruptProcess.h"
+#include "OSUtil.h"
+#include "ProcessRecord.h"
+#include "ProcessTable.h"
+#include "ProcessThread.h"
+#include "QueueElement.h"
+#include "RunnableObject.h"
+#include "SigProcessCtrl.h"
+#include "Semaphore.h"
+#include "Thread.h"
+
+namespace
+{
+constexpr int INTERRUPT_PRIORITY = 25;
+constexpr int FAST_SEM_MAXIMUM = 1000;
+constexpr uint32_t EXECUTING_POLL_MS = 4;
+
+ThreadPriority hostPriority(int priority)
+{
+    if (priority <= 23)
+        return ThreadPriority::Highest;
+    if (priority == 24)
+        return ThreadPriority::AboveNormal;
+    if (priority == 25)
+        return ThreadPriority::Normal;
+    if (priority == 26)
+        return ThreadPriority::BelowNormal;
+    return ThreadPriority::Lowest;
+}
+
+// Makes the record and its thread, enters it and opens the thread's gate; -1 when no thread can be
+// made. The thread itself waits at the start gate of the OS model while the process is stopped.
+int32_t createProcess(RunnableBase* owner, const char* name, uint32_t stackSize, int priority, int32_t block,
+                      int32_t userValue, void (*entry)(), uint32_t period)
+{
+    auto record = std::make_shared<ProcessRecord>();
+    record->pid = ProcessTable::Instance().NewPid();
+    if (record->pid == -1)
+        return -1;
+    record->kind = entry == nullptr ? OSUtil::KIND_OBJECT
+                                    : (period == 0 ? OSUtil::KIND_INTERRUPT : OSUtil::KIND_PERIODIC_INTERRUPT);
+    if (entry == nullptr)
+    {
+        record->fastCount = OSUtil::NO_FAST_SEM;
+    }
+    else
+    {
+        record->fastSemaphore = std::make_unique<Semaphore>(0, FAST_SEM_MAXIMUM);
+        record->fastCount = 0;
+    }
+    record->owner = owner;
+    std::strncpy(record->name, name == nullptr ? "" : name, OSUtil::MAX_NAME_LENGTH);
+    record->block = block == 0 ? OSUtil::GetCurrentBlock() : block;
+    record->userValue = userValue;
+    record->period = period;
+    record->entry = entry;
+    record->priority = priority;
+
+    auto* handed = new std::shared_ptr<ProcessRecord>(record);
+    record->thread = std::make_unique<Thread>(
+        entry == nullptr ? &ProcessThread::RunObject : &ProcessThread::RunInterrupt, handed, stackSize);
+    if (!record->thread->IsValid())
+    {
+        delete handed;
+        return -1;
+    }
+    record->threadId = record->thread->GetThreadId();
+    record->thread->SetPriority(hostPriority(priority));
+    ProcessTable::Instance().Enter(record);
+    record->thread->Resume();
+    return record->pid;
+}
+
+int32_t createInterruptProcess(InterruptProcess* owner, uint32_t periodMs, const char* name, uint32_t stackSize,
+                               int32_t block, int32_t userValue)
+{
+    owner->state = OSUtil::STATE_CREATED;
+    int32_t pid = createProcess(owner, name, stackSize, INTERRUPT_PRIORITY, block, userValue,
+                                owner->entryFunction(), periodMs);
+    if (pid > 0)
+    {
+        auto* start = new SigProcessCtrl();
+        start->setCommand(SigProcessCtrl::COMMAND_START);
+        start->setArgument(owner);
+        OSUtil::Send(start, pid);
+    }
+    return pid;
+}
+
+// Sends the kill request of a running process and marks it ending; or, for a process that has not
+// passed its start gate or is still in onThreadStart, only marks it. Sets ended when the process is gone
+// for good without its thread having to end first (it never ran).
+void requestKill(const ProcessTable::RecordPtr& record, bool& ended)
+{
+    RunnableBase& owner = *record->owner;
+    int state = owner.state.exchange(OSUtil::STATE_ENDING);
+    // Already ending or killed: its thread is still on the way out, and the answer waits for it.
+    if (state == OSUtil::STATE_ENDING)
+        return;
+    if (state == OSUtil::STATE_RUNNING)
+    {
+        auto* request = new SigProcessCtrl();
+        request->setCommand(SigProcessCtrl::COMMAND_KILL);
+        QueueElement* element = QueueElement::MakeCopy(*request);
+        request->free();
+        if (element != nullptr)
+        {
+            element->destination = record->pid;
+            element->sender = OSUtil::GetCurrentPid();
+            if (!record->queue.Append(element))
+                QueueElement::Free(element);
+        }
+        record->requestKill();
+        return;
+    }
+    record->requestKill();
+    std::lock_guard<std::mutex> lock(record->controlMutex);
+    if (!record->passedGate)
+    {
+        // Never ran: it is gone at once; its thread only frees its queue.
+        ProcessTable::Instance().Remove(record.get());
+        ended = true;
+    }
+}
+}  // namespace
+
+int32_t OSUtil::CreateProcess(RunnableObject* owner, const char* name, uint32_t stackSize, int priority,
+                              int32_t block, int32_t userValue)
+{
+    int none = STATE_NO_PROCESS;
+    if (owner == nullptr || !owner->state.compare_exchange_strong(none, STATE_CREATED))
+        return 0;
+    return createProcess(owner, name, stackSize, priority, block, userValue, nullptr, 0);
+}
+
+int32_t OSUtil::CreateInterruptProcess(InterruptProcess* owner, const char* name, uint32_t stackSize,
+                                       int32_t block, int32_t userValue)
+{
+    return createInterruptProcess(owner, 0, name, stackSize, block, userValue);
+}
+
+int32_t OSUtil::CreateInterruptProcess(InterruptProcess* owner, uint32_t periodMs, const char* name,
+                                       uint32_t stackSize, int32_t block, int32_t userValue)
+{
+    return createInterruptProcess(owner, periodMs, name, stackSize, block, userValue);
+}
+
+void OSUtil::StartProcess(int32_t pid)
+{
+    ProcessTable& table = ProcessTable::Instance();
+    std::lock_guard<std::recursive_mutex> guard(table.Lock());
+    ProcessTable::RecordPtr record = table.Find(pid);
+    if (record == nullptr || record->isExternal() || record->kind == KIND_INTERRUPT)
+        return;
+    if (record->suspendCount > 0 && record->owner->state != STATE_ENDING)
+    {
+        if (--record->suspendCount == 0)
+            record->notifyResumed();
+    }
+}
+
+void OSUtil::StopProcess(int32_t pid)
+{
+    ProcessTable& table = ProcessTable::Instance();
+    std::lock_guard<std::recursive_mutex> guard(table.Lock());
+    ProcessTable::RecordPtr record = table.Find(pid);
+    if (record == nullptr || record->isExternal() || record->kind == KIND_INTERRUPT)
+        return;
+    if (record->owner->state != STATE_ENDING)
+        ++record->suspendCount;
+}
+
+bool OSUtil::KillProcess(int32_t pid, uint32_t timeoutMs)
+{
+    ProcessTable& table = ProcessTable::Instance();
+    ProcessTable::RecordPtr record;
+    bool ended = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(table.Lock());
+        record = table.Find(pid);
+        if (record == nullptr)
+            return true;
+        // An external process has no thread of its own to end.
+        if (record->isExternal())
+            return false;
+        requestKill(record, ended);
+    }
+    // A process that kills itself ends when its own loop takes the request; it cannot wait for that.
+    if (record.get() == ProcessTable::Current())
+        return ended;
+    return record->thread->Wait(timeoutMs) || ended;
+}
+
+bool OSUtil::KillProcess(int32_t pid)
+{
+    return KillProcess(pid, WAIT_INFINITE);
+}
+
+bool OSUtil::WaitForExecuting(RunnableBase* owner, uint32_t timeoutMs, bool panicOnTimeout)
+{
+    uint32_t polls = timeoutMs / EXECUTING_POLL_MS;
+    if (polls == 0)
+        polls = 1;
+    for (uint32_t poll = 0; poll < polls; ++poll)
+    {
+        if (owner->state == STATE_RUNNING)
+            return true;
+        Delay(EXECUTING_POLL_MS);
+    }
+    if (owner->state == STATE_RUNNING)
+        return true;
+    if (panicOnTimeout)
+        PANIC("OSUtil::WaitForExecuting: Timeout! RunnableObject not executing.");
+    return false;
+}

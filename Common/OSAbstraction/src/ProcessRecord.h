@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+
+#include "ReceiveQueue.h"
+
+class RunnableBase;
+class RunnableObject;
+class Semaphore;
+class Thread;
+
+// One process of the OS model. Owned by the process table and, while they use it, by the process's own
+// thread and by the processes that post to it, so it outlives every use after it left the table.
+// Fields marked "table lock" change only under the table lock.
+struct ProcessRecord
+{
+    ProcessRecord();
+    ~ProcessRecord();
+
+    RunnableBase* owner = nullptr;
+    std::unique_ptr<RunnableObject> placeholderOwner;  // the owner of an external process
+    int32_t pid = 0;
+    ReceiveQueue queue;
+    char name[100] = {};
+    std::unique_ptr<Semaphore> fastSemaphore;  // table lock
+    int fastCount = 0;                         // table lock; NO_FAST_SEM without semaphore
+    int32_t block = 0;
+    int32_t userValue = 0;
+    long threadId = 0;
+    void (*entry)() = nullptr;
+    uint32_t period = 0;
+    int callMode = 3;  // touched only by the record's own interrupt thread
+    int kind = 0;      // 0 for an external process
+    int priority = 0;
+    std::unique_ptr<Thread> thread;  // none for an external process
+
+    // Stops: the count of StopProcess calls not yet undone (1 at creation). The thread halts at its
+    // next safe point while a process of kind 2 or 4 has a count above 0.
+    std::atomic<int> suspendCount{1};  // table lock
+    // Kill: requested once; wakes every wait of the process.
+    std::stop_source kill;
+    // The halt of a stopped process and the start gate wait here.
+    std::mutex controlMutex;
+    std::condition_variable_any resumed;
+    bool passedGate = false;  // controlMutex: the thread has left its start gate to run the owner
+
+    bool isExternal() const { return !thread; }
+    bool isStopped() const { return kind != 3 && suspendCount.load(std::memory_order_acquire) > 0; }
+    // Wakes a halted thread after its count went down.
+    void notifyResumed();
+    // Requests the kill and wakes every wait of the process.
+    void requestKill();
+    // Sleeps ms milliseconds on the process's own thread, or less when the process is killed meanwhile.
+    void pause(uint32_t ms);
+};

@@ -1,0 +1,153 @@
+#include "ProcessThread.h"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+#include "InterruptProcess.h"
+#include "OSUtil.h"
+#include "PendingHunts.h"
+#include "ProcessEnd.h"
+#include "ProcessRecord.h"
+#include "ProcessTable.h"
+#include "ProcessWait.h"
+#include "QueueElement.h"
+#include "RunnableBase.h"
+
+namespace
+{
+std::shared_ptr<ProcessRecord> adopt(void* argument)
+{
+    auto* handed = static_cast<std::shared_ptr<ProcessRecord>*>(argument);
+    std::shared_ptr<ProcessRecord> record = std::move(*handed);
+    delete handed;
+    ProcessTable::SetCurrent(record);
+    ProcessTable::SetOwnThreadRecord(record.get());
+    return record;
+}
+
+// The start gate: waits while the process is stopped; false when it was killed first (it then never
+// runs its owner).
+bool passStartGate(ProcessRecord& record)
+{
+    std::unique_lock<std::mutex> lock(record.controlMutex);
+    record.resumed.wait(lock, record.kill.get_token(), [&record] { return !record.isStopped(); });
+    record.passedGate = !record.kill.stop_requested();
+    return record.passedGate;
+}
+
+// Frees what is left in the queue, leaves the table and forgets the record on this thread.
+void finish(const std::shared_ptr<ProcessRecord>& record)
+{
+    for (QueueElement* element : record->queue.Close())
+        QueueElement::Discard(element, record->pid);
+    ProcessTable::Instance().Remove(record.get());
+    ProcessTable::SetCurrent(nullptr);
+    ProcessTable::SetOwnThreadRecord(nullptr);
+}
+
+// Owner state 1 -> 2 unless a kill has marked it 3 meanwhile.
+bool enterRunning(RunnableBase& owner)
+{
+    int created = OSUtil::STATE_CREATED;
+    return owner.state.compare_exchange_strong(created, OSUtil::STATE_RUNNING);
+}
+}  // namespace
+
+void ProcessThread::RunObject(void* argument)
+{
+    std::shared_ptr<ProcessRecord> record = adopt(argument);
+    RunnableBase& owner = *record->owner;
+    if (passStartGate(*record))
+    {
+        PendingHunts::Instance().Answer(record->name, record->pid);
+        bool ran = false;
+        try
+        {
+            owner.onThreadStart();
+            if (!record->kill.stop_requested() && enterRunning(owner))
+            {
+                ran = true;
+                owner.run();
+            }
+        }
+        catch (const ProcessEnd&)
+        {
+        }
+        if (ran)
+        {
+            owner.state = OSUtil::STATE_ENDING;
+            try
+            {
+                owner.onThreadEnd();
+            }
+            catch (const ProcessEnd&)
+            {
+            }
+        }
+    }
+    owner.state = OSUtil::STATE_ENDING;
+    finish(record);
+}
+
+void ProcessThread::RunInterrupt(void* argument)
+{
+    std::shared_ptr<ProcessRecord> record = adopt(argument);
+    auto& owner = static_cast<InterruptProcess&>(*record->owner);
+    if (passStartGate(*record))
+    {
+        try
+        {
+            record->callMode = OSUtil::CALL_NONE;
+            uint32_t reference = OSUtil::GetMsTicks();
+            auto call = [&record](int mode) {
+                record->callMode = mode;
+                record->entry();
+                record->callMode = OSUtil::CALL_NONE;
+            };
+            while (owner.running)
+            {
+                int created = OSUtil::STATE_CREATED;
+                owner.state.compare_exchange_strong(created, OSUtil::STATE_RUNNING);
+                if (!record->queue.IsEmpty())
+                {
+                    call(OSUtil::CALL_SIGNAL);
+                    continue;
+                }
+                for (;;)
+                {
+                    {
+                        std::lock_guard<std::recursive_mutex> guard(ProcessTable::Instance().Lock());
+                        if (record->fastCount <= 0 || record->fastCount == OSUtil::NO_FAST_SEM)
+                            break;
+                        --record->fastCount;
+                    }
+                    call(OSUtil::CALL_FAST_SEM);
+                }
+                if (record->period != 0)
+                {
+                    while (static_cast<uint32_t>(OSUtil::GetMsTicks() - reference) > record->period)
+                    {
+                        call(OSUtil::CALL_PERIOD);
+                        reference += record->period;
+                    }
+                }
+                // A pending kill ends the thread here once the entry function has had the chance to take
+                // the kill request from the queue (it is queued before the kill is marked).
+                bool killPending = ProcessWait::KillPending();
+                if (record->queue.IsEmpty())
+                {
+                    if (killPending)
+                        ProcessWait::EndProcess();
+                    ProcessWait::HaltWhileStopped();
+                    record->pause(1);
+                }
+            }
+        }
+        catch (const ProcessEnd&)
+        {
+        }
+    }
+    owner.state = OSUtil::STATE_ENDING;
+    finish(record);
+}

@@ -1,0 +1,85 @@
+#include "ProcessWait.h"
+
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "ProcessEnd.h"
+#include "ProcessRecord.h"
+#include "ProcessTable.h"
+#include "Semaphore.h"
+
+namespace
+{
+// The record whose kill and stop the calling thread obeys: that of its own thread of the OS model
+// (also while it acts for another process), unless the thread is unwinding already.
+ProcessRecord* obeyingRecord()
+{
+    ProcessRecord* record = ProcessTable::OwnThreadRecord();
+    if (record == nullptr || std::uncaught_exceptions() > 0)
+        return nullptr;
+    return record;
+}
+}  // namespace
+
+bool ProcessWait::HaltWhileStopped()
+{
+    ProcessRecord* record = obeyingRecord();
+    if (record == nullptr)
+        return true;
+    if (record->isStopped() && !record->kill.stop_requested())
+    {
+        std::unique_lock<std::mutex> lock(record->controlMutex);
+        record->resumed.wait(lock, record->kill.get_token(), [record] { return !record->isStopped(); });
+    }
+    return !record->kill.stop_requested();
+}
+
+bool ProcessWait::KillPending()
+{
+    ProcessRecord* record = obeyingRecord();
+    return record != nullptr && record->kill.stop_requested();
+}
+
+std::stop_token ProcessWait::KillToken()
+{
+    ProcessRecord* record = obeyingRecord();
+    return record == nullptr ? std::stop_token() : record->kill.get_token();
+}
+
+void ProcessWait::EndProcess()
+{
+    if (obeyingRecord() != nullptr)
+        throw ProcessEnd();
+}
+
+void ProcessWait::SafePoint()
+{
+    if (!HaltWhileStopped())
+        EndProcess();
+}
+
+void ProcessWait::Sleep(uint32_t ms)
+{
+    SafePoint();
+    if (ProcessRecord* record = obeyingRecord())
+        record->pause(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    SafePoint();
+}
+
+bool ProcessWait::Acquire(Semaphore& semaphore, int32_t timeoutMs)
+{
+    SafePoint();
+    bool taken = semaphore.Wait(timeoutMs, KillToken());
+    if (!taken && KillPending())
+        EndProcess();
+    if (taken && !HaltWhileStopped())
+    {
+        semaphore.Release();
+        EndProcess();
+    }
+    return taken;
+}

@@ -1,0 +1,30 @@
+#include "TelnetServer.h"
+
+#include "CmdLineParams.h"
+#include "OSUtil.h"
+#include "TelnetProcessSettings.h"
+#include "TelnetServerProcess.h"
+
+TelnetServer::TelnetServer(uint16_t port) : process(new TelnetServerProcess(port))
+{
+    pid = OSUtil::CreateProcess(process, "TelnetServer", TELNET_STACK_SIZE, TELNET_PRIORITY, 0, 0);
+    OSUtil::StartProcess(pid);
+}
+
+TelnetServer::~TelnetServer()
+{
+    OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);
+    delete process;
+}
+
+std::unique_ptr<TelnetServer> TelnetServer::CreateUnlessDisabled(uint16_t port)
+{
+    if (CmdLineParams(GetCmdLineParams()).HasWord("/NOCAP"))
+        return nullptr;
+    return std::make_unique<TelnetServer>(port);
+}
+
+uint16_t TelnetServer::getListenPort() const
+{
+    return process->getListenPort();
+}

@@ -1,0 +1,168 @@
+#include "TelnetServerProcess.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Assertion.h"
+#include "SocketLayer.h"
+#include "HostPostIndicator.h"
+#include "OSUtil.h"
+#include "TelnetCloseSig.h"
+#include "TelnetDummySig.h"
+#include "TelnetInputProcess.h"
+#include "TelnetOutputProcess.h"
+#include "TelnetProcessSettings.h"
+#include "TelnetShellSig.h"
+#include "TimeOverSignal.h"
+#include "TraceForced.h"
+
+namespace
+{
+constexpr int LISTEN_BACKLOG = 5;
+constexpr uint32_t ACCEPT_POLL_MS = 500;
+constexpr int LISTENING_INDICATOR = 8;
+constexpr size_t PROMPT_BUFFER_SIZE = 80;
+constexpr char PROMPT[] = "Kernora Test Application\n\r>";
+constexpr uint16_t FIRST_UNPRIVILEGED_PORT = 1024;
+
+// The name of a connection process: the format with the connection index.
+std::string connectionProcessName(const char* format, uint8_t index)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, format, static_cast<unsigned>(index));
+    return name;
+}
+}  // namespace
+
+TelnetServerProcess::TelnetServerProcess(uint16_t listenOn)
+    : port(listenOn), listenPort(0), timer(nullptr), listenSocket(-1), inputReceiver(0)
+{
+}
+
+void TelnetServerProcess::onThreadStart()
+{
+    inputReceiver = OSUtil::GetCurrentPid();
+    if (!openListenSocket())
+        return;
+    if (socketListen(listenSocket, LISTEN_BACKLOG) < 0)
+    {
+        PANIC("Init: listen on socket failed");
+        return;
+    }
+    listenPort = static_cast<uint16_t>(socketGetLocalPort(listenSocket));
+    HostPostIndicator(LISTENING_INDICATOR, true);
+    OSUtil::SetTimeBase(static_cast<int32_t>(ACCEPT_POLL_MS));
+    timer = OSUtil::SetTimer(ACCEPT_POLL_MS, 0, -1, nullptr);
+}
+
+bool TelnetServerProcess::openListenSocket()
+{
+    IpAddress address = getConfiguredIpAddress();
+    listenSocket = socketOpenTcp(port, address, false);
+    if (listenSocket != -1)
+        return true;
+    int32_t error = socketLastError();
+    char addressText[IP_ADDRESS_TEXT_SIZE];
+    TRACE_FORCE_STREAM("TelnetServer: not listening on " << ipAddressToString(addressText, address) << ":" << port
+                       << ", socket error " << error
+                       << (port < FIRST_UNPRIVILEGED_PORT && error == 13
+                               ? " (ports below 1024 need root or CAP_NET_BIND_SERVICE)"
+                               : ""));
+    return false;
+}
+
+void TelnetServerProcess::sigHandler(SigBase* signal)
+{
+    if (auto* block = signalCast<TelnetShellSig>(signal))
+    {
+        if (isActive(block->getConnection()))
+            OSUtil::Send(block, connection.outputPid);
+        else
+            block->free();
+        return;
+    }
+    if (signalCast<TimeOverSignal>(signal) != nullptr)
+    {
+        signal->free();
+        pollAccept();
+        return;
+    }
+    if (auto* closed = signalCast<TelnetCloseSig>(signal))
+    {
+        if (isActive(closed->getConnection()))
+            closeConnection();
+    }
+    signal->free();
+}
+
+void TelnetServerProcess::pollAccept()
+{
+    IpAddress peer = 0;
+    uint16_t peerPort = 0;
+    int32_t error = 0;
+    int32_t socket = socketAccept(listenSocket, &peer, &peerPort, &error, true);
+    if (socket == -1)
+        return;
+    // One client at a time: a second one is disconnected at once.
+    if (connection.active)
+    {
+        socketClose(socket);
+        return;
+    }
+    openConnection(socket);
+}
+
+void TelnetServerProcess::openConnection(int32_t socket)
+{
+    const uint8_t index = 0;
+    int32_t serverPid = OSUtil::GetCurrentPid();
+    connection.socket = socket;
+    connection.input = new TelnetInputProcess(socket, index, serverPid, inputReceiver);
+    connection.inputPid = OSUtil::CreateProcess(connection.input, connectionProcessName("TelnetIn_%u", index).c_str(),
+                                                TELNET_STACK_SIZE, TELNET_PRIORITY, 0, 0);
+    connection.output = new TelnetOutputProcess(socket);
+    connection.outputPid = OSUtil::CreateProcess(connection.output,
+                                                 connectionProcessName("TelnetOut_%u", index).c_str(),
+                                                 TELNET_STACK_SIZE, TELNET_PRIORITY, 0, 0);
+    connection.active = true;
+    if (connection.inputPid <= 0 || connection.outputPid <= 0)
+    {
+        // Without both processes there is no connection: the client is disconnected.
+        closeConnection();
+        return;
+    }
+    OSUtil::StartProcess(connection.inputPid);
+    OSUtil::StartProcess(connection.outputPid);
+    OSUtil::Send(new TelnetDummySig(), connection.inputPid);
+
+    auto* prompt = new uint8_t[PROMPT_BUFFER_SIZE];
+    std::memcpy(prompt, PROMPT, sizeof PROMPT);
+    auto* greeting = new TelnetShellSig();
+    greeting->attachBuffer(prompt, static_cast<int32_t>(sizeof PROMPT - 1));
+    greeting->setConnection(index);
+    OSUtil::Send(greeting, connection.outputPid);
+}
+
+void TelnetServerProcess::closeConnection()
+{
+    if (!connection.active)
+        return;
+    // Wakes the processes blocked on the socket; the kills end them, and only then is it closed.
+    socketShutdown(connection.socket);
+    OSUtil::KillProcess(connection.inputPid, OSUtil::WAIT_INFINITE);
+    delete connection.input;
+    OSUtil::KillProcess(connection.outputPid, OSUtil::WAIT_INFINITE);
+    delete connection.output;
+    socketClose(connection.socket);
+    connection = Connection();
+}
+
+void TelnetServerProcess::onThreadEnd()
+{
+    closeConnection();
+    if (listenSocket != -1)
+        socketClose(listenSocket);
+    listenSocket = -1;
+    listenPort = 0;
+}

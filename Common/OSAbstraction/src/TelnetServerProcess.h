@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "RunnableObject.h"
+
+class IntervalTimer;
+class TelnetInputProcess;
+class TelnetOutputProcess;
+
+// The process of the telnet server: listens, polls for a client every 500 ms, runs one connection at a
+// time (an input process that reads the client, an output process that writes to it) and passes every
+// block the input process receives to the output process. The connection's socket belongs to this
+// process: it closes it once both connection processes have ended.
+class TelnetServerProcess : public RunnableObject
+{
+public:
+    explicit TelnetServerProcess(uint16_t port);
+
+    // Opens the listening socket and starts the accept poll.
+    void onThreadStart() override;
+    void sigHandler(SigBase* signal) override;
+    // Ends the connection and closes the listening socket.
+    void onThreadEnd() override;
+
+    // The port listened on; 0 while not listening.
+    uint16_t getListenPort() const { return listenPort; }
+
+private:
+    // The one connection of the server.
+    struct Connection
+    {
+        bool active = false;
+        int32_t socket = -1;
+        TelnetInputProcess* input = nullptr;
+        TelnetOutputProcess* output = nullptr;
+        int32_t inputPid = 0;
+        int32_t outputPid = 0;
+    };
+
+    // Opens the listening socket; false (traced) when it cannot be made or bound.
+    bool openListenSocket();
+    // Accepts a pending client: refused while the connection is active, else connected and greeted.
+    void pollAccept();
+    void openConnection(int32_t socket);
+    // Ends both connection processes, then closes the socket; the connection is idle again.
+    void closeConnection();
+    bool isActive(uint8_t index) const { return index == 0 && connection.active; }
+
+    const uint16_t port;
+    std::atomic<uint16_t> listenPort;
+    IntervalTimer* timer;
+    int32_t listenSocket;
+    int32_t inputReceiver;
+    Connection connection;
+};

@@ -1,0 +1,474 @@
+#include "TraceServer.h"
+
+#include "OSUtil.h"
+#include "ShellWords.h"
+#include "SigTraceText.h"
+#include "Trace.h"
+#include "TraceAsyncReceiver.h"
+#include "TraceConfigFile.h"
+#include "TraceOutProcess.h"
+#include "TraceRegistry.h"
+#include "TraceServerCommands.h"
+#include "TraceServerRestorer.h"
+#include "TraceShell.h"
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+
+namespace
+{
+constexpr uint32_t TABLE_CHANGE_POLL_MS = 4;
+
+struct ServerState
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> blockMode{true};
+    std::atomic<uint32_t> prefixFlags{0};
+    std::atomic<bool> intWarning{true};
+    std::atomic<bool> shellFollowsFirstCore{true};
+    std::atomic<bool> firstCorePending{true};
+
+    // Guards the block names.
+    std::mutex nameLock;
+    std::map<int32_t, std::string> blockNames;
+
+    // Guards the shared blocks and the asynchronous receivers: changes are rare, reads are short.
+    std::shared_mutex routingLock;
+    BlockMap<int32_t> sharedBlocks;
+    BlockMap<TraceAsyncReceiver*> asyncReceivers;
+
+    // The output tables. A change takes the output lock, announces itself (outputChanging), waits until
+    // no delivery reads the tables, changes them and withdraws the announcement. A delivery never
+    // waits: it registers itself (deliveriesInProgress) and, when a change is announced, skips its copy
+    // and counts it as lost; otherwise it reads the tables, which no change touches meanwhile.
+    std::mutex outputLock;
+    std::atomic<bool> outputChanging{false};
+    std::atomic<int32_t> deliveriesInProgress{0};
+    BlockMap<int32_t> outputs;
+    BlockMap<int32_t> usbOutputs;
+
+    std::atomic<uint32_t> delivered{0};
+    std::atomic<uint32_t> lost{0};
+};
+
+// Never destroyed: lines may still be ended by static objects at program exit.
+ServerState& state()
+{
+    static ServerState* server = new ServerState();
+    return *server;
+}
+
+int32_t lookup(const BlockMap<int32_t>& table, int32_t block)
+{
+    for (int index = 0; index < BlockMap<int32_t>::SLOT_COUNT; ++index)
+        if (table.SlotAt(index).block == block && block != BlockMap<int32_t>::FREE_BLOCK)
+            return table.SlotAt(index).value;
+    return 0;
+}
+
+void sendCopy(const std::string& text, int32_t pid)
+{
+    if (pid != 0)
+        OSUtil::Send(new SigTraceText(text), pid);
+}
+
+// Runs read while no output table change is in progress; false (nothing read) during a change.
+template <typename Read>
+bool readOutputTables(Read read)
+{
+    ServerState& server = state();
+    server.deliveriesInProgress.fetch_add(1);
+    const bool free = !server.outputChanging.load();
+    if (free)
+        read(server);
+    server.deliveriesInProgress.fetch_sub(1);
+    return free;
+}
+
+template <typename Change>
+void changeOutputTables(Change change)
+{
+    ServerState& server = state();
+    if (!server.started.load())
+        return;
+    std::lock_guard<std::mutex> guard(server.outputLock);
+    server.outputChanging.store(true);
+    while (server.deliveriesInProgress.load() != 0)
+        OSUtil::Delay(TABLE_CHANGE_POLL_MS);
+    change(server);
+    server.outputChanging.store(false);
+}
+
+void deliverToBlock(int32_t block, const std::string& text)
+{
+    ServerState& server = state();
+    if (!server.started.load())
+        return;
+    const bool read = readOutputTables([&](ServerState& tables) {
+        tables.delivered.fetch_add(1);
+        sendCopy(text, lookup(tables.usbOutputs, block));
+        sendCopy(text, lookup(tables.outputs, block));
+    });
+    if (!read)
+        server.lost.fetch_add(1);
+}
+
+void deliverToAll(const std::string& text)
+{
+    ServerState& server = state();
+    if (!server.started.load())
+        return;
+    const bool read = readOutputTables([&](ServerState& tables) {
+        for (const BlockMap<int32_t>* table : {&tables.outputs, &tables.usbOutputs})
+        {
+            for (int index = 0; index < BlockMap<int32_t>::SLOT_COUNT; ++index)
+            {
+                const BlockMap<int32_t>::Slot& slot = table->SlotAt(index);
+                if (slot.block == BlockMap<int32_t>::FREE_BLOCK || slot.value == 0)
+                    continue;
+                tables.delivered.fetch_add(1);
+                sendCopy(text, slot.value);
+            }
+        }
+    });
+    if (!read)
+        server.lost.fetch_add(1);
+}
+
+void reportLostLines()
+{
+    uint32_t count = state().lost.exchange(0);
+    for (; count > 0; --count)
+        deliverToAll("WARNING: Possible trace gap. The contents of one trace-signal was lost duringtrace configuration change!");
+}
+
+void handToAsyncReceivers(const SigTrace& line, uint32_t bits, const TraceBlockMasks& masks)
+{
+    ServerState& server = state();
+    const uint32_t asyncBits = (bits & TraceScope::LEVELS) | TraceScope::ASYNC;
+    const int32_t caller = OSUtil::GetCurrentBlock();
+    std::vector<TraceAsyncReceiver*> receivers;
+    {
+        std::shared_lock<std::shared_mutex> guard(server.routingLock);
+        const bool shared = server.sharedBlocks.Contains(caller);
+        for (int index = 0; index < TraceBlockMasks::SLOT_COUNT; ++index)
+        {
+            const TraceBlockMasks::Slot& slot = masks.SlotAt(index);
+            if (slot.block == TraceBlockMasks::FREE_BLOCK || (slot.value & asyncBits) != asyncBits)
+                continue;
+            if (!shared && slot.block != caller)
+                continue;
+            if (server.asyncReceivers.Contains(slot.block))
+                receivers.push_back(server.asyncReceivers.Get(slot.block));
+        }
+    }
+    if (receivers.empty())
+        return;
+    const std::string text = line.getText();
+    for (TraceAsyncReceiver* receiver : receivers)
+        if (receiver != nullptr)
+            receiver->receiveTraceLine(text);
+}
+
+void receiveForcedLine(const char* file, int line, const std::string& text)
+{
+    SigTraceStream* traceLine = TraceBegin(file, line);
+    traceLine->stream() << text;
+    TraceEndForced(traceLine);
+}
+} // namespace
+
+void TraceServer::Init()
+{
+    ServerState& server = state();
+    if (server.started.exchange(true))
+        return;
+    SetTraceForcedReceiver(&receiveForcedLine);
+    TraceShell::SetShellBlockToCurrent();
+    RegisterShellWords();
+    TraceRegistry::instance().sortFunctions();
+    TraceConfigFile::Load(TraceConfigFile::AT_SERVER_START);
+}
+
+void TraceServer::DeInit()
+{
+    state().started.store(false);
+}
+
+bool TraceServer::IsStarted()
+{
+    return state().started.load();
+}
+
+void TraceServer::RegisterBlock(int32_t block, const char* name, int kind, bool suppressRestore)
+{
+    ServerState& server = state();
+    if (!server.started.load())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(server.nameLock);
+        server.blockNames[block] = name != nullptr ? name : "";
+    }
+    if (kind == BLOCK_SHARED)
+    {
+        std::unique_lock<std::shared_mutex> guard(server.routingLock);
+        if (!server.sharedBlocks.Contains(block))
+            server.sharedBlocks.Insert(block, block);
+    }
+    else if (kind == BLOCK_CORE && server.firstCorePending.exchange(false))
+    {
+        if (server.shellFollowsFirstCore.load())
+        {
+            TraceShell::SetShellBlock(block);
+            TraceOutOn();
+        }
+    }
+    if (!suppressRestore)
+        TraceServerRestorer::Restore(block);
+}
+
+void TraceServer::UnregisterBlock(int32_t block)
+{
+    ServerState& server = state();
+    if (!server.started.load())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(server.nameLock);
+        server.blockNames.erase(block);
+    }
+    std::unique_lock<std::shared_mutex> guard(server.routingLock);
+    if (server.sharedBlocks.Contains(block))
+        server.sharedBlocks.Remove(block);
+}
+
+std::vector<std::pair<std::string, std::string>> TraceServer::ListBlocks()
+{
+    ServerState& server = state();
+    std::vector<std::pair<std::string, std::string>> list;
+    if (!server.started.load())
+        return list;
+    std::lock_guard<std::mutex> guard(server.nameLock);
+    for (const auto& entry : server.blockNames)
+    {
+        char id[16];
+        std::snprintf(id, sizeof(id), "0x%08X", static_cast<unsigned>(entry.first));
+        list.emplace_back(id, entry.second);
+    }
+    return list;
+}
+
+bool TraceServer::IsSharedBlock(int32_t block)
+{
+    ServerState& server = state();
+    std::shared_lock<std::shared_mutex> guard(server.routingLock);
+    return server.sharedBlocks.Contains(block);
+}
+
+namespace
+{
+void setOutput(BlockMap<int32_t>& table, int32_t block, int32_t pid)
+{
+    if (pid != 0)
+    {
+        if (table.Contains(block))
+            table.Set(block, pid);
+        else
+            table.Insert(block, pid);
+    }
+    else if (table.Contains(block))
+    {
+        table.Remove(block);
+    }
+}
+
+int32_t getOutput(const BlockMap<int32_t> ServerState::*table, int32_t block)
+{
+    ServerState& server = state();
+    if (!server.started.load())
+        return 0;
+    if (block == -1)
+        block = OSUtil::GetCurrentBlock();
+    std::lock_guard<std::mutex> guard(server.outputLock);
+    return lookup(server.*table, block);
+}
+} // namespace
+
+void TraceServer::SetOutPID(int32_t pid)
+{
+    const int32_t block = OSUtil::GetCurrentBlock();
+    changeOutputTables([&](ServerState& server) { setOutput(server.outputs, block, pid); });
+}
+
+void TraceServer::SetUSBOutPID(int32_t pid)
+{
+    const int32_t block = OSUtil::GetCurrentBlock();
+    changeOutputTables([&](ServerState& server) { setOutput(server.usbOutputs, block, pid); });
+}
+
+int32_t TraceServer::GetOutPID(int32_t block)
+{
+    return getOutput(&ServerState::outputs, block);
+}
+
+int32_t TraceServer::GetUSBOutPID(int32_t block)
+{
+    return getOutput(&ServerState::usbOutputs, block);
+}
+
+void TraceServer::RemoveOutPID(int32_t pid)
+{
+    changeOutputTables([&](ServerState& server) {
+        for (int index = 0; index < BlockMap<int32_t>::SLOT_COUNT; ++index)
+        {
+            BlockMap<int32_t>::Slot& slot = server.outputs.SlotAt(index);
+            if (slot.block != BlockMap<int32_t>::FREE_BLOCK && slot.value == pid)
+                server.outputs.Remove(slot.block);
+        }
+    });
+}
+
+void TraceServer::SetAsyncReceiver(TraceAsyncReceiver* receiver)
+{
+    ServerState& server = state();
+    const int32_t block = OSUtil::GetCurrentBlock();
+    std::unique_lock<std::shared_mutex> guard(server.routingLock);
+    if (server.asyncReceivers.Contains(block))
+        server.asyncReceivers.Set(block, receiver);
+    else
+        server.asyncReceivers.Insert(block, receiver);
+}
+
+void TraceServer::ClearAsyncReceiver()
+{
+    ServerState& server = state();
+    const int32_t block = OSUtil::GetCurrentBlock();
+    std::unique_lock<std::shared_mutex> guard(server.routingLock);
+    server.asyncReceivers.Remove(block);
+}
+
+void TraceServer::ExecuteCommand(const std::string& command)
+{
+    TraceServerCommands::Execute(command);
+}
+
+void TraceServer::SetSlaveScopeListHook(SlaveListHook hook)
+{
+    TraceServerCommands::Hooks().scopeList.store(hook);
+}
+
+void TraceServer::SetSlaveFunctionListHook(SlaveListHook hook)
+{
+    TraceServerCommands::Hooks().functionList.store(hook);
+}
+
+void TraceServer::SetSlaveStoreHook(SlaveListHook hook)
+{
+    TraceServerCommands::Hooks().store.store(hook);
+}
+
+void TraceServer::SetSlaveScopeHook(SlaveScopeHook hook)
+{
+    TraceServerCommands::Hooks().scope.store(hook);
+}
+
+void TraceServer::SetSlaveCallHook(SlaveCallHook hook)
+{
+    TraceServerCommands::Hooks().call.store(hook);
+}
+
+bool TraceServer::GetBlockMode()
+{
+    return state().blockMode.load();
+}
+
+void TraceServer::SetBlockMode(bool on)
+{
+    state().blockMode.store(on);
+}
+
+uint32_t TraceServer::GetPrefixFlags()
+{
+    return state().prefixFlags.load(std::memory_order_relaxed);
+}
+
+void TraceServer::SetPrefixFlags(uint32_t flags)
+{
+    state().prefixFlags.store(flags);
+}
+
+bool TraceServer::GetIntWarning()
+{
+    return state().intWarning.load();
+}
+
+void TraceServer::SetIntWarning(bool on)
+{
+    state().intWarning.store(on);
+}
+
+void TraceServer::ClearShellFollowsFirstCore()
+{
+    state().shellFollowsFirstCore.store(false);
+}
+
+uint32_t TraceServer::GetDeliveredLines()
+{
+    return state().delivered.load();
+}
+
+uint32_t TraceServer::GetLostLines()
+{
+    return state().lost.load();
+}
+
+bool TraceServer::IgnoresBlockMasks(int32_t block)
+{
+    return !state().blockMode.load(std::memory_order_relaxed) || IsSharedBlock(block);
+}
+
+void TraceServer::RouteLine(const SigTrace& line, uint32_t bits, const TraceBlockMasks& masks)
+{
+    ServerState& server = state();
+    reportLostLines();
+    if (!server.started.load())
+        return;
+    const bool flood = !server.blockMode.load();
+    if (flood)
+    {
+        deliverToAll(line.getText());
+        return;
+    }
+    if ((bits & TraceScope::STREAM) != 0)
+        handToAsyncReceivers(line, bits, masks);
+    const int32_t caller = OSUtil::GetCurrentBlock();
+    if (IsSharedBlock(caller))
+    {
+        const std::string text = line.getText();
+        for (int index = 0; index < TraceBlockMasks::SLOT_COUNT; ++index)
+        {
+            const TraceBlockMasks::Slot& slot = masks.SlotAt(index);
+            if (slot.block != TraceBlockMasks::FREE_BLOCK && (slot.value & bits) == bits)
+                deliverToBlock(slot.block, text);
+        }
+    }
+    else if ((bits & TraceScope::STREAM) == 0 || TraceIsMaskEnabled(bits, masks))
+    {
+        deliverToBlock(caller, line.getText());
+    }
+}
+
+void TraceServer::RouteForcedLine(const SigTrace& line)
+{
+    ServerState& server = state();
+    reportLostLines();
+    if (!server.started.load())
+        return;
+    const int32_t caller = OSUtil::GetCurrentBlock();
+    if (server.blockMode.load() && !IsSharedBlock(caller))
+        deliverToBlock(caller, line.getText());
+    else
+        deliverToAll(line.getText());
+}

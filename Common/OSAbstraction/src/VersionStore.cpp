@@ -1,0 +1,225 @@
+#include "VersionStore.h"
+
+#include "FileSystem.h"
+#include "StringTokenizer.h"
+#include "TraceForced.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+const char* const VersionStore::FILE_NAME = "VersInfo.txt";
+
+namespace
+{
+// The keys of the values that the firmware keeps, in the order in which the clean-up tests them.
+const char* const KNOWN_KEYS[] = {"Type",         "OrigType",    "TrueType",   "LastType",   "SerNo",
+                                  "LastSerNo",    "Revision",    "BuildNo",    "PrevRevision", "PrevBuildNo",
+                                  "ResRevision",  "ResBuildNo",  "NickName",   "ManufactDate", "ColdStart"};
+
+// Longest part of a line that is kept; anything longer than a field is too long already.
+constexpr size_t LINE_KEEP = 64;
+
+// One line without its line end ("\n" or "\r\n"): at most LINE_KEEP characters of it are kept,
+// length counts all of them. False at the end of the file when nothing was read.
+bool readLine(FILE* file, std::string& line, size_t& length)
+{
+    line.clear();
+    length = 0;
+    bool any = false;
+    int previous = 0;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+    {
+        any = true;
+        if (c == '\n')
+            break;
+        if (line.size() < LINE_KEEP)
+            line.push_back(static_cast<char>(c));
+        ++length;
+        previous = c;
+    }
+    if (previous == '\r')
+    {
+        if (line.size() == length)
+            line.pop_back();
+        --length;
+    }
+    return any;
+}
+
+bool isKnownKey(const char* key)
+{
+    for (const char* known : KNOWN_KEYS)
+        if (std::strcmp(known, key) == 0)
+            return true;
+    return false;
+}
+
+void copyField(char* field, size_t size, const std::string& text)
+{
+    const size_t length = std::min(text.size(), size - 1);
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
+
+std::string withoutLineEnds(const std::string& text)
+{
+    std::string result;
+    for (char c : text)
+        if (c != '\n' && c != '\r')
+            result.push_back(c);
+    return result;
+}
+
+std::mutex& storesLock()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, std::weak_ptr<VersionStore>>& openStores()
+{
+    static std::map<std::string, std::weak_ptr<VersionStore>> stores;
+    return stores;
+}
+} // namespace
+
+std::shared_ptr<VersionStore> VersionStore::Open()
+{
+    const std::string host = FileSystem::FullPath(FileSystem::FLASH, FILE_NAME);
+    std::lock_guard<std::mutex> guard(storesLock());
+    std::weak_ptr<VersionStore>& slot = openStores()[host];
+    std::shared_ptr<VersionStore> store = slot.lock();
+    if (store == nullptr)
+    {
+        store = std::make_shared<VersionStore>();
+        store->load();
+        slot = store;
+    }
+    return store;
+}
+
+VersionStore::VersionStore()
+{
+    std::memset(entries, 0, sizeof(entries));
+}
+
+void VersionStore::load()
+{
+    FILE* file = FileSystem::fopenShared(FileSystem::FLASH, FILE_NAME, "r");
+    if (file == nullptr)
+        return;
+    std::string line;
+    size_t length = 0;
+    if (readLine(file, line, length))
+    {
+        unsigned count = 0;
+        if (!StringTokenizer(line, " \t").GetUnsignedDec(0, count))
+        {
+            TRACE_FORCE_STREAM("VersInfo.txt: unreadable entry count, reading up to " << ENTRY_COUNT
+                                                                                      << " entries");
+            count = ENTRY_COUNT;
+        }
+        std::string value;
+        size_t valueLength = 0;
+        for (int index = 0; index < static_cast<int>(count) && index < ENTRY_COUNT; ++index)
+        {
+            if (!readLine(file, line, length) || !readLine(file, value, valueLength))
+                break;
+            if (length == 0 || length > MAX_KEY_LENGTH)
+            {
+                TRACE_FORCE_STREAM("VersInfo.txt: " << (length == 0 ? "empty key line" : "key line too long")
+                                                    << ", entry " << index << " skipped");
+                continue;
+            }
+            if (valueLength > MAX_VALUE_LENGTH)
+                TRACE_FORCE_STREAM("VersInfo.txt: value of " << line << " too long, cut to " << MAX_VALUE_LENGTH
+                                                             << " characters");
+            Entry& entry = entries[index];
+            copyField(entry.key, sizeof(entry.key), line);
+            copyField(entry.value, MAX_VALUE_LENGTH + 1, value);
+            entry.valid = VALID_MARK;
+        }
+    }
+    FileSystem::fclose(file);
+}
+
+void VersionStore::write() const
+{
+    FILE* file = FileSystem::fopenShared(FileSystem::FLASH, FILE_NAME, "w");
+    if (file == nullptr)
+        return;
+    int count = 0;
+    for (const Entry& entry : entries)
+        count += entry.valid == VALID_MARK ? 1 : 0;
+    std::fprintf(file, "%d\n", count);
+    for (const Entry& entry : entries)
+        if (entry.valid == VALID_MARK)
+            std::fprintf(file, "%s\n%s\n", entry.key, entry.value);
+    FileSystem::fclose(file);
+}
+
+bool VersionStore::Lookup(const std::string& key, std::string& value) const
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    for (const Entry& entry : entries)
+        if (entry.valid == VALID_MARK && std::strncmp(entry.key, key.c_str(), MAX_KEY_LENGTH) == 0)
+        {
+            value = entry.value;
+            return true;
+        }
+    return false;
+}
+
+bool VersionStore::Store(const std::string& key, const std::string& value)
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    int chosen = -1;
+    int highestFree = -1;
+    for (int index = 0; index < ENTRY_COUNT && chosen < 0; ++index)
+    {
+        const Entry& entry = entries[index];
+        if (entry.valid != VALID_MARK)
+            highestFree = index;
+        else if (std::strncmp(entry.key, key.c_str(), MAX_KEY_LENGTH) == 0)
+            chosen = index;
+    }
+    if (chosen < 0)
+        chosen = highestFree >= 0 ? highestFree : freeUnknownEntries();
+    if (chosen < 0)
+        return false;
+    Entry& entry = entries[chosen];
+    copyField(entry.key, sizeof(entry.key), key);
+    copyField(entry.value, MAX_VALUE_LENGTH + 1, withoutLineEnds(value));
+    entry.valid = VALID_MARK;
+    write();
+    return true;
+}
+
+int VersionStore::FreeUnknownEntries()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return freeUnknownEntries();
+}
+
+int VersionStore::freeUnknownEntries()
+{
+    int highest = -1;
+    for (int index = 0; index < ENTRY_COUNT; ++index)
+        if (!isKnownKey(entries[index].key))
+        {
+            entries[index].valid = 0;
+            highest = index;
+        }
+    return highest;
+}
+
+std::vector<VersionStore::IndexedEntry> VersionStore::ValidEntries() const
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    std::vector<IndexedEntry> valid;
+    for (int index = 0; index < ENTRY_COUNT; ++index)
+        if (entries[index].valid == VALID_MARK)
+            valid.push_back({index, entries[index].key, entries[index].value});
+    return valid;
+}

@@ -1,0 +1,462 @@
+#include "FileSystem.h"
+#include "FileSystemBlockThread.h"
+#include "FileSystemRules.h"
+#include "FileSystemTestRoot.h"
+#include "OSUtil.h"
+#include "PanicRecorder.h"
+#include "TraceForced.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+const std::string ERROR_PATH = ":?/_Error";
+
+std::string ReadHost(const std::string& host)
+{
+    std::ifstream in(host, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Collects the forced trace lines while it lives.
+class ForcedLines
+{
+public:
+    ForcedLines()
+    {
+        Lines().clear();
+        SetTraceForcedReceiver(&Receive);
+    }
+    ~ForcedLines() { SetTraceForcedReceiver(nullptr); }
+    std::vector<std::string> Get() const
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        return Lines();
+    }
+
+private:
+    static void Receive(const char*, int, const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        Lines().push_back(text);
+    }
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::vector<std::string>& Lines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+};
+}  // namespace
+
+TEST(FileSystemTest, InitPreparesTheDriveFoldersOncePerRoot)
+{
+    FileSystemTestRoot root;
+    for (const char* folder : {"USB", "FLASH", "RAM", "CompactFlash"})
+        EXPECT_TRUE(std::filesystem::is_directory(root.Host(folder))) << folder;
+    EXPECT_FALSE(root.HostExists("FLASH/AccessTestTempFile2714280_z.txt"));
+
+    root.Write("RAM/keep/file.bin", "x");
+    FileSystem::Init(false);  // same root: only counted
+    EXPECT_TRUE(root.HostExists("RAM/keep/file.bin"));
+    FileSystem::Deinit(false);
+    EXPECT_TRUE(root.HostExists("RAM/keep/file.bin"));
+
+    // After the last Deinit the next Init prepares the folders again and empties RAM.
+    FileSystem::Deinit(false);
+    root.Write("FLASH/stays.txt", "y");
+    FileSystem::Init(false);
+    EXPECT_FALSE(root.HostExists("RAM/keep"));
+    EXPECT_TRUE(std::filesystem::is_directory(root.Host("RAM")));
+    EXPECT_TRUE(root.HostExists("FLASH/stays.txt"));
+}
+
+TEST(FileSystemTest, InitTakesTheProgramFolderAsDefaultRoot)
+{
+    std::string previous = sFileSystemRoot;
+    sFileSystemRoot.clear();
+    FileSystem::Init(false);
+    std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(sFileSystemRoot, program.substr(0, program.rfind('/') + 1));
+    FileSystem::Deinit(false);
+    sFileSystemRoot = previous;
+}
+
+TEST(FileSystemTest, InitReplacesBackslashesOfTheRoot)
+{
+    FileSystemTestRoot root;
+    FileSystem::Deinit(false);
+    std::string withBackslashes = root.Folder() + "\\sub\\";
+    SetFileSystemRoot(withBackslashes.c_str());
+    FileSystem::Init(false);
+    EXPECT_EQ(sFileSystemRoot, root.Folder() + "/sub/");
+    EXPECT_TRUE(std::filesystem::is_directory(root.Host("sub/FLASH")));
+}
+
+TEST(FileSystemTest, InitWithoutWriteAccessEndsTheProgramWithAFailure)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    FileSystemTestRoot root;
+    root.Write("plainfile", "not a folder");
+    std::string unwritable = root.Host("plainfile") + "/";
+    EXPECT_EXIT(
+        {
+            SetFileSystemRoot(unwritable.c_str());
+            FileSystem::Init(false);
+        },
+        testing::ExitedWithCode(1),
+        "FileSystem::Init failed\nNo write access in directory\\. Application needs write access in current "
+        "directory\\. Exit\\.\n");
+}
+
+TEST(FileSystemTest, OpenCreatesFoldersForWritingOnly)
+{
+    FileSystemTestRoot root;
+    EXPECT_EQ(FileSystem::fopen(FileSystem::FLASH, "missing/dir/f.txt", "r"), nullptr);
+    EXPECT_FALSE(root.HostExists("FLASH/missing"));
+
+    FILE* file = FileSystem::fopen(FileSystem::FLASH, "new/dir/f.txt", "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("hello", file);
+    EXPECT_TRUE(FileSystem::fclose(file));
+    EXPECT_EQ(ReadHost(root.Host("FLASH/new/dir/f.txt")), "hello");
+
+    file = FileSystem::fopenShared(FileSystem::FLASH, "new/dir/f.txt", "a");
+    ASSERT_NE(file, nullptr);
+    std::fputs(" world", file);
+    EXPECT_TRUE(FileSystem::fclose(file));
+    EXPECT_EQ(ReadHost(root.Host("FLASH/new/dir/f.txt")), "hello world");
+
+    EXPECT_EQ(FileSystem::fopen(FileSystem::NONE, "x.txt", "w"), nullptr);
+    EXPECT_EQ(FileSystem::fopen(static_cast<FileSystem::Drive>(6), "x.txt", "w"), nullptr);
+    EXPECT_EQ(FileSystem::fopen(FileSystem::FLASH, "x.txt", nullptr), nullptr);
+}
+
+TEST(FileSystemTest, OpenHandlesAreCountedAndReportedByTheLastDeinit)
+{
+    FileSystemTestRoot root;
+    int32_t start = FileSystemRules::OpenHandleCount();
+    FILE* first = FileSystem::fopen(FileSystem::FLASH, "first.txt", "w");
+    FILE* second = FileSystem::fopen(FileSystem::USB, "second.txt", "w");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), start + 2);
+    EXPECT_TRUE(FileSystem::fclose(first));
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), start + 1);
+
+    {
+        ForcedLines lines;
+        FileSystem::Init(false);
+        FileSystem::Deinit(false);  // not the last: no report
+        EXPECT_TRUE(lines.Get().empty());
+        FileSystem::Deinit(false);
+        std::vector<std::string> expected = {"FileSystem::Deinit(): open files ...", root.Host("USB/second.txt")};
+        EXPECT_EQ(lines.Get(), expected);
+    }
+    EXPECT_TRUE(FileSystem::fclose(second));
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), start);
+    FileSystem::Init(false);
+
+    ForcedLines lines;
+    FileSystem::Init(false);
+    FileSystem::Deinit(false);
+    FileSystem::Deinit(false);
+    EXPECT_TRUE(lines.Get().empty());
+    FileSystem::Init(false);
+}
+
+TEST(FileSystemTest, CloseNeverCountsBelowZeroAndRefusesNoFile)
+{
+    FileSystemTestRoot root;
+    ASSERT_EQ(FileSystemRules::OpenHandleCount(), 0);
+    root.Write("FLASH/plain.txt", "x");
+    FILE* foreign = std::fopen(root.Host("FLASH/plain.txt").c_str(), "r");
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_TRUE(FileSystem::fclose(foreign));
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), 0);
+    EXPECT_FALSE(FileSystem::fclose(nullptr));
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), 0);
+}
+
+TEST(FileSystemTest, TheErrorPathNamesNoFile)
+{
+    FileSystemTestRoot root;
+    std::string workingFolder = std::filesystem::current_path().string();
+    std::filesystem::current_path(root.Folder());
+
+    EXPECT_EQ(FileSystem::fopen(FileSystem::FLASH, "a/../b", "w"), nullptr);
+    EXPECT_EQ(FileSystem::fopenShared(FileSystem::FLASH, "a/../b", "w"), nullptr);
+    EXPECT_EQ(FileSystem::fopen(FileSystem::DIRECT, "a/../b", "w"), nullptr);
+    EXPECT_FALSE(root.HostExists(":?"));
+    EXPECT_FALSE(root.HostExists("FLASH/:?"));
+    EXPECT_FALSE(root.HostExists("FLASH/b"));
+
+    // Even a host file of that very name is out of reach.
+    root.Write("FLASH/:?/_Error", "x");
+    root.Write(":?/_Error", "x");
+    for (FileSystem::Drive drive : {FileSystem::FLASH, FileSystem::DIRECT})
+    {
+        EXPECT_EQ(FileSystem::fopenShared(drive, ERROR_PATH, "r"), nullptr);
+        EXPECT_FALSE(FileSystem::existsShared(drive, ERROR_PATH));
+        EXPECT_FALSE(FileSystem::exists(drive, ERROR_PATH));
+        EXPECT_FALSE(FileSystem::removeShared(drive, ERROR_PATH));
+        EXPECT_FALSE(FileSystem::renameShared(drive, ERROR_PATH, ":?/other"));
+        EXPECT_FALSE(FileSystem::setReadOnlyShared(drive, ERROR_PATH, true));
+        EXPECT_FALSE(FileSystem::copyFileShared(drive, ERROR_PATH, FileSystem::USB, "copy.txt"));
+        FileSystem::FindData data;
+        EXPECT_EQ(FileSystem::fFirstShared(drive, ERROR_PATH, data, "*"), FileSystem::INVALID_SEARCH_HANDLE);
+        EXPECT_FALSE(FileSystem::getFileInfoShared(drive, ERROR_PATH, data));
+        FileSystem::mkdirShared(drive, "x/../y");
+        FileSystem::deleteDirectoryShared(drive, ERROR_PATH);
+    }
+    EXPECT_TRUE(root.HostExists("FLASH/:?/_Error"));
+    EXPECT_TRUE(root.HostExists(":?/_Error"));
+    EXPECT_FALSE(root.HostExists("USB/copy.txt"));
+    EXPECT_FALSE(root.HostExists("y"));
+    EXPECT_FALSE(root.HostExists("FLASH/y"));
+    std::filesystem::current_path(workingFolder);
+}
+
+TEST(FileSystemTest, NoLinkLeadsOutOfTheRoot)
+{
+    FileSystemTestRoot root;
+    char pattern[] = "/tmp/FileSystemOutsideXXXXXX";
+    const std::string outside = ::mkdtemp(pattern);
+    std::ofstream(outside + "/secret.txt") << "secret";
+    std::filesystem::create_directory_symlink(outside, root.Host("FLASH/out"));
+    std::filesystem::create_directory_symlink("../USB", root.Host("FLASH/in"));
+
+    EXPECT_EQ(FileSystem::FullPath(FileSystem::FLASH, "out/secret.txt"), ERROR_PATH);
+    EXPECT_EQ(FileSystem::FullPath(FileSystem::FLASH, "out"), ERROR_PATH);
+    EXPECT_EQ(FileSystem::fopen(FileSystem::FLASH, "out/secret.txt", "r"), nullptr);
+    EXPECT_EQ(FileSystem::fopen(FileSystem::FLASH, "out/new.txt", "w"), nullptr);
+    EXPECT_FALSE(FileSystem::exists(FileSystem::FLASH, "out/secret.txt"));
+    EXPECT_FALSE(FileSystem::remove(FileSystem::FLASH, "out/secret.txt"));
+    FileSystem::deleteDirectoryShared(FileSystem::FLASH, "out");
+    EXPECT_TRUE(std::filesystem::exists(outside + "/secret.txt"));
+    EXPECT_FALSE(std::filesystem::exists(outside + "/new.txt"));
+    std::filesystem::remove_all(outside);
+
+    EXPECT_EQ(FileSystem::FullPath(FileSystem::FLASH, "in/a.txt"), root.Host("FLASH/in/a.txt"));
+    FILE* file = FileSystem::fopen(FileSystem::FLASH, "in/a.txt", "w");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(FileSystem::fclose(file));
+    EXPECT_TRUE(root.HostExists("USB/a.txt"));
+}
+
+TEST(FileSystemTest, SingleFileOperations)
+{
+    FileSystemTestRoot root;
+    root.Write("FLASH/a/x.txt", "x");
+    root.Write("FLASH/top.txt", "t");
+
+    EXPECT_TRUE(FileSystem::exists(FileSystem::FLASH, "a/x.txt"));
+    EXPECT_TRUE(FileSystem::existsShared(FileSystem::FLASH, "a"));
+    EXPECT_TRUE(FileSystem::exists(FileSystem::FLASH, ""));
+    EXPECT_FALSE(FileSystem::exists(FileSystem::FLASH, "a/none.txt"));
+    EXPECT_FALSE(FileSystem::exists(FileSystem::NONE, "a/x.txt"));
+
+    struct RenameCase
+    {
+        std::string from;
+        std::string to;
+        bool renamed;
+    };
+    const RenameCase renames[] = {
+        {"a/x.txt", "b/y.txt", false},
+        {"a/x.txt", "y.txt", false},
+        {"a/x.txt", "a/y.txt", true},
+        {"top.txt", "top2.txt", true},
+        {"a/none.txt", "a/z.txt", false},
+    };
+    for (const RenameCase& c : renames)
+        EXPECT_EQ(FileSystem::rename(FileSystem::FLASH, c.from, c.to), c.renamed) << c.from << " " << c.to;
+    EXPECT_TRUE(root.HostExists("FLASH/a/y.txt"));
+    EXPECT_FALSE(root.HostExists("FLASH/a/x.txt"));
+    EXPECT_FALSE(root.HostExists("FLASH/b"));
+    EXPECT_TRUE(root.HostExists("FLASH/top2.txt"));
+    EXPECT_FALSE(FileSystem::renameShared(FileSystem::NONE, "top2.txt", "top3.txt"));
+
+    FileSystem::mkdir(FileSystem::ATA, "m/n/o");
+    EXPECT_TRUE(std::filesystem::is_directory(root.Host("CompactFlash/m/n/o")));
+    FileSystem::mkdirShared(FileSystem::ATA, "m/n/o");
+    EXPECT_TRUE(std::filesystem::is_directory(root.Host("CompactFlash/m/n/o")));
+
+    EXPECT_TRUE(FileSystem::setReadOnly(FileSystem::FLASH, "a/y.txt", true));
+    EXPECT_EQ(std::filesystem::status(root.Host("FLASH/a/y.txt")).permissions() &
+                  std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+    EXPECT_TRUE(FileSystem::setReadOnlyShared(FileSystem::FLASH, "a/y.txt", false));
+    EXPECT_NE(std::filesystem::status(root.Host("FLASH/a/y.txt")).permissions() &
+                  std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+    EXPECT_FALSE(FileSystem::setReadOnly(FileSystem::FLASH, "a/none.txt", true));
+    EXPECT_FALSE(FileSystem::setReadOnly(FileSystem::NONE, "a/y.txt", true));
+
+    EXPECT_TRUE(FileSystem::remove(FileSystem::FLASH, "a/y.txt"));
+    EXPECT_FALSE(FileSystem::remove(FileSystem::FLASH, "a/y.txt"));
+    EXPECT_TRUE(FileSystem::removeShared(FileSystem::FLASH, "a"));
+    EXPECT_FALSE(root.HostExists("FLASH/a"));
+    EXPECT_FALSE(FileSystem::remove(FileSystem::NONE, "top2.txt"));
+}
+
+TEST(FileSystemTest, FileSizeKeepsThePosition)
+{
+    FileSystemTestRoot root;
+    root.Write("FLASH/ten.bin", "0123456789");
+    FILE* file = FileSystem::fopen(FileSystem::FLASH, "ten.bin", "rb");
+    ASSERT_NE(file, nullptr);
+    std::fseek(file, 3, SEEK_SET);
+    EXPECT_EQ(FileSystem::getFileSize(file), 10u);
+    EXPECT_EQ(std::ftell(file), 3);
+    EXPECT_TRUE(FileSystem::fclose(file));
+    EXPECT_EQ(FileSystem::getFileSize(nullptr), 0u);
+}
+
+TEST(FileSystemTest, DriveStateVolumeAndFormat)
+{
+    FileSystemTestRoot root;
+    for (FileSystem::Drive drive : {FileSystem::USB, FileSystem::FLASH, FileSystem::RAM, FileSystem::ATA})
+        EXPECT_EQ(FileSystem::GetDriveState(drive), FileSystem::MOUNTED) << drive;
+    EXPECT_EQ(FileSystem::GetDriveState(FileSystem::NONE), FileSystem::UNMOUNTED);
+    EXPECT_EQ(FileSystem::GetDriveState(FileSystem::DIRECT), FileSystem::UNMOUNTED);
+
+    uint32_t size = 0;
+    uint32_t free = 0;
+    EXPECT_TRUE(FileSystem::GetVolumeInfo(FileSystem::USB, size, free));
+    EXPECT_EQ(size, 1024u);
+    EXPECT_EQ(free, 512u);
+
+    root.Write("RAM/r.txt", "r");
+    EXPECT_EQ(FileSystem::FormatVolume(FileSystem::RAM), FileSystem::FORMAT_NOT_SUPPORTED);
+    EXPECT_EQ(FileSystem::FormatVolume(FileSystem::ATA), FileSystem::FORMAT_NOT_SUPPORTED);
+    EXPECT_TRUE(root.HostExists("RAM/r.txt"));
+
+    root.Write("FLASH/sub/deep/f.txt", "f");
+    root.Write("FLASH/g.txt", "g");
+    EXPECT_EQ(FileSystem::FormatVolume(FileSystem::FLASH), FileSystem::FORMAT_DONE);
+    EXPECT_FALSE(root.HostExists("FLASH"));
+    EXPECT_EQ(FileSystem::GetDriveState(FileSystem::FLASH), FileSystem::UNMOUNTED);
+    FILE* file = FileSystem::fopen(FileSystem::FLASH, "again.txt", "w");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(FileSystem::fclose(file));
+    EXPECT_EQ(FileSystem::GetDriveState(FileSystem::FLASH), FileSystem::MOUNTED);
+}
+
+TEST(FileSystemTest, CopiesMustFitTheReportedFreeSpace)
+{
+    FileSystemTestRoot root;
+    const std::string fits(523263, 'a');
+    root.Write("FLASH/fits.bin", fits);
+    root.Write("FLASH/toobig.bin", std::string(523264, 'b'));
+    int32_t start = FileSystemRules::OpenHandleCount();
+
+    EXPECT_TRUE(FileSystem::copyFileShared(FileSystem::FLASH, "fits.bin", FileSystem::USB, "dir/fits.bin"));
+    EXPECT_EQ(ReadHost(root.Host("USB/dir/fits.bin")), fits);
+    EXPECT_FALSE(FileSystem::copyFileShared(FileSystem::FLASH, "toobig.bin", FileSystem::USB, "toobig.bin"));
+    EXPECT_FALSE(root.HostExists("USB/toobig.bin"));
+    EXPECT_TRUE(FileSystem::copyFile(FileSystem::FLASH, "fits.bin", FileSystem::FLASH, "copy.bin"));
+    EXPECT_EQ(ReadHost(root.Host("FLASH/copy.bin")), fits);
+
+    EXPECT_FALSE(FileSystem::copyFileShared(FileSystem::FLASH, "fits.bin", FileSystem::FLASH, "fits.bin"));
+    EXPECT_FALSE(FileSystem::copyFileShared(FileSystem::NONE, "fits.bin", FileSystem::USB, "n.bin"));
+    EXPECT_FALSE(FileSystem::copyFileShared(FileSystem::FLASH, "fits.bin", FileSystem::NONE, "n.bin"));
+    EXPECT_FALSE(FileSystem::copyFileShared(FileSystem::FLASH, "none.bin", FileSystem::USB, "n.bin"));
+    EXPECT_FALSE(root.HostExists("USB/n.bin"));
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), start);
+}
+
+TEST(FileSystemTest, ACoreWithoutFlashAccessIsRefusedEveryFlashOperation)
+{
+    FileSystemTestRoot root(true);
+    root.Write("FLASH/SlaveCore/f.txt", "f");
+    int32_t block = OSUtil::CreateBlock("SlaveBlock", 0, "SlaveCore", false);
+    const std::string refusal = "FLASH access not allowed for this type of core";
+    using Drive = FileSystem::Drive;
+    const Drive FLASH = FileSystem::FLASH;
+    const Drive USB = FileSystem::USB;
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> fails;
+    };
+    const std::vector<Case> cases = {
+        {"fopen", [&] { return FileSystem::fopen(FLASH, "f.txt", "r") == nullptr; }},
+        {"fopenShared", [&] { return FileSystem::fopenShared(FLASH, "SlaveCore/f.txt", "r") == nullptr; }},
+        {"exists", [&] { return !FileSystem::exists(FLASH, "f.txt"); }},
+        {"remove", [&] { return !FileSystem::remove(FLASH, "f.txt"); }},
+        {"rename", [&] { return !FileSystem::rename(FLASH, "f.txt", "g.txt"); }},
+        {"mkdir", [&] { FileSystem::mkdir(FLASH, "newdir"); return true; }},
+        {"setReadOnly", [&] { return !FileSystem::setReadOnly(FLASH, "f.txt", true); }},
+        {"copyFile from", [&] { return !FileSystem::copyFile(FLASH, "f.txt", USB, "f.txt"); }},
+        {"copyFile to", [&] { return !FileSystem::copyFile(USB, "u.txt", FLASH, "u.txt"); }},
+        {"fFirst", [&] {
+             FileSystem::FindData data;
+             return FileSystem::fFirst(FLASH, "", data, "*") == FileSystem::INVALID_SEARCH_HANDLE;
+         }},
+        {"getFileInfo", [&] {
+             FileSystem::FindData data;
+             return !FileSystem::getFileInfo(FLASH, "f.txt", data);
+         }},
+        {"isFile", [&] { return !FileSystem::isFile(FLASH, "f.txt"); }},
+        {"isDirectory", [&] { return !FileSystem::isDirectory(FLASH, ""); }},
+        {"listDirectory", [&] { return FileSystem::listDirectory(FLASH, "", "*").empty(); }},
+        {"listTree", [&] {
+             std::vector<FileSystem::FindData> out;
+             FileSystem::listTree(FLASH, "", out);
+             return out.empty();
+         }},
+        {"listTreePaths", [&] {
+             std::vector<std::string> out;
+             FileSystem::listTreePaths(FLASH, "", out, "*");
+             return out.empty();
+         }},
+        {"deleteDirectory", [&] { FileSystem::deleteDirectory(FLASH, ""); return true; }},
+        {"copyDirectory from", [&] { FileSystem::copyDirectory(FLASH, USB, "", nullptr); return true; }},
+        {"copyDirectory to", [&] { FileSystem::copyDirectory(USB, FLASH, "", nullptr); return true; }},
+        {"uniqueFileName", [&] {
+             std::string out;
+             return !FileSystem::uniqueFileName(FLASH, "", "f.txt", out);
+         }},
+        {"uniquePath", [&] {
+             std::string out;
+             return !FileSystem::uniquePath(FLASH, "f.txt", out);
+         }},
+    };
+    root.Write("USB/SlaveCor/u.txt", "u");
+    RunInBlock(block, [&] {
+        for (const Case& c : cases)
+        {
+            PanicRecorder panics;
+            EXPECT_TRUE(c.fails()) << c.name;
+            EXPECT_EQ(panics.Texts(), std::vector<std::string>{refusal}) << c.name;
+        }
+        PanicRecorder panics;
+        EXPECT_TRUE(FileSystem::exists(USB, "u.txt"));
+        EXPECT_TRUE(panics.Texts().empty());
+    });
+    OSUtil::KillBlock(block);
+    EXPECT_TRUE(root.HostExists("FLASH/SlaveCore/f.txt"));
+    EXPECT_FALSE(root.HostExists("FLASH/SlaveCore/newdir"));
+    EXPECT_FALSE(root.HostExists("FLASH/SlaveCore/u.txt"));
+    EXPECT_FALSE(root.HostExists("USB/SlaveCor/f.txt"));
+    EXPECT_EQ(std::filesystem::status(root.Host("FLASH/SlaveCore/f.txt")).permissions() &
+                  std::filesystem::perms::owner_write,
+              std::filesystem::perms::owner_write);
+}

@@ -1,0 +1,351 @@
+#include "SigTraceText.h"
+#include "SignalType.h"
+#include "Trace.h"
+#include "TraceAsyncReceiver.h"
+#include "StderrMessages.h"
+#include "TraceIntBuffer.h"
+#include "TraceOutProcess.h"
+#include "TraceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cctype>
+#include <set>
+
+namespace
+{
+TraceScope lineScope("LineTestScope");
+
+void SetMask(TraceTestBlock& block, uint32_t bits)
+{
+    block.Run([bits] { lineScope.updateMask(0, bits); });
+}
+
+// Traces text from the block, then a forced marker, and answers the block's lines up to the marker.
+void TraceFrom(TraceTestBlock& block, const std::string& text)
+{
+    block.Run([&] { TRACE_STREAM(lineScope, 1, text); });
+}
+
+// Waits until the block's output has received the forced line marker (sent from the block itself) and
+// answers everything it received before.
+std::vector<std::string> LinesUntilMarker(TraceTestBlock& block, const std::string& marker)
+{
+    block.Run([&] { TRACE_FORCE_STREAM(marker); });
+    EXPECT_TRUE(WaitUntil([&] {
+        std::vector<std::string> lines = block.Lines();
+        return std::find(lines.begin(), lines.end(), marker) != lines.end();
+    }));
+    std::vector<std::string> lines = block.Lines();
+    lines.erase(std::find(lines.begin(), lines.end(), marker), lines.end());
+    block.output.Clear();
+    return lines;
+}
+
+class TraceLineTest : public ::testing::Test
+{
+protected:
+    TraceServerFixture server;
+};
+} // namespace
+
+TEST_F(TraceLineTest, BlockModeRoutesByTheBlockMasks)
+{
+    TraceTestBlock wanting("LineWanting");
+    TraceTestBlock other("LineOther");
+    TraceTestBlock shared("LineShared", TraceServer::BLOCK_SHARED);
+    SetMask(wanting, TraceScope::STREAM | TraceScope::LEVEL1);
+
+    TraceFrom(other, "from other");
+    TraceFrom(wanting, "from wanting");
+    TraceFrom(shared, "from shared");
+    EXPECT_EQ(std::vector<std::string>{}, LinesUntilMarker(other, "marker"));
+    EXPECT_EQ((std::vector<std::string>{"from wanting", "from shared"}), LinesUntilMarker(wanting, "marker"));
+
+    // Level 2 is not set: no line anywhere.
+    wanting.Run([] { TRACE_STREAM(lineScope, 2, "level two"); });
+    EXPECT_EQ(std::vector<std::string>{}, LinesUntilMarker(wanting, "marker"));
+}
+
+TEST_F(TraceLineTest, FloodModeDeliversToEveryOutputOnce)
+{
+    TraceTestBlock wanting("FloodWanting");
+    TraceTestBlock other("FloodOther", TraceServer::BLOCK_CORE, true);
+    SetMask(wanting, TraceScope::STREAM | TraceScope::LEVEL1);
+    TraceServer::SetBlockMode(false);
+    TraceFrom(other, "flooded");
+    TraceServer::SetBlockMode(true);
+    EXPECT_EQ(std::vector<std::string>{"flooded"}, LinesUntilMarker(wanting, "marker"));
+    EXPECT_EQ(std::vector<std::string>{"flooded"}, LinesUntilMarker(other, "marker"));
+    EXPECT_TRUE(other.usbOutput.WaitForCount(1));
+    EXPECT_EQ("flooded", other.usbOutput.Lines().front());
+}
+
+TEST_F(TraceLineTest, ForcedLinesOfACoreBlockStayInTheBlock)
+{
+    TraceTestBlock core("ForcedCore", TraceServer::BLOCK_CORE, true);
+    TraceTestBlock shared("ForcedShared", TraceServer::BLOCK_SHARED);
+    core.Run([] { TRACE_FORCE_STREAM("core answer"); });
+    shared.Run([] { TRACE_FORCE_STREAM("shared answer"); });
+    EXPECT_EQ((std::vector<std::string>{"core answer", "shared answer"}), LinesUntilMarker(core, "marker"));
+    EXPECT_EQ(std::vector<std::string>{"shared answer"}, LinesUntilMarker(shared, "marker"));
+    // The shared block's marker reaches every output too.
+    ASSERT_TRUE(core.usbOutput.WaitForCount(4));
+    EXPECT_EQ((std::vector<std::string>{"core answer", "shared answer", "marker", "marker"}), core.usbOutput.Lines());
+}
+
+TEST_F(TraceLineTest, PrefixItemsInTheirOrder)
+{
+    TraceServer::SetPrefixFlags(TraceServer::PREFIX_FILE | TraceServer::PREFIX_LINE);
+    SigTraceStream* line = TraceBegin("src/Module.cpp", 42);
+    EXPECT_EQ("file src/Module.cpp   42 :\n", line->getText());
+    delete line;
+
+    TraceServer::SetPrefixFlags(TraceServer::PREFIX_BLOCK | TraceServer::PREFIX_PROCESS);
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "0x%08x 0x%08x ", static_cast<unsigned>(OSUtil::GetCurrentBlock()),
+                  static_cast<unsigned>(OSUtil::GetCurrentPid()));
+    SigTraceText* text = TraceBeginText("a.cpp", 1);
+    EXPECT_EQ(expected, text->getText());
+    delete text;
+
+    TraceServer::SetPrefixFlags(TraceServer::PREFIX_TIME | TraceServer::PREFIX_TICKS);
+    line = TraceBegin("a.cpp", 1);
+    // "yyyy-mm-dd hh:mm:ss " then eight digits of milliseconds and a blank.
+    const std::string stamp = line->getText();
+    ASSERT_EQ(29u, stamp.size()) << stamp;
+    for (size_t index = 0; index < stamp.size(); ++index)
+    {
+        const char expectedKind = std::string("dddd-dd-dd dd:dd:dd dddddddd ")[index];
+        EXPECT_EQ(expectedKind == 'd', std::isdigit(static_cast<unsigned char>(stamp[index])) != 0) << stamp;
+    }
+    delete line;
+}
+
+TEST_F(TraceLineTest, LineTextsAndLineEnds)
+{
+    SigTraceText text("abc");
+    EXPECT_EQ(std::string("abc\n\0", 5), text.getLine());
+    SigTrace empty;
+    EXPECT_EQ("", empty.getText());
+    EXPECT_EQ("\n", empty.getLine());
+    EXPECT_EQ(SigTrace::CLASS_ID, text.getType().getClassId());
+}
+
+TEST_F(TraceLineTest, HexDumpOfTwentyBytes)
+{
+    TraceTestBlock block("DumpBlock");
+    SetMask(block, TraceScope::DATA);
+    const char data[] = "ABCDEFGH\x01JKLMNOPQRST";
+    block.Run([&] {
+        TRACE_DATA(lineScope, data, 20);
+        TRACE_DATA(lineScope, data, 0);
+    });
+    char address[2][32];
+    std::snprintf(address[0], sizeof(address[0]), "%016lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(data)));
+    std::snprintf(address[1], sizeof(address[1]), "%016lx",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(data + 16)));
+    const std::string expected = std::string("\n0x") + address[0] +
+                                 ": 41 42 43 44 45 46 47 48  01 4a 4b 4c 4d 4e 4f 50 | ABCDEFGH.JKLMNOP\n0x" +
+                                 address[1] + ": 51 52 53 54 " + std::string(37, ' ') + "| QRST" +
+                                 std::string(12, ' ') + "\n";
+    EXPECT_EQ(std::vector<std::string>{expected}, LinesUntilMarker(block, "marker"));
+}
+
+TEST_F(TraceLineTest, VariableLines)
+{
+    TraceTestBlock block("VarBlock");
+    SetMask(block, TraceScope::VAR);
+    block.Run([] {
+        const int16_t shortValue = -1;
+        const uint32_t wordValue = 255;
+        const char letter = 'A';
+        const double number = 1.5;
+        const std::string name = "pump";
+        const int32_t negative = -2;
+        TRACE_VAR(lineScope, shortValue);
+        TRACE_VAR(lineScope, wordValue);
+        TRACE_VAR(lineScope, letter);
+        TRACE_VAR(lineScope, number);
+        TRACE_VAR(lineScope, name);
+        TRACE_VAR(lineScope, negative);
+    });
+    EXPECT_EQ((std::vector<std::string>{"  shortValue = -1  (0xffff)", "  wordValue = 255  (0x000000ff)",
+                                        "  letter = A  (0x0A)", "  number = 1.5", "  name = pump",
+                                        "  negative = -2  (0xfffffffe)"}),
+              LinesUntilMarker(block, "marker"));
+}
+
+TEST_F(TraceLineTest, FlowGuardTracesEntryAndExit)
+{
+    TraceTestBlock block("FlowBlock");
+    SetMask(block, TraceScope::FLOW);
+    block.Run([] {
+        TRACE_FLOW(lineScope);
+        TRACE_STREAM(lineScope, 1, "not traced");
+    });
+    EXPECT_EQ((std::vector<std::string>{"Enter LineTestScope", "Exit  LineTestScope"}),
+              LinesUntilMarker(block, "marker"));
+}
+
+namespace
+{
+class RecordingReceiver : public TraceAsyncReceiver
+{
+public:
+    void receiveTraceLine(const std::string& text) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        texts.push_back(text);
+    }
+    std::vector<std::string> Texts()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return texts;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> texts;
+};
+} // namespace
+
+TEST_F(TraceLineTest, AsyncLinesGoToTheBlocksReceiverOnly)
+{
+    TraceTestBlock block("AsyncBlock");
+    RecordingReceiver receiver;
+    block.Run([&] {
+        TraceServer::SetAsyncReceiver(&receiver);
+        TraceServer::ExecuteCommand("set LineTestScope async");
+    });
+    block.output.Clear();
+    TraceFrom(block, "async text");
+    EXPECT_EQ(std::vector<std::string>{}, LinesUntilMarker(block, "marker"));
+    EXPECT_EQ(std::vector<std::string>{"async text"}, receiver.Texts());
+    block.Run([] { TraceServer::ClearAsyncReceiver(); });
+}
+
+TEST_F(TraceLineTest, FormattingIsBounded)
+{
+    const std::string longText(5000, 'x');
+    EXPECT_EQ(std::string(999, 'x'), TraceFormat("%s", longText.c_str()));
+    SigTraceText line("> ");
+    TracePrintf(&line, "%s!", longText.c_str());
+    EXPECT_EQ("> " + std::string(1002, 'x'), line.getText());
+}
+
+TEST_F(TraceLineTest, InterruptRingKeepsTheLatestThousand)
+{
+    TraceIntBuffer& ring = TraceIntBuffer::instance();
+    ring.clear();
+    EXPECT_EQ("", ring.readOut());
+    for (int index = 1; index <= 1001; ++index)
+        TraceRawMessage(std::to_string(index).c_str());
+    const std::string readOut = ring.readOut();
+    std::string expected;
+    for (int index = 2; index <= 1001; ++index)
+        expected += std::to_string(index) + " " + std::to_string(index) + "\n";
+    EXPECT_EQ(expected, readOut);
+
+    ring.clear();
+    TraceRawMessage(std::string(150, 'y').c_str());
+    EXPECT_EQ("1 " + std::string(99, 'y') + "\n", ring.readOut());
+    ring.clear();
+}
+
+// Sixteen processes trace at once into one output: every line arrives whole and exactly once.
+TEST_F(TraceLineTest, ConcurrentProcessesNeverMixLines)
+{
+    TraceTestBlock block("ConcurrentBlock");
+    SetMask(block, TraceScope::STREAM | TraceScope::LEVEL1);
+    constexpr int PROCESSES = 16;
+    constexpr int LINES = 100;
+    {
+        std::vector<std::unique_ptr<FunctionProcess>> tracers;
+        for (int process = 0; process < PROCESSES; ++process)
+        {
+            tracers.push_back(std::make_unique<FunctionProcess>(
+                "LineTracer",
+                [process] {
+                    for (int line = 0; line < LINES; ++line)
+                        TRACE_STREAM(lineScope, 1, "P" << process << "-" << line << "-" << std::string(60, 'a' + process));
+                },
+                block.block));
+        }
+        for (auto& tracer : tracers)
+            ASSERT_TRUE(WaitUntil([&] { return tracer->Finished(); }));
+    }
+    ASSERT_TRUE(block.output.WaitForCount(PROCESSES * LINES));
+    std::set<std::string> expected;
+    for (int process = 0; process < PROCESSES; ++process)
+        for (int line = 0; line < LINES; ++line)
+            expected.insert("P" + std::to_string(process) + "-" + std::to_string(line) + "-" +
+                            std::string(60, static_cast<char>('a' + process)));
+    const std::vector<std::string> lines = block.Lines();
+    EXPECT_EQ(expected, std::set<std::string>(lines.begin(), lines.end()));
+    EXPECT_EQ(static_cast<size_t>(PROCESSES * LINES), lines.size());
+}
+
+// Output table changes while processes trace: a copy is either delivered or counted and reported with
+// the trace-gap warning by a later line.
+TEST_F(TraceLineTest, TableChangesDuringDeliveriesLoseNothingSilently)
+{
+    TraceTestBlock block("ChangingBlock", TraceServer::BLOCK_CORE, true);
+    SetMask(block, TraceScope::STREAM | TraceScope::LEVEL1);
+    std::atomic<bool> stop{false};
+    std::vector<std::unique_ptr<FunctionProcess>> tracers;
+    for (int process = 0; process < 4; ++process)
+        tracers.push_back(std::make_unique<FunctionProcess>(
+            "GapTracer",
+            [&] {
+                while (!stop.load())
+                    TRACE_STREAM(lineScope, 1, "gap line");
+            },
+            block.block));
+    block.Run([&] {
+        for (int change = 0; change < 30; ++change)
+            TraceServer::SetUSBOutPID(change % 2 == 0 ? 0 : block.usbPid);
+    });
+    stop.store(true);
+    for (auto& tracer : tracers)
+        ASSERT_TRUE(WaitUntil([&] { return tracer->Finished(); }));
+    tracers.clear();
+    std::vector<std::string> lines = LinesUntilMarker(block, "marker");
+    EXPECT_EQ(0u, TraceServer::GetLostLines());
+    const std::string warning =
+        "WARNING: Possible trace gap. The contents of one trace-signal was lost duringtrace configuration change!";
+    for (const std::string& line : lines)
+        ASSERT_TRUE(line == "gap line" || line == warning) << line;
+}
+
+TEST_F(TraceLineTest, DebuggerWindowOutputPrintsTheLinesOfItsBlock)
+{
+    StderrMessages console;
+    const int32_t first = OSUtil::CreateBlock("DebugWindowFirst", 0, "", true);
+    const int32_t second = OSUtil::CreateBlock("DebugWindowSecond", 0, "", true);
+    int32_t pid = 0;
+    RunInTraceBlock(first, [&] {
+        OpenTraceToMsVSDebugWnd();
+        pid = GetTraceToMsVSDebugWndPid();
+        EXPECT_EQ(pid, TraceServer::GetOutPID());
+        TRACE_FORCE_STREAM("to the window");
+    });
+    ASSERT_NE(0, pid);
+    EXPECT_TRUE(WaitUntil([&] { return console.Text().find("to the window\n") != std::string::npos; }));
+
+    RunInTraceBlock(second, [] { TraceOutOn(); });
+    EXPECT_EQ(0, TraceServer::GetOutPID(first));
+    EXPECT_EQ(pid, TraceServer::GetOutPID(second));
+    RunInTraceBlock(second, [] { TraceOutOff(); });
+    EXPECT_EQ(0, TraceServer::GetOutPID(second));
+
+    RunInTraceBlock(first, [&] {
+        TraceServer::SetOutPID(pid);
+        CloseTraceToMsVSDebugWnd();
+        EXPECT_EQ(0, TraceServer::GetOutPID());
+    });
+    EXPECT_EQ(0, GetTraceToMsVSDebugWndPid());
+    OSUtil::KillBlock(first);
+    OSUtil::KillBlock(second);
+}

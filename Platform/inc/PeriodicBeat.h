@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+// A beat with a fixed period on absolute deadlines of the monotonic clock (Clock::MonotonicCounter):
+// beat n is due at start + n x period, however late the waiter was for the beats before, so the beat
+// never drifts. A waiter that falls behind learns how many beats have become due meanwhile and can make
+// up for them. Wake ends a wait early from any thread.
+class PeriodicBeat
+{
+public:
+    // The first beat is due one period from now.
+    explicit PeriodicBeat(uint64_t periodNs);
+    ~PeriodicBeat();
+    PeriodicBeat(const PeriodicBeat&) = delete;
+    PeriodicBeat& operator=(const PeriodicBeat&) = delete;
+
+    // False when the host could not set up the beat; Wait then answers 0 at once.
+    bool IsValid() const;
+    // Waits until a beat is due or Wake was called; answers the number of beats that have become due
+    // since the last answer (0 when only woken).
+    uint64_t Wait();
+    // Ends the current or the next Wait.
+    void Wake();
+    // The monotonic time (ns) at which beat n is due; beat 1 is the first.
+    uint64_t DueTime(uint64_t beat) const;
+    // The number of beats answered by Wait so far.
+    uint64_t GetBeatCount() const;
+    uint64_t GetPeriod() const;
+
+private:
+    uint64_t period;
+    uint64_t start;
+    uint64_t answered;
+    int timerDescriptor;
+    int wakeDescriptor;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+
+// Random bytes from the host's cryptographic source, for key material.
+class SecureRandom
+{
+public:
+    // Fills the buffer completely; false when the host could not deliver (the buffer is then undefined).
+    static bool Fill(void* buffer, size_t size);
+};

@@ -1,0 +1,109 @@
+#include "PeriodicBeat.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include "Clock.h"
+
+namespace
+{
+constexpr uint64_t NS_PER_SECOND = 1000000000ULL;
+
+timespec toTimespec(uint64_t ns)
+{
+    timespec value{};
+    value.tv_sec = static_cast<time_t>(ns / NS_PER_SECOND);
+    value.tv_nsec = static_cast<long>(ns % NS_PER_SECOND);
+    return value;
+}
+
+// Reads one 8-byte counter of a timer or event descriptor; 0 when there is nothing to read.
+uint64_t readCounter(int descriptor)
+{
+    uint64_t value = 0;
+    for (;;)
+    {
+        ssize_t length = read(descriptor, &value, sizeof value);
+        if (length == sizeof value)
+            return value;
+        if (length < 0 && errno == EINTR)
+            continue;
+        return 0;
+    }
+}
+}  // namespace
+
+PeriodicBeat::PeriodicBeat(uint64_t periodNs)
+    : period(periodNs), start(Clock::MonotonicCounter()), answered(0),
+      timerDescriptor(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)),
+      wakeDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    if (!IsValid())
+        return;
+    // Clock::MonotonicCounter is CLOCK_MONOTONIC in ns, so the deadlines are the same numbers.
+    itimerspec schedule{};
+    schedule.it_value = toTimespec(start + period);
+    schedule.it_interval = toTimespec(period);
+    if (timerfd_settime(timerDescriptor, TFD_TIMER_ABSTIME, &schedule, nullptr) != 0)
+    {
+        close(timerDescriptor);
+        timerDescriptor = -1;
+    }
+}
+
+PeriodicBeat::~PeriodicBeat()
+{
+    if (timerDescriptor >= 0)
+        close(timerDescriptor);
+    if (wakeDescriptor >= 0)
+        close(wakeDescriptor);
+}
+
+bool PeriodicBeat::IsValid() const
+{
+    return period > 0 && timerDescriptor >= 0 && wakeDescriptor >= 0;
+}
+
+uint64_t PeriodicBeat::Wait()
+{
+    if (!IsValid())
+        return 0;
+    pollfd descriptors[2] = {{timerDescriptor, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
+    while (poll(descriptors, 2, -1) < 0 && errno == EINTR)
+    {
+    }
+    if ((descriptors[1].revents & POLLIN) != 0)
+        readCounter(wakeDescriptor);
+    // The timer counts every expiry since the last read, so beats missed by a late waiter are counted.
+    const uint64_t due = (descriptors[0].revents & POLLIN) != 0 ? readCounter(timerDescriptor) : 0;
+    answered += due;
+    return due;
+}
+
+void PeriodicBeat::Wake()
+{
+    if (wakeDescriptor < 0)
+        return;
+    const uint64_t one = 1;
+    while (write(wakeDescriptor, &one, sizeof one) < 0 && errno == EINTR)
+    {
+    }
+}
+
+uint64_t PeriodicBeat::DueTime(uint64_t beat) const
+{
+    return start + beat * period;
+}
+
+uint64_t PeriodicBeat::GetBeatCount() const
+{
+    return answered;
+}
+
+uint64_t PeriodicBeat::GetPeriod() const
+{
+    return period;
+}

@@ -1,0 +1,84 @@
+#include "SystemCommand.h"
+
+#include "Clock.h"
+
+#include <cerrno>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+std::vector<std::string> splitWords(const char* commandLine)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* at = commandLine; *at != '\0'; ++at)
+    {
+        if (*at == ' ' || *at == '\t')
+        {
+            if (!word.empty())
+                words.push_back(std::move(word));
+            word.clear();
+        }
+        else
+        {
+            word += *at;
+        }
+    }
+    if (!word.empty())
+        words.push_back(std::move(word));
+    return words;
+}
+
+// True when the child has ended and been reaped.
+bool reapIfEnded(pid_t child)
+{
+    int status = 0;
+    pid_t result;
+    do
+        result = waitpid(child, &status, WNOHANG);
+    while (result < 0 && errno == EINTR);
+    return result != 0;
+}
+} // namespace
+
+SystemCommand::Outcome SystemCommand::Run(const char* commandLine, unsigned waitMs)
+{
+    if (commandLine == nullptr)
+        return NOT_STARTED;
+    std::vector<std::string> words = splitWords(commandLine);
+    if (words.empty())
+        return NOT_STARTED;
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+
+    pid_t child = 0;
+    if (posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0)
+        return NOT_STARTED;
+
+    const uint64_t deadline = Clock::MonotonicCounter() + uint64_t(waitMs) * (Clock::COUNTER_FREQUENCY / 1000);
+    while (true)
+    {
+        if (reapIfEnded(child))
+            return ENDED;
+        if (Clock::MonotonicCounter() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The command runs on unobserved; a thread of its own collects it when it ends, so that it never
+    // stays behind as a zombie.
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    }).detach();
+    return STILL_RUNNING;
+}
