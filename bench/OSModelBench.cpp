@@ -129,7 +129,24 @@ void HuntAmong200(benchmark::State& state)
 }
 BENCHMARK(HuntAmong200);
 
+// Create, start until the run loop runs, kill and wait for the end. The wait for the run loop spins on
+// the owner state: WaitForExecuting polls every 4 ms and would measure its poll instead.
 void CreateStartKill(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Idle owner;
+        int32_t pid = OSUtil::CreateProcess(&owner, "Short", 4000, 25, 0, 0);
+        OSUtil::StartProcess(pid);
+        while (owner.state != OSUtil::STATE_RUNNING)
+            std::this_thread::yield();
+        OSUtil::KillProcess(pid);
+    }
+}
+BENCHMARK(CreateStartKill)->UseRealTime();
+
+// The same with WaitForExecuting, as firmware code waits for a new process.
+void CreateStartWaitForExecutingKill(benchmark::State& state)
 {
     for (auto _ : state)
     {
@@ -140,8 +157,83 @@ void CreateStartKill(benchmark::State& state)
         OSUtil::KillProcess(pid);
     }
 }
-BENCHMARK(CreateStartKill)->UseRealTime();
+BENCHMARK(CreateStartWaitForExecutingKill)->UseRealTime();
 
+// Takes fast-semaphore counts one by one and reports each 10,000th.
+class FastSemTaker : public RunnableObject
+{
+public:
+    void onThreadStart() override { OSUtil::SetFastSem(0, OSUtil::GetCurrentPid()); }
+    void run() override
+    {
+        bool running = true;
+        int taken = 0;
+        while (running)
+        {
+            OSUtil::WaitFastSem(1, &running);
+            if (running && ++taken % 10000 == 0)
+                OSUtil::Send(new BenchSig(), OSUtil::MAIN_THREAD_PID);
+        }
+    }
+};
+
+// 10,000 fast-semaphore counts in a row, each taken by another process.
+void FastSem10000(benchmark::State& state)
+{
+    FastSemTaker taker;
+    int32_t pid = OSUtil::CreateProcess(&taker, "FastSemTaker", 4000, 20, 0, 0);
+    OSUtil::StartProcess(pid);
+    OSUtil::WaitForExecuting(&taker, 5000, false);
+    for (auto _ : state)
+    {
+        for (int count = 0; count < 10000; ++count)
+        {
+            // The semaphore holds at most 1000 counts: a full one refuses the count, which is given again.
+            while (OSUtil::GetFastSemValue(pid) >= 1000)
+                std::this_thread::yield();
+            OSUtil::SignalFastSem(pid);
+        }
+        OSUtil::Receive(nullptr, -1)->free();
+    }
+    OSUtil::KillProcess(pid);
+    state.counters["counts/s"] = benchmark::Counter(10000.0 * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(FastSem10000)->UseRealTime();
+
+// Counts what its handler gets and reports each 10,000th.
+class FastCounter : public RunnableObject
+{
+public:
+    void sigHandler(SigBase* signal) override
+    {
+        signal->free();
+        if (++handled % 10000 == 0)
+            OSUtil::Send(new BenchSig(), OSUtil::MAIN_THREAD_PID);
+    }
+    int handled = 0;
+};
+
+// 10,000 fast signals in a row to another process, until it has handled them all.
+void FastSignals10000(benchmark::State& state)
+{
+    FastCounter counter;
+    int32_t pid = OSUtil::CreateProcess(&counter, "FastCounter", 4000, 20, 0, 0);
+    OSUtil::StartProcess(pid);
+    OSUtil::WaitForExecuting(&counter, 5000, false);
+    for (auto _ : state)
+    {
+        for (int count = 0; count < 10000; ++count)
+            OSUtil::SendFast(new BenchSig(), pid);
+        OSUtil::Receive(nullptr, -1)->free();
+    }
+    OSUtil::KillProcess(pid);
+    state.counters["signals/s"] = benchmark::Counter(10000.0 * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
+}
+BENCHMARK(FastSignals10000)->UseRealTime();
+
+// One fast signal overtaking 10,000 queued ordinary ones: sent and taken by the fast-only receive.
 void FastOvertakes10000(benchmark::State& state)
 {
     int32_t self = OSUtil::GetCurrentPid();

@@ -17,9 +17,10 @@ public:
 
     // False when the host could not set up the beat; Wait then answers 0 at once.
     bool IsValid() const;
-    // Waits until a beat is due or Wake was called; answers the number of beats that have become due
-    // since the last answer (0 when only woken).
-    uint64_t Wait();
+    // Waits until a beat is due, Wake was called or timeoutNs passed (negative: no limit, 0: only
+    // look); answers the number of beats that have become due since the last answer (0 when only
+    // woken or timed out).
+    uint64_t Wait(int64_t timeoutNs = -1);
     // Ends the current or the next Wait.
     void Wake();
     // The monotonic time (ns) at which beat n is due; beat 1 is the first.

@@ -67,12 +67,13 @@ bool PeriodicBeat::IsValid() const
     return period > 0 && timerDescriptor >= 0 && wakeDescriptor >= 0;
 }
 
-uint64_t PeriodicBeat::Wait()
+uint64_t PeriodicBeat::Wait(int64_t timeoutNs)
 {
     if (!IsValid())
         return 0;
     pollfd descriptors[2] = {{timerDescriptor, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
-    while (poll(descriptors, 2, -1) < 0 && errno == EINTR)
+    const timespec limit = toTimespec(timeoutNs < 0 ? 0 : static_cast<uint64_t>(timeoutNs));
+    while (ppoll(descriptors, 2, timeoutNs < 0 ? nullptr : &limit, nullptr) < 0 && errno == EINTR)
     {
     }
     if ((descriptors[1].revents & POLLIN) != 0)

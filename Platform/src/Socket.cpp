@@ -429,6 +429,7 @@ int Socket::ToBerkeleyError(int hostError)
     // counterpart, pass unchanged.
     switch (hostError)
     {
+    case EDEADLK: return 11;
     case EAGAIN: return 35;
     case EINPROGRESS: return 36;
     case EALREADY: return 37;
@@ -461,6 +462,12 @@ int Socket::ToBerkeleyError(int hostError)
     case EHOSTDOWN: return 64;
     case EHOSTUNREACH: return 65;
     case ENOTEMPTY: return 66;
+    case EUSERS: return 68;
+    case EDQUOT: return 69;
+    case ESTALE: return 70;
+    case EREMOTE: return 71;
+    case ENOLCK: return 77;
+    case ENOSYS: return 78;
     default: return hostError;
     }
 }

@@ -107,6 +107,9 @@ TEST(SocketTest, LinuxErrorsInTheBerkeleyNumbering)
         {ENETRESET, 52},     {ECONNABORTED, 53},  {ECONNRESET, 54},    {ENOBUFS, 55},       {EISCONN, 56},
         {ENOTCONN, 57},      {ESHUTDOWN, 58},     {ETOOMANYREFS, 59},  {ETIMEDOUT, 60},     {ECONNREFUSED, 61},
         {ELOOP, 62},         {ENAMETOOLONG, 63},  {EHOSTDOWN, 64},     {EHOSTUNREACH, 65},  {ENOTEMPTY, 66},
+        // Linux numbers that would otherwise read as another error of the numbering.
+        {EDEADLK, 11},       {EUSERS, 68},        {EDQUOT, 69},        {ESTALE, 70},        {EREMOTE, 71},
+        {ENOLCK, 77},        {ENOSYS, 78},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.berkeley, Socket::ToBerkeleyError(c.linux)) << c.linux;

@@ -13,7 +13,8 @@ struct DataFileHeader;
 // through one object. Written files begin with the version element DF_VER_INFO and may carry the header
 // element DFHeader (version, comment, key and change history); the user's elements follow, each
 // attribute value escaped, variant values in a compact text form. A file may be stored enciphered as a
-// whole (AES-256, ECB, PKCS#7 padding); the reader recognises that form by itself.
+// whole (AES-256, ECB, PKCS#7 padding); the reader recognises that form by itself, and refuses a file
+// that does not decipher into a plain data file (damaged, or enciphered with another key).
 //
 // Reading loads the whole file into memory and scans it: elements are found by name below the current
 // element, attributes by name in an element's attribute text. Writing collects the text and puts it

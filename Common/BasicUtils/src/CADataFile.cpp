@@ -32,6 +32,18 @@ const char* const kKeyAttribute = "DFKey";
 // Beside the target in the same folder, so that the finished file can be renamed over it.
 const char* const kWriteSuffix = ".tmp";
 
+// Whether one of the first bytes has the top bit set: the mark of an enciphered file.
+bool MarksEnciphered(const char* bytes, size_t size)
+{
+    const size_t probe = std::min(size, kProbeBytes);
+    for (size_t index = 0; index < probe; ++index)
+    {
+        if ((static_cast<unsigned char>(bytes[index]) & 0x80) != 0)
+            return true;
+    }
+    return false;
+}
+
 FileSystem::Drive AsDrive(int32_t drive)
 {
     return static_cast<FileSystem::Drive>(drive);
@@ -156,13 +168,13 @@ void CADataFile::load()
 {
     std::vector<uint8_t> first(kChunkBytes);
     first.resize(std::fread(first.data(), 1, kChunkBytes, file));
-    size_t probe = std::min(first.size(), kProbeBytes);
-    for (size_t index = 0; index < probe; ++index)
-        enciphered = enciphered || (first[index] & 0x80) != 0;
+    enciphered = MarksEnciphered(reinterpret_cast<const char*>(first.data()), first.size());
     bool loaded = true;
     if (enciphered)
     {
-        loaded = loadEnciphered(first);
+        // Every data file is plain text at its start, so a deciphered text with the mark there was
+        // enciphered with another key (or is no data file): it is refused rather than read as garbage.
+        loaded = loadEnciphered(first) && !MarksEnciphered(content.data(), content.size());
     }
     else
     {
@@ -628,7 +640,8 @@ bool CADataFile::storeOutput()
     if (!stored)
     {
         FileSystem::remove(AsDrive(drive), written);
-        TRACE_FORCE_STREAM("CADataFile: writing failed, the file is unchanged: " << drive << "/" << path);
+        TRACE_FORCE_STREAM("CADataFile::storeOutput(): writing failed, the file is unchanged: "
+                           << drive << "/" << path);
     }
     return stored;
 }
@@ -727,7 +740,7 @@ bool CADataFile::readKey(int32_t drive, const std::string& path, std::string& ke
     CADataFile file(drive, path, MODE_READ);
     if (!file.isValid())
     {
-        TRACE_STREAM(DataFile_Openfile_READ, 1, "CADataFile::readKey - file is not valid: " << drive << "/" << path);
+        TRACE_STREAM(DataFile_Openfile_READ, 1, "CADataFile::readKey(): file is not valid: " << drive << "/" << path);
         return true;
     }
     DataFileHeader header;

@@ -34,18 +34,6 @@ std::string DataFileText::SixDigits(double value)
     return std::string(buffer, written.ptr);
 }
 
-std::string DataFileText::RoundTrip(double value)
-{
-    std::string six = SixDigits(value);
-    double back = 0.0;
-    std::from_chars_result read = std::from_chars(six.data(), six.data() + six.size(), back);
-    if (!std::isfinite(value) || (read.ec == std::errc() && back == value && std::signbit(back) == std::signbit(value)))
-        return six;
-    char buffer[64];
-    std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general);
-    return std::string(buffer, written.ptr);
-}
-
 size_t DataFileText::SkipBlanks(std::string_view text, size_t position)
 {
     while (position < text.size() &&
@@ -149,5 +137,11 @@ double DataFileText::LeadingDouble(std::string_view text)
 {
     size_t position = SkipBlanks(text, 0);
     double value = 0.0;
-    return ScanDouble(text, position, value, false) ? value : 0.0;
+    if (ScanDouble(text, position, value, false))
+        return value;
+    // from_chars reads the words for infinity and not-a-number, but takes no plus sign.
+    if (position < text.size() && text[position] == '+')
+        ++position;
+    std::from_chars_result read = std::from_chars(text.data() + position, text.data() + text.size(), value);
+    return read.ec == std::errc() && !std::isfinite(value) ? value : 0.0;
 }

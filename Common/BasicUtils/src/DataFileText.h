@@ -16,8 +16,6 @@ public:
 
     // Six significant digits, an exponent when needed (the text stream's default form).
     static std::string SixDigits(double value);
-    // The six-digit form when it reads back as the same value, else the shortest form that does.
-    static std::string RoundTrip(double value);
 
     // The leading decimal number after blanks, as the C library's atoi (0 when there is none); a number
     // beyond the 32-bit range gives the nearest end of the range.
@@ -25,7 +23,8 @@ public:
     // The same for unsigned values: the number modulo 2^32 for a leading minus, as the C library's
     // strtoul; beyond the range UINT32_MAX.
     static uint32_t LeadingUInt(std::string_view text);
-    // The leading floating-point number after blanks, as the C library's atof (0 when there is none).
+    // The leading floating-point number after blanks, as the C library's atof (0 when there is none;
+    // "inf" and "nan" as the writer gives them for values that are not finite).
     static double LeadingDouble(std::string_view text);
 
     // Scans a decimal floating-point number at text[position] (optional sign, digits with an optional

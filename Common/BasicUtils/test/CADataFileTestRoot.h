@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFileKey.h"
 #include "FileSystem.h"
 
 #include <cstdlib>
@@ -40,6 +41,13 @@ public:
         std::ofstream(host, std::ios::binary) << bytes;
     }
     std::string ReadFlash(const std::string& path) const { return ReadHost(Host("FLASH/" + path)); }
+    bool FlashExists(const std::string& path) const { return std::filesystem::exists(Host("FLASH/" + path)); }
+
+    // Puts the cipher key file of this root in place before its first use (instead of a random key).
+    void SetKey(const std::string& material) const
+    {
+        std::ofstream(DataFileKey::HostPath(), std::ios::binary) << material;
+    }
     static std::string ReadHost(const std::string& host)
     {
         std::ifstream stream(host, std::ios::binary);

@@ -11,39 +11,43 @@ class DeInitSignal;
 // The base of the application processes: an object process made at construction in the creating
 // caller's block, which takes part in the phased start and stop of its core. A process made while a
 // running init signal of its block is published registers itself in it, so that the phases visit it.
+//
+// Signals reach sigHandler; a process class handles its own signals there and hands every other one to
+// handleSystemSignal, which gives the init and de-init signals to the default phase handlers and frees
+// the rest. A class with phase work overrides DefaultInitHandler or DefaultDeInitHandler and passes the
+// signal on when it is done.
 class AppProcess : public RunnableObject
 {
 public:
     // Creates the process (stopped; Start runs it) and registers it with the running init signal of
-    // the calling block, if any.
-    AppProcess(const char* name, int priority, uint32_t stackSize);
-    // Kills the process, waiting for its end, so that its thread never outlives the object.
+    // the calling block, if any. joinFlag 1 makes the process a member of the abort group.
+    AppProcess(const char* name, int priority, uint32_t stackSize, int joinFlag = 0);
+    // Kills the process if it still runs, waiting for its end.
     ~AppProcess() override;
 
-    // Init and de-init signals go to handleSystemSignal, every other signal to sigHandler.
+    // Passes every signal to sigHandler.
     int dispatchSignal(SigBase* signal) override;
-    // Signals that no specific handler of the process takes: DefaultHandler.
+    // Passes every signal to handleSystemSignal.
     void sigHandler(SigBase* signal) override;
-    // An InitSignal to initHandler, a DeInitSignal to deInitHandler; anything else is freed.
+    // An InitSignal to DefaultInitHandler, a DeInitSignal (after a trace line) to DefaultDeInitHandler,
+    // anything else to DefaultHandler.
     void handleSystemSignal(SigBase* signal) override;
 
-    // The phase work of the process; each must end with InitSignal::sendNext on the signal.
-    virtual void initHandler(InitSignal* signal);
-    virtual void deInitHandler(DeInitSignal* signal);
-
-    void Start();
-    void Stop();
-    int32_t getPid() const { return pid; }
-    const std::string& getName() const { return name; }
-
-protected:
     // Traces that no handler took the signal and frees it.
-    void DefaultHandler(SigBase* signal);
+    virtual void DefaultHandler(SigBase* signal);
     // Traces and passes the signal on, nothing else.
-    void DefaultInitHandler(InitSignal* signal);
-    void DefaultDeInitHandler(DeInitSignal* signal);
+    virtual void DefaultInitHandler(InitSignal* signal);
+    virtual void DefaultDeInitHandler(DeInitSignal* signal);
+
+    virtual void Start();
+    virtual void Stop();
+
+    int32_t GetPid() const { return pid; }
+    const std::string& GetName() const { return name; }
+    bool IsAbortGroupMember() const { return joinAbortGroup; }
 
 private:
+    bool joinAbortGroup;
     std::string name;
     int32_t pid;
 };

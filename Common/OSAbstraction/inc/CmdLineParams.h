@@ -33,7 +33,11 @@ private:
 };
 
 // The program-wide stored command line: empty until the first SetCmdLineParams, then replaced as a
-// whole by each call. The host stores it before it starts the firmware, which only reads it.
-void SetCmdLineParams(const char* text);
+// whole by each call. The host stores it before it starts the firmware, which only reads it. A host
+// that loads the firmware as a library calls it by this plain name.
+extern "C" void SetCmdLineParams(const char* text);
 // A copy of the stored command line.
 std::string GetCmdLineParams();
+// The whole command line of a program from its arguments (the program path first), joined with
+// single blanks, as the host stores it.
+std::string JoinCommandLine(int argc, const char* const* argv);

@@ -18,10 +18,10 @@ void SetFileSystemRoot(const char* root);
 // one whose links lead out of the root folder) becomes ERROR_PATH, on which every operation fails.
 //
 // The per-core operations put a hosted core's files into its own subfolder of each drive (the block
-// directory of the calling block, cut to 8 characters on USB) and refuse FLASH to a core without
-// FLASH access; the shared operations (names ending in Shared) use the path unchanged, so all cores
-// see the same file. Files opened with fopen or fopenShared are closed with fclose, which keeps the
-// count of open handles true.
+// directory of the calling block, cut to 8 characters on USB); no file on FLASH is opened for a core
+// without FLASH access, per-core or shared. The shared operations (names ending in Shared) use the
+// path unchanged, so all cores see the same file. Files opened with fopen or fopenShared are closed
+// with fclose, and searches are ended with fClose, which keeps the count of open handles true.
 class FileSystem
 {
 public:

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <atomic>
+
 #include "RunnableBase.h"
 
+class SigBase;
+
 // The object side of an interrupt process: the OS layer's interrupt thread calls the object's entry
-// function again and again while the running flag is set (OSUtil::CreateInterruptProcess).
+// function again and again while the running flag is set (OSUtil::CreateInterruptProcess), and dispatch
+// maps each call onto one operation of the object: the period has elapsed, a signal is waiting, a count
+// of the process's own fast semaphore was taken. A kill request ends the object (onThreadEnd, onStop,
+// running cleared). The per-class entry layer (InterruptEntry) binds an object to its thread.
 class InterruptProcess : public RunnableBase
 {
 public:
@@ -11,11 +18,27 @@ public:
 
     InterruptProcess() : running(true) {}
 
+    // Called once, when the object is bound to its thread.
     void onThreadStart() override {}
+    // Interrupt processes have no run loop.
     void run() override {}
+    // Called when a kill request arrives.
     void onThreadEnd() override {}
+    // The period has elapsed.
+    virtual void onPeriod() {}
+    // Any signal other than a process-control signal; this one frees it.
+    virtual void onSignal(SigBase* signal);
+    // One count of the process's own fast semaphore was taken.
+    virtual void onFastSem() {}
     // The function that the OS layer calls on the interrupt thread.
     virtual EntryFunction entryFunction() = 0;
+    // After a kill request.
+    virtual void onStop() {}
+
+    // One call of the OS layer on the bound object, chosen by the caller's call mode. A waiting signal
+    // is received here: a kill request ends the object, any other process-control signal is dropped,
+    // and every other signal goes to onSignal, which owns it.
+    void dispatch();
 
     // The interrupt thread keeps calling the entry function while it is set.
     std::atomic<bool> running;

@@ -2,17 +2,10 @@
 
 class StringTokenizer;
 
-// The debug-shell commands of the process layer, trace functions that answer in forced trace lines.
-// Each takes its argument text as a StringTokenizer and answers 0, or 1 when an argument cannot be read.
+// The debug-shell commands of the process layer, registered as trace functions before main; they answer
+// in forced trace lines. Each takes its argument text as a StringTokenizer and answers 0, or 1 when an
+// argument cannot be read.
 int OS_GetNameFromPID(StringTokenizer& arguments);
 int OS_GetPIDFromName(StringTokenizer& arguments);
 int OS_IsDebuggerConnected(StringTokenizer& arguments);
 int OS_ProcessTable(StringTokenizer& arguments);
-
-// The commands with their usage texts, for the registry of trace functions.
-struct OSDebugCommand
-{
-    const char* usage;
-    int (*handler)(StringTokenizer& arguments);
-};
-extern const OSDebugCommand OS_DEBUG_COMMANDS[4];

@@ -94,7 +94,8 @@ public:
     static std::string GetProcessName(int32_t pid);
     // The kind of pid (2, 3 or 4); 0 when unknown.
     static int GetProcessKind(int32_t pid);
-    // The priority given at creation (interrupt processes 25); 0 when unknown or external.
+    // 0 for every pid: the host keeps no priority in the record (the priority only selects the host
+    // thread's priority at creation).
     static int GetProcessPriority(int32_t pid);
     // The call mode of the caller; CALL_NONE when the caller has no record.
     static int GetCurrentCallMode();
@@ -102,7 +103,8 @@ public:
     static int32_t SwitchCurrentProcess(int32_t pid);
     // Finds a live process by name: the first one in the caller's block, else any. A hunt signal (copied
     // at once, the object freed) is delivered to the caller with the found process as sender, now or when
-    // a process of that name starts. A hunt signal whose class has no factory is refused (freed; false).
+    // a process of that name starts. A hunt signal whose class has no factory is freed and never
+    // delivered (it could not be made again from its copy); the hunt answers as without one.
     static bool Hunt(const char* name, int32_t userWord, int32_t* pid, SigBase* huntSignal);
     // Receives from the queue of pid on its behalf.
     static SigBase* ReceiveAs(int32_t pid, const int* filter, int32_t timeoutMs);

@@ -33,4 +33,8 @@ public:
     // Ends the calling process: unwinds its thread to the thread's root. On a thread that is not a
     // process, or while the thread is already unwinding, it does nothing.
     static void EndProcess();
+    // The calling process has taken its kill request (or was unwound by its kill) and is ending: from
+    // now on its waits are plain waits, so that its remaining clean-up (leaving its timers, its end
+    // handler, trace lines) runs to its end instead of being cut off by the kill.
+    static void FinishWithoutKill();
 };

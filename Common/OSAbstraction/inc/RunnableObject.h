@@ -26,7 +26,8 @@ public:
     // Receives with the own filter, waiting without limit, until a kill request is taken.
     void run() override;
     void onThreadEnd() override;
-    // A signal that names a consumer goes to it (its answer is the result); any other to dispatchSignal.
+    // A signal that names a consumer goes to it: 1 when the consumer took it. Any other signal, and one
+    // that its consumer did not take, goes to dispatchSignal, whose answer is the result.
     virtual int route(SigBase* signal);
     // Calls sigHandler and answers 0.
     virtual int dispatchSignal(SigBase* signal);

@@ -5,8 +5,8 @@
 
 // Forced trace lines: lines of the calling process that bypass the trace masks (listings of the shell
 // and of the trace functions, answers of the trace server). A forced line goes to the outputs of the
-// calling block; until the trace server routes lines, nothing receives them and they are dropped, as
-// every line that is ended before the server has started.
+// calling block (or of every block, from a shared block or in flood mode); before the trace server has
+// started it is dropped, as every line that is ended then.
 
 // Always false: forced lines are never suppressed.
 bool TraceForceStreamSuppressed();
@@ -14,7 +14,8 @@ bool TraceForceStreamSuppressed();
 // Ends a forced line with the text written at file and line of the calling process.
 void TraceForcedLine(const char* file, int line, const std::string& text);
 
-// Receiver of the ended forced lines, installed by the trace server when it starts (null: none).
+// A receiver that takes the ended forced lines instead of the trace server (for capturing them);
+// null gives them back to the trace server.
 typedef void (*TraceForcedReceiver)(const char* file, int line, const std::string& text);
 void SetTraceForcedReceiver(TraceForcedReceiver receiver);
 

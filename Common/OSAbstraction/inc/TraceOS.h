@@ -56,6 +56,9 @@ public:
     // The periodic work of the sampling processes.
     static void SampleActivity();
     static void MarkLowPriorityActive();
+    // Gives back the process slots of the last known pid and of one further pid (taken in turn) when
+    // they name no process any more; only while more than 64 pids are known.
+    static void PruneProcessSlots();
     // Starts minus stops of the recorder.
     static int32_t GetDebugCounter();
 

@@ -52,7 +52,7 @@ public:
     virtual bool IsRevisionLetterType(const std::string& typeText) const;
     // Panics for the main firmware when the type is not in the list of known types.
     virtual void CheckTypeAllowed(const std::string& typeText) const;
-    // Checks the current type and sets the revision-letter flag from it.
+    // Sets the revision-letter flag from the current type.
     virtual void UpdateRevisionLetter();
 
     // Stores the value under the key and rewrites "VersInfo.txt"; false when the key or the value is

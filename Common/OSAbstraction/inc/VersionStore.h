@@ -10,7 +10,11 @@
 // the FLASH drive. Every core's local implementation uses the one store of that file, so that each
 // stored change rewrites the file with the entries of all of them; a lock orders the changes.
 //
-// File format: the count of entries in decimal, then per entry a key line and a value line.
+// File format: the count of entries in decimal, then per entry a key line and a value line. Lines may
+// end in "\n" or "\r\n" (carriage returns are dropped), the last one may lack its line end. A file
+// whose first line is no number has lost its count line: its key and value lines start at the first
+// line. Key lines that are empty or longer than 15 characters are skipped with their value; longer
+// values are cut to 30 characters.
 class VersionStore
 {
 public:
@@ -45,9 +49,9 @@ public:
     // The value of the first valid entry with the key (compared on at most 15 characters).
     bool Lookup(const std::string& key, std::string& value) const;
     // Writes key and value (line ends removed; cut to the field sizes) into the key's entry, else the
-    // highest free entry, else the highest entry that the clean-up of unknown keys freed, and rewrites
-    // the file. False, with nothing changed, when no entry can be had.
-    bool Store(const std::string& key, const std::string& value);
+    // highest free entry, else (with freeUnknownWhenFull) the highest entry that the clean-up of
+    // unknown keys freed, and rewrites the file. False, with nothing changed, when no entry can be had.
+    bool Store(const std::string& key, const std::string& value, bool freeUnknownWhenFull);
     // Frees every entry whose key is none of the known keys; the highest such index, or -1.
     int FreeUnknownEntries();
     // The valid entries in index order.

@@ -9,7 +9,9 @@
 
 namespace
 {
-TraceScope appProcessScope("AppProcess");
+TraceScope defaultScope("AppProcessDefault");
+TraceScope initScope("AppProcessInitSig");
+TraceScope deInitScope("AppProcessDeInitSig");
 
 std::atomic<InitSignal*> runningInitSignal{nullptr};
 }  // namespace
@@ -24,7 +26,8 @@ InitSignal* getRunningInitSignal()
     return runningInitSignal;
 }
 
-AppProcess::AppProcess(const char* processName, int priority, uint32_t stackSize) : name(processName)
+AppProcess::AppProcess(const char* processName, int priority, uint32_t stackSize, int joinFlag)
+    : joinAbortGroup(joinFlag == 1), name(processName)
 {
     pid = OSUtil::CreateProcess(this, processName, stackSize, priority, 0, 0);
     InitSignal* collecting = getRunningInitSignal();
@@ -34,48 +37,36 @@ AppProcess::AppProcess(const char* processName, int priority, uint32_t stackSize
 
 AppProcess::~AppProcess()
 {
-    OSUtil::KillProcess(pid);
+    // The thread must not outlive its object; after an ordinary stop the process has ended already.
+    OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);
 }
 
 int AppProcess::dispatchSignal(SigBase* signal)
 {
-    if (signalCast<InitBaseSignal>(signal) != nullptr)
-        handleSystemSignal(signal);
-    else
-        sigHandler(signal);
+    sigHandler(signal);
     return 0;
 }
 
 void AppProcess::sigHandler(SigBase* signal)
 {
-    DefaultHandler(signal);
+    handleSystemSignal(signal);
 }
 
 void AppProcess::handleSystemSignal(SigBase* signal)
 {
     if (auto* start = signalCast<InitSignal>(signal))
     {
-        initHandler(start);
+        DefaultInitHandler(start);
     }
     else if (auto* stop = signalCast<DeInitSignal>(signal))
     {
-        TRACE_STREAM(appProcessScope, 1, "DeInit: " << stop->getPhase() << ", " << name);
-        deInitHandler(stop);
+        TRACE_STREAM(deInitScope, 1, "DeInit: " << stop->getPhase() << ", " << name);
+        DefaultDeInitHandler(stop);
     }
     else if (signal != nullptr)
     {
-        signal->free();
+        DefaultHandler(signal);
     }
-}
-
-void AppProcess::initHandler(InitSignal* signal)
-{
-    DefaultInitHandler(signal);
-}
-
-void AppProcess::deInitHandler(DeInitSignal* signal)
-{
-    DefaultDeInitHandler(signal);
 }
 
 void AppProcess::Start()
@@ -90,18 +81,21 @@ void AppProcess::Stop()
 
 void AppProcess::DefaultHandler(SigBase* signal)
 {
-    TRACE_STREAM(appProcessScope, 1, "AppProcess: recv sig in defaultHandler. No handler for this signal, delete.");
+    TRACE_FLOW(defaultScope);
+    TRACE_STREAM(defaultScope, 2, "AppProcess: recv sig in defaultHandler. No handler for this signal, delete.");
     signal->free();
 }
 
 void AppProcess::DefaultInitHandler(InitSignal* signal)
 {
-    TRACE_STREAM(appProcessScope, 1, "AppProcess: in default initHandler");
+    TRACE_FLOW(initScope);
+    TRACE_STREAM(initScope, 2, "AppProcess: in default initHandler");
     signal->sendNext();
 }
 
 void AppProcess::DefaultDeInitHandler(DeInitSignal* signal)
 {
-    TRACE_STREAM(appProcessScope, 1, "AppProcess: in default deInitHandler");
+    TRACE_FLOW(initScope);
+    TRACE_STREAM(initScope, 2, "AppProcess: in default deInitHandler");
     signal->sendNext();
 }

@@ -56,5 +56,6 @@ int defaultAssertionHandler(const char*, int)
 
 int defaultPanicHandler(const char*, int, const char*)
 {
+    DebuggerDetection::BreakIfDebuggerPresent();
     OSUtil::ExitProgram(static_cast<int>(PANIC_EXIT_STATUS));
 }

@@ -20,7 +20,7 @@ StoredCommandLine& stored()
 }
 }  // namespace
 
-void SetCmdLineParams(const char* text)
+extern "C" void SetCmdLineParams(const char* text)
 {
     StoredCommandLine& commandLine = stored();
     std::lock_guard<std::mutex> guard(commandLine.mutex);
@@ -32,4 +32,16 @@ std::string GetCmdLineParams()
     StoredCommandLine& commandLine = stored();
     std::lock_guard<std::mutex> guard(commandLine.mutex);
     return commandLine.text;
+}
+
+std::string JoinCommandLine(int argc, const char* const* argv)
+{
+    std::string line;
+    for (int index = 0; index < argc && argv != nullptr; ++index)
+    {
+        if (index > 0)
+            line += ' ';
+        line += argv[index] != nullptr ? argv[index] : "";
+    }
+    return line;
 }

@@ -1,25 +1,24 @@
 #include "Console.h"
 
 #include "DebugWindowOutput.h"
+#include "SigTraceText.h"
+#include "Trace.h"
 
 #include <cstdarg>
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <memory>
 
 void consolePrintf(const char* format, ...)
 {
     if (format == nullptr)
         return;
-    // At most the format's length + 999 characters; a longer text is cut, never overflowing.
-    std::string text(std::strlen(format) + 1000, '\0');
+    // The trace line's bounded formatting: at most the format's length + 999 characters, a longer text
+    // is cut, never overflowing.
+    auto line = std::make_unique<SigTraceText>();
     va_list arguments;
     va_start(arguments, format);
-    int length = vsnprintf(text.data(), text.size(), format, arguments);
+    TraceVPrintf(line.get(), format, arguments);
     va_end(arguments);
-    if (length < 0)
-        return;
-    consolePrint(text.c_str());
+    consolePrint(line->text().c_str());
 }
 
 void consolePrint(const char* text)

@@ -18,7 +18,6 @@
 #include <map>
 #include <mutex>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -43,7 +42,7 @@ constexpr size_t COPY_BLOCK_SIZE = 512;
 struct FileSystemState
 {
     // Guards every member but perCoreFolders. The open-files map is kept only while the layer is
-    // started (initCount above 0); the count of open handles always.
+    // started (initCount above 0); the count of open handles (files and searches) always.
     std::mutex lock;
     int initCount = 0;
     int32_t numOpenHnd = 0;
@@ -85,6 +84,17 @@ std::string ProgramFolder()
     ProgramExit::Exit(NO_WRITE_ACCESS_EXIT_STATUS);
 }
 
+// Whether the calling core may open files on the drive: FLASH is refused (with a panic) to a block
+// whose information does not allow it while per-core folders are on.
+bool CoreMayOpen(FileSystem::Drive drive)
+{
+    if (drive != FileSystem::FLASH || !FileSystemRules::PerCoreFoldersEnabled() || !OSUtil::HasBlockInfo(-1) ||
+        OSUtil::GetBlockInfo(-1).allowFlash)
+        return true;
+    PANIC("FLASH access not allowed for this type of core");
+    return false;
+}
+
 // Prepares the drive folders under a new root: RAM emptied, every drive folder present, write access.
 void PrepareDriveFolders()
 {
@@ -111,19 +121,26 @@ bool PerCoreFoldersEnabled()
     return State().perCoreFolders.load(std::memory_order_relaxed);
 }
 
-bool CoreMayUse(FileSystem::Drive drive)
-{
-    if (drive != FileSystem::FLASH || !PerCoreFoldersEnabled() || !OSUtil::HasBlockInfo(-1) ||
-        OSUtil::GetBlockInfo(-1).allowFlash)
-        return true;
-    PANIC("FLASH access not allowed for this type of core");
-    return false;
-}
-
 int32_t OpenHandleCount()
 {
     FileSystemState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
+    return state.numOpenHnd;
+}
+
+int32_t CountOpenedSearch()
+{
+    FileSystemState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return ++state.numOpenHnd;
+}
+
+int32_t CountClosedSearch()
+{
+    FileSystemState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (state.numOpenHnd > 0)
+        --state.numOpenHnd;
     return state.numOpenHnd;
 }
 
@@ -194,7 +211,7 @@ FILE* FileSystem::fopenShared(Drive drive, const std::string& path, const char* 
     TRACE_FLOW(FileSystem_Open);
     if (!FileSystemRules::IsDrive(drive) || mode == nullptr)
         return nullptr;
-    if (!FileSystemRules::CoreMayUse(drive))
+    if (!CoreMayOpen(drive))
         return nullptr;
     std::string host = FullPath(drive, path);
     FILE* file = nullptr;
@@ -262,20 +279,19 @@ bool FileSystem::fclose(FILE* file)
 
 bool FileSystem::exists(Drive drive, const std::string& path)
 {
-    std::string mapped;
-    return FileSystemRules::MapForCore(drive, path, mapped) && existsShared(drive, mapped);
+    return existsShared(drive, MapCorePath(drive, path));
 }
 
 bool FileSystem::existsShared(Drive drive, const std::string& path)
 {
     std::string host;
-    return FileSystemRules::HostPath(drive, path, host) && ::access(host.c_str(), F_OK) == 0;
+    std::error_code error;
+    return FileSystemRules::HostPath(drive, path, host) && std::filesystem::exists(host, error);
 }
 
 bool FileSystem::remove(Drive drive, const std::string& path)
 {
-    std::string mapped;
-    return FileSystemRules::MapForCore(drive, path, mapped) && removeShared(drive, mapped);
+    return removeShared(drive, MapCorePath(drive, path));
 }
 
 bool FileSystem::removeShared(Drive drive, const std::string& path)
@@ -286,10 +302,7 @@ bool FileSystem::removeShared(Drive drive, const std::string& path)
 
 bool FileSystem::rename(Drive drive, const std::string& oldPath, const std::string& newPath)
 {
-    std::string mappedOld;
-    std::string mappedNew;
-    return FileSystemRules::MapForCore(drive, oldPath, mappedOld) &&
-           FileSystemRules::MapForCore(drive, newPath, mappedNew) && renameShared(drive, mappedOld, mappedNew);
+    return renameShared(drive, MapCorePath(drive, oldPath), MapCorePath(drive, newPath));
 }
 
 bool FileSystem::renameShared(Drive drive, const std::string& oldPath, const std::string& newPath)
@@ -307,9 +320,7 @@ bool FileSystem::renameShared(Drive drive, const std::string& oldPath, const std
 
 void FileSystem::mkdir(Drive drive, const std::string& path)
 {
-    std::string mapped;
-    if (FileSystemRules::MapForCore(drive, path, mapped))
-        mkdirShared(drive, mapped);
+    mkdirShared(drive, MapCorePath(drive, path));
 }
 
 void FileSystem::mkdirShared(Drive drive, const std::string& path)
@@ -321,8 +332,7 @@ void FileSystem::mkdirShared(Drive drive, const std::string& path)
 
 bool FileSystem::setReadOnly(Drive drive, const std::string& path, bool readOnly)
 {
-    std::string mapped;
-    return FileSystemRules::MapForCore(drive, path, mapped) && setReadOnlyShared(drive, mapped, readOnly);
+    return setReadOnlyShared(drive, MapCorePath(drive, path), readOnly);
 }
 
 bool FileSystem::setReadOnlyShared(Drive drive, const std::string& path, bool readOnly)
@@ -381,11 +391,7 @@ uint32_t FileSystem::getFileSize(FILE* file)
 
 bool FileSystem::copyFile(Drive srcDrive, const std::string& srcPath, Drive dstDrive, const std::string& dstPath)
 {
-    std::string mappedSource;
-    std::string mappedTarget;
-    return FileSystemRules::MapForCore(srcDrive, srcPath, mappedSource) &&
-           FileSystemRules::MapForCore(dstDrive, dstPath, mappedTarget) &&
-           copyFileShared(srcDrive, mappedSource, dstDrive, mappedTarget);
+    return copyFileShared(srcDrive, MapCorePath(srcDrive, srcPath), dstDrive, MapCorePath(dstDrive, dstPath));
 }
 
 bool FileSystem::copyFileShared(Drive srcDrive, const std::string& srcPath, Drive dstDrive,
@@ -399,7 +405,8 @@ bool FileSystem::copyFileShared(Drive srcDrive, const std::string& srcPath, Driv
     FindData info;
     uint32_t size = 0;
     uint32_t free = 0;
-    if (!getFileInfoShared(srcDrive, srcPath, info) || !GetVolumeInfo(dstDrive, size, free) ||
+    // A folder opens for reading on this host, but it is no file to copy.
+    if (!getFileInfoShared(srcDrive, srcPath, info) || info.isFile != 1 || !GetVolumeInfo(dstDrive, size, free) ||
         !(info.size / 1024 + 1 < free))
     {
         fclose(source);
@@ -417,7 +424,11 @@ bool FileSystem::copyFileShared(Drive srcDrive, const std::string& srcPath, Driv
     {
         size_t read = ::fread(block, 1, sizeof block, source);
         if (read == 0)
+        {
+            // The end of the source, or a read that failed: then the copy is not complete.
+            copied = ::ferror(source) == 0;
             break;
+        }
         if (::fwrite(block, 1, read, target) != read)
         {
             copied = false;

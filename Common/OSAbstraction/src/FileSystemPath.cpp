@@ -108,14 +108,6 @@ bool HostPath(FileSystem::Drive drive, const std::string& path, std::string& hos
     host = FileSystem::FullPath(drive, path);
     return host != FileSystem::ERROR_PATH;
 }
-
-bool MapForCore(FileSystem::Drive drive, const std::string& path, std::string& mapped)
-{
-    if (!CoreMayUse(drive))
-        return false;
-    mapped = FileSystem::MapCorePath(drive, path);
-    return true;
-}
 }  // namespace FileSystemRules
 
 std::string FileSystem::MapCorePath(Drive drive, const std::string& path)
@@ -194,13 +186,7 @@ std::string FileSystem::shortNumberedName(const std::string& name, unsigned n)
 
 bool FileSystem::uniqueFileName(Drive drive, const std::string& folder, const std::string& name, std::string& out)
 {
-    std::string mapped;
-    if (!FileSystemRules::MapForCore(drive, folder, mapped))
-    {
-        out = name;
-        return false;
-    }
-    return uniqueFileNameShared(drive, mapped, name, out);
+    return uniqueFileNameShared(drive, MapCorePath(drive, folder), name, out);
 }
 
 bool FileSystem::uniqueFileNameShared(Drive drive, const std::string& folder, const std::string& name,

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-// What the parts of the file-system layer share: the path rules, the calling core's rights and the
-// count of open handles.
+// What the parts of the file-system layer share: the path rules, and the count of open handles.
 namespace FileSystemRules
 {
 // A drive-relative path is valid when it is empty, or holds no "\", no zero byte and no ".."
@@ -20,19 +19,14 @@ bool IsDrive(FileSystem::Drive drive);
 // Whether the per-core folders are switched on.
 bool PerCoreFoldersEnabled();
 
-// Whether the calling core may use the drive: FLASH is refused (with a panic) to a block whose
-// information does not allow it while per-core folders are on.
-bool CoreMayUse(FileSystem::Drive drive);
-
-// The per-core form of a path: false (after the panic) when the calling core may not use the drive,
-// else mapped := MapCorePath(drive, path).
-bool MapForCore(FileSystem::Drive drive, const std::string& path, std::string& mapped);
-
 // The host path of (drive, path); false for no drive and for the error path.
 bool HostPath(FileSystem::Drive drive, const std::string& path, std::string& host);
 
-// The number of files open through the layer.
+// The number of files and searches open through the layer.
 int32_t OpenHandleCount();
+// Count a search that was started, or one that was ended (never below 0); each answers the new count.
+int32_t CountOpenedSearch();
+int32_t CountClosedSearch();
 
 // The error text of the host for an errno value.
 std::string ErrorText(int error);

@@ -1,13 +1,10 @@
 // Directory search with an explicit handle, and the look-ups and listings built on it.
 
+#include "DirectoryReader.h"
 #include "FileSystem.h"
 #include "FileSystemRules.h"
+#include "TextHelper.h"
 #include "Trace.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/stat.h>
 
 #include <string_view>
 
@@ -19,10 +16,10 @@ TraceScope FileSystem_fClose("FileSystem_fClose");
 // The record behind a search handle.
 struct SearchRecord
 {
-    DIR* directory;
+    DirectoryReader reader;
     FileSystem::Drive drive;
     std::string folder;     // the searched drive-relative folder
-    std::string extension;  // the extension searched for; empty for every entry
+    std::string extension;  // the extension searched for, in lower case; empty for every entry
 };
 
 SearchRecord* RecordOf(FileSystem::SearchHandle handle)
@@ -36,55 +33,39 @@ std::string ExtensionOf(const char* pattern)
     std::string_view wanted(pattern);
     if (!wanted.empty() && wanted.front() == '.')
         wanted.remove_prefix(1);
-    return wanted == "*" ? std::string() : std::string(wanted);
+    return wanted == "*" ? std::string() : ToLower(std::string(wanted));
 }
 
-bool Matches(const SearchRecord& search, std::string_view name)
+bool Matches(const SearchRecord& search, const std::string& name)
 {
     if (search.extension.empty())
         return true;
     size_t dot = name.rfind('.');
-    return dot != std::string_view::npos && ::strcasecmp(name.data() + dot + 1, search.extension.c_str()) == 0;
+    return dot != std::string::npos && ToLower(name.substr(dot + 1)) == search.extension;
 }
 
-// Fills data from the entry. A link is never a folder, so that tree operations do not descend through
-// it; its size, times and attribute are those of its target when the target exists.
-void Fill(const SearchRecord& search, const dirent& entry, FileSystem::FindData& data)
+void Fill(const SearchRecord& search, const DirectoryReader::Entry& entry, FileSystem::FindData& data)
 {
-    constexpr unsigned int fields = STATX_BASIC_STATS | STATX_BTIME;
-    int folder = ::dirfd(search.directory);
-    struct statx own = {};
-    bool known = ::statx(folder, entry.d_name, AT_SYMLINK_NOFOLLOW, fields, &own) == 0;
-    struct statx info = own;
-    if (known && S_ISLNK(own.stx_mode))
-    {
-        struct statx target = {};
-        if (::statx(folder, entry.d_name, 0, fields, &target) == 0)
-            info = target;
-    }
-    bool isFolder = known ? S_ISDIR(own.stx_mode) : entry.d_type == DT_DIR;
-    const struct statx_timestamp& created = (info.stx_mask & STATX_BTIME) != 0 ? info.stx_btime : info.stx_ctime;
-    data.timeCreate = static_cast<uint32_t>(created.tv_sec);
-    data.timeAccess = static_cast<uint32_t>(info.stx_atime.tv_sec);
-    data.timeWrite = static_cast<uint32_t>(info.stx_mtime.tv_sec);
-    data.size = static_cast<uint32_t>(info.stx_size);
+    data.timeCreate = static_cast<uint32_t>(entry.timeCreate);
+    data.timeAccess = static_cast<uint32_t>(entry.timeAccess);
+    data.timeWrite = static_cast<uint32_t>(entry.timeWrite);
+    data.size = static_cast<uint32_t>(entry.size);
     data.drive = search.drive;
-    data.name = entry.d_name;
+    data.name = entry.name;
     data.path = search.folder.empty() ? data.name : search.folder + "/" + data.name;
-    data.isFile = isFolder ? 0 : 1;
-    data.readOnly = known && (info.stx_mode & S_IWUSR) == 0;
+    data.isFile = entry.isFolder ? 0 : 1;
+    data.readOnly = entry.readOnly;
 }
 
-// Reads up to the next entry that matches; "." and ".." come anywhere in the host's order and are
-// hidden on every read.
-bool ReadNext(const SearchRecord& search, FileSystem::FindData& data)
+// Reads up to the next entry that matches.
+bool ReadNext(SearchRecord& search, FileSystem::FindData& data)
 {
-    while (const dirent* entry = ::readdir(search.directory))
+    DirectoryReader::Entry entry;
+    while (search.reader.Next(entry))
     {
-        std::string_view name(entry->d_name);
-        if (name == "." || name == ".." || !Matches(search, name))
+        if (!Matches(search, entry.name))
             continue;
-        Fill(search, *entry, data);
+        Fill(search, entry, data);
         return true;
     }
     return false;
@@ -94,10 +75,7 @@ bool ReadNext(const SearchRecord& search, FileSystem::FindData& data)
 FileSystem::SearchHandle FileSystem::fFirst(Drive drive, const std::string& folder, FindData& data,
                                             const char* pattern)
 {
-    std::string mapped;
-    if (!FileSystemRules::MapForCore(drive, folder, mapped))
-        return INVALID_SEARCH_HANDLE;
-    return fFirstShared(drive, mapped, data, pattern);
+    return fFirstShared(drive, MapCorePath(drive, folder), data, pattern);
 }
 
 FileSystem::SearchHandle FileSystem::fFirstShared(Drive drive, const std::string& folder, FindData& data,
@@ -109,18 +87,16 @@ FileSystem::SearchHandle FileSystem::fFirstShared(Drive drive, const std::string
     std::string host;
     if (!FileSystemRules::HostPath(drive, folder, host))
         return INVALID_SEARCH_HANDLE;
-    DIR* directory = ::opendir(host.c_str());
-    if (directory == nullptr)
-        return INVALID_SEARCH_HANDLE;
-    auto* search = new SearchRecord{directory, drive, folder, ExtensionOf(pattern)};
+    auto* search = new SearchRecord{DirectoryReader(host), drive, folder, ExtensionOf(pattern)};
     if (!ReadNext(*search, data))
     {
-        ::closedir(directory);
         delete search;
         return INVALID_SEARCH_HANDLE;
     }
-    // A search is no open file: the count is shown, not changed.
-    TRACE_STREAM(FileSystem_fFirst, 1, "fFirst - NumOpenHnd = " << FileSystemRules::OpenHandleCount());
+    // A running search holds a host handle: it counts as an open handle until fClose, whether the trace
+    // line is written or not.
+    const int32_t count = FileSystemRules::CountOpenedSearch();
+    TRACE_STREAM(FileSystem_fFirst, 1, "fFirst - NumOpenHnd = " << count);
     return reinterpret_cast<SearchHandle>(search);
 }
 
@@ -134,9 +110,10 @@ bool FileSystem::fClose(SearchHandle handle)
     if (handle == INVALID_SEARCH_HANDLE)
         return false;
     TRACE_FLOW(FileSystem_fClose);
-    TRACE_STREAM(FileSystem_fClose, 1, "fClose - NumOpenHnd = " << FileSystemRules::OpenHandleCount());
+    const int32_t count = FileSystemRules::CountClosedSearch();
+    TRACE_STREAM(FileSystem_fClose, 1, "fClose - NumOpenHnd = " << count);
     SearchRecord* search = RecordOf(handle);
-    bool closed = ::closedir(search->directory) == 0;
+    bool closed = search->reader.Close();
     delete search;
     return closed;
 }
@@ -158,8 +135,7 @@ std::vector<FileSystem::FindData> FileSystemRules::ReadEntries(FileSystem::Drive
 
 bool FileSystem::getFileInfo(Drive drive, const std::string& path, FindData& data)
 {
-    std::string mapped;
-    return FileSystemRules::MapForCore(drive, path, mapped) && getFileInfoShared(drive, mapped, data);
+    return getFileInfoShared(drive, MapCorePath(drive, path), data);
 }
 
 bool FileSystem::getFileInfoShared(Drive drive, const std::string& path, FindData& data)
@@ -192,10 +168,7 @@ bool FileSystem::isFile(Drive drive, const std::string& path)
 
 std::vector<std::string> FileSystem::listDirectory(Drive drive, const std::string& folder, const char* pattern)
 {
-    std::string mapped;
-    if (!FileSystemRules::MapForCore(drive, folder, mapped))
-        return {};
-    return listDirectoryShared(drive, mapped, pattern);
+    return listDirectoryShared(drive, MapCorePath(drive, folder), pattern);
 }
 
 std::vector<std::string> FileSystem::listDirectoryShared(Drive drive, const std::string& folder,

@@ -26,9 +26,7 @@ std::string NumberedTarget(const std::string& path, unsigned counter)
 
 void FileSystem::listTree(Drive drive, const std::string& folder, std::vector<FindData>& out)
 {
-    std::string mapped;
-    if (FileSystemRules::MapForCore(drive, folder, mapped))
-        listTreeShared(drive, mapped, out);
+    listTreeShared(drive, MapCorePath(drive, folder), out);
 }
 
 void FileSystem::listTreeShared(Drive drive, const std::string& folder, std::vector<FindData>& out)
@@ -45,9 +43,7 @@ void FileSystem::listTreeShared(Drive drive, const std::string& folder, std::vec
 void FileSystem::listTreePaths(Drive drive, const std::string& folder, std::vector<std::string>& out,
                                const char* pattern)
 {
-    std::string mapped;
-    if (FileSystemRules::MapForCore(drive, folder, mapped))
-        listTreePathsShared(drive, mapped, out, pattern);
+    listTreePathsShared(drive, MapCorePath(drive, folder), out, pattern);
 }
 
 void FileSystem::listTreePathsShared(Drive drive, const std::string& folder, std::vector<std::string>& out,
@@ -64,9 +60,7 @@ void FileSystem::listTreePathsShared(Drive drive, const std::string& folder, std
 
 void FileSystem::deleteDirectory(Drive drive, const std::string& folder)
 {
-    std::string mapped;
-    if (FileSystemRules::MapForCore(drive, folder, mapped))
-        deleteDirectoryShared(drive, mapped);
+    deleteDirectoryShared(drive, MapCorePath(drive, folder));
 }
 
 void FileSystem::deleteDirectoryShared(Drive drive, const std::string& folder)
@@ -90,9 +84,7 @@ void FileSystem::deleteDirectoryShared(Drive drive, const std::string& folder)
 
 void FileSystem::copyDirectory(Drive srcDrive, Drive dstDrive, const std::string& folder, FILE* namesFile)
 {
-    std::string mapped;
-    if (FileSystemRules::CoreMayUse(dstDrive) && FileSystemRules::MapForCore(srcDrive, folder, mapped))
-        copyDirectoryShared(srcDrive, dstDrive, mapped, namesFile);
+    copyDirectoryShared(srcDrive, dstDrive, MapCorePath(srcDrive, folder), namesFile);
 }
 
 void FileSystem::copyDirectoryShared(Drive srcDrive, Drive dstDrive, const std::string& folder, FILE* namesFile)

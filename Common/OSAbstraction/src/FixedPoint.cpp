@@ -382,8 +382,11 @@ bool parseFixedPoint(const std::string& text, int32_t& integer, int32_t& fractio
     {
         return false;
     }
-    // More decimals than a number can hold would make it another number.
-    if (fractionText.size() > static_cast<size_t>(MAX_DECIMALS))
+    // More decimals than a number can hold would make it another number; so would a sign, a blank or
+    // any other character among the decimals, which the integer reading lets pass but which would be
+    // counted as decimals ("1.+5" is no 1.05).
+    if (fractionText.size() > static_cast<size_t>(MAX_DECIMALS) ||
+        fractionText.find_first_not_of("0123456789") != std::string::npos)
         return false;
     integer = integerPart;
     fraction = fractionPart * sign;

@@ -9,6 +9,7 @@
 #include "ProcessTable.h"
 #include "StringTokenizer.h"
 #include "TraceForced.h"
+#include "TraceFunction.h"
 
 namespace
 {
@@ -66,9 +67,10 @@ int OS_ProcessTable(StringTokenizer&)
     return 0;
 }
 
-const OSDebugCommand OS_DEBUG_COMMANDS[4] = {
-    {"OS_GetNameFromPID( integer pid )", &OS_GetNameFromPID},
-    {"OS_GetPIDFromName( string name )", &OS_GetPIDFromName},
-    {"OS_IsDebuggerConnected()", &OS_IsDebuggerConnected},
-    {"OS_ProcessTable()   -  list of all process names/IDs", &OS_ProcessTable},
-};
+namespace
+{
+TraceFunction getNameFromPidFunction(&OS_GetNameFromPID, "OS_GetNameFromPID( integer pid )");
+TraceFunction getPidFromNameFunction(&OS_GetPIDFromName, "OS_GetPIDFromName( string name )");
+TraceFunction isDebuggerConnectedFunction(&OS_IsDebuggerConnected, "OS_IsDebuggerConnected()");
+TraceFunction processTableFunction(&OS_ProcessTable, "OS_ProcessTable()   -  list of all process names/IDs");
+}  // namespace

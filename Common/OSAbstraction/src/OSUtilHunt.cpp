@@ -16,13 +16,13 @@ bool OSUtil::Hunt(const char* name, int32_t userWord, int32_t* pid, SigBase* hun
     QueueElement* element = nullptr;
     if (huntSignal != nullptr)
     {
-        // The hunt signal travels as a copy, so its class must be one that can be made again.
+        // The hunt signal travels as a copy. A class that cannot be made again would only be dropped by
+        // the receive, so such a signal is not copied at all; the hunt itself goes on.
         if (huntSignal->getType().getFactory() != nullptr)
             element = QueueElement::MakeCopy(*huntSignal);
         huntSignal->free();
-        if (element == nullptr)
-            return false;
-        element->destination = GetCurrentPid();
+        if (element != nullptr)
+            element->destination = GetCurrentPid();
     }
     char wanted[MAX_NAME_LENGTH + 1] = {};
     std::strncpy(wanted, name == nullptr ? "" : name, MAX_NAME_LENGTH);
@@ -53,7 +53,8 @@ bool OSUtil::Hunt(const char* name, int32_t userWord, int32_t* pid, SigBase* hun
         return false;
     }
     pendingLock.unlock();
-    *pid = found;
+    if (pid != nullptr)
+        *pid = found;
     if (element != nullptr)
         SignalDelivery::Post(element, element->destination, found);
     return true;

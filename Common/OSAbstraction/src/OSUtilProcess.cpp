@@ -58,7 +58,6 @@ int32_t createProcess(RunnableBase* owner, const char* name, uint32_t stackSize,
     record->userValue = userValue;
     record->period = period;
     record->entry = entry;
-    record->priority = priority;
 
     auto* handed = new std::shared_ptr<ProcessRecord>(record);
     record->thread = std::make_unique<Thread>(

@@ -48,9 +48,9 @@ int OSUtil::GetProcessKind(int32_t pid)
     return readRecord<int>(pid, 0, [](const ProcessRecord& record) { return record.kind; });
 }
 
-int OSUtil::GetProcessPriority(int32_t pid)
+int OSUtil::GetProcessPriority(int32_t)
 {
-    return readRecord<int>(pid, 0, [](const ProcessRecord& record) { return record.priority; });
+    return 0;
 }
 
 int OSUtil::GetCurrentCallMode()

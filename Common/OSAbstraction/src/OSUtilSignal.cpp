@@ -122,13 +122,11 @@ int OSUtil::SendSynchronousSignal(SigBase*& signal, int32_t destination, Runnabl
         if (auto* fast = signalCast<SigFast>(received))
         {
             SigBase* inner = fast->takeSignal();
-            int routed = 0;
             if (inner != nullptr)
-            {
                 inner->setSender(fast->getSender());
-                routed = fastHandler->route(inner);
-            }
+            // Freed before the handler runs, so that a kill that unwinds the handler leaves nothing behind.
             fast->free();
+            int routed = inner != nullptr ? fastHandler->route(inner) : 0;
             if (routed == 1)
                 return SYNC_STOPPED_BY_HANDLER;
         }

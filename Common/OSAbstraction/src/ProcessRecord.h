@@ -36,7 +36,6 @@ struct ProcessRecord
     uint32_t period = 0;
     int callMode = 3;  // touched only by the record's own interrupt thread
     int kind = 0;      // 0 for an external process
-    int priority = 0;
     std::unique_ptr<Thread> thread;  // none for an external process
 
     // Stops: the count of StopProcess calls not yet undone (1 at creation). The thread halts at its

@@ -7,6 +7,7 @@
 #include "InterruptProcess.h"
 #include "OSUtil.h"
 #include "PendingHunts.h"
+#include "PeriodicBeat.h"
 #include "ProcessEnd.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"
@@ -16,6 +17,8 @@
 
 namespace
 {
+constexpr uint64_t NS_PER_MS = 1000000;
+
 std::shared_ptr<ProcessRecord> adopt(void* argument)
 {
     auto* handed = static_cast<std::shared_ptr<ProcessRecord>*>(argument);
@@ -77,6 +80,9 @@ void ProcessThread::RunObject(void* argument)
         if (ran)
         {
             owner.state = OSUtil::STATE_ENDING;
+            // The run loop is over, by its kill request or unwound by the kill: the end handler runs to
+            // its end.
+            ProcessWait::FinishWithoutKill();
             try
             {
                 owner.onThreadEnd();
@@ -85,8 +91,10 @@ void ProcessThread::RunObject(void* argument)
             {
             }
         }
+        owner.state = OSUtil::STATE_ENDING;
     }
-    owner.state = OSUtil::STATE_ENDING;
+    // A process killed before it passed its gate is gone already: its killer may have destroyed the
+    // owner, so the owner is not touched here.
     finish(record);
 }
 
@@ -99,7 +107,12 @@ void ProcessThread::RunInterrupt(void* argument)
         try
         {
             record->callMode = OSUtil::CALL_NONE;
-            uint32_t reference = OSUtil::GetMsTicks();
+            // The period runs on absolute deadlines of the monotonic clock: the calls come at the due
+            // times, late ones are made up for, and the beat never drifts.
+            std::unique_ptr<PeriodicBeat> beat;
+            if (record->period != 0)
+                beat = std::make_unique<PeriodicBeat>(uint64_t{record->period} * NS_PER_MS);
+            uint64_t dueBeats = 0;
             auto call = [&record](int mode) {
                 record->callMode = mode;
                 record->entry();
@@ -124,13 +137,10 @@ void ProcessThread::RunInterrupt(void* argument)
                     }
                     call(OSUtil::CALL_FAST_SEM);
                 }
-                if (record->period != 0)
+                if (beat)
                 {
-                    while (static_cast<uint32_t>(OSUtil::GetMsTicks() - reference) > record->period)
-                    {
+                    for (dueBeats += beat->Wait(0); dueBeats > 0; --dueBeats)
                         call(OSUtil::CALL_PERIOD);
-                        reference += record->period;
-                    }
                 }
                 // A pending kill ends the thread here once the entry function has had the chance to take
                 // the kill request from the queue (it is queued before the kill is marked).
@@ -140,14 +150,18 @@ void ProcessThread::RunInterrupt(void* argument)
                     if (killPending)
                         ProcessWait::EndProcess();
                     ProcessWait::HaltWhileStopped();
-                    record->pause(1);
+                    // Signals and fast counts are looked for at least every millisecond.
+                    if (beat && beat->IsValid())
+                        dueBeats += beat->Wait(NS_PER_MS);
+                    else
+                        record->pause(1);
                 }
             }
         }
         catch (const ProcessEnd&)
         {
         }
+        owner.state = OSUtil::STATE_ENDING;
     }
-    owner.state = OSUtil::STATE_ENDING;
     finish(record);
 }

@@ -54,6 +54,11 @@ void ProcessWait::EndProcess()
         throw ProcessEnd();
 }
 
+void ProcessWait::FinishWithoutKill()
+{
+    ProcessTable::SetOwnThreadRecord(nullptr);
+}
+
 void ProcessWait::SafePoint()
 {
     if (!HaltWhileStopped())

@@ -5,6 +5,7 @@
 #include "OSUtil.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"
+#include "ProcessWait.h"
 #include "SigBase.h"
 #include "SigConsumer.h"
 #include "SigFast.h"
@@ -40,6 +41,12 @@ void RunnableObject::onThreadEnd() {}
 
 void RunnableObject::run()
 {
+    // The process leaves its timers however the loop ends: after its kill request, or unwound by a kill
+    // at a wait of its handler.
+    struct ClockOutAtEnd
+    {
+        ~ClockOutAtEnd() { OSUtil::ClockOut(); }
+    } clockOutAtEnd;
     for (;;)
     {
         SigBase* signal = OSUtil::Receive(filter, OSUtil::RECEIVE_WAIT_FOREVER);
@@ -57,12 +64,14 @@ void RunnableObject::run()
             bool kill = control->getCommand() == SigProcessCtrl::COMMAND_KILL;
             control->free();
             if (kill)
+            {
+                ProcessWait::FinishWithoutKill();
                 break;
+            }
             continue;
         }
         route(signal);
     }
-    OSUtil::ClockOut();
 }
 
 void RunnableObject::routeFastSignal(SigBase* fastSignal)
@@ -70,17 +79,21 @@ void RunnableObject::routeFastSignal(SigBase* fastSignal)
     auto* container = static_cast<SigFast*>(fastSignal);
     SigBase* inner = container->takeSignal();
     if (inner != nullptr)
-    {
         inner->setSender(container->getSender());
-        route(inner);
-    }
+    // Freed before the handler runs, so that a kill that unwinds the handler leaves nothing behind.
     container->free();
+    if (inner != nullptr)
+        route(inner);
 }
 
 int RunnableObject::route(SigBase* signal)
 {
     if (SigConsumer* consumer = signal->getConsumer())
-        return consumer->consume(signal) ? 1 : 0;
+    {
+        if (consumer->consume(signal))
+            return 1;
+        // Not taken by its consumer: the process's own dispatch gets it, so that it is not lost.
+    }
     return dispatchSignal(signal);
 }
 

@@ -77,7 +77,7 @@ int sleepWord(int argc, char** argv)
         return RESULT_OK;
     unsigned ms = 0;
     if (!StringTokenizer(argv[1]).GetUnsigned(0, ms))
-        return RESULT_OK;
+        ms = 0;
     consolePrintf("sleep %u msecs\n", ms);
     OSUtil::Delay(ms);
     return RESULT_OK;

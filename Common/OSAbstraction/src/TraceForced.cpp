@@ -1,5 +1,7 @@
 #include "TraceForced.h"
 
+#include "Trace.h"
+
 #include <atomic>
 
 namespace
@@ -16,7 +18,13 @@ void TraceForcedLine(const char* file, int line, const std::string& text)
 {
     TraceForcedReceiver receiver = forcedReceiver.load();
     if (receiver != nullptr)
+    {
         receiver(file, line, text);
+        return;
+    }
+    SigTraceStream* traceLine = TraceBegin(file, line);
+    traceLine->stream() << text;
+    TraceEndForced(traceLine);
 }
 
 void SetTraceForcedReceiver(TraceForcedReceiver receiver)

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 #include "OSUtil.h"
 #include "SigBase.h"
 #include "SignalType.h"
 #include "TimeOverSignal.h"
+#include "TraceOSArea.h"
 
 namespace {
 
@@ -17,31 +19,9 @@ constexpr uint32_t STORED_PIDS = TraceOS::PROCESS_SLOTS - 1;
 // A slot moves one position forward when it is used this much more often than the one before it.
 constexpr uint64_t SLOT_SWAP_MARGIN = 32;
 constexpr uint32_t SLOT_USE_LIMIT = 0xFFFFFFFFu;
-
-// Event kinds of the OS event log.
-constexpr uint32_t EVENT_SEND = 1;
-constexpr uint32_t EVENT_SIGNAL_ALLOC = 3;
-
-struct Event {
-    uint32_t ms;
-    uint32_t microseconds;
-    uint32_t kind;
-    uint32_t values[3];
-    uint32_t block;
-};
-
-// The recording area: the event log, the instance counts of the classes and the owner and queue counts
-// of the processes.
-struct Area {
-    Event eventLog[TraceOS::EVENT_LOG_SIZE];
-    uint32_t eventPosition;
-    int32_t liveCount[TraceOS::CLASS_SLOTS];
-    int32_t mostAlive[TraceOS::CLASS_SLOTS];
-    int32_t pidBySlot[TraceOS::PROCESS_SLOTS];
-    int32_t ownedCount[TraceOS::PROCESS_SLOTS];
-    int32_t queuedCount[TraceOS::PROCESS_SLOTS];
-    uint32_t knownPids;
-};
+// Slot pruning starts only with this many known pids; its second candidate walks from this position.
+constexpr uint32_t PRUNE_ABOVE = 64;
+constexpr uint32_t PRUNE_FIRST_POSITION = 2;
 
 constexpr std::array<uint16_t, TraceOS::PROCESS_SLOTS> identitySlotOrder()
 {
@@ -53,12 +33,16 @@ constexpr std::array<uint16_t, TraceOS::PROCESS_SLOTS> identitySlotOrder()
 }
 
 // All of these are constant-initialised, so they are usable by signals made during static
-// initialisation.
-Area sActual;
+// initialisation. The two areas are plain data (zero at start, so the actual area has no magic until
+// the first reset); the slot order and use tables lie outside them.
+TraceOSArea sActual;
+TraceOSArea sLast;
 constinit std::array<uint16_t, TraceOS::PROCESS_SLOTS> sSlotOrder = identitySlotOrder();
 uint32_t sSlotUse[TraceOS::PROCESS_SLOTS];
 std::mutex sStatisticsLock;
 std::atomic<bool> sSwitch{false};
+std::atomic<bool> sResetDone{false};
+uint32_t sPruneCursor = PRUNE_FIRST_POSITION;
 
 bool isOn()
 {
@@ -86,7 +70,65 @@ uint32_t slotForReading(int32_t pid)
     return sActual.knownPids >= STORED_PIDS ? sSlotOrder[STORED_PIDS] : TraceOS::PROCESS_SLOTS;
 }
 
-void logEvent(uint32_t kind, uint32_t first, uint32_t second, uint32_t third)
+// Whether the record's objects are counted: not while the statistics are off, never for SigBase.
+bool counts(const SignalType& record)
+{
+    return isOn() && &record != &SigBase::classType();
+}
+
+// The pid at a position of the slot order, read under the lock; 0 beyond the known pids.
+int32_t pidAtPosition(uint32_t position)
+{
+    std::lock_guard<std::mutex> guard(sStatisticsLock);
+    return position < sActual.knownPids ? sActual.pidBySlot[sSlotOrder[position]] : 0;
+}
+
+// Gives the slot at position back when it still belongs to pid: its tables are cleared, and a slot in
+// the middle exchanges places with the last known one, so that the known positions stay contiguous.
+void releaseSlot(uint32_t position, int32_t pid)
+{
+    std::lock_guard<std::mutex> guard(sStatisticsLock);
+    if (position >= sActual.knownPids || sActual.pidBySlot[sSlotOrder[position]] != pid) {
+        return;
+    }
+    const uint16_t slot = sSlotOrder[position];
+    sActual.pidBySlot[slot] = 0;
+    sActual.ownedCount[slot] = 0;
+    sActual.queuedCount[slot] = 0;
+    sSlotUse[slot] = 0;
+    const uint32_t last = sActual.knownPids - 1;
+    std::swap(sSlotOrder[position], sSlotOrder[last]);
+    sActual.knownPids = last;
+}
+
+// Releases the slot at position when its pid no longer names a process.
+void pruneAt(uint32_t position)
+{
+    const int32_t pid = pidAtPosition(position);
+    if (pid != 0 && OSUtil::GetProcessKind(pid) == 0) {
+        releaseSlot(position, pid);
+    }
+}
+
+}  // namespace
+
+TraceOSArea& TraceOSArea::Actual()
+{
+    return sActual;
+}
+
+TraceOSArea& TraceOSArea::Last()
+{
+    return sLast;
+}
+
+std::mutex& TraceOSArea::Lock()
+{
+    return sStatisticsLock;
+}
+
+TraceOSArea::Event* TraceOSArea::RecordEvent(uint32_t kind, uint32_t first, uint32_t second, uint32_t third,
+                                             bool timed)
 {
     uint32_t position;
     {
@@ -99,16 +141,46 @@ void logEvent(uint32_t kind, uint32_t first, uint32_t second, uint32_t third)
     event.values[0] = first;
     event.values[1] = second;
     event.values[2] = third;
-    event.ms = OSUtil::GetMsTicks(&event.microseconds);
+    if (timed) {
+        event.ms = OSUtil::GetMsTicks(&event.microseconds);
+    }
+    return &event;
 }
 
-// Whether the record's objects are counted: not while the statistics are off, never for SigBase.
-bool counts(const SignalType& record)
+void TraceOS::Reset(bool keep)
 {
-    return isOn() && &record != &SigBase::classType();
+    if (sResetDone.exchange(true)) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(sStatisticsLock);
+    std::memcpy(static_cast<void*>(&sLast), &sActual, sizeof(TraceOSArea));
+    if (keep) {
+        return;
+    }
+    std::memset(static_cast<void*>(&sActual), 0, sizeof(TraceOSArea));
+    std::memset(sSlotUse, 0, sizeof(sSlotUse));
+    sSlotOrder = identitySlotOrder();
+    sPruneCursor = PRUNE_FIRST_POSITION;
+    sActual.magicStart = TraceOSArea::MAGIC;
+    sActual.magicEnd = TraceOSArea::MAGIC;
 }
 
-}  // namespace
+void TraceOS::PruneProcessSlots()
+{
+    uint32_t known;
+    {
+        std::lock_guard<std::mutex> guard(sStatisticsLock);
+        known = sActual.knownPids;
+    }
+    if (known <= PRUNE_ABOVE) {
+        return;
+    }
+    pruneAt(known - 1);
+    if (sPruneCursor >= known - 1) {
+        sPruneCursor = PRUNE_FIRST_POSITION;
+    }
+    pruneAt(sPruneCursor++);
+}
 
 void TraceOS::SetSwitch(bool on)
 {
@@ -208,8 +280,9 @@ void TraceOS::LogSend(const SigBase* signal, int32_t receiverPid)
     if (!isOn()) {
         return;
     }
-    logEvent(EVENT_SEND, static_cast<uint32_t>(OSUtil::GetCurrentPid()), static_cast<uint32_t>(receiverPid),
-             signal != nullptr ? signal->getType().getClassId() : 0);
+    TraceOSArea::RecordEvent(TraceOSArea::EVENT_SEND, static_cast<uint32_t>(OSUtil::GetCurrentPid()),
+                             static_cast<uint32_t>(receiverPid),
+                             signal != nullptr ? signal->getType().getClassId() : 0, true);
 }
 
 void TraceOS::LogSignalAlloc(uint32_t classId, int32_t pid)
@@ -217,7 +290,7 @@ void TraceOS::LogSignalAlloc(uint32_t classId, int32_t pid)
     if (!isOn()) {
         return;
     }
-    logEvent(EVENT_SIGNAL_ALLOC, static_cast<uint32_t>(pid), 0, classId);
+    TraceOSArea::RecordEvent(TraceOSArea::EVENT_SIGNAL_ALLOC, static_cast<uint32_t>(pid), 0, classId, true);
 }
 
 int32_t TraceOS::GetLiveCount(uint32_t classId)

@@ -19,6 +19,18 @@ struct TraceOSArea
     static constexpr uint8_t PRIORITY_UNKNOWN = 99;
     static constexpr uint8_t ENDED_OFFSET = 100;
 
+    // Kinds of the event log entries.
+    enum EventKind : uint32_t
+    {
+        EVENT_SEND = 1,
+        EVENT_SWAP_IN = 2,
+        EVENT_SIGNAL_ALLOC = 3,
+        EVENT_IRQ = 4,
+        EVENT_IRQ_SWITCH = 5,
+        EVENT_IRQ_JUMP = 6,
+        EVENT_ERROR = 7,
+    };
+
     struct Event
     {
         uint32_t ms;
@@ -117,4 +129,11 @@ struct TraceOSArea
     static TraceOSArea& Actual();
     static TraceOSArea& Last();
     static std::mutex& Lock();
+    // Guards the process, block, killed and sample tables between the two sampling processes and a
+    // dump of the actual area (the dump holds it for its whole run). Recursive, since the sampling
+    // registers blocks.
+    static std::recursive_mutex& SamplingLock();
+    // Takes the next position of the actual area's event log under the lock (the log wraps) and writes
+    // the event there after the lock is released, with the time for a timed kind.
+    static Event* RecordEvent(uint32_t kind, uint32_t first, uint32_t second, uint32_t third, bool timed);
 };

@@ -26,17 +26,6 @@ constexpr int32_t HIGH_SIGNAL_COUNT = 399;
 constexpr uint32_t PRIORITY_LOW = 30;
 constexpr uint32_t SAMPLE_STEP_MS = 500;
 
-enum EventKind
-{
-    SEND = 1,
-    SWAP_IN = 2,
-    ALLOC = 3,
-    IRQ = 4,
-    IRQ_SWITCH = 5,
-    IRQ_JUMP = 6,
-    ERROR = 7,
-};
-
 // Collects the dump's text lines into forced trace lines of at most eleven lines each, every line
 // preceded by a line feed; yields once in every 1000 lines.
 class DumpSink
@@ -161,7 +150,8 @@ std::string signalName(const TraceOSArea& area, uint32_t classId)
 
 bool isTimed(uint32_t kind)
 {
-    return kind == SEND || kind == ALLOC || kind == IRQ || kind == ERROR;
+    return kind == TraceOSArea::EVENT_SEND || kind == TraceOSArea::EVENT_SIGNAL_ALLOC || kind == TraceOSArea::EVENT_IRQ ||
+           kind == TraceOSArea::EVENT_ERROR;
 }
 
 void legend(DumpSink& sink)
@@ -195,7 +185,7 @@ std::string eventLine(const TraceOSArea& area, const TraceOSArea::Event& event)
     const unsigned long block = event.block;
     switch (event.kind)
     {
-    case SEND:
+    case TraceOSArea::EVENT_SEND:
     {
         const int32_t sender = static_cast<int32_t>(event.values[0]);
         return TraceFormat("%10lu.%03lu %s S  %-26s -> %-26s | %s", ms, us, priorityTag(area, sender).c_str(),
@@ -203,29 +193,29 @@ std::string eventLine(const TraceOSArea& area, const TraceOSArea::Event& event)
                            processText(area, static_cast<int32_t>(event.values[1])).c_str(),
                            signalName(area, event.values[2]).c_str());
     }
-    case SWAP_IN:
+    case TraceOSArea::EVENT_SWAP_IN:
     {
         const int32_t pid = static_cast<int32_t>(event.values[0]);
         return TraceFormat("               %s P  %-26s |", priorityTag(area, pid).c_str(),
                            processText(area, pid).c_str());
     }
-    case ALLOC:
+    case TraceOSArea::EVENT_SIGNAL_ALLOC:
     {
         const int32_t pid = static_cast<int32_t>(event.values[0]);
         return TraceFormat("%10lu.%03lu %s A  %-26s a  %-26s | %s", ms, us, priorityTag(area, pid).c_str(),
                            processText(area, pid).c_str(), "", signalName(area, event.values[2]).c_str());
     }
-    case IRQ:
+    case TraceOSArea::EVENT_IRQ:
         return TraceFormat("%10lu.%03lu iii I  %s 0x%08lx", ms, us, event.values[0] < 6 ? irqNames[event.values[0]] : "???",
                            block);
-    case IRQ_SWITCH:
+    case TraceOSArea::EVENT_IRQ_SWITCH:
         return TraceFormat("               iii IS        %s 0x%08lx",
                            event.values[0] < 9 ? sourceNames[event.values[0]] : "???", block);
-    case IRQ_JUMP:
+    case TraceOSArea::EVENT_IRQ_JUMP:
         return TraceFormat("               iii IJ         %lu 0x%08lX 0x%08lx",
                            static_cast<unsigned long>(event.values[0]), static_cast<unsigned long>(event.values[1]),
                            block);
-    case ERROR:
+    case TraceOSArea::EVENT_ERROR:
         return TraceFormat("%10lu.%03lu 0x%08lx EE ERROR code: %lu (=0x%lX) - extra1: %lu (=0x%lX) - extra2: %lu (=0x%lX)",
                            ms, us, block, static_cast<unsigned long>(event.values[0]),
                            static_cast<unsigned long>(event.values[0]), static_cast<unsigned long>(event.values[1]),
@@ -262,7 +252,7 @@ void captureSummary(const TraceOSArea& area, DumpSink& sink)
     uint32_t last = 0;
     for (const TraceOSArea::Event& event : area.eventLog)
     {
-        if (event.kind != SEND && event.kind != ALLOC)
+        if (event.kind != TraceOSArea::EVENT_SEND && event.kind != TraceOSArea::EVENT_SIGNAL_ALLOC)
             continue;
         first = std::min(first, event.ms);
         last = std::max(last, event.ms);
@@ -412,14 +402,16 @@ void dumpStats(TraceOSArea& area, bool actual, DumpSink& sink)
         const int32_t first = static_cast<int32_t>(event.values[0]);
         switch (event.kind)
         {
-        case SWAP_IN:
+        case TraceOSArea::EVENT_SWAP_IN:
             ++processes[first].scheduled;
+            if (priorityTag(area, first) == "bg ")
+                processes[first].background = true;
             break;
-        case ALLOC:
+        case TraceOSArea::EVENT_SIGNAL_ALLOC:
             ++processes[first].allocs;
             ++signals[event.values[2]].first;
             break;
-        case SEND:
+        case TraceOSArea::EVENT_SEND:
             ++processes[first].sent;
             ++processes[static_cast<int32_t>(event.values[1])].received;
             ++signals[event.values[2]].second;
@@ -433,18 +425,23 @@ void dumpStats(TraceOSArea& area, bool actual, DumpSink& sink)
     captureSummary(area, sink);
     sink.line("====================================");
 
+    // A background process that was scheduled is tagged "pbg" in these lists.
+    auto tag = [&](int32_t pid) {
+        const auto found = processes.find(pid);
+        return found != processes.end() && found->second.background ? std::string("pbg") : priorityTag(area, pid);
+    };
     sink.line("processes referenced in this capture");
     std::map<std::string, int32_t> byName;
     for (const auto& entry : processes)
         byName[processText(area, entry.first)] = entry.first;
     sink.line("  - sort by name -");
     for (const auto& entry : byName)
-        sink.line(TraceFormat("%-26s %s 0x%08lx", entry.first.c_str(), priorityTag(area, entry.second).c_str(),
+        sink.line(TraceFormat("%-26s %s 0x%08lx", entry.first.c_str(), tag(entry.second).c_str(),
                               static_cast<unsigned long>(static_cast<uint32_t>(entry.second))));
     sink.line("  - sort by pid -");
     for (const auto& entry : processes)
         sink.line(TraceFormat("0x%08lx %s %-26s", static_cast<unsigned long>(static_cast<uint32_t>(entry.first)),
-                              priorityTag(area, entry.first).c_str(), processText(area, entry.first).c_str()));
+                              tag(entry.first).c_str(), processText(area, entry.first).c_str()));
     sink.line("blocks referenced in this capture");
     blockTable(area, sink);
     sink.line("signals referenced in this capture");
@@ -476,7 +473,7 @@ void dumpStats(TraceOSArea& area, bool actual, DumpSink& sink)
         const ProcessCounts& counts = entry.second;
         const std::string scheduled =
             counts.scheduled > 0 ? TraceFormat("%10lu", static_cast<unsigned long>(counts.scheduled)) : "         ?";
-        sink.line(TraceFormat("%s %-40s %s   %10lu   %10lu   %10lu", priorityTag(area, entry.first).c_str(), name.c_str(),
+        sink.line(TraceFormat("%s %-40s %s   %10lu   %10lu   %10lu", tag(entry.first).c_str(), name.c_str(),
                               scheduled.c_str(), static_cast<unsigned long>(counts.allocs),
                               static_cast<unsigned long>(counts.sent), static_cast<unsigned long>(counts.received)));
         for (const TraceOSArea::Killed& killed : area.killed)
@@ -493,7 +490,7 @@ void dumpStats(TraceOSArea& area, bool actual, DumpSink& sink)
         {
             const TraceOSArea::Process* process = findProcess(area, entry.first);
             scheduledByPriority[process != nullptr ? process->priority % TraceOSArea::ENDED_OFFSET : 0].insert(
-                TraceFormat("%s %-40s %10lu", priorityTag(area, entry.first).c_str(), name.c_str(),
+                TraceFormat("%s %-40s %10lu", tag(entry.first).c_str(), name.c_str(),
                             static_cast<unsigned long>(counts.scheduled)));
         }
     }
@@ -696,9 +693,17 @@ TraceOSArea& shownArea(bool actual)
     return actual ? TraceOSArea::Actual() : TraceOSArea::Last();
 }
 
+// Keeps the sampling processes out of the actual area while a dump reads it.
+std::unique_lock<std::recursive_mutex> holdSampling(bool actual)
+{
+    return actual ? std::unique_lock<std::recursive_mutex>(TraceOSArea::SamplingLock())
+                  : std::unique_lock<std::recursive_mutex>();
+}
+
 int GetOSTrace(StringTokenizer& arguments)
 {
     const bool actual = showActualRun(arguments);
+    const auto sampling = holdSampling(actual);
     title("oslog ", actual);
     DumpSink sink;
     dumpDebugLog(shownArea(actual), actual, sink);
@@ -709,6 +714,7 @@ int GetOSTraceOthers(StringTokenizer& arguments)
 {
     const bool actual = showActualRun(arguments);
     TraceOSArea& area = shownArea(actual);
+    const auto sampling = holdSampling(actual);
     title("osstats", actual);
     {
         DumpSink sink;

@@ -12,13 +12,6 @@
 
 namespace
 {
-// Event kinds of the event log.
-constexpr uint32_t EVENT_SWAP_IN = 2;
-constexpr uint32_t EVENT_IRQ = 4;
-constexpr uint32_t EVENT_IRQ_SWITCH = 5;
-constexpr uint32_t EVENT_IRQ_JUMP = 6;
-constexpr uint32_t EVENT_ERROR = 7;
-
 constexpr uint32_t HIGH_PERIOD_MS = 500;
 constexpr uint32_t LOW_PERIOD_MS = 240;
 constexpr int HIGH_PRIORITY = 0;
@@ -27,44 +20,22 @@ constexpr uint32_t UPKEEP_EVERY = 64;
 constexpr uint32_t UNKNOWN_PRIORITY_WEIGHT = 1000;
 constexpr uint32_t NO_BLOCK_INDEX = 255;
 
-TraceOSArea actualArea;
-TraceOSArea lastArea;
-std::mutex statisticsLock;
+constexpr uint32_t PRUNE_EVERY = 5;
 
-std::atomic<bool> resetDone{false};
+std::recursive_mutex samplingLock;
+
 std::atomic<bool> recordStart{false};
 std::atomic<int32_t> debugCounter{0};
 TraceOSProcess* highProcess = nullptr;
 TraceOSProcess* lowProcess = nullptr;
 uint32_t sampleCalls = 0;
+uint32_t highPeriods = 0;
 bool sampleRequested = true;
 bool lowMarkedSinceSample = false;
 
 bool isOn()
 {
     return TraceOS::GetSwitch();
-}
-
-// Takes the next event position under the lock and writes the event after it.
-void logEvent(uint32_t kind, uint32_t first, uint32_t second, uint32_t third, bool timed,
-              TraceOSArea::Event** written = nullptr)
-{
-    TraceOSArea& area = actualArea;
-    uint32_t position;
-    {
-        std::lock_guard<std::mutex> guard(statisticsLock);
-        position = area.eventPosition < TraceOS::EVENT_LOG_SIZE ? area.eventPosition : 0;
-        area.eventPosition = position + 1;
-    }
-    TraceOSArea::Event& event = area.eventLog[position];
-    event.kind = kind;
-    event.values[0] = first;
-    event.values[1] = second;
-    event.values[2] = third;
-    if (timed)
-        event.ms = OSUtil::GetMsTicks(&event.microseconds);
-    if (written != nullptr)
-        *written = &event;
 }
 
 void copyName(char* target, const std::string& name)
@@ -75,7 +46,7 @@ void copyName(char* target, const std::string& name)
 
 TraceOSArea::Killed& nextKilled()
 {
-    TraceOSArea& area = actualArea;
+    TraceOSArea& area = TraceOSArea::Actual();
     if (area.killedPosition >= TraceOSArea::KILLED_ENTRIES)
         area.killedPosition = 0;
     return area.killed[area.killedPosition++];
@@ -115,7 +86,7 @@ char kindCharacter(int kind)
 // empty entries at the end.
 void upkeepProcessTable()
 {
-    TraceOSArea& area = actualArea;
+    TraceOSArea& area = TraceOSArea::Actual();
     for (uint32_t index = 0; index < area.processesInUse; ++index)
     {
         TraceOSArea::Process& process = area.processes[index];
@@ -154,35 +125,14 @@ void stopProcess(TraceOSProcess*& process)
 void highPeriod()
 {
     TraceOS::SampleActivity();
+    if (++highPeriods % PRUNE_EVERY == 0)
+        TraceOS::PruneProcessSlots();
 }
 } // namespace
 
-TraceOSArea& TraceOSArea::Actual()
+std::recursive_mutex& TraceOSArea::SamplingLock()
 {
-    return actualArea;
-}
-
-TraceOSArea& TraceOSArea::Last()
-{
-    return lastArea;
-}
-
-std::mutex& TraceOSArea::Lock()
-{
-    return statisticsLock;
-}
-
-void TraceOS::Reset(bool keep)
-{
-    if (resetDone.exchange(true))
-        return;
-    std::lock_guard<std::mutex> guard(statisticsLock);
-    std::memcpy(static_cast<void*>(&lastArea), &actualArea, sizeof(TraceOSArea));
-    if (keep)
-        return;
-    std::memset(static_cast<void*>(&actualArea), 0, sizeof(TraceOSArea));
-    actualArea.magicStart = TraceOSArea::MAGIC;
-    actualArea.magicEnd = TraceOSArea::MAGIC;
+    return samplingLock;
 }
 
 void TraceOS::Start(bool on)
@@ -211,8 +161,7 @@ void TraceOS::LogError(uint32_t code, uint32_t extra1, uint32_t extra2)
 {
     if (!isOn())
         return;
-    TraceOSArea::Event* event = nullptr;
-    logEvent(EVENT_ERROR, code, extra1, extra2, true, &event);
+    const TraceOSArea::Event* event = TraceOSArea::RecordEvent(TraceOSArea::EVENT_ERROR, code, extra1, extra2, true);
     TraceOSArea::Error error = {};
     error.ms = event->ms;
     error.microseconds = event->microseconds;
@@ -222,8 +171,8 @@ void TraceOS::LogError(uint32_t code, uint32_t extra1, uint32_t extra2)
     error.extra1 = extra1;
     error.extra2 = extra2;
     copyName(error.processName, OSUtil::GetProcessName(-1));
-    TraceOSArea& area = actualArea;
-    std::lock_guard<std::mutex> guard(statisticsLock);
+    TraceOSArea& area = TraceOSArea::Actual();
+    std::lock_guard<std::mutex> guard(TraceOSArea::Lock());
     const uint32_t last = area.lastErrorPosition < TraceOSArea::ERROR_ENTRIES ? area.lastErrorPosition : 0;
     area.lastErrorPosition = last + 1;
     area.lastErrors[last] = error;
@@ -234,9 +183,9 @@ void TraceOS::LogError(uint32_t code, uint32_t extra1, uint32_t extra2)
 
 void TraceOS::LogSwapIn(int32_t pid)
 {
-    logEvent(EVENT_SWAP_IN, static_cast<uint32_t>(pid), 0, 0, false);
-    TraceOSArea& area = actualArea;
-    std::lock_guard<std::mutex> guard(statisticsLock);
+    TraceOSArea::RecordEvent(TraceOSArea::EVENT_SWAP_IN, static_cast<uint32_t>(pid), 0, 0, false);
+    TraceOSArea& area = TraceOSArea::Actual();
+    std::lock_guard<std::recursive_mutex> sampling(samplingLock);
     uint32_t index = 0;
     while (index < area.processesInUse && area.processes[index].pid != pid)
         ++index;
@@ -256,19 +205,19 @@ void TraceOS::LogSwapIn(int32_t pid)
 void TraceOS::LogIrq(uint32_t number)
 {
     if (isOn())
-        logEvent(EVENT_IRQ, number, 0, 0, true);
+        TraceOSArea::RecordEvent(TraceOSArea::EVENT_IRQ, number, 0, 0, true);
 }
 
 void TraceOS::LogIrqSwitch(uint32_t source)
 {
     if (isOn())
-        logEvent(EVENT_IRQ_SWITCH, source, 0, 0, false);
+        TraceOSArea::RecordEvent(TraceOSArea::EVENT_IRQ_SWITCH, source, 0, 0, false);
 }
 
 void TraceOS::LogIrqJump(uint32_t line, uint32_t value)
 {
     if (isOn())
-        logEvent(EVENT_IRQ_JUMP, line, value, 0, false);
+        TraceOSArea::RecordEvent(TraceOSArea::EVENT_IRQ_JUMP, line, value, 0, false);
 }
 
 void TraceOS::CheckTickSignals()
@@ -276,9 +225,9 @@ void TraceOS::CheckTickSignals()
     const uint32_t slot = GetClassSlot(TickSignal::classId());
     if (!isOn() || slot >= CLASS_SLOTS - 1)
         return;
-    TraceOSArea& area = actualArea;
+    TraceOSArea& area = TraceOSArea::Actual();
     const int32_t live = GetLiveCount(TickSignal::classId());
-    std::lock_guard<std::mutex> guard(statisticsLock);
+    std::lock_guard<std::mutex> guard(TraceOSArea::Lock());
     if (live / 100 == area.lastTickHundreds)
         return;
     TraceOSArea::Tick& tick = area.ticks[area.tickPosition];
@@ -297,15 +246,16 @@ void TraceOS::MarkStartTime()
 {
     if (!recordStart.load())
         return;
-    actualArea.startMs = OSUtil::GetMsTicks();
-    actualArea.startSeconds = OSUtil::GetTime();
+    TraceOSArea::Actual().startMs = OSUtil::GetMsTicks();
+    TraceOSArea::Actual().startSeconds = OSUtil::GetTime();
 }
 
 uint32_t TraceOS::RegisterBlock(int32_t block)
 {
+    std::lock_guard<std::recursive_mutex> sampling(samplingLock);
     if (block == -1)
         return NO_BLOCK_INDEX;
-    TraceOSArea& area = actualArea;
+    TraceOSArea& area = TraceOSArea::Actual();
     int32_t freeSlot = -1;
     for (uint32_t index = 0; index < TraceOSArea::BLOCK_ENTRIES; ++index)
     {
@@ -341,7 +291,8 @@ uint32_t TraceOS::RegisterBlock(int32_t block)
 
 void TraceOS::SampleActivity()
 {
-    TraceOSArea& area = actualArea;
+    std::lock_guard<std::recursive_mutex> sampling(samplingLock);
+    TraceOSArea& area = TraceOSArea::Actual();
     if (++sampleCalls % UPKEEP_EVERY == 0)
         upkeepProcessTable();
     TraceOSArea::Sample* sample = nullptr;
@@ -397,7 +348,8 @@ void TraceOS::SampleActivity()
 
 void TraceOS::MarkLowPriorityActive()
 {
-    TraceOSArea& area = actualArea;
+    std::lock_guard<std::recursive_mutex> sampling(samplingLock);
+    TraceOSArea& area = TraceOSArea::Actual();
     TraceOSArea::Sample& sample = area.samples[area.samplePosition];
     if (sample.priority != LOW_PRIORITY)
         sample = {0, 1, OSUtil::GetCurrentPid(), LOW_PRIORITY};

@@ -36,7 +36,11 @@ struct ServerState
     std::map<int32_t, std::string> blockNames;
 
     // Guards the shared blocks and the asynchronous receivers: changes are rare, reads are short.
+    // Changes are made on a copy under routingChange and then put in place under routingLock, so
+    // that a panic of the block map ("Too many blocks", "Block not found") never holds the lock
+    // that trace lines need.
     std::shared_mutex routingLock;
+    std::mutex routingChange;
     BlockMap<int32_t> sharedBlocks;
     BlockMap<TraceAsyncReceiver*> asyncReceivers;
 
@@ -67,6 +71,22 @@ int32_t lookup(const BlockMap<int32_t>& table, int32_t block)
         if (table.SlotAt(index).block == block && block != BlockMap<int32_t>::FREE_BLOCK)
             return table.SlotAt(index).value;
     return 0;
+}
+
+// Changes one of the routing tables (shared blocks, asynchronous receivers) through a copy.
+template <typename Table, typename Change>
+void changeRoutingTable(Table ServerState::*table, Change change)
+{
+    ServerState& server = state();
+    std::lock_guard<std::mutex> changing(server.routingChange);
+    Table changed;
+    {
+        std::shared_lock<std::shared_mutex> guard(server.routingLock);
+        changed = server.*table;
+    }
+    change(changed);
+    std::unique_lock<std::shared_mutex> guard(server.routingLock);
+    server.*table = changed;
 }
 
 void sendCopy(const std::string& text, int32_t pid)
@@ -172,13 +192,6 @@ void handToAsyncReceivers(const SigTrace& line, uint32_t bits, const TraceBlockM
         if (receiver != nullptr)
             receiver->receiveTraceLine(text);
 }
-
-void receiveForcedLine(const char* file, int line, const std::string& text)
-{
-    SigTraceStream* traceLine = TraceBegin(file, line);
-    traceLine->stream() << text;
-    TraceEndForced(traceLine);
-}
 } // namespace
 
 void TraceServer::Init()
@@ -186,7 +199,6 @@ void TraceServer::Init()
     ServerState& server = state();
     if (server.started.exchange(true))
         return;
-    SetTraceForcedReceiver(&receiveForcedLine);
     TraceShell::SetShellBlockToCurrent();
     RegisterShellWords();
     TraceRegistry::instance().sortFunctions();
@@ -214,9 +226,10 @@ void TraceServer::RegisterBlock(int32_t block, const char* name, int kind, bool 
     }
     if (kind == BLOCK_SHARED)
     {
-        std::unique_lock<std::shared_mutex> guard(server.routingLock);
-        if (!server.sharedBlocks.Contains(block))
-            server.sharedBlocks.Insert(block, block);
+        changeRoutingTable(&ServerState::sharedBlocks, [block](BlockMap<int32_t>& shared) {
+            if (!shared.Contains(block))
+                shared.Insert(block, block);
+        });
     }
     else if (kind == BLOCK_CORE && server.firstCorePending.exchange(false))
     {
@@ -239,9 +252,10 @@ void TraceServer::UnregisterBlock(int32_t block)
         std::lock_guard<std::mutex> guard(server.nameLock);
         server.blockNames.erase(block);
     }
-    std::unique_lock<std::shared_mutex> guard(server.routingLock);
-    if (server.sharedBlocks.Contains(block))
-        server.sharedBlocks.Remove(block);
+    changeRoutingTable(&ServerState::sharedBlocks, [block](BlockMap<int32_t>& shared) {
+        if (shared.Contains(block))
+            shared.Remove(block);
+    });
 }
 
 std::vector<std::pair<std::string, std::string>> TraceServer::ListBlocks()
@@ -332,21 +346,20 @@ void TraceServer::RemoveOutPID(int32_t pid)
 
 void TraceServer::SetAsyncReceiver(TraceAsyncReceiver* receiver)
 {
-    ServerState& server = state();
     const int32_t block = OSUtil::GetCurrentBlock();
-    std::unique_lock<std::shared_mutex> guard(server.routingLock);
-    if (server.asyncReceivers.Contains(block))
-        server.asyncReceivers.Set(block, receiver);
-    else
-        server.asyncReceivers.Insert(block, receiver);
+    changeRoutingTable(&ServerState::asyncReceivers, [block, receiver](BlockMap<TraceAsyncReceiver*>& receivers) {
+        if (receivers.Contains(block))
+            receivers.Set(block, receiver);
+        else
+            receivers.Insert(block, receiver);
+    });
 }
 
 void TraceServer::ClearAsyncReceiver()
 {
-    ServerState& server = state();
     const int32_t block = OSUtil::GetCurrentBlock();
-    std::unique_lock<std::shared_mutex> guard(server.routingLock);
-    server.asyncReceivers.Remove(block);
+    changeRoutingTable(&ServerState::asyncReceivers,
+                       [block](BlockMap<TraceAsyncReceiver*>& receivers) { receivers.Remove(block); });
 }
 
 void TraceServer::ExecuteCommand(const std::string& command)

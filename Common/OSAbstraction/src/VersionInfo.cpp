@@ -164,10 +164,12 @@ void VersionInfo::Init(int coreType)
 void VersionInfo::Deinit()
 {
     const int32_t block = callingBlock();
-    const TableEntry& entry = table().Get(block);
     if (!table().Contains(block))
+    {
+        table().Get(block);  // the block map's "Block not found" panic
         return;
-    if (!isLocalCoreType(entry.coreType))
+    }
+    if (!isLocalCoreType(table().Get(block).coreType))
     {
         PANIC(INVALID_CORE_TYPE);
         return;

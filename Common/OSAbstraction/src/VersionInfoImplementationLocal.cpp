@@ -89,7 +89,9 @@ bool VersionInfoImplementationLocal::StoreStaticValue(const std::string& key, co
         }
         return false;
     }
-    if (store->Store(key, value))
+    // Only the resident firmware, which must stay able to load a new main firmware, makes room by
+    // dropping entries of keys it does not know.
+    if (store->Store(key, value, resident))
         return true;
     if (!resident)
         PANIC("StoreStaticValue: couldn't find key or free entry");
@@ -261,6 +263,5 @@ void VersionInfoImplementationLocal::CheckTypeAllowed(const std::string& typeTex
 
 void VersionInfoImplementationLocal::UpdateRevisionLetter()
 {
-    CheckTypeAllowed(type);
     revisionLetter = IsRevisionLetterType(type);
 }

@@ -20,29 +20,24 @@ const char* const KNOWN_KEYS[] = {"Type",         "OrigType",    "TrueType",   "
 // Longest part of a line that is kept; anything longer than a field is too long already.
 constexpr size_t LINE_KEEP = 64;
 
-// One line without its line end ("\n" or "\r\n"): at most LINE_KEEP characters of it are kept,
-// length counts all of them. False at the end of the file when nothing was read.
+// One line without its line end and without carriage returns, which no key or value holds (files
+// written on another system end their lines with "\r\n"): at most LINE_KEEP characters of it are
+// kept, length counts all of them. False at the end of the file when nothing was read.
 bool readLine(FILE* file, std::string& line, size_t& length)
 {
     line.clear();
     length = 0;
     bool any = false;
-    int previous = 0;
     for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
     {
         any = true;
         if (c == '\n')
             break;
+        if (c == '\r')
+            continue;
         if (line.size() < LINE_KEEP)
             line.push_back(static_cast<char>(c));
         ++length;
-        previous = c;
-    }
-    if (previous == '\r')
-    {
-        if (line.size() == length)
-            line.pop_back();
-        --length;
     }
     return any;
 }
@@ -109,37 +104,38 @@ void VersionStore::load()
     FILE* file = FileSystem::fopenShared(FileSystem::FLASH, FILE_NAME, "r");
     if (file == nullptr)
         return;
-    std::string line;
-    size_t length = 0;
-    if (readLine(file, line, length))
+    std::string key;
+    size_t keyLength = 0;
+    bool haveKey = false;
+    unsigned count = ENTRY_COUNT;
+    if (readLine(file, key, keyLength) && !StringTokenizer(key, " \t").GetUnsignedDec(0, count))
     {
-        unsigned count = 0;
-        if (!StringTokenizer(line, " \t").GetUnsignedDec(0, count))
+        TRACE_FORCE_STREAM("VersInfo.txt: no entry count, reading up to " << ENTRY_COUNT << " entries");
+        count = ENTRY_COUNT;
+        haveKey = true;
+    }
+    std::string value;
+    size_t valueLength = 0;
+    for (int index = 0; index < static_cast<int>(count) && index < ENTRY_COUNT; ++index)
+    {
+        if (!haveKey && !readLine(file, key, keyLength))
+            break;
+        haveKey = false;
+        if (!readLine(file, value, valueLength))
+            break;
+        if (keyLength == 0 || keyLength > MAX_KEY_LENGTH)
         {
-            TRACE_FORCE_STREAM("VersInfo.txt: unreadable entry count, reading up to " << ENTRY_COUNT
-                                                                                      << " entries");
-            count = ENTRY_COUNT;
+            TRACE_FORCE_STREAM("VersInfo.txt: " << (keyLength == 0 ? "empty key line" : "key line too long")
+                                                << ", entry " << index << " skipped");
+            continue;
         }
-        std::string value;
-        size_t valueLength = 0;
-        for (int index = 0; index < static_cast<int>(count) && index < ENTRY_COUNT; ++index)
-        {
-            if (!readLine(file, line, length) || !readLine(file, value, valueLength))
-                break;
-            if (length == 0 || length > MAX_KEY_LENGTH)
-            {
-                TRACE_FORCE_STREAM("VersInfo.txt: " << (length == 0 ? "empty key line" : "key line too long")
-                                                    << ", entry " << index << " skipped");
-                continue;
-            }
-            if (valueLength > MAX_VALUE_LENGTH)
-                TRACE_FORCE_STREAM("VersInfo.txt: value of " << line << " too long, cut to " << MAX_VALUE_LENGTH
-                                                             << " characters");
-            Entry& entry = entries[index];
-            copyField(entry.key, sizeof(entry.key), line);
-            copyField(entry.value, MAX_VALUE_LENGTH + 1, value);
-            entry.valid = VALID_MARK;
-        }
+        if (valueLength > MAX_VALUE_LENGTH)
+            TRACE_FORCE_STREAM("VersInfo.txt: value of " << key << " too long, cut to " << MAX_VALUE_LENGTH
+                                                         << " characters");
+        Entry& entry = entries[index];
+        copyField(entry.key, sizeof(entry.key), key);
+        copyField(entry.value, MAX_VALUE_LENGTH + 1, value);
+        entry.valid = VALID_MARK;
     }
     FileSystem::fclose(file);
 }
@@ -171,7 +167,7 @@ bool VersionStore::Lookup(const std::string& key, std::string& value) const
     return false;
 }
 
-bool VersionStore::Store(const std::string& key, const std::string& value)
+bool VersionStore::Store(const std::string& key, const std::string& value, bool freeUnknownWhenFull)
 {
     std::lock_guard<std::mutex> guard(mutex);
     int chosen = -1;
@@ -185,7 +181,7 @@ bool VersionStore::Store(const std::string& key, const std::string& value)
             chosen = index;
     }
     if (chosen < 0)
-        chosen = highestFree >= 0 ? highestFree : freeUnknownEntries();
+        chosen = highestFree >= 0 ? highestFree : freeUnknownWhenFull ? freeUnknownEntries() : -1;
     if (chosen < 0)
         return false;
     Entry& entry = entries[chosen];

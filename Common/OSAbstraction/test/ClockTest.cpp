@@ -23,9 +23,25 @@ bool readsWithinOneSecond(uint32_t (&counters)[3])
     }
     return false;
 }
+
+// Sets the calendar clock back to the host zone's time when it goes, as it was before main.
+struct CalendarClockRestorer
+{
+    ~CalendarClockRestorer()
+    {
+        const int64_t zone = Clock::HostZoneOffsetSeconds();
+        for (;;)
+        {
+            int64_t host = Clock::RealtimeSeconds();
+            OSUtil::SetTime(host + zone);
+            if (Clock::RealtimeSeconds() == host)
+                return;
+        }
+    }
+};
 } // namespace
 
-// Runs first: no other test of this program has set the calendar clock yet.
+// The tests that set the calendar clock set it back afterwards.
 TEST(ClockTest, CalendarClockStartsAtTheHostZoneTime)
 {
     int64_t difference = OSUtil::GetTime() - Clock::RealtimeSeconds();
@@ -125,6 +141,7 @@ TEST(ClockTest, SetTimeMovesOnlyTheFirmwareClock)
         {0, "1970-01-01 00:00:0"},
         {951782400, "2000-02-29 00:00:0"},
     };
+    CalendarClockRestorer restorer;
     for (const auto& c : cases)
     {
         int64_t host = Clock::RealtimeSeconds();
@@ -145,6 +162,7 @@ TEST(ClockTest, SetTimeMovesOnlyTheFirmwareClock)
 TEST(ClockTest, TimeStringIsTheHostsUtcTime)
 {
     // The firmware's offset does not enter the text.
+    CalendarClockRestorer restorer;
     OSUtil::SetTime(0);
     char before[64];
     char after[64];

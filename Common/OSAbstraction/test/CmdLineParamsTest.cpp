@@ -100,3 +100,16 @@ TEST(CmdLineParamsTest, StoreIsEmptyUntilSetAndReplacedAsAWhole)
     }
     EXPECT_EQ("", GetCmdLineParams());
 }
+
+TEST(CmdLineParamsTest, HostArgumentsAreJoinedWithSingleBlanks)
+{
+    const char* const arguments[] = {"/opt/pelko/PelkoHost", "/ROOTDIR", "/tmp/root dir", "", "/NOCAP", nullptr};
+    const std::string line = JoinCommandLine(5, arguments);
+    EXPECT_EQ("/opt/pelko/PelkoHost /ROOTDIR /tmp/root dir  /NOCAP", line);
+    // A value holding a blank reaches the firmware as two words, as it did from the dialog's own line.
+    CmdLineParams params(line);
+    EXPECT_EQ(std::make_pair(std::string("/tmp/root"), true), params.GetValue("/rootdir"));
+    EXPECT_TRUE(params.HasWord("/NOCAP"));
+    EXPECT_EQ("", JoinCommandLine(0, arguments));
+    EXPECT_EQ("", JoinCommandLine(1, nullptr));
+}

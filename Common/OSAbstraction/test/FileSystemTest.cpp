@@ -1,10 +1,10 @@
 #include "FileSystem.h"
 #include "FileSystemBlockThread.h"
+#include "FileSystemForcedLines.h"
 #include "FileSystemRules.h"
 #include "FileSystemTestRoot.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
-#include "TraceForced.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -22,47 +20,7 @@ namespace
 {
 const std::string ERROR_PATH = ":?/_Error";
 
-std::string ReadHost(const std::string& host)
-{
-    std::ifstream in(host, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-// Collects the forced trace lines while it lives.
-class ForcedLines
-{
-public:
-    ForcedLines()
-    {
-        Lines().clear();
-        SetTraceForcedReceiver(&Receive);
-    }
-    ~ForcedLines() { SetTraceForcedReceiver(nullptr); }
-    std::vector<std::string> Get() const
-    {
-        std::lock_guard<std::mutex> guard(Lock());
-        return Lines();
-    }
-
-private:
-    static void Receive(const char*, int, const std::string& text)
-    {
-        std::lock_guard<std::mutex> guard(Lock());
-        Lines().push_back(text);
-    }
-    static std::mutex& Lock()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-    static std::vector<std::string>& Lines()
-    {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-};
+using ForcedLines = FileSystemForcedLines;
 }  // namespace
 
 TEST(FileSystemTest, InitPreparesTheDriveFoldersOncePerRoot)
@@ -135,13 +93,13 @@ TEST(FileSystemTest, OpenCreatesFoldersForWritingOnly)
     ASSERT_NE(file, nullptr);
     std::fputs("hello", file);
     EXPECT_TRUE(FileSystem::fclose(file));
-    EXPECT_EQ(ReadHost(root.Host("FLASH/new/dir/f.txt")), "hello");
+    EXPECT_EQ(root.Read("FLASH/new/dir/f.txt"), "hello");
 
     file = FileSystem::fopenShared(FileSystem::FLASH, "new/dir/f.txt", "a");
     ASSERT_NE(file, nullptr);
     std::fputs(" world", file);
     EXPECT_TRUE(FileSystem::fclose(file));
-    EXPECT_EQ(ReadHost(root.Host("FLASH/new/dir/f.txt")), "hello world");
+    EXPECT_EQ(root.Read("FLASH/new/dir/f.txt"), "hello world");
 
     EXPECT_EQ(FileSystem::fopen(FileSystem::NONE, "x.txt", "w"), nullptr);
     EXPECT_EQ(FileSystem::fopen(static_cast<FileSystem::Drive>(6), "x.txt", "w"), nullptr);
@@ -178,6 +136,25 @@ TEST(FileSystemTest, OpenHandlesAreCountedAndReportedByTheLastDeinit)
     FileSystem::Deinit(false);
     FileSystem::Deinit(false);
     EXPECT_TRUE(lines.Get().empty());
+    FileSystem::Init(false);
+}
+
+TEST(FileSystemTest, ASearchLeftOpenIsReportedByTheLastDeinit)
+{
+    FileSystemTestRoot root;
+    root.Write("FLASH/x.txt", "x");
+    FileSystem::FindData data;
+    FileSystem::SearchHandle search = FileSystem::fFirst(FileSystem::FLASH, "", data, "*");
+    ASSERT_NE(search, FileSystem::INVALID_SEARCH_HANDLE);
+    // Counted with the trace lines off as well.
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), 1);
+    {
+        ForcedLines lines;
+        FileSystem::Deinit(false);
+        EXPECT_EQ(lines.Get(), std::vector<std::string>{"FileSystem::Deinit(): open files ..."});
+    }
+    EXPECT_TRUE(FileSystem::fClose(search));
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), 0);
     FileSystem::Init(false);
 }
 
@@ -368,26 +345,29 @@ TEST(FileSystemTest, CopiesMustFitTheReportedFreeSpace)
     int32_t start = FileSystemRules::OpenHandleCount();
 
     EXPECT_TRUE(FileSystem::copyFileShared(FileSystem::FLASH, "fits.bin", FileSystem::USB, "dir/fits.bin"));
-    EXPECT_EQ(ReadHost(root.Host("USB/dir/fits.bin")), fits);
+    EXPECT_EQ(root.Read("USB/dir/fits.bin"), fits);
     EXPECT_FALSE(FileSystem::copyFileShared(FileSystem::FLASH, "toobig.bin", FileSystem::USB, "toobig.bin"));
     EXPECT_FALSE(root.HostExists("USB/toobig.bin"));
     EXPECT_TRUE(FileSystem::copyFile(FileSystem::FLASH, "fits.bin", FileSystem::FLASH, "copy.bin"));
-    EXPECT_EQ(ReadHost(root.Host("FLASH/copy.bin")), fits);
+    EXPECT_EQ(root.Read("FLASH/copy.bin"), fits);
 
     EXPECT_FALSE(FileSystem::copyFileShared(FileSystem::FLASH, "fits.bin", FileSystem::FLASH, "fits.bin"));
     EXPECT_FALSE(FileSystem::copyFileShared(FileSystem::NONE, "fits.bin", FileSystem::USB, "n.bin"));
     EXPECT_FALSE(FileSystem::copyFileShared(FileSystem::FLASH, "fits.bin", FileSystem::NONE, "n.bin"));
     EXPECT_FALSE(FileSystem::copyFileShared(FileSystem::FLASH, "none.bin", FileSystem::USB, "n.bin"));
+    std::filesystem::create_directories(root.Host("FLASH/folder"));
+    EXPECT_FALSE(FileSystem::copyFileShared(FileSystem::FLASH, "folder", FileSystem::USB, "n.bin"));
     EXPECT_FALSE(root.HostExists("USB/n.bin"));
     EXPECT_EQ(FileSystemRules::OpenHandleCount(), start);
 }
 
-TEST(FileSystemTest, ACoreWithoutFlashAccessIsRefusedEveryFlashOperation)
+TEST(FileSystemTest, ACoreWithoutFlashAccessOpensNoFileOnFlash)
 {
     FileSystemTestRoot root(true);
     root.Write("FLASH/SlaveCore/f.txt", "f");
+    root.Write("USB/SlaveCor/u.txt", "u");
     int32_t block = OSUtil::CreateBlock("SlaveBlock", 0, "SlaveCore", false);
-    const std::string refusal = "FLASH access not allowed for this type of core";
+    const std::vector<std::string> refusal = {"FLASH access not allowed for this type of core"};
     using Drive = FileSystem::Drive;
     const Drive FLASH = FileSystem::FLASH;
     const Drive USB = FileSystem::USB;
@@ -396,67 +376,54 @@ TEST(FileSystemTest, ACoreWithoutFlashAccessIsRefusedEveryFlashOperation)
         const char* name;
         std::function<bool()> fails;
     };
-    const std::vector<Case> cases = {
+    // Every way to a file's content on FLASH opens it, and is refused.
+    const std::vector<Case> refused = {
         {"fopen", [&] { return FileSystem::fopen(FLASH, "f.txt", "r") == nullptr; }},
         {"fopenShared", [&] { return FileSystem::fopenShared(FLASH, "SlaveCore/f.txt", "r") == nullptr; }},
-        {"exists", [&] { return !FileSystem::exists(FLASH, "f.txt"); }},
-        {"remove", [&] { return !FileSystem::remove(FLASH, "f.txt"); }},
-        {"rename", [&] { return !FileSystem::rename(FLASH, "f.txt", "g.txt"); }},
-        {"mkdir", [&] { FileSystem::mkdir(FLASH, "newdir"); return true; }},
-        {"setReadOnly", [&] { return !FileSystem::setReadOnly(FLASH, "f.txt", true); }},
+        {"fopen for writing", [&] { return FileSystem::fopen(FLASH, "new.txt", "w") == nullptr; }},
         {"copyFile from", [&] { return !FileSystem::copyFile(FLASH, "f.txt", USB, "f.txt"); }},
         {"copyFile to", [&] { return !FileSystem::copyFile(USB, "u.txt", FLASH, "u.txt"); }},
-        {"fFirst", [&] {
-             FileSystem::FindData data;
-             return FileSystem::fFirst(FLASH, "", data, "*") == FileSystem::INVALID_SEARCH_HANDLE;
-         }},
-        {"getFileInfo", [&] {
-             FileSystem::FindData data;
-             return !FileSystem::getFileInfo(FLASH, "f.txt", data);
-         }},
-        {"isFile", [&] { return !FileSystem::isFile(FLASH, "f.txt"); }},
-        {"isDirectory", [&] { return !FileSystem::isDirectory(FLASH, ""); }},
-        {"listDirectory", [&] { return FileSystem::listDirectory(FLASH, "", "*").empty(); }},
-        {"listTree", [&] {
-             std::vector<FileSystem::FindData> out;
-             FileSystem::listTree(FLASH, "", out);
-             return out.empty();
-         }},
-        {"listTreePaths", [&] {
-             std::vector<std::string> out;
-             FileSystem::listTreePaths(FLASH, "", out, "*");
-             return out.empty();
-         }},
-        {"deleteDirectory", [&] { FileSystem::deleteDirectory(FLASH, ""); return true; }},
-        {"copyDirectory from", [&] { FileSystem::copyDirectory(FLASH, USB, "", nullptr); return true; }},
-        {"copyDirectory to", [&] { FileSystem::copyDirectory(USB, FLASH, "", nullptr); return true; }},
-        {"uniqueFileName", [&] {
-             std::string out;
-             return !FileSystem::uniqueFileName(FLASH, "", "f.txt", out);
-         }},
-        {"uniquePath", [&] {
-             std::string out;
-             return !FileSystem::uniquePath(FLASH, "f.txt", out);
-         }},
+        {"copyFileShared", [&] { return !FileSystem::copyFileShared(USB, "SlaveCor/u.txt", FLASH, "u.txt"); }},
     };
-    root.Write("USB/SlaveCor/u.txt", "u");
     RunInBlock(block, [&] {
-        for (const Case& c : cases)
+        for (const Case& c : refused)
         {
             PanicRecorder panics;
             EXPECT_TRUE(c.fails()) << c.name;
-            EXPECT_EQ(panics.Texts(), std::vector<std::string>{refusal}) << c.name;
+            EXPECT_EQ(panics.Texts(), refusal) << c.name;
         }
+        // What opens no file works in the core's folder, without a panic.
         PanicRecorder panics;
+        EXPECT_TRUE(FileSystem::exists(FLASH, "f.txt"));
+        EXPECT_TRUE(FileSystem::isFile(FLASH, "f.txt"));
+        EXPECT_TRUE(FileSystem::rename(FLASH, "f.txt", "g.txt"));
+        EXPECT_EQ(FileSystem::listDirectory(FLASH, "", "*"), std::vector<std::string>{"g.txt"});
         EXPECT_TRUE(FileSystem::exists(USB, "u.txt"));
         EXPECT_TRUE(panics.Texts().empty());
     });
     OSUtil::KillBlock(block);
-    EXPECT_TRUE(root.HostExists("FLASH/SlaveCore/f.txt"));
-    EXPECT_FALSE(root.HostExists("FLASH/SlaveCore/newdir"));
+    EXPECT_TRUE(root.HostExists("FLASH/SlaveCore/g.txt"));
+    EXPECT_FALSE(root.HostExists("FLASH/SlaveCore/new.txt"));
     EXPECT_FALSE(root.HostExists("FLASH/SlaveCore/u.txt"));
+    EXPECT_FALSE(root.HostExists("FLASH/u.txt"));
     EXPECT_FALSE(root.HostExists("USB/SlaveCor/f.txt"));
-    EXPECT_EQ(std::filesystem::status(root.Host("FLASH/SlaveCore/f.txt")).permissions() &
-                  std::filesystem::perms::owner_write,
-              std::filesystem::perms::owner_write);
+}
+
+TEST(FileSystemTest, TheBlockInformationOfACoreDecidesItsFlashRight)
+{
+    // The core mains store the information of the block they make for a core; the file system reads
+    // it afresh on every open.
+    FileSystemTestRoot root(true);
+    int32_t block = OSUtil::CreateBlock("CoreBlock", 0, "Core5", true);
+    RunInBlock(block, [&] {
+        PanicRecorder panics;
+        FILE* file = FileSystem::fopen(FileSystem::FLASH, "a.txt", "w");
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(FileSystem::fclose(file));
+        OSUtil::SetBlockInfo({"CoreBlock", "Core5", false});
+        EXPECT_EQ(FileSystem::fopen(FileSystem::FLASH, "a.txt", "r"), nullptr);
+        EXPECT_EQ(panics.Texts().size(), 1u);
+    });
+    OSUtil::KillBlock(block);
+    EXPECT_TRUE(root.HostExists("FLASH/Core5/a.txt"));
 }

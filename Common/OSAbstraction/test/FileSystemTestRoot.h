@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 // A root folder of its own for one test: a fresh temporary folder that becomes the file-system root
@@ -44,6 +45,14 @@ public:
         std::filesystem::path path = Host(relative);
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << content;
+    }
+    // The content of a host file below the root; empty when it cannot be read.
+    std::string Read(const std::string& relative) const
+    {
+        std::ifstream in(Host(relative), std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
     }
     bool HostExists(const std::string& relative) const
     {

@@ -97,7 +97,7 @@ TEST(FileSystemTraceTest, OpenAndCloseTraceTheHandleCount)
     EXPECT_EQ(trace.Take(), expected);
 }
 
-TEST(FileSystemTraceTest, SearchesShowTheCountWithoutChangingIt)
+TEST(FileSystemTraceTest, ARunningSearchCountsAsAnOpenHandle)
 {
     FileSystemTestRoot root;
     root.Write("USB/s/a.txt", "a");
@@ -109,10 +109,11 @@ TEST(FileSystemTraceTest, SearchesShowTheCountWithoutChangingIt)
     FileSystem::FindData data;
     FileSystem::SearchHandle search = FileSystem::fFirstShared(FileSystem::USB, "s", data, "*");
     ASSERT_NE(search, FileSystem::INVALID_SEARCH_HANDLE);
-    EXPECT_EQ(FileSystemRules::OpenHandleCount(), count);
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), count + 1);
+    EXPECT_EQ(FileSystem::fFirstShared(FileSystem::USB, "none", data, "*"), FileSystem::INVALID_SEARCH_HANDLE);
     EXPECT_TRUE(FileSystem::fClose(search));
     EXPECT_EQ(FileSystemRules::OpenHandleCount(), count);
-    std::vector<std::string> expected = {"fFirst - NumOpenHnd = " + std::to_string(count),
+    std::vector<std::string> expected = {"fFirst - NumOpenHnd = " + std::to_string(count + 1),
                                          "fClose - NumOpenHnd = " + std::to_string(count)};
     EXPECT_EQ(trace.Take(), expected);
     EXPECT_TRUE(FileSystem::fclose(open));

@@ -1,6 +1,6 @@
 #include "FileSystem.h"
 #include "FileSystemTestRoot.h"
-#include "TraceForced.h"
+#include "FileSystemForcedLines.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,13 +21,6 @@ std::vector<std::string> Sorted(std::vector<std::string> names)
     return names;
 }
 
-std::string ReadHost(const std::string& host)
-{
-    std::ifstream in(host, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // The file names below a host folder, as paths relative to it.
 std::vector<std::string> HostTree(const std::string& folder)
@@ -43,16 +34,6 @@ std::vector<std::string> HostTree(const std::string& folder)
     return Sorted(files);
 }
 
-std::vector<std::string>& ForcedLines()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-void CollectForcedLine(const char*, int, const std::string& text)
-{
-    ForcedLines().push_back(text);
-}
 }  // namespace
 
 TEST(FileSystemTreeTest, ListTreeGivesTheFilesOfEveryLevel)
@@ -72,7 +53,7 @@ TEST(FileSystemTreeTest, ListTreeGivesTheFilesOfEveryLevel)
     for (const FileSystem::FindData& file : files)
     {
         EXPECT_EQ(file.isFile, 1) << file.path;
-        EXPECT_EQ(file.size, ReadHost(root.Host("FLASH/" + file.path)).size()) << file.path;
+        EXPECT_EQ(file.size, root.Read("FLASH/" + file.path).size()) << file.path;
         paths.push_back(file.path);
     }
     EXPECT_EQ(Sorted(paths),
@@ -133,10 +114,12 @@ TEST(FileSystemTreeTest, CopyToUsbNumbersLongNames)
 
     FILE* namesFile = FileSystem::fopenShared(FileSystem::FLASH, "names.txt", "wb");
     ASSERT_NE(namesFile, nullptr);
-    ForcedLines().clear();
-    SetTraceForcedReceiver(&CollectForcedLine);
-    FileSystem::copyDirectoryShared(FileSystem::FLASH, FileSystem::USB, "logs", namesFile);
-    SetTraceForcedReceiver(nullptr);
+    std::vector<std::string> traced;
+    {
+        FileSystemForcedLines forced;
+        FileSystem::copyDirectoryShared(FileSystem::FLASH, FileSystem::USB, "logs", namesFile);
+        traced = forced.Get();
+    }
     ASSERT_TRUE(FileSystem::fclose(namesFile));
 
     std::vector<std::string> copied = HostTree(root.Host("USB"));
@@ -145,7 +128,7 @@ TEST(FileSystemTreeTest, CopyToUsbNumbersLongNames)
         EXPECT_NE(std::find(copied.begin(), copied.end(), name), copied.end()) << name;
 
     // Every file has one line "source target\r\n"; the numbers follow the order of the lines.
-    std::istringstream names(ReadHost(root.Host("FLASH/names.txt")));
+    std::istringstream names(root.Read("FLASH/names.txt"));
     std::string line;
     std::vector<std::string> lines;
     while (std::getline(names, line, '\n'))
@@ -173,7 +156,7 @@ TEST(FileSystemTreeTest, CopyToUsbNumbersLongNames)
             std::snprintf(number, sizeof number, "%05u.", counter++);
             EXPECT_EQ(target, FileSystem::GetDirectory(source) + "/" + number + FileSystem::GetExtension(source));
         }
-        EXPECT_EQ(ReadHost(root.Host("USB/" + target)), ReadHost(root.Host("FLASH/" + source))) << entry;
+        EXPECT_EQ(root.Read("USB/" + target), root.Read("FLASH/" + source)) << entry;
     }
     EXPECT_EQ(topCounter, 2u);
     EXPECT_EQ(subCounter, 2u);
@@ -183,7 +166,6 @@ TEST(FileSystemTreeTest, CopyToUsbNumbersLongNames)
     for (const std::string& entry : lines)
         expectedLines.push_back("copy " + entry.substr(0, entry.find(' ')));
     expectedLines.push_back("cd logs/sub");
-    std::vector<std::string> traced = ForcedLines();
     EXPECT_EQ(Sorted(traced), Sorted(expectedLines));
 }
 
@@ -197,7 +179,7 @@ TEST(FileSystemTreeTest, CopyFromUsbKeepsEveryName)
     FileSystem::copyDirectory(FileSystem::USB, FileSystem::FLASH, "in", namesFile);
     ASSERT_TRUE(FileSystem::fclose(namesFile));
     EXPECT_EQ(HostTree(root.Host("FLASH/in")), (std::vector<std::string>{"VeryLongName.log", "sub/AnotherLongName.log"}));
-    EXPECT_EQ(ReadHost(root.Host("FLASH/names.txt")), "");
+    EXPECT_EQ(root.Read("FLASH/names.txt"), "");
 
     // Nothing to copy: nothing happens.
     FileSystem::copyDirectoryShared(FileSystem::USB, FileSystem::FLASH, "missing", nullptr);

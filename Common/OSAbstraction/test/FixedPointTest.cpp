@@ -120,6 +120,10 @@ TEST(FixedPointTest, RefusesBadTextAndKeepsTheNumber)
         std::string("1\0.5", 4),  // embedded zero in the integer part
         std::string("1.5\0", 4),  // embedded zero in the fraction
         "1 .5",
+        "1.+5",  // a sign among the decimals
+        "1. 5",  // a blank among the decimals
+        ".-5",
+        ".+5",
     };
     for (const std::string& text : cases)
     {
@@ -504,6 +508,27 @@ TEST(FixedPointTest, FieldCodecSendsTheNumberAsItsDouble)
     EXPECT_EQ(cursor, buffer + 20);
     expectParts(read, {1, 25, 2});
     EXPECT_EQ(read.toDouble(), 1.25);
+}
+
+TEST(FixedPointTest, TruncatedStreamFailsThePassAndLeavesAUsableNumber)
+{
+    // Decimals 50 (no number has them), integer part 1, fraction 5, value 1.5.
+    const uint8_t stream[20] = {0x00, 0x00, 0x00, 0x32, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
+                                0x00, 0x05, 0x3F, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    for (uint32_t length = 0; length < sizeof(stream); ++length)
+    {
+        SCOPED_TRACE(length);
+        std::vector<uint8_t> bytes(stream, stream + length);
+        FixedPoint read(4, 25, 2);
+        uint8_t* cursor = bytes.data();
+        uint32_t room = length;
+        read.SerializeData(SerializeBase::MODE_READ, cursor, room);
+        EXPECT_TRUE(SerializeBase::failed(cursor));
+        EXPECT_EQ(room, 0u);
+        EXPECT_GE(read.getDecimals(), -1);
+        EXPECT_LE(read.getDecimals(), 9);
+        EXPECT_LE(std::strlen(read.toString()), 21u);
+    }
 }
 
 TEST(FixedPointTest, ReadDecimalsOutsideTheirRangeBecomeUndefined)

@@ -108,11 +108,21 @@ TEST(HuntTest, APendingHuntIsAnsweredWhenTheProcessStarts)
     EXPECT_EQ(OSUtil::Receive(nullptr, 0), nullptr);
 }
 
-TEST(HuntTest, AHuntSignalWithoutFactoryIsRefused)
+TEST(HuntTest, AHuntSignalWithoutFactoryIsNeverDelivered)
 {
+    // The hunt answers as without a signal; the signal, which could not be made from its copy, is gone.
     int32_t pid = -1;
-    EXPECT_FALSE(OSUtil::Hunt("MainThread", 0, &pid, new NoFactorySig()));
+    EXPECT_TRUE(OSUtil::Hunt("MainThread", 0, &pid, new NoFactorySig()));
+    EXPECT_EQ(pid, OSUtil::MAIN_THREAD_PID);
+    EXPECT_EQ(OSUtil::Receive(nullptr, 0), nullptr);
+
+    // Nor does it wait for a process of the name.
+    pid = -1;
+    EXPECT_FALSE(OSUtil::Hunt("NoFactoryLater", 0, &pid, new NoFactorySig()));
     EXPECT_EQ(pid, -1);
+    RecordingProcess owner;
+    ScopedProcess process(owner, "NoFactoryLater");
+    ASSERT_TRUE(OSUtil::WaitForExecuting(&owner, 5000, false));
     EXPECT_EQ(OSUtil::Receive(nullptr, 0), nullptr);
 }
 

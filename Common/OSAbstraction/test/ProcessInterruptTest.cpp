@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "InterruptEntry.h"
 #include "InterruptProcess.h"
 #include "OSUtil.h"
 #include "ProcessTestSupport.h"
@@ -77,7 +78,7 @@ TEST(ProcessInterruptTest, AnInterruptProcessWithoutPeriodRunsAtOnce)
     int32_t pid = OSUtil::CreateInterruptProcess(&owner, "Irq", 8000, 0, 0);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(OSUtil::GetProcessKind(pid), OSUtil::KIND_INTERRUPT);
-    EXPECT_EQ(OSUtil::GetProcessPriority(pid), 25);
+    EXPECT_EQ(OSUtil::GetProcessPriority(pid), 0);
     ASSERT_TRUE(EventuallyTrue([&] { return owner.startedWith.load() == &owner; }));
     EXPECT_TRUE(OSUtil::WaitForExecuting(&owner, 5000, false));
 
@@ -116,4 +117,76 @@ TEST(ProcessInterruptTest, AnInterruptProcessThatIgnoresTheKillRequestStillEnds)
     ASSERT_TRUE(OSUtil::WaitForExecuting(&owner, 5000, false));
     EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
     EXPECT_EQ(owner.killRequests, 1);
+}
+
+namespace
+{
+// An interrupt class on the entry layer that counts the operations the layer maps the calls onto.
+class EntryProbe : public InterruptEntry<EntryProbe>
+{
+public:
+    void onThreadStart() override { ++starts; }
+    void onPeriod() override { ++periods; }
+    void onFastSem() override { ++fastCalls; }
+    void onSignal(SigBase* signal) override
+    {
+        ++signals;
+        InterruptEntry<EntryProbe>::onSignal(signal);
+    }
+    void onThreadEnd() override
+    {
+        // The object's end runs to its end although the kill is pending.
+        OSUtil::Delay(2);
+        ++ends;
+    }
+
+    std::atomic<int> starts{0};
+    std::atomic<int> periods{0};
+    std::atomic<int> fastCalls{0};
+    std::atomic<int> signals{0};
+    std::atomic<int> ends{0};
+};
+}  // namespace
+
+TEST(ProcessInterruptTest, TheEntryLayerBindsTheObjectAndMapsEachCall)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        // A second object of the class is bound afresh after the first one's kill.
+        SCOPED_TRACE(round);
+        EntryProbe probe;
+        EXPECT_EQ(EntryProbe::getBoundInstance(), nullptr);
+        int32_t pid = OSUtil::CreateInterruptProcess(&probe, 4, "EntryProbe", 8000, 0, 0);
+        ASSERT_GT(pid, 0);
+        OSUtil::StartProcess(pid);
+        ASSERT_TRUE(EventuallyTrue([&] { return probe.starts == 1 && probe.periods >= 3; }));
+        EXPECT_EQ(EntryProbe::getBoundInstance(), &probe);
+        OSUtil::SignalFastSem(pid);
+        auto* ignored = new SigProcessCtrl();
+        OSUtil::Send(ignored, pid);  // a process-control signal without kill is dropped
+        OSUtil::Send(new ProbeSig(1), pid);
+        EXPECT_TRUE(EventuallyTrue([&] { return probe.fastCalls == 1 && probe.signals == 1; }));
+        EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+        EXPECT_EQ(probe.ends, 1);
+        EXPECT_EQ(probe.starts, 1);
+        EXPECT_FALSE(probe.running);
+        EXPECT_EQ(EntryProbe::getBoundInstance(), nullptr);
+        EXPECT_EQ(ProbeSig::alive, 0);
+    }
+}
+
+TEST(ProcessInterruptTest, APeriodicInterruptProcessHaltsWhileStopped)
+{
+    CountingInterrupt owner;
+    int32_t pid = OSUtil::CreateInterruptProcess(&owner, 4, "Halting", 8000, 0, 0);
+    OSUtil::StartProcess(pid);
+    ASSERT_TRUE(EventuallyTrue([&] { return owner.periods >= 3; }));
+    OSUtil::StopProcess(pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // it halts at its next wait
+    int halted = owner.periods;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(owner.periods, halted);
+    OSUtil::StartProcess(pid);
+    EXPECT_TRUE(EventuallyTrue([&] { return owner.periods > halted; }));
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
 }

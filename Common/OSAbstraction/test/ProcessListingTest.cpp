@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "StderrMessages.h"
 #include "StringTokenizer.h"
 #include "TraceForced.h"
+#include "TraceFunction.h"
+#include "TraceRegistry.h"
 
 namespace
 {
@@ -139,8 +142,26 @@ TEST(ProcessListingTest, ProcessTableListsEveryProcessWithItsThreadId)
         if (line.rfind(pid, 0) == 0 && line.size() > 9 && line.substr(line.size() - 9) == " - Tabled")
             found = std::stol(line.substr(std::string(pid).size())) > 0;
     EXPECT_TRUE(found);
+}
+
+TEST(ProcessListingTest, DebugCommandsAreRegisteredTraceFunctions)
+{
     const char* usages[] = {"OS_GetNameFromPID( integer pid )", "OS_GetPIDFromName( string name )",
                             "OS_IsDebuggerConnected()", "OS_ProcessTable()   -  list of all process names/IDs"};
-    for (int index = 0; index < 4; ++index)
-        EXPECT_STREQ(OS_DEBUG_COMMANDS[index].usage, usages[index]);
+    std::vector<TraceFunction*> functions = TraceRegistry::instance().getFunctions();
+    for (const char* usage : usages)
+    {
+        auto registered = std::find_if(functions.begin(), functions.end(),
+                                       [usage](TraceFunction* function) { return std::string(function->getUsage()) == usage; });
+        ASSERT_NE(registered, functions.end()) << usage;
+    }
+    auto nameFromPid = std::find_if(functions.begin(), functions.end(), [](TraceFunction* function) {
+        return std::string(function->getUsage()) == "OS_GetNameFromPID( integer pid )";
+    });
+    forcedLines().clear();
+    SetTraceForcedReceiver(&recordForcedLine);
+    StringTokenizer tokens("(0x88888888)", " (),", 0);
+    EXPECT_EQ((*nameFromPid)->call(tokens), 0);
+    SetTraceForcedReceiver(nullptr);
+    EXPECT_EQ(forcedLines(), std::vector<std::string>{"PID: 0x88888888 Name: MainThread"});
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <algorithm>
+#include <memory>
 #include <thread>
 
 #include "OSUtil.h"
@@ -41,7 +42,7 @@ TEST(ProcessTest, CreatedProcessWaitsStoppedUntilStarted)
     EXPECT_EQ(owner.state, OSUtil::STATE_CREATED);
     EXPECT_EQ(OSUtil::GetProcessName(process.pid), "Created");
     EXPECT_EQ(OSUtil::GetProcessKind(process.pid), OSUtil::KIND_OBJECT);
-    EXPECT_EQ(OSUtil::GetProcessPriority(process.pid), 25);
+    EXPECT_EQ(OSUtil::GetProcessPriority(process.pid), 0);  // the host keeps no priority
     EXPECT_EQ(OSUtil::GetBlockOfPid(process.pid), block);
     EXPECT_EQ(OSUtil::GetFastSemValue(process.pid), 0);
     EXPECT_FALSE(OSUtil::WaitForExecuting(&owner, 20, false));
@@ -330,4 +331,108 @@ TEST(ProcessTest, BlockListHoldsTheBlocksWithProcesses)
     std::vector<int32_t> after = OSUtil::GetBlockList();
     EXPECT_EQ(std::count(after.begin(), after.end(), block), 1);
     OSUtil::KillBlock(block);
+}
+
+namespace
+{
+// A process whose end handler waits twice before it reports that it has run to its end.
+class SlowlyEndingProcess : public RecordingProcess
+{
+public:
+    void onThreadEnd() override
+    {
+        OSUtil::Delay(5);
+        // A kill that unwound the handler leaves its request queued.
+        while (SigBase* left = OSUtil::Receive(nullptr, 5))
+            left->free();
+        endFinished = true;
+    }
+    std::atomic<bool> endFinished{false};
+};
+}  // namespace
+
+TEST(ProcessTest, AKilledProcessRunsItsEndHandlerToItsEnd)
+{
+    // Killed at a wait of its handler, or ending its loop on the kill request: the end handler's own
+    // waits are plain waits and do not cut it short.
+    for (bool blockedInHandler : {true, false})
+    {
+        SCOPED_TRACE(blockedInHandler ? "blocked in its handler" : "idle in its loop");
+        SlowlyEndingProcess owner;
+        std::atomic<bool> waiting{false};
+        owner.onSignal = [&](SigBase* signal) {
+            signal->free();
+            waiting = true;
+            OSUtil::Delay(100000);
+        };
+        int32_t pid = OSUtil::CreateProcess(&owner, "EndsFully", 4000, 25, 0, 0);
+        OSUtil::StartProcess(pid);
+        ASSERT_TRUE(OSUtil::WaitForExecuting(&owner, 5000, false));
+        if (blockedInHandler)
+        {
+            OSUtil::Send(new ProbeSig(1), pid);
+            ASSERT_TRUE(EventuallyTrue([&] { return waiting.load(); }));
+        }
+        EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+        EXPECT_TRUE(owner.endFinished);
+    }
+}
+
+TEST(ProcessTest, AnOwnerMayGoAtOnceAfterTheKillOfAProcessThatNeverRan)
+{
+    int count = OSUtil::GetProcessCount();
+    for (int round = 0; round < 20; ++round)
+    {
+        auto owner = std::make_unique<RecordingProcess>();
+        int32_t pid = OSUtil::CreateProcess(owner.get(), "GoneAtOnce", 4000, 25, 0, 0);
+        OSUtil::Send(new ProbeSig(round), pid);
+        if (round % 2 == 1)
+            OSUtil::StartProcess(pid);  // may or may not pass its gate before the kill
+        EXPECT_TRUE(OSUtil::KillProcess(pid, round % 2 == 1 ? 5000 : 0));
+        owner.reset();
+    }
+    EXPECT_TRUE(EventuallyTrue([&] { return OSUtil::GetProcessCount() == count && ProbeSig::alive == 0; }));
+}
+
+TEST(ProcessTest, SendsRacingAKillAndTheOwnersEndAreFreed)
+{
+    std::atomic<int32_t> target{-1};
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+        RegisterExternalProcess("RacingSender", 0x10000401, 1);
+        while (!stop)
+            OSUtil::Send(new ProbeSig(1), target.load());
+        UnregisterExternalProcess(0x10000401);
+    });
+    for (int round = 0; round < 20; ++round)
+    {
+        auto owner = std::make_unique<RecordingProcess>();
+        int32_t pid = OSUtil::CreateProcess(owner.get(), "RacedTarget", 4000, 25, 0, 0);
+        OSUtil::StartProcess(pid);
+        target = pid;
+        ASSERT_TRUE(owner->WaitForCount(1));
+        EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+        owner.reset();
+    }
+    stop = true;
+    sender.join();
+    EXPECT_EQ(ProbeSig::alive, 0);
+}
+
+TEST(ProcessTest, AFastSignalWhoseHandlerIsKilledLeavesNothingBehind)
+{
+    RecordingProcess owner;
+    std::atomic<bool> waiting{false};
+    owner.onSignal = [&](SigBase* signal) {
+        signal->free();
+        static const int onlyOther[] = {1, static_cast<int>(OtherSig::CLASS_ID)};
+        waiting = true;
+        OSUtil::Receive(onlyOther, -1);
+    };
+    int32_t pid = OSUtil::CreateProcess(&owner, "FastKilled", 4000, 25, 0, 0);
+    OSUtil::StartProcess(pid);
+    OSUtil::SendFast(new ProbeSig(1), pid);
+    ASSERT_TRUE(EventuallyTrue([&] { return waiting.load(); }));
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+    EXPECT_EQ(ProbeSig::alive, 0);
 }

@@ -106,3 +106,123 @@ TEST_F(ShellWordsTest, SleepWaitsTheGivenTime)
     EXPECT_GE(OSUtil::GetMsTicks() - start, 30u);
     EXPECT_EQ("sleep 30 msecs\n", console.Text());
 }
+
+TEST_F(ShellWordsTest, HelpListsEveryWordWithItsUsageAndHelp)
+{
+    const struct
+    {
+        const char* name;
+        const char* usage;
+        const char* help;
+    } words[] = {
+        {"ton", "ton", "trace on - switch-on the shell-trace process"},
+        {"toff", "toff", "trace off - switch-off the shell-trace process"},
+        {"tcfg", "tcfg  \"<cmd-string>\"", "trace config - send a configuration command to the trace server"},
+        {"tps", "tps [-b]", "trace process list - ps equivalent (-b for block local)"},
+        {"list", "list [<scopeName>]", "list all trace-scopes matching the scopeName"},
+        {"set", "set <scopeName> <stream | flow | level <levNum> | var | block | data | int |all>",
+         "set the specified bits for all scopes matching the scopeName"},
+        {"clear", "clear <scopeName> <stream | flow | level <levNum> | var | block | data | int |all>",
+         "clear the specified bits for all scopes matching the scopeName"},
+        {"prefix", "prefix [process | block | time | ticks | file | line | all]", "configure the prefix for trace-output"},
+        {"store", "store", "store the trace configuration"},
+        {"restore", "restore", "restore the previously stored trace configuration"},
+        {"flist", "flist", "list all trace-functions"},
+        {"call", "call <trace-func call>", "call a trace-function"},
+        {"xcall", "xcall <processName> <trace-func call>",
+         "execute a trace-function in the context of the specified process"},
+        {"ibuf", "ibuf", "read trace-int buffer"},
+        {"iwarn", "iwarn [0|1]", "enable/disable warnings for possible loss of traces by an interrupt"},
+        {"flood", "flood [1|0]", "switch traces to flood mode (=1) or to normal mode (=0)"},
+        {"treset", "treset", "reset all actual and stored trace settings"},
+        {"tbreset", "tbreset", "reset actual and stored trace settings of active block-shell"},
+        {"sleep", "sleep <timeInMS>", "sleep for the specified time in milli-seconds"},
+        {"bcmd", "bcmd 0 <waitTimeInMS> <cmds>", "execute the ;-separated commands in each existing block shell"},
+        {"bshell", "bshell [<BlockNumber>]", "show or set active block shell"},
+        {"bver", "bver", "show the shell version number"},
+        {"help", "help", "print this help text"},
+    };
+    StderrMessages console;
+    EXPECT_EQ(0, TraceShell::Execute("help"));
+    const std::string text = console.Text();
+    for (const auto& word : words)
+    {
+        char line[256];
+        std::snprintf(line, sizeof(line), " %20s %s - %s\n", word.name, word.usage, word.help);
+        EXPECT_NE(std::string::npos, text.find(line)) << line;
+    }
+}
+
+TEST_F(ShellWordsTest, ProcessListOfTheBlockOrOfAll)
+{
+    TraceTestBlock other{"ShellWordsOther"};
+    StderrMessages console;
+    char ownBlock[16];
+    char otherBlock[16];
+    std::snprintf(ownBlock, sizeof(ownBlock), "0x%08X", static_cast<unsigned>(block.block));
+    std::snprintf(otherBlock, sizeof(otherBlock), "0x%08X", static_cast<unsigned>(other.block));
+    const struct
+    {
+        const char* line;
+        bool othersListed;
+    } cases[] = {{"tps -b", false}, {"tps", true}, {"tps -a", true}, {"tps -b -b", true}, {"tps -B", true}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(0, TraceShell::Execute(c.line));
+        const std::string text = console.Text();
+        EXPECT_NE(std::string::npos, text.find(ownBlock)) << c.line << "\n" << text;
+        EXPECT_EQ(c.othersListed, text.find(otherBlock) != std::string::npos) << c.line << "\n" << text;
+    }
+}
+
+TEST_F(ShellWordsTest, BlockShellSelectsABlockByItsNumber)
+{
+    TraceTestBlock other{"ShellWordsOther"};
+    const auto blocks = TraceServer::ListBlocks();
+    unsigned otherNumber = 0;
+    for (size_t index = 0; index < blocks.size(); ++index)
+        if (blocks[index].second == "ShellWordsOther")
+            otherNumber = static_cast<unsigned>(index + 1);
+    ASSERT_NE(0u, otherNumber);
+    StderrMessages console;
+    for (const std::string& ignored : {std::string("0"), std::to_string(blocks.size() + 1), std::string("x")})
+    {
+        EXPECT_EQ(0, TraceShell::Execute(("bshell " + ignored).c_str()));
+        EXPECT_EQ(block.block, TraceShell::GetShellBlock()) << ignored;
+    }
+    console.Text();
+    EXPECT_EQ(0, TraceShell::Execute(("bshell " + std::to_string(otherNumber)).c_str()));
+    EXPECT_EQ(other.block, TraceShell::GetShellBlock());
+    char marked[96];
+    std::snprintf(marked, sizeof(marked), " *%2u | 0x%08X | ShellWordsOther\n", otherNumber,
+                  static_cast<unsigned>(other.block));
+    EXPECT_NE(std::string::npos, console.Text().find(marked));
+    TraceShell::SetShellBlock(block.block);
+}
+
+TEST_F(ShellWordsTest, BlockCommandRunsTheListInEveryBlock)
+{
+    TraceTestBlock other{"ShellWordsOther"};
+    const auto blocks = TraceServer::ListBlocks();
+    StderrMessages console;
+    EXPECT_EQ(0, TraceShell::Execute("bcmd 0 0 'bver;bver'"));
+    const std::string text = console.Text();
+    std::string expected = ">>>>>>>>>>>bcmd - block command execution\n";
+    for (const auto& [id, name] : blocks)
+        expected += ">>>>>>>>>>>switch to block " + name + " (" + id + ")\n1.0\n1.0\n";
+    char finished[128];
+    std::snprintf(finished, sizeof(finished), ">>>>>>>>>>>bcmd finished. switch back to block %s (0x%X)\n",
+                  OSUtil::GetProcessName(block.block).c_str(), static_cast<unsigned>(block.block));
+    EXPECT_EQ(expected + finished, text);
+    EXPECT_EQ(block.block, TraceShell::GetShellBlock());
+}
+
+TEST_F(ShellWordsTest, SleepNeedsExactlyOneArgument)
+{
+    StderrMessages console;
+    EXPECT_EQ(0, TraceShell::Execute("sleep"));
+    EXPECT_EQ(0, TraceShell::Execute("sleep 1 2"));
+    EXPECT_EQ("", console.Text());
+    EXPECT_EQ(0, TraceShell::Execute("sleep soon"));
+    EXPECT_EQ("sleep 0 msecs\n", console.Text());
+}

@@ -108,6 +108,38 @@ TEST_F(SignalCodecTest, StreamFromOutsideNamesNoConsumerSenderOrWaiter)
     read->free();
 }
 
+TEST_F(SignalCodecTest, StreamFromOutsideClearsTheWordsOfSignalsInsideSignalFields)
+{
+    SigTestHolder holder;
+    holder.setConsumer(&consumer);
+    holder.inner = payload.clone();
+    signalCast<SigTestPayload>(holder.inner)->setFlags(SigBase::FLAG_SYNCHRONOUS);
+    signalCast<SigTestPayload>(holder.inner)->setSyncWaiter(6);
+    const Bytes bytes = streamOf(holder);
+
+    SigTestHolder* read = signalCast<SigTestHolder>(
+        SignalCodec::read(bytes.data(), static_cast<uint32_t>(bytes.size()), SignalCodec::Origin::Outside));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->getConsumer(), nullptr);
+    SigTestPayload* inner = signalCast<SigTestPayload>(read->inner);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->getSender(), 0);
+    EXPECT_EQ(inner->getReplyConsumer(), nullptr);
+    EXPECT_EQ(inner->getConsumer(), nullptr);
+    EXPECT_EQ(inner->getFlags(), 0);
+    EXPECT_EQ(inner->getSyncWaiter(), 0);
+    EXPECT_EQ(inner->text, "hi");
+    read->free();
+
+    // The setting ends with the read: the next stream of the program keeps its words.
+    SigTestHolder* again = signalCast<SigTestHolder>(
+        SignalCodec::read(bytes.data(), static_cast<uint32_t>(bytes.size()), SignalCodec::Origin::Program));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getConsumer(), &consumer);
+    EXPECT_EQ(signalCast<SigTestPayload>(again->inner)->getConsumer(), &consumer);
+    again->free();
+}
+
 TEST_F(SignalCodecTest, StaleConsumerHandleInAStreamNamesNone)
 {
     Bytes bytes;

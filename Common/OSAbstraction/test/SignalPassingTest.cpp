@@ -93,7 +93,9 @@ TEST(SignalPassingTest, ReceiveTakesTheOldestSignalThatPassesTheFilter)
         ASSERT_NE(signal, nullptr);
         EXPECT_EQ(signal->getType().getClassId(), each.classId);
         if (auto* probe = signalCast<ProbeSig>(signal))
+        {
             EXPECT_EQ(probe->value, each.value);
+        }
         EXPECT_EQ(signal->getSender(), self());
         EXPECT_EQ(signal->getOwner(), self());
         signal->free();

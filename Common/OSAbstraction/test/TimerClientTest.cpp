@@ -322,6 +322,23 @@ TEST_F(TimerClientTest, ChangingTheTimeBaseWhileClockedInMovesTheRegistration)
     EXPECT_EQ("--- 100 ms service (0) ---", ServiceHeader(100));
 }
 
+TEST_F(TimerClientTest, MovingToAnUnknownTimeBaseLeavesTheOldServiceAndClocksOut)
+{
+    PanicRecorder panics;
+    Set(100, 1, -1);
+    client.setTimeBase(30);
+    EXPECT_FALSE(client.isClockedIn());
+    EXPECT_EQ("--- 100 ms service (0) ---", ServiceHeader(100));
+    EXPECT_EQ(1u, panics.Texts().size());
+    // Back on a known base, the next timer clocks in again, and only there.
+    client.setTimeBase(200);
+    EXPECT_FALSE(client.isClockedIn());
+    Set(400, 2, -1);
+    EXPECT_TRUE(client.isClockedIn());
+    EXPECT_EQ("--- 200 ms service (1) ---", ServiceHeader(200));
+    EXPECT_EQ("--- 100 ms service (0) ---", ServiceHeader(100));
+}
+
 TEST_F(TimerClientTest, TimeBaseZeroIsRefused)
 {
     client.setTimeBase(20);

@@ -54,10 +54,18 @@ protected:
     // Runs the store in the block and answers its forced answer.
     std::string Store()
     {
+        // Lines of earlier commands may still be on their way: the answer is the line that names the
+        // configuration.
+        auto answer = [&] {
+            for (const std::string& line : block.Lines())
+                if (line.find("TraceServer: configuration") != std::string::npos)
+                    return line;
+            return std::string();
+        };
         block.output.Clear();
         block.Run([] { TraceConfigFile::Store(); });
-        EXPECT_TRUE(block.output.WaitForCount(1));
-        return block.Lines().front();
+        EXPECT_TRUE(WaitUntil([&] { return !answer().empty(); }));
+        return answer();
     }
 
     TraceServerFixture server;

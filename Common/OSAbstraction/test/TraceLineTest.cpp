@@ -95,6 +95,28 @@ TEST_F(TraceLineTest, ForcedLinesOfACoreBlockStayInTheBlock)
     EXPECT_EQ((std::vector<std::string>{"core answer", "shared answer", "marker", "marker"}), core.usbOutput.Lines());
 }
 
+namespace
+{
+std::vector<std::string>& CapturedForcedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+} // namespace
+
+// A capturing receiver takes the forced lines instead of the outputs; removing it gives them back.
+TEST_F(TraceLineTest, ForcedLinesGoBackToTheOutputsWhenTheCaptureEnds)
+{
+    TraceTestBlock core("CaptureCore");
+    CapturedForcedLines().clear();
+    SetTraceForcedReceiver([](const char*, int, const std::string& text) { CapturedForcedLines().push_back(text); });
+    core.Run([] { TRACE_FORCE_STREAM("captured"); });
+    SetTraceForcedReceiver(nullptr);
+    core.Run([] { TRACE_FORCE_STREAM("delivered"); });
+    EXPECT_EQ(std::vector<std::string>{"captured"}, CapturedForcedLines());
+    EXPECT_EQ(std::vector<std::string>{"delivered"}, LinesUntilMarker(core, "marker"));
+}
+
 TEST_F(TraceLineTest, PrefixItemsInTheirOrder)
 {
     TraceServer::SetPrefixFlags(TraceServer::PREFIX_FILE | TraceServer::PREFIX_LINE);
@@ -219,7 +241,8 @@ TEST_F(TraceLineTest, AsyncLinesGoToTheBlocksReceiverOnly)
         TraceServer::SetAsyncReceiver(&receiver);
         TraceServer::ExecuteCommand("set LineTestScope async");
     });
-    block.output.Clear();
+    // The command's echo may still be on its way to the output: drain it.
+    LinesUntilMarker(block, "set done");
     TraceFrom(block, "async text");
     EXPECT_EQ(std::vector<std::string>{}, LinesUntilMarker(block, "marker"));
     EXPECT_EQ(std::vector<std::string>{"async text"}, receiver.Texts());

@@ -1,3 +1,4 @@
+#include "SigFast.h"
 #include "TickSignal.h"
 #include "TraceForced.h"
 #include "TraceOS.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -74,14 +76,17 @@ TEST_F(TraceOSDumpTest, LastSessionWithoutDataSaysSo)
 TEST_F(TraceOSDumpTest, ErrorsKeepTheFirstAndTheLastTen)
 {
     TraceOSArea& area = StartedArea();
-    const uint32_t firstCount = area.firstErrorCount;
+    // Other tests of the program may have logged errors already: start from empty error tables.
+    area.firstErrorCount = 0;
+    area.lastErrorPosition = 0;
+    std::memset(area.firstErrors, 0, sizeof(area.firstErrors));
+    std::memset(area.lastErrors, 0, sizeof(area.lastErrors));
     TraceOS::SetSwitch(true);
     block.Run([] {
         for (uint32_t code = 1; code <= 11; ++code)
             TraceOS::LogError(code, code * 16, 7);
     });
     TraceOS::SetSwitch(false);
-    ASSERT_EQ(0u, firstCount) << "the first errors are kept once per program run";
     EXPECT_EQ(11u, area.firstErrorCount);
     EXPECT_EQ(1u, area.firstErrors[0].code);
     EXPECT_EQ(10u, area.firstErrors[9].code);
@@ -162,9 +167,118 @@ TEST_F(TraceOSDumpTest, StartRunsTheSamplingProcessesUntilStopped)
     TraceOS::Start(true);
     EXPECT_TRUE(TraceOS::GetSwitch());
     EXPECT_EQ(1, TraceOS::GetDebugCounter());
-    EXPECT_TRUE(WaitUntil([&] { return area.samples[area.samplePosition].ms != 0; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::recursive_mutex> sampling(TraceOSArea::SamplingLock());
+        return area.samples[area.samplePosition].ms != 0;
+    }));
     TraceOS::Start(false);
     EXPECT_FALSE(TraceOS::GetSwitch());
     EXPECT_EQ(0, TraceOS::GetDebugCounter());
     TraceShell::SetShellBlock(0);
+}
+
+// The counts of the signal classes and the sends are kept in the area that the dumps print.
+TEST_F(TraceOSDumpTest, CountsAndSendsAreRecordedInTheDumpedArea)
+{
+    TraceOSArea& area = StartedArea();
+    TraceOS::SetSwitch(true);
+    const int32_t before = area.liveCount[SigFast::CLASS_ID];
+    auto fast = std::make_unique<SigFast>();
+    EXPECT_EQ(before + 1, area.liveCount[SigFast::CLASS_ID]);
+    EXPECT_EQ(area.liveCount[SigFast::CLASS_ID], TraceOS::GetLiveCount(SigFast::CLASS_ID));
+    TraceOS::LogSend(fast.get(), 0x123);
+    TraceOS::SetSwitch(false);
+    const TraceOSArea::Event& sent = area.eventLog[(area.eventPosition + TraceOS::EVENT_LOG_SIZE - 1) % TraceOS::EVENT_LOG_SIZE];
+    EXPECT_EQ(1u, sent.kind);
+    EXPECT_EQ(0x123u, sent.values[1]);
+    EXPECT_EQ(SigFast::CLASS_ID, sent.values[2]);
+
+    const std::string text = Text("call OS_GetOSTraceOthers(1)");
+    char counter[64];
+    std::snprintf(counter, sizeof(counter), "\n%4u %9d max=%d \n", static_cast<unsigned>(SigFast::CLASS_ID),
+                  area.liveCount[SigFast::CLASS_ID], area.mostAlive[SigFast::CLASS_ID]);
+    EXPECT_NE(std::string::npos, text.find(counter)) << counter;
+    EXPECT_NE(std::string::npos, Text("call OS_GetOSTrace(1)").find(" -> 291                        | "))
+        << "the send, with its receiver shown by pid";
+    fast.reset();
+}
+
+// The reset saves the recording and starts a new one with empty counting tables. Runs in a child
+// process, since a reset happens once per program run.
+TEST(TraceOSResetDeathTest, ResetSavesTheAreaAndClearsTheCountingTables)
+{
+    EXPECT_EXIT(
+        {
+            TraceOS::SetSwitch(true);
+            auto fast = std::make_unique<SigFast>();
+            TraceOS::CountSignalQueued(0x7D000001);
+            const int32_t live = TraceOS::GetLiveCount(SigFast::CLASS_ID);
+            TraceOS::Reset(false);
+            bool ok = TraceOSArea::Actual().HasMagic() && !TraceOSArea::Last().HasMagic();
+            ok = ok && TraceOS::GetKnownPids() == 0 && TraceOS::GetLiveCount(SigFast::CLASS_ID) == 0;
+            ok = ok && TraceOS::GetQueuedCount(0x7D000001) == 0;
+            ok = ok && TraceOSArea::Last().liveCount[SigFast::CLASS_ID] == live;
+            // A second reset changes nothing.
+            TraceOS::CountSignalQueued(0x7D000002);
+            TraceOS::Reset(false);
+            ok = ok && TraceOS::GetQueuedCount(0x7D000002) == 1;
+            TraceOS::SetSwitch(false);
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// With more than 64 known pids, the pruning gives back the slot of the last known pid and of one
+// further pid taken in turn from position 2, when they name no process; the last known slot moves
+// into the freed middle position with its counts.
+TEST(TraceOSResetDeathTest, PruningGivesBackSlotsOfEndedPids)
+{
+    EXPECT_EXIT(
+        {
+            TraceOS::Reset(false);
+            TraceOS::SetSwitch(true);
+            const int32_t first = 0x7D000100;
+            for (int32_t index = 0; index < 66; ++index)
+                TraceOS::CountSignalQueued(first + index);
+            TraceOS::CountSignalQueued(first + 64);
+            TraceOS::PruneProcessSlots();
+            bool ok = TraceOS::GetKnownPids() == 64;
+            ok = ok && TraceOS::GetQueuedCount(first + 65) == 0 && TraceOS::GetQueuedCount(first + 2) == 0;
+            ok = ok && TraceOS::GetQueuedCount(first + 64) == 2 && TraceOS::GetQueuedCount(first + 3) == 1;
+            // At 64 known pids nothing more is pruned.
+            TraceOS::PruneProcessSlots();
+            ok = ok && TraceOS::GetKnownPids() == 64;
+            TraceOS::SetSwitch(false);
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A process seen by the scheduler gets its name, block, kind and priority at the next upkeep of the
+// process table; the osproc table and the block table show them.
+TEST_F(TraceOSDumpTest, ProcessTableShowsTheScheduledProcessesAndTheirBlocks)
+{
+    TraceOSArea& area = StartedArea();
+    TraceOS::LogSwapIn(block.outPid);
+    for (int call = 0; call < 64; ++call)
+        TraceOS::SampleActivity();
+    const TraceOSArea::Process* entry = nullptr;
+    for (uint32_t index = 0; index < area.processesInUse; ++index)
+        if (area.processes[index].pid == block.outPid)
+            entry = &area.processes[index];
+    ASSERT_NE(nullptr, entry);
+    EXPECT_STREQ("TraceTestOutput", entry->name);
+    EXPECT_EQ('p', entry->kind);
+    ASSERT_LT(entry->blockIndex, TraceOSArea::BLOCK_ENTRIES);
+    EXPECT_EQ(block.block, area.blocks[entry->blockIndex].block);
+
+    const std::string text = Text("call OS_GetOSTraceOthers(1)");
+    char row[128];
+    std::snprintf(row, sizeof(row), " 0x%08X %-26s %d       0 p%02d\n", static_cast<unsigned>(block.outPid),
+                  "TraceTestOutput", entry->blockIndex, OSUtil::GetProcessPriority(block.outPid));
+    EXPECT_NE(std::string::npos, text.find(row)) << row;
+    std::snprintf(row, sizeof(row), "\n%3d 0x%08X %-26s\n", entry->blockIndex, static_cast<unsigned>(block.block),
+                  area.blocks[entry->blockIndex].name);
+    EXPECT_NE(std::string::npos, text.find(row)) << row;
+    EXPECT_NE(std::string::npos, text.find("\n--- OS osproc table of ACTUAL SESSION\nddddebugVal: "));
 }

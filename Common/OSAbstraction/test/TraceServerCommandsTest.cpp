@@ -3,6 +3,7 @@
 #include "TraceFunction.h"
 #include "TraceIntBuffer.h"
 #include "TraceRegistry.h"
+#include "TraceShell.h"
 #include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -372,4 +373,24 @@ TEST_F(TraceServerCommandsTest, LibraryFunctionsAreListed)
     EXPECT_NE(std::string::npos, listing.find(" OS_GetOSTrace( int showActRun=0 ) - get OSTrace 'oslog'\n"));
     EXPECT_NE(std::string::npos, listing.find(" OS_GetOSTraceOthers( int showActRun=0 ) - get other OSTraces like "
                                               "'ospri', 'ossig', 'osstats' etc.\n"));
+}
+
+// "treset" resets the calling block and then, through the shell, every other registered block in a
+// process of that block; the shell block is the same again afterwards.
+TEST_F(TraceServerCommandsTest, TresetResetsEveryRegisteredBlock)
+{
+    TraceTestBlock other("TresetOther");
+    Run("set CmdTestZOther stream");
+    other.Run([] { TraceServer::ExecuteCommand("set CmdTestZOther var"); });
+    ASSERT_EQ(0x10001u, Mask(otherScope));
+    ASSERT_EQ(TraceScope::VAR, otherScope.getBlockMask(other.block));
+    const int32_t savedShellBlock = TraceShell::GetShellBlock();
+    TraceShell::SetShellBlock(block.block);
+    TraceServer::SetPrefixFlags(TraceServer::PREFIX_TICKS);
+    EXPECT_TRUE(Run("treset").at(0).ends_with(Echo("treset")));
+    EXPECT_EQ(0u, Mask(otherScope));
+    EXPECT_EQ(0u, otherScope.getBlockMask(other.block));
+    EXPECT_EQ(0u, TraceServer::GetPrefixFlags());
+    EXPECT_EQ(block.block, TraceShell::GetShellBlock());
+    TraceShell::SetShellBlock(savedShellBlock);
 }

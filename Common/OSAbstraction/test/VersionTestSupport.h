@@ -5,6 +5,8 @@
 #include "TraceTestSupport.h"
 #include "VersionInfo.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <functional>
 #include <sstream>

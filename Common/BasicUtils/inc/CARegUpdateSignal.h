@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CARegUpdateJob.h"
+#include "SigBase.h"
+
+#include <string>
+
+// The changes of one update job for the registry process: per group every value of the core that
+// differs from its default, and the core's name. Its consumer is the registry. Never cloned or packed
+// into bytes.
+class CARegUpdateSignal : public SigBase {
+    TYPED_OBJECT(CARegUpdateSignal)
+
+public:
+    CARegUpdateSignal(const CARegChangeMap& changes, const std::string& coreName);
+
+    const CARegChangeMap& GetChanges() const { return changes; }
+    const std::string& GetCoreName() const { return coreName; }
+
+private:
+    CARegChangeMap changes;
+    std::string coreName;
+};

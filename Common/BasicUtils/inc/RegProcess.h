@@ -1,0 +1,19 @@
+#pragma once
+
+#include "RunnableObject.h"
+
+// The registry process, the only writer of registry files. It keeps its files at the top of the
+// drives (its block's directory is cleared when it starts), publishes its pid as the registry
+// process id while it runs, and hands every signal that names a consumer (the update signals name
+// the registry) to that consumer.
+class RegProcess : public RunnableObject
+{
+public:
+    void onThreadStart() override;
+    void onThreadEnd() override;
+    // The consumer's first operation with the signal, then the signal is freed (a tick signal is left
+    // to its handler); a signal without consumer goes to the handler and is freed.
+    int route(SigBase* signal) override;
+    // Does nothing.
+    void sigHandler(SigBase* signal) override;
+};

@@ -1,0 +1,57 @@
+#include "CARegUpdateJob.h"
+
+#include "Assertion.h"
+#include "CARegEntry.h"
+#include "CARegUpdateSignal.h"
+#include "CARegistry.h"
+#include "OSUtil.h"
+#include "RegistryLockGuard.h"
+
+CARegUpdateJob::CARegUpdateJob()
+{
+    if (OSUtil::HasBlockInfo(-1))
+    {
+        const OSUtil::tBlockInfo info = OSUtil::GetBlockInfo(-1);
+        if (!info.allowFlash)
+            PANIC("No RegEntries allowed for slaves");
+        coreName = info.directory;
+    }
+}
+
+CARegUpdateJob::~CARegUpdateJob()
+{
+    if (changes.empty())
+        return;
+    auto* signal = new CARegUpdateSignal(changes, coreName);
+    signal->setConsumer(&CARegistry::Instance());
+    const int32_t registryPid = CARegistry::GetProcessId();
+    if (registryPid == -1)
+        delete signal;
+    else
+        OSUtil::Send(signal, registryPid);
+}
+
+void CARegUpdateJob::Set(CARegEntry& entry, const CAVariant& value)
+{
+    RegistryLockGuard guard;
+    // Variant equality is not symmetric: the new or current value always stands on the left.
+    if (value == entry.GetForCore(coreName))
+        return;
+    entry.SetForCore(value, coreName);
+    auto group = changes.find(entry.GetGroup());
+    if (group == changes.end())
+    {
+        auto& inner = changes[entry.GetGroup()];
+        for (const CARegEntry* member : CARegistry::Instance().GroupEntries(entry.GetGroup()))
+        {
+            CAVariant current = member->GetForCore(coreName);
+            if (current != member->GetDefault())
+                inner.emplace(member, std::move(current));
+        }
+        return;
+    }
+    if (value == entry.GetDefault())
+        group->second.erase(&entry);
+    else
+        group->second[&entry] = value;
+}

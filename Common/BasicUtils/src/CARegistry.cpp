@@ -1,0 +1,144 @@
+#include "CARegistry.h"
+
+#include "CADataFile.h"
+#include "CAMutex.h"
+#include "CARegEntry.h"
+#include "CARegUpdateSignal.h"
+#include "DataFileHeader.h"
+#include "FileSystem.h"
+#include "OSUtil.h"
+#include "RegistryLockGuard.h"
+#include "Trace.h"
+
+namespace
+{
+// Trace of the file writer.
+TraceScope registryWrite("RegistryWrite");
+const char* const kRegistryFolder = "Registry";
+
+std::string CorePrefix(const std::string& core)
+{
+    return core.empty() ? std::string() : core + "/";
+}
+}  // namespace
+
+std::atomic<int32_t> CARegistry::processId{-1};
+
+CARegistry& CARegistry::Instance()
+{
+    static CARegistry registry;
+    return registry;
+}
+
+CAMutex& CARegistry::Lock()
+{
+    static CAMutex lock;
+    return lock;
+}
+
+std::string CARegistry::CallerCoreName()
+{
+    if (!OSUtil::HasBlockInfo(-1))
+        return std::string();
+    return OSUtil::GetBlockInfo(-1).directory;
+}
+
+std::string CARegistry::FileName(const std::string& group)
+{
+    return std::string(kRegistryFolder) + "/Reg_" + group + ".REG";
+}
+
+std::string CARegistry::CoreFileName(const std::string& group, const std::string& core)
+{
+    return CorePrefix(core) + FileName(group);
+}
+
+void CARegistry::AddEntry(CARegEntry* entry)
+{
+    groups[entry->GetGroup()].push_back(entry);
+}
+
+const CARegistry::EntryList& CARegistry::GroupEntries(const std::string& group) const
+{
+    static const EntryList none;
+    auto found = groups.find(group);
+    return found == groups.end() ? none : found->second;
+}
+
+void CARegistry::Init()
+{
+    if (FileSystem::existsShared(FileSystem::FLASH, kRegistryFolder))
+        LoadCoreFiles(std::string());
+    FileSystem::FindData data;
+    FileSystem::SearchHandle search = FileSystem::fFirst(FileSystem::FLASH, "", data, "*");
+    if (search == FileSystem::INVALID_SEARCH_HANDLE)
+        return;
+    do
+    {
+        if (data.isFile == 0 && FileSystem::existsShared(FileSystem::FLASH, data.path + "/" + kRegistryFolder))
+            LoadCoreFiles(data.path);
+    } while (FileSystem::fNext(search, data));
+    FileSystem::fClose(search);
+}
+
+void CARegistry::LoadCoreFiles(const std::string& coreFolder)
+{
+    for (auto& [group, entries] : groups)
+    {
+        CADataFile file(FileSystem::FLASH, CoreFileName(group, coreFolder), CADataFile::MODE_READ);
+        for (CARegEntry* entry : entries)
+            entry->LoadFromFile(file, coreFolder);
+    }
+}
+
+std::string CARegistry::Dump()
+{
+    RegistryLockGuard guard;
+    std::string text;
+    for (const auto& [group, entries] : groups)
+    {
+        text += "*Group <" + group + ">\n";
+        for (const CARegEntry* entry : entries)
+            text += entry->Text() + "\n";
+        text += "*End <" + group + ">\n";
+    }
+    return text;
+}
+
+std::string CARegistry::DumpGroup(const std::string& group)
+{
+    RegistryLockGuard guard;
+    std::string text;
+    for (const CARegEntry* entry : GroupEntries(group))
+        text += entry->Text();
+    return text;
+}
+
+bool CARegistry::consume(SigBase* signal)
+{
+    const CARegUpdateSignal* update = signalCast<CARegUpdateSignal>(signal);
+    if (update == nullptr)
+        return false;
+    TRACE_FLOW(registryWrite);
+    DataFileHeader header;
+    header.version = 1;
+    for (const auto& [group, values] : update->GetChanges())
+    {
+        const std::string path = CoreFileName(group, update->GetCoreName());
+        TRACE_STREAM(registryWrite, 1, ">> Registry WR " << path);
+        {
+            CADataFile file(FileSystem::FLASH, path, CADataFile::MODE_WRITE);
+            if (file.isValid())
+            {
+                file.writeHeader(header);
+                for (const auto& [entry, value] : values)
+                {
+                    entry->WriteToFile(file, value);
+                    TRACE_STREAM(registryWrite, 1, entry->Text());
+                }
+            }
+            TRACE_STREAM(registryWrite, 1, "<< Registry WR " << path);
+        }
+    }
+    return false;
+}

@@ -1,0 +1,44 @@
+#include "RegProcess.h"
+
+#include "CARegistry.h"
+#include "OSUtil.h"
+#include "SigBase.h"
+#include "SigConsumer.h"
+#include "TickSignal.h"
+#include "TraceServer.h"
+
+void RegProcess::onThreadStart()
+{
+    const int32_t block = OSUtil::GetCurrentBlock();
+    if (OSUtil::HasBlockInfo(block))
+    {
+        // Registry files name their core folder themselves: the process's own block must add none.
+        OSUtil::tBlockInfo info = OSUtil::GetBlockInfo(block);
+        info.directory.clear();
+        OSUtil::SetBlockInfo(info);
+        TraceServer::RegisterBlock(block, info.name.c_str(), TraceServer::BLOCK_SHARED, false);
+    }
+    CARegistry::SetProcessId(OSUtil::GetCurrentPid());
+}
+
+void RegProcess::onThreadEnd()
+{
+    CARegistry::SetProcessId(-1);
+}
+
+int RegProcess::route(SigBase* signal)
+{
+    if (SigConsumer* consumer = signal->getConsumer())
+    {
+        consumer->consume(signal);
+        // A tick signal belongs to its timer client, which frees it.
+        if (signalCast<TickSignal>(signal) == nullptr)
+            signal->free();
+        return 0;
+    }
+    sigHandler(signal);
+    signal->free();
+    return 0;
+}
+
+void RegProcess::sigHandler(SigBase*) {}

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "CARegEntry.h"
+#include "CARegistry.h"
+#include "FileSystemTestRoot.h"
+
+#include <string>
+
+namespace
+{
+CARegEntry loadEntry(CAVariant(7), "LoadTestGroup", "Value");
+CARegEntry untouchedEntry(CAVariant(1), "LoadTestUntouched", "Value");
+
+const std::string kHead = "<DF_VER_INFO DFVer=\"1.1\"/>\n<DFHeader DFVer=\"1\" DFCom=\"\" DFKey=\"\"/>\n";
+
+const CARegEntry& Entry(const std::string& group, const std::string& key)
+{
+    for (const CARegEntry* entry : CARegistry::Instance().GroupEntries(group))
+        if (entry->GetKey() == key)
+            return *entry;
+    ADD_FAILURE() << group << "/" << key;
+    return loadEntry;
+}
+}  // namespace
+
+TEST(RegistryLoadTest, WithoutARegistryFolderNothingIsLoadedForTheUnnamedCore)
+{
+    FileSystemTestRoot root(true);
+    EXPECT_TRUE(untouchedEntry.Get() == CAVariant(1));
+    // A value in memory that a load of the unnamed core would put back to its default.
+    untouchedEntry.SetForCore(CAVariant(5), "");
+    CARegistry::Instance().Init();
+    EXPECT_TRUE(untouchedEntry.Get() == CAVariant(5));
+    untouchedEntry.SetForCore(CAVariant(1), "");
+}
+
+TEST(RegistryLoadTest, TopFoldersWithARegistryFolderAreLoadedAsCores)
+{
+    FileSystemTestRoot root(true);
+    root.Write("FLASH/LoadCoreX/Registry/Reg_Robot.REG", kHead + "<EnclosureInstalled p=\"{i|0}\"/>\n");
+    root.Write("FLASH/LoadCoreNoRegistry/Other/Reg_Robot.REG", kHead + "<EnclosureInstalled p=\"{i|5}\"/>\n");
+    root.Write("FLASH/LoadPlainFile", "x");
+    CARegistry::Instance().Init();
+
+    const CARegEntry& installed = Entry("Robot", "EnclosureInstalled");
+    EXPECT_TRUE(installed.GetForCore("LoadCoreX") == CAVariant(0));
+    EXPECT_TRUE(Entry("Robot", "CalibScanAlgorithm").GetForCore("LoadCoreX") == CAVariant(1));
+    // Every entry holds a value for the core found, its default where the files say nothing.
+    EXPECT_NE(std::string::npos, untouchedEntry.Text().find("*Block <LoadCoreX>"));
+    EXPECT_EQ(std::string::npos, installed.Text().find("LoadCoreNoRegistry"));
+    EXPECT_EQ(std::string::npos, installed.Text().find("LoadPlainFile"));
+}
+
+TEST(RegistryLoadTest, KeysThatBeginWithAnotherKeyLoadTheirOwnElements)
+{
+    FileSystemTestRoot root(true);
+    root.Write("FLASH/Registry/Reg_ROBOT.REG", kHead +
+                                                   "<Y-SpeedInit p=\"{f|7}\"/>\n"
+                                                   "<Y-Speed p=\"{f|9}\"/>\n"
+                                                   "<Z-CurrentLeaveHome p=\"{i|11}\"/>\n"
+                                                   "<Z-CurrentHome p=\"{i|12}\"/>\n");
+    CARegistry::Instance().LoadCoreFiles("");
+    EXPECT_TRUE(Entry("ROBOT", "Y-Speed").Get() == CAVariant(9.0));
+    EXPECT_TRUE(Entry("ROBOT", "Y-SpeedInit").Get() == CAVariant(7.0));
+    EXPECT_TRUE(Entry("ROBOT", "Z-Current").Get() == CAVariant(2000));
+    EXPECT_TRUE(Entry("ROBOT", "Z-CurrentHome").Get() == CAVariant(12));
+    EXPECT_TRUE(Entry("ROBOT", "Z-CurrentLeaveHome").Get() == CAVariant(11));
+    EXPECT_TRUE(Entry("ROBOT", "Z-SpeedInit").Get() == CAVariant(100.0));
+}
+
+TEST(RegistryLoadTest, FilesThatDoNotReadGiveTheDefault)
+{
+    struct Case
+    {
+        const char* core;
+        const char* content;  // null: no file
+        CAVariant expected;
+    };
+    const Case cases[] = {
+        {"LoadCaseValid", "<DF_VER_INFO DFVer=\"1.1\"/>\n<Value p=\"{i|3}\"/>\n", CAVariant(3)},
+        {"LoadCaseNoVersionElement", "<Value p=\"{i|4}\"/>\n", CAVariant(4)},
+        {"LoadCaseOtherVersion", "<DF_VER_INFO DFVer=\"1.0\"/>\n<Value p=\"{i|3}\"/>\n", CAVariant(7)},
+        {"LoadCaseVersionMissing", "<DF_VER_INFO/>\n<Value p=\"{i|3}\"/>\n", CAVariant(7)},
+        {"LoadCaseNoElement", "<DF_VER_INFO DFVer=\"1.1\"/>\n<Other p=\"{i|3}\"/>\n", CAVariant(7)},
+        {"LoadCaseNoAttribute", "<DF_VER_INFO DFVer=\"1.1\"/>\n<Value q=\"{i|3}\"/>\n", CAVariant(7)},
+        {"LoadCaseEmptyAttribute", "<DF_VER_INFO DFVer=\"1.1\"/>\n<Value p=\"\"/>\n", CAVariant(7)},
+        {"LoadCaseUnknownKind", "<DF_VER_INFO DFVer=\"1.1\"/>\n<Value p=\"{x|3}\"/>\n", CAVariant(7)},
+        {"LoadCaseUnclosed", "<DF_VER_INFO DFVer=\"1.1\"/>\n<Value p=\"{i|3\"/>\n", CAVariant(7)},
+        {"LoadCaseNoFile", nullptr, CAVariant(7)},
+    };
+    FileSystemTestRoot root(true);
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.core);
+        if (item.content != nullptr)
+            root.Write(std::string("FLASH/") + item.core + "/Registry/Reg_LoadTestGroup.REG", item.content);
+        CARegistry::Instance().LoadCoreFiles(item.core);
+        EXPECT_TRUE(item.expected == loadEntry.GetForCore(item.core)) << loadEntry.Text();
+    }
+}

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "CARegEntry.h"
+#include "CARegUpdateJob.h"
+#include "CARegistry.h"
+#include "RegistryEntries.h"
+#include "RegistryTestSupport.h"
+
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace
+{
+CARegEntry writeA(CAVariant(0), "WriteTestGroup", "A");
+CARegEntry writeB(CAVariant("b"), "WriteTestGroup", "B");
+
+const std::string kHead = "<DF_VER_INFO DFVer=\"1.1\"/>\n<DFHeader DFVer=\"1\" DFCom=\"\" DFKey=\"\"/>\n";
+
+// The registry process over a root folder of its own with per-core folders, every value of the cores
+// of these tests back at its default (loaded from no files).
+class RegistryProcessTest : public ::testing::Test
+{
+protected:
+    RegistryProcessTest() : root(true)
+    {
+        for (const char* core : {"", "WriteCoreX", "WriteCoreRestart"})
+            CARegistry::Instance().LoadCoreFiles(core);
+    }
+
+    std::string Flash(const std::string& path) const { return ReadHostFile(root.Host("FLASH/" + path)); }
+    // The lines of a file after the version and header lines, as a set (their order carries no meaning).
+    std::set<std::string> Elements(const std::string& path) const
+    {
+        std::string text = Flash(path);
+        EXPECT_EQ(kHead, text.substr(0, kHead.size()));
+        std::istringstream stream(text.substr(std::min(kHead.size(), text.size())));
+        std::set<std::string> lines;
+        for (std::string line; std::getline(stream, line);)
+            lines.insert(line);
+        return lines;
+    }
+
+    FileSystemTestRoot root;
+    RegistryProcessFixture registry;
+};
+}  // namespace
+
+TEST_F(RegistryProcessTest, AJobHasTheRegistryProcessWriteTheGroupFileAtTheTopOfTheDrive)
+{
+    {
+        CARegUpdateJob job;
+        job.Set(RegistryEntries::ROBOT_Y_Accel, CAVariant(4500.0));
+    }
+    ASSERT_TRUE(registry.Flush());
+    EXPECT_EQ(kHead + "<Y-Accel p=\"{f|4500}\"/>\n", Flash("Registry/Reg_ROBOT.REG"));
+    EXPECT_FALSE(root.HostExists("FLASH/RegistryBlock"));
+    EXPECT_FALSE(root.HostExists("FLASH/Registry/Reg_ROBOT.REG.tmp"));
+    EXPECT_EQ("", OSUtil::GetBlockInfo(registry.block).directory);
+    EXPECT_EQ("RegistryBlock", OSUtil::GetBlockInfo(registry.block).name);
+}
+
+TEST_F(RegistryProcessTest, EachWriteHoldsEveryValueOfTheGroupThatDiffersFromItsDefault)
+{
+    {
+        CARegUpdateJob job;
+        job.Set(writeB, CAVariant("a<b&\"c\""));
+    }
+    {
+        CARegUpdateJob job;
+        job.Set(writeA, CAVariant(12));
+    }
+    ASSERT_TRUE(registry.Flush());
+    EXPECT_EQ((std::set<std::string>{"<A p=\"{i|12}\"/>", "<B p=\"{s7|a&lt;b&amp;&quot;c&quot;}\"/>"}),
+              Elements("Registry/Reg_WriteTestGroup.REG"));
+
+    {
+        CARegUpdateJob job;
+        job.Set(writeB, CAVariant("b"));
+    }
+    ASSERT_TRUE(registry.Flush());
+    EXPECT_EQ((std::set<std::string>{"<A p=\"{i|12}\"/>"}), Elements("Registry/Reg_WriteTestGroup.REG"));
+
+    {
+        CARegUpdateJob job;
+        job.Set(writeA, CAVariant(0));
+    }
+    ASSERT_TRUE(registry.Flush());
+    EXPECT_EQ(kHead, Flash("Registry/Reg_WriteTestGroup.REG"));
+}
+
+TEST_F(RegistryProcessTest, JobsOfTwoCoresWriteTheirOwnFiles)
+{
+    RunInCore("WriteCoreX", true, [] {
+        CARegUpdateJob job;
+        job.Set(writeA, CAVariant(1));
+    });
+    {
+        CARegUpdateJob job;
+        job.Set(writeA, CAVariant(2));
+    }
+    ASSERT_TRUE(registry.Flush());
+    EXPECT_EQ(kHead + "<A p=\"{i|1}\"/>\n", Flash("WriteCoreX/Registry/Reg_WriteTestGroup.REG"));
+    EXPECT_EQ(kHead + "<A p=\"{i|2}\"/>\n", Flash("Registry/Reg_WriteTestGroup.REG"));
+}
+
+TEST_F(RegistryProcessTest, AfterARestartTheStoredValuesAreReadBack)
+{
+    CAVariant pod(VARIANT_OBJECT);
+    pod["Name"] = "Pod 1";
+    pod["Volume"] = 2.5;
+    RunInCore("WriteCoreRestart", true, [&] {
+        CARegUpdateJob job;
+        job.Set(RegistryEntries::Sampler_InjectionValvePod, pod);
+        job.Set(RegistryEntries::Sampler_InjectionValveDriveType, CAVariant(3));
+        job.Set(RegistryEntries::ConcurrentTransportAccess_WashPortRackID, CAVariant("P5120-1"));
+    });
+    {
+        CARegUpdateJob job;
+        job.Set(RegistryEntries::ROBOT_Z_CurrentHome, CAVariant(600));
+        job.Set(RegistryEntries::ROBOT_Z_Current, CAVariant(2100));
+    }
+    ASSERT_TRUE(registry.Flush());
+
+    // What a new run finds: nothing in memory but the files.
+    RegistryEntries::Sampler_InjectionValvePod.SetForCore(CAVariant(), "WriteCoreRestart");
+    RegistryEntries::Sampler_InjectionValveDriveType.SetForCore(CAVariant(), "WriteCoreRestart");
+    RegistryEntries::ConcurrentTransportAccess_WashPortRackID.SetForCore(CAVariant(), "WriteCoreRestart");
+    RegistryEntries::ROBOT_Z_CurrentHome.SetForCore(CAVariant(), "");
+    RegistryEntries::ROBOT_Z_Current.SetForCore(CAVariant(), "");
+    CARegistry::Instance().Init();
+
+    EXPECT_TRUE(pod == RegistryEntries::Sampler_InjectionValvePod.GetForCore("WriteCoreRestart"));
+    EXPECT_TRUE(CAVariant(3) == RegistryEntries::Sampler_InjectionValveDriveType.GetForCore("WriteCoreRestart"));
+    EXPECT_TRUE(CAVariant("P5120-1") ==
+                RegistryEntries::ConcurrentTransportAccess_WashPortRackID.GetForCore("WriteCoreRestart"));
+    EXPECT_TRUE(CAVariant(600) == RegistryEntries::ROBOT_Z_CurrentHome.GetForCore(""));
+    EXPECT_TRUE(CAVariant(2100) == RegistryEntries::ROBOT_Z_Current.GetForCore(""));
+    EXPECT_TRUE(CAVariant(3000) == RegistryEntries::ROBOT_Z_CurrentLeaveHome.GetForCore(""));
+    EXPECT_TRUE(CAVariant(0.0) == RegistryEntries::Sampler_InjectionValveAdjustAngle.GetForCore("WriteCoreRestart"));
+}
+
+TEST_F(RegistryProcessTest, TheRegistryProcessIdIsClearedWhenTheProcessEnds)
+{
+    EXPECT_EQ(registry.pid, CARegistry::GetProcessId());
+    OSUtil::KillProcess(registry.pid);
+    EXPECT_EQ(-1, CARegistry::GetProcessId());
+    {
+        CARegUpdateJob job;
+        job.Set(writeA, CAVariant(9));
+    }
+    EXPECT_TRUE(writeA.Get() == CAVariant(9));
+    EXPECT_FALSE(root.HostExists("FLASH/Registry/Reg_WriteTestGroup.REG"));
+}
+
+TEST_F(RegistryProcessTest, AFileThatCannotBeWrittenIsSkipped)
+{
+    // A folder in place of the file: neither the temporary file's rename nor anything else succeeds.
+    root.Write("FLASH/Registry/Reg_WriteTestGroup.REG/blocker", "x");
+    {
+        CARegUpdateJob job;
+        job.Set(writeA, CAVariant(4));
+        job.Set(RegistryEntries::ROBOT_Y_Speed, CAVariant(510.0));
+    }
+    ASSERT_TRUE(registry.Flush());
+    EXPECT_TRUE(writeA.Get() == CAVariant(4));
+    EXPECT_EQ(kHead + "<Y-Speed p=\"{f|510}\"/>\n", Flash("Registry/Reg_ROBOT.REG"));
+    EXPECT_EQ("x", Flash("Registry/Reg_WriteTestGroup.REG/blocker"));
+}

@@ -1,0 +1,49 @@
+#include "InterruptProcess.h"
+
+#include "OSUtil.h"
+#include "ProcessWait.h"
+#include "SigBase.h"
+#include "SigProcessCtrl.h"
+
+void InterruptProcess::onSignal(SigBase* signal)
+{
+    signal->free();
+}
+
+void InterruptProcess::dispatch()
+{
+    switch (OSUtil::GetCurrentCallMode())
+    {
+    case OSUtil::CALL_PERIOD:
+        onPeriod();
+        break;
+    case OSUtil::CALL_FAST_SEM:
+        onFastSem();
+        break;
+    case OSUtil::CALL_SIGNAL:
+    {
+        SigBase* signal = OSUtil::Receive(nullptr, OSUtil::RECEIVE_WAIT_FOREVER);
+        if (signal == nullptr)
+            return;
+        auto* control = signalCast<SigProcessCtrl>(signal);
+        if (control == nullptr)
+        {
+            onSignal(signal);
+            return;
+        }
+        bool kill = control->getCommand() == SigProcessCtrl::COMMAND_KILL;
+        // Freed before the object's own code runs, so that a kill that unwinds it leaves nothing behind.
+        control->free();
+        if (kill)
+        {
+            ProcessWait::FinishWithoutKill();
+            onThreadEnd();
+            onStop();
+            running = false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,364 @@
+#include "TelnetServer.h"
+
+#include "SocketTestSupport.h"
+#include "FunctionProcess.h"
+#include "HostPostIndicator.h"
+#include "OSUtil.h"
+#include "SocketLayer.h"
+#include "TimeBaseInterrupt.h"
+#include "TimeOverSignal.h"
+#include "TimerHook.h"
+#include "TimerServer.h"
+#include "TraceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+const std::string PROMPT("Kernora Test Application\n\r>", 27);
+
+// Takes the place of the timer clients while installed: records what the processes set and sets no
+// timer, so that a test drives the server's accept poll itself.
+class RecordingTimerHook : public TimerHook
+{
+public:
+    struct SetCall
+    {
+        uint32_t timeMs;
+        uint32_t cookie;
+        int32_t repetition;
+        SigConsumer* consumer;
+    };
+
+    RecordingTimerHook() { OSUtil::SetTimerHook(this); }
+    ~RecordingTimerHook() override { OSUtil::SetTimerHook(nullptr); }
+
+    IntervalTimer* setTimer(uint32_t timeMs, uint32_t cookie, int32_t repetition, SigConsumer* consumer) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        calls.push_back({timeMs, cookie, repetition, consumer});
+        return nullptr;
+    }
+    void killTimer(IntervalTimer*) override {}
+    void stopTimer(IntervalTimer*) override {}
+    void resumeTimer(IntervalTimer*) override {}
+
+    std::vector<SetCall> Calls()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return calls;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<SetCall> calls;
+};
+
+// Records the indicator posts while installed.
+class IndicatorRecorder
+{
+public:
+    IndicatorRecorder()
+    {
+        std::lock_guard<std::mutex> guard(lock());
+        posts().clear();
+        SetHostIndicatorReceiver(&record);
+    }
+    ~IndicatorRecorder() { SetHostIndicatorReceiver(nullptr); }
+
+    static std::vector<std::pair<int, bool>> Posts()
+    {
+        std::lock_guard<std::mutex> guard(lock());
+        return posts();
+    }
+
+private:
+    static void record(int indicator, bool on)
+    {
+        std::lock_guard<std::mutex> guard(lock());
+        posts().emplace_back(indicator, on);
+    }
+    static std::mutex& lock()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<std::pair<int, bool>>& posts()
+    {
+        static std::vector<std::pair<int, bool>> list;
+        return list;
+    }
+};
+
+// A telnet client over the loopback address.
+class Client
+{
+public:
+    explicit Client(uint16_t port) : socket(socketConnect(Loopback(), port)) { EXPECT_GE(socket, 0); }
+    ~Client() { Close(); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    void Close()
+    {
+        if (socket >= 0)
+            socketClose(socket);
+        socket = -1;
+    }
+    void Send(const std::string& text) const
+    {
+        int32_t error = 0;
+        EXPECT_EQ(static_cast<int32_t>(text.size()),
+                  socketSend(socket, text.data(), static_cast<int32_t>(text.size()), &error));
+    }
+    // The next count bytes, or fewer when the server closes or 5 s pass.
+    std::string Read(size_t count) const
+    {
+        std::string text;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (text.size() < count && std::chrono::steady_clock::now() < deadline)
+        {
+            char buffer[8192];
+            int32_t error = 0;
+            int32_t wanted = static_cast<int32_t>(std::min(sizeof buffer, count - text.size()));
+            int32_t received = socketReceiveTimed(socket, buffer, wanted, &error, 100);
+            if (received < 0 || (received == 0 && error != 60))
+                break;
+            text.append(buffer, static_cast<size_t>(received));
+        }
+        return text;
+    }
+    // Whether nothing arrives within ms.
+    bool Quiet(int32_t ms) const { return socketSelectRead(socket, ms) == 0; }
+    // Whether the server ends the connection within 5 s, sending nothing before.
+    bool ClosedByServer() const
+    {
+        char buffer[64];
+        int32_t error = 0;
+        int32_t received = socketReceiveTimed(socket, buffer, sizeof buffer, &error, 5000);
+        return received == 0 && error != 60;
+    }
+
+    int32_t socket;
+};
+
+bool ProcessExists(const char* name)
+{
+    int32_t pid = 0;
+    return OSUtil::Hunt(name, 0, &pid, nullptr);
+}
+
+// Waits until the server has ended its connection processes.
+bool ConnectionIdle()
+{
+    return WaitUntil([] { return !ProcessExists("TelnetIn_0") && !ProcessExists("TelnetOut_0"); });
+}
+
+// A server on a free port of the loopback address whose accept poll the test drives.
+class TelnetServerTest : public ::testing::Test
+{
+protected:
+    void Start()
+    {
+        server = std::make_unique<TelnetServer>(0);
+        ASSERT_TRUE(WaitUntil([&] { return server->getListenPort() != 0; }));
+        port = server->getListenPort();
+    }
+    void TearDown() override { server.reset(); }
+
+    // One expiry of the accept poll timer.
+    void Poll() const { OSUtil::Send(new TimeOverSignal(0, nullptr, 500, 1), server->getPid()); }
+    // A client that the next poll accepts and greets.
+    std::unique_ptr<Client> Connect() const
+    {
+        auto client = std::make_unique<Client>(port);
+        Poll();
+        EXPECT_EQ(PROMPT, client->Read(PROMPT.size()));
+        return client;
+    }
+
+    StoredSocketCommandLine commandLine{"prog /IPADDR 127.0.0.1"};
+    IndicatorRecorder indicators;
+    RecordingTimerHook timers;
+    std::unique_ptr<TelnetServer> server;
+    uint16_t port = 0;
+};
+}  // namespace
+
+TEST_F(TelnetServerTest, ListensPostsIndicator8AndPollsEvery500Ms)
+{
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return !timers.Calls().empty(); }));
+    auto calls = timers.Calls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(500u, calls[0].timeMs);
+    EXPECT_EQ(0u, calls[0].cookie);
+    EXPECT_EQ(-1, calls[0].repetition);
+    EXPECT_EQ(nullptr, calls[0].consumer);
+    EXPECT_EQ((std::vector<std::pair<int, bool>>{{8, true}}), indicators.Posts());
+    EXPECT_EQ(OSUtil::GetCurrentBlock(), OSUtil::GetBlockOfPid(server->getPid()));
+    EXPECT_EQ("TelnetServer", OSUtil::GetProcessName(server->getPid()));
+}
+
+TEST_F(TelnetServerTest, ClientGetsThePromptFirstAndThenEachBlockBack)
+{
+    Start();
+    Client client(port);
+    // Nothing before the poll accepts the client.
+    EXPECT_TRUE(client.Quiet(20));
+    Poll();
+    EXPECT_EQ(PROMPT, client.Read(PROMPT.size()));
+    EXPECT_TRUE(client.Quiet(20));
+    client.Send("abc");
+    EXPECT_EQ("abc", client.Read(3));
+    // The connection's two processes run in the server's block.
+    int32_t input = 0;
+    int32_t output = 0;
+    ASSERT_TRUE(OSUtil::Hunt("TelnetIn_0", 0, &input, nullptr));
+    ASSERT_TRUE(OSUtil::Hunt("TelnetOut_0", 0, &output, nullptr));
+    EXPECT_EQ(OSUtil::GetBlockOfPid(server->getPid()), OSUtil::GetBlockOfPid(input));
+    EXPECT_EQ(OSUtil::GetBlockOfPid(server->getPid()), OSUtil::GetBlockOfPid(output));
+}
+
+TEST_F(TelnetServerTest, LargeInputFromAClientThreadComesBackWholeAndInOrder)
+{
+    Start();
+    auto client = Connect();
+    std::string data;
+    for (int i = 0; data.size() < 200000; ++i)
+        data += std::to_string(i) + ",";
+    std::thread sender([&] { client->Send(data); });
+    EXPECT_EQ(data, client->Read(data.size()));
+    sender.join();
+}
+
+TEST_F(TelnetServerTest, SecondClientIsRefusedWhileTheFirstStaysConnected)
+{
+    Start();
+    auto first = Connect();
+    Client second(port);
+    Poll();
+    EXPECT_TRUE(second.ClosedByServer());
+    first->Send("still here");
+    EXPECT_EQ("still here", first->Read(10));
+}
+
+TEST_F(TelnetServerTest, AfterTheClientLeavesTheNextOneIsGreeted)
+{
+    Start();
+    for (int round = 0; round < 3; ++round)
+    {
+        auto client = Connect();
+        client->Send("x");
+        EXPECT_EQ("x", client->Read(1)) << round;
+        client->Close();
+        ASSERT_TRUE(ConnectionIdle()) << round;
+    }
+}
+
+TEST_F(TelnetServerTest, KillingTheServerEndsItsConnection)
+{
+    Start();
+    auto client = Connect();
+    server.reset();
+    EXPECT_TRUE(client->ClosedByServer());
+    EXPECT_FALSE(ProcessExists("TelnetServer"));
+    EXPECT_FALSE(ProcessExists("TelnetIn_0"));
+    EXPECT_FALSE(ProcessExists("TelnetOut_0"));
+}
+
+// The client sends far more than the connection holds and reads nothing: the output process blocks in
+// its send with blocks queued behind it, and the kill must still end everything.
+TEST_F(TelnetServerTest, KillingTheServerEndsAnOutputBlockedInASend)
+{
+    Start();
+    auto client = Connect();
+    std::string flood(16 << 20, 'f');
+    std::thread sender([&] {
+        int32_t error = 0;
+        socketSend(client->socket, flood.data(), static_cast<int32_t>(flood.size()), &error);
+    });
+    ASSERT_FALSE(client->Quiet(5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    server.reset();
+    // Ends the client's own send; the socket is closed once its sender has stopped.
+    socketShutdown(client->socket);
+    sender.join();
+    client->Close();
+    EXPECT_FALSE(ProcessExists("TelnetOut_0"));
+}
+
+TEST_F(TelnetServerTest, BusyPortLeavesTheServerIdleWithATrace)
+{
+    int32_t busy = socketOpenTcp(0, Loopback(), false);
+    ASSERT_GE(socketListen(busy, 5), 0);
+    const uint16_t busyPort = static_cast<uint16_t>(socketGetLocalPort(busy));
+    {
+        TraceServerFixture trace;
+        TraceTestBlock block("TelnetBusyPort");
+        block.Run([&] { server = std::make_unique<TelnetServer>(busyPort); });
+        const std::string expected =
+            "TelnetServer: not listening on 127.0.0.1:" + std::to_string(busyPort) + ", socket error 48";
+        EXPECT_TRUE(WaitUntil([&] {
+            for (const std::string& line : block.Lines())
+                if (line.find(expected) != std::string::npos)
+                    return true;
+            return false;
+        }));
+        EXPECT_EQ(0, server->getListenPort());
+        EXPECT_TRUE(timers.Calls().empty());
+        EXPECT_TRUE(indicators.Posts().empty());
+        // Its poll, had it one, would find nothing to accept.
+        Poll();
+        server.reset();
+    }
+    socketClose(busy);
+}
+
+TEST(TelnetServerStartTest, NoCapOnTheCommandLineMeansNoServer)
+{
+    for (const char* commandLine : {"prog /NOCAP /IPADDR 127.0.0.1", "prog /IPADDR 127.0.0.1 /nocap"})
+    {
+        StoredSocketCommandLine stored(commandLine);
+        EXPECT_EQ(nullptr, TelnetServer::CreateUnlessDisabled(0)) << commandLine;
+        EXPECT_FALSE(ProcessExists("TelnetServer")) << commandLine;
+    }
+    StoredSocketCommandLine stored("prog /IPADDR 127.0.0.1");
+    std::unique_ptr<TelnetServer> server = TelnetServer::CreateUnlessDisabled(0);
+    ASSERT_NE(nullptr, server);
+    EXPECT_TRUE(WaitUntil([&] { return server->getListenPort() != 0; }));
+    EXPECT_EQ(23, TelnetServer::TELNET_PORT);
+}
+
+// The server's own 500 ms poll, driven by the timer server, accepts each new client.
+TEST(TelnetServerStartTest, OwnPollAcceptsEachNewClient)
+{
+    StoredSocketCommandLine commandLine("prog /IPADDR 127.0.0.1");
+    TimerServer timerServer("TimerServer", 18, 3000);
+    timerServer.start();
+    TimeBaseInterrupt beat;
+    TimeBaseInterrupt::setTargetPid(timerServer.getPid());
+    OSUtil::StartProcess(TimeBaseInterrupt::getOwnPid());
+    {
+        TelnetServer server(0);
+        ASSERT_TRUE(WaitUntil([&] { return server.getListenPort() != 0; }));
+        for (int round = 0; round < 2; ++round)
+        {
+            Client client(server.getListenPort());
+            EXPECT_EQ(PROMPT, client.Read(PROMPT.size())) << round;
+            client.Close();
+            ASSERT_TRUE(ConnectionIdle()) << round;
+        }
+    }
+    EXPECT_TRUE(OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE));
+    EXPECT_TRUE(OSUtil::KillProcess(timerServer.getPid(), OSUtil::WAIT_INFINITE));
+}
