@@ -28,7 +28,8 @@ void RemoveFolder()
     std::filesystem::remove_all(gFolder, error);
 }
 
-// A full store of unknown keys makes the main firmware panic; the run goes on as the panic returns.
+// A store full of known keys (one key many times) makes the main firmware panic; the run goes on as
+// the panic returns.
 int IgnorePanic(const char*, int, const char*)
 {
     return 1;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -315,6 +316,8 @@ TEST(CAVariantTest, RecordAccessInKeyOrder)
 
 TEST(CAVariantTest, WritesThroughNotFoundAnswersNeverReachOtherCallers)
 {
+    // The shared empty value can only be read.
+    static_assert(std::is_same_v<decltype(CAVariant::SharedEmpty()), const CAVariant&>);
     CAVariant number(1);
     number["key"] = 42;
     number.At(3) = "written";

@@ -101,7 +101,7 @@ public:
     static bool setProtection(int32_t drive, const std::string& path, bool encipher, const std::string& key,
                               const std::string& user, const std::string& text);
     // key := the header's key; answers whether the file is enciphered, and true for a file that is not
-    // valid.
+    // valid (with a forced trace line saying so).
     static bool readKey(int32_t drive, const std::string& path, std::string& key);
 
 private:

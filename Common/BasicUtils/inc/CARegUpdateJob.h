@@ -19,7 +19,8 @@ class CARegUpdateJob
 public:
     // The caller's core; a core without FLASH access (a slave) may not change entries and panics.
     CARegUpdateJob();
-    // Sends the changes (nothing when no group was touched or no registry process runs).
+    // Sends the changes (nothing when no group was touched). Without a registry process the changes
+    // stay in memory only, and a warning line per group says so on the trace scope "Warnings".
     ~CARegUpdateJob();
     CARegUpdateJob(const CARegUpdateJob&) = delete;
     CARegUpdateJob& operator=(const CARegUpdateJob&) = delete;

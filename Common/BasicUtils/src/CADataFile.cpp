@@ -49,10 +49,11 @@ FileSystem::Drive AsDrive(int32_t drive)
     return static_cast<FileSystem::Drive>(drive);
 }
 
-// Element names end at a blank, "/" or ">"; a name that merely begins another one is not a match.
+// Element names end at a blank (space or tab), "/" or ">"; a name that merely begins another one is not
+// a match.
 bool EndsElementName(char character)
 {
-    return character == ' ' || character == '/' || character == '>' || (character >= '\t' && character <= '\r');
+    return character == ' ' || character == '\t' || character == '/' || character == '>';
 }
 
 enum class AttributeSearch
@@ -740,7 +741,8 @@ bool CADataFile::readKey(int32_t drive, const std::string& path, std::string& ke
     CADataFile file(drive, path, MODE_READ);
     if (!file.isValid())
     {
-        TRACE_STREAM(DataFile_Openfile_READ, 1, "CADataFile::readKey(): file is not valid: " << drive << "/" << path);
+        // The answer stays true (as if protected); the line tells why.
+        TRACE_FORCE_STREAM("CADataFile::readKey(): file is not valid: " << drive << "/" << path);
         return true;
     }
     DataFileHeader header;

@@ -6,6 +6,29 @@
 #include "CARegistry.h"
 #include "OSUtil.h"
 #include "RegistryLockGuard.h"
+#include "Trace.h"
+#include "TraceRegistry.h"
+
+namespace
+{
+// The trace facility's scope for warnings, registered before main.
+const TraceScope* warningsScope()
+{
+    static const TraceScope* scope = TraceRegistry::instance().findScope("Warnings");
+    return scope;
+}
+
+// Without a registry process nothing writes the files: the changes live only until the program ends.
+void warnNotWritten(const CARegChangeMap& changes, const std::string& coreName)
+{
+    if (warningsScope() == nullptr)
+        return;
+    for (const auto& change : changes)
+        TRACE_STREAM(*warningsScope(), 1,
+                     "WARNING: registry process not running: changes of group <" << change.first
+                                 << "> for core <" << coreName << "> are kept in memory only, not written to file");
+}
+}  // namespace
 
 CARegUpdateJob::CARegUpdateJob()
 {
@@ -26,9 +49,14 @@ CARegUpdateJob::~CARegUpdateJob()
     signal->setConsumer(&CARegistry::Instance());
     const int32_t registryPid = CARegistry::GetProcessId();
     if (registryPid == -1)
+    {
         delete signal;
+        warnNotWritten(changes, coreName);
+    }
     else
+    {
         OSUtil::Send(signal, registryPid);
+    }
 }
 
 void CARegUpdateJob::Set(CARegEntry& entry, const CAVariant& value)

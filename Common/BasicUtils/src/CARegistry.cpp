@@ -131,9 +131,14 @@ bool CARegistry::consume(SigBase* signal)
             if (file.isValid())
             {
                 file.writeHeader(header);
-                for (const auto& [entry, value] : values)
+                // In registration order (not the order of the entries' addresses), so that the same
+                // values give the same file in every build.
+                for (const CARegEntry* entry : GroupEntries(group))
                 {
-                    entry->WriteToFile(file, value);
+                    const auto value = values.find(entry);
+                    if (value == values.end())
+                        continue;
+                    entry->WriteToFile(file, value->second);
                     TRACE_STREAM(registryWrite, 1, entry->Text());
                 }
             }

@@ -26,12 +26,37 @@ std::string DataFileText::Unescape(const std::string& text)
     return result;
 }
 
-std::string DataFileText::SixDigits(double value)
+namespace
+{
+// The printf "%.<precision>g" form, in the classic form whatever the locale.
+std::string GeneralDigits(double value, int precision)
 {
     char buffer[64];
     std::to_chars_result written =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
     return std::string(buffer, written.ptr);
+}
+
+bool ReadsBackAs(const std::string& text, double value)
+{
+    double readBack = 0.0;
+    std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), readBack);
+    return read.ec == std::errc() && read.ptr == text.data() + text.size() && readBack == value;
+}
+}  // namespace
+
+std::string DataFileText::SixDigits(double value)
+{
+    return GeneralDigits(value, 6);
+}
+
+std::string DataFileText::ExactDigits(double value)
+{
+    // 17 significant digits give every double back.
+    std::string text = SixDigits(value);
+    for (int precision = 7; precision <= 17 && std::isfinite(value) && !ReadsBackAs(text, value); ++precision)
+        text = GeneralDigits(value, precision);
+    return text;
 }
 
 size_t DataFileText::SkipBlanks(std::string_view text, size_t position)

@@ -16,6 +16,9 @@ public:
 
     // Six significant digits, an exponent when needed (the text stream's default form).
     static std::string SixDigits(double value);
+    // The six-digit form when it reads back as the same value, else the same form with the fewest more
+    // significant digits that does (at most 17), so that no stored value is rounded.
+    static std::string ExactDigits(double value);
 
     // The leading decimal number after blanks, as the C library's atoi (0 when there is none); a number
     // beyond the 32-bit range gives the nearest end of the range.

@@ -26,7 +26,7 @@ void AppendValue(const CAVariant& value, std::string& out, bool inList)
         out += "{u|" + std::to_string(value.GetUInt()) + "}";
         break;
     case VARIANT_FLOAT:
-        out += "{f|" + DataFileText::SixDigits(value.GetDouble()) + "}";
+        out += "{f|" + DataFileText::ExactDigits(value.GetDouble()) + "}";
         break;
     case VARIANT_STRING:
         out += "{s" + std::to_string(value.GetString().size()) + "|" + value.GetString() + "}";

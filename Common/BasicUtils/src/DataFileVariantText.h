@@ -7,9 +7,10 @@ class CAVariant;
 
 // The compact text form of a variant in a data-file attribute (before escaping):
 // "{e}", "{n}", "{i|-5}", "{u|5}", "{f|0.1}", "{s<bytes>|text}", "{v<count>|elements}",
-// "{o<bytes>|json}". A list at the top that has no elements has no text at all; one inside a list is
-// "{v0|}", so that the enclosing count stays true. GUI strings, constant records and lists and truth
-// values have no form and give no text.
+// "{o<bytes>|json}". A float has six significant digits when they give its value back exactly, else
+// the fewest more digits that do. A list at the top that has no elements has no text at all; one inside
+// a list is "{v0|}", so that the enclosing count stays true. GUI strings, constant records and lists and
+// truth values have no form and give no text.
 class DataFileVariantText
 {
 public:

@@ -183,6 +183,32 @@ TEST(CADataFileFormatTest, NamesThatBeginOrEndWithAnotherNameAreToldApart)
     EXPECT_EQ(value, -1);
 }
 
+// An element name matches only when a blank, "/" or ">" follows it, so an element whose name begins
+// with the name asked for is passed over, whichever way the element asked for goes on.
+TEST(CADataFileFormatTest, AnElementNameMatchesOnlyBeforeABlankASlashOrAClosingBracket)
+{
+    const struct
+    {
+        const char* element;
+        const char* attributes;
+    } cases[] = {
+        {"<Y-Speed p=\"9\"/>\n", " p=\"9\""},
+        {"<Y-Speed\tp=\"9\"/>\n", "\tp=\"9\""},
+        {"<Y-Speed/>\n", ""},
+        {"<Y-Speed>\n</Y-Speed>\n", ""},
+    };
+    for (const auto& entry : cases)
+    {
+        CADataFileTestRoot root;
+        root.WriteFlash("y.dat", kVersionLine + "<Y-SpeedInit p=\"7\"/>\n<Y-Speeds p=\"8\"/>\n" + entry.element);
+        CADataFile file(FileSystem::FLASH, "y.dat", CADataFile::MODE_READ);
+        std::string attributes = "unset";
+        EXPECT_TRUE(file.findElementFromStart("Y-Speed", attributes)) << entry.element;
+        EXPECT_EQ(attributes, entry.attributes) << entry.element;
+        EXPECT_FALSE(file.findElementFromStart("Y-Spee", attributes)) << entry.element;
+    }
+}
+
 TEST(CADataFileFormatTest, ReadTextGivesTheTextUpToTheNextTag)
 {
     CADataFileTestRoot root;
@@ -207,7 +233,8 @@ TEST(CADataFileFormatTest, ReadTextGivesTheTextUpToTheNextTag)
 TEST(CADataFileFormatTest, MissingPartsSetTheErrorBitsAndGiveTheDefaults)
 {
     CADataFileTestRoot root;
-    root.WriteFlash("m.dat", kVersionLine + "<A i=\"12abc\" d=\"\" v=\"\" w=\"{q}\" open=\"x>\n<B>\n");
+    // o holds an object text whose bytes are no JSON.
+    root.WriteFlash("m.dat", kVersionLine + "<A i=\"12abc\" d=\"\" v=\"\" w=\"{q}\" o=\"{o5|{a:1}}\" open=\"x>\n<B>\n");
     CADataFile file(FileSystem::FLASH, "m.dat", CADataFile::MODE_READ);
     std::string attributes;
     ASSERT_TRUE(file.findElement("A", attributes));
@@ -228,7 +255,10 @@ TEST(CADataFileFormatTest, MissingPartsSetTheErrorBitsAndGiveTheDefaults)
     {
         const char* name;
         CAVariant expected;
-    } variants[] = {{"v", CAVariant("default")}, {"w", CAVariant("default")}, {"none", CAVariant("default")}};
+    } variants[] = {{"v", CAVariant("default")},
+                    {"w", CAVariant("default")},
+                    {"o", CAVariant("default")},
+                    {"none", CAVariant("default")}};
     for (const auto& entry : variants)
     {
         CAVariant value(5);

@@ -4,11 +4,13 @@
 #include "DataFileHeader.h"
 #include "DataFileTestData.h"
 #include "OSUtil.h"
+#include "TraceForced.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -34,6 +36,13 @@ DataFileHeader NewHeader()
 const std::string kNewHeaderText = "<DFHeader DFVer=\"4\" DFCom=\"new\" DFKey=\"k2\">\n"
                                    "\t<DFHistory DFHTime=\"5\" DFHUser=\"cy\" DFHText=\"moved\"/>\n"
                                    "</DFHeader>\n";
+
+// The forced trace lines while a receiver that collects them is set.
+std::vector<std::string>& ForcedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
 
 bool RamIsEmpty(const CADataFileTestRoot& root)
 {
@@ -143,7 +152,18 @@ TEST(CADataFileWholeFileTest, ProtectionAndKeyOfAFileThatIsNotThere)
     CADataFileTestRoot root;
     EXPECT_FALSE(CADataFile::setProtection(FileSystem::FLASH, "none.dat", true, "k", "u", "t"));
     EXPECT_FALSE(root.FlashExists("none.dat"));
+    // A file that is not valid answers true, as a protected one would, and the trace says why.
+    const std::string wrongVersion = "<DF_VER_INFO DFVer=\"2.0\"/>\n<DFHeader DFVer=\"1\" DFCom=\"\" DFKey=\"k\"/>\n";
+    root.WriteFlash("v.dat", wrongVersion);
+    ForcedLines().clear();
+    SetTraceForcedReceiver([](const char*, int, const std::string& text) { ForcedLines().push_back(text); });
     std::string key = "unset";
     EXPECT_TRUE(CADataFile::readKey(FileSystem::FLASH, "none.dat", key));
     EXPECT_EQ(key, "");
+    key = "unset";
+    EXPECT_TRUE(CADataFile::readKey(FileSystem::FLASH, "v.dat", key));
+    EXPECT_EQ(key, "");
+    SetTraceForcedReceiver(nullptr);
+    EXPECT_EQ(ForcedLines(), (std::vector<std::string>{"CADataFile::readKey(): file is not valid: 2/none.dat",
+                                                       "CADataFile::readKey(): file is not valid: 2/v.dat"}));
 }

@@ -27,7 +27,7 @@ inline std::string Text()
            "\t\t<Entry key=\"speed\" p=\"{i|-42}\"/>\n"
            "\t\t<Entry key=\"mask\" p=\"{u|4000000000}\"/>\n"
            "\t\t<Entry key=\"gain\" p=\"{f|0.1}\"/>\n"
-           "\t\t<Entry key=\"big\" p=\"{f|1.23457e+06}\"/>\n"
+           "\t\t<Entry key=\"big\" p=\"{f|1234567}\"/>\n"
            "\t\t<Entry key=\"label\" p=\"{s6|a&lt;b&amp;&quot;c}\"/>\n"
            "\t\t<Entry key=\"list\" p=\"{v2|{i|1}{s2|ab}}\"/>\n"
            "\t\t<Entry key=\"rec\" p=\"{o15|{&quot;a&quot;:&quot;x&quot;,&quot;b&quot;:1}}\"/>\n"
@@ -54,8 +54,7 @@ inline DataFileHeader Header()
 struct Entry
 {
     std::string key;
-    CAVariant written;
-    CAVariant read;  // what the text gives back: floats keep six significant digits
+    CAVariant value;
 };
 
 // The entries of group Motor in file order.
@@ -70,16 +69,16 @@ inline std::vector<Entry> Entries()
     CAVariant nested(VARIANT_VECTOR);
     nested.PushBack(CAVariant(VARIANT_VECTOR));
     return {
-        {"speed", CAVariant(-42), CAVariant(-42)},
-        {"mask", CAVariant(4000000000u), CAVariant(4000000000u)},
-        {"gain", CAVariant(0.1), CAVariant(0.1)},
-        {"big", CAVariant(1234567.0), CAVariant(1234570.0)},
-        {"label", CAVariant("a<b&\"c"), CAVariant("a<b&\"c")},
-        {"list", list, list},
-        {"rec", record, record},
-        {"none", CAVariant(VARIANT_NULL), CAVariant(VARIANT_NULL)},
-        {"unset", CAVariant(), CAVariant()},
-        {"nested", nested, nested},
+        {"speed", CAVariant(-42)},
+        {"mask", CAVariant(4000000000u)},
+        {"gain", CAVariant(0.1)},
+        {"big", CAVariant(1234567.0)},
+        {"label", CAVariant("a<b&\"c")},
+        {"list", list},
+        {"rec", record},
+        {"none", CAVariant(VARIANT_NULL)},
+        {"unset", CAVariant()},
+        {"nested", nested},
     };
 }
 
@@ -94,7 +93,7 @@ inline void Write(CADataFile& file)
     {
         file.beginElement("Entry");
         file.putAttribute("key", entry.key);
-        file.putVariantAttribute("p", entry.written);
+        file.putVariantAttribute("p", entry.value);
         file.endElement("Entry");
     }
     file.endElement("Group");
@@ -150,8 +149,8 @@ inline void ExpectItems(CADataFile& file)
     for (size_t index = 0; index < entries.size(); ++index)
     {
         EXPECT_EQ(entries[index].first, expectedEntries[index].key);
-        EXPECT_EQ(entries[index].second, expectedEntries[index].read) << entries[index].first;
-        EXPECT_EQ(entries[index].second.GetKind(), expectedEntries[index].read.GetKind());
+        EXPECT_EQ(entries[index].second, expectedEntries[index].value) << entries[index].first;
+        EXPECT_EQ(entries[index].second.GetKind(), expectedEntries[index].value.GetKind());
     }
     EXPECT_TRUE(file.leaveElement("Group"));
 

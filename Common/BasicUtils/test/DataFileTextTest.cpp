@@ -53,6 +53,8 @@ TEST(DataFileTextTest, NumbersAreWrittenAndReadInTheClassicFormWhateverTheLocale
     };
     for (const auto& entry : written)
         EXPECT_EQ(DataFileText::SixDigits(entry.value), entry.text) << entry.value;
+    EXPECT_EQ(DataFileText::ExactDigits(0.123456789), "0.123456789");
+    EXPECT_EQ(DataFileText::ExactDigits(2.5), "2.5");
     EXPECT_EQ(DataFileText::LeadingDouble(" 2.5e3x"), 2500.0);
     EXPECT_EQ(DataFileText::LeadingDouble("2,5"), 2.0);
     std::locale::global(previous);

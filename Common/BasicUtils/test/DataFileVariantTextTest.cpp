@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,8 @@ TEST(DataFileVariantTextTest, EachKindIsWrittenInItsForm)
         {CAVariant(-42), "{i|-42}"},
         {CAVariant(4000000000u), "{u|4000000000}"},
         {CAVariant(0.1), "{f|0.1}"},
-        {CAVariant(1234567.0), "{f|1.23457e+06}"},
-        {CAVariant(-0.000012345678), "{f|-1.23457e-05}"},
+        {CAVariant(1234567.0), "{f|1234567}"},
+        {CAVariant(-0.000012345678), "{f|-1.2345678e-05}"},
         {CAVariant("ab"), "{s2|ab}"},
         {CAVariant("a}{|"), "{s4|a}{|}"},
         {CAVariant(""), "{s0|}"},
@@ -91,6 +93,49 @@ TEST(DataFileVariantTextTest, WrittenTextsReadBackAsTheSameValue)
         EXPECT_EQ(read, value) << TextOf(value);
         EXPECT_EQ(read.GetKind(), value.GetKind());
     }
+}
+
+// Six significant digits stay the text of every value that they give back exactly; any other value gets
+// the fewest digits that do, so that saving a file never rounds what it holds.
+TEST(DataFileVariantTextTest, FloatsKeepSixDigitsOnlyWhereTheyGiveTheValueBack)
+{
+    const struct
+    {
+        double value;
+        std::string text;
+    } cases[] = {
+        {1.5, "{f|1.5}"},
+        {0.1, "{f|0.1}"},
+        {4500.0, "{f|4500}"},
+        {-2.0, "{f|-2}"},
+        {-0.0, "{f|-0}"},
+        {123456.0, "{f|123456}"},
+        {1e-5, "{f|1e-05}"},
+        {1e300, "{f|1e+300}"},
+        {1234560.0, "{f|1.23456e+06}"},
+        {0.123456, "{f|0.123456}"},
+        {1234567.0, "{f|1234567}"},
+        {123456.7, "{f|123456.7}"},
+        {0.123456789, "{f|0.123456789}"},
+        {0.1 + 0.2, "{f|0.30000000000000004}"},
+        {1.0 / 3.0, "{f|0.3333333333333333}"},
+        {12345678901.0, "{f|12345678901}"},
+        {-2.5e-300, "{f|-2.5e-300}"},
+        {5e-324, "{f|4.94066e-324}"},
+        {1.7976931348623157e308, "{f|1.7976931348623157e+308}"},
+    };
+    for (const auto& entry : cases)
+    {
+        EXPECT_EQ(TextOf(CAVariant(entry.value)), entry.text) << entry.value;
+        CAVariant read;
+        ASSERT_TRUE(DataFileVariantText::Read(entry.text, read)) << entry.text;
+        EXPECT_EQ(read.GetKind(), VARIANT_FLOAT);
+        EXPECT_EQ(std::bit_cast<uint64_t>(read.GetDouble()), std::bit_cast<uint64_t>(entry.value)) << entry.text;
+    }
+    // Records inside keep the six digits of their JSON text.
+    CAVariant record(VARIANT_OBJECT);
+    record["c"] = 0.123456789;
+    EXPECT_EQ(TextOf(record), "{o14|{\"c\":0.123457}}");
 }
 
 TEST(DataFileVariantTextTest, ReadsTextsAsAStreamWould)

@@ -5,10 +5,14 @@
 #include "CARegistry.h"
 #include "PanicRecorder.h"
 #include "RegistryTestSupport.h"
+#include "TraceForced.h"
+#include "TraceTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -20,6 +24,8 @@ CARegEntry pair(CAVariant(VARIANT_OBJECT), "JobTestPair", "Pair");
 CARegEntry flag(CAVariant(true), "JobTestKinds", "Flag");
 CARegEntry count(CAVariant(1u), "JobTestKinds", "Count");
 CARegEntry other(CAVariant(0), "JobTestKinds", "Other");
+CARegEntry warnedInt(CAVariant(0), "JobTestWarnedA", "Int");
+CARegEntry warnedFloat(CAVariant(1.0), "JobTestWarnedB", "Float");
 
 typedef std::map<const CARegEntry*, CAVariant> GroupChanges;
 
@@ -124,6 +130,50 @@ TEST(RegistryUpdateJobTest, WithoutARegistryProcessValuesChangeInMemoryOnly)
     EXPECT_TRUE(entryA.GetForCore("JobCoreNoProcess") == CAVariant(3));
     EXPECT_FALSE(root.HostExists("FLASH/JobCoreNoProcess"));
     EXPECT_FALSE(root.HostExists("FLASH/Registry"));
+}
+
+TEST(RegistryUpdateJobTest, WithoutARegistryProcessAWarningSaysTheChangesAreNotWritten)
+{
+    TraceServerFixture server;
+    TraceTestBlock block("RegistryWarnBlock");
+    ASSERT_EQ(-1, CARegistry::GetProcessId());
+    block.Run([] { TraceServer::ExecuteCommand("set Warnings stream"); });
+    const std::string marker = "registry warning test marker";
+    block.Run([&] {
+        {
+            // Only values equal to the current ones: nothing to write, nothing to warn about.
+            CARegUpdateJob job;
+            job.Set(warnedInt, CAVariant(0));
+        }
+        {
+            CARegUpdateJob job;
+            job.Set(warnedInt, CAVariant(4));
+            job.Set(warnedFloat, CAVariant(2.5));
+        }
+        TRACE_FORCE_STREAM(marker);
+    });
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<std::string> lines = block.Lines();
+        return std::find(lines.begin(), lines.end(), marker) != lines.end();
+    }));
+    std::vector<std::string> warnings;
+    for (const std::string& line : block.Lines())
+        if (line.starts_with("WARNING"))
+            warnings.push_back(line);
+    // The block's directory, which the trace test block takes from its name, is the core.
+    const std::string tail = "> for core <RegistryWarnBlock> are kept in memory only, not written to file";
+    EXPECT_EQ((std::vector<std::string>{
+                  "WARNING: registry process not running: changes of group <JobTestWarnedA" + tail,
+                  "WARNING: registry process not running: changes of group <JobTestWarnedB" + tail}),
+              warnings);
+    // The values themselves did change in memory.
+    EXPECT_TRUE(warnedInt.GetForCore("RegistryWarnBlock") == CAVariant(4));
+    EXPECT_TRUE(warnedFloat.GetForCore("RegistryWarnBlock") == CAVariant(2.5));
+    block.Run([] {
+        CARegUpdateJob job;
+        job.Set(warnedInt, CAVariant(0));
+        job.Set(warnedFloat, CAVariant(1.0));
+    });
 }
 
 TEST(RegistryUpdateJobTest, AJobInASlaveCorePanicsAndGoesOnWithTheBlockDirectory)

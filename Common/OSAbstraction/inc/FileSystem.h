@@ -15,13 +15,16 @@ void SetFileSystemRoot(const char* root);
 // Every file access of the firmware: the drives are folders under the root folder, a (drive,
 // drive-relative path) pair names a host file. Paths use "/" and are valid when empty, or free of
 // "\", of ".." components and of zero bytes, and neither begin nor end with "/"; an invalid path (or
-// one whose links lead out of the root folder) becomes ERROR_PATH, on which every operation fails.
+// one whose links lead out of the root folder) becomes ERROR_PATH, on which (and below which) every
+// operation fails.
 //
 // The per-core operations put a hosted core's files into its own subfolder of each drive (the block
-// directory of the calling block, cut to 8 characters on USB); no file on FLASH is opened for a core
-// without FLASH access, per-core or shared. The shared operations (names ending in Shared) use the
-// path unchanged, so all cores see the same file. Files opened with fopen or fopenShared are closed
-// with fclose, and searches are ended with fClose, which keeps the count of open handles true.
+// directory of the calling block, cut to 8 characters on USB). While per-core folders are on, a core
+// without FLASH access is refused every per-core operation on FLASH, and every open and copy on FLASH
+// of the shared ones: the refusal panics with "FLASH access not allowed for this type of core" and
+// does nothing. The shared operations (names ending in Shared) use the path unchanged, so all cores
+// see the same file. Files opened with fopen or fopenShared are closed with fclose, which keeps the
+// count of open files true; searches are ended with fClose and are not counted.
 class FileSystem
 {
 public:
@@ -78,7 +81,8 @@ public:
 
     // ---- Paths ----
 
-    // The path with the calling core's folder in front (unchanged while per-core folders are off).
+    // The path with the calling core's folder in front (unchanged while per-core folders are off); the
+    // error path when the path or the core's folder breaks the path rules.
     static std::string MapCorePath(Drive drive, const std::string& path);
     // The host path of a drive-relative path.
     static std::string FullPath(Drive drive, const std::string& path);
@@ -87,7 +91,8 @@ public:
 
     static FILE* fopen(Drive drive, const std::string& path, const char* mode);
     static FILE* fopenShared(Drive drive, const std::string& path, const char* mode);
-    // Closes a file of fopen/fopenShared; its handle is no longer counted even when the close fails.
+    // Closes a file of fopen/fopenShared; its entry is removed and it is no longer counted, even when
+    // the close fails (false).
     static bool fclose(FILE* file);
     static bool exists(Drive drive, const std::string& path);
     static bool existsShared(Drive drive, const std::string& path);

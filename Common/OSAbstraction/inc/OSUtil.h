@@ -201,6 +201,9 @@ public:
     static bool IsRunningInLibrary();
     static void ExecuteSystemCommand(const char* commandLine);
     static std::string GetStackTrace();
+    // The names under which the core management uses the two host services above.
+    static void RunCommand(const char* commandLine) { ExecuteSystemCommand(commandLine); }
+    static std::string GetCallStack() { return GetStackTrace(); }
     static void GetMemoryStatus(uint64_t& total, uint64_t& available);
     [[noreturn]] static void ExitProgram(int status);
 

@@ -37,4 +37,11 @@ public:
     // now on its waits are plain waits, so that its remaining clean-up (leaving its timers, its end
     // handler, trace lines) runs to its end instead of being cut off by the kill.
     static void FinishWithoutKill();
+    // Whether the calling thread finishes so and acts as its own process (an ending process, to which
+    // nothing is delivered any more).
+    static bool IsFinishing();
+    // Ends a finishing process at a wait without limit that nothing can answer any more (a receive that
+    // finds nothing queued), instead of blocking it for good. Elsewhere, and while the thread unwinds,
+    // it does nothing.
+    static void EndUnanswerableWait();
 };

@@ -53,9 +53,14 @@ public:
     // interrupt process.
     static RunnableObject* ofCurrentProcess();
 
-private:
-    // Hands the contents of a fast signal to route, with the fast signal's sender.
+protected:
+    // Hands the contents of a fast signal to route, with the fast signal's sender, and frees the
+    // fast signal (also for the waits of derived process classes).
     void routeFastSignal(SigBase* fastSignal);
+
+private:
+    // The loop of run, up to the kill request.
+    void receiveUntilKilled();
 
     int* filter;
     TimerClient* timerClient;

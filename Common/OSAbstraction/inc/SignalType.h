@@ -17,6 +17,8 @@ public:
     SignalType(int32_t kind, uint32_t classId, const char* name, Factory factory);
     // A record without number or factory; SignalRegistry::addWithNewId gives it its number.
     SignalType(int32_t kind, const char* name);
+    // A record with a factory whose number SignalRegistry::addWithNewId gives.
+    SignalType(int32_t kind, const char* name, Factory factory);
     virtual ~SignalType();
 
     SignalType(const SignalType&) = delete;

@@ -15,6 +15,13 @@ std::string SecondsToTimeString(unsigned seconds);  // "hh:mm:ss", hours not wra
 // Copies with every byte mapped as the C library's toupper / tolower map it in the "C" locale.
 std::string ToUpper(const std::string& text);
 std::string ToLower(const std::string& text);
+// out := the text after the first start marker up to the next end marker (or the end of the text);
+// false, out unchanged, when the start marker is not in the text.
+bool ExtractBetween(const std::string& text, std::string& out, const std::string& startMarker,
+                    const std::string& endMarker);
+// text := the count arguments joined with single blanks, each doubled apostrophe ('') within an
+// argument turned into a double quote, so that a shell argument can carry quotes.
+void JoinArguments(int count, const char* const* arguments, std::string& text);
 
 // Conversions between numbers and the text of a GuiString. The readers use formatted stream input in
 // the classic locale: leading white space is skipped, the longest valid prefix is read and the text

@@ -49,9 +49,9 @@ public:
     // The value of the first valid entry with the key (compared on at most 15 characters).
     bool Lookup(const std::string& key, std::string& value) const;
     // Writes key and value (line ends removed; cut to the field sizes) into the key's entry, else the
-    // highest free entry, else (with freeUnknownWhenFull) the highest entry that the clean-up of
-    // unknown keys freed, and rewrites the file. False, with nothing changed, when no entry can be had.
-    bool Store(const std::string& key, const std::string& value, bool freeUnknownWhenFull);
+    // highest free entry, else the highest entry that the clean-up of unknown keys freed, and rewrites
+    // the file. False, with nothing changed, when no entry can be had.
+    bool Store(const std::string& key, const std::string& value);
     // Frees every entry whose key is none of the known keys; the highest such index, or -1.
     int FreeUnknownEntries();
     // The valid entries in index order.

@@ -42,7 +42,7 @@ constexpr size_t COPY_BLOCK_SIZE = 512;
 struct FileSystemState
 {
     // Guards every member but perCoreFolders. The open-files map is kept only while the layer is
-    // started (initCount above 0); the count of open handles (files and searches) always.
+    // started (initCount above 0); the count of open files always.
     std::mutex lock;
     int initCount = 0;
     int32_t numOpenHnd = 0;
@@ -84,17 +84,6 @@ std::string ProgramFolder()
     ProgramExit::Exit(NO_WRITE_ACCESS_EXIT_STATUS);
 }
 
-// Whether the calling core may open files on the drive: FLASH is refused (with a panic) to a block
-// whose information does not allow it while per-core folders are on.
-bool CoreMayOpen(FileSystem::Drive drive)
-{
-    if (drive != FileSystem::FLASH || !FileSystemRules::PerCoreFoldersEnabled() || !OSUtil::HasBlockInfo(-1) ||
-        OSUtil::GetBlockInfo(-1).allowFlash)
-        return true;
-    PANIC("FLASH access not allowed for this type of core");
-    return false;
-}
-
 // Prepares the drive folders under a new root: RAM emptied, every drive folder present, write access.
 void PrepareDriveFolders()
 {
@@ -128,20 +117,13 @@ int32_t OpenHandleCount()
     return state.numOpenHnd;
 }
 
-int32_t CountOpenedSearch()
+bool CoreMayUse(FileSystem::Drive drive)
 {
-    FileSystemState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return ++state.numOpenHnd;
-}
-
-int32_t CountClosedSearch()
-{
-    FileSystemState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    if (state.numOpenHnd > 0)
-        --state.numOpenHnd;
-    return state.numOpenHnd;
+    if (drive != FileSystem::FLASH || !PerCoreFoldersEnabled() || !OSUtil::HasBlockInfo(-1) ||
+        OSUtil::GetBlockInfo(-1).allowFlash)
+        return true;
+    PANIC("FLASH access not allowed for this type of core");
+    return false;
 }
 
 std::string ErrorText(int error)
@@ -201,22 +183,18 @@ void FileSystem::Deinit(bool disablePerCore)
         state.perCoreFolders = false;
 }
 
-FILE* FileSystem::fopen(Drive drive, const std::string& path, const char* mode)
+namespace
 {
-    return fopenShared(drive, MapCorePath(drive, path), mode);
-}
-
-FILE* FileSystem::fopenShared(Drive drive, const std::string& path, const char* mode)
+// fopen (perCore: the path is mapped for the calling core) and fopenShared.
+FILE* OpenFile(FileSystem::Drive drive, const std::string& path, const char* mode, bool perCore)
 {
     TRACE_FLOW(FileSystem_Open);
-    if (!FileSystemRules::IsDrive(drive) || mode == nullptr)
+    if (!FileSystemRules::IsDrive(drive) || mode == nullptr || !FileSystemRules::CoreMayUse(drive))
         return nullptr;
-    if (!CoreMayOpen(drive))
-        return nullptr;
-    std::string host = FullPath(drive, path);
+    std::string host = FileSystem::FullPath(drive, perCore ? FileSystem::MapCorePath(drive, path) : path);
     FILE* file = nullptr;
     int error = ENOENT;
-    if (host != ERROR_PATH)
+    if (host != FileSystem::ERROR_PATH)
     {
         if (mode[0] == 'a' || mode[0] == 'w')
         {
@@ -244,6 +222,17 @@ FILE* FileSystem::fopenShared(Drive drive, const std::string& path, const char* 
     }
     TRACE_STREAM(FileSystem_Open, 1, "fopen(" << host << ", " << mode << ") - NumOpenHnd = " << count);
     return file;
+}
+}  // namespace
+
+FILE* FileSystem::fopen(Drive drive, const std::string& path, const char* mode)
+{
+    return OpenFile(drive, path, mode, true);
+}
+
+FILE* FileSystem::fopenShared(Drive drive, const std::string& path, const char* mode)
+{
+    return OpenFile(drive, path, mode, false);
 }
 
 bool FileSystem::fclose(FILE* file)
@@ -279,7 +268,7 @@ bool FileSystem::fclose(FILE* file)
 
 bool FileSystem::exists(Drive drive, const std::string& path)
 {
-    return existsShared(drive, MapCorePath(drive, path));
+    return existsShared(drive, FileSystemRules::CorePath(drive, path));
 }
 
 bool FileSystem::existsShared(Drive drive, const std::string& path)
@@ -291,7 +280,7 @@ bool FileSystem::existsShared(Drive drive, const std::string& path)
 
 bool FileSystem::remove(Drive drive, const std::string& path)
 {
-    return removeShared(drive, MapCorePath(drive, path));
+    return removeShared(drive, FileSystemRules::CorePath(drive, path));
 }
 
 bool FileSystem::removeShared(Drive drive, const std::string& path)
@@ -302,7 +291,8 @@ bool FileSystem::removeShared(Drive drive, const std::string& path)
 
 bool FileSystem::rename(Drive drive, const std::string& oldPath, const std::string& newPath)
 {
-    return renameShared(drive, MapCorePath(drive, oldPath), MapCorePath(drive, newPath));
+    return FileSystemRules::CoreMayUse(drive) &&
+           renameShared(drive, MapCorePath(drive, oldPath), MapCorePath(drive, newPath));
 }
 
 bool FileSystem::renameShared(Drive drive, const std::string& oldPath, const std::string& newPath)
@@ -320,7 +310,7 @@ bool FileSystem::renameShared(Drive drive, const std::string& oldPath, const std
 
 void FileSystem::mkdir(Drive drive, const std::string& path)
 {
-    mkdirShared(drive, MapCorePath(drive, path));
+    mkdirShared(drive, FileSystemRules::CorePath(drive, path));
 }
 
 void FileSystem::mkdirShared(Drive drive, const std::string& path)
@@ -332,7 +322,7 @@ void FileSystem::mkdirShared(Drive drive, const std::string& path)
 
 bool FileSystem::setReadOnly(Drive drive, const std::string& path, bool readOnly)
 {
-    return setReadOnlyShared(drive, MapCorePath(drive, path), readOnly);
+    return setReadOnlyShared(drive, FileSystemRules::CorePath(drive, path), readOnly);
 }
 
 bool FileSystem::setReadOnlyShared(Drive drive, const std::string& path, bool readOnly)
@@ -397,7 +387,9 @@ bool FileSystem::copyFile(Drive srcDrive, const std::string& srcPath, Drive dstD
 bool FileSystem::copyFileShared(Drive srcDrive, const std::string& srcPath, Drive dstDrive,
                                 const std::string& dstPath)
 {
-    if (srcDrive == NONE || dstDrive == NONE || (srcDrive == dstDrive && srcPath == dstPath))
+    // A core refused one of the drives copies nothing (and panics once).
+    if (srcDrive == NONE || dstDrive == NONE || (srcDrive == dstDrive && srcPath == dstPath) ||
+        !FileSystemRules::CoreMayUse(srcDrive) || !FileSystemRules::CoreMayUse(dstDrive))
         return false;
     FILE* source = fopenShared(srcDrive, srcPath, "rb");
     if (source == nullptr)

@@ -3,6 +3,7 @@
 
 #include "FileSystem.h"
 #include "FileSystemRules.h"
+#include "FileSystemUSBFolder.h"
 #include "OSUtil.h"
 
 #include <algorithm>
@@ -23,8 +24,6 @@ const char* const FileSystem::ERROR_PATH = ":?/_Error";
 
 namespace
 {
-// Longest per-core folder name on USB, whose file system keeps 8.3 names.
-constexpr size_t USB_FOLDER_LENGTH = 8;
 // Longest short numbered name.
 constexpr size_t SHORT_NAME_LENGTH = 8;
 
@@ -80,7 +79,13 @@ bool IsValidPath(const std::string& path)
 {
     if (path.empty())
         return true;
-    if (path == FileSystem::ERROR_PATH || path.find('\\') != std::string::npos ||
+    // The error path is a legal relative name on this host: it and every path below it are refused, so
+    // that no operation creates or finds a file there.
+    const std::string_view errorPath(FileSystem::ERROR_PATH);
+    if (path.compare(0, errorPath.size(), errorPath) == 0 &&
+        (path.size() == errorPath.size() || path[errorPath.size()] == '/'))
+        return false;
+    if (path.find('\\') != std::string::npos ||
         path.find('\0') != std::string::npos || path.front() == '/' || path.back() == '/')
         return false;
     size_t start = 0;
@@ -99,6 +104,11 @@ bool IsValidPath(const std::string& path)
 bool IsDrive(FileSystem::Drive drive)
 {
     return drive >= FileSystem::USB && drive <= FileSystem::DIRECT;
+}
+
+std::string CorePath(FileSystem::Drive drive, const std::string& path)
+{
+    return CoreMayUse(drive) ? FileSystem::MapCorePath(drive, path) : FileSystem::ERROR_PATH;
 }
 
 bool HostPath(FileSystem::Drive drive, const std::string& path, std::string& host)
@@ -120,11 +130,14 @@ std::string FileSystem::MapCorePath(Drive drive, const std::string& path)
     if (OSUtil::HasBlockInfo(-1))
     {
         prefix = OSUtil::GetBlockInfo(-1).directory;
-        // The block directory becomes part of every host path of the core: it obeys the same rules.
+        // The block directory becomes part of every host path of the core: it obeys the same rules,
+        // and so does its cut form on USB (a cut may end it in "/" or "..").
         if (!FileSystemRules::IsValidPath(prefix))
             return ERROR_PATH;
-        if (drive == USB && prefix.size() > USB_FOLDER_LENGTH)
-            prefix.resize(USB_FOLDER_LENGTH);
+        if (drive == USB)
+            prefix = FileSystemUSBFolder::Name(prefix);
+        if (!FileSystemRules::IsValidPath(prefix))
+            return ERROR_PATH;
     }
     if (path.empty())
         return prefix;
@@ -186,13 +199,16 @@ std::string FileSystem::shortNumberedName(const std::string& name, unsigned n)
 
 bool FileSystem::uniqueFileName(Drive drive, const std::string& folder, const std::string& name, std::string& out)
 {
-    return uniqueFileNameShared(drive, MapCorePath(drive, folder), name, out);
+    return uniqueFileNameShared(drive, FileSystemRules::CorePath(drive, folder), name, out);
 }
 
 bool FileSystem::uniqueFileNameShared(Drive drive, const std::string& folder, const std::string& name,
                                       std::string& out)
 {
     out = name;
+    // No name is free in a folder that names none (such as the error path).
+    if (!FileSystemRules::IsValidPath(folder))
+        return false;
     std::string prefix = folder.empty() ? std::string() : folder + "/";
     unsigned i = 0;
     while (existsShared(drive, prefix + out))

@@ -10,7 +10,8 @@
 namespace FileSystemRules
 {
 // A drive-relative path is valid when it is empty, or holds no "\", no zero byte and no ".."
-// component, does not begin or end with "/", and is not the error path itself.
+// component, does not begin or end with "/", and is neither the error path itself nor a path below it
+// (built from the error path by a caller).
 bool IsValidPath(const std::string& path);
 
 // USB to DIRECT; NONE and values above DIRECT are no drives.
@@ -19,14 +20,18 @@ bool IsDrive(FileSystem::Drive drive);
 // Whether the per-core folders are switched on.
 bool PerCoreFoldersEnabled();
 
+// Whether the calling core may work on the drive. While per-core folders are on, FLASH is refused to a
+// core whose block information forbids it: that panics, and the caller must then do nothing.
+bool CoreMayUse(FileSystem::Drive drive);
+// The path a per-core operation works on: MapCorePath of path, or the error path (after the panic of
+// CoreMayUse) when the calling core may not use the drive.
+std::string CorePath(FileSystem::Drive drive, const std::string& path);
+
 // The host path of (drive, path); false for no drive and for the error path.
 bool HostPath(FileSystem::Drive drive, const std::string& path, std::string& host);
 
-// The number of files and searches open through the layer.
+// The number of files open through the layer (searches are not counted).
 int32_t OpenHandleCount();
-// Count a search that was started, or one that was ended (never below 0); each answers the new count.
-int32_t CountOpenedSearch();
-int32_t CountClosedSearch();
 
 // The error text of the host for an errno value.
 std::string ErrorText(int error);

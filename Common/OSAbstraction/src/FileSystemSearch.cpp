@@ -75,7 +75,7 @@ bool ReadNext(SearchRecord& search, FileSystem::FindData& data)
 FileSystem::SearchHandle FileSystem::fFirst(Drive drive, const std::string& folder, FindData& data,
                                             const char* pattern)
 {
-    return fFirstShared(drive, MapCorePath(drive, folder), data, pattern);
+    return fFirstShared(drive, FileSystemRules::CorePath(drive, folder), data, pattern);
 }
 
 FileSystem::SearchHandle FileSystem::fFirstShared(Drive drive, const std::string& folder, FindData& data,
@@ -93,10 +93,8 @@ FileSystem::SearchHandle FileSystem::fFirstShared(Drive drive, const std::string
         delete search;
         return INVALID_SEARCH_HANDLE;
     }
-    // A running search holds a host handle: it counts as an open handle until fClose, whether the trace
-    // line is written or not.
-    const int32_t count = FileSystemRules::CountOpenedSearch();
-    TRACE_STREAM(FileSystem_fFirst, 1, "fFirst - NumOpenHnd = " << count);
+    // A search is not counted as an open handle; the line shows the count of open files plus one.
+    TRACE_STREAM(FileSystem_fFirst, 1, "fFirst - NumOpenHnd = " << FileSystemRules::OpenHandleCount() + 1);
     return reinterpret_cast<SearchHandle>(search);
 }
 
@@ -110,8 +108,8 @@ bool FileSystem::fClose(SearchHandle handle)
     if (handle == INVALID_SEARCH_HANDLE)
         return false;
     TRACE_FLOW(FileSystem_fClose);
-    const int32_t count = FileSystemRules::CountClosedSearch();
-    TRACE_STREAM(FileSystem_fClose, 1, "fClose - NumOpenHnd = " << count);
+    // The count is left as it is; the line shows the count of open files minus one.
+    TRACE_STREAM(FileSystem_fClose, 1, "fClose - NumOpenHnd = " << FileSystemRules::OpenHandleCount() - 1);
     SearchRecord* search = RecordOf(handle);
     bool closed = search->reader.Close();
     delete search;
@@ -135,7 +133,7 @@ std::vector<FileSystem::FindData> FileSystemRules::ReadEntries(FileSystem::Drive
 
 bool FileSystem::getFileInfo(Drive drive, const std::string& path, FindData& data)
 {
-    return getFileInfoShared(drive, MapCorePath(drive, path), data);
+    return getFileInfoShared(drive, FileSystemRules::CorePath(drive, path), data);
 }
 
 bool FileSystem::getFileInfoShared(Drive drive, const std::string& path, FindData& data)
@@ -168,7 +166,7 @@ bool FileSystem::isFile(Drive drive, const std::string& path)
 
 std::vector<std::string> FileSystem::listDirectory(Drive drive, const std::string& folder, const char* pattern)
 {
-    return listDirectoryShared(drive, MapCorePath(drive, folder), pattern);
+    return listDirectoryShared(drive, FileSystemRules::CorePath(drive, folder), pattern);
 }
 
 std::vector<std::string> FileSystem::listDirectoryShared(Drive drive, const std::string& folder,

@@ -26,7 +26,7 @@ std::string NumberedTarget(const std::string& path, unsigned counter)
 
 void FileSystem::listTree(Drive drive, const std::string& folder, std::vector<FindData>& out)
 {
-    listTreeShared(drive, MapCorePath(drive, folder), out);
+    listTreeShared(drive, FileSystemRules::CorePath(drive, folder), out);
 }
 
 void FileSystem::listTreeShared(Drive drive, const std::string& folder, std::vector<FindData>& out)
@@ -43,7 +43,7 @@ void FileSystem::listTreeShared(Drive drive, const std::string& folder, std::vec
 void FileSystem::listTreePaths(Drive drive, const std::string& folder, std::vector<std::string>& out,
                                const char* pattern)
 {
-    listTreePathsShared(drive, MapCorePath(drive, folder), out, pattern);
+    listTreePathsShared(drive, FileSystemRules::CorePath(drive, folder), out, pattern);
 }
 
 void FileSystem::listTreePathsShared(Drive drive, const std::string& folder, std::vector<std::string>& out,
@@ -60,7 +60,7 @@ void FileSystem::listTreePathsShared(Drive drive, const std::string& folder, std
 
 void FileSystem::deleteDirectory(Drive drive, const std::string& folder)
 {
-    deleteDirectoryShared(drive, MapCorePath(drive, folder));
+    deleteDirectoryShared(drive, FileSystemRules::CorePath(drive, folder));
 }
 
 void FileSystem::deleteDirectoryShared(Drive drive, const std::string& folder)
@@ -89,6 +89,9 @@ void FileSystem::copyDirectory(Drive srcDrive, Drive dstDrive, const std::string
 
 void FileSystem::copyDirectoryShared(Drive srcDrive, Drive dstDrive, const std::string& folder, FILE* namesFile)
 {
+    // A core refused one of the drives copies nothing (and panics once, not once per file).
+    if (!FileSystemRules::CoreMayUse(srcDrive) || !FileSystemRules::CoreMayUse(dstDrive))
+        return;
     unsigned counter = 0;
     for (const FindData& entry : FileSystemRules::ReadEntries(srcDrive, folder, "*"))
     {

@@ -30,6 +30,13 @@ QueueElement* takeElement(ProcessRecord& record, const int* filter, int32_t time
     {
         element = record.queue.TryTake(filter);
     }
+    else if (timeoutMs < 0 && ProcessWait::IsFinishing())
+    {
+        // Nothing is delivered to an ending process: what is not queued now never comes.
+        element = record.queue.TryTake(filter);
+        if (element == nullptr)
+            ProcessWait::EndUnanswerableWait();
+    }
     else if (record.queue.Take(filter, timeoutMs < 0 ? nullptr : &deadline, ProcessWait::KillToken(), element) ==
              ReceiveQueue::WaitResult::KillPending)
     {

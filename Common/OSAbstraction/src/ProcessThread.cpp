@@ -14,6 +14,7 @@
 #include "ProcessWait.h"
 #include "QueueElement.h"
 #include "RunnableBase.h"
+#include "Semaphore.h"
 
 namespace
 {
@@ -134,6 +135,10 @@ void ProcessThread::RunInterrupt(void* argument)
                         if (record->fastCount <= 0 || record->fastCount == OSUtil::NO_FAST_SEM)
                             break;
                         --record->fastCount;
+                        // The count is taken from the semaphore too, or it would fill up to its maximum
+                        // and refuse every later release.
+                        if (record->fastSemaphore)
+                            record->fastSemaphore->Wait(0);
                     }
                     call(OSUtil::CALL_FAST_SEM);
                 }

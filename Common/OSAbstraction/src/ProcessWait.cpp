@@ -5,13 +5,18 @@
 #include <mutex>
 #include <thread>
 
+#include "OSUtil.h"
 #include "ProcessEnd.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"
+#include "RunnableBase.h"
 #include "Semaphore.h"
 
 namespace
 {
+// The record of the calling thread once it finishes without obeying its kill (FinishWithoutKill).
+thread_local ProcessRecord* finishingRecord = nullptr;
+
 // The record whose kill and stop the calling thread obeys: that of its own thread of the OS model
 // (also while it acts for another process), unless the thread is unwinding already.
 ProcessRecord* obeyingRecord()
@@ -56,7 +61,23 @@ void ProcessWait::EndProcess()
 
 void ProcessWait::FinishWithoutKill()
 {
-    ProcessTable::SetOwnThreadRecord(nullptr);
+    if (ProcessRecord* record = ProcessTable::OwnThreadRecord())
+    {
+        finishingRecord = record;
+        ProcessTable::SetOwnThreadRecord(nullptr);
+    }
+}
+
+bool ProcessWait::IsFinishing()
+{
+    return finishingRecord != nullptr && finishingRecord == ProcessTable::Current() &&
+           finishingRecord->owner->state.load() == OSUtil::STATE_ENDING;
+}
+
+void ProcessWait::EndUnanswerableWait()
+{
+    if (IsFinishing() && std::uncaught_exceptions() == 0)
+        throw ProcessEnd();
 }
 
 void ProcessWait::SafePoint()

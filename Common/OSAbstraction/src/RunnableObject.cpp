@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "OSUtil.h"
+#include "ProcessEnd.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"
 #include "ProcessWait.h"
@@ -41,12 +42,22 @@ void RunnableObject::onThreadEnd() {}
 
 void RunnableObject::run()
 {
-    // The process leaves its timers however the loop ends: after its kill request, or unwound by a kill
-    // at a wait of its handler.
-    struct ClockOutAtEnd
+    try
     {
-        ~ClockOutAtEnd() { OSUtil::ClockOut(); }
-    } clockOutAtEnd;
+        receiveUntilKilled();
+    }
+    catch (const ProcessEnd&)
+    {
+        // Unwound by a kill at a wait of its handler: the process still leaves its timers.
+        ProcessWait::FinishWithoutKill();
+        OSUtil::ClockOut();
+        throw;
+    }
+    OSUtil::ClockOut();
+}
+
+void RunnableObject::receiveUntilKilled()
+{
     for (;;)
     {
         SigBase* signal = OSUtil::Receive(filter, OSUtil::RECEIVE_WAIT_FOREVER);

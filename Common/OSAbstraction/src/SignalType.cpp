@@ -8,8 +8,10 @@ SignalType::SignalType(int32_t kind, uint32_t classId, const char* name, Factory
     SignalRegistry::instance().add(*this);
 }
 
-SignalType::SignalType(int32_t kind, const char* name)
-    : mKind(kind), mClassId(0), mName(name), mFactory(nullptr)
+SignalType::SignalType(int32_t kind, const char* name) : SignalType(kind, name, nullptr) {}
+
+SignalType::SignalType(int32_t kind, const char* name, Factory factory)
+    : mKind(kind), mClassId(0), mName(name), mFactory(factory)
 {
     SignalRegistry::instance().addWithNewId(*this);
 }

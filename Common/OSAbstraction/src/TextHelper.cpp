@@ -166,3 +166,37 @@ bool DoubleToText(double value, GuiString& text, int decimals, unsigned maxWidth
     text.setText(result);
     return true;
 }
+
+bool ExtractBetween(const std::string& text, std::string& out, const std::string& startMarker,
+                    const std::string& endMarker)
+{
+    const size_t start = text.find(startMarker);
+    if (start == std::string::npos)
+        return false;
+    const size_t begin = start + startMarker.size();
+    const size_t end = endMarker.empty() ? std::string::npos : text.find(endMarker, begin);
+    out = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    return true;
+}
+
+void JoinArguments(int count, const char* const* arguments, std::string& text)
+{
+    text.clear();
+    for (int index = 0; index < count; ++index)
+    {
+        if (index > 0)
+            text += ' ';
+        for (const char* character = arguments[index]; *character != '\0'; ++character)
+        {
+            if (character[0] == '\'' && character[1] == '\'')
+            {
+                text += '"';
+                ++character;
+            }
+            else
+            {
+                text += *character;
+            }
+        }
+    }
+}

@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <vector>
 
 namespace
 {
@@ -44,13 +45,15 @@ struct ServerState
     BlockMap<int32_t> sharedBlocks;
     BlockMap<TraceAsyncReceiver*> asyncReceivers;
 
-    // The output tables. A change takes the output lock, announces itself (outputChanging), waits until
-    // no delivery reads the tables, changes them and withdraws the announcement. A delivery never
-    // waits: it registers itself (deliveriesInProgress) and, when a change is announced, skips its copy
-    // and counts it as lost; otherwise it reads the tables, which no change touches meanwhile.
-    std::mutex outputLock;
+    // The output tables. Deliveries read them under the output lock, shared, which they only try: while
+    // a change holds it or has announced itself (outputChanging), a delivery skips its copy and counts
+    // it as lost instead of waiting. A delivery takes the process ids out and sends its copies after it
+    // has let go of the lock, so no change ever runs under a delivery that reads the tables. Changes
+    // run one at a time (outputChange): a change announces itself, so that no new delivery starts
+    // reading, and polls until it holds the lock alone.
+    std::shared_mutex outputLock;
+    std::mutex outputChange;
     std::atomic<bool> outputChanging{false};
-    std::atomic<int32_t> deliveriesInProgress{0};
     BlockMap<int32_t> outputs;
     BlockMap<int32_t> usbOutputs;
 
@@ -95,17 +98,19 @@ void sendCopy(const std::string& text, int32_t pid)
         OSUtil::Send(new SigTraceText(text), pid);
 }
 
-// Runs read while no output table change is in progress; false (nothing read) during a change.
+// Runs read under the shared output lock, without waiting for it; false (nothing read) while a change
+// is announced or holds the lock. read must only read the tables.
 template <typename Read>
 bool readOutputTables(Read read)
 {
     ServerState& server = state();
-    server.deliveriesInProgress.fetch_add(1);
-    const bool free = !server.outputChanging.load();
-    if (free)
-        read(server);
-    server.deliveriesInProgress.fetch_sub(1);
-    return free;
+    if (server.outputChanging.load())
+        return false;
+    std::shared_lock<std::shared_mutex> reading(server.outputLock, std::try_to_lock);
+    if (!reading.owns_lock())
+        return false;
+    read(static_cast<const ServerState&>(server));
+    return true;
 }
 
 template <typename Change>
@@ -114,12 +119,17 @@ void changeOutputTables(Change change)
     ServerState& server = state();
     if (!server.started.load())
         return;
-    std::lock_guard<std::mutex> guard(server.outputLock);
+    std::lock_guard<std::mutex> changing(server.outputChange);
     server.outputChanging.store(true);
-    while (server.deliveriesInProgress.load() != 0)
+    struct Withdraw
+    {
+        std::atomic<bool>& changing;
+        ~Withdraw() { changing.store(false); }
+    } withdraw{server.outputChanging};
+    while (!server.outputLock.try_lock())
         OSUtil::Delay(TABLE_CHANGE_POLL_MS);
+    std::unique_lock<std::shared_mutex> writing(server.outputLock, std::adopt_lock);
     change(server);
-    server.outputChanging.store(false);
 }
 
 void deliverToBlock(int32_t block, const std::string& text)
@@ -127,13 +137,20 @@ void deliverToBlock(int32_t block, const std::string& text)
     ServerState& server = state();
     if (!server.started.load())
         return;
-    const bool read = readOutputTables([&](ServerState& tables) {
-        tables.delivered.fetch_add(1);
-        sendCopy(text, lookup(tables.usbOutputs, block));
-        sendCopy(text, lookup(tables.outputs, block));
+    int32_t usbPid = 0;
+    int32_t outPid = 0;
+    const bool read = readOutputTables([&](const ServerState& tables) {
+        usbPid = lookup(tables.usbOutputs, block);
+        outPid = lookup(tables.outputs, block);
     });
     if (!read)
+    {
         server.lost.fetch_add(1);
+        return;
+    }
+    server.delivered.fetch_add(1);
+    sendCopy(text, usbPid);
+    sendCopy(text, outPid);
 }
 
 void deliverToAll(const std::string& text)
@@ -141,21 +158,28 @@ void deliverToAll(const std::string& text)
     ServerState& server = state();
     if (!server.started.load())
         return;
-    const bool read = readOutputTables([&](ServerState& tables) {
+    std::vector<int32_t> pids;
+    const bool read = readOutputTables([&](const ServerState& tables) {
         for (const BlockMap<int32_t>* table : {&tables.outputs, &tables.usbOutputs})
         {
             for (int index = 0; index < BlockMap<int32_t>::SLOT_COUNT; ++index)
             {
                 const BlockMap<int32_t>::Slot& slot = table->SlotAt(index);
-                if (slot.block == BlockMap<int32_t>::FREE_BLOCK || slot.value == 0)
-                    continue;
-                tables.delivered.fetch_add(1);
-                sendCopy(text, slot.value);
+                if (slot.block != BlockMap<int32_t>::FREE_BLOCK && slot.value != 0)
+                    pids.push_back(slot.value);
             }
         }
     });
     if (!read)
+    {
         server.lost.fetch_add(1);
+        return;
+    }
+    for (int32_t pid : pids)
+    {
+        server.delivered.fetch_add(1);
+        sendCopy(text, pid);
+    }
 }
 
 void reportLostLines()
@@ -305,7 +329,7 @@ int32_t getOutput(const BlockMap<int32_t> ServerState::*table, int32_t block)
         return 0;
     if (block == -1)
         block = OSUtil::GetCurrentBlock();
-    std::lock_guard<std::mutex> guard(server.outputLock);
+    std::shared_lock<std::shared_mutex> reading(server.outputLock);
     return lookup(server.*table, block);
 }
 } // namespace

@@ -40,17 +40,22 @@ void USBTraceFilePair::archive(int32_t fileCount)
         return;
     const std::string& kept = hasFirst && (!hasSecond || firstInfo.size > secondInfo.size) ? first : second;
     int32_t next = 1;
+    bool renamed = false;
     for (int32_t number = 1; number <= fileCount; ++number)
     {
         if (!FileSystem::exists(FileSystem::USB, archiveName(number)))
         {
-            FileSystem::rename(FileSystem::USB, kept, archiveName(number));
+            renamed = FileSystem::rename(FileSystem::USB, kept, archiveName(number));
             next = number < fileCount ? number + 1 : 1;
             break;
         }
     }
     if (FileSystem::exists(FileSystem::USB, archiveName(next)))
         FileSystem::remove(FileSystem::USB, archiveName(next));
-    FileSystem::remove(FileSystem::USB, first);
-    FileSystem::remove(FileSystem::USB, second);
+    // With archive names to use, a kept file that got none (every name taken, or the rename failed)
+    // holds the newest trace and stays where it is; without any archive name the pair is dropped.
+    const bool keepInPlace = fileCount > 0 && !renamed;
+    for (const std::string& name : {first, second})
+        if (!(keepInPlace && name == kept))
+            FileSystem::remove(FileSystem::USB, name);
 }

@@ -18,6 +18,8 @@ public:
     static void writeLine(FILE* file, const std::string& text);
     // Archives the pair: the larger file (TRC_B on equal sizes, or the one that exists) takes the first
     // free archive name; the name after it is freed, and both files of the pair are removed. The ring
-    // thus always keeps the name after the newest archive free. Nothing happens without either file.
+    // thus always keeps the name after the newest archive free. When every archive name is taken, the
+    // first name is freed and the larger file stays in place, so the newest trace is never lost; with
+    // a file count of 0 or less the pair is removed. Nothing happens without either file.
     static void archive(int32_t fileCount);
 };

@@ -89,9 +89,9 @@ bool VersionInfoImplementationLocal::StoreStaticValue(const std::string& key, co
         }
         return false;
     }
-    // Only the resident firmware, which must stay able to load a new main firmware, makes room by
-    // dropping entries of keys it does not know.
-    if (store->Store(key, value, resident))
+    // A full store makes room by dropping the entries of keys that no firmware of this system knows
+    // (left by another firmware); only when that frees nothing is the value refused.
+    if (store->Store(key, value))
         return true;
     if (!resident)
         PANIC("StoreStaticValue: couldn't find key or free entry");

@@ -4,6 +4,7 @@
 #include "StringTokenizer.h"
 #include "TraceForced.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -40,6 +41,13 @@ bool readLine(FILE* file, std::string& line, size_t& length)
         ++length;
     }
     return any;
+}
+
+// Whether the first line is the count line, and its count. A number beyond the 32-bit range is a count
+// too (more entries than the store holds): the tokenizer reads it as its range error, the largest value.
+bool readCount(const std::string& line, unsigned& count)
+{
+    return StringTokenizer(line, " \t").GetUnsignedDec(0, count) || count == UINT32_MAX;
 }
 
 bool isKnownKey(const char* key)
@@ -108,7 +116,7 @@ void VersionStore::load()
     size_t keyLength = 0;
     bool haveKey = false;
     unsigned count = ENTRY_COUNT;
-    if (readLine(file, key, keyLength) && !StringTokenizer(key, " \t").GetUnsignedDec(0, count))
+    if (readLine(file, key, keyLength) && !readCount(key, count))
     {
         TRACE_FORCE_STREAM("VersInfo.txt: no entry count, reading up to " << ENTRY_COUNT << " entries");
         count = ENTRY_COUNT;
@@ -116,7 +124,7 @@ void VersionStore::load()
     }
     std::string value;
     size_t valueLength = 0;
-    for (int index = 0; index < static_cast<int>(count) && index < ENTRY_COUNT; ++index)
+    for (int index = 0; index < ENTRY_COUNT && static_cast<unsigned>(index) < count; ++index)
     {
         if (!haveKey && !readLine(file, key, keyLength))
             break;
@@ -167,7 +175,7 @@ bool VersionStore::Lookup(const std::string& key, std::string& value) const
     return false;
 }
 
-bool VersionStore::Store(const std::string& key, const std::string& value, bool freeUnknownWhenFull)
+bool VersionStore::Store(const std::string& key, const std::string& value)
 {
     std::lock_guard<std::mutex> guard(mutex);
     int chosen = -1;
@@ -181,7 +189,7 @@ bool VersionStore::Store(const std::string& key, const std::string& value, bool 
             chosen = index;
     }
     if (chosen < 0)
-        chosen = highestFree >= 0 ? highestFree : freeUnknownWhenFull ? freeUnknownEntries() : -1;
+        chosen = highestFree >= 0 ? highestFree : freeUnknownEntries();
     if (chosen < 0)
         return false;
     Entry& entry = entries[chosen];

@@ -97,17 +97,28 @@ TEST(FileSystemPathTest, AnInvalidBlockDirectoryGivesTheErrorPath)
     RunInBlock(block, [&] {
         EXPECT_EQ(FileSystem::MapCorePath(FileSystem::FLASH, "log.txt"), ERROR_PATH);
         EXPECT_EQ(FileSystem::fopen(FileSystem::FLASH, "log.txt", "w"), nullptr);
-        for (const char* directory : {"..", "/etc", "x/", "a\\b", ":?/_Error"})
+        for (const char* directory : {"..", "/etc", "x/", "a\\b", ":?/_Error", ":?/_Error/x"})
         {
             OSUtil::SetBlockInfo({"BadCoreBlock", directory, true});
             EXPECT_EQ(FileSystem::MapCorePath(FileSystem::USB, "log.txt"), ERROR_PATH) << directory;
             EXPECT_EQ(FileSystem::MapCorePath(FileSystem::USB, ""), ERROR_PATH) << directory;
             EXPECT_FALSE(FileSystem::exists(FileSystem::USB, "")) << directory;
         }
+        // A folder name that is valid whole but not in its 8-character form on USB.
+        for (const char* directory : {"abcde/..x", "abcdefg/x"})
+        {
+            OSUtil::SetBlockInfo({"BadCoreBlock", directory, true});
+            EXPECT_EQ(FileSystem::MapCorePath(FileSystem::FLASH, "log.txt"), directory + std::string("/log.txt"));
+            EXPECT_EQ(FileSystem::MapCorePath(FileSystem::USB, "log.txt"), ERROR_PATH) << directory;
+            EXPECT_EQ(FileSystem::fopen(FileSystem::USB, "log.txt", "w"), nullptr) << directory;
+        }
     });
     OSUtil::KillBlock(block);
     EXPECT_FALSE(root.HostExists("b"));
     EXPECT_FALSE(root.HostExists("FLASH/b"));
+    EXPECT_FALSE(root.HostExists("USB/log.txt"));
+    EXPECT_FALSE(root.HostExists("USB/abcde"));
+    EXPECT_FALSE(root.HostExists("USB/abcdefg"));
 }
 
 TEST(FileSystemPathTest, WithoutPerCoreFoldersEveryCoreSharesTheDrive)

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,6 +23,28 @@ namespace
 const std::string ERROR_PATH = ":?/_Error";
 
 using ForcedLines = FileSystemForcedLines;
+
+// Every entry below a host folder: its relative path, and for a file its content and whether the owner
+// may write it.
+std::vector<std::string> HostTree(const std::string& folder)
+{
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        std::string line = std::filesystem::relative(entry.path(), folder).string();
+        if (entry.is_regular_file())
+        {
+            std::ifstream in(entry.path());
+            std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            bool writable = (entry.status().permissions() & std::filesystem::perms::owner_write) !=
+                            std::filesystem::perms::none;
+            line += " " + content + (writable ? " rw" : " r");
+        }
+        entries.push_back(line);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
 }  // namespace
 
 TEST(FileSystemTest, InitPreparesTheDriveFoldersOncePerRoot)
@@ -139,23 +163,28 @@ TEST(FileSystemTest, OpenHandlesAreCountedAndReportedByTheLastDeinit)
     FileSystem::Init(false);
 }
 
-TEST(FileSystemTest, ASearchLeftOpenIsReportedByTheLastDeinit)
+TEST(FileSystemTest, ASearchIsNoOpenHandle)
 {
     FileSystemTestRoot root;
     root.Write("FLASH/x.txt", "x");
+    ASSERT_EQ(FileSystemRules::OpenHandleCount(), 0);
     FileSystem::FindData data;
     FileSystem::SearchHandle search = FileSystem::fFirst(FileSystem::FLASH, "", data, "*");
     ASSERT_NE(search, FileSystem::INVALID_SEARCH_HANDLE);
-    // Counted with the trace lines off as well.
-    EXPECT_EQ(FileSystemRules::OpenHandleCount(), 1);
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), 0);
     {
+        // A search left open is no open file for the last Deinit.
         ForcedLines lines;
         FileSystem::Deinit(false);
-        EXPECT_EQ(lines.Get(), std::vector<std::string>{"FileSystem::Deinit(): open files ..."});
+        EXPECT_TRUE(lines.Get().empty());
     }
+    FileSystem::Init(false);
     EXPECT_TRUE(FileSystem::fClose(search));
     EXPECT_EQ(FileSystemRules::OpenHandleCount(), 0);
-    FileSystem::Init(false);
+    // Searches that run inside other operations leave the count as well.
+    FileSystem::listDirectory(FileSystem::FLASH, "", "*");
+    EXPECT_TRUE(FileSystem::isFile(FileSystem::FLASH, "x.txt"));
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), 0);
 }
 
 TEST(FileSystemTest, CloseNeverCountsBelowZeroAndRefusesNoFile)
@@ -171,6 +200,37 @@ TEST(FileSystemTest, CloseNeverCountsBelowZeroAndRefusesNoFile)
     EXPECT_EQ(FileSystemRules::OpenHandleCount(), 0);
 }
 
+TEST(FileSystemTest, AFailedCloseStillEndsTheAccountingOfItsFile)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "needs /dev/full";
+    FileSystemTestRoot root;
+    const std::string workingFolder = std::filesystem::current_path().string();
+    std::filesystem::current_path(root.Folder());
+    std::filesystem::create_symlink("/dev/full", "full");
+    const int32_t start = FileSystemRules::OpenHandleCount();
+
+    FILE* kept = FileSystem::fopen(FileSystem::FLASH, "kept.txt", "w");
+    FILE* full = FileSystem::fopen(FileSystem::DIRECT, "full", "w");
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), start + 2);
+    // The byte waits in the buffer; writing it out at the close fails.
+    std::fputc('x', full);
+    EXPECT_FALSE(FileSystem::fclose(full));
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), start + 1);
+    {
+        ForcedLines lines;
+        FileSystem::Deinit(false);
+        const std::vector<std::string> expected = {"FileSystem::Deinit(): open files ...", root.Host("FLASH/kept.txt")};
+        EXPECT_EQ(lines.Get(), expected);
+    }
+    FileSystem::Init(false);
+    EXPECT_TRUE(FileSystem::fclose(kept));
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), start);
+    std::filesystem::current_path(workingFolder);
+}
+
 TEST(FileSystemTest, TheErrorPathNamesNoFile)
 {
     FileSystemTestRoot root;
@@ -180,9 +240,20 @@ TEST(FileSystemTest, TheErrorPathNamesNoFile)
     EXPECT_EQ(FileSystem::fopen(FileSystem::FLASH, "a/../b", "w"), nullptr);
     EXPECT_EQ(FileSystem::fopenShared(FileSystem::FLASH, "a/../b", "w"), nullptr);
     EXPECT_EQ(FileSystem::fopen(FileSystem::DIRECT, "a/../b", "w"), nullptr);
+    // Nor below the error path, where a caller may have put a name of its own.
+    for (FileSystem::Drive drive : {FileSystem::FLASH, FileSystem::DIRECT})
+    {
+        EXPECT_EQ(FileSystem::fopenShared(drive, ERROR_PATH + "/x.txt", "w"), nullptr);
+        FileSystem::mkdirShared(drive, ERROR_PATH + "/sub");
+        std::string out;
+        EXPECT_FALSE(FileSystem::uniqueFileNameShared(drive, ERROR_PATH, "x.txt", out));
+        EXPECT_EQ(out, "x.txt");
+    }
     EXPECT_FALSE(root.HostExists(":?"));
     EXPECT_FALSE(root.HostExists("FLASH/:?"));
     EXPECT_FALSE(root.HostExists("FLASH/b"));
+    EXPECT_FALSE(root.HostExists("b"));
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), 0);
 
     // Even a host file of that very name is out of reach.
     root.Write("FLASH/:?/_Error", "x");
@@ -361,11 +432,13 @@ TEST(FileSystemTest, CopiesMustFitTheReportedFreeSpace)
     EXPECT_EQ(FileSystemRules::OpenHandleCount(), start);
 }
 
-TEST(FileSystemTest, ACoreWithoutFlashAccessOpensNoFileOnFlash)
+TEST(FileSystemTest, ACoreWithoutFlashAccessIsRefusedEveryFlashOperation)
 {
     FileSystemTestRoot root(true);
     root.Write("FLASH/SlaveCore/f.txt", "f");
+    root.Write("FLASH/SlaveCore/d/g.txt", "g");
     root.Write("USB/SlaveCor/u.txt", "u");
+    const std::vector<std::string> before = HostTree(root.Folder());
     int32_t block = OSUtil::CreateBlock("SlaveBlock", 0, "SlaveCore", false);
     const std::vector<std::string> refusal = {"FLASH access not allowed for this type of core"};
     using Drive = FileSystem::Drive;
@@ -374,16 +447,43 @@ TEST(FileSystemTest, ACoreWithoutFlashAccessOpensNoFileOnFlash)
     struct Case
     {
         const char* name;
-        std::function<bool()> fails;
+        std::function<bool()> fails;  // true when the operation answered a failure (or has no answer)
     };
-    // Every way to a file's content on FLASH opens it, and is refused.
+    std::vector<FileSystem::FindData> records;
+    std::vector<std::string> paths;
+    std::string out;
+    FileSystem::FindData data;
     const std::vector<Case> refused = {
         {"fopen", [&] { return FileSystem::fopen(FLASH, "f.txt", "r") == nullptr; }},
-        {"fopenShared", [&] { return FileSystem::fopenShared(FLASH, "SlaveCore/f.txt", "r") == nullptr; }},
         {"fopen for writing", [&] { return FileSystem::fopen(FLASH, "new.txt", "w") == nullptr; }},
+        {"exists", [&] { return !FileSystem::exists(FLASH, "f.txt"); }},
+        {"remove", [&] { return !FileSystem::remove(FLASH, "f.txt"); }},
+        {"rename", [&] { return !FileSystem::rename(FLASH, "f.txt", "h.txt"); }},
+        {"mkdir", [&] { FileSystem::mkdir(FLASH, "m"); return true; }},
+        {"setReadOnly", [&] { return !FileSystem::setReadOnly(FLASH, "f.txt", true); }},
         {"copyFile from", [&] { return !FileSystem::copyFile(FLASH, "f.txt", USB, "f.txt"); }},
         {"copyFile to", [&] { return !FileSystem::copyFile(USB, "u.txt", FLASH, "u.txt"); }},
+        {"copyFile within", [&] { return !FileSystem::copyFile(FLASH, "f.txt", FLASH, "h.txt"); }},
+        {"fFirst", [&] { return FileSystem::fFirst(FLASH, "", data, "*") == FileSystem::INVALID_SEARCH_HANDLE; }},
+        {"getFileInfo", [&] { return !FileSystem::getFileInfo(FLASH, "f.txt", data); }},
+        {"isFile", [&] { return !FileSystem::isFile(FLASH, "f.txt"); }},
+        {"isDirectory", [&] { return !FileSystem::isDirectory(FLASH, "d"); }},
+        {"listDirectory", [&] { return FileSystem::listDirectory(FLASH, "", "*").empty(); }},
+        {"listTree", [&] { FileSystem::listTree(FLASH, "", records); return records.empty(); }},
+        {"listTreePaths", [&] { FileSystem::listTreePaths(FLASH, "", paths, "*"); return paths.empty(); }},
+        {"deleteDirectory", [&] { FileSystem::deleteDirectory(FLASH, "d"); return true; }},
+        {"deleteDirectory of the core folder", [&] { FileSystem::deleteDirectory(FLASH, ""); return true; }},
+        {"copyDirectory from", [&] { FileSystem::copyDirectory(FLASH, USB, "", nullptr); return true; }},
+        {"copyDirectory to", [&] { FileSystem::copyDirectory(USB, FLASH, "", nullptr); return true; }},
+        {"uniqueFileName", [&] { return !FileSystem::uniqueFileName(FLASH, "", "n.txt", out); }},
+        {"uniquePath", [&] { return !FileSystem::uniquePath(FLASH, "d/n.txt", out); }},
+        // The shared operations that open or copy files on FLASH.
+        {"fopenShared", [&] { return FileSystem::fopenShared(FLASH, "SlaveCore/f.txt", "r") == nullptr; }},
         {"copyFileShared", [&] { return !FileSystem::copyFileShared(USB, "SlaveCor/u.txt", FLASH, "u.txt"); }},
+        {"copyDirectoryShared", [&] {
+             FileSystem::copyDirectoryShared(FLASH, USB, "SlaveCore", nullptr);
+             return true;
+         }},
     };
     RunInBlock(block, [&] {
         for (const Case& c : refused)
@@ -391,22 +491,21 @@ TEST(FileSystemTest, ACoreWithoutFlashAccessOpensNoFileOnFlash)
             PanicRecorder panics;
             EXPECT_TRUE(c.fails()) << c.name;
             EXPECT_EQ(panics.Texts(), refusal) << c.name;
+            for (const PanicRecorder::Report& report : panics.Reports())
+                EXPECT_EQ(std::filesystem::path(report.file).filename(), "FileSystem.cpp") << c.name;
         }
-        // What opens no file works in the core's folder, without a panic.
+        // The other drives work in the core's folder, and shared look-ups on FLASH are no per-core work.
         PanicRecorder panics;
-        EXPECT_TRUE(FileSystem::exists(FLASH, "f.txt"));
-        EXPECT_TRUE(FileSystem::isFile(FLASH, "f.txt"));
-        EXPECT_TRUE(FileSystem::rename(FLASH, "f.txt", "g.txt"));
-        EXPECT_EQ(FileSystem::listDirectory(FLASH, "", "*"), std::vector<std::string>{"g.txt"});
         EXPECT_TRUE(FileSystem::exists(USB, "u.txt"));
+        EXPECT_EQ(FileSystem::listDirectory(USB, "", "*"), std::vector<std::string>{"u.txt"});
+        EXPECT_TRUE(FileSystem::existsShared(FLASH, "SlaveCore/f.txt"));
         EXPECT_TRUE(panics.Texts().empty());
     });
     OSUtil::KillBlock(block);
-    EXPECT_TRUE(root.HostExists("FLASH/SlaveCore/g.txt"));
-    EXPECT_FALSE(root.HostExists("FLASH/SlaveCore/new.txt"));
-    EXPECT_FALSE(root.HostExists("FLASH/SlaveCore/u.txt"));
-    EXPECT_FALSE(root.HostExists("FLASH/u.txt"));
-    EXPECT_FALSE(root.HostExists("USB/SlaveCor/f.txt"));
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(paths.empty());
+    EXPECT_EQ(HostTree(root.Folder()), before);
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), 0);
 }
 
 TEST(FileSystemTest, TheBlockInformationOfACoreDecidesItsFlashRight)

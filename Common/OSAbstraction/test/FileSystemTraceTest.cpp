@@ -97,24 +97,25 @@ TEST(FileSystemTraceTest, OpenAndCloseTraceTheHandleCount)
     EXPECT_EQ(trace.Take(), expected);
 }
 
-TEST(FileSystemTraceTest, ARunningSearchCountsAsAnOpenHandle)
+TEST(FileSystemTraceTest, SearchLinesShowTheCountWhichSearchesLeaveAlone)
 {
     FileSystemTestRoot root;
     root.Write("USB/s/a.txt", "a");
     FILE* open = FileSystem::fopen(FileSystem::USB, "held.txt", "w");
     ASSERT_NE(open, nullptr);
-    int32_t count = FileSystemRules::OpenHandleCount();
+    const int32_t count = FileSystemRules::OpenHandleCount();
     FileSystemTraceLines trace;
 
     FileSystem::FindData data;
     FileSystem::SearchHandle search = FileSystem::fFirstShared(FileSystem::USB, "s", data, "*");
     ASSERT_NE(search, FileSystem::INVALID_SEARCH_HANDLE);
-    EXPECT_EQ(FileSystemRules::OpenHandleCount(), count + 1);
+    EXPECT_EQ(FileSystemRules::OpenHandleCount(), count);
     EXPECT_EQ(FileSystem::fFirstShared(FileSystem::USB, "none", data, "*"), FileSystem::INVALID_SEARCH_HANDLE);
     EXPECT_TRUE(FileSystem::fClose(search));
     EXPECT_EQ(FileSystemRules::OpenHandleCount(), count);
+    // The lines are written with the count of open files plus one and minus one.
     std::vector<std::string> expected = {"fFirst - NumOpenHnd = " + std::to_string(count + 1),
-                                         "fClose - NumOpenHnd = " + std::to_string(count)};
+                                         "fClose - NumOpenHnd = " + std::to_string(count - 1)};
     EXPECT_EQ(trace.Take(), expected);
     EXPECT_TRUE(FileSystem::fclose(open));
 }

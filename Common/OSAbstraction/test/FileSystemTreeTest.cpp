@@ -1,6 +1,8 @@
 #include "FileSystem.h"
+#include "FileSystemBlockThread.h"
 #include "FileSystemTestRoot.h"
 #include "FileSystemForcedLines.h"
+#include "OSUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,20 @@ TEST(FileSystemTreeTest, DeleteRemovesTheTreeAndLeavesItsSiblings)
     FileSystem::deleteDirectoryShared(FileSystem::FLASH, "");
     EXPECT_FALSE(root.HostExists("FLASH"));
     EXPECT_TRUE(root.HostExists("USB"));
+}
+
+TEST(FileSystemTreeTest, DeletingTheFolderOfOneCoreLeavesTheOtherCores)
+{
+    FileSystemTestRoot root(true);
+    root.Write("FLASH/CoreA/a.txt", "a");
+    root.Write("FLASH/CoreA/sub/b.txt", "b");
+    root.Write("FLASH/CoreB/c.txt", "c");
+    root.Write("FLASH/top.txt", "t");
+    int32_t block = OSUtil::CreateBlock("CoreABlock", 0, "CoreA", true);
+    RunInBlock(block, [] { FileSystem::deleteDirectory(FileSystem::FLASH, ""); });
+    OSUtil::KillBlock(block);
+    EXPECT_FALSE(root.HostExists("FLASH/CoreA"));
+    EXPECT_EQ(HostTree(root.Host("FLASH")), (std::vector<std::string>{"CoreB/c.txt", "top.txt"}));
 }
 
 TEST(FileSystemTreeTest, CopyToUsbNumbersLongNames)

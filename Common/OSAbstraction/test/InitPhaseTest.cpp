@@ -1,4 +1,3 @@
-#include "AppProcess.h"
 #include "DeInitSignal.h"
 #include "InitSignal.h"
 #include "PanicRecorder.h"
@@ -48,51 +47,56 @@ private:
     std::vector<std::string> entries;
 };
 
-// A process of the core under test. It logs every visit and passes the signal on, unless its phase
-// work (onPhase) answers false: it then keeps the signal until it is sent a ProbeSig.
-class PhaseProcess : public AppProcess
+// A process of the core under test, registered at construction with the init signal it is given (if
+// any). It logs every visit and passes the signal on, unless its phase work (onPhase) answers false: it
+// then keeps the signal until it is sent a ProbeSig. Every other signal is freed.
+class PhaseProcess : public RunnableObject
 {
 public:
-    PhaseProcess(const char* name, PhaseLog& log) : AppProcess(name, 20, 8000), log(log) { Start(); }
+    PhaseProcess(const char* name, PhaseLog& log, InitBaseSignal* registerWith = nullptr) : name(name), log(log)
+    {
+        pid = OSUtil::CreateProcess(this, name, 8000, 20, 0, 0);
+        if (registerWith != nullptr)
+            registerWith->registerProcess(name, pid);
+        OSUtil::StartProcess(pid);
+    }
     // Ends the thread before the members it uses go.
-    ~PhaseProcess() override { OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+    ~PhaseProcess() override { OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE); }
 
     void sigHandler(SigBase* signal) override
     {
+        if (auto* phase = signalCast<InitBaseSignal>(signal))
+        {
+            if (visit(phase))
+                phase->sendNext();
+            return;
+        }
         if (signalCast<ProbeSig>(signal) != nullptr && kept != nullptr)
         {
-            signal->free();
             InitBaseSignal* passing = kept;
             kept = nullptr;
             passing->sendNext();
-            return;
         }
-        AppProcess::sigHandler(signal);
+        signal->free();
     }
-    void DefaultInitHandler(InitSignal* signal) override
-    {
-        if (visit(signal))
-            AppProcess::DefaultInitHandler(signal);
-    }
-    void DefaultDeInitHandler(DeInitSignal* signal) override
-    {
-        if (visit(signal))
-            AppProcess::DefaultDeInitHandler(signal);
-    }
+
+    int32_t GetPid() const { return pid; }
 
     std::function<bool(InitBaseSignal*)> onPhase;
 
 private:
     bool visit(InitBaseSignal* signal)
     {
-        log.Add((signal->isInit() ? "" : "DINI ") + GetName() + " " + std::to_string(signal->getPhase()));
+        log.Add((signal->isInit() ? "" : "DINI ") + name + " " + std::to_string(signal->getPhase()));
         if (!onPhase || onPhase(signal))
             return true;
         kept = signal;
         return false;
     }
 
+    std::string name;
     PhaseLog& log;
+    int32_t pid = 0;
     InitBaseSignal* kept = nullptr;
 };
 
@@ -127,7 +131,7 @@ protected:
         for (const std::string& line : block.Lines())
         {
             if (line.rfind("INIT: ", 0) == 0 || line.rfind("DINI: ", 0) == 0 || line.rfind("DEINIT: ", 0) == 0 ||
-                line.rfind("DeInit: ", 0) == 0 || line.rfind("AppProcess: ", 0) == 0)
+                line.rfind("DeInit: ", 0) == 0)
                 phaseLines.push_back(line);
         }
         block.output.Clear();
@@ -245,11 +249,9 @@ TEST_F(InitPhaseTest, PhasesVisitTheProcessesInNameOrderAndComeBack)
         manager = OSUtil::GetCurrentPid();
         InitSignal* init = new InitSignal(OSUtil::GetCurrentBlock(), 0);
         InitSignal* const sent = init;
-        setRunningInitSignal(init);
-        PhaseProcess parser("Parser", log);
-        PhaseProcess broadcast("Broadcast", log);
-        PhaseProcess timeTable("TimeTable", log);
-        setRunningInitSignal(nullptr);
+        PhaseProcess parser("Parser", log, init);
+        PhaseProcess broadcast("Broadcast", log, init);
+        PhaseProcess timeTable("TimeTable", log, init);
         pass = {{"Parser", parser.GetPid()}, {"TimeTable", timeTable.GetPid()}, {"TraceTestRunner", manager}};
         runInitPhases(init);
 
@@ -281,16 +283,12 @@ TEST_F(InitPhaseTest, PhaseStepsAreTracedWithTheirTexts)
 {
     TraceOn("InitSigSendStart");
     TraceOn("InitSigSendNext");
-    TraceOn("AppProcessInitSig");
-    TraceOn("AppProcessDeInitSig");
     int32_t manager = 0;
     int32_t only = 0;
     AsManager([&] {
         manager = OSUtil::GetCurrentPid();
         InitSignal* init = new InitSignal(OSUtil::GetCurrentBlock(), 0);
-        setRunningInitSignal(init);
-        PhaseProcess process("Only", log);
-        setRunningInitSignal(nullptr);
+        PhaseProcess process("Only", log, init);
         only = process.GetPid();
         runInitPhase(1, init);
         DeInitSignal* deInit = new DeInitSignal(OSUtil::GetCurrentBlock(), 0);
@@ -303,12 +301,9 @@ TEST_F(InitPhaseTest, PhaseStepsAreTracedWithTheirTexts)
     const std::vector<std::string> expected = {
         "INIT: strt PHASE: --- 1 --- ",
         "INIT: send InitSignal to Only 0x" + Hex(only) + " (block=0x" + blockHex + ")",
-        "AppProcess: in default initHandler",
         "INIT: send InitSignal back to initialiser 0x" + Hex(manager),
         "DINI: strt PHASE: --- 2 --- ",
         "DINI: send DeInitSignal to Only 0x" + Hex(only) + " (block=0x" + blockHex + ")",
-        "DeInit: 2, Only",
-        "AppProcess: in default deInitHandler",
         "DINI: send DeInitSignal back to initialiser 0x" + Hex(manager),
     };
     EXPECT_EQ(expected, PhaseLines());
@@ -344,10 +339,8 @@ TEST_F(InitPhaseTest, InsertedSubPhasesRunAfterTheirPhaseInOrderOfInsertion)
     TraceOn("InitSigSendNext");
     AsManager([&] {
         InitSignal* init = new InitSignal(OSUtil::GetCurrentBlock(), 0);
-        setRunningInitSignal(init);
-        PhaseProcess alpha("Alpha", log);
-        PhaseProcess beta("Beta", log);
-        setRunningInitSignal(nullptr);
+        PhaseProcess alpha("Alpha", log, init);
+        PhaseProcess beta("Beta", log, init);
         alpha.onPhase = [](InitBaseSignal* signal) {
             if (signal->getPhase() == 2)
             {
@@ -388,18 +381,16 @@ TEST_F(InitPhaseTest, ProcessMadeDuringAPhaseIsVisitedWhenItsNameSortsAfterTheHo
     std::unique_ptr<PhaseProcess> late;
     AsManager([&] {
         InitSignal* init = new InitSignal(OSUtil::GetCurrentBlock(), 0);
-        setRunningInitSignal(init);
-        PhaseProcess maker("Maker", log);
+        PhaseProcess maker("Maker", log, init);
         maker.onPhase = [&](InitBaseSignal* signal) {
             if (signal->getPhase() == 1)
             {
-                early = std::make_unique<PhaseProcess>("Alpha", log);
-                late = std::make_unique<PhaseProcess>("Zeta", log);
+                early = std::make_unique<PhaseProcess>("Alpha", log, signal);
+                late = std::make_unique<PhaseProcess>("Zeta", log, signal);
             }
             return true;
         };
         runInitPhase(1, init);
-        setRunningInitSignal(nullptr);
         runInitPhase(2, init);
         // The pid map keeps a removed process; the phases no longer visit it.
         init->removeProcess(late->GetPid());
@@ -424,10 +415,8 @@ TEST_F(InitPhaseTest, PhaseThatDoesNotComeBackPanicsNamingTheLastReceiver)
         AsManager([&] {
             InitSignal* init = new InitSignal(OSUtil::GetCurrentBlock(), 0);
             DeInitSignal* deInit = new DeInitSignal(OSUtil::GetCurrentBlock(), 0);
-            setRunningInitSignal(init);
-            PhaseProcess first("First", log);
-            PhaseProcess keeper("Keeper", log);
-            setRunningInitSignal(nullptr);
+            PhaseProcess first("First", log, init);
+            PhaseProcess keeper("Keeper", log, init);
             deInit->copyPids(init);
             keeper.onPhase = [](InitBaseSignal*) { return false; };
             if (initKind)
@@ -446,48 +435,5 @@ TEST_F(InitPhaseTest, PhaseThatDoesNotComeBackPanicsNamingTheLastReceiver)
         EXPECT_EQ(std::vector<std::string>{std::string(initKind ? "InitSignal" : "DeInitSignal") +
                                            " timeout. LastReceiver: Keeper"},
                   panics.Texts());
-    }
-}
-
-TEST_F(InitPhaseTest, ProcessesRegisterOnlyWithTheRunningSignalOfTheirBlock)
-{
-    InitSignal* init = nullptr;
-    int32_t inBlock = 0;
-    AsManager([&] {
-        init = new InitSignal(OSUtil::GetCurrentBlock(), 0);
-        PhaseProcess beforePublishing("Before", log);
-        setRunningInitSignal(init);
-        PhaseProcess registered("Registered", log);
-        inBlock = registered.GetPid();
-    });
-    // Made by a thread of another block while the signal is still published.
-    PhaseProcess otherBlock("OtherBlock", log);
-    setRunningInitSignal(nullptr);
-    EXPECT_EQ(inBlock, init->getPid("Registered", true));
-    EXPECT_EQ(-1, init->getPid("Before", true));
-    EXPECT_EQ(-1, init->getPid("OtherBlock", true));
-    init->free();
-}
-
-TEST_F(InitPhaseTest, UnhandledSignalsAreFreedAndTheAbortFlagIsKept)
-{
-    TraceOn("AppProcessDefault");
-    const int alive = ProbeSig::alive;
-    AsManager([&] {
-        PhaseProcess process("Plain", log);
-        OSUtil::Send(new ProbeSig(3), process.GetPid());
-        EXPECT_TRUE(EventuallyTrue([&] { return ProbeSig::alive.load() == alive; }));
-    });
-    EXPECT_EQ(std::vector<std::string>{"AppProcess: recv sig in defaultHandler. No handler for this signal, delete."},
-              PhaseLines());
-    struct Flag
-    {
-        int joinFlag;
-        bool member;
-    };
-    for (const Flag& flag : {Flag{0, false}, Flag{1, true}, Flag{2, false}})
-    {
-        AppProcess process("Flagged", 20, 8000, flag.joinFlag);
-        EXPECT_EQ(flag.member, process.IsAbortGroupMember()) << flag.joinFlag;
     }
 }

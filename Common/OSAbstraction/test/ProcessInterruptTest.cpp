@@ -190,3 +190,22 @@ TEST(ProcessInterruptTest, APeriodicInterruptProcessHaltsWhileStopped)
     EXPECT_TRUE(EventuallyTrue([&] { return owner.periods > halted; }));
     EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
 }
+
+// Each fast call takes its count from the semaphore as well as from the mirrored count, so the
+// semaphore never fills up to its maximum of 1000 and refuses the releases that follow.
+TEST(ProcessInterruptTest, FastCountsBeyondTheSemaphoreMaximumStillArrive)
+{
+    CountingInterrupt owner;
+    int32_t pid = OSUtil::CreateInterruptProcess(&owner, "IrqMany", 8000, 0, 0);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(OSUtil::WaitForExecuting(&owner, 5000, false));
+    // As many counts as the semaphore holds, all taken, and then one more.
+    constexpr int SIGNALS = 1000;
+    for (int i = 0; i < SIGNALS; ++i)
+        OSUtil::SignalFastSem(pid);
+    ASSERT_TRUE(EventuallyTrue([&] { return owner.fastCalls == SIGNALS; })) << owner.fastCalls;
+    OSUtil::SignalFastSem(pid);
+    EXPECT_TRUE(EventuallyTrue([&] { return owner.fastCalls == SIGNALS + 1; })) << owner.fastCalls;
+    EXPECT_EQ(OSUtil::GetFastSemValue(pid), 0);
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+}

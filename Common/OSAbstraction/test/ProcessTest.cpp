@@ -436,3 +436,30 @@ TEST(ProcessTest, AFastSignalWhoseHandlerIsKilledLeavesNothingBehind)
     EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
     EXPECT_EQ(ProbeSig::alive, 0);
 }
+
+TEST(ProcessTest, AnEndHandlerThatWaitsForeverForASignalIsEnded)
+{
+    // Nothing is delivered to an ending process, so a wait without limit on its empty queue would never
+    // come back: it ends the process instead of blocking its kill.
+    struct WaitingAtItsEnd : RecordingProcess
+    {
+        void onThreadEnd() override
+        {
+            SigBase* signal = new ProbeSig(1);
+            OSUtil::SendSynchronousSignal(signal, OSUtil::MAIN_THREAD_PID, nullptr, -1);
+            cameBack = true;
+        }
+        std::atomic<bool> cameBack{false};
+    };
+    WaitingAtItsEnd owner;
+    int32_t pid = OSUtil::CreateProcess(&owner, "WaitsAtItsEnd", 4000, 25, 0, 0);
+    OSUtil::StartProcess(pid);
+    ASSERT_TRUE(OSUtil::WaitForExecuting(&owner, 5000, false));
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+    EXPECT_FALSE(owner.cameBack);
+    // The synchronous signal reached the main thread; its answer would have been dropped.
+    SigBase* signal = OSUtil::Receive(nullptr, 0);
+    ASSERT_NE(signal, nullptr);
+    signal->ReturnToSender();
+    EXPECT_EQ(ProbeSig::alive, 0);
+}

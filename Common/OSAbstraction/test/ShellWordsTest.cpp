@@ -94,6 +94,10 @@ TEST_F(ShellWordsTest, BlockCommandUsageAndUnknownMode)
     EXPECT_EQ(0u, console.Text().find(">>>>>>>>>>>bcmd - block command execution\n  Usage:\n"));
     EXPECT_EQ(0, TraceShell::Execute("bcmd 2 10 'bver'"));
     EXPECT_EQ(">>>>>>>>>>>bcmd - block command execution\n>>>>>>>>>>>bcmd unknown mode 2\n", console.Text());
+    // Numbers are read in 32 bits: 2^32 + 1 is out of range, never mode 1.
+    EXPECT_EQ(0, TraceShell::Execute("bcmd 4294967297 0 'bver'"));
+    EXPECT_EQ(">>>>>>>>>>>bcmd - block command execution\n>>>>>>>>>>>bcmd unknown mode 4294967295\n",
+              console.Text());
     EXPECT_EQ(0, TraceShell::Execute("bcmd 1 0 'bver;bver'"));
     EXPECT_EQ(">>>>>>>>>>>bcmd - block command execution\n1.0\n1.0\n", console.Text());
 }
@@ -185,7 +189,9 @@ TEST_F(ShellWordsTest, BlockShellSelectsABlockByItsNumber)
             otherNumber = static_cast<unsigned>(index + 1);
     ASSERT_NE(0u, otherNumber);
     StderrMessages console;
-    for (const std::string& ignored : {std::string("0"), std::to_string(blocks.size() + 1), std::string("x")})
+    // A number beyond 32 bits is out of range; it never wraps round to a block's number.
+    for (const std::string& ignored : {std::string("0"), std::to_string(blocks.size() + 1), std::string("x"),
+                                       std::to_string(4294967296ull + otherNumber)})
     {
         EXPECT_EQ(0, TraceShell::Execute(("bshell " + ignored).c_str()));
         EXPECT_EQ(block.block, TraceShell::GetShellBlock()) << ignored;
@@ -224,5 +230,8 @@ TEST_F(ShellWordsTest, SleepNeedsExactlyOneArgument)
     EXPECT_EQ(0, TraceShell::Execute("sleep 1 2"));
     EXPECT_EQ("", console.Text());
     EXPECT_EQ(0, TraceShell::Execute("sleep soon"));
+    EXPECT_EQ("sleep 0 msecs\n", console.Text());
+    // Out of the 32-bit range: no number, not 1 ms.
+    EXPECT_EQ(0, TraceShell::Execute("sleep 4294967297"));
     EXPECT_EQ("sleep 0 msecs\n", console.Text());
 }

@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -82,10 +84,10 @@ public:
     }
 
 private:
-    static void record(int indicator, bool on)
+    static void record(int indicator, int32_t value)
     {
         std::lock_guard<std::mutex> guard(lock());
-        posts().emplace_back(indicator, on);
+        posts().emplace_back(indicator, value != 0);
     }
     static std::mutex& lock()
     {
@@ -295,6 +297,38 @@ TEST_F(TelnetServerTest, KillingTheServerEndsAnOutputBlockedInASend)
     sender.join();
     client->Close();
     EXPECT_FALSE(ProcessExists("TelnetOut_0"));
+}
+
+// The connection's socket has one owner, the server, which closes it once, after both connection
+// processes have ended. Descriptors that the program opens meanwhile (Linux gives a freed number out
+// again at once) must never be closed by the ending connection.
+TEST_F(TelnetServerTest, EndingAConnectionClosesNoDescriptorOfAnotherOwner)
+{
+    Start();
+    auto client = Connect();
+    std::atomic<bool> done{false};
+    std::vector<int32_t> opened;
+    std::thread opener([&] {
+        while (!done.load() && opened.size() < 200)
+        {
+            int32_t socket = socketOpenTcp(0, Loopback(), false);
+            if (socket >= 0)
+                opened.push_back(socket);
+            std::this_thread::yield();
+        }
+    });
+    server.reset();
+    done = true;
+    opener.join();
+    EXPECT_TRUE(client->ClosedByServer());
+    std::set<int32_t> distinct(opened.begin(), opened.end());
+    // A number handed out twice was closed behind its owner's back.
+    EXPECT_EQ(opened.size(), distinct.size());
+    for (int32_t socket : distinct)
+    {
+        EXPECT_GT(socketGetLocalPort(socket), 0) << socket;
+        socketClose(socket);
+    }
 }
 
 TEST_F(TelnetServerTest, BusyPortLeavesTheServerIdleWithATrace)

@@ -189,3 +189,38 @@ TEST(TextHelperTest, GuiStringHoldsItsText)
     copy = text;
     EXPECT_EQ(copy.getText(), "x");
 }
+
+TEST(TextHelperTest, ExtractBetweenMarkers)
+{
+    const struct
+    {
+        const char* text;
+        const char* start;
+        const char* end;
+        bool found;
+        const char* out;
+    } cases[] = {
+        {"REV=A.01.02,OPT=X", "REV=", ",", true, "A.01.02"},
+        {"REV=A.01.02", "REV=", ",", true, "A.01.02"},
+        {"A=1,REV=,B=2", "REV=", ",", true, ""},
+        {"X=1,REV=2,REV=3", "REV=", ",", true, "2"},
+        {"OPT=X", "REV=", ",", false, "unchanged"},
+        {"", "REV=", ",", false, "unchanged"},
+    };
+    for (const auto& each : cases)
+    {
+        std::string out = "unchanged";
+        EXPECT_EQ(each.found, ExtractBetween(each.text, out, each.start, each.end)) << each.text;
+        EXPECT_EQ(each.out, out) << each.text;
+    }
+}
+
+TEST(TextHelperTest, JoinArgumentsTurnsDoubledApostrophesIntoQuotes)
+{
+    const char* arguments[] = {"PPMP:DIVO", "''text''", "it's", "'''"};
+    std::string text = "old";
+    JoinArguments(4, arguments, text);
+    EXPECT_EQ("PPMP:DIVO \"text\" it's \"'", text);
+    JoinArguments(0, arguments, text);
+    EXPECT_EQ("", text);
+}

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "FunctionProcess.h"
 #include "OSUtil.h"
 #include "ProcessTestSupport.h"
 #include "TimeBaseInterrupt.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -47,6 +49,8 @@ std::vector<uint32_t> BacklogReports(uint32_t targetPid)
 TEST_F(BlockedTargetTest, BeatsBeforeTheTargetIsSetChangeNothing)
 {
     const int32_t tbi = TimeBaseInterrupt::getOwnPid();
+    // The maximum lives as long as the program: earlier beats of the same program may have raised it.
+    const int maximumBefore = TimeBaseInterrupt::getBacklogMaximum();
     ASSERT_GT(tbi, 0);
     EXPECT_EQ("TBI", OSUtil::GetProcessName(tbi));
     EXPECT_EQ(OSUtil::KIND_PERIODIC_INTERRUPT, OSUtil::GetProcessKind(tbi));
@@ -55,7 +59,7 @@ TEST_F(BlockedTargetTest, BeatsBeforeTheTargetIsSetChangeNothing)
     ASSERT_TRUE(EventuallyTrue([] { return TimeBaseInterrupt::getBoundInstance() != nullptr; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(0, OSUtil::GetFastSemValue(target.pid));
-    EXPECT_EQ(0, TimeBaseInterrupt::getBacklogMaximum());
+    EXPECT_EQ(maximumBefore, TimeBaseInterrupt::getBacklogMaximum());
 }
 
 TEST_F(BlockedTargetTest, GrowingBacklogIsReportedOnceAtTenAndFifty)
@@ -104,4 +108,40 @@ TEST_F(BlockedTargetTest, KillUnbindsTheObjectAndEndsTheBeat)
     std::this_thread::sleep_for(std::chrono::milliseconds(12));
     EXPECT_EQ(counts, OSUtil::GetFastSemValue(target.pid));
     EXPECT_EQ(probesAlive, ProbeSig::alive.load());
+}
+
+// A target that stalls for longer than the semaphore holds (1000 beats): the releases beyond the maximum
+// are refused and not counted, so after the stall the mirrored backlog is exactly what the semaphore
+// holds and falls to 0 when the target has worked it off.
+TEST(FastSemaphoreStallTest, TheBacklogNeverCountsMoreThanTheSemaphoreHolds)
+{
+    std::atomic<bool> ready{false};
+    std::atomic<bool> stalled{true};
+    std::atomic<int> afterDrain{-1};
+    std::atomic<int> afterOneMore{-1};
+    std::atomic<bool> oneMoreSent{false};
+    FunctionProcess target("StalledTarget", [&] {
+        const int32_t self = OSUtil::GetCurrentPid();
+        OSUtil::SetFastSem(0, self);
+        ready = true;
+        while (stalled.load())
+            OSUtil::Delay(1);
+        OSUtil::WaitFastSem(1000, nullptr);
+        afterDrain = OSUtil::GetFastSemValue(self);
+        while (!oneMoreSent.load())
+            OSUtil::Delay(1);
+        OSUtil::WaitFastSem(1, nullptr);
+        afterOneMore = OSUtil::GetFastSemValue(self);
+    });
+    ASSERT_TRUE(EventuallyTrue([&] { return ready.load(); }));
+    for (int beat = 0; beat < 1200; ++beat)
+        OSUtil::SignalFastSem(target.Pid());
+    EXPECT_EQ(1000, OSUtil::GetFastSemValue(target.Pid()));
+    stalled = false;
+    ASSERT_TRUE(EventuallyTrue([&] { return afterDrain.load() != -1; }));
+    EXPECT_EQ(0, afterDrain.load());
+    OSUtil::SignalFastSem(target.Pid());
+    oneMoreSent = true;
+    ASSERT_TRUE(EventuallyTrue([&] { return target.Finished(); }));
+    EXPECT_EQ(0, afterOneMore.load());
 }

@@ -10,6 +10,10 @@
 #include "TimerClient.h"
 #include "TimerHook.h"
 #include "TimerServer.h"
+#include "Trace.h"
+#include "TraceForced.h"
+#include "TraceRegistry.h"
+#include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -488,4 +492,26 @@ TEST(TimerClientEndToEndTest, BeatDrivenTimersExpireAndAreReSetFromTheHandler)
     ASSERT_TRUE(EventuallyTrue([&] { return server.toString().find("--- 20 ms service (0) ---") != std::string::npos; }));
     EXPECT_TRUE(OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE));
     EXPECT_TRUE(OSUtil::KillProcess(server.getPid(), OSUtil::WAIT_INFINITE));
+}
+
+// The refusal of time base 0 leaves a line on the client's trace scope, so a caller's mistake shows.
+TEST_F(TimerClientTest, RefusedTimeBaseZeroIsTraced)
+{
+    TraceServerFixture trace;
+    TraceTestBlock block("TimerClientTrace");
+    TraceScope* scope = TraceRegistry::instance().findScope("TimerClient");
+    ASSERT_NE(nullptr, scope);
+    client.setTimeBase(20);
+    block.Run([&] {
+        scope->updateMask(0, TraceScope::STREAM | TraceScope::LEVEL1);
+        client.setTimeBase(0);
+        TRACE_FORCE_STREAM("marker");
+    });
+    ASSERT_TRUE(WaitUntil([&] { return block.output.Count() >= 2; }));
+    const std::vector<std::string> lines = block.Lines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(0u, lines[0].rfind("TCLT: setTimeBase 0 refused, ", 0)) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find(", time base=20,")) << lines[0];
+    EXPECT_EQ("marker", lines[1]);
+    EXPECT_EQ(20, client.getTimeBase());
 }

@@ -1,3 +1,4 @@
+#include "Assertion.h"
 #include "SigTraceText.h"
 #include "SignalType.h"
 #include "Trace.h"
@@ -371,4 +372,42 @@ TEST_F(TraceLineTest, DebuggerWindowOutputPrintsTheLinesOfItsBlock)
     EXPECT_EQ(0, GetTraceToMsVSDebugWndPid());
     OSUtil::KillBlock(first);
     OSUtil::KillBlock(second);
+}
+
+namespace
+{
+// A panic handler that traces a line from inside the table change that panicked, and returns.
+std::atomic<int> panicsDuringChange{0};
+int TraceDuringTheChange(const char*, int, const char*)
+{
+    TRACE_FORCE_STREAM("traced during the change");
+    panicsDuringChange.fetch_add(1);
+    return 1;
+}
+} // namespace
+
+// A full output table makes the change panic while it holds the output lock. A line traced then (by the
+// panic handler, in the changing process) must neither wait for the change nor read the table: it is
+// counted as lost, and the next line reports the gap.
+TEST_F(TraceLineTest, ALineTracedWhileATableChangeHoldsTheLockIsCountedNotAwaited)
+{
+    TraceTestBlock block("GapReportBlock");
+    constexpr int32_t UNKNOWN_PID = 0x0EEEEEE1;
+    panicsDuringChange.store(0);
+    setPanicHandler(&TraceDuringTheChange);
+    // Entries of ended blocks stay in the table, so one short-lived block after the other fills it.
+    for (int count = 0; panicsDuringChange.load() == 0 && count <= BlockMap<int32_t>::SLOT_COUNT; ++count)
+    {
+        const int32_t filler = OSUtil::CreateBlock("FullTableBlock", 0, "", false);
+        RunInTraceBlock(filler, [] { TraceServer::SetOutPID(UNKNOWN_PID); });
+        OSUtil::KillBlock(filler);
+    }
+    setPanicHandler(defaultPanicHandler);
+    EXPECT_EQ(1, panicsDuringChange.load());
+    EXPECT_EQ(1u, TraceServer::GetLostLines());
+    TraceServer::RemoveOutPID(UNKNOWN_PID);
+    const std::string warning =
+        "WARNING: Possible trace gap. The contents of one trace-signal was lost duringtrace configuration change!";
+    EXPECT_EQ(std::vector<std::string>{warning}, LinesUntilMarker(block, "marker"));
+    EXPECT_EQ(0u, TraceServer::GetLostLines());
 }

@@ -232,8 +232,19 @@ TEST(USBTraceFilePairTest, ArchivingKeepsTheLargerFileInARingWithOneFreeName)
          0,
          {{"TRC-0001.TXT", "1"}, {"TRC-0002.TXT", "2"}, {"TRC_A.TXT", "a"}, {"TRC_B.TXT", "b"}},
          {{"TRC-0002.TXT", "2"}}},
-        {"every name taken", 2, {{"TRC-0001.TXT", "1"}, {"TRC-0002.TXT", "2"}, {"TRC_A.TXT", "a"}},
-         {{"TRC-0002.TXT", "2"}}},
+        {"a negative file count also drops the pair",
+         -1,
+         {{"TRC-0001.TXT", "1"}, {"TRC_A.TXT", "a"}, {"TRC_B.TXT", "b"}},
+         {}},
+        // The newest trace must survive a ring that NumFile made too small for the names on the stick.
+        {"every name taken: the first is freed and the kept file stays",
+         2,
+         {{"TRC-0001.TXT", "1"}, {"TRC-0002.TXT", "2"}, {"TRC_A.TXT", "a"}},
+         {{"TRC-0002.TXT", "2"}, {"TRC_A.TXT", "a"}}},
+        {"every name taken: only the smaller file of the pair goes",
+         2,
+         {{"TRC-0001.TXT", "1"}, {"TRC-0002.TXT", "2"}, {"TRC_A.TXT", "a"}, {"TRC_B.TXT", "bb"}},
+         {{"TRC-0002.TXT", "2"}, {"TRC_B.TXT", "bb"}}},
     };
     for (const auto& c : cases)
     {
@@ -346,6 +357,15 @@ TEST_F(USBTraceOutTest, MountStartsOneProcessPerBlockAndUnmountStopsThem)
         EXPECT_EQ("USBTraceOutProcess", OSUtil::GetProcessName(pid));
         EXPECT_EQ(each, OSUtil::GetBlockOfPid(pid));
     }
+    // A process killed inside its start hook runs no end hook; both have written their banners, so both
+    // start hooks are over. (Without folders per core, both use the same pair and archive.)
+    ASSERT_TRUE(WaitUntil([&] {
+        std::string written;
+        for (const auto& [name, content] : usb.Files())
+            written += content;
+        return written.find("Trace started for block: UsbCore ") != std::string::npos &&
+               written.find("Trace started for block: UsbSecond ") != std::string::npos;
+    }));
     stopUSBTraceOutProcesses();
     for (int32_t each : {block.block, second.block})
         EXPECT_EQ(0, TraceServer::GetUSBOutPID(each)) << each;

@@ -120,6 +120,70 @@ TEST_F(VersionInfoTest, MainCoreAnswersItsStoredIdentity)
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+TEST_F(VersionInfoTest, NumbersAreReadWithTheir32BitRanges)
+{
+    InBlock([] {
+        VersionInfo::Init(VersionInfo::CORE_MAIN);
+        VersionInfo::SetBuildNo("2147483648");
+        EXPECT_EQ(2147483648u, VersionInfo::GetBuildNoValue());
+        VersionInfo::SetBuildNo("4294967295");
+        EXPECT_EQ(4294967295u, VersionInfo::GetBuildNoValue());
+        // Beyond 32 bits is the range error (the largest value), not the low bits (0 and 1).
+        VersionInfo::SetBuildNo("4294967296");
+        EXPECT_EQ(4294967295u, VersionInfo::GetBuildNoValue());
+        VersionInfo::SetOtherVersion("R.01.00", "4294967297");
+        EXPECT_EQ(4294967295u, VersionInfo::GetOtherBuildNoValue());
+        VersionInfoImplementation* implementation = VersionInfo::GetImplementation();
+        implementation->SetManufactDate("4294967296");
+        EXPECT_EQ(4294967295u, VersionInfo::GetManufactDate());
+        VersionInfo::Deinit();
+    });
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(VersionInfoTest, DeinitDestroysTheCallingCoresOwnImplementation)
+{
+    const int32_t second = OSUtil::CreateBlock("VersionSecondCore", 0, "", true);
+    InBlock([] {
+        VersionInfo::Init(VersionInfo::CORE_MAIN);
+        VersionInfo::SetBuildDate("first");
+    });
+    RunInTraceBlock(second, [] {
+        VersionInfo::Init(VersionInfo::CORE_RESIDENT);
+        VersionInfo::SetBuildDate("second");
+    });
+    // The first core ends: the implementation made last, the second core's, stays whole.
+    InBlock([] { VersionInfo::Deinit(); });
+    EXPECT_FALSE(VersionInfo::IsKnownBlock(block.block));
+    RunInTraceBlock(second, [] {
+        EXPECT_EQ("second", VersionInfo::GetBuildDate());
+        EXPECT_TRUE(VersionInfo::IsResident());
+    });
+    EXPECT_EQ("PxxzzK-R", VersionInfo::GetOwnType());
+
+    // The core of the fallback ends: the remaining core's implementation takes its place.
+    InBlock([] {
+        VersionInfo::Init(VersionInfo::CORE_MAIN);
+        VersionInfo::SetBuildDate("first again");
+    });
+    EXPECT_EQ("PxxzzK", VersionInfo::GetOwnType());
+    RunInTraceBlock(second, [] { VersionInfo::Deinit(); });
+    EXPECT_FALSE(VersionInfo::IsKnownBlock(second));
+    InBlock([] { EXPECT_EQ("first again", VersionInfo::GetBuildDate()); });
+    RunInTraceBlock(second, [] { VersionInfo::Init(VersionInfo::CORE_RESIDENT); });
+    EXPECT_EQ("PxxzzK-R", VersionInfo::GetOwnType());
+    RunInTraceBlock(second, [] { VersionInfo::Deinit(); });
+    EXPECT_EQ("PxxzzK", VersionInfo::GetOwnType());
+    InBlock([] {
+        EXPECT_EQ("first again", VersionInfo::GetBuildDate());
+        VersionInfo::Deinit();
+    });
+    // No core left: no fallback either.
+    EXPECT_EQ("", VersionInfo::GetOwnType());
+    OSUtil::KillBlock(second);
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 TEST_F(VersionInfoTest, ResidentCoreMarksItsTypeAndSwapsTheFirmware)
 {
     InBlock([] {
@@ -240,6 +304,12 @@ TEST_F(VersionInfoTest, DebugRevisionAndItsShellFunctions)
     ASSERT_EQ(4u, unchanged.size());
     EXPECT_EQ("ModuleForceDebugRevision(0)", unchanged[0]);
     EXPECT_EQ("  state unchanged - valid now", unchanged[2]);
+    // The argument is read in 32 bits: 2^32 + 1 is out of range and reads as 0, it never enables.
+    const std::vector<std::string> outOfRange = Call("call ModuleForceDebugRevision(4294967297)");
+    ASSERT_EQ(4u, outOfRange.size());
+    EXPECT_EQ("ModuleForceDebugRevision(0)", outOfRange[0]);
+    EXPECT_EQ("  state: disabled (==normal)", outOfRange[1]);
+    EXPECT_FALSE(Root().HostExists("FLASH/forceDbgRev.txt"));
 
     // A revision from "T" on is a debug revision whatever the file says.
     ForcedDebugRevision::Forget();

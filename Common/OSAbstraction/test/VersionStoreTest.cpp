@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -127,6 +128,10 @@ TEST_F(VersionStoreTest, ReadsFilesOfOtherSystemsAndDamagedFiles)
         {"key line too long", "2\n" + tooLongKey + "\nlost\nType\nP5101K\n", {{tooLongKey, "<none>"}, {"Type", "P5101K"}}},
         {"empty key line", "2\n\nlost\nType\nP5101K\n", {{"", "<none>"}, {"Type", "P5101K"}}},
         {"value line too long", "1\nNickName\n" + std::string(200, 'v') + "\n", {{"NickName", std::string(30, 'v')}}},
+        {"key line of 200 characters", "2\n" + std::string(200, 'K') + "\nlost\nType\nP5101K\n",
+         {{std::string(15, 'K'), "<none>"}, {"Type", "P5101K"}}},
+        {"count beyond 32 bits", "4294967296\nType\nP5101K\n", {{"4294967296", "<none>"}, {"Type", "P5101K"}}},
+        {"count beyond the signed range", "2147483648\nType\nP5101K\n", {{"Type", "P5101K"}}},
         {"zero bytes", std::string("1\nNickName\nab\0cd\n", 17), {{"NickName", "ab"}}},
     };
     for (const auto& c : cases)
@@ -185,38 +190,94 @@ TEST_F(VersionStoreTest, LengthLimitsOfKeysAndValues)
     EXPECT_EQ(2u, panics.Texts().size());
 }
 
-TEST_F(VersionStoreTest, FullStorePanicsForMainAndIsCleanedUpByResident)
+TEST_F(VersionStoreTest, FullStoreDropsUnknownKeysAndPanicsOnlyWhenStillFull)
 {
     auto entries = AllKnownKeys();
     for (int extra = 0; extra < 4; ++extra)
         entries.push_back({"Extra" + std::to_string(extra), "x"});
-    root.Write(STORE_FILE, StoreText(entries));
+    for (const bool resident : {false, true})
     {
-        auto implementation = Make();
-        EXPECT_FALSE(implementation->StoreStaticValue("NewKey", "1"));
-        EXPECT_EQ(std::vector<std::string>{"StoreStaticValue: couldn't find key or free entry"}, panics.Texts());
-        EXPECT_EQ("x", Stored(*implementation, "Extra0"));
-        // A known key still has its entry.
-        EXPECT_TRUE(implementation->SetNickName("again"));
-    }
-    {
-        auto implementation = Make(true);
+        SCOPED_TRACE(resident ? "resident" : "main");
+        root.Write(STORE_FILE, StoreText(entries));
+        auto implementation = Make(resident);
         EXPECT_TRUE(implementation->StoreStaticValue("NewKey", "1"));
-        EXPECT_EQ(1u, panics.Texts().size());
         // The unknown entries 15 to 18 are freed, the new key takes the highest of them.
         EXPECT_EQ("<none>", Stored(*implementation, "Extra0"));
         EXPECT_EQ("<none>", Stored(*implementation, "Extra3"));
         const std::string file = StoreFile();
         EXPECT_TRUE(file.starts_with("16\nType\nP5110K\n")) << file;
         EXPECT_TRUE(file.ends_with("ColdStart\nfalse\nNewKey\n1\n")) << file;
+        EXPECT_TRUE(panics.Texts().empty());
     }
-    // A full store of known keys only leaves nothing to free: the resident refuses.
-    root.Write(STORE_FILE, StoreText(std::vector<std::pair<std::string, std::string>>(19, {"Type", "P5110K"})));
-    auto implementation = Make(true);
-    EXPECT_EQ("QXA0000000", implementation->GetSerNo());
-    EXPECT_FALSE(implementation->SetSerNo("DE12345678"));
-    EXPECT_EQ("<none>", Stored(*implementation, "SerNo"));
-    EXPECT_EQ(1u, panics.Texts().size());
+
+    // A full store of known keys only leaves nothing to free: the resident refuses, the main panics.
+    for (const bool resident : {true, false})
+    {
+        SCOPED_TRACE(resident ? "resident" : "main");
+        root.Write(STORE_FILE, StoreText(std::vector<std::pair<std::string, std::string>>(19, {"Type", "P5110K"})));
+        auto implementation = Make(resident);
+        EXPECT_EQ("QXA0000000", implementation->GetSerNo());
+        EXPECT_FALSE(implementation->SetSerNo("DE12345678"));
+        EXPECT_EQ("<none>", Stored(*implementation, "SerNo"));
+    }
+    // The main firmware's construction already found no room for its defaults.
+    ASSERT_FALSE(panics.Texts().empty());
+    EXPECT_EQ(std::vector<std::string>(panics.Texts().size(), "StoreStaticValue: couldn't find key or free entry"),
+              panics.Texts());
+}
+
+TEST_F(VersionStoreTest, NineteenUnknownKeysGiveWayAtEveryStart)
+{
+    std::vector<std::pair<std::string, std::string>> foreign;
+    for (int index = 0; index < 19; ++index)
+        foreign.push_back({"Foreign" + std::to_string(index), "x"});
+    for (const bool resident : {false, true})
+    {
+        SCOPED_TRACE(resident ? "resident" : "main");
+        root.Write(STORE_FILE, StoreText(foreign));
+        auto implementation = Make(resident);
+        // The first default frees every unknown entry; the file is then that of a first start.
+        EXPECT_TRUE(StoreFile().starts_with("14\nNickName\n\nLastSerNo\nQXA0000000\n")) << StoreFile();
+        EXPECT_TRUE(StoreFile().ends_with("BuildNo\n\nRevision\n\n")) << StoreFile();
+        EXPECT_EQ("<none>", Stored(*implementation, "Foreign18"));
+        EXPECT_EQ("QXA0000000", implementation->GetSerNo());
+        EXPECT_TRUE(implementation->SetSerNo("DE12345678"));
+        EXPECT_TRUE(panics.Texts().empty());
+    }
+}
+
+TEST_F(VersionStoreTest, ImplementationsOfOneFileShareTheStore)
+{
+    auto main = Make(false);
+    auto resident = Make(true);
+    EXPECT_TRUE(main->SetNickName("main"));
+    EXPECT_TRUE(resident->SetOwnResRevision("R.05.00"));
+    // Each sees the other's value, and the file holds both.
+    EXPECT_EQ("R.05.00", Stored(*main, "ResRevision"));
+    EXPECT_EQ("main", Stored(*resident, "NickName"));
+    EXPECT_NE(std::string::npos, StoreFile().find("NickName\nmain\n"));
+    EXPECT_NE(std::string::npos, StoreFile().find("ResRevision\nR.05.00\n"));
+
+    // Changes of both at the same time all reach the file.
+    std::thread other([&] {
+        for (int round = 0; round < 50; ++round)
+            resident->StoreStaticValue("ResBuildNo", std::to_string(round));
+    });
+    for (int round = 0; round < 50; ++round)
+        main->StoreStaticValue("BuildNo", std::to_string(round));
+    other.join();
+    const std::string file = StoreFile();
+    EXPECT_TRUE(file.starts_with("14\n")) << file;
+    EXPECT_NE(std::string::npos, file.find("ResBuildNo\n49\n")) << file;
+    EXPECT_NE(std::string::npos, file.find("BuildNo\n49\n")) << file;
+    EXPECT_NE(std::string::npos, file.find("NickName\nmain\n")) << file;
+
+    // After the last user the next one reads the file anew.
+    main.reset();
+    resident.reset();
+    root.Write(STORE_FILE, StoreText({{"NickName", "edited"}}));
+    EXPECT_EQ("edited", Make()->GetNickName());
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST_F(VersionStoreTest, RevisionLetterAndAllowedTypes)

@@ -1,0 +1,220 @@
+#include "CoreManager.h"
+
+#include <algorithm>
+
+#include "AppProcess.h"
+#include "CoreBase.h"
+#include "CoreConfiguration.h"
+#include "CoreManagementInitSignals.h"
+#include "DeInitSignal.h"
+#include "InitSignal.h"
+#include "OSUtil.h"
+
+namespace
+{
+// The next signal of class T in the caller's queue, waiting without limit; other signals stay queued.
+template <class T>
+T* receivePhaseRequest()
+{
+    const int filter[] = {1, static_cast<int>(T::classId())};
+    for (;;)
+    {
+        if (T* request = signalCast<T>(OSUtil::Receive(filter, OSUtil::RECEIVE_WAIT_FOREVER)))
+            return request;
+    }
+}
+
+constexpr uint32_t LAST_PHASE = static_cast<uint32_t>(InitBaseSignal::LAST_PHASE);
+}  // namespace
+
+CoreManager::CoreManager(const std::string& managerName, int32_t block, CoreFactoryFunction factoryFunction,
+                         const std::string& model, const std::string& serial)
+    : ready(false),
+      core(nullptr),
+      factory(nullptr),
+      initSignal(nullptr),
+      deinitSignal(nullptr),
+      managerName(managerName),
+      model(model),
+      serial(serial),
+      pid(-1),
+      block(block),
+      factoryFunction(factoryFunction),
+      pendingRequest(nullptr),
+      phaseSignalAway(false),
+      initSignalPublished(false)
+{
+}
+
+CoreManager::~CoreManager()
+{
+    endProcess();
+    // A thread that was ended before it finished leaves its objects here. A phase signal that was on
+    // its way through the block's processes when the thread ended is theirs now: the OS layer frees it
+    // when it comes back to the ended thread.
+    publishInitSignal(false);
+    if (phaseSignalAway && deinitSignal != nullptr)
+        deinitSignal = nullptr;
+    else if (phaseSignalAway)
+        initSignal = nullptr;
+    destroyCore();
+    delete pendingRequest;
+}
+
+void CoreManager::launch()
+{
+    pid = OSUtil::CreateProcess(this, managerName.c_str(), STACK_SIZE, PRIORITY, block, 0);
+    OSUtil::StartProcess(pid);
+}
+
+void CoreManager::endProcess()
+{
+    if (pid > 0)
+        OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);
+}
+
+std::string CoreManager::getCoreName() const
+{
+    const size_t end = managerName.find("Manager");
+    return end == std::string::npos ? managerName : managerName.substr(0, end);
+}
+
+void CoreManager::registerWithTrace() {}
+
+void CoreManager::unregisterFromTrace() {}
+
+void CoreManager::onThreadStart()
+{
+    RunnableObject::onThreadStart();
+    Init();
+}
+
+void CoreManager::Init()
+{
+    registerWithTrace();
+    initSignal = new InitSignal(OSUtil::GetCurrentBlock(), 0);
+    // The processes that the core creates now register with the core's init signal.
+    publishInitSignal(true);
+    factory = factoryFunction != nullptr ? factoryFunction() : nullptr;
+    core = createCore(getCoreName());
+    // Without a core there is nothing for the factory to work on; the phases still run, so that the
+    // core management is answered.
+    const bool buildable = core != nullptr && factory != nullptr;
+    if (buildable && factory->preInit(core))
+        core->onPreInit();
+    publishInitSignal(false);
+    ready = true;
+
+    uint32_t last = 0;
+    bool first = true;
+    for (;;)
+    {
+        pendingRequest = receivePhaseRequest<CoreManagementInitSignal>();
+        auto* request = static_cast<CoreManagementInitSignal*>(pendingRequest);
+        const uint32_t phase = request->getPhase();
+        if (first)
+        {
+            first = false;
+            publishInitSignal(true);
+            if (buildable)
+                factory->createMain(core, initSignal);
+        }
+        for (uint32_t next = last + 1; next <= std::min(phase, LAST_PHASE); ++next)
+        {
+            initPhase(static_cast<int32_t>(next), request);
+            if (next == 1)
+                publishInitSignal(false);
+        }
+        if (phase >= LAST_PHASE)
+            break;
+        pendingRequest = nullptr;
+        request->ReturnToSender();
+        last = std::max(last, phase);
+    }
+    if (buildable)
+        factory->postInit(core, initSignal);
+    SigBase* answer = pendingRequest;
+    pendingRequest = nullptr;
+    answer->ReturnToSender();
+}
+
+void CoreManager::run()
+{
+    deinitSignal = new DeInitSignal(OSUtil::GetCurrentBlock(), 0);
+    deinitSignal->copyPids(initSignal);
+    const bool buildable = core != nullptr && factory != nullptr;
+
+    uint32_t last = 0;
+    bool first = true;
+    for (;;)
+    {
+        pendingRequest = receivePhaseRequest<CoreManagementDeInitSignal>();
+        auto* request = static_cast<CoreManagementDeInitSignal*>(pendingRequest);
+        const uint32_t phase = request->getPhase();
+        if (first)
+        {
+            first = false;
+            // From now on the core's processes may end while abort signals they own are still around.
+            if (CoreConfiguration::Exists())
+                CoreConfiguration::Current()->SetAbortChecksOff();
+            if (buildable)
+                factory->preDeinit(core, deinitSignal);
+        }
+        for (uint32_t next = last + 1; next <= std::min(phase, LAST_PHASE); ++next)
+            deinitPhase(static_cast<int32_t>(next), request);
+        if (phase >= LAST_PHASE)
+            break;
+        pendingRequest = nullptr;
+        request->ReturnToSender();
+        last = std::max(last, phase);
+    }
+    if (buildable)
+        factory->destroyMain(core, deinitSignal);
+    destroyCore();
+    unregisterFromTrace();
+    SigBase* answer = pendingRequest;
+    pendingRequest = nullptr;
+    answer->ReturnToSender();
+}
+
+void CoreManager::runCoreInitPhase(int32_t phase)
+{
+    initSignal->setPhase(phase);
+    if (core != nullptr)
+        core->init(initSignal);
+    phaseSignalAway = true;
+    runInitPhase(phase, initSignal);
+    phaseSignalAway = false;
+}
+
+void CoreManager::runCoreDeinitPhase(int32_t phase)
+{
+    phaseSignalAway = true;
+    runDeInitPhase(phase, deinitSignal);
+    phaseSignalAway = false;
+    // Sub-phases inserted by the processes leave their number in the signal; the core's handler works
+    // on the phase itself.
+    deinitSignal->setPhase(phase);
+    if (core != nullptr)
+        core->deinit(deinitSignal);
+}
+
+void CoreManager::publishInitSignal(bool publish)
+{
+    if (publish == initSignalPublished)
+        return;
+    AppProcess::SetInitSignal(publish ? initSignal : nullptr);
+    initSignalPublished = publish;
+}
+
+void CoreManager::destroyCore()
+{
+    delete initSignal;
+    initSignal = nullptr;
+    delete deinitSignal;
+    deinitSignal = nullptr;
+    delete core;
+    core = nullptr;
+    delete factory;
+    factory = nullptr;
+}

@@ -1,0 +1,82 @@
+#include "DynamicCoreManager.h"
+
+#include "Assertion.h"
+#include "CoreManagementInitSignals.h"
+#include "CoreManagerHooks.h"
+#include "InitSignal.h"
+#include "TraceServer.h"
+
+DynamicCoreManager::DynamicCoreManager(const std::string& managerName, int32_t block,
+                                       CoreFactoryFunction factoryFunction, const std::string& model,
+                                       const std::string& serial)
+    : CoreManager(managerName, block, factoryFunction, model, serial), local(true)
+{
+}
+
+void DynamicCoreManager::initPhase(int32_t phase, CoreManagementInitSignal* signal)
+{
+    if (phase == 1)
+        getInitSignal()->mergePids(signal->getDirectory());
+    runCoreInitPhase(phase);
+}
+
+void DynamicCoreManager::deinitPhase(int32_t phase, CoreManagementDeInitSignal*)
+{
+    runCoreDeinitPhase(phase);
+}
+
+void DynamicCoreManager::registerWithTrace()
+{
+    // A hosted core's stored trace configuration is not restored.
+    TraceServer::RegisterBlock(getBlock(), getCoreName().c_str(), TraceServer::BLOCK_CORE, !local);
+}
+
+void DynamicCoreManager::unregisterFromTrace()
+{
+    TraceServer::UnregisterBlock(getBlock());
+}
+
+CoreBase* DynamicCoreManager::createCore(const std::string& coreName)
+{
+    const CoreManagerHooks& hooks = getCoreManagerHooks();
+    const char* serialOrNone = getSerial().empty() ? nullptr : getSerial().c_str();
+    const int32_t coreType = getFactory() != nullptr ? getFactory()->getCoreType() : 0;
+    switch (coreType)
+    {
+    case 3:
+    case 5:
+        if (!hooks.createDynamicCoreBase)
+        {
+            PANIC("DynamicCoreBase not installed");
+            return nullptr;
+        }
+        return hooks.createDynamicCoreBase(coreName, coreType, getModel(), serialOrNone);
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+        if (!hooks.createDynamicCoreMain)
+        {
+            PANIC("DynamicCoreMain not installed");
+            return nullptr;
+        }
+        return hooks.createDynamicCoreMain(coreName, coreType, getModel(), serialOrNone);
+    default:
+        PANIC("unexpected core type");
+        return nullptr;
+    }
+}
+
+CoreManager* createDynamicCoreManager(const std::string& managerName, int32_t block, CoreFactoryFunction factoryFunction,
+                                      const std::string& model)
+{
+    return new DynamicCoreManager(managerName, block, factoryFunction, model, "");
+}
+
+CoreManager* createHostedCoreManager(const std::string& managerName, int32_t block, CoreFactoryFunction createFunction,
+                                     const std::string& type, const std::string& serial)
+{
+    auto* manager = new DynamicCoreManager(managerName, block, createFunction, type, serial);
+    manager->setHosted();
+    return manager;
+}

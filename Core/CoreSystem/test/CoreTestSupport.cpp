@@ -1,0 +1,8 @@
+#include "CoreTestSupport.h"
+
+std::atomic<int> TestCore::alive{0};
+std::atomic<int> TestFactory::coreTypeToMake{4};
+std::atomic<bool> TestFactory::preInitAnswer{false};
+std::atomic<int> TestFactory::alive{0};
+std::atomic<int> TestCoreHooks::platformReferences{0};
+std::atomic<int> TestMainProcess::subPhaseAfterDeinit3{0};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+// What the host dialog's logic asks of the program around it: the firmware, the debug shell and the
+// process. FirmwareHostServices is the program's; tests give their own.
+class HostServices
+{
+public:
+    virtual ~HostServices() = default;
+
+    // Starts the firmware; returns when it runs.
+    virtual void StartFirmware() = 0;
+    // Stops the firmware; returns when everything has ended.
+    virtual void StopFirmware() = 0;
+    // Passes one line to the debug shell's command entry.
+    virtual void ExecuteShellLine(const std::string& line) = 0;
+    virtual bool IsDebuggerAttached() = 0;
+    // Ends the own process at once.
+    virtual void KillOwnProcess() = 0;
+    // The report of processes that did not end.
+    virtual void ReportProcessesNotEnded() = 0;
+    // Sets the file-system root; false with the reason when its folder cannot be made.
+    virtual bool SetRootFolder(const std::string& root, std::string& error) = 0;
+};
+
+// The program's services: the firmware start and stop of the core management, the trace shell, the
+// platform's debugger detection and process kill.
+class FirmwareHostServices : public HostServices
+{
+public:
+    void StartFirmware() override;
+    void StopFirmware() override;
+    void ExecuteShellLine(const std::string& line) override;
+    bool IsDebuggerAttached() override;
+    void KillOwnProcess() override;
+    void ReportProcessesNotEnded() override;
+    bool SetRootFolder(const std::string& root, std::string& error) override;
+};

@@ -1,0 +1,53 @@
+#include "HostServices.h"
+
+#include "DebuggerDetection.h"
+#include "FileSystem.h"
+#include "MultiCoreManagement.h"
+#include "OSUtil.h"
+#include "OwnProcessKill.h"
+#include "TraceShell.h"
+
+#include <filesystem>
+
+void FirmwareHostServices::StartFirmware()
+{
+    HostStartFirmware();
+}
+
+void FirmwareHostServices::StopFirmware()
+{
+    HostStopFirmware();
+}
+
+void FirmwareHostServices::ExecuteShellLine(const std::string& line)
+{
+    TraceShell::Execute(line.c_str());
+}
+
+bool FirmwareHostServices::IsDebuggerAttached()
+{
+    return DebuggerDetection::IsDebuggerPresent();
+}
+
+void FirmwareHostServices::KillOwnProcess()
+{
+    OwnProcessKill::Kill();
+}
+
+void FirmwareHostServices::ReportProcessesNotEnded()
+{
+    OSUtil::PrintNotTerminatedProcesses();
+}
+
+bool FirmwareHostServices::SetRootFolder(const std::string& root, std::string& error)
+{
+    std::error_code code;
+    std::filesystem::create_directories(root, code);
+    if (code || !std::filesystem::is_directory(root, code))
+    {
+        error = code ? code.message() : "not a folder";
+        return false;
+    }
+    SetFileSystemRoot(root.c_str());
+    return true;
+}

@@ -1,0 +1,159 @@
+#include "HostDialog.h"
+
+#include "ColdStartFile.h"
+#include "HostServices.h"
+#include "HostView.h"
+
+namespace
+{
+const char* const INITIALIZING_TEXT = "Initializing ...";
+
+std::string Trimmed(const std::string& text)
+{
+    const char* const blanks = " \t\r\n";
+    const size_t begin = text.find_first_not_of(blanks);
+    if (begin == std::string::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
+}
+}  // namespace
+
+HostDialog::HostDialog(const HostCommandLine& commandLine, HostView& view, HostServices& services)
+    : commandLine(commandLine), view(view), services(services)
+{
+}
+
+HostDialog::InitResult HostDialog::OnInitDialog()
+{
+    for (const std::string& problem : commandLine.Problems())
+        view.ShowProblem(problem);
+    if (!commandLine.Title().empty())
+        view.SetCaption(commandLine.Title());
+    if (commandLine.HelpRequested())
+    {
+        view.ShowHelp(HostCommandLine::HelpText());
+        return EXIT_PROGRAM;
+    }
+    view.SetWebLink(commandLine.WebUrl());
+    if (!commandLine.RootFolder().empty())
+    {
+        std::string error;
+        if (!services.SetRootFolder(commandLine.RootFolder(), error))
+        {
+            startRefusal = "Root folder " + commandLine.RootFolder() + " cannot be used: " + error;
+            view.ShowProblem(startRefusal);
+        }
+    }
+    if (commandLine.AutoStart())
+        OnStart();
+    return SHOW;
+}
+
+void HostDialog::OnStart()
+{
+    if (!view.GetCommandText().empty())
+    {
+        OnSendCommand();
+        return;
+    }
+    if (view.IsColdStartTicked())
+        RequestColdStart();
+    if (runState == NOT_STARTED)
+    {
+        if (!startRefusal.empty())
+        {
+            view.SetStatusText(startRefusal);
+            return;
+        }
+        view.BeginWait();
+        view.SetStatusText(INITIALIZING_TEXT);
+        services.StartFirmware();
+        runState = RUNNING;
+        view.EndWait();
+    }
+    else if (runState == FINISHED)
+    {
+        view.SetStatusText("Finished. Cannot start again.");
+    }
+}
+
+void HostDialog::OnSendCommand()
+{
+    SendLine(view.GetCommandText());
+    view.ClearCommandText();
+}
+
+void HostDialog::SendLine(const std::string& text)
+{
+    const std::string line = Trimmed(text);
+    if (line.empty())
+        return;
+    if (history.empty() || history.front() != line)
+    {
+        history.insert(history.begin(), line);
+        view.InsertHistoryTop(line);
+    }
+    services.ExecuteShellLine(line);
+}
+
+void HostDialog::OnStop()
+{
+    if (runState != RUNNING)
+        return;
+    if (!services.IsDebuggerAttached())
+    {
+        services.KillOwnProcess();
+        return;
+    }
+    view.BeginWait();
+    view.SetStatusText("Switching off ...");
+    services.StopFirmware();
+    runState = FINISHED;
+    view.SetStatusText("Finished");
+    services.ReportProcessesNotEnded();
+    view.EndWait();
+}
+
+void HostDialog::OnClose()
+{
+    if (runState == RUNNING)
+        OnStop();
+}
+
+void HostDialog::OnIndicator(int indicator, int32_t value)
+{
+    switch (indicator)
+    {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        view.SetLed(indicator, value != 0 ? HostView::LED_ON : HostView::LED_OFF);
+        if (indicator == 3 && !commandLine.Title().empty())
+            view.SetCaption(commandLine.Title());
+        break;
+    case 6:
+        view.SetStatusText(value != 0 ? "" : INITIALIZING_TEXT);
+        break;
+    case 7:
+    {
+        static const HostView::Picture pictures[] = {HostView::STATUS_OFF, HostView::STATUS_A, HostView::STATUS_BOTH,
+                                                     HostView::STATUS_B};
+        if (value >= 0 && value <= 3)
+            view.SetStatusPicture(pictures[value]);
+        break;
+    }
+    case 8:
+        view.ShowLanConnection(value != 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void HostDialog::RequestColdStart()
+{
+    std::string error;
+    if (!ColdStartFile::RequestColdStart(ColdStartFile::PathIn(commandLine.ProgramFolder()), error))
+        view.ShowProblem("Cold start not requested: " + error);
+}

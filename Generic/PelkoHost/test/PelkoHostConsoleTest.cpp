@@ -1,0 +1,78 @@
+#include "ChildProcess.h"
+#include "HostCommandLine.h"
+#include "InstanceLock.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+
+// The program on a terminal: START from "/AUTOSTART", its status lines, a typed line for the debug
+// shell, and the end of the input as the close of the window, which ends the running program at once.
+TEST(PelkoHostConsoleTest, StartsShowsStatusAndPassesTypedLinesToTheShell)
+{
+    TestFolder root("PelkoHostConsole");
+    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/NOCAP", "/AUTOSTART", "/SLAVE", "p5112k:ab123"});
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(host.WaitForOutputLine("Webserver Address: http://localhost:80/")) << host.Output();
+    ASSERT_TRUE(host.WaitForOutputLine("Status: Initializing ...")) << host.Output();
+    ASSERT_TRUE(host.WaitForOutputLine("Status: ")) << host.Output() << host.ErrorOutput();
+    EXPECT_TRUE(host.WaitForErrorText("instrument bus not available, slave P5112K:AB123 not started"))
+        << host.ErrorOutput();
+    EXPECT_TRUE(std::filesystem::is_directory(root.Path() + "/FLASH"));
+
+    host.Type("  NoSuchShellCommand  ");
+    EXPECT_TRUE(host.WaitForErrorText("ERROR: TraceShell - unknown command 'NoSuchShellCommand'"))
+        << host.ErrorOutput();
+
+    host.CloseInput();
+    const int status = host.WaitForEnd();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(SIGKILL, WTERMSIG(status));
+}
+
+TEST(PelkoHostConsoleTest, HelpIsPrintedAndEndsWithCodeZero)
+{
+    TestFolder root("PelkoHostHelp");
+    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/?"});
+    const int status = host.WaitForEnd();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ(HostCommandLine::HelpText(), host.Output());
+}
+
+// Without "/ROOTDIR" a second instance of the program ends at once, silently, with code 0; the first
+// one, never started, ends with the end of its input.
+TEST(PelkoHostConsoleTest, SecondInstanceOfSameProgramEndsSilently)
+{
+    ChildProcess first(PELKO_HOST_PROGRAM, {"/NOCAP"});
+    ASSERT_TRUE(first.WaitForOutputLine("Webserver Address: http://localhost:80/")) << first.ErrorOutput();
+
+    ChildProcess second(PELKO_HOST_PROGRAM, {"/NOCAP"});
+    const int secondStatus = second.WaitForEnd();
+    ASSERT_TRUE(WIFEXITED(secondStatus)) << secondStatus;
+    EXPECT_EQ(0, WEXITSTATUS(secondStatus));
+    EXPECT_EQ("", second.Output());
+    EXPECT_EQ("", second.ErrorOutput());
+
+    first.CloseInput();
+    const int firstStatus = first.WaitForEnd();
+    ASSERT_TRUE(WIFEXITED(firstStatus)) << firstStatus << first.ErrorOutput();
+    EXPECT_EQ(0, WEXITSTATUS(firstStatus));
+}
+
+TEST(PelkoHostConsoleTest, RootFolderThatCannotBeMadeIsReportedAndNothingStarts)
+{
+    TestFolder folder("PelkoHostBadRoot");
+    TestFolder::Write(folder.Path() + "/file", "x");
+    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", folder.Path() + "/file/root", "/NOCAP", "/AUTOSTART"});
+    ASSERT_TRUE(host.WaitForOutputLine("Status: Root folder " + folder.Path() +
+                                       "/file/root/ cannot be used: Not a directory"))
+        << host.Output() << host.ErrorOutput();
+    host.CloseInput();
+    const int status = host.WaitForEnd();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(0, WEXITSTATUS(status));
+}
