@@ -157,8 +157,15 @@ public:
     // Sends signal to destination and waits until it comes back: SYNC_RETURNED (signal holds it again),
     // SYNC_TIMEOUT (signal is null), SYNC_STOPPED_BY_HANDLER (fastHandler's route answered 1 for a fast
     // signal that arrived meanwhile).
+    // A returned signal that is not this one (the late answer of an earlier send that timed out) goes
+    // back into the caller's queue as an ordinary signal, and the wait goes on.
+    // SendSynchronousSignalBySignal: the same for a process's own synchronous send. The signal goes out
+    // by its own Send (signal classes keep their sending rules), and fast signals routed through
+    // fastHandler never end the wait: SYNC_RETURNED or SYNC_TIMEOUT.
     static int SendSynchronousSignal(SigBase*& signal, int32_t destination, RunnableObject* fastHandler,
                                      int32_t timeoutMs);
+    static int SendSynchronousSignalBySignal(SigBase*& signal, int32_t destination, RunnableObject* fastHandler,
+                                             int32_t timeoutMs);
     // Wraps the signal in a SigFast and sends that, so that it overtakes ordinary signals.
     static void SendFast(SigBase* signal, int32_t destination);
     // Posts a plain buffer (made by NewPlainElement) to destination; the queue takes it over.

@@ -53,12 +53,10 @@ public:
     // interrupt process.
     static RunnableObject* ofCurrentProcess();
 
-protected:
-    // Hands the contents of a fast signal to route, with the fast signal's sender, and frees the
-    // fast signal (also for the waits of derived process classes).
-    void routeFastSignal(SigBase* fastSignal);
-
 private:
+    // Hands the contents of a fast signal to route, with the fast signal's sender, and frees the
+    // fast signal.
+    void routeFastSignal(SigBase* fastSignal);
     // The loop of run, up to the kill request.
     void receiveUntilKilled();
 

@@ -248,10 +248,11 @@ bool FileSystem::fclose(FILE* file)
         std::lock_guard<std::mutex> guard(state.lock);
         if (file != nullptr)
         {
+            // The handle is gone even when the close fails; its entry goes first, while the pointer is
+            // still a live stream.
+            state.openFiles.erase(file);
             result = ::fclose(file);
             error = errno;
-            // The handle is gone even when the close failed.
-            state.openFiles.erase(file);
             if (state.numOpenHnd > 0)
                 --state.numOpenHnd;
         }

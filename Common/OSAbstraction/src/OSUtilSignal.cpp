@@ -109,23 +109,30 @@ SigBase* OSUtil::Receive(const int* filter, int32_t timeoutMs)
     }
 }
 
-int OSUtil::SendSynchronousSignal(SigBase*& signal, int32_t destination, RunnableObject* fastHandler,
-                                  int32_t timeoutMs)
+namespace
+{
+// The synchronous send of both entries. bySignal: the signal goes out by its own Send and a fast
+// signal's route answer never ends the wait; else by the OS send, and a route answer 1 ends it.
+int sendSynchronously(SigBase*& signal, int32_t destination, RunnableObject* fastHandler, int32_t timeoutMs,
+                      bool bySignal)
 {
     using Clock = std::chrono::steady_clock;
     Clock::time_point start = Clock::now();
     SigBase* sent = signal;
     sent->setFlags(sent->getFlags() | SigBase::FLAG_SYNCHRONOUS);
-    sent->setSyncWaiter(GetCurrentPid());
-    Send(sent, destination);
+    sent->setSyncWaiter(OSUtil::GetCurrentPid());
+    if (bySignal)
+        sent->Send(destination);
+    else
+        OSUtil::Send(sent, destination);
     signal = nullptr;
 
     int32_t left = timeoutMs;
     while (timeoutMs == -1 || left > 0)
     {
-        SigBase* received = Receive(fastHandler == nullptr ? SYNC_ACK_ONLY : FAST_OR_SYNC_ACK, left);
+        SigBase* received = OSUtil::Receive(fastHandler == nullptr ? SYNC_ACK_ONLY : FAST_OR_SYNC_ACK, left);
         if (received == nullptr)
-            return SYNC_TIMEOUT;
+            return OSUtil::SYNC_TIMEOUT;
         if (auto* fast = signalCast<SigFast>(received))
         {
             SigBase* inner = fast->takeSignal();
@@ -134,20 +141,21 @@ int OSUtil::SendSynchronousSignal(SigBase*& signal, int32_t destination, Runnabl
             // Freed before the handler runs, so that a kill that unwinds the handler leaves nothing behind.
             fast->free();
             int routed = inner != nullptr ? fastHandler->route(inner) : 0;
-            if (routed == 1)
-                return SYNC_STOPPED_BY_HANDLER;
+            if (routed == 1 && !bySignal)
+                return OSUtil::SYNC_STOPPED_BY_HANDLER;
         }
         else if (received == sent)
         {
             signal = received;
-            return SYNC_RETURNED;
+            return OSUtil::SYNC_RETURNED;
         }
         else
         {
             // The late answer of an earlier synchronous send that timed out: it is an ordinary signal
             // of the process and waits in its queue for the run loop.
-            received->setOwner(-1, GetCurrentPid());
-            SignalDelivery::Post(QueueElement::MakePointer(received), GetCurrentPid(), received->getSender());
+            const int32_t own = OSUtil::GetCurrentPid();
+            received->setOwner(-1, own);
+            SignalDelivery::Post(QueueElement::MakePointer(received), own, received->getSender());
         }
         if (timeoutMs > 0)
         {
@@ -155,7 +163,20 @@ int OSUtil::SendSynchronousSignal(SigBase*& signal, int32_t destination, Runnabl
             left = static_cast<int32_t>(timeoutMs - elapsed);
         }
     }
-    return SYNC_TIMEOUT;
+    return OSUtil::SYNC_TIMEOUT;
+}
+}  // namespace
+
+int OSUtil::SendSynchronousSignal(SigBase*& signal, int32_t destination, RunnableObject* fastHandler,
+                                  int32_t timeoutMs)
+{
+    return sendSynchronously(signal, destination, fastHandler, timeoutMs, false);
+}
+
+int OSUtil::SendSynchronousSignalBySignal(SigBase*& signal, int32_t destination, RunnableObject* fastHandler,
+                                          int32_t timeoutMs)
+{
+    return sendSynchronously(signal, destination, fastHandler, timeoutMs, true);
 }
 
 void OSUtil::SendFast(SigBase* signal, int32_t destination)

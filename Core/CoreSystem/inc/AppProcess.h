@@ -63,10 +63,11 @@ public:
     uint8_t GetPriority() const { return priority; }
     void SetPriority(uint8_t value) { priority = value; }
 
-    // Sends sig to dest and waits for that very signal to come back (timeoutMs -1: without limit,
-    // 0: not at all); with serveFastSignals, fast signals that arrive meanwhile are handled. On return
-    // sig holds the answer, or null when the time ran out (the signal then belongs to the receiver).
-    // Other signals stay queued.
+    // Sends sig to dest by its own Send and waits for that very signal to come back (timeoutMs -1:
+    // without limit, 0: not at all); with serveFastSignals, fast signals that arrive meanwhile are
+    // handled. On return sig holds the answer, or null when the time ran out (the signal then belongs
+    // to the receiver). Other signals stay queued; so does the late answer of an earlier send that timed
+    // out, which the handler then gets as an ordinary signal.
     void sendSynchronousSignal(SigBase*& sig, int32_t dest, bool serveFastSignals, int32_t timeoutMs);
 
     // Asks the Broadcast process of the calling block for an abort; dropped when the block has none.

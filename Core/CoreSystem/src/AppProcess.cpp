@@ -1,13 +1,10 @@
 #include "AppProcess.h"
 
 #include "AbortSignal.h"
-#include "Assertion.h"
 #include "Broadcast.h"
 #include "DeInitSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
-#include "SigFast.h"
-#include "SigSyncAck.h"
 #include "Trace.h"
 
 namespace
@@ -16,9 +13,6 @@ TraceScope defaultScope("AppProcessDefault");
 TraceScope abortScope("AppProcessAbort");
 TraceScope initScope("AppProcessInitSig");
 TraceScope deInitScope("AppProcessDeInitSig");
-
-const int SYNC_ACK_ONLY[] = {1, static_cast<int>(SigSyncAck::CLASS_ID)};
-const int SYNC_ACK_OR_FAST[] = {2, static_cast<int>(SigSyncAck::CLASS_ID), static_cast<int>(SigFast::CLASS_ID)};
 
 // Written by the thread that builds a core, read by the constructors it runs; other cores' builders
 // may run at the same time.
@@ -153,32 +147,9 @@ void AppProcess::Stop()
 
 void AppProcess::sendSynchronousSignal(SigBase*& sig, int32_t dest, bool serveFastSignals, int32_t timeoutMs)
 {
-    const uint32_t start = OSUtil::GetMsTicks();
-    const int* filter = serveFastSignals ? SYNC_ACK_OR_FAST : SYNC_ACK_ONLY;
-    SigBase* sent = sig;
-    sent->setFlags(sent->getFlags() | SigBase::FLAG_SYNCHRONOUS);
-    sent->setSyncWaiter(pid);
-    sent->Send(dest);
-    sig = nullptr;
-
-    int32_t remaining = timeoutMs;
-    while (timeoutMs == OSUtil::RECEIVE_WAIT_FOREVER || remaining > 0)
-    {
-        SigBase* received = OSUtil::Receive(filter, remaining);
-        if (received == nullptr)
-            return;
-        if (signalCast<SigFast>(received) != nullptr)
-        {
-            routeFastSignal(received);
-            if (timeoutMs != OSUtil::RECEIVE_WAIT_FOREVER)
-                remaining = timeoutMs - static_cast<int32_t>(OSUtil::GetMsTicks() - start);
-            continue;
-        }
-        sig = received;
-        if (received != sent)
-            PANIC("AppProcess::sendSynchronousSignal: received not the originally sent signal");
-        return;
-    }
+    // Called on the process's own thread, so the OS layer's caller is this process and fast signals
+    // reach its route as in the run loop.
+    OSUtil::SendSynchronousSignalBySignal(sig, dest, serveFastSignals ? this : nullptr, timeoutMs);
 }
 
 void AppProcess::requestAbort(uint32_t reason, int32_t requester)

@@ -305,6 +305,8 @@ TEST_F(SynchronousSendTest, AnswerComesBackAndFastSignalsAreServedOnlyWhenAsked)
         answer = [&](SigBase* signal) {
             const int32_t driverPid = signal->getSender();
             OSUtil::Send(new AppTestSig(6), driverPid);
+            // Its dispatch answers 1, which does not end the wait.
+            OSUtil::SendFast(new AbortBegin(), driverPid);
             OSUtil::SendFast(new AppTestSig(5), driverPid);
             signal->ReturnToSender();
         };
@@ -357,25 +359,37 @@ TEST_F(SynchronousSendTest, WithoutAnswerInTimeTheReferenceIsNullAndALateAnswerI
     }
 }
 
-TEST_F(SynchronousSendTest, AnotherAnswerThanTheSentSignalPanics)
+TEST_F(SynchronousSendTest, ALateAnswerDuringALaterWaitIsAnOrdinarySignalAndTheWaitGoesOn)
 {
     PanicRecorder panics;
+    SigBase* held = nullptr;  // touched on the partner's thread only
     answer = [&](SigBase* signal) {
-        auto* other = new AppTestSig(7);
-        other->setFlags(SigBase::FLAG_SYNCHRONOUS);
-        other->setSyncWaiter(signal->getSender());
-        OSUtil::Send(other, signal->getSender());
-        signal->free();
+        if (static_cast<AppTestSig*>(signal)->value == 1)
+        {
+            held = signal;  // answered only after the driver has given up on it
+            return;
+        }
+        held->ReturnToSender();
+        held = nullptr;
+        signal->ReturnToSender();
     };
-    int32_t received = 0;
+    bool firstTimedOut = false;
+    bool secondCameBack = false;
     OnDriver([&] {
-        SigBase* signal = new AppTestSig(1);
-        driver.sendSynchronousSignal(signal, partner.GetPid(), false, -1);
-        received = signal != nullptr ? static_cast<AppTestSig*>(signal)->value : 0;
-        if (signal != nullptr)
-            signal->free();
+        SigBase* first = new AppTestSig(1);
+        driver.sendSynchronousSignal(first, partner.GetPid(), false, 20);
+        firstTimedOut = first == nullptr;
+        SigBase* second = new AppTestSig(2);
+        SigBase* const sent = second;
+        driver.sendSynchronousSignal(second, partner.GetPid(), false, -1);
+        secondCameBack = second == sent;
+        log.Add("returned " + std::to_string(static_cast<AppTestSig*>(second)->value));
+        second->free();
     });
-    EXPECT_EQ(7, received);
-    EXPECT_EQ(std::vector<std::string>{"AppProcess::sendSynchronousSignal: received not the originally sent signal"},
-              panics.Texts());
+    EXPECT_TRUE(firstTimedOut);
+    EXPECT_TRUE(secondCameBack);
+    // The late answer waited in the queue and reaches the handler once the body is done.
+    EXPECT_TRUE(WaitUntil([&] { return log.Events().size() >= 2; }));
+    EXPECT_EQ((std::vector<std::string>{"returned 2", "driver got 1"}), log.Events());
+    EXPECT_TRUE(panics.Texts().empty());
 }
