@@ -243,6 +243,25 @@ TEST_F(TelnetServerTest, LargeInputFromAClientThreadComesBackWholeAndInOrder)
     sender.join();
 }
 
+// A client that floods the server with binary zeros and leaves while its echo is still on the way
+// neither crashes nor blocks the server: the next client is greeted and echoed.
+TEST_F(TelnetServerTest, AFloodOfZerosAndADisconnectMidSendLeaveTheServerServing)
+{
+    Start();
+    {
+        auto flooder = Connect();
+        const std::string zeros(1 << 20, '\0');
+        std::thread sender([&] { flooder->Send(zeros); });
+        EXPECT_EQ(std::string(4096, '\0'), flooder->Read(4096));
+        sender.join();
+        flooder->Close();
+    }
+    ASSERT_TRUE(ConnectionIdle());
+    auto next = Connect();
+    next->Send("next");
+    EXPECT_EQ("next", next->Read(4));
+}
+
 TEST_F(TelnetServerTest, SecondClientIsRefusedWhileTheFirstStaysConnected)
 {
     Start();
