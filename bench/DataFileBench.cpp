@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "../Common/BasicUtils/test/CADataFileTestRoot.h"
 #include "CADataFile.h"
+#include "CADataFileTestRoot.h"
 
 namespace
 {

@@ -35,17 +35,34 @@ class Idle : public RunnableObject
 {
 };
 
-struct EchoProcess
+// A process of object, started and waited for until it runs; killed at the end.
+class BenchProcess
 {
-    EchoProcess() : pid(OSUtil::CreateProcess(&echo, "Echo", 4000, 20, 0, 0))
+public:
+    BenchProcess(RunnableObject& object, const char* name) : pid(OSUtil::CreateProcess(&object, name, 4000, 20, 0, 0))
     {
         OSUtil::StartProcess(pid);
-        OSUtil::WaitForExecuting(&echo, 5000, false);
+        OSUtil::WaitForExecuting(&object, 5000, false);
     }
-    ~EchoProcess() { OSUtil::KillProcess(pid); }
-    Echo echo;
-    int32_t pid;
+    ~BenchProcess() { OSUtil::KillProcess(pid); }
+    BenchProcess(const BenchProcess&) = delete;
+    BenchProcess& operator=(const BenchProcess&) = delete;
+
+    const int32_t pid;
 };
+
+struct EchoProcess
+{
+    Echo echo;
+    BenchProcess process{echo, "Echo"};
+};
+
+// The counter name as a rate: perIteration events in each iteration.
+void SetRate(benchmark::State& state, const char* name, double perIteration)
+{
+    state.counters[name] =
+        benchmark::Counter(perIteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
 
 void SignalPingPong(benchmark::State& state)
 {
@@ -53,11 +70,11 @@ void SignalPingPong(benchmark::State& state)
     SigBase* signal = new BenchSig();
     for (auto _ : state)
     {
-        OSUtil::Send(signal, echo.pid);
+        OSUtil::Send(signal, echo.process.pid);
         signal = OSUtil::Receive(nullptr, -1);
     }
     signal->free();
-    state.counters["round trips/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    SetRate(state, "round trips/s", 1.0);
 }
 BENCHMARK(SignalPingPong)->UseRealTime();
 
@@ -90,7 +107,7 @@ void ConditionVariableHandOff(benchmark::State& state)
     }
     changed.notify_all();
     partner.join();
-    state.counters["round trips/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    SetRate(state, "round trips/s", 1.0);
 }
 BENCHMARK(ConditionVariableHandOff)->UseRealTime();
 
@@ -99,9 +116,9 @@ void SynchronousSend(benchmark::State& state)
     EchoProcess echo;
     SigBase* signal = new BenchSig();
     for (auto _ : state)
-        OSUtil::SendSynchronousSignal(signal, echo.pid, nullptr, -1);
+        OSUtil::SendSynchronousSignal(signal, echo.process.pid, nullptr, -1);
     signal->free();
-    state.counters["round trips/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    SetRate(state, "round trips/s", 1.0);
 }
 BENCHMARK(SynchronousSend)->UseRealTime();
 
@@ -181,9 +198,8 @@ public:
 void FastSem10000(benchmark::State& state)
 {
     FastSemTaker taker;
-    int32_t pid = OSUtil::CreateProcess(&taker, "FastSemTaker", 4000, 20, 0, 0);
-    OSUtil::StartProcess(pid);
-    OSUtil::WaitForExecuting(&taker, 5000, false);
+    BenchProcess process(taker, "FastSemTaker");
+    const int32_t pid = process.pid;
     for (auto _ : state)
     {
         for (int count = 0; count < 10000; ++count)
@@ -195,9 +211,7 @@ void FastSem10000(benchmark::State& state)
         }
         OSUtil::Receive(nullptr, -1)->free();
     }
-    OSUtil::KillProcess(pid);
-    state.counters["counts/s"] = benchmark::Counter(10000.0 * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    SetRate(state, "counts/s", 10000.0);
 }
 BENCHMARK(FastSem10000)->UseRealTime();
 
@@ -218,18 +232,15 @@ public:
 void FastSignals10000(benchmark::State& state)
 {
     FastCounter counter;
-    int32_t pid = OSUtil::CreateProcess(&counter, "FastCounter", 4000, 20, 0, 0);
-    OSUtil::StartProcess(pid);
-    OSUtil::WaitForExecuting(&counter, 5000, false);
+    BenchProcess process(counter, "FastCounter");
+    const int32_t pid = process.pid;
     for (auto _ : state)
     {
         for (int count = 0; count < 10000; ++count)
             OSUtil::SendFast(new BenchSig(), pid);
         OSUtil::Receive(nullptr, -1)->free();
     }
-    OSUtil::KillProcess(pid);
-    state.counters["signals/s"] = benchmark::Counter(10000.0 * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+    SetRate(state, "signals/s", 10000.0);
 }
 BENCHMARK(FastSignals10000)->UseRealTime();
 

@@ -2,41 +2,17 @@
 // one group's file as the registry process does.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "CARegEntry.h"
 #include "CARegUpdateJob.h"
 #include "CARegUpdateSignal.h"
 #include "CARegistry.h"
-#include "FileSystem.h"
+#include "FileSystemTestRoot.h"
 #include "RegistryEntries.h"
 
 namespace
 {
-// A root folder of its own for the file benchmark, removed at the end.
-class BenchRoot
-{
-public:
-    BenchRoot()
-    {
-        char pattern[] = "/tmp/RegistryBenchXXXXXX";
-        folder = ::mkdtemp(pattern);
-        SetFileSystemRoot((folder + "/").c_str());
-        FileSystem::Init(true);
-    }
-    ~BenchRoot()
-    {
-        FileSystem::Deinit(true);
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
-
-private:
-    std::string folder;
-};
-
 void ReadNumberEntry(benchmark::State& state)
 {
     for (auto _ : state)
@@ -74,7 +50,7 @@ BENCHMARK(CollectChangeInJob);
 // The file of group "Robot" with every one of its 37 values differing from its default.
 void StoreGroupFile(benchmark::State& state)
 {
-    BenchRoot root;
+    FileSystemTestRoot root(true);
     CARegChangeMap changes;
     CAVariant plate(VARIANT_OBJECT);
     plate["PlateID"] = "P5120-96Well";

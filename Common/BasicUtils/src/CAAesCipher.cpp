@@ -114,6 +114,49 @@ uint32_t InverseMixColumn(uint32_t w)
            kTd[3][kSbox[Byte(w, 3)]];
 }
 
+// One output column of a round: the round tables of the four state bytes and the column's key word.
+uint32_t RoundColumn(const std::array<std::array<uint32_t, 256>, 4>& tables, uint32_t a, uint32_t b, uint32_t c,
+                     uint32_t d, uint32_t key)
+{
+    return tables[0][Byte(a, 0)] ^ tables[1][Byte(b, 1)] ^ tables[2][Byte(c, 2)] ^ tables[3][Byte(d, 3)] ^ key;
+}
+
+// One output column of the last round: the (inverse) S-box bytes and the column's key word.
+uint32_t LastColumn(const std::array<uint8_t, 256>& box, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t key)
+{
+    return Word(box[Byte(a, 0)], box[Byte(b, 1)], box[Byte(c, 2)], box[Byte(d, 3)]) ^ key;
+}
+
+// One block through all rounds of one direction. Output column c takes its byte r from state column
+// (c + r * step) % 4: step 1 is ShiftRows of the forward cipher, step 3 InvShiftRows of the inverse
+// cipher. The last round uses the plain (inverse) S-box instead of the round tables. The step is a
+// template argument so that the state stays in four registers.
+template <int step>
+void CipherBlock(const std::array<std::array<uint32_t, 256>, 4>& tables, const std::array<uint8_t, 256>& box,
+                 int rounds, const uint32_t* key, const uint8_t* in, uint8_t* out)
+{
+    constexpr int one = step % 4;
+    constexpr int three = 3 * step % 4;
+    uint32_t s[4] = {Load(in) ^ key[0], Load(in + 4) ^ key[1], Load(in + 8) ^ key[2], Load(in + 12) ^ key[3]};
+    for (int round = 1; round < rounds; ++round)
+    {
+        key += 4;
+        const uint32_t t0 = RoundColumn(tables, s[0], s[one], s[2], s[three], key[0]);
+        const uint32_t t1 = RoundColumn(tables, s[1], s[(1 + one) % 4], s[3], s[(1 + three) % 4], key[1]);
+        const uint32_t t2 = RoundColumn(tables, s[2], s[(2 + one) % 4], s[0], s[(2 + three) % 4], key[2]);
+        const uint32_t t3 = RoundColumn(tables, s[3], s[(3 + one) % 4], s[1], s[(3 + three) % 4], key[3]);
+        s[0] = t0;
+        s[1] = t1;
+        s[2] = t2;
+        s[3] = t3;
+    }
+    key += 4;
+    Store(LastColumn(box, s[0], s[one], s[2], s[three], key[0]), out);
+    Store(LastColumn(box, s[1], s[(1 + one) % 4], s[3], s[(1 + three) % 4], key[1]), out + 4);
+    Store(LastColumn(box, s[2], s[(2 + one) % 4], s[0], s[(2 + three) % 4], key[2]), out + 8);
+    Store(LastColumn(box, s[3], s[(3 + one) % 4], s[1], s[(3 + three) % 4], key[3]), out + 12);
+}
+
 void XorBlock(uint8_t* target, const uint8_t* other)
 {
     for (int i = 0; i < CAAesCipher::kBlockBytes; ++i)
@@ -207,55 +250,12 @@ int32_t CAAesCipher::Setup(int32_t newMode, int32_t newDirection, const uint8_t*
 
 void CAAesCipher::EncryptBlock(const uint8_t* in, uint8_t* out) const
 {
-    const uint32_t* key = roundKeys;
-    uint32_t s0 = Load(in) ^ key[0];
-    uint32_t s1 = Load(in + 4) ^ key[1];
-    uint32_t s2 = Load(in + 8) ^ key[2];
-    uint32_t s3 = Load(in + 12) ^ key[3];
-    for (int round = 1; round < rounds; ++round)
-    {
-        key += 4;
-        const uint32_t t0 = kTe[0][Byte(s0, 0)] ^ kTe[1][Byte(s1, 1)] ^ kTe[2][Byte(s2, 2)] ^ kTe[3][Byte(s3, 3)] ^ key[0];
-        const uint32_t t1 = kTe[0][Byte(s1, 0)] ^ kTe[1][Byte(s2, 1)] ^ kTe[2][Byte(s3, 2)] ^ kTe[3][Byte(s0, 3)] ^ key[1];
-        const uint32_t t2 = kTe[0][Byte(s2, 0)] ^ kTe[1][Byte(s3, 1)] ^ kTe[2][Byte(s0, 2)] ^ kTe[3][Byte(s1, 3)] ^ key[2];
-        const uint32_t t3 = kTe[0][Byte(s3, 0)] ^ kTe[1][Byte(s0, 1)] ^ kTe[2][Byte(s1, 2)] ^ kTe[3][Byte(s2, 3)] ^ key[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    key += 4;
-    Store(Word(kSbox[Byte(s0, 0)], kSbox[Byte(s1, 1)], kSbox[Byte(s2, 2)], kSbox[Byte(s3, 3)]) ^ key[0], out);
-    Store(Word(kSbox[Byte(s1, 0)], kSbox[Byte(s2, 1)], kSbox[Byte(s3, 2)], kSbox[Byte(s0, 3)]) ^ key[1], out + 4);
-    Store(Word(kSbox[Byte(s2, 0)], kSbox[Byte(s3, 1)], kSbox[Byte(s0, 2)], kSbox[Byte(s1, 3)]) ^ key[2], out + 8);
-    Store(Word(kSbox[Byte(s3, 0)], kSbox[Byte(s0, 1)], kSbox[Byte(s1, 2)], kSbox[Byte(s2, 3)]) ^ key[3], out + 12);
+    CipherBlock<1>(kTe, kSbox, rounds, roundKeys, in, out);
 }
 
 void CAAesCipher::DecryptBlock(const uint8_t* in, uint8_t* out) const
 {
-    const uint32_t* key = roundKeys;
-    uint32_t s0 = Load(in) ^ key[0];
-    uint32_t s1 = Load(in + 4) ^ key[1];
-    uint32_t s2 = Load(in + 8) ^ key[2];
-    uint32_t s3 = Load(in + 12) ^ key[3];
-    for (int round = 1; round < rounds; ++round)
-    {
-        key += 4;
-        const uint32_t t0 = kTd[0][Byte(s0, 0)] ^ kTd[1][Byte(s3, 1)] ^ kTd[2][Byte(s2, 2)] ^ kTd[3][Byte(s1, 3)] ^ key[0];
-        const uint32_t t1 = kTd[0][Byte(s1, 0)] ^ kTd[1][Byte(s0, 1)] ^ kTd[2][Byte(s3, 2)] ^ kTd[3][Byte(s2, 3)] ^ key[1];
-        const uint32_t t2 = kTd[0][Byte(s2, 0)] ^ kTd[1][Byte(s1, 1)] ^ kTd[2][Byte(s0, 2)] ^ kTd[3][Byte(s3, 3)] ^ key[2];
-        const uint32_t t3 = kTd[0][Byte(s3, 0)] ^ kTd[1][Byte(s2, 1)] ^ kTd[2][Byte(s1, 2)] ^ kTd[3][Byte(s0, 3)] ^ key[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    key += 4;
-    const auto& v = kInverseSbox;
-    Store(Word(v[Byte(s0, 0)], v[Byte(s3, 1)], v[Byte(s2, 2)], v[Byte(s1, 3)]) ^ key[0], out);
-    Store(Word(v[Byte(s1, 0)], v[Byte(s0, 1)], v[Byte(s3, 2)], v[Byte(s2, 3)]) ^ key[1], out + 4);
-    Store(Word(v[Byte(s2, 0)], v[Byte(s1, 1)], v[Byte(s0, 2)], v[Byte(s3, 3)]) ^ key[2], out + 8);
-    Store(Word(v[Byte(s3, 0)], v[Byte(s2, 1)], v[Byte(s1, 2)], v[Byte(s0, 3)]) ^ key[3], out + 12);
+    CipherBlock<3>(kTd, kInverseSbox, rounds, roundKeys, in, out);
 }
 
 void CAAesCipher::EncryptWholeBlocks(const uint8_t* input, int32_t blocks, uint8_t* output,

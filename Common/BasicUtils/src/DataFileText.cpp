@@ -3,26 +3,34 @@
 #include "CAVariant.h"
 
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <limits>
+
+namespace
+{
+// The characters that a quoted attribute value cannot hold as they are, and their entities. "&" comes
+// first: escaping replaces it before the others bring in new ones, unescaping (in reverse order) last.
+const struct
+{
+    const char* character;
+    const char* entity;
+} kEntities[] = {{"&", "&amp;"}, {"\"", "&quot;"}, {"<", "&lt;"}, {">", "&gt;"}};
+}  // namespace
 
 std::string DataFileText::Escape(const std::string& text)
 {
     std::string result = text;
-    ReplaceAll("&", "&amp;", result);
-    ReplaceAll("\"", "&quot;", result);
-    ReplaceAll("<", "&lt;", result);
-    ReplaceAll(">", "&gt;", result);
+    for (const auto& each : kEntities)
+        ReplaceAll(each.character, each.entity, result);
     return result;
 }
 
 std::string DataFileText::Unescape(const std::string& text)
 {
     std::string result = text;
-    ReplaceAll("&quot;", "\"", result);
-    ReplaceAll("&lt;", "<", result);
-    ReplaceAll("&gt;", ">", result);
-    ReplaceAll("&amp;", "&", result);
+    for (auto each = std::rbegin(kEntities); each != std::rend(kEntities); ++each)
+        ReplaceAll(each->entity, each->character, result);
     return result;
 }
 

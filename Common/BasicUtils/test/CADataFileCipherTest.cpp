@@ -163,7 +163,7 @@ TEST(CADataFileCipherTest, TheKeyFileIsMadeOnceAndKeptPrivate)
     ASSERT_EQ(keyPath, root.Host(DataFileKey::FILE_NAME));
     EXPECT_FALSE(std::filesystem::exists(keyPath));
     WriteFiller("a.dat", "secret text", true);
-    const std::string key = CADataFileTestRoot::ReadHost(keyPath);
+    const std::string key = root.Read(DataFileKey::FILE_NAME);
     ASSERT_EQ(key.size(), DataFileKey::KEY_BYTES);
     struct stat info = {};
     ASSERT_EQ(::stat(keyPath.c_str(), &info), 0);
@@ -174,7 +174,7 @@ TEST(CADataFileCipherTest, TheKeyFileIsMadeOnceAndKeptPrivate)
               DataFileTestData::Encipher("<DF_VER_INFO DFVer=\"1.1\"/>\n<X v=\"secret text\"/>\n", key));
 
     WriteFiller("b.dat", "more", true);
-    EXPECT_EQ(CADataFileTestRoot::ReadHost(keyPath), key);
+    EXPECT_EQ(root.Read(DataFileKey::FILE_NAME), key);
     CADataFile file(FileSystem::FLASH, "b.dat", CADataFile::MODE_READ);
     EXPECT_TRUE(file.isValid());
 }

@@ -11,6 +11,13 @@
 namespace
 {
 const std::string kVersionLine = "<DF_VER_INFO DFVer=\"1.1\"/>\n";
+
+// Writes the version line and text to a file of root's FLASH drive and opens it for reading.
+CADataFile ReadingFile(const CADataFileTestRoot& root, const std::string& name, const std::string& text)
+{
+    root.WriteFlash(name, kVersionLine + text);
+    return CADataFile(FileSystem::FLASH, name, CADataFile::MODE_READ);
+}
 }  // namespace
 
 TEST(CADataFileFormatTest, TheWriterGivesTheFileLayoutByteForByte)
@@ -85,10 +92,8 @@ TEST(CADataFileFormatTest, AHeaderWithoutHistoryIsOneEmptyElement)
 TEST(CADataFileFormatTest, ReadHeaderGivesDefaultsAndKeepsThePosition)
 {
     CADataFileTestRoot root;
-    root.WriteFlash("h.dat", kVersionLine +
-                                 "<DFHeader DFCom=\"only\">\n\t<DFHistory DFHText=\"t\"/>\n</DFHeader>\n"
-                                 "<A x=\"1\">\n</A>\n");
-    CADataFile file(FileSystem::FLASH, "h.dat", CADataFile::MODE_READ);
+    CADataFile file = ReadingFile(root, "h.dat", "<DFHeader DFCom=\"only\">\n\t<DFHistory DFHText=\"t\"/>\n</DFHeader>\n"
+                                                 "<A x=\"1\">\n</A>\n");
     std::string attributes;
     ASSERT_TRUE(file.findElement("A", attributes));
     DataFileHeader header;
@@ -104,8 +109,7 @@ TEST(CADataFileFormatTest, ReadHeaderGivesDefaultsAndKeepsThePosition)
     EXPECT_EQ(file.getErrorFlags(), 0u);
     EXPECT_TRUE(file.leaveElement("A"));
 
-    root.WriteFlash("none.dat", kVersionLine + "<A/>\n");
-    CADataFile none(FileSystem::FLASH, "none.dat", CADataFile::MODE_READ);
+    CADataFile none = ReadingFile(root, "none.dat", "<A/>\n");
     header.version = 9;
     header.comment = "x";
     EXPECT_FALSE(none.readHeader(header));
@@ -143,8 +147,7 @@ TEST(CADataFileFormatTest, TextsWithMarkupCharactersReadBackUnchanged)
 TEST(CADataFileFormatTest, AChildBehindTheCurrentElementIsNotFound)
 {
     CADataFileTestRoot root;
-    root.WriteFlash("n.dat", kVersionLine + "<A>\n\t<B n=\"1\"/>\n\t<C>\n\t\t<B n=\"2\"/>\n\t</C>\n</A>\n<D/>\n");
-    CADataFile file(FileSystem::FLASH, "n.dat", CADataFile::MODE_READ);
+    CADataFile file = ReadingFile(root, "n.dat", "<A>\n\t<B n=\"1\"/>\n\t<C>\n\t\t<B n=\"2\"/>\n\t</C>\n</A>\n<D/>\n");
     std::string attributes;
     ASSERT_TRUE(file.findElement("A", attributes));
     // D follows the end tag of A: not found, no error bit, the position stays.
@@ -172,8 +175,8 @@ TEST(CADataFileFormatTest, AChildBehindTheCurrentElementIsNotFound)
 TEST(CADataFileFormatTest, NamesThatBeginOrEndWithAnotherNameAreToldApart)
 {
     CADataFileTestRoot root;
-    root.WriteFlash("p.dat", kVersionLine + "<EntryList p=\"1\"/>\n<Entry\txp=\"9\" p=\"5\" q=\"p=&quot;7&quot;\"/>\n");
-    CADataFile file(FileSystem::FLASH, "p.dat", CADataFile::MODE_READ);
+    CADataFile file =
+        ReadingFile(root, "p.dat", "<EntryList p=\"1\"/>\n<Entry\txp=\"9\" p=\"5\" q=\"p=&quot;7&quot;\"/>\n");
     std::string attributes;
     ASSERT_TRUE(file.findElement("Entry", attributes));
     int32_t value = 0;
@@ -200,8 +203,8 @@ TEST(CADataFileFormatTest, AnElementNameMatchesOnlyBeforeABlankASlashOrAClosingB
     for (const auto& entry : cases)
     {
         CADataFileTestRoot root;
-        root.WriteFlash("y.dat", kVersionLine + "<Y-SpeedInit p=\"7\"/>\n<Y-Speeds p=\"8\"/>\n" + entry.element);
-        CADataFile file(FileSystem::FLASH, "y.dat", CADataFile::MODE_READ);
+        CADataFile file =
+            ReadingFile(root, "y.dat", std::string("<Y-SpeedInit p=\"7\"/>\n<Y-Speeds p=\"8\"/>\n") + entry.element);
         std::string attributes = "unset";
         EXPECT_TRUE(file.findElementFromStart("Y-Speed", attributes)) << entry.element;
         EXPECT_EQ(attributes, entry.attributes) << entry.element;
@@ -212,8 +215,7 @@ TEST(CADataFileFormatTest, AnElementNameMatchesOnlyBeforeABlankASlashOrAClosingB
 TEST(CADataFileFormatTest, ReadTextGivesTheTextUpToTheNextTag)
 {
     CADataFileTestRoot root;
-    root.WriteFlash("r.dat", kVersionLine + "<A>hello <B/>world</A>tail");
-    CADataFile file(FileSystem::FLASH, "r.dat", CADataFile::MODE_READ);
+    CADataFile file = ReadingFile(root, "r.dat", "<A>hello <B/>world</A>tail");
     std::string attributes;
     std::string text;
     ASSERT_TRUE(file.findElement("A", attributes));
@@ -234,8 +236,7 @@ TEST(CADataFileFormatTest, MissingPartsSetTheErrorBitsAndGiveTheDefaults)
 {
     CADataFileTestRoot root;
     // o holds an object text whose bytes are no JSON.
-    root.WriteFlash("m.dat", kVersionLine + "<A i=\"12abc\" d=\"\" v=\"\" w=\"{q}\" o=\"{o5|{a:1}}\" open=\"x>\n<B>\n");
-    CADataFile file(FileSystem::FLASH, "m.dat", CADataFile::MODE_READ);
+    CADataFile file = ReadingFile(root, "m.dat", "<A i=\"12abc\" d=\"\" v=\"\" w=\"{q}\" o=\"{o5|{a:1}}\" open=\"x>\n<B>\n");
     std::string attributes;
     ASSERT_TRUE(file.findElement("A", attributes));
 
@@ -277,8 +278,7 @@ TEST(CADataFileFormatTest, MissingPartsSetTheErrorBitsAndGiveTheDefaults)
     EXPECT_FALSE(file.findElement("C", attributes));
 
     // A start tag without its ">".
-    root.WriteFlash("g.dat", kVersionLine + "<A x=\"1\"");
-    CADataFile unclosed(FileSystem::FLASH, "g.dat", CADataFile::MODE_READ);
+    CADataFile unclosed = ReadingFile(root, "g.dat", "<A x=\"1\"");
     EXPECT_FALSE(unclosed.findElement("A", attributes));
     EXPECT_EQ(unclosed.getErrorFlags(), uint32_t(CADataFile::ERROR_NOT_FOUND));
 }

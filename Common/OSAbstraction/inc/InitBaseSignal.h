@@ -75,6 +75,22 @@ public:
     // signal out and waits (phase time-out; without limit under a debugger) for the signal to come back,
     // other signals staying queued. On success signal is the signal received.
     static void runPhase(int32_t phase, InitBaseSignal*& signal);
+    // runPhase with the signal pointer of a derived class; on success it points to the signal received.
+    template <class Signal>
+    static void runPhaseOf(int32_t phase, Signal*& signal)
+    {
+        InitBaseSignal* running = signal;
+        runPhase(phase, running);
+        signal = static_cast<Signal*>(running);
+    }
+    // runPhaseOf for the phases FIRST_PHASE to LAST_PHASE in turn.
+    template <class Signal>
+    static void runPhasesOf(Signal*& signal)
+    {
+        for (int32_t phase = FIRST_PHASE; phase <= LAST_PHASE; ++phase) {
+            runPhaseOf(phase, signal);
+        }
+    }
 
 protected:
     InitBaseSignal(int32_t block, int32_t phase, bool init);

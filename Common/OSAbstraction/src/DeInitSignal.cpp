@@ -8,14 +8,10 @@ DeInitSignal::DeInitSignal(int32_t block, int32_t phase) : InitBaseSignal(block,
 
 void runDeInitPhase(int32_t phase, DeInitSignal*& signal)
 {
-    InitBaseSignal* running = signal;
-    InitBaseSignal::runPhase(phase, running);
-    signal = static_cast<DeInitSignal*>(running);
+    InitBaseSignal::runPhaseOf(phase, signal);
 }
 
 void runDeInitPhases(DeInitSignal*& signal)
 {
-    for (int32_t phase = InitBaseSignal::FIRST_PHASE; phase <= InitBaseSignal::LAST_PHASE; ++phase) {
-        runDeInitPhase(phase, signal);
-    }
+    InitBaseSignal::runPhasesOf(signal);
 }

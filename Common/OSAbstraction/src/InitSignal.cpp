@@ -8,14 +8,10 @@ InitSignal::InitSignal(int32_t block, int32_t phase) : InitBaseSignal(block, pha
 
 void runInitPhase(int32_t phase, InitSignal*& signal)
 {
-    InitBaseSignal* running = signal;
-    InitBaseSignal::runPhase(phase, running);
-    signal = static_cast<InitSignal*>(running);
+    InitBaseSignal::runPhaseOf(phase, signal);
 }
 
 void runInitPhases(InitSignal*& signal)
 {
-    for (int32_t phase = InitBaseSignal::FIRST_PHASE; phase <= InitBaseSignal::LAST_PHASE; ++phase) {
-        runInitPhase(phase, signal);
-    }
+    InitBaseSignal::runPhasesOf(signal);
 }

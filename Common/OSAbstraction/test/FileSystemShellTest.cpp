@@ -108,18 +108,13 @@ TEST(FileSystemShellCallTest, TheShellAnswersSuccessAndParameterErrors)
     TraceTestBlock block("FileShellBlock");
     server.root.Write("FLASH/gone.txt", "g");
     server.root.Write("FLASH/gone/keep.txt", "k");
-    block.Run([] {
+    const std::vector<std::string> lines = block.RunAndCollect([] {
         TraceServer::ExecuteCommand("call FileSysDelete(\"gone.txt\")");
         TraceServer::ExecuteCommand("call FileSysDelete(gone)");
         TraceServer::ExecuteCommand("call FileSysDeleteDir()");
-        TRACE_FORCE_STREAM("end of answer");
     });
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::vector<std::string> lines = block.Lines();
-        return !lines.empty() && lines.back().ends_with("end of answer");
-    }));
     std::vector<std::string> answers;
-    for (const std::string& line : block.Lines())
+    for (const std::string& line : lines)
     {
         if (line.find("executed") != std::string::npos || line.find("Parameter error") != std::string::npos ||
             line.find("delete file") != std::string::npos)

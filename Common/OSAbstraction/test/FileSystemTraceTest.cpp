@@ -1,75 +1,27 @@
+#include "AsyncTraceLines.h"
 #include "FileSystem.h"
 #include "FileSystemRules.h"
 #include "FileSystemTestRoot.h"
-#include "TraceAsyncReceiver.h"
-#include "TraceRegistry.h"
-#include "TraceScope.h"
-#include "TraceServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace
 {
 // Takes the level-1 lines of the file-system scopes for the calling block while it lives.
-class FileSystemTraceLines : public TraceAsyncReceiver
+class FileSystemTraceLines : public AsyncTraceLines
 {
 public:
-    FileSystemTraceLines() : previousPrefix(0)
+    FileSystemTraceLines()
+        : AsyncTraceLines({"FileSystem_Open", "FileSystem_Close", "FileSystem_fFirst", "FileSystem_fClose",
+                           "FileSystem_Delete", "FileSystem_FormatVolume"},
+                          TraceScope::ASYNC | TraceScope::LEVEL1)
     {
-        TraceServer::Init();
-        previousPrefix = TraceServer::GetPrefixFlags();
-        TraceServer::SetPrefixFlags(0);
-        TraceServer::SetAsyncReceiver(this);
-        for (TraceScope* scope : Scopes())
-            scope->updateMask(0, TraceScope::ASYNC | TraceScope::LEVEL1);
     }
-    ~FileSystemTraceLines()
-    {
-        for (TraceScope* scope : Scopes())
-            scope->updateMask(TraceScope::ALL, 0);
-        TraceServer::ClearAsyncReceiver();
-        TraceServer::SetPrefixFlags(previousPrefix);
-        TraceServer::DeInit();
-    }
-
-    void receiveTraceLine(const std::string& text) override
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        lines.push_back(text);
-    }
-    // The lines taken since the last call.
-    std::vector<std::string> Take()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        std::vector<std::string> taken;
-        taken.swap(lines);
-        return taken;
-    }
-
-private:
-    static std::vector<TraceScope*> Scopes()
-    {
-        std::vector<TraceScope*> scopes;
-        for (const char* name : {"FileSystem_Open", "FileSystem_Close", "FileSystem_fFirst", "FileSystem_fClose",
-                                 "FileSystem_Delete", "FileSystem_FormatVolume"})
-        {
-            TraceScope* scope = TraceRegistry::instance().findScope(name);
-            EXPECT_NE(scope, nullptr) << name;
-            if (scope != nullptr)
-                scopes.push_back(scope);
-        }
-        return scopes;
-    }
-
-    uint32_t previousPrefix;
-    std::mutex lock;
-    std::vector<std::string> lines;
 };
 }  // namespace
 

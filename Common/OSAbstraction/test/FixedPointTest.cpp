@@ -5,57 +5,22 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "TraceAsyncReceiver.h"
-#include "TraceRegistry.h"
-#include "TraceScope.h"
-#include "TraceServer.h"
+#include "AsyncTraceLines.h"
 
 namespace
 {
 // Takes the level-1 lines of the scope "FixedPointWarning" for the calling block while it lives; with
 // the scope left off it only checks that no line arrives.
-class WarningLines : public TraceAsyncReceiver
+class WarningLines : public AsyncTraceLines
 {
 public:
-    explicit WarningLines(bool scopeOn = true) : scope(TraceRegistry::instance().findScope("FixedPointWarning"))
+    explicit WarningLines(bool scopeOn = true)
+        : AsyncTraceLines({"FixedPointWarning"}, scopeOn ? TraceScope::ASYNC | TraceScope::LEVEL1 : 0u)
     {
-        TraceServer::Init();
-        previousPrefix = TraceServer::GetPrefixFlags();
-        TraceServer::SetPrefixFlags(0);
-        TraceServer::SetAsyncReceiver(this);
-        EXPECT_NE(scope, nullptr);
-        if (scope != nullptr && scopeOn)
-            scope->updateMask(0, TraceScope::ASYNC | TraceScope::LEVEL1);
     }
-    ~WarningLines()
-    {
-        if (scope != nullptr)
-            scope->updateMask(TraceScope::ALL, 0);
-        TraceServer::ClearAsyncReceiver();
-        TraceServer::SetPrefixFlags(previousPrefix);
-        TraceServer::DeInit();
-    }
-
-    void receiveTraceLine(const std::string& text) override
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        lines.push_back(text);
-    }
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return lines;
-    }
-
-private:
-    TraceScope* scope;
-    uint32_t previousPrefix = 0;
-    std::mutex lock;
-    std::vector<std::string> lines;
 };
 
 struct Parts {

@@ -11,21 +11,6 @@
 
 namespace
 {
-// The block's lines up to a forced marker line that the block traces last.
-std::vector<std::string> LinesUntilMarker(TraceTestBlock& block)
-{
-    const std::string marker = "mutex test marker";
-    block.Run([&] { TRACE_FORCE_STREAM(marker); });
-    EXPECT_TRUE(WaitUntil([&] {
-        std::vector<std::string> lines = block.Lines();
-        return std::find(lines.begin(), lines.end(), marker) != lines.end();
-    }));
-    std::vector<std::string> lines = block.Lines();
-    lines.erase(std::find(lines.begin(), lines.end(), marker), lines.end());
-    block.output.Clear();
-    return lines;
-}
-
 void SetScope(TraceTestBlock& block, const char* name, uint32_t bits)
 {
     TraceScope* scope = TraceRegistry::instance().findScope(name);
@@ -52,7 +37,7 @@ TEST(MutexTraceTest, LockAndUnlockTraceFlowAndCount)
                                         "Enter CAMutex_Lock", "Got Lock Cnt 2", "Exit  CAMutex_Lock",
                                         "Enter CAMutex_Unlock", "Rel Lock Cnt 1", "Exit  CAMutex_Unlock",
                                         "Enter CAMutex_Unlock", "Rel Lock Cnt 0", "Exit  CAMutex_Unlock"}),
-              LinesUntilMarker(block));
+              LinesUntilMarker(block, "mutex test marker"));
 }
 
 TEST(MutexTraceTest, ForeignThreadIsWarnedAbout)
@@ -73,5 +58,5 @@ TEST(MutexTraceTest, ForeignThreadIsWarnedAbout)
         mutex.Unlock();
     });
     TraceServer::SetBlockMode(true);
-    EXPECT_EQ(std::vector<std::string>{"WARNING: A unknown thread has accessed mutex"}, LinesUntilMarker(block));
+    EXPECT_EQ(std::vector<std::string>{"WARNING: A unknown thread has accessed mutex"}, LinesUntilMarker(block, "mutex test marker"));
 }

@@ -11,6 +11,22 @@
 #include "ProcessWait.h"
 #include "SigProcessCtrl.h"
 
+namespace
+{
+// Makes owner's handler free the signal and then wait without limit for an OtherSig that never comes;
+// waiting turns true just before the wait, which only a kill ends.
+void HandleByWaitingForOtherSig(RecordingProcess& owner, std::atomic<bool>& waiting)
+{
+    owner.onSignal = [&waiting](SigBase* signal) {
+        signal->free();
+        static const int onlyOther[] = {1, static_cast<int>(OtherSig::CLASS_ID)};
+        waiting = true;
+        SigBase* never = OSUtil::Receive(onlyOther, -1);
+        ADD_FAILURE() << "receive came back with " << never;
+    };
+}
+}  // namespace
+
 TEST(ProcessTest, MainThreadIsTheRegisteredProcessMainThreadOfBlock1)
 {
     EXPECT_EQ(OSUtil::GetCurrentPid(), static_cast<int32_t>(0x88888888u));
@@ -152,13 +168,7 @@ TEST(ProcessTest, KillEndsAProcessBlockedInAFilteredReceive)
 {
     RecordingProcess owner;
     std::atomic<bool> waiting{false};
-    owner.onSignal = [&](SigBase* signal) {
-        signal->free();
-        static const int onlyOther[] = {1, static_cast<int>(OtherSig::CLASS_ID)};
-        waiting = true;
-        SigBase* never = OSUtil::Receive(onlyOther, -1);
-        ADD_FAILURE() << "receive came back with " << never;
-    };
+    HandleByWaitingForOtherSig(owner, waiting);
     int32_t pid = OSUtil::CreateProcess(&owner, "Filtered", 4000, 25, 0, 0);
     OSUtil::StartProcess(pid);
     OSUtil::Send(new ProbeSig(1), pid);
@@ -423,12 +433,7 @@ TEST(ProcessTest, AFastSignalWhoseHandlerIsKilledLeavesNothingBehind)
 {
     RecordingProcess owner;
     std::atomic<bool> waiting{false};
-    owner.onSignal = [&](SigBase* signal) {
-        signal->free();
-        static const int onlyOther[] = {1, static_cast<int>(OtherSig::CLASS_ID)};
-        waiting = true;
-        OSUtil::Receive(onlyOther, -1);
-    };
+    HandleByWaitingForOtherSig(owner, waiting);
     int32_t pid = OSUtil::CreateProcess(&owner, "FastKilled", 4000, 25, 0, 0);
     OSUtil::StartProcess(pid);
     OSUtil::SendFast(new ProbeSig(1), pid);

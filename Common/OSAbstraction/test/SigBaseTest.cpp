@@ -17,16 +17,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A signal that tells when it is destroyed.
-class ProbeSignal : public SigBase {
-public:
-    explicit ProbeSignal(int& destroyed) : mDestroyed(destroyed) {}
-    ~ProbeSignal() override { ++mDestroyed; }
-
-private:
-    int& mDestroyed;
-};
-
 Bytes bodyOf(SigBase& signal)
 {
     Bytes bytes(SignalCodec::measureBody(signal));
@@ -34,17 +24,10 @@ Bytes bodyOf(SigBase& signal)
     return bytes;
 }
 
-void appendWord(Bytes& bytes, uint32_t word)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        bytes.push_back(static_cast<uint8_t>(word >> shift));
-    }
-}
-
 TEST(SigBaseTest, NewSignalHasAnEmptyHeaderAndBelongsToItsMaker)
 {
     int destroyed = 0;
-    SigBase* signal = new ProbeSignal(destroyed);
+    SigBase* signal = new SigTestProbe(destroyed);
     EXPECT_EQ(signal->getSender(), 0);
     EXPECT_EQ(signal->getAddressee(), 0);
     EXPECT_EQ(signal->getConsumer(), nullptr);
@@ -96,31 +79,22 @@ TEST(SigBaseTest, CloneOfASynchronousSignalIsAnOrdinaryCopyForTheSameConsumers)
     SigTestConsumer reply;
     SigTestConsumer consumer;
     SigTestPayload original;
-    original.setSender(0x1234);
-    original.setAddressee(0x5678);
-    original.setReplyConsumer(&reply);
-    original.setConsumer(&consumer);
-    original.setFlags(SigBase::FLAG_SYNCHRONOUS);
-    original.setSyncWaiter(0x4321);
-    original.word = 0xBEEF;
-    original.number = -7;
-    original.text = "copy me";
-    original.flag = true;
+    fillTestPayload(original, &reply, &consumer);
 
     SigTestPayload* copy = signalCast<SigTestPayload>(original.clone());
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, &original);
-    EXPECT_EQ(copy->getSender(), 0x1234);
-    EXPECT_EQ(copy->getAddressee(), 0x5678);
+    EXPECT_EQ(copy->getSender(), 0x01020304);
+    EXPECT_EQ(copy->getAddressee(), 5);
     EXPECT_EQ(copy->getReplyConsumer(), &reply);
     EXPECT_EQ(copy->getConsumer(), &consumer);
     EXPECT_EQ(copy->getFlags() & SigBase::FLAG_SYNCHRONOUS, 0);
     EXPECT_EQ(copy->getSyncWaiter(), 0);
     EXPECT_EQ(copy->getHolder(), copy);
     EXPECT_EQ(copy->getOwner(), OSUtil::GetCurrentPid());
-    EXPECT_EQ(copy->word, 0xBEEF);
-    EXPECT_EQ(copy->number, -7);
-    EXPECT_EQ(copy->text, "copy me");
+    EXPECT_EQ(copy->word, 0x1234);
+    EXPECT_EQ(copy->number, -2);
+    EXPECT_EQ(copy->text, "hi");
     EXPECT_TRUE(copy->flag);
     copy->free();
 }
@@ -194,7 +168,7 @@ TEST(SigBaseTest, SendToNoProcessFreesTheSignal)
 {
     for (int32_t pid : {0, -1}) {
         int destroyed = 0;
-        SigBase* signal = new ProbeSignal(destroyed);
+        SigBase* signal = new SigTestProbe(destroyed);
         signal->Send(pid);
         EXPECT_EQ(destroyed, 1) << pid;
     }

@@ -16,15 +16,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class ProbeSignal : public SigBase {
-public:
-    explicit ProbeSignal(int& destroyed) : mDestroyed(destroyed) {}
-    ~ProbeSignal() override { ++mDestroyed; }
-
-private:
-    int& mDestroyed;
-};
-
 TEST(SigContainerTest, TakeFromAnEmptyContainerIsNone)
 {
     SigContainer container;
@@ -36,7 +27,7 @@ TEST(SigContainerTest, FreeingTheContainerFreesItsSignal)
 {
     int destroyed = 0;
     SigContainer* container = new SigFast();
-    SigBase* inner = new ProbeSignal(destroyed);
+    SigBase* inner = new SigTestProbe(destroyed);
     container->InsertSignal(inner);
     EXPECT_EQ(container->getSignal(), inner);
     EXPECT_EQ(inner->getHolder(), inner);
@@ -45,7 +36,7 @@ TEST(SigContainerTest, FreeingTheContainerFreesItsSignal)
 
     destroyed = 0;
     container = new SigSyncAck();
-    container->InsertSignal(new ProbeSignal(destroyed));
+    container->InsertSignal(new SigTestProbe(destroyed));
     delete container;
     EXPECT_EQ(destroyed, 1);
 }
@@ -54,7 +45,7 @@ TEST(SigContainerTest, SignalTakenOutSurvivesTheContainer)
 {
     int destroyed = 0;
     SigContainer* container = new SigContainer();
-    SigBase* inner = new ProbeSignal(destroyed);
+    SigBase* inner = new SigTestProbe(destroyed);
     container->InsertSignal(inner);
     EXPECT_EQ(container->takeSignal(), inner);
     EXPECT_EQ(container->getSignal(), nullptr);

@@ -31,3 +31,24 @@ void SigTestHolder::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& rema
     serializeSignal(inner, mode, cursor, remaining);
     serializeU32(trailer, mode, cursor, remaining);
 }
+
+void fillTestPayload(SigTestPayload& payload, SigConsumer* replyConsumer, SigConsumer* consumer)
+{
+    payload.setSender(0x01020304);
+    payload.setAddressee(5);
+    payload.setReplyConsumer(replyConsumer);
+    payload.setConsumer(consumer);
+    payload.setFlags(SigBase::FLAG_SYNCHRONOUS);
+    payload.setSyncWaiter(6);
+    payload.word = 0x1234;
+    payload.number = -2;
+    payload.text = "hi";
+    payload.flag = true;
+}
+
+void appendWord(std::vector<uint8_t>& bytes, uint32_t word)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<uint8_t>(word >> shift));
+    }
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "SigBase.h"
 #include "SigConsumer.h"
@@ -57,3 +59,20 @@ public:
     }
     SigBase* consumed = nullptr;
 };
+
+// A signal that counts its destruction.
+class SigTestProbe : public SigBase {
+public:
+    explicit SigTestProbe(int& destroyed) : mDestroyed(destroyed) {}
+    ~SigTestProbe() override { ++mDestroyed; }
+
+private:
+    int& mDestroyed;
+};
+
+// Sets every field of payload: sender 0x01020304, addressee 5, the two consumers, FLAG_SYNCHRONOUS,
+// sync waiter 6, word 0x1234, number -2, text "hi" and flag true.
+void fillTestPayload(SigTestPayload& payload, SigConsumer* replyConsumer, SigConsumer* consumer);
+
+// Appends word in big-endian order.
+void appendWord(std::vector<uint8_t>& bytes, uint32_t word);

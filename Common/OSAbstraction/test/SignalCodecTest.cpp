@@ -14,13 +14,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void appendWord(Bytes& bytes, uint32_t word)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        bytes.push_back(static_cast<uint8_t>(word >> shift));
-    }
-}
-
 Bytes streamOf(SigBase& signal)
 {
     Bytes bytes(SignalCodec::measure(signal));
@@ -33,8 +26,7 @@ std::string cannotCreate(uint32_t classId)
     return "Cannot create signal, classID " + std::to_string(classId) + " is unknown!";
 }
 
-// The stream of a SigTestPayload with sender 0x01020304, addressee 5, flags 1, sync waiter 6, word 0x1234,
-// number -2, text "hi" and flag true; the consumer words are given.
+// The stream of a SigTestPayload filled by fillTestPayload; the consumer words are given.
 Bytes payloadStream(uint32_t replyConsumer, uint32_t consumer)
 {
     Bytes bytes = {0x00, 0x00, 0x03, 0xE9, 0x01, 0x02, 0x03, 0x04, 0x00, 0x00, 0x00, 0x05};
@@ -48,16 +40,7 @@ class SignalCodecTest : public ::testing::Test {
 protected:
     SignalCodecTest()
     {
-        payload.setSender(0x01020304);
-        payload.setAddressee(5);
-        payload.setReplyConsumer(&reply);
-        payload.setConsumer(&consumer);
-        payload.setFlags(SigBase::FLAG_SYNCHRONOUS);
-        payload.setSyncWaiter(6);
-        payload.word = 0x1234;
-        payload.number = -2;
-        payload.text = "hi";
-        payload.flag = true;
+        fillTestPayload(payload, &reply, &consumer);
     }
 
     SigTestConsumer reply;

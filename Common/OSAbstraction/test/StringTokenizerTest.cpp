@@ -39,6 +39,32 @@ StringTokenizer oneToken(const std::string& token)
 {
     return token.empty() ? StringTokenizer(",", 1) : StringTokenizer(token);
 }
+// The value a failed read of an empty token leaves alone.
+constexpr int kUntouched = 777;
+
+template <typename T>
+struct IntegerCase {
+    std::string token;
+    bool decimalOnly;
+    bool result;
+    T value;
+};
+
+// Reads each case's token with read, or with readDecimal for a decimal-only case, into a value that
+// starts as kUntouched.
+template <typename T>
+void ExpectIntegerReads(const std::vector<IntegerCase<T>>& cases, bool (StringTokenizer::*read)(unsigned, T&) const,
+                        bool (StringTokenizer::*readDecimal)(unsigned, T&) const)
+{
+    for (const IntegerCase<T>& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "'" << c.token << "' dec " << c.decimalOnly);
+        StringTokenizer tokenizer = oneToken(c.token);
+        T value = kUntouched;
+        EXPECT_EQ((tokenizer.*(c.decimalOnly ? readDecimal : read))(0, value), c.result);
+        EXPECT_EQ(value, c.value);
+    }
+}
 } // namespace
 
 TEST(StringTokenizerTest, SplitsIntoTokensAndSeparatorRuns)
@@ -154,14 +180,7 @@ TEST(StringTokenizerTest, IndexOutOfRangeGivesEmptyTextsAndFalse)
 
 TEST(StringTokenizerTest, ReadsSignedIntegers)
 {
-    struct Case {
-        std::string token;
-        bool decimalOnly;
-        bool result;
-        int value;
-    };
-    const int untouched = 777;
-    const Case cases[] = {
+    ExpectIntegerReads<int>({
         {"12", false, true, 12},
         {"-12", false, true, -12},
         {"+12", false, true, 12},
@@ -187,29 +206,14 @@ TEST(StringTokenizerTest, ReadsSignedIntegers)
         {std::string(400, '7'), false, false, INT_MAX},
         {std::string("12\0" "3", 4), false, false, 12},
         {std::string("12\0" "3", 4), true, false, 12},
-        {"", false, false, untouched},
-        {"", true, false, untouched},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(::testing::Message() << "'" << c.token << "' dec " << c.decimalOnly);
-        StringTokenizer tokenizer = oneToken(c.token);
-        int value = untouched;
-        EXPECT_EQ(c.decimalOnly ? tokenizer.GetIntDec(0, value) : tokenizer.GetInt(0, value), c.result);
-        EXPECT_EQ(value, c.value);
-    }
+        {"", false, false, kUntouched},
+        {"", true, false, kUntouched},
+    }, &StringTokenizer::GetInt, &StringTokenizer::GetIntDec);
 }
 
 TEST(StringTokenizerTest, ReadsUnsignedIntegers)
 {
-    struct Case {
-        std::string token;
-        bool decimalOnly;
-        bool result;
-        unsigned value;
-    };
-    const unsigned untouched = 777;
-    const Case cases[] = {
+    ExpectIntegerReads<unsigned>({
         {"12", false, true, 12},
         {"4294967295", false, true, UINT_MAX},
         {"4294967296", false, false, UINT_MAX},
@@ -229,17 +233,9 @@ TEST(StringTokenizerTest, ReadsUnsignedIntegers)
         {std::string(400, '7'), false, false, UINT_MAX},
         {std::string("12\0" "3", 4), false, false, 12},
         {std::string("12\0" "3", 4), true, false, 12},
-        {"", false, false, untouched},
-        {"", true, false, untouched},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(::testing::Message() << "'" << c.token << "' dec " << c.decimalOnly);
-        StringTokenizer tokenizer = oneToken(c.token);
-        unsigned value = untouched;
-        EXPECT_EQ(c.decimalOnly ? tokenizer.GetUnsignedDec(0, value) : tokenizer.GetUnsigned(0, value), c.result);
-        EXPECT_EQ(value, c.value);
-    }
+        {"", false, false, kUntouched},
+        {"", true, false, kUntouched},
+    }, &StringTokenizer::GetUnsigned, &StringTokenizer::GetUnsignedDec);
     // A minus after white space is still a negative number.
     StringTokenizer spaced("a; -5", ";");
     unsigned value = 0;

@@ -1,8 +1,8 @@
 #include "Assertion.h"
+#include "AsyncTraceLines.h"
 #include "SigTraceText.h"
 #include "SignalType.h"
 #include "Trace.h"
-#include "TraceAsyncReceiver.h"
 #include "StderrMessages.h"
 #include "TraceIntBuffer.h"
 #include "TraceOutProcess.h"
@@ -23,25 +23,10 @@ void SetMask(TraceTestBlock& block, uint32_t bits)
     block.Run([bits] { lineScope.updateMask(0, bits); });
 }
 
-// Traces text from the block, then a forced marker, and answers the block's lines up to the marker.
+// Traces text from the block at level 1 of the line scope.
 void TraceFrom(TraceTestBlock& block, const std::string& text)
 {
     block.Run([&] { TRACE_STREAM(lineScope, 1, text); });
-}
-
-// Waits until the block's output has received the forced line marker (sent from the block itself) and
-// answers everything it received before.
-std::vector<std::string> LinesUntilMarker(TraceTestBlock& block, const std::string& marker)
-{
-    block.Run([&] { TRACE_FORCE_STREAM(marker); });
-    EXPECT_TRUE(WaitUntil([&] {
-        std::vector<std::string> lines = block.Lines();
-        return std::find(lines.begin(), lines.end(), marker) != lines.end();
-    }));
-    std::vector<std::string> lines = block.Lines();
-    lines.erase(std::find(lines.begin(), lines.end(), marker), lines.end());
-    block.output.Clear();
-    return lines;
 }
 
 class TraceLineTest : public ::testing::Test
@@ -212,32 +197,10 @@ TEST_F(TraceLineTest, FlowGuardTracesEntryAndExit)
               LinesUntilMarker(block, "marker"));
 }
 
-namespace
-{
-class RecordingReceiver : public TraceAsyncReceiver
-{
-public:
-    void receiveTraceLine(const std::string& text) override
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        texts.push_back(text);
-    }
-    std::vector<std::string> Texts()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return texts;
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<std::string> texts;
-};
-} // namespace
-
 TEST_F(TraceLineTest, AsyncLinesGoToTheBlocksReceiverOnly)
 {
     TraceTestBlock block("AsyncBlock");
-    RecordingReceiver receiver;
+    TraceLineRecorder receiver;
     block.Run([&] {
         TraceServer::SetAsyncReceiver(&receiver);
         TraceServer::ExecuteCommand("set LineTestScope async");
@@ -246,7 +209,7 @@ TEST_F(TraceLineTest, AsyncLinesGoToTheBlocksReceiverOnly)
     LinesUntilMarker(block, "set done");
     TraceFrom(block, "async text");
     EXPECT_EQ(std::vector<std::string>{}, LinesUntilMarker(block, "marker"));
-    EXPECT_EQ(std::vector<std::string>{"async text"}, receiver.Texts());
+    EXPECT_EQ(std::vector<std::string>{"async text"}, receiver.Lines());
     block.Run([] { TraceServer::ClearAsyncReceiver(); });
 }
 

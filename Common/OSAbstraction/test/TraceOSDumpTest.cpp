@@ -24,18 +24,9 @@ protected:
     // The forced lines of a trace command, without its echo line.
     std::vector<std::string> Run(const std::string& command)
     {
-        block.output.Clear();
-        block.Run([&] {
-            TraceServer::ExecuteCommand(command);
-            TRACE_FORCE_STREAM("end of answer");
-        });
-        EXPECT_TRUE(WaitUntil([&] {
-            const std::vector<std::string> lines = block.Lines();
-            return !lines.empty() && lines.back() == "end of answer";
-        }));
-        std::vector<std::string> lines = block.Lines();
-        lines.pop_back();
-        lines.erase(lines.begin());
+        std::vector<std::string> lines = block.Command(command);
+        if (!lines.empty())
+            lines.erase(lines.begin());
         return lines;
     }
 

@@ -62,21 +62,7 @@ class TraceServerCommandsTest : public ::testing::Test
 {
 protected:
     // Runs the command in the test block and answers the forced lines it produced.
-    std::vector<std::string> Run(const std::string& command)
-    {
-        block.output.Clear();
-        block.Run([&] {
-            TraceServer::ExecuteCommand(command);
-            TRACE_FORCE_STREAM("end of answer");
-        });
-        EXPECT_TRUE(WaitUntil([&] {
-            const std::vector<std::string> lines = block.Lines();
-            return !lines.empty() && lines.back().ends_with("end of answer");
-        }));
-        std::vector<std::string> lines = block.Lines();
-        lines.pop_back();
-        return lines;
-    }
+    std::vector<std::string> Run(const std::string& command) { return block.Command(command); }
 
     uint32_t Mask(const TraceScope& scope) { return scope.getBlockMask(block.block); }
 

@@ -5,8 +5,12 @@
 #include "OSUtil.h"
 #include "RunnableObject.h"
 #include "SigTrace.h"
+#include "TraceForced.h"
 #include "TraceServer.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -99,6 +103,31 @@ public:
     TraceTestBlock& operator=(const TraceTestBlock&) = delete;
 
     void Run(const std::function<void()>& body) const { RunInTraceBlock(block, body); }
+    // Clears the output, runs body in the block and closes it with a forced marker line; answers the
+    // output's lines before the marker (all of them, after a failure, when the marker does not come).
+    std::vector<std::string> RunAndCollect(const std::function<void()>& body)
+    {
+        static const char* const kEndMarker = "end of answer";
+        output.Clear();
+        Run([&] {
+            body();
+            TRACE_FORCE_STREAM(kEndMarker);
+        });
+        std::vector<std::string> lines;
+        const bool ended = WaitUntil([&] {
+            lines = Lines();
+            return !lines.empty() && lines.back().ends_with(kEndMarker);
+        });
+        EXPECT_TRUE(ended) << "the output did not reach the end marker";
+        if (ended)
+            lines.pop_back();
+        return lines;
+    }
+    // The forced lines of a trace command, its echo line first.
+    std::vector<std::string> Command(const std::string& command)
+    {
+        return RunAndCollect([&] { TraceServer::ExecuteCommand(command); });
+    }
     // The output's lines, after every command of this block's processes has been answered.
     std::vector<std::string> Lines() { return output.Lines(); }
 
@@ -129,3 +158,18 @@ public:
 
     FileSystemTestRoot root;
 };
+
+// Waits until the block's output has received the forced line marker (sent from the block itself) and
+// answers everything it received before; the output is cleared afterwards.
+inline std::vector<std::string> LinesUntilMarker(TraceTestBlock& block, const std::string& marker)
+{
+    block.Run([&] { TRACE_FORCE_STREAM(marker); });
+    EXPECT_TRUE(WaitUntil([&] {
+        std::vector<std::string> lines = block.Lines();
+        return std::find(lines.begin(), lines.end(), marker) != lines.end();
+    }));
+    std::vector<std::string> lines = block.Lines();
+    lines.erase(std::find(lines.begin(), lines.end(), marker), lines.end());
+    block.output.Clear();
+    return lines;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,10 +64,12 @@ public:
 
 private:
     std::string name;
-    int32_t type;
-    bool usesInterrupts;
-    bool interruptsOpen;
-    bool abortChecksOff;
+    // Set by the core's builder and its processes while other processes of the core (every abort
+    // signal's check, for one) read them without a lock.
+    std::atomic<int32_t> type;
+    std::atomic<bool> usesInterrupts;
+    std::atomic<bool> interruptsOpen;
+    std::atomic<bool> abortChecksOff;
     uint32_t resultStorageSize;
     TypeCheckFunction typeCheckFunction;
     FamilyFunction familyFunction;

@@ -4,68 +4,153 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "AppProcess.h"
+#include "CoreFactory.h"
+#include "HostingRegistry.h"
+
+class CoreManagementInitSignal;
+class CoreManager;
 class RegProcess;
-class TelnetServer;
-class TimeBaseInterrupt;
-class TimerServer;
 
-// Boots and stops the firmware of the program: the platform services (file system, trace, the calling
-// thread registered as "main"), the settings registry with its block "RegistryBlock" and process
-// "RegProcess", and the module's fixed services that exist so far (the timer server with its 4 ms beat
-// and the telnet debug server). Start and Stop run on the caller's thread (the dialog's START and STOP,
-// or a library's start and stop). The cores and their INIT and DEINIT phases are added here as the core
-// managers arrive; until then Start brings up exactly the services listed above and nothing pretends to
-// run that does not.
-class CoreManagement
+// Boots and stops the firmware: the platform services, the settings registry with its block
+// "RegistryBlock" and process "RegProcess", the static core, the module's dynamic cores and the hosted
+// slave cores. Every core is a block with a core manager; the core management sends each INIT and DEINIT
+// phase to one core manager at a time and waits for it to come back (the static core first at start and
+// last at stop).
+//
+// Start and Stop run on the caller's thread. The process "CoreManagement" runs the INIT phases, then a
+// signal loop that adds and removes hosted cores, and at the end the DEINIT phases; so the core lists
+// are changed by that thread only (Start fills them before it runs, Stop empties them after it ended).
+class CoreManagement : public AppProcess
 {
 public:
-    // Stack and priority of the registry process.
+    using StaticManagerCreator = CoreManager* (*)(const std::string& managerName, int32_t block,
+                                                   CoreFactoryFunction factoryFunction, const std::string& modelPattern);
+    using DynamicManagerCreator = CoreManager* (*)(const std::string& managerName, int32_t block,
+                                                    CoreFactoryFunction factoryFunction, const std::string& model);
+    using HostedManagerCreator = CoreManager* (*)(const std::string& managerName, int32_t block,
+                                                   CoreFactoryFunction createFunction, const std::string& type,
+                                                   const std::string& serial);
+
+    static constexpr uint32_t STACK_SIZE = 8000;
+    static constexpr int PRIORITY = 25;
     static constexpr uint32_t REGISTRY_STACK_SIZE = 16000;
     static constexpr int REGISTRY_PRIORITY = 22;
-    // Stack and priority of the timer server.
-    static constexpr uint32_t TIMER_SERVER_STACK_SIZE = 3000;
-    static constexpr int TIMER_SERVER_PRIORITY = 18;
     // The dialog's indicator that tells the firmware has started.
     static constexpr int STARTED_INDICATOR = 6;
+    // Poll steps of Start and Stop, and of the ready test of a new core manager.
+    static constexpr uint32_t START_POLL_MS = 8;
+    static constexpr uint32_t STOP_POLL_MS = 40;
+    // Receive time-out of the signal loop, and the pass at which the FLASH clean-up runs.
+    static constexpr int32_t LOOP_TIMEOUT_MS = 1000;
+    static constexpr uint32_t CLEAN_UP_PASS = 120;
 
-    CoreManagement();
-    virtual ~CoreManagement();
-    CoreManagement(const CoreManagement&) = delete;
-    CoreManagement& operator=(const CoreManagement&) = delete;
+    CoreManagement(StaticManagerCreator staticCreator, DynamicManagerCreator dynamicCreator,
+                   HostedManagerCreator hostedCreator);
+    ~CoreManagement() override;
 
-    // Starts everything once; returns when it runs. A second call does nothing.
-    virtual void Start();
-    // Stops everything Start made, in reverse order; returns when it is gone. Without a Start only the
+    // Runs the INIT phases on the process's own thread, then tells the dialog.
+    void onThreadStart() override;
+    // The signal loop, until the DEINIT phases are done.
+    void run() override;
+    void sigHandler(SigBase* signal) override;
+
+    // Boots everything once and returns when every INIT phase is done. A second call does nothing, and
+    // so does a call after Stop (the process has gone).
+    void Start() override;
+    // Ends every core and everything Start made; returns when it is gone. Without a Start only the
     // platform de-initialisation runs.
-    virtual void Stop();
+    void Stop() override;
 
-    // Set by Start once the firmware runs, cleared by Stop.
-    bool IsStarted() const { return started.load(); }
-    // Hosted cores of remote-interface clients: kind 1 asks for the core type + "_" + serial, kind 2
-    // removes it; other kinds are ignored. No type is registered for hosting yet, so no core is made;
-    // the request is traced.
+    // Registration of hostable slave types and of the module's dynamic cores: only while Start runs
+    // the module master.
+    void registerHost(const std::string& type, const std::string& revisionRange, CoreFactoryFunction createFunction,
+                      bool ownCore);
+    void registerCore(const std::string& model, CoreFactoryFunction factoryFunction);
+    // Whether a slave of the type and revision can be hosted; only after the registration.
+    bool QueryHosting(const std::string& type, const std::string& revision);
+
+    // Hosting limits and counters, read by other processes.
+    uint8_t getHostingMode() const { return hostingMode; }
+    void setHostingMode(uint8_t mode) { hostingMode = mode > 2 ? 2 : mode; }
+    uint8_t getMaxHostedCores() const { return maxHostedCores; }
+    void setMaxHostedCores(uint8_t limit) { maxHostedCores = limit; }
+    void setDefaultMaxHostedCores(uint8_t limit);
+    void resetMaxHostedCores() { maxHostedCores = defaultMaxHostedCores.load(); }
+    uint8_t getHostedCoreCount() const { return hostedCoreCount; }
+    uint8_t getFreeHostingSlots() const;
+
+    // The block of the static core, whose version information is the module's; -1 without one.
+    int32_t getStaticCoreBlock() const;
+    // Set once Start has registered the cores, cleared by Stop.
+    bool IsStarted() const { return started; }
+    bool IsInitComplete() const { return initComplete; }
+    // Hosted cores of remote-interface clients: kind 1 adds the core type + "_" + serial, kind 2
+    // removes it; sent to the process as a DQNClientInfoSig. Nothing happens before Start.
     void ClientInfo(int kind, const std::string& type, const std::string& serial);
 
 protected:
-    // File system (with write test), trace and the calling thread registered with the trace server as
-    // "main".
+    // File system (with write test), trace, and the calling thread registered as "main".
     virtual void PlatformInit();
-    // The reverse of PlatformInit.
+    // The reverse of PlatformInit; skipped when PlatformInit never ran.
     virtual void PlatformDeinit();
 
+    // The FLASH folders of dynamic cores that belong to no current core are deleted.
+    void CleanLocalFolders();
+
 private:
+    struct CoreEntry
+    {
+        std::string coreName;
+        std::unique_ptr<CoreManager> manager;
+    };
+
+    void RunInitPhases();
+    void RunDeinitPhases();
+    void AddHostedCore(const std::string& type, const std::string& serial);
+    void RemoveHostedCore(const std::string& type, const std::string& serial);
+    void StopHostedCore(CoreManager& manager);
+    // Sends the phase signal to the manager and takes it back; null (after the panic "Unexpected signal")
+    // when it did not come back in time.
+    template <class PhaseSignal>
+    PhaseSignal* RunPhaseOf(CoreManager& manager, PhaseSignal* signal);
+    // Runs the phase of the kept init signal on the manager and keeps what comes back.
+    void RunInitPhaseOf(CoreManager& manager);
+    // Starts the manager and waits (bounded) until it is ready.
+    void LaunchAndWait(CoreManager& manager);
+    // Kills the manager's process, then deletes the manager and kills its block.
+    void EndCore(std::unique_ptr<CoreManager>& manager);
+    void HandleClientInfo(int32_t kind, const std::string& type, const std::string& serial);
+    bool HasCore(const std::string& coreName) const;
     void StartRegistry();
     void StopRegistry();
-    void StartModuleServices();
-    void StopModuleServices();
 
+    StaticManagerCreator createStaticCoreManager;
+    DynamicManagerCreator createDynamicCoreManager;
+    HostedManagerCreator createHostedCoreManager;
     std::atomic<bool> started;
-    int32_t mainBlock;
+    std::atomic<bool> initComplete;
+    std::atomic<bool> stopRequested;
+    // Set by Stop once the process has gone: it cannot run again.
+    bool ended;
+    bool platformStarted;
+    HostingRegistry hostingRegistry;
+    std::unique_ptr<CoreManager> staticCoreManager;
+    std::vector<CoreEntry> dynamicCores;
+    std::vector<CoreEntry> hostedCores;
     std::unique_ptr<RegProcess> registryProcess;
     int32_t registryBlock;
     int32_t registryPid;
-    std::unique_ptr<TimerServer> timerServer;
-    std::unique_ptr<TimeBaseInterrupt> beat;
-    std::unique_ptr<TelnetServer> telnetServer;
+    int32_t mainBlock;
+    CoreManagementInitSignal* initSignal;
+    std::atomic<uint8_t> hostingMode;
+    std::atomic<uint8_t> defaultMaxHostedCores;
+    std::atomic<uint8_t> maxHostedCores;
+    std::atomic<uint8_t> hostedCoreCount;
+    std::atomic<bool> remoteRegistrationPending;
+    std::atomic<uint8_t> remoteHostedCount;
+    bool remoteRegistrationOnce;
+    uint32_t loopPasses;
 };

@@ -64,6 +64,8 @@ protected:
     // Ends the manager's thread, waiting without limit.
     void endProcess();
 
+    // Whether the core object was made (createCore may have made none).
+    bool hasCore() const { return core != nullptr; }
     const std::string& getModel() const { return model; }
     const std::string& getSerial() const { return serial; }
     CoreFactory* getFactory() const { return factory; }

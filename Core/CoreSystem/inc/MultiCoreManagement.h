@@ -3,12 +3,20 @@
 #include <string>
 #include <vector>
 
-class CoreManagement;
+#include "CoreManagement.h"
+
 class StringTokenizer;
 
 // The program's one core management and the firmware start and stop of the host program, with the
 // hosted slaves named on the command line ("/SLAVE type:serial", repeatable) and the debug-shell
 // commands that start and stop such slaves at run time.
+
+// The program's core management with the core managers of this library.
+class HostCoreManagement : public CoreManagement
+{
+public:
+    HostCoreManagement();
+};
 
 // The one instance, made on the first call and destroyed at program exit.
 CoreManagement& GetCoreManagement();

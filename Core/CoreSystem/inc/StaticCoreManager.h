@@ -13,9 +13,10 @@ public:
                       const std::string& modelPattern);
     ~StaticCoreManager() override;
 
-    // CoreManager::Init, then one more platform reference.
+    // CoreManager::Init, then one more platform reference when the core was built (without a core the
+    // platform services were never started).
     void onThreadStart() override;
-    // Gives the platform reference back.
+    // Gives the platform reference back, if one was taken.
     void onThreadEnd() override;
 
     void initPhase(int32_t phase, CoreManagementInitSignal* signal) override;
@@ -23,6 +24,10 @@ public:
     void registerWithTrace() override;
     void unregisterFromTrace() override;
     CoreBase* createCore(const std::string& coreName) override;
+
+private:
+    // Set while the thread holds its platform reference (touched on the manager's thread only).
+    bool platformReferenceHeld = false;
 };
 
 // A new manager of the static core; the caller owns it.

@@ -1,55 +1,146 @@
 #include "CoreManagement.h"
 
+#include <cctype>
+
 #include "Assertion.h"
 #include "CARegistry.h"
+#include "CoreManagementCanSlaveSignals.h"
+#include "CoreManagementControlSignals.h"
+#include "CoreFactories.h"
+#include "CoreManagementInitSignals.h"
+#include "Console.h"
+#include "CoreManager.h"
+#include "DQNClientSignals.h"
 #include "FileSystem.h"
 #include "HostPostIndicator.h"
+#include "InitBaseSignal.h"
+#include "ModuleMaster.h"
 #include "OSUtil.h"
 #include "RegProcess.h"
-#include "TelnetServer.h"
-#include "TimeBaseInterrupt.h"
-#include "TimerServer.h"
 #include "TraceForced.h"
 #include "TraceOutProcess.h"
 #include "TraceServer.h"
+#include "VersionInfo.h"
 
-CoreManagement::CoreManagement() : started(false), mainBlock(-1), registryBlock(-1), registryPid(-1) {}
+namespace
+{
+// Names that every core has once; the static core's entries leave the directory after INIT phase 1
+// so that each dynamic core enters its own process under the same name.
+const char* const PER_CORE_NAMES[] = {"Tavok",           "Parser",          "ResultDataSignalProcess",
+                                      "RawDataManagerProcess", "RawDataTimerProcess", "DynamicMiscBase",
+                                      "DynamicMiscMain", "EvCuProcess",     "EventController",
+                                      "Broadcast",       "ParameterHandler", "TimeTable"};
+
+const char* const STATIC_CORE_BLOCK = "StaticCoreBlock";
+const char* const STATIC_CORE_DIRECTORY = "StaticCore";
+const char* const STATIC_CORE_MANAGER = "StaticCoreManager";
+const char* const STATIC_MODEL_PATTERN = "PxxzzK";
+const char* const REGISTRY_BLOCK = "RegistryBlock";
+const char* const REGISTRY_PROCESS = "RegProcess";
+constexpr int32_t PHASE_COUNT = InitBaseSignal::LAST_PHASE;
+
+// A core manager answers a phase once its processes have passed it on; each of them is bounded by the
+// program-wide phase time-out, and a phase may bring inserted sub-phases.
+int32_t phaseAnswerTimeoutMs()
+{
+    const uint64_t bound = 4ull * InitBaseSignal::getPhaseTimeout() + 1000;
+    return bound > 0x7fffffffull ? 0x7fffffff : static_cast<int32_t>(bound);
+}
+
+// Whether a process of this pid still has a record.
+bool processExists(int32_t pid)
+{
+    return OSUtil::GetProcessKind(pid) != 0;
+}
+
+// A folder named like the local folder of a dynamic core: a letter, 4 digits, a letter, any character,
+// then "Local" ("P5162K_Local").
+bool isLocalCoreFolderName(const std::string& name)
+{
+    if (name.size() < 12 || !std::isalpha(static_cast<unsigned char>(name[0])) ||
+        !std::isalpha(static_cast<unsigned char>(name[5])))
+        return false;
+    for (size_t index = 1; index <= 4; ++index)
+        if (!std::isdigit(static_cast<unsigned char>(name[index])))
+            return false;
+    return name.compare(7, 5, "Local") == 0;
+}
+}  // namespace
+
+CoreManagement::CoreManagement(StaticManagerCreator staticCreator, DynamicManagerCreator dynamicCreator,
+                               HostedManagerCreator hostedCreator)
+    : AppProcess("CoreManagement", PRIORITY, STACK_SIZE, 0),
+      createStaticCoreManager(staticCreator),
+      createDynamicCoreManager(dynamicCreator),
+      createHostedCoreManager(hostedCreator),
+      started(false),
+      initComplete(false),
+      stopRequested(false),
+      ended(false),
+      platformStarted(false),
+      registryBlock(-1),
+      registryPid(-1),
+      mainBlock(-1),
+      initSignal(nullptr),
+      hostingMode(0),
+      defaultMaxHostedCores(3),
+      maxHostedCores(3),
+      hostedCoreCount(0),
+      remoteRegistrationPending(false),
+      remoteHostedCount(0),
+      remoteRegistrationOnce(true),
+      loopPasses(0)
+{
+}
 
 CoreManagement::~CoreManagement()
 {
-    if (started.load())
+    if (started)
         Stop();
 }
 
 void CoreManagement::Start()
 {
-    if (started.load())
+    if (started || ended)
         return;
     PlatformInit();
+    CARegistry::Instance().Init();
     StartRegistry();
-    StartModuleServices();
-    started.store(true);
-    OSUtil::PrintProcessList(false);
-    HostPostIndicator(STARTED_INDICATOR, 1);
+
+    const int32_t staticBlock = OSUtil::CreateBlock(STATIC_CORE_BLOCK, 0, STATIC_CORE_DIRECTORY, true);
+    staticCoreManager.reset(createStaticCoreManager(STATIC_CORE_MANAGER, staticBlock, &createStaticCoreFactory,
+                                                    STATIC_MODEL_PATTERN));
+    LaunchAndWait(*staticCoreManager);
+
+    registerSimulatedHosts(*this);
+    checkBoardAndRegisterCores(*this);
+
+    started = true;
+    AppProcess::Start();
+    // The process sets the flag after the INIT phases; should it end before, nothing would ever set it.
+    while (!initComplete && processExists(GetPid()))
+        OSUtil::Delay(START_POLL_MS);
 }
 
 void CoreManagement::Stop()
 {
-    if (started.load())
+    if (started)
     {
-        StopModuleServices();
-        started.store(false);
+        OSUtil::Send(new TerminateCoreManagementSignal, GetPid());
+        while (!stopRequested && processExists(GetPid()))
+            OSUtil::Delay(STOP_POLL_MS);
+        stopRequested = false;
+        OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+        started = false;
+        ended = true;
     }
     PlatformDeinit();
+    if (initSignal != nullptr)
+        PANIC("Init signal not deleted");
+    if (!dynamicCores.empty() || !hostedCores.empty() || staticCoreManager != nullptr)
+        PANIC("At least one core survived");
+    hostingRegistry.clear();
     StopRegistry();
-}
-
-void CoreManagement::ClientInfo(int kind, const std::string& type, const std::string& serial)
-{
-    if (kind != 1 && kind != 2)
-        return;
-    TRACE_FORCE_STREAM("CoreManagement::ClientInfo(): no core type is registered for hosting, "
-                       << (kind == 1 ? "not created: " : "not removed: ") << type << "_" << serial);
 }
 
 void CoreManagement::PlatformInit()
@@ -59,12 +150,15 @@ void CoreManagement::PlatformInit()
     OpenTraceToMsVSDebugWnd();
     mainBlock = OSUtil::GetCurrentBlock();
     TraceServer::RegisterBlock(mainBlock, "main", TraceServer::BLOCK_CORE, false);
+    platformStarted = true;
 }
 
 void CoreManagement::PlatformDeinit()
 {
-    if (mainBlock != -1)
-        TraceServer::UnregisterBlock(mainBlock);
+    if (!platformStarted)
+        return;
+    platformStarted = false;
+    TraceServer::UnregisterBlock(mainBlock);
     mainBlock = -1;
     CloseTraceToMsVSDebugWnd();
     TraceServer::DeInit();
@@ -73,17 +167,12 @@ void CoreManagement::PlatformDeinit()
 
 void CoreManagement::StartRegistry()
 {
-    CARegistry::Instance().Init();
-    registryBlock = OSUtil::CreateBlock("RegistryBlock", 0, "", true);
+    registryBlock = OSUtil::CreateBlock(REGISTRY_BLOCK, 0, "", true);
     registryProcess = std::make_unique<RegProcess>();
-    registryPid = OSUtil::CreateProcess(registryProcess.get(), "RegProcess", REGISTRY_STACK_SIZE,
+    registryPid = OSUtil::CreateProcess(registryProcess.get(), REGISTRY_PROCESS, REGISTRY_STACK_SIZE,
                                         REGISTRY_PRIORITY, registryBlock, 0);
-    if (registryPid <= 0)
-    {
-        PANIC("Registry process not created");
-        return;
-    }
-    OSUtil::StartProcess(registryPid);
+    if (registryPid > 0)
+        OSUtil::StartProcess(registryPid);
 }
 
 void CoreManagement::StopRegistry()
@@ -97,20 +186,338 @@ void CoreManagement::StopRegistry()
     registryBlock = -1;
 }
 
-void CoreManagement::StartModuleServices()
+void CoreManagement::registerHost(const std::string& type, const std::string& revisionRange,
+                                  CoreFactoryFunction createFunction, bool ownCore)
 {
-    timerServer = std::make_unique<TimerServer>("TimerServer", TIMER_SERVER_PRIORITY, TIMER_SERVER_STACK_SIZE);
-    timerServer->start();
-    beat = std::make_unique<TimeBaseInterrupt>();
-    TimeBaseInterrupt::setTargetPid(timerServer->getPid());
-    OSUtil::StartProcess(TimeBaseInterrupt::getOwnPid());
-    telnetServer = TelnetServer::CreateUnlessDisabled();
+    if (started)
+    {
+        PANIC("Registration phase already over");
+        return;
+    }
+    hostingRegistry.add(type, revisionRange, createFunction, ownCore);
 }
 
-void CoreManagement::StopModuleServices()
+void CoreManagement::registerCore(const std::string& model, CoreFactoryFunction factoryFunction)
 {
-    telnetServer.reset();
-    beat.reset();
-    TimeBaseInterrupt::setTargetPid(-1);
-    timerServer.reset();
+    if (started)
+    {
+        PANIC("Registration phase already over");
+        return;
+    }
+    hostingRegistry.add(model, "", factoryFunction, true);
+    const std::string coreName = model + "_Local";
+    const int32_t block = OSUtil::CreateBlock((coreName + "Block").c_str(), 0, coreName.c_str(), true);
+    CoreEntry entry{coreName, std::unique_ptr<CoreManager>(
+                                  createDynamicCoreManager(coreName + "Manager", block, factoryFunction, model))};
+    dynamicCores.push_back(std::move(entry));
+}
+
+bool CoreManagement::QueryHosting(const std::string& type, const std::string& revision)
+{
+    if (!started)
+    {
+        PANIC("Registration phase not yet complete");
+        return false;
+    }
+    return hostingRegistry.isSupported(type, revision);
+}
+
+int32_t CoreManagement::getStaticCoreBlock() const
+{
+    return staticCoreManager != nullptr ? staticCoreManager->getBlock() : -1;
+}
+
+void CoreManagement::setDefaultMaxHostedCores(uint8_t limit)
+{
+    defaultMaxHostedCores = limit;
+    maxHostedCores = limit;
+}
+
+uint8_t CoreManagement::getFreeHostingSlots() const
+{
+    const int free = static_cast<int>(maxHostedCores) - static_cast<int>(remoteHostedCount) -
+                     (remoteRegistrationPending ? 1 : 0);
+    return free < 0 ? 0 : static_cast<uint8_t>(free);
+}
+
+void CoreManagement::ClientInfo(int kind, const std::string& type, const std::string& serial)
+{
+    if (!started)
+    {
+        TRACE_FORCE_STREAM("CoreManagement::ClientInfo(): the firmware does not run, " << type << "_" << serial
+                                                                                       << " ignored");
+        return;
+    }
+    OSUtil::Send(new DQNClientInfoSig(kind, type, serial, ""), GetPid());
+}
+
+void CoreManagement::onThreadStart()
+{
+    prepareThread(false);
+    RunInitPhases();
+    int32_t adminPid = 0;
+    if (OSUtil::Hunt("CanSlaveAdmin", 0, &adminPid, nullptr))
+        OSUtil::Send(new CanSlaveAdminEnableSignal, adminPid);
+    OSUtil::PrintProcessList(false);
+    HostPostIndicator(STARTED_INDICATOR, 1);
+    initComplete = true;
+}
+
+void CoreManagement::LaunchAndWait(CoreManager& manager)
+{
+    manager.launch();
+    // Building a core runs its constructors only; they are bounded like a phase.
+    const uint32_t start = OSUtil::GetMsTicks();
+    while (!manager.isReady())
+    {
+        if (OSUtil::GetMsTicks() - start > static_cast<uint32_t>(phaseAnswerTimeoutMs()) ||
+            !processExists(manager.getPid()))
+        {
+            PANIC("Core manager not ready");
+            return;
+        }
+        OSUtil::Delay(START_POLL_MS);
+    }
+}
+
+template <class PhaseSignal>
+PhaseSignal* CoreManagement::RunPhaseOf(CoreManager& manager, PhaseSignal* signal)
+{
+    OSUtil::Send(signal, manager.getPid());
+    const int filter[] = {1, static_cast<int>(PhaseSignal::classId())};
+    PhaseSignal* answer = signalCast<PhaseSignal>(OSUtil::Receive(filter, phaseAnswerTimeoutMs()));
+    if (answer == nullptr)
+        PANIC("Unexpected signal");
+    return answer;
+}
+
+void CoreManagement::RunInitPhaseOf(CoreManager& manager)
+{
+    // A signal that does not come back belongs to its core now; the next core gets one with what is
+    // known.
+    const CoreManagementInitSignal::Directory known = initSignal->getDirectory();
+    const uint32_t phase = initSignal->getPhase();
+    initSignal = RunPhaseOf(manager, initSignal);
+    if (initSignal == nullptr)
+    {
+        initSignal = new CoreManagementInitSignal;
+        initSignal->addAll(known);
+        initSignal->setPhase(phase);
+    }
+}
+
+void CoreManagement::RunInitPhases()
+{
+    initSignal = new CoreManagementInitSignal;
+    for (CoreEntry& core : dynamicCores)
+        LaunchAndWait(*core.manager);
+    for (int32_t phase = 1; phase <= PHASE_COUNT; ++phase)
+    {
+        consolePrintf("INIT phase %d/%d\n", phase, PHASE_COUNT);
+        int32_t remotePid = 0;
+        if (phase == 2 && remoteRegistrationOnce && OSUtil::Hunt("DQNProcess", 0, &remotePid, nullptr))
+        {
+            OSUtil::Send(new DQNClientRegSig(GetPid()), remotePid);
+            remoteRegistrationPending = true;
+            remoteRegistrationOnce = false;
+        }
+        initSignal->setPhase(static_cast<uint32_t>(phase));
+        RunInitPhaseOf(*staticCoreManager);
+        if (phase == 1)
+            for (const char* name : PER_CORE_NAMES)
+                initSignal->removeName(name);
+        for (CoreEntry& core : dynamicCores)
+            RunInitPhaseOf(*core.manager);
+        if (phase == 1)
+        {
+            consolePrint("\nprocess list after init-phase INIT_PROCESS\n");
+            OSUtil::PrintProcessList(false);
+        }
+    }
+}
+
+void CoreManagement::run()
+{
+    const int filter[] = {4, static_cast<int>(AddRemoveCoreSignal::classId()),
+                          static_cast<int>(TerminateCoreManagementSignal::classId()),
+                          static_cast<int>(CanSlaveHostingQuerySignal::classId()),
+                          static_cast<int>(DQNClientInfoSig::classId())};
+    bool stopping = false;
+    while (!stopping)
+    {
+        SigBase* signal = OSUtil::Receive(filter, LOOP_TIMEOUT_MS);
+        if (auto* change = signalCast<AddRemoveCoreSignal>(signal))
+        {
+            if (change->isAdd())
+                AddHostedCore(change->getSlaveType(), change->getSerial());
+            else
+                RemoveHostedCore(change->getSlaveType(), change->getSerial());
+            delete change;
+        }
+        else if (auto* info = signalCast<DQNClientInfoSig>(signal))
+        {
+            HandleClientInfo(info->getKind(), info->getModel(), info->getSerial());
+            delete info;
+        }
+        else if (auto* terminate = signalCast<TerminateCoreManagementSignal>(signal))
+        {
+            RunDeinitPhases();
+            delete terminate;
+            stopping = true;
+        }
+        else if (auto* query = signalCast<CanSlaveHostingQuerySignal>(signal))
+        {
+            query->setHostable(QueryHosting(query->getSlaveType(), query->getRevision()));
+            query->ReturnToSender();
+        }
+        else
+        {
+            delete signal;
+        }
+        if (!stopping && ++loopPasses == CLEAN_UP_PASS)
+            CleanLocalFolders();
+    }
+    stopRequested = true;
+}
+
+void CoreManagement::sigHandler(SigBase* signal)
+{
+    handleSystemSignal(signal);
+}
+
+void CoreManagement::HandleClientInfo(int32_t kind, const std::string& type, const std::string& serial)
+{
+    remoteRegistrationPending = false;
+    if (kind == 1 && hostingRegistry.find(type) != nullptr)
+    {
+        ++remoteHostedCount;
+        AddHostedCore(type, serial);
+    }
+    else if (kind == 2 && HasCore(type + "_" + serial))
+    {
+        --remoteHostedCount;
+        RemoveHostedCore(type, serial);
+    }
+}
+
+bool CoreManagement::HasCore(const std::string& coreName) const
+{
+    for (const CoreEntry& core : hostedCores)
+        if (core.coreName == coreName)
+            return true;
+    return false;
+}
+
+void CoreManagement::AddHostedCore(const std::string& type, const std::string& serial)
+{
+    if (hostedCoreCount >= maxHostedCores)
+        return;
+    // The type and serial become the core's name and its block's folder.
+    if (!VersionInfo::IsValidProductNumber(type.substr(0, 6)) ||
+        (type.size() != 6 && HostingRegistry::normaliseType(type) != "Resi") ||
+        !VersionInfo::IsValidSerialNumber(serial))
+    {
+        TRACE_FORCE_STREAM("CoreManagement::AddHostedCore(): invalid slave id " << type << ":" << serial
+                                                                                << ", no core created");
+        return;
+    }
+    const HostingRegistry::Entry* entry = hostingRegistry.find(type);
+    if (entry == nullptr)
+    {
+        PANIC("Unknown core");
+        return;
+    }
+    const std::string coreName = type + "_" + serial;
+    if (HasCore(coreName))
+        return;
+    ++hostedCoreCount;
+    const int32_t block = OSUtil::CreateBlock((coreName + "Block").c_str(), 0, coreName.c_str(), entry->ownCore);
+    std::unique_ptr<CoreManager> manager(
+        createHostedCoreManager(coreName + "Manager", block, entry->createFunction, type, serial));
+    LaunchAndWait(*manager);
+    initSignal->setPhase(PHASE_COUNT);
+    RunInitPhaseOf(*manager);
+    hostedCores.push_back(CoreEntry{coreName, std::move(manager)});
+}
+
+void CoreManagement::RemoveHostedCore(const std::string& type, const std::string& serial)
+{
+    const std::string coreName = type + "_" + serial;
+    for (auto core = hostedCores.begin(); core != hostedCores.end(); ++core)
+    {
+        if (core->coreName == coreName)
+        {
+            StopHostedCore(*core->manager);
+            EndCore(core->manager);
+            hostedCores.erase(core);
+            return;
+        }
+    }
+    PANIC("Unknown core");
+}
+
+void CoreManagement::StopHostedCore(CoreManager& manager)
+{
+    --hostedCoreCount;
+    auto* signal = new CoreManagementDeInitSignal;
+    signal->setPhase(PHASE_COUNT);
+    delete RunPhaseOf(manager, signal);
+}
+
+void CoreManagement::EndCore(std::unique_ptr<CoreManager>& manager)
+{
+    const int32_t block = manager->getBlock();
+    if (OSUtil::KillProcess(manager->getPid(), OSUtil::WAIT_INFINITE))
+    {
+        manager.reset();
+        OSUtil::KillBlock(block);
+    }
+}
+
+void CoreManagement::RunDeinitPhases()
+{
+    while (!hostedCores.empty())
+    {
+        StopHostedCore(*hostedCores.front().manager);
+        EndCore(hostedCores.front().manager);
+        hostedCores.erase(hostedCores.begin());
+    }
+    auto* signal = new CoreManagementDeInitSignal;
+    for (int32_t phase = 1; phase <= PHASE_COUNT; ++phase)
+    {
+        consolePrintf("DEINIT phase %d/%d\n", phase, PHASE_COUNT);
+        auto runOn = [&signal, phase, this](CoreManager& manager) {
+            signal->setPhase(static_cast<uint32_t>(phase));
+            CoreManagementDeInitSignal* answer = RunPhaseOf(manager, signal);
+            signal = answer != nullptr ? answer : new CoreManagementDeInitSignal;
+        };
+        for (CoreEntry& core : dynamicCores)
+            runOn(*core.manager);
+        runOn(*staticCoreManager);
+    }
+    delete signal;
+    for (CoreEntry& core : dynamicCores)
+        EndCore(core.manager);
+    dynamicCores.clear();
+    EndCore(staticCoreManager);
+    staticCoreManager.reset();
+    delete initSignal;
+    initSignal = nullptr;
+}
+
+void CoreManagement::CleanLocalFolders()
+{
+    for (const std::string& name : FileSystem::listDirectoryShared(FileSystem::FLASH, "", "*"))
+    {
+        FileSystem::FindData data;
+        if (!isLocalCoreFolderName(name) || !FileSystem::getFileInfoShared(FileSystem::FLASH, name, data) ||
+            data.isFile != 0)
+            continue;
+        bool current = false;
+        for (const auto* cores : {&dynamicCores, &hostedCores})
+            for (const CoreEntry& core : *cores)
+                current = current || core.coreName == name;
+        if (!current)
+            FileSystem::deleteDirectoryShared(FileSystem::FLASH, name);
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "CmdLineParams.h"
 #include "CoreManagement.h"
+#include "DynamicCoreManager.h"
+#include "StaticCoreManager.h"
 #include "OSUtil.h"
 #include "StringTokenizer.h"
 #include "TextHelper.h"
@@ -57,9 +59,14 @@ TraceFunction startSlaveTraceFunction(&CoreManagementStartSlave, "CoreManagement
 TraceFunction stopSlaveTraceFunction(&CoreManagementStopSlave, "CoreManagementStopSlave(\"typ:ser\")");
 }  // namespace
 
+HostCoreManagement::HostCoreManagement()
+    : CoreManagement(&::createStaticCoreManager, &::createDynamicCoreManager, &::createHostedCoreManager)
+{
+}
+
 CoreManagement& GetCoreManagement()
 {
-    static CoreManagement coreManagement;
+    static HostCoreManagement coreManagement;
     return coreManagement;
 }
 

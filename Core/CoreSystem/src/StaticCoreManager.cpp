@@ -24,14 +24,18 @@ void StaticCoreManager::onThreadStart()
     Init();
     // The static core object started the platform services when it was built; this reference keeps
     // them until the thread has ended.
-    if (getCoreManagerHooks().startPlatform)
+    if (hasCore() && getCoreManagerHooks().startPlatform)
+    {
         getCoreManagerHooks().startPlatform();
+        platformReferenceHeld = true;
+    }
 }
 
 void StaticCoreManager::onThreadEnd()
 {
-    if (getCoreManagerHooks().stopPlatform)
+    if (platformReferenceHeld && getCoreManagerHooks().stopPlatform)
         getCoreManagerHooks().stopPlatform();
+    platformReferenceHeld = false;
     CoreManager::onThreadEnd();
 }
 

@@ -1,3 +1,4 @@
+#include "AppTestProcess.h"
 #include "CoreConfiguration.h"
 #include "CoreTestSupport.h"
 #include "FileSystemTestRoot.h"
@@ -7,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -131,6 +134,42 @@ TEST_F(CoreConfigurationTest, EveryBlockFindsItsOwnRecord)
     InBlock([&] { other.reset(); }, otherBlock);
     EXPECT_TRUE(panics.Texts().empty());
     OSUtil::KillBlock(otherBlock);
+}
+
+TEST_F(CoreConfigurationTest, FlagsSetWhileAnotherProcessOfTheCoreReadsThemArriveInOrder)
+{
+    std::unique_ptr<CoreConfiguration> configuration;
+    std::unique_ptr<AppTestProcess> reader;
+    InBlock([&] {
+        configuration = std::make_unique<CoreConfiguration>("TestCore");
+        reader = std::make_unique<AppTestProcess>("FlagReader");
+    });
+    std::atomic<bool> reading{false};
+    std::atomic<bool> sawEarlierFlags{false};
+    std::atomic<bool> finished{false};
+    reader->onSignal = [&](SigBase* signal) {
+        signal->free();
+        reading = true;
+        // Reads as every abort signal's check does, while the core's builder sets the flags.
+        while (!CoreConfiguration::AbortChecksRelaxed())
+            std::this_thread::yield();
+        sawEarlierFlags = configuration->GetType() == 2 && configuration->UsesInterrupts() &&
+                          configuration->InterruptsOpen();
+        finished = true;
+        return true;
+    };
+    reader->Start();
+    OSUtil::Send(new AppTestSig(1), reader->GetPid());
+    ASSERT_TRUE(WaitUntil([&] { return reading.load(); }));
+    configuration->SetType(2);
+    configuration->SetUsesInterrupts();
+    configuration->SetInterruptsOpen(true);
+    configuration->SetAbortChecksOff();
+    ASSERT_TRUE(WaitUntil([&] { return finished.load(); }));
+    EXPECT_TRUE(sawEarlierFlags);
+    reader.reset();
+    configuration.reset();
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST_F(CoreConfigurationTest, BlockWithoutRecord)

@@ -289,9 +289,9 @@ TEST_F(CoreManagerTest, UnexpectedCoreTypePanicsAndThePhasesAreStillAnswered)
     }
 }
 
-TEST_F(CoreManagerTest, MissingCoreMakersPanic)
+TEST_F(CoreManagerTest, MissingCoreMakersPanicAndACoreNotBuiltHoldsNoPlatformReference)
 {
-    setCoreManagerHooks(CoreManagerHooks());
+    const CoreManagerHooks complete = getCoreManagerHooks();
     const struct
     {
         int coreType;
@@ -304,14 +304,28 @@ TEST_F(CoreManagerTest, MissingCoreMakersPanic)
     };
     for (const auto& each : cases)
     {
+        CoreManagerHooks missing = complete;
+        if (each.isStatic)
+            missing.createStaticCoreMain = nullptr;
+        else if (each.coreType == 3)
+            missing.createDynamicCoreBase = nullptr;
+        else
+            missing.createDynamicCoreMain = nullptr;
+        setCoreManagerHooks(missing);
         const size_t before = panics.Texts().size();
         TestFactory::coreTypeToMake = each.coreType;
         Launch(each.isStatic ? createStaticCoreManager("StaticCoreManager", block, &TestFactory::make, "PxxzzK")
                              : createDynamicCoreManager("P5163K_LocalManager", block, &TestFactory::make, "P5163K"));
         EXPECT_EQ(std::vector<std::string>{each.text}, NewPanics(before));
         ASSERT_TRUE(Init(6));
+        // Answered by the run loop, so the thread start, where the static manager takes its platform
+        // reference, is over: without a core there was no platform to hold.
+        ASSERT_TRUE(Deinit(1));
+        EXPECT_EQ(0, TestCoreHooks::platformReferences) << each.text;
         ASSERT_TRUE(Deinit(6));
+        EXPECT_EQ((Log{"~factory"}), CoreLog::Take()) << each.text;
         EXPECT_TRUE(ThreadEnded());
+        EXPECT_EQ(0, TestCoreHooks::platformReferences) << each.text;
         delete manager;
         manager = nullptr;
     }

@@ -80,9 +80,8 @@ TEST(MultiCoreManagementTest, SlaveCommandsParseTheirId)
         {false, "\"P5112K AB123\"",
          {"CoreManagementStopSlave: instrument bus not available, slave P5112K AB123 not stopped"}},
         {true, "\"P5101K:XY123\"",
-         {"CoreManagement::ClientInfo(): no core type is registered for hosting, not created: P5101K_XY123"}},
-        {false, "\"P5101K:XY123\"",
-         {"CoreManagement::ClientInfo(): no core type is registered for hosting, not removed: P5101K_XY123"}},
+         {"CoreManagement::ClientInfo(): the firmware does not run, P5101K_XY123 ignored"}},
+        {false, "\"P5101K:XY123\"", {"CoreManagement::ClientInfo(): the firmware does not run, P5101K_XY123 ignored"}},
     };
     for (const auto& c : cases)
     {

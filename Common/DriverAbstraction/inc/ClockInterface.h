@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// A calendar clock device of the board: it is initialised once and answers the time in seconds since
+// 1970.
+class ClockInterface
+{
+public:
+    virtual void Init() = 0;
+    virtual int64_t GetTime() = 0;
+    virtual ~ClockInterface() = default;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "CoreFactory.h"
+
+// The module's core factories: the static core (type 2), the fraction-collector core and the sampler
+// core (type 4). Each makes the main process of its core in createMain and deletes it, once it has
+// ended, in destroyMain. The caller owns what the functions return.
+CoreFactory* createStaticCoreFactory();
+CoreFactory* createFracColCoreFactory();
+CoreFactory* createSamplerCoreFactory();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "SigBase.h"
+
+// The signals between the remote-interface process "DQNProcess" and its clients.
+
+// Registers a client process with the remote-interface process. Not answered.
+class DQNClientRegSig : public SigBase
+{
+    TYPED_OBJECT(DQNClientRegSig)
+
+public:
+    explicit DQNClientRegSig(int32_t clientPid) : clientPid(clientPid) {}
+    int32_t getClientPid() const { return clientPid; }
+
+private:
+    int32_t clientPid;
+};
+
+// What the remote-interface process found on its connector: kind 1 a device came, kind 2 it went,
+// with its model text, its serial number and a third text. Not answered.
+class DQNClientInfoSig : public SigBase
+{
+    TYPED_OBJECT(DQNClientInfoSig)
+
+public:
+    DQNClientInfoSig(int32_t kind, const std::string& model, const std::string& serial, const std::string& extra)
+        : kind(kind), model(model), serial(serial), extra(extra)
+    {
+    }
+    int32_t getKind() const { return kind; }
+    const std::string& getModel() const { return model; }
+    const std::string& getSerial() const { return serial; }
+    const std::string& getExtra() const { return extra; }
+
+private:
+    int32_t kind;
+    std::string model;
+    std::string serial;
+    std::string extra;
+};

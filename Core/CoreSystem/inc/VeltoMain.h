@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+// The bus main of the program as the static core drives it: it brings the shared bus processes up and
+// names the router, through which the other processes reach the bus.
+class VeltoMain
+{
+public:
+    virtual ~VeltoMain() = default;
+
+    // Starts the bus processes; true once they run.
+    virtual bool Init() = 0;
+    // The pid of the bus router.
+    virtual int32_t GetRouterPid() const = 0;
+    // The process of the CAN-slave administration, to which the router reports the bus slaves.
+    virtual void SetSlaveAdminPid(int32_t pid) = 0;
+};

@@ -1,0 +1,147 @@
+#include "StaticMiscBase.h"
+
+#include "Assertion.h"
+#include "CoreConfiguration.h"
+#include "DeInitSignal.h"
+#include "FileSystem.h"
+#include "GPFunctionSignal.h"
+#include "InitSignal.h"
+#include "OSUtil.h"
+#include "PanicBuffer.h"
+#include "StaticCoreHooks.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+namespace
+{
+constexpr const char* ASSERTION_LIST = "System/AssertionList.txt";
+constexpr const char* ASSERTION_LIST_TEMPORARY = "System/AssertionList.tmp";
+constexpr const char* RESET_REASON_FILE = "System/_forDiagRstReason.tmp";
+constexpr const char* DATE_CHANGE_HEADER = "%u, %u";
+constexpr const char* ASSERTION_HEADER = "%s";
+constexpr int FLASH_STORAGE = 2;
+// Longest line read back from the assertion list; a longer one comes back as several.
+constexpr int LINE_LENGTH = 1000;
+constexpr int32_t RESIDENT_CORE_TYPE = 1;
+
+std::unique_ptr<DiagRecorder> MakeBuffer(const char* name, const char* header, int size3)
+{
+    const StaticCoreHooks& hooks = getStaticCoreHooks();
+    if (!hooks.createDiagBuffer)
+        return nullptr;
+    return hooks.createDiagBuffer(name, header, FLASH_STORAGE, 10, 1, size3);
+}
+
+// The newest reports of the list, at most keep of them.
+std::deque<std::string> ReadAssertionList(size_t keep)
+{
+    std::deque<std::string> lines;
+    FILE* list = FileSystem::fopenShared(FileSystem::FLASH, ASSERTION_LIST, "r");
+    if (list == nullptr)
+        return lines;
+    char line[LINE_LENGTH + 1];
+    while (std::fgets(line, sizeof line, list) != nullptr)
+    {
+        lines.emplace_back(line);
+        if (lines.size() > keep)
+            lines.pop_front();
+    }
+    FileSystem::fclose(list);
+    FileSystem::renameShared(FileSystem::FLASH, ASSERTION_LIST, ASSERTION_LIST_TEMPORARY);
+    return lines;
+}
+}  // namespace
+
+StaticMiscBase::StaticMiscBase() : AppProcess("StaticMiscBase", PRIORITY, STACK_SIZE, 1) {}
+
+StaticMiscBase::~StaticMiscBase() = default;
+
+void StaticMiscBase::sigHandler(SigBase* signal)
+{
+    if (auto* function = signalCast<GPFunctionSignal>(signal))
+        handleFunction(function);
+    else if (auto* info = signalCast<GPInfoSignal>(signal))
+        handleAssertionReport(info);
+    else
+        handleSystemSignal(signal);
+}
+
+void StaticMiscBase::handleFunction(GPFunctionSignal* signal)
+{
+    if (signal->getFunction() != FUNCTION_CLOCK_CHANGE)
+    {
+        PANIC("Unexpected function");
+        signal->free();
+        return;
+    }
+    const int64_t now = OSUtil::GetTime();
+    const int64_t newTime = signal->getValue();
+    if (std::llabs(newTime - now) > CLOCK_CHANGE_LIMIT_SECONDS && dateChangeBuffer)
+    {
+        char entry[64];
+        std::snprintf(entry, sizeof entry, DATE_CHANGE_HEADER, static_cast<unsigned>(now), static_cast<unsigned>(newTime));
+        dateChangeBuffer->enter(entry);
+    }
+    OSUtil::SetTime(newTime);
+    signal->free();
+}
+
+void StaticMiscBase::handleAssertionReport(GPInfoSignal* signal)
+{
+    const std::deque<std::string> kept = ReadAssertionList(ASSERTION_LIST_SIZE - 1);
+    FileSystem::mkdirShared(FileSystem::FLASH, FileSystem::GetDirectory(ASSERTION_LIST));
+    if (FILE* list = FileSystem::fopenShared(FileSystem::FLASH, ASSERTION_LIST, "w"))
+    {
+        for (const std::string& line : kept)
+            std::fputs(line.c_str(), list);
+        std::fputs(signal->getText().c_str(), list);
+        FileSystem::fclose(list);
+    }
+    FileSystem::removeShared(FileSystem::FLASH, ASSERTION_LIST_TEMPORARY);
+    if (assertionBuffer)
+        assertionBuffer->enter(signal->getText());
+    signal->free();
+}
+
+void StaticMiscBase::DefaultInitHandler(InitSignal* signal)
+{
+    switch (signal->getPhase())
+    {
+    case 2:
+        dateChangeBuffer = MakeBuffer("DCHG", DATE_CHANGE_HEADER, 23);
+        assertionBuffer = MakeBuffer("ASRT", ASSERTION_HEADER, 120);
+        break;
+    case 3:
+    {
+        if (CoreConfiguration::Exists() && CoreConfiguration::Current()->GetType() == RESIDENT_CORE_TYPE)
+        {
+            if (FILE* reasons = FileSystem::fopenShared(FileSystem::FLASH, RESET_REASON_FILE, "a+"))
+            {
+                std::fprintf(reasons, "%lu:%s\n", static_cast<unsigned long>(static_cast<uint32_t>(OSUtil::GetTime())),
+                             PanicBuffer::GetWatchdogReason());
+                FileSystem::fclose(reasons);
+            }
+        }
+        break;
+    }
+    case 6:
+        if (CoreConfiguration::Exists())
+            CoreConfiguration::Current()->Validate();
+        break;
+    default:
+        break;
+    }
+    AppProcess::DefaultInitHandler(signal);
+}
+
+void StaticMiscBase::DefaultDeInitHandler(DeInitSignal* signal)
+{
+    if (signal->getPhase() == 5)
+    {
+        dateChangeBuffer.reset();
+        assertionBuffer.reset();
+    }
+    AppProcess::DefaultDeInitHandler(signal);
+}

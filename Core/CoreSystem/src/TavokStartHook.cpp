@@ -1,0 +1,3 @@
+#include "TavokStartHook.h"
+
+void TavokStartHook() {}

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "AppProcess.h"
+#include "CoreManagementInitSignals.h"
+#include "CoreManager.h"
+#include "FunctionProcess.h"
+#include "HostPostIndicator.h"
+#include "InstructionSignal.h"
+#include "OSUtil.h"
+#include "PanicRecorder.h"
+#include "StaticCoreHooks.h"
+#include "TraceTestSupport.h"
+#include "VeltoMain.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// A bus main that only records how the static core drives it.
+class FakeVeltoMain : public VeltoMain
+{
+public:
+    static constexpr int32_t ROUTER_PID = 4711;
+
+    FakeVeltoMain() { last = this; }
+    ~FakeVeltoMain() override { last = nullptr; }
+    bool Init() override
+    {
+        initialised = true;
+        return true;
+    }
+    int32_t GetRouterPid() const override { return ROUTER_PID; }
+    void SetSlaveAdminPid(int32_t pid) override { slaveAdminPid = pid; }
+
+    bool initialised = false;
+    int32_t slaveAdminPid = -1;
+    static inline FakeVeltoMain* last = nullptr;
+};
+
+// A process that only passes the phases on, under the name the test gives.
+class PhaseOnlyProcess : public AppProcess
+{
+public:
+    explicit PhaseOnlyProcess(const char* name) : AppProcess(name, 20, 8000, 0) {}
+    void sigHandler(SigBase* signal) override { handleSystemSignal(signal); }
+};
+
+// A diagnostic buffer that keeps its entries; the buffers made last are found by name.
+class FakeDiagBuffer : public DiagRecorder
+{
+public:
+    explicit FakeDiagBuffer(const std::string& description) : description(description) {}
+    void enter(const std::string& entry) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        entries.push_back(entry);
+    }
+    std::vector<std::string> Entries()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return entries;
+    }
+
+    const std::string description;
+
+private:
+    std::mutex lock;
+    std::vector<std::string> entries;
+};
+
+// Installs static-core hooks for the bus main, the CAN-slave administration, diagnostic buffers and the
+// id text; removed again at the end.
+class StaticCoreTestHooks
+{
+public:
+    StaticCoreTestHooks()
+    {
+        StaticCoreHooks hooks;
+        hooks.createVeltoMain = [] { return new FakeVeltoMain; };
+        hooks.createCanSlaveAdministrator = []() -> AppProcess* { return new PhaseOnlyProcess("CanSlaveAdmin"); };
+        hooks.createDiagBuffer = [](const std::string& name, const std::string& header, int storage, int size1,
+                                    int size2, int size3) -> std::unique_ptr<DiagRecorder> {
+            auto buffer = std::make_unique<FakeDiagBuffer>(name + " " + header + " " + std::to_string(storage) + " " +
+                                                           std::to_string(size1) + " " + std::to_string(size2) + " " +
+                                                           std::to_string(size3));
+            std::lock_guard<std::mutex> guard(lock());
+            buffers().push_back(buffer.get());
+            return buffer;
+        };
+        hooks.handIdTextToHost = [](const std::string& text) {
+            std::lock_guard<std::mutex> guard(lock());
+            idTexts().push_back(text);
+        };
+        setStaticCoreHooks(hooks);
+    }
+    ~StaticCoreTestHooks() { setStaticCoreHooks(StaticCoreHooks()); }
+
+    // The buffer of that name made last; null when none lives.
+    static FakeDiagBuffer* Buffer(const std::string& name)
+    {
+        std::lock_guard<std::mutex> guard(lock());
+        for (auto each = buffers().rbegin(); each != buffers().rend(); ++each)
+            if ((*each)->description.rfind(name + " ", 0) == 0)
+                return *each;
+        return nullptr;
+    }
+    static std::vector<std::string> Descriptions()
+    {
+        std::lock_guard<std::mutex> guard(lock());
+        std::vector<std::string> descriptions;
+        for (FakeDiagBuffer* each : buffers())
+            descriptions.push_back(each->description);
+        return descriptions;
+    }
+    static std::vector<std::string> IdTexts()
+    {
+        std::lock_guard<std::mutex> guard(lock());
+        return idTexts();
+    }
+
+private:
+    static std::mutex& lock()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<FakeDiagBuffer*>& buffers()
+    {
+        static std::vector<FakeDiagBuffer*> list;
+        return list;
+    }
+    static std::vector<std::string>& idTexts()
+    {
+        static std::vector<std::string> list;
+        return list;
+    }
+};
+
+// Records the posts of indicator 3 while it lives.
+class IndicatorRecorder
+{
+public:
+    IndicatorRecorder()
+    {
+        std::lock_guard<std::mutex> guard(lock());
+        posts().clear();
+        SetHostIndicatorReceiver(&record);
+    }
+    ~IndicatorRecorder() { SetHostIndicatorReceiver(nullptr); }
+    static std::vector<int32_t> Posts()
+    {
+        std::lock_guard<std::mutex> guard(lock());
+        return posts();
+    }
+
+private:
+    static void record(int indicator, int32_t value)
+    {
+        std::lock_guard<std::mutex> guard(lock());
+        if (indicator == 3)
+            posts().push_back(value);
+    }
+    static std::mutex& lock()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<int32_t>& posts()
+    {
+        static std::vector<int32_t> list;
+        return list;
+    }
+};
+
+// Runs body in a new process of block and waits until it has returned.
+inline void RunInBlock(int32_t block, const std::function<void()>& body)
+{
+    FunctionProcess process("StaticTestRunner", body, block);
+    WaitUntil([&] { return process.Finished(); });
+}
+
+// Sends a phase request of class T to the manager from a process of the caller's block and waits for
+// the answer; answers whether it came back, with its directory in directory.
+template <class T>
+bool RequestPhase(CoreManager& manager, uint32_t phase, CoreManagementInitBaseSignal::Directory* directory = nullptr)
+{
+    bool answered = false;
+    RunInBlock(0, [&] {
+        auto* request = new T;
+        request->setPhase(phase);
+        OSUtil::Send(request, manager.getPid());
+        const int filter[] = {1, static_cast<int>(T::classId())};
+        SigBase* answer = OSUtil::Receive(filter, 20000);
+        answered = answer == request;
+        if (answered && directory != nullptr)
+            *directory = request->getDirectory();
+        if (answer != nullptr)
+            answer->free();
+    });
+    return answered;
+}
+
+// The lines of a host file, each without its line feed.
+inline std::vector<std::string> FileLines(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
