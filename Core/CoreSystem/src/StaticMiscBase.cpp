@@ -49,8 +49,24 @@ std::deque<std::string> ReadAssertionList(size_t keep)
             lines.pop_front();
     }
     FileSystem::fclose(list);
-    FileSystem::renameShared(FileSystem::FLASH, ASSERTION_LIST, ASSERTION_LIST_TEMPORARY);
     return lines;
+}
+
+// Writes the list into the temporary file and puts it in place of the old list only when it is whole,
+// so that a failed write never loses the history.
+bool WriteAssertionList(const std::deque<std::string>& lines)
+{
+    FILE* list = FileSystem::fopenShared(FileSystem::FLASH, ASSERTION_LIST_TEMPORARY, "w");
+    if (list == nullptr)
+        return false;
+    bool written = true;
+    for (const std::string& line : lines)
+        written = written && std::fputs(line.c_str(), list) >= 0;
+    written = FileSystem::fclose(list) && written;
+    if (written && FileSystem::renameShared(FileSystem::FLASH, ASSERTION_LIST_TEMPORARY, ASSERTION_LIST))
+        return true;
+    FileSystem::removeShared(FileSystem::FLASH, ASSERTION_LIST_TEMPORARY);
+    return false;
 }
 }  // namespace
 
@@ -90,16 +106,10 @@ void StaticMiscBase::handleFunction(GPFunctionSignal* signal)
 
 void StaticMiscBase::handleAssertionReport(GPInfoSignal* signal)
 {
-    const std::deque<std::string> kept = ReadAssertionList(ASSERTION_LIST_SIZE - 1);
+    std::deque<std::string> lines = ReadAssertionList(ASSERTION_LIST_SIZE - 1);
+    lines.push_back(signal->getText());
     FileSystem::mkdirShared(FileSystem::FLASH, FileSystem::GetDirectory(ASSERTION_LIST));
-    if (FILE* list = FileSystem::fopenShared(FileSystem::FLASH, ASSERTION_LIST, "w"))
-    {
-        for (const std::string& line : kept)
-            std::fputs(line.c_str(), list);
-        std::fputs(signal->getText().c_str(), list);
-        FileSystem::fclose(list);
-    }
-    FileSystem::removeShared(FileSystem::FLASH, ASSERTION_LIST_TEMPORARY);
+    WriteAssertionList(lines);
     if (assertionBuffer)
         assertionBuffer->enter(signal->getText());
     signal->free();

@@ -13,13 +13,26 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace
 {
 const std::string RULE(69, '#');
+
+// Whether text is pattern with a decimal digit at every "#" of the pattern.
+bool Matches(const std::string& text, const std::string& pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (size_t index = 0; index < text.size(); ++index)
+    {
+        const bool digit = text[index] >= '0' && text[index] <= '9';
+        if (pattern[index] == '#' ? !digit : text[index] != pattern[index])
+            return false;
+    }
+    return true;
+}
 
 std::string Hex8(int32_t value)
 {
@@ -59,12 +72,14 @@ TEST_F(AssertionFileTest, FirstReportOfTheRunWritesTheFileOnce)
     ASSERT_GE(lines.size(), 11u);
     const std::vector<std::string> head(lines.begin(), lines.begin() + 3);
     EXPECT_EQ((std::vector<std::string>{"", RULE, "PANIC occured"}), head);
-    EXPECT_TRUE(std::regex_match(lines[3], std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << lines[3];
+    EXPECT_TRUE(Matches(lines[3], "####-##-## ##:##:##")) << lines[3];
     const std::vector<std::string> from(lines.begin() + 4, lines.begin() + 7);
     EXPECT_EQ((std::vector<std::string>{"PANIC handler called from", "  file:    src/Some.cpp", "  line:    42"}), from);
     // The call stack, when the host could tell it, comes between the line and the message.
     if (lines.size() > 11)
+    {
         EXPECT_EQ("  callstack:", lines[7]);
+    }
     const std::vector<std::string> tail(lines.end() - 4, lines.end());
     EXPECT_EQ((std::vector<std::string>{"  msg: \"it broke\"", "  process: StaticTestRunner (" + Hex8(pid) + ")",
                                         "  block:   TestCore (" + Hex8(block) + ")", RULE}),
@@ -152,9 +167,10 @@ TEST(ReportingAssertionHandler, ReportsReachTheMiscBaseAtMostOnceInTenSeconds)
         {start, lines[0]}, {start + 11, lines[3]}, {start + 22, lines[5]}};
     for (size_t index = 0; index < expected.size(); ++index)
     {
-        const std::string pattern = std::to_string(expected[index].first) + R"(\.\d{3}\(000\) )" + __FILE__ +
-                                    "  line " + std::to_string(expected[index].second) + ", pid 0x" + pidText;
-        EXPECT_TRUE(std::regex_match(reported[index], std::regex(pattern))) << reported[index];
+        // The sequence number of the second is the only part that varies.
+        const std::string pattern = std::to_string(expected[index].first) + ".###(000) " + __FILE__ + "  line " +
+                                    std::to_string(expected[index].second) + ", pid 0x" + pidText;
+        EXPECT_TRUE(Matches(reported[index], pattern)) << reported[index];
     }
     EXPECT_FALSE(std::filesystem::exists(server.root.Host(StaticCoreBase::ASSERTION_FILE)));
 

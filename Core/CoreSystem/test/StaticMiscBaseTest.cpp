@@ -102,6 +102,20 @@ TEST_F(StaticMiscBaseTest, AssertionListKeepsTheNewestFifteenReports)
     EXPECT_EQ(std::vector<std::string>(5, "new\n"), record->Entries());
 }
 
+// The new list is written beside the old one and replaces it only when it is whole: a list that cannot
+// be written (here its temporary file's name is taken by a folder) leaves the old history as it was.
+TEST_F(StaticMiscBaseTest, AListThatCannotBeWrittenLeavesTheOldListWhole)
+{
+    Start(2);
+    FakeDiagBuffer* record = StaticCoreTestHooks::Buffer("ASRT");
+    ASSERT_NE(nullptr, record);
+    server.root.Write("FLASH/System/AssertionList.txt", "report 1\nreport 2\n");
+    std::filesystem::create_directories(server.root.Host("FLASH/System/AssertionList.tmp"));
+    Send(new GPInfoSignal(0, 0, "new\n"));
+    ASSERT_TRUE(WaitUntil([&] { return record->Entries().size() == 1; }));
+    EXPECT_EQ((std::vector<std::string>{"report 1", "report 2"}), FileLines(ListPath()));
+}
+
 TEST_F(StaticMiscBaseTest, ClockChangesOfMoreThanTenSecondsAreRecorded)
 {
     // Before INIT phase 2 there is no record, and the clock is set all the same.
@@ -134,10 +148,12 @@ TEST_F(StaticMiscBaseTest, ClockChangesOfMoreThanTenSecondsAreRecorded)
         ASSERT_TRUE(WaitUntil([&] { return record->Entries().size() == entries; })) << each.change;
         // The misc base reads the clock a moment later, which may have moved on by a second.
         if (each.recorded)
+        {
             EXPECT_THAT(record->Entries().back(),
                         ::testing::AnyOf(std::to_string(now) + ", " + std::to_string(target),
                                          std::to_string(now + 1) + ", " + std::to_string(target)))
                 << each.change;
+        }
     }
     EXPECT_TRUE(panics.Texts().empty());
 }

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <filesystem>
 #include <sys/wait.h>
 
@@ -75,4 +80,45 @@ TEST(PelkoHostConsoleTest, RootFolderThatCannotBeMadeIsReportedAndNothingStarts)
     const int status = host.WaitForEnd();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+// The whole program from outside: a fresh root folder, the static core up, the debug-shell lines "idn"
+// and "parse" typed on the console answered, and the telnet debug server greeting on port 23. Port 23
+// needs root or CAP_NET_BIND_SERVICE; without it (or with the port taken) that part is skipped.
+TEST(PelkoHostConsoleTest, StaticCoreAnswersTheShellAndTheTelnetServerGreets)
+{
+    TestFolder root("PelkoHostStaticCore");
+    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/AUTOSTART"});
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(host.WaitForOutputLine("Status: ")) << host.Output() << host.ErrorOutput();
+
+    host.Type("idn");
+    EXPECT_TRUE(host.WaitForErrorText("CoreSystem IDN")) << host.ErrorOutput();
+    host.Type("parse");
+    EXPECT_TRUE(host.WaitForErrorText("parse - no Parser in block")) << host.ErrorOutput();
+
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(23);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    std::string greeting;
+    if (connected)
+    {
+        timeval timeout{5, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char buffer[64];
+        ssize_t received = 0;
+        while (greeting.size() < 27 && (received = ::recv(client, buffer, sizeof buffer, 0)) > 0)
+            greeting.append(buffer, static_cast<size_t>(received));
+    }
+    ::close(client);
+
+    host.CloseInput();
+    host.WaitForEnd();
+    if (!connected)
+        GTEST_SKIP() << "port 23 is not served here (no root or CAP_NET_BIND_SERVICE, or taken)";
+    EXPECT_EQ(std::string("Kernora Test Application\n\r>", 27), greeting);
 }
