@@ -274,6 +274,54 @@ TEST_F(I2CDriverTest, TheCommandsTransferOnTheBusUnitAndAnswerTheBytesRead)
     }
 }
 
+namespace
+{
+// Leaves non-zero bytes on the stack below the caller, where a later call's locals will lie.
+[[gnu::noinline]] void DirtyTheStack()
+{
+    volatile uint8_t junk[4096];
+    for (uint8_t& byte : const_cast<uint8_t(&)[4096]>(junk))
+        byte = 0xEE;
+}
+}  // namespace
+
+TEST_F(I2CDriverTest, AReadThatDeliversFewerBytesThanAskedShowsZerosForTheRest)
+{
+    const struct
+    {
+        int32_t count;
+        int32_t fillLength;
+        int32_t readLength;  // the length the driver answers; negative: the length asked for
+        std::string text;
+    } cases[] = {
+        {5, 2, -1, "3/0:a0 a1 00 00 00 "},
+        {31, 0, -1, [] {
+             std::string text = "3/0:";
+             for (int index = 0; index < 31; ++index)
+                 text += "00 ";
+             return text;
+         }()},
+        // A driver that answers more bytes than were asked for shows only those asked for.
+        {3, 1, 40, "3/0:a0 00 00 "},
+    };
+    for (const auto& c : cases)
+    {
+        InBlock([&] {
+            I2CTestDriver driver;
+            driver.fillLength = c.fillLength;
+            driver.readLength = c.readLength;
+            TestCommand command(I2CDriver::TOKEN_READ, {{80}, {16}, {c.count}});
+            DirtyTheStack();
+            I2CDriver::HandleCommand(command);
+            EXPECT_EQ(std::vector<std::string>{c.text}, command.strings) << c.count;
+            // The driver was handed a zeroed buffer of the count's size.
+            const std::vector<I2CTestDriver::Transfer> transfers = driver.Transfers();
+            ASSERT_EQ(1u, transfers.size());
+            EXPECT_EQ(std::vector<uint8_t>(static_cast<size_t>(c.count)), transfers[0].bytes) << c.count;
+        });
+    }
+}
+
 TEST_F(I2CDriverTest, AReadWithoutCountOnTheBiosAnswersOneByteAsTwoDigitsAndABlank)
 {
     InBlock([] {

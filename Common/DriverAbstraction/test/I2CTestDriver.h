@@ -2,12 +2,14 @@
 
 #include "I2CDriver.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
-// An I2C driver whose transfers are recorded instead of queued: a read fills the buffer with 0xA0,
-// 0xA1, ... and answers readLength bytes (the requested length when readLength is negative).
+// An I2C driver whose transfers are recorded instead of queued: a read fills the first fillLength bytes
+// of the buffer (all that were asked for when fillLength is negative) with 0xA0, 0xA1, ... and answers
+// readLength bytes (the requested length when readLength is negative).
 class I2CTestDriver : public I2CDriver
 {
 public:
@@ -16,16 +18,17 @@ public:
         bool write;
         uint32_t unit;
         uint32_t word;
-        std::vector<uint8_t> bytes;  // the bytes written, or as many bytes as were asked for
+        std::vector<uint8_t> bytes;  // the bytes written, or the bytes a read found in the buffer
         bool wait;
     };
 
     int32_t Read(uint32_t unit, uint32_t word, void* buffer, uint32_t* length, bool wait) override
     {
         auto* bytes = static_cast<uint8_t*>(buffer);
-        for (uint32_t index = 0; index < *length; ++index)
+        record({false, unit, word, std::vector<uint8_t>(bytes, bytes + *length), wait});
+        const uint32_t filled = fillLength >= 0 ? std::min(*length, static_cast<uint32_t>(fillLength)) : *length;
+        for (uint32_t index = 0; index < filled; ++index)
             bytes[index] = static_cast<uint8_t>(0xA0 + index);
-        record({false, unit, word, std::vector<uint8_t>(*length), wait});
         if (readLength >= 0)
             *length = static_cast<uint32_t>(readLength);
         return 1;
@@ -44,6 +47,7 @@ public:
     }
 
     int32_t readLength = -1;
+    int32_t fillLength = -1;
 
 private:
     void record(Transfer transfer)

@@ -14,6 +14,7 @@
 #include <wx/dialog.h>
 #include <wx/hyperlink.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -41,6 +42,7 @@ enum
     ID_LAN_LABEL = 1015,
     ID_LAN_PICTURE = 1016,
     ID_WEB_LINK = 1017,
+    ID_ABOUT = 16,  // the "About" entry of the window's menu
 };
 constexpr int LED_COUNT = 4;
 constexpr int WATCH_PERIOD_MS = 50;
@@ -61,6 +63,15 @@ public:
         SetIcon(icon);
         BuildControls();
         Bind(wxEVT_CLOSE_WINDOW, &HostDialogWindow::OnCloseWindow, this);
+        // A GTK dialog has no system menu: the window's context menu carries its "About" entry.
+        Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
+            wxMenu menu;
+            menu.Append(ID_ABOUT, "About");
+            PopupMenu(&menu);
+        });
+        Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+            wxMessageBox(wxString::FromUTF8(HostDialog::CAPTION), "About", wxOK | wxICON_INFORMATION, this);
+        }, ID_ABOUT);
         if (this->watcher)
         {
             Bind(wxEVT_TIMER, [this](wxTimerEvent&) { this->watcher(*this); });
