@@ -1,3 +1,4 @@
+#include "IndicatorRecorder.h"
 #include "TelnetServer.h"
 
 #include "SocketTestSupport.h"
@@ -63,42 +64,6 @@ public:
 private:
     std::mutex mutex;
     std::vector<SetCall> calls;
-};
-
-// Records the indicator posts while installed.
-class IndicatorRecorder
-{
-public:
-    IndicatorRecorder()
-    {
-        std::lock_guard<std::mutex> guard(lock());
-        posts().clear();
-        SetHostIndicatorReceiver(&record);
-    }
-    ~IndicatorRecorder() { SetHostIndicatorReceiver(nullptr); }
-
-    static std::vector<std::pair<int, bool>> Posts()
-    {
-        std::lock_guard<std::mutex> guard(lock());
-        return posts();
-    }
-
-private:
-    static void record(int indicator, int32_t value)
-    {
-        std::lock_guard<std::mutex> guard(lock());
-        posts().emplace_back(indicator, value != 0);
-    }
-    static std::mutex& lock()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static std::vector<std::pair<int, bool>>& posts()
-    {
-        static std::vector<std::pair<int, bool>> list;
-        return list;
-    }
 };
 
 // A telnet client over the loopback address.
@@ -206,7 +171,7 @@ TEST_F(TelnetServerTest, ListensPostsIndicator8AndPollsEvery500Ms)
     EXPECT_EQ(0u, calls[0].cookie);
     EXPECT_EQ(-1, calls[0].repetition);
     EXPECT_EQ(nullptr, calls[0].consumer);
-    EXPECT_EQ((std::vector<std::pair<int, bool>>{{8, true}}), indicators.Posts());
+    EXPECT_EQ((std::vector<std::pair<int, int32_t>>{{8, 1}}), indicators.Posts());
     EXPECT_EQ(OSUtil::GetCurrentBlock(), OSUtil::GetBlockOfPid(server->getPid()));
     EXPECT_EQ("TelnetServer", OSUtil::GetProcessName(server->getPid()));
 }

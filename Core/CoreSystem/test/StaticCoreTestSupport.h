@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IndicatorRecorder.h"
 #include "AppProcess.h"
 #include "CoreManagementInitSignals.h"
 #include "CoreManager.h"
@@ -136,42 +137,6 @@ private:
     static std::vector<std::string>& idTexts()
     {
         static std::vector<std::string> list;
-        return list;
-    }
-};
-
-// Records the posts of indicator 3 while it lives.
-class IndicatorRecorder
-{
-public:
-    IndicatorRecorder()
-    {
-        std::lock_guard<std::mutex> guard(lock());
-        posts().clear();
-        SetHostIndicatorReceiver(&record);
-    }
-    ~IndicatorRecorder() { SetHostIndicatorReceiver(nullptr); }
-    static std::vector<int32_t> Posts()
-    {
-        std::lock_guard<std::mutex> guard(lock());
-        return posts();
-    }
-
-private:
-    static void record(int indicator, int32_t value)
-    {
-        std::lock_guard<std::mutex> guard(lock());
-        if (indicator == 3)
-            posts().push_back(value);
-    }
-    static std::mutex& lock()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static std::vector<int32_t>& posts()
-    {
-        static std::vector<int32_t> list;
         return list;
     }
 };
