@@ -91,6 +91,17 @@ TEST_F(AssertionFileTest, FirstReportOfTheRunWritesTheFileOnce)
     EXPECT_FALSE(std::filesystem::exists(Path()));
 }
 
+// An assertion file that cannot be made (a folder holds its name) is passed over: nothing is written,
+// nothing crashes, and the caller goes on.
+TEST_F(AssertionFileTest, AFileThatCannotBeMadeIsPassedOver)
+{
+    StderrMessages errors;
+    std::filesystem::create_directories(Path());
+    RunInBlock(block, [] { StaticCoreBase::WriteAssertionBufferPC("src/Some.cpp", 42, "PANIC", "it broke"); });
+    EXPECT_TRUE(std::filesystem::is_directory(Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(Path()));
+}
+
 // A failed assertion under the core's assertion handler: kind "ASSERTION", no message, a block without
 // core configuration; the caller goes on.
 TEST_F(AssertionFileTest, AssertionHandlerWritesTheFileAndTheCallerGoesOn)
