@@ -26,7 +26,11 @@ int32_t QueuedDriver::startProcess(std::unique_ptr<QueuedDriverProcess>& process
     process = std::make_unique<QueuedDriverProcess>();
     int32_t pid = OSUtil::CreateProcess(process.get(), name.c_str(), PROCESS_STACK_SIZE, mPriority, 0, 0);
     if (pid <= 0)
+    {
+        // No process: the driver stays without one, so that a later start can try again.
+        process.reset();
         return -1;
+    }
     OSUtil::StartProcess(pid);
     return pid;
 }

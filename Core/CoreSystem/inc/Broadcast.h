@@ -31,6 +31,8 @@ private:
     void handleEnd(int32_t group, int32_t sender);
 
     std::map<int32_t, BroadcastGroup> groups;
+    // The block the process was made in: its entry in the table of Broadcast pids.
+    int32_t block;
 };
 
 // The calling process joins the group of its block's Broadcast process; with fast, begin signals reach

@@ -112,6 +112,8 @@ private:
     void AddHostedCore(const std::string& type, const std::string& serial);
     void RemoveHostedCore(const std::string& type, const std::string& serial);
     void StopHostedCore(CoreManager& manager);
+    // Stops the hosted core, ends it and takes it from the list.
+    void DropHostedCore(std::vector<CoreEntry>::iterator core);
     // Sends the phase signal to the manager and takes it back; null (after the panic "Unexpected signal")
     // when it did not come back in time.
     template <class PhaseSignal>

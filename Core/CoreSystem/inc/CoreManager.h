@@ -38,10 +38,9 @@ public:
 
     // Runs INIT phase p of the core for the core management's signal.
     virtual void initPhase(int32_t phase, CoreManagementInitSignal* signal) = 0;
-    // Runs DEINIT phase p of the core.
-    virtual void deinitPhase(int32_t phase, CoreManagementDeInitSignal* signal) = 0;
     virtual void registerWithTrace();
-    virtual void unregisterFromTrace();
+    // Ends the block's registration with the trace server.
+    void unregisterFromTrace();
     // Makes the core object; none when it cannot be made.
     virtual CoreBase* createCore(const std::string& coreName) = 0;
 

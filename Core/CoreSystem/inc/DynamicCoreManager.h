@@ -16,9 +16,7 @@ public:
     bool isLocal() const { return local; }
 
     void initPhase(int32_t phase, CoreManagementInitSignal* signal) override;
-    void deinitPhase(int32_t phase, CoreManagementDeInitSignal* signal) override;
     void registerWithTrace() override;
-    void unregisterFromTrace() override;
     CoreBase* createCore(const std::string& coreName) override;
 
 private:

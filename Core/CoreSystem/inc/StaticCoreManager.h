@@ -20,9 +20,7 @@ public:
     void onThreadEnd() override;
 
     void initPhase(int32_t phase, CoreManagementInitSignal* signal) override;
-    void deinitPhase(int32_t phase, CoreManagementDeInitSignal* signal) override;
     void registerWithTrace() override;
-    void unregisterFromTrace() override;
     CoreBase* createCore(const std::string& coreName) override;
 
 private:

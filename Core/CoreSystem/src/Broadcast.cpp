@@ -60,11 +60,12 @@ int32_t BroadcastPid()
     return table.pids.Contains(block) ? table.pids.Get(block) : 0;
 }
 
-Broadcast::Broadcast() : AppProcess("Broadcast", BROADCAST_PRIORITY, BROADCAST_STACK_SIZE, 0)
+Broadcast::Broadcast()
+    : AppProcess("Broadcast", BROADCAST_PRIORITY, BROADCAST_STACK_SIZE, 0), block(OSUtil::GetCurrentBlock())
 {
     BroadcastRegistry& table = registry();
     std::lock_guard<std::mutex> guard(table.lock);
-    table.pids.Insert(OSUtil::GetCurrentBlock(), GetPid());
+    table.pids.Insert(block, GetPid());
 }
 
 Broadcast::~Broadcast()
@@ -73,7 +74,7 @@ Broadcast::~Broadcast()
     OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
     BroadcastRegistry& table = registry();
     std::lock_guard<std::mutex> guard(table.lock);
-    table.pids.Remove(OSUtil::GetCurrentBlock());
+    table.pids.Remove(block);
 }
 
 void Broadcast::sigHandler(SigBase* signal)

@@ -1,6 +1,5 @@
 #include "CoreManagement.h"
 
-#include <cctype>
 
 #include "Assertion.h"
 #include "CARegistry.h"
@@ -53,17 +52,12 @@ bool processExists(int32_t pid)
     return OSUtil::GetProcessKind(pid) != 0;
 }
 
-// A folder named like the local folder of a dynamic core: a letter, 4 digits, a letter, any character,
-// then "Local" ("P5162K_Local").
+// A folder named like the local folder of a dynamic core: a product number, any character, then
+// "Local" ("P5162K_Local").
 bool isLocalCoreFolderName(const std::string& name)
 {
-    if (name.size() < 12 || !std::isalpha(static_cast<unsigned char>(name[0])) ||
-        !std::isalpha(static_cast<unsigned char>(name[5])))
-        return false;
-    for (size_t index = 1; index <= 4; ++index)
-        if (!std::isdigit(static_cast<unsigned char>(name[index])))
-            return false;
-    return name.compare(7, 5, "Local") == 0;
+    return name.size() >= 12 && VersionInfo::IsValidProductNumber(name.substr(0, 6)) &&
+           name.compare(7, 5, "Local") == 0;
 }
 }  // namespace
 
@@ -447,9 +441,7 @@ void CoreManagement::RemoveHostedCore(const std::string& type, const std::string
     {
         if (core->coreName == coreName)
         {
-            StopHostedCore(*core->manager);
-            EndCore(core->manager);
-            hostedCores.erase(core);
+            DropHostedCore(core);
             return;
         }
     }
@@ -462,6 +454,13 @@ void CoreManagement::StopHostedCore(CoreManager& manager)
     auto* signal = new CoreManagementDeInitSignal;
     signal->setPhase(PHASE_COUNT);
     delete RunPhaseOf(manager, signal);
+}
+
+void CoreManagement::DropHostedCore(std::vector<CoreEntry>::iterator core)
+{
+    StopHostedCore(*core->manager);
+    EndCore(core->manager);
+    hostedCores.erase(core);
 }
 
 void CoreManagement::EndCore(std::unique_ptr<CoreManager>& manager)
@@ -477,11 +476,7 @@ void CoreManagement::EndCore(std::unique_ptr<CoreManager>& manager)
 void CoreManagement::RunDeinitPhases()
 {
     while (!hostedCores.empty())
-    {
-        StopHostedCore(*hostedCores.front().manager);
-        EndCore(hostedCores.front().manager);
-        hostedCores.erase(hostedCores.begin());
-    }
+        DropHostedCore(hostedCores.begin());
     auto* signal = new CoreManagementDeInitSignal;
     for (int32_t phase = 1; phase <= PHASE_COUNT; ++phase)
     {

@@ -9,6 +9,7 @@
 #include "DeInitSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "TraceServer.h"
 
 namespace
 {
@@ -81,7 +82,10 @@ std::string CoreManager::getCoreName() const
 
 void CoreManager::registerWithTrace() {}
 
-void CoreManager::unregisterFromTrace() {}
+void CoreManager::unregisterFromTrace()
+{
+    TraceServer::UnregisterBlock(getBlock());
+}
 
 void CoreManager::onThreadStart()
 {
@@ -161,7 +165,7 @@ void CoreManager::run()
                 factory->preDeinit(core, deinitSignal);
         }
         for (uint32_t next = last + 1; next <= std::min(phase, LAST_PHASE); ++next)
-            deinitPhase(static_cast<int32_t>(next), request);
+            runCoreDeinitPhase(static_cast<int32_t>(next));
         if (phase >= LAST_PHASE)
             break;
         pendingRequest = nullptr;

@@ -20,20 +20,10 @@ void DynamicCoreManager::initPhase(int32_t phase, CoreManagementInitSignal* sign
     runCoreInitPhase(phase);
 }
 
-void DynamicCoreManager::deinitPhase(int32_t phase, CoreManagementDeInitSignal*)
-{
-    runCoreDeinitPhase(phase);
-}
-
 void DynamicCoreManager::registerWithTrace()
 {
     // A hosted core's stored trace configuration is not restored.
     TraceServer::RegisterBlock(getBlock(), getCoreName().c_str(), TraceServer::BLOCK_CORE, !local);
-}
-
-void DynamicCoreManager::unregisterFromTrace()
-{
-    TraceServer::UnregisterBlock(getBlock());
 }
 
 CoreBase* DynamicCoreManager::createCore(const std::string& coreName)

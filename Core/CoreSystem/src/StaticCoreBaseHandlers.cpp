@@ -9,6 +9,7 @@
 #include "GPInfoSignal.h"
 #include "OSUtil.h"
 #include "StaticCoreBaseState.h"
+#include "TextHelper.h"
 
 #include <cstdio>
 #include <new>
@@ -36,17 +37,12 @@ std::string AssertionReport(const char* file, int line, const char* kind, const 
     if (message != nullptr && message[0] != '\0')
         report += std::string("  msg: \"") + message + "\"\n";
 
-    char process[160];
     const int32_t pid = OSUtil::GetCurrentPid();
-    std::snprintf(process, sizeof process, "  process: %s (0x%08x)\n", OSUtil::GetProcessName(pid).c_str(),
-                  static_cast<uint32_t>(pid));
-    report += process;
+    report += "  process: " + OSUtil::GetProcessName(pid) + " (" + UInt32ToHexString(static_cast<uint32_t>(pid)) + ")\n";
     const std::string blockName =
         CoreConfiguration::Exists() ? CoreConfiguration::Current()->GetName() : std::string("-unknown-");
-    char block[160];
-    std::snprintf(block, sizeof block, "  block:   %s (0x%08x)\n", blockName.c_str(),
-                  static_cast<uint32_t>(OSUtil::GetCurrentBlock()));
-    report += block;
+    report += "  block:   " + blockName + " (" +
+              UInt32ToHexString(static_cast<uint32_t>(OSUtil::GetCurrentBlock())) + ")\n";
     return report + RULE + "\n";
 }
 }  // namespace

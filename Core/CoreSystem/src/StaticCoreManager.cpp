@@ -20,8 +20,7 @@ StaticCoreManager::~StaticCoreManager()
 
 void StaticCoreManager::onThreadStart()
 {
-    RunnableObject::onThreadStart();
-    Init();
+    CoreManager::onThreadStart();
     // The static core object started the platform services when it was built; this reference keeps
     // them until the thread has ended.
     if (hasCore() && getCoreManagerHooks().startPlatform)
@@ -46,19 +45,9 @@ void StaticCoreManager::initPhase(int32_t phase, CoreManagementInitSignal* signa
         signal->addAll(getInitSignal()->getPidMap());
 }
 
-void StaticCoreManager::deinitPhase(int32_t phase, CoreManagementDeInitSignal*)
-{
-    runCoreDeinitPhase(phase);
-}
-
 void StaticCoreManager::registerWithTrace()
 {
     TraceServer::RegisterBlock(getBlock(), getCoreName().c_str(), TraceServer::BLOCK_SHARED, false);
-}
-
-void StaticCoreManager::unregisterFromTrace()
-{
-    TraceServer::UnregisterBlock(getBlock());
 }
 
 CoreBase* StaticCoreManager::createCore(const std::string& coreName)
