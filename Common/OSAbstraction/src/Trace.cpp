@@ -73,12 +73,10 @@ std::string buildPrefix(const char* file, int line)
     }
     if ((flags & TraceServer::PREFIX_TIME) != 0)
     {
-        const time_t seconds = static_cast<time_t>(OSUtil::GetTime());
-        struct tm broken = {};
-        gmtime_r(&seconds, &broken);
-        std::snprintf(item, sizeof(item), "%.4d-%.2d-%.2d %.2d:%.2d:%.2d ", broken.tm_year + 1900,
-                      broken.tm_mon + 1, broken.tm_mday, broken.tm_hour, broken.tm_min, broken.tm_sec);
-        prefix += item;
+        // Formatted without reading the clock through GetTime, whose sub-second count a trace line must
+        // not advance.
+        if (OSUtil::FormatTime(item, sizeof(item), "%Y-%m-%d %H:%M:%S ") > 0)
+            prefix += item;
     }
     if ((flags & TraceServer::PREFIX_TICKS) != 0)
     {

@@ -1,5 +1,6 @@
 // The two debug-shell dumps of the OS statistics: "oslog" (OS DebugLog with errors and tick checks)
 // and the others ("osstats", "ossig", "ospri", "osproc").
+#include "Clock.h"
 #include "OSUtil.h"
 #include "StringTokenizer.h"
 #include "Trace.h"
@@ -86,14 +87,11 @@ std::string sessionLine(const char* title, bool actual)
 // The calendar text of seconds in the C library's asctime form, with or without its line feed.
 std::string calendarText(int64_t seconds, bool withLineFeed)
 {
-    const time_t value = static_cast<time_t>(seconds);
-    struct tm broken = {};
-    gmtime_r(&value, &broken);
-    char text[64] = {};
-    asctime_r(&broken, text);
+    char text[64];
+    Clock::FormatAsctimeUtc(seconds, text, sizeof text);
     std::string result = text;
-    if (!withLineFeed && !result.empty() && result.back() == '\n')
-        result.pop_back();
+    if (withLineFeed)
+        result += '\n';
     return result;
 }
 
