@@ -21,4 +21,7 @@ public:
     // The key of the current root folder, made on first use; false (key undefined) when the key file
     // can neither be read nor made, or does not hold exactly KEY_BYTES bytes.
     static bool Get(uint8_t (&key)[KEY_BYTES]);
+    // Whether one of the first 16 bytes has the top bit set: the mark of an enciphered file, which a
+    // plain data file never has.
+    static bool MarksEnciphered(const uint8_t* bytes, size_t size);
 };

@@ -21,8 +21,6 @@ namespace
 {
 constexpr size_t kChunkBytes = 128;
 constexpr int32_t kChunkBits = kChunkBytes * 8;
-// A file is enciphered when one of its first bytes has the top bit set; plain data files never do.
-constexpr size_t kProbeBytes = 16;
 const char* const kVersionElement = "DF_VER_INFO";
 const char* const kVersionAttribute = "DFVer";
 const char* const kVersion = "1.1";
@@ -31,18 +29,6 @@ const char* const kHistoryElement = "DFHistory";
 const char* const kKeyAttribute = "DFKey";
 // Beside the target in the same folder, so that the finished file can be renamed over it.
 const char* const kWriteSuffix = ".tmp";
-
-// Whether one of the first bytes has the top bit set: the mark of an enciphered file.
-bool MarksEnciphered(const char* bytes, size_t size)
-{
-    const size_t probe = std::min(size, kProbeBytes);
-    for (size_t index = 0; index < probe; ++index)
-    {
-        if ((static_cast<unsigned char>(bytes[index]) & 0x80) != 0)
-            return true;
-    }
-    return false;
-}
 
 FileSystem::Drive AsDrive(int32_t drive)
 {
@@ -169,13 +155,14 @@ void CADataFile::load()
 {
     std::vector<uint8_t> first(kChunkBytes);
     first.resize(std::fread(first.data(), 1, kChunkBytes, file));
-    enciphered = MarksEnciphered(reinterpret_cast<const char*>(first.data()), first.size());
+    enciphered = DataFileKey::MarksEnciphered(first.data(), first.size());
     bool loaded = true;
     if (enciphered)
     {
         // Every data file is plain text at its start, so a deciphered text with the mark there was
         // enciphered with another key (or is no data file): it is refused rather than read as garbage.
-        loaded = loadEnciphered(first) && !MarksEnciphered(content.data(), content.size());
+        loaded = loadEnciphered(first) &&
+                 !DataFileKey::MarksEnciphered(reinterpret_cast<const uint8_t*>(content.data()), content.size());
     }
     else
     {

@@ -32,7 +32,7 @@ LoadedKey& Loaded()
 // key whose first block has none would make its files unreadable; such keys are never made.
 const char kFirstPlainBlock[] = "<DF_VER_INFO DFV";
 
-bool MarksEnciphered(const uint8_t (&key)[DataFileKey::KEY_BYTES])
+bool KeyMarksItsFiles(const uint8_t (&key)[DataFileKey::KEY_BYTES])
 {
     static_assert(sizeof kFirstPlainBlock - 1 == CAAesCipher::kBlockBytes, "one cipher block");
     CAAesCipher cipher;
@@ -41,10 +41,7 @@ bool MarksEnciphered(const uint8_t (&key)[DataFileKey::KEY_BYTES])
         cipher.EncryptBlocks(reinterpret_cast<const uint8_t*>(kFirstPlainBlock), CAAesCipher::kBlockBytes * 8,
                              block) != CAAesCipher::kBlockBytes * 8)
         return false;
-    bool marked = false;
-    for (uint8_t byte : block)
-        marked = marked || (byte & 0x80) != 0;
-    return marked;
+    return DataFileKey::MarksEnciphered(block, sizeof block);
 }
 
 // The key file's content, made first when there is none.
@@ -60,7 +57,7 @@ bool LoadOrMake(const std::string& path, std::string& material)
             TRACE_FORCE_STREAM("DataFileKey: no random source for a new key file " << path);
             return false;
         }
-    } while (!MarksEnciphered(fresh));
+    } while (!KeyMarksItsFiles(fresh));
     PrivateFile::CreateResult created = PrivateFile::CreateExclusive(path, fresh, sizeof fresh);
     std::memset(fresh, 0, sizeof fresh);
     if (created == PrivateFile::FAILED)
@@ -101,4 +98,15 @@ bool DataFileKey::Get(uint8_t (&key)[KEY_BYTES])
     }
     std::memcpy(key, loaded.material.data(), KEY_BYTES);
     return true;
+}
+
+bool DataFileKey::MarksEnciphered(const uint8_t* bytes, size_t size)
+{
+    constexpr size_t PROBE_BYTES = 16;
+    for (size_t index = 0; index < size && index < PROBE_BYTES; ++index)
+    {
+        if ((bytes[index] & 0x80) != 0)
+            return true;
+    }
+    return false;
 }
