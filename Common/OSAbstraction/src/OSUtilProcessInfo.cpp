@@ -13,7 +13,7 @@ template <typename Result, typename Read>
 Result readRecord(int32_t pid, Result unknown, Read read)
 {
     ProcessTable& table = ProcessTable::Instance();
-    std::lock_guard<std::recursive_mutex> guard(table.Lock());
+    MutexLock guard(table.Lock());
     ProcessTable::RecordPtr record = table.Find(pid);
     return record == nullptr ? unknown : read(*record);
 }

@@ -131,7 +131,7 @@ void ProcessThread::RunInterrupt(void* argument)
                 for (;;)
                 {
                     {
-                        std::lock_guard<std::recursive_mutex> guard(ProcessTable::Instance().Lock());
+                        MutexLock guard(ProcessTable::Instance().Lock());
                         if (record->fastCount <= 0 || record->fastCount == OSUtil::NO_FAST_SEM)
                             break;
                         --record->fastCount;

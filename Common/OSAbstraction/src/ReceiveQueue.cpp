@@ -24,7 +24,7 @@ bool ReceiveQueue::Passes(const int* filter, uint32_t classWord)
 bool ReceiveQueue::Append(QueueElement* element)
 {
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        MutexLock lock(mutex);
         if (closed)
             return false;
         if (element->classWord == SigFast::CLASS_ID)
@@ -58,7 +58,7 @@ QueueElement* ReceiveQueue::takeLocked(const int* filter)
 
 QueueElement* ReceiveQueue::TryTake(const int* filter)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     return takeLocked(filter);
 }
 
@@ -66,7 +66,7 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
                                             const std::chrono::steady_clock::time_point* deadline,
                                             const std::stop_token& kill, QueueElement*& element)
 {
-    std::unique_lock<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     for (;;)
     {
         element = takeLocked(filter);
@@ -75,8 +75,8 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
         if (kill.stop_requested())
             return WaitResult::KillPending;
         if (deadline == nullptr)
-            arrived.wait(lock);
-        else if (arrived.wait_until(lock, *deadline) == std::cv_status::timeout)
+            arrived.wait(lock.ForWait());
+        else if (arrived.wait_until(lock.ForWait(), *deadline) == std::cv_status::timeout)
         {
             element = takeLocked(filter);
             return element != nullptr ? WaitResult::Taken : WaitResult::TimedOut;
@@ -86,19 +86,19 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
 
 bool ReceiveQueue::IsEmpty() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     return elements.empty();
 }
 
 void ReceiveQueue::Wake()
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     arrived.notify_all();
 }
 
 std::vector<QueueElement*> ReceiveQueue::Close()
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     closed = true;
     std::vector<QueueElement*> left(elements.begin(), elements.end());
     elements.clear();

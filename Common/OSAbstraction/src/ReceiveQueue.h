@@ -3,9 +3,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <stop_token>
 #include <vector>
+
+#include "Mutex.h"
 
 struct QueueElement;
 
@@ -41,11 +42,11 @@ public:
     static bool Passes(const int* filter, uint32_t classWord);
 
 private:
-    QueueElement* takeLocked(const int* filter);
+    QueueElement* takeLocked(const int* filter) REQUIRES(mutex);
 
-    mutable std::mutex mutex;
+    mutable Mutex mutex;
     std::condition_variable arrived;
-    std::deque<QueueElement*> elements;
-    int fastCount = 0;
-    bool closed = false;
+    std::deque<QueueElement*> elements GUARDED_BY(mutex);
+    int fastCount GUARDED_BY(mutex) = 0;
+    bool closed GUARDED_BY(mutex) = false;
 };

@@ -162,7 +162,7 @@ RunnableObject* RunnableObject::ofCurrentProcess()
     ProcessRecord* record = ProcessTable::Current();
     if (record == nullptr)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> guard(ProcessTable::Instance().Lock());
+    MutexLock guard(ProcessTable::Instance().Lock());
     return record->kind == OSUtil::KIND_OBJECT || record->isExternal() ? static_cast<RunnableObject*>(record->owner)
                                                                         : nullptr;
 }
