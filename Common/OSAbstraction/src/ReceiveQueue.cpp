@@ -69,6 +69,9 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
                                             const uint64_t* deadline,
                                             const std::stop_token& kill, QueueElement*& element)
 {
+    // A kill wakes the wait, also where the caller receives on behalf of another process. The callback
+    // takes the lock, so it is registered before the lock is taken and ends after it is let go.
+    std::stop_callback wakeOnKill(kill, [this] { wake(); });
     MutexLock lock(mutex);
     for (;;)
     {
@@ -95,7 +98,7 @@ bool ReceiveQueue::IsEmpty() const
     return elements.empty();
 }
 
-void ReceiveQueue::Wake()
+void ReceiveQueue::wake()
 {
     MutexLock lock(mutex);
     arrived.notify_all();

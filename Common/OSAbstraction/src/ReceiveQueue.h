@@ -28,14 +28,12 @@ public:
     bool Append(QueueElement* element);
     // Takes the oldest element that passes the filter ({n, ids...}, null: any), waiting until deadline
     // (a value of Clock::MonotonicCounter; none: without limit). Answers KillPending instead of waiting
-    // when kill is stopped.
+    // when kill is stopped, also when it is stopped during the wait.
     WaitResult Take(const int* filter, const uint64_t* deadline,
                     const std::stop_token& kill, QueueElement*& element);
     // Takes without waiting; null when nothing passes the filter.
     QueueElement* TryTake(const int* filter);
     bool IsEmpty() const;
-    // Wakes a waiting receiver so that it sees a pending kill.
-    void Wake();
     // Refuses every further element and hands out those still queued.
     std::vector<QueueElement*> Close();
 
@@ -44,6 +42,8 @@ public:
 
 private:
     QueueElement* takeLocked(const int* filter) REQUIRES(mutex);
+    // Wakes a waiting receiver so that it sees a pending kill.
+    void wake();
 
     mutable Mutex mutex;
     std::condition_variable arrived;

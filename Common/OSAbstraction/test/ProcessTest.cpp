@@ -329,6 +329,38 @@ TEST(ProcessTest, SwitchCurrentProcessActsForAnotherPid)
     signal->free();
 }
 
+// A kill that ends a process while it receives on behalf of another gives the process its own identity
+// back before its end handler runs.
+TEST(ProcessTest, KillDuringReceiveAsRestoresTheOwnProcess)
+{
+    struct EndRecordingProcess : RecordingProcess
+    {
+        void onThreadEnd() override
+        {
+            pidAtEnd = OSUtil::GetCurrentPid();
+            RecordingProcess::onThreadEnd();
+        }
+        std::atomic<int32_t> pidAtEnd{0};
+    };
+    RecordingProcess other;
+    ScopedProcess silent(other, "ReceivedFor", 0, false);
+    EndRecordingProcess actor;
+    std::atomic<bool> waiting{false};
+    actor.onSignal = [&](SigBase* signal) {
+        signal->free();
+        waiting = true;
+        SigBase* never = OSUtil::ReceiveAs(silent.pid, nullptr, OSUtil::RECEIVE_WAIT_FOREVER);
+        ADD_FAILURE() << "the receive returned " << never;
+    };
+    int32_t actorPid = OSUtil::CreateProcess(&actor, "ReceivesFor", 8000, 20, 0, 0);
+    OSUtil::StartProcess(actorPid);
+    OSUtil::Send(new ProbeSig(1), actorPid);
+    ASSERT_TRUE(EventuallyTrue([&] { return waiting.load(); }));
+    EXPECT_TRUE(OSUtil::KillProcess(actorPid));
+    EXPECT_TRUE(actor.ended);
+    EXPECT_EQ(actor.pidAtEnd, actorPid);
+}
+
 TEST(ProcessTest, BlockListHoldsTheBlocksWithProcesses)
 {
     int32_t block = OSUtil::CreateBlock("Listed", 0, "", false);
