@@ -138,7 +138,7 @@ TEST(HuntTest, AnEndingProcessIsInvisible)
     };
     int32_t pid = OSUtil::CreateProcess(&owner, "Ending", 4000, 25, 0, 0);
     OSUtil::StartProcess(pid);
-    ASSERT_TRUE(EventuallyTrue([&] { return inStart.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return inStart.load(); }));
     EXPECT_FALSE(OSUtil::KillProcess(pid, 0));
     EXPECT_EQ(OSUtil::GetProcessName(pid), "Ending");  // still in the table
     int32_t found = -1;

@@ -79,14 +79,14 @@ TEST(ProcessInterruptTest, AnInterruptProcessWithoutPeriodRunsAtOnce)
     ASSERT_GT(pid, 0);
     EXPECT_EQ(OSUtil::GetProcessKind(pid), OSUtil::KIND_INTERRUPT);
     EXPECT_EQ(OSUtil::GetProcessPriority(pid), 0);
-    ASSERT_TRUE(EventuallyTrue([&] { return owner.startedWith.load() == &owner; }));
+    ASSERT_TRUE(WaitUntil([&] { return owner.startedWith.load() == &owner; }));
     EXPECT_TRUE(OSUtil::WaitForExecuting(&owner, 5000, false));
 
     OSUtil::StopProcess(pid);  // no effect on this kind
     OSUtil::SignalFastSem(pid);
     OSUtil::SignalFastSem(pid);
     OSUtil::Send(new ProbeSig(1), pid);
-    EXPECT_TRUE(EventuallyTrue([&] { return owner.fastCalls == 2 && owner.signals == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return owner.fastCalls == 2 && owner.signals == 1; }));
     EXPECT_EQ(OSUtil::GetFastSemValue(pid), 0);
     EXPECT_EQ(owner.periods, 0);
 
@@ -105,7 +105,7 @@ TEST(ProcessInterruptTest, APeriodicInterruptProcessWaitsForItsStart)
     EXPECT_EQ(owner.startedWith.load(), nullptr);
     EXPECT_EQ(owner.periods, 0);
     OSUtil::StartProcess(pid);
-    EXPECT_TRUE(EventuallyTrue([&] { return owner.periods >= 5; }));
+    EXPECT_TRUE(WaitUntil([&] { return owner.periods >= 5; }));
     EXPECT_EQ(owner.startedWith.load(), &owner);
     EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
 }
@@ -159,13 +159,13 @@ TEST(ProcessInterruptTest, TheEntryLayerBindsTheObjectAndMapsEachCall)
         int32_t pid = OSUtil::CreateInterruptProcess(&probe, 4, "EntryProbe", 8000, 0, 0);
         ASSERT_GT(pid, 0);
         OSUtil::StartProcess(pid);
-        ASSERT_TRUE(EventuallyTrue([&] { return probe.starts == 1 && probe.periods >= 3; }));
+        ASSERT_TRUE(WaitUntil([&] { return probe.starts == 1 && probe.periods >= 3; }));
         EXPECT_EQ(EntryProbe::getBoundInstance(), &probe);
         OSUtil::SignalFastSem(pid);
         auto* ignored = new SigProcessCtrl();
         OSUtil::Send(ignored, pid);  // a process-control signal without kill is dropped
         OSUtil::Send(new ProbeSig(1), pid);
-        EXPECT_TRUE(EventuallyTrue([&] { return probe.fastCalls == 1 && probe.signals == 1; }));
+        EXPECT_TRUE(WaitUntil([&] { return probe.fastCalls == 1 && probe.signals == 1; }));
         EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
         EXPECT_EQ(probe.ends, 1);
         EXPECT_EQ(probe.starts, 1);
@@ -180,14 +180,14 @@ TEST(ProcessInterruptTest, APeriodicInterruptProcessHaltsWhileStopped)
     CountingInterrupt owner;
     int32_t pid = OSUtil::CreateInterruptProcess(&owner, 4, "Halting", 8000, 0, 0);
     OSUtil::StartProcess(pid);
-    ASSERT_TRUE(EventuallyTrue([&] { return owner.periods >= 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return owner.periods >= 3; }));
     OSUtil::StopProcess(pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // it halts at its next wait
     int halted = owner.periods;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(owner.periods, halted);
     OSUtil::StartProcess(pid);
-    EXPECT_TRUE(EventuallyTrue([&] { return owner.periods > halted; }));
+    EXPECT_TRUE(WaitUntil([&] { return owner.periods > halted; }));
     EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
 }
 
@@ -203,9 +203,9 @@ TEST(ProcessInterruptTest, FastCountsBeyondTheSemaphoreMaximumStillArrive)
     constexpr int SIGNALS = 1000;
     for (int i = 0; i < SIGNALS; ++i)
         OSUtil::SignalFastSem(pid);
-    ASSERT_TRUE(EventuallyTrue([&] { return owner.fastCalls == SIGNALS; })) << owner.fastCalls;
+    ASSERT_TRUE(WaitUntil([&] { return owner.fastCalls == SIGNALS; })) << owner.fastCalls;
     OSUtil::SignalFastSem(pid);
-    EXPECT_TRUE(EventuallyTrue([&] { return owner.fastCalls == SIGNALS + 1; })) << owner.fastCalls;
+    EXPECT_TRUE(WaitUntil([&] { return owner.fastCalls == SIGNALS + 1; })) << owner.fastCalls;
     EXPECT_EQ(OSUtil::GetFastSemValue(pid), 0);
     EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
 }

@@ -120,7 +120,7 @@ TEST(ProcessTest, KillOfANeverStartedProcessEndsItWithoutRunning)
     EXPECT_EQ(OSUtil::GetProcessCount(), count + 1);
     EXPECT_TRUE(OSUtil::KillProcess(pid, 0));
     EXPECT_EQ(OSUtil::GetProcessName(pid), "NoProcessName");
-    EXPECT_TRUE(EventuallyTrue([&] { return OSUtil::GetProcessCount() == count && ProbeSig::alive == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return OSUtil::GetProcessCount() == count && ProbeSig::alive == 0; }));
     EXPECT_FALSE(owner.started);
     EXPECT_EQ(owner.state, OSUtil::STATE_ENDING);
 }
@@ -172,7 +172,7 @@ TEST(ProcessTest, KillEndsAProcessBlockedInAFilteredReceive)
     int32_t pid = OSUtil::CreateProcess(&owner, "Filtered", 4000, 25, 0, 0);
     OSUtil::StartProcess(pid);
     OSUtil::Send(new ProbeSig(1), pid);
-    ASSERT_TRUE(EventuallyTrue([&] { return waiting.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
     OSUtil::Send(new ProbeSig(2), pid);
     EXPECT_TRUE(OSUtil::KillProcess(pid));
     EXPECT_EQ(ProbeSig::alive, 0);
@@ -209,7 +209,7 @@ TEST(ProcessTest, KillEndsAProcessInEveryWait)
         };
         int32_t pid = OSUtil::CreateProcess(&owner, "Waiting", 4000, 25, 0, 0);
         OSUtil::StartProcess(pid);
-        ASSERT_TRUE(EventuallyTrue([&] { return waiting.load(); }));
+        ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
         EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
         EXPECT_FALSE(owner.ran);
         // The synchronously sent signal came to the main thread.
@@ -231,7 +231,7 @@ TEST(ProcessTest, KillDuringOnThreadStartEndsRightAfterIt)
     };
     int32_t pid = OSUtil::CreateProcess(&owner, "InStart", 4000, 25, 0, 0);
     OSUtil::StartProcess(pid);
-    ASSERT_TRUE(EventuallyTrue([&] { return inStart.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return inStart.load(); }));
     EXPECT_FALSE(OSUtil::KillProcess(pid, 10));
     int32_t found = -1;
     EXPECT_FALSE(OSUtil::Hunt("InStart", 0, &found, nullptr));
@@ -381,7 +381,7 @@ TEST(ProcessTest, AKilledProcessRunsItsEndHandlerToItsEnd)
         if (blockedInHandler)
         {
             OSUtil::Send(new ProbeSig(1), pid);
-            ASSERT_TRUE(EventuallyTrue([&] { return waiting.load(); }));
+            ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
         }
         EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
         EXPECT_TRUE(owner.endFinished);
@@ -401,7 +401,7 @@ TEST(ProcessTest, AnOwnerMayGoAtOnceAfterTheKillOfAProcessThatNeverRan)
         EXPECT_TRUE(OSUtil::KillProcess(pid, round % 2 == 1 ? 5000 : 0));
         owner.reset();
     }
-    EXPECT_TRUE(EventuallyTrue([&] { return OSUtil::GetProcessCount() == count && ProbeSig::alive == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return OSUtil::GetProcessCount() == count && ProbeSig::alive == 0; }));
 }
 
 TEST(ProcessTest, SendsRacingAKillAndTheOwnersEndAreFreed)
@@ -437,7 +437,7 @@ TEST(ProcessTest, AFastSignalWhoseHandlerIsKilledLeavesNothingBehind)
     int32_t pid = OSUtil::CreateProcess(&owner, "FastKilled", 4000, 25, 0, 0);
     OSUtil::StartProcess(pid);
     OSUtil::SendFast(new ProbeSig(1), pid);
-    ASSERT_TRUE(EventuallyTrue([&] { return waiting.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
     EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
     EXPECT_EQ(ProbeSig::alive, 0);
 }

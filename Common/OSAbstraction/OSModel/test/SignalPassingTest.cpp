@@ -395,10 +395,10 @@ TEST(SignalPassingTest, WaitFastSemTakesCountsAndEndsOnAKillRequest)
     };
     int32_t pid = OSUtil::CreateProcess(&owner, "FastWaiter", 4000, 25, 0, 0);
     OSUtil::StartProcess(pid);
-    ASSERT_TRUE(EventuallyTrue([&] { return OSUtil::GetFastSemValue(pid) == 0 && owner.started; }));
+    ASSERT_TRUE(WaitUntil([&] { return OSUtil::GetFastSemValue(pid) == 0 && owner.started; }));
     OSUtil::SignalFastSem(pid);
     OSUtil::SignalFastSem(pid);
-    ASSERT_TRUE(EventuallyTrue([&] { return taken == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return taken == 2; }));
     EXPECT_EQ(OSUtil::GetFastSemValue(pid), 0);
     // The process is still in onThreadStart (owner state 1): its kill comes without request.
     Clock::time_point start = Clock::now();
@@ -431,7 +431,7 @@ TEST(SignalPassingTest, WaitFastSemLeavesOtherSignalsQueued)
     int32_t pid = OSUtil::CreateProcess(&owner, "FastKill", 4000, 25, 0, 0);
     OSUtil::StartProcess(pid);
     OSUtil::Send(new OtherSig(), pid);
-    ASSERT_TRUE(EventuallyTrue([&] { return waiting.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
     OSUtil::Send(new ProbeSig(1), pid);
     Clock::time_point start = Clock::now();
     EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));

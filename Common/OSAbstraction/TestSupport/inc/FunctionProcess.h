@@ -2,11 +2,10 @@
 
 #include "OSUtil.h"
 #include "RunnableObject.h"
+#include "WaitUntil.h"
 
 #include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 // A process of the OS model that runs one function as its run loop; the test's handle on it kills the
 // process (waiting for its end) when it goes.
@@ -35,16 +34,3 @@ private:
     int32_t pid;
     std::atomic<bool> finished{false};
 };
-
-// Waits until the condition holds, at most five seconds; answers whether it held.
-inline bool WaitUntil(const std::function<bool()>& condition)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}

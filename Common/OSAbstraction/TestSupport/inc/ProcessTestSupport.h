@@ -1,13 +1,12 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <source_location>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "OSUtil.h"
@@ -15,6 +14,7 @@
 #include "SigBase.h"
 #include "SignalType.h"
 #include "TypedObject.h"
+#include "WaitUntil.h"
 
 // Signals and process objects shared by the tests of processes, hunts and signal passing.
 
@@ -49,9 +49,6 @@ class NoFactorySig : public SigBase
     TYPED_OBJECT(NoFactorySig)
 };
 
-// Waits until done() holds, at most timeoutMs; answers whether it holds.
-bool EventuallyTrue(const std::function<bool()>& done, int timeoutMs = 5000);
-
 // What a RecordingProcess was given.
 struct ReceivedSignal
 {
@@ -74,7 +71,8 @@ public:
 
     std::vector<ReceivedSignal> Received();
     size_t ReceivedCount();
-    bool WaitForCount(size_t count, int timeoutMs = 5000);
+    // Waits (WaitUntil) until the handler has been given count signals.
+    bool WaitForCount(size_t count, std::source_location where = std::source_location::current());
 
     std::function<void(SigBase*)> onSignal;
     std::function<void()> onStart;

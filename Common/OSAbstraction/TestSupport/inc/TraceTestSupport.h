@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,10 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         lines.clear();
     }
-    bool WaitForCount(size_t count)
+    // Waits (WaitUntil) until count lines have come.
+    bool WaitForCount(size_t count, std::source_location where = std::source_location::current())
     {
-        return WaitUntil([&] { return Count() >= count; });
+        return WaitUntil([&] { return Count() >= count; }, std::to_string(count) + " trace lines", where);
     }
 
 private:

@@ -1,5 +1,8 @@
 #include "ProcessTestSupport.h"
 
+#include <string>
+#include <thread>
+
 std::atomic<int> ProbeSig::alive{0};
 
 TYPED_OBJECT_DEFINE(ProbeSig, SigBase, SignalType::KIND_SIGNAL, ProbeSig::CLASS_ID, "ProbeSig",
@@ -12,18 +15,6 @@ void ProbeSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining
 {
     SigBase::SerializeData(mode, cursor, remaining);
     serializeI32(value, mode, cursor, remaining);
-}
-
-bool EventuallyTrue(const std::function<bool()>& done, int timeoutMs)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 RecordingProcess::~RecordingProcess() = default;
@@ -71,9 +62,9 @@ size_t RecordingProcess::ReceivedCount()
     return received.size();
 }
 
-bool RecordingProcess::WaitForCount(size_t count, int timeoutMs)
+bool RecordingProcess::WaitForCount(size_t count, std::source_location where)
 {
-    return EventuallyTrue([this, count] { return ReceivedCount() >= count; }, timeoutMs);
+    return WaitUntil([this, count] { return ReceivedCount() >= count; }, std::to_string(count) + " received signals", where);
 }
 
 ScopedProcess::ScopedProcess(RunnableObject& owner, const char* name, int32_t block, bool start)

@@ -56,7 +56,7 @@ TEST_F(BlockedTargetTest, BeatsBeforeTheTargetIsSetChangeNothing)
     EXPECT_EQ(OSUtil::KIND_PERIODIC_INTERRUPT, OSUtil::GetProcessKind(tbi));
     EXPECT_EQ(-1, TimeBaseInterrupt::getTargetPid());
     OSUtil::StartProcess(tbi);
-    ASSERT_TRUE(EventuallyTrue([] { return TimeBaseInterrupt::getBoundInstance() != nullptr; }));
+    ASSERT_TRUE(WaitUntil([] { return TimeBaseInterrupt::getBoundInstance() != nullptr; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(0, OSUtil::GetFastSemValue(target.pid));
     EXPECT_EQ(maximumBefore, TimeBaseInterrupt::getBacklogMaximum());
@@ -73,9 +73,9 @@ TEST_F(BlockedTargetTest, GrowingBacklogIsReportedOnceAtTenAndFifty)
     const uint64_t start = Clock::MonotonicCounter();
     OSUtil::StartProcess(tbi);
 
-    ASSERT_TRUE(EventuallyTrue([&] { return OSUtil::GetFastSemValue(target.pid) >= 11; }));
+    ASSERT_TRUE(WaitUntil([&] { return OSUtil::GetFastSemValue(target.pid) >= 11; }));
     EXPECT_EQ(50, TimeBaseInterrupt::getReportThreshold());
-    ASSERT_TRUE(EventuallyTrue([&] { return OSUtil::GetFastSemValue(target.pid) >= 51; }));
+    ASSERT_TRUE(WaitUntil([&] { return OSUtil::GetFastSemValue(target.pid) >= 51; }));
     EXPECT_EQ(100, TimeBaseInterrupt::getReportThreshold());
 
     // The beat is never ahead of its 4 ms schedule: n counts take at least (n - 1) x 4 ms.
@@ -85,7 +85,7 @@ TEST_F(BlockedTargetTest, GrowingBacklogIsReportedOnceAtTenAndFifty)
 
     // A backlog that falls and rises to 10 again is not reported a second time.
     OSUtil::SetFastSem(0, target.pid);
-    ASSERT_TRUE(EventuallyTrue([&] { return OSUtil::GetFastSemValue(target.pid) >= 12; }));
+    ASSERT_TRUE(WaitUntil([&] { return OSUtil::GetFastSemValue(target.pid) >= 12; }));
     ASSERT_TRUE(OSUtil::KillProcess(tbi, OSUtil::WAIT_INFINITE));
     TraceOS::SetSwitch(false);
     EXPECT_EQ(100, TimeBaseInterrupt::getReportThreshold());
@@ -99,7 +99,7 @@ TEST_F(BlockedTargetTest, KillUnbindsTheObjectAndEndsTheBeat)
     TimeBaseInterrupt::setTargetPid(target.pid);
     const int probesAlive = ProbeSig::alive;
     OSUtil::StartProcess(tbi);
-    ASSERT_TRUE(EventuallyTrue([&] { return OSUtil::GetFastSemValue(target.pid) >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return OSUtil::GetFastSemValue(target.pid) >= 2; }));
     OSUtil::Send(new ProbeSig(1), tbi);  // freed unread
     ASSERT_TRUE(OSUtil::KillProcess(tbi, OSUtil::WAIT_INFINITE));
     EXPECT_EQ(nullptr, TimeBaseInterrupt::getBoundInstance());
@@ -133,15 +133,15 @@ TEST(FastSemaphoreStallTest, TheBacklogNeverCountsMoreThanTheSemaphoreHolds)
         OSUtil::WaitFastSem(1, nullptr);
         afterOneMore = OSUtil::GetFastSemValue(self);
     });
-    ASSERT_TRUE(EventuallyTrue([&] { return ready.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return ready.load(); }));
     for (int beat = 0; beat < 1200; ++beat)
         OSUtil::SignalFastSem(target.Pid());
     EXPECT_EQ(1000, OSUtil::GetFastSemValue(target.Pid()));
     stalled = false;
-    ASSERT_TRUE(EventuallyTrue([&] { return afterDrain.load() != -1; }));
+    ASSERT_TRUE(WaitUntil([&] { return afterDrain.load() != -1; }));
     EXPECT_EQ(0, afterDrain.load());
     OSUtil::SignalFastSem(target.Pid());
     oneMoreSent = true;
-    ASSERT_TRUE(EventuallyTrue([&] { return target.Finished(); }));
+    ASSERT_TRUE(WaitUntil([&] { return target.Finished(); }));
     EXPECT_EQ(0, afterOneMore.load());
 }

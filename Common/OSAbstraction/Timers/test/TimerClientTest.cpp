@@ -413,7 +413,7 @@ TEST(TimerForwardingTest, HookTakesThePlaceOfTheClientExceptForTheTimeBase)
         done = true;
     };
     ScopedProcess running(process, "HookedProcess");
-    ASSERT_TRUE(EventuallyTrue([&] { return done.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return done.load(); }));
     EXPECT_EQ(1, hook.sets);
     EXPECT_EQ(3, hook.others);
     EXPECT_EQ(0u, TimerClient::Of(process)->getTimerCount());
@@ -485,11 +485,11 @@ TEST(TimerClientEndToEndTest, BeatDrivenTimersExpireAndAreReSetFromTheHandler)
 
     TimedProcess process;
     ScopedProcess running(process, "TimedProcess");
-    ASSERT_TRUE(EventuallyTrue([&] { return process.resetCount.load() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return process.resetCount.load() == 2; }));
     EXPECT_EQ(3, process.periodicCount.load());
     EXPECT_EQ(1, process.oneShotCount.load());
     // With every timer done the client clocks out and the 20 ms service is empty again.
-    ASSERT_TRUE(EventuallyTrue([&] { return server.toString().find("--- 20 ms service (0) ---") != std::string::npos; }));
+    ASSERT_TRUE(WaitUntil([&] { return server.toString().find("--- 20 ms service (0) ---") != std::string::npos; }));
     EXPECT_TRUE(OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE));
     EXPECT_TRUE(OSUtil::KillProcess(server.getPid(), OSUtil::WAIT_INFINITE));
 }

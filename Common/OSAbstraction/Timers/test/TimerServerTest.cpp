@@ -43,7 +43,7 @@ void Beat(TimerServer& server, uint32_t n)
     const uint32_t target = server.getTickCounter() + n;
     for (uint32_t i = 0; i < n; ++i)
         OSUtil::SignalFastSem(server.getPid());
-    ASSERT_TRUE(EventuallyTrue([&] { return server.getTickCounter() == target; }));
+    ASSERT_TRUE(WaitUntil([&] { return server.getTickCounter() == target; }));
 }
 } // namespace
 
@@ -102,7 +102,7 @@ TEST_F(TimerServerTest, EachServiceTicksItsClientsOnItsBeats)
     // Beats 4, 9 .. 249; 22 .. 247; 46 .. 246; 125 and 250; 249.
     const int expected[5] = {50, 10, 5, 2, 1};
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(EventuallyTrue([&] { return counters[i].ticks.load() == expected[i]; })) << bases[i];
+        EXPECT_TRUE(WaitUntil([&] { return counters[i].ticks.load() == expected[i]; })) << bases[i];
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(1, server.deregService(&counters[i], bases[i]));
 }
@@ -113,7 +113,7 @@ TEST_F(TimerServerTest, TwiceRegisteredClientGetsTwoTicksAndOneDeregistrationRem
     ASSERT_TRUE(server.regService(&counter, 20, clientProcess.pid));
     ASSERT_TRUE(server.regService(&counter, 20, clientProcess.pid));
     Beat(server, 5);
-    ASSERT_TRUE(EventuallyTrue([&] { return counter.ticks.load() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return counter.ticks.load() == 2; }));
     EXPECT_EQ(0, server.deregService(&counter, 100));
     EXPECT_EQ(0, server.deregService(&counter, 30));
     EXPECT_EQ(2, server.deregService(&counter, 20));
