@@ -355,7 +355,7 @@ TEST(ProcessTest, KillDuringReceiveAsRestoresTheOwnProcess)
     int32_t actorPid = OSUtil::CreateProcess(&actor, "ReceivesFor", 8000, 20, 0, 0);
     OSUtil::StartProcess(actorPid);
     OSUtil::Send(new ProbeSig(1), actorPid);
-    ASSERT_TRUE(EventuallyTrue([&] { return waiting.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
     EXPECT_TRUE(OSUtil::KillProcess(actorPid));
     EXPECT_TRUE(actor.ended);
     EXPECT_EQ(actor.pidAtEnd, actorPid);
