@@ -30,7 +30,7 @@ using RecursiveMutex = BasicMutex<std::recursive_mutex>;
 
 // A reader-writer lock: one writer (MutexLock) or any number of readers (SharedLock). A caller that
 // must not wait tries it first and hands the lock it got to a MutexLock or SharedLock with
-// std::adopt_lock.
+// std::adopt_lock. Any thread may use it.
 class CAPABILITY("mutex") SharedMutex
 {
 public:
@@ -51,7 +51,8 @@ private:
 
 // Holds a mutex (a SharedMutex alone) for the lifetime of the object; with std::adopt_lock it takes over
 // a lock the caller already holds. ForWait hands the held lock to a standard condition variable, which
-// lets go of it while it waits and takes it again before it returns.
+// lets go of it while it waits and takes it again before it returns. Used only on the thread that made
+// it.
 template <typename LockType>
 class SCOPED_CAPABILITY MutexLock
 {
@@ -69,7 +70,7 @@ private:
 };
 
 // Holds a SharedMutex shared (as a reader) for the lifetime of the object; with std::adopt_lock it takes
-// over a shared lock the caller already holds.
+// over a shared lock the caller already holds. Used only on the thread that made it.
 class SCOPED_CAPABILITY SharedLock
 {
 public:

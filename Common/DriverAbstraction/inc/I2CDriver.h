@@ -8,7 +8,8 @@ class ParsedCommand;
 
 // The driver of the board's I2C bus ("I2C"), one for the program: a queued driver whose unit 0 is the
 // bus. Transfers address a device (0 to 127) and one of its registers (0 to 255). It also offers two
-// debug instrument commands, "~I2C" (write) and "~I2C?" (read).
+// debug instrument commands, "~I2C" (write) and "~I2C?" (read). Any process may call it; the transfers
+// wait for their answer, so their caller must be a process.
 class I2CDriver : public QueuedDriver
 {
 public:

@@ -10,7 +10,7 @@ class CoreBase;
 // the core objects and the counted reference on the platform services of the static core. The library
 // of the core mains installs them before any core is built. A core whose maker is missing is not built
 // (the manager panics and runs its phases without a core object); a missing platform reference is no
-// reference to take.
+// reference to take. Installed before any core is built; then any thread may read them.
 struct CoreManagerHooks
 {
     // The static core object of that name.

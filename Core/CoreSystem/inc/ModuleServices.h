@@ -8,7 +8,8 @@ class AppProcess;
 // What the module's master and its core mains need of the hardware, diagnosis, object-definition,
 // robot, sampler and fraction-collector services, which are built on top of this library. Those
 // libraries install their parts before the firmware starts. A part that is not installed is not done:
-// the step says so in a forced trace line and nothing claims it happened.
+// the step says so in a forced trace line and nothing claims it happened. Installed before the firmware
+// starts; then any thread may read them.
 struct ModuleServices
 {
     // The static core's FPGA driver and its simulated FPGA (with the robot's and the sampler's), and

@@ -9,6 +9,7 @@ class AppProcess;
 class VeltoMain;
 
 // A diagnostic buffer as the static core fills it: each entry is the text made by the buffer's header.
+// Called by the processes of the static core.
 class DiagRecorder
 {
 public:
@@ -19,7 +20,8 @@ public:
 // What the static core needs of services that are built on top of this library: the bus main, the
 // CAN-slave administration, diagnostic buffers and the host dialog's id text. The library that builds a service installs
 // its maker before the static core is built. A service whose maker is missing does not exist: the
-// static core skips it and everything that would use it.
+// static core skips it and everything that would use it. Installed before the static core is built; then
+// any thread may read them.
 struct StaticCoreHooks
 {
     // The bus main of the program, made in INIT phase 1; the static core owns it.

@@ -14,7 +14,8 @@ class HostDialog;
 // change become lines on the output, problems and the help text lines on the error output and the
 // output, and each line typed on the input goes to the debug shell as the send button does. The end of
 // the input closes the dialog. The main thread handles one queued task after the other, in order, as
-// the window's thread handles its messages.
+// the window's thread handles its messages. Any thread may queue a task; the tasks run on the main
+// thread.
 class ConsoleHost : public HostView
 {
 public:

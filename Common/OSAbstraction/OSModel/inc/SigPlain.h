@@ -4,7 +4,8 @@
 
 // The typed face of a plain signal buffer of the queues: a buffer whose first 4 bytes are its signal
 // number (30000 or more), the payload following. The wrapper owns its buffer; sending it posts the
-// buffer itself and deletes the wrapper, and the receiver gets the buffer in a new SigPlain.
+// buffer itself and deletes the wrapper, and the receiver gets the buffer in a new SigPlain. Only the
+// thread that holds it touches it: its maker until it is sent, then its receiver.
 class SigPlain : public SigBase {
     TYPED_OBJECT(SigPlain)
 

@@ -7,7 +7,7 @@ class SigBase;
 
 // The OS layer's statistics and flight recorder: per-class instance counts, per-process owner and
 // queue counts of signals, and the OS event log. Everything records only while the statistics switch
-// is on (it is off at program start).
+// is on (it is off at program start). Any thread may call it.
 class TraceOS {
 public:
     static constexpr uint32_t CLASS_SLOTS = 2000;   // class slots; ids from 1999 up share the last

@@ -4,7 +4,8 @@
 
 // The command shell: named commands that subsystems register at run time, started by a command line
 // (the dialog's command box, the trace server, the block-command shell word). Each command runs in a
-// process "CmdHandler" of its own, so that it may send, receive and hunt like any process.
+// process "CmdHandler" of its own, so that it may send, receive and hunt like any process. Any thread
+// may call it; each command runs on the thread of its own process.
 class TraceShell
 {
 public:
