@@ -4,14 +4,19 @@
 #include "CoreTestSupport.h"
 #include "DynamicCoreManager.h"
 #include "StaticCoreManager.h"
+#include "FanService.h"
 #include "FileSystem.h"
+#include "FracColMainMaker.h"
 #include "HostPostIndicator.h"
 #include "InitBaseSignal.h"
 #include "ModuleMaster.h"
-#include "ModuleServices.h"
 #include "MultiCoreManagement.h"
 #include "OSUtil.h"
+#include "ObjectDefinitionService.h"
 #include "PanicRecorder.h"
+#include "SamplerMainMaker.h"
+#include "ServiceSlot.h"
+#include "StaticCoreMainMaker.h"
 #include "VersionInfo.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +99,49 @@ CoreFactory* makeNoFactory()
     return nullptr;
 }
 
+class VersionedCoreMaker final : public StaticCoreMainMaker
+{
+public:
+    CoreBase* create(const std::string& name) override { return new VersionedTestCore(name); }
+};
+
+// Module services that log what the static main asks of them and make recording core mains.
+class RecordingModuleServices final : public ObjectDefinitionService, public FanService
+{
+public:
+    AppProcess* createFactory() override
+    {
+        auto* process = new PhaseRecorder("ObjectDefinitionFactory");
+        process->Start();
+        return process;
+    }
+    void start() override { CoreLog::Add("object definitions"); }
+    void addPlateDefinition(const std::string& plate) override { CoreLog::Add("plate " + plate); }
+    void sendFanSetting(int fan, int value) override
+    {
+        CoreLog::Add("fan " + std::to_string(fan) + " " + std::to_string(value));
+    }
+
+private:
+    class FracColMaker final : public FracColMainMaker
+    {
+    public:
+        AppProcess* create() override { return new PhaseRecorder("FracColMain"); }
+    };
+    class SamplerMaker final : public SamplerMainMaker
+    {
+    public:
+        AppProcess* create() override { return new PhaseRecorder("SamplerMain"); }
+    };
+
+    FracColMaker fracColMaker;
+    SamplerMaker samplerMaker;
+    const ServiceSlot<ObjectDefinitionService>::ScopedInstall objectDefinitionsInstall{this};
+    const ServiceSlot<FanService>::ScopedInstall fanInstall{this};
+    const ServiceSlot<FracColMainMaker>::ScopedInstall fracColInstall{&fracColMaker};
+    const ServiceSlot<SamplerMainMaker>::ScopedInstall samplerInstall{&samplerMaker};
+};
+
 // A root folder, command line and hooks of its own: test cores, recording module services, panics
 // recorded, no telnet server.
 class CoreManagementTest : public ::testing::Test
@@ -110,24 +158,6 @@ protected:
         SetCommandLine("");
         SetHostIndicatorReceiver(&recordIndicator);
         startedIndicatorValue = -1;
-        CoreManagerHooks hooks = getCoreManagerHooks();
-        hooks.createStaticCoreMain = [](const std::string& name) { return new VersionedTestCore(name); };
-        setCoreManagerHooks(hooks);
-
-        ModuleServices services;
-        services.createObjectDefinitionFactory = [] {
-            auto* process = new PhaseRecorder("ObjectDefinitionFactory");
-            process->Start();
-            return static_cast<AppProcess*>(process);
-        };
-        services.startObjectDefinitions = [] { CoreLog::Add("object definitions"); };
-        services.addPlateDefinition = [](const std::string& plate) { CoreLog::Add("plate " + plate); };
-        services.sendFanSetting = [](int fan, int value) {
-            CoreLog::Add("fan " + std::to_string(fan) + " " + std::to_string(value));
-        };
-        services.createFracColMain = [] { return static_cast<AppProcess*>(new PhaseRecorder("FracColMain")); };
-        services.createSamplerMain = [] { return static_cast<AppProcess*>(new PhaseRecorder("SamplerMain")); };
-        setModuleServices(services);
         installSimulatedHost("P5112K", &TestFactory::make);
         installSimulatedHost("P5113K", &makeNoFactory);
         PhaseRecorder::heldBy.clear();
@@ -138,7 +168,6 @@ protected:
     {
         installSimulatedHost("P5112K", nullptr);
         installSimulatedHost("P5113K", nullptr);
-        setModuleServices(ModuleServices());
         SetHostIndicatorReceiver(nullptr);
         SetCmdLineParams("");
         std::filesystem::remove_all(root);
@@ -177,6 +206,10 @@ protected:
     int baselineProcesses = 0;
     std::vector<int32_t> baselineBlocks;
     TestCoreHooks coreHooks;
+    // Installed after the test core makers, so that the static core is the versioned one.
+    VersionedCoreMaker versionedCoreMaker;
+    const ServiceSlot<StaticCoreMainMaker>::ScopedInstall versionedCoreInstall{&versionedCoreMaker};
+    RecordingModuleServices moduleServices;
     PanicRecorder panics;
 };
 
@@ -495,9 +528,7 @@ TEST_F(CoreManagementTest, FailingFactoryAndSilentProcessDoNotStopTheStart)
 
 TEST_F(CoreManagementTest, WithoutDynamicCoresThePhasesRunOnTheStaticCoreAlone)
 {
-    CoreManagerHooks hooks = getCoreManagerHooks();
-    hooks.createDynamicCoreMain = nullptr;
-    setCoreManagerHooks(hooks);
+    const ServiceSlot<DynamicCoreMainMaker>::ScopedInstall noDynamicCoreMain(nullptr);
     SetCommandLine("/TYPE P5160K");
     HostCoreManagement coreManagement;
     coreManagement.Start();
