@@ -12,6 +12,8 @@
 #include "StaticCoreMainMaker.h"
 #include "StaticCorePlatform.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -217,5 +219,5 @@ private:
 inline void RunAsProcess(const std::function<void()>& body, int32_t block = 0)
 {
     FunctionProcess process("CoreTestRunner", body, block);
-    WaitUntil([&] { return process.Finished(); });
+    EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run as a process did not return";
 }
