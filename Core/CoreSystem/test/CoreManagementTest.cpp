@@ -6,6 +6,7 @@
 #include "StaticCoreManager.h"
 #include "FanService.h"
 #include "FileSystem.h"
+#include "FileSystemForcedLines.h"
 #include "FracColMainMaker.h"
 #include "HostPostIndicator.h"
 #include "InitBaseSignal.h"
@@ -542,6 +543,64 @@ TEST_F(CoreManagementTest, WithoutDynamicCoresThePhasesRunOnTheStaticCoreAlone)
     EXPECT_EQ(expected, EntriesStartingWith(CoreLog::Take(), {"deinit "}));
     ExpectNothingLeft();
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(CoreManagementTest, AServiceLeftOutIsSkippedWithAForcedLineAndTheOthersStillRun)
+{
+    const std::vector<std::string> allSteps = {"object definitions", "plate *96Morvane*", "plate *384Morvane*",
+                                               "plate *54VialPlate*", "plate *40VialPlate*",
+                                               "plate *15VialPlate*", "fan 0 80"};
+    const struct
+    {
+        bool objectDefinitions;
+        bool fans;
+        bool samplerMain;
+        std::vector<std::string> skipped;
+    } cases[] = {
+        {true, true, true, {}},
+        {false, true, true, {"object definition factory", "object definitions"}},
+        {true, false, true, {"fan handler"}},
+        {true, true, false, {"PelkoSamplerMain"}},
+        {false, false, false, {"object definition factory", "object definitions", "fan handler", "PelkoSamplerMain"}},
+    };
+    for (const auto& each : cases)
+    {
+        const ServiceSlot<ObjectDefinitionService>::ScopedInstall objectDefinitions(
+            each.objectDefinitions ? ServiceSlot<ObjectDefinitionService>::Get() : nullptr);
+        const ServiceSlot<FanService>::ScopedInstall fans(each.fans ? ServiceSlot<FanService>::Get() : nullptr);
+        const ServiceSlot<SamplerMainMaker>::ScopedInstall samplerMain(
+            each.samplerMain ? ServiceSlot<SamplerMainMaker>::Get() : nullptr);
+        SetCommandLine("/TYPE P5160K");
+        FileSystemForcedLines forced;
+        CoreLog::Take();
+        HostCoreManagement coreManagement;
+        coreManagement.Start();
+        EXPECT_TRUE(coreManagement.IsInitComplete());
+        const std::vector<std::string> log = CoreLog::Take();
+        coreManagement.Stop();
+
+        // The lines of the services under test, in any order (the cores run on threads of their own).
+        std::vector<std::string> skipped;
+        for (const std::string& line : forced.Get())
+            for (const char* step : {"object definition factory", "object definitions", "fan handler", "PelkoSamplerMain"})
+                if (line == "ModuleServices: " + std::string(step) + " not available, skipped")
+                    skipped.push_back(step);
+        std::sort(skipped.begin(), skipped.end());
+        std::vector<std::string> expectedSkipped = each.skipped;
+        std::sort(expectedSkipped.begin(), expectedSkipped.end());
+        EXPECT_EQ(expectedSkipped, skipped);
+
+        // What a missing service would have done is not done; what the installed ones do still is.
+        std::vector<std::string> expectedSteps;
+        for (const std::string& step : allSteps)
+            if (step.compare(0, 3, "fan") == 0 ? each.fans : each.objectDefinitions)
+                expectedSteps.push_back(step);
+        EXPECT_EQ(expectedSteps, EntriesStartingWith(log, {"object", "plate", "fan"}));
+        EXPECT_EQ(each.samplerMain, !EntriesStartingWith(log, {"SamplerMain "}).empty());
+        EXPECT_FALSE(EntriesStartingWith(log, {"FracColMain "}).empty());
+        EXPECT_EQ(each.objectDefinitions, !EntriesStartingWith(log, {"ObjectDefinitionFactory "}).empty());
+    }
+    ExpectNothingLeft();
 }
 
 namespace
