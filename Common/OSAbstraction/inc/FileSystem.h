@@ -93,7 +93,7 @@ public:
     static FILE* fopenShared(Drive drive, const std::string& path, const char* mode);
     // Closes a file of fopen/fopenShared; its entry is removed and it is no longer counted, even when
     // the close fails (false).
-    static bool fclose(FILE* file);
+    [[nodiscard]] static bool fclose(FILE* file);
     static bool exists(Drive drive, const std::string& path);
     static bool existsShared(Drive drive, const std::string& path);
     static bool remove(Drive drive, const std::string& path);

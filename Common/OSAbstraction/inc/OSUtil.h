@@ -79,10 +79,10 @@ public:
     // Ends the process: a running object process ends its run loop when it takes the kill request in
     // its turn, or at once at a wait that cannot take it; a process that never ran ends without running.
     // True when it has ended (or was unknown), false when it did not end within timeoutMs.
-    static bool KillProcess(int32_t pid, uint32_t timeoutMs);
-    static bool KillProcess(int32_t pid);
+    [[nodiscard]] static bool KillProcess(int32_t pid, uint32_t timeoutMs);
+    [[nodiscard]] static bool KillProcess(int32_t pid);
     // True as soon as the owner state is 2; polls every 4 ms. On time-out panics when asked to.
-    static bool WaitForExecuting(RunnableBase* owner, uint32_t timeoutMs, bool panicOnTimeout);
+    [[nodiscard]] static bool WaitForExecuting(RunnableBase* owner, uint32_t timeoutMs, bool panicOnTimeout);
 
     // The caller's pid; -1 for a thread that is not a registered process.
     static int32_t GetCurrentPid();
@@ -105,7 +105,7 @@ public:
     // at once, the object freed) is delivered to the caller with the found process as sender, now or when
     // a process of that name starts. A hunt signal whose class has no factory is freed and never
     // delivered (it could not be made again from its copy); the hunt answers as without one.
-    static bool Hunt(const char* name, int32_t userWord, int32_t* pid, SigBase* huntSignal);
+    [[nodiscard]] static bool Hunt(const char* name, int32_t userWord, int32_t* pid, SigBase* huntSignal);
     // Receives from the queue of pid on its behalf.
     static SigBase* ReceiveAs(int32_t pid, const int* filter, int32_t timeoutMs);
     // Sends on behalf of pid.
@@ -162,10 +162,10 @@ public:
     // SendSynchronousSignalBySignal: the same for a process's own synchronous send. The signal goes out
     // by its own Send (signal classes keep their sending rules), and fast signals routed through
     // fastHandler never end the wait: SYNC_RETURNED or SYNC_TIMEOUT.
-    static int SendSynchronousSignal(SigBase*& signal, int32_t destination, RunnableObject* fastHandler,
-                                     int32_t timeoutMs);
-    static int SendSynchronousSignalBySignal(SigBase*& signal, int32_t destination, RunnableObject* fastHandler,
-                                             int32_t timeoutMs);
+    [[nodiscard]] static int SendSynchronousSignal(SigBase*& signal, int32_t destination, RunnableObject* fastHandler,
+                                                   int32_t timeoutMs);
+    [[nodiscard]] static int SendSynchronousSignalBySignal(SigBase*& signal, int32_t destination,
+                                                           RunnableObject* fastHandler, int32_t timeoutMs);
     // Wraps the signal in a SigFast and sends that, so that it overtakes ordinary signals.
     static void SendFast(SigBase* signal, int32_t destination);
     // Posts a plain buffer (made by NewPlainElement) to destination; the queue takes it over.

@@ -149,9 +149,10 @@ void TelnetServerProcess::closeConnection()
         return;
     // Wakes the processes blocked on the socket; the kills end them, and only then is it closed.
     socketShutdown(connection.socket);
-    OSUtil::KillProcess(connection.inputPid, OSUtil::WAIT_INFINITE);
+    // Other processes, no time limit: the kills are never false.
+    (void)OSUtil::KillProcess(connection.inputPid, OSUtil::WAIT_INFINITE);
     delete connection.input;
-    OSUtil::KillProcess(connection.outputPid, OSUtil::WAIT_INFINITE);
+    (void)OSUtil::KillProcess(connection.outputPid, OSUtil::WAIT_INFINITE);
     delete connection.output;
     socketClose(connection.socket);
     connection = Connection();

@@ -117,7 +117,7 @@ void stopProcess(TraceOSProcess*& process)
     if (process == nullptr)
         return;
     process->running.store(false);
-    OSUtil::KillProcess(process->pid, OSUtil::WAIT_INFINITE);
+    (void)OSUtil::KillProcess(process->pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     delete process;
     process = nullptr;
 }

@@ -194,7 +194,8 @@ TEST(ProcessTest, KillEndsAProcessInEveryWait)
          }},
         {"synchronous send", [] {
              SigBase* signal = new ProbeSig(5);
-             OSUtil::SendSynchronousSignal(signal, OSUtil::MAIN_THREAD_PID, nullptr, -1);
+             // Never comes back: the kill ends the process in this wait.
+             (void)OSUtil::SendSynchronousSignal(signal, OSUtil::MAIN_THREAD_PID, nullptr, -1);
          }},
     };
     for (const Case& each : cases)
@@ -451,7 +452,8 @@ TEST(ProcessTest, AnEndHandlerThatWaitsForeverForASignalIsEnded)
         void onThreadEnd() override
         {
             SigBase* signal = new ProbeSig(1);
-            OSUtil::SendSynchronousSignal(signal, OSUtil::MAIN_THREAD_PID, nullptr, -1);
+            // Never comes back: the kill ends the process in this wait.
+            (void)OSUtil::SendSynchronousSignal(signal, OSUtil::MAIN_THREAD_PID, nullptr, -1);
             cameBack = true;
         }
         std::atomic<bool> cameBack{false};

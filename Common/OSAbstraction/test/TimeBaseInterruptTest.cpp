@@ -24,7 +24,7 @@ protected:
     BlockedTargetTest() { OSUtil::SetFastSem(0, target.pid); }
     ~BlockedTargetTest() override
     {
-        OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE);
+        EXPECT_TRUE(OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE));
     }
 
     RecordingProcess targetOwner;

@@ -24,7 +24,7 @@ public:
     void destroyMain(CoreBase*, DeInitSignal*) override
     {
         if (mainProcess != nullptr)
-            OSUtil::KillProcess(mainProcess->GetPid(), OSUtil::WAIT_INFINITE);
+            (void)OSUtil::KillProcess(mainProcess->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
         delete mainProcess;
         mainProcess = nullptr;
     }

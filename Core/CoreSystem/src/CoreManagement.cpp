@@ -126,7 +126,7 @@ void CoreManagement::Stop()
         while (!stopRequested && processExists(GetPid()))
             OSUtil::Delay(STOP_POLL_MS);
         stopRequested = false;
-        OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
         started = false;
         ended = true;
     }
@@ -174,7 +174,7 @@ void CoreManagement::StartRegistry()
 void CoreManagement::StopRegistry()
 {
     if (registryPid > 0)
-        OSUtil::KillProcess(registryPid, OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(registryPid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     registryPid = -1;
     registryProcess.reset();
     if (registryBlock != -1)

@@ -34,7 +34,7 @@ PelkoStaticMain::PelkoStaticMain()
 PelkoStaticMain::~PelkoStaticMain()
 {
     if (objectDefinitionFactory != nullptr)
-        OSUtil::KillProcess(objectDefinitionFactory->GetPid(), OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(objectDefinitionFactory->GetPid(), OSUtil::WAIT_INFINITE);  // never false: no limit
     delete objectDefinitionFactory;
     if (diagnosis != nullptr)
         diagnosis->destroy();

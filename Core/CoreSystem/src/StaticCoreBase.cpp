@@ -226,8 +226,9 @@ void StaticCoreBase::deinit(DeInitSignal* deinitSignal)
     switch (deinitSignal->getPhase())
     {
     case 3:
-        OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE);
-        OSUtil::KillProcess(timerServer->getPid(), OSUtil::WAIT_INFINITE);
+        // Other processes, no time limit: the kills are never false.
+        (void)OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(timerServer->getPid(), OSUtil::WAIT_INFINITE);
         break;
     case 4:
         usbDeviceManager.reset();

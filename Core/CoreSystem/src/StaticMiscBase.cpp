@@ -50,7 +50,7 @@ std::deque<std::string> ReadAssertionList(size_t keep)
         if (lines.size() > keep)
             lines.pop_front();
     }
-    FileSystem::fclose(list);
+    (void)FileSystem::fclose(list);  // read only: a failed close loses nothing
     return lines;
 }
 
@@ -133,7 +133,7 @@ void StaticMiscBase::DefaultInitHandler(InitSignal* signal)
             {
                 std::fprintf(reasons, "%lu:%s\n", static_cast<unsigned long>(static_cast<uint32_t>(OSUtil::GetTime())),
                              PanicBuffer::GetWatchdogReason());
-                FileSystem::fclose(reasons);
+                (void)FileSystem::fclose(reasons);  // as a failed open, a lost line is not reported
             }
         }
         break;

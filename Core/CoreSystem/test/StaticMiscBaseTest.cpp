@@ -26,7 +26,9 @@ protected:
     {
         // Ended before it goes, as its core ends it.
         if (misc)
-            OSUtil::KillProcess(misc->GetPid(), OSUtil::WAIT_INFINITE);
+        {
+            EXPECT_TRUE(OSUtil::KillProcess(misc->GetPid(), OSUtil::WAIT_INFINITE));
+        }
         misc.reset();
         if (initSignal != nullptr)
             initSignal->free();
@@ -181,7 +183,7 @@ TEST(AliveProcess, LowBlinksEveryPeriodHighOnEveryFifthRound)
     RunInBlock(block, [&] { low = std::make_unique<AliveProcess>("AliveLow", AliveProcess::LOW_PRIORITY, lowPeriodMs); });
     low->Start();
     ASSERT_TRUE(WaitUntil([] { return IndicatorRecorder::PostsOf(3).size() >= 3; }));
-    OSUtil::KillProcess(low->GetPid(), OSUtil::WAIT_INFINITE);
+    ASSERT_TRUE(OSUtil::KillProcess(low->GetPid(), OSUtil::WAIT_INFINITE));
     low.reset();
     const std::vector<int32_t> posts = IndicatorRecorder::PostsOf(3);
     EXPECT_EQ((std::vector<int32_t>{1, 0, 1}), std::vector<int32_t>(posts.begin(), posts.begin() + 3));
@@ -197,7 +199,7 @@ TEST(AliveProcess, LowBlinksEveryPeriodHighOnEveryFifthRound)
     EXPECT_EQ(0, rounds % AliveProcess::HIGH_ROUNDS);
     EXPECT_EQ(before + 5, rounds);
     EXPECT_TRUE(high->IsLit());
-    OSUtil::KillProcess(high->GetPid(), OSUtil::WAIT_INFINITE);
+    ASSERT_TRUE(OSUtil::KillProcess(high->GetPid(), OSUtil::WAIT_INFINITE));
     high.reset();
     OSUtil::KillBlock(block);
 }
