@@ -37,16 +37,25 @@ public:
     // Longest process name kept (a terminating zero follows).
     static constexpr size_t MAX_NAME_LENGTH = 99;
 
-    // Process kinds.
-    static constexpr int KIND_OBJECT = 2;
-    static constexpr int KIND_INTERRUPT = 3;
-    static constexpr int KIND_PERIODIC_INTERRUPT = 4;
+    // Process kinds. UNKNOWN answers an unknown pid and marks an external process; BACKGROUND is a
+    // kind the OS statistics show, of which this host makes none.
+    enum class ProcessKind : int
+    {
+        UNKNOWN = 0,
+        OBJECT = 2,
+        INTERRUPT = 3,
+        PERIODIC_INTERRUPT = 4,
+        BACKGROUND = 6,
+    };
 
-    // Call modes of an interrupt process's entry function.
-    static constexpr int CALL_PERIOD = 0;
-    static constexpr int CALL_SIGNAL = 1;
-    static constexpr int CALL_FAST_SEM = 2;
-    static constexpr int CALL_NONE = 3;
+    // Call modes of an interrupt process's entry function: why it is called.
+    enum class CallMode : int
+    {
+        PERIOD = 0,    // the period has elapsed
+        SIGNAL = 1,    // a signal is waiting
+        FAST_SEM = 2,  // one fast-semaphore count was taken
+        NONE = 3,      // between calls
+    };
 
     // Owner states (RunnableBase::state).
     static constexpr int STATE_NO_PROCESS = 0;
@@ -92,13 +101,13 @@ public:
     static int32_t GetBlockOfPid(int32_t pid);
     // The name of pid (-1: the caller); "NoProcessName" when unknown.
     static std::string GetProcessName(int32_t pid);
-    // The kind of pid (2, 3 or 4); 0 when unknown.
-    static int GetProcessKind(int32_t pid);
+    // The kind of pid; UNKNOWN when unknown.
+    static ProcessKind GetProcessKind(int32_t pid);
     // 0 for every pid: the host keeps no priority in the record (the priority only selects the host
     // thread's priority at creation).
     static int GetProcessPriority(int32_t pid);
-    // The call mode of the caller; CALL_NONE when the caller has no record.
-    static int GetCurrentCallMode();
+    // The call mode of the caller; CallMode::NONE when the caller has no record.
+    static CallMode GetCurrentCallMode();
     // Makes the calling thread act as process pid (when known); answers the previous pid.
     static int32_t SwitchCurrentProcess(int32_t pid);
     // Finds a live process by name: the first one in the caller's block, else any. A hunt signal (copied

@@ -20,7 +20,6 @@
 namespace
 {
 constexpr int LISTEN_BACKLOG = 5;
-constexpr int LISTENING_INDICATOR = 8;
 constexpr size_t PROMPT_BUFFER_SIZE = 80;
 constexpr char PROMPT[] = "Kernora Test Application\n\r>";
 constexpr uint16_t FIRST_UNPRIVILEGED_PORT = 1024;
@@ -50,7 +49,7 @@ void TelnetServerProcess::onThreadStart()
         return;
     }
     listenPort = static_cast<uint16_t>(socketGetLocalPort(listenSocket));
-    HostPostIndicator(LISTENING_INDICATOR, true);
+    HostPostIndicator(HostIndicator::LAN_CONNECTION, 1);
     OSUtil::SetTimeBase(static_cast<int32_t>(acceptPollMs));
     timer = OSUtil::SetTimer(acceptPollMs, 0, -1, nullptr);
 }

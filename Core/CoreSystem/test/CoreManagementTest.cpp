@@ -40,9 +40,9 @@ bool ProcessRuns(const char* name)
 }
 
 std::atomic<int32_t> startedIndicatorValue{-1};
-void recordIndicator(int indicator, int32_t value)
+void recordIndicator(HostIndicator indicator, int32_t value)
 {
-    if (indicator == CoreManagement::STARTED_INDICATOR)
+    if (indicator == HostIndicator::STARTED)
         startedIndicatorValue = value;
 }
 
@@ -397,15 +397,15 @@ TEST_F(CoreManagementTest, RemoteInterfaceClientsAddAndRemoveTheirCore)
 {
     SetCommandLine("/TYPE P5162K");
     HostCoreManagement coreManagement;
-    coreManagement.ClientInfo(1, "P5112K", "DE12312345");  // before Start: nothing
+    coreManagement.ClientInfo(DQNClientInfoKind::DEVICE_CAME, "P5112K", "DE12312345");  // before Start: nothing
     coreManagement.Start();
-    coreManagement.ClientInfo(1, "P5107K", "DE12312345");  // type not hostable here
-    coreManagement.ClientInfo(2, "P5112K", "DE12312399");  // no such core
-    coreManagement.ClientInfo(1, "P5112K", "DE12312345");
+    coreManagement.ClientInfo(DQNClientInfoKind::DEVICE_CAME, "P5107K", "DE12312345");  // type not hostable here
+    coreManagement.ClientInfo(DQNClientInfoKind::DEVICE_WENT, "P5112K", "DE12312399");  // no such core
+    coreManagement.ClientInfo(DQNClientInfoKind::DEVICE_CAME, "P5112K", "DE12312345");
     AskHosting(coreManagement, "P5112K", "");
     EXPECT_EQ(1, coreManagement.getHostedCoreCount());
     EXPECT_EQ(2, coreManagement.getFreeHostingSlots());
-    coreManagement.ClientInfo(2, "P5112K", "DE12312345");
+    coreManagement.ClientInfo(DQNClientInfoKind::DEVICE_WENT, "P5112K", "DE12312345");
     AskHosting(coreManagement, "P5112K", "");
     EXPECT_EQ(0, coreManagement.getHostedCoreCount());
     EXPECT_EQ(3, coreManagement.getFreeHostingSlots());
@@ -582,7 +582,8 @@ TEST_F(CoreManagementTest, AServiceLeftOutIsSkippedWithAForcedLineAndTheOthersSt
         // The lines of the services under test, in any order (the cores run on threads of their own).
         std::vector<std::string> skipped;
         for (const std::string& line : forced.Get())
-            for (const char* step : {"object definition factory", "object definitions", "fan handler", "PelkoSamplerMain"})
+            for (const char* step :
+                 {"object definition factory", "object definitions", "fan handler", "PelkoSamplerMain"})
                 if (line == "ModuleServices: " + std::string(step) + " not available, skipped")
                     skipped.push_back(step);
         std::sort(skipped.begin(), skipped.end());
