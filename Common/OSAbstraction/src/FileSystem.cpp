@@ -141,14 +141,16 @@ void FileSystem::Init(bool enablePerCore)
         std::lock_guard<std::mutex> guard(state.lock);
         ++state.initCount;
     }
-    if (sFileSystemRoot.empty())
-        sFileSystemRoot = ProgramFolder();
-    std::replace(sFileSystemRoot.begin(), sFileSystemRoot.end(), '\\', '/');
+    std::string root = GetFileSystemRoot();
+    if (root.empty())
+        root = ProgramFolder();
+    std::replace(root.begin(), root.end(), '\\', '/');
+    SetFileSystemRoot(root.c_str());
     {
         std::lock_guard<std::mutex> guard(state.lock);
-        if (sFileSystemRoot == state.lastRoot)
+        if (root == state.lastRoot)
             return;
-        state.lastRoot = sFileSystemRoot;
+        state.lastRoot = root;
     }
     PrepareDriveFolders();
 }
