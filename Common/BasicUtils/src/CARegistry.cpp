@@ -9,6 +9,7 @@
 #include "OSUtil.h"
 #include "RegistryLockGuard.h"
 #include "Trace.h"
+#include "TraceForced.h"
 
 namespace
 {
@@ -81,11 +82,39 @@ void CARegistry::Init()
     FileSystem::fClose(search);
 }
 
+namespace
+{
+// Why a group file that is there cannot be used; empty when it can, or when there is none (a group
+// without stored values has no file).
+std::string unreadableReason(const std::string& path, CADataFile& file)
+{
+    if (!FileSystem::exists(FileSystem::FLASH, path))
+        return std::string();
+    if (FileSystem::isDirectory(FileSystem::FLASH, path))
+        return "it is a folder";
+    if ((file.getErrorFlags() & CADataFile::ERROR_DECIPHER) != 0)
+        return "it cannot be deciphered";
+    if ((file.getErrorFlags() & CADataFile::ERROR_VERSION) != 0)
+        return "it is not a data file of version 1.1";
+    if (!file.isValid())
+        return "it cannot be opened";
+    DataFileHeader header;
+    if (!file.readHeader(header))
+        return "it has no data-file header (empty or cut)";
+    return std::string();
+}
+}  // namespace
+
 void CARegistry::LoadCoreFiles(const std::string& coreFolder)
 {
     for (auto& [group, entries] : groups)
     {
-        CADataFile file(FileSystem::FLASH, CoreFileName(group, coreFolder), CADataFile::MODE_READ);
+        const std::string path = CoreFileName(group, coreFolder);
+        CADataFile file(FileSystem::FLASH, path, CADataFile::MODE_READ);
+        const std::string reason = unreadableReason(path, file);
+        if (!reason.empty())
+            TRACE_FORCE_STREAM("CARegistry: " << path << " is not read, " << reason << "; group " << group
+                                              << " keeps its defaults");
         for (CARegEntry* entry : entries)
             entry->LoadFromFile(file, coreFolder);
     }

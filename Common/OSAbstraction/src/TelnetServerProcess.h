@@ -2,21 +2,29 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "RunnableObject.h"
 
 class IntervalTimer;
+class TelnetBacklog;
 class TelnetInputProcess;
 class TelnetOutputProcess;
 
 // The process of the telnet server: listens, polls for a client every 500 ms, runs one connection at a
 // time (an input process that reads the client, an output process that writes to it) and passes every
 // block the input process receives to the output process. The connection's socket belongs to this
-// process: it closes it once both connection processes have ended.
+// process: it closes it once both connection processes have ended. A client that half-closes its
+// connection still gets the echo of what it sent: the connection ends once its backlog has drained (or
+// after DRAIN_WAIT_MS).
 class TelnetServerProcess : public RunnableObject
 {
 public:
+    // Longest wait for the echo of a half-closed connection to be sent.
+    static constexpr uint32_t DRAIN_WAIT_MS = 2000;
+
     explicit TelnetServerProcess(uint16_t port);
+    ~TelnetServerProcess() override;
 
     // Opens the listening socket and starts the accept poll.
     void onThreadStart() override;
@@ -37,6 +45,7 @@ private:
         TelnetOutputProcess* output = nullptr;
         int32_t inputPid = 0;
         int32_t outputPid = 0;
+        std::unique_ptr<TelnetBacklog> backlog;
     };
 
     // Opens the listening socket; false (traced) when it cannot be made or bound.
@@ -46,6 +55,8 @@ private:
     void openConnection(int32_t socket);
     // Ends both connection processes, then closes the socket; the connection is idle again.
     void closeConnection();
+    // Waits (at most DRAIN_WAIT_MS) until the output process has sent everything queued for the client.
+    void drainConnection();
     bool isActive(uint8_t index) const { return index == 0 && connection.active; }
 
     const uint16_t port;

@@ -349,8 +349,11 @@ bool callFunction(const StringTokenizer&, const std::string& command)
     const std::string name = words.At(1);
     TraceFunction* chosen = nullptr;
     unsigned number = 0;
+    // An empty name would match the start of every number and usage text: it names no function.
     for (TraceFunction* function : TraceRegistry::instance().getFunctions())
     {
+        if (name.empty())
+            break;
         const std::string numberText = std::to_string(number++);
         if (numberText.compare(0, name.size(), name) == 0 && numberText.size() >= name.size())
         {
