@@ -11,7 +11,7 @@ class TelnetBacklog;
 class TelnetInputProcess;
 class TelnetOutputProcess;
 
-// The process of the telnet server: listens, polls for a client every 500 ms, runs one connection at a
+// The process of the telnet server: listens, polls for a client every period, runs one connection at a
 // time (an input process that reads the client, an output process that writes to it) and passes every
 // block the input process receives to the output process. The connection's socket belongs to this
 // process: it closes it once both connection processes have ended. A client that half-closes its
@@ -23,7 +23,8 @@ public:
     // Longest wait for the echo of a half-closed connection to be sent.
     static constexpr uint32_t DRAIN_WAIT_MS = 2000;
 
-    explicit TelnetServerProcess(uint16_t port);
+    // pollMs: the period of the accept poll.
+    TelnetServerProcess(uint16_t port, uint32_t pollMs);
     ~TelnetServerProcess() override;
 
     // Opens the listening socket and starts the accept poll.
@@ -60,6 +61,7 @@ private:
     bool isActive(uint8_t index) const { return index == 0 && connection.active; }
 
     const uint16_t port;
+    const uint32_t acceptPollMs;
     std::atomic<uint16_t> listenPort;
     IntervalTimer* timer;
     int32_t listenSocket;
