@@ -1,15 +1,13 @@
 #include "ChildProcess.h"
 #include "HostCommandLine.h"
 #include "InstanceLock.h"
+#include "TelnetPeer.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <filesystem>
 #include <sys/wait.h>
@@ -106,28 +104,12 @@ TEST(PelkoHostConsoleTest, StaticCoreAnswersTheShellAndTheTelnetServerGreets)
     host.Type("parse");
     EXPECT_TRUE(host.WaitForErrorText("parse - no Parser in block")) << host.ErrorOutput();
 
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(client, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(23);
-    address.sin_addr.s_addr = inet_addr("127.0.0.20");
-    const bool connected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    std::string greeting;
-    if (connected)
-    {
-        timeval timeout{5, 0};
-        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        char buffer[64];
-        ssize_t received = 0;
-        while (greeting.size() < 27 && (received = ::recv(client, buffer, sizeof buffer, 0)) > 0)
-            greeting.append(buffer, static_cast<size_t>(received));
-    }
-    ::close(client);
+    TelnetPeer peer("127.0.0.20");
+    const std::string greeting = peer.ReceiveGreeting();
 
     host.Signal(SIGTERM);
     host.WaitForEnd();
-    if (!connected)
+    if (!peer.Connected())
         GTEST_SKIP() << "port 23 is not served here (no root or CAP_NET_BIND_SERVICE, or taken)";
-    EXPECT_EQ(std::string("Kernora Test Application\n\r>", 27), greeting);
+    EXPECT_EQ(TelnetPeer::GREETING, greeting);
 }
