@@ -84,12 +84,9 @@ void CARegistry::Init()
 
 namespace
 {
-// Why a group file that is there cannot be used; empty when it can, or when there is none (a group
-// without stored values has no file).
-std::string unreadableReason(const std::string& path, CADataFile& file)
+// Why a group file that is there gave none of its values.
+std::string unreadableReason(const std::string& path, const CADataFile& file)
 {
-    if (!FileSystem::exists(FileSystem::FLASH, path))
-        return std::string();
     if (FileSystem::isDirectory(FileSystem::FLASH, path))
         return "it is a folder";
     if ((file.getErrorFlags() & CADataFile::ERROR_DECIPHER) != 0)
@@ -98,10 +95,7 @@ std::string unreadableReason(const std::string& path, CADataFile& file)
         return "it is not a data file of version 1.1";
     if (!file.isValid())
         return "it cannot be opened";
-    DataFileHeader header;
-    if (!file.readHeader(header))
-        return "it has no data-file header (empty or cut)";
-    return std::string();
+    return "no value can be read from it (empty, cut or no data file)";
 }
 }  // namespace
 
@@ -111,12 +105,13 @@ void CARegistry::LoadCoreFiles(const std::string& coreFolder)
     {
         const std::string path = CoreFileName(group, coreFolder);
         CADataFile file(FileSystem::FLASH, path, CADataFile::MODE_READ);
-        const std::string reason = unreadableReason(path, file);
-        if (!reason.empty())
-            TRACE_FORCE_STREAM("CARegistry: " << path << " is not read, " << reason << "; group " << group
-                                              << " keeps its defaults");
+        bool anyRead = false;
         for (CARegEntry* entry : entries)
-            entry->LoadFromFile(file, coreFolder);
+            anyRead = entry->LoadFromFile(file, coreFolder) || anyRead;
+        // A group without stored values has no file: one that is there but gives nothing is named.
+        if (!anyRead && FileSystem::exists(FileSystem::FLASH, path))
+            TRACE_FORCE_STREAM("CARegistry: " << path << " is not read, " << unreadableReason(path, file)
+                                              << "; group " << group << " keeps its defaults");
     }
 }
 

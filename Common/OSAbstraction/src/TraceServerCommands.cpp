@@ -350,20 +350,17 @@ bool callFunction(const StringTokenizer&, const std::string& command)
     TraceFunction* chosen = nullptr;
     unsigned number = 0;
     // An empty name would match the start of every number and usage text: it names no function.
-    for (TraceFunction* function : TraceRegistry::instance().getFunctions())
+    if (!name.empty())
     {
-        if (name.empty())
-            break;
-        const std::string numberText = std::to_string(number++);
-        if (numberText.compare(0, name.size(), name) == 0 && numberText.size() >= name.size())
+        for (TraceFunction* function : TraceRegistry::instance().getFunctions())
         {
-            chosen = function;
-            break;
-        }
-        if (strncasecmp(function->getUsage(), name.c_str(), name.size()) == 0)
-        {
-            chosen = function;
-            break;
+            const std::string numberText = std::to_string(number++);
+            if ((numberText.compare(0, name.size(), name) == 0 && numberText.size() >= name.size()) ||
+                strncasecmp(function->getUsage(), name.c_str(), name.size()) == 0)
+            {
+                chosen = function;
+                break;
+            }
         }
     }
     if (chosen == nullptr)
