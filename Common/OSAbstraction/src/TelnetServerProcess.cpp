@@ -70,8 +70,8 @@ bool TelnetServerProcess::openListenSocket()
     TRACE_FORCE_STREAM("TelnetServer: not listening on " << ipAddressToString(addressText, address) << ":" << port
                        << ", socket error " << error << " (" << socketErrorText(error) << ")"
                        << (port < FIRST_UNPRIVILEGED_PORT && error == 13
-                               ? "; ports below 1024 need root, the capability cap_net_bind_service on the "
-                                 "program (setcap cap_net_bind_service=ep PelkoHost) or a lower sysctl "
+                               ? "; ports below 1024 need the capability cap_net_bind_service (setcap "
+                                 "cap_net_bind_service=ep PelkoHost) or a lower sysctl "
                                  "net.ipv4.ip_unprivileged_port_start; the rest runs on"
                                : ""));
     return false;

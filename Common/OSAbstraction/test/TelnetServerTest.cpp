@@ -363,8 +363,8 @@ TEST_F(TelnetServerTest, BusyPortLeavesTheServerIdleWithATrace)
         TraceServerFixture trace;
         TraceTestBlock block("TelnetBusyPort");
         block.Run([&] { server = std::make_unique<TelnetServer>(busyPort); });
-        const std::string expected =
-            "TelnetServer: not listening on 127.0.0.1:" + std::to_string(busyPort) + ", socket error 48";
+        const std::string expected = "TelnetServer: not listening on 127.0.0.1:" + std::to_string(busyPort) +
+                                     ", socket error 48 (Address already in use)";
         EXPECT_TRUE(WaitUntil([&] {
             for (const std::string& line : block.Lines())
                 if (line.find(expected) != std::string::npos)

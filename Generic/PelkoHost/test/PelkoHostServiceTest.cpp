@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // The program as a service manager or a script runs it: input closed or never written, stopped by a
@@ -103,6 +104,38 @@ TEST(PelkoHostServiceTest, WithItsInputClosedItServesUntilAStopSignalEndsItWithC
         host.Signal(c.signal);
         EXPECT_EQ(0, ExitCode(host)) << c.signal;
     }
+}
+
+// Without the right to bind port 23 one line says why and names the remedies, and the rest runs on.
+TEST(PelkoHostServiceTest, WithoutTheRightToBindPort23OneLineSaysSoAndTheRestRunsOn)
+{
+    // Root binds low ports through the capability; a child without it in its bounding set cannot.
+    const char* const WITHOUT_CAPABILITY = "/usr/bin/setpriv";
+    std::vector<std::string> arguments{"--bounding-set=-net_bind_service", PELKO_HOST_PROGRAM};
+    std::string program = WITHOUT_CAPABILITY;
+    if (geteuid() != 0)
+    {
+        program = PELKO_HOST_PROGRAM;
+        arguments.clear();
+    }
+    else if (access(WITHOUT_CAPABILITY, X_OK) != 0)
+    {
+        GTEST_SKIP() << "running as root without " << WITHOUT_CAPABILITY;
+    }
+    TestFolder root("PelkoHostService");
+    for (const std::string& argument : Arguments(root, {"/IPADDR", "127.0.0.25"}))
+        arguments.push_back(argument);
+    ChildProcess host(program, arguments);
+    ASSERT_TRUE(host.WaitForOutputLine(READY_LINE)) << host.Output() << host.ErrorOutput();
+    EXPECT_TRUE(host.WaitForErrorText(
+        "TelnetServer: not listening on 127.0.0.25:23, socket error 13 (Permission denied); ports below 1024 "
+        "need the capability cap_net_bind_service (setcap cap_net_bind_service=ep PelkoHost) or a lower sysctl "
+        "net.ipv4.ip_unprivileged_port_start; the rest runs on"))
+        << host.ErrorOutput();
+    host.Type("idn");
+    EXPECT_TRUE(host.WaitForErrorText("CoreSystem IDN")) << host.ErrorOutput();
+    host.Signal(SIGTERM);
+    EXPECT_EQ(0, ExitCode(host));
 }
 
 // A stop signal while a shell command runs without end still ends the program.
