@@ -14,5 +14,7 @@ cmake --build "$root/build/asan" -j "$jobs"
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DPELKO_TSAN=ON -DPELKO_BENCH=OFF
-cmake --build "$root/build/tsan" -j "$jobs" --target OSAbstractionTest
-(cd "$root/build/tsan" && ctest --output-on-failure -j "$jobs" -L '^OSAbstraction$')
+# The OS-model libraries of Common/OSAbstraction, each with its own test program and label.
+parts=(OSModel Text Trace OSTrace Files Timers Version Sockets)
+cmake --build "$root/build/tsan" -j "$jobs" --target "${parts[@]/%/Test}"
+(cd "$root/build/tsan" && ctest --output-on-failure -j "$jobs" -L "^($(IFS='|'; echo "${parts[*]}"))\$")
