@@ -48,7 +48,7 @@ int RunConsole(const HostCommandLine& commandLine, HostServices& services)
     ConsoleHost console(std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) == 1);
     QueuedShellServices consoleServices(services);
     HostDialog dialog(commandLine, console, consoleServices);
-    HostIndicatorRelay::Install([&console, &dialog](int indicator, int32_t value)
+    HostIndicatorRelay::Install([&console, &dialog](HostIndicator indicator, int32_t value)
                                 { console.Post([&dialog, indicator, value] { dialog.OnIndicator(indicator, value); }); });
     runningConsole = &console;
     if (stopRequested)

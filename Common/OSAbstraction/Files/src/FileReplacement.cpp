@@ -37,7 +37,7 @@ void FileReplacement::Discard()
 {
     if (file == nullptr)
         return;
-    FileSystem::fclose(file);
+    (void)FileSystem::fclose(file);  // the abandoned temporary file is removed just below
     file = nullptr;
     const std::string temporary = path + SUFFIX;
     paths == PER_CORE ? FileSystem::remove(drive, temporary) : FileSystem::removeShared(drive, temporary);

@@ -35,7 +35,7 @@ bool scanFile(const std::function<bool(const char* name, uint32_t value)>& item)
         if (read == 2 && !item(name, static_cast<uint32_t>(value)))
             break;
     }
-    FileSystem::fclose(file);
+    (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
     return true;
 }
 

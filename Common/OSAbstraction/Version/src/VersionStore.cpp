@@ -146,7 +146,7 @@ void VersionStore::load()
         copyField(entry.value, MAX_VALUE_LENGTH + 1, value);
         entry.valid = VALID_MARK;
     }
-    FileSystem::fclose(file);
+    (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
 }
 
 void VersionStore::write() const
