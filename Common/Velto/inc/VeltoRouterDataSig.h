@@ -1,8 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-
+#include "TransferBuffer.h"
 #include "VeltoSig.h"
 
 // A transfer of application data: the payload in an owned buffer of length bytes, read and written
@@ -28,9 +27,8 @@ public:
     // Takes ownership of a buffer of at least length bytes; the position stays.
     void SetBuffer(uint8_t* bytes);
     // The buffer (none before the first inbound piece); the signal keeps it.
-    uint8_t* GetBuffer() const { return buffer.get(); }
+    uint8_t* GetBuffer() const { return buffer.Get(); }
 
 private:
-    std::unique_ptr<uint8_t[]> buffer;
-    uint16_t position;
+    TransferBuffer buffer;
 };
