@@ -1,7 +1,10 @@
 #include "Clock.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 namespace
 {
@@ -17,6 +20,33 @@ uint64_t Clock::MonotonicCounter()
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<uint64_t>(now.tv_sec) * COUNTER_FREQUENCY + static_cast<uint64_t>(now.tv_nsec);
+}
+
+uint64_t Clock::DeadlineAfterMs(uint32_t ms)
+{
+    return MonotonicCounter() + static_cast<uint64_t>(ms) * (COUNTER_FREQUENCY / 1000);
+}
+
+uint32_t Clock::MsUntil(uint64_t deadline)
+{
+    const uint64_t now = MonotonicCounter();
+    if (now >= deadline)
+        return 0;
+    const uint64_t perMs = COUNTER_FREQUENCY / 1000;
+    const uint64_t left = (deadline - now + perMs - 1) / perMs;
+    return left > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(left);
+}
+
+bool Clock::Sleep(uint32_t ms, std::stop_token stop)
+{
+    // A condition that nothing but the stop token wakes; the loop covers spurious wake-ups.
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock<std::mutex> lock(mutex);
+    const uint64_t deadline = DeadlineAfterMs(ms);
+    for (uint32_t left = ms; left > 0 && !stop.stop_requested(); left = MsUntil(deadline))
+        never.wait_for(lock, stop, std::chrono::milliseconds(left), [] { return false; });
+    return stop.stop_requested();
 }
 
 int64_t Clock::RealtimeSeconds()

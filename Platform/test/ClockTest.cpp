@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 TEST(ClockTest, MonotonicCounterNeverGoesBack)
 {
@@ -15,6 +17,34 @@ TEST(ClockTest, MonotonicCounterNeverGoesBack)
         ASSERT_GE(now, previous);
         previous = now;
     }
+}
+
+TEST(ClockTest, DeadlinesCountDownInWholeMilliseconds)
+{
+    const uint64_t perMs = Clock::COUNTER_FREQUENCY / 1000;
+    const uint64_t deadline = Clock::DeadlineAfterMs(1000);
+    const uint32_t left = Clock::MsUntil(deadline);
+    EXPECT_LE(left, 1000u);
+    EXPECT_GE(left, 900u);
+    EXPECT_EQ(0u, Clock::MsUntil(Clock::MonotonicCounter() - perMs));
+    EXPECT_EQ(0u, Clock::MsUntil(0));
+    // A part of a millisecond still to go counts as one.
+    EXPECT_GE(Clock::MsUntil(Clock::MonotonicCounter() + perMs / 2), 1u);
+}
+
+TEST(ClockTest, SleepLastsItsTimeUnlessStopped)
+{
+    const uint64_t start = Clock::MonotonicCounter();
+    EXPECT_FALSE(Clock::Sleep(20));
+    EXPECT_GE(Clock::MonotonicCounter() - start, 20 * Clock::COUNTER_FREQUENCY / 1000);
+    EXPECT_FALSE(Clock::Sleep(0));
+
+    std::stop_source stop;
+    std::thread stopper([&] { stop.request_stop(); });
+    // Stopped long before the hour is over; a source stopped before the sleep ends it at once.
+    EXPECT_TRUE(Clock::Sleep(3600000, stop.get_token()));
+    stopper.join();
+    EXPECT_TRUE(Clock::Sleep(3600000, stop.get_token()));
 }
 
 TEST(ClockTest, RealtimeSecondsFollowTheCalendar)

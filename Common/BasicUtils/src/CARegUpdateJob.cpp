@@ -6,6 +6,7 @@
 #include "CARegistry.h"
 #include "OSUtil.h"
 #include "RegistryLockGuard.h"
+#include "SignalHandle.h"
 #include "Trace.h"
 #include "TraceRegistry.h"
 
@@ -45,18 +46,13 @@ CARegUpdateJob::~CARegUpdateJob()
 {
     if (changes.empty())
         return;
-    auto* signal = new CARegUpdateSignal(changes, coreName);
+    SignalHandle<CARegUpdateSignal> signal(new CARegUpdateSignal(changes, coreName));
     signal->setConsumer(&CARegistry::Instance());
     const int32_t registryPid = CARegistry::GetProcessId();
     if (registryPid == -1)
-    {
-        delete signal;
         warnNotWritten(changes, coreName);
-    }
     else
-    {
-        OSUtil::Send(signal, registryPid);
-    }
+        OSUtil::Send(signal.release(), registryPid);
 }
 
 void CARegUpdateJob::Set(CARegEntry& entry, const CAVariant& value)

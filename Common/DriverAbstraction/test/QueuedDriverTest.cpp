@@ -4,6 +4,7 @@
 #include "QueuedDriverSignal.h"
 #include "SignalRegistry.h"
 #include "SignalType.h"
+#include "SignalHandle.h"
 #include "TagList.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,9 @@ int32_t PidOf(const char* name)
 }
 
 // The next answer of a queued call that reaches the calling process (at most 5 s).
-std::unique_ptr<QueuedDriverSignal> NextAnswer()
+SignalHandle<QueuedDriverSignal> NextAnswer()
 {
-    SigBase* signal = OSUtil::Receive(QUEUED_DRIVER_SIGNALS_ONLY, 5000);
-    return std::unique_ptr<QueuedDriverSignal>(signalCast<QueuedDriverSignal>(signal));
+    return ReceiveSignal<QueuedDriverSignal>(5000);
 }
 
 // A driver whose requests a test may hand in directly.
@@ -114,7 +114,7 @@ TEST_F(QueuedDriverTest, AQueuedCallAnswersZeroAndItsRequestComesBackWithTheResu
         uint32_t length = 4;
         EXPECT_EQ(0, driver.Write(2, 7, buffer, &length, false));
         EXPECT_EQ(0u, length);
-        std::unique_ptr<QueuedDriverSignal> answer = NextAnswer();
+        SignalHandle<QueuedDriverSignal> answer = NextAnswer();
         ASSERT_NE(nullptr, answer);
         EXPECT_EQ(DriverBase::OP_WRITE, answer->getOperation());
         EXPECT_EQ(1, answer->getResult());
@@ -146,7 +146,7 @@ TEST_F(QueuedDriverTest, ASynchronousTransferAnswersTheResultAndTheLengthTheProc
         // No buffer and no length: nothing to transfer, nothing to report.
         EXPECT_EQ(1, driver.Write(0, 0, nullptr, nullptr, true));
         EXPECT_EQ(0, driver.Write(0, 0, nullptr, nullptr, false));
-        std::unique_ptr<QueuedDriverSignal> answer = NextAnswer();
+        SignalHandle<QueuedDriverSignal> answer = NextAnswer();
         ASSERT_NE(nullptr, answer);
         EXPECT_EQ(0u, answer->getLength());
     });
@@ -162,7 +162,7 @@ TEST_F(QueuedDriverTest, ASynchronousCallWaitsForItsOwnAnswerAndLeavesEarlierAns
         uint8_t buffer[3] = {};
         EXPECT_EQ(1, driver.Write(5, 0, buffer, &length, true));
         EXPECT_EQ(3u, length);
-        std::unique_ptr<QueuedDriverSignal> answer = NextAnswer();
+        SignalHandle<QueuedDriverSignal> answer = NextAnswer();
         ASSERT_NE(nullptr, answer);
         EXPECT_EQ(DriverBase::OP_START, answer->getOperation());
         EXPECT_EQ(1, answer->getResult());
@@ -218,7 +218,7 @@ TEST_F(QueuedDriverTest, StopEndsTheUnitProcessAndTheNextUseMakesANewOne)
         EXPECT_EQ(0, driver.StopUnit(3, false));
         EXPECT_EQ(-1, driver.getUnitPid(3));
         EXPECT_EQ(0, PidOf("I2C3"));
-        if (std::unique_ptr<QueuedDriverSignal> answer = NextAnswer())
+        if (SignalHandle<QueuedDriverSignal> answer = NextAnswer())
         {
             EXPECT_EQ(DriverBase::OP_STOP, answer->getOperation());
         }
@@ -315,7 +315,7 @@ TEST_F(QueuedDriverTest, UnitsRunInParallelAndEachInCallOrder)
         std::vector<uint32_t> nextRound(4, 0);
         for (int count = 0; count < 80; ++count)
         {
-            std::unique_ptr<QueuedDriverSignal> answer = NextAnswer();
+            SignalHandle<QueuedDriverSignal> answer = NextAnswer();
             ASSERT_NE(nullptr, answer);
             const uint32_t unit = answer->getUnit();
             ASSERT_LT(unit, 4u);

@@ -13,6 +13,10 @@ class TelnetServer
 public:
     // The telnet port.
     static constexpr uint16_t TELNET_PORT = 23;
+    // The period in which a server looks for a new client: ACCEPT_POLL_MS unless a test sets a shorter
+    // one for the servers it makes from then on.
+    static constexpr uint32_t ACCEPT_POLL_MS = 500;
+    static void SetAcceptPoll(uint32_t milliseconds);
 
     // Creates and starts the server process, which listens on port (0: any free port) of the address that
     // the command line configures.

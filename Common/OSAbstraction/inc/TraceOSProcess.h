@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RunnableObject.h"
+#include "SignalHandle.h"
 
 #include <atomic>
 #include <cstdint>
@@ -16,6 +17,7 @@ public:
     static constexpr uint32_t STACK_SIZE = 2000;
 
     TraceOSProcess(uint32_t periodMs, PeriodFunction function);
+    ~TraceOSProcess() override;
 
     void onThreadStart() override;
     int dispatchSignal(SigBase* signal) override;
@@ -27,5 +29,5 @@ public:
 private:
     uint32_t periodMs;
     PeriodFunction function;
-    TraceOSPeriodicSig* parked;
+    SignalHandle<TraceOSPeriodicSig> parked;
 };

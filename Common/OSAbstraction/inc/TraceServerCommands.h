@@ -25,4 +25,9 @@ public:
 
     // Echoes the command, runs it and answers an unknown or failed command.
     static void Execute(const std::string& command);
+
+    // The pause of "restore" between clearing the configuration and loading the stored one:
+    // RESTORE_WAIT_MS unless a test sets a shorter one.
+    static constexpr uint32_t RESTORE_WAIT_MS = 1000;
+    static void SetRestoreWait(uint32_t milliseconds);
 };

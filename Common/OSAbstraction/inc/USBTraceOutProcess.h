@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RunnableObject.h"
+#include "SignalHandle.h"
 
 class SigTrace;
 
@@ -34,11 +35,7 @@ public:
     int32_t getPid() const { return ownPid; }
 
 private:
-    struct FreeSignal
-    {
-        void operator()(SigTrace* line) const;
-    };
-    using TraceLine = std::unique_ptr<SigTrace, FreeSignal>;
+    using TraceLine = SignalHandle<SigTrace>;
 
     // Counts the line's text and adds it to the batch.
     void take(TraceLine line);

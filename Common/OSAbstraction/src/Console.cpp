@@ -2,10 +2,10 @@
 
 #include "DebugWindowOutput.h"
 #include "SigTraceText.h"
+#include "SignalHandle.h"
 #include "Trace.h"
 
 #include <cstdarg>
-#include <memory>
 
 void consolePrintf(const char* format, ...)
 {
@@ -13,7 +13,7 @@ void consolePrintf(const char* format, ...)
         return;
     // The trace line's bounded formatting: at most the format's length + 999 characters, a longer text
     // is cut, never overflowing.
-    auto line = std::make_unique<SigTraceText>();
+    const SignalHandle<SigTraceText> line(new SigTraceText());
     va_list arguments;
     va_start(arguments, format);
     TraceVPrintf(line.get(), format, arguments);

@@ -1,5 +1,4 @@
-#include <chrono>
-
+#include "Clock.h"
 #include "OSUtil.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"
@@ -22,8 +21,7 @@ const int FAST_OR_SYNC_ACK[] = {2, static_cast<int>(SigFast::CLASS_ID), static_c
 // says. A wait that finds nothing while a kill is pending ends the caller.
 QueueElement* takeElement(ProcessRecord& record, const int* filter, int32_t timeoutMs)
 {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    const uint64_t deadline = Clock::DeadlineAfterMs(timeoutMs < 0 ? 0 : static_cast<uint32_t>(timeoutMs));
     ProcessWait::HaltWhileStopped();
     QueueElement* element = nullptr;
     if (timeoutMs == 0)
@@ -116,8 +114,7 @@ namespace
 int sendSynchronously(SigBase*& signal, int32_t destination, RunnableObject* fastHandler, int32_t timeoutMs,
                       bool bySignal)
 {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point start = Clock::now();
+    const uint64_t deadline = Clock::DeadlineAfterMs(timeoutMs < 0 ? 0 : static_cast<uint32_t>(timeoutMs));
     SigBase* sent = signal;
     sent->setFlags(sent->getFlags() | SigBase::FLAG_SYNCHRONOUS);
     sent->setSyncWaiter(OSUtil::GetCurrentPid());
@@ -158,10 +155,7 @@ int sendSynchronously(SigBase*& signal, int32_t destination, RunnableObject* fas
             SignalDelivery::Post(QueueElement::MakePointer(received), own, received->getSender());
         }
         if (timeoutMs > 0)
-        {
-            auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-            left = static_cast<int32_t>(timeoutMs - elapsed);
-        }
+            left = static_cast<int32_t>(Clock::MsUntil(deadline));
     }
     return OSUtil::SYNC_TIMEOUT;
 }

@@ -1,7 +1,6 @@
 #include "ProcessRecord.h"
 
-#include <chrono>
-
+#include "Clock.h"
 #include "RunnableObject.h"
 #include "Semaphore.h"
 #include "Thread.h"
@@ -24,6 +23,5 @@ void ProcessRecord::requestKill()
 
 void ProcessRecord::pause(uint32_t ms)
 {
-    std::unique_lock<std::mutex> lock(controlMutex);
-    resumed.wait_for(lock, kill.get_token(), std::chrono::milliseconds(ms), [] { return false; });
+    Clock::Sleep(ms, kill.get_token());
 }

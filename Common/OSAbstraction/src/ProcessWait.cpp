@@ -1,10 +1,9 @@
 #include "ProcessWait.h"
 
-#include <chrono>
 #include <exception>
 #include <mutex>
-#include <thread>
 
+#include "Clock.h"
 #include "OSUtil.h"
 #include "ProcessEnd.h"
 #include "ProcessRecord.h"
@@ -92,7 +91,7 @@ void ProcessWait::Sleep(uint32_t ms)
     if (ProcessRecord* record = obeyingRecord())
         record->pause(ms);
     else
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        Clock::Sleep(ms);
     SafePoint();
 }
 

@@ -1,5 +1,8 @@
 #include "ReceiveQueue.h"
 
+#include <chrono>
+
+#include "Clock.h"
 #include "QueueElement.h"
 #include "SigFast.h"
 
@@ -63,7 +66,7 @@ QueueElement* ReceiveQueue::TryTake(const int* filter)
 }
 
 ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
-                                            const std::chrono::steady_clock::time_point* deadline,
+                                            const uint64_t* deadline,
                                             const std::stop_token& kill, QueueElement*& element)
 {
     std::unique_lock<std::mutex> lock(mutex);
@@ -75,12 +78,14 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
         if (kill.stop_requested())
             return WaitResult::KillPending;
         if (deadline == nullptr)
-            arrived.wait(lock);
-        else if (arrived.wait_until(lock, *deadline) == std::cv_status::timeout)
         {
-            element = takeLocked(filter);
-            return element != nullptr ? WaitResult::Taken : WaitResult::TimedOut;
+            arrived.wait(lock);
+            continue;
         }
+        const uint32_t left = Clock::MsUntil(*deadline);
+        if (left == 0)
+            return WaitResult::TimedOut;
+        arrived.wait_for(lock, std::chrono::milliseconds(left));
     }
 }
 

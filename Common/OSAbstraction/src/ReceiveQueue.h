@@ -1,7 +1,7 @@
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <stop_token>
@@ -26,8 +26,9 @@ public:
     // queue is closed.
     bool Append(QueueElement* element);
     // Takes the oldest element that passes the filter ({n, ids...}, null: any), waiting until deadline
-    // (none: without limit). Answers KillPending instead of waiting when kill is stopped.
-    WaitResult Take(const int* filter, const std::chrono::steady_clock::time_point* deadline,
+    // (a value of Clock::MonotonicCounter; none: without limit). Answers KillPending instead of waiting
+    // when kill is stopped.
+    WaitResult Take(const int* filter, const uint64_t* deadline,
                     const std::stop_token& kill, QueueElement*& element);
     // Takes without waiting; null when nothing passes the filter.
     QueueElement* TryTake(const int* filter);

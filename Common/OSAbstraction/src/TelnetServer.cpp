@@ -5,7 +5,19 @@
 #include "TelnetProcessSettings.h"
 #include "TelnetServerProcess.h"
 
-TelnetServer::TelnetServer(uint16_t port) : process(new TelnetServerProcess(port))
+#include <atomic>
+
+namespace
+{
+std::atomic<uint32_t> acceptPollMs{TelnetServer::ACCEPT_POLL_MS};
+}  // namespace
+
+void TelnetServer::SetAcceptPoll(uint32_t milliseconds)
+{
+    acceptPollMs = milliseconds;
+}
+
+TelnetServer::TelnetServer(uint16_t port) : process(new TelnetServerProcess(port, acceptPollMs.load()))
 {
     pid = OSUtil::CreateProcess(process, "TelnetServer", TELNET_STACK_SIZE, TELNET_PRIORITY, 0, 0);
     OSUtil::StartProcess(pid);

@@ -20,7 +20,6 @@
 namespace
 {
 constexpr int LISTEN_BACKLOG = 5;
-constexpr uint32_t ACCEPT_POLL_MS = 500;
 constexpr int LISTENING_INDICATOR = 8;
 constexpr size_t PROMPT_BUFFER_SIZE = 80;
 constexpr char PROMPT[] = "Kernora Test Application\n\r>";
@@ -35,8 +34,8 @@ std::string connectionProcessName(const char* format, uint8_t index)
 }
 }  // namespace
 
-TelnetServerProcess::TelnetServerProcess(uint16_t listenOn)
-    : port(listenOn), listenPort(0), timer(nullptr), listenSocket(-1), inputReceiver(0)
+TelnetServerProcess::TelnetServerProcess(uint16_t listenOn, uint32_t pollMs)
+    : port(listenOn), acceptPollMs(pollMs), listenPort(0), timer(nullptr), listenSocket(-1), inputReceiver(0)
 {
 }
 
@@ -52,8 +51,8 @@ void TelnetServerProcess::onThreadStart()
     }
     listenPort = static_cast<uint16_t>(socketGetLocalPort(listenSocket));
     HostPostIndicator(LISTENING_INDICATOR, true);
-    OSUtil::SetTimeBase(static_cast<int32_t>(ACCEPT_POLL_MS));
-    timer = OSUtil::SetTimer(ACCEPT_POLL_MS, 0, -1, nullptr);
+    OSUtil::SetTimeBase(static_cast<int32_t>(acceptPollMs));
+    timer = OSUtil::SetTimer(acceptPollMs, 0, -1, nullptr);
 }
 
 bool TelnetServerProcess::openListenSocket()

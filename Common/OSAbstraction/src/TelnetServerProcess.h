@@ -9,14 +9,15 @@ class IntervalTimer;
 class TelnetInputProcess;
 class TelnetOutputProcess;
 
-// The process of the telnet server: listens, polls for a client every 500 ms, runs one connection at a
+// The process of the telnet server: listens, polls for a client every period, runs one connection at a
 // time (an input process that reads the client, an output process that writes to it) and passes every
 // block the input process receives to the output process. The connection's socket belongs to this
 // process: it closes it once both connection processes have ended.
 class TelnetServerProcess : public RunnableObject
 {
 public:
-    explicit TelnetServerProcess(uint16_t port);
+    // pollMs: the period of the accept poll.
+    TelnetServerProcess(uint16_t port, uint32_t pollMs);
 
     // Opens the listening socket and starts the accept poll.
     void onThreadStart() override;
@@ -49,6 +50,7 @@ private:
     bool isActive(uint8_t index) const { return index == 0 && connection.active; }
 
     const uint16_t port;
+    const uint32_t acceptPollMs;
     std::atomic<uint16_t> listenPort;
     IntervalTimer* timer;
     int32_t listenSocket;

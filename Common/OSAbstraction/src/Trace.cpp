@@ -2,6 +2,7 @@
 
 #include "OSUtil.h"
 #include "SigTraceText.h"
+#include "SignalHandle.h"
 #include "TraceIntBuffer.h"
 #include "TraceServer.h"
 
@@ -150,14 +151,14 @@ SigTraceText* TraceBeginText(const char* file, int line)
 
 void TraceEnd(SigTrace* line, uint32_t bits, const TraceBlockMasks& masks)
 {
-    TraceServer::RouteLine(*line, bits, masks);
-    delete line;
+    const SignalHandle<SigTrace> held(line);
+    TraceServer::RouteLine(*held, bits, masks);
 }
 
 void TraceEndForced(SigTrace* line)
 {
-    TraceServer::RouteForcedLine(*line);
-    delete line;
+    const SignalHandle<SigTrace> held(line);
+    TraceServer::RouteForcedLine(*held);
 }
 
 void TraceVPrintf(SigTraceText* line, const char* format, va_list arguments)

@@ -3,39 +3,37 @@
 #include "OSUtil.h"
 #include "TraceOSPeriodicSig.h"
 
-#include <memory>
-
 TraceOSProcess::TraceOSProcess(uint32_t period, PeriodFunction periodFunction)
-    : running(false), pid(0), periodMs(period), function(periodFunction), parked(nullptr)
+    : running(false), pid(0), periodMs(period), function(periodFunction)
 {
 }
+
+TraceOSProcess::~TraceOSProcess() = default;
 
 void TraceOSProcess::onThreadStart()
 {
     RunnableObject::onThreadStart();
-    TraceOSPeriodicSig* signal = new TraceOSPeriodicSig();
+    SignalHandle<TraceOSPeriodicSig> signal(new TraceOSPeriodicSig());
     if (running.exchange(true))
-        parked = signal;
+        parked = std::move(signal);
     else
-        OSUtil::Send(signal, OSUtil::GetCurrentPid());
+        OSUtil::Send(signal.release(), OSUtil::GetCurrentPid());
 }
 
 int TraceOSProcess::dispatchSignal(SigBase* signal)
 {
+    SignalHandle<> held(signal);
     TraceOSPeriodicSig* periodic = signalCast<TraceOSPeriodicSig>(signal);
     if (periodic == nullptr)
-    {
-        signal->free();
         return 0;
-    }
     if (!running.load())
     {
-        parked = periodic;
+        held.release();
+        parked.reset(periodic);
         return 0;
     }
     function();
-    // A kill ends the process inside the delay; the signal then must not be lost with the thread.
-    std::unique_ptr<TraceOSPeriodicSig> held(periodic);
+    // A kill ends the process inside the delay; the handle then frees the signal.
     OSUtil::Delay(periodMs);
     held.release()->ReturnToSender();
     return 0;
@@ -43,7 +41,6 @@ int TraceOSProcess::dispatchSignal(SigBase* signal)
 
 void TraceOSProcess::onThreadEnd()
 {
-    delete parked;
-    parked = nullptr;
+    parked.reset();
     RunnableObject::onThreadEnd();
 }

@@ -21,7 +21,7 @@
 namespace
 {
 const char* const SEPARATOR_LINE = "------------------------------------------------------\n";
-constexpr uint32_t RESTORE_WAIT_MS = 1000;
+std::atomic<uint32_t> restoreWaitMs{TraceServerCommands::RESTORE_WAIT_MS};
 constexpr size_t IBUF_PIECE = 256;
 
 void answer(const std::string& text)
@@ -260,7 +260,7 @@ bool restore(const StringTokenizer&, const std::string&)
     TraceServerCommands::Execute("prefix");
     TraceServerCommands::Execute("iwarn 1");
     TraceServerCommands::Execute("clear * all");
-    OSUtil::Delay(RESTORE_WAIT_MS);
+    OSUtil::Delay(restoreWaitMs.load());
     TraceConfigFile::Load(TraceConfigFile::AT_RESTORE_COMMAND);
     answer("\nTraceServer: configuration restored.");
     return true;
@@ -548,6 +548,11 @@ TraceServerCommands::SlaveHooks& TraceServerCommands::Hooks()
 {
     static SlaveHooks hooks;
     return hooks;
+}
+
+void TraceServerCommands::SetRestoreWait(uint32_t milliseconds)
+{
+    restoreWaitMs = milliseconds;
 }
 
 void TraceServerCommands::Execute(const std::string& command)

@@ -36,11 +36,6 @@ std::string banner()
 }
 }  // namespace
 
-void USBTraceOutProcess::FreeSignal::operator()(SigTrace* line) const
-{
-    line->free();
-}
-
 USBTraceOutProcess::USBTraceOutProcess(uint32_t periodMs)
     : fileSizeLimit(DEFAULT_FILE_SIZE_LIMIT), byteCount(0), nextFileIsFirst(true), ownPid(-1),
       fileCount(DEFAULT_FILE_COUNT), period(periodMs)

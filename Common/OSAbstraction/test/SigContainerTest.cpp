@@ -34,10 +34,12 @@ TEST(SigContainerTest, FreeingTheContainerFreesItsSignal)
     container->free();
     EXPECT_EQ(destroyed, 1);
 
+    // The container's end frees the signal too.
     destroyed = 0;
-    container = new SigSyncAck();
-    container->InsertSignal(new SigTestProbe(destroyed));
-    delete container;
+    {
+        SigSyncAck ending;
+        ending.InsertSignal(new SigTestProbe(destroyed));
+    }
     EXPECT_EQ(destroyed, 1);
 }
 

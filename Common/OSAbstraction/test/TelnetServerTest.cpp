@@ -357,10 +357,11 @@ TEST(TelnetServerStartTest, NoCapOnTheCommandLineMeansNoServer)
     EXPECT_EQ(23, TelnetServer::TELNET_PORT);
 }
 
-// The server's own 500 ms poll, driven by the timer server, accepts each new client.
+// The server's own poll (500 ms, shortened here), driven by the timer server, accepts each new client.
 TEST(TelnetServerStartTest, OwnPollAcceptsEachNewClient)
 {
     StoredSocketCommandLine commandLine("prog /IPADDR 127.0.0.1");
+    TelnetServer::SetAcceptPoll(20);
     TimerServer timerServer("TimerServer", 18, 3000);
     timerServer.start();
     TimeBaseInterrupt beat;
@@ -377,6 +378,7 @@ TEST(TelnetServerStartTest, OwnPollAcceptsEachNewClient)
             ASSERT_TRUE(ConnectionIdle()) << round;
         }
     }
+    TelnetServer::SetAcceptPoll(TelnetServer::ACCEPT_POLL_MS);
     EXPECT_TRUE(OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE));
     EXPECT_TRUE(OSUtil::KillProcess(timerServer.getPid(), OSUtil::WAIT_INFINITE));
 }

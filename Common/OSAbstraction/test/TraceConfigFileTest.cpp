@@ -1,5 +1,6 @@
 #include "Trace.h"
 #include "TraceConfigFile.h"
+#include "TraceServerCommands.h"
 #include "TraceFunction.h"
 #include "TraceRegistry.h"
 #include "TraceTestSupport.h"
@@ -187,10 +188,12 @@ TEST_F(TraceConfigFileTest, BlockResetClearsMasksAndRemovesTheFile)
 TEST_F(TraceConfigFileTest, RestoreCommandLoadsTheStoredConfiguration)
 {
     WriteFile("CfgTestStored 65537\n_prefix-flags_ 0\n_int-warning_ 0\n");
+    TraceServerCommands::SetRestoreWait(10);
     block.Run([] {
         elsewhereScope.updateMask(0, 0x20000);
         TraceServer::ExecuteCommand("restore");
     });
+    TraceServerCommands::SetRestoreWait(TraceServerCommands::RESTORE_WAIT_MS);
     EXPECT_EQ(0x10001u, storedScope.getBlockMask(block.block));
     EXPECT_EQ(0u, elsewhereScope.getBlockMask(block.block));
     EXPECT_FALSE(TraceServer::GetIntWarning());

@@ -1,6 +1,7 @@
 #include "Assertion.h"
 #include "AsyncTraceLines.h"
 #include "SigTraceText.h"
+#include "SignalHandle.h"
 #include "SignalType.h"
 #include "Trace.h"
 #include "StderrMessages.h"
@@ -106,20 +107,18 @@ TEST_F(TraceLineTest, ForcedLinesGoBackToTheOutputsWhenTheCaptureEnds)
 TEST_F(TraceLineTest, PrefixItemsInTheirOrder)
 {
     TraceServer::SetPrefixFlags(TraceServer::PREFIX_FILE | TraceServer::PREFIX_LINE);
-    SigTraceStream* line = TraceBegin("src/Module.cpp", 42);
+    SignalHandle<SigTraceStream> line(TraceBegin("src/Module.cpp", 42));
     EXPECT_EQ("file src/Module.cpp   42 :\n", line->getText());
-    delete line;
 
     TraceServer::SetPrefixFlags(TraceServer::PREFIX_BLOCK | TraceServer::PREFIX_PROCESS);
     char expected[64];
     std::snprintf(expected, sizeof(expected), "0x%08x 0x%08x ", static_cast<unsigned>(OSUtil::GetCurrentBlock()),
                   static_cast<unsigned>(OSUtil::GetCurrentPid()));
-    SigTraceText* text = TraceBeginText("a.cpp", 1);
+    const SignalHandle<SigTraceText> text(TraceBeginText("a.cpp", 1));
     EXPECT_EQ(expected, text->getText());
-    delete text;
 
     TraceServer::SetPrefixFlags(TraceServer::PREFIX_TIME | TraceServer::PREFIX_TICKS);
-    line = TraceBegin("a.cpp", 1);
+    line.reset(TraceBegin("a.cpp", 1));
     // "yyyy-mm-dd hh:mm:ss " then eight digits of milliseconds and a blank.
     const std::string stamp = line->getText();
     ASSERT_EQ(29u, stamp.size()) << stamp;
@@ -128,7 +127,6 @@ TEST_F(TraceLineTest, PrefixItemsInTheirOrder)
         const char expectedKind = std::string("dddd-dd-dd dd:dd:dd dddddddd ")[index];
         EXPECT_EQ(expectedKind == 'd', std::isdigit(static_cast<unsigned char>(stamp[index])) != 0) << stamp;
     }
-    delete line;
 }
 
 TEST_F(TraceLineTest, LineTextsAndLineEnds)

@@ -1,4 +1,5 @@
 #include "SigFast.h"
+#include "SignalHandle.h"
 #include "TickSignal.h"
 #include "TraceForced.h"
 #include "TraceOS.h"
@@ -122,11 +123,11 @@ TEST_F(TraceOSDumpTest, TickSignalEntriesAtEveryHundred)
     const uint32_t position = area.tickPosition;
     area.lastTickHundreds = 0;
     TraceOS::SetSwitch(true);
-    std::vector<std::unique_ptr<TickSignal>> ticks;
+    std::vector<SignalHandle<TickSignal>> ticks;
     const int32_t base = TraceOS::GetLiveCount(TickSignal::classId());
     auto growTo = [&](int32_t count) {
         while (base + static_cast<int32_t>(ticks.size()) < count)
-            ticks.push_back(std::make_unique<TickSignal>());
+            ticks.emplace_back(new TickSignal());
         TraceOS::CheckTickSignals();
     };
     for (int32_t count : {99, 100, 150, 200})
@@ -174,7 +175,7 @@ TEST_F(TraceOSDumpTest, CountsAndSendsAreRecordedInTheDumpedArea)
     TraceOSArea& area = StartedArea();
     TraceOS::SetSwitch(true);
     const int32_t before = area.liveCount[SigFast::CLASS_ID];
-    auto fast = std::make_unique<SigFast>();
+    SignalHandle<SigFast> fast(new SigFast());
     EXPECT_EQ(before + 1, area.liveCount[SigFast::CLASS_ID]);
     EXPECT_EQ(area.liveCount[SigFast::CLASS_ID], TraceOS::GetLiveCount(SigFast::CLASS_ID));
     TraceOS::LogSend(fast.get(), 0x123);
@@ -201,7 +202,7 @@ TEST(TraceOSResetDeathTest, ResetSavesTheAreaAndClearsTheCountingTables)
     EXPECT_EXIT(
         {
             TraceOS::SetSwitch(true);
-            auto fast = std::make_unique<SigFast>();
+            SignalHandle<SigFast> fast(new SigFast());
             TraceOS::CountSignalQueued(0x7D000001);
             const int32_t live = TraceOS::GetLiveCount(SigFast::CLASS_ID);
             TraceOS::Reset(false);

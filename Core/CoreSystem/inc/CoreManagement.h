@@ -9,6 +9,7 @@
 #include "AppProcess.h"
 #include "CoreFactory.h"
 #include "HostingRegistry.h"
+#include "SignalHandle.h"
 
 class CoreManagementInitSignal;
 class CoreManager;
@@ -114,10 +115,10 @@ private:
     void StopHostedCore(CoreManager& manager);
     // Stops the hosted core, ends it and takes it from the list.
     void DropHostedCore(std::vector<CoreEntry>::iterator core);
-    // Sends the phase signal to the manager and takes it back; null (after the panic "Unexpected signal")
+    // Sends the phase signal to the manager and takes it back; empty (after the panic "Unexpected signal")
     // when it did not come back in time.
     template <class PhaseSignal>
-    PhaseSignal* RunPhaseOf(CoreManager& manager, PhaseSignal* signal);
+    SignalHandle<PhaseSignal> RunPhaseOf(CoreManager& manager, SignalHandle<PhaseSignal> signal);
     // Runs the phase of the kept init signal on the manager and keeps what comes back.
     void RunInitPhaseOf(CoreManager& manager);
     // Starts the manager and waits (bounded) until it is ready.
@@ -146,7 +147,7 @@ private:
     int32_t registryBlock;
     int32_t registryPid;
     int32_t mainBlock;
-    CoreManagementInitSignal* initSignal;
+    SignalHandle<CoreManagementInitSignal> initSignal;
     std::atomic<uint8_t> hostingMode;
     std::atomic<uint8_t> defaultMaxHostedCores;
     std::atomic<uint8_t> maxHostedCores;

@@ -6,6 +6,7 @@
 
 #include "CoreFactory.h"
 #include "RunnableObject.h"
+#include "SignalHandle.h"
 
 class CoreBase;
 class CoreManagementDeInitSignal;
@@ -68,7 +69,7 @@ protected:
     const std::string& getModel() const { return model; }
     const std::string& getSerial() const { return serial; }
     CoreFactory* getFactory() const { return factory; }
-    InitSignal* getInitSignal() const { return initSignal; }
+    InitSignal* getInitSignal() const { return initSignal.get(); }
 
 private:
     // Makes the init signal the one with which new processes register, or withdraws it.
@@ -79,8 +80,8 @@ private:
     std::atomic<bool> ready;
     CoreBase* core;
     CoreFactory* factory;
-    InitSignal* initSignal;
-    DeInitSignal* deinitSignal;
+    SignalHandle<InitSignal> initSignal;
+    SignalHandle<DeInitSignal> deinitSignal;
     std::string managerName;
     std::string model;
     std::string serial;
@@ -88,9 +89,7 @@ private:
     int32_t block;
     CoreFactoryFunction factoryFunction;
     // The phase request being worked on, until it is answered.
-    SigBase* pendingRequest;
-    // Set while a phase signal travels through the block's processes.
-    bool phaseSignalAway;
+    SignalHandle<> pendingRequest;
     // Set while the init signal is the one with which new processes register.
     bool initSignalPublished;
 };

@@ -52,6 +52,9 @@ public:
     static int32_t GetMiscPid();
     // The port of the telnet debug server (23 unless set; 0 takes any free port).
     static void SetTelnetPort(uint16_t port);
+    // The time-out that "parse 1" switches on: PARSE_TIMEOUT_MS unless a test sets a shorter one.
+    static constexpr int32_t PARSE_TIMEOUT_MS = 5000;
+    static void SetParseTimeoutLength(int32_t milliseconds);
 
     TimerServer* getTimerServer() const { return timerServer.get(); }
     TelnetServer* getTelnetServer() const { return telnetServer.get(); }

@@ -1,5 +1,6 @@
 #include "CoreManagement.h"
 
+#include <utility>
 
 #include "Assertion.h"
 #include "CARegistry.h"
@@ -39,10 +40,12 @@ const char* const REGISTRY_PROCESS = "RegProcess";
 constexpr int32_t PHASE_COUNT = InitBaseSignal::LAST_PHASE;
 
 // A core manager answers a phase once its processes have passed it on; each of them is bounded by the
-// program-wide phase time-out, and a phase may bring inserted sub-phases.
+// program-wide phase time-out, and a phase may bring inserted sub-phases. The margin on top is a second,
+// or one phase time-out when that is shorter (a test's).
 int32_t phaseAnswerTimeoutMs()
 {
-    const uint64_t bound = 4ull * InitBaseSignal::getPhaseTimeout() + 1000;
+    const uint64_t phaseTimeout = InitBaseSignal::getPhaseTimeout();
+    const uint64_t bound = 4 * phaseTimeout + (phaseTimeout < 1000 ? phaseTimeout : 1000);
     return bound > 0x7fffffffull ? 0x7fffffff : static_cast<int32_t>(bound);
 }
 
@@ -75,7 +78,6 @@ CoreManagement::CoreManagement(StaticManagerCreator staticCreator, DynamicManage
       registryBlock(-1),
       registryPid(-1),
       mainBlock(-1),
-      initSignal(nullptr),
       hostingMode(0),
       defaultMaxHostedCores(3),
       maxHostedCores(3),
@@ -275,11 +277,10 @@ void CoreManagement::LaunchAndWait(CoreManager& manager)
 }
 
 template <class PhaseSignal>
-PhaseSignal* CoreManagement::RunPhaseOf(CoreManager& manager, PhaseSignal* signal)
+SignalHandle<PhaseSignal> CoreManagement::RunPhaseOf(CoreManager& manager, SignalHandle<PhaseSignal> signal)
 {
-    OSUtil::Send(signal, manager.getPid());
-    const int filter[] = {1, static_cast<int>(PhaseSignal::classId())};
-    PhaseSignal* answer = signalCast<PhaseSignal>(OSUtil::Receive(filter, phaseAnswerTimeoutMs()));
+    OSUtil::Send(signal.release(), manager.getPid());
+    SignalHandle<PhaseSignal> answer = ReceiveSignal<PhaseSignal>(phaseAnswerTimeoutMs());
     if (answer == nullptr)
         PANIC("Unexpected signal");
     return answer;
@@ -291,10 +292,10 @@ void CoreManagement::RunInitPhaseOf(CoreManager& manager)
     // known.
     const CoreManagementInitSignal::Directory known = initSignal->getDirectory();
     const uint32_t phase = initSignal->getPhase();
-    initSignal = RunPhaseOf(manager, initSignal);
+    initSignal = RunPhaseOf(manager, std::move(initSignal));
     if (initSignal == nullptr)
     {
-        initSignal = new CoreManagementInitSignal;
+        initSignal.reset(new CoreManagementInitSignal);
         initSignal->addAll(known);
         initSignal->setPhase(phase);
     }
@@ -302,7 +303,7 @@ void CoreManagement::RunInitPhaseOf(CoreManager& manager)
 
 void CoreManagement::RunInitPhases()
 {
-    initSignal = new CoreManagementInitSignal;
+    initSignal.reset(new CoreManagementInitSignal);
     for (CoreEntry& core : dynamicCores)
         LaunchAndWait(*core.manager);
     for (int32_t phase = 1; phase <= PHASE_COUNT; ++phase)
@@ -339,34 +340,28 @@ void CoreManagement::run()
     bool stopping = false;
     while (!stopping)
     {
-        SigBase* signal = OSUtil::Receive(filter, LOOP_TIMEOUT_MS);
-        if (auto* change = signalCast<AddRemoveCoreSignal>(signal))
+        // Every signal but the answered query is freed at the end of its pass.
+        SignalHandle<> signal(OSUtil::Receive(filter, LOOP_TIMEOUT_MS));
+        if (auto* change = signalCast<AddRemoveCoreSignal>(signal.get()))
         {
             if (change->isAdd())
                 AddHostedCore(change->getSlaveType(), change->getSerial());
             else
                 RemoveHostedCore(change->getSlaveType(), change->getSerial());
-            delete change;
         }
-        else if (auto* info = signalCast<DQNClientInfoSig>(signal))
+        else if (auto* info = signalCast<DQNClientInfoSig>(signal.get()))
         {
             HandleClientInfo(info->getKind(), info->getModel(), info->getSerial());
-            delete info;
         }
-        else if (auto* terminate = signalCast<TerminateCoreManagementSignal>(signal))
+        else if (signalCast<TerminateCoreManagementSignal>(signal.get()) != nullptr)
         {
             RunDeinitPhases();
-            delete terminate;
             stopping = true;
         }
-        else if (auto* query = signalCast<CanSlaveHostingQuerySignal>(signal))
+        else if (auto* query = signalCast<CanSlaveHostingQuerySignal>(signal.get()))
         {
             query->setHostable(QueryHosting(query->getSlaveType(), query->getRevision()));
-            query->ReturnToSender();
-        }
-        else
-        {
-            delete signal;
+            signal.release()->ReturnToSender();
         }
         if (!stopping && ++loopPasses == CLEAN_UP_PASS)
             CleanLocalFolders();
@@ -451,9 +446,9 @@ void CoreManagement::RemoveHostedCore(const std::string& type, const std::string
 void CoreManagement::StopHostedCore(CoreManager& manager)
 {
     --hostedCoreCount;
-    auto* signal = new CoreManagementDeInitSignal;
+    SignalHandle<CoreManagementDeInitSignal> signal(new CoreManagementDeInitSignal);
     signal->setPhase(PHASE_COUNT);
-    delete RunPhaseOf(manager, signal);
+    RunPhaseOf(manager, std::move(signal));
 }
 
 void CoreManagement::DropHostedCore(std::vector<CoreEntry>::iterator core)
@@ -477,27 +472,27 @@ void CoreManagement::RunDeinitPhases()
 {
     while (!hostedCores.empty())
         DropHostedCore(hostedCores.begin());
-    auto* signal = new CoreManagementDeInitSignal;
+    SignalHandle<CoreManagementDeInitSignal> signal(new CoreManagementDeInitSignal);
     for (int32_t phase = 1; phase <= PHASE_COUNT; ++phase)
     {
         consolePrintf("DEINIT phase %d/%d\n", phase, PHASE_COUNT);
         auto runOn = [&signal, phase, this](CoreManager& manager) {
             signal->setPhase(static_cast<uint32_t>(phase));
-            CoreManagementDeInitSignal* answer = RunPhaseOf(manager, signal);
-            signal = answer != nullptr ? answer : new CoreManagementDeInitSignal;
+            signal = RunPhaseOf(manager, std::move(signal));
+            if (signal == nullptr)
+                signal.reset(new CoreManagementDeInitSignal);
         };
         for (CoreEntry& core : dynamicCores)
             runOn(*core.manager);
         runOn(*staticCoreManager);
     }
-    delete signal;
+    signal.reset();
     for (CoreEntry& core : dynamicCores)
         EndCore(core.manager);
     dynamicCores.clear();
     EndCore(staticCoreManager);
     staticCoreManager.reset();
-    delete initSignal;
-    initSignal = nullptr;
+    initSignal.reset();
 }
 
 void CoreManagement::CleanLocalFolders()

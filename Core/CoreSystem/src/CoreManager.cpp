@@ -15,12 +15,11 @@ namespace
 {
 // The next signal of class T in the caller's queue, waiting without limit; other signals stay queued.
 template <class T>
-T* receivePhaseRequest()
+SignalHandle<T> receivePhaseRequest()
 {
-    const int filter[] = {1, static_cast<int>(T::classId())};
     for (;;)
     {
-        if (T* request = signalCast<T>(OSUtil::Receive(filter, OSUtil::RECEIVE_WAIT_FOREVER)))
+        if (SignalHandle<T> request = ReceiveSignal<T>(OSUtil::RECEIVE_WAIT_FOREVER))
             return request;
     }
 }
@@ -33,16 +32,12 @@ CoreManager::CoreManager(const std::string& managerName, int32_t block, CoreFact
     : ready(false),
       core(nullptr),
       factory(nullptr),
-      initSignal(nullptr),
-      deinitSignal(nullptr),
       managerName(managerName),
       model(model),
       serial(serial),
       pid(-1),
       block(block),
       factoryFunction(factoryFunction),
-      pendingRequest(nullptr),
-      phaseSignalAway(false),
       initSignalPublished(false)
 {
 }
@@ -51,15 +46,10 @@ CoreManager::~CoreManager()
 {
     endProcess();
     // A thread that was ended before it finished leaves its objects here. A phase signal that was on
-    // its way through the block's processes when the thread ended is theirs now: the OS layer frees it
-    // when it comes back to the ended thread.
+    // its way through the block's processes when the thread ended is not held here: it is theirs now,
+    // and the OS layer frees it when it comes back to the ended thread.
     publishInitSignal(false);
-    if (phaseSignalAway && deinitSignal != nullptr)
-        deinitSignal = nullptr;
-    else if (phaseSignalAway)
-        initSignal = nullptr;
     destroyCore();
-    delete pendingRequest;
 }
 
 void CoreManager::launch()
@@ -96,7 +86,7 @@ void CoreManager::onThreadStart()
 void CoreManager::Init()
 {
     registerWithTrace();
-    initSignal = new InitSignal(OSUtil::GetCurrentBlock(), 0);
+    initSignal.reset(new InitSignal(OSUtil::GetCurrentBlock(), 0));
     // The processes that the core creates now register with the core's init signal.
     publishInitSignal(true);
     factory = factoryFunction != nullptr ? factoryFunction() : nullptr;
@@ -114,14 +104,14 @@ void CoreManager::Init()
     for (;;)
     {
         pendingRequest = receivePhaseRequest<CoreManagementInitSignal>();
-        auto* request = static_cast<CoreManagementInitSignal*>(pendingRequest);
+        auto* request = static_cast<CoreManagementInitSignal*>(pendingRequest.get());
         const uint32_t phase = request->getPhase();
         if (first)
         {
             first = false;
             publishInitSignal(true);
             if (buildable)
-                factory->createMain(core, initSignal);
+                factory->createMain(core, initSignal.get());
         }
         for (uint32_t next = last + 1; next <= std::min(phase, LAST_PHASE); ++next)
         {
@@ -131,21 +121,18 @@ void CoreManager::Init()
         }
         if (phase >= LAST_PHASE)
             break;
-        pendingRequest = nullptr;
-        request->ReturnToSender();
+        pendingRequest.release()->ReturnToSender();
         last = std::max(last, phase);
     }
     if (buildable)
-        factory->postInit(core, initSignal);
-    SigBase* answer = pendingRequest;
-    pendingRequest = nullptr;
-    answer->ReturnToSender();
+        factory->postInit(core, initSignal.get());
+    pendingRequest.release()->ReturnToSender();
 }
 
 void CoreManager::run()
 {
-    deinitSignal = new DeInitSignal(OSUtil::GetCurrentBlock(), 0);
-    deinitSignal->copyPids(initSignal);
+    deinitSignal.reset(new DeInitSignal(OSUtil::GetCurrentBlock(), 0));
+    deinitSignal->copyPids(initSignal.get());
     const bool buildable = core != nullptr && factory != nullptr;
 
     uint32_t last = 0;
@@ -153,7 +140,7 @@ void CoreManager::run()
     for (;;)
     {
         pendingRequest = receivePhaseRequest<CoreManagementDeInitSignal>();
-        auto* request = static_cast<CoreManagementDeInitSignal*>(pendingRequest);
+        auto* request = static_cast<CoreManagementDeInitSignal*>(pendingRequest.get());
         const uint32_t phase = request->getPhase();
         if (first)
         {
@@ -162,61 +149,57 @@ void CoreManager::run()
             if (CoreConfiguration::Exists())
                 CoreConfiguration::Current()->SetAbortChecksOff();
             if (buildable)
-                factory->preDeinit(core, deinitSignal);
+                factory->preDeinit(core, deinitSignal.get());
         }
         for (uint32_t next = last + 1; next <= std::min(phase, LAST_PHASE); ++next)
             runCoreDeinitPhase(static_cast<int32_t>(next));
         if (phase >= LAST_PHASE)
             break;
-        pendingRequest = nullptr;
-        request->ReturnToSender();
+        pendingRequest.release()->ReturnToSender();
         last = std::max(last, phase);
     }
     if (buildable)
-        factory->destroyMain(core, deinitSignal);
+        factory->destroyMain(core, deinitSignal.get());
     destroyCore();
     unregisterFromTrace();
-    SigBase* answer = pendingRequest;
-    pendingRequest = nullptr;
-    answer->ReturnToSender();
+    pendingRequest.release()->ReturnToSender();
 }
 
 void CoreManager::runCoreInitPhase(int32_t phase)
 {
     initSignal->setPhase(phase);
     if (core != nullptr)
-        core->init(initSignal);
-    phaseSignalAway = true;
-    runInitPhase(phase, initSignal);
-    phaseSignalAway = false;
+        core->init(initSignal.get());
+    // While the signal travels through the block's processes it is theirs, not the handle's.
+    InitSignal* travelling = initSignal.release();
+    runInitPhase(phase, travelling);
+    initSignal.reset(travelling);
 }
 
 void CoreManager::runCoreDeinitPhase(int32_t phase)
 {
-    phaseSignalAway = true;
-    runDeInitPhase(phase, deinitSignal);
-    phaseSignalAway = false;
+    DeInitSignal* travelling = deinitSignal.release();
+    runDeInitPhase(phase, travelling);
+    deinitSignal.reset(travelling);
     // Sub-phases inserted by the processes leave their number in the signal; the core's handler works
     // on the phase itself.
     deinitSignal->setPhase(phase);
     if (core != nullptr)
-        core->deinit(deinitSignal);
+        core->deinit(deinitSignal.get());
 }
 
 void CoreManager::publishInitSignal(bool publish)
 {
     if (publish == initSignalPublished)
         return;
-    AppProcess::SetInitSignal(publish ? initSignal : nullptr);
+    AppProcess::SetInitSignal(publish ? initSignal.get() : nullptr);
     initSignalPublished = publish;
 }
 
 void CoreManager::destroyCore()
 {
-    delete initSignal;
-    initSignal = nullptr;
-    delete deinitSignal;
-    deinitSignal = nullptr;
+    initSignal.reset();
+    deinitSignal.reset();
     delete core;
     core = nullptr;
     delete factory;

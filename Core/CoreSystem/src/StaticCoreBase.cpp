@@ -159,6 +159,11 @@ void StaticCoreBase::SetTelnetPort(uint16_t port)
     staticCoreBaseState().telnetPort = port;
 }
 
+void StaticCoreBase::SetParseTimeoutLength(int32_t milliseconds)
+{
+    staticCoreBaseState().parseTimeoutLength = milliseconds;
+}
+
 void StaticCoreBase::init(InitSignal* initSignal)
 {
     switch (initSignal->getPhase())

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
+#include "SignalHandle.h"
 #include "StaticCoreBase.h"
 #include "StaticCoreBaseState.h"
 #include "TextHelper.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-constexpr int32_t PARSE_TIMEOUT_MS = 5000;
-
 int IdnCommand(int, char**)
 {
     consolePrint("Kernora CoreSystem IDN\n");
@@ -42,7 +41,7 @@ extern "C" int CmdParse(int argc, char** argv)
     if (text == "1")
     {
         consolePrint("parse - timeout switched on (5 sec)!\n");
-        state.parseTimeout = PARSE_TIMEOUT_MS;
+        state.parseTimeout = state.parseTimeoutLength.load();
         return 0;
     }
 
@@ -60,8 +59,7 @@ extern "C" int CmdParse(int argc, char** argv)
 
     // Only the instruction comes back as the answer; anything else that reaches the command's process
     // stays queued and goes with it.
-    const int filter[] = {1, static_cast<int>(InstructionSignal::classId())};
-    auto* reply = signalCast<InstructionSignal>(OSUtil::Receive(filter, state.parseTimeout));
+    const SignalHandle<InstructionSignal> reply = ReceiveSignal<InstructionSignal>(state.parseTimeout);
     if (reply == nullptr)
     {
         consolePrint("RE timeout\n");
@@ -69,6 +67,5 @@ extern "C" int CmdParse(int argc, char** argv)
     }
     consolePrintf(reply->isAccepted() != 0 ? "RA%04d %s\n" : "RE%04d %s\n", static_cast<int>(reply->getReplyCode()),
                   reply->getReplyText().c_str());
-    reply->free();
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "StaticCoreBase.h"
+
 class I2CDriver;
 
 // The program-wide state of the static core base, shared by all cores. Handlers and shell commands read
@@ -20,6 +22,7 @@ struct StaticCoreBaseState
     std::atomic<int32_t> miscPid{-1};
     std::atomic<bool> assertionFileFree{true};
     std::atomic<int32_t> parseTimeout{-1};
+    std::atomic<int32_t> parseTimeoutLength{StaticCoreBase::PARSE_TIMEOUT_MS};
     std::atomic<uint32_t> lastReportedAssertion{0};
     std::atomic<uint16_t> telnetPort{23};
 };

@@ -175,7 +175,7 @@ TEST_F(AbortSignalTest, OwnershipRulesOfBothFamiliesPerBlockKind)
                 received->ReturnToSender();
                 break;
             case Misuse::DELETE:
-                delete received;
+                received->free();
                 break;
             }
             // Refused: the member still holds the signal and ends its handling as it should have.
@@ -227,7 +227,7 @@ TEST_F(AbortSignalTest, FinalizeReturnsOnlyEndSignalsThatWentOutThroughTheirOwnS
             return true;
         }
         sentByWhenBack = dynamic_cast<GroupSignal*>(signal)->getSentBy();
-        delete signal;
+        signal->free();
         return true;
     };
     member->onSignal = [&](SigBase* signal) {

@@ -2,6 +2,7 @@
 #include "CoreManagementControlSignals.h"
 #include "CoreManagementInitSignals.h"
 #include "InitSignal.h"
+#include "SignalHandle.h"
 #include "SignalRegistry.h"
 #include "SignalType.h"
 
@@ -26,7 +27,7 @@ uint32_t StreamSize(SigBase& signal)
 
 TEST(CoreManagementSignals, NineClassesRegisteredByNameWithNumbersOfTheirOwnAndNoFactory)
 {
-    std::vector<std::unique_ptr<SigBase>> signals;
+    std::vector<SignalHandle<>> signals;
     signals.emplace_back(new CoreManagementInitBaseSignal);
     signals.emplace_back(new CoreManagementInitSignal);
     signals.emplace_back(new CoreManagementDeInitSignal);

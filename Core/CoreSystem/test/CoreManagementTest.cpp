@@ -12,6 +12,7 @@
 #include "MultiCoreManagement.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
+#include "SignalHandle.h"
 #include "VersionInfo.h"
 
 #include <gtest/gtest.h>
@@ -187,10 +188,8 @@ bool AskHosting(CoreManagement& coreManagement, const std::string& type, const s
     bool hostable = false;
     RunAsProcess([&] {
         OSUtil::Send(new CanSlaveHostingQuerySignal(1, type, revision), coreManagement.GetPid());
-        const int filter[] = {1, static_cast<int>(CanSlaveHostingQuerySignal::classId())};
-        auto* answer = signalCast<CanSlaveHostingQuerySignal>(OSUtil::Receive(filter, 5000));
+        const SignalHandle<CanSlaveHostingQuerySignal> answer = ReceiveSignal<CanSlaveHostingQuerySignal>(5000);
         hostable = answer != nullptr && answer->isHostable();
-        delete answer;
     });
     return hostable;
 }
@@ -516,17 +515,20 @@ TEST_F(CoreManagementTest, WithoutDynamicCoresThePhasesRunOnTheStaticCoreAlone)
 
 namespace
 {
-// A hosted core manager that answers its INIT phase 6 only after the core management stopped waiting.
+// A hosted core manager that answers its INIT phase 6 only after the core management stopped waiting
+// (it has reported the missing answer), at most ten seconds later.
 class LateCoreManager : public DynamicCoreManager
 {
 public:
     using DynamicCoreManager::DynamicCoreManager;
     void initPhase(int32_t phase, CoreManagementInitSignal* signal) override
     {
-        if (phase == 6)
-            OSUtil::Delay(4 * InitBaseSignal::getPhaseTimeout() + 1300);
+        const uint64_t start = OSUtil::GetMsTicks64();
+        while (phase == 6 && panics->Texts().empty() && OSUtil::GetMsTicks64() - start < 10000)
+            OSUtil::Delay(5);
         DynamicCoreManager::initPhase(phase, signal);
     }
+    static inline const PanicRecorder* panics = nullptr;
     static CoreManager* make(const std::string& managerName, int32_t block, CoreFactoryFunction createFunction,
                              const std::string& type, const std::string& serial)
     {
@@ -541,7 +543,8 @@ TEST_F(CoreManagementTest, CoreManagerThatDoesNotAnswerInTimeIsReportedAndTheLoo
 {
     SetCommandLine("/TYPE P5162K");
     const uint32_t phaseTimeout = InitBaseSignal::getPhaseTimeout();
-    InitBaseSignal::setPhaseTimeout(20);
+    InitBaseSignal::setPhaseTimeout(50);
+    LateCoreManager::panics = &panics;
     CoreManagement coreManagement(&createStaticCoreManager, &createDynamicCoreManager, &LateCoreManager::make);
     coreManagement.Start();
     AddOrRemove(coreManagement, true, "P5112K", "DE12312345");

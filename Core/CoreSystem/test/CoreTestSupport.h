@@ -8,6 +8,8 @@
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -189,5 +191,5 @@ public:
 inline void RunAsProcess(const std::function<void()>& body, int32_t block = 0)
 {
     FunctionProcess process("CoreTestRunner", body, block);
-    WaitUntil([&] { return process.Finished(); });
+    EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run as a process did not return";
 }

@@ -107,12 +107,16 @@ TEST_F(ParseCommandTest, AnswersOfTheParserArePrinted)
 
 TEST_F(ParseCommandTest, TimeOutOfFiveSecondsCanBeSwitchedOnAndOff)
 {
+    // The 5 s of the firmware, shortened for the test; the command's text stays.
+    constexpr int32_t timeoutMs = 150;
+    StaticCoreBase::SetParseTimeoutLength(timeoutMs);
     EXPECT_EQ("parse - timeout switched on (5 sec)!\n", Parse({"1"}));
     const uint64_t start = OSUtil::GetMsTicks64();
     EXPECT_EQ("RE timeout\n", Parse({"SILENT"}));
-    EXPECT_GE(OSUtil::GetMsTicks64() - start, 5000u);
+    EXPECT_GE(OSUtil::GetMsTicks64() - start, static_cast<uint64_t>(timeoutMs));
     EXPECT_EQ("parse - timeout switched off!\n", Parse({"0"}));
     EXPECT_EQ("RA0000 got X\n", Parse({"X"}));
+    StaticCoreBase::SetParseTimeoutLength(StaticCoreBase::PARSE_TIMEOUT_MS);
 }
 
 // The command as the debug shell runs it once the platform is started.

@@ -145,7 +145,7 @@ private:
 inline void RunInBlock(int32_t block, const std::function<void()>& body)
 {
     FunctionProcess process("StaticTestRunner", body, block);
-    WaitUntil([&] { return process.Finished(); });
+    EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
 }
 
 // Sends a phase request of class T to the manager from a process of the caller's block and waits for

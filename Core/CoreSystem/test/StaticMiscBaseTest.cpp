@@ -28,7 +28,8 @@ protected:
         if (misc)
             OSUtil::KillProcess(misc->GetPid(), OSUtil::WAIT_INFINITE);
         misc.reset();
-        delete initSignal;
+        if (initSignal != nullptr)
+            initSignal->free();
         OSUtil::KillBlock(block);
     }
 
@@ -170,11 +171,14 @@ TEST_F(StaticMiscBaseTest, AnyOtherFunctionPanics)
 
 TEST(AliveProcess, LowBlinksEveryPeriodHighOnEveryFifthRound)
 {
+    // Periods of the firmware's 200 ms and 2500 ms, shortened for the test.
+    constexpr int32_t lowPeriodMs = 20;
+    constexpr int32_t highPeriodMs = 400;
     TraceServerFixture server;
     IndicatorRecorder indicators;
     const int32_t block = OSUtil::CreateBlock("AliveTestBlock", 0, "", true);
     std::unique_ptr<AliveProcess> low;
-    RunInBlock(block, [&] { low = std::make_unique<AliveProcess>("AliveLow", AliveProcess::LOW_PRIORITY, AliveProcess::LOW_PERIOD_MS); });
+    RunInBlock(block, [&] { low = std::make_unique<AliveProcess>("AliveLow", AliveProcess::LOW_PRIORITY, lowPeriodMs); });
     low->Start();
     ASSERT_TRUE(WaitUntil([] { return IndicatorRecorder::PostsOf(3).size() >= 3; }));
     OSUtil::KillProcess(low->GetPid(), OSUtil::WAIT_INFINITE);
@@ -184,10 +188,10 @@ TEST(AliveProcess, LowBlinksEveryPeriodHighOnEveryFifthRound)
 
     const size_t lowPosts = posts.size();
     std::unique_ptr<AliveProcess> high;
-    RunInBlock(block, [&] { high = std::make_unique<AliveProcess>("AliveHigh", AliveProcess::HIGH_PRIORITY, AliveProcess::HIGH_PERIOD_MS); });
+    RunInBlock(block, [&] { high = std::make_unique<AliveProcess>("AliveHigh", AliveProcess::HIGH_PRIORITY, highPeriodMs); });
     const uint8_t before = AliveProcess::GetRounds();
     high->Start();
-    // The first switch comes with the fifth round, 2 s after the first one.
+    // The first switch comes with the fifth round, four fifths of the period after the first one.
     ASSERT_TRUE(WaitUntil([&] { return IndicatorRecorder::PostsOf(3).size() > lowPosts; }));
     const uint8_t rounds = AliveProcess::GetRounds();
     EXPECT_EQ(0, rounds % AliveProcess::HIGH_ROUNDS);
