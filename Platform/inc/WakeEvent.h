@@ -13,6 +13,8 @@ public:
     void Set();
     void Reset();
     bool IsSet() const;
+    // Waits at most timeoutMs (negative: without limit) for the event; true when it is set.
+    bool Wait(int timeoutMs) const;
     // The descriptor to poll for reading.
     int Descriptor() const { return descriptor; }
 

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 
 WakeEvent::WakeEvent() : descriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
@@ -29,6 +30,16 @@ void WakeEvent::Reset()
 
 bool WakeEvent::IsSet() const
 {
+    return Wait(0);
+}
+
+bool WakeEvent::Wait(int timeoutMs) const
+{
     pollfd entry{descriptor, POLLIN, 0};
-    return poll(&entry, 1, 0) == 1;
+    for (;;)
+    {
+        const int ready = poll(&entry, 1, timeoutMs);
+        if (ready >= 0 || errno != EINTR)
+            return ready == 1;
+    }
 }
