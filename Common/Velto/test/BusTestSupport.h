@@ -1,0 +1,81 @@
+#pragma once
+
+#include "OSUtil.h"
+#include "RunnableObject.h"
+#include "VeltoCtrl.h"
+#include "VeltoIf.h"
+#include "VeltoMessage.h"
+
+#include "FunctionProcess.h"
+
+#include <initializer_list>
+#include <mutex>
+#include <vector>
+
+// A bus controller that keeps every message it is given; online unless the test says otherwise, and it
+// takes a message unless told to refuse.
+class RecordingCtrl : public VeltoCtrl
+{
+public:
+    bool Attach(VeltoIf*) override { return true; }
+    int Supervise() override { return state; }
+    bool Send(const VeltoMessage& message) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        sent.push_back(message);
+        return accept;
+    }
+    std::vector<VeltoMessage> Sent()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return sent;
+    }
+    size_t SentCount()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return sent.size();
+    }
+    // The transfer type (upper nibble of data byte 0) of every message sent, in order.
+    std::vector<uint32_t> SentTypes()
+    {
+        std::vector<uint32_t> types;
+        for (const VeltoMessage& message : Sent())
+            types.push_back(VeltoMsgType(message));
+        return types;
+    }
+
+    std::atomic<int> state{VeltoIf::STATE_ONLINE};
+    std::atomic<bool> accept{true};
+
+private:
+    std::mutex lock;
+    std::vector<VeltoMessage> sent;
+};
+
+// Runs a process object as a process of the OS model (stack 8192, priority 18) and kills it, waiting,
+// when it goes. start false: created stopped.
+class BusProcess
+{
+public:
+    BusProcess(RunnableObject& owner, const char* name, bool start = true)
+        : pid(OSUtil::CreateProcess(&owner, name, 8192, 18, 0, 0))
+    {
+        if (start)
+            OSUtil::StartProcess(pid);
+    }
+    ~BusProcess() { OSUtil::KillProcess(pid); }
+    BusProcess(const BusProcess&) = delete;
+    BusProcess& operator=(const BusProcess&) = delete;
+    int32_t pid;
+};
+
+// A directed message as a receiver sends it: an answer of the given type from node to destination.
+inline VeltoMessage AnswerMessage(uint32_t channel, uint32_t node, uint32_t destination, uint32_t type,
+                                  uint32_t byte1 = 0)
+{
+    VeltoMessage message;
+    VeltoMsgBuild(message, channel, true, node, destination);
+    VeltoMsgSetHeader(message, type, destination);
+    VeltoMsgSetByte1(message, byte1);
+    return message;
+}
