@@ -4,6 +4,7 @@
 #include "RunnableObject.h"
 #include "VeltoCtrl.h"
 #include "VeltoIf.h"
+#include "SignalHandle.h"
 #include "VeltoMessage.h"
 
 #include "FunctionProcess.h"
@@ -79,3 +80,34 @@ inline VeltoMessage AnswerMessage(uint32_t channel, uint32_t node, uint32_t dest
     VeltoMsgSetByte1(message, byte1);
     return message;
 }
+
+// A process that keeps every signal it receives, for a test to look at.
+class CollectorProcess : public RunnableObject
+{
+public:
+    void sigHandler(SigBase* signal) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        kept.emplace_back(signal);
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return kept.size();
+    }
+    bool WaitForCount(size_t count)
+    {
+        return WaitUntil([&] { return Count() >= count; });
+    }
+    // The signal at index, cast to T (null when it is of another class).
+    template <class T>
+    T* At(size_t index)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return index < kept.size() ? signalCast<T>(kept[index].get()) : nullptr;
+    }
+
+private:
+    std::mutex lock;
+    std::vector<SignalHandle<>> kept;
+};
