@@ -60,6 +60,12 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid > 0; }
+    // Sends the signal to the program while it runs.
+    void Signal(int number)
+    {
+        if (pid > 0 && !reaped)
+            kill(pid, number);
+    }
 
     void Type(const std::string& line)
     {

@@ -1,0 +1,140 @@
+// A firmware image with one bus node, as a dynamic core would bring it up, for the end-to-end tests of
+// the bus through the hub:
+//   VeltoBusNode /PIPE <name> /TYPE <product> /SERIAL <serial> [/FAST]
+// It prints what its bus client hears ("connected N", "node N TYPE:SERIAL", "gone N", "disconnected",
+// "received LEN from N OK|BAD") and takes lines on its input: "send DEST LEN" sends LEN pattern bytes on
+// channel 9, "quit" ends it. /FAST runs the bus on a 20 ms tick and a 190 ms window.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include <strings.h>
+
+#include "CmdLineParams.h"
+#include "OSUtil.h"
+#include "RunnableObject.h"
+#include "SignalHandle.h"
+#include "TimeBaseInterrupt.h"
+#include "TimerServer.h"
+#include "VersionInfo.h"
+#include "VeltoGenericDataSig.h"
+#include "VeltoMessage.h"
+#include "VeltoGenericNetSig.h"
+#include "VeltoGenericRegSig.h"
+#include "VeltoNetwork.h"
+#include "VeltoNode.h"
+#include "VeltoTiming.h"
+
+namespace
+{
+constexpr uint32_t CHANNEL = 9;
+
+std::mutex printLock;
+
+void Print(const std::string& line)
+{
+    std::lock_guard<std::mutex> guard(printLock);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+uint8_t PatternByte(uint32_t index, uint32_t length)
+{
+    return static_cast<uint8_t>(index * 7 + length);
+}
+
+// The bus client of the stand-in: it prints the notices and the data that reach it.
+class BusClient : public RunnableObject
+{
+public:
+    void sigHandler(SigBase* received) override
+    {
+        SignalHandle<> signal(received);
+        if (auto* notice = signalCast<VeltoGenericNetSig>(signal.get()))
+        {
+            const uint32_t node = notice->GetNodeNumber();
+            switch (notice->GetKind())
+            {
+            case VeltoGenericNetSig::KIND_CONNECTED: Print("connected " + std::to_string(node)); break;
+            case VeltoGenericNetSig::KIND_DISCONNECTED: Print("disconnected"); break;
+            case VeltoGenericNetSig::KIND_NEW_NODE:
+                Print("node " + std::to_string(node) + " " + notice->GetTypeText() + ":" + notice->GetSerialText());
+                break;
+            case VeltoGenericNetSig::KIND_NODE_GONE: Print("gone " + std::to_string(node)); break;
+            default: break;
+            }
+        }
+        else if (auto* data = signalCast<VeltoGenericDataSig>(signal.get()))
+        {
+            // Our own sends come back with their outcome; transfers from others carry a buffer.
+            if (data->node == VELTO_NO_NODE)
+                return;
+            uint8_t* bytes = nullptr;
+            uint16_t length = 0;
+            data->TakeData(bytes, length);
+            bool whole = true;
+            for (uint32_t i = 0; i < length; ++i)
+                whole = whole && bytes[i] == PatternByte(i, length);
+            delete[] bytes;
+            Print("received " + std::to_string(length) + " from " + std::to_string(data->node) + (whole ? " OK" : " BAD"));
+        }
+    }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SetCmdLineParams(JoinCommandLine(argc, argv).c_str());
+    const CmdLineParams options(GetCmdLineParams());
+    VersionInfo::Init(VersionInfo::CORE_MAIN);
+    VersionInfo::SetType(options.GetValue("/TYPE").first);
+    VersionInfo::SetSerialNumber(options.GetValue("/SERIAL").first);
+    if (options.HasWord("/FAST"))
+        VeltoTiming::Set(20, 190, 10);
+
+    TimerServer timerServer("TimerServer", 18, 3000);
+    timerServer.start();
+    TimeBaseInterrupt beat;
+    TimeBaseInterrupt::setTargetPid(timerServer.getPid());
+    OSUtil::StartProcess(TimeBaseInterrupt::getOwnPid());
+
+    VeltoNetwork network;
+    network.Start();
+    VeltoNode node;
+    node.Start(false);
+    BusClient client;
+    const int32_t clientPid = OSUtil::CreateProcess(&client, "BusClient", 8192, 18, 0, 0);
+    OSUtil::StartProcess(clientPid);
+    OSUtil::Send(new VeltoGenericRegSig(clientPid, CHANNEL), node.GetPid());
+    node.SendStart();
+    Print("started");
+
+    std::string line;
+    while (std::getline(std::cin, line))
+    {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command == "quit")
+            break;
+        uint32_t destination = 0;
+        uint32_t length = 0;
+        if (command == "send" && (words >> destination >> length) && length <= 0xFFFF)
+        {
+            auto* data = new VeltoGenericDataSig;
+            auto* bytes = new uint8_t[length];
+            for (uint32_t i = 0; i < length; ++i)
+                bytes[i] = PatternByte(i, length);
+            data->SetData(bytes, static_cast<uint16_t>(length));
+            data->channel = CHANNEL;
+            data->destination = destination;
+            data->clientPid = clientPid;
+            OSUtil::Send(data, node.GetPid());
+        }
+    }
+    OSUtil::KillProcess(clientPid);
+    return 0;
+}
