@@ -5,6 +5,9 @@
 #include "VeltoCtrl.h"
 #include "VeltoIf.h"
 #include "SignalHandle.h"
+#include "TimeOverSignal.h"
+#include "TimerHook.h"
+#include "VeltoTiming.h"
 #include "VeltoMessage.h"
 
 #include "FunctionProcess.h"
@@ -110,4 +113,27 @@ public:
 private:
     std::mutex lock;
     std::vector<SignalHandle<>> kept;
+};
+
+// While it lives, timers of the OS model are not set: a test drives the ticks of the bus processes
+// itself with TimeOverSignals, and the bus times are the given ones.
+class ManualTicks : public TimerHook
+{
+public:
+    ManualTicks(uint32_t tickMs, uint32_t windowMs, uint32_t floodMs)
+    {
+        VeltoTiming::Set(tickMs, windowMs, floodMs);
+        OSUtil::SetTimerHook(this);
+    }
+    ~ManualTicks() override
+    {
+        OSUtil::SetTimerHook(nullptr);
+        VeltoTiming::Reset();
+    }
+    IntervalTimer* setTimer(uint32_t, uint32_t, int32_t, SigConsumer*) override { return nullptr; }
+    void killTimer(IntervalTimer*) override {}
+    void stopTimer(IntervalTimer*) override {}
+    void resumeTimer(IntervalTimer*) override {}
+    // One tick of the process pid.
+    static void Tick(int32_t pid) { OSUtil::Send(new TimeOverSignal(0, nullptr, VeltoTiming::Tick(), 0), pid); }
 };
