@@ -60,6 +60,7 @@ struct PipeBus
         : controller(new VeltoPipeCtrl(pipeName, 512)), bus(controller, 16),
           receiver("PipeCtrlReceiver", [this] {
               OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+              ++ready;
               while (!initialised)
                   OSUtil::Delay(1);
               while (!quit)
@@ -72,6 +73,7 @@ struct PipeBus
           }),
           sender("PipeCtrlSender", [this] {
               OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+              ++ready;
               bool running = true;
               while (running && !quit)
               {
@@ -83,6 +85,7 @@ struct PipeBus
     {
         bus.Init(receiver.Pid(), sender.Pid(), -1);
         initialised = true;
+        WaitUntil([this] { return ready.load() == 2; });
     }
     ~PipeBus()
     {
@@ -108,6 +111,7 @@ struct PipeBus
     std::atomic<int> sendResult{-1};
     std::atomic<bool> quit{false};
     std::atomic<bool> initialised{false};
+    std::atomic<int> ready{0};
     FunctionProcess receiver;
     FunctionProcess sender;
 };
