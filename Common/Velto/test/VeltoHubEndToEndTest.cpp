@@ -34,6 +34,14 @@ std::unique_ptr<ChildProcess> StartHub(const std::string& pipe)
     return hub;
 }
 
+// Ends the hub as a user does, so that it removes its socket file.
+void StopHub(std::unique_ptr<ChildProcess>& hub)
+{
+    hub->Signal(SIGTERM);
+    EXPECT_NE(-1, hub->WaitForEnd(5000));
+    hub.reset();
+}
+
 std::unique_ptr<ChildProcess> StartNode(const std::string& pipe, int index)
 {
     return std::make_unique<ChildProcess>(
@@ -128,6 +136,7 @@ TEST(VeltoHubEndToEnd, ThreeNodesNumberThemselvesExchangeATransferAndSeeOneGoAnd
     const std::string back = "node " + std::to_string(NodeNumber(*nodes[2])) + " G1234A:DEAAB12342";
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(nodes[i]->WaitForOutputLine(back, 5000)) << nodes[i]->Output();
+    StopHub(hub);
 }
 
 TEST(VeltoHubEndToEnd, WhenTheHubRestartsTheNodesGoOfflineAndComeBackOnline)
@@ -137,8 +146,7 @@ TEST(VeltoHubEndToEnd, WhenTheHubRestartsTheNodesGoOfflineAndComeBackOnline)
     std::unique_ptr<ChildProcess> nodes[2] = {StartNode(pipe, 0), StartNode(pipe, 1)};
     for (auto& node : nodes)
         ASSERT_TRUE(WaitForNumber(*node)) << node->Output();
-    hub->Signal(SIGTERM);
-    ASSERT_NE(-1, hub->WaitForEnd(5000));
+    StopHub(hub);
     for (auto& node : nodes)
         EXPECT_TRUE(node->WaitForOutputLine("disconnected", 5000)) << node->Output();
     const size_t seen[2] = {nodes[0]->Output().size(), nodes[1]->Output().size()};
@@ -154,4 +162,5 @@ TEST(VeltoHubEndToEnd, WhenTheHubRestartsTheNodesGoOfflineAndComeBackOnline)
         }
         EXPECT_TRUE(again) << nodes[i]->Output();
     }
+    StopHub(hub);
 }
