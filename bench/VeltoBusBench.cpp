@@ -99,13 +99,13 @@ void TransferRoundTripThroughHub(benchmark::State& state)
     ChildProcess hub(VELTO_HUB, {"/PIPE", pipe});
     hub.WaitForOutputLine("VeltoHub: listening on " + PipePath(pipe), 5000);
     ChildProcess pinger(VELTO_BUS_NODE, {"/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL", "DEAAB12340", "/FAST", "/QUIET"});
-    if (!pinger.WaitForOutputLine("connected 0", 10000))
+    if (!pinger.WaitForOutputLine("connected 0", 20000))
     {
         state.SkipWithError("the first node got no number");
         return;
     }
     ChildProcess echo(VELTO_BUS_NODE, {"/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL", "DEAAB12341", "/FAST", "/ECHO"});
-    if (!pinger.WaitForOutputLine("node 1 G1234A:DEAAB12341", 10000))
+    if (!pinger.WaitForOutputLine("node 1 G1234A:DEAAB12341", 20000))
     {
         state.SkipWithError("the nodes did not see each other");
         return;

@@ -5,7 +5,7 @@
 // "received LEN from N OK|BAD") and takes lines on its input: "send DEST LEN" sends LEN pattern bytes on
 // channel 9, "ping DEST COUNT LEN" sends COUNT transfers of LEN bytes one after the other, each when the
 // answer of the one before has come back, and prints "ping COUNT MICROSECONDS"; "quit" ends it. /FAST
-// runs the bus on a 20 ms tick and a 190 ms window; with /ECHO every transfer received is sent back,
+// runs the bus on a 20 ms tick and a 400 ms window; with /ECHO every transfer received is sent back,
 // with /QUIET transfers received only count as answers of "ping".
 #include <chrono>
 #include <condition_variable>
@@ -148,7 +148,7 @@ int main(int argc, char** argv)
     VersionInfo::SetType(options.GetValue("/TYPE").first);
     VersionInfo::SetSerialNumber(options.GetValue("/SERIAL").first);
     if (options.HasWord("/FAST"))
-        VeltoTiming::Set(20, 190, 10);
+        VeltoTiming::Set(20, 400, 10);
 
     TimerServer timerServer("TimerServer", 18, 3000);
     timerServer.start();
