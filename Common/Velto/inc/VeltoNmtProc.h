@@ -77,12 +77,6 @@ public:
     void onThreadEnd() override;
     void sigHandler(SigBase* signal) override;
 
-    // What the shell and the tests read; only this process changes it.
-    uint8_t GetState() const { return state; }
-    uint32_t GetNodeNumber() const { return ownNode; }
-    bool IsNetworkManager() const { return networkManager; }
-    const LifeEntry& GetEntry(uint32_t node) const { return lifeList[node]; }
-
 private:
     void Tick();
     void LifeTick(uint32_t now);

@@ -26,7 +26,6 @@ public:
     // Lets network management register with the router and ask for a node number.
     void SendStart();
     void DeclareDeviceAttribute(uint16_t bits);
-    const VeltoNmtProc& GetProcess() const { return *process; }
 
 private:
     std::unique_ptr<VeltoNmtProc> process;

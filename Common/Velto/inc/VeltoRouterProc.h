@@ -50,6 +50,7 @@ public:
     void onThreadEnd() override;
     void sigHandler(SigBase* signal) override;
 
+private:
     struct NodeEntry
     {
         int32_t localPid = -1;
@@ -61,11 +62,6 @@ public:
         uint8_t extension = 0;
         uint8_t status = 0;
     };
-    // The node table as the shell shows it; only this process changes it.
-    const NodeEntry& GetNode(uint32_t node) const { return nodes[node]; }
-    bool IsInterfaceRunning() const { return interfaceRunning; }
-
-private:
     struct HostedSlave
     {
         uint32_t node = VELTO_NO_NODE;
