@@ -98,13 +98,13 @@ void TransferRoundTripThroughHub(benchmark::State& state)
     const std::string pipe = BenchPipe("roundtrip");
     ChildProcess hub(VELTO_HUB, {"/PIPE", pipe});
     hub.WaitForOutputLine("VeltoHub: listening on " + PipePath(pipe), 5000);
-    ChildProcess pinger(VELTO_BUS_NODE, {"/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL", "DEAAB12340", "/FAST", "/QUIET"});
+    ChildProcess pinger(VELTO_BUS_NODE, {"/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL", "DEAAB12340", "/QUIET"});
     if (!pinger.WaitForOutputLine("connected 0", 20000))
     {
         state.SkipWithError("the first node got no number");
         return;
     }
-    ChildProcess echo(VELTO_BUS_NODE, {"/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL", "DEAAB12341", "/FAST", "/ECHO"});
+    ChildProcess echo(VELTO_BUS_NODE, {"/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL", "DEAAB12341", "/ECHO"});
     if (!pinger.WaitForOutputLine("node 1 G1234A:DEAAB12341", 20000))
     {
         state.SkipWithError("the nodes did not see each other");

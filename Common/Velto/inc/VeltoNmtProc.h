@@ -124,5 +124,8 @@ private:
     uint32_t requestMs;
     uint32_t requestUs;
     bool deferred;
+    // When the node began to defer, and the lowest unique id among the later competitors it saw.
+    uint32_t deferredSince;
+    uint32_t lowestCompetitor;
     bool hostsSlaves;
 };

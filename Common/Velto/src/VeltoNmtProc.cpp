@@ -50,7 +50,7 @@ VeltoNmtProc::VeltoNmtProc()
     : state(NOT_CONNECTED), routerPid(-1), slaveAdminPid(-1), timer(nullptr), ownNode(VELTO_NO_NODE), lastLifeTick(0),
       lifeKeeping(true), amSeen(false), networkManager(false), ownUniqueId(0), ownAttributes(DEFAULT_ATTRIBUTES),
       declarationsAllowed(true), responseFlags(0), networkOpen(false), restarts(0), requestMs(0), requestUs(0),
-      deferred(false), hostsSlaves(false)
+      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false)
 {
 }
 
@@ -166,6 +166,7 @@ void VeltoNmtProc::Tick()
         TRACE_STREAM(nmtScope, 1, "NmtProc: send NNR");
         deferred = false;
         responseFlags = 0;
+        lowestCompetitor = UINT32_MAX;
         {
             auto* request = new NodeNumberReqSig(ownUniqueId, ownAttributes);
             requestMs = request->GetRequestMs();
@@ -186,14 +187,26 @@ void VeltoNmtProc::Tick()
         }
         else if ((responseFlags & RESPONSE_NNA_FOR_ME) == 0)
         {
-            if (responseFlags == RESPONSE_LATER_REQUEST)
-                deferred = true;
-            else
+            if (responseFlags != RESPONSE_LATER_REQUEST)
             {
                 TRACE_STREAM(nmtScope, 1, "NmtProc: repeat request");
                 state = MUST_SEND_NNR;
+                break;
             }
-            break;
+            if (!deferred)
+            {
+                deferred = true;
+                deferredSince = now;
+                break;
+            }
+            // Two nodes that each saw only the other's later request would wait for each other for
+            // ever: after one more window the one with the lower unique id goes on as if alone.
+            if (VeltoTiming::Elapsed(now, deferredSince) < VeltoTiming::Window() || ownUniqueId > lowestCompetitor ||
+                (ownAttributes & ATTRIBUTE_MANAGER) == 0)
+                break;
+            TRACE_STREAM(nmtScope, 1, "NmtProc: competitors wait, lowest unique id goes on");
+            ownNode = 0;
+            networkManager = true;
         }
         else if (ownNode == 0 && (ownAttributes & ATTRIBUTE_MANAGER) != 0)
             networkManager = true;
@@ -359,6 +372,8 @@ void VeltoNmtProc::NodeRequest(const NodeNumberReqSig& request)
         {
             TRACE_STREAM(nmtScope, 1, "NmtProc: recognize");
             responseFlags |= RESPONSE_LATER_REQUEST;
+            if (request.GetUniqueId() < lowestCompetitor)
+                lowestCompetitor = request.GetUniqueId();
         }
         else
             TRACE_STREAM(nmtScope, 1, "NmtProc: ignore");

@@ -30,7 +30,7 @@ bool PathExists(const std::string& path)
 std::unique_ptr<ChildProcess> StartHub(const std::string& pipe)
 {
     auto hub = std::make_unique<ChildProcess>(VELTO_HUB, std::vector<std::string>{"/PIPE", pipe});
-    EXPECT_TRUE(hub->WaitForOutputLine("VeltoHub: listening on " + PipePath(pipe), 10000));
+    EXPECT_TRUE(hub->WaitForOutputLine("VeltoHub: listening on " + PipePath(pipe), 15000));
     return hub;
 }
 
@@ -46,7 +46,7 @@ std::unique_ptr<ChildProcess> StartNode(const std::string& pipe, int index)
 {
     return std::make_unique<ChildProcess>(
         VELTO_BUS_NODE, std::vector<std::string>{"/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL",
-                                                 "DEAAB1234" + std::to_string(index), "/FAST"});
+                                                 "DEAAB1234" + std::to_string(index)});
 }
 
 // The node number after the last "connected" line; -1 while there is none.
@@ -117,25 +117,25 @@ TEST(VeltoHubEndToEnd, ThreeNodesNumberThemselvesExchangeATransferAndSeeOneGoAnd
             if (i == j)
                 continue;
             EXPECT_TRUE(nodes[i]->WaitForOutputLine(
-                "node " + std::to_string(numbers[j]) + " G1234A:DEAAB1234" + std::to_string(j), 10000))
+                "node " + std::to_string(numbers[j]) + " G1234A:DEAAB1234" + std::to_string(j), 15000))
                 << i << " sees " << j << ": " << nodes[i]->Output();
         }
 
     // A block of 300 bytes from the first to the second arrives whole, and only there.
     nodes[0]->Type("send " + std::to_string(numbers[1]) + " 300");
-    EXPECT_TRUE(nodes[1]->WaitForOutputLine("received 300 from " + std::to_string(numbers[0]) + " OK", 10000))
+    EXPECT_TRUE(nodes[1]->WaitForOutputLine("received 300 from " + std::to_string(numbers[0]) + " OK", 15000))
         << nodes[1]->Output();
     EXPECT_EQ(std::string::npos, nodes[2]->Output().find("received"));
 
     // The third is killed: the others drop it after five life ticks, and see it again when it returns.
     nodes[2].reset();
     for (int i = 0; i < 2; ++i)
-        EXPECT_TRUE(nodes[i]->WaitForOutputLine("gone " + std::to_string(numbers[2]), 10000)) << nodes[i]->Output();
+        EXPECT_TRUE(nodes[i]->WaitForOutputLine("gone " + std::to_string(numbers[2]), 15000)) << nodes[i]->Output();
     nodes[2] = StartNode(pipe, 2);
     ASSERT_TRUE(WaitForNumber(*nodes[2]));
     const std::string back = "node " + std::to_string(NodeNumber(*nodes[2])) + " G1234A:DEAAB12342";
     for (int i = 0; i < 2; ++i)
-        EXPECT_TRUE(nodes[i]->WaitForOutputLine(back, 10000)) << nodes[i]->Output();
+        EXPECT_TRUE(nodes[i]->WaitForOutputLine(back, 15000)) << nodes[i]->Output();
     StopHub(hub);
 }
 
@@ -148,14 +148,14 @@ TEST(VeltoHubEndToEnd, WhenTheHubRestartsTheNodesGoOfflineAndComeBackOnline)
         ASSERT_TRUE(WaitForNumber(*node)) << node->Output();
     StopHub(hub);
     for (auto& node : nodes)
-        EXPECT_TRUE(node->WaitForOutputLine("disconnected", 10000)) << node->Output();
+        EXPECT_TRUE(node->WaitForOutputLine("disconnected", 15000)) << node->Output();
     const size_t seen[2] = {nodes[0]->Output().size(), nodes[1]->Output().size()};
     hub = StartHub(pipe);
     for (int i = 0; i < 2; ++i)
     {
         // A new "connected" line after the disconnection.
         bool again = false;
-        for (int round = 0; round < 100 && !again; ++round)
+        for (int round = 0; round < 200 && !again; ++round)
         {
             nodes[i]->WaitForOutputLine("never", 100);
             again = nodes[i]->Output().find("connected ", seen[i]) != std::string::npos;

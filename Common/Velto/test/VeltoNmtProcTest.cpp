@@ -25,6 +25,12 @@ struct NmtHarness
 {
     NmtHarness() : ticks(100, 0, 0), router(routerOwner, "NmtTestRouter"), client(clientOwner, "NmtTestClient")
     {
+        // The module's identity, from which network management takes its unique id.
+        static const bool identified = [] {
+            VersionInfo::Init(VersionInfo::CORE_MAIN);
+            return VersionInfo::SetType("G1234A") && VersionInfo::SetSerialNumber("DEAAB12345");
+        }();
+        EXPECT_TRUE(identified);
         nmt.Setup(router.pid, false);
         nmtProcess = std::make_unique<BusProcess>(nmt, "VeltoNmtProcess");
         Send(new VeltoGenericRegSig(client.pid, 9));
@@ -133,7 +139,7 @@ TEST(VeltoNmtProc, TheManagerAssignsNumbersAndWarnsOfAKnownNodeThatCannotRestart
 TEST(VeltoNmtProc, AnAssignmentOutsideTheNodeNumbersIsNotTaken)
 {
     NmtHarness harness;
-    const uint32_t ownId = VersionInfo::MakeUniqueId(VersionInfo::GetType(-1), VersionInfo::GetSerialNumber(-1));
+    const uint32_t ownId = VersionInfo::MakeUniqueId("G1234A", "DEAAB12345");
     harness.Send(new VeltoStartSig);
     harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
     harness.Tick();  // NNR
@@ -210,4 +216,25 @@ TEST(VeltoNmtProc, ClientDataGoesOutOnlyWhenConnected)
             delivered = data;
     ASSERT_NE(nullptr, delivered);
     EXPECT_EQ(2u, delivered->length);
+}
+
+TEST(VeltoNmtProc, OfTwoNodesThatDeferToEachOtherTheLowerUniqueIdGoesOn)
+{
+    for (const bool ownIsLower : {true, false})
+    {
+        SCOPED_TRACE(ownIsLower);
+        NmtHarness harness;
+        const uint32_t ownId = VersionInfo::MakeUniqueId("G1234A", "DEAAB12345");
+        harness.Send(new VeltoStartSig);
+        harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
+        harness.Tick();  // NNR
+        // The competitor's request arrives after ours: we defer.
+        harness.Send(new NodeNumberReqSig(ownIsLower ? ownId + 1 : ownId - 1, 0x00C1));
+        harness.Tick();  // window over: deferred
+        harness.Tick();  // one more window
+        harness.Tick();
+        harness.Settle();
+        EXPECT_EQ(ownIsLower ? 2u : 1u, harness.Sent<NmtRegSig>().size());
+        EXPECT_EQ(1u, harness.Sent<NodeNumberReqSig>().size());  // no repeated request meanwhile
+    }
 }

@@ -1,12 +1,12 @@
 // A firmware image with one bus node, as a dynamic core would bring it up, for the end-to-end tests of
 // the bus through the hub:
-//   VeltoBusNode /PIPE <name> /TYPE <product> /SERIAL <serial> [/FAST]
+//   VeltoBusNode /PIPE <name> /TYPE <product> /SERIAL <serial> [/ECHO] [/QUIET]
 // It prints what its bus client hears ("connected N", "node N TYPE:SERIAL", "gone N", "disconnected",
 // "received LEN from N OK|BAD") and takes lines on its input: "send DEST LEN" sends LEN pattern bytes on
 // channel 9, "ping DEST COUNT LEN" sends COUNT transfers of LEN bytes one after the other, each when the
-// answer of the one before has come back, and prints "ping COUNT MICROSECONDS"; "quit" ends it. /FAST
-// runs the bus on a 20 ms tick and a 400 ms window; with /ECHO every transfer received is sent back,
-// with /QUIET transfers received only count as answers of "ping".
+// answer of the one before has come back, and prints "ping COUNT MICROSECONDS"; "quit" ends it. With
+// /ECHO every transfer received is sent back; with /QUIET transfers received only count as answers of
+// "ping".
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -31,7 +31,6 @@
 #include "VeltoGenericRegSig.h"
 #include "VeltoNetwork.h"
 #include "VeltoNode.h"
-#include "VeltoTiming.h"
 
 namespace
 {
@@ -147,8 +146,6 @@ int main(int argc, char** argv)
     VersionInfo::Init(VersionInfo::CORE_MAIN);
     VersionInfo::SetType(options.GetValue("/TYPE").first);
     VersionInfo::SetSerialNumber(options.GetValue("/SERIAL").first);
-    if (options.HasWord("/FAST"))
-        VeltoTiming::Set(20, 400, 10);
 
     TimerServer timerServer("TimerServer", 18, 3000);
     timerServer.start();
