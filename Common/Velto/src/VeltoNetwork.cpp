@@ -42,9 +42,10 @@ VeltoNetwork::VeltoNetwork(VeltoIf* bus)
 
 VeltoNetwork::~VeltoNetwork()
 {
-    OSUtil::KillProcess(routerPid);
-    OSUtil::KillProcess(transmitPid);
-    OSUtil::KillProcess(receivePid);
+    // Other processes, no time limit: never false.
+    (void)OSUtil::KillProcess(routerPid);
+    (void)OSUtil::KillProcess(transmitPid);
+    (void)OSUtil::KillProcess(receivePid);
     busInterface.reset();
     VeltoNetwork* expected = this;
     instance.compare_exchange_strong(expected, nullptr);

@@ -12,7 +12,7 @@ VeltoNode::VeltoNode()
 
 VeltoNode::~VeltoNode()
 {
-    OSUtil::KillProcess(pid);
+    (void)OSUtil::KillProcess(pid);  // another process, no time limit: never false
 }
 
 bool VeltoNode::Start(bool hostsSlaves)

@@ -67,7 +67,7 @@ public:
         if (start)
             OSUtil::StartProcess(pid);
     }
-    ~BusProcess() { OSUtil::KillProcess(pid); }
+    ~BusProcess() { (void)OSUtil::KillProcess(pid); }  // another process, no time limit: never false
     BusProcess(const BusProcess&) = delete;
     BusProcess& operator=(const BusProcess&) = delete;
     int32_t pid;

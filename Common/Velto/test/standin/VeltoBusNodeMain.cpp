@@ -182,6 +182,6 @@ int main(int argc, char** argv)
             Print("ping " + std::to_string(count) + " " +
                   std::to_string(client.Ping(destination, count, length, clientPid).count()));
     }
-    OSUtil::KillProcess(clientPid);
+    (void)OSUtil::KillProcess(clientPid);  // another process, no time limit: never false
     return 0;
 }
