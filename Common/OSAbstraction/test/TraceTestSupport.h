@@ -7,6 +7,7 @@
 #include "SigTrace.h"
 #include "TraceForced.h"
 #include "TraceServer.h"
+#include "TraceShell.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ public:
 };
 
 // The trace server started over a root folder of its own; settings back to their start values at the
-// end of each test.
+// end of each test. The shell looks for the end of its commands every millisecond meanwhile.
 class TraceServerFixture
 {
 public:
@@ -147,8 +148,13 @@ public:
     {
         TraceServer::Init();
         Reset();
+        TraceShell::SetDonePoll(1);
     }
-    ~TraceServerFixture() { Reset(); }
+    ~TraceServerFixture()
+    {
+        Reset();
+        TraceShell::SetDonePoll(TraceShell::DONE_POLL_MS);
+    }
     static void Reset()
     {
         TraceServer::SetBlockMode(true);
