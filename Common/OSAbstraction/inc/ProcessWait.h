@@ -16,6 +16,9 @@ class ProcessWait
 public:
     // Halts while the caller is stopped; ends the caller when a kill is pending.
     static void SafePoint();
+    // Whether the process pid sits at its start gate or halts while stopped, so that it runs no code of
+    // its own until it is started; false for an unknown pid.
+    static bool IsHalted(int32_t pid);
     // Sleeps ms milliseconds (a safe point before and after; a kill ends the sleep and the caller).
     static void Sleep(uint32_t ms);
     // Takes one count of the semaphore, waiting at most timeoutMs (-1: without limit); true when one was
