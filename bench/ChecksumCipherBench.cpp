@@ -34,6 +34,17 @@ void Crc32Throughput(benchmark::State& state)
 }
 BENCHMARK(Crc32Throughput)->Arg(128)->Arg(64 * 1024);
 
+void Crc16Throughput(benchmark::State& state)
+{
+    const std::vector<uint8_t> data = Data(static_cast<size_t>(state.range(0)));
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(Crc16(data.data(), data.size(), 0));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(Crc16Throughput)->Arg(64 * 1024);
+
 void AesBlocks(benchmark::State& state, int32_t mode, int32_t direction)
 {
     const auto size = static_cast<int32_t>(state.range(0));

@@ -7,6 +7,7 @@
 // CRC-16 known as ARC; Crc32 from 0xFFFFFFFF with the result inverted by the caller is the IEEE CRC-32.
 //
 // The tables are built at compile time, so they are complete before any thread can call the functions.
+// Any thread may call the functions.
 
 #include <array>
 #include <cstddef>
@@ -51,17 +52,6 @@ inline constexpr std::array<uint8_t, 256> kCrc8 = MakeMsbFirstTable(0x31);
 inline constexpr std::array<uint16_t, 256> kCrc16 = MakeLsbFirstTable<uint16_t>(0xA001);
 inline constexpr std::array<uint32_t, 256> kCrc32 = MakeLsbFirstTable<uint32_t>(0xEDB88320u);
 
-template <typename Register>
-inline Register UpdateLsbFirst(const std::array<Register, 256>& table, const void* data, size_t length,
-                               Register crc)
-{
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < length; ++i)
-    {
-        crc = static_cast<Register>((crc >> 8) ^ table[(bytes[i] ^ crc) & 0xFFu]);
-    }
-    return crc;
-}
 } // namespace ChecksumTables
 
 inline uint8_t Crc8(const void* data, size_t length, uint8_t crc)
@@ -74,12 +64,6 @@ inline uint8_t Crc8(const void* data, size_t length, uint8_t crc)
     return crc;
 }
 
-inline uint16_t Crc16(const void* data, size_t length, uint16_t crc)
-{
-    return ChecksumTables::UpdateLsbFirst(ChecksumTables::kCrc16, data, length, crc);
-}
-
-inline uint32_t Crc32(const void* data, size_t length, uint32_t crc)
-{
-    return ChecksumTables::UpdateLsbFirst(ChecksumTables::kCrc32, data, length, crc);
-}
+// CRC-16 and CRC-32 take eight bytes per step (slice-by-8); the result is the same as one byte at a time.
+uint16_t Crc16(const void* data, size_t length, uint16_t crc);
+uint32_t Crc32(const void* data, size_t length, uint32_t crc);

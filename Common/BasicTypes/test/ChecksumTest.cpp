@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // The tables are complete at compile time: no call can see a table half filled.
 static_assert(ChecksumTables::kCrc8[1] == 0x31);
@@ -43,5 +44,44 @@ TEST(ChecksumTest, AChecksumContinuesOverPieces)
         EXPECT_EQ(0xF7, Crc8(rest, restLength, Crc8(kCheck.data(), split, 0xFF)));
         EXPECT_EQ(0xBB3D, Crc16(rest, restLength, Crc16(kCheck.data(), split, 0)));
         EXPECT_EQ(0x340BC6D9u, Crc32(rest, restLength, Crc32(kCheck.data(), split, 0xFFFFFFFFu)));
+    }
+}
+
+namespace
+{
+// The checksums one bit at a time, straight from their polynomials: the reference for the fast loops.
+uint32_t BitwiseReflected(const uint8_t* bytes, size_t length, uint32_t crc, uint32_t polynomial)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+        {
+            crc = (crc & 1u) ? (crc >> 1) ^ polynomial : crc >> 1;
+        }
+    }
+    return crc;
+}
+} // namespace
+
+TEST(ChecksumTest, EveryLengthAndAlignmentMatchesTheBitwiseChecksum)
+{
+    std::vector<uint8_t> data(300);
+    uint32_t seed = 12345;
+    for (auto& byte : data)
+    {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(seed >> 16);
+    }
+    for (size_t offset = 0; offset < 8; ++offset)
+    {
+        for (size_t length = 0; length + offset <= data.size(); length += (length < 40 ? 1 : 37))
+        {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << " length " << length);
+            const uint8_t* bytes = data.data() + offset;
+            EXPECT_EQ(BitwiseReflected(bytes, length, 0xFFFFu, 0xA001u), Crc16(bytes, length, 0xFFFF));
+            EXPECT_EQ(BitwiseReflected(bytes, length, 0xFFFFFFFFu, 0xEDB88320u),
+                      Crc32(bytes, length, 0xFFFFFFFFu));
+        }
     }
 }
