@@ -7,6 +7,7 @@
 #include "Trace.h"
 #include "TraceTestSupport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,11 @@ TEST_F(RegistryDumpTest, TheWriterTracesEveryFileAndEntryUnderItsScope)
         job.Set(writeTraced, CAVariant(1.5));
     });
     ASSERT_TRUE(registry.Flush());
+    // The writer's lines reach the block's output after its file is written; its exit line comes last.
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<std::string> arrived = block.Lines();
+        return std::find(arrived.begin(), arrived.end(), "Exit  RegistryWrite") != arrived.end();
+    }, "the writer's exit line"));
     RunInProcess(registry.block, [] { TraceServer::ExecuteCommand("clear RegistryWrite all"); });
     const std::string path = "DumpCoreWritten/Registry/Reg_DumpTestWritten.REG";
     std::vector<std::string> lines;
