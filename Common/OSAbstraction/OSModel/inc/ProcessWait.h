@@ -18,6 +18,9 @@ public:
     // Halts while the caller is stopped; ends the caller when a kill is pending. A point where the
     // caller may be ended.
     static void SafePoint();
+    // Whether the process pid sits at its start gate or halts while stopped, so that it runs no code of
+    // its own until it is started; false for an unknown pid.
+    static bool IsHalted(int32_t pid);
     // Sleeps ms milliseconds (a safe point before and after; a kill ends the sleep and the caller). A
     // point where the caller may be ended.
     static void Sleep(uint32_t ms);

@@ -35,7 +35,9 @@ std::shared_ptr<ProcessRecord> adopt(void* argument)
 bool passStartGate(ProcessRecord& record)
 {
     std::unique_lock<std::mutex> lock(record.controlMutex);
+    record.halted = true;
     record.resumed.wait(lock, record.kill.get_token(), [&record] { return !record.isStopped(); });
+    record.halted = false;
     record.passedGate = !record.kill.stop_requested();
     return record.passedGate;
 }

@@ -252,7 +252,7 @@ TEST(ProcessTest, StopsNestAndHaltTheProcessAtItsNextReceive)
     OSUtil::StopProcess(process.pid);
     OSUtil::Send(new ProbeSig(1), process.pid);
     OSUtil::StartProcess(process.pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(WaitUntil([&] { return ProcessWait::IsHalted(process.pid); }));
     EXPECT_EQ(owner.ReceivedCount(), 0u);
     OSUtil::StartProcess(process.pid);
     EXPECT_TRUE(owner.WaitForCount(1));

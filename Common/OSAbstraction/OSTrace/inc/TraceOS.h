@@ -13,6 +13,10 @@ public:
     static constexpr uint32_t CLASS_SLOTS = 2000;   // class slots; ids from 1999 up share the last
     static constexpr uint32_t PROCESS_SLOTS = 850;  // process slots; pids beyond the 849th share the last
     static constexpr uint32_t EVENT_LOG_SIZE = 10000;
+    // The pause of the "osstats" analysis after every 500 events of the log: ANALYZE_PAUSE_MS unless a
+    // test sets a shorter one.
+    static constexpr uint32_t ANALYZE_PAUSE_MS = 40;
+    static void SetAnalyzePause(uint32_t milliseconds);
 
     // The statistics switch.
     static void SetSwitch(bool on);

@@ -7,6 +7,7 @@
 #include "SigTrace.h"
 #include "TraceForced.h"
 #include "TraceServer.h"
+#include "TraceShell.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,8 @@ public:
 };
 
 // The trace server started over a root folder of its own; settings back to their start values at the
-// end of each test. Used on the test's thread.
+// end of each test. The shell looks for the end of its commands every millisecond meanwhile. Used on
+// the test's thread.
 class TraceServerFixture
 {
 public:
@@ -151,8 +153,13 @@ public:
     {
         TraceServer::Init();
         Reset();
+        TraceShell::SetDonePoll(1);
     }
-    ~TraceServerFixture() { Reset(); }
+    ~TraceServerFixture()
+    {
+        Reset();
+        TraceShell::SetDonePoll(TraceShell::DONE_POLL_MS);
+    }
     static void Reset()
     {
         TraceServer::SetBlockMode(true);

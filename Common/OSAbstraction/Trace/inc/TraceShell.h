@@ -25,6 +25,10 @@ public:
     // Runs the command of the line in a "CmdHandler" process of the shell block and answers its
     // result once it has returned; UNKNOWN_COMMAND for an unknown or refused line.
     static int Execute(const char* commandLine);
+    // The period in which Execute looks whether its command has returned: DONE_POLL_MS unless a test
+    // sets a shorter one.
+    static constexpr uint32_t DONE_POLL_MS = 100;
+    static void SetDonePoll(uint32_t milliseconds);
 
     // One console line per command in name order: " %20s %s - %s\n" with name, usage and help.
     static void PrintCommands();
