@@ -86,6 +86,8 @@ public:
     void setWidth(int32_t value);
     ParElem* getNext() const { return next.get(); }
     void setNext(std::unique_ptr<ParElem> element) { next = std::move(element); }
+    // The link to the next parameter, for building a chain in order.
+    std::unique_ptr<ParElem>& nextSlot() { return next; }
     ParElem* getRepetitions() const { return repetitions.get(); }
 
     // The element that holds value rep of the parameter at index, or none.
