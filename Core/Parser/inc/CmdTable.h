@@ -40,6 +40,9 @@ public:
     bool getCombination(int32_t index, int32_t n, std::string& out) const;
     // The command is free or held by holder.
     bool mayExecute(int32_t index, int32_t holder) const;
+    // Every entry of the mnemonic (ignoring case) with the token is free or held by holder: the check of
+    // a parsed command that no longer knows its index.
+    bool mayExecuteCommand(const std::string& mnemonic, int32_t token, int32_t holder) const;
     // A new argument chain without values; none for a command without parameters.
     std::unique_ptr<ParElem> templateCopy(int32_t index) const;
     // A new parsed command with the entry's token and mnemonic, addressed to its owner; none for an

@@ -40,7 +40,7 @@ public:
     int32_t addRange(const std::string& name, int32_t baseType, FixedPoint lower, FixedPoint upper,
                      const FixedPoint& step);
     // Adds every interval of the definition; false at the first one whose numbers do not read (those
-    // before it stay added).
+    // before it stay added). An empty definition makes a range without intervals (no restriction).
     bool defineRanges(const std::string& name, int32_t baseType, const std::string& definition);
     std::string dump() const;
 

@@ -97,6 +97,18 @@ bool CmdTable::mayExecute(int32_t index, int32_t holder) const
     return occupant == 0 || occupant == holder;
 }
 
+bool CmdTable::mayExecuteCommand(const std::string& mnemonic, int32_t token, int32_t holder) const
+{
+    for (size_t i = 1; i < entries.size(); ++i)
+    {
+        const CmdTableEntry& entry = *entries[i];
+        if (entry.token == token && equalIgnoringCase(entry.mnemonic, mnemonic) && entry.occupant != 0 &&
+            entry.occupant != holder)
+            return false;
+    }
+    return true;
+}
+
 std::unique_ptr<ParElem> CmdTable::templateCopy(int32_t index) const
 {
     const CmdTableEntry& entry = at(index);

@@ -118,6 +118,9 @@ bool RangeTable::defineRanges(const std::string& name, int32_t baseType, const s
 {
     StringTokenizer tokens(definition, "; ");
     const unsigned total = tokens.Count();
+    // A definition without intervals names a range that accepts every value.
+    if (total == 0 && find(name) == nullptr)
+        entries.emplace_back(baseType, name, count() + 1, -1);
     for (unsigned i = 0; i < total; ++i)
     {
         const std::string token = tokens.At(i);

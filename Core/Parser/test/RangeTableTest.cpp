@@ -147,7 +147,9 @@ TEST(RangeTableTest, RedefiningWithAnotherTypeAndBadNumbers)
     ASSERT_NE(nullptr, table.find("Bad"));
     EXPECT_EQ(1u, table.find("Bad")->getElements().size());
     EXPECT_TRUE(table.defineRanges("Empty", RangeEntry::BASE_INT, ""));
-    EXPECT_EQ(nullptr, table.find("Empty"));
+    ASSERT_NE(nullptr, table.find("Empty"));
+    EXPECT_TRUE(table.find("Empty")->getElements().empty());
+    EXPECT_TRUE(table.find("Empty")->checkInt(INT32_MIN));
     EXPECT_FALSE(table.checkById(FixedPoint(1), 99));
     EXPECT_EQ(-1, table.ordinalById(99, FixedPoint(1)));
     EXPECT_EQ(0, table.widthById(99));
