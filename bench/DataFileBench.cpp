@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CADataFile.h"
-#include "CADataFileTestRoot.h"
+#include "FileSystemTestRoot.h"
 
 namespace
 {
@@ -30,7 +30,7 @@ void writeItems()
 
 void WriteTenThousandItems(benchmark::State& state)
 {
-    CADataFileTestRoot root;
+    FileSystemTestRoot root;
     for (auto _ : state)
         writeItems();
     state.SetItemsProcessed(state.iterations() * ITEMS);
@@ -39,7 +39,7 @@ BENCHMARK(WriteTenThousandItems)->Unit(benchmark::kMillisecond);
 
 void ReadTenThousandItems(benchmark::State& state)
 {
-    CADataFileTestRoot root;
+    FileSystemTestRoot root;
     writeItems();
     for (auto _ : state)
     {

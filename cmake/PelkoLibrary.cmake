@@ -1,16 +1,20 @@
 # One static library per folder of the source tree.
 #
-#   pelko_library(NAME <name> [SOURCE_DIR <folder>] [DEPS <library>...] [SYSTEM_DEPS <target>...])
+#   pelko_library(NAME <name> [SOURCE_DIR <folder>] [DEPS <library>...] [SYSTEM_DEPS <target>...]
+#                 [TEST_DEPS <library>...])
 #
 # Sources are the folder's src/*.cpp (or SOURCE_DIR/*.cpp where the layout names it otherwise), public
 # headers its inc/ folder, and the unit tests in test/*.cpp become one GoogleTest executable
-# "<name>Test".
+# "<name>Test", linked with the TEST_DEPS as well, whose tests are named "<name>.<suite>.<test>".
+#
+# Every library is written to the library list of the build folder (pelko_libraries.txt: name, folder,
+# declared dependencies), from which tools/check_headers.cmake checks the includes of the tree.
 #
 # Static registrations before main live in object files that nothing else references, so every program
 # links the framework libraries whole. Libraries link each other plainly; pelko_finish() then makes every
 # program (tests, benchmarks, fuzz targets, the simulators) take each framework library whole, once.
 function(pelko_library)
-  cmake_parse_arguments(PL "" "NAME;SOURCE_DIR" "DEPS;SYSTEM_DEPS" ${ARGN})
+  cmake_parse_arguments(PL "" "NAME;SOURCE_DIR" "DEPS;SYSTEM_DEPS;TEST_DEPS" ${ARGN})
   if(NOT PL_SOURCE_DIR)
     set(PL_SOURCE_DIR src)
   endif()
@@ -24,15 +28,22 @@ function(pelko_library)
   target_include_directories(${PL_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/inc)
   target_link_libraries(${PL_NAME} PUBLIC ${PL_DEPS} Threads::Threads ${PL_SYSTEM_DEPS})
   set_property(GLOBAL APPEND PROPERTY PELKO_LIBRARIES ${PL_NAME})
+  list(JOIN PL_DEPS "," _deps)
+  set_property(GLOBAL APPEND PROPERTY PELKO_LIBRARY_LIST "${PL_NAME}|${CMAKE_CURRENT_SOURCE_DIR}|${PL_SOURCE_DIR}|${_deps}")
 
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cpp)
   if(PELKO_TESTS AND _tests)
     add_executable(${PL_NAME}Test ${_tests})
-    target_link_libraries(${PL_NAME}Test PRIVATE ${PL_NAME} GTest::gtest GTest::gtest_main GTest::gmock)
+    # One link item brings the library and the test dependencies, so that the link line is sorted by
+    # their dependencies and names each library once.
+    add_library(${PL_NAME}TestLinks INTERFACE)
+    target_link_libraries(${PL_NAME}TestLinks INTERFACE ${PL_NAME} ${PL_TEST_DEPS})
+    target_link_libraries(${PL_NAME}Test PRIVATE ${PL_NAME}TestLinks GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${PL_NAME}Test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${PL_SOURCE_DIR}
                                ${CMAKE_CURRENT_SOURCE_DIR}/test)
     set_property(GLOBAL APPEND PROPERTY PELKO_PROGRAMS ${PL_NAME}Test)
-    gtest_discover_tests(${PL_NAME}Test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS ${PL_NAME})
+    gtest_discover_tests(${PL_NAME}Test TEST_PREFIX "${PL_NAME}." DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 120 LABELS ${PL_NAME})
   endif()
 endfunction()
 
@@ -47,6 +58,9 @@ function(pelko_finish)
   get_property(_libraries GLOBAL PROPERTY PELKO_LIBRARIES)
   get_property(_programs GLOBAL PROPERTY PELKO_PROGRAMS)
   list(JOIN _libraries "," _list)
+  get_property(_library_list GLOBAL PROPERTY PELKO_LIBRARY_LIST)
+  list(JOIN _library_list "\n" _lines)
+  file(WRITE ${CMAKE_BINARY_DIR}/pelko_libraries.txt "${_lines}\n")
   foreach(_program IN LISTS _programs)
     set_property(TARGET ${_program} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${_list}")
   endforeach()

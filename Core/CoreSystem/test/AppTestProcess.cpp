@@ -57,10 +57,12 @@ std::vector<std::string> AppTestProcess::HandledNames()
     return names;
 }
 
-bool AppTestProcess::WaitForCount(size_t count)
+bool AppTestProcess::WaitForCount(size_t count, std::source_location where)
 {
-    return WaitUntil([&] {
-        std::lock_guard<std::mutex> guard(mutex);
-        return handled.size() >= count;
-    });
+    return WaitUntil(
+        [&] {
+            std::lock_guard<std::mutex> guard(mutex);
+            return handled.size() >= count;
+        },
+        std::to_string(count) + " handled signals", where);
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ public:
     std::vector<HandledSignal> Handled();
     std::vector<std::string> HandledNames();
     // Waits until the handler has been given count signals.
-    bool WaitForCount(size_t count);
+    bool WaitForCount(size_t count, std::source_location where = std::source_location::current());
 
     std::function<bool(SigBase*)> onSignal;
 

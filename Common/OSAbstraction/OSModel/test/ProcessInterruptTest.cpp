@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "InterruptEntry.h"
+#include "InterruptProcess.h"
+#include "OSUtil.h"
+#include "ProcessTestSupport.h"
+#include "SigProcessCtrl.h"
+
+namespace
+{
+// An interrupt object that counts the calls of each mode; the entry function serves the one instance
+// under test.
+class CountingInterrupt : public InterruptProcess
+{
+public:
+    CountingInterrupt(bool obeyKill = true) : obeyKill(obeyKill) { instance = this; }
+    ~CountingInterrupt() override { instance = nullptr; }
+
+    EntryFunction entryFunction() override { return &entry; }
+
+    std::atomic<int> signals{0};
+    std::atomic<int> fastCalls{0};
+    std::atomic<int> periods{0};
+    std::atomic<RunnableBase*> startedWith{nullptr};
+    std::atomic<int> killRequests{0};
+    bool obeyKill;
+
+private:
+    static void entry()
+    {
+        CountingInterrupt& self = *instance;
+        switch (OSUtil::GetCurrentCallMode())
+        {
+        case OSUtil::CALL_SIGNAL:
+            if (SigBase* signal = OSUtil::Receive(nullptr, 0))
+            {
+                if (auto* control = signalCast<SigProcessCtrl>(signal))
+                {
+                    if (control->getCommand() == SigProcessCtrl::COMMAND_START)
+                        self.startedWith = control->getArgument();
+                    if (control->getCommand() == SigProcessCtrl::COMMAND_KILL)
+                    {
+                        ++self.killRequests;
+                        if (self.obeyKill)
+                            self.running = false;
+                    }
+                }
+                else
+                {
+                    ++self.signals;
+                }
+                signal->free();
+            }
+            break;
+        case OSUtil::CALL_FAST_SEM:
+            ++self.fastCalls;
+            break;
+        case OSUtil::CALL_PERIOD:
+            ++self.periods;
+            break;
+        default:
+            ADD_FAILURE() << "entry called without a reason";
+        }
+    }
+
+    static CountingInterrupt* instance;
+};
+CountingInterrupt* CountingInterrupt::instance = nullptr;
+}  // namespace
+
+TEST(ProcessInterruptTest, AnInterruptProcessWithoutPeriodRunsAtOnce)
+{
+    CountingInterrupt owner;
+    int32_t pid = OSUtil::CreateInterruptProcess(&owner, "Irq", 8000, 0, 0);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(OSUtil::GetProcessKind(pid), OSUtil::KIND_INTERRUPT);
+    EXPECT_EQ(OSUtil::GetProcessPriority(pid), 0);
+    ASSERT_TRUE(WaitUntil([&] { return owner.startedWith.load() == &owner; }));
+    EXPECT_TRUE(OSUtil::WaitForExecuting(&owner, 5000, false));
+
+    OSUtil::StopProcess(pid);  // no effect on this kind
+    OSUtil::SignalFastSem(pid);
+    OSUtil::SignalFastSem(pid);
+    OSUtil::Send(new ProbeSig(1), pid);
+    EXPECT_TRUE(WaitUntil([&] { return owner.fastCalls == 2 && owner.signals == 1; }));
+    EXPECT_EQ(OSUtil::GetFastSemValue(pid), 0);
+    EXPECT_EQ(owner.periods, 0);
+
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+    EXPECT_EQ(owner.killRequests, 1);
+    EXPECT_EQ(owner.state, OSUtil::STATE_ENDING);
+}
+
+TEST(ProcessInterruptTest, APeriodicInterruptProcessWaitsForItsStart)
+{
+    CountingInterrupt owner;
+    int32_t pid = OSUtil::CreateInterruptProcess(&owner, 4, "Periodic", 8000, 0, 0);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(OSUtil::GetProcessKind(pid), OSUtil::KIND_PERIODIC_INTERRUPT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(owner.startedWith.load(), nullptr);
+    EXPECT_EQ(owner.periods, 0);
+    OSUtil::StartProcess(pid);
+    EXPECT_TRUE(WaitUntil([&] { return owner.periods >= 5; }));
+    EXPECT_EQ(owner.startedWith.load(), &owner);
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+}
+
+TEST(ProcessInterruptTest, AnInterruptProcessThatIgnoresTheKillRequestStillEnds)
+{
+    CountingInterrupt owner(false);
+    int32_t pid = OSUtil::CreateInterruptProcess(&owner, "Stubborn", 8000, 0, 0);
+    ASSERT_TRUE(OSUtil::WaitForExecuting(&owner, 5000, false));
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+    EXPECT_EQ(owner.killRequests, 1);
+}
+
+namespace
+{
+// An interrupt class on the entry layer that counts the operations the layer maps the calls onto.
+class EntryProbe : public InterruptEntry<EntryProbe>
+{
+public:
+    void onThreadStart() override { ++starts; }
+    void onPeriod() override { ++periods; }
+    void onFastSem() override { ++fastCalls; }
+    void onSignal(SigBase* signal) override
+    {
+        ++signals;
+        InterruptEntry<EntryProbe>::onSignal(signal);
+    }
+    void onThreadEnd() override
+    {
+        // The object's end runs to its end although the kill is pending.
+        OSUtil::Delay(2);
+        ++ends;
+    }
+
+    std::atomic<int> starts{0};
+    std::atomic<int> periods{0};
+    std::atomic<int> fastCalls{0};
+    std::atomic<int> signals{0};
+    std::atomic<int> ends{0};
+};
+}  // namespace
+
+TEST(ProcessInterruptTest, TheEntryLayerBindsTheObjectAndMapsEachCall)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        // A second object of the class is bound afresh after the first one's kill.
+        SCOPED_TRACE(round);
+        EntryProbe probe;
+        EXPECT_EQ(EntryProbe::getBoundInstance(), nullptr);
+        int32_t pid = OSUtil::CreateInterruptProcess(&probe, 4, "EntryProbe", 8000, 0, 0);
+        ASSERT_GT(pid, 0);
+        OSUtil::StartProcess(pid);
+        ASSERT_TRUE(WaitUntil([&] { return probe.starts == 1 && probe.periods >= 3; }));
+        EXPECT_EQ(EntryProbe::getBoundInstance(), &probe);
+        OSUtil::SignalFastSem(pid);
+        auto* ignored = new SigProcessCtrl();
+        OSUtil::Send(ignored, pid);  // a process-control signal without kill is dropped
+        OSUtil::Send(new ProbeSig(1), pid);
+        EXPECT_TRUE(WaitUntil([&] { return probe.fastCalls == 1 && probe.signals == 1; }));
+        EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+        EXPECT_EQ(probe.ends, 1);
+        EXPECT_EQ(probe.starts, 1);
+        EXPECT_FALSE(probe.running);
+        EXPECT_EQ(EntryProbe::getBoundInstance(), nullptr);
+        EXPECT_EQ(ProbeSig::alive, 0);
+    }
+}
+
+TEST(ProcessInterruptTest, APeriodicInterruptProcessHaltsWhileStopped)
+{
+    CountingInterrupt owner;
+    int32_t pid = OSUtil::CreateInterruptProcess(&owner, 4, "Halting", 8000, 0, 0);
+    OSUtil::StartProcess(pid);
+    ASSERT_TRUE(WaitUntil([&] { return owner.periods >= 3; }));
+    OSUtil::StopProcess(pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // it halts at its next wait
+    int halted = owner.periods;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(owner.periods, halted);
+    OSUtil::StartProcess(pid);
+    EXPECT_TRUE(WaitUntil([&] { return owner.periods > halted; }));
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+}
+
+// Each fast call takes its count from the semaphore as well as from the mirrored count, so the
+// semaphore never fills up to its maximum of 1000 and refuses the releases that follow.
+TEST(ProcessInterruptTest, FastCountsBeyondTheSemaphoreMaximumStillArrive)
+{
+    CountingInterrupt owner;
+    int32_t pid = OSUtil::CreateInterruptProcess(&owner, "IrqMany", 8000, 0, 0);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(OSUtil::WaitForExecuting(&owner, 5000, false));
+    // As many counts as the semaphore holds, all taken, and then one more.
+    constexpr int SIGNALS = 1000;
+    for (int i = 0; i < SIGNALS; ++i)
+        OSUtil::SignalFastSem(pid);
+    ASSERT_TRUE(WaitUntil([&] { return owner.fastCalls == SIGNALS; })) << owner.fastCalls;
+    OSUtil::SignalFastSem(pid);
+    EXPECT_TRUE(WaitUntil([&] { return owner.fastCalls == SIGNALS + 1; })) << owner.fastCalls;
+    EXPECT_EQ(OSUtil::GetFastSemValue(pid), 0);
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+}

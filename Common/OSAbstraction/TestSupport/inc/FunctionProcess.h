@@ -1,0 +1,36 @@
+#pragma once
+
+#include "OSUtil.h"
+#include "RunnableObject.h"
+#include "WaitUntil.h"
+
+#include <atomic>
+#include <functional>
+
+// A process of the OS model that runs one function as its run loop; the test's handle on it kills the
+// process (waiting for its end) when it goes.
+class FunctionProcess : public RunnableObject
+{
+public:
+    // block 0: the caller's block.
+    FunctionProcess(const char* name, std::function<void()> body, int32_t block = 0) : body(std::move(body))
+    {
+        pid = OSUtil::CreateProcess(this, name, 8000, 20, block, 0);
+        OSUtil::StartProcess(pid);
+    }
+    ~FunctionProcess() override { OSUtil::KillProcess(pid); }
+
+    void run() override
+    {
+        body();
+        finished = true;
+    }
+
+    int32_t Pid() const { return pid; }
+    bool Finished() const { return finished; }
+
+private:
+    std::function<void()> body;
+    int32_t pid;
+    std::atomic<bool> finished{false};
+};

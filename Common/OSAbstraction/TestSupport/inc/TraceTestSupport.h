@@ -1,0 +1,177 @@
+#pragma once
+
+#include "FileSystemTestRoot.h"
+#include "FunctionProcess.h"
+#include "OSUtil.h"
+#include "RunnableObject.h"
+#include "SigTrace.h"
+#include "TraceForced.h"
+#include "TraceServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <source_location>
+#include <string>
+#include <vector>
+
+// An output process of the trace server: it records the text of every trace signal it receives.
+class TraceLineCollector : public RunnableObject
+{
+public:
+    void sigHandler(SigBase* signal) override
+    {
+        if (SigTrace* line = signalCast<SigTrace>(signal))
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            lines.push_back(line->getText());
+        }
+        signal->free();
+    }
+
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return lines;
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return lines.size();
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        lines.clear();
+    }
+    // Waits (WaitUntil) until count lines have come.
+    bool WaitForCount(size_t count, std::source_location where = std::source_location::current())
+    {
+        return WaitUntil([&] { return Count() >= count; }, std::to_string(count) + " trace lines", where);
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+// Runs body in a process of block and waits until it has returned.
+inline void RunInTraceBlock(int32_t block, const std::function<void()>& body)
+{
+    FunctionProcess process("TraceTestRunner", body, block);
+    WaitUntil([&] { return process.Finished(); });
+}
+
+// A block of the OS model with a collecting output process (and, on request, a collecting USB output
+// process), registered with the trace server. Every trace mask set in the block is cleared again at the
+// end.
+class TraceTestBlock
+{
+public:
+    explicit TraceTestBlock(const char* name, int kind = TraceServer::BLOCK_CORE, bool withUsb = false)
+    {
+        block = OSUtil::CreateBlock(name, 0, "", true);
+        outPid = OSUtil::CreateProcess(&output, "TraceTestOutput", 8000, 20, block, 0);
+        OSUtil::StartProcess(outPid);
+        if (withUsb)
+        {
+            usbPid = OSUtil::CreateProcess(&usbOutput, "TraceTestUsbOutput", 8000, 20, block, 0);
+            OSUtil::StartProcess(usbPid);
+        }
+        Run([&] {
+            TraceServer::RegisterBlock(block, name, kind, true);
+            TraceServer::SetOutPID(outPid);
+            if (usbPid != 0)
+                TraceServer::SetUSBOutPID(usbPid);
+        });
+    }
+    ~TraceTestBlock()
+    {
+        Run([&] {
+            TraceServer::ExecuteCommand("clear * all");
+            TraceServer::SetOutPID(0);
+            TraceServer::SetUSBOutPID(0);
+            TraceServer::UnregisterBlock(block);
+        });
+        if (usbPid != 0)
+            OSUtil::KillProcess(usbPid);
+        OSUtil::KillProcess(outPid);
+        OSUtil::KillBlock(block);
+    }
+    TraceTestBlock(const TraceTestBlock&) = delete;
+    TraceTestBlock& operator=(const TraceTestBlock&) = delete;
+
+    void Run(const std::function<void()>& body) const { RunInTraceBlock(block, body); }
+    // Clears the output, runs body in the block and closes it with a forced marker line; answers the
+    // output's lines before the marker (all of them, after a failure, when the marker does not come).
+    std::vector<std::string> RunAndCollect(const std::function<void()>& body)
+    {
+        static const char* const kEndMarker = "end of answer";
+        output.Clear();
+        Run([&] {
+            body();
+            TRACE_FORCE_STREAM(kEndMarker);
+        });
+        std::vector<std::string> lines;
+        const bool ended = WaitUntil([&] {
+            lines = Lines();
+            return !lines.empty() && lines.back().ends_with(kEndMarker);
+        });
+        EXPECT_TRUE(ended) << "the output did not reach the end marker";
+        if (ended)
+            lines.pop_back();
+        return lines;
+    }
+    // The forced lines of a trace command, its echo line first.
+    std::vector<std::string> Command(const std::string& command)
+    {
+        return RunAndCollect([&] { TraceServer::ExecuteCommand(command); });
+    }
+    // The output's lines, after every command of this block's processes has been answered.
+    std::vector<std::string> Lines() { return output.Lines(); }
+
+    int32_t block = 0;
+    int32_t outPid = 0;
+    int32_t usbPid = 0;
+    TraceLineCollector output;
+    TraceLineCollector usbOutput;
+};
+
+// The trace server started over a root folder of its own; settings back to their start values at the
+// end of each test.
+class TraceServerFixture
+{
+public:
+    TraceServerFixture()
+    {
+        TraceServer::Init();
+        Reset();
+    }
+    ~TraceServerFixture() { Reset(); }
+    static void Reset()
+    {
+        TraceServer::SetBlockMode(true);
+        TraceServer::SetPrefixFlags(0);
+        TraceServer::SetIntWarning(true);
+    }
+
+    FileSystemTestRoot root;
+};
+
+// Waits until the block's output has received the forced line marker (sent from the block itself) and
+// answers everything it received before; the output is cleared afterwards.
+inline std::vector<std::string> LinesUntilMarker(TraceTestBlock& block, const std::string& marker)
+{
+    block.Run([&] { TRACE_FORCE_STREAM(marker); });
+    EXPECT_TRUE(WaitUntil([&] {
+        std::vector<std::string> lines = block.Lines();
+        return std::find(lines.begin(), lines.end(), marker) != lines.end();
+    }));
+    std::vector<std::string> lines = block.Lines();
+    lines.erase(std::find(lines.begin(), lines.end(), marker), lines.end());
+    block.output.Clear();
+    return lines;
+}

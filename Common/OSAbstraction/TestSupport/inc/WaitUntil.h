@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+#include <source_location>
+#include <string>
+
+// The one wait of the tests for something that happens on another thread. It polls the condition every
+// millisecond, at most WAIT_UNTIL_BOUND_MS: a bound well past every time-out that a test waits out, so
+// that only a hang reaches it. A wait that reaches it fails the test at the caller's line, saying what
+// it waited for (what, else the condition given at that line), and answers false, so that an ASSERT_TRUE
+// around the call also ends the test there.
+constexpr int WAIT_UNTIL_BOUND_MS = 20000;
+
+bool WaitUntil(const std::function<bool()>& condition, const std::string& what = {},
+               std::source_location where = std::source_location::current());

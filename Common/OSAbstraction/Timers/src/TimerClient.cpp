@@ -1,0 +1,188 @@
+#include "TimerClient.h"
+
+#include "IntervalTimer.h"
+#include "OSUtil.h"
+#include "RunnableObject.h"
+#include "TickSignal.h"
+#include "TimerServer.h"
+#include "Trace.h"
+
+#include <sstream>
+
+namespace
+{
+TraceScope timerClientScope("TimerClient");
+TraceScope scheduleScope("TimerClientSchedule");
+
+constexpr int32_t TIME_BASE_NOT_SET = -1;
+
+uintptr_t address(const void* object)
+{
+    return reinterpret_cast<uintptr_t>(object);
+}
+
+// Every object process gets a timer client as its timers.
+[[maybe_unused]] const bool timersMakerInstalled =
+    (ProcessTimers::SetMaker([](int32_t pid) -> ProcessTimers* { return new TimerClient(pid); }), true);
+}  // namespace
+
+TimerClient* TimerClient::Of(RunnableObject& process)
+{
+    return static_cast<TimerClient*>(process.getTimerClient());
+}
+
+TimerClient::TimerClient(int32_t owner)
+    : clockedIn(false), timeBase(TIME_BASE_NOT_SET), ownerPid(owner), joinedTimeBase(TIME_BASE_NOT_SET)
+{
+}
+
+TimerClient::~TimerClient()
+{
+    killAllTimers();
+}
+
+bool TimerClient::consume(SigBase* signal)
+{
+    if (signalCast<TickSignal>(signal) == nullptr)
+        return false;
+    schedule();
+    signal->free();
+    return true;
+}
+
+IntervalTimer* TimerClient::setTimer(uint32_t time, uint32_t cookie, int32_t repetition, RunnableObject* process,
+                                     SigConsumer* consumer)
+{
+    TRACE_STREAM(timerClientScope, 1,
+                 "TCLT: setTimer(" << time << "," << cookie << "," << repetition << "," << std::hex << address(process)
+                                   << "," << address(consumer) << ")");
+    auto timer = std::make_unique<IntervalTimer>(time, cookie, repetition, process, consumer, ownerPid, getTimeBase());
+    IntervalTimer* handle = timer.get();
+    timers.emplace(handle, std::move(timer));
+    TRACE_STREAM(timerClientScope, 1, "TCLT: inserted a " << handle->toString());
+    TRACE_STREAM(timerClientScope, 1, "TCLT: " << toString());
+    if (!clockedIn && !timers.empty())
+        clockIn();
+    return handle;
+}
+
+IntervalTimer* TimerClient::findTimer(IntervalTimer* handle) const
+{
+    if (handle == nullptr)
+        return nullptr;
+    const auto found = timers.find(handle);
+    return found != timers.end() ? found->second.get() : nullptr;
+}
+
+void TimerClient::killTimer(IntervalTimer* handle)
+{
+    TRACE_STREAM(timerClientScope, 1, "TCLT: kill timer[" << address(handle) << "]");
+    if (IntervalTimer* timer = findTimer(handle))
+    {
+        timer->kill();
+        TRACE_STREAM(timerClientScope, 1, "....: to be killed " << timer->toString());
+    }
+}
+
+void TimerClient::stopTimer(IntervalTimer* handle)
+{
+    TRACE_STREAM(timerClientScope, 1, "TCLT: stop timer[" << address(handle) << "]");
+    if (IntervalTimer* timer = findTimer(handle))
+    {
+        timer->stop();
+        TRACE_STREAM(timerClientScope, 1, "....: stoped " << timer->toString());
+    }
+}
+
+void TimerClient::resumeTimer(IntervalTimer* handle)
+{
+    TRACE_STREAM(timerClientScope, 1, "TCLT: resume timer[" << address(handle) << "]");
+    if (IntervalTimer* timer = findTimer(handle))
+    {
+        timer->resume();
+        TRACE_STREAM(timerClientScope, 1, "....: resumed " << timer->toString());
+    }
+}
+
+void TimerClient::setTimeBase(int32_t ms)
+{
+    // Timers divide their interval by the time base.
+    if (ms == 0)
+    {
+        TRACE_STREAM(timerClientScope, 1, "TCLT: setTimeBase 0 refused, " << toString());
+        return;
+    }
+    timeBase = ms;
+    TRACE_STREAM(timerClientScope, 1, "TCLT: setTimeBase, " << toString());
+    // A client that stayed in the service of its old base would get the ticks of two services.
+    if (clockedIn && joinedTimeBase != getTimeBase())
+    {
+        clockOut();
+        clockIn();
+    }
+}
+
+int32_t TimerClient::getTimeBase() const
+{
+    return timeBase == TIME_BASE_NOT_SET ? DEFAULT_TIME_BASE : timeBase;
+}
+
+void TimerClient::clockIn()
+{
+    const int32_t base = getTimeBase();
+    timeBase = base;
+    TimerServer* server = TimerServer::getInstance();
+    clockedIn = server != nullptr && server->regService(this, base, ownerPid);
+    joinedTimeBase = clockedIn ? base : TIME_BASE_NOT_SET;
+    TRACE_STREAM(timerClientScope, 1, "TCLT: clockIn, " << toString());
+}
+
+void TimerClient::clockOut()
+{
+    if (clockedIn)
+    {
+        if (TimerServer* server = TimerServer::getInstance())
+            server->deregService(this, joinedTimeBase);
+        clockedIn = false;
+        joinedTimeBase = TIME_BASE_NOT_SET;
+    }
+    TRACE_STREAM(timerClientScope, 1, "TCLT: clockOut, " << toString());
+}
+
+void TimerClient::schedule()
+{
+    TRACE_STREAM(scheduleScope, 1, "TCLT: schedule " << timers.size() << " timers ...");
+    if (!clockedIn)
+        return;
+    // A timer's expiry handler may set further timers; the map keeps its iterators valid on insertion.
+    for (auto entry = timers.begin(); entry != timers.end();)
+    {
+        IntervalTimer* timer = entry->second.get();
+        TRACE_STREAM(scheduleScope, 1, "....: schedule now " << timer->toString());
+        if (timer->tick() == 1)
+            entry = timers.erase(entry);
+        else
+            ++entry;
+    }
+    if (timers.empty())
+    {
+        TRACE_STREAM(timerClientScope, 1, "TCLT: schedule - no more timers!");
+        clockOut();
+    }
+}
+
+void TimerClient::killAllTimers()
+{
+    TRACE_STREAM(timerClientScope, 1, "TCLT: kill ALL timers");
+    clockOut();
+    timers.clear();
+}
+
+std::string TimerClient::toString() const
+{
+    std::ostringstream text;
+    text << "# of timers=" << timers.size() << ", I'm " << (clockedIn ? "STARTED" : "STOPPED")
+         << ", time base=" << timeBase << ", belongs to '" << OSUtil::GetProcessName(ownerPid) << "', PID=" << std::hex
+         << static_cast<uint32_t>(ownerPid);
+    return text.str();
+}

@@ -1,0 +1,511 @@
+#include "TraceServer.h"
+
+#include "OSUtil.h"
+#include "ShellWords.h"
+#include "SigTraceText.h"
+#include "Trace.h"
+#include "TraceAsyncReceiver.h"
+#include "TraceConfigStore.h"
+#include "TraceOutProcess.h"
+#include "TraceRegistry.h"
+#include "TraceServerCommands.h"
+#include "TraceServerRestorer.h"
+#include "TraceShell.h"
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t TABLE_CHANGE_POLL_MS = 4;
+
+struct ServerState
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> blockMode{true};
+    std::atomic<uint32_t> prefixFlags{0};
+    std::atomic<bool> intWarning{true};
+    std::atomic<bool> shellFollowsFirstCore{true};
+    std::atomic<bool> firstCorePending{true};
+
+    // Guards the block names.
+    std::mutex nameLock;
+    std::map<int32_t, std::string> blockNames;
+
+    // Guards the shared blocks and the asynchronous receivers: changes are rare, reads are short.
+    // Changes are made on a copy under routingChange and then put in place under routingLock, so
+    // that a panic of the block map ("Too many blocks", "Block not found") never holds the lock
+    // that trace lines need.
+    std::shared_mutex routingLock;
+    std::mutex routingChange;
+    BlockMap<int32_t> sharedBlocks;
+    BlockMap<TraceAsyncReceiver*> asyncReceivers;
+
+    // The output tables. Deliveries read them under the output lock, shared, which they only try: while
+    // a change holds it or has announced itself (outputChanging), a delivery skips its copy and counts
+    // it as lost instead of waiting. A delivery takes the process ids out and sends its copies after it
+    // has let go of the lock, so no change ever runs under a delivery that reads the tables. Changes
+    // run one at a time (outputChange): a change announces itself, so that no new delivery starts
+    // reading, and polls until it holds the lock alone.
+    std::shared_mutex outputLock;
+    std::mutex outputChange;
+    std::atomic<bool> outputChanging{false};
+    BlockMap<int32_t> outputs;
+    BlockMap<int32_t> usbOutputs;
+
+    std::atomic<uint32_t> delivered{0};
+    std::atomic<uint32_t> lost{0};
+};
+
+// Never destroyed: lines may still be ended by static objects at program exit.
+ServerState& state()
+{
+    static ServerState* server = new ServerState();
+    return *server;
+}
+
+int32_t lookup(const BlockMap<int32_t>& table, int32_t block)
+{
+    for (int index = 0; index < BlockMap<int32_t>::SLOT_COUNT; ++index)
+        if (table.SlotAt(index).block == block && block != BlockMap<int32_t>::FREE_BLOCK)
+            return table.SlotAt(index).value;
+    return 0;
+}
+
+// Changes one of the routing tables (shared blocks, asynchronous receivers) through a copy.
+template <typename Table, typename Change>
+void changeRoutingTable(Table ServerState::*table, Change change)
+{
+    ServerState& server = state();
+    std::lock_guard<std::mutex> changing(server.routingChange);
+    Table changed;
+    {
+        std::shared_lock<std::shared_mutex> guard(server.routingLock);
+        changed = server.*table;
+    }
+    change(changed);
+    std::unique_lock<std::shared_mutex> guard(server.routingLock);
+    server.*table = changed;
+}
+
+void sendCopy(const std::string& text, int32_t pid)
+{
+    if (pid != 0)
+        OSUtil::Send(new SigTraceText(text), pid);
+}
+
+// Runs read under the shared output lock, without waiting for it; false (nothing read) while a change
+// is announced or holds the lock. read must only read the tables.
+template <typename Read>
+bool readOutputTables(Read read)
+{
+    ServerState& server = state();
+    if (server.outputChanging.load())
+        return false;
+    std::shared_lock<std::shared_mutex> reading(server.outputLock, std::try_to_lock);
+    if (!reading.owns_lock())
+        return false;
+    read(static_cast<const ServerState&>(server));
+    return true;
+}
+
+template <typename Change>
+void changeOutputTables(Change change)
+{
+    ServerState& server = state();
+    if (!server.started.load())
+        return;
+    std::lock_guard<std::mutex> changing(server.outputChange);
+    server.outputChanging.store(true);
+    struct Withdraw
+    {
+        std::atomic<bool>& changing;
+        ~Withdraw() { changing.store(false); }
+    } withdraw{server.outputChanging};
+    while (!server.outputLock.try_lock())
+        OSUtil::Delay(TABLE_CHANGE_POLL_MS);
+    std::unique_lock<std::shared_mutex> writing(server.outputLock, std::adopt_lock);
+    change(server);
+}
+
+void deliverToBlock(int32_t block, const std::string& text)
+{
+    ServerState& server = state();
+    if (!server.started.load())
+        return;
+    int32_t usbPid = 0;
+    int32_t outPid = 0;
+    const bool read = readOutputTables([&](const ServerState& tables) {
+        usbPid = lookup(tables.usbOutputs, block);
+        outPid = lookup(tables.outputs, block);
+    });
+    if (!read)
+    {
+        server.lost.fetch_add(1);
+        return;
+    }
+    server.delivered.fetch_add(1);
+    sendCopy(text, usbPid);
+    sendCopy(text, outPid);
+}
+
+void deliverToAll(const std::string& text)
+{
+    ServerState& server = state();
+    if (!server.started.load())
+        return;
+    std::vector<int32_t> pids;
+    const bool read = readOutputTables([&](const ServerState& tables) {
+        for (const BlockMap<int32_t>* table : {&tables.outputs, &tables.usbOutputs})
+        {
+            for (int index = 0; index < BlockMap<int32_t>::SLOT_COUNT; ++index)
+            {
+                const BlockMap<int32_t>::Slot& slot = table->SlotAt(index);
+                if (slot.block != BlockMap<int32_t>::FREE_BLOCK && slot.value != 0)
+                    pids.push_back(slot.value);
+            }
+        }
+    });
+    if (!read)
+    {
+        server.lost.fetch_add(1);
+        return;
+    }
+    for (int32_t pid : pids)
+    {
+        server.delivered.fetch_add(1);
+        sendCopy(text, pid);
+    }
+}
+
+void reportLostLines()
+{
+    uint32_t count = state().lost.exchange(0);
+    for (; count > 0; --count)
+        deliverToAll("WARNING: Possible trace gap. The contents of one trace-signal was lost duringtrace configuration change!");
+}
+
+void handToAsyncReceivers(const SigTrace& line, uint32_t bits, const TraceBlockMasks& masks)
+{
+    ServerState& server = state();
+    const uint32_t asyncBits = (bits & TraceScope::LEVELS) | TraceScope::ASYNC;
+    const int32_t caller = OSUtil::GetCurrentBlock();
+    std::vector<TraceAsyncReceiver*> receivers;
+    {
+        std::shared_lock<std::shared_mutex> guard(server.routingLock);
+        const bool shared = server.sharedBlocks.Contains(caller);
+        for (int index = 0; index < TraceBlockMasks::SLOT_COUNT; ++index)
+        {
+            const TraceBlockMasks::Slot& slot = masks.SlotAt(index);
+            if (slot.block == TraceBlockMasks::FREE_BLOCK || (slot.value & asyncBits) != asyncBits)
+                continue;
+            if (!shared && slot.block != caller)
+                continue;
+            if (server.asyncReceivers.Contains(slot.block))
+                receivers.push_back(server.asyncReceivers.Get(slot.block));
+        }
+    }
+    if (receivers.empty())
+        return;
+    const std::string text = line.getText();
+    for (TraceAsyncReceiver* receiver : receivers)
+        if (receiver != nullptr)
+            receiver->receiveTraceLine(text);
+}
+} // namespace
+
+void TraceServer::Init()
+{
+    ServerState& server = state();
+    if (server.started.exchange(true))
+        return;
+    TraceShell::SetShellBlockToCurrent();
+    RegisterShellWords();
+    TraceRegistry::instance().sortFunctions();
+    TraceConfigStore::Load(TraceConfigStore::AT_SERVER_START);
+}
+
+void TraceServer::DeInit()
+{
+    state().started.store(false);
+}
+
+bool TraceServer::IsStarted()
+{
+    return state().started.load();
+}
+
+void TraceServer::RegisterBlock(int32_t block, const char* name, int kind, bool suppressRestore)
+{
+    ServerState& server = state();
+    if (!server.started.load())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(server.nameLock);
+        server.blockNames[block] = name != nullptr ? name : "";
+    }
+    if (kind == BLOCK_SHARED)
+    {
+        changeRoutingTable(&ServerState::sharedBlocks, [block](BlockMap<int32_t>& shared) {
+            if (!shared.Contains(block))
+                shared.Insert(block, block);
+        });
+    }
+    else if (kind == BLOCK_CORE && server.firstCorePending.exchange(false))
+    {
+        if (server.shellFollowsFirstCore.load())
+        {
+            TraceShell::SetShellBlock(block);
+            TraceOutOn();
+        }
+    }
+    if (!suppressRestore)
+        TraceServerRestorer::Restore(block);
+}
+
+void TraceServer::UnregisterBlock(int32_t block)
+{
+    ServerState& server = state();
+    if (!server.started.load())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(server.nameLock);
+        server.blockNames.erase(block);
+    }
+    changeRoutingTable(&ServerState::sharedBlocks, [block](BlockMap<int32_t>& shared) {
+        if (shared.Contains(block))
+            shared.Remove(block);
+    });
+}
+
+std::vector<std::pair<std::string, std::string>> TraceServer::ListBlocks()
+{
+    ServerState& server = state();
+    std::vector<std::pair<std::string, std::string>> list;
+    if (!server.started.load())
+        return list;
+    std::lock_guard<std::mutex> guard(server.nameLock);
+    for (const auto& entry : server.blockNames)
+    {
+        char id[16];
+        std::snprintf(id, sizeof(id), "0x%08X", static_cast<unsigned>(entry.first));
+        list.emplace_back(id, entry.second);
+    }
+    return list;
+}
+
+bool TraceServer::IsSharedBlock(int32_t block)
+{
+    ServerState& server = state();
+    std::shared_lock<std::shared_mutex> guard(server.routingLock);
+    return server.sharedBlocks.Contains(block);
+}
+
+namespace
+{
+void setOutput(BlockMap<int32_t>& table, int32_t block, int32_t pid)
+{
+    if (pid != 0)
+    {
+        if (table.Contains(block))
+            table.Set(block, pid);
+        else
+            table.Insert(block, pid);
+    }
+    else if (table.Contains(block))
+    {
+        table.Remove(block);
+    }
+}
+
+int32_t getOutput(const BlockMap<int32_t> ServerState::*table, int32_t block)
+{
+    ServerState& server = state();
+    if (!server.started.load())
+        return 0;
+    if (block == -1)
+        block = OSUtil::GetCurrentBlock();
+    std::shared_lock<std::shared_mutex> reading(server.outputLock);
+    return lookup(server.*table, block);
+}
+} // namespace
+
+void TraceServer::SetOutPID(int32_t pid)
+{
+    const int32_t block = OSUtil::GetCurrentBlock();
+    changeOutputTables([&](ServerState& server) { setOutput(server.outputs, block, pid); });
+}
+
+void TraceServer::SetUSBOutPID(int32_t pid)
+{
+    const int32_t block = OSUtil::GetCurrentBlock();
+    changeOutputTables([&](ServerState& server) { setOutput(server.usbOutputs, block, pid); });
+}
+
+int32_t TraceServer::GetOutPID(int32_t block)
+{
+    return getOutput(&ServerState::outputs, block);
+}
+
+int32_t TraceServer::GetUSBOutPID(int32_t block)
+{
+    return getOutput(&ServerState::usbOutputs, block);
+}
+
+void TraceServer::RemoveOutPID(int32_t pid)
+{
+    changeOutputTables([&](ServerState& server) {
+        for (int index = 0; index < BlockMap<int32_t>::SLOT_COUNT; ++index)
+        {
+            BlockMap<int32_t>::Slot& slot = server.outputs.SlotAt(index);
+            if (slot.block != BlockMap<int32_t>::FREE_BLOCK && slot.value == pid)
+                server.outputs.Remove(slot.block);
+        }
+    });
+}
+
+void TraceServer::SetAsyncReceiver(TraceAsyncReceiver* receiver)
+{
+    const int32_t block = OSUtil::GetCurrentBlock();
+    changeRoutingTable(&ServerState::asyncReceivers, [block, receiver](BlockMap<TraceAsyncReceiver*>& receivers) {
+        if (receivers.Contains(block))
+            receivers.Set(block, receiver);
+        else
+            receivers.Insert(block, receiver);
+    });
+}
+
+void TraceServer::ClearAsyncReceiver()
+{
+    const int32_t block = OSUtil::GetCurrentBlock();
+    changeRoutingTable(&ServerState::asyncReceivers,
+                       [block](BlockMap<TraceAsyncReceiver*>& receivers) { receivers.Remove(block); });
+}
+
+void TraceServer::ExecuteCommand(const std::string& command)
+{
+    TraceServerCommands::Execute(command);
+}
+
+void TraceServer::SetSlaveScopeListHook(SlaveListHook hook)
+{
+    TraceServerCommands::Hooks().scopeList.store(hook);
+}
+
+void TraceServer::SetSlaveFunctionListHook(SlaveListHook hook)
+{
+    TraceServerCommands::Hooks().functionList.store(hook);
+}
+
+void TraceServer::SetSlaveStoreHook(SlaveListHook hook)
+{
+    TraceServerCommands::Hooks().store.store(hook);
+}
+
+void TraceServer::SetSlaveScopeHook(SlaveScopeHook hook)
+{
+    TraceServerCommands::Hooks().scope.store(hook);
+}
+
+void TraceServer::SetSlaveCallHook(SlaveCallHook hook)
+{
+    TraceServerCommands::Hooks().call.store(hook);
+}
+
+bool TraceServer::GetBlockMode()
+{
+    return state().blockMode.load();
+}
+
+void TraceServer::SetBlockMode(bool on)
+{
+    state().blockMode.store(on);
+}
+
+uint32_t TraceServer::GetPrefixFlags()
+{
+    return state().prefixFlags.load(std::memory_order_relaxed);
+}
+
+void TraceServer::SetPrefixFlags(uint32_t flags)
+{
+    state().prefixFlags.store(flags);
+}
+
+bool TraceServer::GetIntWarning()
+{
+    return state().intWarning.load();
+}
+
+void TraceServer::SetIntWarning(bool on)
+{
+    state().intWarning.store(on);
+}
+
+void TraceServer::ClearShellFollowsFirstCore()
+{
+    state().shellFollowsFirstCore.store(false);
+}
+
+uint32_t TraceServer::GetDeliveredLines()
+{
+    return state().delivered.load();
+}
+
+uint32_t TraceServer::GetLostLines()
+{
+    return state().lost.load();
+}
+
+bool TraceServer::IgnoresBlockMasks(int32_t block)
+{
+    return !state().blockMode.load(std::memory_order_relaxed) || IsSharedBlock(block);
+}
+
+void TraceServer::RouteLine(const SigTrace& line, uint32_t bits, const TraceBlockMasks& masks)
+{
+    ServerState& server = state();
+    reportLostLines();
+    if (!server.started.load())
+        return;
+    const bool flood = !server.blockMode.load();
+    if (flood)
+    {
+        deliverToAll(line.getText());
+        return;
+    }
+    if ((bits & TraceScope::STREAM) != 0)
+        handToAsyncReceivers(line, bits, masks);
+    const int32_t caller = OSUtil::GetCurrentBlock();
+    if (IsSharedBlock(caller))
+    {
+        const std::string text = line.getText();
+        for (int index = 0; index < TraceBlockMasks::SLOT_COUNT; ++index)
+        {
+            const TraceBlockMasks::Slot& slot = masks.SlotAt(index);
+            if (slot.block != TraceBlockMasks::FREE_BLOCK && (slot.value & bits) == bits)
+                deliverToBlock(slot.block, text);
+        }
+    }
+    else if ((bits & TraceScope::STREAM) == 0 || TraceIsMaskEnabled(bits, masks))
+    {
+        deliverToBlock(caller, line.getText());
+    }
+}
+
+void TraceServer::RouteForcedLine(const SigTrace& line)
+{
+    ServerState& server = state();
+    reportLostLines();
+    if (!server.started.load())
+        return;
+    const int32_t caller = OSUtil::GetCurrentBlock();
+    if (server.blockMode.load() && !IsSharedBlock(caller))
+        deliverToBlock(caller, line.getText());
+    else
+        deliverToAll(line.getText());
+}

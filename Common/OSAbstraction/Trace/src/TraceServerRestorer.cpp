@@ -1,0 +1,30 @@
+#include "TraceServerRestorer.h"
+
+#include "OSUtil.h"
+#include "TraceConfigStore.h"
+
+namespace
+{
+constexpr uint32_t DONE_POLL_MS = 4;
+}
+
+void TraceServerRestorer::Restore(int32_t block)
+{
+    TraceServerRestorer* restorer = new TraceServerRestorer();
+    const int32_t pid = OSUtil::CreateProcess(restorer, "TraceServerRestorer", STACK_SIZE, PRIORITY, block, 0);
+    if (pid > 0)
+    {
+        OSUtil::StartProcess(pid);
+        while (!restorer->done.load())
+            OSUtil::Delay(DONE_POLL_MS);
+        OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);
+    }
+    delete restorer;
+}
+
+void TraceServerRestorer::onThreadStart()
+{
+    RunnableObject::onThreadStart();
+    TraceConfigStore::Load(TraceConfigStore::AT_BLOCK_REGISTRATION);
+    done.store(true);
+}
