@@ -21,6 +21,7 @@
 #include "TextHelper.h"
 #include "TotabSignal.h"
 #include "Trace.h"
+#include "TraceFunction.h"
 
 #include <atomic>
 #include <cstdio>
@@ -84,6 +85,15 @@ struct ParserRegistrar
         ParElem::setHexPredicate(&Parser::isHexOutput);
     }
 } parserRegistrar;
+
+// Lists the occupy table of the calling block's Parser; nothing when the block has none.
+int listOccupyTable(StringTokenizer&)
+{
+    if (const OccupyTable* table = Parser::getOccupyTable())
+        table->dump();
+    return TraceFunction::SUCCESS;
+}
+const TraceFunction occupyTableFunction(&listOccupyTable, "Parser_OccupyTable()    -   list occupy-table and -classes");
 
 std::string hexOf(uint64_t value)
 {

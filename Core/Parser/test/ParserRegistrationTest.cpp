@@ -1,4 +1,8 @@
 #include "CmdTable.h"
+#include "FileSystemForcedLines.h"
+#include "StringTokenizer.h"
+#include "TraceFunction.h"
+#include "TraceRegistry.h"
 #include "CommandRegistrar.h"
 #include "OccupyTable.h"
 #include "ParserTestSupport.h"
@@ -147,5 +151,33 @@ TEST_F(ParserRegistrationTest, CodeBelowTheParserRegistersThroughTheRegistrar)
     RunInParserBlock(block, [&] { registered = CommandRegistrar::RegisterSyntaxList(1, rows); });
     EXPECT_TRUE(registered);
     EXPECT_EQ("RA 00000 ~LOW \"seven\"", Ask("~LOW?"));
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ParserRegistrationTest, ShellFunctionListsTheOccupyTable)
+{
+    Register({{"BOOT:X", 1, "ParserTestOwner", nullptr, 0x200}});
+    FinishStart();
+    const TraceFunction* function = nullptr;
+    for (TraceFunction* candidate : TraceRegistry::instance().getFunctions())
+        if (std::string(candidate->getUsage()) == "Parser_OccupyTable()    -   list occupy-table and -classes")
+            function = candidate;
+    ASSERT_NE(nullptr, function);
+    FileSystemForcedLines lines;
+    int result = -1;
+    RunInParserBlock(block, [&] {
+        StringTokenizer arguments("");
+        result = function->call(arguments);
+    });
+    EXPECT_EQ(0, result);
+    const std::vector<std::string> listed = lines.Get();
+    ASSERT_EQ(3u + 1u + 3u + 24u, listed.size());
+    EXPECT_EQ("Occupy Table dump:", listed[0]);
+    EXPECT_EQ("class-id     instruction", listed[1]);
+    EXPECT_EQ(std::string(41, '-'), listed[2]);
+    EXPECT_EQ("0x00000200 - BOOT:X", listed[3]);
+    EXPECT_EQ("Occupy Classes:", listed[4]);
 }
 }  // namespace
