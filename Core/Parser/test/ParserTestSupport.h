@@ -6,6 +6,7 @@
 #include "InstructionSignal.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
+#include "ParElem.h"
 #include "Parser.h"
 #include "SignalHandle.h"
 #include "TotabSignal.h"
