@@ -38,7 +38,7 @@ public:
     // A clone carries the parent request as a plain reference; the serialised form carries it only as
     // a number, which never names an object when read back.
     SigBase* clone() override;
-    // The argument chain and the completion sync go to the new owner with the signal.
+    // The argument chain, the completion sync and the instruction signal go to the new owner with it.
     void setOwner(int32_t newOwner, int32_t queuePid) override;
     void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 
