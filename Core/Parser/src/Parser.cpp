@@ -76,12 +76,21 @@ void reportError(const char* text)
         *record->lastErrors += std::string(text) + "\n";
 }
 
+// Registrations of code below the Parser reach the Parser of the caller's block; refused without one.
+bool registerForCodeBelow(uint32_t rowCount, const SyntaxTableEntry* rows)
+{
+    if (Parser::getPid() == -1)
+        return false;
+    Parser::registerSyntaxList(rowCount, rows);
+    return true;
+}
+
 // The Parser serves the registrations of code below it and decides how integers are written.
 struct ParserRegistrar
 {
     ParserRegistrar()
     {
-        CommandRegistrar::Install(&Parser::registerSyntaxList);
+        CommandRegistrar::Install(&registerForCodeBelow);
         ParElem::setHexPredicate(&Parser::isHexOutput);
     }
 } parserRegistrar;

@@ -151,6 +151,11 @@ TEST_F(ParserRegistrationTest, CodeBelowTheParserRegistersThroughTheRegistrar)
     RunInParserBlock(block, [&] { registered = CommandRegistrar::RegisterSyntaxList(1, rows); });
     EXPECT_TRUE(registered);
     EXPECT_EQ("RA 00000 ~LOW \"seven\"", Ask("~LOW?"));
+
+    const int32_t otherBlock = OSUtil::CreateBlock("NoParserBlock", 0, "", true);
+    RunInParserBlock(otherBlock, [&] { registered = CommandRegistrar::RegisterSyntaxList(1, rows); });
+    EXPECT_FALSE(registered);
+    OSUtil::KillBlock(otherBlock);
 }
 }  // namespace
 
