@@ -132,7 +132,7 @@ Parser::Parser()
 Parser::~Parser()
 {
     // The thread ends before the tables go.
-    OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // no time limit: false only for the caller itself
     std::lock_guard<std::mutex> guard(recordsLock);
     BlockMap<ParserBlockRecord*>& map = records();
     for (int slot = 0; slot < BlockMap<ParserBlockRecord*>::SLOT_COUNT; ++slot)

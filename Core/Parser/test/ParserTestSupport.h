@@ -25,7 +25,7 @@ class TestOwner : public AppProcess
 {
 public:
     TestOwner() : AppProcess("ParserTestOwner", 20, 8000, 0) {}
-    ~TestOwner() override { OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+    ~TestOwner() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
 
     void sigHandler(SigBase* signal) override
     {
