@@ -15,7 +15,7 @@ cmake --build "$root/build/asan" -j "$jobs"
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DPELKO_TSAN=ON -DPELKO_BENCH=OFF
-parts=(OSModel Text Trace OSTrace Files Timers Version Sockets Velto)
+parts=(OSModel Text Trace OSTrace Files Timers Version Sockets Velto CoreCommon Parser)
 cmake --build "$root/build/tsan" -j "$jobs" --target "${parts[@]/%/Test}"
 labels=$(IFS='|'; echo "${parts[*]}")
 (cd "$root/build/tsan" && ctest --output-on-failure -j "$jobs" -L "^($labels)\$")
