@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, then
-# builds and runs the OS-model tests under ThreadSanitizer.
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, checks the includes and the
+# public header names of the libraries and runs every test, then builds everything under
+# ThreadSanitizer and runs every test program but the window test (its reports come from the
+# uninstrumented GUI toolkit).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -9,10 +11,11 @@ jobs=$(nproc)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cmake -S "$root" -B "$root/build/asan" -G Ninja -DPELKO_SANITIZE=ON
+cmake -DLIBRARIES="$root/build/asan/pelko_libraries.txt" -P "$root/tools/check_includes.cmake"
 cmake --build "$root/build/asan" -j "$jobs"
 (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs")
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DPELKO_TSAN=ON -DPELKO_BENCH=OFF
-cmake --build "$root/build/tsan" -j "$jobs" --target OSAbstractionTest
-(cd "$root/build/tsan" && ctest --output-on-failure -j "$jobs" -L '^OSAbstraction$')
+cmake --build "$root/build/tsan" -j "$jobs"
+(cd "$root/build/tsan" && ctest --output-on-failure -j "$jobs" -E '^PelkoHostWindow\.')
