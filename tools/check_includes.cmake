@@ -1,4 +1,5 @@
 # Checks the structure of the libraries of the tree:
+#  - the graph of their declared dependencies has no cycle;
 #  - no two public headers (the files below the inc/ folders) share a file name;
 #  - every library includes, in its headers, sources and tests, only its own headers and the public
 #    headers of the libraries it depends on (directly or through them); its tests also those of its test
@@ -113,6 +114,11 @@ endfunction()
 
 get_filename_component(ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 foreach(_name IN LISTS _names)
+  closure(_below ${DEPS_${_name}})
+  if(_name IN_LIST _below)
+    list(JOIN DEPS_${_name} ", " _shown)
+    list(APPEND _findings "${_name} depends on itself through its dependencies ${_shown}")
+  endif()
   closure(_allowed ${_name})
   check_folder(${_name} inc "${_allowed}")
   check_folder(${_name} ${SRC_${_name}} "${_allowed}")
@@ -126,4 +132,4 @@ if(_findings)
   message(FATAL_ERROR "check_includes: ${_count} finding(s):\n  ${_text}")
 endif()
 list(LENGTH _names _count)
-message(STATUS "check_includes: ${_count} libraries, their includes and public header names are in order")
+message(STATUS "check_includes: ${_count} libraries; their dependencies, includes and public header names are in order")
