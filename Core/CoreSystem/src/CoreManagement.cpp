@@ -52,7 +52,7 @@ int32_t phaseAnswerTimeoutMs()
 // Whether a process of this pid still has a record.
 bool processExists(int32_t pid)
 {
-    return OSUtil::GetProcessKind(pid) != 0;
+    return OSUtil::GetProcessKind(pid) != OSUtil::ProcessKind::UNKNOWN;
 }
 
 // A folder named like the local folder of a dynamic core: a product number, any character, then
@@ -126,7 +126,7 @@ void CoreManagement::Stop()
         while (!stopRequested && processExists(GetPid()))
             OSUtil::Delay(STOP_POLL_MS);
         stopRequested = false;
-        OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
         started = false;
         ended = true;
     }
@@ -174,7 +174,7 @@ void CoreManagement::StartRegistry()
 void CoreManagement::StopRegistry()
 {
     if (registryPid > 0)
-        OSUtil::KillProcess(registryPid, OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(registryPid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     registryPid = -1;
     registryProcess.reset();
     if (registryBlock != -1)
@@ -236,7 +236,7 @@ uint8_t CoreManagement::getFreeHostingSlots() const
     return free < 0 ? 0 : static_cast<uint8_t>(free);
 }
 
-void CoreManagement::ClientInfo(int kind, const std::string& type, const std::string& serial)
+void CoreManagement::ClientInfo(DQNClientInfoKind kind, const std::string& type, const std::string& serial)
 {
     if (!started)
     {
@@ -255,7 +255,7 @@ void CoreManagement::onThreadStart()
     if (OSUtil::Hunt("CanSlaveAdmin", 0, &adminPid, nullptr))
         OSUtil::Send(new CanSlaveAdminEnableSignal, adminPid);
     OSUtil::PrintProcessList(false);
-    HostPostIndicator(STARTED_INDICATOR, 1);
+    HostPostIndicator(HostIndicator::STARTED, 1);
     initComplete = true;
 }
 
@@ -374,15 +374,15 @@ void CoreManagement::sigHandler(SigBase* signal)
     handleSystemSignal(signal);
 }
 
-void CoreManagement::HandleClientInfo(int32_t kind, const std::string& type, const std::string& serial)
+void CoreManagement::HandleClientInfo(DQNClientInfoKind kind, const std::string& type, const std::string& serial)
 {
     remoteRegistrationPending = false;
-    if (kind == 1 && hostingRegistry.find(type) != nullptr)
+    if (kind == DQNClientInfoKind::DEVICE_CAME && hostingRegistry.find(type) != nullptr)
     {
         ++remoteHostedCount;
         AddHostedCore(type, serial);
     }
-    else if (kind == 2 && HasCore(type + "_" + serial))
+    else if (kind == DQNClientInfoKind::DEVICE_WENT && HasCore(type + "_" + serial))
     {
         --remoteHostedCount;
         RemoveHostedCore(type, serial);

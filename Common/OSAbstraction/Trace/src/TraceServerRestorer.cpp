@@ -17,7 +17,7 @@ void TraceServerRestorer::Restore(int32_t block)
         OSUtil::StartProcess(pid);
         while (!restorer->done.load())
             OSUtil::Delay(DONE_POLL_MS);
-        OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     }
     delete restorer;
 }
