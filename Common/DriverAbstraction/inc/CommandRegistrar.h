@@ -6,7 +6,7 @@ class ParsedCommand;
 
 // Lets code below the command parser register instrument commands with it. The parser lives in a
 // higher layer and installs the function that enters a table of rows; until then a registration
-// reaches no parser and is refused.
+// reaches no parser and is refused. Any thread may call it.
 class CommandRegistrar
 {
 public:

@@ -17,7 +17,6 @@ void ProcessRecord::notifyResumed()
 void ProcessRecord::requestKill()
 {
     kill.request_stop();
-    queue.Wake();
     notifyResumed();
 }
 

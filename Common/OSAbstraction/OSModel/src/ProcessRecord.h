@@ -48,6 +48,7 @@ struct ProcessRecord
     std::mutex controlMutex;
     std::condition_variable_any resumed;
     bool passedGate = false;  // controlMutex: the thread has left its start gate to run the owner
+    bool halted = false;      // controlMutex: the thread waits at its start gate or halts while stopped
 
     bool isExternal() const { return !thread; }
     bool isStopped() const

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
+
+#include "Mutex.h"
 
 struct ProcessRecord;
 
@@ -19,7 +20,7 @@ public:
     // The one table; it lives to the end of the program.
     static ProcessTable& Instance();
 
-    std::recursive_mutex& Lock() { return lock; }
+    RecursiveMutex& Lock() RETURN_CAPABILITY(lock) { return lock; }
 
     // The record of pid (null when unknown); the caller holds the lock or keeps the answer.
     RecordPtr Find(int32_t pid);
@@ -48,6 +49,6 @@ public:
 private:
     ProcessTable() = default;
 
-    std::recursive_mutex lock;
-    std::unordered_map<int32_t, RecordPtr> records;
+    RecursiveMutex lock;
+    std::unordered_map<int32_t, RecordPtr> records GUARDED_BY(lock);
 };

@@ -35,7 +35,9 @@ std::shared_ptr<ProcessRecord> adopt(void* argument)
 bool passStartGate(ProcessRecord& record)
 {
     std::unique_lock<std::mutex> lock(record.controlMutex);
+    record.halted = true;
     record.resumed.wait(lock, record.kill.get_token(), [&record] { return !record.isStopped(); });
+    record.halted = false;
     record.passedGate = !record.kill.stop_requested();
     return record.passedGate;
 }
@@ -131,7 +133,7 @@ void ProcessThread::RunInterrupt(void* argument)
                 for (;;)
                 {
                     {
-                        std::lock_guard<std::recursive_mutex> guard(ProcessTable::Instance().Lock());
+                        MutexLock guard(ProcessTable::Instance().Lock());
                         if (record->fastCount <= 0 || record->fastCount == OSUtil::NO_FAST_SEM)
                             break;
                         --record->fastCount;

@@ -18,7 +18,7 @@ void SignalDelivery::Post(QueueElement* element, int32_t destination, int32_t se
     {
         // The owner state is read under the table lock: while the record is in the table its owner
         // exists, and a process leaves the table before its owner may go.
-        std::lock_guard<std::recursive_mutex> guard(table.Lock());
+        MutexLock guard(table.Lock());
         record = table.Find(destination);
         if (record != nullptr && record->owner->state.load() == OSUtil::STATE_ENDING)
             record = nullptr;

@@ -12,7 +12,8 @@
 //
 // The fraction carries the number's sign (also when the integer part is 0); with defined decimals its
 // magnitude is below 10 to the power decimals. The value field is the number only in calculation
-// style 0; style 1 and 2 compute the number from integer part and fraction.
+// style 0; style 1 and 2 compute the number from integer part and fraction. A value: each object is used
+// by one thread at a time.
 class FixedPoint : public SerializeBase {
 public:
     // Trace scope of the 32-bit overflow warning of scalePow10.
