@@ -7,8 +7,10 @@
 #include <mutex>
 #include <stop_token>
 
+#include "Event.h"
 #include "ReceiveQueue.h"
 
+class PeriodicBeat;
 class RunnableBase;
 class RunnableObject;
 class Semaphore;
@@ -47,11 +49,17 @@ struct ProcessRecord
     std::mutex controlMutex;
     std::condition_variable_any resumed;
     bool passedGate = false;  // controlMutex: the thread has left its start gate to run the owner
+    // An interrupt thread waits between its calls until one of these wakes it: a queued signal, a fast
+    // count, a stop or a kill (wakeInterrupt), or the next period of its beat.
+    Event interruptWake{Event::Reset::Automatic, false};
+    PeriodicBeat* beat = nullptr;  // controlMutex: the beat of a periodic thread while it waits on it
 
     bool isExternal() const { return !thread; }
     bool isStopped() const { return kind != 3 && suspendCount.load(std::memory_order_acquire) > 0; }
     // Wakes a halted thread after its count went down.
     void notifyResumed();
+    // Wakes the thread of an interrupt process so that it looks at its queue, fast count, stop and kill.
+    void wakeInterrupt();
     // Requests the kill and wakes every wait of the process.
     void requestKill();
     // Sleeps ms milliseconds on the process's own thread, or less when the process is killed meanwhile.
