@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "AcceptWatch.h"
 #include "Assertion.h"
 #include "SocketLayer.h"
 #include "HostPostIndicator.h"
@@ -39,6 +40,8 @@ TelnetServerProcess::TelnetServerProcess(uint16_t listenOn, uint32_t pollMs)
 {
 }
 
+TelnetServerProcess::~TelnetServerProcess() = default;
+
 void TelnetServerProcess::onThreadStart()
 {
     inputReceiver = OSUtil::GetCurrentPid();
@@ -53,6 +56,7 @@ void TelnetServerProcess::onThreadStart()
     HostPostIndicator(LISTENING_INDICATOR, true);
     OSUtil::SetTimeBase(static_cast<int32_t>(acceptPollMs));
     timer = OSUtil::SetTimer(acceptPollMs, 0, -1, nullptr);
+    acceptWatch = std::make_unique<AcceptWatch>(listenSocket, OSUtil::GetCurrentPid());
 }
 
 bool TelnetServerProcess::openListenSocket()
@@ -85,6 +89,15 @@ void TelnetServerProcess::sigHandler(SigBase* signal)
     {
         signal->free();
         pollAccept();
+        return;
+    }
+    // The accept watch: a client is waiting.
+    if (signalCast<TelnetDummySig>(signal) != nullptr)
+    {
+        signal->free();
+        pollAccept();
+        if (acceptWatch)
+            acceptWatch->Rearm();
         return;
     }
     if (auto* closed = signalCast<TelnetCloseSig>(signal))
@@ -159,6 +172,7 @@ void TelnetServerProcess::closeConnection()
 
 void TelnetServerProcess::onThreadEnd()
 {
+    acceptWatch.reset();
     closeConnection();
     if (listenSocket != -1)
         socketClose(listenSocket);

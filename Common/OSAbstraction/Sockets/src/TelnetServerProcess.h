@@ -2,15 +2,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "RunnableObject.h"
 
+class AcceptWatch;
 class IntervalTimer;
 class TelnetInputProcess;
 class TelnetOutputProcess;
 
-// The process of the telnet server: listens, polls for a client every period, runs one connection at a
-// time (an input process that reads the client, an output process that writes to it) and passes every
+// The process of the telnet server: listens, accepts a client as soon as one waits (and polls for one
+// every period besides), runs one connection at a time (an input process that reads the client, an output process that writes to it) and passes every
 // block the input process receives to the output process. The connection's socket belongs to this
 // process: it closes it once both connection processes have ended.
 class TelnetServerProcess : public RunnableObject
@@ -18,6 +20,7 @@ class TelnetServerProcess : public RunnableObject
 public:
     // pollMs: the period of the accept poll.
     TelnetServerProcess(uint16_t port, uint32_t pollMs);
+    ~TelnetServerProcess() override;
 
     // Opens the listening socket and starts the accept poll.
     void onThreadStart() override;
@@ -53,6 +56,7 @@ private:
     const uint32_t acceptPollMs;
     std::atomic<uint16_t> listenPort;
     IntervalTimer* timer;
+    std::unique_ptr<AcceptWatch> acceptWatch;
     int32_t listenSocket;
     int32_t inputReceiver;
     Connection connection;

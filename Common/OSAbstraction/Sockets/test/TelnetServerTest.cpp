@@ -180,9 +180,7 @@ TEST_F(TelnetServerTest, ClientGetsThePromptFirstAndThenEachBlockBack)
 {
     Start();
     Client client(port);
-    // Nothing before the poll accepts the client.
-    EXPECT_TRUE(client.Quiet(20));
-    Poll();
+    // The waiting client wakes the server: it is greeted without a poll (the test's timers never expire).
     EXPECT_EQ(PROMPT, client.Read(PROMPT.size()));
     EXPECT_TRUE(client.Quiet(20));
     client.Send("abc");
