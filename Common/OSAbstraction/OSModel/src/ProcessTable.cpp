@@ -30,9 +30,17 @@ ProcessTable::RecordPtr ProcessTable::Find(int32_t pid)
     return it == records.end() ? nullptr : it->second;
 }
 
+std::pair<ProcessTable::RecordPtr, std::shared_lock<std::shared_mutex>> ProcessTable::Lookup(int32_t pid)
+{
+    std::shared_lock<std::shared_mutex> reading(mapLock);
+    auto it = records.find(pid);
+    return {it == records.end() ? nullptr : it->second, std::move(reading)};
+}
+
 void ProcessTable::Enter(const RecordPtr& record)
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
+    std::lock_guard<std::shared_mutex> writing(mapLock);
     records[record->pid] = record;
 }
 
@@ -40,6 +48,7 @@ void ProcessTable::Remove(const ProcessRecord* record)
 {
     RecordPtr removed;  // released after the lock
     std::lock_guard<std::recursive_mutex> guard(lock);
+    std::lock_guard<std::shared_mutex> writing(mapLock);
     auto it = records.find(record->pid);
     if (it != records.end() && it->second.get() == record)
     {
