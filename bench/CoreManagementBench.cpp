@@ -9,9 +9,11 @@
 
 #include "CmdLineParams.h"
 #include "CoreBase.h"
-#include "CoreManagerHooks.h"
+#include "DynamicCoreMainMaker.h"
 #include "FileSystem.h"
 #include "MultiCoreManagement.h"
+#include "ServiceSlot.h"
+#include "StaticCoreMainMaker.h"
 #include "VersionInfo.h"
 
 namespace
@@ -37,17 +39,24 @@ private:
     bool withVersion;
 };
 
-// Installs plain cores where the program has no core object of its own.
+// Plain cores where the program has no core object of its own.
+class PlainCoreMakers final : public StaticCoreMainMaker, public DynamicCoreMainMaker
+{
+public:
+    CoreBase* create(const std::string& name) override { return new PlainCore(name, true); }
+    CoreBase* create(const std::string& name, int32_t, const std::string&, const char*) override
+    {
+        return new PlainCore(name, false);
+    }
+};
+
 void completeCoreMakers()
 {
-    CoreManagerHooks hooks = getCoreManagerHooks();
-    if (!hooks.createStaticCoreMain)
-        hooks.createStaticCoreMain = [](const std::string& name) { return new PlainCore(name, true); };
-    if (!hooks.createDynamicCoreMain)
-        hooks.createDynamicCoreMain = [](const std::string& name, int32_t, const std::string&, const char*) {
-            return new PlainCore(name, false);
-        };
-    setCoreManagerHooks(hooks);
+    static PlainCoreMakers plainCores;
+    if (ServiceSlot<StaticCoreMainMaker>::Get() == nullptr)
+        ServiceSlot<StaticCoreMainMaker>::Install(&plainCores);
+    if (ServiceSlot<DynamicCoreMainMaker>::Get() == nullptr)
+        ServiceSlot<DynamicCoreMainMaker>::Install(&plainCores);
 }
 
 using Clock = std::chrono::steady_clock;

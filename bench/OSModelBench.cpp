@@ -42,9 +42,9 @@ public:
     BenchProcess(RunnableObject& object, const char* name) : pid(OSUtil::CreateProcess(&object, name, 4000, 20, 0, 0))
     {
         OSUtil::StartProcess(pid);
-        OSUtil::WaitForExecuting(&object, 5000, false);
+        (void)OSUtil::WaitForExecuting(&object, 5000, true);  // a time-out panics
     }
-    ~BenchProcess() { OSUtil::KillProcess(pid); }
+    ~BenchProcess() { (void)OSUtil::KillProcess(pid); }  // another process, no time limit: never false
     BenchProcess(const BenchProcess&) = delete;
     BenchProcess& operator=(const BenchProcess&) = delete;
 
@@ -116,8 +116,15 @@ void SynchronousSend(benchmark::State& state)
     EchoProcess echo;
     SigBase* signal = new BenchSig();
     for (auto _ : state)
-        OSUtil::SendSynchronousSignal(signal, echo.process.pid, nullptr, -1);
-    signal->free();
+    {
+        if (OSUtil::SendSynchronousSignal(signal, echo.process.pid, nullptr, -1) != OSUtil::SYNC_RETURNED)
+        {
+            state.SkipWithError("the signal did not come back");
+            break;
+        }
+    }
+    if (signal != nullptr)
+        signal->free();
     SetRate(state, "round trips/s", 1.0);
 }
 BENCHMARK(SynchronousSend)->UseRealTime();
@@ -221,7 +228,7 @@ void HuntAmong200(benchmark::State& state)
         benchmark::DoNotOptimize(OSUtil::Hunt(name.c_str(), 0, &pid, nullptr));
     }
     for (int32_t pid : pids)
-        OSUtil::KillProcess(pid);
+        (void)OSUtil::KillProcess(pid);  // another process, no time limit: never false
     OSUtil::KillBlock(block);
 }
 BENCHMARK(HuntAmong200);
@@ -237,7 +244,7 @@ void CreateStartKill(benchmark::State& state)
         OSUtil::StartProcess(pid);
         while (owner.state != OSUtil::STATE_RUNNING)
             std::this_thread::yield();
-        OSUtil::KillProcess(pid);
+        (void)OSUtil::KillProcess(pid);  // another process, no time limit: never false
     }
 }
 BENCHMARK(CreateStartKill)->UseRealTime();
@@ -250,8 +257,8 @@ void CreateStartWaitForExecutingKill(benchmark::State& state)
         Idle owner;
         int32_t pid = OSUtil::CreateProcess(&owner, "Short", 4000, 25, 0, 0);
         OSUtil::StartProcess(pid);
-        OSUtil::WaitForExecuting(&owner, 5000, false);
-        OSUtil::KillProcess(pid);
+        (void)OSUtil::WaitForExecuting(&owner, 5000, true);  // a time-out panics
+        (void)OSUtil::KillProcess(pid);  // another process, no time limit: never false
     }
 }
 BENCHMARK(CreateStartWaitForExecutingKill)->UseRealTime();

@@ -94,9 +94,9 @@ struct ClientProcess
     {
         pid = OSUtil::CreateProcess(&owner, "BenchClient", 4000, 20, 0, 0);
         OSUtil::StartProcess(pid);
-        OSUtil::WaitForExecuting(&owner, 5000, false);
+        (void)OSUtil::WaitForExecuting(&owner, 5000, true);  // a time-out panics
     }
-    ~ClientProcess() { OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE); }
+    ~ClientProcess() { (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE); }  // another process: never false
     Sink owner;
     TickCounter counter;
     int32_t pid = 0;
@@ -144,7 +144,7 @@ void BeatToAllClients(benchmark::State& state)
     }
     for (const auto& client : clients)
         server.deregService(&client->counter, 20);
-    OSUtil::KillProcess(server.getPid(), OSUtil::WAIT_INFINITE);
+    (void)OSUtil::KillProcess(server.getPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     state.counters["clients"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BeatToAllClients)->Arg(1)->Arg(10)->Arg(100)->UseRealTime();
@@ -216,7 +216,7 @@ void InterruptBeatJitter(benchmark::State& state)
         OSUtil::StartProcess(pid);
         while (recorder.count.load(std::memory_order_acquire) < JITTER_BEATS)
             OSUtil::Delay(10);
-        OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
         state.PauseTiming();
         std::vector<int64_t> lateness;
         for (size_t i = 0; i < recorder.times.size(); ++i)

@@ -172,7 +172,7 @@ void CADataFile::load()
         while ((got = std::fread(chunk, 1, kChunkBytes, file)) > 0)
             content.append(chunk, got);
     }
-    FileSystem::fclose(file);
+    (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
     file = nullptr;
     if (!loaded)
     {

@@ -72,14 +72,15 @@ bool LoadOrMake(const std::string& path, std::string& material)
 
 std::string DataFileKey::HostPath()
 {
-    return sFileSystemRoot.empty() ? std::string() : sFileSystemRoot + FILE_NAME;
+    const std::string root = GetFileSystemRoot();
+    return root.empty() ? std::string() : root + FILE_NAME;
 }
 
 bool DataFileKey::Get(uint8_t (&key)[KEY_BYTES])
 {
     LoadedKey& loaded = Loaded();
     std::lock_guard<std::mutex> guard(loaded.lock);
-    const std::string root = sFileSystemRoot;
+    const std::string root = GetFileSystemRoot();
     if (root.empty())
         return false;
     if (loaded.root != root || loaded.material.size() != KEY_BYTES)

@@ -143,7 +143,7 @@ TEST_F(RegistryProcessTest, AfterARestartTheStoredValuesAreReadBack)
 TEST_F(RegistryProcessTest, TheRegistryProcessIdIsClearedWhenTheProcessEnds)
 {
     EXPECT_EQ(registry.pid, CARegistry::GetProcessId());
-    OSUtil::KillProcess(registry.pid);
+    ASSERT_TRUE(OSUtil::KillProcess(registry.pid));
     EXPECT_EQ(-1, CARegistry::GetProcessId());
     {
         CARegUpdateJob job;

@@ -7,6 +7,8 @@
 #include "OSUtil.h"
 #include "RegProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <fstream>
@@ -29,7 +31,7 @@ public:
     }
     ~RegistryProcessFixture()
     {
-        OSUtil::KillProcess(pid);
+        EXPECT_TRUE(OSUtil::KillProcess(pid));
         OSUtil::KillBlock(block);
     }
     RegistryProcessFixture(const RegistryProcessFixture&) = delete;

@@ -38,7 +38,7 @@ int32_t QueuedDriver::startProcess(std::unique_ptr<QueuedDriverProcess>& process
 void QueuedDriver::endProcess(std::unique_ptr<QueuedDriverProcess>& process, int32_t pid)
 {
     if (pid > 0)
-        OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     process.reset();
 }
 

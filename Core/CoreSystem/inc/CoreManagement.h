@@ -8,6 +8,7 @@
 
 #include "AppProcess.h"
 #include "CoreFactory.h"
+#include "DQNClientSignals.h"
 #include "HostingRegistry.h"
 #include "SignalHandle.h"
 
@@ -39,8 +40,6 @@ public:
     static constexpr int PRIORITY = 25;
     static constexpr uint32_t REGISTRY_STACK_SIZE = 16000;
     static constexpr int REGISTRY_PRIORITY = 22;
-    // The dialog's indicator that tells the firmware has started.
-    static constexpr int STARTED_INDICATOR = 6;
     // Receive time-out of the signal loop, and the pass at which the FLASH clean-up runs.
     static constexpr int32_t LOOP_TIMEOUT_MS = 1000;
     static constexpr uint32_t CLEAN_UP_PASS = 120;
@@ -85,9 +84,9 @@ public:
     // Set once Start has registered the cores, cleared by Stop.
     bool IsStarted() const { return started; }
     bool IsInitComplete() const { return initComplete; }
-    // Hosted cores of remote-interface clients: kind 1 adds the core type + "_" + serial, kind 2
-    // removes it; sent to the process as a DQNClientInfoSig. Nothing happens before Start.
-    void ClientInfo(int kind, const std::string& type, const std::string& serial);
+    // Hosted cores of remote-interface clients: DEVICE_CAME adds the core type + "_" + serial,
+    // DEVICE_WENT removes it; sent to the process as a DQNClientInfoSig. Nothing happens before Start.
+    void ClientInfo(DQNClientInfoKind kind, const std::string& type, const std::string& serial);
 
 protected:
     // File system (with write test), trace, and the calling thread registered as "main".
@@ -122,7 +121,7 @@ private:
     void LaunchAndWait(CoreManager& manager);
     // Kills the manager's process, then deletes the manager and kills its block.
     void EndCore(std::unique_ptr<CoreManager>& manager);
-    void HandleClientInfo(int32_t kind, const std::string& type, const std::string& serial);
+    void HandleClientInfo(DQNClientInfoKind kind, const std::string& type, const std::string& serial);
     bool HasCore(const std::string& coreName) const;
     void StartRegistry();
     void StopRegistry();

@@ -20,24 +20,33 @@ private:
     int32_t clientPid;
 };
 
-// What the remote-interface process found on its connector: kind 1 a device came, kind 2 it went,
-// with its model text, its serial number and a third text. Not answered.
+// The kind word of a DQNClientInfoSig. The remote-interface process also sends kind 0, and a receiver
+// ignores every kind it does not know.
+enum class DQNClientInfoKind : int32_t
+{
+    DEVICE_CAME = 1,
+    DEVICE_WENT = 2,
+};
+
+// What the remote-interface process found on its connector: the kind, the device's model text, its
+// serial number and a third text. Not answered.
 class DQNClientInfoSig : public SigBase
 {
     TYPED_OBJECT(DQNClientInfoSig)
 
 public:
-    DQNClientInfoSig(int32_t kind, const std::string& model, const std::string& serial, const std::string& extra)
+    DQNClientInfoSig(DQNClientInfoKind kind, const std::string& model, const std::string& serial,
+                     const std::string& extra)
         : kind(kind), model(model), serial(serial), extra(extra)
     {
     }
-    int32_t getKind() const { return kind; }
+    DQNClientInfoKind getKind() const { return kind; }
     const std::string& getModel() const { return model; }
     const std::string& getSerial() const { return serial; }
     const std::string& getExtra() const { return extra; }
 
 private:
-    int32_t kind;
+    DQNClientInfoKind kind;
     std::string model;
     std::string serial;
     std::string extra;

@@ -2,6 +2,8 @@
 
 #include "AppProcess.h"
 
+class DiagnosisService;
+
 // The main process of the module's static core: it owns the diagnosis objects and the object
 // definition factory, adds the built-in plate and rack definitions in INIT phase 2 and sets the fan in
 // INIT phase 5.
@@ -17,4 +19,6 @@ public:
 
 private:
     AppProcess* objectDefinitionFactory;
+    // The service that made the diagnosis objects, which deletes them again; null when none did.
+    DiagnosisService* diagnosis;
 };

@@ -2,6 +2,8 @@
 
 #include "CoreManager.h"
 
+class StaticCorePlatform;
+
 // The manager of the one static core. Its core object is the static core main; after INIT phase 1 it
 // hands the names and pids of the static core's processes to the core management, which passes them on
 // to the dynamic cores. While its thread runs it holds a reference on the static core's platform
@@ -24,8 +26,9 @@ public:
     CoreBase* createCore(const std::string& coreName) override;
 
 private:
-    // Set while the thread holds its platform reference (touched on the manager's thread only).
-    bool platformReferenceHeld = false;
+    // The platform whose reference the thread holds, given back to the same one; null while none is
+    // held (touched on the manager's thread only).
+    StaticCorePlatform* platformReference = nullptr;
 };
 
 // A new manager of the static core; the caller owns it.

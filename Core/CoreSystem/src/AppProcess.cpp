@@ -35,7 +35,7 @@ AppProcess::AppProcess(const char* processName, uint8_t priority, uint32_t stack
 
 AppProcess::~AppProcess()
 {
-    OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);
+    (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // no time limit: false only for the caller itself
 }
 
 void AppProcess::onThreadStart()
@@ -149,7 +149,8 @@ void AppProcess::sendSynchronousSignal(SigBase*& sig, int32_t dest, bool serveFa
 {
     // Called on the process's own thread, so the OS layer's caller is this process and fast signals
     // reach its route as in the run loop.
-    OSUtil::SendSynchronousSignalBySignal(sig, dest, serveFastSignals ? this : nullptr, timeoutMs);
+    // Only SYNC_RETURNED or SYNC_TIMEOUT, and sig is null exactly on a time-out: sig carries the result.
+    (void)OSUtil::SendSynchronousSignalBySignal(sig, dest, serveFastSignals ? this : nullptr, timeoutMs);
 }
 
 void AppProcess::requestAbort(uint32_t reason, int32_t requester)

@@ -71,7 +71,7 @@ Broadcast::Broadcast()
 Broadcast::~Broadcast()
 {
     // The groups are used on the process's thread, which must be gone before they are.
-    OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     BroadcastRegistry& table = registry();
     std::lock_guard<std::mutex> guard(table.lock);
     table.pids.Remove(block);

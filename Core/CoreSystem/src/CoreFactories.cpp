@@ -1,13 +1,14 @@
 #include "CoreFactories.h"
 
-#include <functional>
-
 #include "AppProcess.h"
 #include "CoreBase.h"
+#include "FpgaService.h"
+#include "FracColMainMaker.h"
 #include "ModuleMaster.h"
-#include "ModuleServices.h"
 #include "OSUtil.h"
 #include "PelkoStaticMain.h"
+#include "SamplerMainMaker.h"
+#include "ServiceSlot.h"
 #include "VersionInfo.h"
 
 namespace
@@ -23,7 +24,7 @@ public:
     void destroyMain(CoreBase*, DeInitSignal*) override
     {
         if (mainProcess != nullptr)
-            OSUtil::KillProcess(mainProcess->GetPid(), OSUtil::WAIT_INFINITE);
+            (void)OSUtil::KillProcess(mainProcess->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
         delete mainProcess;
         mainProcess = nullptr;
     }
@@ -44,23 +45,19 @@ public:
     StaticCoreFactory() : ModuleCoreFactory(STATIC_CORE_TYPE) {}
     ~StaticCoreFactory() override
     {
-        if (fpgaInstalled && getModuleServices().removeFpga)
-            getModuleServices().removeFpga();
+        if (fpga != nullptr)
+            fpga->remove();
     }
     bool preInit(CoreBase*) override
     {
         // The module type is needed by the registration of the dynamic cores, which comes before the
         // first INIT phase.
         loadModuleType();
-        if (getModuleServices().installFpga)
-        {
-            getModuleServices().installFpga();
-            fpgaInstalled = true;
-        }
+        fpga = ServiceSlot<FpgaService>::Get();
+        if (fpga != nullptr)
+            fpga->install();
         else
-        {
             traceServiceMissing("FPGA driver and simulated FPGA");
-        }
         return true;
     }
     void createMain(CoreBase*, InitSignal*) override
@@ -74,18 +71,19 @@ public:
     }
 
 private:
-    bool fpgaInstalled = false;
+    // The service that installed the FPGA, which removes it again; null when none did.
+    FpgaService* fpga = nullptr;
 };
 
-// A dynamic core of the module: its configuration checks incoming models with the core's own test.
+// A dynamic core of the module: its configuration checks incoming models with the core's own test, and
+// its main process comes from the slot of MainMaker.
+template <class MainMaker>
 class DynamicModuleCoreFactory : public ModuleCoreFactory
 {
 public:
-    DynamicModuleCoreFactory(bool (*typeCheck)(const std::string&), std::function<AppProcess*()> ModuleServices::*maker,
-                             const char* mainName)
+    DynamicModuleCoreFactory(bool (*typeCheck)(const std::string&), const char* mainName)
         : ModuleCoreFactory(DYNAMIC_CORE_TYPE),
           typeCheck(typeCheck),
-          maker(maker),
           mainName(mainName)
     {
     }
@@ -93,16 +91,14 @@ public:
     {
         core->getConfiguration().setTypeCheckFunction(typeCheck);
         core->getConfiguration().setFamilyFunction([](const std::string&, bool, bool) { return getFamilyId(); });
-        const auto& make = getModuleServices().*maker;
-        if (make)
-            startMain(make());
+        if (MainMaker* maker = ServiceSlot<MainMaker>::Get())
+            startMain(maker->create());
         else
             traceServiceMissing(mainName);
     }
 
 private:
     bool (*typeCheck)(const std::string&);
-    std::function<AppProcess*()> ModuleServices::*maker;
     const char* mainName;
 };
 }  // namespace
@@ -114,10 +110,10 @@ CoreFactory* createStaticCoreFactory()
 
 CoreFactory* createFracColCoreFactory()
 {
-    return new DynamicModuleCoreFactory(&isFracColModel, &ModuleServices::createFracColMain, "PelkoFracColMain");
+    return new DynamicModuleCoreFactory<FracColMainMaker>(&isFracColModel, "PelkoFracColMain");
 }
 
 CoreFactory* createSamplerCoreFactory()
 {
-    return new DynamicModuleCoreFactory(&isSamplerModel, &ModuleServices::createSamplerMain, "PelkoSamplerMain");
+    return new DynamicModuleCoreFactory<SamplerMainMaker>(&isSamplerModel, "PelkoSamplerMain");
 }

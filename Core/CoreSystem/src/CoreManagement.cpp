@@ -53,7 +53,7 @@ int32_t phaseAnswerTimeoutMs()
 // Whether a process of this pid still has a record.
 bool processExists(int32_t pid)
 {
-    return OSUtil::GetProcessKind(pid) != 0;
+    return OSUtil::GetProcessKind(pid) != OSUtil::ProcessKind::UNKNOWN;
 }
 
 // A folder named like the local folder of a dynamic core: a product number, any character, then
@@ -125,7 +125,7 @@ void CoreManagement::Stop()
         OSUtil::Send(new TerminateCoreManagementSignal, GetPid());
         StateWait::WaitUntil([this] { return stopRequested || !processExists(GetPid()); }, OSUtil::WAIT_INFINITE);
         stopRequested = false;
-        OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
         started = false;
         ended = true;
     }
@@ -173,7 +173,7 @@ void CoreManagement::StartRegistry()
 void CoreManagement::StopRegistry()
 {
     if (registryPid > 0)
-        OSUtil::KillProcess(registryPid, OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(registryPid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     registryPid = -1;
     registryProcess.reset();
     if (registryBlock != -1)
@@ -235,7 +235,7 @@ uint8_t CoreManagement::getFreeHostingSlots() const
     return free < 0 ? 0 : static_cast<uint8_t>(free);
 }
 
-void CoreManagement::ClientInfo(int kind, const std::string& type, const std::string& serial)
+void CoreManagement::ClientInfo(DQNClientInfoKind kind, const std::string& type, const std::string& serial)
 {
     if (!started)
     {
@@ -254,7 +254,7 @@ void CoreManagement::onThreadStart()
     if (OSUtil::Hunt("CanSlaveAdmin", 0, &adminPid, nullptr))
         OSUtil::Send(new CanSlaveAdminEnableSignal, adminPid);
     OSUtil::PrintProcessList(false);
-    HostPostIndicator(STARTED_INDICATOR, 1);
+    HostPostIndicator(HostIndicator::STARTED, 1);
     initComplete = true;
     StateWait::Notify();
 }
@@ -369,15 +369,15 @@ void CoreManagement::sigHandler(SigBase* signal)
     handleSystemSignal(signal);
 }
 
-void CoreManagement::HandleClientInfo(int32_t kind, const std::string& type, const std::string& serial)
+void CoreManagement::HandleClientInfo(DQNClientInfoKind kind, const std::string& type, const std::string& serial)
 {
     remoteRegistrationPending = false;
-    if (kind == 1 && hostingRegistry.find(type) != nullptr)
+    if (kind == DQNClientInfoKind::DEVICE_CAME && hostingRegistry.find(type) != nullptr)
     {
         ++remoteHostedCount;
         AddHostedCore(type, serial);
     }
-    else if (kind == 2 && HasCore(type + "_" + serial))
+    else if (kind == DQNClientInfoKind::DEVICE_WENT && HasCore(type + "_" + serial))
     {
         --remoteHostedCount;
         RemoveHostedCore(type, serial);

@@ -62,7 +62,7 @@ void CoreManager::launch()
 void CoreManager::endProcess()
 {
     if (pid > 0)
-        OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
 }
 
 std::string CoreManager::getCoreName() const

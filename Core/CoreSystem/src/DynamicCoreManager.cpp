@@ -2,8 +2,10 @@
 
 #include "Assertion.h"
 #include "CoreManagementInitSignals.h"
-#include "CoreManagerHooks.h"
+#include "DynamicCoreBaseMaker.h"
+#include "DynamicCoreMainMaker.h"
 #include "InitSignal.h"
+#include "ServiceSlot.h"
 #include "TraceServer.h"
 
 DynamicCoreManager::DynamicCoreManager(const std::string& managerName, int32_t block,
@@ -28,29 +30,24 @@ void DynamicCoreManager::registerWithTrace()
 
 CoreBase* DynamicCoreManager::createCore(const std::string& coreName)
 {
-    const CoreManagerHooks& hooks = getCoreManagerHooks();
     const char* serialOrNone = getSerial().empty() ? nullptr : getSerial().c_str();
     const int32_t coreType = getFactory() != nullptr ? getFactory()->getCoreType() : 0;
     switch (coreType)
     {
     case 3:
     case 5:
-        if (!hooks.createDynamicCoreBase)
-        {
-            PANIC("DynamicCoreBase not installed");
-            return nullptr;
-        }
-        return hooks.createDynamicCoreBase(coreName, coreType, getModel(), serialOrNone);
+        if (DynamicCoreBaseMaker* maker = ServiceSlot<DynamicCoreBaseMaker>::Get())
+            return maker->create(coreName, coreType, getModel(), serialOrNone);
+        PANIC("DynamicCoreBase not installed");
+        return nullptr;
     case 4:
     case 6:
     case 7:
     case 8:
-        if (!hooks.createDynamicCoreMain)
-        {
-            PANIC("DynamicCoreMain not installed");
-            return nullptr;
-        }
-        return hooks.createDynamicCoreMain(coreName, coreType, getModel(), serialOrNone);
+        if (DynamicCoreMainMaker* maker = ServiceSlot<DynamicCoreMainMaker>::Get())
+            return maker->create(coreName, coreType, getModel(), serialOrNone);
+        PANIC("DynamicCoreMain not installed");
+        return nullptr;
     default:
         PANIC("unexpected core type");
         return nullptr;

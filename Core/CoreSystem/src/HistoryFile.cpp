@@ -62,6 +62,6 @@ bool HistoryFile::Show(const char* path, Output output)
     }
     if (pending)
         output(piece + "\n");
-    FileSystem::fclose(file);
+    (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
     return true;
 }

@@ -7,7 +7,8 @@
 #include "CmdLineParams.h"
 #include "CoreFactories.h"
 #include "CoreManagement.h"
-#include "CoreManagerHooks.h"
+#include "DynamicCoreMainMaker.h"
+#include "ServiceSlot.h"
 #include "TextHelper.h"
 #include "TraceForced.h"
 #include "VersionInfo.h"
@@ -67,7 +68,7 @@ void registerModuleCore(CoreManagement& coreManagement, std::string& storedModel
         std::lock_guard<std::mutex> guard(modelLock());
         storedModel = model;
     }
-    if (!getCoreManagerHooks().createDynamicCoreMain)
+    if (ServiceSlot<DynamicCoreMainMaker>::Get() == nullptr)
     {
         TRACE_FORCE_STREAM("registerDynamicCores(): no dynamic core main in this program, core " << model
                                                                                                  << " not registered");

@@ -45,7 +45,9 @@ int runSlaveCommand(StringTokenizer& arguments, SlaveAction action, const char* 
     const std::string serial = parts.At(1);
     if (type.compare(0, REMOTE_INTERFACE_TYPE.size(), REMOTE_INTERFACE_TYPE) == 0)
     {
-        GetCoreManagement().ClientInfo(action == SlaveAction::START ? 1 : 2, type, serial);
+        const DQNClientInfoKind kind =
+            action == SlaveAction::START ? DQNClientInfoKind::DEVICE_CAME : DQNClientInfoKind::DEVICE_WENT;
+        GetCoreManagement().ClientInfo(kind, type, serial);
         return TraceFunction::SUCCESS;
     }
     // The bus slave simulator comes with the instrument bus; without it no slave can appear.

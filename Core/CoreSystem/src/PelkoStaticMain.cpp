@@ -1,8 +1,12 @@
 #include "PelkoStaticMain.h"
 
+#include "DiagnosisService.h"
+#include "FanService.h"
 #include "InitSignal.h"
-#include "ModuleServices.h"
 #include "OSUtil.h"
+#include "ObjectDefinitionService.h"
+#include "RackDefinitionService.h"
+#include "ServiceSlot.h"
 
 namespace
 {
@@ -12,15 +16,17 @@ constexpr int FAN_INDEX = 0;
 constexpr int FAN_VALUE = 80;
 }  // namespace
 
-PelkoStaticMain::PelkoStaticMain() : AppProcess("PelkoStaticMain", 25, 8000, 1), objectDefinitionFactory(nullptr)
+PelkoStaticMain::PelkoStaticMain()
+    : AppProcess("PelkoStaticMain", 25, 8000, 1),
+      objectDefinitionFactory(nullptr),
+      diagnosis(ServiceSlot<DiagnosisService>::Get())
 {
-    const ModuleServices& services = getModuleServices();
-    if (services.createDiagnosis)
-        services.createDiagnosis();
+    if (diagnosis != nullptr)
+        diagnosis->create();
     else
         traceServiceMissing("diagnosis ADC and PWM");
-    if (services.createObjectDefinitionFactory)
-        objectDefinitionFactory = services.createObjectDefinitionFactory();
+    if (ObjectDefinitionService* objectDefinitions = ServiceSlot<ObjectDefinitionService>::Get())
+        objectDefinitionFactory = objectDefinitions->createFactory();
     else
         traceServiceMissing("object definition factory");
 }
@@ -28,36 +34,35 @@ PelkoStaticMain::PelkoStaticMain() : AppProcess("PelkoStaticMain", 25, 8000, 1),
 PelkoStaticMain::~PelkoStaticMain()
 {
     if (objectDefinitionFactory != nullptr)
-        OSUtil::KillProcess(objectDefinitionFactory->GetPid(), OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(objectDefinitionFactory->GetPid(), OSUtil::WAIT_INFINITE);  // never false: no limit
     delete objectDefinitionFactory;
-    if (getModuleServices().destroyDiagnosis)
-        getModuleServices().destroyDiagnosis();
+    if (diagnosis != nullptr)
+        diagnosis->destroy();
 }
 
 void PelkoStaticMain::DefaultInitHandler(InitSignal* signal)
 {
-    const ModuleServices& services = getModuleServices();
     if (signal->getPhase() == 2)
     {
-        if (services.startObjectDefinitions && services.addPlateDefinition)
+        if (ObjectDefinitionService* objectDefinitions = ServiceSlot<ObjectDefinitionService>::Get())
         {
-            services.startObjectDefinitions();
+            objectDefinitions->start();
             for (const char* plate : BUILT_IN_PLATES)
-                services.addPlateDefinition(plate);
+                objectDefinitions->addPlateDefinition(plate);
         }
         else
         {
             traceServiceMissing("object definitions");
         }
-        if (services.registerDefaultRacks)
-            services.registerDefaultRacks();
+        if (RackDefinitionService* racks = ServiceSlot<RackDefinitionService>::Get())
+            racks->registerDefaultRacks();
         else
             traceServiceMissing("default rack definitions");
     }
     else if (signal->getPhase() == 5)
     {
-        if (services.sendFanSetting)
-            services.sendFanSetting(FAN_INDEX, FAN_VALUE);
+        if (FanService* fans = ServiceSlot<FanService>::Get())
+            fans->sendFanSetting(FAN_INDEX, FAN_VALUE);
         else
             traceServiceMissing("fan handler");
     }

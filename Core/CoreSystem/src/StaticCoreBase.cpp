@@ -3,18 +3,20 @@
 #include "AliveProcess.h"
 #include "AppProcess.h"
 #include "Assertion.h"
+#include "CanSlaveAdministratorMaker.h"
 #include "CmdLineParams.h"
 #include "DeInitSignal.h"
 #include "I2CDriver.h"
+#include "IdTextReceiver.h"
 #include "InitSignal.h"
 #include "MBARDriver.h"
 #include "OSUtil.h"
 #include "PanicBuffer.h"
 #include "RealTimeClock.h"
+#include "ServiceSlot.h"
 #include "SocketLayer.h"
 #include "StaticCoreBaseCommands.h"
 #include "StaticCoreBaseState.h"
-#include "StaticCoreHooks.h"
 #include "StaticMiscBase.h"
 #include "TavokStartHook.h"
 #include "TelnetServer.h"
@@ -25,6 +27,7 @@
 #include "TraceOutProcess.h"
 #include "USBDeviceManagerBaseKestra.h"
 #include "VeltoMain.h"
+#include "VeltoMainMaker.h"
 #include "VersionInfo.h"
 #include "VersionInfoExtended.h"
 
@@ -187,9 +190,8 @@ void StaticCoreBase::init(InitSignal* initSignal)
 void StaticCoreBase::initPhase1(InitSignal* initSignal)
 {
     StaticCoreBaseState& state = staticCoreBaseState();
-    const StaticCoreHooks& hooks = getStaticCoreHooks();
-    if (hooks.handIdTextToHost)
-        hooks.handIdTextToHost(VersionInfo::GetOwnType() + "   " + VersionInfo::GetSerialNumber(-1));
+    if (IdTextReceiver* host = ServiceSlot<IdTextReceiver>::Get())
+        host->receiveIdText(VersionInfo::GetOwnType() + "   " + VersionInfo::GetSerialNumber(-1));
 
     auto* misc = new StaticMiscBase();
     state.miscPid = misc->GetPid();
@@ -204,15 +206,15 @@ void StaticCoreBase::initPhase1(InitSignal* initSignal)
     addProcess(new AliveProcess("AliveHigh", AliveProcess::HIGH_PRIORITY, AliveProcess::HIGH_PERIOD_MS));
     AppProcess::SetInitSignal(initSignal);
 
-    if (hooks.createVeltoMain)
+    if (VeltoMainMaker* bus = ServiceSlot<VeltoMainMaker>::Get())
     {
-        veltoMain.reset(hooks.createVeltoMain());
+        veltoMain = bus->create();
         initSignal->setPid("VeltoNetwork", veltoMain->GetRouterPid());
         veltoMain->Init();
     }
-    if (hooks.createCanSlaveAdministrator)
+    if (CanSlaveAdministratorMaker* administration = ServiceSlot<CanSlaveAdministratorMaker>::Get())
     {
-        addProcess(hooks.createCanSlaveAdministrator());
+        addProcess(administration->create());
         const int32_t adminPid = initSignal->getPid("CanSlaveAdmin");
         if (veltoMain)
             veltoMain->SetSlaveAdminPid(adminPid);
@@ -224,8 +226,9 @@ void StaticCoreBase::deinit(DeInitSignal* deinitSignal)
     switch (deinitSignal->getPhase())
     {
     case 3:
-        OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE);
-        OSUtil::KillProcess(timerServer->getPid(), OSUtil::WAIT_INFINITE);
+        // Other processes, no time limit: the kills are never false.
+        (void)OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(timerServer->getPid(), OSUtil::WAIT_INFINITE);
         break;
     case 4:
         usbDeviceManager.reset();

@@ -54,13 +54,9 @@ void StaticCoreBase::WriteAssertionBufferPC(const char* file, int line, const ch
     // Only the first report of the run writes; of two threads reporting at once exactly one does.
     if (!staticCoreBaseState().assertionFileFree.exchange(false))
         return;
-    const std::string path = sFileSystemRoot + ASSERTION_FILE;
-    FILE* out = std::fopen(path.c_str(), "w");
-    if (out == nullptr)
+    const std::string path = FileSystem::writeReportFile(ASSERTION_FILE, AssertionReport(file, line, kind, message));
+    if (path.empty())
         return;
-    const std::string report = AssertionReport(file, line, kind, message);
-    std::fwrite(report.data(), 1, report.size(), out);
-    std::fclose(out);
     // No text editor to open the report in on this host: the report's place goes to standard error.
     std::fprintf(stderr, "%s occured: report written to %s\n", kind, path.c_str());
 }

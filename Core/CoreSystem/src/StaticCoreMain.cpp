@@ -1,6 +1,8 @@
 #include "StaticCoreMain.h"
 
-#include "CoreManagerHooks.h"
+#include "ServiceSlot.h"
+#include "StaticCoreMainMaker.h"
+#include "StaticCorePlatform.h"
 
 StaticCoreMain::StaticCoreMain(const std::string& coreName) : StaticCoreBase(coreName, CORE_TYPE) {}
 
@@ -8,17 +10,16 @@ StaticCoreMain::~StaticCoreMain() = default;
 
 namespace
 {
-// Installs the maker of the static core and the platform reference of the static core manager, keeping
-// the other hooks.
-bool InstallStaticCoreMain()
+// The static core object of the program and the platform reference of the static core manager.
+class StaticCoreMainProvider final : public StaticCoreMainMaker, public StaticCorePlatform
 {
-    CoreManagerHooks hooks = getCoreManagerHooks();
-    hooks.createStaticCoreMain = [](const std::string& coreName) -> CoreBase* { return new StaticCoreMain(coreName); };
-    hooks.startPlatform = &StaticCoreBase::startPlatform;
-    hooks.stopPlatform = &StaticCoreBase::stopPlatform;
-    setCoreManagerHooks(hooks);
-    return true;
-}
+public:
+    CoreBase* create(const std::string& coreName) override { return new StaticCoreMain(coreName); }
+    void start() override { StaticCoreBase::startPlatform(); }
+    void stop() override { StaticCoreBase::stopPlatform(); }
+};
 
-[[maybe_unused]] const bool staticCoreMainInstalled = InstallStaticCoreMain();
+StaticCoreMainProvider provider;
+const ServiceSlot<StaticCoreMainMaker>::Registrar coreMakerRegistrar(provider);
+const ServiceSlot<StaticCorePlatform>::Registrar platformRegistrar(provider);
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "Assertion.h"
 #include "CoreManagementInitSignals.h"
-#include "CoreManagerHooks.h"
 #include "InitSignal.h"
+#include "ServiceSlot.h"
+#include "StaticCoreMainMaker.h"
+#include "StaticCorePlatform.h"
 #include "TraceServer.h"
 
 StaticCoreManager::StaticCoreManager(const std::string& managerName, int32_t block, CoreFactoryFunction factoryFunction,
@@ -23,18 +25,18 @@ void StaticCoreManager::onThreadStart()
     CoreManager::onThreadStart();
     // The static core object started the platform services when it was built; this reference keeps
     // them until the thread has ended.
-    if (hasCore() && getCoreManagerHooks().startPlatform)
-    {
-        getCoreManagerHooks().startPlatform();
-        platformReferenceHeld = true;
-    }
+    if (!hasCore())
+        return;
+    platformReference = ServiceSlot<StaticCorePlatform>::Get();
+    if (platformReference != nullptr)
+        platformReference->start();
 }
 
 void StaticCoreManager::onThreadEnd()
 {
-    if (platformReferenceHeld && getCoreManagerHooks().stopPlatform)
-        getCoreManagerHooks().stopPlatform();
-    platformReferenceHeld = false;
+    if (platformReference != nullptr)
+        platformReference->stop();
+    platformReference = nullptr;
     CoreManager::onThreadEnd();
 }
 
@@ -52,13 +54,13 @@ void StaticCoreManager::registerWithTrace()
 
 CoreBase* StaticCoreManager::createCore(const std::string& coreName)
 {
-    const CoreManagerHooks& hooks = getCoreManagerHooks();
-    if (!hooks.createStaticCoreMain)
+    StaticCoreMainMaker* maker = ServiceSlot<StaticCoreMainMaker>::Get();
+    if (maker == nullptr)
     {
         PANIC("StaticCoreMain not installed");
         return nullptr;
     }
-    return hooks.createStaticCoreMain(coreName);
+    return maker->create(coreName);
 }
 
 CoreManager* createStaticCoreManager(const std::string& managerName, int32_t block, CoreFactoryFunction factoryFunction,

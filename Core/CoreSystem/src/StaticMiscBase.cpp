@@ -3,12 +3,14 @@
 #include "Assertion.h"
 #include "CoreConfiguration.h"
 #include "DeInitSignal.h"
+#include "DiagRecorder.h"
+#include "DiagRecorderMaker.h"
 #include "FileSystem.h"
 #include "GPFunctionSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
 #include "PanicBuffer.h"
-#include "StaticCoreHooks.h"
+#include "ServiceSlot.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +30,10 @@ constexpr int32_t RESIDENT_CORE_TYPE = 1;
 
 std::unique_ptr<DiagRecorder> MakeBuffer(const char* name, const char* header, int size3)
 {
-    const StaticCoreHooks& hooks = getStaticCoreHooks();
-    if (!hooks.createDiagBuffer)
+    DiagRecorderMaker* diagnosis = ServiceSlot<DiagRecorderMaker>::Get();
+    if (diagnosis == nullptr)
         return nullptr;
-    return hooks.createDiagBuffer(name, header, FLASH_STORAGE, 10, 1, size3);
+    return diagnosis->create(name, header, FLASH_STORAGE, 10, 1, size3);
 }
 
 // The newest reports of the list, at most keep of them.
@@ -48,7 +50,7 @@ std::deque<std::string> ReadAssertionList(size_t keep)
         if (lines.size() > keep)
             lines.pop_front();
     }
-    FileSystem::fclose(list);
+    (void)FileSystem::fclose(list);  // read only: a failed close loses nothing
     return lines;
 }
 
@@ -131,7 +133,7 @@ void StaticMiscBase::DefaultInitHandler(InitSignal* signal)
             {
                 std::fprintf(reasons, "%lu:%s\n", static_cast<unsigned long>(static_cast<uint32_t>(OSUtil::GetTime())),
                              PanicBuffer::GetWatchdogReason());
-                FileSystem::fclose(reasons);
+                (void)FileSystem::fclose(reasons);  // as a failed open, a lost line is not reported
             }
         }
         break;

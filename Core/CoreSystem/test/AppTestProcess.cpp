@@ -3,6 +3,8 @@
 #include "FunctionProcess.h"
 #include "GroupSignal.h"
 
+#include <gtest/gtest.h>
+
 TYPED_OBJECT_DEFINE(AppTestSig, SigBase, SignalType::KIND_SIGNAL, "AppTestSig")
 
 std::atomic<int> AppTestSig::alive{0};
@@ -14,7 +16,7 @@ AppTestProcess::AppTestProcess(const char* name, int joinFlag, bool fastAbort)
 
 AppTestProcess::~AppTestProcess()
 {
-    OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+    EXPECT_TRUE(OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE));
 }
 
 void AppTestProcess::onThreadStart()

@@ -4,15 +4,21 @@
 #include "CoreTestSupport.h"
 #include "DynamicCoreManager.h"
 #include "StaticCoreManager.h"
+#include "FanService.h"
 #include "FileSystem.h"
+#include "FileSystemForcedLines.h"
+#include "FracColMainMaker.h"
 #include "HostPostIndicator.h"
 #include "InitBaseSignal.h"
 #include "ModuleMaster.h"
-#include "ModuleServices.h"
 #include "MultiCoreManagement.h"
 #include "OSUtil.h"
+#include "ObjectDefinitionService.h"
 #include "PanicRecorder.h"
+#include "SamplerMainMaker.h"
+#include "ServiceSlot.h"
 #include "SignalHandle.h"
+#include "StaticCoreMainMaker.h"
 #include "VersionInfo.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +40,9 @@ bool ProcessRuns(const char* name)
 }
 
 std::atomic<int32_t> startedIndicatorValue{-1};
-void recordIndicator(int indicator, int32_t value)
+void recordIndicator(HostIndicator indicator, int32_t value)
 {
-    if (indicator == CoreManagement::STARTED_INDICATOR)
+    if (indicator == HostIndicator::STARTED)
         startedIndicatorValue = value;
 }
 
@@ -95,6 +101,49 @@ CoreFactory* makeNoFactory()
     return nullptr;
 }
 
+class VersionedCoreMaker final : public StaticCoreMainMaker
+{
+public:
+    CoreBase* create(const std::string& name) override { return new VersionedTestCore(name); }
+};
+
+// Module services that log what the static main asks of them and make recording core mains.
+class RecordingModuleServices final : public ObjectDefinitionService, public FanService
+{
+public:
+    AppProcess* createFactory() override
+    {
+        auto* process = new PhaseRecorder("ObjectDefinitionFactory");
+        process->Start();
+        return process;
+    }
+    void start() override { CoreLog::Add("object definitions"); }
+    void addPlateDefinition(const std::string& plate) override { CoreLog::Add("plate " + plate); }
+    void sendFanSetting(int fan, int value) override
+    {
+        CoreLog::Add("fan " + std::to_string(fan) + " " + std::to_string(value));
+    }
+
+private:
+    class FracColMaker final : public FracColMainMaker
+    {
+    public:
+        AppProcess* create() override { return new PhaseRecorder("FracColMain"); }
+    };
+    class SamplerMaker final : public SamplerMainMaker
+    {
+    public:
+        AppProcess* create() override { return new PhaseRecorder("SamplerMain"); }
+    };
+
+    FracColMaker fracColMaker;
+    SamplerMaker samplerMaker;
+    const ServiceSlot<ObjectDefinitionService>::ScopedInstall objectDefinitionsInstall{this};
+    const ServiceSlot<FanService>::ScopedInstall fanInstall{this};
+    const ServiceSlot<FracColMainMaker>::ScopedInstall fracColInstall{&fracColMaker};
+    const ServiceSlot<SamplerMainMaker>::ScopedInstall samplerInstall{&samplerMaker};
+};
+
 // A root folder, command line and hooks of its own: test cores, recording module services, panics
 // recorded, no telnet server.
 class CoreManagementTest : public ::testing::Test
@@ -111,24 +160,6 @@ protected:
         SetCommandLine("");
         SetHostIndicatorReceiver(&recordIndicator);
         startedIndicatorValue = -1;
-        CoreManagerHooks hooks = getCoreManagerHooks();
-        hooks.createStaticCoreMain = [](const std::string& name) { return new VersionedTestCore(name); };
-        setCoreManagerHooks(hooks);
-
-        ModuleServices services;
-        services.createObjectDefinitionFactory = [] {
-            auto* process = new PhaseRecorder("ObjectDefinitionFactory");
-            process->Start();
-            return static_cast<AppProcess*>(process);
-        };
-        services.startObjectDefinitions = [] { CoreLog::Add("object definitions"); };
-        services.addPlateDefinition = [](const std::string& plate) { CoreLog::Add("plate " + plate); };
-        services.sendFanSetting = [](int fan, int value) {
-            CoreLog::Add("fan " + std::to_string(fan) + " " + std::to_string(value));
-        };
-        services.createFracColMain = [] { return static_cast<AppProcess*>(new PhaseRecorder("FracColMain")); };
-        services.createSamplerMain = [] { return static_cast<AppProcess*>(new PhaseRecorder("SamplerMain")); };
-        setModuleServices(services);
         installSimulatedHost("P5112K", &TestFactory::make);
         installSimulatedHost("P5113K", &makeNoFactory);
         PhaseRecorder::heldBy.clear();
@@ -139,7 +170,6 @@ protected:
     {
         installSimulatedHost("P5112K", nullptr);
         installSimulatedHost("P5113K", nullptr);
-        setModuleServices(ModuleServices());
         SetHostIndicatorReceiver(nullptr);
         SetCmdLineParams("");
         std::filesystem::remove_all(root);
@@ -178,6 +208,10 @@ protected:
     int baselineProcesses = 0;
     std::vector<int32_t> baselineBlocks;
     TestCoreHooks coreHooks;
+    // Installed after the test core makers, so that the static core is the versioned one.
+    VersionedCoreMaker versionedCoreMaker;
+    const ServiceSlot<StaticCoreMainMaker>::ScopedInstall versionedCoreInstall{&versionedCoreMaker};
+    RecordingModuleServices moduleServices;
     PanicRecorder panics;
 };
 
@@ -363,15 +397,15 @@ TEST_F(CoreManagementTest, RemoteInterfaceClientsAddAndRemoveTheirCore)
 {
     SetCommandLine("/TYPE P5162K");
     HostCoreManagement coreManagement;
-    coreManagement.ClientInfo(1, "P5112K", "DE12312345");  // before Start: nothing
+    coreManagement.ClientInfo(DQNClientInfoKind::DEVICE_CAME, "P5112K", "DE12312345");  // before Start: nothing
     coreManagement.Start();
-    coreManagement.ClientInfo(1, "P5107K", "DE12312345");  // type not hostable here
-    coreManagement.ClientInfo(2, "P5112K", "DE12312399");  // no such core
-    coreManagement.ClientInfo(1, "P5112K", "DE12312345");
+    coreManagement.ClientInfo(DQNClientInfoKind::DEVICE_CAME, "P5107K", "DE12312345");  // type not hostable here
+    coreManagement.ClientInfo(DQNClientInfoKind::DEVICE_WENT, "P5112K", "DE12312399");  // no such core
+    coreManagement.ClientInfo(DQNClientInfoKind::DEVICE_CAME, "P5112K", "DE12312345");
     AskHosting(coreManagement, "P5112K", "");
     EXPECT_EQ(1, coreManagement.getHostedCoreCount());
     EXPECT_EQ(2, coreManagement.getFreeHostingSlots());
-    coreManagement.ClientInfo(2, "P5112K", "DE12312345");
+    coreManagement.ClientInfo(DQNClientInfoKind::DEVICE_WENT, "P5112K", "DE12312345");
     AskHosting(coreManagement, "P5112K", "");
     EXPECT_EQ(0, coreManagement.getHostedCoreCount());
     EXPECT_EQ(3, coreManagement.getFreeHostingSlots());
@@ -494,9 +528,7 @@ TEST_F(CoreManagementTest, FailingFactoryAndSilentProcessDoNotStopTheStart)
 
 TEST_F(CoreManagementTest, WithoutDynamicCoresThePhasesRunOnTheStaticCoreAlone)
 {
-    CoreManagerHooks hooks = getCoreManagerHooks();
-    hooks.createDynamicCoreMain = nullptr;
-    setCoreManagerHooks(hooks);
+    const ServiceSlot<DynamicCoreMainMaker>::ScopedInstall noDynamicCoreMain(nullptr);
     SetCommandLine("/TYPE P5160K");
     HostCoreManagement coreManagement;
     coreManagement.Start();
@@ -511,6 +543,65 @@ TEST_F(CoreManagementTest, WithoutDynamicCoresThePhasesRunOnTheStaticCoreAlone)
     EXPECT_EQ(expected, EntriesStartingWith(CoreLog::Take(), {"deinit "}));
     ExpectNothingLeft();
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(CoreManagementTest, AServiceLeftOutIsSkippedWithAForcedLineAndTheOthersStillRun)
+{
+    const std::vector<std::string> allSteps = {"object definitions", "plate *96Morvane*", "plate *384Morvane*",
+                                               "plate *54VialPlate*", "plate *40VialPlate*",
+                                               "plate *15VialPlate*", "fan 0 80"};
+    const struct
+    {
+        bool objectDefinitions;
+        bool fans;
+        bool samplerMain;
+        std::vector<std::string> skipped;
+    } cases[] = {
+        {true, true, true, {}},
+        {false, true, true, {"object definition factory", "object definitions"}},
+        {true, false, true, {"fan handler"}},
+        {true, true, false, {"PelkoSamplerMain"}},
+        {false, false, false, {"object definition factory", "object definitions", "fan handler", "PelkoSamplerMain"}},
+    };
+    for (const auto& each : cases)
+    {
+        const ServiceSlot<ObjectDefinitionService>::ScopedInstall objectDefinitions(
+            each.objectDefinitions ? ServiceSlot<ObjectDefinitionService>::Get() : nullptr);
+        const ServiceSlot<FanService>::ScopedInstall fans(each.fans ? ServiceSlot<FanService>::Get() : nullptr);
+        const ServiceSlot<SamplerMainMaker>::ScopedInstall samplerMain(
+            each.samplerMain ? ServiceSlot<SamplerMainMaker>::Get() : nullptr);
+        SetCommandLine("/TYPE P5160K");
+        FileSystemForcedLines forced;
+        CoreLog::Take();
+        HostCoreManagement coreManagement;
+        coreManagement.Start();
+        EXPECT_TRUE(coreManagement.IsInitComplete());
+        const std::vector<std::string> log = CoreLog::Take();
+        coreManagement.Stop();
+
+        // The lines of the services under test, in any order (the cores run on threads of their own).
+        std::vector<std::string> skipped;
+        for (const std::string& line : forced.Get())
+            for (const char* step :
+                 {"object definition factory", "object definitions", "fan handler", "PelkoSamplerMain"})
+                if (line == "ModuleServices: " + std::string(step) + " not available, skipped")
+                    skipped.push_back(step);
+        std::sort(skipped.begin(), skipped.end());
+        std::vector<std::string> expectedSkipped = each.skipped;
+        std::sort(expectedSkipped.begin(), expectedSkipped.end());
+        EXPECT_EQ(expectedSkipped, skipped);
+
+        // What a missing service would have done is not done; what the installed ones do still is.
+        std::vector<std::string> expectedSteps;
+        for (const std::string& step : allSteps)
+            if (step.compare(0, 3, "fan") == 0 ? each.fans : each.objectDefinitions)
+                expectedSteps.push_back(step);
+        EXPECT_EQ(expectedSteps, EntriesStartingWith(log, {"object", "plate", "fan"}));
+        EXPECT_EQ(each.samplerMain, !EntriesStartingWith(log, {"SamplerMain "}).empty());
+        EXPECT_FALSE(EntriesStartingWith(log, {"FracColMain "}).empty());
+        EXPECT_EQ(each.objectDefinitions, !EntriesStartingWith(log, {"ObjectDefinitionFactory "}).empty());
+    }
+    ExpectNothingLeft();
 }
 
 namespace

@@ -291,7 +291,6 @@ TEST_F(CoreManagerTest, UnexpectedCoreTypePanicsAndThePhasesAreStillAnswered)
 
 TEST_F(CoreManagerTest, MissingCoreMakersPanicAndACoreNotBuiltHoldsNoPlatformReference)
 {
-    const CoreManagerHooks complete = getCoreManagerHooks();
     const struct
     {
         int coreType;
@@ -304,14 +303,13 @@ TEST_F(CoreManagerTest, MissingCoreMakersPanicAndACoreNotBuiltHoldsNoPlatformRef
     };
     for (const auto& each : cases)
     {
-        CoreManagerHooks missing = complete;
-        if (each.isStatic)
-            missing.createStaticCoreMain = nullptr;
-        else if (each.coreType == 3)
-            missing.createDynamicCoreBase = nullptr;
-        else
-            missing.createDynamicCoreMain = nullptr;
-        setCoreManagerHooks(missing);
+        // Each case takes one maker away; the slots of the others keep theirs.
+        const ServiceSlot<StaticCoreMainMaker>::ScopedInstall staticMaker(
+            each.isStatic ? nullptr : ServiceSlot<StaticCoreMainMaker>::Get());
+        const ServiceSlot<DynamicCoreBaseMaker>::ScopedInstall baseMaker(
+            each.coreType == 3 ? nullptr : ServiceSlot<DynamicCoreBaseMaker>::Get());
+        const ServiceSlot<DynamicCoreMainMaker>::ScopedInstall mainMaker(
+            each.coreType == 6 ? nullptr : ServiceSlot<DynamicCoreMainMaker>::Get());
         const size_t before = panics.Texts().size();
         TestFactory::coreTypeToMake = each.coreType;
         Launch(each.isStatic ? createStaticCoreManager("StaticCoreManager", block, &TestFactory::make, "PxxzzK")

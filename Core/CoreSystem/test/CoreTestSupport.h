@@ -3,10 +3,14 @@
 #include "AppProcess.h"
 #include "CoreBase.h"
 #include "CoreFactory.h"
-#include "CoreManagerHooks.h"
 #include "DeInitSignal.h"
+#include "DynamicCoreBaseMaker.h"
+#include "DynamicCoreMainMaker.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
+#include "ServiceSlot.h"
+#include "StaticCoreMainMaker.h"
+#include "StaticCorePlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -150,32 +154,18 @@ public:
     static std::atomic<int> alive;
 };
 
-// Installs hooks that make TestCores (described by kind, type, model and serial) and count the
-// platform references; the hooks are removed again at the end.
+// Installs makers of TestCores (described by kind, type, model and serial) and a platform that counts
+// its references; the slots get back what they held at the end.
 class TestCoreHooks
 {
 public:
     TestCoreHooks()
     {
-        CoreManagerHooks hooks;
-        hooks.createStaticCoreMain = [](const std::string& name) { return new TestCore(name, "static " + name); };
-        hooks.createDynamicCoreBase = [](const std::string& name, int32_t type, const std::string& model,
-                                         const char* serial) {
-            return new TestCore(name, Describe("base", name, type, model, serial));
-        };
-        hooks.createDynamicCoreMain = [](const std::string& name, int32_t type, const std::string& model,
-                                         const char* serial) {
-            return new TestCore(name, Describe("main", name, type, model, serial));
-        };
-        hooks.startPlatform = [] { ++platformReferences; };
-        hooks.stopPlatform = [] { --platformReferences; };
-        setCoreManagerHooks(hooks);
         CoreLog::Take();
         TestFactory::coreTypeToMake = 4;
         TestFactory::preInitAnswer = false;
         TestMainProcess::subPhaseAfterDeinit3 = 0;
     }
-    ~TestCoreHooks() { setCoreManagerHooks(CoreManagerHooks()); }
 
     static std::string Describe(const char* kind, const std::string& name, int32_t type, const std::string& model,
                                 const char* serial)
@@ -185,6 +175,44 @@ public:
     }
 
     static std::atomic<int> platformReferences;
+
+private:
+    class StaticMaker final : public StaticCoreMainMaker
+    {
+    public:
+        CoreBase* create(const std::string& name) override { return new TestCore(name, "static " + name); }
+    };
+    class BaseMaker final : public DynamicCoreBaseMaker
+    {
+    public:
+        CoreBase* create(const std::string& name, int32_t type, const std::string& model, const char* serial) override
+        {
+            return new TestCore(name, Describe("base", name, type, model, serial));
+        }
+    };
+    class MainMaker final : public DynamicCoreMainMaker
+    {
+    public:
+        CoreBase* create(const std::string& name, int32_t type, const std::string& model, const char* serial) override
+        {
+            return new TestCore(name, Describe("main", name, type, model, serial));
+        }
+    };
+    class CountingPlatform final : public StaticCorePlatform
+    {
+    public:
+        void start() override { ++platformReferences; }
+        void stop() override { --platformReferences; }
+    };
+
+    StaticMaker staticMaker;
+    BaseMaker baseMaker;
+    MainMaker mainMaker;
+    CountingPlatform platform;
+    const ServiceSlot<StaticCoreMainMaker>::ScopedInstall staticInstall{&staticMaker};
+    const ServiceSlot<DynamicCoreBaseMaker>::ScopedInstall baseInstall{&baseMaker};
+    const ServiceSlot<DynamicCoreMainMaker>::ScopedInstall mainInstall{&mainMaker};
+    const ServiceSlot<StaticCorePlatform>::ScopedInstall platformInstall{&platform};
 };
 
 // Runs body in a new process of block (0: the caller's) and waits until it has returned.

@@ -19,7 +19,7 @@ class FakeParser : public RunnableObject
 {
 public:
     explicit FakeParser(int32_t block) { pid = OSUtil::CreateProcess(this, "Parser", 8000, 20, block, 0); }
-    ~FakeParser() override { OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE); }
+    ~FakeParser() override { EXPECT_TRUE(OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE)); }
     void Run() { OSUtil::StartProcess(pid); }
 
     void sigHandler(SigBase* signal) override

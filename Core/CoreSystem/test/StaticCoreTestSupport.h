@@ -2,16 +2,21 @@
 
 #include "IndicatorRecorder.h"
 #include "AppProcess.h"
+#include "CanSlaveAdministratorMaker.h"
 #include "CoreManagementInitSignals.h"
 #include "CoreManager.h"
+#include "DiagRecorder.h"
+#include "DiagRecorderMaker.h"
 #include "FunctionProcess.h"
 #include "HostPostIndicator.h"
+#include "IdTextReceiver.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
-#include "StaticCoreHooks.h"
+#include "ServiceSlot.h"
 #include "TraceTestSupport.h"
 #include "VeltoMain.h"
+#include "VeltoMainMaker.h"
 
 #include <gtest/gtest.h>
 
@@ -73,32 +78,26 @@ private:
     std::vector<std::string> entries;
 };
 
-// Installs static-core hooks for the bus main, the CAN-slave administration, diagnostic buffers and the
-// id text; removed again at the end.
-class StaticCoreTestHooks
+// Installs the static core's services for the bus main, the CAN-slave administration, diagnostic
+// buffers and the id text; the slots get back what they held at the end.
+class StaticCoreTestHooks final : public DiagRecorderMaker, public IdTextReceiver
 {
 public:
-    StaticCoreTestHooks()
+    std::unique_ptr<DiagRecorder> create(const std::string& name, const std::string& header, int storage, int size1,
+                                         int size2, int size3) override
     {
-        StaticCoreHooks hooks;
-        hooks.createVeltoMain = [] { return new FakeVeltoMain; };
-        hooks.createCanSlaveAdministrator = []() -> AppProcess* { return new PhaseOnlyProcess("CanSlaveAdmin"); };
-        hooks.createDiagBuffer = [](const std::string& name, const std::string& header, int storage, int size1,
-                                    int size2, int size3) -> std::unique_ptr<DiagRecorder> {
-            auto buffer = std::make_unique<FakeDiagBuffer>(name + " " + header + " " + std::to_string(storage) + " " +
-                                                           std::to_string(size1) + " " + std::to_string(size2) + " " +
-                                                           std::to_string(size3));
-            std::lock_guard<std::mutex> guard(lock());
-            buffers().push_back(buffer.get());
-            return buffer;
-        };
-        hooks.handIdTextToHost = [](const std::string& text) {
-            std::lock_guard<std::mutex> guard(lock());
-            idTexts().push_back(text);
-        };
-        setStaticCoreHooks(hooks);
+        auto buffer = std::make_unique<FakeDiagBuffer>(name + " " + header + " " + std::to_string(storage) + " " +
+                                                       std::to_string(size1) + " " + std::to_string(size2) + " " +
+                                                       std::to_string(size3));
+        std::lock_guard<std::mutex> guard(lock());
+        buffers().push_back(buffer.get());
+        return buffer;
     }
-    ~StaticCoreTestHooks() { setStaticCoreHooks(StaticCoreHooks()); }
+    void receiveIdText(const std::string& text) override
+    {
+        std::lock_guard<std::mutex> guard(lock());
+        idTexts().push_back(text);
+    }
 
     // The buffer of that name made last; null when none lives.
     static FakeDiagBuffer* Buffer(const std::string& name)
@@ -124,6 +123,24 @@ public:
     }
 
 private:
+    class BusMaker final : public VeltoMainMaker
+    {
+    public:
+        std::unique_ptr<VeltoMain> create() override { return std::make_unique<FakeVeltoMain>(); }
+    };
+    class AdministrationMaker final : public CanSlaveAdministratorMaker
+    {
+    public:
+        AppProcess* create() override { return new PhaseOnlyProcess("CanSlaveAdmin"); }
+    };
+
+    BusMaker bus;
+    AdministrationMaker administration;
+    const ServiceSlot<VeltoMainMaker>::ScopedInstall busInstall{&bus};
+    const ServiceSlot<CanSlaveAdministratorMaker>::ScopedInstall administrationInstall{&administration};
+    const ServiceSlot<DiagRecorderMaker>::ScopedInstall diagnosisInstall{this};
+    const ServiceSlot<IdTextReceiver>::ScopedInstall hostInstall{this};
+
     static std::mutex& lock()
     {
         static std::mutex mutex;

@@ -26,7 +26,9 @@ protected:
     {
         // Ended before it goes, as its core ends it.
         if (misc)
-            OSUtil::KillProcess(misc->GetPid(), OSUtil::WAIT_INFINITE);
+        {
+            EXPECT_TRUE(OSUtil::KillProcess(misc->GetPid(), OSUtil::WAIT_INFINITE));
+        }
         misc.reset();
         if (initSignal != nullptr)
             initSignal->free();
@@ -180,10 +182,10 @@ TEST(AliveProcess, LowBlinksEveryPeriodHighOnEveryFifthRound)
     std::unique_ptr<AliveProcess> low;
     RunInBlock(block, [&] { low = std::make_unique<AliveProcess>("AliveLow", AliveProcess::LOW_PRIORITY, lowPeriodMs); });
     low->Start();
-    ASSERT_TRUE(WaitUntil([] { return IndicatorRecorder::PostsOf(3).size() >= 3; }));
-    OSUtil::KillProcess(low->GetPid(), OSUtil::WAIT_INFINITE);
+    ASSERT_TRUE(WaitUntil([] { return IndicatorRecorder::PostsOf(HostIndicator::LED3).size() >= 3; }));
+    ASSERT_TRUE(OSUtil::KillProcess(low->GetPid(), OSUtil::WAIT_INFINITE));
     low.reset();
-    const std::vector<int32_t> posts = IndicatorRecorder::PostsOf(3);
+    const std::vector<int32_t> posts = IndicatorRecorder::PostsOf(HostIndicator::LED3);
     EXPECT_EQ((std::vector<int32_t>{1, 0, 1}), std::vector<int32_t>(posts.begin(), posts.begin() + 3));
 
     const size_t lowPosts = posts.size();
@@ -192,12 +194,12 @@ TEST(AliveProcess, LowBlinksEveryPeriodHighOnEveryFifthRound)
     const uint8_t before = AliveProcess::GetRounds();
     high->Start();
     // The first switch comes with the fifth round, four fifths of the period after the first one.
-    ASSERT_TRUE(WaitUntil([&] { return IndicatorRecorder::PostsOf(3).size() > lowPosts; }));
+    ASSERT_TRUE(WaitUntil([&] { return IndicatorRecorder::PostsOf(HostIndicator::LED3).size() > lowPosts; }));
     const uint8_t rounds = AliveProcess::GetRounds();
     EXPECT_EQ(0, rounds % AliveProcess::HIGH_ROUNDS);
     EXPECT_EQ(before + 5, rounds);
     EXPECT_TRUE(high->IsLit());
-    OSUtil::KillProcess(high->GetPid(), OSUtil::WAIT_INFINITE);
+    ASSERT_TRUE(OSUtil::KillProcess(high->GetPid(), OSUtil::WAIT_INFINITE));
     high.reset();
     OSUtil::KillBlock(block);
 }

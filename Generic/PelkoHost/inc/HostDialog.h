@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostCommandLine.h"
+#include "HostPostIndicator.h"
 
 #include <cstdint>
 #include <string>
@@ -46,7 +47,7 @@ public:
     // Closing the window: STOP while the firmware runs.
     void OnClose();
     // An indicator post of the firmware.
-    void OnIndicator(int indicator, int32_t value);
+    void OnIndicator(HostIndicator indicator, int32_t value);
 
     int GetRunState() const { return runState; }
     const std::vector<std::string>& GetHistory() const { return history; }

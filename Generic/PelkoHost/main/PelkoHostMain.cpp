@@ -30,7 +30,7 @@ int RunConsole(const HostCommandLine& commandLine, HostServices& services)
 {
     ConsoleHost console(std::cin, std::cout, std::cerr);
     HostDialog dialog(commandLine, console, services);
-    HostIndicatorRelay::Install([&console, &dialog](int indicator, int32_t value)
+    HostIndicatorRelay::Install([&console, &dialog](HostIndicator indicator, int32_t value)
                                 { console.Post([&dialog, indicator, value] { dialog.OnIndicator(indicator, value); }); });
     const int code = console.Run(dialog);
     HostIndicatorRelay::Remove();

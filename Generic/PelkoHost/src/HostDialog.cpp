@@ -120,22 +120,22 @@ void HostDialog::OnClose()
         OnStop();
 }
 
-void HostDialog::OnIndicator(int indicator, int32_t value)
+void HostDialog::OnIndicator(HostIndicator indicator, int32_t value)
 {
     switch (indicator)
     {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-        view.SetLed(indicator, value != 0 ? HostView::LED_ON : HostView::LED_OFF);
-        if (indicator == 3 && !commandLine.Title().empty())
+    case HostIndicator::LED1:
+    case HostIndicator::LED2:
+    case HostIndicator::LED3:
+    case HostIndicator::LED4:
+        view.SetLed(static_cast<int>(indicator), value != 0 ? HostView::LED_ON : HostView::LED_OFF);
+        if (indicator == HostIndicator::LED3 && !commandLine.Title().empty())
             view.SetCaption(commandLine.Title());
         break;
-    case 6:
+    case HostIndicator::STARTED:
         view.SetStatusText(value != 0 ? "" : INITIALIZING_TEXT);
         break;
-    case 7:
+    case HostIndicator::STATUS_PICTURE:
     {
         static const HostView::Picture pictures[] = {HostView::STATUS_OFF, HostView::STATUS_A, HostView::STATUS_BOTH,
                                                      HostView::STATUS_B};
@@ -143,7 +143,7 @@ void HostDialog::OnIndicator(int indicator, int32_t value)
             view.SetStatusPicture(pictures[value]);
         break;
     }
-    case 8:
+    case HostIndicator::LAN_CONNECTION:
         view.ShowLanConnection(value != 0);
         break;
     default:

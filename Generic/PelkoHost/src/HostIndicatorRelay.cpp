@@ -18,7 +18,7 @@ Relay& relay()
     return instance;
 }
 
-void relayPost(int indicator, int32_t value)
+void relayPost(HostIndicator indicator, int32_t value)
 {
     Relay& target = relay();
     std::lock_guard<std::mutex> guard(target.lock);

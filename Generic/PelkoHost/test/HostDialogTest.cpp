@@ -137,7 +137,7 @@ TEST(HostDialogTest, StartOncePerRunAndOrderlyStopWithDebugger)
     d.view.Take();
     d.dialog.OnStart();
     EXPECT_EQ("Initializing ...", d.view.status);
-    d.dialog.OnIndicator(6, 1);
+    d.dialog.OnIndicator(HostIndicator::STARTED, 1);
     EXPECT_EQ("", d.view.status);
     d.dialog.OnStart();  // running: nothing
     d.dialog.OnStop();
@@ -220,12 +220,12 @@ TEST(HostDialogTest, IndicatorTable)
     Dialog d("/TITLE Rig");
     for (const auto& c : cases)
     {
-        d.dialog.OnIndicator(c.indicator, c.value);
+        d.dialog.OnIndicator(static_cast<HostIndicator>(c.indicator), c.value);
         EXPECT_EQ(c.calls, d.view.Take()) << c.indicator << " " << c.value;
     }
     // Without a caption from the command line, indicator 3 leaves the caption alone.
     Dialog plain("");
-    plain.dialog.OnIndicator(3, 1);
+    plain.dialog.OnIndicator(HostIndicator::LED3, 1);
     EXPECT_EQ((Lines{"led 3 129"}), plain.view.Take());
 }
 

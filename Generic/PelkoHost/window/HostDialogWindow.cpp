@@ -83,7 +83,8 @@ public:
     bool Open()
     {
         HostIndicatorRelay::Install(
-            [this](int indicator, int32_t value) { CallAfter([this, indicator, value] { dialog.OnIndicator(indicator, value); }); });
+            [this](HostIndicator indicator, int32_t value)
+            { CallAfter([this, indicator, value] { dialog.OnIndicator(indicator, value); }); });
         Show();
         if (dialog.OnInitDialog() == HostDialog::EXIT_PROGRAM)
         {

@@ -6,9 +6,9 @@
 #include <vector>
 
 // Root folder of the drive folders. It always ends with "/" once set; the drive folder name is
-// appended to it directly. Empty until set: Init then takes the program's own folder.
-extern std::string sFileSystemRoot;
-
+// appended to it directly. Empty until set: Init then takes the program's own folder. Set it before the
+// firmware's threads start; any thread may read it then.
+std::string GetFileSystemRoot();
 // Stores the root unchanged (callers give it with its trailing "/"); call before the first Init.
 void SetFileSystemRoot(const char* root);
 
@@ -93,7 +93,13 @@ public:
     static FILE* fopenShared(Drive drive, const std::string& path, const char* mode);
     // Closes a file of fopen/fopenShared; its entry is removed and it is no longer counted, even when
     // the close fails (false).
-    static bool fclose(FILE* file);
+    [[nodiscard]] static bool fclose(FILE* file);
+    // Writes text as the whole file name (a plain file name) in the root folder, replacing an old
+    // one, and answers the file's host path; empty when it could not be written completely. Made for
+    // the report of a failed assertion or a panic: it takes no lock of the layer, writes no trace,
+    // applies no path or per-core rule and never panics, so a thread that failed anywhere, inside this
+    // layer too, can still leave its report. The file is not counted among the open files.
+    static std::string writeReportFile(const char* name, const std::string& text);
     static bool exists(Drive drive, const std::string& path);
     static bool existsShared(Drive drive, const std::string& path);
     static bool remove(Drive drive, const std::string& path);

@@ -98,7 +98,7 @@ void PrepareDriveFolders()
     FILE* test = FileSystem::fopen(FileSystem::FLASH, ACCESS_TEST_FILE, "w");
     if (test == nullptr)
         ExitWithoutWriteAccess();
-    FileSystem::fclose(test);
+    (void)FileSystem::fclose(test);  // the open was the test; the file is removed next
     FileSystem::remove(FileSystem::FLASH, ACCESS_TEST_FILE);
 }
 }  // namespace
@@ -141,14 +141,16 @@ void FileSystem::Init(bool enablePerCore)
         std::lock_guard<std::mutex> guard(state.lock);
         ++state.initCount;
     }
-    if (sFileSystemRoot.empty())
-        sFileSystemRoot = ProgramFolder();
-    std::replace(sFileSystemRoot.begin(), sFileSystemRoot.end(), '\\', '/');
+    std::string root = GetFileSystemRoot();
+    if (root.empty())
+        root = ProgramFolder();
+    std::replace(root.begin(), root.end(), '\\', '/');
+    SetFileSystemRoot(root.c_str());
     {
         std::lock_guard<std::mutex> guard(state.lock);
-        if (sFileSystemRoot == state.lastRoot)
+        if (root == state.lastRoot)
             return;
-        state.lastRoot = sFileSystemRoot;
+        state.lastRoot = root;
     }
     PrepareDriveFolders();
 }
@@ -402,13 +404,13 @@ bool FileSystem::copyFileShared(Drive srcDrive, const std::string& srcPath, Driv
     if (!getFileInfoShared(srcDrive, srcPath, info) || info.isFile != 1 || !GetVolumeInfo(dstDrive, size, free) ||
         !(info.size / 1024 + 1 < free))
     {
-        fclose(source);
+        (void)fclose(source);  // read only: a failed close loses nothing
         return false;
     }
     FILE* target = fopenShared(dstDrive, dstPath, "wb");
     if (target == nullptr)
     {
-        fclose(source);
+        (void)fclose(source);  // read only: a failed close loses nothing
         return false;
     }
     bool copied = true;
@@ -428,7 +430,8 @@ bool FileSystem::copyFileShared(Drive srcDrive, const std::string& srcPath, Driv
             break;
         }
     }
-    fclose(target);
-    fclose(source);
+    // A failed close of the target may have lost its last bytes.
+    copied = fclose(target) && copied;
+    (void)fclose(source);  // read only: a failed close loses nothing
     return copied;
 }

@@ -79,7 +79,7 @@ void WriteFlashFile(const char* name, uint32_t size, const std::function<uint8_t
             break;
         written += length;
     }
-    FileSystem::fclose(file);
+    (void)FileSystem::fclose(file);  // a test file of the shell; fclose traces a failure
 }
 
 int FFXCreateFile(StringTokenizer& arguments)

@@ -13,11 +13,29 @@
 #include <string_view>
 #include <system_error>
 
+namespace
+{
 std::string sFileSystemRoot;
+}  // namespace
+
+std::string GetFileSystemRoot()
+{
+    return sFileSystemRoot;
+}
 
 void SetFileSystemRoot(const char* root)
 {
     sFileSystemRoot = root != nullptr ? root : "";
+}
+
+std::string FileSystem::writeReportFile(const char* name, const std::string& text)
+{
+    const std::string path = sFileSystemRoot + name;
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr)
+        return {};
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return std::fclose(out) == 0 && written ? path : std::string();
 }
 
 const char* const FileSystem::ERROR_PATH = ":?/_Error";

@@ -65,7 +65,7 @@ int FileSysCopyFlashToUSB(StringTokenizer& arguments)
     FILE* names = FileSystem::fopenShared(FileSystem::USB, "F_NAMES.TXT", "wb");
     FileSystem::copyDirectoryShared(FileSystem::FLASH, FileSystem::USB, path, names);
     if (names != nullptr)
-        FileSystem::fclose(names);
+        (void)FileSystem::fclose(names);  // a listing for the user; fclose traces a failure
     return TraceFunction::SUCCESS;
 }
 
@@ -135,7 +135,7 @@ int FileSysTargetCheck(StringTokenizer&)
                 if (file == nullptr)
                     continue;
                 std::fputs(path.c_str(), file);
-                FileSystem::fclose(file);
+                (void)FileSystem::fclose(file);  // a test file of the shell; fclose traces a failure
             }
         }
     }

@@ -34,7 +34,7 @@ bool scanFile(const std::function<bool(const char* name, uint32_t value)>& item)
         if (read == 2 && !item(name, static_cast<uint32_t>(value)))
             break;
     }
-    FileSystem::fclose(file);
+    (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
     return true;
 }
 
@@ -45,7 +45,7 @@ void appendLine(const char* name, unsigned long value)
     if (file == nullptr)
         return;
     std::fprintf(file, "%s %lu\n", name, value);
-    FileSystem::fclose(file);
+    (void)FileSystem::fclose(file);  // as a failed open, a lost line is not reported; fclose traces it
 }
 
 bool isFlowGuardedScope(const char* name)

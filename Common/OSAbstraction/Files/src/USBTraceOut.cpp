@@ -65,7 +65,7 @@ void stopUSBTraceOutProcesses()
     }
     for (auto& [process, pid] : processes)
     {
-        OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
         delete process;
     }
 }

@@ -13,7 +13,8 @@ namespace
 {
 struct CloseFile
 {
-    void operator()(FILE* file) const { FileSystem::fclose(file); }
+    // A trace copy on the drive; fclose traces a failed close, and there is no one else to tell.
+    void operator()(FILE* file) const { (void)FileSystem::fclose(file); }
 };
 // An open file that is closed however the scope is left (also when a kill ends the process in its pause).
 using OpenFile = std::unique_ptr<FILE, CloseFile>;

@@ -16,8 +16,8 @@ const std::string ERROR_PATH = ":?/_Error";
 class RootText
 {
 public:
-    explicit RootText(const char* root) : previous(sFileSystemRoot) { SetFileSystemRoot(root); }
-    ~RootText() { sFileSystemRoot = previous; }
+    explicit RootText(const char* root) : previous(GetFileSystemRoot()) { SetFileSystemRoot(root); }
+    ~RootText() { SetFileSystemRoot(previous.c_str()); }
 
 private:
     std::string previous;

@@ -71,13 +71,13 @@ TEST(FileSystemTest, InitPreparesTheDriveFoldersOncePerRoot)
 
 TEST(FileSystemTest, InitTakesTheProgramFolderAsDefaultRoot)
 {
-    std::string previous = sFileSystemRoot;
-    sFileSystemRoot.clear();
+    const std::string previous = GetFileSystemRoot();
+    SetFileSystemRoot("");
     FileSystem::Init(false);
     std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-    EXPECT_EQ(sFileSystemRoot, program.substr(0, program.rfind('/') + 1));
+    EXPECT_EQ(GetFileSystemRoot(), program.substr(0, program.rfind('/') + 1));
     FileSystem::Deinit(false);
-    sFileSystemRoot = previous;
+    SetFileSystemRoot(previous.c_str());
 }
 
 TEST(FileSystemTest, InitReplacesBackslashesOfTheRoot)
@@ -87,7 +87,7 @@ TEST(FileSystemTest, InitReplacesBackslashesOfTheRoot)
     std::string withBackslashes = root.Folder() + "\\sub\\";
     SetFileSystemRoot(withBackslashes.c_str());
     FileSystem::Init(false);
-    EXPECT_EQ(sFileSystemRoot, root.Folder() + "/sub/");
+    EXPECT_EQ(GetFileSystemRoot(), root.Folder() + "/sub/");
     EXPECT_TRUE(std::filesystem::is_directory(root.Host("sub/FLASH")));
 }
 
@@ -525,4 +525,22 @@ TEST(FileSystemTest, TheBlockInformationOfACoreDecidesItsFlashRight)
     });
     OSUtil::KillBlock(block);
     EXPECT_TRUE(root.HostExists("FLASH/Core5/a.txt"));
+}
+
+TEST(FileSystemTest, AReportFileIsWrittenWholeInTheRootOutsideTheAccounting)
+{
+    FileSystemTestRoot root;
+    root.Write("Report.txt", "an older and much longer report\n");
+    const int32_t handles = FileSystemRules::OpenHandleCount();
+    ForcedLines lines;
+    EXPECT_EQ(root.Host("Report.txt"), FileSystem::writeReportFile("Report.txt", "\nfirst\nsecond\n"));
+    EXPECT_EQ("\nfirst\nsecond\n", root.Read("Report.txt"));
+    EXPECT_EQ(handles, FileSystemRules::OpenHandleCount());
+    EXPECT_TRUE(lines.Get().empty());
+
+    // A root folder that has gone: nothing is written and no path is claimed.
+    const std::string gone = root.Host("gone/");
+    SetFileSystemRoot(gone.c_str());
+    EXPECT_EQ("", FileSystem::writeReportFile("Report.txt", "text"));
+    EXPECT_FALSE(root.HostExists("gone"));
 }

@@ -6,14 +6,26 @@
 // lives above the firmware, installs the receiver that queues the post to its own thread. Without a
 // receiver (no dialog) a post does nothing.
 //
-// Indicators: 1 to 4 the core-status LEDs, 5 unused, 6 firmware started (on clears the status text),
-// 7 the status picture (value 0 to 3), 8 the LAN-connection lamp.
-using HostIndicatorReceiver = void (*)(int indicator, int32_t value);
+// The indicators by their numbers; a receiver ignores a number it does not know.
+enum class HostIndicator : int
+{
+    LED1 = 1,  // 1 to 4: the core-status LEDs
+    LED2 = 2,
+    LED3 = 3,
+    LED4 = 4,
+    LED5 = 5,            // unused by the dialog
+    STARTED = 6,         // the firmware has started: on clears the status text
+    STATUS_PICTURE = 7,  // the status picture, value 0 to 3
+    LAN_CONNECTION = 8,  // the LAN-connection lamp
+};
+
+// Any thread may post; the receiver is called on the posting thread.
+using HostIndicatorReceiver = void (*)(HostIndicator indicator, int32_t value);
 
 // Installs the receiver of the posts (null: none).
 void SetHostIndicatorReceiver(HostIndicatorReceiver receiver);
 // Posts the indicator's value to the dialog, if there is one; never waits for the dialog.
-void HostPostIndicator(int indicator, int32_t value);
+void HostPostIndicator(HostIndicator indicator, int32_t value);
 
 // One posting function per indicator and state: on posts 1, off posts 0.
 void HostLed1On();

@@ -37,16 +37,25 @@ public:
     // Longest process name kept (a terminating zero follows).
     static constexpr size_t MAX_NAME_LENGTH = 99;
 
-    // Process kinds.
-    static constexpr int KIND_OBJECT = 2;
-    static constexpr int KIND_INTERRUPT = 3;
-    static constexpr int KIND_PERIODIC_INTERRUPT = 4;
+    // Process kinds. UNKNOWN answers an unknown pid and marks an external process; BACKGROUND is a
+    // kind the OS statistics show, of which this host makes none.
+    enum class ProcessKind : int
+    {
+        UNKNOWN = 0,
+        OBJECT = 2,
+        INTERRUPT = 3,
+        PERIODIC_INTERRUPT = 4,
+        BACKGROUND = 6,
+    };
 
-    // Call modes of an interrupt process's entry function.
-    static constexpr int CALL_PERIOD = 0;
-    static constexpr int CALL_SIGNAL = 1;
-    static constexpr int CALL_FAST_SEM = 2;
-    static constexpr int CALL_NONE = 3;
+    // Call modes of an interrupt process's entry function: why it is called.
+    enum class CallMode : int
+    {
+        PERIOD = 0,    // the period has elapsed
+        SIGNAL = 1,    // a signal is waiting
+        FAST_SEM = 2,  // one fast-semaphore count was taken
+        NONE = 3,      // between calls
+    };
 
     // Owner states (RunnableBase::state).
     static constexpr int STATE_NO_PROCESS = 0;
@@ -79,10 +88,10 @@ public:
     // Ends the process: a running object process ends its run loop when it takes the kill request in
     // its turn, or at once at a wait that cannot take it; a process that never ran ends without running.
     // True when it has ended (or was unknown), false when it did not end within timeoutMs.
-    static bool KillProcess(int32_t pid, uint32_t timeoutMs);
-    static bool KillProcess(int32_t pid);
+    [[nodiscard]] static bool KillProcess(int32_t pid, uint32_t timeoutMs);
+    [[nodiscard]] static bool KillProcess(int32_t pid);
     // True as soon as the owner state is 2; polls every 4 ms. On time-out panics when asked to.
-    static bool WaitForExecuting(RunnableBase* owner, uint32_t timeoutMs, bool panicOnTimeout);
+    [[nodiscard]] static bool WaitForExecuting(RunnableBase* owner, uint32_t timeoutMs, bool panicOnTimeout);
 
     // The caller's pid; -1 for a thread that is not a registered process.
     static int32_t GetCurrentPid();
@@ -92,20 +101,20 @@ public:
     static int32_t GetBlockOfPid(int32_t pid);
     // The name of pid (-1: the caller); "NoProcessName" when unknown.
     static std::string GetProcessName(int32_t pid);
-    // The kind of pid (2, 3 or 4); 0 when unknown.
-    static int GetProcessKind(int32_t pid);
+    // The kind of pid; UNKNOWN when unknown.
+    static ProcessKind GetProcessKind(int32_t pid);
     // 0 for every pid: the host keeps no priority in the record (the priority only selects the host
     // thread's priority at creation).
     static int GetProcessPriority(int32_t pid);
-    // The call mode of the caller; CALL_NONE when the caller has no record.
-    static int GetCurrentCallMode();
+    // The call mode of the caller; CallMode::NONE when the caller has no record.
+    static CallMode GetCurrentCallMode();
     // Makes the calling thread act as process pid (when known); answers the previous pid.
     static int32_t SwitchCurrentProcess(int32_t pid);
     // Finds a live process by name: the first one in the caller's block, else any. A hunt signal (copied
     // at once, the object freed) is delivered to the caller with the found process as sender, now or when
     // a process of that name starts. A hunt signal whose class has no factory is freed and never
     // delivered (it could not be made again from its copy); the hunt answers as without one.
-    static bool Hunt(const char* name, int32_t userWord, int32_t* pid, SigBase* huntSignal);
+    [[nodiscard]] static bool Hunt(const char* name, int32_t userWord, int32_t* pid, SigBase* huntSignal);
     // Receives from the queue of pid on its behalf.
     static SigBase* ReceiveAs(int32_t pid, const int* filter, int32_t timeoutMs);
     // Sends on behalf of pid.
@@ -173,10 +182,10 @@ public:
     // SendSynchronousSignalBySignal: the same for a process's own synchronous send. The signal goes out
     // by its own Send (signal classes keep their sending rules), and fast signals routed through
     // fastHandler never end the wait: SYNC_RETURNED or SYNC_TIMEOUT.
-    static int SendSynchronousSignal(SigBase*& signal, int32_t destination, RunnableObject* fastHandler,
-                                     int32_t timeoutMs);
-    static int SendSynchronousSignalBySignal(SigBase*& signal, int32_t destination, RunnableObject* fastHandler,
-                                             int32_t timeoutMs);
+    [[nodiscard]] static int SendSynchronousSignal(SigBase*& signal, int32_t destination, RunnableObject* fastHandler,
+                                                   int32_t timeoutMs);
+    [[nodiscard]] static int SendSynchronousSignalBySignal(SigBase*& signal, int32_t destination,
+                                                           RunnableObject* fastHandler, int32_t timeoutMs);
     // Wraps the signal in a SigFast and sends that, so that it overtakes ordinary signals.
     static void SendFast(SigBase* signal, int32_t destination);
     // Posts a plain buffer (made by NewPlainElement) to destination; the queue takes it over.

@@ -14,13 +14,13 @@ void InterruptProcess::dispatch()
 {
     switch (OSUtil::GetCurrentCallMode())
     {
-    case OSUtil::CALL_PERIOD:
+    case OSUtil::CallMode::PERIOD:
         onPeriod();
         break;
-    case OSUtil::CALL_FAST_SEM:
+    case OSUtil::CallMode::FAST_SEM:
         onFastSem();
         break;
-    case OSUtil::CALL_SIGNAL:
+    case OSUtil::CallMode::SIGNAL:
     {
         SigBase* signal = OSUtil::Receive(nullptr, OSUtil::RECEIVE_WAIT_FOREVER);
         if (signal == nullptr)

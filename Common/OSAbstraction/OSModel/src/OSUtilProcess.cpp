@@ -42,8 +42,9 @@ int32_t createProcess(RunnableBase* owner, const char* name, uint32_t stackSize,
     record->pid = ProcessTable::Instance().NewPid();
     if (record->pid == -1)
         return -1;
-    record->kind = entry == nullptr ? OSUtil::KIND_OBJECT
-                                    : (period == 0 ? OSUtil::KIND_INTERRUPT : OSUtil::KIND_PERIODIC_INTERRUPT);
+    record->kind = entry == nullptr ? OSUtil::ProcessKind::OBJECT
+                   : period == 0    ? OSUtil::ProcessKind::INTERRUPT
+                                    : OSUtil::ProcessKind::PERIODIC_INTERRUPT;
     if (entry == nullptr)
     {
         record->fastCount = OSUtil::NO_FAST_SEM;
@@ -154,7 +155,7 @@ void OSUtil::StartProcess(int32_t pid)
     ProcessTable& table = ProcessTable::Instance();
     std::lock_guard<std::recursive_mutex> guard(table.Lock());
     ProcessTable::RecordPtr record = table.Find(pid);
-    if (record == nullptr || record->isExternal() || record->kind == KIND_INTERRUPT)
+    if (record == nullptr || record->isExternal() || record->kind == ProcessKind::INTERRUPT)
         return;
     if (record->suspendCount > 0 && record->owner->state != STATE_ENDING)
     {
@@ -168,7 +169,7 @@ void OSUtil::StopProcess(int32_t pid)
     ProcessTable& table = ProcessTable::Instance();
     std::lock_guard<std::recursive_mutex> guard(table.Lock());
     ProcessTable::RecordPtr record = table.Find(pid);
-    if (record == nullptr || record->isExternal() || record->kind == KIND_INTERRUPT)
+    if (record == nullptr || record->isExternal() || record->kind == ProcessKind::INTERRUPT)
         return;
     if (record->owner->state != STATE_ENDING)
     {

@@ -43,9 +43,9 @@ std::string OSUtil::GetProcessName(int32_t pid)
     return readRecord<std::string>(pid, "NoProcessName", [](const ProcessRecord& record) { return std::string(record.name); });
 }
 
-int OSUtil::GetProcessKind(int32_t pid)
+OSUtil::ProcessKind OSUtil::GetProcessKind(int32_t pid)
 {
-    return readRecord<int>(pid, 0, [](const ProcessRecord& record) { return record.kind; });
+    return readRecord<ProcessKind>(pid, ProcessKind::UNKNOWN, [](const ProcessRecord& record) { return record.kind; });
 }
 
 int OSUtil::GetProcessPriority(int32_t)
@@ -53,10 +53,10 @@ int OSUtil::GetProcessPriority(int32_t)
     return 0;
 }
 
-int OSUtil::GetCurrentCallMode()
+OSUtil::CallMode OSUtil::GetCurrentCallMode()
 {
     ProcessRecord* record = ProcessTable::Current();
-    return record == nullptr ? CALL_NONE : record->callMode;
+    return record == nullptr ? CallMode::NONE : record->callMode;
 }
 
 int32_t OSUtil::SwitchCurrentProcess(int32_t pid)

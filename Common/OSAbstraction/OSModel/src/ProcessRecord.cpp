@@ -18,7 +18,7 @@ void ProcessRecord::notifyResumed()
 
 void ProcessRecord::wakeInterrupt()
 {
-    if (kind != OSUtil::KIND_INTERRUPT && kind != OSUtil::KIND_PERIODIC_INTERRUPT)
+    if (kind != OSUtil::ProcessKind::INTERRUPT && kind != OSUtil::ProcessKind::PERIODIC_INTERRUPT)
         return;
     std::lock_guard<std::mutex> lock(controlMutex);
     if (beat != nullptr)

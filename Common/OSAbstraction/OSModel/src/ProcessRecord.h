@@ -8,6 +8,7 @@
 #include <stop_token>
 
 #include "Event.h"
+#include "OSUtil.h"
 #include "ReceiveQueue.h"
 
 class PeriodicBeat;
@@ -36,12 +37,12 @@ struct ProcessRecord
     long threadId = 0;
     void (*entry)() = nullptr;
     uint32_t period = 0;
-    int callMode = 3;  // touched only by the record's own interrupt thread
-    int kind = 0;      // 0 for an external process
+    OSUtil::CallMode callMode = OSUtil::CallMode::NONE;  // touched only by the record's own interrupt thread
+    OSUtil::ProcessKind kind = OSUtil::ProcessKind::UNKNOWN;  // UNKNOWN for an external process
     std::unique_ptr<Thread> thread;  // none for an external process
 
     // Stops: the count of StopProcess calls not yet undone (1 at creation). The thread halts at its
-    // next safe point while a process of kind 2 or 4 has a count above 0.
+    // next safe point while an object or periodic interrupt process has a count above 0.
     std::atomic<int> suspendCount{1};  // table lock
     // Kill: requested once; wakes every wait of the process.
     std::stop_source kill;
@@ -55,7 +56,10 @@ struct ProcessRecord
     PeriodicBeat* beat = nullptr;  // controlMutex: the beat of a periodic thread while it waits on it
 
     bool isExternal() const { return !thread; }
-    bool isStopped() const { return kind != 3 && suspendCount.load(std::memory_order_acquire) > 0; }
+    bool isStopped() const
+    {
+        return kind != OSUtil::ProcessKind::INTERRUPT && suspendCount.load(std::memory_order_acquire) > 0;
+    }
     // Wakes a halted thread after its count went down.
     void notifyResumed();
     // Wakes the thread of an interrupt process so that it looks at its queue, fast count, stop and kill.

@@ -141,7 +141,7 @@ void ProcessThread::RunInterrupt(void* argument)
     {
         try
         {
-            record->callMode = OSUtil::CALL_NONE;
+            record->callMode = OSUtil::CallMode::NONE;
             // The period runs on absolute deadlines of the monotonic clock: the calls come at the due
             // times, late ones are made up for, and the beat never drifts.
             std::unique_ptr<PeriodicBeat> beat;
@@ -153,10 +153,10 @@ void ProcessThread::RunInterrupt(void* argument)
             }
             BeatRelease release{*record};
             uint64_t dueBeats = 0;
-            auto call = [&record](int mode) {
+            auto call = [&record](OSUtil::CallMode mode) {
                 record->callMode = mode;
                 record->entry();
-                record->callMode = OSUtil::CALL_NONE;
+                record->callMode = OSUtil::CallMode::NONE;
             };
             while (owner.running)
             {
@@ -165,15 +165,15 @@ void ProcessThread::RunInterrupt(void* argument)
                     StateWait::Notify();
                 if (!record->queue.IsEmpty())
                 {
-                    call(OSUtil::CALL_SIGNAL);
+                    call(OSUtil::CallMode::SIGNAL);
                     continue;
                 }
                 while (takeFastCount(*record))
-                    call(OSUtil::CALL_FAST_SEM);
+                    call(OSUtil::CallMode::FAST_SEM);
                 if (beat)
                 {
                     for (dueBeats += beat->Wait(0); dueBeats > 0; --dueBeats)
-                        call(OSUtil::CALL_PERIOD);
+                        call(OSUtil::CallMode::PERIOD);
                 }
                 // A pending kill ends the thread here once the entry function has had the chance to take
                 // the kill request from the queue (it is queued before the kill is marked).

@@ -169,6 +169,6 @@ RunnableObject* RunnableObject::ofCurrentProcess()
     if (record == nullptr)
         return nullptr;
     std::lock_guard<std::recursive_mutex> guard(ProcessTable::Instance().Lock());
-    return record->kind == OSUtil::KIND_OBJECT || record->isExternal() ? static_cast<RunnableObject*>(record->owner)
-                                                                        : nullptr;
+    const bool isObject = record->kind == OSUtil::ProcessKind::OBJECT || record->isExternal();
+    return isObject ? static_cast<RunnableObject*>(record->owner) : nullptr;
 }

@@ -35,7 +35,7 @@ private:
         CountingInterrupt& self = *instance;
         switch (OSUtil::GetCurrentCallMode())
         {
-        case OSUtil::CALL_SIGNAL:
+        case OSUtil::CallMode::SIGNAL:
             if (SigBase* signal = OSUtil::Receive(nullptr, 0))
             {
                 if (auto* control = signalCast<SigProcessCtrl>(signal))
@@ -56,10 +56,10 @@ private:
                 signal->free();
             }
             break;
-        case OSUtil::CALL_FAST_SEM:
+        case OSUtil::CallMode::FAST_SEM:
             ++self.fastCalls;
             break;
-        case OSUtil::CALL_PERIOD:
+        case OSUtil::CallMode::PERIOD:
             ++self.periods;
             break;
         default:
@@ -77,7 +77,7 @@ TEST(ProcessInterruptTest, AnInterruptProcessWithoutPeriodRunsAtOnce)
     CountingInterrupt owner;
     int32_t pid = OSUtil::CreateInterruptProcess(&owner, "Irq", 8000, 0, 0);
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(OSUtil::GetProcessKind(pid), OSUtil::KIND_INTERRUPT);
+    EXPECT_EQ(OSUtil::GetProcessKind(pid), OSUtil::ProcessKind::INTERRUPT);
     EXPECT_EQ(OSUtil::GetProcessPriority(pid), 0);
     ASSERT_TRUE(WaitUntil([&] { return owner.startedWith.load() == &owner; }));
     EXPECT_TRUE(OSUtil::WaitForExecuting(&owner, 5000, false));
@@ -100,7 +100,7 @@ TEST(ProcessInterruptTest, APeriodicInterruptProcessWaitsForItsStart)
     CountingInterrupt owner;
     int32_t pid = OSUtil::CreateInterruptProcess(&owner, 4, "Periodic", 8000, 0, 0);
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(OSUtil::GetProcessKind(pid), OSUtil::KIND_PERIODIC_INTERRUPT);
+    EXPECT_EQ(OSUtil::GetProcessKind(pid), OSUtil::ProcessKind::PERIODIC_INTERRUPT);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(owner.startedWith.load(), nullptr);
     EXPECT_EQ(owner.periods, 0);

@@ -33,7 +33,7 @@ TEST(ProcessTest, MainThreadIsTheRegisteredProcessMainThreadOfBlock1)
     EXPECT_EQ(OSUtil::GetCurrentBlock(), 1);
     EXPECT_EQ(OSUtil::GetProcessName(-1), "MainThread");
     EXPECT_EQ(OSUtil::GetProcessName(OSUtil::MAIN_THREAD_PID), "MainThread");
-    EXPECT_EQ(OSUtil::GetCurrentCallMode(), OSUtil::CALL_NONE);
+    EXPECT_EQ(OSUtil::GetCurrentCallMode(), OSUtil::CallMode::NONE);
 }
 
 TEST(ProcessTest, ForeignThreadIsNoProcess)
@@ -57,7 +57,7 @@ TEST(ProcessTest, CreatedProcessWaitsStoppedUntilStarted)
     EXPECT_LT(static_cast<uint32_t>(process.pid), OSUtil::FIRST_EXTERNAL_PID);
     EXPECT_EQ(owner.state, OSUtil::STATE_CREATED);
     EXPECT_EQ(OSUtil::GetProcessName(process.pid), "Created");
-    EXPECT_EQ(OSUtil::GetProcessKind(process.pid), OSUtil::KIND_OBJECT);
+    EXPECT_EQ(OSUtil::GetProcessKind(process.pid), OSUtil::ProcessKind::OBJECT);
     EXPECT_EQ(OSUtil::GetProcessPriority(process.pid), 0);  // the host keeps no priority
     EXPECT_EQ(OSUtil::GetBlockOfPid(process.pid), block);
     EXPECT_EQ(OSUtil::GetFastSemValue(process.pid), 0);
@@ -104,7 +104,7 @@ TEST(ProcessTest, UnknownPidsAnswerTheirDefaults)
     EXPECT_TRUE(OSUtil::KillProcess(unknown, 0));
     EXPECT_EQ(OSUtil::GetBlockOfPid(unknown), -1);
     EXPECT_EQ(OSUtil::GetProcessName(unknown), "NoProcessName");
-    EXPECT_EQ(OSUtil::GetProcessKind(unknown), 0);
+    EXPECT_EQ(OSUtil::GetProcessKind(unknown), OSUtil::ProcessKind::UNKNOWN);
     EXPECT_EQ(OSUtil::GetProcessPriority(unknown), 0);
     EXPECT_EQ(OSUtil::GetFastSemValue(unknown), 0);
     OSUtil::StartProcess(unknown);
@@ -194,7 +194,8 @@ TEST(ProcessTest, KillEndsAProcessInEveryWait)
          }},
         {"synchronous send", [] {
              SigBase* signal = new ProbeSig(5);
-             OSUtil::SendSynchronousSignal(signal, OSUtil::MAIN_THREAD_PID, nullptr, -1);
+             // Never comes back: the kill ends the process in this wait.
+             (void)OSUtil::SendSynchronousSignal(signal, OSUtil::MAIN_THREAD_PID, nullptr, -1);
          }},
     };
     for (const Case& each : cases)
@@ -451,7 +452,8 @@ TEST(ProcessTest, AnEndHandlerThatWaitsForeverForASignalIsEnded)
         void onThreadEnd() override
         {
             SigBase* signal = new ProbeSig(1);
-            OSUtil::SendSynchronousSignal(signal, OSUtil::MAIN_THREAD_PID, nullptr, -1);
+            // Never comes back: the kill ends the process in this wait.
+            (void)OSUtil::SendSynchronousSignal(signal, OSUtil::MAIN_THREAD_PID, nullptr, -1);
             cameBack = true;
         }
         std::atomic<bool> cameBack{false};

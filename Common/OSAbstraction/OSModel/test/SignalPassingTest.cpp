@@ -237,7 +237,7 @@ TEST(SignalPassingTest, SynchronousSendWithTimeOutZeroAnswersAtOnce)
     EXPECT_EQ(OSUtil::SendSynchronousSignal(signal, process.pid, nullptr, 0), OSUtil::SYNC_TIMEOUT);
     EXPECT_EQ(signal, nullptr);
     ASSERT_TRUE(keeper.WaitForCount(1));
-    OSUtil::KillProcess(process.pid);
+    ASSERT_TRUE(OSUtil::KillProcess(process.pid));
     for (SigBase* each : kept)
         each->free();
 }

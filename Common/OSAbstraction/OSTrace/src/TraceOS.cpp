@@ -106,7 +106,7 @@ void releaseSlot(uint32_t position, int32_t pid)
 void pruneAt(uint32_t position)
 {
     const int32_t pid = pidAtPosition(position);
-    if (pid != 0 && OSUtil::GetProcessKind(pid) == 0) {
+    if (pid != 0 && OSUtil::GetProcessKind(pid) == OSUtil::ProcessKind::UNKNOWN) {
         releaseSlot(position, pid);
     }
 }

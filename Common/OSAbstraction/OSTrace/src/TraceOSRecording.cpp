@@ -65,17 +65,17 @@ void releaseBlock(TraceOSArea::Block& slot, uint32_t index)
     slot = {};
 }
 
-char kindCharacter(int kind)
+char kindCharacter(OSUtil::ProcessKind kind)
 {
     switch (kind)
     {
-    case OSUtil::KIND_OBJECT:
+    case OSUtil::ProcessKind::OBJECT:
         return 'p';
-    case OSUtil::KIND_INTERRUPT:
+    case OSUtil::ProcessKind::INTERRUPT:
         return 'i';
-    case OSUtil::KIND_PERIODIC_INTERRUPT:
+    case OSUtil::ProcessKind::PERIODIC_INTERRUPT:
         return 't';
-    case 6:
+    case OSUtil::ProcessKind::BACKGROUND:
         return 'b';
     default:
         return '?';
@@ -94,9 +94,9 @@ void upkeepProcessTable()
             continue;
         copyName(process.name, OSUtil::GetProcessName(process.pid));
         process.blockIndex = static_cast<uint8_t>(TraceOS::RegisterBlock(OSUtil::GetBlockOfPid(process.pid)));
-        const int kind = OSUtil::GetProcessKind(process.pid);
+        const OSUtil::ProcessKind kind = OSUtil::GetProcessKind(process.pid);
         process.kind = kindCharacter(kind);
-        if (kind != 0)
+        if (kind != OSUtil::ProcessKind::UNKNOWN)
             process.priority = static_cast<uint8_t>(OSUtil::GetProcessPriority(process.pid));
     }
     while (area.processesInUse > 0 && area.processes[area.processesInUse - 1].pid == 0)
@@ -117,7 +117,7 @@ void stopProcess(TraceOSProcess*& process)
     if (process == nullptr)
         return;
     process->running.store(false);
-    OSUtil::KillProcess(process->pid, OSUtil::WAIT_INFINITE);
+    (void)OSUtil::KillProcess(process->pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     delete process;
     process = nullptr;
 }
@@ -262,7 +262,7 @@ uint32_t TraceOS::RegisterBlock(int32_t block)
         TraceOSArea::Block& slot = area.blocks[index];
         if (slot.block == block && block != 0)
             return index;
-        if (slot.block != 0 && OSUtil::GetProcessKind(slot.block) == 0)
+        if (slot.block != 0 && OSUtil::GetProcessKind(slot.block) == OSUtil::ProcessKind::UNKNOWN)
             releaseBlock(slot, index);
         if (slot.block == 0 && freeSlot < 0)
             freeSlot = static_cast<int32_t>(index);
@@ -271,7 +271,7 @@ uint32_t TraceOS::RegisterBlock(int32_t block)
     {
         for (uint32_t index = 0; index < TraceOSArea::BLOCK_ENTRIES; ++index)
         {
-            if (OSUtil::GetProcessKind(area.blocks[index].block) == 0)
+            if (OSUtil::GetProcessKind(area.blocks[index].block) == OSUtil::ProcessKind::UNKNOWN)
             {
                 releaseBlock(area.blocks[index], index);
                 freeSlot = static_cast<int32_t>(index);

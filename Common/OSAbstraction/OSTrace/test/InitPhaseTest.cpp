@@ -61,7 +61,7 @@ public:
         OSUtil::StartProcess(pid);
     }
     // Ends the thread before the members it uses go.
-    ~PhaseProcess() override { OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE); }
+    ~PhaseProcess() override { EXPECT_TRUE(OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE)); }
 
     void sigHandler(SigBase* signal) override
     {

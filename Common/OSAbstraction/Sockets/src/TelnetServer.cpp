@@ -25,7 +25,7 @@ TelnetServer::TelnetServer(uint16_t port) : process(new TelnetServerProcess(port
 
 TelnetServer::~TelnetServer()
 {
-    OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);
+    (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     delete process;
 }
 

@@ -21,7 +21,6 @@
 namespace
 {
 constexpr int LISTEN_BACKLOG = 5;
-constexpr int LISTENING_INDICATOR = 8;
 constexpr size_t PROMPT_BUFFER_SIZE = 80;
 constexpr char PROMPT[] = "Kernora Test Application\n\r>";
 constexpr uint16_t FIRST_UNPRIVILEGED_PORT = 1024;
@@ -53,7 +52,7 @@ void TelnetServerProcess::onThreadStart()
         return;
     }
     listenPort = static_cast<uint16_t>(socketGetLocalPort(listenSocket));
-    HostPostIndicator(LISTENING_INDICATOR, true);
+    HostPostIndicator(HostIndicator::LAN_CONNECTION, 1);
     OSUtil::SetTimeBase(static_cast<int32_t>(acceptPollMs));
     timer = OSUtil::SetTimer(acceptPollMs, 0, -1, nullptr);
     acceptWatch = std::make_unique<AcceptWatch>(listenSocket, OSUtil::GetCurrentPid());
@@ -162,9 +161,10 @@ void TelnetServerProcess::closeConnection()
         return;
     // Wakes the processes blocked on the socket; the kills end them, and only then is it closed.
     socketShutdown(connection.socket);
-    OSUtil::KillProcess(connection.inputPid, OSUtil::WAIT_INFINITE);
+    // Other processes, no time limit: the kills are never false.
+    (void)OSUtil::KillProcess(connection.inputPid, OSUtil::WAIT_INFINITE);
     delete connection.input;
-    OSUtil::KillProcess(connection.outputPid, OSUtil::WAIT_INFINITE);
+    (void)OSUtil::KillProcess(connection.outputPid, OSUtil::WAIT_INFINITE);
     delete connection.output;
     socketClose(connection.socket);
     connection = Connection();

@@ -171,7 +171,7 @@ TEST_F(TelnetServerTest, ListensPostsIndicator8AndPollsEvery500Ms)
     EXPECT_EQ(0u, calls[0].cookie);
     EXPECT_EQ(-1, calls[0].repetition);
     EXPECT_EQ(nullptr, calls[0].consumer);
-    EXPECT_EQ((std::vector<std::pair<int, int32_t>>{{8, 1}}), indicators.Posts());
+    EXPECT_EQ((std::vector<std::pair<HostIndicator, int32_t>>{{HostIndicator::LAN_CONNECTION, 1}}), indicators.Posts());
     EXPECT_EQ(OSUtil::GetCurrentBlock(), OSUtil::GetBlockOfPid(server->getPid()));
     EXPECT_EQ("TelnetServer", OSUtil::GetProcessName(server->getPid()));
 }

@@ -13,7 +13,7 @@
 class FileSystemTestRoot
 {
 public:
-    explicit FileSystemTestRoot(bool perCore = false) : previousRoot(sFileSystemRoot), perCore(perCore)
+    explicit FileSystemTestRoot(bool perCore = false) : previousRoot(GetFileSystemRoot()), perCore(perCore)
     {
         char pattern[] = "/tmp/FileSystemTestXXXXXX";
         folder = ::mkdtemp(pattern);
@@ -27,7 +27,7 @@ public:
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, error);
         std::filesystem::remove_all(folder, error);
-        sFileSystemRoot = previousRoot;
+        SetFileSystemRoot(previousRoot.c_str());
     }
     FileSystemTestRoot(const FileSystemTestRoot&) = delete;
     FileSystemTestRoot& operator=(const FileSystemTestRoot&) = delete;

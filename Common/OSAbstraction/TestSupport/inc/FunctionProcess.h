@@ -18,7 +18,7 @@ public:
         pid = OSUtil::CreateProcess(this, name, 8000, 20, block, 0);
         OSUtil::StartProcess(pid);
     }
-    ~FunctionProcess() override { OSUtil::KillProcess(pid); }
+    ~FunctionProcess() override { (void)OSUtil::KillProcess(pid); }  // another process, no time limit: never false
 
     void run() override
     {

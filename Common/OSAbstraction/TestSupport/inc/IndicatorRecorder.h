@@ -21,13 +21,13 @@ public:
     IndicatorRecorder(const IndicatorRecorder&) = delete;
     IndicatorRecorder& operator=(const IndicatorRecorder&) = delete;
 
-    static std::vector<std::pair<int, int32_t>> Posts()
+    static std::vector<std::pair<HostIndicator, int32_t>> Posts()
     {
         std::lock_guard<std::mutex> guard(lock());
         return posts();
     }
     // The values posted to one indicator, in order.
-    static std::vector<int32_t> PostsOf(int indicator)
+    static std::vector<int32_t> PostsOf(HostIndicator indicator)
     {
         std::vector<int32_t> values;
         for (const auto& post : Posts())
@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    static void record(int indicator, int32_t value)
+    static void record(HostIndicator indicator, int32_t value)
     {
         std::lock_guard<std::mutex> guard(lock());
         posts().emplace_back(indicator, value);
@@ -47,9 +47,9 @@ private:
         static std::mutex mutex;
         return mutex;
     }
-    static std::vector<std::pair<int, int32_t>>& posts()
+    static std::vector<std::pair<HostIndicator, int32_t>>& posts()
     {
-        static std::vector<std::pair<int, int32_t>> list;
+        static std::vector<std::pair<HostIndicator, int32_t>> list;
         return list;
     }
 };

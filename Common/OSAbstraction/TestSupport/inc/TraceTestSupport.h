@@ -96,9 +96,10 @@ public:
             TraceServer::SetUSBOutPID(0);
             TraceServer::UnregisterBlock(block);
         });
+        // Other processes, no time limit: the kills are never false.
         if (usbPid != 0)
-            OSUtil::KillProcess(usbPid);
-        OSUtil::KillProcess(outPid);
+            (void)OSUtil::KillProcess(usbPid);
+        (void)OSUtil::KillProcess(outPid);
         OSUtil::KillBlock(block);
     }
     TraceTestBlock(const TraceTestBlock&) = delete;

@@ -76,7 +76,7 @@ ScopedProcess::ScopedProcess(RunnableObject& owner, const char* name, int32_t bl
 
 ScopedProcess::~ScopedProcess()
 {
-    OSUtil::KillProcess(pid);
+    (void)OSUtil::KillProcess(pid);  // another process, no time limit: never false
 }
 
 void RunAsExternalProcess(const char* name, int32_t pid, int32_t block, const std::function<void()>& body)

@@ -24,7 +24,7 @@ TimeBaseInterrupt::TimeBaseInterrupt()
 TimeBaseInterrupt::~TimeBaseInterrupt()
 {
     // The thread must not outlive its object; after an ordinary stop the process has ended already.
-    OSUtil::KillProcess(ownPid);
+    (void)OSUtil::KillProcess(ownPid);  // another process, no time limit: never false
     targetPid = -1;
     ownPid = -1;
 }

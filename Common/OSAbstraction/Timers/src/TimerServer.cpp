@@ -40,7 +40,7 @@ TimerServer::TimerServer(const char* name, int priority, uint32_t stackSize)
 TimerServer::~TimerServer()
 {
     serverInstance = nullptr;
-    OSUtil::KillProcess(pid);
+    (void)OSUtil::KillProcess(pid);  // another process, no time limit: never false
     pid = -1;
 }
 

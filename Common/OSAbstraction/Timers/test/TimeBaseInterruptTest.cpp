@@ -24,7 +24,7 @@ protected:
     BlockedTargetTest() { OSUtil::SetFastSem(0, target.pid); }
     ~BlockedTargetTest() override
     {
-        OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE);
+        EXPECT_TRUE(OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE));
     }
 
     RecordingProcess targetOwner;
@@ -53,7 +53,7 @@ TEST_F(BlockedTargetTest, BeatsBeforeTheTargetIsSetChangeNothing)
     const int maximumBefore = TimeBaseInterrupt::getBacklogMaximum();
     ASSERT_GT(tbi, 0);
     EXPECT_EQ("TBI", OSUtil::GetProcessName(tbi));
-    EXPECT_EQ(OSUtil::KIND_PERIODIC_INTERRUPT, OSUtil::GetProcessKind(tbi));
+    EXPECT_EQ(OSUtil::ProcessKind::PERIODIC_INTERRUPT, OSUtil::GetProcessKind(tbi));
     EXPECT_EQ(-1, TimeBaseInterrupt::getTargetPid());
     OSUtil::StartProcess(tbi);
     ASSERT_TRUE(WaitUntil([] { return TimeBaseInterrupt::getBoundInstance() != nullptr; }));

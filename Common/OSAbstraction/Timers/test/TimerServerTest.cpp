@@ -84,7 +84,7 @@ class TimerServerTest : public ::testing::Test
 {
 protected:
     TimerServerTest() { server.start(); }
-    ~TimerServerTest() override { OSUtil::KillProcess(server.getPid(), OSUtil::WAIT_INFINITE); }
+    ~TimerServerTest() override { EXPECT_TRUE(OSUtil::KillProcess(server.getPid(), OSUtil::WAIT_INFINITE)); }
 
     TimerServer server{"TimerServer", 18, 3000};
     RecordingProcess clients;
@@ -207,5 +207,5 @@ TEST_F(TimerServerDumpTest, DumpListsEveryServiceAndItsClients)
         return std::find(lines.begin(), lines.end(), expected) != lines.end();
     }));
     EXPECT_EQ(9, std::count(expected.begin(), expected.end(), '\n'));
-    OSUtil::KillProcess(server->getPid(), OSUtil::WAIT_INFINITE);
+    EXPECT_TRUE(OSUtil::KillProcess(server->getPid(), OSUtil::WAIT_INFINITE));
 }

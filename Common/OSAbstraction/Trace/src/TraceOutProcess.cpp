@@ -68,7 +68,7 @@ void CloseTraceToMsVSDebugWnd()
         return;
     if (TraceServer::GetOutPID() == pid)
         TraceServer::SetOutPID(0);
-    OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);
+    (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     delete process;
     process = nullptr;
     processPid.store(0);

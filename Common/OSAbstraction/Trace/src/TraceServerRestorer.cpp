@@ -12,7 +12,7 @@ void TraceServerRestorer::Restore(int32_t block)
     {
         OSUtil::StartProcess(pid);
         StateWait::WaitUntil([restorer] { return restorer->done.load(); }, OSUtil::WAIT_INFINITE);
-        OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);
+        (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     }
     delete restorer;
 }

@@ -47,7 +47,7 @@ struct RunningCommand
     ~RunningCommand()
     {
         if (handler->GetPid() != 0 && handler->GetPid() != -1)
-            OSUtil::KillProcess(handler->GetPid());
+            (void)OSUtil::KillProcess(handler->GetPid());  // another process, no time limit: never false
     }
 };
 

@@ -258,7 +258,7 @@ TEST_F(TraceServerCommandsTest, XcallRunsTheFunctionInTheTargetProcess)
     EXPECT_EQ((std::vector<std::string>{Echo("call CmdTestEcho(9)"), success}), target.Lines());
     EXPECT_EQ(std::vector<std::string>{"9"}, echoArguments);
     EXPECT_EQ(target.block, echoBlock);
-    OSUtil::KillProcess(targetPid);
+    ASSERT_TRUE(OSUtil::KillProcess(targetPid));
 
     EXPECT_EQ((std::vector<std::string>{Echo("xcall NoSuchProcess f()"), "No process with this name found",
                                         Unknown("xcall NoSuchProcess f()")}),

@@ -15,7 +15,7 @@ bool BoardInfoFile::Read(std::string& text)
         return false;
     char buffer[MAX_LENGTH + 1];
     const size_t length = std::fread(buffer, 1, sizeof(buffer), file);
-    FileSystem::fclose(file);
+    (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
     if (length > MAX_LENGTH)
         TRACE_FORCE_STREAM("BoardInfo.txt: longer than " << MAX_LENGTH << " characters, only the first "
                                                          << MAX_LENGTH << " are used");

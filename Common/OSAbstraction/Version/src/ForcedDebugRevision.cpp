@@ -33,7 +33,7 @@ bool fileNames(const std::string& revision)
     char line[100];
     while (!found && std::fgets(line, sizeof(line), file) != nullptr)
         found = std::strstr(line, wanted.c_str()) != nullptr;
-    FileSystem::fclose(file);
+    (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
     if (!found)
         FileSystem::removeShared(FileSystem::FLASH, ForcedDebugRevision::FILE_NAME);
     return found;
@@ -59,7 +59,7 @@ void ForcedDebugRevision::Enable(const std::string& revision)
     if (file == nullptr)
         return;
     std::fprintf(file, "%s\n", revision.c_str());
-    FileSystem::fclose(file);
+    (void)FileSystem::fclose(file);  // as a failed open, a failed close leaves debug mode off; fclose traces it
 }
 
 void ForcedDebugRevision::Disable()

@@ -145,7 +145,7 @@ void VersionStore::load()
         copyField(entry.value, MAX_VALUE_LENGTH + 1, value);
         entry.valid = VALID_MARK;
     }
-    FileSystem::fclose(file);
+    (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
 }
 
 void VersionStore::write() const
@@ -160,7 +160,7 @@ void VersionStore::write() const
     for (const Entry& entry : entries)
         if (entry.valid == VALID_MARK)
             std::fprintf(file, "%s\n%s\n", entry.key, entry.value);
-    FileSystem::fclose(file);
+    (void)FileSystem::fclose(file);  // as a failed open, a failed write is not reported; fclose traces it
 }
 
 bool VersionStore::Lookup(const std::string& key, std::string& value) const

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "DynamicCoreMaker.h"
+
+// The core base kind of dynamic core object (core types 3 and 5). Slot: ServiceSlot<DynamicCoreBaseMaker>.
+class DynamicCoreBaseMaker : public DynamicCoreMaker
+{
+protected:
+    ~DynamicCoreBaseMaker() = default;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+class AppProcess;
+
+// Makes one process of a higher subsystem, not yet started; the caller owns it. Each process has its
+// own interface derived from this one, and so its own slot.
+class ProcessMaker
+{
+public:
+    virtual AppProcess* create() = 0;
+
+protected:
+    ~ProcessMaker() = default;
+};

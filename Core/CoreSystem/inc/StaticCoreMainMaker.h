@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+class CoreBase;
+
+// The static core object of the program, made by the static core manager; the caller owns it. A
+// manager without one panics and runs its phases without a core object.
+// Slot: ServiceSlot<StaticCoreMainMaker>.
+class StaticCoreMainMaker
+{
+public:
+    virtual CoreBase* create(const std::string& coreName) = 0;
+
+protected:
+    ~StaticCoreMainMaker() = default;
+};
