@@ -22,8 +22,9 @@ struct Changes
 
 Changes& changes()
 {
-    static Changes instance;
-    return instance;
+    // Never destroyed: detached process threads may still notify while the program's statics go away.
+    static Changes* instance = new Changes;
+    return *instance;
 }
 }  // namespace
 
