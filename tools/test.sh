@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, then
-# builds and runs the tests of the OS-abstraction parts under ThreadSanitizer.
+# builds and runs the tests of the OS-abstraction parts and of the bus under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -14,7 +14,7 @@ cmake --build "$root/build/asan" -j "$jobs"
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DPELKO_TSAN=ON -DPELKO_BENCH=OFF
-parts=(OSModel Text Trace OSTrace Files Timers Version Sockets)
+parts=(OSModel Text Trace OSTrace Files Timers Version Sockets Velto)
 cmake --build "$root/build/tsan" -j "$jobs" --target "${parts[@]/%/Test}"
 labels=$(IFS='|'; echo "${parts[*]}")
 (cd "$root/build/tsan" && ctest --output-on-failure -j "$jobs" -L "^($labels)\$")

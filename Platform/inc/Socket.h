@@ -55,6 +55,7 @@ public:
     static int SetBlocking(int32_t socket, bool blocking);
     // Lets a listening socket bind its port again at once after an earlier one is closed.
     static int SetReuseAddress(int32_t socket);
+    // Keep-alive probes after 60 s of silence, every 10 s, 6 unanswered ones end the connection.
     static int SetKeepAlive(int32_t socket);
     static int SetNoDelay(int32_t socket, bool on);
     static int SetReceiveTimeout(int32_t socket, uint32_t timeoutMs);
@@ -71,4 +72,6 @@ public:
     static int LastError();
     // A host error number in the 4.4BSD numbering.
     static int ToBerkeleyError(int hostError);
+    // The host's text of an error of the 4.4BSD numbering ("Address already in use" for 48).
+    static const char* ErrorText(int berkeleyError);
 };

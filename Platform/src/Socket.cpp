@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
+#include <utility>
 #include <optional>
 
 namespace
@@ -363,7 +365,16 @@ int Socket::SetReuseAddress(int32_t socket)
 
 int Socket::SetKeepAlive(int32_t socket)
 {
-    return setFlag(socket, SOL_SOCKET, SO_KEEPALIVE, true);
+    constexpr int IDLE_SECONDS = 60;
+    constexpr int INTERVAL_SECONDS = 10;
+    constexpr int PROBES = 6;
+    if (setFlag(socket, SOL_SOCKET, SO_KEEPALIVE, true) != 0)
+        return -1;
+    for (auto [option, value] : {std::pair{TCP_KEEPIDLE, IDLE_SECONDS}, std::pair{TCP_KEEPINTVL, INTERVAL_SECONDS},
+                                 std::pair{TCP_KEEPCNT, PROBES}})
+        if (setsockopt(socket, IPPROTO_TCP, option, &value, sizeof value) != 0)
+            return fail(errno);
+    return 0;
 }
 
 int Socket::SetNoDelay(int32_t socket, bool on)
@@ -421,6 +432,17 @@ bool Socket::ResolveHost(const char* name, uint32_t* address)
 int Socket::LastError()
 {
     return lastError;
+}
+
+const char* Socket::ErrorText(int berkeleyError)
+{
+    // The host numbers that map to another number come first: a number that passes unchanged may also
+    // be the 4.4BSD number of a different host error.
+    constexpr int LAST_HOST_ERROR = 150;
+    for (int host = 1; host <= LAST_HOST_ERROR; ++host)
+        if (host != ToBerkeleyError(host) && ToBerkeleyError(host) == berkeleyError)
+            return strerror(host);
+    return strerror(berkeleyError);
 }
 
 int Socket::ToBerkeleyError(int hostError)

@@ -3,6 +3,7 @@
 #include "Clock.h"
 
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -59,8 +60,21 @@ SystemCommand::Outcome SystemCommand::Run(const char* commandLine, unsigned wait
         arguments.push_back(word.data());
     arguments.push_back(nullptr);
 
+    // The command starts with no signal blocked and SIGPIPE at its default, whatever this program set.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    if (posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0)
+    const int spawned = posix_spawnp(&child, arguments[0], nullptr, &attributes, arguments.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
         return NOT_STARTED;
 
     const uint64_t deadline = Clock::MonotonicCounter() + uint64_t(waitMs) * (Clock::COUNTER_FREQUENCY / 1000);

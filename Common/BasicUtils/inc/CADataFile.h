@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CAVariant;
+class FileReplacement;
 struct DataFileHeader;
 
 // A data file: a small text file of nested, XML-like elements with attributes, written and read whole
@@ -150,6 +152,8 @@ private:
     bool enciphered;
     bool valid;
     FILE* file;
+    // The file being written, in MODE_WRITE.
+    std::unique_ptr<FileReplacement> replacement;
     int32_t drive;
     std::string path;
     Element current;

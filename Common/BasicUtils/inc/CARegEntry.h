@@ -32,7 +32,8 @@ public:
     // Stores the value for the core (no file work); under the registry lock.
     void SetForCore(const CAVariant& value, const std::string& core);
     // Start-up only, without lock: the value for the core from the open data file, else the default.
-    void LoadFromFile(CADataFile& file, const std::string& core);
+    // True when the value came from the file, false when the entry took its default.
+    bool LoadFromFile(CADataFile& file, const std::string& core);
     // The entry's element with the value in its attribute "p" (nothing while the file is not valid).
     void WriteToFile(CADataFile& file, const CAVariant& value) const;
     // One record per core that has a value, in core-name order; under the registry lock.

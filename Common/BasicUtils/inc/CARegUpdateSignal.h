@@ -7,12 +7,14 @@
 
 // The changes of one update job for the registry process: per group every value of the core that
 // differs from its default, and the core's name. Its consumer is the registry. Never cloned or packed
-// into bytes.
+// into bytes. From its making until it is freed (after the registry process has written its files) it
+// counts as a pending write, which the end of the program lets finish.
 class CARegUpdateSignal : public SigBase {
     TYPED_OBJECT(CARegUpdateSignal)
 
 public:
     CARegUpdateSignal(const CARegChangeMap& changes, const std::string& coreName);
+    ~CARegUpdateSignal() override;
 
     const CARegChangeMap& GetChanges() const { return changes; }
     const std::string& GetCoreName() const { return coreName; }

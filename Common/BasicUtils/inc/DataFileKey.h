@@ -18,9 +18,17 @@ public:
     // The host path of the key file of the current root folder; empty while no root is set.
     static std::string HostPath();
 
-    // The key of the current root folder, made on first use; false (key undefined) when the key file
-    // can neither be read nor made, or does not hold exactly KEY_BYTES bytes.
-    static bool Get(uint8_t (&key)[KEY_BYTES]);
+    // Whether Get may make a missing key file: only a writer of an enciphered file does; a reader
+    // without key file cannot decipher anything.
+    enum Use
+    {
+        READ_ONLY,
+        MAKE_WHEN_MISSING,
+    };
+
+    // The key of the current root folder, made on first use when use allows it; false (key undefined)
+    // when the key file can neither be read nor made, or does not hold exactly KEY_BYTES bytes.
+    static bool Get(uint8_t (&key)[KEY_BYTES], Use use);
     // Whether one of the first 16 bytes has the top bit set: the mark of an enciphered file, which a
     // plain data file never has.
     static bool MarksEnciphered(const uint8_t* bytes, size_t size);

@@ -7,7 +7,7 @@
 #include "DataFileText.h"
 #include "DataFileVariantText.h"
 #include "FileSystem.h"
-#include "PrivateFile.h"
+#include "FileReplacement.h"
 #include "Trace.h"
 
 #include <algorithm>
@@ -27,8 +27,6 @@ const char* const kVersion = "1.1";
 const char* const kHeaderElement = "DFHeader";
 const char* const kHistoryElement = "DFHistory";
 const char* const kKeyAttribute = "DFKey";
-// Beside the target in the same folder, so that the finished file can be renamed over it.
-const char* const kWriteSuffix = ".tmp";
 
 FileSystem::Drive AsDrive(int32_t drive)
 {
@@ -104,7 +102,10 @@ CADataFile::CADataFile(int32_t drive, const std::string& path, int32_t mode)
     if (drive != FileSystem::NONE && !path.empty())
     {
         if (mode == MODE_WRITE)
-            file = FileSystem::fopen(AsDrive(drive), path + kWriteSuffix, "wb");
+        {
+            replacement = std::make_unique<FileReplacement>(AsDrive(drive), path, FileReplacement::PER_CORE, "wb");
+            file = replacement->File();
+        }
         else
             file = FileSystem::fopen(AsDrive(drive), path, "rb");
     }
@@ -206,7 +207,7 @@ bool CADataFile::loadEnciphered(const std::vector<uint8_t>& first)
 {
     uint8_t key[DataFileKey::KEY_BYTES];
     CAAesCipher cipher;
-    bool ready = DataFileKey::Get(key) &&
+    bool ready = DataFileKey::Get(key, DataFileKey::READ_ONLY) &&
                  cipher.Setup(CAAesCipher::MODE_ECB, CAAesCipher::DIR_DECRYPT, key, CAAesCipher::KEY_256) == 0;
     std::memset(key, 0, sizeof key);
     if (!ready)
@@ -606,7 +607,7 @@ bool CADataFile::storeOutput()
         uint8_t key[DataFileKey::KEY_BYTES];
         CAAesCipher cipher;
         stored = output.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max() - CAAesCipher::kBlockBytes) &&
-                 DataFileKey::Get(key) &&
+                 DataFileKey::Get(key, DataFileKey::MAKE_WHEN_MISSING) &&
                  cipher.Setup(CAAesCipher::MODE_ECB, CAAesCipher::DIR_ENCRYPT, key, CAAesCipher::KEY_256) == 0;
         std::memset(key, 0, sizeof key);
         if (stored)
@@ -620,14 +621,11 @@ bool CADataFile::storeOutput()
         }
     }
     stored = stored && std::fwrite(bytes, 1, size, file) == size;
-    stored = PrivateFile::Sync(file) && stored;
-    stored = FileSystem::fclose(file) && stored;
     file = nullptr;
-    const std::string written = path + kWriteSuffix;
-    stored = stored && FileSystem::rename(AsDrive(drive), written, path);
+    stored = stored && replacement->Commit();
+    replacement.reset();
     if (!stored)
     {
-        FileSystem::remove(AsDrive(drive), written);
         TRACE_FORCE_STREAM("CADataFile::storeOutput(): writing failed, the file is unchanged: "
                            << drive << "/" << path);
     }

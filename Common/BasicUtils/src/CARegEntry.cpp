@@ -35,7 +35,7 @@ void CARegEntry::SetForCore(const CAVariant& value, const std::string& core)
     values[core] = value;
 }
 
-void CARegEntry::LoadFromFile(CADataFile& file, const std::string& core)
+bool CARegEntry::LoadFromFile(CADataFile& file, const std::string& core)
 {
     std::string attributes;
     CAVariant value;
@@ -43,10 +43,11 @@ void CARegEntry::LoadFromFile(CADataFile& file, const std::string& core)
         file.getVariantAttribute(attributes, kValueAttribute, value, defaultValue))
     {
         values[core] = value;
-        return;
+        return true;
     }
     values[core] = defaultValue;
     OnMissingValue(file);
+    return false;
 }
 
 void CARegEntry::WriteToFile(CADataFile& file, const CAVariant& value) const

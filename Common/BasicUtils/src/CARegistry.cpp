@@ -9,6 +9,7 @@
 #include "OSUtil.h"
 #include "RegistryLockGuard.h"
 #include "Trace.h"
+#include "TraceForced.h"
 
 namespace
 {
@@ -81,13 +82,36 @@ void CARegistry::Init()
     FileSystem::fClose(search);
 }
 
+namespace
+{
+// Why a group file that is there gave none of its values.
+std::string unreadableReason(const std::string& path, const CADataFile& file)
+{
+    if (FileSystem::isDirectory(FileSystem::FLASH, path))
+        return "it is a folder";
+    if ((file.getErrorFlags() & CADataFile::ERROR_DECIPHER) != 0)
+        return "it cannot be deciphered";
+    if ((file.getErrorFlags() & CADataFile::ERROR_VERSION) != 0)
+        return "it is not a data file of version 1.1";
+    if (!file.isValid())
+        return "it cannot be opened";
+    return "no value can be read from it (empty, cut or no data file)";
+}
+}  // namespace
+
 void CARegistry::LoadCoreFiles(const std::string& coreFolder)
 {
     for (auto& [group, entries] : groups)
     {
-        CADataFile file(FileSystem::FLASH, CoreFileName(group, coreFolder), CADataFile::MODE_READ);
+        const std::string path = CoreFileName(group, coreFolder);
+        CADataFile file(FileSystem::FLASH, path, CADataFile::MODE_READ);
+        bool anyRead = false;
         for (CARegEntry* entry : entries)
-            entry->LoadFromFile(file, coreFolder);
+            anyRead = entry->LoadFromFile(file, coreFolder) || anyRead;
+        // A group without stored values has no file: one that is there but gives nothing is named.
+        if (!anyRead && FileSystem::exists(FileSystem::FLASH, path))
+            TRACE_FORCE_STREAM("CARegistry: " << path << " is not read, " << unreadableReason(path, file)
+                                              << "; group " << group << " keeps its defaults");
     }
 }
 

@@ -45,10 +45,12 @@ bool KeyMarksItsFiles(const uint8_t (&key)[DataFileKey::KEY_BYTES])
 }
 
 // The key file's content, made first when there is none.
-bool LoadOrMake(const std::string& path, std::string& material)
+bool LoadOrMake(const std::string& path, std::string& material, DataFileKey::Use use)
 {
     if (PrivateFile::Read(path, material, DataFileKey::KEY_BYTES + 1))
         return true;
+    if (use == DataFileKey::READ_ONLY)
+        return false;
     uint8_t fresh[DataFileKey::KEY_BYTES];
     do
     {
@@ -76,7 +78,7 @@ std::string DataFileKey::HostPath()
     return root.empty() ? std::string() : root + FILE_NAME;
 }
 
-bool DataFileKey::Get(uint8_t (&key)[KEY_BYTES])
+bool DataFileKey::Get(uint8_t (&key)[KEY_BYTES], Use use)
 {
     LoadedKey& loaded = Loaded();
     std::lock_guard<std::mutex> guard(loaded.lock);
@@ -87,7 +89,7 @@ bool DataFileKey::Get(uint8_t (&key)[KEY_BYTES])
     {
         loaded.root.clear();
         const std::string path = HostPath();
-        if (!LoadOrMake(path, loaded.material))
+        if (!LoadOrMake(path, loaded.material, use))
             return false;
         if (loaded.material.size() != KEY_BYTES)
         {

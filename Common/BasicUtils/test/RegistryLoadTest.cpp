@@ -2,9 +2,13 @@
 
 #include "CARegEntry.h"
 #include "CARegistry.h"
+#include "DataFileKey.h"
+#include "FileSystemForcedLines.h"
 #include "FileSystemTestRoot.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -97,4 +101,49 @@ TEST(RegistryLoadTest, FilesThatDoNotReadGiveTheDefault)
         CARegistry::Instance().LoadCoreFiles(item.core);
         EXPECT_TRUE(item.expected == loadEntry.GetForCore(item.core)) << loadEntry.Text();
     }
+}
+
+// A group file that is there but gives none of its values is named with the reason; the group keeps
+// its defaults. Reading never makes the key file of enciphered files.
+TEST(RegistryLoadTest, AGroupFileThatCannotBeReadIsNamedWithItsReason)
+{
+    struct Case
+    {
+        const char* core;
+        const char* content;  // null: a folder in the file's place
+        const char* reason;   // null: no line
+    };
+    const Case cases[] = {
+        {"UnreadableValid", "<DF_VER_INFO DFVer=\"1.1\"/>\n<Value p=\"{i|3}\"/>\n", nullptr},
+        {"UnreadableEmpty", "", "no value can be read from it (empty, cut or no data file)"},
+        {"UnreadableGarbage", "garbage without any element", "no value can be read from it (empty, cut or no data file)"},
+        {"UnreadableCut", "<DF_VER_INFO DFVer=\"1.1\"/>\n<Value p=\"{i|", "no value can be read from it (empty, cut or no data file)"},
+        {"UnreadableBinary", "\xff\xfe\x80garbage of the enciphered kind", "it cannot be deciphered"},
+        {"UnreadableOtherVersion", "<DF_VER_INFO DFVer=\"1.0\"/>\n<Value p=\"{i|3}\"/>\n", "it is not a data file of version 1.1"},
+        {"UnreadableFolder", nullptr, "it is a folder"},
+    };
+    FileSystemTestRoot root(true);
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.core);
+        const std::string path = std::string(item.core) + "/Registry/Reg_LoadTestGroup.REG";
+        if (item.content != nullptr)
+            root.Write("FLASH/" + path, item.content);
+        else
+            std::filesystem::create_directories(root.Host("FLASH/" + path));
+        FileSystemForcedLines forced;
+        CARegistry::Instance().LoadCoreFiles(item.core);
+        std::vector<std::string> named;
+        for (const std::string& line : forced.Take())
+            if (line.rfind("CARegistry: ", 0) == 0)
+                named.push_back(line);
+        if (item.reason == nullptr)
+            EXPECT_TRUE(named.empty()) << named.front();
+        else
+            EXPECT_EQ(std::vector<std::string>{"CARegistry: " + path + " is not read, " + item.reason +
+                                               "; group LoadTestGroup keeps its defaults"},
+                      named);
+        EXPECT_TRUE((item.reason == nullptr ? CAVariant(3) : CAVariant(7)) == loadEntry.GetForCore(item.core));
+    }
+    EXPECT_FALSE(root.HostExists(DataFileKey::FILE_NAME));
 }

@@ -3,6 +3,7 @@
 #include "CARegEntry.h"
 #include "CARegUpdateJob.h"
 #include "CARegistry.h"
+#include "PendingWrites.h"
 #include "RegistryEntries.h"
 #include "RegistryTestSupport.h"
 
@@ -58,6 +59,19 @@ TEST_F(RegistryProcessTest, AJobHasTheRegistryProcessWriteTheGroupFileAtTheTopOf
     EXPECT_FALSE(root.HostExists("FLASH/Registry/Reg_ROBOT.REG.tmp"));
     EXPECT_EQ("", OSUtil::GetBlockInfo(registry.block).directory);
     EXPECT_EQ("RegistryBlock", OSUtil::GetBlockInfo(registry.block).name);
+}
+
+// The end of the program waits for the pending writes: once none is left, every job ended before is
+// in its file.
+TEST_F(RegistryProcessTest, NoPendingWriteIsLeftOnlyWhenEveryJobIsInItsFile)
+{
+    for (int value = 1; value <= 20; ++value)
+    {
+        CARegUpdateJob job;
+        job.Set(writeA, CAVariant(value));
+    }
+    ASSERT_TRUE(PendingWrites::WaitUntilNone(60000));
+    EXPECT_EQ(std::set<std::string>{"<A p=\"{i|20}\"/>"}, Elements("Registry/Reg_WriteTestGroup.REG"));
 }
 
 TEST_F(RegistryProcessTest, EachWriteHoldsEveryValueOfTheGroupThatDiffersFromItsDefault)

@@ -5,6 +5,7 @@
 #include "DeInitSignal.h"
 #include "DiagRecorder.h"
 #include "DiagRecorderMaker.h"
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "GPFunctionSignal.h"
 #include "InitSignal.h"
@@ -19,7 +20,6 @@
 namespace
 {
 constexpr const char* ASSERTION_LIST = "System/AssertionList.txt";
-constexpr const char* ASSERTION_LIST_TEMPORARY = "System/AssertionList.tmp";
 constexpr const char* RESET_REASON_FILE = "System/_forDiagRstReason.tmp";
 constexpr const char* DATE_CHANGE_HEADER = "%u, %u";
 constexpr const char* ASSERTION_HEADER = "%s";
@@ -58,17 +58,14 @@ std::deque<std::string> ReadAssertionList(size_t keep)
 // so that a failed write never loses the history.
 bool WriteAssertionList(const std::deque<std::string>& lines)
 {
-    FILE* list = FileSystem::fopenShared(FileSystem::FLASH, ASSERTION_LIST_TEMPORARY, "w");
+    FileReplacement replacement(FileSystem::FLASH, ASSERTION_LIST, FileReplacement::SHARED, "w");
+    FILE* list = replacement.File();
     if (list == nullptr)
         return false;
     bool written = true;
     for (const std::string& line : lines)
         written = written && std::fputs(line.c_str(), list) >= 0;
-    written = FileSystem::fclose(list) && written;
-    if (written && FileSystem::renameShared(FileSystem::FLASH, ASSERTION_LIST_TEMPORARY, ASSERTION_LIST))
-        return true;
-    FileSystem::removeShared(FileSystem::FLASH, ASSERTION_LIST_TEMPORARY);
-    return false;
+    return written && replacement.Commit();
 }
 }  // namespace
 

@@ -100,7 +100,7 @@ TEST_F(StaticMiscBaseTest, AssertionListKeepsTheNewestFifteenReports)
         ++reports;
         ASSERT_TRUE(WaitUntil([&] { return record->Entries().size() == reports; })) << each.before;
         EXPECT_EQ(each.after, FileLines(ListPath())) << each.before;
-        EXPECT_FALSE(std::filesystem::exists(server.root.Host("FLASH/System/AssertionList.tmp")));
+        EXPECT_FALSE(std::filesystem::exists(server.root.Host("FLASH/System/AssertionList.txt.tmp")));
     }
     EXPECT_EQ(std::vector<std::string>(5, "new\n"), record->Entries());
 }
@@ -113,7 +113,7 @@ TEST_F(StaticMiscBaseTest, AListThatCannotBeWrittenLeavesTheOldListWhole)
     FakeDiagBuffer* record = StaticCoreTestHooks::Buffer("ASRT");
     ASSERT_NE(nullptr, record);
     server.root.Write("FLASH/System/AssertionList.txt", "report 1\nreport 2\n");
-    std::filesystem::create_directories(server.root.Host("FLASH/System/AssertionList.tmp"));
+    std::filesystem::create_directories(server.root.Host("FLASH/System/AssertionList.txt.tmp"));
     Send(new GPInfoSignal(0, 0, "new\n"));
     ASSERT_TRUE(WaitUntil([&] { return record->Entries().size() == 1; }));
     EXPECT_EQ((std::vector<std::string>{"report 1", "report 2"}), FileLines(ListPath()));

@@ -21,6 +21,9 @@ public:
     static constexpr int RUNNING = 1;
     static constexpr int FINISHED = 2;
 
+    // Most lines the send-line history keeps; the oldest goes first.
+    static constexpr size_t MAX_HISTORY = 100;
+
     // The window's own caption.
     static constexpr const char* CAPTION = "PC Kernora";
 
@@ -40,7 +43,7 @@ public:
     void OnStart();
     // The send button: the command box's line to the debug shell and the history.
     void OnSendCommand();
-    // A line for the debug shell typed elsewhere (the console).
+    // A line for the debug shell typed elsewhere (the console); an empty line is passed on but not kept.
     void SendLine(const std::string& text);
     // STOP, in run state 1 only.
     void OnStop();

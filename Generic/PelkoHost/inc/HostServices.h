@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // What the host dialog's logic asks of the program around it: the firmware, the debug shell and the
@@ -16,8 +17,9 @@ public:
     // Passes one line to the debug shell's command entry.
     virtual void ExecuteShellLine(const std::string& line) = 0;
     virtual bool IsDebuggerAttached() = 0;
-    // Ends the own process at once.
-    virtual void KillOwnProcess() = 0;
+    // Ends the whole program at once, as a task kill would but with code 0: the file writes already
+    // accepted finish first (within a bound) and the console output is flushed.
+    virtual void EndProgram() = 0;
     // The report of processes that did not end.
     virtual void ReportProcessesNotEnded() = 0;
     // Sets the file-system root; false with the reason when its folder cannot be made.
@@ -25,7 +27,7 @@ public:
 };
 
 // The program's services: the firmware start and stop of the core management, the trace shell, the
-// platform's debugger detection and process kill.
+// platform's debugger detection and program end.
 class FirmwareHostServices : public HostServices
 {
 public:
@@ -33,7 +35,10 @@ public:
     void StopFirmware() override;
     void ExecuteShellLine(const std::string& line) override;
     bool IsDebuggerAttached() override;
-    void KillOwnProcess() override;
+    // Waits at most PENDING_WRITES_WAIT_MS for the pending registry and data-file writes.
+    void EndProgram() override;
+
+    static constexpr uint32_t PENDING_WRITES_WAIT_MS = 2000;
     void ReportProcessesNotEnded() override;
     bool SetRootFolder(const std::string& root, std::string& error) override;
 };

@@ -41,5 +41,7 @@ public:
     virtual bool IsColdStartTicked() = 0;
     // Puts a line at the top of the command history.
     virtual void InsertHistoryTop(const std::string& line) = 0;
+    // Drops the last line of the command history.
+    virtual void RemoveOldestHistoryEntry() = 0;
     virtual void ClearCommandText() = 0;
 };

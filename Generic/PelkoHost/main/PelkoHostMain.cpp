@@ -5,16 +5,33 @@
 #include "HostDialog.h"
 #include "HostIndicatorRelay.h"
 #include "HostServices.h"
+#include "ProgramExit.h"
+#include "QueuedShellServices.h"
+#include "StopSignals.h"
 
 #ifdef PELKO_HOST_WINDOW
 #include "HostWindow.h"
 #endif
 
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
+// A stop signal (SIGINT, SIGTERM, SIGHUP) closes the dialog as its close box does: STOP while the
+// firmware runs, then the end of the program.
+std::atomic<bool> stopRequested{false};
+std::atomic<ConsoleHost*> runningConsole{nullptr};
+
+void OnStopSignal(int)
+{
+    stopRequested = true;
+    if (ConsoleHost* console = runningConsole.load())
+        console->Close();
+}
+
 [[maybe_unused]] bool HasDisplay()
 {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
@@ -28,10 +45,14 @@ namespace
 
 int RunConsole(const HostCommandLine& commandLine, HostServices& services)
 {
-    ConsoleHost console(std::cin, std::cout, std::cerr);
-    HostDialog dialog(commandLine, console, services);
+    ConsoleHost console(std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) == 1);
+    QueuedShellServices consoleServices(services);
+    HostDialog dialog(commandLine, console, consoleServices);
     HostIndicatorRelay::Install([&console, &dialog](HostIndicator indicator, int32_t value)
                                 { console.Post([&dialog, indicator, value] { dialog.OnIndicator(indicator, value); }); });
+    runningConsole = &console;
+    if (stopRequested)
+        console.Close();
     const int code = console.Run(dialog);
     HostIndicatorRelay::Remove();
     return code;
@@ -40,6 +61,7 @@ int RunConsole(const HostCommandLine& commandLine, HostServices& services)
 
 int main(int argc, char** argv)
 {
+    StopSignals::Install(&OnStopSignal);
     HostApp app;
     const int code = app.InitInstance(argc, argv);
     if (!app.Notice().empty())
@@ -63,9 +85,19 @@ int main(int argc, char** argv)
         return code;
     }
     FirmwareHostServices services;
+    int result = 0;
 #ifdef PELKO_HOST_WINDOW
     if (window)
-        return RunHostWindow(argc, argv, app.CommandLine(), services);
+        result = RunHostWindow(argc, argv, app.CommandLine(), services,
+                               [](HostWindowInspector& inspector)
+                               {
+                                   if (stopRequested.exchange(false))
+                                       inspector.CloseWindow();
+                               });
+    else
 #endif
-    return RunConsole(app.CommandLine(), services);
+        result = RunConsole(app.CommandLine(), services);
+    // Firmware threads may still run (a stop with a debugger attached ends them in order, but the
+    // console's reader and shell threads wait on): the program ends without static destructors.
+    ProgramExit::Exit(static_cast<unsigned int>(result));
 }

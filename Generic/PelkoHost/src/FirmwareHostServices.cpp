@@ -4,7 +4,8 @@
 #include "FileSystem.h"
 #include "MultiCoreManagement.h"
 #include "OSUtil.h"
-#include "OwnProcessKill.h"
+#include "PendingWrites.h"
+#include "ProgramExit.h"
 #include "TraceShell.h"
 
 #include <filesystem>
@@ -29,9 +30,10 @@ bool FirmwareHostServices::IsDebuggerAttached()
     return DebuggerDetection::IsDebuggerPresent();
 }
 
-void FirmwareHostServices::KillOwnProcess()
+void FirmwareHostServices::EndProgram()
 {
-    OwnProcessKill::Kill();
+    PendingWrites::WaitUntilNone(PENDING_WRITES_WAIT_MS);
+    ProgramExit::Exit(0);
 }
 
 void FirmwareHostServices::ReportProcessesNotEnded()

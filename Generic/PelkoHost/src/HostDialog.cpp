@@ -86,13 +86,17 @@ void HostDialog::OnSendCommand()
 void HostDialog::SendLine(const std::string& text)
 {
     const std::string line = Trimmed(text);
-    if (line.empty())
-        return;
-    if (history.empty() || history.front() != line)
+    if (!line.empty() && (history.empty() || history.front() != line))
     {
         history.insert(history.begin(), line);
         view.InsertHistoryTop(line);
+        if (history.size() > MAX_HISTORY)
+        {
+            history.pop_back();
+            view.RemoveOldestHistoryEntry();
+        }
     }
+    // An empty line too: the shell answers it as an unknown command.
     services.ExecuteShellLine(line);
 }
 
@@ -102,7 +106,7 @@ void HostDialog::OnStop()
         return;
     if (!services.IsDebuggerAttached())
     {
-        services.KillOwnProcess();
+        services.EndProgram();
         return;
     }
     view.BeginWait();

@@ -8,14 +8,18 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // A program started with pipes on its standard input, output and error, and an environment without a
-// display, for tests that drive the program as a user on a terminal would.
+// display (plus the given variables), for tests that drive the program as a user on a terminal would.
 class ChildProcess
 {
 public:
-    ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const Environment& environment = {})
     {
         int in[2], out[2], err[2];
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
@@ -28,6 +32,8 @@ public:
             dup2(err[1], 2);
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
+            for (const auto& [name, value] : environment)
+                setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(program.c_str()));
             for (const std::string& argument : arguments)
@@ -60,6 +66,12 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid > 0; }
+    pid_t Pid() const { return pid; }
+    void Signal(int signal) const
+    {
+        if (pid > 0 && !reaped)
+            kill(pid, signal);
+    }
 
     void Type(const std::string& line)
     {

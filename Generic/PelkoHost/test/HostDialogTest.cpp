@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ public:
     std::string GetCommandText() override { return commandText; }
     bool IsColdStartTicked() override { return coldStart; }
     void InsertHistoryTop(const std::string& line) override { calls.push_back("history " + line); }
+    void RemoveOldestHistoryEntry() override { calls.push_back("history drop"); }
     void ClearCommandText() override { commandText.clear(); }
 
     std::vector<std::string> Take()
@@ -59,7 +61,7 @@ public:
     void StopFirmware() override { calls.push_back("stop"); }
     void ExecuteShellLine(const std::string& line) override { calls.push_back("shell " + line); }
     bool IsDebuggerAttached() override { return debugger; }
-    void KillOwnProcess() override { calls.push_back("kill"); }
+    void EndProgram() override { calls.push_back("end program"); }
     void ReportProcessesNotEnded() override { calls.push_back("report"); }
     bool SetRootFolder(const std::string& root, std::string& error) override
     {
@@ -150,14 +152,14 @@ TEST(HostDialogTest, StartOncePerRunAndOrderlyStopWithDebugger)
               d.view.Take());
 }
 
-TEST(HostDialogTest, StopWithoutDebuggerKillsOwnProcess)
+TEST(HostDialogTest, StopWithoutDebuggerEndsTheProgram)
 {
     Dialog d("");
     d.services.debugger = false;
     d.dialog.OnStop();  // not running: nothing
     d.dialog.OnStart();
     d.dialog.OnClose();
-    EXPECT_EQ((Lines{"start", "kill"}), d.services.calls);
+    EXPECT_EQ((Lines{"start", "end program"}), d.services.calls);
 }
 
 TEST(HostDialogTest, CloseBeforeStartDoesNothing)
@@ -186,8 +188,23 @@ TEST(HostDialogTest, HistoryKeepsNewLinesOnTop)
         d.dialog.OnSendCommand();
     }
     EXPECT_EQ((Lines{"a", "b", "a"}), d.dialog.GetHistory());
-    EXPECT_EQ((Lines{"shell a", "shell a", "shell b", "shell a"}), d.services.calls);
+    // The blank line goes to the shell, which answers it as an unknown command, but not into the history.
+    EXPECT_EQ((Lines{"shell a", "shell a", "shell b", "shell a", "shell "}), d.services.calls);
     EXPECT_EQ((Lines{"history a", "history b", "history a"}), d.view.Take());
+}
+
+TEST(HostDialogTest, HistoryKeepsTheNewestHundredLines)
+{
+    Dialog d("");
+    for (size_t line = 0; line < HostDialog::MAX_HISTORY + 2; ++line)
+        d.dialog.SendLine(std::to_string(line));
+    const Lines& history = d.dialog.GetHistory();
+    ASSERT_EQ(HostDialog::MAX_HISTORY, history.size());
+    EXPECT_EQ(std::to_string(HostDialog::MAX_HISTORY + 1), history.front());
+    EXPECT_EQ("2", history.back());
+    const Lines calls = d.view.Take();
+    EXPECT_EQ(2, std::count(calls.begin(), calls.end(), "history drop"));
+    EXPECT_EQ("history drop", calls.back());
 }
 
 TEST(HostDialogTest, IndicatorTable)

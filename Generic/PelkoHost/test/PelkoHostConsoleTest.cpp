@@ -1,21 +1,20 @@
 #include "ChildProcess.h"
 #include "HostCommandLine.h"
 #include "InstanceLock.h"
+#include "TelnetPeer.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <filesystem>
 #include <sys/wait.h>
 
-// The program on a terminal: START from "/AUTOSTART", its status lines, a typed line for the debug
-// shell, and the end of the input as the close of the window, which ends the running program at once.
+// The program on the console: START from "/AUTOSTART", its status lines, a typed line for the debug
+// shell, an empty line answered as an unknown command. The end of an input that is no terminal leaves
+// the program running; SIGTERM then does what STOP does and ends it with code 0.
 TEST(PelkoHostConsoleTest, StartsShowsStatusAndPassesTypedLinesToTheShell)
 {
     TestFolder root("PelkoHostConsole");
@@ -31,11 +30,15 @@ TEST(PelkoHostConsoleTest, StartsShowsStatusAndPassesTypedLinesToTheShell)
     host.Type("  NoSuchShellCommand  ");
     EXPECT_TRUE(host.WaitForErrorText("ERROR: TraceShell - unknown command 'NoSuchShellCommand'"))
         << host.ErrorOutput();
+    host.Type("   ");
+    EXPECT_TRUE(host.WaitForErrorText("ERROR: TraceShell - unknown command ''")) << host.ErrorOutput();
 
     host.CloseInput();
+    EXPECT_EQ(-1, host.WaitForEnd(300));
+    host.Signal(SIGTERM);
     const int status = host.WaitForEnd();
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(SIGKILL, WTERMSIG(status));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST(PelkoHostConsoleTest, HelpIsPrintedAndEndsWithCodeZero)
@@ -49,20 +52,23 @@ TEST(PelkoHostConsoleTest, HelpIsPrintedAndEndsWithCodeZero)
 }
 
 // Without "/ROOTDIR" a second instance of the program ends at once, silently, with code 0; the first
-// one, never started, ends with the end of its input.
+// one, never started, ends with SIGTERM. The lock files lie in a runtime folder of this test's own, so
+// that other tests starting the same program never hold the lock meanwhile.
 TEST(PelkoHostConsoleTest, SecondInstanceOfSameProgramEndsSilently)
 {
-    ChildProcess first(PELKO_HOST_PROGRAM, {"/NOCAP"});
+    TestFolder runtime("PelkoHostRuntime");
+    const ChildProcess::Environment environment{{"XDG_RUNTIME_DIR", runtime.Path()}};
+    ChildProcess first(PELKO_HOST_PROGRAM, {"/NOCAP"}, environment);
     ASSERT_TRUE(first.WaitForOutputLine("Webserver Address: http://localhost:80/")) << first.ErrorOutput();
 
-    ChildProcess second(PELKO_HOST_PROGRAM, {"/NOCAP"});
+    ChildProcess second(PELKO_HOST_PROGRAM, {"/NOCAP"}, environment);
     const int secondStatus = second.WaitForEnd();
     ASSERT_TRUE(WIFEXITED(secondStatus)) << secondStatus;
     EXPECT_EQ(0, WEXITSTATUS(secondStatus));
     EXPECT_EQ("", second.Output());
     EXPECT_EQ("", second.ErrorOutput());
 
-    first.CloseInput();
+    first.Signal(SIGTERM);
     const int firstStatus = first.WaitForEnd();
     ASSERT_TRUE(WIFEXITED(firstStatus)) << firstStatus << first.ErrorOutput();
     EXPECT_EQ(0, WEXITSTATUS(firstStatus));
@@ -76,19 +82,20 @@ TEST(PelkoHostConsoleTest, RootFolderThatCannotBeMadeIsReportedAndNothingStarts)
     ASSERT_TRUE(host.WaitForOutputLine("Status: Root folder " + folder.Path() +
                                        "/file/root/ cannot be used: Not a directory"))
         << host.Output() << host.ErrorOutput();
-    host.CloseInput();
+    host.Signal(SIGTERM);
     const int status = host.WaitForEnd();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 // The whole program from outside: a fresh root folder, the static core up, the debug-shell lines "idn"
-// and "parse" typed on the console answered, and the telnet debug server greeting on port 23. Port 23
-// needs root or CAP_NET_BIND_SERVICE; without it (or with the port taken) that part is skipped.
+// and "parse" typed on the console answered, and the telnet debug server greeting on port 23 of the
+// address given (one of its own for each test that starts the server, so that tests running side by
+// side never share it). Port 23 needs root or CAP_NET_BIND_SERVICE; without it that part is skipped.
 TEST(PelkoHostConsoleTest, StaticCoreAnswersTheShellAndTheTelnetServerGreets)
 {
     TestFolder root("PelkoHostStaticCore");
-    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/AUTOSTART"});
+    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/AUTOSTART", "/IPADDR", "127.0.0.20"});
     ASSERT_TRUE(host.Started());
     ASSERT_TRUE(host.WaitForOutputLine("Status: ")) << host.Output() << host.ErrorOutput();
 
@@ -97,28 +104,12 @@ TEST(PelkoHostConsoleTest, StaticCoreAnswersTheShellAndTheTelnetServerGreets)
     host.Type("parse");
     EXPECT_TRUE(host.WaitForErrorText("parse - no Parser in block")) << host.ErrorOutput();
 
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(client, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(23);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    std::string greeting;
-    if (connected)
-    {
-        timeval timeout{5, 0};
-        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        char buffer[64];
-        ssize_t received = 0;
-        while (greeting.size() < 27 && (received = ::recv(client, buffer, sizeof buffer, 0)) > 0)
-            greeting.append(buffer, static_cast<size_t>(received));
-    }
-    ::close(client);
+    TelnetPeer peer("127.0.0.20");
+    const std::string greeting = peer.ReceiveGreeting();
 
-    host.CloseInput();
+    host.Signal(SIGTERM);
     host.WaitForEnd();
-    if (!connected)
+    if (!peer.Connected())
         GTEST_SKIP() << "port 23 is not served here (no root or CAP_NET_BIND_SERVICE, or taken)";
-    EXPECT_EQ(std::string("Kernora Test Application\n\r>", 27), greeting);
+    EXPECT_EQ(TelnetPeer::GREETING, greeting);
 }

@@ -132,6 +132,11 @@ public:
     std::string GetCommandText() override { return command->GetValue().utf8_string(); }
     bool IsColdStartTicked() override { return coldStart->GetValue(); }
     void InsertHistoryTop(const std::string& line) override { command->Insert(wxString::FromUTF8(line), 0); }
+    void RemoveOldestHistoryEntry() override
+    {
+        if (command->GetCount() > 0)
+            command->Delete(command->GetCount() - 1);
+    }
     void ClearCommandText() override { command->SetValue(wxString()); }
 
     // HostWindowInspector

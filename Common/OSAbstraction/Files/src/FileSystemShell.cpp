@@ -17,12 +17,31 @@ namespace
 const char* const TARGET_CHECK_FOLDER = "test";
 constexpr int TARGET_CHECK_FANOUT = 4;
 
+// Whether the path stays inside the drive folders of FLASH and USB, the drives these commands use; a
+// path that would leave them (by "..", an absolute path or a link that leads out) is refused with a
+// line that names it, and the command answers its parameter error.
+bool IsPathAllowed(const std::string& path)
+{
+    std::string flash;
+    std::string usb;
+    if (FileSystemRules::HostPath(FileSystem::FLASH, path, flash) && FileSystemRules::HostPath(FileSystem::USB, path, usb))
+        return true;
+    TRACE_FORCE_STREAM("path refused (outside the drive): " << path);
+    return false;
+}
+
+// The quoted path of a command; false when it is missing, not quoted or refused.
+bool ReadPath(StringTokenizer& arguments, std::string& path)
+{
+    return arguments.NextQuoted(path) && IsPathAllowed(path);
+}
+
 // The optional quoted path of a command: the empty path (the drive's top folder) when none is given;
-// false when the parameter given is not quoted.
+// false when the parameter given is not quoted or refused.
 bool ReadOptionalPath(StringTokenizer& arguments, std::string& path)
 {
     path.clear();
-    return arguments.AtEnd() || arguments.NextQuoted(path);
+    return arguments.AtEnd() || ReadPath(arguments, path);
 }
 
 // Makes a file writable when it is read-only, removes it and reports the removal.
@@ -83,7 +102,7 @@ int FileSysCopyUSBToFlash(StringTokenizer& arguments)
 int FileSysDelete(StringTokenizer& arguments)
 {
     std::string path;
-    if (!arguments.NextQuoted(path))
+    if (!ReadPath(arguments, path))
         return TraceFunction::PARAMETER_ERROR;
     FileSystem::FindData entry;
     if (FileSystem::getFileInfoShared(FileSystem::FLASH, path, entry))

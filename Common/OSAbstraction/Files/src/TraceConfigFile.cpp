@@ -1,5 +1,6 @@
 #include "TraceConfigFile.h"
 
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "OSUtil.h"
 #include "Trace.h"
@@ -38,14 +39,11 @@ bool scanFile(const std::function<bool(const char* name, uint32_t value)>& item)
     return true;
 }
 
-// Appends one line, opening and closing the file around it.
-void appendLine(const char* name, unsigned long value)
+// Writes one line of the configuration.
+void writeLine(FILE* file, const char* name, unsigned long value)
 {
-    FILE* file = FileSystem::fopen(FileSystem::FLASH, FILE_PATH, "a+");
-    if (file == nullptr)
-        return;
-    std::fprintf(file, "%s %lu\n", name, value);
-    (void)FileSystem::fclose(file);  // as a failed open, a lost line is not reported; fclose traces it
+    if (file != nullptr)
+        std::fprintf(file, "%s %lu\n", name, value);
 }
 
 bool isFlowGuardedScope(const char* name)
@@ -68,7 +66,10 @@ uint32_t TraceConfigFile::ReadSetting(const char* key, uint32_t fallback)
 
 void TraceConfigFile::Store()
 {
-    Remove();
+    // Written whole into a temporary file that then replaces the old one, so that a crash never leaves
+    // a partial configuration.
+    FileReplacement replacement(FileSystem::FLASH, FILE_PATH, FileReplacement::PER_CORE, "w");
+    FILE* file = replacement.File();
     const bool blockMode = TraceServer::GetBlockMode();
     int stored = 0;
     bool complete = true;
@@ -87,13 +88,15 @@ void TraceConfigFile::Store()
         if (isFlowGuardedScope(scope->getName()))
             value &= ~TraceScope::FLOW;
         if (value != 0)
-            appendLine(scope->getName(), value);
+            writeLine(file, scope->getName(), value);
         ++stored;
     }
-    appendLine(KEY_PREFIX_FLAGS, TraceServer::GetPrefixFlags());
+    writeLine(file, KEY_PREFIX_FLAGS, TraceServer::GetPrefixFlags());
     if (!blockMode)
-        appendLine(KEY_BLOCK_MODE, 0);
-    appendLine(KEY_INT_WARNING, TraceServer::GetIntWarning() ? 1 : 0);
+        writeLine(file, KEY_BLOCK_MODE, 0);
+    writeLine(file, KEY_INT_WARNING, TraceServer::GetIntWarning() ? 1 : 0);
+    if (!replacement.Commit())
+        Remove();
     if (complete)
         TRACE_FORCE_STREAM("\nTraceServer: configuration stored.");
     else

@@ -234,9 +234,10 @@ TEST_F(FileSystemShellTest, UserPathsStayInsideTheirDrive)
                                     std::string("../*.*"), std::string("link/victim"), std::string("link/*.*"),
                                     std::string("link/victim/v.txt")})
     {
-        EXPECT_EQ(Call("FileSysDelete", "(\"" + path + "\")"), TraceFunction::SUCCESS) << path;
-        EXPECT_EQ(Call("FileSysDeleteDir", "(\"" + path + "\")"), TraceFunction::SUCCESS) << path;
-        EXPECT_EQ(Call("FileSysCopyUSBToFlash", "(\"" + path + "\")"), TraceFunction::SUCCESS) << path;
+        EXPECT_EQ(Call("FileSysDelete", "(\"" + path + "\")"), TraceFunction::PARAMETER_ERROR) << path;
+        EXPECT_EQ(Call("FileSysDeleteDir", "(\"" + path + "\")"), TraceFunction::PARAMETER_ERROR) << path;
+        EXPECT_EQ(Call("FileSysCopyUSBToFlash", "(\"" + path + "\")"), TraceFunction::PARAMETER_ERROR) << path;
+        EXPECT_EQ(Call("FileSysCopyFlashToUSB", "(\"" + path + "\")"), TraceFunction::PARAMETER_ERROR) << path;
     }
     EXPECT_TRUE(root.HostExists("outside.txt"));
     EXPECT_TRUE(root.HostExists("USB/usb.txt"));

@@ -51,6 +51,7 @@ int socketShutdown(int32_t socket);
 int socketClose(int32_t socket);
 // 0, or -1 when the option cannot be set.
 int socketSetBlocking(int32_t socket, bool blocking);
+// Keep-alive probes on a connection, so that a peer that has gone silently is found within minutes.
 int socketSetKeepAlive(int32_t socket);
 int socketSetNoDelay(int32_t socket, bool on);
 int socketSetReceiveTimeout(int32_t socket, uint32_t timeoutMs);
@@ -59,10 +60,16 @@ int socketSetSendTimeout(int32_t socket, uint32_t timeoutMs);
 int32_t socketGetLocalPort(int32_t socket);
 // The error number of the calling thread's last failed socket operation.
 int32_t socketLastError();
+// The host's name of an error number of this numbering ("Address already in use" for 48).
+const char* socketErrorText(int32_t error);
 
 // The module's own address from the command line: the dotted address of "/IPADDR" (all ones when it
 // cannot be read); else the first IPv4 address of the host named by "/HOSTNAME"; else 0 (any address).
 IpAddress getConfiguredIpAddress();
+// The address a server of the module listens on: the configured one when "/IPADDR" or "/HOSTNAME" is
+// given (also "/IPADDR 0.0.0.0", every address), else the loopback address, so that the module is not
+// reachable from other machines unless the command line asks for it.
+IpAddress getServerIpAddress();
 // The four bytes of the address in memory order, in decimal, joined by "."; buffer holds at least
 // IP_ADDRESS_TEXT_SIZE bytes. Answers buffer.
 char* ipAddressToString(char* buffer, IpAddress address);

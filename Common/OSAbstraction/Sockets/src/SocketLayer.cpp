@@ -206,6 +206,11 @@ int32_t socketLastError()
     return Socket::LastError();
 }
 
+const char* socketErrorText(int32_t error)
+{
+    return Socket::ErrorText(error);
+}
+
 IpAddress getConfiguredIpAddress()
 {
     CmdLineParams commandLine(GetCmdLineParams());
@@ -217,6 +222,15 @@ IpAddress getConfiguredIpAddress()
     if (hasHostName && Socket::ResolveHost(hostName.c_str(), &address))
         return address;
     return 0;
+}
+
+IpAddress getServerIpAddress()
+{
+    CmdLineParams commandLine(GetCmdLineParams());
+    IpAddress configured = getConfiguredIpAddress();
+    if (commandLine.GetValue("/IPADDR").second || (commandLine.GetValue("/HOSTNAME").second && configured != 0))
+        return configured;
+    return Socket::ParseAddress("127.0.0.1");
 }
 
 char* ipAddressToString(char* buffer, IpAddress address)

@@ -4,6 +4,7 @@
 
 #include "SocketLayer.h"
 #include "OSUtil.h"
+#include "TelnetBacklog.h"
 #include "TelnetCloseSig.h"
 #include "TelnetDummySig.h"
 #include "TelnetShellSig.h"
@@ -11,10 +12,12 @@
 namespace
 {
 constexpr int32_t RECEIVE_BLOCK_SIZE = 4096;
+constexpr uint32_t BACKLOG_WAIT_MS = 10;
 }  // namespace
 
-TelnetInputProcess::TelnetInputProcess(int32_t clientSocket, uint8_t index, int32_t server, int32_t receiver)
-    : socket(clientSocket), connection(index), inputReceiver(receiver), serverPid(server)
+TelnetInputProcess::TelnetInputProcess(int32_t clientSocket, uint8_t index, int32_t server, int32_t receiver,
+                                       TelnetBacklog& queued)
+    : socket(clientSocket), connection(index), inputReceiver(receiver), serverPid(server), backlog(queued)
 {
 }
 
@@ -31,6 +34,8 @@ void TelnetInputProcess::receiveUntilClosed()
     int32_t error = 0;
     for (;;)
     {
+        while (backlog.Full())
+            OSUtil::Delay(BACKLOG_WAIT_MS);
         std::unique_ptr<uint8_t[]> buffer(new uint8_t[RECEIVE_BLOCK_SIZE]);
         int32_t received = socketReceive(socket, buffer.get(), RECEIVE_BLOCK_SIZE, &error);
         if (received < 1)
@@ -38,6 +43,7 @@ void TelnetInputProcess::receiveUntilClosed()
         auto* block = new TelnetShellSig();
         block->attachBuffer(buffer.release(), received);
         block->setConnection(connection);
+        backlog.Add(received);
         OSUtil::Send(block, inputReceiver);
     }
     // The socket stays open: the output process may still use it, and the server closes it once both

@@ -3,9 +3,13 @@
 #include <memory>
 
 #include "SocketLayer.h"
+#include "TelnetBacklog.h"
 #include "TelnetShellSig.h"
 
-TelnetOutputProcess::TelnetOutputProcess(int32_t clientSocket) : socket(clientSocket) {}
+TelnetOutputProcess::TelnetOutputProcess(int32_t clientSocket, TelnetBacklog& queued)
+    : socket(clientSocket), backlog(queued)
+{
+}
 
 void TelnetOutputProcess::sigHandler(SigBase* signal)
 {
@@ -25,4 +29,5 @@ void TelnetOutputProcess::sigHandler(SigBase* signal)
     int32_t error = 0;
     if (owned != nullptr)
         socketSend(socket, owned.get(), length, &error);
+    backlog.Remove(length);
 }

@@ -4,14 +4,18 @@
 
 #include "RunnableObject.h"
 
-// The output process of a telnet connection: sends the buffer of every TelnetShellSig to the client.
+class TelnetBacklog;
+
+// The output process of a telnet connection: sends the buffer of every TelnetShellSig to the client and
+// takes it off the connection's backlog.
 class TelnetOutputProcess : public RunnableObject
 {
 public:
-    explicit TelnetOutputProcess(int32_t socket);
+    TelnetOutputProcess(int32_t socket, TelnetBacklog& backlog);
 
     void sigHandler(SigBase* signal) override;
 
 private:
     const int32_t socket;
+    TelnetBacklog& backlog;
 };

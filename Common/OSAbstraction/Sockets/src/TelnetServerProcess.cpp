@@ -9,6 +9,7 @@
 #include "SocketLayer.h"
 #include "HostPostIndicator.h"
 #include "OSUtil.h"
+#include "TelnetBacklog.h"
 #include "TelnetCloseSig.h"
 #include "TelnetDummySig.h"
 #include "TelnetInputProcess.h"
@@ -24,6 +25,7 @@ constexpr int LISTEN_BACKLOG = 5;
 constexpr size_t PROMPT_BUFFER_SIZE = 80;
 constexpr char PROMPT[] = "Kernora Test Application\n\r>";
 constexpr uint16_t FIRST_UNPRIVILEGED_PORT = 1024;
+constexpr uint32_t DRAIN_STEP_MS = 10;
 
 // The name of a connection process: the format with the connection index.
 std::string connectionProcessName(const char* format, uint8_t index)
@@ -60,16 +62,18 @@ void TelnetServerProcess::onThreadStart()
 
 bool TelnetServerProcess::openListenSocket()
 {
-    IpAddress address = getConfiguredIpAddress();
+    IpAddress address = getServerIpAddress();
     listenSocket = socketOpenTcp(port, address, false);
     if (listenSocket != -1)
         return true;
     int32_t error = socketLastError();
     char addressText[IP_ADDRESS_TEXT_SIZE];
     TRACE_FORCE_STREAM("TelnetServer: not listening on " << ipAddressToString(addressText, address) << ":" << port
-                       << ", socket error " << error
+                       << ", socket error " << error << " (" << socketErrorText(error) << ")"
                        << (port < FIRST_UNPRIVILEGED_PORT && error == 13
-                               ? " (ports below 1024 need root or CAP_NET_BIND_SERVICE)"
+                               ? "; ports below 1024 need the capability cap_net_bind_service (setcap "
+                                 "cap_net_bind_service=ep PelkoHost) or a lower sysctl "
+                                 "net.ipv4.ip_unprivileged_port_start; the rest runs on"
                                : ""));
     return false;
 }
@@ -102,7 +106,10 @@ void TelnetServerProcess::sigHandler(SigBase* signal)
     if (auto* closed = signalCast<TelnetCloseSig>(signal))
     {
         if (isActive(closed->getConnection()))
+        {
+            drainConnection();
             closeConnection();
+        }
     }
     signal->free();
 }
@@ -128,11 +135,14 @@ void TelnetServerProcess::openConnection(int32_t socket)
 {
     const uint8_t index = 0;
     int32_t serverPid = OSUtil::GetCurrentPid();
+    // A peer that has gone without a word is found and dropped, so it cannot hold the one slot for good.
+    socketSetKeepAlive(socket);
     connection.socket = socket;
-    connection.input = new TelnetInputProcess(socket, index, serverPid, inputReceiver);
+    connection.backlog = std::make_unique<TelnetBacklog>();
+    connection.input = new TelnetInputProcess(socket, index, serverPid, inputReceiver, *connection.backlog);
     connection.inputPid = OSUtil::CreateProcess(connection.input, connectionProcessName("TelnetIn_%u", index).c_str(),
                                                 TELNET_STACK_SIZE, TELNET_PRIORITY, 0, 0);
-    connection.output = new TelnetOutputProcess(socket);
+    connection.output = new TelnetOutputProcess(socket, *connection.backlog);
     connection.outputPid = OSUtil::CreateProcess(connection.output,
                                                  connectionProcessName("TelnetOut_%u", index).c_str(),
                                                  TELNET_STACK_SIZE, TELNET_PRIORITY, 0, 0);
@@ -152,7 +162,14 @@ void TelnetServerProcess::openConnection(int32_t socket)
     auto* greeting = new TelnetShellSig();
     greeting->attachBuffer(prompt, static_cast<int32_t>(sizeof PROMPT - 1));
     greeting->setConnection(index);
+    connection.backlog->Add(static_cast<int32_t>(sizeof PROMPT - 1));
     OSUtil::Send(greeting, connection.outputPid);
+}
+
+void TelnetServerProcess::drainConnection()
+{
+    for (uint32_t waited = 0; connection.backlog->Bytes() > 0 && waited < DRAIN_WAIT_MS; waited += DRAIN_STEP_MS)
+        OSUtil::Delay(DRAIN_STEP_MS);
 }
 
 void TelnetServerProcess::closeConnection()

@@ -8,16 +8,22 @@
 
 class AcceptWatch;
 class IntervalTimer;
+class TelnetBacklog;
 class TelnetInputProcess;
 class TelnetOutputProcess;
 
 // The process of the telnet server: listens, accepts a client as soon as one waits (and polls for one
 // every period besides), runs one connection at a time (an input process that reads the client, an output process that writes to it) and passes every
 // block the input process receives to the output process. The connection's socket belongs to this
-// process: it closes it once both connection processes have ended.
+// process: it closes it once both connection processes have ended. A client that half-closes its
+// connection still gets the echo of what it sent: the connection ends once its backlog has drained (or
+// after DRAIN_WAIT_MS).
 class TelnetServerProcess : public RunnableObject
 {
 public:
+    // Longest wait for the echo of a half-closed connection to be sent.
+    static constexpr uint32_t DRAIN_WAIT_MS = 2000;
+
     // pollMs: the period of the accept poll.
     TelnetServerProcess(uint16_t port, uint32_t pollMs);
     ~TelnetServerProcess() override;
@@ -41,6 +47,7 @@ private:
         TelnetOutputProcess* output = nullptr;
         int32_t inputPid = 0;
         int32_t outputPid = 0;
+        std::unique_ptr<TelnetBacklog> backlog;
     };
 
     // Opens the listening socket; false (traced) when it cannot be made or bound.
@@ -50,6 +57,8 @@ private:
     void openConnection(int32_t socket);
     // Ends both connection processes, then closes the socket; the connection is idle again.
     void closeConnection();
+    // Waits (at most DRAIN_WAIT_MS) until the output process has sent everything queued for the client.
+    void drainConnection();
     bool isActive(uint8_t index) const { return index == 0 && connection.active; }
 
     const uint16_t port;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 
 namespace
@@ -122,6 +123,37 @@ TEST(SocketLayerTest, ConfiguredAddressComesFromTheCommandLine)
     StoredSocketCommandLine named("prog /HOSTNAME localhost");
     IpAddress local = getConfiguredIpAddress();
     EXPECT_EQ(127, reinterpret_cast<const unsigned char*>(&local)[0]);
+}
+
+// The servers listen on the loopback address unless the command line names an address.
+TEST(SocketLayerTest, ServerAddressIsTheLoopbackUnlessTheCommandLineNamesOne)
+{
+    const struct
+    {
+        const char* commandLine;
+        IpAddress expected;
+    } cases[] = {
+        {"", Loopback()},
+        {"prog /SERIAL 12", Loopback()},
+        {"prog /IPADDR 10.1.2.3", AddressOfBytes(10, 1, 2, 3)},
+        // Every address, asked for in so many words.
+        {"prog /IPADDR 0.0.0.0", 0},
+        {"prog /HOSTNAME 127.0.0.1", Loopback()},
+        {"prog /IPADDR", Loopback()},
+    };
+    for (const auto& c : cases)
+    {
+        StoredSocketCommandLine commandLine(c.commandLine);
+        EXPECT_EQ(c.expected, getServerIpAddress()) << c.commandLine;
+    }
+}
+
+TEST(SocketLayerTest, ErrorTextNamesTheHostError)
+{
+    EXPECT_STREQ("Address already in use", socketErrorText(48));
+    EXPECT_STREQ("Permission denied", socketErrorText(13));
+    EXPECT_STREQ("Resource temporarily unavailable", socketErrorText(35));
+    EXPECT_STREQ("Connection refused", socketErrorText(61));
 }
 
 TEST(SocketLayerTest, LoopbackConnectionCarriesBytesBothWays)
@@ -291,6 +323,10 @@ TEST(SocketLayerTest, OptionsCanBeSetOnAConnectedSocket)
     Listener listener;
     Connection connection(listener);
     EXPECT_EQ(0, socketSetKeepAlive(connection.server));
+    int keepAlive = 0;
+    socklen_t size = sizeof keepAlive;
+    ASSERT_EQ(0, getsockopt(connection.server, SOL_SOCKET, SO_KEEPALIVE, &keepAlive, &size));
+    EXPECT_EQ(1, keepAlive);
     EXPECT_EQ(0, socketSetNoDelay(connection.server, true));
     EXPECT_EQ(0, socketSetSendTimeout(connection.server, 100));
     EXPECT_EQ(0, socketSetReceiveTimeout(connection.server, 30));

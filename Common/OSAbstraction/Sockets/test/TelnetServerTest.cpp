@@ -19,6 +19,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
 #include <set>
 #include <string>
 #include <thread>
@@ -225,6 +227,43 @@ TEST_F(TelnetServerTest, AFloodOfZerosAndADisconnectMidSendLeaveTheServerServing
     EXPECT_EQ("next", next->Read(4));
 }
 
+// A client that half-closes its connection still gets the echo of everything it sent, then the close.
+TEST_F(TelnetServerTest, AHalfClosedClientGetsItsEchoBeforeTheClose)
+{
+    Start();
+    auto client = Connect();
+    std::string data;
+    for (int i = 0; data.size() < 100000; ++i)
+        data += std::to_string(i) + ";";
+    client->Send(data);
+    ASSERT_EQ(0, ::shutdown(client->socket, SHUT_WR));
+    EXPECT_EQ(data, client->Read(data.size()));
+    EXPECT_TRUE(client->ClosedByServer());
+}
+
+// A client that sends without reading is no longer read from once its echo backs up, so the server
+// holds only a bounded part of it; nothing is lost: once the client reads, all of it comes back.
+TEST_F(TelnetServerTest, AClientThatDoesNotReadIsNoLongerReadFromAndLosesNothing)
+{
+    constexpr size_t SENT_AT_MOST = 64u << 20;
+    Start();
+    auto client = Connect();
+    std::string sent;
+    std::string block(64 * 1024, '\0');
+    // A second without room to send means the server has stopped reading.
+    pollfd writable{client->socket, POLLOUT, 0};
+    for (unsigned count = 0; sent.size() < SENT_AT_MOST && ::poll(&writable, 1, 1000) == 1; ++count)
+    {
+        std::memset(block.data(), 'a' + static_cast<int>(count % 26), block.size());
+        const ssize_t accepted = ::send(client->socket, block.data(), block.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (accepted <= 0)
+            break;
+        sent.append(block, 0, static_cast<size_t>(accepted));
+    }
+    EXPECT_LT(sent.size(), SENT_AT_MOST);
+    EXPECT_EQ(sent, client->Read(sent.size()));
+}
+
 TEST_F(TelnetServerTest, SecondClientIsRefusedWhileTheFirstStaysConnected)
 {
     Start();
@@ -322,8 +361,8 @@ TEST_F(TelnetServerTest, BusyPortLeavesTheServerIdleWithATrace)
         TraceServerFixture trace;
         TraceTestBlock block("TelnetBusyPort");
         block.Run([&] { server = std::make_unique<TelnetServer>(busyPort); });
-        const std::string expected =
-            "TelnetServer: not listening on 127.0.0.1:" + std::to_string(busyPort) + ", socket error 48";
+        const std::string expected = "TelnetServer: not listening on 127.0.0.1:" + std::to_string(busyPort) +
+                                     ", socket error 48 (Address already in use)";
         EXPECT_TRUE(WaitUntil([&] {
             for (const std::string& line : block.Lines())
                 if (line.find(expected) != std::string::npos)

@@ -12,6 +12,7 @@
 #include "TraceServerRestorer.h"
 #include "TraceShell.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -165,7 +166,9 @@ void deliverToAll(const std::string& text)
             for (int index = 0; index < BlockMap<int32_t>::SLOT_COUNT; ++index)
             {
                 const BlockMap<int32_t>::Slot& slot = table->SlotAt(index);
-                if (slot.block != BlockMap<int32_t>::FREE_BLOCK && slot.value != 0)
+                // One output process may serve several blocks: it gets the line once.
+                if (slot.block != BlockMap<int32_t>::FREE_BLOCK && slot.value != 0 &&
+                    std::find(pids.begin(), pids.end(), slot.value) == pids.end())
                     pids.push_back(slot.value);
             }
         }

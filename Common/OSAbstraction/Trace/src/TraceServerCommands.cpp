@@ -349,18 +349,18 @@ bool callFunction(const StringTokenizer&, const std::string& command)
     const std::string name = words.At(1);
     TraceFunction* chosen = nullptr;
     unsigned number = 0;
-    for (TraceFunction* function : TraceRegistry::instance().getFunctions())
+    // An empty name would match the start of every number and usage text: it names no function.
+    if (!name.empty())
     {
-        const std::string numberText = std::to_string(number++);
-        if (numberText.compare(0, name.size(), name) == 0 && numberText.size() >= name.size())
+        for (TraceFunction* function : TraceRegistry::instance().getFunctions())
         {
-            chosen = function;
-            break;
-        }
-        if (strncasecmp(function->getUsage(), name.c_str(), name.size()) == 0)
-        {
-            chosen = function;
-            break;
+            const std::string numberText = std::to_string(number++);
+            if ((numberText.compare(0, name.size(), name) == 0 && numberText.size() >= name.size()) ||
+                strncasecmp(function->getUsage(), name.c_str(), name.size()) == 0)
+            {
+                chosen = function;
+                break;
+            }
         }
     }
     if (chosen == nullptr)

@@ -69,6 +69,21 @@ TEST_F(TraceLineTest, FloodModeDeliversToEveryOutputOnce)
     EXPECT_EQ("flooded", other.usbOutput.Lines().front());
 }
 
+// An output process that serves two blocks gets each flooded line once, not once per block.
+TEST_F(TraceLineTest, FloodModeDeliversOnceToAnOutputThatServesTwoBlocks)
+{
+    TraceTestBlock first("FloodFirst");
+    TraceTestBlock second("FloodSecond");
+    second.Run([&] { TraceServer::SetOutPID(first.outPid); });
+    SetMask(second, TraceScope::STREAM | TraceScope::LEVEL1);
+    TraceServer::SetBlockMode(false);
+    TraceFrom(second, "flooded once");
+    second.Run([] { TRACE_FORCE_STREAM("forced once"); });
+    TraceServer::SetBlockMode(true);
+    EXPECT_EQ((std::vector<std::string>{"flooded once", "forced once"}), LinesUntilMarker(first, "marker"));
+    second.Run([&] { TraceServer::SetOutPID(second.outPid); });
+}
+
 TEST_F(TraceLineTest, ForcedLinesOfACoreBlockStayInTheBlock)
 {
     TraceTestBlock core("ForcedCore", TraceServer::BLOCK_CORE, true);

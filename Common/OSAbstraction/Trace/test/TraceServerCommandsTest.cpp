@@ -241,6 +241,14 @@ TEST_F(TraceServerCommandsTest, FunctionListAndCalls)
     const std::string missing = "call NoSuchFunction(3)";
     EXPECT_EQ((std::vector<std::string>{Echo(missing), "Function not declared 'NoSuchFunction'\n", Unknown(missing)}),
               Run(missing));
+    // Without a name nothing is called: the empty word would match the start of the first number.
+    for (const std::string nameless : {"call", "call ()"})
+    {
+        echoArguments.clear();
+        EXPECT_EQ((std::vector<std::string>{Echo(nameless), "Function not declared ''\n", Unknown(nameless)}),
+                  Run(nameless));
+        EXPECT_TRUE(echoArguments.empty()) << nameless;
+    }
 }
 
 TEST_F(TraceServerCommandsTest, XcallRunsTheFunctionInTheTargetProcess)

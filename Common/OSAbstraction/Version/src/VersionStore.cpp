@@ -1,5 +1,6 @@
 #include "VersionStore.h"
 
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "StringTokenizer.h"
 #include "TraceForced.h"
@@ -150,7 +151,9 @@ void VersionStore::load()
 
 void VersionStore::write() const
 {
-    FILE* file = FileSystem::fopenShared(FileSystem::FLASH, FILE_NAME, "w");
+    // Replaced whole, so that a crash never leaves the identity values half written.
+    FileReplacement replacement(FileSystem::FLASH, FILE_NAME, FileReplacement::SHARED, "w");
+    FILE* file = replacement.File();
     if (file == nullptr)
         return;
     int count = 0;
@@ -160,7 +163,7 @@ void VersionStore::write() const
     for (const Entry& entry : entries)
         if (entry.valid == VALID_MARK)
             std::fprintf(file, "%s\n%s\n", entry.key, entry.value);
-    (void)FileSystem::fclose(file);  // as a failed open, a failed write is not reported; fclose traces it
+    replacement.Commit();
 }
 
 bool VersionStore::Lookup(const std::string& key, std::string& value) const

@@ -1,0 +1,98 @@
+#include "FileReplacement.h"
+#include "FileSystemTestRoot.h"
+#include "PendingWrites.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+const char* const TARGET = "System/Settings.txt";
+
+// Replaces the target with the text; answers whether the replacement was committed.
+bool Replace(const std::string& text)
+{
+    FileReplacement replacement(FileSystem::FLASH, TARGET, FileReplacement::SHARED, "w");
+    if (replacement.File() == nullptr)
+        return false;
+    std::fputs(text.c_str(), replacement.File());
+    return replacement.Commit();
+}
+}  // namespace
+
+TEST(FileReplacementTest, ACommitReplacesTheTargetWholeAndLeavesNoTemporaryFile)
+{
+    FileSystemTestRoot root;
+    root.Write("FLASH/System/Settings.txt", "old\n");
+    EXPECT_TRUE(Replace("new\n"));
+    EXPECT_EQ("new\n", root.Read("FLASH/System/Settings.txt"));
+    EXPECT_FALSE(root.HostExists("FLASH/System/Settings.txt.tmp"));
+}
+
+TEST(FileReplacementTest, WithoutCommitOrWhenTheTemporaryFileCannotBeMadeTheTargetStaysAsItWas)
+{
+    FileSystemTestRoot root;
+    root.Write("FLASH/System/Settings.txt", "old\n");
+    {
+        FileReplacement abandoned(FileSystem::FLASH, TARGET, FileReplacement::SHARED, "w");
+        ASSERT_NE(nullptr, abandoned.File());
+        std::fputs("half", abandoned.File());
+        EXPECT_EQ(1, PendingWrites::Count());
+    }
+    EXPECT_EQ(0, PendingWrites::Count());
+    EXPECT_EQ("old\n", root.Read("FLASH/System/Settings.txt"));
+    EXPECT_FALSE(root.HostExists("FLASH/System/Settings.txt.tmp"));
+
+    std::filesystem::create_directories(root.Host("FLASH/System/Settings.txt.tmp"));
+    EXPECT_FALSE(Replace("new\n"));
+    EXPECT_EQ("old\n", root.Read("FLASH/System/Settings.txt"));
+}
+
+// A writer killed at random moments while it replaces the file again and again leaves either the old
+// or the new text, never a part of one.
+TEST(FileReplacementTest, AWriterKilledAtAnyMomentLeavesAWholeFile)
+{
+    FileSystemTestRoot root;
+    const std::string first(64 * 1024, 'a');
+    const std::string second(96 * 1024, 'b');
+    ASSERT_TRUE(Replace(first));
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    for (int round = 0; round < 40; ++round)
+    {
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0)
+        {
+            for (unsigned count = 0;; ++count)
+                Replace(count % 2 == 0 ? second : first);
+        }
+        usleep(static_cast<useconds_t>(delayUs(random)));
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        const std::string text = root.Read("FLASH/System/Settings.txt");
+        EXPECT_TRUE(text == first || text == second) << round << ": " << text.size() << " bytes";
+    }
+}
+
+TEST(PendingWritesTest, TheWaitEndsWhenTheLastPendingWriteEnds)
+{
+    EXPECT_TRUE(PendingWrites::WaitUntilNone(0));
+    PendingWrites::Begin();
+    PendingWrites::Begin();
+    EXPECT_FALSE(PendingWrites::WaitUntilNone(10));
+    std::thread writer(
+        []
+        {
+            PendingWrites::End();
+            PendingWrites::End();
+        });
+    EXPECT_TRUE(PendingWrites::WaitUntilNone(60000));
+    writer.join();
+    EXPECT_EQ(0, PendingWrites::Count());
+}

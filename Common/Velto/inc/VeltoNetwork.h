@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "VeltoMain.h"
+
+class VeltoIf;
+class VeltoRouterProc;
+class VeltoRxProc;
+class VeltoTxProc;
+
+// The one bus object of a firmware image: it creates the shared bus processes (transmit, receive and
+// router; stack 8192, priority 18, suspended) and the bus interface, wires them together and starts
+// them. The static core makes it in its first init phase and registers the router under the name
+// "VeltoNetwork".
+//
+// Threads: made, started and destroyed on the static core's thread; GetInstance from any.
+class VeltoNetwork : public VeltoMain
+{
+public:
+    static constexpr uint32_t PIPE_BUFFER_SIZE = 512;
+
+    // The bus interface on the pipe that the command line names.
+    VeltoNetwork();
+    // The given bus interface (taken over).
+    explicit VeltoNetwork(VeltoIf* bus);
+    // Kills the router, transmit and receive processes, then frees the objects.
+    ~VeltoNetwork() override;
+    VeltoNetwork(const VeltoNetwork&) = delete;
+    VeltoNetwork& operator=(const VeltoNetwork&) = delete;
+
+    // The one bus object; none (after the fatal error) before it exists.
+    static VeltoNetwork* GetInstance();
+    // The pipe name of a command line: the word after the first "/PIPE" (any case; not the last word),
+    // in upper case; otherwise "\\.\pipe\VirtualCanPipe".
+    static std::string PipeNameOf(const std::string& commandLine);
+
+    // Wires the processes and the interface together and starts the processes.
+    bool Start();
+    bool Init() override { return Start(); }
+    int32_t GetRouterPid() const override { return routerPid; }
+    void SetSlaveAdminPid(int32_t pid) override;
+    void SetPowerPid(int32_t pid);
+    VeltoIf* GetBusInterface() const { return busInterface.get(); }
+
+private:
+    std::unique_ptr<VeltoTxProc> transmit;
+    std::unique_ptr<VeltoRxProc> receive;
+    std::unique_ptr<VeltoRouterProc> router;
+    int32_t transmitPid;
+    int32_t receivePid;
+    int32_t routerPid;
+    std::unique_ptr<VeltoIf> busInterface;
+};

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "RunnableObject.h"
+#include "SignalHandle.h"
+#include "VeltoMessage.h"
+
+class AliveMessageSig;
+class IdentityMessageSig;
+class IntervalTimer;
+class NodeControlSig;
+class NodeNumberAssignSig;
+class NodeNumberReqSig;
+class SlaveNodeNumberSig;
+class VeltoClientDataSig;
+class VeltoClientRegSig;
+class VeltoRouterChangeSig;
+class VeltoRouterDataSig;
+class VeltoSig;
+
+// The network management of one firmware block: it obtains a node number for its block by request and
+// assignment, keeps the life list of every node on the bus, announces its own node with alive and
+// identity messages, acts as network manager when it has the lowest number among the nodes that may
+// manage, tells its registered clients of connection and node changes, and carries their data to and
+// from the router, through which all its bus traffic goes.
+//
+// Threads: the life list and the flags belong to the process's own thread; Setup and
+// DeclareDeviceAttribute run before it starts (declarations later are reported).
+class VeltoNmtProc : public RunnableObject
+{
+public:
+    // States.
+    static constexpr uint8_t NOT_CONNECTED = 0;
+    static constexpr uint8_t MUST_SEND_NNR = 1;
+    static constexpr uint8_t NNR_SENT = 2;
+    static constexpr uint8_t WAITING_FOR_RESPONSES = 3;
+    static constexpr uint8_t WAITING_FOR_SLAVE = 4;
+    static constexpr uint8_t NN_ASSIGNED = 5;
+    static constexpr uint8_t CONNECTED = 6;
+
+    // Notice kinds for the clients.
+    static constexpr uint32_t NOTICE_CONNECTED = 0;
+    static constexpr uint32_t NOTICE_DISCONNECTED = 1;
+    static constexpr uint32_t NOTICE_NEW_NODE = 2;
+    static constexpr uint32_t NOTICE_NODE_GONE = 3;
+
+    // Life-list status bits.
+    static constexpr uint8_t STATUS_RESERVED = 0x01;
+    static constexpr uint8_t STATUS_ALIVE = 0x02;
+    static constexpr uint8_t STATUS_IDENTIFIED = 0x04;
+    static constexpr uint8_t STATUS_ACTIVE = 0x08;
+    static constexpr uint8_t STATUS_MISMATCH = 0x10;
+
+    struct LifeEntry
+    {
+        uint16_t attributes = 0;
+        uint32_t uniqueId = 0;
+        uint8_t lifeCounter = 0;
+        uint8_t extension = 0;
+        uint8_t status = 0;
+        std::string type;
+        std::string serial;
+    };
+
+    VeltoNmtProc();
+    ~VeltoNmtProc() override;
+
+    void Setup(int32_t routerPid, bool hostsSlaves);
+    void DeclareDeviceAttribute(uint16_t bits);
+
+    // Starts the tick timer; finds the slave administration when the block hosts slaves.
+    void onThreadStart() override;
+    // Leaves the network and frees the client registrations.
+    void onThreadEnd() override;
+    void sigHandler(SigBase* signal) override;
+
+private:
+    void Tick();
+    void LifeTick(uint32_t now);
+    void Connect(uint32_t now);
+    void NodeRequest(const NodeNumberReqSig& request);
+    void NodeAssign(const NodeNumberAssignSig& assignment);
+    void Alive(const AliveMessageSig& alive);
+    void Identity(const IdentityMessageSig& identity);
+    void NodeControl(const NodeControlSig& control);
+    void Start();
+    void ClientRegistration(SignalHandle<VeltoClientRegSig> registration);
+    void ClientDataOut(SignalHandle<VeltoClientDataSig> data);
+    void ClientDataIn(const VeltoRouterDataSig& transfer);
+    void RouterChange(const VeltoRouterChangeSig& change);
+    void SlaveReady(const SlaveNodeNumberSig& ready);
+    void Restart(uint32_t reason);
+
+    void SendAlive();
+    void SendIdentity();
+    void ToRouter(SigBase* signal) const;
+    // Marks every alive and identified entry (all with 128) active and tells the clients.
+    void ReportActive(uint32_t node);
+    void Notice(uint32_t kind, uint32_t node, uint32_t reason);
+    bool IsConnected() const { return state == CONNECTED; }
+
+    uint8_t state;
+    int32_t routerPid;
+    int32_t slaveAdminPid;
+    IntervalTimer* timer;
+    uint32_t ownNode;
+    LifeEntry lifeList[VELTO_NODE_COUNT];
+    uint32_t lastLifeTick;
+    bool lifeKeeping;
+    bool amSeen;
+    bool networkManager;
+    uint32_t ownUniqueId;
+    uint16_t ownAttributes;
+    bool declarationsAllowed;
+    uint8_t responseFlags;
+    std::string ownType;
+    std::string ownSerial;
+    std::map<uint32_t, SignalHandle<VeltoClientRegSig>> clients;
+    bool networkOpen;
+    uint32_t restarts;
+    uint32_t requestMs;
+    uint32_t requestUs;
+    bool deferred;
+    // When the node began to defer, and the lowest unique id among the later competitors it saw.
+    uint32_t deferredSince;
+    uint32_t lowestCompetitor;
+    bool hostsSlaves;
+};

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "RunnableObject.h"
+#include "SignalHandle.h"
+#include "VeltoMessage.h"
+
+class IntervalTimer;
+class NmtRegSig;
+class VeltoIf;
+class VeltoSig;
+
+// The router between the local participants of one firmware image (the network-management process of
+// each block: local nodes; simulated slaves: hosted slaves) and the bus: what a participant sends is
+// copied to the other participants and sent out through the transmit process; what the receive process
+// takes from the bus goes to the participants it concerns. It keeps its own table of the nodes on the
+// bus, detects duplicates between local and remote nodes, opens and closes the local network,
+// supervises the bus interface on its tick, and decides whether this module powers the bus.
+//
+// Threads: the tables belong to the process's own thread; the setters run before it starts.
+class VeltoRouterProc : public RunnableObject
+{
+public:
+    // Node-table status bits.
+    static constexpr uint8_t STATUS_ALIVE = 0x02;
+    static constexpr uint8_t STATUS_IDENTIFIED = 0x04;
+    static constexpr uint8_t STATUS_ACTIVE = 0x08;
+    static constexpr uint8_t STATUS_MISMATCH = 0x10;
+    static constexpr uint8_t STATUS_LOCAL = 0x20;
+    static constexpr uint8_t STATUS_HOSTS_SLAVES = 0x40;
+
+    VeltoRouterProc();
+    ~VeltoRouterProc() override;
+
+    // The single router; none (after the fatal error) before it is made.
+    static VeltoRouterProc* GetInstance();
+
+    // Before the process starts.
+    void Init(VeltoIf* bus, int32_t receivePid, int32_t transmitPid);
+    void SetSlaveAdminPid(int32_t pid) { slaveAdminPid = pid; }
+    // Also switches the automatic power control on.
+    void SetPowerPid(int32_t pid);
+    // Milliseconds of tick latency above which the router reports a fatal error (0: no limit).
+    void SetLatencyLimit(uint32_t ms) { latencyLimit = ms; }
+
+    // Starts the tick timer and the bus interface.
+    void onThreadStart() override;
+    void onThreadEnd() override;
+    void sigHandler(SigBase* signal) override;
+
+private:
+    struct NodeEntry
+    {
+        int32_t localPid = -1;
+        uint16_t attributes = 0;
+        uint32_t uniqueId = 0;
+        std::string type;
+        std::string serial;
+        uint8_t lifeCounter = 0;
+        uint8_t extension = 0;
+        uint8_t status = 0;
+    };
+    struct HostedSlave
+    {
+        uint32_t node = VELTO_NO_NODE;
+        int32_t pid = -1;
+    };
+
+    void Registration(const NmtRegSig& registration, int32_t sender);
+    void RegisterUser(int32_t* slots, int32_t sender, const char* failure, uint32_t reason);
+    void Tick();
+    void LifeTick();
+    void PowerControl();
+    void Alive(SignalHandle<VeltoSig> signal, bool fromBus, int32_t sender);
+    void Identity(SignalHandle<VeltoSig> signal, bool fromBus, int32_t sender);
+    void NodeRequest(SignalHandle<VeltoSig> signal, bool fromBus, int32_t sender);
+    void Bibop(SignalHandle<VeltoSig> signal, bool fromBus, int32_t sender);
+    void Data(SignalHandle<VeltoSig> signal, bool fromBus, int32_t sender);
+    void Query(SignalHandle<VeltoSig> signal, bool fromBus);
+    void Answer(SignalHandle<VeltoSig> signal, bool fromBus);
+
+    // Copies to every registered local node (but the sender); the original from the bus is freed, a
+    // local one sent out.
+    void Distribute(SignalHandle<VeltoSig> signal, bool fromBus, int32_t sender);
+    void SendOut(SignalHandle<VeltoSig> signal);
+    // The restart message for every node, distributed as from a local participant.
+    void RestartAll();
+    void NoticeLocal(uint32_t kind, uint32_t node, uint32_t reason);
+    void NoticeReceive(uint32_t kind, uint32_t node);
+    void NoticeTransmit(uint32_t kind, uint32_t node);
+    void NoticeLost(uint32_t node);
+    void FreeEntry(uint32_t node);
+    // Whether a node number from the bus names an entry of the table; traces when it does not.
+    bool InTable(uint32_t node, const char* what) const;
+    HostedSlave* SlaveOf(int32_t pid);
+    HostedSlave* SlaveWithNumber(uint32_t node);
+    void TraceRoute(const VeltoSig& transfer, bool fromBus) const;
+
+    int32_t receivePid;
+    int32_t transmitPid;
+    int32_t slaveAdminPid;
+    int32_t powerPid;
+    int32_t bibopRequester;
+    VeltoIf* busInterface;
+    IntervalTimer* timer;
+    NodeEntry nodes[VELTO_NODE_COUNT];
+    int32_t localRegistrations[VELTO_NODE_COUNT];
+    HostedSlave slaves[VELTO_NODE_COUNT];
+    uint8_t hostedSlaves;
+    bool powerOn;
+    bool autoPower;
+    bool offlineSeen;
+    bool interfaceRunning;
+    uint8_t users;
+    bool tickSeen;
+    uint32_t lastTick;
+    uint32_t maxLatency;
+    uint32_t latencyLimit;
+    uint32_t lastProcessedTick;
+    uint32_t lastLifeTick;
+};

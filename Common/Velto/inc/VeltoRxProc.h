@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "RunnableObject.h"
+#include "SignalHandle.h"
+#include "VeltoMessage.h"
+
+class VeltoIf;
+class VeltoRouterChangeSig;
+class VeltoSig;
+
+// The process that takes every message the bus interface received: answers go to the transmit process,
+// directed messages for nodes that are not local are dropped, a message that opens a transfer creates
+// the transfer signal of its channel and code, the following messages feed the open transfer of their
+// key (channel, sending node, destination), the answers leave through the transmit process, and every
+// complete transfer goes to the router. It drains the receive ring before it looks at its signals.
+//
+// Threads: the table and the local-node flags belong to the process's own thread.
+class VeltoRxProc : public RunnableObject
+{
+public:
+    VeltoRxProc();
+    ~VeltoRxProc() override;
+
+    // Before the process starts.
+    void Init(VeltoIf* bus, int32_t routerPid, int32_t transmitPid);
+
+    // Builds the table with channels 0 to 9 and clears the local-node flags.
+    void onThreadStart() override;
+    // Deletes every open transfer.
+    void onThreadEnd() override;
+    void sigHandler(SigBase* signal) override;
+
+    // The transfer signal of the class that the first message's channel and code select.
+    static VeltoSig* CreateVeltoSig(const VeltoMessage& first);
+
+private:
+    using DestinationMap = std::map<uint32_t, SignalHandle<VeltoSig>>;
+    using SourceMap = std::map<uint32_t, DestinationMap>;
+
+    // Handles received messages until the ring is empty.
+    void Receive();
+    void Handle(const VeltoMessage& message);
+    void StartTransfer(const VeltoMessage& message, const std::string& key);
+    void ContinueTransfer(const VeltoMessage& message, const std::string& key);
+    void RouterChange(const VeltoRouterChangeSig& change);
+    // Hands an answer message to the transmit process (inbound: one for our own transfer).
+    void PassAnswer(const VeltoMessage& answer, bool inbound) const;
+
+    int32_t routerPid;
+    int32_t transmitPid;
+    VeltoIf* busInterface;
+    std::map<uint32_t, SourceMap> table;
+    bool localNodes[32];
+};

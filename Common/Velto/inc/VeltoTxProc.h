@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+
+#include "RunnableObject.h"
+#include "SignalHandle.h"
+
+class VeltoAcknowledgeSig;
+class VeltoIf;
+class VeltoRouterChangeSig;
+class VeltoSig;
+
+// The process through which every message leaves the node: one first-in-first-out queue of outbound
+// transfers per key (channel, sending node, destination; every channel-0 transfer under sending node
+// 128). The front transfer of every queue progresses, in key order, one message at a time; the answers
+// of the receivers reach it through the receive process; a complete transfer is deleted and its
+// outcome reported to nobody. Answers this node must send go out at once, ahead of every queue.
+//
+// Threads: the table belongs to the process's own thread; other processes reach it only by signals.
+class VeltoTxProc : public RunnableObject
+{
+public:
+    VeltoTxProc();
+    ~VeltoTxProc() override;
+
+    // Before the process starts.
+    void SetBusInterface(VeltoIf* bus) { busInterface = bus; }
+
+    // Builds the table with channels 0 to 9.
+    void onThreadStart() override;
+    // Deletes every queued transfer.
+    void onThreadEnd() override;
+    void sigHandler(SigBase* signal) override;
+
+private:
+    using Queue = std::deque<SignalHandle<VeltoSig>>;
+    using DestinationMap = std::map<uint32_t, Queue>;
+    using SourceMap = std::map<uint32_t, DestinationMap>;
+
+    void NewTransfer(SignalHandle<VeltoSig> transfer);
+    void Acknowledge(const VeltoAcknowledgeSig& answer);
+    void RouterChange(const VeltoRouterChangeSig& change);
+    // Sends until no queue can send; signals that arrive meanwhile are handled between two messages.
+    void SendPass();
+    // Sends the next message of the queue's front transfer; true when one went out.
+    bool SendNext(uint32_t channel, uint32_t source, uint32_t destination, Queue& queue);
+    // Deletes every transfer of the queue with the trace prefix.
+    static void Discard(const char* prefix, uint32_t channel, uint32_t source, uint32_t destination, Queue& queue);
+
+    VeltoIf* busInterface;
+    bool idle;
+    std::map<uint32_t, SourceMap> table;
+};

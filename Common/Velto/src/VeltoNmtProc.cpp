@@ -1,0 +1,652 @@
+#include "VeltoNmtProc.h"
+
+#include "Assertion.h"
+#include "IdentityMessageSig.h"
+#include "NmtMessages.h"
+#include "NmtRegSig.h"
+#include "OSUtil.h"
+#include "SlaveNodeNumberSig.h"
+#include "TimeOverSignal.h"
+#include "Trace.h"
+#include "TraceScope.h"
+#include "VersionInfo.h"
+#include "VeltoClientDataSig.h"
+#include "VeltoClientRegSig.h"
+#include "VeltoRouterChangeSig.h"
+#include "VeltoRouterDataSig.h"
+#include "VeltoStartSig.h"
+#include "VeltoTiming.h"
+
+#include <vector>
+
+namespace
+{
+TraceScope nmtScope("VeltoNmtProc");
+
+constexpr uint8_t LIFE_COUNTER = 5;
+constexpr uint16_t ATTRIBUTE_MANAGER = 0x0001;
+constexpr uint16_t ATTRIBUTE_RESTARTS = 0x0040;
+constexpr uint16_t ATTRIBUTE_IDENTITY = 0x0080;
+constexpr uint16_t DEFAULT_ATTRIBUTES = 0x00C1;
+constexpr uint8_t OWN_EXTENSION = 0xC0;
+
+// Response flags collected while waiting.
+constexpr uint8_t RESPONSE_NNA_FOR_ME = 0x01;
+constexpr uint8_t RESPONSE_LATER_REQUEST = 0x02;
+constexpr uint8_t RESPONSE_OTHER_TRAFFIC = 0x04;
+
+// Restart reasons.
+constexpr uint32_t REASON_LONELY = 8;
+constexpr uint32_t REASON_NCM_RESTART = 9;
+constexpr uint32_t REASON_SAME_NUMBER = 10;
+constexpr uint32_t REASON_CONNECTED = 11;
+constexpr uint32_t REASON_EXPIRED = 12;
+constexpr uint32_t REASON_RESTARTED = 13;
+constexpr uint32_t REASON_CHANGED_ID = 14;
+constexpr uint32_t REASON_ACTIVE = 15;
+} // namespace
+
+VeltoNmtProc::VeltoNmtProc()
+    : state(NOT_CONNECTED), routerPid(-1), slaveAdminPid(-1), timer(nullptr), ownNode(VELTO_NO_NODE), lastLifeTick(0),
+      lifeKeeping(true), amSeen(false), networkManager(false), ownUniqueId(0), ownAttributes(DEFAULT_ATTRIBUTES),
+      declarationsAllowed(true), responseFlags(0), networkOpen(false), restarts(0), requestMs(0), requestUs(0),
+      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false)
+{
+}
+
+VeltoNmtProc::~VeltoNmtProc() = default;
+
+void VeltoNmtProc::Setup(int32_t router, bool slaves)
+{
+    if (router == -1)
+        PANIC("Setup: invalid router pid");
+    routerPid = router;
+    hostsSlaves = slaves;
+    ownType = VersionInfo::GetType(-1);
+    ownSerial = VersionInfo::GetSerialNumber(-1);
+    ownUniqueId = VersionInfo::MakeUniqueId(ownType, ownSerial);
+}
+
+void VeltoNmtProc::DeclareDeviceAttribute(uint16_t bits)
+{
+    if (!declarationsAllowed)
+        PANIC("DeclareDeviceAttribute: attribute declarations no longer allowed");
+    ownAttributes = static_cast<uint16_t>(ownAttributes | bits);
+}
+
+void VeltoNmtProc::onThreadStart()
+{
+    OSUtil::SetTimeBase(static_cast<int32_t>(VeltoTiming::Tick()));
+    timer = OSUtil::SetTimer(VeltoTiming::Tick(), 0, -1, nullptr);
+    if (hostsSlaves && !OSUtil::Hunt("CanSlaveAdmin", 0, &slaveAdminPid, nullptr))
+        PANIC("Init: hunting CanSlaveAdmin failed");
+}
+
+void VeltoNmtProc::onThreadEnd()
+{
+    OSUtil::KillTimer(timer);
+    timer = nullptr;
+    if (IsConnected())
+        ToRouter(new NmtRegSig(NmtRegSig::NODE_DISCONNECT, ownNode, 0, "", "", 0));
+    ToRouter(new NmtRegSig(NmtRegSig::NODE_DEREGISTER, VELTO_NO_NODE, 0, "", "", 0));
+    clients.clear();
+}
+
+void VeltoNmtProc::ToRouter(SigBase* signal) const
+{
+    OSUtil::Send(signal, routerPid);
+}
+
+void VeltoNmtProc::sigHandler(SigBase* received)
+{
+    SignalHandle<> signal(received);
+    if (signalCast<TimeOverSignal>(signal.get()) != nullptr)
+        Tick();
+    else if (auto* request = signalCast<NodeNumberReqSig>(signal.get()))
+        NodeRequest(*request);
+    else if (auto* assignment = signalCast<NodeNumberAssignSig>(signal.get()))
+        NodeAssign(*assignment);
+    else if (signalCast<NodeNumberWarningSig>(signal.get()) != nullptr ||
+             signalCast<ListFullWarningSig>(signal.get()) != nullptr)
+    {
+        if (state == WAITING_FOR_RESPONSES)
+        {
+            TRACE_STREAM(nmtScope, 1,
+                         (signalCast<NodeNumberWarningSig>(signal.get()) ? "NmtProc: got NNW" : "NmtProc: got LFW"));
+            responseFlags |= RESPONSE_OTHER_TRAFFIC;
+        }
+    }
+    else if (auto* control = signalCast<NodeControlSig>(signal.get()))
+        NodeControl(*control);
+    else if (auto* alive = signalCast<AliveMessageSig>(signal.get()))
+        Alive(*alive);
+    else if (auto* identity = signalCast<IdentityMessageSig>(signal.get()))
+        Identity(*identity);
+    else if (signalCast<VeltoStartSig>(signal.get()) != nullptr)
+        Start();
+    else if (auto* registration = signalCast<VeltoClientRegSig>(signal.get()))
+    {
+        signal.release();
+        ClientRegistration(SignalHandle<VeltoClientRegSig>(registration));
+    }
+    else if (auto* data = signalCast<VeltoClientDataSig>(signal.get()))
+    {
+        signal.release();
+        ClientDataOut(SignalHandle<VeltoClientDataSig>(data));
+    }
+    else if (auto* transfer = signalCast<VeltoRouterDataSig>(signal.get()))
+        ClientDataIn(*transfer);
+    else if (auto* change = signalCast<VeltoRouterChangeSig>(signal.get()))
+        RouterChange(*change);
+    else if (auto* ready = signalCast<SlaveNodeNumberSig>(signal.get()))
+        SlaveReady(*ready);
+}
+
+// ---- start and tick ----
+
+void VeltoNmtProc::Start()
+{
+    TRACE_STREAM(nmtScope, 1, "NmtProc: got start sig");
+    ToRouter(new NmtRegSig(NmtRegSig::NODE_REGISTER, VELTO_NO_NODE, 0, "", "", 0));
+    declarationsAllowed = false;
+    state = MUST_SEND_NNR;
+}
+
+void VeltoNmtProc::Tick()
+{
+    const uint32_t now = OSUtil::GetMsTicks();
+    switch (state)
+    {
+    case NOT_CONNECTED:
+        TRACE_STREAM(nmtScope, 2, "NmtProc: not connected");
+        break;
+    case MUST_SEND_NNR:
+        if (!networkOpen)
+            break;
+        TRACE_STREAM(nmtScope, 1, "NmtProc: send NNR");
+        deferred = false;
+        responseFlags = 0;
+        lowestCompetitor = UINT32_MAX;
+        {
+            auto* request = new NodeNumberReqSig(ownUniqueId, ownAttributes);
+            requestMs = request->GetRequestMs();
+            requestUs = request->GetRequestUs();
+            ToRouter(request);
+        }
+        state = WAITING_FOR_RESPONSES;
+        break;
+    case WAITING_FOR_RESPONSES:
+        if (VeltoTiming::Elapsed(now, requestMs) < VeltoTiming::Window())
+            break;
+        if (!deferred && responseFlags == 0)
+        {
+            if ((ownAttributes & ATTRIBUTE_MANAGER) == 0)
+                break;
+            ownNode = 0;
+            networkManager = true;
+        }
+        else if ((responseFlags & RESPONSE_NNA_FOR_ME) == 0)
+        {
+            if (responseFlags != RESPONSE_LATER_REQUEST)
+            {
+                TRACE_STREAM(nmtScope, 1, "NmtProc: repeat request");
+                state = MUST_SEND_NNR;
+                break;
+            }
+            if (!deferred)
+            {
+                deferred = true;
+                deferredSince = now;
+                break;
+            }
+            // Two nodes that each saw only the other's later request would wait for each other for
+            // ever: after one more window the one with the lower unique id goes on as if alone.
+            if (VeltoTiming::Elapsed(now, deferredSince) < VeltoTiming::Window() || ownUniqueId > lowestCompetitor ||
+                (ownAttributes & ATTRIBUTE_MANAGER) == 0)
+                break;
+            TRACE_STREAM(nmtScope, 1, "NmtProc: competitors wait, lowest unique id goes on");
+            ownNode = 0;
+            networkManager = true;
+        }
+        else if (ownNode == 0 && (ownAttributes & ATTRIBUTE_MANAGER) != 0)
+            networkManager = true;
+        if (hostsSlaves)
+        {
+            state = WAITING_FOR_SLAVE;
+            OSUtil::Send(new SlaveNodeNumberSig(ownType, ownSerial, static_cast<uint8_t>(ownNode)), slaveAdminPid);
+        }
+        else
+            state = NN_ASSIGNED;
+        break;
+    case WAITING_FOR_SLAVE:
+        TRACE_STREAM(nmtScope, 2, "NmtProc: waiting for slave");
+        break;
+    case NN_ASSIGNED:
+        Connect(now);
+        break;
+    case CONNECTED:
+        if (VeltoTiming::Elapsed(now, lastLifeTick) >= VeltoTiming::Window())
+            LifeTick(now);
+        break;
+    default:
+        break;
+    }
+}
+
+void VeltoNmtProc::Connect(uint32_t now)
+{
+    TRACE_STREAM(nmtScope, 1, "NmtProc: node number assigned");
+    LifeEntry& own = lifeList[ownNode];
+    own.uniqueId = ownUniqueId;
+    own.attributes = ownAttributes;
+    own.lifeCounter = LIFE_COUNTER;
+    own.extension = OWN_EXTENSION;
+    own.type = ownType;
+    own.serial = ownSerial;
+    own.status |= STATUS_ALIVE | STATUS_IDENTIFIED | STATUS_ACTIVE;
+    state = CONNECTED;
+    ToRouter(new NmtRegSig(NmtRegSig::NODE_CONNECT, ownNode, ownAttributes, ownType, ownSerial, hostsSlaves ? 1 : 0));
+    SendAlive();
+    SendIdentity();
+    Notice(NOTICE_CONNECTED, ownNode, REASON_CONNECTED);
+    ReportActive(VELTO_NO_DESTINATION);
+    lastLifeTick = now;
+}
+
+void VeltoNmtProc::LifeTick(uint32_t now)
+{
+    lastLifeTick = now;
+    lifeList[ownNode].lifeCounter = LIFE_COUNTER;
+    bool managerAlive = false;
+    bool otherAlive = false;
+    for (uint32_t node = 0; node < VELTO_NODE_COUNT; ++node)
+    {
+        LifeEntry& entry = lifeList[node];
+        if (entry.status == 0)
+            continue;
+        if (node == ownNode)
+        {
+            if (!managerAlive && (ownAttributes & ATTRIBUTE_MANAGER) != 0)
+                networkManager = true;
+            continue;
+        }
+        if (lifeKeeping)
+        {
+            if (entry.lifeCounter > 0)
+                --entry.lifeCounter;
+        }
+        else
+            entry.lifeCounter = LIFE_COUNTER;
+        if (entry.lifeCounter > 0)
+        {
+            if ((entry.attributes & ATTRIBUTE_MANAGER) != 0)
+                managerAlive = true;
+            else
+                otherAlive = true;
+            continue;
+        }
+        if ((entry.status & STATUS_ACTIVE) != 0)
+        {
+            TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << node << " has gone !");
+            Notice(NOTICE_NODE_GONE, node, REASON_EXPIRED);
+        }
+        else
+            TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << node << " gone before active !");
+        entry = LifeEntry();
+    }
+    if (managerAlive || !amSeen || (otherAlive && (ownAttributes & ATTRIBUTE_MANAGER) != 0))
+        SendAlive();
+    else
+    {
+        TRACE_STREAM(nmtScope, 1, "NmtProc: I'm lonely !");
+        Restart(REASON_LONELY);
+    }
+}
+
+void VeltoNmtProc::SendAlive()
+{
+    TRACE_STREAM(nmtScope, 1, "NmtProc: send AM");
+    ToRouter(new AliveMessageSig(ownUniqueId, ownAttributes, ownNode, OWN_EXTENSION));
+}
+
+void VeltoNmtProc::SendIdentity()
+{
+    TRACE_STREAM(nmtScope, 1, "NmtProc: send IM");
+    ToRouter(new IdentityMessageSig(ownNode, ownType, ownSerial));
+}
+
+void VeltoNmtProc::ReportActive(uint32_t which)
+{
+    for (uint32_t node = 0; node < VELTO_NODE_COUNT; ++node)
+    {
+        if (which != VELTO_NO_DESTINATION && node != which)
+            continue;
+        LifeEntry& entry = lifeList[node];
+        if ((entry.status & (STATUS_ALIVE | STATUS_IDENTIFIED)) != (STATUS_ALIVE | STATUS_IDENTIFIED) ||
+            (entry.status & STATUS_ACTIVE) != 0)
+            continue;
+        TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << node << " active");
+        entry.status |= STATUS_ACTIVE;
+        Notice(NOTICE_NEW_NODE, node, REASON_ACTIVE);
+    }
+}
+
+void VeltoNmtProc::Notice(uint32_t kind, uint32_t node, uint32_t reason)
+{
+    static const char* const TEXTS[] = {"NmtProc: connected as # ", "NmtProc: disconnected # ",
+                                        "NmtProc: new node # ", "NmtProc: node gone # "};
+    const LifeEntry& entry = lifeList[node];
+    TRACE_STREAM(nmtScope, 1, TEXTS[kind] << node << ", " << entry.type << ":" << entry.serial);
+    for (auto& [channel, registration] : clients)
+        registration->NetworkNotice(kind, node, entry.attributes, entry.type, entry.serial, reason);
+}
+
+void VeltoNmtProc::Restart(uint32_t reason)
+{
+    TRACE_STREAM(nmtScope, 1, "NmtProc: NMT Restart !");
+    ++restarts;
+    amSeen = false;
+    networkManager = false;
+    const bool wasConnected = IsConnected();
+    if (wasConnected)
+        ToRouter(new NmtRegSig(NmtRegSig::NODE_DISCONNECT, ownNode, 0, "", "", 0));
+    for (uint32_t node = 0; node < VELTO_NODE_COUNT; ++node)
+        if (node != ownNode && (lifeList[node].status & STATUS_ACTIVE) != 0)
+            Notice(NOTICE_NODE_GONE, node, reason);
+    if (wasConnected)
+        Notice(NOTICE_DISCONNECTED, ownNode, reason);
+    for (LifeEntry& entry : lifeList)
+        entry = LifeEntry();
+    ownNode = VELTO_NO_NODE;
+    state = MUST_SEND_NNR;
+}
+
+// ---- network-management messages ----
+
+void VeltoNmtProc::NodeRequest(const NodeNumberReqSig& request)
+{
+    TRACE_STREAM(nmtScope, 1, "NmtProc: got NNR");
+    if (state == WAITING_FOR_RESPONSES)
+    {
+        if (request.IsLaterThan(requestMs, requestUs))
+        {
+            TRACE_STREAM(nmtScope, 1, "NmtProc: recognize");
+            responseFlags |= RESPONSE_LATER_REQUEST;
+            if (request.GetUniqueId() < lowestCompetitor)
+                lowestCompetitor = request.GetUniqueId();
+        }
+        else
+            TRACE_STREAM(nmtScope, 1, "NmtProc: ignore");
+        return;
+    }
+    if (!IsConnected())
+        return;
+    uint32_t active = 0;
+    uint32_t lowestFree = VELTO_NODE_COUNT;
+    uint32_t match = VELTO_NODE_COUNT;
+    for (uint32_t node = 0; node < VELTO_NODE_COUNT; ++node)
+    {
+        const LifeEntry& entry = lifeList[node];
+        if ((entry.status & STATUS_ACTIVE) != 0)
+            ++active;
+        if (entry.status == 0 && lowestFree == VELTO_NODE_COUNT)
+            lowestFree = node;
+        if (entry.status != 0 && entry.uniqueId == request.GetUniqueId())
+        {
+            match = node;
+            break;
+        }
+    }
+    uint32_t assign = VELTO_NODE_COUNT;
+    if (match != VELTO_NODE_COUNT)
+    {
+        if ((request.GetAttributes() & ATTRIBUTE_RESTARTS) == 0)
+        {
+            if (networkManager)
+            {
+                TRACE_STREAM(nmtScope, 1, "NmtProc: send NNW");
+                ToRouter(new NodeNumberWarningSig(request.GetUniqueId(), request.GetAttributes(), match));
+            }
+            return;
+        }
+        LifeEntry& entry = lifeList[match];
+        if (match == ownNode && (ownAttributes & ATTRIBUTE_RESTARTS) != 0)
+            PANIC(("NodeNumberReqSig: identical node on bus " + entry.type + ":" + entry.serial).c_str());
+        if ((entry.status & STATUS_ACTIVE) != 0)
+        {
+            TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << match << " restarted !");
+            Notice(NOTICE_NODE_GONE, match, REASON_RESTARTED);
+            entry = LifeEntry();
+        }
+        assign = match;
+    }
+    else if (lowestFree != VELTO_NODE_COUNT)
+        assign = lowestFree;
+    if (!networkManager)
+        return;
+    if (assign == VELTO_NODE_COUNT)
+    {
+        if (active == VELTO_NODE_COUNT)
+        {
+            TRACE_STREAM(nmtScope, 1, "NmtProc: send LFW");
+            ToRouter(new ListFullWarningSig(request.GetUniqueId(), request.GetAttributes()));
+        }
+        return;
+    }
+    TRACE_STREAM(nmtScope, 1, "NmtProc: send NNA");
+    LifeEntry& entry = lifeList[assign];
+    entry.status |= STATUS_RESERVED;
+    entry.uniqueId = request.GetUniqueId();
+    entry.attributes = request.GetAttributes();
+    entry.lifeCounter = LIFE_COUNTER;
+    entry.extension = 0;
+    if (assign == 0 && (request.GetAttributes() & ATTRIBUTE_MANAGER) != 0)
+        networkManager = false;
+    ToRouter(new NodeNumberAssignSig(request.GetUniqueId(), request.GetAttributes(), assign));
+}
+
+void VeltoNmtProc::NodeAssign(const NodeNumberAssignSig& assignment)
+{
+    if (state != WAITING_FOR_RESPONSES)
+        return;
+    if (assignment.GetUniqueId() != ownUniqueId || assignment.GetAttributes() != ownAttributes)
+    {
+        TRACE_STREAM(nmtScope, 1, "NmtProc: NNA, but not for me");
+        responseFlags |= RESPONSE_OTHER_TRAFFIC;
+        return;
+    }
+    // Node numbers 0 to 30 exist; a number outside them is not taken.
+    if (assignment.GetNodeNumber() >= VELTO_NODE_COUNT)
+    {
+        TRACE_STREAM(nmtScope, 1, "NmtProc: NNA with node number " << int(assignment.GetNodeNumber()) << " dropped");
+        return;
+    }
+    TRACE_STREAM(nmtScope, 1, "NmtProc: got NNA");
+    responseFlags |= RESPONSE_NNA_FOR_ME;
+    ownNode = assignment.GetNodeNumber();
+}
+
+void VeltoNmtProc::Alive(const AliveMessageSig& alive)
+{
+    TRACE_STREAM(nmtScope, 1, "NmtProc: got AM");
+    const uint32_t node = alive.GetNode();
+    if (state == WAITING_FOR_RESPONSES)
+        responseFlags |= RESPONSE_OTHER_TRAFFIC;
+    if (node >= VELTO_NODE_COUNT)
+    {
+        TRACE_STREAM(nmtScope, 1, "NmtProc: AM of node # " << node << " out of range, dropped");
+        return;
+    }
+    LifeEntry& entry = lifeList[node];
+    if (IsConnected())
+    {
+        amSeen = true;
+        if (node == ownNode)
+        {
+            TRACE_STREAM(nmtScope, 1, "NmtProc: AM with same NN!");
+            Restart(REASON_SAME_NUMBER);
+            return;
+        }
+        if ((entry.status & STATUS_ACTIVE) != 0 && entry.uniqueId != alive.GetUniqueId())
+        {
+            TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << node << " changed unique id !");
+            Notice(NOTICE_NODE_GONE, node, REASON_CHANGED_ID);
+            entry = LifeEntry();
+        }
+    }
+    if ((entry.status & STATUS_ALIVE) == 0)
+    {
+        entry.uniqueId = alive.GetUniqueId();
+        entry.attributes = alive.GetAttributes();
+        entry.extension = alive.GetExtension();
+        if ((entry.extension & AliveMessageSig::COMPATIBLE) != 0)
+        {
+            TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << node << " alive");
+            entry.status |= STATUS_ALIVE;
+            if ((entry.attributes & ATTRIBUTE_IDENTITY) == 0)
+                entry.status |= STATUS_IDENTIFIED;
+            if (IsConnected())
+            {
+                if (node < ownNode && (entry.attributes & ATTRIBUTE_MANAGER) != 0)
+                    networkManager = false;
+                SendAlive();
+                SendIdentity();
+                if ((entry.status & STATUS_IDENTIFIED) != 0)
+                    ReportActive(node);
+            }
+        }
+        else
+        {
+            TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << node << " protocol mismatch !");
+            entry.status |= STATUS_MISMATCH;
+        }
+    }
+    entry.lifeCounter = LIFE_COUNTER;
+}
+
+void VeltoNmtProc::Identity(const IdentityMessageSig& identity)
+{
+    TRACE_STREAM(nmtScope, 1, "NmtProc: got IM");
+    const uint32_t node = identity.GetNode();
+    if (node >= VELTO_NODE_COUNT)
+    {
+        TRACE_STREAM(nmtScope, 1, "NmtProc: IM of node # " << node << " out of range, dropped");
+        return;
+    }
+    LifeEntry& entry = lifeList[node];
+    if ((entry.status & STATUS_IDENTIFIED) != 0)
+        return;
+    const std::string type = identity.GetTypeText();
+    const std::string serial = identity.GetSerialText();
+    if (type == ownType && serial == ownSerial)
+    {
+        PANIC(("IdentityMessageSig: identical node on bus " + type + ":" + serial).c_str());
+        return;
+    }
+    TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << node << " identified");
+    entry.type = type;
+    entry.serial = serial;
+    entry.status |= STATUS_IDENTIFIED;
+    entry.lifeCounter = LIFE_COUNTER;
+    if (IsConnected())
+        ReportActive(node);
+}
+
+void VeltoNmtProc::NodeControl(const NodeControlSig& control)
+{
+    TRACE_STREAM(nmtScope, 1, "NmtProc: got NCM");
+    if (control.GetTargetNode() != ownNode && control.GetTargetNode() != VELTO_NO_DESTINATION)
+        return;
+    switch (control.GetControlCode())
+    {
+    case NodeControlSig::CONTROL_KILL:
+        PANIC("NodeControlSig: got kill message");
+        break;
+    case NodeControlSig::CONTROL_LIFE_KEEPING:
+        lifeKeeping = control.GetParameter() != 0;
+        break;
+    case NodeControlSig::CONTROL_RESTART:
+        Restart(REASON_NCM_RESTART);
+        break;
+    default:
+        break;
+    }
+}
+
+void VeltoNmtProc::RouterChange(const VeltoRouterChangeSig& change)
+{
+    if (change.GetKind() == VeltoRouterChangeSig::NETWORK_OPEN)
+    {
+        TRACE_STREAM(nmtScope, 1, "NmtProc: NETWORK_OPEN");
+        networkOpen = true;
+    }
+    else if (change.GetKind() == VeltoRouterChangeSig::NETWORK_CLOSED)
+    {
+        TRACE_STREAM(nmtScope, 1, "NmtProc: NETWORK_CLOSED");
+        if (networkOpen)
+        {
+            networkOpen = false;
+            Restart(change.GetReason());
+        }
+    }
+}
+
+void VeltoNmtProc::SlaveReady(const SlaveNodeNumberSig& ready)
+{
+    TRACE_STREAM(nmtScope, 1, "NmtProc: got SNN sig");
+    if (state == WAITING_FOR_SLAVE && ready.GetTypeText() == ownType && ready.GetSerialText() == ownSerial &&
+        ready.GetNodeNumber() == ownNode)
+        state = NN_ASSIGNED;
+    else
+        PANIC("SlaveNodeNumberSig-Handler: not awaiting sig");
+}
+
+// ---- clients ----
+
+void VeltoNmtProc::ClientRegistration(SignalHandle<VeltoClientRegSig> registration)
+{
+    const uint32_t channel = registration->channel;
+    if (clients.count(channel) != 0)
+    {
+        PANIC("VeltoClientRegSig: channel already in use");
+        return;
+    }
+    clients.emplace(channel, std::move(registration));
+}
+
+void VeltoNmtProc::ClientDataOut(SignalHandle<VeltoClientDataSig> data)
+{
+    if (IsConnected())
+    {
+        std::vector<uint8_t> payload(data->length);
+        data->CopyOutboundData(payload.data());
+        ToRouter(new VeltoRouterDataSig(data->channel, ownNode, data->destination, payload.data(), data->length));
+        data->error = 0;
+    }
+    else
+    {
+        TRACE_STREAM(nmtScope, 1, "NmtProc: rejecting outbound xfer !");
+        data->error = VELTO_ERR_NO_NODE_NUMBER;
+    }
+    if (data->ReturnToClient())
+        data.release();
+}
+
+void VeltoNmtProc::ClientDataIn(const VeltoRouterDataSig& transfer)
+{
+    auto client = clients.find(transfer.GetChannel());
+    if (client == clients.end())
+        return;
+    SignalHandle<VeltoClientDataSig> data(client->second->CreateDataSig());
+    if (!data)
+        return;
+    data->channel = transfer.GetChannel();
+    data->node = transfer.GetNode();
+    data->destination = transfer.GetDestination();
+    data->length = transfer.GetLength();
+    if (data->length > 0)
+        data->CopyInboundData(transfer.GetBuffer());
+    data->error = 0;
+    if (data->ReturnToClient())
+        data.release();
+}

@@ -1,0 +1,33 @@
+#include "VeltoNode.h"
+
+#include "OSUtil.h"
+#include "VeltoNetwork.h"
+#include "VeltoNmtProc.h"
+#include "VeltoStartSig.h"
+
+VeltoNode::VeltoNode()
+    : process(std::make_unique<VeltoNmtProc>()), pid(OSUtil::CreateProcess(process.get(), "VeltoNmtProcess", 8192, 18, 0, 0))
+{
+}
+
+VeltoNode::~VeltoNode()
+{
+    (void)OSUtil::KillProcess(pid);  // another process, no time limit: never false
+}
+
+bool VeltoNode::Start(bool hostsSlaves)
+{
+    process->Setup(VeltoNetwork::GetInstance()->GetRouterPid(), hostsSlaves);
+    OSUtil::StartProcess(pid);
+    return true;
+}
+
+void VeltoNode::SendStart()
+{
+    OSUtil::Send(new VeltoStartSig, pid);
+}
+
+void VeltoNode::DeclareDeviceAttribute(uint16_t bits)
+{
+    process->DeclareDeviceAttribute(bits);
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "OSUtil.h"
+#include "RunnableObject.h"
+#include "VeltoCtrl.h"
+#include "VeltoIf.h"
+#include "SignalHandle.h"
+#include "TimeOverSignal.h"
+#include "TimerHook.h"
+#include "VeltoTiming.h"
+#include "VeltoMessage.h"
+
+#include "FunctionProcess.h"
+
+#include <initializer_list>
+#include <mutex>
+#include <vector>
+
+// A bus controller that keeps every message it is given; online unless the test says otherwise, and it
+// takes a message unless told to refuse.
+class RecordingCtrl : public VeltoCtrl
+{
+public:
+    bool Attach(VeltoIf*) override { return true; }
+    int Supervise() override { return state; }
+    bool Send(const VeltoMessage& message) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        sent.push_back(message);
+        return accept;
+    }
+    std::vector<VeltoMessage> Sent()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return sent;
+    }
+    size_t SentCount()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return sent.size();
+    }
+    // The transfer type (upper nibble of data byte 0) of every message sent, in order.
+    std::vector<uint32_t> SentTypes()
+    {
+        std::vector<uint32_t> types;
+        for (const VeltoMessage& message : Sent())
+            types.push_back(VeltoMsgType(message));
+        return types;
+    }
+
+    std::atomic<int> state{VeltoIf::STATE_ONLINE};
+    std::atomic<bool> accept{true};
+
+private:
+    std::mutex lock;
+    std::vector<VeltoMessage> sent;
+};
+
+// Runs a process object as a process of the OS model (stack 8192, priority 18) and kills it, waiting,
+// when it goes. start false: created stopped.
+class BusProcess
+{
+public:
+    BusProcess(RunnableObject& owner, const char* name, bool start = true)
+        : pid(OSUtil::CreateProcess(&owner, name, 8192, 18, 0, 0))
+    {
+        if (start)
+            OSUtil::StartProcess(pid);
+    }
+    ~BusProcess() { (void)OSUtil::KillProcess(pid); }  // another process, no time limit: never false
+    BusProcess(const BusProcess&) = delete;
+    BusProcess& operator=(const BusProcess&) = delete;
+    int32_t pid;
+};
+
+// A directed message as a receiver sends it: an answer of the given type from node to destination.
+inline VeltoMessage AnswerMessage(uint32_t channel, uint32_t node, uint32_t destination, uint32_t type,
+                                  uint32_t byte1 = 0)
+{
+    VeltoMessage message;
+    VeltoMsgBuild(message, channel, true, node, destination);
+    VeltoMsgSetHeader(message, type, destination);
+    VeltoMsgSetByte1(message, byte1);
+    return message;
+}
+
+// A process that keeps every signal it receives, for a test to look at.
+class CollectorProcess : public RunnableObject
+{
+public:
+    void sigHandler(SigBase* signal) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        kept.emplace_back(signal);
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return kept.size();
+    }
+    bool WaitForCount(size_t count)
+    {
+        return WaitUntil([&] { return Count() >= count; });
+    }
+    // The signal at index, cast to T (null when it is of another class).
+    template <class T>
+    T* At(size_t index)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return index < kept.size() ? signalCast<T>(kept[index].get()) : nullptr;
+    }
+
+private:
+    std::mutex lock;
+    std::vector<SignalHandle<>> kept;
+};
+
+// While it lives, timers of the OS model are not set: a test drives the ticks of the bus processes
+// itself with TimeOverSignals, and the bus times are the given ones.
+class ManualTicks : public TimerHook
+{
+public:
+    ManualTicks(uint32_t tickMs, uint32_t windowMs, uint32_t floodMs)
+    {
+        VeltoTiming::Set(tickMs, windowMs, floodMs);
+        OSUtil::SetTimerHook(this);
+    }
+    ~ManualTicks() override
+    {
+        OSUtil::SetTimerHook(nullptr);
+        VeltoTiming::Reset();
+    }
+    IntervalTimer* setTimer(uint32_t, uint32_t, int32_t, SigConsumer*) override { return nullptr; }
+    void killTimer(IntervalTimer*) override {}
+    void stopTimer(IntervalTimer*) override {}
+    void resumeTimer(IntervalTimer*) override {}
+    // One tick of the process pid.
+    static void Tick(int32_t pid) { OSUtil::Send(new TimeOverSignal(0, nullptr, VeltoTiming::Tick(), 0), pid); }
+};

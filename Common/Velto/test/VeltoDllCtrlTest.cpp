@@ -1,0 +1,154 @@
+// The library transport as the library's host sees it: the test is the host, calling the exported
+// functions and taking the firmware's messages in its callback.
+#include "VeltoDllCtrl.h"
+#include "VeltoIf.h"
+#include "VeltoLibraryExports.h"
+
+#include "BusTestSupport.h"
+#include "PanicRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+namespace
+{
+std::atomic<int> callbackAnswer{1};
+std::atomic<unsigned> lastDescriptor{0};
+std::atomic<unsigned> lastByte7{0};
+
+int HostReceive(unsigned short descriptor, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char,
+                unsigned char, unsigned char, unsigned char d7)
+{
+    lastDescriptor = descriptor;
+    lastByte7 = d7;
+    return callbackAnswer;
+}
+
+// A bus interface on the library controller with a receive process that counts and a transmit process
+// that sends one message on request.
+struct LibraryBus
+{
+    LibraryBus()
+        : bus(new VeltoDllCtrl, 4), receiver("DllReceiver", [this] {
+              OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+              ++ready;
+              while (!initialised)
+                  OSUtil::Delay(1);
+              while (!quit)
+                  if (const VeltoMessage* message = bus.CheckRxQueue())
+                  {
+                      lastReceived = message->descriptor;
+                      ++received;
+                      bus.ReleaseRxEntry();
+                  }
+          }),
+          sender("DllSender", [this] {
+              OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+              ++ready;
+              bool running = true;
+              while (running && !quit)
+              {
+                  OSUtil::WaitFastSem(1, &running);
+                  if (running && !quit)
+                      sendResult = bus.GetController()->Send(toSend) ? 1 : 0;
+              }
+          })
+    {
+        bus.Init(receiver.Pid(), sender.Pid(), -1);
+        bus.Start();
+        bus.GetState();
+        initialised = true;
+        WaitUntil([this] { return ready.load() == 2; });
+    }
+    ~LibraryBus()
+    {
+        quit = true;
+        OSUtil::SignalFastSem(receiver.Pid());
+        OSUtil::SignalFastSem(sender.Pid());
+    }
+    int SendOnTransmitProcess(const VeltoMessage& message)
+    {
+        toSend = message;
+        sendResult = -1;
+        OSUtil::SignalFastSem(sender.Pid());
+        WaitUntil([this] { return sendResult.load() >= 0; });
+        return sendResult;
+    }
+
+    VeltoIf bus;
+    std::atomic<bool> quit{false};
+    std::atomic<bool> initialised{false};
+    std::atomic<int> ready{0};
+    std::atomic<int> received{0};
+    std::atomic<uint16_t> lastReceived{0};
+    VeltoMessage toSend;
+    std::atomic<int> sendResult{-1};
+    FunctionProcess receiver;
+    FunctionProcess sender;
+};
+} // namespace
+
+TEST(VeltoDllCtrl, TheHostsMessagesArriveWithTheirDescriptorBytesExchanged)
+{
+    // Before the bus exists a message is dropped.
+    VeltoSendMessage(0x2800, 0, 0, 0, 0, 0, 0, 0, 0);
+    LibraryBus library;
+    EXPECT_EQ(VeltoIf::STATE_ONLINE, library.bus.GetState());
+    // 0x2800 stands for 0x0028: network management code 1, for every node.
+    VeltoSendMessage(0x2800, 0, 0, 0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return library.received.load() == 1; }));
+    EXPECT_EQ(0x0028, library.lastReceived.load());
+    // A directed message for a node that is not here is refused by the node filter.
+    VeltoMessage toNode7;
+    VeltoMsgBuild(toNode7, 9, true, 3, 7);
+    VeltoMsgSetHeader(toNode7, VELTO_S_TO_ONE, 7);
+    const unsigned short hostDescriptor = static_cast<unsigned short>(toNode7.descriptor << 8 | toNode7.descriptor >> 8);
+    VeltoSendMessage(hostDescriptor, toNode7.data[0], 0, 0, 0, 0, 0, 0, 0);
+    library.bus.SetLocalNode(7);
+    VeltoSendMessage(hostDescriptor, toNode7.data[0], 0, 0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return library.received.load() == 2; }));
+    EXPECT_EQ(toNode7.descriptor, library.lastReceived.load());
+}
+
+TEST(VeltoDllCtrl, TheFirmwaresMessagesReachTheHostsCallbackWhichDecidesTheOutcome)
+{
+    LibraryBus library;
+    VeltoMessage message;
+    message.descriptor = 0x1234;
+    message.data[7] = 0xFE;
+    // Without callback, and from another process than the transmit process, nothing goes.
+    VeltoSetReceiveMessageFuncPtr(nullptr);
+    EXPECT_EQ(0, library.SendOnTransmitProcess(message));
+    VeltoSetReceiveMessageFuncPtr(&HostReceive);
+    EXPECT_FALSE(library.bus.GetController()->Send(message));
+    const int answers[] = {1, 7, 0, -1};
+    const int outcomes[] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i)
+    {
+        callbackAnswer = answers[i];
+        EXPECT_EQ(outcomes[i], library.SendOnTransmitProcess(message)) << answers[i];
+    }
+    EXPECT_EQ(0x3412u, lastDescriptor.load());
+    EXPECT_EQ(0xFEu, lastByte7.load());
+    VeltoSetReceiveMessageFuncPtr(nullptr);
+}
+
+TEST(VeltoDllCtrl, TheTextOfAMessageIsANewStringThatTheHostFrees)
+{
+    wchar_t* text = VeltoMessageToString(0x2800, 0x12, 0x34, 0x56, 0x78, 0xC1, 0, 0, 0);
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(std::wstring(L"NMT   *  *  NNR  12345678  00C1"), std::wstring(text));
+    VeltoFreeString(text);
+}
+
+TEST(VeltoDllCtrl, AFullRingDropsTheNewMessageWithThePanicText)
+{
+    PanicRecorder panics;
+    VeltoIf bus(new VeltoDllCtrl, 2);
+    bus.Init(-1, -1, -1);
+    VeltoSendMessage(0x2800, 0, 0, 0, 0, 0, 0, 0, 0);
+    VeltoSendMessage(0x2800, 0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(std::vector<std::string>{"VeltoDllCtrl: receive queue full"}, panics.Texts());
+}

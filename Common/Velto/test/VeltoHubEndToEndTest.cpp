@@ -1,0 +1,166 @@
+// The bus between separate programs: the hub and firmware stand-ins with one bus node each, every test
+// on a pipe of its own.
+#include "ChildProcess.h"
+#include "PipePath.h"
+#include "SeqPacketSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+
+namespace
+{
+std::string PipeName(const std::string& test)
+{
+    return "EndToEnd-" + std::to_string(getpid()) + "-" + test;
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::unique_ptr<ChildProcess> StartHub(const std::string& pipe)
+{
+    auto hub = std::make_unique<ChildProcess>(VELTO_HUB, std::vector<std::string>{"/PIPE", pipe});
+    EXPECT_TRUE(hub->WaitForOutputLine("VeltoHub: listening on " + PipePath(pipe), 15000));
+    return hub;
+}
+
+// Ends the hub as a user does, so that it removes its socket file.
+void StopHub(std::unique_ptr<ChildProcess>& hub)
+{
+    hub->Signal(SIGTERM);
+    EXPECT_NE(-1, hub->WaitForEnd(5000));
+    hub.reset();
+}
+
+std::unique_ptr<ChildProcess> StartNode(const std::string& pipe, int index)
+{
+    return std::make_unique<ChildProcess>(
+        VELTO_BUS_NODE, std::vector<std::string>{"/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL",
+                                                 "DEAAB1234" + std::to_string(index)});
+}
+
+// The node number after the last "connected" line; -1 while there is none.
+int NodeNumber(const ChildProcess& node)
+{
+    std::smatch match;
+    std::string text = node.Output();
+    int number = -1;
+    const std::regex connected("connected ([0-9]+)\n");
+    for (std::sregex_iterator it(text.begin(), text.end(), connected), end; it != end; ++it)
+        number = std::stoi((*it)[1]);
+    return number;
+}
+
+bool WaitForNumber(ChildProcess& node)
+{
+    for (int round = 0; round < 200 && NodeNumber(node) < 0; ++round)
+        node.WaitForOutputLine("never", 100);
+    return NodeNumber(node) >= 0;
+}
+} // namespace
+
+TEST(VeltoHubEndToEnd, TheHubRefusesASecondHubReplacesAStaleFileAndCleansUp)
+{
+    const std::string pipe = PipeName("hub");
+    const std::string path = PipePath(pipe);
+    // A socket file that nobody serves.
+    {
+        SeqPacketSocket stale = SeqPacketSocket::Listen(path);
+        ASSERT_TRUE(stale.IsValid());
+    }
+    ASSERT_TRUE(PathExists(path));
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    ChildProcess second(VELTO_HUB, {"/PIPE", pipe});
+    const int status = second.WaitForEnd(5000);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_NE(std::string::npos, second.ErrorOutput().find("another hub answers on " + path));
+    // The end of its input does not end the hub; SIGTERM does, and the file goes with it.
+    hub->CloseInput();
+    EXPECT_EQ(-1, hub->WaitForEnd(300));
+    hub->Signal(SIGTERM);
+    const int hubStatus = hub->WaitForEnd(5000);
+    ASSERT_TRUE(WIFEXITED(hubStatus));
+    EXPECT_EQ(0, WEXITSTATUS(hubStatus));
+    EXPECT_FALSE(PathExists(path));
+}
+
+TEST(VeltoHubEndToEnd, ThreeNodesNumberThemselvesExchangeATransferAndSeeOneGoAndReturn)
+{
+    const std::string pipe = PipeName("nodes");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    std::unique_ptr<ChildProcess> nodes[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        nodes[i] = StartNode(pipe, i);
+        ASSERT_TRUE(WaitForNumber(*nodes[i])) << i << ": " << nodes[i]->Output();
+    }
+    int numbers[3];
+    for (int i = 0; i < 3; ++i)
+        numbers[i] = NodeNumber(*nodes[i]);
+    EXPECT_NE(numbers[0], numbers[1]);
+    EXPECT_NE(numbers[1], numbers[2]);
+    EXPECT_NE(numbers[0], numbers[2]);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+        {
+            if (i == j)
+                continue;
+            EXPECT_TRUE(nodes[i]->WaitForOutputLine(
+                "node " + std::to_string(numbers[j]) + " G1234A:DEAAB1234" + std::to_string(j), 15000))
+                << i << " sees " << j << ": " << nodes[i]->Output();
+        }
+
+    // A block of 300 bytes from the first to the second arrives whole, and only there.
+    nodes[0]->Type("send " + std::to_string(numbers[1]) + " 300");
+    EXPECT_TRUE(nodes[1]->WaitForOutputLine("received 300 from " + std::to_string(numbers[0]) + " OK", 15000))
+        << nodes[1]->Output();
+    EXPECT_EQ(std::string::npos, nodes[2]->Output().find("received"));
+
+    // The third is killed: the others drop it after five life ticks, and see it again when it returns.
+    nodes[2].reset();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(nodes[i]->WaitForOutputLine("gone " + std::to_string(numbers[2]), 15000)) << nodes[i]->Output();
+    nodes[2] = StartNode(pipe, 2);
+    ASSERT_TRUE(WaitForNumber(*nodes[2]));
+    const std::string back = "node " + std::to_string(NodeNumber(*nodes[2])) + " G1234A:DEAAB12342";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(nodes[i]->WaitForOutputLine(back, 15000)) << nodes[i]->Output();
+    StopHub(hub);
+}
+
+TEST(VeltoHubEndToEnd, WhenTheHubRestartsTheNodesGoOfflineAndComeBackOnline)
+{
+    const std::string pipe = PipeName("restart");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    std::unique_ptr<ChildProcess> nodes[2] = {StartNode(pipe, 0), StartNode(pipe, 1)};
+    for (auto& node : nodes)
+        ASSERT_TRUE(WaitForNumber(*node)) << node->Output();
+    StopHub(hub);
+    for (auto& node : nodes)
+        EXPECT_TRUE(node->WaitForOutputLine("disconnected", 15000)) << node->Output();
+    const size_t seen[2] = {nodes[0]->Output().size(), nodes[1]->Output().size()};
+    hub = StartHub(pipe);
+    for (int i = 0; i < 2; ++i)
+    {
+        // A new "connected" line after the disconnection.
+        bool again = false;
+        for (int round = 0; round < 200 && !again; ++round)
+        {
+            nodes[i]->WaitForOutputLine("never", 100);
+            again = nodes[i]->Output().find("connected ", seen[i]) != std::string::npos;
+        }
+        EXPECT_TRUE(again) << nodes[i]->Output();
+    }
+    StopHub(hub);
+}

@@ -1,0 +1,191 @@
+#include "VeltoCtrl.h"
+#include "VeltoIf.h"
+#include "VeltoReceiveRing.h"
+
+#include "FunctionProcess.h"
+#include "PanicRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+namespace
+{
+VeltoMessage Numbered(uint8_t number)
+{
+    VeltoMessage message;
+    VeltoMsgBuild(message, VELTO_CH_TVK, false, 3, VELTO_NO_DESTINATION);
+    message.data[0] = number;
+    return message;
+}
+
+VeltoMessage Directed(uint32_t channel, uint32_t type, uint32_t destination)
+{
+    VeltoMessage message;
+    VeltoMsgBuild(message, channel, true, 3, destination);
+    VeltoMsgSetHeader(message, type, destination);
+    return message;
+}
+
+// A controller whose supervision result and send answer the test sets.
+class StubCtrl : public VeltoCtrl
+{
+public:
+    bool Attach(VeltoIf*) override { return true; }
+    int Supervise() override { return state; }
+    bool Send(const VeltoMessage& message) override
+    {
+        sent.push_back(message);
+        return accept;
+    }
+    int state = VeltoIf::STATE_OFFLINE;
+    bool accept = true;
+    std::vector<VeltoMessage> sent;
+};
+} // namespace
+
+TEST(VeltoReceiveRing, AFullRingRefusesTheNewMessageAndNeverReadsAsEmpty)
+{
+    VeltoReceiveRing ring(4);
+    EXPECT_TRUE(ring.IsEmpty());
+    for (uint8_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(ring.Store(Numbered(i)));
+    EXPECT_FALSE(ring.Store(Numbered(9)));
+    ASSERT_FALSE(ring.IsEmpty());
+    // The entries come out in order across the wrap; the refused one never appears.
+    std::vector<uint8_t> seen;
+    for (int round = 0; round < 2; ++round)
+    {
+        while (!ring.IsEmpty())
+        {
+            seen.push_back(ring.Front().data[0]);
+            ring.Release();
+        }
+        EXPECT_TRUE(ring.Store(Numbered(static_cast<uint8_t>(10 + round))));
+    }
+    while (!ring.IsEmpty())
+    {
+        seen.push_back(ring.Front().data[0]);
+        ring.Release();
+    }
+    EXPECT_EQ((std::vector<uint8_t>{0, 1, 2, 10, 11}), seen);
+    ring.Release();  // an empty ring is left as it is
+    EXPECT_TRUE(ring.IsEmpty());
+}
+
+TEST(VeltoIf, TheNodeFilterPassesOnlyDirectedMessagesToLocalNodes)
+{
+    VeltoIf bus(new StubCtrl, 4);
+    VeltoMessage nmt;
+    VeltoMsgBuild(nmt, VELTO_CH_NMT, true, 7, VELTO_NO_DESTINATION);
+    struct Case
+    {
+        VeltoMessage message;
+        bool before;  // before node 7 is local
+        bool after;
+    } cases[] = {
+        {Numbered(0), true, true},                                              // S_TO_ALL
+        {Directed(VELTO_CH_TVK, VELTO_B_START_ALL, VELTO_NO_DESTINATION), true, true},
+        {nmt, true, true},                                                      // channel 0
+        {Directed(VELTO_CH_TVK, VELTO_S_TO_ONE, 7), false, true},
+        {Directed(VELTO_CH_TVK, VELTO_S_TO_ONE, 8), false, false},
+        {Directed(VELTO_CH_TVK, VELTO_S_TO_ONE, 31), false, false},             // no hosted node is 31
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.before, bus.IsForLocalNode(c.message.descriptor, c.message.data[0])) << c.message.descriptor;
+    bus.SetLocalNode(7);
+    bus.SetLocalNode(31);  // out of the table: ignored
+    for (const Case& c : cases)
+        EXPECT_EQ(c.after, bus.IsForLocalNode(c.message.descriptor, c.message.data[0])) << c.message.descriptor;
+    bus.ClearLocalNode(7);
+    EXPECT_FALSE(bus.IsForLocalNode(cases[3].message.descriptor, cases[3].message.data[0]));
+}
+
+TEST(VeltoIf, TheStateIsTheControllersAndOnlyOnlineSends)
+{
+    auto* controller = new StubCtrl;
+    VeltoIf bus(controller, 4);
+    ASSERT_TRUE(bus.Init(-1, -1, -1));
+    bus.Start();
+    EXPECT_EQ(VeltoIf::STATE_STARTING, bus.GetBusState());
+    // Without LAN controller the LAN counts as offline.
+    const int states[] = {VeltoIf::STATE_NOT_STARTED, VeltoIf::STATE_STARTING, VeltoIf::STATE_OFFLINE,
+                          VeltoIf::STATE_ONLINE};
+    const int combined[] = {VeltoIf::STATE_NOT_STARTED, VeltoIf::STATE_STARTING, VeltoIf::STATE_OFFLINE,
+                            VeltoIf::STATE_ONLINE};
+    for (int i = 0; i < 4; ++i)
+    {
+        controller->state = states[i];
+        EXPECT_EQ(combined[i], bus.GetState());
+        EXPECT_FALSE(bus.IsLanOnline());
+    }
+    EXPECT_TRUE(bus.Send(Numbered(1)));
+    controller->accept = false;
+    EXPECT_FALSE(bus.Send(Numbered(2)));
+    controller->state = VeltoIf::STATE_OFFLINE;
+    bus.GetState();
+    EXPECT_FALSE(bus.Send(Numbered(3)));
+    EXPECT_EQ(2u, controller->sent.size());
+    // SendTo names its medium and checks no state; there is no LAN controller.
+    EXPECT_FALSE(bus.SendTo(Numbered(4), "LAN"));
+    EXPECT_FALSE(bus.SendTo(Numbered(4), "PIPE"));
+    controller->accept = true;
+    EXPECT_TRUE(bus.SendTo(Numbered(4), "CAN"));
+    EXPECT_EQ(3u, controller->sent.size());
+}
+
+TEST(VeltoIf, OnlyTheReceiveProcessReadsTheRingInOrder)
+{
+    PanicRecorder panics;
+    VeltoIf bus(new StubCtrl, 8);
+    EXPECT_EQ(nullptr, bus.CheckRxQueue());
+    EXPECT_EQ(std::vector<std::string>{"CheckRxQueue: to be used by VeltoRxProc only"}, panics.Texts());
+
+    std::atomic<bool> ready{false};
+    std::atomic<bool> initialised{false};
+    std::vector<uint8_t> seen;
+    std::atomic<bool> done{false};
+    FunctionProcess receiver("VeltoIfReceiver", [&] {
+        OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+        ready = true;
+        while (!initialised)
+            OSUtil::Delay(1);
+        while (seen.size() < 5)
+        {
+            if (const VeltoMessage* message = bus.CheckRxQueue())
+            {
+                seen.push_back(message->data[0]);
+                bus.ReleaseRxEntry();
+            }
+        }
+        done = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return ready.load(); }));
+    ASSERT_TRUE(bus.Init(receiver.Pid(), -1, -1));
+    initialised = true;
+    for (uint8_t i = 0; i < 5; ++i)
+        EXPECT_TRUE(bus.StoreReceived(Numbered(i)));
+    ASSERT_TRUE(WaitUntil([&] { return done.load(); }));
+    EXPECT_EQ((std::vector<uint8_t>{0, 1, 2, 3, 4}), seen);
+    EXPECT_EQ(1u, panics.Texts().size());
+}
+
+TEST(VeltoIf, AKillEndsTheReceiveWait)
+{
+    VeltoIf bus(new StubCtrl, 8);
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> returned{false};
+    {
+        FunctionProcess receiver("VeltoIfKilled", [&] {
+            OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+            waiting = true;
+            bus.CheckRxQueue();
+            returned = true;
+        });
+        bus.Init(receiver.Pid(), -1, -1);
+        ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
+    }
+    // The handle's kill waited for the process's end.
+    EXPECT_TRUE(returned.load());
+}

@@ -1,0 +1,240 @@
+#include "VeltoNmtProc.h"
+
+#include "IdentityMessageSig.h"
+#include "NmtMessages.h"
+#include "NmtRegSig.h"
+#include "VeltoGenericDataSig.h"
+#include "VeltoGenericNetSig.h"
+#include "VeltoGenericRegSig.h"
+#include "VeltoRouterChangeSig.h"
+#include "VeltoRouterDataSig.h"
+#include "VeltoStartSig.h"
+#include "VersionInfo.h"
+
+#include "BusTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+// Network management of one block with collectors for its router and for a client on channel 9. Every
+// tick ends a response window and is a life tick.
+struct NmtHarness
+{
+    NmtHarness() : ticks(100, 0, 0), router(routerOwner, "NmtTestRouter"), client(clientOwner, "NmtTestClient")
+    {
+        // The module's identity, from which network management takes its unique id.
+        static const bool identified = [] {
+            VersionInfo::Init(VersionInfo::CORE_MAIN);
+            return VersionInfo::SetType("G1234A") && VersionInfo::SetSerialNumber("DEAAB12345");
+        }();
+        EXPECT_TRUE(identified);
+        nmt.Setup(router.pid, false);
+        nmtProcess = std::make_unique<BusProcess>(nmt, "VeltoNmtProcess");
+        Send(new VeltoGenericRegSig(client.pid, 9));
+    }
+    ~NmtHarness() { nmtProcess.reset(); }
+
+    void Send(SigBase* signal) { OSUtil::Send(signal, nmtProcess->pid); }
+    void Tick()
+    {
+        ManualTicks::Tick(nmtProcess->pid);
+        OSUtil::Delay(5);
+    }
+    void Settle() { OSUtil::Delay(20); }
+    // Start, open network, request, no answer: number 0, connected.
+    void ConnectAlone()
+    {
+        Send(new VeltoStartSig);
+        Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
+        Tick();  // NNR
+        Tick();  // window over: number 0
+        Tick();  // connected
+        Settle();
+    }
+    template <class T>
+    std::vector<T*> Sent()
+    {
+        std::vector<T*> found;
+        for (size_t i = 0; i < routerOwner.Count(); ++i)
+            if (T* signal = routerOwner.At<T>(i))
+                found.push_back(signal);
+        return found;
+    }
+    // "kind node" of every notice the client got.
+    std::vector<std::string> Notices()
+    {
+        std::vector<std::string> notices;
+        for (size_t i = 0; i < clientOwner.Count(); ++i)
+            if (auto* notice = clientOwner.At<VeltoGenericNetSig>(i))
+                notices.push_back(std::to_string(notice->GetKind()) + " " + std::to_string(notice->GetNodeNumber()));
+        return notices;
+    }
+
+    ManualTicks ticks;
+    CollectorProcess routerOwner;
+    CollectorProcess clientOwner;
+    BusProcess router;
+    BusProcess client;
+    VeltoNmtProc nmt;
+    std::unique_ptr<BusProcess> nmtProcess;
+};
+} // namespace
+
+TEST(VeltoNmtProc, AManagerAloneOnTheBusTakesNumberZeroAndAnnouncesItself)
+{
+    NmtHarness harness;
+    harness.Send(new VeltoStartSig);
+    harness.Tick();  // the network is not open yet: no request
+    harness.Settle();
+    EXPECT_TRUE(harness.Sent<NodeNumberReqSig>().empty());
+    harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
+    harness.Tick();  // NNR
+    harness.Tick();  // window over: number 0
+    harness.Tick();  // connected
+    harness.Settle();
+    ASSERT_EQ(1u, harness.Sent<NodeNumberReqSig>().size());
+    std::vector<NmtRegSig*> registrations = harness.Sent<NmtRegSig>();
+    ASSERT_EQ(2u, registrations.size());
+    EXPECT_EQ(NmtRegSig::NODE_REGISTER, registrations[0]->GetKind());
+    EXPECT_EQ(NmtRegSig::NODE_CONNECT, registrations[1]->GetKind());
+    EXPECT_EQ(0u, registrations[1]->GetNode());
+    ASSERT_EQ(1u, harness.Sent<AliveMessageSig>().size());
+    EXPECT_EQ(0u, harness.Sent<AliveMessageSig>()[0]->GetNode());
+    EXPECT_EQ(1u, harness.Sent<IdentityMessageSig>().size());
+    EXPECT_EQ((std::vector<std::string>{"0 0"}), harness.Notices());
+    // Alone and never having seen another node, it sends AM on every life tick.
+    harness.Tick();
+    harness.Settle();
+    EXPECT_EQ(2u, harness.Sent<AliveMessageSig>().size());
+}
+
+TEST(VeltoNmtProc, TheManagerAssignsNumbersAndWarnsOfAKnownNodeThatCannotRestart)
+{
+    NmtHarness harness;
+    harness.ConnectAlone();
+    harness.Send(new NodeNumberReqSig(0xABCD, 0x00C0));
+    harness.Settle();
+    ASSERT_EQ(1u, harness.Sent<NodeNumberAssignSig>().size());
+    EXPECT_EQ(1u, harness.Sent<NodeNumberAssignSig>()[0]->GetNodeNumber());
+    // The same node asks again (it restarted): the same number.
+    harness.Send(new NodeNumberReqSig(0xABCD, 0x00C0));
+    harness.Settle();
+    ASSERT_EQ(2u, harness.Sent<NodeNumberAssignSig>().size());
+    EXPECT_EQ(1u, harness.Sent<NodeNumberAssignSig>()[1]->GetNodeNumber());
+    // Without the restart attribute it is warned instead.
+    harness.Send(new NodeNumberReqSig(0xABCD, 0x0080));
+    harness.Settle();
+    ASSERT_EQ(1u, harness.Sent<NodeNumberWarningSig>().size());
+    EXPECT_EQ(1u, harness.Sent<NodeNumberWarningSig>()[0]->GetNodeNumber());
+    // Another node gets the next free number.
+    harness.Send(new NodeNumberReqSig(0x1234, 0x00C0));
+    harness.Settle();
+    ASSERT_EQ(3u, harness.Sent<NodeNumberAssignSig>().size());
+    EXPECT_EQ(2u, harness.Sent<NodeNumberAssignSig>()[2]->GetNodeNumber());
+}
+
+TEST(VeltoNmtProc, AnAssignmentOutsideTheNodeNumbersIsNotTaken)
+{
+    NmtHarness harness;
+    const uint32_t ownId = VersionInfo::MakeUniqueId("G1234A", "DEAAB12345");
+    harness.Send(new VeltoStartSig);
+    harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
+    harness.Tick();  // NNR
+    harness.Send(new NodeNumberAssignSig(ownId, 0x00C1, 31));
+    harness.Tick();  // window over: nothing taken, so the manager takes 0
+    harness.Tick();
+    harness.Settle();
+    std::vector<NmtRegSig*> registrations = harness.Sent<NmtRegSig>();
+    ASSERT_EQ(2u, registrations.size());
+    EXPECT_EQ(0u, registrations[1]->GetNode());
+}
+
+TEST(VeltoNmtProc, ANodeIsReportedWhenActiveAndGoneAfterFiveSilentLifeTicks)
+{
+    NmtHarness harness;
+    harness.ConnectAlone();
+    harness.Send(new AliveMessageSig(0x77, 0x00C1, 4, AliveMessageSig::EXTENSION));
+    harness.Send(new IdentityMessageSig(4, "G9999A", "XYAAB00001"));
+    harness.Settle();
+    EXPECT_EQ((std::vector<std::string>{"0 0", "2 4"}), harness.Notices());
+    // A new node makes it announce itself at once.
+    EXPECT_EQ(2u, harness.Sent<AliveMessageSig>().size());
+    for (int tick = 0; tick < 4; ++tick)
+        harness.Tick();
+    harness.Settle();
+    EXPECT_EQ(2u, harness.Notices().size());
+    harness.Tick();
+    harness.Settle();
+    // Gone after the fifth; then alone after having seen others: a restart.
+    EXPECT_EQ((std::vector<std::string>{"0 0", "2 4", "3 4", "1 0"}), harness.Notices());
+    std::vector<NmtRegSig*> registrations = harness.Sent<NmtRegSig>();
+    EXPECT_EQ(NmtRegSig::NODE_DISCONNECT, registrations.back()->GetKind());
+}
+
+TEST(VeltoNmtProc, AnAliveMessageWithTheOwnNumberRestarts)
+{
+    NmtHarness harness;
+    harness.ConnectAlone();
+    harness.Send(new AliveMessageSig(0x99, 0x00C1, 0, AliveMessageSig::EXTENSION));
+    harness.Send(new AliveMessageSig(0x99, 0x00C1, 31, AliveMessageSig::EXTENSION));  // out of range: dropped
+    harness.Settle();
+    EXPECT_EQ((std::vector<std::string>{"0 0", "1 0"}), harness.Notices());
+}
+
+TEST(VeltoNmtProc, ClientDataGoesOutOnlyWhenConnected)
+{
+    NmtHarness harness;
+    auto makeData = [&] {
+        auto* data = new VeltoGenericDataSig;
+        data->SetData(new uint8_t[3]{1, 2, 3}, 3);
+        data->channel = 9;
+        data->destination = 5;
+        data->clientPid = harness.client.pid;
+        return data;
+    };
+    harness.Send(makeData());
+    ASSERT_TRUE(harness.clientOwner.WaitForCount(1));
+    EXPECT_EQ(VELTO_ERR_NO_NODE_NUMBER, harness.clientOwner.At<VeltoGenericDataSig>(0)->error);
+    harness.ConnectAlone();
+    harness.Send(makeData());
+    harness.Settle();
+    std::vector<VeltoRouterDataSig*> transfers = harness.Sent<VeltoRouterDataSig>();
+    ASSERT_EQ(1u, transfers.size());
+    EXPECT_EQ(0u, transfers[0]->GetNode());
+    EXPECT_EQ(5u, transfers[0]->GetDestination());
+    EXPECT_EQ(3, transfers[0]->GetBuffer()[2]);
+    // A transfer for the client's channel reaches it.
+    const uint8_t payload[2] = {7, 8};
+    harness.Send(new VeltoRouterDataSig(9, 4, 0, payload, 2));
+    harness.Settle();
+    VeltoGenericDataSig* delivered = nullptr;
+    for (size_t i = 0; i < harness.clientOwner.Count(); ++i)
+        if (auto* data = harness.clientOwner.At<VeltoGenericDataSig>(i); data != nullptr && data->node == 4)
+            delivered = data;
+    ASSERT_NE(nullptr, delivered);
+    EXPECT_EQ(2u, delivered->length);
+}
+
+TEST(VeltoNmtProc, OfTwoNodesThatDeferToEachOtherTheLowerUniqueIdGoesOn)
+{
+    for (const bool ownIsLower : {true, false})
+    {
+        SCOPED_TRACE(ownIsLower);
+        NmtHarness harness;
+        const uint32_t ownId = VersionInfo::MakeUniqueId("G1234A", "DEAAB12345");
+        harness.Send(new VeltoStartSig);
+        harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
+        harness.Tick();  // NNR
+        // The competitor's request arrives after ours: we defer.
+        harness.Send(new NodeNumberReqSig(ownIsLower ? ownId + 1 : ownId - 1, 0x00C1));
+        harness.Tick();  // window over: deferred
+        harness.Tick();  // one more window
+        harness.Tick();
+        harness.Settle();
+        EXPECT_EQ(ownIsLower ? 2u : 1u, harness.Sent<NmtRegSig>().size());
+        EXPECT_EQ(1u, harness.Sent<NodeNumberReqSig>().size());  // no repeated request meanwhile
+    }
+}

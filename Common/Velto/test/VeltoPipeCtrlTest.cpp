@@ -1,0 +1,221 @@
+#include "VeltoIf.h"
+#include "VeltoPipeCtrl.h"
+
+#include "FunctionProcess.h"
+#include "PanicRecorder.h"
+#include "PipePath.h"
+#include "SeqPacketSocket.h"
+#include "WakeEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
+namespace
+{
+// A pipe name of its own for every test, so that tests running at once never share a socket.
+std::string UniquePipeName()
+{
+    static std::atomic<int> counter{0};
+    return "\\\\.\\pipe\\PipeCtrlTest-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+// The server end of a bus pipe, as the hub holds it, for one client.
+class FakeHub
+{
+public:
+    explicit FakeHub(const std::string& pipeName) : path(PipePath(pipeName))
+    {
+        unlink(path.c_str());
+        listener = SeqPacketSocket::Listen(path);
+    }
+    ~FakeHub() { unlink(path.c_str()); }
+    bool Accept()
+    {
+        client = listener.Accept(stop);
+        return client.IsValid();
+    }
+    void SendRaw(const uint8_t* bytes, uint32_t size) { client.Send(bytes, size); }
+    void Control(uint8_t code)
+    {
+        const uint8_t bytes[10] = {0, 0, code};
+        SendRaw(bytes, 10);
+    }
+    int Receive(uint8_t* buffer) { return client.Receive(buffer, 16, stop); }
+    void Drop() { client = SeqPacketSocket(); }
+
+    std::string path;
+    WakeEvent stop;
+    SeqPacketSocket listener;
+    SeqPacketSocket client;
+};
+
+// A bus interface over a pipe controller, with a receive process that counts what reaches the ring.
+struct PipeBus
+{
+    explicit PipeBus(const std::string& pipeName)
+        : controller(new VeltoPipeCtrl(pipeName, 512)), bus(controller, 16),
+          receiver("PipeCtrlReceiver", [this] {
+              OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+              ++ready;
+              while (!initialised)
+                  OSUtil::Delay(1);
+              while (!quit)
+                  if (const VeltoMessage* message = bus.CheckRxQueue())
+                  {
+                      lastDescriptor = message->descriptor;
+                      ++received;
+                      bus.ReleaseRxEntry();
+                  }
+          }),
+          sender("PipeCtrlSender", [this] {
+              OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+              ++ready;
+              bool running = true;
+              while (running && !quit)
+              {
+                  OSUtil::WaitFastSem(1, &running);
+                  if (running && !quit)
+                      sendResult = controller->Send(toSend) ? 1 : 0;
+              }
+          })
+    {
+        bus.Init(receiver.Pid(), sender.Pid(), -1);
+        initialised = true;
+        WaitUntil([this] { return ready.load() == 2; });
+    }
+    ~PipeBus()
+    {
+        quit = true;
+        OSUtil::SignalFastSem(receiver.Pid());
+        OSUtil::SignalFastSem(sender.Pid());
+    }
+    // Sends on the transmit process: 1 sent, 0 refused.
+    int SendOnTransmitProcess(const VeltoMessage& message)
+    {
+        toSend = message;
+        sendResult = -1;
+        OSUtil::SignalFastSem(sender.Pid());
+        WaitUntil([this] { return sendResult.load() >= 0; });
+        return sendResult;
+    }
+
+    VeltoPipeCtrl* controller;
+    VeltoIf bus;
+    std::atomic<int> received{0};
+    std::atomic<uint16_t> lastDescriptor{0};
+    VeltoMessage toSend;
+    std::atomic<int> sendResult{-1};
+    std::atomic<bool> quit{false};
+    std::atomic<bool> initialised{false};
+    std::atomic<int> ready{0};
+    FunctionProcess receiver;
+    FunctionProcess sender;
+};
+} // namespace
+
+TEST(VeltoPipeCtrl, TheWireFormIsTheDescriptorHighByteFirstThenTheData)
+{
+    VeltoMessage message;
+    message.descriptor = 0x1234;
+    for (uint8_t i = 0; i < 8; ++i)
+        message.data[i] = static_cast<uint8_t>(0xA0 + i);
+    uint8_t wire[10];
+    VeltoPipeCtrl::Encode(message, wire);
+    EXPECT_EQ(0x12, wire[0]);
+    EXPECT_EQ(0x34, wire[1]);
+    EXPECT_EQ(0xA7, wire[9]);
+    const VeltoMessage back = VeltoPipeCtrl::Decode(wire);
+    EXPECT_EQ(0x1234, back.descriptor);
+    EXPECT_EQ(0xA0, back.data[0]);
+}
+
+TEST(VeltoPipeCtrl, WithoutServerTheBusIsOfflineAfterElevenSupervisions)
+{
+    const std::string name = UniquePipeName();
+    unlink(PipePath(name).c_str());
+    PipeBus pipe(name);
+    pipe.bus.Start();
+    for (int tick = 0; tick < 10; ++tick)
+        EXPECT_EQ(VeltoIf::STATE_STARTING, pipe.bus.GetState()) << tick;
+    EXPECT_EQ(VeltoIf::STATE_OFFLINE, pipe.bus.GetState());
+    EXPECT_EQ(0, pipe.SendOnTransmitProcess(VeltoMessage{}));
+}
+
+TEST(VeltoPipeCtrl, ControlMessagesSwitchTheStateAndBusMessagesReachTheRing)
+{
+    PanicRecorder panics;
+    const std::string name = UniquePipeName();
+    FakeHub hub(name);
+    PipeBus pipe(name);
+    pipe.bus.Start();
+    ASSERT_TRUE(hub.Accept());
+    ASSERT_TRUE(WaitUntil([&] { return pipe.bus.GetBusState() == VeltoIf::STATE_OFFLINE; }));
+
+    hub.Control(3);
+    ASSERT_TRUE(WaitUntil([&] { return pipe.bus.GetBusState() == VeltoIf::STATE_ONLINE; }));
+    hub.Control(7);  // ignored
+    hub.Control(4);
+    ASSERT_TRUE(WaitUntil([&] { return pipe.bus.GetBusState() == VeltoIf::STATE_OFFLINE; }));
+    hub.Control(3);
+    ASSERT_TRUE(WaitUntil([&] { return pipe.bus.GetBusState() == VeltoIf::STATE_ONLINE; }));
+    EXPECT_EQ(0, pipe.received.load());  // no control message reaches the ring
+
+    // A short message is dropped; of a longer one the first ten bytes count.
+    const uint8_t shortMessage[4] = {0x12, 0x34, 1, 2};
+    hub.SendRaw(shortMessage, sizeof(shortMessage));
+    const uint8_t longMessage[12] = {0x66, 0x68, 0x10, 1, 2, 3, 4, 5, 6, 7, 0xEE, 0xEE};
+    hub.SendRaw(longMessage, sizeof(longMessage));
+    ASSERT_TRUE(WaitUntil([&] { return pipe.received.load() == 1; }));
+    EXPECT_EQ(0x6668, pipe.lastDescriptor.load());
+
+    // Only the transmit process sends; the descriptor goes high byte first.
+    VeltoMessage message;
+    message.descriptor = 0x1234;
+    message.data[7] = 0x77;
+    EXPECT_FALSE(pipe.controller->Send(message));
+    EXPECT_EQ(1, pipe.SendOnTransmitProcess(message));
+    uint8_t wire[16];
+    ASSERT_EQ(10, hub.Receive(wire));
+    EXPECT_EQ(0x12, wire[0]);
+    EXPECT_EQ(0x34, wire[1]);
+    EXPECT_EQ(0x77, wire[9]);
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST(VeltoPipeCtrl, ABrokenPipeIsOfflineAtOnceAndTheClientConnectsAgain)
+{
+    const std::string name = UniquePipeName();
+    FakeHub hub(name);
+    PipeBus pipe(name);
+    pipe.bus.Start();
+    ASSERT_TRUE(hub.Accept());
+    hub.Control(3);
+    ASSERT_TRUE(WaitUntil([&] { return pipe.bus.GetBusState() == VeltoIf::STATE_ONLINE; }));
+    hub.Drop();
+    ASSERT_TRUE(WaitUntil([&] { return pipe.bus.GetBusState() == VeltoIf::STATE_OFFLINE; }));
+    EXPECT_EQ(0, pipe.SendOnTransmitProcess(VeltoMessage{}));
+    ASSERT_TRUE(hub.Accept());
+    hub.Control(3);
+    ASSERT_TRUE(WaitUntil([&] { return pipe.bus.GetBusState() == VeltoIf::STATE_ONLINE; }));
+    EXPECT_EQ(1, pipe.SendOnTransmitProcess(VeltoMessage{}));
+}
+
+TEST(VeltoPipeCtrl, AFullRingDropsTheNewMessageWithThePanicText)
+{
+    PanicRecorder panics;
+    const std::string name = UniquePipeName();
+    FakeHub hub(name);
+    VeltoIf bus(new VeltoPipeCtrl(name, 512), 2);  // room for one message; nobody reads
+    bus.Init(-1, -1, -1);
+    bus.Start();
+    ASSERT_TRUE(hub.Accept());
+    const uint8_t message[10] = {0x66, 0x68, 0x10};
+    hub.SendRaw(message, 10);
+    hub.SendRaw(message, 10);
+    ASSERT_TRUE(WaitUntil([&] { return !panics.Texts().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"VeltoPipeIf: receive queue full"}, panics.Texts());
+}

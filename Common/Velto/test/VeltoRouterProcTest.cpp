@@ -1,0 +1,231 @@
+#include "VeltoRouterProc.h"
+
+#include "IdentityMessageSig.h"
+#include "NmtMessages.h"
+#include "NmtRegSig.h"
+#include "VeltoRouterChangeSig.h"
+#include "VeltoRouterDataSig.h"
+
+#include "BusTestSupport.h"
+#include "PanicRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+// A router over a bus interface whose state the test sets, with collectors for the receive and the
+// transmit process and for up to three local nodes. Every tick is a life tick.
+struct RouterHarness
+{
+    RouterHarness()
+        : ticks(100, 0, 0), controller(new RecordingCtrl), bus(controller, 4), rx(rxOwner, "RouterTestRx"),
+          tx(txOwner, "RouterTestTx"), local{BusProcess(localOwners[0], "RouterTestNode0"),
+                                             BusProcess(localOwners[1], "RouterTestNode1"),
+                                             BusProcess(localOwners[2], "RouterTestNode2")}
+    {
+        controller->state = VeltoIf::STATE_STARTING;
+        router.Init(&bus, rx.pid, tx.pid);
+        routerProcess = std::make_unique<BusProcess>(router, "VeltoRouterProcess");
+    }
+    ~RouterHarness() { routerProcess.reset(); }
+
+    int32_t Pid() const { return routerProcess->pid; }
+    void FromLocal(int index, SigBase* signal) { OSUtil::SendAs(signal, Pid(), local[index].pid); }
+    void FromBus(SigBase* signal) { OSUtil::SendAs(signal, Pid(), rx.pid); }
+    void Register(int index) { FromLocal(index, new NmtRegSig(NmtRegSig::NODE_REGISTER, 64, 0, "", "", 0)); }
+    void Connect(int index, uint32_t node, uint16_t attributes = 0x00C1)
+    {
+        FromLocal(index, new NmtRegSig(NmtRegSig::NODE_CONNECT, node, attributes, "G1234A", "DEAAB1234" + std::to_string(index), 0));
+    }
+    // One tick that finds the bus in the state; handled before the next one changes it.
+    void Tick(int state)
+    {
+        controller->state = state;
+        ManualTicks::Tick(Pid());
+        OSUtil::Delay(10);
+    }
+    // Remote node `node` says it is alive and who it is.
+    void RemoteNode(uint32_t node, uint16_t attributes)
+    {
+        auto* alive = new AliveMessageSig(0x1000 + node, attributes, node, AliveMessageSig::EXTENSION);
+        FromBus(alive);
+        FromBus(new IdentityMessageSig(node, "G9999A", "XYAAB00001"));
+    }
+    void Settle() { OSUtil::Delay(30); }
+
+    // Kinds and reasons of the change notices a collector got.
+    static std::vector<std::pair<uint32_t, uint32_t>> Changes(CollectorProcess& collector)
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> changes;
+        for (size_t i = 0; i < collector.Count(); ++i)
+            if (auto* change = collector.At<VeltoRouterChangeSig>(i))
+                changes.emplace_back(change->GetKind(), change->GetKind() >= 5 ? change->GetReason() : change->GetNode());
+        return changes;
+    }
+    template <class T>
+    static size_t CountOf(CollectorProcess& collector)
+    {
+        size_t count = 0;
+        for (size_t i = 0; i < collector.Count(); ++i)
+            count += collector.At<T>(i) != nullptr ? 1 : 0;
+        return count;
+    }
+
+    ManualTicks ticks;
+    RecordingCtrl* controller;
+    VeltoIf bus;
+    CollectorProcess rxOwner;
+    CollectorProcess txOwner;
+    CollectorProcess localOwners[3];
+    BusProcess rx;
+    BusProcess tx;
+    BusProcess local[3];
+    VeltoRouterProc router;
+    std::unique_ptr<BusProcess> routerProcess;
+};
+
+using Change = std::pair<uint32_t, uint32_t>;
+} // namespace
+
+TEST(VeltoRouterProc, TheNetworkOpensWhenTheBusComesOnlineHoweverManyNodesWait)
+{
+    RouterHarness harness;
+    harness.Register(0);
+    harness.Register(1);
+    harness.Tick(VeltoIf::STATE_STARTING);
+    harness.Tick(VeltoIf::STATE_ONLINE);
+    harness.Settle();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::NETWORK_OPEN, VeltoRouterChangeSig::REASON_BUS_ONLINE}}),
+                  RouterHarness::Changes(harness.localOwners[i]))
+            << i;
+    // Leaving the online state loses the bus: every transfer goes; two local nodes keep their local
+    // network open.
+    harness.Tick(VeltoIf::STATE_OFFLINE);
+    harness.Settle();
+    EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::BUS_LOST, 128}}), RouterHarness::Changes(harness.rxOwner));
+    EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::BUS_LOST, 128}}), RouterHarness::Changes(harness.txOwner));
+    EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::NETWORK_OPEN, VeltoRouterChangeSig::REASON_BUS_ONLINE},
+                                   {VeltoRouterChangeSig::NETWORK_OPEN, VeltoRouterChangeSig::REASON_BUS_OFFLINE}}),
+              RouterHarness::Changes(harness.localOwners[0]));
+}
+
+TEST(VeltoRouterProc, OneNodeOpensOnlineClosesWhenTheBusGoesAndTwoOpenOnAnOfflineBus)
+{
+    {
+        RouterHarness harness;
+        harness.Register(0);
+        harness.Tick(VeltoIf::STATE_ONLINE);
+        harness.Tick(VeltoIf::STATE_OFFLINE);
+        harness.Settle();
+        EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::NETWORK_OPEN, VeltoRouterChangeSig::REASON_BUS_ONLINE},
+                                       {VeltoRouterChangeSig::NETWORK_CLOSED, VeltoRouterChangeSig::REASON_BUS_LEFT_ONLINE}}),
+                  RouterHarness::Changes(harness.localOwners[0]));
+    }
+    {
+        RouterHarness harness;
+        harness.Register(0);
+        harness.Register(1);
+        harness.Tick(VeltoIf::STATE_OFFLINE);
+        harness.Settle();
+        EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::NETWORK_OPEN, VeltoRouterChangeSig::REASON_BUS_OFFLINE}}),
+                  RouterHarness::Changes(harness.localOwners[1]));
+        // Deregistering down to one user with the interface not running closes it again.
+        harness.FromLocal(1, new NmtRegSig(NmtRegSig::NODE_DEREGISTER, 64, 0, "", "", 0));
+        harness.Settle();
+        EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::NETWORK_OPEN, VeltoRouterChangeSig::REASON_BUS_OFFLINE},
+                                       {VeltoRouterChangeSig::NETWORK_CLOSED, VeltoRouterChangeSig::REASON_NODE_DEREGISTERED}}),
+                  RouterHarness::Changes(harness.localOwners[0]));
+    }
+}
+
+TEST(VeltoRouterProc, ARemoteNodeSilentForFiveLifeTicksIsLost)
+{
+    RouterHarness harness;
+    harness.Register(0);
+    harness.Tick(VeltoIf::STATE_ONLINE);
+    harness.RemoteNode(7, 0x00C1);
+    harness.Settle();
+    // The local node got copies of both messages.
+    EXPECT_EQ(1u, RouterHarness::CountOf<AliveMessageSig>(harness.localOwners[0]));
+    EXPECT_EQ(1u, RouterHarness::CountOf<IdentityMessageSig>(harness.localOwners[0]));
+    for (int tick = 0; tick < 4; ++tick)
+        harness.Tick(VeltoIf::STATE_ONLINE);
+    harness.Settle();
+    EXPECT_TRUE(RouterHarness::Changes(harness.rxOwner).empty());
+    harness.Tick(VeltoIf::STATE_ONLINE);
+    harness.Settle();
+    EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::NODE_LOST, 7}}), RouterHarness::Changes(harness.rxOwner));
+    EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::NODE_LOST, 7}}), RouterHarness::Changes(harness.txOwner));
+}
+
+TEST(VeltoRouterProc, ARemoteNodeWithALocalNumberRestartsEveryNode)
+{
+    RouterHarness harness;
+    harness.Register(0);
+    harness.Tick(VeltoIf::STATE_ONLINE);
+    harness.Connect(0, 3);
+    harness.FromBus(new AliveMessageSig(0x55, 0x00C1, 3, AliveMessageSig::EXTENSION));
+    harness.Settle();
+    EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::NETWORK_OPEN, VeltoRouterChangeSig::REASON_BUS_ONLINE}}),
+              RouterHarness::Changes(harness.localOwners[0]));
+    ASSERT_EQ(1u, RouterHarness::CountOf<NodeControlSig>(harness.localOwners[0]));
+    EXPECT_EQ(0u, RouterHarness::CountOf<AliveMessageSig>(harness.localOwners[0]));
+    // The restart goes out on the bus too.
+    ASSERT_TRUE(harness.txOwner.WaitForCount(1));
+    auto* restart = harness.txOwner.At<NodeControlSig>(0);
+    ASSERT_NE(nullptr, restart);
+    EXPECT_EQ(NodeControlSig::CONTROL_RESTART, restart->GetControlCode());
+}
+
+TEST(VeltoRouterProc, TransfersFindLocalAndRemoteNodesWithTheirChannelNumbering)
+{
+    RouterHarness harness;
+    harness.Register(0);
+    harness.Register(1);
+    harness.Tick(VeltoIf::STATE_ONLINE);
+    harness.Connect(0, 1);
+    harness.Connect(1, 2);
+    harness.RemoteNode(5, 0x08C1);  // numbers its remote channels 3 and 6
+    const uint8_t payload[3] = {1, 2, 3};
+    // Local to local on channel 9; local to the remote node on 8 and 9 leaves on 3 and 6.
+    harness.FromLocal(0, new VeltoRouterDataSig(9, 1, 2, payload, 3));
+    harness.FromLocal(0, new VeltoRouterDataSig(8, 1, 5, payload, 3));
+    harness.FromLocal(0, new VeltoRouterDataSig(9, 1, 5, payload, 3));
+    // From the remote node on channel 3 the local node gets channel 8.
+    auto* inbound = new VeltoRouterDataSig(3, 5, 1, payload, 3);
+    harness.FromBus(inbound);
+    harness.Settle();
+    ASSERT_EQ(1u, RouterHarness::CountOf<VeltoRouterDataSig>(harness.localOwners[1]));
+    std::vector<uint32_t> sentChannels;
+    for (size_t i = 0; i < harness.txOwner.Count(); ++i)
+        if (auto* data = harness.txOwner.At<VeltoRouterDataSig>(i))
+            sentChannels.push_back(data->GetChannel());
+    EXPECT_EQ((std::vector<uint32_t>{3, 6}), sentChannels);
+    std::vector<uint32_t> localChannels;
+    for (size_t i = 0; i < harness.localOwners[0].Count(); ++i)
+        if (auto* data = harness.localOwners[0].At<VeltoRouterDataSig>(i))
+            localChannels.push_back(data->GetChannel());
+    EXPECT_EQ((std::vector<uint32_t>{8}), localChannels);
+}
+
+TEST(VeltoRouterProc, NodeNumbersOutsideTheTablesAreDropped)
+{
+    PanicRecorder panics;
+    RouterHarness harness;
+    harness.Register(0);
+    harness.Tick(VeltoIf::STATE_ONLINE);
+    harness.Connect(0, 1);
+    harness.FromBus(new AliveMessageSig(0x77, 0x00C1, 31, AliveMessageSig::EXTENSION));
+    harness.FromBus(new IdentityMessageSig(31, "G9999A", "XYAAB00001"));
+    const uint8_t payload[2] = {1, 2};
+    harness.FromLocal(0, new VeltoRouterDataSig(9, 1, 64, payload, 2));
+    harness.FromBus(new VeltoRouterDataSig(9, 4, 31, payload, 2));
+    harness.Settle();
+    EXPECT_EQ(0u, RouterHarness::CountOf<AliveMessageSig>(harness.localOwners[0]));
+    EXPECT_EQ(0u, RouterHarness::CountOf<IdentityMessageSig>(harness.localOwners[0]));
+    EXPECT_EQ(0u, harness.txOwner.Count());
+    EXPECT_TRUE(panics.Texts().empty());
+}

@@ -1,0 +1,187 @@
+// A firmware image with one bus node, as a dynamic core would bring it up, for the end-to-end tests of
+// the bus through the hub:
+//   VeltoBusNode /PIPE <name> /TYPE <product> /SERIAL <serial> [/ECHO] [/QUIET]
+// It prints what its bus client hears ("connected N", "node N TYPE:SERIAL", "gone N", "disconnected",
+// "received LEN from N OK|BAD") and takes lines on its input: "send DEST LEN" sends LEN pattern bytes on
+// channel 9, "ping DEST COUNT LEN" sends COUNT transfers of LEN bytes one after the other, each when the
+// answer of the one before has come back, and prints "ping COUNT MICROSECONDS"; "quit" ends it. With
+// /ECHO every transfer received is sent back; with /QUIET transfers received only count as answers of
+// "ping".
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include <strings.h>
+
+#include "CmdLineParams.h"
+#include "OSUtil.h"
+#include "RunnableObject.h"
+#include "SignalHandle.h"
+#include "TimeBaseInterrupt.h"
+#include "TimerServer.h"
+#include "VersionInfo.h"
+#include "VeltoGenericDataSig.h"
+#include "VeltoMessage.h"
+#include "VeltoGenericNetSig.h"
+#include "VeltoGenericRegSig.h"
+#include "VeltoNetwork.h"
+#include "VeltoNode.h"
+
+namespace
+{
+constexpr uint32_t CHANNEL = 9;
+
+std::mutex printLock;
+
+void Print(const std::string& line)
+{
+    std::lock_guard<std::mutex> guard(printLock);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+uint8_t PatternByte(uint32_t index, uint32_t length)
+{
+    return static_cast<uint8_t>(index * 7 + length);
+}
+
+VeltoGenericDataSig* PatternData(uint32_t destination, uint32_t length, int32_t clientPid)
+{
+    auto* data = new VeltoGenericDataSig;
+    auto* bytes = new uint8_t[length];
+    for (uint32_t i = 0; i < length; ++i)
+        bytes[i] = PatternByte(i, length);
+    data->SetData(bytes, static_cast<uint16_t>(length));
+    data->channel = CHANNEL;
+    data->destination = destination;
+    data->clientPid = clientPid;
+    return data;
+}
+
+// The bus client of the stand-in: it prints the notices and the data that reach it, or echoes the data.
+class BusClient : public RunnableObject
+{
+public:
+    BusClient(bool echo, bool quiet) : echo(echo), quiet(quiet) {}
+    int32_t nodePid = -1;
+
+    // Sends count transfers one after the other, each after the answer to the one before.
+    std::chrono::microseconds Ping(uint32_t destination, uint32_t count, uint32_t length, int32_t clientPid)
+    {
+        std::unique_lock<std::mutex> lock(answerLock);
+        answers = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            OSUtil::Send(PatternData(destination, length, clientPid), nodePid);
+            if (!answered.wait_for(lock, std::chrono::seconds(5), [&] { return answers > i; }))
+                break;
+        }
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    }
+
+    void sigHandler(SigBase* received) override
+    {
+        SignalHandle<> signal(received);
+        if (auto* notice = signalCast<VeltoGenericNetSig>(signal.get()))
+        {
+            const uint32_t node = notice->GetNodeNumber();
+            switch (notice->GetKind())
+            {
+            case VeltoGenericNetSig::KIND_CONNECTED: Print("connected " + std::to_string(node)); break;
+            case VeltoGenericNetSig::KIND_DISCONNECTED: Print("disconnected"); break;
+            case VeltoGenericNetSig::KIND_NEW_NODE:
+                Print("node " + std::to_string(node) + " " + notice->GetTypeText() + ":" + notice->GetSerialText());
+                break;
+            case VeltoGenericNetSig::KIND_NODE_GONE: Print("gone " + std::to_string(node)); break;
+            default: break;
+            }
+        }
+        else if (auto* data = signalCast<VeltoGenericDataSig>(signal.get()))
+        {
+            // Our own sends come back with their outcome; transfers from others carry a buffer.
+            if (data->node == VELTO_NO_NODE)
+                return;
+            if (echo)
+            {
+                OSUtil::Send(PatternData(data->node, data->length, OSUtil::GetCurrentPid()), nodePid);
+                return;
+            }
+            if (quiet)
+            {
+                std::lock_guard<std::mutex> guard(answerLock);
+                ++answers;
+                answered.notify_all();
+                return;
+            }
+            uint8_t* bytes = nullptr;
+            uint16_t length = 0;
+            data->TakeData(bytes, length);
+            bool whole = true;
+            for (uint32_t i = 0; i < length; ++i)
+                whole = whole && bytes[i] == PatternByte(i, length);
+            delete[] bytes;
+            Print("received " + std::to_string(length) + " from " + std::to_string(data->node) + (whole ? " OK" : " BAD"));
+        }
+    }
+
+private:
+    const bool echo;
+    const bool quiet;
+    std::mutex answerLock;
+    std::condition_variable answered;
+    uint32_t answers = 0;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SetCmdLineParams(JoinCommandLine(argc, argv).c_str());
+    const CmdLineParams options(GetCmdLineParams());
+    VersionInfo::Init(VersionInfo::CORE_MAIN);
+    VersionInfo::SetType(options.GetValue("/TYPE").first);
+    VersionInfo::SetSerialNumber(options.GetValue("/SERIAL").first);
+
+    TimerServer timerServer("TimerServer", 18, 3000);
+    timerServer.start();
+    TimeBaseInterrupt beat;
+    TimeBaseInterrupt::setTargetPid(timerServer.getPid());
+    OSUtil::StartProcess(TimeBaseInterrupt::getOwnPid());
+
+    VeltoNetwork network;
+    network.Start();
+    VeltoNode node;
+    node.Start(false);
+    BusClient client(options.HasWord("/ECHO"), options.HasWord("/QUIET"));
+    const int32_t clientPid = OSUtil::CreateProcess(&client, "BusClient", 8192, 18, 0, 0);
+    client.nodePid = node.GetPid();
+    OSUtil::StartProcess(clientPid);
+    OSUtil::Send(new VeltoGenericRegSig(clientPid, CHANNEL), node.GetPid());
+    node.SendStart();
+    Print("started");
+
+    std::string line;
+    while (std::getline(std::cin, line))
+    {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command == "quit")
+            break;
+        uint32_t destination = 0;
+        uint32_t length = 0;
+        uint32_t count = 0;
+        if (command == "send" && (words >> destination >> length) && length <= 0xFFFF)
+            OSUtil::Send(PatternData(destination, length, clientPid), node.GetPid());
+        else if (command == "ping" && (words >> destination >> count >> length) && length <= 0xFFFF)
+            Print("ping " + std::to_string(count) + " " +
+                  std::to_string(client.Ping(destination, count, length, clientPid).count()));
+    }
+    (void)OSUtil::KillProcess(clientPid);  // another process, no time limit: never false
+    return 0;
+}

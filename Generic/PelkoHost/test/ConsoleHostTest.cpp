@@ -1,0 +1,61 @@
+#include "ConsoleHost.h"
+#include "HostCommandLine.h"
+#include "HostDialog.h"
+#include "HostServices.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// Services that do nothing: the console's own lines are under test.
+class IdleServices : public HostServices
+{
+public:
+    void StartFirmware() override {}
+    void StopFirmware() override {}
+    void ExecuteShellLine(const std::string&) override {}
+    bool IsDebuggerAttached() override { return false; }
+    void EndProgram() override {}
+    void ReportProcessesNotEnded() override {}
+    bool SetRootFolder(const std::string&, std::string&) override { return true; }
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line))
+        if (line.rfind("LED ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+}  // namespace
+
+// A LED that changes again within the blink window is blinking: one line says so, one more gives its
+// steady state once it has not changed for the window; each steady change is one line.
+TEST(ConsoleHostTest, ABlinkingLedIsOneLineWhenItStartsAndOneWhenItStops)
+{
+    constexpr std::chrono::milliseconds WINDOW{500};
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    ConsoleHost console(in, out, err, false, WINDOW);
+    IdleServices services;
+    const HostCommandLine commandLine("PelkoHost", "", "/opt/PelkoHost");
+    HostDialog dialog(commandLine, console, services);
+    for (int toggle = 0; toggle < 20; ++toggle)
+        console.Post([&console, toggle] { console.SetLed(3, toggle % 2 == 0 ? HostView::LED_ON : HostView::LED_OFF); });
+    console.Post([&console] { console.SetLed(4, HostView::LED_ON); });
+    console.Post([&console] { console.SetLed(4, HostView::LED_ON); });
+    console.Post([WINDOW] { std::this_thread::sleep_for(2 * WINDOW); });
+    console.Post([&console] { console.Close(); });
+    EXPECT_EQ(0, console.Run(dialog));
+    EXPECT_EQ((std::vector<std::string>{"LED 3: on", "LED 3: blinking", "LED 4: on", "LED 3: off"}), Lines(out.str()));
+}

@@ -1,9 +1,0 @@
-#pragma once
-
-// Ends the own process at once, the way an outside task kill would: no exit handlers, no flushing, no
-// destructors; every thread stops where it is.
-class OwnProcessKill
-{
-public:
-    [[noreturn]] static void Kill();
-};

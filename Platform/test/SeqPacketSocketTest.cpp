@@ -1,0 +1,94 @@
+#include "PipePath.h"
+#include "SeqPacketSocket.h"
+#include "WakeEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+TEST(PipePath, TheLastComponentInLowerCaseUnderTheRuntimeFolder)
+{
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keep = saved != nullptr ? saved : "";
+    struct Case
+    {
+        const char* runtime;  // null: unset
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"/run/user/7", "\\\\.\\pipe\\VirtualCanPipe", "/run/user/7/velto-virtualcanpipe"},
+        {"/run/user/7", "\\\\.\\PIPE\\VIRTUALCANPIPE", "/run/user/7/velto-virtualcanpipe"},
+        {"", "\\\\.\\pipe\\Bus2", "/tmp/velto-bus2"},
+        {nullptr, "OWNBUS", "/tmp/velto-ownbus"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.runtime != nullptr)
+            setenv("XDG_RUNTIME_DIR", c.runtime, 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(c.path, PipePath(c.name));
+    }
+    if (saved != nullptr)
+        setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(SeqPacketSocket, OneReceiveIsOneMessageAndLongerOnesAreCut)
+{
+    SeqPacketSocket a, b;
+    SeqPacketSocket::Pair(a, b);
+    ASSERT_TRUE(a.IsValid() && b.IsValid());
+    WakeEvent stop;
+    EXPECT_EQ(3, a.Send("abc", 3));
+    EXPECT_EQ(12, a.Send("0123456789AB", 12));
+    EXPECT_EQ(0, a.Send("", 0));
+    char buffer[10] = {};
+    EXPECT_EQ(3, b.Receive(buffer, sizeof(buffer), stop));
+    EXPECT_EQ(10, b.Receive(buffer, sizeof(buffer), stop));
+    EXPECT_EQ('9', buffer[9]);
+    EXPECT_EQ(0, b.Receive(buffer, sizeof(buffer), stop));
+}
+
+TEST(SeqPacketSocket, TheStopEventReleasesAReaderAndAGonePeerReadsBroken)
+{
+    SeqPacketSocket a, b;
+    SeqPacketSocket::Pair(a, b);
+    WakeEvent stop;
+    char buffer[10];
+    std::thread setter([&] { stop.Set(); });
+    EXPECT_EQ(SeqPacketSocket::STOPPED, b.Receive(buffer, sizeof(buffer), stop));
+    setter.join();
+    stop.Reset();
+    EXPECT_FALSE(stop.IsSet());
+    a = SeqPacketSocket();
+    EXPECT_EQ(SeqPacketSocket::BROKEN, b.Receive(buffer, sizeof(buffer), stop));
+    // Sending to a peer that has gone fails without a signal.
+    EXPECT_EQ(SeqPacketSocket::BROKEN, b.Send("x", 1));
+}
+
+TEST(SeqPacketSocket, AListenerAcceptsAtItsPath)
+{
+    const std::string path = "/tmp/velto-platform-test-" + std::to_string(getpid());
+    unlink(path.c_str());
+    SeqPacketSocket listener = SeqPacketSocket::Listen(path);
+    ASSERT_TRUE(listener.IsValid());
+    EXPECT_FALSE(SeqPacketSocket::Listen(path).IsValid());
+    SeqPacketSocket client = SeqPacketSocket::Connect(path);
+    ASSERT_TRUE(client.IsValid());
+    WakeEvent stop;
+    SeqPacketSocket server = listener.Accept(stop);
+    ASSERT_TRUE(server.IsValid());
+    char buffer[4];
+    EXPECT_EQ(2, client.Send("hi", 2));
+    EXPECT_EQ(2, server.Receive(buffer, sizeof(buffer), stop));
+    stop.Set();
+    EXPECT_FALSE(listener.Accept(stop).IsValid());
+    listener = SeqPacketSocket();
+    unlink(path.c_str());
+    EXPECT_FALSE(SeqPacketSocket::Connect(path).IsValid());
+}

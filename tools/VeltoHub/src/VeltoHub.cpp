@@ -1,0 +1,110 @@
+#include "VeltoHub.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "PipePath.h"
+
+VeltoHub::VeltoHub(const std::string& pipeName) : path(PipePath(pipeName)), listening(false) {}
+
+VeltoHub::~VeltoHub()
+{
+    if (listening)
+        unlink(path.c_str());
+}
+
+bool VeltoHub::Open(std::string& error)
+{
+    if (SeqPacketSocket::Connect(path).IsValid())
+    {
+        error = "another hub answers on " + path;
+        return false;
+    }
+    // Nobody answers: a file left there is stale.
+    unlink(path.c_str());
+    listener = SeqPacketSocket::Listen(path);
+    if (!listener.IsValid())
+    {
+        error = "cannot listen on " + path;
+        return false;
+    }
+    listening = true;
+    return true;
+}
+
+void VeltoHub::SendControl(SeqPacketSocket& client, uint8_t code)
+{
+    const uint8_t message[MESSAGE_SIZE] = {0, 0, code};
+    client.Send(message, MESSAGE_SIZE);
+}
+
+void VeltoHub::Accept()
+{
+    SeqPacketSocket client = listener.Accept(stop);
+    if (!client.IsValid())
+        return;
+    SendControl(client, CONTROL_ONLINE);
+    clients.push_back(std::move(client));
+}
+
+bool VeltoHub::Relay(size_t index)
+{
+    uint8_t message[MESSAGE_SIZE + 1];
+    const int count = clients[index].Receive(message, sizeof(message), stop);
+    if (count < 0)
+        return count == SeqPacketSocket::STOPPED;
+    // Only whole bus messages travel.
+    if (count != static_cast<int>(MESSAGE_SIZE))
+        return true;
+    for (size_t other = 0; other < clients.size(); ++other)
+        if (other != index)
+            clients[other].Send(message, MESSAGE_SIZE);
+    return true;
+}
+
+bool VeltoHub::ReadInput(int input)
+{
+    char buffer[256];
+    const ssize_t count = read(input, buffer, sizeof(buffer));
+    if (count <= 0)
+        return false;
+    pendingInput.append(buffer, static_cast<size_t>(count));
+    for (size_t end = pendingInput.find('\n'); end != std::string::npos; end = pendingInput.find('\n'))
+    {
+        std::string line = pendingInput.substr(0, end);
+        pendingInput.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "online" || line == "offline")
+            for (SeqPacketSocket& client : clients)
+                SendControl(client, line == "online" ? CONTROL_ONLINE : CONTROL_OFFLINE);
+    }
+    return true;
+}
+
+void VeltoHub::Run(int input)
+{
+    while (!stop.IsSet())
+    {
+        std::vector<pollfd> watched;
+        watched.push_back({stop.Descriptor(), POLLIN, 0});
+        watched.push_back({listener.Descriptor(), POLLIN, 0});
+        watched.push_back({input, POLLIN, 0});
+        for (const SeqPacketSocket& client : clients)
+            watched.push_back({client.Descriptor(), POLLIN, 0});
+        if (poll(watched.data(), watched.size(), -1) < 0)
+            continue;
+        if (watched[0].revents != 0)
+            break;
+        if (watched[2].revents != 0 && !ReadInput(input))
+            input = -1;
+        // Clients that have gone are dropped after the pass, from the back so the indexes hold.
+        for (size_t i = clients.size(); i-- > 0;)
+            if (watched[3 + i].revents != 0 && !Relay(i))
+                clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+        if (watched[1].revents != 0)
+            Accept();
+    }
+}
