@@ -94,13 +94,15 @@ void TelnetServerProcess::sigHandler(SigBase* signal)
         pollAccept();
         return;
     }
-    // The accept watch: a client is waiting.
+    // The accept watch: a client is waiting. While a connection is active it waits for that
+    // connection's end (a client that comes back at once after leaving is served then), or for the
+    // poll, which refuses it.
     if (signalCast<TelnetDummySig>(signal) != nullptr)
     {
         signal->free();
-        pollAccept();
-        if (acceptWatch)
-            acceptWatch->Rearm();
+        clientWaiting = true;
+        if (!connection.active)
+            acceptWaitingClient();
         return;
     }
     if (auto* closed = signalCast<TelnetCloseSig>(signal))
@@ -109,9 +111,19 @@ void TelnetServerProcess::sigHandler(SigBase* signal)
         {
             drainConnection();
             closeConnection();
+            if (clientWaiting)
+                acceptWaitingClient();
         }
     }
     signal->free();
+}
+
+void TelnetServerProcess::acceptWaitingClient()
+{
+    clientWaiting = false;
+    pollAccept();
+    if (acceptWatch)
+        acceptWatch->Rearm();
 }
 
 void TelnetServerProcess::pollAccept()

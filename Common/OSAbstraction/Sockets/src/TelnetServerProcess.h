@@ -54,6 +54,8 @@ private:
     bool openListenSocket();
     // Accepts a pending client: refused while the connection is active, else connected and greeted.
     void pollAccept();
+    // Accepts the client that the watch reported and lets the watch look again.
+    void acceptWaitingClient();
     void openConnection(int32_t socket);
     // Ends both connection processes, then closes the socket; the connection is idle again.
     void closeConnection();
@@ -66,6 +68,7 @@ private:
     std::atomic<uint16_t> listenPort;
     IntervalTimer* timer;
     std::unique_ptr<AcceptWatch> acceptWatch;
+    bool clientWaiting = false;  // the watch has reported a client that is not yet looked at
     int32_t listenSocket;
     int32_t inputReceiver;
     Connection connection;

@@ -288,6 +288,22 @@ TEST_F(TelnetServerTest, AfterTheClientLeavesTheNextOneIsGreeted)
     }
 }
 
+// A client that connects while the previous one is still being ended waits for that end and is then
+// greeted, without a poll (the test's timers never expire).
+TEST_F(TelnetServerTest, AClientComingRightAfterTheLastOneLeftIsGreeted)
+{
+    Start();
+    for (int round = 0; round < 3; ++round)
+    {
+        auto client = Connect();
+        client->Close();
+        Client next(port);
+        EXPECT_EQ(PROMPT, next.Read(PROMPT.size())) << round;
+        next.Close();
+        ASSERT_TRUE(ConnectionIdle()) << round;
+    }
+}
+
 TEST_F(TelnetServerTest, KillingTheServerEndsItsConnection)
 {
     Start();
