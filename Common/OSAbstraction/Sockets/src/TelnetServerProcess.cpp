@@ -107,13 +107,17 @@ void TelnetServerProcess::sigHandler(SigBase* signal)
     }
     if (auto* closed = signalCast<TelnetCloseSig>(signal))
     {
-        if (isActive(closed->getConnection()))
+        const bool active = isActive(closed->getConnection());
+        // Freed first: the drain waits, and a kill during it unwinds this handler.
+        signal->free();
+        if (active)
         {
             drainConnection();
             closeConnection();
             if (clientWaiting)
                 acceptWaitingClient();
         }
+        return;
     }
     signal->free();
 }
