@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-// The debugger output of this host: the process's standard error.
+// The debugger output of this host: the process's standard error. Any thread may call it.
 class DebugOutput
 {
 public:

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-// Whether a debugger is attached to the program, and its breakpoint stop.
+// Whether a debugger is attached to the program, and its breakpoint stop. Any thread may call it.
 class DebuggerDetection
 {
 public:

@@ -4,7 +4,7 @@
 #include <string>
 
 // Reads the entries of one host folder in the host's order. "." and ".." may come anywhere in that
-// order; they are hidden on every read.
+// order; they are hidden on every read. Each object is used by one thread at a time.
 class DirectoryReader
 {
 public:

@@ -6,7 +6,8 @@
 #include <stop_token>
 
 // An event object: signalled by Set, cleared by Reset. A manual-reset event stays signalled and
-// releases every waiter; an auto-reset event releases one waiter and clears itself.
+// releases every waiter; an auto-reset event releases one waiter and clears itself. Any thread may set,
+// reset and wait on it.
 class Event
 {
 public:

@@ -3,7 +3,8 @@
 #include <string>
 
 // One running instance per program path: an exclusive, non-blocking lock on a lock file in the runtime
-// folder. The lock is held while the object lives and goes with the process, however it ends.
+// folder. The lock is held while the object lives and goes with the process, however it ends. Made and
+// dropped on one thread.
 class InstanceLock
 {
 public:

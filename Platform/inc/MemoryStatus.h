@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// The host's physical memory.
+// The host's physical memory. Any thread may call it.
 class MemoryStatus
 {
 public:

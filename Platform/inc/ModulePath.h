@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Paths of the running program and of the module (program or shared library) that holds some code.
+// Paths of the running program and of the module (program or shared library) that holds some code. Any
+// thread may call it.
 class ModulePath
 {
 public:

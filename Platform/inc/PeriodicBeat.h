@@ -5,7 +5,8 @@
 // A beat with a fixed period on absolute deadlines of the monotonic clock (Clock::MonotonicCounter):
 // beat n is due at start + n x period, however late the waiter was for the beats before, so the beat
 // never drifts. A waiter that falls behind learns how many beats have become due meanwhile and can make
-// up for them. Wake ends a wait early from any thread.
+// up for them. Wake ends a wait early from any thread. One thread at a time waits on it; any thread may
+// wake it.
 class PeriodicBeat
 {
 public:

@@ -5,6 +5,7 @@
 #include <string>
 
 // Small host files that only the owner may read (key material), and the durable end of a written file.
+// Any thread may call it.
 class PrivateFile
 {
 public:

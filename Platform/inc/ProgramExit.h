@@ -1,6 +1,6 @@
 #pragma once
 
-// Ends the program at once.
+// Ends the program at once. Any thread may call it.
 class ProgramExit
 {
 public:

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-// Random bytes from the host's cryptographic source, for key material.
+// Random bytes from the host's cryptographic source, for key material. Any thread may call it.
 class SecureRandom
 {
 public:

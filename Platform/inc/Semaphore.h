@@ -6,7 +6,7 @@
 #include <stop_token>
 
 // A counting semaphore with a maximum count. Timed waits use the monotonic clock; a wait also ends
-// when the stop token it was given is stopped.
+// when the stop token it was given is stopped. Any thread may take and release it.
 class Semaphore
 {
 public:

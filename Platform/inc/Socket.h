@@ -7,7 +7,8 @@
 // descriptors, 0 or a count for success and -1 for failure, with the calling thread's last error in the
 // 4.4BSD numbering (LastError). Sends never raise SIGPIPE, descriptors are not inherited by child
 // programs, and every wait of a blocking operation also ends when its stop token is stopped; such an
-// operation then fails with ERROR_INTERRUPTED.
+// operation then fails with ERROR_INTERRUPTED. Any thread may call it; a socket is used by the threads
+// its owner assigns.
 class Socket
 {
 public:

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-// The call stack of the calling thread.
+// The call stack of the calling thread. Any thread may call it.
 class StackTrace
 {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
 // Runs a command line as a new host process: the line is split at blanks and tabs into the program
-// (looked up on the search path) and its arguments, without a shell.
+// (looked up on the search path) and its arguments, without a shell. Any thread may call it.
 class SystemCommand
 {
 public:

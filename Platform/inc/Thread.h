@@ -8,7 +8,8 @@
 
 // A host thread that is created behind a start gate: its function runs only after Resume, and not at
 // all after Cancel. The thread runs detached; Wait observes its end with a bound, and the Thread object
-// may be destroyed at any time (also by the thread itself) without ending or joining the thread.
+// may be destroyed at any time (also by the thread itself) without ending or joining the thread. Any
+// thread may start, cancel, wait for and destroy the object.
 class Thread
 {
 public:

@@ -1,5 +1,7 @@
 #include "Socket.h"
 
+#include "Clock.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -11,7 +13,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -82,7 +83,7 @@ class Deadline
 {
 public:
     explicit Deadline(int32_t timeoutMs)
-        : unlimited(timeoutMs < 0), end(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs))
+        : unlimited(timeoutMs < 0), end(unlimited ? 0 : Clock::DeadlineAfterMs(static_cast<uint32_t>(timeoutMs)))
     {
     }
     // Milliseconds left, rounded up; -1 without limit.
@@ -90,16 +91,14 @@ public:
     {
         if (unlimited)
             return -1;
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
-            return 0;
+        const uint32_t left = Clock::MsUntil(end);
         return left > INT32_MAX ? INT32_MAX : static_cast<int32_t>(left);
     }
-    bool Passed() const { return !unlimited && std::chrono::steady_clock::now() >= end; }
+    bool Passed() const { return !unlimited && Clock::MsUntil(end) == 0; }
 
 private:
     bool unlimited;
-    std::chrono::steady_clock::time_point end;
+    uint64_t end;  // a value of Clock::MonotonicCounter
 };
 
 // An event descriptor that becomes readable when the stop token is stopped, for a wait in poll.

@@ -77,14 +77,14 @@ SystemCommand::Outcome SystemCommand::Run(const char* commandLine, unsigned wait
     if (spawned != 0)
         return NOT_STARTED;
 
-    const uint64_t deadline = Clock::MonotonicCounter() + uint64_t(waitMs) * (Clock::COUNTER_FREQUENCY / 1000);
+    const uint64_t deadline = Clock::DeadlineAfterMs(waitMs);
     while (true)
     {
         if (reapIfEnded(child))
             return ENDED;
         if (Clock::MonotonicCounter() >= deadline)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Clock::Sleep(1);
     }
     // The command runs on unobserved; a thread of its own collects it when it ends, so that it never
     // stays behind as a zombie.

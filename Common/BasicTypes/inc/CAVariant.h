@@ -32,7 +32,8 @@ enum VariantKind : int32_t
 //
 // Read accessors answer the shared empty value (and its empty text, list and map) when the thing asked
 // for is not there; those are const and never written. The writing accessors answer, when they find
-// nothing, a scratch value of the calling thread that is made empty anew by every such answer.
+// nothing, a scratch value of the calling thread that is made empty anew by every such answer. An object
+// is used by one thread at a time; distinct objects may be used on any threads.
 class CAVariant
 {
 public:

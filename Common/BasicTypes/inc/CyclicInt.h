@@ -4,7 +4,8 @@
 // to their start (rotary valve ports, tray slots, encoder counts on one turn) are kept in one.
 //
 // The full range of int32 has count 0 (last - first + 1 wraps): its values never wrap, and distances are
-// plain differences taken modulo 2^32.
+// plain differences taken modulo 2^32. A value: each object is used by one thread at a time. A value:
+// each object is used by one thread at a time.
 
 #include <cstdint>
 

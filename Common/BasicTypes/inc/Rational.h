@@ -8,7 +8,8 @@
 // that is representable always comes out exact. A result that is not (a quotient by zero, a fraction
 // that does not fit 32 bits even in lowest terms) is reported through the assertion path and replaced by
 // a value close to it that fits: the fraction with numerator and denominator halved until they fit, or
-// the largest magnitude of its sign when the denominator would drop to 0.
+// the largest magnitude of its sign when the denominator would drop to 0. A value: each object is used
+// by one thread at a time. A value: each object is used by one thread at a time.
 
 #include <cstdint>
 #include <iosfwd>

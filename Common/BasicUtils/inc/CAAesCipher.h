@@ -3,7 +3,8 @@
 // cipher of the encrypted data files. CFB with 1-bit segments is offered by the block operations.
 //
 // The object owns nothing on the heap. The decrypt direction keeps its round keys in the form of the
-// equivalent inverse cipher, so that decryption runs the same table-driven rounds as encryption.
+// equivalent inverse cipher, so that decryption runs the same table-driven rounds as encryption. Each
+// object is used by one thread at a time. Each object is used by one thread at a time.
 
 #include <cstdint>
 

@@ -12,7 +12,8 @@ class CADataFile;
 // registry when they are made and live for the whole run; the registry only points to them.
 //
 // Read a setting with Get; change it only through a CARegUpdateJob, which applies the value at once and
-// has the group's file written afterwards.
+// has the group's file written afterwards. Any thread may read an entry; its values change only through
+// update jobs, under the registry lock.
 class CARegEntry
 {
 public:

@@ -13,7 +13,8 @@ typedef std::map<std::string, std::map<const CARegEntry*, CAVariant>> CARegChang
 
 // Changes registry entries of the calling core. A short-lived object on the stack of one process:
 // Set applies each value in memory at once, and the destructor sends everything gathered as one
-// CARegUpdateSignal to the registry process, which rewrites the files of the touched groups.
+// CARegUpdateSignal to the registry process, which rewrites the files of the touched groups. Used only
+// on the thread of the process that made it.
 class CARegUpdateJob
 {
 public:

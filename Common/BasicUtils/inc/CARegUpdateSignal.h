@@ -8,7 +8,8 @@
 // The changes of one update job for the registry process: per group every value of the core that
 // differs from its default, and the core's name. Its consumer is the registry. Never cloned or packed
 // into bytes. From its making until it is freed (after the registry process has written its files) it
-// counts as a pending write, which the end of the program lets finish.
+// counts as a pending write, which the end of the program lets finish. Only the thread that holds it
+// touches it: the job's process until it is sent, then the registry process.
 class CARegUpdateSignal : public SigBase {
     TYPED_OBJECT(CARegUpdateSignal)
 

@@ -21,7 +21,8 @@ class CARegEntry;
 // header elements and one element per value that differs from its entry's default.
 //
 // The group table is filled only during static initialisation and read without a lock afterwards;
-// the per-core values of the entries are guarded by the registry lock.
+// the per-core values of the entries are guarded by the registry lock. Any thread may read and change
+// values; the group files are written on the registry process's thread.
 class CARegistry : public SigConsumer
 {
 public:

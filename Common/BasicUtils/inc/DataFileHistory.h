@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// One change-history entry of a data-file header.
+// One change-history entry of a data-file header. A value: each object is used by one thread at a time.
 struct DataFileHistory
 {
     // An entry of now (the calendar clock of the OS layer).

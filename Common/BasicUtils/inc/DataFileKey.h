@@ -8,7 +8,7 @@
 // of one root folder. It is configuration, kept in the key file directly under the file-system root
 // (beside the drive folders, so that formatting a drive does not lose it). When the file is missing,
 // the first use makes it from the host's random source, readable by the owner only. The key is never
-// compiled in and never traced.
+// compiled in and never traced. Any thread may call it.
 class DataFileKey
 {
 public:

@@ -5,7 +5,8 @@
 // The registry process, the only writer of registry files. It keeps its files at the top of the
 // drives (its block's directory is cleared when it starts), publishes its pid as the registry
 // process id while it runs, and hands every signal that names a consumer (the update signals name
-// the registry) to that consumer.
+// the registry) to that consumer. Its handlers run on its own process's thread; other threads only make,
+// start and end it.
 class RegProcess : public RunnableObject
 {
 public:

@@ -7,6 +7,7 @@
 #include "Trace.h"
 #include "TraceTestSupport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,14 @@ TEST_F(RegistryDumpTest, TheWriterTracesEveryFileAndEntryUnderItsScope)
         job.Set(writeTraced, CAVariant(1.5));
     });
     ASSERT_TRUE(registry.Flush());
+    // The registry has sent its last line when the flush is answered; the output process may not have
+    // taken it yet.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<std::string> received = block.Lines();
+            return std::find(received.begin(), received.end(), "Exit  RegistryWrite") != received.end();
+        },
+        "the writer's exit line"));
     RunInProcess(registry.block, [] { TraceServer::ExecuteCommand("clear RegistryWrite all"); });
     const std::string path = "DumpCoreWritten/Registry/Reg_DumpTestWritten.REG";
     std::vector<std::string> lines;

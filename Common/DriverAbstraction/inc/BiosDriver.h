@@ -3,7 +3,8 @@
 #include "DriverBase.h"
 
 // A driver whose twelve operations are the bios operations of DriverBase, run on the caller's thread.
-// Simulated drivers derive from it and replace the operations they simulate.
+// Simulated drivers derive from it and replace the operations they simulate. Its operations run on the
+// calling thread and take no lock: the driver's user makes the calls one at a time.
 class BiosDriver : public DriverBase
 {
 public:

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // A calendar clock device of the board: it is initialised once and answers the time in seconds since
-// 1970.
+// 1970. Any process may call it.
 class ClockInterface
 {
 public:

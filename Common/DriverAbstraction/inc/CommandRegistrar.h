@@ -6,7 +6,7 @@ class ParsedCommand;
 
 // Lets code below the command parser register instrument commands with it. The parser lives in a
 // higher layer and installs the function that enters a table of rows; until then a registration
-// reaches no parser and is refused.
+// reaches no parser and is refused. Any thread may call it.
 class CommandRegistrar
 {
 public:
@@ -25,14 +25,14 @@ public:
         uint32_t occupyClassMask;
     };
 
-    // Enters rowCount rows of a table for the calling process.
-    using Function = void (*)(uint32_t rowCount, const Row* rows);
+    // Enters rowCount rows of a table for the calling process; false when no parser serves the caller.
+    using Function = bool (*)(uint32_t rowCount, const Row* rows);
 
     // The occupancy class of debug commands.
     static constexpr uint32_t NON_OFFICIALS = 0x400;
 
     // Installs the parser's function (null: none).
     static void Install(Function function);
-    // Hands the table to the installed function; false when none is installed.
+    // Hands the table to the installed function; false when none is installed or it refuses.
     static bool RegisterSyntaxList(uint32_t rowCount, const Row* rows);
 };

@@ -12,7 +12,8 @@ class TagList;
 // (false); only a queued driver looks at it.
 //
 // On the PC there is no bios: the bios operations below trace the call and report success, and drivers
-// replace the operations they simulate.
+// replace the operations they simulate. A driver says itself which threads may call its operations; the
+// bios operations here run on the calling thread.
 class DriverBase
 {
 public:

@@ -8,7 +8,8 @@ class ParsedCommand;
 
 // The driver of the board's I2C bus ("I2C"), one for the program: a queued driver whose unit 0 is the
 // bus. Transfers address a device (0 to 127) and one of its registers (0 to 255). It also offers two
-// debug instrument commands, "~I2C" (write) and "~I2C?" (read).
+// debug instrument commands, "~I2C" (write) and "~I2C?" (read). Any process may call it; the transfers
+// wait for their answer, so their caller must be a process.
 class I2CDriver : public QueuedDriver
 {
 public:
@@ -42,8 +43,12 @@ public:
     // Synchronous transfers with a register of a device on the unit, through the driver's own read and
     // write operations; length: in, the bytes to move; out, the bytes moved. The driver word is
     // (deviceAddress << 25) + reg. A device address above 127 is refused with 0 and nothing is moved.
+    // They hide the driver's own Read and Write on purpose: those are reached through DriverBase.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     int32_t Read(uint32_t deviceAddress, uint8_t reg, void* buffer, uint32_t* length, uint32_t unit);
     int32_t Write(uint32_t deviceAddress, uint8_t reg, void* buffer, uint32_t* length, uint32_t unit);
+#pragma GCC diagnostic pop
 
     // Registers the two instrument commands with the command parser (occupancy class "Non
     // Officials"); false when no parser takes registrations.

@@ -3,7 +3,8 @@
 #include "BiosRegisterDriver.h"
 
 // The register driver of the module base ("MGT_MBAR"), one for the program. The dynamic core manager
-// creates it when the core starts and initialises it.
+// creates it when the core starts and initialises it. Its operations run on the calling thread and take
+// no lock: the processes of its core make the calls one at a time.
 class MBARDriver : public BiosRegisterDriver
 {
 public:

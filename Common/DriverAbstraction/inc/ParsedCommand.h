@@ -5,7 +5,8 @@
 // The part of a parsed instrument command that the code executing it reads and answers: the command's
 // token, its integer arguments (parameter index, repetition), the number of values given (repetitions
 // included), the acknowledge flag and the output strings. The command parser's parsed-command signal
-// provides it to the handlers that drivers register below the parser.
+// provides it to the handlers that drivers register below the parser. Used by the one thread that
+// executes the command.
 class ParsedCommand
 {
 public:

@@ -16,7 +16,8 @@ class QueuedDriverSignal;
 // queued call returns 0 at once and the executed request comes back later to the caller as a signal.
 // Operations on the whole driver run on the common process "<name>Common"; operations on a unit run
 // on the unit's process "<name><unit>", created on first use and ended by the unit's stop, so that
-// units work independently and the calls to one unit run in the order they were made.
+// units work independently and the calls to one unit run in the order they were made. Any process may
+// call its operations; a synchronous call waits for its answer, so its caller must be a process.
 class QueuedDriver : public DriverBase
 {
 public:

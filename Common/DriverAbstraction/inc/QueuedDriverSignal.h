@@ -8,7 +8,8 @@ class TagList;
 
 // One operation of a queued driver, executed by one of the driver's processes and answered back to
 // its sender with the result set. Only the signal header travels in the stream; the request itself
-// goes by pointer within the program.
+// goes by pointer within the program. Only the thread that holds it touches it: its caller until it is
+// sent, then the driver process, then the caller again.
 class QueuedDriverSignal : public SigBase
 {
     TYPED_OBJECT(QueuedDriverSignal)

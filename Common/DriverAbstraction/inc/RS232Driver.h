@@ -10,6 +10,7 @@
 // driver operations are the bios operations of BiosDriver.
 //
 // Buffers are kept by their address only and never touched, so a null buffer is taken like any other.
+// Its operations run on the calling thread and take no lock: its user makes the calls one at a time.
 class RS232Driver : public BiosDriver
 {
 public:

@@ -8,7 +8,7 @@ class I2CDriver;
 
 // The board's real-time clock, a device on the I2C bus. On the PC it reads the calendar clock of the
 // OS layer (the PC's clock with the program's own setting, see OSUtil::SetTime) and writes nothing to
-// a device.
+// a device. Any process may call it once the static core has made it.
 class RealTimeClock : public ClockInterface
 {
 public:

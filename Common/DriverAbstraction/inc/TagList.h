@@ -11,7 +11,7 @@
 // The flat array is made of machine words (one word holds an address on this host): first the pair
 // (1, address of the result pointer field), then the items in ascending tag order as (tag, value)
 // pairs, then a single 0 word. The bios answers a request by pointing the result pointer field at its
-// result word.
+// result word. A value: each object is used by one thread at a time.
 class TagList
 {
 public:

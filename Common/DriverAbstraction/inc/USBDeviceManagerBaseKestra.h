@@ -4,7 +4,7 @@
 
 // The base of the module's USB device manager: on the PC it only warns about failed accesses to the USB
 // drive (trace scope "USBDeviceManagerBaseKestraTrace", level 1). The module's manager calls these
-// operations after its own work.
+// operations after its own work. Called by the module's manager on its own thread.
 class USBDeviceManagerBaseKestra : public USBDeviceManagerInterface
 {
 public:

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // What the hardware services tell the module's USB device manager about the USB drive, and the two
-// requests that hand a hosted device (type and serial texts) to the core management.
+// requests that hand a hosted device (type and serial texts) to the core management. Called by the
+// hardware services on the threads of their processes; each implementation orders the calls itself.
 class USBDeviceManagerInterface
 {
 public:

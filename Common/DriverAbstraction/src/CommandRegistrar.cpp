@@ -17,6 +17,5 @@ bool CommandRegistrar::RegisterSyntaxList(uint32_t rowCount, const Row* rows)
     Function function = installed.load();
     if (function == nullptr)
         return false;
-    function(rowCount, rows);
-    return true;
+    return function(rowCount, rows);
 }

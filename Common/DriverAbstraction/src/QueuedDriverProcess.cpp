@@ -2,6 +2,7 @@
 
 #include "QueuedDriver.h"
 #include "QueuedDriverSignal.h"
+#include "SignalHandle.h"
 #include "TypedObject.h"
 
 QueuedDriverProcess::QueuedDriverProcess() = default;
@@ -10,14 +11,15 @@ QueuedDriverProcess::~QueuedDriverProcess() = default;
 
 void QueuedDriverProcess::sigHandler(SigBase* signal)
 {
-    QueuedDriverSignal* request = signalCast<QueuedDriverSignal>(signal);
+    // Held by the handle while the driver works, which may wait: a kill there frees the request.
+    SignalHandle<QueuedDriverSignal> request(signalCast<QueuedDriverSignal>(signal));
     if (request == nullptr)
     {
         handleSystemSignal(signal);
         return;
     }
     request->setResult(execute(*request));
-    request->ReturnToSender();
+    request.release()->ReturnToSender();
 }
 
 int32_t QueuedDriverProcess::execute(QueuedDriverSignal& request)

@@ -64,9 +64,10 @@ int32_t PidOf(const char* name)
 
 // The rows handed to the registrar by the last registration.
 std::vector<CommandRegistrar::Row> registeredRows;
-void RecordRows(uint32_t rowCount, const CommandRegistrar::Row* rows)
+bool RecordRows(uint32_t rowCount, const CommandRegistrar::Row* rows)
 {
     registeredRows.assign(rows, rows + rowCount);
+    return true;
 }
 }  // namespace
 

@@ -8,6 +8,8 @@
 // The network-management messages of channel 0, one class per message (layouts in NmtMessageSig.h):
 // each builds its message from the values of its data bytes, reads them back, clones itself and
 // writes its trace text. The default constructors serve reception.
+//
+// Threads: each message is owned by one process at a time, as every transfer.
 
 // Declares the typing, the clone and the text form of one message class.
 #define NMT_MESSAGE_MEMBERS(Class)                      \

@@ -6,7 +6,8 @@
 
 // The signals of an abort in the abort group (broadcast group 1). The ownership checks apply only in a
 // block whose core configuration keeps them on; elsewhere abort signals may be sent on, returned and
-// deleted freely. Every member of the family is made by class number with all fields 0.
+// deleted freely. Every member of the family is made by class number with all fields 0. Only the thread
+// that holds it touches it: the Broadcast process until it is sent, then the member.
 class AbortSignal : public GroupSignal
 {
     TYPED_OBJECT(AbortSignal)
@@ -25,7 +26,8 @@ protected:
     bool isInUse() const override;
 };
 
-// A process asks the Broadcast process of its block for an abort.
+// A process asks the Broadcast process of its block for an abort. Only the thread that holds it touches
+// it: its maker until it is sent, then its receiver.
 class AbortRequest : public AbortSignal
 {
     TYPED_OBJECT(AbortRequest)
@@ -43,7 +45,8 @@ public:
     static constexpr uint32_t CLASS_ID = 11;
 };
 
-// Start aborting.
+// Start aborting. Only the thread that holds it touches it: its maker until it is sent, then its
+// receiver.
 class AbortBegin : public AbortSignal
 {
     TYPED_OBJECT(AbortBegin)

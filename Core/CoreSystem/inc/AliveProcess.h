@@ -7,7 +7,8 @@
 
 // One of the two alive processes ("AliveLow", "AliveHigh"): it blinks indicator 3 of the host dialog,
 // so that one sees that processes of low and of high priority still get to run. It keeps one signal
-// circulating through its own queue for its whole life.
+// circulating through its own queue for its whole life. Its handlers run on its own process's thread;
+// other threads only make, start and end it.
 class AliveProcess : public AppProcess
 {
 public:

@@ -17,7 +17,8 @@ class InitSignal;
 //
 // Signals reach sigHandler; a process class handles its own signals there and hands every other one to
 // handleSystemSignal. A process built with the abort flag is a member of the abort group (broadcast
-// group 1) while its thread runs.
+// group 1) while its thread runs. Its handlers run on its own process's thread; other threads only make,
+// start and end it.
 class AppProcess : public RunnableObject
 {
 public:

@@ -11,6 +11,7 @@ class BroadcastRegistrationSignal;
 // The Broadcast process of a core: keeps the numbered groups of its block, runs a begin/end/done cycle
 // in a group on request (an AbortRequest in the abort group, a BroadcastRequest in the group it names),
 // and collects the returned end signals. One per block; the block's processes find it with BroadcastPid.
+// Its handlers run on its own process's thread; the block's processes reach it by signals only.
 class Broadcast : public AppProcess
 {
 public:

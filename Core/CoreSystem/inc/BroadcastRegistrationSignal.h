@@ -5,6 +5,7 @@
 #include "SigBase.h"
 
 // Asks the Broadcast process of the block to add the sender to a group (REG) or to remove it (DEREG).
+// Only the thread that holds it touches it: its maker until it is sent, then its receiver.
 class BroadcastRegistrationSignal : public SigBase
 {
     TYPED_OBJECT(BroadcastRegistrationSignal)

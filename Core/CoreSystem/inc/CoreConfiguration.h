@@ -10,7 +10,8 @@
 // process of the core finds the record of its own block with Current.
 //
 // The core's base object owns the record as a member; the record enters itself in a per-block table
-// when it is made (on the core builder's thread, in the core's block) and leaves it when it goes.
+// when it is made (on the core builder's thread, in the core's block) and leaves it when it goes. Any
+// thread of the core may read its record; its flags are set by the core's processes.
 class CoreConfiguration
 {
 public:

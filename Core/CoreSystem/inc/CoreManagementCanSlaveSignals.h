@@ -8,7 +8,8 @@
 // The signals between the core management, the CAN-slave administration, the CAN-slave proxies and the
 // version information of hosted slaves.
 
-// Lets the process "CanSlaveAdmin" begin its work once the INIT phases are over. Not answered.
+// Lets the process "CanSlaveAdmin" begin its work once the INIT phases are over. Not answered. Only the
+// thread that holds it touches it: its maker until it is sent, then its receiver.
 class CanSlaveAdminEnableSignal : public SigBase
 {
     TYPED_OBJECT(CanSlaveAdminEnableSignal)
@@ -32,7 +33,8 @@ private:
 };
 
 // Asks the core management whether it can host a slave of this type and revision; comes back with
-// the hostable flag set.
+// the hostable flag set. Only the thread that holds it touches it: its maker until it is sent, then its
+// receiver.
 class CanSlaveHostingQuerySignal : public SigBase
 {
     TYPED_OBJECT(CanSlaveHostingQuerySignal)
@@ -55,7 +57,8 @@ private:
 };
 
 // Asks the process "CanSlaveAdmin" for the firmware revision and options of a hosted slave; comes back
-// with both filled in.
+// with both filled in. Only the thread that holds it touches it: its maker until it is sent, then its
+// receiver.
 class CanSlaveInterfaceRevisionQuerySig : public SigBase
 {
     TYPED_OBJECT(CanSlaveInterfaceRevisionQuerySig)

@@ -7,7 +7,8 @@
 // Requests to the process "CoreManagement" that change the set of running cores. Neither is answered:
 // the receiver deletes them.
 
-// Ends the core management: its process runs the DEINIT phases of every core.
+// Ends the core management: its process runs the DEINIT phases of every core. Only the thread that holds
+// it touches it: its maker until it is sent, then its receiver.
 class TerminateCoreManagementSignal : public SigBase
 {
     TYPED_OBJECT(TerminateCoreManagementSignal)

@@ -10,7 +10,8 @@
 // phase at a time to one core manager and waits for it to come back. The directory carries the names
 // and pids of the static core's processes to the dynamic cores, which find them by name.
 //
-// They travel between processes of one program as objects: their stream is the signal header alone.
+// They travel between processes of one program as objects: their stream is the signal header alone. Only
+// the thread that holds it touches it: the core management until it is sent, then the core manager.
 class CoreManagementInitBaseSignal : public SigBase
 {
     TYPED_OBJECT(CoreManagementInitBaseSignal)
@@ -35,7 +36,8 @@ private:
     Directory directory;
 };
 
-// An INIT phase for a core manager.
+// An INIT phase for a core manager. Only the thread that holds it touches it: its maker until it is
+// sent, then its receiver.
 class CoreManagementInitSignal : public CoreManagementInitBaseSignal
 {
     TYPED_OBJECT(CoreManagementInitSignal)

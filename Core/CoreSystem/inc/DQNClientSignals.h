@@ -7,7 +7,8 @@
 
 // The signals between the remote-interface process "DQNProcess" and its clients.
 
-// Registers a client process with the remote-interface process. Not answered.
+// Registers a client process with the remote-interface process. Not answered. Only the thread that holds
+// it touches it: its maker until it is sent, then its receiver.
 class DQNClientRegSig : public SigBase
 {
     TYPED_OBJECT(DQNClientRegSig)
@@ -29,7 +30,8 @@ enum class DQNClientInfoKind : int32_t
 };
 
 // What the remote-interface process found on its connector: the kind, the device's model text, its
-// serial number and a third text. Not answered.
+// serial number and a third text. Not answered. Only the thread that holds it touches it: its maker until
+// it is sent, then its receiver.
 class DQNClientInfoSig : public SigBase
 {
     TYPED_OBJECT(DQNClientInfoSig)

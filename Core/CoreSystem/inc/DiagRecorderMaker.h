@@ -6,7 +6,8 @@
 class DiagRecorder;
 
 // The diagnostic buffers of the diagnosis, as the static misc base records into them.
-// Slot: ServiceSlot<DiagRecorderMaker>.
+// Slot: ServiceSlot<DiagRecorderMaker>. Called by the static misc base, on the thread that builds it or
+// on its own process's thread.
 class DiagRecorderMaker
 {
 public:

@@ -4,7 +4,8 @@
 
 // The manager of a dynamic core of the module (local) or of a hosted slave core. Its core object is of
 // the kind that the factory's core type asks for. In INIT phase 1 its processes first learn the names
-// and pids of the static core's processes, which the core management brings along.
+// and pids of the static core's processes, which the core management brings along. Everything of it runs
+// on its own thread.
 class DynamicCoreManager : public CoreManager
 {
 public:

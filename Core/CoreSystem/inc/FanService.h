@@ -1,7 +1,8 @@
 #pragma once
 
 // The fan handler of the hardware services, to which the static main sends a fan setting.
-// Slot: ServiceSlot<FanService>.
+// Slot: ServiceSlot<FanService>. Called by the static main, on the thread that builds and destroys it or
+// on its own process's thread.
 class FanService
 {
 public:

@@ -2,7 +2,8 @@
 
 // The static core's FPGA driver and its simulated FPGA (with the robot's and the sampler's), which the
 // hardware services provide; the static core factory installs them before the first INIT phase and
-// removes them when the factory goes. Slot: ServiceSlot<FpgaService>.
+// removes them when the factory goes. Slot: ServiceSlot<FpgaService>. Called on the thread of the static
+// core's manager.
 class FpgaService
 {
 public:

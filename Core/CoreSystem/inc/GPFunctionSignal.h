@@ -3,7 +3,8 @@
 #include "GPInfoSignal.h"
 
 // A general-purpose request to run the function with the given number (a clock change, a time to
-// distribute, ...), with the value, process and text of a GPInfoSignal as its arguments.
+// distribute, ...), with the value, process and text of a GPInfoSignal as its arguments. Only the thread
+// that holds it touches it: its maker until it is sent, then its receiver.
 class GPFunctionSignal : public GPInfoSignal
 {
     TYPED_OBJECT(GPFunctionSignal)

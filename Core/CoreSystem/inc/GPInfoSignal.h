@@ -8,7 +8,8 @@
 
 // A general-purpose report for the misc main of a core (or any process that asks for one): a number,
 // the process it is about or comes from (0 when not given), a free text and optional further numbers.
-// Only the signal header travels in the stream; the payload goes by pointer within the program.
+// Only the signal header travels in the stream; the payload goes by pointer within the program. Only the
+// thread that holds it touches it: its maker until it is sent, then its receiver.
 class GPInfoSignal : public SigBase
 {
     TYPED_OBJECT(GPInfoSignal)

@@ -8,7 +8,8 @@
 // of a group. A member ends its handling of such a signal with Finalize(): the signal knows whether it
 // is to be deleted or to go back to the Broadcast process, which counts the answers. While a signal is
 // in use (sent with its own Send, and the family's checks apply) it must not be sent on, returned or
-// deleted by hand; each of these misuses panics with the family's text.
+// deleted by hand; each of these misuses panics with the family's text. Only the thread that holds it
+// touches it: the Broadcast process until it is sent, then the member.
 class GroupSignal : public SigBase
 {
 public:

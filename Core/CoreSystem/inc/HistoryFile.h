@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <string>
 
-// A text file about past failures in the System folder of the FLASH drive, shared by all cores.
+// A text file about past failures in the System folder of the FLASH drive, shared by all cores. Any
+// thread may call it.
 class HistoryFile
 {
 public:

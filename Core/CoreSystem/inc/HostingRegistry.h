@@ -7,7 +7,8 @@
 
 // The core types the core management can run: the module's own dynamic core types and the slave types
 // it may host, each with its create function and the range of slave revisions it supports. Every
-// resident type ("PxxxxK-R") shares the one entry "Resi".
+// resident type ("PxxxxK-R") shares the one entry "Resi". It takes no lock: the core management uses it
+// on one thread at a time.
 class HostingRegistry
 {
 public:

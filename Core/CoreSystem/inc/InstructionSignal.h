@@ -7,6 +7,7 @@
 
 // One instruction line for the process "Parser", which sets the answer (accepted or rejected, a reply
 // code and a reply text) and returns the signal to its sender, or deletes it when no answer is wanted.
+// Only the thread that holds it touches it: its maker until it is sent, then the parser.
 class InstructionSignal : public SigBase
 {
     TYPED_OBJECT(InstructionSignal)

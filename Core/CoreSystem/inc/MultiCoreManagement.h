@@ -11,7 +11,8 @@ class StringTokenizer;
 // hosted slaves named on the command line ("/SLAVE type:serial", repeatable) and the debug-shell
 // commands that start and stop such slaves at run time.
 
-// The program's core management with the core managers of this library.
+// The program's core management with the core managers of this library. Used on the thread that starts
+// and stops the firmware.
 class HostCoreManagement : public CoreManagement
 {
 public:

@@ -6,7 +6,8 @@ class AppProcess;
 
 // The object definitions as the static main uses them: the factory process, the start-up step and the
 // built-in plate definitions added to the module's object container. Slot:
-// ServiceSlot<ObjectDefinitionService>.
+// ServiceSlot<ObjectDefinitionService>. Called by the static main, on the thread that builds and
+// destroys it or on its own process's thread.
 class ObjectDefinitionService
 {
 public:

@@ -5,7 +5,8 @@
 // ("System/Ramlog.txt", previous generation "System/Ramlog.old") on the FLASH drive. The shell
 // commands "lastpanic?" and "lastassertion?" print the panic history on the console; the trace
 // functions LastPanic and Ramlog write the histories as forced trace lines, TestPanic raises a panic
-// and TestCPUError does nothing on the PC.
+// and TestCPUError does nothing on the PC. Its commands and functions run on the thread of the shell or
+// trace command that calls them.
 class PanicBuffer
 {
 public:

@@ -6,7 +6,7 @@ class DiagnosisService;
 
 // The main process of the module's static core: it owns the diagnosis objects and the object
 // definition factory, adds the built-in plate and rack definitions in INIT phase 2 and sets the fan in
-// INIT phase 5.
+// INIT phase 5. Its handlers run on its own process's thread; other threads only make, start and end it.
 class PelkoStaticMain : public AppProcess
 {
 public:

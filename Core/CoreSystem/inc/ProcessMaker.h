@@ -3,7 +3,8 @@
 class AppProcess;
 
 // Makes one process of a higher subsystem, not yet started; the caller owns it. Each process has its
-// own interface derived from this one, and so its own slot.
+// own interface derived from this one, and so its own slot. Called on the thread of the manager of the
+// core that the process belongs to.
 class ProcessMaker
 {
 public:

@@ -21,7 +21,7 @@ class VeltoMain;
 //
 // The platform services (shell commands, trace output, handlers, I2C driver, clock, sockets) are counted:
 // they start with the first reference and stop with the last; the static core manager holds a second one
-// while its thread runs.
+// while its thread runs. Made, driven and destroyed on the static core manager's thread.
 class StaticCoreBase : public CoreBase
 {
 public:

@@ -7,7 +7,8 @@ class StaticCorePlatform;
 // The manager of the one static core. Its core object is the static core main; after INIT phase 1 it
 // hands the names and pids of the static core's processes to the core management, which passes them on
 // to the dynamic cores. While its thread runs it holds a reference on the static core's platform
-// services, so that they outlive the static core object, which the thread destroys.
+// services, so that they outlive the static core object, which the thread destroys. Everything of it
+// runs on its own thread.
 class StaticCoreManager : public CoreManager
 {
 public:

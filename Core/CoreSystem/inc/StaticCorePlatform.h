@@ -2,6 +2,7 @@
 
 // The counted reference on the static core's platform services, which the static core manager holds
 // while its thread runs; without one there is no reference to take. Slot: ServiceSlot<StaticCorePlatform>.
+// Called on the static core manager's thread.
 class StaticCorePlatform
 {
 public:

@@ -11,7 +11,8 @@ class GPInfoSignal;
 
 // The misc process of the static core, "StaticMiscBase": it keeps the list of the last assertion
 // reports of the release firmware in "System/AssertionList.txt" and records changes of the clock. It
-// is the only writer of that list, so reports from any thread are serialised through its queue.
+// is the only writer of that list, so reports from any thread are serialised through its queue. Any
+// thread may send it reports; its handlers run on its own process's thread.
 class StaticMiscBase : public AppProcess
 {
 public:

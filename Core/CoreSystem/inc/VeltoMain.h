@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // The bus main of the program as the static core drives it: it brings the shared bus processes up and
-// names the router, through which the other processes reach the bus.
+// names the router, through which the other processes reach the bus. Made and ended on the static core
+// manager's thread.
 class VeltoMain
 {
 public:

@@ -5,7 +5,7 @@
 class VeltoMain;
 
 // The bus main of the program, which the bus library provides; the static core makes it in INIT phase
-// 1 and owns it. Slot: ServiceSlot<VeltoMainMaker>.
+// 1 and owns it. Slot: ServiceSlot<VeltoMainMaker>. Called on the static core manager's thread.
 class VeltoMainMaker
 {
 public:

@@ -5,7 +5,8 @@
 
 // The version information of the cores: one implementation per core, made and destroyed by core type.
 // This is the part the static core uses: the single-core implementation of the resident (1) and the
-// main (2) firmware.
+// main (2) firmware. Made and destroyed on the thread of its core's manager; then used as VersionInfo
+// says.
 class VersionInfoExtended
 {
 public:

@@ -5,6 +5,7 @@
 #include "CoreTestBlock.h"
 #include "PanicRecorder.h"
 #include "SignalCodec.h"
+#include "SignalHandle.h"
 #include "SignalRegistry.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST(AbortSignalTypeTest, AbortFamilyIsMadeByNumberWithEmptyFieldsAndTheBroadcas
         const SignalType* type = SignalRegistry::instance().find(classId, SignalRegistry::LIST_SIGNALS);
         ASSERT_NE(nullptr, type);
         EXPECT_EQ(name, type->getName());
-        std::unique_ptr<TypedObject> object(type->create());
+        SignalHandle<> object(signalCast<SigBase>(type->create()));
         auto* signal = signalCast<AbortSignal>(object.get());
         ASSERT_NE(nullptr, signal);
         EXPECT_EQ(0u, signal->getReason());

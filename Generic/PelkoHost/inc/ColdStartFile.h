@@ -3,7 +3,8 @@
 #include <string>
 
 // The cold-start request in "FLASH/VersInfo.txt" beside the program: the line after a line "ColdStart"
-// holds the request, which the firmware reads at its start.
+// holds the request, which the firmware reads at its start. Any thread may call it; the dialog's thread
+// writes it and the firmware's start reads it.
 class ColdStartFile
 {
 public:

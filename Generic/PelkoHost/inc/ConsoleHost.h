@@ -16,7 +16,7 @@ class HostDialog;
 // change become lines on the output, problems and the help text lines on the error output and the
 // output, and each line typed on the input goes to the debug shell as the send button does. The main
 // thread handles one queued task after the other, in order, as the window's thread handles its
-// messages.
+// messages. Any thread may queue a task; the tasks run on the main thread.
 //
 // Close, from any thread, closes the dialog as the window's close box does. The end of the input does
 // that only when the input is a terminal (Ctrl-D); the end of any other input (a closed or redirected

@@ -7,7 +7,8 @@
 #include <string>
 
 // The start of the host program before its dialog: the command line stored for the firmware's option
-// parser, one instance per program path (unless "/ROOTDIR" is given) and the socket layer.
+// parser, one instance per program path (unless "/ROOTDIR" is given) and the socket layer. Used on the
+// main thread before the dialog starts.
 class HostApp
 {
 public:

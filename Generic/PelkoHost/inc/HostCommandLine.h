@@ -9,7 +9,8 @@ class CmdLineParams;
 // request ("/?"), the automatic start ("/AUTOSTART"), the web link ("/IPADDR", "/HOSTNAME", "/WEBPORT")
 // and the file-system root folder ("/ROOTDIR"). Options are searched in an upper-case copy of the
 // arguments; values are taken from the unchanged text. The program path itself is not searched: on
-// this host it is a "/" path that could hold an option's letters.
+// this host it is a "/" path that could hold an option's letters. Made on the main thread before the
+// dialog; then any thread may read it.
 class HostCommandLine
 {
 public:

@@ -4,7 +4,7 @@
 #include <string>
 
 // What the host dialog's logic asks of the program around it: the firmware, the debug shell and the
-// process. FirmwareHostServices is the program's; tests give their own.
+// process. FirmwareHostServices is the program's; tests give their own. Called on the dialog's thread.
 class HostServices
 {
 public:
@@ -27,7 +27,7 @@ public:
 };
 
 // The program's services: the firmware start and stop of the core management, the trace shell, the
-// platform's debugger detection and program end.
+// platform's debugger detection and program end. Called on the dialog's thread.
 class FirmwareHostServices : public HostServices
 {
 public:

@@ -24,7 +24,8 @@ void SetFileSystemRoot(const char* root);
 // of the shared ones: the refusal panics with "FLASH access not allowed for this type of core" and
 // does nothing. The shared operations (names ending in Shared) use the path unchanged, so all cores
 // see the same file. Files opened with fopen or fopenShared are closed with fclose, which keeps the
-// count of open files true; searches are ended with fClose and are not counted.
+// count of open files true; searches are ended with fClose and are not counted. Any thread may call it;
+// the per-core operations act for the block of the calling process.
 class FileSystem
 {
 public:

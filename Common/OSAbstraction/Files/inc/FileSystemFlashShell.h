@@ -5,7 +5,7 @@
 // The trace of erase and write events of a flash file system, switched on and off from the debug
 // shell (FFXEnableEraseTrace, FFXEnableWriteTrace). A flash driver calls the installed hook, when
 // there is one, with the address and length of each erase or write; the hook counts the event and
-// writes a forced trace line.
+// writes a forced trace line. Any thread may call it.
 class FileSystemFlashShell
 {
 public:

@@ -7,7 +7,7 @@
 // The stored trace configuration of a core: "System/TraceScopes.txt" on the FLASH drive, in the
 // core's own folder. One line per item, a name, a blank and an unsigned decimal number: the masks of
 // the enabled scopes of the storing block and the three server settings. It is the trace server's
-// TraceConfigStore.
+// TraceConfigStore. Any thread may call it; it acts for the block of the calling process.
 class TraceConfigFile
 {
 public:

@@ -16,7 +16,8 @@ class SigTrace;
 // becomes its block's USB trace output and runs the start commands; it then appends the lines it gets in
 // batches (each collected during one period) to "TRC_A.TXT" and "TRC_B.TXT" in turn, every batch into
 // both files, and archives the pair once it has taken more than the size limit. At its end it stops being
-// the USB output and runs the end commands. Without the command file it stays idle.
+// the USB output and runs the end commands. Without the command file it stays idle. Its handlers run on
+// its own process's thread; other threads only make, start and kill it.
 class USBTraceOutProcess : public RunnableObject
 {
 public:

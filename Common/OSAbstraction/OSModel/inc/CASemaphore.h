@@ -4,7 +4,8 @@
 
 class OSSemaphore;
 
-// A counting semaphore as a lock object: Lock takes one count, Unlock gives one back.
+// A counting semaphore as a lock object: Lock takes one count, Unlock gives one back. Any thread may
+// lock and unlock it.
 class CASemaphore : public CASyncObject
 {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-// The interface of the firmware's lock objects.
+// The interface of the firmware's lock objects. Any thread may lock and unlock such an object.
 class CASyncObject
 {
 public:

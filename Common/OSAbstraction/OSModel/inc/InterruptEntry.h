@@ -10,7 +10,7 @@
 // The entry layer of one interrupt class: the class-wide bound instance and the class's entry function.
 // The first call takes the start request (a process-control signal with command 0 that carries the
 // object) and binds the object; every later call is the bound object's dispatch. After a kill request
-// the object is no longer bound.
+// the object is no longer bound. Called only on the interrupt thread of the bound process.
 template <class Class>
 class InterruptEntry : public InterruptProcess
 {

@@ -10,7 +10,8 @@ class SigBase;
 // function again and again while the running flag is set (OSUtil::CreateInterruptProcess), and dispatch
 // maps each call onto one operation of the object: the period has elapsed, a signal is waiting, a count
 // of the process's own fast semaphore was taken. A kill request ends the object (onThreadEnd, onStop,
-// running cleared). The per-class entry layer (InterruptEntry) binds an object to its thread.
+// running cleared). The per-class entry layer (InterruptEntry) binds an object to its thread. Its
+// operations run on its own interrupt thread; other threads only make, start and kill it.
 class InterruptProcess : public RunnableBase
 {
 public:

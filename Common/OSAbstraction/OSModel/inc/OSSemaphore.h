@@ -8,7 +8,7 @@ class Semaphore;
 // The OS layer's counting semaphore (made by OSUtil::CreateSemaphore): maximum count 1000 and a
 // tracked count beside it that every wait lowers before it waits (so it goes below 0 by the number of
 // waiting threads) and every release raises. The tracked count is a figure for reports, not a means
-// of exclusion.
+// of exclusion. Any thread may wait on it and release it.
 class OSSemaphore
 {
 public:

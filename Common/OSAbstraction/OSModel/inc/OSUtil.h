@@ -21,6 +21,11 @@ class OSSemaphore;
 //
 // Pids and block ids are 32-bit. -1 means none (or the caller, where an operation says so); sending to
 // 0 or -1 destroys the signal.
+//
+// Any thread may call it; the operations that act on "the caller" need a registered process. A wait
+// marked "a point where the caller may be ended" halts the calling process while it is stopped and
+// ends it when it is killed: the kill unwinds the caller's thread from the wait to its root, so a
+// process holds everything across such a wait by RAII (a signal in a SignalHandle, never a raw local).
 class OSUtil
 {
 public:
@@ -87,10 +92,13 @@ public:
     static void StopProcess(int32_t pid);
     // Ends the process: a running object process ends its run loop when it takes the kill request in
     // its turn, or at once at a wait that cannot take it; a process that never ran ends without running.
-    // True when it has ended (or was unknown), false when it did not end within timeoutMs.
+    // True when it has ended (or was unknown), false when it did not end within timeoutMs. The wait for
+    // the end is no point where the caller may be ended: a kill of the caller takes effect at its next
+    // wait.
     [[nodiscard]] static bool KillProcess(int32_t pid, uint32_t timeoutMs);
     [[nodiscard]] static bool KillProcess(int32_t pid);
-    // True as soon as the owner state is 2; polls every 4 ms. On time-out panics when asked to.
+    // True as soon as the owner state is 2; polls every 4 ms. On time-out panics when asked to. A point
+    // where the caller may be ended.
     [[nodiscard]] static bool WaitForExecuting(RunnableBase* owner, uint32_t timeoutMs, bool panicOnTimeout);
 
     // The caller's pid; -1 for a thread that is not a registered process.
@@ -115,7 +123,8 @@ public:
     // a process of that name starts. A hunt signal whose class has no factory is freed and never
     // delivered (it could not be made again from its copy); the hunt answers as without one.
     [[nodiscard]] static bool Hunt(const char* name, int32_t userWord, int32_t* pid, SigBase* huntSignal);
-    // Receives from the queue of pid on its behalf.
+    // Receives from the queue of pid on its behalf. A point where the caller may be ended; the caller
+    // acts as itself again before it unwinds.
     static SigBase* ReceiveAs(int32_t pid, const int* filter, int32_t timeoutMs);
     // Sends on behalf of pid.
     static void SendAs(SigBase* signal, int32_t destination, int32_t pid);
@@ -172,7 +181,7 @@ public:
     static void Reply(SigBase* signal);
     // The next signal of the caller's queue that passes the filter ({n, ids...}: n = 0 any, n > 0 one of
     // the ids, n < 0 none of them; null: any), its sender set; null when timeoutMs (-1: no limit,
-    // 0: only look) passed.
+    // 0: only look) passed. A point where the caller may be ended.
     static SigBase* Receive(const int* filter, int32_t timeoutMs);
     // Sends signal to destination and waits until it comes back: SYNC_RETURNED (signal holds it again),
     // SYNC_TIMEOUT (signal is null), SYNC_STOPPED_BY_HANDLER (fastHandler's route answered 1 for a fast
@@ -182,6 +191,7 @@ public:
     // SendSynchronousSignalBySignal: the same for a process's own synchronous send. The signal goes out
     // by its own Send (signal classes keep their sending rules), and fast signals routed through
     // fastHandler never end the wait: SYNC_RETURNED or SYNC_TIMEOUT.
+    // Both are points where the caller may be ended.
     [[nodiscard]] static int SendSynchronousSignal(SigBase*& signal, int32_t destination, RunnableObject* fastHandler,
                                                    int32_t timeoutMs);
     [[nodiscard]] static int SendSynchronousSignalBySignal(SigBase*& signal, int32_t destination,
@@ -200,7 +210,7 @@ public:
     static void SetFastSem(int count, int32_t pid);
     static void SignalFastSem(int32_t pid);
     // Takes count counts of the caller's fast semaphore; with a running flag, a queued kill request
-    // clears the flag and ends the wait.
+    // clears the flag and ends the wait. Without a running flag, a point where the caller may be ended.
     static void WaitFastSem(int count, bool* running);
     static int GetFastSemValue(int32_t pid);
 
@@ -208,8 +218,7 @@ public:
 
     static uint32_t GetMsTicks(uint32_t* microseconds = nullptr);
     static uint64_t GetMsTicks64(uint32_t* microseconds = nullptr);
-    // Returns not before ms milliseconds have passed; a process halts here while stopped and ends here
-    // when a kill is pending.
+    // Returns not before ms milliseconds have passed. A point where the caller may be ended.
     static void Delay(uint32_t ms);
     static int64_t GetTime(uint32_t* subSecond = nullptr, uint32_t* secondWord = nullptr);
     static void SetTime(int64_t seconds);
@@ -226,6 +235,8 @@ public:
     static bool IsDebuggerConnected();
     static std::string GetModulePath();
     static bool IsRunningInLibrary();
+    // Runs the command line as a host program and waits at most 1 s for it. The wait is no point where
+    // the caller may be ended.
     static void ExecuteSystemCommand(const char* commandLine);
     static std::string GetStackTrace();
     // The names under which the core management uses the two host services above.
@@ -238,6 +249,7 @@ public:
 
     static OSSemaphore* CreateSemaphore(int initialCount);
     static void DeleteSemaphore(OSSemaphore*& semaphore);
+    // Takes one count, waiting without limit. A point where the caller may be ended.
     static void WaitSemaphore(OSSemaphore* semaphore);
     static void ReleaseSemaphore(OSSemaphore* semaphore);
     static int GetSemaphoreCount(const OSSemaphore* semaphore);

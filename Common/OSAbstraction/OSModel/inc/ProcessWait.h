@@ -9,21 +9,29 @@ class Semaphore;
 // the OS model (receive, delay, semaphores, the fast semaphore, the start gate) is a safe point at which
 // the calling process halts while it is stopped (until it is started again or killed) and ends when a
 // kill is pending. Ending unwinds the process's thread to its root, where its record is removed; no
-// lock of the OS model is held across a safe point. A thread that is not a registered process never
-// halts and never ends here: its waits are plain waits.
+// lock of the OS model is held across a safe point, and a process holds everything it owns across one
+// by RAII. A thread that is not a registered process never halts and never ends here: its waits are
+// plain waits. Any thread may call it; each call acts on the calling thread's own process.
 class ProcessWait
 {
 public:
-    // Halts while the caller is stopped; ends the caller when a kill is pending.
+    // Halts while the caller is stopped; ends the caller when a kill is pending. A point where the
+    // caller may be ended.
     static void SafePoint();
-    // Sleeps ms milliseconds (a safe point before and after; a kill ends the sleep and the caller).
+    // Whether the process pid sits at its start gate or halts while stopped, so that it runs no code of
+    // its own until it is started; false for an unknown pid.
+    static bool IsHalted(int32_t pid);
+    // Sleeps ms milliseconds (a safe point before and after; a kill ends the sleep and the caller). A
+    // point where the caller may be ended.
     static void Sleep(uint32_t ms);
     // Takes one count of the semaphore, waiting at most timeoutMs (-1: without limit); true when one was
-    // taken. Halts while the caller is stopped and ends the caller when a kill is pending.
+    // taken. Halts while the caller is stopped and ends the caller when a kill is pending. A point where
+    // the caller may be ended.
     static bool Acquire(Semaphore& semaphore, int32_t timeoutMs);
 
     // The building blocks of the waits above, for waits that handle a kill themselves.
-    // Halts while the caller is stopped; false when a kill is pending (without ending the caller).
+    // Halts while the caller is stopped; false when a kill is pending. A wait, but no point where the
+    // caller may be ended: the caller ends itself (EndProcess) or handles the kill.
     static bool HaltWhileStopped();
     // Whether a kill of the caller is pending.
     static bool KillPending();

@@ -10,7 +10,8 @@ class SigBase;
 
 // The process object of an ordinary (object) process: the run loop that receives with the process's
 // own filter, unwraps fast signals first, ends on a kill request, and routes every other signal to its
-// consumer or to the process's handler. Application processes derive from it.
+// consumer or to the process's handler. Application processes derive from it. Its handlers run on its
+// own process's thread; other threads only make, start and kill it.
 class RunnableObject : public RunnableBase
 {
 public:

@@ -14,7 +14,8 @@ class SigBase;
 // Read and write passes advance the cursor and count the bytes off remaining. A read or write that does
 // not fit in remaining (or a signal field whose class cannot be made) fails the pass: the cursor becomes
 // null and remaining 0, and every later codec of the pass does nothing. Callers test the cursor with
-// SerializeBase::failed after the pass; SignalCodec does this for whole signals.
+// SerializeBase::failed after the pass; SignalCodec does this for whole signals. A pass runs on one
+// thread; the object passed is not touched by another thread meanwhile.
 class SerializeBase {
 public:
     static constexpr int32_t MODE_SIZE = 0;

@@ -12,7 +12,8 @@ class SigConsumer;
 //
 // A signal belongs to one process at a time (its owner): made by one process, handed over by Send,
 // held by the queue (owner -1) until the receiver takes it, then ended by the receiver with free,
-// ReturnToSender or a further Send.
+// ReturnToSender or a further Send. Only the thread of the process that holds it touches it; a queued
+// signal belongs to the queue.
 class SigBase : public TypedObject, public SerializeBase {
     TYPED_OBJECT(SigBase)
 

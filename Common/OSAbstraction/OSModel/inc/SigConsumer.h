@@ -6,7 +6,8 @@ class SigBase;
 
 // An object inside a process that takes the signals whose consumer field names it (a timer client,
 // for example). Signals refer to their consumers by a 32-bit handle, which is what travels in the
-// stream; a handle whose consumer is gone names none.
+// stream; a handle whose consumer is gone names none. Any thread may make, destroy and look up a
+// consumer; consume runs on the thread of the process that received the signal.
 class SigConsumer {
 public:
     SigConsumer();

@@ -4,7 +4,8 @@
 
 // A signal that wraps one other signal (the base of the fast signal and of the answer of a synchronous
 // send). A stand-alone container frees the signal inside it when it is freed or destroyed, unless the
-// signal was taken out first. In the stream it carries the contained signal with its class id.
+// signal was taken out first. In the stream it carries the contained signal with its class id. Only the
+// thread that holds it touches it: its maker until it is sent, then its receiver.
 class SigContainer : public SigBase {
     TYPED_OBJECT(SigContainer)
 

@@ -3,7 +3,8 @@
 #include "SigContainer.h"
 
 // A container whose signal overtakes ordinary signals: the receiver unwraps it at once, also while it
-// waits in a synchronous send.
+// waits in a synchronous send. Only the thread that holds it touches it: its maker until it is sent,
+// then its receiver.
 class SigFast : public SigContainer {
     TYPED_OBJECT(SigFast)
 

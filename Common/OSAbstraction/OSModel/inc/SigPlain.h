@@ -4,7 +4,8 @@
 
 // The typed face of a plain signal buffer of the queues: a buffer whose first 4 bytes are its signal
 // number (30000 or more), the payload following. The wrapper owns its buffer; sending it posts the
-// buffer itself and deletes the wrapper, and the receiver gets the buffer in a new SigPlain.
+// buffer itself and frees the wrapper, and the receiver gets the buffer in a new SigPlain. Only the
+// thread that holds it touches it: its maker until it is sent, then its receiver.
 class SigPlain : public SigBase {
     TYPED_OBJECT(SigPlain)
 
@@ -22,9 +23,9 @@ public:
     SigPlain& operator=(const SigPlain&) = delete;
     ~SigPlain() override;
 
-    // Posts the buffer to pid and deletes the wrapper.
+    // Posts the buffer to pid and frees the wrapper.
     void Send(int32_t pid) override;
-    // Posts the buffer to the sender and deletes the wrapper.
+    // Posts the buffer to the sender and frees the wrapper.
     void ReturnToSender() override;
 
     uint8_t* getBuffer() const { return mBuffer; }
@@ -40,7 +41,7 @@ public:
 
 private:
     bool fits(uint16_t offset, uint16_t length) const;
-    // Hands the buffer to the queue of pid and deletes the wrapper.
+    // Hands the buffer to the queue of pid and frees the wrapper.
     void post(int32_t pid);
 
     uint8_t* mBuffer;

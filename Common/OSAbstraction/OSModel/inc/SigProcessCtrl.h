@@ -5,7 +5,8 @@
 class RunnableBase;
 
 // Starts (command 0, the argument being the process object the new thread runs) and kills (command 1)
-// processes. A new signal has command 2 and argument 0, which asks for nothing.
+// processes. A new signal has command 2 and argument 0, which asks for nothing. Only the thread that
+// holds it touches it: its maker until it is sent, then its receiver.
 class SigProcessCtrl : public SigBase {
     TYPED_OBJECT(SigProcessCtrl)
 

@@ -7,7 +7,8 @@ class SigBase;
 
 // Whole signals to and from their byte form: the class id (4 bytes, big endian) followed by the
 // signal's body (the 21 header bytes of SigBase and the fields of the derived classes). Readers check
-// every byte against the stream and answer none with an error text instead of failing the program.
+// every byte against the stream and answer none with an error text instead of failing the program. Any
+// thread may call it.
 class SignalCodec {
 public:
     // Where a stream comes from. A stream from outside the program (another module on the bus) has its

@@ -8,8 +8,9 @@
 
 class SigBase;
 
-// Ends a signal the one way a signal is ended: by its free(), which deletes it only while it stands
-// alone (a signal held inside a container belongs to the container). Never delete a signal.
+// Ends a signal the one way a signal is ended: by its free(), which deletes it only while it stands alone
+// (a signal inside a container goes with the container's free). Never delete a signal. Any thread may
+// call it for the signal it holds.
 struct SignalFree
 {
     void operator()(SigBase* signal) const;

@@ -8,7 +8,8 @@ class SignalType;
 class TypedObject;
 
 // The program's one table from class number to typed class. Filled during static initialisation (in
-// the order of static construction), read-only afterwards, so lookups take no lock.
+// the order of static construction), read-only afterwards, so lookups take no lock. Any thread may look
+// up classes once main has begun.
 class SignalRegistry {
 public:
     static constexpr int32_t LIST_SIGNALS = 1;  // list selector of find: the signal types only

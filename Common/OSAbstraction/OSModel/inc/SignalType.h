@@ -5,7 +5,8 @@
 class TypedObject;
 
 // The static record of one typed class: its kind, class number, name and factory. Each record is
-// registered with the SignalRegistry when it is made (before main) and lives until program exit.
+// registered with the SignalRegistry when it is made (before main) and lives until program exit. Any
+// thread may read it once main has begun.
 class SignalType {
 public:
     using Factory = TypedObject* (*)();

@@ -4,7 +4,8 @@
 
 class IntervalTimer;
 
-// The expiry of a timer, sent by the timer client to its process (the consumer being the timer's).
+// The expiry of a timer, sent by the timer client to its process (the consumer being the timer's). Only
+// the thread that holds it touches it: its maker until it is sent, then its receiver.
 class TimeOverSignal : public SigBase {
     TYPED_OBJECT(TimeOverSignal)
 

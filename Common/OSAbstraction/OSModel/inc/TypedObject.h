@@ -8,7 +8,7 @@ class SignalType;
 
 // Root of every typed class of the firmware: signals, object-definition types, sequencer devices,
 // trace points. The class test walks the chain of bases by class number, so a receiver can guard its
-// down-casts (signalCast).
+// down-casts (signalCast). Any thread may test the class of an object it holds.
 class TypedObject {
 public:
     virtual ~TypedObject();

@@ -47,7 +47,7 @@ void RegisterExternalProcess(const char* name, int32_t pid, int32_t block)
 void UnregisterExternalProcess(int32_t pid)
 {
     ProcessTable& table = ProcessTable::Instance();
-    std::lock_guard<std::recursive_mutex> guard(table.Lock());
+    MutexLock guard(table.Lock());
     ProcessTable::RecordPtr record = table.Find(pid);
     if (record == nullptr || !record->isExternal())
         return;

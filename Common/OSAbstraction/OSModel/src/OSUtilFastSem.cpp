@@ -20,7 +20,7 @@ const int PROCESS_CONTROL_ONLY[] = {1, static_cast<int>(SigProcessCtrl::CLASS_ID
 void OSUtil::SetFastSem(int count, int32_t pid)
 {
     ProcessTable& table = ProcessTable::Instance();
-    std::lock_guard<std::recursive_mutex> guard(table.Lock());
+    MutexLock guard(table.Lock());
     ProcessTable::RecordPtr record = table.Find(pid);
     if (record == nullptr || record->owner->state == STATE_ENDING)
         return;
@@ -34,7 +34,7 @@ void OSUtil::SetFastSem(int count, int32_t pid)
 void OSUtil::SignalFastSem(int32_t pid)
 {
     ProcessTable& table = ProcessTable::Instance();
-    std::lock_guard<std::recursive_mutex> guard(table.Lock());
+    MutexLock guard(table.Lock());
     ProcessTable::RecordPtr record = table.Find(pid);
     if (record == nullptr || !record->fastSemaphore)
         return;
@@ -51,7 +51,7 @@ void OSUtil::WaitFastSem(int count, bool* running)
     Semaphore* semaphore = nullptr;
     if (record != nullptr)
     {
-        std::lock_guard<std::recursive_mutex> guard(ProcessTable::Instance().Lock());
+        MutexLock guard(ProcessTable::Instance().Lock());
         semaphore = record->fastSemaphore.get();
     }
     if (semaphore == nullptr || count == 0)
@@ -83,7 +83,7 @@ void OSUtil::WaitFastSem(int count, bool* running)
                 ProcessWait::EndProcess();
             continue;
         }
-        std::lock_guard<std::recursive_mutex> guard(ProcessTable::Instance().Lock());
+        MutexLock guard(ProcessTable::Instance().Lock());
         if (record->fastCount > 0 && record->fastCount != NO_FAST_SEM)
             --record->fastCount;
         --count;
@@ -93,7 +93,7 @@ void OSUtil::WaitFastSem(int count, bool* running)
 int OSUtil::GetFastSemValue(int32_t pid)
 {
     ProcessTable& table = ProcessTable::Instance();
-    std::lock_guard<std::recursive_mutex> guard(table.Lock());
+    MutexLock guard(table.Lock());
     ProcessTable::RecordPtr record = table.Find(pid);
     if (record == nullptr || !record->fastSemaphore)
         return 0;

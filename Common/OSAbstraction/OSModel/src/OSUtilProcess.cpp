@@ -153,7 +153,7 @@ int32_t OSUtil::CreateInterruptProcess(InterruptProcess* owner, uint32_t periodM
 void OSUtil::StartProcess(int32_t pid)
 {
     ProcessTable& table = ProcessTable::Instance();
-    std::lock_guard<std::recursive_mutex> guard(table.Lock());
+    MutexLock guard(table.Lock());
     ProcessTable::RecordPtr record = table.Find(pid);
     if (record == nullptr || record->isExternal() || record->kind == ProcessKind::INTERRUPT)
         return;
@@ -167,7 +167,7 @@ void OSUtil::StartProcess(int32_t pid)
 void OSUtil::StopProcess(int32_t pid)
 {
     ProcessTable& table = ProcessTable::Instance();
-    std::lock_guard<std::recursive_mutex> guard(table.Lock());
+    MutexLock guard(table.Lock());
     ProcessTable::RecordPtr record = table.Find(pid);
     if (record == nullptr || record->isExternal() || record->kind == ProcessKind::INTERRUPT)
         return;
@@ -185,7 +185,7 @@ bool OSUtil::KillProcess(int32_t pid, uint32_t timeoutMs)
     ProcessTable::RecordPtr record;
     bool ended = false;
     {
-        std::lock_guard<std::recursive_mutex> guard(table.Lock());
+        MutexLock guard(table.Lock());
         record = table.Find(pid);
         if (record == nullptr)
             return true;

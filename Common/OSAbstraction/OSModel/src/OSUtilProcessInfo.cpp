@@ -13,7 +13,7 @@ template <typename Result, typename Read>
 Result readRecord(int32_t pid, Result unknown, Read read)
 {
     ProcessTable& table = ProcessTable::Instance();
-    std::lock_guard<std::recursive_mutex> guard(table.Lock());
+    MutexLock guard(table.Lock());
     ProcessTable::RecordPtr record = table.Find(pid);
     return record == nullptr ? unknown : read(*record);
 }
@@ -67,11 +67,31 @@ int32_t OSUtil::SwitchCurrentProcess(int32_t pid)
     return previous;
 }
 
+namespace
+{
+// Acts as another process for its lifetime; the caller is itself again also when a kill unwinds it
+// from a wait meanwhile.
+class ActingAs
+{
+public:
+    explicit ActingAs(int32_t pid) : caller(OSUtil::SwitchCurrentProcess(pid)) {}
+    ~ActingAs() { OSUtil::SwitchCurrentProcess(caller); }
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+
+    const int32_t caller;
+};
+}  // namespace
+
 SigBase* OSUtil::ReceiveAs(int32_t pid, const int* filter, int32_t timeoutMs)
 {
-    int32_t caller = SwitchCurrentProcess(pid);
-    SigBase* signal = Receive(filter, timeoutMs);
-    SwitchCurrentProcess(caller);
+    int32_t caller = 0;
+    SigBase* signal = nullptr;
+    {
+        ActingAs acting(pid);
+        caller = acting.caller;
+        signal = Receive(filter, timeoutMs);
+    }
     if (signal != nullptr)
         signal->setOwner(caller, 0);
     return signal;
@@ -79,11 +99,10 @@ SigBase* OSUtil::ReceiveAs(int32_t pid, const int* filter, int32_t timeoutMs)
 
 void OSUtil::SendAs(SigBase* signal, int32_t destination, int32_t pid)
 {
-    int32_t caller = SwitchCurrentProcess(pid);
+    ActingAs acting(pid);
     if (signal != nullptr)
         signal->setOwner(pid, 0);
     Send(signal, destination);
-    SwitchCurrentProcess(caller);
 }
 
 int OSUtil::GetProcessCount()

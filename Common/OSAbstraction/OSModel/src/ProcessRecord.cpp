@@ -30,7 +30,6 @@ void ProcessRecord::wakeInterrupt()
 void ProcessRecord::requestKill()
 {
     kill.request_stop();
-    queue.Wake();
     notifyResumed();
     wakeInterrupt();
 }

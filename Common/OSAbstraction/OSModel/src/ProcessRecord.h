@@ -54,6 +54,7 @@ struct ProcessRecord
     // count, a stop or a kill (wakeInterrupt), or the next period of its beat.
     Event interruptWake{Event::Reset::Automatic, false};
     PeriodicBeat* beat = nullptr;  // controlMutex: the beat of a periodic thread while it waits on it
+    bool halted = false;      // controlMutex: the thread waits at its start gate or halts while stopped
 
     bool isExternal() const { return !thread; }
     bool isStopped() const

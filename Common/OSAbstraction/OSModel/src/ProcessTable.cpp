@@ -25,30 +25,21 @@ ProcessTable& ProcessTable::Instance()
 
 ProcessTable::RecordPtr ProcessTable::Find(int32_t pid)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    MutexLock guard(lock);
     auto it = records.find(pid);
     return it == records.end() ? nullptr : it->second;
 }
 
-std::pair<ProcessTable::RecordPtr, std::shared_lock<std::shared_mutex>> ProcessTable::Lookup(int32_t pid)
-{
-    std::shared_lock<std::shared_mutex> reading(mapLock);
-    auto it = records.find(pid);
-    return {it == records.end() ? nullptr : it->second, std::move(reading)};
-}
-
 void ProcessTable::Enter(const RecordPtr& record)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    std::lock_guard<std::shared_mutex> writing(mapLock);
+    MutexLock guard(lock);
     records[record->pid] = record;
 }
 
 void ProcessTable::Remove(const ProcessRecord* record)
 {
     RecordPtr removed;  // released after the lock
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    std::lock_guard<std::shared_mutex> writing(mapLock);
+    MutexLock guard(lock);
     auto it = records.find(record->pid);
     if (it != records.end() && it->second.get() == record)
     {
@@ -59,13 +50,13 @@ void ProcessTable::Remove(const ProcessRecord* record)
 
 int ProcessTable::Count()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    MutexLock guard(lock);
     return static_cast<int>(records.size());
 }
 
 void ProcessTable::ForEach(const std::function<void(const RecordPtr&)>& visit)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    MutexLock guard(lock);
     for (const auto& entry : records)
         visit(entry.second);
 }

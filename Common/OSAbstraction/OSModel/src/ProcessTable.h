@@ -3,17 +3,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <shared_mutex>
 #include <unordered_map>
+
+#include "Mutex.h"
 
 struct ProcessRecord;
 
 // The table of all processes, from pid to record, under one recursive lock, and the calling thread's
 // own record. Every operation that looks at another process takes the table lock; no wait of the OS
-// model happens under it. The one exception is the send path: it only looks a record up (Lookup), under
-// a reader lock of the map that senders share, so that sends to different processes do not wait for
-// each other; entering and removing a record take both locks.
+// model happens under it.
 class ProcessTable
 {
 public:
@@ -22,13 +20,10 @@ public:
     // The one table; it lives to the end of the program.
     static ProcessTable& Instance();
 
-    std::recursive_mutex& Lock() { return lock; }
+    RecursiveMutex& Lock() RETURN_CAPABILITY(lock) { return lock; }
 
     // The record of pid (null when unknown); the caller holds the lock or keeps the answer.
     RecordPtr Find(int32_t pid);
-    // The record of pid (null when unknown) without the table lock: while the answer's lock is held the
-    // record stays in the table, and so its owner exists.
-    std::pair<RecordPtr, std::shared_lock<std::shared_mutex>> Lookup(int32_t pid);
     // Enters the record, replacing any of the same pid.
     void Enter(const RecordPtr& record);
     // Removes the record of pid when it is this very record.
@@ -54,7 +49,6 @@ public:
 private:
     ProcessTable() = default;
 
-    std::recursive_mutex lock;
-    std::shared_mutex mapLock;  // written under lock as well
-    std::unordered_map<int32_t, RecordPtr> records;
+    RecursiveMutex lock;
+    std::unordered_map<int32_t, RecordPtr> records GUARDED_BY(lock);
 };

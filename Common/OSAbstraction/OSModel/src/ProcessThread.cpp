@@ -36,7 +36,9 @@ std::shared_ptr<ProcessRecord> adopt(void* argument)
 bool passStartGate(ProcessRecord& record)
 {
     std::unique_lock<std::mutex> lock(record.controlMutex);
+    record.halted = true;
     record.resumed.wait(lock, record.kill.get_token(), [&record] { return !record.isStopped(); });
+    record.halted = false;
     record.passedGate = !record.kill.stop_requested();
     return record.passedGate;
 }
@@ -66,7 +68,7 @@ bool enterRunning(RunnableBase& owner)
 // Takes one fast count for a call of the entry function; false when none is given.
 bool takeFastCount(ProcessRecord& record)
 {
-    std::lock_guard<std::recursive_mutex> guard(ProcessTable::Instance().Lock());
+    MutexLock guard(ProcessTable::Instance().Lock());
     if (record.fastCount <= 0 || record.fastCount == OSUtil::NO_FAST_SEM)
         return false;
     --record.fastCount;

@@ -35,9 +35,20 @@ bool ProcessWait::HaltWhileStopped()
     if (record->isStopped() && !record->kill.stop_requested())
     {
         std::unique_lock<std::mutex> lock(record->controlMutex);
+        record->halted = true;
         record->resumed.wait(lock, record->kill.get_token(), [record] { return !record->isStopped(); });
+        record->halted = false;
     }
     return !record->kill.stop_requested();
+}
+
+bool ProcessWait::IsHalted(int32_t pid)
+{
+    ProcessTable::RecordPtr record = ProcessTable::Instance().Find(pid);
+    if (record == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(record->controlMutex);
+    return record->halted;
 }
 
 bool ProcessWait::KillPending()

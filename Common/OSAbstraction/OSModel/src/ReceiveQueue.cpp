@@ -27,7 +27,7 @@ bool ReceiveQueue::Passes(const int* filter, uint32_t classWord)
 bool ReceiveQueue::Append(QueueElement* element)
 {
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        MutexLock lock(mutex);
         if (closed)
             return false;
         if (element->classWord == SigFast::CLASS_ID)
@@ -61,7 +61,7 @@ QueueElement* ReceiveQueue::takeLocked(const int* filter)
 
 QueueElement* ReceiveQueue::TryTake(const int* filter)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     return takeLocked(filter);
 }
 
@@ -69,7 +69,10 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
                                             const uint64_t* deadline,
                                             const std::stop_token& kill, QueueElement*& element)
 {
-    std::unique_lock<std::mutex> lock(mutex);
+    // A kill wakes the wait, also where the caller receives on behalf of another process. The callback
+    // takes the lock, so it is registered before the lock is taken and ends after it is let go.
+    std::stop_callback wakeOnKill(kill, [this] { wake(); });
+    MutexLock lock(mutex);
     for (;;)
     {
         element = takeLocked(filter);
@@ -79,31 +82,31 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
             return WaitResult::KillPending;
         if (deadline == nullptr)
         {
-            arrived.wait(lock);
+            arrived.wait(lock.ForWait());
             continue;
         }
         const uint32_t left = Clock::MsUntil(*deadline);
         if (left == 0)
             return WaitResult::TimedOut;
-        arrived.wait_for(lock, std::chrono::milliseconds(left));
+        arrived.wait_for(lock.ForWait(), std::chrono::milliseconds(left));
     }
 }
 
 bool ReceiveQueue::IsEmpty() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     return elements.empty();
 }
 
-void ReceiveQueue::Wake()
+void ReceiveQueue::wake()
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     arrived.notify_all();
 }
 
 std::vector<QueueElement*> ReceiveQueue::Close()
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     closed = true;
     std::vector<QueueElement*> left(elements.begin(), elements.end());
     elements.clear();

@@ -3,9 +3,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <stop_token>
 #include <vector>
+
+#include "Mutex.h"
 
 struct QueueElement;
 
@@ -27,14 +28,12 @@ public:
     bool Append(QueueElement* element);
     // Takes the oldest element that passes the filter ({n, ids...}, null: any), waiting until deadline
     // (a value of Clock::MonotonicCounter; none: without limit). Answers KillPending instead of waiting
-    // when kill is stopped.
+    // when kill is stopped, also when it is stopped during the wait.
     WaitResult Take(const int* filter, const uint64_t* deadline,
                     const std::stop_token& kill, QueueElement*& element);
     // Takes without waiting; null when nothing passes the filter.
     QueueElement* TryTake(const int* filter);
     bool IsEmpty() const;
-    // Wakes a waiting receiver so that it sees a pending kill.
-    void Wake();
     // Refuses every further element and hands out those still queued.
     std::vector<QueueElement*> Close();
 
@@ -42,11 +41,13 @@ public:
     static bool Passes(const int* filter, uint32_t classWord);
 
 private:
-    QueueElement* takeLocked(const int* filter);
+    QueueElement* takeLocked(const int* filter) REQUIRES(mutex);
+    // Wakes a waiting receiver so that it sees a pending kill.
+    void wake();
 
-    mutable std::mutex mutex;
+    mutable Mutex mutex;
     std::condition_variable arrived;
-    std::deque<QueueElement*> elements;
-    int fastCount = 0;
-    bool closed = false;
+    std::deque<QueueElement*> elements GUARDED_BY(mutex);
+    int fastCount GUARDED_BY(mutex) = 0;
+    bool closed GUARDED_BY(mutex) = false;
 };

@@ -12,6 +12,7 @@
 #include "SigConsumer.h"
 #include "SigFast.h"
 #include "SigProcessCtrl.h"
+#include "SignalHandle.h"
 
 namespace
 {
@@ -60,20 +61,21 @@ void RunnableObject::receiveUntilKilled()
 {
     for (;;)
     {
-        SigBase* signal = OSUtil::Receive(filter, OSUtil::RECEIVE_WAIT_FOREVER);
+        // Held by the handle while the fast signals queued before it run their handlers, which may wait.
+        SignalHandle<> signal(OSUtil::Receive(filter, OSUtil::RECEIVE_WAIT_FOREVER));
         if (signal == nullptr)
             continue;
-        if (signalCast<SigFast>(signal) != nullptr)
+        if (signalCast<SigFast>(signal.get()) != nullptr)
         {
-            routeFastSignal(signal);
+            routeFastSignal(signal.release());
             continue;
         }
         while (SigBase* fast = OSUtil::Receive(FAST_SIGNALS_ONLY, OSUtil::RECEIVE_NO_WAIT))
             routeFastSignal(fast);
-        if (auto* control = signalCast<SigProcessCtrl>(signal))
+        if (auto* control = signalCast<SigProcessCtrl>(signal.get()))
         {
             bool kill = control->getCommand() == SigProcessCtrl::COMMAND_KILL;
-            control->free();
+            signal.reset();
             if (kill)
             {
                 ProcessWait::FinishWithoutKill();
@@ -81,7 +83,7 @@ void RunnableObject::receiveUntilKilled()
             }
             continue;
         }
-        route(signal);
+        route(signal.release());
     }
 }
 
@@ -168,7 +170,7 @@ RunnableObject* RunnableObject::ofCurrentProcess()
     ProcessRecord* record = ProcessTable::Current();
     if (record == nullptr)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> guard(ProcessTable::Instance().Lock());
+    MutexLock guard(ProcessTable::Instance().Lock());
     const bool isObject = record->kind == OSUtil::ProcessKind::OBJECT || record->isExternal();
     return isObject ? static_cast<RunnableObject*>(record->owner) : nullptr;
 }

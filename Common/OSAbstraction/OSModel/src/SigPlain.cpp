@@ -51,7 +51,7 @@ void SigPlain::post(int32_t pid)
     if (buffer != nullptr) {
         OSUtil::SendPlain(buffer, pid);
     }
-    delete this;
+    free();
 }
 
 uint32_t SigPlain::getSigNo() const

@@ -13,14 +13,15 @@ void SignalDelivery::Post(QueueElement* element, int32_t destination, int32_t se
     int32_t caller = OSUtil::GetCurrentPid();
     element->destination = destination;
     element->sender = sender == 0 ? caller : sender;
+    ProcessTable& table = ProcessTable::Instance();
     ProcessTable::RecordPtr record;
     {
-        // The owner state is read while the record is held in the table: while it is there its owner
-        // exists, and a process leaves the table before its owner may go. Only the map's reader lock is
-        // taken, so that senders to different processes do not wait for each other.
-        auto [found, inTable] = ProcessTable::Instance().Lookup(destination);
-        if (found != nullptr && found->owner->state.load() != OSUtil::STATE_ENDING)
-            record = std::move(found);
+        // The owner state is read under the table lock: while the record is in the table its owner
+        // exists, and a process leaves the table before its owner may go.
+        MutexLock guard(table.Lock());
+        record = table.Find(destination);
+        if (record != nullptr && record->owner->state.load() == OSUtil::STATE_ENDING)
+            record = nullptr;
     }
     // The shared record stays valid after the lock; a queue that was closed meanwhile refuses the element.
     if (record != nullptr && record->queue.Append(element))

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "InterruptEntry.h"
 #include "InterruptProcess.h"
 #include "OSUtil.h"
+#include "ProcessWait.h"
 #include "ProcessTestSupport.h"
 #include "SigProcessCtrl.h"
 
@@ -101,7 +100,7 @@ TEST(ProcessInterruptTest, APeriodicInterruptProcessWaitsForItsStart)
     int32_t pid = OSUtil::CreateInterruptProcess(&owner, 4, "Periodic", 8000, 0, 0);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(OSUtil::GetProcessKind(pid), OSUtil::ProcessKind::PERIODIC_INTERRUPT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(WaitUntil([&] { return ProcessWait::IsHalted(pid); }));
     EXPECT_EQ(owner.startedWith.load(), nullptr);
     EXPECT_EQ(owner.periods, 0);
     OSUtil::StartProcess(pid);
@@ -196,9 +195,9 @@ TEST(ProcessInterruptTest, APeriodicInterruptProcessHaltsWhileStopped)
     OSUtil::StartProcess(pid);
     ASSERT_TRUE(WaitUntil([&] { return owner.periods >= 3; }));
     OSUtil::StopProcess(pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // it halts at its next wait
+    ASSERT_TRUE(WaitUntil([&] { return ProcessWait::IsHalted(pid); }));  // at its next wait
     int halted = owner.periods;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(ProcessWait::IsHalted(pid));
     EXPECT_EQ(owner.periods, halted);
     OSUtil::StartProcess(pid);
     EXPECT_TRUE(WaitUntil([&] { return owner.periods > halted; }));

@@ -252,7 +252,7 @@ TEST(ProcessTest, StopsNestAndHaltTheProcessAtItsNextReceive)
     OSUtil::StopProcess(process.pid);
     OSUtil::Send(new ProbeSig(1), process.pid);
     OSUtil::StartProcess(process.pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(WaitUntil([&] { return ProcessWait::IsHalted(process.pid); }));
     EXPECT_EQ(owner.ReceivedCount(), 0u);
     OSUtil::StartProcess(process.pid);
     EXPECT_TRUE(owner.WaitForCount(1));
@@ -328,6 +328,38 @@ TEST(ProcessTest, SwitchCurrentProcessActsForAnotherPid)
     EXPECT_EQ(signal->getOwner(), OSUtil::MAIN_THREAD_PID);
     EXPECT_EQ(OSUtil::GetCurrentPid(), OSUtil::MAIN_THREAD_PID);
     signal->free();
+}
+
+// A kill that ends a process while it receives on behalf of another gives the process its own identity
+// back before its end handler runs.
+TEST(ProcessTest, KillDuringReceiveAsRestoresTheOwnProcess)
+{
+    struct EndRecordingProcess : RecordingProcess
+    {
+        void onThreadEnd() override
+        {
+            pidAtEnd = OSUtil::GetCurrentPid();
+            RecordingProcess::onThreadEnd();
+        }
+        std::atomic<int32_t> pidAtEnd{0};
+    };
+    RecordingProcess other;
+    ScopedProcess silent(other, "ReceivedFor", 0, false);
+    EndRecordingProcess actor;
+    std::atomic<bool> waiting{false};
+    actor.onSignal = [&](SigBase* signal) {
+        signal->free();
+        waiting = true;
+        SigBase* never = OSUtil::ReceiveAs(silent.pid, nullptr, OSUtil::RECEIVE_WAIT_FOREVER);
+        ADD_FAILURE() << "the receive returned " << never;
+    };
+    int32_t actorPid = OSUtil::CreateProcess(&actor, "ReceivesFor", 8000, 20, 0, 0);
+    OSUtil::StartProcess(actorPid);
+    OSUtil::Send(new ProbeSig(1), actorPid);
+    ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
+    EXPECT_TRUE(OSUtil::KillProcess(actorPid));
+    EXPECT_TRUE(actor.ended);
+    EXPECT_EQ(actor.pidAtEnd, actorPid);
 }
 
 TEST(ProcessTest, BlockListHoldsTheBlocksWithProcesses)

@@ -11,7 +11,7 @@ class OSSemaphore;
 // A mutex bound to the locking process (not to the thread): the process that holds it may lock it
 // again without blocking and must unlock it as often as it locked it before another process gets it.
 // Threads that are not registered processes all have pid -1; among them the holding thread is the
-// one that may lock again.
+// one that may lock again. Any thread may lock and unlock it.
 class CAMutex : public CASyncObject
 {
 public:

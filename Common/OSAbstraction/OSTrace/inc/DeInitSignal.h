@@ -2,7 +2,8 @@
 
 #include "InitBaseSignal.h"
 
-// The stop signal of a core: carries the DEINIT phases to the core's processes.
+// The stop signal of a core: carries the DEINIT phases to the core's processes. Only the thread that
+// holds it touches it: the process it was last sent to.
 class DeInitSignal : public InitBaseSignal {
     TYPED_OBJECT(DeInitSignal)
 

@@ -2,7 +2,8 @@
 
 #include "InitBaseSignal.h"
 
-// The start signal of a core: carries the INIT phases to the core's processes.
+// The start signal of a core: carries the INIT phases to the core's processes. Only the thread that
+// holds it touches it: the process it was last sent to.
 class InitSignal : public InitBaseSignal {
     TYPED_OBJECT(InitSignal)
 

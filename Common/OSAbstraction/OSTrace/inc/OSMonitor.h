@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The switch of the processor-load and heap measurement and its two readings. The host measures
-// neither: both readings are 0.
+// neither: both readings are 0. Any thread may call it.
 class OSMonitor
 {
 public:

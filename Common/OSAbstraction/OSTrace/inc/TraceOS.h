@@ -7,12 +7,16 @@ class SigBase;
 
 // The OS layer's statistics and flight recorder: per-class instance counts, per-process owner and
 // queue counts of signals, and the OS event log. Everything records only while the statistics switch
-// is on (it is off at program start).
+// is on (it is off at program start). Any thread may call it.
 class TraceOS {
 public:
     static constexpr uint32_t CLASS_SLOTS = 2000;   // class slots; ids from 1999 up share the last
     static constexpr uint32_t PROCESS_SLOTS = 850;  // process slots; pids beyond the 849th share the last
     static constexpr uint32_t EVENT_LOG_SIZE = 10000;
+    // The pause of the "osstats" analysis after every 500 events of the log: ANALYZE_PAUSE_MS unless a
+    // test sets a shorter one.
+    static constexpr uint32_t ANALYZE_PAUSE_MS = 40;
+    static void SetAnalyzePause(uint32_t milliseconds);
 
     // The statistics switch.
     static void SetSwitch(bool on);

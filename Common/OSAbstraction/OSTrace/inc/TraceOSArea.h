@@ -7,6 +7,7 @@
 
 // The layout of one statistics area of TraceOS: the actual area, in which recording happens, and the
 // area of the last recording, a byte copy taken by TraceOS::Reset. Shared by the recorder and the dumps.
+// Any thread may use it under the lock that guards the part it touches.
 struct TraceOSArea
 {
     static constexpr uint32_t MAGIC = 0xCAFFEE12u;

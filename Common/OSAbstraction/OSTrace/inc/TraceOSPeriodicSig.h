@@ -3,7 +3,7 @@
 #include "SigBase.h"
 
 // The signal that drives the periodic sampling processes of TraceOS; it circulates between a
-// process and itself.
+// process and itself. Only the thread that holds it touches it: its process, which sends it to itself.
 class TraceOSPeriodicSig : public SigBase
 {
     TYPED_OBJECT(TraceOSPeriodicSig)

@@ -9,7 +9,8 @@
 class TraceOSPeriodicSig;
 
 // A sampling process of TraceOS: calls its function once per period, driven by a periodic signal that
-// it sends back to itself after each period. Once stopped (running false) the signal is parked.
+// it sends back to itself after each period. Once stopped (running false) the signal is parked. Its
+// function runs on its own process's thread; other threads only make, start and stop it.
 class TraceOSProcess : public RunnableObject
 {
 public:

@@ -8,6 +8,7 @@
 #include "TraceOS.h"
 #include "TraceOSArea.h"
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -21,11 +22,12 @@ constexpr uint32_t YIELD_EVERY = 1000;
 constexpr uint32_t EVENTS = TraceOS::EVENT_LOG_SIZE;
 constexpr uint32_t DATE_LINE_AFTER = 100;
 constexpr uint32_t ANALYZE_PAUSE_EVERY = 500;
-constexpr uint32_t ANALYZE_PAUSE_MS = 40;
 constexpr uint32_t ANALYZE_REPORT_EVERY = 1001;
 constexpr int32_t HIGH_SIGNAL_COUNT = 399;
 constexpr uint32_t PRIORITY_LOW = 30;
 constexpr uint32_t SAMPLE_STEP_MS = 500;
+
+std::atomic<uint32_t> analyzePauseMs{TraceOS::ANALYZE_PAUSE_MS};
 
 // Collects the dump's text lines into forced trace lines of at most eleven lines each, every line
 // preceded by a line feed; yields once in every 1000 lines.
@@ -395,7 +397,7 @@ void dumpStats(TraceOSArea& area, bool actual, DumpSink& sink)
         if (index % ANALYZE_REPORT_EVERY == 0)
             sink.line(TraceFormat("analyzing... (%lu%% done)", static_cast<unsigned long>(index * 100 / EVENTS)));
         if (index > 0 && index % ANALYZE_PAUSE_EVERY == 0)
-            OSUtil::Delay(ANALYZE_PAUSE_MS);
+            OSUtil::Delay(analyzePauseMs.load());
         const TraceOSArea::Event& event = area.eventLog[index];
         const int32_t first = static_cast<int32_t>(event.values[0]);
         switch (event.kind)
@@ -739,3 +741,8 @@ TraceFunction getOSTraceOthers(&GetOSTraceOthers,
                                "OS_GetOSTraceOthers( int showActRun=0 ) - get other OSTraces like 'ospri', 'ossig', "
                                "'osstats' etc.");
 } // namespace
+
+void TraceOS::SetAnalyzePause(uint32_t milliseconds)
+{
+    analyzePauseMs.store(milliseconds);
+}

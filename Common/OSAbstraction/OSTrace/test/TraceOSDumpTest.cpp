@@ -22,6 +22,9 @@ const char* const OTHERS_USAGE =
 class TraceOSDumpTest : public ::testing::Test
 {
 protected:
+    TraceOSDumpTest() { TraceOS::SetAnalyzePause(0); }
+    ~TraceOSDumpTest() override { TraceOS::SetAnalyzePause(TraceOS::ANALYZE_PAUSE_MS); }
+
     // The forced lines of a trace command, without its echo line.
     std::vector<std::string> Run(const std::string& command)
     {

@@ -7,8 +7,10 @@
 // numbering (0: success; 35 would-block, 54 reset by the peer, 60 time-out ...). Time-outs are in ms.
 //
 // A wait of these functions is a wait of the OS model: the calling process halts in it while it is
-// stopped and ends there when it is killed. One socket may be used by the threads its owner assigns;
-// only its owner closes it, after they have stopped.
+// stopped and ends there when it is killed; the kill unwinds the caller's thread from the wait, so a
+// process holds everything across one by RAII. The functions marked "a point where the caller may be
+// ended" wait so; the others return at once. Any thread may call them. One socket may be used by the
+// threads its owner assigns; only its owner closes it, after they have stopped.
 
 // One IPv4 address in network byte order.
 using IpAddress = uint32_t;
@@ -26,24 +28,28 @@ int32_t socketOpenTcp(uint16_t port, IpAddress address, bool blocking);
 int socketListen(int32_t socket, int backlog);
 // The next pending connection, set to blocking or not, with the peer's address and port (host order);
 // -1 with the error number stored when there is none or the accept fails, -1 (the socket left open)
-// when the mode cannot be set.
+// when the mode cannot be set. A point where the caller may be ended.
 int32_t socketAccept(int32_t listenSocket, IpAddress* address, uint16_t* port, int32_t* error, bool blocking);
 // socketAccept after a wait of at most timeoutMs for a pending connection; on time-out -1 with the error
-// number 0 and timedOut set; when the wait fails, -1 with its error number.
+// number 0 and timedOut set; when the wait fails, -1 with its error number. A point where the caller
+// may be ended.
 int32_t socketAcceptTimed(int32_t listenSocket, int32_t timeoutMs, bool* timedOut, IpAddress* address,
                           uint16_t* port, int32_t* error, bool blocking);
-// A blocking TCP socket connected to the address and port; -1 on failure.
+// A blocking TCP socket connected to the address and port; -1 on failure. A point where the caller may
+// be ended.
 int32_t socketConnect(IpAddress address, uint16_t port);
 // Waits at most timeoutMs (negative: without limit, 0: only looks) until the socket is readable: the
-// count of ready sockets, 0 on time-out, negative on failure (its error number stored where asked).
+// count of ready sockets, 0 on time-out, negative on failure (its error number stored where asked). A
+// point where the caller may be ended.
 int socketSelectRead(int32_t socket, int32_t timeoutMs, int32_t* error = nullptr);
 // One receive: the bytes received; 0 when the peer has closed (error number 0); negative on failure
-// (its error number stored).
+// (its error number stored). A point where the caller may be ended.
 int32_t socketReceive(int32_t socket, void* buffer, int32_t size, int32_t* error);
 // socketReceive after a wait of at most timeoutMs (-1: no wait) for data; 0 with the error number 60 when
-// nothing became readable in time.
+// nothing became readable in time. A point where the caller may be ended.
 int32_t socketReceiveTimed(int32_t socket, void* buffer, int32_t size, int32_t* error, int32_t timeoutMs);
-// One send: the bytes sent, negative on failure (its error number stored).
+// One send: the bytes sent, negative on failure (its error number stored). A point where the caller
+// may be ended.
 int32_t socketSend(int32_t socket, const void* data, int32_t length, int32_t* error);
 // Shuts both directions; a reader blocked on the socket wakes. 0 or the error number.
 int socketShutdown(int32_t socket);

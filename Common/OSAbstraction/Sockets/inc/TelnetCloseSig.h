@@ -5,7 +5,8 @@
 #include "SigBase.h"
 
 // From a telnet input process to the server: the client of the connection has gone (the last receive
-// ended with the error number, 0 for a clean close).
+// ended with the error number, 0 for a clean close). Only the thread that holds it touches it: its maker
+// until it is sent, then its receiver.
 class TelnetCloseSig : public SigBase
 {
     TYPED_OBJECT(TelnetCloseSig)

@@ -7,7 +7,8 @@ class TelnetServerProcess;
 
 // The telnet debug server of a module: a TCP server that serves one client at a time, greets it with the
 // prompt and sends every block of bytes the client sends straight back. The object owns the server
-// process "TelnetServer", made in the creating caller's block.
+// process "TelnetServer", made in the creating caller's block. Made and destroyed on one thread; its
+// process serves the client on its own thread.
 class TelnetServer
 {
 public:

@@ -6,7 +6,7 @@
 
 // One block of bytes for the telnet client (the prompt, or bytes received from the client), with the
 // connection it belongs to. The signal owns its buffer (allocated with new[]) and frees it when it is
-// destroyed.
+// destroyed. Only the thread that holds it touches it: its maker until it is sent, then its receiver.
 class TelnetShellSig : public SigBase
 {
     TYPED_OBJECT(TelnetShellSig)

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-// An async receiver that keeps the lines it is given.
+// An async receiver that keeps the lines it is given. Any tracing thread hands it lines; any thread may
+// read them.
 class TraceLineRecorder : public TraceAsyncReceiver
 {
 public:
@@ -45,7 +46,8 @@ private:
 // Takes the trace lines of the named scopes, without prefix, while it lives: the trace server is
 // started, this object is its async receiver and setBits are on in each scope for the calling block.
 // At the end every bit of the scopes is cleared and the server is back as it was. A scope that is not
-// registered fails the test.
+// registered fails the test. The test's thread makes and drops it; the tracing threads hand it their
+// lines meanwhile.
 class AsyncTraceLines : public TraceLineRecorder
 {
 public:

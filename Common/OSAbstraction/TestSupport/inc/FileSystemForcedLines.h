@@ -7,6 +7,7 @@
 #include <vector>
 
 // Collects the forced trace lines of every thread while it lives (no trace server may run meanwhile).
+// The test's thread makes, reads and drops it; the forced lines of any thread reach it.
 class FileSystemForcedLines
 {
 public:

@@ -9,7 +9,8 @@
 #include <string>
 
 // A root folder of its own for one test: a fresh temporary folder that becomes the file-system root
-// (with its trailing "/"), started with Init and removed with everything in it at the end.
+// (with its trailing "/"), started with Init and removed with everything in it at the end. Used on the
+// test's thread.
 class FileSystemTestRoot
 {
 public:

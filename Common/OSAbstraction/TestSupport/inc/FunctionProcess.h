@@ -8,7 +8,8 @@
 #include <functional>
 
 // A process of the OS model that runs one function as its run loop; the test's handle on it kills the
-// process (waiting for its end) when it goes.
+// process (waiting for its end) when it goes. Its function runs on its own process's thread; the test's
+// thread makes and drops the handle.
 class FunctionProcess : public RunnableObject
 {
 public:

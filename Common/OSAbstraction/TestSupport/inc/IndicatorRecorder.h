@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-// Records the host-indicator posts (indicator, value) while it lives.
+// Records the host-indicator posts (indicator, value) while it lives. Any thread may post; the test's
+// thread makes, reads and drops it.
 class IndicatorRecorder
 {
 public:

@@ -7,7 +7,8 @@
 #include <vector>
 
 // Installs a panic handler that records every report and returns, so that a test can check panics
-// without ending the test program; the default handler is put back at the end of the scope.
+// without ending the test program; the default handler is put back at the end of the scope. The panics
+// of any thread reach it; the test's thread makes, reads and drops it.
 class PanicRecorder
 {
 public:

@@ -18,7 +18,8 @@
 
 // Signals and process objects shared by the tests of processes, hunts and signal passing.
 
-// A signal with one value that travels in the stream, and a count of the living objects.
+// A signal with one value that travels in the stream, and a count of the living objects. Only the thread
+// that holds it touches it; any thread may read the count.
 class ProbeSig : public SigBase
 {
     TYPED_OBJECT(ProbeSig)
@@ -34,7 +35,8 @@ public:
     static std::atomic<int> alive;
 };
 
-// A second class with a factory.
+// A second class with a factory. Only the thread that holds it touches it: its maker until it is sent,
+// then its receiver.
 class OtherSig : public SigBase
 {
     TYPED_OBJECT(OtherSig)
@@ -49,7 +51,7 @@ class NoFactorySig : public SigBase
     TYPED_OBJECT(NoFactorySig)
 };
 
-// What a RecordingProcess was given.
+// What a RecordingProcess was given. A value: each object is used by one thread at a time.
 struct ReceivedSignal
 {
     uint32_t classId;
@@ -58,7 +60,8 @@ struct ReceivedSignal
 };
 
 // A process object that records what its handler receives and frees it. A test may replace the handling
-// of each signal (the hook then owns the signal) and of the thread start.
+// of each signal (the hook then owns the signal) and of the thread start. Its handler runs on its own
+// process's thread; any thread may read what it recorded.
 class RecordingProcess : public RunnableObject
 {
 public:
@@ -85,7 +88,8 @@ private:
     std::vector<ReceivedSignal> received;
 };
 
-// Creates and starts a process of owner, and kills it (waiting without limit) when it goes.
+// Creates and starts a process of owner, and kills it (waiting without limit) when it goes. Used on the
+// test's thread.
 class ScopedProcess
 {
 public:

@@ -7,7 +7,8 @@
 #include <vector>
 
 // Catches what the program writes to standard error while it lives, one message per write: the
-// standard error descriptor is replaced by a packet socket, which keeps the boundaries of writes.
+// standard error descriptor is replaced by a packet socket, which keeps the boundaries of writes. The
+// test's thread makes, reads and drops it; the writes of any thread are caught.
 class StderrMessages
 {
 public:

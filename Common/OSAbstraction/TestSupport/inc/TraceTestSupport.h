@@ -7,6 +7,7 @@
 #include "SigTrace.h"
 #include "TraceForced.h"
 #include "TraceServer.h"
+#include "TraceShell.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@
 #include <string>
 #include <vector>
 
-// An output process of the trace server: it records the text of every trace signal it receives.
+// An output process of the trace server: it records the text of every trace signal it receives. Its
+// handler runs on its own process's thread; any thread may read what it recorded.
 class TraceLineCollector : public RunnableObject
 {
 public:
@@ -67,7 +69,7 @@ inline void RunInTraceBlock(int32_t block, const std::function<void()>& body)
 
 // A block of the OS model with a collecting output process (and, on request, a collecting USB output
 // process), registered with the trace server. Every trace mask set in the block is cleared again at the
-// end.
+// end. Used on the test's thread; its output processes record on their own threads.
 class TraceTestBlock
 {
 public:
@@ -142,7 +144,8 @@ public:
 };
 
 // The trace server started over a root folder of its own; settings back to their start values at the
-// end of each test.
+// end of each test. The shell looks for the end of its commands every millisecond meanwhile. Used on
+// the test's thread.
 class TraceServerFixture
 {
 public:
@@ -150,8 +153,13 @@ public:
     {
         TraceServer::Init();
         Reset();
+        TraceShell::SetDonePoll(1);
     }
-    ~TraceServerFixture() { Reset(); }
+    ~TraceServerFixture()
+    {
+        Reset();
+        TraceShell::SetDonePoll(TraceShell::DONE_POLL_MS);
+    }
     static void Reset()
     {
         TraceServer::SetBlockMode(true);

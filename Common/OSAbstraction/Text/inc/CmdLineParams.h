@@ -6,7 +6,8 @@
 
 // The program's command line as words: the maximal runs of characters other than the blank (only the
 // blank separates; quotes have no meaning). An option is a word, its value the word that follows it;
-// options are compared ignoring letter case.
+// options are compared ignoring letter case. Any thread may read an object; it is made once and not
+// changed.
 class CmdLineParams
 {
 public:

@@ -12,7 +12,8 @@
 //
 // The fraction carries the number's sign (also when the integer part is 0); with defined decimals its
 // magnitude is below 10 to the power decimals. The value field is the number only in calculation
-// style 0; style 1 and 2 compute the number from integer part and fraction.
+// style 0; style 1 and 2 compute the number from integer part and fraction. A value: each object is used
+// by one thread at a time.
 class FixedPoint : public SerializeBase {
 public:
     // Trace scope of the 32-bit overflow warning of scalePow10.
@@ -56,6 +57,12 @@ public:
     // The number scaled by 10^n with the digits below the n-th decimal cut off (toward zero). A result
     // outside the 32-bit range answers the nearest 32-bit limit and sets *overflow to true.
     int32_t getRawAt(int32_t n, bool* overflow = nullptr) const;
+    // getRawAt in 64 bits: every number scales to n decimals (n of 0 to 9) without overflow, so range
+    // arithmetic over the whole 32-bit integer part with nine decimals stays exact.
+    int64_t getRaw64At(int32_t n) const;
+    // The number raw * 10^-decimals with those decimals (0 to 9); an integer part beyond 32 bits
+    // becomes the nearest 32-bit limit.
+    static FixedPoint fromRaw64(int64_t raw, int32_t decimals);
     double toDouble() const;
 
     // The number as text ("1.05", "-0.5", "3.0"), in the number's own buffer, which the next call

@@ -3,7 +3,7 @@
 #include <string>
 
 // The 8-bit (Latin-1) display text of a GUI-string value. It is only a holder of its text; the number
-// conversions of TextHelper read and write it.
+// conversions of TextHelper read and write it. A value: each object is used by one thread at a time.
 class GuiString {
 public:
     GuiString();

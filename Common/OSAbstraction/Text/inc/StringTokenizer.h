@@ -16,7 +16,8 @@ class FixedPoint;
 // appear between, before and after separators; 2 like 0 with plain quote nesting (no apostrophe rule).
 // A text with an unclosed quoted part is tokenized in mode 2, where that part takes the rest of the text.
 //
-// Reads never index out of range: an index at or above Count gives false or an empty text.
+// Reads never index out of range: an index at or above Count gives false or an empty text. Each object
+// is used by one thread at a time.
 class StringTokenizer {
 public:
     StringTokenizer(const std::string& text, const std::string& separators, int mode = 0);

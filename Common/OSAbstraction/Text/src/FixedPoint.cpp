@@ -239,6 +239,21 @@ int32_t FixedPoint::getRawAt(int32_t n, bool* overflow) const
     return clampToInt32(integer + fraction, overflow);
 }
 
+int64_t FixedPoint::getRaw64At(int32_t n) const
+{
+    n = std::clamp(n, 0, MAX_DECIMALS);
+    // The fraction at n decimals is below 10^n in size, so only the integer part needs 64 bits.
+    return static_cast<int64_t>(mInteger) * POWERS_OF_TEN[n] + getFractionAt(n);
+}
+
+FixedPoint FixedPoint::fromRaw64(int64_t raw, int32_t decimals)
+{
+    decimals = std::clamp(decimals, 0, MAX_DECIMALS);
+    const int64_t power = POWERS_OF_TEN[decimals];
+    const int32_t integer = clampToInt32(raw / power, nullptr);
+    return FixedPoint(integer, static_cast<int32_t>(raw % power), decimals);
+}
+
 double FixedPoint::toDouble() const
 {
     switch (mStyle)

@@ -509,3 +509,29 @@ TEST(FixedPointTest, ReadDecimalsOutsideTheirRangeBecomeUndefined)
     EXPECT_EQ(read.getDecimals(), -1);
     EXPECT_STREQ(read.toString(), "1.5");
 }
+
+TEST(FixedPointTest, SixtyFourBitRawFormsSpanTheWholeRangeAtNineDecimals)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t decimals;
+        int64_t raw;
+    };
+    const Case cases[] = {
+        {"2147483647.999999999", 9, 2147483647999999999LL},
+        {"-2147483648.999999999", 9, -2147483648999999999LL},
+        {"-0.5", 1, -5},
+        {"12.34", 2, 1234},
+        {"7", 0, 7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const FixedPoint number{std::string(c.text)};
+        EXPECT_EQ(c.raw, number.getRaw64At(c.decimals));
+        const FixedPoint back = FixedPoint::fromRaw64(c.raw, c.decimals);
+        EXPECT_EQ(number, back);
+        EXPECT_EQ(c.decimals, back.getDecimals());
+    }
+}

@@ -8,7 +8,7 @@ class SigConsumer;
 
 // One timer of a timer client. It counts the ticks of its client's time base: every `ticks` ticks it
 // expires and hands a TimeOverSignal to its process, until its repetitions are used up. Its address is
-// the timer's handle.
+// the timer's handle. Used only on the thread of its client's process.
 class IntervalTimer
 {
 public:

@@ -6,7 +6,7 @@
 class SigConsumer;
 
 // One registration with a time base of the timer server: the timer client (as the consumer of its
-// ticks) and the process that owns it.
+// ticks) and the process that owns it. Used under the lock of its time base's service.
 class ServiceClient
 {
 public:

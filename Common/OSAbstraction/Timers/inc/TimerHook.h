@@ -6,7 +6,8 @@ class IntervalTimer;
 class SigConsumer;
 
 // Takes the place of the calling process's timer client for the four timer operations of the OS
-// layer while it is installed (OSUtil::SetTimerHook).
+// layer while it is installed (OSUtil::SetTimerHook). While it is installed, every thread that uses the
+// timer operations calls it.
 class TimerHook
 {
 public:

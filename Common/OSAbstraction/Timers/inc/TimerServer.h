@@ -13,7 +13,8 @@ class SigConsumer;
 // into the ticks of the five time bases 20, 100, 200, 500 and 1000 ms. Timer clients register with the
 // service of their time base while they hold timers; each tick of a base sends every client registered
 // for it a TickSignal. A beat that the server takes late is not lost: the counts wait in the semaphore
-// and are worked off back to back.
+// and are worked off back to back. Its handlers run on its own process's thread; any thread may register
+// and unregister clients.
 class TimerServer : public RunnableObject
 {
 public:

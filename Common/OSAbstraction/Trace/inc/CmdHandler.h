@@ -8,7 +8,8 @@
 
 // The process of one running shell command: its thread runs the command's function in onThreadStart
 // and then sits in the ordinary run loop until the shell kills it, so that while the function runs it
-// is a full process that may hunt, send, receive and wait.
+// is a full process that may hunt, send, receive and wait. Its command runs on its own process's thread;
+// the shell makes, starts and kills it.
 class CmdHandler : public RunnableObject
 {
 public:

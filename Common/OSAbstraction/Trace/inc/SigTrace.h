@@ -7,7 +7,8 @@
 
 // The base of the trace line signals. Its text is empty and its line a line feed; every object of the
 // family is counted in a program-wide count of live trace line signals, which consumers read to shed
-// load when lines pile up.
+// load when lines pile up. Only the thread that holds it touches it; any thread may read the count of
+// live lines.
 class SigTrace : public SigBase
 {
     TYPED_OBJECT(SigTrace)

@@ -6,7 +6,8 @@
 
 // Carries a "call" command of the trace server to another process ("xcall"). The command runs when
 // the signal is destroyed, that is in the process that frees it, so the function runs in that
-// process's thread and block.
+// process's thread and block. Only the thread that holds it touches it: its maker until it is sent, then
+// its receiver.
 class SigTraceFuncExecute : public SigBase
 {
     TYPED_OBJECT(SigTraceFuncExecute)

@@ -6,7 +6,8 @@
 #include <string>
 
 // A trace line written as an output stream: opened by TraceBegin (which writes the prefix), written by
-// the trace site and ended by TraceEnd or TraceEndForced.
+// the trace site and ended by TraceEnd or TraceEndForced. Only the thread of the trace site touches it
+// until it is ended and sent.
 class SigTraceStream : public SigTrace
 {
     TYPED_OBJECT(SigTraceStream)

@@ -5,7 +5,8 @@
 #include <string>
 
 // A trace line holding one text; it answers as a SigTrace (it has no class record of its own). The
-// copies that the trace server sends to the outputs are of this class.
+// copies that the trace server sends to the outputs are of this class. Only the thread that holds it
+// touches it: its maker until it is sent, then its receiver.
 class SigTraceText : public SigTrace
 {
 public:

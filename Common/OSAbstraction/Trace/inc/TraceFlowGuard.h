@@ -3,7 +3,8 @@
 class TraceScope;
 
 // Traces the entry ("Enter <scope name>") and exit ("Exit  <scope name>") of a function under the
-// scope's flow bit for the calling block. Lives on the stack of the traced function.
+// scope's flow bit for the calling block. Lives on the stack of the traced function. Used only on the
+// thread of the traced function.
 class TraceFlowGuard
 {
 public:

@@ -6,7 +6,8 @@
 
 // The interrupt trace ring: 1000 preallocated slots of {sequence number, text of at most 99
 // characters}, filled by TraceRawMessage from any context without lock or allocation, read out by
-// the trace command "ibuf", oldest first.
+// the trace command "ibuf", oldest first. Any thread may fill it; the trace command reads it on its own
+// thread.
 class TraceIntBuffer
 {
 public:

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // The debugger-window trace output: a process "TraceOutProcess" that prints the line of every trace
-// signal it receives to the debugger output (MsVSPrintToOutput) and frees every signal.
+// signal it receives to the debugger output (MsVSPrintToOutput) and frees every signal. Its handlers run
+// on its own process's thread; other threads only make, start and kill it.
 class TraceOutProcess : public RunnableObject
 {
 public:

@@ -10,7 +10,7 @@ class TraceFunction;
 
 // The program's trace scopes (by name, in byte order) and trace functions (in registration order until
 // the trace server sorts them by usage text). Built on first use, so registrations from any source file
-// work in any order before main.
+// work in any order before main. Any thread may call it; registrations come before main.
 class TraceRegistry
 {
 public:

@@ -10,7 +10,8 @@ typedef BlockMap<uint32_t> TraceBlockMasks;
 
 // A named static trace switch. Each block has its own 32-bit mask, and the union of those masks allows
 // a fast first test at every trace site. Scopes are static objects that register themselves by name
-// before main and live until program exit.
+// before main and live until program exit. Any thread may test and change a scope; scopes are made
+// before main.
 class TraceScope
 {
 public:

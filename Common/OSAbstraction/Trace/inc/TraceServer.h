@@ -13,7 +13,7 @@ class TraceAsyncReceiver;
 // The trace server: routes ended trace lines to the output processes of the blocks that want them,
 // keeps the registered blocks with their names and the trace settings, restores a block's stored
 // trace configuration when it registers, and runs the trace command language (ExecuteCommand).
-// Until Init every operation does nothing and lookups answer 0.
+// Until Init every operation does nothing and lookups answer 0. Any thread may call it.
 class TraceServer
 {
 public:

@@ -7,7 +7,8 @@
 
 // The trace command language: list and change trace scopes, prefix, flood mode, store, restore and
 // reset of the configuration, the interrupt ring, the trace functions ("flist", "call", "xcall") and
-// the commands forwarded to a slave module. Every answer is a forced trace line.
+// the commands forwarded to a slave module. Every answer is a forced trace line. Any thread may call it;
+// it acts for the block of the calling process.
 class TraceServerCommands
 {
 public:

@@ -7,7 +7,8 @@
 
 // Loads a newly registered block's stored trace configuration in that block's name: scope masks are
 // changed for the block of the changing process, so the load runs in a short-lived process
-// "TraceServerRestorer" of the block.
+// "TraceServerRestorer" of the block. Its load runs on its own process's thread; the trace server makes
+// and starts it.
 class TraceServerRestorer : public RunnableObject
 {
 public:

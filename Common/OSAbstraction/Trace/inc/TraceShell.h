@@ -4,7 +4,8 @@
 
 // The command shell: named commands that subsystems register at run time, started by a command line
 // (the dialog's command box, the trace server, the block-command shell word). Each command runs in a
-// process "CmdHandler" of its own, so that it may send, receive and hunt like any process.
+// process "CmdHandler" of its own, so that it may send, receive and hunt like any process. Any thread
+// may call it; each command runs on the thread of its own process.
 class TraceShell
 {
 public:
@@ -24,6 +25,10 @@ public:
     // Runs the command of the line in a "CmdHandler" process of the shell block and answers its
     // result once it has returned; UNKNOWN_COMMAND for an unknown or refused line.
     static int Execute(const char* commandLine);
+    // The period in which Execute looks whether its command has returned: DONE_POLL_MS unless a test
+    // sets a shorter one.
+    static constexpr uint32_t DONE_POLL_MS = 100;
+    static void SetDonePoll(uint32_t milliseconds);
 
     // One console line per command in name order: " %20s %s - %s\n" with name, usage and help.
     static void PrintCommands();

@@ -16,9 +16,9 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
-#include <mutex>
-#include <shared_mutex>
 #include <vector>
+
+#include "Mutex.h"
 
 namespace
 {
@@ -34,17 +34,17 @@ struct ServerState
     std::atomic<bool> firstCorePending{true};
 
     // Guards the block names.
-    std::mutex nameLock;
-    std::map<int32_t, std::string> blockNames;
+    Mutex nameLock;
+    std::map<int32_t, std::string> blockNames GUARDED_BY(nameLock);
 
     // Guards the shared blocks and the asynchronous receivers: changes are rare, reads are short.
     // Changes are made on a copy under routingChange and then put in place under routingLock, so
     // that a panic of the block map ("Too many blocks", "Block not found") never holds the lock
     // that trace lines need.
-    std::shared_mutex routingLock;
-    std::mutex routingChange;
-    BlockMap<int32_t> sharedBlocks;
-    BlockMap<TraceAsyncReceiver*> asyncReceivers;
+    SharedMutex routingLock;
+    Mutex routingChange ACQUIRED_BEFORE(routingLock);
+    BlockMap<int32_t> sharedBlocks GUARDED_BY(routingLock);
+    BlockMap<TraceAsyncReceiver*> asyncReceivers GUARDED_BY(routingLock);
 
     // The output tables. Deliveries read them under the output lock, shared, which they only try: while
     // a change holds it or has announced itself (outputChanging), a delivery skips its copy and counts
@@ -52,11 +52,11 @@ struct ServerState
     // has let go of the lock, so no change ever runs under a delivery that reads the tables. Changes
     // run one at a time (outputChange): a change announces itself, so that no new delivery starts
     // reading, and polls until it holds the lock alone.
-    std::shared_mutex outputLock;
-    std::mutex outputChange;
+    SharedMutex outputLock;
+    Mutex outputChange ACQUIRED_BEFORE(outputLock);
     std::atomic<bool> outputChanging{false};
-    BlockMap<int32_t> outputs;
-    BlockMap<int32_t> usbOutputs;
+    BlockMap<int32_t> outputs GUARDED_BY(outputLock);
+    BlockMap<int32_t> usbOutputs GUARDED_BY(outputLock);
 
     std::atomic<uint32_t> delivered{0};
     std::atomic<uint32_t> lost{0};
@@ -82,14 +82,14 @@ template <typename Table, typename Change>
 void changeRoutingTable(Table ServerState::*table, Change change)
 {
     ServerState& server = state();
-    std::lock_guard<std::mutex> changing(server.routingChange);
+    MutexLock changing(server.routingChange);
     Table changed;
     {
-        std::shared_lock<std::shared_mutex> guard(server.routingLock);
+        SharedLock guard(server.routingLock);
         changed = server.*table;
     }
     change(changed);
-    std::unique_lock<std::shared_mutex> guard(server.routingLock);
+    MutexLock guard(server.routingLock);
     server.*table = changed;
 }
 
@@ -99,38 +99,39 @@ void sendCopy(const std::string& text, int32_t pid)
         OSUtil::Send(new SigTraceText(text), pid);
 }
 
-// Runs read under the shared output lock, without waiting for it; false (nothing read) while a change
-// is announced or holds the lock. read must only read the tables.
+// Runs read(outputs, usbOutputs) under the shared output lock, without waiting for it; false (nothing
+// read) while a change is announced or holds the lock. read must only read the tables.
 template <typename Read>
 bool readOutputTables(Read read)
 {
     ServerState& server = state();
     if (server.outputChanging.load())
         return false;
-    std::shared_lock<std::shared_mutex> reading(server.outputLock, std::try_to_lock);
-    if (!reading.owns_lock())
+    if (!server.outputLock.TryLockShared())
         return false;
-    read(static_cast<const ServerState&>(server));
+    SharedLock reading(server.outputLock, std::adopt_lock);
+    read(std::as_const(server.outputs), std::as_const(server.usbOutputs));
     return true;
 }
 
+// Runs change(outputs, usbOutputs) holding the output lock alone; does nothing until Init.
 template <typename Change>
 void changeOutputTables(Change change)
 {
     ServerState& server = state();
     if (!server.started.load())
         return;
-    std::lock_guard<std::mutex> changing(server.outputChange);
+    MutexLock changing(server.outputChange);
     server.outputChanging.store(true);
     struct Withdraw
     {
         std::atomic<bool>& changing;
         ~Withdraw() { changing.store(false); }
     } withdraw{server.outputChanging};
-    while (!server.outputLock.try_lock())
+    while (!server.outputLock.TryLock())
         OSUtil::Delay(TABLE_CHANGE_POLL_MS);
-    std::unique_lock<std::shared_mutex> writing(server.outputLock, std::adopt_lock);
-    change(server);
+    MutexLock writing(server.outputLock, std::adopt_lock);
+    change(server.outputs, server.usbOutputs);
 }
 
 void deliverToBlock(int32_t block, const std::string& text)
@@ -140,9 +141,9 @@ void deliverToBlock(int32_t block, const std::string& text)
         return;
     int32_t usbPid = 0;
     int32_t outPid = 0;
-    const bool read = readOutputTables([&](const ServerState& tables) {
-        usbPid = lookup(tables.usbOutputs, block);
-        outPid = lookup(tables.outputs, block);
+    const bool read = readOutputTables([&](const BlockMap<int32_t>& outputs, const BlockMap<int32_t>& usbOutputs) {
+        usbPid = lookup(usbOutputs, block);
+        outPid = lookup(outputs, block);
     });
     if (!read)
     {
@@ -160,8 +161,8 @@ void deliverToAll(const std::string& text)
     if (!server.started.load())
         return;
     std::vector<int32_t> pids;
-    const bool read = readOutputTables([&](const ServerState& tables) {
-        for (const BlockMap<int32_t>* table : {&tables.outputs, &tables.usbOutputs})
+    const bool read = readOutputTables([&](const BlockMap<int32_t>& outputs, const BlockMap<int32_t>& usbOutputs) {
+        for (const BlockMap<int32_t>* table : {&outputs, &usbOutputs})
         {
             for (int index = 0; index < BlockMap<int32_t>::SLOT_COUNT; ++index)
             {
@@ -199,7 +200,7 @@ void handToAsyncReceivers(const SigTrace& line, uint32_t bits, const TraceBlockM
     const int32_t caller = OSUtil::GetCurrentBlock();
     std::vector<TraceAsyncReceiver*> receivers;
     {
-        std::shared_lock<std::shared_mutex> guard(server.routingLock);
+        SharedLock guard(server.routingLock);
         const bool shared = server.sharedBlocks.Contains(caller);
         for (int index = 0; index < TraceBlockMasks::SLOT_COUNT; ++index)
         {
@@ -248,7 +249,7 @@ void TraceServer::RegisterBlock(int32_t block, const char* name, int kind, bool 
     if (!server.started.load())
         return;
     {
-        std::lock_guard<std::mutex> guard(server.nameLock);
+        MutexLock guard(server.nameLock);
         server.blockNames[block] = name != nullptr ? name : "";
     }
     if (kind == BLOCK_SHARED)
@@ -276,7 +277,7 @@ void TraceServer::UnregisterBlock(int32_t block)
     if (!server.started.load())
         return;
     {
-        std::lock_guard<std::mutex> guard(server.nameLock);
+        MutexLock guard(server.nameLock);
         server.blockNames.erase(block);
     }
     changeRoutingTable(&ServerState::sharedBlocks, [block](BlockMap<int32_t>& shared) {
@@ -291,7 +292,7 @@ std::vector<std::pair<std::string, std::string>> TraceServer::ListBlocks()
     std::vector<std::pair<std::string, std::string>> list;
     if (!server.started.load())
         return list;
-    std::lock_guard<std::mutex> guard(server.nameLock);
+    MutexLock guard(server.nameLock);
     for (const auto& entry : server.blockNames)
     {
         char id[16];
@@ -304,7 +305,7 @@ std::vector<std::pair<std::string, std::string>> TraceServer::ListBlocks()
 bool TraceServer::IsSharedBlock(int32_t block)
 {
     ServerState& server = state();
-    std::shared_lock<std::shared_mutex> guard(server.routingLock);
+    SharedLock guard(server.routingLock);
     return server.sharedBlocks.Contains(block);
 }
 
@@ -332,7 +333,7 @@ int32_t getOutput(const BlockMap<int32_t> ServerState::*table, int32_t block)
         return 0;
     if (block == -1)
         block = OSUtil::GetCurrentBlock();
-    std::shared_lock<std::shared_mutex> reading(server.outputLock);
+    SharedLock reading(server.outputLock);
     return lookup(server.*table, block);
 }
 } // namespace
@@ -340,13 +341,13 @@ int32_t getOutput(const BlockMap<int32_t> ServerState::*table, int32_t block)
 void TraceServer::SetOutPID(int32_t pid)
 {
     const int32_t block = OSUtil::GetCurrentBlock();
-    changeOutputTables([&](ServerState& server) { setOutput(server.outputs, block, pid); });
+    changeOutputTables([&](BlockMap<int32_t>& outputs, BlockMap<int32_t>&) { setOutput(outputs, block, pid); });
 }
 
 void TraceServer::SetUSBOutPID(int32_t pid)
 {
     const int32_t block = OSUtil::GetCurrentBlock();
-    changeOutputTables([&](ServerState& server) { setOutput(server.usbOutputs, block, pid); });
+    changeOutputTables([&](BlockMap<int32_t>&, BlockMap<int32_t>& usbOutputs) { setOutput(usbOutputs, block, pid); });
 }
 
 int32_t TraceServer::GetOutPID(int32_t block)
@@ -361,12 +362,12 @@ int32_t TraceServer::GetUSBOutPID(int32_t block)
 
 void TraceServer::RemoveOutPID(int32_t pid)
 {
-    changeOutputTables([&](ServerState& server) {
+    changeOutputTables([&](BlockMap<int32_t>& outputs, BlockMap<int32_t>&) {
         for (int index = 0; index < BlockMap<int32_t>::SLOT_COUNT; ++index)
         {
-            BlockMap<int32_t>::Slot& slot = server.outputs.SlotAt(index);
+            BlockMap<int32_t>::Slot& slot = outputs.SlotAt(index);
             if (slot.block != BlockMap<int32_t>::FREE_BLOCK && slot.value == pid)
-                server.outputs.Remove(slot.block);
+                outputs.Remove(slot.block);
         }
     });
 }

@@ -15,8 +15,6 @@
 
 namespace
 {
-constexpr uint32_t POLL_MS = 100;
-
 struct Command
 {
     std::string usage;
@@ -38,6 +36,7 @@ CommandTable& commandTable()
 }
 
 std::atomic<int32_t> shellBlock{0};
+std::atomic<uint32_t> donePollMs{TraceShell::DONE_POLL_MS};
 
 // Kills the command's process and waits for its end before the process object goes, also when the
 // caller of Execute is itself ended while it waits for the command.
@@ -136,8 +135,13 @@ int TraceShell::Execute(const char* commandLine)
         return UNKNOWN_COMMAND;
     OSUtil::StartProcess(pid);
     while (!running.handler->IsDone())
-        OSUtil::Delay(POLL_MS);
+        OSUtil::Delay(donePollMs.load());
     return running.handler->GetResult();
+}
+
+void TraceShell::SetDonePoll(uint32_t milliseconds)
+{
+    donePollMs.store(milliseconds);
 }
 
 void TraceShell::PrintCommands()

@@ -163,8 +163,8 @@ TEST_F(ShellWordsTest, ProcessListOfTheBlockOrOfAll)
     StderrMessages console;
     char ownBlock[16];
     char otherBlock[16];
-    std::snprintf(ownBlock, sizeof(ownBlock), "0x%08X", static_cast<unsigned>(block.block));
-    std::snprintf(otherBlock, sizeof(otherBlock), "0x%08X", static_cast<unsigned>(other.block));
+    std::snprintf(ownBlock, sizeof(ownBlock), "0x%08x", static_cast<unsigned>(block.block));
+    std::snprintf(otherBlock, sizeof(otherBlock), "0x%08x", static_cast<unsigned>(other.block));
     const struct
     {
         const char* line;

@@ -61,10 +61,12 @@ protected:
         runs.clear();
         answer = 5;
         TraceShell::SetShellBlock(0);
+        TraceShell::SetDonePoll(1);
         TraceShell::RegisterCommand("stepcfg", "stepcfg <cmdNo>", "configure a step", recordingCommand);
     }
     void TearDown() override
     {
+        TraceShell::SetDonePoll(TraceShell::DONE_POLL_MS);
         for (const char* name : {"stepcfg", "step", "step?"})
             TraceShell::UnregisterCommand(name);
     }

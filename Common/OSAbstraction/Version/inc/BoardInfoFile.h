@@ -3,7 +3,8 @@
 #include <string>
 
 // The board information of the calling core in "BoardInfo.txt" of its FLASH folder: one text of at
-// most 255 characters with keyed fields (KEY=value, separated by ","), no line structure of its own.
+// most 255 characters with keyed fields (KEY=value, separated by ","), no line structure of its own. Any
+// thread may call it; writers of the file take turns by their own means.
 class BoardInfoFile
 {
 public:

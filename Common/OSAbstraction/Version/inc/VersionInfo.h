@@ -13,7 +13,8 @@ class VersionInfoImplementation;
 // The values live in one implementation object per core, entered under the core's block. Operations
 // marked "own or fallback" use the implementation entered last when the calling block has none; the
 // others need the calling block's entry (the block map's "Block not found" panic otherwise, after
-// which they answer an empty value).
+// which they answer an empty value). Any thread may call it; it acts for the core of the calling
+// process.
 class VersionInfo
 {
 public:

@@ -5,7 +5,8 @@
 // The version information of one core: revisions and build numbers of the main and the resident
 // firmware, build texts, the module's types and serial numbers, the cold-start flag and the board
 // information. VersionInfo finds the object of the calling core through its block and calls these
-// operations; each kind of core brings its own implementation of the setters.
+// operations; each kind of core brings its own implementation of the setters. Called through VersionInfo
+// by the processes of its core.
 class VersionInfoImplementation
 {
 public:

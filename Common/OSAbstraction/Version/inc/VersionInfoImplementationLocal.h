@@ -11,7 +11,8 @@ class VersionStore;
 // from "BoardInfo.txt", and the module type is checked against the built-in list of known types.
 //
 // A store that cannot take a value panics for the main firmware; the resident firmware, which must
-// keep running to load a new main firmware, refuses the value instead.
+// keep running to load a new main firmware, refuses the value instead. Called through VersionInfo by the
+// processes of its core.
 class VersionInfoImplementationLocal : public VersionInfoImplementation
 {
 public:

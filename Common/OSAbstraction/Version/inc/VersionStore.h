@@ -14,7 +14,7 @@
 // end in "\n" or "\r\n" (carriage returns are dropped), the last one may lack its line end. A file
 // whose first line is no number has lost its count line: its key and value lines start at the first
 // line. Key lines that are empty or longer than 15 characters are skipped with their value; longer
-// values are cut to 30 characters.
+// values are cut to 30 characters. Any thread may call it.
 class VersionStore
 {
 public:

@@ -7,7 +7,8 @@
 // A fixed table that maps a block id to one value, the container of every per-block object: per-core
 // singletons, per-block settings, trace masks. 100 slots, a slot with block id -1 is free; searches walk
 // the slots from index 0, so the lowest slot that holds a block is the one that counts. Takes no lock
-// of its own and never deletes what its values point to.
+// of its own and never deletes what its values point to. Its owner guards it with a lock of its own, or
+// uses it on one thread.
 template <typename T>
 class BlockMap
 {

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs the whole suite of a build folder the way no test may fail: all tests in parallel, repeated,
+# beside one busy loop per core. Usage: tools/stress.sh <build folder> [repeats, default 10]
+# (BUSY=<n> sets the number of busy loops.)
+set -euo pipefail
+build=${1:?usage: tools/stress.sh <build folder> [repeats]}
+repeats=${2:-10}
+jobs=$(nproc)
+busy=()
+trap 'kill "${busy[@]}" 2>/dev/null || true' EXIT
+for ((loop = 0; loop < ${BUSY:-$jobs}; ++loop)); do
+    yes > /dev/null &
+    busy+=($!)
+done
+ctest --test-dir "$build" -j "$jobs" --repeat until-fail:"$repeats" --output-on-failure
