@@ -16,8 +16,10 @@
 #include "SlaveNodeNumberSig.h"
 #include "SlaveTimeOutSig.h"
 #include "TimeOverSignal.h"
+#include "StringTokenizer.h"
 #include "Trace.h"
 #include "TraceForced.h"
+#include "TraceFunction.h"
 #include "TraceScope.h"
 #include "VersionInfo.h"
 
@@ -64,6 +66,16 @@ std::vector<std::string> Tokens(const std::string& text)
         tokens.push_back(current);
     return tokens;
 }
+
+// The shell's listing of the slave table.
+int ListCommand(StringTokenizer&)
+{
+    if (CanSlaveAdministrator* current = instance.load())
+        current->listSlaves();
+    return TraceFunction::SUCCESS;
+}
+
+TraceFunction listFunction(&ListCommand, "CanSlaveAdminList()");
 
 #define ADMIN_TRACE(text) TRACE_STREAM(adminScope, 1, "SlaveAdmin: " << text)
 } // namespace

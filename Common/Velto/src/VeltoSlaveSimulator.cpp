@@ -9,8 +9,11 @@
 #include "OSUtil.h"
 #include "SignalHandle.h"
 #include "SignalType.h"
+#include "StringTokenizer.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
+#include "TraceForced.h"
+#include "TraceFunction.h"
 #include "TraceScope.h"
 #include "VeltoMessage.h"
 #include "VeltoRouterChangeSig.h"
@@ -46,6 +49,32 @@ std::map<uint32_t, Running>& simulators()
     static std::map<uint32_t, Running> map;
     return map;
 }
+
+// The shell commands: one quoted id text.
+int RunSlaveCommand(StringTokenizer& arguments, void (*action)(const std::string&), const char* missingText)
+{
+    std::string id;
+    if (!arguments.NextQuoted(id))
+    {
+        TRACE_FORCE_STREAM(missingText);
+        return TraceFunction::SUCCESS;
+    }
+    action(id);
+    return TraceFunction::SUCCESS;
+}
+
+int StartSlaveCommand(StringTokenizer& arguments)
+{
+    return RunSlaveCommand(arguments, &VeltoStartSlave, "VeltoStartSlave: no ID string");
+}
+
+int StopSlaveCommand(StringTokenizer& arguments)
+{
+    return RunSlaveCommand(arguments, &VeltoStopSlave, "VeltoStopSlave: no ID string");
+}
+
+TraceFunction startSlaveFunction(&StartSlaveCommand, "VeltoRouterStartSlave()");
+TraceFunction stopSlaveFunction(&StopSlaveCommand, "VeltoRouterStopSlave()");
 
 void Stop(Running& running)
 {

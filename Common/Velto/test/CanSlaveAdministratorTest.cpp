@@ -9,6 +9,7 @@
 #include "VersionInfo.h"
 
 #include "BusTestSupport.h"
+#include "FileSystemForcedLines.h"
 #include "PanicRecorder.h"
 
 #include <gtest/gtest.h>
@@ -217,7 +218,26 @@ TEST(CanSlaveAdministrator, PeerFaultsAreDroppedNotFatal)
     for (uint32_t id = 1; id <= CanSlaveAdministrator::SLAVE_COUNT + 1; ++id)
         h.From(new IdentityStringAnswerSig(id, 0, "G70"), h.router.pid);
     EXPECT_EQ(1, h.Status(CanSlaveAdministrator::SLAVE_COUNT - 1));
+    FileSystemForcedLines forced;
+    h.From(new IdentityStringAnswerSig(99, 0, "G70"), h.router.pid);  // the table is full
     h.From(new SlaveNodeNumberSig("G7000B", "NOBODY", 3), h.core.pid);
     h.From(new SlaveTimeOutSig("G7000B", "NOBODY"), h.core.pid);
     EXPECT_TRUE(panics.Texts().empty());
+    EXPECT_EQ((std::vector<std::string>{"ISA-Handler: no free entry",
+                                        "SlaveNodeNumberSig-Handler: no matching slave G7000B:NOBODY",
+                                        "SlaveTimeOutSig-Handler: no matching slave G7000B:NOBODY"}),
+              forced.Get());
+}
+
+TEST(CanSlaveAdministrator, TheListShowsEveryEntryInUse)
+{
+    AdminHarness h(5000);
+    h.Enable();
+    h.Announce(SLAVE_ID, "G7000B:DEBAC00001 A.01 X 0000ABCD B");
+    FileSystemForcedLines forced;
+    h.admin.listSlaves();
+    EXPECT_EQ((std::vector<std::string>{"Slave ID List:", "Status, SlaveID, HostID, Type, SerNo, FwRev, Options, WantID, Phase",
+                                        std::string(77, '-'),
+                                        "0x03, 0x12345678, 0x00000000, G7000B, DEBAC00001, A.01, X, 0x0000ABCD, B"}),
+              forced.Get());
 }
