@@ -48,6 +48,11 @@ public:
                    HostedManagerCreator hostedCreator);
     ~CoreManagement() override;
 
+    // The bound of the wait for a core manager's answer to a phase request; 0, the default, derives it
+    // from the program-wide phase time-out. A test sets a short one to see a late answer reported while
+    // the phases inside the cores keep their own time-out.
+    static void setPhaseAnswerTimeout(uint32_t milliseconds);
+
     // Runs the INIT phases on the process's own thread, then tells the dialog.
     void onThreadStart() override;
     // The signal loop, until the DEINIT phases are done.

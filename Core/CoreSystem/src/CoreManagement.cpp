@@ -43,11 +43,22 @@ constexpr int32_t PHASE_COUNT = InitBaseSignal::LAST_PHASE;
 // A core manager answers a phase once its processes have passed it on; each of them is bounded by the
 // program-wide phase time-out, and a phase may bring inserted sub-phases. The margin on top is a second,
 // or one phase time-out when that is shorter (a test's).
-int32_t phaseAnswerTimeoutMs()
+int32_t phaseBoundMs()
 {
     const uint64_t phaseTimeout = InitBaseSignal::getPhaseTimeout();
     const uint64_t bound = 4 * phaseTimeout + (phaseTimeout < 1000 ? phaseTimeout : 1000);
     return bound > 0x7fffffffull ? 0x7fffffff : static_cast<int32_t>(bound);
+}
+
+// The answer bound set by setPhaseAnswerTimeout; 0 for the derived one.
+std::atomic<uint32_t> phaseAnswerTimeoutSetting{0};
+
+int32_t phaseAnswerTimeoutMs()
+{
+    const uint32_t setting = phaseAnswerTimeoutSetting.load();
+    if (setting == 0)
+        return phaseBoundMs();
+    return setting > 0x7fffffffu ? 0x7fffffff : static_cast<int32_t>(setting);
 }
 
 // Whether a process of this pid still has a record.
@@ -64,6 +75,11 @@ bool isLocalCoreFolderName(const std::string& name)
            name.compare(7, 5, "Local") == 0;
 }
 }  // namespace
+
+void CoreManagement::setPhaseAnswerTimeout(uint32_t milliseconds)
+{
+    phaseAnswerTimeoutSetting = milliseconds;
+}
 
 CoreManagement::CoreManagement(StaticManagerCreator staticCreator, DynamicManagerCreator dynamicCreator,
                                HostedManagerCreator hostedCreator)
@@ -265,7 +281,7 @@ void CoreManagement::LaunchAndWait(CoreManager& manager)
     // Building a core runs its constructors only; they are bounded like a phase.
     const int32_t pid = manager.getPid();
     StateWait::WaitUntil([&manager, pid] { return manager.isReady() || !processExists(pid); },
-                         static_cast<uint32_t>(phaseAnswerTimeoutMs()));
+                         static_cast<uint32_t>(phaseBoundMs()));
     if (!manager.isReady())
         PANIC("Core manager not ready");
 }
