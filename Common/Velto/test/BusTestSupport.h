@@ -12,6 +12,7 @@
 
 #include "FunctionProcess.h"
 
+#include <atomic>
 #include <initializer_list>
 #include <mutex>
 #include <vector>
@@ -136,4 +137,73 @@ public:
     void resumeTimer(IntervalTimer*) override {}
     // One tick of the process pid.
     static void Tick(int32_t pid) { OSUtil::Send(new TimeOverSignal(0, nullptr, VeltoTiming::Tick(), 0), pid); }
+};
+
+// A bus interface on a controller, with a receive process that counts what reaches the ring and a
+// transmit process that sends one message on request. start: the interface is started and its state
+// read before the receive process looks at the ring (the library controller needs it).
+struct ControllerBus
+{
+    ControllerBus(VeltoCtrl* controller, uint32_t ringSize, const char* receiverName, const char* senderName,
+                  bool start)
+        : bus(controller, ringSize), receiver(receiverName, [this] {
+              OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+              ++ready;
+              while (!initialised)
+                  OSUtil::Delay(1);
+              while (!quit)
+                  if (const VeltoMessage* message = bus.CheckRxQueue())
+                  {
+                      lastDescriptor = message->descriptor;
+                      ++received;
+                      bus.ReleaseRxEntry();
+                  }
+          }),
+          sender(senderName, [this] {
+              OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+              ++ready;
+              bool running = true;
+              while (running && !quit)
+              {
+                  OSUtil::WaitFastSem(1, &running);
+                  if (running && !quit)
+                      sendResult = bus.GetController()->Send(toSend) ? 1 : 0;
+              }
+          })
+    {
+        bus.Init(receiver.Pid(), sender.Pid(), -1);
+        if (start)
+        {
+            bus.Start();
+            bus.GetState();
+        }
+        initialised = true;
+        WaitUntil([this] { return ready.load() == 2; });
+    }
+    ~ControllerBus()
+    {
+        quit = true;
+        OSUtil::SignalFastSem(receiver.Pid());
+        OSUtil::SignalFastSem(sender.Pid());
+    }
+    // Sends on the transmit process: 1 sent, 0 refused.
+    int SendOnTransmitProcess(const VeltoMessage& message)
+    {
+        toSend = message;
+        sendResult = -1;
+        OSUtil::SignalFastSem(sender.Pid());
+        WaitUntil([this] { return sendResult.load() >= 0; });
+        return sendResult;
+    }
+
+    VeltoIf bus;
+    std::atomic<bool> quit{false};
+    std::atomic<bool> initialised{false};
+    std::atomic<int> ready{0};
+    std::atomic<int> received{0};
+    std::atomic<uint16_t> lastDescriptor{0};
+    VeltoMessage toSend;
+    std::atomic<int> sendResult{-1};
+    FunctionProcess receiver;
+    FunctionProcess sender;
 };

@@ -26,67 +26,10 @@ int HostReceive(unsigned short descriptor, unsigned char, unsigned char, unsigne
     return callbackAnswer;
 }
 
-// A bus interface on the library controller with a receive process that counts and a transmit process
-// that sends one message on request.
-struct LibraryBus
+// A bus interface on the library controller.
+struct LibraryBus : ControllerBus
 {
-    LibraryBus()
-        : bus(new VeltoDllCtrl, 4), receiver("DllReceiver", [this] {
-              OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
-              ++ready;
-              while (!initialised)
-                  OSUtil::Delay(1);
-              while (!quit)
-                  if (const VeltoMessage* message = bus.CheckRxQueue())
-                  {
-                      lastReceived = message->descriptor;
-                      ++received;
-                      bus.ReleaseRxEntry();
-                  }
-          }),
-          sender("DllSender", [this] {
-              OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
-              ++ready;
-              bool running = true;
-              while (running && !quit)
-              {
-                  OSUtil::WaitFastSem(1, &running);
-                  if (running && !quit)
-                      sendResult = bus.GetController()->Send(toSend) ? 1 : 0;
-              }
-          })
-    {
-        bus.Init(receiver.Pid(), sender.Pid(), -1);
-        bus.Start();
-        bus.GetState();
-        initialised = true;
-        WaitUntil([this] { return ready.load() == 2; });
-    }
-    ~LibraryBus()
-    {
-        quit = true;
-        OSUtil::SignalFastSem(receiver.Pid());
-        OSUtil::SignalFastSem(sender.Pid());
-    }
-    int SendOnTransmitProcess(const VeltoMessage& message)
-    {
-        toSend = message;
-        sendResult = -1;
-        OSUtil::SignalFastSem(sender.Pid());
-        WaitUntil([this] { return sendResult.load() >= 0; });
-        return sendResult;
-    }
-
-    VeltoIf bus;
-    std::atomic<bool> quit{false};
-    std::atomic<bool> initialised{false};
-    std::atomic<int> ready{0};
-    std::atomic<int> received{0};
-    std::atomic<uint16_t> lastReceived{0};
-    VeltoMessage toSend;
-    std::atomic<int> sendResult{-1};
-    FunctionProcess receiver;
-    FunctionProcess sender;
+    LibraryBus() : ControllerBus(new VeltoDllCtrl, 4, "DllReceiver", "DllSender", true) {}
 };
 } // namespace
 
@@ -99,7 +42,7 @@ TEST(VeltoDllCtrl, TheHostsMessagesArriveWithTheirDescriptorBytesExchanged)
     // 0x2800 stands for 0x0028: network management code 1, for every node.
     VeltoSendMessage(0x2800, 0, 0, 0, 0, 0, 0, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return library.received.load() == 1; }));
-    EXPECT_EQ(0x0028, library.lastReceived.load());
+    EXPECT_EQ(0x0028, library.lastDescriptor.load());
     // A directed message for a node that is not here is refused by the node filter.
     VeltoMessage toNode7;
     VeltoMsgBuild(toNode7, 9, true, 3, 7);
@@ -109,7 +52,7 @@ TEST(VeltoDllCtrl, TheHostsMessagesArriveWithTheirDescriptorBytesExchanged)
     library.bus.SetLocalNode(7);
     VeltoSendMessage(hostDescriptor, toNode7.data[0], 0, 0, 0, 0, 0, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return library.received.load() == 2; }));
-    EXPECT_EQ(toNode7.descriptor, library.lastReceived.load());
+    EXPECT_EQ(toNode7.descriptor, library.lastDescriptor.load());
 }
 
 TEST(VeltoDllCtrl, TheFirmwaresMessagesReachTheHostsCallbackWhichDecidesTheOutcome)

@@ -1,6 +1,7 @@
 #include "VeltoIf.h"
 #include "VeltoPipeCtrl.h"
 
+#include "BusTestSupport.h"
 #include "FunctionProcess.h"
 #include "PanicRecorder.h"
 #include "PipePath.h"
@@ -53,67 +54,16 @@ public:
     SeqPacketSocket client;
 };
 
-// A bus interface over a pipe controller, with a receive process that counts what reaches the ring.
-struct PipeBus
+// A bus interface over a pipe controller.
+struct PipeBus : ControllerBus
 {
     explicit PipeBus(const std::string& pipeName)
-        : controller(new VeltoPipeCtrl(pipeName, 512)), bus(controller, 16),
-          receiver("PipeCtrlReceiver", [this] {
-              OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
-              ++ready;
-              while (!initialised)
-                  OSUtil::Delay(1);
-              while (!quit)
-                  if (const VeltoMessage* message = bus.CheckRxQueue())
-                  {
-                      lastDescriptor = message->descriptor;
-                      ++received;
-                      bus.ReleaseRxEntry();
-                  }
-          }),
-          sender("PipeCtrlSender", [this] {
-              OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
-              ++ready;
-              bool running = true;
-              while (running && !quit)
-              {
-                  OSUtil::WaitFastSem(1, &running);
-                  if (running && !quit)
-                      sendResult = controller->Send(toSend) ? 1 : 0;
-              }
-          })
+        : ControllerBus(new VeltoPipeCtrl(pipeName, 512), 16, "PipeCtrlReceiver", "PipeCtrlSender", false),
+          controller(static_cast<VeltoPipeCtrl*>(bus.GetController()))
     {
-        bus.Init(receiver.Pid(), sender.Pid(), -1);
-        initialised = true;
-        WaitUntil([this] { return ready.load() == 2; });
-    }
-    ~PipeBus()
-    {
-        quit = true;
-        OSUtil::SignalFastSem(receiver.Pid());
-        OSUtil::SignalFastSem(sender.Pid());
-    }
-    // Sends on the transmit process: 1 sent, 0 refused.
-    int SendOnTransmitProcess(const VeltoMessage& message)
-    {
-        toSend = message;
-        sendResult = -1;
-        OSUtil::SignalFastSem(sender.Pid());
-        WaitUntil([this] { return sendResult.load() >= 0; });
-        return sendResult;
     }
 
     VeltoPipeCtrl* controller;
-    VeltoIf bus;
-    std::atomic<int> received{0};
-    std::atomic<uint16_t> lastDescriptor{0};
-    VeltoMessage toSend;
-    std::atomic<int> sendResult{-1};
-    std::atomic<bool> quit{false};
-    std::atomic<bool> initialised{false};
-    std::atomic<int> ready{0};
-    FunctionProcess receiver;
-    FunctionProcess sender;
 };
 } // namespace
 
