@@ -289,7 +289,9 @@ TEST_F(TelnetServerTest, AfterTheClientLeavesTheNextOneIsGreeted)
 }
 
 // A client that connects while the previous one is still being ended waits for that end and is then
-// greeted, without a poll (the test's timers never expire).
+// greeted, without a poll (the test's timers never expire). The next client comes once the server has
+// seen the close (its input process has ended), while the rest of the connection may still be ending: a
+// client that comes before the server can know of the close is the second one and is refused.
 TEST_F(TelnetServerTest, AClientComingRightAfterTheLastOneLeftIsGreeted)
 {
     Start();
@@ -297,6 +299,7 @@ TEST_F(TelnetServerTest, AClientComingRightAfterTheLastOneLeftIsGreeted)
     {
         auto client = Connect();
         client->Close();
+        ASSERT_TRUE(WaitUntil([] { return !ProcessExists("TelnetIn_0"); }, "the end of the input process")) << round;
         Client next(port);
         EXPECT_EQ(PROMPT, next.Read(PROMPT.size())) << round;
         next.Close();
