@@ -1,0 +1,223 @@
+#include "Socket.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ControllerRecord.h"
+#include "SidText.h"
+#include "SocketWarning.h"
+#include "TavokSig.h"
+#include "Trace.h"
+#include "TraceScope.h"
+
+namespace
+{
+TraceScope clearScope("TavokSckClr");
+TraceScope warningScope("TavokSocket");
+
+TraceScope localInScope("TavokDataLocal_IN");
+TraceScope localEvScope("TavokDataLocal_EV");
+TraceScope localLiScope("TavokDataLocal_LI");
+TraceScope localDiScope("TavokDataLocal_DI");
+TraceScope remoteInScope("TavokDataRemote_IN");
+TraceScope remoteEvScope("TavokDataRemote_EV");
+TraceScope remoteLiScope("TavokDataRemote_LI");
+TraceScope remoteDiScope("TavokDataRemote_DI");
+
+// The data trace scope of a kind of command unit; none for the kinds that are not traced.
+TraceScope* dataScope(bool remote, int32_t cuKind)
+{
+    switch (cuKind)
+    {
+    case Socket::CU_IN:
+        return remote ? &remoteInScope : &localInScope;
+    case Socket::CU_EV:
+        return remote ? &remoteEvScope : &localEvScope;
+    case Socket::CU_LI:
+        return remote ? &remoteLiScope : &localLiScope;
+    case Socket::CU_DI:
+        return remote ? &remoteDiScope : &localDiScope;
+    default:
+        return nullptr;
+    }
+}
+
+bool endsWith(const std::string& text, const char* suffix)
+{
+    const size_t length = std::strlen(suffix);
+    return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
+}
+
+void discard(std::deque<TavokSig*>& queue)
+{
+    for (TavokSig* unit : queue)
+        unit->free();
+    queue.clear();
+}
+} // namespace
+
+Socket::Socket(uint8_t internalCountValue, uint8_t externalCountValue)
+    : internalQueue(internalCountValue != 0 ? std::make_unique<Queue>() : nullptr),
+      externalQueue(externalCountValue != 0 ? std::make_unique<Queue>() : nullptr),
+      externalCount(externalCountValue), internalCount(internalCountValue)
+{
+}
+
+Socket::~Socket()
+{
+    if (internalQueue)
+        discard(*internalQueue);
+    if (externalQueue)
+        discard(*externalQueue);
+}
+
+std::string Socket::describe() const
+{
+    char ids[96];
+    std::snprintf(ids, sizeof ids, ", Cid %lu, ExtSid 0x%08lX, IntSid 0x%08lX",
+                  static_cast<unsigned long>(static_cast<uint32_t>(cid)), static_cast<unsigned long>(extSid),
+                  static_cast<unsigned long>(intSid));
+    return name + ids + countersText();
+}
+
+std::string Socket::countersText() const
+{
+    char text[128];
+    std::snprintf(text, sizeof text, ", ExtTx %d, ExtRx %d, IntTx %d, IntRx %d, ExtQ %d, IntQ %d",
+                  static_cast<int>(extTx), static_cast<int>(extRx), static_cast<int>(intTx), static_cast<int>(intRx),
+                  externalQueueLength(), internalQueueLength());
+    return text;
+}
+
+int Socket::externalQueueLength() const
+{
+    return externalQueue ? static_cast<int>(externalQueue->size()) : -1;
+}
+
+int Socket::internalQueueLength() const
+{
+    return internalQueue ? static_cast<int>(internalQueue->size()) : -1;
+}
+
+void Socket::setName(const std::string& value)
+{
+    name = value;
+    isControl = name.find(":TAVOK") != std::string::npos;
+    cuKind = CU_NONE;
+    if (isControl)
+        return;
+    static const struct
+    {
+        const char* suffix;
+        CuKind kind;
+    } suffixes[] = {{":IN", CU_IN}, {":EV", CU_EV}, {":LI", CU_LI}, {":DI", CU_DI}, {":MO", CU_MO}, {":TR", CU_TR}};
+    for (const auto& entry : suffixes)
+    {
+        if (endsWith(name, entry.suffix))
+        {
+            cuKind = entry.kind;
+            return;
+        }
+    }
+}
+
+void Socket::setPids(int32_t externalPid, int32_t internalPid)
+{
+    extPid = externalPid;
+    intPid = internalPid;
+}
+
+void Socket::setSids(uint32_t externalSid, uint32_t internalSid)
+{
+    extSid = externalSid;
+    intSid = internalSid;
+}
+
+void Socket::attachController(ControllerRecord* record)
+{
+    controller = record;
+    heartbeatDue = record != nullptr ? &record->heartbeatDue() : nullptr;
+}
+
+void Socket::resetTicks()
+{
+    if (controller != nullptr)
+        controller->ticks() = 0;
+}
+
+void Socket::resetHeartbeatDue()
+{
+    if (heartbeatDue != nullptr)
+        *heartbeatDue = 0;
+}
+
+void Socket::flush(Queue* queue, int32_t& credit)
+{
+    while (queue != nullptr && credit > 0 && !queue->empty())
+    {
+        TavokSig* unit = queue->front();
+        queue->pop_front();
+        --credit;
+        unit->Send(unit->getAddressee());
+    }
+}
+
+void Socket::flushExternalQueue()
+{
+    flush(externalQueue.get(), intTx);
+}
+
+void Socket::flushInternalQueue()
+{
+    flush(internalQueue.get(), extTx);
+}
+
+int32_t Socket::grant(uint32_t sid, int32_t pid, int32_t& counter, uint8_t n)
+{
+    uint8_t* entry = new uint8_t[3];
+    entry[0] = static_cast<uint8_t>(sid >> 24);
+    entry[1] = static_cast<uint8_t>(sid >> 16);
+    entry[2] = n;
+    TavokSig* unit = new TavokSig();
+    unit->setData(entry, 3, true);
+    unit->setSid(sid);
+    unit->setSocket(TavokSig::SOCKET_FLOW);
+    unit->Send(pid);
+    counter += n;
+    return n;
+}
+
+int32_t Socket::grantExternalTriggers(uint8_t n)
+{
+    return grant(extSid, extPid, extRx, n);
+}
+
+int32_t Socket::grantInternalTriggers(uint8_t n)
+{
+    return grant(intSid, intPid, intRx, n);
+}
+
+void Socket::clear()
+{
+    if (externalQueue && !externalQueue->empty())
+    {
+        TRACE_STREAM(clearScope, 2, "TavokSckClr, discarded external data, Sid 0x" << sidText(extSid) << ", name " << name);
+        discard(*externalQueue);
+    }
+    if (internalQueue && !internalQueue->empty())
+    {
+        TRACE_STREAM(clearScope, 2, "TavokSckClr, discarded internal data, Sid 0x" << sidText(intSid) << ", name " << name);
+        discard(*internalQueue);
+    }
+}
+
+void Socket::traceData(bool remote, const char* direction, const TavokSig& unit) const
+{
+    if (TraceScope* scope = dataScope(remote, cuKind))
+        TRACE_STREAM(*scope, 1, "[" << cid << "] " << name << direction << unit.dataAsString());
+}
+
+TraceScope& socketWarningScope()
+{
+    return warningScope;
+}
