@@ -2,12 +2,16 @@
 #include "BlinkSig.h"
 #include "CloseCuSig.h"
 #include "OpenCuSig.h"
+#include "RedcardSig.h"
 #include "RegCuSig.h"
+#include "RegSocketSig.h"
+#include "ShellSig.h"
 #include "SignalRegistry.h"
 #include "SignalType.h"
 #include "TavokEventRegSig.h"
 #include "TavokEventSig.h"
 #include "UnregCuSig.h"
+#include "UnregSocketSig.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,8 @@ TEST(CuControlSignalsTest, EveryClassIsRegisteredByNameAndId)
         {"AllocCuSig", AllocCuSig::classId()},     {"OpenCuSig", OpenCuSig::classId()},
         {"CloseCuSig", CloseCuSig::classId()},     {"TavokEventRegSig", TavokEventRegSig::classId()},
         {"TavokEventSig", TavokEventSig::classId()}, {"BlinkSig", BlinkSig::classId()},
+        {"RegSocketSig", RegSocketSig::classId()}, {"UnregSocketSig", UnregSocketSig::classId()},
+        {"RedcardSig", RedcardSig::classId()},     {"ShellSig", ShellSig::classId()},
     };
     for (const auto& c : cases)
     {
@@ -77,5 +83,11 @@ TEST(CuControlSignalsTest, NewSignalsOfTheOtherClasses)
     EXPECT_EQ(0xFFFCFFFFu, CloseCuSig().getSid());
     EXPECT_EQ(-1, CloseCuSig().getCid());
     EXPECT_EQ("", UnregCuSig().getName());
+    EXPECT_EQ(nullptr, RegSocketSig().getSocket());
+    EXPECT_EQ(0xFFFCFFFFu, UnregSocketSig().getSid());
+    EXPECT_EQ(nullptr, UnregSocketSig().getSocket());
+    EXPECT_EQ(3, UnregSocketSig().getReason());
+    EXPECT_EQ(0, RedcardSig().getNode());
+    EXPECT_EQ(4, ShellSig().getRequest());
 }
 } // namespace
