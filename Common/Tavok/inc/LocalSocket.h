@@ -25,6 +25,8 @@ protected:
     void externalTransmitError(TavokSig* unit) override;
     void internalTransmitError(TavokSig* unit) override;
 
+    bool isRemote() const override { return false; }
+
 private:
     // Scrambled data travels only between this module and a controller that switched it on.
     bool scrambles() const { return !isControl && scrambling && directController; }

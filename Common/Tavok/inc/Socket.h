@@ -95,6 +95,21 @@ protected:
     void resetHeartbeatDue();
     // The counters and queue lengths as the lists print them, after the socket's ids.
     std::string countersText() const;
+    // A remote socket's internal side is the bus transport towards the serving module.
+    virtual bool isRemote() const = 0;
+    // "local" or "remote", as the warnings name the socket.
+    const char* label() const { return isRemote() ? "remote" : "local"; }
+    // A data unit without receive credit on its side: warned and deleted; false. True when it may pass.
+    bool hasReceiveCredit(bool internal, TavokSig* unit);
+    // A unit passed on from the controller to the internal side, or back, taking one receive credit.
+    void passToInternal(TavokSig* unit);
+    void passToExternal(TavokSig* unit);
+    // A unit its side could not send: warned and deleted; no credit comes back.
+    void dropTransmitError(bool internal, TavokSig* unit);
+    // A unit of an unknown kind: warned and deleted.
+    void dropInvalidStatus(TavokSig* unit);
+    // A flow-control entry for a side without a queue.
+    void warnInvalidTriggers(const char* side, uint8_t count, uint32_t sid) const;
     // The data trace of a unit in the given direction (" >> " or " << ") for the traced kinds.
     void traceData(bool remote, const char* direction, const TavokSig& unit) const;
 

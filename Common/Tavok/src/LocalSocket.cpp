@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "CloseCuSig.h"
-#include "SidText.h"
-#include "SocketWarning.h"
 #include "TavokSig.h"
 
 LocalSocket::LocalSocket(uint8_t outCount, uint8_t inCount, bool direct)
@@ -30,50 +28,31 @@ void LocalSocket::handleUnit(TavokSig* unit)
         internal ? internalTransmitError(unit) : externalTransmitError(unit);
         return;
     default:
-        SOCKET_WARNING("Tavok, local socket, invalid status" << ", status " << unit->getKind());
-        unit->free();
+        dropInvalidStatus(unit);
     }
 }
 
 void LocalSocket::externalData(TavokSig* unit)
 {
-    if (extRx <= 0 || !externalQueue)
-    {
-        SOCKET_WARNING("Tavok, local socket, no external receive trigger, Cid " << cid << ", Sid 0x" << sidText(extSid)
-                                                                               << ", Name " << name);
-        unit->free();
+    if (!hasReceiveCredit(false, unit))
         return;
-    }
     if (scrambles())
         unit->scrambleData();
     if (cuKind == CU_IN)
         traceData(false, " >> ", *unit);
     if (directController)
         resetTicks();
-    --extRx;
-    unit->setCid(cid);
-    unit->setAddressee(intPid);
-    externalQueue->push_back(unit);
-    flushExternalQueue();
+    passToInternal(unit);
 }
 
 void LocalSocket::internalData(TavokSig* unit)
 {
-    if (intRx <= 0 || !internalQueue)
-    {
-        SOCKET_WARNING("Tavok, local socket, no internal receive trigger, Cid " << cid << ", Sid 0x" << sidText(intSid)
-                                                                               << ", Name " << name);
-        unit->free();
+    if (!hasReceiveCredit(true, unit))
         return;
-    }
     traceData(false, " << ", *unit);
     if (scrambles())
         unit->scrambleData();
-    --intRx;
-    unit->setCid(cid);
-    unit->setAddressee(extPid);
-    internalQueue->push_back(unit);
-    flushInternalQueue();
+    passToExternal(unit);
 }
 
 void LocalSocket::externalDone(TavokSig* unit)
@@ -94,24 +73,19 @@ void LocalSocket::internalDone(TavokSig* unit)
 
 void LocalSocket::externalTransmitError(TavokSig* unit)
 {
-    SOCKET_WARNING("Tavok, local socket, external transmit error, Cid " << cid << ", Sid 0x" << sidText(extSid)
-                                                                       << ", Err " << unit->getErr() << ", name " << name);
-    unit->free();
+    dropTransmitError(false, unit);
 }
 
 void LocalSocket::internalTransmitError(TavokSig* unit)
 {
-    SOCKET_WARNING("Tavok, local socket, internal transmit error, Cid " << cid << ", Sid 0x" << sidText(intSid)
-                                                                       << ", Err " << unit->getErr() << ", name " << name);
-    unit->free();
+    dropTransmitError(true, unit);
 }
 
 void LocalSocket::handleTriggers(uint8_t count, uint32_t sid)
 {
     if (!internalQueue)
     {
-        SOCKET_WARNING("Tavok, local socket, invalid external trigger(s)" << ", Sid 0x" << sidText(sid) << ", Trigger(s) "
-                                                                          << static_cast<unsigned>(count) << ", name " << name);
+        warnInvalidTriggers("external", count, sid);
         return;
     }
     if (directController)

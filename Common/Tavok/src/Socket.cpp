@@ -221,3 +221,52 @@ TraceScope& socketWarningScope()
 {
     return warningScope;
 }
+
+bool Socket::hasReceiveCredit(bool internal, TavokSig* unit)
+{
+    if (internal ? (intRx > 0 && internalQueue) : (extRx > 0 && externalQueue))
+        return true;
+    SOCKET_WARNING("Tavok, " << label() << " socket, no " << (internal ? "internal" : "external")
+                             << " receive trigger, Cid " << cid << ", Sid 0x" << sidText(internal ? intSid : extSid)
+                             << (isRemote() ? ", name " : ", Name ") << name);
+    unit->free();
+    return false;
+}
+
+void Socket::passToInternal(TavokSig* unit)
+{
+    --extRx;
+    unit->setCid(cid);
+    unit->setAddressee(intPid);
+    externalQueue->push_back(unit);
+    flushExternalQueue();
+}
+
+void Socket::passToExternal(TavokSig* unit)
+{
+    --intRx;
+    unit->setCid(cid);
+    unit->setAddressee(extPid);
+    internalQueue->push_back(unit);
+    flushInternalQueue();
+}
+
+void Socket::dropTransmitError(bool internal, TavokSig* unit)
+{
+    SOCKET_WARNING("Tavok, " << label() << " socket, " << (internal ? "internal" : "external") << " transmit error, Cid "
+                             << cid << ", Sid 0x" << sidText(internal ? intSid : extSid) << ", Err " << unit->getErr()
+                             << ", name " << name);
+    unit->free();
+}
+
+void Socket::dropInvalidStatus(TavokSig* unit)
+{
+    SOCKET_WARNING("Tavok, " << label() << " socket, invalid status" << ", status " << unit->getKind());
+    unit->free();
+}
+
+void Socket::warnInvalidTriggers(const char* side, uint8_t count, uint32_t sid) const
+{
+    SOCKET_WARNING("Tavok, " << label() << " socket, invalid " << side << " trigger(s)" << ", Sid 0x" << sidText(sid)
+                             << ", Trigger(s) " << static_cast<unsigned>(count) << ", name " << name);
+}
