@@ -8,7 +8,8 @@
 # "<name>Test", linked with the TEST_DEPS as well, whose tests are named "<name>.<suite>.<test>".
 #
 # Every library is written to the library list of the build folder (pelko_libraries.txt: name, folder,
-# declared dependencies), from which tools/check_headers.cmake checks the includes of the tree.
+# source folder, declared dependencies and test dependencies), from which tools/check_includes.cmake
+# checks the includes and the public header names of the tree.
 #
 # Static registrations before main live in object files that nothing else references, so every program
 # links the framework libraries whole. Libraries link each other plainly; pelko_finish() then makes every
@@ -29,7 +30,9 @@ function(pelko_library)
   target_link_libraries(${PL_NAME} PUBLIC ${PL_DEPS} Threads::Threads ${PL_SYSTEM_DEPS})
   set_property(GLOBAL APPEND PROPERTY PELKO_LIBRARIES ${PL_NAME})
   list(JOIN PL_DEPS "," _deps)
-  set_property(GLOBAL APPEND PROPERTY PELKO_LIBRARY_LIST "${PL_NAME}|${CMAKE_CURRENT_SOURCE_DIR}|${PL_SOURCE_DIR}|${_deps}")
+  list(JOIN PL_TEST_DEPS "," _test_deps)
+  set_property(GLOBAL APPEND PROPERTY PELKO_LIBRARY_LIST
+               "${PL_NAME}|${CMAKE_CURRENT_SOURCE_DIR}|${PL_SOURCE_DIR}|${_deps}|${_test_deps}")
 
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cpp)
   if(PELKO_TESTS AND _tests)

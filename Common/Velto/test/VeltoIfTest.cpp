@@ -174,16 +174,21 @@ TEST(VeltoIf, OnlyTheReceiveProcessReadsTheRingInOrder)
 TEST(VeltoIf, AKillEndsTheReceiveWait)
 {
     VeltoIf bus(new StubCtrl, 8);
+    std::atomic<bool> initialised{false};
     std::atomic<bool> waiting{false};
     std::atomic<bool> returned{false};
     {
         FunctionProcess receiver("VeltoIfKilled", [&] {
             OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+            // Only the receive process may look, and it is that only once Init has named it.
+            while (!initialised)
+                OSUtil::Delay(1);
             waiting = true;
             bus.CheckRxQueue();
             returned = true;
         });
-        bus.Init(receiver.Pid(), -1, -1);
+        ASSERT_TRUE(bus.Init(receiver.Pid(), -1, -1));
+        initialised = true;
         ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
     }
     // The handle's kill waited for the process's end.

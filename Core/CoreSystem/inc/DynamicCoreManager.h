@@ -11,6 +11,7 @@ class DynamicCoreManager : public CoreManager
 public:
     DynamicCoreManager(const std::string& managerName, int32_t block, CoreFactoryFunction factoryFunction,
                        const std::string& model, const std::string& serial);
+    ~DynamicCoreManager() override;
 
     // Makes this the manager of a hosted slave core.
     void setHosted() { local = false; }

@@ -15,6 +15,13 @@ DynamicCoreManager::DynamicCoreManager(const std::string& managerName, int32_t b
 {
 }
 
+DynamicCoreManager::~DynamicCoreManager()
+{
+    // Ended here, while the object is still a dynamic core manager: its thread may be in a handler of
+    // this class, or ending, until then.
+    endProcess();
+}
+
 void DynamicCoreManager::initPhase(int32_t phase, CoreManagementInitSignal* signal)
 {
     if (phase == 1)
