@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Socket.h"
+#include "TavokSocket.h"
 
 // A socket between a controller and a command unit of this module (or the command handler itself, for
 // the control sockets). The internal side is told apart by the sender of a unit.
-class LocalSocket : public Socket
+class LocalSocket : public TavokSocket
 {
 public:
     // out and in are the command unit's numbers of out- and in-buffers; direct is set when the

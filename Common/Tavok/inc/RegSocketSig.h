@@ -4,7 +4,7 @@
 
 #include "SigBase.h"
 
-class Socket;
+class TavokSocket;
 
 // The command handler hands a socket to the dispatcher, which registers it and returns the signal.
 //
@@ -17,9 +17,9 @@ public:
     RegSocketSig();
     ~RegSocketSig() override;
 
-    Socket* getSocket() const { return socket; }
-    void setSocket(Socket* value) { socket = value; }
+    TavokSocket* getSocket() const { return socket; }
+    void setSocket(TavokSocket* value) { socket = value; }
 
 private:
-    Socket* socket = nullptr;
+    TavokSocket* socket = nullptr;
 };

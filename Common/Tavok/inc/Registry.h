@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-class Socket;
+class TavokSocket;
 
 // The dispatcher's sockets by socket id: one table per source kind, one slot per node, each slot a map
 // from socket number to socket. A socket may be entered under two ids (external and internal).
@@ -24,15 +24,15 @@ public:
 
     // False for an invalid id and for a socket number already registered in the slot (the entry that is
     // there stays).
-    bool registerSocket(uint32_t sid, Socket* socket);
-    bool find(uint32_t sid, Socket*& socket) const;
-    bool unregisterSocket(uint32_t sid, Socket*& socket);
+    bool registerSocket(uint32_t sid, TavokSocket* socket);
+    bool find(uint32_t sid, TavokSocket*& socket) const;
+    bool unregisterSocket(uint32_t sid, TavokSocket*& socket);
     std::string list() const;
 
     static bool isValid(uint32_t sid);
 
 private:
-    using SocketMap = std::map<uint16_t, Socket*>;
+    using SocketMap = std::map<uint16_t, TavokSocket*>;
 
     static int slotIndex(uint32_t sid);
 

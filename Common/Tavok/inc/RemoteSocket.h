@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Socket.h"
+#include "TavokSocket.h"
 
 // A socket between a controller of this module and a command unit of another module on the bus. The
 // internal side is the bus transport; units are told apart by their socket id, and the serving module
 // grants the internal triggers with flow-control entries of its own.
-class RemoteSocket : public Socket
+class RemoteSocket : public TavokSocket
 {
 public:
     RemoteSocket(uint8_t outCount, uint8_t inCount);

@@ -4,7 +4,7 @@
 
 #include "SigBase.h"
 
-class Socket;
+class TavokSocket;
 
 // The command handler asks the dispatcher to remove a socket; the dispatcher fills in the socket
 // it removed (none when unknown) and returns the signal. Reason 2 closes the socket quietly.
@@ -22,13 +22,13 @@ public:
 
     uint32_t getSid() const { return sid; }
     void setSid(uint32_t value) { sid = value; }
-    Socket* getSocket() const { return socket; }
-    void setSocket(Socket* value) { socket = value; }
+    TavokSocket* getSocket() const { return socket; }
+    void setSocket(TavokSocket* value) { socket = value; }
     int32_t getReason() const { return reason; }
     void setReason(int32_t value) { reason = value; }
 
 private:
     uint32_t sid = 0xFFFCFFFFu;
-    Socket* socket = nullptr;
+    TavokSocket* socket = nullptr;
     int32_t reason = 3;
 };

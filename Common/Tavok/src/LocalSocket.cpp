@@ -6,7 +6,7 @@
 #include "TavokSig.h"
 
 LocalSocket::LocalSocket(uint8_t outCount, uint8_t inCount, bool direct)
-    : Socket(outCount, inCount), directController(direct)
+    : TavokSocket(outCount, inCount), directController(direct)
 {
     extRx = inCount != 0 ? 1 : 0;
     intTx = inCount != 0 ? 1 : 0;

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "SidText.h"
-#include "Socket.h"
+#include "TavokSocket.h"
 #include "Trace.h"
 #include "TraceScope.h"
 
@@ -23,14 +23,14 @@ Registry::Registry() = default;
 
 Registry::~Registry()
 {
-    std::set<Socket*> sockets;
+    std::set<TavokSocket*> sockets;
     for (const std::unique_ptr<SocketMap>& slot : slots)
     {
         if (slot)
             for (const auto& entry : *slot)
                 sockets.insert(entry.second);
     }
-    for (Socket* socket : sockets)
+    for (TavokSocket* socket : sockets)
         delete socket;
 }
 
@@ -46,7 +46,7 @@ int Registry::slotIndex(uint32_t sid)
     return SLOT_STARTS[sid & 0xFF] + static_cast<int>((sid >> 8) & 0xFF);
 }
 
-bool Registry::registerSocket(uint32_t sid, Socket* socket)
+bool Registry::registerSocket(uint32_t sid, TavokSocket* socket)
 {
     if (!isValid(sid))
     {
@@ -64,7 +64,7 @@ bool Registry::registerSocket(uint32_t sid, Socket* socket)
     return true;
 }
 
-bool Registry::find(uint32_t sid, Socket*& socket) const
+bool Registry::find(uint32_t sid, TavokSocket*& socket) const
 {
     socket = nullptr;
     if (!isValid(sid))
@@ -88,7 +88,7 @@ bool Registry::find(uint32_t sid, Socket*& socket) const
     return true;
 }
 
-bool Registry::unregisterSocket(uint32_t sid, Socket*& socket)
+bool Registry::unregisterSocket(uint32_t sid, TavokSocket*& socket)
 {
     socket = nullptr;
     if (!isValid(sid))

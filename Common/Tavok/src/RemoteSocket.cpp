@@ -9,7 +9,7 @@ namespace
 constexpr uint8_t CLOSE_CODE = 10;
 } // namespace
 
-RemoteSocket::RemoteSocket(uint8_t outCount, uint8_t inCount) : Socket(outCount, inCount)
+RemoteSocket::RemoteSocket(uint8_t outCount, uint8_t inCount) : TavokSocket(outCount, inCount)
 {
     extRx = inCount != 0 ? 1 : 0;
     intTx = inCount != 0 ? 1 : 0;

@@ -38,7 +38,7 @@ TEST(RegistryTest, DuplicateNumberKeepsTheFirstAndAnswersFalse)
     LocalSocket* second = NamedSocket("second");
     EXPECT_TRUE(registry.registerSocket(0xF8000101u, first));
     EXPECT_FALSE(registry.registerSocket(0xF8000101u, second));
-    Socket* found = nullptr;
+    TavokSocket* found = nullptr;
     ASSERT_TRUE(registry.find(0xF8000101u, found));
     EXPECT_EQ(first, found);
     delete second;
@@ -50,11 +50,11 @@ TEST(RegistryTest, UnregisterLastSocketEmptiesTheSlot)
     Registry registry;
     LocalSocket* socket = NamedSocket("one");
     ASSERT_TRUE(registry.registerSocket(0xF8000101u, socket));
-    Socket* removed = nullptr;
+    TavokSocket* removed = nullptr;
     EXPECT_FALSE(registry.unregisterSocket(0xF8010101u, removed));
     ASSERT_TRUE(registry.unregisterSocket(0xF8000101u, removed));
     EXPECT_EQ(socket, removed);
-    Socket* found = nullptr;
+    TavokSocket* found = nullptr;
     EXPECT_FALSE(registry.find(0xF8000101u, found));
     EXPECT_FALSE(registry.registerSocket(0xF8000801u, socket));
     EXPECT_EQ((std::vector<std::string>{

@@ -17,7 +17,7 @@ class TavokSig;
 // Threads: set up, started, closed and deleted by the command handler's process; between registration
 // and unregistration called by the dispatcher's process. The hand-over is ordered by the registration
 // signals; the controller's heartbeat words are atomics.
-class Socket
+class TavokSocket
 {
 public:
     // Kinds of command unit, taken from the end of the name.
@@ -32,10 +32,10 @@ public:
         CU_TR = 6,
     };
 
-    Socket(uint8_t internalCount, uint8_t externalCount);
-    virtual ~Socket();
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
+    TavokSocket(uint8_t internalCount, uint8_t externalCount);
+    virtual ~TavokSocket();
+    TavokSocket(const TavokSocket&) = delete;
+    TavokSocket& operator=(const TavokSocket&) = delete;
 
     // A unit for this socket: chooses the side and the kind and calls one of the handlers below.
     virtual void handleUnit(TavokSig* unit) = 0;

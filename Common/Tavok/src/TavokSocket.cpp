@@ -1,4 +1,4 @@
-#include "Socket.h"
+#include "TavokSocket.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,13 +29,13 @@ TraceScope* dataScope(bool remote, int32_t cuKind)
 {
     switch (cuKind)
     {
-    case Socket::CU_IN:
+    case TavokSocket::CU_IN:
         return remote ? &remoteInScope : &localInScope;
-    case Socket::CU_EV:
+    case TavokSocket::CU_EV:
         return remote ? &remoteEvScope : &localEvScope;
-    case Socket::CU_LI:
+    case TavokSocket::CU_LI:
         return remote ? &remoteLiScope : &localLiScope;
-    case Socket::CU_DI:
+    case TavokSocket::CU_DI:
         return remote ? &remoteDiScope : &localDiScope;
     default:
         return nullptr;
@@ -56,14 +56,14 @@ void discard(std::deque<TavokSig*>& queue)
 }
 } // namespace
 
-Socket::Socket(uint8_t internalCountValue, uint8_t externalCountValue)
+TavokSocket::TavokSocket(uint8_t internalCountValue, uint8_t externalCountValue)
     : internalQueue(internalCountValue != 0 ? std::make_unique<Queue>() : nullptr),
       externalQueue(externalCountValue != 0 ? std::make_unique<Queue>() : nullptr),
       externalCount(externalCountValue), internalCount(internalCountValue)
 {
 }
 
-Socket::~Socket()
+TavokSocket::~TavokSocket()
 {
     if (internalQueue)
         discard(*internalQueue);
@@ -71,7 +71,7 @@ Socket::~Socket()
         discard(*externalQueue);
 }
 
-std::string Socket::describe() const
+std::string TavokSocket::describe() const
 {
     char ids[96];
     std::snprintf(ids, sizeof ids, ", Cid %lu, ExtSid 0x%08lX, IntSid 0x%08lX",
@@ -80,7 +80,7 @@ std::string Socket::describe() const
     return name + ids + countersText();
 }
 
-std::string Socket::countersText() const
+std::string TavokSocket::countersText() const
 {
     char text[128];
     std::snprintf(text, sizeof text, ", ExtTx %d, ExtRx %d, IntTx %d, IntRx %d, ExtQ %d, IntQ %d",
@@ -89,17 +89,17 @@ std::string Socket::countersText() const
     return text;
 }
 
-int Socket::externalQueueLength() const
+int TavokSocket::externalQueueLength() const
 {
     return externalQueue ? static_cast<int>(externalQueue->size()) : -1;
 }
 
-int Socket::internalQueueLength() const
+int TavokSocket::internalQueueLength() const
 {
     return internalQueue ? static_cast<int>(internalQueue->size()) : -1;
 }
 
-void Socket::setName(const std::string& value)
+void TavokSocket::setName(const std::string& value)
 {
     name = value;
     isControl = name.find(":TAVOK") != std::string::npos;
@@ -121,37 +121,37 @@ void Socket::setName(const std::string& value)
     }
 }
 
-void Socket::setPids(int32_t externalPid, int32_t internalPid)
+void TavokSocket::setPids(int32_t externalPid, int32_t internalPid)
 {
     extPid = externalPid;
     intPid = internalPid;
 }
 
-void Socket::setSids(uint32_t externalSid, uint32_t internalSid)
+void TavokSocket::setSids(uint32_t externalSid, uint32_t internalSid)
 {
     extSid = externalSid;
     intSid = internalSid;
 }
 
-void Socket::attachController(ControllerRecord* record)
+void TavokSocket::attachController(ControllerRecord* record)
 {
     controller = record;
     heartbeatDue = record != nullptr ? &record->heartbeatDue() : nullptr;
 }
 
-void Socket::resetTicks()
+void TavokSocket::resetTicks()
 {
     if (controller != nullptr)
         controller->ticks() = 0;
 }
 
-void Socket::resetHeartbeatDue()
+void TavokSocket::resetHeartbeatDue()
 {
     if (heartbeatDue != nullptr)
         *heartbeatDue = 0;
 }
 
-void Socket::flush(Queue* queue, int32_t& credit)
+void TavokSocket::flush(Queue* queue, int32_t& credit)
 {
     while (queue != nullptr && credit > 0 && !queue->empty())
     {
@@ -162,17 +162,17 @@ void Socket::flush(Queue* queue, int32_t& credit)
     }
 }
 
-void Socket::flushExternalQueue()
+void TavokSocket::flushExternalQueue()
 {
     flush(externalQueue.get(), intTx);
 }
 
-void Socket::flushInternalQueue()
+void TavokSocket::flushInternalQueue()
 {
     flush(internalQueue.get(), extTx);
 }
 
-int32_t Socket::grant(uint32_t sid, int32_t pid, int32_t& counter, uint8_t n)
+int32_t TavokSocket::grant(uint32_t sid, int32_t pid, int32_t& counter, uint8_t n)
 {
     uint8_t* entry = new uint8_t[3];
     entry[0] = static_cast<uint8_t>(sid >> 24);
@@ -187,17 +187,17 @@ int32_t Socket::grant(uint32_t sid, int32_t pid, int32_t& counter, uint8_t n)
     return n;
 }
 
-int32_t Socket::grantExternalTriggers(uint8_t n)
+int32_t TavokSocket::grantExternalTriggers(uint8_t n)
 {
     return grant(extSid, extPid, extRx, n);
 }
 
-int32_t Socket::grantInternalTriggers(uint8_t n)
+int32_t TavokSocket::grantInternalTriggers(uint8_t n)
 {
     return grant(intSid, intPid, intRx, n);
 }
 
-void Socket::clear()
+void TavokSocket::clear()
 {
     if (externalQueue && !externalQueue->empty())
     {
@@ -211,7 +211,7 @@ void Socket::clear()
     }
 }
 
-void Socket::traceData(bool remote, const char* direction, const TavokSig& unit) const
+void TavokSocket::traceData(bool remote, const char* direction, const TavokSig& unit) const
 {
     if (TraceScope* scope = dataScope(remote, cuKind))
         TRACE_STREAM(*scope, 1, "[" << cid << "] " << name << direction << unit.dataAsString());
@@ -222,7 +222,7 @@ TraceScope& socketWarningScope()
     return warningScope;
 }
 
-bool Socket::hasReceiveCredit(bool internal, TavokSig* unit)
+bool TavokSocket::hasReceiveCredit(bool internal, TavokSig* unit)
 {
     if (internal ? (intRx > 0 && internalQueue) : (extRx > 0 && externalQueue))
         return true;
@@ -233,7 +233,7 @@ bool Socket::hasReceiveCredit(bool internal, TavokSig* unit)
     return false;
 }
 
-void Socket::passToInternal(TavokSig* unit)
+void TavokSocket::passToInternal(TavokSig* unit)
 {
     --extRx;
     unit->setCid(cid);
@@ -242,7 +242,7 @@ void Socket::passToInternal(TavokSig* unit)
     flushExternalQueue();
 }
 
-void Socket::passToExternal(TavokSig* unit)
+void TavokSocket::passToExternal(TavokSig* unit)
 {
     --intRx;
     unit->setCid(cid);
@@ -251,7 +251,7 @@ void Socket::passToExternal(TavokSig* unit)
     flushInternalQueue();
 }
 
-void Socket::dropTransmitError(bool internal, TavokSig* unit)
+void TavokSocket::dropTransmitError(bool internal, TavokSig* unit)
 {
     SOCKET_WARNING("Tavok, " << label() << " socket, " << (internal ? "internal" : "external") << " transmit error, Cid "
                              << cid << ", Sid 0x" << sidText(internal ? intSid : extSid) << ", Err " << unit->getErr()
@@ -259,13 +259,13 @@ void Socket::dropTransmitError(bool internal, TavokSig* unit)
     unit->free();
 }
 
-void Socket::dropInvalidStatus(TavokSig* unit)
+void TavokSocket::dropInvalidStatus(TavokSig* unit)
 {
     SOCKET_WARNING("Tavok, " << label() << " socket, invalid status" << ", status " << unit->getKind());
     unit->free();
 }
 
-void Socket::warnInvalidTriggers(const char* side, uint8_t count, uint32_t sid) const
+void TavokSocket::warnInvalidTriggers(const char* side, uint8_t count, uint32_t sid) const
 {
     SOCKET_WARNING("Tavok, " << label() << " socket, invalid " << side << " trigger(s)" << ", Sid 0x" << sidText(sid)
                              << ", Trigger(s) " << static_cast<unsigned>(count) << ", name " << name);
