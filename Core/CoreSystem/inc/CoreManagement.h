@@ -40,9 +40,6 @@ public:
     static constexpr int PRIORITY = 25;
     static constexpr uint32_t REGISTRY_STACK_SIZE = 16000;
     static constexpr int REGISTRY_PRIORITY = 22;
-    // Poll steps of Start and Stop, and of the ready test of a new core manager.
-    static constexpr uint32_t START_POLL_MS = 8;
-    static constexpr uint32_t STOP_POLL_MS = 40;
     // Receive time-out of the signal loop, and the pass at which the FLASH clean-up runs.
     static constexpr int32_t LOOP_TIMEOUT_MS = 1000;
     static constexpr uint32_t CLEAN_UP_PASS = 120;
@@ -50,6 +47,11 @@ public:
     CoreManagement(StaticManagerCreator staticCreator, DynamicManagerCreator dynamicCreator,
                    HostedManagerCreator hostedCreator);
     ~CoreManagement() override;
+
+    // The bound of the wait for a core manager's answer to a phase request; 0, the default, derives it
+    // from the program-wide phase time-out. A test sets a short one to see a late answer reported while
+    // the phases inside the cores keep their own time-out.
+    static void setPhaseAnswerTimeout(uint32_t milliseconds);
 
     // Runs the INIT phases on the process's own thread, then tells the dialog.
     void onThreadStart() override;

@@ -17,6 +17,7 @@
 #include "ModuleMaster.h"
 #include "OSUtil.h"
 #include "RegProcess.h"
+#include "StateWait.h"
 #include "TraceForced.h"
 #include "TraceOutProcess.h"
 #include "TraceServer.h"
@@ -42,11 +43,22 @@ constexpr int32_t PHASE_COUNT = InitBaseSignal::LAST_PHASE;
 // A core manager answers a phase once its processes have passed it on; each of them is bounded by the
 // program-wide phase time-out, and a phase may bring inserted sub-phases. The margin on top is a second,
 // or one phase time-out when that is shorter (a test's).
-int32_t phaseAnswerTimeoutMs()
+int32_t phaseBoundMs()
 {
     const uint64_t phaseTimeout = InitBaseSignal::getPhaseTimeout();
     const uint64_t bound = 4 * phaseTimeout + (phaseTimeout < 1000 ? phaseTimeout : 1000);
     return bound > 0x7fffffffull ? 0x7fffffff : static_cast<int32_t>(bound);
+}
+
+// The answer bound set by setPhaseAnswerTimeout; 0 for the derived one.
+std::atomic<uint32_t> phaseAnswerTimeoutSetting{0};
+
+int32_t phaseAnswerTimeoutMs()
+{
+    const uint32_t setting = phaseAnswerTimeoutSetting.load();
+    if (setting == 0)
+        return phaseBoundMs();
+    return setting > 0x7fffffffu ? 0x7fffffff : static_cast<int32_t>(setting);
 }
 
 // Whether a process of this pid still has a record.
@@ -63,6 +75,11 @@ bool isLocalCoreFolderName(const std::string& name)
            name.compare(7, 5, "Local") == 0;
 }
 }  // namespace
+
+void CoreManagement::setPhaseAnswerTimeout(uint32_t milliseconds)
+{
+    phaseAnswerTimeoutSetting = milliseconds;
+}
 
 CoreManagement::CoreManagement(StaticManagerCreator staticCreator, DynamicManagerCreator dynamicCreator,
                                HostedManagerCreator hostedCreator)
@@ -114,8 +131,7 @@ void CoreManagement::Start()
     started = true;
     AppProcess::Start();
     // The process sets the flag after the INIT phases; should it end before, nothing would ever set it.
-    while (!initComplete && processExists(GetPid()))
-        OSUtil::Delay(START_POLL_MS);
+    StateWait::WaitUntil([this] { return initComplete || !processExists(GetPid()); }, OSUtil::WAIT_INFINITE);
 }
 
 void CoreManagement::Stop()
@@ -123,8 +139,7 @@ void CoreManagement::Stop()
     if (started)
     {
         OSUtil::Send(new TerminateCoreManagementSignal, GetPid());
-        while (!stopRequested && processExists(GetPid()))
-            OSUtil::Delay(STOP_POLL_MS);
+        StateWait::WaitUntil([this] { return stopRequested || !processExists(GetPid()); }, OSUtil::WAIT_INFINITE);
         stopRequested = false;
         (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
         started = false;
@@ -257,23 +272,18 @@ void CoreManagement::onThreadStart()
     OSUtil::PrintProcessList(false);
     HostPostIndicator(HostIndicator::STARTED, 1);
     initComplete = true;
+    StateWait::Notify();
 }
 
 void CoreManagement::LaunchAndWait(CoreManager& manager)
 {
     manager.launch();
     // Building a core runs its constructors only; they are bounded like a phase.
-    const uint32_t start = OSUtil::GetMsTicks();
-    while (!manager.isReady())
-    {
-        if (OSUtil::GetMsTicks() - start > static_cast<uint32_t>(phaseAnswerTimeoutMs()) ||
-            !processExists(manager.getPid()))
-        {
-            PANIC("Core manager not ready");
-            return;
-        }
-        OSUtil::Delay(START_POLL_MS);
-    }
+    const int32_t pid = manager.getPid();
+    StateWait::WaitUntil([&manager, pid] { return manager.isReady() || !processExists(pid); },
+                         static_cast<uint32_t>(phaseBoundMs()));
+    if (!manager.isReady())
+        PANIC("Core manager not ready");
 }
 
 template <class PhaseSignal>
@@ -367,6 +377,7 @@ void CoreManagement::run()
             CleanLocalFolders();
     }
     stopRequested = true;
+    StateWait::Notify();
 }
 
 void CoreManagement::sigHandler(SigBase* signal)

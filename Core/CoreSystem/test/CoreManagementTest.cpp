@@ -633,19 +633,21 @@ public:
 TEST_F(CoreManagementTest, CoreManagerThatDoesNotAnswerInTimeIsReportedAndTheLoopGoesOn)
 {
     SetCommandLine("/TYPE P5162K");
-    const uint32_t phaseTimeout = InitBaseSignal::getPhaseTimeout();
-    InitBaseSignal::setPhaseTimeout(50);
     LateCoreManager::panics = &panics;
     CoreManagement coreManagement(&createStaticCoreManager, &createDynamicCoreManager, &LateCoreManager::make);
     coreManagement.Start();
+    // Only the core management's wait for the hosted core's answer is short; the launch and the phases
+    // inside the cores keep their time-outs, so only the late core manager is late (in whichever of its
+    // phases the short wait ends, the report is the same and the core goes on).
+    CoreManagement::setPhaseAnswerTimeout(50);
     AddOrRemove(coreManagement, true, "P5112K", "DE12312345");
+    CoreManagement::setPhaseAnswerTimeout(0);
     EXPECT_EQ(std::vector<std::string>{"Unexpected signal"}, panics.Texts());
     EXPECT_EQ(1, coreManagement.getHostedCoreCount());
     // The core keeps working: it is removed again as usual.
     AddOrRemove(coreManagement, false, "P5112K", "DE12312345");
     EXPECT_EQ(0, coreManagement.getHostedCoreCount());
     coreManagement.Stop();
-    InitBaseSignal::setPhaseTimeout(phaseTimeout);
     ExpectNothingLeft();
     EXPECT_EQ(std::vector<std::string>{"Unexpected signal"}, panics.Texts());
 }

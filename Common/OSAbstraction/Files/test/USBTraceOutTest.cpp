@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "FileSystemRules.h"
 #include "OSUtil.h"
+#include "ProcessWait.h"
 #include "TraceForced.h"
 #include "TraceServer.h"
 #include "TraceTestSupport.h"
@@ -92,11 +93,28 @@ private:
     const FileSystemTestRoot& root;
 };
 
+// The output process of the tests. A held one stops itself at the end of its start hook: it halts at
+// its first receive, before it takes its banner, until the test starts it again.
+class TestUsbOutputProcess : public USBTraceOutProcess
+{
+public:
+    TestUsbOutputProcess(uint32_t periodMs, bool held) : USBTraceOutProcess(periodMs), held(held) {}
+    void onThreadStart() override
+    {
+        USBTraceOutProcess::onThreadStart();
+        if (held)
+            OSUtil::StopProcess(getPid());
+    }
+
+private:
+    const bool held;
+};
+
 // A USB trace output process in the block, killed (waiting) at the end.
 class RunningUsbOutput
 {
 public:
-    RunningUsbOutput(int32_t block, uint32_t periodMs = 5000) : process(periodMs)
+    RunningUsbOutput(int32_t block, uint32_t periodMs = 5000, bool held = false) : process(periodMs, held)
     {
         pid = OSUtil::CreateProcess(&process, "USBTraceOutProcess", 8000, 21, block, 0);
         OSUtil::StartProcess(pid);
@@ -105,8 +123,13 @@ public:
     bool Kill() { return OSUtil::KillProcess(pid, 5000); }
     // Waits until the start hook has run.
     bool Started() { return OSUtil::WaitForExecuting(&process, 5000, false); }
+    // Waits until a held process has halted at its first receive.
+    bool Halted()
+    {
+        return WaitUntil([this] { return ProcessWait::IsHalted(pid); }, "the held output halting at its first receive");
+    }
 
-    USBTraceOutProcess process;
+    TestUsbOutputProcess process;
     int32_t pid = 0;
 };
 
@@ -290,12 +313,14 @@ TEST_F(USBTraceOutTest, BannerThenEveryBatchIntoBothFilesInTurn)
 TEST_F(USBTraceOutTest, LinesOfOnePeriodAreWrittenAsOneBatch)
 {
     usb.Write("TRC_CMD.TXT", "<CONFIG>\nPeriode=300\n</CONFIG>\n");
-    RunningUsbOutput output(block.block);
+    RunningUsbOutput output(block.block, 5000, true);
     ASSERT_TRUE(ReadyAsUsbOutput(output));
+    ASSERT_TRUE(output.Halted());
     const std::string banner = InFile(Banner("UsbCore"));
-    // The lines traced during the banner's period join its batch.
+    // The lines queued behind the banner are there when its period ends, and join its batch.
     Trace("one");
     Trace("two");
+    OSUtil::StartProcess(output.pid);
     ASSERT_TRUE(FileBecomes("TRC_A.TXT", banner + InFile("one") + InFile("two")));
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <algorithm>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "OSUtil.h"
 #include "PanicRecorder.h"
@@ -180,19 +182,20 @@ TEST(ProcessTest, KillEndsAProcessBlockedInAFilteredReceive)
 
 TEST(ProcessTest, KillEndsAProcessInEveryWait)
 {
+    // prepare runs before the process tells it waits, so that a kill that comes at once finds the
+    // wait ready (a process without its fast semaphore has no fast-semaphore wait to end).
     struct Case
     {
         const char* wait;
+        std::function<void()> prepare;
         std::function<void()> body;
     };
     const std::vector<Case> cases = {
-        {"delay", [] { OSUtil::Delay(100000); }},
-        {"timed receive", [] { OSUtil::Receive(nullptr, 100000); }},
-        {"fast semaphore", [] {
-             OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
-             OSUtil::WaitFastSem(1, nullptr);
-         }},
-        {"synchronous send", [] {
+        {"delay", nullptr, [] { OSUtil::Delay(100000); }},
+        {"timed receive", nullptr, [] { OSUtil::Receive(nullptr, 100000); }},
+        {"fast semaphore", [] { OSUtil::SetFastSem(0, OSUtil::GetCurrentPid()); },
+         [] { OSUtil::WaitFastSem(1, nullptr); }},
+        {"synchronous send", nullptr, [] {
              SigBase* signal = new ProbeSig(5);
              // Never comes back: the kill ends the process in this wait.
              (void)OSUtil::SendSynchronousSignal(signal, OSUtil::MAIN_THREAD_PID, nullptr, -1);
@@ -203,10 +206,13 @@ TEST(ProcessTest, KillEndsAProcessInEveryWait)
         SCOPED_TRACE(each.wait);
         RecordingProcess owner;
         std::atomic<bool> waiting{false};
+        // The failure comes on the process's own thread, which the scoped trace does not reach.
         owner.onStart = [&] {
+            if (each.prepare)
+                each.prepare();
             waiting = true;
             each.body();
-            ADD_FAILURE() << "the wait came back";
+            ADD_FAILURE() << "the " << each.wait << " wait came back";
         };
         int32_t pid = OSUtil::CreateProcess(&owner, "Waiting", 4000, 25, 0, 0);
         OSUtil::StartProcess(pid);
