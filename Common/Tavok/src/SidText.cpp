@@ -1,0 +1,10 @@
+#include "SidText.h"
+
+#include <cstdio>
+
+std::string sidText(uint32_t sid)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(sid));
+    return text;
+}
