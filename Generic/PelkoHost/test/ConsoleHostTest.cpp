@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -39,14 +40,17 @@ std::vector<std::string> Lines(const std::string& text)
 }  // namespace
 
 // A LED that changes again within the blink window is blinking: one line says so, one more gives its
-// steady state once it has not changed for the window; each steady change is one line.
+// steady state once it has not changed for the window; each steady change is one line. The input
+// stays open and unwritten: its reader still waits for a line when the dialog ends, and has stopped
+// when Run returns, before the input goes.
 TEST(ConsoleHostTest, ABlinkingLedIsOneLineWhenItStartsAndOneWhenItStops)
 {
     constexpr std::chrono::milliseconds WINDOW{500};
-    std::istringstream in;
+    int input[2];
+    ASSERT_EQ(0, pipe(input));
     std::ostringstream out;
     std::ostringstream err;
-    ConsoleHost console(in, out, err, false, WINDOW);
+    ConsoleHost console(input[0], out, err, false, WINDOW);
     IdleServices services;
     const HostCommandLine commandLine("PelkoHost", "", "/opt/PelkoHost");
     HostDialog dialog(commandLine, console, services);
@@ -57,5 +61,7 @@ TEST(ConsoleHostTest, ABlinkingLedIsOneLineWhenItStartsAndOneWhenItStops)
     console.Post([WINDOW] { std::this_thread::sleep_for(2 * WINDOW); });
     console.Post([&console] { console.Close(); });
     EXPECT_EQ(0, console.Run(dialog));
+    close(input[0]);
+    close(input[1]);
     EXPECT_EQ((std::vector<std::string>{"LED 3: on", "LED 3: blinking", "LED 4: on", "LED 3: off"}), Lines(out.str()));
 }
