@@ -81,8 +81,9 @@ void ConsoleHost::ReadLines(HostDialog& dialog, const WakeEvent& stop)
     // A last line without its line end is a line too.
     if (!pending.empty())
         send(pending);
+    // Queued: the lines read before the end are sent first.
     if (inputIsTerminal)
-        Close();
+        Post([this] { Close(); });
 }
 
 void ConsoleHost::Post(std::function<void()> task)

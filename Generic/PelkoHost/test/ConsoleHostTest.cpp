@@ -27,6 +27,14 @@ public:
     bool SetRootFolder(const std::string&, std::string&) override { return true; }
 };
 
+// Services that keep the shell lines sent.
+class RecordingServices : public IdleServices
+{
+public:
+    void ExecuteShellLine(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -64,4 +72,24 @@ TEST(ConsoleHostTest, ABlinkingLedIsOneLineWhenItStartsAndOneWhenItStops)
     close(input[0]);
     close(input[1]);
     EXPECT_EQ((std::vector<std::string>{"LED 3: on", "LED 3: blinking", "LED 4: on", "LED 3: off"}), Lines(out.str()));
+}
+
+// The lines of the input reach the shell in order, however the reads split them, the last one also
+// without its line end; the end of a terminal's input closes the dialog.
+TEST(ConsoleHostTest, EachLineOfTheInputGoesToTheShellAndTheEndOfATerminalClosesTheDialog)
+{
+    int input[2];
+    ASSERT_EQ(0, pipe(input));
+    const std::string typed = "idn\n\n  parse \nlast";
+    ASSERT_EQ(static_cast<ssize_t>(typed.size()), write(input[1], typed.data(), typed.size()));
+    close(input[1]);
+    std::ostringstream out;
+    std::ostringstream err;
+    ConsoleHost console(input[0], out, err, true);
+    RecordingServices services;
+    const HostCommandLine commandLine("PelkoHost", "", "/opt/PelkoHost");
+    HostDialog dialog(commandLine, console, services);
+    EXPECT_EQ(0, console.Run(dialog));
+    close(input[0]);
+    EXPECT_EQ((std::vector<std::string>{"idn", "", "parse", "last"}), services.lines);
 }
