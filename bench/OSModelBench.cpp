@@ -129,6 +129,86 @@ void SynchronousSend(benchmark::State& state)
 }
 BENCHMARK(SynchronousSend)->UseRealTime();
 
+constexpr int RING_SIZE = 256;
+
+// Passes every signal on to the next process of the ring.
+class Forward : public RunnableObject
+{
+public:
+    void sigHandler(SigBase* signal) override { OSUtil::Send(signal, next); }
+    int32_t next = 0;
+};
+
+// A token round a ring of RING_SIZE processes and back to the caller; the time per hop.
+void TokenRing(benchmark::State& state)
+{
+    std::vector<Forward> forwards(RING_SIZE);
+    std::vector<std::unique_ptr<BenchProcess>> ring;
+    for (Forward& forward : forwards)
+        ring.push_back(std::make_unique<BenchProcess>(forward, "Ring"));
+    for (int index = 0; index < RING_SIZE; ++index)
+        forwards[index].next = index + 1 < RING_SIZE ? ring[index + 1]->pid : OSUtil::GetCurrentPid();
+    SigBase* signal = new BenchSig();
+    for (auto _ : state)
+    {
+        OSUtil::Send(signal, ring[0]->pid);
+        signal = OSUtil::Receive(nullptr, -1);
+    }
+    signal->free();
+    ring.clear();
+    SetRate(state, "hops/s", RING_SIZE + 1.0);
+}
+BENCHMARK(TokenRing)->UseRealTime();
+
+// The same ring of bare threads, each handing the token on through the next one's mutex and condition.
+void BareThreadRing(benchmark::State& state)
+{
+    struct Slot
+    {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        bool token = false;
+        bool stop = false;
+    };
+    std::vector<Slot> slots(RING_SIZE + 1);  // the last slot is the caller's
+    auto hand = [&slots](int index, bool stop) {
+        Slot& slot = slots[index];
+        {
+            std::lock_guard<std::mutex> lock(slot.mutex);
+            slot.token = true;
+            slot.stop = stop;
+        }
+        slot.arrived.notify_one();
+    };
+    auto take = [&slots](int index) {
+        Slot& slot = slots[index];
+        std::unique_lock<std::mutex> lock(slot.mutex);
+        slot.arrived.wait(lock, [&slot] { return slot.token; });
+        slot.token = false;
+        return slot.stop;
+    };
+    std::vector<std::thread> threads;
+    for (int index = 0; index < RING_SIZE; ++index)
+        threads.emplace_back([&, index] {
+            for (bool stop = false; !stop;)
+            {
+                stop = take(index);
+                hand(index + 1, stop);
+            }
+        });
+    for (auto _ : state)
+    {
+        hand(0, false);
+        take(RING_SIZE);
+    }
+    hand(0, true);
+    take(RING_SIZE);
+    for (std::thread& thread : threads)
+        thread.join();
+    SetRate(state, "hops/s", RING_SIZE + 1.0);
+}
+BENCHMARK(BareThreadRing)->UseRealTime();
+
 void HuntAmong200(benchmark::State& state)
 {
     int32_t block = OSUtil::CreateBlock("HuntBench", 0, "", false);

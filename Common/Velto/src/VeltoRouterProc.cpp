@@ -1,5 +1,7 @@
 #include "VeltoRouterProc.h"
 
+#include "VeltoSlaveSimulator.h"
+
 #include <atomic>
 #include <cstdlib>
 
@@ -91,6 +93,7 @@ void VeltoRouterProc::onThreadEnd()
 {
     OSUtil::KillTimer(timer);
     timer = nullptr;
+    VeltoStopAllSlaves();
 }
 
 void VeltoRouterProc::sigHandler(SigBase* received)

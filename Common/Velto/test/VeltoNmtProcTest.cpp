@@ -228,13 +228,17 @@ TEST(VeltoNmtProc, OfTwoNodesThatDeferToEachOtherTheLowerUniqueIdGoesOn)
         harness.Send(new VeltoStartSig);
         harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
         harness.Tick();  // NNR
-        // The competitor's request arrives after ours: we defer.
+        // The competitor's request is stamped when it is made: it is made once ours is out, so that it
+        // arrives as the later one and we defer.
+        ASSERT_TRUE(WaitUntil([&] { return harness.Sent<NodeNumberReqSig>().size() == 1; }, "our request"));
         harness.Send(new NodeNumberReqSig(ownIsLower ? ownId + 1 : ownId - 1, 0x00C1));
         harness.Tick();  // window over: deferred
         harness.Tick();  // one more window
         harness.Tick();
+        const size_t registrations = ownIsLower ? 2u : 1u;
+        ASSERT_TRUE(WaitUntil([&] { return harness.Sent<NmtRegSig>().size() >= registrations; }, "registrations"));
         harness.Settle();
-        EXPECT_EQ(ownIsLower ? 2u : 1u, harness.Sent<NmtRegSig>().size());
+        EXPECT_EQ(registrations, harness.Sent<NmtRegSig>().size());
         EXPECT_EQ(1u, harness.Sent<NodeNumberReqSig>().size());  // no repeated request meanwhile
     }
 }

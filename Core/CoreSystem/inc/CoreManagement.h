@@ -40,9 +40,6 @@ public:
     static constexpr int PRIORITY = 25;
     static constexpr uint32_t REGISTRY_STACK_SIZE = 16000;
     static constexpr int REGISTRY_PRIORITY = 22;
-    // Poll steps of Start and Stop, and of the ready test of a new core manager.
-    static constexpr uint32_t START_POLL_MS = 8;
-    static constexpr uint32_t STOP_POLL_MS = 40;
     // Receive time-out of the signal loop, and the pass at which the FLASH clean-up runs.
     static constexpr int32_t LOOP_TIMEOUT_MS = 1000;
     static constexpr uint32_t CLEAN_UP_PASS = 120;

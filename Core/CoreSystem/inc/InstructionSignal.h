@@ -34,6 +34,11 @@ public:
     void setOccupyCheck(uint8_t check) { occupyCheck = check; }
     uint8_t getNoAnswer() const { return noAnswer; }
     void setNoAnswer(uint8_t value) { noAnswer = value; }
+    int32_t getTag() const { return tagValue; }
+    // Attaches value under key; false (nothing changed) when a tag is set already or key is 0.
+    bool setTag(int32_t value, int32_t key);
+    // Removes the tag when key is the one it was attached under.
+    bool clearTag(int32_t key);
 
 private:
     std::string instruction;
@@ -43,4 +48,6 @@ private:
     int32_t cuId = 0;
     uint8_t occupyCheck = 0;
     uint8_t noAnswer = 0;
+    int32_t tagValue = 0;
+    int32_t tagKey = 0;
 };

@@ -17,6 +17,7 @@
 #include "ModuleMaster.h"
 #include "OSUtil.h"
 #include "RegProcess.h"
+#include "StateWait.h"
 #include "TraceForced.h"
 #include "TraceOutProcess.h"
 #include "TraceServer.h"
@@ -114,8 +115,7 @@ void CoreManagement::Start()
     started = true;
     AppProcess::Start();
     // The process sets the flag after the INIT phases; should it end before, nothing would ever set it.
-    while (!initComplete && processExists(GetPid()))
-        OSUtil::Delay(START_POLL_MS);
+    StateWait::WaitUntil([this] { return initComplete || !processExists(GetPid()); }, OSUtil::WAIT_INFINITE);
 }
 
 void CoreManagement::Stop()
@@ -123,8 +123,7 @@ void CoreManagement::Stop()
     if (started)
     {
         OSUtil::Send(new TerminateCoreManagementSignal, GetPid());
-        while (!stopRequested && processExists(GetPid()))
-            OSUtil::Delay(STOP_POLL_MS);
+        StateWait::WaitUntil([this] { return stopRequested || !processExists(GetPid()); }, OSUtil::WAIT_INFINITE);
         stopRequested = false;
         (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
         started = false;
@@ -257,23 +256,18 @@ void CoreManagement::onThreadStart()
     OSUtil::PrintProcessList(false);
     HostPostIndicator(HostIndicator::STARTED, 1);
     initComplete = true;
+    StateWait::Notify();
 }
 
 void CoreManagement::LaunchAndWait(CoreManager& manager)
 {
     manager.launch();
     // Building a core runs its constructors only; they are bounded like a phase.
-    const uint32_t start = OSUtil::GetMsTicks();
-    while (!manager.isReady())
-    {
-        if (OSUtil::GetMsTicks() - start > static_cast<uint32_t>(phaseAnswerTimeoutMs()) ||
-            !processExists(manager.getPid()))
-        {
-            PANIC("Core manager not ready");
-            return;
-        }
-        OSUtil::Delay(START_POLL_MS);
-    }
+    const int32_t pid = manager.getPid();
+    StateWait::WaitUntil([&manager, pid] { return manager.isReady() || !processExists(pid); },
+                         static_cast<uint32_t>(phaseAnswerTimeoutMs()));
+    if (!manager.isReady())
+        PANIC("Core manager not ready");
 }
 
 template <class PhaseSignal>
@@ -367,6 +361,7 @@ void CoreManagement::run()
             CleanLocalFolders();
     }
     stopRequested = true;
+    StateWait::Notify();
 }
 
 void CoreManagement::sigHandler(SigBase* signal)

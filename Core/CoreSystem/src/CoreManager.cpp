@@ -9,6 +9,7 @@
 #include "DeInitSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "StateWait.h"
 #include "TraceServer.h"
 
 namespace
@@ -98,6 +99,7 @@ void CoreManager::Init()
         core->onPreInit();
     publishInitSignal(false);
     ready = true;
+    StateWait::Notify();
 
     uint32_t last = 0;
     bool first = true;

@@ -5,10 +5,13 @@
 #include "DynamicCoreManager.h"
 #include "StaticCoreManager.h"
 #include "OSUtil.h"
+#include "ServiceSlot.h"
+#include "SlaveSimulatorService.h"
 #include "StringTokenizer.h"
 #include "TextHelper.h"
 #include "TraceForced.h"
 #include "TraceFunction.h"
+#include "VersionInfo.h"
 
 namespace
 {
@@ -43,11 +46,29 @@ int runSlaveCommand(StringTokenizer& arguments, SlaveAction action, const char* 
         return TraceFunction::SUCCESS;
     const std::string type = parts.At(0);
     const std::string serial = parts.At(1);
+    // Type and serial become the hosted core's name and folder: only well-formed ones are taken.
+    if (!VersionInfo::IsValidProductNumber(type) || !VersionInfo::IsValidSerialNumber(serial))
+    {
+        TRACE_FORCE_STREAM((action == SlaveAction::START ? "CoreManagementStartSlave" : "CoreManagementStopSlave")
+                           << ": invalid slave id " << id);
+        return TraceFunction::SUCCESS;
+    }
+    SlaveSimulatorService* simulators = ServiceSlot<SlaveSimulatorService>::Get();
+    if (action == SlaveAction::START && simulators != nullptr && simulators->IsRunning(id))
+        return TraceFunction::SUCCESS;
     if (type.compare(0, REMOTE_INTERFACE_TYPE.size(), REMOTE_INTERFACE_TYPE) == 0)
     {
         const DQNClientInfoKind kind =
             action == SlaveAction::START ? DQNClientInfoKind::DEVICE_CAME : DQNClientInfoKind::DEVICE_WENT;
         GetCoreManagement().ClientInfo(kind, type, serial);
+        return TraceFunction::SUCCESS;
+    }
+    if (simulators != nullptr)
+    {
+        if (action == SlaveAction::START)
+            simulators->Start(id);
+        else
+            simulators->Stop(id);
         return TraceFunction::SUCCESS;
     }
     // The bus slave simulator comes with the instrument bus; without it no slave can appear.

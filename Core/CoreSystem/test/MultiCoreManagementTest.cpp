@@ -75,13 +75,18 @@ TEST(MultiCoreManagementTest, SlaveCommandsParseTheirId)
         {false, "", {"CoreManagementStopSlave: no ID string"}},
         {true, "\"P5112K\"", {}},
         {true, "\"P5112K:1:2\"", {}},
-        {true, "\"P5112K:AB123\"",
-         {"CoreManagementStartSlave: instrument bus not available, slave P5112K:AB123 not started"}},
-        {false, "\"P5112K AB123\"",
-         {"CoreManagementStopSlave: instrument bus not available, slave P5112K AB123 not stopped"}},
-        {true, "\"P5101K:XY123\"",
-         {"CoreManagement::ClientInfo(): the firmware does not run, P5101K_XY123 ignored"}},
-        {false, "\"P5101K:XY123\"", {"CoreManagement::ClientInfo(): the firmware does not run, P5101K_XY123 ignored"}},
+        {true, "\"P5112K:ABCDE12345\"",
+         {"CoreManagementStartSlave: instrument bus not available, slave P5112K:ABCDE12345 not started"}},
+        {false, "\"P5112K ABCDE12345\"",
+         {"CoreManagementStopSlave: instrument bus not available, slave P5112K ABCDE12345 not stopped"}},
+        {true, "\"P5101K:XYABC12345\"",
+         {"CoreManagement::ClientInfo(): the firmware does not run, P5101K_XYABC12345 ignored"}},
+        {false, "\"P5101K:XYABC12345\"",
+         {"CoreManagement::ClientInfo(): the firmware does not run, P5101K_XYABC12345 ignored"}},
+        // Type and serial must have the forms of a product and a serial number.
+        {true, "\"P5112K:../../x\"", {"CoreManagementStartSlave: invalid slave id P5112K:../../x"}},
+        {true, "\"P5112K:AB123\"", {"CoreManagementStartSlave: invalid slave id P5112K:AB123"}},
+        {false, "\"../../:ABCDE12345\"", {"CoreManagementStopSlave: invalid slave id ../../:ABCDE12345"}},
     };
     for (const auto& c : cases)
     {

@@ -23,7 +23,8 @@ TEST(PelkoHostConsoleTest, StartsShowsStatusAndPassesTypedLinesToTheShell)
     ASSERT_TRUE(host.WaitForOutputLine("Webserver Address: http://localhost:80/")) << host.Output();
     ASSERT_TRUE(host.WaitForOutputLine("Status: Initializing ...")) << host.Output();
     ASSERT_TRUE(host.WaitForOutputLine("Status: ")) << host.Output() << host.ErrorOutput();
-    EXPECT_TRUE(host.WaitForErrorText("instrument bus not available, slave P5112K:AB123 not started"))
+    // The slave option is taken in upper case; a serial without the form of a serial number is refused.
+    EXPECT_TRUE(host.WaitForErrorText("CoreManagementStartSlave: invalid slave id P5112K:AB123"))
         << host.ErrorOutput();
     EXPECT_TRUE(std::filesystem::is_directory(root.Path() + "/FLASH"));
 

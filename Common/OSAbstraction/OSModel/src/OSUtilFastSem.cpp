@@ -27,6 +27,8 @@ void OSUtil::SetFastSem(int count, int32_t pid)
     record->fastCount = count;
     if (!record->fastSemaphore)
         record->fastSemaphore = std::make_unique<Semaphore>(std::clamp(count, 0, FAST_SEM_MAXIMUM), FAST_SEM_MAXIMUM);
+    if (count > 0)
+        record->wakeInterrupt();
 }
 
 void OSUtil::SignalFastSem(int32_t pid)
@@ -37,7 +39,10 @@ void OSUtil::SignalFastSem(int32_t pid)
     if (record == nullptr || !record->fastSemaphore)
         return;
     if (record->fastSemaphore->Release() && record->fastCount != NO_FAST_SEM)
+    {
         ++record->fastCount;
+        record->wakeInterrupt();
+    }
 }
 
 void OSUtil::WaitFastSem(int count, bool* running)

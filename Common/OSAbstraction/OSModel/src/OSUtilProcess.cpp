@@ -11,6 +11,7 @@
 #include "RunnableObject.h"
 #include "SigProcessCtrl.h"
 #include "Semaphore.h"
+#include "StateWait.h"
 #include "Thread.h"
 
 namespace
@@ -171,7 +172,11 @@ void OSUtil::StopProcess(int32_t pid)
     if (record == nullptr || record->isExternal() || record->kind == ProcessKind::INTERRUPT)
         return;
     if (record->owner->state != STATE_ENDING)
+    {
         ++record->suspendCount;
+        // A waiting interrupt thread halts at once, not only at its next call.
+        record->wakeInterrupt();
+    }
 }
 
 bool OSUtil::KillProcess(int32_t pid, uint32_t timeoutMs)
@@ -202,16 +207,11 @@ bool OSUtil::KillProcess(int32_t pid)
 
 bool OSUtil::WaitForExecuting(RunnableBase* owner, uint32_t timeoutMs, bool panicOnTimeout)
 {
-    uint32_t polls = timeoutMs / EXECUTING_POLL_MS;
-    if (polls == 0)
-        polls = 1;
-    for (uint32_t poll = 0; poll < polls; ++poll)
-    {
-        if (owner->state == STATE_RUNNING)
-            return true;
-        Delay(EXECUTING_POLL_MS);
-    }
-    if (owner->state == STATE_RUNNING)
+    // Woken when a process enters its running state; the time-out is that of time-out/4 looks 4 ms
+    // apart, and at least one.
+    const uint32_t periods = timeoutMs / EXECUTING_POLL_MS;
+    const uint32_t limitMs = (periods == 0 ? 1 : periods) * EXECUTING_POLL_MS;
+    if (StateWait::WaitUntil([owner] { return owner->state == STATE_RUNNING; }, limitMs))
         return true;
     if (panicOnTimeout)
         PANIC("OSUtil::WaitForExecuting: Timeout! RunnableObject not executing.");

@@ -1,6 +1,8 @@
 #include "ProcessRecord.h"
 
 #include "Clock.h"
+#include "OSUtil.h"
+#include "PeriodicBeat.h"
 #include "RunnableObject.h"
 #include "Semaphore.h"
 #include "Thread.h"
@@ -14,10 +16,22 @@ void ProcessRecord::notifyResumed()
     resumed.notify_all();
 }
 
+void ProcessRecord::wakeInterrupt()
+{
+    if (kind != OSUtil::ProcessKind::INTERRUPT && kind != OSUtil::ProcessKind::PERIODIC_INTERRUPT)
+        return;
+    std::lock_guard<std::mutex> lock(controlMutex);
+    if (beat != nullptr)
+        beat->Wake();
+    else
+        interruptWake.Set();
+}
+
 void ProcessRecord::requestKill()
 {
     kill.request_stop();
     notifyResumed();
+    wakeInterrupt();
 }
 
 void ProcessRecord::pause(uint32_t ms)

@@ -7,9 +7,11 @@
 #include <mutex>
 #include <stop_token>
 
+#include "Event.h"
 #include "OSUtil.h"
 #include "ReceiveQueue.h"
 
+class PeriodicBeat;
 class RunnableBase;
 class RunnableObject;
 class Semaphore;
@@ -48,6 +50,10 @@ struct ProcessRecord
     std::mutex controlMutex;
     std::condition_variable_any resumed;
     bool passedGate = false;  // controlMutex: the thread has left its start gate to run the owner
+    // An interrupt thread waits between its calls until one of these wakes it: a queued signal, a fast
+    // count, a stop or a kill (wakeInterrupt), or the next period of its beat.
+    Event interruptWake{Event::Reset::Automatic, false};
+    PeriodicBeat* beat = nullptr;  // controlMutex: the beat of a periodic thread while it waits on it
     bool halted = false;      // controlMutex: the thread waits at its start gate or halts while stopped
 
     bool isExternal() const { return !thread; }
@@ -57,6 +63,8 @@ struct ProcessRecord
     }
     // Wakes a halted thread after its count went down.
     void notifyResumed();
+    // Wakes the thread of an interrupt process so that it looks at its queue, fast count, stop and kill.
+    void wakeInterrupt();
     // Requests the kill and wakes every wait of the process.
     void requestKill();
     // Sleeps ms milliseconds on the process's own thread, or less when the process is killed meanwhile.

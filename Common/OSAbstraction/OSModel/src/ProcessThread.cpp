@@ -15,6 +15,7 @@
 #include "QueueElement.h"
 #include "RunnableBase.h"
 #include "Semaphore.h"
+#include "StateWait.h"
 
 namespace
 {
@@ -48,16 +49,49 @@ void finish(const std::shared_ptr<ProcessRecord>& record)
     for (QueueElement* element : record->queue.Close())
         QueueElement::Discard(element, record->pid);
     ProcessTable::Instance().Remove(record.get());
+    StateWait::Notify();
     ProcessTable::SetCurrent(nullptr);
     ProcessTable::SetOwnThreadRecord(nullptr);
 }
 
-// Owner state 1 -> 2 unless a kill has marked it 3 meanwhile.
+// Owner state 1 -> 2 unless a kill has marked it 3 meanwhile; the waiters for a running process learn
+// of it.
 bool enterRunning(RunnableBase& owner)
 {
     int created = OSUtil::STATE_CREATED;
-    return owner.state.compare_exchange_strong(created, OSUtil::STATE_RUNNING);
+    if (!owner.state.compare_exchange_strong(created, OSUtil::STATE_RUNNING))
+        return false;
+    StateWait::Notify();
+    return true;
 }
+
+// Takes one fast count for a call of the entry function; false when none is given.
+bool takeFastCount(ProcessRecord& record)
+{
+    MutexLock guard(ProcessTable::Instance().Lock());
+    if (record.fastCount <= 0 || record.fastCount == OSUtil::NO_FAST_SEM)
+        return false;
+    --record.fastCount;
+    // The count is taken from the semaphore too, or it would fill up to its maximum and refuse every
+    // later release.
+    if (record.fastSemaphore)
+        record.fastSemaphore->Wait(0);
+    return true;
+}
+
+// The beat that wakeInterrupt ends the waits of, while the thread waits on it.
+void publishBeat(ProcessRecord& record, PeriodicBeat* beat)
+{
+    std::lock_guard<std::mutex> lock(record.controlMutex);
+    record.beat = beat;
+}
+
+// Withdraws the published beat before the thread's beat goes, however the thread leaves its loop.
+struct BeatRelease
+{
+    ProcessRecord& record;
+    ~BeatRelease() { publishBeat(record, nullptr); }
+};
 }  // namespace
 
 void ProcessThread::RunObject(void* argument)
@@ -114,7 +148,12 @@ void ProcessThread::RunInterrupt(void* argument)
             // times, late ones are made up for, and the beat never drifts.
             std::unique_ptr<PeriodicBeat> beat;
             if (record->period != 0)
+            {
                 beat = std::make_unique<PeriodicBeat>(uint64_t{record->period} * NS_PER_MS);
+                if (beat->IsValid())
+                    publishBeat(*record, beat.get());
+            }
+            BeatRelease release{*record};
             uint64_t dueBeats = 0;
             auto call = [&record](OSUtil::CallMode mode) {
                 record->callMode = mode;
@@ -124,26 +163,15 @@ void ProcessThread::RunInterrupt(void* argument)
             while (owner.running)
             {
                 int created = OSUtil::STATE_CREATED;
-                owner.state.compare_exchange_strong(created, OSUtil::STATE_RUNNING);
+                if (owner.state.compare_exchange_strong(created, OSUtil::STATE_RUNNING))
+                    StateWait::Notify();
                 if (!record->queue.IsEmpty())
                 {
                     call(OSUtil::CallMode::SIGNAL);
                     continue;
                 }
-                for (;;)
-                {
-                    {
-                        MutexLock guard(ProcessTable::Instance().Lock());
-                        if (record->fastCount <= 0 || record->fastCount == OSUtil::NO_FAST_SEM)
-                            break;
-                        --record->fastCount;
-                        // The count is taken from the semaphore too, or it would fill up to its maximum
-                        // and refuse every later release.
-                        if (record->fastSemaphore)
-                            record->fastSemaphore->Wait(0);
-                    }
+                while (takeFastCount(*record))
                     call(OSUtil::CallMode::FAST_SEM);
-                }
                 if (beat)
                 {
                     for (dueBeats += beat->Wait(0); dueBeats > 0; --dueBeats)
@@ -157,11 +185,12 @@ void ProcessThread::RunInterrupt(void* argument)
                     if (killPending)
                         ProcessWait::EndProcess();
                     ProcessWait::HaltWhileStopped();
-                    // Signals and fast counts are looked for at least every millisecond.
+                    // Sleeps until the next period, a queued signal, a fast count, a stop or a kill; a
+                    // wake-up that came after the looks above is kept and ends the wait at once.
                     if (beat && beat->IsValid())
-                        dueBeats += beat->Wait(NS_PER_MS);
+                        dueBeats += beat->Wait(-1);
                     else
-                        record->pause(1);
+                        record->interruptWake.Wait(-1, record->kill.get_token());
                 }
             }
         }

@@ -25,6 +25,9 @@ void SignalDelivery::Post(QueueElement* element, int32_t destination, int32_t se
     }
     // The shared record stays valid after the lock; a queue that was closed meanwhile refuses the element.
     if (record != nullptr && record->queue.Append(element))
+    {
+        record->wakeInterrupt();
         return;
+    }
     QueueElement::Discard(element, caller);
 }

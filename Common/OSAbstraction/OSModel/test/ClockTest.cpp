@@ -59,8 +59,10 @@ TEST(ClockTest, MillisecondClockAndMicroseconds)
         EXPECT_LT(microseconds, 1000u);
         uint64_t ms64 = OSUtil::GetMsTicks64(&microseconds);
         EXPECT_LT(microseconds, 1000u);
-        // The 32-bit clock is the low word of the 64-bit one.
-        EXPECT_LE(static_cast<uint32_t>(static_cast<uint32_t>(ms64) - ms), 1u);
+        const uint32_t after = OSUtil::GetMsTicks();
+        // The 32-bit clock is the low word of the 64-bit one: read between the two 32-bit readings, it
+        // lies between them, however long the thread was held up between the reads.
+        EXPECT_LE(static_cast<uint32_t>(static_cast<uint32_t>(ms64) - ms), static_cast<uint32_t>(after - ms));
     }
 }
 

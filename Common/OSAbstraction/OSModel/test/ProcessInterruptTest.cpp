@@ -109,6 +109,20 @@ TEST(ProcessInterruptTest, APeriodicInterruptProcessWaitsForItsStart)
     EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
 }
 
+TEST(ProcessInterruptTest, APeriodicInterruptProcessTakesSignalsAndFastCountsBetweenItsPeriods)
+{
+    CountingInterrupt owner;
+    int32_t pid = OSUtil::CreateInterruptProcess(&owner, 3600000, "Hourly", 8000, 0, 0);
+    OSUtil::StartProcess(pid);
+    ASSERT_TRUE(OSUtil::WaitForExecuting(&owner, 5000, false));
+    OSUtil::SignalFastSem(pid);
+    OSUtil::Send(new ProbeSig(1), pid);
+    EXPECT_TRUE(WaitUntil([&] { return owner.fastCalls == 1 && owner.signals == 1; }));
+    EXPECT_EQ(owner.periods, 0);
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+    EXPECT_EQ(owner.killRequests, 1);
+}
+
 TEST(ProcessInterruptTest, AnInterruptProcessThatIgnoresTheKillRequestStillEnds)
 {
     CountingInterrupt owner(false);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "AcceptWatch.h"
 #include "Assertion.h"
 #include "SocketLayer.h"
 #include "HostPostIndicator.h"
@@ -56,6 +57,7 @@ void TelnetServerProcess::onThreadStart()
     HostPostIndicator(HostIndicator::LAN_CONNECTION, 1);
     OSUtil::SetTimeBase(static_cast<int32_t>(acceptPollMs));
     timer = OSUtil::SetTimer(acceptPollMs, 0, -1, nullptr);
+    acceptWatch = std::make_unique<AcceptWatch>(listenSocket, OSUtil::GetCurrentPid());
 }
 
 bool TelnetServerProcess::openListenSocket()
@@ -92,15 +94,40 @@ void TelnetServerProcess::sigHandler(SigBase* signal)
         pollAccept();
         return;
     }
+    // The accept watch: a client is waiting. While a connection is active it waits for that
+    // connection's end (a client that comes back at once after leaving is served then), or for the
+    // poll, which refuses it.
+    if (signalCast<TelnetDummySig>(signal) != nullptr)
+    {
+        signal->free();
+        clientWaiting = true;
+        if (!connection.active)
+            acceptWaitingClient();
+        return;
+    }
     if (auto* closed = signalCast<TelnetCloseSig>(signal))
     {
-        if (isActive(closed->getConnection()))
+        const bool active = isActive(closed->getConnection());
+        // Freed first: the drain waits, and a kill during it unwinds this handler.
+        signal->free();
+        if (active)
         {
             drainConnection();
             closeConnection();
+            if (clientWaiting)
+                acceptWaitingClient();
         }
+        return;
     }
     signal->free();
+}
+
+void TelnetServerProcess::acceptWaitingClient()
+{
+    clientWaiting = false;
+    pollAccept();
+    if (acceptWatch)
+        acceptWatch->Rearm();
 }
 
 void TelnetServerProcess::pollAccept()
@@ -178,6 +205,7 @@ void TelnetServerProcess::closeConnection()
 
 void TelnetServerProcess::onThreadEnd()
 {
+    acceptWatch.reset();
     closeConnection();
     if (listenSocket != -1)
         socketClose(listenSocket);

@@ -6,13 +6,14 @@
 
 #include "RunnableObject.h"
 
+class AcceptWatch;
 class IntervalTimer;
 class TelnetBacklog;
 class TelnetInputProcess;
 class TelnetOutputProcess;
 
-// The process of the telnet server: listens, polls for a client every period, runs one connection at a
-// time (an input process that reads the client, an output process that writes to it) and passes every
+// The process of the telnet server: listens, accepts a client as soon as one waits (and polls for one
+// every period besides), runs one connection at a time (an input process that reads the client, an output process that writes to it) and passes every
 // block the input process receives to the output process. The connection's socket belongs to this
 // process: it closes it once both connection processes have ended. A client that half-closes its
 // connection still gets the echo of what it sent: the connection ends once its backlog has drained (or
@@ -53,6 +54,8 @@ private:
     bool openListenSocket();
     // Accepts a pending client: refused while the connection is active, else connected and greeted.
     void pollAccept();
+    // Accepts the client that the watch reported and lets the watch look again.
+    void acceptWaitingClient();
     void openConnection(int32_t socket);
     // Ends both connection processes, then closes the socket; the connection is idle again.
     void closeConnection();
@@ -64,6 +67,8 @@ private:
     const uint32_t acceptPollMs;
     std::atomic<uint16_t> listenPort;
     IntervalTimer* timer;
+    std::unique_ptr<AcceptWatch> acceptWatch;
+    bool clientWaiting = false;  // the watch has reported a client that is not yet looked at
     int32_t listenSocket;
     int32_t inputReceiver;
     Connection connection;

@@ -182,9 +182,7 @@ TEST_F(TelnetServerTest, ClientGetsThePromptFirstAndThenEachBlockBack)
 {
     Start();
     Client client(port);
-    // Nothing before the poll accepts the client.
-    EXPECT_TRUE(client.Quiet(20));
-    Poll();
+    // The waiting client wakes the server: it is greeted without a poll (the test's timers never expire).
     EXPECT_EQ(PROMPT, client.Read(PROMPT.size()));
     EXPECT_TRUE(client.Quiet(20));
     client.Send("abc");
@@ -286,6 +284,22 @@ TEST_F(TelnetServerTest, AfterTheClientLeavesTheNextOneIsGreeted)
         client->Send("x");
         EXPECT_EQ("x", client->Read(1)) << round;
         client->Close();
+        ASSERT_TRUE(ConnectionIdle()) << round;
+    }
+}
+
+// A client that connects while the previous one is still being ended waits for that end and is then
+// greeted, without a poll (the test's timers never expire).
+TEST_F(TelnetServerTest, AClientComingRightAfterTheLastOneLeftIsGreeted)
+{
+    Start();
+    for (int round = 0; round < 3; ++round)
+    {
+        auto client = Connect();
+        client->Close();
+        Client next(port);
+        EXPECT_EQ(PROMPT, next.Read(PROMPT.size())) << round;
+        next.Close();
         ASSERT_TRUE(ConnectionIdle()) << round;
     }
 }

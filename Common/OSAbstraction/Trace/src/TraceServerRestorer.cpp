@@ -1,12 +1,8 @@
 #include "TraceServerRestorer.h"
 
 #include "OSUtil.h"
+#include "StateWait.h"
 #include "TraceConfigStore.h"
-
-namespace
-{
-constexpr uint32_t DONE_POLL_MS = 4;
-}
 
 void TraceServerRestorer::Restore(int32_t block)
 {
@@ -15,8 +11,7 @@ void TraceServerRestorer::Restore(int32_t block)
     if (pid > 0)
     {
         OSUtil::StartProcess(pid);
-        while (!restorer->done.load())
-            OSUtil::Delay(DONE_POLL_MS);
+        StateWait::WaitUntil([restorer] { return restorer->done.load(); }, OSUtil::WAIT_INFINITE);
         (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     }
     delete restorer;
@@ -27,4 +22,5 @@ void TraceServerRestorer::onThreadStart()
     RunnableObject::onThreadStart();
     TraceConfigStore::Load(TraceConfigStore::AT_BLOCK_REGISTRATION);
     done.store(true);
+    StateWait::Notify();
 }

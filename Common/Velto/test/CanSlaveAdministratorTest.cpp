@@ -1,0 +1,243 @@
+#include "CanSlaveAdministrator.h"
+
+#include "CoreManagementCanSlaveSignals.h"
+#include "CoreManagementControlSignals.h"
+#include "NmtMessages.h"
+#include "SlaveNodeNumberSig.h"
+#include "SlaveTimeOutSig.h"
+#include "TimeOverSignal.h"
+#include "VersionInfo.h"
+
+#include "BusTestSupport.h"
+#include "FileSystemForcedLines.h"
+#include "PanicRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+constexpr uint32_t SLAVE_ID = 0x12345678;
+
+// The administrator's handler driven from the test thread: the router, the core management and the
+// hosted core are collectors, ticks are handed in by the test, the wait of every query is chosen by it.
+struct AdminHarness
+{
+    explicit AdminHarness(uint32_t timeoutMs = 0)
+        : router(routerOwner, "AdminTestRouter"), coreManagement(coreManagementOwner, "AdminTestCoreMgmt"),
+          core(coreOwner, "AdminTestCore")
+    {
+        static const bool identified = [] {
+            VersionInfo::Init(VersionInfo::CORE_MAIN);
+            return VersionInfo::SetType("G1234A") && VersionInfo::SetSerialNumber("DEAAB12345");
+        }();
+        EXPECT_TRUE(identified);
+        CanSlaveAdministrator::SetRequestTimeout(timeoutMs);
+    }
+    ~AdminHarness() { CanSlaveAdministrator::ResetRequestTimeout(); }
+
+    void From(SigBase* signal, int32_t sender)
+    {
+        signal->setSender(sender);
+        admin.sigHandler(signal);
+    }
+    void Tick() { admin.sigHandler(new TimeOverSignal(0, nullptr, 100, 0)); }
+    void Enable() { From(new CanSlaveAdminEnableSignal, coreManagement.pid); }
+    // The slave's identity text, answered segment by segment as the administrator asks for it.
+    void Announce(uint32_t slaveId, const std::string& text)
+    {
+        From(new IdentityStringAnswerSig(slaveId, 0, text.substr(0, 3)), router.pid);
+        uint8_t segment = 1;
+        for (size_t at = 3;; at += 3, ++segment)
+        {
+            Tick();
+            From(new IdentityStringAnswerSig(slaveId, segment, at < text.size() ? text.substr(at, 3) : ""),
+                 router.pid);
+            if (at >= text.size())
+                break;
+        }
+    }
+    uint8_t Status(int index = 0) const { return admin.getEntry(index).status; }
+    template <class T>
+    T* Last(CollectorProcess& owner)
+    {
+        T* found = nullptr;
+        WaitUntil([&] {
+            for (size_t i = owner.Count(); i > 0 && found == nullptr; --i)
+                found = owner.At<T>(i - 1);
+            return found != nullptr;
+        });
+        return found;
+    }
+    static uint32_t OwnId() { return VersionInfo::MakeUniqueId("G1234A", "DEAAB12345"); }
+
+    CollectorProcess routerOwner;
+    CollectorProcess coreManagementOwner;
+    CollectorProcess coreOwner;
+    BusProcess router;
+    BusProcess coreManagement;
+    BusProcess core;
+    CanSlaveAdministrator admin;
+};
+} // namespace
+
+TEST(CanSlaveAdministrator, AnAnnouncedSlaveIsIdentifiedClaimedHostedAndGivenTheCoreNumber)
+{
+    AdminHarness h;
+    h.Enable();
+    h.Announce(SLAVE_ID, "G7000B:DEBAC00001 A.01.02 OPT");
+    EXPECT_EQ(3, h.Status());
+    const CanSlaveAdministrator::CanSlaveEntry& entry = h.admin.getEntry(0);
+    EXPECT_EQ("G7000B", entry.type);
+    EXPECT_EQ("DEBAC00001", entry.serial);
+    EXPECT_EQ("A.01.02", entry.fwRevision);
+    EXPECT_EQ("OPT", entry.options);
+    EXPECT_EQ(0u, entry.wantedHostId);
+
+    h.Tick();  // hosting query
+    EXPECT_EQ(4, h.Status());
+    auto* query = h.Last<CanSlaveHostingQuerySignal>(h.coreManagementOwner);
+    ASSERT_NE(nullptr, query);
+    EXPECT_EQ("G7000B", query->getSlaveType());
+    EXPECT_EQ("A.01.02", query->getRevision());
+    auto* answer = new CanSlaveHostingQuerySignal(static_cast<int32_t>(SLAVE_ID), "G7000B", "A.01.02");
+    answer->setHostable(true);
+    h.From(answer, h.coreManagement.pid);
+    EXPECT_EQ(5, h.Status());  // no wanted host: claimed after the delay
+    h.Tick();
+    EXPECT_EQ(6, h.Status());
+    h.Tick();
+    EXPECT_EQ(7, h.Status());
+    auto* rbq = h.Last<RelationBuildingQuerySig>(h.routerOwner);
+    ASSERT_NE(nullptr, rbq);
+    EXPECT_EQ(AdminHarness::OwnId(), rbq->GetValue());
+
+    h.From(new RelationBuildingAnswerSig(SLAVE_ID, AdminHarness::OwnId()), h.router.pid);
+    EXPECT_EQ(8, h.Status());
+    h.From(new SlaveNodeNumberSig("G7000B", "DEBAC00001", 9), h.core.pid);
+    EXPECT_EQ(9, h.Status());
+    h.Tick();
+    EXPECT_EQ(10, h.Status());
+    auto* nsq = h.Last<NumberSharingQuerySig>(h.routerOwner);
+    ASSERT_NE(nullptr, nsq);
+    EXPECT_EQ(9, nsq->GetValue());
+    h.From(new NumberSharingAnswerSig(SLAVE_ID, 9), h.router.pid);
+    EXPECT_EQ(11, h.Status());
+    auto* shared = h.Last<SlaveNodeNumberSig>(h.coreOwner);
+    ASSERT_NE(nullptr, shared);
+    EXPECT_EQ(9, shared->GetNodeNumber());
+
+    h.From(new SlaveTimeOutSig("G7000B", "DEBAC00001"), h.core.pid);
+    EXPECT_EQ(12, h.Status());
+    h.From(new CanSlaveHostRemovedSig("G7000B", "DEBAC00001"), h.coreManagement.pid);
+    EXPECT_EQ(0, h.Status());
+}
+
+TEST(CanSlaveAdministrator, PhasesDecideWhichHostMayTakeTheSlave)
+{
+    struct Case
+    {
+        std::string tail;
+        uint8_t status;
+    } cases[] = {
+        {" 0000FFFF A", 0},  // phase A: only the wanted host
+        {" 0000FFFF B", 4},  // phase B: any host
+        {" " + std::to_string(0) + " A", 0},
+    };
+    for (const Case& c : cases)
+    {
+        AdminHarness h;
+        h.Enable();
+        h.Announce(SLAVE_ID, "G7000B:DEBAC00001 A.01 X" + c.tail);
+        h.Tick();
+        EXPECT_EQ(c.status, h.Status()) << c.tail;
+    }
+}
+
+TEST(CanSlaveAdministrator, TheWantedHostTakesAPhaseASlaveAtOnce)
+{
+    AdminHarness h(5000);
+    h.Enable();
+    char wanted[12];
+    std::snprintf(wanted, sizeof wanted, "%08X", AdminHarness::OwnId());
+    h.Announce(SLAVE_ID, std::string("G7000B:DEBAC00001 A.01 X ") + wanted + " A");
+    h.Tick();
+    auto* answer = new CanSlaveHostingQuerySignal(static_cast<int32_t>(SLAVE_ID), "G7000B", "A.01");
+    answer->setHostable(true);
+    h.From(answer, h.coreManagement.pid);
+    EXPECT_EQ(6, h.Status());
+}
+
+TEST(CanSlaveAdministrator, MalformedIdentitiesAreNotHosted)
+{
+    for (const char* text : {"G7000B:../../x A.01 X", "../..:DEBAC00001 A.01 X", "G7000B:DEBAC00001ABCDEFGHIJKLMN A X"})
+    {
+        AdminHarness h;
+        h.Enable();
+        h.Announce(SLAVE_ID, text);
+        h.Tick();
+        EXPECT_EQ(0, h.Status()) << text;
+        EXPECT_EQ(0u, h.coreManagementOwner.Count()) << text;
+    }
+}
+
+TEST(CanSlaveAdministrator, WaitsEndAfterTheTimeOut)
+{
+    // Each row: how far the slave gets, then the state the time-out leaves.
+    AdminHarness h(0);
+    h.Enable();
+    h.From(new IdentityStringAnswerSig(SLAVE_ID, 0, "G70"), h.router.pid);
+    h.Tick();  // ISQ sent
+    EXPECT_EQ(2, h.Status());
+    h.Tick();  // no answer
+    EXPECT_EQ(0, h.Status());
+
+    // A core that never comes frees its entry as well.
+    h.Announce(SLAVE_ID, "G7000B:DEBAC00001 A.01 X");
+    h.Tick();
+    auto* answer = new CanSlaveHostingQuerySignal(static_cast<int32_t>(SLAVE_ID), "G7000B", "A.01");
+    answer->setHostable(true);
+    h.From(answer, h.coreManagement.pid);
+    h.Tick();
+    h.Tick();
+    h.From(new RelationBuildingAnswerSig(SLAVE_ID, AdminHarness::OwnId()), h.router.pid);
+    EXPECT_EQ(8, h.Status());
+    h.Tick();
+    EXPECT_EQ(0, h.Status());
+}
+
+TEST(CanSlaveAdministrator, PeerFaultsAreDroppedNotFatal)
+{
+    PanicRecorder panics;
+    AdminHarness h(5000);
+    // Before the enable signal no identity answer is taken.
+    h.From(new IdentityStringAnswerSig(SLAVE_ID, 0, "G70"), h.router.pid);
+    EXPECT_EQ(0, h.Status());
+    h.Enable();
+    for (uint32_t id = 1; id <= CanSlaveAdministrator::SLAVE_COUNT + 1; ++id)
+        h.From(new IdentityStringAnswerSig(id, 0, "G70"), h.router.pid);
+    EXPECT_EQ(1, h.Status(CanSlaveAdministrator::SLAVE_COUNT - 1));
+    FileSystemForcedLines forced;
+    h.From(new IdentityStringAnswerSig(99, 0, "G70"), h.router.pid);  // the table is full
+    h.From(new SlaveNodeNumberSig("G7000B", "NOBODY", 3), h.core.pid);
+    h.From(new SlaveTimeOutSig("G7000B", "NOBODY"), h.core.pid);
+    EXPECT_TRUE(panics.Texts().empty());
+    EXPECT_EQ((std::vector<std::string>{"ISA-Handler: no free entry",
+                                        "SlaveNodeNumberSig-Handler: no matching slave G7000B:NOBODY",
+                                        "SlaveTimeOutSig-Handler: no matching slave G7000B:NOBODY"}),
+              forced.Get());
+}
+
+TEST(CanSlaveAdministrator, TheListShowsEveryEntryInUse)
+{
+    AdminHarness h(5000);
+    h.Enable();
+    h.Announce(SLAVE_ID, "G7000B:DEBAC00001 A.01 X 0000ABCD B");
+    FileSystemForcedLines forced;
+    h.admin.listSlaves();
+    EXPECT_EQ((std::vector<std::string>{"Slave ID List:", "Status, SlaveID, HostID, Type, SerNo, FwRev, Options, WantID, Phase",
+                                        std::string(77, '-'),
+                                        "0x03, 0x12345678, 0x00000000, G7000B, DEBAC00001, A.01, X, 0x0000ABCD, B"}),
+              forced.Get());
+}

@@ -1,0 +1,338 @@
+// The headless PelkoHost seen from outside, each figure beside a bare process in the same run:
+// - its CPU while idle, sampled from /proc/<pid>/stat over 30 s, beside a bare process with a 4 ms beat;
+// - the time from the process start to the telnet prompt on port 23, beside a bare process that listens
+//   and writes the prompt.
+// The programs measured are those in PELKO_HOST_PROGRAMS (separated by ":"; an older build beside the
+// current one gives before and after in one run), else the PelkoHost of this build.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr char PROMPT[] = "Kernora Test Application\n\r>";
+constexpr size_t PROMPT_LENGTH = sizeof PROMPT - 1;
+constexpr uint16_t TELNET_PORT = 23;
+constexpr uint16_t BARE_PROMPT_PORT = 40023;
+constexpr int SAMPLE_SECONDS = 30;
+constexpr int SETTLE_SECONDS = 2;
+constexpr long BEAT_NS = 4000000;
+constexpr char BARE_BEAT[] = "--bare-beat";
+constexpr char BARE_PROMPT[] = "--bare-prompt";
+
+using SteadyClock = std::chrono::steady_clock;
+
+// A child program with its standard input kept open (PelkoHost ends with the end of its input) and its
+// output discarded.
+struct Child
+{
+    pid_t pid = -1;
+    int input = -1;
+
+    Child(const std::vector<std::string>& arguments)
+    {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        // Headless: without a display the program runs on the console.
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+        {
+            if (std::strncmp(*entry, "DISPLAY=", 8) != 0 && std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) != 0)
+                environment.emplace_back(*entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        int pipeEnds[2];
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return;
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        pid = fork();
+        if (pid == 0)
+        {
+            dup2(pipeEnds[0], 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        close(null);
+        close(pipeEnds[0]);
+        input = pipeEnds[1];
+    }
+    ~Child()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (input >= 0)
+            close(input);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+};
+
+std::string ownProgram()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+std::vector<std::string> hostPrograms()
+{
+    const char* listed = std::getenv("PELKO_HOST_PROGRAMS");
+    std::vector<std::string> programs;
+    std::stringstream list(listed != nullptr ? listed : PELKO_HOST_PROGRAM);
+    for (std::string program; std::getline(list, program, ':');)
+    {
+        if (!program.empty())
+            programs.push_back(program);
+    }
+    return programs;
+}
+
+// A fresh root folder for one run of the program.
+struct RootFolder
+{
+    std::string path;
+    RootFolder()
+    {
+        char pattern[] = "/tmp/PelkoHostBenchXXXXXX";
+        path = ::mkdtemp(pattern);
+    }
+    ~RootFolder() { std::filesystem::remove_all(path); }
+};
+
+std::vector<std::string> hostArguments(const std::string& program, const RootFolder& root)
+{
+    return {program, "/ROOTDIR", root.path, "/AUTOSTART", "/IPADDR", "127.0.0.1"};
+}
+
+// Connects to the loopback port; -1 while nothing listens there.
+int connectLoopback(uint16_t port)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        return socket;
+    close(socket);
+    return -1;
+}
+
+// Connects as soon as the port listens and reads the prompt; false when it does not come within 10 s.
+bool awaitPrompt(uint16_t port)
+{
+    const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::seconds(10);
+    int socket = -1;
+    while ((socket = connectLoopback(port)) < 0)
+    {
+        if (SteadyClock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    timeval timeout{10, 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string text;
+    char buffer[64];
+    ssize_t received = 0;
+    while (text.size() < PROMPT_LENGTH && (received = recv(socket, buffer, sizeof buffer, 0)) > 0)
+        text.append(buffer, static_cast<size_t>(received));
+    close(socket);
+    return text == PROMPT;
+}
+
+// The CPU time of a process so far, from /proc/<pid>/stat (user and system time), in seconds.
+double cpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    for (int index = 3; fields >> field; ++index)
+    {
+        if (index == 14)
+            user = std::stoull(field);
+        if (index == 15)
+        {
+            system = std::stoull(field);
+            break;
+        }
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The context switches of all threads of a process so far: its wake-ups.
+unsigned long long contextSwitches(pid_t pid)
+{
+    unsigned long long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+    {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+        {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::stoull(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
+void IdleCpu(benchmark::State& state, const std::string& program)
+{
+    for (auto _ : state)
+    {
+        if (connectLoopback(TELNET_PORT) >= 0)
+        {
+            state.SkipWithError("port 23 is served by another program");
+            return;
+        }
+        RootFolder root;
+        Child host(hostArguments(program, root));
+        Child beat({ownProgram(), BARE_BEAT});
+        if (!awaitPrompt(TELNET_PORT))
+        {
+            state.SkipWithError("no telnet prompt from the program");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(SETTLE_SECONDS));
+        const double hostStart = cpuSeconds(host.pid);
+        const double beatStart = cpuSeconds(beat.pid);
+        const unsigned long long switchesStart = contextSwitches(host.pid);
+        std::this_thread::sleep_for(std::chrono::seconds(SAMPLE_SECONDS));
+        state.counters["host_cpu_%"] = 100.0 * (cpuSeconds(host.pid) - hostStart) / SAMPLE_SECONDS;
+        state.counters["beat_cpu_%"] = 100.0 * (cpuSeconds(beat.pid) - beatStart) / SAMPLE_SECONDS;
+        state.counters["host_wakeups/s"] =
+            static_cast<double>(contextSwitches(host.pid) - switchesStart) / SAMPLE_SECONDS;
+    }
+}
+
+void StartToTelnetPrompt(benchmark::State& state, const std::string& program)
+{
+    for (auto _ : state)
+    {
+        if (connectLoopback(TELNET_PORT) >= 0)
+        {
+            state.SkipWithError("port 23 is served by another program");
+            return;
+        }
+        RootFolder root;
+        const SteadyClock::time_point started = SteadyClock::now();
+        Child host(hostArguments(program, root));
+        if (!awaitPrompt(TELNET_PORT))
+        {
+            state.SkipWithError("no telnet prompt from the program");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(SteadyClock::now() - started).count());
+    }
+}
+
+void BareStartToPrompt(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const SteadyClock::time_point started = SteadyClock::now();
+        Child bare({ownProgram(), BARE_PROMPT});
+        if (!awaitPrompt(BARE_PROMPT_PORT))
+        {
+            state.SkipWithError("no prompt from the bare process");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(SteadyClock::now() - started).count());
+    }
+}
+
+// The bare reference processes, run as children of this program.
+[[noreturn]] void runBareBeat()
+{
+    std::thread beat([] {
+        timespec due{};
+        clock_gettime(CLOCK_MONOTONIC, &due);
+        for (;;)
+        {
+            due.tv_nsec += BEAT_NS;
+            if (due.tv_nsec >= 1000000000L)
+            {
+                due.tv_nsec -= 1000000000L;
+                ++due.tv_sec;
+            }
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+        }
+    });
+    beat.join();
+    std::exit(0);
+}
+
+[[noreturn]] void runBarePrompt()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(BARE_PROMPT_PORT);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 5) != 0)
+        std::exit(1);
+    const int client = accept(listener, nullptr, nullptr);
+    if (client >= 0 && write(client, PROMPT, PROMPT_LENGTH) == static_cast<ssize_t>(PROMPT_LENGTH))
+        shutdown(client, SHUT_WR);
+    pause();
+    std::exit(0);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], BARE_BEAT) == 0)
+        runBareBeat();
+    if (argc > 1 && std::strcmp(argv[1], BARE_PROMPT) == 0)
+        runBarePrompt();
+    for (const std::string& program : hostPrograms())
+    {
+        benchmark::RegisterBenchmark(("IdleCpu/" + program).c_str(), IdleCpu, program)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("StartToTelnetPrompt/" + program).c_str(), StartToTelnetPrompt, program)
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+    }
+    benchmark::RegisterBenchmark("BareStartToPrompt", BareStartToPrompt)
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
