@@ -2,9 +2,8 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, checks the includes and the
 # public header names of the libraries and runs every test, then builds everything under
 # ThreadSanitizer and runs every test program but the window test (its reports come from the
-# uninstrumented GUI toolkit) and, until the races it reports in the console host and in the program it
-# starts are mended, the program's own tests (PelkoHostLogic); then builds the fuzz targets with clang,
-# whose thread-safety analysis fails the build on a lock breach.
+# uninstrumented GUI toolkit); then builds the fuzz targets with clang, whose thread-safety analysis
+# fails the build on a lock breach.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -20,7 +19,7 @@ cmake --build "$root/build/asan" -j "$jobs"
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DPELKO_TSAN=ON -DPELKO_BENCH=OFF
 cmake --build "$root/build/tsan" -j "$jobs"
-(cd "$root/build/tsan" && ctest --output-on-failure -j "$jobs" -E '^PelkoHost(Window|Logic)\.')
+(cd "$root/build/tsan" && ctest --output-on-failure -j "$jobs" -E '^PelkoHostWindow\.')
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DPELKO_FUZZ=ON -DPELKO_BENCH=OFF -DPELKO_TESTS=OFF
 cmake --build "$root/build/fuzz" -j "$jobs"

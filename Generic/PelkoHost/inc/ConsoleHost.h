@@ -11,12 +11,14 @@
 #include <mutex>
 
 class HostDialog;
+class WakeEvent;
 
 // The host dialog on a terminal, for hosts without a display: the status text and every indicator
 // change become lines on the output, problems and the help text lines on the error output and the
 // output, and each line typed on the input goes to the debug shell as the send button does. The main
 // thread handles one queued task after the other, in order, as the window's thread handles its
-// messages. Any thread may queue a task; the tasks run on the main thread.
+// messages. Any thread may queue a task; the tasks run on the main thread. The input is a file
+// descriptor, so that the end of the dialog can stop its reader even while a read waits.
 //
 // Close, from any thread, closes the dialog as the window's close box does. The end of the input does
 // that only when the input is a terminal (Ctrl-D); the end of any other input (a closed or redirected
@@ -30,11 +32,11 @@ class ConsoleHost : public HostView
 public:
     static constexpr std::chrono::milliseconds BLINK_WINDOW{1000};
 
-    ConsoleHost(std::istream& in, std::ostream& out, std::ostream& err, bool inputIsTerminal,
+    ConsoleHost(int input, std::ostream& out, std::ostream& err, bool inputIsTerminal,
                 std::chrono::milliseconds blinkWindow = BLINK_WINDOW);
 
     // Runs the dialog until it is closed; answers the program's exit code. The reader of the input
-    // may still wait for a line afterwards: the program then ends without waiting for it.
+    // has ended when it returns; lines it read but not yet sent are dropped.
     int Run(HostDialog& dialog);
     // Queues a task for the dialog's thread; callable from any thread.
     void Post(std::function<void()> task);
@@ -68,12 +70,15 @@ private:
         bool blinking = false;
     };
 
+    // The reader's thread: queues each line of the input for the dialog's shell until the input ends
+    // or stop is set.
+    void ReadLines(HostDialog& dialog, const WakeEvent& stop);
     void WriteLine(const std::string& line);
     void WriteLed(int led, Picture picture);
     // Shows the steady state of every LED that has stopped blinking.
     void EndQuietBlinks();
 
-    std::istream& in;
+    const int input;
     std::ostream& out;
     std::ostream& err;
     const bool inputIsTerminal;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <unistd.h>
 
 namespace
@@ -23,13 +24,16 @@ namespace
 // A stop signal (SIGINT, SIGTERM, SIGHUP) closes the dialog as its close box does: STOP while the
 // firmware runs, then the end of the program.
 std::atomic<bool> stopRequested{false};
-std::atomic<ConsoleHost*> runningConsole{nullptr};
+// The console while it runs; the lock keeps it from going while a stop signal closes it.
+std::mutex runningConsoleLock;
+ConsoleHost* runningConsole = nullptr;
 
 void OnStopSignal(int)
 {
     stopRequested = true;
-    if (ConsoleHost* console = runningConsole.load())
-        console->Close();
+    std::lock_guard<std::mutex> guard(runningConsoleLock);
+    if (runningConsole != nullptr)
+        runningConsole->Close();
 }
 
 [[maybe_unused]] bool HasDisplay()
@@ -45,15 +49,22 @@ void OnStopSignal(int)
 
 int RunConsole(const HostCommandLine& commandLine, HostServices& services)
 {
-    ConsoleHost console(std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) == 1);
+    ConsoleHost console(STDIN_FILENO, std::cout, std::cerr, isatty(STDIN_FILENO) == 1);
     QueuedShellServices consoleServices(services);
     HostDialog dialog(commandLine, console, consoleServices);
     HostIndicatorRelay::Install([&console, &dialog](HostIndicator indicator, int32_t value)
                                 { console.Post([&dialog, indicator, value] { dialog.OnIndicator(indicator, value); }); });
-    runningConsole = &console;
-    if (stopRequested)
-        console.Close();
+    {
+        std::lock_guard<std::mutex> guard(runningConsoleLock);
+        runningConsole = &console;
+        if (stopRequested)
+            console.Close();
+    }
     const int code = console.Run(dialog);
+    {
+        std::lock_guard<std::mutex> guard(runningConsoleLock);
+        runningConsole = nullptr;
+    }
     HostIndicatorRelay::Remove();
     return code;
 }

@@ -1,15 +1,18 @@
 #include "ConsoleHost.h"
 
 #include "HostDialog.h"
+#include "WakeEvent.h"
 
-#include <istream>
+#include <cerrno>
 #include <ostream>
+#include <poll.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
-ConsoleHost::ConsoleHost(std::istream& in, std::ostream& out, std::ostream& err, bool inputIsTerminal,
+ConsoleHost::ConsoleHost(int input, std::ostream& out, std::ostream& err, bool inputIsTerminal,
                          std::chrono::milliseconds blinkWindow)
-    : in(in), out(out), err(err), inputIsTerminal(inputIsTerminal), blinkWindow(blinkWindow)
+    : input(input), out(out), err(err), inputIsTerminal(inputIsTerminal), blinkWindow(blinkWindow)
 {
 }
 
@@ -17,17 +20,8 @@ int ConsoleHost::Run(HostDialog& dialog)
 {
     if (dialog.OnInitDialog() == HostDialog::EXIT_PROGRAM)
         return 0;
-    // Detached: a read of the input cannot be interrupted, and the program may end while it waits.
-    std::thread(
-        [this, &dialog]
-        {
-            std::string line;
-            while (std::getline(in, line))
-                Post([&dialog, line] { dialog.SendLine(line); });
-            if (inputIsTerminal)
-                Close();
-        })
-        .detach();
+    WakeEvent stopReading;
+    std::thread reader([this, &dialog, &stopReading] { ReadLines(dialog, stopReading); });
     for (;;)
     {
         std::function<void()> task;
@@ -48,24 +42,62 @@ int ConsoleHost::Run(HostDialog& dialog)
         EndQuietBlinks();
     }
     dialog.OnClose();
+    stopReading.Set();
+    reader.join();
     return 0;
+}
+
+void ConsoleHost::ReadLines(HostDialog& dialog, const WakeEvent& stop)
+{
+    const auto send = [this, &dialog](std::string line) { Post([&dialog, line] { dialog.SendLine(line); }); };
+    std::string pending;
+    char buffer[4096];
+    for (;;)
+    {
+        pollfd waits[2] = {{input, POLLIN, 0}, {stop.Descriptor(), POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (waits[1].revents != 0)
+            return;
+        const ssize_t count = read(input, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        // The end of the input, or an input that cannot be read (closed): no more lines.
+        if (count <= 0)
+            break;
+        pending.append(buffer, static_cast<size_t>(count));
+        size_t start = 0;
+        for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n', start))
+        {
+            send(pending.substr(start, end - start));
+            start = end + 1;
+        }
+        pending.erase(0, start);
+    }
+    // A last line without its line end is a line too.
+    if (!pending.empty())
+        send(pending);
+    // Queued: the lines read before the end are sent first.
+    if (inputIsTerminal)
+        Post([this] { Close(); });
 }
 
 void ConsoleHost::Post(std::function<void()> task)
 {
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        tasks.push_back(std::move(task));
-    }
+    // Notified under the lock: once Run sees the task or the close, the console may go at once.
+    std::lock_guard<std::mutex> guard(lock);
+    tasks.push_back(std::move(task));
     wake.notify_one();
 }
 
 void ConsoleHost::Close()
 {
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        closing = true;
-    }
+    std::lock_guard<std::mutex> guard(lock);
+    closing = true;
     wake.notify_one();
 }
 

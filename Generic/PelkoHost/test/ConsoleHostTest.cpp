@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -26,6 +27,14 @@ public:
     bool SetRootFolder(const std::string&, std::string&) override { return true; }
 };
 
+// Services that keep the shell lines sent.
+class RecordingServices : public IdleServices
+{
+public:
+    void ExecuteShellLine(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -39,14 +48,17 @@ std::vector<std::string> Lines(const std::string& text)
 }  // namespace
 
 // A LED that changes again within the blink window is blinking: one line says so, one more gives its
-// steady state once it has not changed for the window; each steady change is one line.
+// steady state once it has not changed for the window; each steady change is one line. The input
+// stays open and unwritten: its reader still waits for a line when the dialog ends, and has stopped
+// when Run returns, before the input goes.
 TEST(ConsoleHostTest, ABlinkingLedIsOneLineWhenItStartsAndOneWhenItStops)
 {
     constexpr std::chrono::milliseconds WINDOW{500};
-    std::istringstream in;
+    int input[2];
+    ASSERT_EQ(0, pipe(input));
     std::ostringstream out;
     std::ostringstream err;
-    ConsoleHost console(in, out, err, false, WINDOW);
+    ConsoleHost console(input[0], out, err, false, WINDOW);
     IdleServices services;
     const HostCommandLine commandLine("PelkoHost", "", "/opt/PelkoHost");
     HostDialog dialog(commandLine, console, services);
@@ -57,5 +69,27 @@ TEST(ConsoleHostTest, ABlinkingLedIsOneLineWhenItStartsAndOneWhenItStops)
     console.Post([WINDOW] { std::this_thread::sleep_for(2 * WINDOW); });
     console.Post([&console] { console.Close(); });
     EXPECT_EQ(0, console.Run(dialog));
+    close(input[0]);
+    close(input[1]);
     EXPECT_EQ((std::vector<std::string>{"LED 3: on", "LED 3: blinking", "LED 4: on", "LED 3: off"}), Lines(out.str()));
+}
+
+// The lines of the input reach the shell in order, however the reads split them, the last one also
+// without its line end; the end of a terminal's input closes the dialog.
+TEST(ConsoleHostTest, EachLineOfTheInputGoesToTheShellAndTheEndOfATerminalClosesTheDialog)
+{
+    int input[2];
+    ASSERT_EQ(0, pipe(input));
+    const std::string typed = "idn\n\n  parse \nlast";
+    ASSERT_EQ(static_cast<ssize_t>(typed.size()), write(input[1], typed.data(), typed.size()));
+    close(input[1]);
+    std::ostringstream out;
+    std::ostringstream err;
+    ConsoleHost console(input[0], out, err, true);
+    RecordingServices services;
+    const HostCommandLine commandLine("PelkoHost", "", "/opt/PelkoHost");
+    HostDialog dialog(commandLine, console, services);
+    EXPECT_EQ(0, console.Run(dialog));
+    close(input[0]);
+    EXPECT_EQ((std::vector<std::string>{"idn", "", "parse", "last"}), services.lines);
 }

@@ -25,6 +25,21 @@ namespace
 // Long enough for a loaded machine; the program ends within milliseconds when it works.
 constexpr int END_WAIT_MS = 10000;
 const std::string READY_LINE = "Status: ";
+// What a client that floods the program may leave resident at most. ThreadSanitizer's shadow memory
+// adds several times the program's own use; its bound still lies far below what keeping the 64 MB the
+// client sends would take under it.
+#if defined(__SANITIZE_THREAD__)
+#define PELKO_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PELKO_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef PELKO_THREAD_SANITIZER
+constexpr size_t RESIDENT_LIMIT_MB = 200;
+#else
+constexpr size_t RESIDENT_LIMIT_MB = 100;
+#endif
 const std::string LISTENING_LINE = "LAN connection: on";
 const std::string TRACE_SETTING = "set Global stream";
 const std::string STORED_ANSWER = "TraceServer: configuration stored.";
@@ -188,7 +203,6 @@ TEST(PelkoHostServiceTest, APanicEndsTheProgramWithItsStatusWhileTheInputStaysOp
 TEST(PelkoHostServiceTest, AClientThatSendsWithoutReadingLeavesTheMemoryBounded)
 {
     constexpr size_t SENT_AT_MOST = 64 * 1024 * 1024;
-    constexpr size_t RESIDENT_LIMIT_MB = 100;
     // A stall this long means the server has stopped reading.
     constexpr int STALL_MS = 2000;
     const std::string address = "127.0.0.24";
