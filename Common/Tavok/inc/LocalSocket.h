@@ -11,7 +11,6 @@ public:
     // controller is connected to this module itself.
     LocalSocket(uint8_t outCount, uint8_t inCount, bool direct);
 
-    void handleUnit(TavokSig* unit) override;
     void handleTriggers(uint8_t count, uint32_t sid) override;
     void start() override;
     void close(bool quiet) override;
@@ -24,6 +23,7 @@ protected:
     void internalDone(TavokSig* unit) override;
     void externalTransmitError(TavokSig* unit) override;
     void internalTransmitError(TavokSig* unit) override;
+    bool isInternal(const TavokSig& unit) const override;
 
     bool isRemote() const override { return false; }
 

@@ -10,7 +10,6 @@ class RemoteSocket : public TavokSocket
 public:
     RemoteSocket(uint8_t outCount, uint8_t inCount);
 
-    void handleUnit(TavokSig* unit) override;
     void handleTriggers(uint8_t count, uint32_t sid) override;
     // Lets the serving module send two units before the first is consumed.
     void start() override;
@@ -25,5 +24,6 @@ protected:
     void internalDone(TavokSig* unit) override;
     void externalTransmitError(TavokSig* unit) override;
     void internalTransmitError(TavokSig* unit) override;
+    bool isInternal(const TavokSig& unit) const override;
     bool isRemote() const override { return true; }
 };

@@ -38,7 +38,7 @@ public:
     TavokSocket& operator=(const TavokSocket&) = delete;
 
     // A unit for this socket: chooses the side and the kind and calls one of the handlers below.
-    virtual void handleUnit(TavokSig* unit) = 0;
+    void handleUnit(TavokSig* unit);
     // A flow-control entry for this socket.
     virtual void handleTriggers(uint8_t count, uint32_t sid) = 0;
     // Called once the dispatcher has registered the socket.
@@ -83,6 +83,8 @@ protected:
     virtual void internalDone(TavokSig* unit) = 0;
     virtual void externalTransmitError(TavokSig* unit) = 0;
     virtual void internalTransmitError(TavokSig* unit) = 0;
+    // Whether the unit comes from the socket's internal side.
+    virtual bool isInternal(const TavokSig& unit) const = 0;
 
     // Send queued units to their addressees while there is credit for them.
     void flushExternalQueue();

@@ -13,23 +13,9 @@ LocalSocket::LocalSocket(uint8_t outCount, uint8_t inCount, bool direct)
     intRx = outCount;
 }
 
-void LocalSocket::handleUnit(TavokSig* unit)
+bool LocalSocket::isInternal(const TavokSig& unit) const
 {
-    const bool internal = unit->getSender() == intPid;
-    switch (unit->getKind())
-    {
-    case TavokSig::KIND_DATA:
-        internal ? internalData(unit) : externalData(unit);
-        return;
-    case TavokSig::KIND_DONE:
-        internal ? internalDone(unit) : externalDone(unit);
-        return;
-    case TavokSig::KIND_TRANSMIT_ERROR:
-        internal ? internalTransmitError(unit) : externalTransmitError(unit);
-        return;
-    default:
-        dropInvalidStatus(unit);
-    }
+    return unit.getSender() == intPid;
 }
 
 void LocalSocket::externalData(TavokSig* unit)

@@ -15,23 +15,9 @@ RemoteSocket::RemoteSocket(uint8_t outCount, uint8_t inCount) : TavokSocket(outC
     intTx = inCount != 0 ? 1 : 0;
 }
 
-void RemoteSocket::handleUnit(TavokSig* unit)
+bool RemoteSocket::isInternal(const TavokSig& unit) const
 {
-    const bool internal = unit->getSid() == intSid;
-    switch (unit->getKind())
-    {
-    case TavokSig::KIND_DATA:
-        internal ? internalData(unit) : externalData(unit);
-        return;
-    case TavokSig::KIND_DONE:
-        internal ? internalDone(unit) : externalDone(unit);
-        return;
-    case TavokSig::KIND_TRANSMIT_ERROR:
-        internal ? internalTransmitError(unit) : externalTransmitError(unit);
-        return;
-    default:
-        dropInvalidStatus(unit);
-    }
+    return unit.getSid() == intSid;
 }
 
 void RemoteSocket::externalData(TavokSig* unit)

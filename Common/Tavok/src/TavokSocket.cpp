@@ -259,6 +259,25 @@ void TavokSocket::dropTransmitError(bool internal, TavokSig* unit)
     unit->free();
 }
 
+void TavokSocket::handleUnit(TavokSig* unit)
+{
+    const bool internal = isInternal(*unit);
+    switch (unit->getKind())
+    {
+    case TavokSig::KIND_DATA:
+        internal ? internalData(unit) : externalData(unit);
+        return;
+    case TavokSig::KIND_DONE:
+        internal ? internalDone(unit) : externalDone(unit);
+        return;
+    case TavokSig::KIND_TRANSMIT_ERROR:
+        internal ? internalTransmitError(unit) : externalTransmitError(unit);
+        return;
+    default:
+        dropInvalidStatus(unit);
+    }
+}
+
 void TavokSocket::dropInvalidStatus(TavokSig* unit)
 {
     SOCKET_WARNING("Tavok, " << label() << " socket, invalid status" << ", status " << unit->getKind());
