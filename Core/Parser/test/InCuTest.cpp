@@ -1,4 +1,5 @@
 #include "AllocCuSig.h"
+#include "AsyncTraceLines.h"
 #include "CloseCuSig.h"
 #include "CuEventSignal.h"
 #include "DeInitSignal.h"
@@ -16,6 +17,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -253,6 +255,39 @@ TEST_F(InCuTest, TheEndMarkerSelectsHowMuchOfTheAnswersGoesBack)
     }
 }
 
+TEST_F(InCuTest, TheWayOfALineIsTraced)
+{
+    // The scopes are switched on for the block of the unit's process.
+    std::optional<AsyncTraceLines> trace;
+    RunInParserBlock(block, [&] {
+        trace.emplace(std::initializer_list<const char*>{"InCuOpen", "InCuTavokSigReceive", "InCuHandleIndication",
+                                                         "InCuSendIndic", "InCuSendInstr"},
+                      TraceScope::ASYNC | TraceScope::LEVEL1 | TraceScope::LEVEL2);
+    });
+    OpenUnit(SOCKET_A, 3);
+    EXPECT_EQ("RA 00000 MNEM ;Q 5", Line(SOCKET_A, "MNEM 1;Q?!"));
+    SendUnit(SOCKET_A, TavokSig::KIND_TRANSMIT_ERROR);
+    SendUnit(SOCKET_A, TavokSig::KIND_WRONG_SOCKET);
+    Settle(SOCKET_A);
+    EXPECT_EQ((std::vector<std::string>{
+                  "InCu call sock=1179905 Tavok-OPEN",
+                  "InCu: recv TavokSig INDICATION (len=10) buf='MNEM 1;Q?!'",
+                  "InCu: xxxx str0='MNEM 1'",
+                  "InCu: send InstructionSignal to Parser 'MNEM 1'",
+                  "InCu: xxxx str1='Q? '",
+                  "InCu: send InstructionSignal to Parser 'Q? '",
+                  "InCu: send TavokSig INDICATION back (\"RA 00000 MNEM ;Q 5\")",
+                  "InCu: ---- data: (18) 'RA 00000 MNEM ;Q 5'",
+                  "InCu: send TavokSig INDICATION (len=18) buf='RA 00000 MNEM ;Q 5' socket=0x120101",
+                  "InCu: send TavokSig CONFIRMATION back",
+                  "InCu: recv TavokSig CONFIRMATION",
+                  "InCu: recv TavokSig TRANSMIT_ERROR",
+                  "InCu: recv TavokSig -unexpected-",
+              }),
+              trace->Lines());
+    RunInParserBlock(block, [&] { trace.reset(); });
+}
+
 TEST_F(InCuTest, ARejectedInstructionEndsTheLineAndIsLogged)
 {
     OpenUnit(SOCKET_A, 3);
@@ -342,14 +377,19 @@ TEST_F(InCuTest, AClosingPendingUnitLeavesTheOccupationsOfTheOpenOne)
     EXPECT_EQ("RA 00000 MNEM ", Line(SOCKET_C, "MNEM 1"));
 }
 
-TEST_F(InCuTest, AfterTheStartOfTheShutDownNoCloseIsAnnounced)
+TEST_F(InCuTest, AfterTheStartOfTheShutDownNoCloseIsAnnouncedAndNoLineWaitsForTheParser)
 {
     OpenUnit(SOCKET_A, 3);
     Settle(SOCKET_A);
+    DeInitSignal* deInit = nullptr;
     RunInParserBlock(block, [&] {
-        auto* deInit = new DeInitSignal(OSUtil::GetCurrentBlock(), 0);
+        deInit = new DeInitSignal(OSUtil::GetCurrentBlock(), 0);
         deInit->copyPids(initSignal);
         runDeInitPhase(5, deInit);
+    });
+    // Nothing comes back for the instruction: the answer has neither head nor reply.
+    EXPECT_EQ(" ", Line(SOCKET_A, "MNEM 1"));
+    RunInParserBlock(block, [&] {
         runDeInitPhase(6, deInit);
         deInit->free();
     });
