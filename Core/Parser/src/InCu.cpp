@@ -148,7 +148,9 @@ void InCu::handleIndication(SignalHandle<TavokSig> signal)
     uint16_t length = 0;
     signal->takeData(data, length);
     std::unique_ptr<uint8_t[]> bytes(data);
-    std::string line(reinterpret_cast<const char*>(bytes.get()), bytes != nullptr ? length : 0);
+    std::string line;
+    if (bytes != nullptr)
+        line.assign(reinterpret_cast<const char*>(bytes.get()), length);
     bytes.reset();
     TRACE_STREAM(indicationScope, 1, "InCu: recv TavokSig INDICATION (len=" << length << ") buf='" << line << "'");
 
