@@ -15,7 +15,7 @@ namespace ListCuBlockMap
 {
 // Enters pid for its block ("Too many blocks" when full).
 void insert(int32_t pid);
-// Removes the entry of pid's block ("Block not found" when it has none).
+// Removes the entry of pid ("Block not found" when there is none).
 void remove(int32_t pid);
 // The pid of the calling block's process; 0 when the block has none.
 int32_t find();

@@ -65,7 +65,8 @@ void FiCu::handle(TavokSig* signal)
         TRACE_STREAM(receiveScope, 1, "FiCu: recv TavokSig CONFIRMATION mOutBuffers=" << mOutBuffers);
         ++mOutBuffers;
         TRACE_STREAM(receiveScope, 1, "FiCu: ---- increment mOutBuffers=" << mOutBuffers);
-        if (!waitingUnits.empty())
+        // A unit that is not answered gives the buffer back at once: the next waiting one goes on.
+        while (mOutBuffers > 0 && !waitingUnits.empty())
         {
             TRACE_STREAM(receiveScope, 1, "FiCU: ---- INDICATION stored    -> handle");
             SignalHandle<TavokSig> next = std::move(waitingUnits.front());

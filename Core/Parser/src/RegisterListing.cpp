@@ -29,8 +29,20 @@ void ListCuBlockMap::insert(int32_t pid)
 
 void ListCuBlockMap::remove(int32_t pid)
 {
+    // By the pid: the process may have ended already, and its block with it.
     std::lock_guard<std::mutex> guard(blockMapLock);
-    listCuPids().Remove(OSUtil::GetBlockOfPid(pid));
+    BlockMap<int32_t>& map = listCuPids();
+    for (int index = 0; index < BlockMap<int32_t>::SLOT_COUNT; ++index)
+    {
+        BlockMap<int32_t>::Slot& slot = map.SlotAt(index);
+        if (slot.block != BlockMap<int32_t>::FREE_BLOCK && slot.value == pid)
+        {
+            slot.block = BlockMap<int32_t>::FREE_BLOCK;
+            slot.value = 0;
+            return;
+        }
+    }
+    PANIC("Block not found");
 }
 
 int32_t ListCuBlockMap::find()

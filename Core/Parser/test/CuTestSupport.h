@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 // A block for the command-unit processes under test. The test's thread plays "Tavok": an external
 // process of the block, to which the unit processes register and send their units, and from which the
@@ -41,6 +42,7 @@ protected:
         InBlock([&] { initSignal->free(); });
         UnregisterExternalProcess(TAVOK_PID);
         OSUtil::KillBlock(block);
+        EXPECT_EQ(panics.Texts(), std::vector<std::string>{}) << "no panic from start to teardown";
     }
 
     // Runs body in a new process of the block and waits until it has returned.

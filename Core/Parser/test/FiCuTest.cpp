@@ -91,6 +91,20 @@ TEST_F(FiCuTest, EveryUnitIsConfirmedAndAnsweredOverTheOneOutBuffer)
     Confirm(std::move(answer), fiProcess->GetPid());
     EXPECT_EQ(root.Read("RAM/CuCore/FTRANS/a.txt"), "hello");
 
+    // Units that wait behind an answer: an error unit is not answered, so the one after it goes on at
+    // the same confirmation.
+    SendData(fiProcess->GetPid(), SOCKET, std::string("\x06", 1));
+    EXPECT_EQ(Next(), "confirmation");
+    EXPECT_EQ(Next(&answer), VERSION_ANSWER);
+    SendData(fiProcess->GetPid(), SOCKET, std::string("\x05\x00\x08read error\x00", 14));
+    SendData(fiProcess->GetPid(), SOCKET, std::string("\x06", 1));
+    EXPECT_EQ(NextUnit(OSUtil::RECEIVE_NO_WAIT), nullptr);
+    Confirm(std::move(answer), fiProcess->GetPid());
+    EXPECT_EQ(Next(), "confirmation");
+    EXPECT_EQ(Next(), "confirmation");
+    EXPECT_EQ(Next(&answer), VERSION_ANSWER);
+    Confirm(std::move(answer), fiProcess->GetPid());
+
     // An error unit is not answered: its buffer is free at once.
     SendData(fiProcess->GetPid(), SOCKET, std::string("\x05\x00\x08read error\x00", 14));
     EXPECT_EQ(Next(), "confirmation");
