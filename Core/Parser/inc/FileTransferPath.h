@@ -18,7 +18,7 @@ public:
     const std::string& getPath() const { return path; }
 
     // Whether the path names an entry under FOLDER: "FTRANS" and at least one more component, no
-    // component empty, "." or "..", and no backslash. Anything else could leave the folder.
+    // component empty, "." or "..", and no backslash or zero byte. Anything else could leave the folder.
     static bool isInTransferFolder(const std::string& path);
     // A request may touch the path of the drive: drive RAM and a path in the transfer folder.
     static bool mayAccess(int drive, const std::string& path);

@@ -19,7 +19,7 @@ FileTransferPath::FileTransferPath(const std::string& text)
 
 bool FileTransferPath::isInTransferFolder(const std::string& path)
 {
-    if (path.find('\\') != std::string::npos)
+    if (path.find_first_of(std::string("\\\0", 2)) != std::string::npos)
         return false;
     size_t start = 0;
     unsigned components = 0;

@@ -134,6 +134,7 @@ TEST(FileTransferPathTest, OnlyPathsUnderTheTransferFolderMayBeReached)
         {"/FTRANS/a", false},
         {"FTRANS\\..\\a", false},
         {"FTRANS/a\\b", false},
+        {std::string("FTRANS/\0a", 9).c_str(), false},
         {"ftrans/a", false},
         {"FTRANSX/a", false},
         {"other/a.bin", false},
@@ -146,6 +147,7 @@ TEST(FileTransferPathTest, OnlyPathsUnderTheTransferFolderMayBeReached)
         EXPECT_EQ(FileTransferPath::mayAccess(FileSystem::RAM, c.path), c.allowed);
         EXPECT_FALSE(FileTransferPath::mayAccess(FileSystem::FLASH, c.path));
     }
+    EXPECT_FALSE(FileTransferPath::isInTransferFolder(std::string("FTRANS/\0a", 9))) << "a zero byte";
 }
 
 TEST_F(FileTransferTest, StartingCreatesTheFolderInTheCoresRamDrive)
