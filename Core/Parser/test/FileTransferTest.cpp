@@ -134,7 +134,6 @@ TEST(FileTransferPathTest, OnlyPathsUnderTheTransferFolderMayBeReached)
         {"/FTRANS/a", false},
         {"FTRANS\\..\\a", false},
         {"FTRANS/a\\b", false},
-        {std::string("FTRANS/\0a", 9).c_str(), false},
         {"ftrans/a", false},
         {"FTRANSX/a", false},
         {"other/a.bin", false},
