@@ -111,7 +111,8 @@ private:
 
     void RunInitPhases();
     void RunDeinitPhases();
-    void AddHostedCore(const std::string& type, const std::string& serial);
+    // Makes the hosted core of a slave; false when it was not made (limit reached, invalid id, known).
+    bool AddHostedCore(const std::string& type, const std::string& serial);
     void RemoveHostedCore(const std::string& type, const std::string& serial);
     void StopHostedCore(CoreManager& manager);
     // Stops the hosted core, ends it and takes it from the list.
