@@ -31,6 +31,12 @@ public:
     // Whether the revision's first character comes after "S".
     static bool IsLateRevision();
 
+    // For the calling block's bus slave (core types 5 and 6) only; other types panic "<operation> not
+    // allowed for this type of core". SetHostID tells the slave who hosts it.
+    static void SetHostID(const std::string& type, const std::string& serial);
+    static void SetMainAvailable(bool flag);
+    static void SetResidentAvailable(bool flag);
+
     // The last step of the start, from the static core's INIT phase 6: with the multiple flag, the
     // dynamic entries of cores that were not announced are dropped and the rest written.
     static void FinishStart();

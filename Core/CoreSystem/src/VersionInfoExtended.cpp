@@ -1,9 +1,13 @@
 #include "VersionInfoExtended.h"
 
 #include "Assertion.h"
+#include "ServiceSlot.h"
+#include "SlaveVersionInfoService.h"
 #include "VersionInfo.h"
 #include "VersionInfoImplementationLocal.h"
 #include "VersionInfoImplementationMultiple.h"
+#include "VersionInfoImplementationSlaveSimple.h"
+#include "VersionInfoImplementationUnknown.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -16,6 +20,10 @@ constexpr int32_t RESIDENT_CORE = 1;
 constexpr int32_t MAIN_CORE = 2;
 constexpr int32_t SHARED_CORE = 3;
 constexpr int32_t ANNOUNCED_CORE = 4;
+constexpr int32_t RESIDENT_BUS_SLAVE = 5;
+constexpr int32_t BUS_SLAVE = 6;
+constexpr int32_t SIMPLE_SLAVE = 7;
+constexpr int32_t UNKNOWN_DEVICE = 8;
 
 std::atomic<bool> multipleFlag{false};
 // The implementation of the program's own firmware, and the same as multiple implementation when it
@@ -56,6 +64,32 @@ void createMain(int32_t coreType)
     enter(implementation, coreType, true);
 }
 
+VersionInfoImplementationSlaveSimple* createBusSlave(int32_t coreType, const std::string& type,
+                                                     const std::string& serial)
+{
+    SlaveVersionInfoService* service = ServiceSlot<SlaveVersionInfoService>::Get();
+    if (service == nullptr)
+    {
+        traceServiceMissing("version information of the bus slave");
+        return nullptr;
+    }
+    return service->create(coreType == RESIDENT_BUS_SLAVE, type, serial);
+}
+
+// The calling block's bus-slave implementation; null, after the panic "<operation> not allowed for this
+// type of core", for any other core.
+VersionInfoImplementationSlaveSimple* busSlave(const char* operation)
+{
+    if (VersionInfo::IsKnownBlock())
+    {
+        const int coreType = VersionInfo::GetCoreType();
+        if (coreType == RESIDENT_BUS_SLAVE || coreType == BUS_SLAVE)
+            return static_cast<VersionInfoImplementationSlaveSimple*>(VersionInfo::GetImplementation());
+    }
+    PANIC((std::string(operation) + " not allowed for this type of core").c_str());
+    return nullptr;
+}
+
 // The running firmware's value of the main implementation: the resident one while it is resident.
 std::string mainValue(std::string (VersionInfoImplementation::*resident)() const,
                       std::string (VersionInfoImplementation::*main)() const)
@@ -67,7 +101,8 @@ std::string mainValue(std::string (VersionInfoImplementation::*resident)() const
 }
 }  // namespace
 
-void VersionInfoExtended::Create(int32_t coreType, const std::string& name, const std::string&, const std::string&)
+void VersionInfoExtended::Create(int32_t coreType, const std::string& name, const std::string& type,
+                                 const std::string& serial)
 {
     switch (coreType)
     {
@@ -82,6 +117,16 @@ void VersionInfoExtended::Create(int32_t coreType, const std::string& name, cons
         break;
     case SHARED_CORE:
         enter(mainImplementation.load(), coreType, false);
+        break;
+    case RESIDENT_BUS_SLAVE:
+    case BUS_SLAVE:
+        enter(createBusSlave(coreType, type, serial), coreType, true);
+        break;
+    case SIMPLE_SLAVE:
+        enter(new VersionInfoImplementationSlaveSimple(false, type, serial), coreType, true);
+        break;
+    case UNKNOWN_DEVICE:
+        enter(new VersionInfoImplementationUnknown, coreType, true);
         break;
     default:
         PANIC(INVALID_CORE_TYPE);
@@ -115,6 +160,12 @@ void VersionInfoExtended::Destroy()
     case ANNOUNCED_CORE:
         if (VersionInfoImplementationMultiple* multiple = multipleImplementation.load(); multipleFlag && multiple)
             multiple->RemoveCore();
+        break;
+    case RESIDENT_BUS_SLAVE:
+    case BUS_SLAVE:
+    case SIMPLE_SLAVE:
+    case UNKNOWN_DEVICE:
+        delete implementation;
         break;
     default:
         PANIC(INVALID_CORE_TYPE);
@@ -151,6 +202,26 @@ bool VersionInfoExtended::IsLateRevision()
 {
     const std::string revision = GetRevision();
     return !revision.empty() && revision[0] > 'S';
+}
+
+void VersionInfoExtended::SetHostID(const std::string& type, const std::string& serial)
+{
+    VersionInfoImplementationSlaveSimple* slave = busSlave("SetHostID");
+    SlaveVersionInfoService* service = ServiceSlot<SlaveVersionInfoService>::Get();
+    if (slave != nullptr && service != nullptr)
+        service->setHostId(*slave, type, serial);
+}
+
+void VersionInfoExtended::SetMainAvailable(bool flag)
+{
+    if (VersionInfoImplementationSlaveSimple* slave = busSlave("SetMainAvailable"))
+        slave->SetMainAvailable(flag);
+}
+
+void VersionInfoExtended::SetResidentAvailable(bool flag)
+{
+    if (VersionInfoImplementationSlaveSimple* slave = busSlave("SetResidentAvailable"))
+        slave->SetResidentAvailable(flag);
 }
 
 void VersionInfoExtended::FinishStart()

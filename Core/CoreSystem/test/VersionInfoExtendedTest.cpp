@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,4 +153,56 @@ TEST_F(VersionInfoExtendedTest, UnknownCoreTypesAndBlocksPanic)
     EXPECT_EQ((std::vector<std::string>{"Block not found", "invalid core type for VersionInfo",
                                         "invalid core type for VersionInfo"}),
               panics.Texts());
+}
+
+TEST_F(VersionInfoExtendedTest, HostedDevicesAnswerTheirOwnValues)
+{
+    FileSystemForcedLines lines;
+    RunAsProcess([] {
+        VersionInfoExtended::Create(7, "P5112K_DE12312345", "P5112KXY", "DE12312345");
+        EXPECT_EQ("U.00.00", VersionInfo::GetRevision());
+        EXPECT_EQ("0000", VersionInfo::GetBuildNo());
+        EXPECT_EQ("P5112K", VersionInfo::GetType());
+        EXPECT_EQ("DE12312345", VersionInfo::GetSerialNumber());
+        EXPECT_EQ("SLAVE", VersionInfo::GetTarget());
+        EXPECT_EQ(1234567890u, VersionInfo::GetManufactDate());
+        VersionInfo::SetRevision("B.01.00");
+        EXPECT_EQ("B.01.00", VersionInfo::GetRevision());
+        // What a slave does not have.
+        EXPECT_EQ("", VersionInfo::GetNickName());
+        EXPECT_FALSE(VersionInfo::SetNickName("bench"));
+        // Only bus slaves hear of their host.
+        VersionInfoExtended::SetHostID("P5103K", "DE12312399");
+        VersionInfoExtended::SetMainAvailable(true);
+        VersionInfoExtended::SetResidentAvailable(true);
+        VersionInfoExtended::Destroy();
+    }, firstBlock);
+    EXPECT_EQ((std::vector<std::string>{"feature not implemented", "feature not implemented",
+                                        "SetHostID not allowed for this type of core",
+                                        "SetMainAvailable not allowed for this type of core",
+                                        "SetResidentAvailable not allowed for this type of core"}),
+              panics.Texts());
+
+    RunAsProcess([] {
+        VersionInfoExtended::Create(8, "Unknown_Device", "", "");
+        EXPECT_EQ("unknown", VersionInfo::GetRevision());
+        EXPECT_EQ("0000", VersionInfo::GetBuildNo());
+        EXPECT_EQ("unknown", VersionInfo::GetBuildDate());
+        EXPECT_EQ("", VersionInfo::GetType());
+        EXPECT_EQ("UNKNOWN", VersionInfo::GetTarget());
+        VersionInfoExtended::Destroy();
+    }, secondBlock);
+
+    // A bus slave needs the bus: without it the core goes without version information, and says so.
+    RunAsProcess([] {
+        VersionInfoExtended::Create(5, "P5101K_DE12312345", "P5101K", "DE12312345");
+        EXPECT_TRUE(VersionInfo::IsKnownBlock());
+        EXPECT_EQ("", VersionInfo::GetRevision());
+        VersionInfoExtended::SetMainAvailable(true);
+        VersionInfoExtended::Destroy();
+    }, firstBlock);
+    const std::vector<std::string> forced = lines.Get();
+    EXPECT_NE(forced.end(), std::find(forced.begin(), forced.end(),
+                                      "ModuleServices: version information of the bus slave not available, skipped"));
+    EXPECT_EQ(5u, panics.Texts().size());
 }
