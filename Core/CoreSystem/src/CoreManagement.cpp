@@ -17,6 +17,7 @@
 #include "ModuleMaster.h"
 #include "OSUtil.h"
 #include "RegProcess.h"
+#include "ServiceSlot.h"
 #include "StateWait.h"
 #include "TraceForced.h"
 #include "TraceOutProcess.h"
@@ -104,12 +105,16 @@ CoreManagement::CoreManagement(StaticManagerCreator staticCreator, DynamicManage
       remoteRegistrationOnce(true),
       loopPasses(0)
 {
+    ServiceSlot<HostingCounters>::Install(this);
 }
 
 CoreManagement::~CoreManagement()
 {
     if (started)
         Stop();
+    HostingCounters* self = this;
+    if (ServiceSlot<HostingCounters>::Get() == self)
+        ServiceSlot<HostingCounters>::Install(nullptr);
 }
 
 void CoreManagement::Start()

@@ -379,6 +379,11 @@ TEST_F(CoreManagementTest, HostedCoresAreAddedWithinTheLimitAndRemoved)
     AddOrRemove(coreManagement, true, "P5112K", "DE12312347");
     AddOrRemove(coreManagement, true, "P5112K", "DE12312348");  // beyond the limit of 3
     EXPECT_EQ(3, coreManagement.getHostedCoreCount());
+    // What the processes that announce slaves see of it.
+    const HostingCounters* counters = ServiceSlot<HostingCounters>::Get();
+    ASSERT_EQ(static_cast<const HostingCounters*>(&coreManagement), counters);
+    EXPECT_EQ(3, counters->getHostedCoreCount());
+    EXPECT_EQ(3, counters->getMaxHostedCores());
     EXPECT_FALSE(ProcessRuns("P5112K_DE12312348Manager"));
 
     AddOrRemove(coreManagement, false, "P5112K", "DE12312346");
