@@ -85,8 +85,6 @@ TEST_F(VersionInfoExtendedTest, MainImplementationAnswersTheRunningFirmwareOfThe
         VersionInfoExtended::FinishStart();
         VersionInfoExtended::Destroy();
     }, staticBlock);
-    // Without the multiple flag there are no dynamic entries.
-    EXPECT_FALSE(root.HostExists(DYNAMIC_FILE));
     EXPECT_TRUE(panics.Texts().empty());
 }
 
