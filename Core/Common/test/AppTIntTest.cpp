@@ -1,3 +1,4 @@
+#include "AbortSignal.h"
 #include "AppInt.h"
 #include "AppTInt.h"
 #include "CoreConfiguration.h"
@@ -195,6 +196,20 @@ TEST_F(TickProcessTest, AnEndThatTheTickerHandlesItselfEndsItWithoutWaitingForIt
         initSignal->free();
         initSignal = nullptr;
     }
+}
+
+TEST_F(TickProcessTest, WithAbortCountingTheAbortBeginsAreCountedUntilTheAbortIsDone)
+{
+    MakeTicker(true);
+    EXPECT_FALSE(ticker->isAbortCounting());
+    ticker->setAbortCounting();
+    OSUtil::Send(new AbortBegin(), ticker->GetPid());
+    OSUtil::Send(new AbortBegin(), ticker->GetPid());
+    Probe();
+    EXPECT_EQ(2, ticker->getAbortCount());
+    OSUtil::Send(new AbortDone(), ticker->GetPid());
+    Probe();
+    EXPECT_EQ(0, ticker->getAbortCount());
 }
 
 TEST_F(TickProcessTest, AnInterruptProcessServesEveryFastSemaphoreCount)
