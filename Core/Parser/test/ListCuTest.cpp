@@ -1,4 +1,5 @@
 #include "CuTestSupport.h"
+#include "EventSignal.h"
 #include "InstructionSignal.h"
 #include "ListCu.h"
 #include "ListCuProcess.h"
@@ -156,8 +157,11 @@ private:
 class ListCuProcessTest : public CuUnitTest
 {
 protected:
-    ListCuProcessTest() : producer(std::make_unique<ListProducer>(block))
+    // methodDataHere: the test's thread plays the method-data service too.
+    explicit ListCuProcessTest(bool methodDataHere = false) : producer(std::make_unique<ListProducer>(block))
     {
+        if (methodDataHere)
+            initSignal->setPid("MethodDataHandler", TAVOK_PID);
         initSignal->setPid("ParameterHandler", producer->Pid());
         initSignal->setPid("Cosy", producer->Pid());
         initSignal->setPid("RawDataManagerProcess", producer->Pid());
@@ -248,4 +252,22 @@ TEST_F(ListCuProcessTest, DeclaredListingsOfTheBlockAreServed)
     EXPECT_EQ(Ask("LIST 'Zone:3'", 7), std::make_pair(1, 1));
     EXPECT_EQ(Units(1), (std::map<uint32_t, std::vector<std::string>>{{0x00010001, {"LIX0001 ZONE: 3, \nline of ZONE: 3;\n"}}}));
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+namespace
+{
+class ListCuEventTest : public ListCuProcessTest
+{
+protected:
+    ListCuEventTest() : ListCuProcessTest(true) {}
+};
+}  // namespace
+
+TEST_F(ListCuEventTest, EventsGoOnToTheMethodDataService)
+{
+    OSUtil::Send(new EventSignal(1, 42, 7, 0, false), listProcess->GetPid());
+    SignalHandle<EventSignal> event = ReceiveSignal<EventSignal>(HANG_BOUND_MS);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->getEventId(), 42);
+    EXPECT_EQ(event->getParameter(), 7);
 }

@@ -1,4 +1,5 @@
 #include "CuTestSupport.h"
+#include "DeInitSignal.h"
 #include "InstructionSignal.h"
 #include "MoCu.h"
 #include "MoCuProcess.h"
@@ -330,4 +331,21 @@ TEST_F(MoCuTest, AnswersNoLongerAwaitedAreDropped)
     EXPECT_TRUE(NoMessage()) << "the old answers go nowhere";
     Fire();
     EXPECT_EQ(NextMessage(), "MO 0002 ACT:TEMP 20");
+}
+
+TEST_F(MoCuTest, StopPhaseThreeEndsEveryMonitor)
+{
+    OpenMonitor();
+    EXPECT_EQ(Result("MONI:INST 1,'ACT:PRES?'"), "RA 0");
+    InBlock([&] {
+        auto* stop = new DeInitSignal(block, 0);
+        stop->copyPids(initSignal);
+        runDeInitPhase(3, stop);
+        stop->free();
+    });
+    EXPECT_TRUE(timers.Timers()[0].killed);
+    Fire();
+    EXPECT_EQ(Result("MONI:STAT?"), "RA 0");
+    EXPECT_TRUE(NoMessage());
+    EXPECT_EQ(owner->queries.load(), 0) << "no list is left to collect";
 }
