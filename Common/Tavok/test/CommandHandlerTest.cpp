@@ -1,4 +1,5 @@
 #include "AsyncTraceLines.h"
+#include "BlinkSig.h"
 #include "CommandHandlerFixture.h"
 #include "ControlCode.h"
 #include "LocalSocket.h"
@@ -327,5 +328,18 @@ TEST_F(CommandHandlerRoutingTest, SocketThatTheDispatcherRefusedIsNotStarted)
     EXPECT_EQ((std::vector<std::string>{"TavokCmdReg, registered socket, sid 0xf8060201",
                                         "WARNING: TavokCmdReg, socket not registered, sid 0xf8060201"}),
               lines.Lines());
+}
+} // namespace
+
+namespace
+{
+TEST(CommandHandlerIdentifyTest, BlinksWhenTheLedHandlerExists)
+{
+    CommandHandler handler;
+    handler.identifyModule();  // no "LEDHandler": nothing happens
+    SignalCollector leds;
+    ScopedProcess ledProcess(leds, "LEDHandler");
+    handler.identifyModule();
+    EXPECT_TRUE(leds.TakeOne<BlinkSig>());
 }
 } // namespace
