@@ -1,6 +1,5 @@
 #include "CommandHandler.h"
 
-#include <memory>
 
 #include "CommandHandlerTrace.h"
 #include "ControlCode.h"
@@ -117,12 +116,12 @@ void CommandHandler::handleRequest(TavokSig* signal)
 void CommandHandler::handleResponse(TavokSig* signal)
 {
     SignalHandle<TavokSig> response(signal);
-    auto received = std::make_unique<TakenData>(*response);
-    messageBuffer.attach(received->data, received->length);
+    TakenData received(*response);
+    messageBuffer.attach(received.data, received.length);
     uint8_t code = 0;
     uint16_t controllerId = 0;
     // Too short for a command and a controller id, or a module description for the handler itself.
-    if (received->length < 1 + MessageBuffer::TRAILER_SIZE || !messageBuffer.readTrailer(controllerId) ||
+    if (received.length < 1 + MessageBuffer::TRAILER_SIZE || !messageBuffer.readTrailer(controllerId) ||
         !messageBuffer.excludeTrailer() || !messageBuffer.readU8(code) || code == ControlCode::FIRST_MOD_DESC)
         return;
 
@@ -155,8 +154,8 @@ void CommandHandler::handleResponse(TavokSig* signal)
 
     const uint16_t socket = toOpenSocket ? controller->openSocket() : controller->configSocket();
     response->setSid(connectionSid(controller->getSource(), controller->getNode(), socket));
-    response->setData(received->data, static_cast<uint16_t>(received->length - MessageBuffer::TRAILER_SIZE), true);
-    received->data = nullptr;
+    response->setData(received.data, static_cast<uint16_t>(received.length - MessageBuffer::TRAILER_SIZE), true);
+    received.data = nullptr;
     OSUtil::Send(response.release(), dispatcherPid);
 }
 
