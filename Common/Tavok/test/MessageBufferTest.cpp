@@ -97,6 +97,8 @@ TEST(MessageBufferTest, WritesThatDoNotFitAreRefused)
     EXPECT_TRUE(buffer.writeU8(17));
     EXPECT_FALSE(buffer.writeString("abc"));  // needs four bytes with its zero
     EXPECT_FALSE(buffer.writeU8(1));           // stays failed
+    BuiltMessage first(buffer);
+    EXPECT_EQ((Bytes{17, 0, 0, 0}), first.bytes);
     buffer.begin(3);
     const uint8_t bytes[] = {1, 2, 3, 4};
     EXPECT_FALSE(buffer.writeBytes(bytes, 4));
