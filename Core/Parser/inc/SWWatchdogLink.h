@@ -21,6 +21,13 @@ public:
     // Looks the watchdog up while its pid is not known.
     void lookUp();
     bool isKnown() const { return pid != -1; }
+    int32_t getPid() const { return pid; }
+    // Forgets the pid and takes the default time-out again (a test's fresh start).
+    void reset()
+    {
+        pid = -1;
+        timeoutMs = DEFAULT_TIMEOUT_MS;
+    }
     // Sends the report from process and waits for it to come back, at most the time-out; true when it
     // came back. A watchdog that does not answer in time is looked up again at the next lookUp. A point
     // where the caller may be ended.
