@@ -82,7 +82,7 @@ TEST(VeltoDllCtrl, TheTextOfAMessageIsANewStringThatTheHostFrees)
 {
     wchar_t* text = VeltoMessageToString(0x2800, 0x12, 0x34, 0x56, 0x78, 0xC1, 0, 0, 0);
     ASSERT_NE(nullptr, text);
-    EXPECT_EQ(std::wstring(L"NMT   *  *  NNR  12345678  00C1"), std::wstring(text));
+    EXPECT_EQ(std::wstring(L"NMT   *  *  NNR  12345678  00C1 "), std::wstring(text));
     VeltoFreeString(text);
 }
 
