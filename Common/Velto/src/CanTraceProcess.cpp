@@ -73,7 +73,7 @@ CanTraceProcess::Statistics CanTraceProcess::GetStatistics() const
     statistics.sentInLastTick = sentInLastTick;
     statistics.maxReceivedInTick = maxReceivedInTick;
     statistics.maxSentInTick = maxSentInTick;
-    statistics.ticks = ticks;
+    statistics.ticks = ticks.load(std::memory_order_acquire);
     return statistics;
 }
 
@@ -219,15 +219,17 @@ void CanTraceProcess::Tick()
     KeepMaximum(maxSentInTick, sentInLastTick);
     receivedAtTick = nowReceived;
     sentAtTick = nowSent;
-    ticks.fetch_add(1, std::memory_order_relaxed);
     if (overruns.exchange(0) != 0)
         TRACE_FORCE_STREAM("CanTraceProcess: trace queue overrun");
-    if (!on || !recording)
-        return;
-    WriteRing();
-    if (fileBytes > FILE_SIZE_LIMIT || OSUtil::GetTime() - fileCreated > static_cast<int64_t>(fileAgeLimit.load()))
-        if (!OpenNextFile())
-            on = false;
+    if (on && recording)
+    {
+        WriteRing();
+        if (fileBytes > FILE_SIZE_LIMIT || OSUtil::GetTime() - fileCreated > static_cast<int64_t>(fileAgeLimit.load()))
+            if (!OpenNextFile())
+                on = false;
+    }
+    // Counted last: a tick counted is a tick done.
+    ticks.fetch_add(1, std::memory_order_release);
 }
 
 void CanTraceProcess::WriteRing()
