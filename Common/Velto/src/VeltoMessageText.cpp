@@ -12,6 +12,11 @@ const char* ChannelName(uint32_t channel)
     return channel < VELTO_CHANNELS_USED ? CHANNEL_NAMES[channel] : "Unknown Channel !!! ";
 }
 
+char Printable(uint8_t byte)
+{
+    return byte < 32 || byte == 127 ? '.' : static_cast<char>(byte);
+}
+
 std::string NodeColumn(uint32_t node)
 {
     return node < 32 ? TraceFormat("%2u", node) : std::string(" *");
@@ -34,7 +39,7 @@ struct Columns
         {
             const uint8_t byte = message.data[i];
             hex += TraceFormat("%02X ", byte);
-            text += byte < 32 || byte == 127 ? '.' : static_cast<char>(byte);
+            text += Printable(byte);
         }
     }
     std::string Join(const char* channel) const
@@ -106,9 +111,11 @@ Columns NmtColumns(const VeltoMessage& message)
     case VELTO_NMT_NSA: columns.hex += TraceFormat("  %2u", message.data[4]); break;
     case VELTO_NMT_ISA:
     {
+        // The characters come from a peer: control characters are shown as in the text column, so
+        // that a line stays one line.
         std::string characters;
         for (int i = 5; i < 8 && message.data[i] != 0; ++i)
-            characters += static_cast<char>(message.data[i]);
+            characters += Printable(message.data[i]);
         columns.hex += TraceFormat("  %2u  %s", message.data[4], characters.c_str());
         break;
     }

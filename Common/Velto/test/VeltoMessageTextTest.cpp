@@ -53,6 +53,7 @@ TEST(VeltoMessageText, EveryKindHasItsColumnsAndEmptyColumnsKeepTheirSeparators)
         {Make(0, false, VELTO_NMT_DLD, 128, 0, {0x10, 0, 0, 0x1F, 0x80, 0, 0, 0}), "NMT   *  *  DLD  1000001F  ADR 10 "},
         {Make(0, false, VELTO_NMT_ULD, 128, 0, {0xA0, 0, 0, 0, 0, 0, 0, 0}), "NMT   *  *  ULD  A0000000  unknown cmd! A0 "},
         {Make(0, false, 11, 128, 0, {}), "NMT   *  *  Unknown NMT message !!!    "},
+        {Make(0, false, VELTO_NMT_ISA, 128, 0, {0, 0, 0, 9, 2, 'F', '\n', 'x'}), "NMT   *  *  ISA  00000009   2  F.x "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, VeltoMessageText(c.message));
