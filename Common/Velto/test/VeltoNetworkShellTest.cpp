@@ -13,9 +13,11 @@
 #include "FileSystemForcedLines.h"
 #include "PanicRecorder.h"
 #include "ShellCall.h"
+#include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,4 +306,17 @@ TEST(VeltoNetworkShell, TheDumpOfABlockWithoutNetworkManagementSaysSo)
     FileSystemForcedLines forced;
     EXPECT_EQ(TraceFunction::SUCCESS, CallShellFunction("VeltoNmtList(0x7FFF0000)"));
     EXPECT_EQ((std::vector<std::string>{"VeltoDumpLifeList: block not found"}), forced.Get());
+}
+
+TEST(VeltoNetworkShell, TheDebugShellCallsTheCommandsByName)
+{
+    TraceServerFixture server;
+    TraceTestBlock block("NetworkShellBlock");
+    RouterShellHarness h;
+    const std::vector<std::string> latency = block.Command("call VeltoLatency()");
+    EXPECT_NE(latency.end(), std::find(latency.begin(), latency.end(), "maximum latency : 0 ms"));
+    EXPECT_NE(latency.end(), std::find(latency.begin(), latency.end(), "Successfully executed 'VeltoLatency()'\n"));
+    const std::vector<std::string> missing = block.Command("call VeltoRouterInjectControlMessage(1)");
+    EXPECT_NE(missing.end(),
+              std::find(missing.begin(), missing.end(), "VeltoRouterInjectControlMessage: missing parameter(s)"));
 }
