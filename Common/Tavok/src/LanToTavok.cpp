@@ -192,7 +192,13 @@ void LanToTavok::closeSlot(Slot& slot)
 
 void LanToTavok::reportNode(uint8_t slot, int32_t event) const
 {
-    OSUtil::Send(new NetworkSig(LAN_SOURCE, slot, NetworkSig::CONTROLLER, event), dispatcherPid);
+    auto* change = new NetworkSig();
+    change->setSource(LAN_SOURCE);
+    change->setNode(slot);
+    change->setNodeType(NetworkSig::CONTROLLER);
+    change->setEvent(event);
+    change->setAttributes(0);
+    OSUtil::Send(change, dispatcherPid);
 }
 
 void LanToTavok::handleClose(SigBase* signal)
@@ -231,7 +237,7 @@ void LanToTavok::handleNetwork(SigBase* signal)
 {
     SignalHandle<NetworkSig> request(signalCast<NetworkSig>(signal));
     const uint8_t node = request->getNode();
-    if (request->getEvent() != NetworkSig::DROP_CONNECTION || node >= SLOT_COUNT || !slots[node].used)
+    if (request->getEvent() != NetworkSig::DROP || node >= SLOT_COUNT || !slots[node].used)
         return;
     // The receiver's read ends, and it reports the connection closed.
     socketShutdown(slots[node].socket);

@@ -267,6 +267,16 @@ TEST(LanToTavokTest, UnitsAreSentAndAnsweredToTheirSender)
     EXPECT_EQ(std::string("\x00\x0C\xFF\xFF\xFF\xFF\xF8\x00\xF8\x01\xF8\x02", 12), client.Read(12));
 }
 
+NetworkSig* NetworkRequest(uint8_t node, int32_t event)
+{
+    auto* request = new NetworkSig();
+    request->setSource(LanToTavok::LAN_SOURCE);
+    request->setNode(node);
+    request->setNodeType(NetworkSig::CONTROLLER);
+    request->setEvent(event);
+    return request;
+}
+
 TEST(LanToTavokTest, ADropRequestClosesTheConnection)
 {
     AsyncTraceLines lines({"LanToTavok"}, TraceScope::ASYNC | TraceScope::LEVEL1);
@@ -276,9 +286,9 @@ TEST(LanToTavokTest, ADropRequestClosesTheConnection)
     Client second(lan.Port());
     ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::NEW_NODE, 2));
     // Requests for a free slot and for other events are ignored.
-    OSUtil::Send(new NetworkSig(1, 4, NetworkSig::CONTROLLER, NetworkSig::DROP_CONNECTION), lan.pid);
-    OSUtil::Send(new NetworkSig(1, 0, NetworkSig::CONTROLLER, NetworkSig::REMOVED_NODE), lan.pid);
-    OSUtil::Send(new NetworkSig(1, 1, NetworkSig::CONTROLLER, NetworkSig::DROP_CONNECTION), lan.pid);
+    OSUtil::Send(NetworkRequest(4, NetworkSig::DROP), lan.pid);
+    OSUtil::Send(NetworkRequest(0, NetworkSig::REMOVED_NODE), lan.pid);
+    OSUtil::Send(NetworkRequest(1, NetworkSig::DROP), lan.pid);
     EXPECT_TRUE(second.ClosedByTransport());
     ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
     EXPECT_EQ(1, lan.dispatcher.LastNode(NetworkSig::REMOVED_NODE));
