@@ -134,9 +134,6 @@ private:
     void heartbeatTick();
     // A flow-control frame that grants nothing to the controller's first control socket.
     void sendHeartbeat(const ControllerRecord& controller) const;
-    // (Re)starts the one-shot timer after which every controller hears of a changed configuration.
-    void startConfigChangeTimer();
-    void sendConfigChange();
 
     // ---- Controllers ----
     void handleController(const TavokSig* request);

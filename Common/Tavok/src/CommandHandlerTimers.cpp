@@ -1,7 +1,6 @@
 #include "CommandHandler.h"
 
 #include "CommandHandlerTrace.h"
-#include "ControlCode.h"
 #include "ControllerRecord.h"
 #include "IntervalTimer.h"
 #include "NetworkSig.h"
@@ -12,7 +11,6 @@
 
 namespace
 {
-constexpr uint32_t CONFIG_CHANGE_DELAY_MS = 1000;
 constexpr uint16_t HEARTBEAT_FRAME_SIZE = 3;
 
 const void* timerId(const IntervalTimer* timer)
@@ -29,11 +27,6 @@ void CommandHandler::handleTimer(TimeOverSignal* signal)
     {
         TRACE_STREAM(timerScope(), 4, "TavokCmdTmr, heartbeat timer tick, id " << timerId(expired));
         heartbeatTick();
-    }
-    else if (expired != nullptr && expired == configChangeTimer)
-    {
-        TRACE_STREAM(timerScope(), 4, "TavokCmdTmr, config change timer tick, id " << timerId(expired));
-        sendConfigChange();
     }
     else
     {
@@ -93,31 +86,4 @@ void CommandHandler::sendHeartbeat(const ControllerRecord& controller) const
     unit->setSid(controllerSid(TavokSig::SOCKET_FLOW, controller.getSource(), controller.getNode()));
     OSUtil::Send(unit, transportPid(static_cast<uint8_t>(controller.getSource())));
     TRACE_STREAM(controlScope(), 2, "TavokCmdCtl, sending heartbeat, cid " << controller.getCid());
-}
-
-void CommandHandler::startConfigChangeTimer()
-{
-    if (configChangeTimer != nullptr)
-        OSUtil::KillTimer(configChangeTimer);
-    configChangeTimer = OSUtil::SetTimer(CONFIG_CHANGE_DELAY_MS, 0, 1, nullptr);
-    TRACE_STREAM(timerScope(), 2, "TavokCmdTmr, started config change timer, id " << timerId(configChangeTimer));
-}
-
-void CommandHandler::sendConfigChange()
-{
-    OSUtil::KillTimer(configChangeTimer);
-    TRACE_STREAM(timerScope(), 2, "TavokCmdTmr, stopped config change timer, id " << timerId(configChangeTimer));
-    configChangeTimer = nullptr;
-    for (size_t index = 0; index < registry.controllerCount(); ++index)
-    {
-        const ControllerRecord& controller = *registry.controllerAt(index);
-        if (controller.isDisconnected())
-            continue;
-        TRACE_STREAM(controlScope(), 1, "TavokCmdCtl, CONFIG_CHANGE to controller, cid " << controller.getCid());
-        reportStatus("COM3", "config change, cid " + std::to_string(controller.getCid()));
-        messageBuffer.begin(static_cast<uint16_t>(1 + 2 + MessageBuffer::TRAILER_SIZE));
-        messageBuffer.writeU8(ControlCode::EVENT);
-        messageBuffer.writeU16(ControlEvent::CONFIG_CHANGE);
-        sendReply(controllerSid(controller.eventSocket(), controller.getSource(), controller.getNode()));
-    }
 }
