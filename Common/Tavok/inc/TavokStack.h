@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "ProtocolStack.h"
+
 class CommandHandler;
 class Dispatcher;
 
@@ -14,7 +16,7 @@ class Dispatcher;
 //
 // Threads: made, started, activated and destroyed by its owner (the core's main process), which
 // registers the dispatcher's pid for the phased start.
-class TavokStack
+class TavokStack : public ProtocolStack
 {
 public:
     static constexpr uint32_t STACK_SIZE = 8192;
@@ -24,16 +26,16 @@ public:
     TavokStack();
     // Stops the stack: the handler inactive and without transports, then every process killed and
     // deleted, transports first, the handler last.
-    ~TavokStack();
+    ~TavokStack() override;
     TavokStack(const TavokStack&) = delete;
     TavokStack& operator=(const TavokStack&) = delete;
 
     // Creates and starts the processes; localPid is the local socket handler (-1 for none).
-    void startProcesses(int32_t localPid);
+    void startProcesses(int32_t localPid) override;
     // Connection requests are accepted from now on.
-    void activate();
+    void activate() override;
 
-    int32_t dispatcherPid() const { return dispatcherProcess; }
+    int32_t dispatcherPid() const override { return dispatcherProcess; }
     int32_t handlerPid() const { return handlerProcess; }
     bool isFirstStack() const { return firstStack; }
     bool isWithoutNocap() const { return withoutNocap; }
