@@ -2,6 +2,7 @@
 // request: the first byte says whether the message came in forward form (its last two bytes then carry
 // the controller id), the second chooses a chain of reads, the rest is the message. Reads must stay
 // inside the fields, and every shared reply must begin with its head and repeat the message exactly.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

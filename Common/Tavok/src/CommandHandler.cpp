@@ -63,6 +63,11 @@ TraceScope& timerScope()
     return scope;
 }
 
+void traceCuDescResponse(unsigned node, int32_t cid, const std::string& rest)
+{
+    TRACE_STREAM(descriptorScope(), 1, "TavokCmdDsc, CU_DESC response from node " << node << ", cid " << cid << rest);
+}
+
 namespace
 {
 // The scopes exist before main, so that the trace shell can switch them from the start.

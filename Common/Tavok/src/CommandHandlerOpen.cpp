@@ -3,10 +3,9 @@
 #include "AllocCuSig.h"
 #include "CommandHandlerTrace.h"
 #include "ControlCode.h"
+#include "SidText.h"
 #include "SignalHandle.h"
 #include "TavokSig.h"
-
-#include <iomanip>
 
 // The handler hands out no connection to a command unit yet, so no owner has one to return.
 void CommandHandler::handleAllocCuReply(AllocCuSig* signal)
@@ -27,15 +26,10 @@ bool CommandHandler::handleErrorAnswer(const TavokSig* answer)
     case ControlCode::FIRST_CU_DESC:
     case ControlCode::NEXT_CU_DESC:
     case ControlCode::SPECIFIC_CU_DESC:
-        if (errorCode == ControlError::LAST_CU)
-            TRACE_STREAM(descriptorScope(), 1,
-                         "TavokCmdDsc, CU_DESC response from node " << node << ", cid " << cid << ", last cu");
-        else
-            TRACE_STREAM(descriptorScope(), 1,
-                         "TavokCmdDsc, CU_DESC response from node "
-                             << node << ", cid " << cid << ", command 0x" << std::hex << std::setw(2)
-                             << std::setfill('0') << static_cast<unsigned>(failed) << std::dec << ", error "
-                             << errorCode);
+        traceCuDescResponse(node, cid,
+                            errorCode == ControlError::LAST_CU
+                                ? std::string(", last cu")
+                                : ", command 0x" + codeText(failed) + ", error " + std::to_string(errorCode));
         return false;
     case ControlCode::OPEN:
         TRACE_STREAM(openScope(), 1,
@@ -44,8 +38,7 @@ bool CommandHandler::handleErrorAnswer(const TavokSig* answer)
     default:
         TRACE_STREAM(controlScope(), 1,
                      "TavokCmdCtl, ERROR response from node "
-                         << node << ", cid " << cid << ", command 0x" << std::hex << std::setw(2) << std::setfill('0')
-                         << static_cast<unsigned>(failed) << std::dec << ", error " << errorCode);
+                         << node << ", cid " << cid << ", command 0x" << codeText(failed) << ", error " << errorCode);
         return false;
     }
 }

@@ -1,9 +1,8 @@
 #include "CommandHandler.h"
 
-#include <iomanip>
-
 #include "CommandHandlerTrace.h"
 #include "ControlCode.h"
+#include "SidText.h"
 #include "TavokSig.h"
 
 void CommandHandler::runRequest(uint8_t code, TavokSig* request, bool forwardForm, bool& reply)
@@ -37,7 +36,5 @@ void CommandHandler::handleUnknownCommand(uint8_t code, const TavokSig* request,
 {
     messageBuffer.buildError(ControlError::UNKNOWN_COMMAND, forwardForm);
     TRACE_STREAM(controlScope(), 1,
-                 "TavokCmdCtl, UNKNOWN_COMMAND, cid " << request->getCid() << ", command 0x" << std::hex
-                                                      << std::setw(2) << std::setfill('0')
-                                                      << static_cast<unsigned>(code));
+                 "TavokCmdCtl, UNKNOWN_COMMAND, cid " << request->getCid() << ", command 0x" << codeText(code));
 }

@@ -1,7 +1,5 @@
 #include "CommandHandler.h"
 
-#include <iomanip>
-#include <memory>
 
 #include "CommandHandlerTrace.h"
 #include "ControlCode.h"
@@ -118,13 +116,14 @@ void CommandHandler::handleRequest(TavokSig* signal)
 void CommandHandler::handleResponse(TavokSig* signal)
 {
     SignalHandle<TavokSig> response(signal);
-    auto received = std::make_unique<TakenData>(*response);
-    messageBuffer.attach(received->data, received->length);
+    TakenData received(*response);
+    messageBuffer.attach(received.data, received.length);
     uint8_t code = 0;
     uint16_t controllerId = 0;
-    if (received->length < 1 + MessageBuffer::TRAILER_SIZE || !messageBuffer.readU8(code) ||
-        code == ControlCode::FIRST_MOD_DESC || !messageBuffer.readTrailer(controllerId))
-        return;  // too short for a command and a controller id, or a module description for the handler itself
+    // Too short for a command and a controller id, or a module description for the handler itself.
+    if (received.length < 1 + MessageBuffer::TRAILER_SIZE || !messageBuffer.readTrailer(controllerId) ||
+        !messageBuffer.excludeTrailer() || !messageBuffer.readU8(code) || code == ControlCode::FIRST_MOD_DESC)
+        return;
 
     const ControllerRecord* controller = registry.findController(controllerId);
     if (controller == nullptr || controller->isDisconnected())
@@ -142,24 +141,21 @@ void CommandHandler::handleResponse(TavokSig* signal)
     case ControlCode::FIRST_CU_DESC:
     case ControlCode::NEXT_CU_DESC:
     case ControlCode::SPECIFIC_CU_DESC:
-        TRACE_STREAM(descriptorScope(), 1,
-                     "TavokCmdDsc, CU_DESC response from node " << static_cast<unsigned>(response->getNode())
-                                                                << ", cid " << controllerId);
+        traceCuDescResponse(response->getNode(), controllerId, "");
         break;
     case ControlCode::ERROR:
         toOpenSocket = handleErrorAnswer(response.get());
         break;
     default:
         TRACE_STREAM(controlScope(), 1,
-                     "TavokCmdCtl, response with unexpected command, command 0x"
-                         << std::hex << std::setw(2) << std::setfill('0') << static_cast<unsigned>(code));
+                     "TavokCmdCtl, response with unexpected command, command 0x" << codeText(code));
         return;
     }
 
     const uint16_t socket = toOpenSocket ? controller->openSocket() : controller->configSocket();
     response->setSid(connectionSid(controller->getSource(), controller->getNode(), socket));
-    response->setData(received->data, static_cast<uint16_t>(received->length - MessageBuffer::TRAILER_SIZE), true);
-    received->data = nullptr;
+    response->setData(received.data, static_cast<uint16_t>(received.length - MessageBuffer::TRAILER_SIZE), true);
+    received.data = nullptr;
     OSUtil::Send(response.release(), dispatcherPid);
 }
 

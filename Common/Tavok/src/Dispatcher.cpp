@@ -1,5 +1,8 @@
 #include "Dispatcher.h"
 
+#include <cstdio>
+#include <memory>
+
 #include "AllocCuSig.h"
 #include "NetworkSig.h"
 #include "OSUtil.h"

@@ -1,6 +1,9 @@
 #include "AsyncTraceLines.h"
+#include "BlinkSig.h"
 #include "CommandHandlerFixture.h"
 #include "ControlCode.h"
+#include "LocalSocket.h"
+#include "RegSocketSig.h"
 #include "ShellSig.h"
 #include "TraceForced.h"
 #include "UnregSocketSig.h"
@@ -314,5 +317,46 @@ TEST_F(CommandHandlerRoutingTest, StatusLinesCarryTagAndTime)
                                  std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d  heartbeat, no controller)")))
         << statusLines[0].second;
     statusLines.clear();
+}
+} // namespace
+
+namespace
+{
+TEST_F(CommandHandlerRoutingTest, SocketThatTheDispatcherRefusedIsNotStarted)
+{
+    AsyncTraceLines lines({"TavokCmdReg"}, TraceScope::ASYNC | TraceScope::LEVEL1);
+    Start();
+    for (bool registered : {true, false})
+    {
+        auto* socket = new LocalSocket(1, 1, true);
+        socket->setSids(MakeSid(1, 2, 0xF806), MakeSid(1, 2, 0xF806));
+        auto* registration = new RegSocketSig();
+        registration->setSocket(socket);
+        registration->setRegistered(registered);
+        Send(registration);
+        if (registered)
+        {
+            EXPECT_TRUE(WaitUntil([&] { return !lines.Lines().empty(); }));
+            delete socket;  // stands for the dispatcher's registry, which would own it
+        }
+    }
+    // The refused one is the handler's again, which deletes it.
+    EXPECT_TRUE(WaitUntil([&] { return lines.Lines().size() >= 2; }));
+    EXPECT_EQ((std::vector<std::string>{"TavokCmdReg, registered socket, sid 0xf8060201",
+                                        "WARNING: TavokCmdReg, socket not registered, sid 0xf8060201"}),
+              lines.Lines());
+}
+} // namespace
+
+namespace
+{
+TEST(CommandHandlerIdentifyTest, BlinksWhenTheLedHandlerExists)
+{
+    CommandHandler handler;
+    handler.identifyModule();  // no "LEDHandler": nothing happens
+    SignalCollector leds;
+    ScopedProcess ledProcess(leds, "LEDHandler");
+    handler.identifyModule();
+    EXPECT_TRUE(leds.TakeOne<BlinkSig>());
 }
 } // namespace
