@@ -96,7 +96,9 @@ TEST(MessageBufferTest, WritesThatDoNotFitAreRefused)
     buffer.begin(4);
     EXPECT_TRUE(buffer.writeU8(17));
     EXPECT_FALSE(buffer.writeString("abc"));  // needs four bytes with its zero
-    EXPECT_FALSE(buffer.writeU8(1));           // stays failed
+    EXPECT_FALSE(buffer.writeU8(1));
+    BuiltMessage first(buffer);
+    EXPECT_EQ((Bytes{17, 1, 0, 0}), first.bytes);  // a write that fits is made; ok stays cleared
     buffer.begin(3);
     const uint8_t bytes[] = {1, 2, 3, 4};
     EXPECT_FALSE(buffer.writeBytes(bytes, 4));
