@@ -582,4 +582,33 @@ TEST_F(CommandHandlerControllersTest, ShellListsTheControllers)
               forcedLines);
     forcedLines.clear();
 }
+NetworkSig* ConnectionEvent(uint8_t source, uint8_t node, int32_t event)
+{
+    auto* change = new NetworkSig();
+    change->setSource(source);
+    change->setNode(node);
+    change->setNodeType(NetworkSig::CONTROLLER);
+    change->setEvent(event);
+    return change;
+}
+
+TEST_F(CommandHandlerControllersTest, AConnectionThatEndsTakesItsControllerWithIt)
+{
+    Start();
+    const int32_t cid = Connect(CommandHandler::SOURCE_LAN, 2);
+    // Events of other connections change nothing.
+    Send(ConnectionEvent(CommandHandler::SOURCE_LAN, 3, NetworkSig::REMOVED_NODE));
+    Send(ConnectionEvent(CommandHandler::SOURCE_LAN, 2, NetworkSig::NEW_NODE));
+    EXPECT_TRUE(DispatcherAfterSync(CommandHandler::SOURCE_LAN, 2).empty());
+    Send(ConnectionEvent(CommandHandler::SOURCE_LAN, 2, NetworkSig::REMOVED_NODE));
+    EXPECT_EQ(3u, DispatcherAfterSync(CommandHandler::SOURCE_LAN, 2).size());
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{
+                  {"COM0", "connected, cid " + std::to_string(cid) + ", source LAN, node 2"},
+                  {"COM4", "new controller already exists"},
+                  {"COM0", "disconnected, cid " + std::to_string(cid) + ", reset"},
+                  {"COM2", "closed CU, local, cid " + std::to_string(cid) + ", sid 0xf8000201"},
+                  {"COM2", "closed CU, local, cid " + std::to_string(cid) + ", sid 0xf8010201"},
+                  {"COM2", "closed CU, local, cid " + std::to_string(cid) + ", sid 0xf8020201"}}),
+              TakeStatus());
+}
 }  // namespace
