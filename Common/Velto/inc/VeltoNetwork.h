@@ -6,13 +6,14 @@
 
 #include "VeltoMain.h"
 
+class VeltoBibop;
 class VeltoIf;
 class VeltoRouterProc;
 class VeltoRxProc;
 class VeltoTxProc;
 
 // The one bus object of a firmware image: it creates the shared bus processes (transmit, receive and
-// router; stack 8192, priority 18, suspended) and the bus interface, wires them together and starts
+// router; stack 8192, priority 18, suspended), the boot link of bus slaves and the bus interface, wires them together and starts
 // them. The static core makes it in its first init phase and registers the router under the name
 // "VeltoNetwork".
 //
@@ -26,7 +27,7 @@ public:
     VeltoNetwork();
     // The given bus interface (taken over).
     explicit VeltoNetwork(VeltoIf* bus);
-    // Kills the router, transmit and receive processes, then frees the objects.
+    // Kills the router, transmit and receive processes, then frees the objects and the boot link.
     ~VeltoNetwork() override;
     VeltoNetwork(const VeltoNetwork&) = delete;
     VeltoNetwork& operator=(const VeltoNetwork&) = delete;
@@ -52,5 +53,6 @@ private:
     int32_t transmitPid;
     int32_t receivePid;
     int32_t routerPid;
+    std::unique_ptr<VeltoBibop> bibop;
     std::unique_ptr<VeltoIf> busInterface;
 };

@@ -6,6 +6,7 @@
 #include "CmdLineParams.h"
 #include "OSUtil.h"
 #include "TextHelper.h"
+#include "VeltoBibop.h"
 #include "VeltoDummySig.h"
 #include "VeltoIf.h"
 #include "VeltoRouterProc.h"
@@ -38,6 +39,7 @@ VeltoNetwork::VeltoNetwork(VeltoIf* bus)
     transmitPid = CreateBusProcess(transmit.get(), "VeltoTxProcess");
     receivePid = CreateBusProcess(receive.get(), "VeltoRxProcess");
     routerPid = CreateBusProcess(router.get(), "VeltoRouterProcess");
+    bibop = std::make_unique<VeltoBibop>(routerPid);
 }
 
 VeltoNetwork::~VeltoNetwork()
@@ -47,6 +49,7 @@ VeltoNetwork::~VeltoNetwork()
     (void)OSUtil::KillProcess(transmitPid);
     (void)OSUtil::KillProcess(receivePid);
     busInterface.reset();
+    bibop.reset();
     VeltoNetwork* expected = this;
     instance.compare_exchange_strong(expected, nullptr);
 }
