@@ -103,35 +103,18 @@ public:
     std::atomic<int> result{-1};
 };
 
-// A bus interface on the CAN controller of the fake driver, with a receive process that keeps the
-// descriptor of every message that reaches ring 1 and a transmit process.
+// A bus interface on the CAN controller of the fake driver, with a receive process that keeps what
+// reaches ring 1 and a transmit process.
 struct CanBus
 {
     // reading false: the receive process leaves the ring alone.
     explicit CanBus(uint32_t ringEntries = 16, bool reading = true)
         : controller(new VeltoCanCtrl(&driver, UNIT)), bus(controller, ringEntries), sending(*controller),
-          sender(sending, "CanCtrlSender"), receiver("CanCtrlReceiver", [this, reading] {
-              OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
-              while (!initialised)
-                  OSUtil::Delay(1);
-              while (!quit)
-                  if (!reading)
-                      OSUtil::Delay(1);
-                  else if (const VeltoMessage* message = bus.CheckRxQueue())
-                  {
-                      Keep(message->descriptor);
-                      bus.ReleaseRxEntry();
-                  }
-          })
+          sender(sending, "CanCtrlSender"), reader(bus, "CanCtrlReceiver", reading)
     {
         OSUtil::SetFastSem(0, sender.pid);
-        attached = bus.Init(receiver.Pid(), sender.pid, -1);
-        initialised = true;
-    }
-    ~CanBus()
-    {
-        quit = true;
-        OSUtil::SignalFastSem(receiver.Pid());
+        attached = bus.Init(reader.Pid(), sender.pid, -1);
+        reader.Go();
     }
     // Starts the bus and brings it online: start frame, its transmit event, the next supervision.
     void BringOnline()
@@ -157,28 +140,14 @@ struct CanBus
         WaitUntil([this] { return sending.result.load() >= 0; }, "the send's result");
         return sending.result;
     }
-    void Keep(uint16_t descriptor)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        received.push_back(descriptor);
-    }
-    std::vector<uint16_t> Received()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return received;
-    }
 
     FakeCanDriver driver;
     VeltoCanCtrl* controller;
     VeltoIf bus;
     SendingProcess sending;
     BusProcess sender;
-    std::atomic<bool> quit{false};
-    std::atomic<bool> initialised{false};
     bool attached = false;
-    std::mutex lock;
-    std::vector<uint16_t> received;
-    FunctionProcess receiver;
+    RingReader reader;
 };
 
 // A frame as the unit records it: identifier word with junk in its low 4 bits, the length code apart.
@@ -317,9 +286,9 @@ TEST(VeltoCanCtrl, ReceivedFramesReachTheRingOnlyWhileOnlineAndThroughTheNodeFil
     can.Receive(FrameOf(toNode7));
     const VeltoMessage late = ToAll(6, 4);
     can.Receive(FrameOf(late));
-    ASSERT_TRUE(WaitUntil([&] { return can.Received().size() == 2; }));
+    ASSERT_TRUE(can.reader.WaitForCount(2));
     // The descriptor carries the frame's length code, not the identifier word's low bits.
-    EXPECT_EQ((std::vector<uint16_t>{toNode7.descriptor, late.descriptor}), can.Received());
+    EXPECT_EQ((std::vector<uint16_t>{toNode7.descriptor, late.descriptor}), can.reader.Received());
 }
 
 TEST(VeltoCanCtrl, ErrorEventsAndAFullRingAreReportedByTheNextSupervision)
