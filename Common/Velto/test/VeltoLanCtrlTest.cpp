@@ -16,6 +16,7 @@
 #include "BusTestSupport.h"
 #include "CmdLineParams.h"
 #include "FileSystemForcedLines.h"
+#include "LanTestClient.h"
 #include "PanicRecorder.h"
 
 #include <gtest/gtest.h>
@@ -29,79 +30,11 @@
 
 namespace
 {
-const IpAddress LOOPBACK = inet_addr("127.0.0.1");
-
 // The port of the controllers made while it lives.
 struct LanPort
 {
     explicit LanPort(uint16_t port) { VeltoLanCtrl::SetPort(port); }
     ~LanPort() { VeltoLanCtrl::ResetPort(); }
-};
-
-// A TCP client of the LAN transport.
-class LanClient
-{
-public:
-    explicit LanClient(uint16_t port) : socket(socketConnect(LOOPBACK, port)) {}
-    ~LanClient() { Close(); }
-    LanClient(const LanClient&) = delete;
-    LanClient& operator=(const LanClient&) = delete;
-
-    bool Connected() const { return socket != -1; }
-    void SendBytes(const std::vector<uint8_t>& bytes)
-    {
-        int32_t error = 0;
-        ASSERT_EQ(static_cast<int32_t>(bytes.size()), socketSend(socket, bytes.data(), static_cast<int32_t>(bytes.size()), &error));
-    }
-    void SendMessage(const VeltoMessage& message)
-    {
-        uint8_t wire[10];
-        VeltoPipeCtrl::Encode(message, wire);
-        SendBytes(std::vector<uint8_t>(wire, wire + 10));
-    }
-    // The next 10 bytes from the firmware; false when the connection ends first.
-    bool Read(uint8_t* wire)
-    {
-        for (int32_t filled = 0; filled < 10;)
-        {
-            int32_t error = 0;
-            const int32_t received = socketReceiveTimed(socket, wire + filled, 10 - filled, &error, WAIT_UNTIL_BOUND_MS);
-            if (received < 1)
-                return false;
-            filled += received;
-        }
-        return true;
-    }
-    VeltoMessage ReadMessage()
-    {
-        uint8_t wire[10] = {};
-        EXPECT_TRUE(Read(wire));
-        return VeltoPipeCtrl::Decode(wire);
-    }
-    // Whether the firmware has closed the connection (nothing more comes).
-    bool ClosedByPeer()
-    {
-        uint8_t byte = 0;
-        int32_t error = 0;
-        return socketReceiveTimed(socket, &byte, 1, &error, WAIT_UNTIL_BOUND_MS) == 0 && error == 0;
-    }
-    // Ends the connection with a reset instead of a close.
-    void Reset()
-    {
-        const linger abort{1, 0};
-        setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-        Close();
-    }
-    void Close()
-    {
-        if (socket != -1)
-            socketClose(socket);
-        socket = -1;
-    }
-    uint16_t LocalPort() const { return static_cast<uint16_t>(socketGetLocalPort(socket)); }
-
-private:
-    int32_t socket;
 };
 
 // A bus interface with a recording bus controller and a LAN controller, a transmit and a router
@@ -130,9 +63,9 @@ struct LanBus
         return WaitUntil([&] { return lan->Supervise() == state; }, "LAN state " + std::to_string(state));
     }
     // A client connected and accepted.
-    std::unique_ptr<LanClient> Accepted()
+    std::unique_ptr<LanTestClient> Accepted()
     {
-        auto client = std::make_unique<LanClient>(Port());
+        auto client = std::make_unique<LanTestClient>(Port());
         EXPECT_TRUE(client->Connected());
         Poll();
         EXPECT_TRUE(WaitLan(VeltoIf::STATE_ONLINE));
@@ -237,7 +170,7 @@ TEST(VeltoLanCtrl, ASecondClientIsRefusedAndANewOneIsAcceptedAfterTheFirstHasGon
 {
     LanBus lan;
     auto first = lan.Accepted();
-    LanClient second(lan.Port());
+    LanTestClient second(lan.Port());
     lan.Poll();
     EXPECT_TRUE(second.ClosedByPeer());
     EXPECT_EQ(VeltoIf::STATE_ONLINE, lan.lan->Supervise());
@@ -348,13 +281,13 @@ TEST(VeltoLanCtrl, TheClientListAnswersThePeersAddress)
     HybridCanClientListSig* list = asker.At<HybridCanClientListSig>(1);
     ASSERT_NE(nullptr, list);
     ASSERT_TRUE(list->GetValue(0, value));
-    EXPECT_EQ(LOOPBACK, value);
+    EXPECT_EQ(LanTestClient::Loopback(), value);
     EXPECT_FALSE(list->GetValue(1, value));
 }
 
 TEST(VeltoLanCtrl, APortAlreadyTakenLeavesTheLanServiceOffWithoutAMessage)
 {
-    const int32_t taken = socketOpenTcp(0, LOOPBACK, true);
+    const int32_t taken = socketOpenTcp(0, LanTestClient::Loopback(), true);
     ASSERT_NE(-1, taken);
     ASSERT_EQ(0, socketListen(taken, 1));
     PanicRecorder panics;
