@@ -154,6 +154,8 @@ void VeltoLanCtrl::OpenConnection(uint8_t index, int32_t socket, IpAddress peer,
 {
     Slot& slot = slots[index];
     VeltoIf* bus = owner.load();
+    // A client that has gone without a word is found and dropped, so it cannot hold the one slot for good.
+    socketSetKeepAlive(socket);
     if (!slot.link.Open(socket, new HybridCanInProcess(socket, index, bus, OSUtil::GetCurrentPid()),
                         ProcessName("HybridCanIn_", index), new HybridCanOutProcess(socket, index),
                         ProcessName("HybridCanOut_", index), CONNECTION_STACK, CONNECTION_PRIORITY))
