@@ -24,7 +24,7 @@ bool LanSuppressed()
 
 VeltoIf::VeltoIf(VeltoCtrl* controller, VeltoLanCtrl* lan, uint32_t ringEntries)
     : ring(ringEntries), lanRing(ringEntries), lastFromLan(false), receivePid(-1), transmitPid(-1), routerPid(-1),
-      busState(STATE_NOT_STARTED), lanState(STATE_NOT_STARTED), controller(controller), lanController(lan), lanPid(-1)
+      wakeRequests(0), busState(STATE_NOT_STARTED), lanState(STATE_NOT_STARTED), controller(controller), lanController(lan), lanPid(-1)
 {
     for (std::atomic<bool>& local : localNodes)
         local.store(false);
@@ -80,7 +80,6 @@ void VeltoIf::Start()
 void VeltoIf::ResetRxQueue()
 {
     ring.Clear();
-    OSUtil::SignalFastSem(GetReceivePid());
 }
 
 int VeltoIf::GetState()
@@ -145,21 +144,39 @@ bool VeltoIf::IsForLocalNode(uint16_t descriptor, uint8_t byte0) const
 const VeltoMessage* VeltoIf::CheckRxQueue()
 {
     if (OSUtil::GetCurrentPid() != GetReceivePid())
-        PANIC("CheckRxQueue: to be used by VeltoRxProc only");
-    // Every stored message and every notice of the router gives the semaphore once, and each look takes
-    // one count. A message that waits is taken without blocking even when its count was lost to the
-    // semaphore's maximum, so a burst longer than that is never held back.
-    bool running = true;
-    if (!ring.IsEmpty() || !lanRing.IsEmpty())
     {
-        if (OSUtil::GetFastSemValue(OSUtil::GetCurrentPid()) > 0)
-            OSUtil::WaitFastSem(1, &running);
-    }
-    else
-        OSUtil::WaitFastSem(1, &running);
-    if (!running)
+        PANIC("CheckRxQueue: to be used by VeltoRxProc only");
         return nullptr;
-    // While both rings hold messages they take turns; the LAN ring goes first after a bus message.
+    }
+    // Every stored message and every wake request gives the semaphore once, after the message or the
+    // request is in place. A message that waits is taken without blocking, even when its count was lost
+    // to the semaphore's maximum; its count may then come later and end a wait on empty rings. Such a
+    // wake is no reason to leave: only a kill or a wake request is, so the process never turns to its
+    // signals while messages keep coming with no signal to wake it.
+    bool running = true;
+    for (;;)
+    {
+        if (!ring.IsEmpty() || !lanRing.IsEmpty())
+        {
+            if (OSUtil::GetFastSemValue(OSUtil::GetCurrentPid()) > 0)
+                OSUtil::WaitFastSem(1, &running);
+            return running ? NextEntry() : nullptr;
+        }
+        uint32_t requests = wakeRequests.load(std::memory_order_acquire);
+        while (requests > 0 && !wakeRequests.compare_exchange_weak(requests, requests - 1, std::memory_order_acq_rel))
+        {
+        }
+        if (requests > 0)
+            return nullptr;
+        OSUtil::WaitFastSem(1, &running);
+        if (!running)
+            return nullptr;
+    }
+}
+
+const VeltoMessage* VeltoIf::NextEntry()
+{
+    // The LAN ring goes first after a bus message.
     if (ring.IsEmpty() || !lastFromLan)
     {
         if (!lanRing.IsEmpty())
@@ -167,12 +184,16 @@ const VeltoMessage* VeltoIf::CheckRxQueue()
             lastFromLan = true;
             return &lanRing.Front();
         }
-        if (ring.IsEmpty())
-            return nullptr;
     }
     else
         lastFromLan = false;
     return &ring.Front();
+}
+
+void VeltoIf::WakeReceiver()
+{
+    wakeRequests.fetch_add(1, std::memory_order_acq_rel);
+    OSUtil::SignalFastSem(GetReceivePid());
 }
 
 void VeltoIf::ReleaseRxEntry()

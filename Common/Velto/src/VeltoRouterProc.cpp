@@ -664,8 +664,10 @@ void VeltoRouterProc::NoticeLocal(uint32_t kind, uint32_t node, uint32_t reason)
 
 void VeltoRouterProc::NoticeReceive(uint32_t kind, uint32_t node)
 {
+    // The request goes first, so that every time the receive process turns to its signals for one, the
+    // notice is there or on its way.
+    busInterface->WakeReceiver();
     OSUtil::Send(new VeltoRouterChangeSig(kind, node, 0), receivePid);
-    OSUtil::SignalFastSem(receivePid);
 }
 
 void VeltoRouterProc::NoticeTransmit(uint32_t kind, uint32_t node)

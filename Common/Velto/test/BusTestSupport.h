@@ -143,7 +143,7 @@ public:
     {
         quit = true;
         go = true;
-        OSUtil::SignalFastSem(process.Pid());
+        bus.WakeReceiver();
     }
     RingReader(const RingReader&) = delete;
     RingReader& operator=(const RingReader&) = delete;
@@ -243,7 +243,7 @@ struct ControllerBus
     ~ControllerBus()
     {
         quit = true;
-        OSUtil::SignalFastSem(receiver.Pid());
+        bus.WakeReceiver();
         OSUtil::SignalFastSem(sender.Pid());
     }
     // Sends on the transmit process: 1 sent, 0 refused.

@@ -497,7 +497,9 @@ TEST_F(CoreManagementTest, FailingFactoryAndSilentProcessDoNotStopTheStart)
 {
     SetCommandLine("/TYPE P5160K");
     const uint32_t phaseTimeout = InitBaseSignal::getPhaseTimeout();
-    InitBaseSignal::setPhaseTimeout(100);
+    // The time-out bounds every process of every core: it is long enough for all that answer, also on a
+    // loaded machine, so that only the silent one runs into it.
+    InitBaseSignal::setPhaseTimeout(2000);
 #if !defined(__SANITIZE_THREAD__)
     // After the phase time-out the core goes on with the init signal that the silent process still
     // holds; the OS layer then shares that object between two threads, which the thread sanitizer
