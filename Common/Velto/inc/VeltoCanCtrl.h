@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "Peripheral.h"
 #include "TagList.h"
+#include "VeltoMessage.h"
 #include "VeltoCtrl.h"
 
 class DriverBase;
@@ -12,7 +14,9 @@ class DriverBase;
 // The bus controller of a board with a CAN controller of the MSCAN kind, reached through a driver and
 // one of its units. The supervision starts the hardware (a start configuration and one zero frame with
 // identifier 0) and restarts it when a transmission is not acknowledged within two ticks; the unit's
-// events arrive as the Peripheral handlers: a received frame, a finished transmission, an error.
+// events arrive as the Peripheral handlers: a received frame, a finished transmission, an error. While
+// the bus trace is on it sees every frame; in its exclusive mode the frames go to the trace only, and
+// only the messages injected from the shell are written.
 //
 // Threads: Attach on the bus start-up's thread, Supervise on the router's, Send on the transmit
 // process's (it blocks on that process's fast semaphore until the transmission is acknowledged or the
@@ -61,7 +65,7 @@ public:
     // Writes the frame and waits for its transmission; false when offline, refused or not acknowledged.
     bool Send(const VeltoMessage& message) override;
 
-    // Receive overrun and bus off are kept for the supervision; other events matter only to a bus trace.
+    // Receive overrun and bus off are kept for the supervision; other events go to the bus trace.
     int32_t HandleEX(uint32_t event) override;
     // data: the address of a Frame.
     int32_t HandleRX(uintptr_t data, uint32_t count, uint32_t status) override;
@@ -76,8 +80,14 @@ private:
 
     std::atomic<uint8_t> transmitDone;
     std::atomic<uint8_t> errorFlags;
+    // Other event bits, collected until the next transmit event reports them to the bus trace.
+    std::atomic<uint8_t> eventFlags;
     std::atomic<uint8_t> transmitPending;
     std::atomic<uint8_t> pendingCounter;
+    // The frame written last, which the transmit event reports to the bus trace; written by the
+    // sender, read on the event thread.
+    std::mutex lastWrittenLock;
+    VeltoMessage lastWritten;
     TagList resetList;
     TagList startList;
     std::atomic<VeltoIf*> owner;

@@ -1,5 +1,6 @@
 #include "HybridCanInProcess.h"
 
+#include "CanTraceProcess.h"
 #include "HybridCanCloseSig.h"
 #include "HybridCanDummySig.h"
 #include "HybridCanSig.h"
@@ -67,6 +68,8 @@ void HybridCanInProcess::OnMessageReceived(const uint8_t* wire)
                  message.data[3], message.data[4], message.data[5], message.data[6], message.data[7]);
     // The transmit process sends it on the bus controller only.
     OSUtil::Send(new HybridCanSig(message), owner->GetTransmitPid());
+    if (CanTraceProcess* trace = CanTraceProcess::Active())
+        trace->MediumMessage(message, "LAN", true);
     if (owner->IsForLocalNode(message.descriptor, message.data[0]) && !owner->StoreLanReceived(message))
         TRACE_STREAM(HybridCanScope(), 1, "HybridCanIn_" << unsigned{slot} << ": receive queue full, message dropped");
 }

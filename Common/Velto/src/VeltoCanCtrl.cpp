@@ -1,6 +1,7 @@
 #include "VeltoCanCtrl.h"
 
 #include "Assertion.h"
+#include "CanTraceProcess.h"
 #include "DriverBase.h"
 #include "OSUtil.h"
 #include "VeltoIf.h"
@@ -13,7 +14,7 @@ constexpr uint8_t PENDING_TICKS_LIMIT = 1;
 } // namespace
 
 VeltoCanCtrl::VeltoCanCtrl(DriverBase* driver, uint32_t unit)
-    : Peripheral(driver, unit), transmitDone(0), errorFlags(0), transmitPending(0),
+    : Peripheral(driver, unit), transmitDone(0), errorFlags(0), eventFlags(0), transmitPending(0),
       pendingCounter(0), owner(nullptr)
 {
 }
@@ -32,6 +33,10 @@ bool VeltoCanCtrl::Attach(VeltoIf* newOwner)
 
 bool VeltoCanCtrl::WriteFrame(const VeltoMessage& message)
 {
+    {
+        std::lock_guard<std::mutex> guard(lastWrittenLock);
+        lastWritten = message;
+    }
     VeltoMessage frame = message;
     uint32_t length = FRAME_LENGTH;
     return getDriver()->Write(getUnit(), 0, &frame, &length, true) == 1;
@@ -94,7 +99,13 @@ int VeltoCanCtrl::Supervise()
 bool VeltoCanCtrl::Send(const VeltoMessage& message)
 {
     VeltoIf* bus = owner.load();
-    if (bus == nullptr || bus->GetBusState() != VeltoIf::STATE_ONLINE)
+    if (bus == nullptr)
+        return false;
+    // While the bus trace captures the bus alone, the firmware's own traffic stays off it; what the
+    // tester injects goes out as it is.
+    if (CanTraceProcess* trace = CanTraceProcess::Active(); trace != nullptr && trace->IsExclusive())
+        return OSUtil::GetCurrentPid() == bus->GetTransmitPid() || WriteFrame(message);
+    if (bus->GetBusState() != VeltoIf::STATE_ONLINE)
         return false;
     transmitDone = 0;
     if (!WriteFrame(message))
@@ -119,7 +130,7 @@ VeltoMessage VeltoCanCtrl::MessageOf(const Frame& frame)
     return message;
 }
 
-int32_t VeltoCanCtrl::HandleRX(uintptr_t data, uint32_t, uint32_t)
+int32_t VeltoCanCtrl::HandleRX(uintptr_t data, uint32_t, uint32_t status)
 {
     VeltoIf* bus = owner.load();
     const auto* frame = reinterpret_cast<const Frame*>(data);
@@ -130,6 +141,12 @@ int32_t VeltoCanCtrl::HandleRX(uintptr_t data, uint32_t, uint32_t)
         bus->SendTo(message, "LAN");
     // A frame on the bus: the hardware is alive.
     pendingCounter = 0;
+    if (CanTraceProcess* trace = CanTraceProcess::Active())
+    {
+        trace->CanFrameReceived(message, status);
+        if (trace->IsExclusive())
+            return 0;
+    }
     if (bus->GetBusState() == VeltoIf::STATE_ONLINE &&
         bus->IsForLocalNode(static_cast<uint16_t>(frame->identifier & 0xFFF0), message.data[0]))
     {
@@ -144,6 +161,19 @@ int32_t VeltoCanCtrl::HandleTX(uintptr_t, uint32_t, uint32_t)
     VeltoIf* bus = owner.load();
     if (bus == nullptr)
         return 0;
+    if (CanTraceProcess* trace = CanTraceProcess::Active())
+    {
+        if (const uint8_t events = eventFlags.exchange(0); events != 0)
+            trace->CanStatus(events);
+        VeltoMessage written;
+        {
+            std::lock_guard<std::mutex> guard(lastWrittenLock);
+            written = lastWritten;
+        }
+        trace->CanFrameSent(written);
+        if (trace->IsExclusive())
+            return 0;
+    }
     transmitDone = 1;
     OSUtil::SignalFastSem(bus->GetTransmitPid());
     return 0;
@@ -155,5 +185,12 @@ int32_t VeltoCanCtrl::HandleEX(uint32_t event)
         errorFlags |= ERROR_RX_OVERRUN;
     else if (event & EVENT_BUS_OFF)
         errorFlags |= ERROR_BUS_OFF;
+    else
+    {
+        // Kept for the bus trace until the next transmit event reports them.
+        eventFlags |= static_cast<uint8_t>(event);
+        if (CanTraceProcess* trace = CanTraceProcess::Active())
+            trace->CanStatus(event);
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "CanTraceProcess.h"
 #include "HybridCanClientListSig.h"
 #include "HybridCanCloseSig.h"
 #include "HybridCanDebugSig.h"
@@ -78,6 +79,8 @@ bool VeltoLanCtrl::Send(const VeltoMessage& message)
     Slot& slot = slots[0];
     if (!slot.connected.load())
         return false;
+    if (CanTraceProcess* trace = CanTraceProcess::Active())
+        trace->MediumMessage(message, "LAN", false);
     OSUtil::Send(new HybridCanSig(message), slot.sendPid.load());
     return true;
 }

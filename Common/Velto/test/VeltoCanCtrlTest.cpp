@@ -5,6 +5,8 @@
 
 #include "BiosDriver.h"
 #include "BusTestSupport.h"
+#include "CanTraceCommandSig.h"
+#include "CanTraceTestSupport.h"
 #include "FunctionProcess.h"
 #include "PanicRecorder.h"
 #include "TagList.h"
@@ -319,4 +321,38 @@ TEST(VeltoCanCtrl, ErrorEventsAndAFullRingAreReportedByTheNextSupervision)
     can.Receive(FrameOf(ToAll(5, 3)));
     can.bus.GetState();
     EXPECT_EQ(std::vector<std::string>{"Supervise: receive queue full"}, panics.Texts());
+}
+
+TEST(VeltoCanCtrl, InTheExclusiveModeOfTheBusTraceFramesGoToTheTraceAndOnlyInjectedMessagesAreWritten)
+{
+    ManualTicks ticks(100, 950, 50);
+    CanTraceProcess trace;
+    BusProcess traceProcess(trace, "CanTraceProcess");
+    ASSERT_TRUE(WaitUntil([&] { return trace.GetPid() != -1; }));
+    CanBus can;
+    can.BringOnline();
+    OSUtil::Send(new CanTraceCommandSig(CanTraceCommandSig::ONLY), trace.GetPid());
+    OSUtil::Send(new CanTraceCommandSig(CanTraceCommandSig::ON), trace.GetPid());
+    TraceTick(trace);
+    ASSERT_TRUE(trace.IsExclusive());
+
+    // The firmware's own send is taken and not written; a message injected from elsewhere is written.
+    can.StartSend(ToAll(4, 2));
+    EXPECT_EQ(1, can.SendResult());
+    EXPECT_EQ(1u, can.driver.Written().size());
+    const VeltoMessage injected = ToAll(6, 1);
+    EXPECT_TRUE(can.controller->Send(injected));
+    ASSERT_EQ(2u, can.driver.Written().size());
+    EXPECT_EQ(injected.descriptor, can.driver.Written()[1].descriptor);
+    can.Transmitted();
+    // A received frame goes to the trace only.
+    can.Receive(FrameOf(ToAll(5, 9)));
+    EXPECT_EQ(1u, trace.GetStatistics().received);
+
+    OSUtil::Send(new CanTraceCommandSig(CanTraceCommandSig::OFF), trace.GetPid());
+    TraceTick(trace);
+    const VeltoMessage after = ToAll(5, 3);
+    can.Receive(FrameOf(after));
+    ASSERT_TRUE(can.reader.WaitForCount(1));
+    EXPECT_EQ(std::vector<uint16_t>{after.descriptor}, can.reader.Received());
 }
