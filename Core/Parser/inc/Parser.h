@@ -10,6 +10,7 @@
 #include "SyntaxTableEntry.h"
 
 class CmdTable;
+class CompressTotabSignal;
 class CuEventSignal;
 class EventSignal;
 class InstructionSignal;
@@ -22,6 +23,7 @@ class RegistrationSignal;
 class StringTokenizer;
 class SyntaxParser;
 class TotabSignal;
+class UncompressTotabSignal;
 struct ParserBlockRecord;
 
 // The command interpreter of a block: the process "Parser" keeps the block's command, range and occupy
@@ -81,12 +83,21 @@ public:
 
     const std::string& getLastErrors() const { return lastErrors; }
 
+    // The compressed form of a parsed command (appended to bytes); false when it has none.
+    bool compressTotabSignal(TotabSignal* signal, std::string& bytes);
+    // The command rebuilt from its compressed form and checked like an instruction: the bytes read, or 0
+    // and no command. A form that does not fit the tables fails quietly; a rebuilt line that no longer
+    // parses (the tables changed since) is reported with a panic naming the sender.
+    size_t uncompressTotabSignal(const uint8_t* data, size_t length, int32_t sender, TotabSignal*& signal);
+
 private:
     void handleRegistration(RegistrationSignal* signal);
     void handleDeregistration(RegistrationSignal* signal);
     void handleRangeDef(RangeDefSignal* signal);
     void handleCuEvent(CuEventSignal* signal);
     void handleEvent(EventSignal* signal);
+    void handleCompress(CompressTotabSignal* signal);
+    void handleUncompress(UncompressTotabSignal* signal);
     void registerGenericRanges();
     void updateMaxAtSize(const std::string& mnemonic, int32_t fixedSize);
     // Executes a command whose owner is the Parser itself.

@@ -21,17 +21,6 @@ std::string printed(const char* format, double value)
     return buffer;
 }
 
-// A text in quotes for an answer: single quotes when its first quote character is a double quote,
-// double quotes otherwise. The text itself is not escaped.
-void appendQuoted(std::string& out, const std::string& text)
-{
-    const size_t firstQuote = text.find_first_of("\"'");
-    const char quote = firstQuote != std::string::npos && text[firstQuote] == '"' ? '\'' : '"';
-    out += quote;
-    out += text;
-    out += quote;
-}
-
 void readText(std::string& text, size_t maxLength, int32_t mode, uint8_t*& cursor, uint32_t& remaining)
 {
     if (mode == SerializeBase::MODE_READ)
@@ -289,7 +278,7 @@ void ParElemStr::serializeValue(int32_t mode, uint8_t*& cursor, uint32_t& remain
 
 void ParElemStr::appendValueText(std::string& out)
 {
-    appendQuoted(out, text);
+    ParElem::appendQuoted(out, text);
 }
 
 // ---- nested instruction -------------------------------------------------------------------------------
@@ -382,5 +371,5 @@ void ParElemInstr::serializeValue(int32_t mode, uint8_t*& cursor, uint32_t& rema
 
 void ParElemInstr::appendValueText(std::string& out)
 {
-    appendQuoted(out, text);
+    ParElem::appendQuoted(out, text);
 }

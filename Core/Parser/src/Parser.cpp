@@ -3,6 +3,7 @@
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
 #include "CmdTable.h"
+#include "CompressTotabSignal.h"
 #include "CuEventSignal.h"
 #include "EventSignal.h"
 #include "InitSignal.h"
@@ -22,6 +23,7 @@
 #include "TotabSignal.h"
 #include "Trace.h"
 #include "TraceFunction.h"
+#include "UncompressTotabSignal.h"
 
 #include <atomic>
 #include <cstdio>
@@ -235,6 +237,10 @@ void Parser::sigHandler(SigBase* signal)
         handleCuEvent(cuEvent);
     else if (auto* event = signalCast<EventSignal>(signal))
         handleEvent(event);
+    else if (auto* compress = signalCast<CompressTotabSignal>(signal))
+        handleCompress(compress);
+    else if (auto* uncompress = signalCast<UncompressTotabSignal>(signal))
+        handleUncompress(uncompress);
     else
         handleSystemSignal(signal);
 }
