@@ -83,7 +83,8 @@ public:
 
     const std::string& getLastErrors() const { return lastErrors; }
 
-    // The compressed form of a parsed command (appended to bytes); false when it has none.
+    // The compressed form of a parsed command (appended to bytes); false when it has none or its form
+    // would not rebuild into the same command.
     bool compressTotabSignal(TotabSignal* signal, std::string& bytes);
     // The command rebuilt from its compressed form and checked like an instruction: the bytes read, or 0
     // and no command. A form that does not fit the tables fails quietly; a rebuilt line that no longer
@@ -96,6 +97,10 @@ private:
     void handleRangeDef(RangeDefSignal* signal);
     void handleCuEvent(CuEventSignal* signal);
     void handleEvent(EventSignal* signal);
+    // The command of a compressed form, parsed again: false with error 0 for a form that does not fit
+    // the tables, with the parse's error for a rebuilt line that does not parse.
+    bool parseCompressed(const uint8_t* data, size_t length, size_t& used, std::string& line, TotabSignal*& signal,
+                         int32_t& error);
     void handleCompress(CompressTotabSignal* signal);
     void handleUncompress(UncompressTotabSignal* signal);
     void registerGenericRanges();

@@ -31,8 +31,8 @@ public:
     // Rebuilds the instruction line of the compressed command that starts at position, with the
     // mnemonic as the table holds it (queries with their query mark) and every value an instruction
     // gives (output values are read and left out). Advances position past the command. False for a form
-    // that does not fit the tables or the length: a read beyond the end, an unknown index, an ordinal
-    // outside its range, nesting deeper than the Parser accepts.
+    // that does not fit the tables or the length: a read beyond the end, an unknown index, a command with a repeatable parameter, an ordinal
+    // outside its range, a string with a zero character, nesting deeper than the Parser accepts.
     bool rebuild(const uint8_t* data, size_t length, size_t& position, std::string& line) const;
 
 private:

@@ -160,6 +160,9 @@ bool TotabCompression::rebuildAt(const uint8_t* data, size_t length, size_t& pos
     bool first = true;
     for (ParElem* parameter = parameters.get(); parameter != nullptr; parameter = parameter->getNext())
     {
+        // Commands with a repeatable parameter are never compressed.
+        if (parameter->isRepeatable())
+            return false;
         if (parameter->isOptional())
         {
             uint8_t present = 0;
@@ -199,7 +202,11 @@ bool TotabCompression::rebuildAt(const uint8_t* data, size_t length, size_t& pos
             uint8_t size = 0;
             if (!readByte(data, length, position, size) || length - position < size)
                 return false;
-            ParElem::appendQuoted(value, std::string(reinterpret_cast<const char*>(data + position), size));
+            const std::string text(reinterpret_cast<const char*>(data + position), size);
+            // A string argument ends at its first zero character, so none was ever stored.
+            if (text.find('\0') != std::string::npos)
+                return false;
+            ParElem::appendQuoted(value, text);
             position += size;
             break;
         }

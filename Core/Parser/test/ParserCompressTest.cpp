@@ -183,11 +183,12 @@ TEST_F(ParserCompressTest, CommandsWithoutACompressedFormComeBackWithoutBytes)
         "S '" + longest + "y'",                           // a length byte cannot hold 256
         "SS '" + longest + "','" + longest + "'",         // 514 bytes
         "N 'S \"" + longest + "y\"'",                     // inside a nested instruction
+        "S \"xC\"(\"'y\" \"A]r z\"",                         // in quotes again it reads otherwise
     };
     for (const std::string& line : cases)
         EXPECT_EQ(Compress(line), "") << line;
     const std::vector<std::string> texts = panics.Texts();
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Parser: compressTotabSignal failed!"), 4);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Parser: compressTotabSignal failed!"), 5);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Parser: compressTotabSignal of INST argument failed!"), 1);
 }
 
@@ -207,8 +208,10 @@ TEST_F(ParserCompressTest, CorruptFormsFailWithoutPanic)
         std::string("\0\0", 2),              // index 0
         std::string("\xFF\x7F", 2),          // beyond the table
         s8 + "\x05" + "abc",                 // the string runs past the end
+        s8 + std::string("\x02" "a\0", 3),    // a zero character no string argument holds
         IndexOf("SMALL") + "\x09",           // an ordinal beyond the range
         nest,                                // the nested command is missing
+        IndexOf("REP") + "\x01\x00\x00\x00",   // a command that has no compressed form
         tooDeep + u8 + "\x01",               // deeper than any parsed command
     };
     for (const std::string& bytes : cases)
