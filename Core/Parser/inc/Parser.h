@@ -41,6 +41,7 @@ public:
     static constexpr int32_t ERROR_RANGE = 502;
     static constexpr int32_t ERROR_UNKNOWN = 503;
     static constexpr int32_t ERROR_OCCUPIED = 504;
+    static constexpr int32_t ERROR_OCCUPY_FAILED = 505;
     static constexpr int32_t ERROR_NESTED = 10000;
     // Quoted instructions inside instructions deeper than this are refused with ERROR_SYNTAX.
     static constexpr int32_t MAX_NESTING = 8;
@@ -83,6 +84,14 @@ public:
 
     const std::string& getLastErrors() const { return lastErrors; }
 
+    // Executes one of the Parser's own commands; the caller answers it. Another token is refused (503).
+    void handleOwnCommand(TotabSignal& signal);
+    // The trace listing of the arguments, when the listing category of "ParserParams" is on.
+    static void listParams(TotabSignal& signal);
+    // Runs the test process of the panic and assertion commands: after a second it is sent a report
+    // that makes it panic with the text (none for an empty text), and a tenth of a second later it ends.
+    static void runCheckProcess(const std::string& text);
+
     // The compressed form of a parsed command (appended to bytes); false when it has none or its form
     // would not rebuild into the same command.
     bool compressTotabSignal(TotabSignal* signal, std::string& bytes);
@@ -105,8 +114,9 @@ private:
     void handleUncompress(UncompressTotabSignal* signal);
     void registerGenericRanges();
     void updateMaxAtSize(const std::string& mnemonic, int32_t fixedSize);
-    // Executes a command whose owner is the Parser itself.
-    void executeParserCommand(TotabSignal& signal);
+    void registerOwnCommands();
+    // Integers of answers in hexadecimal (or decimal) for the whole block.
+    void setHexOutput(bool hex);
     // Reads one token of the combination's type into the element.
     bool readValue(StringTokenizer& tokens, unsigned position, char kind, ParElem& element, bool append,
                    int32_t& error);

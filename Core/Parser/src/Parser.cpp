@@ -22,7 +22,6 @@
 #include "TextHelper.h"
 #include "TotabSignal.h"
 #include "Trace.h"
-#include "TraceFunction.h"
 #include "UncompressTotabSignal.h"
 
 #include <atomic>
@@ -96,15 +95,6 @@ struct ParserRegistrar
         ParElem::setHexPredicate(&Parser::isHexOutput);
     }
 } parserRegistrar;
-
-// Lists the occupy table of the calling block's Parser; nothing when the block has none.
-int listOccupyTable(StringTokenizer&)
-{
-    if (const OccupyTable* table = Parser::getOccupyTable())
-        table->dump();
-    return TraceFunction::SUCCESS;
-}
-const TraceFunction occupyTableFunction(&listOccupyTable, "Parser_OccupyTable()    -   list occupy-table and -classes");
 
 std::string hexOf(uint64_t value)
 {
@@ -252,6 +242,9 @@ void Parser::DefaultInitHandler(InitSignal* signal)
     case 1:
         if (state == 0)
             registerGenericRanges();
+        break;
+    case 2:
+        registerOwnCommands();
         break;
     case 3:
     {
@@ -423,9 +416,7 @@ void Parser::handleEvent(EventSignal* signal)
     }
 }
 
-void Parser::executeParserCommand(TotabSignal& signal)
+void Parser::setHexOutput(bool hex)
 {
-    // The Parser's own commands join here; a token it does not know is refused, never answered as done.
-    signal.setReplyCode(ERROR_UNKNOWN);
-    signal.setAck(0);
+    record->hexOutput.store(hex);
 }
