@@ -3,6 +3,7 @@
 #include "ParserSignal.h"
 #include "ParserTestSupport.h"
 #include "RangeTableRow.h"
+#include "StoreTTLineNVSignal.h"
 #include "SyncSignal.h"
 #include "UncompressTotabSignal.h"
 
@@ -233,6 +234,52 @@ TEST_F(ParserCompressTest, ALineThatNoLongerParsesOrAWrongLengthIsReported)
         << texts[0];
     EXPECT_EQ(texts[1], "Parser: uncompress of less than 2 bytes requested");
     EXPECT_EQ(texts[2], "Parser: uncompress of more than 500 bytes requested");
+}
+
+TEST_F(ParserCompressTest, ATimeTableLineIsCompressedOnItsWayIntoStorage)
+{
+    const std::string expected = Compress("FX 12.34,'x'");
+    std::string bytes = "no answer";
+    std::string kept;
+    RunInParserBlock(block, [&] {
+        OSUtil::Send(new ParserSignal("FX 12.34,'x'"), Parser::getPid());
+        SignalHandle<ParserSignal> parsed = ReceiveSignal<ParserSignal>(5000);
+        ASSERT_NE(parsed, nullptr);
+        TotabSignal* instruction = parsed->getTotab(0);
+        ASSERT_NE(instruction, nullptr);
+        auto* line = new StoreTTLineNVSignal(instruction, 150, true);
+        EXPECT_TRUE(line->getBytes().empty());
+        OSUtil::Send(line, Parser::getPid());
+        SignalHandle<StoreTTLineNVSignal> answer = ReceiveSignal<StoreTTLineNVSignal>(5000);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->getEntryTime(), 150);
+        EXPECT_TRUE(answer->getHasParentSignal());
+        EXPECT_NE(answer->getTotab(), instruction);
+        bytes = answer->getBytes();
+        // The caller's instruction is its own and unchanged.
+        std::string text;
+        instruction->appendReplyText(text);
+        kept = instruction->getInstruction() + "|" + text;
+    });
+    EXPECT_EQ(hex(bytes), hex(expected));
+    EXPECT_EQ(kept, "FX 12.34,'x'|FX ");
+}
+
+TEST(MinutesToScaledSecondsTest, MinutesBecomeHundredthsOfSeconds)
+{
+    const struct
+    {
+        const char* minutes;
+        uint32_t scaled;
+    } cases[] = {
+        {"1.50", 9000u},
+        {"0.01", 60u},
+        {"0.00", 0u},
+        // The upper bound of "TimeInMinutes" is beyond the signed range.
+        {"715827.00", 4294962000u},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(minutesToScaledSeconds(FixedPoint(std::string(c.minutes)), 2), c.scaled) << c.minutes;
 }
 
 TEST(SyncSignalTest, BusWordCarriesStampAndNumberBigEndian)
