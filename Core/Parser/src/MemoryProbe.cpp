@@ -6,12 +6,12 @@
 
 namespace
 {
-// The kept blocks stay reachable for the rest of the program.
+// The kept blocks stay reachable for the rest of the program, static destruction included.
 std::mutex keptLock;
 std::vector<void*>& keptBlocks()
 {
-    static std::vector<void*> blocks;
-    return blocks;
+    static auto* blocks = new std::vector<void*>;
+    return *blocks;
 }
 }  // namespace
 

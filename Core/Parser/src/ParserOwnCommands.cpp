@@ -78,12 +78,13 @@ constexpr int32_t MAX_TEST_SIGNALS = 10000;
 // The exit information of "~PARSER:ERROR" without a second argument.
 constexpr int32_t DEFAULT_ERROR_INFO = 858997828;
 
-// The signals of "~PARSER:ALLOCSIG", for every Parser of the program.
+// The signals of "~PARSER:ALLOCSIG", for every Parser of the program; they live until the next call or
+// the end of the program, static destruction included.
 std::mutex testSignalsLock;
 std::vector<InstructionSignal*>& testSignals()
 {
-    static std::vector<InstructionSignal*> signals;
-    return signals;
+    static auto* signals = new std::vector<InstructionSignal*>;
+    return *signals;
 }
 
 // The process of the panic and assertion tests: raises a panic with the text of a GPInfoSignal of
