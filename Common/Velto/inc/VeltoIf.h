@@ -38,7 +38,7 @@ public:
     virtual bool Init(int32_t receivePid, int32_t transmitPid, int32_t routerPid);
     // Bus state 1, then the controller's Start.
     virtual void Start();
-    // Drops every received message and wakes the receive process.
+    // Drops every received message.
     virtual void ResetRxQueue();
     // The controller's supervision result becomes the bus state; the combined state of the transports.
     virtual int GetState();
@@ -52,10 +52,14 @@ public:
     // The node filter: a directed message on a channel other than 0 whose type carries a destination
     // passes only when that destination is hosted here; every other message passes.
     virtual bool IsForLocalNode(uint16_t descriptor, uint8_t byte0) const;
-    // Receive process: waits once on its fast semaphore (a kill ends the wait), then the next received
-    // message, or none. The entry stays until ReleaseRxEntry.
+    // Receive process: the next received message, at once when one waits; else it waits on its fast
+    // semaphore for the next one. None when a kill ends the wait or when WakeReceiver asked for it. The
+    // entry stays until ReleaseRxEntry.
     virtual const VeltoMessage* CheckRxQueue();
     virtual void ReleaseRxEntry();
+    // Asks the receive process to turn to its signals for one that the caller sends it next (a notice of
+    // the router): its CheckRxQueue answers none once, when the ring is empty.
+    void WakeReceiver();
 
     // Controller side: stores a received message and wakes the receive process; false when the ring is
     // full (the message is dropped).
@@ -71,6 +75,7 @@ private:
     std::atomic<int32_t> receivePid;
     std::atomic<int32_t> transmitPid;
     std::atomic<int32_t> routerPid;
+    std::atomic<uint32_t> wakeRequests;
     std::atomic<int> busState;
     std::atomic<int> lanState;
     std::atomic<bool> localNodes[VELTO_NODE_COUNT];

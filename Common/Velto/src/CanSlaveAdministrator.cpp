@@ -10,9 +10,11 @@
 #include "CoreManagementCanSlaveSignals.h"
 #include "CoreManagementControlSignals.h"
 #include "GPInfoSignal.h"
+#include "HostingCounters.h"
 #include "InitSignal.h"
 #include "NmtMessages.h"
 #include "OSUtil.h"
+#include "ServiceSlot.h"
 #include "SlaveNodeNumberSig.h"
 #include "SlaveTimeOutSig.h"
 #include "TimeOverSignal.h"
@@ -40,6 +42,13 @@ std::string Hex8(uint32_t value)
 std::string Name(const std::string& type, const std::string& serial)
 {
     return type + ":" + serial;
+}
+
+// Whether the core management hosts as many cores as it may; false without one.
+bool HostingFull()
+{
+    const HostingCounters* counters = ServiceSlot<HostingCounters>::Get();
+    return counters != nullptr && counters->getHostedCoreCount() >= counters->getMaxHostedCores();
 }
 
 uint32_t OwnUniqueId()
@@ -248,6 +257,11 @@ void CanSlaveAdministrator::onIdentityAnswer(const IdentityStringAnswerSig& answ
     CanSlaveEntry* entry = findById(slaveId);
     if (entry == nullptr)
     {
+        if (HostingFull())
+        {
+            report("rcvd ISA0 " + Hex8(slaveId) + " - nothing free");
+            return;
+        }
         if (segment != 0)
             return;
         CanSlaveEntry* free = nullptr;

@@ -7,7 +7,7 @@
 #include "VeltoPipeCtrl.h"
 
 VeltoIf::VeltoIf(VeltoCtrl* controller, uint32_t ringEntries)
-    : ring(ringEntries), receivePid(-1), transmitPid(-1), routerPid(-1), busState(STATE_NOT_STARTED),
+    : ring(ringEntries), receivePid(-1), transmitPid(-1), routerPid(-1), wakeRequests(0), busState(STATE_NOT_STARTED),
       lanState(STATE_NOT_STARTED), controller(controller)
 {
     for (std::atomic<bool>& local : localNodes)
@@ -40,7 +40,6 @@ void VeltoIf::Start()
 void VeltoIf::ResetRxQueue()
 {
     ring.Clear();
-    OSUtil::SignalFastSem(GetReceivePid());
 }
 
 int VeltoIf::GetState()
@@ -101,21 +100,40 @@ bool VeltoIf::IsForLocalNode(uint16_t descriptor, uint8_t byte0) const
 const VeltoMessage* VeltoIf::CheckRxQueue()
 {
     if (OSUtil::GetCurrentPid() != GetReceivePid())
-        PANIC("CheckRxQueue: to be used by VeltoRxProc only");
-    // Every stored message and every notice of the router gives the semaphore once, and each look takes
-    // one count. A message that waits is taken without blocking even when its count was lost to the
-    // semaphore's maximum, so a burst longer than that is never held back.
-    bool running = true;
-    if (!ring.IsEmpty())
     {
-        if (OSUtil::GetFastSemValue(OSUtil::GetCurrentPid()) > 0)
-            OSUtil::WaitFastSem(1, &running);
-        return running ? &ring.Front() : nullptr;
-    }
-    OSUtil::WaitFastSem(1, &running);
-    if (!running || ring.IsEmpty())
+        PANIC("CheckRxQueue: to be used by VeltoRxProc only");
         return nullptr;
-    return &ring.Front();
+    }
+    // Every stored message and every wake request gives the semaphore once, after the message or the
+    // request is in place. A message that waits is taken without blocking, even when its count was lost
+    // to the semaphore's maximum; its count may then come later and end a wait on an empty ring. Such a
+    // wake is no reason to leave: only a kill or a wake request is, so the process never turns to its
+    // signals while messages keep coming with no signal to wake it.
+    bool running = true;
+    for (;;)
+    {
+        if (!ring.IsEmpty())
+        {
+            if (OSUtil::GetFastSemValue(OSUtil::GetCurrentPid()) > 0)
+                OSUtil::WaitFastSem(1, &running);
+            return running ? &ring.Front() : nullptr;
+        }
+        uint32_t requests = wakeRequests.load(std::memory_order_acquire);
+        while (requests > 0 && !wakeRequests.compare_exchange_weak(requests, requests - 1, std::memory_order_acq_rel))
+        {
+        }
+        if (requests > 0)
+            return nullptr;
+        OSUtil::WaitFastSem(1, &running);
+        if (!running)
+            return nullptr;
+    }
+}
+
+void VeltoIf::WakeReceiver()
+{
+    wakeRequests.fetch_add(1, std::memory_order_acq_rel);
+    OSUtil::SignalFastSem(GetReceivePid());
 }
 
 void VeltoIf::ReleaseRxEntry()

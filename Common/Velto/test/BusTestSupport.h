@@ -183,7 +183,7 @@ struct ControllerBus
     ~ControllerBus()
     {
         quit = true;
-        OSUtil::SignalFastSem(receiver.Pid());
+        bus.WakeReceiver();
         OSUtil::SignalFastSem(sender.Pid());
     }
     // Sends on the transmit process: 1 sent, 0 refused.

@@ -2,8 +2,12 @@
 
 #include "CoreManagementCanSlaveSignals.h"
 #include "CoreManagementControlSignals.h"
+#include "GPInfoSignal.h"
+#include "HostingCounters.h"
+#include "InitSignal.h"
 #include "NmtMessages.h"
 #include "SlaveNodeNumberSig.h"
+#include "ServiceSlot.h"
 #include "SlaveTimeOutSig.h"
 #include "TimeOverSignal.h"
 #include "VersionInfo.h"
@@ -14,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 namespace
@@ -240,4 +245,52 @@ TEST(CanSlaveAdministrator, TheListShowsEveryEntryInUse)
                                         std::string(77, '-'),
                                         "0x03, 0x12345678, 0x00000000, G7000B, DEBAC00001, A.01, X, 0x0000ABCD, B"}),
               forced.Get());
+}
+
+TEST(CanSlaveAdministrator, AtTheHostingLimitANewSlaveIsReportedAndLeftAlone)
+{
+    struct Counters final : HostingCounters
+    {
+        uint8_t getMaxHostedCores() const override { return limit; }
+        uint8_t getHostedCoreCount() const override { return count; }
+        std::atomic<uint8_t> limit{3};
+        std::atomic<uint8_t> count{3};
+    } counters;
+    const ServiceSlot<HostingCounters>::ScopedInstall installed(&counters);
+    AdminHarness h;
+    CollectorProcess miscOwner;
+    BusProcess misc(miscOwner, "AdminTestMisc");
+    // The reports go to the static misc main of the phase directory.
+    FunctionProcess init("AdminTestInit", [&] {
+        auto* signal = new InitSignal(OSUtil::GetCurrentBlock(), 1);
+        signal->setPid("StaticMiscMain", misc.pid);
+        signal->setSender(OSUtil::GetCurrentPid());
+        h.admin.DefaultInitHandler(signal);
+        ReceiveSignal<InitSignal>(OSUtil::RECEIVE_WAIT_FOREVER);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return init.Finished(); }));
+    h.Enable();
+
+    // Every answer of an unknown slave, whatever its segment, is reported and nothing else happens.
+    h.From(new IdentityStringAnswerSig(SLAVE_ID, 0, "G70"), h.router.pid);
+    h.From(new IdentityStringAnswerSig(SLAVE_ID, 2, "00B"), h.router.pid);
+    h.Tick();
+    EXPECT_EQ(0, h.Status());
+    ASSERT_TRUE(miscOwner.WaitForCount(2));
+    for (size_t index = 0; index < 2; ++index)
+    {
+        auto* report = miscOwner.At<GPInfoSignal>(index);
+        ASSERT_NE(nullptr, report);
+        EXPECT_EQ("rcvd ISA0 12345678 - nothing free", report->getText());
+    }
+
+    // One core fewer: the slave is taken in.
+    counters.count = 2;
+    h.From(new IdentityStringAnswerSig(SLAVE_ID, 0, "G70"), h.router.pid);
+    EXPECT_EQ(1, h.Status());
+    ASSERT_TRUE(miscOwner.WaitForCount(3));
+    EXPECT_EQ("rcvd ISA0 12345678", miscOwner.At<GPInfoSignal>(2)->getText());
+    h.Tick();
+    EXPECT_EQ(2, h.Status());
+    EXPECT_NE(nullptr, h.Last<IdentityStringQuerySig>(h.routerOwner));
 }

@@ -1,6 +1,8 @@
 #include "CanSlaveAppSig.h"
 
+#include "BusTestSupport.h"
 #include "PanicRecorder.h"
+#include "SignalHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +97,52 @@ TEST(CanSlaveAppSig, RegistrationDefaults)
     EXPECT_EQ(5, reg->getGroup());
     EXPECT_EQ(0x10012, reg->getPid());
     reg->free();
+}
+
+namespace
+{
+// Answers a data signal with a connection notice first, then a data signal of the next command.
+class AnsweringPeer : public RunnableObject
+{
+public:
+    void sigHandler(SigBase* signal) override
+    {
+        SignalHandle<> held(signal);
+        if (auto* data = signalCast<CanSlaveAppDataSig>(signal))
+        {
+            OSUtil::Send(new CanSlaveAppConSig, data->getSender());
+            OSUtil::Send(new CanSlaveAppDataSig(data->getGroup(), data->getCommand() + 1, nullptr, 0),
+                         data->getSender());
+        }
+    }
+};
+
+// Takes every signal and answers none.
+class SilentPeer : public RunnableObject
+{
+public:
+    void sigHandler(SigBase* signal) override { SignalHandle<> dropped(signal); }
+};
+}  // namespace
+
+TEST(CanSlaveAppSig, SendAndWaitReplyAnswersTheNextDataSignalAndLeavesTheRestQueued)
+{
+    AnsweringPeer answering;
+    SilentPeer silent;
+    BusProcess answeringPeer(answering, "AnsweringPeer");
+    BusProcess silentPeer(silent, "SilentPeer");
+    FunctionProcess caller("ReplyCaller", [&] {
+        SignalHandle<CanSlaveAppDataSig> reply(CanSlaveAppDataSig::sendAndWaitReply(
+            new CanSlaveAppDataSig(5, 1, nullptr, 0), answeringPeer.pid, OSUtil::RECEIVE_WAIT_FOREVER));
+        ASSERT_NE(nullptr, reply);
+        EXPECT_EQ(5, reply->getGroup());
+        EXPECT_EQ(2, reply->getCommand());
+        EXPECT_EQ(answeringPeer.pid, reply->getSender());
+        // The notice that came first is still there for the caller's handler.
+        EXPECT_NE(nullptr, ReceiveSignal<CanSlaveAppConSig>(OSUtil::RECEIVE_NO_WAIT));
+        // No answer within the time: nothing.
+        EXPECT_EQ(nullptr, CanSlaveAppDataSig::sendAndWaitReply(new CanSlaveAppDataSig(5, 1, nullptr, 0),
+                                                                silentPeer.pid, 20));
+    });
+    EXPECT_TRUE(WaitUntil([&] { return caller.Finished(); }));
 }

@@ -194,3 +194,39 @@ TEST(VeltoIf, AKillEndsTheReceiveWait)
     // The handle's kill waited for the process's end.
     EXPECT_TRUE(returned.load());
 }
+
+// A message may be taken before its count arrives; that count must not end a later wait on an empty
+// ring (the receive process would turn to its signals while messages keep coming), a wake request must.
+TEST(VeltoIf, ALateCountDoesNotEndTheReceiveWaitAWakeRequestDoes)
+{
+    VeltoIf bus(new StubCtrl, 8);
+    std::atomic<bool> initialised{false};
+    std::atomic<int> looks[3] = {-2, -2, -2};
+    FunctionProcess receiver("VeltoIfLateCount", [&] {
+        OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+        while (!initialised)
+            OSUtil::Delay(1);
+        for (std::atomic<int>& look : looks)
+        {
+            const VeltoMessage* message = bus.CheckRxQueue();
+            look = message != nullptr ? message->data[0] : -1;
+            if (message != nullptr)
+                bus.ReleaseRxEntry();
+        }
+    });
+    ASSERT_TRUE(bus.Init(receiver.Pid(), -1, -1));
+    initialised = true;
+    EXPECT_TRUE(bus.StoreReceived(Numbered(1)));
+    ASSERT_TRUE(WaitUntil([&] { return looks[0].load() != -2; }));
+    EXPECT_EQ(1, looks[0].load());
+
+    OSUtil::SignalFastSem(receiver.Pid());
+    ASSERT_TRUE(WaitUntil([&] { return OSUtil::GetFastSemValue(receiver.Pid()) == 0; }));
+    EXPECT_TRUE(bus.StoreReceived(Numbered(2)));
+    ASSERT_TRUE(WaitUntil([&] { return looks[1].load() != -2; }));
+    EXPECT_EQ(2, looks[1].load());
+
+    bus.WakeReceiver();
+    ASSERT_TRUE(WaitUntil([&] { return looks[2].load() != -2; }));
+    EXPECT_EQ(-1, looks[2].load());
+}

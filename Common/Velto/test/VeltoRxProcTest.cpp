@@ -34,8 +34,8 @@ struct RxHarness
     void Receive(const VeltoMessage& message) { bus.StoreReceived(message); }
     void Change(uint32_t kind, uint32_t node)
     {
+        bus.WakeReceiver();
         OSUtil::Send(new VeltoRouterChangeSig(kind, node, 0), rxProcess->pid);
-        OSUtil::SignalFastSem(rxProcess->pid);
     }
     // Lets the process handle what it was given.
     void Settle() { OSUtil::Delay(20); }

@@ -9,6 +9,7 @@
 #include "AppProcess.h"
 #include "CoreFactory.h"
 #include "DQNClientSignals.h"
+#include "HostingCounters.h"
 #include "HostingRegistry.h"
 #include "SignalHandle.h"
 
@@ -25,7 +26,7 @@ class RegProcess;
 // Start and Stop run on the caller's thread. The process "CoreManagement" runs the INIT phases, then a
 // signal loop that adds and removes hosted cores, and at the end the DEINIT phases; so the core lists
 // are changed by that thread only (Start fills them before it runs, Stop empties them after it ended).
-class CoreManagement : public AppProcess
+class CoreManagement : public AppProcess, public HostingCounters
 {
 public:
     using StaticManagerCreator = CoreManager* (*)(const std::string& managerName, int32_t block,
@@ -74,14 +75,15 @@ public:
     // Whether a slave of the type and revision can be hosted; only after the registration.
     bool QueryHosting(const std::string& type, const std::string& revision);
 
-    // Hosting limits and counters, read by other processes.
+    // Hosting limits and counters, read by other processes; the object is their HostingCounters while it
+    // exists.
     uint8_t getHostingMode() const { return hostingMode; }
     void setHostingMode(uint8_t mode) { hostingMode = mode > 2 ? 2 : mode; }
-    uint8_t getMaxHostedCores() const { return maxHostedCores; }
+    uint8_t getMaxHostedCores() const override { return maxHostedCores; }
     void setMaxHostedCores(uint8_t limit) { maxHostedCores = limit; }
     void setDefaultMaxHostedCores(uint8_t limit);
     void resetMaxHostedCores() { maxHostedCores = defaultMaxHostedCores.load(); }
-    uint8_t getHostedCoreCount() const { return hostedCoreCount; }
+    uint8_t getHostedCoreCount() const override { return hostedCoreCount; }
     uint8_t getFreeHostingSlots() const;
 
     // The block of the static core, whose version information is the module's; -1 without one.
@@ -111,7 +113,8 @@ private:
 
     void RunInitPhases();
     void RunDeinitPhases();
-    void AddHostedCore(const std::string& type, const std::string& serial);
+    // Makes the hosted core of a slave; false when it was not made (limit reached, invalid id, known).
+    bool AddHostedCore(const std::string& type, const std::string& serial);
     void RemoveHostedCore(const std::string& type, const std::string& serial);
     void StopHostedCore(CoreManager& manager);
     // Stops the hosted core, ends it and takes it from the list.

@@ -10,6 +10,7 @@
 #include "SamplerMainMaker.h"
 #include "ServiceSlot.h"
 #include "VersionInfo.h"
+#include "VersionInfoExtended.h"
 
 namespace
 {
@@ -42,7 +43,8 @@ protected:
 class StaticCoreFactory : public ModuleCoreFactory
 {
 public:
-    StaticCoreFactory() : ModuleCoreFactory(STATIC_CORE_TYPE) {}
+    // The static core of this program hosts the module's dynamic cores: it keeps their types.
+    StaticCoreFactory() : ModuleCoreFactory(STATIC_CORE_TYPE) { VersionInfoExtended::EnableMultiple(); }
     ~StaticCoreFactory() override
     {
         if (fpga != nullptr)

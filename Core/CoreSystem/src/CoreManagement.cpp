@@ -17,6 +17,7 @@
 #include "ModuleMaster.h"
 #include "OSUtil.h"
 #include "RegProcess.h"
+#include "ServiceSlot.h"
 #include "StateWait.h"
 #include "TraceForced.h"
 #include "TraceOutProcess.h"
@@ -104,12 +105,16 @@ CoreManagement::CoreManagement(StaticManagerCreator staticCreator, DynamicManage
       remoteRegistrationOnce(true),
       loopPasses(0)
 {
+    ServiceSlot<HostingCounters>::Install(this);
 }
 
 CoreManagement::~CoreManagement()
 {
     if (started)
         Stop();
+    HostingCounters* self = this;
+    if (ServiceSlot<HostingCounters>::Get() == self)
+        ServiceSlot<HostingCounters>::Install(nullptr);
 }
 
 void CoreManagement::Start()
@@ -388,10 +393,11 @@ void CoreManagement::sigHandler(SigBase* signal)
 void CoreManagement::HandleClientInfo(DQNClientInfoKind kind, const std::string& type, const std::string& serial)
 {
     remoteRegistrationPending = false;
+    // Only a client whose core was made takes a hosting slot.
     if (kind == DQNClientInfoKind::DEVICE_CAME && hostingRegistry.find(type) != nullptr)
     {
-        ++remoteHostedCount;
-        AddHostedCore(type, serial);
+        if (AddHostedCore(type, serial))
+            ++remoteHostedCount;
     }
     else if (kind == DQNClientInfoKind::DEVICE_WENT && HasCore(type + "_" + serial))
     {
@@ -408,10 +414,10 @@ bool CoreManagement::HasCore(const std::string& coreName) const
     return false;
 }
 
-void CoreManagement::AddHostedCore(const std::string& type, const std::string& serial)
+bool CoreManagement::AddHostedCore(const std::string& type, const std::string& serial)
 {
     if (hostedCoreCount >= maxHostedCores)
-        return;
+        return false;
     // The type and serial become the core's name and its block's folder.
     if (!VersionInfo::IsValidProductNumber(type.substr(0, 6)) ||
         (type.size() != 6 && HostingRegistry::normaliseType(type) != "Resi") ||
@@ -419,17 +425,17 @@ void CoreManagement::AddHostedCore(const std::string& type, const std::string& s
     {
         TRACE_FORCE_STREAM("CoreManagement::AddHostedCore(): invalid slave id " << type << ":" << serial
                                                                                 << ", no core created");
-        return;
+        return false;
     }
     const HostingRegistry::Entry* entry = hostingRegistry.find(type);
     if (entry == nullptr)
     {
         PANIC("Unknown core");
-        return;
+        return false;
     }
     const std::string coreName = type + "_" + serial;
     if (HasCore(coreName))
-        return;
+        return false;
     ++hostedCoreCount;
     const int32_t block = OSUtil::CreateBlock((coreName + "Block").c_str(), 0, coreName.c_str(), entry->ownCore);
     std::unique_ptr<CoreManager> manager(
@@ -438,6 +444,7 @@ void CoreManagement::AddHostedCore(const std::string& type, const std::string& s
     initSignal->setPhase(PHASE_COUNT);
     RunInitPhaseOf(*manager);
     hostedCores.push_back(CoreEntry{coreName, std::move(manager)});
+    return true;
 }
 
 void CoreManagement::RemoveHostedCore(const std::string& type, const std::string& serial)

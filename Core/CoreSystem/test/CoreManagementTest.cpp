@@ -379,6 +379,11 @@ TEST_F(CoreManagementTest, HostedCoresAreAddedWithinTheLimitAndRemoved)
     AddOrRemove(coreManagement, true, "P5112K", "DE12312347");
     AddOrRemove(coreManagement, true, "P5112K", "DE12312348");  // beyond the limit of 3
     EXPECT_EQ(3, coreManagement.getHostedCoreCount());
+    // What the processes that announce slaves see of it.
+    const HostingCounters* counters = ServiceSlot<HostingCounters>::Get();
+    ASSERT_EQ(static_cast<const HostingCounters*>(&coreManagement), counters);
+    EXPECT_EQ(3, counters->getHostedCoreCount());
+    EXPECT_EQ(3, counters->getMaxHostedCores());
     EXPECT_FALSE(ProcessRuns("P5112K_DE12312348Manager"));
 
     AddOrRemove(coreManagement, false, "P5112K", "DE12312346");
@@ -391,6 +396,44 @@ TEST_F(CoreManagementTest, HostedCoresAreAddedWithinTheLimitAndRemoved)
     coreManagement.Stop();
     EXPECT_EQ(0, coreManagement.getHostedCoreCount());
     ExpectNothingLeft();
+}
+
+TEST_F(CoreManagementTest, HostedCoreIdsFromOutsideAreCheckedBeforeTheyNameACore)
+{
+    SetCommandLine("/TYPE P5162K");
+    HostCoreManagement coreManagement;
+    coreManagement.Start();
+    // Ids whose core name ("type_serial") would be 21 characters or more, or would name a folder.
+    const struct
+    {
+        const char* type;
+        const char* serial;
+    } cases[] = {
+        {"P5112K", "DE123123456"},
+        {"P5112K", "DE1231234567890123"},
+        {"P5112K-RESIDENT", "DE12312345"},
+        {"P5112K-R", "DE12312345/.."},
+        {"P5112K", "DE123/1234"},
+    };
+    for (const auto& each : cases)
+    {
+        FileSystemForcedLines forced;
+        AddOrRemove(coreManagement, true, each.type, each.serial);
+        coreManagement.ClientInfo(DQNClientInfoKind::DEVICE_CAME, each.type, each.serial);
+        AskHosting(coreManagement, "P5112K", "");
+        const std::string refused = "CoreManagement::AddHostedCore(): invalid slave id " + std::string(each.type) + ":" +
+                                    each.serial + ", no core created";
+        const std::vector<std::string> lines = forced.Get();
+        // A client of a type that is not hostable here is not even tried.
+        const int tries = std::string(each.type) == "P5112K" ? 2 : 1;
+        EXPECT_EQ(tries, std::count(lines.begin(), lines.end(), refused)) << refused;
+        EXPECT_EQ(0, coreManagement.getHostedCoreCount()) << refused;
+        // A client that got no core takes no hosting slot.
+        EXPECT_EQ(3, coreManagement.getFreeHostingSlots()) << refused;
+    }
+    coreManagement.Stop();
+    ExpectNothingLeft();
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST_F(CoreManagementTest, RemoteInterfaceClientsAddAndRemoveTheirCore)
@@ -497,7 +540,9 @@ TEST_F(CoreManagementTest, FailingFactoryAndSilentProcessDoNotStopTheStart)
 {
     SetCommandLine("/TYPE P5160K");
     const uint32_t phaseTimeout = InitBaseSignal::getPhaseTimeout();
-    InitBaseSignal::setPhaseTimeout(100);
+    // The time-out bounds every process of every core: it is long enough for all that answer, also on a
+    // loaded machine, so that only the silent one runs into it.
+    InitBaseSignal::setPhaseTimeout(2000);
 #if !defined(__SANITIZE_THREAD__)
     // After the phase time-out the core goes on with the init signal that the silent process still
     // holds; the OS layer then shares that object between two threads, which the thread sanitizer

@@ -117,10 +117,6 @@ public:
     // commas; strings and instructions quoted.
     void appendText(std::string& text, int32_t wantedDirection);
 
-    // Appends the text in quotes as answers and rebuilt instructions write it: single quotes when its
-    // first quote character is a double quote, double quotes otherwise. The text is not escaped.
-    static void appendQuoted(std::string& out, const std::string& text);
-
     // Installs the process-wide predicate (null: decimal always).
     static void setHexPredicate(HexPredicate predicate);
     static bool isHexOutput();

@@ -376,12 +376,3 @@ bool ParElem::isHexOutput()
     const HexPredicate predicate = hexPredicate.load();
     return predicate != nullptr && predicate();
 }
-
-void ParElem::appendQuoted(std::string& out, const std::string& text)
-{
-    const size_t firstQuote = text.find_first_of("\"'");
-    const char quote = firstQuote != std::string::npos && text[firstQuote] == '"' ? '\'' : '"';
-    out += quote;
-    out += text;
-    out += quote;
-}

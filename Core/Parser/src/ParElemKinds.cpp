@@ -1,5 +1,6 @@
 #include "ParElemKinds.h"
 
+#include "QuotedText.h"
 #include "TotabSignal.h"
 
 #include <algorithm>
@@ -278,7 +279,7 @@ void ParElemStr::serializeValue(int32_t mode, uint8_t*& cursor, uint32_t& remain
 
 void ParElemStr::appendValueText(std::string& out)
 {
-    ParElem::appendQuoted(out, text);
+    appendQuoted(out, text);
 }
 
 // ---- nested instruction -------------------------------------------------------------------------------
@@ -371,5 +372,5 @@ void ParElemInstr::serializeValue(int32_t mode, uint8_t*& cursor, uint32_t& rema
 
 void ParElemInstr::appendValueText(std::string& out)
 {
-    ParElem::appendQuoted(out, text);
+    appendQuoted(out, text);
 }

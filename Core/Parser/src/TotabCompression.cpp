@@ -4,6 +4,7 @@
 #include "CmdTable.h"
 #include "ParElem.h"
 #include "Parser.h"
+#include "QuotedText.h"
 #include "RangeTable.h"
 #include "TextHelper.h"
 #include "TotabSignal.h"
@@ -206,7 +207,7 @@ bool TotabCompression::rebuildAt(const uint8_t* data, size_t length, size_t& pos
             // A string argument ends at its first zero character, so none was ever stored.
             if (text.find('\0') != std::string::npos)
                 return false;
-            ParElem::appendQuoted(value, text);
+            appendQuoted(value, text);
             position += size;
             break;
         }
@@ -215,7 +216,7 @@ bool TotabCompression::rebuildAt(const uint8_t* data, size_t length, size_t& pos
             std::string nested;
             if (!rebuildAt(data, length, position, nested, depth + 1))
                 return false;
-            ParElem::appendQuoted(value, nested);
+            appendQuoted(value, nested);
             break;
         }
         default:

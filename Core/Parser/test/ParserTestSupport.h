@@ -63,17 +63,21 @@ inline void RunInParserBlock(int32_t block, const std::function<void()>& body)
 }
 
 // A block with a Parser and the test owner, taken through the start-up phases 1 to 3 once the test has
-// registered what it needs.
+// registered what it needs. addProcesses makes and starts further processes of the block, which then
+// take part in the phases too.
 class ParserFixture : public ::testing::Test
 {
 protected:
-    ParserFixture() : block(OSUtil::CreateBlock("ParserTestBlock", 0, "", true))
+    explicit ParserFixture(const std::function<void(InitSignal&)>& addProcesses = {})
+        : block(OSUtil::CreateBlock("ParserTestBlock", 0, "", true))
     {
         RunInParserBlock(block, [&] {
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
             owner = std::make_unique<TestOwner>();
+            if (addProcesses)
+                addProcesses(*initSignal);
             AppProcess::SetInitSignal(nullptr);
             parser->Start();
             owner->Start();

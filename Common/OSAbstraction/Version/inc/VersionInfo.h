@@ -28,8 +28,9 @@ public:
     static void Init(int coreType);
     // Destroys the calling block's implementation that Init made and removes its entry.
     static void Deinit();
-    // Enters an implementation made elsewhere for the calling block; it becomes the fallback.
-    static void AddImplementation(VersionInfoImplementation* implementation, int coreType);
+    // Enters an implementation made elsewhere for the calling block; it becomes the fallback. False,
+    // with nothing entered, when the table is full (after its panic): the caller keeps the object.
+    static bool AddImplementation(VersionInfoImplementation* implementation, int coreType);
     // Removes the calling block's entry and answers its implementation (null when it had none), which
     // the caller destroys. When it was the fallback, the implementation of the lowest remaining entry
     // takes its place.

@@ -158,7 +158,9 @@ void VersionInfo::Init(int coreType)
     }
     static std::once_flag commandRegistered;
     std::call_once(commandRegistered, &RegisterBoardInfoCommand);
-    AddImplementation(new VersionInfoImplementationLocal(coreType == CORE_RESIDENT), coreType);
+    auto* implementation = new VersionInfoImplementationLocal(coreType == CORE_RESIDENT);
+    if (!AddImplementation(implementation, coreType))
+        delete implementation;
 }
 
 void VersionInfo::Deinit()
@@ -177,16 +179,14 @@ void VersionInfo::Deinit()
     delete RemoveImplementation();
 }
 
-void VersionInfo::AddImplementation(VersionInfoImplementation* implementation, int coreType)
+bool VersionInfo::AddImplementation(VersionInfoImplementation* implementation, int coreType)
 {
     const int32_t block = callingBlock();
     table().Insert(block, {implementation, coreType});
     if (!table().Contains(block))
-    {
-        delete implementation;
-        return;
-    }
+        return false;
     fallback() = implementation;
+    return true;
 }
 
 VersionInfoImplementation* VersionInfo::RemoveImplementation()

@@ -2,8 +2,8 @@
 
 #include "FileReplacement.h"
 #include "FileSystem.h"
-#include "StringTokenizer.h"
 #include "TraceForced.h"
+#include "VersionFileText.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,60 +19,12 @@ const char* const KNOWN_KEYS[] = {"Type",         "OrigType",    "TrueType",   "
                                   "LastSerNo",    "Revision",    "BuildNo",    "PrevRevision", "PrevBuildNo",
                                   "ResRevision",  "ResBuildNo",  "NickName",   "ManufactDate", "ColdStart"};
 
-// Longest part of a line that is kept; anything longer than a field is too long already.
-constexpr size_t LINE_KEEP = 64;
-
-// One line without its line end and without carriage returns, which no key or value holds (files
-// written on another system end their lines with "\r\n"): at most LINE_KEEP characters of it are
-// kept, length counts all of them. False at the end of the file when nothing was read.
-bool readLine(FILE* file, std::string& line, size_t& length)
-{
-    line.clear();
-    length = 0;
-    bool any = false;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
-    {
-        any = true;
-        if (c == '\n')
-            break;
-        if (c == '\r')
-            continue;
-        if (line.size() < LINE_KEEP)
-            line.push_back(static_cast<char>(c));
-        ++length;
-    }
-    return any;
-}
-
-// Whether the first line is the count line, and its count. A number beyond the 32-bit range is a count
-// too (more entries than the store holds): the tokenizer reads it as its range error, the largest value.
-bool readCount(const std::string& line, unsigned& count)
-{
-    return StringTokenizer(line, " \t").GetUnsignedDec(0, count) || count == UINT32_MAX;
-}
-
 bool isKnownKey(const char* key)
 {
     for (const char* known : KNOWN_KEYS)
         if (std::strcmp(known, key) == 0)
             return true;
     return false;
-}
-
-void copyField(char* field, size_t size, const std::string& text)
-{
-    const size_t length = std::min(text.size(), size - 1);
-    std::memcpy(field, text.data(), length);
-    field[length] = '\0';
-}
-
-std::string withoutLineEnds(const std::string& text)
-{
-    std::string result;
-    for (char c : text)
-        if (c != '\n' && c != '\r')
-            result.push_back(c);
-    return result;
 }
 
 std::mutex& storesLock()
@@ -117,7 +69,7 @@ void VersionStore::load()
     size_t keyLength = 0;
     bool haveKey = false;
     unsigned count = ENTRY_COUNT;
-    if (readLine(file, key, keyLength) && !readCount(key, count))
+    if (ReadVersionFileLine(file, key, keyLength) && !ReadVersionFileCount(key, count))
     {
         TRACE_FORCE_STREAM("VersInfo.txt: no entry count, reading up to " << ENTRY_COUNT << " entries");
         count = ENTRY_COUNT;
@@ -127,10 +79,10 @@ void VersionStore::load()
     size_t valueLength = 0;
     for (int index = 0; index < ENTRY_COUNT && static_cast<unsigned>(index) < count; ++index)
     {
-        if (!haveKey && !readLine(file, key, keyLength))
+        if (!haveKey && !ReadVersionFileLine(file, key, keyLength))
             break;
         haveKey = false;
-        if (!readLine(file, value, valueLength))
+        if (!ReadVersionFileLine(file, value, valueLength))
             break;
         if (keyLength == 0 || keyLength > MAX_KEY_LENGTH)
         {
@@ -142,8 +94,8 @@ void VersionStore::load()
             TRACE_FORCE_STREAM("VersInfo.txt: value of " << key << " too long, cut to " << MAX_VALUE_LENGTH
                                                          << " characters");
         Entry& entry = entries[index];
-        copyField(entry.key, sizeof(entry.key), key);
-        copyField(entry.value, MAX_VALUE_LENGTH + 1, value);
+        CopyVersionField(entry.key, sizeof(entry.key), key);
+        CopyVersionField(entry.value, MAX_VALUE_LENGTH + 1, value);
         entry.valid = VALID_MARK;
     }
     (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
@@ -196,8 +148,8 @@ bool VersionStore::Store(const std::string& key, const std::string& value)
     if (chosen < 0)
         return false;
     Entry& entry = entries[chosen];
-    copyField(entry.key, sizeof(entry.key), key);
-    copyField(entry.value, MAX_VALUE_LENGTH + 1, withoutLineEnds(value));
+    CopyVersionField(entry.key, sizeof(entry.key), key);
+    CopyVersionField(entry.value, MAX_VALUE_LENGTH + 1, WithoutLineEnds(value));
     entry.valid = VALID_MARK;
     write();
     return true;

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "HandlerRegistry.h"
+#include "MessageBuffer.h"
+#include "RunnableObject.h"
+#include "SocketNumberPool.h"
+
+class AllocCuSig;
+class IntervalTimer;
+class NetworkSig;
+class RedcardSig;
+class RegCuSig;
+class RegSocketSig;
+class ShellSig;
+class TavokEventRegSig;
+class TavokSig;
+class TimeOverSignal;
+class UnregCuSig;
+class UnregSocketSig;
+
+// The command handler of the protocol stack (process "TavokHandler"): it gives controllers their
+// connections and control sockets, runs the control messages that arrive on them or come from other
+// nodes of the bus, keeps the registries of controllers, modules and kinds of command unit, and reports
+// its status through an installable callback.
+//
+// Its operations are grouped by concern, one source file each: the process and its signal routing
+// (CommandHandler.cpp), the control-socket routing (CommandHandlerRouting.cpp), the control requests
+// (CommandHandlerRequests.cpp), controller connections and registrations (CommandHandlerConnections.cpp),
+// the timers (CommandHandlerTimers.cpp), network events (CommandHandlerNetwork.cpp), the opening of
+// command units (CommandHandlerOpen.cpp) and the shell lists (CommandHandlerShell.cpp).
+//
+// Threads: the owner of the stack makes it and sets it up before its process starts; from then on
+// everything runs in the handler's process, except setActive and the transport pids, which the owner
+// writes while the process runs (atomics).
+class CommandHandler : public RunnableObject
+{
+public:
+    // Sources of a socket id: the kinds of connection.
+    enum Source : uint8_t
+    {
+        SOURCE_CAN = 0,
+        SOURCE_LAN = 1,
+        SOURCE_SER = 2,
+        SOURCE_DAV = 3,
+        SOURCE_LOC = 4,
+    };
+    static constexpr int SOURCE_COUNT = 5;
+
+    // A status line: the tag ("COM0" to "COM4") and the time-stamped text.
+    using StatusCallback = void (*)(const char* tag, const std::string& line);
+
+    CommandHandler();
+    ~CommandHandler() override;
+
+    void onThreadStart() override;
+    void sigHandler(SigBase* signal) override;
+
+    // Installs the callback of reportStatus for the whole program (null: none).
+    static void setStatusCallback(StatusCallback callback);
+    void reportStatus(const char* tag, const std::string& text) const;
+    // Lets the module's indicator blink, when the process "LEDHandler" exists.
+    void identifyModule() const;
+
+    void setDispatcher(int32_t pid) { dispatcherPid = pid; }
+    void setTransports(int32_t busPid, int32_t lanPid, int32_t rs232Pid, int32_t davPid, int32_t localPid);
+    void setActive(bool value) { active = value; }
+    bool isActive() const { return active; }
+    // The transport process of a source; -1 for a source above 4.
+    int32_t transportPid(uint8_t source) const;
+
+    static const char* sourceName(int32_t source);
+    static const char* nodeTypeName(int32_t type);
+    // The names of the set attribute bits joined by "|".
+    static std::string attributeText(uint16_t attributes);
+    // Bits 11 to 15 of a socket number (31 for a local number).
+    static uint8_t socketBlock(uint16_t number) { return static_cast<uint8_t>(number >> 11); }
+
+    // The registries, to be filled by the owner only before the process starts (tests).
+    HandlerRegistry& getRegistry() { return registry; }
+
+private:
+    // ---- Control-socket routing ----
+    void handleControlUnit(TavokSig* unit);
+    void handleRequest(TavokSig* request);
+    void handleResponse(TavokSig* response);
+    // The reply in the message buffer, without its trailer, through the dispatcher to the socket.
+    void sendReply(uint32_t sid);
+    // The whole message buffer, trailer included, to the bus transport.
+    void sendToNode(uint32_t sid);
+    void reportWrongSocket(TavokSig* unit);
+
+    // ---- Control requests: runs the one in the message buffer; clears reply when nothing is to be
+    // sent back from here ----
+    void runRequest(uint8_t code, TavokSig* request, bool forwardForm, bool& reply);
+    void handleVersion(const TavokSig* request);
+    void handleUnknownCommand(uint8_t code, const TavokSig* request, bool forwardForm);
+
+    // ---- Controller connections and registrations ----
+    void handleRedcard(RedcardSig* signal);
+    void disconnectController(uint8_t source, uint8_t node, int32_t reason);
+    void registerCu(RegCuSig* signal);
+    void unregisterCu(UnregCuSig* signal);
+    void subscribeEvents(TavokEventRegSig* signal);
+    void socketRegistered(RegSocketSig* signal);
+    void socketUnregistered(UnregSocketSig* signal);
+    void dumpLists(ShellSig* signal);
+
+    // ---- Timers ----
+    void handleTimer(TimeOverSignal* signal);
+
+    // ---- Network events ----
+    void handleNetworkEvent(NetworkSig* signal);
+
+    // ---- Opening command units ----
+    void handleAllocCuReply(AllocCuSig* signal);
+    // An ERROR in answer form; whether it answers an OPEN, so that it goes to the open socket.
+    bool handleErrorAnswer(const TavokSig* answer);
+
+    std::atomic<int32_t> transportPids[SOURCE_COUNT];
+    int32_t dispatcherPid = -1;
+    IntervalTimer* heartbeatTimer = nullptr;
+    IntervalTimer* configChangeTimer = nullptr;
+    std::string moduleType;
+    std::string serialNumber;
+    std::string version;
+    uint8_t ownNode = 0;
+    std::atomic<bool> active{false};
+    HandlerRegistry registry;
+    SocketNumberPool pool{0};
+    MessageBuffer messageBuffer;
+};

@@ -1,0 +1,122 @@
+#include "AppTInt.h"
+
+#include "OSUtil.h"
+#include "SignalHandle.h"
+#include "TIntControlSignal.h"
+#include "TickSchedule.h"
+#include "Trace.h"
+
+namespace
+{
+TraceScope defaultDispatcherScope("AppTIntProcessDefaultDispatcher");
+TraceScope defaultHandlerScope("AppTIntProcessDefaultHandler");
+TraceScope dispatchSignalScope("AppTIntProcessDispatchSignal");
+TraceScope preDispatchSignalScope("AppTIntProcessPreDispatchSignal");
+TraceScope prepareScope("AppTIntProcessPrepare");
+TraceScope terminateScope("AppTIntProcessTerminate");
+
+const AppIntProcessBase::Traces& baseTraces()
+{
+    static const AppIntProcessBase::Traces texts{"AppTInt",           defaultDispatcherScope, defaultHandlerScope,
+                                                 dispatchSignalScope, preDispatchSignalScope, prepareScope,
+                                                 terminateScope};
+    return texts;
+}
+
+// Long periods are slept in pieces of this length, so that signals never wait much longer.
+constexpr uint32_t SLEEP_PIECE_MS = 200;
+// A rest of the period up to this length is slept in one piece.
+constexpr uint32_t LAST_PIECE_LIMIT_MS = 300;
+// The poll of a terminate that waits for the loop to end.
+constexpr uint32_t TERMINATE_POLL_MS = 10;
+}  // namespace
+
+AppTInt::AppTInt(const char* name, uint32_t periodMs, uint32_t stackSize, int abortFlag)
+    : AppIntProcessBase(name, stackSize, abortFlag, baseTraces()), period(periodMs)
+{
+}
+
+bool AppTInt::isControlSignal(SigBase* signal) const
+{
+    return signalCast<TIntControlSignal>(signal) != nullptr;
+}
+
+void AppTInt::prepare(int argument)
+{
+    AppIntProcessBase::prepare(argument);
+    ticking = false;
+    OSUtil::StartProcess(GetPid());
+}
+
+void AppTInt::Start()
+{
+    if (state == STATE_CREATED)
+        prepare(0);
+    ticking = true;
+}
+
+void AppTInt::Stop()
+{
+    ticking = false;
+}
+
+void AppTInt::terminate()
+{
+    if (onOwnThread())
+    {
+        // The loop is the caller: it cannot be waited for. It ends when this handler returns, and the
+        // process with it.
+        if (looping())
+            state = STATE_STOP_REQUESTED;
+        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // the process itself: no wait
+        return;
+    }
+    if (looping())
+    {
+        state = STATE_STOP_REQUESTED;
+        while (state == STATE_STOP_REQUESTED)
+            OSUtil::Delay(TERMINATE_POLL_MS);
+    }
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
+    AppIntProcessBase::terminate();
+}
+
+bool AppTInt::processSignals()
+{
+    while (SigBase* signal = OSUtil::Receive(nullptr, OSUtil::RECEIVE_NO_WAIT))
+        deliver(signal);
+    return serveInterrupts();
+}
+
+bool AppTInt::waitOnePeriod()
+{
+    uint32_t waited = 0;
+    while (waited + LAST_PIECE_LIMIT_MS < period)
+    {
+        OSUtil::Delay(SLEEP_PIECE_MS);
+        waited += SLEEP_PIECE_MS;
+        if (!processSignals() || !looping())
+            return false;
+    }
+    OSUtil::Delay(period - waited);
+    return true;
+}
+
+void AppTInt::runLoop()
+{
+    TickSchedule schedule(period);
+    bool wait = true;
+    while (looping())
+    {
+        if (wait && !waitOnePeriod())
+            break;
+        if (!processSignals())
+            break;
+        if (state != STATE_RUNNING)
+            continue;
+        const uint32_t now = OSUtil::GetMsTicks();
+        if (ticking)
+            tick();
+        wait = schedule.tickAt(now);
+    }
+}

@@ -1,0 +1,31 @@
+#include "DiagBuffer.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat) : name(name), lineFormat(lineFormat)
+{
+}
+
+DiagBuffer::~DiagBuffer() = default;
+
+void DiagBuffer::enter(const char* format, ...)
+{
+    char text[MAX_ENTRY_LENGTH + 1];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(text, sizeof text, format != nullptr ? format : lineFormat.c_str(), arguments);
+    va_end(arguments);
+    if (length < 0)
+        return;
+    MutexLock guard(mutex);
+    if (entries.size() == MAX_ENTRIES)
+        entries.pop_front();
+    entries.emplace_back(text);
+}
+
+std::vector<std::string> DiagBuffer::getEntries() const
+{
+    MutexLock guard(mutex);
+    return {entries.begin(), entries.end()};
+}

@@ -1,0 +1,234 @@
+#include "AbortSignal.h"
+#include "AppInt.h"
+#include "AppTInt.h"
+#include "CoreConfiguration.h"
+#include "FunctionProcess.h"
+#include "InitSignal.h"
+#include "IntControlSignal.h"
+#include "OSUtil.h"
+#include "ProcessTestSupport.h"
+#include "SigProcessCtrl.h"
+#include "TIntControlSignal.h"
+#include "TickSchedule.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace
+{
+TEST(TickScheduleTest, ALateTickIsCaughtUpWithoutSleepingAndThenThePeriodReturns)
+{
+    struct Step
+    {
+        uint32_t now;
+        bool wait;
+    };
+    // A 100 ms process whose first tick takes 350 ms; the second case runs over the clock's wrap.
+    for (uint32_t start : {0u, 0xFFFFFF00u})
+    {
+        SCOPED_TRACE(start);
+        TickSchedule schedule(100);
+        const Step steps[] = {{0, true}, {450, false}, {451, false}, {452, false}, {453, true}, {553, true}};
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.now);
+            EXPECT_EQ(step.wait, schedule.tickAt(start + step.now));
+        }
+    }
+}
+
+// A periodic process that counts its ticks and notes the ProbeSig values it is given.
+class CountingTicker : public AppTInt
+{
+public:
+    explicit CountingTicker(uint32_t periodMs) : AppTInt("TestTicker", periodMs, 8000, 0) {}
+    ~CountingTicker() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+
+    void tick() override { ++ticks; }
+    void sigHandler(SigBase* signal) override
+    {
+        if (auto* probe = signalCast<ProbeSig>(signal))
+        {
+            ticksAtProbe = ticks.load();
+            probes = probe->value;
+            signal->free();
+            return;
+        }
+        AppTInt::sigHandler(signal);
+    }
+
+    std::atomic<int> ticks{0};
+    std::atomic<int> ticksAtProbe{0};
+    std::atomic<int> probes{0};
+};
+
+// An interrupt-service process that counts the counts it serves.
+class CountingInterrupt : public AppInt
+{
+public:
+    CountingInterrupt() : AppInt("TestInterrupt", 0xFFFF, 3, 8000, 0) {}
+    ~CountingInterrupt() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+
+    void serviceInterrupt() override { ++served; }
+    void sigHandler(SigBase* signal) override { AppInt::sigHandler(signal); }
+
+    std::atomic<int> served{0};
+};
+
+// A block with a core configuration, in which the test's processes are made.
+class TickProcessTest : public ::testing::Test
+{
+protected:
+    TickProcessTest() : block(OSUtil::CreateBlock("TickTestBlock", 0, "", true))
+    {
+        InBlock([&] { core = std::make_unique<CoreConfiguration>("TickTestCore"); });
+    }
+    ~TickProcessTest() override
+    {
+        ticker.reset();
+        interrupt.reset();
+        if (initSignal != nullptr)
+            initSignal->free();
+        core.reset();
+        OSUtil::KillBlock(block);
+    }
+
+    void InBlock(const std::function<void()>& body)
+    {
+        FunctionProcess runner("TickTestRunner", body, block);
+        EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); }));
+    }
+    // A started 4 ms ticker, registered with the init signal of the block.
+    void MakeTicker(bool interruptsOpen)
+    {
+        InBlock([&] {
+            core->SetInterruptsOpen(interruptsOpen);
+            initSignal = new InitSignal(block, 0);
+            AppProcess::SetInitSignal(initSignal);
+            ticker = std::make_unique<CountingTicker>(4);
+            AppProcess::SetInitSignal(nullptr);
+            ticker->Start();
+        });
+    }
+    // Gives the ticker a probe and waits until it has handled it; answers its tick count then.
+    int Probe()
+    {
+        const int value = ++probeCount;
+        OSUtil::Send(new ProbeSig(value), ticker->GetPid());
+        EXPECT_TRUE(WaitUntil([&] { return ticker->probes == value; }));
+        return ticker->ticksAtProbe;
+    }
+    bool Gone(int32_t pid)
+    {
+        return WaitUntil([&] { return OSUtil::GetProcessKind(pid) == OSUtil::ProcessKind::UNKNOWN; });
+    }
+
+    int32_t block;
+    std::unique_ptr<CoreConfiguration> core;
+    InitSignal* initSignal = nullptr;
+    std::unique_ptr<CountingTicker> ticker;
+    std::unique_ptr<CountingInterrupt> interrupt;
+    int probeCount = 0;
+};
+
+TEST_F(TickProcessTest, ATickerHandlesSignalsButTicksOnlyOnceTheCoreHasOpenedItsInterrupts)
+{
+    MakeTicker(false);
+    EXPECT_EQ(AppIntProcessBase::STATE_PREPARED, ticker->getState());
+    EXPECT_TRUE(core->UsesInterrupts());
+    EXPECT_EQ(0, Probe());
+    EXPECT_EQ(0, Probe());
+    EXPECT_EQ(0, ticker->ticks);
+    InBlock([&] { runInitPhase(4, initSignal); });
+    EXPECT_TRUE(core->InterruptsOpen());
+    EXPECT_EQ(AppIntProcessBase::STATE_RUNNING, ticker->getState());
+    EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 3; }));
+}
+
+TEST_F(TickProcessTest, StopEndsTheTicksWhileSignalsAreStillHandledAndStartResumesThem)
+{
+    MakeTicker(true);
+    EXPECT_EQ(AppIntProcessBase::STATE_RUNNING, ticker->getState());
+    EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 2; }));
+    ticker->Stop();
+    // A tick that ran while Stop was called has ended before the next signal is handled.
+    const int stopped = Probe();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(stopped, Probe());
+    ticker->Start();
+    EXPECT_TRUE(WaitUntil([&] { return ticker->ticks > stopped; }));
+}
+
+TEST_F(TickProcessTest, TerminateReturnsOnceTheLoopHasEndedAndTheProcessIsGone)
+{
+    MakeTicker(true);
+    EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 1; }));
+    const int32_t pid = ticker->GetPid();
+    ticker->terminate();
+    EXPECT_EQ(AppIntProcessBase::STATE_TERMINATED, ticker->getState());
+    EXPECT_EQ(OSUtil::ProcessKind::UNKNOWN, OSUtil::GetProcessKind(pid));
+}
+
+TEST_F(TickProcessTest, AnEndThatTheTickerHandlesItselfEndsItWithoutWaitingForItself)
+{
+    const std::function<SigBase*()> ends[] = {
+        [] {
+            auto* kill = new SigProcessCtrl();
+            kill->setCommand(SigProcessCtrl::COMMAND_KILL);
+            return static_cast<SigBase*>(kill);
+        },
+        [] { return static_cast<SigBase*>(new TIntControlSignal(0, 0)); },
+    };
+    for (const auto& end : ends)
+    {
+        MakeTicker(true);
+        EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 1; }));
+        const int32_t pid = ticker->GetPid();
+        OSUtil::Send(end(), pid);
+        EXPECT_TRUE(Gone(pid));
+        EXPECT_EQ(AppIntProcessBase::STATE_LOOP_ENDED, ticker->getState());
+        ticker.reset();
+        initSignal->free();
+        initSignal = nullptr;
+    }
+}
+
+TEST_F(TickProcessTest, WithAbortCountingTheAbortBeginsAreCountedUntilTheAbortIsDone)
+{
+    MakeTicker(true);
+    EXPECT_FALSE(ticker->isAbortCounting());
+    ticker->setAbortCounting();
+    OSUtil::Send(new AbortBegin(), ticker->GetPid());
+    OSUtil::Send(new AbortBegin(), ticker->GetPid());
+    Probe();
+    EXPECT_EQ(2, ticker->getAbortCount());
+    OSUtil::Send(new AbortDone(), ticker->GetPid());
+    Probe();
+    EXPECT_EQ(0, ticker->getAbortCount());
+}
+
+TEST_F(TickProcessTest, AnInterruptProcessServesEveryFastSemaphoreCount)
+{
+    InBlock([&] {
+        core->SetInterruptsOpen(true);
+        interrupt = std::make_unique<CountingInterrupt>();
+        interrupt->Start();
+    });
+    EXPECT_EQ(AppIntProcessBase::STATE_RUNNING, interrupt->getState());
+    EXPECT_EQ(0xFFFF, interrupt->getValue());
+    EXPECT_EQ(3, interrupt->getIndex());
+    ASSERT_TRUE(WaitUntil([&] { return OSUtil::GetFastSemValue(interrupt->GetPid()) == 0; }));
+    OSUtil::SignalFastSem(interrupt->GetPid());
+    OSUtil::SignalFastSem(interrupt->GetPid());
+    // A signal wakes the loop's receive, after which it serves the counts.
+    OSUtil::Send(new ProbeSig(1), interrupt->GetPid());
+    EXPECT_TRUE(WaitUntil([&] { return interrupt->served == 2; }));
+    OSUtil::Send(new IntControlSignal(1, 2), interrupt->GetPid());
+    EXPECT_TRUE(WaitUntil([&] { return interrupt->getState() == AppIntProcessBase::STATE_LOOP_ENDED; }));
+}
+}  // namespace
