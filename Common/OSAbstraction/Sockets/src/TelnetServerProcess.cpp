@@ -57,7 +57,8 @@ void TelnetServerProcess::onThreadStart()
     HostPostIndicator(HostIndicator::LAN_CONNECTION, 1);
     OSUtil::SetTimeBase(static_cast<int32_t>(acceptPollMs));
     timer = OSUtil::SetTimer(acceptPollMs, 0, -1, nullptr);
-    acceptWatch = std::make_unique<AcceptWatch>(listenSocket, OSUtil::GetCurrentPid());
+    acceptWatch = std::make_unique<AcceptWatch>(listenSocket, OSUtil::GetCurrentPid(),
+                                                [] { return static_cast<SigBase*>(new TelnetDummySig()); });
 }
 
 bool TelnetServerProcess::openListenSocket()
