@@ -35,7 +35,7 @@ class UnregSocketSig;
 // (CommandHandler.cpp), the control-socket routing (CommandHandlerRouting.cpp), the control requests
 // (CommandHandlerRequests.cpp), controller connections and registrations (CommandHandlerConnections.cpp),
 // the timers (CommandHandlerTimers.cpp), network events (CommandHandlerNetwork.cpp), modules and
-// hosts (CommandHandlerModules.cpp), the configuration-change event (CommandHandlerConfigChange.cpp),
+// hosts (CommandHandlerModules.cpp), descriptors (CommandHandlerDescriptors.cpp), the configuration-change event (CommandHandlerConfigChange.cpp),
 // the opening of command units (CommandHandlerOpen.cpp) and the shell lists (CommandHandlerShell.cpp).
 //
 // Threads: the owner of the stack makes it and sets it up before its process starts; from then on
@@ -156,14 +156,25 @@ private:
     // Announcements of another module's handler (forward form) only.
     void handleNewHost(const TavokSig* request, bool& reply);
     void handleRemovedHost(const TavokSig* request, bool& reply);
-    // The request in hand, with the controller id appended, to the node that serves the module.
-    void forwardRequest(const ModuleRecord& module, const TavokSig* request, bool& reply);
+    // The request in hand, with the controller id appended, to the node that serves the module; traced
+    // as the request of that name in the scope.
+    void forwardRequest(const ModuleRecord& module, const TavokSig* request, bool& reply, TraceScope& scope,
+                        const char* name);
     void removeModuleWithSlaves(uint8_t node);
     void removeSlaveModule(uint8_t node);
     // The status line of a module that leaves the list; the record is then removed and deleted.
     void dropModule(ModuleRecord* module);
     // A fault of the network that a peer caused: traced in the scope, reported under "COM4", ignored.
     void reportNetworkFault(TraceScope& scope, const std::string& text);
+
+    // ---- Descriptors ----
+    // The walks through the module list: FIRST_MOD_DESC, NEXT_MOD_DESC, FIRST_SLAVE_DESC, NEXT_SLAVE_DESC.
+    void handleModuleDescription(uint8_t code, const TavokSig* request, bool forwardForm);
+    // FIRST_CU_DESC, NEXT_CU_DESC and SPECIFIC_CU_DESC, for this module or sent on to another.
+    void handleCuDescription(uint8_t code, const TavokSig* request, bool forwardForm, bool& reply);
+    // ERROR with the code, and its trace: the request's name, its cid and the text.
+    void descriptorError(uint16_t error, const char* name, const TavokSig* request, bool forwardForm,
+                         const std::string& text);
 
     // ---- Configuration-change event ----
     void startConfigChangeTimer();

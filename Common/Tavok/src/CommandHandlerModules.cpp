@@ -194,8 +194,7 @@ void CommandHandler::handleModIdentification(const TavokSig* request, bool forwa
     const ModuleRecord* module = registry.findModule(type, serial);
     if (module != nullptr && !forwardForm)
     {
-        TRACE_STREAM(controlScope(), 1, "TavokCmdCtl, MOD_IDENTIFICATION, cid " << request->getCid());
-        forwardRequest(*module, request, reply);
+        forwardRequest(*module, request, reply, controlScope(), "MOD_IDENTIFICATION");
         return;
     }
     messageBuffer.buildError(ControlError::UNKNOWN_MODULE, forwardForm);
@@ -204,20 +203,16 @@ void CommandHandler::handleModIdentification(const TavokSig* request, bool forwa
                                                          << identity(type, serial));
 }
 
-void CommandHandler::forwardRequest(const ModuleRecord& module, const TavokSig* request, bool& reply)
+void CommandHandler::forwardRequest(const ModuleRecord& module, const TavokSig* request, bool& reply,
+                                    TraceScope& scope, const char* name)
 {
     messageBuffer.appendTrailer(static_cast<uint16_t>(request->getCid()));
     const bool hosted = module.isSlave();
     const uint8_t target = hosted ? module.getHostNode() : module.getNode();
-    if (hosted)
-    {
-        TRACE_STREAM(controlScope(), 1,
-                     "TavokCmdCtl, sending to node " << unsigned{module.getNode()} << " via host " << unsigned{target});
-    }
-    else
-    {
-        TRACE_STREAM(controlScope(), 1, "TavokCmdCtl, sending to node " << unsigned{module.getNode()});
-    }
+    TRACE_STREAM(scope, 1,
+                 scope.getName() << ", " << name << ", cid " << request->getCid() << ", sending to node "
+                                 << unsigned{module.getNode()}
+                                 << (hosted ? " via host " + std::to_string(target) : std::string()));
     sendToNode(busSid(target, TavokSig::SOCKET_CONTROL_FORWARD));
     reply = false;
 }
