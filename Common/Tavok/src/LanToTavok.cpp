@@ -21,6 +21,7 @@
 #include "TimeOverSignal.h"
 #include "Trace.h"
 #include "TraceForced.h"
+#include "TraceForced.h"
 #include "TraceOS.h"
 
 TraceScope lanToTavokScope("LanToTavok");
@@ -82,8 +83,10 @@ void LanToTavok::onThreadStart()
     listenSocket = socketOpenTcp(port, address, false);
     if (listenSocket == -1)
     {
-        TRACE_STREAM(lanToTavokScope, 1, "LanConnection: not listening on " << addressText(address) << ":" << port
-                                                                            << ", socket error " << socketLastError());
+        // Forced, as the telnet server's: without it a controller finds nothing and the user no reason.
+        const int32_t error = socketLastError();
+        TRACE_FORCE_STREAM("LanConnection: not listening on " << addressText(address) << ":" << port
+                           << ", socket error " << error << " (" << socketErrorText(error) << ")");
         return;
     }
     if (socketListen(listenSocket, LISTEN_BACKLOG) < 0)

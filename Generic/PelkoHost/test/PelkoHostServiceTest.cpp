@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 #include "TelnetPeer.h"
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -243,8 +244,10 @@ TEST(PelkoHostServiceTest, AClientThatSendsWithoutReadingLeavesTheMemoryBounded)
         }
         EXPECT_LT(ResidentMegabytes(host.Pid()), RESIDENT_LIMIT_MB) << sent << " bytes sent";
     }
-    TelnetPeer next(address);
-    EXPECT_EQ(TelnetPeer::GREETING, next.ReceiveGreeting());
+    // The server learns of the flooder's end only once it has read what was still on the way; until then
+    // a new client is refused as a second one. Once it has, the next client is greeted.
+    EXPECT_TRUE(WaitUntil([&] { return TelnetPeer(address).ReceiveGreeting() == TelnetPeer::GREETING; },
+                          "a greeting for the next client"));
     EXPECT_LT(ResidentMegabytes(host.Pid()), RESIDENT_LIMIT_MB);
     host.Signal(SIGTERM);
     EXPECT_EQ(0, ExitCode(host));
