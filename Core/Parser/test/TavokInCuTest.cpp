@@ -31,6 +31,14 @@ std::string Unit(uint16_t socket, const std::string& data)
            data;
 }
 
+// The data of a scrambled socket: every byte combined with the mask that both ends use.
+std::string Scrambled(std::string data)
+{
+    for (char& byte : data)
+        byte = static_cast<char>(byte ^ 0x5A);
+    return data;
+}
+
 // The controller lets the module send one unit on the socket.
 std::string Grant(uint16_t socket)
 {
@@ -95,6 +103,27 @@ protected:
         InCuProcess::watchdog().reset();
     }
 
+    // The port of the LAN transport, once it listens.
+    uint16_t Port()
+    {
+        EXPECT_TRUE(WaitUntil([&] { return stack->lanPort() != 0; }));
+        return stack->lanPort();
+    }
+    // The connection request of a controller; it gets the control sockets 0xF800 to 0xF802.
+    static void Connect(TavokController& controller)
+    {
+        controller.Send("\x00\x06\xFF\xFF\xFF\xFF"s);
+        EXPECT_EQ("\x00\x0C\xFF\xFF\xFF\xFF\xF8\x00\xF8\x01\xF8\x02"s, controller.ReadUnit());
+    }
+    // OPEN of the input unit on the open socket; the answer.
+    std::string Open(TavokController& controller) const
+    {
+        controller.Send(Grant(0xF802) + Unit(0xF802, OPEN));
+        return controller.ReadAnswer();
+    }
+    // One buffer of 1024 bytes each way.
+    const std::string OPEN = "\x09"s + OWN_TYPE + '\0' + OWN_SERIAL + '\0' + "IN\0"s + "\x01\x04\x00\x01\x04\x00"s;
+
     DiagBuffer instructionLog{"INST", "%s, %d, %s"};
     DiagBuffer filteredLog{"IINS", "%s, %d, %s"};
     DiagBuffer rejectionLog{"REPL", "%s, %d, %s"};
@@ -103,16 +132,10 @@ protected:
 
 TEST_F(TavokInCuTest, AControllerOpensTheInputUnitSendsLinesAndClosesIt)
 {
-    ASSERT_TRUE(WaitUntil([&] { return stack->lanPort() != 0; }));
-    TavokController controller(stack->lanPort());
-    controller.Send("\x00\x06\xFF\xFF\xFF\xFF"s);
-    ASSERT_EQ("\x00\x0C\xFF\xFF\xFF\xFF\xF8\x00\xF8\x01\xF8\x02"s, controller.ReadUnit());
-
-    // OPEN on the open socket: one buffer of 1024 bytes each way.
-    const std::string open = "\x09"s + OWN_TYPE + '\0' + OWN_SERIAL + '\0' + "IN\0"s + "\x01\x04\x00\x01\x04\x00"s;
-    controller.Send(Grant(0xF802) + Unit(0xF802, open));
+    TavokController controller(Port());
+    Connect(controller);
     // The unit's socket is the first local number after the three control sockets.
-    ASSERT_EQ(Unit(0xF802, open + "\xF8\x03"s), controller.ReadAnswer());
+    ASSERT_EQ(Unit(0xF802, OPEN + "\xF8\x03"s), Open(controller));
 
     const struct
     {
@@ -134,5 +157,16 @@ TEST_F(TavokInCuTest, AControllerOpensTheInputUnitSendsLinesAndClosesIt)
     EXPECT_EQ(Unit(0xF800, "\x0A\xF8\x03"s), controller.ReadAnswer());
     controller.Send(Grant(0xF800) + Unit(0xF800, "\x0B"s));
     EXPECT_EQ(Unit(0xF800, "\x0B\xF8\x00\xF8\x01\xF8\x02"s), controller.ReadAnswer());
+}
+
+TEST_F(TavokInCuTest, AfterObfuscationTheNextUnitExchangesScrambledDataAndTheControlSocketsDoNot)
+{
+    TavokController controller(Port());
+    Connect(controller);
+    controller.Send(Grant(0xF800) + Unit(0xF800, "\x18"s));
+    EXPECT_EQ(Unit(0xF800, "\x18"s), controller.ReadAnswer());
+    ASSERT_EQ(Unit(0xF802, OPEN + "\xF8\x03"s), Open(controller));
+    controller.Send(Grant(0xF803) + Unit(0xF803, Scrambled("MNEM 1;Q?!")));
+    EXPECT_EQ(Unit(0xF803, Scrambled("RA 00000 MNEM ;Q 5")), controller.ReadAnswer());
 }
 } // namespace
