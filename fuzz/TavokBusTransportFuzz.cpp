@@ -1,6 +1,7 @@
 // Feeds arbitrary bus transfers to the bus transport's inbound signal as the bus fills it: the transfer
 // is a unit only when it holds a head and data and the head's frame length is the transfer's length;
-// then the unit's frame image must be the transfer exactly and its socket number the head's.
+// then the unit's frame image must be the transfer exactly and its socket number the head's. An odd
+// first input byte makes the head name the transfer's length, so that both kinds come often.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,8 +22,17 @@ void check(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > UINT16_MAX)
+    if (size < 2 || size - 1 > UINT16_MAX)
         return 0;
+    const bool fitting = (data[0] & 1) != 0;
+    std::vector<uint8_t> bytes(data + 1, data + size);
+    size = bytes.size();
+    if (fitting && size >= 2)
+    {
+        bytes[0] = static_cast<uint8_t>(size >> 8);
+        bytes[1] = static_cast<uint8_t>(size & 0xFF);
+    }
+    data = bytes.data();
     VeltoToTavokSig transfer(new TavokSig(), VeltoToTavokSig::INBOUND);
     transfer.length = static_cast<uint16_t>(size);
     transfer.CopyInboundData(data);
