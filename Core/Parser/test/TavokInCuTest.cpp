@@ -73,9 +73,19 @@ struct ProtocolStackPart
     std::unique_ptr<TavokStack> stack;
 };
 
+// The input unit's process and its logs; made by the Parser fixture while it starts the block, so they
+// exist before it.
+struct InputUnitPart
+{
+    DiagBuffer instructionLog{"INST", "%s, %d, %s"};
+    DiagBuffer filteredLog{"IINS", "%s, %d, %s"};
+    DiagBuffer rejectionLog{"REPL", "%s, %d, %s"};
+    std::unique_ptr<InCuProcess> inCu;
+};
+
 // A block with the Parser, the owner of a test command and the input unit's process, which registers
 // its kind of command unit with the protocol stack; a controller reaches it over TCP.
-class TavokInCuTest : protected ProtocolStackPart, public ParserFixture
+class TavokInCuTest : protected ProtocolStackPart, protected InputUnitPart, public ParserFixture
 {
 protected:
     TavokInCuTest()
@@ -123,11 +133,6 @@ protected:
     }
     // One buffer of 1024 bytes each way.
     const std::string OPEN = "\x09"s + OWN_TYPE + '\0' + OWN_SERIAL + '\0' + "IN\0"s + "\x01\x04\x00\x01\x04\x00"s;
-
-    DiagBuffer instructionLog{"INST", "%s, %d, %s"};
-    DiagBuffer filteredLog{"IINS", "%s, %d, %s"};
-    DiagBuffer rejectionLog{"REPL", "%s, %d, %s"};
-    std::unique_ptr<InCuProcess> inCu;
 };
 
 TEST_F(TavokInCuTest, AControllerOpensTheInputUnitSendsLinesAndClosesIt)
