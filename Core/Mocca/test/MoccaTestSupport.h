@@ -18,6 +18,7 @@
 #include "RunTimer.h"
 #include "SignalHandle.h"
 #include "SyncSignal.h"
+#include "TimerHook.h"
 #include "TotabSignal.h"
 #include "WaitUntil.h"
 
@@ -182,6 +183,19 @@ private:
     std::vector<std::string> received;
 };
 
+// While it lives, timers of the OS model are not set: a test sends the TimeOverSignals of its processes
+// itself.
+class ManualTimers : public TimerHook
+{
+public:
+    ManualTimers() { OSUtil::SetTimerHook(this); }
+    ~ManualTimers() override { OSUtil::SetTimerHook(nullptr); }
+    IntervalTimer* setTimer(uint32_t, uint32_t, int32_t, SigConsumer*) override { return nullptr; }
+    void killTimer(IntervalTimer*) override {}
+    void stopTimer(IntervalTimer*) override {}
+    void resumeTimer(IntervalTimer*) override {}
+};
+
 // The run timer of the tests: it never ticks by itself; a ProbeSig with value n makes it tick n times
 // on its own thread, so that a test drives run time exactly.
 class SteppedRunTimer : public RunTimer
@@ -219,8 +233,13 @@ inline void RunInBlock(int32_t block, const std::function<void()>& body)
 class RunTimerFixture : public ::testing::Test
 {
 protected:
-    RunTimerFixture() { StartCore(); }
-    ~RunTimerFixture() override { EndCore(); }
+    void SetUp() override { StartCore(); }
+    void TearDown() override { EndCore(); }
+
+    // Further processes of the core, made while the init signal registers them; started with the rest.
+    virtual void MakeProcesses() {}
+    virtual void StartProcesses() {}
+    virtual void EndProcesses() {}
 
     void StartCore()
     {
@@ -236,6 +255,7 @@ protected:
             for (const char* name : {"MoccaProcess", "AnalysisRepeater"})
                 owners.push_back(std::make_unique<StandInProcess>(name));
             runTimer = std::make_unique<SteppedRunTimer>(true);
+            MakeProcesses();
             AppProcess::SetInitSignal(nullptr);
             parser->Start();
             eventController->Start();
@@ -244,6 +264,7 @@ protected:
             for (auto& owner : owners)
                 owner->Start();
             runTimer->prepare(0);
+            StartProcesses();
             runInitPhase(1, initSignal);
             Parser::registerSyntaxList(MoccaCommandTable::rowCount(), MoccaCommandTable::rows());
             static const SyntaxTableEntry parameters[] = {
@@ -259,6 +280,7 @@ protected:
     }
     void EndCore()
     {
+        EndProcesses();
         runTimer.reset();
         registrant.reset();
         owners.clear();
