@@ -1,3 +1,4 @@
+#include "MoccaBlockValues.h"
 #include "MoccaProcess.h"
 
 #include "BlockMap/BlockMap.h"
@@ -85,16 +86,16 @@ void MoccaProcess::clearAnalysisStamp()
     changeOwn([](BlockValues& values) { values.currentStamp = 0; });
 }
 
-void MoccaProcess::insertBlockValues()
+void MoccaBlockValues::insert()
 {
     BlockValueMap& map = blockValues();
     MutexLock lock(map.mutex);
     map.values.Insert(OSUtil::GetCurrentBlock(), BlockValues());
 }
 
-void MoccaProcess::removeBlockValues()
+void MoccaBlockValues::remove(int32_t block)
 {
     BlockValueMap& map = blockValues();
     MutexLock lock(map.mutex);
-    map.values.Remove(OSUtil::GetCurrentBlock());
+    map.values.Remove(block);
 }
