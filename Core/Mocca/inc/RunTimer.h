@@ -116,6 +116,9 @@ private:
     void readStamps();
     static int32_t advanceId(int32_t id);
 
+    // A notification of class T stamped now with the ids (run kinds with the run id and counter).
+    template <class T, class... Extra>
+    T* makeNotification(bool runKind, Extra... extra) const;
     // One notification of class T per pid of the list.
     template <class T>
     void notify(const std::vector<int32_t>& pids, bool runKind);

@@ -18,7 +18,7 @@ RefusingServiceProcess::RefusingServiceProcess(const char* name, uint8_t priorit
 {
 }
 
-RefusingServiceProcess::~RefusingServiceProcess()
+void RefusingServiceProcess::end()
 {
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
 }
@@ -38,7 +38,19 @@ void RefusingServiceProcess::sigHandler(SigBase* signal)
 }
 
 MoccaMessageHandler::MoccaMessageHandler(bool) : RefusingServiceProcess("MoccaMessageHandler", 18, STACK_SIZE, 1) {}
+MoccaMessageHandler::~MoccaMessageHandler()
+{
+    end();
+}
 
 AnaChannelRouter::AnaChannelRouter() : RefusingServiceProcess("AnaChannelRouter", 0, STACK_SIZE, 0) {}
+AnaChannelRouter::~AnaChannelRouter()
+{
+    end();
+}
 
 AnalysisRepeater::AnalysisRepeater() : RefusingServiceProcess("AnalysisRepeater", 25, STACK_SIZE, 1) {}
+AnalysisRepeater::~AnalysisRepeater()
+{
+    end();
+}

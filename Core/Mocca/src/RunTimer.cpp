@@ -642,17 +642,20 @@ void RunTimer::handleCommand(TotabSignal* signal)
     }
 }
 
+template <class T, class... Extra>
+T* RunTimer::makeNotification(bool runKind, Extra... extra) const
+{
+    uint32_t subSecond = 0;
+    const int64_t seconds = OSUtil::GetTime(&subSecond);
+    return new T(static_cast<int32_t>(seconds), static_cast<int32_t>(subSecond), batchId, batchCounter, analysisId,
+                 analysisCounter, runKind ? runId : 0, runKind ? runCounter : 0, extra...);
+}
+
 template <class T>
 void RunTimer::notify(const std::vector<int32_t>& pids, bool runKind)
 {
     for (int32_t pid : pids)
-    {
-        uint32_t subSecond = 0;
-        const int64_t seconds = OSUtil::GetTime(&subSecond);
-        OSUtil::Send(new T(static_cast<int32_t>(seconds), static_cast<int32_t>(subSecond), batchId, batchCounter,
-                           analysisId, analysisCounter, runKind ? runId : 0, runKind ? runCounter : 0),
-                     pid);
-    }
+        OSUtil::Send(makeNotification<T>(runKind), pid);
 }
 
 void RunTimer::startAnalysis()
@@ -669,10 +672,7 @@ void RunTimer::startAnalysis()
     const uint64_t ticks = OSUtil::GetMsTicks64();
     for (int32_t pid : analysisStartList)
     {
-        uint32_t subSecond = 0;
-        const int64_t seconds = OSUtil::GetTime(&subSecond);
-        auto* start = new RunTimerAnalysisStartSignal(static_cast<int32_t>(seconds), static_cast<int32_t>(subSecond),
-                                                      batchId, batchCounter, analysisId, analysisCounter, 0, 0);
+        auto* start = makeNotification<RunTimerAnalysisStartSignal>(false);
         start->setStartTicks(ticks);
         OSUtil::Send(start, pid);
     }
@@ -714,11 +714,7 @@ void RunTimer::startRun(int32_t mode, const char* reason)
     runStartTime = OSUtil::GetTime();
     endMode = 0;
     const auto sendStart = [&](int32_t pid, bool acknowledge) {
-        uint32_t subSecond = 0;
-        const int64_t seconds = OSUtil::GetTime(&subSecond);
-        auto* start = new RunTimerRunStartSignal(static_cast<int32_t>(seconds), static_cast<int32_t>(subSecond),
-                                                 batchId, batchCounter, analysisId, analysisCounter, runId,
-                                                 runCounter, acknowledge);
+        auto* start = makeNotification<RunTimerRunStartSignal>(true, acknowledge);
         start->setStartTicks(ticks);
         OSUtil::Send(start, pid);
     };
@@ -764,14 +760,7 @@ void RunTimer::startPostRun(int32_t mode)
     postRemaining = postTime;
     postRunActive = true;
     for (int32_t pid : postRunStartList)
-    {
-        uint32_t subSecond = 0;
-        const int64_t seconds = OSUtil::GetTime(&subSecond);
-        OSUtil::Send(new RunTimerPostRunStartSignal(static_cast<int32_t>(seconds), static_cast<int32_t>(subSecond),
-                                                    batchId, batchCounter, analysisId, analysisCounter, runId,
-                                                    runCounter, static_cast<uint32_t>(postTime) / 100.0),
-                     pid);
-    }
+        OSUtil::Send(makeNotification<RunTimerPostRunStartSignal>(true, postTime / 100.0), pid);
     if (postRemaining == 0)
         stopPostRun(0, false);
 }

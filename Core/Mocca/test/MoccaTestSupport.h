@@ -202,6 +202,7 @@ class SteppedRunTimer : public RunTimer
 {
 public:
     explicit SteppedRunTimer(bool moduleLike) : RunTimer(moduleLike) {}
+    ~SteppedRunTimer() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
 
     void sigHandler(SigBase* signal) override
     {
