@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 
 // The module's dynamic cores, from outside: after START each of them runs its bus node, its
-// command-protocol node, its parser and its input command unit; a stop signal ends them all, also
+// command-protocol node, its parser, its input command unit, its misc base and its event controller; a stop signal ends them all, also
 // while the cores are still being built.
 namespace
 {
@@ -57,7 +57,7 @@ TEST(PelkoHostDynamicCoreTest, EachDynamicCoreRunsItsNodesParserAndInputUnitUnti
     std::map<std::string, int> counts = ProcessTableCounts(host.ErrorOutput());
     // The default model has two dynamic cores, the fraction collector's and the sampler's.
     EXPECT_EQ(2, counts["P5162K_LocalManager"] + counts["P5163K_LocalManager"]) << host.ErrorOutput();
-    for (const char* name : {"VeltoNmtProcess", "Parser", "InCuProcess", "Broadcast"})
+    for (const char* name : {"VeltoNmtProcess", "Parser", "InCuProcess", "DynamicMiscBase", "EventController", "Broadcast"})
         EXPECT_EQ(2, counts[name]) << name;
     // The static core's command-protocol node and one per dynamic core.
     EXPECT_EQ(3, counts["TavokDispatcher"]);
