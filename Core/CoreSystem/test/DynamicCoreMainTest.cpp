@@ -1,4 +1,5 @@
 #include "AppProcess.h"
+#include "Assertion.h"
 #include "BusNode.h"
 #include "BusNodeMaker.h"
 #include "CoreManagerFixture.h"
@@ -12,6 +13,7 @@
 #include "DynamicCoreParts.h"
 #include "FileSystem.h"
 #include "InitSignal.h"
+#include "OSUtil.h"
 #include "ServiceSlot.h"
 #include "StaticCoreBase.h"
 #include "FileSystemTestRoot.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -282,5 +285,74 @@ TEST_F(DynamicCoreMainTest, TheCoreFolderOnTheRamDriveGoesAtDeinitSix)
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path).parent_path()));
     EXPECT_TRUE(std::filesystem::exists(root.Folder() + "/RAM"));
+}
+}  // namespace
+
+namespace
+{
+// A core main built directly in a block of its own, for what its construction does; assertions are
+// counted.
+class DynamicCoreMainObjectTest : public ::testing::Test
+{
+protected:
+    DynamicCoreMainObjectTest() : block(OSUtil::CreateBlock("DynamicCoreMainObjectBlock", 0, "", true))
+    {
+        DynamicCoreBase::markProgramStart();
+        assertions = 0;
+        setAssertionHandler(&countAssertion);
+    }
+    ~DynamicCoreMainObjectTest() override
+    {
+        setAssertionHandler(nullptr);
+        OSUtil::KillBlock(block);
+    }
+
+    static int countAssertion(const char*, int)
+    {
+        ++assertions;
+        return 1;
+    }
+
+    static std::atomic<int> assertions;
+    int32_t block;
+};
+
+std::atomic<int> DynamicCoreMainObjectTest::assertions{0};
+
+TEST_F(DynamicCoreMainObjectTest, ASecondClaimOfTheCompactFlashIsAnAssertionAndStands)
+{
+    RunAsProcess(
+        [&] {
+            DynamicCoreMain first("First", 4, "P5162K", nullptr);
+            first.useCompactFlash(false);
+            EXPECT_EQ(0, assertions);
+            EXPECT_TRUE(first.usesCompactFlash());
+        },
+        block);
+    RunAsProcess(
+        [&] {
+            DynamicCoreMain second("Second", 4, "P5163K", nullptr);
+            second.useCompactFlash(false);
+            EXPECT_TRUE(second.usesCompactFlash());
+            EXPECT_FALSE(second.isFirstDynamicCore());
+        },
+        block);
+    EXPECT_EQ(1, assertions);
+}
+
+TEST_F(DynamicCoreMainObjectTest, AHostedSlaveCoreMayNotUseTheFlashDriveAndAnOemCoreKeepsItsRight)
+{
+    // The OEM core first: the slave core's change stays with the block.
+    for (const int32_t coreType : {8, 6})
+    {
+        bool allowFlash = false;
+        RunAsProcess(
+            [&] {
+                DynamicCoreMain core("Core", coreType, "P5107K", "DE12345678");
+                allowFlash = OSUtil::GetBlockInfo(-1).allowFlash;
+            },
+            block);
+        EXPECT_EQ(coreType == 8, allowFlash) << coreType;
+    }
 }
 }  // namespace
