@@ -10,6 +10,7 @@
 #include "SocketNumberPool.h"
 
 class AllocCuSig;
+class ControllerRecord;
 class IntervalTimer;
 class NetworkSig;
 class RedcardSig;
@@ -49,6 +50,15 @@ public:
         SOURCE_LOC = 4,
     };
     static constexpr int SOURCE_COUNT = 5;
+
+    // Why a controller's connection ends.
+    enum DisconnectReason : int32_t
+    {
+        DISCONNECT_COMMAND = 0,
+        DISCONNECT_RESET = 1,
+        DISCONNECT_TIMEOUT = 2,
+        DISCONNECT_REDCARD = 3,
+    };
 
     // A status line: the tag ("COM0" to "COM4") and the time-stamped text.
     using StatusCallback = void (*)(const char* tag, const std::string& line);
@@ -109,8 +119,25 @@ private:
     void socketUnregistered(UnregSocketSig* signal);
     void dumpLists(ShellSig* signal);
 
+    // The socket id of a socket number on a controller's connection.
+    static uint32_t controllerSid(uint16_t number, int32_t source, uint8_t node);
+    // The connected (not disconnected) controller of a connection; none when there is none.
+    ControllerRecord* connectedController(int32_t source, uint8_t node) const;
+    // A connection event to every subscriber, in order of subscription.
+    void sendToSubscribers(int32_t kind, int32_t cid) const;
+    // One step of the indicator that blinks while controllers are connected.
+    static void toggleConnectionLed();
+
     // ---- Timers ----
     void handleTimer(TimeOverSignal* signal);
+    // Once a second: heartbeats to quiet controllers, the time-out of silent ones.
+    void heartbeatTick();
+    // A flow-control frame that grants nothing to the controller's first control socket.
+    void sendHeartbeat(const ControllerRecord& controller) const;
+
+    // ---- Controllers ----
+    void handleController(const TavokSig* request);
+    void handleHeartbeat(const TavokSig* request, bool forwardForm, bool& reply);
 
     // ---- Network events ----
     void handleNetworkEvent(NetworkSig* signal);

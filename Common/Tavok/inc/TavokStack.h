@@ -7,6 +7,7 @@
 
 class CommandHandler;
 class Dispatcher;
+class LanToTavok;
 
 // The protocol stack of one core: the command handler ("TavokHandler"), the dispatcher
 // ("TavokDispatcher") and the transports, which it creates, wires, starts and stops. Only the first
@@ -36,6 +37,8 @@ public:
     void activate() override;
 
     int32_t dispatcherPid() const override { return dispatcherProcess; }
+    // The port the LAN transport listens on; 0 while it does not listen, or without one.
+    uint16_t lanPort() const;
     int32_t handlerPid() const { return handlerProcess; }
     bool isFirstStack() const { return firstStack; }
     bool isWithoutNocap() const { return withoutNocap; }
@@ -48,6 +51,7 @@ public:
 private:
     std::unique_ptr<CommandHandler> handler;
     std::unique_ptr<Dispatcher> dispatcher;
+    std::unique_ptr<LanToTavok> lan;
     int32_t handlerProcess = -1;
     int32_t dispatcherProcess = -1;
     int32_t busProcess = -1;

@@ -25,6 +25,8 @@ const char* eventName(int32_t event)
 } // namespace
 
 // Network events are traced; the module list does not follow them yet (only the own module is known).
+// A controller's connection that comes again while its controller is connected is reported; one that
+// ends takes its controller with it.
 void CommandHandler::handleNetworkEvent(NetworkSig* signal)
 {
     SignalHandle<NetworkSig> event(signal);
@@ -36,4 +38,16 @@ void CommandHandler::handleNetworkEvent(NetworkSig* signal)
                                  << static_cast<unsigned>(event->getNode()) << ", type "
                                  << nodeTypeName(event->getNodeType()) << ", attributes ("
                                  << attributeText(event->getAttributes()) << ")");
+    if (event->getNodeType() != NetworkSig::CONTROLLER)
+        return;
+    const bool connected = connectedController(event->getSource(), event->getNode()) != nullptr;
+    if (event->getEvent() == NetworkSig::NEW_NODE && connected)
+    {
+        TRACE_STREAM(networkScope(), 1, "TavokCmdNet, new controller already exists");
+        reportStatus("COM4", "new controller already exists");
+    }
+    else if (event->getEvent() == NetworkSig::REMOVED_NODE && connected)
+    {
+        disconnectController(static_cast<uint8_t>(event->getSource()), event->getNode(), DISCONNECT_RESET);
+    }
 }

@@ -5,10 +5,16 @@
 #include "SidText.h"
 #include "TavokSig.h"
 
-void CommandHandler::runRequest(uint8_t code, TavokSig* request, bool forwardForm, bool& /*reply*/)
+void CommandHandler::runRequest(uint8_t code, TavokSig* request, bool forwardForm, bool& reply)
 {
     switch (code)
     {
+    case ControlCode::CONTROLLER:
+        handleController(request);
+        break;
+    case ControlCode::HEARTBEAT:
+        handleHeartbeat(request, forwardForm, reply);
+        break;
     case ControlCode::VERSION:
         handleVersion(request);
         break;

@@ -16,19 +16,31 @@ namespace
 // The number of socket numbers that the pool keeps for the special socket words.
 constexpr int RESERVED_LOCAL_NUMBERS = 4;
 
-int IdsCommand(StringTokenizer&)
+// Asks the running command handler, when there is one, for a list.
+int AskHandler(int32_t list)
 {
     int32_t handler = -1;
     if (OSUtil::Hunt("TavokHandler", 0, &handler, nullptr))
     {
         auto* request = new ShellSig();
-        request->setRequest(ShellSig::SOCKET_NUMBERS);
+        request->setRequest(list);
         OSUtil::Send(request, handler);
     }
     return TraceFunction::SUCCESS;
 }
 
+int IdsCommand(StringTokenizer&)
+{
+    return AskHandler(ShellSig::SOCKET_NUMBERS);
+}
+
+int ControllersCommand(StringTokenizer&)
+{
+    return AskHandler(ShellSig::CONTROLLERS);
+}
+
 TraceFunction idsFunction(&IdsCommand, "TavokIds()");
+TraceFunction controllersFunction(&ControllersCommand, "TavokControllers()");
 } // namespace
 
 void CommandHandler::dumpLists(ShellSig* signal)

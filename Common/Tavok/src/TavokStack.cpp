@@ -5,6 +5,7 @@
 #include "CmdLineParams.h"
 #include "CommandHandler.h"
 #include "Dispatcher.h"
+#include "LanToTavok.h"
 #include "OSUtil.h"
 #include "TextHelper.h"
 
@@ -39,6 +40,7 @@ TavokStack::~TavokStack()
     handler->setActive(false);
     handler->setTransports(0, 0, 0, 0, 0);
     killAndForget(lanProcess);
+    lan.reset();
     killAndForget(rs232Process);
     killAndForget(davProcess);
     killAndForget(busProcess);
@@ -54,9 +56,21 @@ void TavokStack::startProcesses(int32_t localPid)
     dispatcherProcess = OSUtil::CreateProcess(dispatcher.get(), "TavokDispatcher", STACK_SIZE, PRIORITY, 0, 0);
     handler->setDispatcher(dispatcherProcess);
     dispatcher->setHandler(handlerProcess);
+    if (firstStack && withoutNocap)
+    {
+        lan = std::make_unique<LanToTavok>();
+        lanProcess = lan->createProcess(dispatcherProcess);
+    }
     handler->setTransports(busProcess, lanProcess, rs232Process, davProcess, localPid);
     OSUtil::StartProcess(dispatcherProcess);
     OSUtil::StartProcess(handlerProcess);
+    if (lanProcess > 0)
+        OSUtil::StartProcess(lanProcess);
+}
+
+uint16_t TavokStack::lanPort() const
+{
+    return lan ? lan->getListenPort() : 0;
 }
 
 void TavokStack::activate()

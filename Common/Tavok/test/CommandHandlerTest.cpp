@@ -6,6 +6,7 @@
 #include "RegSocketSig.h"
 #include "ShellSig.h"
 #include "TraceForced.h"
+#include "UnregSocketSig.h"
 #include "VersionInfo.h"
 
 #include <regex>
@@ -143,12 +144,28 @@ TEST_F(CommandHandlerRoutingTest, DisconnectIsNeverAnswered)
     Send(MakeUnit({ControlCode::DISCONNECT}, MakeSid(CommandHandler::SOURCE_LAN, 2, CONFIG_SOCKET)));
     Send(MakeUnit({ControlCode::DISCONNECT, 0, 1},
                   MakeSid(CommandHandler::SOURCE_CAN, 5, TavokSig::SOCKET_CONTROL_FORWARD)));
-    // A request behind them is the first one answered.
-    SignalHandle<TavokSig> reply = Request({ControlCode::VERSION});
-    ASSERT_TRUE(reply);
+    // A request behind them is the first one answered; the controller's sockets are unregistered before.
+    const uint32_t sid = MakeSid(CommandHandler::SOURCE_LAN, 2, CONFIG_SOCKET);
+    Send(MakeUnit({ControlCode::VERSION}, sid));
+    SignalHandle<TavokSig> consumed = Returned();
+    ASSERT_TRUE(consumed);
+    EXPECT_EQ(TavokSig::KIND_DONE, consumed->getKind());
+    ASSERT_TRUE(dispatcher.WaitForCount(4));
+    std::vector<SignalHandle<>> sent = dispatcher.Take();
+    ASSERT_EQ(4u, sent.size());
+    const uint16_t sockets[] = {CONFIG_SOCKET, EVENT_SOCKET, OPEN_SOCKET};
+    for (size_t index = 0; index < 3; ++index)
+    {
+        auto* unregistration = signalCast<UnregSocketSig>(sent[index].get());
+        ASSERT_NE(nullptr, unregistration);
+        EXPECT_EQ(MakeSid(CommandHandler::SOURCE_LAN, 2, sockets[index]), unregistration->getSid());
+        EXPECT_EQ(1, unregistration->getReason());
+    }
+    auto* reply = signalCast<TavokSig>(sent[3].get());
+    ASSERT_NE(nullptr, reply);
+    EXPECT_EQ(sid, reply->getSid());
     EXPECT_EQ(VERSION_ANSWER, DataOf(*reply));
     EXPECT_EQ(0u, busTransport.Count());
-    EXPECT_EQ(0u, dispatcher.Count());
 }
 
 TEST_F(CommandHandlerRoutingTest, AnswersFromNodesAreRelayedToTheAskingController)

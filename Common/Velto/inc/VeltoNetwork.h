@@ -6,13 +6,16 @@
 
 #include "VeltoMain.h"
 
+class CanTraceProcess;
+class VeltoBibop;
 class VeltoIf;
 class VeltoRouterProc;
 class VeltoRxProc;
 class VeltoTxProc;
 
-// The one bus object of a firmware image: it creates the shared bus processes (transmit, receive and
-// router; stack 8192, priority 18, suspended) and the bus interface, wires them together and starts
+// The one bus object of a firmware image: it creates the shared bus processes (transmit, receive,
+// router and, with its own bus interface, the bus trace; stack 8192, priority 18, suspended), the boot
+// link of bus slaves and the bus interface, wires them together and starts
 // them. The static core makes it in its first init phase and registers the router under the name
 // "VeltoNetwork".
 //
@@ -22,11 +25,12 @@ class VeltoNetwork : public VeltoMain
 public:
     static constexpr uint32_t PIPE_BUFFER_SIZE = 512;
 
-    // The bus interface on the pipe that the command line names.
+    // The bus interface on the pipe that the command line names, and the bus trace.
     VeltoNetwork();
-    // The given bus interface (taken over).
+    // The given bus interface (taken over); no bus trace.
     explicit VeltoNetwork(VeltoIf* bus);
-    // Kills the router, transmit and receive processes, then frees the objects.
+    // Kills the router, transmit, receive and bus-trace processes, then frees the objects and the boot
+    // link.
     ~VeltoNetwork() override;
     VeltoNetwork(const VeltoNetwork&) = delete;
     VeltoNetwork& operator=(const VeltoNetwork&) = delete;
@@ -52,5 +56,9 @@ private:
     int32_t transmitPid;
     int32_t receivePid;
     int32_t routerPid;
+    std::unique_ptr<VeltoBibop> bibop;
     std::unique_ptr<VeltoIf> busInterface;
+    // Freed after the bus interface, whose controllers call it.
+    std::unique_ptr<CanTraceProcess> trace;
+    int32_t tracePid;
 };

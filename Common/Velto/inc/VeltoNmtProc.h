@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@ class NodeControlSig;
 class NodeNumberAssignSig;
 class NodeNumberReqSig;
 class SlaveNodeNumberSig;
+class VeltoDiagnosisSig;
 class VeltoClientDataSig;
 class VeltoClientRegSig;
 class VeltoRouterChangeSig;
@@ -27,8 +29,11 @@ class VeltoSig;
 // manage, tells its registered clients of connection and node changes, and carries their data to and
 // from the router, through which all its bus traffic goes.
 //
+// Every instance records itself under the block that constructs it, so that the debug shell finds the
+// network management of a block.
+//
 // Threads: the life list and the flags belong to the process's own thread; Setup and
-// DeclareDeviceAttribute run before it starts (declarations later are reported).
+// DeclareDeviceAttribute run before it starts (declarations later are reported); PidOfBlock on any.
 class VeltoNmtProc : public RunnableObject
 {
 public:
@@ -68,6 +73,9 @@ public:
     VeltoNmtProc();
     ~VeltoNmtProc() override;
 
+    // The pid of the running network-management process of the block; -1 when the block has none.
+    static int32_t PidOfBlock(int32_t block);
+
     void Setup(int32_t routerPid, bool hostsSlaves);
     void DeclareDeviceAttribute(uint16_t bits);
 
@@ -101,6 +109,8 @@ private:
     void ReportActive(uint32_t node);
     void Notice(uint32_t kind, uint32_t node, uint32_t reason);
     bool IsConnected() const { return state == CONNECTED; }
+    // The debug shell's state dump.
+    void Dump(VeltoDiagnosisSig& answer) const;
 
     uint8_t state;
     int32_t routerPid;
@@ -128,4 +138,5 @@ private:
     uint32_t deferredSince;
     uint32_t lowestCompetitor;
     bool hostsSlaves;
+    std::atomic<int32_t> ownPid;
 };

@@ -9,6 +9,7 @@
 
 class IntervalTimer;
 class NmtRegSig;
+class VeltoDiagnosisSig;
 class VeltoIf;
 class VeltoSig;
 
@@ -97,6 +98,9 @@ private:
     HostedSlave* SlaveOf(int32_t pid);
     HostedSlave* SlaveWithNumber(uint32_t node);
     void TraceRoute(const VeltoSig& transfer, bool fromBus) const;
+    // The debug shell's requests: the router list, the latency, the power and the hosting switches.
+    void Diagnosis(VeltoDiagnosisSig& request);
+    void List(VeltoDiagnosisSig& answer) const;
 
     int32_t receivePid;
     int32_t transmitPid;

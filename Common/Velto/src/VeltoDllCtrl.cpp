@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Assertion.h"
+#include "CanTraceProcess.h"
 #include "OSUtil.h"
 #include "Trace.h"
 #include "TraceScope.h"
@@ -69,6 +70,8 @@ bool VeltoDllCtrl::Send(const VeltoMessage& message)
     if (bus == nullptr || OSUtil::GetCurrentPid() != bus->GetTransmitPid() ||
         bus->GetBusState() != VeltoIf::STATE_ONLINE)
         return false;
+    if (CanTraceProcess* trace = CanTraceProcess::Active())
+        trace->MediumMessage(message, "DLL", false);
     const VeltoReceiveMessageFunc callback = Callback().load();
     if (callback == nullptr)
         return false;
@@ -85,6 +88,8 @@ extern "C" void VeltoSendMessage(unsigned short descriptor, unsigned char d0, un
     if (bus == nullptr)
         return;
     const VeltoMessage message = FromHost(descriptor, {d0, d1, d2, d3, d4, d5, d6, d7});
+    if (CanTraceProcess* trace = CanTraceProcess::Active())
+        trace->MediumMessage(message, "DLL", true);
     if (!bus->IsForLocalNode(message.descriptor, message.data[0]))
         return;
     if (!bus->StoreReceived(message))

@@ -3,9 +3,11 @@
 #include <atomic>
 
 #include "Assertion.h"
+#include "CanTraceProcess.h"
 #include "CmdLineParams.h"
 #include "OSUtil.h"
 #include "TextHelper.h"
+#include "VeltoBibop.h"
 #include "VeltoDummySig.h"
 #include "VeltoIf.h"
 #include "VeltoRouterProc.h"
@@ -26,11 +28,17 @@ int32_t CreateBusProcess(RunnableObject* owner, const char* name)
 }
 } // namespace
 
-VeltoNetwork::VeltoNetwork() : VeltoNetwork(new VeltoIf(PipeNameOf(GetCmdLineParams()), PIPE_BUFFER_SIZE)) {}
+VeltoNetwork::VeltoNetwork() : VeltoNetwork(new VeltoIf(PipeNameOf(GetCmdLineParams()), PIPE_BUFFER_SIZE))
+{
+    trace = std::make_unique<CanTraceProcess>();
+    tracePid = CreateBusProcess(trace.get(), "CanTraceProcess");
+    trace->SetPid(tracePid);
+}
 
 VeltoNetwork::VeltoNetwork(VeltoIf* bus)
     : transmit(std::make_unique<VeltoTxProc>()), receive(std::make_unique<VeltoRxProc>()),
-      router(std::make_unique<VeltoRouterProc>()), transmitPid(-1), receivePid(-1), routerPid(-1), busInterface(bus)
+      router(std::make_unique<VeltoRouterProc>()), transmitPid(-1), receivePid(-1), routerPid(-1), busInterface(bus),
+      tracePid(-1)
 {
     VeltoNetwork* expected = nullptr;
     if (!instance.compare_exchange_strong(expected, this))
@@ -38,6 +46,7 @@ VeltoNetwork::VeltoNetwork(VeltoIf* bus)
     transmitPid = CreateBusProcess(transmit.get(), "VeltoTxProcess");
     receivePid = CreateBusProcess(receive.get(), "VeltoRxProcess");
     routerPid = CreateBusProcess(router.get(), "VeltoRouterProcess");
+    bibop = std::make_unique<VeltoBibop>(routerPid);
 }
 
 VeltoNetwork::~VeltoNetwork()
@@ -46,7 +55,10 @@ VeltoNetwork::~VeltoNetwork()
     (void)OSUtil::KillProcess(routerPid);
     (void)OSUtil::KillProcess(transmitPid);
     (void)OSUtil::KillProcess(receivePid);
+    if (tracePid != -1)
+        (void)OSUtil::KillProcess(tracePid);
     busInterface.reset();
+    bibop.reset();
     VeltoNetwork* expected = this;
     instance.compare_exchange_strong(expected, nullptr);
 }
@@ -80,6 +92,8 @@ bool VeltoNetwork::Start()
     OSUtil::StartProcess(transmitPid);
     OSUtil::StartProcess(receivePid);
     OSUtil::StartProcess(routerPid);
+    if (tracePid != -1)
+        OSUtil::StartProcess(tracePid);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "VeltoNmtProc.h"
 
 #include "Assertion.h"
+#include "BlockMap/BlockMap.h"
 #include "IdentityMessageSig.h"
 #include "NmtMessages.h"
 #include "NmtRegSig.h"
@@ -12,11 +13,13 @@
 #include "VersionInfo.h"
 #include "VeltoClientDataSig.h"
 #include "VeltoClientRegSig.h"
+#include "VeltoDiagnosisSig.h"
 #include "VeltoRouterChangeSig.h"
 #include "VeltoRouterDataSig.h"
 #include "VeltoStartSig.h"
 #include "VeltoTiming.h"
 
+#include <mutex>
 #include <vector>
 
 namespace
@@ -44,17 +47,52 @@ constexpr uint32_t REASON_EXPIRED = 12;
 constexpr uint32_t REASON_RESTARTED = 13;
 constexpr uint32_t REASON_CHANGED_ID = 14;
 constexpr uint32_t REASON_ACTIVE = 15;
+
+// The instance of every block, for the debug shell.
+std::mutex& instancesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+BlockMap<VeltoNmtProc*>& instances()
+{
+    static BlockMap<VeltoNmtProc*> map;
+    return map;
+}
 } // namespace
 
 VeltoNmtProc::VeltoNmtProc()
     : state(NOT_CONNECTED), routerPid(-1), slaveAdminPid(-1), timer(nullptr), ownNode(VELTO_NO_NODE), lastLifeTick(0),
       lifeKeeping(true), amSeen(false), networkManager(false), ownUniqueId(0), ownAttributes(DEFAULT_ATTRIBUTES),
       declarationsAllowed(true), responseFlags(0), networkOpen(false), restarts(0), requestMs(0), requestUs(0),
-      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false)
+      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), ownPid(-1)
 {
+    std::lock_guard<std::mutex> guard(instancesLock());
+    instances().Insert(OSUtil::GetCurrentBlock(), this);
 }
 
-VeltoNmtProc::~VeltoNmtProc() = default;
+VeltoNmtProc::~VeltoNmtProc()
+{
+    std::lock_guard<std::mutex> guard(instancesLock());
+    BlockMap<VeltoNmtProc*>& map = instances();
+    for (int index = 0; index < BlockMap<VeltoNmtProc*>::SLOT_COUNT; ++index)
+        if (map.SlotAt(index).value == this && map.SlotAt(index).block != BlockMap<VeltoNmtProc*>::FREE_BLOCK)
+        {
+            map.SlotAt(index) = {BlockMap<VeltoNmtProc*>::FREE_BLOCK, nullptr};
+            return;
+        }
+    PANIC("Block not found");
+}
+
+int32_t VeltoNmtProc::PidOfBlock(int32_t block)
+{
+    std::lock_guard<std::mutex> guard(instancesLock());
+    BlockMap<VeltoNmtProc*>& map = instances();
+    if (block == BlockMap<VeltoNmtProc*>::FREE_BLOCK || !map.Contains(block))
+        return -1;
+    return map.Get(block)->ownPid.load();
+}
 
 void VeltoNmtProc::Setup(int32_t router, bool slaves)
 {
@@ -76,6 +114,7 @@ void VeltoNmtProc::DeclareDeviceAttribute(uint16_t bits)
 
 void VeltoNmtProc::onThreadStart()
 {
+    ownPid = OSUtil::GetCurrentPid();
     OSUtil::SetTimeBase(static_cast<int32_t>(VeltoTiming::Tick()));
     timer = OSUtil::SetTimer(VeltoTiming::Tick(), 0, -1, nullptr);
     if (hostsSlaves && !OSUtil::Hunt("CanSlaveAdmin", 0, &slaveAdminPid, nullptr))
@@ -84,6 +123,7 @@ void VeltoNmtProc::onThreadStart()
 
 void VeltoNmtProc::onThreadEnd()
 {
+    ownPid = -1;
     OSUtil::KillTimer(timer);
     timer = nullptr;
     if (IsConnected())
@@ -100,7 +140,12 @@ void VeltoNmtProc::ToRouter(SigBase* signal) const
 void VeltoNmtProc::sigHandler(SigBase* received)
 {
     SignalHandle<> signal(received);
-    if (signalCast<TimeOverSignal>(signal.get()) != nullptr)
+    if (auto* request = signalCast<VeltoDiagnosisSig>(signal.get()))
+    {
+        Dump(*request);
+        signal.release()->ReturnToSender();
+    }
+    else if (signalCast<TimeOverSignal>(signal.get()) != nullptr)
         Tick();
     else if (auto* request = signalCast<NodeNumberReqSig>(signal.get()))
         NodeRequest(*request);
@@ -649,4 +694,37 @@ void VeltoNmtProc::ClientDataIn(const VeltoRouterDataSig& transfer)
     data->error = 0;
     if (data->ReturnToClient())
         data.release();
+}
+
+// ---- debug shell ----
+
+void VeltoNmtProc::Dump(VeltoDiagnosisSig& answer) const
+{
+    static const char* const STATES[] = {"not connected", "must send NNR", "NNR was sent", "waiting for responses",
+                                         "waiting for slave", "NN was assigned"};
+    answer.AddLine(networkOpen ? "Network:           active" : "Network:           in-active");
+    answer.AddLine("Restarts:          " + std::to_string(restarts));
+    if (state < CONNECTED)
+    {
+        answer.AddLine(std::string("Local number:      ") + STATES[state]);
+        return;
+    }
+    answer.AddLine(TraceFormat("Local number:      %2u", ownNode));
+    answer.AddLine(networkManager ? "Network manager:  YES" : "Network manager:   NO");
+    for (const char* line : {"   ", "Life List:", "Node, DevAttr, Unique-ID, Extension, Status, Type, Serial"})
+        answer.AddLine(line);
+    answer.AddLine(std::string(58, '-'));
+    for (uint32_t node = 0; node < VELTO_NODE_COUNT; ++node)
+    {
+        const LifeEntry& entry = lifeList[node];
+        if (entry.status == 0)
+            continue;
+        if ((entry.attributes & ATTRIBUTE_IDENTITY) != 0)
+            answer.AddLine(TraceFormat("%2u, 0x%04X, 0x%08X, 0x%02X, 0x%02X, %s, %s", node, entry.attributes,
+                                       entry.uniqueId, entry.extension, entry.status, entry.type.c_str(),
+                                       entry.serial.c_str()));
+        else
+            answer.AddLine(TraceFormat("%2u, 0x%04X, 0x%08X, 0x%02X, 0x%02X", node, entry.attributes, entry.uniqueId,
+                                       entry.extension, entry.status));
+    }
 }

@@ -1,6 +1,7 @@
 #include "VeltoPipeCtrl.h"
 
 #include "Assertion.h"
+#include "CanTraceProcess.h"
 #include "OSUtil.h"
 #include "Trace.h"
 #include "TraceScope.h"
@@ -104,6 +105,12 @@ bool VeltoPipeCtrl::Send(const VeltoMessage& message)
     if (bus == nullptr || OSUtil::GetCurrentPid() != bus->GetTransmitPid() ||
         bus->GetBusState() != VeltoIf::STATE_ONLINE)
         return false;
+    // Descriptor 0 is the hub's control message: the firmware never sends one (a LAN client's message
+    // relayed here would switch every other node offline).
+    if (message.descriptor == 0)
+        return false;
+    if (CanTraceProcess* trace = CanTraceProcess::Active())
+        trace->MediumMessage(message, "PIPE", false);
     uint8_t wire[PIPE_MESSAGE_SIZE];
     Encode(message, wire);
     return client.Write(wire, PIPE_MESSAGE_SIZE) > 0;
@@ -123,6 +130,8 @@ void VeltoPipeCtrl::HandleData(const uint8_t* data, int count)
     }
     const VeltoMessage message = Decode(data);
     bus->SendTo(message, "LAN");
+    if (CanTraceProcess* trace = CanTraceProcess::Active())
+        trace->MediumMessage(message, "PIPE", true);
     TRACE_PRINTF(pipeScope, 1,
                  "VeltoPipeIf: Velto Msg Received: %04x, %02x, %02x, %02x, %02x, %02x, %02x, %02x, %02x",
                  message.descriptor, message.data[0], message.data[1], message.data[2], message.data[3],

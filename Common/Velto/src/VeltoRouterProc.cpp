@@ -14,6 +14,7 @@
 #include "Trace.h"
 #include "TraceScope.h"
 #include "VersionInfo.h"
+#include "VeltoDiagnosisSig.h"
 #include "VeltoIf.h"
 #include "VeltoPowerSig.h"
 #include "VeltoRouterChangeSig.h"
@@ -23,6 +24,7 @@
 namespace
 {
 TraceScope routerScope("VeltoRouterProc");
+TraceScope routeScope("VeltoRouterTrace");
 
 constexpr uint8_t LIFE_COUNTER = 5;
 constexpr uint16_t ATTRIBUTE_POWER = 0x0008;
@@ -101,6 +103,12 @@ void VeltoRouterProc::sigHandler(SigBase* received)
     SignalHandle<> signal(received);
     const int32_t sender = signal->getSender();
     const bool fromBus = sender == receivePid;
+    if (auto* request = signalCast<VeltoDiagnosisSig>(signal.get()))
+    {
+        Diagnosis(*request);
+        signal.release()->ReturnToSender();
+        return;
+    }
     if (auto* registration = signalCast<NmtRegSig>(signal.get()))
     {
         Registration(*registration, sender);
@@ -706,7 +714,7 @@ VeltoRouterProc::HostedSlave* VeltoRouterProc::SlaveWithNumber(uint32_t node)
 
 void VeltoRouterProc::TraceRoute(const VeltoSig& transfer, bool fromBus) const
 {
-    if (!TraceScopeWantsLevel(routerScope, TRACE_LEVEL_BIT(1)))
+    if (!TraceScopeWantsLevel(routeScope, TRACE_LEVEL_BIT(1)))
         return;
     uint32_t microseconds = 0;
     const uint32_t ms = OSUtil::GetMsTicks(&microseconds);
@@ -716,7 +724,74 @@ void VeltoRouterProc::TraceRoute(const VeltoSig& transfer, bool fromBus) const
         where = "* ";
     else if (destination < VELTO_NODE_COUNT && (nodes[destination].status & STATUS_ACTIVE) != 0)
         where = (nodes[destination].status & STATUS_LOCAL) != 0 && transfer.GetChannel() != VELTO_CH_HTS ? "L " : "R ";
-    TRACE_STREAM(routerScope, 1, TraceFormat("%d.%03d.%03d %s", static_cast<int>(ms / 1000), static_cast<int>(ms % 1000),
+    TRACE_STREAM(routeScope, 1, TraceFormat("%d.%03d.%03d %s", static_cast<int>(ms / 1000), static_cast<int>(ms % 1000),
                                              static_cast<int>(microseconds), fromBus ? "R" : "L")
                                      << where << transfer.ToString());
+}
+
+// ---- debug shell ----
+
+void VeltoRouterProc::Diagnosis(VeltoDiagnosisSig& request)
+{
+    switch (request.GetRequest())
+    {
+    case VeltoDiagnosisSig::LIST:
+        List(request);
+        break;
+    case VeltoDiagnosisSig::LATENCY:
+        request.AddLine("maximum latency : " + std::to_string(maxLatency) + " ms");
+        // Without a value the limit stays as it is.
+        if (request.HasValue())
+            latencyLimit = request.GetValue();
+        maxLatency = 0;
+        break;
+    case VeltoDiagnosisSig::POWER:
+        powerOn = request.GetValue() != 0;
+        OSUtil::Send(new VeltoPowerSig(powerOn ? 1 : 0), powerPid);
+        autoPower = false;
+        break;
+    case VeltoDiagnosisSig::DISABLE_HOSTING:
+        slaveAdminPid = -1;
+        break;
+    }
+}
+
+void VeltoRouterProc::List(VeltoDiagnosisSig& answer) const
+{
+    const std::string rule(58, '-');
+    answer.AddLine(powerOn ? "CAN Power:         ON" : "CAN Power:        OFF");
+    for (const char* line : {"   ", "Router List", "Local Nodes:", "PID, Status, NodeNo, Type, SerNo, DevAttr, UniqueID"})
+        answer.AddLine(line);
+    answer.AddLine(rule);
+    for (uint32_t node = 0; node < VELTO_NODE_COUNT; ++node)
+    {
+        const NodeEntry& entry = nodes[node];
+        if ((entry.status & STATUS_ACTIVE) != 0 && (entry.status & STATUS_LOCAL) != 0)
+            answer.AddLine(TraceFormat("0x%06X, 0x%02X, %2u, %s, %s, 0x%04X, 0x%08X",
+                                       static_cast<unsigned>(entry.localPid), entry.status, node, entry.type.c_str(),
+                                       entry.serial.c_str(), entry.attributes, entry.uniqueId));
+    }
+    for (const char* line : {"   ", "Remote Nodes:", "Status, NodeNo, Type, SerNo, DevAttr, UniqueID, ProtoExt"})
+        answer.AddLine(line);
+    answer.AddLine(rule);
+    for (uint32_t node = 0; node < VELTO_NODE_COUNT; ++node)
+    {
+        const NodeEntry& entry = nodes[node];
+        if (entry.status != 0 && (entry.status & STATUS_LOCAL) == 0)
+            answer.AddLine(TraceFormat("0x%02X, %2u, %s, %s, 0x%04X, 0x%08X, 0x%02X", entry.status, node,
+                                       entry.type.c_str(), entry.serial.c_str(), entry.attributes, entry.uniqueId,
+                                       entry.extension));
+    }
+    for (const char* line : {"   ", "Local Slaves:", "PID, NodeNo"})
+        answer.AddLine(line);
+    answer.AddLine(rule);
+    for (const HostedSlave& slave : slaves)
+    {
+        if (slave.pid == -1)
+            continue;
+        if (slave.node == VELTO_NO_NODE)
+            answer.AddLine(TraceFormat("0x%06X,  -", static_cast<unsigned>(slave.pid)));
+        else
+            answer.AddLine(TraceFormat("0x%06X, %2u ", static_cast<unsigned>(slave.pid), slave.node));
+    }
 }

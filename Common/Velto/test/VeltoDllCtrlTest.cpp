@@ -1,8 +1,12 @@
 // The library transport as the library's host sees it: the test is the host, calling the exported
 // functions and taking the firmware's messages in its callback.
 #include "VeltoDllCtrl.h"
+#include "CanTraceCommandSig.h"
+#include "CanTraceProcess.h"
+#include "CanTraceSig.h"
 #include "VeltoIf.h"
 #include "VeltoLibraryExports.h"
+#include "VeltoMessageText.h"
 
 #include "BusTestSupport.h"
 #include "PanicRecorder.h"
@@ -82,7 +86,7 @@ TEST(VeltoDllCtrl, TheTextOfAMessageIsANewStringThatTheHostFrees)
 {
     wchar_t* text = VeltoMessageToString(0x2800, 0x12, 0x34, 0x56, 0x78, 0xC1, 0, 0, 0);
     ASSERT_NE(nullptr, text);
-    EXPECT_EQ(std::wstring(L"NMT   *  *  NNR  12345678  00C1"), std::wstring(text));
+    EXPECT_EQ(std::wstring(L"NMT   *  *  NNR  12345678  00C1 "), std::wstring(text));
     VeltoFreeString(text);
 }
 
@@ -94,4 +98,31 @@ TEST(VeltoDllCtrl, AFullRingDropsTheNewMessageWithThePanicText)
     VeltoSendMessage(0x2800, 0, 0, 0, 0, 0, 0, 0, 0);
     VeltoSendMessage(0x2800, 0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(std::vector<std::string>{"VeltoDllCtrl: receive queue full"}, panics.Texts());
+}
+
+TEST(VeltoDllCtrl, WhileTheBusTraceIsOnBothDirectionsAreTracedAsDll)
+{
+    // The trace without its process: its lines go to a collector instead.
+    CollectorProcess linesOwner;
+    BusProcess lines(linesOwner, "DllTraceLines");
+    CanTraceProcess trace;
+    trace.SetPid(lines.pid);
+    trace.Filter().OpenAll();
+    trace.sigHandler(new CanTraceCommandSig(CanTraceCommandSig::ON));
+    LibraryBus library;
+    VeltoSetReceiveMessageFuncPtr(&HostReceive);
+    callbackAnswer = 1;
+    VeltoSendMessage(0x2800, 0, 0, 0, 0, 0, 0, 0, 0);
+    VeltoMessage message;
+    VeltoMsgBuild(message, 0, false, VELTO_NMT_NNR, VELTO_NO_DESTINATION);
+    EXPECT_EQ(1, library.SendOnTransmitProcess(message));
+    ASSERT_TRUE(linesOwner.WaitForCount(2));
+    const std::string text = VeltoMessageText(message);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(nullptr, linesOwner.At<CanTraceSig>(i));
+        const std::string line = linesOwner.At<CanTraceSig>(i)->Line();
+        EXPECT_EQ((i == 0 ? " DLL Rx " : " DLL Tx ") + text, line.substr(line.find(' '))) << line;
+    }
+    VeltoSetReceiveMessageFuncPtr(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "CuBase.h"
 #include "CuProcess.h"
 #include "DeInitSignal.h"
+#include "EntryLog.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
@@ -23,24 +24,7 @@
 namespace
 {
 // What the units of the test process were told, in order: "open 5", "unit 5", "close 5", "gone 5".
-class UnitLog
-{
-public:
-    void Add(const std::string& entry)
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        entries.push_back(entry);
-    }
-    std::vector<std::string> Entries()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return entries;
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<std::string> entries;
-};
+using UnitLog = EntryLog;
 
 class TestCu : public CuBase
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -14,12 +13,11 @@ class DiagBuffer;
 // instructions and answers; each log may be missing.
 //
 // Runs on its own thread; the process-wide watchdog pid is shared by the input processes of all cores.
+class SWWatchdogLink;
+
 class InCuProcess : public CuProcess
 {
 public:
-    // Time the watchdog has to answer a report; settable for tests.
-    static constexpr int32_t DEFAULT_WATCHDOG_TIMEOUT_MS = 1000;
-
     InCuProcess(const std::string& coreName, DiagBuffer* instructionLog, DiagBuffer* filteredLog,
                 DiagBuffer* rejectionLog);
     ~InCuProcess() override;
@@ -46,10 +44,8 @@ public:
     int32_t getDynamicMiscMainPid() const { return dynamicMiscMainPid; }
     int32_t getParameterHandlerPid() const { return parameterHandlerPid; }
 
-    // The pid of "SWWatchdog", -1 while it is not known; shared by every input process.
-    static std::atomic<int32_t>& watchdogPid();
-    static int32_t getWatchdogTimeout();
-    static void setWatchdogTimeout(int32_t milliseconds);
+    // The link to "SWWatchdog", shared by every input process.
+    static SWWatchdogLink& watchdog();
 
 private:
     std::string coreName;

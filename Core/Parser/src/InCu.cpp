@@ -1,11 +1,11 @@
 #include "InCu.h"
 
 #include "CuEventSignal.h"
-#include "GPInfoSignal.h"
 #include "InCuProcess.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
 #include "StringTokenizer.h"
+#include "SWWatchdogLink.h"
 #include "TavokSig.h"
 #include "Trace.h"
 
@@ -22,7 +22,6 @@ TraceScope sendIndicationScope("InCuSendIndic");
 TraceScope sendInstructionScope("InCuSendInstr");
 
 // The value of the report of one handled line.
-constexpr int32_t WATCHDOG_LINE_HANDLED = 2;
 
 bool isLineSpace(char c)
 {
@@ -54,13 +53,7 @@ void InCu::clearPids()
 void InCu::onOpen()
 {
     TRACE_STREAM(openScope, 1, "InCu call sock=" << getSocketId() << " Tavok-OPEN");
-    std::atomic<int32_t>& watchdog = InCuProcess::watchdogPid();
-    if (watchdog == -1)
-    {
-        int32_t pid = -1;
-        if (OSUtil::Hunt("SWWatchdog", 0, &pid, nullptr))
-            watchdog = pid;
-    }
+    InCuProcess::watchdog().lookUp();
 }
 
 void InCu::onClose()
@@ -253,19 +246,11 @@ void InCu::sendIndication(const std::string& text)
 
 void InCu::reportToWatchdog()
 {
-    std::atomic<int32_t>& watchdog = InCuProcess::watchdogPid();
-    int32_t pid = watchdog;
-    if (pid == -1)
+    SWWatchdogLink& watchdog = InCuProcess::watchdog();
+    if (!watchdog.isKnown())
         return;
     TRACE_STREAM(indicationScope, 1, "InCu: send GPInfoSignal to SWWatchdog");
-    SigBase* report = new GPInfoSignal(WATCHDOG_LINE_HANDLED, 0, "");
-    process.sendSynchronousSignal(report, pid, false, InCuProcess::getWatchdogTimeout());
-    if (report == nullptr)
-    {
-        // No answer in time: the watchdog is looked up again at the next open.
-        watchdog.compare_exchange_strong(pid, -1);
-        return;
-    }
-    TRACE_STREAM(indicationScope, 1, "InCu: received GPInfoSignal from SWWatchdog");
-    report->free();
+    // No answer in time: the watchdog is looked up again at the next open.
+    if (watchdog.report(process))
+        TRACE_STREAM(indicationScope, 1, "InCu: received GPInfoSignal from SWWatchdog");
 }

@@ -1,4 +1,5 @@
 #include "InCuProcess.h"
+#include "SWWatchdogLink.h"
 
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
@@ -17,8 +18,6 @@ TraceScope createScope("InCuCreate");
 constexpr int32_t PIDS_PHASE = 1;
 constexpr int32_t SILENT_CLOSE_PHASE = 5;
 constexpr uint16_t SMALLEST_BUFFER = 10;
-
-std::atomic<int32_t> watchdogTimeoutMs{InCuProcess::DEFAULT_WATCHDOG_TIMEOUT_MS};
 
 // An absent process (0) is -1.
 int32_t pidOrNone(int32_t pid)
@@ -104,18 +103,8 @@ bool InCuProcess::isActualValue(const std::string& text)
     return word.starts_with("ACT:");
 }
 
-std::atomic<int32_t>& InCuProcess::watchdogPid()
+SWWatchdogLink& InCuProcess::watchdog()
 {
-    static std::atomic<int32_t> pid{-1};
-    return pid;
-}
-
-int32_t InCuProcess::getWatchdogTimeout()
-{
-    return watchdogTimeoutMs;
-}
-
-void InCuProcess::setWatchdogTimeout(int32_t milliseconds)
-{
-    watchdogTimeoutMs = milliseconds;
+    static SWWatchdogLink link;
+    return link;
 }

@@ -1,5 +1,6 @@
 #include "ParElemKinds.h"
 
+#include "QuotedText.h"
 #include "TotabSignal.h"
 
 #include <algorithm>
@@ -19,17 +20,6 @@ std::string printed(const char* format, double value)
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
-}
-
-// A text in quotes for an answer: single quotes when its first quote character is a double quote,
-// double quotes otherwise. The text itself is not escaped.
-void appendQuoted(std::string& out, const std::string& text)
-{
-    const size_t firstQuote = text.find_first_of("\"'");
-    const char quote = firstQuote != std::string::npos && text[firstQuote] == '"' ? '\'' : '"';
-    out += quote;
-    out += text;
-    out += quote;
 }
 
 void readText(std::string& text, size_t maxLength, int32_t mode, uint8_t*& cursor, uint32_t& remaining)

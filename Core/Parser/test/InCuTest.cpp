@@ -11,6 +11,7 @@
 #include "OpenCuSig.h"
 #include "ParserTestSupport.h"
 #include "ProcessTestSupport.h"
+#include "SWWatchdogLink.h"
 #include "TavokSig.h"
 
 #include <gtest/gtest.h>
@@ -94,13 +95,11 @@ struct InCuParts
 {
     InCuParts()
     {
-        InCuProcess::watchdogPid() = -1;
-        InCuProcess::setWatchdogTimeout(InCuProcess::DEFAULT_WATCHDOG_TIMEOUT_MS);
+        InCuProcess::watchdog().reset();
     }
     ~InCuParts()
     {
-        InCuProcess::watchdogPid() = -1;
-        InCuProcess::setWatchdogTimeout(InCuProcess::DEFAULT_WATCHDOG_TIMEOUT_MS);
+        InCuProcess::watchdog().reset();
     }
     void Make(InitSignal& init)
     {
@@ -410,20 +409,20 @@ TEST_F(InCuTest, EveryHandledLineIsReportedToTheWatchdog)
     EXPECT_EQ("RA 00000 Q 5", Line(SOCKET_A, "Q?"));
     EXPECT_EQ("RA 00000 MNEM ", Line(SOCKET_A, "MNEM"));
     EXPECT_TRUE(watchdog.WaitForCount(2));
-    EXPECT_EQ(watchdogProcess.pid, InCuProcess::watchdogPid().load());
+    EXPECT_EQ(watchdogProcess.pid, InCuProcess::watchdog().getPid());
 }
 
 TEST_F(InCuTest, AWatchdogThatDoesNotAnswerIsLookedUpAgain)
 {
-    InCuProcess::setWatchdogTimeout(10);
+    InCuProcess::watchdog().setTimeout(10);
     RecordingProcess watchdog;
     ScopedProcess watchdogProcess(watchdog, "SWWatchdog", block);
     OpenUnit(SOCKET_A, 3);
     EXPECT_EQ("RA 00000 Q 5", Line(SOCKET_A, "Q?"));
-    EXPECT_TRUE(WaitUntil([&] { return InCuProcess::watchdogPid() == -1; }));
+    EXPECT_TRUE(WaitUntil([&] { return !InCuProcess::watchdog().isKnown(); }));
     OpenUnit(SOCKET_B, 3);
     Settle(SOCKET_B);
-    EXPECT_EQ(watchdogProcess.pid, InCuProcess::watchdogPid().load());
+    EXPECT_EQ(watchdogProcess.pid, InCuProcess::watchdog().getPid());
     // The unit goes on with its lines meanwhile.
     EXPECT_EQ("RA 00000 MNEM ", Line(SOCKET_B, "MNEM"));
 }

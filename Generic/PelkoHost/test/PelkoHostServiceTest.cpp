@@ -1,9 +1,11 @@
 #include "ChildProcess.h"
 #include "TelnetPeer.h"
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -63,11 +65,24 @@ int ExitCode(ChildProcess& host)
 }
 
 // Whether the telnet server serves; false (the reason traced by the program) when port 23 cannot be
-// bound here.
+// bound here. The telnet server and the command protocol's LAN transport each show the LAN indicator
+// once they listen, in either order: the telnet server serves once the line has come twice.
 bool WaitUntilListening(ChildProcess& host)
 {
-    return host.WaitForOutputLine(LISTENING_LINE, 5000) &&
-           host.ErrorOutput().find("TelnetServer: not listening") == std::string::npos;
+    const auto shown = [&host] {
+        const std::string text = "\n" + host.Output();
+        size_t count = 0;
+        for (size_t at = text.find("\n" + LISTENING_LINE + "\n"); at != std::string::npos;
+             at = text.find("\n" + LISTENING_LINE + "\n", at + 1))
+            ++count;
+        return count;
+    };
+    const auto refused = [&host] { return host.ErrorOutput().find("TelnetServer: not listening") != std::string::npos; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+    // Waiting for an end that does not come reads what the program writes meanwhile.
+    while (shown() < 2 && !refused() && std::chrono::steady_clock::now() < deadline)
+        host.WaitForEnd(20);
+    return shown() >= 2 && !refused();
 }
 
 size_t ResidentMegabytes(pid_t pid)
@@ -229,8 +244,10 @@ TEST(PelkoHostServiceTest, AClientThatSendsWithoutReadingLeavesTheMemoryBounded)
         }
         EXPECT_LT(ResidentMegabytes(host.Pid()), RESIDENT_LIMIT_MB) << sent << " bytes sent";
     }
-    TelnetPeer next(address);
-    EXPECT_EQ(TelnetPeer::GREETING, next.ReceiveGreeting());
+    // The server learns of the flooder's end only once it has read what was still on the way; until then
+    // a new client is refused as a second one. Once it has, the next client is greeted.
+    EXPECT_TRUE(WaitUntil([&] { return TelnetPeer(address).ReceiveGreeting() == TelnetPeer::GREETING; },
+                          "a greeting for the next client"));
     EXPECT_LT(ResidentMegabytes(host.Pid()), RESIDENT_LIMIT_MB);
     host.Signal(SIGTERM);
     EXPECT_EQ(0, ExitCode(host));

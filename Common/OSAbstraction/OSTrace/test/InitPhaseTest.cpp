@@ -1,4 +1,5 @@
 #include "DeInitSignal.h"
+#include "EntryLog.h"
 #include "InitSignal.h"
 #include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
@@ -28,24 +29,7 @@ std::string Hex(int32_t value)
 
 // The phases in which the processes of a test core were visited, as "<name> <phase>", DEINIT
 // visits prefixed with "DINI ".
-class PhaseLog
-{
-public:
-    void Add(const std::string& entry)
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        entries.push_back(entry);
-    }
-    std::vector<std::string> Entries()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return entries;
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<std::string> entries;
-};
+using PhaseLog = EntryLog;
 
 // A process of the core under test, registered at construction with the init signal it is given (if
 // any). It logs every visit and passes the signal on, unless its phase work (onPhase) answers false: it

@@ -2,10 +2,9 @@
 
 #include "OSUtil.h"
 #include "Socket.h"
-#include "TelnetDummySig.h"
 
-AcceptWatch::AcceptWatch(int32_t listenOn, int32_t server)
-    : listenSocket(listenOn), serverPid(server), thread([this](std::stop_token stop) { watch(stop); })
+AcceptWatch::AcceptWatch(int32_t listenOn, int32_t server, SignalMaker maker)
+    : listenSocket(listenOn), serverPid(server), makeSignal(maker), thread([this](std::stop_token stop) { watch(stop); })
 {
 }
 
@@ -40,6 +39,6 @@ void AcceptWatch::watch(std::stop_token stop)
             std::lock_guard<std::mutex> lock(mutex);
             armed = false;
         }
-        OSUtil::Send(new TelnetDummySig(), serverPid);
+        OSUtil::Send(makeSignal(), serverPid);
     }
 }

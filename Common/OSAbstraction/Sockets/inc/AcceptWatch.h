@@ -6,14 +6,20 @@
 #include <stop_token>
 #include <thread>
 
-// Watches the listening socket of a server on a thread of its own and sends the server process a
-// TelnetDummySig whenever a client is waiting, so that the server accepts it at once instead of at its
-// next accept poll. After each signal it waits until the server has looked (Rearm) before it watches
-// again, so that one waiting client makes one signal.
+class SigBase;
+
+// Watches the listening socket of a server on a thread of its own and sends the server process a new
+// signal of the server's choice whenever a client is waiting, so that the server accepts it at once
+// instead of at its next accept poll. After each signal it waits until the server has looked (Rearm)
+// before it watches again, so that one waiting client makes one signal. The server's process makes,
+// rearms and destroys it.
 class AcceptWatch
 {
 public:
-    AcceptWatch(int32_t listenSocket, int32_t serverPid);
+    // Makes the signal that tells the server a client is waiting.
+    using SignalMaker = SigBase* (*)();
+
+    AcceptWatch(int32_t listenSocket, int32_t serverPid, SignalMaker makeSignal);
     // Stops the watch thread and waits for its end; the socket stays open.
     ~AcceptWatch();
     AcceptWatch(const AcceptWatch&) = delete;
@@ -27,6 +33,7 @@ private:
 
     const int32_t listenSocket;
     const int32_t serverPid;
+    const SignalMaker makeSignal;
     std::mutex mutex;
     std::condition_variable_any rearmed;
     bool armed = true;  // mutex

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "LanUnitCutter.h"
+#include "RunnableObject.h"
+
+// The receiver of one LAN connection (process "LanIn_" + slot): on its start signal it reads the
+// connection in blocks of up to 4096 bytes, cuts them into protocol units and sends each to the
+// dispatcher, until the connection ends; then it tells the LAN transport and idles until it is killed.
+// It also ends the connection when the stream holds an invalid frame length, or when no connection
+// request has come within the connection-request time-out.
+//
+// Threads: its handler runs on its own process's thread; the transport makes, kills and deletes it.
+class LanIn : public RunnableObject
+{
+public:
+    LanIn(int32_t socket, uint8_t slot, int32_t transportPid, int32_t dispatcherPid, uint32_t requestTimeoutMs);
+
+    void sigHandler(SigBase* signal) override;
+
+private:
+    void receiveUntilClosed();
+    // One read: without limit once a connection request has come, else at most until its deadline (0
+    // with timedOut set when that passes).
+    int32_t receive(uint8_t* buffer, int32_t size, int32_t& error, bool& timedOut);
+
+    const int32_t socket;
+    const uint8_t slot;
+    const int32_t transportPid;
+    const int32_t dispatcherPid;
+    const uint32_t requestTimeoutMs;
+    uint32_t startMs = 0;
+    bool connectionRequested = false;
+    LanUnitCutter cutter;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "TraceScope.h"
+
+// The trace scope of the LAN transport and its connection processes.
+extern TraceScope lanToTavokScope;

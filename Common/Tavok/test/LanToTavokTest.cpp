@@ -1,0 +1,432 @@
+#include "AsyncTraceLines.h"
+#include "FileSystemForcedLines.h"
+#include "LanClientListSig.h"
+#include "LanCloseSig.h"
+#include "LanDebugSig.h"
+#include "LanDummySig.h"
+#include "LanToTavok.h"
+#include "NetworkSig.h"
+#include "OSUtil.h"
+#include "RunnableObject.h"
+#include "SignalHandle.h"
+#include "SignalRegistry.h"
+#include "SignalType.h"
+#include "SocketLayer.h"
+#include "StringTokenizer.h"
+#include "TavokSig.h"
+#include "TraceFunction.h"
+#include "TraceRegistry.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/socket.h>
+#include <vector>
+
+namespace
+{
+// What the dispatcher was given by the transport.
+struct Received
+{
+    bool network;
+    int32_t event;  // NetworkSig
+    int32_t source;
+    uint8_t node;
+    int32_t nodeType;  // NetworkSig
+    uint32_t sid;      // TavokSig
+    std::string data;  // TavokSig
+};
+
+// Stands for the dispatcher: records the units and network events it receives and frees them. Its
+// handler runs on its own process; the test's thread reads what it recorded.
+class FakeDispatcher : public RunnableObject
+{
+public:
+    FakeDispatcher() : pid(OSUtil::CreateProcess(this, "FakeTavokDispatcher", 8192, 21, 0, 0))
+    {
+        OSUtil::StartProcess(pid);
+    }
+    ~FakeDispatcher() override { (void)OSUtil::KillProcess(pid); }  // another process, no time limit
+
+    void sigHandler(SigBase* signal) override
+    {
+        SignalHandle<> owned(signal);
+        std::lock_guard<std::mutex> guard(mutex);
+        if (auto* unit = signalCast<TavokSig>(signal))
+            received.push_back({false, -1, unit->getSource(), unit->getNode(), -1, unit->getSid(), unit->dataAsString()});
+        else if (auto* event = signalCast<NetworkSig>(signal))
+            received.push_back({true, event->getEvent(), event->getSource(), event->getNode(), event->getNodeType(), 0, ""});
+    }
+
+    std::vector<Received> Get()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return received;
+    }
+    size_t Count(bool network, int32_t event = -1)
+    {
+        size_t count = 0;
+        for (const Received& r : Get())
+            count += r.network == network && (!network || r.event == event) ? 1 : 0;
+        return count;
+    }
+    bool WaitFor(bool network, int32_t event, size_t count)
+    {
+        return WaitUntil([&] { return Count(network, event) >= count; });
+    }
+    // The node of the last event of that kind.
+    uint8_t LastNode(int32_t event)
+    {
+        uint8_t node = 0xFF;
+        for (const Received& r : Get())
+            if (r.network && r.event == event)
+                node = r.node;
+        return node;
+    }
+
+    const int32_t pid;
+
+private:
+    std::mutex mutex;
+    std::vector<Received> received;
+};
+
+// The transport on a free port of the loopback address, with its fake dispatcher.
+class TransportUnderTest
+{
+public:
+    explicit TransportUnderTest(uint32_t requestTimeoutMs = LanToTavok::CONNECTION_REQUEST_TIMEOUT_MS)
+    {
+        LanToTavok::SetPort(0);
+        LanToTavok::SetConnectionRequestTimeout(requestTimeoutMs);
+        transport = std::make_unique<LanToTavok>();
+        LanToTavok::SetPort(LanToTavok::TAVOK_PORT);
+        LanToTavok::SetConnectionRequestTimeout(LanToTavok::CONNECTION_REQUEST_TIMEOUT_MS);
+        pid = transport->createProcess(dispatcher.pid);
+        OSUtil::StartProcess(pid);
+        EXPECT_TRUE(WaitUntil([&] { return transport->getListenPort() != 0; }));
+    }
+    ~TransportUnderTest()
+    {
+        (void)OSUtil::KillProcess(pid);  // another process, no time limit
+    }
+    uint16_t Port() const { return transport->getListenPort(); }
+
+    FakeDispatcher dispatcher;
+    std::unique_ptr<LanToTavok> transport;
+    int32_t pid = 0;
+};
+
+IpAddress Loopback()
+{
+    IpAddress address = 0;
+    const unsigned char bytes[4] = {127, 0, 0, 1};
+    std::memcpy(&address, bytes, sizeof address);
+    return address;
+}
+
+// A controller's end of a connection.
+class Client
+{
+public:
+    explicit Client(uint16_t port) : socket(socketConnect(Loopback(), port)) { EXPECT_GE(socket, 0); }
+    ~Client() { Close(); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    void Close()
+    {
+        if (socket >= 0)
+            socketClose(socket);
+        socket = -1;
+    }
+    void Send(const std::string& bytes) const
+    {
+        int32_t error = 0;
+        EXPECT_EQ(static_cast<int32_t>(bytes.size()),
+                  socketSend(socket, bytes.data(), static_cast<int32_t>(bytes.size()), &error));
+    }
+    // The next count bytes, or fewer when the transport closes or the wait bound passes.
+    std::string Read(size_t count) const
+    {
+        std::string text;
+        while (text.size() < count)
+        {
+            char buffer[256];
+            int32_t error = 0;
+            int32_t wanted = static_cast<int32_t>(std::min(sizeof buffer, count - text.size()));
+            int32_t received = socketReceiveTimed(socket, buffer, wanted, &error, WAIT_UNTIL_BOUND_MS);
+            if (received <= 0)
+                break;
+            text.append(buffer, static_cast<size_t>(received));
+        }
+        return text;
+    }
+    // Whether the transport ends the connection (within the wait bound), sending nothing before.
+    bool ClosedByTransport() const
+    {
+        char buffer[64];
+        int32_t error = 0;
+        return socketReceiveTimed(socket, buffer, sizeof buffer, &error, WAIT_UNTIL_BOUND_MS) == 0 && error != 60;
+    }
+
+    int32_t socket;
+};
+
+const std::string REDCARD("\x00\x06\xFF\xFF\xFF\xFF", 6);
+
+// A unit for the transport to send on a node.
+TavokSig* UnitFor(uint8_t node, uint16_t socket, const std::string& text)
+{
+    auto* unit = new TavokSig();
+    uint8_t* data = new uint8_t[text.size()];
+    std::memcpy(data, text.data(), text.size());
+    unit->setData(data, static_cast<uint16_t>(text.size()), true);
+    unit->setSource(LanToTavok::LAN_SOURCE);
+    unit->setNode(node);
+    unit->setSocket(socket);
+    return unit;
+}
+
+TEST(LanToTavokTest, ConnectionsAreReportedAndUnitsReachTheDispatcher)
+{
+    TransportUnderTest lan;
+    Client client(lan.Port());
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::NEW_NODE, 1));
+    client.Send(REDCARD + std::string("\x00\x07\xF8\x00" "ABC", 7));
+    ASSERT_TRUE(lan.dispatcher.WaitFor(false, -1, 2));
+    client.Close();
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
+    const std::vector<Received> received = lan.dispatcher.Get();
+    ASSERT_EQ(4u, received.size());
+    EXPECT_TRUE(received[0].network);
+    EXPECT_EQ(1, received[0].source);
+    EXPECT_EQ(0, received[0].node);
+    EXPECT_EQ(NetworkSig::CONTROLLER, received[0].nodeType);
+    EXPECT_EQ(0xFFFF0001u, received[1].sid);
+    EXPECT_EQ(std::string("\xFF\xFF"), received[1].data);
+    EXPECT_EQ(0xF8000001u, received[2].sid);
+    EXPECT_EQ("ABC", received[2].data);
+    EXPECT_EQ(NetworkSig::REMOVED_NODE, received[3].event);
+    EXPECT_EQ(1, received[3].source);
+    EXPECT_EQ(0, received[3].node);
+    EXPECT_EQ(NetworkSig::CONTROLLER, received[3].nodeType);
+}
+
+TEST(LanToTavokTest, FiveConnectionsAtMostAndFreedSlotsAreReused)
+{
+    AsyncTraceLines lines({"LanToTavok"}, TraceScope::ASYNC | TraceScope::LEVEL1);
+    TransportUnderTest lan;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 5; ++i)
+    {
+        clients.push_back(std::make_unique<Client>(lan.Port()));
+        ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::NEW_NODE, clients.size()));
+        EXPECT_EQ(i, lan.dispatcher.LastNode(NetworkSig::NEW_NODE));
+    }
+    Client sixth(lan.Port());
+    EXPECT_TRUE(sixth.ClosedByTransport());
+    EXPECT_EQ(5u, lan.dispatcher.Count(true, NetworkSig::NEW_NODE));
+
+    clients[2]->Close();
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
+    EXPECT_EQ(2, lan.dispatcher.LastNode(NetworkSig::REMOVED_NODE));
+    Client next(lan.Port());
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::NEW_NODE, 6));
+    EXPECT_EQ(2, lan.dispatcher.LastNode(NetworkSig::NEW_NODE));
+    bool refused = false;
+    for (const std::string& line : lines.Lines())
+        refused = refused || line.starts_with("LanConnection: refusing connection, socket: ");
+    EXPECT_TRUE(refused);
+}
+
+TEST(LanToTavokTest, UnitsAreSentAndAnsweredToTheirSender)
+{
+    TransportUnderTest lan;
+    Client client(lan.Port());
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::NEW_NODE, 1));
+    const struct
+    {
+        uint8_t node;
+        int32_t kind;
+    } cases[] = {{0, TavokSig::KIND_DONE}, {1, TavokSig::KIND_TRANSMIT_ERROR}, {5, TavokSig::KIND_TRANSMIT_ERROR}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(unsigned{c.node});
+        OSUtil::Send(UnitFor(c.node, 0xFFFF, std::string("\xFF\xFF\xF8\x00\xF8\x01\xF8\x02", 8)), lan.pid);
+        SignalHandle<TavokSig> answer = ReceiveSignal<TavokSig>(WAIT_UNTIL_BOUND_MS);
+        ASSERT_NE(nullptr, answer);
+        EXPECT_EQ(c.kind, answer->getKind());
+        EXPECT_EQ(0, answer->getErr());
+    }
+    EXPECT_EQ(std::string("\x00\x0C\xFF\xFF\xFF\xFF\xF8\x00\xF8\x01\xF8\x02", 12), client.Read(12));
+}
+
+NetworkSig* NetworkRequest(uint8_t node, int32_t event)
+{
+    auto* request = new NetworkSig();
+    request->setSource(LanToTavok::LAN_SOURCE);
+    request->setNode(node);
+    request->setNodeType(NetworkSig::CONTROLLER);
+    request->setEvent(event);
+    return request;
+}
+
+TEST(LanToTavokTest, ADropRequestClosesTheConnection)
+{
+    AsyncTraceLines lines({"LanToTavok"}, TraceScope::ASYNC | TraceScope::LEVEL1);
+    TransportUnderTest lan;
+    Client first(lan.Port());
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::NEW_NODE, 1));
+    Client second(lan.Port());
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::NEW_NODE, 2));
+    // Requests for a free slot and for other events are ignored.
+    OSUtil::Send(NetworkRequest(4, NetworkSig::DROP), lan.pid);
+    OSUtil::Send(NetworkRequest(0, NetworkSig::REMOVED_NODE), lan.pid);
+    OSUtil::Send(NetworkRequest(1, NetworkSig::DROP), lan.pid);
+    EXPECT_TRUE(second.ClosedByTransport());
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
+    EXPECT_EQ(1, lan.dispatcher.LastNode(NetworkSig::REMOVED_NODE));
+    first.Send(REDCARD);
+    ASSERT_TRUE(lan.dispatcher.WaitFor(false, -1, 1));
+    EXPECT_EQ(1u, lan.dispatcher.Count(true, NetworkSig::REMOVED_NODE));
+    bool traced = false;
+    for (const std::string& line : lines.Lines())
+        traced = traced || line.starts_with("LanConnection: TAVOK closes socket: ");
+    EXPECT_TRUE(traced);
+}
+
+TEST(LanToTavokTest, AnInvalidFrameLengthEndsTheConnection)
+{
+    const struct
+    {
+        std::string bytes;
+        std::string line;
+    } cases[] = {
+        {std::string("\x00\x00\x00\x00", 4), "WARNING: LanIn_0: invalid frame length 0, connection closed"},
+        {std::string("\x00\x03\x00", 3), "WARNING: LanIn_0: invalid frame length 3, connection closed"},
+        {std::string("\x13\x89\x00\x00", 4), "WARNING: LanIn_0: invalid frame length 5001, connection closed"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        AsyncTraceLines lines({"LanToTavok"}, TraceScope::ASYNC | TraceScope::LEVEL1);
+        TransportUnderTest lan;
+        Client client(lan.Port());
+        client.Send(REDCARD + c.bytes);
+        EXPECT_TRUE(client.ClosedByTransport());
+        ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
+        EXPECT_EQ(1u, lan.dispatcher.Count(false));
+        const std::vector<std::string> traced = lines.Lines();
+        EXPECT_NE(traced.end(), std::find(traced.begin(), traced.end(), c.line));
+    }
+}
+
+TEST(LanToTavokTest, AConnectionWithoutConnectionRequestIsClosed)
+{
+    AsyncTraceLines lines({"LanToTavok"}, TraceScope::ASYNC | TraceScope::LEVEL1);
+    TransportUnderTest lan(200);
+    Client asking(lan.Port());
+    asking.Send(REDCARD);
+    ASSERT_TRUE(lan.dispatcher.WaitFor(false, -1, 1));
+    // The silent one connects after the request of the first: its time-out ends after the first's.
+    Client silent(lan.Port());
+    EXPECT_TRUE(silent.ClosedByTransport());
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
+    EXPECT_EQ(1, lan.dispatcher.LastNode(NetworkSig::REMOVED_NODE));
+    // The first is still read after its time-out has passed.
+    asking.Send(REDCARD);
+    ASSERT_TRUE(lan.dispatcher.WaitFor(false, -1, 2));
+    EXPECT_EQ(1u, lan.dispatcher.Count(true, NetworkSig::REMOVED_NODE));
+    const std::vector<std::string> traced = lines.Lines();
+    EXPECT_NE(traced.end(), std::find(traced.begin(), traced.end(),
+                                      "WARNING: LanIn_1: no connection request within 200 ms, connection closed"));
+}
+
+TEST(LanToTavokTest, ClientListHoldsThePeerAddresses)
+{
+    TransportUnderTest lan;
+    Client first(lan.Port());
+    Client second(lan.Port());
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::NEW_NODE, 2));
+    OSUtil::Send(new LanClientListSig(), lan.pid);
+    SignalHandle<LanClientListSig> list = ReceiveSignal<LanClientListSig>(WAIT_UNTIL_BOUND_MS);
+    ASSERT_NE(nullptr, list);
+    uint32_t address = 0;
+    ASSERT_EQ(2u, list->addressCount());
+    EXPECT_TRUE(list->getAddress(1, address));
+    EXPECT_EQ(Loopback(), address);
+    EXPECT_FALSE(list->getAddress(2, address));
+}
+// Runs the debug-shell command with that usage text; false when there is none.
+bool CallShell(const std::string& usage)
+{
+    for (TraceFunction* function : TraceRegistry::instance().getFunctions())
+    {
+        if (usage == function->getUsage())
+        {
+            StringTokenizer arguments("");
+            EXPECT_EQ(TraceFunction::SUCCESS, function->call(arguments));
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(LanToTavokTest, ShellListsTheConnections)
+{
+    FileSystemForcedLines forced;
+    TransportUnderTest lan;
+    const std::vector<std::string> header = {"Open LAN Connections", "Node, Socket, Peer-Addr, Peer-Port",
+                                             "----------------------------------"};
+    ASSERT_TRUE(CallShell("LanConList()"));
+    ASSERT_TRUE(WaitUntil([&] { return forced.Get().size() >= 3; }));
+    EXPECT_EQ(header, forced.Take());
+
+    Client client(lan.Port());
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::NEW_NODE, 1));
+    ASSERT_TRUE(CallShell("LanConList()"));
+    ASSERT_TRUE(WaitUntil([&] { return forced.Get().size() >= 4; }));
+    const std::vector<std::string> lines = forced.Take();
+    EXPECT_EQ(header, std::vector<std::string>(lines.begin(), lines.begin() + 3));
+    EXPECT_TRUE(lines[3].starts_with("0, ")) << lines[3];
+    EXPECT_NE(std::string::npos, lines[3].find(", 127.0.0.1, ")) << lines[3];
+
+    ASSERT_TRUE(CallShell("LanConShutdown()"));
+    EXPECT_TRUE(client.ClosedByTransport());
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
+}
+
+TEST(LanSignalsTest, EveryClassIsRegisteredByNameAndId)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t classId;
+    } cases[] = {
+        {"NetworkSig", NetworkSig::classId()},   {"LanCloseSig", LanCloseSig::classId()},
+        {"LanDummySig", LanDummySig::classId()}, {"LanDebugSig", LanDebugSig::classId()},
+        {"LanClientListSig", LanClientListSig::classId()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TypedObject> byName(SignalRegistry::instance().createByName(c.name));
+        ASSERT_NE(nullptr, byName);
+        EXPECT_EQ(c.classId, byName->getType().getClassId());
+        std::unique_ptr<TypedObject> byId(SignalRegistry::instance().create(c.classId));
+        ASSERT_NE(nullptr, byId);
+    }
+    NetworkSig fresh;
+    EXPECT_EQ(255, fresh.getSource());
+    EXPECT_EQ(255, fresh.getNode());
+    EXPECT_EQ(3, fresh.getNodeType());
+    EXPECT_EQ(5, fresh.getEvent());
+    EXPECT_EQ(0, fresh.getAttributes());
+}
+}  // namespace
