@@ -8,7 +8,7 @@
 #include "InitSignal.h"
 #include "MoccaBlockValues.h"
 #include "MoccaCommandTable.h"
-#include "MoccaEventPort.h"
+#include "EventController.h"
 #include "NvBlockStore.h"
 #include "OSUtil.h"
 #include "Parser.h"
@@ -220,16 +220,16 @@ void MoccaProcess::tick()
     if (timeout.tick())
     {
         notifyTimeoutStopped();
-        MoccaEventPort::sendError(ERROR_TIMEOUT, 0);
+        EventController::sendError(ERROR_TIMEOUT, 0);
     }
     if (switchOn.tick())
-        MoccaEventPort::sendTrigger(TRIGGER_SWITCH_ON);
+        EventController::sendTrigger(TRIGGER_SWITCH_ON);
     if (abortEndDelay.tick())
-        MoccaEventPort::sendTrigger(TRIGGER_ABORT_END_DELAY);
+        EventController::sendTrigger(TRIGGER_ABORT_END_DELAY);
     if (resetDelay.tick())
-        MoccaEventPort::sendTrigger(TRIGGER_RESET_DELAY);
+        EventController::sendTrigger(TRIGGER_RESET_DELAY);
     if (watchdog.tick())
-        MoccaEventPort::sendError(ERROR_WATCHDOG, 0);
+        EventController::sendError(ERROR_WATCHDOG, 0);
 }
 
 void MoccaProcess::startTimeout()
@@ -305,7 +305,7 @@ void MoccaProcess::handleCommand(TotabSignal* signal)
         answer(signal, 0);
         return;
     case TOKEN_TRIG:
-        MoccaEventPort::sendTrigger(signal->getInt(0, 0));
+        EventController::sendTrigger(signal->getInt(0, 0));
         answer(signal, 0);
         return;
     case TOKEN_TOUT:

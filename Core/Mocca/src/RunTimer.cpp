@@ -5,7 +5,7 @@
 #include "DiagBuffer.h"
 #include "EventSignal.h"
 #include "InitSignal.h"
-#include "MoccaEventPort.h"
+#include "EventController.h"
 #include "MoccaProcess.h"
 #include "MoccaSignals.h"
 #include "Mutex.h"
@@ -286,7 +286,7 @@ void RunTimer::tick()
         if (headStartTime != 0)
         {
             if (headStartCounter == -headStartTime)
-                MoccaEventPort::sendValueEvent(EVENT_HEAD_START, headStartTime, 0);
+                EventController::sendEvent('V', EVENT_HEAD_START, headStartTime);
             if (headStartCounter == 0)
                 completeHeadStartWaiter();
         }
@@ -402,7 +402,7 @@ void RunTimer::handleRemoteStart(RemoteStartSignal* signal)
     if (runActive || aborted || !remoteStartEnabled)
     {
         signal->free();
-        MoccaEventPort::sendTrigger(TRIGGER_REMOTE_START_REFUSED);
+        EventController::sendTrigger(TRIGGER_REMOTE_START_REFUSED);
         return;
     }
     if ((postRunActive && analysisActive) || signal->getSender() == handshakePid)
@@ -427,7 +427,7 @@ void RunTimer::handleSetStamp(SetAnalysisStampSignal* signal)
     if (currentStamp == 0)
         setStamp(stamp);
     else if (stamp != currentStamp && !signal->isQuiet())
-        MoccaEventPort::sendError(ERROR_STAMP_CONFLICT, stamp);
+        EventController::sendError(ERROR_STAMP_CONFLICT, stamp);
     signal->ReturnToSender();
 }
 
@@ -676,7 +676,7 @@ void RunTimer::startAnalysis()
         start->setStartTicks(ticks);
         OSUtil::Send(start, pid);
     }
-    MoccaEventPort::sendValueEvent(EVENT_ANALYSIS, analysisId, 1);
+    (void)EventSignal::sendEvent('V', EVENT_ANALYSIS, analysisId, 0, 1, false);
     ignoreStopTime = false;
     stopTimePassedWhileIgnored = false;
 }
@@ -693,7 +693,7 @@ void RunTimer::stopAnalysis()
     analysisActive = false;
     analysisTime = 0;
     notify<RunTimerAnalysisStopSignal>(analysisStopList, false);
-    MoccaEventPort::sendValueEvent(EVENT_ANALYSIS, 0, 3);
+    (void)EventSignal::sendEvent('V', EVENT_ANALYSIS, 0, 0, 3, false);
 }
 
 void RunTimer::startRun(int32_t mode, const char* reason)
@@ -704,7 +704,7 @@ void RunTimer::startRun(int32_t mode, const char* reason)
     stopPostRun(0, true);
     timerDiaryEntry(1, "RUN", mode);
     if (mode == 1)
-        MoccaEventPort::sendTrigger(TRIGGER_RUN_STARTED);
+        EventController::sendTrigger(TRIGGER_RUN_STARTED);
     runActive = true;
     runCounter = advanceId(runCounter);
     runId = advanceId(runId);
@@ -737,7 +737,7 @@ void RunTimer::stopRun(int32_t mode, const char* reason)
     runActive = false;
     runTime = 0;
     runStopMs = OSUtil::GetMsTicks();
-    MoccaEventPort::sendTrigger(TRIGGER_RUN_STOPPED);
+    EventController::sendTrigger(TRIGGER_RUN_STOPPED);
     runStopTime = OSUtil::GetTime();
     notify<RunTimerRunStopSignal>(runStopList, true);
     if (runDiary)
@@ -756,7 +756,7 @@ void RunTimer::startPostRun(int32_t mode)
         return;
     timerDiaryEntry(1, "PST", mode);
     if (mode == 1)
-        MoccaEventPort::sendTrigger(TRIGGER_POST_RUN_STARTED);
+        EventController::sendTrigger(TRIGGER_POST_RUN_STARTED);
     postRemaining = postTime;
     postRunActive = true;
     for (int32_t pid : postRunStartList)
@@ -773,7 +773,7 @@ void RunTimer::stopPostRun(int32_t mode, bool quiet)
     postRunActive = false;
     postRemaining = 0;
     if (!quiet)
-        MoccaEventPort::sendTrigger(TRIGGER_POST_RUN_ENDED);
+        EventController::sendTrigger(TRIGGER_POST_RUN_ENDED);
     notify<RunTimerPostRunStopSignal>(postRunStopList, true);
 }
 

@@ -9,7 +9,7 @@
 #include "InitSignal.h"
 #include "InstructionSignal.h"
 #include "MoccaCommandTable.h"
-#include "MoccaEventPort.h"
+#include "EventController.h"
 #include "NvBlockStore.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
@@ -33,23 +33,31 @@
 #include <string>
 #include <vector>
 
-// What the run coordination sent to the event controller and the host while it lives: triggers,
-// events ("V10000:5:1", "E11001:7:0") and completed syncs. Any thread records; the test's thread reads.
-class MoccaOutputs
+// What the run coordination sent to the event controller and the host while it lives: triggers and
+// events ("V10000:5:1", "E11001:7:0"; events through the event controller carry mode 0). Any thread
+// records; the test's thread reads.
+class MoccaOutputs : public EventController::Sender
 {
 public:
     MoccaOutputs()
     {
         Instance() = this;
-        MoccaEventPort::setTriggerSender(&Trigger);
+        previous = EventController::installSender(this);
         EventSignal::setSendEventHandlers(&Event, nullptr);
     }
     ~MoccaOutputs()
     {
-        MoccaEventPort::setTriggerSender(nullptr);
+        EventController::installSender(previous);
         EventSignal::setSendEventHandlers(nullptr, nullptr);
         Instance() = nullptr;
     }
+
+    void trigger(int32_t number) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        triggers.push_back(number);
+    }
+    void event(int32_t type, int32_t number, int32_t parameter) override { Event(type, number, parameter, 0, 0, false); }
 
     std::vector<int32_t> Triggers()
     {
@@ -74,11 +82,6 @@ private:
         static MoccaOutputs* outputs = nullptr;
         return outputs;
     }
-    static void Trigger(int32_t trigger)
-    {
-        std::lock_guard<std::mutex> guard(Instance()->mutex);
-        Instance()->triggers.push_back(trigger);
-    }
     static uint8_t Event(int32_t type, int32_t number, int32_t parameter, int32_t, int32_t mode, bool)
     {
         char text[64];
@@ -89,6 +92,7 @@ private:
         return 1;
     }
 
+    EventController::Sender* previous = nullptr;
     std::mutex mutex;
     std::vector<int32_t> triggers;
     std::vector<std::string> events;
