@@ -4,6 +4,7 @@
 #include "CompressTotabSignal.h"
 #include "TotabCompression.h"
 #include "TotabSignal.h"
+#include "TraceForced.h"
 #include "UncompressTotabSignal.h"
 
 #include <cstdio>
@@ -81,9 +82,11 @@ size_t Parser::uncompressTotabSignal(const uint8_t* data, size_t length, int32_t
 void Parser::handleCompress(CompressTotabSignal* signal)
 {
     std::string bytes;
+    // What cannot be compressed comes from the instruction a user gave (a timed entry, say): it is
+    // refused with empty bytes and a forced line, never by ending the program.
     if (!compressTotabSignal(signal->getTotab(), bytes))
     {
-        PANIC("Parser: compressTotabSignal failed!");
+        TRACE_FORCE_STREAM("Parser: compressTotabSignal failed!");
         bytes.clear();
     }
     signal->setBytes(bytes);

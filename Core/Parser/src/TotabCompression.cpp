@@ -8,6 +8,7 @@
 #include "RangeTable.h"
 #include "TextHelper.h"
 #include "TotabSignal.h"
+#include "TraceForced.h"
 
 namespace
 {
@@ -108,7 +109,7 @@ bool TotabCompression::compressArguments(TotabSignal& signal, std::string& bytes
             int32_t width = ranges.widthById(parameter->getRangeId());
             if (width < 0)
             {
-                PANIC("Parser::compressTotabSignal: cannot compress with infinite length.");
+                TRACE_FORCE_STREAM("Parser::compressTotabSignal: cannot compress with infinite length.");
                 return false;
             }
             const int64_t ordinal = ranges.ordinalById(parameter->getRangeId(), parameter->getFixedPoint());
@@ -130,7 +131,7 @@ bool TotabCompression::compressArguments(TotabSignal& signal, std::string& bytes
             TotabSignal* nested = parameter->getInstr();
             if (nested == nullptr || !compressArguments(*nested, bytes))
             {
-                PANIC("Parser: compressTotabSignal of INST argument failed!");
+                TRACE_FORCE_STREAM("Parser: compressTotabSignal of INST argument failed!");
                 return false;
             }
             break;

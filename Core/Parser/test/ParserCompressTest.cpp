@@ -1,5 +1,6 @@
 #include "CmdTable.h"
 #include "CompressTotabSignal.h"
+#include "FileSystemForcedLines.h"
 #include "ParserSignal.h"
 #include "ParserTestSupport.h"
 #include "RangeTableRow.h"
@@ -186,9 +187,12 @@ TEST_F(ParserCompressTest, CommandsWithoutACompressedFormComeBackWithoutBytes)
         "N 'S \"" + longest + "y\"'",                     // inside a nested instruction
         "S \"xC\"(\"'y\" \"A]r z\"",                         // in quotes again it reads otherwise
     };
+    // They come from what a user asked for: each is refused with a forced line, and the program goes on.
+    FileSystemForcedLines forced;
     for (const std::string& line : cases)
         EXPECT_EQ(Compress(line), "") << line;
-    const std::vector<std::string> texts = panics.Texts();
+    EXPECT_TRUE(panics.Texts().empty());
+    const std::vector<std::string> texts = forced.Get();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Parser: compressTotabSignal failed!"), 5);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Parser: compressTotabSignal of INST argument failed!"), 1);
 }
