@@ -103,7 +103,8 @@ public:
     std::unique_ptr<BusNode> create() override { return std::make_unique<TestBusNode>(); }
 };
 
-// Installs the real dynamic core objects and a logging maker for every part.
+// Installs the real dynamic core objects and a logging maker for every part; puts back what the
+// parts held at the end.
 class DynamicCoreMainTest : public CoreManagerTest
 {
 protected:
@@ -114,20 +115,20 @@ protected:
         for (const char* name : PROCESS_NAMES)
         {
             processMakers.push_back(std::make_unique<PartMaker>(name));
-            DynamicCoreParts::InstallProcess(name, processMakers.back().get());
+            previousProcesses.push_back(DynamicCoreParts::InstallProcess(name, processMakers.back().get()));
         }
         for (const char* name : GROUP_NAMES)
         {
             groupMakers.push_back(std::make_unique<GroupMaker>(name));
-            DynamicCoreParts::InstallGroup(name, groupMakers.back().get());
+            previousGroups.push_back(DynamicCoreParts::InstallGroup(name, groupMakers.back().get()));
         }
     }
     ~DynamicCoreMainTest() override
     {
-        for (const char* name : PROCESS_NAMES)
-            DynamicCoreParts::InstallProcess(name, nullptr);
-        for (const char* name : GROUP_NAMES)
-            DynamicCoreParts::InstallGroup(name, nullptr);
+        for (size_t index = 0; index < previousProcesses.size(); ++index)
+            DynamicCoreParts::InstallProcess(PROCESS_NAMES[index], previousProcesses[index]);
+        for (size_t index = 0; index < previousGroups.size(); ++index)
+            DynamicCoreParts::InstallGroup(GROUP_NAMES[index], previousGroups[index]);
         StaticCoreBase::stopPlatform();
     }
 
@@ -162,6 +163,8 @@ protected:
     const ServiceSlot<DynamicCoreMainMaker>::ScopedInstall mainInstall{&dynamicCoreMainMaker()};
     std::vector<std::unique_ptr<PartMaker>> processMakers;
     std::vector<std::unique_ptr<GroupMaker>> groupMakers;
+    std::vector<DynamicProcessMaker*> previousProcesses;
+    std::vector<DynamicGroupMaker*> previousGroups;
 };
 
 Log Join(std::initializer_list<Log> parts)
