@@ -4,6 +4,8 @@
 #include "BusNodeMaker.h"
 #include "CoreManagerFixture.h"
 #include "DeInitSignal.h"
+#include "DiagRecorder.h"
+#include "DiagRecorderMaker.h"
 #include "DynamicCoreBase.h"
 #include "DynamicCoreBaseMaker.h"
 #include "DynamicCoreMain.h"
@@ -97,6 +99,30 @@ public:
     void DeclareDeviceAttribute(uint16_t bits) override { CoreLog::Add("attribute " + std::to_string(bits)); }
 };
 
+// Buffers that log what is entered as "<name>: <entry>", and their end as "~<name>".
+class TestRecorder final : public DiagRecorder
+{
+public:
+    explicit TestRecorder(std::string name) : name(std::move(name)) {}
+    ~TestRecorder() override { CoreLog::Add("~" + name); }
+    void enter(const std::string& entry) override { CoreLog::Add(name + ": " + entry); }
+
+private:
+    std::string name;
+};
+
+class TestRecorderMaker final : public DiagRecorderMaker
+{
+public:
+    std::unique_ptr<DiagRecorder> create(const std::string& name, const std::string& header, int storage, int size1,
+                                         int size2, int size3) override
+    {
+        CoreLog::Add("buffer " + name + " \"" + header + "\" " + std::to_string(storage) + " " +
+                     std::to_string(size1) + " " + std::to_string(size2) + " " + std::to_string(size3));
+        return std::make_unique<TestRecorder>(name);
+    }
+};
+
 class TestBusNodeMaker final : public BusNodeMaker
 {
 public:
@@ -159,6 +185,8 @@ protected:
     FileSystemTestRoot root{true};
     TestBusNodeMaker busNodeMaker;
     const ServiceSlot<BusNodeMaker>::ScopedInstall busNodeInstall{&busNodeMaker};
+    TestRecorderMaker recorderMaker;
+    const ServiceSlot<DiagRecorderMaker>::ScopedInstall recorderInstall{&recorderMaker};
     const ServiceSlot<DynamicCoreBaseMaker>::ScopedInstall baseInstall{&dynamicCoreBaseMaker()};
     const ServiceSlot<DynamicCoreMainMaker>::ScopedInstall mainInstall{&dynamicCoreMainMaker()};
     std::vector<std::unique_ptr<PartMaker>> processMakers;
@@ -214,7 +242,10 @@ TEST_P(DynamicCoreCreationOrderTest, EachCoreTypeCreatesItsPartsInOrder)
     StartCore(GetParam().coreType);
     EXPECT_EQ(GetParam().phase1, PartsLog());
     ASSERT_TRUE(Init(6));
-    EXPECT_EQ(Log{"node start"}, PartsLog());
+    if (GetParam().coreType == 3 || GetParam().coreType == 5)
+        EXPECT_EQ(Log{"node start"}, PartsLog());
+    else
+        EXPECT_EQ((Log{"buffer PRS \"%s %s %s\" 0 50 0 4", "PRS: Possible Remote Services", "node start"}), PartsLog());
     ASSERT_TRUE(Deinit(6));
     EXPECT_TRUE(ThreadEnded());
 }
@@ -252,11 +283,34 @@ TEST_F(DynamicCoreMainTest, GroupsGoAtTheEndInTheirOrderAndTheFanHandlerAtDeinit
     ASSERT_TRUE(Init(6));
     CoreLog::Take();
     ASSERT_TRUE(Deinit(5));
-    EXPECT_EQ(Log{}, PartsLog());
+    EXPECT_EQ(Log{"~PRS"}, PartsLog());
     ASSERT_TRUE(Deinit(6));
     EXPECT_EQ((Log{"~FanHandler", "destroyMain", "~CosyGroup", "~RawDataGroup", "~RemoteHandler",
                    "~RunCoordinationGroup", "~EventController", "~NVRAMHandler", "~factory"}),
               PartsLog());
+}
+
+TEST_F(DynamicCoreMainTest, RemoteServicesGoIntoTheBlocksPrsBufferUntilDeinitFive)
+{
+    StartCore(7);
+    ASSERT_TRUE(Init(6));
+    CoreLog::Take();
+    RunAsProcess(
+        [] {
+            DynamicCoreMain::remoteServiceChanged("P5162K", "DE00000001", true);
+            DynamicCoreMain::remoteServiceChanged("P5162K", "DE00000001", false);
+        },
+        block);
+    // Another block has no buffer: nothing is entered.
+    RunAsProcess([] { DynamicCoreMain::remoteServiceChanged("P5163K", "DE00000002", true); });
+    EXPECT_EQ((Log{"PRS: add P5162K DE00000001", "PRS: rem P5162K DE00000001"}), PartsLog());
+    ASSERT_TRUE(Deinit(4));
+    EXPECT_EQ(Log{}, PartsLog());
+    ASSERT_TRUE(Deinit(5));
+    EXPECT_EQ(Log{"~PRS"}, PartsLog());
+    RunAsProcess([] { DynamicCoreMain::remoteServiceChanged("P5162K", "DE00000001", true); }, block);
+    EXPECT_EQ(Log{}, PartsLog());
+    ASSERT_TRUE(Deinit(6));
 }
 
 TEST_F(DynamicCoreMainTest, AMissingPartIsLeftOutAndTheOthersFollowInOrder)
