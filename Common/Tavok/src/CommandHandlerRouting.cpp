@@ -120,15 +120,23 @@ void CommandHandler::handleResponse(TavokSig* signal)
     messageBuffer.attach(received.data, received.length);
     uint8_t code = 0;
     uint16_t controllerId = 0;
-    // Too short for a command and a controller id, or a module description for the handler itself.
+    // Too short for a command and a controller id.
     if (received.length < 1 + MessageBuffer::TRAILER_SIZE || !messageBuffer.readTrailer(controllerId) ||
-        !messageBuffer.excludeTrailer() || !messageBuffer.readU8(code) || code == ControlCode::FIRST_MOD_DESC)
+        !messageBuffer.excludeTrailer() || !messageBuffer.readU8(code))
         return;
+    // A module description for the handler itself.
+    if (code == ControlCode::FIRST_MOD_DESC)
+    {
+        handleFirstModDescAnswer(response->getNode());
+        return;
+    }
 
-    const ControllerRecord* controller = registry.findController(controllerId);
+    ControllerRecord* controller = registry.findController(controllerId);
     if (controller == nullptr || controller->isDisconnected())
     {
         TRACE_STREAM(controlScope(), 1, "TavokCmdCtl, response with invalid CID, cid " << controllerId);
+        if (code == ControlCode::OPEN)
+            reportStatus("COM4", "open response, no controller");
         return;
     }
     response->setCid(controllerId);
@@ -142,6 +150,10 @@ void CommandHandler::handleResponse(TavokSig* signal)
     case ControlCode::NEXT_CU_DESC:
     case ControlCode::SPECIFIC_CU_DESC:
         traceCuDescResponse(response->getNode(), controllerId, "");
+        break;
+    case ControlCode::OPEN:
+        handleOpenAnswer(response.get(), *controller);
+        toOpenSocket = true;
         break;
     case ControlCode::ERROR:
         toOpenSocket = handleErrorAnswer(response.get());
