@@ -292,6 +292,8 @@ TEST(RS232ToTavok, ARefusedReadAfterTheRedCardIsFatalAndEndsTheConnection)
     PanicRecorder panics;
     SerialLine line;
     line.driver->Feed({0x00, 0x06, 0xFF, 0xFF, 0xFF});
+    // The read of the red card's last byte is under way: the next one is the read after the red card.
+    ASSERT_TRUE(line.driver->WaitForRead(1));
     line.driver->RefuseNextRead(0);
     line.driver->Feed({0xFF});
     line.ExpectEvent(NetworkSig::NEW_NODE);
