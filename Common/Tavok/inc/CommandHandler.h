@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,7 @@
 class AllocCuSig;
 class ControllerRecord;
 class IntervalTimer;
+class ModuleRecord;
 class NetworkSig;
 class RedcardSig;
 class RegCuSig;
@@ -19,6 +21,7 @@ class RegSocketSig;
 class ShellSig;
 class TavokEventRegSig;
 class TavokSig;
+class TraceScope;
 class TimeOverSignal;
 class UnregCuSig;
 class UnregSocketSig;
@@ -31,8 +34,9 @@ class UnregSocketSig;
 // Its operations are grouped by concern, one source file each: the process and its signal routing
 // (CommandHandler.cpp), the control-socket routing (CommandHandlerRouting.cpp), the control requests
 // (CommandHandlerRequests.cpp), controller connections and registrations (CommandHandlerConnections.cpp),
-// the timers (CommandHandlerTimers.cpp), network events (CommandHandlerNetwork.cpp), the opening of
-// command units (CommandHandlerOpen.cpp) and the shell lists (CommandHandlerShell.cpp).
+// the timers (CommandHandlerTimers.cpp), network events (CommandHandlerNetwork.cpp), modules and
+// hosts (CommandHandlerModules.cpp), descriptors (CommandHandlerDescriptors.cpp), the configuration-change event (CommandHandlerConfigChange.cpp),
+// the opening of command units (CommandHandlerOpen.cpp) and the shell lists (CommandHandlerShell.cpp).
 //
 // Threads: the owner of the stack makes it and sets it up before its process starts; from then on
 // everything runs in the handler's process, except setActive and the transport pids, which the owner
@@ -142,6 +146,40 @@ private:
     // ---- Network events ----
     void handleNetworkEvent(NetworkSig* signal);
 
+    // ---- Modules and hosts ----
+    // A network event of a module (master or slave) or of this module's own node.
+    void handleModuleEvent(const NetworkSig& event);
+    void requestModuleDescription(uint8_t node);
+    // The FIRST_MOD_DESC answer in the message buffer, after its command byte.
+    void handleFirstModDescAnswer(uint8_t node);
+    void handleModIdentification(const TavokSig* request, bool forwardForm, bool& reply);
+    // Announcements of another module's handler (forward form) only.
+    void handleNewHost(const TavokSig* request, bool& reply);
+    void handleRemovedHost(const TavokSig* request, bool& reply);
+    // The request in hand, with the controller id appended, to the node that serves the module; traced
+    // as the request of that name in the scope.
+    void forwardRequest(const ModuleRecord& module, const TavokSig* request, bool& reply, TraceScope& scope,
+                        const char* name);
+    void removeModuleWithSlaves(uint8_t node);
+    void removeSlaveModule(uint8_t node);
+    // The status line of a module that leaves the list; the record is then removed and deleted.
+    void dropModule(ModuleRecord* module);
+    // A fault of the network that a peer caused: traced in the scope, reported under "COM4", ignored.
+    void reportNetworkFault(TraceScope& scope, const std::string& text);
+
+    // ---- Descriptors ----
+    // The walks through the module list: FIRST_MOD_DESC, NEXT_MOD_DESC, FIRST_SLAVE_DESC, NEXT_SLAVE_DESC.
+    void handleModuleDescription(uint8_t code, const TavokSig* request, bool forwardForm);
+    // FIRST_CU_DESC, NEXT_CU_DESC and SPECIFIC_CU_DESC, for this module or sent on to another.
+    void handleCuDescription(uint8_t code, const TavokSig* request, bool forwardForm, bool& reply);
+    // ERROR with the code, and its trace: the request's name, its cid and the text.
+    void descriptorError(uint16_t error, const char* name, const TavokSig* request, bool forwardForm,
+                         const std::string& text);
+
+    // ---- Configuration-change event ----
+    void startConfigChangeTimer();
+    void sendConfigChange();
+
     // ---- Opening command units ----
     void handleAllocCuReply(AllocCuSig* signal);
     // An ERROR in answer form; whether it answers an OPEN, so that it goes to the open socket.
@@ -155,6 +193,8 @@ private:
     std::string serialNumber;
     std::string version;
     uint8_t ownNode = 0;
+    // The nodes asked for their module description that have not answered yet.
+    std::bitset<256> askedNodes;
     std::atomic<bool> active{false};
     HandlerRegistry registry;
     SocketNumberPool pool{0};

@@ -27,6 +27,7 @@ public:
         DROP = 2,
         NEW_LOCAL_NODE = 3,
         REMOVED_LOCAL_NODE = 4,
+        NO_EVENT = 5,
     };
 
     NetworkSig();

@@ -24,7 +24,7 @@ const char* eventName(int32_t event)
 }
 } // namespace
 
-// Network events are traced; the module list does not follow them yet (only the own module is known).
+// Every network event is traced; the module list follows the events of modules and of the own node.
 // A controller's connection that comes again while its controller is connected is reported; one that
 // ends takes its controller with it.
 void CommandHandler::handleNetworkEvent(NetworkSig* signal)
@@ -38,8 +38,13 @@ void CommandHandler::handleNetworkEvent(NetworkSig* signal)
                                  << static_cast<unsigned>(event->getNode()) << ", type "
                                  << nodeTypeName(event->getNodeType()) << ", attributes ("
                                  << attributeText(event->getAttributes()) << ")");
-    if (event->getNodeType() != NetworkSig::CONTROLLER)
+    const bool ownNodeEvent =
+        event->getEvent() == NetworkSig::NEW_LOCAL_NODE || event->getEvent() == NetworkSig::REMOVED_LOCAL_NODE;
+    if (ownNodeEvent || event->getNodeType() != NetworkSig::CONTROLLER)
+    {
+        handleModuleEvent(*event);
         return;
+    }
     const bool connected = connectedController(event->getSource(), event->getNode()) != nullptr;
     if (event->getEvent() == NetworkSig::NEW_NODE && connected)
     {

@@ -15,6 +15,30 @@ void CommandHandler::runRequest(uint8_t code, TavokSig* request, bool forwardFor
     case ControlCode::HEARTBEAT:
         handleHeartbeat(request, forwardForm, reply);
         break;
+    case ControlCode::FIRST_MOD_DESC:
+    case ControlCode::NEXT_MOD_DESC:
+    case ControlCode::FIRST_SLAVE_DESC:
+    case ControlCode::NEXT_SLAVE_DESC:
+        handleModuleDescription(code, request, forwardForm);
+        break;
+    case ControlCode::FIRST_CU_DESC:
+    case ControlCode::NEXT_CU_DESC:
+    case ControlCode::SPECIFIC_CU_DESC:
+        handleCuDescription(code, request, forwardForm, reply);
+        break;
+    case ControlCode::MOD_IDENTIFICATION:
+        handleModIdentification(request, forwardForm, reply);
+        break;
+    case ControlCode::NEW_HOST:
+    case ControlCode::REMOVED_HOST:
+        // Only another module's handler announces the slaves it hosts.
+        if (!forwardForm)
+            handleUnknownCommand(code, request, forwardForm);
+        else if (code == ControlCode::NEW_HOST)
+            handleNewHost(request, reply);
+        else
+            handleRemovedHost(request, reply);
+        break;
     case ControlCode::VERSION:
         handleVersion(request);
         break;

@@ -120,10 +120,16 @@ void CommandHandler::handleResponse(TavokSig* signal)
     messageBuffer.attach(received.data, received.length);
     uint8_t code = 0;
     uint16_t controllerId = 0;
-    // Too short for a command and a controller id, or a module description for the handler itself.
+    // Too short for a command and a controller id.
     if (received.length < 1 + MessageBuffer::TRAILER_SIZE || !messageBuffer.readTrailer(controllerId) ||
-        !messageBuffer.excludeTrailer() || !messageBuffer.readU8(code) || code == ControlCode::FIRST_MOD_DESC)
+        !messageBuffer.excludeTrailer() || !messageBuffer.readU8(code))
         return;
+    // A module description for the handler itself.
+    if (code == ControlCode::FIRST_MOD_DESC)
+    {
+        handleFirstModDescAnswer(response->getNode());
+        return;
+    }
 
     const ControllerRecord* controller = registry.findController(controllerId);
     if (controller == nullptr || controller->isDisconnected())

@@ -28,6 +28,11 @@ void CommandHandler::handleTimer(TimeOverSignal* signal)
         TRACE_STREAM(timerScope(), 4, "TavokCmdTmr, heartbeat timer tick, id " << timerId(expired));
         heartbeatTick();
     }
+    else if (expired != nullptr && expired == configChangeTimer)
+    {
+        TRACE_STREAM(timerScope(), 4, "TavokCmdTmr, config change timer tick, id " << timerId(expired));
+        sendConfigChange();
+    }
     else
     {
         TRACE_STREAM(timerScope(), 4, "TavokCmdTmr, invalid timer, id " << timerId(expired));

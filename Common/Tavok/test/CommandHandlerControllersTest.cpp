@@ -1,5 +1,7 @@
 #include "AsyncTraceLines.h"
 #include "IndicatorRecorder.h"
+#include "ManualTimers.h"
+#include "StatusLines.h"
 #include "CommandHandlerFixture.h"
 #include "ControlCode.h"
 #include "CuKindRecord.h"
@@ -27,68 +29,6 @@
 
 namespace
 {
-// While it lives, no timer of the OS model runs: every timer set gets a handle of its own, which the
-// test expires itself with a TimeOverSignal. Any thread may set timers; the test's thread reads.
-class ManualTimers : public TimerHook
-{
-public:
-    struct Timer
-    {
-        IntervalTimer* handle;
-        uint32_t timeMs;
-        int32_t repetition;
-        bool killed;
-    };
-
-    ManualTimers() { OSUtil::SetTimerHook(this); }
-    ~ManualTimers() override { OSUtil::SetTimerHook(nullptr); }
-
-    IntervalTimer* setTimer(uint32_t timeMs, uint32_t, int32_t repetition, SigConsumer*) override
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        // Handles are never followed, only compared.
-        auto* handle = reinterpret_cast<IntervalTimer*>(static_cast<uintptr_t>(0x1000 + 0x10 * timers.size()));
-        timers.push_back({handle, timeMs, repetition, false});
-        return handle;
-    }
-    void killTimer(IntervalTimer* handle) override
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        for (Timer& timer : timers)
-            timer.killed = timer.killed || timer.handle == handle;
-    }
-    void stopTimer(IntervalTimer*) override {}
-    void resumeTimer(IntervalTimer*) override {}
-
-    std::vector<Timer> Timers()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return timers;
-    }
-
-private:
-    std::mutex lock;
-    std::vector<Timer> timers;
-};
-
-std::mutex statusLock;
-std::vector<std::pair<std::string, std::string>> statusLines;
-
-void RecordStatus(const char* tag, const std::string& line)
-{
-    std::lock_guard<std::mutex> guard(statusLock);
-    // The time stamp "dd.mm.yyyy hh:mm:ss" and two blanks come first.
-    statusLines.emplace_back(tag, line.size() > 21 ? line.substr(21) : line);
-}
-
-std::vector<std::pair<std::string, std::string>> TakeStatus()
-{
-    std::lock_guard<std::mutex> guard(statusLock);
-    std::vector<std::pair<std::string, std::string>> taken;
-    taken.swap(statusLines);
-    return taken;
-}
-
 std::mutex forcedLock;
 std::vector<std::string> forcedLines;
 
@@ -180,23 +120,6 @@ struct CommandHandlerControllersTest : CommandHandlerFixture
         return cid;
     }
 
-    // What the handler sent the dispatcher, after every signal sent before has been handled: a
-    // VERSION request on a controller's socket is answered behind them.
-    std::vector<SignalHandle<>> DispatcherAfterSync(uint8_t source, uint8_t node)
-    {
-        Send(MakeUnit({ControlCode::VERSION}, MakeSid(source, node, 0xF800)));
-        EXPECT_TRUE(Returned());
-        std::vector<SignalHandle<>> sent;
-        EXPECT_TRUE(WaitUntil([&] {
-            for (SignalHandle<>& signal : dispatcher.Take())
-                sent.push_back(std::move(signal));
-            const auto* last = sent.empty() ? nullptr : signalCast<TavokSig>(sent.back().get());
-            return last != nullptr && last->getLength() > 0 && last->getData()[0] == ControlCode::VERSION;
-        }));
-        sent.pop_back();
-        return sent;
-    }
-
     void Tick(IntervalTimer* timer) { Send(new TimeOverSignal(0, timer, 1000, 0)); }
     IntervalTimer* HeartbeatTimer()
     {
@@ -218,20 +141,6 @@ struct CommandHandlerControllersTest : CommandHandlerFixture
         return reply != nullptr ? DataOf(*reply) : Bytes{};
     }
 
-    // What a transport was given before now: a marker sent to it now comes behind everything that the
-    // handler sent it before its last answer.
-    static std::vector<SignalHandle<>> TakeFrom(SignalCollector& transport, int32_t pid)
-    {
-        OSUtil::Send(new ShellSig(), pid);
-        std::vector<SignalHandle<>> taken;
-        EXPECT_TRUE(WaitUntil([&] {
-            for (SignalHandle<>& signal : transport.Take())
-                taken.push_back(std::move(signal));
-            return !taken.empty() && signalCast<ShellSig>(taken.back().get()) != nullptr;
-        }));
-        taken.pop_back();
-        return taken;
-    }
     // The units among them.
     std::vector<SignalHandle<TavokSig>> UnitsOfControllerTransport()
     {

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "CommandHandler.h"
+#include "ControlCode.h"
 #include "ControllerRecord.h"
 #include "OSUtil.h"
 #include "ProcessTestSupport.h"
 #include "RunnableObject.h"
+#include "ShellSig.h"
 #include "SignalHandle.h"
 #include "StringTokenizer.h"
 #include "TavokSig.h"
@@ -145,6 +147,38 @@ protected:
     }
 
     void Start() { OSUtil::StartProcess(handlerProcess.pid); }
+
+    // What the handler sent the dispatcher, after every signal sent before has been handled: a
+    // VERSION request on a controller's socket is answered behind them.
+    std::vector<SignalHandle<>> DispatcherAfterSync(uint8_t source, uint8_t node)
+    {
+        Send(MakeUnit({ControlCode::VERSION}, MakeSid(source, node, 0xF800)));
+        EXPECT_TRUE(Returned());
+        std::vector<SignalHandle<>> sent;
+        EXPECT_TRUE(WaitUntil([&] {
+            for (SignalHandle<>& signal : dispatcher.Take())
+                sent.push_back(std::move(signal));
+            const auto* last = sent.empty() ? nullptr : signalCast<TavokSig>(sent.back().get());
+            return last != nullptr && last->getLength() > 0 && last->getData()[0] == ControlCode::VERSION;
+        }));
+        sent.pop_back();
+        return sent;
+    }
+
+    // What a transport was given before now: a marker sent to it now comes behind everything that the
+    // handler sent it before its last answer.
+    static std::vector<SignalHandle<>> TakeFrom(SignalCollector& transport, int32_t pid)
+    {
+        OSUtil::Send(new ShellSig(), pid);
+        std::vector<SignalHandle<>> taken;
+        EXPECT_TRUE(WaitUntil([&] {
+            for (SignalHandle<>& signal : transport.Take())
+                taken.push_back(std::move(signal));
+            return !taken.empty() && signalCast<ShellSig>(taken.back().get()) != nullptr;
+        }));
+        taken.pop_back();
+        return taken;
+    }
     void Send(SigBase* signal) { OSUtil::Send(signal, handlerProcess.pid); }
     int32_t Self() const { return OSUtil::GetCurrentPid(); }
 

@@ -7,14 +7,15 @@
 #include "VeltoMain.h"
 
 class CanTraceProcess;
+class VeltoBibop;
 class VeltoIf;
 class VeltoRouterProc;
 class VeltoRxProc;
 class VeltoTxProc;
 
 // The one bus object of a firmware image: it creates the shared bus processes (transmit, receive,
-// router and, with its own bus interface, the bus trace; stack 8192, priority 18, suspended) and the
-// bus interface, wires them together and starts
+// router and, with its own bus interface, the bus trace; stack 8192, priority 18, suspended), the boot
+// link of bus slaves and the bus interface, wires them together and starts
 // them. The static core makes it in its first init phase and registers the router under the name
 // "VeltoNetwork".
 //
@@ -28,7 +29,8 @@ public:
     VeltoNetwork();
     // The given bus interface (taken over); no bus trace.
     explicit VeltoNetwork(VeltoIf* bus);
-    // Kills the router, transmit, receive and bus-trace processes, then frees the objects.
+    // Kills the router, transmit, receive and bus-trace processes, then frees the objects and the boot
+    // link.
     ~VeltoNetwork() override;
     VeltoNetwork(const VeltoNetwork&) = delete;
     VeltoNetwork& operator=(const VeltoNetwork&) = delete;
@@ -54,6 +56,7 @@ private:
     int32_t transmitPid;
     int32_t receivePid;
     int32_t routerPid;
+    std::unique_ptr<VeltoBibop> bibop;
     std::unique_ptr<VeltoIf> busInterface;
     // Freed after the bus interface, whose controllers call it.
     std::unique_ptr<CanTraceProcess> trace;

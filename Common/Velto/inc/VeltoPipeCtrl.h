@@ -23,7 +23,7 @@ public:
     bool Attach(VeltoIf* owner) override;
     // While starting: drops what was received and counts 100 ms; offline after 1000 ms.
     int Supervise() override;
-    // Only from the owner's transmit process while online.
+    // Only from the owner's transmit process while online; never a message with descriptor 0.
     bool Send(const VeltoMessage& message) override;
     void Start() override;
 

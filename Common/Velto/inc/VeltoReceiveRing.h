@@ -10,7 +10,8 @@
 // receive process). The writer publishes an entry by storing the write index with release order after
 // the entry; the reader reads it after loading the index with acquire order, and frees it the same way.
 // The ring is full when the next write would reach the read index: a full ring refuses the new
-// message, so that it never reads as empty.
+// message, so that it never reads as empty. The entries are allocated with the ring but take memory
+// only as they are first written.
 class VeltoReceiveRing
 {
 public:
@@ -31,8 +32,13 @@ public:
     void Clear();
 
 private:
+    struct FreeEntries
+    {
+        void operator()(VeltoMessage* entries) const;
+    };
+
     const uint32_t entries;
-    std::unique_ptr<VeltoMessage[]> ring;
+    std::unique_ptr<VeltoMessage, FreeEntries> ring;
     std::atomic<uint32_t> readIndex;
     std::atomic<uint32_t> writeIndex;
 };

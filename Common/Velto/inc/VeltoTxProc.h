@@ -7,6 +7,7 @@
 #include "RunnableObject.h"
 #include "SignalHandle.h"
 
+class HybridCanSig;
 class VeltoAcknowledgeSig;
 class VeltoIf;
 class VeltoRouterChangeSig;
@@ -16,7 +17,8 @@ class VeltoSig;
 // transfers per key (channel, sending node, destination; every channel-0 transfer under sending node
 // 128). The front transfer of every queue progresses, in key order, one message at a time; the answers
 // of the receivers reach it through the receive process; a complete transfer is deleted and its
-// outcome reported to nobody. Answers this node must send go out at once, ahead of every queue.
+// outcome reported to nobody. Answers this node must send, and messages of a LAN client for the bus,
+// go out at once, ahead of every queue.
 //
 // Threads: the table belongs to the process's own thread; other processes reach it only by signals.
 class VeltoTxProc : public RunnableObject
@@ -42,6 +44,8 @@ private:
     void NewTransfer(SignalHandle<VeltoSig> transfer);
     void Acknowledge(const VeltoAcknowledgeSig& answer);
     void RouterChange(const VeltoRouterChangeSig& change);
+    // A message of the LAN client goes out on the bus controller at once, ahead of every queue.
+    void RelayLanToCan(HybridCanSig& relayed);
     // Sends until no queue can send; signals that arrive meanwhile are handled between two messages.
     void SendPass();
     // Sends the next message of the queue's front transfer; true when one went out.

@@ -1,26 +1,60 @@
 #include "VeltoIf.h"
 
 #include "Assertion.h"
+#include "CmdLineParams.h"
 #include "OSUtil.h"
+#include "TextHelper.h"
+#include "VeltoCanCtrl.h"
 #include "VeltoCtrl.h"
 #include "VeltoDllCtrl.h"
+#include "VeltoLanCtrl.h"
 #include "VeltoPipeCtrl.h"
 
-VeltoIf::VeltoIf(VeltoCtrl* controller, uint32_t ringEntries)
-    : ring(ringEntries), receivePid(-1), transmitPid(-1), routerPid(-1), wakeRequests(0), busState(STATE_NOT_STARTED),
-      lanState(STATE_NOT_STARTED), controller(controller)
+namespace
+{
+constexpr uint32_t LAN_STACK = 8192;
+constexpr int LAN_PRIORITY = 18;
+
+// "/NOCAP" anywhere in the command line, also inside a longer word.
+bool LanSuppressed()
+{
+    return ToUpper(GetCmdLineParams()).find("/NOCAP") != std::string::npos;
+}
+} // namespace
+
+VeltoIf::VeltoIf(VeltoCtrl* controller, VeltoLanCtrl* lan, uint32_t ringEntries)
+    : ring(ringEntries), lanRing(ringEntries), lastFromLan(false), receivePid(-1), transmitPid(-1), routerPid(-1),
+      wakeRequests(0), busState(STATE_NOT_STARTED), lanState(STATE_NOT_STARTED), controller(controller), lanController(lan), lanPid(-1)
 {
     for (std::atomic<bool>& local : localNodes)
         local.store(false);
 }
 
+VeltoIf::VeltoIf(VeltoCtrl* controller, uint32_t ringEntries) : VeltoIf(controller, nullptr, ringEntries) {}
+
 VeltoIf::VeltoIf(const std::string& pipeName, uint32_t bufferSize)
     : VeltoIf(OSUtil::IsRunningInLibrary() ? static_cast<VeltoCtrl*>(new VeltoDllCtrl)
-                                           : new VeltoPipeCtrl(pipeName, bufferSize))
+                                           : new VeltoPipeCtrl(pipeName, bufferSize),
+              LanSuppressed() ? nullptr : new VeltoLanCtrl)
 {
 }
 
-VeltoIf::~VeltoIf() = default;
+VeltoIf::VeltoIf(DriverBase* driver, uint32_t unit)
+    : VeltoIf(new VeltoCanCtrl(driver, unit), [] {
+          int32_t ipStack = 0;
+          return LanSuppressed() || !OSUtil::Hunt("ip_stack", 0, &ipStack, nullptr) ? nullptr : new VeltoLanCtrl;
+      }())
+{
+}
+
+VeltoIf::~VeltoIf()
+{
+    controller.reset();
+    // Another process, no time limit: never false.
+    if (lanPid != -1)
+        (void)OSUtil::KillProcess(lanPid);
+    lanController.reset();
+}
 
 bool VeltoIf::Init(int32_t receive, int32_t transmit, int32_t router)
 {
@@ -28,6 +62,12 @@ bool VeltoIf::Init(int32_t receive, int32_t transmit, int32_t router)
     transmitPid.store(transmit, std::memory_order_release);
     routerPid.store(router, std::memory_order_release);
     controller->Attach(this);
+    if (lanController)
+    {
+        lanPid = OSUtil::CreateProcess(lanController.get(), "HybridCanConnection", LAN_STACK, LAN_PRIORITY, 0, 0);
+        lanController->Attach(this);
+        OSUtil::StartProcess(lanPid);
+    }
     return true;
 }
 
@@ -45,7 +85,7 @@ void VeltoIf::ResetRxQueue()
 int VeltoIf::GetState()
 {
     // Without LAN controller the LAN counts as offline.
-    const int lan = STATE_OFFLINE;
+    const int lan = lanController ? lanController->Supervise() : STATE_OFFLINE;
     lanState.store(lan, std::memory_order_release);
     const int bus = controller->Supervise();
     SetBusState(bus);
@@ -72,11 +112,15 @@ void VeltoIf::ClearLocalNode(uint32_t node)
 
 bool VeltoIf::Send(const VeltoMessage& message)
 {
-    return GetBusState() == STATE_ONLINE && controller->Send(message);
+    const bool onBus = GetBusState() == STATE_ONLINE && controller->Send(message);
+    const bool onLan = IsLanOnline() && lanController->Send(message);
+    return onBus || onLan;
 }
 
 bool VeltoIf::SendTo(const VeltoMessage& message, const std::string& medium)
 {
+    if (medium == "LAN")
+        return lanController && lanController->Send(message);
     return medium == "CAN" && controller->Send(message);
 }
 
@@ -106,17 +150,17 @@ const VeltoMessage* VeltoIf::CheckRxQueue()
     }
     // Every stored message and every wake request gives the semaphore once, after the message or the
     // request is in place. A message that waits is taken without blocking, even when its count was lost
-    // to the semaphore's maximum; its count may then come later and end a wait on an empty ring. Such a
+    // to the semaphore's maximum; its count may then come later and end a wait on empty rings. Such a
     // wake is no reason to leave: only a kill or a wake request is, so the process never turns to its
     // signals while messages keep coming with no signal to wake it.
     bool running = true;
     for (;;)
     {
-        if (!ring.IsEmpty())
+        if (!ring.IsEmpty() || !lanRing.IsEmpty())
         {
             if (OSUtil::GetFastSemValue(OSUtil::GetCurrentPid()) > 0)
                 OSUtil::WaitFastSem(1, &running);
-            return running ? &ring.Front() : nullptr;
+            return running ? NextEntry() : nullptr;
         }
         uint32_t requests = wakeRequests.load(std::memory_order_acquire);
         while (requests > 0 && !wakeRequests.compare_exchange_weak(requests, requests - 1, std::memory_order_acq_rel))
@@ -130,6 +174,22 @@ const VeltoMessage* VeltoIf::CheckRxQueue()
     }
 }
 
+const VeltoMessage* VeltoIf::NextEntry()
+{
+    // The LAN ring goes first after a bus message.
+    if (ring.IsEmpty() || !lastFromLan)
+    {
+        if (!lanRing.IsEmpty())
+        {
+            lastFromLan = true;
+            return &lanRing.Front();
+        }
+    }
+    else
+        lastFromLan = false;
+    return &ring.Front();
+}
+
 void VeltoIf::WakeReceiver()
 {
     wakeRequests.fetch_add(1, std::memory_order_acq_rel);
@@ -138,12 +198,22 @@ void VeltoIf::WakeReceiver()
 
 void VeltoIf::ReleaseRxEntry()
 {
-    ring.Release();
+    if (lastFromLan)
+        lanRing.Release();
+    else
+        ring.Release();
 }
 
 bool VeltoIf::StoreReceived(const VeltoMessage& message)
 {
     const bool stored = ring.Store(message);
+    OSUtil::SignalFastSem(GetReceivePid());
+    return stored;
+}
+
+bool VeltoIf::StoreLanReceived(const VeltoMessage& message)
+{
+    const bool stored = lanRing.Store(message);
     OSUtil::SignalFastSem(GetReceivePid());
     return stored;
 }

@@ -7,6 +7,7 @@
 #include "CmdLineParams.h"
 #include "OSUtil.h"
 #include "TextHelper.h"
+#include "VeltoBibop.h"
 #include "VeltoDummySig.h"
 #include "VeltoIf.h"
 #include "VeltoRouterProc.h"
@@ -45,6 +46,7 @@ VeltoNetwork::VeltoNetwork(VeltoIf* bus)
     transmitPid = CreateBusProcess(transmit.get(), "VeltoTxProcess");
     receivePid = CreateBusProcess(receive.get(), "VeltoRxProcess");
     routerPid = CreateBusProcess(router.get(), "VeltoRouterProcess");
+    bibop = std::make_unique<VeltoBibop>(routerPid);
 }
 
 VeltoNetwork::~VeltoNetwork()
@@ -56,6 +58,7 @@ VeltoNetwork::~VeltoNetwork()
     if (tracePid != -1)
         (void)OSUtil::KillProcess(tracePid);
     busInterface.reset();
+    bibop.reset();
     VeltoNetwork* expected = this;
     instance.compare_exchange_strong(expected, nullptr);
 }

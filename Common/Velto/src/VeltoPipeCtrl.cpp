@@ -105,6 +105,10 @@ bool VeltoPipeCtrl::Send(const VeltoMessage& message)
     if (bus == nullptr || OSUtil::GetCurrentPid() != bus->GetTransmitPid() ||
         bus->GetBusState() != VeltoIf::STATE_ONLINE)
         return false;
+    // Descriptor 0 is the hub's control message: the firmware never sends one (a LAN client's message
+    // relayed here would switch every other node offline).
+    if (message.descriptor == 0)
+        return false;
     if (CanTraceProcess* trace = CanTraceProcess::Active())
         trace->MediumMessage(message, "PIPE", false);
     uint8_t wire[PIPE_MESSAGE_SIZE];

@@ -1,7 +1,28 @@
 #include "VeltoReceiveRing.h"
 
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+// Zeroed entries from pages that the system supplies on first use: a ring of a million messages costs
+// memory only for the part the bus has filled.
+VeltoMessage* AllocateEntries(uint32_t entries)
+{
+    auto* allocated = static_cast<VeltoMessage*>(std::calloc(entries, sizeof(VeltoMessage)));
+    if (allocated == nullptr)
+        throw std::bad_alloc();
+    return allocated;
+}
+} // namespace
+
+void VeltoReceiveRing::FreeEntries::operator()(VeltoMessage* allocated) const
+{
+    std::free(allocated);
+}
+
 VeltoReceiveRing::VeltoReceiveRing(uint32_t entries)
-    : entries(entries), ring(new VeltoMessage[entries]), readIndex(0), writeIndex(0)
+    : entries(entries), ring(AllocateEntries(entries)), readIndex(0), writeIndex(0)
 {
 }
 
@@ -13,7 +34,7 @@ bool VeltoReceiveRing::Store(const VeltoMessage& message)
     const uint32_t next = write + 1 == entries ? 0 : write + 1;
     if (next == readIndex.load(std::memory_order_acquire))
         return false;
-    ring[write] = message;
+    ring.get()[write] = message;
     writeIndex.store(next, std::memory_order_release);
     return true;
 }
@@ -25,7 +46,7 @@ bool VeltoReceiveRing::IsEmpty() const
 
 const VeltoMessage& VeltoReceiveRing::Front() const
 {
-    return ring[readIndex.load(std::memory_order_relaxed)];
+    return ring.get()[readIndex.load(std::memory_order_relaxed)];
 }
 
 void VeltoReceiveRing::Release()

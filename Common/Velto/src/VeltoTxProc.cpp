@@ -1,6 +1,7 @@
 #include "VeltoTxProc.h"
 
 #include "Assertion.h"
+#include "HybridCanSig.h"
 #include "OSUtil.h"
 #include "SigProcessCtrl.h"
 #include "Trace.h"
@@ -46,11 +47,26 @@ void VeltoTxProc::sigHandler(SigBase* received)
         RouterChange(*change);
     else if (auto* answer = signalCast<VeltoAcknowledgeSig>(signal.get()))
         Acknowledge(*answer);
+    else if (auto* relayed = signalCast<HybridCanSig>(signal.get()))
+        RelayLanToCan(*relayed);
     else if (auto* transfer = signalCast<VeltoSig>(signal.get()))
     {
         signal.release();
         NewTransfer(SignalHandle<VeltoSig>(transfer));
     }
+}
+
+void VeltoTxProc::RelayLanToCan(HybridCanSig& relayed)
+{
+    TRACE_STREAM(txScope, 1, "TxProc: pending xfer (LAN to CAN) !");
+    const VeltoMessage* message = relayed.GetMessage();
+    if (message == nullptr || !busInterface->SendTo(*message, "CAN"))
+    {
+        TRACE_STREAM(txScope, 1, "TxProc: sending failed (LAN to CAN) !");
+        relayed.SetError(VELTO_ERR_SEND_FAILED);
+    }
+    if (relayed.IsComplete())
+        TRACE_STREAM(txScope, 1, "TxProc: xfer complete (LAN to CAN)");
 }
 
 void VeltoTxProc::NewTransfer(SignalHandle<VeltoSig> transfer)

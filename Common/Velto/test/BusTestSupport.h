@@ -15,6 +15,7 @@
 #include <atomic>
 #include <initializer_list>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // A bus controller that keeps every message it is given; online unless the test says otherwise, and it
@@ -114,6 +115,65 @@ public:
 private:
     std::mutex lock;
     std::vector<SignalHandle<>> kept;
+};
+
+// A receive process of a bus interface that keeps the descriptor of every message the interface hands
+// out (with reading false it leaves the rings alone). The test initialises the interface with Pid() as
+// the receive process, then calls Go.
+class RingReader
+{
+public:
+    RingReader(VeltoIf& bus, const char* name, bool reading = true)
+        : bus(bus), process(name, [this, reading] {
+              OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+              while (!go)
+                  OSUtil::Delay(1);
+              while (!quit)
+                  if (!reading)
+                      OSUtil::Delay(1);
+                  else if (const VeltoMessage* message = this->bus.CheckRxQueue())
+                  {
+                      Keep(message->descriptor);
+                      this->bus.ReleaseRxEntry();
+                  }
+          })
+    {
+    }
+    ~RingReader()
+    {
+        quit = true;
+        go = true;
+        bus.WakeReceiver();
+    }
+    RingReader(const RingReader&) = delete;
+    RingReader& operator=(const RingReader&) = delete;
+
+    int32_t Pid() const { return process.Pid(); }
+    void Go() { go = true; }
+    std::vector<uint16_t> Received()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return received;
+    }
+    // Waits until count messages have come.
+    bool WaitForCount(size_t count)
+    {
+        return WaitUntil([&] { return Received().size() >= count; }, std::to_string(count) + " received messages");
+    }
+
+private:
+    void Keep(uint16_t descriptor)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        received.push_back(descriptor);
+    }
+
+    VeltoIf& bus;
+    std::atomic<bool> go{false};
+    std::atomic<bool> quit{false};
+    std::mutex lock;
+    std::vector<uint16_t> received;
+    FunctionProcess process;
 };
 
 // While it lives, timers of the OS model are not set: a test drives the ticks of the bus processes

@@ -14,6 +14,7 @@
 
 #include "BusTestSupport.h"
 #include "FileSystemForcedLines.h"
+#include "FileSystemTestRoot.h"
 #include "PanicRecorder.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ struct AdminHarness
           core(coreOwner, "AdminTestCore")
     {
         static const bool identified = [] {
+            // The version file goes into a root folder of the program's own, never where it was started.
+            static FileSystemTestRoot root;
             VersionInfo::Init(VersionInfo::CORE_MAIN);
             return VersionInfo::SetType("G1234A") && VersionInfo::SetSerialNumber("DEAAB12345");
         }();

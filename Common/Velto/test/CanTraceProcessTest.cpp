@@ -204,9 +204,10 @@ TEST(CanTraceProcess, InDisplayModeEveryMessageThatPassesBecomesALine)
     const int32_t pid = OSUtil::CreateProcess(&trace, "CanTraceProcess", 8192, 18, block.block, 0);
     OSUtil::StartProcess(pid);
     ASSERT_TRUE(WaitUntil([&] { return trace.GetPid() != -1; }));
-    block.Run([] { CallShellFunction("CanTraceOn()"); });
+    // Collected to its end, so that its echo is out of the way before the lines under test come.
+    block.RunAndCollect([] { CallShellFunction("CanTraceOn()"); });
     ASSERT_TRUE(WaitUntil([&] { return trace.IsOn(); }));
-    block.output.Clear();  // the echo of the trace command
+    block.output.Clear();
     const VeltoMessage shown = TraceMessage(9, 3, 5, VELTO_S_TO_ONE);
     const VeltoMessage hidden = TraceMessage(8, 3, 5, VELTO_S_TO_ONE);
     trace.Filter().SetChannel(8, false);

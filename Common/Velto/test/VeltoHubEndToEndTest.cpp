@@ -1,6 +1,7 @@
 // The bus between separate programs: the hub and firmware stand-ins with one bus node each, every test
 // on a pipe of its own.
 #include "ChildProcess.h"
+#include "LanTestClient.h"
 #include "PipePath.h"
 #include "SeqPacketSocket.h"
 
@@ -42,11 +43,11 @@ void StopHub(std::unique_ptr<ChildProcess>& hub)
     hub.reset();
 }
 
-std::unique_ptr<ChildProcess> StartNode(const std::string& pipe, int index)
+std::unique_ptr<ChildProcess> StartNode(const std::string& pipe, int index, const std::vector<std::string>& more = {})
 {
-    return std::make_unique<ChildProcess>(
-        VELTO_BUS_NODE, std::vector<std::string>{"/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL",
-                                                 "DEAAB1234" + std::to_string(index)});
+    std::vector<std::string> arguments{"/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL", "DEAAB1234" + std::to_string(index)};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return std::make_unique<ChildProcess>(VELTO_BUS_NODE, arguments);
 }
 
 // The node number after the last "connected" line; -1 while there is none.
@@ -66,6 +67,21 @@ bool WaitForNumber(ChildProcess& node)
     for (int round = 0; round < 200 && NodeNumber(node) < 0; ++round)
         node.WaitForOutputLine("never", 100);
     return NodeNumber(node) >= 0;
+}
+
+// The port of a node's LAN transport from its line "lan PORT"; 0 when it does not come.
+uint16_t LanPort(ChildProcess& node)
+{
+    const std::regex lan("lan ([0-9]+)\n");
+    std::smatch match;
+    for (int round = 0; round < 200; ++round)
+    {
+        const std::string text = node.Output();
+        if (std::regex_search(text, match, lan))
+            return static_cast<uint16_t>(std::stoi(match[1]));
+        node.WaitForOutputLine("never", 100);
+    }
+    return 0;
 }
 } // namespace
 
@@ -162,5 +178,38 @@ TEST(VeltoHubEndToEnd, WhenTheHubRestartsTheNodesGoOfflineAndComeBackOnline)
         }
         EXPECT_TRUE(again) << nodes[i]->Output();
     }
+    StopHub(hub);
+}
+
+TEST(VeltoHubEndToEnd, ALanClientHearsTheBusThroughTheFirstNodeAndReachesTheSecond)
+{
+    const std::string pipe = PipeName("lan");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    std::unique_ptr<ChildProcess> first = StartNode(pipe, 0, {"/LAN"});
+    std::unique_ptr<ChildProcess> second = StartNode(pipe, 1);
+    ASSERT_TRUE(WaitForNumber(*first)) << first->Output();
+    ASSERT_TRUE(WaitForNumber(*second)) << second->Output();
+    const uint16_t port = LanPort(*first);
+    ASSERT_NE(0, port) << first->Output();
+    LanTestClient client(port);
+    ASSERT_TRUE(client.Connected());
+
+    // Accepted at the next poll: every node then starts its network management again, so the second
+    // node's alive message comes through the pipe and the first node to the client.
+    VeltoMessage alive;
+    VeltoMsgBuild(alive, 0, true, static_cast<uint32_t>(NodeNumber(*second)), VELTO_NO_DESTINATION);
+    bool heard = false;
+    uint8_t wire[10];
+    for (int count = 0; count < 10000 && !heard && client.Read(wire); ++count)
+        heard = VeltoPipeCtrl::Decode(wire).descriptor == alive.descriptor;
+    EXPECT_TRUE(heard);
+
+    // A message of the client to every node goes through the first node and the hub to the second.
+    VeltoMessage toAll;
+    VeltoMsgBuild(toAll, 9, false, 20, VELTO_NO_DESTINATION);
+    for (uint32_t i = 0; i < 8; ++i)
+        toAll.data[i] = static_cast<uint8_t>(i * 7 + 8);
+    client.SendMessage(toAll);
+    EXPECT_TRUE(second->WaitForOutputLine("received 8 from 20 OK", 15000)) << second->Output();
     StopHub(hub);
 }

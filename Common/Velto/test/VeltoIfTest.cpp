@@ -1,13 +1,19 @@
+#include "VeltoCanCtrl.h"
 #include "VeltoCtrl.h"
 #include "VeltoIf.h"
 #include "VeltoReceiveRing.h"
 
+#include "BiosDriver.h"
+#include "BusTestSupport.h"
+#include "CmdLineParams.h"
 #include "FunctionProcess.h"
 #include "PanicRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -193,6 +199,55 @@ TEST(VeltoIf, AKillEndsTheReceiveWait)
     }
     // The handle's kill waited for the process's end.
     EXPECT_TRUE(returned.load());
+}
+
+TEST(VeltoIf, BothReceiveRingsAreServedInTurnTheLanRingFirstAfterABusMessage)
+{
+    VeltoIf bus(new StubCtrl, 8);
+    RingReader reader(bus, "VeltoIfTwoRings");
+    ASSERT_TRUE(bus.Init(reader.Pid(), -1, -1));
+    VeltoMessage message;
+    for (uint16_t descriptor : {0x0108, 0x0128, 0x0148})
+    {
+        message.descriptor = descriptor;
+        EXPECT_TRUE(bus.StoreReceived(message));
+    }
+    for (uint16_t descriptor : {0x0508, 0x0528})
+    {
+        message.descriptor = descriptor;
+        EXPECT_TRUE(bus.StoreLanReceived(message));
+    }
+    reader.Go();
+    ASSERT_TRUE(reader.WaitForCount(5));
+    EXPECT_EQ((std::vector<uint16_t>{0x0508, 0x0108, 0x0528, 0x0128, 0x0148}), reader.Received());
+}
+
+TEST(VeltoIf, OnABoardTheBusControllerIsTheCanControllerAndTheLanNeedsTheIpStack)
+{
+    const std::string saved = GetCmdLineParams();
+    BiosDriver driver("MSCAN", 0);
+    struct Case
+    {
+        const char* commandLine;
+        bool ipStack;
+        bool lan;
+    };
+    for (const Case& c : {Case{"prog", false, false}, Case{"prog", true, true}, Case{"prog /NOCAP", true, false}})
+    {
+        SCOPED_TRACE(std::string(c.commandLine) + (c.ipStack ? " with ip_stack" : ""));
+        SetCmdLineParams(c.commandLine);
+        std::unique_ptr<FunctionProcess> ipStack;
+        if (c.ipStack)
+            ipStack = std::make_unique<FunctionProcess>("ip_stack", [] {
+                bool running = true;
+                OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+                OSUtil::WaitFastSem(1, &running);
+            });
+        VeltoIf bus(&driver, 2);
+        EXPECT_NE(nullptr, dynamic_cast<VeltoCanCtrl*>(bus.GetController()));
+        EXPECT_EQ(c.lan, bus.GetLanController() != nullptr);
+    }
+    SetCmdLineParams(saved.c_str());
 }
 
 // A message may be taken before its count arrives; that count must not end a later wait on an empty

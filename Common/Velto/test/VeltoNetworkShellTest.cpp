@@ -14,6 +14,7 @@
 #include "PanicRecorder.h"
 #include "ShellCall.h"
 #include "TraceTestSupport.h"
+#include "VeltoDummySig.h"
 
 #include <gtest/gtest.h>
 
@@ -186,12 +187,15 @@ TEST(VeltoNetworkShell, DisabledHostingKeepsSlaveAnswersFromTheAdministration)
     BusProcess admin(adminOwner, "ShellTestAdmin");
     h.router.SetSlaveAdminPid(admin.pid);
     h.From(h.rx.pid, new NumberSharingAnswerSig(0x1234, 1));
-    h.Shell("VeltoRouterList()");
-    EXPECT_EQ(1u, adminOwner.Count());
+    ASSERT_TRUE(adminOwner.WaitForCount(1));
     EXPECT_TRUE(h.Shell("VeltoRouterDisableHosting()").empty());
     h.From(h.rx.pid, new NumberSharingAnswerSig(0x1234, 1));
+    // Once the router has answered the shell it has dealt with the answer before; a probe sent after
+    // that reaches the administration behind anything the router passed on.
     h.Shell("VeltoRouterList()");
-    EXPECT_EQ(1u, adminOwner.Count());
+    OSUtil::Send(new VeltoDummySig, admin.pid);
+    ASSERT_TRUE(adminOwner.WaitForCount(2));
+    EXPECT_NE(nullptr, adminOwner.At<VeltoDummySig>(1));
 }
 
 TEST(VeltoNetworkShell, ControlMessagesGoToEveryLocalNodeAndOntoTheBus)

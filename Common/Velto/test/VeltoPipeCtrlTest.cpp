@@ -127,6 +127,8 @@ TEST(VeltoPipeCtrl, ControlMessagesSwitchTheStateAndBusMessagesReachTheRing)
     message.descriptor = 0x1234;
     message.data[7] = 0x77;
     EXPECT_FALSE(pipe.controller->Send(message));
+    // A control message never leaves the firmware.
+    EXPECT_EQ(0, pipe.SendOnTransmitProcess(VeltoMessage{}));
     EXPECT_EQ(1, pipe.SendOnTransmitProcess(message));
     uint8_t wire[16];
     ASSERT_EQ(10, hub.Receive(wire));
@@ -147,11 +149,13 @@ TEST(VeltoPipeCtrl, ABrokenPipeIsOfflineAtOnceAndTheClientConnectsAgain)
     ASSERT_TRUE(WaitUntil([&] { return pipe.bus.GetBusState() == VeltoIf::STATE_ONLINE; }));
     hub.Drop();
     ASSERT_TRUE(WaitUntil([&] { return pipe.bus.GetBusState() == VeltoIf::STATE_OFFLINE; }));
-    EXPECT_EQ(0, pipe.SendOnTransmitProcess(VeltoMessage{}));
+    VeltoMessage message;
+    message.descriptor = 0x0028;
+    EXPECT_EQ(0, pipe.SendOnTransmitProcess(message));
     ASSERT_TRUE(hub.Accept());
     hub.Control(3);
     ASSERT_TRUE(WaitUntil([&] { return pipe.bus.GetBusState() == VeltoIf::STATE_ONLINE; }));
-    EXPECT_EQ(1, pipe.SendOnTransmitProcess(VeltoMessage{}));
+    EXPECT_EQ(1, pipe.SendOnTransmitProcess(message));
 }
 
 TEST(VeltoPipeCtrl, AFullRingDropsTheNewMessageWithThePanicText)

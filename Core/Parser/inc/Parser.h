@@ -10,6 +10,7 @@
 #include "SyntaxTableEntry.h"
 
 class CmdTable;
+class CompressTotabSignal;
 class CuEventSignal;
 class EventSignal;
 class InstructionSignal;
@@ -22,6 +23,7 @@ class RegistrationSignal;
 class StringTokenizer;
 class SyntaxParser;
 class TotabSignal;
+class UncompressTotabSignal;
 struct ParserBlockRecord;
 
 // The command interpreter of a block: the process "Parser" keeps the block's command, range and occupy
@@ -39,6 +41,7 @@ public:
     static constexpr int32_t ERROR_RANGE = 502;
     static constexpr int32_t ERROR_UNKNOWN = 503;
     static constexpr int32_t ERROR_OCCUPIED = 504;
+    static constexpr int32_t ERROR_OCCUPY_FAILED = 505;
     static constexpr int32_t ERROR_NESTED = 10000;
     // Quoted instructions inside instructions deeper than this are refused with ERROR_SYNTAX.
     static constexpr int32_t MAX_NESTING = 8;
@@ -81,16 +84,39 @@ public:
 
     const std::string& getLastErrors() const { return lastErrors; }
 
+    // Executes one of the Parser's own commands; the caller answers it. Another token is refused (503).
+    void handleOwnCommand(TotabSignal& signal);
+    // The trace listing of the arguments, when the listing category of "ParserParams" is on.
+    static void listParams(TotabSignal& signal);
+    // Runs the test process of the panic and assertion commands: after a second it is sent a report
+    // that makes it panic with the text (none for an empty text), and a tenth of a second later it ends.
+    static void runCheckProcess(const std::string& text);
+
+    // The compressed form of a parsed command (appended to bytes); false when it has none or its form
+    // would not rebuild into the same command.
+    bool compressTotabSignal(TotabSignal* signal, std::string& bytes);
+    // The command rebuilt from its compressed form and checked like an instruction: the bytes read, or 0
+    // and no command. A form that does not fit the tables fails quietly; a rebuilt line that no longer
+    // parses (the tables changed since) is reported with a panic naming the sender.
+    size_t uncompressTotabSignal(const uint8_t* data, size_t length, int32_t sender, TotabSignal*& signal);
+
 private:
     void handleRegistration(RegistrationSignal* signal);
     void handleDeregistration(RegistrationSignal* signal);
     void handleRangeDef(RangeDefSignal* signal);
     void handleCuEvent(CuEventSignal* signal);
     void handleEvent(EventSignal* signal);
+    // The command of a compressed form, parsed again: false with error 0 for a form that does not fit
+    // the tables, with the parse's error for a rebuilt line that does not parse.
+    bool parseCompressed(const uint8_t* data, size_t length, size_t& used, std::string& line, TotabSignal*& signal,
+                         int32_t& error);
+    void handleCompress(CompressTotabSignal* signal);
+    void handleUncompress(UncompressTotabSignal* signal);
     void registerGenericRanges();
     void updateMaxAtSize(const std::string& mnemonic, int32_t fixedSize);
-    // Executes a command whose owner is the Parser itself.
-    void executeParserCommand(TotabSignal& signal);
+    void registerOwnCommands();
+    // Integers of answers in hexadecimal (or decimal) for the whole block.
+    void setHexOutput(bool hex);
     // Reads one token of the combination's type into the element.
     bool readValue(StringTokenizer& tokens, unsigned position, char kind, ParElem& element, bool append,
                    int32_t& error);

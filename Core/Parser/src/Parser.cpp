@@ -3,6 +3,7 @@
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
 #include "CmdTable.h"
+#include "CompressTotabSignal.h"
 #include "CuEventSignal.h"
 #include "EventSignal.h"
 #include "InitSignal.h"
@@ -21,7 +22,7 @@
 #include "TextHelper.h"
 #include "TotabSignal.h"
 #include "Trace.h"
-#include "TraceFunction.h"
+#include "UncompressTotabSignal.h"
 
 #include <atomic>
 #include <cstdio>
@@ -94,15 +95,6 @@ struct ParserRegistrar
         ParElem::setHexPredicate(&Parser::isHexOutput);
     }
 } parserRegistrar;
-
-// Lists the occupy table of the calling block's Parser; nothing when the block has none.
-int listOccupyTable(StringTokenizer&)
-{
-    if (const OccupyTable* table = Parser::getOccupyTable())
-        table->dump();
-    return TraceFunction::SUCCESS;
-}
-const TraceFunction occupyTableFunction(&listOccupyTable, "Parser_OccupyTable()    -   list occupy-table and -classes");
 
 std::string hexOf(uint64_t value)
 {
@@ -235,6 +227,10 @@ void Parser::sigHandler(SigBase* signal)
         handleCuEvent(cuEvent);
     else if (auto* event = signalCast<EventSignal>(signal))
         handleEvent(event);
+    else if (auto* compress = signalCast<CompressTotabSignal>(signal))
+        handleCompress(compress);
+    else if (auto* uncompress = signalCast<UncompressTotabSignal>(signal))
+        handleUncompress(uncompress);
     else
         handleSystemSignal(signal);
 }
@@ -246,6 +242,9 @@ void Parser::DefaultInitHandler(InitSignal* signal)
     case 1:
         if (state == 0)
             registerGenericRanges();
+        break;
+    case 2:
+        registerOwnCommands();
         break;
     case 3:
     {
@@ -417,9 +416,7 @@ void Parser::handleEvent(EventSignal* signal)
     }
 }
 
-void Parser::executeParserCommand(TotabSignal& signal)
+void Parser::setHexOutput(bool hex)
 {
-    // The Parser's own commands join here; a token it does not know is refused, never answered as done.
-    signal.setReplyCode(ERROR_UNKNOWN);
-    signal.setAck(0);
+    record->hexOutput.store(hex);
 }

@@ -316,6 +316,8 @@ void Parser::handleInstructionSignal(InstructionSignal* instruction)
         TRACE_STREAM(instructionInScope, 1,
                      "PASR: send TOTAB (token=" << signal->getToken() << " ack=" << signal->getAck()
                                                 << (occupyCheck ? " E)" : " )"));
+        if (TRACE_BLOCK_ENABLED(instructionInScope))
+            listParams(*signal);
         signal->setCuId(instruction->getCuId());
         if (occupyCheck)
         {
@@ -341,7 +343,7 @@ void Parser::handleInstructionSignal(InstructionSignal* instruction)
     signal->setInstructionSignal(instruction);
     if (signal->getAddressee() == GetPid())
     {
-        executeParserCommand(*signal);
+        handleOwnCommand(*signal);
         handleTotabAck(signal);
     }
     else if (CmdTableEntry::DirectHandler handler = cmdTable->getDirectHandler(index))
@@ -359,6 +361,8 @@ void Parser::handleTotabAck(TotabSignal* signal)
                  "PASR: recv ACK TOTAB (token=" << signal->getToken() << " ack=" << signal->getAck()
                                                 << " replyC=" << signal->getReplyCode() << " )");
     TRACE_STREAM(instructionOutScope, 1, "PASR: ---- outStr '" << signal->getOutStr() << "'");
+    if (TRACE_BLOCK_ENABLED(instructionOutScope))
+        listParams(*signal);
     InstructionSignal* instruction = signal->takeInstructionSignal();
     if (instruction != nullptr)
     {
@@ -372,7 +376,7 @@ void Parser::handleTotabAck(TotabSignal* signal)
     if (CmdTableEntry::DirectHandler handler = cmdTable->getDirectHandler(index))
         handler(*signal);
     else
-        executeParserCommand(*signal);
+        handleOwnCommand(*signal);
     signal->ReturnToSender();
 }
 

@@ -178,11 +178,14 @@ TEST_F(ParserRegistrationTest, ShellFunctionListsTheOccupyTable)
     });
     EXPECT_EQ(0, result);
     const std::vector<std::string> listed = lines.Get();
-    ASSERT_EQ(3u + 1u + 3u + 24u, listed.size());
+    // The command and the Parser's own 20, ordered by class.
+    ASSERT_EQ(3u + 21u + 3u + 24u, listed.size());
     EXPECT_EQ("Occupy Table dump:", listed[0]);
     EXPECT_EQ("class-id     instruction", listed[1]);
     EXPECT_EQ(std::string(41, '-'), listed[2]);
-    EXPECT_EQ("0x00000200 - BOOT:X", listed[3]);
-    EXPECT_EQ("Occupy Classes:", listed[4]);
+    EXPECT_EQ("0x00000000 - OCPY <inout:int>", listed[3]);
+    EXPECT_EQ("0x00000200 - BOOT:X", listed[9]);
+    EXPECT_EQ("0x00000400 - ~PARSER:WASTEMEM <inout:int>", listed[23]);
+    EXPECT_EQ("Occupy Classes:", listed[24]);
 }
 }  // namespace

@@ -13,6 +13,10 @@ void assertFailed(const char* file, int line);
 // Calls the installed panic handler until it answers non-zero, then returns.
 void panic(const char* file, int line, const char* text);
 
+// The platform's fatal-error routine: ends the program at once with code as its exit status; info
+// is the further word a target keeps for its post-mortem.
+[[noreturn]] void fatalError(int code, int info);
+
 void setAssertionHandler(AssertionHandler handler);
 void setPanicHandler(PanicHandler handler);
 bool isDefaultAssertionHandler();

@@ -59,3 +59,8 @@ int defaultPanicHandler(const char*, int, const char*)
     DebuggerDetection::BreakIfDebuggerPresent();
     OSUtil::ExitProgram(static_cast<int>(PANIC_EXIT_STATUS));
 }
+
+void fatalError(int code, int)
+{
+    OSUtil::ExitProgram(code);
+}

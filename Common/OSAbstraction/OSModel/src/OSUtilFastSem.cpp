@@ -25,8 +25,18 @@ void OSUtil::SetFastSem(int count, int32_t pid)
     if (record == nullptr || record->owner->state == STATE_ENDING)
         return;
     record->fastCount = count;
+    const int initial = std::clamp(count, 0, FAST_SEM_MAXIMUM);
     if (!record->fastSemaphore)
-        record->fastSemaphore = std::make_unique<Semaphore>(std::clamp(count, 0, FAST_SEM_MAXIMUM), FAST_SEM_MAXIMUM);
+        record->fastSemaphore = std::make_unique<Semaphore>(initial, FAST_SEM_MAXIMUM);
+    else
+    {
+        // The new count replaces what earlier signals left.
+        while (record->fastSemaphore->Wait(0))
+        {
+        }
+        if (initial > 0)
+            record->fastSemaphore->Release(initial);
+    }
     if (count > 0)
         record->wakeInterrupt();
 }

@@ -407,6 +407,35 @@ TEST(SignalPassingTest, WaitFastSemTakesCountsAndEndsOnAKillRequest)
     EXPECT_TRUE(stoppedByKill);
 }
 
+TEST(SignalPassingTest, SettingTheFastSemaphoreDropsTheCountsOfEarlierSignals)
+{
+    RecordingProcess owner;
+    std::atomic<int> taken{0};
+    std::atomic<bool> endedByKill{false};
+    owner.onStart = [&] {
+        bool running = true;
+        for (int i = 0; i < 2 && running; ++i)
+        {
+            OSUtil::WaitFastSem(1, &running);
+            if (running)
+                ++taken;
+        }
+        endedByKill = !running;
+    };
+    int32_t pid = OSUtil::CreateProcess(&owner, "FastReset", 4000, 25, 0, 0);
+    OSUtil::SetFastSem(0, pid);
+    OSUtil::SignalFastSem(pid);
+    OSUtil::SignalFastSem(pid);
+    OSUtil::SetFastSem(0, pid);
+    EXPECT_EQ(OSUtil::GetFastSemValue(pid), 0);
+    OSUtil::StartProcess(pid);
+    OSUtil::SignalFastSem(pid);
+    ASSERT_TRUE(WaitUntil([&] { return taken == 1; }));
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+    EXPECT_EQ(taken, 1);
+    EXPECT_TRUE(endedByKill);
+}
+
 TEST(SignalPassingTest, WaitFastSemLeavesOtherSignalsQueued)
 {
     RecordingProcess owner;

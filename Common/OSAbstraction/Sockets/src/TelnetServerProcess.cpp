@@ -84,7 +84,7 @@ void TelnetServerProcess::sigHandler(SigBase* signal)
     if (auto* block = signalCast<TelnetShellSig>(signal))
     {
         if (isActive(block->getConnection()))
-            OSUtil::Send(block, connection.outputPid);
+            OSUtil::Send(block, connection.link.GetOutputPid());
         else
             block->free();
         return;
@@ -102,7 +102,7 @@ void TelnetServerProcess::sigHandler(SigBase* signal)
     {
         signal->free();
         clientWaiting = true;
-        if (!connection.active)
+        if (!connection.link.IsOpen())
             acceptWaitingClient();
         return;
     }
@@ -140,7 +140,7 @@ void TelnetServerProcess::pollAccept()
     if (socket == -1)
         return;
     // One client at a time: a second one is disconnected at once.
-    if (connection.active)
+    if (connection.link.IsOpen())
     {
         socketClose(socket);
         return;
@@ -154,25 +154,17 @@ void TelnetServerProcess::openConnection(int32_t socket)
     int32_t serverPid = OSUtil::GetCurrentPid();
     // A peer that has gone without a word is found and dropped, so it cannot hold the one slot for good.
     socketSetKeepAlive(socket);
-    connection.socket = socket;
     connection.backlog = std::make_unique<TelnetBacklog>();
-    connection.input = new TelnetInputProcess(socket, index, serverPid, inputReceiver, *connection.backlog);
-    connection.inputPid = OSUtil::CreateProcess(connection.input, connectionProcessName("TelnetIn_%u", index).c_str(),
-                                                TELNET_STACK_SIZE, TELNET_PRIORITY, 0, 0);
-    connection.output = new TelnetOutputProcess(socket, *connection.backlog);
-    connection.outputPid = OSUtil::CreateProcess(connection.output,
-                                                 connectionProcessName("TelnetOut_%u", index).c_str(),
-                                                 TELNET_STACK_SIZE, TELNET_PRIORITY, 0, 0);
-    connection.active = true;
-    if (connection.inputPid <= 0 || connection.outputPid <= 0)
+    if (!connection.link.Open(socket, new TelnetInputProcess(socket, index, serverPid, inputReceiver, *connection.backlog),
+                              connectionProcessName("TelnetIn_%u", index),
+                              new TelnetOutputProcess(socket, *connection.backlog),
+                              connectionProcessName("TelnetOut_%u", index), TELNET_STACK_SIZE, TELNET_PRIORITY))
     {
-        // Without both processes there is no connection: the client is disconnected.
-        closeConnection();
+        connection.backlog.reset();
         return;
     }
-    OSUtil::StartProcess(connection.inputPid);
-    OSUtil::StartProcess(connection.outputPid);
-    OSUtil::Send(new TelnetDummySig(), connection.inputPid);
+    connection.link.Start();
+    OSUtil::Send(new TelnetDummySig(), connection.link.GetInputPid());
 
     auto* prompt = new uint8_t[PROMPT_BUFFER_SIZE];
     std::memcpy(prompt, PROMPT, sizeof PROMPT);
@@ -180,7 +172,7 @@ void TelnetServerProcess::openConnection(int32_t socket)
     greeting->attachBuffer(prompt, static_cast<int32_t>(sizeof PROMPT - 1));
     greeting->setConnection(index);
     connection.backlog->Add(static_cast<int32_t>(sizeof PROMPT - 1));
-    OSUtil::Send(greeting, connection.outputPid);
+    OSUtil::Send(greeting, connection.link.GetOutputPid());
 }
 
 void TelnetServerProcess::drainConnection()
@@ -191,17 +183,8 @@ void TelnetServerProcess::drainConnection()
 
 void TelnetServerProcess::closeConnection()
 {
-    if (!connection.active)
-        return;
-    // Wakes the processes blocked on the socket; the kills end them, and only then is it closed.
-    socketShutdown(connection.socket);
-    // Other processes, no time limit: the kills are never false.
-    (void)OSUtil::KillProcess(connection.inputPid, OSUtil::WAIT_INFINITE);
-    delete connection.input;
-    (void)OSUtil::KillProcess(connection.outputPid, OSUtil::WAIT_INFINITE);
-    delete connection.output;
-    socketClose(connection.socket);
-    connection = Connection();
+    connection.link.Close();
+    connection.backlog.reset();
 }
 
 void TelnetServerProcess::onThreadEnd()

@@ -5,12 +5,11 @@
 #include <memory>
 
 #include "RunnableObject.h"
+#include "SocketConnection.h"
 
 class AcceptWatch;
 class IntervalTimer;
 class TelnetBacklog;
-class TelnetInputProcess;
-class TelnetOutputProcess;
 
 // The process of the telnet server: listens, accepts a client as soon as one waits (and polls for one
 // every period besides), runs one connection at a time (an input process that reads the client, an output process that writes to it) and passes every
@@ -38,15 +37,10 @@ public:
     uint16_t getListenPort() const { return listenPort; }
 
 private:
-    // The one connection of the server.
+    // The one connection of the server; its processes use the backlog, which lives until they have ended.
     struct Connection
     {
-        bool active = false;
-        int32_t socket = -1;
-        TelnetInputProcess* input = nullptr;
-        TelnetOutputProcess* output = nullptr;
-        int32_t inputPid = 0;
-        int32_t outputPid = 0;
+        SocketConnection link;
         std::unique_ptr<TelnetBacklog> backlog;
     };
 
@@ -61,7 +55,7 @@ private:
     void closeConnection();
     // Waits (at most DRAIN_WAIT_MS) until the output process has sent everything queued for the client.
     void drainConnection();
-    bool isActive(uint8_t index) const { return index == 0 && connection.active; }
+    bool isActive(uint8_t index) const { return index == 0 && connection.link.IsOpen(); }
 
     const uint16_t port;
     const uint32_t acceptPollMs;

@@ -1,7 +1,8 @@
 // A firmware image with one bus node, as a dynamic core would bring it up, for the end-to-end tests of
 // the bus through the hub:
-//   VeltoBusNode /PIPE <name> /TYPE <product> /SERIAL <serial> [/ECHO] [/QUIET]
-// It prints what its bus client hears ("connected N", "node N TYPE:SERIAL", "gone N", "disconnected",
+//   VeltoBusNode /PIPE <name> /TYPE <product> /SERIAL <serial> [/ECHO] [/QUIET] [/LAN]
+// Its LAN transport listens on a port that the system picks; with /LAN it prints "lan PORT" once it
+// listens. It prints what its bus client hears ("connected N", "node N TYPE:SERIAL", "gone N", "disconnected",
 // "received LEN from N OK|BAD") and takes lines on its input: "send DEST LEN" sends LEN pattern bytes on
 // channel 9, "ping DEST COUNT LEN" sends COUNT transfers of LEN bytes one after the other, each when the
 // answer of the one before has come back, and prints "ping COUNT MICROSECONDS"; "quit" ends it. With
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <strings.h>
 
@@ -29,6 +31,8 @@
 #include "VeltoMessage.h"
 #include "VeltoGenericNetSig.h"
 #include "VeltoGenericRegSig.h"
+#include "VeltoIf.h"
+#include "VeltoLanCtrl.h"
 #include "VeltoNetwork.h"
 #include "VeltoNode.h"
 
@@ -153,6 +157,8 @@ int main(int argc, char** argv)
     TimeBaseInterrupt::setTargetPid(timerServer.getPid());
     OSUtil::StartProcess(TimeBaseInterrupt::getOwnPid());
 
+    // Stand-ins that run beside each other never share a LAN port.
+    VeltoLanCtrl::SetPort(0);
     VeltoNetwork network;
     network.Start();
     VeltoNode node;
@@ -164,6 +170,14 @@ int main(int argc, char** argv)
     OSUtil::Send(new VeltoGenericRegSig(clientPid, CHANNEL), node.GetPid());
     node.SendStart();
     Print("started");
+    if (options.HasWord("/LAN"))
+    {
+        const VeltoLanCtrl* lan = network.GetBusInterface()->GetLanController();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (lan != nullptr && lan->GetListenPort() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Print("lan " + std::to_string(lan != nullptr ? lan->GetListenPort() : 0));
+    }
 
     std::string line;
     while (std::getline(std::cin, line))

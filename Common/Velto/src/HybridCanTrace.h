@@ -1,0 +1,6 @@
+#pragma once
+
+class TraceScope;
+
+// The trace scope "HybridCan" of the LAN controller and its connection processes.
+TraceScope& HybridCanScope();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Memory tests of the Parser's diagnostic commands. Blocks come from the C allocator, which never calls
+// the allocation-failure handler of the program: a block that cannot be served is simply refused.
+// Any thread may call them.
+class MemoryProbe
+{
+public:
+    static constexpr uint64_t MIB = 1048576;
+
+    // Whether a block of size bytes can be allocated now (it is freed at once).
+    static bool canAllocate(size_t size);
+    // A block of size bytes that is never freed; none when it cannot be allocated.
+    static void* keep(size_t size);
+    // The largest whole number of MiB, up to limit bytes, of which one block can be allocated, trying
+    // 1 MiB, 2 MiB, ... until one fails.
+    static uint64_t largestBlockMiB(uint64_t limit);
+};
