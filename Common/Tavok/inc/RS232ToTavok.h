@@ -52,7 +52,11 @@ public:
     // The time-out of writing a unit of that many bytes.
     static constexpr uint32_t writeTimeoutMs(uint32_t length) { return 2 * length + 100 > 2000 ? 2 * length + 100 : 2000; }
 
-    // With the PC's serial driver.
+    // Seam for the tests: makes the driver of the transports made from then on; null for the PC's driver.
+    using DriverMaker = std::unique_ptr<RS232Driver> (*)();
+    static void SetDriverMaker(DriverMaker maker);
+
+    // With the driver of the driver maker.
     RS232ToTavok();
     explicit RS232ToTavok(std::unique_ptr<RS232Driver> driver);
     // Deletes every unit and buffer it still holds and closes the driver unit.

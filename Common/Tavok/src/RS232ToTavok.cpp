@@ -22,6 +22,13 @@ constexpr uint32_t DUMP_LIMIT = 30;
 
 // Only one transport may own the serial driver's unit.
 std::atomic<bool> instanceExists{false};
+std::atomic<RS232ToTavok::DriverMaker> driverMaker{nullptr};
+
+std::unique_ptr<RS232Driver> makeDriver()
+{
+    const RS232ToTavok::DriverMaker maker = driverMaker;
+    return maker != nullptr ? maker() : std::make_unique<RS232Driver>();
+}
 
 // Panics with the text followed by the driver's result when it is not success; answers whether it was.
 bool succeeded(int32_t result, const char* text)
@@ -38,7 +45,12 @@ void traceRS232Block(const TraceScope& scope, const uint8_t* bytes, uint32_t cou
     TRACE_DATA(scope, bytes, count < DUMP_LIMIT ? count : DUMP_LIMIT);
 }
 
-RS232ToTavok::RS232ToTavok() : RS232ToTavok(std::make_unique<RS232Driver>()) {}
+void RS232ToTavok::SetDriverMaker(DriverMaker maker)
+{
+    driverMaker = maker;
+}
+
+RS232ToTavok::RS232ToTavok() : RS232ToTavok(makeDriver()) {}
 
 RS232ToTavok::RS232ToTavok(std::unique_ptr<RS232Driver> serialDriver)
     : Peripheral(serialDriver.get(), UNIT), driver(std::move(serialDriver))
