@@ -1,5 +1,6 @@
-// Costs of the trace path: a switched-off trace site, enabled lines to one output, and sixteen
-// processes tracing at once into one output.
+// Costs of the trace path: a switched-off trace site, enabled lines to one output (the tracing side
+// alone, and until the output has taken every line), and sixteen processes tracing at once into one
+// output.
 #include "FileSystem.h"
 #include "OSUtil.h"
 #include "RunnableObject.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -81,6 +83,26 @@ void BM_EnabledLineToOneOutput(benchmark::State& state)
     DrainOutput(linesSent.load());
 }
 BENCHMARK(BM_EnabledLineToOneOutput);
+
+// End to end: each iteration traces a run of lines and ends when the output has taken the last of
+// them, so a backlog in the output's queue counts. The wait spins, so that a sleep's granularity does
+// not count either.
+void BM_EnabledLinesUntilTheOutputHasThem(benchmark::State& state)
+{
+    constexpr int LINES = 10000;
+    StartTracing();
+    int value = 0;
+    for (auto _ : state)
+    {
+        for (int line = 0; line < LINES; ++line)
+            TRACE_STREAM(onScope, 1, "value " << ++value);
+        const uint64_t sent = linesSent.fetch_add(LINES) + LINES;
+        while (output.received.load() < sent)
+            std::this_thread::yield();
+    }
+    state.SetItemsProcessed(state.iterations() * LINES);
+}
+BENCHMARK(BM_EnabledLinesUntilTheOutputHasThem)->UseRealTime();
 
 // Each benchmark thread is a process of the main block.
 void BM_ProcessesTracingAtOnce(benchmark::State& state)
