@@ -8,6 +8,7 @@
 class CommandHandler;
 class Dispatcher;
 class LanToTavok;
+class RS232ToTavok;
 
 // The protocol stack of one core: the command handler ("TavokHandler"), the dispatcher
 // ("TavokDispatcher") and the transports, which it creates, wires, starts and stops. Only the first
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<CommandHandler> handler;
     std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<LanToTavok> lan;
+    std::unique_ptr<RS232ToTavok> rs232;
     int32_t handlerProcess = -1;
     int32_t dispatcherProcess = -1;
     int32_t busProcess = -1;

@@ -7,6 +7,7 @@
 #include "Dispatcher.h"
 #include "LanToTavok.h"
 #include "OSUtil.h"
+#include "RS232ToTavok.h"
 #include "TextHelper.h"
 
 namespace
@@ -42,6 +43,7 @@ TavokStack::~TavokStack()
     killAndForget(lanProcess);
     lan.reset();
     killAndForget(rs232Process);
+    rs232.reset();
     killAndForget(davProcess);
     killAndForget(busProcess);
     killAndForget(dispatcherProcess);
@@ -61,11 +63,18 @@ void TavokStack::startProcesses(int32_t localPid)
         lan = std::make_unique<LanToTavok>();
         lanProcess = lan->createProcess(dispatcherProcess);
     }
+    if (withSerial)
+    {
+        rs232 = std::make_unique<RS232ToTavok>();
+        rs232Process = rs232->createProcess(dispatcherProcess);
+    }
     handler->setTransports(busProcess, lanProcess, rs232Process, davProcess, localPid);
     OSUtil::StartProcess(dispatcherProcess);
     OSUtil::StartProcess(handlerProcess);
     if (lanProcess > 0)
         OSUtil::StartProcess(lanProcess);
+    if (rs232Process > 0)
+        OSUtil::StartProcess(rs232Process);
 }
 
 uint16_t TavokStack::lanPort() const
