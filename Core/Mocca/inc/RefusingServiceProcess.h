@@ -29,14 +29,6 @@ public:
     ~MoccaMessageHandler() override;
 };
 
-// The router of the analysis channel of the bus, as far as it is built.
-class AnaChannelRouter : public RefusingServiceProcess
-{
-public:
-    AnaChannelRouter();
-    ~AnaChannelRouter() override;
-};
-
 // The timed analysis repetitions, as far as they are built: their commands are refused.
 class AnalysisRepeater : public RefusingServiceProcess
 {

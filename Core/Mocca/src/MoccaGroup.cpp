@@ -1,5 +1,6 @@
 #include "MoccaGroup.h"
 
+#include "AnaChannelRouter.h"
 #include "MoccaProcess.h"
 #include "RefusingServiceProcess.h"
 #include "RepetitiveNotificationAdminProcess.h"

@@ -43,12 +43,6 @@ MoccaMessageHandler::~MoccaMessageHandler()
     end();
 }
 
-AnaChannelRouter::AnaChannelRouter() : RefusingServiceProcess("AnaChannelRouter", 0, STACK_SIZE, 0) {}
-AnaChannelRouter::~AnaChannelRouter()
-{
-    end();
-}
-
 AnalysisRepeater::AnalysisRepeater() : RefusingServiceProcess("AnalysisRepeater", 25, STACK_SIZE, 1) {}
 AnalysisRepeater::~AnalysisRepeater()
 {

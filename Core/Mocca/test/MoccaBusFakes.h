@@ -1,0 +1,95 @@
+#pragma once
+
+#include "AnaChannelSignal.h"
+#include "MoccaSignals.h"
+#include "MoccaTestSupport.h"
+#include "VeltoGenericDataSig.h"
+#include "VeltoGenericNetSig.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Bus node events as the network management reports them: with the channel-notification flag (0x20)
+// and the A flag, or without any flag.
+inline VeltoGenericNetSig* NodeEvent(uint32_t kind, uint32_t node, uint32_t attributes = 0x20)
+{
+    return new VeltoGenericNetSig(kind, node, attributes, "G7167A", "DE123", 0);
+}
+
+// A channel-4 transfer from another node carrying the given bytes.
+inline VeltoGenericDataSig* Transfer(const std::vector<uint8_t>& bytes, uint32_t node)
+{
+    auto* data = new VeltoGenericDataSig;
+    auto* copy = new uint8_t[bytes.size()];
+    std::copy(bytes.begin(), bytes.end(), copy);
+    data->SetData(copy, static_cast<uint16_t>(bytes.size()));
+    data->channel = 4;
+    data->node = node;
+    return data;
+}
+
+inline VeltoGenericDataSig* Transfer(uint16_t type, int32_t value, uint16_t extra, uint32_t node)
+{
+    std::vector<uint8_t> bytes(AnaChannelSignal::PAYLOAD_SIZE);
+    AnaChannelSignal(type, value, extra).encode(bytes.data());
+    return Transfer(bytes, node);
+}
+
+// A collector of what reaches a stand-in, as short texts: "Data ch,dest,t,v,e", "QTN k",
+// "Ana t,v,e", "Net kind,node", "Reg ch" or the class name.
+inline std::string Describe(SigBase* signal)
+{
+    char text[96];
+    if (auto* data = signalCast<VeltoGenericDataSig>(signal))
+    {
+        uint8_t* bytes = nullptr;
+        uint16_t count = 0;
+        data->TakeData(bytes, count);
+        AnaChannelSignal message;
+        const bool decoded = message.decode(bytes, count);
+        delete[] bytes;
+        std::snprintf(text, sizeof text, "Data %u,%u,%d,%d,%d%s", static_cast<unsigned>(data->channel),
+                      static_cast<unsigned>(data->destination), message.getMessageType(),
+                      static_cast<int>(message.getValue()), message.getExtra(), decoded ? "" : " short");
+    }
+    else if (auto* line = signalCast<QTNCanSignal>(signal))
+        std::snprintf(text, sizeof text, "QTN %d", static_cast<int>(line->getKind()));
+    else if (auto* message = signalCast<AnaChannelSignal>(signal))
+        std::snprintf(text, sizeof text, "Ana %d,%d,%d", message->getMessageType(), static_cast<int>(message->getValue()),
+                      message->getExtra());
+    else if (auto* net = signalCast<VeltoGenericNetSig>(signal))
+        std::snprintf(text, sizeof text, "Net %u,%u", static_cast<unsigned>(net->GetKind()),
+                      static_cast<unsigned>(net->GetNodeNumber()));
+    else
+        return signal->getType().getName();
+    return text;
+}
+
+// A stand-in that keeps the descriptions of what it is given.
+class Collector : public StandInProcess
+{
+public:
+    explicit Collector(const char* name) : StandInProcess(name)
+    {
+        onSignal = [this](SigBase* signal) {
+            const std::string text = Describe(signal);
+            std::lock_guard<std::mutex> guard(lock);
+            seen.push_back(text);
+        };
+    }
+    std::vector<std::string> Seen()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return seen;
+    }
+    void Forget()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        seen.clear();
+    }
+
+private:
+    std::mutex lock;
+    std::vector<std::string> seen;
+};
