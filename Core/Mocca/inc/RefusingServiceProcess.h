@@ -21,14 +21,6 @@ protected:
     void end();
 };
 
-// The analysis handshake between modules, as far as it is built: its commands are refused.
-class MoccaMessageHandler : public RefusingServiceProcess
-{
-public:
-    explicit MoccaMessageHandler(bool moduleLike);
-    ~MoccaMessageHandler() override;
-};
-
 // The timed analysis repetitions, as far as they are built: their commands are refused.
 class AnalysisRepeater : public RefusingServiceProcess
 {

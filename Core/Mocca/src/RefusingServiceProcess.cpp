@@ -37,12 +37,6 @@ void RefusingServiceProcess::sigHandler(SigBase* signal)
     handleSystemSignal(signal);
 }
 
-MoccaMessageHandler::MoccaMessageHandler(bool) : RefusingServiceProcess("MoccaMessageHandler", 18, STACK_SIZE, 1) {}
-MoccaMessageHandler::~MoccaMessageHandler()
-{
-    end();
-}
-
 AnalysisRepeater::AnalysisRepeater() : RefusingServiceProcess("AnalysisRepeater", 25, STACK_SIZE, 1) {}
 AnalysisRepeater::~AnalysisRepeater()
 {

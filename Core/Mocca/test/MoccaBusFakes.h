@@ -66,18 +66,30 @@ inline std::string Describe(SigBase* signal)
     return text;
 }
 
-// A stand-in that keeps the descriptions of what it is given.
-class Collector : public StandInProcess
+// A stand-in that keeps the descriptions of what it is given, in order; answer, when set, may take a
+// signal (and return it) by answering true, else the signal is freed.
+class Collector : public AppProcess
 {
 public:
-    explicit Collector(const char* name) : StandInProcess(name)
+    explicit Collector(const char* name) : AppProcess(name, 20, 8000, 0) {}
+    ~Collector() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+
+    void sigHandler(SigBase* signal) override
     {
-        onSignal = [this](SigBase* signal) {
-            const std::string text = Describe(signal);
-            std::lock_guard<std::mutex> guard(lock);
-            seen.push_back(text);
-        };
+        if (signalCast<InitSignal>(signal) != nullptr || signalCast<DeInitSignal>(signal) != nullptr)
+        {
+            handleSystemSignal(signal);
+            return;
+        }
+        if (answer && answer(signal))
+        {
+            Note(signal->getType().getName());
+            return;
+        }
+        Note(Describe(signal));
+        signal->free();
     }
+
     std::vector<std::string> Seen()
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -89,7 +101,15 @@ public:
         seen.clear();
     }
 
+    std::function<bool(SigBase*)> answer;
+
 private:
+    void Note(const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        seen.push_back(text);
+    }
+
     std::mutex lock;
     std::vector<std::string> seen;
 };
