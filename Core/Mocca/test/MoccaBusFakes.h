@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnaChannelSignal.h"
+#include "GPFunctionSignal.h"
 #include "MoccaSignals.h"
 #include "MoccaTestSupport.h"
 #include "VeltoGenericDataSig.h"
@@ -58,6 +59,19 @@ inline std::string Describe(SigBase* signal)
     else if (auto* message = signalCast<AnaChannelSignal>(signal))
         std::snprintf(text, sizeof text, "Ana %d,%d,%d", message->getMessageType(), static_cast<int>(message->getValue()),
                       message->getExtra());
+    else if (auto* clear = signalCast<ClearAnalysisStampSignal>(signal))
+        std::snprintf(text, sizeof text, "Clear %d", clear->getReason());
+    else if (auto* clock = signalCast<ClockASPSignal>(signal))
+        std::snprintf(text, sizeof text, "Clock %s %s", clock->isStart() ? "start" : "stop",
+                      clock->getKind() == ClockASPSignal::KIND_ANALYSIS ? "analysis" : "post-run");
+    else if (auto* abort = signalCast<MoccaAbortSignal>(signal))
+        std::snprintf(text, sizeof text, "Abort %d", abort->isAborting() ? 1 : 0);
+    else if (auto* event = signalCast<EventSignal>(signal))
+        std::snprintf(text, sizeof text, "Event %c%d", static_cast<char>(event->getEventType()),
+                      static_cast<int>(event->getEventId()));
+    else if (auto* function = signalCast<GPFunctionSignal>(signal))
+        std::snprintf(text, sizeof text, "Function %d,%d", static_cast<int>(function->getFunction()),
+                      static_cast<int>(function->getValue()));
     else if (auto* net = signalCast<VeltoGenericNetSig>(signal))
         std::snprintf(text, sizeof text, "Net %u,%u", static_cast<unsigned>(net->GetKind()),
                       static_cast<unsigned>(net->GetNodeNumber()));
@@ -81,9 +95,11 @@ public:
             handleSystemSignal(signal);
             return;
         }
+        // Once answered the signal belongs to someone else: its name is taken before.
+        const std::string name = signal->getType().getName();
         if (answer && answer(signal))
         {
-            Note(signal->getType().getName());
+            Note(name);
             return;
         }
         Note(Describe(signal));
