@@ -243,6 +243,8 @@ protected:
 
     // Further processes of the core, made while the init signal registers them; started with the rest.
     virtual void MakeProcesses() {}
+    // Whether a stand-in takes the handshake's name (else MakeProcesses makes the handshake).
+    virtual bool StandInHandshake() const { return true; }
     virtual void StartProcesses() {}
     virtual void EndProcesses() {}
 
@@ -255,7 +257,8 @@ protected:
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
             eventController = std::make_unique<StandInProcess>("EventController");
-            handshake = std::make_unique<StandInProcess>("MoccaMessageHandler");
+            if (StandInHandshake())
+                handshake = std::make_unique<StandInProcess>("MoccaMessageHandler");
             registrant = std::make_unique<StandInProcess>("MoccaTestRegistrant");
             for (const char* name : {"MoccaProcess", "AnalysisRepeater"})
                 owners.push_back(std::make_unique<StandInProcess>(name));
@@ -264,7 +267,8 @@ protected:
             AppProcess::SetInitSignal(nullptr);
             parser->Start();
             eventController->Start();
-            handshake->Start();
+            if (handshake)
+                handshake->Start();
             registrant->Start();
             for (auto& owner : owners)
                 owner->Start();
