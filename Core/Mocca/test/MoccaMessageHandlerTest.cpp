@@ -341,4 +341,22 @@ TEST_F(MoccaMessageHandlerTest, StrsGoesThroughTheEventControllerAndAStrayReturn
     EXPECT_EQ("\"Idle\",0,1,0", Moca());
     EXPECT_TRUE(panics.Texts().empty());
 }
+
+TEST_F(MoccaMessageHandlerTest, AbortStepsAreOnlyLoggedAnUnknownEventPanicsAnUnknownTokenAnswers799)
+{
+    for (int32_t number : {14, 15, 16, 17})
+        Event(number);
+    Event(2);
+    int32_t code = -1;
+    RunInBlock(block, [&] {
+        OSUtil::Send(new TotabSignal(10904), handler->GetPid());
+        SignalHandle<TotabSignal> answer = ReceiveSignal<TotabSignal>(5000);
+        if (answer != nullptr)
+            code = answer->getReplyCode();
+    });
+    EXPECT_EQ(799, code);
+    EXPECT_EQ("\"Idle\",0,1,0", Moca());
+    EXPECT_EQ(panics.Texts(), Strings{"MoccaMessageHandler::EventSignal"});
+    EXPECT_TRUE(Triggers().empty());
+}
 }  // namespace
