@@ -120,7 +120,9 @@ TEST_F(MoccaGroupTest, TheGroupStartsEveryProcessAndTheRunTimerTicks)
     EXPECT_TRUE(group->getRunTimer()->ticksEnabled());
     EXPECT_EQ(AppIntProcessBase::STATE_RUNNING, group->getRunTimer()->getState());
     EXPECT_EQ("RA 00000 ACT:ATIM 0.00", Ask("ACT:ATIM?"));
-    EXPECT_EQ("RA 00502 STRS ", Ask("STRS"));
+    // The handshake runs: "STRS" goes through the event controller's token action.
+    EXPECT_EQ("RA 00000 STRS ", Ask("STRS"));
+    EXPECT_EQ(1, eventController->commands);
     EXPECT_EQ("RA 00502 TARP:STOP", Ask("TARP:STOP"));
     EXPECT_TRUE(panics.Texts().empty());
 }

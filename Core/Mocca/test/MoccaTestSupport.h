@@ -263,6 +263,8 @@ protected:
 
     // Further processes of the core, made while the init signal registers them; started with the rest.
     virtual void MakeProcesses() {}
+    // Whether a stand-in takes the handshake's name (else MakeProcesses makes the handshake).
+    virtual bool StandInHandshake() const { return true; }
     virtual void StartProcesses() {}
     virtual void EndProcesses() {}
 
@@ -275,7 +277,8 @@ protected:
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
             eventController = std::make_unique<StandInProcess>("EventController");
-            handshake = std::make_unique<StandInProcess>("MoccaMessageHandler");
+            if (StandInHandshake())
+                handshake = std::make_unique<StandInProcess>("MoccaMessageHandler");
             registrant = std::make_unique<StandInProcess>("MoccaTestRegistrant");
             for (const char* name : {"MoccaProcess", "AnalysisRepeater"})
                 owners.push_back(std::make_unique<StandInProcess>(name));
@@ -284,7 +287,8 @@ protected:
             AppProcess::SetInitSignal(nullptr);
             parser->Start();
             eventController->Start();
-            handshake->Start();
+            if (handshake)
+                handshake->Start();
             registrant->Start();
             for (auto& owner : owners)
                 owner->Start();
