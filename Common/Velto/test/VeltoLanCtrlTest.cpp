@@ -242,6 +242,32 @@ TEST(VeltoLanCtrl, ASendThatFailsEndsTheConnectionNotTheProgram)
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+TEST(VeltoLanCtrl, AClientThatStopsReadingIsDroppedInsteadOfPilingUpTheBusTraffic)
+{
+    PanicRecorder panics;
+    VeltoLanCtrl::SetClientSendTimeout(100);
+    LanBus lan;
+    auto client = lan.Accepted();
+    VeltoLanCtrl::ResetClientSendTimeout();
+    // The client reads nothing: once the socket buffers are full, the send waits in vain and fails.
+    const VeltoMessage message = Message(0x0548, 1);
+    bool dropped = false;
+    for (int batch = 0; batch < 2000 && !dropped; ++batch)
+    {
+        for (int i = 0; i < 1000; ++i)
+            lan.bus.SendTo(message, "LAN");
+        dropped = lan.lan->Supervise() != VeltoIf::STATE_ONLINE;
+        if (!dropped)
+            OSUtil::Delay(1);
+    }
+    EXPECT_TRUE(dropped);
+    ASSERT_TRUE(lan.WaitLan(VeltoIf::STATE_OFFLINE));
+    auto next = lan.Accepted();
+    EXPECT_TRUE(lan.bus.SendTo(Message(0x0548, 7), "LAN"));
+    ExpectSameMessage(Message(0x0548, 7), next->ReadMessage());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 TEST(VeltoLanCtrl, DebugCommandsListTheConnectionAndShutItDown)
 {
     LanBus lan;
