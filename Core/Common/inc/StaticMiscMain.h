@@ -11,7 +11,8 @@ class DiagBuffer;
 // The housekeeping process "StaticMiscMain" of the static core. It keeps the module's long-lived
 // diagnostic records; at start-up it moves the crash and reset information that the previous run left
 // on the FLASH drive into them, and at the end of start-up it writes the power-on record and compares
-// the module's identity with the stored one. One instance per program.
+// the module's identity with the stored one. It enters the slave event and slave protocol texts that
+// reach it as GPInfoSignals (value 0: event). One instance per program.
 //
 // Runs on its own thread; tests read the records through getBuffer from any thread.
 class StaticMiscMain : public AppProcess
@@ -57,6 +58,8 @@ private:
         RECORD_COUNT
     };
 
+    // A slave protocol text (through the repetition filter) or a slave event text.
+    void enterSlaveText(bool protocol, const std::string& text);
     void createBuffers();
     void readAssertionFile();
     void readStackDump();

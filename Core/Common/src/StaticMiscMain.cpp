@@ -5,9 +5,11 @@
 #include "DiagBuffer.h"
 #include "DynamicCoreParts.h"
 #include "FileSystem.h"
+#include "GPInfoSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
 #include "PanicBuffer.h"
+#include "SlaveTextFilter.h"
 #include "VersionInfo.h"
 
 #include <atomic>
@@ -35,6 +37,13 @@ const RecordForm RECORD_FORMS[] = {
 };
 
 std::atomic<StaticMiscMain*> instance{nullptr};
+
+// Program-wide: a new instance goes on with the arrivals its predecessor saw.
+SlaveTextFilter& slaveTextFilter()
+{
+    static SlaveTextFilter filter;
+    return filter;
+}
 
 // The PC's hardware services know no reset-reason words and report no watchdog reset: every reason
 // has code 0.
@@ -87,7 +96,26 @@ StaticMiscMain* StaticMiscMain::getInstance()
 
 void StaticMiscMain::sigHandler(SigBase* signal)
 {
-    handleSystemSignal(signal);
+    auto* info = signalCast<GPInfoSignal>(signal);
+    if (info == nullptr)
+    {
+        handleSystemSignal(signal);
+        return;
+    }
+    enterSlaveText(info->getValue() != 0, info->getText());
+    info->free();
+}
+
+void StaticMiscMain::enterSlaveText(bool protocol, const std::string& text)
+{
+    // Texts outside the records' life are dropped without advancing the filter.
+    if (protocol)
+    {
+        if (buffers[SLAVE_PROTOCOL] != nullptr && slaveTextFilter().admit(text, nowSeconds()))
+            buffers[SLAVE_PROTOCOL]->enter(nullptr, text.c_str());
+    }
+    else if (buffers[SLAVE] != nullptr)
+        buffers[SLAVE]->enter(nullptr, text.c_str());
 }
 
 void StaticMiscMain::DefaultInitHandler(InitSignal* signal)

@@ -2,6 +2,7 @@
 #include "DiagBuffer.h"
 #include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
+#include "GPInfoSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
@@ -160,6 +161,21 @@ TEST_F(StaticMiscMainTest, TheEndOfStartUpWritesPowerOnAndOneTypeChangePerNewIde
     InBlock([] { VersionInfo::SetSerialNumber("DE12399999"); });
     Start(6);
     EXPECT_EQ((std::vector<std::string>{"P5162K:DE12399999"}), Entries("TCHG"));
+}
+
+TEST_F(StaticMiscMainTest, SlaveEventsAndFilteredProtocolTextsGoIntoTheirRecordsFromPhaseTwo)
+{
+    Start(1);
+    OSUtil::Send(new GPInfoSignal(0, 0, "too early"), process->GetPid());
+    OSUtil::Send(new GPInfoSignal(1, 0, "early protocol"), process->GetPid());
+    InBlock([&] { runInitPhase(2, initSignal); });
+    for (const char* text : {"early protocol", "early protocol"})
+        OSUtil::Send(new GPInfoSignal(1, 0, text), process->GetPid());
+    OSUtil::Send(new GPInfoSignal(0, 0, "slave 3 joined"), process->GetPid());
+    ASSERT_TRUE(WaitUntil([&] { return Entries("SLAVE").size() == 1; }));
+    EXPECT_EQ((std::vector<std::string>{"slave 3 joined"}), Entries("SLAVE"));
+    // The early text did not advance the filter: its first arrival in phase 2 is entered, the repeat not.
+    EXPECT_EQ((std::vector<std::string>{"early protocol"}), Entries("SLAVEPROT"));
 }
 
 TEST_F(StaticMiscMainTest, OneInstancePerProgram)
