@@ -145,6 +145,9 @@ TEST_F(StaticMiscMainTest, TheEndOfStartUpWritesPowerOnAndOneTypeChangePerNewIde
     EXPECT_LE(before, now);
     EXPECT_EQ(2u, kind);
     EXPECT_EQ(0u, reason);
+    process->markTimeOn();
+    ASSERT_EQ(2u, Entries("TON").size());
+    EXPECT_EQ(",0,0", Entries("TON")[1].substr(Entries("TON")[1].find(','))) << "a time mark";
     EXPECT_EQ((std::vector<std::string>{"P5162K:DE12312345"}), Entries("TCHG"));
     InBlock([] {
         EXPECT_EQ("DE12312345", VersionInfo::GetLastSerialNumber());
