@@ -5,6 +5,7 @@
 
 #include "FileReplacement.h"
 #include "FwImageHeader.h"
+#include "FwImagePath.h"
 #include "FwUpdateDataSig.h"
 #include "FwUpdateResetSig.h"
 #include "FwUpdateSig.h"
@@ -20,25 +21,6 @@ namespace
 TraceScope fwUpdProcScope("FwUpdProc");
 
 #define FWUPD_TRACE(text) TRACE_STREAM(fwUpdProcScope, 1, "FwUpdProc: " << text)
-
-// Whether a path of an image names an entry inside its drive folder: not empty, free of "\" and of
-// zero bytes, and every "/"-separated component neither empty nor "..".
-bool isDrivePath(const std::string& path)
-{
-    if (path.empty() || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (true)
-    {
-        const size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view component = std::string_view(path).substr(start, end - start);
-        if (component.empty() || component == "..")
-            return false;
-        if (end == path.size())
-            return true;
-        start = end + 1;
-    }
-}
 
 // A file loses its read-only attribute and is deleted.
 void deleteFile(FileSystem::Drive drive, const std::string& path)
@@ -231,7 +213,7 @@ void FwUpdateProc::extSection(const FwImageHeader& header)
 
 void FwUpdateProc::deletePath(FileSystem::Drive drive, const std::string& path)
 {
-    if (!isDrivePath(path))
+    if (!FwImagePath::IsDrivePath(path))
     {
         FWUPD_TRACE("invalid path " << path);
         refuse(4);
@@ -278,7 +260,7 @@ void FwUpdateProc::openFile(const FwImageHeader& header, FileSystem::Drive drive
         refuse(1);
         return;
     }
-    if (!isDrivePath(path))
+    if (!FwImagePath::IsDrivePath(path))
     {
         FWUPD_TRACE("invalid path " << path);
         refuse(4);

@@ -217,7 +217,7 @@ TEST_F(FwUpdateProcTest, DeletionsStayInTheirDriveFolder)
     EXPECT_FALSE(Root().HostExists("FLASH/logs/b.LOG"));
     EXPECT_TRUE(Root().HostExists("FLASH/logs/c.txt"));
 
-    for (const char* path : {"../outside.txt", "/tmp", "logs\\c.txt", "logs//c.txt", "logs/", "", "logs/../.."})
+    for (const char* path : {"../outside.txt", "/tmp", "logs\\c.txt", "logs//c.txt", "logs/", "", "logs/../..", ".", "logs/."})
     {
         block.Run([&] { handle->sendReset(); });
         Feed({std::string("#FILE,DELETE=") + path + "#"});
