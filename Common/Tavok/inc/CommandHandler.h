@@ -158,6 +158,10 @@ private:
     void handleModIdentification(const TavokSig* request, bool forwardForm, bool& reply);
     // Announcements of another module's handler (forward form) only.
     void handleNewHost(const TavokSig* request, bool& reply);
+    // Reads slave node, type and serial of a NEW_HOST or REMOVED_HOST message; a wrong one is traced
+    // and reported on COM4 under the command's names.
+    bool readHostMessage(const char* command, const char* report, unsigned host, uint8_t& slave, std::string& type,
+                         std::string& serial);
     void handleRemovedHost(const TavokSig* request, bool& reply);
     // The request in hand, with the controller id appended, to the node that serves the module; traced
     // as the request of that name in the scope.

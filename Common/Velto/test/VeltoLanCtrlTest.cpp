@@ -172,7 +172,7 @@ TEST(VeltoLanCtrl, ASecondClientIsRefusedAndANewOneIsAcceptedAfterTheFirstHasGon
     auto first = lan.Accepted();
     LanTestClient second(lan.Port());
     lan.Poll();
-    EXPECT_TRUE(second.ClosedByPeer());
+    EXPECT_TRUE(second.ClosedByServer());
     EXPECT_EQ(VeltoIf::STATE_ONLINE, lan.lan->Supervise());
     first->Close();
     ASSERT_TRUE(lan.WaitLan(VeltoIf::STATE_OFFLINE));
@@ -286,7 +286,7 @@ TEST(VeltoLanCtrl, DebugCommandsListTheConnectionAndShutItDown)
     EXPECT_EQ(tail, line.substr(line.size() - tail.size()));
 
     OSUtil::Send(new HybridCanDebugSig(HybridCanDebugSig::COMMAND_SHUTDOWN), lan.lanPid);
-    EXPECT_TRUE(client->ClosedByPeer());
+    EXPECT_TRUE(client->ClosedByServer());
     ASSERT_TRUE(lan.WaitLan(VeltoIf::STATE_OFFLINE));
 }
 
@@ -307,13 +307,13 @@ TEST(VeltoLanCtrl, TheClientListAnswersThePeersAddress)
     HybridCanClientListSig* list = asker.At<HybridCanClientListSig>(1);
     ASSERT_NE(nullptr, list);
     ASSERT_TRUE(list->GetValue(0, value));
-    EXPECT_EQ(LanTestClient::Loopback(), value);
+    EXPECT_EQ(LoopbackAddress(), value);
     EXPECT_FALSE(list->GetValue(1, value));
 }
 
 TEST(VeltoLanCtrl, APortAlreadyTakenLeavesTheLanServiceOffWithoutAMessage)
 {
-    const int32_t taken = socketOpenTcp(0, LanTestClient::Loopback(), true);
+    const int32_t taken = socketOpenTcp(0, LoopbackAddress(), true);
     ASSERT_NE(-1, taken);
     ASSERT_EQ(0, socketListen(taken, 1));
     PanicRecorder panics;
