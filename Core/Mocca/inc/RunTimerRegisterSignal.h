@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "SigBase.h"
 
@@ -28,6 +29,15 @@ public:
     bool getNotifyAtStart() const { return notifyAtStart != 0; }
     bool getNotifyAtStop() const { return notifyAtStop != 0; }
     bool getAcknowledge() const { return acknowledge != 0; }
+    // Enters the sender into the list of those told at the start and into the list of those told at
+    // the stop, as the registration asks.
+    void enterSender(std::vector<int32_t>& atStart, std::vector<int32_t>& atStop) const
+    {
+        if (getNotifyAtStart())
+            atStart.push_back(getSender());
+        if (getNotifyAtStop())
+            atStop.push_back(getSender());
+    }
 
 private:
     int32_t kind;

@@ -202,12 +202,7 @@ void MoccaProcess::handleEvent(EventSignal* signal)
 void MoccaProcess::handleRegistration(RunTimerRegisterSignal* signal)
 {
     if (signal->getKind() == RunTimerRegisterSignal::KIND_TIMEOUT)
-    {
-        if (signal->getNotifyAtStart())
-            timeoutStartList.push_back(signal->getSender());
-        if (signal->getNotifyAtStop())
-            timeoutStopList.push_back(signal->getSender());
-    }
+        signal->enterSender(timeoutStartList, timeoutStopList);
     else
         PANIC("MoccaProcess-RunTimerRegisterSignal: wrong process");
     signal->free();

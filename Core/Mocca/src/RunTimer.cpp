@@ -336,26 +336,16 @@ void RunTimer::handleEvent(EventSignal* signal)
 
 void RunTimer::handleRegistration(RunTimerRegisterSignal* signal)
 {
-    const int32_t pid = signal->getSender();
     switch (signal->getKind())
     {
     case RunTimerRegisterSignal::KIND_ANALYSIS:
-        if (signal->getNotifyAtStart())
-            analysisStartList.push_back(pid);
-        if (signal->getNotifyAtStop())
-            analysisStopList.push_back(pid);
+        signal->enterSender(analysisStartList, analysisStopList);
         break;
     case RunTimerRegisterSignal::KIND_RUN:
-        if (signal->getNotifyAtStart())
-            (signal->getAcknowledge() ? runStartAckList : runStartList).push_back(pid);
-        if (signal->getNotifyAtStop())
-            runStopList.push_back(pid);
+        signal->enterSender(signal->getAcknowledge() ? runStartAckList : runStartList, runStopList);
         break;
     case RunTimerRegisterSignal::KIND_POST_RUN:
-        if (signal->getNotifyAtStart())
-            postRunStartList.push_back(pid);
-        if (signal->getNotifyAtStop())
-            postRunStopList.push_back(pid);
+        signal->enterSender(postRunStartList, postRunStopList);
         break;
     default:
         PANIC("RunTimer-RunTimerRegisterSignal: wrong process");
