@@ -75,6 +75,9 @@ void CoreManager::registerWithTrace() {}
 
 void CoreManager::unregisterFromTrace()
 {
+    // The block's lines have no output from now on.
+    if (TraceServer::GetOutPID() != 0)
+        TraceServer::SetOutPID(0);
     TraceServer::UnregisterBlock(getBlock());
 }
 

@@ -6,6 +6,7 @@
 #include "DynamicCoreMainMaker.h"
 #include "InitSignal.h"
 #include "ServiceSlot.h"
+#include "TraceOutProcess.h"
 #include "TraceServer.h"
 
 DynamicCoreManager::DynamicCoreManager(const std::string& managerName, int32_t block,
@@ -33,6 +34,9 @@ void DynamicCoreManager::registerWithTrace()
 {
     // A hosted core's stored trace configuration is not restored.
     TraceServer::RegisterBlock(getBlock(), getCoreName().c_str(), TraceServer::BLOCK_CORE, !local);
+    // The core's lines go to the program's trace output, as the static core's do.
+    if (const int32_t output = GetTraceToMsVSDebugWndPid(); output != 0 && TraceServer::GetOutPID() == 0)
+        TraceServer::SetOutPID(output);
 }
 
 CoreBase* DynamicCoreManager::createCore(const std::string& coreName)

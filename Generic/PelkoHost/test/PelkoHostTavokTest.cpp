@@ -139,6 +139,10 @@ TEST(PelkoHostTavokTest, AControllerIsAnsweredHeartbeatedReplacedAndDroppedWhenS
 
     host.Type("call LanConList()");
     EXPECT_TRUE(host.WaitForErrorText("Node, Socket, Peer-Addr, Peer-Port\n")) << host.ErrorOutput();
+    // Each core has a command handler now; the controllers are those of the static core's stack, so the
+    // list is asked in the static core's block (the third block of the program).
+    host.Type("bshell 3");
+    host.Type("ton");
     host.Type("call TavokControllers()");
     EXPECT_TRUE(host.WaitForErrorText(", Source 1, Node 0, Sockets 3, Timeout 100, ")) << host.ErrorOutput();
 

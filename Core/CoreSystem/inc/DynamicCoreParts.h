@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "DynamicCoreSetup.h"
+
+class AppProcess;
+class InitSignal;
+
+// Makes one process of a dynamic core, not yet started; the core owns it.
+class DynamicProcessMaker
+{
+public:
+    virtual AppProcess* create(const DynamicCoreSetup& setup) = 0;
+
+protected:
+    ~DynamicProcessMaker() = default;
+};
+
+// An object a dynamic core keeps besides its processes: a group that created and started processes of
+// its own, or a per-core instance of a service. Deleting it ends what it made.
+class DynamicCoreGroup
+{
+public:
+    virtual ~DynamicCoreGroup() = default;
+};
+
+// Makes a group in an INIT phase of its core; it may register names of its processes with initSignal.
+class DynamicGroupMaker
+{
+public:
+    virtual std::unique_ptr<DynamicCoreGroup> create(const DynamicCoreSetup& setup, InitSignal& initSignal) = 0;
+
+protected:
+    ~DynamicGroupMaker() = default;
+};
+
+// The parts a dynamic core creates, each under the name of what it makes ("Parser", "EventController",
+// "RunCoordinationGroup", ...). A dynamic core visits its parts in a fixed order; the library that
+// provides a part installs its maker under the part's name before main, and a part whose maker is not
+// installed is left out (traced, nothing claimed). Installing a part never changes another.
+//
+// Any thread may call every operation; makers stay alive while they are installed.
+namespace DynamicCoreParts
+{
+// Installs maker under name (null takes it away) and answers the one it replaces.
+DynamicProcessMaker* InstallProcess(const std::string& name, DynamicProcessMaker* maker);
+DynamicGroupMaker* InstallGroup(const std::string& name, DynamicGroupMaker* maker);
+// The maker installed under name; null when none is.
+DynamicProcessMaker* GetProcess(const std::string& name);
+DynamicGroupMaker* GetGroup(const std::string& name);
+
+// Static registrars beside the providers.
+class ProcessRegistrar
+{
+public:
+    ProcessRegistrar(const char* name, DynamicProcessMaker& maker) { InstallProcess(name, &maker); }
+};
+class GroupRegistrar
+{
+public:
+    GroupRegistrar(const char* name, DynamicGroupMaker& maker) { InstallGroup(name, &maker); }
+};
+}  // namespace DynamicCoreParts

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class DiagBuffer;
+
+// What the makers of a dynamic core's parts are told about the core they build for.
+struct DynamicCoreSetup
+{
+    std::string coreName;
+    int32_t coreType = 0;
+    std::string model;
+    std::string serial;
+    // Types 4 and 7: the core carries a whole module.
+    bool moduleLike = false;
+    // The three logs the input command unit writes; each may be null.
+    DiagBuffer* inputLogs[3] = {nullptr, nullptr, nullptr};
+};

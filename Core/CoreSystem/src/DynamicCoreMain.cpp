@@ -1,0 +1,143 @@
+#include "DynamicCoreMain.h"
+
+#include "Assertion.h"
+#include "BusNode.h"
+#include "DeInitSignal.h"
+#include "DynamicCoreParts.h"
+#include "DynamicCoreState.h"
+#include "InitSignal.h"
+#include "OSUtil.h"
+#include "ServiceSlot.h"
+#include "TraceForced.h"
+#include "VersionInfo.h"
+#include "VersionInfoExtended.h"
+
+DynamicCoreMain::DynamicCoreMain(const std::string& coreName, int32_t coreType, const std::string& model,
+                                 const char* serial)
+    : DynamicCoreBase(coreName, coreType, model, serial)
+{
+    firstDynamicCore = dynamicCoreState().coreMainsMade.fetch_add(1) == 0;
+    switch (coreType)
+    {
+    case 6:
+    {
+        OSUtil::tBlockInfo info = OSUtil::GetBlockInfo(-1);
+        info.allowFlash = false;
+        OSUtil::SetBlockInfo(info);
+        break;
+    }
+    case 7:
+    case 8:
+    {
+        VersionInfo::SetSerialNumber(setup.serial);
+        if (coreType == 7)
+            VersionInfo::SetType(setup.model);
+        // The core reports the revision and build number of the module that hosts it.
+        const std::string revision = VersionInfoExtended::GetRevision();
+        const std::string build = VersionInfoExtended::GetBuildNumber();
+        VersionInfo::SetRevision(revision);
+        VersionInfo::SetBuildNo(build);
+        if (coreType == 7)
+        {
+            OSUtil::tBlockInfo info = OSUtil::GetBlockInfo(-1);
+            info.allowFlash = true;
+            OSUtil::SetBlockInfo(info);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+DynamicCoreMain::~DynamicCoreMain()
+{
+    sequencerGroup.reset();
+    rawDataGroup.reset();
+    remoteHandlerHolder.reset();
+    runCoordinationGroup.reset();
+    // No object is kept for the CompactFlash drive in this build, so a user of it releases nothing.
+    eventControllerAccess.reset();
+    nvramHandler.reset();
+    fanHandler.reset();
+}
+
+void DynamicCoreMain::useCompactFlash(bool releaseOnEnd)
+{
+    if (dynamicCoreState().compactFlashClaimed.exchange(true))
+    {
+        TRACE_FORCE_STREAM("Compact Flash used twice");
+        ASSERT(false);
+    }
+    compactFlashUser = true;
+    compactFlashRelease = releaseOnEnd;
+}
+
+std::unique_ptr<DynamicCoreGroup> DynamicCoreMain::makeGroup(const char* name, InitSignal* initSignal)
+{
+    DynamicGroupMaker* maker = DynamicCoreParts::GetGroup(name);
+    if (maker == nullptr)
+    {
+        traceServiceMissing(name);
+        return nullptr;
+    }
+    return maker->create(setup, *initSignal);
+}
+
+void DynamicCoreMain::init(InitSignal* initSignal)
+{
+    DynamicCoreBase::init(initSignal);
+    if (initSignal->getPhase() == 1)
+        initPhase1(initSignal);
+}
+
+void DynamicCoreMain::initPhase1(InitSignal* initSignal)
+{
+    BusNode* node = getBusNode();
+    addPart("EvCuProcess");
+    // The access object creates the block's event controller, enters it in the block map, joins a
+    // module-like core to group 1 and starts the controller.
+    eventControllerAccess = makeGroup("EventController", initSignal);
+    // The diagnosis process enters the block in its table before its maker returns.
+    addPart("DiagProcess");
+    addPart("MoCuProcess");
+    addPart("TraceCuProcess");
+    addPart("FiCuProcess");
+    addPart("QTNProcess");
+    sequencerGroup = makeGroup("CosyGroup", initSignal);
+    addPart("ParameterHandler");
+    addPart("TimeTable");
+    runCoordinationGroup = makeGroup("RunCoordinationGroup", initSignal);
+    if (node)
+        node->DeclareDeviceAttribute(32);
+    remoteHandlerHolder = makeGroup("RemoteHandler", initSignal);
+    addPart("RemoteClientAdminProcess");
+    if (firstDynamicCore)
+        addPart("DQNProcess");
+    if (node)
+        node->DeclareDeviceAttribute(16);
+    addPart("ListCuProcess");
+    addPart("MethodDataHandler");
+    if (setup.moduleLike)
+        addPart("InstrSetProcess");
+    addPart("ResultDataSignalProcess");
+    addPart("DiCuProcess");
+    rawDataGroup = makeGroup("RawDataGroup", initSignal);
+    if (getConfiguration().GetType() == 0)
+    {
+        TRACE_FORCE_STREAM("CoreType not set");
+        ASSERT(false);
+    }
+    nvramHandler = makeGroup("NVRAMHandler", initSignal);
+    addPart("LEDHandler");
+    addPart("DynamicMiscMain");
+    if (setup.coreType == 6)
+        fanHandler = makeGroup("FanHandler", initSignal);
+}
+
+void DynamicCoreMain::deinit(DeInitSignal* deinitSignal)
+{
+    if (deinitSignal->getPhase() == 6 && setup.coreType == 6)
+        fanHandler.reset();
+    DynamicCoreBase::deinit(deinitSignal);
+}

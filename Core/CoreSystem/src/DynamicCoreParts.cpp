@@ -1,0 +1,58 @@
+#include "DynamicCoreParts.h"
+
+#include <map>
+#include <mutex>
+
+namespace
+{
+struct Makers
+{
+    std::mutex lock;
+    std::map<std::string, DynamicProcessMaker*> processes;
+    std::map<std::string, DynamicGroupMaker*> groups;
+};
+
+Makers& makers()
+{
+    static Makers installed;
+    return installed;
+}
+
+template <class Maker>
+Maker* exchange(std::map<std::string, Maker*>& table, const std::string& name, Maker* maker)
+{
+    std::lock_guard<std::mutex> guard(makers().lock);
+    Maker*& entry = table[name];
+    Maker* previous = entry;
+    entry = maker;
+    return previous;
+}
+
+template <class Maker>
+Maker* find(std::map<std::string, Maker*>& table, const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(makers().lock);
+    const auto found = table.find(name);
+    return found != table.end() ? found->second : nullptr;
+}
+}  // namespace
+
+DynamicProcessMaker* DynamicCoreParts::InstallProcess(const std::string& name, DynamicProcessMaker* maker)
+{
+    return exchange(makers().processes, name, maker);
+}
+
+DynamicGroupMaker* DynamicCoreParts::InstallGroup(const std::string& name, DynamicGroupMaker* maker)
+{
+    return exchange(makers().groups, name, maker);
+}
+
+DynamicProcessMaker* DynamicCoreParts::GetProcess(const std::string& name)
+{
+    return find(makers().processes, name);
+}
+
+DynamicGroupMaker* DynamicCoreParts::GetGroup(const std::string& name)
+{
+    return find(makers().groups, name);
+}

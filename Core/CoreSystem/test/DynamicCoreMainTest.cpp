@@ -1,0 +1,358 @@
+#include "AppProcess.h"
+#include "Assertion.h"
+#include "BusNode.h"
+#include "BusNodeMaker.h"
+#include "CoreManagerFixture.h"
+#include "DeInitSignal.h"
+#include "DynamicCoreBase.h"
+#include "DynamicCoreBaseMaker.h"
+#include "DynamicCoreMain.h"
+#include "DynamicCoreMainMaker.h"
+#include "DynamicCoreManager.h"
+#include "DynamicCoreObjects.h"
+#include "DynamicCoreParts.h"
+#include "FileSystem.h"
+#include "InitSignal.h"
+#include "OSUtil.h"
+#include "ServiceSlot.h"
+#include "StaticCoreBase.h"
+#include "FileSystemTestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Log = std::vector<std::string>;
+
+// Every process of the creation orders, as the log names it.
+const char* const PROCESS_NAMES[] = {
+    "CanSlaveProxy", "CanSlaveTraceProcess", "CanSlaveSimulator", "Parser", "InCuProcess", "DynamicMiscBase",
+    "LoadCuProcess", "EvCuProcess", "DiagProcess", "MoCuProcess", "TraceCuProcess", "FiCuProcess", "QTNProcess",
+    "ParameterHandler", "TimeTable", "RemoteClientAdminProcess", "DQNProcess", "ListCuProcess", "MethodDataHandler",
+    "InstrSetProcess", "ResultDataSignalProcess", "DiCuProcess", "LEDHandler", "DynamicMiscMain"};
+const char* const GROUP_NAMES[] = {"EventController", "CosyGroup", "RunCoordinationGroup", "RemoteHandler",
+                                   "RawDataGroup", "NVRAMHandler", "FanHandler"};
+
+// A process of a part: logs its creation; ends on request.
+class PartProcess : public AppProcess
+{
+public:
+    explicit PartProcess(const std::string& name) : AppProcess(name.c_str(), 25, 8000, 0)
+    {
+        CoreLog::Add(name);
+    }
+    void sigHandler(SigBase* signal) override { handleSystemSignal(signal); }
+};
+
+class PartMaker final : public DynamicProcessMaker
+{
+public:
+    explicit PartMaker(std::string name) : name(std::move(name)) {}
+    AppProcess* create(const DynamicCoreSetup&) override { return new PartProcess(name); }
+
+private:
+    std::string name;
+};
+
+class Group final : public DynamicCoreGroup
+{
+public:
+    explicit Group(std::string name) : name(std::move(name)) { CoreLog::Add(this->name); }
+    ~Group() override { CoreLog::Add("~" + name); }
+
+private:
+    std::string name;
+};
+
+class GroupMaker final : public DynamicGroupMaker
+{
+public:
+    explicit GroupMaker(std::string name) : name(std::move(name)) {}
+    std::unique_ptr<DynamicCoreGroup> create(const DynamicCoreSetup&, InitSignal&) override
+    {
+        return std::make_unique<Group>(name);
+    }
+
+private:
+    std::string name;
+};
+
+class TestBusNode final : public BusNode
+{
+public:
+    int32_t GetPid() const override { return 4711; }
+    bool Start(bool hosted) override
+    {
+        CoreLog::Add(hosted ? "node hosted" : "node normal");
+        return true;
+    }
+    void SendStart() override { CoreLog::Add("node start"); }
+    void DeclareDeviceAttribute(uint16_t bits) override { CoreLog::Add("attribute " + std::to_string(bits)); }
+};
+
+class TestBusNodeMaker final : public BusNodeMaker
+{
+public:
+    std::unique_ptr<BusNode> create() override { return std::make_unique<TestBusNode>(); }
+};
+
+// Installs the real dynamic core objects and a logging maker for every part.
+class DynamicCoreMainTest : public CoreManagerTest
+{
+protected:
+    DynamicCoreMainTest() : CoreManagerTest("DynCoreTest")
+    {
+        StaticCoreBase::startPlatform();
+        DynamicCoreBase::markProgramStart();
+        for (const char* name : PROCESS_NAMES)
+        {
+            processMakers.push_back(std::make_unique<PartMaker>(name));
+            DynamicCoreParts::InstallProcess(name, processMakers.back().get());
+        }
+        for (const char* name : GROUP_NAMES)
+        {
+            groupMakers.push_back(std::make_unique<GroupMaker>(name));
+            DynamicCoreParts::InstallGroup(name, groupMakers.back().get());
+        }
+    }
+    ~DynamicCoreMainTest() override
+    {
+        for (const char* name : PROCESS_NAMES)
+            DynamicCoreParts::InstallProcess(name, nullptr);
+        for (const char* name : GROUP_NAMES)
+            DynamicCoreParts::InstallGroup(name, nullptr);
+        StaticCoreBase::stopPlatform();
+    }
+
+    // Launches a core of the type (hosted for 5 to 8) and runs its INIT phase 1.
+    void StartCore(int32_t coreType)
+    {
+        TestFactory::coreTypeToMake = coreType;
+        if (coreType >= 5)
+            Launch(createHostedCoreManager("P5107K_DE12345678Manager", block, &TestFactory::make, "P5107K",
+                                           "DE12345678"));
+        else
+            Launch(createDynamicCoreManager("P5162K_LocalManager", block, &TestFactory::make, "P5162K"));
+        CoreLog::Take();
+        ASSERT_TRUE(Init(1));
+    }
+
+    // The parts' log entries of the last steps, without those of the test factory and main process.
+    static Log PartsLog()
+    {
+        Log parts;
+        for (const std::string& entry : CoreLog::Take())
+            if (entry != "createMain" && entry != "postInit" && entry != "preDeinit" && entry.rfind("main ", 0) != 0 && entry.rfind("StaticProcess", 0) != 0 &&
+                entry.rfind("TestMain", 0) != 0)
+                parts.push_back(entry);
+        return parts;
+    }
+
+    FileSystemTestRoot root{true};
+    TestBusNodeMaker busNodeMaker;
+    const ServiceSlot<BusNodeMaker>::ScopedInstall busNodeInstall{&busNodeMaker};
+    const ServiceSlot<DynamicCoreBaseMaker>::ScopedInstall baseInstall{&dynamicCoreBaseMaker()};
+    const ServiceSlot<DynamicCoreMainMaker>::ScopedInstall mainInstall{&dynamicCoreMainMaker()};
+    std::vector<std::unique_ptr<PartMaker>> processMakers;
+    std::vector<std::unique_ptr<GroupMaker>> groupMakers;
+};
+
+Log Join(std::initializer_list<Log> parts)
+{
+    Log joined;
+    for (const Log& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+const Log BASE_START = {"node normal"};
+const Log SLAVE_START = {"node hosted", "CanSlaveProxy", "CanSlaveTraceProcess", "CanSlaveSimulator"};
+const Log BASE_PROCESSES = {"attribute 8", "attribute 256", "attribute 2", "Parser", "InCuProcess",
+                            "DynamicMiscBase"};
+
+// The core main's phase-1 parts; moduleLike adds the instrument settings, first the peak-handling
+// process, fan the fan handler.
+Log MainParts(bool moduleLike, bool first, bool fan)
+{
+    Log parts = {"EvCuProcess", "EventController", "DiagProcess", "MoCuProcess", "TraceCuProcess", "FiCuProcess",
+                 "QTNProcess", "CosyGroup", "ParameterHandler", "TimeTable", "RunCoordinationGroup",
+                 "attribute 32", "RemoteHandler", "RemoteClientAdminProcess"};
+    if (first)
+        parts.push_back("DQNProcess");
+    parts.insert(parts.end(), {"attribute 16", "ListCuProcess", "MethodDataHandler"});
+    if (moduleLike)
+        parts.push_back("InstrSetProcess");
+    parts.insert(parts.end(), {"ResultDataSignalProcess", "DiCuProcess", "RawDataGroup", "NVRAMHandler",
+                               "LEDHandler", "DynamicMiscMain"});
+    if (fan)
+        parts.push_back("FanHandler");
+    return parts;
+}
+
+struct CreationCase
+{
+    int32_t coreType;
+    Log phase1;
+};
+
+class DynamicCoreCreationOrderTest : public DynamicCoreMainTest, public ::testing::WithParamInterface<CreationCase>
+{
+};
+
+TEST_P(DynamicCoreCreationOrderTest, EachCoreTypeCreatesItsPartsInOrder)
+{
+    StartCore(GetParam().coreType);
+    EXPECT_EQ(GetParam().phase1, PartsLog());
+    ASSERT_TRUE(Init(6));
+    EXPECT_EQ(Log{"node start"}, PartsLog());
+    ASSERT_TRUE(Deinit(6));
+    EXPECT_TRUE(ThreadEnded());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CoreTypes, DynamicCoreCreationOrderTest,
+    ::testing::Values(CreationCase{3, Join({BASE_START, BASE_PROCESSES, {"LoadCuProcess"}})},
+                      CreationCase{4, Join({BASE_START, BASE_PROCESSES, {"LoadCuProcess"},
+                                            MainParts(true, true, false)})},
+                      CreationCase{5, Join({SLAVE_START, BASE_PROCESSES, {"LoadCuProcess"}})},
+                      CreationCase{6, Join({SLAVE_START, BASE_PROCESSES, {"LoadCuProcess"},
+                                            MainParts(false, true, true)})},
+                      CreationCase{7, Join({BASE_START, BASE_PROCESSES, MainParts(true, true, false)})},
+                      CreationCase{8, Join({BASE_START, BASE_PROCESSES, MainParts(false, true, false)})}));
+
+TEST_F(DynamicCoreMainTest, OnlyTheFirstCoreMainGetsThePeakHandlingProcessAndOnlyTheFirstLocalCoreTheLoadUnit)
+{
+    StartCore(4);
+    ASSERT_TRUE(Init(6));
+    ASSERT_TRUE(Deinit(6));
+    ASSERT_TRUE(ThreadEnded());
+    delete manager;
+    manager = nullptr;
+
+    StartCore(4);
+    EXPECT_EQ(Join({BASE_START, BASE_PROCESSES, MainParts(true, false, false)}), PartsLog());
+    ASSERT_TRUE(Init(6));
+    ASSERT_TRUE(Deinit(6));
+}
+
+TEST_F(DynamicCoreMainTest, GroupsGoAtTheEndInTheirOrderAndTheFanHandlerAtDeinitSix)
+{
+    StartCore(6);
+    CoreLog::Take();
+    ASSERT_TRUE(Init(6));
+    CoreLog::Take();
+    ASSERT_TRUE(Deinit(5));
+    EXPECT_EQ(Log{}, PartsLog());
+    ASSERT_TRUE(Deinit(6));
+    EXPECT_EQ((Log{"~FanHandler", "destroyMain", "~CosyGroup", "~RawDataGroup", "~RemoteHandler",
+                   "~RunCoordinationGroup", "~EventController", "~NVRAMHandler", "~factory"}),
+              PartsLog());
+}
+
+TEST_F(DynamicCoreMainTest, AMissingPartIsLeftOutAndTheOthersFollowInOrder)
+{
+    DynamicCoreParts::InstallProcess("InCuProcess", nullptr);
+    DynamicCoreParts::InstallGroup("CosyGroup", nullptr);
+    StartCore(8);
+    const Log log = PartsLog();
+    EXPECT_EQ(log.end(), std::find(log.begin(), log.end(), "InCuProcess"));
+    EXPECT_EQ(log.end(), std::find(log.begin(), log.end(), "CosyGroup"));
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "DynamicMiscMain"));
+    ASSERT_TRUE(Init(6));
+    ASSERT_TRUE(Deinit(6));
+}
+
+TEST_F(DynamicCoreMainTest, TheCoreFolderOnTheRamDriveGoesAtDeinitSix)
+{
+    StartCore(4);
+    ASSERT_TRUE(Init(6));
+    std::string path;
+    RunAsProcess([&] {
+        FileSystem::mkdir(FileSystem::RAM, "sub");
+        path = FileSystem::FullPath(FileSystem::RAM, FileSystem::MapCorePath(FileSystem::RAM, "sub"));
+    }, block);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(Deinit(5));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(Deinit(6));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path).parent_path()));
+    EXPECT_TRUE(std::filesystem::exists(root.Folder() + "/RAM"));
+}
+}  // namespace
+
+namespace
+{
+// A core main built directly in a block of its own, for what its construction does; assertions are
+// counted.
+class DynamicCoreMainObjectTest : public ::testing::Test
+{
+protected:
+    DynamicCoreMainObjectTest() : block(OSUtil::CreateBlock("DynamicCoreMainObjectBlock", 0, "", true))
+    {
+        DynamicCoreBase::markProgramStart();
+        assertions = 0;
+        setAssertionHandler(&countAssertion);
+    }
+    ~DynamicCoreMainObjectTest() override
+    {
+        setAssertionHandler(nullptr);
+        OSUtil::KillBlock(block);
+    }
+
+    static int countAssertion(const char*, int)
+    {
+        ++assertions;
+        return 1;
+    }
+
+    static std::atomic<int> assertions;
+    int32_t block;
+};
+
+std::atomic<int> DynamicCoreMainObjectTest::assertions{0};
+
+TEST_F(DynamicCoreMainObjectTest, ASecondClaimOfTheCompactFlashIsAnAssertionAndStands)
+{
+    RunAsProcess(
+        [&] {
+            DynamicCoreMain first("First", 4, "P5162K", nullptr);
+            first.useCompactFlash(false);
+            EXPECT_EQ(0, assertions);
+            EXPECT_TRUE(first.usesCompactFlash());
+        },
+        block);
+    RunAsProcess(
+        [&] {
+            DynamicCoreMain second("Second", 4, "P5163K", nullptr);
+            second.useCompactFlash(false);
+            EXPECT_TRUE(second.usesCompactFlash());
+            EXPECT_FALSE(second.isFirstDynamicCore());
+        },
+        block);
+    EXPECT_EQ(1, assertions);
+}
+
+TEST_F(DynamicCoreMainObjectTest, AHostedSlaveCoreMayNotUseTheFlashDriveAndAnOemCoreKeepsItsRight)
+{
+    // The OEM core first: the slave core's change stays with the block.
+    for (const int32_t coreType : {8, 6})
+    {
+        bool allowFlash = false;
+        RunAsProcess(
+            [&] {
+                DynamicCoreMain core("Core", coreType, "P5107K", "DE12345678");
+                allowFlash = OSUtil::GetBlockInfo(-1).allowFlash;
+            },
+            block);
+        EXPECT_EQ(coreType == 8, allowFlash) << coreType;
+    }
+}
+}  // namespace

@@ -1,0 +1,70 @@
+// The program's dynamic cores: their core objects, and the bus node, parser and input command unit
+// and command units that every dynamic core brings up, from the libraries this program links.
+#include "BusNode.h"
+#include "BusNodeMaker.h"
+#include "DynamicCoreBaseMaker.h"
+#include "DynamicCoreMainMaker.h"
+#include "DynamicCoreObjects.h"
+#include "DynamicCoreParts.h"
+#include "FiCuProcess.h"
+#include "InCuProcess.h"
+#include "MoCuProcess.h"
+#include "Parser.h"
+#include "ServiceSlot.h"
+#include "TraceCuProcess.h"
+#include "VeltoNode.h"
+
+// The list command unit joins once the parameter handler, the sequencer and the raw-data manager that
+// it asks for in INIT phase 1 are part of the program.
+namespace
+{
+class VeltoBusNode final : public BusNode
+{
+public:
+    int32_t GetPid() const override { return node.GetPid(); }
+    bool Start(bool hosted) override { return node.Start(hosted); }
+    void SendStart() override { node.SendStart(); }
+    void DeclareDeviceAttribute(uint16_t bits) override { node.DeclareDeviceAttribute(bits); }
+
+private:
+    VeltoNode node;
+};
+
+class VeltoBusNodeMaker final : public BusNodeMaker
+{
+public:
+    std::unique_ptr<BusNode> create() override { return std::make_unique<VeltoBusNode>(); }
+};
+
+// A process that needs nothing of its core.
+template <class Process>
+class PlainProcessMaker final : public DynamicProcessMaker
+{
+public:
+    AppProcess* create(const DynamicCoreSetup&) override { return new Process(); }
+};
+
+class InputUnitMaker final : public DynamicProcessMaker
+{
+public:
+    AppProcess* create(const DynamicCoreSetup& setup) override
+    {
+        return new InCuProcess(setup.coreName, setup.inputLogs[0], setup.inputLogs[1], setup.inputLogs[2]);
+    }
+};
+
+VeltoBusNodeMaker busNodeMaker;
+PlainProcessMaker<Parser> parserMaker;
+PlainProcessMaker<MoCuProcess> monitorUnitMaker;
+PlainProcessMaker<TraceCuProcess> traceUnitMaker;
+PlainProcessMaker<FiCuProcess> fileUnitMaker;
+InputUnitMaker inputUnitMaker;
+const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
+const DynamicCoreParts::ProcessRegistrar parserRegistrar("Parser", parserMaker);
+const DynamicCoreParts::ProcessRegistrar inputUnitRegistrar("InCuProcess", inputUnitMaker);
+const DynamicCoreParts::ProcessRegistrar monitorUnitRegistrar("MoCuProcess", monitorUnitMaker);
+const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", traceUnitMaker);
+const DynamicCoreParts::ProcessRegistrar fileUnitRegistrar("FiCuProcess", fileUnitMaker);
+const ServiceSlot<DynamicCoreBaseMaker>::Registrar coreBaseRegistrar(dynamicCoreBaseMaker());
+const ServiceSlot<DynamicCoreMainMaker>::Registrar coreMainRegistrar(dynamicCoreMainMaker());
+}  // namespace

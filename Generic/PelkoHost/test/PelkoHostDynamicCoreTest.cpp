@@ -1,0 +1,79 @@
+#include "ChildProcess.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+// The module's dynamic cores, from outside: after START each of them runs its bus node, its
+// command-protocol node, its parser, its input command unit, its misc base and its event controller; a stop signal ends them all, also
+// while the cores are still being built.
+namespace
+{
+constexpr int END_WAIT_MS = 10000;
+
+// How many processes of each name "OS_ProcessTable()" lists (the last table in text).
+std::map<std::string, int> ProcessTableCounts(const std::string& text)
+{
+    std::map<std::string, int> counts;
+    const size_t table = text.rfind("PID - ThreadId - Name\n");
+    if (table == std::string::npos)
+        return counts;
+    std::istringstream lines(text.substr(table));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line) && line.rfind("Total ", 0) != 0)
+    {
+        const size_t name = line.rfind(" - ");
+        if (name != std::string::npos)
+            ++counts[line.substr(name + 3)];
+    }
+    return counts;
+}
+
+int ExitStatus(ChildProcess& host)
+{
+    const int status = host.WaitForEnd(END_WAIT_MS);
+    EXPECT_NE(-1, status) << "the program did not end within " << END_WAIT_MS << " ms";
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
+TEST(PelkoHostDynamicCoreTest, EachDynamicCoreRunsItsNodesParserAndInputUnitUntilTheStop)
+{
+    TestFolder root("PelkoHostDynamicCore");
+    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/NOCAP", "/AUTOSTART"});
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(host.WaitForOutputLine("Status: ")) << host.Output() << host.ErrorOutput();
+
+    host.Type("call OS_ProcessTable()");
+    // The shell runs its lines in order: once "idn" is answered the table is complete.
+    host.Type("idn");
+    ASSERT_TRUE(host.WaitForErrorText("CoreSystem IDN")) << host.ErrorOutput();
+    std::map<std::string, int> counts = ProcessTableCounts(host.ErrorOutput());
+    // The default model has two dynamic cores, the fraction collector's and the sampler's.
+    EXPECT_EQ(2, counts["P5162K_LocalManager"] + counts["P5163K_LocalManager"]) << host.ErrorOutput();
+    for (const char* name : {"VeltoNmtProcess", "Parser", "InCuProcess", "DynamicMiscBase", "EventController", "MoCuProcess",
+                             "TraceCuProcess", "FiCuProcess", "Broadcast"})
+        EXPECT_EQ(2, counts[name]) << name;
+    // The static core's command-protocol node and one per dynamic core.
+    EXPECT_EQ(3, counts["TavokDispatcher"]);
+    EXPECT_EQ(3, counts["TavokHandler"]);
+
+    host.Signal(SIGTERM);
+    EXPECT_EQ(0, ExitStatus(host)) << host.ErrorOutput();
+}
+
+TEST(PelkoHostDynamicCoreTest, AStopSignalWhileTheCoresAreBuiltEndsTheProgram)
+{
+    TestFolder root("PelkoHostDynamicCoreEarlyStop");
+    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/NOCAP", "/AUTOSTART"});
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(host.WaitForOutputLine("Status: Initializing ...")) << host.Output() << host.ErrorOutput();
+    host.Signal(SIGTERM);
+    EXPECT_EQ(0, ExitStatus(host)) << host.ErrorOutput();
+}
