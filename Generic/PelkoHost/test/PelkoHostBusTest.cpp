@@ -138,6 +138,30 @@ BusView WaitForInstances(ChildProcess& host, const std::vector<int>& indexes)
     });
 }
 
+// How often the process table lists a process of that name ("OS_ProcessTable()", the shell's lines in
+// order: once the life list is answered the table is complete).
+int CountProcesses(ChildProcess& host, const std::string& name)
+{
+    const size_t from = host.ErrorOutput().size();
+    host.Type("call OS_ProcessTable()");
+    BusView ignored;
+    EXPECT_TRUE(AskLifeList(host, ignored));
+    const std::string text = host.ErrorOutput().substr(from);
+    int count = 0;
+    for (size_t at = text.find(" - " + name + "\n"); at != std::string::npos; at = text.find(" - " + name + "\n", at + 1))
+        ++count;
+    return count;
+}
+
+// Each dynamic core's protocol stack has its two bus transports, which found their core's bus node.
+void ExpectBusTransports(ChildProcess& host)
+{
+    EXPECT_EQ(2, CountProcesses(host, "CanConnection")) << host.ErrorOutput();
+    EXPECT_EQ(2, CountProcesses(host, "DavConnection")) << host.ErrorOutput();
+    EXPECT_EQ(std::string::npos, host.ErrorOutput().find("Init: VELTO not accessible"));
+    EXPECT_EQ(std::string::npos, host.ErrorOutput().find("PANIC"));
+}
+
 std::string Describe(const BusView& view)
 {
     std::string text = "own node " + std::to_string(view.ownNode) + ";";
@@ -169,6 +193,7 @@ TEST(PelkoHostBusTest, InstancesTakeDistinctNumbersSeeEachOtherAndOneThatIsKille
     {
         EXPECT_EQ(views[0].nodes, views[i].nodes) << i;
         EXPECT_EQ(numbers.at("P5162K:" + Serial(i)), views[i].ownNode) << i;
+        ExpectBusTransports(*hosts[i]);
     }
 
     // The third is killed: the others drop both of its cores, and see them again when it returns.
