@@ -50,11 +50,13 @@ std::string Serial(int index)
 }
 
 // One instance with both dynamic cores (the full module type), so that it has two bus nodes.
-std::unique_ptr<ChildProcess> StartHost(const std::string& pipe, const TestFolder& root, int index)
+std::unique_ptr<ChildProcess> StartHost(const std::string& pipe, const TestFolder& root, int index,
+                                        const std::vector<std::string>& more = {})
 {
-    auto host = std::make_unique<ChildProcess>(
-        PELKO_HOST_PROGRAM, std::vector<std::string>{"/ROOTDIR", root.Path(), "/NOCAP", "/AUTOSTART", "/PIPE", pipe,
-                                                     "/TYPE", "P5160K", "/SERIAL", Serial(index)});
+    std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/NOCAP", "/AUTOSTART", "/PIPE", pipe,
+                                       "/TYPE",    "P5160K",    "/SERIAL", Serial(index)};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    auto host = std::make_unique<ChildProcess>(PELKO_HOST_PROGRAM, arguments);
     EXPECT_TRUE(host->WaitForOutputLine("Status: ", START_WAIT_MS)) << host->Output() << host->ErrorOutput();
     // The shell's answers come on the first dynamic core's trace.
     host->Type("bshell " + std::to_string(FIRST_CORE_BLOCK));
@@ -241,5 +243,26 @@ TEST(PelkoHostBusTest, WhenTheHubRestartsTheInstancesGoOfflineAndComeBackOnline)
         const BusView view = WaitForInstances(*host, {0, 1});
         EXPECT_EQ(4u, view.nodes.size()) << Describe(view) << host->ErrorOutput();
     }
+    StopHub(hub);
+}
+
+TEST(PelkoHostBusTest, ASlaveStartedByOneInstanceAnnouncesItselfAndTheOtherReadsItsIdentity)
+{
+    const std::string pipe = PipeName("slave");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder roots[2] = {TestFolder("PelkoHostBusSlave0"), TestFolder("PelkoHostBusSlave1")};
+    std::unique_ptr<ChildProcess> reader = StartHost(pipe, roots[1], 1);
+    reader->Type("set CanSlaveAdministrator stream");
+    std::unique_ptr<ChildProcess> owner = StartHost(pipe, roots[0], 0, {"/SLAVE", "P5107K:DEAAB12345"});
+
+    // The slave sends the first piece of its identity string again and again; the other instance asks
+    // for the rest, piece by piece, until the string is complete.
+    EXPECT_TRUE(reader->WaitForErrorText("\"P51\"\n", BUS_WAIT_MS)) << reader->ErrorOutput();
+    EXPECT_TRUE(reader->WaitForErrorText("SlaveAdmin: send ISQ 0x", BUS_WAIT_MS)) << reader->ErrorOutput();
+    EXPECT_TRUE(reader->WaitForErrorText("SlaveAdmin: ID string complete 0x", BUS_WAIT_MS)) << reader->ErrorOutput();
+    EXPECT_TRUE(reader->WaitForErrorText("SlaveAdmin: P5107K,DEAAB12345,", BUS_WAIT_MS)) << reader->ErrorOutput();
+    EXPECT_EQ(std::string::npos, owner->ErrorOutput().find("instrument bus not available"));
+    EXPECT_EQ(std::string::npos, owner->ErrorOutput().find("PANIC"));
+    EXPECT_EQ(std::string::npos, reader->ErrorOutput().find("PANIC"));
     StopHub(hub);
 }
