@@ -3,6 +3,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "HandlerRegistry.h"
@@ -21,6 +22,7 @@ class RegSocketSig;
 class ShellSig;
 class TavokEventRegSig;
 class TavokSig;
+class TavokSocket;
 class TraceScope;
 class TimeOverSignal;
 class UnregCuSig;
@@ -36,7 +38,8 @@ class UnregSocketSig;
 // (CommandHandlerRequests.cpp), controller connections and registrations (CommandHandlerConnections.cpp),
 // the timers (CommandHandlerTimers.cpp), network events (CommandHandlerNetwork.cpp), modules and
 // hosts (CommandHandlerModules.cpp), descriptors (CommandHandlerDescriptors.cpp), the configuration-change event (CommandHandlerConfigChange.cpp),
-// the opening of command units (CommandHandlerOpen.cpp) and the shell lists (CommandHandlerShell.cpp).
+// the opening and closing of command units (CommandHandlerOpen.cpp), the socket list and scrambling
+// (CommandHandlerSocketList.cpp) and the shell lists (CommandHandlerShell.cpp).
 //
 // Threads: the owner of the stack makes it and sets it up before its process starts; from then on
 // everything runs in the handler's process, except setActive and the transport pids, which the owner
@@ -155,6 +158,10 @@ private:
     void handleModIdentification(const TavokSig* request, bool forwardForm, bool& reply);
     // Announcements of another module's handler (forward form) only.
     void handleNewHost(const TavokSig* request, bool& reply);
+    // Reads slave node, type and serial of a NEW_HOST or REMOVED_HOST message; a wrong one is traced
+    // and reported on COM4 under the command's names.
+    bool readHostMessage(const char* command, const char* report, unsigned host, uint8_t& slave, std::string& type,
+                         std::string& serial);
     void handleRemovedHost(const TavokSig* request, bool& reply);
     // The request in hand, with the controller id appended, to the node that serves the module; traced
     // as the request of that name in the scope.
@@ -180,10 +187,29 @@ private:
     void startConfigChangeTimer();
     void sendConfigChange();
 
-    // ---- Opening command units ----
+    // ---- Opening and closing command units ----
+    void handleOpen(const TavokSig* request, bool forwardForm, bool& reply);
     void handleAllocCuReply(AllocCuSig* signal);
+    // The dispatcher returned the socket of an OPEN (pending in pendingOpens): the OPEN is answered.
+    void finishOpen(AllocCuSig* signal, TavokSocket* socket, bool registered);
+    // The OPEN answer in the message buffer to whoever asked: the controller or the forwarding node.
+    void sendOpenAnswer(const AllocCuSig& signal);
+    // ERROR for an OPEN that the handler could not complete: the code, the command and own
+    // type, serial and command-unit name.
+    void buildOpenError(uint16_t errorCode, const std::string& name);
+    // The OPEN answer of a serving node, its command byte read; the controller holds the new socket.
+    void handleOpenAnswer(const TavokSig* answer, ControllerRecord& controller);
     // An ERROR in answer form; whether it answers an OPEN, so that it goes to the open socket.
     bool handleErrorAnswer(const TavokSig* answer);
+    void handleClose(const TavokSig* request, bool forwardForm, bool& reply);
+    void handleForwardedClose(const TavokSig* request);
+    void handleRemovedCu(const TavokSig* request);
+    // Takes the socket of a closed number out of the dispatcher.
+    void unregisterSocket(uint32_t sid, int32_t reason);
+
+    // ---- Socket list and scrambling ----
+    void handleOpenSockets(uint8_t code, const TavokSig* request, bool& reply);
+    void handleObfuscation(const TavokSig* request, bool& reply);
 
     std::atomic<int32_t> transportPids[SOURCE_COUNT];
     int32_t dispatcherPid = -1;
@@ -199,4 +225,7 @@ private:
     HandlerRegistry registry;
     SocketNumberPool pool{0};
     MessageBuffer messageBuffer;
+    // The accepted OPENs whose socket the dispatcher has not returned yet, by socket; the handler owns
+    // the signals.
+    std::map<const TavokSocket*, AllocCuSig*> pendingOpens;
 };

@@ -85,7 +85,11 @@ CommandHandler::CommandHandler()
         pid = -1;
 }
 
-CommandHandler::~CommandHandler() = default;
+CommandHandler::~CommandHandler()
+{
+    for (auto& pending : pendingOpens)
+        pending.second->free();
+}
 
 void CommandHandler::onThreadStart()
 {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "AllocCuSig.h"
 #include "CommandHandlerTrace.h"
 #include "ControllerRecord.h"
 #include "CuKindRecord.h"
@@ -199,6 +200,14 @@ void CommandHandler::socketRegistered(RegSocketSig* signal)
 {
     SignalHandle<RegSocketSig> registration(signal);
     TavokSocket* socket = registration->getSocket();
+    const auto opening = pendingOpens.find(socket);
+    if (opening != pendingOpens.end())
+    {
+        AllocCuSig* allocation = opening->second;
+        pendingOpens.erase(opening);
+        finishOpen(allocation, socket, registration->isRegistered());
+        return;
+    }
     if (!registration->isRegistered())
     {
         // The dispatcher refused it (an id already in use): the socket never carried a unit and is ours.

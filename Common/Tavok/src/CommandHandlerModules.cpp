@@ -217,6 +217,17 @@ void CommandHandler::forwardRequest(const ModuleRecord& module, const TavokSig* 
     reply = false;
 }
 
+bool CommandHandler::readHostMessage(const char* command, const char* report, unsigned host, uint8_t& slave,
+                                     std::string& type, std::string& serial)
+{
+    if (messageBuffer.readU8(slave) && messageBuffer.readString(type) && messageBuffer.readString(serial) &&
+        !type.empty() && !serial.empty())
+        return true;
+    TRACE_STREAM(controlScope(), 1, "TavokCmdCtl, " << command << ", wrong format, host node " << host);
+    reportStatus("COM4", std::string(report) + ", wrong format");
+    return false;
+}
+
 void CommandHandler::handleNewHost(const TavokSig* request, bool& reply)
 {
     reply = false;
@@ -224,13 +235,8 @@ void CommandHandler::handleNewHost(const TavokSig* request, bool& reply)
     uint8_t slave = 0;
     std::string type;
     std::string serial;
-    if (!messageBuffer.readU8(slave) || !messageBuffer.readString(type) || !messageBuffer.readString(serial) ||
-        type.empty() || serial.empty())
-    {
-        TRACE_STREAM(controlScope(), 1, "TavokCmdCtl, NEW_HOST, wrong format, host node " << host);
-        reportStatus("COM4", "new host, wrong format");
+    if (!readHostMessage("NEW_HOST", "new host", host, slave, type, serial))
         return;
-    }
     TRACE_STREAM(controlScope(), 1,
                  "TavokCmdCtl, NEW_HOST, host node " << host << ", slave node " << unsigned{slave} << ", "
                                                      << identity(type, serial));
@@ -262,13 +268,8 @@ void CommandHandler::handleRemovedHost(const TavokSig* request, bool& reply)
     uint8_t slave = 0;
     std::string type;
     std::string serial;
-    if (!messageBuffer.readU8(slave) || !messageBuffer.readString(type) || !messageBuffer.readString(serial) ||
-        type.empty() || serial.empty())
-    {
-        TRACE_STREAM(controlScope(), 1, "TavokCmdCtl, REMOVED_HOST, wrong format, host node " << host);
-        reportStatus("COM4", "removed host, wrong format");
+    if (!readHostMessage("REMOVED_HOST", "removed host", host, slave, type, serial))
         return;
-    }
     TRACE_STREAM(controlScope(), 1,
                  "TavokCmdCtl, REMOVED_HOST, host node " << host << " slave node " << unsigned{slave} << ", "
                                                          << identity(type, serial));

@@ -39,6 +39,29 @@ void CommandHandler::runRequest(uint8_t code, TavokSig* request, bool forwardFor
         else
             handleRemovedHost(request, reply);
         break;
+    case ControlCode::OPEN:
+        handleOpen(request, forwardForm, reply);
+        break;
+    case ControlCode::CLOSE:
+        handleClose(request, forwardForm, reply);
+        break;
+    case ControlCode::REMOVED_CU:
+        // Only the node that serves a command unit announces its removal.
+        if (!forwardForm)
+        {
+            handleUnknownCommand(code, request, forwardForm);
+            break;
+        }
+        reply = false;
+        handleRemovedCu(request);
+        break;
+    case ControlCode::OPENSOCKETS:
+    case ControlCode::OPENSOCKETS_EX:
+        handleOpenSockets(code, request, reply);
+        break;
+    case ControlCode::OBFUSCATION:
+        handleObfuscation(request, reply);
+        break;
     case ControlCode::VERSION:
         handleVersion(request);
         break;

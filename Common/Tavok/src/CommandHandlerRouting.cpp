@@ -131,10 +131,12 @@ void CommandHandler::handleResponse(TavokSig* signal)
         return;
     }
 
-    const ControllerRecord* controller = registry.findController(controllerId);
+    ControllerRecord* controller = registry.findController(controllerId);
     if (controller == nullptr || controller->isDisconnected())
     {
         TRACE_STREAM(controlScope(), 1, "TavokCmdCtl, response with invalid CID, cid " << controllerId);
+        if (code == ControlCode::OPEN)
+            reportStatus("COM4", "open response, no controller");
         return;
     }
     response->setCid(controllerId);
@@ -148,6 +150,10 @@ void CommandHandler::handleResponse(TavokSig* signal)
     case ControlCode::NEXT_CU_DESC:
     case ControlCode::SPECIFIC_CU_DESC:
         traceCuDescResponse(response->getNode(), controllerId, "");
+        break;
+    case ControlCode::OPEN:
+        handleOpenAnswer(response.get(), *controller);
+        toOpenSocket = true;
         break;
     case ControlCode::ERROR:
         toOpenSocket = handleErrorAnswer(response.get());

@@ -210,7 +210,7 @@ TEST_F(CommandHandlerRoutingTest, AnswersThatBelongToNoControllerAreDropped)
     const uint32_t answerSid = MakeSid(CommandHandler::SOURCE_CAN, 7, TavokSig::SOCKET_CONTROL_ROUTED);
     Send(MakeUnit({4, 0x77, 0x77}, answerSid));
     Send(MakeUnit({4, 0x22, 0x22}, answerSid));
-    Send(MakeUnit({9, 0x12, 0x34}, answerSid));
+    Send(MakeUnit({ControlCode::CLOSE, 0x12, 0x34}, answerSid));
     Send(MakeUnit({1, 'G', 0, 'S', 0, 0xFF, 0xFF}, answerSid));
     Send(MakeUnit({4, 0x12}, answerSid));
     Send(MakeUnit({ControlCode::VERSION}, MakeSid(CommandHandler::SOURCE_LAN, 2, CONFIG_SOCKET)));
@@ -220,7 +220,7 @@ TEST_F(CommandHandlerRoutingTest, AnswersThatBelongToNoControllerAreDropped)
     EXPECT_TRUE(WaitUntil([&] { return lines.Lines().size() >= 4; }));
     EXPECT_EQ((std::vector<std::string>{"TavokCmdCtl, response with invalid CID, cid 30583",
                                         "TavokCmdCtl, response with invalid CID, cid 8738",
-                                        "TavokCmdCtl, response with unexpected command, command 0x09",
+                                        "TavokCmdCtl, response with unexpected command, command 0x0a",
                                         "TavokCmdCtl, VERSION, cid -1"}),
               lines.Lines());
 }

@@ -1,4 +1,5 @@
 #include "LanOut.h"
+#include "LoopbackClient.h"
 #include "OSUtil.h"
 #include "SignalHandle.h"
 #include "SocketLayer.h"
@@ -14,28 +15,20 @@
 
 namespace
 {
-IpAddress Loopback()
-{
-    IpAddress address = 0;
-    const unsigned char bytes[4] = {127, 0, 0, 1};
-    std::memcpy(&address, bytes, sizeof address);
-    return address;
-}
-
 // A connection over the loopback address whose peer end has a small receive buffer and reads nothing.
 class StalledConnection
 {
 public:
     StalledConnection()
     {
-        const int32_t listener = socketOpenTcp(0, Loopback(), true);
+        const int32_t listener = socketOpenTcp(0, LoopbackAddress(), true);
         EXPECT_EQ(0, socketListen(listener, 1));
         peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int size = 4096;
         setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = Loopback();
+        address.sin_addr.s_addr = LoopbackAddress();
         address.sin_port = htons(static_cast<uint16_t>(socketGetLocalPort(listener)));
         EXPECT_EQ(0, ::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address));
         int32_t error = 0;

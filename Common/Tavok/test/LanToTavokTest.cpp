@@ -5,6 +5,7 @@
 #include "LanDebugSig.h"
 #include "LanDummySig.h"
 #include "LanToTavok.h"
+#include "LoopbackClient.h"
 #include "NetworkSig.h"
 #include "OSUtil.h"
 #include "RunnableObject.h"
@@ -122,61 +123,8 @@ public:
     int32_t pid = 0;
 };
 
-IpAddress Loopback()
-{
-    IpAddress address = 0;
-    const unsigned char bytes[4] = {127, 0, 0, 1};
-    std::memcpy(&address, bytes, sizeof address);
-    return address;
-}
-
 // A controller's end of a connection.
-class Client
-{
-public:
-    explicit Client(uint16_t port) : socket(socketConnect(Loopback(), port)) { EXPECT_GE(socket, 0); }
-    ~Client() { Close(); }
-    Client(const Client&) = delete;
-    Client& operator=(const Client&) = delete;
-
-    void Close()
-    {
-        if (socket >= 0)
-            socketClose(socket);
-        socket = -1;
-    }
-    void Send(const std::string& bytes) const
-    {
-        int32_t error = 0;
-        EXPECT_EQ(static_cast<int32_t>(bytes.size()),
-                  socketSend(socket, bytes.data(), static_cast<int32_t>(bytes.size()), &error));
-    }
-    // The next count bytes, or fewer when the transport closes or the wait bound passes.
-    std::string Read(size_t count) const
-    {
-        std::string text;
-        while (text.size() < count)
-        {
-            char buffer[256];
-            int32_t error = 0;
-            int32_t wanted = static_cast<int32_t>(std::min(sizeof buffer, count - text.size()));
-            int32_t received = socketReceiveTimed(socket, buffer, wanted, &error, WAIT_UNTIL_BOUND_MS);
-            if (received <= 0)
-                break;
-            text.append(buffer, static_cast<size_t>(received));
-        }
-        return text;
-    }
-    // Whether the transport ends the connection (within the wait bound), sending nothing before.
-    bool ClosedByTransport() const
-    {
-        char buffer[64];
-        int32_t error = 0;
-        return socketReceiveTimed(socket, buffer, sizeof buffer, &error, WAIT_UNTIL_BOUND_MS) == 0 && error != 60;
-    }
-
-    int32_t socket;
-};
+using Client = LoopbackClient;
 
 const std::string REDCARD("\x00\x06\xFF\xFF\xFF\xFF", 6);
 
@@ -230,7 +178,7 @@ TEST(LanToTavokTest, FiveConnectionsAtMostAndFreedSlotsAreReused)
         EXPECT_EQ(i, lan.dispatcher.LastNode(NetworkSig::NEW_NODE));
     }
     Client sixth(lan.Port());
-    EXPECT_TRUE(sixth.ClosedByTransport());
+    EXPECT_TRUE(sixth.ClosedByServer());
     EXPECT_EQ(5u, lan.dispatcher.Count(true, NetworkSig::NEW_NODE));
 
     clients[2]->Close();
@@ -289,7 +237,7 @@ TEST(LanToTavokTest, ADropRequestClosesTheConnection)
     OSUtil::Send(NetworkRequest(4, NetworkSig::DROP), lan.pid);
     OSUtil::Send(NetworkRequest(0, NetworkSig::REMOVED_NODE), lan.pid);
     OSUtil::Send(NetworkRequest(1, NetworkSig::DROP), lan.pid);
-    EXPECT_TRUE(second.ClosedByTransport());
+    EXPECT_TRUE(second.ClosedByServer());
     ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
     EXPECT_EQ(1, lan.dispatcher.LastNode(NetworkSig::REMOVED_NODE));
     first.Send(REDCARD);
@@ -319,7 +267,7 @@ TEST(LanToTavokTest, AnInvalidFrameLengthEndsTheConnection)
         TransportUnderTest lan;
         Client client(lan.Port());
         client.Send(REDCARD + c.bytes);
-        EXPECT_TRUE(client.ClosedByTransport());
+        EXPECT_TRUE(client.ClosedByServer());
         ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
         EXPECT_EQ(1u, lan.dispatcher.Count(false));
         const std::vector<std::string> traced = lines.Lines();
@@ -336,7 +284,7 @@ TEST(LanToTavokTest, AConnectionWithoutConnectionRequestIsClosed)
     ASSERT_TRUE(lan.dispatcher.WaitFor(false, -1, 1));
     // The silent one connects after the request of the first: its time-out ends after the first's.
     Client silent(lan.Port());
-    EXPECT_TRUE(silent.ClosedByTransport());
+    EXPECT_TRUE(silent.ClosedByServer());
     ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
     EXPECT_EQ(1, lan.dispatcher.LastNode(NetworkSig::REMOVED_NODE));
     // The first is still read after its time-out has passed.
@@ -360,7 +308,7 @@ TEST(LanToTavokTest, ClientListHoldsThePeerAddresses)
     uint32_t address = 0;
     ASSERT_EQ(2u, list->addressCount());
     EXPECT_TRUE(list->getAddress(1, address));
-    EXPECT_EQ(Loopback(), address);
+    EXPECT_EQ(LoopbackAddress(), address);
     EXPECT_FALSE(list->getAddress(2, address));
 }
 // Runs the debug-shell command with that usage text; false when there is none.
@@ -398,7 +346,7 @@ TEST(LanToTavokTest, ShellListsTheConnections)
     EXPECT_NE(std::string::npos, lines[3].find(", 127.0.0.1, ")) << lines[3];
 
     ASSERT_TRUE(CallShell("LanConShutdown()"));
-    EXPECT_TRUE(client.ClosedByTransport());
+    EXPECT_TRUE(client.ClosedByServer());
     ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
 }
 

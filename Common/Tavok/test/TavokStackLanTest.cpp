@@ -1,6 +1,6 @@
 #include "CmdLineParams.h"
 #include "LanToTavok.h"
-#include "SocketLayer.h"
+#include "TavokController.h"
 #include "TavokStack.h"
 #include "WaitUntil.h"
 
@@ -14,74 +14,6 @@
 namespace
 {
 using namespace std::string_literals;
-
-// A controller on the loopback address that speaks in whole units.
-class Controller
-{
-public:
-    explicit Controller(uint16_t port)
-    {
-        IpAddress loopback = 0;
-        const unsigned char bytes[4] = {127, 0, 0, 1};
-        std::memcpy(&loopback, bytes, sizeof loopback);
-        socket = socketConnect(loopback, port);
-        EXPECT_GE(socket, 0);
-    }
-    ~Controller()
-    {
-        if (socket >= 0)
-            socketClose(socket);
-    }
-    Controller(const Controller&) = delete;
-    Controller& operator=(const Controller&) = delete;
-
-    void Send(const std::string& bytes) const
-    {
-        int32_t error = 0;
-        EXPECT_EQ(static_cast<int32_t>(bytes.size()), socketSend(socket, bytes.data(), static_cast<int32_t>(bytes.size()), &error));
-    }
-    // The next whole unit (head and data); empty when the connection ends or the wait bound passes.
-    std::string ReadUnit() const
-    {
-        std::string head = Read(4);
-        if (head.size() < 4)
-            return "";
-        const size_t length = static_cast<uint8_t>(head[0]) << 8 | static_cast<uint8_t>(head[1]);
-        return length < 4 ? head : head + Read(length - 4);
-    }
-    // The next unit that is not a flow-control frame; the frames before it are kept.
-    std::string ReadAnswer()
-    {
-        for (std::string unit = ReadUnit(); !unit.empty(); unit = ReadUnit())
-        {
-            if (unit.compare(2, 2, "\xFF\xFF"s) != 0)
-                return unit;
-            flowFrames.push_back(unit);
-        }
-        return "";
-    }
-
-    std::vector<std::string> flowFrames;
-
-private:
-    std::string Read(size_t count) const
-    {
-        std::string text;
-        while (text.size() < count)
-        {
-            char buffer[256];
-            int32_t error = 0;
-            const int32_t wanted = static_cast<int32_t>(std::min(sizeof buffer, count - text.size()));
-            const int32_t received = socketReceiveTimed(socket, buffer, wanted, &error, WAIT_UNTIL_BOUND_MS);
-            if (received <= 0)
-                break;
-            text.append(buffer, static_cast<size_t>(received));
-        }
-        return text;
-    }
-
-    int32_t socket = -1;
-};
 
 // The first stack of a program without "/NOCAP", its LAN transport on a free port.
 struct TavokStackLanTest : testing::Test
@@ -107,7 +39,7 @@ TEST_F(TavokStackLanTest, AControllerConnectsOverTcpAndIsAnswered)
     stack.startProcesses(-1);
     stack.activate();
     ASSERT_TRUE(WaitUntil([&] { return stack.lanPort() != 0; }));
-    Controller controller(stack.lanPort());
+    TavokController controller(stack.lanPort());
     controller.Send("\x00\x06\xFF\xFF\xFF\xFF"s);
     EXPECT_EQ("\x00\x0C\xFF\xFF\xFF\xFF\xF8\x00\xF8\x01\xF8\x02"s, controller.ReadUnit());
 

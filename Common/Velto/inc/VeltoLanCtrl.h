@@ -30,11 +30,18 @@ public:
     static constexpr uint16_t LAN_PORT = 9101;
     static constexpr uint32_t ACCEPT_POLL_MS = 500;
     static constexpr uint32_t SLOT_COUNT = 1;
+    // How long a send to the client may wait for room: a client that stops reading for longer is
+    // dropped, so that the bus traffic queued for it cannot grow without limit.
+    static constexpr uint32_t CLIENT_SEND_TIMEOUT_MS = 5000;
 
     // The port of the controllers made from now on, so that tests running beside each other never share
     // one (0: a free port that the system picks); ResetPort puts 9101 back.
     static void SetPort(uint16_t port);
     static void ResetPort();
+    // The send time-out of the connections accepted from now on (tests); ResetClientSendTimeout puts
+    // CLIENT_SEND_TIMEOUT_MS back.
+    static void SetClientSendTimeout(uint32_t timeoutMs);
+    static void ResetClientSendTimeout();
 
     VeltoLanCtrl();
     // Ends a connection that is still open.

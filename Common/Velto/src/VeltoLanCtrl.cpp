@@ -28,6 +28,7 @@ constexpr uint32_t CONNECTION_STACK = 8192;
 constexpr int CONNECTION_PRIORITY = 18;
 
 std::atomic<uint16_t> configuredPort{VeltoLanCtrl::LAN_PORT};
+std::atomic<uint32_t> clientSendTimeoutMs{VeltoLanCtrl::CLIENT_SEND_TIMEOUT_MS};
 
 std::string ProcessName(const char* prefix, uint8_t index)
 {
@@ -49,6 +50,16 @@ void VeltoLanCtrl::SetPort(uint16_t port)
 void VeltoLanCtrl::ResetPort()
 {
     configuredPort = LAN_PORT;
+}
+
+void VeltoLanCtrl::SetClientSendTimeout(uint32_t timeoutMs)
+{
+    clientSendTimeoutMs = timeoutMs;
+}
+
+void VeltoLanCtrl::ResetClientSendTimeout()
+{
+    clientSendTimeoutMs = CLIENT_SEND_TIMEOUT_MS;
 }
 
 VeltoLanCtrl::VeltoLanCtrl() : port(configuredPort.load()), timer(nullptr), listenSocket(-1), listenPort(0), owner(nullptr)
@@ -159,6 +170,8 @@ void VeltoLanCtrl::OpenConnection(uint8_t index, int32_t socket, IpAddress peer,
     VeltoIf* bus = owner.load();
     // A client that has gone without a word is found and dropped, so it cannot hold the one slot for good.
     socketSetKeepAlive(socket);
+    // A send that finds no room in time fails, and a failed send ends the connection.
+    socketSetSendTimeout(socket, clientSendTimeoutMs.load());
     if (!slot.link.Open(socket, new HybridCanInProcess(socket, index, bus, OSUtil::GetCurrentPid()),
                         ProcessName("HybridCanIn_", index), new HybridCanOutProcess(socket, index),
                         ProcessName("HybridCanOut_", index), CONNECTION_STACK, CONNECTION_PRIORITY))

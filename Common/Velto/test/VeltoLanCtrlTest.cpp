@@ -172,7 +172,7 @@ TEST(VeltoLanCtrl, ASecondClientIsRefusedAndANewOneIsAcceptedAfterTheFirstHasGon
     auto first = lan.Accepted();
     LanTestClient second(lan.Port());
     lan.Poll();
-    EXPECT_TRUE(second.ClosedByPeer());
+    EXPECT_TRUE(second.ClosedByServer());
     EXPECT_EQ(VeltoIf::STATE_ONLINE, lan.lan->Supervise());
     first->Close();
     ASSERT_TRUE(lan.WaitLan(VeltoIf::STATE_OFFLINE));
@@ -242,6 +242,32 @@ TEST(VeltoLanCtrl, ASendThatFailsEndsTheConnectionNotTheProgram)
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+TEST(VeltoLanCtrl, AClientThatStopsReadingIsDroppedInsteadOfPilingUpTheBusTraffic)
+{
+    PanicRecorder panics;
+    VeltoLanCtrl::SetClientSendTimeout(100);
+    LanBus lan;
+    auto client = lan.Accepted();
+    VeltoLanCtrl::ResetClientSendTimeout();
+    // The client reads nothing: once the socket buffers are full, the send waits in vain and fails.
+    const VeltoMessage message = Message(0x0548, 1);
+    bool dropped = false;
+    for (int batch = 0; batch < 2000 && !dropped; ++batch)
+    {
+        for (int i = 0; i < 1000; ++i)
+            lan.bus.SendTo(message, "LAN");
+        dropped = lan.lan->Supervise() != VeltoIf::STATE_ONLINE;
+        if (!dropped)
+            OSUtil::Delay(1);
+    }
+    EXPECT_TRUE(dropped);
+    ASSERT_TRUE(lan.WaitLan(VeltoIf::STATE_OFFLINE));
+    auto next = lan.Accepted();
+    EXPECT_TRUE(lan.bus.SendTo(Message(0x0548, 7), "LAN"));
+    ExpectSameMessage(Message(0x0548, 7), next->ReadMessage());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 TEST(VeltoLanCtrl, DebugCommandsListTheConnectionAndShutItDown)
 {
     LanBus lan;
@@ -260,7 +286,7 @@ TEST(VeltoLanCtrl, DebugCommandsListTheConnectionAndShutItDown)
     EXPECT_EQ(tail, line.substr(line.size() - tail.size()));
 
     OSUtil::Send(new HybridCanDebugSig(HybridCanDebugSig::COMMAND_SHUTDOWN), lan.lanPid);
-    EXPECT_TRUE(client->ClosedByPeer());
+    EXPECT_TRUE(client->ClosedByServer());
     ASSERT_TRUE(lan.WaitLan(VeltoIf::STATE_OFFLINE));
 }
 
@@ -281,13 +307,13 @@ TEST(VeltoLanCtrl, TheClientListAnswersThePeersAddress)
     HybridCanClientListSig* list = asker.At<HybridCanClientListSig>(1);
     ASSERT_NE(nullptr, list);
     ASSERT_TRUE(list->GetValue(0, value));
-    EXPECT_EQ(LanTestClient::Loopback(), value);
+    EXPECT_EQ(LoopbackAddress(), value);
     EXPECT_FALSE(list->GetValue(1, value));
 }
 
 TEST(VeltoLanCtrl, APortAlreadyTakenLeavesTheLanServiceOffWithoutAMessage)
 {
-    const int32_t taken = socketOpenTcp(0, LanTestClient::Loopback(), true);
+    const int32_t taken = socketOpenTcp(0, LoopbackAddress(), true);
     ASSERT_NE(-1, taken);
     ASSERT_EQ(0, socketListen(taken, 1));
     PanicRecorder panics;

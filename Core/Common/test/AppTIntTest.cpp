@@ -75,9 +75,14 @@ public:
     ~CountingInterrupt() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
 
     void serviceInterrupt() override { ++served; }
-    void sigHandler(SigBase* signal) override { AppInt::sigHandler(signal); }
+    void sigHandler(SigBase* signal) override
+    {
+        ++handled;
+        AppInt::sigHandler(signal);
+    }
 
     std::atomic<int> served{0};
+    std::atomic<int> handled{0};
 };
 
 // A block with a core configuration, in which the test's processes are made.
@@ -222,7 +227,10 @@ TEST_F(TickProcessTest, AnInterruptProcessServesEveryFastSemaphoreCount)
     EXPECT_EQ(AppIntProcessBase::STATE_RUNNING, interrupt->getState());
     EXPECT_EQ(0xFFFF, interrupt->getValue());
     EXPECT_EQ(3, interrupt->getIndex());
-    ASSERT_TRUE(WaitUntil([&] { return OSUtil::GetFastSemValue(interrupt->GetPid()) == 0; }));
+    // The process makes its fast semaphore when its thread starts; counts given before are lost. A
+    // handled signal shows that it has.
+    OSUtil::Send(new ProbeSig(0), interrupt->GetPid());
+    ASSERT_TRUE(WaitUntil([&] { return interrupt->handled == 1; }));
     OSUtil::SignalFastSem(interrupt->GetPid());
     OSUtil::SignalFastSem(interrupt->GetPid());
     // A signal wakes the loop's receive, after which it serves the counts.

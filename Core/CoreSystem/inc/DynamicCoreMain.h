@@ -34,6 +34,10 @@ public:
     // True only in the first core main constructed in the program.
     bool isFirstDynamicCore() const { return firstDynamicCore; }
 
+    // The remote handler's report of a service that a remote module announced (added) or withdrew:
+    // one line "add"/"rem", first, second into the calling block's "PRS" buffer; nothing without one.
+    static void remoteServiceChanged(const std::string& first, const std::string& second, bool added);
+
 private:
     void initPhase1(InitSignal* initSignal);
     // Makes the group installed under name; null when none is.

@@ -1,8 +1,11 @@
 #include "DynamicCoreMain.h"
 
 #include "Assertion.h"
+#include "BlockMap/BlockMap.h"
 #include "BusNode.h"
 #include "DeInitSignal.h"
+#include "DiagRecorder.h"
+#include "DiagRecorderMaker.h"
 #include "DynamicCoreParts.h"
 #include "DynamicCoreState.h"
 #include "InitSignal.h"
@@ -11,6 +14,72 @@
 #include "TraceForced.h"
 #include "VersionInfo.h"
 #include "VersionInfoExtended.h"
+
+#include <mutex>
+
+namespace
+{
+constexpr const char* PRS_NAME = "PRS";
+constexpr const char* PRS_FORMAT = "%s %s %s";
+constexpr const char* PRS_FIRST_ENTRY = "Possible Remote Services";
+constexpr int PRS_STORAGE = 0;
+constexpr int PRS_ENTRIES = 50;
+
+// The "PRS" buffer of each block with a core main.
+struct RemoteServiceBuffers
+{
+    std::mutex lock;
+    BlockMap<DiagRecorder*> byBlock;
+};
+
+RemoteServiceBuffers& remoteServiceBuffers()
+{
+    static RemoteServiceBuffers buffers;
+    return buffers;
+}
+
+void createRemoteServiceBuffer()
+{
+    DiagRecorderMaker* maker = ServiceSlot<DiagRecorderMaker>::Get();
+    if (maker == nullptr)
+    {
+        traceServiceMissing(PRS_NAME);
+        return;
+    }
+    std::unique_ptr<DiagRecorder> buffer = maker->create(PRS_NAME, PRS_FORMAT, PRS_STORAGE, PRS_ENTRIES, 0, 4);
+    if (!buffer)
+        return;
+    buffer->enter(PRS_FIRST_ENTRY);
+    RemoteServiceBuffers& buffers = remoteServiceBuffers();
+    std::lock_guard<std::mutex> guard(buffers.lock);
+    buffers.byBlock.Insert(OSUtil::GetCurrentBlock(), buffer.release());
+}
+
+void deleteRemoteServiceBuffer()
+{
+    DiagRecorder* buffer = nullptr;
+    {
+        RemoteServiceBuffers& buffers = remoteServiceBuffers();
+        std::lock_guard<std::mutex> guard(buffers.lock);
+        const int32_t block = OSUtil::GetCurrentBlock();
+        if (!buffers.byBlock.Contains(block))
+            return;
+        buffer = buffers.byBlock.Get(block);
+        buffers.byBlock.Remove(block);
+    }
+    delete buffer;
+}
+}  // namespace
+
+void DynamicCoreMain::remoteServiceChanged(const std::string& first, const std::string& second, bool added)
+{
+    RemoteServiceBuffers& buffers = remoteServiceBuffers();
+    std::lock_guard<std::mutex> guard(buffers.lock);
+    const int32_t block = OSUtil::GetCurrentBlock();
+    if (!buffers.byBlock.Contains(block))
+        return;
+    buffers.byBlock.Get(block)->enter(std::string(added ? "add" : "rem") + " " + first + " " + second);
+}
 
 DynamicCoreMain::DynamicCoreMain(const std::string& coreName, int32_t coreType, const std::string& model,
                                  const char* serial)
@@ -89,6 +158,8 @@ void DynamicCoreMain::init(InitSignal* initSignal)
     DynamicCoreBase::init(initSignal);
     if (initSignal->getPhase() == 1)
         initPhase1(initSignal);
+    else if (initSignal->getPhase() == 2)
+        createRemoteServiceBuffer();
 }
 
 void DynamicCoreMain::initPhase1(InitSignal* initSignal)
@@ -137,6 +208,8 @@ void DynamicCoreMain::initPhase1(InitSignal* initSignal)
 
 void DynamicCoreMain::deinit(DeInitSignal* deinitSignal)
 {
+    if (deinitSignal->getPhase() == 5)
+        deleteRemoteServiceBuffer();
     if (deinitSignal->getPhase() == 6 && setup.coreType == 6)
         fanHandler.reset();
     DynamicCoreBase::deinit(deinitSignal);

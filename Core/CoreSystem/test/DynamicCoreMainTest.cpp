@@ -4,6 +4,8 @@
 #include "BusNodeMaker.h"
 #include "CoreManagerFixture.h"
 #include "DeInitSignal.h"
+#include "DiagRecorder.h"
+#include "DiagRecorderMaker.h"
 #include "DynamicCoreBase.h"
 #include "DynamicCoreBaseMaker.h"
 #include "DynamicCoreMain.h"
@@ -97,13 +99,38 @@ public:
     void DeclareDeviceAttribute(uint16_t bits) override { CoreLog::Add("attribute " + std::to_string(bits)); }
 };
 
+// Buffers that log what is entered as "<name>: <entry>", and their end as "~<name>".
+class TestRecorder final : public DiagRecorder
+{
+public:
+    explicit TestRecorder(std::string name) : name(std::move(name)) {}
+    ~TestRecorder() override { CoreLog::Add("~" + name); }
+    void enter(const std::string& entry) override { CoreLog::Add(name + ": " + entry); }
+
+private:
+    std::string name;
+};
+
+class TestRecorderMaker final : public DiagRecorderMaker
+{
+public:
+    std::unique_ptr<DiagRecorder> create(const std::string& name, const std::string& header, int storage, int size1,
+                                         int size2, int size3) override
+    {
+        CoreLog::Add("buffer " + name + " \"" + header + "\" " + std::to_string(storage) + " " +
+                     std::to_string(size1) + " " + std::to_string(size2) + " " + std::to_string(size3));
+        return std::make_unique<TestRecorder>(name);
+    }
+};
+
 class TestBusNodeMaker final : public BusNodeMaker
 {
 public:
     std::unique_ptr<BusNode> create() override { return std::make_unique<TestBusNode>(); }
 };
 
-// Installs the real dynamic core objects and a logging maker for every part.
+// Installs the real dynamic core objects and a logging maker for every part; puts back what the
+// parts held at the end.
 class DynamicCoreMainTest : public CoreManagerTest
 {
 protected:
@@ -114,20 +141,20 @@ protected:
         for (const char* name : PROCESS_NAMES)
         {
             processMakers.push_back(std::make_unique<PartMaker>(name));
-            DynamicCoreParts::InstallProcess(name, processMakers.back().get());
+            previousProcesses.push_back(DynamicCoreParts::InstallProcess(name, processMakers.back().get()));
         }
         for (const char* name : GROUP_NAMES)
         {
             groupMakers.push_back(std::make_unique<GroupMaker>(name));
-            DynamicCoreParts::InstallGroup(name, groupMakers.back().get());
+            previousGroups.push_back(DynamicCoreParts::InstallGroup(name, groupMakers.back().get()));
         }
     }
     ~DynamicCoreMainTest() override
     {
-        for (const char* name : PROCESS_NAMES)
-            DynamicCoreParts::InstallProcess(name, nullptr);
-        for (const char* name : GROUP_NAMES)
-            DynamicCoreParts::InstallGroup(name, nullptr);
+        for (size_t index = 0; index < previousProcesses.size(); ++index)
+            DynamicCoreParts::InstallProcess(PROCESS_NAMES[index], previousProcesses[index]);
+        for (size_t index = 0; index < previousGroups.size(); ++index)
+            DynamicCoreParts::InstallGroup(GROUP_NAMES[index], previousGroups[index]);
         StaticCoreBase::stopPlatform();
     }
 
@@ -158,10 +185,14 @@ protected:
     FileSystemTestRoot root{true};
     TestBusNodeMaker busNodeMaker;
     const ServiceSlot<BusNodeMaker>::ScopedInstall busNodeInstall{&busNodeMaker};
+    TestRecorderMaker recorderMaker;
+    const ServiceSlot<DiagRecorderMaker>::ScopedInstall recorderInstall{&recorderMaker};
     const ServiceSlot<DynamicCoreBaseMaker>::ScopedInstall baseInstall{&dynamicCoreBaseMaker()};
     const ServiceSlot<DynamicCoreMainMaker>::ScopedInstall mainInstall{&dynamicCoreMainMaker()};
     std::vector<std::unique_ptr<PartMaker>> processMakers;
     std::vector<std::unique_ptr<GroupMaker>> groupMakers;
+    std::vector<DynamicProcessMaker*> previousProcesses;
+    std::vector<DynamicGroupMaker*> previousGroups;
 };
 
 Log Join(std::initializer_list<Log> parts)
@@ -211,7 +242,10 @@ TEST_P(DynamicCoreCreationOrderTest, EachCoreTypeCreatesItsPartsInOrder)
     StartCore(GetParam().coreType);
     EXPECT_EQ(GetParam().phase1, PartsLog());
     ASSERT_TRUE(Init(6));
-    EXPECT_EQ(Log{"node start"}, PartsLog());
+    if (GetParam().coreType == 3 || GetParam().coreType == 5)
+        EXPECT_EQ(Log{"node start"}, PartsLog());
+    else
+        EXPECT_EQ((Log{"buffer PRS \"%s %s %s\" 0 50 0 4", "PRS: Possible Remote Services", "node start"}), PartsLog());
     ASSERT_TRUE(Deinit(6));
     EXPECT_TRUE(ThreadEnded());
 }
@@ -249,11 +283,34 @@ TEST_F(DynamicCoreMainTest, GroupsGoAtTheEndInTheirOrderAndTheFanHandlerAtDeinit
     ASSERT_TRUE(Init(6));
     CoreLog::Take();
     ASSERT_TRUE(Deinit(5));
-    EXPECT_EQ(Log{}, PartsLog());
+    EXPECT_EQ(Log{"~PRS"}, PartsLog());
     ASSERT_TRUE(Deinit(6));
     EXPECT_EQ((Log{"~FanHandler", "destroyMain", "~CosyGroup", "~RawDataGroup", "~RemoteHandler",
                    "~RunCoordinationGroup", "~EventController", "~NVRAMHandler", "~factory"}),
               PartsLog());
+}
+
+TEST_F(DynamicCoreMainTest, RemoteServicesGoIntoTheBlocksPrsBufferUntilDeinitFive)
+{
+    StartCore(7);
+    ASSERT_TRUE(Init(6));
+    CoreLog::Take();
+    RunAsProcess(
+        [] {
+            DynamicCoreMain::remoteServiceChanged("P5162K", "DE00000001", true);
+            DynamicCoreMain::remoteServiceChanged("P5162K", "DE00000001", false);
+        },
+        block);
+    // Another block has no buffer: nothing is entered.
+    RunAsProcess([] { DynamicCoreMain::remoteServiceChanged("P5163K", "DE00000002", true); });
+    EXPECT_EQ((Log{"PRS: add P5162K DE00000001", "PRS: rem P5162K DE00000001"}), PartsLog());
+    ASSERT_TRUE(Deinit(4));
+    EXPECT_EQ(Log{}, PartsLog());
+    ASSERT_TRUE(Deinit(5));
+    EXPECT_EQ(Log{"~PRS"}, PartsLog());
+    RunAsProcess([] { DynamicCoreMain::remoteServiceChanged("P5162K", "DE00000001", true); }, block);
+    EXPECT_EQ(Log{}, PartsLog());
+    ASSERT_TRUE(Deinit(6));
 }
 
 TEST_F(DynamicCoreMainTest, AMissingPartIsLeftOutAndTheOthersFollowInOrder)

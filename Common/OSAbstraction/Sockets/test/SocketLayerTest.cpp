@@ -28,7 +28,7 @@ size_t OpenDescriptorCount()
 class Listener
 {
 public:
-    explicit Listener(bool blocking = false) : socket(socketOpenTcp(0, Loopback(), blocking))
+    explicit Listener(bool blocking = false) : socket(socketOpenTcp(0, LoopbackAddress(), blocking))
     {
         EXPECT_GE(socket, 0);
         EXPECT_GE(socketListen(socket, 5), 0);
@@ -50,7 +50,7 @@ public:
 class Connection
 {
 public:
-    explicit Connection(Listener& listener) : client(socketConnect(Loopback(), listener.port))
+    explicit Connection(Listener& listener) : client(socketConnect(LoopbackAddress(), listener.port))
     {
         EXPECT_GE(client, 0);
         bool timedOut = true;
@@ -108,7 +108,7 @@ TEST(SocketLayerTest, ConfiguredAddressComesFromTheCommandLine)
         {"prog /IPADDR 10.1.2.3", AddressOfBytes(10, 1, 2, 3)},
         {"prog /ipaddr 10.1.2.3", AddressOfBytes(10, 1, 2, 3)},
         {"prog /IPADDR not.an.address", IP_ADDRESS_NONE},
-        {"prog /HOSTNAME 127.0.0.1", Loopback()},
+        {"prog /HOSTNAME 127.0.0.1", LoopbackAddress()},
         // "/IPADDR" wins over "/HOSTNAME".
         {"prog /HOSTNAME 127.0.0.1 /IPADDR 10.9.8.7", AddressOfBytes(10, 9, 8, 7)},
         // An option without a value is no setting.
@@ -133,13 +133,13 @@ TEST(SocketLayerTest, ServerAddressIsTheLoopbackUnlessTheCommandLineNamesOne)
         const char* commandLine;
         IpAddress expected;
     } cases[] = {
-        {"", Loopback()},
-        {"prog /SERIAL 12", Loopback()},
+        {"", LoopbackAddress()},
+        {"prog /SERIAL 12", LoopbackAddress()},
         {"prog /IPADDR 10.1.2.3", AddressOfBytes(10, 1, 2, 3)},
         // Every address, asked for in so many words.
         {"prog /IPADDR 0.0.0.0", 0},
-        {"prog /HOSTNAME 127.0.0.1", Loopback()},
-        {"prog /IPADDR", Loopback()},
+        {"prog /HOSTNAME 127.0.0.1", LoopbackAddress()},
+        {"prog /IPADDR", LoopbackAddress()},
     };
     for (const auto& c : cases)
     {
@@ -160,7 +160,7 @@ TEST(SocketLayerTest, LoopbackConnectionCarriesBytesBothWays)
 {
     Listener listener;
     Connection connection(listener);
-    EXPECT_EQ(Loopback(), connection.peerAddress);
+    EXPECT_EQ(LoopbackAddress(), connection.peerAddress);
     EXPECT_EQ(socketGetLocalPort(connection.client), connection.peerPort);
     int32_t error = -1;
     EXPECT_EQ(3, socketSend(connection.client, "abc", 3, &error));
@@ -182,7 +182,7 @@ TEST(SocketLayerTest, AcceptHonoursItsBlockingFlagAndAnswersWouldBlockWithoutCli
     EXPECT_EQ(35, error);
     for (bool blocking : {true, false})
     {
-        int32_t client = socketConnect(Loopback(), listener.port);
+        int32_t client = socketConnect(LoopbackAddress(), listener.port);
         ASSERT_GE(client, 0);
         ASSERT_EQ(1, socketSelectRead(listener.socket, 5000));
         int32_t accepted = socketAccept(listener.socket, &address, &port, &error, blocking);
@@ -283,13 +283,13 @@ TEST(SocketLayerTest, FailuresLeaveNoDescriptorOpen)
     Listener listener;
     size_t before = OpenDescriptorCount();
     // The port is taken: the socket made for it is closed again.
-    EXPECT_EQ(-1, socketOpenTcp(listener.port, Loopback(), true));
+    EXPECT_EQ(-1, socketOpenTcp(listener.port, LoopbackAddress(), true));
     EXPECT_EQ(48, socketLastError());
     // Nobody listens on a port that was free a moment ago.
-    int32_t probe = socketOpenTcp(0, Loopback(), true);
+    int32_t probe = socketOpenTcp(0, LoopbackAddress(), true);
     uint16_t closedPort = static_cast<uint16_t>(socketGetLocalPort(probe));
     socketClose(probe);
-    EXPECT_EQ(-1, socketConnect(Loopback(), closedPort));
+    EXPECT_EQ(-1, socketConnect(LoopbackAddress(), closedPort));
     EXPECT_EQ(61, socketLastError());
     EXPECT_EQ(before, OpenDescriptorCount());
     EXPECT_EQ(9, socketClose(-1));
@@ -312,7 +312,7 @@ TEST(SocketLayerTest, ListeningPortCanBeTakenAgainAtOnce)
         socketClose(connection.server);
         connection.server = -1;
     }
-    int32_t again = socketOpenTcp(port, Loopback(), false);
+    int32_t again = socketOpenTcp(port, LoopbackAddress(), false);
     EXPECT_GE(again, 0);
     EXPECT_GE(socketListen(again, 5), 0);
     socketClose(again);

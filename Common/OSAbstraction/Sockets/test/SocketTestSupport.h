@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CmdLineParams.h"
+#include "LoopbackClient.h"
 #include "SocketLayer.h"
 
 #include <cstring>
@@ -14,11 +15,6 @@ inline IpAddress AddressOfBytes(unsigned char b0, unsigned char b1, unsigned cha
     const unsigned char bytes[4] = {b0, b1, b2, b3};
     std::memcpy(&address, bytes, sizeof address);
     return address;
-}
-
-inline IpAddress Loopback()
-{
-    return AddressOfBytes(127, 0, 0, 1);
 }
 
 // The stored command line for one test, emptied again at the end.

@@ -68,56 +68,10 @@ private:
     std::vector<SetCall> calls;
 };
 
-// A telnet client over the loopback address.
-class Client
+// A telnet client over the loopback address; a read waits at most 5 s.
+struct Client : LoopbackClient
 {
-public:
-    explicit Client(uint16_t port) : socket(socketConnect(Loopback(), port)) { EXPECT_GE(socket, 0); }
-    ~Client() { Close(); }
-    Client(const Client&) = delete;
-    Client& operator=(const Client&) = delete;
-
-    void Close()
-    {
-        if (socket >= 0)
-            socketClose(socket);
-        socket = -1;
-    }
-    void Send(const std::string& text) const
-    {
-        int32_t error = 0;
-        EXPECT_EQ(static_cast<int32_t>(text.size()),
-                  socketSend(socket, text.data(), static_cast<int32_t>(text.size()), &error));
-    }
-    // The next count bytes, or fewer when the server closes or 5 s pass.
-    std::string Read(size_t count) const
-    {
-        std::string text;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (text.size() < count && std::chrono::steady_clock::now() < deadline)
-        {
-            char buffer[8192];
-            int32_t error = 0;
-            int32_t wanted = static_cast<int32_t>(std::min(sizeof buffer, count - text.size()));
-            int32_t received = socketReceiveTimed(socket, buffer, wanted, &error, 100);
-            if (received < 0 || (received == 0 && error != 60))
-                break;
-            text.append(buffer, static_cast<size_t>(received));
-        }
-        return text;
-    }
-    // Whether nothing arrives within ms.
-    bool Quiet(int32_t ms) const { return socketSelectRead(socket, ms) == 0; }
-    // Whether the server ends the connection within 5 s, sending nothing before.
-    bool ClosedByServer() const
-    {
-        char buffer[64];
-        int32_t error = 0;
-        int32_t received = socketReceiveTimed(socket, buffer, sizeof buffer, &error, 5000);
-        return received == 0 && error != 60;
-    }
-
-    int32_t socket;
+    explicit Client(uint16_t port) : LoopbackClient(port, 5000) {}
 };
 
 bool ProcessExists(const char* name)
@@ -351,7 +305,7 @@ TEST_F(TelnetServerTest, EndingAConnectionClosesNoDescriptorOfAnotherOwner)
     std::thread opener([&] {
         while (!done.load() && opened.size() < 200)
         {
-            int32_t socket = socketOpenTcp(0, Loopback(), false);
+            int32_t socket = socketOpenTcp(0, LoopbackAddress(), false);
             if (socket >= 0)
                 opened.push_back(socket);
             std::this_thread::yield();
@@ -373,7 +327,7 @@ TEST_F(TelnetServerTest, EndingAConnectionClosesNoDescriptorOfAnotherOwner)
 
 TEST_F(TelnetServerTest, BusyPortLeavesTheServerIdleWithATrace)
 {
-    int32_t busy = socketOpenTcp(0, Loopback(), false);
+    int32_t busy = socketOpenTcp(0, LoopbackAddress(), false);
     ASSERT_GE(socketListen(busy, 5), 0);
     const uint16_t busyPort = static_cast<uint16_t>(socketGetLocalPort(busy));
     {

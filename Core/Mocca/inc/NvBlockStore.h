@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The non-volatile blocks of the run coordination ("AnaStamps", "DaForProSta"), kept by the module's
+// non-volatile memory. The core installs the store once before its processes run; without one the
+// blocks are neither read nor saved. The store is called by the processes of every core, so it locks
+// what it keeps.
+class NvBlockStore
+{
+public:
+    virtual ~NvBlockStore();
+
+    // Makes the block of the calling core known with its size (zero-filled when new); false when the
+    // store cannot keep it.
+    virtual bool allocate(const std::string& name, uint32_t size) = 0;
+    // The block's bytes; false when it is unknown or of another size.
+    virtual bool read(const std::string& name, void* data, uint32_t size) = 0;
+    virtual bool write(const std::string& name, const void* data, uint32_t size) = 0;
+
+    static void install(NvBlockStore* store);
+    // The installed store, or none.
+    static NvBlockStore* installed();
+};

@@ -1,0 +1,375 @@
+#pragma once
+
+#include "AppProcess.h"
+#include "CoreConfiguration.h"
+#include "DeInitSignal.h"
+#include "DiagBuffer.h"
+#include "EventSignal.h"
+#include "FunctionProcess.h"
+#include "InitSignal.h"
+#include "InstructionSignal.h"
+#include "MoccaCommandTable.h"
+#include "EventController.h"
+#include "NvBlockStore.h"
+#include "OSUtil.h"
+#include "PanicRecorder.h"
+#include "Parser.h"
+#include "ProcessTestSupport.h"
+#include "RunTimer.h"
+#include "SignalHandle.h"
+#include "SyncSignal.h"
+#include "TimerHook.h"
+#include "TotabSignal.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// What the run coordination sent to the event controller and the host while it lives: triggers and
+// events ("V10000:5:1", "E11001:7:0"; events through the event controller carry mode 0). Any thread
+// records; the test's thread reads.
+class MoccaOutputs : public EventController::Sender
+{
+public:
+    MoccaOutputs()
+    {
+        Instance() = this;
+        previous = EventController::installSender(this);
+        EventSignal::setSendEventHandlers(&Event, nullptr);
+    }
+    ~MoccaOutputs()
+    {
+        EventController::installSender(previous);
+        EventSignal::setSendEventHandlers(nullptr, nullptr);
+        Instance() = nullptr;
+    }
+
+    void trigger(int32_t number) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        triggers.push_back(number);
+    }
+    void event(int32_t type, int32_t number, int32_t parameter) override { Event(type, number, parameter, 0, 0, false); }
+
+    std::vector<int32_t> Triggers()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return triggers;
+    }
+    std::vector<std::string> Events()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return events;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        triggers.clear();
+        events.clear();
+    }
+
+private:
+    static MoccaOutputs*& Instance()
+    {
+        static MoccaOutputs* outputs = nullptr;
+        return outputs;
+    }
+    static uint8_t Event(int32_t type, int32_t number, int32_t parameter, int32_t, int32_t mode, bool)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%c%d:%d:%d", static_cast<char>(type), static_cast<int>(number),
+                      static_cast<int>(parameter), static_cast<int>(mode));
+        std::lock_guard<std::mutex> guard(Instance()->mutex);
+        Instance()->events.push_back(text);
+        return 1;
+    }
+
+    EventController::Sender* previous = nullptr;
+    std::mutex mutex;
+    std::vector<int32_t> triggers;
+    std::vector<std::string> events;
+};
+
+// A non-volatile store in memory that outlives the cores of a test. Any thread may use it.
+class MemoryNvStore : public NvBlockStore
+{
+public:
+    MemoryNvStore() { install(this); }
+    ~MemoryNvStore() override { install(nullptr); }
+
+    bool allocate(const std::string& name, uint32_t size) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (blocks[name].size() != size)
+            blocks[name].assign(size, 0);
+        return true;
+    }
+    bool read(const std::string& name, void* data, uint32_t size) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        auto found = blocks.find(name);
+        if (found == blocks.end() || found->second.size() != size)
+            return false;
+        std::copy(found->second.begin(), found->second.end(), static_cast<uint8_t*>(data));
+        return true;
+    }
+    bool write(const std::string& name, const void* data, uint32_t size) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        blocks[name].assign(bytes, bytes + size);
+        return true;
+    }
+
+private:
+    std::mutex mutex;
+    std::map<std::string, std::vector<uint8_t>> blocks;
+};
+
+// A named stand-in process: it returns parsed commands accepted (as the event controller's token
+// actions do) and records the class of everything else it is given, which it frees.
+class StandInProcess : public AppProcess
+{
+public:
+    explicit StandInProcess(const char* name) : AppProcess(name, 20, 8000, 0) {}
+    ~StandInProcess() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+
+    void sigHandler(SigBase* signal) override
+    {
+        if (signalCast<InitSignal>(signal) != nullptr || signalCast<DeInitSignal>(signal) != nullptr)
+        {
+            handleSystemSignal(signal);
+            return;
+        }
+        if (auto* totab = signalCast<TotabSignal>(signal))
+        {
+            ++commands;
+            totab->setReplyCode(0);
+            totab->ReturnToSender();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            received.push_back(signal->getType().getName());
+        }
+        if (onSignal)
+            onSignal(signal);
+        signal->free();
+    }
+
+    // The class names received, in order.
+    std::vector<std::string> Received()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return received;
+    }
+    size_t Count(const std::string& name)
+    {
+        size_t count = 0;
+        for (const std::string& each : Received())
+            count += each == name ? 1 : 0;
+        return count;
+    }
+
+    std::function<void(SigBase*)> onSignal;
+    std::atomic<int> commands{0};
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> received;
+};
+
+// While it lives, timers of the OS model are not set: a test sends the TimeOverSignals of its processes
+// itself.
+class ManualTimers : public TimerHook
+{
+public:
+    ManualTimers() { OSUtil::SetTimerHook(this); }
+    ~ManualTimers() override { OSUtil::SetTimerHook(nullptr); }
+    IntervalTimer* setTimer(uint32_t, uint32_t, int32_t, SigConsumer*) override { return nullptr; }
+    void killTimer(IntervalTimer*) override {}
+    void stopTimer(IntervalTimer*) override {}
+    void resumeTimer(IntervalTimer*) override {}
+};
+
+// The run timer of the tests: it never ticks by itself; a ProbeSig with value n makes it tick n times
+// on its own thread, so that a test drives run time exactly.
+class SteppedRunTimer : public RunTimer
+{
+public:
+    explicit SteppedRunTimer(bool moduleLike) : RunTimer(moduleLike) {}
+    ~SteppedRunTimer() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+
+    void sigHandler(SigBase* signal) override
+    {
+        if (auto* probe = signalCast<ProbeSig>(signal))
+        {
+            for (int32_t i = 0; i < probe->value; ++i)
+                tick();
+            signal->free();
+            ++steps;
+            return;
+        }
+        RunTimer::sigHandler(signal);
+    }
+
+    std::atomic<int> steps{0};
+};
+
+// Runs body in a new process of block and waits until it has returned.
+inline void RunInBlock(int32_t block, const std::function<void()>& body)
+{
+    FunctionProcess process("MoccaTestRunner", body, block);
+    EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
+}
+
+// A dynamic core's run coordination in a block of its own: a Parser with the Mocca command table and
+// the run-timer parameters (as the parameter handler registers them), stand-ins for the event
+// controller, the handshake, the table's other owners and a registrant, and the run timer, taken through the INIT phases 1 to 6.
+// The test's thread drives it.
+class RunTimerFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartCore(); }
+    void TearDown() override { EndCore(); }
+
+    // Further processes of the core, made while the init signal registers them; started with the rest.
+    virtual void MakeProcesses() {}
+    virtual void StartProcesses() {}
+    virtual void EndProcesses() {}
+
+    void StartCore()
+    {
+        block = OSUtil::CreateBlock("MoccaTestBlock", 0, "", true);
+        RunInBlock(block, [&] {
+            core = std::make_unique<CoreConfiguration>("MoccaTestCore");
+            initSignal = new InitSignal(block, 0);
+            AppProcess::SetInitSignal(initSignal);
+            parser = std::make_unique<Parser>();
+            eventController = std::make_unique<StandInProcess>("EventController");
+            handshake = std::make_unique<StandInProcess>("MoccaMessageHandler");
+            registrant = std::make_unique<StandInProcess>("MoccaTestRegistrant");
+            for (const char* name : {"MoccaProcess", "AnalysisRepeater"})
+                owners.push_back(std::make_unique<StandInProcess>(name));
+            runTimer = std::make_unique<SteppedRunTimer>(true);
+            MakeProcesses();
+            AppProcess::SetInitSignal(nullptr);
+            parser->Start();
+            eventController->Start();
+            handshake->Start();
+            registrant->Start();
+            for (auto& owner : owners)
+                owner->Start();
+            runTimer->prepare(0);
+            StartProcesses();
+            runInitPhase(1, initSignal);
+            Parser::registerSyntaxList(MoccaCommandTable::rowCount(), MoccaCommandTable::rows());
+            static const SyntaxTableEntry parameters[] = {
+                {"STPT <inout:Fixed_2>", 10906, "RunTimer", nullptr, 0x4},
+                {"ACT:STPT? <out:Fixed_2>", 10908, "RunTimer", nullptr, 0x1},
+                {"POST <inout:Fixed_2>", 10909, "RunTimer", nullptr, 0x4},
+                {"ACT:POST? <out:Fixed_2>", 10911, "RunTimer", nullptr, 0x1},
+            };
+            Parser::registerSyntaxList(4, parameters);
+            for (int32_t phase = 2; phase <= 6; ++phase)
+                runInitPhase(phase, initSignal);
+        });
+    }
+    void EndCore()
+    {
+        EndProcesses();
+        runTimer.reset();
+        registrant.reset();
+        owners.clear();
+        handshake.reset();
+        eventController.reset();
+        parser.reset();
+        if (initSignal != nullptr)
+            initSignal->free();
+        initSignal = nullptr;
+        core.reset();
+        OSUtil::KillBlock(block);
+    }
+
+    // The answer line of an instruction from a host command unit: "RA" or "RE", the code, the text.
+    std::string Ask(const std::string& line)
+    {
+        std::string result = "no answer";
+        RunInBlock(block, [&] {
+            auto* instruction = new InstructionSignal(line);
+            instruction->setOccupyCheck(1);
+            OSUtil::Send(instruction, Parser::getPid());
+            SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
+            if (answer == nullptr)
+                return;
+            char head[16];
+            std::snprintf(head, sizeof head, "%s %05d ", answer->isAccepted() != 0 ? "RA" : "RE",
+                          static_cast<int>(answer->getReplyCode()));
+            result = head + answer->getReplyText();
+        });
+        return result;
+    }
+
+    // Sends a parsed command of a sequencer list (origin analysis) to the run timer and answers its
+    // reply code; a sync given goes with it as its completion sync.
+    int32_t FromList(int32_t token, SyncSignal* sync = nullptr)
+    {
+        int32_t code = -1;
+        RunInBlock(block, [&] {
+            auto* command = new TotabSignal(token);
+            command->setOriginAnalysis();
+            if (sync != nullptr)
+                command->setSyncSignal(sync);
+            OSUtil::Send(command, runTimer->GetPid());
+            SignalHandle<TotabSignal> answer = ReceiveSignal<TotabSignal>(5000);
+            if (answer != nullptr)
+                code = answer->getReplyCode();
+        });
+        return code;
+    }
+
+    // Sends a signal to the run timer from the registrant's block and waits until it is handled.
+    void ToRunTimer(SigBase* signal, int32_t sender = 0)
+    {
+        RunInBlock(block, [&] {
+            if (sender != 0)
+                OSUtil::SendAs(signal, runTimer->GetPid(), sender);
+            else
+                OSUtil::Send(signal, runTimer->GetPid());
+        });
+        Tick(0);
+    }
+
+    // n ticks of 4 ms, then waits until the run timer has handled everything sent before.
+    void Tick(int32_t n)
+    {
+        const int before = runTimer->steps;
+        OSUtil::Send(new ProbeSig(n), runTimer->GetPid());
+        EXPECT_TRUE(WaitUntil([&] { return runTimer->steps > before; }));
+    }
+    // Ticks for n run-time counts of 10 ms (n even keeps the tick phase).
+    void Counts(int32_t n) { Tick(n * 10 / 4); }
+
+    std::vector<std::string> TimerDiary() { return runTimer->getTimerDiary()->getEntries(); }
+
+    PanicRecorder panics;
+    MoccaOutputs outputs;
+    int32_t block = 0;
+    std::unique_ptr<CoreConfiguration> core;
+    InitSignal* initSignal = nullptr;
+    std::unique_ptr<Parser> parser;
+    std::unique_ptr<StandInProcess> eventController;
+    std::unique_ptr<StandInProcess> handshake;
+    std::unique_ptr<StandInProcess> registrant;
+    // The other owners of the command table.
+    std::vector<std::unique_ptr<StandInProcess>> owners;
+    std::unique_ptr<SteppedRunTimer> runTimer;
+};
