@@ -9,6 +9,7 @@ class CanToTavok;
 class CommandHandler;
 class Dispatcher;
 class LanToTavok;
+class RS232ToTavok;
 
 // The protocol stack of one core: the command handler ("TavokHandler"), the dispatcher
 // ("TavokDispatcher") and the transports, which it creates, wires, starts and stops. Only the first
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<CommandHandler> handler;
     std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<LanToTavok> lan;
+    std::unique_ptr<RS232ToTavok> rs232;
     std::unique_ptr<CanToTavok> bus;
     std::unique_ptr<CanToTavok> dav;
     int32_t handlerProcess = -1;

@@ -2,6 +2,7 @@
 
 #include "LanToTavok.h"
 #include "LanToTavokTrace.h"
+#include "TavokFrameLength.h"
 #include "Trace.h"
 
 LanUnitCutter::LanUnitCutter(uint8_t connectionSlot) : slot(connectionSlot) {}
@@ -9,7 +10,7 @@ LanUnitCutter::LanUnitCutter(uint8_t connectionSlot) : slot(connectionSlot) {}
 bool LanUnitCutter::begin(const uint8_t lengthBytes[2])
 {
     const uint16_t frameLength = static_cast<uint16_t>(lengthBytes[0] << 8 | lengthBytes[1]);
-    if (frameLength < MIN_FRAME_LENGTH || frameLength > MAX_FRAME_LENGTH)
+    if (!isValidFrameLength(frameLength))
     {
         refusedLength = frameLength;
         return false;

@@ -15,9 +15,6 @@
 class LanUnitCutter
 {
 public:
-    static constexpr uint16_t MIN_FRAME_LENGTH = 5;
-    static constexpr uint16_t MAX_FRAME_LENGTH = 5000;
-
     explicit LanUnitCutter(uint8_t slot);
 
     // Cuts the bytes of one read (count > 0); every unit completed by them is appended to complete, in

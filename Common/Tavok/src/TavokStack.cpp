@@ -8,6 +8,7 @@
 #include "Dispatcher.h"
 #include "LanToTavok.h"
 #include "OSUtil.h"
+#include "RS232ToTavok.h"
 #include "TextHelper.h"
 
 namespace
@@ -66,6 +67,7 @@ TavokStack::~TavokStack()
     killAndForget(lanProcess);
     lan.reset();
     killAndForget(rs232Process);
+    rs232.reset();
     killAndForget(davProcess);
     dav.reset();
     killAndForget(busProcess);
@@ -87,6 +89,11 @@ void TavokStack::startProcesses(int32_t localPid)
         lan = std::make_unique<LanToTavok>();
         lanProcess = lan->createProcess(dispatcherProcess);
     }
+    if (withSerial)
+    {
+        rs232 = std::make_unique<RS232ToTavok>();
+        rs232Process = rs232->createProcess(dispatcherProcess);
+    }
     if (coreHasBusNode())
     {
         busProcess = createBusTransport(bus, "CanConnection", MODULE_CHANNEL, MODULE_SOURCE, dispatcherProcess);
@@ -102,6 +109,8 @@ void TavokStack::startProcesses(int32_t localPid)
     }
     if (lanProcess > 0)
         OSUtil::StartProcess(lanProcess);
+    if (rs232Process > 0)
+        OSUtil::StartProcess(rs232Process);
 }
 
 uint16_t TavokStack::lanPort() const

@@ -21,22 +21,6 @@ protected:
     void end();
 };
 
-// The analysis handshake between modules, as far as it is built: its commands are refused.
-class MoccaMessageHandler : public RefusingServiceProcess
-{
-public:
-    explicit MoccaMessageHandler(bool moduleLike);
-    ~MoccaMessageHandler() override;
-};
-
-// The router of the analysis channel of the bus, as far as it is built.
-class AnaChannelRouter : public RefusingServiceProcess
-{
-public:
-    AnaChannelRouter();
-    ~AnaChannelRouter() override;
-};
-
 // The timed analysis repetitions, as far as they are built: their commands are refused.
 class AnalysisRepeater : public RefusingServiceProcess
 {

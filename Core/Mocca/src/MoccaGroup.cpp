@@ -1,5 +1,7 @@
 #include "MoccaGroup.h"
 
+#include "AnaChannelRouter.h"
+#include "MoccaMessageHandler.h"
 #include "MoccaProcess.h"
 #include "RefusingServiceProcess.h"
 #include "RepetitiveNotificationAdminProcess.h"

@@ -37,18 +37,6 @@ void RefusingServiceProcess::sigHandler(SigBase* signal)
     handleSystemSignal(signal);
 }
 
-MoccaMessageHandler::MoccaMessageHandler(bool) : RefusingServiceProcess("MoccaMessageHandler", 18, STACK_SIZE, 1) {}
-MoccaMessageHandler::~MoccaMessageHandler()
-{
-    end();
-}
-
-AnaChannelRouter::AnaChannelRouter() : RefusingServiceProcess("AnaChannelRouter", 0, STACK_SIZE, 0) {}
-AnaChannelRouter::~AnaChannelRouter()
-{
-    end();
-}
-
 AnalysisRepeater::AnalysisRepeater() : RefusingServiceProcess("AnalysisRepeater", 25, STACK_SIZE, 1) {}
 AnalysisRepeater::~AnalysisRepeater()
 {

@@ -62,23 +62,7 @@ protected:
         OSUtil::KillBlock(block);
     }
 
-    std::string Ask(const std::string& line)
-    {
-        std::string result = "no answer";
-        RunInBlock(block, [&] {
-            auto* instruction = new InstructionSignal(line);
-            instruction->setOccupyCheck(1);
-            OSUtil::Send(instruction, Parser::getPid());
-            SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
-            if (answer == nullptr)
-                return;
-            char head[16];
-            std::snprintf(head, sizeof head, "%s %05d ", answer->isAccepted() != 0 ? "RA" : "RE",
-                          static_cast<int>(answer->getReplyCode()));
-            result = head + answer->getReplyText();
-        });
-        return result;
-    }
+    std::string Ask(const std::string& line) { return AskInBlock(block, line); }
     // n ticks of 100 ms of the Mocca process, handled when it returns.
     void Ticks(int n)
     {
@@ -136,7 +120,9 @@ TEST_F(MoccaGroupTest, TheGroupStartsEveryProcessAndTheRunTimerTicks)
     EXPECT_TRUE(group->getRunTimer()->ticksEnabled());
     EXPECT_EQ(AppIntProcessBase::STATE_RUNNING, group->getRunTimer()->getState());
     EXPECT_EQ("RA 00000 ACT:ATIM 0.00", Ask("ACT:ATIM?"));
-    EXPECT_EQ("RA 00502 STRS ", Ask("STRS"));
+    // The handshake runs: "STRS" goes through the event controller's token action.
+    EXPECT_EQ("RA 00000 STRS ", Ask("STRS"));
+    EXPECT_EQ(1, eventController->commands);
     EXPECT_EQ("RA 00502 TARP:STOP", Ask("TARP:STOP"));
     EXPECT_TRUE(panics.Texts().empty());
 }

@@ -231,6 +231,26 @@ inline void RunInBlock(int32_t block, const std::function<void()>& body)
     EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
 }
 
+// The answer line of an instruction from a host command unit, asked in the block: "RA" or "RE", the
+// code, the text; "no answer" when none comes.
+inline std::string AskInBlock(int32_t block, const std::string& line)
+{
+    std::string result = "no answer";
+    RunInBlock(block, [&] {
+        auto* instruction = new InstructionSignal(line);
+        instruction->setOccupyCheck(1);
+        OSUtil::Send(instruction, Parser::getPid());
+        SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
+        if (answer == nullptr)
+            return;
+        char head[16];
+        std::snprintf(head, sizeof head, "%s %05d ", answer->isAccepted() != 0 ? "RA" : "RE",
+                      static_cast<int>(answer->getReplyCode()));
+        result = head + answer->getReplyText();
+    });
+    return result;
+}
+
 // A dynamic core's run coordination in a block of its own: a Parser with the Mocca command table and
 // the run-timer parameters (as the parameter handler registers them), stand-ins for the event
 // controller, the handshake, the table's other owners and a registrant, and the run timer, taken through the INIT phases 1 to 6.
@@ -243,6 +263,8 @@ protected:
 
     // Further processes of the core, made while the init signal registers them; started with the rest.
     virtual void MakeProcesses() {}
+    // Whether a stand-in takes the handshake's name (else MakeProcesses makes the handshake).
+    virtual bool StandInHandshake() const { return true; }
     virtual void StartProcesses() {}
     virtual void EndProcesses() {}
 
@@ -255,7 +277,8 @@ protected:
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
             eventController = std::make_unique<StandInProcess>("EventController");
-            handshake = std::make_unique<StandInProcess>("MoccaMessageHandler");
+            if (StandInHandshake())
+                handshake = std::make_unique<StandInProcess>("MoccaMessageHandler");
             registrant = std::make_unique<StandInProcess>("MoccaTestRegistrant");
             for (const char* name : {"MoccaProcess", "AnalysisRepeater"})
                 owners.push_back(std::make_unique<StandInProcess>(name));
@@ -264,7 +287,8 @@ protected:
             AppProcess::SetInitSignal(nullptr);
             parser->Start();
             eventController->Start();
-            handshake->Start();
+            if (handshake)
+                handshake->Start();
             registrant->Start();
             for (auto& owner : owners)
                 owner->Start();
@@ -299,24 +323,7 @@ protected:
         OSUtil::KillBlock(block);
     }
 
-    // The answer line of an instruction from a host command unit: "RA" or "RE", the code, the text.
-    std::string Ask(const std::string& line)
-    {
-        std::string result = "no answer";
-        RunInBlock(block, [&] {
-            auto* instruction = new InstructionSignal(line);
-            instruction->setOccupyCheck(1);
-            OSUtil::Send(instruction, Parser::getPid());
-            SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
-            if (answer == nullptr)
-                return;
-            char head[16];
-            std::snprintf(head, sizeof head, "%s %05d ", answer->isAccepted() != 0 ? "RA" : "RE",
-                          static_cast<int>(answer->getReplyCode()));
-            result = head + answer->getReplyText();
-        });
-        return result;
-    }
+    std::string Ask(const std::string& line) { return AskInBlock(block, line); }
 
     // Sends a parsed command of a sequencer list (origin analysis) to the run timer and answers its
     // reply code; a sync given goes with it as its completion sync.
