@@ -1,6 +1,7 @@
 // Costs of the OS model's process layer and signal passing, beside a bare hand-off between two threads.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -139,9 +140,15 @@ public:
     int32_t next = 0;
 };
 
-// A token round a ring of RING_SIZE processes and back to the caller; the time per hop.
+// A token round a ring of RING_SIZE processes and back to the caller; the time per hop. With a
+// non-zero argument, another thread lists the processes all the while, which holds the table lock.
 void TokenRing(benchmark::State& state)
 {
+    std::atomic<bool> listing{state.range(0) != 0};
+    std::thread lister([&listing] {
+        while (listing)
+            benchmark::DoNotOptimize(OSUtil::GetProcessEntries());
+    });
     std::vector<Forward> forwards(RING_SIZE);
     std::vector<std::unique_ptr<BenchProcess>> ring;
     for (Forward& forward : forwards)
@@ -155,10 +162,12 @@ void TokenRing(benchmark::State& state)
         signal = OSUtil::Receive(nullptr, -1);
     }
     signal->free();
+    listing = false;
+    lister.join();
     ring.clear();
     SetRate(state, "hops/s", RING_SIZE + 1.0);
 }
-BENCHMARK(TokenRing)->UseRealTime();
+BENCHMARK(TokenRing)->ArgName("listing")->Arg(0)->Arg(1)->UseRealTime();
 
 // The same ring of bare threads, each handing the token on through the next one's mutex and condition.
 void BareThreadRing(benchmark::State& state)

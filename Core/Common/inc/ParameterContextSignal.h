@@ -5,41 +5,42 @@
 
 #include "SigBase.h"
 
-// The parameter context of one analysis, as a push or a pop carries it to the parameter handler: the
-// process it is for, the analysis stamp and the parameter list. The handler returns the signal to its
-// sender when it is done.
+// Saves (PushSignal) or restores (PopSignal) the parameter context of an analysis at the parameter
+// handler: the source of the home values, the analysis stamp and the parameter list ("*" for all).
+// The parameter handler returns the signal when it is done. Owned by one thread at a time.
 class ParameterContextSignal : public SigBase
 {
     TYPED_OBJECT(ParameterContextSignal)
 
 public:
-    ParameterContextSignal(int32_t source, uint16_t analysisStamp, const std::string& parameters);
+    ParameterContextSignal();
+    ParameterContextSignal(const std::string& source, uint16_t stamp, const std::string& list);
     ~ParameterContextSignal() override;
 
-    int32_t getSource() const { return source; }
-    uint16_t getAnalysisStamp() const { return analysisStamp; }
-    const std::string& getParameters() const { return parameters; }
+    const std::string& getSource() const { return source; }
+    uint16_t getStamp() const { return stamp; }
+    const std::string& getList() const { return list; }
 
 private:
-    int32_t source;
-    uint16_t analysisStamp;
-    std::string parameters;
+    std::string source;
+    uint16_t stamp = 0;
+    std::string list;
 };
 
-// Pushes the parameter context of an analysis.
 class PushSignal : public ParameterContextSignal
 {
     TYPED_OBJECT(PushSignal)
 
 public:
     using ParameterContextSignal::ParameterContextSignal;
+    ~PushSignal() override;
 };
 
-// Pops the parameter context of an analysis.
 class PopSignal : public ParameterContextSignal
 {
     TYPED_OBJECT(PopSignal)
 
 public:
     using ParameterContextSignal::ParameterContextSignal;
+    ~PopSignal() override;
 };

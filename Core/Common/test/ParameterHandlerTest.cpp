@@ -15,16 +15,16 @@ TEST(ParameterHandlerTest, PushAndPopComeBackUnchangedAndOtherSignalsDoNot)
     handler.Start();
     EXPECT_EQ("ParameterHandler", OSUtil::GetProcessName(handler.GetPid()));
 
-    OSUtil::Send(new PushSignal(17, 4094, "STPT 1.00"), handler.GetPid());
+    OSUtil::Send(new PushSignal("MoccaHomeValues", 4094, "STPT 1.00"), handler.GetPid());
     SignalHandle<PushSignal> push = ReceiveSignal<PushSignal>(WAIT_UNTIL_BOUND_MS);
     ASSERT_NE(nullptr, push);
-    EXPECT_EQ(17, push->getSource());
-    EXPECT_EQ(4094, push->getAnalysisStamp());
-    EXPECT_EQ("STPT 1.00", push->getParameters());
+    EXPECT_EQ("MoccaHomeValues", push->getSource());
+    EXPECT_EQ(4094, push->getStamp());
+    EXPECT_EQ("STPT 1.00", push->getList());
 
     // Handled in order: what comes back first after the other signal is the pop.
     OSUtil::Send(new CuEventSignal(3), handler.GetPid());
-    OSUtil::Send(new PopSignal(17, 4094, ""), handler.GetPid());
+    OSUtil::Send(new PopSignal("MoccaHomeValues", 4094, ""), handler.GetPid());
     SigBase* next = OSUtil::Receive(nullptr, WAIT_UNTIL_BOUND_MS);
     ASSERT_NE(nullptr, next);
     EXPECT_NE(nullptr, signalCast<PopSignal>(next));

@@ -10,7 +10,7 @@
 #include "MoccaProcess.h"
 #include "MoccaSignals.h"
 #include "OSUtil.h"
-#include "ParameterContextSignals.h"
+#include "ParameterContextSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 #include "VeltoGenericNetSig.h"

@@ -1,6 +1,6 @@
 #include "MoccaBusFakes.h"
 #include "MoccaMessageHandler.h"
-#include "ParameterContextSignals.h"
+#include "ParameterContextSignal.h"
 
 #include <gtest/gtest.h>
 

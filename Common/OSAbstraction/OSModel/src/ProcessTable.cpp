@@ -4,6 +4,7 @@
 
 #include "OSUtil.h"
 #include "ProcessRecord.h"
+#include "RunnableBase.h"
 
 namespace
 {
@@ -25,21 +26,34 @@ ProcessTable& ProcessTable::Instance()
 
 ProcessTable::RecordPtr ProcessTable::Find(int32_t pid)
 {
-    MutexLock guard(lock);
+    SharedLock guard(mapLock);
     auto it = records.find(pid);
     return it == records.end() ? nullptr : it->second;
+}
+
+ProcessTable::RecordPtr ProcessTable::FindReceiver(int32_t pid)
+{
+    // The owner state is read under the map's lock: while the record is in the table its owner exists,
+    // and a process leaves the table before its owner may go.
+    SharedLock guard(mapLock);
+    auto it = records.find(pid);
+    if (it == records.end() || it->second->owner->state.load() == OSUtil::STATE_ENDING)
+        return nullptr;
+    return it->second;
 }
 
 void ProcessTable::Enter(const RecordPtr& record)
 {
     MutexLock guard(lock);
+    MutexLock mapGuard(mapLock);
     records[record->pid] = record;
 }
 
 void ProcessTable::Remove(const ProcessRecord* record)
 {
-    RecordPtr removed;  // released after the lock
+    RecordPtr removed;  // released after the locks
     MutexLock guard(lock);
+    MutexLock mapGuard(mapLock);
     auto it = records.find(record->pid);
     if (it != records.end() && it->second.get() == record)
     {
@@ -50,13 +64,14 @@ void ProcessTable::Remove(const ProcessRecord* record)
 
 int ProcessTable::Count()
 {
-    MutexLock guard(lock);
+    SharedLock guard(mapLock);
     return static_cast<int>(records.size());
 }
 
 void ProcessTable::ForEach(const std::function<void(const RecordPtr&)>& visit)
 {
     MutexLock guard(lock);
+    SharedLock mapGuard(mapLock);
     for (const auto& entry : records)
         visit(entry.second);
 }

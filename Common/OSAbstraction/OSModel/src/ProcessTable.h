@@ -9,9 +9,11 @@
 
 struct ProcessRecord;
 
-// The table of all processes, from pid to record, under one recursive lock, and the calling thread's
-// own record. Every operation that looks at another process takes the table lock; no wait of the OS
-// model happens under it.
+// The table of all processes, from pid to record, and the calling thread's own record. Every operation
+// that looks at another process takes the recursive table lock; no wait of the OS model happens under
+// it. The map itself has a reader-writer lock of its own, taken after the table lock: records enter and
+// leave under both, and a lookup needs only the map's lock, so that sends to different receivers do not
+// wait for each other nor for what is done under the table lock.
 class ProcessTable
 {
 public:
@@ -22,14 +24,16 @@ public:
 
     RecursiveMutex& Lock() RETURN_CAPABILITY(lock) { return lock; }
 
-    // The record of pid (null when unknown); the caller holds the lock or keeps the answer.
+    // The record of pid (null when unknown); the caller holds the table lock or keeps the answer.
     RecordPtr Find(int32_t pid);
+    // The record of pid while it takes signals: known, and its owner not ending (null otherwise).
+    RecordPtr FindReceiver(int32_t pid);
     // Enters the record, replacing any of the same pid.
     void Enter(const RecordPtr& record);
     // Removes the record of pid when it is this very record.
     void Remove(const ProcessRecord* record);
     int Count();
-    // Calls visit for every record, in table order, under the lock.
+    // Calls visit for every record, in table order, under the table lock; visit looks up no record.
     void ForEach(const std::function<void(const RecordPtr&)>& visit);
 
     // A new pid for a created process: from a counter, never reused, below 0x10000000; -1 once they
@@ -49,6 +53,7 @@ public:
 private:
     ProcessTable() = default;
 
-    RecursiveMutex lock;
-    std::unordered_map<int32_t, RecordPtr> records GUARDED_BY(lock);
+    RecursiveMutex lock ACQUIRED_BEFORE(mapLock);
+    SharedMutex mapLock;
+    std::unordered_map<int32_t, RecordPtr> records GUARDED_BY(mapLock);
 };
