@@ -49,12 +49,15 @@ std::string Serial(int index)
     return "DEAAB0000" + std::to_string(index + 1);
 }
 
-// One instance with both dynamic cores (the full module type), so that it has two bus nodes.
-std::unique_ptr<ChildProcess> StartHost(const std::string& pipe, const TestFolder& root, int index,
+// One instance with both dynamic cores (the full module type), so that it has two bus nodes. Its
+// servers listen on an address of its own (127.0.0.x from firstAddress on, one per index), so that
+// instances and tests side by side never share a port.
+std::unique_ptr<ChildProcess> StartHost(const std::string& pipe, const TestFolder& root, int firstAddress, int index,
                                         const std::vector<std::string>& more = {})
 {
-    std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/NOCAP", "/AUTOSTART", "/PIPE", pipe,
-                                       "/TYPE",    "P5160K",    "/SERIAL", Serial(index)};
+    std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/NOCAP",   "/AUTOSTART",  "/PIPE",
+                                       pipe,        "/TYPE",     "P5160K",   "/SERIAL",     Serial(index),
+                                       "/IPADDR",   "127.0.0." + std::to_string(firstAddress + index)};
     arguments.insert(arguments.end(), more.begin(), more.end());
     auto host = std::make_unique<ChildProcess>(PELKO_HOST_PROGRAM, arguments);
     EXPECT_TRUE(host->WaitForOutputLine("Status: ", START_WAIT_MS)) << host->Output() << host->ErrorOutput();
@@ -175,12 +178,13 @@ std::string Describe(const BusView& view)
 
 TEST(PelkoHostBusTest, InstancesTakeDistinctNumbersSeeEachOtherAndOneThatIsKilledGoesAndReturns)
 {
+    constexpr int FIRST_ADDRESS = 30;
     const std::string pipe = PipeName("life");
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
     TestFolder roots[3] = {TestFolder("PelkoHostBus0"), TestFolder("PelkoHostBus1"), TestFolder("PelkoHostBus2")};
     std::unique_ptr<ChildProcess> hosts[3];
     for (int i = 0; i < 3; ++i)
-        hosts[i] = StartHost(pipe, roots[i], i);
+        hosts[i] = StartHost(pipe, roots[i], FIRST_ADDRESS, i);
 
     // Six cores, six distinct numbers, and every instance's list says the same.
     BusView views[3];
@@ -206,7 +210,7 @@ TEST(PelkoHostBusTest, InstancesTakeDistinctNumbersSeeEachOtherAndOneThatIsKille
         EXPECT_FALSE(Holds(view, 2)) << i << ": " << Describe(view);
         EXPECT_EQ(4u, view.nodes.size()) << i << ": " << Describe(view);
     }
-    hosts[2] = StartHost(pipe, roots[2], 2);
+    hosts[2] = StartHost(pipe, roots[2], FIRST_ADDRESS, 2);
     for (int i = 0; i < 3; ++i)
     {
         const BusView view = WaitForInstances(*hosts[i], {0, 1, 2});
@@ -217,10 +221,12 @@ TEST(PelkoHostBusTest, InstancesTakeDistinctNumbersSeeEachOtherAndOneThatIsKille
 
 TEST(PelkoHostBusTest, WhenTheHubRestartsTheInstancesGoOfflineAndComeBackOnline)
 {
+    constexpr int FIRST_ADDRESS = 33;
     const std::string pipe = PipeName("restart");
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
     TestFolder roots[2] = {TestFolder("PelkoHostBusRestart0"), TestFolder("PelkoHostBusRestart1")};
-    std::unique_ptr<ChildProcess> hosts[2] = {StartHost(pipe, roots[0], 0), StartHost(pipe, roots[1], 1)};
+    std::unique_ptr<ChildProcess> hosts[2] = {StartHost(pipe, roots[0], FIRST_ADDRESS, 0),
+                                               StartHost(pipe, roots[1], FIRST_ADDRESS, 1)};
     for (auto& host : hosts)
     {
         const BusView view = WaitForInstances(*host, {0, 1});
@@ -248,12 +254,13 @@ TEST(PelkoHostBusTest, WhenTheHubRestartsTheInstancesGoOfflineAndComeBackOnline)
 
 TEST(PelkoHostBusTest, ASlaveStartedByOneInstanceAnnouncesItselfAndTheOtherReadsItsIdentity)
 {
+    constexpr int FIRST_ADDRESS = 35;
     const std::string pipe = PipeName("slave");
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
     TestFolder roots[2] = {TestFolder("PelkoHostBusSlave0"), TestFolder("PelkoHostBusSlave1")};
-    std::unique_ptr<ChildProcess> reader = StartHost(pipe, roots[1], 1);
+    std::unique_ptr<ChildProcess> reader = StartHost(pipe, roots[1], FIRST_ADDRESS, 1);
     reader->Type("set CanSlaveAdministrator stream");
-    std::unique_ptr<ChildProcess> owner = StartHost(pipe, roots[0], 0, {"/SLAVE", "P5107K:DEAAB12345"});
+    std::unique_ptr<ChildProcess> owner = StartHost(pipe, roots[0], FIRST_ADDRESS, 0, {"/SLAVE", "P5107K:DEAAB12345"});
 
     // The slave sends the first piece of its identity string again and again; the other instance asks
     // for the rest, piece by piece, until the string is complete.
