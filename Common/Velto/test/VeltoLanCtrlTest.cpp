@@ -214,6 +214,9 @@ TEST(VeltoLanCtrl, AClientThatSendsGarbageHalfAMessageOrGoesMidMessageNeverStops
             client->Close();
         ASSERT_TRUE(lan.WaitLan(VeltoIf::STATE_OFFLINE));
         relayed += c.messages;
+        // The relayed messages were queued before the connection ended; the collector takes them on
+        // its own thread.
+        EXPECT_TRUE(lan.transmit.WaitForCount(relayed));
         EXPECT_EQ(relayed, lan.transmit.Count());
     }
     // The garbage went out as the client sent it, bytes 0 to 9 and 10 to 19; the rest was dropped.

@@ -1,14 +1,17 @@
-// The program's dynamic cores: their core objects, and the bus node, parser and input command unit
-// and command units that every dynamic core brings up, from the libraries this program links.
+// The program's dynamic cores: their core objects, and the bus node, parser, input command unit, command
+// units and run coordination that every dynamic core brings up, from the libraries this program links.
 #include "BusNode.h"
 #include "BusNodeMaker.h"
 #include "DynamicCoreBaseMaker.h"
 #include "DynamicCoreMainMaker.h"
 #include "DynamicCoreObjects.h"
 #include "DynamicCoreParts.h"
+#include "EventSignal.h"
 #include "FiCuProcess.h"
 #include "InCuProcess.h"
 #include "MoCuProcess.h"
+#include "MoccaGroup.h"
+#include "MoccaProcess.h"
 #include "Parser.h"
 #include "ServiceSlot.h"
 #include "TraceCuProcess.h"
@@ -53,7 +56,29 @@ public:
     }
 };
 
+// The run coordination of a core: run timer, Mocca process, handshake, router, repeater and repetitive
+// notifications, made and started together; events carry the core's current analysis stamp.
+class RunCoordination final : public DynamicCoreGroup
+{
+public:
+    explicit RunCoordination(bool moduleLike) : group(moduleLike) {}
+
+private:
+    MoccaGroup group;
+};
+
+class RunCoordinationMaker final : public DynamicGroupMaker
+{
+public:
+    std::unique_ptr<DynamicCoreGroup> create(const DynamicCoreSetup& setup, InitSignal&) override
+    {
+        EventSignal::setStampProvider(&MoccaProcess::getCurrentAnalysisStamp);
+        return std::make_unique<RunCoordination>(setup.moduleLike);
+    }
+};
+
 VeltoBusNodeMaker busNodeMaker;
+RunCoordinationMaker runCoordinationMaker;
 PlainProcessMaker<Parser> parserMaker;
 PlainProcessMaker<MoCuProcess> monitorUnitMaker;
 PlainProcessMaker<TraceCuProcess> traceUnitMaker;
@@ -65,6 +90,7 @@ const DynamicCoreParts::ProcessRegistrar inputUnitRegistrar("InCuProcess", input
 const DynamicCoreParts::ProcessRegistrar monitorUnitRegistrar("MoCuProcess", monitorUnitMaker);
 const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", traceUnitMaker);
 const DynamicCoreParts::ProcessRegistrar fileUnitRegistrar("FiCuProcess", fileUnitMaker);
+const DynamicCoreParts::GroupRegistrar runCoordinationRegistrar("RunCoordinationGroup", runCoordinationMaker);
 const ServiceSlot<DynamicCoreBaseMaker>::Registrar coreBaseRegistrar(dynamicCoreBaseMaker());
 const ServiceSlot<DynamicCoreMainMaker>::Registrar coreMainRegistrar(dynamicCoreMainMaker());
 }  // namespace

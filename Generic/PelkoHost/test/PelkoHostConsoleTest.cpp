@@ -2,6 +2,7 @@
 #include "HostCommandLine.h"
 #include "InstanceLock.h"
 #include "TelnetPeer.h"
+#include "TestAddress.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST(PelkoHostConsoleTest, RootFolderThatCannotBeMadeIsReportedAndNothingStarts)
 TEST(PelkoHostConsoleTest, StaticCoreAnswersTheShellAndTheTelnetServerGreets)
 {
     TestFolder root("PelkoHostStaticCore");
-    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/AUTOSTART", "/IPADDR", "127.0.0.20"});
+    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/AUTOSTART", "/IPADDR", TestAddress(20)});
     ASSERT_TRUE(host.Started());
     ASSERT_TRUE(host.WaitForOutputLine("Status: ")) << host.Output() << host.ErrorOutput();
 
@@ -105,7 +106,7 @@ TEST(PelkoHostConsoleTest, StaticCoreAnswersTheShellAndTheTelnetServerGreets)
     host.Type("parse");
     EXPECT_TRUE(host.WaitForErrorText("parse - no Parser in block")) << host.ErrorOutput();
 
-    TelnetPeer peer("127.0.0.20");
+    TelnetPeer peer(TestAddress(20));
     const std::string greeting = peer.ReceiveGreeting();
 
     host.Signal(SIGTERM);

@@ -58,7 +58,9 @@ TEST(PelkoHostDynamicCoreTest, EachDynamicCoreRunsItsNodesParserAndInputUnitUnti
     // The default model has two dynamic cores, the fraction collector's and the sampler's.
     EXPECT_EQ(2, counts["P5162K_LocalManager"] + counts["P5163K_LocalManager"]) << host.ErrorOutput();
     for (const char* name : {"VeltoNmtProcess", "Parser", "InCuProcess", "DynamicMiscBase", "EventController", "MoCuProcess",
-                             "TraceCuProcess", "FiCuProcess", "ParameterHandler", "Broadcast"})
+                             "TraceCuProcess", "FiCuProcess", "ParameterHandler", "Broadcast", "RunTimer",
+                             "MoccaProcess", "MoccaMessageHandler", "AnaChannelRouter",
+                             "RepetitiveNotificationAdminProcess"})
         EXPECT_EQ(2, counts[name]) << name;
     // The static core's command-protocol node and one per dynamic core.
     EXPECT_EQ(3, counts["TavokDispatcher"]);

@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "TelnetPeer.h"
+#include "TestAddress.h"
 #include "TestFolder.h"
 #include "WaitUntil.h"
 
@@ -27,21 +28,9 @@ namespace
 // Long enough for a loaded machine; the program ends within milliseconds when it works.
 constexpr int END_WAIT_MS = 10000;
 const std::string READY_LINE = "Status: ";
-// What a client that floods the program may leave resident at most. ThreadSanitizer's shadow memory
-// adds several times the program's own use; its bound still lies far below what keeping the 64 MB the
-// client sends would take under it.
-#if defined(__SANITIZE_THREAD__)
-#define PELKO_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define PELKO_THREAD_SANITIZER 1
-#endif
-#endif
-#ifdef PELKO_THREAD_SANITIZER
-constexpr size_t RESIDENT_LIMIT_MB = 200;
-#else
-constexpr size_t RESIDENT_LIMIT_MB = 100;
-#endif
+// How much more a client that floods the program with 64 MB may leave resident than the program used
+// before; well below what keeping the flood would take, also with a sanitizer's shadow memory.
+constexpr size_t GROWTH_LIMIT_MB = 32;
 const std::string LISTENING_LINE = "LAN connection: on";
 const std::string TRACE_SETTING = "set Global stream";
 const std::string STORED_ANSWER = "TraceServer: configuration stored.";
@@ -117,8 +106,8 @@ TEST(PelkoHostServiceTest, WithItsInputClosedItServesUntilAStopSignalEndsItWithC
     const struct
     {
         int signal;
-        const char* address;
-    } cases[] = {{SIGTERM, "127.0.0.21"}, {SIGINT, "127.0.0.22"}, {SIGHUP, "127.0.0.23"}};
+        std::string address;
+    } cases[] = {{SIGTERM, TestAddress(21)}, {SIGINT, TestAddress(22)}, {SIGHUP, TestAddress(23)}};
     for (const auto& c : cases)
     {
         TestFolder root("PelkoHostService");
@@ -153,12 +142,12 @@ TEST(PelkoHostServiceTest, WithoutTheRightToBindPort23OneLineSaysSoAndTheRestRun
         GTEST_SKIP() << "running as root without " << WITHOUT_CAPABILITY;
     }
     TestFolder root("PelkoHostService");
-    for (const std::string& argument : Arguments(root, {"/IPADDR", "127.0.0.25"}))
+    for (const std::string& argument : Arguments(root, {"/IPADDR", TestAddress(25)}))
         arguments.push_back(argument);
     ChildProcess host(program, arguments);
     ASSERT_TRUE(host.WaitForOutputLine(READY_LINE)) << host.Output() << host.ErrorOutput();
     EXPECT_TRUE(host.WaitForErrorText(
-        "TelnetServer: not listening on 127.0.0.25:23, socket error 13 (Permission denied); ports below 1024 "
+        "TelnetServer: not listening on " + TestAddress(25) + ":23, socket error 13 (Permission denied); ports below 1024 "
         "need the capability cap_net_bind_service (setcap cap_net_bind_service=ep PelkoHost) or a lower sysctl "
         "net.ipv4.ip_unprivileged_port_start; the rest runs on"))
         << host.ErrorOutput();
@@ -220,7 +209,7 @@ TEST(PelkoHostServiceTest, AClientThatSendsWithoutReadingLeavesTheMemoryBounded)
     constexpr size_t SENT_AT_MOST = 64 * 1024 * 1024;
     // A stall this long means the server has stopped reading.
     constexpr int STALL_MS = 2000;
-    const std::string address = "127.0.0.24";
+    const std::string address = TestAddress(24);
     TestFolder root("PelkoHostService");
     // The sanitizer keeps freed blocks resident in its quarantine; a small one keeps the measure honest.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
@@ -229,6 +218,7 @@ TEST(PelkoHostServiceTest, AClientThatSendsWithoutReadingLeavesTheMemoryBounded)
     ASSERT_TRUE(host.WaitForOutputLine(READY_LINE)) << host.Output() << host.ErrorOutput();
     if (!WaitUntilListening(host))
         GTEST_SKIP() << "port 23 is not served here (no root or CAP_NET_BIND_SERVICE)";
+    const size_t before = ResidentMegabytes(host.Pid());
     {
         TelnetPeer flooder(address);
         ASSERT_TRUE(flooder.Connected());
@@ -242,13 +232,13 @@ TEST(PelkoHostServiceTest, AClientThatSendsWithoutReadingLeavesTheMemoryBounded)
                 break;
             sent += static_cast<size_t>(count);
         }
-        EXPECT_LT(ResidentMegabytes(host.Pid()), RESIDENT_LIMIT_MB) << sent << " bytes sent";
+        EXPECT_LT(ResidentMegabytes(host.Pid()), before + GROWTH_LIMIT_MB) << sent << " bytes sent";
     }
     // The server learns of the flooder's end only once it has read what was still on the way; until then
     // a new client is refused as a second one. Once it has, the next client is greeted.
     EXPECT_TRUE(WaitUntil([&] { return TelnetPeer(address).ReceiveGreeting() == TelnetPeer::GREETING; },
                           "a greeting for the next client"));
-    EXPECT_LT(ResidentMegabytes(host.Pid()), RESIDENT_LIMIT_MB);
+    EXPECT_LT(ResidentMegabytes(host.Pid()), before + GROWTH_LIMIT_MB);
     host.Signal(SIGTERM);
     EXPECT_EQ(0, ExitCode(host));
 }

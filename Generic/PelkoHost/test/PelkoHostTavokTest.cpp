@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "TestAddress.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace
 {
 using namespace std::string_literals;
 
-constexpr char ADDRESS[] = "127.0.0.26";
+const std::string ADDRESS = TestAddress(26);
 constexpr uint16_t TAVOK_PORT = 9100;
 const std::string READY_LINE = "Status: ";
 
@@ -30,7 +31,7 @@ public:
         sockaddr_in peer{};
         peer.sin_family = AF_INET;
         peer.sin_port = htons(TAVOK_PORT);
-        peer.sin_addr.s_addr = inet_addr(ADDRESS);
+        peer.sin_addr.s_addr = inet_addr(ADDRESS.c_str());
         connected = socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0;
         timeval timeout{RECEIVE_WAIT_SECONDS, 0};
         if (connected)
@@ -164,12 +165,12 @@ TEST(PelkoHostTavokTest, AControllerIsAnsweredHeartbeatedReplacedAndDroppedWhenS
 TEST(PelkoHostTavokTest, WithNocapNothingListensOnPort9100)
 {
     TestFolder root("PelkoHostTavok");
-    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/AUTOSTART", "/NOCAP", "/IPADDR", "127.0.0.27"});
+    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/AUTOSTART", "/NOCAP", "/IPADDR", TestAddress(27)});
     ASSERT_TRUE(host.WaitForOutputLine(READY_LINE)) << host.Output() << host.ErrorOutput();
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(TAVOK_PORT);
-    peer.sin_addr.s_addr = inet_addr("127.0.0.27");
+    peer.sin_addr.s_addr = inet_addr(TestAddress(27).c_str());
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     EXPECT_NE(0, ::connect(socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer));
     ::close(socket);

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 // A client of the program's telnet debug server on port 23 of one address: each test that starts the
-// server gives it an address of its own (127.0.0.x), so that tests running side by side never share it.
+// server gives it an address of its own (TestAddress.h), so that tests running side by side never share it.
 class TelnetPeer
 {
 public:
