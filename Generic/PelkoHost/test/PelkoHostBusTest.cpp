@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "PipePath.h"
+#include "TestAddress.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -50,14 +51,14 @@ std::string Serial(int index)
 }
 
 // One instance with both dynamic cores (the full module type), so that it has two bus nodes. Its
-// servers listen on an address of its own (127.0.0.x from firstAddress on, one per index), so that
+// servers listen on an address of its own (TestAddress from firstAddress on, one per index), so that
 // instances and tests side by side never share a port.
 std::unique_ptr<ChildProcess> StartHost(const std::string& pipe, const TestFolder& root, int firstAddress, int index,
                                         const std::vector<std::string>& more = {})
 {
     std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/NOCAP",   "/AUTOSTART",  "/PIPE",
                                        pipe,        "/TYPE",     "P5160K",   "/SERIAL",     Serial(index),
-                                       "/IPADDR",   "127.0.0." + std::to_string(firstAddress + index)};
+                                       "/IPADDR",   TestAddress(static_cast<unsigned>(firstAddress + index))};
     arguments.insert(arguments.end(), more.begin(), more.end());
     auto host = std::make_unique<ChildProcess>(PELKO_HOST_PROGRAM, arguments);
     EXPECT_TRUE(host->WaitForOutputLine("Status: ", START_WAIT_MS)) << host->Output() << host->ErrorOutput();
