@@ -36,10 +36,10 @@ protected:
     ~DynamicGroupMaker() = default;
 };
 
-// The parts a dynamic core creates, each under the name of what it makes ("Parser", "EventController",
-// "RunCoordinationGroup", ...). A dynamic core visits its parts in a fixed order; the library that
-// provides a part installs its maker under the part's name before main, and a part whose maker is not
-// installed is left out (traced, nothing claimed). Installing a part never changes another.
+// The parts a core creates, each under the name of what it makes ("Parser", "EventController",
+// "RunCoordinationGroup", ...); the static core uses the same table. A core visits its parts in a fixed
+// order; the library that provides a part installs its maker under the part's name before main, and a
+// part whose maker is not installed is left out (traced, nothing claimed). Installing a part never changes another.
 //
 // Any thread may call every operation; makers stay alive while they are installed.
 namespace DynamicCoreParts
@@ -50,6 +50,11 @@ DynamicGroupMaker* InstallGroup(const std::string& name, DynamicGroupMaker* make
 // The maker installed under name; null when none is.
 DynamicProcessMaker* GetProcess(const std::string& name);
 DynamicGroupMaker* GetGroup(const std::string& name);
+// Makes the part installed under name; without one it traces the part as not available and answers
+// null.
+AppProcess* MakeProcess(const std::string& name, const DynamicCoreSetup& setup);
+std::unique_ptr<DynamicCoreGroup> MakeGroup(const std::string& name, const DynamicCoreSetup& setup,
+                                            InitSignal& initSignal);
 
 // Static registrars beside the providers.
 class ProcessRegistrar

@@ -71,13 +71,10 @@ DynamicCoreBase::~DynamicCoreBase()
 
 bool DynamicCoreBase::addPart(const char* name)
 {
-    DynamicProcessMaker* maker = DynamicCoreParts::GetProcess(name);
-    if (maker == nullptr)
-    {
-        traceServiceMissing(name);
+    AppProcess* process = DynamicCoreParts::MakeProcess(name, setup);
+    if (process == nullptr)
         return false;
-    }
-    addProcess(maker->create(setup));
+    addProcess(process);
     return true;
 }
 

@@ -144,13 +144,7 @@ void DynamicCoreMain::useCompactFlash(bool releaseOnEnd)
 
 std::unique_ptr<DynamicCoreGroup> DynamicCoreMain::makeGroup(const char* name, InitSignal* initSignal)
 {
-    DynamicGroupMaker* maker = DynamicCoreParts::GetGroup(name);
-    if (maker == nullptr)
-    {
-        traceServiceMissing(name);
-        return nullptr;
-    }
-    return maker->create(setup, *initSignal);
+    return DynamicCoreParts::MakeGroup(name, setup, *initSignal);
 }
 
 void DynamicCoreMain::init(InitSignal* initSignal)

@@ -1,5 +1,7 @@
 #include "DynamicCoreParts.h"
 
+#include "ServiceSlot.h"
+
 #include <map>
 #include <mutex>
 
@@ -55,4 +57,27 @@ DynamicProcessMaker* DynamicCoreParts::GetProcess(const std::string& name)
 DynamicGroupMaker* DynamicCoreParts::GetGroup(const std::string& name)
 {
     return find(makers().groups, name);
+}
+
+AppProcess* DynamicCoreParts::MakeProcess(const std::string& name, const DynamicCoreSetup& setup)
+{
+    DynamicProcessMaker* maker = GetProcess(name);
+    if (maker == nullptr)
+    {
+        traceServiceMissing(name.c_str());
+        return nullptr;
+    }
+    return maker->create(setup);
+}
+
+std::unique_ptr<DynamicCoreGroup> DynamicCoreParts::MakeGroup(const std::string& name, const DynamicCoreSetup& setup,
+                                                              InitSignal& initSignal)
+{
+    DynamicGroupMaker* maker = GetGroup(name);
+    if (maker == nullptr)
+    {
+        traceServiceMissing(name.c_str());
+        return nullptr;
+    }
+    return maker->create(setup, initSignal);
 }

@@ -1,12 +1,50 @@
 #include "StaticCoreMain.h"
 
+#include "DeInitSignal.h"
+#include "DynamicCoreParts.h"
+#include "InitSignal.h"
 #include "ServiceSlot.h"
 #include "StaticCoreMainMaker.h"
 #include "StaticCorePlatform.h"
 
-StaticCoreMain::StaticCoreMain(const std::string& coreName) : StaticCoreBase(coreName, CORE_TYPE) {}
+StaticCoreMain::StaticCoreMain(const std::string& coreName) : StaticCoreBase(coreName, CORE_TYPE)
+{
+    setup.coreName = coreName;
+    setup.coreType = CORE_TYPE;
+}
 
 StaticCoreMain::~StaticCoreMain() = default;
+
+void StaticCoreMain::init(InitSignal* initSignal)
+{
+    StaticCoreBase::init(initSignal);
+    if (initSignal->getPhase() == 1)
+        createServices(initSignal);
+}
+
+void StaticCoreMain::deinit(DeInitSignal* deinitSignal)
+{
+    if (deinitSignal->getPhase() == 6)
+        fanHandler.reset();
+    StaticCoreBase::deinit(deinitSignal);
+}
+
+void StaticCoreMain::createServices(InitSignal* initSignal)
+{
+    addPart("DiagProcess");
+    addPart("StaticMiscMain");
+    fanHandler = DynamicCoreParts::MakeGroup("FanHandler", setup, *initSignal);
+    addPart("TagHandler");
+    addPart("EETagHandler");
+    addPart("RFTagHandler");
+    nvramHandler = DynamicCoreParts::MakeGroup("NVRAMHandler", setup, *initSignal);
+}
+
+void StaticCoreMain::addPart(const char* name)
+{
+    if (AppProcess* process = DynamicCoreParts::MakeProcess(name, setup))
+        addProcess(process);
+}
 
 namespace
 {

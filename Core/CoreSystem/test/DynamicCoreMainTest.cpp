@@ -3,6 +3,7 @@
 #include "BusNode.h"
 #include "BusNodeMaker.h"
 #include "CoreManagerFixture.h"
+#include "CorePartFakes.h"
 #include "DeInitSignal.h"
 #include "DiagRecorder.h"
 #include "DiagRecorderMaker.h"
@@ -41,50 +42,6 @@ const char* const PROCESS_NAMES[] = {
     "InstrSetProcess", "ResultDataSignalProcess", "DiCuProcess", "LEDHandler", "DynamicMiscMain"};
 const char* const GROUP_NAMES[] = {"EventController", "CosyGroup", "RunCoordinationGroup", "RemoteHandler",
                                    "RawDataGroup", "NVRAMHandler", "FanHandler"};
-
-// A process of a part: logs its creation; ends on request.
-class PartProcess : public AppProcess
-{
-public:
-    explicit PartProcess(const std::string& name) : AppProcess(name.c_str(), 25, 8000, 0)
-    {
-        CoreLog::Add(name);
-    }
-    void sigHandler(SigBase* signal) override { handleSystemSignal(signal); }
-};
-
-class PartMaker final : public DynamicProcessMaker
-{
-public:
-    explicit PartMaker(std::string name) : name(std::move(name)) {}
-    AppProcess* create(const DynamicCoreSetup&) override { return new PartProcess(name); }
-
-private:
-    std::string name;
-};
-
-class Group final : public DynamicCoreGroup
-{
-public:
-    explicit Group(std::string name) : name(std::move(name)) { CoreLog::Add(this->name); }
-    ~Group() override { CoreLog::Add("~" + name); }
-
-private:
-    std::string name;
-};
-
-class GroupMaker final : public DynamicGroupMaker
-{
-public:
-    explicit GroupMaker(std::string name) : name(std::move(name)) {}
-    std::unique_ptr<DynamicCoreGroup> create(const DynamicCoreSetup&, InitSignal&) override
-    {
-        return std::make_unique<Group>(name);
-    }
-
-private:
-    std::string name;
-};
 
 class TestBusNode final : public BusNode
 {
@@ -138,23 +95,9 @@ protected:
     {
         StaticCoreBase::startPlatform();
         DynamicCoreBase::markProgramStart();
-        for (const char* name : PROCESS_NAMES)
-        {
-            processMakers.push_back(std::make_unique<PartMaker>(name));
-            previousProcesses.push_back(DynamicCoreParts::InstallProcess(name, processMakers.back().get()));
-        }
-        for (const char* name : GROUP_NAMES)
-        {
-            groupMakers.push_back(std::make_unique<GroupMaker>(name));
-            previousGroups.push_back(DynamicCoreParts::InstallGroup(name, groupMakers.back().get()));
-        }
     }
     ~DynamicCoreMainTest() override
     {
-        for (size_t index = 0; index < previousProcesses.size(); ++index)
-            DynamicCoreParts::InstallProcess(PROCESS_NAMES[index], previousProcesses[index]);
-        for (size_t index = 0; index < previousGroups.size(); ++index)
-            DynamicCoreParts::InstallGroup(GROUP_NAMES[index], previousGroups[index]);
         StaticCoreBase::stopPlatform();
     }
 
@@ -189,10 +132,8 @@ protected:
     const ServiceSlot<DiagRecorderMaker>::ScopedInstall recorderInstall{&recorderMaker};
     const ServiceSlot<DynamicCoreBaseMaker>::ScopedInstall baseInstall{&dynamicCoreBaseMaker()};
     const ServiceSlot<DynamicCoreMainMaker>::ScopedInstall mainInstall{&dynamicCoreMainMaker()};
-    std::vector<std::unique_ptr<PartMaker>> processMakers;
-    std::vector<std::unique_ptr<GroupMaker>> groupMakers;
-    std::vector<DynamicProcessMaker*> previousProcesses;
-    std::vector<DynamicGroupMaker*> previousGroups;
+    const FakeParts parts{{std::begin(PROCESS_NAMES), std::end(PROCESS_NAMES)},
+                          {std::begin(GROUP_NAMES), std::end(GROUP_NAMES)}};
 };
 
 Log Join(std::initializer_list<Log> parts)

@@ -1,6 +1,7 @@
 #include "Assertion.h"
 #include "CmdLineParams.h"
 #include "CoreFactory.h"
+#include "CorePartFakes.h"
 #include "CoreManagementInitSignals.h"
 #include "I2CDriver.h"
 #include "MBARDriver.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -136,6 +138,61 @@ TEST_F(StaticCoreTest, BuiltCoreRunsItsServicesAndPhaseOneStartsItsProcesses)
     // The I2C driver went in DEINIT phase 6.
     EXPECT_EQ(nullptr, I2CDriver::GetInstance());
     EXPECT_EQ(std::vector<std::string>{"no instance of I2CDriver"}, panics.Texts());
+}
+
+// The static core's service parts, as the log names them, from the log entries of the last steps.
+std::vector<std::string> ServiceLog()
+{
+    const std::vector<std::string> services = {"DiagProcess", "StaticMiscMain", "FanHandler", "TagHandler",
+                                               "EETagHandler", "RFTagHandler", "NVRAMHandler"};
+    std::vector<std::string> log;
+    for (const std::string& entry : CoreLog::Take())
+    {
+        const std::string name = entry.rfind('~', 0) == 0 ? entry.substr(1) : entry;
+        if (std::find(services.begin(), services.end(), name) != services.end())
+            log.push_back(entry);
+    }
+    return log;
+}
+
+TEST_F(StaticCoreTest, PhaseOneCreatesTheServicesInOrderAndLeavesOutThoseWithoutAMaker)
+{
+    struct Case
+    {
+        std::vector<std::string> processes;
+        std::vector<std::string> groups;
+        std::vector<std::string> created;
+    };
+    const std::vector<Case> cases = {
+        {{"DiagProcess", "StaticMiscMain", "TagHandler", "EETagHandler", "RFTagHandler"},
+         {"FanHandler", "NVRAMHandler"},
+         {"DiagProcess", "StaticMiscMain", "FanHandler", "TagHandler", "EETagHandler", "RFTagHandler",
+          "NVRAMHandler"}},
+        {{"StaticMiscMain", "RFTagHandler"}, {"NVRAMHandler"}, {"StaticMiscMain", "RFTagHandler", "NVRAMHandler"}},
+    };
+    for (const Case& testCase : cases)
+    {
+        const FakeParts parts(testCase.processes, testCase.groups);
+        Launch();
+        CoreLog::Take();
+        ASSERT_TRUE(RequestPhase<CoreManagementInitSignal>(*manager, 1));
+        EXPECT_EQ(testCase.created, ServiceLog());
+        for (const std::string& name : testCase.processes)
+            EXPECT_NE(0, PidInCore(name.c_str())) << name;
+        ASSERT_TRUE(RequestPhase<CoreManagementInitSignal>(*manager, 6));
+        ASSERT_TRUE(RequestPhase<CoreManagementDeInitSignal>(*manager, 6));
+        EXPECT_TRUE(ThreadEnded());
+        delete manager;
+        manager = nullptr;
+        // The fan handler goes in DEINIT phase 6, the NVRAM handler with the core.
+        std::vector<std::string> ended;
+        for (const std::string& group : testCase.groups)
+            ended.push_back("~" + group);
+        EXPECT_EQ(ended, ServiceLog());
+        for (const std::string& name : testCase.processes)
+            EXPECT_EQ(0, PidInCore(name.c_str())) << name;
+    }
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST_F(StaticCoreTest, ShellCommandsAreRegisteredAndIdnAnswers)
