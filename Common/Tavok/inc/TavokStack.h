@@ -5,6 +5,7 @@
 
 #include "ProtocolStack.h"
 
+class CanToTavok;
 class CommandHandler;
 class Dispatcher;
 class LanToTavok;
@@ -14,7 +15,9 @@ class RS232ToTavok;
 // ("TavokDispatcher") and the transports, which it creates, wires, starts and stops. Only the first
 // stack of the program, and only without "/NOCAP" on the command line, has the transports towards
 // controllers (LAN and serial); a transport whose process is not part of the build is not created,
-// and the handler holds -1 for its source.
+// and the handler holds -1 for its source. The bus transports ("CanConnection" towards the modules,
+// "DavConnection" towards controllers on the bus) are created in a core that has its own bus node,
+// which the core builds before its stack.
 //
 // Threads: made, started, activated and destroyed by its owner (the core's main process), which
 // registers the dispatcher's pid for the phased start.
@@ -54,6 +57,8 @@ private:
     std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<LanToTavok> lan;
     std::unique_ptr<RS232ToTavok> rs232;
+    std::unique_ptr<CanToTavok> bus;
+    std::unique_ptr<CanToTavok> dav;
     int32_t handlerProcess = -1;
     int32_t dispatcherProcess = -1;
     int32_t busProcess = -1;

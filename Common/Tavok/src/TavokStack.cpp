@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "CanToTavok.h"
 #include "CmdLineParams.h"
 #include "CommandHandler.h"
 #include "Dispatcher.h"
@@ -12,6 +13,11 @@
 
 namespace
 {
+constexpr uint32_t MODULE_CHANNEL = 9;
+constexpr uint8_t MODULE_SOURCE = 0;
+constexpr uint32_t CONTROLLER_CHANNEL = 3;
+constexpr uint8_t CONTROLLER_SOURCE = 3;
+
 std::atomic<bool> firstStackPending{true};
 
 void killAndForget(int32_t& pid)
@@ -19,6 +25,24 @@ void killAndForget(int32_t& pid)
     if (pid > 0)
         (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     pid = -1;
+}
+
+// The bus transports register with the bus node of their own core; a core without one (the static
+// core, whose bus part is the router) has none.
+bool coreHasBusNode()
+{
+    int32_t node = -1;
+    return OSUtil::Hunt("VeltoNmtProcess", 0, &node, nullptr) && OSUtil::GetBlockOfPid(node) == OSUtil::GetCurrentBlock();
+}
+
+int32_t createBusTransport(std::unique_ptr<CanToTavok>& transport, const char* name, uint32_t channel,
+                           uint8_t source, int32_t dispatcherPid)
+{
+    transport = std::make_unique<CanToTavok>();
+    transport->setChannel(channel);
+    transport->setSource(source);
+    transport->setDispatcher(dispatcherPid);
+    return OSUtil::CreateProcess(transport.get(), name, TavokStack::STACK_SIZE, TavokStack::PRIORITY, 0, 0);
 }
 } // namespace
 
@@ -45,7 +69,9 @@ TavokStack::~TavokStack()
     killAndForget(rs232Process);
     rs232.reset();
     killAndForget(davProcess);
+    dav.reset();
     killAndForget(busProcess);
+    bus.reset();
     killAndForget(dispatcherProcess);
     killAndForget(handlerProcess);
     dispatcher.reset();
@@ -68,9 +94,19 @@ void TavokStack::startProcesses(int32_t localPid)
         rs232 = std::make_unique<RS232ToTavok>();
         rs232Process = rs232->createProcess(dispatcherProcess);
     }
+    if (coreHasBusNode())
+    {
+        busProcess = createBusTransport(bus, "CanConnection", MODULE_CHANNEL, MODULE_SOURCE, dispatcherProcess);
+        davProcess = createBusTransport(dav, "DavConnection", CONTROLLER_CHANNEL, CONTROLLER_SOURCE, dispatcherProcess);
+    }
     handler->setTransports(busProcess, lanProcess, rs232Process, davProcess, localPid);
     OSUtil::StartProcess(dispatcherProcess);
     OSUtil::StartProcess(handlerProcess);
+    if (busProcess > 0)
+    {
+        OSUtil::StartProcess(busProcess);
+        OSUtil::StartProcess(davProcess);
+    }
     if (lanProcess > 0)
         OSUtil::StartProcess(lanProcess);
     if (rs232Process > 0)

@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include "CmdLineParams.h"
 #include "CommandHandlerFixture.h"
 #include "ShellSig.h"
 #include "TavokStack.h"
 #include "TraceForced.h"
+#include "VeltoToTavokRegSig.h"
 
 namespace
 {
@@ -84,3 +87,68 @@ TEST_F(TavokStackTest, StartsAndStopsTheHandlerAndTheDispatcher)
     forcedLines.clear();
 }
 } // namespace
+
+namespace
+{
+struct Registration
+{
+    std::string transport;
+    uint32_t channel;
+    int32_t dispatcher;
+    uint8_t source;
+    bool operator==(const Registration&) const = default;
+};
+} // namespace
+
+TEST_F(TavokStackTest, InACoreWithABusNodeTheBusTransportsRegisterTheirChannels)
+{
+    SetCmdLineParams("PelkoHost /NOCAP");
+    int32_t found = -1;
+    {
+        SignalCollector bus;
+        ScopedProcess busProcess{bus, "VeltoNmtProcess"};
+        TavokStack stack;
+        stack.startProcesses(-1);
+        ASSERT_TRUE(bus.WaitForCount(2));
+        int32_t modules = -1;
+        int32_t controllers = -1;
+        ASSERT_TRUE(OSUtil::Hunt("CanConnection", 0, &modules, nullptr));
+        ASSERT_TRUE(OSUtil::Hunt("DavConnection", 0, &controllers, nullptr));
+        std::vector<Registration> registrations;
+        for (SignalHandle<>& signal : bus.Take())
+        {
+            const auto* registration = signalCast<VeltoToTavokRegSig>(signal.get());
+            ASSERT_NE(nullptr, registration);
+            registrations.push_back({registration->clientPid == modules       ? "CanConnection"
+                                     : registration->clientPid == controllers ? "DavConnection"
+                                                                              : "other",
+                                     registration->channel, registration->getDispatcherPid(),
+                                     registration->getSource()});
+        }
+        // Both start at once: in any order.
+        std::sort(registrations.begin(), registrations.end(),
+                  [](const Registration& a, const Registration& b) { return a.transport < b.transport; });
+        EXPECT_EQ((std::vector<Registration>{{"CanConnection", 9, stack.dispatcherPid(), 0},
+                                             {"DavConnection", 3, stack.dispatcherPid(), 3}}),
+                  registrations);
+    }
+    EXPECT_FALSE(OSUtil::Hunt("CanConnection", 0, &found, nullptr));
+    EXPECT_FALSE(OSUtil::Hunt("DavConnection", 0, &found, nullptr));
+}
+
+TEST_F(TavokStackTest, ABusNodeOfAnotherCoreGivesTheStackNoBusTransports)
+{
+    SetCmdLineParams("PelkoHost /NOCAP");
+    const int32_t otherCore = OSUtil::CreateBlock("TavokStackOtherCore", 0, "", true);
+    {
+        SignalCollector bus;
+        ScopedProcess busProcess{bus, "VeltoNmtProcess", otherCore};
+        TavokStack stack;
+        stack.startProcesses(-1);
+        int32_t found = -1;
+        EXPECT_FALSE(OSUtil::Hunt("CanConnection", 0, &found, nullptr));
+        EXPECT_FALSE(OSUtil::Hunt("DavConnection", 0, &found, nullptr));
+        EXPECT_EQ(0u, bus.Count());
+    }
+    OSUtil::KillBlock(otherCore);
+}

@@ -1,0 +1,276 @@
+#include "ChildProcess.h"
+#include "PipePath.h"
+#include "TestAddress.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <unistd.h>
+
+// Several instances of the program on one bus, from outside: the hub relays between them, each
+// instance's dynamic cores take node numbers and keep a life list, read through the debug shell.
+// Every test runs on a pipe of its own; each instance has a root folder and serial number of its own.
+namespace
+{
+// Generous bounds for a loaded machine; the bus itself needs a few seconds at most.
+constexpr int START_WAIT_MS = 30000;
+constexpr int BUS_WAIT_MS = 30000;
+
+// The block of the first dynamic core (main, registry and static core come first).
+constexpr int FIRST_CORE_BLOCK = 4;
+
+std::string PipeName(const std::string& test)
+{
+    return "HostBus-" + std::to_string(getpid()) + "-" + test;
+}
+
+std::unique_ptr<ChildProcess> StartHub(const std::string& pipe)
+{
+    auto hub = std::make_unique<ChildProcess>(VELTO_HUB, std::vector<std::string>{"/PIPE", pipe});
+    EXPECT_TRUE(hub->WaitForOutputLine("VeltoHub: listening on " + PipePath(pipe), START_WAIT_MS))
+        << hub->ErrorOutput();
+    return hub;
+}
+
+void StopHub(std::unique_ptr<ChildProcess>& hub)
+{
+    hub->Signal(SIGTERM);
+    EXPECT_NE(-1, hub->WaitForEnd(START_WAIT_MS));
+    hub.reset();
+}
+
+std::string Serial(int index)
+{
+    return "DEAAB0000" + std::to_string(index + 1);
+}
+
+// One instance with both dynamic cores (the full module type), so that it has two bus nodes. Its
+// servers listen on an address of its own (TestAddress from firstAddress on, one per index), so that
+// instances and tests side by side never share a port.
+std::unique_ptr<ChildProcess> StartHost(const std::string& pipe, const TestFolder& root, int firstAddress, int index,
+                                        const std::vector<std::string>& more = {})
+{
+    std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/NOCAP",   "/AUTOSTART",  "/PIPE",
+                                       pipe,        "/TYPE",     "P5160K",   "/SERIAL",     Serial(index),
+                                       "/IPADDR",   TestAddress(static_cast<unsigned>(firstAddress + index))};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    auto host = std::make_unique<ChildProcess>(PELKO_HOST_PROGRAM, arguments);
+    EXPECT_TRUE(host->WaitForOutputLine("Status: ", START_WAIT_MS)) << host->Output() << host->ErrorOutput();
+    // The shell's answers come on the first dynamic core's trace.
+    host->Type("bshell " + std::to_string(FIRST_CORE_BLOCK));
+    host->Type("ton");
+    return host;
+}
+
+// What one instance's first dynamic core knows of the bus: its own node number (-1 while it has
+// none) and its life list as "type:serial" by node number.
+struct BusView
+{
+    int ownNode = -1;
+    std::map<int, std::string> nodes;
+};
+
+// Asks the life list once; false when no answer comes.
+bool AskLifeList(ChildProcess& host, BusView& view)
+{
+    const std::string done = "Successfully executed 'VeltoNmtList(blockID)'";
+    const size_t from = host.ErrorOutput().size();
+    host.Type("call VeltoNmtList(" + std::to_string(FIRST_CORE_BLOCK) + ")");
+    size_t end = std::string::npos;
+    for (int round = 0; round < 100 && end == std::string::npos; ++round)
+    {
+        host.WaitForErrorText("never", 100);
+        end = host.ErrorOutput().find(done, from);
+    }
+    if (end == std::string::npos)
+        return false;
+    const std::string answer = host.ErrorOutput().substr(from, end - from);
+    view = BusView();
+    std::smatch match;
+    if (std::regex_search(answer, match, std::regex("Local number: +([0-9]+)\n")))
+        view.ownNode = std::stoi(match[1]);
+    const std::regex entry("\n *([0-9]+), 0x[0-9A-F]+, 0x[0-9A-F]+, 0x[0-9A-F]+, 0x[0-9A-F]+, ([^,\n]+), ([^,\n]+)");
+    for (std::sregex_iterator it(answer.begin(), answer.end(), entry), last; it != last; ++it)
+        view.nodes[std::stoi((*it)[1])] = (*it)[2].str() + ":" + (*it)[3].str();
+    return true;
+}
+
+// Asks again and again until the view holds; the last view in any case.
+template <typename Holds>
+BusView WaitForView(ChildProcess& host, Holds holds)
+{
+    BusView view;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUS_WAIT_MS);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (AskLifeList(host, view) && holds(view))
+            break;
+        host.WaitForErrorText("never", 200);
+    }
+    return view;
+}
+
+// The node numbers of both cores of every instance in the list (-1 for a missing one).
+std::map<std::string, int> NumbersOf(const BusView& view)
+{
+    std::map<std::string, int> numbers;
+    for (const auto& [node, name] : view.nodes)
+        numbers[name] = node;
+    return numbers;
+}
+
+bool Holds(const BusView& view, int index)
+{
+    const std::map<std::string, int> numbers = NumbersOf(view);
+    return numbers.count("P5162K:" + Serial(index)) != 0 && numbers.count("P5163K:" + Serial(index)) != 0;
+}
+
+// The view in which the instance sees both cores of each of the given instances, and no others.
+BusView WaitForInstances(ChildProcess& host, const std::vector<int>& indexes)
+{
+    return WaitForView(host, [&](const BusView& view) {
+        if (view.ownNode < 0 || view.nodes.size() != 2 * indexes.size())
+            return false;
+        for (int index : indexes)
+            if (!Holds(view, index))
+                return false;
+        return true;
+    });
+}
+
+// How often the process table lists a process of that name ("OS_ProcessTable()", the shell's lines in
+// order: once the life list is answered the table is complete).
+int CountProcesses(ChildProcess& host, const std::string& name)
+{
+    const size_t from = host.ErrorOutput().size();
+    host.Type("call OS_ProcessTable()");
+    BusView ignored;
+    EXPECT_TRUE(AskLifeList(host, ignored));
+    const std::string text = host.ErrorOutput().substr(from);
+    int count = 0;
+    for (size_t at = text.find(" - " + name + "\n"); at != std::string::npos; at = text.find(" - " + name + "\n", at + 1))
+        ++count;
+    return count;
+}
+
+// Each dynamic core's protocol stack has its two bus transports, which found their core's bus node.
+void ExpectBusTransports(ChildProcess& host)
+{
+    EXPECT_EQ(2, CountProcesses(host, "CanConnection")) << host.ErrorOutput();
+    EXPECT_EQ(2, CountProcesses(host, "DavConnection")) << host.ErrorOutput();
+    EXPECT_EQ(std::string::npos, host.ErrorOutput().find("Init: VELTO not accessible"));
+    EXPECT_EQ(std::string::npos, host.ErrorOutput().find("PANIC"));
+}
+
+std::string Describe(const BusView& view)
+{
+    std::string text = "own node " + std::to_string(view.ownNode) + ";";
+    for (const auto& [node, name] : view.nodes)
+        text += " " + std::to_string(node) + "=" + name;
+    return text;
+}
+} // namespace
+
+TEST(PelkoHostBusTest, InstancesTakeDistinctNumbersSeeEachOtherAndOneThatIsKilledGoesAndReturns)
+{
+    constexpr int FIRST_ADDRESS = 30;
+    const std::string pipe = PipeName("life");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder roots[3] = {TestFolder("PelkoHostBus0"), TestFolder("PelkoHostBus1"), TestFolder("PelkoHostBus2")};
+    std::unique_ptr<ChildProcess> hosts[3];
+    for (int i = 0; i < 3; ++i)
+        hosts[i] = StartHost(pipe, roots[i], FIRST_ADDRESS, i);
+
+    // Six cores, six distinct numbers, and every instance's list says the same.
+    BusView views[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        views[i] = WaitForInstances(*hosts[i], {0, 1, 2});
+        ASSERT_EQ(6u, views[i].nodes.size()) << i << ": " << Describe(views[i]) << hosts[i]->ErrorOutput();
+    }
+    const std::map<std::string, int> numbers = NumbersOf(views[0]);
+    EXPECT_EQ(6u, numbers.size());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(views[0].nodes, views[i].nodes) << i;
+        EXPECT_EQ(numbers.at("P5162K:" + Serial(i)), views[i].ownNode) << i;
+        ExpectBusTransports(*hosts[i]);
+    }
+
+    // The third is killed: the others drop both of its cores, and see them again when it returns.
+    hosts[2].reset();
+    for (int i = 0; i < 2; ++i)
+    {
+        const BusView view = WaitForInstances(*hosts[i], {0, 1});
+        EXPECT_FALSE(Holds(view, 2)) << i << ": " << Describe(view);
+        EXPECT_EQ(4u, view.nodes.size()) << i << ": " << Describe(view);
+    }
+    hosts[2] = StartHost(pipe, roots[2], FIRST_ADDRESS, 2);
+    for (int i = 0; i < 3; ++i)
+    {
+        const BusView view = WaitForInstances(*hosts[i], {0, 1, 2});
+        EXPECT_EQ(6u, view.nodes.size()) << i << ": " << Describe(view) << hosts[i]->ErrorOutput();
+    }
+    StopHub(hub);
+}
+
+TEST(PelkoHostBusTest, WhenTheHubRestartsTheInstancesGoOfflineAndComeBackOnline)
+{
+    constexpr int FIRST_ADDRESS = 33;
+    const std::string pipe = PipeName("restart");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder roots[2] = {TestFolder("PelkoHostBusRestart0"), TestFolder("PelkoHostBusRestart1")};
+    std::unique_ptr<ChildProcess> hosts[2] = {StartHost(pipe, roots[0], FIRST_ADDRESS, 0),
+                                               StartHost(pipe, roots[1], FIRST_ADDRESS, 1)};
+    for (auto& host : hosts)
+    {
+        const BusView view = WaitForInstances(*host, {0, 1});
+        ASSERT_EQ(4u, view.nodes.size()) << Describe(view) << host->ErrorOutput();
+    }
+
+    // Without the hub the bus is offline: the two cores of each instance keep their network between
+    // them and lose the other instance's.
+    StopHub(hub);
+    for (int i = 0; i < 2; ++i)
+    {
+        const BusView view = WaitForInstances(*hosts[i], {i});
+        EXPECT_EQ(2u, view.nodes.size()) << i << ": " << Describe(view);
+        EXPECT_TRUE(Holds(view, i)) << i << ": " << Describe(view);
+    }
+
+    hub = StartHub(pipe);
+    for (auto& host : hosts)
+    {
+        const BusView view = WaitForInstances(*host, {0, 1});
+        EXPECT_EQ(4u, view.nodes.size()) << Describe(view) << host->ErrorOutput();
+    }
+    StopHub(hub);
+}
+
+TEST(PelkoHostBusTest, ASlaveStartedByOneInstanceAnnouncesItselfAndTheOtherReadsItsIdentity)
+{
+    constexpr int FIRST_ADDRESS = 35;
+    const std::string pipe = PipeName("slave");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder roots[2] = {TestFolder("PelkoHostBusSlave0"), TestFolder("PelkoHostBusSlave1")};
+    std::unique_ptr<ChildProcess> reader = StartHost(pipe, roots[1], FIRST_ADDRESS, 1);
+    reader->Type("set CanSlaveAdministrator stream");
+    std::unique_ptr<ChildProcess> owner = StartHost(pipe, roots[0], FIRST_ADDRESS, 0, {"/SLAVE", "P5107K:DEAAB12345"});
+
+    // The slave sends the first piece of its identity string again and again; the other instance asks
+    // for the rest, piece by piece, until the string is complete.
+    EXPECT_TRUE(reader->WaitForErrorText("\"P51\"\n", BUS_WAIT_MS)) << reader->ErrorOutput();
+    EXPECT_TRUE(reader->WaitForErrorText("SlaveAdmin: send ISQ 0x", BUS_WAIT_MS)) << reader->ErrorOutput();
+    EXPECT_TRUE(reader->WaitForErrorText("SlaveAdmin: ID string complete 0x", BUS_WAIT_MS)) << reader->ErrorOutput();
+    EXPECT_TRUE(reader->WaitForErrorText("SlaveAdmin: P5107K,DEAAB12345,", BUS_WAIT_MS)) << reader->ErrorOutput();
+    EXPECT_EQ(std::string::npos, owner->ErrorOutput().find("instrument bus not available"));
+    EXPECT_EQ(std::string::npos, owner->ErrorOutput().find("PANIC"));
+    EXPECT_EQ(std::string::npos, reader->ErrorOutput().find("PANIC"));
+    StopHub(hub);
+}
