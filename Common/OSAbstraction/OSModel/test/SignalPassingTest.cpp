@@ -382,8 +382,10 @@ TEST(SignalPassingTest, WaitFastSemTakesCountsAndEndsOnAKillRequest)
     RecordingProcess owner;
     std::atomic<int> taken{0};
     std::atomic<bool> stoppedByKill{false};
+    std::atomic<bool> semaphoreSet{false};
     owner.onStart = [&] {
         OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+        semaphoreSet = true;
         bool running = true;
         while (running)
         {
@@ -395,7 +397,8 @@ TEST(SignalPassingTest, WaitFastSemTakesCountsAndEndsOnAKillRequest)
     };
     int32_t pid = OSUtil::CreateProcess(&owner, "FastWaiter", 4000, 25, 0, 0);
     OSUtil::StartProcess(pid);
-    ASSERT_TRUE(WaitUntil([&] { return OSUtil::GetFastSemValue(pid) == 0 && owner.started; }));
+    // Counts given before the process has set its fast semaphore would be dropped by that setting.
+    ASSERT_TRUE(WaitUntil([&] { return semaphoreSet.load(); }));
     OSUtil::SignalFastSem(pid);
     OSUtil::SignalFastSem(pid);
     ASSERT_TRUE(WaitUntil([&] { return taken == 2; }));
