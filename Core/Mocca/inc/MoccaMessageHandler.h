@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 
 #include "AppProcess.h"
+#include "TokenSenderQueue.h"
 
 class AnaChannelSignal;
 class DiagBuffer;
@@ -100,7 +100,7 @@ private:
     int32_t eventControllerPid = -1;
 
     int32_t mainList = -2;
-    std::deque<int32_t> tokenSenders;
+    TokenSenderQueue tokenSenders;
     State state = IDLE;
     int32_t modules = 1;
     int32_t counter = 0;

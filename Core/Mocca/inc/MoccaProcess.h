@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
 #include "AppProcess.h"
+#include "TokenSenderQueue.h"
 
 class AbortSignal;
 class DeInitSignal;
@@ -117,5 +117,5 @@ private:
     Countdown watchdog;
     Countdown resetDelay;
     int32_t eventControllerPid = 0;
-    std::deque<int32_t> tokenSenders;
+    TokenSenderQueue tokenSenders;
 };

@@ -2,13 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "AppTInt.h"
 #include "FixedPoint.h"
+#include "TokenSenderQueue.h"
 
 class ClockASPSignal;
 class CreateAnalysisStampSignal;
@@ -129,7 +129,7 @@ private:
     bool aborted = false;
     int32_t eventControllerPid = 0;
     int32_t handshakePid = 0;
-    std::deque<int32_t> tokenSenders;
+    TokenSenderQueue tokenSenders;
 
     int32_t batchId = 0;
     int32_t analysisId = 0;

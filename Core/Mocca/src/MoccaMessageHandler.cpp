@@ -495,8 +495,7 @@ void MoccaMessageHandler::handleCommand(TotabSignal* signal)
     case TOKEN_STRS:
         if (signal->getSender() != eventControllerPid)
         {
-            tokenSenders.push_back(signal->getSender());
-            signal->Send(eventControllerPid);
+            tokenSenders.forward(signal, eventControllerPid);
             return;
         }
         if (signal->getReplyCode() == 0)
@@ -504,17 +503,8 @@ void MoccaMessageHandler::handleCommand(TotabSignal* signal)
             mainList = signal->argCount() > 0 ? signal->getInt(0, 0) : -2;
             signal->setAck(1);
         }
-        if (tokenSenders.empty())
-        {
+        if (!tokenSenders.returnToSender(signal))
             TRACE_PRINTF(handshakeScope, 1, "MoccaMessageHandler: returned STRS without a waiting sender deleted");
-            signal->free();
-            return;
-        }
-        {
-            const int32_t sender = tokenSenders.front();
-            tokenSenders.pop_front();
-            signal->Send(sender);
-        }
         return;
     default:
         signal->setReplyCode(REPLY_UNKNOWN_TOKEN);

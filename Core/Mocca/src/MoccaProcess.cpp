@@ -262,22 +262,14 @@ void MoccaProcess::routeThroughEventController(TotabSignal* signal)
     {
         if (signal->getReplyCode() == 0)
             signal->setAck(1);
-        if (tokenSenders.empty())
-        {
-            // Nobody waits for it: an answer without its forwarded command.
-            TRACE_PRINTF(moccaScope, 1, "Mocca: returned command %d without a waiting sender deleted",
-                         static_cast<int>(signal->getToken()));
-            signal->free();
-            return;
-        }
-        const int32_t sender = tokenSenders.front();
-        tokenSenders.pop_front();
-        signal->Send(sender);
+        // Nobody may wait for it: an answer without its forwarded command.
+        const int token = static_cast<int>(signal->getToken());
+        if (!tokenSenders.returnToSender(signal))
+            TRACE_PRINTF(moccaScope, 1, "Mocca: returned command %d without a waiting sender deleted", token);
         return;
     }
     (void)EventSignal::sendEvent('V', EVENT_ROUTED_COMMAND, 0, 0, 1, false);
-    tokenSenders.push_back(signal->getSender());
-    signal->Send(eventControllerPid);
+    tokenSenders.forward(signal, eventControllerPid);
 }
 
 void MoccaProcess::handleCommand(TotabSignal* signal)

@@ -454,24 +454,16 @@ void RunTimer::handleAcknowledge(RunTimerRunStartSignal* signal)
 
 void RunTimer::forwardToEventController(TotabSignal* signal)
 {
-    tokenSenders.push_back(signal->getSender());
-    signal->Send(eventControllerPid);
+    tokenSenders.forward(signal, eventControllerPid);
 }
 
 void RunTimer::handleReturnedCommand(TotabSignal* signal)
 {
     signal->setAck(1);
-    if (tokenSenders.empty())
-    {
-        // Nobody waits for it: an answer without its forwarded command.
-        TRACE_PRINTF(runTimerScope, 1, "RunTimer: returned command %d without a waiting sender deleted",
-                     static_cast<int>(signal->getToken()));
-        signal->free();
-        return;
-    }
-    const int32_t sender = tokenSenders.front();
-    tokenSenders.pop_front();
-    signal->Send(sender);
+    // Nobody may wait for it: an answer without its forwarded command.
+    const int token = static_cast<int>(signal->getToken());
+    if (!tokenSenders.returnToSender(signal))
+        TRACE_PRINTF(runTimerScope, 1, "RunTimer: returned command %d without a waiting sender deleted", token);
 }
 
 void RunTimer::completeHeadStartWaiter()
