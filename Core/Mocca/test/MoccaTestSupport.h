@@ -10,6 +10,7 @@
 #include "InstructionSignal.h"
 #include "MoccaCommandTable.h"
 #include "EventController.h"
+#include "ManualTimers.h"
 #include "NvBlockStore.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
@@ -18,7 +19,6 @@
 #include "RunTimer.h"
 #include "SignalHandle.h"
 #include "SyncSignal.h"
-#include "TimerHook.h"
 #include "TotabSignal.h"
 #include "WaitUntil.h"
 
@@ -185,19 +185,6 @@ public:
 private:
     std::mutex mutex;
     std::vector<std::string> received;
-};
-
-// While it lives, timers of the OS model are not set: a test sends the TimeOverSignals of its processes
-// itself.
-class ManualTimers : public TimerHook
-{
-public:
-    ManualTimers() { OSUtil::SetTimerHook(this); }
-    ~ManualTimers() override { OSUtil::SetTimerHook(nullptr); }
-    IntervalTimer* setTimer(uint32_t, uint32_t, int32_t, SigConsumer*) override { return nullptr; }
-    void killTimer(IntervalTimer*) override {}
-    void stopTimer(IntervalTimer*) override {}
-    void resumeTimer(IntervalTimer*) override {}
 };
 
 // The run timer of the tests: it never ticks by itself; a ProbeSig with value n makes it tick n times

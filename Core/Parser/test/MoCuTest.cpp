@@ -1,12 +1,12 @@
 #include "CuTestSupport.h"
 #include "DeInitSignal.h"
 #include "InstructionSignal.h"
+#include "ManualTimers.h"
 #include "MoCu.h"
 #include "MoCuProcess.h"
 #include "Parser.h"
 #include "SignalType.h"
 #include "TimeOverSignal.h"
-#include "TimerHook.h"
 #include "TotabSignal.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include <atomic>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -83,55 +82,6 @@ public:
 private:
     int32_t pressure = 100;
     std::deque<TotabSignal*> held;
-};
-
-// Records the timers that the processes set and sets none: the test fires them.
-class TimerRecorder : public TimerHook
-{
-public:
-    struct Timer
-    {
-        uint32_t timeMs;
-        uint32_t cookie;
-        int32_t repetition;
-        bool killed;
-    };
-    TimerRecorder() { OSUtil::SetTimerHook(this); }
-    ~TimerRecorder() override { OSUtil::SetTimerHook(nullptr); }
-
-    IntervalTimer* setTimer(uint32_t timeMs, uint32_t cookie, int32_t repetition, SigConsumer*) override
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        timers.push_back({timeMs, cookie, repetition, false});
-        return handleOf(timers.size() - 1);
-    }
-    void killTimer(IntervalTimer* handle) override
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        timers.at(indexOf(handle)).killed = true;
-    }
-    void stopTimer(IntervalTimer*) override {}
-    void resumeTimer(IntervalTimer*) override {}
-
-    std::vector<Timer> Timers()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return timers;
-    }
-    // The handle of the timer set last.
-    IntervalTimer* Last()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return handleOf(timers.size() - 1);
-    }
-
-private:
-    // Handles are numbers, never objects.
-    static IntervalTimer* handleOf(size_t index) { return reinterpret_cast<IntervalTimer*>(0x1000 + index); }
-    static size_t indexOf(IntervalTimer* handle) { return reinterpret_cast<uintptr_t>(handle) - 0x1000; }
-
-    std::mutex mutex;
-    std::vector<Timer> timers;
 };
 
 class MoCuTest : public CuUnitTest
@@ -207,7 +157,7 @@ protected:
     }
     bool NoMessage() { return NextUnit(OSUtil::RECEIVE_NO_WAIT) == nullptr; }
 
-    TimerRecorder timers;
+    ManualTimers timers;
     std::unique_ptr<Parser> parser;
     std::unique_ptr<MoCuProcess> moProcess;
     std::unique_ptr<QueryOwner> owner;

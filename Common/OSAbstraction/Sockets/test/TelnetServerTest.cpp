@@ -4,11 +4,11 @@
 #include "SocketTestSupport.h"
 #include "FunctionProcess.h"
 #include "HostPostIndicator.h"
+#include "ManualTimers.h"
 #include "OSUtil.h"
 #include "SocketLayer.h"
 #include "TimeBaseInterrupt.h"
 #include "TimeOverSignal.h"
-#include "TimerHook.h"
 #include "TimerServer.h"
 #include "TraceTestSupport.h"
 
@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <set>
@@ -31,42 +30,6 @@ namespace
 {
 const std::string PROMPT("Kernora Test Application\n\r>", 27);
 
-// Takes the place of the timer clients while installed: records what the processes set and sets no
-// timer, so that a test drives the server's accept poll itself.
-class RecordingTimerHook : public TimerHook
-{
-public:
-    struct SetCall
-    {
-        uint32_t timeMs;
-        uint32_t cookie;
-        int32_t repetition;
-        SigConsumer* consumer;
-    };
-
-    RecordingTimerHook() { OSUtil::SetTimerHook(this); }
-    ~RecordingTimerHook() override { OSUtil::SetTimerHook(nullptr); }
-
-    IntervalTimer* setTimer(uint32_t timeMs, uint32_t cookie, int32_t repetition, SigConsumer* consumer) override
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        calls.push_back({timeMs, cookie, repetition, consumer});
-        return nullptr;
-    }
-    void killTimer(IntervalTimer*) override {}
-    void stopTimer(IntervalTimer*) override {}
-    void resumeTimer(IntervalTimer*) override {}
-
-    std::vector<SetCall> Calls()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return calls;
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<SetCall> calls;
-};
 
 // A telnet client over the loopback address; a read waits at most 5 s.
 struct Client : LoopbackClient
@@ -111,7 +74,7 @@ protected:
 
     StoredSocketCommandLine commandLine{"prog /IPADDR 127.0.0.1"};
     IndicatorRecorder indicators;
-    RecordingTimerHook timers;
+    ManualTimers timers;
     std::unique_ptr<TelnetServer> server;
     uint16_t port = 0;
 };
@@ -120,8 +83,8 @@ protected:
 TEST_F(TelnetServerTest, ListensPostsIndicator8AndPollsEvery500Ms)
 {
     Start();
-    ASSERT_TRUE(WaitUntil([&] { return !timers.Calls().empty(); }));
-    auto calls = timers.Calls();
+    ASSERT_TRUE(WaitUntil([&] { return !timers.Timers().empty(); }));
+    auto calls = timers.Timers();
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ(500u, calls[0].timeMs);
     EXPECT_EQ(0u, calls[0].cookie);
@@ -343,7 +306,7 @@ TEST_F(TelnetServerTest, BusyPortLeavesTheServerIdleWithATrace)
             return false;
         }));
         EXPECT_EQ(0, server->getListenPort());
-        EXPECT_TRUE(timers.Calls().empty());
+        EXPECT_TRUE(timers.Timers().empty());
         EXPECT_TRUE(indicators.Posts().empty());
         // Its poll, had it one, would find nothing to accept.
         Poll();

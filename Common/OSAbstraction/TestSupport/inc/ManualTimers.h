@@ -7,8 +7,9 @@
 #include "OSUtil.h"
 #include "TimerHook.h"
 
-// While it lives, no timer of the OS model runs: every timer set gets a handle of its own, which the
-// test expires itself with a TimeOverSignal. Any thread may set timers; the test's thread reads.
+// While it lives, no timer of the OS model runs: every timer set is recorded and gets a handle of its
+// own, which the test expires itself with a TimeOverSignal. Any thread may set timers; the test's
+// thread reads.
 class ManualTimers : public TimerHook
 {
 public:
@@ -16,19 +17,21 @@ public:
     {
         IntervalTimer* handle;
         uint32_t timeMs;
+        uint32_t cookie;
         int32_t repetition;
+        SigConsumer* consumer;
         bool killed;
     };
 
     ManualTimers() { OSUtil::SetTimerHook(this); }
     ~ManualTimers() override { OSUtil::SetTimerHook(nullptr); }
 
-    IntervalTimer* setTimer(uint32_t timeMs, uint32_t, int32_t repetition, SigConsumer*) override
+    IntervalTimer* setTimer(uint32_t timeMs, uint32_t cookie, int32_t repetition, SigConsumer* consumer) override
     {
         std::lock_guard<std::mutex> guard(lock);
         // Handles are never followed, only compared.
         auto* handle = reinterpret_cast<IntervalTimer*>(static_cast<uintptr_t>(0x1000 + 0x10 * timers.size()));
-        timers.push_back({handle, timeMs, repetition, false});
+        timers.push_back({handle, timeMs, cookie, repetition, consumer, false});
         return handle;
     }
     void killTimer(IntervalTimer* handle) override
@@ -44,6 +47,12 @@ public:
     {
         std::lock_guard<std::mutex> guard(lock);
         return timers;
+    }
+    // The handle of the timer set last (null while none is).
+    IntervalTimer* Last()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return timers.empty() ? nullptr : timers.back().handle;
     }
 
 private:
