@@ -12,6 +12,7 @@ class NmtRegSig;
 class VeltoDiagnosisSig;
 class VeltoIf;
 class VeltoSig;
+class VeltoTxProc;
 
 // The router between the local participants of one firmware image (the network-management process of
 // each block: local nodes; simulated slaves: hosted slaves) and the bus: what a participant sends is
@@ -40,6 +41,9 @@ public:
 
     // Before the process starts.
     void Init(VeltoIf* bus, int32_t receivePid, int32_t transmitPid);
+    // Before the processes start: the transmit process of transmitPid, to which the router then hands
+    // its signals by Deliver (none: by the queue).
+    void SetTransmitter(VeltoTxProc* process) { transmitter = process; }
     void SetSlaveAdminPid(int32_t pid) { slaveAdminPid = pid; }
     // Also switches the automatic power control on.
     void SetPowerPid(int32_t pid);
@@ -91,6 +95,8 @@ private:
     void NoticeLocal(uint32_t kind, uint32_t node, uint32_t reason);
     void NoticeReceive(uint32_t kind, uint32_t node);
     void NoticeTransmit(uint32_t kind, uint32_t node);
+    // A transfer or a notice for the transmit process.
+    void ToTransmit(SigBase* signal);
     void NoticeLost(uint32_t node);
     void FreeEntry(uint32_t node);
     // Whether a node number from the bus names an entry of the table; traces when it does not.
@@ -104,6 +110,7 @@ private:
 
     int32_t receivePid;
     int32_t transmitPid;
+    VeltoTxProc* transmitter;
     int32_t slaveAdminPid;
     int32_t powerPid;
     int32_t bibopRequester;

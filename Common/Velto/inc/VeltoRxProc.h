@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 
 #include "RunnableObject.h"
 #include "SignalHandle.h"
@@ -17,7 +18,8 @@ class VeltoSig;
 // key (channel, sending node, destination), the answers leave through the transmit process, and every
 // complete transfer goes to the router. It drains the receive ring before it looks at its signals.
 //
-// Threads: the table and the local-node flags belong to the process's own thread.
+// Threads: the table and the local-node flags are touched under the handler lock only: by the
+// process's own thread, or by a controller's receiving thread that hands over a message at once.
 class VeltoRxProc : public RunnableObject
 {
 public:
@@ -35,6 +37,11 @@ public:
 
     // The transfer signal of the class that the first message's channel and code select.
     static VeltoSig* CreateVeltoSig(const VeltoMessage& first);
+    // A message received while the rings are empty, handled at once on the caller's thread, acting as
+    // this process, when the process handles nothing else: it would take the message next and handle
+    // it the same way. This spares the hand-off to the process's thread. False when it did not (the
+    // caller then stores the message in the ring).
+    bool HandleAtOnce(const VeltoMessage& message);
 
 private:
     using DestinationMap = std::map<uint32_t, SignalHandle<VeltoSig>>;
@@ -54,4 +61,8 @@ private:
     VeltoIf* busInterface;
     std::map<uint32_t, SourceMap> table;
     bool localNodes[32];
+    // Guards table, localNodes and started.
+    std::mutex handlerLock;
+    // Between the start and the exit hook.
+    bool started;
 };

@@ -20,6 +20,7 @@
 #include "VeltoRouterChangeSig.h"
 #include "VeltoRouterDataSig.h"
 #include "VeltoTiming.h"
+#include "VeltoTxProc.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ bool IsAnyOf(const SigBase* signal, std::initializer_list<const SignalType*> typ
 } // namespace
 
 VeltoRouterProc::VeltoRouterProc()
-    : receivePid(-1), transmitPid(-1), slaveAdminPid(-1), powerPid(-1), bibopRequester(-1), busInterface(nullptr),
+    : receivePid(-1), transmitPid(-1), transmitter(nullptr), slaveAdminPid(-1), powerPid(-1), bibopRequester(-1), busInterface(nullptr),
       timer(nullptr), hostedSlaves(0), powerOn(true), autoPower(false), offlineSeen(false), interfaceRunning(false),
       users(0), tickSeen(false), lastTick(0), maxLatency(0), latencyLimit(0), lastProcessedTick(0), lastLifeTick(0)
 {
@@ -651,7 +652,7 @@ void VeltoRouterProc::SendOut(SignalHandle<VeltoSig> signal)
         TRACE_STREAM(routerScope, 1, "RouterProc: IF not running, deleting xfer !");
         return;
     }
-    OSUtil::Send(signal.release(), transmitPid);
+    ToTransmit(signal.release());
 }
 
 void VeltoRouterProc::RestartAll()
@@ -680,7 +681,15 @@ void VeltoRouterProc::NoticeReceive(uint32_t kind, uint32_t node)
 
 void VeltoRouterProc::NoticeTransmit(uint32_t kind, uint32_t node)
 {
-    OSUtil::Send(new VeltoRouterChangeSig(kind, node, 0), transmitPid);
+    ToTransmit(new VeltoRouterChangeSig(kind, node, 0));
+}
+
+void VeltoRouterProc::ToTransmit(SigBase* signal)
+{
+    if (transmitter != nullptr)
+        transmitter->Deliver(signal);
+    else
+        OSUtil::Send(signal, transmitPid);
 }
 
 void VeltoRouterProc::NoticeLost(uint32_t node)

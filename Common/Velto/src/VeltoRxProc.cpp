@@ -1,5 +1,6 @@
 #include "VeltoRxProc.h"
 
+#include "ActingAsProcess.h"
 #include "Assertion.h"
 #include "IdentityMessageSig.h"
 #include "NmtMessages.h"
@@ -29,7 +30,7 @@ std::string DeleteText(uint32_t channel, uint32_t source, uint32_t destination)
 }
 } // namespace
 
-VeltoRxProc::VeltoRxProc() : routerPid(-1), transmitPid(-1), busInterface(nullptr), localNodes{} {}
+VeltoRxProc::VeltoRxProc() : routerPid(-1), transmitPid(-1), busInterface(nullptr), localNodes{}, started(false) {}
 
 VeltoRxProc::~VeltoRxProc() = default;
 
@@ -42,15 +43,32 @@ void VeltoRxProc::Init(VeltoIf* bus, int32_t router, int32_t transmit)
 
 void VeltoRxProc::onThreadStart()
 {
+    std::lock_guard<std::mutex> guard(handlerLock);
     for (uint32_t channel = 0; channel < VELTO_CHANNELS_USED; ++channel)
         table[channel];
     for (bool& local : localNodes)
         local = false;
+    started = true;
 }
 
 void VeltoRxProc::onThreadEnd()
 {
+    std::lock_guard<std::mutex> guard(handlerLock);
+    started = false;
     table.clear();
+}
+
+bool VeltoRxProc::HandleAtOnce(const VeltoMessage& message)
+{
+    // A thread outside the process model could not become itself again afterwards.
+    if (OSUtil::GetCurrentPid() == -1)
+        return false;
+    std::unique_lock<std::mutex> lock(handlerLock, std::try_to_lock);
+    if (!lock.owns_lock() || !started)
+        return false;
+    const ActingAsProcess acting(busInterface->GetReceivePid());
+    Handle(message);
+    return true;
 }
 
 VeltoSig* VeltoRxProc::CreateVeltoSig(const VeltoMessage& first)
@@ -91,7 +109,10 @@ void VeltoRxProc::sigHandler(SigBase* received)
     SignalHandle<> signal(received);
     if (auto* change = signalCast<VeltoRouterChangeSig>(signal.get()))
     {
-        RouterChange(*change);
+        {
+            std::lock_guard<std::mutex> guard(handlerLock);
+            RouterChange(*change);
+        }
         signal.reset();
         Receive();
     }
@@ -112,6 +133,7 @@ void VeltoRxProc::Receive()
             TRACE_STREAM(rxScope, 2, "RxProc-Receive: queue empty");
             return;
         }
+        std::lock_guard<std::mutex> guard(handlerLock);
         Handle(*message);
         busInterface->ReleaseRxEntry();
     }
