@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "InlineDelivery.h"
 #include "RunnableObject.h"
 #include "SignalHandle.h"
 #include "VeltoMessage.h"
@@ -53,7 +54,12 @@ public:
     // Starts the tick timer and the bus interface.
     void onThreadStart() override;
     void onThreadEnd() override;
+    // The handler under the delivery's lock.
+    int dispatchSignal(SigBase* signal) override;
     void sigHandler(SigBase* signal) override;
+    // A signal of the receive process, handled at once on its thread when the router idles
+    // (InlineDelivery): a transfer from the bus needs no hand-off to the router's thread.
+    void Deliver(SigBase* signal);
 
 private:
     struct NodeEntry
@@ -131,4 +137,7 @@ private:
     uint32_t latencyLimit;
     uint32_t lastProcessedTick;
     uint32_t lastLifeTick;
+    // Its lock guards the router's state: the handlers run one at a time, on the router's thread or on
+    // the receive process's.
+    InlineDelivery delivery;
 };

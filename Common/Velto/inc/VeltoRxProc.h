@@ -10,6 +10,7 @@
 
 class VeltoIf;
 class VeltoRouterChangeSig;
+class VeltoRouterProc;
 class VeltoSig;
 
 // The process that takes every message the bus interface received: answers go to the transmit process,
@@ -28,6 +29,9 @@ public:
 
     // Before the process starts.
     void Init(VeltoIf* bus, int32_t routerPid, int32_t transmitPid);
+    // Before the processes start: the router of routerPid, to which complete transfers then go by its
+    // Deliver (none: by its queue).
+    void SetRouter(VeltoRouterProc* process) { router = process; }
 
     // Builds the table with channels 0 to 9 and clears the local-node flags.
     void onThreadStart() override;
@@ -55,9 +59,12 @@ private:
     void RouterChange(const VeltoRouterChangeSig& change);
     // Hands an answer message to the transmit process (inbound: one for our own transfer).
     void PassAnswer(const VeltoMessage& answer, bool inbound) const;
+    // Hands a complete transfer to the router.
+    void ToRouter(VeltoSig* transfer) const;
 
     int32_t routerPid;
     int32_t transmitPid;
+    VeltoRouterProc* router;
     VeltoIf* busInterface;
     std::map<uint32_t, SourceMap> table;
     bool localNodes[32];

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <mutex>
 
+#include "InlineDelivery.h"
 #include "RunnableObject.h"
 #include "SignalHandle.h"
 
@@ -22,8 +21,8 @@ class VeltoSig;
 // outcome reported to nobody. Answers this node must send, and messages of a LAN client for the bus,
 // go out at once, ahead of every queue.
 //
-// Threads: the handlers run one at a time under the handler lock: on the process's own thread, or on
-// the thread of the deliverer (the router), acting as this process. Other processes reach the
+// Threads: the handlers run one at a time under the delivery's lock: on the process's own thread, or
+// on the thread of the deliverer (the router), acting as this process. Other processes reach the
 // table only by signals.
 class VeltoTxProc : public RunnableObject
 {
@@ -38,14 +37,11 @@ public:
     void onThreadStart() override;
     // Deletes every queued transfer.
     void onThreadEnd() override;
-    // The handler lock, then the handler.
+    // The handler under the delivery's lock.
     int dispatchSignal(SigBase* signal) override;
     void sigHandler(SigBase* signal) override;
-    // A signal of the deliverer (the first process that calls this: the router), handled at once on its
-    // thread, acting as this process, when nothing runs here and none of its earlier signals waits in
-    // the queue: the process would take it next and handle it the same way. Otherwise, and for every
-    // other caller, it is sent to the process. This spares the hand-off to the process's thread for
-    // every transfer that leaves an idle node.
+    // A signal of the router, handled at once on its thread when the process idles (InlineDelivery):
+    // a transfer that leaves an idle node needs no hand-off to the process's thread.
     void Deliver(SigBase* signal);
 
 private:
@@ -68,11 +64,6 @@ private:
     VeltoIf* busInterface;
     bool idle;
     std::map<uint32_t, SourceMap> table;
-    // Guards idle, table and started; recursive, since a send pass handles signals within a handler.
-    std::recursive_mutex handlerLock;
-    // Between the start and the exit hook.
-    bool started;
-    // The pid of the deliverer, and how many of its signals went to the queue and wait to be handled.
-    std::atomic<int32_t> deliverer;
-    std::atomic<uint32_t> queuedDeliveries;
+    // Its lock guards idle and table.
+    InlineDelivery delivery;
 };

@@ -91,6 +91,7 @@ bool VeltoNetwork::Start()
         router->SetTransmitter(transmit.get());
     busInterface->Init(receivePid, transmitPid, routerPid);
     busInterface->SetReceiver(receive.get());
+    receive->SetRouter(router.get());
     OSUtil::SetFastSem(0, receivePid);
     OSUtil::SetFastSem(0, transmitPid);
     OSUtil::Send(new VeltoDummySig, receivePid);

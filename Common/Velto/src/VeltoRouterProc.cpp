@@ -86,17 +86,31 @@ void VeltoRouterProc::SetPowerPid(int32_t pid)
 
 void VeltoRouterProc::onThreadStart()
 {
+    std::lock_guard<std::recursive_mutex> guard(delivery.Lock());
     OSUtil::SetTimeBase(static_cast<int32_t>(VeltoTiming::Tick()));
     timer = OSUtil::SetTimer(VeltoTiming::Tick(), 0, -1, nullptr);
     lastProcessedTick = lastLifeTick = OSUtil::GetMsTicks();
     busInterface->Start();
+    delivery.SetRunning(true);
 }
 
 void VeltoRouterProc::onThreadEnd()
 {
+    std::lock_guard<std::recursive_mutex> guard(delivery.Lock());
+    delivery.SetRunning(false);
     OSUtil::KillTimer(timer);
     timer = nullptr;
     VeltoStopAllSlaves();
+}
+
+int VeltoRouterProc::dispatchSignal(SigBase* signal)
+{
+    return delivery.Dispatch(*this, signal);
+}
+
+void VeltoRouterProc::Deliver(SigBase* signal)
+{
+    delivery.Deliver(*this, busInterface->GetRouterPid(), signal);
 }
 
 void VeltoRouterProc::sigHandler(SigBase* received)

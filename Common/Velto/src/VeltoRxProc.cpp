@@ -12,6 +12,7 @@
 #include "VeltoIf.h"
 #include "VeltoRouterChangeSig.h"
 #include "VeltoRouterDataSig.h"
+#include "VeltoRouterProc.h"
 #include "VeltoSig.h"
 
 namespace
@@ -30,14 +31,14 @@ std::string DeleteText(uint32_t channel, uint32_t source, uint32_t destination)
 }
 } // namespace
 
-VeltoRxProc::VeltoRxProc() : routerPid(-1), transmitPid(-1), busInterface(nullptr), localNodes{}, started(false) {}
+VeltoRxProc::VeltoRxProc() : routerPid(-1), transmitPid(-1), router(nullptr), busInterface(nullptr), localNodes{}, started(false) {}
 
 VeltoRxProc::~VeltoRxProc() = default;
 
-void VeltoRxProc::Init(VeltoIf* bus, int32_t router, int32_t transmit)
+void VeltoRxProc::Init(VeltoIf* bus, int32_t routerProcess, int32_t transmit)
 {
     busInterface = bus;
-    routerPid = router;
+    routerPid = routerProcess;
     transmitPid = transmit;
 }
 
@@ -144,6 +145,14 @@ void VeltoRxProc::PassAnswer(const VeltoMessage& answer, bool inbound) const
     OSUtil::Send(new VeltoAcknowledgeSig(answer, inbound), transmitPid);
 }
 
+void VeltoRxProc::ToRouter(VeltoSig* transfer) const
+{
+    if (router != nullptr)
+        router->Deliver(transfer);
+    else
+        OSUtil::Send(transfer, routerPid);
+}
+
 void VeltoRxProc::Handle(const VeltoMessage& message)
 {
     const uint32_t channel = VeltoMsgChannel(message);
@@ -186,7 +195,7 @@ void VeltoRxProc::StartTransfer(const VeltoMessage& message, const std::string& 
     if (transfer->IsComplete())
     {
         TRACE_STREAM(rxScope, 1, "RxProc-Receive: transfer complete");
-        OSUtil::Send(transfer.release(), routerPid);
+        ToRouter(transfer.release());
         return;
     }
     SourceMap& sources = table[transfer->GetChannel()];
@@ -237,7 +246,7 @@ void VeltoRxProc::ContinueTransfer(const VeltoMessage& message, const std::strin
     if (entry->second->IsComplete())
     {
         TRACE_STREAM(rxScope, 1, "RxProc-Receive: transfer complete, C|S|D: " << key);
-        OSUtil::Send(entry->second.release(), routerPid);
+        ToRouter(entry->second.release());
     }
 }
 

@@ -1,6 +1,5 @@
 #include "VeltoTxProc.h"
 
-#include "ActingAsProcess.h"
 #include "Assertion.h"
 #include "HybridCanSig.h"
 #include "OSUtil.h"
@@ -26,58 +25,33 @@ std::string Key(uint32_t channel, uint32_t source, uint32_t destination)
 }
 } // namespace
 
-VeltoTxProc::VeltoTxProc() : busInterface(nullptr), idle(true), started(false), deliverer(-1), queuedDeliveries(0) {}
+VeltoTxProc::VeltoTxProc() : busInterface(nullptr), idle(true) {}
 
 VeltoTxProc::~VeltoTxProc() = default;
 
 void VeltoTxProc::onThreadStart()
 {
-    std::lock_guard<std::recursive_mutex> guard(handlerLock);
+    std::lock_guard<std::recursive_mutex> guard(delivery.Lock());
     for (uint32_t channel = 0; channel < VELTO_CHANNELS_USED; ++channel)
         table[channel];
-    started = true;
+    delivery.SetRunning(true);
 }
 
 void VeltoTxProc::onThreadEnd()
 {
-    std::lock_guard<std::recursive_mutex> guard(handlerLock);
-    started = false;
+    std::lock_guard<std::recursive_mutex> guard(delivery.Lock());
+    delivery.SetRunning(false);
     table.clear();
 }
 
 int VeltoTxProc::dispatchSignal(SigBase* signal)
 {
-    std::lock_guard<std::recursive_mutex> guard(handlerLock);
-    const int32_t from = deliverer.load(std::memory_order_acquire);
-    const bool delivered = from != -1 && signal->getSender() == from;
-    sigHandler(signal);
-    if (delivered)
-        queuedDeliveries.fetch_sub(1, std::memory_order_acq_rel);
-    return 0;
+    return delivery.Dispatch(*this, signal);
 }
 
 void VeltoTxProc::Deliver(SigBase* signal)
 {
-    const int32_t caller = OSUtil::GetCurrentPid();
-    const int32_t own = busInterface->GetTransmitPid();
-    // The first process that delivers is the deliverer; what others deliver goes to the queue. A thread
-    // outside the process model is never one: it could not become itself again afterwards.
-    int32_t first = -1;
-    if (caller == -1 || (!deliverer.compare_exchange_strong(first, caller, std::memory_order_acq_rel) && first != caller))
-    {
-        OSUtil::Send(signal, own);
-        return;
-    }
-    std::unique_lock<std::recursive_mutex> lock(handlerLock, std::try_to_lock);
-    if (!lock.owns_lock() || !started || queuedDeliveries.load(std::memory_order_acquire) != 0)
-    {
-        queuedDeliveries.fetch_add(1, std::memory_order_acq_rel);
-        OSUtil::Send(signal, own);
-        return;
-    }
-    const ActingAsProcess acting(own);
-    signal->setSender(caller);
-    sigHandler(signal);
+    delivery.Deliver(*this, busInterface->GetTransmitPid(), signal);
 }
 
 void VeltoTxProc::sigHandler(SigBase* received)
