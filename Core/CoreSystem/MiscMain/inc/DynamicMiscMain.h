@@ -130,6 +130,8 @@ private:
     void filterQueryTimedOut(uint32_t cookie);
     void setTestMode(TotabSignal* signal);
     void queryTestMode(TotabSignal* signal);
+    void queryNotReadyWords(TotabSignal* signal);
+    void queryNotReadyNames(TotabSignal* signal);
     void removeController(int32_t controller);
 
     const int32_t coreType;
@@ -152,6 +154,8 @@ private:
     std::deque<TotabSignal*> pendingStatus;
     std::deque<FilterQuery> pendingFilters;
     uint32_t lastFilterCookie = 0;
+    // The handle of the event controller's condition set "NrdyConds"; 0 until INIT phase 4.
+    int32_t notReadyConditions = 0;
     bool testMode = false;
     int32_t testParameter = 42;
     uint16_t tickCount = 0;

@@ -23,6 +23,7 @@
 #include "TotabSignal.h"
 #include "Trace.h"
 #include "TraceForced.h"
+#include "UserConds.h"
 #include "WaitFProcess.h"
 
 #include <cmath>
@@ -33,6 +34,7 @@ namespace
 TraceScope miscMainScope("EventControllerGeneric");
 
 constexpr const char* TEST_SERIAL_PREFIX = "ZZZZ";
+constexpr const char* NOT_READY_CONDITIONS = "NrdyConds";
 constexpr uint32_t TICK_MS = 1000;
 constexpr uint32_t TICK_COOKIE = 0;
 constexpr uint16_t TICKS_PER_LONG_ENTRY = 300;
@@ -203,7 +205,7 @@ void DynamicMiscMain::onThreadEnd()
     {
         Instances& all = instances();
         MutexLock<Mutex> lock(all.mutex);
-        all.byBlock.Remove(OSUtil::GetCurrentBlock());
+        all.byBlock.Remove(OSUtil::GetBlockOfPid(GetPid()));
     }
     if (parsedStatusQuery != nullptr)
         parsedStatusQuery->free();
@@ -288,6 +290,14 @@ void DynamicMiscMain::DefaultInitHandler(InitSignal* signal)
                                                      TRIGGER_WAIT_DONE, ERROR_WAIT_TIMEOUT, true);
         break;
     }
+    case 4:
+        notReadyConditions = UserConds::instance().getHandle(NOT_READY_CONDITIONS);
+        if (notReadyConditions == 0)
+        {
+            TRACE_FORCE_STREAM("user conds handle");
+            ASSERT(false);
+        }
+        break;
     case 5:
         if (parserPid > 0)
             OSUtil::Send(new ParserSignal("ACT:STAT?"), parserPid);

@@ -14,6 +14,7 @@
 #include "StatusSummary.h"
 #include "TotabSignal.h"
 #include "TraceForced.h"
+#include "UserConds.h"
 #include "VersionInfo.h"
 #include "WaitFProcess.h"
 
@@ -109,6 +110,18 @@ bool DynamicMiscMain::runCommand(TotabSignal* signal)
         EventSignal::sendEvent(static_cast<unsigned char>(signal->getStr(0, 0)[0]), signal->getInt(1, 0),
                                signal->getInt(2, 0), 0, 0, false);
         break;
+    case TOKEN_LRDY_QUERY:
+        queryNotReadyWords(signal);
+        break;
+    case TOKEN_RDY_QUERY:
+    case TOKEN_LOWER_RDY_QUERY:
+    case TOKEN_SRY_QUERY:
+        queryNotReadyNames(signal);
+        break;
+    case TOKEN_NRDY_QUERY:
+    case TOKEN_SRDY_WORD_QUERY:
+        signal->setInt(static_cast<int32_t>(UserConds::instance().getSummaryMask(notReadyConditions)), 0, 0);
+        break;
     case TOKEN_FAM_QUERY:
     {
         const CoreConfiguration* core = CoreConfiguration::Current();
@@ -178,6 +191,23 @@ bool DynamicMiscMain::runCommand(TotabSignal* signal)
     }
     signal->setAck(1);
     return true;
+}
+
+void DynamicMiscMain::queryNotReadyWords(TotabSignal* signal)
+{
+    // Word 3 first, word 0 last.
+    const UserConds& conditions = UserConds::instance();
+    for (uint32_t word = 0; word < 4; ++word)
+        signal->setInt(static_cast<int32_t>(conditions.getActiveWord(notReadyConditions, 3 - word)), word, 0);
+}
+
+void DynamicMiscMain::queryNotReadyNames(TotabSignal* signal)
+{
+    const UserConds& conditions = UserConds::instance();
+    bool anySet = false;
+    for (uint32_t word = 0; word < 4; ++word)
+        anySet = anySet || conditions.getActiveWord(notReadyConditions, word) != 0;
+    signal->setStr(anySet ? conditions.getActiveNames(notReadyConditions).c_str() : READY_TEXT, 0, 0);
 }
 
 void DynamicMiscMain::setProgram(ProgramKind kind, TotabSignal* signal)
