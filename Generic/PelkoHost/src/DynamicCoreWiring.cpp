@@ -9,6 +9,7 @@
 #include "EventSignal.h"
 #include "FiCuProcess.h"
 #include "InCuProcess.h"
+#include "ListCuProcess.h"
 #include "MoCuProcess.h"
 #include "MoccaGroup.h"
 #include "MoccaProcess.h"
@@ -17,8 +18,6 @@
 #include "TraceCuProcess.h"
 #include "VeltoNode.h"
 
-// The list command unit joins once the parameter handler, the sequencer and the raw-data manager that
-// it asks for in INIT phase 1 are part of the program.
 namespace
 {
 class VeltoBusNode final : public BusNode
@@ -83,6 +82,7 @@ PlainProcessMaker<Parser> parserMaker;
 PlainProcessMaker<MoCuProcess> monitorUnitMaker;
 PlainProcessMaker<TraceCuProcess> traceUnitMaker;
 PlainProcessMaker<FiCuProcess> fileUnitMaker;
+PlainProcessMaker<ListCuProcess> listUnitMaker;
 InputUnitMaker inputUnitMaker;
 const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
 const DynamicCoreParts::ProcessRegistrar parserRegistrar("Parser", parserMaker);
@@ -90,6 +90,7 @@ const DynamicCoreParts::ProcessRegistrar inputUnitRegistrar("InCuProcess", input
 const DynamicCoreParts::ProcessRegistrar monitorUnitRegistrar("MoCuProcess", monitorUnitMaker);
 const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", traceUnitMaker);
 const DynamicCoreParts::ProcessRegistrar fileUnitRegistrar("FiCuProcess", fileUnitMaker);
+const DynamicCoreParts::ProcessRegistrar listUnitRegistrar("ListCuProcess", listUnitMaker);
 const DynamicCoreParts::GroupRegistrar runCoordinationRegistrar("RunCoordinationGroup", runCoordinationMaker);
 const ServiceSlot<DynamicCoreBaseMaker>::Registrar coreBaseRegistrar(dynamicCoreBaseMaker());
 const ServiceSlot<DynamicCoreMainMaker>::Registrar coreMainRegistrar(dynamicCoreMainMaker());
