@@ -1,7 +1,5 @@
-#include "CoreConfiguration.h"
 #include "EventController.h"
-#include "FunctionProcess.h"
-#include "OSUtil.h"
+#include "HardwareTestSupport.h"
 #include "ProcessTestSupport.h"
 #include "SyncSignal.h"
 #include "WaitFProcess.h"
@@ -10,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -63,8 +60,8 @@ int32_t resolveToSink(SyncSignal&)
     return syncSink;
 }
 
-// A wait process in the user's form (247, 246, 72, unit flag) in a block whose interrupts stay closed,
-// so that its base never ticks: the test calls tick itself. Completions go to a recording process.
+// A wait process in the user's form (247, 246, 72, unit flag) in a core whose interrupts stay closed, so
+// that its base never ticks: the test calls tick itself. Completions go to a recording process.
 class WaitFProcessTest : public ::testing::Test
 {
 protected:
@@ -73,29 +70,18 @@ protected:
         conditionValue = 0;
         syncSink = sink.pid;
         SyncSignal::setSyncResolver(&resolveToSink);
-        block = OSUtil::CreateBlock("WaitFTestBlock", 0, "", true);
-        InBlock([&] {
-            core = std::make_unique<CoreConfiguration>("WaitFTestCore");
-            waitProcess = std::make_unique<WaitFProcess>(&testCondition, 247, 246, 72, true);
-        });
+        core.Run([&] { waitProcess = std::make_unique<WaitFProcess>(&testCondition, 247, 246, 72, true); });
     }
     void TearDown() override
     {
         waitProcess.reset();
-        core.reset();
-        OSUtil::KillBlock(block);
         SyncSignal::setSyncResolver(nullptr);
     }
 
-    void InBlock(const std::function<void()>& body)
-    {
-        FunctionProcess runner("WaitFTestRunner", body, block);
-        EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); }));
-    }
     // Starts the wait as its user does, from a process of the block.
     void Start(int32_t timeout, SyncSignal* completion)
     {
-        InBlock([&] { waitProcess->start(timeout, completion); });
+        core.Run([&] { waitProcess->start(timeout, completion); });
     }
 
     // Ticks n times and answers what went to the controller.
@@ -110,8 +96,7 @@ protected:
     ControllerRecorder recorder;
     RecordingProcess sinkProcess;
     ScopedProcess sink{sinkProcess, "WaitFTestSink"};
-    int32_t block = 0;
-    std::unique_ptr<CoreConfiguration> core;
+    TestCore core{"WaitFTestCore", 4};
     std::unique_ptr<WaitFProcess> waitProcess;
 };
 

@@ -10,6 +10,7 @@
 #include "EventSignal.h"
 #include "FiCuProcess.h"
 #include "InCuProcess.h"
+#include "ListCuProcess.h"
 #include "MoCuProcess.h"
 #include "MoccaGroup.h"
 #include "MoccaProcess.h"
@@ -18,8 +19,6 @@
 #include "TraceCuProcess.h"
 #include "VeltoNode.h"
 
-// The list command unit joins once the parameter handler, the sequencer and the raw-data manager that
-// it asks for in INIT phase 1 are part of the program.
 namespace
 {
 class VeltoBusNode final : public BusNode
@@ -90,6 +89,7 @@ PlainProcessMaker<Parser> parserMaker;
 PlainProcessMaker<MoCuProcess> monitorUnitMaker;
 PlainProcessMaker<TraceCuProcess> traceUnitMaker;
 PlainProcessMaker<FiCuProcess> fileUnitMaker;
+PlainProcessMaker<ListCuProcess> listUnitMaker;
 InputUnitMaker inputUnitMaker;
 MiscMainMaker miscMainMaker;
 const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
@@ -98,6 +98,7 @@ const DynamicCoreParts::ProcessRegistrar inputUnitRegistrar("InCuProcess", input
 const DynamicCoreParts::ProcessRegistrar monitorUnitRegistrar("MoCuProcess", monitorUnitMaker);
 const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", traceUnitMaker);
 const DynamicCoreParts::ProcessRegistrar fileUnitRegistrar("FiCuProcess", fileUnitMaker);
+const DynamicCoreParts::ProcessRegistrar listUnitRegistrar("ListCuProcess", listUnitMaker);
 const DynamicCoreParts::ProcessRegistrar miscMainRegistrar("DynamicMiscMain", miscMainMaker);
 const DynamicCoreParts::GroupRegistrar runCoordinationRegistrar("RunCoordinationGroup", runCoordinationMaker);
 const ServiceSlot<DynamicCoreBaseMaker>::Registrar coreBaseRegistrar(dynamicCoreBaseMaker());
