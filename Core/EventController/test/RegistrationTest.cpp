@@ -264,8 +264,14 @@ TEST_F(FatalPreparationTest, ALateRegistrationIsFatalAndDropped)
     EXPECT_EQ("", state("Late"));
 }
 
+// The Parser of the block, made before the block's phases run.
+struct ParserHolder
+{
+    std::unique_ptr<Parser> parser;
+};
+
 // A block with a Parser: the controller registers the commands it answers itself.
-class ParserCommandTest : public EngineTest
+class ParserCommandTest : protected ParserHolder, public EngineTest
 {
 protected:
     ParserCommandTest()
@@ -300,8 +306,6 @@ protected:
         });
         return result;
     }
-
-    std::unique_ptr<Parser> parser;
 };
 
 TEST_F(ParserCommandTest, TheLeakQueryReachesTheControllerThroughTheParser)
