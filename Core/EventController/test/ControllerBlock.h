@@ -6,6 +6,7 @@
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "UserConds.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +16,29 @@
 #include <string>
 
 // A block with an event controller made the way a core makes it: under the block's init signal, so that
-// the INIT phases reach it. Registrations sent before phase 3 are taken there.
+// the INIT phases reach it. Registrations sent before phase 3 are taken there. addProcesses makes and
+// starts further processes of the block, which then take part in the phases too.
 class ControllerBlock
 {
 public:
-    explicit ControllerBlock(const char* name) : block(OSUtil::CreateBlock(name, 0, "", true))
+    explicit ControllerBlock(const char* name, const std::function<void()>& addProcesses = {})
+        : block(OSUtil::CreateBlock(name, 0, "", true))
     {
         run([&] {
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
             access = std::make_unique<EventControllerAccess>(true);
+            if (addProcesses)
+                addProcesses();
             AppProcess::SetInitSignal(nullptr);
         });
     }
     ~ControllerBlock()
     {
-        run([&] { access.reset(); });
+        run([&] {
+            UserConds::destroy();
+            access.reset();
+        });
         initSignal->free();
         OSUtil::KillBlock(block);
     }
