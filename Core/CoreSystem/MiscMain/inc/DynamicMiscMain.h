@@ -52,8 +52,6 @@ public:
     void DefaultInitHandler(InitSignal* signal) override;
     void DefaultDeInitHandler(DeInitSignal* signal) override;
 
-    // The calling block's instance; null when it has none.
-    static DynamicMiscMain* getInstance();
     // The command protocol's log hook: enters line into the calling block's buffer named tag ("COM0" to
     // "COM4"); other tags and blocks without an instance are ignored.
     static void logLine(const char* tag, const std::string& line);

@@ -97,7 +97,6 @@ Instances& instances()
     static Instances all;
     return all;
 }
-
 }  // namespace
 
 int32_t DynamicMiscMain::boardTemperatureTenths()
@@ -134,14 +133,6 @@ DynamicMiscMain::~DynamicMiscMain()
     for (const FilterQuery& query : pendingFilters)
         query.command->free();
     pendingFilters.clear();
-}
-
-DynamicMiscMain* DynamicMiscMain::getInstance()
-{
-    Instances& all = instances();
-    MutexLock<Mutex> lock(all.mutex);
-    const int32_t block = OSUtil::GetCurrentBlock();
-    return all.byBlock.Contains(block) ? all.byBlock.Get(block) : nullptr;
 }
 
 void DynamicMiscMain::logLine(const char* tag, const std::string& line)

@@ -31,9 +31,7 @@ constexpr int32_t ERROR_TEST = 95;
 constexpr int32_t TRIGGER_TEST_ERROR_ON = 87;
 constexpr int32_t TRIGGER_TEST_ERROR_OFF = 88;
 
-// The event controller's query of the items of a machine, and the machine of the start filters, whose
-// state names are "Filter" followed by the filter's name.
-constexpr int32_t QUERY_ITEMS = 12202;
+// The machine of the start filters, whose state names are "Filter" followed by the filter's name.
 constexpr const char* FILTER_MACHINE = "Filter";
 constexpr size_t FILTER_PREFIX_LENGTH = 6;
 constexpr const char* READY_TEXT = "ready";
@@ -293,7 +291,7 @@ void DynamicMiscMain::queryFilters(TotabSignal* signal)
         signal->ReturnToSender();
         return;
     }
-    OSUtil::Send(new GPInfoSignal(QUERY_ITEMS, 0, FILTER_MACHINE), eventControllerPid);
+    OSUtil::Send(new GPInfoSignal(EventController::QUERY_REACHABLE_STATES, 0, FILTER_MACHINE), eventControllerPid);
     // Cookie 0 is the 1-second tick's.
     if (++lastFilterCookie == 0)
         ++lastFilterCookie;
@@ -303,7 +301,7 @@ void DynamicMiscMain::queryFilters(TotabSignal* signal)
 
 void DynamicMiscMain::answerFilters(GPInfoSignal* answer)
 {
-    if (answer->getValue() != QUERY_ITEMS)
+    if (answer->getValue() != EventController::QUERY_REACHABLE_STATES)
     {
         handleSystemSignal(answer);
         return;
