@@ -10,6 +10,7 @@
 #include "OSUtil.h"
 #include "PanicBuffer.h"
 #include "SlaveTextFilter.h"
+#include "VeltoPowerSig.h"
 #include "VersionInfo.h"
 
 #include <atomic>
@@ -96,6 +97,12 @@ StaticMiscMain* StaticMiscMain::getInstance()
 
 void StaticMiscMain::sigHandler(SigBase* signal)
 {
+    if (auto* power = signalCast<VeltoPowerSig>(signal))
+    {
+        busPower.store(power->IsOn(), std::memory_order_release);
+        power->free();
+        return;
+    }
     auto* info = signalCast<GPInfoSignal>(signal);
     if (info == nullptr)
     {

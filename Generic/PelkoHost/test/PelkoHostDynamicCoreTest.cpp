@@ -57,15 +57,13 @@ TEST(PelkoHostDynamicCoreTest, EachDynamicCoreRunsItsNodesParserAndInputUnitUnti
     std::map<std::string, int> counts = ProcessTableCounts(host.ErrorOutput());
     // The default model has two dynamic cores, the fraction collector's and the sampler's.
     EXPECT_EQ(2, counts["P5162K_LocalManager"] + counts["P5163K_LocalManager"]) << host.ErrorOutput();
+    // Each dynamic core has its own command-protocol stack; the static core has none.
     for (const char* name : {"VeltoNmtProcess", "Parser", "InCuProcess", "DynamicMiscBase", "EventController", "MoCuProcess",
                              "TraceCuProcess", "FiCuProcess", "ParameterHandler", "Broadcast", "RunTimer",
                              "MoccaProcess", "MoccaMessageHandler", "AnaChannelRouter",
-                             "RepetitiveNotificationAdminProcess", "QTNProcess", "Cosy", "ListCuProcess",
-                             "RawDataManagerProcess", "LEDHandler"})
+                             "RepetitiveNotificationAdminProcess", "TavokDispatcher", "TavokHandler", "QTNProcess",
+                             "Cosy", "ListCuProcess", "RawDataManagerProcess", "LEDHandler"})
         EXPECT_EQ(2, counts[name]) << name;
-    // The static core's command-protocol node and one per dynamic core.
-    EXPECT_EQ(3, counts["TavokDispatcher"]);
-    EXPECT_EQ(3, counts["TavokHandler"]);
 
     host.Signal(SIGTERM);
     EXPECT_EQ(0, ExitStatus(host)) << host.ErrorOutput();
