@@ -12,6 +12,7 @@
 #include "ParsedCommand.h"
 #include "SlaveTextFilter.h"
 #include "Trace.h"
+#include "VeltoPowerSig.h"
 #include "VersionInfo.h"
 
 #include <atomic>
@@ -107,6 +108,12 @@ void StaticMiscMain::sigHandler(SigBase* signal)
     {
         answerCommand(*command);
         signal->ReturnToSender();
+        return;
+    }
+    if (auto* power = signalCast<VeltoPowerSig>(signal))
+    {
+        busPower.store(power->IsOn(), std::memory_order_release);
+        power->free();
         return;
     }
     auto* info = signalCast<GPInfoSignal>(signal);
