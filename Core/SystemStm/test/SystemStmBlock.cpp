@@ -128,11 +128,10 @@ void SystemStmBlock::fire(int32_t number)
     settle();
 }
 
-void SystemStmBlock::setConditions(std::initializer_list<int32_t> conditions)
+void SystemStmBlock::setConditions(const std::vector<int32_t>& conditions)
 {
-    const std::vector<int32_t> list(conditions);
-    run([&list] {
-        for (int32_t condition : list)
+    run([&conditions] {
+        for (int32_t condition : conditions)
             EventController::setConditions({condition});
     });
     settle();

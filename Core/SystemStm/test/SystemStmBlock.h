@@ -41,7 +41,7 @@ public:
     // A trigger of the block, handled before this returns.
     void fire(int32_t trigger);
     // Conditions set directly, as other parts of the module set them, then handled.
-    void setConditions(std::initializer_list<int32_t> conditions);
+    void setConditions(const std::vector<int32_t>& conditions);
     // A command from a command unit with the token and input values (argument 0 on) and outputs output
     // arguments; syncNumber non-zero attaches a completion sync with that number.
     Reply command(int32_t token, std::vector<int32_t> inputs = {}, int outputs = 0, int32_t syncNumber = 0);
