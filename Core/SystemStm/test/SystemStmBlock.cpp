@@ -65,10 +65,13 @@ struct SystemStmBlock::Receiver
     std::string name;
 };
 
-SystemStmBlock::SystemStmBlock(int32_t coreType) : block(OSUtil::CreateBlock("SystemStmTestBlock", 0, "", true))
+SystemStmBlock::SystemStmBlock(int32_t coreType, const std::string& missingReceiver)
+    : block(OSUtil::CreateBlock("SystemStmTestBlock", 0, "", true))
 {
     for (const char* name : RECEIVERS)
     {
+        if (name == missingReceiver)
+            continue;
         receivers.push_back(std::make_unique<Receiver>(name, block));
         receivers.back()->name = name;
     }

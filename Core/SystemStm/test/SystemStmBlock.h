@@ -33,7 +33,8 @@ public:
         std::vector<int32_t> outputs;
     };
 
-    explicit SystemStmBlock(int32_t coreType = 4);
+    // missingReceiver: the one stand-in left out.
+    explicit SystemStmBlock(int32_t coreType = 4, const std::string& missingReceiver = {});
     ~SystemStmBlock();
     SystemStmBlock(const SystemStmBlock&) = delete;
     SystemStmBlock& operator=(const SystemStmBlock&) = delete;
