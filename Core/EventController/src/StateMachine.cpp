@@ -45,7 +45,9 @@ bool StateMachine::calculateState(EventControllerContext& context, ActionMode mo
     }
     if (chosen != currentState)
         changeState(chosen, mode, context);
-    currentState->sendStateSyncs();
+    // The shared "-no state-" never holds syncs; it is left alone, since every controller's thread sees it.
+    if (currentState != &noState())
+        currentState->sendStateSyncs();
     return matched;
 }
 

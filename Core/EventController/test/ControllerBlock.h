@@ -6,6 +6,7 @@
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "UserConds.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,10 @@ public:
     }
     ~ControllerBlock()
     {
-        run([&] { access.reset(); });
+        run([&] {
+            UserConds::destroy();
+            access.reset();
+        });
         initSignal->free();
         OSUtil::KillBlock(block);
     }
