@@ -22,15 +22,15 @@ const Action activateStamp = call(&MoccaProcess::activatePendingAnalysisStamp);
 }  // namespace
 
 const Tokens startTokens{
-    {.token = 10904, .trigger = 12, .completionState = "NoAnalysis"},  // "STRT"
-    {.token = 10959, .trigger = 13, .completionState = "NoAnalysis"},  // "STRS"
-    {.token = 10916, .trigger = 29, .completionState = "StatPrerun"},  // "RUN"
+    {.token = 10904, .trigger = 12, .completionState = "NoAnalysis"},           // "STRT"
+    {.token = 10959, .trigger = 13, .completionState = "NoAnalysis"},           // "STRS"
+    {.token = 10916, .trigger = 29, .completionState = "StatPrerun"},           // "RUN"
     {.token = 10917, .trigger = 31, .completionState = "StatPostrunInactive"},  // "RPST"
-    {.token = 10929, .trigger = 93},  // "RSET"
-    {.token = 10927, .trigger = 98, .filtered = true, .argument = 0},  // "BAT 0"
-    {.token = 10927, .trigger = 97, .filtered = true, .argument = 1},  // "BAT 1"
-    {.token = 10920, .trigger = 7},  // "ABRT"
-    {.token = 10921, .trigger = 7},  // "STOP"
+    {.token = 10929, .trigger = 93},                                            // "RSET"
+    {.token = 10927, .trigger = 98, .filtered = true, .argument = 0},           // "BAT 0"
+    {.token = 10927, .trigger = 97, .filtered = true, .argument = 1},           // "BAT 1"
+    {.token = 10920, .trigger = 7},                                             // "ABRT"
+    {.token = 10921, .trigger = 7},                                             // "STOP"
 };
 
 // "ACT:STAT?"
@@ -40,7 +40,11 @@ const Machines runStatusMachines{
     {"StatusRun",
      {
          {.name = "StatLeak", .allTrue = {5}, .value = 4, .stateEvent = 100, .entry = {hostEvent('E', 64), trigger(1)}},
-         {.name = "StatShutdown", .allTrue = {22}, .value = 3, .stateEvent = 101, .entry = {trigger(1), hostEvent('E', 63)}},
+         {.name = "StatShutdown",
+          .allTrue = {22},
+          .value = 3,
+          .stateEvent = 101,
+          .entry = {trigger(1), hostEvent('E', 63)}},
          {.name = "StatPostrun", .allTrue = {38}, .value = 2, .stateEvent = 105},
          {.name = "StatRun", .oneTrue = {37}, .value = 1, .stateEvent = 104},
          {.name = "StatPrerun", .stateEvent = 103},
@@ -102,8 +106,16 @@ const Rules analysisStartRules{
     {.trigger = 45, .actions = {internalEvent(MOCCA, 18), internalEvent(HANDSHAKE, 1)}},
     {.trigger = 46, .trueStates = {"NoReset"}, .actions = {internalEvent(MOCCA, 19)}},
     {.trigger = 39, .actions = {trigger(12)}},
-    {.trigger = 12, .trueStates = {"FilterAnalysis"}, .actions = {hostEvent('V', 154)}, .ack = 1, .replyCode = REPLY_ANALYSIS_BUSY},
-    {.trigger = 13, .trueStates = {"FilterAnalysis"}, .actions = {hostEvent('V', 154)}, .ack = 1, .replyCode = REPLY_ANALYSIS_BUSY},
+    {.trigger = 12,
+     .trueStates = {"FilterAnalysis"},
+     .actions = {hostEvent('V', 154)},
+     .ack = 1,
+     .replyCode = REPLY_ANALYSIS_BUSY},
+    {.trigger = 13,
+     .trueStates = {"FilterAnalysis"},
+     .actions = {hostEvent('V', 154)},
+     .ack = 1,
+     .replyCode = REPLY_ANALYSIS_BUSY},
     {.trigger = 12,
      .trueStates = {"FilterIdle", "AnaFilterIdle"},
      .falseStates = {"StrqPulse"},
@@ -137,10 +149,19 @@ const Rules runRules{
     {.trigger = 22, .actions = {clear(30), clear(29), clear(32)}},
     {.trigger = 31, .falseStates = {"Abort"}, .actions = {set(38)}},
     {.trigger = 32, .actions = {clear(38)}},
-    {.trigger = 32, .trueStates = {"RemoteAnalysis"}, .falseStates = {"StatRun"}, .actions = {internalEvent(HANDSHAKE, 9)}},
-    {.trigger = 30, .trueStates = {"RemoteAnalysis", "StatRun", "StopPulse"}, .actions = {internalEvent(REMOTE_LINE, 39)}},
-    {.trigger = 30, .trueStates = {"RemoteAnalysis", "StatRun", "StartCosy"}, .actions = {internalEvent(REMOTE_LINE, 39)}},
-    {.trigger = 30, .trueStates = {"RemoteAnalysis", "StatRun", "ContrEvent"}, .actions = {internalEvent(REMOTE_LINE, 39)}},
+    {.trigger = 32,
+     .trueStates = {"RemoteAnalysis"},
+     .falseStates = {"StatRun"},
+     .actions = {internalEvent(HANDSHAKE, 9)}},
+    {.trigger = 30,
+     .trueStates = {"RemoteAnalysis", "StatRun", "StopPulse"},
+     .actions = {internalEvent(REMOTE_LINE, 39)}},
+    {.trigger = 30,
+     .trueStates = {"RemoteAnalysis", "StatRun", "StartCosy"},
+     .actions = {internalEvent(REMOTE_LINE, 39)}},
+    {.trigger = 30,
+     .trueStates = {"RemoteAnalysis", "StatRun", "ContrEvent"},
+     .actions = {internalEvent(REMOTE_LINE, 39)}},
     {.trigger = 30, .trueStates = {"RemoteAnalysis"}, .actions = {internalEvent(RUN_TIMER, 11), set(38)}},
     {.trigger = 30, .actions = {clear(37)}},
     {.trigger = 29,

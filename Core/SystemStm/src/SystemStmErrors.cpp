@@ -106,20 +106,18 @@ const MachineDef startReadyMachine{"StartReadyMachine",
                                    }};
 
 const Rules readinessRules{
-    {.trigger = 74, .actions = {clear(78)}},
-    {.trigger = 75, .actions = {set(78)}},
-    {.trigger = 254, .actions = {set(80)}},
-    {.trigger = 255, .actions = {clear(80)}},
-    {.trigger = 256, .actions = {set(28)}},
-    {.trigger = 257, .actions = {clear(28)}},
+    {.trigger = 74, .actions = {clear(78)}}, {.trigger = 75, .actions = {set(78)}},
+    {.trigger = 254, .actions = {set(80)}},  {.trigger = 255, .actions = {clear(80)}},
+    {.trigger = 256, .actions = {set(28)}},  {.trigger = 257, .actions = {clear(28)}},
 };
 
 // The filters insert their states before "FilterIdle".
-const MachineDef filterMachine{"Filter",
-                               {
-                                   {.name = "FilterStartup", .allTrue = {1}},
-                                   {.name = "FilterIdle", .allTrue = {88}, .entry = {trigger(74)}, .exit = {trigger(75)}},
-                               }};
+const MachineDef filterMachine{
+    "Filter",
+    {
+        {.name = "FilterStartup", .allTrue = {1}},
+        {.name = "FilterIdle", .allTrue = {88}, .entry = {trigger(74)}, .exit = {trigger(75)}},
+    }};
 
 const std::vector<FilterDef> filters{
     {"Reset", 24, 711, 162, false},
@@ -162,12 +160,14 @@ const Rules privateResetRules{
     {.trigger = 38, .actions = {clear(49)}},
 };
 
-const MachineDef abortMachine{
-    "Abort",
-    {
-        {.name = "Abort", .oneTrue = {98, 97}, .entry = {internalEvent(MISC_MAIN, 40), trigger(8)}, .exit = {trigger(9)}},
-        {.name = "NoAbort", .entry = {internalEvent(MISC_MAIN, 52)}},
-    }};
+const MachineDef abortMachine{"Abort",
+                              {
+                                  {.name = "Abort",
+                                   .oneTrue = {98, 97},
+                                   .entry = {internalEvent(MISC_MAIN, 40), trigger(8)},
+                                   .exit = {trigger(9)}},
+                                  {.name = "NoAbort", .entry = {internalEvent(MISC_MAIN, 52)}},
+                              }};
 
 const Rules abortStateRules{
     {.trigger = 8, .actions = {set(23)}},
@@ -196,7 +196,10 @@ const Machines abortStepMachines{
 const Rules abortRules{
     {.trigger = 37, .actions = {clear(47)}},
     {.trigger = 7, .trueStates = {"AnalysisPending"}, .actions = {hostEvent('S', 110), hostEvent('V', 160)}},
-    {.trigger = 7, .trueStates = {"Analysis"}, .falseStates = {"RemoteAnalysis"}, .actions = {internalEvent(REMOTE_LINE, 39)}},
+    {.trigger = 7,
+     .trueStates = {"Analysis"},
+     .falseStates = {"RemoteAnalysis"},
+     .actions = {internalEvent(REMOTE_LINE, 39)}},
     {.trigger = 7,
      .falseStates = {"Abort", "ErrorStartUp"},
      .actions = {set(98), set(97), set(47), set(48), clear(37), clear(38), clear(29), clear(30), clear(32),
@@ -212,10 +215,8 @@ const Rules handshakeWaitRules{
 };
 
 const Rules abortStepRules{
-    {.trigger = 24, .actions = {clear(48)}},
-    {.trigger = 25, .actions = {set(45)}},
-    {.trigger = 26, .actions = {clear(45)}},
-    {.trigger = 27, .actions = {set(46)}},
+    {.trigger = 24, .actions = {clear(48)}}, {.trigger = 25, .actions = {set(45)}},
+    {.trigger = 26, .actions = {clear(45)}}, {.trigger = 27, .actions = {set(46)}},
     {.trigger = 28, .actions = {clear(46)}},
 };
 

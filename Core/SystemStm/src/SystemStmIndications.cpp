@@ -90,14 +90,12 @@ const Rules fanSumRules{
     {.trigger = 241, .actions = {clear(16)}},
 };
 
-const MachineDef fanRotationMachine{"FanStateMachine",
-                                    {
-                                        {.name = "FanNoRotation",
-                                         .allTrue = {16},
-                                         .allFalse = {FAN_SUPERVISION_OFF},
-                                         .entry = {trigger(244)}},
-                                        {.name = "FanRotation", .entry = {trigger(245)}},
-                                    }};
+const MachineDef fanRotationMachine{
+    "FanStateMachine",
+    {
+        {.name = "FanNoRotation", .allTrue = {16}, .allFalse = {FAN_SUPERVISION_OFF}, .entry = {trigger(244)}},
+        {.name = "FanRotation", .entry = {trigger(245)}},
+    }};
 
 const Rules fanRotationRules{
     {.trigger = 244, .actions = {set(14)}},

@@ -50,7 +50,9 @@ const Rules remoteConfigurationRules{
 const Rules remoteStartRules{
     {.trigger = 79, .trueStates = {"ContrEvent"}, .actions = {hostEvent('V', 161)}},
     {.trigger = 79, .trueStates = {"StartCosy"}, .falseStates = {"Error"}, .actions = {trigger(12)}},
-    {.trigger = 12, .trueStates = {"StrqPulse", "FilterIdle", "AnaFilterIdle"}, .actions = {internalEvent(REMOTE_LINE, 36)}},
+    {.trigger = 12,
+     .trueStates = {"StrqPulse", "FilterIdle", "AnaFilterIdle"},
+     .actions = {internalEvent(REMOTE_LINE, 36)}},
 };
 
 const Machines remoteReadyMachines{
@@ -74,23 +76,25 @@ const Rules forceReadyRules{
     {.trigger = 270, .actions = {clear(96)}},
 };
 
-const MachineDef remoteShutdownMachine{"RemShutdownMachine",
-                                       {
-                                           {.name = "RemShutdownMachineStartup", .oneTrue = {1}},
-                                           {.name = "RemShutdown", .oneTrue = {5}, .entry = {internalEvent(REMOTE_LINE, 33)}},
-                                           {.name = "RemNoShutdown", .entry = {internalEvent(REMOTE_LINE, 35)}},
-                                       }};
+const MachineDef remoteShutdownMachine{
+    "RemShutdownMachine",
+    {
+        {.name = "RemShutdownMachineStartup", .oneTrue = {1}},
+        {.name = "RemShutdown", .oneTrue = {5}, .entry = {internalEvent(REMOTE_LINE, 33)}},
+        {.name = "RemNoShutdown", .entry = {internalEvent(REMOTE_LINE, 35)}},
+    }};
 
 const Rules shutdownRules{
     {.trigger = 80, .actions = {set(22)}},
     {.trigger = 81, .actions = {clear(22)}},
 };
 
-const MachineDef remoteWaitMachine{"RemWaitMachine",
-                                   {
-                                       {.name = "RemWait", .oneTrue = {90, 91, 92, 93, 94, 95}, .entry = {trigger(256)}},
-                                       {.name = "RemNoWait", .entry = {trigger(257)}},
-                                   }};
+const MachineDef remoteWaitMachine{
+    "RemWaitMachine",
+    {
+        {.name = "RemWait", .oneTrue = {90, 91, 92, 93, 94, 95}, .entry = {trigger(256)}},
+        {.name = "RemNoWait", .entry = {trigger(257)}},
+    }};
 
 // Input lines 1 to 6: high sets, low clears the line's condition.
 const Rules remoteLineRules{
@@ -104,9 +108,9 @@ const Rules remoteLineRules{
 
 const Tokens remoteCommandTokens{
     {.token = 11529, .trigger = 305, .completionState = "RemoteStartPulseIdle"},  // "REMO:STRT"
-    {.token = 11525, .trigger = 306},  // "REMO:STOP"
-    {.token = 11527, .trigger = 307},  // "REMO:STCO"
-    {.token = 11526, .trigger = 308},  // "REMO:PREP"
+    {.token = 11525, .trigger = 306},                                             // "REMO:STOP"
+    {.token = 11527, .trigger = 307},                                             // "REMO:STCO"
+    {.token = 11526, .trigger = 308},                                             // "REMO:PREP"
 };
 
 const MachineDef remoteStartPulseMachine{"RemoteStartPulseMachine",

@@ -111,10 +111,9 @@ void SystemStmSender::query(const QueryDef& definition) const
 
 void SystemStmSender::notReadySet(const NotReadySetDef& definition) const
 {
-    auto* signal = new UserCondsRegistrationSignal(definition.name,
-                                                   new DiagBuffer(definition.buffer, definition.bufferHeader),
-                                                   definition.events[0], definition.events[1],
-                                                   definition.events[2], definition.events[3]);
+    auto* signal = new UserCondsRegistrationSignal(
+        definition.name, new DiagBuffer(definition.buffer, definition.bufferHeader), definition.events[0],
+        definition.events[1], definition.events[2], definition.events[3]);
     for (const NotReadyDef& member : definition.members)
         signal->addConditionAt(member.index, member.condition, member.name, member.position);
     OSUtil::Send(signal, pid);

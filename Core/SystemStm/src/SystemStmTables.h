@@ -33,14 +33,8 @@ struct Action
     void (*function)() = nullptr;
 };
 
-inline Action set(int32_t condition)
-{
-    return {Action::SET_CONDITION, condition};
-}
-inline Action clear(int32_t condition)
-{
-    return {Action::CLEAR_CONDITION, condition};
-}
+inline Action set(int32_t condition) { return {Action::SET_CONDITION, condition}; }
+inline Action clear(int32_t condition) { return {Action::CLEAR_CONDITION, condition}; }
 inline Action hostEvent(char type, int32_t number, int32_t parameter = 0)
 {
     return {Action::HOST_EVENT, number, type, parameter};
@@ -50,14 +44,8 @@ inline Action internalEvent(const char* process, int32_t number)
 {
     return {Action::INTERNAL_EVENT, number, 'x', 0, process};
 }
-inline Action trigger(int32_t number)
-{
-    return {Action::INTERNAL_TRIGGER, number};
-}
-inline Action call(void (*function)())
-{
-    return {Action::DIRECT_FUNCTION, 0, 0, 0, nullptr, function};
-}
+inline Action trigger(int32_t number) { return {Action::INTERNAL_TRIGGER, number}; }
+inline Action call(void (*function)()) { return {Action::DIRECT_FUNCTION, 0, 0, 0, nullptr, function}; }
 
 using Actions = std::vector<Action>;
 using Numbers = std::vector<int32_t>;

@@ -21,11 +21,16 @@ TEST(SystemStmAnalysisTest, RightAfterStartUpTheStatusIsPreRunStartUpNoErrorNotR
     for (int32_t condition : {1, 73, 80})
         EXPECT_TRUE(core.condition(condition)) << condition;
     const std::pair<const char*, const char*> startUpStates[] = {
-        {"StartUp", "StartUp"},         {"AnalysisMachine", "AnalysisStartup"},
-        {"ErrorMachine", "ErrorStartUp"}, {"Filter", "FilterStartup"},
-        {"HostReadyMachine", "HostNotReady"}, {"LED", "LEDIDNDone"},
-        {"RemReadyMachine", "RemReadyMachineStartup"}, {"RemShutdownMachine", "RemShutdownMachineStartup"},
-        {"PermanentErrorMachine", "NoPermanentError"}, {"Remc", "Auto"},
+        {"StartUp", "StartUp"},
+        {"AnalysisMachine", "AnalysisStartup"},
+        {"ErrorMachine", "ErrorStartUp"},
+        {"Filter", "FilterStartup"},
+        {"HostReadyMachine", "HostNotReady"},
+        {"LED", "LEDIDNDone"},
+        {"RemReadyMachine", "RemReadyMachineStartup"},
+        {"RemShutdownMachine", "RemShutdownMachineStartup"},
+        {"PermanentErrorMachine", "NoPermanentError"},
+        {"Remc", "Auto"},
     };
     for (const auto& [machine, state] : startUpStates)
         EXPECT_EQ(state, core.state(machine)) << machine;

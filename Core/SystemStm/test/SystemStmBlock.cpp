@@ -27,10 +27,7 @@ constexpr int32_t COMMAND_TIMEOUT_MS = 10000;
 
 std::atomic<int32_t> syncSinkPid{0};
 
-int32_t toSyncSink(SyncSignal&)
-{
-    return syncSinkPid;
-}
+int32_t toSyncSink(SyncSignal&) { return syncSinkPid; }
 }  // namespace
 
 // A stand-in process that records the numbers of the event or sync signals it is given.
@@ -165,8 +162,8 @@ SystemStmBlock::Reply SystemStmBlock::command(int32_t token, std::vector<int32_t
         if (syncNumber != 0)
             instruction->setSyncSignal(new SyncSignal(true, syncNumber, 0));
         SigBase* signal = instruction;
-        ASSERT_EQ(OSUtil::SYNC_RETURNED, OSUtil::SendSynchronousSignal(signal, controller().GetPid(), nullptr,
-                                                                        COMMAND_TIMEOUT_MS));
+        ASSERT_EQ(OSUtil::SYNC_RETURNED,
+                  OSUtil::SendSynchronousSignal(signal, controller().GetPid(), nullptr, COMMAND_TIMEOUT_MS));
         reply.ack = instruction->getAck();
         reply.replyCode = instruction->getReplyCode();
         for (int output = 0; output < outputs; ++output)
@@ -190,8 +187,9 @@ std::string SystemStmBlock::state(const std::string& machine) const
 std::vector<std::string> SystemStmBlock::hostEvents(size_t first) const
 {
     std::lock_guard<std::mutex> guard(lock);
-    return first < events.size() ? std::vector<std::string>(events.begin() + static_cast<std::ptrdiff_t>(first), events.end())
-                                 : std::vector<std::string>();
+    return first < events.size()
+               ? std::vector<std::string>(events.begin() + static_cast<std::ptrdiff_t>(first), events.end())
+               : std::vector<std::string>();
 }
 
 size_t SystemStmBlock::hostEventCount() const
@@ -214,25 +212,16 @@ bool SystemStmBlock::waitForInternalEvents(const std::string& receiver, size_t c
     return WaitUntil([&] { return internalEvents(receiver).size() >= count; });
 }
 
-std::vector<int32_t> SystemStmBlock::completions() const
-{
-    return syncSink->received();
-}
+std::vector<int32_t> SystemStmBlock::completions() const { return syncSink->received(); }
 
 bool SystemStmBlock::waitForCompletions(size_t count) const
 {
     return WaitUntil([&] { return completions().size() >= count; });
 }
 
-EventController& SystemStmBlock::controller() const
-{
-    return *access->getController();
-}
+EventController& SystemStmBlock::controller() const { return *access->getController(); }
 
-void SystemStmBlock::trigger(int32_t number)
-{
-    previousSender->trigger(number);
-}
+void SystemStmBlock::trigger(int32_t number) { previousSender->trigger(number); }
 
 void SystemStmBlock::event(int32_t type, int32_t number, int32_t parameter)
 {

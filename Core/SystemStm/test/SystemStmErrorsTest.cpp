@@ -30,8 +30,7 @@ struct FilterCase
 };
 
 class SystemStmFilterTest : public ::testing::TestWithParam<FilterCase>
-{
-};
+{};
 
 TEST_P(SystemStmFilterTest, AFilterRefusesBothStartsWithItsReplyAndReportsItsEvent)
 {
@@ -61,21 +60,21 @@ TEST_P(SystemStmFilterTest, AFilterRefusesBothStartsWithItsReplyAndReportsItsEve
     EXPECT_TRUE(contains(core.hostEvents(before), filter.event));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Filters, SystemStmFilterTest,
-    ::testing::Values(FilterCase{{24}, "FilterReset", 711, "V 162 0"}, FilterCase{{6}, "FilterLeak", 701, "V 152 0"},
-                      FilterCase{{22}, "FilterShutdown", 702, "V 153 0"},
-                      FilterCase{{23}, "FilterAbort", 708, "V 156 0"},
-                      FilterCase{{76}, "FilterReserved2", 708, "V 163 0"},
-                      FilterCase{{14}, "FilterNoFan", 709, "V 157 0"},
-                      FilterCase{{75}, "FilterArtificialPermanentError", 710, "V 158 0"},
-                      FilterCase{{77}, "FilterReserved3", 708, "V 163 0"},
-                      FilterCase{{268}, "FilterMethodInvalid", 11105, "V 11105 0"},
-                      // The filter registered first wins.
-                      FilterCase{{24, 6}, "FilterReset", 711, "V 162 0"}),
-    [](const ::testing::TestParamInfo<FilterCase>& info) {
-        return std::string(info.param.filterState) + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Filters, SystemStmFilterTest,
+                         ::testing::Values(FilterCase{{24}, "FilterReset", 711, "V 162 0"},
+                                           FilterCase{{6}, "FilterLeak", 701, "V 152 0"},
+                                           FilterCase{{22}, "FilterShutdown", 702, "V 153 0"},
+                                           FilterCase{{23}, "FilterAbort", 708, "V 156 0"},
+                                           FilterCase{{76}, "FilterReserved2", 708, "V 163 0"},
+                                           FilterCase{{14}, "FilterNoFan", 709, "V 157 0"},
+                                           FilterCase{{75}, "FilterArtificialPermanentError", 710, "V 158 0"},
+                                           FilterCase{{77}, "FilterReserved3", 708, "V 163 0"},
+                                           FilterCase{{268}, "FilterMethodInvalid", 11105, "V 11105 0"},
+                                           // The filter registered first wins.
+                                           FilterCase{{24, 6}, "FilterReset", 711, "V 162 0"}),
+                         [](const ::testing::TestParamInfo<FilterCase>& info) {
+                             return std::string(info.param.filterState) + std::to_string(info.index);
+                         });
 
 TEST(SystemStmErrorsTest, AnErrorAbortsTellsTheListUnitAndReports)
 {

@@ -25,8 +25,7 @@ struct ConfigurationCase
 };
 
 class SystemStmRemoteConfigurationTest : public ::testing::TestWithParam<ConfigurationCase>
-{
-};
+{};
 
 TEST_P(SystemStmRemoteConfigurationTest, EachValueSetsItsConditionAloneAndSelectsItsState)
 {

@@ -29,7 +29,8 @@ TEST(SystemStmTest, EachMissingReceiverStopsThePreparation)
         }
         const std::vector<std::string> texts = panics.Texts();
         ASSERT_FALSE(texts.empty()) << receiver;
-        EXPECT_EQ(std::string("EVC: error. ActionSendInternalEvent: process not found. name=") + receiver, texts.front());
+        EXPECT_EQ(std::string("EVC: error. ActionSendInternalEvent: process not found. name=") + receiver,
+                  texts.front());
     }
 }
 }  // namespace
