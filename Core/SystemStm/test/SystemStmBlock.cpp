@@ -13,6 +13,7 @@
 #include "SyncSignal.h"
 #include "SystemStm.h"
 #include "TotabSignal.h"
+#include "UserConds.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,8 @@ SystemStmBlock::SystemStmBlock(int32_t coreType, const std::string& missingRecei
 SystemStmBlock::~SystemStmBlock()
 {
     run([&] {
+        // The block's condition sets go with its core's end.
+        UserConds::destroy();
         access.reset();
         configuration.reset();
     });
