@@ -28,6 +28,7 @@
 #include "UserConds.h"
 #include "UserCondsRegistrationSignal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
