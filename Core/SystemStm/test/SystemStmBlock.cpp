@@ -57,10 +57,11 @@ struct SystemStmBlock::Receiver
     }
 
     RecordingProcess recorder;
-    std::unique_ptr<ScopedProcess> process;
     std::mutex mutex;
     std::vector<int32_t> numbers;
     std::string name;
+    // Goes first: the process ends before what it records into.
+    std::unique_ptr<ScopedProcess> process;
 };
 
 SystemStmBlock::SystemStmBlock(int32_t coreType, const std::string& missingReceiver)
