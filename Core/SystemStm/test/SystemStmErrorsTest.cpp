@@ -183,4 +183,42 @@ TEST(SystemStmErrorsTest, TheNotReadyWordsShowTheReasons)
     core.fire(504);  // method invalid
     EXPECT_TRUE(contains(core.hostEvents(before), "V 10183 268435456"));
 }
+
+TEST(SystemStmErrorsTest, AnAbortRunsItsStepsAndASecondAbortDoesNotStartThemAgain)
+{
+    SystemStmBlock core;
+    core.fire(START_UP_DONE);
+    core.command(STRT);
+    const size_t before = core.hostEventCount();
+    core.command(10920);  // "ABRT"
+    const Events events = core.hostEvents(before);
+    EXPECT_TRUE(contains(events, "S 110 0"));
+    EXPECT_TRUE(contains(events, "V 160 0"));
+    for (int32_t condition : {98, 97, 47, 48, 23})
+        EXPECT_TRUE(core.condition(condition)) << condition;
+    EXPECT_FALSE(core.condition(29));
+    EXPECT_EQ("Abort", core.state("Abort"));
+    EXPECT_EQ("AbortMoccaTimer", core.state("AbortMoccaMachine"));
+    ASSERT_TRUE(core.waitForInternalEvents("DynamicMiscMain", 1));
+    EXPECT_EQ(40, core.internalEvents("DynamicMiscMain").back());
+
+    // The Mocca process has stopped the run timer: the handshake's own abort follows and ends.
+    core.fire(24);
+    EXPECT_EQ("AbortMoccaIdle", core.state("AbortMoccaMachine"));
+    EXPECT_FALSE(core.condition(47));
+    core.command(10921);  // "STOP" while the abort runs
+    EXPECT_FALSE(core.condition(47));
+    EXPECT_FALSE(core.condition(48));
+
+    core.fire(23);
+    core.fire(92);
+    EXPECT_EQ("NoAbort", core.state("Abort"));
+    EXPECT_FALSE(core.condition(23));
+    ASSERT_TRUE(core.waitForInternalEvents("DynamicMiscMain", 2));
+    EXPECT_EQ(52, core.internalEvents("DynamicMiscMain").back());
+    // The handshake saw the start, its private abort begin and end and each abort step.
+    const Numbers handshake{3, 12, 16, 17, 13};
+    ASSERT_TRUE(core.waitForInternalEvents("MoccaMessageHandler", handshake.size()));
+    EXPECT_EQ(handshake, core.internalEvents("MoccaMessageHandler"));
+}
 }  // namespace
