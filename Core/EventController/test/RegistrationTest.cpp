@@ -264,12 +264,18 @@ TEST_F(FatalPreparationTest, ALateRegistrationIsFatalAndDropped)
     EXPECT_EQ("", state("Late"));
 }
 
+// The Parser of the block, made before the block's phases run.
+struct ParserHolder
+{
+    std::unique_ptr<Parser> parser;
+};
+
 // A block with a Parser: the controller registers the commands it answers itself.
-class ParserCommandTest : public EngineTest
+class ParserCommandTest : protected ParserHolder, public EngineTest
 {
 protected:
     ParserCommandTest()
-        : EngineTest([this] {
+        : EngineTest([this](InitSignal&) {
               parser = std::make_unique<Parser>();
               parser->Start();
           })
@@ -300,8 +306,6 @@ protected:
         });
         return result;
     }
-
-    std::unique_ptr<Parser> parser;
 };
 
 TEST_F(ParserCommandTest, TheLeakQueryReachesTheControllerThroughTheParser)
