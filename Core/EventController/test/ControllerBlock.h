@@ -21,7 +21,7 @@
 class ControllerBlock
 {
 public:
-    explicit ControllerBlock(const char* name, const std::function<void()>& addProcesses = {})
+    explicit ControllerBlock(const char* name, const std::function<void(InitSignal&)>& addProcesses = {})
         : block(OSUtil::CreateBlock(name, 0, "", true))
     {
         run([&] {
@@ -29,7 +29,7 @@ public:
             AppProcess::SetInitSignal(initSignal);
             access = std::make_unique<EventControllerAccess>(true);
             if (addProcesses)
-                addProcesses();
+                addProcesses(*initSignal);
             AppProcess::SetInitSignal(nullptr);
         });
     }

@@ -275,7 +275,7 @@ class ParserCommandTest : protected ParserHolder, public EngineTest
 {
 protected:
     ParserCommandTest()
-        : EngineTest([this] {
+        : EngineTest([this](InitSignal&) {
               parser = std::make_unique<Parser>();
               parser->Start();
           })
