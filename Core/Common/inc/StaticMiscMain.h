@@ -8,13 +8,15 @@
 #include "AppProcess.h"
 
 class DiagBuffer;
+class ParsedCommand;
 
 // The housekeeping process "StaticMiscMain" of the static core. It keeps the module's long-lived
 // diagnostic records; at start-up it moves the crash and reset information that the previous run left
 // on the FLASH drive into them, and at the end of start-up it writes the power-on record and compares
 // the module's identity with the stored one. It enters the slave event and slave protocol texts that
 // reach it as GPInfoSignals (value 0: event), and follows the bus power that the bus switches with
-// VeltoPowerSig. One instance per program.
+// VeltoPowerSig. Of the commands registered for it, it acknowledges "~WEBS:ENABLE", which has nothing to
+// switch on the PC; every command goes back to its sender. One instance per program.
 //
 // Runs on its own thread; tests read the records through getBuffer from any thread.
 class StaticMiscMain : public AppProcess
@@ -63,6 +65,8 @@ private:
         RECORD_COUNT
     };
 
+    // Acknowledges the commands it takes; others stay unacknowledged.
+    void answerCommand(ParsedCommand& command);
     // A slave protocol text (through the repetition filter) or a slave event text.
     void enterSlaveText(bool protocol, const std::string& text);
     void createBuffers();
