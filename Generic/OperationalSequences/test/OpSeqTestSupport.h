@@ -1,0 +1,77 @@
+#pragma once
+
+#include "EventController.h"
+#include "FunctionProcess.h"
+#include "OSUtil.h"
+#include "OpSeqActionGeneric.h"
+#include "WaitUntil.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A job action that goes to the process hostPid (and the receiver object there, when one is given).
+// Used by the thread that holds it.
+class TestJobAction : public OpSeqActionGeneric
+{
+    TYPED_OBJECT(TestJobAction)
+
+public:
+    static constexpr int32_t JOB_TEST = 7;
+
+    void execute() override
+    {
+        OpSeqActionExecuted::execute();
+        sendToDevice(hostPid, receiver, "TestDevice");
+    }
+    int32_t getActionCode() override { return JOB_TEST; }
+    std::string printParams(const std::string& indent) override { return "TestJobAction" + printState(indent); }
+
+    int32_t hostPid = 0;
+    SigConsumer* receiver = nullptr;
+};
+
+// Records the triggers, events and errors that actions send, as "T<n>", "<type><n>,<param>". Installed
+// for its lifetime; the sending threads record, the test's thread reads.
+class NotificationRecorder final : public EventController::Sender
+{
+public:
+    NotificationRecorder() : previous(EventController::installSender(this)) {}
+    ~NotificationRecorder() { EventController::installSender(previous); }
+
+    void trigger(int32_t number) override { add("T" + std::to_string(number)); }
+    void event(int32_t type, int32_t number, int32_t parameter) override
+    {
+        add(std::string(1, static_cast<char>(type)) + std::to_string(number) + "," + std::to_string(parameter));
+    }
+    std::vector<std::string> Seen()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return seen;
+    }
+
+private:
+    void add(const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        seen.push_back(text);
+    }
+    EventController::Sender* previous;
+    std::mutex mutex;
+    std::vector<std::string> seen;
+};
+
+// Runs body in a new process of block (0: the caller's) and waits until it has returned.
+inline void RunInProcess(int32_t block, const std::function<void()>& body)
+{
+    FunctionProcess runner("OpSeqTestRunner", body, block);
+    WaitUntil([&] { return runner.Finished(); });
+}
+
+// The next signal of the calling process's queue, waited for at most the test bound.
+inline SigBase* ReceiveAny()
+{
+    static const int any[] = {0};
+    return OSUtil::Receive(any, WAIT_UNTIL_BOUND_MS);
+}
