@@ -4,8 +4,10 @@
 #include "FunctionProcess.h"
 #include "OSUtil.h"
 #include "OpSeqActionGeneric.h"
+#include "RunnableObject.h"
 #include "WaitUntil.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -30,6 +32,32 @@ public:
 
     int32_t hostPid = 0;
     SigConsumer* receiver = nullptr;
+    // What a LeafDevice answers; HOLD keeps the action until the device is released.
+    static constexpr int32_t HOLD = -1;
+    int32_t result = 0;
+};
+
+// A process that runs test job actions: each is finished at once with its result, or held until a
+// ProbeSig releases it (then finished with the probe's value). It counts the actions it was given. Its
+// handler runs on its own thread; the test's thread reads the counts and sends the releases.
+class LeafDevice : public RunnableObject
+{
+public:
+    explicit LeafDevice(int32_t block, const char* name = "LeafDevice");
+    ~LeafDevice() override;
+
+    void sigHandler(SigBase* signal) override;
+    // A new action for this device with the given result.
+    TestJobAction* NewAction(int32_t result = 0);
+    // Finishes the held action with the result (from any thread).
+    void Release(int32_t result = 0);
+
+    int32_t pid;
+    std::atomic<int> received{0};
+    std::atomic<int> held{0};
+
+private:
+    std::vector<TestJobAction*> holding;
 };
 
 // Records the triggers, events and errors that actions send, as "T<n>", "<type><n>,<param>". Installed
