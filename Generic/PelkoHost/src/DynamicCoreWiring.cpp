@@ -12,13 +12,14 @@
 #include "MoCuProcess.h"
 #include "MoccaGroup.h"
 #include "MoccaProcess.h"
+#include "ParameterHandler.h"
 #include "Parser.h"
 #include "ServiceSlot.h"
 #include "TraceCuProcess.h"
 #include "VeltoNode.h"
 
-// The list command unit joins once the parameter handler, the sequencer and the raw-data manager that
-// it asks for in INIT phase 1 are part of the program.
+// The list command unit joins once the sequencer and the raw-data manager that it asks for in INIT
+// phase 1 are part of the program.
 namespace
 {
 class VeltoBusNode final : public BusNode
@@ -80,12 +81,14 @@ public:
 VeltoBusNodeMaker busNodeMaker;
 RunCoordinationMaker runCoordinationMaker;
 PlainProcessMaker<Parser> parserMaker;
+PlainProcessMaker<ParameterHandler> parameterHandlerMaker;
 PlainProcessMaker<MoCuProcess> monitorUnitMaker;
 PlainProcessMaker<TraceCuProcess> traceUnitMaker;
 PlainProcessMaker<FiCuProcess> fileUnitMaker;
 InputUnitMaker inputUnitMaker;
 const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
 const DynamicCoreParts::ProcessRegistrar parserRegistrar("Parser", parserMaker);
+const DynamicCoreParts::ProcessRegistrar parameterHandlerRegistrar("ParameterHandler", parameterHandlerMaker);
 const DynamicCoreParts::ProcessRegistrar inputUnitRegistrar("InCuProcess", inputUnitMaker);
 const DynamicCoreParts::ProcessRegistrar monitorUnitRegistrar("MoCuProcess", monitorUnitMaker);
 const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", traceUnitMaker);
