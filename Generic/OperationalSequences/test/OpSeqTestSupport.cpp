@@ -40,6 +40,8 @@ void LeafDevice::sigHandler(SigBase* signal)
         signal->free();
         return;
     }
+    // The device that receives an action takes its flag, so that it comes back as a sub-action.
+    action->takeJustExecuted();
     ++received;
     if (action->result == TestJobAction::HOLD)
     {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "OpSeqActionGeneric.h"
+
+// A request for a dump: sent synchronously to a device process it dumps that process's devices.
+// Used by the thread that holds it.
+class OpSeqActionDumpState : public OpSeqActionGeneric
+{
+    TYPED_OBJECT(OpSeqActionDumpState)
+
+public:
+    OpSeqActionDumpState();
+    ~OpSeqActionDumpState() override;
+
+    // Goes to the calling block's locking device; a block without one gives it back aborted.
+    void execute() override;
+    std::string printParams(const std::string& indent) override;
+};
