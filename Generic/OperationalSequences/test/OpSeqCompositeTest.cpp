@@ -1,4 +1,6 @@
+#include "OpSeqActionParallel.h"
 #include "OpSeqActionSerial.h"
+#include "OpSeqDeviceParallel.h"
 #include "OpSeqDeviceSerial.h"
 #include "OpSeqTestSupport.h"
 
@@ -19,7 +21,10 @@ protected:
     OpSeqCompositeTest() : block(OSUtil::CreateBlock("OpSeqCompositeTest", 0, "", true)), leaves(block) {}
     ~OpSeqCompositeTest() override
     {
-        RunInProcess(block, [] { OpSeqDeviceSerial::destroyInstance(); });
+        RunInProcess(block, [] {
+            OpSeqDeviceSerial::destroyInstance();
+            OpSeqDeviceParallel::destroyInstance();
+        });
         OSUtil::KillBlock(block);
     }
 
@@ -98,6 +103,45 @@ TEST_F(OpSeqCompositeTest, AnAbortWhileTheSecondOfFourRunsStopsAfterIt)
     auto refused = Run(new OpSeqActionSerial(leaves.NewAction(0)));
     EXPECT_EQ(OpSeqAction::RE_ABORTED, refused->getReply());
     EXPECT_EQ(2, leaves.received.load());
+}
+
+TEST_F(OpSeqCompositeTest, AParallelSendsAllDependantsBeforeAnyReturnsAndWaitsForTheLast)
+{
+    TestJobAction* failing = leaves.NewAction(9);
+    auto back = Run(new OpSeqActionParallel(leaves.NewAction(TestJobAction::HOLD), {failing, leaves.NewAction(TestJobAction::HOLD)}),
+                    [&] {
+                        ASSERT_TRUE(WaitUntil([&] { return leaves.held.load() == 2; }));
+                        leaves.Release(0);
+                        leaves.Release(0);
+                    });
+    EXPECT_EQ(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, back->getReply());
+    EXPECT_EQ(failing, back->getFailedDependant());
+    EXPECT_EQ(OpSeqAction::PROGRESS_DONE, back->getpDependantOpSeqAction(0)->getProgress());
+    EXPECT_EQ(OpSeqAction::PROGRESS_DONE, back->getpDependantOpSeqAction(2)->getProgress());
+    EXPECT_EQ(3, leaves.received.load());
+}
+
+TEST_F(OpSeqCompositeTest, ASerialGoesOnAfterANestedParallelOnlyWhenAllItsDependantsAreBack)
+{
+    TestJobAction* last = leaves.NewAction(0);
+    auto* parallel = new OpSeqActionParallel(leaves.NewAction(TestJobAction::HOLD), {leaves.NewAction(TestJobAction::HOLD)});
+    auto back = Run(new OpSeqActionSerial(parallel, {last}), [&] {
+        ASSERT_TRUE(WaitUntil([&] { return leaves.held.load() == 2; }));
+        leaves.Release(0);
+        ASSERT_TRUE(WaitUntil([&] { return leaves.held.load() == 1; }));
+        EXPECT_EQ(2, leaves.received.load());
+        leaves.Release(0);
+    });
+    EXPECT_EQ(OpSeqAction::RA_DONE, back->getReply());
+    EXPECT_EQ(3, leaves.received.load());
+    EXPECT_EQ(OpSeqAction::PROGRESS_DONE, last->getProgress());
+}
+
+TEST_F(OpSeqCompositeTest, AnEmptyParallelComesBackDoneAtOnce)
+{
+    auto back = Run(new OpSeqActionParallel());
+    EXPECT_EQ(OpSeqAction::RA_DONE, back->getReply());
+    EXPECT_EQ(47u, OpSeqActionParallel::classId());
 }
 
 // Folding replies: the dependants come back in the given order with the given replies.
