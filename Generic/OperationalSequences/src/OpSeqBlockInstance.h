@@ -5,8 +5,8 @@
 #include "OSUtil.h"
 
 // The per-block singleton of a sequencing device: made and started on the first request of a block,
-// killed (waiting for its end) and deleted on destroy. Any process of a block may ask; the map is
-// locked.
+// taken out again by its destroyInstance, which ends and deletes it. Any process of a block may ask;
+// the map is locked.
 template <class Device>
 class OpSeqBlockInstance
 {
@@ -24,26 +24,23 @@ public:
         return device;
     }
 
-    // The device of the calling block, or null while it has none.
-    Device* find()
+    // Takes the calling block's device out of the map; null when it has none.
+    Device* take()
     {
         const int32_t block = OSUtil::GetCurrentBlock();
         MutexLock<Mutex> lock(mutex);
-        return devices.Contains(block) ? devices.Get(block) : nullptr;
+        if (!devices.Contains(block))
+            return nullptr;
+        Device* device = devices.Get(block);
+        devices.Remove(block);
+        return device;
     }
 
-    // Kills and deletes the calling block's device, if any.
-    void destroy()
+    // Kills the process of a device taken out (waiting for its end) and deletes the device.
+    static void killAndDelete(Device* device)
     {
-        const int32_t block = OSUtil::GetCurrentBlock();
-        Device* device = nullptr;
-        {
-            MutexLock<Mutex> lock(mutex);
-            if (!devices.Contains(block))
-                return;
-            device = devices.Get(block);
-            devices.Remove(block);
-        }
+        if (device == nullptr)
+            return;
         (void)OSUtil::KillProcess(device->GetPid());  // another process, no time limit: never false
         delete device;
     }

@@ -26,7 +26,7 @@ OpSeqDeviceParallel* OpSeqDeviceParallel::instance()
 
 void OpSeqDeviceParallel::destroyInstance()
 {
-    devices().destroy();
+    OpSeqBlockInstance<OpSeqDeviceParallel>::killAndDelete(devices().take());
 }
 
 void OpSeqDeviceParallel::startComposite(CompositeEntry& entry)

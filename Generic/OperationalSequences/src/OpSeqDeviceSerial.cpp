@@ -26,7 +26,7 @@ OpSeqDeviceSerial* OpSeqDeviceSerial::instance()
 
 void OpSeqDeviceSerial::destroyInstance()
 {
-    devices().destroy();
+    OpSeqBlockInstance<OpSeqDeviceSerial>::killAndDelete(devices().take());
 }
 
 void OpSeqDeviceSerial::startComposite(CompositeEntry& entry)
