@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -97,9 +98,10 @@ public:
     virtual void incState(uint32_t channel);
     virtual void decState(uint32_t channel);
 
-    // The receiving interface: actions go to sigHandler, every other signal is deleted.
+    // The receiving interface: hands the signal to receiveSignal.
     bool consume(SigBase* signal) override;
-    void receiveSignal(SigBase* signal);
+    // Actions go to sigHandler, every other signal is deleted.
+    virtual void receiveSignal(SigBase* signal);
     const char* getName() const { return name.c_str(); }
     bool isAborting() const { return aborting; }
     bool isIdle(uint32_t channel);
@@ -114,12 +116,17 @@ public:
     void traceDumpStorage();
     OpSeqAction* findReturnedAction(uint32_t typeId, int32_t actionCode, OpSeqAction** previous, uint32_t channel);
 
+    // -1 until INIT phase 1.
     int32_t getHostPid() const { return hostPid; }
     uint32_t getChannelCount() const { return channelCount; }
     // Where this device's actions are to be sent (Concrete actions: sendToDevice).
     void sendAction(OpSeqAction* action);
     // Used by the host when it asks the device to postpone its init.
     void setPostponedInitHost(OpSeqDeviceProcess* host) { postponedInitHost = host; }
+
+protected:
+    // The device has no host any more (its host process is going while the device lives on).
+    void clearHostPid() { hostPid = -1; }
 
 private:
     // The front entry of a channel; null (after the panic of the operation) for a bad or idle channel.
@@ -135,7 +142,8 @@ private:
     bool lockable;
     bool keepsTotab;
     std::vector<std::deque<StateEntry>> channels;
-    int32_t hostPid = -1;
+    // Written once by the host's thread, read by every process that sends the device an action.
+    std::atomic<int32_t> hostPid{-1};
     std::vector<OpSeqCookie> lockCookies;
     OpSeqDeviceProcess* postponedInitHost = nullptr;
 };

@@ -15,7 +15,8 @@ class TotabSignal;
 
 // The process that hosts job devices: it runs their phased start and stop, offers them the command,
 // list, time-pattern, tag and event signals of the process in the order they were added, distributes
-// the system abort and dumps them on request. Actions for its devices bypass its handlers: the process
+// the system abort and dumps them on request. Built with locking, it hosts its block's locking device
+// as its first device, and the first such process of the program also hosts the locking master. Actions for its devices bypass its handlers: the process
 // loop hands them to the device named in their receiver word. Module mains derive from it.
 //
 // Its handlers and its devices run on its own thread. The program-wide list of device processes is
@@ -29,12 +30,14 @@ public:
     static constexpr int32_t DUMP_TIMEOUT_MS = 5000;
 
     OpSeqDeviceProcess(const char* name, bool withoutLocking, uint8_t priority);
-    // The devices are not deleted.
+    // Ends the thread first; the devices are not deleted. The last process with locking of a block
+    // takes its locking device with it; a process that hosted the locking master lets it go.
     ~OpSeqDeviceProcess() override;
 
     // Routing by signal type; anything else to the system handling.
     void sigHandler(SigBase* signal) override;
-    // Begin and done to every device in order; the process finalises the signal.
+    // Begin and done to every device in order; then the signal is finalised, with locking by the
+    // block's locking device (which holds an end back while locked actions are pending).
     void DefaultAbortHandler(AbortSignal* signal) override;
     // The phase's device operation of every device in order, then the postponed-init pass.
     void DefaultInitHandler(InitSignal* signal) override;

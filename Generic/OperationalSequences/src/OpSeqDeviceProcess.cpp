@@ -1,6 +1,7 @@
 #include "OpSeqDeviceProcess.h"
 
 #include "AbortSignal.h"
+#include "BlockMap/BlockMap.h"
 #include "Assertion.h"
 #include "DeInitSignal.h"
 #include "EventSignal.h"
@@ -10,6 +11,8 @@
 #include "OSUtil.h"
 #include "OpSeqActionDumpState.h"
 #include "OpSeqDeviceGeneric.h"
+#include "OpSeqDeviceLocking.h"
+#include "OpSeqDeviceLockingMaster.h"
 #include "TagDataCmdSig.h"
 #include "TagEventSig.h"
 #include "TimePatternSig.h"
@@ -29,11 +32,13 @@ constexpr int32_t REPLY_NOT_HANDLED = 503;
 
 const std::string asterisks(61, '*');
 
-// Every device process of the program, in order of construction.
+// Every device process of the program, in order of construction, and per block the number of device
+// processes built with locking.
 struct ProcessList
 {
     Mutex mutex;
     std::vector<OpSeqDeviceProcess*> processes GUARDED_BY(mutex);
+    BlockMap<int32_t> lockingProcesses GUARDED_BY(mutex);
 };
 
 ProcessList& processList()
@@ -65,14 +70,39 @@ OpSeqDeviceProcess::OpSeqDeviceProcess(const char* name, bool withoutLocking, ui
     ProcessList& list = processList();
     MutexLock<Mutex> lock(list.mutex);
     list.processes.push_back(this);
+    if (withoutLocking)
+        return;
+    const int32_t block = OSUtil::GetCurrentBlock();
+    if (list.lockingProcesses.Contains(block))
+        ++list.lockingProcesses.Get(block);
+    else
+        list.lockingProcesses.Insert(block, 1);
+    addDevice(OpSeqDeviceLocking::instance());
+    OpSeqDeviceLockingMaster* master = OpSeqDeviceLockingMaster::instance();
+    if (!master->hasDeviceBeenAdded())
+    {
+        addDevice(master);
+        master->setDeviceHasBeenAdded();
+    }
 }
 
 OpSeqDeviceProcess::~OpSeqDeviceProcess()
 {
+    // The thread goes first: nothing of this process runs while its devices are taken away.
+    (void)OSUtil::KillProcess(GetPid());  // another process, no time limit: never false
+    ProcessList& list = processList();
+    MutexLock<Mutex> lock(list.mutex);
+    list.processes.erase(std::remove(list.processes.begin(), list.processes.end(), this), list.processes.end());
+    if (withoutLocking)
+        return;
+    OpSeqDeviceLockingMaster* master = OpSeqDeviceLockingMaster::instance();
+    if (std::find(devices.begin(), devices.end(), master) != devices.end())
+        master->leaveHost();
+    const int32_t block = OSUtil::GetCurrentBlock();
+    if (list.lockingProcesses.Contains(block) && --list.lockingProcesses.Get(block) <= 0)
     {
-        ProcessList& list = processList();
-        MutexLock<Mutex> lock(list.mutex);
-        list.processes.erase(std::remove(list.processes.begin(), list.processes.end(), this), list.processes.end());
+        list.lockingProcesses.Remove(block);
+        OpSeqDeviceLocking::destroyInstance();
     }
 }
 
@@ -173,7 +203,10 @@ void OpSeqDeviceProcess::DefaultAbortHandler(AbortSignal* signal)
     else if (signalCast<AbortDone>(signal) != nullptr)
         for (OpSeqDeviceGeneric* device : devices)
             device->abortDone();
-    signal->Finalize();
+    if (withoutLocking)
+        signal->Finalize();
+    else
+        OpSeqDeviceLocking::instance()->HandleAbortSignal(signal);
 }
 
 void OpSeqDeviceProcess::DefaultInitHandler(InitSignal* signal)

@@ -1,6 +1,8 @@
 #include "OpSeqDeviceTestSupport.h"
 
 #include "EventSignal.h"
+#include "OpSeqDeviceParallel.h"
+#include "OpSeqDeviceSerial.h"
 #include "SignalType.h"
 
 TYPED_OBJECT_DEFINE(TestDeviceAction, OpSeqActionGeneric, SignalType::KIND_SIGNAL, "TestDeviceAction",
@@ -15,8 +17,8 @@ void TestDeviceAction::execute()
         device->sendAction(this);
 }
 
-TestDevice::TestDevice(bool queueForeignRequests, uint32_t channels, const char* name)
-    : OpSeqDeviceGeneric(queueForeignRequests, channels, name, true, false)
+TestDevice::TestDevice(bool queueForeignRequests, uint32_t channels, const char* name, bool lockable)
+    : OpSeqDeviceGeneric(queueForeignRequests, channels, name, lockable, false)
 {
 }
 
@@ -60,7 +62,7 @@ void TestDevice::doAction(uint32_t channel, bool abortRequested)
 void TestDevice::handleEvent(EventSignal* signal)
 {
     const auto channel = static_cast<uint32_t>(signal->getEventId());
-    if (channel < getChannelCount() && !isIdle(channel))
+    if (signal->getEventType() == getName()[0] && channel < getChannelCount() && !isIdle(channel))
         finishAction(signal->getParameter(), channel);
 }
 
@@ -86,7 +88,14 @@ void Requester::sigHandler(SigBase* signal)
     auto* action = signalCast<OpSeqAction>(signal);
     if (action == nullptr)
     {
-        OSUtil::Send(signal, forwardTo);
+        if (signal->getSender() == forwardTo)
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            signalsBack.push_back(signal->getType().getName());
+            signal->free();
+            return;
+        }
+        signal->Send(forwardTo);
         return;
     }
     if (action->getProgress() == OpSeqAction::PROGRESS_NEW)
@@ -106,6 +115,12 @@ void Requester::Execute(OpSeqAction* action)
     OSUtil::Send(action, pid);
 }
 
+std::vector<std::string> Requester::SignalsBack()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return signalsBack;
+}
+
 std::vector<std::string> Requester::Returned()
 {
     std::lock_guard<std::mutex> guard(mutex);
@@ -117,13 +132,13 @@ bool Requester::WaitForCount(size_t count)
     return WaitUntil([&] { return Returned().size() >= count; }, std::to_string(count) + " returned actions");
 }
 
-DeviceHost::DeviceHost(std::vector<OpSeqDeviceGeneric*> devices, const char* name)
-    : block(OSUtil::CreateBlock("OpSeqDeviceTest", 0, "", true))
+DeviceHost::DeviceHost(std::vector<OpSeqDeviceGeneric*> devices, const char* name, int32_t inBlock, bool withLocking)
+    : block(inBlock != 0 ? inBlock : OSUtil::CreateBlock("OpSeqDeviceTest", 0, "", true)), ownBlock(inBlock == 0)
 {
     RunInProcess(block, [&] {
         init = new InitSignal(block, 0);
         AppProcess::SetInitSignal(init);
-        process = std::make_unique<OpSeqDeviceProcess>(name, true, 25);
+        process = std::make_unique<OpSeqDeviceProcess>(name, !withLocking, 25);
         AppProcess::SetInitSignal(nullptr);
         for (OpSeqDeviceGeneric* device : devices)
             process->addDevice(device);
@@ -137,15 +152,20 @@ DeviceHost::DeviceHost(std::vector<OpSeqDeviceGeneric*> devices, const char* nam
 DeviceHost::~DeviceHost()
 {
     requester.reset();
-    process.reset();
+    RunInProcess(block, [&] {
+        process.reset();
+        OpSeqDeviceSerial::destroyInstance();
+        OpSeqDeviceParallel::destroyInstance();
+    });
     if (init != nullptr)
         init->free();
-    OSUtil::KillBlock(block);
+    if (ownBlock)
+        OSUtil::KillBlock(block);
 }
 
-void DeviceHost::Release(uint32_t channel, int32_t result)
+void DeviceHost::Release(uint32_t channel, int32_t result, char type)
 {
-    OSUtil::Send(new EventSignal('R', static_cast<int32_t>(channel), result, 0, false), requester->pid);
+    OSUtil::Send(new EventSignal(type, static_cast<int32_t>(channel), result, 0, false), requester->pid);
 }
 
 void DeviceHost::Abort(SigBase* signal)

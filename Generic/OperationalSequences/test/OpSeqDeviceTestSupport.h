@@ -32,13 +32,14 @@ public:
 };
 
 // A job device whose doAction follows the plan of its actions and logs every call as
-// "<tag>@<channel>:<state><'!' when an abort was requested>". An EventSignal to its host with number
-// channel and parameter result finishes the channel's front action. Runs on its host's thread; any
+// "<tag>@<channel>:<state><'!' when an abort was requested>". An EventSignal to its host with the first
+// letter of the device's name as type, number channel and parameter result finishes the channel's
+// front action. Runs on its host's thread; any
 // thread may read the log.
 class TestDevice : public OpSeqDeviceGeneric
 {
 public:
-    TestDevice(bool queueForeignRequests, uint32_t channels, const char* name = "TestDevice");
+    TestDevice(bool queueForeignRequests, uint32_t channels, const char* name = "TestDevice", bool lockable = true);
 
     void doAction(uint32_t channel, bool abortRequested) override;
     void handleEvent(EventSignal* signal) override;
@@ -53,8 +54,9 @@ private:
 
 // A requester process: an action sent to it that has never been executed is executed there, every
 // action that comes back is recorded as "<param>:<reply>" and deleted, and every other signal is passed
-// on to forwardTo (so that it reaches the device process after the requests sent before it). Its
-// handler runs on its own thread; any thread may read what it recorded.
+// on to forwardTo with its own Send (so that it reaches the device process after the requests sent
+// before it); a signal that comes back from there is recorded by its class name. Its handler runs on
+// its own thread; any thread may read what it recorded.
 class Requester : public RunnableObject
 {
 public:
@@ -66,6 +68,7 @@ public:
     void Execute(OpSeqAction* action);
     std::vector<std::string> Returned();
     bool WaitForCount(size_t count);
+    std::vector<std::string> SignalsBack();
 
     int32_t pid;
     std::atomic<int32_t> forwardTo{0};
@@ -73,22 +76,26 @@ public:
 private:
     std::mutex mutex;
     std::vector<std::string> returned;
+    std::vector<std::string> signalsBack;
 };
 
-// A device process in a block of its own, with its devices added and INIT phase 1 run, and a requester.
-// Used on the test's thread.
+// A device process in a block (its own, or the one given), with its devices added and INIT phase 1
+// run, and a requester; the block's sequencing devices go with it. Used on the test's thread.
 class DeviceHost
 {
 public:
-    explicit DeviceHost(std::vector<OpSeqDeviceGeneric*> devices, const char* name = "TestDeviceProcess");
+    explicit DeviceHost(std::vector<OpSeqDeviceGeneric*> devices, const char* name = "TestDeviceProcess",
+                        int32_t inBlock = 0, bool withLocking = false);
     ~DeviceHost();
 
-    // Sends an EventSignal that finishes the front action of the channel of the host's devices.
-    void Release(uint32_t channel, int32_t result);
+    // Sends an EventSignal that finishes the front action of the channel of the device whose name
+    // begins with type.
+    void Release(uint32_t channel, int32_t result, char type = 'T');
     // Sends an abort signal of the class to the process.
     void Abort(SigBase* signal);
 
     int32_t block;
+    bool ownBlock;
     std::unique_ptr<OpSeqDeviceProcess> process;
     std::unique_ptr<Requester> requester;
     InitSignal* init = nullptr;
