@@ -2,8 +2,9 @@
 
 #include "OpSeqActionGeneric.h"
 
-// A request for a dump: sent synchronously to a device process it dumps that process's devices.
-// Used by the thread that holds it.
+// A request for a dump. Executed, it goes to the block's locking device, which dumps itself and passes
+// it on to the locking master for its dump; sent synchronously to a device process, it dumps that
+// process's devices. Used by the thread that holds it.
 class OpSeqActionDumpState : public OpSeqActionGeneric
 {
     TYPED_OBJECT(OpSeqActionDumpState)
@@ -12,7 +13,7 @@ public:
     OpSeqActionDumpState();
     ~OpSeqActionDumpState() override;
 
-    // Goes to the calling block's locking device; a block without one gives it back aborted.
+    // Goes to the calling block's locking device.
     void execute() override;
     std::string printParams(const std::string& indent) override;
 };

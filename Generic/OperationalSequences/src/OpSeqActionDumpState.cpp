@@ -1,5 +1,6 @@
 #include "OpSeqActionDumpState.h"
 
+#include "OpSeqDeviceLocking.h"
 #include "SignalType.h"
 
 TYPED_OBJECT_DEFINE(OpSeqActionDumpState, OpSeqActionGeneric, SignalType::KIND_SIGNAL, "OpSeqActionDumpState",
@@ -12,7 +13,7 @@ OpSeqActionDumpState::~OpSeqActionDumpState() = default;
 void OpSeqActionDumpState::execute()
 {
     OpSeqActionExecuted::execute();
-    sendToDevice(-1, nullptr, "DeviceLocking");
+    OpSeqDeviceLocking::instance()->sendAction(this);
 }
 
 std::string OpSeqActionDumpState::printParams(const std::string& indent)
