@@ -3,7 +3,6 @@
 #include "AbortSignal.h"
 #include "OpSeqActionDumpState.h"
 #include "PanicRecorder.h"
-#include "TraceForced.h"
 #include "TraceOS.h"
 
 #include <gtest/gtest.h>
@@ -11,40 +10,6 @@
 namespace
 {
 using Lines = std::vector<std::string>;
-
-// The forced lines written meanwhile, captured for the test's lifetime.
-class ForcedLines
-{
-public:
-    ForcedLines()
-    {
-        Storage().clear();
-        SetTraceForcedReceiver(&Record);
-    }
-    ~ForcedLines() { SetTraceForcedReceiver(nullptr); }
-    Lines Get()
-    {
-        std::lock_guard<std::mutex> guard(Mutex());
-        return Storage();
-    }
-
-private:
-    static void Record(const char*, int, const std::string& text)
-    {
-        std::lock_guard<std::mutex> guard(Mutex());
-        Storage().push_back(text);
-    }
-    static std::mutex& Mutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static Lines& Storage()
-    {
-        static Lines lines;
-        return lines;
-    }
-};
 
 // One device with two channels in a device process; a leaf device for sub-actions.
 class OpSeqDeviceGenericTest : public ::testing::TestWithParam<bool>

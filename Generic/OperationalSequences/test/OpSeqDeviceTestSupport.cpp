@@ -132,7 +132,8 @@ bool Requester::WaitForCount(size_t count)
     return WaitUntil([&] { return Returned().size() >= count; }, std::to_string(count) + " returned actions");
 }
 
-DeviceHost::DeviceHost(std::vector<OpSeqDeviceGeneric*> devices, const char* name, int32_t inBlock, bool withLocking)
+DeviceHost::DeviceHost(std::vector<OpSeqDeviceGeneric*> devices, const char* name, int32_t inBlock, bool withLocking,
+                       bool runInit)
     : block(inBlock != 0 ? inBlock : OSUtil::CreateBlock("OpSeqDeviceTest", 0, "", true)), ownBlock(inBlock == 0)
 {
     RunInProcess(block, [&] {
@@ -143,7 +144,8 @@ DeviceHost::DeviceHost(std::vector<OpSeqDeviceGeneric*> devices, const char* nam
         for (OpSeqDeviceGeneric* device : devices)
             process->addDevice(device);
         process->Start();
-        runInitPhase(1, init);
+        if (runInit)
+            runInitPhase(1, init);
     });
     requester = std::make_unique<Requester>(block);
     requester->forwardTo = process->GetPid();

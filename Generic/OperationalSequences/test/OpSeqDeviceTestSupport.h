@@ -4,6 +4,7 @@
 #include "OpSeqDeviceGeneric.h"
 #include "OpSeqDeviceProcess.h"
 #include "OpSeqTestSupport.h"
+#include "TraceForced.h"
 
 #include <memory>
 #include <mutex>
@@ -11,6 +12,42 @@
 #include <vector>
 
 class TestDevice;
+
+// The forced lines written meanwhile by any process, captured for the object's lifetime instead of
+// going to the trace server. Made and read on the test's thread.
+class ForcedLines
+{
+public:
+    ForcedLines()
+    {
+        Storage().clear();
+        SetTraceForcedReceiver(&Record);
+    }
+    ~ForcedLines() { SetTraceForcedReceiver(nullptr); }
+    std::vector<std::string> Get()
+    {
+        std::lock_guard<std::mutex> guard(Mutex());
+        return Storage();
+    }
+
+private:
+    static void Record(const char*, int, const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(Mutex());
+        Storage().push_back(text);
+    }
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<std::string>& Storage()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+};
+
 
 // A job for a TestDevice. plan: a result (>= 0) to finish with at once; HOLD: wait for a release
 // event; SUB: run sub (then finish with RE_ABORTED when an abort was requested, else with the
@@ -85,7 +122,7 @@ class DeviceHost
 {
 public:
     explicit DeviceHost(std::vector<OpSeqDeviceGeneric*> devices, const char* name = "TestDeviceProcess",
-                        int32_t inBlock = 0, bool withLocking = false);
+                        int32_t inBlock = 0, bool withLocking = false, bool runInit = true);
     ~DeviceHost();
 
     // Sends an EventSignal that finishes the front action of the channel of the device whose name
