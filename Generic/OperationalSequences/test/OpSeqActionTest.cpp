@@ -2,6 +2,7 @@
 
 #include "SignalType.h"
 #include "SyncSignal.h"
+#include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -216,5 +217,34 @@ TEST(OpSeqAction, TheFixedTypesAreRegisteredWithTheirIds)
     EXPECT_TRUE(action.isKindOf(SigBase::classId()));
     EXPECT_STREQ("RE_DEPENDENT_ACTION_FAILED", OpSeqAction::commonResultText(3));
     EXPECT_STREQ("NO_TEXT_DEFINED", OpSeqAction::commonResultText(4));
+}
+}  // namespace
+
+namespace
+{
+TEST(OpSeqActionTrace, ExecuteAndReturnAreTracedWithTheResult)
+{
+    TraceServerFixture server;
+    TraceTestBlock block("OpSeqActionTrace");
+    block.Command("set OpSeqActionExec stream");
+    block.output.Clear();
+    auto runWith = [&](int32_t reply, bool atomic) {
+        block.Run([&] {
+            auto* action = new TestJobAction();
+            if (atomic)
+                action->setAtomic();
+            action->hostPid = OSUtil::GetCurrentPid();
+            action->execute();
+            ReceiveAny();
+            action->finish(reply);
+            std::unique_ptr<SigBase> back(ReceiveAny());
+        });
+    };
+    runWith(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, false);
+    runWith(OpSeqAction::RE_INTERRUPTED, true);
+    const std::vector<std::string> lines = LinesUntilMarker(block, "end of actions");
+    EXPECT_EQ((std::vector<std::string>{">> TestJobAction", "<< TestJobAction Rly: 3 - RE_DEPENDENT_ACTION_FAILED",
+                                        ">> TestJobAction [Atomic]", "### INTERRUPTED ### - TestJobAction [Atomic]"}),
+              lines);
 }
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "AbortSignal.h"
 #include "SignalType.h"
+#include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,66 @@ TEST_F(OpSeqCompositeTest, AnEmptyParallelComesBackDoneAtOnce)
     auto back = Run(new OpSeqActionParallel());
     EXPECT_EQ(OpSeqAction::RA_DONE, back->getReply());
     EXPECT_EQ(47u, OpSeqActionParallel::classId());
+}
+
+TEST_F(OpSeqCompositeTest, AbortDoneIsHeldUntilTheMarkedCompositeIsBackAndAnAtomicOneRunsOn)
+{
+    LiveCounting counting;
+    TestJobAction* atomicLeaf = leaves.NewAction(TestJobAction::HOLD);
+    TestJobAction* atomicNext = leaves.NewAction(0);
+    std::vector<std::string> back;
+    RunInProcess(block, [&] {
+        auto* marked = new OpSeqActionSerial(leaves.NewAction(TestJobAction::HOLD), {leaves.NewAction(0)});
+        auto* atomic = new OpSeqActionSerial(atomicLeaf, {atomicNext});
+        atomic->setAtomic();
+        marked->execute();
+        ASSERT_TRUE(WaitUntil([&] { return leaves.held.load() == 1; }));
+        atomic->execute();
+        ASSERT_TRUE(WaitUntil([&] { return leaves.held.load() == 2; }));
+        const int32_t device = OpSeqDeviceSerial::instance()->GetPid();
+        const int32_t donesBefore = LiveCounting::Of(AbortDone::classId());
+        OSUtil::Send(new AbortBegin(), device);
+        OSUtil::Send(new AbortDone(), device);
+        ASSERT_TRUE(WaitUntil([&] { return !OpSeqDeviceSerial::instance()->isAborting(); }));
+        EXPECT_EQ(donesBefore + 1, LiveCounting::Of(AbortDone::classId()));
+        leaves.Release(0);
+        for (int i = 0; i < 2; ++i)
+        {
+            if (i == 1)
+            {
+                EXPECT_TRUE(WaitUntil([&] { return LiveCounting::Of(AbortDone::classId()) == donesBefore; }));
+                leaves.Release(0);
+            }
+            std::unique_ptr<OpSeqActionComposite> returned(signalCast<OpSeqActionComposite>(ReceiveAny()));
+            ASSERT_NE(nullptr, returned);
+            back.push_back(std::to_string(returned->getCookie().getMode()) + ":" + std::to_string(returned->getReply()) +
+                           ":" + std::to_string(returned->getpDependantOpSeqAction(1)->getReply()));
+        }
+    });
+    // The marked one stops after its running dependant; the atomic one runs to its end.
+    EXPECT_EQ((std::vector<std::string>{"0:2:2", "2:0:0"}), back);
+    EXPECT_EQ(3, leaves.received.load());
+}
+
+TEST(OpSeqDeviceCompositeTrace, TheDumpListsEachRunningCompositeWithItsCounter)
+{
+    TraceServerFixture server;
+    TraceTestBlock block("OpSeqCompositeTrace");
+    LeafDevice leaves(block.block);
+    block.Command("set OpSeqDeviceComposite stream level 2");
+    block.output.Clear();
+    block.Run([&] {
+        OpSeqActionSerial* serial = new OpSeqActionSerial(leaves.NewAction(0), {leaves.NewAction(0), leaves.NewAction(0)});
+        serial->execute();
+        std::unique_ptr<SigBase> back(ReceiveAny());
+    });
+    const std::vector<std::string> lines = LinesUntilMarker(block, "end of composite");
+    block.Run([] { OpSeqDeviceSerial::destroyInstance(); });
+    ASSERT_GE(lines.size(), 2u);
+    const auto heading = std::find(lines.begin(), lines.end(), "OpSeqDeviceComposite::traceDumpStorage():");
+    ASSERT_NE(lines.end(), heading);
+    ASSERT_NE(lines.end(), heading + 1);
+    EXPECT_EQ("0: 3 Actions, Counter: 0", *(heading + 1));
 }
 
 // Folding replies: the dependants come back in the given order with the given replies.

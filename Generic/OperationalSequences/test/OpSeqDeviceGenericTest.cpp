@@ -3,7 +3,6 @@
 #include "AbortSignal.h"
 #include "OpSeqActionDumpState.h"
 #include "PanicRecorder.h"
-#include "TraceOS.h"
 
 #include <gtest/gtest.h>
 
@@ -155,14 +154,16 @@ TEST_F(QueueingDeviceTest, ASubActionThatFailsContinuesItsParentWithAbortRequest
 TEST_F(QueueingDeviceTest, AnActionThatComesBackWithoutAWaitingParentIsDeletedAfterThePanic)
 {
     PanicRecorder panics;
-    const int32_t before = TraceOS::GetLiveCount(TestDeviceAction::classId());
+    LiveCounting counting;
+    const int32_t before = LiveCounting::Of(TestDeviceAction::classId());
     TestDeviceAction* stray = device.NewAction(1, 0);
+    EXPECT_EQ(before + 1, LiveCounting::Of(TestDeviceAction::classId()));
     stray->setConsumer(&device);
     OSUtil::Send(stray, host.process->GetPid());
     ASSERT_TRUE(WaitUntil([&] { return !panics.Texts().empty(); }));
     EXPECT_EQ(Lines{"OpSeqDeviceGeneric::sigHandler(OpSeqAction*): returning subaction - parent gone TestDeviceAction"},
               panics.Texts());
-    EXPECT_TRUE(WaitUntil([&] { return TraceOS::GetLiveCount(TestDeviceAction::classId()) == before; }));
+    EXPECT_TRUE(WaitUntil([&] { return LiveCounting::Of(TestDeviceAction::classId()) == before; }));
 }
 
 TEST(OpSeqDeviceGeneric, ChannelOperationsOnABadOrIdleChannelPanicAndTouchNothing)

@@ -5,6 +5,7 @@
 #include "OSUtil.h"
 #include "OpSeqActionGeneric.h"
 #include "RunnableObject.h"
+#include "TraceOS.h"
 #include "WaitUntil.h"
 
 #include <atomic>
@@ -88,6 +89,16 @@ private:
     EventController::Sender* previous;
     std::mutex mutex;
     std::vector<std::string> seen;
+};
+
+// Counts the live objects of every typed class (TraceOS::GetLiveCount) while it lives. Made on the
+// test's thread.
+class LiveCounting
+{
+public:
+    LiveCounting() { TraceOS::SetSwitch(true); }
+    ~LiveCounting() { TraceOS::SetSwitch(false); }
+    static int32_t Of(uint32_t classId) { return TraceOS::GetLiveCount(classId); }
 };
 
 // Runs body in a new process of block (0: the caller's) and waits until it has returned.
