@@ -49,7 +49,7 @@ TEST(OpSeqAction, EachResultFiresItsTriggerAndEventsOnTheWayBack)
     {
         SCOPED_TRACE(c.reply);
         NotificationRecorder recorder;
-        std::unique_ptr<TestJobAction> back;
+        SignalHandle<TestJobAction> back;
         RunInProcess(0, [&] {
             TestJobAction* action = NotifyingAction();
             action->hostPid = OSUtil::GetCurrentPid();
@@ -90,7 +90,7 @@ TEST(OpSeqAction, AnActionForADeviceWithoutHostComesBackAbortedInsteadOfBeingDro
         action->setAbortTrigger(40);
         action->hostPid = -1;
         action->execute();
-        std::unique_ptr<SigBase> back(ReceiveAny());
+        SignalHandle<SigBase> back(ReceiveAny());
         auto* returned = signalCast<TestJobAction>(back.get());
         ASSERT_EQ(action, returned);
         EXPECT_EQ(OpSeqAction::RE_ABORTED, returned->getReply());
@@ -149,7 +149,7 @@ TEST(OpSeqAction, DescribeAndPrintStateShowOnlyWhatIsSet)
         auto* executed = new TestJobAction();
         executed->hostPid = OSUtil::GetCurrentPid();
         executed->execute();
-        std::unique_ptr<SigBase> back(ReceiveAny());
+        SignalHandle<SigBase> back(ReceiveAny());
         EXPECT_EQ(0u, executed->printParams("").find("TestJobAction, Device 0, Just ExecutedTestJobAction, reply 0"))
             << executed->printParams("");
     });
@@ -168,9 +168,9 @@ TEST(OpSeqAction, AcloneCarriesTheFieldsButNeitherReplySignalNorProgress)
         action->setEventGroup(8);
         action->hostPid = OSUtil::GetCurrentPid();
         action->execute();
-        std::unique_ptr<TestJobAction> original(signalCast<TestJobAction>(ReceiveAny()));
+        SignalHandle<TestJobAction> original(signalCast<TestJobAction>(ReceiveAny()));
         original->setReply(6);
-        std::unique_ptr<OpSeqActionGeneric> copy(original->cloneAction());
+        SignalHandle<OpSeqActionGeneric> copy(original->cloneAction());
         ASSERT_NE(nullptr, copy);
         EXPECT_STREQ("TestJobAction", copy->getType().getName());
         EXPECT_TRUE(copy->isSameCookie(original->getCookie()));
@@ -198,7 +198,7 @@ TEST(OpSeqAction, AcloneCarriesTheFieldsButNeitherReplySignalNorProgress)
 TEST(OpSeqAction, TakeReplySignalWithoutOneGivesANewEmptySync)
 {
     TestJobAction action;
-    std::unique_ptr<SigBase> taken(action.takeReplySignal());
+    SignalHandle<SigBase> taken(action.takeReplySignal());
     auto* sync = signalCast<SyncSignal>(taken.get());
     ASSERT_NE(nullptr, sync);
     EXPECT_EQ(0, sync->getSyncNumber());
@@ -237,7 +237,7 @@ TEST(OpSeqActionTrace, ExecuteAndReturnAreTracedWithTheResult)
             action->execute();
             ReceiveAny();
             action->finish(reply);
-            std::unique_ptr<SigBase> back(ReceiveAny());
+            SignalHandle<SigBase> back(ReceiveAny());
         });
     };
     runWith(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, false);

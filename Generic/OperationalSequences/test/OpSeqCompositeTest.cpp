@@ -30,10 +30,10 @@ protected:
     }
 
     // Executes the composite in a process of the block and answers it when it has come back.
-    std::unique_ptr<OpSeqActionComposite> Run(OpSeqActionComposite* composite,
+    SignalHandle<OpSeqActionComposite> Run(OpSeqActionComposite* composite,
                                               const std::function<void()>& whileOut = {})
     {
-        std::unique_ptr<OpSeqActionComposite> back;
+        SignalHandle<OpSeqActionComposite> back;
         RunInProcess(block, [&] {
             composite->execute();
             if (whileOut)
@@ -173,7 +173,7 @@ TEST_F(OpSeqCompositeTest, AbortDoneIsHeldUntilTheMarkedCompositeIsBackAndAnAtom
                 EXPECT_TRUE(WaitUntil([&] { return LiveCounting::Of(AbortDone::classId()) == donesBefore; }));
                 leaves.Release(0);
             }
-            std::unique_ptr<OpSeqActionComposite> returned(signalCast<OpSeqActionComposite>(ReceiveAny()));
+            SignalHandle<OpSeqActionComposite> returned(signalCast<OpSeqActionComposite>(ReceiveAny()));
             ASSERT_NE(nullptr, returned);
             back.push_back(std::to_string(returned->getCookie().getMode()) + ":" + std::to_string(returned->getReply()) +
                            ":" + std::to_string(returned->getpDependantOpSeqAction(1)->getReply()));
@@ -194,7 +194,7 @@ TEST(OpSeqDeviceCompositeTrace, TheDumpListsEachRunningCompositeWithItsCounter)
     block.Run([&] {
         OpSeqActionSerial* serial = new OpSeqActionSerial(leaves.NewAction(0), {leaves.NewAction(0), leaves.NewAction(0)});
         serial->execute();
-        std::unique_ptr<SigBase> back(ReceiveAny());
+        SignalHandle<SigBase> back(ReceiveAny());
     });
     const std::vector<std::string> lines = LinesUntilMarker(block, "end of composite");
     block.Run([] { OpSeqDeviceSerial::destroyInstance(); });
@@ -323,7 +323,7 @@ TEST(OpSeqActionComposite, ACloneHasTheSameTreeOfTypesParentsAndIndexes)
 {
     OpSeqActionSerial tree(new TestJobAction(), {new OpSeqActionSerial(new OpSeqActionGeneric()), new TestJobAction()});
     tree.getpDependantOpSeqAction(2)->setReply(9);
-    std::unique_ptr<OpSeqActionSerial> copy(tree.cloneAction());
+    SignalHandle<OpSeqActionSerial> copy(tree.cloneAction());
     ASSERT_NE(nullptr, copy);
     ASSERT_EQ(3u, copy->getNumDependants());
     const char* names[] = {"TestJobAction", "OpSeqActionSerial", "TestJobAction"};

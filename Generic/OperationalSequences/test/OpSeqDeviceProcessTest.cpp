@@ -117,7 +117,7 @@ TEST(OpSeqDeviceProcess, SignalsAreOfferedInDeviceOrderAndOnlyTakenCommandsGoBac
         const int32_t pid = host.process->GetPid();
         TotabSignal* taken = Command(5);
         OSUtil::Send(taken, pid);
-        std::unique_ptr<SigBase> back(ReceiveAny());
+        SignalHandle<SigBase> back(ReceiveAny());
         EXPECT_EQ(taken, back.get());
 
         OSUtil::Send(Command(6), pid);

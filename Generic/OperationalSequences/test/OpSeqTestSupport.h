@@ -5,6 +5,7 @@
 #include "OSUtil.h"
 #include "OpSeqActionGeneric.h"
 #include "RunnableObject.h"
+#include "SignalHandle.h"
 #include "TraceOS.h"
 #include "WaitUntil.h"
 

@@ -74,7 +74,7 @@ TEST(OpSeqActionWait, PrintsItsTimeAndClonesWithIt)
 {
     OpSeqActionWait wait(250);
     EXPECT_EQ(0u, wait.printParams("").find("OpSeqActionWait, 250msOpSeqActionWait, reply 0"));
-    std::unique_ptr<OpSeqActionWait> copy(wait.cloneAction());
+    SignalHandle<OpSeqActionWait> copy(wait.cloneAction());
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ(250u, copy->getWaitTime());
     EXPECT_EQ(45u, OpSeqActionWait::classId());
@@ -112,7 +112,7 @@ protected:
                 afterExecute();
             for (size_t i = 0; i < waits.size(); ++i)
             {
-                std::unique_ptr<SigBase> returned(ReceiveAny());
+                SignalHandle<SigBase> returned(ReceiveAny());
                 auto* action = signalCast<OpSeqAction>(returned.get());
                 ASSERT_NE(nullptr, action);
                 back.push_back(std::to_string(action->getParam()) + ":" + std::to_string(action->getReply()));
