@@ -152,6 +152,31 @@ TEST(OpSeqDeviceProcess, SignalsAreOfferedInDeviceOrderAndOnlyTakenCommandsGoBac
     EXPECT_EQ(Lines{"OpSeqDeviceProcess - unhandled Totab: CMD9"}, panics.Texts());
 }
 
+TEST(OpSeqDeviceProcess, APatternOrListThatNoDeviceTakesGoesBackRefused)
+{
+    PanicRecorder panics;
+    RoutingDevice only("Only", {}, false);
+    DeviceHost host({&only});
+    RunInProcess(host.block, [&] {
+        auto* pattern = new TimePatternSig();
+        pattern->add(0, Command(8));
+        OSUtil::Send(pattern, host.process->GetPid());
+        SignalHandle<SigBase> back(ReceiveAny());
+        auto* refused = signalCast<TimePatternSig>(back.get());
+        ASSERT_NE(nullptr, refused);
+        EXPECT_EQ(0, refused->getAck());
+        EXPECT_EQ(503, refused->getReplyCode());
+        auto* list = new ListSignal();
+        list->addJob(OSUtil::GetCurrentPid(), "VIALS", "");
+        list->nextJob();
+        OSUtil::Send(list, host.process->GetPid());
+        back.reset(ReceiveAny());
+        EXPECT_EQ(list, back.get());
+    });
+    EXPECT_EQ((Lines{"OpSeqDeviceProcess - unhandled TimePatternSig: CMD8", "OpSeqDeviceProcess - unhandled ListSignal: VIALS"}),
+              panics.Texts());
+}
+
 TEST(OpSeqDeviceProcess, ADevicePostponingTheInitHoldsTheFirstPhaseOnly)
 {
     RoutingDevice early("Early", {}, false);
