@@ -1,5 +1,6 @@
 #include "OpSeqAction.h"
 
+#include "EventController.h"
 #include "OSUtil.h"
 #include "OpSeqNotification.h"
 #include "SignalType.h"
@@ -133,7 +134,7 @@ void OpSeqAction::returnToRequester()
     {
         notify();
         if (replySignal != nullptr)
-            OpSeqNotification::sendSignalToEventController(takeReplySignal());
+            EventController::sendSignalToEventController(takeReplySignal());
         TRACE_STREAM(actionExecScope, 1,
                      "<< " << describe() << " Rly: " << replyCode << " - " << getResultText());
     }

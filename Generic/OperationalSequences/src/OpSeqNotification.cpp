@@ -1,36 +1,30 @@
 #include "OpSeqNotification.h"
 
 #include "EventController.h"
-#include "OSUtil.h"
-#include "SigBase.h"
 
-// The group forms reach the controllers of the calling block until the client interface carries group
-// masks; the mask is kept at every call so that only these three functions change then.
 namespace OpSeqNotification
 {
-void sendTrigger(int32_t, int32_t trigger)
+void sendTrigger(int32_t group, int32_t trigger)
 {
-    EventController::sendTrigger(trigger);
+    if (group == 0)
+        EventController::sendTrigger(trigger);
+    else
+        EventController::sendTriggerToGroup(static_cast<uint32_t>(group), trigger);
 }
 
-void sendEvent(int32_t, int32_t type, int32_t number, int32_t param)
+void sendEvent(int32_t group, int32_t type, int32_t number, int32_t param)
 {
-    EventController::sendEvent(type, number, param);
+    if (group == 0)
+        EventController::sendEvent(type, number, param);
+    else
+        EventController::sendEventToGroup(static_cast<uint32_t>(group), type, number, param, 0, 0);
 }
 
-void sendError(int32_t, int32_t number, int32_t param)
+void sendError(int32_t group, int32_t number, int32_t param)
 {
-    EventController::sendError(number, param);
-}
-
-void sendSignalToEventController(SigBase* signal)
-{
-    EventController* controller = EventController::getInstance();
-    if (controller == nullptr)
-    {
-        signal->free();
-        return;
-    }
-    OSUtil::Send(signal, controller->GetPid());
+    if (group == 0)
+        EventController::sendError(number, param);
+    else
+        EventController::sendErrorToGroup(static_cast<uint32_t>(group), number, param);
 }
 }  // namespace OpSeqNotification
