@@ -1,5 +1,7 @@
 #include "OpSeqTestSupport.h"
 
+#include "EventControllerAccess.h"
+#include "PanicRecorder.h"
 #include "SignalType.h"
 #include "SyncSignal.h"
 #include "TraceTestSupport.h"
@@ -246,5 +248,48 @@ TEST(OpSeqActionTrace, ExecuteAndReturnAreTracedWithTheResult)
     EXPECT_EQ((std::vector<std::string>{">> TestJobAction", "<< TestJobAction Rly: 3 - RE_DEPENDENT_ACTION_FAILED",
                                         ">> TestJobAction [Atomic]", "### INTERRUPTED ### - TestJobAction [Atomic]"}),
               lines);
+}
+}  // namespace
+
+namespace
+{
+TEST(OpSeqActionGroup, WithAnEventGroupTheGroupFormsAreUsedInsteadOfTheBlockForms)
+{
+    const int32_t block = OSUtil::CreateBlock("OpSeqActionGroup", 0, "", true);
+    std::unique_ptr<EventControllerAccess> access;
+    RunInProcess(block, [&] { access = std::make_unique<EventControllerAccess>(false); });
+    EventController::registerGroupMember(block, 8);
+    EventController::registerGroupSender(block, 8);
+    NotificationRecorder recorder;
+    PanicRecorder panics;
+    RunInProcess(block, [&] {
+        auto* action = new TestJobAction();
+        action->setDoneTrigger(11);
+        action->setEventGroup(8);
+        action->hostPid = OSUtil::GetCurrentPid();
+        action->execute();
+        ReceiveAny();
+        action->finish(OpSeqAction::RA_DONE);
+        SignalHandle<SigBase> back(ReceiveAny());
+    });
+    // The group's controllers got it, not the block's sender.
+    EXPECT_TRUE(recorder.Seen().empty());
+    EXPECT_TRUE(panics.Texts().empty());
+
+    RunInProcess(block, [&] {
+        auto* action = new TestJobAction();
+        action->setAbortTrigger(12);
+        action->setEventGroup(16);
+        action->hostPid = OSUtil::GetCurrentPid();
+        action->execute();
+        ReceiveAny();
+        action->finish(OpSeqAction::RE_ABORTED);
+        SignalHandle<SigBase> back(ReceiveAny());
+    });
+    EXPECT_EQ(std::vector<std::string>{"Not allowed to use EventController::sendTriggerToGroup from within this block "
+                                       "GroupId16 Trigger12"},
+              panics.Texts());
+    RunInProcess(block, [&] { access.reset(); });
+    OSUtil::KillBlock(block);
 }
 }  // namespace
