@@ -248,9 +248,11 @@ TEST(OpSeqActionComposite, AddingSetsParentIndexAndCookieAndANullFirstAddsNothin
     OpSeqActionSerial composite;
     auto* first = new TestJobAction();
     auto* second = new TestJobAction();
-    EXPECT_EQ(1, composite.addOpSeqActions(first, {second, nullptr, new TestJobAction()}));
+    SignalHandle<TestJobAction> afterTheEnd(new TestJobAction());
+    SignalHandle<TestJobAction> notAdded(new TestJobAction());
+    EXPECT_EQ(1, composite.addOpSeqActions(first, {second, nullptr, afterTheEnd.get()}));
     EXPECT_EQ(2u, composite.getNumDependants());
-    EXPECT_EQ(1, composite.addOpSeqActions(nullptr, {new TestJobAction()}));
+    EXPECT_EQ(1, composite.addOpSeqActions(nullptr, {notAdded.get()}));
     EXPECT_EQ(2u, composite.getNumDependants());
     EXPECT_EQ(static_cast<void*>(&composite), second->getParent());
     EXPECT_EQ(1, second->getIndex());

@@ -28,9 +28,21 @@ public:
         : OpSeqDeviceGeneric(true, 1, name, true, keeps), tokens(std::move(tokens))
     {
     }
+    // The commands it kept go with it.
+    ~RoutingDevice() override
+    {
+        for (TotabSignal* command : kept)
+            command->free();
+    }
 
     void doAction(uint32_t, bool) override {}
-    bool handleTotabSignal(TotabSignal* signal) override { return offer("totab", signal->getToken()); }
+    bool handleTotabSignal(TotabSignal* signal) override
+    {
+        const bool taken = offer("totab", signal->getToken());
+        if (taken && keepsTotabSignal())
+            kept.push_back(signal);
+        return taken;
+    }
     bool handleTimePatternSig(TimePatternSig* signal) override { return offer("pattern", signal->getToken()); }
     bool handleListSignal(ListSignal* signal) override
     {
@@ -95,6 +107,7 @@ private:
     }
 
     std::vector<int32_t> tokens;
+    std::vector<TotabSignal*> kept;
     bool waiting = false;
     std::mutex mutex;
     Lines log;
