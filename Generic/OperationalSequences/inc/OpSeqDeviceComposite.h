@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 
@@ -48,6 +49,7 @@ public:
     // AbortBegin marks the running composites, AbortDone is held until the marked ones have left.
     void DefaultAbortHandler(AbortSignal* signal) override;
 
+    // Any thread may ask.
     bool isAborting() const { return aborting; }
 
 protected:
@@ -57,5 +59,5 @@ protected:
 private:
     std::list<CompositeEntry> entries;
     AbortDone* heldAbortDone = nullptr;
-    bool aborting = false;
+    std::atomic<bool> aborting{false};
 };

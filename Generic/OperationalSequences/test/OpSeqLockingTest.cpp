@@ -108,6 +108,7 @@ TEST_F(OpSeqLockingTest, AnActionNeedingTwoBusyLocksKeepsTheFirstItGetsAndStarts
 TEST_F(OpSeqLockingTest, AnExceptionGoesToTheFrontAndIsVisitedFirst)
 {
     host.requester->Execute(Locked("H", 1, {1}, {vials.NewAction(11, TestDeviceAction::HOLD, 1)}));
+    ASSERT_EQ(1u, VialLog(1).size());
     host.requester->Execute(Locked("A", 2, {1}, {vials.NewAction(12, 0, 0)}));
     auto* exception = new OpSeqActionException("E");
     Fill(exception, 3, {1}, {vials.NewAction(13, 0, 0)});
