@@ -16,7 +16,6 @@ class OpSeqAction;
 class OpSeqDeviceLocking : public OpSeqDeviceGeneric
 {
 public:
-    OpSeqDeviceLocking();
     ~OpSeqDeviceLocking() override;
 
     void receiveSignal(SigBase* signal) override;
@@ -38,6 +37,9 @@ public:
     static void masterHasHost();
 
 private:
+    // Only instance makes the device: one per block.
+    OpSeqDeviceLocking();
+
     // Into an envelope to the master; counted actions delay the end of an abort. While the master has
     // no host yet the envelope waits here.
     void sendToMaster(OpSeqAction* action, bool counted);

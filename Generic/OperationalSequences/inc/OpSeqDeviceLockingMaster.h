@@ -20,7 +20,6 @@ class OpSeqActionLocked;
 class OpSeqDeviceLockingMaster : public OpSeqDeviceGeneric
 {
 public:
-    OpSeqDeviceLockingMaster();
     // Queued actions are deleted.
     ~OpSeqDeviceLockingMaster() override;
 
@@ -47,6 +46,9 @@ public:
     static OpSeqDeviceLockingMaster* instance();
 
 private:
+    // Only instance makes the master: one in the program.
+    OpSeqDeviceLockingMaster();
+
     // Releases every lock the action holds (removing its entries from the table).
     void releaseLocks(OpSeqActionLocked* action, bool trace);
 

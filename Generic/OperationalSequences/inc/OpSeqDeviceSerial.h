@@ -2,12 +2,14 @@
 
 #include "OpSeqDeviceComposite.h"
 
+template <class Device>
+class OpSeqBlockInstance;
+
 // The block's serial device: runs the dependants of each serial composite strictly one after another
 // and stops at the first that does not come back done. One process per block, made by instance.
 class OpSeqDeviceSerial : public OpSeqDeviceComposite
 {
 public:
-    OpSeqDeviceSerial();
     ~OpSeqDeviceSerial() override;
 
     void startComposite(CompositeEntry& entry) override;
@@ -19,4 +21,9 @@ public:
     static OpSeqDeviceSerial* instance();
     // Kills and deletes the calling block's device, if any.
     static void destroyInstance();
+
+private:
+    // Only instance makes the device: one per block.
+    friend class OpSeqBlockInstance<OpSeqDeviceSerial>;
+    OpSeqDeviceSerial();
 };

@@ -7,6 +7,8 @@
 #include "OpSeqWaitList.h"
 
 class OpSeqActionWait;
+template <class Device>
+class OpSeqBlockInstance;
 
 // The block's wait device: a periodic process (100 ms) that keeps the waiting actions, counts their
 // time down on each tick and sends each back done when its time is over. It writes no trace itself:
@@ -21,7 +23,6 @@ public:
     // The trace level bits of the deferred lines (level 3).
     static constexpr int32_t TRACE_LEVEL = 4;
 
-    OpSeqDeviceWait();
     // The block's trace process goes first; waits still listed are neither sent back nor deleted.
     ~OpSeqDeviceWait() override;
 
@@ -40,6 +41,10 @@ public:
     static void destroyInstance();
 
 private:
+    // Only instance makes the device: one per block.
+    friend class OpSeqBlockInstance<OpSeqDeviceWait>;
+    OpSeqDeviceWait();
+
     OpSeqWaitList waiting{PERIOD_MS};
     bool aborting = false;
 };

@@ -2,6 +2,9 @@
 
 #include "AppProcess.h"
 
+template <class Device>
+class OpSeqBlockInstance;
+
 // The low-priority companion of the block's wait device: writes the device's deferred trace lines,
 // each prefixed "LATE: ", when its scope "OpSeqTraceProcess" wants them. One per block; its handler
 // runs on its own thread.
@@ -11,7 +14,6 @@ public:
     static constexpr uint8_t PRIORITY = 24;
     static constexpr uint32_t STACK_SIZE = 8000;
 
-    OpSeqTraceProcess();
     ~OpSeqTraceProcess() override;
 
     void sigHandler(SigBase* signal) override;
@@ -20,4 +22,9 @@ public:
     static OpSeqTraceProcess* instance();
     // Kills and deletes the calling block's trace process, if any.
     static void destroyInstance();
+
+private:
+    // Only instance makes the process: one per block.
+    friend class OpSeqBlockInstance<OpSeqTraceProcess>;
+    OpSeqTraceProcess();
 };

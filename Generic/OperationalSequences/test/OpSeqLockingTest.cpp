@@ -223,6 +223,23 @@ TEST_F(OpSeqLockingTest, ABlockWhoseProcessDoesNotHostTheMasterSaysSoInItsDump)
     EXPECT_TRUE(HasLine(block, "OpSeq - Locked OpSeqActionLocked Cmd: Remote dev: Pump"));
 }
 
+TEST(OpSeqActionLocked, InABlockWithoutLockingALockedActionComesBackAbortedInsteadOfBeingDropped)
+{
+    const int32_t block = OSUtil::CreateBlock("OpSeqNoLocking", 0, "", true);
+    TestDevice vials(true, 1, "VialArray");
+    RunInProcess(block, [&] {
+        auto* action = new OpSeqActionLocked(false, "Nowhere");
+        action->addLock(&vials, 0);
+        action->execute();
+        SignalHandle<SigBase> back(ReceiveAny());
+        auto* returned = signalCast<OpSeqActionLocked>(back.get());
+        ASSERT_EQ(action, returned);
+        EXPECT_EQ(OpSeqAction::RE_ABORTED, returned->getReply());
+        OpSeqDeviceLocking::destroyInstance();
+    });
+    OSUtil::KillBlock(block);
+}
+
 TEST(OpSeqActionLocked, LocksAreKeptOncePerDeviceAndElementAndAnUnlockableDevicePanics)
 {
     PanicRecorder panics;
