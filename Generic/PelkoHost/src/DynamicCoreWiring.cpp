@@ -14,8 +14,10 @@
 #include "MoCuProcess.h"
 #include "MoccaGroup.h"
 #include "MoccaProcess.h"
+#include "ParameterHandler.h"
 #include "Parser.h"
 #include "ServiceSlot.h"
+#include "SystemStm.h"
 #include "TraceCuProcess.h"
 #include "VeltoNode.h"
 
@@ -86,6 +88,7 @@ public:
 VeltoBusNodeMaker busNodeMaker;
 RunCoordinationMaker runCoordinationMaker;
 PlainProcessMaker<Parser> parserMaker;
+PlainProcessMaker<ParameterHandler> parameterHandlerMaker;
 PlainProcessMaker<MoCuProcess> monitorUnitMaker;
 PlainProcessMaker<TraceCuProcess> traceUnitMaker;
 PlainProcessMaker<FiCuProcess> fileUnitMaker;
@@ -94,12 +97,14 @@ InputUnitMaker inputUnitMaker;
 MiscMainMaker miscMainMaker;
 const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
 const DynamicCoreParts::ProcessRegistrar parserRegistrar("Parser", parserMaker);
+const DynamicCoreParts::ProcessRegistrar parameterHandlerRegistrar("ParameterHandler", parameterHandlerMaker);
 const DynamicCoreParts::ProcessRegistrar inputUnitRegistrar("InCuProcess", inputUnitMaker);
 const DynamicCoreParts::ProcessRegistrar monitorUnitRegistrar("MoCuProcess", monitorUnitMaker);
 const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", traceUnitMaker);
 const DynamicCoreParts::ProcessRegistrar fileUnitRegistrar("FiCuProcess", fileUnitMaker);
 const DynamicCoreParts::ProcessRegistrar listUnitRegistrar("ListCuProcess", listUnitMaker);
 const DynamicCoreParts::ProcessRegistrar miscMainRegistrar("DynamicMiscMain", miscMainMaker);
+const DynamicCoreParts::GroupRegistrar systemStmRegistrar("SystemStm", systemStmMaker());
 const DynamicCoreParts::GroupRegistrar runCoordinationRegistrar("RunCoordinationGroup", runCoordinationMaker);
 const ServiceSlot<DynamicCoreBaseMaker>::Registrar coreBaseRegistrar(dynamicCoreBaseMaker());
 const ServiceSlot<DynamicCoreMainMaker>::Registrar coreMainRegistrar(dynamicCoreMainMaker());
