@@ -554,8 +554,10 @@ void CanSlaveAdministrator::onRevisionQuery(CanSlaveInterfaceRevisionQuerySig* q
             return;
         }
     }
-    PANIC("CanSlaveInterfaceRevisionQuerySig-Handler: no matching slave");
-    query->free();
+    // The asking core is told at once that nothing is known, rather than ending the program or
+    // waiting for its time-out.
+    TraceForcedLine(__FILE__, __LINE__, "CanSlaveInterfaceRevisionQuerySig-Handler: no matching slave " + name);
+    query->ReturnToSender();
 }
 
 void CanSlaveAdministrator::listSlaves() const
