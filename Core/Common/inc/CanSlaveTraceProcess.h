@@ -48,6 +48,7 @@ private:
     // Sends the message to the slave through the proxy of the calling block's trace process.
     static void toSlave(uint8_t command, const uint8_t* data, uint8_t length);
 
-    int32_t proxyPid = -1;
+    // Read by the operations on other threads.
+    std::atomic<int32_t> proxyPid{-1};
     std::atomic<bool> connected{false};
 };
