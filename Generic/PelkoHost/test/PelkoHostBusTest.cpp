@@ -296,7 +296,7 @@ TEST(PelkoHostBusTest, AResidentSlaveOnTheCommandLineIsHostedInACoreOfItsOwnWith
     host->Type("call DumpVersionInfo()");
     EXPECT_TRUE(host->WaitForErrorText("bid  : Pxxxx-65000, MFG=XYZ, SER=0001\n")) << host->ErrorOutput();
     EXPECT_TRUE(host->WaitForErrorText("type : P5107K-R\n")) << host->ErrorOutput();
-    for (const char* name : {"CanSlaveProxy", "CanSlaveTraceProcess", "CanSlaveSimulator"})
+    for (const char* name : {"Resident", "CanSlaveProxy", "CanSlaveTraceProcess", "CanSlaveSimulator"})
         EXPECT_EQ(1, CountProcesses(*host, name)) << name;
     const std::string files = root.Path() + "/NVRAM/P5107K-R_DEAAB12345";
     EXPECT_EQ(2048u, std::filesystem::file_size(files + "_VersionInfo.bin"));
