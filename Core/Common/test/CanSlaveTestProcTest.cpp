@@ -45,14 +45,21 @@ TEST(CanSlaveTestProcTest, OnceConnectedEveryTickSendsALongerPieceOfTheTestTextA
     auto tick = [&] { OSUtil::Send(new TimeOverSignal(0, nullptr, CanSlaveTestProc::TICK_MS, 0), client); };
     tick();  // not connected: nothing is sent
     OSUtil::Send(new CanSlaveAppConSig(), client);
-    for (const char* expected : {"", "0", "01"})
+    // The length runs on for the whole program: each message is one character longer than the one before.
+    const std::string text = "0123456789ABCDEFGHIJKLMNOPQRST";
+    size_t length = std::string::npos;
+    for (int round = 0; round < 3; ++round)
     {
         tick();
         SignalHandle<CanSlaveAppDataSig> message = proxy.Take<CanSlaveAppDataSig>();
         ASSERT_NE(nullptr, message);
         EXPECT_EQ(66, message->getGroup());
         EXPECT_EQ(49, message->getCommand());
-        EXPECT_EQ(expected, DataOf(*message));
+        const std::string data = DataOf(*message);
+        if (length == std::string::npos)
+            length = data.size();
+        EXPECT_EQ(text.substr(0, length), data);
+        length = length == text.size() ? 0 : length + 1;
         auto* bytes = new uint8_t[2]{'o', 'k'};
         OSUtil::SendAs(new CanSlaveAppDataSig(66, 49, bytes, 2), client, proxy.pid);
         EXPECT_TRUE(WaitUntil([&] {
