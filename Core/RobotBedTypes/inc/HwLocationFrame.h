@@ -32,6 +32,7 @@ public:
 
 private:
     int32_t mIndex;
-    bool mFound;
+    // Made before mFound, which the look-up fills it for.
     HwLocation mLocation;
+    bool mFound;
 };

@@ -6,7 +6,7 @@
 #include "RackLocation.h"
 
 HwLocationFrame::HwLocationFrame(int32_t index)
-    : mIndex(index), mFound(HwLocationTable::instance().find(index, mLocation))
+    : mIndex(index), mLocation(), mFound(HwLocationTable::instance().find(index, mLocation))
 {
 }
 

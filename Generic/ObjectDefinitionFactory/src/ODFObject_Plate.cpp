@@ -45,7 +45,7 @@ void ODFObject_Plate::PopulateFromJson(const ODF_JsonNode& root)
 
 void ODFObject_Plate::ContributeToVariant(CAVariant& object) const
 {
-    if (!mDefinition.IsEmpty())
+    if (mDefinition.GetKind() != VARIANT_EMPTY)
     {
         ODF_KeyValuePair(plateKey, mDefinition).AddTo(object);
     }

@@ -45,7 +45,7 @@ ODF_JsonNode::ODF_JsonNode(const ODF_JsonNode& parent, const CAVariant* value, P
 
 bool ODF_JsonNode::IsPresent() const
 {
-    return !mValue->IsEmpty();
+    return mValue->GetKind() != VARIANT_EMPTY;
 }
 
 ODF_JsonNode ODF_JsonNode::Member(const ODF_JsonKey& key) const

@@ -5,7 +5,7 @@
 
 CAVariant& ODF_KeyValuePair::AddTo(CAVariant& object) const
 {
-    if (object.IsEmpty())
+    if (object.GetKind() == VARIANT_EMPTY)
     {
         object.SetKind(VARIANT_OBJECT);
     }
