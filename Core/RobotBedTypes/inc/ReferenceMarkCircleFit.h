@@ -32,6 +32,8 @@ public:
     int32_t run(const ReferenceMarkPoint* points, int32_t count);
     static const char* resultName(int32_t code);
 
+    // The mean squared residual over both circles at the centre offset, with its curvature matrix and
+    // gradient vector.
     double evaluateChi2(const ColumnVector& parameters, const std::vector<int32_t>& freeIndices, Matrix& alpha,
                         ColumnVector& beta) override;
 

@@ -53,6 +53,8 @@ double CirclePointSet::evaluate(double a, double b)
     double sumUu = 0.0;
     double sumVv = 0.0;
     double sumUv = 0.0;
+    double sumX = 0.0;
+    double sumY = 0.0;
     int32_t used = 0;
     for (Point& point : mPoints)
     {
@@ -61,6 +63,8 @@ double CirclePointSet::evaluate(double a, double b)
             continue;
         }
         ++used;
+        sumX += point.x;
+        sumY += point.y;
         const double dx = point.x - a;
         const double dy = point.y - b;
         const double d = std::sqrt(dx * dx + dy * dy);
@@ -89,8 +93,12 @@ double CirclePointSet::evaluate(double a, double b)
     const double suu = sumUu / n;
     const double svv = sumVv / n;
     const double suv = sumUv / n;
-    mVector[0] = -(meanU * radius + a);
-    mVector[1] = -(meanV * radius + b);
+    // The step towards this circle's own centre estimate (mean position - mean radius x mean direction).
+    // The mean position counts: after outliers are dropped from one circle, the circles' means no longer
+    // coincide with the estimate the points are expressed against, and without it the fit would walk
+    // towards a point that is no minimum of the residual and not converge.
+    mVector[0] = sumX / n - (meanU * radius + a);
+    mVector[1] = sumY / n - (meanV * radius + b);
     mMatrix[0] = 1.0 - meanU * meanU - radius * svv;
     mMatrix[1] = radius * suv - meanU * meanV;
     mMatrix[2] = mMatrix[1];

@@ -150,7 +150,8 @@ void ODFObject_PelkoRackBase::PopulateFromJson(const ODF_JsonNode& root)
     if (extensionFromSpans)
     {
         extensionlo = ODF_Vector2D{-54.0, -105.0};
-        extensionhi = ODF_Vector2D{(trayspan - 1) * 110.0 + 54.0, (rackspan - 1) * 220.0 + 105.0};
+        // In doubles: a span out of its range is kept as read and reported, and may be any int32.
+        extensionhi = ODF_Vector2D{(trayspan - 1.0) * 110.0 + 54.0, (rackspan - 1.0) * 220.0 + 105.0};
     }
     readRefmarks(rack.Member(RackJsonKeys::refmarks));
 }

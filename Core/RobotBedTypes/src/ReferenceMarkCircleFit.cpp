@@ -173,13 +173,22 @@ double ReferenceMarkCircleFit::evaluateChi2(const ColumnVector& parameters, cons
     const double b = parameters.at(1);
     const double squares = mSet1.evaluate(a, b) + mSet0.evaluate(a, b);
     const int32_t used = mSet1.usedCount() + mSet0.usedCount();
+    if (used == 0)
+    {
+        return 0.0;
+    }
+    // Chi-square is the mean over the points of both circles, so each circle's matrix and vector count
+    // by its share of the points: a circle that lost outliers weighs less. With equally many points on
+    // both circles this is half the plain sum, which gives the same steps.
+    const double weight1 = static_cast<double>(mSet1.usedCount()) / used;
+    const double weight0 = static_cast<double>(mSet0.usedCount()) / used;
     for (int32_t r = 0; r < 2; ++r)
     {
         for (int32_t c = 0; c < 2; ++c)
         {
-            alpha.element(r, c) = mSet1.matrix()[r * 2 + c] + mSet0.matrix()[r * 2 + c];
+            alpha.element(r, c) = weight1 * mSet1.matrix()[r * 2 + c] + weight0 * mSet0.matrix()[r * 2 + c];
         }
-        beta[r] = mSet1.vector()[r] + mSet0.vector()[r];
+        beta[r] = weight1 * mSet1.vector()[r] + weight0 * mSet0.vector()[r];
     }
-    return used > 0 ? squares / used : 0.0;
+    return squares / used;
 }

@@ -67,6 +67,11 @@ TEST(RackDefinitionTest, SpansOverrideTheGivenFootprint)
     EXPECT_EQ(rack.extensionlo, (ODF_Vector2D{-54, -105}));
     EXPECT_EQ(rack.extensionhi, (ODF_Vector2D{274, 325}));
 
+    ODFObject_PelkoRack wide("rack", "", 1);
+    Read(wide, RackText(R"("trayspan":-2147483648,"rackspan":2147483647)"));
+    EXPECT_EQ(wide.trayspan, -2147483647 - 1);
+    EXPECT_EQ(wide.extensionhi, (ODF_Vector2D{(-2147483648.0 - 1.0) * 110.0 + 54.0, (2147483647.0 - 1.0) * 220.0 + 105.0}));
+
     ODFObject_PelkoWashPort port("port", "", 2);
     Read(port, RackText(R"("extensionlo":[1.6,2.2],"extensionhi":[106,45])"));
     EXPECT_EQ(port.extensionlo, (ODF_Vector2D{1.6, 2.2}));

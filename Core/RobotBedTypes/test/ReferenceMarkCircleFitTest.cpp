@@ -110,6 +110,31 @@ TEST(ReferenceMarkCircleFitTest, OutliersAreDroppedByTheRefit)
     EXPECT_NEAR(fit.meanRadius0(), 3.0, 1e-3);
 }
 
+TEST(ReferenceMarkCircleFitTest, CirclesOfDifferentPointCountsConvergeAfterTheRefit)
+{
+    // Both outliers lie on the outer circle: the refit fits 6 outer and 9 inner points.
+    std::vector<ReferenceMarkPoint> points;
+    AddCircle(points, 1, -5.0, 7.5, 4.0, 8, 10.0, 360.0, {0.0, 0.004, -0.004, 0.3, 0.0, 0.0, 0.3, 0.0});
+    AddCircle(points, 0, -5.0, 7.5, 3.0, 9, 30.0, 360.0, {0.0, 0.004, -0.004});
+    ReferenceMarkCircleFit fit(4.0, 1.0, 0.05);
+    EXPECT_EQ(FitPoints(fit, points), ReferenceMarkCircleFit::Fit_Converg_Ok);
+    EXPECT_EQ(fit.refitCount(), 1);
+    EXPECT_NEAR(fit.resultCentre().x, -5.0, 0.01);
+    EXPECT_NEAR(fit.resultCentre().y, 7.5, 0.01);
+}
+
+TEST(ReferenceMarkCircleFitTest, ASingleCircleIsFittedOnItsOwn)
+{
+    std::vector<ReferenceMarkPoint> points;
+    AddCircle(points, 0, 3.0, -2.0, 3.5, 10, 40.0, 200.0);
+    ReferenceMarkCircleFit fit(4.0, 1.0, 0.05);
+    EXPECT_EQ(FitPoints(fit, points), ReferenceMarkCircleFit::Fit_Converg_Ok);
+    EXPECT_NEAR(fit.resultCentre().x, 3.0, 1e-3);
+    EXPECT_NEAR(fit.resultCentre().y, -2.0, 1e-3);
+    EXPECT_NEAR(fit.meanRadius0(), 3.5, 1e-3);
+    EXPECT_EQ(fit.meanRadius1(), 0.0);
+}
+
 TEST(ReferenceMarkCircleFitTest, AWithinReachCentreWithLargeResidualsStaysAtTheFittedCentre)
 {
     // Half circles with radial scatter: the points' mean lies about 2 away from the centre, well within

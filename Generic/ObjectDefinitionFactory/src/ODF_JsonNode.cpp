@@ -6,6 +6,7 @@
 #include "ODF_JsonReader.h"
 
 #include <cctype>
+#include <cmath>
 
 namespace
 {
@@ -174,7 +175,17 @@ bool ODF_JsonNode::ReadUInt(uint32_t& out, uint32_t min, uint32_t max) const
 
 bool ODF_JsonNode::ReadDouble(double& out, double min, double max) const
 {
-    return IsNumber("double") && CheckRange<double>(*this, mValue->GetDouble(), min, max, out);
+    if (!IsNumber("double"))
+    {
+        return false;
+    }
+    // A number beyond the range of double reads as an infinity, which no definition can mean.
+    if (!std::isfinite(mValue->GetDouble()))
+    {
+        ReportInvalidType("double");
+        return false;
+    }
+    return CheckRange<double>(*this, mValue->GetDouble(), min, max, out);
 }
 
 bool ODF_JsonNode::ReadString(std::string& out) const

@@ -97,6 +97,15 @@ TEST(ODF_JsonNodeTest, TypedReadsCheckTypeAndRange)
     }
 }
 
+TEST(ODF_JsonNodeTest, ANumberBeyondTheRangeOfDoubleIsRefused)
+{
+    Definition definition(R"({"value":1e999})");
+    double real = 1.5;
+    EXPECT_FALSE(definition.root().Member(valueKey).ReadDouble(real, 0.0, 0.0));
+    EXPECT_EQ(real, 1.5);
+    EXPECT_EQ(definition.reader.firstErrorCode(), 30515);
+}
+
 TEST(ODF_JsonNodeTest, MisplacedValuesAreReportedWithTheirPlace)
 {
     Definition definition(R"({"list":[1,{"inner":"x"}],"value":3})");
