@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <locale>
 #include <string>
 
 TEST(Vector3Test, TextFormShowsEachComponentWithSixSignificantDigits)
@@ -31,14 +31,21 @@ TEST(Vector3Test, AdditionAndSubtractionAreComponentWise)
     EXPECT_EQ(Vector3(1, 2, 3) - Vector3(10, 20, 30), Vector3(-9, -18, -27));
 }
 
+namespace
+{
+// A decimal comma, as a German process locale would give the streams.
+struct DecimalComma : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+};
+} // namespace
+
 TEST(Vector3Test, TextIgnoresTheProcessLocale)
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr && std::setlocale(LC_ALL, "fr_FR.UTF-8") == nullptr)
-    {
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    }
-    const std::string text = DefaultFloatText(2.5);
-    std::setlocale(LC_ALL, previous.c_str());
-    EXPECT_EQ(text, "2.5");
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new DecimalComma));
+    const std::string vector = Vector3(1.5, -0.25, 1e-7).ToString();
+    const std::string number = DefaultFloatText(2.5);
+    std::locale::global(previous);
+    EXPECT_EQ(vector, "(X=1.5, Y=-0.25, Z=1e-07)");
+    EXPECT_EQ(number, "2.5");
 }
