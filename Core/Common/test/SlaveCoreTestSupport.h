@@ -68,13 +68,18 @@ public:
         }
         return SignalHandle<T>();
     }
-    // How many signals of class T are kept, counting everything that was sent to the process before.
-    template <class T>
-    size_t Count()
+    // Returns once everything sent to the process before has been kept.
+    void Sync()
     {
         const int before = markers;
         OSUtil::Send(new OtherSig(), pid);
         EXPECT_TRUE(WaitUntil([&] { return markers > before; }));
+    }
+    // How many signals of class T are kept, counting everything that was sent to the process before.
+    template <class T>
+    size_t Count()
+    {
+        Sync();
         std::lock_guard<std::mutex> guard(lock);
         return static_cast<size_t>(
             std::count_if(kept.begin(), kept.end(), [](const SignalHandle<>& each) { return signalCast<T>(each.get()); }));
