@@ -5,6 +5,7 @@
 #include "DeInitSignal.h"
 #include "DynamicMiscBase.h"
 #include "EventSignal.h"
+#include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
 #include "FwUpdateSig.h"
 #include "GPFunctionSignal.h"
@@ -93,7 +94,7 @@ public:
     std::atomic<uint8_t> limit{3};
 };
 
-// One dynamic core's misc base in a block of its own, with a Parser and manual timers. The test's thread
+// One dynamic core's misc base in a block of its own, with a root folder, a Parser and manual timers. The test's thread
 // plays "Tavok", the controller and "StaticMiscBase"; recording stand-ins play "StaticMiscMain",
 // "MoccaMessageHandler" and "CanSlaveProxy".
 class DynamicMiscBaseCommandsTest : public ::testing::Test
@@ -218,6 +219,7 @@ protected:
         return log.Take();
     }
 
+    FileSystemTestRoot root;
     PanicRecorder panics;
     ManualTimers timers;
     Limits limits;
