@@ -125,11 +125,13 @@ public:
     uint16_t ConfigSocket() const { return configSocket; }
 
     // Opens a unit of kind ("IN", "LI", ...) of the module core type (the running program's serial
-    // number), one buffer of 1024 bytes each way: the unit's socket, 0 when the module refuses.
-    uint16_t Open(const std::string& type, const std::string& kind)
+    // number), by default one buffer of 1024 bytes each way (buffers: count and size out, then in): the
+    // unit's socket, 0 when the module refuses.
+    uint16_t Open(const std::string& type, const std::string& kind,
+                  const std::string& buffers = std::string("\x01\x04\x00\x01\x04\x00", 6))
     {
-        const std::string request = std::string("\x09", 1) + type + '\0' + RunningHost::SERIAL + '\0' + kind + '\0' +
-                                    std::string("\x01\x04\x00\x01\x04\x00", 6);
+        const std::string request =
+            std::string("\x09", 1) + type + '\0' + RunningHost::SERIAL + '\0' + kind + '\0' + buffers;
         Send(TavokGrant(openSocket) + TavokUnit(openSocket, request));
         const std::string answer = AnswerOn(openSocket);
         // Accepted: the request comes back with the unit's socket after it.
