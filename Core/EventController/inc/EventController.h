@@ -15,6 +15,7 @@
 #include "Mutex.h"
 
 class DirectActionSignal;
+class EventSignal;
 class GPInfoSignal;
 class RuleBaseEntry;
 class SigBase;
@@ -50,6 +51,16 @@ public:
     static constexpr int32_t PHASE_PREPARE = 3;
     // The query for the states of a machine that hold under the current conditions.
     static constexpr int32_t QUERY_REACHABLE_STATES = 12202;
+    // The event command unit's requests: event EC10 while start-up is done, and the state events of the
+    // current states for one socket.
+    static constexpr int32_t REQUEST_STARTUP_STATE = 12200;
+    static constexpr int32_t REQUEST_STATE_EVENTS = 12201;
+    // The query for the current state of a machine.
+    static constexpr int32_t QUERY_CURRENT_STATE = 12203;
+    // The condition that holds back event EC10: start-up is not done while it is set.
+    static constexpr int32_t CONDITION_STARTING = 1;
+    // The event that tells the controllers' connections that start-up is done.
+    static constexpr int32_t EVENT_STARTUP_DONE = 10;
 
     // Where triggers and events go. The default delivers a trigger to the controller of the calling
     // block (nothing when it has none) and an event through EventSignal::sendEvent.
@@ -93,6 +104,14 @@ public:
 
     static void sendTrigger(int32_t number);
     static void sendEvent(int32_t type, int32_t number, int32_t parameter);
+    // An event for the controllers that controllerId and exclude select (0: all; excluded: all but it),
+    // with the store mode for the ones that connect later, to the calling block's event target.
+    static void sendEvent(int32_t type, int32_t number, int32_t parameter, int32_t controllerId, int32_t storeMode,
+                          bool exclude);
+    // Sends the event to the calling block's event target; frees it when the block has none.
+    static void forwardEvent(EventSignal* event);
+    // Installs the two send operations above as the process-wide send callbacks of EventSignal.
+    static void installEventCallbacks();
     // An error event ('E') with number and parameter, then trigger 1.
     static void sendError(int32_t number, int32_t parameter);
     // Sets the conditions in the calling block's controller, one direct action each; the machines follow

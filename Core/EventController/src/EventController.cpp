@@ -374,6 +374,18 @@ void EventController::handleGPInfo(GPInfoSignal* request)
         request->setProcess(static_cast<int32_t>(mask));
         request->setText(names);
     }
+    else if (request->getValue() == REQUEST_STARTUP_STATE)
+    {
+        if (!conditions.test(CONDITION_STARTING))
+            (new EventSignal('C', EVENT_STARTUP_DONE, 0, 0, false))->Send(eventTargetPid);
+    }
+    else if (request->getValue() == REQUEST_STATE_EVENTS)
+        stateMachines->sendStateEvents(static_cast<uint32_t>(request->getProcess()));
+    else if (request->getValue() == QUERY_CURRENT_STATE)
+    {
+        const StateMachine* machine = stateMachines->findMachine(request->getText());
+        request->setText(machine != nullptr ? machine->getCurrentState()->getName() : std::string());
+    }
     request->ReturnToSender();
 }
 
@@ -503,6 +515,30 @@ void EventController::sendEvent(int32_t type, int32_t number, int32_t parameter)
     installed.load()->event(type, number, parameter);
 }
 
+void EventController::sendEvent(int32_t type, int32_t number, int32_t parameter, int32_t controllerId,
+                                int32_t storeMode, bool exclude)
+{
+    auto* event = new EventSignal(type, number, parameter, controllerId, exclude);
+    event->setMode(storeMode);
+    forwardEvent(event);
+}
+
+void EventController::forwardEvent(EventSignal* event)
+{
+    // Pid 0 (no controller in the block) frees the event.
+    event->Send(getEventTargetPid());
+}
+
+void EventController::installEventCallbacks()
+{
+    EventSignal::setSendEventHandlers(
+        [](int32_t type, int32_t number, int32_t parameter, int32_t target, int32_t mode, bool exclude) -> uint8_t {
+            sendEvent(type, number, parameter, target, mode, exclude);
+            return 1;
+        },
+        &forwardEvent);
+}
+
 void EventController::sendError(int32_t number, int32_t parameter)
 {
     sendEvent('E', number, parameter);
@@ -615,7 +651,7 @@ void EventController::sendGroupEvent(uint32_t group, int32_t type, int32_t numbe
         auto* event = new EventSignal(type, number, parameter, controllerId, false);
         event->setMode(storeMode);
         // A block without event target frees the event.
-        OSUtil::Send(event, member.eventTarget);
+        event->Send(member.eventTarget);
     }
 }
 

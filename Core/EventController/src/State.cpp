@@ -3,6 +3,7 @@
 #include "EventController.h"
 #include "EventControllerContext.h"
 #include "StateChangeAction.h"
+#include "StateEventSignal.h"
 #include "SyncSignal.h"
 #include "Trace.h"
 
@@ -92,6 +93,14 @@ void State::runEntryActions(EventControllerContext& context)
                      stateEventParameter);
         EventController::sendEvent('S', stateEventNumber, stateEventParameter);
     }
+}
+
+void State::sendStateEvent(uint32_t socketId) const
+{
+    if (!stateEventSet)
+        return;
+    TRACE_PRINTF(stateScope, 2, "EVTC: send StateEventSignal ES%d %d", stateEventNumber, stateEventParameter);
+    EventController::forwardEvent(new StateEventSignal(socketId, 'S', stateEventNumber, stateEventParameter));
 }
 
 void State::runExitActions(EventControllerContext& context)

@@ -39,6 +39,15 @@ void StateMachineList::calculateStates(EventControllerContext& context, StateMac
     TRACE_PRINTF(listScope, 1, "EVTC: .... end Calculate states ....");
 }
 
+void StateMachineList::sendStateEvents(uint32_t socketId) const
+{
+    TRACE_PRINTF(listScope, 2, "EVTC: .... send StateEvents ....");
+    for (const State* state : currentStates)
+        if (state != nullptr)
+            state->sendStateEvent(socketId);
+    TRACE_PRINTF(listScope, 2, "EVTC: .... end send StateEvents ....");
+}
+
 void StateMachineList::configureState(EventControllerContext& context, State& state)
 {
     for (size_t place = 0; place < machines.size(); ++place)

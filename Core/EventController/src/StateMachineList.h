@@ -33,6 +33,9 @@ public:
     // state is deleted when no machine has the name.
     void configureStateMachine(const std::string& machineName, const char* beforeName, State* state);
 
+    // The state event of every machine's current state, for the socket.
+    void sendStateEvents(uint32_t socketId) const;
+
     int32_t findStateMachineId(const std::string& name) const;
     int32_t findStateId(const std::string& name) const;
     int32_t getCurrentStateUserId(int32_t machineId) const;
