@@ -6,19 +6,21 @@
 #include "DynamicCoreMainMaker.h"
 #include "DynamicCoreObjects.h"
 #include "DynamicCoreParts.h"
+#include "DynamicMiscMain.h"
 #include "EventSignal.h"
 #include "FiCuProcess.h"
 #include "InCuProcess.h"
+#include "ListCuProcess.h"
 #include "MoCuProcess.h"
 #include "MoccaGroup.h"
 #include "MoccaProcess.h"
+#include "ParameterHandler.h"
 #include "Parser.h"
 #include "ServiceSlot.h"
+#include "SystemStm.h"
 #include "TraceCuProcess.h"
 #include "VeltoNode.h"
 
-// The list command unit joins once the parameter handler, the sequencer and the raw-data manager that
-// it asks for in INIT phase 1 are part of the program.
 namespace
 {
 class VeltoBusNode final : public BusNode
@@ -77,19 +79,32 @@ public:
     }
 };
 
+class MiscMainMaker final : public DynamicProcessMaker
+{
+public:
+    AppProcess* create(const DynamicCoreSetup& setup) override { return new DynamicMiscMain(setup.coreType, setup.serial); }
+};
+
 VeltoBusNodeMaker busNodeMaker;
 RunCoordinationMaker runCoordinationMaker;
 PlainProcessMaker<Parser> parserMaker;
+PlainProcessMaker<ParameterHandler> parameterHandlerMaker;
 PlainProcessMaker<MoCuProcess> monitorUnitMaker;
 PlainProcessMaker<TraceCuProcess> traceUnitMaker;
 PlainProcessMaker<FiCuProcess> fileUnitMaker;
+PlainProcessMaker<ListCuProcess> listUnitMaker;
 InputUnitMaker inputUnitMaker;
+MiscMainMaker miscMainMaker;
 const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
 const DynamicCoreParts::ProcessRegistrar parserRegistrar("Parser", parserMaker);
+const DynamicCoreParts::ProcessRegistrar parameterHandlerRegistrar("ParameterHandler", parameterHandlerMaker);
 const DynamicCoreParts::ProcessRegistrar inputUnitRegistrar("InCuProcess", inputUnitMaker);
 const DynamicCoreParts::ProcessRegistrar monitorUnitRegistrar("MoCuProcess", monitorUnitMaker);
 const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", traceUnitMaker);
 const DynamicCoreParts::ProcessRegistrar fileUnitRegistrar("FiCuProcess", fileUnitMaker);
+const DynamicCoreParts::ProcessRegistrar listUnitRegistrar("ListCuProcess", listUnitMaker);
+const DynamicCoreParts::ProcessRegistrar miscMainRegistrar("DynamicMiscMain", miscMainMaker);
+const DynamicCoreParts::GroupRegistrar systemStmRegistrar("SystemStm", systemStmMaker());
 const DynamicCoreParts::GroupRegistrar runCoordinationRegistrar("RunCoordinationGroup", runCoordinationMaker);
 const ServiceSlot<DynamicCoreBaseMaker>::Registrar coreBaseRegistrar(dynamicCoreBaseMaker());
 const ServiceSlot<DynamicCoreMainMaker>::Registrar coreMainRegistrar(dynamicCoreMainMaker());
