@@ -44,7 +44,7 @@ public:
     ~EvCuProcess() override;
 
     void sigHandler(SigBase* signal) override;
-    // Phase 1: the EventController's pid; phase 2: the buffers and "~ERR?".
+    // Phase 1: the EventController's pid; phase 2: the buffers. "~ERR?" is a row of the misc main's table.
     void DefaultInitHandler(InitSignal* signal) override;
     // Phase 5: the kept events and the buffers go.
     void DefaultDeInitHandler(DeInitSignal* signal) override;

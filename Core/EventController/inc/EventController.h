@@ -55,6 +55,8 @@ public:
     // current states for one socket.
     static constexpr int32_t REQUEST_STARTUP_STATE = 12200;
     static constexpr int32_t REQUEST_STATE_EVENTS = 12201;
+    // "~EV?": the name and texts of an event number from the event catalogue.
+    static constexpr int32_t TOKEN_EVENT_QUERY = 11633;
     // The query for the current state of a machine.
     static constexpr int32_t QUERY_CURRENT_STATE = 12203;
     // The condition that holds back event EC10: start-up is not done while it is set.
@@ -171,6 +173,7 @@ private:
     bool lateRegistration(SigBase* signal, const char* what);
     void handleTokenActionRegistration(TokenActionRegistrationSignal* signal);
     void handleTotabSignal(TotabSignal* instruction);
+    static void answerEventQuery(TotabSignal& instruction);
     void handleGPInfo(GPInfoSignal* request);
     void handleDirectAction(DirectActionSignal* signal);
     void doTriggerCalc(int32_t trigger, TotabSignal* instruction);

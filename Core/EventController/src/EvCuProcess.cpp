@@ -10,7 +10,6 @@
 #include "GPInfoSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
-#include "Parser.h"
 #include "StateEventSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -21,11 +20,6 @@ namespace
 {
 TraceScope eventScope("EvCUProcessSigEvent");
 TraceScope stateEventScope("EvCUProcessSigStateEvent");
-
-constexpr uint32_t OCCUPY_ERRORS = 1u << 10;
-const SyntaxTableEntry ERROR_ROWS[] = {
-    {"~ERR? <out:str>[<out:str>[<out:str>]]", EvCuProcess::TOKEN_ERRORS, "EvCuProcess", nullptr, OCCUPY_ERRORS},
-};
 
 class EvCuProcessMaker final : public DynamicProcessMaker
 {
@@ -75,7 +69,6 @@ void EvCuProcess::DefaultInitHandler(InitSignal* signal)
         nfoBuffer = std::make_unique<DiagBuffer>("NFO", "%u,%d");
         lmtBuffer = std::make_unique<DiagBuffer>("LMT", "%u,%d");
         err2Buffer->enter("%s", "Time,Error,Parameter,Ticks");
-        Parser::registerSyntaxList(sizeof ERROR_ROWS / sizeof ERROR_ROWS[0], ERROR_ROWS);
     }
     CuProcess::DefaultInitHandler(signal);
 }

@@ -4,6 +4,7 @@
 #include "BlockMap/BlockMap.h"
 #include "DeInitSignal.h"
 #include "DirectActionSignal.h"
+#include "EventCatalogue.h"
 #include "EventControllerCommandTable.h"
 #include "EventSignal.h"
 #include "GPInfoSignal.h"
@@ -348,7 +349,18 @@ void EventController::handleTotabSignal(TotabSignal* instruction)
             instruction->setAck(1);
         }
     }
+    else if (token == TOKEN_EVENT_QUERY)
+        answerEventQuery(*instruction);
     instruction->ReturnToSender();
+}
+
+void EventController::answerEventQuery(TotabSignal& instruction)
+{
+    const EventCatalogue::Row* row = EventCatalogue::find(instruction.getInt(0, 0));
+    instruction.setStr(row != nullptr ? row->name : "", 1, 0);
+    instruction.setStr(row != nullptr ? row->text : "", 2, 0);
+    instruction.setStr(row != nullptr ? (std::string("EV_") + row->name).c_str() : "", 3, 0);
+    instruction.setAck(1);
 }
 
 void EventController::handleGPInfo(GPInfoSignal* request)

@@ -57,7 +57,16 @@ protected:
                 parser->Start();
                 process->Start();
             },
-            3);
+            1);
+        InBlock([&] {
+            // The row of the misc main's table.
+            const SyntaxTableEntry rows[] = {
+                {"~ERR? <out:str>[<out:str>[<out:str>]]", EvCuProcess::TOKEN_ERRORS, "EvCuProcess", nullptr, 1u << 10},
+            };
+            Parser::registerSyntaxList(1, rows);
+            for (int32_t phase = 2; phase <= 3; ++phase)
+                runInitPhase(phase, initSignal);
+        });
     }
     ~EvCuTest() override
     {
