@@ -170,7 +170,8 @@ private:
     template <class Signal>
     void drainQueued();
     bool handleRegistration(SigBase* signal);
-    bool lateRegistration(SigBase* signal, const char* what);
+    // The panic of a registration after the registration phase.
+    void lateRegistration(SigBase* signal, const char* what);
     void handleTokenActionRegistration(TokenActionRegistrationSignal* signal);
     void handleTotabSignal(TotabSignal* instruction);
     static void answerEventQuery(TotabSignal& instruction);

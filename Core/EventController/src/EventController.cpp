@@ -83,6 +83,12 @@ void toController(SigBase* signal)
         OSUtil::Send(signal, pid);
 }
 
+// The ids of the states by name, for the preparation of rules.
+RuleBaseEntry::StateResolver resolverOf(const StateMachineList& machines)
+{
+    return [&machines](const std::string& name) { return machines.findStateId(name); };
+}
+
 // The calling block may send to the groups; else the refusal "Not allowed to use
 // EventController::<operation> from within this block GroupId<group> <what><number>".
 bool allowedToSend(uint32_t group, const char* operation, const char* what, int32_t number)
@@ -190,10 +196,7 @@ void EventController::prepareRegistrations()
     drainQueued<StateConfigSignal>();
 
     TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: prepare RBEs (action prepare)");
-    const StateMachineList& machines = *stateMachines;
-    const RuleBaseEntry::StateResolver resolver = [&machines](const std::string& name) {
-        return machines.findStateId(name);
-    };
+    const RuleBaseEntry::StateResolver resolver = resolverOf(*stateMachines);
     for (const auto& entry : ruleBaseEntries)
         if (!entry->prepare(context, resolver))
             PANIC("EVC: error. call to RBEs prepare() failed.");
@@ -209,67 +212,62 @@ void EventController::prepareRegistrations()
     publish();
 }
 
-bool EventController::lateRegistration(SigBase* signal, const char* what)
+void EventController::lateRegistration(SigBase* signal, const char* what)
 {
     if (registrationOpen)
-        return false;
+        return;
     const std::string text = TraceFormat("EVC: %s after phase INIT_REGISTRATION from pid=0x%08x", what,
                                          static_cast<unsigned>(signal->getSender()));
+    // Should the panic return, the registration is taken as a timely one, and prepared at once.
     PANIC(text.c_str());
-    // A late registration would run unprepared (rules without their states, events without their
-    // receiver): it is dropped.
-    signal->free();
-    return true;
 }
 
 bool EventController::handleRegistration(SigBase* signal)
 {
     if (auto* entry = signalCast<RBERegistrationSignal>(signal))
     {
-        if (!lateRegistration(signal, "registration of RBE"))
-        {
-            ruleBaseEntries.emplace_back(entry->take());
-            entry->free();
-        }
+        lateRegistration(signal, "registration of RBE");
+        ruleBaseEntries.emplace_back(entry->take());
+        entry->free();
+        if (!registrationOpen && !ruleBaseEntries.back()->prepare(context, resolverOf(*stateMachines)))
+            PANIC("EVC: error. call to RBEs prepare() failed.");
     }
     else if (auto* machine = signalCast<STMRegistrationSignal>(signal))
     {
-        if (!lateRegistration(signal, "registration of STM"))
-        {
-            StateMachine* taken = machine->take();
-            machine->free();
-            if (taken == nullptr)
-                return true;
-            TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd STMRegistrationSignal for STM %s", taken->getName().c_str());
-            taken->calculateState(context, StateMachine::ACTION_NONE);
-            stateMachines->add(taken);
-        }
+        lateRegistration(signal, "registration of STM");
+        StateMachine* taken = machine->take();
+        machine->free();
+        if (taken == nullptr)
+            return true;
+        TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd STMRegistrationSignal for STM %s", taken->getName().c_str());
+        if (!registrationOpen && !taken->prepareActions(context))
+            PANIC("EVC: error. call to STMs prepare() failed.");
+        taken->calculateState(context, StateMachine::ACTION_NONE);
+        stateMachines->add(taken);
     }
     else if (auto* config = signalCast<StateConfigSignal>(signal))
     {
-        if (!lateRegistration(signal, "state-configuration/StateConfigSignal"))
-        {
-            std::unique_ptr<State> state(config->take());
-            if (state && config->getMode() == StateConfigSignal::MODE_MERGE)
-                stateMachines->configureState(context, *state);
-            else if (state)
-                stateMachines->configureStateMachine(config->getMachineName(), config->getBeforeName(), state.release());
-            config->free();
-        }
+        lateRegistration(signal, "state-configuration/StateConfigSignal");
+        std::unique_ptr<State> state(config->take());
+        if (state && !registrationOpen && !state->prepareActions(context))
+            PANIC("EVC: error. call to STMs prepare() failed.");
+        if (state && config->getMode() == StateConfigSignal::MODE_MERGE)
+            stateMachines->configureState(context, *state);
+        else if (state)
+            stateMachines->configureStateMachine(config->getMachineName(), config->getBeforeName(), state.release());
+        config->free();
     }
     else if (auto* sets = signalCast<UserCondsRegistrationSignal>(signal))
     {
-        if (!lateRegistration(signal, "registration of UserConds"))
-        {
-            UserConds& table = UserConds::instance();
-            if (table.getHandle(sets->getName()) == 0)
-                table.createSet(sets->getName(), sets->getEntries(), sets->takeCallback(), sets->getEventIds());
-            else if (sets->isIndexed())
-                table.mergeOrCreate(sets->getName(), sets->getEntries());
-            else
-                table.append(sets->getName(), sets->getEntries());
-            sets->free();
-        }
+        lateRegistration(signal, "registration of UserConds");
+        UserConds& table = UserConds::instance();
+        if (table.getHandle(sets->getName()) == 0)
+            table.createSet(sets->getName(), sets->getEntries(), sets->takeCallback(), sets->getEventIds());
+        else if (sets->isIndexed())
+            table.mergeOrCreate(sets->getName(), sets->getEntries());
+        else
+            table.append(sets->getName(), sets->getEntries());
+        sets->free();
     }
     else if (auto* token = signalCast<TokenActionRegistrationSignal>(signal))
     {

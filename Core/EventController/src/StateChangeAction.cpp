@@ -7,16 +7,25 @@
 #include "OSUtil.h"
 #include "Trace.h"
 
+#include <string>
+
 namespace
 {
 TraceScope actionScope("EventControllerAction");
 
-// Conditions outside 1..699 are refused with a trace line instead of the bit set's exception, which
-// would end the controller's thread.
+// Conditions outside 1..699 are refused, the set unchanged: a position outside the set is a panic
+// instead of the bit set's exception, which would end the controller's thread; position 0, the empty
+// place, is only traced.
 bool validCondition(int32_t condition, const char* what)
 {
     if (condition > 0 && static_cast<size_t>(condition) < CONDITION_COUNT)
         return true;
+    if (condition != 0)
+    {
+        const std::string text =
+            TraceFormat("EVC: error. %s: invalid bitset<%zu> position %d", what, CONDITION_COUNT, condition);
+        PANIC(text.c_str());
+    }
     TRACE_PRINTF(actionScope, 1, "----: exec action %s=%d refused: no such condition", what, condition);
     return false;
 }

@@ -377,6 +377,9 @@ TEST_F(RuleEngineTest, AnActionOnAConditionOutsideTheSetChangesNothingAndTheCont
     EXPECT_EQ("11", conditions());
     trigger(5);
     EXPECT_EQ("2,9,11", conditions());
+    EXPECT_EQ((std::vector<std::string>{"EVC: error. setcond: invalid bitset<700> position 700",
+                                        "EVC: error. clearcond: invalid bitset<700> position -1"}),
+              panics.Texts());
 }
 
 TEST_F(RuleEngineTest, InternalEventsReachTheirProcessAndDirectFunctionsAreCalled)
