@@ -122,8 +122,15 @@ public:
     // Asks the calling block's controller which states of the machine hold now: the bit of each of its
     // first 32 states, and their names joined by ",". False when the block has no controller or no answer
     // came within timeoutMs (-1: no limit). Only from a process thread.
+    // Also false, at once, before the registrations are taken and after DEINIT phase 4, on the
+    // controller's own thread and on a thread that is not a process.
     static bool queryReachableStates(const std::string& machineName, int32_t timeoutMs, uint32_t& mask,
                                      std::string& names);
+    // The current state of the machine of the calling block's controller; empty when it has no machine
+    // of that name or no answer came within QUERY_BOUND_MS (and at once where queryReachableStates is
+    // false at once).
+    static std::string queryCurrentStateName(const std::string& machineName);
+    static constexpr int32_t QUERY_BOUND_MS = 1000;
 
     // The pid of the calling block's event target (its "EvCuProcess"); 0 when it has none.
     static int32_t getEventTargetPid();
@@ -164,6 +171,9 @@ private:
     static void sendGroupEvent(uint32_t group, int32_t type, int32_t number, int32_t parameter, int32_t controllerId,
                                int32_t storeMode);
 
+    // The synchronous request of the calling block's controller: its answer's object word and text.
+    static bool query(int32_t value, const std::string& machineName, int32_t timeoutMs, int32_t& word,
+                      std::string& text);
     void holdBackRegistrations();
     void prepareRegistrations();
     // Handles every queued signal of that class, without waiting.
@@ -191,6 +201,8 @@ private:
     std::map<int32_t, std::unique_ptr<TokenActionSet>> tokenActions;
     EventControllerContext context;
     bool registrationOpen = true;
+    // From the end of the registrations until DEINIT phase 4; read by the queries of other threads.
+    std::atomic<bool> running{false};
 
     mutable Mutex mutex;
     std::vector<int32_t> triggers GUARDED_BY(mutex);

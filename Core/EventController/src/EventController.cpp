@@ -15,6 +15,7 @@
 #include "RuleBaseEntry.h"
 #include "STMRegistrationSignal.h"
 #include "SignalHandle.h"
+#include "SignalType.h"
 #include "State.h"
 #include "StateChangeAction.h"
 #include "StateConfigSignal.h"
@@ -159,7 +160,10 @@ void EventController::DefaultInitHandler(InitSignal* signal)
 void EventController::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 4)
+    {
+        running = false;
         holdBackRegistrations();
+    }
     else if (signal->getPhase() == 5)
         UserConds::destroy();
     AppProcess::DefaultDeInitHandler(signal);
@@ -207,6 +211,7 @@ void EventController::prepareRegistrations()
     TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of TokenActions");
     drainQueued<TokenActionRegistrationSignal>();
     registrationOpen = false;
+    running = true;
     TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: enable receive of all signals now");
     setSignalFilter(0, {});
     publish();
@@ -561,19 +566,43 @@ void EventController::setConditions(std::initializer_list<int32_t> list)
         toController(new DirectActionSignal(new SetCondition(condition)));
 }
 
-bool EventController::queryReachableStates(const std::string& machineName, int32_t timeoutMs, uint32_t& mask,
-                                           std::string& names)
+bool EventController::query(int32_t value, const std::string& machineName, int32_t timeoutMs, int32_t& word,
+                            std::string& text)
 {
-    const int32_t pid = getEventControllerPid();
-    if (pid == 0)
+    const EventController* controller = getInstance();
+    if (controller == nullptr || !controller->running.load())
         return false;
-    SigBase* request = new GPInfoSignal(QUERY_REACHABLE_STATES, 0, machineName);
+    // The controller cannot answer itself, and only a process can wait for an answer.
+    const int32_t pid = controller->GetPid();
+    const int32_t caller = OSUtil::GetCurrentPid();
+    if (caller < 0 || caller == pid)
+        return false;
+    SigBase* request = new GPInfoSignal(value, 0, machineName);
     if (OSUtil::SendSynchronousSignal(request, pid, nullptr, timeoutMs) != OSUtil::SYNC_RETURNED)
         return false;
     SignalHandle<GPInfoSignal> answer(static_cast<GPInfoSignal*>(request));
-    mask = static_cast<uint32_t>(answer->getProcess());
-    names = answer->getText();
+    word = answer->getProcess();
+    text = answer->getText();
     return true;
+}
+
+bool EventController::queryReachableStates(const std::string& machineName, int32_t timeoutMs, uint32_t& mask,
+                                           std::string& names)
+{
+    int32_t word = 0;
+    std::string text;
+    if (!query(QUERY_REACHABLE_STATES, machineName, timeoutMs, word, text))
+        return false;
+    mask = static_cast<uint32_t>(word);
+    names = text;
+    return true;
+}
+
+std::string EventController::queryCurrentStateName(const std::string& machineName)
+{
+    int32_t word = 0;
+    std::string text;
+    return query(QUERY_CURRENT_STATE, machineName, QUERY_BOUND_MS, word, text) ? text : std::string();
 }
 
 int32_t EventController::getEventTargetPid()
@@ -672,9 +701,26 @@ void EventController::sendSignalToGroup(uint32_t group, SigBase* signal)
         sendSignalToEventController(signal);
         return;
     }
-    for (const Member& member : membersOf(group))
-        if (SigBase* copy = signal->clone())
-            OSUtil::Send(copy, member.controller);
+    const std::vector<Member> members = membersOf(group);
+    std::vector<SigBase*> copies;
+    for (size_t place = 0; place < members.size(); ++place)
+    {
+        SigBase* copy = signal->clone();
+        if (copy == nullptr)
+        {
+            // A class without a factory has no clone: nothing is sent.
+            const std::string text = TraceFormat("EventController::sendSignalToGroup: no clone of %s",
+                                                 signal->getType().getName());
+            for (SigBase* made : copies)
+                made->free();
+            signal->free();
+            PANIC(text.c_str());
+            return;
+        }
+        copies.push_back(copy);
+    }
+    for (size_t place = 0; place < members.size(); ++place)
+        OSUtil::Send(copies[place], members[place].controller);
     signal->free();
 }
 

@@ -125,4 +125,34 @@ TEST_F(ControllerEventsTest, EventsOfEveryFormGoStampedToTheEventTargetAndAnErro
               take(4));
     EXPECT_TRUE(WaitUntil([&] { return block.controller().getTriggers() == std::vector<int32_t>{1}; }));
 }
+
+TEST_F(ControllerEventsTest, TheQueriesAnswerFromAProcessAndNothingElsewhere)
+{
+    std::string name;
+    block.run([&] { name = EventController::queryCurrentStateName("StartMachine"); });
+    EXPECT_EQ("Ready", name);
+    // Not a process: no answer could reach this thread.
+    EXPECT_EQ("", EventController::queryCurrentStateName("StartMachine"));
+    uint32_t mask = 7;
+    std::string names = "kept";
+    EXPECT_FALSE(EventController::queryReachableStates("StartMachine", EventController::QUERY_BOUND_MS, mask, names));
+    EXPECT_EQ(7u, mask);
+    EXPECT_EQ("kept", names);
+}
+
+TEST(ControllerQueryTest, BeforeTheRegistrationsAreTakenAQueryAnswersAtOnce)
+{
+    ControllerBlock block("ControllerQueryBlock");
+    block.runPhases(EventController::PHASE_PREPARE - 1);
+    std::string name = "none";
+    bool answered = true;
+    block.run([&] {
+        name = EventController::queryCurrentStateName("StartMachine");
+        uint32_t mask = 0;
+        std::string names;
+        answered = EventController::queryReachableStates("", -1, mask, names);
+    });
+    EXPECT_EQ("", name);
+    EXPECT_FALSE(answered) << "start-up would stop, waiting for a controller that holds the query back";
+}
 }  // namespace
