@@ -91,6 +91,12 @@ public:
     // The current state of the first machine of that name after the last handled signal; empty when none.
     std::string getCurrentStateName(const std::string& machineName) const;
 
+    // The debug-shell dumps, forced trace lines: the true conditions, the machines whose names begin with
+    // pattern, and the current state of every machine. Only on the controller's thread.
+    void dumpConditions() const;
+    void dumpStateMachine(const std::string& pattern) const;
+    void dumpStates() const;
+
     // Queues a trigger of this controller, handled after the current one, before the next signal. Only
     // on the controller's thread.
     void pushInternalTrigger(int32_t trigger);

@@ -54,6 +54,8 @@ public:
     uint32_t queryReachableStates(const Conditions& conditions) const;
     const std::vector<std::unique_ptr<State>>& getStates() const { return states; }
     bool prepareActions(EventControllerContext& context);
+    // The machine and its states as forced trace lines, the current state marked "*** ".
+    void dump() const;
 
 private:
     void changeState(State* newState, ActionMode mode, EventControllerContext& context);

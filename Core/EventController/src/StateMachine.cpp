@@ -3,6 +3,7 @@
 #include "EventControllerContext.h"
 #include "State.h"
 #include "Trace.h"
+#include "TraceForced.h"
 
 #include <atomic>
 
@@ -116,4 +117,11 @@ bool StateMachine::prepareActions(EventControllerContext& context)
         if (!state->prepareActions(context))
             return false;
     return true;
+}
+
+void StateMachine::dump() const
+{
+    TRACE_FORCE_STREAM("STM " << name << " id=" << id << ":");
+    for (const auto& state : states)
+        state->dump(state.get() == currentState ? "*** " : "    ");
 }

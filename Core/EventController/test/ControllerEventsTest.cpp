@@ -2,6 +2,7 @@
 #include "EntryLog.h"
 #include "EventController.h"
 #include "EventSignal.h"
+#include "FileSystemForcedLines.h"
 #include "GPInfoSignal.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
@@ -11,6 +12,7 @@
 #include "State.h"
 #include "StateEventSignal.h"
 #include "StateMachine.h"
+#include "TraceServerCommands.h"
 #include "TriggerSignal.h"
 #include "WaitUntil.h"
 
@@ -43,9 +45,10 @@ protected:
               init.setPid("EvCuProcess", targetProcess->pid);
           })
     {
-        block.run([] {
+        block.run([this] {
             auto* machine = new StateMachine("StartMachine");
             auto* starting = new State("Starting");
+            startId = starting->getId();
             starting->setConditions(State::allTrue, {1, 0});
             starting->setStateEvent(136, 0, true);
             auto* ready = new State("Ready");
@@ -57,6 +60,8 @@ protected:
         block.runPhases(EventController::PHASE_PREPARE);
     }
 
+    // The id of the state "Starting".
+    int32_t startingId() const { return startId; }
     static std::string text(const EventSignal& event)
     {
         return std::string(1, event.getTypeChar()) + std::to_string(event.getEventId()) + "," +
@@ -85,6 +90,7 @@ protected:
     }
 
     PanicRecorder panics;
+    int32_t startId = 0;
     EntryLog events;
     size_t seen = 0;
     RecordingProcess target;
@@ -154,5 +160,52 @@ TEST(ControllerQueryTest, BeforeTheRegistrationsAreTakenAQueryAnswersAtOnce)
     });
     EXPECT_EQ("", name);
     EXPECT_FALSE(answered) << "start-up would stop, waiting for a controller that holds the query back";
+}
+
+TEST_F(ControllerEventsTest, TheShellDumpsRunOnTheControllersThreadAndElsewhereSayThereIsNone)
+{
+    block.run([] {
+        EventController::setConditions({1, 3, 12});
+        EventController::sendTrigger(2);
+    });
+    EXPECT_EQ((std::vector<std::string>{"S136,0 to 0 mode 0"}), take(1));
+    FileSystemForcedLines lines;
+    // The dump's lines, without the shell's echo and reports.
+    const auto dumped = [&] {
+        std::vector<std::string> kept;
+        for (const std::string& line : lines.Get())
+            if (line.rfind("Successfully executed", 0) != 0 && line.find("COMMAND TraceServer") == std::string::npos)
+                kept.push_back(line);
+        return kept;
+    };
+    const auto dump = [&](const std::string& call, size_t count) {
+        (void)lines.Take();
+        block.run([&] { TraceServerCommands::Execute(call); });
+        EXPECT_TRUE(WaitUntil([&] { return dumped().size() >= count; })) << call;
+        return dumped();
+    };
+    EXPECT_EQ((std::vector<std::string>{"EventController Dump Conditions ", "  Conditions true: 1,3,12"}),
+              dump("call EVC_ListConds()", 2));
+    EXPECT_EQ((std::vector<std::string>{"EventController Dump States",
+                                        "EVTC: ---- STM StartMachine              is in STA Starting (id=" +
+                                            std::to_string(startingId()) + ")"}),
+              dump("call EVC_ListStates()", 2));
+    const std::vector<std::string> machine = dump("call EVC_ShowSTM( Start* )", 10);
+    ASSERT_EQ(10u, machine.size());
+    EXPECT_EQ("EventController Dump State-Machine( Start* )", machine[0]);
+    EXPECT_EQ(0u, machine[1].rfind("STM StartMachine id=", 0)) << machine[1];
+    EXPECT_EQ("*** STA Starting id=" + std::to_string(startingId()), machine[2]);
+    EXPECT_EQ("       allTrue:  1", machine[3]);
+    EXPECT_EQ("       entryActions: SendStateEvent", machine[4]);
+    EXPECT_EQ("       stateEvent: ES136 0   =entryAction", machine[5]);
+    EXPECT_EQ(0u, machine[6].rfind("    STA Ready id=", 0)) << machine[6];
+    EXPECT_EQ("       entryActions: SendStateEvent", machine[7]);
+    EXPECT_EQ("       stateEvent: ES137 0   =entryAction", machine[8]);
+    EXPECT_EQ(std::string(64, '-'), machine[9]);
+
+    // Outside any block: no controller.
+    (void)lines.Take();
+    TraceServerCommands::Execute("call EVC_ListConds()");
+    EXPECT_EQ(std::vector<std::string>{"no EventController in block"}, dumped());
 }
 }  // namespace
