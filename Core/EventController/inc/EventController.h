@@ -14,6 +14,7 @@
 #include "EventControllerContext.h"
 #include "Mutex.h"
 
+class DiagBuffer;
 class DirectActionSignal;
 class EventSignal;
 class GPInfoSignal;
@@ -83,6 +84,10 @@ public:
     void DefaultInitHandler(InitSignal* signal) override;
     void DefaultDeInitHandler(DeInitSignal* signal) override;
     void onThreadEnd() override;
+
+    // The entries of "EVCTR" or "EVCCH"; empty while it does not exist. For the controller's thread, or
+    // once it has handled what was sent to it.
+    std::vector<std::string> getBufferEntries(const std::string& name) const;
 
     // The triggers the controller has handled, oldest first.
     std::vector<int32_t> getTriggers() const;
@@ -206,6 +211,9 @@ private:
     std::deque<int32_t> internalTriggers;
     std::map<int32_t, std::unique_ptr<TokenActionSet>> tokenActions;
     EventControllerContext context;
+    // "EVCTR": every handled trigger; "EVCCH": every state change. From INIT phase 2 to DEINIT phase 5.
+    std::unique_ptr<DiagBuffer> triggerDiag;
+    std::unique_ptr<DiagBuffer> stateChangeDiag;
     bool registrationOpen = true;
     // From the end of the registrations until DEINIT phase 4; read by the queries of other threads.
     std::atomic<bool> running{false};

@@ -3,6 +3,7 @@
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
 #include "DeInitSignal.h"
+#include "DiagBuffer.h"
 #include "DirectActionSignal.h"
 #include "EventCatalogue.h"
 #include "EventControllerCommandTable.h"
@@ -151,7 +152,12 @@ void EventController::DefaultInitHandler(InitSignal* signal)
     if (signal->getPhase() == 1)
         eventTargetPid = signal->lookupPid("EvCuProcess");
     else if (signal->getPhase() == 2)
+    {
+        triggerDiag = std::make_unique<DiagBuffer>("EVCTR", "%d");
+        stateChangeDiag = std::make_unique<DiagBuffer>("EVCCH", "%s");
+        StateMachine::registerStateChangeLog(stateChangeDiag.get());
         Parser::registerSyntaxList(EventControllerCommandTable::rowCount(), EventControllerCommandTable::rows());
+    }
     else if (signal->getPhase() == PHASE_PREPARE)
         prepareRegistrations();
     AppProcess::DefaultInitHandler(signal);
@@ -165,7 +171,13 @@ void EventController::DefaultDeInitHandler(DeInitSignal* signal)
         holdBackRegistrations();
     }
     else if (signal->getPhase() == 5)
+    {
+        triggerDiag.reset();
+        if (stateChangeDiag)
+            StateMachine::unregisterStateChangeLog();
+        stateChangeDiag.reset();
         UserConds::destroy();
+    }
     AppProcess::DefaultDeInitHandler(signal);
 }
 
@@ -174,6 +186,12 @@ void EventController::onThreadEnd()
     tokenActions.clear();
     ruleBaseEntries.clear();
     stateMachines = std::make_unique<StateMachineList>();
+    // Ended without its DEINIT phases: the block's machines must not write into the buffer that goes
+    // with the controller.
+    if (stateChangeDiag)
+        StateMachine::unregisterStateChangeLog();
+    stateChangeDiag.reset();
+    triggerDiag.reset();
     {
         MutexLock guard(mutex);
         publishedStates.clear();
@@ -436,6 +454,8 @@ void EventController::handleTrigger(int32_t trigger, TotabSignal* instruction)
             triggers.erase(triggers.begin());
         triggers.push_back(trigger);
     }
+    if (triggerDiag)
+        triggerDiag->enter(nullptr, trigger);
     if (instruction != nullptr)
     {
         instruction->setAck(1);
@@ -472,6 +492,14 @@ void EventController::publish()
     publishedStates.resize(machines.size());
     for (size_t place = 0; place < machines.size(); ++place)
         publishedStates[place] = {machines[place].get(), machines[place]->getCurrentState()};
+}
+
+std::vector<std::string> EventController::getBufferEntries(const std::string& name) const
+{
+    for (const auto* buffer : {&triggerDiag, &stateChangeDiag})
+        if (*buffer && (*buffer)->getName() == name)
+            return (*buffer)->getEntries();
+    return {};
 }
 
 std::vector<int32_t> EventController::getTriggers() const

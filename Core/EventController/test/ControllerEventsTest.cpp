@@ -112,6 +112,10 @@ TEST_F(ControllerEventsTest, StartUpStateAndStateEventsAnswerTheEventUnitsReques
         EventController::sendTrigger(2);
     });
     EXPECT_EQ((std::vector<std::string>{"S136,0 to 0 mode 0"}), take(1)) << "the entry event of Starting";
+    block.settle();
+    EXPECT_EQ((std::vector<std::string>{"2"}), block.controller().getBufferEntries("EVCTR"));
+    EXPECT_EQ((std::vector<std::string>{"-no state- => Ready", "Ready => Starting"}),
+              block.controller().getBufferEntries("EVCCH"));
     EXPECT_EQ("0 ", request(EventController::REQUEST_STARTUP_STATE, 0));
     EXPECT_EQ("0 Starting", request(EventController::QUERY_CURRENT_STATE, 0, "StartMachine"));
     EXPECT_TRUE(take(0).empty()) << "condition 1 set: no EC10";
