@@ -4,6 +4,7 @@
 #include "EventController.h"
 #include "EventControllerContext.h"
 #include "EventSignal.h"
+#include "HostPostIndicator.h"
 #include "OSUtil.h"
 #include "Trace.h"
 
@@ -31,6 +32,20 @@ bool validCondition(int32_t condition, const char* what)
 }
 
 const char* const INTERNAL_EVENT_NOT_FOUND = "EVC: error. ActionSendInternalEvent: process not found. name=";
+const char* const DIRECT_SIGNAL_NOT_FOUND = "EVC: error. ActionSendDirectSignal: process not found. name=";
+
+// The pid of the named process into pid; a missing one panics with the text and the name.
+bool huntProcess(const std::string& processName, const char* notFound, int32_t& pid)
+{
+    int32_t found = 0;
+    if (!OSUtil::Hunt(processName.c_str(), 0, &found, nullptr))
+    {
+        PANIC((notFound + processName).c_str());
+        return false;
+    }
+    pid = found;
+    return true;
+}
 }  // namespace
 
 StateChangeAction::StateChangeAction(const char* typeName, Kind kind) : typeName(typeName), kind(kind) {}
@@ -40,6 +55,13 @@ StateChangeAction::~StateChangeAction() = default;
 bool StateChangeAction::prepare(EventControllerContext&)
 {
     return true;
+}
+
+EmptyAction::EmptyAction() : StateChangeAction("-empty-", KIND_EMPTY) {}
+
+void EmptyAction::execute(EventControllerContext&)
+{
+    TRACE_PRINTF(actionScope, 1, "----: exec -empty action executed-");
 }
 
 SetCondition::SetCondition(int32_t condition) : StateChangeAction("SetCondition", KIND_SET_CONDITION), condition(condition)
@@ -67,6 +89,20 @@ void ClearCondition::execute(EventControllerContext& context)
     context.conditions->reset(static_cast<size_t>(condition));
 }
 
+ToggleCondition::ToggleCondition(int32_t condition)
+    : StateChangeAction("ToggleCondition", KIND_TOGGLE_CONDITION), condition(condition)
+{
+}
+
+void ToggleCondition::execute(EventControllerContext& context)
+{
+    if (!validCondition(condition, "togglecond"))
+        return;
+    context.conditions->flip(static_cast<size_t>(condition));
+    TRACE_PRINTF(actionScope, 1, "----: exec action togglecond=%d to %s", condition,
+                 context.conditions->test(static_cast<size_t>(condition)) ? "TRUE" : "FALSE");
+}
+
 SendEvent::SendEvent(int32_t type, int32_t number, int32_t parameter)
     : StateChangeAction("SendEvent", KIND_SEND_EVENT), type(type), number(number), parameter(parameter)
 {
@@ -89,14 +125,7 @@ SendInternalEvent::SendInternalEvent(const std::string& processName, int32_t num
 
 bool SendInternalEvent::prepare(EventControllerContext&)
 {
-    int32_t found = 0;
-    if (!OSUtil::Hunt(processName.c_str(), 0, &found, nullptr))
-    {
-        PANIC((INTERNAL_EVENT_NOT_FOUND + processName).c_str());
-        return false;
-    }
-    pid = found;
-    return true;
+    return huntProcess(processName, INTERNAL_EVENT_NOT_FOUND, pid);
 }
 
 void SendInternalEvent::execute(EventControllerContext&)
@@ -120,6 +149,63 @@ void SendInternalTrigger::execute(EventControllerContext& context)
 {
     TRACE_PRINTF(actionScope, 1, "----: exec action sendInternalTrigger trig=%d", trigger);
     context.controller->pushInternalTrigger(trigger);
+}
+
+SendExternalTrigger::SendExternalTrigger(int32_t trigger)
+    : StateChangeAction("SendExternalTrigger", KIND_SEND_EXTERNAL_TRIGGER), trigger(trigger)
+{
+}
+
+void SendExternalTrigger::execute(EventControllerContext&)
+{
+    TRACE_PRINTF(actionScope, 1, "----: exec action sendExternalTrigger trig=%d", trigger);
+    EventController::sendTrigger(trigger);
+}
+
+SetLED::SetLED(int32_t on, int32_t mask) : StateChangeAction("SetLED", KIND_SET_LED), on(on), mask(mask) {}
+
+void SetLED::execute(EventControllerContext&)
+{
+    TRACE_PRINTF(actionScope, 1, "----: exec action setLED(%d) mask=%d", on, mask);
+    struct Indicator
+    {
+        int32_t bit;
+        void (*on)();
+        void (*off)();
+    };
+    static const Indicator indicators[] = {
+        {0x1, &HostLed1On, &HostLed1Off},   {0x2, &HostLed2On, &HostLed2Off},   {0x4, &HostLed3On, &HostLed3Off},
+        {0x8, &HostLed4On, &HostLed4Off},   {0x100, &HostLed5On, &HostLed5Off}, {0x200, &HostLed6On, &HostLed6Off},
+    };
+    for (const Indicator& indicator : indicators)
+        if ((mask & indicator.bit) != 0)
+            (on != 0 ? indicator.on : indicator.off)();
+}
+
+SendDirectSignal::SendDirectSignal(const std::string& processName, SigBase* signal)
+    : StateChangeAction("SendDirectSignal", KIND_SEND_DIRECT_SIGNAL), signal(signal), processName(processName)
+{
+}
+
+SendDirectSignal::~SendDirectSignal()
+{
+    if (signal != nullptr)
+        signal->free();
+}
+
+bool SendDirectSignal::prepare(EventControllerContext&)
+{
+    return huntProcess(processName, DIRECT_SIGNAL_NOT_FOUND, pid);
+}
+
+void SendDirectSignal::execute(EventControllerContext&)
+{
+    if (pid == 0)
+        PANIC((DIRECT_SIGNAL_NOT_FOUND + processName).c_str());
+    TRACE_PRINTF(actionScope, 1, "----: exec action sendDirectSignal to process %d", pid);
+    // Pid 0 (the panic returned) frees the clone.
+    if (SigBase* copy = signal != nullptr ? signal->clone() : nullptr)
+        OSUtil::Send(copy, pid);
 }
 
 CallDirectFunction::CallDirectFunction(Function function)
