@@ -1,7 +1,7 @@
+#include "AnalysisRepeater.h"
 #include "MoccaGroup.h"
 #include "MoccaProcess.h"
 #include "MoccaTestSupport.h"
-#include "RefusingServiceProcess.h"
 #include "RepetitiveNotificationAdminProcess.h"
 #include "RunTimerRegisterSignal.h"
 #include "TimeOverSignal.h"
@@ -123,7 +123,7 @@ TEST_F(MoccaGroupTest, TheGroupStartsEveryProcessAndTheRunTimerTicks)
     // The handshake runs: "STRS" goes through the event controller's token action.
     EXPECT_EQ("RA 00000 STRS ", Ask("STRS"));
     EXPECT_EQ(1, eventController->commands);
-    EXPECT_EQ("RA 00502 TARP:STOP", Ask("TARP:STOP"));
+    EXPECT_EQ("RA 00000 TARP:STOP", Ask("TARP:STOP"));
     EXPECT_TRUE(panics.Texts().empty());
 }
 
