@@ -5,6 +5,7 @@
 #include "AppProcess.h"
 
 class IntervalTimer;
+class ListSignal;
 class SyncSignal;
 class TimeOverSignal;
 class TotabSignal;
@@ -26,6 +27,7 @@ public:
     // Sent by the list when the repetition timer expired (the parallel TARP:WAIT completed).
     static constexpr int32_t SYNC_WAIT_DONE = 80061;
     static constexpr int32_t REPLY_REFUSED = 502;
+    static constexpr const char* LISTING = "TARP";
     // The instructions that define list -16, in order.
     static constexpr int LIST_LENGTH = 10;
     static const char* const LIST_DEFINITION[LIST_LENGTH];
@@ -55,6 +57,8 @@ private:
     void waitMinimum(TotabSignal* command);
     void answerState(TotabSignal* command);
     int32_t map(int32_t sync);
+    // The commands that set up the series again.
+    void list(ListSignal* job);
     void onTimeOver(TimeOverSignal* signal);
     // Arms timer id for ms, replacing a timer of that id still running and the sync it held.
     void arm(TimerId id, uint32_t ms, SyncSignal* sync);

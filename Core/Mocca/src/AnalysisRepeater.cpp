@@ -6,7 +6,9 @@
 #include "FixedPoint.h"
 #include "InitSignal.h"
 #include "InstructionSignal.h"
+#include "ListSignal.h"
 #include "OSUtil.h"
+#include "RegisterListing.h"
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"
 #include "SyncSignal.h"
@@ -97,6 +99,7 @@ void AnalysisRepeater::DefaultInitHandler(InitSignal* signal)
         run->setNoAcknowledge();
         OSUtil::Send(run, runTimer);
         OSUtil::Send(new RunTimerRegisterSignal(RunTimerRegisterSignal::KIND_ANALYSIS, true, true), runTimer);
+        RegisterListing(GetPid(), LISTING, false);
     }
     else if (signal->getPhase() == 5)
     {
@@ -129,6 +132,8 @@ void AnalysisRepeater::sigHandler(SigBase* signal)
 {
     if (auto* command = signalCast<TotabSignal>(signal))
         handleCommand(command);
+    else if (auto* job = signalCast<ListSignal>(signal))
+        list(job);
     else if (auto* expiry = signalCast<TimeOverSignal>(signal))
         onTimeOver(expiry);
     else if (auto* start = signalCast<RunTimerAnalysisStartSignal>(signal))
@@ -269,6 +274,17 @@ int32_t AnalysisRepeater::map(int32_t sync)
     mappedSync = sync;
     TRACE_PRINTF(repeaterScope, 1, "sync %d mapped to %d", static_cast<int>(SYNC_WAIT_DONE), static_cast<int>(sync));
     return 0;
+}
+
+void AnalysisRepeater::list(ListSignal* job)
+{
+    job->addLine(job->getKeyword());
+    job->addLine("// Timed Analysees RePetitions:");
+    job->addLine(std::string("TARP:STRT ") + FixedPoint(repTime, 2).toString() + "," +
+                 FixedPoint(minTimeBetween, 2).toString() + "," + std::to_string(repNum) + "," + std::to_string(seriesId));
+    job->addLine("TARP:STOP");
+    job->addLine("TARP:MAP " + std::to_string(mappedSync));
+    job->returnToRequester();
 }
 
 void AnalysisRepeater::onTimeOver(TimeOverSignal* signal)

@@ -1,6 +1,7 @@
 #include "AbortSignal.h"
 #include "AnalysisRepeater.h"
 #include "CosyManager.h"
+#include "ListSignal.h"
 #include "MoccaTestSupport.h"
 #include "ParElemKinds.h"
 #include "RunTimerNotificationSignal.h"
@@ -151,6 +152,7 @@ protected:
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<StandInProcess>("Parser");
             runTimer = std::make_unique<StandInProcess>("RunTimer");
+            listUnit = std::make_unique<StandInListUnit>();
             repeater = std::make_unique<AnalysisRepeater>();
             AppProcess::SetInitSignal(nullptr);
             sequencer = std::make_unique<FakeSequencer>();
@@ -171,8 +173,8 @@ protected:
                                             std::to_string(registration->getAcknowledge()));
                 }
             };
-            for (AppProcess* process : std::initializer_list<AppProcess*>{parser.get(), runTimer.get(), sequencer.get(),
-                                                                          repeater.get()})
+            for (AppProcess* process : std::initializer_list<AppProcess*>{parser.get(), runTimer.get(), listUnit.get(),
+                                                                          sequencer.get(), repeater.get()})
                 process->Start();
             for (int32_t phase = 1; phase <= 6; ++phase)
                 runInitPhase(phase, initSignal);
@@ -184,6 +186,7 @@ protected:
             repeater.reset();
             sequencer.reset();
         });
+        listUnit.reset();
         runTimer.reset();
         parser.reset();
         initSignal->free();
@@ -246,6 +249,21 @@ protected:
         const ManualTimers::Timer timer = timers.Timers().at(n);
         Notify(new TimeOverSignal(timer.cookie, timer.handle, timer.timeMs, 1));
     }
+    // The lines of a LIST job for the repeater's keyword.
+    Strings List()
+    {
+        Strings lines;
+        RunInBlock(block, [&] {
+            auto* job = new ListSignal();
+            job->addJob(repeater->GetPid(), AnalysisRepeater::LISTING, "");
+            (void)job->nextJob();
+            OSUtil::Send(job, repeater->GetPid());
+            SignalHandle<ListSignal> answer = ReceiveSignal<ListSignal>(5000);
+            for (uint32_t index = 0; answer != nullptr && index < answer->lineCount(); ++index)
+                lines.push_back(answer->line(index));
+        });
+        return lines;
+    }
     Strings Instructions()
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -265,6 +283,7 @@ protected:
     InitSignal* initSignal = nullptr;
     std::unique_ptr<StandInProcess> parser;
     std::unique_ptr<StandInProcess> runTimer;
+    std::unique_ptr<StandInListUnit> listUnit;
     std::unique_ptr<FakeSequencer> sequencer;
     std::unique_ptr<AnalysisRepeater> repeater;
     std::mutex mutex;
@@ -417,5 +436,19 @@ TEST_F(AnalysisRepeaterTest, TheMapTakesSyncsBelow70000AndFrom80000To89998)
     for (const Case& c : cases)
         EXPECT_EQ(c.answer, Send({10935, {Int(c.sync)}})) << c.sync;
     EXPECT_EQ("0/0", Send({10999, {}}));
+}
+}  // namespace
+
+namespace
+{
+TEST_F(AnalysisRepeaterTest, TheListingSetsUpTheSeriesAndItsMapAgain)
+{
+    EXPECT_EQ((Strings{"TARP", "// Timed Analysees RePetitions:", "TARP:STRT 0.00,0.00,0,0", "TARP:STOP", "TARP:MAP 0"}),
+              List());
+    ASSERT_EQ("0/1", Start(12.5, 0.25, 4, 9));
+    ASSERT_EQ("0/1", Send({10935, {Int(80005)}}));
+    EXPECT_EQ((Strings{"TARP", "// Timed Analysees RePetitions:", "TARP:STRT 12.50,0.25,4,9", "TARP:STOP",
+                       "TARP:MAP 80005"}),
+              List());
 }
 }  // namespace

@@ -34,7 +34,9 @@ protected:
             parser = std::make_unique<Parser>();
             eventController = std::make_unique<StandInProcess>("EventController");
             registrant = std::make_unique<StandInProcess>("MoccaGroupRegistrant");
+            listUnit = std::make_unique<StandInListUnit>();
             parser->Start();
+            listUnit->Start();
             eventController->Start();
             registrant->Start();
             group = std::make_unique<MoccaGroup>(true);
@@ -52,6 +54,7 @@ protected:
     void EndCore()
     {
         RunInBlock(block, [&] { group.reset(); });
+        listUnit.reset();
         registrant.reset();
         eventController.reset();
         parser.reset();
@@ -111,6 +114,7 @@ protected:
     std::unique_ptr<Parser> parser;
     std::unique_ptr<StandInProcess> eventController;
     std::unique_ptr<StandInProcess> registrant;
+    std::unique_ptr<StandInListUnit> listUnit;
     std::unique_ptr<MoccaGroup> group;
 };
 
