@@ -38,7 +38,20 @@
 
 namespace
 {
-TraceScope controllerScope("EventControllerHandleTrigger");
+// The scopes of the controller's handlers, in this order.
+TraceScope doTriggerCalcScope("EventControllerDoTriggerCalc");
+TraceScope handleTriggerScope("EventControllerHandleTrigger");
+TraceScope initialiseScope("EventControllerInitialise");
+TraceScope directActionScope("EventControllerSigDirectAction");
+TraceScope gpInfoScope("EventControllerSigGPInfo");
+TraceScope initScope("EventControllerSigInit");
+TraceScope rbeRegistrationScope("EventControllerSigRBERegistration");
+TraceScope stmRegistrationScope("EventControllerSigSTMRegistration");
+TraceScope stateConfigScope("EventControllerSigStateConfig");
+TraceScope syncSignalScope("EventControllerSigSyncSignal");
+TraceScope tokenActionRegistrationScope("EventControllerSigTokenActionRegistration");
+TraceScope totabScope("EventControllerSigTotab");
+TraceScope triggerScope("EventControllerSigTrigger");
 
 struct Controllers
 {
@@ -129,7 +142,7 @@ void EventController::sigHandler(SigBase* signal)
 {
     if (auto* trigger = signalCast<TriggerSignal>(signal))
     {
-        TRACE_PRINTF(controllerScope, 2, "EVTC: rcvd TriggerSignal: trigger ID %d", trigger->getTrigger());
+        TRACE_PRINTF(triggerScope, 2, "EVTC: rcvd TriggerSignal: trigger ID %d", trigger->getTrigger());
         doTriggerCalc(trigger->getTrigger(), nullptr);
         trigger->free();
     }
@@ -149,6 +162,7 @@ void EventController::sigHandler(SigBase* signal)
 
 void EventController::DefaultInitHandler(InitSignal* signal)
 {
+    TRACE_PRINTF(initScope, 1, "EVTC: rcvd InitSignal phase=%d", signal->getPhase());
     if (signal->getPhase() == 1)
         eventTargetPid = signal->lookupPid("EvCuProcess");
     else if (signal->getPhase() == 2)
@@ -208,29 +222,29 @@ void EventController::drainQueued()
 
 void EventController::prepareRegistrations()
 {
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of UserConds");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of UserConds");
     drainQueued<UserCondsRegistrationSignal>();
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of RBEs");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of RBEs");
     drainQueued<RBERegistrationSignal>();
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of STMs");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of STMs");
     drainQueued<STMRegistrationSignal>();
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of StateConfigs");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of StateConfigs");
     drainQueued<StateConfigSignal>();
 
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: prepare RBEs (action prepare)");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: prepare RBEs (action prepare)");
     const RuleBaseEntry::StateResolver resolver = resolverOf(*stateMachines);
     for (const auto& entry : ruleBaseEntries)
         if (!entry->prepare(context, resolver))
             PANIC("EVC: error. call to RBEs prepare() failed.");
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: prepare STMs (action prepare, inital state calculation");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: prepare STMs (action prepare, inital state calculation");
     if (!stateMachines->prepare(context))
         PANIC("EVC: error. call to STMs prepare() failed.");
 
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of TokenActions");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of TokenActions");
     drainQueued<TokenActionRegistrationSignal>();
     registrationOpen = false;
     running = true;
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: enable receive of all signals now");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: enable receive of all signals now");
     setSignalFilter(0, {});
     publish();
 }
@@ -250,6 +264,7 @@ bool EventController::handleRegistration(SigBase* signal)
     if (auto* entry = signalCast<RBERegistrationSignal>(signal))
     {
         lateRegistration(signal, "registration of RBE");
+        TRACE_PRINTF(rbeRegistrationScope, 1, "EVTC: rcvd RBERegistrationSignal");
         ruleBaseEntries.emplace_back(entry->take());
         entry->free();
         if (!registrationOpen && !ruleBaseEntries.back()->prepare(context, resolverOf(*stateMachines)))
@@ -262,7 +277,7 @@ bool EventController::handleRegistration(SigBase* signal)
         machine->free();
         if (taken == nullptr)
             return true;
-        TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd STMRegistrationSignal for STM %s", taken->getName().c_str());
+        TRACE_PRINTF(stmRegistrationScope, 1, "EVTC: rcvd STMRegistrationSignal for STM %s", taken->getName().c_str());
         if (!registrationOpen && !taken->prepareActions(context))
             PANIC("EVC: error. call to STMs prepare() failed.");
         taken->calculateState(context, StateMachine::ACTION_NONE);
@@ -275,9 +290,15 @@ bool EventController::handleRegistration(SigBase* signal)
         if (state && !registrationOpen && !state->prepareActions(context))
             PANIC("EVC: error. call to STMs prepare() failed.");
         if (state && config->getMode() == StateConfigSignal::MODE_MERGE)
+        {
+            TRACE_PRINTF(stateConfigScope, 1, "EVTC: rcvd StateConfigSignal for State %s", state->getName().c_str());
             stateMachines->configureState(context, *state);
+        }
         else if (state)
+        {
+            TRACE_PRINTF(stateConfigScope, 1, "EVTC: rcvd StateConfigSignal for STM %s", config->getMachineName().c_str());
             stateMachines->configureStateMachine(config->getMachineName(), config->getBeforeName(), state.release());
+        }
         config->free();
     }
     else if (auto* sets = signalCast<UserCondsRegistrationSignal>(signal))
@@ -304,7 +325,7 @@ bool EventController::handleRegistration(SigBase* signal)
 
 void EventController::handleTokenActionRegistration(TokenActionRegistrationSignal* signal)
 {
-    TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd TokenToTriggerRegSignal");
+    TRACE_PRINTF(tokenActionRegistrationScope, 1, "EVTC: rcvd TokenToTriggerRegSignal");
     if (signal->isTokenOnly() && signal->getStateMachineNames().empty())
         return;
     std::unique_ptr<TokenActionSet>& set = tokenActions[signal->getToken()];
@@ -328,7 +349,7 @@ void EventController::fireToken(int32_t trigger, int32_t stateId, TotabSignal* i
         SyncSignal* sync = instruction->takeSyncSignal();
         if (!stateMachines->addStateSync(stateId, sync))
             sync->free();
-        TRACE_PRINTF(controllerScope, 1, "EVTC: ---- attached sync to state id=%d", stateId);
+        TRACE_PRINTF(totabScope, 1, "EVTC: ---- attached sync to state id=%d", stateId);
     }
     doTriggerCalc(trigger, instruction);
 }
@@ -336,7 +357,7 @@ void EventController::fireToken(int32_t trigger, int32_t stateId, TotabSignal* i
 void EventController::handleTotabSignal(TotabSignal* instruction)
 {
     const int32_t token = instruction->getToken();
-    TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd TotabSignal: token=%d keyw=%s", token, instruction->getMnemonic());
+    TRACE_PRINTF(totabScope, 1, "EVTC: rcvd TotabSignal: token=%d keyw=%s", token, instruction->getMnemonic());
     const auto found = tokenActions.find(token);
     if (found != tokenActions.end())
     {
@@ -345,7 +366,7 @@ void EventController::handleTotabSignal(TotabSignal* instruction)
         TokenActionSet::Match match;
         if (set.match(-1, 0, fromCommandUnit, match))
         {
-            TRACE_PRINTF(controllerScope, 1, "EVTC: ---- token-to-trigger: tok=%d trig=%d", token, match.trigger);
+            TRACE_PRINTF(totabScope, 1, "EVTC: ---- token-to-trigger: tok=%d trig=%d", token, match.trigger);
             fireToken(match.trigger, match.stateId, instruction);
         }
         // Only the positions that an entry names are read, so that an optional argument left out is
@@ -358,7 +379,7 @@ void EventController::handleTotabSignal(TotabSignal* instruction)
             const int32_t value = instruction->getInt(static_cast<uint32_t>(position), 0);
             if (!set.match(position, value, fromCommandUnit, match))
                 continue;
-            TRACE_PRINTF(controllerScope, 1, "EVTC: ---- token-to-trigger: tok=%d condition=(arg%d==%d) trig=%d", token,
+            TRACE_PRINTF(totabScope, 1, "EVTC: ---- token-to-trigger: tok=%d condition=(arg%d==%d) trig=%d", token,
                          position, value, match.trigger);
             fireToken(match.trigger, match.stateId, instruction);
         }
@@ -386,6 +407,7 @@ void EventController::answerEventQuery(TotabSignal& instruction)
 
 void EventController::handleGPInfo(GPInfoSignal* request)
 {
+    TRACE_PRINTF(gpInfoScope, 1, "EVTC: rcvd GPInfoSignal(request): sock=%d", request->getProcess());
     if (request->getValue() == QUERY_REACHABLE_STATES)
     {
         const StateMachine* machine = stateMachines->findMachine(request->getText());
@@ -426,7 +448,7 @@ void EventController::handleDirectAction(DirectActionSignal* signal)
 {
     if (StateChangeAction* action = signal->getAction())
     {
-        TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd DirectActionSignal %s", action->getTypeName());
+        TRACE_PRINTF(directActionScope, 1, "EVTC: rcvd DirectActionSignal %s", action->getTypeName());
         action->execute(context);
         UserConds::instance().update(conditions);
     }
@@ -440,14 +462,16 @@ void EventController::doTriggerCalc(int32_t trigger, TotabSignal* instruction)
     {
         const int32_t next = internalTriggers.front();
         internalTriggers.pop_front();
-        TRACE_PRINTF(controllerScope, 2, "EVTC: rcvd INTERNAL Trigger: trigger ID %d", next);
+        TRACE_PRINTF(doTriggerCalcScope, 2, "EVTC: rcvd INTERNAL Trigger: trigger ID %d", next);
+        TRACE_PRINTF(doTriggerCalcScope, 1, "EVTC: ---- --------------- internal -----------------------");
         handleTrigger(next, nullptr);
+        TRACE_PRINTF(doTriggerCalcScope, 1, "EVTC: ---- --------------- end internal --------------------");
     }
 }
 
 void EventController::handleTrigger(int32_t trigger, TotabSignal* instruction)
 {
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- handle Trigger id=%d", trigger);
+    TRACE_PRINTF(handleTriggerScope, 1, "EVTC: ---- handle Trigger id=%d", trigger);
     {
         MutexLock guard(mutex);
         if (triggers.size() == MAX_KEPT_TRIGGERS)
@@ -468,7 +492,7 @@ void EventController::handleTrigger(int32_t trigger, TotabSignal* instruction)
             continue;
         if (instruction != nullptr && entry->hasReply())
         {
-            TRACE_PRINTF(controllerScope, 2, "EVTC: ----       set totab's reply-info: %s%d",
+            TRACE_PRINTF(handleTriggerScope, 2, "EVTC: ----       set totab's reply-info: %s%d",
                          entry->getAck() != 0 ? "RA " : "RE ", entry->getReplyCode());
             instruction->setAck(entry->getAck());
             instruction->setReplyCode(entry->getReplyCode());

@@ -12,12 +12,23 @@
 
 namespace
 {
-TraceScope actionScope("EventControllerAction");
+// The scopes of the action kinds, in this order.
+TraceScope callDirectFunctionScope("EventControllerActionCallDirectFunction");
+TraceScope clearCondScope("EventControllerActionClearCond");
+TraceScope emptyScope("EventControllerActionEmpty");
+TraceScope sendDirectSignalScope("EventControllerActionSendDirectSignal");
+TraceScope sendEventScope("EventControllerActionSendEvent");
+TraceScope sendExternalTriggerScope("EventControllerActionSendExternalTrigger");
+TraceScope sendInternalEventScope("EventControllerActionSendInternalEvent");
+TraceScope sendInternalTriggerScope("EventControllerActionSendInternalTrigger");
+TraceScope setCondScope("EventControllerActionSetCond");
+TraceScope setLedScope("EventControllerActionSetLED");
+TraceScope toggleCondScope("EventControllerActionToggleCond");
 
 // Conditions outside 1..699 are refused, the set unchanged: a position outside the set is a panic
 // instead of the bit set's exception, which would end the controller's thread; position 0, the empty
 // place, is only traced.
-bool validCondition(int32_t condition, const char* what)
+bool validCondition(int32_t condition, const char* what, const TraceScope& scope)
 {
     if (condition > 0 && static_cast<size_t>(condition) < CONDITION_COUNT)
         return true;
@@ -27,7 +38,7 @@ bool validCondition(int32_t condition, const char* what)
             TraceFormat("EVC: error. %s: invalid bitset<%zu> position %d", what, CONDITION_COUNT, condition);
         PANIC(text.c_str());
     }
-    TRACE_PRINTF(actionScope, 1, "----: exec action %s=%d refused: no such condition", what, condition);
+    TRACE_PRINTF(scope, 1, "----: exec action %s=%d refused: no such condition", what, condition);
     return false;
 }
 
@@ -61,7 +72,7 @@ EmptyAction::EmptyAction() : StateChangeAction("-empty-", KIND_EMPTY) {}
 
 void EmptyAction::execute(EventControllerContext&)
 {
-    TRACE_PRINTF(actionScope, 1, "----: exec -empty action executed-");
+    TRACE_PRINTF(emptyScope, 1, "----: exec -empty action executed-");
 }
 
 SetCondition::SetCondition(int32_t condition) : StateChangeAction("SetCondition", KIND_SET_CONDITION), condition(condition)
@@ -70,9 +81,9 @@ SetCondition::SetCondition(int32_t condition) : StateChangeAction("SetCondition"
 
 void SetCondition::execute(EventControllerContext& context)
 {
-    if (!validCondition(condition, "setcond"))
+    if (!validCondition(condition, "setcond", setCondScope))
         return;
-    TRACE_PRINTF(actionScope, 1, "----: exec action setcond=%d to TRUE", condition);
+    TRACE_PRINTF(setCondScope, 1, "----: exec action setcond=%d to TRUE", condition);
     context.conditions->set(static_cast<size_t>(condition));
 }
 
@@ -83,9 +94,9 @@ ClearCondition::ClearCondition(int32_t condition)
 
 void ClearCondition::execute(EventControllerContext& context)
 {
-    if (!validCondition(condition, "clearcond"))
+    if (!validCondition(condition, "clearcond", clearCondScope))
         return;
-    TRACE_PRINTF(actionScope, 1, "----: exec action clearcond=%d to FALSE", condition);
+    TRACE_PRINTF(clearCondScope, 1, "----: exec action clearcond=%d to FALSE", condition);
     context.conditions->reset(static_cast<size_t>(condition));
 }
 
@@ -96,10 +107,10 @@ ToggleCondition::ToggleCondition(int32_t condition)
 
 void ToggleCondition::execute(EventControllerContext& context)
 {
-    if (!validCondition(condition, "togglecond"))
+    if (!validCondition(condition, "togglecond", toggleCondScope))
         return;
     context.conditions->flip(static_cast<size_t>(condition));
-    TRACE_PRINTF(actionScope, 1, "----: exec action togglecond=%d to %s", condition,
+    TRACE_PRINTF(toggleCondScope, 1, "----: exec action togglecond=%d to %s", condition,
                  context.conditions->test(static_cast<size_t>(condition)) ? "TRUE" : "FALSE");
 }
 
@@ -110,7 +121,7 @@ SendEvent::SendEvent(int32_t type, int32_t number, int32_t parameter)
 
 void SendEvent::execute(EventControllerContext&)
 {
-    TRACE_PRINTF(actionScope, 1, "----: exec action sendEvent E%c %d,%d", static_cast<char>(type), number, parameter);
+    TRACE_PRINTF(sendEventScope, 1, "----: exec action sendEvent E%c %d,%d", static_cast<char>(type), number, parameter);
     EventController::sendEvent(type, number, parameter);
 }
 
@@ -135,7 +146,7 @@ void SendInternalEvent::execute(EventControllerContext&)
         PANIC((INTERNAL_EVENT_NOT_FOUND + processName).c_str());
         return;
     }
-    TRACE_PRINTF(actionScope, 1, "----: exec action sendInternalEvent E%c %d,%d toPID: 0x%x", static_cast<char>(type),
+    TRACE_PRINTF(sendInternalEventScope, 1, "----: exec action sendInternalEvent E%c %d,%d toPID: 0x%x", static_cast<char>(type),
                  number, parameter, static_cast<unsigned>(pid));
     OSUtil::Send(new EventSignal(type, number, parameter, 0, false), pid);
 }
@@ -147,7 +158,7 @@ SendInternalTrigger::SendInternalTrigger(int32_t trigger)
 
 void SendInternalTrigger::execute(EventControllerContext& context)
 {
-    TRACE_PRINTF(actionScope, 1, "----: exec action sendInternalTrigger trig=%d", trigger);
+    TRACE_PRINTF(sendInternalTriggerScope, 1, "----: exec action sendInternalTrigger trig=%d", trigger);
     context.controller->pushInternalTrigger(trigger);
 }
 
@@ -158,7 +169,7 @@ SendExternalTrigger::SendExternalTrigger(int32_t trigger)
 
 void SendExternalTrigger::execute(EventControllerContext&)
 {
-    TRACE_PRINTF(actionScope, 1, "----: exec action sendExternalTrigger trig=%d", trigger);
+    TRACE_PRINTF(sendExternalTriggerScope, 1, "----: exec action sendExternalTrigger trig=%d", trigger);
     EventController::sendTrigger(trigger);
 }
 
@@ -166,7 +177,7 @@ SetLED::SetLED(int32_t on, int32_t mask) : StateChangeAction("SetLED", KIND_SET_
 
 void SetLED::execute(EventControllerContext&)
 {
-    TRACE_PRINTF(actionScope, 1, "----: exec action setLED(%d) mask=%d", on, mask);
+    TRACE_PRINTF(setLedScope, 1, "----: exec action setLED(%d) mask=%d", on, mask);
     struct Indicator
     {
         int32_t bit;
@@ -202,7 +213,7 @@ void SendDirectSignal::execute(EventControllerContext&)
 {
     if (pid == 0)
         PANIC((DIRECT_SIGNAL_NOT_FOUND + processName).c_str());
-    TRACE_PRINTF(actionScope, 1, "----: exec action sendDirectSignal to process %d", pid);
+    TRACE_PRINTF(sendDirectSignalScope, 1, "----: exec action sendDirectSignal to process %d", pid);
     // Pid 0 (the panic returned) frees the clone.
     if (SigBase* copy = signal != nullptr ? signal->clone() : nullptr)
         OSUtil::Send(copy, pid);
@@ -217,9 +228,9 @@ void CallDirectFunction::execute(EventControllerContext&)
 {
     if (function == nullptr)
     {
-        TRACE_PRINTF(actionScope, 1, "----: exec action callDirectFunction NOT executed pFunc=NULL");
+        TRACE_PRINTF(callDirectFunctionScope, 1, "----: exec action callDirectFunction NOT executed pFunc=NULL");
         return;
     }
-    TRACE_PRINTF(actionScope, 1, "----: exec action callDirectFunction pFunc=%p", reinterpret_cast<void*>(function));
+    TRACE_PRINTF(callDirectFunctionScope, 1, "----: exec action callDirectFunction pFunc=%p", reinterpret_cast<void*>(function));
     function();
 }
