@@ -151,7 +151,7 @@ TEST_F(AcquisitionControllerTest, PhaseAndOverflowMisuseIsRefused)
         controller->attachToChannel(1, &client);
         controller->tick();
     });
-    ASSERT_TRUE(WaitUntil([&] { return destination.arrived.load() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return client.Received().size() == 1; }));
     ASSERT_TRUE(WaitUntil([&] { return panics.Texts().size() >= 5; }));
     const std::vector<std::string> texts = panics.Texts();
     EXPECT_EQ(texts[0], "Do not initialize twice");
