@@ -75,8 +75,8 @@ public:
     // Whether a slave of the type and revision can be hosted; only after the registration.
     bool QueryHosting(const std::string& type, const std::string& revision);
 
-    // Hosting limits and counters, read by other processes; the object is their HostingCounters and HostingLimits
-    // while it exists.
+    // Hosting limits and counters, read by other processes; the object is their HostingCounters
+    // and HostingLimits while it exists.
     uint8_t getHostingMode() const { return hostingMode; }
     void setHostingMode(uint8_t mode) { hostingMode = mode > 2 ? 2 : mode; }
     uint8_t getMaxHostedCores() const override { return maxHostedCores; }

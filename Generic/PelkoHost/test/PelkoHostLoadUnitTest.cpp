@@ -31,10 +31,11 @@ TEST(PelkoHostLoadUnitTest, AnImageStreamedThroughTheLoadUnitWritesAndDeletesIts
     const uint16_t commands = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(0, commands);
     // No output buffers, ten input buffers of 1024 bytes.
-    const uint16_t load = controller.Open(RunningHost::FIRST_CORE_TYPE, "LD", std::string("\x00\x00\x00\x0A\x04\x00", 6));
+    static constexpr char LOAD_BUFFERS[] = "\x00\x00\x00\x0A\x04\x00";
+    const uint16_t load = controller.Open(RunningHost::FIRST_CORE_TYPE, "LD", LOAD_BUFFERS);
     ASSERT_NE(0, load);
     // A second connection is refused while one is open.
-    EXPECT_EQ(0, controller.Open(RunningHost::FIRST_CORE_TYPE, "LD", std::string("\x00\x00\x00\x0A\x04\x00", 6)));
+    EXPECT_EQ(0, controller.Open(RunningHost::FIRST_CORE_TYPE, "LD", LOAD_BUFFERS));
 
     // The core's own folder of the FLASH drive.
     const std::string flash = root.Path() + "/FLASH/" + RunningHost::FIRST_CORE_TYPE + "_Local/";
