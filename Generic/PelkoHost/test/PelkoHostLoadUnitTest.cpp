@@ -1,6 +1,5 @@
 #include "RunningHost.h"
 #include "TestFolder.h"
-#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -37,19 +36,24 @@ TEST(PelkoHostLoadUnitTest, AnImageStreamedThroughTheLoadUnitWritesAndDeletesIts
     // A second connection is refused while one is open.
     EXPECT_EQ(0, controller.Open(RunningHost::FIRST_CORE_TYPE, "LD", LOAD_BUFFERS));
 
+    // Each piece is confirmed with a grant for the next one once the updater has parsed it.
+    const auto sendPiece = [&](const std::string& piece) {
+        controller.Send(TavokUnit(load, piece));
+        EXPECT_TRUE(controller.WaitFor(TavokGrant(load))) << piece;
+    };
     // The core's own folder of the FLASH drive.
     const std::string flash = root.Path() + "/FLASH/" + RunningHost::FIRST_CORE_TYPE + "_Local/";
-    controller.Send(TavokUnit(load, "#FILE,FILENAME=e2e.txt,FILELENGTH=11#hello"));
-    controller.Send(TavokUnit(load, " world#FILE,FILENAME=gone.txt,FILELENGTH=1#x#END#"));
-    EXPECT_TRUE(WaitUntil([&] { return FileText(flash + "gone.txt") == "x"; }));
+    sendPiece("#FILE,FILENAME=e2e.txt,FILELENGTH=11#hello");
+    sendPiece(" world#FILE,FILENAME=gone.txt,FILELENGTH=1#x#END#");
+    EXPECT_EQ("x", FileText(flash + "gone.txt"));
     EXPECT_EQ("hello world", FileText(flash + "e2e.txt"));
     EXPECT_EQ("RA 00000 LOAD:STAT 0,0", controller.Ask(commands, "LOAD:STAT?"));
 
-    controller.Send(TavokUnit(load, "#FILE,DELETE=gone.txt#"));
-    EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(flash + "gone.txt"); }));
+    sendPiece("#FILE,DELETE=gone.txt#");
+    EXPECT_FALSE(std::filesystem::exists(flash + "gone.txt"));
     // A name that leaves the drive is refused; the state says so.
-    controller.Send(TavokUnit(load, "#FILE,FILENAME=../out.txt,FILELENGTH=1#y"));
-    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(commands, "LOAD:STAT?") == "RA 00000 LOAD:STAT 4,4"; }));
+    sendPiece("#FILE,FILENAME=../out.txt,FILELENGTH=1#y");
+    EXPECT_EQ("RA 00000 LOAD:STAT 4,4", controller.Ask(commands, "LOAD:STAT?"));
     EXPECT_FALSE(std::filesystem::exists(flash + "../out.txt"));
     EXPECT_EQ("RA 00000 LOAD:RSET", controller.Ask(commands, "LOAD:RSET"));
     EXPECT_EQ("RA 00000 LOAD:STAT 0,0", controller.Ask(commands, "LOAD:STAT?"));
