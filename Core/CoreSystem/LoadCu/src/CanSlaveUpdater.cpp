@@ -51,7 +51,11 @@ CanSlaveUpdater::CanSlaveUpdater(int32_t reportPid, uint32_t answerWaitMs)
         OSUtil::Send(new FwUpdateSig(currentState, currentError), reportPid);
 }
 
-CanSlaveUpdater::~CanSlaveUpdater() = default;
+CanSlaveUpdater::~CanSlaveUpdater()
+{
+    // The thread ends before the object it runs goes.
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
+}
 
 void CanSlaveUpdater::DefaultInitHandler(InitSignal* signal)
 {
