@@ -1,0 +1,204 @@
+#pragma once
+
+#include "AppProcess.h"
+#include "CoreConfiguration.h"
+#include "InitSignal.h"
+#include "ListSignal.h"
+#include "MoccaTestSupport.h"
+#include "OSUtil.h"
+#include "ParameterDescription.h"
+#include "ParameterHandler.h"
+#include "Parser.h"
+#include "TimePatternSig.h"
+#include "TotabSignal.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The test parameters: "~TESTPAR1" (HOME, default 3), "~TESTSYS" (system, default 5) and "~TESTTT"
+// (HOME, time-table-able, default 1), all owned by the test owner.
+namespace ParameterTestData
+{
+inline const char* const TESTPAR1_DEFAULTS[] = {"~TESTPAR1 3"};
+inline const char* const TESTSYS_DEFAULTS[] = {"~TESTSYS 5"};
+inline const char* const TESTTT_DEFAULTS[] = {"~TESTTT 1"};
+
+inline const ParameterDescription TESTPAR1 = {
+    ParameterDescription::KIND_BASIC, ParameterDescription::CATEGORY_HOME, 1, 0, 2,
+    {{1, "~TESTPAR1 <inout:int>", 0x400, 20901}, {2, "~TESTPAR1? <out:int>", 0x1, 20902}, {}, {}}, 2,
+    TESTPAR1_DEFAULTS};
+inline const ParameterDescription TESTSYS = {
+    ParameterDescription::KIND_BASIC, ParameterDescription::CATEGORY_SYSTEM, 1, 0, 3,
+    {{1, "~TESTSYS <inout:int>", 0x400, 20911}, {2, "~TESTSYS? <out:int>", 0x1, 20912},
+     {3, "~ACT:TESTSYS? <out:int>", 0x1, 20913}, {}},
+    2, TESTSYS_DEFAULTS};
+inline const ParameterDescription TESTTT = {
+    ParameterDescription::KIND_BASIC, ParameterDescription::CATEGORY_HOME, 1, 1, 2,
+    {{1, "~TESTTT <inout:int>", 0x400, 20921}, {2, "~TESTTT? <out:int>", 0x1, 20922}, {}, {}}, 2,
+    TESTTT_DEFAULTS};
+}  // namespace ParameterTestData
+
+// The owner of the test parameters: it registers them in its INIT phase 1, answers every value it is
+// given with the reply code the test sets, and records what it was given ("~TESTPAR1 7", or
+// "pattern ~TESTTT 1 x4" for a time pattern).
+class ParameterOwner : public AppProcess
+{
+public:
+    ParameterOwner(const char* name, std::vector<const ParameterDescription*> descriptions)
+        : AppProcess(name, 20, 8000, 0), descriptions(std::move(descriptions))
+    {
+    }
+    ~ParameterOwner() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+
+    void DefaultInitHandler(InitSignal* signal) override
+    {
+        if (signal->getPhase() == 1)
+            for (const ParameterDescription* description : descriptions)
+                ParameterHandler::registerParameter(description, GetName().c_str(), nullptr, false, -1);
+        AppProcess::DefaultInitHandler(signal);
+    }
+
+    void sigHandler(SigBase* signal) override
+    {
+        auto* value = signalCast<TotabSignal>(signal);
+        if (value == nullptr)
+        {
+            handleSystemSignal(signal);
+            return;
+        }
+        std::string text;
+        value->appendReplyText(text);
+        if (auto* pattern = signalCast<TimePatternSig>(value))
+            text = "pattern " + text + " x" + std::to_string(pattern->size());
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            received.push_back(text);
+        }
+        value->setReplyCode(replyCode);
+        value->setAck(replyCode == 0 ? 1 : 0);
+        value->ReturnToSender();
+    }
+
+    std::vector<std::string> Received()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return received;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        received.clear();
+    }
+
+    std::atomic<int32_t> replyCode{0};
+
+private:
+    std::vector<const ParameterDescription*> descriptions;
+    std::mutex mutex;
+    std::vector<std::string> received;
+};
+
+// A block with a Parser, the parameter handler, the test owner and stand-ins for the run
+// coordination's handshake, the run timer and the list command unit, taken through INIT phases 1 to 6.
+// The NV store and the recorded outputs outlive a restart of the block.
+class ParameterHandlerFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartCore(); }
+    void TearDown() override { EndCore(); }
+
+    virtual std::vector<const ParameterDescription*> Descriptions() const
+    {
+        return {&ParameterTestData::TESTPAR1, &ParameterTestData::TESTSYS, &ParameterTestData::TESTTT};
+    }
+
+    void StartCore()
+    {
+        block = OSUtil::CreateBlock("ParaTestBlock", 0, "", true);
+        RunInBlock(block, [&] {
+            core = std::make_unique<CoreConfiguration>("ParaTestCore");
+            initSignal = new InitSignal(block, 0);
+            AppProcess::SetInitSignal(initSignal);
+            parser = std::make_unique<Parser>();
+            handler = std::make_unique<ParameterHandler>();
+            owner = std::make_unique<ParameterOwner>("ParaTestOwner", Descriptions());
+            handshake = std::make_unique<StandInProcess>("MoccaMessageHandler");
+            runTimer = std::make_unique<StandInProcess>("RunTimer");
+            listUnit = std::make_unique<StandInProcess>("ListCuProcess");
+            listUnit->onSignal = [this](SigBase* signal) {
+                if (auto* list = signalCast<ListSignal>(signal))
+                {
+                    std::lock_guard<std::mutex> guard(listMutex);
+                    for (uint32_t i = 0; i < list->lineCount(); ++i)
+                        listLines.push_back(list->line(i));
+                }
+            };
+            AppProcess::SetInitSignal(nullptr);
+            for (AppProcess* process : std::initializer_list<AppProcess*>{
+                     parser.get(), handler.get(), owner.get(), handshake.get(), runTimer.get(), listUnit.get()})
+                process->Start();
+            for (int32_t phase = 1; phase <= 6; ++phase)
+                runInitPhase(phase, initSignal);
+        });
+    }
+    void EndCore()
+    {
+        listUnit.reset();
+        runTimer.reset();
+        handshake.reset();
+        owner.reset();
+        handler.reset();
+        parser.reset();
+        if (initSignal != nullptr)
+            initSignal->free();
+        initSignal = nullptr;
+        core.reset();
+        OSUtil::KillBlock(block);
+    }
+    void Restart()
+    {
+        EndCore();
+        outputs.Clear();
+        StartCore();
+    }
+
+    std::string Ask(const std::string& line) { return AskInBlock(block, line); }
+    // Sends the signal to the handler from the block and waits until the handler has dealt with it
+    // (and with what it started at once).
+    void ToHandler(SigBase* signal)
+    {
+        RunInBlock(block, [&] { OSUtil::Send(signal, handler->GetPid()); });
+        Settle();
+    }
+    // A round trip through the Parser and the handler: everything queued before is handled.
+    void Settle() { EXPECT_EQ("RE 00309", Ask("PARA:HOME").substr(0, 8)); }
+    // The first distribution after start, as the event controller's rule starts it.
+    void DistributeAll() { ToHandler(new EventSignal(120, 1, 0, 0, false)); }
+
+    std::vector<std::string> ListLines()
+    {
+        std::lock_guard<std::mutex> guard(listMutex);
+        return listLines;
+    }
+
+    PanicRecorder panics;
+    MoccaOutputs outputs;
+    MemoryNvStore nvStore;
+    int32_t block = 0;
+    std::unique_ptr<CoreConfiguration> core;
+    InitSignal* initSignal = nullptr;
+    std::unique_ptr<Parser> parser;
+    std::unique_ptr<ParameterHandler> handler;
+    std::unique_ptr<ParameterOwner> owner;
+    std::unique_ptr<StandInProcess> handshake;
+    std::unique_ptr<StandInProcess> runTimer;
+    std::unique_ptr<StandInProcess> listUnit;
+    std::mutex listMutex;
+    std::vector<std::string> listLines;
+};
