@@ -57,6 +57,9 @@ public:
     // The pid of the calling block's handler, or -1.
     static int32_t getPidOfBlock();
 
+    // The change log "ACHG" (none outside INIT phase 1 to DEINIT phase 6).
+    const DiagBuffer* getChangeLog() const { return changeLog.get(); }
+
 private:
     using CommandKey = std::pair<int32_t, int32_t>;
 
