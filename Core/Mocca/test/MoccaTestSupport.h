@@ -218,14 +218,15 @@ inline void RunInBlock(int32_t block, const std::function<void()>& body)
     EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
 }
 
-// The answer line of an instruction from a host command unit, asked in the block: "RA" or "RE", the
-// code, the text; "no answer" when none comes.
-inline std::string AskInBlock(int32_t block, const std::string& line)
+// The answer line of an instruction from a host command unit (of the controller id), asked in the
+// block: "RA" or "RE", the code, the text; "no answer" when none comes.
+inline std::string AskInBlock(int32_t block, const std::string& line, int32_t cuId = 0)
 {
     std::string result = "no answer";
     RunInBlock(block, [&] {
         auto* instruction = new InstructionSignal(line);
         instruction->setOccupyCheck(1);
+        instruction->setCuId(cuId);
         OSUtil::Send(instruction, Parser::getPid());
         SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
         if (answer == nullptr)

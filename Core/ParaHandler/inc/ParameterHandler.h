@@ -57,7 +57,9 @@ public:
     // The pid of the calling block's handler, or -1.
     static int32_t getPidOfBlock();
 
-    // The change log "ACHG" (none outside INIT phase 1 to DEINIT phase 6).
+    // The logs "PUSH", "POP" and "ACHG" (none outside INIT phase 1 to DEINIT phase 6).
+    const DiagBuffer* getPushLog() const { return pushLog.get(); }
+    const DiagBuffer* getPopLog() const { return popLog.get(); }
     const DiagBuffer* getChangeLog() const { return changeLog.get(); }
 
 private:

@@ -168,7 +168,7 @@ protected:
         StartCore();
     }
 
-    std::string Ask(const std::string& line) { return AskInBlock(block, line); }
+    std::string Ask(const std::string& line, int32_t cuId = 0) { return AskInBlock(block, line, cuId); }
     // Sends the signal to the handler from the block and waits until the handler has dealt with it
     // (and with what it started at once).
     void ToHandler(SigBase* signal)
