@@ -115,6 +115,5 @@ private:
     std::unique_ptr<DiagBuffer> changeLog;
     bool registrationOpen = false;
     bool parametersPresent = false;
-    bool ownsModifyAgent = false;
     ParameterReplies replies;
 };

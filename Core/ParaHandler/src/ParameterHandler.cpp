@@ -186,9 +186,6 @@ void ParameterHandler::onThreadEnd()
         else
             PANIC("Block not found");
     }
-    if (ownsModifyAgent)
-        ModifyInfoEventAgent::destroyAgent();
-    ownsModifyAgent = false;
     AppProcess::onThreadEnd();
 }
 
@@ -296,12 +293,6 @@ void ParameterHandler::DefaultInitHandler(InitSignal* signal)
         const int32_t runTimer = signal->getPid("RunTimer", true);
         if (runTimer > 0)
             OSUtil::Send(new RunTimerRegisterSignal(RunTimerRegisterSignal::KIND_ANALYSIS, true, true), runTimer);
-        // Until the sequencer manager makes the block's agent, the handler does.
-        if (ModifyInfoEventAgent::findAgent() == nullptr)
-        {
-            ModifyInfoEventAgent::createAgent();
-            ownsModifyAgent = true;
-        }
         break;
     }
     case 2: {

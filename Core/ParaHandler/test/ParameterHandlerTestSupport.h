@@ -4,6 +4,7 @@
 #include "CoreConfiguration.h"
 #include "InitSignal.h"
 #include "ListSignal.h"
+#include "ModifyInfoEventAgent.h"
 #include "MoccaTestSupport.h"
 #include "OSUtil.h"
 #include "ParameterDescription.h"
@@ -123,6 +124,8 @@ protected:
         block = OSUtil::CreateBlock("ParaTestBlock", 0, "", true);
         RunInBlock(block, [&] {
             core = std::make_unique<CoreConfiguration>("ParaTestCore");
+            // As the sequencer manager makes it.
+            ModifyInfoEventAgent::createAgent();
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
@@ -149,6 +152,7 @@ protected:
     }
     void EndCore()
     {
+        RunInBlock(block, [] { ModifyInfoEventAgent::destroyAgent(); });
         listUnit.reset();
         runTimer.reset();
         handshake.reset();

@@ -9,6 +9,7 @@
 #include "EventSignal.h"
 #include "FiCuProcess.h"
 #include "InCuProcess.h"
+#include "ListCuProcess.h"
 #include "MoCuProcess.h"
 #include "MoccaGroup.h"
 #include "MoccaProcess.h"
@@ -18,8 +19,6 @@
 #include "TraceCuProcess.h"
 #include "VeltoNode.h"
 
-// The list command unit joins once the sequencer and the raw-data manager that it asks for in INIT
-// phase 1 are part of the program.
 namespace
 {
 class VeltoBusNode final : public BusNode
@@ -85,6 +84,7 @@ PlainProcessMaker<ParameterHandler> parameterHandlerMaker;
 PlainProcessMaker<MoCuProcess> monitorUnitMaker;
 PlainProcessMaker<TraceCuProcess> traceUnitMaker;
 PlainProcessMaker<FiCuProcess> fileUnitMaker;
+PlainProcessMaker<ListCuProcess> listUnitMaker;
 InputUnitMaker inputUnitMaker;
 const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
 const DynamicCoreParts::ProcessRegistrar parserRegistrar("Parser", parserMaker);
@@ -93,6 +93,7 @@ const DynamicCoreParts::ProcessRegistrar inputUnitRegistrar("InCuProcess", input
 const DynamicCoreParts::ProcessRegistrar monitorUnitRegistrar("MoCuProcess", monitorUnitMaker);
 const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", traceUnitMaker);
 const DynamicCoreParts::ProcessRegistrar fileUnitRegistrar("FiCuProcess", fileUnitMaker);
+const DynamicCoreParts::ProcessRegistrar listUnitRegistrar("ListCuProcess", listUnitMaker);
 const DynamicCoreParts::GroupRegistrar runCoordinationRegistrar("RunCoordinationGroup", runCoordinationMaker);
 const ServiceSlot<DynamicCoreBaseMaker>::Registrar coreBaseRegistrar(dynamicCoreBaseMaker());
 const ServiceSlot<DynamicCoreMainMaker>::Registrar coreMainRegistrar(dynamicCoreMainMaker());

@@ -60,7 +60,8 @@ TEST(PelkoHostDynamicCoreTest, EachDynamicCoreRunsItsNodesParserAndInputUnitUnti
     for (const char* name : {"VeltoNmtProcess", "Parser", "InCuProcess", "DynamicMiscBase", "EventController", "MoCuProcess",
                              "TraceCuProcess", "FiCuProcess", "ParameterHandler", "Broadcast", "RunTimer",
                              "MoccaProcess", "MoccaMessageHandler", "AnaChannelRouter",
-                             "RepetitiveNotificationAdminProcess"})
+                             "RepetitiveNotificationAdminProcess", "QTNProcess", "Cosy", "ListCuProcess",
+                             "RawDataManagerProcess", "LEDHandler"})
         EXPECT_EQ(2, counts[name]) << name;
     // The static core's command-protocol node and one per dynamic core.
     EXPECT_EQ(3, counts["TavokDispatcher"]);

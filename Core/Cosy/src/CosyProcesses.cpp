@@ -1,0 +1,32 @@
+#include "CosyProcesses.h"
+
+#include "CosyManager.h"
+#include "DynamicCoreParts.h"
+
+namespace
+{
+// The core part "CosyGroup": the block's sequencer processes.
+class SequencerPart final : public DynamicCoreGroup
+{
+    CosyProcesses processes;
+};
+
+class SequencerPartMaker final : public DynamicGroupMaker
+{
+public:
+    std::unique_ptr<DynamicCoreGroup> create(const DynamicCoreSetup&, InitSignal&) override
+    {
+        return std::make_unique<SequencerPart>();
+    }
+};
+
+SequencerPartMaker partMaker;
+const DynamicCoreParts::GroupRegistrar partRegistrar("CosyGroup", partMaker);
+}  // namespace
+
+CosyProcesses::CosyProcesses() : manager(std::make_unique<CosyManager>())
+{
+    manager->Start();
+}
+
+CosyProcesses::~CosyProcesses() = default;

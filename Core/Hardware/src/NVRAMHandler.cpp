@@ -1,0 +1,222 @@
+#include "NVRAMHandler.h"
+
+#include "Assertion.h"
+#include "BlockMap/BlockMap.h"
+#include "CoreConfiguration.h"
+#include "DynamicCoreParts.h"
+#include "FileSystem.h"
+#include "OSUtil.h"
+#include "TraceForced.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+constexpr int32_t STATIC_CORE = 2;
+constexpr int32_t MODULE_CORE = 4;
+
+// The handler of every block that has one, and the static core's handler that the module's own cores
+// share.
+struct HandlerRegistry
+{
+    Mutex lock;
+    BlockMap<NVRAMHandler*> byBlock GUARDED_BY(lock);
+    NVRAMHandler* staticCore GUARDED_BY(lock) = nullptr;
+};
+
+HandlerRegistry& registry()
+{
+    static HandlerRegistry handlers;
+    return handlers;
+}
+
+int32_t currentCoreType()
+{
+    return CoreConfiguration::Exists() ? CoreConfiguration::Current()->GetType() : 0;
+}
+
+std::string currentCoreName()
+{
+    return CoreConfiguration::Exists() ? CoreConfiguration::Current()->GetName() : std::string();
+}
+
+// The core part "NVRAMHandler": the block's handler from INIT phase 1 until the core ends.
+class HandlerPart final : public DynamicCoreGroup
+{
+public:
+    HandlerPart() { NVRAMHandler::create(); }
+    ~HandlerPart() override { NVRAMHandler::destroy(); }
+};
+
+class HandlerPartMaker final : public DynamicGroupMaker
+{
+public:
+    std::unique_ptr<DynamicCoreGroup> create(const DynamicCoreSetup&, InitSignal&) override
+    {
+        return std::make_unique<HandlerPart>();
+    }
+};
+
+HandlerPartMaker partMaker;
+const DynamicCoreParts::GroupRegistrar partRegistrar("NVRAMHandler", partMaker);
+}  // namespace
+
+NVRAMHandler::NVRAMHandler()
+{
+    FileSystem::mkdirShared(FileSystem::FLASH, FOLDER);
+}
+
+NVRAMHandler::~NVRAMHandler() = default;
+
+void NVRAMHandler::create()
+{
+    HandlerRegistry& handlers = registry();
+    MutexLock guard(handlers.lock);
+    NVRAMHandler* handler = nullptr;
+    switch (currentCoreType())
+    {
+    case STATIC_CORE:
+        if (handlers.staticCore != nullptr)
+        {
+            PANIC("NVRAMHandler : 2nd static core");
+            return;
+        }
+        handler = handlers.staticCore = new NVRAMHandler();
+        break;
+    case MODULE_CORE:
+        if (handlers.staticCore == nullptr)
+        {
+            PANIC("NVRAMHandler : Dynamic core before static core");
+            return;
+        }
+        handler = handlers.staticCore;
+        break;
+    case 6:
+    case 7:
+    case 8:
+        handler = new NVRAMHandler();
+        break;
+    default:
+        PANIC("NVRAMHandler : Core type not allowed");
+        return;
+    }
+    handlers.byBlock.Insert(OSUtil::GetCurrentBlock(), handler);
+}
+
+void NVRAMHandler::destroy()
+{
+    HandlerRegistry& handlers = registry();
+    MutexLock guard(handlers.lock);
+    const int32_t block = OSUtil::GetCurrentBlock();
+    if (!handlers.byBlock.Contains(block))
+    {
+        PANIC("Block not found");
+        return;
+    }
+    NVRAMHandler* handler = handlers.byBlock.Get(block);
+    handlers.byBlock.Remove(block);
+    const int32_t type = currentCoreType();
+    if (type == MODULE_CORE)
+        return;
+    if (type == STATIC_CORE)
+        handlers.staticCore = nullptr;
+    delete handler;
+}
+
+NVRAMHandler* NVRAMHandler::instanceForCore(int32_t block)
+{
+    HandlerRegistry& handlers = registry();
+    MutexLock guard(handlers.lock);
+    const int32_t key = block == -1 ? OSUtil::GetCurrentBlock() : block;
+    if (!handlers.byBlock.Contains(key))
+    {
+        PANIC("Block not found");
+        return nullptr;
+    }
+    return handlers.byBlock.Get(key);
+}
+
+bool NVRAMHandler::exists(int32_t block)
+{
+    HandlerRegistry& handlers = registry();
+    MutexLock guard(handlers.lock);
+    return handlers.byBlock.Contains(block == -1 ? OSUtil::GetCurrentBlock() : block);
+}
+
+int32_t NVRAMHandler::allocate(const std::string& name, uint32_t size, const void* defaultData, int32_t storageClass)
+{
+    if (storageClass < CLASS_IMMEDIATE || storageClass > CLASS_POWER_FAIL)
+    {
+        PANIC("NVRAMHandler : Invalid class");
+        return -1;
+    }
+    Allocation allocation;
+    allocation.fileName = std::string(FOLDER) + "/" + currentCoreName() + "_" + name + ".bin";
+    allocation.bytes.assign(size, 0);
+    if (defaultData != nullptr)
+        std::memcpy(allocation.bytes.data(), defaultData, size);
+    // A kept copy of another size belongs to an older layout of the block: the defaults stand.
+    if (FILE* file = FileSystem::fopenShared(FileSystem::FLASH, allocation.fileName, "rb"))
+    {
+        std::vector<uint8_t> kept(size + 1);
+        if (std::fread(kept.data(), 1, kept.size(), file) == size)
+            std::memcpy(allocation.bytes.data(), kept.data(), size);
+        (void)FileSystem::fclose(file);  // only read
+    }
+    MutexLock guard(mutex);
+    const int32_t handle = nextHandle++;
+    allocations.emplace(handle, std::move(allocation));
+    return handle;
+}
+
+NVRAMHandler::Allocation* NVRAMHandler::checkedAllocation(int32_t handle, uint32_t length)
+{
+    auto found = allocations.find(handle);
+    if (found == allocations.end())
+    {
+        PANIC("NVRAMHandler : Unexpected handle");
+        return nullptr;
+    }
+    if (length > found->second.bytes.size())
+    {
+        PANIC("too long");
+        return nullptr;
+    }
+    return &found->second;
+}
+
+bool NVRAMHandler::read(int32_t handle, void* destination, uint32_t length)
+{
+    MutexLock guard(mutex);
+    const Allocation* allocation = checkedAllocation(handle, length);
+    if (allocation == nullptr)
+        return false;
+    std::memcpy(destination, allocation->bytes.data(), length);
+    return true;
+}
+
+bool NVRAMHandler::write(int32_t handle, const void* source, uint32_t length)
+{
+    MutexLock guard(mutex);
+    Allocation* allocation = checkedAllocation(handle, length);
+    if (allocation == nullptr)
+        return false;
+    if (std::memcmp(allocation->bytes.data(), source, length) == 0)
+        return true;
+    std::memcpy(allocation->bytes.data(), source, length);
+    return saveFile(*allocation);
+}
+
+bool NVRAMHandler::saveFile(const Allocation& allocation)
+{
+    FILE* file = FileSystem::fopenShared(FileSystem::FLASH, allocation.fileName, "wb");
+    bool saved = file != nullptr &&
+                 std::fwrite(allocation.bytes.data(), 1, allocation.bytes.size(), file) == allocation.bytes.size();
+    if (file != nullptr)
+        saved = FileSystem::fclose(file) && saved;
+    if (!saved)
+        TRACE_FORCE_STREAM("NVRAMHandler : cannot write " << allocation.fileName);
+    return saved;
+}

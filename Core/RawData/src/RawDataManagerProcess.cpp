@@ -1,0 +1,10 @@
+#include "RawDataManagerProcess.h"
+
+RawDataManagerProcess::RawDataManagerProcess() : AppProcess("RawDataManagerProcess", PRIORITY, STACK_SIZE, 1) {}
+
+RawDataManagerProcess::~RawDataManagerProcess() = default;
+
+void RawDataManagerProcess::sigHandler(SigBase* signal)
+{
+    handleSystemSignal(signal);
+}

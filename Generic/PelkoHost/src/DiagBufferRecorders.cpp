@@ -1,0 +1,34 @@
+// The diagnostic buffers that the core mains and misc bases record into are the diagnosis's buffers.
+#include "DiagBuffer.h"
+#include "DiagRecorder.h"
+#include "DiagRecorderMaker.h"
+#include "ServiceSlot.h"
+
+#include <memory>
+#include <string>
+
+namespace
+{
+class BufferRecorder final : public DiagRecorder
+{
+public:
+    BufferRecorder(const std::string& name, const std::string& lineFormat) : buffer(name, lineFormat) {}
+    void enter(const std::string& entry) override { buffer.enter("%s", entry.c_str()); }
+
+private:
+    DiagBuffer buffer;
+};
+
+class BufferRecorderMaker final : public DiagRecorderMaker
+{
+public:
+    std::unique_ptr<DiagRecorder> create(const std::string& name, const std::string& header, int, int, int,
+                                         int) override
+    {
+        return std::make_unique<BufferRecorder>(name, header);
+    }
+};
+
+BufferRecorderMaker recorderMaker;
+const ServiceSlot<DiagRecorderMaker>::Registrar recorderRegistrar(recorderMaker);
+}  // namespace
