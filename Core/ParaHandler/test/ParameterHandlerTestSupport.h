@@ -105,8 +105,8 @@ private:
     std::vector<std::string> received;
 };
 
-// A block with a Parser, the parameter handler, the test owner and stand-ins for the run
-// coordination's handshake, the run timer and the list command unit, taken through INIT phases 1 to 6.
+// A block with a Parser, the parameter handler, the owners and stand-ins for the run coordination's
+// handshake and the list command unit, taken through INIT phases 1 to 6.
 // The NV store and the recorded outputs outlive a restart of the block.
 class ParameterHandlerFixture : public ::testing::Test
 {
@@ -117,6 +117,15 @@ protected:
     virtual std::vector<const ParameterDescription*> Descriptions() const
     {
         return {&ParameterTestData::TESTPAR1, &ParameterTestData::TESTSYS, &ParameterTestData::TESTTT};
+    }
+    // The owners of the parameters and the processes they need, made while the init signal registers
+    // them: by default the test owner and a stand-in run timer.
+    virtual void MakeOwners()
+    {
+        auto made = std::make_unique<ParameterOwner>("ParaTestOwner", Descriptions());
+        owner = made.get();
+        owners.push_back(std::move(made));
+        owners.push_back(std::make_unique<StandInProcess>("RunTimer"));
     }
 
     void StartCore()
@@ -130,9 +139,8 @@ protected:
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
             handler = std::make_unique<ParameterHandler>();
-            owner = std::make_unique<ParameterOwner>("ParaTestOwner", Descriptions());
             handshake = std::make_unique<StandInProcess>("MoccaMessageHandler");
-            runTimer = std::make_unique<StandInProcess>("RunTimer");
+            MakeOwners();
             listUnit = std::make_unique<StandInProcess>("ListCuProcess");
             listUnit->onSignal = [this](SigBase* signal) {
                 if (auto* list = signalCast<ListSignal>(signal))
@@ -143,8 +151,10 @@ protected:
                 }
             };
             AppProcess::SetInitSignal(nullptr);
-            for (AppProcess* process : std::initializer_list<AppProcess*>{
-                     parser.get(), handler.get(), owner.get(), handshake.get(), runTimer.get(), listUnit.get()})
+            for (AppProcess* process : std::initializer_list<AppProcess*>{parser.get(), handler.get(), handshake.get(),
+                                                                          listUnit.get()})
+                process->Start();
+            for (auto& process : owners)
                 process->Start();
             for (int32_t phase = 1; phase <= 6; ++phase)
                 runInitPhase(phase, initSignal);
@@ -154,9 +164,9 @@ protected:
     {
         RunInBlock(block, [] { ModifyInfoEventAgent::destroyAgent(); });
         listUnit.reset();
-        runTimer.reset();
+        owners.clear();
+        owner = nullptr;
         handshake.reset();
-        owner.reset();
         handler.reset();
         parser.reset();
         if (initSignal != nullptr)
@@ -199,9 +209,9 @@ protected:
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
     std::unique_ptr<ParameterHandler> handler;
-    std::unique_ptr<ParameterOwner> owner;
+    std::vector<std::unique_ptr<AppProcess>> owners;
+    ParameterOwner* owner = nullptr;
     std::unique_ptr<StandInProcess> handshake;
-    std::unique_ptr<StandInProcess> runTimer;
     std::unique_ptr<StandInProcess> listUnit;
     std::mutex listMutex;
     std::vector<std::string> listLines;
