@@ -1,19 +1,40 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "AppProcess.h"
+#include "Conditions.h"
+#include "EventControllerContext.h"
 #include "Mutex.h"
 
+class DirectActionSignal;
+class GPInfoSignal;
+class RuleBaseEntry;
+class SigBase;
+class State;
+class StateMachine;
+class StateMachineList;
+class TokenActionRegistrationSignal;
+class TokenActionSet;
+class TotabSignal;
 class TriggerSignal;
 
 // The event controller of a block: the process "EventController", one per dynamic core, kept in a
-// per-block map. Triggers, events and errors of the block's processes reach it through the installed
-// sender; the controller keeps the triggers it has been given, in order, for the rules that act on
-// them. The blocks' group memberships are a process-wide map.
+// per-block map. It owns the block's conditions, rules, state machines and token actions. The block's
+// processes register rules, machines, state configurations, condition sets and token actions during the
+// start; the controller holds these (and every trigger, command and query) back until its hardware phase,
+// takes and prepares them there, and from then on turns each trigger into condition changes, actions,
+// state changes and events. Triggers and events of the block's processes reach it through the installed
+// sender.
 //
-// The process runs on its own thread; the static operations may be called from any thread.
+// Rules, machines and actions run on the controller's own thread, one trigger at a time; the static
+// operations may be called from any thread, and the readers below take a snapshot under a lock.
 class EventController : public AppProcess
 {
 public:
@@ -23,6 +44,11 @@ public:
     static constexpr int32_t TRIGGER_ERROR = 1;
     // Triggers kept; the oldest go first.
     static constexpr size_t MAX_KEPT_TRIGGERS = 1000;
+    // The INIT phase in which the registrations sent so far are taken and prepared; later ones are
+    // refused as fatal (token actions excepted).
+    static constexpr int32_t PHASE_PREPARE = 3;
+    // The query for the states of a machine that hold under the current conditions.
+    static constexpr int32_t QUERY_REACHABLE_STATES = 12202;
 
     // Where triggers and events go. The default delivers a trigger to the controller of the calling
     // block (nothing when it has none) and an event through EventSignal::sendEvent.
@@ -40,12 +66,25 @@ public:
     ~EventController() override;
 
     void sigHandler(SigBase* signal) override;
+    void DefaultInitHandler(InitSignal* signal) override;
+    void DefaultDeInitHandler(DeInitSignal* signal) override;
+    void onThreadEnd() override;
 
-    // The triggers the controller was given, oldest first.
+    // The triggers the controller has handled, oldest first.
     std::vector<int32_t> getTriggers() const;
+    // The conditions after the last handled signal.
+    Conditions getConditions() const;
+    // The current state of the first machine of that name after the last handled signal; empty when none.
+    std::string getCurrentStateName(const std::string& machineName) const;
+
+    // Queues a trigger of this controller, handled after the current one, before the next signal. Only
+    // on the controller's thread.
+    void pushInternalTrigger(int32_t trigger);
 
     // The controller of the calling block; null when it has none.
     static EventController* getInstance();
+    // The pid of the calling block's controller; 0 when it has none.
+    static int32_t getEventControllerPid();
     // Enters the controller as the calling block's ("Too many blocks" when the map is full).
     static void enter(EventController* controller);
     // Forgets the calling block's controller ("Block not found" when it has none).
@@ -55,6 +94,14 @@ public:
     static void sendEvent(int32_t type, int32_t number, int32_t parameter);
     // An error event ('E') with number and parameter, then trigger 1.
     static void sendError(int32_t number, int32_t parameter);
+    // Sets the conditions in the calling block's controller, one direct action each; the machines follow
+    // at the next trigger. Nothing when the block has no controller.
+    static void setConditions(std::initializer_list<int32_t> conditions);
+    // Asks the calling block's controller which states of the machine hold now: the bit of each of its
+    // first 32 states, and their names joined by ",". False when the block has no controller or no answer
+    // came within timeoutMs (-1: no limit). Only from a process thread.
+    static bool queryReachableStates(const std::string& machineName, int32_t timeoutMs, uint32_t& mask,
+                                     std::string& names);
 
     // ORs value into the block's group word, creating it with 0 first.
     static void registerGroupMember(int32_t block, uint32_t value);
@@ -65,8 +112,32 @@ public:
     static Sender* installSender(Sender* sender);
 
 private:
-    void keep(TriggerSignal* signal);
+    void holdBackRegistrations();
+    void prepareRegistrations();
+    // Handles every queued signal of that class, without waiting.
+    template <class Signal>
+    void drainQueued();
+    bool handleRegistration(SigBase* signal);
+    bool lateRegistration(SigBase* signal, const char* what);
+    void handleTokenActionRegistration(TokenActionRegistrationSignal* signal);
+    void handleTotabSignal(TotabSignal* instruction);
+    void handleGPInfo(GPInfoSignal* request);
+    void handleDirectAction(DirectActionSignal* signal);
+    void doTriggerCalc(int32_t trigger, TotabSignal* instruction);
+    void handleTrigger(int32_t trigger, TotabSignal* instruction);
+    void fireToken(int32_t trigger, int32_t stateId, TotabSignal* instruction);
+    void publish();
+
+    Conditions conditions;
+    std::vector<std::unique_ptr<RuleBaseEntry>> ruleBaseEntries;
+    std::unique_ptr<StateMachineList> stateMachines;
+    std::deque<int32_t> internalTriggers;
+    std::map<int32_t, std::unique_ptr<TokenActionSet>> tokenActions;
+    EventControllerContext context;
+    bool registrationOpen = true;
 
     mutable Mutex mutex;
     std::vector<int32_t> triggers GUARDED_BY(mutex);
+    Conditions publishedConditions GUARDED_BY(mutex);
+    std::vector<std::pair<const StateMachine*, const State*>> publishedStates GUARDED_BY(mutex);
 };

@@ -1,9 +1,32 @@
 #include "EventController.h"
 
+#include "Assertion.h"
 #include "BlockMap/BlockMap.h"
+#include "DeInitSignal.h"
+#include "DirectActionSignal.h"
+#include "EventControllerCommandTable.h"
 #include "EventSignal.h"
+#include "GPInfoSignal.h"
+#include "InitSignal.h"
 #include "OSUtil.h"
+#include "Parser.h"
+#include "RBERegistrationSignal.h"
+#include "RuleBaseEntry.h"
+#include "STMRegistrationSignal.h"
+#include "SignalHandle.h"
+#include "State.h"
+#include "StateChangeAction.h"
+#include "StateConfigSignal.h"
+#include "StateMachine.h"
+#include "StateMachineList.h"
+#include "SyncSignal.h"
+#include "TokenActionRegistrationSignal.h"
+#include "TokenActionSet.h"
+#include "TotabSignal.h"
+#include "Trace.h"
 #include "TriggerSignal.h"
+#include "UserConds.h"
+#include "UserCondsRegistrationSignal.h"
 
 #include <atomic>
 #include <map>
@@ -11,6 +34,8 @@
 
 namespace
 {
+TraceScope controllerScope("EventControllerHandleTrigger");
+
 struct Controllers
 {
     std::mutex lock;
@@ -43,29 +68,365 @@ public:
 
 DefaultSender defaultSender;
 std::atomic<EventController::Sender*> installed{&defaultSender};
+
+void toController(SigBase* signal)
+{
+    const int32_t pid = EventController::getEventControllerPid();
+    if (pid == 0)
+        signal->free();
+    else
+        OSUtil::Send(signal, pid);
+}
 }  // namespace
 
-EventController::EventController() : AppProcess("EventController", PRIORITY, STACK_SIZE, 1) {}
+EventController::EventController()
+    : AppProcess("EventController", PRIORITY, STACK_SIZE, 1), stateMachines(std::make_unique<StateMachineList>())
+{
+    context.controller = this;
+    context.conditions = &conditions;
+    holdBackRegistrations();
+}
 
 EventController::~EventController() = default;
+
+void EventController::holdBackRegistrations()
+{
+    setSignalFilter(-8, {static_cast<int>(TriggerSignal::classId()), static_cast<int>(TotabSignal::classId()),
+                         static_cast<int>(GPInfoSignal::classId()),
+                         static_cast<int>(TokenActionRegistrationSignal::classId()),
+                         static_cast<int>(STMRegistrationSignal::classId()),
+                         static_cast<int>(StateConfigSignal::classId()),
+                         static_cast<int>(RBERegistrationSignal::classId()),
+                         static_cast<int>(UserCondsRegistrationSignal::classId())});
+}
 
 void EventController::sigHandler(SigBase* signal)
 {
     if (auto* trigger = signalCast<TriggerSignal>(signal))
-        keep(trigger);
-    else
+    {
+        TRACE_PRINTF(controllerScope, 2, "EVTC: rcvd TriggerSignal: trigger ID %d", trigger->getTrigger());
+        doTriggerCalc(trigger->getTrigger(), nullptr);
+        trigger->free();
+    }
+    else if (auto* instruction = signalCast<TotabSignal>(signal))
+        handleTotabSignal(instruction);
+    else if (auto* request = signalCast<GPInfoSignal>(signal))
+        handleGPInfo(request);
+    else if (auto* direct = signalCast<DirectActionSignal>(signal))
+        handleDirectAction(direct);
+    else if (!handleRegistration(signal))
+    {
         handleSystemSignal(signal);
+        return;
+    }
+    publish();
 }
 
-void EventController::keep(TriggerSignal* signal)
+void EventController::DefaultInitHandler(InitSignal* signal)
 {
+    if (signal->getPhase() == 2)
+        Parser::registerSyntaxList(EventControllerCommandTable::rowCount(), EventControllerCommandTable::rows());
+    else if (signal->getPhase() == PHASE_PREPARE)
+        prepareRegistrations();
+    AppProcess::DefaultInitHandler(signal);
+}
+
+void EventController::DefaultDeInitHandler(DeInitSignal* signal)
+{
+    if (signal->getPhase() == 4)
+        holdBackRegistrations();
+    else if (signal->getPhase() == 5)
+        UserConds::destroy();
+    AppProcess::DefaultDeInitHandler(signal);
+}
+
+void EventController::onThreadEnd()
+{
+    tokenActions.clear();
+    ruleBaseEntries.clear();
+    stateMachines = std::make_unique<StateMachineList>();
+    {
+        MutexLock guard(mutex);
+        publishedStates.clear();
+    }
+    AppProcess::onThreadEnd();
+}
+
+template <class Signal>
+void EventController::drainQueued()
+{
+    while (SignalHandle<Signal> queued = ReceiveSignal<Signal>(OSUtil::RECEIVE_NO_WAIT))
+        handleRegistration(queued.release());
+}
+
+void EventController::prepareRegistrations()
+{
+    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of UserConds");
+    drainQueued<UserCondsRegistrationSignal>();
+    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of RBEs");
+    drainQueued<RBERegistrationSignal>();
+    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of STMs");
+    drainQueued<STMRegistrationSignal>();
+    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of StateConfigs");
+    drainQueued<StateConfigSignal>();
+
+    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: prepare RBEs (action prepare)");
+    const StateMachineList& machines = *stateMachines;
+    const RuleBaseEntry::StateResolver resolver = [&machines](const std::string& name) {
+        return machines.findStateId(name);
+    };
+    for (const auto& entry : ruleBaseEntries)
+        if (!entry->prepare(context, resolver))
+            PANIC("EVC: error. call to RBEs prepare() failed.");
+    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: prepare STMs (action prepare, inital state calculation");
+    if (!stateMachines->prepare(context))
+        PANIC("EVC: error. call to STMs prepare() failed.");
+
+    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of TokenActions");
+    drainQueued<TokenActionRegistrationSignal>();
+    registrationOpen = false;
+    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: enable receive of all signals now");
+    setSignalFilter(0, {});
+    publish();
+}
+
+bool EventController::lateRegistration(SigBase* signal, const char* what)
+{
+    if (registrationOpen)
+        return false;
+    const std::string text = TraceFormat("EVC: %s after phase INIT_REGISTRATION from pid=0x%08x", what,
+                                         static_cast<unsigned>(signal->getSender()));
+    PANIC(text.c_str());
+    // A late registration would run unprepared (rules without their states, events without their
+    // receiver): it is dropped.
+    signal->free();
+    return true;
+}
+
+bool EventController::handleRegistration(SigBase* signal)
+{
+    if (auto* entry = signalCast<RBERegistrationSignal>(signal))
+    {
+        if (!lateRegistration(signal, "registration of RBE"))
+        {
+            ruleBaseEntries.emplace_back(entry->take());
+            entry->free();
+        }
+    }
+    else if (auto* machine = signalCast<STMRegistrationSignal>(signal))
+    {
+        if (!lateRegistration(signal, "registration of STM"))
+        {
+            StateMachine* taken = machine->take();
+            machine->free();
+            if (taken == nullptr)
+                return true;
+            TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd STMRegistrationSignal for STM %s", taken->getName().c_str());
+            taken->calculateState(context, StateMachine::ACTION_NONE);
+            stateMachines->add(taken);
+        }
+    }
+    else if (auto* config = signalCast<StateConfigSignal>(signal))
+    {
+        if (!lateRegistration(signal, "state-configuration/StateConfigSignal"))
+        {
+            std::unique_ptr<State> state(config->take());
+            if (state && config->getMode() == StateConfigSignal::MODE_MERGE)
+                stateMachines->configureState(context, *state);
+            else if (state)
+                stateMachines->configureStateMachine(config->getMachineName(), config->getBeforeName(), state.release());
+            config->free();
+        }
+    }
+    else if (auto* sets = signalCast<UserCondsRegistrationSignal>(signal))
+    {
+        if (!lateRegistration(signal, "registration of UserConds"))
+        {
+            UserConds& table = UserConds::instance();
+            if (table.getHandle(sets->getName()) == 0)
+                table.createSet(sets->getName(), sets->getEntries(), sets->takeCallback(), sets->getEventIds());
+            else if (sets->isIndexed())
+                table.mergeOrCreate(sets->getName(), sets->getEntries());
+            else
+                table.append(sets->getName(), sets->getEntries());
+            sets->free();
+        }
+    }
+    else if (auto* token = signalCast<TokenActionRegistrationSignal>(signal))
+    {
+        handleTokenActionRegistration(token);
+        token->free();
+    }
+    else
+        return false;
+    return true;
+}
+
+void EventController::handleTokenActionRegistration(TokenActionRegistrationSignal* signal)
+{
+    TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd TokenToTriggerRegSignal");
+    if (signal->isTokenOnly() && signal->getStateMachineNames().empty())
+        return;
+    std::unique_ptr<TokenActionSet>& set = tokenActions[signal->getToken()];
+    if (!set)
+        set = std::make_unique<TokenActionSet>();
+    if (!signal->isTokenOnly())
+    {
+        const int32_t stateId = signal->getStateName().empty() ? 0 : stateMachines->findStateId(signal->getStateName());
+        set->addEntry(signal->getArgumentIndex(), signal->getArgumentValue(), signal->getTriggerFromCommandUnit(),
+                      signal->getTriggerInternal(), stateId);
+        return;
+    }
+    for (const std::string& name : signal->getStateMachineNames())
+        set->addStateMachine(stateMachines->findStateMachineId(name));
+}
+
+void EventController::fireToken(int32_t trigger, int32_t stateId, TotabSignal* instruction)
+{
+    if (stateId != 0)
+    {
+        SyncSignal* sync = instruction->takeSyncSignal();
+        if (!stateMachines->addStateSync(stateId, sync))
+            sync->free();
+        TRACE_PRINTF(controllerScope, 1, "EVTC: ---- attached sync to state id=%d", stateId);
+    }
+    doTriggerCalc(trigger, instruction);
+}
+
+void EventController::handleTotabSignal(TotabSignal* instruction)
+{
+    const int32_t token = instruction->getToken();
+    TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd TotabSignal: token=%d keyw=%s", token, instruction->getMnemonic());
+    const auto found = tokenActions.find(token);
+    if (found != tokenActions.end())
+    {
+        const TokenActionSet& set = *found->second;
+        const bool fromCommandUnit = instruction->isFromCommandUnit();
+        TokenActionSet::Match match;
+        if (set.match(-1, 0, fromCommandUnit, match))
+        {
+            TRACE_PRINTF(controllerScope, 1, "EVTC: ---- token-to-trigger: tok=%d trig=%d", token, match.trigger);
+            fireToken(match.trigger, match.stateId, instruction);
+        }
+        // Only the positions that an entry names are read, so that an optional argument left out is
+        // never asked for.
+        const int32_t last = std::min(set.highestArgumentIndex(), instruction->argCount() - 1);
+        for (int32_t position = 0; position <= last; ++position)
+        {
+            if (!instruction->hasArg(static_cast<uint32_t>(position)))
+                continue;
+            const int32_t value = instruction->getInt(static_cast<uint32_t>(position), 0);
+            if (!set.match(position, value, fromCommandUnit, match))
+                continue;
+            TRACE_PRINTF(controllerScope, 1, "EVTC: ---- token-to-trigger: tok=%d condition=(arg%d==%d) trig=%d", token,
+                         position, value, match.trigger);
+            fireToken(match.trigger, match.stateId, instruction);
+        }
+        const std::vector<int32_t>& machines = set.getStateMachines();
+        if (!machines.empty())
+        {
+            for (size_t place = 0; place < machines.size(); ++place)
+                instruction->setInt(stateMachines->getCurrentStateUserId(machines[place]), static_cast<uint32_t>(place), 0);
+            instruction->setAck(1);
+        }
+    }
+    instruction->ReturnToSender();
+}
+
+void EventController::handleGPInfo(GPInfoSignal* request)
+{
+    if (request->getValue() == QUERY_REACHABLE_STATES)
+    {
+        const StateMachine* machine = stateMachines->findMachine(request->getText());
+        uint32_t mask = 0;
+        std::string names;
+        if (machine != nullptr)
+        {
+            mask = machine->queryReachableStates(conditions);
+            const auto& states = machine->getStates();
+            for (size_t place = 0; place < states.size() && place < 32; ++place)
+            {
+                if ((mask & (1u << place)) == 0)
+                    continue;
+                if (!names.empty())
+                    names += ',';
+                names += states[place]->getName();
+            }
+        }
+        request->setProcess(static_cast<int32_t>(mask));
+        request->setText(names);
+    }
+    request->ReturnToSender();
+}
+
+void EventController::handleDirectAction(DirectActionSignal* signal)
+{
+    if (StateChangeAction* action = signal->getAction())
+    {
+        TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd DirectActionSignal %s", action->getTypeName());
+        action->execute(context);
+        UserConds::instance().update(conditions);
+    }
+    signal->free();
+}
+
+void EventController::doTriggerCalc(int32_t trigger, TotabSignal* instruction)
+{
+    handleTrigger(trigger, instruction);
+    while (!internalTriggers.empty())
+    {
+        const int32_t next = internalTriggers.front();
+        internalTriggers.pop_front();
+        TRACE_PRINTF(controllerScope, 2, "EVTC: rcvd INTERNAL Trigger: trigger ID %d", next);
+        handleTrigger(next, nullptr);
+    }
+}
+
+void EventController::handleTrigger(int32_t trigger, TotabSignal* instruction)
+{
+    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- handle Trigger id=%d", trigger);
     {
         MutexLock guard(mutex);
         if (triggers.size() == MAX_KEPT_TRIGGERS)
             triggers.erase(triggers.begin());
-        triggers.push_back(signal->getTrigger());
+        triggers.push_back(trigger);
     }
-    signal->free();
+    if (instruction != nullptr)
+    {
+        instruction->setAck(1);
+        instruction->setReplyCode(0);
+    }
+    const std::vector<State*>& current = stateMachines->getCurrentStates();
+    for (const auto& entry : ruleBaseEntries)
+    {
+        if (entry->getTrigger() != trigger || !entry->check(current))
+            continue;
+        if (instruction != nullptr && entry->hasReply())
+        {
+            TRACE_PRINTF(controllerScope, 2, "EVTC: ----       set totab's reply-info: %s%d",
+                         entry->getAck() != 0 ? "RA " : "RE ", entry->getReplyCode());
+            instruction->setAck(entry->getAck());
+            instruction->setReplyCode(entry->getReplyCode());
+        }
+        entry->execute(context);
+    }
+    UserConds::instance().update(conditions);
+    stateMachines->calculateStates(context, StateMachine::ACTION_ALL);
+}
+
+void EventController::pushInternalTrigger(int32_t trigger)
+{
+    internalTriggers.push_back(trigger);
+}
+
+void EventController::publish()
+{
+    MutexLock guard(mutex);
+    publishedConditions = conditions;
+    const auto& machines = stateMachines->getMachines();
+    publishedStates.resize(machines.size());
+    for (size_t place = 0; place < machines.size(); ++place)
+        publishedStates[place] = {machines[place].get(), machines[place]->getCurrentState()};
 }
 
 std::vector<int32_t> EventController::getTriggers() const
@@ -74,11 +435,32 @@ std::vector<int32_t> EventController::getTriggers() const
     return triggers;
 }
 
+Conditions EventController::getConditions() const
+{
+    MutexLock guard(mutex);
+    return publishedConditions;
+}
+
+std::string EventController::getCurrentStateName(const std::string& machineName) const
+{
+    MutexLock guard(mutex);
+    for (const auto& [machine, state] : publishedStates)
+        if (machine->getName() == machineName)
+            return state->getName();
+    return std::string();
+}
+
 EventController* EventController::getInstance()
 {
     std::lock_guard<std::mutex> guard(controllers().lock);
     const int32_t block = OSUtil::GetCurrentBlock();
     return controllers().byBlock.Contains(block) ? controllers().byBlock.Get(block) : nullptr;
+}
+
+int32_t EventController::getEventControllerPid()
+{
+    const EventController* controller = getInstance();
+    return controller != nullptr ? controller->GetPid() : 0;
 }
 
 void EventController::enter(EventController* controller)
@@ -107,6 +489,27 @@ void EventController::sendError(int32_t number, int32_t parameter)
 {
     sendEvent('E', number, parameter);
     sendTrigger(TRIGGER_ERROR);
+}
+
+void EventController::setConditions(std::initializer_list<int32_t> list)
+{
+    for (int32_t condition : list)
+        toController(new DirectActionSignal(new SetCondition(condition)));
+}
+
+bool EventController::queryReachableStates(const std::string& machineName, int32_t timeoutMs, uint32_t& mask,
+                                           std::string& names)
+{
+    const int32_t pid = getEventControllerPid();
+    if (pid == 0)
+        return false;
+    SigBase* request = new GPInfoSignal(QUERY_REACHABLE_STATES, 0, machineName);
+    if (OSUtil::SendSynchronousSignal(request, pid, nullptr, timeoutMs) != OSUtil::SYNC_RETURNED)
+        return false;
+    SignalHandle<GPInfoSignal> answer(static_cast<GPInfoSignal*>(request));
+    mask = static_cast<uint32_t>(answer->getProcess());
+    names = answer->getText();
+    return true;
 }
 
 void EventController::registerGroupMember(int32_t block, uint32_t value)

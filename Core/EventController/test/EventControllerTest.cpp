@@ -1,3 +1,4 @@
+#include "ControllerBlock.h"
 #include "EventController.h"
 #include "EventControllerAccess.h"
 #include "EventSignal.h"
@@ -21,26 +22,24 @@ void InBlock(int32_t block, const std::function<void()>& body)
     EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); }));
 }
 
-// Two blocks; the first has an event controller.
+// Two blocks; the first has an event controller, started.
 class EventControllerTest : public ::testing::Test
 {
 protected:
     EventControllerTest()
-        : block(OSUtil::CreateBlock("EventControllerTestBlock", 0, "", true)),
-          otherBlock(OSUtil::CreateBlock("EventControllerOtherBlock", 0, "", true))
+        : controllerBlock("EventControllerTestBlock"),
+          block(controllerBlock.id()),
+          otherBlock(OSUtil::CreateBlock("EventControllerOtherBlock", 0, "", true)),
+          access(&controllerBlock.getAccess())
     {
-        InBlock(block, [&] { access = std::make_unique<EventControllerAccess>(true); });
+        controllerBlock.runPhases(EventController::PHASE_PREPARE);
     }
-    ~EventControllerTest() override
-    {
-        InBlock(block, [&] { access.reset(); });
-        OSUtil::KillBlock(otherBlock);
-        OSUtil::KillBlock(block);
-    }
+    ~EventControllerTest() override { OSUtil::KillBlock(otherBlock); }
 
+    ControllerBlock controllerBlock;
     int32_t block;
     int32_t otherBlock;
-    std::unique_ptr<EventControllerAccess> access;
+    EventControllerAccess* access;
 };
 
 TEST_F(EventControllerTest, EachBlockReachesOnlyItsOwnController)

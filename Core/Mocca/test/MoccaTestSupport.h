@@ -54,8 +54,12 @@ public:
 
     void trigger(int32_t number) override
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        triggers.push_back(number);
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            triggers.push_back(number);
+        }
+        if (forwardTriggers)
+            previous->trigger(number);
     }
     void event(int32_t type, int32_t number, int32_t parameter) override { Event(type, number, parameter, 0, 0, false); }
 
@@ -92,6 +96,11 @@ private:
         return 1;
     }
 
+public:
+    // Triggers also go on to the sender installed before (the event controllers of the blocks).
+    std::atomic<bool> forwardTriggers{false};
+
+private:
     EventController::Sender* previous = nullptr;
     std::mutex mutex;
     std::vector<int32_t> triggers;

@@ -105,6 +105,7 @@ private:
     int32_t listPid = -1;
     int32_t parserPid = -1;
     int32_t runCoordinationPid = -1;
+    int32_t eventControllerPid = -1;
     std::map<CommandKey, BasicHomeParameter*> setIndex;
     std::map<CommandKey, std::unique_ptr<BasicHomeParameter>> queryIndex;
     std::map<std::string, BasicHomeParameter*> nameIndex;

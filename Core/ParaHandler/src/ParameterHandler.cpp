@@ -13,6 +13,7 @@
 #include "ModifyInfoEventAgent.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "ParameterDistributionRules.h"
 #include "ParameterContextSignal.h"
 #include "ParameterDescription.h"
 #include "ParameterHandlerSignals.h"
@@ -285,6 +286,7 @@ void ParameterHandler::DefaultInitHandler(InitSignal* signal)
         timeTablePid = signal->getPid("TimeTable", true);
         listPid = signal->getPid("ListCuProcess", true);
         runCoordinationPid = signal->getPid("MoccaMessageHandler", true);
+        eventControllerPid = signal->getPid("EventController", true);
         pushLog = std::make_unique<DiagBuffer>("PUSH", "%s, %i, %s");
         popLog = std::make_unique<DiagBuffer>("POP", "%s, %i, %s");
         changeLog = std::make_unique<DiagBuffer>("ACHG", "%llu,%s");
@@ -297,6 +299,8 @@ void ParameterHandler::DefaultInitHandler(InitSignal* signal)
     }
     case 2: {
         Parser::registerSyntaxList(sizeof COMMANDS / sizeof COMMANDS[0], COMMANDS);
+        if (eventControllerPid > 0)
+            ParameterDistributionRules::registerWith(eventControllerPid);
         registrationOpen = true;
         const int filter[] = {1, static_cast<int>(RegisterParameterSignal::classId())};
         while (SigBase* taken = OSUtil::Receive(filter, 0))

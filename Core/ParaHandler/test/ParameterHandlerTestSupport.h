@@ -47,7 +47,8 @@ inline const ParameterDescription TESTTT = {
 
 // The owner of the test parameters: it registers them in its INIT phase 1, answers every value it is
 // given with the reply code the test sets, and records what it was given ("~TESTPAR1 7", or
-// "pattern ~TESTTT 1 x4" for a time pattern).
+// "pattern ~TESTTT 1 x4" for a time pattern). While it holds, it keeps the values unanswered until an
+// EventSignal tells it to answer them.
 class ParameterOwner : public AppProcess
 {
 public:
@@ -55,7 +56,12 @@ public:
         : AppProcess(name, 20, 8000, 0), descriptions(std::move(descriptions))
     {
     }
-    ~ParameterOwner() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+    ~ParameterOwner() override
+    {
+        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+        for (TotabSignal* each : held)
+            each->free();
+    }
 
     void DefaultInitHandler(InitSignal* signal) override
     {
@@ -67,6 +73,15 @@ public:
 
     void sigHandler(SigBase* signal) override
     {
+        if (signalCast<EventSignal>(signal) != nullptr)
+        {
+            signal->free();
+            std::vector<TotabSignal*> answers;
+            answers.swap(held);
+            for (TotabSignal* each : answers)
+                each->ReturnToSender();
+            return;
+        }
         auto* value = signalCast<TotabSignal>(signal);
         if (value == nullptr)
         {
@@ -83,7 +98,10 @@ public:
         }
         value->setReplyCode(replyCode);
         value->setAck(replyCode == 0 ? 1 : 0);
-        value->ReturnToSender();
+        if (hold)
+            held.push_back(value);
+        else
+            value->ReturnToSender();
     }
 
     std::vector<std::string> Received()
@@ -98,9 +116,11 @@ public:
     }
 
     std::atomic<int32_t> replyCode{0};
+    std::atomic<bool> hold{false};
 
 private:
     std::vector<const ParameterDescription*> descriptions;
+    std::vector<TotabSignal*> held;
     std::mutex mutex;
     std::vector<std::string> received;
 };

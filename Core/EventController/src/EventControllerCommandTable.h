@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include "SyntaxTableEntry.h"
+
+// The commands that the event controller answers itself through its token actions and that no other
+// process of the block registers: the leak state query and the remote-line commands. Read-only data.
+namespace EventControllerCommandTable
+{
+const SyntaxTableEntry* rows();
+uint32_t rowCount();
+}  // namespace EventControllerCommandTable

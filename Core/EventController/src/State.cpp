@@ -1,0 +1,139 @@
+#include "State.h"
+
+#include "EventController.h"
+#include "EventControllerContext.h"
+#include "StateChangeAction.h"
+#include "SyncSignal.h"
+#include "Trace.h"
+
+#include <atomic>
+#include <stdexcept>
+
+namespace
+{
+TraceScope stateScope("EventControllerStateSendStateEvents");
+
+std::atomic<int32_t> nextStateId{1};
+
+bool prepareAll(const std::vector<std::unique_ptr<StateChangeAction>>& actions, EventControllerContext& context)
+{
+    for (const auto& action : actions)
+        if (!action->prepare(context))
+            return false;
+    return true;
+}
+}  // namespace
+
+State::State(const std::string& name) : id(nextStateId++), name(name) {}
+
+State::~State()
+{
+    for (SyncSignal* sync : stateSyncs)
+        sync->free();
+}
+
+bool State::setConditions(int32_t kind, std::span<const int32_t> conditions)
+{
+    if (kind < allTrue || kind > oneFalse)
+        return true;
+    Mask& mask = masks[kind];
+    for (int32_t condition : conditions)
+    {
+        if (condition == 0)
+            break;
+        if (condition < 0 || static_cast<size_t>(condition) >= CONDITION_COUNT)
+            throw std::out_of_range("invalid bitset<N> position");
+        mask.bits.set(static_cast<size_t>(condition));
+        mask.inUse = true;
+    }
+    return true;
+}
+
+void State::addEntryAction(StateChangeAction* action)
+{
+    entryActions.emplace_back(action);
+}
+
+void State::addExitAction(StateChangeAction* action)
+{
+    exitActions.emplace_back(action);
+}
+
+void State::setStateEvent(int32_t number, int32_t parameter, bool onEntry)
+{
+    stateEventSet = true;
+    stateEventNumber = number;
+    stateEventParameter = parameter;
+    sendOnEntry = onEntry;
+}
+
+void State::addStateSync(SyncSignal* sync)
+{
+    stateSyncs.push_back(sync);
+}
+
+bool State::matches(const Conditions& conditions) const
+{
+    const Mask& allT = masks[allTrue];
+    const Mask& allF = masks[allFalse];
+    const Mask& oneT = masks[oneTrue];
+    const Mask& oneF = masks[oneFalse];
+    return (!allT.inUse || (conditions & allT.bits) == allT.bits) && (!allF.inUse || (conditions & allF.bits).none()) &&
+           (!oneT.inUse || (conditions & oneT.bits).any()) && (!oneF.inUse || (conditions & oneF.bits) != oneF.bits);
+}
+
+void State::runEntryActions(EventControllerContext& context)
+{
+    for (const auto& action : entryActions)
+        action->execute(context);
+    if (stateEventSet && sendOnEntry)
+    {
+        TRACE_PRINTF(stateScope, 2, "EVTC: send StateEventSignal (as entry action) ES%d %d", stateEventNumber,
+                     stateEventParameter);
+        EventController::sendEvent('S', stateEventNumber, stateEventParameter);
+    }
+}
+
+void State::runExitActions(EventControllerContext& context)
+{
+    for (const auto& action : exitActions)
+        action->execute(context);
+}
+
+bool State::prepareActions(EventControllerContext& context)
+{
+    return prepareAll(entryActions, context) && prepareAll(exitActions, context);
+}
+
+void State::sendStateSyncs()
+{
+    std::vector<SyncSignal*> waiting;
+    waiting.swap(stateSyncs);
+    for (SyncSignal* sync : waiting)
+    {
+        TRACE_PRINTF(stateScope, 1, "EVTC: send SyncSignal stateSync of STA %s syncNo=%d", name.c_str(),
+                     sync->getSyncNumber());
+        sync->Send(0);
+    }
+}
+
+void State::merge(State& other)
+{
+    if (other.userId != 0)
+        userId = other.userId;
+    for (auto& action : other.entryActions)
+        entryActions.push_back(std::move(action));
+    for (auto& action : other.exitActions)
+        exitActions.push_back(std::move(action));
+    other.entryActions.clear();
+    other.exitActions.clear();
+    if (other.stateEventSet)
+        setStateEvent(other.stateEventNumber, other.stateEventParameter, other.sendOnEntry);
+    for (int32_t kind = allTrue; kind <= oneFalse; ++kind)
+    {
+        if (!other.masks[kind].inUse)
+            continue;
+        masks[kind].bits |= other.masks[kind].bits;
+        masks[kind].inUse = true;
+    }
+}

@@ -1,0 +1,119 @@
+#include "StateMachine.h"
+
+#include "EventControllerContext.h"
+#include "State.h"
+#include "Trace.h"
+
+#include <atomic>
+
+namespace
+{
+TraceScope changeScope("EventControllerStateMachineChangeState");
+
+std::atomic<int32_t> nextMachineId{1};
+
+// Every machine's current state until its first calculation, and the state of a machine without states.
+State& noState()
+{
+    static State none("-no state-");
+    return none;
+}
+}  // namespace
+
+StateMachine::StateMachine(const std::string& name) : id(nextMachineId++), currentState(&noState()), name(name) {}
+
+StateMachine::~StateMachine() = default;
+
+bool StateMachine::addState(State* state)
+{
+    states.emplace_back(state);
+    return true;
+}
+
+bool StateMachine::calculateState(EventControllerContext& context, ActionMode mode)
+{
+    State* chosen = states.empty() ? &noState() : states.back().get();
+    bool matched = false;
+    for (const auto& state : states)
+    {
+        if (state->matches(*context.conditions))
+        {
+            chosen = state.get();
+            matched = true;
+            break;
+        }
+    }
+    if (chosen != currentState)
+        changeState(chosen, mode, context);
+    // The shared "-no state-" never holds syncs; it is left alone, since every controller's thread sees it.
+    if (currentState != &noState())
+        currentState->sendStateSyncs();
+    return matched;
+}
+
+void StateMachine::changeState(State* newState, ActionMode mode, EventControllerContext& context)
+{
+    TRACE_PRINTF(changeScope, 1, "EVTC: ----  STATECHANGE STM %s: %s (%d) ==> %s (%d)", name.c_str(),
+                 currentState->getName().c_str(), currentState->getId(), newState->getName().c_str(), newState->getId());
+    if (mode == ACTION_EXIT || mode == ACTION_ALL)
+        currentState->runExitActions(context);
+    if (mode == ACTION_ENTRY || mode == ACTION_ALL)
+        newState->runEntryActions(context);
+    currentState = newState;
+}
+
+int32_t StateMachine::findStateId(const std::string& stateName) const
+{
+    const State* state = findState(stateName);
+    return state != nullptr ? state->getId() : 0;
+}
+
+State* StateMachine::findState(int32_t stateId) const
+{
+    for (const auto& state : states)
+        if (state->getId() == stateId)
+            return state.get();
+    return nullptr;
+}
+
+State* StateMachine::findState(const std::string& stateName) const
+{
+    for (const auto& state : states)
+        if (state->getName() == stateName)
+            return state.get();
+    return nullptr;
+}
+
+void StateMachine::insertState(State* state, const std::string& beforeName)
+{
+    auto place = states.end();
+    if (!beforeName.empty())
+    {
+        for (auto it = states.begin(); it != states.end(); ++it)
+        {
+            if ((*it)->getName() == beforeName)
+            {
+                place = it;
+                break;
+            }
+        }
+    }
+    states.emplace(place, state);
+}
+
+uint32_t StateMachine::queryReachableStates(const Conditions& conditions) const
+{
+    uint32_t mask = 0;
+    for (size_t place = 0; place < states.size() && place < 32; ++place)
+        if (states[place]->matches(conditions))
+            mask |= 1u << place;
+    return mask;
+}
+
+bool StateMachine::prepareActions(EventControllerContext& context)
+{
+    for (const auto& state : states)
+        if (!state->prepareActions(context))
+            return false;
+    return true;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "AppProcess.h"
+#include "EventController.h"
+#include "EventControllerAccess.h"
+#include "FunctionProcess.h"
+#include "InitSignal.h"
+#include "OSUtil.h"
+#include "UserConds.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// A block with an event controller made the way a core makes it: under the block's init signal, so that
+// the INIT phases reach it. Registrations sent before phase 3 are taken there.
+class ControllerBlock
+{
+public:
+    explicit ControllerBlock(const char* name) : block(OSUtil::CreateBlock(name, 0, "", true))
+    {
+        run([&] {
+            initSignal = new InitSignal(block, 0);
+            AppProcess::SetInitSignal(initSignal);
+            access = std::make_unique<EventControllerAccess>(true);
+            AppProcess::SetInitSignal(nullptr);
+        });
+    }
+    ~ControllerBlock()
+    {
+        run([&] {
+            UserConds::destroy();
+            access.reset();
+        });
+        initSignal->free();
+        OSUtil::KillBlock(block);
+    }
+    ControllerBlock(const ControllerBlock&) = delete;
+    ControllerBlock& operator=(const ControllerBlock&) = delete;
+
+    // Runs body in a new process of the block and waits until it has returned.
+    void run(const std::function<void()>& body) const
+    {
+        FunctionProcess runner("ControllerBlockRunner", body, block);
+        EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); }));
+    }
+    // Runs the INIT phases 1 to last.
+    void runPhases(int32_t last)
+    {
+        run([&] {
+            for (int32_t phase = 1; phase <= last; ++phase)
+                runInitPhase(phase, initSignal);
+        });
+    }
+    // Waits until the controller has handled everything sent to it before (its queue is first in,
+    // first out; the query is answered in turn).
+    void settle() const
+    {
+        run([] {
+            uint32_t mask = 0;
+            std::string names;
+            EXPECT_TRUE(EventController::queryReachableStates("", -1, mask, names));
+        });
+    }
+
+    int32_t id() const { return block; }
+    EventController& controller() const { return *access->getController(); }
+    EventControllerAccess& getAccess() const { return *access; }
+
+private:
+    int32_t block;
+    InitSignal* initSignal = nullptr;
+    std::unique_ptr<EventControllerAccess> access;
+};

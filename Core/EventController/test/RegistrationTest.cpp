@@ -1,0 +1,264 @@
+#include "DiagBuffer.h"
+#include "EngineTestSupport.h"
+#include "GPInfoSignal.h"
+#include "GenericUtils.h"
+#include "RBERegistrationSignal.h"
+#include "RuleBaseEntry.h"
+#include "STMRegistrationSignal.h"
+#include "State.h"
+#include "StateChangeAction.h"
+#include "StateConfigSignal.h"
+#include "StateMachine.h"
+#include "TokenActionRegistrationSignal.h"
+#include "UserConds.h"
+#include "UserCondsRegistrationSignal.h"
+
+#include <memory>
+
+namespace
+{
+State* stateOf(const char* name, int32_t kind, std::initializer_list<int32_t> mask)
+{
+    auto* state = new State(name);
+    state->setConditions(kind, mask);
+    return state;
+}
+
+StateMachine* machineOf(const char* name, std::initializer_list<State*> states)
+{
+    auto* machine = new StateMachine(name);
+    for (State* state : states)
+        machine->addState(state);
+    return machine;
+}
+
+// The states and the condition set that the common registrations build on, and, registered through
+// them, a reset filter (condition 24), a leak permanent error (condition 5) and a leak not-ready entry.
+class CommonRegistrationTest : public EngineTest
+{
+protected:
+    CommonRegistrationTest()
+    {
+        inBlock([this] {
+            toController(new STMRegistrationSignal(machineOf(
+                "Filter", {stateOf("FilterStartup", State::allTrue, {1}), stateOf("FilterIdle", State::allFalse, {1})})));
+            toController(new STMRegistrationSignal(machineOf(
+                "PermanentErrorMachine",
+                {stateOf("PermanentError", State::oneTrue, {22}), stateOf("NoPermanentError", State::allTrue, {})})));
+            toController(new STMRegistrationSignal(machineOf(
+                "HostReadyMachine", {stateOf("HostNotReady", State::oneTrue, {73}), new State("HostReady")})));
+            notReadyLog = new DiagBuffer("NRDY", "%d, %d, %s, %u, %u, %u, %u, %u");
+            auto* notReady = new UserCondsRegistrationSignal("NrdyConds", notReadyLog, 10180, 10181, 10182, 10183);
+            notReady->addConditionAt(0, 73, "host not ready");
+            toController(notReady);
+            GenericUtils::RegisterFilter("Reset", 24, 711, 151);
+            GenericUtils::RegisterPermanentError("Leak", 5, 701, 150);
+            GenericUtils::RegisterNotReadyCondition("Leak", 5, 8, 8);
+            toController(new TokenActionRegistrationSignal(12, 12, ""));
+            toController(new TokenActionRegistrationSignal(14, 14, ""));
+        });
+    }
+    // The names and bits of the states of the machine that hold now.
+    std::pair<uint32_t, std::string> reachable(const std::string& machine)
+    {
+        std::pair<uint32_t, std::string> answer;
+        inBlock([&] { EXPECT_TRUE(EventController::queryReachableStates(machine, -1, answer.first, answer.second)); });
+        return answer;
+    }
+    void setAndRecalculate(std::initializer_list<int32_t> set)
+    {
+        inBlock([set] { EventController::setConditions(set); });
+        trigger(99);
+    }
+
+    // The buffer of the not-ready set, owned by the set.
+    DiagBuffer* notReadyLog = nullptr;
+};
+
+TEST_F(CommonRegistrationTest, FiltersGoBeforeFilterIdleInRegistrationOrderAndTheFirstHeldWins)
+{
+    start();
+    EXPECT_EQ(std::make_pair(0b1000u, std::string("FilterIdle")), reachable("Filter"));
+    setAndRecalculate({24, 5});
+    EXPECT_EQ(std::make_pair(0b1110u, std::string("FilterReset,FilterLeak,FilterIdle")), reachable("Filter"));
+    EXPECT_EQ("FilterReset", state("Filter"));
+    // An unknown machine has no reachable states.
+    EXPECT_EQ(std::make_pair(0u, std::string()), reachable("NoSuchMachine"));
+}
+
+TEST_F(CommonRegistrationTest, AFilterRefusesTheRequestsOfTriggers12And13AndReportsOn14)
+{
+    start();
+    struct Case
+    {
+        std::initializer_list<int32_t> set;
+        int32_t token;
+        int32_t ack;
+        int32_t replyCode;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {{}, 12, 1, 0, {}},
+        {{5}, 12, 0, 701, {"V150,0"}},
+        {{24}, 12, 0, 711, {"V151,0"}},
+        {{}, 14, 1, 0, {"V151,0"}},
+    };
+    for (const Case& each : cases)
+    {
+        setAndRecalculate(each.set);
+        events.take();
+        SignalHandle<TotabSignal> answer = command(new TotabSignal(each.token));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(each.ack, answer->getAck()) << each.token;
+        EXPECT_EQ(each.replyCode, answer->getReplyCode()) << each.token;
+        std::vector<std::string> reported;
+        for (const std::string& event : events.take())
+            if (event[0] == 'V' && event.rfind("V1018", 0) != 0)
+                reported.push_back(event);
+        EXPECT_EQ(each.events, reported) << each.token;
+    }
+}
+
+TEST_F(CommonRegistrationTest, APermanentErrorAndANotReadyConditionMergeIntoTheRegisteredStates)
+{
+    start();
+    EXPECT_EQ("NoPermanentError", state("PermanentErrorMachine"));
+    EXPECT_EQ("HostReady", state("HostReadyMachine"));
+    setAndRecalculate({5});
+    EXPECT_EQ("PermanentError", state("PermanentErrorMachine"));
+    EXPECT_EQ("HostNotReady", state("HostReadyMachine"));
+    EXPECT_EQ("FilterLeak", state("Filter"));
+}
+
+TEST_F(CommonRegistrationTest, TheNotReadySetReportsItsWordsNamesAndChanges)
+{
+    start();
+    setAndRecalculate({5});
+    inBlock([] {
+        UserConds& table = UserConds::instance();
+        const int32_t handle = table.getHandle("NrdyConds");
+        EXPECT_NE(0, handle);
+        EXPECT_EQ(1u << 8, table.getActiveWord(handle, 0));
+        EXPECT_EQ(0u, table.getActiveWord(handle, 1));
+        EXPECT_EQ(1u << 8, table.getSummaryMask(handle));
+        EXPECT_EQ("Leak", table.getActiveNames(handle));
+        EXPECT_EQ(0, table.getHandle("NoSuchSet"));
+        EXPECT_EQ(0u, table.getSummaryMask(0));
+        EXPECT_EQ("", table.getActiveNames(0));
+    });
+    std::vector<std::string> words;
+    for (const std::string& event : events.take())
+        if (event.rfind("V1018", 0) == 0)
+            words.push_back(event);
+    // The first update reports all four words; later ones only the word that changed.
+    EXPECT_EQ((std::vector<std::string>{"V10180,256", "V10181,0", "V10182,0", "V10183,0"}), words);
+    setAndRecalculate({73});
+    const std::vector<std::string> lines = notReadyLog->getEntries();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(0u, lines[0].rfind("1, 8, Leak, 0, 0, 0, 256, ", 0)) << lines[0];
+    EXPECT_EQ(0u, lines[1].rfind("1, 0, host not ready, 0, 0, 0, 257, ", 0)) << lines[1];
+    EXPECT_EQ(std::vector<std::string>{"V10180,257"}, [&] {
+        std::vector<std::string> later;
+        for (const std::string& event : events.take())
+            if (event.rfind("V1018", 0) == 0)
+                later.push_back(event);
+        return later;
+    }());
+}
+
+TEST(GenericUtilsTest, ANotReadyIndexOutsideTheModulesRangeIsFatal)
+{
+    PanicRecorder panics;
+    GenericUtils::RegisterNotReadyCondition("Low", 40, 7, 7);
+    GenericUtils::RegisterNotReadyCondition("High", 40, 96, 0);
+    GenericUtils::RegisterNotReadyCondition("First", 40, 8, 8);
+    GenericUtils::RegisterNotReadyCondition("Last", 40, 95, 0);
+    EXPECT_EQ((std::vector<std::string>{"GenericUtils::RegisterNotReadyCondition",
+                                        "GenericUtils::RegisterNotReadyCondition"}),
+              panics.Texts());
+}
+
+TEST(UserCondsRegistrationSignalTest, IndexedEntriesPadTheListAndRefuseAPlaceInUse)
+{
+    PanicRecorder panics;
+    UserCondsRegistrationSignal signal("Set", nullptr, 0, 0, 0, 0);
+    signal.addConditionAt(2, 30, "two");
+    signal.addConditionAt(40, 31, "forty", 35);
+    signal.addConditionAt(2, 32, "again");
+    signal.addConditionAt(33, 33, "no bit");
+    signal.addConditionAt(128, 34, "outside");
+    ASSERT_EQ(41u, signal.getEntries().size());
+    EXPECT_TRUE(signal.isIndexed());
+    EXPECT_EQ(0u, signal.getEntries()[0].condition);
+    EXPECT_EQ(2, signal.getEntries()[2].summaryBit);
+    EXPECT_EQ(35, signal.getEntries()[40].summaryBit);
+    EXPECT_EQ((std::vector<std::string>{"UserConditions: position is already in use. Not allowed.",
+                                        "no position in 1st 32 bits set for condition > 32",
+                                        "UserConditions: position out of range. Not allowed."}),
+              panics.Texts());
+}
+
+// Registrations that cannot be prepared: every one is reported, and the controller still starts.
+class FatalPreparationTest : public EngineTest
+{
+};
+
+TEST_F(FatalPreparationTest, MissingStatesAndReceiversAreFatalAtPreparation)
+{
+    inBlock([] {
+        toController(new STMRegistrationSignal(machineOf("Machine", {new State("Here")})));
+        auto* unknownTrue = new RuleBaseEntry(1);
+        unknownTrue->insertTrueState("Nowhere");
+        toController(new RBERegistrationSignal(unknownTrue));
+        auto* unknownFalse = new RuleBaseEntry(2);
+        unknownFalse->insertFalseState("Elsewhere");
+        toController(new RBERegistrationSignal(unknownFalse));
+        auto* noReceiver = new RuleBaseEntry(3);
+        noReceiver->insertTrueState("Here");
+        noReceiver->addAction(new SendInternalEvent("MissingProcess", 1, 0, 'x'));
+        toController(new RBERegistrationSignal(noReceiver));
+        State* entered = stateOf("Entered", State::allTrue, {7});
+        entered->addEntryAction(new SendInternalEvent("MissingReceiver", 2, 0, 'x'));
+        toController(new StateConfigSignal("Machine", "Here", entered));
+    });
+    start();
+    EXPECT_EQ((std::vector<std::string>{
+                  "EVC: RBE insertTrueState - state must exist. state= Nowhere",
+                  "EVC: RBE insertFalseState - state must exist. state= Elsewhere",
+                  "EVC: error. ActionSendInternalEvent: process not found. name=MissingProcess",
+                  "EVC: error. call to RBEs prepare() failed.",
+                  "EVC: error. ActionSendInternalEvent: process not found. name=MissingReceiver",
+                  "EVC: error. call to STMs prepare() failed.",
+              }),
+              panics.Texts());
+}
+
+TEST_F(FatalPreparationTest, AFilterWithoutAFilterMachineStopsAtItsRules)
+{
+    inBlock([] { GenericUtils::RegisterFilter("Lonely", 30, 1, 2); });
+    start();
+    EXPECT_EQ(std::vector<std::string>(3, "EVC: RBE insertTrueState - state must exist. state= FilterLonely"),
+              panics.Texts());
+}
+
+TEST_F(FatalPreparationTest, ALateRegistrationIsFatalAndDropped)
+{
+    start();
+    int32_t sender = 0;
+    inBlock([&] {
+        sender = OSUtil::GetCurrentPid();
+        auto* entry = new RuleBaseEntry(5);
+        entry->addAction(new SetCondition(2));
+        toController(new RBERegistrationSignal(entry));
+        toController(new STMRegistrationSignal(machineOf("Late", {new State("LateState")})));
+    });
+    trigger(5);
+    char pid[9];
+    snprintf(pid, sizeof pid, "%08x", static_cast<unsigned>(sender));
+    EXPECT_EQ((std::vector<std::string>{"EVC: registration of RBE after phase INIT_REGISTRATION from pid=0x" + std::string(pid),
+                                        "EVC: registration of STM after phase INIT_REGISTRATION from pid=0x" + std::string(pid)}),
+              panics.Texts());
+    EXPECT_EQ("-", conditions());
+    EXPECT_EQ("", state("Late"));
+}
+}  // namespace
