@@ -164,7 +164,12 @@ ParameterHandler::ParameterHandler() : AppProcess("ParameterHandler", PRIORITY, 
     HandlerMap& map = handlers();
     {
         MutexLock lock(map.mutex);
-        map.pids.Insert(OSUtil::GetCurrentBlock(), GetPid());
+        const int32_t block = OSUtil::GetCurrentBlock();
+        // A handler whose thread never ran left its entry: the new one takes it over.
+        if (map.pids.Contains(block))
+            map.pids.Set(block, GetPid());
+        else
+            map.pids.Insert(block, GetPid());
     }
     // Registrations sent early wait in the queue until the registration phase takes them.
     setSignalFilter(-1, {static_cast<int>(RegisterParameterSignal::classId())});
@@ -377,7 +382,7 @@ BasicHomeParameter* ParameterHandler::findByName(const std::string& upperName) c
 void ParameterHandler::handleCommand(TotabSignal* command)
 {
     ParameterReplies::Route route;
-    if (replies.take(command, route))
+    if (replies.take(command, command->getSender(), route))
     {
         handleReturned(command, route);
         return;
@@ -478,8 +483,9 @@ void ParameterHandler::handleVerdict(VerifySig* verdict)
     TRACE_PRINTF(handlerScope, 1, "PAHA reply of VerifySig");
     TotabSignal* command = verdict->getExamined();
     verdict->free();
+    // The examined command stays with the handler while the verifier judges it.
     ParameterReplies::Route route;
-    if (command == nullptr || !replies.take(command, route))
+    if (command == nullptr || !replies.take(command, GetPid(), route))
         return;
     if (command->getReplyCode() == 0)
     {
@@ -492,6 +498,8 @@ void ParameterHandler::handleVerdict(VerifySig* verdict)
     else
     {
         TRACE_PRINTF(handlerScope, 1, "....... verify failed %d", static_cast<int>(command->getReplyCode()));
+        // The verifier sets only the code: a refused command is not acknowledged.
+        command->setAck(0);
     }
     handleReturned(command, route);
 }

@@ -9,6 +9,7 @@
 #include "OSUtil.h"
 #include "ParameterDescription.h"
 #include "ParameterHandler.h"
+#include "ParameterRegistrationSignals.h"
 #include "Parser.h"
 #include "TimePatternSig.h"
 #include "TotabSignal.h"
@@ -52,8 +53,9 @@ inline const ParameterDescription TESTTT = {
 class ParameterOwner : public AppProcess
 {
 public:
-    ParameterOwner(const char* name, std::vector<const ParameterDescription*> descriptions)
-        : AppProcess(name, 20, 8000, 0), descriptions(std::move(descriptions))
+    // explicitVerify: the owner judges values in a VerifySig (recorded as "verify" and the value).
+    ParameterOwner(const char* name, std::vector<const ParameterDescription*> descriptions, bool explicitVerify = false)
+        : AppProcess(name, 20, 8000, 0), descriptions(std::move(descriptions)), explicitVerify(explicitVerify)
     {
     }
     ~ParameterOwner() override
@@ -67,7 +69,7 @@ public:
     {
         if (signal->getPhase() == 1)
             for (const ParameterDescription* description : descriptions)
-                ParameterHandler::registerParameter(description, GetName().c_str(), nullptr, false, -1);
+                ParameterHandler::registerParameter(description, GetName().c_str(), nullptr, explicitVerify, -1);
         AppProcess::DefaultInitHandler(signal);
     }
 
@@ -80,6 +82,18 @@ public:
             answers.swap(held);
             for (TotabSignal* each : answers)
                 each->ReturnToSender();
+            return;
+        }
+        if (auto* verdict = signalCast<VerifySig>(signal))
+        {
+            std::string text;
+            verdict->getExamined()->appendReplyText(text);
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                received.push_back("verify " + text);
+            }
+            verdict->getExamined()->setReplyCode(replyCode);
+            verdict->ReturnToSender();
             return;
         }
         auto* value = signalCast<TotabSignal>(signal);
@@ -120,6 +134,7 @@ public:
 
 private:
     std::vector<const ParameterDescription*> descriptions;
+    bool explicitVerify;
     std::vector<TotabSignal*> held;
     std::mutex mutex;
     std::vector<std::string> received;

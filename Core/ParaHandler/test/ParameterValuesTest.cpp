@@ -109,4 +109,32 @@ TEST_F(ParameterValuesTest, ValueChangesAreLoggedWithTheirSecondsOnlyDuringARun)
     EXPECT_EQ("", entries[before]) << "the run start's empty entry";
     EXPECT_EQ("0,~TESTPAR1 5", entries[before + 1]);
 }
+
+// A time-table-able parameter whose owner verifies by signal: the owner judges the value and the
+// handler takes it over without sending the command itself.
+class ExplicitVerifyTest : public ParameterHandlerFixture
+{
+protected:
+    void MakeOwners() override
+    {
+        auto made = std::make_unique<ParameterOwner>("ParaTestOwner", Descriptions(), true);
+        owner = made.get();
+        owners.push_back(std::move(made));
+        owners.push_back(std::make_unique<StandInProcess>("RunTimer"));
+    }
+};
+
+TEST_F(ExplicitVerifyTest, TheOwnersVerdictDecidesAndTheValueIsTakenOver)
+{
+    EXPECT_EQ("RA 00000 ~TESTTT 4", Ask("~TESTTT 4"));
+    EXPECT_EQ((Strings{"verify ~TESTTT 4"}), owner->Received());
+    EXPECT_EQ("RA 00000 ~TESTTT 4", Ask("~TESTTT?"));
+    owner->replyCode = 530;
+    EXPECT_EQ("RE 00530 ~TESTTT 5", Ask("~TESTTT 5"));
+    EXPECT_EQ("RA 00000 ~TESTTT 4", Ask("~TESTTT?"));
+    // A parameter that is not time-table-able still gets the command itself.
+    owner->replyCode = 0;
+    EXPECT_EQ("RA 00000 ~TESTPAR1 6", Ask("~TESTPAR1 6"));
+    EXPECT_EQ((Strings{"verify ~TESTTT 4", "verify ~TESTTT 5", "~TESTPAR1 6"}), owner->Received());
+}
 }  // namespace
