@@ -17,9 +17,10 @@ protected:
     }
     void TearDown() override
     {
+        // The controller ends before its conditions go.
         RunInBlock(block, [&] {
-            UserConds::destroy();
             controller.reset();
+            UserConds::destroy();
         });
         ParameterHandlerFixture::TearDown();
     }
