@@ -156,7 +156,6 @@ void CommandHandler::handleRedcard(RedcardSig* signal)
         putBigEndian(bytes + 2 + 2 * index, numbers[index]);
     answer->setData(bytes, CONNECTION_ANSWER_SIZE, true);
     answer->setSid(controllerSid(TavokSig::SOCKET_FLOW, source, node));
-    OSUtil::Send(answer, transportPid(static_cast<uint8_t>(source)));
     TRACE_STREAM(connectionScope(), 1, "TavokCmdCon, REDCARD, cid " << cid << ", source " << sourceName(source)
                                                                     << ", node " << unsigned{node} << ", config socket 0x"
                                                                     << hexText(numbers[0]) << ", event socket 0x"
@@ -170,6 +169,8 @@ void CommandHandler::handleRedcard(RedcardSig* signal)
         TRACE_STREAM(timerScope(), 1, "TavokCmdTmr, started heartbeat timer, id " << static_cast<const void*>(heartbeatTimer));
     }
     sendToSubscribers(TavokEventSig::CONNECTED, cid);
+    // The answer goes last: once the controller has it, the connection is complete here.
+    OSUtil::Send(answer, transportPid(static_cast<uint8_t>(source)));
 }
 
 void CommandHandler::disconnectController(uint8_t source, uint8_t node, int32_t reason)

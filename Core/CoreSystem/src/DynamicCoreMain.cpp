@@ -165,6 +165,8 @@ void DynamicCoreMain::initPhase1(InitSignal* initSignal)
     eventControllerAccess = makeGroup("EventController", initSignal);
     // The diagnosis process enters the block in its table before its maker returns.
     addPart("DiagProcess");
+    // The system state machines, sent to the event controller while it takes registrations.
+    makeGroup("SystemStm", initSignal);
     addPart("MoCuProcess");
     addPart("TraceCuProcess");
     addPart("FiCuProcess");

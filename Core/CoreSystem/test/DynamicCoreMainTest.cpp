@@ -40,8 +40,8 @@ const char* const PROCESS_NAMES[] = {
     "LoadCuProcess", "EvCuProcess", "DiagProcess", "MoCuProcess", "TraceCuProcess", "FiCuProcess", "QTNProcess",
     "ParameterHandler", "TimeTable", "RemoteClientAdminProcess", "DQNProcess", "ListCuProcess", "MethodDataHandler",
     "InstrSetProcess", "ResultDataSignalProcess", "DiCuProcess", "LEDHandler", "DynamicMiscMain"};
-const char* const GROUP_NAMES[] = {"EventController", "CosyGroup", "RunCoordinationGroup", "RemoteHandler",
-                                   "RawDataGroup", "NVRAMHandler", "FanHandler"};
+const char* const GROUP_NAMES[] = {"EventController", "SystemStm",    "CosyGroup",    "RunCoordinationGroup",
+                                   "RemoteHandler",   "RawDataGroup", "NVRAMHandler", "FanHandler"};
 
 class TestBusNode final : public BusNode
 {
@@ -153,9 +153,10 @@ const Log BASE_PROCESSES = {"attribute 8", "attribute 256", "attribute 2", "Pars
 // process, fan the fan handler.
 Log MainParts(bool moduleLike, bool first, bool fan)
 {
-    Log parts = {"EvCuProcess", "EventController", "DiagProcess", "MoCuProcess", "TraceCuProcess", "FiCuProcess",
-                 "QTNProcess", "CosyGroup", "ParameterHandler", "TimeTable", "RunCoordinationGroup",
-                 "attribute 32", "RemoteHandler", "RemoteClientAdminProcess"};
+    // The system state machines are sent to the controller; the core keeps nothing of them.
+    Log parts = {"EvCuProcess", "EventController", "DiagProcess", "SystemStm", "~SystemStm", "MoCuProcess",
+                 "TraceCuProcess", "FiCuProcess", "QTNProcess", "CosyGroup", "ParameterHandler", "TimeTable",
+                 "RunCoordinationGroup", "attribute 32", "RemoteHandler", "RemoteClientAdminProcess"};
     if (first)
         parts.push_back("DQNProcess");
     parts.insert(parts.end(), {"attribute 16", "ListCuProcess", "MethodDataHandler"});

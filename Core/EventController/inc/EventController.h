@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
@@ -103,15 +104,45 @@ public:
     static bool queryReachableStates(const std::string& machineName, int32_t timeoutMs, uint32_t& mask,
                                      std::string& names);
 
+    // The pid of the calling block's event target (its "EvCuProcess"); 0 when it has none.
+    static int32_t getEventTargetPid();
+    // Sends the signal to the calling block's controller; frees it when the block has none.
+    static void sendSignalToEventController(SigBase* signal);
+
     // ORs value into the block's group word, creating it with 0 first.
     static void registerGroupMember(int32_t block, uint32_t value);
     // The block's group word; 0 when it has none.
     static uint32_t getGroupMembers(int32_t block);
+    // ORs value into the word of the groups the block may send to, creating it with 0 first.
+    static void registerGroupSender(int32_t block, uint32_t value);
+    // Whether the calling block may send to one of the groups.
+    static bool maySendToGroup(uint32_t group);
+    // To every member block of the groups that has a controller, in ascending block order, the calling
+    // block's own included. Sending to groups the block may not send to is fatal and sends nothing.
+    static void sendTriggerToGroup(uint32_t group, int32_t trigger);
+    static void sendEventToGroup(uint32_t group, int32_t type, int32_t number, int32_t parameter, int32_t controllerId,
+                                 int32_t storeMode);
+    // An error event ('E') to the groups, then trigger 1 to them.
+    static void sendErrorToGroup(uint32_t group, int32_t number, int32_t parameter);
+    // A clone of the signal to each member's controller, the signal freed; without the right to send,
+    // the signal goes to the calling block's own controller instead.
+    static void sendSignalToGroup(uint32_t group, SigBase* signal);
 
     // Installs sender (null puts the default back) and answers the one it replaces.
     static Sender* installSender(Sender* sender);
 
 private:
+    // A member block's controller and event target.
+    struct Member
+    {
+        int32_t controller;
+        int32_t eventTarget;
+    };
+    // The member blocks of the groups that have a controller, in ascending block order.
+    static std::vector<Member> membersOf(uint32_t group);
+    static void sendGroupEvent(uint32_t group, int32_t type, int32_t number, int32_t parameter, int32_t controllerId,
+                               int32_t storeMode);
+
     void holdBackRegistrations();
     void prepareRegistrations();
     // Handles every queued signal of that class, without waiting.
@@ -129,6 +160,8 @@ private:
     void publish();
 
     Conditions conditions;
+    // Read by the group sends of other blocks' threads.
+    std::atomic<int32_t> eventTargetPid{0};
     std::vector<std::unique_ptr<RuleBaseEntry>> ruleBaseEntries;
     std::unique_ptr<StateMachineList> stateMachines;
     std::deque<int32_t> internalTriggers;

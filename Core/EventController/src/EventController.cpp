@@ -28,6 +28,7 @@
 #include "UserConds.h"
 #include "UserCondsRegistrationSignal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -40,8 +41,11 @@ struct Controllers
 {
     std::mutex lock;
     BlockMap<EventController*> byBlock;
+    // Per block: the groups it belongs to, and those it may send to.
     std::map<int32_t, uint32_t> groups;
+    std::map<int32_t, uint32_t> senders;
 };
+
 
 Controllers& controllers()
 {
@@ -76,6 +80,18 @@ void toController(SigBase* signal)
         signal->free();
     else
         OSUtil::Send(signal, pid);
+}
+
+// The calling block may send to the groups; else the refusal "Not allowed to use
+// EventController::<operation> from within this block GroupId<group> <what><number>".
+bool allowedToSend(uint32_t group, const char* operation, const char* what, int32_t number)
+{
+    if (EventController::maySendToGroup(group))
+        return true;
+    const std::string text = TraceFormat("Not allowed to use EventController::%s from within this block GroupId%u %s%d",
+                                         operation, group, what, number);
+    PANIC(text.c_str());
+    return false;
 }
 }  // namespace
 
@@ -124,7 +140,9 @@ void EventController::sigHandler(SigBase* signal)
 
 void EventController::DefaultInitHandler(InitSignal* signal)
 {
-    if (signal->getPhase() == 2)
+    if (signal->getPhase() == 1)
+        eventTargetPid = signal->lookupPid("EvCuProcess");
+    else if (signal->getPhase() == 2)
         Parser::registerSyntaxList(EventControllerCommandTable::rowCount(), EventControllerCommandTable::rows());
     else if (signal->getPhase() == PHASE_PREPARE)
         prepareRegistrations();
@@ -512,6 +530,32 @@ bool EventController::queryReachableStates(const std::string& machineName, int32
     return true;
 }
 
+int32_t EventController::getEventTargetPid()
+{
+    std::lock_guard<std::mutex> guard(controllers().lock);
+    const int32_t block = OSUtil::GetCurrentBlock();
+    return controllers().byBlock.Contains(block) ? controllers().byBlock.Get(block)->eventTargetPid.load() : 0;
+}
+
+void EventController::sendSignalToEventController(SigBase* signal)
+{
+    toController(signal);
+}
+
+std::vector<EventController::Member> EventController::membersOf(uint32_t group)
+{
+    std::lock_guard<std::mutex> guard(controllers().lock);
+    std::vector<Member> members;
+    for (const auto& [block, groups] : controllers().groups)
+    {
+        if ((groups & group) == 0 || !controllers().byBlock.Contains(block))
+            continue;
+        const EventController* controller = controllers().byBlock.Get(block);
+        members.push_back({controller->GetPid(), controller->eventTargetPid.load()});
+    }
+    return members;
+}
+
 void EventController::registerGroupMember(int32_t block, uint32_t value)
 {
     std::lock_guard<std::mutex> guard(controllers().lock);
@@ -523,6 +567,69 @@ uint32_t EventController::getGroupMembers(int32_t block)
     std::lock_guard<std::mutex> guard(controllers().lock);
     const auto found = controllers().groups.find(block);
     return found != controllers().groups.end() ? found->second : 0;
+}
+
+void EventController::registerGroupSender(int32_t block, uint32_t value)
+{
+    std::lock_guard<std::mutex> guard(controllers().lock);
+    controllers().senders[block] |= value;
+}
+
+bool EventController::maySendToGroup(uint32_t group)
+{
+    std::lock_guard<std::mutex> guard(controllers().lock);
+    const auto found = controllers().senders.find(OSUtil::GetCurrentBlock());
+    return found != controllers().senders.end() && (found->second & group) != 0;
+}
+
+void EventController::sendTriggerToGroup(uint32_t group, int32_t trigger)
+{
+    if (!allowedToSend(group, "sendTriggerToGroup", "Trigger", trigger))
+        return;
+    for (const Member& member : membersOf(group))
+        OSUtil::Send(new TriggerSignal(trigger), member.controller);
+}
+
+void EventController::sendEventToGroup(uint32_t group, int32_t type, int32_t number, int32_t parameter,
+                                       int32_t controllerId, int32_t storeMode)
+{
+    if (!allowedToSend(group, "sendEventToGroup", "Event", number))
+        return;
+    sendGroupEvent(group, type, number, parameter, controllerId, storeMode);
+}
+
+void EventController::sendErrorToGroup(uint32_t group, int32_t number, int32_t parameter)
+{
+    if (!allowedToSend(group, "sendErrorToGroup", "Event", number))
+        return;
+    sendGroupEvent(group, 'E', number, parameter, 0, 0);
+    for (const Member& member : membersOf(group))
+        OSUtil::Send(new TriggerSignal(TRIGGER_ERROR), member.controller);
+}
+
+void EventController::sendGroupEvent(uint32_t group, int32_t type, int32_t number, int32_t parameter,
+                                     int32_t controllerId, int32_t storeMode)
+{
+    for (const Member& member : membersOf(group))
+    {
+        auto* event = new EventSignal(type, number, parameter, controllerId, false);
+        event->setMode(storeMode);
+        // A block without event target frees the event.
+        OSUtil::Send(event, member.eventTarget);
+    }
+}
+
+void EventController::sendSignalToGroup(uint32_t group, SigBase* signal)
+{
+    if (!maySendToGroup(group))
+    {
+        sendSignalToEventController(signal);
+        return;
+    }
+    for (const Member& member : membersOf(group))
+        if (SigBase* copy = signal->clone())
+            OSUtil::Send(copy, member.controller);
+    signal->free();
 }
 
 EventController::Sender* EventController::installSender(Sender* sender)

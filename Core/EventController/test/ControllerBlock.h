@@ -16,16 +16,20 @@
 #include <string>
 
 // A block with an event controller made the way a core makes it: under the block's init signal, so that
-// the INIT phases reach it. Registrations sent before phase 3 are taken there.
+// the INIT phases reach it. Registrations sent before phase 3 are taken there. addProcesses makes and
+// starts further processes of the block, which then take part in the phases too.
 class ControllerBlock
 {
 public:
-    explicit ControllerBlock(const char* name) : block(OSUtil::CreateBlock(name, 0, "", true))
+    explicit ControllerBlock(const char* name, const std::function<void(InitSignal&)>& addProcesses = {})
+        : block(OSUtil::CreateBlock(name, 0, "", true))
     {
         run([&] {
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
             access = std::make_unique<EventControllerAccess>(true);
+            if (addProcesses)
+                addProcesses(*initSignal);
             AppProcess::SetInitSignal(nullptr);
         });
     }

@@ -49,7 +49,9 @@ private:
 class EngineTest : public ::testing::Test
 {
 protected:
-    EngineTest() : block("EngineTestBlock") {}
+    explicit EngineTest(const std::function<void(InitSignal&)>& addProcesses = {}) : block("EngineTestBlock", addProcesses)
+    {
+    }
 
     // Runs body in the block; the registrations it sends reach the block's controller.
     void inBlock(const std::function<void()>& body) { block.run(body); }

@@ -1,13 +1,19 @@
 #include "ControllerBlock.h"
+#include "EntryLog.h"
 #include "EventController.h"
 #include "EventControllerAccess.h"
 #include "EventSignal.h"
 #include "FunctionProcess.h"
 #include "OSUtil.h"
+#include "PanicRecorder.h"
+#include "ProcessTestSupport.h"
+#include "SignalHandle.h"
+#include "TriggerSignal.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -109,5 +115,106 @@ TEST_F(EventControllerTest, GroupWordsCollectTheirBitsAndAModuleLikeCoreIsInGrou
     EventController::registerGroupMember(otherBlock, 4);
     EventController::registerGroupMember(otherBlock, 2);
     EXPECT_EQ(6u, EventController::getGroupMembers(otherBlock));
+}
+
+// Three blocks with controllers (the first with an event target) and one without; the first, the second
+// and the one without are members of group 4, which only the first may send to.
+class GroupTest : public ::testing::Test
+{
+protected:
+    static constexpr uint32_t GROUP = 4;
+
+    GroupTest()
+        : first("GroupFirst",
+                [this](InitSignal& init) {
+                    eventTarget.onSignal = [this](SigBase* signal) {
+                        if (auto* event = signalCast<EventSignal>(signal))
+                            events.Add(std::string(1, event->getTypeChar()) + std::to_string(event->getEventId()) + "," +
+                                       std::to_string(event->getParameter()) + " mode " +
+                                       std::to_string(event->getMode()));
+                        signal->free();
+                    };
+                    eventTargetProcess = std::make_unique<ScopedProcess>(eventTarget, "EvCuProcess", init.getBlock());
+                    init.setPid("EvCuProcess", eventTargetProcess->pid);
+                }),
+          second("GroupSecond"),
+          third("GroupThird"),
+          plainBlock(OSUtil::CreateBlock("GroupPlain", 0, "", true))
+    {
+        for (ControllerBlock* each : {&first, &second, &third})
+            each->runPhases(EventController::PHASE_PREPARE);
+        for (int32_t member : {first.id(), second.id(), plainBlock})
+            EventController::registerGroupMember(member, GROUP);
+        EventController::registerGroupSender(first.id(), GROUP);
+    }
+    ~GroupTest() override { OSUtil::KillBlock(plainBlock); }
+
+    static bool handled(const ControllerBlock& block, int32_t trigger)
+    {
+        const std::vector<int32_t> seen = block.controller().getTriggers();
+        return std::find(seen.begin(), seen.end(), trigger) != seen.end();
+    }
+
+    PanicRecorder panics;
+    EntryLog events;
+    RecordingProcess eventTarget;
+    std::unique_ptr<ScopedProcess> eventTargetProcess;
+    ControllerBlock first;
+    ControllerBlock second;
+    ControllerBlock third;
+    int32_t plainBlock;
+};
+
+TEST_F(GroupTest, AGroupSenderReachesEveryMemberWithAController)
+{
+    int32_t target = 0;
+    first.run([&] {
+        target = EventController::getEventTargetPid();
+        EventController::sendErrorToGroup(GROUP, 4711, 3);
+        EventController::sendEventToGroup(GROUP, 'V', 10, 2, 0, 2);
+        EventController::sendSignalToGroup(GROUP, new TriggerSignal(77));
+    });
+    EXPECT_EQ(eventTargetProcess->pid, target);
+    for (const ControllerBlock* member : {&first, &second})
+    {
+        EXPECT_TRUE(WaitUntil([&] { return handled(*member, 77); }));
+        EXPECT_EQ((std::vector<int32_t>{1, 77}), member->controller().getTriggers());
+    }
+    EXPECT_TRUE(WaitUntil([&] { return events.Entries().size() == 2; }));
+    EXPECT_EQ((std::vector<std::string>{"E4711,3 mode 0", "V10,2 mode 2"}), events.Entries());
+    third.settle();
+    EXPECT_TRUE(third.controller().getTriggers().empty());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(GroupTest, ABlockWithoutTheRightToSendIsRefusedAndItsSignalStaysAtHome)
+{
+    second.run([] {
+        EXPECT_FALSE(EventController::maySendToGroup(GROUP));
+        EventController::sendTriggerToGroup(GROUP, 78);
+        EventController::sendEventToGroup(GROUP, 'V', 337, 0, 0, 0);
+        EventController::sendErrorToGroup(GROUP, 4712, 0);
+        EventController::sendSignalToGroup(GROUP, new TriggerSignal(79));
+    });
+    EXPECT_TRUE(WaitUntil([&] { return handled(second, 79); }));
+    EXPECT_EQ((std::vector<std::string>{
+                  "Not allowed to use EventController::sendTriggerToGroup from within this block GroupId4 Trigger78",
+                  "Not allowed to use EventController::sendEventToGroup from within this block GroupId4 Event337",
+                  "Not allowed to use EventController::sendErrorToGroup from within this block GroupId4 Event4712"}),
+              panics.Texts());
+    first.settle();
+    EXPECT_TRUE(first.controller().getTriggers().empty());
+    EXPECT_EQ(std::vector<int32_t>{79}, second.controller().getTriggers());
+    EXPECT_TRUE(events.Entries().empty());
+}
+
+TEST(TriggerSignalTest, AClonedTriggerSignalKeepsItsTriggerAndItsClassIdIsFixed)
+{
+    SignalHandle<TriggerSignal> original(new TriggerSignal(229));
+    SignalHandle<SigBase> copy(original->clone());
+    ASSERT_NE(nullptr, signalCast<TriggerSignal>(copy.get()));
+    EXPECT_EQ(229, signalCast<TriggerSignal>(copy.get())->getTrigger());
+    EXPECT_EQ(TriggerSignal::CLASS_ID, TriggerSignal::classId());
+    EXPECT_EQ(56u, TriggerSignal::CLASS_ID);
 }
 }  // namespace

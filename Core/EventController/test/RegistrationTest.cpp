@@ -2,6 +2,8 @@
 #include "EngineTestSupport.h"
 #include "GPInfoSignal.h"
 #include "GenericUtils.h"
+#include "InstructionSignal.h"
+#include "Parser.h"
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
 #include "STMRegistrationSignal.h"
@@ -260,5 +262,57 @@ TEST_F(FatalPreparationTest, ALateRegistrationIsFatalAndDropped)
               panics.Texts());
     EXPECT_EQ("-", conditions());
     EXPECT_EQ("", state("Late"));
+}
+
+// The Parser of the block, made before the block's phases run.
+struct ParserHolder
+{
+    std::unique_ptr<Parser> parser;
+};
+
+// A block with a Parser: the controller registers the commands it answers itself.
+class ParserCommandTest : protected ParserHolder, public EngineTest
+{
+protected:
+    ParserCommandTest()
+        : EngineTest([this](InitSignal&) {
+              parser = std::make_unique<Parser>();
+              parser->Start();
+          })
+    {
+        inBlock([] {
+            toController(new STMRegistrationSignal(
+                machineOf("LeakSTM", {stateOf("Leak", State::allTrue, {5}), new State("NoLeak")})));
+            auto* leak = new State("Leak");
+            leak->setUserId(1);
+            toController(new StateConfigSignal(leak));
+            auto* query = new TokenActionRegistrationSignal(11407);
+            query->addCondition("LeakSTM");
+            toController(query);
+        });
+        start();
+    }
+    ~ParserCommandTest() override { parser.reset(); }
+
+    std::string ask(const std::string& line)
+    {
+        std::string result = "no answer";
+        inBlock([&] {
+            OSUtil::Send(new InstructionSignal(line), Parser::getPid());
+            SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(WAIT_UNTIL_BOUND_MS);
+            if (answer)
+                result = std::string(answer->isAccepted() != 0 ? "RA " : "RE ") + std::to_string(answer->getReplyCode()) +
+                         " " + answer->getReplyText();
+        });
+        return result;
+    }
+};
+
+TEST_F(ParserCommandTest, TheLeakQueryReachesTheControllerThroughTheParser)
+{
+    EXPECT_EQ("RA 0 ACT:GLEAK 0", ask("ACT:GLEAK?"));
+    inBlock([] { EventController::setConditions({5}); });
+    trigger(99);
+    EXPECT_EQ("RA 0 ACT:GLEAK 1", ask("ACT:GLEAK?"));
 }
 }  // namespace

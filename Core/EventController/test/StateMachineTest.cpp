@@ -89,11 +89,16 @@ class StateMachineTest : public ::testing::Test
 protected:
     StateMachineTest() : machine("M"), context{nullptr, &conditions}
     {
-        for (const auto& [name, mask] : std::vector<std::pair<const char*, std::initializer_list<int32_t>>>{
-                 {"A", {5}}, {"B", {5, 6}}, {"C", {7}}})
+        struct Row
         {
-            auto* state = new State(name);
-            state->setConditions(State::allTrue, mask);
+            const char* name;
+            std::initializer_list<int32_t> mask;
+        };
+        const Row rows[] = {{"A", {5}}, {"B", {5, 6}}, {"C", {7}}};
+        for (const Row& row : rows)
+        {
+            auto* state = new State(row.name);
+            state->setConditions(State::allTrue, row.mask);
             machine.addState(state);
         }
     }

@@ -1,0 +1,235 @@
+#include "SystemStmBlock.h"
+
+#include "AppProcess.h"
+#include "CoreConfiguration.h"
+#include "DynamicCoreParts.h"
+#include "EventControllerAccess.h"
+#include "EventSignal.h"
+#include "FunctionProcess.h"
+#include "InitSignal.h"
+#include "OSUtil.h"
+#include "ParElemKinds.h"
+#include "ProcessTestSupport.h"
+#include "SyncSignal.h"
+#include "SystemStm.h"
+#include "TotabSignal.h"
+#include "UserConds.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace
+{
+constexpr const char* RECEIVERS[] = {"RunTimer",      "MoccaMessageHandler", "MoccaProcess", "Parser",
+                                     "ListCuProcess", "LEDHandler",          "QTNProcess",   "DynamicMiscMain"};
+constexpr int32_t COMMAND_TIMEOUT_MS = 10000;
+
+std::atomic<int32_t> syncSinkPid{0};
+
+int32_t toSyncSink(SyncSignal&) { return syncSinkPid; }
+}  // namespace
+
+// A stand-in process that records the numbers of the event or sync signals it is given.
+struct SystemStmBlock::Receiver
+{
+    Receiver(const char* name, int32_t block)
+    {
+        recorder.onSignal = [this](SigBase* signal) {
+            int32_t number = -1;
+            if (auto* event = signalCast<EventSignal>(signal))
+                number = event->getEventId();
+            else if (auto* sync = signalCast<SyncSignal>(signal))
+                number = sync->getSyncNumber();
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                numbers.push_back(number);
+            }
+            signal->free();
+        };
+        process = std::make_unique<ScopedProcess>(recorder, name, block);
+    }
+    std::vector<int32_t> received()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return numbers;
+    }
+
+    RecordingProcess recorder;
+    std::mutex mutex;
+    std::vector<int32_t> numbers;
+    std::string name;
+    // Goes first: the process ends before what it records into.
+    std::unique_ptr<ScopedProcess> process;
+};
+
+SystemStmBlock::SystemStmBlock(int32_t coreType, const std::string& missingReceiver)
+    : block(OSUtil::CreateBlock("SystemStmTestBlock", 0, "", true))
+{
+    for (const char* name : RECEIVERS)
+    {
+        if (name == missingReceiver)
+            continue;
+        receivers.push_back(std::make_unique<Receiver>(name, block));
+        receivers.back()->name = name;
+    }
+    syncSink = std::make_unique<Receiver>("SystemStmSyncSink", block);
+    syncSinkPid = syncSink->process->pid;
+    SyncSignal::setSyncResolver(&toSyncSink);
+    previousSender = EventController::installSender(this);
+    run([&] {
+        configuration = std::make_unique<CoreConfiguration>("SystemStmTest");
+        configuration->SetType(coreType);
+        initSignal = new InitSignal(block, 0);
+        AppProcess::SetInitSignal(initSignal);
+        access = std::make_unique<EventControllerAccess>(true);
+        AppProcess::SetInitSignal(nullptr);
+        DynamicCoreSetup setup;
+        setup.coreType = coreType;
+        EXPECT_EQ(nullptr, systemStmMaker().create(setup, *initSignal));
+        for (int32_t phase = 1; phase <= EventController::PHASE_PREPARE; ++phase)
+            runInitPhase(phase, initSignal);
+    });
+    settle();
+}
+
+SystemStmBlock::~SystemStmBlock()
+{
+    run([&] {
+        // The block's condition sets go with its core's end.
+        UserConds::destroy();
+        access.reset();
+        configuration.reset();
+    });
+    EventController::installSender(previousSender);
+    SyncSignal::setSyncResolver(nullptr);
+    syncSinkPid = 0;
+    initSignal->free();
+    receivers.clear();
+    syncSink.reset();
+    OSUtil::KillBlock(block);
+}
+
+void SystemStmBlock::run(const std::function<void()>& body) const
+{
+    FunctionProcess runner("SystemStmTestRunner", body, block);
+    EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); }));
+}
+
+void SystemStmBlock::settle() const
+{
+    run([] {
+        uint32_t mask = 0;
+        std::string names;
+        EXPECT_TRUE(EventController::queryReachableStates("", COMMAND_TIMEOUT_MS, mask, names));
+    });
+}
+
+void SystemStmBlock::fire(int32_t number)
+{
+    run([number] { EventController::sendTrigger(number); });
+    settle();
+}
+
+void SystemStmBlock::setConditions(const std::vector<int32_t>& conditions)
+{
+    run([&conditions] {
+        for (int32_t condition : conditions)
+            EventController::setConditions({condition});
+    });
+    settle();
+}
+
+SystemStmBlock::Reply SystemStmBlock::command(int32_t token, std::vector<int32_t> inputs, int outputs,
+                                              int32_t syncNumber)
+{
+    Reply reply;
+    run([&] {
+        auto* instruction = new TotabSignal(token);
+        std::unique_ptr<ParElem> head;
+        ParElem* last = nullptr;
+        auto append = [&](std::unique_ptr<ParElem> element) {
+            ParElem* raw = element.get();
+            if (last == nullptr)
+                head = std::move(element);
+            else
+                last->setNext(std::move(element));
+            last = raw;
+        };
+        for (int32_t value : inputs)
+            append(std::make_unique<ParElemInt>(value, ParElem::DIR_INOUT, false, 0, false));
+        for (int output = 0; output < outputs; ++output)
+            append(std::make_unique<ParElemInt>(0, ParElem::DIR_OUT, false, 0, false));
+        instruction->setArgList(std::move(head));
+        instruction->setOriginCommandUnit();
+        if (syncNumber != 0)
+            instruction->setSyncSignal(new SyncSignal(true, syncNumber, 0));
+        SigBase* signal = instruction;
+        ASSERT_EQ(OSUtil::SYNC_RETURNED,
+                  OSUtil::SendSynchronousSignal(signal, controller().GetPid(), nullptr, COMMAND_TIMEOUT_MS));
+        reply.ack = instruction->getAck();
+        reply.replyCode = instruction->getReplyCode();
+        for (int output = 0; output < outputs; ++output)
+            reply.outputs.push_back(instruction->getInt(static_cast<uint32_t>(inputs.size() + output), 0));
+        instruction->free();
+    });
+    settle();
+    return reply;
+}
+
+bool SystemStmBlock::condition(int32_t number) const
+{
+    return controller().getConditions().test(static_cast<size_t>(number));
+}
+
+std::string SystemStmBlock::state(const std::string& machine) const
+{
+    return controller().getCurrentStateName(machine);
+}
+
+std::vector<std::string> SystemStmBlock::hostEvents(size_t first) const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return first < events.size()
+               ? std::vector<std::string>(events.begin() + static_cast<std::ptrdiff_t>(first), events.end())
+               : std::vector<std::string>();
+}
+
+size_t SystemStmBlock::hostEventCount() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return events.size();
+}
+
+std::vector<int32_t> SystemStmBlock::internalEvents(const std::string& receiver) const
+{
+    for (const auto& candidate : receivers)
+        if (candidate->name == receiver)
+            return candidate->received();
+    ADD_FAILURE() << "no receiver " << receiver;
+    return {};
+}
+
+bool SystemStmBlock::waitForInternalEvents(const std::string& receiver, size_t count) const
+{
+    return WaitUntil([&] { return internalEvents(receiver).size() >= count; });
+}
+
+std::vector<int32_t> SystemStmBlock::completions() const { return syncSink->received(); }
+
+bool SystemStmBlock::waitForCompletions(size_t count) const
+{
+    return WaitUntil([&] { return completions().size() >= count; });
+}
+
+EventController& SystemStmBlock::controller() const { return *access->getController(); }
+
+void SystemStmBlock::trigger(int32_t number) { previousSender->trigger(number); }
+
+void SystemStmBlock::event(int32_t type, int32_t number, int32_t parameter)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    events.push_back(std::string(1, static_cast<char>(type)) + " " + std::to_string(number) + " " +
+                     std::to_string(parameter));
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "EventController.h"
+
+class CoreConfiguration;
+class EventControllerAccess;
+class InitSignal;
+class RecordingProcess;
+class ScopedProcess;
+
+// A block made the way a dynamic core makes its event controller, with the system definition sent and
+// prepared (INIT phases 1 to 3), stand-ins for every process the definition sends events to, and a
+// recording of the host events, the internal events and the completed commands. Host events and
+// triggers go through an installed sender that records the events and passes the triggers on.
+//
+// Made, used and dropped on the test's thread; one at a time.
+class SystemStmBlock : private EventController::Sender
+{
+public:
+    // What a command was answered with.
+    struct Reply
+    {
+        int32_t ack = -1;
+        int32_t replyCode = -1;
+        std::vector<int32_t> outputs;
+    };
+
+    // missingReceiver: the one stand-in left out.
+    explicit SystemStmBlock(int32_t coreType = 4, const std::string& missingReceiver = {});
+    ~SystemStmBlock();
+    SystemStmBlock(const SystemStmBlock&) = delete;
+    SystemStmBlock& operator=(const SystemStmBlock&) = delete;
+
+    // A trigger of the block, handled before this returns.
+    void fire(int32_t trigger);
+    // Conditions set directly, as other parts of the module set them, then handled.
+    void setConditions(const std::vector<int32_t>& conditions);
+    // A command from a command unit with the token and input values (argument 0 on) and outputs output
+    // arguments; syncNumber non-zero attaches a completion sync with that number.
+    Reply command(int32_t token, std::vector<int32_t> inputs = {}, int outputs = 0, int32_t syncNumber = 0);
+
+    bool condition(int32_t number) const;
+    std::string state(const std::string& machine) const;
+    // Host events as "<type> <number> <parameter>", in order; from index first on.
+    std::vector<std::string> hostEvents(size_t first = 0) const;
+    size_t hostEventCount() const;
+    // The numbers of the internal events the named receiver has been given, in order.
+    std::vector<int32_t> internalEvents(const std::string& receiver) const;
+    // Waits until the receiver has been given count internal events.
+    bool waitForInternalEvents(const std::string& receiver, size_t count) const;
+    // The sync numbers of the completed commands, in order.
+    std::vector<int32_t> completions() const;
+    bool waitForCompletions(size_t count) const;
+
+    EventController& controller() const;
+
+private:
+    struct Receiver;
+
+    void trigger(int32_t number) override;
+    void event(int32_t type, int32_t number, int32_t parameter) override;
+    void run(const std::function<void()>& body) const;
+    // Waits until the controller has handled everything sent to it before.
+    void settle() const;
+
+    int32_t block;
+    std::vector<std::unique_ptr<Receiver>> receivers;
+    std::unique_ptr<Receiver> syncSink;
+    std::unique_ptr<CoreConfiguration> configuration;
+    InitSignal* initSignal = nullptr;
+    std::unique_ptr<EventControllerAccess> access;
+    EventController::Sender* previousSender = nullptr;
+
+    mutable std::mutex lock;
+    std::vector<std::string> events;
+};
