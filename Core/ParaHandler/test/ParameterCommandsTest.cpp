@@ -58,7 +58,7 @@ TEST_F(ParameterCommandsTest, TheStartEndsWithTrigger47AndTheFirstDistributionEn
 TEST_F(ParameterCommandsTest, TheHomeDistributionSkipsParametersManagedWithoutAnalysisDistribution)
 {
     EXPECT_EQ("RA 00000 ~PARA:MANDISTRI \"ar\",\"~testpar1\"", Ask("~PARA:MANDISTRI \"ar\",\"~testpar1\""));
-    ToHandler(new EventSignal(120, 0, 0, 0, false));
+    Distribute(0);
     EXPECT_EQ((Strings{"pattern ~TESTTT 1 x4"}), owner->Received());
     // A forced distribution still reaches it.
     owner->Clear();

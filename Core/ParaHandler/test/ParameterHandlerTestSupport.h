@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -210,8 +211,10 @@ protected:
         core.reset();
         OSUtil::KillBlock(block);
     }
+    // Restarts the block once the handler has stored what it was storing.
     void Restart()
     {
+        Settle();
         EndCore();
         outputs.Clear();
         StartCore();
@@ -227,8 +230,20 @@ protected:
     }
     // A round trip through the Parser and the handler: everything queued before is handled.
     void Settle() { EXPECT_EQ("RE 00309", Ask("PARA:HOME").substr(0, 8)); }
-    // The first distribution after start, as the event controller's rule starts it.
-    void DistributeAll() { ToHandler(new EventSignal(120, 1, 0, 0, false)); }
+    // A distribution of all parameters (event 1) or of the HOME parameters (event 0), as the event
+    // controller's rules start it; returns once it has ended (trigger 49) and the handler is idle.
+    void Distribute(int32_t event)
+    {
+        const auto ended = [&] {
+            const std::vector<int32_t> triggers = outputs.Triggers();
+            return std::count(triggers.begin(), triggers.end(), 49);
+        };
+        const auto before = ended();
+        ToHandler(new EventSignal(120, event, 0, 0, false));
+        EXPECT_TRUE(WaitUntil([&] { return ended() > before; }));
+        Settle();
+    }
+    void DistributeAll() { Distribute(1); }
 
     std::vector<std::string> ListLines()
     {
