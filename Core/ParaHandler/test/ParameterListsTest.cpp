@@ -59,6 +59,22 @@ TEST_F(ParameterListsTest, AReaderGetsOneEventPerKindOfChangeUntilItReadsAgain)
     EXPECT_EQ((Strings{"V200:4660:0", "V202:4660:0", "V201:4660:0", "V202:4660:0", "V201:4660:0"}), Events());
 }
 
+TEST_F(ParameterListsTest, TheModifyCounterCountsHostChangesAcrossRestarts)
+{
+    const auto counter = [&] {
+        int32_t value = 0;
+        RunInBlock(block, [&] { value = ModifyInfoEventAgent::getAgent().readCounter(); });
+        return value;
+    };
+    const int32_t start = counter();
+    EXPECT_EQ("RA 00000 ~TESTPAR1 7", Ask("~TESTPAR1 7", OTHER_CONTROLLER));
+    EXPECT_EQ("RA 00000 ~TESTSYS 7", Ask("~TESTSYS 7", OTHER_CONTROLLER)) << "system changes are not counted";
+    EXPECT_EQ(start + 1, counter());
+    Restart();
+    EXPECT_EQ("RA 00000 ~TESTPAR1 8", Ask("~TESTPAR1 8", OTHER_CONTROLLER));
+    EXPECT_EQ(start + 2, counter());
+}
+
 TEST_F(ParameterListsTest, HiddenParametersAreNotListed)
 {
     ToHandler(new ExcludeFromListingSig(20901));
