@@ -46,7 +46,7 @@ public:
     bool Init() override { return Start(); }
     int32_t GetRouterPid() const override { return routerPid; }
     void SetSlaveAdminPid(int32_t pid) override;
-    void SetPowerPid(int32_t pid);
+    void SetPowerPid(int32_t pid) override;
     VeltoIf* GetBusInterface() const { return busInterface.get(); }
 
 private:

@@ -8,8 +8,10 @@
 // The base of the processes that work at a fixed rate: the thread waits one period, handles the
 // signals that arrived and the fast-semaphore counts, and calls tick, keeping the average rate when a
 // tick runs late. It ticks only after the core has opened its interrupts and while ticks are enabled
-// (Start enables them, Stop disables them while the signals are still handled). When its loop ends the
-// thread goes on receiving until the process is killed.
+// (Start enables them, Stop disables them while the signals are still handled). While the process says
+// it is resting, its ticks would do nothing: the thread then sleeps until a signal comes, and its
+// ticks start again one period after that signal. When its loop ends the thread goes on receiving
+// until the process is killed.
 //
 // tick and the handlers run on the process's own thread; Start, Stop and terminate are called by other
 // processes.
@@ -35,12 +37,19 @@ public:
 protected:
     AppTInt(const char* name, uint32_t periodMs, uint32_t stackSize, int abortFlag);
 
+    // Whether the ticks have nothing to do until a signal changes that; asked on the process's own
+    // thread before each tick.
+    virtual bool resting() const { return false; }
+
 private:
     bool isControlSignal(SigBase* signal) const override;
     // The tick loop.
     void runLoop() override;
     // Sleeps one period in pieces, handling the signals after each piece; false when the process ends.
     bool waitOnePeriod();
+    // Sleeps until a signal comes (in pieces, checking that the loop goes on) and handles it with the
+    // signals after it; false when the process ends.
+    bool restUntilSignal();
     // Every waiting signal, then the fast-semaphore counts; false when a kill ended the pass.
     bool processSignals();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,12 +8,15 @@
 #include "AppProcess.h"
 
 class DiagBuffer;
+class ParsedCommand;
 
 // The housekeeping process "StaticMiscMain" of the static core. It keeps the module's long-lived
 // diagnostic records; at start-up it moves the crash and reset information that the previous run left
 // on the FLASH drive into them, and at the end of start-up it writes the power-on record and compares
 // the module's identity with the stored one. It enters the slave event and slave protocol texts that
-// reach it as GPInfoSignals (value 0: event). One instance per program.
+// reach it as GPInfoSignals (value 0: event), and follows the bus power that the bus switches with
+// VeltoPowerSig. Of the commands registered for it, it acknowledges "~WEBS:ENABLE", which has nothing to
+// switch on the PC; every command goes back to its sender. One instance per program.
 //
 // Runs on its own thread; tests read the records through getBuffer from any thread.
 class StaticMiscMain : public AppProcess
@@ -44,6 +48,9 @@ public:
     // The record of that name ("PANIC", "PANICSTACK", "REVS", "TON", "SLAVE", "SLAVEPROT", "TCHG");
     // null before INIT phase 2 and after DEINIT phase 5.
     const DiagBuffer* getBuffer(const std::string& name) const;
+    // The bus power bit (0x0004 of the FPGA register 0x40020038) as the last VeltoPowerSig set it; the
+    // register itself is the FPGA driver's, which this build does not hold.
+    bool busPowerOn() const { return busPower.load(std::memory_order_acquire); }
 
 private:
     enum Record
@@ -58,6 +65,8 @@ private:
         RECORD_COUNT
     };
 
+    // Acknowledges the commands it takes; others stay unacknowledged.
+    void answerCommand(ParsedCommand& command);
     // A slave protocol text (through the repetition filter) or a slave event text.
     void enterSlaveText(bool protocol, const std::string& text);
     void createBuffers();
@@ -67,4 +76,5 @@ private:
     void endStartUp();
 
     std::unique_ptr<DiagBuffer> buffers[RECORD_COUNT];
+    std::atomic<bool> busPower{false};
 };

@@ -102,6 +102,21 @@ bool AppTInt::waitOnePeriod()
     return true;
 }
 
+bool AppTInt::restUntilSignal()
+{
+    while (looping())
+    {
+        if (SigBase* signal = OSUtil::Receive(nullptr, SLEEP_PIECE_MS))
+        {
+            deliver(signal);
+            return processSignals();
+        }
+        if (!serveInterrupts())
+            return false;
+    }
+    return false;
+}
+
 void AppTInt::runLoop()
 {
     TickSchedule schedule(period);
@@ -114,6 +129,14 @@ void AppTInt::runLoop()
             break;
         if (state != STATE_RUNNING)
             continue;
+        if (ticking && resting())
+        {
+            if (!restUntilSignal())
+                break;
+            schedule.restart();
+            wait = true;
+            continue;
+        }
         const uint32_t now = OSUtil::GetMsTicks();
         if (ticking)
             tick();

@@ -9,7 +9,10 @@
 #include "InitSignal.h"
 #include "OSUtil.h"
 #include "PanicBuffer.h"
+#include "ParsedCommand.h"
 #include "SlaveTextFilter.h"
+#include "Trace.h"
+#include "VeltoPowerSig.h"
 #include "VersionInfo.h"
 
 #include <atomic>
@@ -24,6 +27,11 @@ const char* const RAMLOG_FILE = "System/Ramlog.txt";
 const char* const RESET_REASON_FILE = "System/_forDiagRstReason.tmp";
 const char* const STACK_HEADER = "FrameAddress ReturnAddress FrameSize";
 constexpr int LINE_BUFFER = 1000;
+// "~WEBS:ENABLE", registered for this process by the dynamic misc main: there is no web server on the
+// PC, so the command is only acknowledged.
+constexpr int32_t TOKEN_WEBS_ENABLE = 14100;
+
+TraceScope staticMiscMainScope("StaticMiscMain");
 
 // Name and entry format of each record, in the order they are created.
 struct RecordForm
@@ -96,6 +104,18 @@ StaticMiscMain* StaticMiscMain::getInstance()
 
 void StaticMiscMain::sigHandler(SigBase* signal)
 {
+    if (auto* command = dynamic_cast<ParsedCommand*>(signal))
+    {
+        answerCommand(*command);
+        signal->ReturnToSender();
+        return;
+    }
+    if (auto* power = signalCast<VeltoPowerSig>(signal))
+    {
+        busPower.store(power->IsOn(), std::memory_order_release);
+        power->free();
+        return;
+    }
     auto* info = signalCast<GPInfoSignal>(signal);
     if (info == nullptr)
     {
@@ -104,6 +124,15 @@ void StaticMiscMain::sigHandler(SigBase* signal)
     }
     enterSlaveText(info->getValue() != 0, info->getText());
     info->free();
+}
+
+void StaticMiscMain::answerCommand(ParsedCommand& command)
+{
+    if (command.getToken() != TOKEN_WEBS_ENABLE)
+        return;
+    TRACE_PRINTF(staticMiscMainScope, 1, "StaticMiscMain: ~WEBS:ENABLE %d acknowledged, no web server on the PC",
+                 static_cast<int>(command.getInt(0, 0)));
+    command.setAck(1);
 }
 
 void StaticMiscMain::enterSlaveText(bool protocol, const std::string& text)

@@ -23,6 +23,9 @@ public:
         return static_cast<int32_t>(due + period - nowMs) >= 0;
     }
 
+    // The next tick starts the schedule again, as the first one did.
+    void restart() { started = false; }
+
 private:
     uint32_t period;
     uint32_t due = 0;

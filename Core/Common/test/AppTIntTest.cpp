@@ -42,7 +42,18 @@ TEST(TickScheduleTest, ALateTickIsCaughtUpWithoutSleepingAndThenThePeriodReturns
     }
 }
 
-// A periodic process that counts its ticks and notes the ProbeSig values it is given.
+TEST(TickScheduleTest, ARestartedScheduleStartsAgainWithoutCatchingUp)
+{
+    TickSchedule schedule(100);
+    EXPECT_TRUE(schedule.tickAt(0));
+    schedule.restart();
+    // Long after its last tick the schedule sleeps a period, as after its first one.
+    EXPECT_TRUE(schedule.tickAt(5000));
+    EXPECT_TRUE(schedule.tickAt(5100));
+}
+
+// A periodic process that counts its ticks and notes the ProbeSig values it is given; it rests while
+// the test says so.
 class CountingTicker : public AppTInt
 {
 public:
@@ -50,6 +61,7 @@ public:
     ~CountingTicker() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
 
     void tick() override { ++ticks; }
+    bool resting() const override { return rest; }
     void sigHandler(SigBase* signal) override
     {
         if (auto* probe = signalCast<ProbeSig>(signal))
@@ -65,6 +77,7 @@ public:
     std::atomic<int> ticks{0};
     std::atomic<int> ticksAtProbe{0};
     std::atomic<int> probes{0};
+    std::atomic<bool> rest{false};
 };
 
 // An interrupt-service process that counts the counts it serves.
@@ -167,6 +180,26 @@ TEST_F(TickProcessTest, StopEndsTheTicksWhileSignalsAreStillHandledAndStartResum
         EXPECT_EQ(stopped, Probe());
     ticker->Start();
     EXPECT_TRUE(WaitUntil([&] { return ticker->ticks > stopped; }));
+}
+
+TEST_F(TickProcessTest, ARestingTickerHandlesSignalsWithoutTickingUntilItsRestEnds)
+{
+    MakeTicker(true);
+    EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 2; }));
+    ticker->rest = true;
+    // A tick that ran while the rest began has ended before the next signal is handled.
+    const int rested = Probe();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rested, Probe());
+    // The rest ends with the next signal.
+    ticker->rest = false;
+    Probe();
+    EXPECT_TRUE(WaitUntil([&] { return ticker->ticks > rested; }));
+    // A resting ticker ends as promptly as a ticking one.
+    ticker->rest = true;
+    Probe();
+    ticker->terminate();
+    EXPECT_EQ(AppIntProcessBase::STATE_TERMINATED, ticker->getState());
 }
 
 TEST_F(TickProcessTest, TerminateReturnsOnceTheLoopHasEndedAndTheProcessIsGone)

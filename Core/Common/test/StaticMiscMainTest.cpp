@@ -7,6 +7,7 @@
 #include "OSUtil.h"
 #include "PanicRecorder.h"
 #include "StaticMiscMain.h"
+#include "VeltoPowerSig.h"
 #include "VersionInfo.h"
 #include "WaitUntil.h"
 
@@ -179,6 +180,16 @@ TEST_F(StaticMiscMainTest, SlaveEventsAndFilteredProtocolTextsGoIntoTheirRecords
     EXPECT_EQ((std::vector<std::string>{"slave 3 joined"}), Entries("SLAVE"));
     // The early text did not advance the filter: its first arrival in phase 2 is entered, the repeat not.
     EXPECT_EQ((std::vector<std::string>{"early protocol"}), Entries("SLAVEPROT"));
+}
+
+TEST_F(StaticMiscMainTest, BusPowerFollowsTheLastPowerSignal)
+{
+    Start(1);
+    EXPECT_FALSE(process->busPowerOn());
+    OSUtil::Send(new VeltoPowerSig(1), process->GetPid());
+    EXPECT_TRUE(WaitUntil([&] { return process->busPowerOn(); }));
+    OSUtil::Send(new VeltoPowerSig(0), process->GetPid());
+    EXPECT_TRUE(WaitUntil([&] { return !process->busPowerOn(); }));
 }
 
 TEST_F(StaticMiscMainTest, OneInstancePerProgram)

@@ -7,7 +7,6 @@
 #include "CoreBase.h"
 
 class MBARDriver;
-class ProtocolStack;
 class TelnetServer;
 class TimeBaseInterrupt;
 class TimerServer;
@@ -18,8 +17,8 @@ class VeltoMain;
 // handlers of failed assertions, panics and exhausted memory installed, the timer server with its time
 // base, the module-base register driver and the telnet debug server running, and the module's type and
 // serial number taken from the program file and the command line. In INIT phase 1 it starts the misc
-// base, the two alive processes, the bus main, the command-protocol stack (registered as "Tavok" and
-// activated in INIT phase 6) and the CAN-slave administration.
+// base, the two alive processes, the bus main and the CAN-slave administration. The command protocol is
+// the dynamic cores': each builds its own stack beside its bus node.
 //
 // The platform services (shell commands, trace output, handlers, I2C driver, clock, sockets) are counted:
 // they start with the first reference and stop with the last; the static core manager holds a second one
@@ -69,7 +68,6 @@ private:
     void initPhase1(InitSignal* initSignal);
 
     std::unique_ptr<VeltoMain> veltoMain;
-    std::unique_ptr<ProtocolStack> protocolStack;
     std::unique_ptr<USBDeviceManagerBaseKestra> usbDeviceManager;
     std::unique_ptr<TimerServer> timerServer;
     std::unique_ptr<TimeBaseInterrupt> timeBase;

@@ -16,4 +16,6 @@ public:
     virtual int32_t GetRouterPid() const = 0;
     // The process of the CAN-slave administration, to which the router reports the bus slaves.
     virtual void SetSlaveAdminPid(int32_t pid) = 0;
+    // The process that switches bus power; from then on the router switches it on and off by itself.
+    virtual void SetPowerPid(int32_t pid) = 0;
 };

@@ -12,8 +12,6 @@
 #include "MBARDriver.h"
 #include "OSUtil.h"
 #include "PanicBuffer.h"
-#include "ProtocolStack.h"
-#include "ProtocolStackMaker.h"
 #include "RealTimeClock.h"
 #include "ServiceSlot.h"
 #include "SocketLayer.h"
@@ -80,7 +78,6 @@ StaticCoreBase::~StaticCoreBase()
     state.miscPid = -1;
     VersionInfoExtended::Destroy();
     killProcesses();
-    protocolStack.reset();
     veltoMain.reset();
     telnetServer.reset();
     mbarDriver.reset();
@@ -184,8 +181,6 @@ void StaticCoreBase::init(InitSignal* initSignal)
         break;
     case 6:
         VersionInfoExtended::FinishStart();
-        if (protocolStack)
-            protocolStack->activate();
         break;
     default:
         break;
@@ -216,13 +211,6 @@ void StaticCoreBase::initPhase1(InitSignal* initSignal)
         veltoMain = bus->create();
         initSignal->setPid("VeltoNetwork", veltoMain->GetRouterPid());
         veltoMain->Init();
-    }
-    if (ProtocolStackMaker* protocol = ServiceSlot<ProtocolStackMaker>::Get())
-    {
-        protocolStack = protocol->create();
-        const int32_t socketHandler = initSignal->lookupPid("SocketHandler");
-        protocolStack->startProcesses(socketHandler != 0 ? socketHandler : -1);
-        initSignal->setPid("Tavok", protocolStack->dispatcherPid());
     }
     if (CanSlaveAdministratorMaker* administration = ServiceSlot<CanSlaveAdministratorMaker>::Get())
     {

@@ -6,6 +6,7 @@
 #include "ServiceSlot.h"
 #include "StaticCoreMainMaker.h"
 #include "StaticCorePlatform.h"
+#include "VeltoMain.h"
 
 StaticCoreMain::StaticCoreMain(const std::string& coreName) : StaticCoreBase(coreName, CORE_TYPE)
 {
@@ -37,6 +38,10 @@ void StaticCoreMain::createServices(InitSignal* initSignal)
     addPart("TagHandler");
     addPart("EETagHandler");
     addPart("RFTagHandler");
+    // The misc main follows the bus power state: the bus switches power through it.
+    const int32_t powerPid = initSignal->lookupPid("StaticMiscMain");
+    if (VeltoMain* bus = getVeltoMain(); bus != nullptr && powerPid != 0)
+        bus->SetPowerPid(powerPid);
     nvramHandler = DynamicCoreParts::MakeGroup("NVRAMHandler", setup, *initSignal);
 }
 

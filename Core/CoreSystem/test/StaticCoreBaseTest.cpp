@@ -169,6 +169,7 @@ TEST_F(StaticCoreTest, PhaseOneCreatesTheServicesInOrderAndLeavesOutThoseWithout
          {"DiagProcess", "StaticMiscMain", "FanHandler", "TagHandler", "EETagHandler", "RFTagHandler",
           "NVRAMHandler"}},
         {{"StaticMiscMain", "RFTagHandler"}, {"NVRAMHandler"}, {"StaticMiscMain", "RFTagHandler", "NVRAMHandler"}},
+        {{"DiagProcess"}, {}, {"DiagProcess"}},
     };
     for (const Case& testCase : cases)
     {
@@ -179,6 +180,10 @@ TEST_F(StaticCoreTest, PhaseOneCreatesTheServicesInOrderAndLeavesOutThoseWithout
         EXPECT_EQ(testCase.created, ServiceLog());
         for (const std::string& name : testCase.processes)
             EXPECT_NE(0, PidInCore(name.c_str())) << name;
+        // The misc main, when there is one, switches the bus power.
+        const int32_t misc = PidInCore("StaticMiscMain");
+        ASSERT_NE(nullptr, FakeVeltoMain::last);
+        EXPECT_EQ(misc != 0 ? misc : -1, FakeVeltoMain::last->powerPid);
         ASSERT_TRUE(RequestPhase<CoreManagementInitSignal>(*manager, 6));
         ASSERT_TRUE(RequestPhase<CoreManagementDeInitSignal>(*manager, 6));
         EXPECT_TRUE(ThreadEnded());

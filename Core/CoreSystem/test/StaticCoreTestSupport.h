@@ -41,9 +41,11 @@ public:
     }
     int32_t GetRouterPid() const override { return ROUTER_PID; }
     void SetSlaveAdminPid(int32_t pid) override { slaveAdminPid = pid; }
+    void SetPowerPid(int32_t pid) override { powerPid = pid; }
 
     bool initialised = false;
     int32_t slaveAdminPid = -1;
+    int32_t powerPid = -1;
     static inline FakeVeltoMain* last = nullptr;
 };
 

@@ -66,8 +66,6 @@ public:
     void sendStateSyncs();
     // Takes over other's status value (when not 0), actions, state event and masks in use.
     void merge(State& other);
-    bool hasStateEvent() const { return stateEventSet; }
-    int32_t getStateEventNumber() const { return stateEventNumber; }
 
 private:
     struct Mask

@@ -83,8 +83,6 @@ public:
     void execute(EventControllerContext& context) override;
     bool prepare(EventControllerContext& context) override;
 
-    const std::string& getProcessName() const { return processName; }
-
 private:
     std::string processName;
     int32_t pid = 0;

@@ -37,8 +37,6 @@ public:
     bool isTokenOnly() const { return tokenOnly; }
     const std::string& getStateName() const { return stateName; }
     const std::vector<std::string>& getStateMachineNames() const { return stateMachineNames; }
-    // Empty beyond the list.
-    std::string getStateMachineName(size_t index) const;
 
 private:
     int32_t token;

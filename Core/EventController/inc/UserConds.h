@@ -38,7 +38,6 @@ public:
     void mergeOrCreate(const std::string& name, const std::vector<UserCondEntry>& entries);
     void update(const Conditions& conditions);
 
-    bool isValidHandle(int32_t handle) const;
     // 0 (or empty) for a handle that holds no set.
     uint32_t getSummaryMask(int32_t handle) const;
     // word 0 to 3; a higher one is fatal.

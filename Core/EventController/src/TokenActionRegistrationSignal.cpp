@@ -29,8 +29,3 @@ void TokenActionRegistrationSignal::addCondition(const std::string& machineName)
 {
     stateMachineNames.push_back(machineName);
 }
-
-std::string TokenActionRegistrationSignal::getStateMachineName(size_t index) const
-{
-    return index < stateMachineNames.size() ? stateMachineNames[index] : std::string();
-}

@@ -185,12 +185,6 @@ void UserConds::update(const Conditions& conditions)
             set->update(conditions);
 }
 
-bool UserConds::isValidHandle(int32_t handle) const
-{
-    MutexLock guard(mutex);
-    return find(handle) != nullptr;
-}
-
 uint32_t UserConds::getSummaryMask(int32_t handle) const
 {
     MutexLock guard(mutex);

@@ -363,6 +363,22 @@ TEST_F(RuleEngineTest, ATokenQueryAnswersTheStatusValueOfEachMachinesCurrentStat
     EXPECT_EQ(799, answer->getReplyCode());
 }
 
+TEST_F(RuleEngineTest, AnActionOnAConditionOutsideTheSetChangesNothingAndTheControllerGoesOn)
+{
+    inBlock([] {
+        auto* entry = new RuleBaseEntry(21);
+        entry->addAction(new SetCondition(700));
+        entry->addAction(new ClearCondition(-1));
+        entry->addAction(new SetCondition(11));
+        toController(new RBERegistrationSignal(entry));
+    });
+    start();
+    trigger(21);
+    EXPECT_EQ("11", conditions());
+    trigger(5);
+    EXPECT_EQ("2,9,11", conditions());
+}
+
 TEST_F(RuleEngineTest, InternalEventsReachTheirProcessAndDirectFunctionsAreCalled)
 {
     RecordingProcess receiver;

@@ -59,6 +59,8 @@ public:
     void DefaultInitHandler(InitSignal* signal) override;
 
     bool analysisIsActive() const override { return analysisActive; }
+    // Nothing is counted while no analysis, run or post-run is active.
+    bool resting() const override { return !analysisActive && !runActive && !postRunActive; }
     bool runIsActive() const override { return runActive; }
     uint32_t getAnalysesStarted() const override { return analysesStarted; }
 

@@ -126,6 +126,8 @@ TEST_F(AnaChannelRouterTest, ReceivedMessagesAreLoggedAndRouted)
         EXPECT_EQ(each.qtn != nullptr ? qtn->Seen() : handler->Seen(),
                   Strings{each.qtn != nullptr ? each.qtn : each.handler});
     }
+    // The run timer's stand-in gets its signal on its own thread.
+    EXPECT_TRUE(WaitUntil([&] { return !runTimer->Seen().empty(); }));
     EXPECT_EQ(runTimer->Seen(), Strings{"RemoteStartSignal"});
 }
 
@@ -144,6 +146,8 @@ TEST_F(AnaChannelRouterTest, LocalRemoteLineEventsAreMirroredOnTheBus)
     Deliver(new QTNCanSignal(6), *nmt, 2);
     Deliver(new QTNCanSignal(9), *nmt, 3);
     EXPECT_EQ(nmt->Seen(), (Strings{"Data 4,128,10,0,0", "Data 4,128,17,0,0", "Data 4,128,65535,0,0"}));
+    // The run timer's stand-in gets its signal on its own thread.
+    EXPECT_TRUE(WaitUntil([&] { return !runTimer->Seen().empty(); }));
     EXPECT_EQ(runTimer->Seen(), Strings{"RemoteStartSignal"});
     EXPECT_EQ(Rem().back(), "O-C_REM_NOT_READY (17,0,0),0");
     EXPECT_EQ(Ana().back(), "O-C_UNKNOWN (65535,0,0),0");

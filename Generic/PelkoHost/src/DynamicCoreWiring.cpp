@@ -6,6 +6,7 @@
 #include "DynamicCoreMainMaker.h"
 #include "DynamicCoreObjects.h"
 #include "DynamicCoreParts.h"
+#include "DynamicMiscMain.h"
 #include "EventSignal.h"
 #include "FiCuProcess.h"
 #include "InCuProcess.h"
@@ -77,6 +78,12 @@ public:
     }
 };
 
+class MiscMainMaker final : public DynamicProcessMaker
+{
+public:
+    AppProcess* create(const DynamicCoreSetup& setup) override { return new DynamicMiscMain(setup.coreType, setup.serial); }
+};
+
 VeltoBusNodeMaker busNodeMaker;
 RunCoordinationMaker runCoordinationMaker;
 PlainProcessMaker<Parser> parserMaker;
@@ -86,6 +93,7 @@ PlainProcessMaker<TraceCuProcess> traceUnitMaker;
 PlainProcessMaker<FiCuProcess> fileUnitMaker;
 PlainProcessMaker<ListCuProcess> listUnitMaker;
 InputUnitMaker inputUnitMaker;
+MiscMainMaker miscMainMaker;
 const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
 const DynamicCoreParts::ProcessRegistrar parserRegistrar("Parser", parserMaker);
 const DynamicCoreParts::ProcessRegistrar parameterHandlerRegistrar("ParameterHandler", parameterHandlerMaker);
@@ -94,6 +102,7 @@ const DynamicCoreParts::ProcessRegistrar monitorUnitRegistrar("MoCuProcess", mon
 const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", traceUnitMaker);
 const DynamicCoreParts::ProcessRegistrar fileUnitRegistrar("FiCuProcess", fileUnitMaker);
 const DynamicCoreParts::ProcessRegistrar listUnitRegistrar("ListCuProcess", listUnitMaker);
+const DynamicCoreParts::ProcessRegistrar miscMainRegistrar("DynamicMiscMain", miscMainMaker);
 const DynamicCoreParts::GroupRegistrar runCoordinationRegistrar("RunCoordinationGroup", runCoordinationMaker);
 const ServiceSlot<DynamicCoreBaseMaker>::Registrar coreBaseRegistrar(dynamicCoreBaseMaker());
 const ServiceSlot<DynamicCoreMainMaker>::Registrar coreMainRegistrar(dynamicCoreMainMaker());

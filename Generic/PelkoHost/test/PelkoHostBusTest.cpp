@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "PipePath.h"
+#include "TavokPeer.h"
 #include "TestAddress.h"
 #include "TestFolder.h"
 
@@ -53,12 +54,13 @@ std::string Serial(int index)
 // One instance with both dynamic cores (the full module type), so that it has two bus nodes. Its
 // servers listen on an address of its own (TestAddress from firstAddress on, one per index), so that
 // instances and tests side by side never share a port.
+// Without a controller port unless the test gives other arguments.
 std::unique_ptr<ChildProcess> StartHost(const std::string& pipe, const TestFolder& root, int firstAddress, int index,
-                                        const std::vector<std::string>& more = {})
+                                        const std::vector<std::string>& more = {"/NOCAP"})
 {
-    std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/NOCAP",   "/AUTOSTART",  "/PIPE",
-                                       pipe,        "/TYPE",     "P5160K",   "/SERIAL",     Serial(index),
-                                       "/IPADDR",   TestAddress(static_cast<unsigned>(firstAddress + index))};
+    std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/AUTOSTART", "/PIPE",   pipe,
+                                       "/TYPE",    "P5160K",    "/SERIAL",    Serial(index), "/IPADDR",
+                                       TestAddress(static_cast<unsigned>(firstAddress + index))};
     arguments.insert(arguments.end(), more.begin(), more.end());
     auto host = std::make_unique<ChildProcess>(PELKO_HOST_PROGRAM, arguments);
     EXPECT_TRUE(host->WaitForOutputLine("Status: ", START_WAIT_MS)) << host->Output() << host->ErrorOutput();
@@ -76,12 +78,12 @@ struct BusView
     std::map<int, std::string> nodes;
 };
 
-// Asks the life list once; false when no answer comes.
-bool AskLifeList(ChildProcess& host, BusView& view)
+// Calls a shell function once and gives what it wrote up to its end line; false when it does not end.
+bool AskShell(ChildProcess& host, const std::string& call, const std::string& function, std::string& answer)
 {
-    const std::string done = "Successfully executed 'VeltoNmtList(blockID)'";
+    const std::string done = "Successfully executed '" + function + "'";
     const size_t from = host.ErrorOutput().size();
-    host.Type("call VeltoNmtList(" + std::to_string(FIRST_CORE_BLOCK) + ")");
+    host.Type("call " + call);
     size_t end = std::string::npos;
     for (int round = 0; round < 100 && end == std::string::npos; ++round)
     {
@@ -90,7 +92,16 @@ bool AskLifeList(ChildProcess& host, BusView& view)
     }
     if (end == std::string::npos)
         return false;
-    const std::string answer = host.ErrorOutput().substr(from, end - from);
+    answer = host.ErrorOutput().substr(from, end - from);
+    return true;
+}
+
+// Asks the life list once; false when no answer comes.
+bool AskLifeList(ChildProcess& host, BusView& view)
+{
+    std::string answer;
+    if (!AskShell(host, "VeltoNmtList(" + std::to_string(FIRST_CORE_BLOCK) + ")", "VeltoNmtList(blockID)", answer))
+        return false;
     view = BusView();
     std::smatch match;
     if (std::regex_search(answer, match, std::regex("Local number: +([0-9]+)\n")))
@@ -261,7 +272,7 @@ TEST(PelkoHostBusTest, ASlaveStartedByOneInstanceAnnouncesItselfAndTheOtherReads
     TestFolder roots[2] = {TestFolder("PelkoHostBusSlave0"), TestFolder("PelkoHostBusSlave1")};
     std::unique_ptr<ChildProcess> reader = StartHost(pipe, roots[1], FIRST_ADDRESS, 1);
     reader->Type("set CanSlaveAdministrator stream");
-    std::unique_ptr<ChildProcess> owner = StartHost(pipe, roots[0], FIRST_ADDRESS, 0, {"/SLAVE", "P5107K:DEAAB12345"});
+    std::unique_ptr<ChildProcess> owner = StartHost(pipe, roots[0], FIRST_ADDRESS, 0, {"/NOCAP", "/SLAVE", "P5107K:DEAAB12345"});
 
     // The slave sends the first piece of its identity string again and again; the other instance asks
     // for the rest, piece by piece, until the string is complete.
@@ -272,5 +283,101 @@ TEST(PelkoHostBusTest, ASlaveStartedByOneInstanceAnnouncesItselfAndTheOtherReads
     EXPECT_EQ(std::string::npos, owner->ErrorOutput().find("instrument bus not available"));
     EXPECT_EQ(std::string::npos, owner->ErrorOutput().find("PANIC"));
     EXPECT_EQ(std::string::npos, reader->ErrorOutput().find("PANIC"));
+    StopHub(hub);
+}
+
+TEST(PelkoHostBusTest, AControllerOfOneInstanceOpensTheInputUnitOfTheOtherAcrossTheBusAndItsModuleAnswers)
+{
+    using namespace std::string_literals;
+    constexpr int FIRST_ADDRESS = 37;
+    const std::string pipe = PipeName("open");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder roots[2] = {TestFolder("PelkoHostBusOpen0"), TestFolder("PelkoHostBusOpen1")};
+    std::unique_ptr<ChildProcess> hosts[2] = {StartHost(pipe, roots[0], FIRST_ADDRESS, 0, {}),
+                                               StartHost(pipe, roots[1], FIRST_ADDRESS, 1)};
+    BusView views[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        views[i] = WaitForInstances(*hosts[i], {0, 1});
+        ASSERT_EQ(4u, views[i].nodes.size()) << i << ": " << Describe(views[i]) << hosts[i]->ErrorOutput();
+    }
+    const int served = NumbersOf(views[0]).at("P5162K:" + Serial(1));
+    const int asking = NumbersOf(views[0]).at("P5162K:" + Serial(0));
+    hosts[1]->Type("set TavokCmdOpn stream");
+
+    TavokPeer controller(TestAddress(FIRST_ADDRESS));
+    ASSERT_TRUE(controller.Connected());
+    controller.Send(TAVOK_REDCARD);
+    ASSERT_EQ("\x00\x0C\xFF\xFF\xFF\xFF\xF8\x00\xF8\x01\xF8\x02"s, controller.Unit());
+
+    // The other instance's first dynamic core serves the unit: it gives a socket number of its own node's
+    // block, and the answer comes back unchanged but for that number.
+    const std::string open = "\x09P5162K\0"s + Serial(1) + "\0IN\0\x01\x04\x00\x01\x04\x00"s;
+    controller.Send(TavokGrant(0xF802) + TavokUnit(0xF802, open));
+    const std::string answer = controller.Answer();
+    ASSERT_EQ(open.size() + 6, answer.size()) << hosts[0]->ErrorOutput() << hosts[1]->ErrorOutput();
+    const uint16_t socket = static_cast<uint16_t>(static_cast<uint8_t>(answer[answer.size() - 2]) << 8 |
+                                                  static_cast<uint8_t>(answer[answer.size() - 1]));
+    EXPECT_EQ(TavokUnit(0xF802, open + answer.substr(answer.size() - 2)), answer);
+    EXPECT_EQ(served, socket >> 11);
+    EXPECT_TRUE(hosts[1]->WaitForErrorText(", response from app, sid 0x", BUS_WAIT_MS)) << hosts[1]->ErrorOutput();
+
+    // A line on that socket reaches the other instance's parser, whose answer comes back.
+    controller.Send(TavokGrant(socket) + TavokUnit(socket, "~ACT:STMBLK?"));
+    const std::string reply = controller.Answer();
+    ASSERT_LT(4u, reply.size()) << hosts[0]->ErrorOutput() << hosts[1]->ErrorOutput();
+    EXPECT_EQ(TavokUnit(socket, reply.substr(4)), reply);
+    EXPECT_EQ("RA 00000 ~ACT:STMBLK ", reply.substr(4, 21)) << reply;
+
+    // CLOSE is answered with the request, and the serving module lets the socket go.
+    const std::string close = "\x0A"s + answer.substr(answer.size() - 2);
+    controller.Send(TavokGrant(0xF800) + TavokUnit(0xF800, close));
+    EXPECT_EQ(TavokUnit(0xF800, close), controller.Answer());
+    EXPECT_TRUE(hosts[1]->WaitForErrorText("TavokCmdOpn, CLOSE, cid ", BUS_WAIT_MS)) << hosts[1]->ErrorOutput();
+    EXPECT_NE(std::string::npos,
+              hosts[1]->ErrorOutput().find(", source CAN, node " + std::to_string(asking) + ", sid 0x"))
+        << hosts[1]->ErrorOutput();
+    for (auto& host : hosts)
+        EXPECT_EQ(std::string::npos, host->ErrorOutput().find("PANIC")) << host->ErrorOutput();
+    StopHub(hub);
+}
+
+// Bus power comes from the instance that holds the lowest node number of the nodes able to supply it
+// (here every core's): the other instance's router switches its power off through the static core's
+// misc main, the supplier's stays on.
+TEST(PelkoHostBusTest, TheInstanceWithTheLowestPowerNodeSwitchesBusPowerOn)
+{
+    constexpr int FIRST_ADDRESS = 39;
+    const std::string pipe = PipeName("power");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder roots[2] = {TestFolder("PelkoHostBusPower0"), TestFolder("PelkoHostBusPower1")};
+    std::unique_ptr<ChildProcess> hosts[2] = {StartHost(pipe, roots[0], FIRST_ADDRESS, 0),
+                                               StartHost(pipe, roots[1], FIRST_ADDRESS, 1)};
+    BusView view = WaitForInstances(*hosts[0], {0, 1});
+    ASSERT_EQ(4u, view.nodes.size()) << Describe(view) << hosts[0]->ErrorOutput();
+    const std::string lowest = view.nodes.begin()->second;
+    const int supplier = lowest.substr(lowest.find(':') + 1) == Serial(0) ? 0 : 1;
+
+    const auto power = [&](int index) {
+        std::string answer;
+        if (!AskShell(*hosts[index], "VeltoRouterList()", "VeltoRouterList()", answer))
+            return std::string();
+        const size_t at = answer.find("CAN Power:");
+        return at == std::string::npos ? std::string() : answer.substr(at, answer.find('\n', at) - at);
+    };
+    // Power starts on; the other instance's router switches it off once it sees the lower node.
+    const auto waitForPower = [&](int index, const std::string& wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUS_WAIT_MS);
+        std::string line = power(index);
+        while (line != wanted && std::chrono::steady_clock::now() < deadline)
+        {
+            hosts[index]->WaitForErrorText("never", 200);
+            line = power(index);
+        }
+        return line;
+    };
+    EXPECT_EQ("CAN Power:        OFF", waitForPower(1 - supplier, "CAN Power:        OFF"))
+        << hosts[1 - supplier]->ErrorOutput();
+    EXPECT_EQ("CAN Power:         ON", power(supplier)) << hosts[supplier]->ErrorOutput();
     StopHub(hub);
 }

@@ -1,11 +1,11 @@
 #include "ChildProcess.h"
+#include "RunningHost.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <map>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -15,25 +15,6 @@
 namespace
 {
 constexpr int END_WAIT_MS = 10000;
-
-// How many processes of each name "OS_ProcessTable()" lists (the last table in text).
-std::map<std::string, int> ProcessTableCounts(const std::string& text)
-{
-    std::map<std::string, int> counts;
-    const size_t table = text.rfind("PID - ThreadId - Name\n");
-    if (table == std::string::npos)
-        return counts;
-    std::istringstream lines(text.substr(table));
-    std::string line;
-    std::getline(lines, line);
-    while (std::getline(lines, line) && line.rfind("Total ", 0) != 0)
-    {
-        const size_t name = line.rfind(" - ");
-        if (name != std::string::npos)
-            ++counts[line.substr(name + 3)];
-    }
-    return counts;
-}
 
 int ExitStatus(ChildProcess& host)
 {
@@ -54,18 +35,16 @@ TEST(PelkoHostDynamicCoreTest, EachDynamicCoreRunsItsNodesParserAndInputUnitUnti
     // The shell runs its lines in order: once "idn" is answered the table is complete.
     host.Type("idn");
     ASSERT_TRUE(host.WaitForErrorText("CoreSystem IDN")) << host.ErrorOutput();
-    std::map<std::string, int> counts = ProcessTableCounts(host.ErrorOutput());
+    std::map<std::string, int> counts = RunningHost::ProcessTableCounts(host.ErrorOutput());
     // The default model has two dynamic cores, the fraction collector's and the sampler's.
     EXPECT_EQ(2, counts["P5162K_LocalManager"] + counts["P5163K_LocalManager"]) << host.ErrorOutput();
+    // Each dynamic core has its own command-protocol stack; the static core has none.
     for (const char* name : {"VeltoNmtProcess", "Parser", "InCuProcess", "DynamicMiscBase", "EventController", "MoCuProcess",
                              "TraceCuProcess", "FiCuProcess", "ParameterHandler", "Broadcast", "RunTimer",
                              "MoccaProcess", "MoccaMessageHandler", "AnaChannelRouter",
-                             "RepetitiveNotificationAdminProcess", "QTNProcess", "Cosy", "ListCuProcess",
-                             "RawDataManagerProcess", "LEDHandler"})
+                             "RepetitiveNotificationAdminProcess", "TavokDispatcher", "TavokHandler", "QTNProcess",
+                             "Cosy", "ListCuProcess", "RawDataManagerProcess", "LEDHandler"})
         EXPECT_EQ(2, counts[name]) << name;
-    // The static core's command-protocol node and one per dynamic core.
-    EXPECT_EQ(3, counts["TavokDispatcher"]);
-    EXPECT_EQ(3, counts["TavokHandler"]);
 
     host.Signal(SIGTERM);
     EXPECT_EQ(0, ExitStatus(host)) << host.ErrorOutput();

@@ -1,0 +1,111 @@
+#include "MiscMainCommandTable.h"
+
+#include <cstddef>
+
+namespace
+{
+constexpr const char* OWNER = "DynamicMiscMain";
+
+const SyntaxTableEntry mainTable[] = {
+    {"ACT:FAN? [<inout:Int_0_5>] <out:Fixed_0_99999_2>", 14300, "FanHandler", nullptr, 1},
+    {"~FAN [<inout:Int_0_5>] <inout:Fixed0_100_2>", 14301, "FanHandler", nullptr, 1024},
+    {"~FAN? [<inout:Int_0_5>] <out:Fixed0_100_2>", 14302, "FanHandler", nullptr, 1024},
+    {"~FAE [<inout:Int_0_5>] <inout:Int_0_1>", 14303, "FanHandler", nullptr, 1024},
+    {"~FAE? [<inout:Int_0_5>] <out:Int_0_1>", 14304, "FanHandler", nullptr, 1024},
+    {"~WEBS:ENABLE <inout:Int_0_1>", 14100, "StaticMiscMain", nullptr, 1024},
+    {"~ITYP <inout:str>", 11600, OWNER, nullptr, 1024},
+    {"INPR <inout:int>", 11602, OWNER, nullptr, 16384},
+    {"INPR? <out:int>", 11603, OWNER, nullptr, 1},
+    {"RUPR <inout:int>", 11604, OWNER, nullptr, 16384},
+    {"RUPR? <out:int>", 11605, OWNER, nullptr, 1},
+    {"POPR <inout:int>", 11606, OWNER, nullptr, 16384},
+    {"POPR? <out:int>", 11607, OWNER, nullptr, 1},
+    {"TYP1? <out:str>", 11608, OWNER, nullptr, 1},
+    {"~ERR <inout:int>", 11609, OWNER, nullptr, 1024},
+    {"~ERP <inout:Int_0_1>", 11610, OWNER, nullptr, 1024},
+    {"~EV <inout:str><inout:Int_0_99999><inout:int>", 11611, OWNER, nullptr, 1024},
+    {"ACT:LRDY? <out:Int32><out:Int32><out:Int32><out:Int32>", 11612, OWNER, nullptr, 1},
+    {"ACT:~RDY? <out:str>", 11613, OWNER, nullptr, 1024},
+    {"~ERR? <out:str>[<out:str>[<out:str>]]", 11614, "EvCuProcess", nullptr, 1024},
+    {"FAM? <out:String_32>", 11615, OWNER, nullptr, 1},
+    {"~srdy? <out:str>", 11616, OWNER, nullptr, 1024},
+    {"CRDY <inout:Int_0_1>", 11619, OWNER, nullptr, 16384},
+    {"CRDY? <out:Int_0_1>", 11620, OWNER, nullptr, 1},
+    {"ACT:CRDY? <out:Int_-32k_32k>", 11621, OWNER, nullptr, 1},
+    {"~rdy? <out:str>", 11622, OWNER, nullptr, 1024},
+    {"ACT:NRDY? <out:Int32>", 11623, OWNER, nullptr, 1},
+    {"ACT:STAT? <out:Int_-32k_32k><out:Int_-32k_32k><out:Int_-32k_32k><out:Int_-32k_32k><out:Int_-32k_32k>", 11624,
+     "EventController", nullptr, 1},
+    {"WCTR <inout:Fixed2_0_MAX>", 11625, OWNER, nullptr, 16384},
+    {"ACT:WCTR? <out:Fixed2_0_MAX>", 11626, OWNER, nullptr, 1},
+    {"STOP:WCTR", 11627, OWNER, nullptr, 4096},
+    {"STAT? <out:str>", 11628, OWNER, nullptr, 1},
+    {"ITYP? <out:str>", 11632, OWNER, nullptr, 1},
+    {"~EV? <inout:Int_0_99999><out:str><out:str><out:str>", 11633, "EventController", nullptr, 1024},
+    {"~TESTMODE <inout:Int_0_1>", 11634, OWNER, nullptr, 1024},
+    {"ACT:SRDY? <out:Int32>", 11635, OWNER, nullptr, 1024},
+    {"~SRY? <out:str>", 11636, OWNER, nullptr, 1024},
+    {"~TESTMODE? <out:Int_0_1><out:Int_0_1>", 11637, OWNER, nullptr, 1024},
+};
+
+const SyntaxTableEntry boardTemperature = {"ACT:BTMP? <out:board_temperature>", 14600, OWNER, nullptr, 1};
+const SyntaxTableEntry maintenance = {"DIAG:MTNC <inout:str>", 14200, OWNER, nullptr, 1048576};
+
+// The parameters' set and query rows, registered as plain rows: the parameter handler does not take
+// parameters yet. "REMC" belongs to the event controller.
+const SyntaxTableEntry remoteConfig[] = {
+    {"REMC <inout:remote_config>", 18400, "EventController", nullptr, 4},
+    {"REMC? <out:remote_config>", 18401, "EventController", nullptr, 1},
+};
+const SyntaxTableEntry testParameter[] = {
+    {"~TESTPAR1 <inout:Int_0_255>", 14500, OWNER, nullptr, 4},
+    {"~TESTPAR1? <out:Int_0_255>", 14501, OWNER, nullptr, 1},
+    {"ACT:~TESTPAR1? <out:Int_0_255>", 14502, OWNER, nullptr, 1},
+};
+
+template <size_t N>
+constexpr uint32_t countOf(const SyntaxTableEntry (&)[N])
+{
+    return static_cast<uint32_t>(N);
+}
+}  // namespace
+
+const SyntaxTableEntry* MiscMainCommandTable::mainRows()
+{
+    return mainTable;
+}
+
+uint32_t MiscMainCommandTable::mainRowCount()
+{
+    return countOf(mainTable);
+}
+
+const SyntaxTableEntry& MiscMainCommandTable::boardTemperatureRow()
+{
+    return boardTemperature;
+}
+
+const SyntaxTableEntry& MiscMainCommandTable::maintenanceRow()
+{
+    return maintenance;
+}
+
+const SyntaxTableEntry* MiscMainCommandTable::remoteConfigRows()
+{
+    return remoteConfig;
+}
+
+uint32_t MiscMainCommandTable::remoteConfigRowCount()
+{
+    return countOf(remoteConfig);
+}
+
+const SyntaxTableEntry* MiscMainCommandTable::testParameterRows()
+{
+    return testParameter;
+}
+
+uint32_t MiscMainCommandTable::testParameterRowCount()
+{
+    return countOf(testParameter);
+}

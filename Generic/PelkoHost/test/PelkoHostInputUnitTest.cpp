@@ -1,0 +1,63 @@
+#include "RunningHost.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/wait.h>
+
+// A controller on port 9100 works with the input unit of the running program's first module core (the
+// other one is reached across the bus); what the run coordination keeps in non-volatile memory is there
+// again after a restart.
+namespace
+{
+TEST(PelkoHostInputUnitTest, AControllerOpensTheInputUnitOfTheModuleCoreAndTheRunCoordinationAnswers)
+{
+    TestFolder root("PelkoHostInputUnit");
+    RunningHost host(root, 50);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(0, unit);
+    const struct
+    {
+        const char* line;
+        const char* answer;
+    } lines[] = {
+        // A run is started by the system's analysis, never from a host unit.
+        {"RUN", "RA 00502 RUN"},
+        {"RUNL", "RA 00502 RUNL"},
+        {"~ACT:STMBLK?", "RA 00000 ~ACT:STMBLK 715827.87"},
+        {"~ACT:STPTS?", "RA 00799 ~ACT:STPTS "},
+    };
+    for (const auto& row : lines)
+        EXPECT_EQ(row.answer, controller.Ask(unit, row.line)) << row.line;
+    // A unit of a module that the program does not run is refused.
+    EXPECT_EQ(0, controller.Open("P5107K", "IN"));
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
+}
+
+TEST(PelkoHostInputUnitTest, TheAnalysisStampAndIdsAreKeptAcrossARestart)
+{
+    TestFolder root("PelkoHostInputUnitRestart");
+    {
+        RunningHost host(root, 51);
+        ASSERT_TRUE(host.Ready());
+        HostController controller(host);
+        const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+        ASSERT_NE(0, unit);
+        for (const char* line : {"~ASMP 4094", "~ANID 17", "~BTID 5", "~RUID 3"})
+            EXPECT_EQ("RA 00000 " + std::string(line), controller.Ask(unit, line));
+    }
+    RunningHost host(root, 52);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t first = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(0, first);
+    EXPECT_EQ("RA 00000 ~ASMP 4094", controller.Ask(first, "~ASMP?"));
+    EXPECT_EQ("RA 00000 ~ANID 17", controller.Ask(first, "~ANID?"));
+    EXPECT_EQ("RA 00000 ~BTID 5", controller.Ask(first, "~BTID?"));
+    EXPECT_EQ("RA 00000 ~RUID 3", controller.Ask(first, "~RUID?"));
+}
+}  // namespace

@@ -1,0 +1,58 @@
+#include "RunningHost.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+
+// A controller on port 9100 asks the module core's misc main for readiness, status and its records'
+// sources, as an instrument-control program does.
+namespace
+{
+TEST(PelkoHostMiscMainTest, AControllerAsksTheModuleCoreForReadinessStatusAndProgramSelectors)
+{
+    TestFolder root("PelkoHostMiscMain");
+    RunningHost host(root, 60);
+    ASSERT_TRUE(host.Ready());
+    const std::map<std::string, int> processes = host.ProcessCounts();
+    EXPECT_EQ(2, processes.count("DynamicMiscMain") != 0 ? processes.at("DynamicMiscMain") : 0)
+        << "one in each module core";
+    EXPECT_LE(2, processes.count("WaitF") != 0 ? processes.at("WaitF") : 0);
+
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(0, unit);
+    const struct
+    {
+        const char* line;
+        const char* answer;
+    } lines[] = {
+        {"ACT:CRDY?", "RA 00000 ACT:CRDY 1"},
+        {"CRDY 0", "RA 00000 CRDY 0"},
+        {"CRDY?", "RA 00000 CRDY 0"},
+        {"ACT:CRDY?", "RA 00000 ACT:CRDY 0"},
+        {"CRDY 1", "RA 00000 CRDY 1"},
+        {"ACT:CRDY?", "RA 00000 ACT:CRDY 1"},
+        {"WCTR 0.5", "RA 00000 WCTR 0.50"},
+        {"INPR 5", "RA 00000 INPR 5"},
+        {"INPR?", "RA 00000 INPR 5"},
+        {"INPR -3", "RA 00000 INPR -3"},
+        {"INPR?", "RA 00000 INPR -600"},
+        {"~TESTMODE?", "RA 00000 ~TESTMODE 0,0"},
+        {"ACT:BTMP?", "RA 00000 ACT:BTMP 25.0"},
+        {"~WEBS:ENABLE 1", "RA 00000 ~WEBS:ENABLE 1"},
+    };
+    for (const auto& row : lines)
+        EXPECT_EQ(row.answer, controller.Ask(unit, row.line)) << row.line;
+    // The names follow the event controller's machines.
+    const std::string status = controller.Ask(unit, "STAT?");
+    EXPECT_TRUE(std::regex_match(status, std::regex("RA 00000 STAT \"[A-Za-z_]+(, [A-Za-z_]+){4}\""))) << status;
+    const std::string filters = controller.Ask(unit, "~srdy?");
+    EXPECT_TRUE(std::regex_match(filters, std::regex("RA 00000 ~srdy \"[A-Za-z,]+\""))) << filters;
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+}  // namespace

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "TavokPeer.h"
+#include "TestAddress.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The program started from outside for one test: in a root folder that the test owns (so that a second
+// start sees what the first left), with the module type and serial number below, its servers on an
+// address of the test's own (TestAddress(last)); a stop signal ends it when the object goes. Each test
+// that runs its own program picks its own last byte. Used on the test's thread.
+class RunningHost
+{
+public:
+    static constexpr char MODULE_TYPE[] = "P5160K";
+    static constexpr char SERIAL[] = "DEAAB09100";
+    // The module core whose command protocol listens on port 9100; the other one, "P5163K", is
+    // reached across the bus.
+    static constexpr char FIRST_CORE_TYPE[] = "P5162K";
+    static constexpr int START_WAIT_MS = 30000;
+    static constexpr int END_WAIT_MS = 10000;
+
+    RunningHost(const TestFolder& root, unsigned last, const std::vector<std::string>& more = {})
+        : address(TestAddress(last)), host(PELKO_HOST_PROGRAM, Arguments(root, address, more))
+    {
+        EXPECT_TRUE(host.Started());
+        ready = host.WaitForOutputLine("Status: ", START_WAIT_MS);
+        EXPECT_TRUE(ready) << host.Output() << host.ErrorOutput();
+    }
+    ~RunningHost() { Stop(); }
+    RunningHost(const RunningHost&) = delete;
+    RunningHost& operator=(const RunningHost&) = delete;
+
+    bool Ready() const { return ready; }
+    const std::string& Address() const { return address; }
+    ChildProcess& Program() { return host; }
+
+    // Ends the program by a stop signal: its exit status, -1 when it does not end in time.
+    int Stop()
+    {
+        if (stopped)
+            return status;
+        stopped = true;
+        host.Signal(SIGTERM);
+        status = host.WaitForEnd(END_WAIT_MS);
+        EXPECT_NE(-1, status) << "the program did not end within " << END_WAIT_MS << " ms";
+        return status;
+    }
+
+    // How many processes of each name "OS_ProcessTable()" lists now.
+    std::map<std::string, int> ProcessCounts()
+    {
+        const size_t from = host.ErrorOutput().size();
+        host.Type("call OS_ProcessTable()");
+        // The shell runs its lines in order: once "idn" is answered the table is complete.
+        host.Type("idn");
+        EXPECT_TRUE(host.WaitForErrorText("CoreSystem IDN")) << host.ErrorOutput();
+        return ProcessTableCounts(host.ErrorOutput().substr(from));
+    }
+
+    // How many processes of each name the last "OS_ProcessTable()" in text lists.
+    static std::map<std::string, int> ProcessTableCounts(const std::string& text)
+    {
+        std::map<std::string, int> counts;
+        const size_t table = text.rfind("PID - ThreadId - Name\n");
+        if (table == std::string::npos)
+            return counts;
+        std::istringstream lines(text.substr(table));
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line) && line.rfind("Total ", 0) != 0)
+        {
+            const size_t name = line.rfind(" - ");
+            if (name != std::string::npos)
+                ++counts[line.substr(name + 3)];
+        }
+        return counts;
+    }
+
+private:
+    static std::vector<std::string> Arguments(const TestFolder& root, const std::string& address,
+                                              const std::vector<std::string>& more)
+    {
+        std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/AUTOSTART", "/TYPE",   MODULE_TYPE,
+                                           "/SERIAL",  SERIAL,      "/IPADDR",    address};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+
+    std::string address;
+    ChildProcess host;
+    bool ready = false;
+    bool stopped = false;
+    int status = -1;
+};
+
+// A controller of the running program on port 9100 that opens command units of its module cores and
+// sends them instructions. Connected at construction; used on the test's thread.
+class HostController : public TavokPeer
+{
+public:
+    explicit HostController(const RunningHost& host) : TavokPeer(host.Address())
+    {
+        EXPECT_TRUE(Connected());
+        Send(TAVOK_REDCARD);
+        const std::string sockets = Unit();
+        EXPECT_EQ(12u, sockets.size()) << "no control sockets";
+        if (sockets.size() == 12)
+        {
+            configSocket = Word(sockets, 6);
+            openSocket = Word(sockets, 10);
+        }
+    }
+
+    // The config socket, on which the controller asks for modules and closes units.
+    uint16_t ConfigSocket() const { return configSocket; }
+
+    // Opens a unit of kind ("IN", "LI", ...) of the module core type (the running program's serial
+    // number), one buffer of 1024 bytes each way: the unit's socket, 0 when the module refuses.
+    uint16_t Open(const std::string& type, const std::string& kind)
+    {
+        const std::string request = std::string("\x09", 1) + type + '\0' + RunningHost::SERIAL + '\0' + kind + '\0' +
+                                    std::string("\x01\x04\x00\x01\x04\x00", 6);
+        Send(TavokGrant(openSocket) + TavokUnit(openSocket, request));
+        const std::string answer = AnswerOn(openSocket);
+        // Accepted: the request comes back with the unit's socket after it.
+        const bool opened = answer.size() == request.size() + 2 && answer.compare(0, request.size(), request) == 0;
+        return opened ? Word(answer, request.size()) : 0;
+    }
+
+    // The answer of the unit on socket to an instruction line ("RA 00502 RUN"); empty when none comes.
+    std::string Ask(uint16_t socket, const std::string& line)
+    {
+        Send(TavokGrant(socket) + TavokUnit(socket, line));
+        return AnswerOn(socket);
+    }
+
+    // The data of the next unit on socket (units on other sockets before it are dropped); empty when
+    // none comes in time.
+    std::string AnswerOn(uint16_t socket) const
+    {
+        for (std::string unit = Answer(); !unit.empty(); unit = Answer())
+        {
+            if (Word(unit, 2) == socket)
+                return unit.substr(4);
+        }
+        return "";
+    }
+
+private:
+    static uint16_t Word(const std::string& bytes, size_t at)
+    {
+        return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1]));
+    }
+
+    uint16_t configSocket = 0;
+    uint16_t openSocket = 0;
+};

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdint>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// A controller of the command protocol on TCP port 9100 of the program's address (127.0.0.x), that
+// reads whole units: a head of two bytes length and two bytes socket number, then the data. Every read
+// waits ten seconds at most. Used on the test's thread.
+class TavokPeer
+{
+public:
+    static constexpr uint16_t TAVOK_PORT = 9100;
+
+    explicit TavokPeer(const std::string& address) : socket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in peer{};
+        peer.sin_family = AF_INET;
+        peer.sin_port = htons(TAVOK_PORT);
+        peer.sin_addr.s_addr = inet_addr(address.c_str());
+        connected = socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0;
+        timeval timeout{RECEIVE_WAIT_SECONDS, 0};
+        if (connected)
+            ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    ~TavokPeer()
+    {
+        if (socket >= 0)
+            ::close(socket);
+    }
+    TavokPeer(const TavokPeer&) = delete;
+    TavokPeer& operator=(const TavokPeer&) = delete;
+
+    bool Connected() const { return connected; }
+    void Send(const std::string& bytes) const
+    {
+        EXPECT_EQ(static_cast<ssize_t>(bytes.size()), ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL));
+    }
+    // The next unit, head included; empty when the connection ends or nothing comes in time.
+    std::string Unit() const
+    {
+        const std::string head = Receive(4);
+        if (head.size() < 4)
+            return "";
+        const size_t length = static_cast<uint8_t>(head[0]) << 8 | static_cast<uint8_t>(head[1]);
+        return length <= 4 ? head : head + Receive(length - 4);
+    }
+    // The next unit that is not a flow-control frame.
+    std::string Answer() const
+    {
+        for (std::string unit = Unit(); !unit.empty(); unit = Unit())
+        {
+            if (unit.compare(2, 2, std::string("\xFF\xFF", 2)) != 0)
+                return unit;
+        }
+        return "";
+    }
+    // Waits for the next unit that is the given one; false when the connection ends or nothing comes
+    // in time.
+    bool WaitFor(const std::string& wanted) const
+    {
+        for (std::string unit = Unit(); !unit.empty(); unit = Unit())
+        {
+            if (unit == wanted)
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the module ends the connection before the receive wait passes (reading what comes
+    // before).
+    bool ClosedByModule() const
+    {
+        char buffer[256];
+        ssize_t received = 0;
+        while (connected && (received = ::recv(socket, buffer, sizeof buffer, 0)) > 0)
+        {
+        }
+        return connected && received == 0;
+    }
+
+private:
+    static constexpr int RECEIVE_WAIT_SECONDS = 10;
+
+    std::string Receive(size_t count) const
+    {
+        std::string text;
+        char buffer[256];
+        ssize_t received = 0;
+        while (connected && text.size() < count &&
+               (received = ::recv(socket, buffer, std::min(sizeof buffer, count - text.size()), 0)) > 0)
+            text.append(buffer, static_cast<size_t>(received));
+        return text;
+    }
+
+    int socket;
+    bool connected = false;
+};
+
+// The connection request of a controller.
+inline const std::string TAVOK_REDCARD("\x00\x06\xFF\xFF\xFF\xFF", 6);
+
+// One trigger for the module's answers on a socket.
+inline std::string TavokGrant(uint16_t socket)
+{
+    return std::string("\x00\x07\xFF\xFF", 4) + static_cast<char>(socket >> 8) + static_cast<char>(socket & 0xFF) + '\x01';
+}
+
+// A unit of the given data on a socket.
+inline std::string TavokUnit(uint16_t socket, const std::string& data)
+{
+    const size_t length = data.size() + 4;
+    return std::string{static_cast<char>(length >> 8), static_cast<char>(length & 0xFF), static_cast<char>(socket >> 8),
+                       static_cast<char>(socket & 0xFF)} +
+           data;
+}
