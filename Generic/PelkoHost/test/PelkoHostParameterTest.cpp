@@ -1,60 +1,55 @@
-#include "ChildProcess.h"
-#include "TestFolder.h"
+#include "RunningHost.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <memory>
 #include <string>
 
-// The parameter handler of the whole program from outside: instructions typed into the debug shell
-// of the first dynamic core go through its parser to the handler and the parameter's owner; a value a
-// host set is kept in the core's NV memory across a restart of the program on the same root folder.
+// The parameter handler of the whole program from outside: a controller on port 9100 sets and reads
+// parameters of the first module core through its input unit; a value a host set is kept in the
+// core's NV memory across a restart of the program on the same root folder.
 namespace
 {
-constexpr int START_WAIT_MS = 30000;
-constexpr int ANSWER_WAIT_MS = 10000;
-// The block of the first dynamic core (main, registry and static core come first).
-constexpr int FIRST_CORE_BLOCK = 4;
+constexpr unsigned ADDRESS = 61;
 
-std::unique_ptr<ChildProcess> StartHost(const TestFolder& root)
+struct Exchange
 {
-    auto host = std::make_unique<ChildProcess>(PELKO_HOST_PROGRAM,
-                                               std::vector<std::string>{"/ROOTDIR", root.Path(), "/NOCAP", "/AUTOSTART"});
-    EXPECT_TRUE(host->WaitForOutputLine("Status: ", START_WAIT_MS)) << host->Output() << host->ErrorOutput();
-    host->Type("bshell " + std::to_string(FIRST_CORE_BLOCK));
-    host->Type("ton");
-    return host;
+    const char* line;
+    const char* answer;
+};
+
+// Opens an input unit of the first module core and asks it the lines.
+void AskAll(RunningHost& host, std::initializer_list<Exchange> exchanges)
+{
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(0, unit);
+    for (const Exchange& each : exchanges)
+        EXPECT_EQ(each.answer, controller.Ask(unit, each.line)) << each.line;
 }
 
-void StopHost(std::unique_ptr<ChildProcess>& host)
-{
-    host->Signal(SIGTERM);
-    EXPECT_NE(-1, host->WaitForEnd(START_WAIT_MS));
-    host.reset();
-}
-
-// Types the instruction and waits for the shell's answer line.
-bool Answers(ChildProcess& host, const std::string& line, const std::string& answer)
-{
-    host.Type("parse " + line);
-    return host.WaitForErrorText(answer + "\n", ANSWER_WAIT_MS);
-}
-
-TEST(PelkoHostParameterTest, AStopTimeSetByAHostIsQueriedFromTheHandlerAndSurvivesARestart)
+TEST(PelkoHostParameterTest, AHostSetStopTimeIsQueriedFromTheHandlerAndSurvivesARestart)
 {
     TestFolder root("PelkoHostParameters");
-    std::unique_ptr<ChildProcess> host = StartHost(root);
-    EXPECT_TRUE(Answers(*host, "STPT?", "RA0000 STPT 0.00")) << host->ErrorOutput();
-    EXPECT_TRUE(Answers(*host, "STPT 2.50", "RA0000 STPT 2.50")) << host->ErrorOutput();
-    EXPECT_TRUE(Answers(*host, "STPT?", "RA0000 STPT 2.50")) << host->ErrorOutput();
-    EXPECT_TRUE(Answers(*host, "PARA:HOME", "RE0309 PARA:HOME")) << host->ErrorOutput();
-    StopHost(host);
-
-    host = StartHost(root);
-    EXPECT_TRUE(Answers(*host, "STPT?", "RA0000 STPT 2.50")) << host->ErrorOutput();
-    EXPECT_TRUE(Answers(*host, "PARA:DFLT", "RA0000 PARA:DFLT")) << host->ErrorOutput();
-    EXPECT_TRUE(Answers(*host, "STPT?", "RA0000 STPT 0.00")) << host->ErrorOutput();
-    StopHost(host);
+    {
+        RunningHost host(root, ADDRESS);
+        AskAll(host, {
+                         {"STPT?", "RA 00000 STPT 0.00"},
+                         {"STPT 2.50", "RA 00000 STPT 2.50"},
+                         {"STPT?", "RA 00000 STPT 2.50"},
+                         {"PARA:HOME", "RE 00309 PARA:HOME"},
+                         {"PARA:AHOM", "RE 00309 PARA:AHOM"},
+                         {"~PARA:DUMP \"NONE\"", "RE 00313 ~PARA:DUMP \"NONE\""},
+                         {"~PARA:MANDISTRI \"x\",\"STPT\"", "RE 00502 ~PARA:MANDISTRI \"x\",\"STPT\""},
+                         {"~PARA:DIST \"all\"", "RA 00000 ~PARA:DIST \"all\""},
+                         {"PARA:MOD?", "RA 00000 PARA:MOD 1"},
+                     });
+    }
+    RunningHost host(root, ADDRESS);
+    AskAll(host, {
+                     {"STPT?", "RA 00000 STPT 2.50"},
+                     {"PARA:DFLT", "RA 00000 PARA:DFLT"},
+                     {"STPT?", "RA 00000 STPT 0.00"},
+                 });
 }
 }  // namespace
