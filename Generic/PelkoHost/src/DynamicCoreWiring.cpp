@@ -17,6 +17,7 @@
 #include "ParameterHandler.h"
 #include "Parser.h"
 #include "ServiceSlot.h"
+#include "SystemStm.h"
 #include "TraceCuProcess.h"
 #include "VeltoNode.h"
 
@@ -103,6 +104,7 @@ const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", tr
 const DynamicCoreParts::ProcessRegistrar fileUnitRegistrar("FiCuProcess", fileUnitMaker);
 const DynamicCoreParts::ProcessRegistrar listUnitRegistrar("ListCuProcess", listUnitMaker);
 const DynamicCoreParts::ProcessRegistrar miscMainRegistrar("DynamicMiscMain", miscMainMaker);
+const DynamicCoreParts::GroupRegistrar systemStmRegistrar("SystemStm", systemStmMaker());
 const DynamicCoreParts::GroupRegistrar runCoordinationRegistrar("RunCoordinationGroup", runCoordinationMaker);
 const ServiceSlot<DynamicCoreBaseMaker>::Registrar coreBaseRegistrar(dynamicCoreBaseMaker());
 const ServiceSlot<DynamicCoreMainMaker>::Registrar coreMainRegistrar(dynamicCoreMainMaker());
