@@ -47,6 +47,7 @@ protected:
     std::vector<Bytes> Sent()
     {
         std::vector<Bytes> sent;
+        proxy.Sync();
         while (SignalHandle<CanSlaveAppDataSig> message = proxy.TakeNow<CanSlaveAppDataSig>())
         {
             EXPECT_EQ(CanSlaveTraceProcess::GROUP, message->getGroup());

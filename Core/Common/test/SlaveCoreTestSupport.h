@@ -4,6 +4,7 @@
 #include "DeInitSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "ProcessTestSupport.h"
 #include "RunnableObject.h"
 #include "SignalHandle.h"
 #include "TraceTestSupport.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,6 +34,13 @@ public:
 
     void sigHandler(SigBase* signal) override
     {
+        // The test's marker (an OtherSig): everything sent before it has been kept.
+        if (signalCast<OtherSig>(signal) != nullptr)
+        {
+            delete signal;
+            ++markers;
+            return;
+        }
         std::lock_guard<std::mutex> guard(lock);
         kept.emplace_back(signal);
     }
@@ -59,10 +68,18 @@ public:
         }
         return SignalHandle<T>();
     }
-    // How many signals of class T are kept.
+    // Returns once everything sent to the process before has been kept.
+    void Sync()
+    {
+        const int before = markers;
+        OSUtil::Send(new OtherSig(), pid);
+        EXPECT_TRUE(WaitUntil([&] { return markers > before; }));
+    }
+    // How many signals of class T are kept, counting everything that was sent to the process before.
     template <class T>
     size_t Count()
     {
+        Sync();
         std::lock_guard<std::mutex> guard(lock);
         return static_cast<size_t>(
             std::count_if(kept.begin(), kept.end(), [](const SignalHandle<>& each) { return signalCast<T>(each.get()); }));
@@ -73,6 +90,7 @@ public:
 private:
     std::mutex lock;
     std::vector<SignalHandle<>> kept;
+    std::atomic<int> markers{0};
 };
 
 // One process of a hosted slave core under test, in the block of a TraceTestBlock: made with the
