@@ -161,10 +161,11 @@ TEST_F(MoccaMessageHandlerTest, ASingleModuleGoesThroughEveryPhaseAtOnce)
     Expect(RunTimer(), {"Clock start analysis"});
     EXPECT_EQ(Triggers(), (std::vector<int32_t>{17, 18}));
 
-    // Without a sequencer the main list does not run; a single analysis ends its list at once.
+    // The main list is started; without a sequencer in this block its end never comes.
     Event(1);
     EXPECT_EQ("\"Ana \",3,1,1", Moca());
     EXPECT_EQ(1u, handler->getAnalysisCounter());
+    EXPECT_EQ(Triggers(), (std::vector<int32_t>{27}));
 
     Event(9);  // done outside PEnd and RAna: nothing
     Event(8);
@@ -183,7 +184,7 @@ TEST_F(MoccaMessageHandlerTest, ASingleModuleGoesThroughEveryPhaseAtOnce)
     EXPECT_EQ(Triggers(), (std::vector<int32_t>{23}));
     EXPECT_EQ(StateLog(),
               (Strings{"State,Src,Info", "IEV,Idle,Start", "CAS,Idle,PStr", "IEV,PStr,ParaPush", "CAS,PStr,WRdy",
-                       "IEV,WRdy,Ready", "CAS,WRdy,Ana ", "IEV,Ana ,AnaBegin", "IEV,Ana ,ParaPop",
+                       "IEV,WRdy,Ready", "CAS,WRdy,Ana ", "IEV,Ana ,AnaBegin", "IEV,Ana ,CosyStart", "IEV,Ana ,ParaPop",
                        "IEV,Ana ,ParaPopDone", "IEV,Ana ,Abort", "CAS,Ana ,Abrt", "IEV,Abrt,DoneAbort",
                        "CAS,Abrt,Idle"}));
     EXPECT_TRUE(panics.Texts().empty());
