@@ -10,10 +10,12 @@
 #include "EventSignal.h"
 #include "FiCuProcess.h"
 #include "InCuProcess.h"
+#include "InstrSetProcess.h"
 #include "ListCuProcess.h"
 #include "MoCuProcess.h"
 #include "MoccaGroup.h"
 #include "MoccaProcess.h"
+#include "ParameterHandler.h"
 #include "Parser.h"
 #include "ServiceSlot.h"
 #include "SystemStm.h"
@@ -87,19 +89,23 @@ public:
 VeltoBusNodeMaker busNodeMaker;
 RunCoordinationMaker runCoordinationMaker;
 PlainProcessMaker<Parser> parserMaker;
+PlainProcessMaker<ParameterHandler> parameterHandlerMaker;
 PlainProcessMaker<MoCuProcess> monitorUnitMaker;
 PlainProcessMaker<TraceCuProcess> traceUnitMaker;
 PlainProcessMaker<FiCuProcess> fileUnitMaker;
 PlainProcessMaker<ListCuProcess> listUnitMaker;
+PlainProcessMaker<InstrSetProcess> settingsMaker;
 InputUnitMaker inputUnitMaker;
 MiscMainMaker miscMainMaker;
 const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
 const DynamicCoreParts::ProcessRegistrar parserRegistrar("Parser", parserMaker);
+const DynamicCoreParts::ProcessRegistrar parameterHandlerRegistrar("ParameterHandler", parameterHandlerMaker);
 const DynamicCoreParts::ProcessRegistrar inputUnitRegistrar("InCuProcess", inputUnitMaker);
 const DynamicCoreParts::ProcessRegistrar monitorUnitRegistrar("MoCuProcess", monitorUnitMaker);
 const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", traceUnitMaker);
 const DynamicCoreParts::ProcessRegistrar fileUnitRegistrar("FiCuProcess", fileUnitMaker);
 const DynamicCoreParts::ProcessRegistrar listUnitRegistrar("ListCuProcess", listUnitMaker);
+const DynamicCoreParts::ProcessRegistrar settingsRegistrar("InstrSetProcess", settingsMaker);
 const DynamicCoreParts::ProcessRegistrar miscMainRegistrar("DynamicMiscMain", miscMainMaker);
 const DynamicCoreParts::GroupRegistrar systemStmRegistrar("SystemStm", systemStmMaker());
 const DynamicCoreParts::GroupRegistrar runCoordinationRegistrar("RunCoordinationGroup", runCoordinationMaker);

@@ -1,0 +1,203 @@
+#include "ModifyInfoEventAgent.h"
+
+#include "Assertion.h"
+#include "BlockMap/BlockMap.h"
+#include "EventController.h"
+#include "NvBlockStore.h"
+#include "OSUtil.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr int32_t EVENT_TYPE_V = 'V';
+constexpr uint32_t COUNTER_SIZE = 4;
+
+// The agents of the blocks under the program-wide lock, which lives as long as the program.
+struct Agents
+{
+    Mutex lock;
+    BlockMap<ModifyInfoEventAgent*> blocks GUARDED_BY(lock);
+};
+
+Agents& agents()
+{
+    static Agents all;
+    return all;
+}
+}  // namespace
+
+ModifyInfoEventAgent::ModifyInfoEventAgent() = default;
+
+void ModifyInfoEventAgent::createAgent()
+{
+    Agents& all = agents();
+    MutexLock guard(all.lock);
+    const int32_t block = OSUtil::GetCurrentBlock();
+    if (all.blocks.Contains(block))
+        return;
+    auto* agent = new ModifyInfoEventAgent();
+    if (NvBlockStore* store = NvBlockStore::installed())
+        agent->counterAllocated = store->allocate(COUNTER_BLOCK, COUNTER_SIZE);
+    all.blocks.Insert(block, agent);
+}
+
+void ModifyInfoEventAgent::destroyAgent()
+{
+    Agents& all = agents();
+    MutexLock guard(all.lock);
+    const int32_t block = OSUtil::GetCurrentBlock();
+    if (!all.blocks.Contains(block))
+    {
+        PANIC("Block not found");
+        return;
+    }
+    delete all.blocks.Get(block);
+    all.blocks.Remove(block);
+}
+
+ModifyInfoEventAgent* ModifyInfoEventAgent::findAgent()
+{
+    Agents& all = agents();
+    MutexLock guard(all.lock);
+    const int32_t block = OSUtil::GetCurrentBlock();
+    return all.blocks.Contains(block) ? all.blocks.Get(block) : nullptr;
+}
+
+ModifyInfoEventAgent& ModifyInfoEventAgent::getAgent()
+{
+    ModifyInfoEventAgent* agent = findAgent();
+    if (agent == nullptr)
+    {
+        PANIC("ModifyInfoEventAgent::getAgent() called before -::createAgent()");
+        static ModifyInfoEventAgent none;
+        return none;
+    }
+    return *agent;
+}
+
+int32_t ModifyInfoEventAgent::eventOf(Kind kind)
+{
+    return 204 - static_cast<int32_t>(kind);
+}
+
+bool ModifyInfoEventAgent::neverSubscribes(int32_t controller)
+{
+    return controller == 0 || controller == -1 || controller == METHOD_DATA_CONTROLLER;
+}
+
+void ModifyInfoEventAgent::subscribe(Kind kind, int32_t controller)
+{
+    if (neverSubscribes(controller))
+        return;
+    MutexLock guard(lock);
+    registerController(controller);
+    subscriptions[kind][controller].pendingEvent = 0;
+}
+
+void ModifyInfoEventAgent::registerController(int32_t controller)
+{
+    if (subscriptions[0].count(controller) != 0)
+        return;
+    for (auto& list : subscriptions)
+        list[controller] = Entry{controller, 0};
+}
+
+void ModifyInfoEventAgent::forgetController(int32_t controller)
+{
+    MutexLock guard(lock);
+    for (auto& list : subscriptions)
+        list.erase(controller);
+}
+
+void ModifyInfoEventAgent::reportChange(Kind kind, int32_t controller)
+{
+    if (controller == 0 || controller == -1)
+        return;
+    Events events;
+    bool counted = false;
+    {
+        MutexLock guard(lock);
+        if (kind == TIME_TABLE || kind == HOME_PARAMETERS)
+            raiseModified(events);
+        if (controller != METHOD_DATA_CONTROLLER)
+        {
+            registerController(controller);
+            counted = kind != SYSTEM_PARAMETERS;
+        }
+        for (auto& [id, entry] : subscriptions[kind])
+            notify(entry, eventOf(kind), events);
+    }
+    if (counted)
+        incrementCounter();
+    send(events);
+}
+
+void ModifyInfoEventAgent::notify(Entry& entry, int32_t event, Events& events)
+{
+    if (entry.pendingEvent != 0)
+        return;
+    entry.pendingEvent = event;
+    events.emplace_back(event, entry.controller);
+}
+
+void ModifyInfoEventAgent::raiseModified(Events& events)
+{
+    if (modified)
+        return;
+    modified = true;
+    for (const auto& [id, entry] : subscriptions[TIME_TABLE])
+        events.emplace_back(EVENT_MODIFIED, id);
+}
+
+void ModifyInfoEventAgent::send(const Events& events)
+{
+    for (const auto& [event, controller] : events)
+        EventController::sendEvent(EVENT_TYPE_V, event, controller);
+}
+
+void ModifyInfoEventAgent::setModified(bool on)
+{
+    Events events;
+    {
+        MutexLock guard(lock);
+        if (on)
+            raiseModified(events);
+        else
+            modified = false;
+    }
+    send(events);
+}
+
+bool ModifyInfoEventAgent::isModified()
+{
+    MutexLock guard(lock);
+    return modified;
+}
+
+int32_t ModifyInfoEventAgent::readCounter()
+{
+    NvBlockStore* store = NvBlockStore::installed();
+    uint8_t bytes[COUNTER_SIZE] = {};
+    if (!counterAllocated || store == nullptr || !store->read(COUNTER_BLOCK, bytes, COUNTER_SIZE))
+        return 0;
+    int32_t value = 0;
+    std::memcpy(&value, bytes, COUNTER_SIZE);
+    return value;
+}
+
+void ModifyInfoEventAgent::incrementCounter()
+{
+    NvBlockStore* store = NvBlockStore::installed();
+    if (!counterAllocated || store == nullptr)
+        return;
+    // The processes of a block count one after the other: the read and the write of one change stay
+    // together.
+    MutexLock guard(counterLock);
+    int32_t value = readCounter();
+    // An erased block (-1) counts from 1; the largest value wraps to the smallest as a 32-bit count.
+    value = value == -1 ? 1 : static_cast<int32_t>(static_cast<uint32_t>(value) + 1u);
+    uint8_t bytes[COUNTER_SIZE];
+    std::memcpy(bytes, &value, COUNTER_SIZE);
+    (void)store->write(COUNTER_BLOCK, bytes, COUNTER_SIZE);
+}
