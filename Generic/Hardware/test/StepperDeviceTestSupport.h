@@ -77,9 +77,9 @@ private:
     std::vector<ReturnedMove> returned;
 };
 
-// Two stepper axes in a block of their own: motor 0 "StepAxisEnc" with encoder (encoder move control with
-// block detection, block limit 50, allowed overrun 250 counts), motor 1 "StepAxisPlain" without encoder
-// (step move control). A device process hosts both and collects their acquisition channel; INIT phases 1
+// Two stepper axes in a block (of their own, or the one given): motor 0 "StepAxisEnc" with encoder
+// (encoder move control with block detection, block limit 50, allowed overrun 250 counts, ratio 1),
+// motor 1 "StepAxisPlain" without encoder (step move control, ratio 3/2). A device process hosts both and collects their acquisition channel; INIT phases 1
 // and 2 have run. Tick plays the 4 ms cycle: the FPGA simulation of both drives, then the acquisition
 // tick. Made and used on the test's thread.
 class StepperCell
@@ -89,7 +89,8 @@ public:
     static constexpr uint32_t PLAIN_BASE = StepperRegisters::BASE + 0x100;
     static constexpr int32_t HOLD_CURRENT = 3;
 
-    StepperCell() : block(OSUtil::CreateBlock("StepperCell", 0, "", true))
+    explicit StepperCell(int32_t inBlock = 0)
+        : block(inBlock != 0 ? inBlock : OSUtil::CreateBlock("StepperCell", 0, "", true)), ownBlock(inBlock == 0)
     {
         Run([&] {
             init = new InitSignal(block, 0);
@@ -97,9 +98,9 @@ public:
             host = std::make_unique<OpSeqDeviceProcess>("StepperHost", true, 25);
             AppProcess::SetInitSignal(nullptr);
             encAxis = std::make_unique<OLStepperMotorOpSeqDev>(
-                Config(0, "StepAxisEnc", ENC_BASE, true, new OLStepperEncMoveControl(true, 50, 250)));
+                Config(0, "StepAxisEnc", ENC_BASE, true, Rational(1), new OLStepperEncMoveControl(true, 50, 250)));
             plainAxis = std::make_unique<OLStepperMotorOpSeqDev>(
-                Config(1, "StepAxisPlain", PLAIN_BASE, false, new OLStepperStepMoveControl()));
+                Config(1, "StepAxisPlain", PLAIN_BASE, false, Rational(3, 2), new OLStepperStepMoveControl()));
             host->addDevice(encAxis.get());
             host->addDevice(plainAxis.get());
             host->Start();
@@ -125,19 +126,20 @@ public:
         });
         if (init != nullptr)
             init->free();
-        OSUtil::KillBlock(block);
+        if (ownBlock)
+            OSUtil::KillBlock(block);
     }
     StepperCell(const StepperCell&) = delete;
     StepperCell& operator=(const StepperCell&) = delete;
 
     static OLStepperMotorConfig Config(int32_t motorId, const char* name, uint32_t base, bool withEncoder,
-                                       OLStepperMoveControl* control)
+                                       Rational stepsPerCount, OLStepperMoveControl* control)
     {
         using R = StepperRegisters;
         return OLStepperMotorConfig{motorId, name, base, R::CONTROL, true, R::STEPS, withEncoder ? R::ENCODER : -1,
                                     R::TARGET, R::DECEL, R::MAX_SPEED, R::START_SPEED, R::ACCEL, R::MODE,
                                     R::ACCEL_DIV, R::STATUS, R::BLOCK_LIMIT, true, 0x34, R::CURRENT, 0, 0x38,
-                                    control, 200, 20, HOLD_CURRENT, 10, 0, 10, 1000, Rational(1), 0, 1.0, 0,
+                                    control, 200, 20, HOLD_CURRENT, 10, 0, 10, 1000, stepsPerCount, 0, 1.0, 0,
                                     CyclicInt(INT32_MIN, INT32_MAX)};
     }
 
@@ -173,6 +175,7 @@ public:
 
     TestFpga fpga;
     const int32_t block;
+    const bool ownBlock;
     InitSignal* init = nullptr;
     std::unique_ptr<OpSeqDeviceProcess> host;
     std::unique_ptr<OLStepperMotorOpSeqDev> encAxis;
