@@ -52,10 +52,10 @@ int settingsDump(StringTokenizer& arguments)
     OLStepperEncDrive* drive = nextDrive(arguments, motorId);
     if (drive == nullptr)
         return TraceFunction::PARAMETER_ERROR;
-    TRACE_FORCE_STREAM("EXEC: Dump OLStepper(" << drive->getName() << ")" << "\n\t1. mMinSpeedCnts:  \t"
-                                              << drive->getMinSpeedCnts() << "\n\t2. mMaxSpeedCnts:  \t"
-                                              << drive->getMaxSpeedCnts() << "\n\t3. mAccelSpeedDiv: \t"
-                                              << drive->getAccelSpeedDiv());
+    TRACE_FORCE_STREAM("EXEC: Dump OLStepper(" << drive->getName() << ")"
+                                               << "\n\t1. mMinSpeedCnts:  \t" << drive->getMinSpeedCnts()
+                                               << "\n\t2. mMaxSpeedCnts:  \t" << drive->getMaxSpeedCnts()
+                                               << "\n\t3. mAccelSpeedDiv: \t" << drive->getAccelSpeedDiv());
     return TraceFunction::SUCCESS;
 }
 

@@ -13,20 +13,32 @@ TYPED_OBJECT_DEFINE(OLStepperMotorAction, OpSeqActionGeneric, SignalType::KIND_S
 namespace
 {
 constexpr const char* JOB_NAMES[] = {
-    "MOVE_RELATIVE",  "MOVE_ABSOLUTE",   "MOVE_RELATIVE_ABORTABLE", "MOVE_ABSOLUTE_ABORTABLE",
-    "SET_ENCODER",    "READ_ENCODER",    "POWER_OFF",               "ENC_DIAG_ON",
-    "ENC_DIAG_OFF",   "TEST_FWD",        "TEST_REV",                "TEST_STOP",
-    "RESET_ENC_INDEX_SEEN", "MOVE_FWD_CONTINUOUSLY", "MOVE_REV_CONTINUOUSLY", "MOVE_STOP",
+    "MOVE_RELATIVE",
+    "MOVE_ABSOLUTE",
+    "MOVE_RELATIVE_ABORTABLE",
+    "MOVE_ABSOLUTE_ABORTABLE",
+    "SET_ENCODER",
+    "READ_ENCODER",
+    "POWER_OFF",
+    "ENC_DIAG_ON",
+    "ENC_DIAG_OFF",
+    "TEST_FWD",
+    "TEST_REV",
+    "TEST_STOP",
+    "RESET_ENC_INDEX_SEEN",
+    "MOVE_FWD_CONTINUOUSLY",
+    "MOVE_REV_CONTINUOUSLY",
+    "MOVE_STOP",
 };
 constexpr int32_t JOB_COUNT = static_cast<int32_t>(sizeof(JOB_NAMES) / sizeof(JOB_NAMES[0]));
 }  // namespace
 
-OLStepperMotorAction::OLStepperMotorAction(int32_t motorId, int32_t job, int32_t value, int32_t speed,
-                                           int32_t current, int32_t holdCurrent, int32_t accel, bool expectBlock,
-                                           bool extStop, OLStepperMoveControl* moveControl, int32_t minSpeed,
-                                           int32_t accelSpeedDiv, int32_t direction)
-    : motorId(motorId), job(job), value(value), speed(speed), current(current), holdCurrent(holdCurrent),
-      accel(accel), extStop(extStop), expectBlock(expectBlock), minSpeed(minSpeed), accelSpeedDiv(accelSpeedDiv),
+OLStepperMotorAction::OLStepperMotorAction(int32_t motorId, int32_t job, int32_t value, int32_t speed, int32_t current,
+                                           int32_t holdCurrent, int32_t accel, bool expectBlock, bool extStop,
+                                           OLStepperMoveControl* moveControl, int32_t minSpeed, int32_t accelSpeedDiv,
+                                           int32_t direction)
+    : motorId(motorId), job(job), value(value), speed(speed), current(current), holdCurrent(holdCurrent), accel(accel),
+      extStop(extStop), expectBlock(expectBlock), minSpeed(minSpeed), accelSpeedDiv(accelSpeedDiv),
       direction(direction), moveControl(moveControl)
 {
 }

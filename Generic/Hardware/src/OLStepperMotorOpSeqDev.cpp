@@ -59,12 +59,8 @@ bool isBlocked(int32_t status) { return status >= 1 && status <= 9999; }
 }  // namespace
 
 OLStepperMotorOpSeqDev::OLStepperMotorOpSeqDev(const OLStepperMotorConfig& c)
-    : OpSeqDeviceGeneric(false, 1, c.name, true, false),
-      mDefSpeedCnts(c.defSpeedCnts),
-      mDefCurrent(c.defCurrent),
-      mDefHoldCurr(c.defHoldCurr),
-      mDefAccel(c.defAccel),
-      motorId(c.motorId),
+    : OpSeqDeviceGeneric(false, 1, c.name, true, false), mDefSpeedCnts(c.defSpeedCnts), mDefCurrent(c.defCurrent),
+      mDefHoldCurr(c.defHoldCurr), mDefAccel(c.defAccel), motorId(c.motorId),
       drive(c.name, c.baseAddress, c.controlOffset, c.pos32, c.stepOffset, c.encoderOffset, c.targetOffset,
             c.decelOffset, c.maxSpeedOffset, c.startSpeedOffset, c.accelOffset, c.modeOffset, c.accelDivOffset,
             c.statusOffset, c.blockLimitOffset, c.regs32, c.furtherOffset1, c.currentOffset, c.ignored,
@@ -101,15 +97,9 @@ OLStepperMotorOpSeqDev::~OLStepperMotorOpSeqDev()
     }
 }
 
-OLStepperMotorOpSeqDev* OLStepperMotorOpSeqDev::findMotor(int32_t motorId)
-{
-    return lookup(motorId, true);
-}
+OLStepperMotorOpSeqDev* OLStepperMotorOpSeqDev::findMotor(int32_t motorId) { return lookup(motorId, true); }
 
-OLStepperMotorOpSeqDev* OLStepperMotorOpSeqDev::lookupMotor(int32_t motorId)
-{
-    return lookup(motorId, false);
-}
+OLStepperMotorOpSeqDev* OLStepperMotorOpSeqDev::lookupMotor(int32_t motorId) { return lookup(motorId, false); }
 
 std::string OLStepperMotorOpSeqDev::motorName(int32_t motorId)
 {
@@ -152,15 +142,9 @@ int32_t OLStepperMotorOpSeqDev::hostProcess()
     return motors.hosts.Get(block);
 }
 
-void OLStepperMotorOpSeqDev::initPhase2(InitSignal*)
-{
-    drive.setupEncoderDiag(getName());
-}
+void OLStepperMotorOpSeqDev::initPhase2(InitSignal*) { drive.setupEncoderDiag(getName()); }
 
-void OLStepperMotorOpSeqDev::deinitPhase5(DeInitSignal*)
-{
-    drive.releaseEncoderDiag();
-}
+void OLStepperMotorOpSeqDev::deinitPhase5(DeInitSignal*) { drive.releaseEncoderDiag(); }
 
 void OLStepperMotorOpSeqDev::abortStart()
 {
@@ -246,8 +230,8 @@ void OLStepperMotorOpSeqDev::executeMove(OLStepperMotorAction* action)
         movementDone(OLStepperEncDrive::ST_ARRIVED_TRGT_CNT);
         return;
     }
-    TRACE_STREAM(doActionScope, 1, "Motor " << getName() << " strt: " << action->getJobName() << " " << act << " -> "
-                                            << target);
+    TRACE_STREAM(doActionScope, 1,
+                 "Motor " << getName() << " strt: " << action->getJobName() << " " << act << " -> " << target);
     drive.startMove(target, action->speed == -1 ? mDefSpeedCnts.load() : action->speed,
                     action->current == -1 ? mDefCurrent.load() : action->current,
                     action->accel == -1 ? mDefAccel.load() : action->accel, action->expectBlock, action->extStop,

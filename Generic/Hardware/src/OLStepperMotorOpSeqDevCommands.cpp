@@ -61,11 +61,11 @@ int defaultDump(StringTokenizer& arguments)
     OLStepperMotorOpSeqDev* device = nextMotor(arguments, motorId);
     if (device == nullptr)
         return TraceFunction::PARAMETER_ERROR;
-    TRACE_FORCE_STREAM("EXEC: Dump Defaults OLStepper("
-                       << motorId << ":" << device->getName() << ")" << "\n\t1. mDefSpeedCnts:  \t"
-                       << device->mDefSpeedCnts.load() << "\n\t2. mDefCurrent:  \t" << device->mDefCurrent.load()
-                       << "\n\t3. mDefHoldCurr:  \t" << device->mDefHoldCurr.load() << "\n\t4. mDefAccel: \t"
-                       << device->mDefAccel.load());
+    TRACE_FORCE_STREAM("EXEC: Dump Defaults OLStepper(" << motorId << ":" << device->getName() << ")"
+                                                        << "\n\t1. mDefSpeedCnts:  \t" << device->mDefSpeedCnts.load()
+                                                        << "\n\t2. mDefCurrent:  \t" << device->mDefCurrent.load()
+                                                        << "\n\t3. mDefHoldCurr:  \t" << device->mDefHoldCurr.load()
+                                                        << "\n\t4. mDefAccel: \t" << device->mDefAccel.load());
     return TraceFunction::SUCCESS;
 }
 
@@ -81,7 +81,8 @@ int move(StringTokenizer& arguments)
     if (OLStepperMotorOpSeqDev::lookupMotor(motorId) == nullptr)
         return TraceFunction::PARAMETER_ERROR;
     return executeAction(new OLStepperMotorAction(
-        motorId, relative != 0 ? OLStepperMotorAction::MOVE_RELATIVE_ABORTABLE : OLStepperMotorAction::MOVE_ABSOLUTE_ABORTABLE,
+        motorId,
+        relative != 0 ? OLStepperMotorAction::MOVE_RELATIVE_ABORTABLE : OLStepperMotorAction::MOVE_ABSOLUTE_ABORTABLE,
         steps, speed, current, holdCurrent, accel, expectBlock > 0, false, nullptr, minSpeed));
 }
 

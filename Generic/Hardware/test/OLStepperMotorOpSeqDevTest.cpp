@@ -186,9 +186,9 @@ TEST(OLStepperMotorAction, FlagAndResultTexts)
     EXPECT_EQ(A::resultFlagsText(0), " RES_FL_NONE");
     EXPECT_EQ(A::resultFlagsText(0x8000002), " RES_FL_ARRIVED RES_FL_ERROR");
     EXPECT_EQ(A::resultFlagsText(0x8000007), " RES_FL_BLOCKED RES_FL_ARRIVED RES_FL_ABORTED_EXT RES_FL_ERROR");
-    const std::pair<int32_t, const char*> results[] = {
-        {0, "RA_DONE"}, {2, "RE_ABORTED"}, {4, "NO_TEXT_DEFINED"}, {5, "RE_TIMEOUT"}, {9, "RE_MOVE_ABORTED"},
-        {10, "NO_TEXT_DEFINED"}};
+    const std::pair<int32_t, const char*> results[] = {{0, "RA_DONE"},         {2, "RE_ABORTED"},
+                                                       {4, "NO_TEXT_DEFINED"}, {5, "RE_TIMEOUT"},
+                                                       {9, "RE_MOVE_ABORTED"}, {10, "NO_TEXT_DEFINED"}};
     for (const auto& [code, text] : results)
         EXPECT_STREQ(A::resultText(code), text) << code;
     EXPECT_STREQ(A::jobName(-1), "UNDEF");

@@ -58,6 +58,10 @@ protected:
     {
         block.Run([&] { TraceServer::ExecuteCommand(command); });
     }
+    bool HasLineEventually(const std::string& text)
+    {
+        return WaitUntil([&] { return Contains(block.Lines(), text); });
+    }
     // Ticks until the block's output has a line that contains text (bounded).
     bool TickUntilLine(const std::string& text)
     {
@@ -124,6 +128,18 @@ TEST_F(OLStepperShellTest, AMoveFromTheShellIsTracedFromStartToArrival)
                               "(move time="));
 }
 
+TEST_F(OLStepperShellTest, OnTheRealClockAMoveCalledInTheHostProcessArrivesAtItsTarget)
+{
+    cell.StartTicker();
+    block.Command("set OLStepperMotorDeviceMovementDone stream");
+    // xcall runs the command in the stepper host process; 40 steps at 250 steps per second
+    Run("xcall StepperHost OLStepperMove(0, 0, 40, 250, -1, -1, -1, 0, -1)");
+    EXPECT_TRUE(HasLineEventually("Motor StepAxisEnc done: MOVE_ABSOLUTE_ABORTABLE pos:40 notBlocked - state: 10001"));
+    EXPECT_EQ(cell.Reg(StepperCell::ENC_BASE, R::CURRENT), static_cast<uint32_t>(StepperCell::HOLD_CURRENT));
+    Run("xcall StepperHost OLStepperReadPos(0)");
+    EXPECT_TRUE(HasLineEventually("Encoder Value: 40, MotorSteps: 40"));
+}
+
 TEST_F(OLStepperShellTest, StopEndsARunningMoveThroughItsEvaluation)
 {
     block.Command("set OLStepperMotorDeviceMovementDone stream");
@@ -140,8 +156,9 @@ TEST_F(OLStepperShellTest, TestRunsGoForwardForModeMinusOneAndReverseForModeOne)
 {
     const uint32_t base = StepperCell::ENC_BASE;
     EXPECT_EQ(Call("OLStepperTest", "0, -1"), TraceFunction::SUCCESS);
-    EXPECT_TRUE(WaitUntil([&] { return (cell.Reg(base, R::CONTROL) & (D::CTRL_RUN | D::CTRL_FORWARD)) ==
-                                       (D::CTRL_RUN | D::CTRL_FORWARD); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return (cell.Reg(base, R::CONTROL) & (D::CTRL_RUN | D::CTRL_FORWARD)) == (D::CTRL_RUN | D::CTRL_FORWARD);
+    }));
     EXPECT_EQ(Call("OLStepperTest", "0, 1, 4, 300"), TraceFunction::SUCCESS);
     EXPECT_TRUE(WaitUntil([&] { return (cell.Reg(base, R::CONTROL) & D::CTRL_FORWARD) == 0; }));
     EXPECT_EQ(cell.Reg(base, R::CURRENT), 4u);

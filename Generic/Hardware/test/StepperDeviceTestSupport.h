@@ -59,8 +59,8 @@ public:
         if (action != nullptr)
         {
             std::lock_guard<std::mutex> guard(mutex);
-            returned.push_back({action->getReply(), action->status, action->resultFlags, action->encoder,
-                                action->steps});
+            returned.push_back(
+                {action->getReply(), action->status, action->resultFlags, action->encoder, action->steps});
         }
         signal->free();
     }
@@ -79,9 +79,9 @@ private:
 
 // Two stepper axes in a block (of their own, or the one given): motor 0 "StepAxisEnc" with encoder
 // (encoder move control with block detection, block limit 50, allowed overrun 250 counts, ratio 1),
-// motor 1 "StepAxisPlain" without encoder (step move control, ratio 3/2). A device process hosts both and collects their acquisition channel; INIT phases 1
-// and 2 have run. Tick plays the 4 ms cycle: the FPGA simulation of both drives, then the acquisition
-// tick. Made and used on the test's thread.
+// motor 1 "StepAxisPlain" without encoder (step move control, ratio 3/2). A device process hosts both and collects
+// their acquisition channel; INIT phases 1 and 2 have run. Tick plays the 4 ms cycle: the FPGA simulation of both
+// drives, then the acquisition tick. Made and used on the test's thread.
 class StepperCell
 {
 public:
@@ -117,6 +117,7 @@ public:
     }
     ~StepperCell()
     {
+        ticker.reset();
         requester.reset();
         Run([&] {
             host.reset();
@@ -136,10 +137,39 @@ public:
                                        Rational stepsPerCount, OLStepperMoveControl* control)
     {
         using R = StepperRegisters;
-        return OLStepperMotorConfig{motorId, name, base, R::CONTROL, true, R::STEPS, withEncoder ? R::ENCODER : -1,
-                                    R::TARGET, R::DECEL, R::MAX_SPEED, R::START_SPEED, R::ACCEL, R::MODE,
-                                    R::ACCEL_DIV, R::STATUS, R::BLOCK_LIMIT, true, 0x34, R::CURRENT, 0, 0x38,
-                                    control, 200, 20, HOLD_CURRENT, 10, 0, 10, 1000, stepsPerCount, 0, 1.0, 0,
+        return OLStepperMotorConfig{motorId,
+                                    name,
+                                    base,
+                                    R::CONTROL,
+                                    true,
+                                    R::STEPS,
+                                    withEncoder ? R::ENCODER : -1,
+                                    R::TARGET,
+                                    R::DECEL,
+                                    R::MAX_SPEED,
+                                    R::START_SPEED,
+                                    R::ACCEL,
+                                    R::MODE,
+                                    R::ACCEL_DIV,
+                                    R::STATUS,
+                                    R::BLOCK_LIMIT,
+                                    true,
+                                    0x34,
+                                    R::CURRENT,
+                                    0,
+                                    0x38,
+                                    control,
+                                    200,
+                                    20,
+                                    HOLD_CURRENT,
+                                    10,
+                                    0,
+                                    10,
+                                    1000,
+                                    stepsPerCount,
+                                    0,
+                                    1.0,
+                                    0,
                                     CyclicInt(INT32_MIN, INT32_MAX)};
     }
 
@@ -149,15 +179,32 @@ public:
     {
         Run([&] {
             for (int i = 0; i < count; ++i)
-            {
-                if (simulate)
-                {
-                    encAxis->getDrive().simulateTick();
-                    plainAxis->getDrive().simulateTick();
-                }
-                AcquisitionController::instance()->tick();
-            }
+                TickHere(simulate);
         });
+    }
+    // One cycle in the calling process of the block.
+    void TickHere(bool simulate = true)
+    {
+        if (simulate)
+        {
+            encAxis->getDrive().simulateTick();
+            plainAxis->getDrive().simulateTick();
+        }
+        AcquisitionController::instance()->tick();
+    }
+    // A ticker process of the block that plays the cycle on the real clock, every 4 ms, until the cell goes.
+    void StartTicker()
+    {
+        ticker = std::make_unique<FunctionProcess>(
+            "StepperTicker",
+            [this] {
+                for (;;)
+                {
+                    TickHere();
+                    OSUtil::Delay(4);
+                }
+            },
+            block);
     }
     // Hands the action to the requester, which executes it in the block.
     void Execute(OLStepperMotorAction* action) { OSUtil::Send(action, requester->pid); }
@@ -181,4 +228,5 @@ public:
     std::unique_ptr<OLStepperMotorOpSeqDev> encAxis;
     std::unique_ptr<OLStepperMotorOpSeqDev> plainAxis;
     std::unique_ptr<StepperRequester> requester;
+    std::unique_ptr<FunctionProcess> ticker;
 };
