@@ -1,3 +1,4 @@
+#include "AsyncTraceLines.h"
 #include "ChronologicalOrder.h"
 #include "ChronologySig.h"
 #include "FunctionProcess.h"
@@ -258,8 +259,16 @@ TEST(ChronologySigTest, AChronologyAfterZeroGetsTheHomeAtZero)
 TEST(TimeTableCommandsTest, TheNineteenInstructionsAreEnteredOnce)
 {
     TimeTableCommands commands(7);
+    AsyncTraceLines lines({"TimeTableCommands"}, TraceScope::ASYNC | TraceScope::LEVEL1);
     EXPECT_EQ(19, commands.registerAll());
+    EXPECT_EQ("TTBL-CMD: register 'PREP', tok=13400", lines.Take().front());
     EXPECT_EQ(0, commands.registerAll());
+    const std::vector<std::string> again = lines.Take();
+    ASSERT_EQ(19u, again.size());
+    for (const std::string& line : again)
+        EXPECT_EQ(0u, line.rfind("TTBL-CMD: already known '", 0)) << line;
+    EXPECT_EQ("TTBL-CMD: already known 'PPMP:TIME <inout:TorvilanPumpTime>[<inout:TorvilanPumpFlow>]', tok=22812",
+              again.back());
     for (uint32_t token : {13400u, 16671u, 18606u, 22812u})
     {
         EXPECT_TRUE(commands.isValid(token)) << token;
@@ -267,5 +276,9 @@ TEST(TimeTableCommandsTest, TheNineteenInstructionsAreEnteredOnce)
     }
     EXPECT_FALSE(commands.isValid(FLOW_TOKEN)) << "a parameter enters through its own AT: commands";
     EXPECT_EQ(0u, commands.count(0));
+    const std::vector<std::string> checks = lines.Take();
+    ASSERT_FALSE(checks.empty());
+    EXPECT_EQ("TTCMD: token '13400' is valid", checks.front());
+    EXPECT_EQ("TTCMD: token '22100' isn't valid", checks.back());
 }
 }  // namespace
