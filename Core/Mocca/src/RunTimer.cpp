@@ -6,6 +6,7 @@
 #include "EventSignal.h"
 #include "InitSignal.h"
 #include "EventController.h"
+#include "MoccaParameters.h"
 #include "MoccaProcess.h"
 #include "MoccaSignals.h"
 #include "Mutex.h"
@@ -249,6 +250,7 @@ void RunTimer::DefaultInitHandler(InitSignal* signal)
     case 1:
         eventControllerPid = signal->getPid("EventController");
         handshakePid = signal->getPid("MoccaMessageHandler");
+        MoccaParameters::registerOwnParameters(*signal, "RunTimer");
         break;
     case 2:
         runDiary = std::make_unique<DiagBuffer>("RUN", "%d,%d,%2d,%2d");
@@ -616,7 +618,7 @@ void RunTimer::handleCommand(TotabSignal* signal)
         return;
     case TOKEN_STMBLK:
         // No run-time goal is held: the cancel value in the unsigned minutes form.
-        answerMinutes(signal, countsToMinutes(static_cast<uint32_t>(NO_GOAL)));
+        answerMinutes(signal, countsToMinutes(INFINITE));
         return;
     default:
         answer(signal, REPLY_UNKNOWN_TOKEN);
