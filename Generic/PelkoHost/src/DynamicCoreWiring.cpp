@@ -11,6 +11,7 @@
 #include "FiCuProcess.h"
 #include "InCuProcess.h"
 #include "InstrSetProcess.h"
+#include "MethodDataHandler.h"
 #include "ListCuProcess.h"
 #include "MoCuProcess.h"
 #include "MoccaGroup.h"
@@ -80,6 +81,12 @@ public:
     }
 };
 
+class MethodDataMaker final : public DynamicProcessMaker
+{
+public:
+    AppProcess* create(const DynamicCoreSetup& setup) override { return new MethodDataHandler(setup.moduleLike); }
+};
+
 class MiscMainMaker final : public DynamicProcessMaker
 {
 public:
@@ -97,6 +104,7 @@ PlainProcessMaker<ListCuProcess> listUnitMaker;
 PlainProcessMaker<InstrSetProcess> settingsMaker;
 InputUnitMaker inputUnitMaker;
 MiscMainMaker miscMainMaker;
+MethodDataMaker methodDataMaker;
 const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
 const DynamicCoreParts::ProcessRegistrar parserRegistrar("Parser", parserMaker);
 const DynamicCoreParts::ProcessRegistrar parameterHandlerRegistrar("ParameterHandler", parameterHandlerMaker);
@@ -106,6 +114,7 @@ const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", tr
 const DynamicCoreParts::ProcessRegistrar fileUnitRegistrar("FiCuProcess", fileUnitMaker);
 const DynamicCoreParts::ProcessRegistrar listUnitRegistrar("ListCuProcess", listUnitMaker);
 const DynamicCoreParts::ProcessRegistrar settingsRegistrar("InstrSetProcess", settingsMaker);
+const DynamicCoreParts::ProcessRegistrar methodDataRegistrar("MethodDataHandler", methodDataMaker);
 const DynamicCoreParts::ProcessRegistrar miscMainRegistrar("DynamicMiscMain", miscMainMaker);
 const DynamicCoreParts::GroupRegistrar systemStmRegistrar("SystemStm", systemStmMaker());
 const DynamicCoreParts::GroupRegistrar runCoordinationRegistrar("RunCoordinationGroup", runCoordinationMaker);
