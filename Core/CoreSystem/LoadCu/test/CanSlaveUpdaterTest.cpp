@@ -86,12 +86,24 @@ public:
             }
             else if (auto* registration = signalCast<CanSlaveAppRegSig>(signal))
                 log.Add("reg " + std::to_string(registration->getGroup()));
+            else if (auto* probe = signalCast<ProbeSig>(signal))
+                probed = probe->value;
             signal->free();
         };
+    }
+    // What the slave logged, once it has handled everything sent to it before.
+    std::vector<std::string> Logged()
+    {
+        const int32_t probe = ++probes;
+        OSUtil::Send(new ProbeSig(probe), scoped.pid);
+        EXPECT_TRUE(WaitUntil([&] { return probed == probe; }));
+        return log.Take();
     }
 
     std::atomic<int> eraseStatus{0};
     std::atomic<int> writeStatus{0};
+    std::atomic<int32_t> probed{0};
+    int32_t probes = 0;
     TextLog log;
     RecordingProcess process;
     ScopedProcess scoped{process, "UpdaterTestProxy"};
@@ -139,7 +151,7 @@ protected:
             for (int32_t phase = 1; phase <= lastPhase; ++phase)
                 runInitPhase(phase, initSignal);
         });
-        EXPECT_EQ((std::vector<std::string>{"reg 7"}), slave.log.Take());
+        EXPECT_EQ((std::vector<std::string>{"reg 7"}), slave.Logged());
         EXPECT_EQ((std::vector<std::string>{"0,0"}), Reports());
     }
     void RunPhase(int32_t phase)
@@ -225,7 +237,7 @@ TEST_F(CanSlaveUpdaterTest, AnImageIsErasedAndWrittenInGroupsWhereverItsPiecesSp
         Feed(image, split);
         EXPECT_EQ((std::vector<std::string>{"erase 00001000", "write 00001000 0001020304050607",
                                             "write 00001008 08090A0B0C0D0E0F", "write 00001010 10111213FFFFFFFF"}),
-                  slave.log.Take());
+                  slave.Logged());
         EXPECT_EQ((std::vector<std::string>{"1,0", "2,0", "0,0"}), Reports());
     }
     // The main firmware is present again with the version of the image.
@@ -240,10 +252,10 @@ TEST_F(CanSlaveUpdaterTest, AnEraseCoversEverySectorTheSectionTouches)
 {
     Start();
     Feed("#BOOT,TARGET=XY1,START=3FF,LEN=402,REV=A,BLDN=1,ERASE#");
-    EXPECT_EQ((std::vector<std::string>{"erase 00000000", "erase 00000400", "erase 00000800"}), slave.log.Take());
+    EXPECT_EQ((std::vector<std::string>{"erase 00000000", "erase 00000400", "erase 00000800"}), slave.Logged());
     // A section without payload: what follows up to the next "#" is skipped.
     Feed("skipped bytes");
-    EXPECT_TRUE(slave.log.Take().empty());
+    EXPECT_TRUE(slave.Logged().empty());
     EXPECT_EQ((std::vector<std::string>{"1,0"}), Reports());
 }
 
@@ -268,7 +280,7 @@ TEST_F(CanSlaveUpdaterTest, ARefusedSectionReportsItsErrorAndTheRestWaitsForARes
     {
         SCOPED_TRACE(each.header);
         Feed(std::string(each.header) + Bytes(8) + MAIN_HEADER);
-        EXPECT_TRUE(slave.log.Take().empty());
+        EXPECT_TRUE(slave.Logged().empty());
         EXPECT_EQ((std::vector<std::string>{each.report}), Reports());
         OSUtil::Send(new FwUpdateResetSig(), updater->GetPid());
         EXPECT_EQ((std::vector<std::string>{"0,0"}), Reports());
@@ -276,7 +288,7 @@ TEST_F(CanSlaveUpdaterTest, ARefusedSectionReportsItsErrorAndTheRestWaitsForARes
     // With the superuser level 1 the target and type are not checked.
     OSUtil::Send(new FwUpdateSuperuserSig(1), updater->GetPid());
     Feed("#MAIN,START=8,LEN=8,REV=A,BLDN=1,WRITE#" + Bytes(8));
-    EXPECT_EQ((std::vector<std::string>{"write 00000008 0001020304050607"}), slave.log.Take());
+    EXPECT_EQ((std::vector<std::string>{"write 00000008 0001020304050607"}), slave.Logged());
     EXPECT_EQ((std::vector<std::string>{"2,0"}), Reports());
 }
 
@@ -296,14 +308,14 @@ TEST_F(CanSlaveUpdaterTest, AFailedWriteOrEraseEndsTheImageAndLeavesTheFirmwareA
     Start();
     slave.writeStatus = 3;
     Feed(MAIN_HEADER + Bytes(20) + MAIN_HEADER);
-    EXPECT_EQ((std::vector<std::string>{"erase 00001000", "write 00001000 0001020304050607"}), slave.log.Take());
+    EXPECT_EQ((std::vector<std::string>{"erase 00001000", "write 00001000 0001020304050607"}), slave.Logged());
     EXPECT_EQ((std::vector<std::string>{"1,0", "2,0", "4,4"}), Reports());
     EXPECT_FALSE(slaveVersion->IsMainAvailable());
 
     OSUtil::Send(new FwUpdateResetSig(), updater->GetPid());
     slave.eraseStatus = 1;
     Feed(MAIN_HEADER + Bytes(20));
-    EXPECT_EQ((std::vector<std::string>{"erase 00001000"}), slave.log.Take());
+    EXPECT_EQ((std::vector<std::string>{"erase 00001000"}), slave.Logged());
     EXPECT_EQ((std::vector<std::string>{"0,0", "1,0", "4,3"}), Reports());
 }
 
@@ -312,7 +324,7 @@ TEST_F(CanSlaveUpdaterTest, ASlaveThatDoesNotAnswerFailsTheErase)
     Start(6, 20);
     slave.eraseStatus = -1;
     Feed(MAIN_HEADER + Bytes(20));
-    EXPECT_EQ((std::vector<std::string>{"erase 00001000"}), slave.log.Take());
+    EXPECT_EQ((std::vector<std::string>{"erase 00001000"}), slave.Logged());
     EXPECT_EQ((std::vector<std::string>{"1,0", "4,3"}), Reports());
     // Its late answer, and one with an unknown command, are dropped.
     OSUtil::Send(new CanSlaveAppDataSig(CanSlaveUpdater::GROUP, 0, new uint8_t[1]{0}, 1), updater->GetPid());
