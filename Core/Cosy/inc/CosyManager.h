@@ -10,7 +10,8 @@ class StartInternalSignal;
 // The sequencer manager of a block, the process "Cosy": the owner of the block's sequencer lists,
 // which starts and stops them for controllers and other modules. It holds no lists yet, so every list
 // that a module asks to start is unknown: the request is answered through its end notification with
-// 901, and error event 301 names the list number; a stop request for it is dropped.
+// 901, and error event 301 names the list number; a stop request for it is dropped. It makes and
+// removes the block's modify-info agent.
 //
 // The manager enters itself for its block at construction; its handlers run on its own thread.
 class CosyManager : public AppProcess
@@ -27,6 +28,10 @@ public:
     ~CosyManager() override;
 
     void sigHandler(SigBase* signal) override;
+    // INIT phase 2 makes the block's modify-info agent.
+    void DefaultInitHandler(InitSignal* signal) override;
+    // Removes the agent it made.
+    void onThreadEnd() override;
 
     // The manager of the calling block; 0 when it has none.
     static int32_t managerPidOfBlock();
@@ -40,4 +45,5 @@ private:
 
     // The block the manager is entered for.
     const int32_t block;
+    bool agentMade = false;
 };

@@ -3,6 +3,8 @@
 #include "BlockMap/BlockMap.h"
 #include "CosyEndSignal.h"
 #include "EventController.h"
+#include "InitSignal.h"
+#include "ModifyInfoEventAgent.h"
 #include "Mutex.h"
 #include "OSUtil.h"
 #include "SignalHandle.h"
@@ -63,6 +65,24 @@ void CosyManager::sigHandler(SigBase* signal)
     }
     else
         handleSystemSignal(signal);
+}
+
+void CosyManager::DefaultInitHandler(InitSignal* signal)
+{
+    if (signal->getPhase() == 2 && ModifyInfoEventAgent::findAgent() == nullptr)
+    {
+        ModifyInfoEventAgent::createAgent();
+        agentMade = true;
+    }
+    AppProcess::DefaultInitHandler(signal);
+}
+
+void CosyManager::onThreadEnd()
+{
+    if (agentMade)
+        ModifyInfoEventAgent::destroyAgent();
+    agentMade = false;
+    AppProcess::onThreadEnd();
 }
 
 void CosyManager::onStartInternal(StartInternalSignal* signal)

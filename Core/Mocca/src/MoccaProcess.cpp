@@ -8,6 +8,7 @@
 #include "InitSignal.h"
 #include "MoccaBlockValues.h"
 #include "MoccaCommandTable.h"
+#include "MoccaParameters.h"
 #include "EventController.h"
 #include "NvBlockStore.h"
 #include "OSUtil.h"
@@ -124,6 +125,7 @@ void MoccaProcess::DefaultInitHandler(InitSignal* signal)
     {
     case 1:
         eventControllerPid = signal->getPid("EventController");
+        MoccaParameters::registerOwnParameters(*signal, "MoccaProcess");
         break;
     case 2:
         Parser::registerSyntaxList(MoccaCommandTable::rowCount(), MoccaCommandTable::rows());

@@ -6,6 +6,7 @@
 #include "EventSignal.h"
 #include "InitSignal.h"
 #include "EventController.h"
+#include "MoccaParameters.h"
 #include "MoccaProcess.h"
 #include "MoccaSignals.h"
 #include "Mutex.h"
@@ -249,6 +250,7 @@ void RunTimer::DefaultInitHandler(InitSignal* signal)
     case 1:
         eventControllerPid = signal->getPid("EventController");
         handshakePid = signal->getPid("MoccaMessageHandler");
+        MoccaParameters::registerOwnParameters(*signal, "RunTimer");
         break;
     case 2:
         runDiary = std::make_unique<DiagBuffer>("RUN", "%d,%d,%2d,%2d");

@@ -57,6 +57,11 @@ public:
     // The pid of the calling block's handler, or -1.
     static int32_t getPidOfBlock();
 
+    // The logs "PUSH", "POP" and "ACHG" (none outside INIT phase 1 to DEINIT phase 6).
+    const DiagBuffer* getPushLog() const { return pushLog.get(); }
+    const DiagBuffer* getPopLog() const { return popLog.get(); }
+    const DiagBuffer* getChangeLog() const { return changeLog.get(); }
+
 private:
     using CommandKey = std::pair<int32_t, int32_t>;
 
@@ -100,6 +105,7 @@ private:
     int32_t listPid = -1;
     int32_t parserPid = -1;
     int32_t runCoordinationPid = -1;
+    int32_t eventControllerPid = -1;
     std::map<CommandKey, BasicHomeParameter*> setIndex;
     std::map<CommandKey, std::unique_ptr<BasicHomeParameter>> queryIndex;
     std::map<std::string, BasicHomeParameter*> nameIndex;
@@ -110,6 +116,5 @@ private:
     std::unique_ptr<DiagBuffer> changeLog;
     bool registrationOpen = false;
     bool parametersPresent = false;
-    bool ownsModifyAgent = false;
     ParameterReplies replies;
 };

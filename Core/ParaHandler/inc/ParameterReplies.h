@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 
 class BasicHomeParameter;
@@ -15,12 +16,15 @@ public:
     {
         ParameterState* job = nullptr;
         BasicHomeParameter* parameter = nullptr;
+        int32_t answerer = 0;
     };
 
-    // The signal's answer goes to job and parameter (an earlier route of the same signal is kept).
-    void expect(const SigBase* signal, ParameterState* job, BasicHomeParameter* parameter);
-    // The route of a returned signal, removed; found false when the signal was sent for no job.
-    bool take(const SigBase* signal, Route& route);
+    // The signal's answer, from the process answerer, goes to job and parameter.
+    void expect(const SigBase* signal, ParameterState* job, BasicHomeParameter* parameter, int32_t answerer);
+    // The route of a signal that came back from its answerer, removed; false for any other signal. A
+    // route whose signal was dropped by its answerer is forgotten when another signal comes by at the
+    // same address from elsewhere.
+    bool take(const SigBase* signal, int32_t sender, Route& route);
     // Forgets every route of the parameter (it is being deleted).
     void forget(const BasicHomeParameter* parameter);
 

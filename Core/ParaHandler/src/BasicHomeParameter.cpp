@@ -82,7 +82,7 @@ void BasicHomeParameter::implicitVerify(TotabSignal* command, ParameterState* jo
     TRACE_PRINTF(verifyScope, 1, "@B-Par: implicit verify '%s' : %s", command->getInstruction().c_str(),
                  job->describe().c_str());
     job->addReply();
-    replies.expect(command, job, this);
+    replies.expect(command, job, this, getOwnerPid());
     command->Send(getOwnerPid());
 }
 
@@ -91,7 +91,7 @@ void BasicHomeParameter::explicitVerify(TotabSignal* command, ParameterState* jo
     TRACE_PRINTF(verifyScope, 1, "@B-Par: explicit verify '%s' : %s", command->getInstruction().c_str(),
                  job->describe().c_str());
     job->addReply();
-    replies.expect(command, job, this);
+    replies.expect(command, job, this, OSUtil::GetCurrentPid());
     command->setSender(getOwnerPid());
     OSUtil::Send(new VerifySig(command, nullptr, false, VerifySig::FORM_PLAIN), verifierPid);
 }
@@ -116,7 +116,7 @@ bool BasicHomeParameter::distribute(ParameterState* job, bool force)
             pattern->add(TimePatternSig::INFINITE, copyOf(*setpoint));
         value = pattern;
     }
-    replies.expect(value, job, this);
+    replies.expect(value, job, this, getOwnerPid());
     value->Send(getOwnerPid());
     return true;
 }

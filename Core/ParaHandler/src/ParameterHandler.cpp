@@ -13,6 +13,7 @@
 #include "ModifyInfoEventAgent.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "ParameterDistributionRules.h"
 #include "ParameterContextSignal.h"
 #include "ParameterDescription.h"
 #include "ParameterHandlerSignals.h"
@@ -163,7 +164,12 @@ ParameterHandler::ParameterHandler() : AppProcess("ParameterHandler", PRIORITY, 
     HandlerMap& map = handlers();
     {
         MutexLock lock(map.mutex);
-        map.pids.Insert(OSUtil::GetCurrentBlock(), GetPid());
+        const int32_t block = OSUtil::GetCurrentBlock();
+        // A handler whose thread never ran left its entry: the new one takes it over.
+        if (map.pids.Contains(block))
+            map.pids.Set(block, GetPid());
+        else
+            map.pids.Insert(block, GetPid());
     }
     // Registrations sent early wait in the queue until the registration phase takes them.
     setSignalFilter(-1, {static_cast<int>(RegisterParameterSignal::classId())});
@@ -186,9 +192,6 @@ void ParameterHandler::onThreadEnd()
         else
             PANIC("Block not found");
     }
-    if (ownsModifyAgent)
-        ModifyInfoEventAgent::destroyAgent();
-    ownsModifyAgent = false;
     AppProcess::onThreadEnd();
 }
 
@@ -288,6 +291,7 @@ void ParameterHandler::DefaultInitHandler(InitSignal* signal)
         timeTablePid = signal->getPid("TimeTable", true);
         listPid = signal->getPid("ListCuProcess", true);
         runCoordinationPid = signal->getPid("MoccaMessageHandler", true);
+        eventControllerPid = signal->getPid("EventController", true);
         pushLog = std::make_unique<DiagBuffer>("PUSH", "%s, %i, %s");
         popLog = std::make_unique<DiagBuffer>("POP", "%s, %i, %s");
         changeLog = std::make_unique<DiagBuffer>("ACHG", "%llu,%s");
@@ -296,16 +300,12 @@ void ParameterHandler::DefaultInitHandler(InitSignal* signal)
         const int32_t runTimer = signal->getPid("RunTimer", true);
         if (runTimer > 0)
             OSUtil::Send(new RunTimerRegisterSignal(RunTimerRegisterSignal::KIND_ANALYSIS, true, true), runTimer);
-        // Until the sequencer manager makes the block's agent, the handler does.
-        if (ModifyInfoEventAgent::findAgent() == nullptr)
-        {
-            ModifyInfoEventAgent::createAgent();
-            ownsModifyAgent = true;
-        }
         break;
     }
     case 2: {
         Parser::registerSyntaxList(sizeof COMMANDS / sizeof COMMANDS[0], COMMANDS);
+        if (eventControllerPid > 0)
+            ParameterDistributionRules::registerWith(eventControllerPid);
         registrationOpen = true;
         const int filter[] = {1, static_cast<int>(RegisterParameterSignal::classId())};
         while (SigBase* taken = OSUtil::Receive(filter, 0))
@@ -382,7 +382,7 @@ BasicHomeParameter* ParameterHandler::findByName(const std::string& upperName) c
 void ParameterHandler::handleCommand(TotabSignal* command)
 {
     ParameterReplies::Route route;
-    if (replies.take(command, route))
+    if (replies.take(command, command->getSender(), route))
     {
         handleReturned(command, route);
         return;
@@ -483,8 +483,9 @@ void ParameterHandler::handleVerdict(VerifySig* verdict)
     TRACE_PRINTF(handlerScope, 1, "PAHA reply of VerifySig");
     TotabSignal* command = verdict->getExamined();
     verdict->free();
+    // The examined command stays with the handler while the verifier judges it.
     ParameterReplies::Route route;
-    if (command == nullptr || !replies.take(command, route))
+    if (command == nullptr || !replies.take(command, GetPid(), route))
         return;
     if (command->getReplyCode() == 0)
     {
@@ -497,6 +498,8 @@ void ParameterHandler::handleVerdict(VerifySig* verdict)
     else
     {
         TRACE_PRINTF(handlerScope, 1, "....... verify failed %d", static_cast<int>(command->getReplyCode()));
+        // The verifier sets only the code: a refused command is not acknowledged.
+        command->setAck(0);
     }
     handleReturned(command, route);
 }

@@ -1,18 +1,21 @@
 #include "ParameterReplies.h"
 
-void ParameterReplies::expect(const SigBase* signal, ParameterState* job, BasicHomeParameter* parameter)
+void ParameterReplies::expect(const SigBase* signal, ParameterState* job, BasicHomeParameter* parameter,
+                              int32_t answerer)
 {
-    routes.emplace(signal, Route{job, parameter});
+    routes[signal] = Route{job, parameter, answerer};
 }
 
-bool ParameterReplies::take(const SigBase* signal, Route& route)
+bool ParameterReplies::take(const SigBase* signal, int32_t sender, Route& route)
 {
     auto found = routes.find(signal);
     if (found == routes.end())
         return false;
-    route = found->second;
+    const bool answered = found->second.answerer == sender;
+    if (answered)
+        route = found->second;
     routes.erase(found);
-    return true;
+    return answered;
 }
 
 void ParameterReplies::forget(const BasicHomeParameter* parameter)

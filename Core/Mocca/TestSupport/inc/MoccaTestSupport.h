@@ -54,8 +54,12 @@ public:
 
     void trigger(int32_t number) override
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        triggers.push_back(number);
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            triggers.push_back(number);
+        }
+        if (forwardTriggers)
+            previous->trigger(number);
     }
     void event(int32_t type, int32_t number, int32_t parameter) override { Event(type, number, parameter, 0, 0, false); }
 
@@ -92,6 +96,11 @@ private:
         return 1;
     }
 
+public:
+    // Triggers also go on to the sender installed before (the event controllers of the blocks).
+    std::atomic<bool> forwardTriggers{false};
+
+private:
     EventController::Sender* previous = nullptr;
     std::mutex mutex;
     std::vector<int32_t> triggers;
@@ -218,14 +227,15 @@ inline void RunInBlock(int32_t block, const std::function<void()>& body)
     EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
 }
 
-// The answer line of an instruction from a host command unit, asked in the block: "RA" or "RE", the
-// code, the text; "no answer" when none comes.
-inline std::string AskInBlock(int32_t block, const std::string& line)
+// The answer line of an instruction from a host command unit (of the controller id), asked in the
+// block: "RA" or "RE", the code, the text; "no answer" when none comes.
+inline std::string AskInBlock(int32_t block, const std::string& line, int32_t cuId = 0)
 {
     std::string result = "no answer";
     RunInBlock(block, [&] {
         auto* instruction = new InstructionSignal(line);
         instruction->setOccupyCheck(1);
+        instruction->setCuId(cuId);
         OSUtil::Send(instruction, Parser::getPid());
         SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
         if (answer == nullptr)

@@ -1,0 +1,121 @@
+#include "ModifyInfoEventAgent.h"
+#include "MoccaTestSupport.h"
+
+#include <cstring>
+#include <limits>
+
+namespace
+{
+using Strings = std::vector<std::string>;
+using Agent = ModifyInfoEventAgent;
+
+constexpr int32_t READER = 21;
+constexpr int32_t WRITER = 22;
+
+class ModifyInfoEventAgentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { block = OSUtil::CreateBlock("AgentTestBlock", 0, "", true); }
+    void TearDown() override { OSUtil::KillBlock(block); }
+
+    // Runs body in the block with the block's agent, made before and removed after.
+    void WithAgent(const std::function<void(Agent&)>& body)
+    {
+        RunInBlock(block, [&] {
+            Agent::createAgent();
+            body(Agent::getAgent());
+            Agent::destroyAgent();
+        });
+    }
+    void SetCounter(int32_t value)
+    {
+        ASSERT_TRUE(nvStore.allocate(Agent::COUNTER_BLOCK, 4));
+        ASSERT_TRUE(nvStore.write(Agent::COUNTER_BLOCK, &value, 4));
+    }
+
+    PanicRecorder panics;
+    MoccaOutputs outputs;
+    MemoryNvStore nvStore;
+    int32_t block = 0;
+};
+
+TEST_F(ModifyInfoEventAgentTest, TheCounterCountsSequencerTimeTableAndHomeChangesButNotSystemOnes)
+{
+    const struct
+    {
+        Agent::Kind kind;
+        int32_t controller;
+        int32_t before;
+        int32_t after;
+    } cases[] = {
+        {Agent::HOME_PARAMETERS, WRITER, 4, 5},
+        {Agent::TIME_TABLE, WRITER, 4, 5},
+        {Agent::SEQUENCER_LISTS, WRITER, 4, 5},
+        {Agent::SYSTEM_PARAMETERS, WRITER, 4, 4},
+        {Agent::HOME_PARAMETERS, Agent::METHOD_DATA_CONTROLLER, 4, 4},
+        {Agent::HOME_PARAMETERS, 0, 4, 4},
+        {Agent::HOME_PARAMETERS, WRITER, -1, 1},
+        {Agent::HOME_PARAMETERS, WRITER, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()},
+    };
+    for (const auto& each : cases)
+    {
+        SetCounter(each.before);
+        int32_t after = 0;
+        WithAgent([&](Agent& agent) {
+            agent.reportChange(each.kind, each.controller);
+            after = agent.readCounter();
+        });
+        EXPECT_EQ(each.after, after) << "kind " << each.kind << ", controller " << each.controller << ", from "
+                                     << each.before;
+    }
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(ModifyInfoEventAgentTest, AMethodDataChangeNotifiesReadersButSubscribesNobody)
+{
+    WithAgent([&](Agent& agent) {
+        agent.subscribe(Agent::HOME_PARAMETERS, READER);
+        agent.subscribe(Agent::HOME_PARAMETERS, Agent::METHOD_DATA_CONTROLLER);
+        agent.reportChange(Agent::HOME_PARAMETERS, Agent::METHOD_DATA_CONTROLLER);
+        agent.reportChange(Agent::HOME_PARAMETERS, WRITER);
+        // The writer is known from its change on: it hears the next one.
+        agent.reportChange(Agent::HOME_PARAMETERS, READER);
+    });
+    EXPECT_EQ((Strings{"V200:21:0", "V202:21:0", "V202:22:0"}), outputs.Events());
+}
+
+TEST_F(ModifyInfoEventAgentTest, TheModifiedFlagSendsEvent200OnceUntilItIsCleared)
+{
+    bool set = false;
+    WithAgent([&](Agent& agent) {
+        agent.subscribe(Agent::TIME_TABLE, READER);
+        agent.setModified(true);
+        agent.setModified(true);
+        set = agent.isModified();
+        agent.setModified(false);
+        agent.setModified(true);
+    });
+    EXPECT_TRUE(set);
+    EXPECT_EQ((Strings{"V200:21:0", "V200:21:0"}), outputs.Events());
+}
+
+TEST_F(ModifyInfoEventAgentTest, AForgottenControllerHearsNoMoreChanges)
+{
+    WithAgent([&](Agent& agent) {
+        agent.subscribe(Agent::SYSTEM_PARAMETERS, READER);
+        agent.forgetController(READER);
+        agent.reportChange(Agent::SYSTEM_PARAMETERS, WRITER);
+    });
+    EXPECT_EQ((Strings{"V201:22:0"}), outputs.Events()) << "only the writer, known from its change on";
+}
+
+TEST_F(ModifyInfoEventAgentTest, TheAgentOfABlockWithoutOneCannotBeHadOrRemoved)
+{
+    RunInBlock(block, [] {
+        (void)Agent::getAgent();
+        Agent::destroyAgent();
+    });
+    EXPECT_EQ((Strings{"ModifyInfoEventAgent::getAgent() called before -::createAgent()", "Block not found"}),
+              panics.Texts());
+}
+}  // namespace

@@ -1,0 +1,67 @@
+#include "EventControllerAccess.h"
+#include "UserConds.h"
+#include "ParameterHandlerTestSupport.h"
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+// The handler's distributions under the event controller's rules.
+class ParameterDistributionTest : public ParameterHandlerFixture
+{
+protected:
+    void SetUp() override
+    {
+        outputs.forwardTriggers = true;
+        ParameterHandlerFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        // The controller ends before its conditions go.
+        RunInBlock(block, [&] {
+            controller.reset();
+            UserConds::destroy();
+        });
+        ParameterHandlerFixture::TearDown();
+    }
+    void MakeOwners() override
+    {
+        ParameterHandlerFixture::MakeOwners();
+        controller = std::make_unique<EventControllerAccess>(true);
+    }
+    size_t Received() { return owner->Received().size(); }
+    // The owner answers what it holds.
+    void Release() { RunInBlock(block, [&] { OSUtil::Send(new EventSignal(120, 0, 0, 0, false), owner->GetPid()); }); }
+
+    std::unique_ptr<EventControllerAccess> controller;
+};
+
+TEST_F(ParameterDistributionTest, TheStartDistributesEveryParameterOnceAndEndsWith49Then50)
+{
+    EXPECT_TRUE(WaitUntil([&] { return outputs.Triggers().size() >= 3; }));
+    Settle();
+    EXPECT_EQ((std::vector<int32_t>{47, 49, 50}), outputs.Triggers());
+    EXPECT_EQ((Strings{"~TESTPAR1 3", "~TESTSYS 5", "pattern ~TESTTT 1 x4"}), owner->Received());
+}
+
+TEST_F(ParameterDistributionTest, RequestsDuringADistributionLeadToExactlyOneMore)
+{
+    EXPECT_TRUE(WaitUntil([&] { return outputs.Triggers().size() >= 3; }));
+    owner->Clear();
+    owner->hold = true;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ("RA 00000 ~PARA:DIST \"home\"", Ask("~PARA:DIST \"home\""));
+    EXPECT_TRUE(WaitUntil([&] { return Received() >= 2; }));
+    Settle();
+    EXPECT_EQ((Strings{"~TESTPAR1 3", "pattern ~TESTTT 1 x4"}), owner->Received()) << "HOME parameters only";
+
+    Release();
+    EXPECT_TRUE(WaitUntil([&] { return Received() >= 4; })) << "one more distribution";
+    owner->hold = false;
+    Release();
+    EXPECT_TRUE(WaitUntil([&] { return outputs.Triggers().size() >= 8; }));
+    Settle();
+    EXPECT_EQ(4u, Received());
+    EXPECT_EQ((std::vector<int32_t>{47, 49, 50, 48, 48, 48, 49, 49}), outputs.Triggers());
+}
+}  // namespace

@@ -1,0 +1,140 @@
+#include "ParameterHandlerTestSupport.h"
+#include "ParameterRegistrationSignals.h"
+#include "RunTimerNotificationSignal.h"
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+class ParameterValuesTest : public ParameterHandlerFixture
+{
+protected:
+    // A set command from inside the system (origin internal), answered to the block's test process.
+    int32_t SetInternally(int32_t token, int32_t value)
+    {
+        int32_t code = -1;
+        RunInBlock(block, [&] {
+            TotabSignal* command = nullptr;
+            int32_t error = 0;
+            if (!parser->instrParse("~TESTPAR1 " + std::to_string(value), command, error))
+                return;
+            command->setToken(token);
+            command->setOriginInternal();
+            OSUtil::Send(command, handler->GetPid());
+            SignalHandle<TotabSignal> answer = ReceiveSignal<TotabSignal>(5000);
+            if (answer != nullptr)
+                code = answer->getReplyCode();
+        });
+        return code;
+    }
+};
+
+TEST_F(ParameterValuesTest, ASetIsVerifiedByItsOwnerAndAnsweredWithTheOwnersCode)
+{
+    EXPECT_EQ("RA 00000 ~TESTPAR1 7", Ask("~TESTPAR1 7"));
+    EXPECT_EQ((Strings{"~TESTPAR1 7"}), owner->Received());
+    EXPECT_EQ("RA 00000 ~TESTPAR1 7", Ask("~TESTPAR1?"));
+
+    owner->replyCode = 521;
+    EXPECT_EQ("RE 00521 ~TESTPAR1 9", Ask("~TESTPAR1 9"));
+    EXPECT_EQ("RA 00000 ~TESTPAR1 7", Ask("~TESTPAR1?")) << "a refused value changes nothing";
+}
+
+TEST_F(ParameterValuesTest, AParameterWhoseOwnerUnregisteredAnswers312)
+{
+    RunInBlock(block, [] { ParameterHandler::unregisterParameter(&ParameterTestData::TESTPAR1, 20901, "ParaTestOwner"); });
+    EXPECT_EQ("RE 00312 ~TESTPAR1 7", Ask("~TESTPAR1 7"));
+    EXPECT_TRUE(owner->Received().empty());
+    EXPECT_EQ("RA 00000 ~TESTPAR1 3", Ask("~TESTPAR1?")) << "the parameter stays registered with its value";
+}
+
+TEST_F(ParameterValuesTest, AHostSetValueSurvivesARestartAndAnInternalOneDoesNot)
+{
+    EXPECT_EQ("RA 00000 ~TESTPAR1 7", Ask("~TESTPAR1 7"));
+    Restart();
+    EXPECT_EQ("RA 00000 ~TESTPAR1 7", Ask("~TESTPAR1?"));
+
+    EXPECT_EQ(0, SetInternally(20901, 8));
+    EXPECT_EQ("RA 00000 ~TESTPAR1 8", Ask("~TESTPAR1?"));
+    Restart();
+    EXPECT_EQ("RA 00000 ~TESTPAR1 7", Ask("~TESTPAR1?"));
+}
+
+TEST_F(ParameterValuesTest, DefaultsAreAnsweredAfterTheLastOwnerAnswerWithTrigger51AndStored)
+{
+    EXPECT_EQ("RA 00000 ~TESTPAR1 7", Ask("~TESTPAR1 7"));
+    EXPECT_EQ("RA 00000 ~TESTSYS 6", Ask("~TESTSYS 6"));
+    owner->Clear();
+    outputs.Clear();
+    EXPECT_EQ("RA 00000 PARA:DFLT", Ask("PARA:DFLT"));
+    EXPECT_EQ((Strings{"~TESTPAR1 3", "pattern ~TESTTT 1 x4"}), owner->Received()) << "category 1 only";
+    EXPECT_EQ((std::vector<int32_t>{51}), outputs.Triggers());
+    EXPECT_EQ("RA 00000 ~TESTPAR1 3", Ask("~TESTPAR1?"));
+    EXPECT_EQ("RA 00000 ~TESTSYS 6", Ask("~TESTSYS?"));
+
+    EXPECT_EQ("RA 00000 PARA:RSET", Ask("PARA:RSET"));
+    EXPECT_EQ("RA 00000 ~TESTSYS 5", Ask("~TESTSYS?")) << "a reset also restores category 2";
+    Restart();
+    EXPECT_EQ("RA 00000 ~TESTPAR1 3", Ask("~TESTPAR1?"));
+    EXPECT_EQ("RA 00000 ~TESTSYS 5", Ask("~TESTSYS?"));
+}
+
+// A reset whose distributions are all skipped still stores the defaults and is answered at once.
+TEST_F(ParameterValuesTest, ADefaultsResetWithoutAnyDistributionIsAnsweredAtOnceAndStillStored)
+{
+    EXPECT_EQ("RA 00000 ~TESTPAR1 7", Ask("~TESTPAR1 7"));
+    EXPECT_EQ("RA 00000 ~PARA:MANDISTRI \"ar\",\"~TESTPAR1\",\"~TESTTT\"",
+              Ask("~PARA:MANDISTRI \"ar\",\"~TESTPAR1\",\"~TESTTT\""));
+    owner->Clear();
+    outputs.Clear();
+    EXPECT_EQ("RA 00000 PARA:DFLT", Ask("PARA:DFLT"));
+    EXPECT_TRUE(owner->Received().empty());
+    EXPECT_EQ((std::vector<int32_t>{51}), outputs.Triggers());
+    Restart();
+    EXPECT_EQ("RA 00000 ~TESTPAR1 3", Ask("~TESTPAR1?"));
+}
+
+TEST_F(ParameterValuesTest, ValueChangesAreLoggedWithTheirSecondsOnlyDuringARun)
+{
+    EXPECT_EQ("RA 00000 ~TESTPAR1 4", Ask("~TESTPAR1 4"));
+    const size_t before = handler->getChangeLog()->getEntries().size();
+    auto* start = new RunTimerAnalysisStartSignal(0, 0, 0, 0, 0, 0, 0, 0);
+    start->setStartTicks(OSUtil::GetMsTicks64());
+    ToHandler(start);
+    EXPECT_EQ("RA 00000 ~TESTPAR1 5", Ask("~TESTPAR1 5"));
+    ToHandler(new RunTimerAnalysisStopSignal(0, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_EQ("RA 00000 ~TESTPAR1 6", Ask("~TESTPAR1 6"));
+    const Strings entries = handler->getChangeLog()->getEntries();
+    ASSERT_EQ(before + 2, entries.size());
+    EXPECT_EQ("", entries[before]) << "the run start's empty entry";
+    EXPECT_EQ("0,~TESTPAR1 5", entries[before + 1]);
+}
+
+// A time-table-able parameter whose owner verifies by signal: the owner judges the value and the
+// handler takes it over without sending the command itself.
+class ExplicitVerifyTest : public ParameterHandlerFixture
+{
+protected:
+    void MakeOwners() override
+    {
+        auto made = std::make_unique<ParameterOwner>("ParaTestOwner", Descriptions(), true);
+        owner = made.get();
+        owners.push_back(std::move(made));
+        owners.push_back(std::make_unique<StandInProcess>("RunTimer"));
+    }
+};
+
+TEST_F(ExplicitVerifyTest, TheOwnersVerdictDecidesAndTheValueIsTakenOver)
+{
+    EXPECT_EQ("RA 00000 ~TESTTT 4", Ask("~TESTTT 4"));
+    EXPECT_EQ((Strings{"verify ~TESTTT 4"}), owner->Received());
+    EXPECT_EQ("RA 00000 ~TESTTT 4", Ask("~TESTTT?"));
+    owner->replyCode = 530;
+    EXPECT_EQ("RE 00530 ~TESTTT 5", Ask("~TESTTT 5"));
+    EXPECT_EQ("RA 00000 ~TESTTT 4", Ask("~TESTTT?"));
+    // A parameter that is not time-table-able still gets the command itself.
+    owner->replyCode = 0;
+    EXPECT_EQ("RA 00000 ~TESTPAR1 6", Ask("~TESTPAR1 6"));
+    EXPECT_EQ((Strings{"verify ~TESTTT 4", "verify ~TESTTT 5", "~TESTPAR1 6"}), owner->Received());
+}
+}  // namespace

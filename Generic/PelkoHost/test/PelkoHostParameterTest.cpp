@@ -1,0 +1,55 @@
+#include "RunningHost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The parameter handler of the whole program from outside: a controller on port 9100 sets and reads
+// parameters of the first module core through its input unit; a value a host set is kept in the
+// core's NV memory across a restart of the program on the same root folder.
+namespace
+{
+constexpr unsigned ADDRESS = 61;
+
+struct Exchange
+{
+    const char* line;
+    const char* answer;
+};
+
+// Opens an input unit of the first module core and asks it the lines.
+void AskAll(RunningHost& host, std::initializer_list<Exchange> exchanges)
+{
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(0, unit);
+    for (const Exchange& each : exchanges)
+        EXPECT_EQ(each.answer, controller.Ask(unit, each.line)) << each.line;
+}
+
+TEST(PelkoHostParameterTest, AHostSetStopTimeIsQueriedFromTheHandlerAndSurvivesARestart)
+{
+    TestFolder root("PelkoHostParameters");
+    {
+        RunningHost host(root, ADDRESS);
+        AskAll(host, {
+                         {"STPT?", "RA 00000 STPT 0.00"},
+                         {"STPT 2.50", "RA 00000 STPT 2.50"},
+                         {"STPT?", "RA 00000 STPT 2.50"},
+                         {"PARA:HOME", "RE 00309 PARA:HOME"},
+                         {"PARA:AHOM", "RE 00309 PARA:AHOM"},
+                         {"~PARA:DUMP \"NONE\"", "RE 00313 ~PARA:DUMP \"NONE\""},
+                         {"~PARA:MANDISTRI \"x\",\"STPT\"", "RE 00502 ~PARA:MANDISTRI \"x\",\"STPT\""},
+                         {"~PARA:DIST \"all\"", "RA 00000 ~PARA:DIST \"all\""},
+                         {"PARA:MOD?", "RA 00000 PARA:MOD 1"},
+                     });
+    }
+    RunningHost host(root, ADDRESS);
+    AskAll(host, {
+                     {"STPT?", "RA 00000 STPT 2.50"},
+                     {"PARA:DFLT", "RA 00000 PARA:DFLT"},
+                     {"STPT?", "RA 00000 STPT 0.00"},
+                 });
+}
+}  // namespace
