@@ -1,4 +1,6 @@
+#include "ClearSig.h"
 #include "CosyEndSignal.h"
+#include "CosyListSignals.h"
 #include "OSUtil.h"
 #include "SignalType.h"
 #include "StartInternalSignal.h"
@@ -35,3 +37,31 @@ StartInternalSignal::~StartInternalSignal() = default;
 StopInternalSignal::StopInternalSignal() = default;
 StopInternalSignal::StopInternalSignal(const std::string& selector) : selector(selector) {}
 StopInternalSignal::~StopInternalSignal() = default;
+
+TYPED_OBJECT_DEFINE(CosyListSignal, SigBase, SignalType::KIND_SIGNAL, "CosyListSignal", &make<CosyListSignal>)
+TYPED_OBJECT_DEFINE(StartSignal, CosyListSignal, SignalType::KIND_SIGNAL, "StartSignal", &make<StartSignal>)
+TYPED_OBJECT_DEFINE(StopSignal, CosyListSignal, SignalType::KIND_SIGNAL, "StopSignal", &make<StopSignal>)
+TYPED_OBJECT_DEFINE(DeleteSignal, CosyListSignal, SignalType::KIND_SIGNAL, "DeleteSignal", &make<DeleteSignal>)
+TYPED_OBJECT_DEFINE(TestEndSignal, CosyEndSignal, SignalType::KIND_SIGNAL, "TestEndSignal", &make<TestEndSignal>)
+TYPED_OBJECT_DEFINE(ClearSig, SigBase, SignalType::KIND_SIGNAL, "ClearSig", &make<ClearSig>)
+
+CosyListSignal::CosyListSignal() = default;
+CosyListSignal::CosyListSignal(CosyInstruction* instruction, const std::string& listName)
+    : instruction(instruction), listName(listName)
+{
+}
+CosyListSignal::~CosyListSignal() = default;
+StartSignal::~StartSignal() = default;
+StopSignal::~StopSignal() = default;
+
+DeleteSignal::DeleteSignal() = default;
+DeleteSignal::DeleteSignal(CosyList* list, const std::string& listName) : CosyListSignal(nullptr, listName), list(list)
+{
+}
+DeleteSignal::~DeleteSignal() = default;
+
+TestEndSignal::TestEndSignal() = default;
+TestEndSignal::~TestEndSignal() = default;
+
+ClearSig::ClearSig() = default;
+ClearSig::~ClearSig() = default;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "AppProcess.h"
+
+// The least form of a helper process of the sequencer (sync, counter and clock manager): it takes the
+// clears of the sequencer manager and answers each of its commands with 909 (not accepted), so that
+// nothing is passed off as done before its service is built.
+class CosyServiceProcess : public AppProcess
+{
+public:
+    static constexpr uint8_t PRIORITY = 19;
+    static constexpr uint32_t STACK_SIZE = 8000;
+    static constexpr int32_t REPLY_NOT_ACCEPTED = 909;
+
+    explicit CosyServiceProcess(const char* name);
+    ~CosyServiceProcess() override;
+
+    void sigHandler(SigBase* signal) override;
+};
+
+// The block's sync manager, "SyncManager".
+class SyncManager final : public CosyServiceProcess
+{
+public:
+    SyncManager() : CosyServiceProcess("SyncManager") {}
+};
+
+// The block's counter manager, "CounterManager".
+class CounterManager final : public CosyServiceProcess
+{
+public:
+    CounterManager() : CosyServiceProcess("CounterManager") {}
+};
+
+// The block's clock manager, "ClockManager".
+class ClockManager final : public CosyServiceProcess
+{
+public:
+    ClockManager() : CosyServiceProcess("ClockManager") {}
+};

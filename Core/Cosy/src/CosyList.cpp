@@ -1,0 +1,272 @@
+#include "CosyList.h"
+
+#include "CosyEndSignal.h"
+#include "CosyListSignals.h"
+#include "EndElmt.h"
+#include "ErrorElmt.h"
+#include "EventController.h"
+#include "ListElement.h"
+#include "OSUtil.h"
+#include "SignalHandle.h"
+#include "StartInternalSignal.h"
+#include "SyncSignal.h"
+#include "TotabSignal.h"
+#include "Trace.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace
+{
+TraceScope listScope("CosyList");
+
+const char* stateName(int32_t state)
+{
+    switch (state)
+    {
+    case CosyList::READY: return "READY";
+    case CosyList::STARTED: return "STARTED";
+    case CosyList::DELETING: return "DELETING";
+    case CosyList::DEAD: return "DEAD";
+    default: return ":(";
+    }
+}
+}  // namespace
+
+CosyList::CosyList(const std::string& name, const std::string& description, int32_t slot)
+    : AppProcess(name.c_str(), PRIORITY, STACK_SIZE, 0), name(name), description(description), slot(slot)
+{
+    elements.reserve(40);
+    elements.push_back(std::make_unique<ErrorElmt>(name));
+    elements.push_back(std::make_unique<EndElmt>(name));
+    elements[1]->setSelf(1);
+    TRACE_STREAM(listScope, 1, "COLI- '" << name << "' " << std::hex << GetPid() << " ! ctor: list created !"
+                                         << std::dec << state);
+}
+
+CosyList::~CosyList()
+{
+    // Without limit: the kill wakes the list wherever it waits, and the elements outlive its thread.
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+}
+
+int32_t CosyList::addElement(std::unique_ptr<ListElement>& element)
+{
+    MutexLock guard(lock);
+    if (state == STARTED)
+    {
+        TRACE_STREAM(listScope, 1, "COLI-'" << name << "' Element can't be added: " << element->getText());
+        return REPLY_NOT_ADDED;
+    }
+    const auto n = static_cast<int32_t>(elements.size());
+    element->setNext(n);
+    element->setSelf(n - 1);
+    std::string description;
+    element->dump(description);
+    elements.insert(elements.end() - 1, std::move(element));
+    elements.back()->setSelf(n);
+    TRACE_STREAM(listScope, 1, "COLI-'" << name << "' ADD-ELEMT: " << description);
+    return 0;
+}
+
+int32_t CosyList::elementCount() const
+{
+    MutexLock guard(lock);
+    return static_cast<int32_t>(elements.size()) - 2;
+}
+
+bool CosyList::isStarted() const
+{
+    MutexLock guard(lock);
+    return state == STARTED;
+}
+
+bool CosyList::runsUnderAnalysis() const
+{
+    MutexLock guard(lock);
+    return analysisStamp != 0;
+}
+
+std::string CosyList::statusText() const
+{
+    MutexLock guard(lock);
+    return statusTextLocked();
+}
+
+std::string CosyList::statusTextLocked() const
+{
+    std::ostringstream text;
+    text << "List[" << name << "]'" << stateName(state) << "', cnsmrId=" << std::uppercase << std::hex << slot
+         << std::dec << ", anaStmp=" << analysisStamp << ", runID=" << runId;
+    if (state == STARTED)
+        text << " '" << elements[static_cast<size_t>(currentIndex)]->getText() << "' ";
+    return text.str();
+}
+
+std::string CosyList::dumpText() const
+{
+    MutexLock guard(lock);
+    std::string text = "----\nCOSY-" + statusTextLocked() + "\nchild(s) ";
+    if (childLists.empty())
+        text += "none";
+    for (auto child = childLists.begin(); child != childLists.end(); ++child)
+        text += (child == childLists.begin() ? "" : ", ") + *child;
+    text += "\nstack empty\n";
+    for (const auto& element : elements)
+        element->dump(text);
+    return text;
+}
+
+std::string CosyList::currentElementText() const
+{
+    MutexLock guard(lock);
+    return elements[static_cast<size_t>(currentIndex)]->getText();
+}
+
+std::vector<std::string> CosyList::elementLines() const
+{
+    MutexLock guard(lock);
+    std::vector<std::string> lines;
+    for (size_t index = 1; index + 1 < elements.size(); ++index)
+        lines.push_back(elements[index]->getText());
+    return lines;
+}
+
+const ListElement* CosyList::failedElement() const
+{
+    return failedIndex > 0 && failedIndex < static_cast<int32_t>(elements.size())
+               ? elements[static_cast<size_t>(failedIndex)].get()
+               : nullptr;
+}
+
+void CosyList::sendEndSync(int32_t sync) const
+{
+    (new SyncSignal(true, sync, analysisStamp))->Send(0);
+}
+
+EndElmt& CosyList::endElement() const
+{
+    return static_cast<EndElmt&>(*elements.back());
+}
+
+void CosyList::sigHandler(SigBase* signal)
+{
+    MutexLock guard(lock);
+    if (auto* reply = signalCast<TotabSignal>(signal))
+    {
+        SignalHandle<TotabSignal> held(reply);
+        if (state == STARTED)
+        {
+            elements[static_cast<size_t>(currentIndex)]->totabReply(*this, *held);
+            run();
+        }
+    }
+    else if (auto* start = signalCast<StartSignal>(signal))
+    {
+        const int32_t code = putIntoOperation(start->getEndSync(), 0, nullptr);
+        TRACE_STREAM(listScope, 1, "COLI-Start '" << name << "' error = " << code);
+        start->setResult(code);
+        start->ReturnToSender();
+        if (code == 0)
+            run();
+    }
+    else if (auto* internal = signalCast<StartInternalSignal>(signal))
+        onStartInternal(internal);
+    else if (auto* stop = signalCast<StopSignal>(signal))
+    {
+        halt(READY, stop);
+        TRACE_STREAM(listScope, 1, "COLI-Stop '" << name << "' :StopSignal: error=" << 0);
+    }
+    else if (auto* remove = signalCast<DeleteSignal>(signal))
+    {
+        TRACE_STREAM(listScope, 1, "COLI-Del '" << name << "' " << (state == DELETING ? "is already deleting!" : ""));
+        if (state == DELETING)
+            remove->ReturnToSender();
+        else
+            halt(DELETING, remove);
+    }
+    else
+        handleSystemSignal(signal);
+}
+
+void CosyList::onStartInternal(StartInternalSignal* signal)
+{
+    SignalHandle<StartInternalSignal> held(signal);
+    auto* finish = static_cast<CosyEndSignal*>(held->takeSignal());
+    const int32_t code = putIntoOperation(held->getEndSync(), held->getAnalysisStamp(), finish);
+    TRACE_STREAM(listScope, 1, "COLI-Start internal '" << name << "' error = " << code);
+    if (code == 0)
+        run();
+    else if (finish != nullptr)
+    {
+        finish->setResult(code);
+        finish->ReturnToSender();
+    }
+}
+
+int32_t CosyList::putIntoOperation(int32_t endSync, int32_t stamp, CosyEndSignal* finishSignal)
+{
+    char finish[24];
+    std::snprintf(finish, sizeof finish, "%08lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(finishSignal)));
+    TRACE_STREAM(listScope, 1, "COLI-'" << name << "' putIntoOperation with ana stamp=" << stamp
+                                        << ", end sync=" << endSync << ", finalise sig=" << finish);
+    int32_t code = REPLY_NOT_STARTABLE;
+    if (state == DELETING || state == STARTED)
+    {
+        TRACE_STREAM(listScope, 1, (state == DELETING ? "@ COLI- isDeleting" : "@ COLI- isStarted"));
+        code = REPLY_RUNNING;
+    }
+    else if (state == READY)
+        code = start();
+    if (code == 0)
+    {
+        endElement().setEndSync(endSync);
+        endElement().setFinishSignal(finishSignal);
+        analysisStamp = stamp;
+    }
+    else if (finishSignal != nullptr)
+        EventController::sendError(ListElement::EVENT_ABORT, code);
+    TRACE_STREAM(listScope, 1, "@ COLI- now started " << code << " with AnaStamp = " << analysisStamp);
+    return code;
+}
+
+int32_t CosyList::start()
+{
+    previousIndex = 1;
+    currentIndex = 1;
+    failedIndex = 0;
+    childLists.clear();
+    state = STARTED;
+    runId = (runId + 1) % 100;
+    TRACE_STREAM(listScope, 1, "COLI-'" << name << "' started");
+    return 0;
+}
+
+void CosyList::run()
+{
+    while (state == STARTED)
+    {
+        previousIndex = currentIndex;
+        currentIndex = elements[static_cast<size_t>(currentIndex)]->execute(*this);
+        if (currentIndex == previousIndex)
+            break;
+    }
+}
+
+void CosyList::halt(int32_t newState, CosyListSignal* carried)
+{
+    TRACE_STREAM(listScope, 1, "COLI-'" << name << "' halt: newState=" << newState);
+    state = newState;
+    // A finish signal still held reports the failing element's error, else 1.
+    const ListElement* failed = failedElement();
+    const int32_t unfinished = failed != nullptr && failed->getError() != 0 ? failed->getError() : 1;
+    endElement().setUnfinishedResult(unfinished);
+    for (size_t index = 1; index < elements.size(); ++index)
+        elements[index]->reset();
+    if (carried != nullptr)
+    {
+        carried->setResult(0);
+        carried->ReturnToSender();
+    }
+    analysisStamp = 0;
+}
