@@ -71,7 +71,8 @@ public:
 private:
     int32_t putIntoOperation(int32_t endSync, int32_t stamp, CosyEndSignal* finishSignal);
     int32_t start();
-    void run();
+    // The run loop: executes elements until one waits or the list halts.
+    void runElements();
     void onStartInternal(StartInternalSignal* signal);
     EndElmt& endElement() const;
     std::string statusTextLocked() const;

@@ -158,7 +158,7 @@ void CosyList::sigHandler(SigBase* signal)
         if (state == STARTED)
         {
             elements[static_cast<size_t>(currentIndex)]->totabReply(*this, *held);
-            run();
+            runElements();
         }
     }
     else if (auto* start = signalCast<StartSignal>(signal))
@@ -168,7 +168,7 @@ void CosyList::sigHandler(SigBase* signal)
         start->setResult(code);
         start->ReturnToSender();
         if (code == 0)
-            run();
+            runElements();
     }
     else if (auto* internal = signalCast<StartInternalSignal>(signal))
         onStartInternal(internal);
@@ -196,7 +196,7 @@ void CosyList::onStartInternal(StartInternalSignal* signal)
     const int32_t code = putIntoOperation(held->getEndSync(), held->getAnalysisStamp(), finish);
     TRACE_STREAM(listScope, 1, "COLI-Start internal '" << name << "' error = " << code);
     if (code == 0)
-        run();
+        runElements();
     else if (finish != nullptr)
     {
         finish->setResult(code);
@@ -242,7 +242,7 @@ int32_t CosyList::start()
     return 0;
 }
 
-void CosyList::run()
+void CosyList::runElements()
 {
     while (state == STARTED)
     {
