@@ -34,7 +34,8 @@ public:
     static constexpr int32_t REPLY_NOT_ADDED = 910;
     static constexpr int32_t REPLY_NOT_STARTABLE = 999;
 
-    CosyList(const std::string& name, const std::string& description, int32_t slot);
+    // syncManager: the block's sync manager, which the list's waits for syncs go to (0: none).
+    CosyList(const std::string& name, const std::string& description, int32_t slot, int32_t syncManager);
     ~CosyList() override;
 
     void sigHandler(SigBase* signal) override;
@@ -65,6 +66,8 @@ public:
     const ListElement* failedElement() const;
     // Sends the sync with the list's analysis stamp.
     void sendEndSync(int32_t sync) const;
+    // Parks a wait for the sync at the sync manager; its answer goes to the current element.
+    void awaitSync(int32_t sync);
     // A sync number of this run of this list.
     int32_t privateSync() const { return 70000 + runId * 100 + slot; }
 
@@ -82,6 +85,7 @@ private:
     const std::string name;
     const std::string description;
     const int32_t slot;
+    const int32_t syncManager;
     int32_t runId = 0;
     int32_t analysisStamp = 0;
     int32_t previousIndex = 1;

@@ -10,7 +10,10 @@
 
 #include "AppProcess.h"
 
+class CosyFactory;
 class CosyInstruction;
+class DeInitSignal;
+class DiagBuffer;
 class CosyList;
 class CosyListSignal;
 class DeleteSignal;
@@ -58,6 +61,8 @@ public:
     void sigHandler(SigBase* signal) override;
     // INIT phase 2 registers the command language and makes the block's modify-info agent.
     void DefaultInitHandler(InitSignal* signal) override;
+    // DEINIT phase 5 removes the instruction-error buffer.
+    void DefaultDeInitHandler(DeInitSignal* signal) override;
     void DefaultAbortHandler(AbortSignal* signal) override;
     // Removes the agent it made.
     void onThreadEnd() override;
@@ -113,6 +118,9 @@ private:
     // Every list object, including those removed whose deletion has not come back yet.
     std::vector<std::unique_ptr<CosyList>> owned;
     std::array<char, SLOT_COUNT> slotTable;
+    std::unique_ptr<CosyFactory> factory;
+    std::unique_ptr<DiagBuffer> instructionErrorDiag;
+    std::unique_ptr<DiagBuffer> sequenceDiag;
     std::atomic<int32_t> syncManagerPid{0};
     std::atomic<int32_t> counterManagerPid{0};
     std::atomic<int32_t> clockManagerPid{0};

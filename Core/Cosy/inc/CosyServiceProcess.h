@@ -4,7 +4,7 @@
 
 #include "AppProcess.h"
 
-// The least form of a helper process of the sequencer (sync, counter and clock manager): it takes the
+// The least form of a helper process of the sequencer (counter and clock manager): it takes the
 // clears of the sequencer manager and answers each of its commands with 909 (not accepted), so that
 // nothing is passed off as done before its service is built.
 class CosyServiceProcess : public AppProcess
@@ -18,13 +18,6 @@ public:
     ~CosyServiceProcess() override;
 
     void sigHandler(SigBase* signal) override;
-};
-
-// The block's sync manager, "SyncManager".
-class SyncManager final : public CosyServiceProcess
-{
-public:
-    SyncManager() : CosyServiceProcess("SyncManager") {}
 };
 
 // The block's counter manager, "CounterManager".

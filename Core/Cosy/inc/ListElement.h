@@ -52,6 +52,8 @@ public:
     virtual int32_t execute(CosyList& list) = 0;
     virtual void totabReply(CosyList& list, TotabSignal& reply);
     virtual void timeOver();
+    // The sync manager's answer to a wait for a sync.
+    virtual void syncAvailable(bool available, int32_t sync);
     virtual void reset();
     // Appends one line describing the element.
     virtual void dump(std::string& out) const = 0;

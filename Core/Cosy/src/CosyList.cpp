@@ -9,6 +9,7 @@
 #include "OSUtil.h"
 #include "SignalHandle.h"
 #include "StartInternalSignal.h"
+#include "SyncManagerSignals.h"
 #include "SyncSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -33,8 +34,9 @@ const char* stateName(int32_t state)
 }
 }  // namespace
 
-CosyList::CosyList(const std::string& name, const std::string& description, int32_t slot)
-    : AppProcess(name.c_str(), PRIORITY, STACK_SIZE, 0), name(name), description(description), slot(slot)
+CosyList::CosyList(const std::string& name, const std::string& description, int32_t slot, int32_t syncManager)
+    : AppProcess(name.c_str(), PRIORITY, STACK_SIZE, 0), name(name), description(description), slot(slot),
+      syncManager(syncManager)
 {
     elements.reserve(40);
     elements.push_back(std::make_unique<ErrorElmt>(name));
@@ -144,6 +146,11 @@ void CosyList::sendEndSync(int32_t sync) const
     (new SyncSignal(true, sync, analysisStamp))->Send(0);
 }
 
+void CosyList::awaitSync(int32_t sync)
+{
+    (new AwaitSyncsSig(sync, analysisStamp))->Send(syncManager);
+}
+
 EndElmt& CosyList::endElement() const
 {
     return static_cast<EndElmt&>(*elements.back());
@@ -159,6 +166,16 @@ void CosyList::sigHandler(SigBase* signal)
         {
             elements[static_cast<size_t>(currentIndex)]->totabReply(*this, *held);
             runElements();
+        }
+    }
+    else if (auto* await = signalCast<AwaitSyncsSig>(signal))
+    {
+        SignalHandle<AwaitSyncsSig> held(await);
+        if (state == STARTED)
+        {
+            elements[static_cast<size_t>(currentIndex)]->syncAvailable(held->isAvailable(), held->getSync());
+            if (held->isAvailable())
+                runElements();
         }
     }
     else if (auto* start = signalCast<StartSignal>(signal))
@@ -184,6 +201,13 @@ void CosyList::sigHandler(SigBase* signal)
             remove->ReturnToSender();
         else
             halt(DELETING, remove);
+    }
+    else if (auto* withDraw = signalCast<WithDrawSignal>(signal))
+    {
+        SignalHandle<WithDrawSignal> held(withDraw);
+        if (SigBase* carried = held->takeSignal())
+            carried->ReturnToSender();
+        TRACE_STREAM(listScope, 1, "COLI-WithDraw '" << name << "' WithDrawSignal: done");
     }
     else
         handleSystemSignal(signal);
@@ -264,9 +288,19 @@ void CosyList::halt(int32_t newState, CosyListSignal* carried)
     for (size_t index = 1; index < elements.size(); ++index)
         elements[index]->reset();
     if (carried != nullptr)
-    {
         carried->setResult(0);
-        carried->ReturnToSender();
+    // The manager's answer follows the release of the list's waits.
+    if (syncManager == 0)
+    {
+        if (carried != nullptr)
+            carried->ReturnToSender();
+    }
+    else
+    {
+        auto* withDraw = new WithDrawSignal();
+        if (carried != nullptr)
+            withDraw->InsertSignal(carried);
+        withDraw->Send(syncManager);
     }
     analysisStamp = 0;
 }

@@ -6,10 +6,14 @@
 #include "Cosy.h"
 #include "CosyCommandTable.h"
 #include "CosyEndSignal.h"
+#include "CosyFactory.h"
 #include "CosyInstruction.h"
 #include "CosyList.h"
 #include "CosyListSignals.h"
+#include "DeInitSignal.h"
+#include "DiagBuffer.h"
 #include "EventController.h"
+#include "InstructionElmt.h"
 #include "InitSignal.h"
 #include "ListElement.h"
 #include "ListSignal.h"
@@ -70,7 +74,9 @@ void answer(TotabSignal& command, int32_t code)
 }
 }  // namespace
 
-CosyManager::CosyManager() : AppProcess("Cosy", PRIORITY, STACK_SIZE, 1), block(OSUtil::GetCurrentBlock())
+CosyManager::CosyManager()
+    : AppProcess("Cosy", PRIORITY, STACK_SIZE, 1), block(OSUtil::GetCurrentBlock()),
+      factory(std::make_unique<CosyFactory>())
 {
     slotTable.fill('_');
     ManagerTable& table = managers();
@@ -141,8 +147,23 @@ void CosyManager::DefaultInitHandler(InitSignal* signal)
             ModifyInfoEventAgent::createAgent();
             agentMade = true;
         }
+        instructionErrorDiag = std::make_unique<DiagBuffer>("IERR", "%s");
+        instructionErrorDiag->enter("%s", "Reply code / Instruction");
+        InstructionElmt::registerDiagBuffer(instructionErrorDiag.get());
+        sequenceDiag = std::make_unique<DiagBuffer>("COSY_SD", "%s");
+        sequenceDiag->enter("%s", "time,tick,info");
     }
     AppProcess::DefaultInitHandler(signal);
+}
+
+void CosyManager::DefaultDeInitHandler(DeInitSignal* signal)
+{
+    if (signal->getPhase() == 5 && instructionErrorDiag != nullptr)
+    {
+        InstructionElmt::unregisterDiagBuffer();
+        instructionErrorDiag.reset();
+    }
+    AppProcess::DefaultDeInitHandler(signal);
 }
 
 void CosyManager::DefaultAbortHandler(AbortSignal* signal)
@@ -232,6 +253,12 @@ bool CosyManager::handleCommand(TotabSignal& command)
         TRACE_STREAM(managerScope, 1, "@ COMA- deprecated command, COSY:TOUT = " << command.getInstruction());
         break;
     case DBUG_STAT: command.setStr("", 0, 0); break;
+    case DBUG_FACT: {
+        std::string text = "Factory\n";
+        factory->dump(text);
+        TRACE_FORCE_STREAM(text);
+        break;
+    }
     case CLR0: {
         auto* clear = new ClearSig();
         clear->sync = command.getInt(0, 0);
@@ -341,7 +368,8 @@ CosyList* CosyManager::addList(const std::string& name, const std::string& descr
         *free = '#';
         slot = static_cast<size_t>(free - slotTable.begin());
     }
-    owned.push_back(std::make_unique<CosyList>(name, description, static_cast<int32_t>(slot % SLOT_COUNT)));
+    owned.push_back(
+        std::make_unique<CosyList>(name, description, static_cast<int32_t>(slot % SLOT_COUNT), syncManagerPid));
     CosyList* list = owned.back().get();
     lists[name] = list;
     setListSelector(name, name);
@@ -442,8 +470,26 @@ bool CosyManager::reset(TotabSignal& command)
 
 void CosyManager::addElementLine(TotabSignal& command)
 {
-    // No element kind is built yet: every element line is not accepted.
-    answer(command, REPLY_NO_ELEMENT);
+    std::unique_ptr<ListElement> element = factory->create(command);
+    if (element == nullptr || !element->isKind(ListElement::KIND_LIST_ELEMENT))
+        answer(command, REPLY_NO_ELEMENT);
+    else
+    {
+        const std::string name = listNameOf(command);
+        TRACE_STREAM(managerScope, 1, "COMA- handle elemet for list '" << name << "' by controller " << command.getCuId());
+        CosyList* list = findList(name);
+        int32_t code = REPLY_LIST_UNKNOWN;
+        if (command.isFromCommandUnit() && isBuiltIn(name))
+        {
+            TRACE_STREAM(managerScope, 1, "@ COMA- default list can't be modified!");
+            code = REPLY_BUILT_IN;
+        }
+        else if (list != nullptr)
+            code = list->addElement(element);
+        answer(command, code);
+        if (code == 0)
+            reportChange(command.getCuId());
+    }
     if (SyncSignal* sync = command.takeSyncSignalIfAny())
         sync->Send(0);
 }

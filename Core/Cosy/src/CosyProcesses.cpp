@@ -2,6 +2,7 @@
 
 #include "CosyManager.h"
 #include "CosyServiceProcess.h"
+#include "SyncManager.h"
 #include "DynamicCoreParts.h"
 
 namespace

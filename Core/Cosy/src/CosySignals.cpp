@@ -5,6 +5,7 @@
 #include "SignalType.h"
 #include "StartInternalSignal.h"
 #include "StopInternalSignal.h"
+#include "SyncManagerSignals.h"
 
 namespace
 {
@@ -65,3 +66,13 @@ TestEndSignal::~TestEndSignal() = default;
 
 ClearSig::ClearSig() = default;
 ClearSig::~ClearSig() = default;
+
+TYPED_OBJECT_DEFINE(AwaitSyncsSig, SigBase, SignalType::KIND_SIGNAL, "AwaitSyncsSig", &make<AwaitSyncsSig>)
+TYPED_OBJECT_DEFINE(WithDrawSignal, SigContainer, SignalType::KIND_SIGNAL, "WithDrawSignal", &make<WithDrawSignal>)
+
+AwaitSyncsSig::AwaitSyncsSig() = default;
+AwaitSyncsSig::AwaitSyncsSig(int32_t sync, int32_t analysisStamp) : sync(sync), analysisStamp(analysisStamp) {}
+AwaitSyncsSig::~AwaitSyncsSig() = default;
+
+WithDrawSignal::WithDrawSignal() = default;
+WithDrawSignal::~WithDrawSignal() = default;

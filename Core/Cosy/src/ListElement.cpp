@@ -65,6 +65,26 @@ void ListElement::timeOver()
     state = EXECUTING;
 }
 
+void ListElement::syncAvailable(bool available, int32_t sync)
+{
+    TRACE_STREAM(elementScope, 1, "ELMT: Sync AVAILABLE ! " << sync);
+    if (!available || state != WAITING)
+        return;
+    if (subState == AWAITSYNC)
+    {
+        TRACE_STREAM(elementScope, 1, "....: next state = EXECUTING/SUB_AVAILABLE");
+        state = EXECUTING;
+        subState = AVAILABLE;
+        error = 0;
+    }
+    else if (subState == REPLY)
+    {
+        TRACE_STREAM(elementScope, 1, "....: next state = WAITING/SUB_SYNC_AVAILABLE_WAIT_FOR_REPLY");
+        subState = SYNC_AVAILABLE_WAIT_FOR_REPLY;
+        error = 0;
+    }
+}
+
 void ListElement::reset()
 {
     state = READY;
