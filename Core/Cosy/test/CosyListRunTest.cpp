@@ -2,6 +2,7 @@
 #include "ProcessTestSupport.h"
 #include "Cosy.h"
 #include "CosyEndSignal.h"
+#include "CosyManager.h"
 #include "CosyTestSupport.h"
 #include "DiagBuffer.h"
 #include "InstructionElmt.h"
@@ -139,5 +140,70 @@ TEST_F(CosyListRunTest, AStartedListRefusesChangesAndAnswersItsQueries)
     for (const Exchange& exchange : exchanges)
         EXPECT_EQ(exchange.answer, Ask(exchange.line)) << exchange.line;
     holder->Release();
+}
+}  // namespace
+
+namespace
+{
+TEST_F(CosyListRunTest, AListStoppedBeforeItsEndReportsANonZeroResult)
+{
+    Define("5", {"IPAR 5,'~HOLD'"});
+    EXPECT_EQ(1, StartResult("5", 0, [&] {
+                  ASSERT_TRUE(HolderReceived(1));
+                  Cosy::stopList("5");
+              }));
+    holder->Release();
+    EXPECT_EQ((Strings{}), sender.Outputs());
+    EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    EXPECT_EQ(CosyManager::REPLY_RUNNING, StartResult("5", 0)) << "a module's start meets the list running";
+    EXPECT_EQ((Strings{"E302:0", "T1"}), sender.Outputs());
+    holder->Release();
+}
+
+TEST_F(CosyListRunTest, ResetAnswersOnceEveryListHasStopped)
+{
+    EXPECT_EQ("RA 00000 COSY:RSET", Ask("COSY:RSET")) << "no list: at once";
+    Define("5", {"IPAR 5,'~HOLD'"});
+    Define("6", {"IPAR 6,'~HOLD'"});
+    EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    ASSERT_TRUE(HolderReceived(1));
+    EXPECT_EQ("RA 00000 COSY:RSET", Ask("COSY:RSET"));
+    EXPECT_EQ("RA 00000 COSY:STAT 0", Ask("COSY:STAT?"));
+    holder->Release();
+}
+
+TEST_F(CosyListRunTest, TheAbortEndStopsOnlyTheListsOfTheAnalysisAndWaitsForThem)
+{
+    Define("5", {"IPAR 5,'~HOLD'"});
+    Define("6", {"IPAR 6,'~HOLD'"});
+    int32_t manager = 0;
+    bool abortEndBack = false;
+    RunInBlock(block, [&] {
+        manager = Cosy::getManagerPid();
+        Cosy::startList("5", 0, nullptr, 4);
+        Cosy::startList("6", 0, nullptr, 0);
+    });
+    ASSERT_TRUE(HolderReceived(2));
+    RunInBlock(block, [&] {
+        OSUtil::Send(new AbortBegin(), manager);
+        (new AbortEnd())->Send(manager);
+        abortEndBack = ReceiveSignal<AbortEnd>(WAIT_UNTIL_BOUND_MS) != nullptr;
+    });
+    EXPECT_TRUE(abortEndBack) << "the abort end is finalised once list 5 has stopped";
+    EXPECT_EQ("RE 00919 COSY:STRT 5", Ask("COSY:STRT 5")) << "no start while the abort runs";
+    EXPECT_EQ("RA 00000 COSY:STAT 1", Ask("COSY:STAT?")) << "list 6 runs on";
+    RunInBlock(block, [&] { OSUtil::Send(new AbortDone(), manager); });
+    EXPECT_TRUE(WaitUntil([&] { return Ask("COSY:STRT 5") == "RA 00000 COSY:STRT 5"; }));
+    holder->Release();
+}
+
+TEST_F(CosyListRunTest, AStartForTestsEndsWithEventF300CarryingTheResult)
+{
+    Define("5", {"IPAR 5,'~FORCE:REPLY \"RA\",0'"});
+    EXPECT_EQ("RA 00000 ~COSY:STARTLIST 5", Ask("~COSY:STARTLIST 5"));
+    EXPECT_TRUE(WaitUntil([&] { return sender.Outputs() == Strings{"F300:0"}; }));
+    sender.Clear();
+    EXPECT_EQ("RA 00000 ~COSY:STARTLIST 8", Ask("~COSY:STARTLIST 8"));
+    EXPECT_TRUE(WaitUntil([&] { return sender.Outputs() == (Strings{"E301:8", "T1", "F300:901"}); }));
 }
 }  // namespace
