@@ -10,6 +10,8 @@
 #include "Mutex.h"
 
 class CosyEndSignal;
+class IntervalTimer;
+class TimeOverSignal;
 class CosyListSignal;
 class EndElmt;
 class ListElement;
@@ -33,6 +35,11 @@ public:
     static constexpr int32_t REPLY_RUNNING = 904;
     static constexpr int32_t REPLY_NOT_ADDED = 910;
     static constexpr int32_t REPLY_NOT_STARTABLE = 999;
+    // The time-out of the whole list: its timer's user value and the error event it raises.
+    static constexpr uint32_t TIMEOUT_COOKIE = 0x88800888u;
+    static constexpr int32_t ERROR_TIMEOUT = 308;
+    // A time-out below 100 ms runs as one tick.
+    static constexpr uint32_t SHORTEST_TIMEOUT_MS = 107;
 
     // syncManager: the block's sync manager, which the list's waits for syncs go to (0: none).
     CosyList(const std::string& name, const std::string& description, int32_t slot, int32_t syncManager);
@@ -70,6 +77,9 @@ public:
     void awaitSync(int32_t sync);
     // A sync number of this run of this list.
     int32_t privateSync() const { return 70000 + runId * 100 + slot; }
+    // Arms the list's time-out (hundredths of a second; 0 disarms it); false, and nothing armed, for a
+    // time the timer cannot hold.
+    bool setTimeout(int64_t hundredths);
 
 private:
     int32_t putIntoOperation(int32_t endSync, int32_t stamp, CosyEndSignal* finishSignal);
@@ -77,6 +87,8 @@ private:
     // The run loop: executes elements until one waits or the list halts.
     void runElements();
     void onStartInternal(StartInternalSignal* signal);
+    void onTimeOver(TimeOverSignal* signal);
+    void killTimeout();
     EndElmt& endElement() const;
     std::string statusTextLocked() const;
 
@@ -93,4 +105,5 @@ private:
     int32_t failedIndex = 0;
     std::vector<std::unique_ptr<ListElement>> elements;
     std::set<std::string> childLists;
+    IntervalTimer* timeoutTimer = nullptr;
 };

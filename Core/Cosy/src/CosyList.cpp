@@ -11,10 +11,13 @@
 #include "StartInternalSignal.h"
 #include "SyncManagerSignals.h"
 #include "SyncSignal.h"
+#include "TimeOverSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace
@@ -50,6 +53,7 @@ CosyList::~CosyList()
 {
     // Without limit: the kill wakes the list wherever it waits, and the elements outlive its thread.
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+    killTimeout();
 }
 
 int32_t CosyList::addElement(std::unique_ptr<ListElement>& element)
@@ -202,6 +206,8 @@ void CosyList::sigHandler(SigBase* signal)
         else
             halt(DELETING, remove);
     }
+    else if (auto* timeOver = signalCast<TimeOverSignal>(signal))
+        onTimeOver(timeOver);
     else if (auto* withDraw = signalCast<WithDrawSignal>(signal))
     {
         SignalHandle<WithDrawSignal> held(withDraw);
@@ -226,6 +232,47 @@ void CosyList::onStartInternal(StartInternalSignal* signal)
         finish->setResult(code);
         finish->ReturnToSender();
     }
+}
+
+bool CosyList::setTimeout(int64_t hundredths)
+{
+    killTimeout();
+    if (hundredths <= 0)
+        return true;
+    // In 64 bits: the longest time of the element syntax is far beyond the timer's 32-bit milliseconds.
+    const int64_t ms = hundredths * 10;
+    if (ms > std::numeric_limits<uint32_t>::max())
+    {
+        TRACE_STREAM(listScope, 1, "COLI-'" << name << "' time-out of " << ms << " ms refused");
+        return false;
+    }
+    const auto timeMs = ms < 100 ? SHORTEST_TIMEOUT_MS : static_cast<uint32_t>(ms);
+    timeoutTimer = OSUtil::SetTimer(timeMs, TIMEOUT_COOKIE, 1, nullptr);
+    return true;
+}
+
+void CosyList::killTimeout()
+{
+    if (timeoutTimer != nullptr)
+        OSUtil::KillTimer(timeoutTimer);
+    timeoutTimer = nullptr;
+}
+
+void CosyList::onTimeOver(TimeOverSignal* signal)
+{
+    SignalHandle<TimeOverSignal> held(signal);
+    if (state != STARTED)
+        return;
+    const uint32_t index = held->getCookie();
+    TRACE_STREAM(listScope, 1, "COLI-TimeOvr '" << name << "' started, Element[" << index << "]");
+    if (index == TIMEOUT_COOKIE)
+    {
+        halt(READY, nullptr);
+        EventController::sendError(ERROR_TIMEOUT, static_cast<int32_t>(std::strtol(name.c_str(), nullptr, 10)));
+    }
+    else if (index == static_cast<uint32_t>(currentIndex))
+        elements[static_cast<size_t>(currentIndex)]->timeOver();
+    runElements();
 }
 
 int32_t CosyList::putIntoOperation(int32_t endSync, int32_t stamp, CosyEndSignal* finishSignal)
@@ -256,6 +303,7 @@ int32_t CosyList::putIntoOperation(int32_t endSync, int32_t stamp, CosyEndSignal
 
 int32_t CosyList::start()
 {
+    killTimeout();
     previousIndex = 1;
     currentIndex = 1;
     failedIndex = 0;
@@ -274,12 +322,15 @@ void CosyList::runElements()
         currentIndex = elements[static_cast<size_t>(currentIndex)]->execute(*this);
         if (currentIndex == previousIndex)
             break;
+        if (timeoutTimer != nullptr)
+            OSUtil::ResumeTimer(timeoutTimer);
     }
 }
 
 void CosyList::halt(int32_t newState, CosyListSignal* carried)
 {
     TRACE_STREAM(listScope, 1, "COLI-'" << name << "' halt: newState=" << newState);
+    killTimeout();
     state = newState;
     // A finish signal still held reports the failing element's error, else 1.
     const ListElement* failed = failedElement();
