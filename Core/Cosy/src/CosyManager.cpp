@@ -16,6 +16,7 @@
 #include "InstructionElmt.h"
 #include "InitSignal.h"
 #include "ListElement.h"
+#include "ListSelectorSignals.h"
 #include "ListSignal.h"
 #include "ModifyInfoEventAgent.h"
 #include "Mutex.h"
@@ -61,6 +62,9 @@ int32_t numberOf(const std::string& name)
 {
     return static_cast<int32_t>(std::strtol(name.c_str(), nullptr, 10));
 }
+
+// The list unit's listing of every list name ("COSY:*").
+constexpr int32_t LISTING_ALL = 6;
 
 bool isBuiltIn(const std::string& name)
 {
@@ -127,6 +131,20 @@ void CosyManager::sigHandler(SigBase* signal)
         onListDeleted(deleted);
     else if (auto* list = signalCast<ListSignal>(signal))
         listing(list);
+    else if (auto* set = signalCast<SetListSelectorSignal>(signal))
+    {
+        SignalHandle<SetListSelectorSignal> held(set);
+        TRACE_STREAM(selectorScope, 1, "COMA- SetListSelectorSignal '" << held->getSelector() << "/" << held->getListName()
+                                                                     << "', sender 0x" << std::hex << held->getSender());
+        setListSelector(held->getSelector(), held->getListName());
+    }
+    else if (auto* get = signalCast<GetListSelectorSignal>(signal))
+    {
+        TRACE_STREAM(selectorScope, 1, "COMA- GetListSelectorSignal '" << get->getSelector() << "', sender 0x"
+                                                                     << std::hex << get->getSender());
+        get->setListName(getListSelector(get->getSelector()));
+        get->ReturnToSender();
+    }
     else if (auto* testEnd = signalCast<TestEndSignal>(signal))
     {
         SignalHandle<TestEndSignal> held(testEnd);
@@ -259,6 +277,8 @@ bool CosyManager::handleCommand(TotabSignal& command)
         TRACE_FORCE_STREAM(text);
         break;
     }
+    case SND:
+    case DEBUG_SND: Cosy::sendSync(command.getInt(0, 0), 0); break;
     case CLR0: {
         auto* clear = new ClearSig();
         clear->sync = command.getInt(0, 0);
@@ -497,8 +517,9 @@ void CosyManager::addElementLine(TotabSignal& command)
 void CosyManager::listing(ListSignal* list)
 {
     const std::string& argument = list->getArguments();
-    list->addLine("COSY:" + argument);
-    if (list->getListingId() == 6)
+    if (!argument.empty())
+        list->addLine("COSY:" + argument);
+    if (list->getListingId() == LISTING_ALL)
     {
         for (const auto& entry : lists)
             list->addLine(entry.first);
@@ -529,6 +550,8 @@ void CosyManager::listing(ListSignal* list)
             for (const std::string& line : each->elementLines())
                 list->addLine(line);
         }
+        if (first)
+            list->addLine("COSY");
     }
     if (ModifyInfoEventAgent* agent = ModifyInfoEventAgent::findAgent())
         agent->subscribe(ModifyInfoEventAgent::SEQUENCER_LISTS, list->getCuId());

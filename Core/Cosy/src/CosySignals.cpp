@@ -1,6 +1,7 @@
 #include "ClearSig.h"
 #include "CosyEndSignal.h"
 #include "CosyListSignals.h"
+#include "ListSelectorSignals.h"
 #include "OSUtil.h"
 #include "SignalType.h"
 #include "StartInternalSignal.h"
@@ -76,3 +77,19 @@ AwaitSyncsSig::~AwaitSyncsSig() = default;
 
 WithDrawSignal::WithDrawSignal() = default;
 WithDrawSignal::~WithDrawSignal() = default;
+
+TYPED_OBJECT_DEFINE(GetListSelectorSignal, SigBase, SignalType::KIND_SIGNAL, "GetListSelectorSignal",
+                    &make<GetListSelectorSignal>)
+TYPED_OBJECT_DEFINE(SetListSelectorSignal, SigBase, SignalType::KIND_SIGNAL, "SetListSelectorSignal",
+                    &make<SetListSelectorSignal>)
+
+GetListSelectorSignal::GetListSelectorSignal() = default;
+GetListSelectorSignal::GetListSelectorSignal(const std::string& selector) : selector(selector) {}
+GetListSelectorSignal::~GetListSelectorSignal() = default;
+
+SetListSelectorSignal::SetListSelectorSignal() = default;
+SetListSelectorSignal::SetListSelectorSignal(const std::string& selector, const std::string& listName)
+    : selector(selector), listName(listName)
+{
+}
+SetListSelectorSignal::~SetListSelectorSignal() = default;
