@@ -64,6 +64,8 @@ public:
     int Supervise() override;
     // Writes the frame and waits for its transmission; false when offline, refused or not acknowledged.
     bool Send(const VeltoMessage& message) override;
+    // Send waits for the controller's transmit interrupt.
+    bool WaitsInSend() const override { return true; }
 
     // Receive overrun and bus off are kept for the supervision; other events go to the bus trace.
     int32_t HandleEX(uint32_t event) override;

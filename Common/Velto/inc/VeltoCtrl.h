@@ -17,4 +17,6 @@ public:
     virtual int Supervise();
     virtual bool Send(const VeltoMessage& message);
     virtual void Start();
+    // Whether Send may wait for the transport (then it must run on the transmit process's own thread).
+    virtual bool WaitsInSend() const { return false; }
 };

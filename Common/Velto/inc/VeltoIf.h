@@ -11,6 +11,7 @@
 class DriverBase;
 class VeltoCtrl;
 class VeltoLanCtrl;
+class VeltoRxProc;
 
 // The one point between the bus processes and the transports: it owns the bus controller chosen for
 // the run (named pipe, library functions inside the library, or a CAN controller on a board) and the
@@ -21,7 +22,8 @@ class VeltoLanCtrl;
 //
 // Threads: Init and Start on the bus start-up's thread; CheckRxQueue and ReleaseRxEntry on the receive
 // process only; Send on the transmit process; GetState on the router; StoreReceived, StoreLanReceived
-// and the state setters on a controller's receiving thread; SetLocalNode, ClearLocalNode,
+// and the state setters on a controller's receiving thread (StoreReceived may run the receive
+// process's handler there); SetLocalNode, ClearLocalNode,
 // IsForLocalNode, SendTo and IsLanOnline on any.
 class VeltoIf
 {
@@ -74,8 +76,11 @@ public:
     // the router): its CheckRxQueue answers none once, when both rings are empty.
     void WakeReceiver();
 
-    // Controller side: stores a received message and wakes the receive process; false when the ring is
-    // full (the message is dropped).
+    // Before the processes start: the receive process of the receive pid, to which a message received
+    // on the online bus while both rings are empty is handed at once (none: every message is stored).
+    void SetReceiver(VeltoRxProc* process) { receiver = process; }
+    // Controller side: hands a received message to the receive process at once or stores it and wakes
+    // the process; false when the ring is full (the message is dropped).
     bool StoreReceived(const VeltoMessage& message);
     // The same for the LAN controller's ring.
     bool StoreLanReceived(const VeltoMessage& message);
@@ -105,4 +110,5 @@ private:
     std::unique_ptr<VeltoCtrl> controller;
     std::unique_ptr<VeltoLanCtrl> lanController;
     int32_t lanPid;
+    VeltoRxProc* receiver;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "InlineDelivery.h"
 #include "RunnableObject.h"
 #include "SignalHandle.h"
 #include "VeltoMessage.h"
@@ -12,6 +13,7 @@ class NmtRegSig;
 class VeltoDiagnosisSig;
 class VeltoIf;
 class VeltoSig;
+class VeltoTxProc;
 
 // The router between the local participants of one firmware image (the network-management process of
 // each block: local nodes; simulated slaves: hosted slaves) and the bus: what a participant sends is
@@ -40,6 +42,9 @@ public:
 
     // Before the process starts.
     void Init(VeltoIf* bus, int32_t receivePid, int32_t transmitPid);
+    // Before the processes start: the transmit process of transmitPid, to which the router then hands
+    // its signals by Deliver (none: by the queue).
+    void SetTransmitter(VeltoTxProc* process) { transmitter = process; }
     void SetSlaveAdminPid(int32_t pid) { slaveAdminPid = pid; }
     // Also switches the automatic power control on.
     void SetPowerPid(int32_t pid);
@@ -49,7 +54,12 @@ public:
     // Starts the tick timer and the bus interface.
     void onThreadStart() override;
     void onThreadEnd() override;
+    // The handler under the delivery's lock.
+    int dispatchSignal(SigBase* signal) override;
     void sigHandler(SigBase* signal) override;
+    // A signal of the receive process, handled at once on its thread when the router idles
+    // (InlineDelivery): a transfer from the bus needs no hand-off to the router's thread.
+    void Deliver(SigBase* signal);
 
 private:
     struct NodeEntry
@@ -91,6 +101,8 @@ private:
     void NoticeLocal(uint32_t kind, uint32_t node, uint32_t reason);
     void NoticeReceive(uint32_t kind, uint32_t node);
     void NoticeTransmit(uint32_t kind, uint32_t node);
+    // A transfer or a notice for the transmit process.
+    void ToTransmit(SigBase* signal);
     void NoticeLost(uint32_t node);
     void FreeEntry(uint32_t node);
     // Whether a node number from the bus names an entry of the table; traces when it does not.
@@ -104,6 +116,7 @@ private:
 
     int32_t receivePid;
     int32_t transmitPid;
+    VeltoTxProc* transmitter;
     int32_t slaveAdminPid;
     int32_t powerPid;
     int32_t bibopRequester;
@@ -124,4 +137,7 @@ private:
     uint32_t latencyLimit;
     uint32_t lastProcessedTick;
     uint32_t lastLifeTick;
+    // Its lock guards the router's state: the handlers run one at a time, on the router's thread or on
+    // the receive process's.
+    InlineDelivery delivery;
 };

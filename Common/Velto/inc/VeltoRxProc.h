@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 
 #include "RunnableObject.h"
 #include "SignalHandle.h"
@@ -9,6 +10,7 @@
 
 class VeltoIf;
 class VeltoRouterChangeSig;
+class VeltoRouterProc;
 class VeltoSig;
 
 // The process that takes every message the bus interface received: answers go to the transmit process,
@@ -17,7 +19,8 @@ class VeltoSig;
 // key (channel, sending node, destination), the answers leave through the transmit process, and every
 // complete transfer goes to the router. It drains the receive ring before it looks at its signals.
 //
-// Threads: the table and the local-node flags belong to the process's own thread.
+// Threads: the table and the local-node flags are touched under the handler lock only: by the
+// process's own thread, or by a controller's receiving thread that hands over a message at once.
 class VeltoRxProc : public RunnableObject
 {
 public:
@@ -26,6 +29,9 @@ public:
 
     // Before the process starts.
     void Init(VeltoIf* bus, int32_t routerPid, int32_t transmitPid);
+    // Before the processes start: the router of routerPid, to which complete transfers then go by its
+    // Deliver (none: by its queue).
+    void SetRouter(VeltoRouterProc* process) { router = process; }
 
     // Builds the table with channels 0 to 9 and clears the local-node flags.
     void onThreadStart() override;
@@ -35,6 +41,11 @@ public:
 
     // The transfer signal of the class that the first message's channel and code select.
     static VeltoSig* CreateVeltoSig(const VeltoMessage& first);
+    // A message received while the rings are empty, handled at once on the caller's thread, acting as
+    // this process, when the process handles nothing else: it would take the message next and handle
+    // it the same way. This spares the hand-off to the process's thread. False when it did not (the
+    // caller then stores the message in the ring).
+    bool HandleAtOnce(const VeltoMessage& message);
 
 private:
     using DestinationMap = std::map<uint32_t, SignalHandle<VeltoSig>>;
@@ -48,10 +59,17 @@ private:
     void RouterChange(const VeltoRouterChangeSig& change);
     // Hands an answer message to the transmit process (inbound: one for our own transfer).
     void PassAnswer(const VeltoMessage& answer, bool inbound) const;
+    // Hands a complete transfer to the router.
+    void ToRouter(VeltoSig* transfer) const;
 
     int32_t routerPid;
     int32_t transmitPid;
+    VeltoRouterProc* router;
     VeltoIf* busInterface;
     std::map<uint32_t, SourceMap> table;
     bool localNodes[32];
+    // Guards table, localNodes and started.
+    std::mutex handlerLock;
+    // Between the start and the exit hook.
+    bool started;
 };

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 
+#include "InlineDelivery.h"
 #include "RunnableObject.h"
 #include "SignalHandle.h"
 
@@ -20,7 +21,9 @@ class VeltoSig;
 // outcome reported to nobody. Answers this node must send, and messages of a LAN client for the bus,
 // go out at once, ahead of every queue.
 //
-// Threads: the table belongs to the process's own thread; other processes reach it only by signals.
+// Threads: the handlers run one at a time under the delivery's lock: on the process's own thread, or
+// on the thread of the deliverer (the router), acting as this process. Other processes reach the
+// table only by signals.
 class VeltoTxProc : public RunnableObject
 {
 public:
@@ -34,7 +37,12 @@ public:
     void onThreadStart() override;
     // Deletes every queued transfer.
     void onThreadEnd() override;
+    // The handler under the delivery's lock.
+    int dispatchSignal(SigBase* signal) override;
     void sigHandler(SigBase* signal) override;
+    // A signal of the router, handled at once on its thread when the process idles (InlineDelivery):
+    // a transfer that leaves an idle node needs no hand-off to the process's thread.
+    void Deliver(SigBase* signal);
 
 private:
     using Queue = std::deque<SignalHandle<VeltoSig>>;
@@ -56,4 +64,6 @@ private:
     VeltoIf* busInterface;
     bool idle;
     std::map<uint32_t, SourceMap> table;
+    // Its lock guards idle and table.
+    InlineDelivery delivery;
 };

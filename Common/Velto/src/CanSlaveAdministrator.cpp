@@ -1,5 +1,7 @@
 #include "CanSlaveAdministrator.h"
 
+#include "HostingRegistry.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -352,7 +354,7 @@ void CanSlaveAdministrator::onTimer()
             ADMIN_TRACE("ID string complete " << idText);
             ADMIN_TRACE(details);
             std::string suffix;
-            if (!VersionInfo::IsValidProductNumber(entry.type) || !VersionInfo::IsValidSerialNumber(entry.serial))
+            if (!HostingRegistry::isValidSlaveType(entry.type) || !VersionInfo::IsValidSerialNumber(entry.serial))
             {
                 // Type and serial name the hosted core and its folder: only well-formed ones are taken.
                 ADMIN_TRACE("invalid type or serial " << name);
@@ -552,8 +554,10 @@ void CanSlaveAdministrator::onRevisionQuery(CanSlaveInterfaceRevisionQuerySig* q
             return;
         }
     }
-    PANIC("CanSlaveInterfaceRevisionQuerySig-Handler: no matching slave");
-    query->free();
+    // The asking core is told at once that nothing is known, rather than ending the program or
+    // waiting for its time-out.
+    TraceForcedLine(__FILE__, __LINE__, "CanSlaveInterfaceRevisionQuerySig-Handler: no matching slave " + name);
+    query->ReturnToSender();
 }
 
 void CanSlaveAdministrator::listSlaves() const

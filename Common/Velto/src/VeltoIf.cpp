@@ -9,6 +9,7 @@
 #include "VeltoDllCtrl.h"
 #include "VeltoLanCtrl.h"
 #include "VeltoPipeCtrl.h"
+#include "VeltoRxProc.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ bool LanSuppressed()
 
 VeltoIf::VeltoIf(VeltoCtrl* controller, VeltoLanCtrl* lan, uint32_t ringEntries)
     : ring(ringEntries), lanRing(ringEntries), lastFromLan(false), receivePid(-1), transmitPid(-1), routerPid(-1),
-      wakeRequests(0), busState(STATE_NOT_STARTED), lanState(STATE_NOT_STARTED), controller(controller), lanController(lan), lanPid(-1)
+      wakeRequests(0), busState(STATE_NOT_STARTED), lanState(STATE_NOT_STARTED), controller(controller), lanController(lan), lanPid(-1), receiver(nullptr)
 {
     for (std::atomic<bool>& local : localNodes)
         local.store(false);
@@ -206,6 +207,10 @@ void VeltoIf::ReleaseRxEntry()
 
 bool VeltoIf::StoreReceived(const VeltoMessage& message)
 {
+    // Only the bus controller fills this ring: when it is empty every earlier message is handled.
+    if (receiver != nullptr && GetBusState() == STATE_ONLINE && ring.IsEmpty() && lanRing.IsEmpty() &&
+        receiver->HandleAtOnce(message))
+        return true;
     const bool stored = ring.Store(message);
     OSUtil::SignalFastSem(GetReceivePid());
     return stored;

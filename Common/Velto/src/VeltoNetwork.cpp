@@ -8,6 +8,7 @@
 #include "OSUtil.h"
 #include "TextHelper.h"
 #include "VeltoBibop.h"
+#include "VeltoCtrl.h"
 #include "VeltoDummySig.h"
 #include "VeltoIf.h"
 #include "VeltoRouterProc.h"
@@ -85,7 +86,12 @@ bool VeltoNetwork::Start()
     transmit->SetBusInterface(busInterface.get());
     receive->Init(busInterface.get(), routerPid, transmitPid);
     router->Init(busInterface.get(), receivePid, transmitPid);
+    // The router's transfers leave on its own thread unless sending may wait for the transport.
+    if (!busInterface->GetController()->WaitsInSend())
+        router->SetTransmitter(transmit.get());
     busInterface->Init(receivePid, transmitPid, routerPid);
+    busInterface->SetReceiver(receive.get());
+    receive->SetRouter(router.get());
     OSUtil::SetFastSem(0, receivePid);
     OSUtil::SetFastSem(0, transmitPid);
     OSUtil::Send(new VeltoDummySig, receivePid);

@@ -20,6 +20,7 @@
 #include "VeltoRouterChangeSig.h"
 #include "VeltoRouterDataSig.h"
 #include "VeltoTiming.h"
+#include "VeltoTxProc.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ bool IsAnyOf(const SigBase* signal, std::initializer_list<const SignalType*> typ
 } // namespace
 
 VeltoRouterProc::VeltoRouterProc()
-    : receivePid(-1), transmitPid(-1), slaveAdminPid(-1), powerPid(-1), bibopRequester(-1), busInterface(nullptr),
+    : receivePid(-1), transmitPid(-1), transmitter(nullptr), slaveAdminPid(-1), powerPid(-1), bibopRequester(-1), busInterface(nullptr),
       timer(nullptr), hostedSlaves(0), powerOn(true), autoPower(false), offlineSeen(false), interfaceRunning(false),
       users(0), tickSeen(false), lastTick(0), maxLatency(0), latencyLimit(0), lastProcessedTick(0), lastLifeTick(0)
 {
@@ -85,17 +86,31 @@ void VeltoRouterProc::SetPowerPid(int32_t pid)
 
 void VeltoRouterProc::onThreadStart()
 {
+    std::lock_guard<std::recursive_mutex> guard(delivery.Lock());
     OSUtil::SetTimeBase(static_cast<int32_t>(VeltoTiming::Tick()));
     timer = OSUtil::SetTimer(VeltoTiming::Tick(), 0, -1, nullptr);
     lastProcessedTick = lastLifeTick = OSUtil::GetMsTicks();
     busInterface->Start();
+    delivery.SetRunning(true);
 }
 
 void VeltoRouterProc::onThreadEnd()
 {
+    std::lock_guard<std::recursive_mutex> guard(delivery.Lock());
+    delivery.SetRunning(false);
     OSUtil::KillTimer(timer);
     timer = nullptr;
     VeltoStopAllSlaves();
+}
+
+int VeltoRouterProc::dispatchSignal(SigBase* signal)
+{
+    return delivery.Dispatch(*this, signal);
+}
+
+void VeltoRouterProc::Deliver(SigBase* signal)
+{
+    delivery.Deliver(*this, busInterface->GetRouterPid(), signal);
 }
 
 void VeltoRouterProc::sigHandler(SigBase* received)
@@ -651,7 +666,7 @@ void VeltoRouterProc::SendOut(SignalHandle<VeltoSig> signal)
         TRACE_STREAM(routerScope, 1, "RouterProc: IF not running, deleting xfer !");
         return;
     }
-    OSUtil::Send(signal.release(), transmitPid);
+    ToTransmit(signal.release());
 }
 
 void VeltoRouterProc::RestartAll()
@@ -680,7 +695,15 @@ void VeltoRouterProc::NoticeReceive(uint32_t kind, uint32_t node)
 
 void VeltoRouterProc::NoticeTransmit(uint32_t kind, uint32_t node)
 {
-    OSUtil::Send(new VeltoRouterChangeSig(kind, node, 0), transmitPid);
+    ToTransmit(new VeltoRouterChangeSig(kind, node, 0));
+}
+
+void VeltoRouterProc::ToTransmit(SigBase* signal)
+{
+    if (transmitter != nullptr)
+        transmitter->Deliver(signal);
+    else
+        OSUtil::Send(signal, transmitPid);
 }
 
 void VeltoRouterProc::NoticeLost(uint32_t node)

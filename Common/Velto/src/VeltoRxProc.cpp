@@ -1,5 +1,6 @@
 #include "VeltoRxProc.h"
 
+#include "ActingAsProcess.h"
 #include "Assertion.h"
 #include "IdentityMessageSig.h"
 #include "NmtMessages.h"
@@ -11,6 +12,7 @@
 #include "VeltoIf.h"
 #include "VeltoRouterChangeSig.h"
 #include "VeltoRouterDataSig.h"
+#include "VeltoRouterProc.h"
 #include "VeltoSig.h"
 
 namespace
@@ -29,28 +31,45 @@ std::string DeleteText(uint32_t channel, uint32_t source, uint32_t destination)
 }
 } // namespace
 
-VeltoRxProc::VeltoRxProc() : routerPid(-1), transmitPid(-1), busInterface(nullptr), localNodes{} {}
+VeltoRxProc::VeltoRxProc() : routerPid(-1), transmitPid(-1), router(nullptr), busInterface(nullptr), localNodes{}, started(false) {}
 
 VeltoRxProc::~VeltoRxProc() = default;
 
-void VeltoRxProc::Init(VeltoIf* bus, int32_t router, int32_t transmit)
+void VeltoRxProc::Init(VeltoIf* bus, int32_t routerProcess, int32_t transmit)
 {
     busInterface = bus;
-    routerPid = router;
+    routerPid = routerProcess;
     transmitPid = transmit;
 }
 
 void VeltoRxProc::onThreadStart()
 {
+    std::lock_guard<std::mutex> guard(handlerLock);
     for (uint32_t channel = 0; channel < VELTO_CHANNELS_USED; ++channel)
         table[channel];
     for (bool& local : localNodes)
         local = false;
+    started = true;
 }
 
 void VeltoRxProc::onThreadEnd()
 {
+    std::lock_guard<std::mutex> guard(handlerLock);
+    started = false;
     table.clear();
+}
+
+bool VeltoRxProc::HandleAtOnce(const VeltoMessage& message)
+{
+    // A thread outside the process model could not become itself again afterwards.
+    if (OSUtil::GetCurrentPid() == -1)
+        return false;
+    std::unique_lock<std::mutex> lock(handlerLock, std::try_to_lock);
+    if (!lock.owns_lock() || !started)
+        return false;
+    const ActingAsProcess acting(busInterface->GetReceivePid());
+    Handle(message);
+    return true;
 }
 
 VeltoSig* VeltoRxProc::CreateVeltoSig(const VeltoMessage& first)
@@ -91,7 +110,10 @@ void VeltoRxProc::sigHandler(SigBase* received)
     SignalHandle<> signal(received);
     if (auto* change = signalCast<VeltoRouterChangeSig>(signal.get()))
     {
-        RouterChange(*change);
+        {
+            std::lock_guard<std::mutex> guard(handlerLock);
+            RouterChange(*change);
+        }
         signal.reset();
         Receive();
     }
@@ -112,6 +134,7 @@ void VeltoRxProc::Receive()
             TRACE_STREAM(rxScope, 2, "RxProc-Receive: queue empty");
             return;
         }
+        std::lock_guard<std::mutex> guard(handlerLock);
         Handle(*message);
         busInterface->ReleaseRxEntry();
     }
@@ -120,6 +143,14 @@ void VeltoRxProc::Receive()
 void VeltoRxProc::PassAnswer(const VeltoMessage& answer, bool inbound) const
 {
     OSUtil::Send(new VeltoAcknowledgeSig(answer, inbound), transmitPid);
+}
+
+void VeltoRxProc::ToRouter(VeltoSig* transfer) const
+{
+    if (router != nullptr)
+        router->Deliver(transfer);
+    else
+        OSUtil::Send(transfer, routerPid);
 }
 
 void VeltoRxProc::Handle(const VeltoMessage& message)
@@ -164,7 +195,7 @@ void VeltoRxProc::StartTransfer(const VeltoMessage& message, const std::string& 
     if (transfer->IsComplete())
     {
         TRACE_STREAM(rxScope, 1, "RxProc-Receive: transfer complete");
-        OSUtil::Send(transfer.release(), routerPid);
+        ToRouter(transfer.release());
         return;
     }
     SourceMap& sources = table[transfer->GetChannel()];
@@ -215,7 +246,7 @@ void VeltoRxProc::ContinueTransfer(const VeltoMessage& message, const std::strin
     if (entry->second->IsComplete())
     {
         TRACE_STREAM(rxScope, 1, "RxProc-Receive: transfer complete, C|S|D: " << key);
-        OSUtil::Send(entry->second.release(), routerPid);
+        ToRouter(entry->second.release());
     }
 }
 

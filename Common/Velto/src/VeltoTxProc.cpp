@@ -31,13 +31,27 @@ VeltoTxProc::~VeltoTxProc() = default;
 
 void VeltoTxProc::onThreadStart()
 {
+    std::lock_guard<std::recursive_mutex> guard(delivery.Lock());
     for (uint32_t channel = 0; channel < VELTO_CHANNELS_USED; ++channel)
         table[channel];
+    delivery.SetRunning(true);
 }
 
 void VeltoTxProc::onThreadEnd()
 {
+    std::lock_guard<std::recursive_mutex> guard(delivery.Lock());
+    delivery.SetRunning(false);
     table.clear();
+}
+
+int VeltoTxProc::dispatchSignal(SigBase* signal)
+{
+    return delivery.Dispatch(*this, signal);
+}
+
+void VeltoTxProc::Deliver(SigBase* signal)
+{
+    delivery.Deliver(*this, busInterface->GetTransmitPid(), signal);
 }
 
 void VeltoTxProc::sigHandler(SigBase* received)

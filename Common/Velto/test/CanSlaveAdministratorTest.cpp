@@ -237,6 +237,23 @@ TEST(CanSlaveAdministrator, PeerFaultsAreDroppedNotFatal)
               forced.Get());
 }
 
+TEST(CanSlaveAdministrator, ARevisionQueryForAnUnknownSlaveIsAnsweredWithoutARevision)
+{
+    PanicRecorder panics;
+    AdminHarness h(5000);
+    h.Enable();
+    h.Announce(SLAVE_ID, "G7000B:DEBAC00001 A.01 X");
+    FileSystemForcedLines forced;
+    h.From(new CanSlaveInterfaceRevisionQuerySig("G7000B", "NOBODY"), h.core.pid);
+    const auto* answer = h.Last<CanSlaveInterfaceRevisionQuerySig>(h.coreOwner);
+    ASSERT_NE(nullptr, answer);
+    EXPECT_EQ("", answer->getFwRevision());
+    EXPECT_EQ("", answer->getOptions());
+    EXPECT_TRUE(panics.Texts().empty());
+    EXPECT_EQ((std::vector<std::string>{"CanSlaveInterfaceRevisionQuerySig-Handler: no matching slave G7000B:NOBODY"}),
+              forced.Get());
+}
+
 TEST(CanSlaveAdministrator, TheListShowsEveryEntryInUse)
 {
     AdminHarness h(5000);

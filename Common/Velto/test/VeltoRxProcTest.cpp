@@ -8,6 +8,7 @@
 #include "VeltoRouterDataSig.h"
 
 #include "BusTestSupport.h"
+#include "FunctionProcess.h"
 #include "SignalType.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,36 @@ TEST(VeltoRxProc, ABlockIsReassembledAndARepeatedStartReplacesTheOldOne)
     ASSERT_TRUE(harness.txOwner.WaitForCount(4));
     EXPECT_EQ(VELTO_B_ACCEPT, VeltoMsgType(harness.txOwner.At<VeltoAcknowledgeSig>(0)->GetMessage()));
     EXPECT_EQ(VELTO_B_ACK, VeltoMsgType(harness.txOwner.At<VeltoAcknowledgeSig>(2)->GetMessage()));
+}
+
+TEST(VeltoRxProc, MessagesHandedOverOnTheControllersThreadAreHandledAsTheProcessWouldHandleThem)
+{
+    RxHarness harness;
+    harness.bus.SetReceiver(&harness.rx);
+    harness.bus.SetBusState(VeltoIf::STATE_ONLINE);
+    harness.Change(VeltoRouterChangeSig::NODE_ADDED, 5);
+    harness.Settle();
+    // The controller's receiving thread (a process) finds the rings empty and the process idle: the
+    // receive handler runs there, acting as the receive process.
+    FunctionProcess controllerThread("RxTestController", [&] {
+        for (const VeltoMessage& message : {Piece(9, 3, 5, VELTO_B_START_ONE, {0, 12, 'a', 'b', 'c', 'd', 'e'}),
+                                            Piece(9, 3, 5, VELTO_B_END_ONE, {'f', 'g', 'h', 'i', 'j', 'k', 'l'}),
+                                            Piece(9, 3, 5, VELTO_S_TO_ONE, {'z'})})
+            EXPECT_TRUE(harness.bus.StoreReceived(message));
+    });
+    ASSERT_TRUE(WaitUntil([&] { return controllerThread.Finished(); }));
+    ASSERT_TRUE(harness.routerOwner.WaitForCount(2));
+    auto* block = harness.routerOwner.At<VeltoRouterDataSig>(0);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ("abcdefghijkl", std::string(reinterpret_cast<char*>(block->GetBuffer()), block->GetLength()));
+    auto* single = harness.routerOwner.At<VeltoRouterDataSig>(1);
+    ASSERT_NE(nullptr, single);
+    EXPECT_EQ('z', single->GetBuffer()[0]);
+    // The accept, the block's acknowledge and the single message's, from the receive process.
+    ASSERT_TRUE(harness.txOwner.WaitForCount(3));
+    EXPECT_EQ(VELTO_B_ACCEPT, VeltoMsgType(harness.txOwner.At<VeltoAcknowledgeSig>(0)->GetMessage()));
+    EXPECT_EQ(VELTO_B_ACK, VeltoMsgType(harness.txOwner.At<VeltoAcknowledgeSig>(1)->GetMessage()));
+    EXPECT_EQ(harness.rxProcess->pid, harness.txOwner.At<VeltoAcknowledgeSig>(2)->getSender());
 }
 
 TEST(VeltoRxProc, ABlockWithTooMuchDataStillReachesTheRouterWithItsError)

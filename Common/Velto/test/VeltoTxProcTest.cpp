@@ -5,10 +5,12 @@
 #include "VeltoRouterDataSig.h"
 
 #include "BusTestSupport.h"
+#include "FunctionProcess.h"
 #include "PanicRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 namespace
@@ -169,6 +171,42 @@ TEST(VeltoTxProc, ATransferWithoutSourceOrChannelIsReportedAndDeleted)
     EXPECT_EQ(1u, harness.SentAfter(1).size());
     EXPECT_EQ((std::vector<std::string>{"TxProc: outbound xfer has invalid source", "VeltoSig-Handler: no matching channel"}),
               panics.Texts());
+}
+
+TEST(VeltoTxProc, DeliveredTransfersKeepTheirOrderAndLeaveOnTheCallersThreadOnceNothingWaits)
+{
+    TxHarness harness(false);
+    harness.bus.Init(-1, harness.process->pid, -1);
+    const auto transfer = [](uint32_t destination, uint8_t mark) {
+        const uint8_t payload[4] = {mark, mark, mark, mark};
+        return new VeltoRouterDataSig(9, 3, destination, payload, 4);
+    };
+    // The deliverer, in place of the router: two transfers before the process runs, which wait in its
+    // queue in their order, and one once the test lets it.
+    std::atomic<bool> queued{false};
+    std::atomic<bool> go{false};
+    std::atomic<size_t> sentOnReturn{0};
+    FunctionProcess router("TxTestRouter", [&] {
+        harness.tx.Deliver(transfer(5, 0xA1));
+        harness.tx.Deliver(transfer(5, 0xB2));
+        queued = true;
+        WaitUntil([&] { return go.load(); });
+        harness.tx.Deliver(transfer(6, 0xC3));
+        sentOnReturn = harness.controller->SentCount();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return queued.load(); }));
+    EXPECT_EQ(0u, harness.controller->SentCount());
+    OSUtil::StartProcess(harness.process->pid);
+    ASSERT_EQ(1u, harness.SentAfter(1).size());
+    harness.Answer(9, 5, 3, VELTO_S_ACK);
+    const std::vector<VeltoMessage> sent = harness.SentAfter(2);
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ(0xA1, sent[0].data[1]);
+    EXPECT_EQ(0xB2, sent[1].data[1]);
+    // Both are handled and the process idles: the next delivery goes out before Deliver returns.
+    go = true;
+    ASSERT_TRUE(WaitUntil([&] { return router.Finished(); }));
+    EXPECT_EQ(3u, sentOnReturn.load());
 }
 
 TEST(VeltoTxProc, AnAnswerToSendGoesOutAtOnceAheadOfTheQueues)

@@ -8,3 +8,6 @@
 CoreFactory* createStaticCoreFactory();
 CoreFactory* createFracColCoreFactory();
 CoreFactory* createSamplerCoreFactory();
+// The factory of a hosted bus slave running its resident firmware (core type 5), for the resident model
+// pattern "PxxxxK-R": its main process is the part "Resident".
+CoreFactory* createResidentCoreFactory();

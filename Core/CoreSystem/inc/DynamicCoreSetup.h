@@ -14,6 +14,8 @@ struct DynamicCoreSetup
     std::string serial;
     // Types 4 and 7: the core carries a whole module.
     bool moduleLike = false;
+    // The process of the core's bus node; -1 while the core has none.
+    int32_t busNodePid = -1;
     // The three logs the input command unit writes; each may be null.
     DiagBuffer* inputLogs[3] = {nullptr, nullptr, nullptr};
 };

@@ -21,6 +21,9 @@ public:
 
     // An 8-character type ending in "-R" becomes "Resi"; any other type stays as it is.
     static std::string normaliseType(const std::string& type);
+    // Whether type may name a hosted core: a product number, or one followed by "-R" for a slave
+    // running its resident firmware.
+    static bool isValidSlaveType(const std::string& type);
 
     // Adds the type; a second entry of a type panics "2nd function for this type".
     void add(const std::string& type, const std::string& revisionRange, CoreFactoryFunction createFunction,

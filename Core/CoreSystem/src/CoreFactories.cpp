@@ -2,6 +2,8 @@
 
 #include "AppProcess.h"
 #include "CoreBase.h"
+#include "DynamicCoreBase.h"
+#include "DynamicCoreParts.h"
 #include "FpgaService.h"
 #include "FracColMainMaker.h"
 #include "ModuleMaster.h"
@@ -16,6 +18,7 @@ namespace
 {
 constexpr int32_t STATIC_CORE_TYPE = 2;
 constexpr int32_t DYNAMIC_CORE_TYPE = 4;
+constexpr int32_t RESIDENT_SLAVE_CORE_TYPE = 5;
 
 // The common end of every factory: the main process ends and goes.
 class ModuleCoreFactory : public CoreFactory
@@ -103,6 +106,21 @@ private:
     bool (*typeCheck)(const std::string&);
     const char* mainName;
 };
+
+// A hosted bus slave running its resident firmware: its configuration takes no model, and its main
+// process is the part "Resident".
+class ResidentCoreFactory : public ModuleCoreFactory
+{
+public:
+    ResidentCoreFactory() : ModuleCoreFactory(RESIDENT_SLAVE_CORE_TYPE) {}
+    bool preInit(CoreBase*) override { return false; }
+    void createMain(CoreBase* core, InitSignal*) override
+    {
+        core->getConfiguration().setTypeCheckFunction([](const std::string&) { return false; });
+        if (auto* dynamicCore = dynamic_cast<DynamicCoreBase*>(core))
+            startMain(DynamicCoreParts::MakeProcess("Resident", dynamicCore->getSetup()));
+    }
+};
 }  // namespace
 
 CoreFactory* createStaticCoreFactory()
@@ -118,4 +136,9 @@ CoreFactory* createFracColCoreFactory()
 CoreFactory* createSamplerCoreFactory()
 {
     return new DynamicModuleCoreFactory<SamplerMainMaker>(&isSamplerModel, "PelkoSamplerMain");
+}
+
+CoreFactory* createResidentCoreFactory()
+{
+    return new ResidentCoreFactory;
 }

@@ -419,9 +419,7 @@ bool CoreManagement::AddHostedCore(const std::string& type, const std::string& s
     if (hostedCoreCount >= maxHostedCores)
         return false;
     // The type and serial become the core's name and its block's folder.
-    if (!VersionInfo::IsValidProductNumber(type.substr(0, 6)) ||
-        (type.size() != 6 && HostingRegistry::normaliseType(type) != "Resi") ||
-        !VersionInfo::IsValidSerialNumber(serial))
+    if (!HostingRegistry::isValidSlaveType(type) || !VersionInfo::IsValidSerialNumber(serial))
     {
         TRACE_FORCE_STREAM("CoreManagement::AddHostedCore(): invalid slave id " << type << ":" << serial
                                                                                 << ", no core created");

@@ -110,6 +110,7 @@ void DynamicCoreBase::initPhase1(InitSignal* initSignal)
     if (BusNodeMaker* maker = ServiceSlot<BusNodeMaker>::Get())
     {
         busNode = maker->create();
+        setup.busNodePid = busNode->GetPid();
         initSignal->setPid("VeltoNode", busNode->GetPid());
     }
     else

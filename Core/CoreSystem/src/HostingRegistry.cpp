@@ -1,5 +1,7 @@
 #include "HostingRegistry.h"
 
+#include "VersionInfo.h"
+
 #include "Assertion.h"
 #include "Trace.h"
 
@@ -21,6 +23,11 @@ std::string HostingRegistry::normaliseType(const std::string& type)
     if (type.size() == 8 && type[6] == '-' && type[7] == 'R')
         return "Resi";
     return type;
+}
+
+bool HostingRegistry::isValidSlaveType(const std::string& type)
+{
+    return VersionInfo::IsValidProductNumber(type.substr(0, 6)) && (type.size() == 6 || normaliseType(type) == "Resi");
 }
 
 void HostingRegistry::add(const std::string& type, const std::string& revisionRange,

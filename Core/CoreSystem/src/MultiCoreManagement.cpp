@@ -1,5 +1,7 @@
 #include "MultiCoreManagement.h"
 
+#include "HostingRegistry.h"
+
 #include "CmdLineParams.h"
 #include "CoreManagement.h"
 #include "DynamicCoreManager.h"
@@ -47,7 +49,7 @@ int runSlaveCommand(StringTokenizer& arguments, SlaveAction action, const char* 
     const std::string type = parts.At(0);
     const std::string serial = parts.At(1);
     // Type and serial become the hosted core's name and folder: only well-formed ones are taken.
-    if (!VersionInfo::IsValidProductNumber(type) || !VersionInfo::IsValidSerialNumber(serial))
+    if (!HostingRegistry::isValidSlaveType(type) || !VersionInfo::IsValidSerialNumber(serial))
     {
         TRACE_FORCE_STREAM((action == SlaveAction::START ? "CoreManagementStartSlave" : "CoreManagementStopSlave")
                            << ": invalid slave id " << id);

@@ -354,4 +354,29 @@ TEST_F(DynamicCoreMainObjectTest, AHostedSlaveCoreMayNotUseTheFlashDriveAndAnOem
         EXPECT_EQ(coreType == 8, allowFlash) << coreType;
     }
 }
+
+// The slave's proxy is made with the process of the core's bus node and the slave's identity.
+class SetupRecordingMaker final : public DynamicProcessMaker
+{
+public:
+    AppProcess* create(const DynamicCoreSetup& made) override
+    {
+        setup = made;
+        return new PartProcess("CanSlaveProxy");
+    }
+    DynamicCoreSetup setup;
+};
+
+TEST_F(DynamicCoreMainTest, TheSlavesProxyIsMadeWithTheBusNodeAndTheSlavesIdentity)
+{
+    SetupRecordingMaker proxyMaker;
+    DynamicProcessMaker* previous = DynamicCoreParts::InstallProcess("CanSlaveProxy", &proxyMaker);
+    StartCore(6);
+    EXPECT_EQ(4711, proxyMaker.setup.busNodePid);
+    EXPECT_EQ("P5107K", proxyMaker.setup.model);
+    EXPECT_EQ("DE12345678", proxyMaker.setup.serial);
+    ASSERT_TRUE(Init(6));
+    ASSERT_TRUE(Deinit(6));
+    DynamicCoreParts::InstallProcess("CanSlaveProxy", previous);
+}
 }  // namespace

@@ -87,6 +87,11 @@ TEST(MultiCoreManagementTest, SlaveCommandsParseTheirId)
         {true, "\"P5112K:../../x\"", {"CoreManagementStartSlave: invalid slave id P5112K:../../x"}},
         {true, "\"P5112K:AB123\"", {"CoreManagementStartSlave: invalid slave id P5112K:AB123"}},
         {false, "\"../../:ABCDE12345\"", {"CoreManagementStopSlave: invalid slave id ../../:ABCDE12345"}},
+        // A slave in its resident firmware: the product number with "-R".
+        {true, "\"P5107K-R:ABCDE12345\"",
+         {"CoreManagementStartSlave: instrument bus not available, slave P5107K-R:ABCDE12345 not started"}},
+        {true, "\"P5107K-X:ABCDE12345\"", {"CoreManagementStartSlave: invalid slave id P5107K-X:ABCDE12345"}},
+        {true, "\"P5107K-RR:ABCDE12345\"", {"CoreManagementStartSlave: invalid slave id P5107K-RR:ABCDE12345"}},
     };
     for (const auto& c : cases)
     {

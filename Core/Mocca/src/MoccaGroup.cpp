@@ -1,9 +1,9 @@
 #include "MoccaGroup.h"
 
 #include "AnaChannelRouter.h"
+#include "AnalysisRepeater.h"
 #include "MoccaMessageHandler.h"
 #include "MoccaProcess.h"
-#include "RefusingServiceProcess.h"
 #include "RepetitiveNotificationAdminProcess.h"
 #include "RunTimer.h"
 

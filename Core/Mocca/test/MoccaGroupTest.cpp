@@ -1,7 +1,7 @@
+#include "AnalysisRepeater.h"
 #include "MoccaGroup.h"
 #include "MoccaProcess.h"
 #include "MoccaTestSupport.h"
-#include "RefusingServiceProcess.h"
 #include "RepetitiveNotificationAdminProcess.h"
 #include "RunTimerRegisterSignal.h"
 #include "TimeOverSignal.h"
@@ -34,7 +34,9 @@ protected:
             parser = std::make_unique<Parser>();
             eventController = std::make_unique<StandInProcess>("EventController");
             registrant = std::make_unique<StandInProcess>("MoccaGroupRegistrant");
+            listUnit = std::make_unique<StandInListUnit>();
             parser->Start();
+            listUnit->Start();
             eventController->Start();
             registrant->Start();
             group = std::make_unique<MoccaGroup>(true);
@@ -52,6 +54,7 @@ protected:
     void EndCore()
     {
         RunInBlock(block, [&] { group.reset(); });
+        listUnit.reset();
         registrant.reset();
         eventController.reset();
         parser.reset();
@@ -111,6 +114,7 @@ protected:
     std::unique_ptr<Parser> parser;
     std::unique_ptr<StandInProcess> eventController;
     std::unique_ptr<StandInProcess> registrant;
+    std::unique_ptr<StandInListUnit> listUnit;
     std::unique_ptr<MoccaGroup> group;
 };
 
@@ -123,7 +127,7 @@ TEST_F(MoccaGroupTest, TheGroupStartsEveryProcessAndTheRunTimerTicks)
     // The handshake runs: "STRS" goes through the event controller's token action.
     EXPECT_EQ("RA 00000 STRS ", Ask("STRS"));
     EXPECT_EQ(1, eventController->commands);
-    EXPECT_EQ("RA 00502 TARP:STOP", Ask("TARP:STOP"));
+    EXPECT_EQ("RA 00000 TARP:STOP", Ask("TARP:STOP"));
     EXPECT_TRUE(panics.Texts().empty());
 }
 

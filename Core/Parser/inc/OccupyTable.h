@@ -4,21 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "OccupyEntry.h"
+
 class CmdTable;
 struct CmdTableEntry;
-
-// One occupy class: its name, its bit, the holder (0: free), the command entries registered in it and
-// the names given to it for which it holds no command.
-struct OccupyEntry
-{
-    virtual ~OccupyEntry() = default;
-
-    std::string name;
-    int32_t holder = 0;
-    uint32_t id = 0;
-    std::vector<std::string> extraNames;
-    std::vector<CmdTableEntry*> commands;
-};
 
 // The 24 occupy classes of one Parser. A holder (the id of a command unit or controller) that occupies
 // classes has their commands to itself; the table keeps the occupant field of every command entry of a
@@ -68,7 +57,6 @@ public:
 private:
     // False when a class of the mask is held by a holder other than holder.
     bool passes(uint32_t mask, int32_t holder) const;
-    void setHolder(OccupyEntry& entry, int32_t holder);
     void sendOccupationEvent() const;
 
     size_t currentClass = 0;

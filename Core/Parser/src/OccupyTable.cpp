@@ -10,9 +10,8 @@
 
 namespace
 {
-// Registered for switching in the trace shell; no line is written under them.
+// Registered for switching in the trace shell; no line is written under it.
 TraceScope tableScope("ParserOccupyTable");
-TraceScope entryScope("ParserOccupyEntry");
 
 const char* const DASHES = "-----------------------------------------";
 constexpr size_t LISTING_SYNTAX_OFFSET = 13;  // "0x%08lx - " is 13 characters
@@ -67,19 +66,16 @@ OccupyTable::~OccupyTable() = default;
 bool OccupyTable::addClass(const std::string& name, uint32_t id)
 {
     for (const OccupyEntry& entry : classes)
-        if (entry.name == name)
+        if (entry.getName() == name)
             return false;
-    OccupyEntry entry;
-    entry.name = name;
-    entry.id = id;
-    classes.push_back(entry);
+    classes.emplace_back(name, id);
     return true;
 }
 
 bool OccupyTable::findClassByName(const std::string& name)
 {
     for (size_t i = 0; i < classes.size(); ++i)
-        if (classes[i].name == name)
+        if (classes[i].getName() == name)
         {
             currentClass = i;
             return true;
@@ -90,7 +86,7 @@ bool OccupyTable::findClassByName(const std::string& name)
 bool OccupyTable::findClassById(uint32_t id)
 {
     for (size_t i = 0; i < classes.size(); ++i)
-        if (classes[i].id == id)
+        if (classes[i].getBit() == id)
         {
             currentClass = i;
             return true;
@@ -103,47 +99,29 @@ bool OccupyTable::registerCommand(uint32_t classId, CmdTableEntry* entry)
     if (entry == nullptr || !findClassById(classId))
         return false;
     OccupyEntry& occupyClass = classes[currentClass];
-    if (std::find(occupyClass.commands.begin(), occupyClass.commands.end(), entry) == occupyClass.commands.end())
-    {
-        occupyClass.commands.push_back(entry);
-        // A command that joins a held class is held with it.
-        entry->occupant = occupyClass.holder;
-    }
-    listingLines.push_back(hexId(occupyClass.id) + " - " + entry->syntaxText);
+    // A command that joins a held class is held with it.
+    if (occupyClass.addEntry(entry))
+        entry->occupant = occupyClass.getOccupier();
+    listingLines.push_back(hexId(occupyClass.getBit()) + " - " + entry->syntaxText);
     return true;
 }
 
 bool OccupyTable::registerCommandByName(const std::string& className, CmdTableEntry* entry)
 {
-    return findClassByName(className) && registerCommand(classes[currentClass].id, entry);
+    return findClassByName(className) && registerCommand(classes[currentClass].getBit(), entry);
 }
 
 bool OccupyTable::addInstructionName(const std::string& className, const std::string& instruction)
 {
-    if (!findClassByName(className))
-        return false;
-    OccupyEntry& occupyClass = classes[currentClass];
-    const std::string upper = ToUpper(instruction);
-    for (const CmdTableEntry* command : occupyClass.commands)
-        if (command->mnemonic.size() == instruction.size() && ToUpper(command->mnemonic) == upper)
-            return false;
-    occupyClass.extraNames.push_back(instruction);
-    return true;
+    return findClassByName(className) && classes[currentClass].addName(instruction);
 }
 
 bool OccupyTable::passes(uint32_t mask, int32_t holder) const
 {
     for (const OccupyEntry& entry : classes)
-        if ((mask & entry.id) != 0 && entry.holder != 0 && entry.holder != holder)
+        if (entry.hasBit(mask) && !entry.isAvailableFor(holder))
             return false;
     return true;
-}
-
-void OccupyTable::setHolder(OccupyEntry& entry, int32_t holder)
-{
-    entry.holder = holder;
-    for (CmdTableEntry* command : entry.commands)
-        command->occupant = holder;
 }
 
 void OccupyTable::sendOccupationEvent() const
@@ -156,8 +134,8 @@ bool OccupyTable::occupy(uint32_t mask, int32_t holder)
     if (!passes(mask, holder))
         return false;
     for (OccupyEntry& entry : classes)
-        if ((mask & entry.id) != 0)
-            setHolder(entry, holder);
+        if (entry.hasBit(mask))
+            entry.occupy(holder);
     sendOccupationEvent();
     return true;
 }
@@ -167,8 +145,8 @@ bool OccupyTable::release(uint32_t mask, int32_t holder)
     if (!passes(mask, holder))
         return false;
     for (OccupyEntry& entry : classes)
-        if ((mask & entry.id) != 0)
-            setHolder(entry, 0);
+        if (entry.hasBit(mask))
+            entry.release();
     sendOccupationEvent();
     return true;
 }
@@ -178,9 +156,9 @@ bool OccupyTable::occupyByName(const std::string& className, int32_t holder)
     if (holder == 0 || !findClassByName(className))
         return false;
     OccupyEntry& entry = classes[currentClass];
-    if (entry.holder == 0)
-        setHolder(entry, holder);
-    return entry.holder == holder;
+    if (!entry.isOccupied())
+        entry.occupy(holder);
+    return entry.getOccupier() == holder;
 }
 
 bool OccupyTable::releaseByName(const std::string& className, int32_t holder)
@@ -188,9 +166,9 @@ bool OccupyTable::releaseByName(const std::string& className, int32_t holder)
     if (holder == 0 || !findClassByName(className))
         return false;
     OccupyEntry& entry = classes[currentClass];
-    if (entry.holder != holder)
+    if (entry.getOccupier() != holder)
         return false;
-    setHolder(entry, 0);
+    entry.release();
     return true;
 }
 
@@ -198,9 +176,9 @@ void OccupyTable::releaseHolder(int32_t holder)
 {
     bool released = false;
     for (OccupyEntry& entry : classes)
-        if (holder != 0 && entry.holder == holder)
+        if (holder != 0 && entry.getOccupier() == holder)
         {
-            setHolder(entry, 0);
+            entry.release();
             released = true;
         }
     if (released)
@@ -211,17 +189,15 @@ uint32_t OccupyTable::occupiedMask(int32_t holder) const
 {
     uint32_t mask = 0;
     for (const OccupyEntry& entry : classes)
-        if (holder == 0 ? entry.holder != 0 : entry.holder == holder)
-            mask |= entry.id;
+        if (holder == 0 ? entry.isOccupied() : entry.getOccupier() == holder)
+            mask |= entry.getBit();
     return mask;
 }
 
 void OccupyTable::removeOwner(int32_t pid)
 {
     for (OccupyEntry& entry : classes)
-        entry.commands.erase(std::remove_if(entry.commands.begin(), entry.commands.end(),
-                                            [pid](const CmdTableEntry* command) { return command->ownerPid == pid; }),
-                             entry.commands.end());
+        entry.removeEntriesOf(pid);
 }
 
 void OccupyTable::buildSummary(const CmdTable& table)
@@ -248,7 +224,7 @@ void OccupyTable::buildSummary(const CmdTable& table)
     listingLines.push_back(DASHES);
     std::vector<std::string> classLines;
     for (const OccupyEntry& entry : classes)
-        classLines.push_back(hexId(entry.id) + ":  " + entry.name);
+        classLines.push_back(hexId(entry.getBit()) + ":  " + entry.getName());
     std::sort(classLines.begin(), classLines.end());
     listingLines.insert(listingLines.end(), classLines.begin(), classLines.end());
 }

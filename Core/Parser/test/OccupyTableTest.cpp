@@ -53,7 +53,7 @@ TEST(OccupyTableTest, NewTable)
     OccupyTable table;
     EXPECT_EQ(0u, table.occupiedMask(0));
     EXPECT_EQ(24, table.classCount());
-    EXPECT_EQ("Class None", table.getCurrentClass()->name);
+    EXPECT_EQ("Class None", table.getCurrentClass()->getName());
 }
 
 TEST(OccupyTableTest, OccupyAndReleaseAreAllOrNothingAndReported)
@@ -138,7 +138,7 @@ TEST(OccupyTableTest, RegistrationOutsideTheClassesAndTheSummary)
 
     table.removeOwner(2);
     ASSERT_TRUE(table.findClassById(0x200));
-    EXPECT_TRUE(table.getCurrentClass()->commands.empty());
-    EXPECT_EQ(std::vector<std::string>{"OTHER"}, table.getCurrentClass()->extraNames);
+    EXPECT_TRUE(table.getCurrentClass()->getEntries().empty());
+    EXPECT_EQ(std::vector<std::string>{"OTHER"}, table.getCurrentClass()->getPendingNames());
 }
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(ParserRegistrationTest, DeregistrationRemovesOnlyTheProcessOwnCommands)
     RunInParserBlock(block, [&] {
         EXPECT_EQ(1, Parser::getCommandTable()->count());
         ASSERT_TRUE(Parser::getOccupyTable()->findClassById(0x1));
-        EXPECT_EQ(1u, Parser::getOccupyTable()->getCurrentClass()->commands.size());
+        EXPECT_EQ(1u, Parser::getOccupyTable()->getCurrentClass()->getEntries().size());
         EXPECT_NE(nullptr, Parser::getRangeTable()->find("Late"));
     });
 }

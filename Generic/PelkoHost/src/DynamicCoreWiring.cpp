@@ -10,6 +10,7 @@
 #include "EventSignal.h"
 #include "FiCuProcess.h"
 #include "InCuProcess.h"
+#include "InstrSetProcess.h"
 #include "ListCuProcess.h"
 #include "MoCuProcess.h"
 #include "MoccaGroup.h"
@@ -93,6 +94,7 @@ PlainProcessMaker<MoCuProcess> monitorUnitMaker;
 PlainProcessMaker<TraceCuProcess> traceUnitMaker;
 PlainProcessMaker<FiCuProcess> fileUnitMaker;
 PlainProcessMaker<ListCuProcess> listUnitMaker;
+PlainProcessMaker<InstrSetProcess> settingsMaker;
 InputUnitMaker inputUnitMaker;
 MiscMainMaker miscMainMaker;
 const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
@@ -103,6 +105,7 @@ const DynamicCoreParts::ProcessRegistrar monitorUnitRegistrar("MoCuProcess", mon
 const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", traceUnitMaker);
 const DynamicCoreParts::ProcessRegistrar fileUnitRegistrar("FiCuProcess", fileUnitMaker);
 const DynamicCoreParts::ProcessRegistrar listUnitRegistrar("ListCuProcess", listUnitMaker);
+const DynamicCoreParts::ProcessRegistrar settingsRegistrar("InstrSetProcess", settingsMaker);
 const DynamicCoreParts::ProcessRegistrar miscMainRegistrar("DynamicMiscMain", miscMainMaker);
 const DynamicCoreParts::GroupRegistrar systemStmRegistrar("SystemStm", systemStmMaker());
 const DynamicCoreParts::GroupRegistrar runCoordinationRegistrar("RunCoordinationGroup", runCoordinationMaker);

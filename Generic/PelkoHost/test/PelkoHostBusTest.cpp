@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <map>
 #include <memory>
@@ -379,5 +380,39 @@ TEST(PelkoHostBusTest, TheInstanceWithTheLowestPowerNodeSwitchesBusPowerOn)
     EXPECT_EQ("CAN Power:        OFF", waitForPower(1 - supplier, "CAN Power:        OFF"))
         << hosts[1 - supplier]->ErrorOutput();
     EXPECT_EQ("CAN Power:         ON", power(supplier)) << hosts[supplier]->ErrorOutput();
+    StopHub(hub);
+}
+
+TEST(PelkoHostBusTest, AResidentSlaveOnTheCommandLineIsHostedInACoreOfItsOwnWithItsSimulatedHardware)
+{
+    constexpr int FIRST_ADDRESS = 45;
+    // The block after the module's two dynamic cores.
+    constexpr int SLAVE_CORE_BLOCK = FIRST_CORE_BLOCK + 2;
+    const std::string pipe = PipeName("resident");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder root("PelkoHostBusResident");
+    std::unique_ptr<ChildProcess> host = StartHost(pipe, root, FIRST_ADDRESS, 0, {"/SLAVE", "P5107K-R:DEAAB12345"});
+
+    // The slave announces itself and is hosted; its core reads its version record from the simulated
+    // slave through the core's proxy before INIT phase 4 ends. A new shell block starts with its trace
+    // output off.
+    EXPECT_TRUE(host->WaitForErrorText("INIT: (6) send to P5107K-R_DEAAB12345Manager", BUS_WAIT_MS))
+        << host->ErrorOutput();
+    host->Type("bshell " + std::to_string(SLAVE_CORE_BLOCK));
+    host->Type("ton");
+    host->Type("call DumpVersionInfo()");
+    EXPECT_TRUE(host->WaitForErrorText("bid  : Pxxxx-65000, MFG=XYZ, SER=0001\n")) << host->ErrorOutput();
+    EXPECT_TRUE(host->WaitForErrorText("type : P5107K-R\n")) << host->ErrorOutput();
+    for (const char* name : {"Resident", "CanSlaveProxy", "CanSlaveTraceProcess", "CanSlaveSimulator"})
+        EXPECT_EQ(1, CountProcesses(*host, name)) << name;
+    const std::string files = root.Path() + "/NVRAM/P5107K-R_DEAAB12345";
+    EXPECT_EQ(2048u, std::filesystem::file_size(files + "_VersionInfo.bin"));
+
+    // The slave's trace commands belong to its core; the module's own core refuses them.
+    host->Type("bshell " + std::to_string(FIRST_CORE_BLOCK));
+    host->Type("ton");
+    host->Type("call CanSlaveTraceFuncList()");
+    EXPECT_TRUE(host->WaitForErrorText("Command available for slave modules only!")) << host->ErrorOutput();
+    EXPECT_EQ(std::string::npos, host->ErrorOutput().find("PANIC"));
     StopHub(hub);
 }

@@ -74,18 +74,23 @@ public:
     BusClient(bool echo, bool quiet) : echo(echo), quiet(quiet) {}
     int32_t nodePid = -1;
 
-    // Sends count transfers one after the other, each after the answer to the one before.
+    // Sends count transfers one after the other: the client sends each as the answer to the one before
+    // reaches it, so that the time is that of the bus alone. Gives up when an answer takes 5 s.
     std::chrono::microseconds Ping(uint32_t destination, uint32_t count, uint32_t length, int32_t clientPid)
     {
         std::unique_lock<std::mutex> lock(answerLock);
         answers = 0;
+        pings = count;
+        pingDestination = destination;
+        pingLength = length;
+        pingClient = clientPid;
         const auto start = std::chrono::steady_clock::now();
-        for (uint32_t i = 0; i < count; ++i)
-        {
+        if (count > 0)
             OSUtil::Send(PatternData(destination, length, clientPid), nodePid);
-            if (!answered.wait_for(lock, std::chrono::seconds(5), [&] { return answers > i; }))
-                break;
-        }
+        uint32_t seen = 0;
+        while (answers < count && answered.wait_for(lock, std::chrono::seconds(5), [&] { return answers != seen; }))
+            seen = answers;
+        pings = 0;
         return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     }
 
@@ -119,7 +124,8 @@ public:
             if (quiet)
             {
                 std::lock_guard<std::mutex> guard(answerLock);
-                ++answers;
+                if (++answers < pings)
+                    OSUtil::Send(PatternData(pingDestination, pingLength, pingClient), nodePid);
                 answered.notify_all();
                 return;
             }
@@ -140,6 +146,11 @@ private:
     std::mutex answerLock;
     std::condition_variable answered;
     uint32_t answers = 0;
+    // The ping that runs: its count (0: none), destination, length and client.
+    uint32_t pings = 0;
+    uint32_t pingDestination = 0;
+    uint32_t pingLength = 0;
+    int32_t pingClient = -1;
 };
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "PanicRecorder.h"
 #include "Parser.h"
 #include "ProcessTestSupport.h"
+#include "RegisterListing.h"
 #include "RunTimer.h"
 #include "SignalHandle.h"
 #include "SyncSignal.h"
@@ -194,6 +195,15 @@ public:
 private:
     std::mutex mutex;
     std::vector<std::string> received;
+};
+
+// The list unit of a block in the tests: it enters itself as its block's list process, so that the
+// producers of the block can declare their listing keywords, and drops the declarations.
+class StandInListUnit : public StandInProcess
+{
+public:
+    StandInListUnit() : StandInProcess("ListCuProcess") { ListCuBlockMap::insert(GetPid()); }
+    ~StandInListUnit() override { ListCuBlockMap::remove(GetPid()); }
 };
 
 // The run timer of the tests: it never ticks by itself; a ProbeSig with value n makes it tick n times

@@ -1,0 +1,154 @@
+#include "NvramSlaveSimulator.h"
+
+#include "SlaveImageFile.h"
+#include "TraceForced.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// A request: a 16-bit big-endian address and a length byte, then for writes the bytes.
+constexpr uint8_t HEADER_SIZE = 3;
+// The longest part of an answer after its header.
+constexpr uint8_t MAX_ANSWER_BYTES = 250;
+
+uint32_t AddressOf(const uint8_t* header)
+{
+    return (static_cast<uint32_t>(header[0]) << 8) | header[1];
+}
+
+void TraceOutside(uint8_t command, const uint8_t* header)
+{
+    TRACE_FORCE_STREAM("NvramSlaveSimulator: request outside the image, cmd " << static_cast<int>(command)
+                                                                               << " address " << AddressOf(header)
+                                                                               << " length "
+                                                                               << static_cast<int>(header[2]));
+}
+}  // namespace
+
+NvramSlaveSimulator::NvramSlaveSimulator()
+    : nvramFile(SlaveImageFile::PathOf(getTypeText(), getSerialText(), "_NVRAM.bin")),
+      nvflashFile(SlaveImageFile::PathOf(getTypeText(), getSerialText(), "_NVFLASH.bin"))
+{
+    std::memset(nvram, 0, sizeof nvram);
+    // A new flash reads as erased.
+    std::memset(nvflash, 0xFF, sizeof nvflash);
+    if (!SlaveImageFile::Read(nvramFile, nvram, sizeof nvram))
+        nvram[0] = 0;
+    (void)SlaveImageFile::Read(nvflashFile, nvflash, sizeof nvflash);
+}
+
+NvramSlaveSimulator::~NvramSlaveSimulator()
+{
+    save();
+}
+
+void NvramSlaveSimulator::save() const
+{
+    SlaveImageFile::Write(nvramFile, nvram, sizeof nvram);
+    SlaveImageFile::Write(nvflashFile, nvflash, sizeof nvflash);
+}
+
+void NvramSlaveSimulator::tick()
+{
+    if (++saveCounter < SAVE_TICKS)
+        return;
+    saveCounter = 0;
+    save();
+}
+
+void NvramSlaveSimulator::handleMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length)
+{
+    if (group != GROUP)
+        return;
+    if (length < HEADER_SIZE)
+    {
+        TRACE_FORCE_STREAM("NvramSlaveSimulator: request too short, cmd " << static_cast<int>(command));
+        return;
+    }
+    switch (command)
+    {
+    case 0:
+        read(command, data, nvram, sizeof nvram);
+        break;
+    case 1:
+        write(command, data, length, nvram, sizeof nvram);
+        break;
+    case 2:
+        fixedText(command, data, "dummy panic message");
+        break;
+    case 3:
+        fixedText(command, data, "dummy reset reason");
+        break;
+    case 4:
+        read(command, data, nvflash, sizeof nvflash);
+        break;
+    case 5:
+        write(command, data, length, nvflash, sizeof nvflash);
+        break;
+    case 6:
+        erase(command, data);
+        break;
+    default:
+        TRACE_FORCE_STREAM("unexpected command");
+        break;
+    }
+}
+
+void NvramSlaveSimulator::answer(uint8_t command, const uint8_t* header, const uint8_t* bytes, uint8_t count) const
+{
+    std::vector<uint8_t> message(header, header + HEADER_SIZE);
+    message.insert(message.end(), bytes, bytes + count);
+    (void)sendMessage(GROUP, command, message.data(), static_cast<uint8_t>(message.size()));
+}
+
+void NvramSlaveSimulator::read(uint8_t command, const uint8_t* header, const uint8_t* image, size_t size) const
+{
+    const uint32_t address = AddressOf(header);
+    const uint8_t count = header[2];
+    if (count > MAX_ANSWER_BYTES || address + count > size)
+    {
+        TraceOutside(command, header);
+        return;
+    }
+    answer(command, header, image + address, count);
+}
+
+void NvramSlaveSimulator::write(uint8_t command, const uint8_t* data, uint8_t length, uint8_t* image, size_t size)
+{
+    const uint32_t address = AddressOf(data);
+    // The announced length, as far as the message carries the bytes.
+    const uint8_t count = std::min<uint8_t>(data[2], static_cast<uint8_t>(length - HEADER_SIZE));
+    if (address + count > size)
+    {
+        TraceOutside(command, data);
+        return;
+    }
+    std::memcpy(image + address, data + HEADER_SIZE, count);
+    answer(command, data, nullptr, 0);
+}
+
+void NvramSlaveSimulator::fixedText(uint8_t command, const uint8_t* header, const char* text) const
+{
+    // The requested length, zero-padded: as much of the text and its zero as fits.
+    uint8_t reply[HEADER_SIZE + MAX_ANSWER_BYTES] = {};
+    const uint8_t count = std::min(header[2], MAX_ANSWER_BYTES);
+    std::memcpy(reply, header, HEADER_SIZE);
+    reply[2] = count;
+    std::memcpy(reply + HEADER_SIZE, text, std::min<size_t>(std::strlen(text) + 1, count));
+    (void)sendMessage(GROUP, command, reply, static_cast<uint8_t>(HEADER_SIZE + count));
+}
+
+void NvramSlaveSimulator::erase(uint8_t command, const uint8_t* header)
+{
+    const uint32_t sector = AddressOf(header) / SECTOR_SIZE;
+    if ((sector + 1) * SECTOR_SIZE > sizeof nvflash)
+    {
+        TraceOutside(command, header);
+        return;
+    }
+    std::memset(nvflash + sector * SECTOR_SIZE, 0xFF, SECTOR_SIZE);
+    answer(command, header, nullptr, 0);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "CanSlaveSimulatorBase.h"
+
+// Group 2 of a simulated slave: its NVRAM (3780 bytes) and NVFLASH (16384 bytes), kept in memory and in
+// the files "NVRAM/<type>_<serial>_NVRAM.bin" and "_NVFLASH.bin", saved every 5 s and when it is deleted;
+// the panic text and the reset reason are fixed texts.
+class NvramSlaveSimulator : public CanSlaveSimulatorBase
+{
+public:
+    static constexpr uint8_t GROUP = 2;
+    static constexpr size_t NVRAM_SIZE = 3780;
+    static constexpr size_t NVFLASH_SIZE = 16384;
+    static constexpr size_t SECTOR_SIZE = 1024;
+    // Ticks of 100 ms between two saves.
+    static constexpr uint8_t SAVE_TICKS = 50;
+
+    NvramSlaveSimulator();
+    // Saves both images.
+    ~NvramSlaveSimulator() override;
+
+    void handleMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length) override;
+    void tick() override;
+
+private:
+    void save() const;
+    void answer(uint8_t command, const uint8_t* header, const uint8_t* bytes, uint8_t count) const;
+    void read(uint8_t command, const uint8_t* header, const uint8_t* image, size_t size) const;
+    void write(uint8_t command, const uint8_t* data, uint8_t length, uint8_t* image, size_t size);
+    void fixedText(uint8_t command, const uint8_t* header, const char* text) const;
+    void erase(uint8_t command, const uint8_t* header);
+
+    std::string nvramFile;
+    std::string nvflashFile;
+    uint8_t saveCounter = 0;
+    uint8_t nvram[NVRAM_SIZE];
+    uint8_t nvflash[NVFLASH_SIZE];
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "CanSlaveSimulatorBase.h"
+
+// Group 5 of a simulated slave: its version record of 16 fields of 128 bytes, kept in the file
+// "NVRAM/<type>_<serial>_VersionInfo.bin" as it is in memory and saved on every write.
+class VersionRecordSlaveSimulator : public CanSlaveSimulatorBase
+{
+public:
+    static constexpr uint8_t GROUP = 5;
+    static constexpr uint8_t FIELD_COUNT = 16;
+    static constexpr size_t FIELD_SIZE = 128;
+
+    // The defaults, then the file; a missing file is written with the defaults.
+    VersionRecordSlaveSimulator();
+
+    void handleMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length) override;
+
+private:
+    void writeField(const uint8_t* data, uint8_t length);
+    void readField(const uint8_t* data, uint8_t length) const;
+    void save() const;
+
+    std::string recordFile;
+    uint8_t record[FIELD_COUNT][FIELD_SIZE];
+};

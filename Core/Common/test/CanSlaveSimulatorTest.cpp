@@ -1,0 +1,257 @@
+#include "CanSlaveSimulator.h"
+#include "CanSlaveSimulatorBase.h"
+
+#include "PanicRecorder.h"
+#include "SlaveCoreTestSupport.h"
+#include "ManualTimers.h"
+#include "TimeOverSignal.h"
+#include "VeltoRouterDataSig.h"
+#include "VeltoSlaveSimulator.h"
+#include "VersionInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+const char* const TYPE = "P5101K";
+const char* const SERIAL = "DE12312345";
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Text(const std::string& text, bool zero = true)
+{
+    Bytes bytes(text.begin(), text.end());
+    if (zero)
+        bytes.push_back(0);
+    return bytes;
+}
+
+Bytes Join(Bytes first, const Bytes& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// A host's object for an application group: it echoes command 1 and counts its ticks.
+class EchoSimulator : public CanSlaveSimulatorBase
+{
+public:
+    void handleMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length) override
+    {
+        if (group == 130 && command == 1)
+            (void)sendMessage(group, command, data, length);
+    }
+};
+
+// A hosted slave core with its simulator, the slave's simulator process on the bus and the bus router
+// played by the test: requests reach the slave's simulator as the router's transfers, answers come back
+// to the router. Timers are the test's; the flash waits are recorded.
+class CanSlaveSimulatorTest : public ::testing::Test
+{
+protected:
+    CanSlaveSimulatorTest()
+    {
+        VeltoStartSlave(std::string(TYPE) + ":" + SERIAL);
+        slavePid = VeltoFindSlaveSimulator(VersionInfo::MakeUniqueId(TYPE, SERIAL));
+        Start();
+    }
+    ~CanSlaveSimulatorTest() override
+    {
+        simulator.Stop();
+        VeltoStopSlave(std::string(TYPE) + ":" + SERIAL);
+    }
+
+    void Start()
+    {
+        simulator.Make([this] {
+            return new CanSlaveSimulator(TYPE, SERIAL, [this](uint32_t ms) {
+                std::lock_guard<std::mutex> guard(waitLock);
+                waits.push_back(ms);
+            });
+        });
+        simulator.Init(1);
+        simulator.Init(2);
+    }
+    void Restart()
+    {
+        simulator.Stop();
+        Start();
+    }
+
+    // A message to the slave, as the bus delivers it.
+    void Request(uint8_t group, uint8_t command, const Bytes& data)
+    {
+        const Bytes payload = Join({group, command}, data);
+        OSUtil::SendAs(new VeltoRouterDataSig(2, 1, 1, payload.data(), static_cast<uint16_t>(payload.size())),
+                       slavePid, router.pid);
+    }
+    // The next message of the slave on the bus: group, command, data; empty when none comes.
+    Bytes Answer()
+    {
+        SignalHandle<VeltoRouterDataSig> answer = router.Take<VeltoRouterDataSig>();
+        if (answer == nullptr)
+            return {};
+        EXPECT_EQ(5u, answer->GetChannel());
+        return Bytes(answer->GetBuffer(), answer->GetBuffer() + answer->GetLength());
+    }
+    Bytes Ask(uint8_t group, uint8_t command, const Bytes& data)
+    {
+        Request(group, command, data);
+        return Answer();
+    }
+    void Ticks(int count)
+    {
+        for (int tick = 0; tick < count; ++tick)
+            OSUtil::Send(new TimeOverSignal(0, nullptr, CanSlaveSimulator::TICK_MS, 0), simulator->GetPid());
+    }
+    Bytes FileBytes(const std::string& suffix)
+    {
+        std::ifstream file(server.root.Root() + "NVRAM/" + TYPE + "_" + SERIAL + suffix, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    std::vector<uint32_t> Waits()
+    {
+        std::lock_guard<std::mutex> guard(waitLock);
+        return waits;
+    }
+
+    TraceServerFixture server;
+    ManualTimers timers;
+    KeepingProcess router{"VeltoRouterProcess"};
+    int32_t slavePid = -1;
+    TraceTestBlock core{"SlaveCoreBlock"};
+    ProcessInCore<CanSlaveSimulator> simulator{core};
+    std::mutex waitLock;
+    std::vector<uint32_t> waits;
+};
+
+TEST_F(CanSlaveSimulatorTest, ANewSlaveAnswersTheDefaultsOfItsVersionRecord)
+{
+    const struct
+    {
+        uint8_t index;
+        Bytes value;
+    } cases[] = {
+        {0, Text("B.06.20")},   {1, Text("0001")}, {4, Text("")},  {9, {0}},
+        {11, Text("Pxxxx-65000, MFG=XYZ, SER=0001")}, {12, Text("TARGET=SLAVE")}, {14, {1}}, {15, {1}},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(Join({5, 1, each.index}, each.value), Ask(5, 1, {each.index})) << int(each.index);
+    EXPECT_EQ(2048u, FileBytes("_VersionInfo.bin").size());
+}
+
+TEST_F(CanSlaveSimulatorTest, AVersionWriteIsEchoedAndSurvivesARestart)
+{
+    const Bytes write = Join({11}, Text("BOARD-2"));
+    EXPECT_EQ(Join({5, 0}, write), Ask(5, 0, write));
+    Restart();
+    EXPECT_EQ(Join({5, 1, 11}, Text("BOARD-2")), Ask(5, 1, {11}));
+    // The host's identity is taken without an answer.
+    Request(5, 2, {0, 0, 0, 7});
+    EXPECT_EQ(Join({5, 1, 12}, Text("TARGET=SLAVE")), Ask(5, 1, {12}));
+}
+
+TEST_F(CanSlaveSimulatorTest, AnNvramWriteReachesTheFileWithTheFiftiethTickOrAnOrderlyStop)
+{
+    EXPECT_EQ(Bytes({2, 1, 0x01, 0x02, 3}), Ask(2, 1, {0x01, 0x02, 3, 0xA1, 0xA2, 0xA3}));
+    EXPECT_EQ(Bytes({2, 0, 0x01, 0x00, 4, 0, 0, 0xA1, 0xA2}), Ask(2, 0, {0x01, 0x00, 4}));
+    Ticks(49);
+    EXPECT_EQ(Bytes({2, 0, 0x01, 0x02, 1, 0xA1}), Ask(2, 0, {0x01, 0x02, 1}));
+    EXPECT_TRUE(FileBytes("_NVRAM.bin").empty());
+    Ticks(1);
+    EXPECT_TRUE(WaitUntil([&] { return FileBytes("_NVRAM.bin").size() == 3780; }));
+    EXPECT_EQ(0xA3, FileBytes("_NVRAM.bin").at(0x0104));
+    EXPECT_EQ(16384u, FileBytes("_NVFLASH.bin").size());
+
+    EXPECT_EQ(Bytes({2, 5, 0x00, 0x10, 2}), Ask(2, 5, {0x00, 0x10, 2, 0x55, 0x66}));
+    Restart();
+    EXPECT_EQ(Bytes({2, 4, 0x00, 0x10, 2, 0x55, 0x66}), Ask(2, 4, {0x00, 0x10, 2}));
+    EXPECT_EQ(Bytes({2, 0, 0x01, 0x04, 1, 0xA3}), Ask(2, 0, {0x01, 0x04, 1}));
+}
+
+TEST_F(CanSlaveSimulatorTest, AnEraseFillsTheWholeSectorOfItsAddress)
+{
+    const Bytes ones(11, 0x11);
+    ASSERT_EQ(Bytes({2, 5, 0x03, 0xFC, 11}), Ask(2, 5, Join({0x03, 0xFC, 11}, ones)));  // 1020..1030
+    ASSERT_EQ(Bytes({2, 5, 0x07, 0xF8, 11}), Ask(2, 5, Join({0x07, 0xF8, 11}, ones)));  // 2040..2050
+    EXPECT_EQ(Bytes({2, 6, 0x05, 0xDC, 0}), Ask(2, 6, {0x05, 0xDC, 0}));                 // 1500: sector 1
+    EXPECT_EQ(Join({2, 4, 0x03, 0xFC, 11}, {0x11, 0x11, 0x11, 0x11, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+              Ask(2, 4, {0x03, 0xFC, 11}));
+    EXPECT_EQ(Join({2, 4, 0x07, 0xF8, 11}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x11, 0x11, 0x11}),
+              Ask(2, 4, {0x07, 0xF8, 11}));
+}
+
+TEST_F(CanSlaveSimulatorTest, PanicTextAndResetReasonFillTheRequestedLength)
+{
+    Bytes padded = Text("dummy panic message");
+    padded.resize(30, 0);
+    EXPECT_EQ(Join({2, 2, 0, 0, 30}, padded), Ask(2, 2, {0, 0, 30}));
+    EXPECT_EQ(Join({2, 3, 0, 0, 5}, Text("dummy", false)), Ask(2, 3, {0, 0, 5}));
+    // More than a message holds: cut to 250.
+    Bytes reason = Text("dummy reset reason");
+    reason.resize(250, 0);
+    EXPECT_EQ(Join({2, 3, 0, 0, 250}, reason), Ask(2, 3, {0, 0, 255}));
+}
+
+TEST_F(CanSlaveSimulatorTest, FanAndFlashProgrammingAnswer)
+{
+    EXPECT_EQ(Bytes({8, 0, 2, 0x00, 0x1E}), Ask(8, 0, {2, 0, 0}));
+    EXPECT_EQ(Bytes({7, 0, 0}), Ask(7, 0, {0, 0, 0, 0}));
+    EXPECT_EQ(Bytes({7, 1, 0}), Ask(7, 1, {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ((std::vector<uint32_t>{100, 1}), Waits());
+}
+
+TEST_F(CanSlaveSimulatorTest, RequestsOutsideTheDataModelAndUnknownCommandsAreTracedNotAnswered)
+{
+    const struct
+    {
+        uint8_t group;
+        uint8_t command;
+        Bytes data;
+        const char* line;
+    } cases[] = {
+        {2, 0, {0x0E, 0x74, 101}, "NvramSlaveSimulator: request outside the image, cmd 0 address 3700 length 101"},
+        {2, 4, {0x40, 0x00, 1}, "NvramSlaveSimulator: request outside the image, cmd 4 address 16384 length 1"},
+        {2, 1, {0x0E, 0xC3, 2, 1, 2}, "NvramSlaveSimulator: request outside the image, cmd 1 address 3779 length 2"},
+        {2, 6, {0x40, 0x00, 0}, "NvramSlaveSimulator: request outside the image, cmd 6 address 16384 length 0"},
+        {2, 0, {0, 0}, "NvramSlaveSimulator: request too short, cmd 0"},
+        {5, 1, {16}, "VersionRecordSlaveSimulator: read outside the record, length 1"},
+        {5, 0, Join({3}, Bytes(129, 'x')), "VersionRecordSlaveSimulator: write outside the record, length 130"},
+        {2, 7, {0, 0, 1}, "unexpected command"},
+        {5, 3, {0}, "unexpected command"},
+        {7, 2, {}, "unexpected command"},
+        {8, 1, {0}, "unexpected command"},
+        {9, 0, {1, 2, 3}, nullptr},
+    };
+    for (const auto& each : cases)
+    {
+        Request(each.group, each.command, each.data);
+        // Handled in order: the next answer is the one of the valid request after it.
+        EXPECT_EQ(Bytes({8, 0, 1, 0x00, 0x1E}), Ask(8, 0, {1, 0, 0})) << int(each.group) << " " << int(each.command);
+        const std::vector<std::string> lines = LinesUntilMarker(core, "marker");
+        if (each.line != nullptr)
+            EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), each.line)) << each.line;
+    }
+    EXPECT_EQ(0u, router.Count<VeltoRouterDataSig>());
+}
+
+TEST_F(CanSlaveSimulatorTest, AHostsObjectRegisteredInTheCoreIsAskedAfterTheBuiltInOnes)
+{
+    core.Run([] { CanSlaveSimulator::Register(new EchoSimulator()); });
+    EXPECT_EQ(Bytes({130, 1, 'a', 'b'}), Ask(130, 1, {'a', 'b'}));
+    PanicRecorder panics;
+    RunInTraceBlock(OSUtil::MAIN_BLOCK, [] { CanSlaveSimulator::Register(new EchoSimulator()); });
+    EXPECT_EQ((std::vector<std::string>{"Block not found"}), panics.Texts());
+}
+
+TEST(CanSlaveSimulatorBaseTest, WithoutTheSlavesSimulatorProcessNothingIsSent)
+{
+    EchoSimulator outside;
+    const uint8_t data = 0;
+    EXPECT_EQ(-1, outside.sendMessage(130, 1, &data, 1));
+}
+}  // namespace

@@ -1,0 +1,162 @@
+#include "CAVariant.h"
+#include "ODFObject_PelkoRobotCalib.h"
+#include "ODF_JsonNode.h"
+#include "ODF_JsonReader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+std::unique_ptr<ODF_JsonReader> Read(ODFObject_PelkoRobotCalib& calib, const std::string& body)
+{
+    auto reader = std::make_unique<ODF_JsonReader>();
+    const std::string text = R"({"robotcalib":{)" + body + "}}";
+    EXPECT_TRUE(reader->Parse(text)) << text;
+    calib.PopulateFromJson(ODF_JsonNode(*reader));
+    return reader;
+}
+
+std::string Marks(int count)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+    {
+        list += (i > 0 ? "," : "") + std::string(R"({"pid":)") + std::to_string(i) + "}";
+    }
+    return "[" + list + "]";
+}
+} // namespace
+
+TEST(RobotCalibTest, AMarkWithoutNominalHeightGetsTheDefaultHeight)
+{
+    ODFObject_PelkoRobotCalib calib("calib", "", 1);
+    const auto reader = Read(calib, R"("cmrs":[{"pid":4,"xy_nom":[1000,2000]},{"pid":5,"z_nom":-35}])");
+    EXPECT_FALSE(reader->HasErrors());
+    ASSERT_EQ(calib.cmrs.size(), 2u);
+    EXPECT_EQ(calib.cmrs[0].markId, 4);
+    EXPECT_EQ(calib.cmrs[0].nominalX, 1000.0);
+    EXPECT_EQ(calib.cmrs[0].nominalY, 2000.0);
+    EXPECT_DOUBLE_EQ(calib.cmrs[0].nominalHeight_mm, -28.6);
+    EXPECT_DOUBLE_EQ(calib.cmrs[0].nominalHeight_um, -28600.0);
+    EXPECT_EQ(calib.cmrs[0].calibrationState, CMR::NOT_CALIBRATED);
+    EXPECT_DOUBLE_EQ(calib.cmrs[1].nominalHeight_mm, -35.0);
+    EXPECT_DOUBLE_EQ(calib.cmrs[1].nominalHeight_um, -35000.0);
+}
+
+TEST(RobotCalibTest, SizesAndRangesAreChecked)
+{
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"20 marks", R"("cmrs":)" + Marks(20), 0},
+        {"21 marks", R"("cmrs":)" + Marks(21), 30514},
+        {"rtp radius 99999", R"("rtp":{"theta":0,"radius":99999})", 30516},
+        {"rtp radius 100000", R"("rtp":{"theta":-10,"radius":100000})", 0},
+        {"rcp radius 0", R"("rcp":{"theta":10,"radius":0})", 0},
+        {"rcp theta 11", R"("rcp":{"theta":11,"radius":0})", 30516},
+        {"mark y below range", R"("cmrsap":[{"xy":[0,-50001]}])", 30516},
+        {"theta of the robot", R"("cmrs":[{"yt":[323200,371.5]}])", 30516},
+        {"negative mark id", R"("cmrs":[{"pid":-1}])", 30516},
+        {"a text for the date", R"("datetime":5)", 30515},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        ODFObject_PelkoRobotCalib calib("", "", 0);
+        const auto reader = Read(calib, each.body);
+        EXPECT_EQ(reader->firstErrorCode(), each.code);
+        EXPECT_LE(reader->errors().size(), 1u);
+    }
+    ODFObject_PelkoRobotCalib calib("", "", 0);
+    Read(calib, R"("cmrs":)" + Marks(21));
+    EXPECT_TRUE(calib.cmrs.empty());
+}
+
+TEST(RobotCalibTest, AnyNonZeroCalibrationStateIsCalibratedAndWrittenAsOne)
+{
+    ODFObject_PelkoRobotCalib calib("", "", 0);
+    Read(calib, R"("cmrs":[{"iscal":5,"ech":3,"eap":0}],"clsdhsng":7)");
+    ASSERT_EQ(calib.cmrs.size(), 1u);
+    EXPECT_EQ(calib.cmrs[0].calibrationState, CMR::CALIBRATED);
+    EXPECT_TRUE(calib.cmrs[0].ech);
+    EXPECT_FALSE(calib.cmrs[0].eap);
+    EXPECT_TRUE(calib.closedHousing);
+    CAVariant written;
+    calib.ContributeToVariant(written);
+    const CAVariant& mark = written.Find("ROBOTCALIB").Find("CMRS").At(0);
+    EXPECT_EQ(mark.Find("ISCAL").GetInt(), 1);
+    EXPECT_EQ(mark.Find("ECH").GetInt(), 1);
+    EXPECT_EQ(mark.Find("EAP").GetInt(), 0);
+    EXPECT_TRUE(mark.HasMember("z_nom"));
+    EXPECT_EQ(written.Find("ROBOTCALIB").Find("CLSDHSNG").GetInt(), 1);
+}
+
+TEST(RobotCalibTest, WrittenAndReadBackTheRecordIsTheSame)
+{
+    ODFObject_PelkoRobotCalib calib("calib", "", 1);
+    calib.secsince1970 = 4000000000u;
+    calib.datetime = "2026-12-31 21:00:00";
+    calib.closedHousing = true;
+    CMR mark;
+    mark.markId = 17;
+    mark.nominalX = -120000.5;
+    mark.nominalY = 320000.25;
+    mark.nominalHeight_mm = -35.5;
+    mark.nominalHeight_um = -35500.0;
+    mark.robotY = 1500.75;
+    mark.robotTheta = 271.5;
+    mark.measuredX = -119990.5;
+    mark.measuredY = 320010.5;
+    mark.calibrationState = CMR::CALIBRATED;
+    mark.ech = true;
+    calib.cmrs = {mark, CMR{}};
+    calib.cmrs[1].nominalHeight_mm = -28.6;
+    calib.cmrs[1].nominalHeight_um = -28600.0;
+    calib.cmrsAp = {mark};
+    calib.rtpTheta = -2.5;
+    calib.rtpRadius = 150000.5;
+    calib.rcpTheta = 3.25;
+    calib.rcpRadius = -1200.5;
+
+    CAVariant written;
+    calib.ContributeToVariant(written);
+    ODF_JsonReader reader;
+    reader.SetRoot(written);
+    ODFObject_PelkoRobotCalib copy("copy", "", 2);
+    copy.PopulateFromJson(ODF_JsonNode(reader));
+    EXPECT_FALSE(reader.HasErrors()) << reader.errors()[0].text;
+    EXPECT_EQ(copy.secsince1970, calib.secsince1970);
+    EXPECT_EQ(copy.datetime, calib.datetime);
+    EXPECT_EQ(copy.closedHousing, calib.closedHousing);
+    EXPECT_EQ(copy.cmrs, calib.cmrs);
+    EXPECT_EQ(copy.cmrsAp, calib.cmrsAp);
+    EXPECT_EQ(copy.rtpTheta, calib.rtpTheta);
+    EXPECT_EQ(copy.rtpRadius, calib.rtpRadius);
+    EXPECT_EQ(copy.rcpTheta, calib.rcpTheta);
+    EXPECT_EQ(copy.rcpRadius, calib.rcpRadius);
+
+    std::string text;
+    written.ToJSON(text);
+    EXPECT_EQ(text.rfind(R"({"ROBOTCALIB":{"CLSDHSNG":1,"CMRS":[{"EAP":0,"ECH":1,"ISCAL":1,"PID":17,)", 0), 0u) << text;
+    EXPECT_NE(text.find(R"("datetime":"2026-12-31 21:00:00")"), std::string::npos);
+    EXPECT_NE(text.find(R"("SECSINCE1970":4000000000)"), std::string::npos);
+}
+
+TEST(RobotCalibTest, TypeRecord)
+{
+    EXPECT_EQ(ODFObject_PelkoRobotCalib::typeDescriptor.typeName(), "robotcalib");
+    EXPECT_EQ(ODFObject_PelkoRobotCalib::typeDescriptor.jsonKey(), "robotcalib");
+    std::unique_ptr<ODFObject_TypeBase> made(ODFObject_PelkoRobotCalib::typeDescriptor.factory()("c", "", 1));
+    ASSERT_NE(signalCast<ODFObject_PelkoRobotCalib>(made.get()), nullptr);
+    std::unique_ptr<ODFObject_TypeBase> clone(made->Clone());
+    ASSERT_NE(signalCast<ODFObject_PelkoRobotCalib>(clone.get()), nullptr);
+    std::vector<int32_t> values{1};
+    EXPECT_EQ(clone->TestInterface(1000, values), 30571);
+}

@@ -1,0 +1,49 @@
+#include "RunningHost.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/wait.h>
+
+// A controller on port 9100 keeps instrument settings in the module core across a restart of the
+// program, and drives the timed analysis repetitions' commands.
+namespace
+{
+TEST(PelkoHostSettingsTest, SettingsOutliveARestartAndTheRepetitionCommandsAnswer)
+{
+    TestFolder root("PelkoHostSettings");
+    {
+        RunningHost host(root, 71);
+        ASSERT_TRUE(host.Ready());
+        HostController controller(host);
+        const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+        ASSERT_NE(0, unit);
+        const struct
+        {
+            const char* line;
+            const char* answer;
+        } lines[] = {
+            {"CONFIG:RMN?", "RA 00000 CONFIG:RMN 100"},
+            {"CONFIG:SET \"Column\",\"C18 150 mm\"", "RA 00000 CONFIG:SET \"Column\",\"C18 150 mm\""},
+            {"CONFIG:SET \"../Column\",\"x\"", "RE 00502 CONFIG:SET \"../Column\",\"x\""},
+            {"CONFIG:GET? \"Missing\"", "RE 00502 CONFIG:GET \"Missing\""},
+            {"ACT:TARP?", "RA 00000 ACT:TARP 0,0,0,0.00,0.00"},
+            {"TARP:MAP 75000", "RE 00502 TARP:MAP 75000"},
+            {"TARP:MAP 80005", "RA 00000 TARP:MAP 80005"},
+            {"TARP:STOP", "RA 00000 TARP:STOP"},
+        };
+        for (const auto& row : lines)
+            EXPECT_EQ(row.answer, controller.Ask(unit, row.line)) << row.line;
+        const int exit = host.Stop();
+        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+    }
+    RunningHost host(root, 71);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(0, unit);
+    EXPECT_EQ("RA 00000 CONFIG:GET \"Column\",\"C18 150 mm\"", controller.Ask(unit, "CONFIG:GET? \"Column\""));
+    EXPECT_EQ("RA 00000 CONFIG:RMN 99", controller.Ask(unit, "CONFIG:RMN?"));
+}
+}  // namespace
