@@ -28,8 +28,7 @@ class TotabSignal;
 // of the selectors that name a list by a role. It takes the sequencer's commands, creates, replaces and
 // deletes lists, feeds them their element lines, starts and stops them for controllers and modules,
 // resets the sequencer and stops the analysis lists at the end of an abort. Commands whose work a list
-// carries out are answered when the list reports back. It makes and removes the block's modify-info
-// agent.
+// carries out are answered when the list reports back. It makes and removes the block's change agent.
 //
 // The manager enters itself for its block at construction; its handlers run on its own thread.
 class CosyManager : public AppProcess
@@ -59,7 +58,7 @@ public:
     ~CosyManager() override;
 
     void sigHandler(SigBase* signal) override;
-    // INIT phase 2 registers the command language and makes the block's modify-info agent.
+    // INIT phase 2 registers the command language and makes the block's change agent.
     void DefaultInitHandler(InitSignal* signal) override;
     // DEINIT phase 5 removes the instruction-error buffer.
     void DefaultDeInitHandler(DeInitSignal* signal) override;

@@ -18,10 +18,11 @@
 #include "ListElement.h"
 #include "ListSelectorSignals.h"
 #include "ListSignal.h"
-#include "ModifyInfoEventAgent.h"
 #include "Mutex.h"
 #include "OSUtil.h"
 #include "Parser.h"
+#include "SequencerChangeAgent.h"
+#include "ServiceSlot.h"
 #include "SignalHandle.h"
 #include "StartInternalSignal.h"
 #include "StopInternalSignal.h"
@@ -160,11 +161,8 @@ void CosyManager::DefaultInitHandler(InitSignal* signal)
     {
         for (int list = 0; list < LIST_COUNT; ++list)
             Parser::registerSyntaxList(rowCount(list), rows(list));
-        if (ModifyInfoEventAgent::findAgent() == nullptr)
-        {
-            ModifyInfoEventAgent::createAgent();
-            agentMade = true;
-        }
+        if (SequencerChangeAgent* agent = ServiceSlot<SequencerChangeAgent>::Get())
+            agentMade = agent->createAgent();
         instructionErrorDiag = std::make_unique<DiagBuffer>("IERR", "%s");
         instructionErrorDiag->enter("%s", "Reply code / Instruction");
         InstructionElmt::registerDiagBuffer(instructionErrorDiag.get());
@@ -203,8 +201,9 @@ void CosyManager::DefaultAbortHandler(AbortSignal* signal)
 
 void CosyManager::onThreadEnd()
 {
-    if (agentMade)
-        ModifyInfoEventAgent::destroyAgent();
+    SequencerChangeAgent* agent = ServiceSlot<SequencerChangeAgent>::Get();
+    if (agentMade && agent != nullptr)
+        agent->destroyAgent();
     agentMade = false;
     AppProcess::onThreadEnd();
 }
@@ -553,8 +552,8 @@ void CosyManager::listing(ListSignal* list)
         if (first)
             list->addLine("COSY");
     }
-    if (ModifyInfoEventAgent* agent = ModifyInfoEventAgent::findAgent())
-        agent->subscribe(ModifyInfoEventAgent::SEQUENCER_LISTS, list->getCuId());
+    if (SequencerChangeAgent* agent = ServiceSlot<SequencerChangeAgent>::Get())
+        agent->subscribe(list->getCuId());
     list->ReturnToSender();
 }
 
@@ -713,6 +712,6 @@ int32_t CosyManager::runningCount() const
 
 void CosyManager::reportChange(int32_t cuId) const
 {
-    if (ModifyInfoEventAgent* agent = ModifyInfoEventAgent::findAgent())
-        agent->reportChange(ModifyInfoEventAgent::SEQUENCER_LISTS, cuId);
+    if (SequencerChangeAgent* agent = ServiceSlot<SequencerChangeAgent>::Get())
+        agent->reportChange(cuId);
 }
