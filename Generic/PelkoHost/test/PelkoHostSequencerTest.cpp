@@ -30,7 +30,7 @@ TEST(PelkoHostSequencerTest, AControllerDefinesAndRunsAListOfInstructionElements
         {"COSY:NEW 5,1,'rinse'", "RA 00000 COSY:NEW 5,1,\"rinse\""},
         {"COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'", "RA 00000 COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'"},
         {"COSY:ISEQ 5,'~FORCE:REPLY \"RA\",0'", "RA 00000 COSY:ISEQ 5,'~FORCE:REPLY \"RA\",0'"},
-        {"COSY:MEM?", "RA 00000 COSY:MEM 428,0,1,2"},
+        {"COSY:ACT? 5", "RE 00902 COSY:ACT 5"},
         {"COSY:STRT 5", "RA 00000 COSY:STRT 5"},
         {"COSY:NEW -2", "RE 00907 COSY:NEW -2"},
         {"COSY:STRT 6", "RE 00901 COSY:STRT 6"},
