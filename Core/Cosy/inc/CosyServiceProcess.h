@@ -6,7 +6,8 @@
 
 // The least form of a helper process of the sequencer (counter and clock manager): it takes the
 // clears of the sequencer manager and answers each of its commands with 909 (not accepted), so that
-// nothing is passed off as done before its service is built.
+// nothing is passed off as done before its service is built. Each kind ends its thread in its own
+// destructor, before any part of the object goes.
 class CosyServiceProcess : public AppProcess
 {
 public:
@@ -15,7 +16,6 @@ public:
     static constexpr int32_t REPLY_NOT_ACCEPTED = 909;
 
     explicit CosyServiceProcess(const char* name);
-    ~CosyServiceProcess() override;
 
     void sigHandler(SigBase* signal) override;
 };
@@ -25,6 +25,7 @@ class CounterManager final : public CosyServiceProcess
 {
 public:
     CounterManager() : CosyServiceProcess("CounterManager") {}
+    ~CounterManager() override;
 };
 
 // The block's clock manager, "ClockManager".
@@ -32,4 +33,5 @@ class ClockManager final : public CosyServiceProcess
 {
 public:
     ClockManager() : CosyServiceProcess("ClockManager") {}
+    ~ClockManager() override;
 };

@@ -6,7 +6,12 @@
 
 CosyServiceProcess::CosyServiceProcess(const char* name) : AppProcess(name, PRIORITY, STACK_SIZE, 0) {}
 
-CosyServiceProcess::~CosyServiceProcess()
+CounterManager::~CounterManager()
+{
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+}
+
+ClockManager::~ClockManager()
 {
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
 }
