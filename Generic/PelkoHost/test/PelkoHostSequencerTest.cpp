@@ -37,7 +37,11 @@ TEST(PelkoHostSequencerTest, AControllerDefinesAndRunsAListOfInstructionElements
         {"COSY:DUMP 6", "RE 00901 COSY:DUMP 6"},
     };
     for (const auto& row : lines)
-        EXPECT_EQ(row.answer, controller.Ask(unit, row.line)) << row.line;
+    {
+        const std::string answer = controller.Ask(unit, row.line);
+        EXPECT_EQ(row.answer, answer) << row.line;
+        ASSERT_FALSE(answer.empty()) << "the program stopped answering:\n" << host.Program().ErrorOutput();
+    }
     EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == "RA 00000 COSY:STAT 0"; }));
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
