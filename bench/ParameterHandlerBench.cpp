@@ -19,7 +19,6 @@
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "InstructionSignal.h"
-#include "ModifyInfoEventAgent.h"
 #include "OSUtil.h"
 #include "ParameterDescription.h"
 #include "ParameterHandler.h"
@@ -133,7 +132,6 @@ public:
     {
         InBlock(block, [&] {
             core = std::make_unique<CoreConfiguration>("ParameterBenchCore");
-            ModifyInfoEventAgent::createAgent();
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
@@ -149,7 +147,6 @@ public:
     ~HandlerBlock()
     {
         InBlock(block, [&] {
-            ModifyInfoEventAgent::destroyAgent();
             owner.reset();
             handler.reset();
             parser.reset();

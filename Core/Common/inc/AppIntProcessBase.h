@@ -92,6 +92,12 @@ protected:
     void run() override;
     // The tick or interrupt loop.
     virtual void runLoop() = 0;
+    // Changes the state and wakes whoever waits for it to change.
+    void setState(int32_t value)
+    {
+        state = value;
+        state.notify_all();
+    }
 
     std::atomic<int32_t> state{STATE_CREATED};
 

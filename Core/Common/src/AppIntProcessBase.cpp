@@ -62,7 +62,7 @@ void AppIntProcessBase::prepare(int)
     CoreConfiguration* core = CoreConfiguration::Current();
     if (core == nullptr)
         return;
-    state = core->InterruptsOpen() ? STATE_RUNNING : STATE_PREPARED;
+    setState(core->InterruptsOpen() ? STATE_RUNNING : STATE_PREPARED);
     core->SetUsesInterrupts();
 }
 
@@ -83,7 +83,7 @@ void AppIntProcessBase::serviceInterrupt() {}
 void AppIntProcessBase::terminate()
 {
     TRACE_PRINTF(traces.terminate, 1, "%s: in terminate", traces.prefix);
-    state = STATE_TERMINATED;
+    setState(STATE_TERMINATED);
 }
 
 void AppIntProcessBase::sigHandler(SigBase* signal)
@@ -117,11 +117,11 @@ void AppIntProcessBase::handleSystemSignal(SigBase* signal)
     {
         if (CoreConfiguration* core = CoreConfiguration::Current())
             core->SetInterruptsOpen(true);
-        state = STATE_RUNNING;
+        setState(STATE_RUNNING);
     }
     else if (auto* deInit = signalCast<DeInitSignal>(signal); deInit != nullptr && deInit->getPhase() == END_OF_TICKS_PHASE)
     {
-        state = STATE_DEINIT;
+        setState(STATE_DEINIT);
     }
     AppProcess::handleSystemSignal(signal);
 }
@@ -201,6 +201,6 @@ void AppIntProcessBase::run()
         }
     } guard{*this};
     runLoop();
-    state = STATE_LOOP_ENDED;
+    setState(STATE_LOOP_ENDED);
     AppProcess::run();
 }

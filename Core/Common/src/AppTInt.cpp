@@ -27,8 +27,6 @@ const AppIntProcessBase::Traces& baseTraces()
 constexpr uint32_t SLEEP_PIECE_MS = 200;
 // A rest of the period up to this length is slept in one piece.
 constexpr uint32_t LAST_PIECE_LIMIT_MS = 300;
-// The poll of a terminate that waits for the loop to end.
-constexpr uint32_t TERMINATE_POLL_MS = 10;
 }  // namespace
 
 AppTInt::AppTInt(const char* name, uint32_t periodMs, uint32_t stackSize, int abortFlag)
@@ -67,15 +65,14 @@ void AppTInt::terminate()
         // The loop is the caller: it cannot be waited for. It ends when this handler returns, and the
         // process with it.
         if (looping())
-            state = STATE_STOP_REQUESTED;
+            setState(STATE_STOP_REQUESTED);
         (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // the process itself: no wait
         return;
     }
     if (looping())
     {
-        state = STATE_STOP_REQUESTED;
-        while (state == STATE_STOP_REQUESTED)
-            OSUtil::Delay(TERMINATE_POLL_MS);
+        setState(STATE_STOP_REQUESTED);
+        state.wait(STATE_STOP_REQUESTED);
     }
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     AppIntProcessBase::terminate();

@@ -163,9 +163,11 @@ TEST_F(CanSlaveSimulatorTest, AnNvramWriteReachesTheFileWithTheFiftiethTickOrAnO
     EXPECT_EQ(Bytes({2, 0, 0x01, 0x02, 1, 0xA1}), Ask(2, 0, {0x01, 0x02, 1}));
     EXPECT_TRUE(FileBytes("_NVRAM.bin").empty());
     Ticks(1);
-    EXPECT_TRUE(WaitUntil([&] { return FileBytes("_NVRAM.bin").size() == 3780; }));
+    // The save writes both images, one after the other.
+    EXPECT_TRUE(WaitUntil([&] {
+        return FileBytes("_NVRAM.bin").size() == 3780 && FileBytes("_NVFLASH.bin").size() == 16384;
+    }));
     EXPECT_EQ(0xA3, FileBytes("_NVRAM.bin").at(0x0104));
-    EXPECT_EQ(16384u, FileBytes("_NVFLASH.bin").size());
 
     EXPECT_EQ(Bytes({2, 5, 0x00, 0x10, 2}), Ask(2, 5, {0x00, 0x10, 2, 0x55, 0x66}));
     Restart();

@@ -14,7 +14,9 @@
 #include "EventControllerContext.h"
 #include "Mutex.h"
 
+class DiagBuffer;
 class DirectActionSignal;
+class EventSignal;
 class GPInfoSignal;
 class RuleBaseEntry;
 class SigBase;
@@ -50,6 +52,18 @@ public:
     static constexpr int32_t PHASE_PREPARE = 3;
     // The query for the states of a machine that hold under the current conditions.
     static constexpr int32_t QUERY_REACHABLE_STATES = 12202;
+    // The event command unit's requests: event EC10 while start-up is done, and the state events of the
+    // current states for one socket.
+    static constexpr int32_t REQUEST_STARTUP_STATE = 12200;
+    static constexpr int32_t REQUEST_STATE_EVENTS = 12201;
+    // "~EV?": the name and texts of an event number from the event catalogue.
+    static constexpr int32_t TOKEN_EVENT_QUERY = 11633;
+    // The query for the current state of a machine.
+    static constexpr int32_t QUERY_CURRENT_STATE = 12203;
+    // The condition that holds back event EC10: start-up is not done while it is set.
+    static constexpr int32_t CONDITION_STARTING = 1;
+    // The event that tells the controllers' connections that start-up is done.
+    static constexpr int32_t EVENT_STARTUP_DONE = 10;
 
     // Where triggers and events go. The default delivers a trigger to the controller of the calling
     // block (nothing when it has none) and an event through EventSignal::sendEvent.
@@ -71,12 +85,22 @@ public:
     void DefaultDeInitHandler(DeInitSignal* signal) override;
     void onThreadEnd() override;
 
+    // The entries of "EVCTR" or "EVCCH"; empty while it does not exist. For the controller's thread, or
+    // once it has handled what was sent to it.
+    std::vector<std::string> getBufferEntries(const std::string& name) const;
+
     // The triggers the controller has handled, oldest first.
     std::vector<int32_t> getTriggers() const;
     // The conditions after the last handled signal.
     Conditions getConditions() const;
     // The current state of the first machine of that name after the last handled signal; empty when none.
     std::string getCurrentStateName(const std::string& machineName) const;
+
+    // The debug-shell dumps, forced trace lines: the true conditions, the machines whose names begin with
+    // pattern, and the current state of every machine. Only on the controller's thread.
+    void dumpConditions() const;
+    void dumpStateMachine(const std::string& pattern) const;
+    void dumpStates() const;
 
     // Queues a trigger of this controller, handled after the current one, before the next signal. Only
     // on the controller's thread.
@@ -93,6 +117,14 @@ public:
 
     static void sendTrigger(int32_t number);
     static void sendEvent(int32_t type, int32_t number, int32_t parameter);
+    // An event for the controllers that controllerId and exclude select (0: all; excluded: all but it),
+    // with the store mode for the ones that connect later, to the calling block's event target.
+    static void sendEvent(int32_t type, int32_t number, int32_t parameter, int32_t controllerId, int32_t storeMode,
+                          bool exclude);
+    // Sends the event to the calling block's event target; frees it when the block has none.
+    static void forwardEvent(EventSignal* event);
+    // Installs the two send operations above as the process-wide send callbacks of EventSignal.
+    static void installEventCallbacks();
     // An error event ('E') with number and parameter, then trigger 1.
     static void sendError(int32_t number, int32_t parameter);
     // Sets the conditions in the calling block's controller, one direct action each; the machines follow
@@ -101,8 +133,15 @@ public:
     // Asks the calling block's controller which states of the machine hold now: the bit of each of its
     // first 32 states, and their names joined by ",". False when the block has no controller or no answer
     // came within timeoutMs (-1: no limit). Only from a process thread.
+    // Also false, at once, before the registrations are taken and after DEINIT phase 4, on the
+    // controller's own thread and on a thread that is not a process.
     static bool queryReachableStates(const std::string& machineName, int32_t timeoutMs, uint32_t& mask,
                                      std::string& names);
+    // The current state of the machine of the calling block's controller; empty when it has no machine
+    // of that name or no answer came within QUERY_BOUND_MS (and at once where queryReachableStates is
+    // false at once).
+    static std::string queryCurrentStateName(const std::string& machineName);
+    static constexpr int32_t QUERY_BOUND_MS = 1000;
 
     // The pid of the calling block's event target (its "EvCuProcess"); 0 when it has none.
     static int32_t getEventTargetPid();
@@ -143,15 +182,20 @@ private:
     static void sendGroupEvent(uint32_t group, int32_t type, int32_t number, int32_t parameter, int32_t controllerId,
                                int32_t storeMode);
 
+    // The synchronous request of the calling block's controller: its answer's object word and text.
+    static bool query(int32_t value, const std::string& machineName, int32_t timeoutMs, int32_t& word,
+                      std::string& text);
     void holdBackRegistrations();
     void prepareRegistrations();
     // Handles every queued signal of that class, without waiting.
     template <class Signal>
     void drainQueued();
     bool handleRegistration(SigBase* signal);
-    bool lateRegistration(SigBase* signal, const char* what);
+    // The panic of a registration after the registration phase.
+    void lateRegistration(SigBase* signal, const char* what);
     void handleTokenActionRegistration(TokenActionRegistrationSignal* signal);
     void handleTotabSignal(TotabSignal* instruction);
+    static void answerEventQuery(TotabSignal& instruction);
     void handleGPInfo(GPInfoSignal* request);
     void handleDirectAction(DirectActionSignal* signal);
     void doTriggerCalc(int32_t trigger, TotabSignal* instruction);
@@ -167,7 +211,12 @@ private:
     std::deque<int32_t> internalTriggers;
     std::map<int32_t, std::unique_ptr<TokenActionSet>> tokenActions;
     EventControllerContext context;
+    // "EVCTR": every handled trigger; "EVCCH": every state change. From INIT phase 2 to DEINIT phase 5.
+    std::unique_ptr<DiagBuffer> triggerDiag;
+    std::unique_ptr<DiagBuffer> stateChangeDiag;
     bool registrationOpen = true;
+    // From the end of the registrations until DEINIT phase 4; read by the queries of other threads.
+    std::atomic<bool> running{false};
 
     mutable Mutex mutex;
     std::vector<int32_t> triggers GUARDED_BY(mutex);

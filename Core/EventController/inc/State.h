@@ -64,6 +64,10 @@ public:
     void runExitActions(EventControllerContext& context);
     bool prepareActions(EventControllerContext& context);
     void sendStateSyncs();
+    // Sends the state's event, if it has one, for the one command-unit socket that asked for it.
+    void sendStateEvent(uint32_t socketId) const;
+    // The state as forced trace lines, the first one beginning with prefix.
+    void dump(const char* prefix) const;
     // Takes over other's status value (when not 0), actions, state event and masks in use.
     void merge(State& other);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 struct EventControllerContext;
+class SigBase;
 
 // One small deed of the event controller: run when a rule fires or a state is left or entered, or sent
 // directly. Module code makes actions on the heap and hands them to a rule or a state, which owns them
@@ -13,11 +14,16 @@ class StateChangeAction
 public:
     enum Kind : int32_t
     {
+        KIND_EMPTY = 0,
         KIND_SET_CONDITION = 1,
         KIND_CLEAR_CONDITION = 2,
+        KIND_TOGGLE_CONDITION = 3,
         KIND_SEND_EVENT = 4,
         KIND_SEND_INTERNAL_EVENT = 5,
         KIND_SEND_INTERNAL_TRIGGER = 6,
+        KIND_SEND_EXTERNAL_TRIGGER = 7,
+        KIND_SET_LED = 8,
+        KIND_SEND_DIRECT_SIGNAL = 9,
         KIND_CALL_DIRECT_FUNCTION = 10,
     };
 
@@ -40,6 +46,14 @@ private:
     Kind kind;
 };
 
+// Does nothing.
+class EmptyAction : public StateChangeAction
+{
+public:
+    EmptyAction();
+    void execute(EventControllerContext& context) override;
+};
+
 // Sets condition n (1 to 699).
 class SetCondition : public StateChangeAction
 {
@@ -56,6 +70,17 @@ class ClearCondition : public StateChangeAction
 {
 public:
     explicit ClearCondition(int32_t condition);
+    void execute(EventControllerContext& context) override;
+
+private:
+    int32_t condition;
+};
+
+// Inverts condition n (1 to 699).
+class ToggleCondition : public StateChangeAction
+{
+public:
+    explicit ToggleCondition(int32_t condition);
     void execute(EventControllerContext& context) override;
 
 private:
@@ -100,6 +125,46 @@ public:
 
 private:
     int32_t trigger;
+};
+
+// A trigger sent to the block's controller: handled as a later signal.
+class SendExternalTrigger : public StateChangeAction
+{
+public:
+    explicit SendExternalTrigger(int32_t trigger);
+    void execute(EventControllerContext& context) override;
+
+private:
+    int32_t trigger;
+};
+
+// Switches the host dialog's indicators of the mask on (on not 0) or off: bits 0x1, 0x2, 0x4, 0x8,
+// 0x100 and 0x200 are indicators 1 to 6; other bits are ignored.
+class SetLED : public StateChangeAction
+{
+public:
+    SetLED(int32_t on, int32_t mask);
+    void execute(EventControllerContext& context) override;
+
+private:
+    int32_t on;
+    int32_t mask;
+};
+
+// A clone of the signal to a named process, looked up by prepare (a missing one is fatal); the action
+// keeps and owns the signal.
+class SendDirectSignal : public StateChangeAction
+{
+public:
+    SendDirectSignal(const std::string& processName, SigBase* signal);
+    ~SendDirectSignal() override;
+    void execute(EventControllerContext& context) override;
+    bool prepare(EventControllerContext& context) override;
+
+private:
+    SigBase* signal;
+    std::string processName;
+    int32_t pid = 0;
 };
 
 // Calls a function without arguments on the controller's thread (nothing for a null function).

@@ -7,6 +7,7 @@
 
 #include "Conditions.h"
 
+class DiagBuffer;
 class State;
 class SyncSignal;
 struct EventControllerContext;
@@ -27,6 +28,11 @@ public:
     };
 
     explicit StateMachine(const std::string& name);
+    // The calling block's change log, into which every state change of its machines enters
+    // "old => new" ("Too many blocks" when the map is full); unregistering a block without one panics
+    // "Block not found". Any thread; the controller registers in its start and unregisters in its end.
+    static void registerStateChangeLog(DiagBuffer* log);
+    static void unregisterStateChangeLog();
     virtual ~StateMachine();
     StateMachine(const StateMachine&) = delete;
     StateMachine& operator=(const StateMachine&) = delete;
@@ -54,6 +60,8 @@ public:
     uint32_t queryReachableStates(const Conditions& conditions) const;
     const std::vector<std::unique_ptr<State>>& getStates() const { return states; }
     bool prepareActions(EventControllerContext& context);
+    // The machine and its states as forced trace lines, the current state marked "*** ".
+    void dump() const;
 
 private:
     void changeState(State* newState, ActionMode mode, EventControllerContext& context);

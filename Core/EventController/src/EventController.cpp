@@ -3,7 +3,9 @@
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
 #include "DeInitSignal.h"
+#include "DiagBuffer.h"
 #include "DirectActionSignal.h"
+#include "EventCatalogue.h"
 #include "EventControllerCommandTable.h"
 #include "EventSignal.h"
 #include "GPInfoSignal.h"
@@ -14,6 +16,7 @@
 #include "RuleBaseEntry.h"
 #include "STMRegistrationSignal.h"
 #include "SignalHandle.h"
+#include "SignalType.h"
 #include "State.h"
 #include "StateChangeAction.h"
 #include "StateConfigSignal.h"
@@ -35,7 +38,20 @@
 
 namespace
 {
-TraceScope controllerScope("EventControllerHandleTrigger");
+// The scopes of the controller's handlers, in this order.
+TraceScope doTriggerCalcScope("EventControllerDoTriggerCalc");
+TraceScope handleTriggerScope("EventControllerHandleTrigger");
+TraceScope initialiseScope("EventControllerInitialise");
+TraceScope directActionScope("EventControllerSigDirectAction");
+TraceScope gpInfoScope("EventControllerSigGPInfo");
+TraceScope initScope("EventControllerSigInit");
+TraceScope rbeRegistrationScope("EventControllerSigRBERegistration");
+TraceScope stmRegistrationScope("EventControllerSigSTMRegistration");
+TraceScope stateConfigScope("EventControllerSigStateConfig");
+TraceScope syncSignalScope("EventControllerSigSyncSignal");
+TraceScope tokenActionRegistrationScope("EventControllerSigTokenActionRegistration");
+TraceScope totabScope("EventControllerSigTotab");
+TraceScope triggerScope("EventControllerSigTrigger");
 
 struct Controllers
 {
@@ -82,6 +98,12 @@ void toController(SigBase* signal)
         OSUtil::Send(signal, pid);
 }
 
+// The ids of the states by name, for the preparation of rules.
+RuleBaseEntry::StateResolver resolverOf(const StateMachineList& machines)
+{
+    return [&machines](const std::string& name) { return machines.findStateId(name); };
+}
+
 // The calling block may send to the groups; else the refusal "Not allowed to use
 // EventController::<operation> from within this block GroupId<group> <what><number>".
 bool allowedToSend(uint32_t group, const char* operation, const char* what, int32_t number)
@@ -120,7 +142,7 @@ void EventController::sigHandler(SigBase* signal)
 {
     if (auto* trigger = signalCast<TriggerSignal>(signal))
     {
-        TRACE_PRINTF(controllerScope, 2, "EVTC: rcvd TriggerSignal: trigger ID %d", trigger->getTrigger());
+        TRACE_PRINTF(triggerScope, 2, "EVTC: rcvd TriggerSignal: trigger ID %d", trigger->getTrigger());
         doTriggerCalc(trigger->getTrigger(), nullptr);
         trigger->free();
     }
@@ -140,10 +162,16 @@ void EventController::sigHandler(SigBase* signal)
 
 void EventController::DefaultInitHandler(InitSignal* signal)
 {
+    TRACE_PRINTF(initScope, 1, "EVTC: rcvd InitSignal phase=%d", signal->getPhase());
     if (signal->getPhase() == 1)
         eventTargetPid = signal->lookupPid("EvCuProcess");
     else if (signal->getPhase() == 2)
+    {
+        triggerDiag = std::make_unique<DiagBuffer>("EVCTR", "%d");
+        stateChangeDiag = std::make_unique<DiagBuffer>("EVCCH", "%s");
+        StateMachine::registerStateChangeLog(stateChangeDiag.get());
         Parser::registerSyntaxList(EventControllerCommandTable::rowCount(), EventControllerCommandTable::rows());
+    }
     else if (signal->getPhase() == PHASE_PREPARE)
         prepareRegistrations();
     AppProcess::DefaultInitHandler(signal);
@@ -152,9 +180,18 @@ void EventController::DefaultInitHandler(InitSignal* signal)
 void EventController::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 4)
+    {
+        running = false;
         holdBackRegistrations();
+    }
     else if (signal->getPhase() == 5)
+    {
+        triggerDiag.reset();
+        if (stateChangeDiag)
+            StateMachine::unregisterStateChangeLog();
+        stateChangeDiag.reset();
         UserConds::destroy();
+    }
     AppProcess::DefaultDeInitHandler(signal);
 }
 
@@ -163,6 +200,12 @@ void EventController::onThreadEnd()
     tokenActions.clear();
     ruleBaseEntries.clear();
     stateMachines = std::make_unique<StateMachineList>();
+    // Ended without its DEINIT phases: the block's machines must not write into the buffer that goes
+    // with the controller.
+    if (stateChangeDiag)
+        StateMachine::unregisterStateChangeLog();
+    stateChangeDiag.reset();
+    triggerDiag.reset();
     {
         MutexLock guard(mutex);
         publishedStates.clear();
@@ -179,96 +222,96 @@ void EventController::drainQueued()
 
 void EventController::prepareRegistrations()
 {
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of UserConds");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of UserConds");
     drainQueued<UserCondsRegistrationSignal>();
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of RBEs");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of RBEs");
     drainQueued<RBERegistrationSignal>();
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of STMs");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of STMs");
     drainQueued<STMRegistrationSignal>();
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of StateConfigs");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of StateConfigs");
     drainQueued<StateConfigSignal>();
 
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: prepare RBEs (action prepare)");
-    const StateMachineList& machines = *stateMachines;
-    const RuleBaseEntry::StateResolver resolver = [&machines](const std::string& name) {
-        return machines.findStateId(name);
-    };
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: prepare RBEs (action prepare)");
+    const RuleBaseEntry::StateResolver resolver = resolverOf(*stateMachines);
     for (const auto& entry : ruleBaseEntries)
         if (!entry->prepare(context, resolver))
             PANIC("EVC: error. call to RBEs prepare() failed.");
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: prepare STMs (action prepare, inital state calculation");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: prepare STMs (action prepare, inital state calculation");
     if (!stateMachines->prepare(context))
         PANIC("EVC: error. call to STMs prepare() failed.");
 
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of TokenActions");
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: receive registration of TokenActions");
     drainQueued<TokenActionRegistrationSignal>();
     registrationOpen = false;
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- phase INIT_HARDWARE: enable receive of all signals now");
+    running = true;
+    TRACE_PRINTF(initScope, 1, "EVTC: ---- phase INIT_HARDWARE: enable receive of all signals now");
     setSignalFilter(0, {});
     publish();
 }
 
-bool EventController::lateRegistration(SigBase* signal, const char* what)
+void EventController::lateRegistration(SigBase* signal, const char* what)
 {
     if (registrationOpen)
-        return false;
+        return;
     const std::string text = TraceFormat("EVC: %s after phase INIT_REGISTRATION from pid=0x%08x", what,
                                          static_cast<unsigned>(signal->getSender()));
+    // Should the panic return, the registration is taken as a timely one, and prepared at once.
     PANIC(text.c_str());
-    // A late registration would run unprepared (rules without their states, events without their
-    // receiver): it is dropped.
-    signal->free();
-    return true;
 }
 
 bool EventController::handleRegistration(SigBase* signal)
 {
     if (auto* entry = signalCast<RBERegistrationSignal>(signal))
     {
-        if (!lateRegistration(signal, "registration of RBE"))
-        {
-            ruleBaseEntries.emplace_back(entry->take());
-            entry->free();
-        }
+        lateRegistration(signal, "registration of RBE");
+        TRACE_PRINTF(rbeRegistrationScope, 1, "EVTC: rcvd RBERegistrationSignal");
+        ruleBaseEntries.emplace_back(entry->take());
+        entry->free();
+        if (!registrationOpen && !ruleBaseEntries.back()->prepare(context, resolverOf(*stateMachines)))
+            PANIC("EVC: error. call to RBEs prepare() failed.");
     }
     else if (auto* machine = signalCast<STMRegistrationSignal>(signal))
     {
-        if (!lateRegistration(signal, "registration of STM"))
-        {
-            StateMachine* taken = machine->take();
-            machine->free();
-            if (taken == nullptr)
-                return true;
-            TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd STMRegistrationSignal for STM %s", taken->getName().c_str());
-            taken->calculateState(context, StateMachine::ACTION_NONE);
-            stateMachines->add(taken);
-        }
+        lateRegistration(signal, "registration of STM");
+        StateMachine* taken = machine->take();
+        machine->free();
+        if (taken == nullptr)
+            return true;
+        TRACE_PRINTF(stmRegistrationScope, 1, "EVTC: rcvd STMRegistrationSignal for STM %s", taken->getName().c_str());
+        if (!registrationOpen && !taken->prepareActions(context))
+            PANIC("EVC: error. call to STMs prepare() failed.");
+        taken->calculateState(context, StateMachine::ACTION_NONE);
+        stateMachines->add(taken);
     }
     else if (auto* config = signalCast<StateConfigSignal>(signal))
     {
-        if (!lateRegistration(signal, "state-configuration/StateConfigSignal"))
+        lateRegistration(signal, "state-configuration/StateConfigSignal");
+        std::unique_ptr<State> state(config->take());
+        if (state && !registrationOpen && !state->prepareActions(context))
+            PANIC("EVC: error. call to STMs prepare() failed.");
+        if (state && config->getMode() == StateConfigSignal::MODE_MERGE)
         {
-            std::unique_ptr<State> state(config->take());
-            if (state && config->getMode() == StateConfigSignal::MODE_MERGE)
-                stateMachines->configureState(context, *state);
-            else if (state)
-                stateMachines->configureStateMachine(config->getMachineName(), config->getBeforeName(), state.release());
-            config->free();
+            TRACE_PRINTF(stateConfigScope, 1, "EVTC: rcvd StateConfigSignal for State %s", state->getName().c_str());
+            stateMachines->configureState(context, *state);
         }
+        else if (state)
+        {
+            TRACE_PRINTF(stateConfigScope, 1, "EVTC: rcvd StateConfigSignal for STM %s", config->getMachineName().c_str());
+            stateMachines->configureStateMachine(config->getMachineName(), config->getBeforeName(), state.release());
+        }
+        config->free();
     }
     else if (auto* sets = signalCast<UserCondsRegistrationSignal>(signal))
     {
-        if (!lateRegistration(signal, "registration of UserConds"))
-        {
-            UserConds& table = UserConds::instance();
-            if (table.getHandle(sets->getName()) == 0)
-                table.createSet(sets->getName(), sets->getEntries(), sets->takeCallback(), sets->getEventIds());
-            else if (sets->isIndexed())
-                table.mergeOrCreate(sets->getName(), sets->getEntries());
-            else
-                table.append(sets->getName(), sets->getEntries());
-            sets->free();
-        }
+        lateRegistration(signal, "registration of UserConds");
+        UserConds& table = UserConds::instance();
+        if (table.getHandle(sets->getName()) == 0)
+            table.createSet(sets->getName(), sets->getEntries(), sets->takeCallback(), sets->getEventIds());
+        else if (sets->isIndexed())
+            table.mergeOrCreate(sets->getName(), sets->getEntries());
+        else
+            table.append(sets->getName(), sets->getEntries());
+        sets->free();
     }
     else if (auto* token = signalCast<TokenActionRegistrationSignal>(signal))
     {
@@ -282,7 +325,7 @@ bool EventController::handleRegistration(SigBase* signal)
 
 void EventController::handleTokenActionRegistration(TokenActionRegistrationSignal* signal)
 {
-    TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd TokenToTriggerRegSignal");
+    TRACE_PRINTF(tokenActionRegistrationScope, 1, "EVTC: rcvd TokenToTriggerRegSignal");
     if (signal->isTokenOnly() && signal->getStateMachineNames().empty())
         return;
     std::unique_ptr<TokenActionSet>& set = tokenActions[signal->getToken()];
@@ -306,7 +349,7 @@ void EventController::fireToken(int32_t trigger, int32_t stateId, TotabSignal* i
         SyncSignal* sync = instruction->takeSyncSignal();
         if (!stateMachines->addStateSync(stateId, sync))
             sync->free();
-        TRACE_PRINTF(controllerScope, 1, "EVTC: ---- attached sync to state id=%d", stateId);
+        TRACE_PRINTF(totabScope, 1, "EVTC: ---- attached sync to state id=%d", stateId);
     }
     doTriggerCalc(trigger, instruction);
 }
@@ -314,7 +357,7 @@ void EventController::fireToken(int32_t trigger, int32_t stateId, TotabSignal* i
 void EventController::handleTotabSignal(TotabSignal* instruction)
 {
     const int32_t token = instruction->getToken();
-    TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd TotabSignal: token=%d keyw=%s", token, instruction->getMnemonic());
+    TRACE_PRINTF(totabScope, 1, "EVTC: rcvd TotabSignal: token=%d keyw=%s", token, instruction->getMnemonic());
     const auto found = tokenActions.find(token);
     if (found != tokenActions.end())
     {
@@ -323,7 +366,7 @@ void EventController::handleTotabSignal(TotabSignal* instruction)
         TokenActionSet::Match match;
         if (set.match(-1, 0, fromCommandUnit, match))
         {
-            TRACE_PRINTF(controllerScope, 1, "EVTC: ---- token-to-trigger: tok=%d trig=%d", token, match.trigger);
+            TRACE_PRINTF(totabScope, 1, "EVTC: ---- token-to-trigger: tok=%d trig=%d", token, match.trigger);
             fireToken(match.trigger, match.stateId, instruction);
         }
         // Only the positions that an entry names are read, so that an optional argument left out is
@@ -336,7 +379,7 @@ void EventController::handleTotabSignal(TotabSignal* instruction)
             const int32_t value = instruction->getInt(static_cast<uint32_t>(position), 0);
             if (!set.match(position, value, fromCommandUnit, match))
                 continue;
-            TRACE_PRINTF(controllerScope, 1, "EVTC: ---- token-to-trigger: tok=%d condition=(arg%d==%d) trig=%d", token,
+            TRACE_PRINTF(totabScope, 1, "EVTC: ---- token-to-trigger: tok=%d condition=(arg%d==%d) trig=%d", token,
                          position, value, match.trigger);
             fireToken(match.trigger, match.stateId, instruction);
         }
@@ -348,11 +391,23 @@ void EventController::handleTotabSignal(TotabSignal* instruction)
             instruction->setAck(1);
         }
     }
+    else if (token == TOKEN_EVENT_QUERY)
+        answerEventQuery(*instruction);
     instruction->ReturnToSender();
+}
+
+void EventController::answerEventQuery(TotabSignal& instruction)
+{
+    const EventCatalogue::Row* row = EventCatalogue::find(instruction.getInt(0, 0));
+    instruction.setStr(row != nullptr ? row->name : "", 1, 0);
+    instruction.setStr(row != nullptr ? row->text : "", 2, 0);
+    instruction.setStr(row != nullptr ? (std::string("EV_") + row->name).c_str() : "", 3, 0);
+    instruction.setAck(1);
 }
 
 void EventController::handleGPInfo(GPInfoSignal* request)
 {
+    TRACE_PRINTF(gpInfoScope, 1, "EVTC: rcvd GPInfoSignal(request): sock=%d", request->getProcess());
     if (request->getValue() == QUERY_REACHABLE_STATES)
     {
         const StateMachine* machine = stateMachines->findMachine(request->getText());
@@ -374,6 +429,18 @@ void EventController::handleGPInfo(GPInfoSignal* request)
         request->setProcess(static_cast<int32_t>(mask));
         request->setText(names);
     }
+    else if (request->getValue() == REQUEST_STARTUP_STATE)
+    {
+        if (!conditions.test(CONDITION_STARTING))
+            (new EventSignal('C', EVENT_STARTUP_DONE, 0, 0, false))->Send(eventTargetPid);
+    }
+    else if (request->getValue() == REQUEST_STATE_EVENTS)
+        stateMachines->sendStateEvents(static_cast<uint32_t>(request->getProcess()));
+    else if (request->getValue() == QUERY_CURRENT_STATE)
+    {
+        const StateMachine* machine = stateMachines->findMachine(request->getText());
+        request->setText(machine != nullptr ? machine->getCurrentState()->getName() : std::string());
+    }
     request->ReturnToSender();
 }
 
@@ -381,7 +448,7 @@ void EventController::handleDirectAction(DirectActionSignal* signal)
 {
     if (StateChangeAction* action = signal->getAction())
     {
-        TRACE_PRINTF(controllerScope, 1, "EVTC: rcvd DirectActionSignal %s", action->getTypeName());
+        TRACE_PRINTF(directActionScope, 1, "EVTC: rcvd DirectActionSignal %s", action->getTypeName());
         action->execute(context);
         UserConds::instance().update(conditions);
     }
@@ -395,20 +462,24 @@ void EventController::doTriggerCalc(int32_t trigger, TotabSignal* instruction)
     {
         const int32_t next = internalTriggers.front();
         internalTriggers.pop_front();
-        TRACE_PRINTF(controllerScope, 2, "EVTC: rcvd INTERNAL Trigger: trigger ID %d", next);
+        TRACE_PRINTF(doTriggerCalcScope, 2, "EVTC: rcvd INTERNAL Trigger: trigger ID %d", next);
+        TRACE_PRINTF(doTriggerCalcScope, 1, "EVTC: ---- --------------- internal -----------------------");
         handleTrigger(next, nullptr);
+        TRACE_PRINTF(doTriggerCalcScope, 1, "EVTC: ---- --------------- end internal --------------------");
     }
 }
 
 void EventController::handleTrigger(int32_t trigger, TotabSignal* instruction)
 {
-    TRACE_PRINTF(controllerScope, 1, "EVTC: ---- handle Trigger id=%d", trigger);
+    TRACE_PRINTF(handleTriggerScope, 1, "EVTC: ---- handle Trigger id=%d", trigger);
     {
         MutexLock guard(mutex);
         if (triggers.size() == MAX_KEPT_TRIGGERS)
             triggers.erase(triggers.begin());
         triggers.push_back(trigger);
     }
+    if (triggerDiag)
+        triggerDiag->enter(nullptr, trigger);
     if (instruction != nullptr)
     {
         instruction->setAck(1);
@@ -421,7 +492,7 @@ void EventController::handleTrigger(int32_t trigger, TotabSignal* instruction)
             continue;
         if (instruction != nullptr && entry->hasReply())
         {
-            TRACE_PRINTF(controllerScope, 2, "EVTC: ----       set totab's reply-info: %s%d",
+            TRACE_PRINTF(handleTriggerScope, 2, "EVTC: ----       set totab's reply-info: %s%d",
                          entry->getAck() != 0 ? "RA " : "RE ", entry->getReplyCode());
             instruction->setAck(entry->getAck());
             instruction->setReplyCode(entry->getReplyCode());
@@ -445,6 +516,14 @@ void EventController::publish()
     publishedStates.resize(machines.size());
     for (size_t place = 0; place < machines.size(); ++place)
         publishedStates[place] = {machines[place].get(), machines[place]->getCurrentState()};
+}
+
+std::vector<std::string> EventController::getBufferEntries(const std::string& name) const
+{
+    for (const auto* buffer : {&triggerDiag, &stateChangeDiag})
+        if (*buffer && (*buffer)->getName() == name)
+            return (*buffer)->getEntries();
+    return {};
 }
 
 std::vector<int32_t> EventController::getTriggers() const
@@ -503,6 +582,30 @@ void EventController::sendEvent(int32_t type, int32_t number, int32_t parameter)
     installed.load()->event(type, number, parameter);
 }
 
+void EventController::sendEvent(int32_t type, int32_t number, int32_t parameter, int32_t controllerId,
+                                int32_t storeMode, bool exclude)
+{
+    auto* event = new EventSignal(type, number, parameter, controllerId, exclude);
+    event->setMode(storeMode);
+    forwardEvent(event);
+}
+
+void EventController::forwardEvent(EventSignal* event)
+{
+    // Pid 0 (no controller in the block) frees the event.
+    event->Send(getEventTargetPid());
+}
+
+void EventController::installEventCallbacks()
+{
+    EventSignal::setSendEventHandlers(
+        [](int32_t type, int32_t number, int32_t parameter, int32_t target, int32_t mode, bool exclude) -> uint8_t {
+            sendEvent(type, number, parameter, target, mode, exclude);
+            return 1;
+        },
+        &forwardEvent);
+}
+
 void EventController::sendError(int32_t number, int32_t parameter)
 {
     sendEvent('E', number, parameter);
@@ -515,19 +618,43 @@ void EventController::setConditions(std::initializer_list<int32_t> list)
         toController(new DirectActionSignal(new SetCondition(condition)));
 }
 
-bool EventController::queryReachableStates(const std::string& machineName, int32_t timeoutMs, uint32_t& mask,
-                                           std::string& names)
+bool EventController::query(int32_t value, const std::string& machineName, int32_t timeoutMs, int32_t& word,
+                            std::string& text)
 {
-    const int32_t pid = getEventControllerPid();
-    if (pid == 0)
+    const EventController* controller = getInstance();
+    if (controller == nullptr || !controller->running.load())
         return false;
-    SigBase* request = new GPInfoSignal(QUERY_REACHABLE_STATES, 0, machineName);
+    // The controller cannot answer itself, and only a process can wait for an answer.
+    const int32_t pid = controller->GetPid();
+    const int32_t caller = OSUtil::GetCurrentPid();
+    if (caller < 0 || caller == pid)
+        return false;
+    SigBase* request = new GPInfoSignal(value, 0, machineName);
     if (OSUtil::SendSynchronousSignal(request, pid, nullptr, timeoutMs) != OSUtil::SYNC_RETURNED)
         return false;
     SignalHandle<GPInfoSignal> answer(static_cast<GPInfoSignal*>(request));
-    mask = static_cast<uint32_t>(answer->getProcess());
-    names = answer->getText();
+    word = answer->getProcess();
+    text = answer->getText();
     return true;
+}
+
+bool EventController::queryReachableStates(const std::string& machineName, int32_t timeoutMs, uint32_t& mask,
+                                           std::string& names)
+{
+    int32_t word = 0;
+    std::string text;
+    if (!query(QUERY_REACHABLE_STATES, machineName, timeoutMs, word, text))
+        return false;
+    mask = static_cast<uint32_t>(word);
+    names = text;
+    return true;
+}
+
+std::string EventController::queryCurrentStateName(const std::string& machineName)
+{
+    int32_t word = 0;
+    std::string text;
+    return query(QUERY_CURRENT_STATE, machineName, QUERY_BOUND_MS, word, text) ? text : std::string();
 }
 
 int32_t EventController::getEventTargetPid()
@@ -615,7 +742,7 @@ void EventController::sendGroupEvent(uint32_t group, int32_t type, int32_t numbe
         auto* event = new EventSignal(type, number, parameter, controllerId, false);
         event->setMode(storeMode);
         // A block without event target frees the event.
-        OSUtil::Send(event, member.eventTarget);
+        event->Send(member.eventTarget);
     }
 }
 
@@ -626,9 +753,26 @@ void EventController::sendSignalToGroup(uint32_t group, SigBase* signal)
         sendSignalToEventController(signal);
         return;
     }
-    for (const Member& member : membersOf(group))
-        if (SigBase* copy = signal->clone())
-            OSUtil::Send(copy, member.controller);
+    const std::vector<Member> members = membersOf(group);
+    std::vector<SigBase*> copies;
+    for (size_t place = 0; place < members.size(); ++place)
+    {
+        SigBase* copy = signal->clone();
+        if (copy == nullptr)
+        {
+            // A class without a factory has no clone: nothing is sent.
+            const std::string text = TraceFormat("EventController::sendSignalToGroup: no clone of %s",
+                                                 signal->getType().getName());
+            for (SigBase* made : copies)
+                made->free();
+            signal->free();
+            PANIC(text.c_str());
+            return;
+        }
+        copies.push_back(copy);
+    }
+    for (size_t place = 0; place < members.size(); ++place)
+        OSUtil::Send(copies[place], members[place].controller);
     signal->free();
 }
 

@@ -23,6 +23,7 @@ const DynamicCoreParts::GroupRegistrar registrar("EventController", maker);
 EventControllerAccess::EventControllerAccess(bool moduleLike) : controller(new EventController())
 {
     EventController::enter(controller);
+    EventController::installEventCallbacks();
     if (moduleLike)
         EventController::registerGroupMember(OSUtil::GetCurrentBlock(), GROUP_MODULE);
     controller->Start();

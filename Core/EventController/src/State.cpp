@@ -3,8 +3,10 @@
 #include "EventController.h"
 #include "EventControllerContext.h"
 #include "StateChangeAction.h"
+#include "StateEventSignal.h"
 #include "SyncSignal.h"
 #include "Trace.h"
+#include "TraceForced.h"
 
 #include <atomic>
 #include <stdexcept>
@@ -94,6 +96,14 @@ void State::runEntryActions(EventControllerContext& context)
     }
 }
 
+void State::sendStateEvent(uint32_t socketId) const
+{
+    if (!stateEventSet)
+        return;
+    TRACE_PRINTF(stateScope, 2, "EVTC: send StateEventSignal ES%d %d", stateEventNumber, stateEventParameter);
+    EventController::forwardEvent(new StateEventSignal(socketId, 'S', stateEventNumber, stateEventParameter));
+}
+
 void State::runExitActions(EventControllerContext& context)
 {
     for (const auto& action : exitActions)
@@ -135,5 +145,47 @@ void State::merge(State& other)
             continue;
         masks[kind].bits |= other.masks[kind].bits;
         masks[kind].inUse = true;
+    }
+}
+
+void State::dump(const char* prefix) const
+{
+    TRACE_FORCE_STREAM(prefix << "STA " << name << " id=" << id << (userId != 0 ? " userId=" + std::to_string(userId) : ""));
+    const char* const maskTitles[4] = {"       allTrue: ", "       allFals: ", "       oneTrue: ", "       oneFals: "};
+    for (int32_t kind = allTrue; kind <= oneFalse; ++kind)
+    {
+        if (!masks[kind].inUse)
+            continue;
+        std::string line = maskTitles[kind];
+        for (size_t position = 1; position < CONDITION_COUNT; ++position)
+            if (masks[kind].bits.test(position))
+                line += " " + std::to_string(position);
+        TRACE_FORCE_STREAM(line);
+    }
+    if (!entryActions.empty() || sendOnEntry)
+    {
+        std::string line = "       entryActions: ";
+        for (const auto& action : entryActions)
+            line += std::string(action->getTypeName()) + " ";
+        if (sendOnEntry)
+            line += "SendStateEvent";
+        TRACE_FORCE_STREAM(line);
+    }
+    if (!exitActions.empty())
+    {
+        std::string line = "       exitActions:  ";
+        for (const auto& action : exitActions)
+            line += std::string(action->getTypeName()) + " ";
+        TRACE_FORCE_STREAM(line);
+    }
+    if (stateEventSet)
+        TRACE_FORCE_STREAM("       stateEvent: ES" << stateEventNumber << " " << stateEventParameter
+                                                  << (sendOnEntry ? "   =entryAction" : ""));
+    if (!stateSyncs.empty())
+    {
+        std::string line = "       stateSyncs: ";
+        for (const SyncSignal* sync : stateSyncs)
+            line += " " + std::to_string(sync->getSyncNumber());
+        TRACE_FORCE_STREAM(line);
     }
 }

@@ -1,10 +1,15 @@
 #include "StateMachine.h"
 
+#include "BlockMap/BlockMap.h"
+#include "DiagBuffer.h"
 #include "EventControllerContext.h"
+#include "OSUtil.h"
 #include "State.h"
 #include "Trace.h"
+#include "TraceForced.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace
 {
@@ -51,6 +56,33 @@ bool StateMachine::calculateState(EventControllerContext& context, ActionMode mo
     return matched;
 }
 
+namespace
+{
+struct ChangeLogs
+{
+    std::mutex lock;
+    BlockMap<DiagBuffer*> byBlock;
+};
+
+ChangeLogs& changeLogs()
+{
+    static ChangeLogs logs;
+    return logs;
+}
+}  // namespace
+
+void StateMachine::registerStateChangeLog(DiagBuffer* log)
+{
+    std::lock_guard<std::mutex> guard(changeLogs().lock);
+    changeLogs().byBlock.Insert(OSUtil::GetCurrentBlock(), log);
+}
+
+void StateMachine::unregisterStateChangeLog()
+{
+    std::lock_guard<std::mutex> guard(changeLogs().lock);
+    changeLogs().byBlock.Remove(OSUtil::GetCurrentBlock());
+}
+
 void StateMachine::changeState(State* newState, ActionMode mode, EventControllerContext& context)
 {
     TRACE_PRINTF(changeScope, 1, "EVTC: ----  STATECHANGE STM %s: %s (%d) ==> %s (%d)", name.c_str(),
@@ -59,6 +91,12 @@ void StateMachine::changeState(State* newState, ActionMode mode, EventController
         currentState->runExitActions(context);
     if (mode == ACTION_ENTRY || mode == ACTION_ALL)
         newState->runEntryActions(context);
+    {
+        std::lock_guard<std::mutex> guard(changeLogs().lock);
+        const int32_t block = OSUtil::GetCurrentBlock();
+        if (changeLogs().byBlock.Contains(block))
+            changeLogs().byBlock.Get(block)->enter("%s => %s", currentState->getName().c_str(), newState->getName().c_str());
+    }
     currentState = newState;
 }
 
@@ -116,4 +154,11 @@ bool StateMachine::prepareActions(EventControllerContext& context)
         if (!state->prepareActions(context))
             return false;
     return true;
+}
+
+void StateMachine::dump() const
+{
+    TRACE_FORCE_STREAM("STM " << name << " id=" << id << ":");
+    for (const auto& state : states)
+        state->dump(state.get() == currentState ? "*** " : "    ");
 }

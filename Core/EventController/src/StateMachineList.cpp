@@ -3,6 +3,7 @@
 #include "EventControllerContext.h"
 #include "State.h"
 #include "Trace.h"
+#include "TraceForced.h"
 
 namespace
 {
@@ -37,6 +38,15 @@ void StateMachineList::calculateStates(EventControllerContext& context, StateMac
         currentStates[place] = machines[place]->getCurrentState();
     }
     TRACE_PRINTF(listScope, 1, "EVTC: .... end Calculate states ....");
+}
+
+void StateMachineList::sendStateEvents(uint32_t socketId) const
+{
+    TRACE_PRINTF(listScope, 2, "EVTC: .... send StateEvents ....");
+    for (const State* state : currentStates)
+        if (state != nullptr)
+            state->sendStateEvent(socketId);
+    TRACE_PRINTF(listScope, 2, "EVTC: .... end send StateEvents ....");
 }
 
 void StateMachineList::configureState(EventControllerContext& context, State& state)
@@ -107,4 +117,28 @@ const StateMachine* StateMachineList::findMachine(const std::string& name) const
         if (machine->getName() == name)
             return machine.get();
     return nullptr;
+}
+
+void StateMachineList::dumpStateMachines(const std::string& pattern) const
+{
+    std::string prefix = pattern;
+    if (!prefix.empty() && prefix.back() == '*')
+        prefix.pop_back();
+    for (const auto& machine : machines)
+    {
+        if (machine->getName().rfind(prefix, 0) != 0)
+            continue;
+        machine->dump();
+        TRACE_FORCE_STREAM(std::string(64, '-'));
+    }
+}
+
+void StateMachineList::dumpCurrentStates() const
+{
+    for (size_t place = 0; place < machines.size(); ++place)
+    {
+        const State* state = currentStates[place];
+        TRACE_FORCE_STREAM(TraceFormat("EVTC: ---- STM %-25s is in STA %s (id=%d)", machines[place]->getName().c_str(),
+                                       state->getName().c_str(), state->getId()));
+    }
 }

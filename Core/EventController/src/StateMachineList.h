@@ -33,6 +33,15 @@ public:
     // state is deleted when no machine has the name.
     void configureStateMachine(const std::string& machineName, const char* beforeName, State* state);
 
+    // The state event of every machine's current state, for the socket.
+    void sendStateEvents(uint32_t socketId) const;
+
+    // Every machine whose name begins with pattern (one trailing "*" dropped; empty: all), each followed
+    // by a line of 64 "-"; forced trace lines.
+    void dumpStateMachines(const std::string& pattern) const;
+    // One forced line per machine with its current state.
+    void dumpCurrentStates() const;
+
     int32_t findStateMachineId(const std::string& name) const;
     int32_t findStateId(const std::string& name) const;
     int32_t getCurrentStateUserId(int32_t machineId) const;

@@ -1,4 +1,5 @@
 #include "ControllerBlock.h"
+#include "DirectActionSignal.h"
 #include "EntryLog.h"
 #include "EventController.h"
 #include "EventControllerAccess.h"
@@ -8,6 +9,7 @@
 #include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
 #include "SignalHandle.h"
+#include "StateChangeAction.h"
 #include "TriggerSignal.h"
 #include "WaitUntil.h"
 
@@ -206,6 +208,18 @@ TEST_F(GroupTest, ABlockWithoutTheRightToSendIsRefusedAndItsSignalStaysAtHome)
     EXPECT_TRUE(first.controller().getTriggers().empty());
     EXPECT_EQ(std::vector<int32_t>{79}, second.controller().getTriggers());
     EXPECT_TRUE(events.Entries().empty());
+}
+
+TEST_F(GroupTest, ASignalWithoutACloneIsRefusedAndSentToNoMember)
+{
+    first.run([] { EventController::sendSignalToGroup(GROUP, new DirectActionSignal(new SetCondition(4))); });
+    EXPECT_EQ(std::vector<std::string>{"EventController::sendSignalToGroup: no clone of DirectActionSignal"},
+              panics.Texts());
+    for (const ControllerBlock* member : {&first, &second})
+    {
+        member->settle();
+        EXPECT_EQ("-", conditionText(member->controller().getConditions()));
+    }
 }
 
 TEST(TriggerSignalTest, AClonedTriggerSignalKeepsItsTriggerAndItsClassIdIsFixed)

@@ -243,25 +243,30 @@ TEST_F(FatalPreparationTest, AFilterWithoutAFilterMachineStopsAtItsRules)
               panics.Texts());
 }
 
-TEST_F(FatalPreparationTest, ALateRegistrationIsFatalAndDropped)
+TEST_F(FatalPreparationTest, ALateRegistrationIsFatalAndOnceThePanicReturnsTakenAndPreparedAsATimelyOne)
 {
     start();
     int32_t sender = 0;
     inBlock([&] {
         sender = OSUtil::GetCurrentPid();
+        toController(new STMRegistrationSignal(machineOf("Late", {stateOf("LateOn", State::allTrue, {2}),
+                                                                  new State("LateState")})));
+        // Prepared when taken, the rule fires only in its state.
         auto* entry = new RuleBaseEntry(5);
         entry->addAction(new SetCondition(2));
+        entry->insertTrueState("LateState");
         toController(new RBERegistrationSignal(entry));
-        toController(new STMRegistrationSignal(machineOf("Late", {new State("LateState")})));
     });
+    trigger(5);
+    EXPECT_EQ("2", conditions());
+    EXPECT_EQ("LateOn", state("Late"));
     trigger(5);
     char pid[9];
     snprintf(pid, sizeof pid, "%08x", static_cast<unsigned>(sender));
-    EXPECT_EQ((std::vector<std::string>{"EVC: registration of RBE after phase INIT_REGISTRATION from pid=0x" + std::string(pid),
-                                        "EVC: registration of STM after phase INIT_REGISTRATION from pid=0x" + std::string(pid)}),
+    EXPECT_EQ((std::vector<std::string>{"EVC: registration of STM after phase INIT_REGISTRATION from pid=0x" + std::string(pid),
+                                        "EVC: registration of RBE after phase INIT_REGISTRATION from pid=0x" + std::string(pid)}),
               panics.Texts());
-    EXPECT_EQ("-", conditions());
-    EXPECT_EQ("", state("Late"));
+    EXPECT_EQ("2", conditions());
 }
 
 // The Parser of the block, made before the block's phases run.

@@ -1,6 +1,7 @@
 #include "DirectActionSignal.h"
 #include "EngineTestSupport.h"
 #include "EventSignal.h"
+#include "IndicatorRecorder.h"
 #include "ParElemKinds.h"
 #include "ProcessTestSupport.h"
 #include "RBERegistrationSignal.h"
@@ -11,6 +12,7 @@
 #include "StateMachine.h"
 #include "SyncSignal.h"
 #include "TokenActionRegistrationSignal.h"
+#include "TriggerSignal.h"
 
 #include <atomic>
 #include <memory>
@@ -377,6 +379,9 @@ TEST_F(RuleEngineTest, AnActionOnAConditionOutsideTheSetChangesNothingAndTheCont
     EXPECT_EQ("11", conditions());
     trigger(5);
     EXPECT_EQ("2,9,11", conditions());
+    EXPECT_EQ((std::vector<std::string>{"EVC: error. setcond: invalid bitset<700> position 700",
+                                        "EVC: error. clearcond: invalid bitset<700> position -1"}),
+              panics.Texts());
 }
 
 TEST_F(RuleEngineTest, InternalEventsReachTheirProcessAndDirectFunctionsAreCalled)
@@ -402,5 +407,60 @@ TEST_F(RuleEngineTest, InternalEventsReachTheirProcessAndDirectFunctionsAreCalle
     EXPECT_TRUE(WaitUntil([&] { return received == 33 * 100 + 'x'; }));
     EXPECT_EQ(1, directCalls);
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(RuleEngineTest, TogglingExternalTriggersIndicatorsAndDirectSignalsDoTheirDeeds)
+{
+    IndicatorRecorder indicators;
+    RecordingProcess receiver;
+    ScopedProcess receiverProcess(receiver, "EngineSignalReceiver", block.id());
+    EntryLog received;
+    receiver.onSignal = [&](SigBase* signal) {
+        if (auto* copy = signalCast<TriggerSignal>(signal))
+            received.Add("trigger " + std::to_string(copy->getTrigger()));
+        signal->free();
+    };
+    inBlock([] {
+        auto* entry = new RuleBaseEntry(22);
+        entry->addAction(new EmptyAction());
+        entry->addAction(new ToggleCondition(12));
+        entry->addAction(new SetLED(1, 0x103 | 0x80));
+        entry->addAction(new SetLED(0, 0x10));
+        entry->addAction(new SendDirectSignal("EngineSignalReceiver", new TriggerSignal(61)));
+        entry->addAction(new SendExternalTrigger(23));
+        toController(new RBERegistrationSignal(entry));
+        auto* second = new RuleBaseEntry(23);
+        second->addAction(new ToggleCondition(13));
+        toController(new RBERegistrationSignal(second));
+    });
+    start();
+    trigger(22);
+    block.settle();  // the external trigger is a later signal
+    EXPECT_EQ("12,13", conditions());
+    trigger(22);
+    block.settle();
+    EXPECT_EQ("-", conditions()) << "toggled twice";
+    EXPECT_EQ((std::vector<int32_t>{22, 23, 22, 23}), triggers());
+    EXPECT_TRUE(WaitUntil([&] { return received.Entries().size() == 2; }));
+    EXPECT_EQ((std::vector<std::string>{"trigger 61", "trigger 61"}), received.Entries()) << "a clone each time";
+    const std::vector<std::pair<HostIndicator, int32_t>> on = {
+        {HostIndicator::LED1, 1}, {HostIndicator::LED2, 1}, {HostIndicator::LED5, 1}};
+    std::vector<std::pair<HostIndicator, int32_t>> both = on;
+    both.insert(both.end(), on.begin(), on.end());
+    EXPECT_EQ(both, IndicatorRecorder::Posts());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(RuleEngineTest, ADirectSignalForAProcessThatDoesNotExistFailsThePreparation)
+{
+    inBlock([] {
+        auto* entry = new RuleBaseEntry(24);
+        entry->addAction(new SendDirectSignal("NoSuchProcess", new TriggerSignal(1)));
+        toController(new RBERegistrationSignal(entry));
+    });
+    start();
+    EXPECT_EQ((std::vector<std::string>{"EVC: error. ActionSendDirectSignal: process not found. name=NoSuchProcess",
+                                        "EVC: error. call to RBEs prepare() failed."}),
+              panics.Texts());
 }
 }  // namespace

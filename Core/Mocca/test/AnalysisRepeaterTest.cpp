@@ -4,6 +4,7 @@
 #include "ListSignal.h"
 #include "MoccaTestSupport.h"
 #include "ParElemKinds.h"
+#include "ProcessTestSupport.h"
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"
 #include "StartInternalSignal.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -32,6 +34,8 @@ public:
             add("start " + start->getSelector() + " end " + std::to_string(start->getEndSync()));
         else if (auto* stop = signalCast<StopInternalSignal>(signal))
             add("stop " + stop->getSelector());
+        else if (signalCast<OtherSig>(signal) != nullptr)
+            ++markers;  // the test's marker: every request sent before it has been recorded
         else
         {
             handleSystemSignal(signal);
@@ -39,8 +43,12 @@ public:
         }
         signal->free();
     }
+    // The requests, counting every one sent to the sequencer before.
     Strings Requests()
     {
+        const int before = markers;
+        OSUtil::Send(new OtherSig(), GetPid());
+        EXPECT_TRUE(WaitUntil([&] { return markers > before; }));
         std::lock_guard<std::mutex> guard(mutex);
         return requests;
     }
@@ -53,6 +61,7 @@ private:
     }
     std::mutex mutex;
     Strings requests;
+    std::atomic<int> markers{0};
 };
 
 // The sync numbers sent while it lives, by any thread, in order.

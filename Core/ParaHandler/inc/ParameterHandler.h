@@ -116,5 +116,7 @@ private:
     std::unique_ptr<DiagBuffer> changeLog;
     bool registrationOpen = false;
     bool parametersPresent = false;
+    // The handler made the block's modify-info agent and removes it at its end.
+    bool ownsModifyAgent = false;
     ParameterReplies replies;
 };

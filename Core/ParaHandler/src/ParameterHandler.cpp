@@ -192,6 +192,9 @@ void ParameterHandler::onThreadEnd()
         else
             PANIC("Block not found");
     }
+    if (ownsModifyAgent)
+        ModifyInfoEventAgent::destroyAgent();
+    ownsModifyAgent = false;
     AppProcess::onThreadEnd();
 }
 
@@ -300,6 +303,12 @@ void ParameterHandler::DefaultInitHandler(InitSignal* signal)
         const int32_t runTimer = signal->getPid("RunTimer", true);
         if (runTimer > 0)
             OSUtil::Send(new RunTimerRegisterSignal(RunTimerRegisterSignal::KIND_ANALYSIS, true, true), runTimer);
+        // The block's modify-info agent, unless another process of the block made it already.
+        if (ModifyInfoEventAgent::findAgent() == nullptr)
+        {
+            ModifyInfoEventAgent::createAgent();
+            ownsModifyAgent = true;
+        }
         break;
     }
     case 2: {

@@ -169,8 +169,6 @@ protected:
         block = OSUtil::CreateBlock("ParaTestBlock", 0, "", true);
         RunInBlock(block, [&] {
             core = std::make_unique<CoreConfiguration>("ParaTestCore");
-            // As the sequencer manager makes it.
-            ModifyInfoEventAgent::createAgent();
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
@@ -198,7 +196,6 @@ protected:
     }
     void EndCore()
     {
-        RunInBlock(block, [] { ModifyInfoEventAgent::destroyAgent(); });
         listUnit.reset();
         owners.clear();
         owner = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 
 // The parameter handler of the whole program from outside: a controller on port 9100 sets and reads
 // parameters of the first module core through its input unit; a value a host set is kept in the
@@ -10,6 +11,13 @@
 namespace
 {
 constexpr unsigned ADDRESS = 61;
+
+// A bus pipe of this test's own: no other instance of the program, with the same serial number,
+// shares the bus with it.
+std::vector<std::string> OwnBus()
+{
+    return {"/PIPE", "Parameters-" + std::to_string(getpid())};
+}
 
 struct Exchange
 {
@@ -32,7 +40,7 @@ TEST(PelkoHostParameterTest, AHostSetStopTimeIsQueriedFromTheHandlerAndSurvivesA
 {
     TestFolder root("PelkoHostParameters");
     {
-        RunningHost host(root, ADDRESS);
+        RunningHost host(root, ADDRESS, OwnBus());
         AskAll(host, {
                          {"STPT?", "RA 00000 STPT 0.00"},
                          {"STPT 2.50", "RA 00000 STPT 2.50"},
@@ -45,7 +53,7 @@ TEST(PelkoHostParameterTest, AHostSetStopTimeIsQueriedFromTheHandlerAndSurvivesA
                          {"PARA:MOD?", "RA 00000 PARA:MOD 1"},
                      });
     }
-    RunningHost host(root, ADDRESS);
+    RunningHost host(root, ADDRESS, OwnBus());
     AskAll(host, {
                      {"STPT?", "RA 00000 STPT 2.50"},
                      {"PARA:DFLT", "RA 00000 PARA:DFLT"},

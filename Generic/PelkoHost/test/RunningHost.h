@@ -124,12 +124,18 @@ public:
     // The config socket, on which the controller asks for modules and closes units.
     uint16_t ConfigSocket() const { return configSocket; }
 
+    // The buffers of a unit that sends and takes data: one of 1024 bytes each way.
+    static constexpr char BOTH_WAYS[] = "\x01\x04\x00\x01\x04\x00";
+    // The buffers of a unit that only sends: one of 1024 bytes.
+    static constexpr char OUT_ONLY[] = "\x01\x04\x00\x00\x00\x00";
+
     // Opens a unit of kind ("IN", "LI", ...) of the module core type (the running program's serial
-    // number), one buffer of 1024 bytes each way: the unit's socket, 0 when the module refuses.
-    uint16_t Open(const std::string& type, const std::string& kind)
+    // number) with the buffers (count and size out, then in, as the module grants them): the unit's
+    // socket, 0 when the module refuses.
+    uint16_t Open(const std::string& type, const std::string& kind, const char (&buffers)[7] = BOTH_WAYS)
     {
         const std::string request = std::string("\x09", 1) + type + '\0' + RunningHost::SERIAL + '\0' + kind + '\0' +
-                                    std::string("\x01\x04\x00\x01\x04\x00", 6);
+                                    std::string(buffers, 6);
         Send(TavokGrant(openSocket) + TavokUnit(openSocket, request));
         const std::string answer = AnswerOn(openSocket);
         // Accepted: the request comes back with the unit's socket after it.

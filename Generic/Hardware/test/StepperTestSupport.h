@@ -1,0 +1,64 @@
+#pragma once
+
+#include "FPGASimulDriver.h"
+#include "OLStepperEncDrive.h"
+
+#include <memory>
+
+// The register block of a test axis: 32-bit registers from base, four bytes apart.
+struct StepperRegisters
+{
+    static constexpr uint32_t BASE = 0x40020400;
+    static constexpr int32_t CONTROL = 0x00;
+    static constexpr int32_t STEPS = 0x04;
+    static constexpr int32_t ENCODER = 0x08;
+    static constexpr int32_t TARGET = 0x0C;
+    static constexpr int32_t DECEL = 0x10;
+    static constexpr int32_t MAX_SPEED = 0x14;
+    static constexpr int32_t START_SPEED = 0x18;
+    static constexpr int32_t ACCEL = 0x1C;
+    static constexpr int32_t MODE = 0x20;
+    static constexpr int32_t ACCEL_DIV = 0x24;
+    static constexpr int32_t STATUS = 0x28;
+    static constexpr int32_t BLOCK_LIMIT = 0x2C;
+    static constexpr int32_t CURRENT = 0x30;
+};
+
+// What a test axis is built with; speeds in counts per second.
+struct StepperAxisSetup
+{
+    const char* name = "TestAxis";
+    uint32_t base = StepperRegisters::BASE;
+    bool withEncoder = true;
+    bool withStatus = true;
+    Rational stepsPerCount{1};
+    int32_t minSpeed = 10;
+    int32_t maxSpeed = 1000;
+    double speedScale = 1.0;
+    int32_t slowApproachSteps = 0;
+    int32_t accelSpeedDiv = 0;
+    CyclicInt range{INT32_MIN, INT32_MAX};
+};
+
+// A stepper drive over the simulated FPGA's register memory, 32-bit layout.
+inline std::unique_ptr<OLStepperEncDrive> MakeStepperDrive(const StepperAxisSetup& setup,
+                                                           OLStepperMoveControl* defaultControl)
+{
+    using R = StepperRegisters;
+    return std::make_unique<OLStepperEncDrive>(
+        setup.name, setup.base, R::CONTROL, true, R::STEPS, setup.withEncoder ? R::ENCODER : -1, R::TARGET, R::DECEL,
+        R::MAX_SPEED, R::START_SPEED, R::ACCEL, R::MODE, R::ACCEL_DIV, setup.withStatus ? R::STATUS : -1,
+        R::BLOCK_LIMIT, true, 0x34, R::CURRENT, 0, 0x38, defaultControl, setup.minSpeed, setup.maxSpeed,
+        setup.stepsPerCount, false, setup.speedScale, setup.slowApproachSteps, setup.accelSpeedDiv, setup.range);
+}
+
+// The simulated FPGA of a test, initialised.
+class TestFpga
+{
+public:
+    TestFpga() { fpga.DriverInit(); }
+    uint32_t Get(uint32_t base, int32_t offset) { return fpga.GetRegister32(base + offset); }
+    void Set(uint32_t base, int32_t offset, uint32_t value) { fpga.SetRegister32(base + offset, value); }
+
+    FPGASimulDriver fpga;
+};
