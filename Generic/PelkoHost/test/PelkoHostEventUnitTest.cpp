@@ -28,20 +28,14 @@ TEST(PelkoHostEventUnitTest, TheEventUnitGreetsReportsStartUpAndTheCatalogueName
 
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(0, unit);
-    const struct
-    {
-        const char* line;
-        const char* answer;
-    } lines[] = {
+    controller.ExpectAnswers(unit, {
         {"~ERR?", "RA 00000 ~ERR \"no error\""},
         {"~EV? 10210",
          "RA 00000 ~EV 10210,\"COLD_STARTED\",\"EV 10210 <out time_of_coldstart:Time_in_SecsSince1970>\","
          "\"EV_COLD_STARTED\""},
         {"~EV? 62", "RA 00000 ~EV 62,\"TIMEOUT\",\"EE 00062\",\"EV_TIMEOUT\""},
         {"~EV? 1", "RA 00000 ~EV 1,\"\",\"\",\"\""},
-    };
-    for (const auto& row : lines)
-        EXPECT_EQ(row.answer, controller.Ask(unit, row.line)) << row.line;
+    });
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }

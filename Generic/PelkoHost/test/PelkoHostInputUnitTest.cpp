@@ -19,19 +19,13 @@ TEST(PelkoHostInputUnitTest, AControllerOpensTheInputUnitOfTheModuleCoreAndTheRu
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(0, unit);
-    const struct
-    {
-        const char* line;
-        const char* answer;
-    } lines[] = {
+    controller.ExpectAnswers(unit, {
         // A run is started by the system's analysis, never from a host unit.
         {"RUN", "RA 00502 RUN"},
         {"RUNL", "RA 00502 RUNL"},
         {"~ACT:STMBLK?", "RA 00000 ~ACT:STMBLK 715827.87"},
         {"~ACT:STPTS?", "RA 00799 ~ACT:STPTS "},
-    };
-    for (const auto& row : lines)
-        EXPECT_EQ(row.answer, controller.Ask(unit, row.line)) << row.line;
+    });
     // A unit of a module that the program does not run is refused.
     EXPECT_EQ(0, controller.Open("P5107K", "IN"));
     const int status = host.Stop();

@@ -25,11 +25,7 @@ TEST(PelkoHostMiscMainTest, AControllerAsksTheModuleCoreForReadinessStatusAndPro
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(0, unit);
-    const struct
-    {
-        const char* line;
-        const char* answer;
-    } lines[] = {
+    controller.ExpectAnswers(unit, {
         {"ACT:CRDY?", "RA 00000 ACT:CRDY 1"},
         {"CRDY 0", "RA 00000 CRDY 0"},
         {"CRDY?", "RA 00000 CRDY 0"},
@@ -44,9 +40,7 @@ TEST(PelkoHostMiscMainTest, AControllerAsksTheModuleCoreForReadinessStatusAndPro
         {"~TESTMODE?", "RA 00000 ~TESTMODE 0,0"},
         {"ACT:BTMP?", "RA 00000 ACT:BTMP 25.0"},
         {"~WEBS:ENABLE 1", "RA 00000 ~WEBS:ENABLE 1"},
-    };
-    for (const auto& row : lines)
-        EXPECT_EQ(row.answer, controller.Ask(unit, row.line)) << row.line;
+    });
     // The names follow the event controller's machines.
     const std::string status = controller.Ask(unit, "STAT?");
     EXPECT_TRUE(std::regex_match(status, std::regex("RA 00000 STAT \"[A-Za-z_]+(, [A-Za-z_]+){4}\""))) << status;

@@ -19,21 +19,14 @@ std::vector<std::string> OwnBus()
     return {"/PIPE", "Parameters-" + std::to_string(getpid())};
 }
 
-struct Exchange
-{
-    const char* line;
-    const char* answer;
-};
-
 // Opens an input unit of the first module core and asks it the lines.
-void AskAll(RunningHost& host, std::initializer_list<Exchange> exchanges)
+void AskAll(RunningHost& host, std::initializer_list<HostController::Exchange> exchanges)
 {
     ASSERT_TRUE(host.Ready());
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(0, unit);
-    for (const Exchange& each : exchanges)
-        EXPECT_EQ(each.answer, controller.Ask(unit, each.line)) << each.line;
+    controller.ExpectAnswers(unit, exchanges);
 }
 
 TEST(PelkoHostParameterTest, AHostSetStopTimeIsQueriedFromTheHandlerAndSurvivesARestart)

@@ -19,11 +19,7 @@ TEST(PelkoHostSettingsTest, SettingsOutliveARestartAndTheRepetitionCommandsAnswe
         HostController controller(host);
         const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
         ASSERT_NE(0, unit);
-        const struct
-        {
-            const char* line;
-            const char* answer;
-        } lines[] = {
+        controller.ExpectAnswers(unit, {
             {"CONFIG:RMN?", "RA 00000 CONFIG:RMN 100"},
             {"CONFIG:SET \"Column\",\"C18 150 mm\"", "RA 00000 CONFIG:SET \"Column\",\"C18 150 mm\""},
             {"CONFIG:SET \"../Column\",\"x\"", "RE 00502 CONFIG:SET \"../Column\",\"x\""},
@@ -32,9 +28,7 @@ TEST(PelkoHostSettingsTest, SettingsOutliveARestartAndTheRepetitionCommandsAnswe
             {"TARP:MAP 75000", "RE 00502 TARP:MAP 75000"},
             {"TARP:MAP 80005", "RA 00000 TARP:MAP 80005"},
             {"TARP:STOP", "RA 00000 TARP:STOP"},
-        };
-        for (const auto& row : lines)
-            EXPECT_EQ(row.answer, controller.Ask(unit, row.line)) << row.line;
+        });
         const int exit = host.Stop();
         EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
     }

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -150,6 +151,18 @@ public:
     {
         Send(TavokGrant(socket) + TavokUnit(socket, line));
         return AnswerOn(socket);
+    }
+    // A line to send and the answer it must get.
+    struct Exchange
+    {
+        const char* line;
+        const char* answer;
+    };
+    // Asks the lines on the socket in turn, each expecting its answer.
+    void ExpectAnswers(uint16_t socket, std::initializer_list<Exchange> exchanges)
+    {
+        for (const Exchange& each : exchanges)
+            EXPECT_EQ(each.answer, Ask(socket, each.line)) << each.line;
     }
 
     // The data of the next unit on socket (units on other sockets before it are dropped); empty when
