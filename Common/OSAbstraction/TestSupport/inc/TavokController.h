@@ -1,9 +1,11 @@
 #pragma once
 
 #include "LoopbackClient.h"
+#include "TavokTrigger.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,26 @@ public:
             flowFrames.push_back(unit);
         }
         return "";
+    }
+    // Waits for the module's trigger on the socket (among the kept flow-control frames or the units that
+    // come next; answers before it are dropped) and takes it; false when the connection ends or the wait bound passes.
+    bool WaitForTrigger(uint16_t socket)
+    {
+        const auto kept = std::find_if(flowFrames.begin(), flowFrames.end(),
+                                       [socket](const std::string& frame) { return GrantsTrigger(frame, socket); });
+        if (kept != flowFrames.end())
+        {
+            flowFrames.erase(kept);
+            return true;
+        }
+        for (std::string unit = ReadUnit(); !unit.empty(); unit = ReadUnit())
+        {
+            if (GrantsTrigger(unit, socket))
+                return true;
+            if (unit.compare(2, 2, std::string("\xFF\xFF", 2)) == 0)
+                flowFrames.push_back(unit);
+        }
+        return false;
     }
 
     std::vector<std::string> flowFrames;
