@@ -26,7 +26,7 @@ class RegProcess;
 // Start and Stop run on the caller's thread. The process "CoreManagement" runs the INIT phases, then a
 // signal loop that adds and removes hosted cores, and at the end the DEINIT phases; so the core lists
 // are changed by that thread only (Start fills them before it runs, Stop empties them after it ended).
-class CoreManagement : public AppProcess, public HostingCounters
+class CoreManagement : public AppProcess, public HostingLimits
 {
 public:
     using StaticManagerCreator = CoreManager* (*)(const std::string& managerName, int32_t block,
@@ -75,14 +75,14 @@ public:
     // Whether a slave of the type and revision can be hosted; only after the registration.
     bool QueryHosting(const std::string& type, const std::string& revision);
 
-    // Hosting limits and counters, read by other processes; the object is their HostingCounters while it
-    // exists.
+    // Hosting limits and counters, read by other processes; the object is their HostingCounters
+    // and HostingLimits while it exists.
     uint8_t getHostingMode() const { return hostingMode; }
     void setHostingMode(uint8_t mode) { hostingMode = mode > 2 ? 2 : mode; }
     uint8_t getMaxHostedCores() const override { return maxHostedCores; }
-    void setMaxHostedCores(uint8_t limit) { maxHostedCores = limit; }
+    void setMaxHostedCores(uint8_t limit) override { maxHostedCores = limit; }
     void setDefaultMaxHostedCores(uint8_t limit);
-    void resetMaxHostedCores() { maxHostedCores = defaultMaxHostedCores.load(); }
+    void resetMaxHostedCores() override { maxHostedCores = defaultMaxHostedCores.load(); }
     uint8_t getHostedCoreCount() const override { return hostedCoreCount; }
     uint8_t getFreeHostingSlots() const;
 

@@ -14,3 +14,16 @@ public:
 protected:
     ~HostingCounters() = default;
 };
+
+// The hosting limit's setting, for the commands that change it. Slot: ServiceSlot<HostingLimits>;
+// filled by the core management while it exists. Any thread.
+class HostingLimits : public HostingCounters
+{
+public:
+    virtual void setMaxHostedCores(uint8_t limit) = 0;
+    // Back to the configured limit.
+    virtual void resetMaxHostedCores() = 0;
+
+protected:
+    ~HostingLimits() = default;
+};

@@ -106,6 +106,7 @@ CoreManagement::CoreManagement(StaticManagerCreator staticCreator, DynamicManage
       loopPasses(0)
 {
     ServiceSlot<HostingCounters>::Install(this);
+    ServiceSlot<HostingLimits>::Install(this);
 }
 
 CoreManagement::~CoreManagement()
@@ -115,6 +116,9 @@ CoreManagement::~CoreManagement()
     HostingCounters* self = this;
     if (ServiceSlot<HostingCounters>::Get() == self)
         ServiceSlot<HostingCounters>::Install(nullptr);
+    HostingLimits* limits = this;
+    if (ServiceSlot<HostingLimits>::Get() == limits)
+        ServiceSlot<HostingLimits>::Install(nullptr);
 }
 
 void CoreManagement::Start()

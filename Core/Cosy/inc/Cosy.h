@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+class AppProcess;
 class CosyEndSignal;
 
 // The operations with which the modules of a block work with the block's sequencer. They run in the
@@ -15,6 +16,14 @@ namespace Cosy
 void startList(const std::string& selector, int32_t endSync, CosyEndSignal* finishSignal, int32_t analysisStamp = 0);
 // Asks the manager to stop the list that selector names.
 void stopList(const std::string& selector);
+// The list the selector names (the selector itself when it names none). Waits for the manager; the
+// signals that arrive meanwhile are handled by process when one is given. In a block without a manager
+// the answer is "MORVANE" at once.
+std::string getListSelector(const std::string& selector, AppProcess* process = nullptr);
+// Points the selector at the list.
+void setListSelector(const std::string& selector, const std::string& listName);
+// Sends the sync with the analysis stamp to the block's sync manager.
+void sendSync(int32_t sync, int32_t analysisStamp);
 // The calling block's sequencer manager; 0 when the block has none.
 int32_t getManagerPid();
 }  // namespace Cosy

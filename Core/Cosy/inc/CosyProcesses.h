@@ -2,10 +2,14 @@
 
 #include <memory>
 
+class ClockManager;
 class CosyManager;
+class CounterManager;
+class SyncManager;
 
-// The sequencer processes of a block, created and started together by the core main and ended with the
-// holder. It holds the manager "Cosy".
+// The sequencer processes of a block, created and each started right after its creation, in this
+// order: the manager "Cosy", the sync manager, the counter manager and the clock manager. Ended with
+// the holder, in the reverse order.
 class CosyProcesses
 {
 public:
@@ -16,4 +20,7 @@ public:
 
 private:
     std::unique_ptr<CosyManager> manager;
+    std::unique_ptr<SyncManager> syncManager;
+    std::unique_ptr<CounterManager> counterManager;
+    std::unique_ptr<ClockManager> clockManager;
 };

@@ -1,9 +1,19 @@
 #include "Cosy.h"
 
 #include "CosyEndSignal.h"
+#include "AppProcess.h"
 #include "CosyManager.h"
+#include "ListSelectorSignals.h"
+#include "OSUtil.h"
 #include "StartInternalSignal.h"
 #include "StopInternalSignal.h"
+#include "SyncSignal.h"
+#include "Trace.h"
+
+namespace
+{
+TraceScope cosyScope("Cosy");
+}  // namespace
 
 void Cosy::startList(const std::string& selector, int32_t endSync, CosyEndSignal* finishSignal, int32_t analysisStamp)
 {
@@ -16,6 +26,38 @@ void Cosy::startList(const std::string& selector, int32_t endSync, CosyEndSignal
 void Cosy::stopList(const std::string& selector)
 {
     (new StopInternalSignal(selector))->Send(getManagerPid());
+}
+
+std::string Cosy::getListSelector(const std::string& selector, AppProcess* process)
+{
+    TRACE_STREAM(cosyScope, 1, "COSY- get selector for '" << selector << "'");
+    const int32_t manager = getManagerPid();
+    // A signal sent to no manager would never come back: the caller gets the preset answer instead.
+    if (manager == 0)
+        return GetListSelectorSignal::NO_ANSWER;
+    SigBase* question = new GetListSelectorSignal(selector);
+    if (process != nullptr)
+        process->sendSynchronousSignal(question, manager, true, -1);
+    else
+        (void)OSUtil::SendSynchronousSignalBySignal(question, manager, nullptr, -1);
+    std::string answer = GetListSelectorSignal::NO_ANSWER;
+    if (auto* answered = signalCast<GetListSelectorSignal>(question))
+        answer = answered->getListName();
+    if (question != nullptr)
+        question->free();
+    return answer;
+}
+
+void Cosy::setListSelector(const std::string& selector, const std::string& listName)
+{
+    TRACE_STREAM(cosyScope, 1, "COSY- set a selector to '" << selector << "/" << listName << "'");
+    (new SetListSelectorSignal(selector, listName))->Send(getManagerPid());
+}
+
+void Cosy::sendSync(int32_t sync, int32_t analysisStamp)
+{
+    TRACE_STREAM(cosyScope, 1, "Cosy- send sync " << sync << " with anaStamp " << analysisStamp);
+    (new SyncSignal(true, sync, analysisStamp))->Send(0);
 }
 
 int32_t Cosy::getManagerPid()

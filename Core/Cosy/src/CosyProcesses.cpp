@@ -1,6 +1,8 @@
 #include "CosyProcesses.h"
 
 #include "CosyManager.h"
+#include "CosyServiceProcess.h"
+#include "SyncManager.h"
 #include "DynamicCoreParts.h"
 
 namespace
@@ -24,9 +26,21 @@ SequencerPartMaker partMaker;
 const DynamicCoreParts::GroupRegistrar partRegistrar("CosyGroup", partMaker);
 }  // namespace
 
-CosyProcesses::CosyProcesses() : manager(std::make_unique<CosyManager>())
+CosyProcesses::CosyProcesses()
 {
+    manager = std::make_unique<CosyManager>();
     manager->Start();
+    syncManager = std::make_unique<SyncManager>();
+    syncManager->Start();
+    counterManager = std::make_unique<CounterManager>();
+    counterManager->Start();
+    clockManager = std::make_unique<ClockManager>();
+    clockManager->Start();
+    manager->setHelpers(syncManager->GetPid(), counterManager->GetPid(), clockManager->GetPid());
 }
 
-CosyProcesses::~CosyProcesses() = default;
+// The manager goes first: its lists are ended before the helpers they talk to.
+CosyProcesses::~CosyProcesses()
+{
+    manager.reset();
+}

@@ -1,8 +1,12 @@
+#include "ClearSig.h"
 #include "CosyEndSignal.h"
+#include "CosyListSignals.h"
+#include "ListSelectorSignals.h"
 #include "OSUtil.h"
 #include "SignalType.h"
 #include "StartInternalSignal.h"
 #include "StopInternalSignal.h"
+#include "SyncManagerSignals.h"
 
 namespace
 {
@@ -35,3 +39,57 @@ StartInternalSignal::~StartInternalSignal() = default;
 StopInternalSignal::StopInternalSignal() = default;
 StopInternalSignal::StopInternalSignal(const std::string& selector) : selector(selector) {}
 StopInternalSignal::~StopInternalSignal() = default;
+
+TYPED_OBJECT_DEFINE(CosyListSignal, SigBase, SignalType::KIND_SIGNAL, "CosyListSignal", &make<CosyListSignal>)
+TYPED_OBJECT_DEFINE(StartSignal, CosyListSignal, SignalType::KIND_SIGNAL, "StartSignal", &make<StartSignal>)
+TYPED_OBJECT_DEFINE(StopSignal, CosyListSignal, SignalType::KIND_SIGNAL, "StopSignal", &make<StopSignal>)
+TYPED_OBJECT_DEFINE(DeleteSignal, CosyListSignal, SignalType::KIND_SIGNAL, "DeleteSignal", &make<DeleteSignal>)
+TYPED_OBJECT_DEFINE(TestEndSignal, CosyEndSignal, SignalType::KIND_SIGNAL, "TestEndSignal", &make<TestEndSignal>)
+TYPED_OBJECT_DEFINE(ClearSig, SigBase, SignalType::KIND_SIGNAL, "ClearSig", &make<ClearSig>)
+
+CosyListSignal::CosyListSignal() = default;
+CosyListSignal::CosyListSignal(CosyInstruction* instruction, const std::string& listName)
+    : instruction(instruction), listName(listName)
+{
+}
+CosyListSignal::~CosyListSignal() = default;
+StartSignal::~StartSignal() = default;
+StopSignal::~StopSignal() = default;
+
+DeleteSignal::DeleteSignal() = default;
+DeleteSignal::DeleteSignal(CosyList* list, const std::string& listName) : CosyListSignal(nullptr, listName), list(list)
+{
+}
+DeleteSignal::~DeleteSignal() = default;
+
+TestEndSignal::TestEndSignal() = default;
+TestEndSignal::~TestEndSignal() = default;
+
+ClearSig::ClearSig() = default;
+ClearSig::~ClearSig() = default;
+
+TYPED_OBJECT_DEFINE(AwaitSyncsSig, SigBase, SignalType::KIND_SIGNAL, "AwaitSyncsSig", &make<AwaitSyncsSig>)
+TYPED_OBJECT_DEFINE(WithDrawSignal, SigContainer, SignalType::KIND_SIGNAL, "WithDrawSignal", &make<WithDrawSignal>)
+
+AwaitSyncsSig::AwaitSyncsSig() = default;
+AwaitSyncsSig::AwaitSyncsSig(int32_t sync, int32_t analysisStamp) : sync(sync), analysisStamp(analysisStamp) {}
+AwaitSyncsSig::~AwaitSyncsSig() = default;
+
+WithDrawSignal::WithDrawSignal() = default;
+WithDrawSignal::~WithDrawSignal() = default;
+
+TYPED_OBJECT_DEFINE(GetListSelectorSignal, SigBase, SignalType::KIND_SIGNAL, "GetListSelectorSignal",
+                    &make<GetListSelectorSignal>)
+TYPED_OBJECT_DEFINE(SetListSelectorSignal, SigBase, SignalType::KIND_SIGNAL, "SetListSelectorSignal",
+                    &make<SetListSelectorSignal>)
+
+GetListSelectorSignal::GetListSelectorSignal() = default;
+GetListSelectorSignal::GetListSelectorSignal(const std::string& selector) : selector(selector) {}
+GetListSelectorSignal::~GetListSelectorSignal() = default;
+
+SetListSelectorSignal::SetListSelectorSignal() = default;
+SetListSelectorSignal::SetListSelectorSignal(const std::string& selector, const std::string& listName)
+    : selector(selector), listName(listName)
+{
+}
+SetListSelectorSignal::~SetListSelectorSignal() = default;

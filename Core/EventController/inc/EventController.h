@@ -50,6 +50,10 @@ public:
     // The INIT phase in which the registrations sent so far are taken and prepared; later ones are
     // refused as fatal (token actions excepted).
     static constexpr int32_t PHASE_PREPARE = 3;
+    // The INIT phase in which a core of type 6, 7 or 8 reports a cold start of its non-volatile memory.
+    static constexpr int32_t PHASE_COLD_START = 6;
+    // The event of a cold start ('V'); its parameter is the time of the first cold start reported.
+    static constexpr int32_t EVENT_COLD_STARTED = 10210;
     // The query for the states of a machine that hold under the current conditions.
     static constexpr int32_t QUERY_REACHABLE_STATES = 12202;
     // The event command unit's requests: event EC10 while start-up is done, and the state events of the
@@ -125,6 +129,10 @@ public:
     static void forwardEvent(EventSignal* event);
     // Installs the two send operations above as the process-wide send callbacks of EventSignal.
     static void installEventCallbacks();
+    // Whether the calling block's non-volatile memory was created in this run. The hardware services
+    // install it; without one no cold start is reported.
+    using ColdStartQuery = bool (*)();
+    static void setColdStartQuery(ColdStartQuery query);
     // An error event ('E') with number and parameter, then trigger 1.
     static void sendError(int32_t number, int32_t parameter);
     // Sets the conditions in the calling block's controller, one direct action each; the machines follow
@@ -187,6 +195,9 @@ private:
                       std::string& text);
     void holdBackRegistrations();
     void prepareRegistrations();
+    // COLD_STARTED, mode 2, when the block is a core of type 6, 7 or 8 whose non-volatile memory was
+    // created in this run.
+    static void reportColdStart();
     // Handles every queued signal of that class, without waiting.
     template <class Signal>
     void drainQueued();

@@ -2,6 +2,7 @@
 
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
+#include "CoreConfiguration.h"
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
 #include "DirectActionSignal.h"
@@ -88,6 +89,7 @@ public:
 
 DefaultSender defaultSender;
 std::atomic<EventController::Sender*> installed{&defaultSender};
+std::atomic<EventController::ColdStartQuery> coldStartQuery{nullptr};
 
 void toController(SigBase* signal)
 {
@@ -174,7 +176,27 @@ void EventController::DefaultInitHandler(InitSignal* signal)
     }
     else if (signal->getPhase() == PHASE_PREPARE)
         prepareRegistrations();
+    else if (signal->getPhase() == PHASE_COLD_START)
+        reportColdStart();
     AppProcess::DefaultInitHandler(signal);
+}
+
+void EventController::setColdStartQuery(ColdStartQuery query)
+{
+    coldStartQuery.store(query);
+}
+
+void EventController::reportColdStart()
+{
+    const int32_t type = CoreConfiguration::Exists() ? CoreConfiguration::Current()->GetType() : 0;
+    const ColdStartQuery query = coldStartQuery.load();
+    if (type < 6 || type > 8 || query == nullptr || !query())
+        return;
+    // Every controller of the program reports the time of the first report.
+    static const uint32_t coldStartTime = static_cast<uint32_t>(OSUtil::GetTime());
+    auto* event = new EventSignal('V', EVENT_COLD_STARTED, static_cast<int32_t>(coldStartTime), 0, false);
+    event->setMode(2);
+    EventSignal::send(event);
 }
 
 void EventController::DefaultDeInitHandler(DeInitSignal* signal)

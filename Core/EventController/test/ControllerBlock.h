@@ -59,6 +59,11 @@ public:
                 runInitPhase(phase, initSignal);
         });
     }
+    // Runs the INIT phase once more, after the first ones.
+    void runPhase(int32_t phase)
+    {
+        run([&] { runInitPhase(phase, initSignal); });
+    }
     // Waits until the controller has handled everything sent to it before (its queue is first in,
     // first out; the query is answered in turn).
     void settle() const

@@ -1,4 +1,5 @@
 #include "ControllerBlock.h"
+#include "CoreConfiguration.h"
 #include "EntryLog.h"
 #include "EventController.h"
 #include "EventSignal.h"
@@ -18,12 +19,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
+// What the hardware services would answer for the block's non-volatile memory.
+std::atomic<bool> freshStorage{false};
+bool storageIsFresh()
+{
+    return freshStorage.load();
+}
+
 // A started controller whose block has an event target that records what reaches it ("S136,0 sock 5",
 // "E4711,3 to 0 mode 0"), and one machine: "Starting" while condition 1 is set (event 136), else "Ready"
 // (event 137).
@@ -134,6 +143,48 @@ TEST_F(ControllerEventsTest, EventsOfEveryFormGoStampedToTheEventTargetAndAnErro
                                         "S13,0 to 4 mode 0"}),
               take(4));
     EXPECT_TRUE(WaitUntil([&] { return block.controller().getTriggers() == std::vector<int32_t>{1}; }));
+}
+
+TEST_F(ControllerEventsTest, ACoreOfType6To8WithFreshStorageReportsItsColdStartWithOneTime)
+{
+    std::unique_ptr<CoreConfiguration> configuration;
+    block.run([&] { configuration = std::make_unique<CoreConfiguration>("ColdStartCore"); });
+    EventController::setColdStartQuery(&storageIsFresh);
+    struct Case
+    {
+        int32_t type;
+        bool fresh;
+        bool reported;
+    };
+    std::string firstReport;
+    for (const Case& row : {Case{6, true, true}, Case{4, true, false}, Case{7, true, true}, Case{6, false, false},
+                            Case{2, true, false}, Case{8, true, true}, Case{8, false, false}})
+    {
+        block.run([&] { CoreConfiguration::Current()->SetType(row.type); });
+        freshStorage = row.fresh;
+        block.runPhase(EventController::PHASE_COLD_START);
+        block.settle();
+        // The controller sent what it reports before it answered; the marker follows it.
+        block.run([] { EventSignal::sendEvent('F', 1, 0, 0, 0, false); });
+        std::vector<std::string> seenNow = take(row.reported ? 2 : 1);
+        ASSERT_EQ("F1,0 to 0 mode 0", seenNow.back()) << "type " << row.type;
+        seenNow.pop_back();
+        if (!row.reported)
+        {
+            EXPECT_TRUE(seenNow.empty()) << "type " << row.type << " fresh " << row.fresh << ": " << seenNow.front();
+            continue;
+        }
+        ASSERT_EQ(1u, seenNow.size()) << "type " << row.type;
+        if (firstReport.empty())
+            firstReport = seenNow.front();
+        EXPECT_EQ(firstReport, seenNow.front()) << "type " << row.type << ": the time of the first report";
+        EXPECT_EQ(0u, firstReport.rfind("V10210,", 0)) << firstReport;
+        EXPECT_NE(std::string::npos, firstReport.find(" to 0 mode 2")) << firstReport;
+    }
+    EXPECT_NE("V10210,0 to 0 mode 2", firstReport);
+    EventController::setColdStartQuery(nullptr);
+    block.run([&] { configuration.reset(); });
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST_F(ControllerEventsTest, TheQueriesAnswerFromAProcessAndNothingElsewhere)

@@ -1,6 +1,6 @@
 #include "EvCu.h"
 #include "EvCuProcess.h"
-#include "EvCuTestBlock.h"
+#include "CuTestSupport.h"
 #include "EventController.h"
 #include "EventSignal.h"
 #include "GPInfoSignal.h"
@@ -41,13 +41,13 @@ TEST(EvCuLineTest, TheEventLineHasTypeNumberStampAndParameter)
 
 // An "EvCuProcess" and a Parser in a block; the test's thread plays "Tavok" and the block's
 // EventController: the process's requests come to it, and it answers them.
-class EvCuTest : public EvCuTestBlock
+class EvCuTest : public CuUnitTest
 {
 protected:
     static constexpr int32_t CONTROLLER = 7;
     static constexpr uint32_t SOCKET = 0x00070001;
 
-    EvCuTest()
+    EvCuTest() : CuUnitTest({"EventController"})
     {
         StartBlock(
             [&] {
@@ -56,14 +56,14 @@ protected:
                 parser->Start();
                 process->Start();
             },
+            3,
             [] {
                 // The row of the misc main's table.
                 const SyntaxTableEntry rows[] = {
                     {"~ERR? <out:str>[<out:str>[<out:str>]]", EvCuProcess::TOKEN_ERRORS, "EvCuProcess", nullptr, 1u << 10},
                 };
                 Parser::registerSyntaxList(1, rows);
-            },
-            3);
+            });
     }
     ~EvCuTest() override
     {
@@ -73,7 +73,7 @@ protected:
 
     bool Open(uint32_t socketId, int32_t controllerId, uint16_t outSize = 1024)
     {
-        return Connect(process->GetPid(), socketId, controllerId, outSize);
+        return Connect(process->GetPid(), "EV", socketId, controllerId, outSize, 0);
     }
     void Event(int32_t type, int32_t number, int32_t parameter, int32_t mode = 0, int32_t target = 0,
                bool exclude = false)
@@ -372,11 +372,11 @@ TEST_F(EvCuTest, TheBuffersTakeTheirTypesAndAnErrorPeriodEndsOnceInERR2)
 
 TEST_F(EvCuTest, AConnectionNeedsALineBufferAndTenPerController)
 {
-    EXPECT_FALSE(Allocate(process->GetPid(), SOCKET, CONTROLLER, 33));
+    EXPECT_FALSE(Allocate(process->GetPid(), "EV", SOCKET, CONTROLLER, 33, 0));
     for (uint32_t place = 0; place < 10; ++place)
-        EXPECT_TRUE(Allocate(process->GetPid(), SOCKET + place, CONTROLLER, 34));
-    EXPECT_FALSE(Allocate(process->GetPid(), SOCKET + 10, CONTROLLER, 34));
-    EXPECT_TRUE(Allocate(process->GetPid(), SOCKET + 11, CONTROLLER + 1, 34));
+        EXPECT_TRUE(Allocate(process->GetPid(), "EV", SOCKET + place, CONTROLLER, 34, 0));
+    EXPECT_FALSE(Allocate(process->GetPid(), "EV", SOCKET + 10, CONTROLLER, 34, 0));
+    EXPECT_TRUE(Allocate(process->GetPid(), "EV", SOCKET + 11, CONTROLLER + 1, 34, 0));
 }
 
 TEST_F(EvCuTest, AnotherTokenIsRefusedWith503)

@@ -33,6 +33,10 @@ public:
     static NVRAMHandler* instanceForCore(int32_t block = -1);
     static bool exists(int32_t block = -1);
 
+    // Whether the folder of the block files did not exist before the first handler of this run made it:
+    // the module's non-volatile memory starts afresh.
+    bool isColdStart() const { return coldStart; }
+
     // A block of size bytes, named after the calling core and name, that starts with the first size
     // bytes of defaultData (copied; null for zeros) unless its file holds a kept copy; the handle, or
     // -1 when the class is not 0, 1 or 2.
@@ -54,13 +58,14 @@ private:
         std::vector<uint8_t> bytes;
     };
 
-    NVRAMHandler();
+    explicit NVRAMHandler(bool coldStart);
     ~NVRAMHandler();
 
     // The allocation of handle within length, or none after the panic that refuses it.
     Allocation* checkedAllocation(int32_t handle, uint32_t length) REQUIRES(mutex);
     static bool saveFile(const Allocation& allocation);
 
+    const bool coldStart;
     Mutex mutex;
     std::map<int32_t, Allocation> allocations GUARDED_BY(mutex);
     int32_t nextHandle GUARDED_BY(mutex) = 0;

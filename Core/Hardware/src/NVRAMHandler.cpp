@@ -4,6 +4,7 @@
 #include "BlockMap/BlockMap.h"
 #include "CoreConfiguration.h"
 #include "DynamicCoreParts.h"
+#include "EventController.h"
 #include "FileSystem.h"
 #include "OSUtil.h"
 #include "TraceForced.h"
@@ -24,12 +25,23 @@ struct HandlerRegistry
     Mutex lock;
     BlockMap<NVRAMHandler*> byBlock GUARDED_BY(lock);
     NVRAMHandler* staticCore GUARDED_BY(lock) = nullptr;
+    // The handlers alive, and whether the first of them found no folder of block files.
+    int32_t alive GUARDED_BY(lock) = 0;
+    bool storageCreated GUARDED_BY(lock) = false;
 };
 
 HandlerRegistry& registry()
 {
     static HandlerRegistry handlers;
     return handlers;
+}
+
+// Counts a handler about to be made; whether the storage starts afresh for it.
+bool countNewHandler(HandlerRegistry& handlers) REQUIRES(handlers.lock)
+{
+    if (handlers.alive++ == 0)
+        handlers.storageCreated = !FileSystem::existsShared(FileSystem::FLASH, NVRAMHandler::FOLDER);
+    return handlers.storageCreated;
 }
 
 int32_t currentCoreType()
@@ -61,12 +73,21 @@ public:
 
 HandlerPartMaker partMaker;
 const DynamicCoreParts::GroupRegistrar partRegistrar("NVRAMHandler", partMaker);
+
+// The event controller reports a cold start of the calling block's handler.
+bool blockColdStarted()
+{
+    return NVRAMHandler::exists() && NVRAMHandler::instanceForCore()->isColdStart();
+}
+
+const bool coldStartQueryInstalled = (EventController::setColdStartQuery(&blockColdStarted), true);
 }  // namespace
 
-NVRAMHandler::NVRAMHandler()
+NVRAMHandler::NVRAMHandler(bool coldStart) : coldStart(coldStart)
 {
     FileSystem::mkdirShared(FileSystem::FLASH, FOLDER);
 }
+
 
 NVRAMHandler::~NVRAMHandler() = default;
 
@@ -83,7 +104,7 @@ void NVRAMHandler::create()
             PANIC("NVRAMHandler : 2nd static core");
             return;
         }
-        handler = handlers.staticCore = new NVRAMHandler();
+        handler = handlers.staticCore = new NVRAMHandler(countNewHandler(handlers));
         break;
     case MODULE_CORE:
         if (handlers.staticCore == nullptr)
@@ -96,7 +117,7 @@ void NVRAMHandler::create()
     case 6:
     case 7:
     case 8:
-        handler = new NVRAMHandler();
+        handler = new NVRAMHandler(countNewHandler(handlers));
         break;
     default:
         PANIC("NVRAMHandler : Core type not allowed");
@@ -122,6 +143,7 @@ void NVRAMHandler::destroy()
         return;
     if (type == STATIC_CORE)
         handlers.staticCore = nullptr;
+    --handlers.alive;
     delete handler;
 }
 

@@ -123,6 +123,26 @@ TEST_F(NVRAMHandlerTest, ABlockKeepsWhatWasWrittenAcrossARestartOfItsCore)
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+TEST_F(NVRAMHandlerTest, TheHandlersOfARunThatCreatedTheStorageReportAColdStart)
+{
+    for (const bool fresh : {true, false})
+    {
+        TestCore staticCore("NvStatic", 2);
+        TestCore module("NvModule", 4);
+        TestCore slave("NvSlave", 6);
+        for (const TestCore* core : {&staticCore, &module, &slave})
+        {
+            NVRAMHandler* handler = Create(*core);
+            ASSERT_NE(nullptr, handler);
+            EXPECT_EQ(fresh, handler->isColdStart()) << core->block << (fresh ? " fresh" : " after a restart");
+        }
+        for (const TestCore* core : {&slave, &module, &staticCore})
+            Destroy(*core);
+        EXPECT_TRUE(std::filesystem::is_directory(root.Folder() + "/FLASH/System/NV"));
+    }
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 TEST_F(NVRAMHandlerTest, AKeptCopyOfAnotherSizeGivesTheDefaults)
 {
     std::filesystem::create_directories(root.Folder() + "/FLASH/System/NV");

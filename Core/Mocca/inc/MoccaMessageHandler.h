@@ -61,6 +61,8 @@ private:
 
     void start(bool single);
     void analysisBegin();
+    void startMainList();
+    void mainListEnded(int32_t result);
     void mainListEnd();
     void analysisDone();
     void abort();

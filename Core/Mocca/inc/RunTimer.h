@@ -49,7 +49,9 @@ class RunTimer : public AppTInt, public RunTimerState
 public:
     static constexpr uint32_t PERIOD_MS = 4;
     // Stop-time value that cancels; also what "~ACT:STMBLK?" shows without a pending goal.
-    static constexpr int32_t NO_GOAL = -96;
+    // The greatest multiple of 100 below 2^32 (-96 read as signed): the stop time that cancels, the time of
+    // HOME values and the answer for no further point. Compared as unsigned.
+    static constexpr uint32_t INFINITE = 4294967200u;
 
     explicit RunTimer(bool moduleLike);
     ~RunTimer() override;

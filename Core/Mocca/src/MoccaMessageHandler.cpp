@@ -2,6 +2,8 @@
 
 #include "AnaChannelSignal.h"
 #include "Assertion.h"
+#include "Cosy.h"
+#include "CosyEndSignal.h"
 #include "DiagBuffer.h"
 #include "EventController.h"
 #include "EventSignal.h"
@@ -137,6 +139,11 @@ void MoccaMessageHandler::sigHandler(SigBase* signal)
     }
     else if (auto* command = signalCast<TotabSignal>(signal))
         handleCommand(command);
+    else if (auto* listEnd = signalCast<CosyEndSignal>(signal))
+    {
+        mainListEnded(listEnd->getResult());
+        signal->free();
+    }
     else if (signalCast<PushSignal>(signal) != nullptr)
         signal->free();
     else if (signalCast<PopSignal>(signal) != nullptr)
@@ -231,7 +238,9 @@ void MoccaMessageHandler::start(bool singleStart)
     const uint16_t stamp = createStamp();
     send(singleStart ? C_REQUEST_SINGLE : C_START_REQUEST, masterTime, stamp);
     stateEntry("IEV", singleStart ? "StartS" : "Start");
-    single = false;
+    // The module that starts a single analysis runs it as single too, like every module that takes its
+    // request: no main list.
+    single = singleStart;
     enter(PSTR);
     push("IEV", stamp);
     countMessage();
@@ -245,11 +254,29 @@ void MoccaMessageHandler::analysisBegin()
         if (single)
             mainListEnd();
         else
-            TRACE_PRINTF(handshakeScope, 1, "MoccaMessageHandler: no sequencer to start the main list %d",
-                         static_cast<int>(mainList));
+            startMainList();
     }
     historyEntry(1, state);
     ++analysisCounter;
+}
+
+void MoccaMessageHandler::startMainList()
+{
+    // The sequencer returns the end notification to this handler when the list ends or cannot start.
+    Cosy::startList(std::to_string(mainList), 0, new CosyEndSignal(),
+                    static_cast<int32_t>(MoccaProcess::getCurrentAnalysisStamp()));
+    trigger(27);
+    stateEntry("IEV", "CosyStart");
+}
+
+void MoccaMessageHandler::mainListEnded(int32_t result)
+{
+    TRACE_PRINTF(handshakeScope, 2, "MoccaMessageHandler: main list %d ended with %d", static_cast<int>(mainList),
+                 static_cast<int>(result));
+    trigger(28);
+    // A list that failed or could not start leaves the analysis to the error and abort path.
+    if (result == 0 && state == ANA)
+        mainListEnd();
 }
 
 void MoccaMessageHandler::mainListEnd()

@@ -618,7 +618,7 @@ void RunTimer::handleCommand(TotabSignal* signal)
         return;
     case TOKEN_STMBLK:
         // No run-time goal is held: the cancel value in the unsigned minutes form.
-        answerMinutes(signal, countsToMinutes(static_cast<uint32_t>(NO_GOAL)));
+        answerMinutes(signal, countsToMinutes(INFINITE));
         return;
     default:
         answer(signal, REPLY_UNKNOWN_TOKEN);

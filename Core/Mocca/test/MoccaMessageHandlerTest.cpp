@@ -1,9 +1,12 @@
+#include "CosyEndSignal.h"
+#include "CosyManager.h"
 #include "MoccaBusFakes.h"
 #include "MoccaMessageHandler.h"
 #include "ParameterContextSignal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,10 +164,11 @@ TEST_F(MoccaMessageHandlerTest, ASingleModuleGoesThroughEveryPhaseAtOnce)
     Expect(RunTimer(), {"Clock start analysis"});
     EXPECT_EQ(Triggers(), (std::vector<int32_t>{17, 18}));
 
-    // Without a sequencer the main list does not run; a single analysis ends its list at once.
+    // The main list is started; without a sequencer in this block its end never comes.
     Event(1);
     EXPECT_EQ("\"Ana \",3,1,1", Moca());
     EXPECT_EQ(1u, handler->getAnalysisCounter());
+    EXPECT_EQ(Triggers(), (std::vector<int32_t>{27}));
 
     Event(9);  // done outside PEnd and RAna: nothing
     Event(8);
@@ -183,9 +187,59 @@ TEST_F(MoccaMessageHandlerTest, ASingleModuleGoesThroughEveryPhaseAtOnce)
     EXPECT_EQ(Triggers(), (std::vector<int32_t>{23}));
     EXPECT_EQ(StateLog(),
               (Strings{"State,Src,Info", "IEV,Idle,Start", "CAS,Idle,PStr", "IEV,PStr,ParaPush", "CAS,PStr,WRdy",
-                       "IEV,WRdy,Ready", "CAS,WRdy,Ana ", "IEV,Ana ,AnaBegin", "IEV,Ana ,ParaPop",
+                       "IEV,WRdy,Ready", "CAS,WRdy,Ana ", "IEV,Ana ,AnaBegin", "IEV,Ana ,CosyStart", "IEV,Ana ,ParaPop",
                        "IEV,Ana ,ParaPopDone", "IEV,Ana ,Abort", "CAS,Ana ,Abrt", "IEV,Abrt,DoneAbort",
                        "CAS,Abrt,Idle"}));
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(MoccaMessageHandlerTest, TheMainListStartsInTheSequencerAndOnlyItsEndCompletesIt)
+{
+    std::unique_ptr<CosyManager> sequencer;
+    RunInBlock(block, [&] {
+        sequencer = std::make_unique<CosyManager>();
+        sequencer->Start();
+    });
+    Event(3);
+    Event(7);
+    EXPECT_EQ("\"Ana \",3,1,1", Moca());
+    Expect(Router(), {"Ana 1,1000,7", "Ana 20,0,0", "Ana 6,0,0"});
+    (void)Triggers();
+
+    // The sequencer knows no list "-2": it raises its error (trigger 1) while the handler notes the
+    // start, then the refusal; the analysis waits for the abort.
+    Event(1);
+    EXPECT_TRUE(WaitUntil([&] { return outputs.Triggers().size() >= 3; }));
+    std::vector<int32_t> triggers = Triggers();
+    std::sort(triggers.begin(), triggers.end());
+    EXPECT_EQ(triggers, (std::vector<int32_t>{1, 27, 28}));
+    EXPECT_EQ("\"Ana \",3,1,1", Moca());
+    Expect(Router(), {});
+
+    // A list that ran to its end completes this module's main list.
+    RunInBlock(block, [&] { OSUtil::Send(new CosyEndSignal(), handler->GetPid()); });
+    EXPECT_EQ("\"PEnd\",2,1,1", Moca());
+    Expect(Router(), {"Ana 21,0,0"});
+    EXPECT_EQ(Triggers(), (std::vector<int32_t>{28, 19}));
+    const Strings log = StateLog();
+    EXPECT_EQ(Strings(log.end() - 4, log.end()),
+              (Strings{"IEV,Ana ,AnaBegin", "IEV,Ana ,CosyStart", "IEV,Ana ,CosyEnd", "CAS,Ana ,PEnd"}));
+    sequencer.reset();
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(MoccaMessageHandlerTest, ASingleStartRunsNoMainListInTheModuleThatStartsIt)
+{
+    Event(4);
+    Expect(Router(), {"Ana 5,1000,7"});
+    Event(7);
+    EXPECT_EQ("\"Ana \",3,1,1", Moca());
+    EXPECT_EQ(Triggers(), (std::vector<int32_t>{25, 16, 18}));
+    Event(1);
+    EXPECT_EQ("\"PEnd\",2,1,1", Moca());
+    EXPECT_EQ(Triggers(), (std::vector<int32_t>{19}));
+    const Strings log = StateLog();
+    EXPECT_EQ(Strings(log.end() - 3, log.end()), (Strings{"IEV,Ana ,AnaSBegin", "IEV,Ana ,CosyEnd", "CAS,Ana ,PEnd"}));
     EXPECT_TRUE(panics.Texts().empty());
 }
 

@@ -22,16 +22,16 @@ public:
 
     TTStorage(size_t lineCount, size_t lineLength, bool enabled);
 
-    // Sends the AT command's nested instruction (argument 1) to the Parser for compression. True
-    // without action when storage is off; false, sending nothing, when the AT command carries no
-    // instruction or the key is new and no line is free.
+    // Reserves the key's line (a free one for a new key) and sends the AT command's nested instruction
+    // (argument 1) to the Parser for compression. True without action when storage is off; false,
+    // sending nothing, when the AT command carries no instruction or the key is new and no line is free.
     bool store(int32_t entryTime, TotabSignal& atCommand, int32_t parserPid);
     // Writes the returned signal's line under its key, taking a free line for a new key. False, and
     // nothing written, when the instruction was not compressed, the line would be longer than the
-    // fixed length or no line is free.
+    // fixed length or no line is free; a line reserved for it and never written is then free again.
     bool writeLine(const StoreTTLineNVSignal& signal);
 
-    // The line of the key; none when there is none.
+    // The written line of the key; none when there is none.
     const std::string* findLine(const std::string& mnemonic, int32_t entryTime) const;
     size_t usedLines() const;
 

@@ -17,7 +17,7 @@ class TimePatternSig : public TotabSignal
 
 public:
     static constexpr uint32_t CLASS_ID = 25;
-    static constexpr uint32_t INFINITE = 0xFFFFFFA0u;
+    static constexpr uint32_t INFINITE = 0xFFFFFFA0u;  // RunTimer::INFINITE, the HOME tuple's time
 
     struct Tuple
     {
@@ -60,9 +60,14 @@ public:
     int32_t owner() const;
     // "TimePattern : size n", then a line "@s.ss sec - answer" per tuple.
     std::string text() const;
+    // Set by the time table's chronologies: 1 for the pattern of a run's end (built at INFINITE). It stays
+    // with the builder: a copy starts at 0.
+    void setFlag(uint8_t value) { flag = value; }
+    uint8_t getFlag() const { return flag; }
 
 private:
     std::vector<Tuple> tuples;
     int32_t readCursor = 0;
     int32_t maxTuples = -1;
+    uint8_t flag = 0;
 };

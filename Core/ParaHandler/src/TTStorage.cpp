@@ -29,8 +29,14 @@ bool TTStorage::store(int32_t entryTime, TotabSignal& atCommand, int32_t parserP
         return true;
     TotabSignal* instruction =
         atCommand.hasArg(1) && atCommand.argType(1) == ParElem::TYPE_INSTR ? atCommand.getInstr(1, 0) : nullptr;
-    if (instruction == nullptr || lineFor(instruction->getMnemonic(), entryTime) == nullptr)
+    Line* line = instruction == nullptr ? nullptr : lineFor(instruction->getMnemonic(), entryTime);
+    if (line == nullptr)
         return false;
+    // The line is the key's from now on, so that a store for another key meanwhile finds it taken
+    // instead of the later write finding no line after the entry was accepted.
+    line->used = true;
+    line->mnemonic = instruction->getMnemonic();
+    line->entryTime = entryTime;
     OSUtil::Send(new StoreTTLineNVSignal(instruction, entryTime, atCommand.getParentSignal() != nullptr), parserPid);
     return true;
 }
@@ -39,11 +45,16 @@ bool TTStorage::writeLine(const StoreTTLineNVSignal& signal)
 {
     const TotabSignal* instruction = signal.getTotab();
     const std::string& bytes = signal.getBytes();
-    if (instruction == nullptr || bytes.empty() || HEADER_SIZE + bytes.size() > lineLength)
-        return false;
-    Line* line = lineFor(instruction->getMnemonic(), signal.getEntryTime());
+    Line* line = instruction == nullptr ? nullptr : lineFor(instruction->getMnemonic(), signal.getEntryTime());
     if (line == nullptr)
         return false;
+    if (bytes.empty() || HEADER_SIZE + bytes.size() > lineLength)
+    {
+        // A line reserved for this write and never written goes back to the free lines.
+        if (line->data.empty())
+            *line = Line{};
+        return false;
+    }
     const auto time = static_cast<uint32_t>(signal.getEntryTime());
     std::string data;
     data += signal.getHasParentSignal() ? 'd' : 'N';
@@ -62,7 +73,7 @@ bool TTStorage::writeLine(const StoreTTLineNVSignal& signal)
 const std::string* TTStorage::findLine(const std::string& mnemonic, int32_t entryTime) const
 {
     for (const Line& line : lines)
-        if (line.used && line.mnemonic == mnemonic && line.entryTime == entryTime)
+        if (line.used && !line.data.empty() && line.mnemonic == mnemonic && line.entryTime == entryTime)
             return &line.data;
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "TimePatternSig.h"
 
+#include "RunTimer.h"
 #include "SignalType.h"
 #include "Trace.h"
 
@@ -7,6 +8,8 @@
 
 TYPED_OBJECT_DEFINE(TimePatternSig, TotabSignal, SignalType::KIND_SIGNAL, TimePatternSig::CLASS_ID, "TimePatternSig",
                     &newTypedObject<TimePatternSig>)
+
+static_assert(TimePatternSig::INFINITE == RunTimer::INFINITE, "one time for the HOME tuple and the run timer");
 
 namespace
 {

@@ -101,10 +101,39 @@ TEST(TTStorageTest, NothingIsStoredThatHasNoPlace)
         ASSERT_NE(empty, nullptr);
         EXPECT_FALSE(storage.writeLine(*empty));
         ASSERT_TRUE(storage.store(1, *at, self));
-        SignalHandle<StoreTTLineNVSignal> tooLong = compressed(std::string(LINE_LENGTH - TTStorage::HEADER_SIZE + 1, 'x'));
+        SignalHandle<StoreTTLineNVSignal> tooLong =
+            compressed(std::string(LINE_LENGTH - TTStorage::HEADER_SIZE + 1, 'x'));
         ASSERT_NE(tooLong, nullptr);
         EXPECT_FALSE(storage.writeLine(*tooLong));
         EXPECT_EQ(storage.findLine("A", 1)->substr(6, 2), std::string("\x01\x00", 2));
+    });
+}
+
+TEST(TTStorageTest, AnAcceptedEntryKeepsItsLineUntilTheParserAnswers)
+{
+    asParser([](int32_t self) {
+        TTStorage storage(1, LINE_LENGTH, true);
+        auto first = atCommand("A");
+        auto second = atCommand("B");
+        ASSERT_TRUE(storage.store(1, *first, self));
+        EXPECT_FALSE(storage.store(1, *second, self)) << "the only line is taken before its write";
+        EXPECT_EQ(storage.findLine("A", 1), nullptr) << "not written yet";
+        EXPECT_EQ(storage.usedLines(), 1u);
+        SignalHandle<StoreTTLineNVSignal> request = compressed("\x01\x00");
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(compressed(""), nullptr) << "the refused entry sent nothing";
+        ASSERT_TRUE(storage.writeLine(*request));
+        EXPECT_NE(storage.findLine("A", 1), nullptr);
+
+        // A reserved line whose write fails is free again.
+        TTStorage other(1, LINE_LENGTH, true);
+        ASSERT_TRUE(other.store(1, *first, self));
+        SignalHandle<StoreTTLineNVSignal> failed = compressed("");
+        ASSERT_NE(failed, nullptr);
+        EXPECT_FALSE(other.writeLine(*failed));
+        EXPECT_EQ(other.usedLines(), 0u);
+        EXPECT_TRUE(other.store(1, *second, self));
+        EXPECT_NE(compressed(""), nullptr);
     });
 }
 }  // namespace

@@ -44,6 +44,8 @@ TEST(TimePatternSigTest, SequentialReadingEndsOnTheLastTupleAndTheHomeTupleReads
         EXPECT_EQ(time, pattern.next().time);
     EXPECT_FALSE(pattern.hasMore());
     EXPECT_EQ(200u, pattern.next().time);
+    EXPECT_EQ("TimePattern : size 3\n@-1.00 sec - FLOW 0.50\n@1.00 sec - FLOW 1.00\n@2.00 sec - FLOW 2.00\n",
+              pattern.text());
 }
 
 TEST(TimePatternSigTest, ACopyCarriesEveryTupleWithItsInstruction)

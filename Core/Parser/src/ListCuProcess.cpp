@@ -130,6 +130,13 @@ void ListCuProcess::onTotab(TotabSignal* command)
 void ListCuProcess::onListSignal(ListSignal* signal)
 {
     TRACE_STREAM(listScope, 1, "LICU: recv ListSignal ");
+    // Producers hand every job back to the list unit; a request of another process (a save of the
+    // method data) goes on to it, which moves it to its next job.
+    if (signal->getRequester() != GetPid())
+    {
+        signal->returnToRequester();
+        return;
+    }
     if (handler.sendToNextJob(signal))
         return;
     SignalHandle<ListSignal> finished(signal);

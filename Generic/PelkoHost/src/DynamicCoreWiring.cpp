@@ -1,5 +1,6 @@
 // The program's dynamic cores: their core objects, and the bus node, parser, input command unit, command
-// units and run coordination that every dynamic core brings up, from the libraries this program links.
+// units and run coordination that every dynamic core brings up, from the libraries this program links,
+// and the agent that reports the sequencer's changes.
 #include "BusNode.h"
 #include "BusNodeMaker.h"
 #include "DynamicCoreBaseMaker.h"
@@ -11,12 +12,15 @@
 #include "FiCuProcess.h"
 #include "InCuProcess.h"
 #include "InstrSetProcess.h"
+#include "MethodDataHandler.h"
 #include "ListCuProcess.h"
 #include "MoCuProcess.h"
 #include "MoccaGroup.h"
 #include "MoccaProcess.h"
+#include "ModifyInfoEventAgent.h"
 #include "ParameterHandler.h"
 #include "Parser.h"
+#include "SequencerChangeAgent.h"
 #include "ServiceSlot.h"
 #include "SystemStm.h"
 #include "TraceCuProcess.h"
@@ -80,13 +84,44 @@ public:
     }
 };
 
+class MethodDataMaker final : public DynamicProcessMaker
+{
+public:
+    AppProcess* create(const DynamicCoreSetup& setup) override { return new MethodDataHandler(setup.moduleLike); }
+};
+
 class MiscMainMaker final : public DynamicProcessMaker
 {
 public:
     AppProcess* create(const DynamicCoreSetup& setup) override { return new DynamicMiscMain(setup.coreType, setup.serial); }
 };
 
+// The sequencer's changes go to the block's modify-info agent, which the sequencer manager makes.
+class SequencerModifyAgent final : public SequencerChangeAgent
+{
+public:
+    bool createAgent() override
+    {
+        if (ModifyInfoEventAgent::findAgent() != nullptr)
+            return false;
+        ModifyInfoEventAgent::createAgent();
+        return true;
+    }
+    void destroyAgent() override { ModifyInfoEventAgent::destroyAgent(); }
+    void reportChange(int32_t controller) override
+    {
+        if (ModifyInfoEventAgent* agent = ModifyInfoEventAgent::findAgent())
+            agent->reportChange(ModifyInfoEventAgent::SEQUENCER_LISTS, controller);
+    }
+    void subscribe(int32_t controller) override
+    {
+        if (ModifyInfoEventAgent* agent = ModifyInfoEventAgent::findAgent())
+            agent->subscribe(ModifyInfoEventAgent::SEQUENCER_LISTS, controller);
+    }
+};
+
 VeltoBusNodeMaker busNodeMaker;
+SequencerModifyAgent sequencerModifyAgent;
 RunCoordinationMaker runCoordinationMaker;
 PlainProcessMaker<Parser> parserMaker;
 PlainProcessMaker<ParameterHandler> parameterHandlerMaker;
@@ -97,7 +132,9 @@ PlainProcessMaker<ListCuProcess> listUnitMaker;
 PlainProcessMaker<InstrSetProcess> settingsMaker;
 InputUnitMaker inputUnitMaker;
 MiscMainMaker miscMainMaker;
+MethodDataMaker methodDataMaker;
 const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
+const ServiceSlot<SequencerChangeAgent>::Registrar sequencerAgentRegistrar(sequencerModifyAgent);
 const DynamicCoreParts::ProcessRegistrar parserRegistrar("Parser", parserMaker);
 const DynamicCoreParts::ProcessRegistrar parameterHandlerRegistrar("ParameterHandler", parameterHandlerMaker);
 const DynamicCoreParts::ProcessRegistrar inputUnitRegistrar("InCuProcess", inputUnitMaker);
@@ -106,6 +143,7 @@ const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", tr
 const DynamicCoreParts::ProcessRegistrar fileUnitRegistrar("FiCuProcess", fileUnitMaker);
 const DynamicCoreParts::ProcessRegistrar listUnitRegistrar("ListCuProcess", listUnitMaker);
 const DynamicCoreParts::ProcessRegistrar settingsRegistrar("InstrSetProcess", settingsMaker);
+const DynamicCoreParts::ProcessRegistrar methodDataRegistrar("MethodDataHandler", methodDataMaker);
 const DynamicCoreParts::ProcessRegistrar miscMainRegistrar("DynamicMiscMain", miscMainMaker);
 const DynamicCoreParts::GroupRegistrar systemStmRegistrar("SystemStm", systemStmMaker());
 const DynamicCoreParts::GroupRegistrar runCoordinationRegistrar("RunCoordinationGroup", runCoordinationMaker);

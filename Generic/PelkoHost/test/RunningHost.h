@@ -138,8 +138,10 @@ public:
                                     std::string(buffers, 6);
         Send(TavokGrant(openSocket) + TavokUnit(openSocket, request));
         const std::string answer = AnswerOn(openSocket);
-        // Accepted: the request comes back with the unit's socket after it.
-        const bool opened = answer.size() == request.size() + 2 && answer.compare(0, request.size(), request) == 0;
+        // Accepted: the request comes back with the buffers granted (a unit may grant smaller ones than
+        // asked for) and the unit's socket after it.
+        const size_t head = request.size() - 6;
+        const bool opened = answer.size() == request.size() + 2 && answer.compare(0, head, request, 0, head) == 0;
         return opened ? Word(answer, request.size()) : 0;
     }
 

@@ -16,12 +16,14 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 // A block for the command-unit processes under test. The test's thread plays "Tavok": an external
 // process of the block, to which the unit processes register and send their units, and from which the
-// controllers' sockets are opened and closed.
+// controllers' sockets are opened and closed. It also plays the other processes a test names (their
+// requests come to the test's thread too).
 class CuUnitTest : public ::testing::Test
 {
 protected:
@@ -29,12 +31,15 @@ protected:
     // Bound of a receive that only a hang reaches.
     static constexpr int32_t HANG_BOUND_MS = WAIT_UNTIL_BOUND_MS;
 
-    CuUnitTest() : block(OSUtil::CreateBlock("CuUnitTestBlock", 0, "CuCore", true))
+    explicit CuUnitTest(std::initializer_list<const char*> alsoPlayed = {})
+        : block(OSUtil::CreateBlock("CuUnitTestBlock", 0, "CuCore", true))
     {
         RegisterExternalProcess("Tavok", TAVOK_PID, block);
         InBlock([&] {
             initSignal = new InitSignal(block, 0);
             initSignal->setPid("Tavok", TAVOK_PID);
+            for (const char* name : alsoPlayed)
+                initSignal->setPid(name, TAVOK_PID);
         });
     }
     ~CuUnitTest() override
@@ -52,15 +57,20 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); }));
     }
     // Makes the processes (make runs in the block, registering them for the phases), then runs the INIT
-    // phases 1 to lastPhase.
-    void StartBlock(const std::function<void()>& make, int32_t lastPhase)
+    // phases 1 to lastPhase; afterPhase1, when given, runs in the block between phases 1 and 2.
+    void StartBlock(const std::function<void()>& make, int32_t lastPhase,
+                    const std::function<void()>& afterPhase1 = nullptr)
     {
         InBlock([&] {
             AppProcess::SetInitSignal(initSignal);
             make();
             AppProcess::SetInitSignal(nullptr);
             for (int32_t phase = 1; phase <= lastPhase; ++phase)
+            {
                 runInitPhase(phase, initSignal);
+                if (phase == 1 && afterPhase1)
+                    afterPhase1();
+            }
         });
     }
 

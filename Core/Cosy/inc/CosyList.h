@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AppProcess.h"
+#include "Mutex.h"
+
+class CosyEndSignal;
+class IntervalTimer;
+class TimeOverSignal;
+class CosyListSignal;
+class EndElmt;
+class ListElement;
+class StartInternalSignal;
+
+// One sequencer list: an array of elements (ERROR first, END last) that the list runs one after the
+// other in its own process, the process named after the list. The manager makes the list, adds its
+// elements and reads its texts from its own thread; the list's lock keeps those apart from the run.
+class CosyList : public AppProcess
+{
+public:
+    enum State : int32_t
+    {
+        READY = 0,
+        STARTED = 1,
+        DELETING = 2,
+        DEAD = 3,
+    };
+    static constexpr uint8_t PRIORITY = 19;
+    static constexpr uint32_t STACK_SIZE = 8000;
+    static constexpr int32_t REPLY_RUNNING = 904;
+    static constexpr int32_t REPLY_NOT_ADDED = 910;
+    static constexpr int32_t REPLY_NOT_STARTABLE = 999;
+    // The time-out of the whole list: its timer's user value and the error event it raises.
+    static constexpr uint32_t TIMEOUT_COOKIE = 0x88800888u;
+    static constexpr int32_t ERROR_TIMEOUT = 308;
+    // A time-out below 100 ms runs as one tick.
+    static constexpr uint32_t SHORTEST_TIMEOUT_MS = 107;
+
+    // syncManager: the block's sync manager, which the list's waits for syncs go to (0: none).
+    CosyList(const std::string& name, const std::string& description, int32_t slot, int32_t syncManager);
+    ~CosyList() override;
+
+    void sigHandler(SigBase* signal) override;
+
+    // Manager side. addElement takes the element on 0 (910 while the list is started).
+    int32_t addElement(std::unique_ptr<ListElement>& element);
+    // The elements without ERROR and END.
+    int32_t elementCount() const;
+    bool isUserDefined() const { return name.empty() || name[0] != '-'; }
+    bool isStarted() const;
+    bool runsUnderAnalysis() const;
+    int32_t getSlot() const { return slot; }
+    const std::string& getName() const { return name; }
+    const std::string& getDescription() const { return description; }
+    std::string statusText() const;
+    std::string dumpText() const;
+    // The text of the current element.
+    std::string currentElementText() const;
+    // The element lines between ERROR and END.
+    std::vector<std::string> elementLines() const;
+
+    // Element side (the list's own thread).
+    void halt(int32_t newState, CosyListSignal* carried);
+    int32_t getAnalysisStamp() const { return analysisStamp; }
+    bool hasRunningChildren() const { return !childLists.empty(); }
+    void setFailedIndex(int32_t index) { failedIndex = index; }
+    // The element that aborted the list; none when no element did.
+    const ListElement* failedElement() const;
+    // Sends the sync with the list's analysis stamp.
+    void sendEndSync(int32_t sync) const;
+    // Parks a wait for the sync at the sync manager; its answer goes to the current element.
+    void awaitSync(int32_t sync);
+    // A sync number of this run of this list.
+    int32_t privateSync() const { return 70000 + runId * 100 + slot; }
+    // Arms the list's time-out (hundredths of a second; 0 disarms it); false, and nothing armed, for a
+    // time the timer cannot hold.
+    bool setTimeout(int64_t hundredths);
+
+private:
+    int32_t putIntoOperation(int32_t endSync, int32_t stamp, CosyEndSignal* finishSignal);
+    int32_t start();
+    // The run loop: executes elements until one waits or the list halts.
+    void runElements();
+    void onStartInternal(StartInternalSignal* signal);
+    void onTimeOver(TimeOverSignal* signal);
+    void killTimeout();
+    EndElmt& endElement() const;
+    std::string statusTextLocked() const;
+
+    mutable Mutex lock;
+    int32_t state = READY;
+    const std::string name;
+    const std::string description;
+    const int32_t slot;
+    const int32_t syncManager;
+    int32_t runId = 0;
+    int32_t analysisStamp = 0;
+    int32_t previousIndex = 1;
+    int32_t currentIndex = 1;
+    int32_t failedIndex = 0;
+    std::vector<std::unique_ptr<ListElement>> elements;
+    std::set<std::string> childLists;
+    IntervalTimer* timeoutTimer = nullptr;
+};

@@ -1,0 +1,39 @@
+#include "CosyTestSupport.h"
+
+namespace
+{
+struct Exchange
+{
+    const char* line;
+    bool fromHost;
+    const char* answer;
+};
+
+TEST_F(CosyCoreTest, TheCommandsAnswerTheirReplyCodes)
+{
+    const Exchange exchanges[] = {
+        {"COSY:STRT 77", true, "RE 00901 COSY:STRT 77"},
+        {"COSY:STOP 77", true, "RE 00901 COSY:STOP 77"},
+        {"COSY:ACT? 77", true, "RE 00901 COSY:ACT 77"},
+        {"COSY:DEL 77", true, "RE 00901 COSY:DEL 77"},
+        {"COSY:NEW 5,1,'rinse'", true, "RA 00000 COSY:NEW 5,1,\"rinse\""},
+        {"COSY:ACT? 5", true, "RE 00902 COSY:ACT 5"},
+        {"COSY:NEW -404,'toggle'", true, "RE 00907 COSY:NEW -404,\"toggle\""},
+        {"COSY:NEW -404,'toggle'", false, "RA 00000 COSY:NEW -404,\"toggle\""},
+        // Built-in lists are out of the range of the deletion.
+        {"COSY:DEL -404", false, "RE 00502 COSY:DEL -404"},
+        {"COSY:STAT?", true, "RA 00000 COSY:STAT 0"},
+        {"COSY:MEM?", true, "RA 00000 COSY:MEM 456,0,2,0"},
+        {"COSY:STRT 5", true, "RA 00000 COSY:STRT 5"},
+        {"COSY:STOP 5", true, "RA 00000 COSY:STOP 5"},
+        {"COSY:DEL 5", true, "RA 00000 COSY:DEL 5"},
+        {"COSY:STRT 5", true, "RE 00901 COSY:STRT 5"},
+        {"COSY:TOUT 5", true, "RA 00000 COSY:TOUT 5.00"},
+        {"~FORCE:REPLY 'ra',0", true, "RA 00000 ~FORCE:REPLY \"ra\",0"},
+        {"~FORCE:REPLY 'xx',12", true, "RE 00012 ~FORCE:REPLY \"xx\",12"},
+    };
+    for (const Exchange& exchange : exchanges)
+        EXPECT_EQ(exchange.answer, Ask(exchange.line, exchange.fromHost)) << exchange.line;
+    EXPECT_EQ((Strings{}), sender.Outputs()) << "a controller's refused start raises no event";
+}
+}  // namespace

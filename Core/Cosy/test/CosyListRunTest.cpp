@@ -1,0 +1,209 @@
+#include "AbortSignal.h"
+#include "ProcessTestSupport.h"
+#include "Cosy.h"
+#include "CosyEndSignal.h"
+#include "CosyManager.h"
+#include "CosyTestSupport.h"
+#include "DiagBuffer.h"
+#include "InstructionElmt.h"
+#include "TotabSignal.h"
+
+#include <atomic>
+
+namespace
+{
+struct Exchange
+{
+    const char* line;
+    const char* answer;
+};
+
+// The owner of the command "~HOLD": it keeps every such command until the test lets them go, so that a
+// list that sends it stays started.
+class HoldingProcess : public AppProcess
+{
+public:
+    HoldingProcess() : AppProcess("CosyTestHolder", 20, 8000, 0) {}
+    ~HoldingProcess() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+
+    void sigHandler(SigBase* signal) override
+    {
+        if (auto* command = signalCast<TotabSignal>(signal))
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            held.push_back(command);
+            ++received;
+        }
+        else if (signalCast<ProbeSig>(signal) != nullptr)
+        {
+            signal->free();
+            std::lock_guard<std::mutex> guard(mutex);
+            for (TotabSignal* command : held)
+                command->ReturnToSender();
+            held.clear();
+        }
+        else
+            handleSystemSignal(signal);
+    }
+    // Answers the commands held (on the holder's thread).
+    void Release() { OSUtil::Send(new ProbeSig(0), GetPid()); }
+
+    std::atomic<int> received{0};
+
+private:
+    std::mutex mutex;
+    std::vector<TotabSignal*> held;
+};
+
+class CosyListRunTest : public CosyCoreTest
+{
+protected:
+    void MakeProcesses() override
+    {
+        holder = std::make_unique<HoldingProcess>();
+        holder->Start();
+        static const SyntaxTableEntry hold[] = {{"~HOLD", 99001, "CosyTestHolder", nullptr, 0x400}};
+        Parser::registerSyntaxList(1, hold);
+    }
+    void EndProcesses() override { holder.reset(); }
+
+    // The result of the finish signal of a module's start of the list; -1 when none comes. With
+    // whileRunning, it is called once the list has started and before the finish signal is awaited.
+    int32_t StartResult(const std::string& name, int32_t stamp, const std::function<void()>& whileRunning = nullptr)
+    {
+        int32_t result = -1;
+        RunInBlock(block, [&] {
+            Cosy::startList(name, 0, new CosyEndSignal(), stamp);
+            if (whileRunning)
+                whileRunning();
+            if (SignalHandle<CosyEndSignal> end = ReceiveSignal<CosyEndSignal>(WAIT_UNTIL_BOUND_MS))
+                result = end->getResult();
+        });
+        return result;
+    }
+    void Define(const std::string& number, const Strings& elements)
+    {
+        ASSERT_EQ("RA 00000 COSY:NEW " + number, Ask("COSY:NEW " + number));
+        for (const std::string& element : elements)
+            ASSERT_EQ(0, Ask("COSY:" + element).find("RA 00000")) << element;
+    }
+    bool HolderReceived(int count)
+    {
+        return WaitUntil([&] { return holder->received == count; });
+    }
+
+    std::unique_ptr<HoldingProcess> holder;
+};
+
+TEST_F(CosyListRunTest, InstructionElementsSendTheirInstructionsAndTheListEndsWithResult0)
+{
+    Define("5", {"IPAR 5,'~FORCE:REPLY \"RA\",0'", "ISEQ 5,'~FORCE:REPLY \"RA\",0'", "IPAR 5,'~FORCE:REPLY \"RA\",0'"});
+    EXPECT_EQ(0, StartResult("5", 0));
+    EXPECT_EQ(0, StartResult("5", 3)) << "a list runs again, also under an analysis stamp";
+    EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    EXPECT_TRUE(WaitUntil([&] { return Ask("COSY:STAT?") == "RA 00000 COSY:STAT 0"; }));
+    EXPECT_EQ((Strings{}), sender.Outputs());
+}
+
+TEST_F(CosyListRunTest, AReplyWithoutAcknowledgeIsReportedAndTheListGoesOn)
+{
+    Define("7", {"IPAR 7,'~FORCE:REPLY \"RE\",12'", "IPAR 7,'~FORCE:ERROR 13,321'"});
+    EXPECT_EQ(0, StartResult("7", 0));
+    EXPECT_EQ((Strings{"V305:7", "V305:7"}), sender.Outputs());
+    sender.Clear();
+    EXPECT_EQ(0, StartResult("7", 9));
+    EXPECT_EQ((Strings{"V305:7", "V305:7", "E321:13", "T1"}), sender.Outputs())
+        << "under a stamp the reply's own error event follows";
+    Strings rows;
+    RunInBlock(block, [&] { rows = InstructionElmt::findDiagBuffer()->getEntries(); });
+    ASSERT_EQ(5u, rows.size());
+    EXPECT_EQ("Reply code / Instruction", rows[0]);
+    EXPECT_EQ("RE 12 / COSY:IPAR 7,'~FORCE:REPLY \"RE\",12'", rows[1]);
+}
+
+TEST_F(CosyListRunTest, AStartedListRefusesChangesAndAnswersItsQueries)
+{
+    Define("5", {"IPAR 5,'~HOLD'"});
+    const Exchange exchanges[] = {
+        {"COSY:STRT 5", "RA 00000 COSY:STRT 5"},
+        {"COSY:STAT?", "RA 00000 COSY:STAT 1"},
+        {"COSY:ACT? 5", "RA 00000 COSY:ACT 5,\"COSY:IPAR 5,'~HOLD'\""},
+        {"COSY:STRT 5", "RE 00904 COSY:STRT 5"},
+        {"COSY:DEL 5", "RE 00904 COSY:DEL 5"},
+        {"COSY:NEW 5", "RE 00910 COSY:NEW 5"},
+        {"COSY:IPAR 5,'~HOLD'", "RE 00910 COSY:IPAR 5,\"~HOLD\""},
+        {"COSY:SYNC 5,401", "RE 00909 COSY:SYNC 5,401"},
+        {"COSY:IPAR 6,'~HOLD'", "RE 00901 COSY:IPAR 6,\"~HOLD\""},
+        {"COSY:STOP 5", "RA 00000 COSY:STOP 5"},
+        {"COSY:STAT?", "RA 00000 COSY:STAT 0"},
+    };
+    for (const Exchange& exchange : exchanges)
+        EXPECT_EQ(exchange.answer, Ask(exchange.line)) << exchange.line;
+    holder->Release();
+}
+}  // namespace
+
+namespace
+{
+TEST_F(CosyListRunTest, AListStoppedBeforeItsEndReportsANonZeroResult)
+{
+    Define("5", {"IPAR 5,'~HOLD'"});
+    EXPECT_EQ(1, StartResult("5", 0, [&] {
+                  ASSERT_TRUE(HolderReceived(1));
+                  Cosy::stopList("5");
+              }));
+    holder->Release();
+    EXPECT_EQ((Strings{}), sender.Outputs());
+    EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    EXPECT_EQ(CosyManager::REPLY_RUNNING, StartResult("5", 0)) << "a module's start meets the list running";
+    EXPECT_EQ((Strings{"E302:0", "T1"}), sender.Outputs());
+    holder->Release();
+}
+
+TEST_F(CosyListRunTest, ResetAnswersOnceEveryListHasStopped)
+{
+    EXPECT_EQ("RA 00000 COSY:RSET", Ask("COSY:RSET")) << "no list: at once";
+    Define("5", {"IPAR 5,'~HOLD'"});
+    Define("6", {"IPAR 6,'~HOLD'"});
+    EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    ASSERT_TRUE(HolderReceived(1));
+    EXPECT_EQ("RA 00000 COSY:RSET", Ask("COSY:RSET"));
+    EXPECT_EQ("RA 00000 COSY:STAT 0", Ask("COSY:STAT?"));
+    holder->Release();
+}
+
+TEST_F(CosyListRunTest, TheAbortEndStopsOnlyTheListsOfTheAnalysisAndWaitsForThem)
+{
+    Define("5", {"IPAR 5,'~HOLD'"});
+    Define("6", {"IPAR 6,'~HOLD'"});
+    int32_t manager = 0;
+    bool abortEndBack = false;
+    RunInBlock(block, [&] {
+        manager = Cosy::getManagerPid();
+        Cosy::startList("5", 0, nullptr, 4);
+        Cosy::startList("6", 0, nullptr, 0);
+    });
+    ASSERT_TRUE(HolderReceived(2));
+    RunInBlock(block, [&] {
+        OSUtil::Send(new AbortBegin(), manager);
+        (new AbortEnd())->Send(manager);
+        abortEndBack = ReceiveSignal<AbortEnd>(WAIT_UNTIL_BOUND_MS) != nullptr;
+    });
+    EXPECT_TRUE(abortEndBack) << "the abort end is finalised once list 5 has stopped";
+    EXPECT_EQ("RE 00919 COSY:STRT 5", Ask("COSY:STRT 5")) << "no start while the abort runs";
+    EXPECT_EQ("RA 00000 COSY:STAT 1", Ask("COSY:STAT?")) << "list 6 runs on";
+    RunInBlock(block, [&] { OSUtil::Send(new AbortDone(), manager); });
+    EXPECT_TRUE(WaitUntil([&] { return Ask("COSY:STRT 5") == "RA 00000 COSY:STRT 5"; }));
+    holder->Release();
+}
+
+TEST_F(CosyListRunTest, AStartForTestsEndsWithEventF300CarryingTheResult)
+{
+    Define("5", {"IPAR 5,'~FORCE:REPLY \"RA\",0'"});
+    EXPECT_EQ("RA 00000 ~COSY:STARTLIST 5", Ask("~COSY:STARTLIST 5"));
+    EXPECT_TRUE(WaitUntil([&] { return sender.Outputs() == Strings{"F300:0"}; }));
+    sender.Clear();
+    EXPECT_EQ("RA 00000 ~COSY:STARTLIST 8", Ask("~COSY:STARTLIST 8"));
+    EXPECT_TRUE(WaitUntil([&] { return sender.Outputs() == (Strings{"E301:8", "T1", "F300:901"}); }));
+}
+}  // namespace

@@ -1,0 +1,57 @@
+#include "Cosy.h"
+#include "CosyTestSupport.h"
+#include "ListSignal.h"
+
+namespace
+{
+class CosyListingTest : public CosyCoreTest
+{
+protected:
+    // The lines of the listing job (listing number 5, or 6 for every name) answered by the manager.
+    Strings Listing(int32_t listingId, const std::string& argument)
+    {
+        Strings lines;
+        RunInBlock(block, [&] {
+            auto* list = new ListSignal();
+            list->addJob(Cosy::getManagerPid(), listingId, argument);
+            list->nextJob();
+            OSUtil::Send(list, Cosy::getManagerPid());
+            if (SignalHandle<ListSignal> answer = ReceiveSignal<ListSignal>(WAIT_UNTIL_BOUND_MS))
+                for (uint32_t index = 0; index < answer->lineCount(); ++index)
+                    lines.push_back(answer->line(index));
+        });
+        return lines;
+    }
+};
+
+TEST_F(CosyListingTest, TheListingsShowTheUserListsTheirDescriptionsAndEveryName)
+{
+    EXPECT_EQ((Strings{"COSY"}), Listing(5, ""));
+    for (const char* line : {"COSY:NEW 3,1,'my list'", "COSY:NEW 10", "COSY:IPAR 10,'~FORCE:REPLY \"RA\",0'",
+                             "COSY:IPAR 3,'~FORCE:REPLY \"RA\",0'"})
+        EXPECT_EQ(0u, Ask(line).find("RA 00000")) << line;
+    EXPECT_EQ(0u, Ask("COSY:NEW -404", false).find("RA 00000"));
+    EXPECT_EQ((Strings{"COSY:10", "COSY:IPAR 10,'~FORCE:REPLY \"RA\",0'", "", "COSY:3",
+                       "COSY:IPAR 3,'~FORCE:REPLY \"RA\",0'"}),
+              Listing(5, ""))
+        << "user lists in string order, built-in ones left out";
+    EXPECT_EQ((Strings{"COSY:DESCRIPTION", "3,\"my list\""}), Listing(5, "DESCRIPTION"));
+    EXPECT_EQ((Strings{"COSY:3", "COSY:IPAR 3,'~FORCE:REPLY \"RA\",0'"}), Listing(5, "3"));
+    EXPECT_EQ((Strings{"COSY:*", "-404", "10", "3"}), Listing(6, "*"));
+    EXPECT_EQ("RA 00000 ~COSY:MAP \"-404/-404;10/10;3/3;\"", Ask("~COSY:MAP?"));
+}
+
+TEST_F(CosyListingTest, SelectorsNameListsAndABlockWithoutManagerGetsThePresetAnswer)
+{
+    std::string unset, set, outside;
+    RunInBlock(block, [&] {
+        unset = Cosy::getListSelector("-2");
+        Cosy::setListSelector("-2", "5");
+        set = Cosy::getListSelector("-2");
+    });
+    outside = Cosy::getListSelector("-2");
+    EXPECT_EQ("-2", unset);
+    EXPECT_EQ("5", set);
+    EXPECT_EQ("MORVANE", outside) << "the test's block has no sequencer";
+}
+}  // namespace

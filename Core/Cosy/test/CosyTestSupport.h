@@ -1,0 +1,128 @@
+#pragma once
+
+#include "CoreConfiguration.h"
+#include "CosyProcesses.h"
+#include "EventController.h"
+#include "FunctionProcess.h"
+#include "InitSignal.h"
+#include "InstructionSignal.h"
+#include "OSUtil.h"
+#include "Parser.h"
+#include "SignalHandle.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using Strings = std::vector<std::string>;
+
+// The triggers and events of the blocks' processes while it lives ("T1", "E301:-2"). Any thread
+// records; the test's thread reads.
+class RecordingSender : public EventController::Sender
+{
+public:
+    RecordingSender() : previous(EventController::installSender(this)) {}
+    ~RecordingSender() { EventController::installSender(previous); }
+
+    void trigger(int32_t number) override { add("T" + std::to_string(number)); }
+    void event(int32_t type, int32_t number, int32_t parameter) override
+    {
+        add(static_cast<char>(type) + std::to_string(number) + ":" + std::to_string(parameter));
+    }
+    Strings Outputs()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return outputs;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        outputs.clear();
+    }
+
+private:
+    void add(const std::string& output)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        outputs.push_back(output);
+    }
+
+    EventController::Sender* previous;
+    std::mutex mutex;
+    Strings outputs;
+};
+
+// Runs body in a new process of block and waits until it has returned.
+inline void RunInBlock(int32_t block, const std::function<void()>& body)
+{
+    FunctionProcess process("CosyTestRunner", body, block);
+    EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
+}
+
+// A block with a Parser and the sequencer processes, taken through the INIT phases 1 to 6. Further
+// processes of the test are made by MakeProcesses while the init signal registers them.
+class CosyCoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        block = OSUtil::CreateBlock("CosyTestBlock", 0, "", true);
+        RunInBlock(block, [&] {
+            core = std::make_unique<CoreConfiguration>("CosyTestCore");
+            initSignal = new InitSignal(block, 0);
+            AppProcess::SetInitSignal(initSignal);
+            parser = std::make_unique<Parser>();
+            parser->Start();
+            processes = std::make_unique<CosyProcesses>();
+            MakeProcesses();
+            AppProcess::SetInitSignal(nullptr);
+            for (int32_t phase = 1; phase <= 6; ++phase)
+                runInitPhase(phase, initSignal);
+        });
+    }
+    void TearDown() override
+    {
+        RunInBlock(block, [&] { processes.reset(); });
+        EndProcesses();
+        parser.reset();
+        if (initSignal != nullptr)
+            initSignal->free();
+        core.reset();
+        OSUtil::KillBlock(block);
+    }
+    virtual void MakeProcesses() {}
+    virtual void EndProcesses() {}
+
+    // The answer line of an instruction ("RA 00000 text"), from a host command unit or, with
+    // fromHost false, from inside the firmware; "no answer" when none comes.
+    std::string Ask(const std::string& line, bool fromHost = true)
+    {
+        std::string result = "no answer";
+        RunInBlock(block, [&] {
+            auto* instruction = new InstructionSignal(line);
+            instruction->setOccupyCheck(fromHost ? 1 : 0);
+            OSUtil::Send(instruction, Parser::getPid());
+            SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(WAIT_UNTIL_BOUND_MS);
+            if (answer == nullptr)
+                return;
+            char head[16];
+            std::snprintf(head, sizeof head, "%s %05d", answer->isAccepted() != 0 ? "RA" : "RE",
+                          static_cast<int>(answer->getReplyCode()));
+            result = head + (answer->getReplyText().empty() ? "" : " " + answer->getReplyText());
+        });
+        return result;
+    }
+
+    RecordingSender sender;
+    int32_t block = 0;
+    std::unique_ptr<CoreConfiguration> core;
+    InitSignal* initSignal = nullptr;
+    std::unique_ptr<Parser> parser;
+    std::unique_ptr<CosyProcesses> processes;
+};

@@ -1,0 +1,195 @@
+#include "MethodStore.h"
+
+#include "FileReplacement.h"
+#include "MethodText.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr size_t MAX_NAME_LENGTH = 48;
+const char* const MARKER_EXTENSIONS[] = {"act", "err", "aon"};
+
+bool endsWith(const std::string& text, const char* suffix)
+{
+    const size_t length = std::strlen(suffix);
+    return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
+}
+
+std::string firstLine(const std::string& text)
+{
+    const std::vector<std::string> lines = MethodText::splitLines(text);
+    return lines.empty() ? std::string() : lines.front();
+}
+}  // namespace
+
+MethodStore::MethodStore(FileSystem::Drive drive) : drive(drive) {}
+
+bool MethodStore::isPlainName(const std::string& name)
+{
+    if (name.empty() || name.size() > MAX_NAME_LENGTH || name == "." || name == ".." ||
+        endsWith(name, FileReplacement::SUFFIX))
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F;
+    });
+}
+
+std::string MethodStore::pathOf(const char* folder, const std::string& name)
+{
+    return name.empty() ? std::string(folder) : std::string(folder) + "/" + name;
+}
+
+std::vector<std::string> MethodStore::namesIn(const char* folder) const
+{
+    std::vector<std::string> names;
+    for (const std::string& name : FileSystem::listDirectory(drive, folder, "*"))
+        if (name != "." && name != "..")
+            names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string MethodStore::readText(const std::string& path) const
+{
+    FILE* file = FileSystem::fopen(drive, path, "rb");
+    if (file == nullptr)
+        return std::string();
+    std::string text;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, count);
+    (void)FileSystem::fclose(file);
+    return text;
+}
+
+bool MethodStore::writeText(const std::string& path, const std::string& text)
+{
+    const std::string folder = path.substr(0, path.rfind('/'));
+    FileSystem::mkdir(drive, folder);
+    FileReplacement replacement(drive, path, FileReplacement::PER_CORE, "wb");
+    if (replacement.File() == nullptr)
+        return false;
+    if (std::fwrite(text.data(), 1, text.size(), replacement.File()) != text.size())
+        return false;
+    return replacement.Commit();
+}
+
+std::string MethodStore::findMarker(MarkerKind kind) const
+{
+    const std::string extension = std::string(".") + MARKER_EXTENSIONS[kind];
+    for (const std::string& name : namesIn(ADMIN_FOLDER))
+        if (endsWith(name, extension.c_str()))
+            return name.substr(0, name.size() - extension.size());
+    return std::string();
+}
+
+std::string MethodStore::readMarker(MarkerKind kind) const
+{
+    const std::string name = findMarker(kind);
+    return firstLine(readText(pathOf(ADMIN_FOLDER, name + "." + MARKER_EXTENSIONS[kind])));
+}
+
+void MethodStore::setMarker(MarkerKind kind, const std::string& name, const std::string& content)
+{
+    const std::string extension = std::string(".") + MARKER_EXTENSIONS[kind];
+    const std::string old = findMarker(kind);
+    const bool hadMarker = FileSystem::exists(drive, pathOf(ADMIN_FOLDER, old + extension));
+    if (hadMarker && old != name)
+        (void)FileSystem::remove(drive, pathOf(ADMIN_FOLDER, old + extension));
+    (void)writeText(pathOf(ADMIN_FOLDER, name + extension), content + "\n");
+}
+
+bool MethodStore::clearMarkersNamed(const std::string& name)
+{
+    bool activeCleared = false;
+    for (const MarkerKind kind : {ACTIVE, ERROR_METHOD, AUTO_ON})
+    {
+        if (findMarker(kind) != name)
+            continue;
+        setMarker(kind, "", "");
+        activeCleared = activeCleared || kind == ACTIVE;
+    }
+    return activeCleared;
+}
+
+void MethodStore::writeAnnotation(const std::string& text)
+{
+    (void)writeText(pathOf(ADMIN_FOLDER, ANNOTATION_FILE), text + "\n");
+}
+
+std::string MethodStore::readAnnotation() const
+{
+    return firstLine(readText(pathOf(ADMIN_FOLDER, ANNOTATION_FILE)));
+}
+
+std::vector<std::string> MethodStore::methodNames() const
+{
+    std::vector<std::string> names = namesIn(METHOD_FOLDER);
+    // Temporary files of a save in progress or interrupted are no methods.
+    names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& name) { return !isPlainName(name); }),
+                names.end());
+    return names;
+}
+
+bool MethodStore::methodExists(const std::string& name) const
+{
+    return isPlainName(name) && FileSystem::isFile(drive, pathOf(METHOD_FOLDER, name));
+}
+
+std::string MethodStore::methodText(const std::string& name) const
+{
+    return readText(pathOf(METHOD_FOLDER, name));
+}
+
+std::unique_ptr<FileReplacement> MethodStore::replaceMethod(const std::string& name) const
+{
+    FileSystem::mkdir(drive, METHOD_FOLDER);
+    auto replacement =
+        std::make_unique<FileReplacement>(drive, pathOf(METHOD_FOLDER, name), FileReplacement::PER_CORE, "wb");
+    if (replacement->File() == nullptr)
+        return nullptr;
+    return replacement;
+}
+
+bool MethodStore::deleteMethod(const std::string& name)
+{
+    return FileSystem::remove(drive, pathOf(METHOD_FOLDER, name));
+}
+
+bool MethodStore::methodInfo(const std::string& name, FileSystem::FindData& data) const
+{
+    return methodExists(name) && FileSystem::getFileInfo(drive, pathOf(METHOD_FOLDER, name), data);
+}
+
+bool MethodStore::dataFileExists(const std::string& file) const
+{
+    return FileSystem::isFile(drive, pathOf(DATA_FOLDER, file));
+}
+
+DataFile::Pairs MethodStore::readDataFile(const std::string& file) const
+{
+    return DataFile::read(readText(pathOf(DATA_FOLDER, file)));
+}
+
+bool MethodStore::writeDataFile(const std::string& file, const DataFile::Pairs& pairs)
+{
+    return writeText(pathOf(DATA_FOLDER, file), DataFile::write(pairs));
+}
+
+bool MethodStore::deleteDataFile(const std::string& file)
+{
+    return FileSystem::remove(drive, pathOf(DATA_FOLDER, file));
+}
+
+bool MethodStore::deleteAllDataFiles()
+{
+    bool allDeleted = true;
+    for (const std::string& name : namesIn(DATA_FOLDER))
+        allDeleted = FileSystem::remove(drive, pathOf(DATA_FOLDER, name)) && allDeleted;
+    return allDeleted;
+}

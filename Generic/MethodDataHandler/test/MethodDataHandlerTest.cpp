@@ -1,0 +1,314 @@
+#include "EventController.h"
+#include "EventSignal.h"
+#include "FileSystem.h"
+#include "FileSystemTestRoot.h"
+#include "FunctionProcess.h"
+#include "InitSignal.h"
+#include "InstructionSignal.h"
+#include "ListCuProcess.h"
+#include "ListSignal.h"
+#include "MethodDataHandler.h"
+#include "OSUtil.h"
+#include "PanicRecorder.h"
+#include "Parser.h"
+#include "ProcessTestSupport.h"
+#include "SignalHandle.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+void RunInBlock(int32_t block, const std::function<void()>& body)
+{
+    FunctionProcess process("MethodDataTestRunner", body, block);
+    EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
+}
+
+// The 'V' events and triggers sent while it lives ("V206", "T397").
+class RecordingSender : public EventController::Sender
+{
+public:
+    RecordingSender() : previous(EventController::installSender(this)) {}
+    ~RecordingSender() { EventController::installSender(previous); }
+
+    void trigger(int32_t number) override { add("T" + std::to_string(number)); }
+    void event(int32_t type, int32_t number, int32_t) override { add(static_cast<char>(type) + std::to_string(number)); }
+    Strings Outputs()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return outputs;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        outputs.clear();
+    }
+
+private:
+    void add(const std::string& output)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        outputs.push_back(output);
+    }
+
+    EventController::Sender* previous;
+    std::mutex mutex;
+    Strings outputs;
+};
+
+// The parameter handler's part in a save: it answers the HOME and TT list jobs with a keyword line
+// and instructions that the service itself understands, so that a replay of the saved method is
+// accepted by the parser.
+class SetupProducer : public AppProcess
+{
+public:
+    SetupProducer() : AppProcess("ParameterHandler", 20, 8000, 0) {}
+    ~SetupProducer() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+
+    void sigHandler(SigBase* signal) override
+    {
+        auto* job = signalCast<ListSignal>(signal);
+        if (job == nullptr)
+        {
+            handleSystemSignal(signal);
+            return;
+        }
+        job->addLine(job->getListingId() == 1 ? "HOME" : "TT");
+        job->addLine(job->getListingId() == 1 ? "FILE:ANNO?" : "FILE:AMET?");
+        job->returnToRequester();
+    }
+};
+
+// A module-like core's method data in a block of their own with the parser, the list unit and the
+// setup producer, on a file system of the test's, through the INIT phases 1 to 6.
+class MethodDataHandlerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        block = OSUtil::CreateBlock("MethodDataBlock", 0, "", true);
+        RunInBlock(block, [&] {
+            initSignal = new InitSignal(block, 0);
+            AppProcess::SetInitSignal(initSignal);
+            parser = std::make_unique<Parser>();
+            producer = std::make_unique<SetupProducer>();
+            listUnit = std::make_unique<ListCuProcess>();
+            service = std::make_unique<MethodDataHandler>(true);
+            AppProcess::SetInitSignal(nullptr);
+            parser->Start();
+            producer->Start();
+            listUnit->Start();
+            service->Start();
+            for (int32_t phase = 1; phase <= 6; ++phase)
+                runInitPhase(phase, initSignal);
+        });
+    }
+    void TearDown() override
+    {
+        service.reset();
+        listUnit.reset();
+        producer.reset();
+        parser.reset();
+        initSignal->free();
+        OSUtil::KillBlock(block);
+    }
+
+    // The answer line of an instruction: "RA" or "RE", the code, the text.
+    std::string Ask(const std::string& line)
+    {
+        std::string result = "no answer";
+        RunInBlock(block, [&] {
+            OSUtil::Send(new InstructionSignal(line), Parser::getPid());
+            SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
+            if (answer == nullptr)
+                return;
+            char head[16];
+            std::snprintf(head, sizeof head, "%s %05d", answer->isAccepted() != 0 ? "RA" : "RE",
+                          static_cast<int>(answer->getReplyCode()));
+            result = head + (answer->getReplyText().empty() ? "" : " " + answer->getReplyText());
+        });
+        return result;
+    }
+    std::string Code(const std::string& line) { return Ask(line).substr(0, 8); }
+    // The lines of a METH listing job with arguments.
+    Strings ListMethods(const std::string& arguments)
+    {
+        Strings lines;
+        RunInBlock(block, [&] {
+            auto* job = new ListSignal();
+            job->addJob(service->GetPid(), 7, arguments);
+            (void)job->nextJob();
+            OSUtil::Send(job, service->GetPid());
+            SignalHandle<ListSignal> answer = ReceiveSignal<ListSignal>(5000);
+            if (answer == nullptr)
+                return;
+            for (uint32_t index = 0; index < answer->lineCount(); ++index)
+                lines.push_back(answer->line(index));
+        });
+        return lines;
+    }
+    std::string HostPath(const std::string& path) const { return FileSystem::FullPath(FileSystem::FLASH, path); }
+    std::string Content(const std::string& path) const
+    {
+        std::ifstream in(HostPath(path), std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+    void Put(const std::string& path, const std::string& text) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(HostPath(path)).parent_path());
+        std::ofstream(HostPath(path), std::ios::binary) << text;
+    }
+    bool WaitForEvent(const std::string& output)
+    {
+        return WaitUntil([&] {
+            const Strings outputs = sender.Outputs();
+            return std::find(outputs.begin(), outputs.end(), output) != outputs.end();
+        });
+    }
+
+    PanicRecorder panics;
+    FileSystemTestRoot root;
+    RecordingSender sender;
+    int32_t block = 0;
+    InitSignal* initSignal = nullptr;
+    std::unique_ptr<Parser> parser;
+    std::unique_ptr<SetupProducer> producer;
+    std::unique_ptr<ListCuProcess> listUnit;
+    std::unique_ptr<MethodDataHandler> service;
+};
+
+TEST_F(MethodDataHandlerTest, ASavedMethodIsWrittenWhenTheListAnswerIsCompleteAndLoadsBack)
+{
+    EXPECT_EQ("RA 00000", Code("FILE:ANNO \"first run\""));
+    EXPECT_EQ("RA 00000 FILE:STAT \"\",1,102400,32400,0", Ask("FILE:STAT?"));
+    EXPECT_EQ("RA 00000", Code("FILE:SAVE \"m1\""));
+    ASSERT_TRUE(WaitForEvent("V206"));
+    EXPECT_EQ("@@ANNOTATION\nfirst run\n@@HOME\nFILE:ANNO?\n@@TT\nFILE:AMET?\n", Content("FileData/Meth/m1"));
+    EXPECT_EQ("\n", Content("FileData/Admin/m1.act"));
+    EXPECT_EQ("RA 00000 FILE:STAT \"m1\",0,102400,32400,1", Ask("FILE:STAT?"));
+    EXPECT_EQ("RE 00201", Code("FILE:SAVE \"m1\""));
+    EXPECT_EQ((Strings{"METH", "\"m1\",\"first run\""}), ListMethods(""));
+    EXPECT_EQ((Strings{"METH:*", "\"m1\",\"first run\""}), ListMethods("*"));
+    EXPECT_EQ((Strings{"METH:m1", "FILE:ANNO?", "AT:DEL", "FILE:AMET?"}), ListMethods("m1"));
+
+    // The time table's marker replays as "AT:DEL", which this core's parser does not know.
+    sender.Clear();
+    EXPECT_EQ("RE 00204", Code("FILE:FLOD \"m1\""));
+    EXPECT_EQ(Strings{}, sender.Outputs());
+    Put("FileData/Meth/m2", "@@ANNOTATION\nsecond\n@@HOME\nFILE:ANNO?\n");
+    EXPECT_EQ("RA 00000 FILE:FLOD \"m2\",\"*\"", Ask("FILE:FLOD \"m2\""));
+    EXPECT_TRUE(WaitForEvent("V207"));
+    EXPECT_EQ("RA 00000 FILE:ANNO \"second\"", Ask("FILE:ANNO?"));
+    EXPECT_EQ("RA 00000 FILE:STAT \"m2\",0,102400,32400,2", Ask("FILE:STAT?"));
+    EXPECT_EQ("RA 00000 FILE:FIRS \"m1\"", Ask("FILE:FIRS?"));
+    EXPECT_EQ("RA 00000 FILE:NEXT \"m2\"", Ask("FILE:NEXT? \"m1\"").substr(0, 25));
+    EXPECT_EQ("RE 00300", Code("FILE:NEXT? \"m2\""));
+    EXPECT_EQ("RE 00200", Code("FILE:NEXT? \"zz\""));
+}
+
+TEST_F(MethodDataHandlerTest, ALoadAfterAChangeOfTheAnnotationIsRefusedAndAnEmptyMethodEndsAtOnce)
+{
+    Put("FileData/Meth/empty", "@@ANNOTATION\nnothing\n");
+    EXPECT_EQ("RA 00000", Code("FILE:ANNO \"x\""));
+    EXPECT_EQ("RE 00201", Code("FILE:LOAD \"empty\""));
+    EXPECT_EQ("RA 00000", Code("FILE:FLOD \"empty\""));
+    EXPECT_EQ("RA 00000", Code("FILE:LOAD \"empty\""));  // the load cleared modified
+    EXPECT_EQ("RE 00200", Code("FILE:LOAD \"missing\""));
+    EXPECT_EQ("RE 00501", Code("FILE:FLOD \"empty\",\"home\""));
+}
+
+TEST_F(MethodDataHandlerTest, NamesThatAreNoPlainFileNameAreRefused)
+{
+    EXPECT_EQ("RA 00000", Code("FILE:SAVE \"" + std::string(48, 'n') + "\""));
+    EXPECT_EQ("RE 00203", Code("FILE:SAVE \"" + std::string(49, 'n') + "\""));
+    for (const std::string name : {"", ".", "..", "../x", "a\\\\b", "x.tmp"})
+    {
+        EXPECT_EQ("RE 00203", Code("FILE:SAVE \"" + name + "\"")) << name;
+        EXPECT_EQ("RE 00203", Code("FILE:DEL \"" + name + "\"")) << name;
+        EXPECT_EQ("RE 00203", Code("FILE:FLOD \"" + name + "\"")) << name;
+        // Data-file names are upper-cased, so "X.TMP" is no temporary file's name.
+        if (name == "x.tmp")
+            continue;
+        EXPECT_EQ("RE 00205", Code("FILE:DATA \"" + name + "\",\"k\",\"v\"")) << name;
+        EXPECT_EQ("RE 00205", Code("FILE:DATA? \"" + name + "\",\"k\"")) << name;
+    }
+    EXPECT_EQ("RE 00205", Code("FILE:DATA \"d\",\"a\tb\",\"v\""));
+    EXPECT_EQ("RE 00203", Code("FILE:AMET \"../x\",\"ON\""));
+    EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/x")));
+    EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/Admin/..")) &&
+                 std::filesystem::exists(HostPath("FileData/x.aon")));
+}
+
+TEST_F(MethodDataHandlerTest, DataFilesKeepUpperCaseKeysInOrder)
+{
+    EXPECT_EQ("RA 00000 FILE:DATA \"ABC\",\"KEY1\",\"x\"", Ask("FILE:DATA \"abc\",\"key1\",\"x\""));
+    EXPECT_EQ("RA 00000", Code("FILE:DATA \"abc\",\"a\",\"y\""));
+    EXPECT_EQ("@@A\ny\n@@KEY1\nx\n", Content("FileData/Data/ABC"));
+    EXPECT_EQ("RA 00000 FILE:DATA \"ABC\",\"KEY1\",\"x\"", Ask("FILE:DATA? \"ABC\",\"key1\""));
+    EXPECT_EQ("RA 00000 FILE:DATA:FIRS \"ABC\",\"A\"", Ask("FILE:DATA:FIRS? \"abc\""));
+    EXPECT_EQ("RA 00000 FILE:DATA:NEXT \"ABC\",\"KEY1\"", Ask("FILE:DATA:NEXT? \"abc\",\"a\""));
+    EXPECT_EQ("RE 00300", Code("FILE:DATA:NEXT? \"abc\",\"key1\""));
+    EXPECT_EQ("RE 00205", Code("FILE:DATA? \"abc\",\"none\""));
+    EXPECT_EQ("RA 00000", Code("FILE:DATA:DEL \"abc\",\"a\""));
+    EXPECT_EQ("RE 00205", Code("FILE:DATA:DEL \"abc\",\"a\""));
+    EXPECT_EQ("RA 00000", Code("FILE:DATA:DEL \"abc\""));
+    EXPECT_EQ("RE 00205", Code("FILE:DATA:DEL \"abc\""));
+    EXPECT_EQ("RA 00000", Code("FILE:DATA:DEL"));
+    EXPECT_EQ("RE 00503", Code("FILE:DATA:STAT?"));
+}
+
+TEST_F(MethodDataHandlerTest, DeletingAMethodSendsItsEventAndClearsTheActiveMarker)
+{
+    Put("FileData/Meth/m", "@@ANNOTATION\n\n");
+    EXPECT_EQ("RA 00000", Code("FILE:FLOD \"m\""));
+    EXPECT_EQ("RA 00000", Code("FILE:DEL \"m\""));
+    EXPECT_TRUE(WaitForEvent("V208"));
+    EXPECT_EQ("\n", Content("FileData/Admin/.act"));
+    EXPECT_EQ("RE 00200", Code("FILE:DEL \"m\""));
+    EXPECT_EQ("RE 00300", Code("FILE:FIRS?"));
+}
+
+TEST_F(MethodDataHandlerTest, InstrumentSettingsNeedTheTransferredFile)
+{
+    EXPECT_EQ("RA 00000 ISET 0,0", Ask("ISET?"));
+    EXPECT_EQ("RE 10200", Code("ISET 1,77"));
+    EXPECT_EQ("RA 00000 ISET 0,0", Ask("ISET?"));
+    std::filesystem::create_directories(FileSystem::FullPath(FileSystem::RAM, "FTRANS"));
+    std::ofstream(FileSystem::FullPath(FileSystem::RAM, "FTRANS/ISET.CFG")) << "x";
+    EXPECT_EQ("RA 00000", Code("ISET 1,77"));
+    EXPECT_EQ("RA 00000 ISET 1,77", Ask("ISET?"));
+    EXPECT_EQ("RA 00000", Code("ISET 0,5"));
+    EXPECT_FALSE(FileSystem::exists(FileSystem::RAM, "FTRANS/ISET.CFG"));
+    EXPECT_TRUE(WaitForEvent("T397"));
+    EXPECT_TRUE(WaitForEvent("T398"));
+}
+
+TEST_F(MethodDataHandlerTest, TheAutoOnMethodIsLoadedThenItsFlagsAreCarriedOut)
+{
+    Put("FileData/Meth/auto", "@@ANNOTATION\nauto\n@@HOME\nFILE:ANNO?\n");
+    EXPECT_EQ("RE 00203", Code("FILE:AMET \"auto\",\"LOAD,RUN\""));
+    EXPECT_EQ("RE 00203", Code("FILE:EMET \"auto\",\"ON\""));
+    EXPECT_EQ("RA 00000", Code("FILE:AMET \"auto\",\"load,on,can\""));
+    EXPECT_EQ("RA 00000 FILE:AMET \"auto\",\"load,on,can\"", Ask("FILE:AMET?"));
+    sender.Clear();
+    RunInBlock(block, [&] { OSUtil::Send(new EventSignal('S', 51, 0, 0, 0), service->GetPid()); });
+    ASSERT_TRUE(WaitForEvent("V207"));
+    EXPECT_EQ((Strings{"T274", "T275", "V207"}), sender.Outputs());
+    EXPECT_EQ("RA 00000 FILE:ANNO \"auto\"", Ask("FILE:ANNO?"));
+}
+}  // namespace
