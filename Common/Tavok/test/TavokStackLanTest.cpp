@@ -47,6 +47,7 @@ TEST_F(TavokStackLanTest, AControllerConnectsOverTcpAndIsAnswered)
     const std::string grant = "\x00\x07\xFF\xFF\xF8\x00\x01"s;
     controller.Send(grant + "\x00\x05\xF8\x00\x11"s);
     EXPECT_EQ("\x00\x13\xF8\x00\x11TAVOK B.02.00\x00"s, controller.ReadAnswer());
+    EXPECT_TRUE(controller.WaitForTrigger(0xF800));
     controller.Send(grant + "\x00\x05\xF8\x00\xC8"s);
     EXPECT_EQ("\x00\x08\xF8\x00\x0E\x00\x02\xC8"s, controller.ReadAnswer());
     // The module grants the controller one trigger for each request it has consumed (heartbeats aside).

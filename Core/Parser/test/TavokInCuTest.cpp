@@ -155,11 +155,14 @@ TEST_F(TavokInCuTest, AControllerOpensTheInputUnitSendsLinesAndClosesIt)
         SCOPED_TRACE(line.line);
         controller.Send(Grant(0xF803) + Unit(0xF803, line.line));
         EXPECT_EQ(Unit(0xF803, line.answer), controller.ReadAnswer());
+        // The next line may go only after the module's trigger: it drops a line sent before.
+        EXPECT_TRUE(controller.WaitForTrigger(0xF803));
     }
 
     // CLOSE on the config socket is answered with the request; the socket is gone from the list.
     controller.Send(Grant(0xF800) + Unit(0xF800, "\x0A\xF8\x03"s));
     EXPECT_EQ(Unit(0xF800, "\x0A\xF8\x03"s), controller.ReadAnswer());
+    EXPECT_TRUE(controller.WaitForTrigger(0xF800));
     controller.Send(Grant(0xF800) + Unit(0xF800, "\x0B"s));
     EXPECT_EQ(Unit(0xF800, "\x0B\xF8\x00\xF8\x01\xF8\x02"s), controller.ReadAnswer());
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "LoopbackClient.h"
+#include "TavokTrigger.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +39,29 @@ public:
         }
         return "";
     }
+    // Waits for a trigger of the module on the socket that no earlier wait took, among the kept
+    // flow-control frames or the units that come next (answers before it are dropped); false when the
+    // connection ends or the wait bound passes. The frames stay kept.
+    bool WaitForTrigger(uint16_t socket)
+    {
+        const auto granted = [this, socket] {
+            return std::count_if(flowFrames.begin(), flowFrames.end(),
+                                 [socket](const std::string& frame) { return GrantsTrigger(frame, socket); });
+        };
+        while (granted() <= takenTriggers[socket])
+        {
+            const std::string unit = ReadUnit();
+            if (unit.empty())
+                return false;
+            if (unit.compare(2, 2, std::string("\xFF\xFF", 2)) == 0)
+                flowFrames.push_back(unit);
+        }
+        ++takenTriggers[socket];
+        return true;
+    }
 
     std::vector<std::string> flowFrames;
+
+private:
+    std::map<uint16_t, std::ptrdiff_t> takenTriggers;
 };
