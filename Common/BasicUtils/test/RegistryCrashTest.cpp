@@ -6,6 +6,7 @@
 #include "CARegUpdateSignal.h"
 #include "CARegistry.h"
 #include "RegistryTestSupport.h"
+#include "WaitUntil.h"
 
 #include <chrono>
 #include <filesystem>
@@ -45,11 +46,13 @@ TEST(RegistryCrashTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole)
         ASSERT_FALSE(files[state].empty());
     }
 
-    // Kills at random moments until enough of them have hit a write in progress (a temporary file that
-    // is neither of the whole files stays behind), within a bound of rounds.
+    // Kills at random moments once the writer has begun writing, until enough of them have hit a write
+    // in progress (a temporary file that is neither of the whole files stays behind), within a bound of
+    // rounds. Waiting for the first temporary file keeps a slow start of the child (a loaded machine, a
+    // sanitizer) from eating the random delay.
     const std::string temporary = host + ".tmp";
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delayUs(0, 20000);
+    std::uniform_int_distribution<int> delayUs(0, 5000);
     int interruptedWrites = 0;
     for (int round = 0; round < 200 && interruptedWrites < 5; ++round)
     {
@@ -63,6 +66,7 @@ TEST(RegistryCrashTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole)
                 WriteState(payloads[write % 2]);
             ::_exit(0);
         }
+        (void)WaitUntil([&] { return std::filesystem::exists(temporary); });
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
