@@ -24,7 +24,8 @@ public:
     // The message of a LIST request with its time stamp written as "T"; empty when none comes.
     std::string List(const std::string& keyword)
     {
-        controller.Send(TavokGrant(list) + TavokGrant(input) + TavokUnit(input, "LIST \"" + keyword + "\""));
+        controller.Send(TavokGrant(list));
+        controller.SendUnit(input, "LIST \"" + keyword + "\"");
         // The command's answer and the listing come in either order.
         std::string answer;
         std::string listing;

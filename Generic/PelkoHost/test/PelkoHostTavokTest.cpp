@@ -29,9 +29,9 @@ TEST(PelkoHostTavokTest, AControllerIsAnsweredHeartbeatedReplacedAndDroppedWhenS
     ASSERT_TRUE(controller.Connected());
     controller.Send(TAVOK_REDCARD);
     EXPECT_EQ("\x00\x0C\xFF\xFF\xFF\xFF\xF8\x00\xF8\x01\xF8\x02"s, controller.Unit());
-    controller.Send(TavokGrant(0xF800) + "\x00\x05\xF8\x00\x11"s);
+    controller.SendUnit(0xF800, "\x11");
     EXPECT_EQ("\x00\x13\xF8\x00\x11TAVOK B.02.00\x00"s, controller.Answer());
-    controller.Send(TavokGrant(0xF800) + "\x00\x05\xF8\x00\xC8"s);
+    controller.SendUnit(0xF800, "\xC8");
     EXPECT_EQ("\x00\x08\xF8\x00\x0E\x00\x02\xC8"s, controller.Answer());
 
     // Left alone, the controller hears the heartbeat on its config socket.
@@ -49,11 +49,11 @@ TEST(PelkoHostTavokTest, AControllerIsAnsweredHeartbeatedReplacedAndDroppedWhenS
     // A second connection request on the same connection gives a new controller with new sockets.
     controller.Send(TAVOK_REDCARD);
     EXPECT_TRUE(controller.WaitFor("\x00\x0C\xFF\xFF\xFF\xFF\xF8\x03\xF8\x04\xF8\x05"s));
-    controller.Send(TavokGrant(0xF803) + "\x00\x05\xF8\x03\x11"s);
+    controller.SendUnit(0xF803, "\x11");
     EXPECT_EQ("\x00\x13\xF8\x03\x11TAVOK B.02.00\x00"s, controller.Answer());
 
     // With a time-out of one second, a silent controller is dropped and its connection closed.
-    controller.Send(TavokGrant(0xF803) + "\x00\x07\xF8\x03\x10\x00\x01"s);
+    controller.SendUnit(0xF803, "\x10\x00\x01"s);
     EXPECT_EQ("\x00\x07\xF8\x03\x10\x00\x01"s, controller.Answer());
     EXPECT_TRUE(controller.ClosedByModule());
 

@@ -137,7 +137,7 @@ public:
     {
         const std::string request = std::string("\x09", 1) + type + '\0' + RunningHost::SERIAL + '\0' + kind + '\0' +
                                     std::string(buffers, 6);
-        Send(TavokGrant(openSocket) + TavokUnit(openSocket, request));
+        SendUnit(openSocket, request);
         const std::string answer = AnswerOn(openSocket);
         // Accepted: the request comes back with the buffers granted (a unit may grant smaller ones than
         // asked for) and the unit's socket after it.
@@ -149,7 +149,7 @@ public:
     // The answer of the unit on socket to an instruction line ("RA 00502 RUN"); empty when none comes.
     std::string Ask(uint16_t socket, const std::string& line)
     {
-        Send(TavokGrant(socket) + TavokUnit(socket, line));
+        SendUnit(socket, line);
         return AnswerOn(socket);
     }
     // A line to send and the answer it must get.

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdint>
+#include <map>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+
+inline std::string TavokGrant(uint16_t socket);
+inline std::string TavokUnit(uint16_t socket, const std::string& data);
 
 // A controller of the command protocol on TCP port 9100 of the program's address (127.0.0.x), that
 // reads whole units: a head of two bytes length and two bytes socket number, then the data. Every read
@@ -42,14 +46,36 @@ public:
     {
         EXPECT_EQ(static_cast<ssize_t>(bytes.size()), ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL));
     }
-    // The next unit, head included; empty when the connection ends or nothing comes in time.
+    // The next unit, head included; empty when the connection ends or nothing comes in time. The grants
+    // of flow-control frames are counted on the way.
     std::string Unit() const
     {
         const std::string head = Receive(4);
         if (head.size() < 4)
             return "";
         const size_t length = static_cast<uint8_t>(head[0]) << 8 | static_cast<uint8_t>(head[1]);
-        return length <= 4 ? head : head + Receive(length - 4);
+        const std::string unit = length <= 4 ? head : head + Receive(length - 4);
+        if (unit.compare(2, 2, std::string("\xFF\xFF", 2)) == 0)
+            TakeGrants(unit);
+        return unit;
+    }
+    // Sends a unit on the socket with one out-buffer granted for its answer. The module takes on a
+    // socket only as many units as it has granted there (one before its first grant) and ends the
+    // connection of a controller that sends more, so the unit waits for the module's next grant.
+    void SendUnit(uint16_t socket, const std::string& data) const
+    {
+        auto granted = grants.try_emplace(socket, 1).first;
+        while (granted->second == 0)
+        {
+            if (Unit().empty())
+            {
+                ADD_FAILURE() << "no grant for socket " << socket;
+                break;
+            }
+        }
+        if (granted->second > 0)
+            --granted->second;
+        Send(TavokGrant(socket) + TavokUnit(socket, data));
     }
     // The next unit that is not a flow-control frame.
     std::string Answer() const
@@ -99,8 +125,21 @@ private:
         return text;
     }
 
+    // Counts the grants of a flow-control frame: entries of socket number (two bytes) and count.
+    void TakeGrants(const std::string& unit) const
+    {
+        for (size_t at = 4; at + 3 <= unit.size(); at += 3)
+        {
+            const auto number = static_cast<uint16_t>(static_cast<uint8_t>(unit[at]) << 8 |
+                                                      static_cast<uint8_t>(unit[at + 1]));
+            grants.try_emplace(number, 1).first->second += static_cast<uint8_t>(unit[at + 2]);
+        }
+    }
+
     int socket;
     bool connected = false;
+    // The units the module still takes, by socket.
+    mutable std::map<uint16_t, int> grants;
 };
 
 // The connection request of a controller.
