@@ -41,7 +41,7 @@ class TriggerSignal;
 class EventController : public AppProcess
 {
 public:
-    static constexpr uint8_t PRIORITY = 25;
+    static constexpr uint8_t PRIORITY = 21;
     static constexpr uint32_t STACK_SIZE = 8000;
     // The trigger that follows every error event.
     static constexpr int32_t TRIGGER_ERROR = 1;
