@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -214,6 +215,14 @@ std::vector<int32_t> SystemStmBlock::internalEvents(const std::string& receiver)
 bool SystemStmBlock::waitForInternalEvents(const std::string& receiver, size_t count) const
 {
     return WaitUntil([&] { return internalEvents(receiver).size() >= count; });
+}
+
+bool SystemStmBlock::waitForInternalEvent(const std::string& receiver, int32_t number) const
+{
+    return WaitUntil([&] {
+        const std::vector<int32_t> received = internalEvents(receiver);
+        return std::find(received.begin(), received.end(), number) != received.end();
+    });
 }
 
 std::vector<int32_t> SystemStmBlock::completions() const { return syncSink->received(); }

@@ -56,6 +56,8 @@ public:
     std::vector<int32_t> internalEvents(const std::string& receiver) const;
     // Waits until the receiver has been given count internal events.
     bool waitForInternalEvents(const std::string& receiver, size_t count) const;
+    // Waits until the receiver has been sent the event number.
+    bool waitForInternalEvent(const std::string& receiver, int32_t number) const;
     // The sync numbers of the completed commands, in order.
     std::vector<int32_t> completions() const;
     bool waitForCompletions(size_t count) const;

@@ -199,7 +199,8 @@ TEST(SystemStmErrorsTest, AnAbortRunsItsStepsAndASecondAbortDoesNotStartThemAgai
     EXPECT_FALSE(core.condition(29));
     EXPECT_EQ("Abort", core.state("Abort"));
     EXPECT_EQ("AbortMoccaTimer", core.state("AbortMoccaMachine"));
-    ASSERT_TRUE(core.waitForInternalEvents("DynamicMiscMain", 1));
+    // The misc main may still be taking the start's event; the abort's comes after it.
+    ASSERT_TRUE(core.waitForInternalEvent("DynamicMiscMain", 40));
     EXPECT_EQ(40, core.internalEvents("DynamicMiscMain").back());
 
     // The Mocca process has stopped the run timer: the handshake's own abort follows and ends.
@@ -214,7 +215,7 @@ TEST(SystemStmErrorsTest, AnAbortRunsItsStepsAndASecondAbortDoesNotStartThemAgai
     core.fire(92);
     EXPECT_EQ("NoAbort", core.state("Abort"));
     EXPECT_FALSE(core.condition(23));
-    ASSERT_TRUE(core.waitForInternalEvents("DynamicMiscMain", 2));
+    ASSERT_TRUE(core.waitForInternalEvent("DynamicMiscMain", 52));
     EXPECT_EQ(52, core.internalEvents("DynamicMiscMain").back());
     // The handshake saw the start, its private abort begin and end and each abort step.
     const Numbers handshake{3, 12, 16, 17, 13};
