@@ -2,6 +2,7 @@
 #include "CosyEndSignal.h"
 #include "CosyManager.h"
 #include "CosyProcesses.h"
+#include "CosyTestSupport.h"
 #include "EventController.h"
 #include "FunctionProcess.h"
 #include "OSUtil.h"
@@ -17,46 +18,6 @@
 
 namespace
 {
-using Strings = std::vector<std::string>;
-
-// The triggers and events of the blocks' processes while it lives ("T1", "E301:-2"). Any thread
-// records; the test's thread reads.
-class RecordingSender : public EventController::Sender
-{
-public:
-    RecordingSender() : previous(EventController::installSender(this)) {}
-    ~RecordingSender() { EventController::installSender(previous); }
-
-    void trigger(int32_t number) override { add("T" + std::to_string(number)); }
-    void event(int32_t type, int32_t number, int32_t parameter) override
-    {
-        add(static_cast<char>(type) + std::to_string(number) + ":" + std::to_string(parameter));
-    }
-    Strings Outputs()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return outputs;
-    }
-
-private:
-    void add(const std::string& output)
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        outputs.push_back(output);
-    }
-
-    EventController::Sender* previous;
-    std::mutex mutex;
-    Strings outputs;
-};
-
-// Runs body in a new process of block and waits until it has returned.
-void RunInBlock(int32_t block, const std::function<void()>& body)
-{
-    FunctionProcess process("CosyTestRunner", body, block);
-    EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
-}
-
 class CosyManagerTest : public ::testing::Test
 {
 protected:
