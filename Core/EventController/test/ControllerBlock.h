@@ -35,9 +35,10 @@ public:
     }
     ~ControllerBlock()
     {
+        // The controller ends before its block's condition sets go: its thread may still read them.
         run([&] {
-            UserConds::destroy();
             access.reset();
+            UserConds::destroy();
         });
         initSignal->free();
         OSUtil::KillBlock(block);

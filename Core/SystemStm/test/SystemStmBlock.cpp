@@ -98,9 +98,9 @@ SystemStmBlock::SystemStmBlock(int32_t coreType, const std::string& missingRecei
 SystemStmBlock::~SystemStmBlock()
 {
     run([&] {
-        // The block's condition sets go with its core's end.
-        UserConds::destroy();
+        // The controller ends before its block's condition sets go: its thread may still read them.
         access.reset();
+        UserConds::destroy();
         configuration.reset();
     });
     EventController::installSender(previousSender);
