@@ -10,6 +10,7 @@
 
 #include "AppProcess.h"
 
+class CheckExistAndStoppedSig;
 class CosyFactory;
 class CosyInstruction;
 class DeInitSignal;
@@ -18,6 +19,7 @@ class CosyList;
 class CosyListSignal;
 class DeleteSignal;
 class ListSignal;
+class RunChildSignal;
 class StartInternalSignal;
 class StartSignal;
 class StopInternalSignal;
@@ -88,6 +90,8 @@ private:
     void listing(ListSignal* list);
 
     void onStartInternal(StartInternalSignal* signal);
+    void onRunChild(RunChildSignal* signal);
+    void onCheckExistAndStopped(CheckExistAndStoppedSig* signal);
     void onStopInternal(StopInternalSignal* signal);
     void onListStarted(StartSignal* signal);
     void onListStopped(StopSignal* signal);
