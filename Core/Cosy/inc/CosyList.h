@@ -82,8 +82,9 @@ public:
     // The element lines between ERROR and END.
     std::vector<std::string> elementLines() const;
 
-    // Element side (the list's own thread).
+    // Element side (the list's own thread, which holds the list's lock while its elements run).
     void halt(int32_t newState, CosyListSignal* carried);
+    bool runsElements() const { return state == STARTED; }
     int32_t getAnalysisStamp() const { return analysisStamp; }
     bool hasRunningChildren() const { return !childLists.empty(); }
     void setFailedIndex(int32_t index) { failedIndex = index; }
@@ -125,6 +126,7 @@ private:
     void killTimeout();
     EndElmt& endElement() const;
     std::string statusTextLocked() const;
+    std::string childTextLocked() const;
 
     mutable Mutex lock;
     int32_t state = READY;

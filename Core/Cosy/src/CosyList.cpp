@@ -210,6 +210,11 @@ std::string CosyList::statusTextLocked() const
 std::string CosyList::childText() const
 {
     MutexLock guard(lock);
+    return childTextLocked();
+}
+
+std::string CosyList::childTextLocked() const
+{
     std::string text;
     for (const std::string& child : childLists)
         text += (text.empty() ? "" : ", ") + child;
@@ -219,7 +224,7 @@ std::string CosyList::childText() const
 std::string CosyList::dumpText() const
 {
     MutexLock guard(lock);
-    std::string text = "----\nCOSY-" + statusTextLocked() + "\nchild(s) " + childText() + "\n";
+    std::string text = "----\nCOSY-" + statusTextLocked() + "\nchild(s) " + childTextLocked() + "\n";
     if (valueStack.empty())
         text += "stack empty\n";
     for (size_t index = 0; index < valueStack.size(); ++index)
