@@ -315,3 +315,17 @@ TEST_F(CosyControlFlowTest, TheManagerTellsWhetherAListExistsAndIsStopped)
     holder->Release();
 }
 }  // namespace
+
+namespace
+{
+class CosyContextWithoutHandlerTest : public CosyListTest
+{
+};
+
+TEST_F(CosyContextWithoutHandlerTest, APushWithoutAParameterHandlerFailsTheListInsteadOfWaiting)
+{
+    Define("5", {"PUSH 5,'STPT'", "TRC 5,'after'"});
+    EXPECT_EQ(1, StartResult("5", 0));
+    EXPECT_EQ((Strings{"E399:0", "T1"}), sender.Outputs());
+}
+}  // namespace
