@@ -16,15 +16,13 @@ class ChildFinalized : public CosyEndSignal
 public:
     ChildFinalized();
     // The calling process, the parent list, is the sender.
-    ChildFinalized(const std::string& child, int32_t parentPid);
+    explicit ChildFinalized(const std::string& child);
     ~ChildFinalized() override;
 
     const std::string& getChild() const { return child; }
-    int32_t getParentPid() const { return parentPid; }
 
 private:
     std::string child;
-    int32_t parentPid = 0;
 };
 
 // A parent list's request to start a child list: to the manager, which answers the parent with the
@@ -46,7 +44,6 @@ public:
     int32_t getResult() const { return result; }
     void setResult(int32_t value) { result = value; }
     int32_t getEndSync() const { return endSync; }
-    int32_t getReplyPid() const { return replyPid; }
     void setReplyPid(int32_t pid) { replyPid = pid; }
     // To the reply pid, or back to the sender while there is none.
     void answer();

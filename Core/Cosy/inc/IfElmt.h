@@ -11,7 +11,6 @@ public:
     int32_t execute(CosyList& list) override;
     void setPartner(int32_t index) override { elseIndex = index; }
     void dump(std::string& out) const override;
-    int32_t getElseIndex() const { return elseIndex; }
 
 protected:
     // Whether the answer of the check takes the branch after the element.

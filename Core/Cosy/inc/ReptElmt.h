@@ -14,7 +14,6 @@ public:
     void reset() override;
     void setPartner(int32_t index) override { endIndex = index; }
     void dump(std::string& out) const override;
-    int32_t getEndIndex() const { return endIndex; }
 
 private:
     int32_t remaining = 0;

@@ -20,7 +20,7 @@ TYPED_OBJECT_DEFINE(CheckExistAndStoppedSig, SigBase, SignalType::KIND_SIGNAL, "
                     &make<CheckExistAndStoppedSig>)
 
 ChildFinalized::ChildFinalized() = default;
-ChildFinalized::ChildFinalized(const std::string& child, int32_t parentPid) : child(child), parentPid(parentPid) {}
+ChildFinalized::ChildFinalized(const std::string& child) : child(child) {}
 ChildFinalized::~ChildFinalized() = default;
 
 RunChildSignal::RunChildSignal() = default;

@@ -58,7 +58,7 @@ int32_t RunElmt::execute(CosyList& list)
             subState = AWAITSYNC;
         }
         auto* run = new RunChildSignal(child, list.getName(), list.getAnalysisStamp(), sync);
-        run->InsertSignal(new ChildFinalized(child, list.GetPid()));
+        run->InsertSignal(new ChildFinalized(child));
         run->Send(Cosy::getManagerPid());
         state = WAITING;
         break;
