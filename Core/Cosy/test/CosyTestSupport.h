@@ -138,7 +138,13 @@ class HoldingProcess : public AppProcess
 {
 public:
     HoldingProcess() : AppProcess("CosyTestHolder", 20, 8000, 0) {}
-    ~HoldingProcess() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+    // Frees the commands a release sent at the end of a test did not reach any more.
+    ~HoldingProcess() override
+    {
+        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+        for (TotabSignal* command : held)
+            command->free();
+    }
 
     void sigHandler(SigBase* signal) override
     {
