@@ -50,6 +50,8 @@ public:
     int32_t setFactoryDefault(const TotabSignal& fd);
     // The factory default with its sender words set to the owner (not a copy); none when it has none.
     TotabSignal* factoryDefault();
+    // The storage size of the factory default (-1 without a fixed one).
+    int32_t getNvSize() const { return nvSize; }
     bool hasFactoryDefault() const { return defaultValue != nullptr; }
     bool hasSetpoint() const { return setpoint != nullptr; }
 

@@ -56,6 +56,9 @@ public:
     static void manageParameters(const char* flagText, std::initializer_list<const ParameterDescription*> descriptions);
     // The pid of the calling block's handler, or -1.
     static int32_t getPidOfBlock();
+    // The largest NV size of a time-table-able parameter of the calling block (0 for none), -1 before
+    // the handler's INIT phase 3.
+    static int32_t getTimeTableNvSize();
 
     // The logs "PUSH", "POP" and "ACHG" (none outside INIT phase 1 to DEINIT phase 6).
     const DiagBuffer* getPushLog() const { return pushLog.get(); }

@@ -103,6 +103,8 @@ struct HandlerMap
 {
     Mutex mutex;
     BlockMap<int32_t> pids GUARDED_BY(mutex);
+    // The largest NV size of the block's time-table-able parameters, from INIT phase 3 on.
+    BlockMap<int32_t> timeTableSizes GUARDED_BY(mutex);
 };
 
 HandlerMap& handlers()
@@ -191,11 +193,21 @@ void ParameterHandler::onThreadEnd()
             map.pids.Remove(block);
         else
             PANIC("Block not found");
+        if (map.timeTableSizes.Contains(block))
+            map.timeTableSizes.Remove(block);
     }
     if (ownsModifyAgent)
         ModifyInfoEventAgent::destroyAgent();
     ownsModifyAgent = false;
     AppProcess::onThreadEnd();
+}
+
+int32_t ParameterHandler::getTimeTableNvSize()
+{
+    HandlerMap& map = handlers();
+    MutexLock lock(map.mutex);
+    const int32_t block = OSUtil::GetCurrentBlock();
+    return map.timeTableSizes.Contains(block) ? map.timeTableSizes.Get(block) : -1;
 }
 
 int32_t ParameterHandler::getPidOfBlock()
@@ -323,6 +335,21 @@ void ParameterHandler::DefaultInitHandler(InitSignal* signal)
             handleRegistration(static_cast<RegisterParameterSignal*>(taken));
         }
         registrationOpen = false;
+        break;
+    }
+    case 3: {
+        int32_t largest = 0;
+        for (auto& [key, parameter] : setIndex)
+            if (parameter->isTimeTableable())
+                largest = std::max(largest, parameter->getNvSize());
+        TRACE_PRINTF(handlerScope, 1, "PAHA get max length = %d", static_cast<int>(largest));
+        HandlerMap& map = handlers();
+        MutexLock lock(map.mutex);
+        const int32_t block = OSUtil::GetCurrentBlock();
+        if (map.timeTableSizes.Contains(block))
+            map.timeTableSizes.Set(block, largest);
+        else
+            map.timeTableSizes.Insert(block, largest);
         break;
     }
     case 4:
