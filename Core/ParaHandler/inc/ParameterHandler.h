@@ -72,6 +72,10 @@ private:
     void handleReturned(TotabSignal* command, const ParameterReplies::Route& route);
     bool dispatchParameter(TotabSignal* command);
     void handleVerdict(VerifySig* verdict);
+    // An "AT" entry: a time-table-able parameter's goes to its owner for a verdict, a command's to the
+    // time table.
+    void timeTableEntry(TotabSignal* entry);
+    void handleNestedVerdict(TotabSignal* entry, TotabSignal* nested);
     void handleEvent(EventSignal* event);
     void handleList(ListSignal* list);
     void handleParserAnswer(ParserSignal* answer);

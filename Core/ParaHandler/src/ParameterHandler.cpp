@@ -13,6 +13,7 @@
 #include "ModifyInfoEventAgent.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "ParElem.h"
 #include "ParameterDistributionRules.h"
 #include "ParameterContextSignal.h"
 #include "ParameterDescription.h"
@@ -24,10 +25,12 @@
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"
 #include "TimeTableInstructions.h"
+#include "TimeTableSignals.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 #include "TraceForced.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -53,6 +56,7 @@ enum Token : int32_t
     TOKEN_AHOM = 10811,
     TOKEN_DUMY = 10812,
     TOKEN_MANDISTRI = 10813,
+    TOKEN_AT = 11300,
 };
 
 constexpr uint32_t NON_OFFICIAL = 0x400;
@@ -78,6 +82,7 @@ const SyntaxTableEntry COMMANDS[] = {
 };
 
 constexpr int32_t REPLY_UNKNOWN = 309;
+constexpr int32_t REPLY_NOT_TIME_TABLE_ABLE = 310;
 constexpr int32_t REPLY_NOT_FOUND = 313;
 constexpr int32_t REPLY_NO_FLAG = 502;
 
@@ -256,6 +261,18 @@ void ParameterHandler::sigHandler(SigBase* signal)
         handleCommand(command);
     else if (auto* verdict = signalCast<VerifySig>(signal))
         handleVerdict(verdict);
+    else if (auto* insert = signalCast<InsertPointInTimeSig>(signal))
+    {
+        // The time table has handled the entry.
+        TotabSignal* entry = insert->takeCommand();
+        insert->free();
+        if (entry == nullptr)
+            return;
+        TRACE_PRINTF(handlerScope, 1, "PAHA InsertPointInTimeSig reply=%d, ack=%d",
+                     static_cast<int>(entry->getReplyCode()), static_cast<int>(entry->getAck()));
+        logValueChange(*entry);
+        entry->ReturnToSender();
+    }
     else if (auto* popRequest = signalCast<PopSignal>(signal))
         pop(popRequest);
     else if (auto* pushRequest = signalCast<PushSignal>(signal))
@@ -435,10 +452,15 @@ void ParameterHandler::handleCommand(TotabSignal* command)
         resetCategory(ParameterDescription::CATEGORY_SYSTEM, nullptr, command->getCuId());
         [[fallthrough]];
     case TOKEN_DFLT:
+    {
         command->setReplyCode(0);
         command->setAck(1);
-        resetCategory(ParameterDescription::CATEGORY_HOME, command, command->getCuId());
+        const int32_t cuId = command->getCuId();
+        resetCategory(ParameterDescription::CATEGORY_HOME, command, cuId);
+        if (timeTablePid > 0)
+            OSUtil::Send(new KillTimeTable(cuId), timeTablePid);
         return;
+    }
     case TOKEN_MOD:
         if (ModifyInfoEventAgent* agent = ModifyInfoEventAgent::findAgent())
             agent->setModified(command->getInt(0, 0) != 0);
@@ -466,6 +488,9 @@ void ParameterHandler::handleCommand(TotabSignal* command)
     }
     case TOKEN_MANDISTRI:
         manageDistribution(command);
+        return;
+    case TOKEN_AT:
+        timeTableEntry(command);
         return;
     case TOKEN_DEF:
     case TOKEN_HOME:
@@ -514,9 +539,73 @@ bool ParameterHandler::dispatchParameter(TotabSignal* command)
     return true;
 }
 
+void ParameterHandler::timeTableEntry(TotabSignal* entry)
+{
+    TotabSignal* nested = entry->hasArg(1) && entry->argType(1) == ParElem::TYPE_INSTR ? entry->getInstr(1, 0) : nullptr;
+    BasicHomeParameter* parameter = nested != nullptr ? findBySetToken(nested->getToken()) : nullptr;
+    if (parameter != nullptr && parameter->isTimeTableable())
+    {
+        TRACE_PRINTF(handlerScope, 1, ".... : do verify only now!");
+        if (parameter->letVerifyNested(entry, nested) != 0)
+            entry->ReturnToSender();
+        return;
+    }
+    if (parameter != nullptr || nested == nullptr || timeTablePid <= 0)
+    {
+        TRACE_PRINTF(handlerScope, 1, ".... : unknown parameter!");
+        answer(entry, REPLY_NOT_TIME_TABLE_ABLE);
+        return;
+    }
+    TRACE_PRINTF(handlerScope, 1, ".... : command to TT ...");
+    OSUtil::Send(new InsertPointInTimeSig(entry), timeTablePid);
+}
+
+void ParameterHandler::handleNestedVerdict(TotabSignal* entry, TotabSignal* nested)
+{
+    if (entry == nullptr || nested == nullptr)
+        return;
+    if (nested->getReplyCode() != 0)
+    {
+        TRACE_PRINTF(handlerScope, 1, "....... verify failed %d", static_cast<int>(nested->getReplyCode()));
+        answer(entry, nested->getReplyCode());
+        return;
+    }
+    TRACE_PRINTF(handlerScope, 1, "....... instruction '%s', tok=%d", nested->getInstruction().c_str(),
+                 static_cast<int>(nested->getToken()));
+    if (entry->getToken() != TOKEN_AT)
+    {
+        TRACE_PRINTF(handlerScope, 1, "....... 'verify only' not supported for '%s' !!", entry->getInstruction().c_str());
+        answer(entry, REPLY_UNKNOWN);
+        return;
+    }
+    BasicHomeParameter* parameter = findBySetToken(nested->getToken());
+    TotabSignal* home = parameter != nullptr ? parameter->homeCopy() : nullptr;
+    if (home == nullptr || timeTablePid <= 0)
+    {
+        if (home != nullptr)
+            home->free();
+        answer(entry, REPLY_NOT_TIME_TABLE_ABLE);
+        return;
+    }
+    TRACE_PRINTF(handlerScope, 1, "....... home = '%s', tok=%d", home->getInstruction().c_str(),
+                 static_cast<int>(home->getToken()));
+    entry->setReplyCode(0);
+    entry->setAck(1);
+    OSUtil::Send(new InsertPointInTimeSig(entry, home, parameter->getDistributeInRun()), timeTablePid);
+}
+
 void ParameterHandler::handleVerdict(VerifySig* verdict)
 {
     TRACE_PRINTF(handlerScope, 1, "PAHA reply of VerifySig");
+    if (verdict->isNested())
+    {
+        // The entry stays with the handler while the verifier judges its instruction.
+        TotabSignal* entry = verdict->getOuter();
+        TotabSignal* nested = verdict->getExamined();
+        verdict->free();
+        handleNestedVerdict(entry, nested);
+        return;
+    }
     TotabSignal* command = verdict->getExamined();
     verdict->free();
     // The examined command stays with the handler while the verifier judges it.

@@ -708,10 +708,8 @@ int32_t TimeTable::queryEntry(TotabSignal& command)
     const TotabSignal* found = findEntry(command.getStr(1, 0), entryTime(command));
     if (found == nullptr)
         return REPLY_NO_ENTRY;
-    // The answer reads like the entry: its time and its quoted instruction.
-    const std::string text = TimeTableATSyntaxBuilder::instructionText(*found);
-    const char quote = TimeTableATSyntaxBuilder::quoteFor(text);
-    (void)command.setStr((quote + text + quote).c_str(), 1, 0);
+    // The answer reads like the entry: its time and its instruction.
+    (void)command.setStr(TimeTableATSyntaxBuilder::instructionText(*found).c_str(), 1, 0);
     return 0;
 }
 

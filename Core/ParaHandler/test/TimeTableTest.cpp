@@ -1,0 +1,156 @@
+#include "ChronologySig.h"
+#include "DiagCounter.h"
+#include "ModifyInfoEventAgent.h"
+#include "ParameterHandlerTestSupport.h"
+#include "RunTimerNotificationSignal.h"
+#include "StumblingSignals.h"
+#include "StumblingSwitch.h"
+#include "TimeTable.h"
+#include "TimeTableSignals.h"
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+constexpr int32_t CONTROLLER = 0x1234;
+constexpr int32_t TOKEN_PREP = 13400;
+
+// A block with the parameter handler and the time table: "~TESTTT" is the time-table-able parameter of
+// the test owner, which also owns the command "PREP". The run timer is a stand-in: the test plays it by
+// sending the stumbling switch the run notifications and the goals it reached.
+class TimeTableTest : public ParameterHandlerFixture
+{
+protected:
+    void MakeOwners() override
+    {
+        // The owner judges entries in a VerifySig.
+        auto made = std::make_unique<ParameterOwner>("ParaTestOwner", Descriptions(), true);
+        owner = made.get();
+        owners.push_back(std::move(made));
+        owners.push_back(std::make_unique<StandInProcess>("RunTimer"));
+        auto table = std::make_unique<TimeTable>();
+        timeTable = table.get();
+        owners.push_back(std::move(table));
+        static const SyntaxTableEntry prep[] = {{"PREP", TOKEN_PREP, "ParaTestOwner", nullptr, 0x10}};
+        Parser::registerSyntaxList(1, prep);
+    }
+
+    // Sends the signal to the process from the block, then lets everything started by it settle.
+    void To(int32_t pid, SigBase* signal)
+    {
+        RunInBlock(block, [&] { OSUtil::Send(signal, pid); });
+        Settle();
+        Ask("~TT:DUMP 7");
+    }
+    int32_t SwitchPid() const { return timeTable->getSwitch().GetPid(); }
+    void StartRun()
+    {
+        auto* start = new RunTimerRunStartSignal(0, 0, 1, 1, 2, 2, 3, 3, false);
+        start->setStartTicks(OSUtil::GetMsTicks64());
+        To(SwitchPid(), start);
+    }
+    void StopRun() { To(SwitchPid(), new RunTimerRunStopSignal(0, 0, 1, 1, 2, 2, 3, 3)); }
+    // The run timer reports the goal reached.
+    void Reach(uint32_t time) { To(SwitchPid(), new StumblingGoalSig(time)); }
+    // The time of every block the switch was given ("STBH" rows with 0 first).
+    Strings Goals()
+    {
+        Strings goals;
+        for (const std::string& row : timeTable->getSwitch().getGoalDiag()->getEntries())
+            if (row.rfind("0, ", 0) == 0)
+                goals.push_back(row.substr(row.rfind(", ") + 2));
+        return goals;
+    }
+    // What the owner was sent from now on.
+    Strings Sent()
+    {
+        Strings sent = owner->Received();
+        owner->Clear();
+        return sent;
+    }
+    Strings List()
+    {
+        auto* list = new ListSignal();
+        list->setCuId(CONTROLLER);
+        list->addJob(handler->GetPid(), 2, "");
+        (void)list->nextJob();
+        const size_t before = ListLines().size();
+        const size_t lists = listUnit->Count("ListSignal");
+        RunInBlock(block, [&] { OSUtil::SendAs(list, handler->GetPid(), listUnit->GetPid()); });
+        EXPECT_TRUE(WaitUntil([&] { return listUnit->Count("ListSignal") > lists; }));
+        const Strings all = ListLines();
+        return Strings(all.begin() + static_cast<long>(before), all.end());
+    }
+
+    TimeTable* timeTable = nullptr;
+};
+
+TEST_F(TimeTableTest, EntriesAreVerifiedByTheOwnerQueriedAndDeleted)
+{
+    EXPECT_EQ("RA 00000 AT 60.00,\"~TESTTT 5\"", Ask("AT 60.00,\"~TESTTT 5\""));
+    EXPECT_EQ("RA 00000 AT 1.50,\"PREP\"", Ask("AT 1.50,'PREP'"));
+    EXPECT_EQ("RA 00000 AT 60.00,\"~TESTTT 5\"", Ask("AT? 60.00,\"~TESTTT\""));
+    EXPECT_EQ("RE 00304 AT 61.00,\"~TESTTT\"", Ask("AT? 61.00,\"~TESTTT\""));
+    EXPECT_EQ("RE 00304 AT 60.00,\"NONE\"", Ask("AT? 60.00,\"NONE\""));
+    // A parameter that is not time-table-able, a refused value, the HOME time.
+    EXPECT_EQ("RE 00310", Ask("AT 60.00,\"~TESTPAR1 5\"").substr(0, 8));
+    owner->replyCode = 530;
+    EXPECT_EQ("RE 00530", Ask("AT 70.00,\"~TESTTT 6\"").substr(0, 8));
+    owner->replyCode = 0;
+    EXPECT_EQ("RE 00303", Ask("AT 42949672.00,\"~TESTTT 6\"").substr(0, 8));
+    EXPECT_EQ((Strings{"TT", "AT 1.50,\"PREP\"", "AT 60.00,\"~TESTTT 5\""}), List());
+
+    EXPECT_EQ("RE 00304", Ask("AT:DEL 60.00,\"NONE\"").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT:DEL 60.00,\"~TESTTT\"").substr(0, 8));
+    EXPECT_EQ((Strings{"TT", "AT 1.50,\"PREP\""}), List());
+    EXPECT_EQ("RA 00000", Ask("AT:DEL").substr(0, 8));
+    EXPECT_EQ((Strings{"TT"}), List());
+    // The HOME value stays: its chronology still counts it.
+    auto* size = new QueryChronologySizeSig("~TESTTT");
+    RunInBlock(block, [&] {
+        OSUtil::Send(size, timeTable->GetPid());
+        SignalHandle<QueryChronologySizeSig> answer = ReceiveSignal<QueryChronologySizeSig>(5000);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(0, answer->getReplyCode());
+        EXPECT_EQ(1, answer->getSize());
+    });
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(TimeTableTest, ARunActsOnEveryPointAndRestoresTheHomeValueAtItsEnd)
+{
+    EXPECT_EQ("RA 00000", Ask("AT 2.00,\"~TESTTT 5\"").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 1.00,'PREP'").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 3.00,\"~TESTTT 6\"").substr(0, 8));
+    (void)Sent();
+    // The first point is armed for the run.
+    EXPECT_EQ("100", Goals().back());
+    StartRun();
+    Reach(100);
+    EXPECT_EQ((Strings{"PREP"}), Sent());
+    EXPECT_EQ("200", Goals().back());
+    Reach(200);
+    EXPECT_EQ((Strings{"pattern ~TESTTT 5 x4"}), Sent());
+    StopRun();
+    // At the stop the HOME goes back to the owner, the first point is armed again, the run is counted.
+    EXPECT_EQ(1u, Sent().size());
+    EXPECT_EQ("100", Goals().back());
+    ASSERT_NE(nullptr, timeTable->getRunCounter());
+    EXPECT_EQ(1u, timeTable->getRunCounter()->getValues().size());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(TimeTableTest, EntriesComeBackFromNvRamAfterARestart)
+{
+    EXPECT_EQ("RA 00000", Ask("AT 60.00,\"~TESTTT 5\"").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 1.50,'PREP'").substr(0, 8));
+    Restart();
+    EXPECT_TRUE(WaitUntil([&] { return List().size() == 3; }));
+    EXPECT_EQ((Strings{"TT", "AT 1.50,\"PREP\"", "AT 60.00,\"~TESTTT 5\""}), List());
+    EXPECT_EQ("RA 00000", Ask("~TT:RELD").substr(0, 8));
+    EXPECT_EQ((Strings{"TT"}), List());
+    Restart();
+    EXPECT_EQ((Strings{"TT"}), List());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+}  // namespace
