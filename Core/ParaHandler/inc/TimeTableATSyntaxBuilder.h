@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TotabSignal;
 
@@ -12,6 +13,9 @@ class TimeTableATSyntaxBuilder
 public:
     static constexpr const char* BAD_SYNTAX = "BAD SYNTAX";
 
+    // The syntaxes of a time-table-able parameter's "AT:" commands, built from its own set and query
+    // syntaxes: set (token 9000), query (9001) and delete (9002), in this order.
+    static std::vector<std::string> atSyntaxes(const std::string& setSyntax, const std::string& querySyntax);
     // The "AT" form ("AT", "AT?" or "AT:DEL") of an "AT:" command; BAD_SYNTAX for any other head, and for a
     // command holding both quote characters, which no quoting of the nested instruction could keep whole.
     static std::string atToClassic(const std::string& text, bool isQuery);

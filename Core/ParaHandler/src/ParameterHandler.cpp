@@ -24,6 +24,7 @@
 #include "ParserSignal.h"
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"
+#include "TimeTableATSyntaxBuilder.h"
 #include "TimeTableInstructions.h"
 #include "TimeTableSignals.h"
 #include "TotabSignal.h"
@@ -57,6 +58,9 @@ enum Token : int32_t
     TOKEN_DUMY = 10812,
     TOKEN_MANDISTRI = 10813,
     TOKEN_AT = 11300,
+    TOKEN_AT_SET = 9000,
+    TOKEN_AT_QUERY = 9001,
+    TOKEN_AT_DELETE = 9002,
 };
 
 constexpr uint32_t NON_OFFICIAL = 0x400;
@@ -930,6 +934,20 @@ void ParameterHandler::handleRegistration(RegisterParameterSignal* registration)
         rows[count++] = SyntaxTableEntry{row.syntax, row.token, owner, nullptr, row.occupyMask};
     }
     Parser::registerSyntaxList(count, rows);
+    if (description.timeTableable != 0 && description.rowCount >= 2 && timeTablePid > 0)
+    {
+        // The parameter's "AT:" commands belong to the block's time table.
+        const std::vector<std::string> atSyntaxes =
+            TimeTableATSyntaxBuilder::atSyntaxes(setRow.syntax, description.rows[1].syntax);
+        const SyntaxTableEntry atRows[] = {
+            {atSyntaxes[0].c_str(), TOKEN_AT_SET, "TimeTable", nullptr, 0x10},
+            {atSyntaxes[1].c_str(), TOKEN_AT_QUERY, "TimeTable", nullptr, 0x1},
+            {atSyntaxes[2].c_str(), TOKEN_AT_DELETE, "TimeTable", nullptr, 0x10},
+        };
+        for (const SyntaxTableEntry& row : atRows)
+            TRACE_STREAM(registerScope, 1, "....... register : '" << row.syntax << "', Handler='TimeTable', tok=" << row.token);
+        Parser::registerSyntaxList(3, atRows);
+    }
     for (int16_t i = 0; i < description.defaultCount; ++i)
     {
         TRACE_STREAM(registerScope, 1, "....... default value[" << i << "] '" << description.factoryDefaults[i] << "'");

@@ -65,6 +65,21 @@ bool endsWithDelete(const std::string& name)
 }
 }  // namespace
 
+std::vector<std::string> TimeTableATSyntaxBuilder::atSyntaxes(const std::string& setSyntax,
+                                                               const std::string& querySyntax)
+{
+    // The head ends at the first tab or blank; without one, or with one first, the whole syntax is the head.
+    const auto withTime = [](const std::string& syntax) {
+        const size_t cut = syntax.find_first_of("\t ");
+        const bool whole = cut == std::string::npos || cut == 0;
+        return "AT:" + (whole ? syntax : syntax.substr(0, cut)) + " <inout:TimeInMinutes>" +
+               (whole ? std::string() : syntax.substr(cut));
+    };
+    const size_t cut = setSyntax.find_first_of("?\t ");
+    const std::string head = cut == std::string::npos || cut == 0 ? setSyntax : setSyntax.substr(0, cut);
+    return {withTime(setSyntax), withTime(querySyntax), "AT:" + head + ":DEL [<inout:TimeInMinutes>]"};
+}
+
 std::string TimeTableATSyntaxBuilder::minutesToSeconds(const std::string& minutes)
 {
     return twoDecimals(hundredths(minutes) * 60);

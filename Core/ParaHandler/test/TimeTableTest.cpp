@@ -117,6 +117,22 @@ TEST_F(TimeTableTest, EntriesAreVerifiedByTheOwnerQueriedAndDeleted)
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+TEST_F(TimeTableTest, TheAtColonCommandsOfAParameterGiveMinutesAndSurviveARestart)
+{
+    EXPECT_EQ("RA 00000 AT:~TESTTT 1.00,5", Ask("AT:~TESTTT 1.00,5"));
+    EXPECT_EQ("RA 00000 AT:~TESTTT 1.00,5", Ask("AT:~TESTTT? 1.00"));
+    EXPECT_EQ("RA 00000 AT 60.00,\"~TESTTT 5\"", Ask("AT? 60.00,\"~TESTTT\""));
+    EXPECT_EQ("RE 00304", Ask("AT:~TESTTT? 2.00").substr(0, 8));
+    // An entry given in the "AT:" form lists and reloads in that form.
+    EXPECT_EQ((Strings{"TT", "AT:~TESTTT 1.00,5"}), List());
+    Restart();
+    EXPECT_TRUE(WaitUntil([&] { return List().size() == 2; }));
+    EXPECT_EQ((Strings{"TT", "AT:~TESTTT 1.00,5"}), List());
+    EXPECT_EQ("RA 00000", Ask("AT:~TESTTT:DEL").substr(0, 8));
+    EXPECT_EQ((Strings{"TT"}), List());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 TEST_F(TimeTableTest, ARunActsOnEveryPointAndRestoresTheHomeValueAtItsEnd)
 {
     EXPECT_EQ("RA 00000", Ask("AT 2.00,\"~TESTTT 5\"").substr(0, 8));
