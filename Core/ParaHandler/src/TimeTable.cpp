@@ -133,9 +133,9 @@ TimeTable::TimeTable(uint8_t counterFlag)
 
 TimeTable::~TimeTable()
 {
-    // The switch's receive is woken by its kill; the table's thread ends before the members go.
-    stumblingSwitch.reset();
+    // The table's thread ends before the members go; the switch's kill wakes its receive.
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+    stumblingSwitch.reset();
     for (EnableChronologySig* enable : pendingEnables)
         enable->free();
 }

@@ -105,6 +105,17 @@ TEST_F(TimeTableTest, EntriesAreVerifiedByTheOwnerQueriedAndDeleted)
     EXPECT_EQ((Strings{"TT", "AT 1.50,\"PREP\""}), List());
     EXPECT_EQ("RA 00000", Ask("AT:DEL").substr(0, 8));
     EXPECT_EQ((Strings{"TT"}), List());
+    // A reader of the table hears of the next change once, until it reads again.
+    const auto modified = [&] {
+        size_t count = 0;
+        for (const std::string& each : outputs.Events())
+            count += each.rfind("V203", 0) == 0 && each.find(":4660:") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(0u, modified());
+    EXPECT_EQ("RA 00000", Ask("AT 2.00,'PREP'", 0x99).substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 3.00,'PREP'", 0x99).substr(0, 8));
+    EXPECT_EQ(1u, modified());
     // The HOME value stays: its chronology still counts it.
     auto* size = new QueryChronologySizeSig("~TESTTT");
     RunInBlock(block, [&] {

@@ -42,12 +42,12 @@ TEST(PelkoHostTimeTableTest, EntriesAreCheckedAndTheNvLinesStayFreeAcrossARestar
                          {"~TT:DUMP 0", "RA 00000 ~TT:DUMP 0"},
                          {"~TT:NVDP", "RA 00000 ~TT:NVDP"},
                          {"PARA:DFLT", "RA 00000 PARA:DFLT"},
+                         {"~TT:RELD", "RA 00000 ~TT:RELD"},
                      });
         // 100 lines of the narrowest width, all free.
         EXPECT_TRUE(host.Program().WaitForErrorText("TSTR : 100 lines needs 7000 bytes of NV-RAM"))
             << host.Program().ErrorOutput();
         EXPECT_TRUE(host.Program().WaitForErrorText("[~~EMPTY~~,4294967295] -> (100,70) : NOP 'EM...'"));
-        AskAll(host, {{"~TT:RELD", "RA 00000 ~TT:RELD"}});
     }
 }
 }  // namespace
