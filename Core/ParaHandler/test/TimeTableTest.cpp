@@ -1,5 +1,7 @@
 #include "ChronologySig.h"
 #include "DiagCounter.h"
+#include "MoccaCommandTable.h"
+#include "MoccaSignals.h"
 #include "ModifyInfoEventAgent.h"
 #include "ParameterHandlerTestSupport.h"
 #include "RunTimerNotificationSignal.h"
@@ -27,13 +29,15 @@ protected:
         auto made = std::make_unique<ParameterOwner>("ParaTestOwner", Descriptions(), true);
         owner = made.get();
         owners.push_back(std::move(made));
-        owners.push_back(std::make_unique<StandInProcess>("RunTimer"));
+        MakeRunTimer();
         auto table = std::make_unique<TimeTable>();
         timeTable = table.get();
         owners.push_back(std::move(table));
         static const SyntaxTableEntry prep[] = {{"PREP", TOKEN_PREP, "ParaTestOwner", nullptr, 0x10}};
         Parser::registerSyntaxList(1, prep);
     }
+
+    virtual void MakeRunTimer() { owners.push_back(std::make_unique<StandInProcess>("RunTimer")); }
 
     // Sends the signal to the process from the block, then lets everything started by it settle.
     void To(int32_t pid, SigBase* signal)
@@ -165,6 +169,91 @@ TEST_F(TimeTableTest, ARunActsOnEveryPointAndRestoresTheHomeValueAtItsEnd)
     ASSERT_NE(nullptr, timeTable->getRunCounter());
     EXPECT_EQ(1u, timeTable->getRunCounter()->getValues().size());
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+// A stepped run timer that never ticks by itself, even once started with the block's other processes.
+class UntickedRunTimer : public SteppedRunTimer
+{
+public:
+    UntickedRunTimer() : SteppedRunTimer(true) {}
+    void Start() override { prepare(0); }
+};
+
+// The Mocca process's stand-in: it registers the run coordination's commands in INIT phase 2, once the
+// Parser knows its ranges.
+class MoccaCommandsOwner : public StandInProcess
+{
+public:
+    MoccaCommandsOwner() : StandInProcess("MoccaProcess") {}
+    void DefaultInitHandler(InitSignal* signal) override
+    {
+        if (signal->getPhase() == 2)
+            Parser::registerSyntaxList(MoccaCommandTable::rowCount(), MoccaCommandTable::rows());
+        StandInProcess::DefaultInitHandler(signal);
+    }
+};
+
+// The block's own run timer, stepped by the test: its count reaches the goals.
+class TimeTableRunTest : public TimeTableTest
+{
+protected:
+    void MakeRunTimer() override
+    {
+        for (const char* name : {"EventController", "AnalysisRepeater"})
+            owners.push_back(std::make_unique<StandInProcess>(name));
+        owners.push_back(std::make_unique<MoccaCommandsOwner>());
+        auto made = std::make_unique<UntickedRunTimer>();
+        runTimer = made.get();
+        owners.push_back(std::move(made));
+    }
+    // n counts of 10 ms, then everything they started has settled.
+    void Counts(int32_t n)
+    {
+        const int before = runTimer->steps;
+        RunInBlock(block, [&] { OSUtil::Send(new ProbeSig(n * 10 / 4), runTimer->GetPid()); });
+        EXPECT_TRUE(WaitUntil([&] { return runTimer->steps > before; }));
+        Settle();
+        Ask("~TT:DUMP 7");
+    }
+    Strings SentWhen(size_t count)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return owner->Received().size() >= count; })) << owner->Received().size();
+        return Sent();
+    }
+
+    UntickedRunTimer* runTimer = nullptr;
+};
+
+TEST_F(TimeTableRunTest, TheRunCountReachesThePointsInTurnAndAPassedPointActsAtOnce)
+{
+    EXPECT_EQ("RA 00000", Ask("AT 1.00,\"~TESTTT 5\"").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 1.00,'PREP'").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 2.00,\"~TESTTT 6\"").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 3.00,'PREP'").substr(0, 8));
+    Settle();
+    (void)Sent();
+    To(runTimer->GetPid(), new ClockASPSignal(true, ClockASPSignal::KIND_ANALYSIS));
+    EXPECT_EQ("RA 00000 RUNL", Ask("RUNL"));
+    Counts(98);
+    EXPECT_EQ((Strings{}), Sent());
+    // Due at one time: in the order of the mnemonics.
+    Counts(2);
+    EXPECT_EQ((Strings{"PREP", "pattern ~TESTTT 5 x4"}), SentWhen(2));
+    Counts(100);
+    EXPECT_EQ((Strings{"pattern ~TESTTT 6 x4"}), SentWhen(1));
+    // An entry for a time the run has passed acts at once (the table also acts again on the point it
+    // stands at); the next point is still reached.
+    Counts(60);
+    EXPECT_EQ("RA 00000", Ask("AT 2.50,'PREP'").substr(0, 8));
+    EXPECT_EQ((Strings{"pattern ~TESTTT 6 x4", "PREP"}), SentWhen(2));
+    Counts(40);
+    EXPECT_EQ((Strings{"PREP"}), SentWhen(1));
+    // The stop brings the HOME value back and arms the first point for the next run.
+    EXPECT_EQ("RA 00000 STPR", Ask("STPR"));
+    EXPECT_EQ(1u, SentWhen(1).size());
+    EXPECT_EQ("100", Goals().back());
+    EXPECT_EQ("RA 00000 ~ACT:STMBLK 0.02", Ask("~ACT:STMBLK?"));
+    EXPECT_EQ((Strings{}), panics.Texts());
 }
 
 TEST_F(TimeTableTest, EntriesComeBackFromNvRamAfterARestart)
