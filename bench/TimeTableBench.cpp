@@ -1,18 +1,22 @@
 // The time table's chronologies: assembling a pattern of 3 points from a chronology of 10,000 points,
 // and 100 parameter chronologies acting at one point in time, each sending its pattern to the owner, up
 // to the owner having received all 100. The time-table process in a block of its own with Parser,
-// parameter handler and NV-RAM in memory: 100 "AT" entries end to end, and the reload of 100 stored lines
-// at INIT phase 6 until the table holds them all.
+// parameter handler and NV-RAM in memory: 100 "AT" entries end to end, the reload of 100 stored lines
+// at INIT phase 6 until the table holds them all, and a reached goal to the due instruction at its owner.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChronologicalOrder.h"
 #include "MoccaTestSupport.h"
 #include "ParameterHandler.h"
+#include "StumblingSignals.h"
+#include "StumblingSwitch.h"
 #include "TimeTable.h"
 #include "TimeTableSignals.h"
 #include "FunctionProcess.h"
@@ -73,6 +77,31 @@ void BM_HundredChronologiesDueAtOnce(benchmark::State& state)
 // The iterations run on the owner's thread: real time, not this thread's processor time.
 BENCHMARK(BM_HundredChronologiesDueAtOnce)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The owner of "PREP": it notes when it was last given the command and returns it accepted.
+class CommandOwner : public AppProcess
+{
+public:
+    CommandOwner() : AppProcess("TimeTableBenchOwner", 20, 8000, 0) {}
+    ~CommandOwner() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+
+    void sigHandler(SigBase* signal) override
+    {
+        auto* command = signalCast<TotabSignal>(signal);
+        if (command == nullptr)
+        {
+            handleSystemSignal(signal);
+            return;
+        }
+        given = std::chrono::steady_clock::now().time_since_epoch().count();
+        ++count;
+        command->setReplyCode(0);
+        command->ReturnToSender();
+    }
+
+    std::atomic<int64_t> given{0};
+    std::atomic<int> count{0};
+};
+
 // A block with Parser, parameter handler, time table, a stand-in run timer and the owner of the
 // time-table-able command "PREP", started up to INIT phase 5; the NV store outlives the block.
 class TimeTableBlock
@@ -86,7 +115,7 @@ public:
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
             handler = std::make_unique<ParameterHandler>();
-            owner = std::make_unique<StandInProcess>("TimeTableBenchOwner");
+            owner = std::make_unique<CommandOwner>();
             runTimer = std::make_unique<StandInProcess>("RunTimer");
             table = std::make_unique<TimeTable>();
             AppProcess::SetInitSignal(nullptr);
@@ -143,13 +172,25 @@ public:
         return accepted;
     }
 
+    // The run-time source reports the goal at time reached: microseconds until the owner has the
+    // instruction due then.
+    double GoalToOwner(uint32_t time)
+    {
+        const int before = owner->count;
+        const auto begin = std::chrono::steady_clock::now();
+        RunInBlock(block, [&] { OSUtil::Send(new StumblingGoalSig(time), table->getSwitch().GetPid()); });
+        while (owner->count == before)
+            std::this_thread::yield();
+        return static_cast<double>(owner->given - begin.time_since_epoch().count()) / 1000.0;
+    }
+
 private:
     int32_t block;
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
     std::unique_ptr<ParameterHandler> handler;
-    std::unique_ptr<StandInProcess> owner;
+    std::unique_ptr<CommandOwner> owner;
     std::unique_ptr<StandInProcess> runTimer;
     std::unique_ptr<TimeTable> table;
 };
@@ -197,6 +238,19 @@ void BM_ReloadOfHundredLinesAtPhase6(benchmark::State& state)
     state.counters["entries"] = entries;
 }
 BENCHMARK(BM_ReloadOfHundredLinesAtPhase6)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// From the goal the run-time source reports to the due instruction at its owner (the count's own 10 ms
+// step is not part of it), including the start of the process that plays the source.
+void BM_GoalReachedToOwner(benchmark::State& state)
+{
+    MemoryNvStore store;
+    TimeTableBlock table;
+    table.Phase6();
+    (void)table.Ask("AT 1.00,'PREP'");
+    for (auto _ : state)
+        state.SetIterationTime(table.GoalToOwner(100) / 1e6);
+}
+BENCHMARK(BM_GoalReachedToOwner)->Unit(benchmark::kMicrosecond)->UseManualTime();
 }  // namespace
 
 BENCHMARK_MAIN();
