@@ -86,6 +86,19 @@ protected:
         return Strings(all.begin() + static_cast<long>(before), all.end());
     }
 
+    // The size of the mnemonic's chronology, HOME included; -1 for 304.
+    int32_t ChronologySize(const std::string& mnemonic)
+    {
+        int32_t size = -2;
+        RunInBlock(block, [&] {
+            OSUtil::Send(new QueryChronologySizeSig(mnemonic), timeTable->GetPid());
+            SignalHandle<QueryChronologySizeSig> answer = ReceiveSignal<QueryChronologySizeSig>(5000);
+            if (answer != nullptr)
+                size = answer->getReplyCode() == 0 ? answer->getSize() : answer->getReplyCode() == 304 ? -1 : -3;
+        });
+        return size;
+    }
+
     TimeTable* timeTable = nullptr;
 };
 
@@ -120,15 +133,13 @@ TEST_F(TimeTableTest, EntriesAreVerifiedByTheOwnerQueriedAndDeleted)
     EXPECT_EQ("RA 00000", Ask("AT 2.00,'PREP'", 0x99).substr(0, 8));
     EXPECT_EQ("RA 00000", Ask("AT 3.00,'PREP'", 0x99).substr(0, 8));
     EXPECT_EQ(1u, modified());
-    // The HOME value stays: its chronology still counts it.
-    auto* size = new QueryChronologySizeSig("~TESTTT");
-    RunInBlock(block, [&] {
-        OSUtil::Send(size, timeTable->GetPid());
-        SignalHandle<QueryChronologySizeSig> answer = ReceiveSignal<QueryChronologySizeSig>(5000);
-        ASSERT_NE(answer, nullptr);
-        EXPECT_EQ(0, answer->getReplyCode());
-        EXPECT_EQ(1, answer->getSize());
-    });
+    // The HOME value stays: its chronology still counts it. So does "PARA:DFLT", which empties the table.
+    EXPECT_EQ(1, ChronologySize("~TESTTT"));
+    EXPECT_EQ("RA 00000", Ask("AT 5.00,'PREP'").substr(0, 8));
+    EXPECT_EQ("RA 00000 PARA:DFLT", Ask("PARA:DFLT"));
+    EXPECT_EQ((Strings{"TT"}), List());
+    EXPECT_EQ(1, ChronologySize("~TESTTT"));
+    EXPECT_EQ(-1, ChronologySize("~testtt")) << "looked up as given";
     EXPECT_TRUE(panics.Texts().empty());
 }
 
@@ -265,6 +276,7 @@ TEST_F(TimeTableTest, EntriesComeBackFromNvRamAfterARestart)
     EXPECT_EQ((Strings{"TT", "AT 1.50,\"PREP\"", "AT 60.00,\"~TESTTT 5\""}), List());
     EXPECT_EQ("RA 00000", Ask("~TT:RELD").substr(0, 8));
     EXPECT_EQ((Strings{"TT"}), List());
+    EXPECT_EQ(-1, ChronologySize("~TESTTT")) << "the reload leaves no HOME value either";
     Restart();
     EXPECT_EQ((Strings{"TT"}), List());
     EXPECT_TRUE(panics.Texts().empty());
