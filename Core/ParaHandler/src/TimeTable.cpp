@@ -333,10 +333,13 @@ void TimeTable::handleCommand(TotabSignal* command)
             command->free();
             return;
         }
+        // A set is answered with the entry in the "AT:" form.
         const std::string head = initiating->getMnemonic();
-        if (command->getReplyCode() == 0 && (head.empty() || head.back() != '?'))
+        const TotabSignal* nested = nestedOf(*command);
+        if (command->getReplyCode() == 0 && nested != nullptr && (head.empty() || head.back() != '?'))
         {
-            initiating->setOutStr("%s", TimeTableATSyntaxBuilder::classicToAt(entryLine(entryTime(*command), *nestedOf(*command))).c_str());
+            initiating->setOutStr(
+                "%s", TimeTableATSyntaxBuilder::classicToAt(entryLine(entryTime(*command), *nested)).c_str());
             initiating->setRawReply(true);
         }
         initiating->setReplyCode(command->getReplyCode());
