@@ -35,7 +35,6 @@ public:
     TTStorage();
 
     void setNvEnabled(bool enabled) { nvEnabled = enabled; }
-    bool isNvEnabled() const { return nvEnabled; }
     // Panics when count lines of width need more than TOTAL_LIMIT bytes.
     void allocate(uint16_t width, int32_t count);
 
@@ -56,7 +55,6 @@ public:
     std::string readLine(int32_t blockHandle) const;
     std::string dumpLines() const;
 
-    uint16_t getLineWidth() const { return lineWidth; }
     int32_t getLineCount() const { return lineCount; }
     size_t freeLines() const { return lineIndex.count(emptyKey); }
 
