@@ -159,6 +159,24 @@ TEST_F(TimeTableTest, TheAtColonCommandsOfAParameterGiveMinutesAndSurviveARestar
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+// The owner asks for whole chronologies before its parameter's first HOME value is there: the request
+// waits for it.
+TEST_F(TimeTableTest, AnEnableBeforeTheFirstHomeValueTakesEffectWithIt)
+{
+    To(timeTable->GetPid(), new EnableChronologySig(ParameterTestData::TESTTT.rows[0].token, true));
+    EXPECT_EQ((Strings{}), Sent());
+    EXPECT_EQ("RA 00000", Ask("AT 2.00,\"~TESTTT 5\"").substr(0, 8));
+    Settle();
+    // HOME at 0 and at the end, the entry between.
+    const Strings sent = Sent();
+    EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), "chronology of 3")) << sent.size();
+    To(timeTable->GetPid(), new EnableChronologySig(ParameterTestData::TESTTT.rows[0].token, false));
+    EXPECT_EQ("RA 00000", Ask("AT 3.00,\"~TESTTT 6\"").substr(0, 8));
+    Settle();
+    for (const std::string& each : Sent())
+        EXPECT_EQ(std::string::npos, each.find("chronology")) << each;
+}
+
 TEST_F(TimeTableTest, ARunActsOnEveryPointAndRestoresTheHomeValueAtItsEnd)
 {
     EXPECT_EQ("RA 00000", Ask("AT 2.00,\"~TESTTT 5\"").substr(0, 8));
