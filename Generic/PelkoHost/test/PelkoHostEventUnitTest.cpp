@@ -21,13 +21,13 @@ TEST(PelkoHostEventUnitTest, TheEventUnitGreetsReportsStartUpAndTheCatalogueName
     EXPECT_EQ(2, processes.count("EvCuProcess") != 0 ? processes.at("EvCuProcess") : 0) << "one in each module core";
     HostController controller(host);
     const uint16_t events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
-    ASSERT_NE(0, events);
+    ASSERT_NE(HostController::REFUSED, events);
     controller.Send(TavokGrant(events));
     const std::string opened = controller.AnswerOn(events);
     EXPECT_TRUE(std::regex_match(opened, std::regex("EC 00003, [0-9]+, 0"))) << opened;
 
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(0, unit);
+    ASSERT_NE(HostController::REFUSED, unit);
     controller.ExpectAnswers(unit, {
         {"~ERR?", "RA 00000 ~ERR \"no error\""},
         {"~EV? 10210",
