@@ -12,7 +12,7 @@
 
 #include "AppProcess.h"
 #include "EventController.h"
-#include "EventControllerAccess.h"
+#include "EventControllerInstance.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
@@ -69,7 +69,7 @@ public:
         InBlock(block, [&] {
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
-            access = std::make_unique<EventControllerAccess>(true);
+            access = std::make_unique<EventControllerInstance>(true);
             AppProcess::SetInitSignal(nullptr);
         });
     }
@@ -90,7 +90,7 @@ public:
 
 private:
     InitSignal* initSignal = nullptr;
-    std::unique_ptr<EventControllerAccess> access;
+    std::unique_ptr<EventControllerInstance> access;
 };
 
 std::string stateName(int machine, int state)

@@ -15,7 +15,7 @@
 #include "AppProcess.h"
 #include "CoreConfiguration.h"
 #include "EventController.h"
-#include "EventControllerAccess.h"
+#include "EventControllerInstance.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
@@ -82,7 +82,7 @@ public:
             configuration->SetType(4);
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
-            access = std::make_unique<EventControllerAccess>(true);
+            access = std::make_unique<EventControllerInstance>(true);
             AppProcess::SetInitSignal(nullptr);
         });
     }
@@ -124,7 +124,7 @@ private:
     std::vector<std::unique_ptr<ScopedProcess>> processes;
     std::unique_ptr<CoreConfiguration> configuration;
     InitSignal* initSignal = nullptr;
-    std::unique_ptr<EventControllerAccess> access;
+    std::unique_ptr<EventControllerInstance> access;
 };
 
 // "BAT <value>" from a command unit, to the controller; answered before this returns.

@@ -2,7 +2,7 @@
 
 #include "AppProcess.h"
 #include "EventController.h"
-#include "EventControllerAccess.h"
+#include "EventControllerInstance.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
@@ -27,7 +27,7 @@ public:
         run([&] {
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
-            access = std::make_unique<EventControllerAccess>(true);
+            instance = std::make_unique<EventControllerInstance>(true);
             if (addProcesses)
                 addProcesses(*initSignal);
             AppProcess::SetInitSignal(nullptr);
@@ -37,7 +37,7 @@ public:
     {
         // The controller ends before its block's condition sets go: its thread may still read them.
         run([&] {
-            access.reset();
+            instance.reset();
             UserConds::destroy();
         });
         initSignal->free();
@@ -77,11 +77,11 @@ public:
     }
 
     int32_t id() const { return block; }
-    EventController& controller() const { return *access->getController(); }
-    EventControllerAccess& getAccess() const { return *access; }
+    EventController& controller() const { return *instance->getController(); }
+    EventControllerInstance& getInstance() const { return *instance; }
 
 private:
     int32_t block;
     InitSignal* initSignal = nullptr;
-    std::unique_ptr<EventControllerAccess> access;
+    std::unique_ptr<EventControllerInstance> instance;
 };

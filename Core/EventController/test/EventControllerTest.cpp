@@ -2,7 +2,7 @@
 #include "DirectActionSignal.h"
 #include "EntryLog.h"
 #include "EventController.h"
-#include "EventControllerAccess.h"
+#include "EventControllerInstance.h"
 #include "EventSignal.h"
 #include "FunctionProcess.h"
 #include "OSUtil.h"
@@ -38,7 +38,7 @@ protected:
         : controllerBlock("EventControllerTestBlock"),
           block(controllerBlock.id()),
           otherBlock(OSUtil::CreateBlock("EventControllerOtherBlock", 0, "", true)),
-          access(&controllerBlock.getAccess())
+          access(&controllerBlock.getInstance())
     {
         controllerBlock.runPhases(EventController::PHASE_PREPARE);
     }
@@ -47,7 +47,7 @@ protected:
     ControllerBlock controllerBlock;
     int32_t block;
     int32_t otherBlock;
-    EventControllerAccess* access;
+    EventControllerInstance* access;
 };
 
 TEST_F(EventControllerTest, EachBlockReachesOnlyItsOwnController)
@@ -112,7 +112,7 @@ TEST_F(EventControllerTest, AnInstalledSenderTakesTriggersAndEventsInOrder)
 
 TEST_F(EventControllerTest, GroupWordsCollectTheirBitsAndAModuleLikeCoreIsInGroupOne)
 {
-    EXPECT_EQ(EventControllerAccess::GROUP_MODULE, EventController::getGroupMembers(block) & 1);
+    EXPECT_EQ(EventControllerInstance::GROUP_MODULE, EventController::getGroupMembers(block) & 1);
     EXPECT_EQ(0u, EventController::getGroupMembers(otherBlock));
     EventController::registerGroupMember(otherBlock, 4);
     EventController::registerGroupMember(otherBlock, 2);

@@ -3,7 +3,7 @@
 #include "AppProcess.h"
 #include "CoreConfiguration.h"
 #include "DynamicCoreParts.h"
-#include "EventControllerAccess.h"
+#include "EventControllerInstance.h"
 #include "EventSignal.h"
 #include "EventTargetRecorder.h"
 #include "FunctionProcess.h"
@@ -90,7 +90,7 @@ SystemStmBlock::SystemStmBlock(int32_t coreType, const std::string& missingRecei
         initSignal = new InitSignal(block, 0);
         hostTarget->Enter(*initSignal);
         AppProcess::SetInitSignal(initSignal);
-        access = std::make_unique<EventControllerAccess>(true);
+        access = std::make_unique<EventControllerInstance>(true);
         AppProcess::SetInitSignal(nullptr);
         DynamicCoreSetup setup;
         setup.coreType = coreType;

@@ -10,7 +10,7 @@
 #include "EventController.h"
 
 class CoreConfiguration;
-class EventControllerAccess;
+class EventControllerInstance;
 class EventTargetRecorder;
 class InitSignal;
 class RecordingProcess;
@@ -76,6 +76,6 @@ private:
     std::unique_ptr<Receiver> syncSink;
     std::unique_ptr<CoreConfiguration> configuration;
     InitSignal* initSignal = nullptr;
-    std::unique_ptr<EventControllerAccess> access;
+    std::unique_ptr<EventControllerInstance> access;
     std::unique_ptr<EventTargetRecorder> hostTarget;
 };
