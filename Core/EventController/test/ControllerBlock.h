@@ -3,6 +3,7 @@
 #include "AppProcess.h"
 #include "EventController.h"
 #include "EventControllerInstance.h"
+#include "EventTargetRecorder.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
@@ -16,16 +17,19 @@
 #include <string>
 
 // A block with an event controller made the way a core makes it: under the block's init signal, so that
-// the INIT phases reach it. Registrations sent before phase 3 are taken there. addProcesses makes and
-// starts further processes of the block, which then take part in the phases too.
+// the INIT phases reach it, and with an event target that records the block's events in the format given.
+// Registrations sent before phase 3 are taken there. addProcesses makes and starts further processes of
+// the block, which then take part in the phases too.
 class ControllerBlock
 {
 public:
-    explicit ControllerBlock(const char* name, const std::function<void(InitSignal&)>& addProcesses = {})
-        : block(OSUtil::CreateBlock(name, 0, "", true))
+    explicit ControllerBlock(const char* name, const std::function<void(InitSignal&)>& addProcesses = {},
+                             EventTargetRecorder::Format format = &EventTargetRecorder::Text)
+        : target(std::move(format)), block(OSUtil::CreateBlock(name, 0, "", true))
     {
         run([&] {
             initSignal = new InitSignal(block, 0);
+            target.Enter(*initSignal);
             AppProcess::SetInitSignal(initSignal);
             instance = std::make_unique<EventControllerInstance>(true);
             if (addProcesses)
@@ -77,10 +81,13 @@ public:
     }
 
     int32_t id() const { return block; }
+    // The events that reached the block's event target.
+    EventTargetRecorder& events() { return target; }
     EventController& controller() const { return *instance->getController(); }
     EventControllerInstance& getInstance() const { return *instance; }
 
 private:
+    EventTargetRecorder target;
     int32_t block;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<EventControllerInstance> instance;

@@ -24,11 +24,7 @@ class EngineTest : public ::testing::Test
 {
 protected:
     explicit EngineTest(const std::function<void(InitSignal&)>& addProcesses = {})
-        : block("EngineTestBlock", [this, addProcesses](InitSignal& init) {
-              events.Enter(init);
-              if (addProcesses)
-                  addProcesses(init);
-          })
+        : block("EngineTestBlock", addProcesses, &eventText), events(block.events())
     {
     }
 
@@ -64,6 +60,6 @@ protected:
     }
 
     PanicRecorder panics;
-    EventTargetRecorder events{&eventText};
     ControllerBlock block;
+    EventTargetRecorder& events;
 };

@@ -119,7 +119,7 @@ TEST_F(EventControllerTest, GroupWordsCollectTheirBitsAndAModuleLikeCoreIsInGrou
     EXPECT_EQ(6u, EventController::getGroupMembers(otherBlock));
 }
 
-// Three blocks with controllers (the first with an event target) and one without; the first, the second
+// Three blocks with controllers and one without; the first, the second
 // and the one without are members of group 4, which only the first may send to.
 class GroupTest : public ::testing::Test
 {
@@ -127,17 +127,9 @@ protected:
     static constexpr uint32_t GROUP = 4;
 
     GroupTest()
-        : first("GroupFirst",
-                [this](InitSignal& init) {
-                    eventTarget.onSignal = [this](SigBase* signal) {
-                        if (auto* event = signalCast<EventSignal>(signal))
-                            events.Add(std::string(1, event->getTypeChar()) + std::to_string(event->getEventId()) + "," +
-                                       std::to_string(event->getParameter()) + " mode " +
-                                       std::to_string(event->getMode()));
-                        signal->free();
-                    };
-                    eventTargetProcess = std::make_unique<ScopedProcess>(eventTarget, "EvCuProcess", init.getBlock());
-                    init.setPid("EvCuProcess", eventTargetProcess->pid);
+        : first("GroupFirst", {},
+                [](const EventSignal& event) {
+                    return EventTargetRecorder::Text(event) + " mode " + std::to_string(event.getMode());
                 }),
           second("GroupSecond"),
           third("GroupThird"),
@@ -158,9 +150,6 @@ protected:
     }
 
     PanicRecorder panics;
-    EntryLog events;
-    RecordingProcess eventTarget;
-    std::unique_ptr<ScopedProcess> eventTargetProcess;
     ControllerBlock first;
     ControllerBlock second;
     ControllerBlock third;
@@ -176,14 +165,14 @@ TEST_F(GroupTest, AGroupSenderReachesEveryMemberWithAController)
         EventController::sendEventToGroup(GROUP, 'V', 10, 2, 0, 2);
         EventController::sendSignalToGroup(GROUP, new TriggerSignal(77));
     });
-    EXPECT_EQ(eventTargetProcess->pid, target);
+    EXPECT_EQ(first.events().Pid(), target);
     for (const ControllerBlock* member : {&first, &second})
     {
         EXPECT_TRUE(WaitUntil([&] { return handled(*member, 77); }));
         EXPECT_EQ((std::vector<int32_t>{1, 77}), member->controller().getTriggers());
     }
-    EXPECT_TRUE(WaitUntil([&] { return events.Entries().size() == 2; }));
-    EXPECT_EQ((std::vector<std::string>{"E4711,3 mode 0", "V10,2 mode 2"}), events.Entries());
+    EXPECT_TRUE(WaitUntil([&] { return first.events().Entries().size() == 2; }));
+    EXPECT_EQ((std::vector<std::string>{"E4711,3 mode 0", "V10,2 mode 2"}), first.events().Entries());
     third.settle();
     EXPECT_TRUE(third.controller().getTriggers().empty());
     EXPECT_TRUE(panics.Texts().empty());
@@ -207,7 +196,7 @@ TEST_F(GroupTest, ABlockWithoutTheRightToSendIsRefusedAndItsSignalStaysAtHome)
     first.settle();
     EXPECT_TRUE(first.controller().getTriggers().empty());
     EXPECT_EQ(std::vector<int32_t>{79}, second.controller().getTriggers());
-    EXPECT_TRUE(events.Entries().empty());
+    EXPECT_TRUE(first.events().Take().empty());
 }
 
 TEST_F(GroupTest, ASignalWithoutACloneIsRefusedAndSentToNoMember)
