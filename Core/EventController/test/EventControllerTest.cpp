@@ -5,17 +5,22 @@
 #include "EventControllerInstance.h"
 #include "EventSignal.h"
 #include "FunctionProcess.h"
+#include "InitSignal.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
 #include "SignalHandle.h"
 #include "StateChangeAction.h"
+#include "SyncSignal.h"
+#include "TraceServer.h"
+#include "TraceTestSupport.h"
 #include "TriggerSignal.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -108,6 +113,87 @@ TEST_F(EventControllerTest, AnInstalledSenderTakesTriggersAndEventsInOrder)
     InBlock(otherBlock, [&] { EventController::sendError(20, 2); });
     EventController::installSender(previous);
     EXPECT_EQ((std::vector<std::string>{"E20,2", "T1"}), recorder.seen);
+}
+
+TEST_F(EventControllerTest, TriggersAndDirectActionsRunUnderTheFlowTracesOfTheirHandlersAndActions)
+{
+    TraceServerFixture server;
+    TraceLineCollector output;
+    ScopedProcess outputProcess(output, "EventControllerTraceOutput", block);
+    const char* const scopes[] = {"EventControllerSigTrigger", "EventControllerDoTriggerCalc",
+                                  "EventControllerHandleTrigger", "EventControllerSigDirectAction",
+                                  "EventControllerActionSetCond"};
+    InBlock(block, [&] {
+        TraceServer::RegisterBlock(block, "EventControllerTestBlock", TraceServer::BLOCK_CORE, true);
+        TraceServer::SetOutPID(outputProcess.pid);
+        for (const char* scope : scopes)
+            TraceServer::ExecuteCommand(std::string("set ") + scope + " flow");
+    });
+    output.Clear();
+    InBlock(block, [] {
+        EventController::sendTrigger(21);
+        EventController::setConditions({4});
+    });
+    const std::vector<std::string> expected = {
+        "Enter EventControllerSigTrigger",      "Enter EventControllerDoTriggerCalc",
+        "Enter EventControllerHandleTrigger",   "Exit  EventControllerHandleTrigger",
+        "Exit  EventControllerDoTriggerCalc",   "Exit  EventControllerSigTrigger",
+        "Enter EventControllerSigDirectAction", "Enter EventControllerActionSetCond",
+        "Exit  EventControllerActionSetCond",   "Exit  EventControllerSigDirectAction"};
+    EXPECT_TRUE(output.WaitForCount(expected.size()));
+    InBlock(block, [] {
+        TraceServer::ExecuteCommand("clear * all");
+        TraceServer::SetOutPID(0);
+        TraceServer::UnregisterBlock(OSUtil::GetCurrentBlock());
+    });
+    std::vector<std::string> lines;
+    for (const std::string& line : output.Lines())
+        if (line.rfind("Enter ", 0) == 0 || line.rfind("Exit  ", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(expected, lines);
+}
+
+std::atomic<int32_t> syncTarget{0};
+int32_t toSyncTarget(SyncSignal&)
+{
+    return syncTarget;
+}
+
+TEST_F(EventControllerTest, ASyncSignalGoesOnToTheProcessThatWaitsForIt)
+{
+    RecordingProcess waiting;
+    ScopedProcess process(waiting, "SyncWaiter", block);
+    syncTarget = process.pid;
+    SyncSignal::setSyncResolver(&toSyncTarget);
+    InBlock(block, [] { EventController::sendSignalToEventController(new SyncSignal(true, 812, 0)); });
+    EXPECT_TRUE(waiting.WaitForCount(1));
+    SyncSignal::setSyncResolver(nullptr);
+    syncTarget = 0;
+    EXPECT_EQ(SyncSignal::classId(), waiting.Received().at(0).classId);
+    EXPECT_EQ(access->getController()->GetPid(), waiting.Received().at(0).sender);
+}
+
+TEST(EventControllerStartTest, ABlockWithoutAnEventTargetFailsInTheFirstPhase)
+{
+    PanicRecorder panics;
+    const int32_t block = OSUtil::CreateBlock("NoEventTargetBlock", 0, "", true);
+    InitSignal* init = nullptr;
+    std::unique_ptr<EventControllerInstance> instance;
+    InBlock(block, [&] {
+        init = new InitSignal(block, 0);
+        AppProcess::SetInitSignal(init);
+        instance = std::make_unique<EventControllerInstance>(false);
+        AppProcess::SetInitSignal(nullptr);
+        runInitPhase(1, init);
+    });
+    EXPECT_EQ(std::vector<std::string>{"InitSignal::getPid(\"EvCuProcess\") FAILED. No such process name in InitSignal."},
+              panics.Texts());
+    InBlock(block, [&] {
+        EXPECT_EQ(0, EventController::getEventTargetPid());
+        instance.reset();
+    });
+    init->free();
+    OSUtil::KillBlock(block);
 }
 
 TEST_F(EventControllerTest, GroupWordsCollectTheirBitsAndAModuleLikeCoreIsInGroupOne)
