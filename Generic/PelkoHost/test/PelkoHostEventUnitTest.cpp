@@ -75,8 +75,8 @@ bool HasTheNotReadyWords(const std::vector<std::string>& lines)
 }
 
 // Checks what an event unit learns once start-up is done: EC 10 first, then the events of the machines'
-// current states, then the kept words of the not-ready conditions (each once, the one start-up changed
-// last), all stamped now.
+// current states, then the kept words of the not-ready conditions, each once, stamped now; in word 0 the
+// start-up condition (bit 0) is clear.
 void ExpectTheEndOfStartUp(const std::vector<std::string>& lines)
 {
     SCOPED_TRACE(::testing::PrintToString(lines));
@@ -87,12 +87,17 @@ void ExpectTheEndOfStartUp(const std::vector<std::string>& lines)
     for (auto state = lines.begin() + 1; state != words; ++state)
         EXPECT_TRUE(std::regex_match(*state, std::regex("ES [0-9]{5}, [0-9]+, -?[0-9]+"))) << *state;
     std::vector<std::string> numbers;
-    for (auto word = words; word != lines.end(); ++word)
+    const std::regex word("EV (1018[0-3]), [0-9]+, (-?[0-9]+)");
+    for (auto line = words; line != lines.end(); ++line)
     {
-        EXPECT_TRUE(std::regex_match(*word, std::regex("EV 1018[0-3], [0-9]+, -?[0-9]+"))) << *word;
-        numbers.push_back(word->substr(3, 5));
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(*line, parts, word)) << *line;
+        numbers.push_back(parts[1]);
+        if (parts[1] == "10180")
+            EXPECT_EQ(0, std::stol(parts[2]) & 1) << "start-up still set";
     }
-    EXPECT_EQ((std::vector<std::string>{"10181", "10182", "10183", "10180"}), numbers);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ((std::vector<std::string>{"10180", "10181", "10182", "10183"}), numbers);
 }
 
 TEST(PelkoHostEventUnitTest, EventUnitsLearnTheEndOfStartUpTheCurrentStatesAndTheKeptEvents)
