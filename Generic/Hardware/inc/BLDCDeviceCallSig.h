@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class OpSeqDeviceGeneric;
 
@@ -17,7 +18,8 @@ class BLDCDeviceCallSig : public SigBase
     TYPED_OBJECT(BLDCDeviceCallSig)
 
 public:
-    using Work = std::function<int()>;
+    // Answers a result and may leave lines for the caller to print in text.
+    using Work = std::function<int(std::string& text)>;
 
     // How long the caller waits for the host.
     static constexpr uint32_t WAIT_MS = 5000;
@@ -27,9 +29,10 @@ public:
     BLDCDeviceCallSig();
     ~BLDCDeviceCallSig() override;
 
-    // Runs work on the host thread of device and answers its result; on the calling thread when it is
-    // the host's or the device has no host yet (nothing else runs the device then).
-    static int call(OpSeqDeviceGeneric& device, Work work);
+    // Runs work on the host thread of device and answers its result and text; on the calling thread when
+    // it is the host's or the device has no host yet (nothing else runs the device then). Without an
+    // answer within WAIT_MS: NO_ANSWER and no text.
+    static int call(OpSeqDeviceGeneric& device, Work work, std::string& text);
 
     // On the host thread: runs the work and wakes the caller.
     void run();
