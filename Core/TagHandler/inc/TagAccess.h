@@ -30,6 +30,8 @@ public:
     static int32_t SetFieldU32(int32_t pid, const std::string& tag, const char* key, uint32_t value);
     static int32_t SetFieldString(int32_t pid, const std::string& tag, const char* key, const std::string& value);
 
+    // Activates the tag; the tag handler then sends a TagEventSig to the calling process.
+    static int32_t Activate(int32_t pid, const std::string& tag);
     // The tag's status: 0 Inactive, 1 Active, 2 Ready, 5 unknown tag.
     static int32_t GetStatus(int32_t pid, const std::string& tag);
     // Queries the status, then up to timeoutMs / 100 times more with 100 ms pauses, until it is the wanted

@@ -314,6 +314,9 @@ private:
     uint32_t readRegister(uint32_t address) const;
     void writeRegister(uint32_t address, uint32_t value);
     // Writes the mode's setpoints (steps 1, 2, 4, 5 and 9 of a mode change); traced or not.
+    // Clears the first pending sticky error of the control value in the register (position limit, then
+    // encoder, then over-current) and answers its hardware-status flag, 0 when none was pending.
+    uint32_t takeNextStickyError(uint32_t control);
     void writeModeRegisters(uint8_t mode, int32_t set1, int32_t set2, int32_t set3, bool traced);
     void superviseMove(int32_t pos, int32_t current);
     void terminate();

@@ -23,5 +23,5 @@ public:
     int32_t fullScale = 0;
     int32_t buckets[BUCKETS] = {};
     int32_t count = 0;
-    int32_t bucketWidth = 0;
+    int32_t bucketWidth = 1;
 };

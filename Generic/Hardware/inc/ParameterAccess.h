@@ -43,6 +43,5 @@ public:
 
 private:
     // Takes the parameter's description; answers whether a set request may change it.
-    bool take(uint32_t parameterId, const char* parameterName, double current, double minimum, double maximum,
-              bool isReadOnly);
+    bool take(const char* parameterName, double current, double minimum, double maximum, bool isReadOnly);
 };
