@@ -503,6 +503,8 @@ void BLDCMotorOpSeqDev::superviseDriveStatus()
     {
         const std::string text = BLDCMotorDrive::driveStatusText(word);
         TRACE_STREAM(bldcMonitorScope, 1, traceName() << "Cont.  mon= " << text);
+        // Taken before the hardware error flags are cleared below, which would leave RA_DONE.
+        const int32_t code = drive.resultCode();
         using C = BLDCMonitorErrorEvents;
         if ((word & Flags::ERR_POSDEV) != 0)
             raiseMonitorError(C::POSDEV);
@@ -525,7 +527,6 @@ void BLDCMotorOpSeqDev::superviseDriveStatus()
         }
         if ((word & MONITOR_ERRORS) != 0)
         {
-            const int32_t code = drive.resultCode();
             drive.abortMove();
             if (asyncPid != -1 && asyncReceiver != 0)
             {

@@ -13,7 +13,8 @@
 #include "OpSeqDeviceSerial.h"
 #include "OpSeqDeviceWait.h"
 #include "RunnableObject.h"
-#include "StepperTestSupport.h"
+#include "BLDCTestSupport.h"
+#include "TestFpga.h"
 #include "TraceSignalProbe.h"
 #include "WaitUntil.h"
 
@@ -115,14 +116,15 @@ private:
 // block's wait device ticks: motor 1 "AxisOne" (motor number 1, tag "Motor01") and motor 2 "AxisTwo"
 // (number 2, "Motor02") over the simulated FPGA's register memory, a device process "BLDCHost" that
 // hosts both and collects their acquisition channel, their tags activated in the program's tag handler,
-// INIT phases 1 and 2 run. Tick plays the acquisition cycle. Made and used on the test's thread.
+// INIT phases 1 and 2 run. Tick plays the acquisition cycle: first the register responders of the two
+// motors, then the acquisition tick. Made and used on the test's thread.
 class BLDCCell
 {
 public:
-    static constexpr uint32_t MOTOR_BASE_1 = 0x40021000;
-    static constexpr uint32_t MOTOR_BASE_2 = 0x40021200;
-    static constexpr uint32_t CONTROLLER_BASE_1 = 0x40021400;
-    static constexpr uint32_t CONTROLLER_BASE_2 = 0x40021500;
+    static constexpr uint32_t MOTOR_BASE_1 = BLDCAxisRegisters::MOTOR_BASE;
+    static constexpr uint32_t MOTOR_BASE_2 = BLDCAxisRegisters::MOTOR_BASE + BLDCAxisRegisters::AXIS_STRIDE;
+    static constexpr uint32_t CONTROLLER_BASE_1 = BLDCAxisRegisters::CONTROLLER_BASE;
+    static constexpr uint32_t CONTROLLER_BASE_2 = BLDCAxisRegisters::CONTROLLER_BASE + BLDCAxisRegisters::AXIS_STRIDE;
     static constexpr double TICK_MS = 5.0;
 
     // distanceUnit: the first axis counts its moves and distance in it (0: no counting).
@@ -211,7 +213,11 @@ public:
     {
         Run([&] {
             for (int i = 0; i < count; ++i)
+            {
+                responderOne.tick();
+                responderTwo.tick();
                 AcquisitionController::instance()->tick();
+            }
         });
     }
     // Hands the action to the requester, which executes it in the block.
@@ -224,12 +230,14 @@ public:
             return requester->Returned().size() >= count;
         });
     }
-    // Executes the action and answers what came back of it.
-    ReturnedJob Finish(BLDCMotorAction* action)
+    // Executes the action and answers what came back of it; ticks meanwhile unless told not to.
+    ReturnedJob Finish(BLDCMotorAction* action, bool ticking = true)
     {
         const size_t before = requester->Returned().size();
         Execute(action);
-        EXPECT_TRUE(TickUntilReturned(before + 1)) << "the action did not come back";
+        const bool back = ticking ? TickUntilReturned(before + 1)
+                                  : WaitUntil([&] { return requester->Returned().size() > before; });
+        EXPECT_TRUE(back) << "the action did not come back";
         const std::vector<ReturnedJob> returned = requester->Returned();
         return returned.size() > before ? returned[before] : ReturnedJob{};
     }
@@ -237,6 +245,8 @@ public:
     void SetReg(uint32_t base, uint32_t offset, uint32_t value) { fpga.Set(base, static_cast<int32_t>(offset), value); }
 
     TestFpga fpga;
+    BLDCRegisterResponder responderOne{fpga.fpga, MOTOR_BASE_1, CONTROLLER_BASE_1, TICK_MS};
+    BLDCRegisterResponder responderTwo{fpga.fpga, MOTOR_BASE_2, CONTROLLER_BASE_2, TICK_MS};
     EETagHandler tagHandler;
     const int32_t block;
     const bool ownBlock;

@@ -49,19 +49,19 @@ TEST_F(BLDCMotorOpSeqDevTest, JobsOutsideTheTableAndMotorsWithoutDeviceComeBackA
     EXPECT_EQ(A::RE_ABORTED, cell.Finish(new A(9, A::GET_ACTPOS)).reply);
     // the channel is free again
     cell.SetReg(BASE, D::OFFSET_ACTUAL_POSITION, 77);
-    EXPECT_EQ(77, cell.Finish(new A(1, A::GET_ACTPOS)).encoderValue);
+    EXPECT_EQ(77, cell.Finish(new A(1, A::GET_ACTPOS), false).encoderValue);
     EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST_F(BLDCMotorOpSeqDevTest, WhileJobsAreDeniedTheyFinishDoneWithoutRunningUntilAllowedAgain)
 {
-    cell.SetReg(BASE, D::OFFSET_ACTUAL_POSITION, 400);
+    cell.responderOne.setPosition(400);
     EXPECT_EQ(A::RA_DONE, cell.Finish(new A(1, A::DENY_OPSEQ_CMD, 1)).reply);
-    const ReturnedJob denied = cell.Finish(new A(1, A::GET_ACTPOS));
+    const ReturnedJob denied = cell.Finish(new A(1, A::GET_ACTPOS), false);
     EXPECT_EQ(A::RA_DONE, denied.reply);
     EXPECT_EQ(0, denied.encoderValue);
     EXPECT_EQ(A::RA_DONE, cell.Finish(new A(1, A::ALLOW_OPSEQ_CMD)).reply);
-    EXPECT_EQ(400, cell.Finish(new A(1, A::GET_ACTPOS)).encoderValue);
+    EXPECT_EQ(400, cell.Finish(new A(1, A::GET_ACTPOS), false).encoderValue);
 }
 
 TEST_F(BLDCMotorOpSeqDevTest, WithoutTheIndexMovesReferencesAndMonitorStatesAreRefused)
@@ -88,9 +88,10 @@ TEST_F(BLDCMotorOpSeqDevTest, TheIndexSearchRunsOnceUnlessForced)
 TEST_F(BLDCMotorOpSeqDevTest, ReferencingRewritesTheOffsetSoThatTheActualPositionBecomesTheReference)
 {
     FindIndex();
-    cell.SetReg(BASE, D::OFFSET_ACTUAL_POSITION, 400);
     cell.SetReg(BASE, D::OFFSET_CALIBRATION, 50);
-    const ReturnedJob reference = cell.Finish(new A(1, A::SET_ACTPOS_TO_REF, 1000));
+    cell.SetReg(BASE, D::OFFSET_ACTUAL_POSITION, 400);
+    // no cycle runs: the register keeps the reading the job started with
+    const ReturnedJob reference = cell.Finish(new A(1, A::SET_ACTPOS_TO_REF, 1000), false);
     EXPECT_EQ(A::RA_DONE, reference.reply);
     EXPECT_EQ(650u, cell.Reg(BASE, D::OFFSET_CALIBRATION));
     EXPECT_EQ(1000u, cell.Reg(BASE, D::OFFSET_TARGET_POSITION));
@@ -98,7 +99,7 @@ TEST_F(BLDCMotorOpSeqDevTest, ReferencingRewritesTheOffsetSoThatTheActualPositio
     EXPECT_EQ("PSc=400cnts,PCc=400cnts,PTc=1000cnts", reference.startText);
 
     // INIT with the index found: no search, position 0
-    const ReturnedJob init = cell.Finish(new A(1, A::INIT));
+    const ReturnedJob init = cell.Finish(new A(1, A::INIT), false);
     EXPECT_EQ(A::RA_DONE, init.reply);
     EXPECT_EQ(static_cast<uint32_t>(650 - 400), cell.Reg(BASE, D::OFFSET_CALIBRATION));
     EXPECT_EQ("pos_set=0cnts", init.startText);
@@ -107,9 +108,9 @@ TEST_F(BLDCMotorOpSeqDevTest, ReferencingRewritesTheOffsetSoThatTheActualPositio
 
 TEST_F(BLDCMotorOpSeqDevTest, InitSearchesTheIndexFirstWhenItIsNotFound)
 {
-    cell.SetReg(BASE, D::OFFSET_ACTUAL_POSITION, 400);
     cell.SetReg(BASE, D::OFFSET_CALIBRATION, 50);
-    EXPECT_EQ(A::RA_DONE, cell.Finish(new A(1, A::INIT)).reply);
+    cell.SetReg(BASE, D::OFFSET_ACTUAL_POSITION, 400);
+    EXPECT_EQ(A::RA_DONE, cell.Finish(new A(1, A::INIT), false).reply);
     EXPECT_TRUE(cell.one->isIndexFound());
     EXPECT_EQ(1, cell.one->getSearchTrialCount());
     EXPECT_EQ(static_cast<uint32_t>(-350), cell.Reg(BASE, D::OFFSET_CALIBRATION));
@@ -194,7 +195,8 @@ TEST_F(BLDCMotorOpSeqDevTest, ANewHardwareErrorRaisesItsEventSwitchesTheDriveOff
         EXPECT_TRUE(Has(events.Seen(), c.event)) << c.event;
         EXPECT_EQ(0u, cell.Reg(CONTROLLER, 0) & D::CTRL_ENABLED) << c.event;
         EXPECT_EQ(0u, receiver.Texts().back().find(std::string("7: errorCode=")));
-        EXPECT_NE(std::string::npos, receiver.Texts().back().find(std::string(", replyStr=") + c.result));
+        EXPECT_NE(std::string::npos, receiver.Texts().back().find(std::string(", replyStr=") + c.result))
+            << receiver.Texts().back();
         const std::vector<std::string> eventLog = Entries("BLDCEVENT_AxisOne");
         EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [&](const std::string& line) {
                                     return line.starts_with("0,FAIL,C-Mon Error,'") && line.ends_with(c.result);
