@@ -98,6 +98,9 @@ void BLDCMotorOpSeqDev::moveDone(uint32_t transientMonitorState)
     action->transientMonitorResultFlag = drive.transientMonitorResultFlag();
     if (action->transientMonitorResultFlag == BLDCMotorDrive::BLDCMD_TM_RESFL_ERROR)
         action->setReply(drive.resultCode());
+    // A move cut short (abort, drive switched off) has not arrived: it must not come back done.
+    else if (action->transientMonitorResultFlag == BLDCMotorDrive::BLDCMD_TM_RESFL_ABORTED)
+        action->setReply(OpSeqAction::RE_ABORTED);
     action->positionsText = positionsText(move.StartPos, move.CurrPos, move.TargetPos, true) + ",RF=" +
                             BLDCMotorDrive::transientMonitorResultFlagName(action->transientMonitorResultFlag);
     TRACE_STREAM(bldcDeviceScope, 1,

@@ -1,6 +1,7 @@
 #include "BLDCDeviceTestSupport.h"
 #include "BLDCMotorAsyncNotification.h"
 #include "DiagBuffer.h"
+#include "DiagCounter.h"
 #include "ParameterAccess.h"
 #include "PanicRecorder.h"
 
@@ -253,5 +254,111 @@ TEST_F(BLDCMotorOpSeqDevTest, EveryJobLeavesItsEndRecordInTheActionLogAndAFailed
     EXPECT_TRUE(Has(Entries("BLDCACTLOG_AxisOne"), failedEnd));
     EXPECT_TRUE(Has(Entries("BLDCEVENT_AxisOne"), failedEnd));
     EXPECT_FALSE(Has(Entries("BLDCEVENT_AxisOne"), doneEnd));
+}
+}  // namespace
+
+namespace
+{
+class BLDCMoveTest : public ::testing::Test
+{
+protected:
+    BLDCMoveTest() { EXPECT_EQ(A::RA_DONE, cell.Finish(new A(1, A::FIND_INDEX, 100)).reply); }
+    std::vector<std::string> Entries(const std::string& name)
+    {
+        std::vector<std::string> entries;
+        cell.InHost(*cell.one, [&] {
+            if (const DiagBuffer* buffer = cell.one->findBuffer(name))
+                entries = buffer->getEntries();
+        });
+        return entries;
+    }
+    std::vector<DiagCounter::Value> Counted(const std::string& name)
+    {
+        std::vector<DiagCounter::Value> values;
+        cell.InHost(*cell.one, [&] {
+            if (const DiagCounter* counter = cell.one->findCounter(name))
+                values = counter->getValues();
+        });
+        return values;
+    }
+
+    BLDCEventRecorder events;
+    BLDCCell cell{0, 360};
+};
+
+TEST_F(BLDCMoveTest, AMoveTheMotorFollowsEndsDoneAndLogsSevenLinesInTheLongAndShortLogsOnly)
+{
+    const ReturnedJob move = cell.Finish(new A(1, A::MOVE_ABSOLUTE, 5000, 100, 1250, 0));
+    EXPECT_EQ(A::RA_DONE, move.reply);
+    EXPECT_EQ(5000, move.encoderValue);
+    EXPECT_EQ("PSu=0Cnts,PCu=5000Cnts,PTu=5000Cnts,RF=BLDCMD_TM_RESFL_NONE", move.positionsText);
+    EXPECT_EQ(5000u, cell.Reg(BASE, D::OFFSET_TARGET_POSITION));
+    const std::string umid = std::to_string(move.umid);
+    const std::vector<std::string> log = Entries("BLDCACTLOG_AxisOne");
+    EXPECT_TRUE(Has(log, umid + ",start,MOVE_ABSOLUTE,'PSu=0Cnts,PCu=0Cnts,PTu=5000Cnts',"));
+    EXPECT_TRUE(Has(log, umid + ",end,MOVE_ABSOLUTE,'',RA_DONE"));
+    const std::vector<std::string> lines = Entries("BLDCDAMV_S_AxisOne");
+    ASSERT_EQ(7u, lines.size());
+    EXPECT_EQ(umid + ",J=MOVE_ABSOLUTE,RSJ=RA_DONE,RSD=RA_DONE", lines[0]);
+    EXPECT_EQ(0u, lines[1].find(umid + ",TMF='"));
+    EXPECT_NE(std::string::npos, lines[1].find("Arrvd.|"));
+    EXPECT_NE(std::string::npos, lines[2].find(",PSc=0cnts,PCc=5000cnts,PTc=5000cnts"));
+    EXPECT_EQ(lines, std::vector<std::string>(Entries("BLDCDAMV_L_AxisOne")));
+    EXPECT_TRUE(Entries("BLDCDAMVFAIL_S_AxisOne").empty());
+    EXPECT_TRUE(Entries("BLDCDAMVFAIL_L_AxisOne").empty());
+}
+
+TEST_F(BLDCMoveTest, AHeldMotorEndsTheMoveWithTheDrivesBlockResultAndLogsItAsFailed)
+{
+    cell.responderOne.hold(true);
+    const ReturnedJob move = cell.Finish(new A(1, A::MOVE_RELATIVE, 3000, 100, 1250, 0));
+    EXPECT_EQ(D::RE_UNEXPECTED_BLOCKED, move.reply);
+    EXPECT_NE(std::string::npos, move.positionsText.find(",RF=BLDCMD_TM_RESFL_ERROR"));
+    const std::vector<std::string> failed = Entries("BLDCDAMVFAIL_S_AxisOne");
+    ASSERT_EQ(7u, failed.size());
+    EXPECT_EQ(std::to_string(move.umid) + ",J=MOVE_RELATIVE,RSJ=RE_UNEXPECTED_BLOCKED,RSD=RE_UNEXPECTED_BLOCKED",
+              failed[0]);
+    EXPECT_EQ(failed, Entries("BLDCDAMVFAIL_L_AxisOne"));
+    EXPECT_TRUE(Has(Entries("BLDCEVENT_AxisOne"),
+                    std::to_string(move.umid) + ",FAIL,MOVE_RELATIVE,'',RE_UNEXPECTED_BLOCKED"));
+}
+
+TEST_F(BLDCMoveTest, MovesAreCountedAndTheirDistanceInWholeUnitsCarryingTheRest)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(A::RA_DONE, cell.Finish(new A(1, A::MOVE_RELATIVE, 200, 100, 1250, 0)).reply);
+    EXPECT_EQ(3u, Counted("AxisOne_MOVES").size());
+    EXPECT_EQ(1u, Counted("AxisOne_DIS").size());
+    // a move by 0 counts neither
+    EXPECT_EQ(A::RA_DONE, cell.Finish(new A(1, A::MOVE_RELATIVE, 0, 100, 1250, 0)).reply);
+    EXPECT_EQ(3u, Counted("AxisOne_MOVES").size());
+    // only the last move stays in the short log
+    const std::vector<std::string> lines = Entries("BLDCDAMV_S_AxisOne");
+    ASSERT_EQ(7u, lines.size());
+    EXPECT_NE(std::string::npos, lines[2].find(",PSc=600cnts,PCc=600cnts,PTc=600cnts"));
+    EXPECT_EQ(28u, Entries("BLDCDAMV_L_AxisOne").size());
+}
+
+TEST_F(BLDCMoveTest, AnAbortEndsARunningMoveAtOnceAsAborted)
+{
+    cell.responderOne.hold(true);
+    cell.Execute(new A(1, A::MOVE_ABSOLUTE, 100000, 100, 1250, 0));
+    ASSERT_TRUE(WaitUntil([&] { return (cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF) == D::POSITION; }));
+    // the supervision has seen the move start
+    cell.Tick(2);
+    std::string text;
+    BLDCDeviceCallSig::call(
+        *cell.one,
+        [&](std::string&) {
+            cell.one->abortStart();
+            cell.one->abortDone();
+            return 0;
+        },
+        text);
+    ASSERT_TRUE(WaitUntil([&] { return cell.requester->Returned().size() == 2; }));
+    const ReturnedJob aborted = cell.requester->Returned().back();
+    EXPECT_EQ(A::RE_ABORTED, aborted.reply);
+    EXPECT_NE(std::string::npos, aborted.positionsText.find(",RF=BLDCMD_TM_RESFL_ABORTED"));
+    EXPECT_EQ(0u, cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF);
 }
 }  // namespace
