@@ -225,8 +225,6 @@ private:
     void evaluateEncoderOffset(BLDCMotorAction* action);
     void CheckCoils(int32_t id, bool abortRequested);
     BLDCMotorAction* newSetMode(int32_t mode, int32_t set1, int32_t set2, int32_t set3) const;
-    // A 'V' event of the calibration to its group (0: the device's own block).
-    void sendCalibEvent(int32_t number, int32_t parameter);
     // Logs.
     void dataMoveLog(BLDCMotorAction* action, bool failed);
     void countDistance(const BLDCMotorDrive::MoveState& move);

@@ -9,10 +9,10 @@
 #include "BLDCMotorOpSeqDevTrace.h"
 #include "DiagBuffer.h"
 #include "DiagCounter.h"
-#include "EventController.h"
 #include "FPGADriver.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "OpSeqNotification.h"
 #include "TagEventSig.h"
 #include "Trace.h"
 #include "TraceForced.h"
@@ -413,10 +413,7 @@ void BLDCMotorOpSeqDev::failJob(int32_t result, int32_t eventGroup, int32_t even
                                 int32_t eventParameter)
 {
     drive.abortMove();
-    if (eventGroup != 0)
-        EventController::sendErrorToGroup(static_cast<uint32_t>(eventGroup), eventNumber, eventParameter);
-    else
-        EventController::sendError(eventNumber, eventParameter);
+    OpSeqNotification::sendError(eventGroup, eventNumber, eventParameter);
     if (BLDCMotorAction* action = getMotorAction(0))
         action->replyText = text;
     finishJob(result);
@@ -425,17 +422,9 @@ void BLDCMotorOpSeqDev::failJob(int32_t result, int32_t eventGroup, int32_t even
 void BLDCMotorOpSeqDev::raiseMonitorError(BLDCMonitorErrorEvents::Cause cause)
 {
     const BLDCMonitorErrorEvents::Pair& pair = monitorEvents.pairs[cause];
-    const int32_t group = monitorEvents.group;
-    if (group != 0)
-    {
-        EventController::sendErrorToGroup(static_cast<uint32_t>(group), pair.event, motorId);
-        if (pair.trigger != 0)
-            EventController::sendTriggerToGroup(static_cast<uint32_t>(group), pair.trigger);
-        return;
-    }
-    EventController::sendError(pair.event, motorId);
+    OpSeqNotification::sendError(monitorEvents.group, pair.event, motorId);
     if (pair.trigger != 0)
-        EventController::sendTrigger(pair.trigger);
+        OpSeqNotification::sendTrigger(monitorEvents.group, pair.trigger);
 }
 
 void BLDCMotorOpSeqDev::fill(AcquisitionChannelSignal* signal)

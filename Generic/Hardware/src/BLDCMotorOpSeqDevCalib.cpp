@@ -4,10 +4,10 @@
 #include "BLDCMotorAction.h"
 #include "BLDCMotorOpSeqDev.h"
 #include "BLDCMotorOpSeqDevTrace.h"
-#include "EventController.h"
 #include "OSUtil.h"
 #include "OpSeqActionSerial.h"
 #include "OpSeqActionWait.h"
+#include "OpSeqNotification.h"
 #include "Trace.h"
 #include "TraceForced.h"
 
@@ -35,14 +35,6 @@ constexpr int32_t COILS = 3;
 BLDCMotorAction* BLDCMotorOpSeqDev::newSetMode(int32_t mode, int32_t set1, int32_t set2, int32_t set3) const
 {
     return new BLDCMotorAction(motorId, A::SET_MODE, mode, set1, set2, set3);
-}
-
-void BLDCMotorOpSeqDev::sendCalibEvent(int32_t number, int32_t parameter)
-{
-    if (calibEvents.group != 0)
-        EventController::sendEventToGroup(static_cast<uint32_t>(calibEvents.group), 'V', number, parameter, 0, 0);
-    else
-        EventController::sendEvent('V', number, parameter);
 }
 
 void BLDCMotorOpSeqDev::findIndex(BLDCMotorAction* action)
@@ -234,10 +226,10 @@ void BLDCMotorOpSeqDev::evaluateEncoderOffset(BLDCMotorAction* action)
     for (int32_t i = 0; i < CALIB_STEPS; ++i)
     {
         const int32_t d = std::abs(readings[i] - (i * CALIB_STEP_WIDTH + stepMean));
-        sendCalibEvent(calibEvents.events[BLDCCalibErrorEvents::ANGLE_DIFFERENCE], motorId + 1000 * d);
+        OpSeqNotification::sendEvent(calibEvents.group, 'V', calibEvents.events[BLDCCalibErrorEvents::ANGLE_DIFFERENCE], motorId + 1000 * d);
         TRACE_STREAM(bldcCalibScope, 1, "..." << getName() << " angle diff  " << d);
     }
-    sendCalibEvent(calibEvents.events[BLDCCalibErrorEvents::SUCCESS], motorId + 1000 * offset);
+    OpSeqNotification::sendEvent(calibEvents.group, 'V', calibEvents.events[BLDCCalibErrorEvents::SUCCESS], motorId + 1000 * offset);
     action->resultValue = offset;
     if (tag.setEncoderAlignment(static_cast<uint16_t>(offset)) != 0)
     {
