@@ -1,5 +1,4 @@
 #include "BLDCDeviceTestSupport.h"
-#include "TagAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +10,18 @@ using A = BLDCMotorAction;
 using D = BLDCMotorDrive;
 constexpr uint32_t BASE = BLDCCell::MOTOR_BASE_1;
 
-// The wait device of the block runs on the real clock: a coil measurement takes some 5 s, a calibration
-// of nine some 50 s.
+// The wait device of the block runs on the real clock: a coil measurement takes some 5 s.
 constexpr int COIL_BOUND_MS = 30000;
-constexpr int CALIB_BOUND_MS = 180000;
 
 class BLDCCalibrationTest : public ::testing::Test
 {
 protected:
+    // Executes the job (none for -1) and waits for the next action to come back.
     ReturnedJob Measure(int32_t job, int32_t position, int boundMs)
     {
         const size_t before = cell.requester->Returned().size();
-        cell.Execute(new A(1, job, position));
+        if (job != -1)
+            cell.Execute(new A(1, job, position));
         const uint64_t deadline = OSUtil::GetMsTicks64() + static_cast<uint64_t>(boundMs);
         while (cell.requester->Returned().size() == before && OSUtil::GetMsTicks64() < deadline)
             OSUtil::Delay(5);
@@ -52,25 +51,19 @@ TEST_F(BLDCCalibrationTest, ACoilMeasurementReadsTheSimulatedEncoderUnlessTheAng
     EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), "E99999,1"));
 }
 
-TEST_F(BLDCCalibrationTest, NineMeasurementsOf13020GiveTheOffset5181WrittenToTheTag)
+TEST_F(BLDCCalibrationTest, AnAbortOfTheDeviceEndsARunningCoilMeasurementAborted)
 {
-    const ReturnedJob calibrated = Measure(A::MEASURE_ENCODER_OFFSET, 0, CALIB_BOUND_MS);
-    EXPECT_EQ(A::RA_DONE, calibrated.reply);
-    EXPECT_EQ(5181, calibrated.resultValue);
-    uint16_t alignment = 0;
-    EXPECT_EQ(0, TagAccess::GetFieldU16(cell.host->GetPid(), "Motor01", "EA", alignment));
-    EXPECT_EQ(5181, alignment);
-    EXPECT_EQ(5181u, cell.Reg(BASE, D::OFFSET_ENCODER_ALIGNMENT));
-    std::vector<std::string> angles;
-    for (const std::string& event : events.Seen())
-    {
-        if (event.starts_with("V"))
-            angles.push_back(event);
-    }
-    EXPECT_EQ((std::vector<std::string>{"V99500,29124001", "V99500,21843001", "V99500,14562001", "V99500,7281001",
-                                        "V99500,1", "V99500,7281001", "V99500,14562001", "V99500,21843001",
-                                        "V99500,29124001", "V99501,5181001"}),
-              angles);
+    cell.Execute(new A(1, A::MEASURE_COIL_POSITION, 2));
+    // the sweep of coil 2 wobbles between phases a and b
+    ASSERT_TRUE(WaitUntil([&] { return (cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF) == D::WOBBLE_A_B; }));
+    cell.InHost(*cell.one, [&] {
+        cell.one->abortStart();
+        cell.one->abortDone();
+    });
+    const ReturnedJob aborted = Measure(-1, 0, COIL_BOUND_MS);
+    EXPECT_EQ(A::RE_ABORTED, aborted.reply);
+    EXPECT_EQ(A::MEASURE_COIL_POSITION, aborted.job);
+    EXPECT_EQ(0u, cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF);
 }
 
 TEST_F(BLDCCalibrationTest, TheCoilCheckHoldsTheDriveAndEndsDoneWhenEveryCoilCarriesCurrent)

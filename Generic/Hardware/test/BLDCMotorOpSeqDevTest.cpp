@@ -54,6 +54,24 @@ TEST_F(BLDCMotorOpSeqDevTest, JobsOutsideTheTableAndMotorsWithoutDeviceComeBackA
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+TEST_F(BLDCMotorOpSeqDevTest, TheDevicePublishesItsValuesWithTheBlocksTraceSignalProbe)
+{
+    cell.responderOne.setPosition(321);
+    cell.Tick();
+    int32_t position = 0;
+    bool found = true;
+    cell.Run([&] {
+        TraceSignalProbe::TracePointInt32 point{};
+        for (const char* suffix : {"StatusReg", "RemDistance", "Trip", "BlockCounter", "CtrlDecayCounter", "TransMon",
+                                   "ContMon"})
+            found = found && TraceSignalProbe::instance()->findTracePoint(std::string("AxisTwo") + suffix, point);
+        found = found && TraceSignalProbe::instance()->findTracePoint("AxisOneActPos", point);
+        cell.InHost(*cell.one, [&] { position = *point.address; });
+    });
+    EXPECT_TRUE(found);
+    EXPECT_EQ(321, position);
+}
+
 TEST_F(BLDCMotorOpSeqDevTest, WhileJobsAreDeniedTheyFinishDoneWithoutRunningUntilAllowedAgain)
 {
     cell.responderOne.setPosition(400);

@@ -1,6 +1,7 @@
 #include "BLDCDeviceTestSupport.h"
 #include "PanicRecorder.h"
 #include "StringTokenizer.h"
+#include "TagAccess.h"
 #include "TraceFunction.h"
 #include "TraceRegistry.h"
 #include "TraceTestSupport.h"
@@ -17,6 +18,7 @@ using Lines = std::vector<std::string>;
 using A = BLDCMotorAction;
 using D = BLDCMotorDrive;
 constexpr uint32_t BASE = BLDCCell::MOTOR_BASE_1;
+constexpr uint64_t CALIB_BOUND_MS = 180000;
 
 bool Contains(const Lines& lines, const std::string& text)
 {
@@ -147,6 +149,31 @@ TEST_F(BLDCShellTest, SetTypeQueriesForANegativeTypeAndSetsOtherwise)
     Run("call BLDCSetType(2, 7)");
     EXPECT_TRUE(TickUntilLine("Job=SET_TYPE, Pos_Cnts=7cnts"));
     EXPECT_TRUE(TickUntilLine("BLDCDev (AxisTwo): set motor type to '7'"));
+}
+
+TEST_F(BLDCShellTest, TheCalibrationMeasuresNineTimesWritesTheOffsetToTheTagAndFiresItsDoneEvent)
+{
+    EXPECT_EQ(TraceFunction::SUCCESS, Call("BLDCCalib", "1"));
+    // nine coil measurements on the real clock of the wait device: some 50 s
+    const uint64_t deadline = OSUtil::GetMsTicks64() + CALIB_BOUND_MS;
+    while (!Contains(block.Lines(), "BLDCDev (AxisOne): Calib success >> 5181 <<--") &&
+           OSUtil::GetMsTicks64() < deadline)
+        OSUtil::Delay(10);
+    EXPECT_TRUE(Contains(block.Lines(), "BLDCDev (AxisOne): Calib success >> 5181 <<--"));
+    uint16_t alignment = 0;
+    EXPECT_EQ(0, TagAccess::GetFieldU16(cell.host->GetPid(), "Motor01", "EA", alignment));
+    EXPECT_EQ(5181, alignment);
+    EXPECT_EQ(5181u, cell.Reg(BASE, D::OFFSET_ENCODER_ALIGNMENT));
+    ASSERT_TRUE(WaitUntil([&] { return Contains(events.Seen(), "V66666,"); }));
+    std::vector<std::string> angles;
+    for (const std::string& event : events.Seen())
+    {
+        if (event.starts_with("V995"))
+            angles.push_back(event);
+    }
+    EXPECT_EQ((Lines{"V99500,29124001", "V99500,21843001", "V99500,14562001", "V99500,7281001", "V99500,1",
+                     "V99500,7281001", "V99500,14562001", "V99500,21843001", "V99500,29124001", "V99501,5181001"}),
+              angles);
 }
 
 TEST_F(BLDCShellTest, MissingArgumentsAndMotorsWithoutDeviceAnswerOneAndPrintNothing)
