@@ -99,8 +99,9 @@ public:
     static constexpr int32_t CALIB_HALF_PERIOD = 10922;
     // The angle the coil measurement takes as its reference.
     static constexpr int32_t COIL_REFERENCE_ANGLE = 0x1234;
-    // The readings of the simulated encoder at a coil.
+    // The readings of the simulated encoder at a coil, pairwise within the encoder's read tolerance.
     static constexpr int32_t COIL_READINGS[3] = {13005, 13050, 13006};
+    static constexpr int32_t ENCODER_READ_TOLERANCE = 50;
     static constexpr int32_t INDEX_CURRENT_MA = 2168;
 
     BLDCMotorOpSeqDev(int32_t motorId, int32_t motorNumber, const char* name, uint32_t motorBase,
@@ -186,7 +187,6 @@ public:
     BLDCMotorTag& getTag() { return tag; }
     bool isIndexFound() const { return indexFound != 0; }
     int32_t getSearchTrialCount() const { return searchTrialCount; }
-    int32_t getActualPosition() const { return actualPosition; }
     // The diagnostic items by their names, for reading; null before INIT phase 2 or without them.
     const DiagBuffer* findBuffer(const std::string& bufferName) const;
     const DiagCounter* findCounter(const std::string& counterName) const;
@@ -229,8 +229,6 @@ private:
     void dataMoveLog(BLDCMotorAction* action, bool failed);
     void countDistance(const BLDCMotorDrive::MoveState& move);
 
-    int32_t encoderReadTolerance = 50;
-    int32_t calibAngleTolerance = 300;
     int32_t motorId;
     BLDCMotorTag tag;
     BLDCMotorDrive drive;

@@ -30,6 +30,16 @@ constexpr int32_t ROTATION_TIME_FACTOR = 1499994;
 // The least current a coil must carry in the coil check.
 constexpr int32_t COIL_CHECK_MIN_CURRENT_MA = 100;
 constexpr int32_t COILS = 3;
+
+constexpr bool readingsAgree()
+{
+    const auto& r = BLDCMotorOpSeqDev::COIL_READINGS;
+    const auto apart = [](int32_t a, int32_t b) { return a > b ? a - b : b - a; };
+    return apart(r[0], r[1]) <= BLDCMotorOpSeqDev::ENCODER_READ_TOLERANCE &&
+           apart(r[1], r[2]) <= BLDCMotorOpSeqDev::ENCODER_READ_TOLERANCE &&
+           apart(r[0], r[2]) <= BLDCMotorOpSeqDev::ENCODER_READ_TOLERANCE;
+}
+static_assert(readingsAgree(), "the simulated coil readings must agree within the read tolerance");
 }  // namespace
 
 BLDCMotorAction* BLDCMotorOpSeqDev::newSetMode(int32_t mode, int32_t set1, int32_t set2, int32_t set3) const
@@ -62,13 +72,12 @@ void BLDCMotorOpSeqDev::findIndex(BLDCMotorAction* action)
     action->indexFound = 1;
     drive.clearErrorBits(INDEX_ERROR_BIT);
     drive.setDriveOff();
-    const int32_t result = indexFound != 0 ? OpSeqAction::RA_DONE : A::RE_INDEXSEARCH_FAILED;
-    action->setReply(result);
+    // The simulated search always finds the index.
+    action->setReply(OpSeqAction::RA_DONE);
     action->positionsText =
         "curr=" + std::to_string(indexCurrent) + "mA, idxSeen=" + std::to_string(indexSeen != 0 ? 1 : 0);
-    if (result == OpSeqAction::RA_DONE)
-        logOkEvent(action->getJobName(), action->positionsText, action->getResultText());
-    finishJob(result);
+    logOkEvent(action->getJobName(), action->positionsText, action->getResultText());
+    finishJob(OpSeqAction::RA_DONE);
     drive.release(this);
 }
 
@@ -124,7 +133,7 @@ void BLDCMotorOpSeqDev::calibOneCoil(int32_t id, bool abortRequested)
         }
         else
         {
-            // The simulated encoder's three readings, taken 2 ms apart, lie within the read tolerance.
+            // The simulated encoder's three readings, taken 2 ms apart; they agree (readingsAgree).
             int32_t sum = 0;
             for (int32_t i = 0; i < COILS; ++i)
             {
@@ -141,7 +150,7 @@ void BLDCMotorOpSeqDev::calibOneCoil(int32_t id, bool abortRequested)
                  "... exit calibOneCoil (" << state << ") msg = " << "..." << getName() << "::calibOneCoil: ");
 }
 
-void BLDCMotorOpSeqDev::measureEncoderOffset(int32_t id, bool abortRequested)
+void BLDCMotorOpSeqDev::measureEncoderOffset(int32_t, bool abortRequested)
 {
     BLDCMotorAction* action = getMotorAction(0);
     const int32_t state = getState(0);

@@ -166,8 +166,11 @@ public:
                 return 0;
             },
             text);
-        EXPECT_TRUE(WaitUntil([&] { return one->getTag().isTagDataValid() && two->getTag().isTagDataValid(); }))
-            << "the tags did not become valid";
+        EXPECT_TRUE(WaitUntil([&] {
+            bool valid = false;
+            InHost(*one, [&] { valid = one->getTag().isTagDataValid() && two->getTag().isTagDataValid(); });
+            return valid;
+        })) << "the tags did not become valid";
         requester = std::make_unique<BLDCRequester>(block);
     }
     ~BLDCCell()

@@ -94,7 +94,11 @@ TEST_F(BLDCShellTest, TheMotorListNamesEveryAxisWithItsTag)
 TEST_F(BLDCShellTest, AMoveFromTheShellRunsToItsTargetAndIsLogged)
 {
     EXPECT_EQ(TraceFunction::SUCCESS, Call("BLDCMotorInit", "1"));
-    EXPECT_TRUE(WaitUntil([&] { return cell.one->isIndexFound(); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        bool found = false;
+        cell.InHost(*cell.one, [&] { found = cell.one->isIndexFound(); });
+        return found;
+    }));
     TraceDevices();
     Run("call BLDCMove(1, 0, 5000, 100, 1250)");
     EXPECT_TRUE(TickUntilLine("EXEC: BLDCMotorAction: MotorId=1, Job=MOVE_ABSOLUTE, Pos_Cnts=5000cnts, "
