@@ -4,6 +4,7 @@
 #include "DiagCounter.h"
 #include "ParameterAccess.h"
 #include "PanicRecorder.h"
+#include "TagEventSig.h"
 
 #include <gtest/gtest.h>
 
@@ -378,5 +379,34 @@ TEST_F(BLDCMoveTest, AnAbortEndsARunningMoveAtOnceAsAborted)
     EXPECT_EQ(A::RE_ABORTED, aborted.reply);
     EXPECT_NE(std::string::npos, aborted.positionsText.find(",RF=BLDCMD_TM_RESFL_ABORTED"));
     EXPECT_EQ(0u, cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF);
+}
+}  // namespace
+
+namespace
+{
+TEST(BLDCMotorOpSeqDevAloneTest, TheDistanceUnitIsAtLeast360AndSetOnceAndAnUnknownActivationTypePanics)
+{
+    TestFpga fpga;
+    EETagHandler tagHandler;
+    PanicRecorder panics;
+    {
+        BLDCMotorOpSeqDev device(5, 5, "Lone", BLDCCell::MOTOR_BASE_1, BLDCCell::CONTROLLER_BASE_1, 0, 5.0);
+        device.setupTotalDistanceDiagCounter(359);
+        device.setupTotalDistanceDiagCounter(360);
+        device.setupTotalDistanceDiagCounter(720);
+        device.registerTagWithHandler(0, 2);
+        TagEventSig event(0);
+        device.onTagEvent(&event);
+        EXPECT_EQ(&device, BLDCMotorOpSeqDev::findDevice(5));
+        EXPECT_EQ("Motor05", device.getTag().getTagName());
+        EXPECT_EQ(150.0, device.getSpeed());
+        EXPECT_EQ("PSu=1Cnts,PCu=-2Cnts,PTu=3Cnts", device.positionsText(1, -2, 3, true));
+    }
+    EXPECT_EQ((std::vector<std::string>{"BLDCMotorOpSeqDev::setupTotalDistanceDiagCounter Lone",
+                                        "BLDCMotorOpSeqDev::setupTotalDistanceDiagCounter Lone",
+                                        "Unkown ActivationType"}),
+              panics.Texts());
+    EXPECT_EQ(nullptr, BLDCMotorOpSeqDev::findDevice(5));
+    TraceSignalProbe::destroyInstance();
 }
 }  // namespace
