@@ -119,6 +119,8 @@ TEST_F(BLDCShellTest, ParameterSetsAreDumpedAndChangedWithTheirTexts)
     EXPECT_TRUE(Contains(block.Command("call BLDCDefaultConfigSet(1, 11, 5000)"), "ERROR: set val 5000 out of range! [ "));
     EXPECT_TRUE(Contains(block.Command("call BLDCTransMonDefConfigSet(1, 1009, 1500)"), "ERROR: set val 1500 out of range!"));
     EXPECT_TRUE(Contains(block.Command("call BLDCThermSimConfigSet(1, 2505, 1)"), "ERROR: read only!"));
+    EXPECT_TRUE(Contains(block.Command("call BLDCTransMonDefConfigSet(1, 1500, 1)"),
+                         "ERROR: param with ID 1500 not found, (Range 1000...1012)"));
     EXPECT_EQ(TraceFunction::SUCCESS, Call("BLDCTransMonDefConfigSet", "1, 1000, 39.6"));
     EXPECT_TRUE(WaitUntil([&] {
         int32_t size = 0;
