@@ -1,7 +1,9 @@
 #include "CosyFactory.h"
 
+#include "ClockElmt.h"
 #include "CosyCommandTable.h"
 #include "InstructionElmt.h"
+#include "ListTimeElmt.h"
 #include "TotabSignal.h"
 
 namespace
@@ -25,6 +27,15 @@ int32_t CosyFactory::registerAll()
     const size_t before = creatables.size();
     add(std::make_unique<CosyCreatable>(CosyCommandTable::IPAR, &make<IparElmt>));
     add(std::make_unique<CosyCreatable>(CosyCommandTable::ISEQ, &make<IseqElmt>));
+    // The clock elements.
+    add(std::make_unique<CosyCreatable>(CosyCommandTable::AT, &make<AtElmt>));
+    add(std::make_unique<CosyCreatable>(CosyCommandTable::CSTA, &make<CstaElmt>));
+    add(std::make_unique<CosyCreatable>(CosyCommandTable::CSTO, &make<CstoElmt>));
+    add(std::make_unique<CosyCreatable>(CosyCommandTable::PER, &make<PerElmt>));
+    add(std::make_unique<CosyCreatable>(CosyCommandTable::TIME, &make<TimeElmt>));
+    add(std::make_unique<CosyCreatable>(CosyCommandTable::WAIT, &make<WaitElmt>));
+    add(std::make_unique<CosyCreatable>(CosyCommandTable::WCLK, &make<WclkElmt>));
+    add(std::make_unique<CosyCreatable>(CosyCommandTable::TOT, &make<TotElmt>));
     return static_cast<int32_t>(creatables.size() - before);
 }
 

@@ -1,12 +1,15 @@
 #include "ListElement.h"
 
+#include "ClockSignals.h"
 #include "CosyList.h"
 #include "EventController.h"
+#include "FixedPoint.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -62,6 +65,21 @@ void ListElement::timeOver()
     const bool expected = state == WAITING && subState == TOUT;
     subState = expected ? IDLE : ERROR;
     error = expected ? 0 : 1;
+    state = EXECUTING;
+}
+
+void ListElement::clockAction(ActionClockSignal& answer)
+{
+    if (state == WAITING && subState == REPLY)
+    {
+        subState = answer.result > 0 ? IDLE : WCKL_ABORTED;
+        error = answer.result > 0 ? 0 : answer.error;
+    }
+    else
+    {
+        subState = ERROR;
+        error = 1;
+    }
     state = EXECUTING;
 }
 
@@ -130,4 +148,25 @@ std::string ListElement::stateText() const
 void ListElement::appendIndent(std::string& out) const
 {
     out.append(static_cast<size_t>(nesting & 0xFFFFFF), '.');
+}
+
+void ListElement::dumpSelfNext(std::string& out) const
+{
+    char line[64];
+    std::snprintf(line, sizeof line, " : self=%i, next=%i\n", static_cast<int>(self), static_cast<int>(next));
+    appendIndent(out);
+    out += text + line;
+}
+
+int32_t ListElement::readHundredths(TotabSignal& line, uint32_t index)
+{
+    if (!line.hasArg(index))
+        return 0;
+    const int64_t hundredths = line.getFixedPoint(index, 0).getRaw64At(2);
+    if (hundredths < std::numeric_limits<int32_t>::min() || hundredths > std::numeric_limits<int32_t>::max())
+    {
+        line.setReplyCode(REPLY_BAD_TIME);
+        return 0;
+    }
+    return static_cast<int32_t>(hundredths);
 }
