@@ -81,12 +81,6 @@ protected:
         });
         return result;
     }
-    void Define(const std::string& number, const Strings& elements)
-    {
-        ASSERT_EQ("RA 00000 COSY:NEW " + number, Ask("COSY:NEW " + number));
-        for (const std::string& element : elements)
-            ASSERT_EQ(0, Ask("COSY:" + element).find("RA 00000")) << element;
-    }
     bool HolderReceived(int count)
     {
         return WaitUntil([&] { return holder->received == count; });
