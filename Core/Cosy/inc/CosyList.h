@@ -66,8 +66,9 @@ public:
     // Asks the block's clock manager for the time of the list's clock; the answer goes to the caller.
     void requestClockTime() const;
 
-    // Element side (the list's own thread).
+    // Element side (the list's own thread, inside its handler, which holds the list's lock).
     void halt(int32_t newState, CosyListSignal* carried);
+    bool isRunning() const { return state == STARTED; }
     int32_t getAnalysisStamp() const { return analysisStamp; }
     bool hasRunningChildren() const { return !childLists.empty(); }
     void setFailedIndex(int32_t index) { failedIndex = index; }

@@ -134,7 +134,7 @@ void ListElement::abortList(CosyList& list, int32_t& nextIndex, int32_t& newStat
     nextIndex = 0;
     newState = READY;
     newSubState = IDLE;
-    if (list.isStarted())
+    if (list.isRunning())
         list.halt(CosyList::READY, nullptr);
     EventController::sendError(EVENT_ABORT, 0);
     TRACE_STREAM(elementScope, 1, "....: " << text);

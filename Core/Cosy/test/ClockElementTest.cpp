@@ -1,6 +1,9 @@
 #include "Action.h"
 #include "ClockTestSupport.h"
+#include "ClearSig.h"
 #include "CosyList.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -173,5 +176,34 @@ TEST_F(ClockElementTest, TheListingAndDumpShowTheClockElements)
     const Strings lines = forced.Get();
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find(expected)) << lines[0];
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ClockElementTest, AWaitWhoseClockGoesAbortsTheListButAnInstructionIsSentAllTheSame)
+{
+    Define("5", {"WAIT 5,10.00"});
+    Define("6", {"IPAR 6,10.00,'~FORCE:REPLY \"RA\",0'"});
+    EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    EXPECT_EQ("RA 00000 COSY:STRT 6", Ask("COSY:STRT 6"));
+    EXPECT_TRUE(WaitUntil([&] { return Dump().find("WCLK") != Dump().rfind("WCLK"); })) << "both lists wait";
+    Send<ClearSig>();
+    EXPECT_TRUE(Running(0));
+    Strings outputs = sender.Outputs();
+    std::sort(outputs.begin(), outputs.end());
+    EXPECT_EQ((Strings{"E399:0", "T1", "V398:0"}), outputs);
+}
+
+TEST_F(ClockElementTest, TheTimeOfAListsClockIsTraced)
+{
+    Define("5", {"WAIT 5,10.00"});
+    EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    Tick(ListClock(), 3);
+    FileSystemForcedLines forced;
+    EXPECT_EQ("RA 00000 ~COSY:DBUG:CLIS 5", Ask("~COSY:DBUG:CLIS? 5"));
+    EXPECT_TRUE(WaitUntil([&] { return !forced.Get().empty(); }));
+    EXPECT_EQ(0u, forced.Get()[0].find("COMA- current time for cosy list is: 30 (pid=0x")) << forced.Get()[0];
+    EXPECT_EQ("RE 00901 ~COSY:DBUG:CLIS 6", Ask("~COSY:DBUG:CLIS? 6"));
 }
 }  // namespace
