@@ -7,6 +7,9 @@
 
 class ActionClockSignal;
 
+namespace Cosy
+{
+
 // One pending action of a clock: an AT sends its sync once at its time, a PER sends its sync every
 // period, a WCLK answers its waiting requester (and sends its sync) at its time. Times are ticks.
 // Lives in the clock manager's process.
@@ -51,3 +54,4 @@ private:
     int32_t anaStamp;
     SignalHandle<ActionClockSignal> request;
 };
+}  // namespace Cosy

@@ -9,9 +9,13 @@
 
 class ActionClockSignal;
 class ClearSig;
-class Clock;
 class TimeOverSignal;
 class TotabSignal;
+
+namespace Cosy
+{
+class Clock;
+}  // namespace Cosy
 
 // The block's clock manager "ClockManager": it owns every clock of the block (the lists' own clocks
 // and the numbered clocks of the clock elements) and is the only place where they change. Lists and
@@ -58,7 +62,7 @@ private:
     void onCommand(TotabSignal* command);
     void onClear(ClearSig* signal);
     void handleAction(ActionClockSignal* signal);
-    Clock* findClock(int32_t id) const;
+    Cosy::Clock* findClock(int32_t id) const;
 
     struct UnsignedOrder
     {
@@ -70,5 +74,5 @@ private:
 
     // The block the manager is entered for.
     const int32_t block;
-    std::map<int32_t, std::unique_ptr<Clock>, UnsignedOrder> clocks;
+    std::map<int32_t, std::unique_ptr<Cosy::Clock>, UnsignedOrder> clocks;
 };

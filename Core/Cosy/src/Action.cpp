@@ -11,6 +11,9 @@ namespace
 TraceScope actionRunScope("ActionRun");
 }  // namespace
 
+namespace Cosy
+{
+
 Action::Action(int16_t kind, bool absolute, int32_t time, int32_t sync, int32_t anaStamp, ActionClockSignal* request)
     : kind(kind), absolute(absolute), time(time), actionTime(time), sync(sync), anaStamp(anaStamp), request(request)
 {
@@ -74,3 +77,4 @@ bool Action::equals(bool periodic, int32_t ticks, int32_t syncNumber) const
 {
     return (kind == PER) == periodic && time == ticks && sync == syncNumber;
 }
+}  // namespace Cosy

@@ -72,7 +72,7 @@ bool AtElmt::setup(TotabSignal& line)
 int32_t AtElmt::execute(CosyList& list)
 {
     TRACE_STREAM(atScope, 1, "ELMT:" << listName << ":" << text);
-    sendToClockManager(new ActionClockSignal(Action::AT, clock, time, absolute, getSync(0), list.getAnalysisStamp()));
+    sendToClockManager(new ActionClockSignal(Cosy::Action::AT, clock, time, absolute, getSync(0), list.getAnalysisStamp()));
     TRACE_STREAM(atScope, 1, "....: set clock[" << clock << "] to " << time << " seconds (2 decimal places)");
     return next;
 }
@@ -89,7 +89,7 @@ bool PerElmt::setup(TotabSignal& line)
 int32_t PerElmt::execute(CosyList& list)
 {
     TRACE_STREAM(perScope, 1, "ELMT:" << text);
-    sendToClockManager(new ActionClockSignal(Action::PER, clock, time, false, getSync(0), list.getAnalysisStamp()));
+    sendToClockManager(new ActionClockSignal(Cosy::Action::PER, clock, time, false, getSync(0), list.getAnalysisStamp()));
     TRACE_STREAM(perScope, 1, "....: set PER[" << clock << "] to " << time << " seconds (2 decimal places)");
     return next;
 }
@@ -99,7 +99,7 @@ void PerElmt::reset()
     TRACE_STREAM(perScope, 1, "ELMT:" << text);
     // Minus the magnitude, which every 32-bit period has as a negative number.
     const int32_t withdrawal = time < 0 ? time : -time;
-    sendToClockManager(new ActionClockSignal(Action::PER, clock, withdrawal, false, getSync(0), 0));
+    sendToClockManager(new ActionClockSignal(Cosy::Action::PER, clock, withdrawal, false, getSync(0), 0));
     TRACE_STREAM(perScope, 1, "....: stop PER[" << clock << "] for " << withdrawal << "/" << getSync(0));
     ListElement::reset();
 }

@@ -4,7 +4,7 @@
 #include "Action.h"
 #include "BlockMap/BlockMap.h"
 #include "ClearSig.h"
-#include "Clock.h"
+#include "CosyClock.h"
 #include "ClockSignals.h"
 #include "CosyCommandTable.h"
 #include "DeInitSignal.h"
@@ -109,7 +109,7 @@ void ClockManager::sigHandler(SigBase* signal)
 void ClockManager::DefaultInitHandler(InitSignal* signal)
 {
     if (signal->getPhase() == 1)
-        OSUtil::SetTimeBase(static_cast<int32_t>(Clock::TICK_MS));
+        OSUtil::SetTimeBase(static_cast<int32_t>(Cosy::Clock::TICK_MS));
     AppProcess::DefaultInitHandler(signal);
 }
 
@@ -126,7 +126,7 @@ void ClockManager::DefaultAbortHandler(AbortSignal* signal)
                                                                                 << abortPhase(signal));
     if (signalCast<AbortBegin>(signal) != nullptr)
         std::erase_if(clocks, [](const auto& entry) {
-            if (!Clock::isCosyRange(entry.first))
+            if (!Cosy::Clock::isCosyRange(entry.first))
                 return false;
             entry.second->stop();
             return true;
@@ -134,7 +134,7 @@ void ClockManager::DefaultAbortHandler(AbortSignal* signal)
     AppProcess::DefaultAbortHandler(signal);
 }
 
-Clock* ClockManager::findClock(int32_t id) const
+Cosy::Clock* ClockManager::findClock(int32_t id) const
 {
     const auto found = clocks.find(id);
     return found != clocks.end() ? found->second.get() : nullptr;
@@ -143,7 +143,7 @@ Clock* ClockManager::findClock(int32_t id) const
 void ClockManager::onTimeOver(TimeOverSignal* signal)
 {
     SignalHandle<TimeOverSignal> held(signal);
-    Clock* clock = findClock(static_cast<int32_t>(held->getCookie()));
+    Cosy::Clock* clock = findClock(static_cast<int32_t>(held->getCookie()));
     if (clock != nullptr && clock->isCurrentTimer(held->getTimer()))
         clock->tick();
 }
@@ -194,7 +194,7 @@ void ClockManager::onClear(ClearSig* signal)
 bool ClockManager::startClock(int32_t id, int32_t value)
 {
     TRACE_STREAM(cosyClockScope, 1, "CLKM-CreateClock clock[" << id << "]");
-    if (Clock* clock = findClock(id))
+    if (Cosy::Clock* clock = findClock(id))
     {
         const int32_t old = clock->getTicks();
         clock->setValue(value);
@@ -207,7 +207,7 @@ bool ClockManager::startClock(int32_t id, int32_t value)
         }
         return false;
     }
-    auto made = std::make_unique<Clock>(id, value);
+    auto made = std::make_unique<Cosy::Clock>(id, value);
     made->start();
     clocks.emplace(id, std::move(made));
     TRACE_STREAM(cosyClockScope, 1, ".... NEW clock[" << id << "] created, stating at " << value);
@@ -217,7 +217,7 @@ bool ClockManager::startClock(int32_t id, int32_t value)
 bool ClockManager::setClock(int32_t id, int32_t value)
 {
     TRACE_STREAM(cosyClockScope, 1, "CLKM- try to set clock[" << id << "]");
-    Clock* clock = findClock(id);
+    Cosy::Clock* clock = findClock(id);
     if (clock == nullptr)
     {
         TRACE_STREAM(cosyClockScope, 1, ".... unknown clock id!");
@@ -234,7 +234,7 @@ bool ClockManager::setClock(int32_t id, int32_t value)
 
 bool ClockManager::stopClock(int32_t id)
 {
-    Clock* clock = findClock(id);
+    Cosy::Clock* clock = findClock(id);
     if (clock == nullptr)
         return false;
     clock->stop();
@@ -244,7 +244,7 @@ bool ClockManager::stopClock(int32_t id)
 int32_t ClockManager::getTime(int32_t id) const
 {
     TRACE_STREAM(cosyClockScope, 1, "CLKM- try to get time for clock[" << id << "]");
-    const Clock* clock = findClock(id);
+    const Cosy::Clock* clock = findClock(id);
     if (clock == nullptr)
     {
         TRACE_STREAM(cosyClockScope, 1, ".... unknown clock id!");
@@ -273,30 +273,30 @@ void ClockManager::handleAction(ActionClockSignal* signal)
 {
     SignalHandle<ActionClockSignal> held(signal);
     TRACE_STREAM(managerScope, 1, "CLKM- " << held->text());
-    Clock* clock = findClock(held->clockId);
+    Cosy::Clock* clock = findClock(held->clockId);
     if (clock == nullptr)
     {
-        if (held->action == Action::PER && held->time < 0)
+        if (held->action == Cosy::Action::PER && held->time < 0)
         {
             TRACE_STREAM(managerScope, 1, "---->>>>>>> remove a PER from a unknown clock[" << held->clockId << "];)");
             return;
         }
         TRACE_STREAM(managerScope, 1, "---->>>>>>> unknown clock[" << held->clockId << "] force error EE " << ERROR_UNKNOWN_CLOCK);
         EventController::sendError(ERROR_UNKNOWN_CLOCK, 0);
-        if (held->action == Action::WCLK)
+        if (held->action == Cosy::Action::WCLK)
             held.release()->answer(0, ActionClockSignal::ERROR_UNKNOWN_CLOCK);
         return;
     }
     switch (held->action)
     {
-    case Action::WCLK: {
+    case Cosy::Action::WCLK: {
         // The clock answers the request, now or when its time has come.
         ActionClockSignal* request = held.release();
         clock->addWclk(request->time, request->sync, request->anaStamp, request->absolute, request);
         break;
     }
-    case Action::AT: clock->addAt(held->time, held->sync, held->anaStamp, held->absolute); break;
-    case Action::PER:
+    case Cosy::Action::AT: clock->addAt(held->time, held->sync, held->anaStamp, held->absolute); break;
+    case Cosy::Action::PER:
         if (held->time <= 0)
         {
             // The magnitude in 64 bits: the most negative period has none in 32.

@@ -42,7 +42,7 @@ ActionClockSignal::~ActionClockSignal() = default;
 std::string ActionClockSignal::text() const
 {
     std::ostringstream out;
-    out << (action == Action::WCLK ? "WCLK" : action == Action::PER ? "PER" : "AT") << " action for clock[" << clockId
+    out << (action == Cosy::Action::WCLK ? "WCLK" : action == Cosy::Action::PER ? "PER" : "AT") << " action for clock[" << clockId
         << "] -> sync=" << sync << ", anaStamp=" << anaStamp << ", time=" << time;
     return out.str();
 }

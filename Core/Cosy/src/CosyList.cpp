@@ -165,7 +165,7 @@ void CosyList::awaitSync(int32_t sync)
 
 void CosyList::clockRequest(int32_t time, int32_t clock, bool absolute, int32_t sync) const
 {
-    (new ActionClockSignal(Action::WCLK, clock, time, absolute, sync, analysisStamp))
+    (new ActionClockSignal(Cosy::Action::WCLK, clock, time, absolute, sync, analysisStamp))
         ->Send(ClockManager::getClockManagerPid());
 }
 

@@ -13,15 +13,27 @@ constexpr int32_t LIST_CLOCK_OFFSET = 0x30000;
 class ClockElementTest : public ClockCoreTest
 {
 protected:
-    // The clock of the list started last: the list range's timer set last.
+    // The clock of the list started last: the clock timer of the list range set last (a list's time-out
+    // timer runs once).
     int32_t ListClock()
     {
         Time(0);
         int32_t clock = 0;
         for (const ManualTimers::Timer& timer : timers.Timers())
-            if (Clock::isListRange(static_cast<int32_t>(timer.cookie)))
+            if (timer.repetition == -1 && Cosy::Clock::isListRange(static_cast<int32_t>(timer.cookie)))
                 clock = static_cast<int32_t>(timer.cookie);
         return clock;
+    }
+    // Waits until the clock manager holds count wall-clock requests (of lists that have started).
+    bool WallClocksHeld(size_t count)
+    {
+        return WaitUntil([&] {
+            const std::string dump = Dump();
+            size_t held = 0;
+            for (size_t at = dump.find("  WCLK"); at != std::string::npos; at = dump.find("  WCLK", at + 1))
+                ++held;
+            return held == count;
+        });
     }
     bool Running(int count)
     {
@@ -42,6 +54,7 @@ TEST_F(ClockElementTest, AWaitTakesItsTicksOnTheListsClock)
     Define("5", {"WAIT 5,1.00", "WAIT 5,0.00", "WAIT 5,0.05"});
     EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
     const int32_t clock = ListClock();
+    ASSERT_TRUE(WallClocksHeld(1));
     Tick(clock, 9);
     EXPECT_EQ("Clocks # 1\n" + ListClockLine(clock, "STARTED") + "  WCLK : time=10, sync=0, abs=0 / actionTime=10\n",
               Dump());
@@ -59,6 +72,7 @@ TEST_F(ClockElementTest, NumberedClocksSendTheSyncsOfAtAndPerAndAreStoppedAndSet
     Define("5", {"CSTA 5,3,0.00", "AT 5,3,2.00,0,80100", "PER 5,3,0.50,80101", "TIME 5,5.00", "WAIT 5,10.00"});
     EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
     const int32_t clock = ListClock();
+    ASSERT_TRUE(WallClocksHeld(1)) << "the list has reached its wait";
     EXPECT_EQ(500, Time(clock)) << "TIME sets the list's clock";
     Tick(3, 4);
     EXPECT_EQ((Strings{}), NewEntries());
@@ -75,7 +89,7 @@ TEST_F(ClockElementTest, NumberedClocksSendTheSyncsOfAtAndPerAndAreStoppedAndSet
 TEST_F(ClockElementTest, AHaltWithdrawsPerAndStopsCstaClocksEvenWhenTheyNeverRan)
 {
     Send<StartClockSignal>(2, 0);
-    Request(Action::PER, 2, 100, false, 50);
+    Request(Cosy::Action::PER, 2, 100, false, 50);
     Define("5", {"WAIT 5,10.00", "CSTA 5,2,0.00", "PER 5,2,1.00,50", "CSTO 5,2"});
     EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
     const int32_t clock = ListClock();
@@ -97,6 +111,7 @@ TEST_F(ClockElementTest, AWallClockWaitsForItsTimeAndSendsItsSync)
 {
     Define("5", {"CSTA 5,4,1.00", "WCLK 5,4,2.00,1,80103", "WCLK 5,4,0.50,0"});
     EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    ASSERT_TRUE(WallClocksHeld(1));
     Tick(4, 9);
     EXPECT_EQ((Strings{}), NewEntries());
     Tick(4, 1);
@@ -111,6 +126,7 @@ TEST_F(ClockElementTest, TheListTimeOutHaltsABusyListWith308AndTheListNumber)
 {
     Define("5", {"TOT 5,0.50", "WAIT 5,10.00"});
     EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    ASSERT_TRUE(WallClocksHeld(1)) << "the time-out is armed before the wait";
     const int32_t list = ListClock() - LIST_CLOCK_OFFSET;
     IntervalTimer* timeout = nullptr;
     for (const ManualTimers::Timer& timer : timers.Timers())
@@ -130,6 +146,7 @@ TEST_F(ClockElementTest, AnInstructionWithAWaitTimeGoesWhenTheListsClockReadsIt)
     Define("5", {"IPAR 5,1.00,'~FORCE:REPLY \"RA\",0'"});
     EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
     const int32_t clock = ListClock();
+    ASSERT_TRUE(WallClocksHeld(1));
     Tick(clock, 9);
     EXPECT_EQ("Clocks # 1\n" + ListClockLine(clock, "STARTED") + "  WCLK : time=10, sync=0, abs=1 / actionTime=10\n",
               Dump());
@@ -187,7 +204,7 @@ TEST_F(ClockElementTest, AWaitWhoseClockGoesAbortsTheListButAnInstructionIsSentA
     Define("6", {"IPAR 6,10.00,'~FORCE:REPLY \"RA\",0'"});
     EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
     EXPECT_EQ("RA 00000 COSY:STRT 6", Ask("COSY:STRT 6"));
-    EXPECT_TRUE(WaitUntil([&] { return Dump().find("WCLK") != Dump().rfind("WCLK"); })) << "both lists wait";
+    EXPECT_TRUE(WallClocksHeld(2)) << "both lists wait";
     Send<ClearSig>();
     EXPECT_TRUE(Running(0));
     Strings outputs = sender.Outputs();

@@ -55,10 +55,10 @@ protected:
         case STOP: Send<StopClockSignal>(step.clock, 0); break;
         case TICK: Tick(step.clock, step.time); break;
         case AT:
-        case AT_ABS: Request(Action::AT, step.clock, step.time, step.op == AT_ABS, step.sync); break;
-        case PER: Request(Action::PER, step.clock, step.time, false, step.sync); break;
+        case AT_ABS: Request(Cosy::Action::AT, step.clock, step.time, step.op == AT_ABS, step.sync); break;
+        case PER: Request(Cosy::Action::PER, step.clock, step.time, false, step.sync); break;
         case WCLK:
-        case WCLK_ABS: Request(Action::WCLK, step.clock, step.time, step.op == WCLK_ABS, step.sync); break;
+        case WCLK_ABS: Request(Cosy::Action::WCLK, step.clock, step.time, step.op == WCLK_ABS, step.sync); break;
         case ABORT:
             Send<AbortBegin>();
             Send<AbortDone>();
@@ -172,7 +172,7 @@ TEST_F(ClockManagerTest, OnlyTheExpiriesOfAClocksCurrentTimerCount)
 {
     Send<StartClockSignal>(3, 0);
     IntervalTimer* first = TimerOf(3);
-    Request(Action::AT, 3, 100, false, 80);
+    Request(Cosy::Action::AT, 3, 100, false, 80);
     Send<StopClockSignal>(3, 0);
     Send<StartClockSignal>(3, 0);
     Tick(3, 10, first);
@@ -183,7 +183,7 @@ TEST_F(ClockManagerTest, OnlyTheExpiriesOfAClocksCurrentTimerCount)
     Send<StartClockSignal>(3, 0);
     Tick(3, 10, first);
     EXPECT_EQ(0, Time(3)) << "a clock made again under the same id";
-    Request(Action::AT, 3, 100, false, 81);
+    Request(Cosy::Action::AT, 3, 100, false, 81);
     Tick(3, 10);
     EXPECT_EQ((Strings{"S81/5"}), NewEntries());
 }
@@ -192,9 +192,9 @@ TEST_F(ClockManagerTest, TheDebugQueryWritesTheDumpAndOtherCommandsAreRefused)
 {
     Send<StartClockSignal>(0x40023, 0);
     Send<StartClockSignal>(12, 0);
-    Request(Action::WCLK, 12, 300, true, 9);
-    Request(Action::AT, 12, 100, false, 8);
-    Request(Action::PER, 12, 200, false, 7);
+    Request(Cosy::Action::WCLK, 12, 300, true, 9);
+    Request(Cosy::Action::AT, 12, 100, false, 8);
+    Request(Cosy::Action::PER, 12, 200, false, 7);
     EXPECT_EQ("Clocks # 2\nCOSY-CLOCK[        12], time=#, startValue=#, STARTED\n"
               "  WCLK : time=30, sync=9, abs=1 / actionTime=30\n"
               "  AT   : time=10, sync=8, abs=0 / actionTime=10\n"

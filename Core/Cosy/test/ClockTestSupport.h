@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Clock.h"
+#include "CosyClock.h"
 #include "ClockManager.h"
 #include "ClockSignals.h"
 #include "CosyTestSupport.h"
@@ -101,7 +101,7 @@ protected:
     {
         IntervalTimer* handle = timer != nullptr ? timer : TimerOf(clock);
         for (int each = 0; each < count; ++each)
-            Send<TimeOverSignal>(static_cast<uint32_t>(clock), handle, Clock::TICK_MS, 1u);
+            Send<TimeOverSignal>(static_cast<uint32_t>(clock), handle, Cosy::Clock::TICK_MS, 1u);
     }
     // The entries of the peer since the last call, once the manager has taken everything sent before.
     Strings NewEntries()

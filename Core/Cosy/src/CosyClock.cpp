@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "CosyClock.h"
 
 #include "Action.h"
 #include "ClockSignals.h"
@@ -33,11 +33,14 @@ void sendSyncIfAny(int32_t sync, int32_t anaStamp)
 
 const char* rangeLabel(int32_t id)
 {
-    if (Clock::isCosyRange(id))
+    if (Cosy::Clock::isCosyRange(id))
         return "COSY";
-    return Clock::isListRange(id) ? "LIST" : "????";
+    return Cosy::Clock::isListRange(id) ? "LIST" : "????";
 }
 }  // namespace
+
+namespace Cosy
+{
 
 bool Clock::isCosyRange(int32_t id)
 {
@@ -204,3 +207,4 @@ void Clock::dump(std::string& out) const
     for (const auto& action : actions)
         action->dump(out);
 }
+}  // namespace Cosy

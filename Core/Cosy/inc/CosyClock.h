@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
-class Action;
 class ActionClockSignal;
 class IntervalTimer;
+
+namespace Cosy
+{
+class Action;
 
 // One clock of the clock manager: a count of 100 ms ticks, driven by a periodic timer of the manager's
 // process while it runs, and the actions pending on it in the order they were added. Values given to
@@ -68,3 +71,4 @@ private:
     bool running = false;
     IntervalTimer* timer = nullptr;
 };
+}  // namespace Cosy
