@@ -224,3 +224,15 @@ TEST_F(ClockElementTest, TheTimeOfAListsClockIsTraced)
     EXPECT_EQ("RE 00901 ~COSY:DBUG:CLIS 6", Ask("~COSY:DBUG:CLIS? 6"));
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ClockElementTest, StoppingOrDeletingAListThatNeverRanLeavesTheNumberedClocksAlone)
+{
+    Send<StartClockSignal>(0, 0);
+    Define("7", {});
+    EXPECT_EQ("RA 00000 COSY:STOP 7", Ask("COSY:STOP 7"));
+    EXPECT_EQ("RA 00000 COSY:DEL 7", Ask("COSY:DEL 7"));
+    EXPECT_EQ("Clocks # 1\nCOSY-CLOCK[         0], time=#, startValue=#, STARTED\n", Dump());
+}
+}  // namespace
