@@ -61,6 +61,10 @@ public:
     virtual void clockAction(ActionClockSignal& answer);
     // The sync manager's answer to a wait for a sync.
     virtual void syncAvailable(bool available, int32_t sync);
+    // The sync manager's answer to a check for syncs.
+    virtual void checkSync(bool available);
+    // The list links a block element to its partner: an IF's skip target, an ELSE's IF, a REPT's exit.
+    virtual void setPartner(int32_t) {}
     virtual void reset();
     // Appends one line describing the element.
     virtual void dump(std::string& out) const = 0;
@@ -88,8 +92,8 @@ public:
 protected:
     // Appends one "." per block depth.
     void appendIndent(std::string& out) const;
-    // Appends the indent, the text and " : self=<self>, next=<next>" with a line break.
-    void dumpSelfNext(std::string& out) const;
+    // Appends the indent, the text and " : self=%i, next=%i" with the line's own ending.
+    void dumpLine(std::string& out, const std::string& ending = "\n") const;
     // Argument index of the line as hundredths of a second, or 0 when absent. A time beyond 32 signed
     // bits answers the line with 502.
     static int32_t readHundredths(TotabSignal& line, uint32_t index);

@@ -8,6 +8,7 @@
 #include "AppProcess.h"
 
 class AwaitSyncsSig;
+class CheckSyncSig;
 class ClearSig;
 class SyncSignal;
 class WithDrawSignal;
@@ -36,6 +37,7 @@ public:
 private:
     void onSync(SyncSignal* signal);
     void onAwait(AwaitSyncsSig* signal);
+    void onCheck(CheckSyncSig* signal);
     void onWithDraw(WithDrawSignal* signal);
     void onClear(ClearSig* signal);
 

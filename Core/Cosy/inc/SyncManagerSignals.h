@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "SigBase.h"
 #include "SigContainer.h"
@@ -25,6 +26,24 @@ private:
     int32_t sync = 0;
     int32_t analysisStamp = 0;
     bool available = false;
+};
+
+// A list's question whether one of its syncs is there now: the sync manager answers it at once, with
+// available set when one is, and consumes nothing. Its type test answers for AwaitSyncsSig as well, so
+// it is tested first.
+class CheckSyncSig : public AwaitSyncsSig
+{
+    TYPED_OBJECT(CheckSyncSig)
+
+public:
+    CheckSyncSig();
+    CheckSyncSig(const std::vector<int32_t>& syncs, int32_t analysisStamp);
+    ~CheckSyncSig() override;
+
+    const std::vector<int32_t>& getSyncs() const { return syncs; }
+
+private:
+    std::vector<int32_t> syncs;
 };
 
 // A halting list gives back its parked waits; the sync manager returns the signal, with the signal it

@@ -49,7 +49,7 @@ constexpr ElementStep wclkSteps[] = {
 
 void ClockElmt::dump(std::string& out) const
 {
-    dumpSelfNext(out);
+    dumpLine(out);
 }
 
 bool ClockElmt::setupClock(TotabSignal& line)

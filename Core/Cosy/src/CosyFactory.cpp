@@ -1,9 +1,15 @@
 #include "CosyFactory.h"
 
+#include "BlockLinkElmt.h"
 #include "ClockElmt.h"
+#include "ContextElmt.h"
 #include "CosyCommandTable.h"
+#include "IfElmt.h"
 #include "InstructionElmt.h"
 #include "ListTimeElmt.h"
+#include "MarkElmt.h"
+#include "ReptElmt.h"
+#include "RunElmt.h"
 #include "TotabSignal.h"
 
 namespace
@@ -24,18 +30,33 @@ CosyFactory::~CosyFactory() = default;
 
 int32_t CosyFactory::registerAll()
 {
+    using namespace CosyCommandTable;
     const size_t before = creatables.size();
-    add(std::make_unique<CosyCreatable>(CosyCommandTable::IPAR, &make<IparElmt>));
-    add(std::make_unique<CosyCreatable>(CosyCommandTable::ISEQ, &make<IseqElmt>));
+    add(std::make_unique<CosyCreatable>(IPAR, &make<IparElmt>));
+    add(std::make_unique<CosyCreatable>(ISEQ, &make<IseqElmt>));
+    // Control flow, child lists, contexts and marks.
+    add(std::make_unique<CosyCreatable>(ELSE, &make<ElseElmt>));
+    add(std::make_unique<CosyCreatable>(ERPT, &make<ErptElmt>));
+    add(std::make_unique<CosyCreatable>(FI, &make<FiElmt>));
+    add(std::make_unique<CosyCreatable>(IF, &make<IfElmt>));
+    add(std::make_unique<CosyCreatable>(IFN, &make<IfnElmt>));
+    add(std::make_unique<CosyCreatable>(LED, &make<LedElmt>));
+    add(std::make_unique<CosyCreatable>(PUSH, &make<PushElmt>));
+    add(std::make_unique<CosyCreatable>(POP, &make<PopElmt>));
+    add(std::make_unique<CosyCreatable>(REM, &make<RemElmt>));
+    add(std::make_unique<CosyCreatable>(REPT, &make<ReptElmt>));
+    add(std::make_unique<CosyCreatable>(RUN, &make<RunElmt>));
+    add(std::make_unique<CosyCreatable>(TRC, &make<TrcElmt>));
+    add(std::make_unique<CosyCreatable>(CALL, &make<CallElmt>));
     // The clock elements.
-    add(std::make_unique<CosyCreatable>(CosyCommandTable::AT, &make<AtElmt>));
-    add(std::make_unique<CosyCreatable>(CosyCommandTable::CSTA, &make<CstaElmt>));
-    add(std::make_unique<CosyCreatable>(CosyCommandTable::CSTO, &make<CstoElmt>));
-    add(std::make_unique<CosyCreatable>(CosyCommandTable::PER, &make<PerElmt>));
-    add(std::make_unique<CosyCreatable>(CosyCommandTable::TIME, &make<TimeElmt>));
-    add(std::make_unique<CosyCreatable>(CosyCommandTable::WAIT, &make<WaitElmt>));
-    add(std::make_unique<CosyCreatable>(CosyCommandTable::WCLK, &make<WclkElmt>));
-    add(std::make_unique<CosyCreatable>(CosyCommandTable::TOT, &make<TotElmt>));
+    add(std::make_unique<CosyCreatable>(AT, &make<AtElmt>));
+    add(std::make_unique<CosyCreatable>(CSTA, &make<CstaElmt>));
+    add(std::make_unique<CosyCreatable>(CSTO, &make<CstoElmt>));
+    add(std::make_unique<CosyCreatable>(PER, &make<PerElmt>));
+    add(std::make_unique<CosyCreatable>(TIME, &make<TimeElmt>));
+    add(std::make_unique<CosyCreatable>(WAIT, &make<WaitElmt>));
+    add(std::make_unique<CosyCreatable>(WCLK, &make<WclkElmt>));
+    add(std::make_unique<CosyCreatable>(TOT, &make<TotElmt>));
     return static_cast<int32_t>(creatables.size() - before);
 }
 

@@ -75,6 +75,15 @@ AwaitSyncsSig::AwaitSyncsSig() = default;
 AwaitSyncsSig::AwaitSyncsSig(int32_t sync, int32_t analysisStamp) : sync(sync), analysisStamp(analysisStamp) {}
 AwaitSyncsSig::~AwaitSyncsSig() = default;
 
+TYPED_OBJECT_DEFINE(CheckSyncSig, AwaitSyncsSig, SignalType::KIND_SIGNAL, "CheckSyncSig", &make<CheckSyncSig>)
+
+CheckSyncSig::CheckSyncSig() = default;
+CheckSyncSig::CheckSyncSig(const std::vector<int32_t>& syncs, int32_t analysisStamp)
+    : AwaitSyncsSig(syncs.empty() ? 0 : syncs.front(), analysisStamp), syncs(syncs)
+{
+}
+CheckSyncSig::~CheckSyncSig() = default;
+
 WithDrawSignal::WithDrawSignal() = default;
 WithDrawSignal::~WithDrawSignal() = default;
 

@@ -33,5 +33,5 @@ int32_t ErrorElmt::execute(CosyList& list)
 
 void ErrorElmt::dump(std::string& out) const
 {
-    dumpSelfNext(out);
+    dumpLine(out);
 }

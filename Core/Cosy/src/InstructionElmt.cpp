@@ -174,7 +174,7 @@ void InstructionElmt::checkAcknowledge(const CosyList& list, TotabSignal& reply)
 
 void InstructionElmt::dump(std::string& out) const
 {
-    dumpSelfNext(out);
+    dumpLine(out);
 }
 
 void IparElmt::totabReply(CosyList& list, TotabSignal& reply)

@@ -103,6 +103,14 @@ void ListElement::syncAvailable(bool available, int32_t sync)
     }
 }
 
+void ListElement::checkSync(bool available)
+{
+    const bool expected = state == WAITING && subState == CHECKSYNC;
+    subState = !expected ? ERROR : available ? AVAILABLE : IDLE;
+    error = expected ? 0 : 1;
+    state = EXECUTING;
+}
+
 void ListElement::reset()
 {
     state = READY;
@@ -134,7 +142,7 @@ void ListElement::abortList(CosyList& list, int32_t& nextIndex, int32_t& newStat
     nextIndex = 0;
     newState = READY;
     newSubState = IDLE;
-    if (list.isRunning())
+    if (list.runsElements())
         list.halt(CosyList::READY, nullptr);
     EventController::sendError(EVENT_ABORT, 0);
     TRACE_STREAM(elementScope, 1, "....: " << text);
@@ -150,12 +158,10 @@ void ListElement::appendIndent(std::string& out) const
     out.append(static_cast<size_t>(nesting & 0xFFFFFF), '.');
 }
 
-void ListElement::dumpSelfNext(std::string& out) const
+void ListElement::dumpLine(std::string& out, const std::string& ending) const
 {
-    char line[64];
-    std::snprintf(line, sizeof line, " : self=%i, next=%i\n", static_cast<int>(self), static_cast<int>(next));
     appendIndent(out);
-    out += text + line;
+    out += text + " : self=" + std::to_string(self) + ", next=" + std::to_string(next) + ending;
 }
 
 int32_t ListElement::readHundredths(TotabSignal& line, uint32_t index)

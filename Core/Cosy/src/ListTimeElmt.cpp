@@ -49,7 +49,7 @@ int32_t TimeElmt::execute(CosyList& list)
 
 void TimeElmt::dump(std::string& out) const
 {
-    dumpSelfNext(out);
+    dumpLine(out);
 }
 
 bool WaitElmt::setup(TotabSignal& line)
@@ -88,7 +88,7 @@ int32_t WaitElmt::execute(CosyList& list)
 
 void WaitElmt::dump(std::string& out) const
 {
-    dumpSelfNext(out);
+    dumpLine(out);
 }
 
 bool TotElmt::setup(TotabSignal& line)
@@ -112,5 +112,5 @@ int32_t TotElmt::execute(CosyList& list)
 
 void TotElmt::dump(std::string& out) const
 {
-    dumpSelfNext(out);
+    dumpLine(out);
 }

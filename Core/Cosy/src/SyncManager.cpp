@@ -72,6 +72,8 @@ void SyncManager::sigHandler(SigBase* signal)
 {
     if (auto* sync = signalCast<SyncSignal>(signal))
         onSync(sync);
+    else if (auto* check = signalCast<CheckSyncSig>(signal))
+        onCheck(check);
     else if (auto* await = signalCast<AwaitSyncsSig>(signal))
         onAwait(await);
     else if (auto* withDraw = signalCast<WithDrawSignal>(signal))
@@ -119,6 +121,17 @@ void SyncManager::onAwait(AwaitSyncsSig* signal)
         return;
     }
     waits.push_back(signal);
+}
+
+void SyncManager::onCheck(CheckSyncSig* signal)
+{
+    const auto stamped = history.find(signal->getAnalysisStamp());
+    const bool available = stamped != history.end() &&
+                           std::any_of(signal->getSyncs().begin(), signal->getSyncs().end(),
+                                       [&](int32_t sync) { return stamped->second.count(sync) != 0; });
+    TRACE_STREAM(syncScope, 1, "SYMA- CheckSyncSig : sync available=" << (available ? 1 : 0));
+    signal->setAvailable(available);
+    signal->ReturnToSender();
 }
 
 void SyncManager::onWithDraw(WithDrawSignal* signal)

@@ -13,7 +13,6 @@
 #include "TimeOverSignal.h"
 
 #include <atomic>
-#include <regex>
 
 // The test's peer of the clock manager: every request and tick of the test goes through it, so that the
 // manager takes them in the test's order; it receives the manager's answers and, through the sync
@@ -119,9 +118,19 @@ protected:
         EXPECT_EQ("RA 00000 ~COSY:DBUG:CLK", Ask("~COSY:DBUG:CLK?"));
         for (const std::string& line : forced.Get())
             if (line.rfind("CLKM- ", 0) == 0)
-                return std::regex_replace(line.substr(6), std::regex(", time=[-0-9.]+, startValue=[-0-9.]+,"),
-                                          ", time=#, startValue=#,");
+                return WithoutClockTimes(line.substr(6));
         return "no dump";
+    }
+    // The dump with the numbers after "], time=" and ", startValue=" of the clock lines made "#".
+    static std::string WithoutClockTimes(std::string dump)
+    {
+        for (const char* field : {"], time=", ", startValue="})
+            for (size_t at = dump.find(field); at != std::string::npos; at = dump.find(field, at + 1))
+            {
+                const size_t number = at + std::char_traits<char>::length(field);
+                dump.replace(number, dump.find(',', number) - number, "#");
+            }
+        return dump;
     }
 
     static int32_t toPeer(SyncSignal&) { return resolvedPid; }

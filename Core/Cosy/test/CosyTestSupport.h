@@ -8,11 +8,16 @@
 #include "InstructionSignal.h"
 #include "OSUtil.h"
 #include "Parser.h"
+#include "ProcessTestSupport.h"
+#include "Cosy.h"
+#include "CosyEndSignal.h"
+#include "TotabSignal.h"
 #include "SignalHandle.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -133,4 +138,82 @@ protected:
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
     std::unique_ptr<CosyProcesses> processes;
+};
+
+// The owner of the command "~HOLD": it keeps every such command until the test lets them go, so that a
+// list that sends it stays started.
+class HoldingProcess : public AppProcess
+{
+public:
+    HoldingProcess() : AppProcess("CosyTestHolder", 20, 8000, 0) {}
+    // Frees the commands a release sent at the end of a test did not reach any more.
+    ~HoldingProcess() override
+    {
+        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+        for (TotabSignal* command : held)
+            command->free();
+    }
+
+    void sigHandler(SigBase* signal) override
+    {
+        if (auto* command = signalCast<TotabSignal>(signal))
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            held.push_back(command);
+            ++received;
+        }
+        else if (signalCast<ProbeSig>(signal) != nullptr)
+        {
+            signal->free();
+            std::lock_guard<std::mutex> guard(mutex);
+            for (TotabSignal* command : held)
+                command->ReturnToSender();
+            held.clear();
+        }
+        else
+            handleSystemSignal(signal);
+    }
+    // Answers the commands held (on the holder's thread).
+    void Release() { OSUtil::Send(new ProbeSig(0), GetPid()); }
+
+    std::atomic<int> received{0};
+
+private:
+    std::mutex mutex;
+    std::vector<TotabSignal*> held;
+};
+
+// A sequencer block with the holder of "~HOLD"; lists are defined and started through its lines.
+class CosyListTest : public CosyCoreTest
+{
+protected:
+    void MakeProcesses() override
+    {
+        holder = std::make_unique<HoldingProcess>();
+        holder->Start();
+        static const SyntaxTableEntry hold[] = {{"~HOLD", 99001, "CosyTestHolder", nullptr, 0x400}};
+        Parser::registerSyntaxList(1, hold);
+    }
+    void EndProcesses() override { holder.reset(); }
+
+    // The result of the finish signal of a module's start of the list; -1 when none comes. With
+    // whileRunning, it is called once the list has started and before the finish signal is awaited.
+    int32_t StartResult(const std::string& name, int32_t stamp, const std::function<void()>& whileRunning = nullptr)
+    {
+        int32_t result = -1;
+        RunInBlock(block, [&] {
+            Cosy::startList(name, 0, new CosyEndSignal(), stamp);
+            if (whileRunning)
+                whileRunning();
+            if (SignalHandle<CosyEndSignal> end = ReceiveSignal<CosyEndSignal>(WAIT_UNTIL_BOUND_MS))
+                result = end->getResult();
+        });
+        return result;
+    }
+    bool HolderReceived(int count)
+    {
+        return WaitUntil([&] { return holder->received == count; });
+    }
+
+    std::unique_ptr<HoldingProcess> holder;
 };
