@@ -271,9 +271,10 @@ TEST(VeltoNmtProc, OfTwoNodesThatDeferToEachOtherTheLowerUniqueIdGoesOn)
     }
 }
 
-// Node 4 passes from one core to another of the same module (same serial, types G9998A and G9999A),
-// for instance while the observer itself restarts: messages of the former holder still arrive among
-// the new holder's. The list names node 4 after the node whose alive messages it has.
+// Node 4 passes from one core to another of the same module (same serial, types G9999A before and
+// G9998A after), while the observer is connected or while it waits for a number of its own after a
+// restart: messages of the former holder still arrive among the new holder's. The list names node 4
+// after the new holder, whose alive messages it has.
 TEST(VeltoNmtProc, AnEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItHas)
 {
     struct Message
@@ -284,18 +285,28 @@ TEST(VeltoNmtProc, AnEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItHas)
     const struct
     {
         const char* name;
+        bool waiting;  // the messages come while the observer waits for its number
         std::vector<Message> messages;
-        const char* listed;
     } cases[] = {
-        {"former holder's IM before the new holder's AM", {{"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}},
-         "4 G9998A:XYAAB00001"},
-        {"the holder's own IM before its AM", {{"IM", "G9998A"}, {"AM", "G9998A"}}, "4 G9998A:XYAAB00001"},
+        {"former holder's IM before the new holder's AM", false, {{"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}},
+        {"the same, while waiting", true, {{"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}},
+        {"former holder alive while waiting",
+         true,
+         {{"AM", "G9999A"}, {"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}},
+        {"the holder's own IM before its AM", false, {{"IM", "G9998A"}, {"AM", "G9998A"}}},
     };
     for (const auto& test : cases)
     {
         SCOPED_TRACE(test.name);
         NmtHarness harness;
-        harness.ConnectAlone();
+        if (test.waiting)
+        {
+            harness.Send(new VeltoStartSig);
+            harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
+            harness.Tick();  // NNR
+        }
+        else
+            harness.ConnectAlone();
         for (const Message& message : test.messages)
         {
             if (std::string(message.kind) == "AM")
@@ -304,8 +315,15 @@ TEST(VeltoNmtProc, AnEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItHas)
             else
                 harness.Send(new IdentityMessageSig(4, message.type, "XYAAB00001"));
         }
+        if (test.waiting)
+        {
+            harness.Tick();  // window over with other traffic: request again
+            harness.Tick();  // NNR
+            harness.Tick();  // window over, no answer: number 0
+            harness.Tick();  // connected, every known node reported
+        }
         harness.Sync();
-        EXPECT_EQ((std::vector<std::string>{test.listed}), harness.NewNodes());
+        EXPECT_EQ((std::vector<std::string>{"4 G9998A:XYAAB00001"}), harness.NewNodes());
     }
 }
 
