@@ -103,6 +103,8 @@ private:
     };
 
     // ---- DynamicMiscMain.cpp: lifecycle, events, ticks ----
+    // INIT phase 1: "REMC", and "~TESTPAR1" in test mode, go to the block's parameter handler.
+    void registerParameters(const InitSignal& signal);
     void registerCommands();
     void createRecords();
     void handleEvent(EventSignal* signal);

@@ -16,6 +16,7 @@
 #include "InitSignal.h"
 #include "MiscMainCommandTable.h"
 #include "OSUtil.h"
+#include "ParameterRegistrationSignals.h"
 #include "Parser.h"
 #include "ParserSignal.h"
 #include "TavokEventRegSig.h"
@@ -264,6 +265,7 @@ void DynamicMiscMain::DefaultInitHandler(InitSignal* signal)
     case 1:
         eventControllerPid = signal->getPid("EventController");
         parserPid = signal->getPid("Parser");
+        registerParameters(*signal);
         break;
     case 2:
     {
@@ -320,11 +322,6 @@ void DynamicMiscMain::DefaultDeInitHandler(DeInitSignal* signal)
 
 void DynamicMiscMain::registerCommands()
 {
-    // The parameters go straight to the parser, which takes rows once its ranges exist (from INIT
-    // phase 2), until the parameter handler registers parameters.
-    Parser::registerSyntaxList(MiscMainCommandTable::remoteConfigRowCount(), MiscMainCommandTable::remoteConfigRows());
-    if (testMode)
-        Parser::registerSyntaxList(MiscMainCommandTable::testParameterRowCount(), MiscMainCommandTable::testParameterRows());
     // Rows of owners that this program does not have (the fan handler of a core without fans) are left
     // out: the parser takes rows only for processes it finds.
     const SyntaxTableEntry* rows = MiscMainCommandTable::mainRows();
@@ -342,6 +339,23 @@ void DynamicMiscMain::registerCommands()
         Parser::registerSyntaxList(1, &MiscMainCommandTable::boardTemperatureRow());
     if (moduleLike)
         Parser::registerSyntaxList(1, &MiscMainCommandTable::maintenanceRow());
+}
+
+void DynamicMiscMain::registerParameters(const InitSignal& signal)
+{
+    // A core without a parameter handler has neither parameter.
+    const int32_t handler = signal.getPid("ParameterHandler", true);
+    if (handler <= 0)
+        return;
+    // "REMC" is verified and taken by the event controller, whose token actions select the remote
+    // configuration; it has no actual value.
+    OSUtil::Send(new RegisterParameterSignal(&MiscMainCommandTable::remoteConfigParameter(), "EventController",
+                                             nullptr, false, RegisterParameterSignal::STORAGE_BY_CATEGORY),
+                 handler);
+    if (testMode)
+        OSUtil::Send(new RegisterParameterSignal(&MiscMainCommandTable::testModeParameter(), GetName(),
+                                                 GetName().c_str(), false, RegisterParameterSignal::STORAGE_BY_CATEGORY),
+                     handler);
 }
 
 void DynamicMiscMain::createRecords()

@@ -179,7 +179,6 @@ bool DynamicMiscMain::runCommand(TotabSignal* signal)
     case TOKEN_TESTPAR1:
         testParameter = signal->getInt(0, 0);
         break;
-    case TOKEN_TESTPAR1_QUERY:
     case TOKEN_ACT_TESTPAR1_QUERY:
         signal->setInt(testParameter, 0, 0);
         break;
