@@ -14,6 +14,7 @@ namespace
 {
 constexpr unsigned ADDRESS = 61;
 constexpr unsigned MISC_MAIN_ADDRESS = 183;
+constexpr unsigned MAIN_LIST_ADDRESS = 184;
 
 // A bus pipe of this test's own: no other instance of the program, with the same serial number,
 // shares the bus with it.
@@ -97,5 +98,23 @@ TEST(PelkoHostParameterTest, TheMiscMainsParametersAreSetThroughTheHandlerAndKep
                      {"REMC?", "RA 00000 REMC -1"},
                      {"~TESTPAR1?", "RE 00503 ~TESTPAR1?"},
                  });
+}
+
+// "MAIN" points the sequencer's main-list selector "-2" at a list, from a host set as from the value
+// distributed at the next start; "ACT:MAIN?" reads the selector back.
+TEST(PelkoHostParameterTest, MainPointsTheMainListSelectorAtTheList)
+{
+    TestFolder root("PelkoHostMainList");
+    {
+        RunningHost host(root, MAIN_LIST_ADDRESS, OwnBus("MainList"));
+        AskAll(host, {
+                         {"ACT:MAIN?", "RA 00000 ACT:MAIN -2"},
+                         {"MAIN 5", "RA 00000 MAIN 5"},
+                         {"MAIN?", "RA 00000 MAIN 5"},
+                         {"ACT:MAIN?", "RA 00000 ACT:MAIN 5"},
+                     });
+    }
+    RunningHost host(root, MAIN_LIST_ADDRESS, OwnBus("MainList"));
+    AskAll(host, {{"ACT:MAIN?", "RA 00000 ACT:MAIN 5"}});
 }
 }  // namespace
