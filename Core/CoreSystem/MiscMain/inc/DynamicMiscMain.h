@@ -109,8 +109,11 @@ private:
     void createRecords();
     void handleEvent(EventSignal* signal);
     void tick();
+    static Program defaultProgram(ProgramKind kind);
+    // Every program back to its default, each selector to its own name.
     void resetPrograms();
-    void resetProgram(ProgramKind kind);
+    // Stores the program and points the sequencer's selector of its kind at the program's list.
+    void selectProgram(ProgramKind kind, const Program& program);
     // round(temperature x 10), round(x) being floor(x + 0.5).
     static int32_t boardTemperatureTenths();
     void enterRecord(Record record, int32_t value);

@@ -5,6 +5,7 @@
 #include "BlockMap/BlockMap.h"
 #include "BoardTemperature.h"
 #include "CommandHandler.h"
+#include "Cosy.h"
 #include "CuEventSignal.h"
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
@@ -189,7 +190,8 @@ void DynamicMiscMain::onThreadStart()
     }
     else
         testMode = coreType == 6 && serial.compare(0, 4, TEST_SERIAL_PREFIX) == 0;
-    resetPrograms();
+    for (int kind = 0; kind < PROGRAM_COUNT; ++kind)
+        programs[kind] = defaultProgram(static_cast<ProgramKind>(kind));
 }
 
 void DynamicMiscMain::onThreadEnd()
@@ -429,15 +431,21 @@ void DynamicMiscMain::tick()
     }
 }
 
+DynamicMiscMain::Program DynamicMiscMain::defaultProgram(ProgramKind kind)
+{
+    return {programDefaults[kind], programSelectors[kind]};
+}
+
 void DynamicMiscMain::resetPrograms()
 {
     for (int kind = 0; kind < PROGRAM_COUNT; ++kind)
-        resetProgram(static_cast<ProgramKind>(kind));
+        selectProgram(static_cast<ProgramKind>(kind), defaultProgram(static_cast<ProgramKind>(kind)));
 }
 
-void DynamicMiscMain::resetProgram(ProgramKind kind)
+void DynamicMiscMain::selectProgram(ProgramKind kind, const Program& program)
 {
-    programs[kind] = {programDefaults[kind], programSelectors[kind]};
+    programs[kind] = program;
+    Cosy::setListSelectorText(programSelectors[kind], program.text);
 }
 
 void DynamicMiscMain::removeController(int32_t controller)

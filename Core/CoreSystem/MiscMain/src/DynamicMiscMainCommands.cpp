@@ -210,10 +210,7 @@ void DynamicMiscMain::queryNotReadyNames(TotabSignal* signal)
 void DynamicMiscMain::setProgram(ProgramKind kind, TotabSignal* signal)
 {
     const int32_t value = signal->getInt(0, 0);
-    if (value > 0)
-        programs[kind] = {value, std::to_string(value)};
-    else
-        resetProgram(kind);
+    selectProgram(kind, value > 0 ? Program{value, std::to_string(value)} : defaultProgram(kind));
     signal->setAck(1);
 }
 
