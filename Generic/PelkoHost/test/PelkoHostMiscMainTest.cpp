@@ -52,7 +52,8 @@ TEST(PelkoHostMiscMainTest, AControllerAsksTheModuleCoreForReadinessStatusAndPro
 }
 
 // "INPR" points the sequencer's pre-run selector "-600" at the chosen list, so that starting "-600"
-// runs it; a value of 0 or less points the selector back at its own name, which names no list.
+// runs it; a value of 0 or less, and the end of an analysis, point the selector back at its own name,
+// which names no list.
 TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
 {
     TestFolder root("PelkoHostProgramSelectors");
@@ -73,6 +74,18 @@ TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
     controller.ExpectAnswers(unit, {
         {"INPR 0", "RA 00000 INPR 0"},
         {"COSY:STRT -600", "RE 00901 COSY:STRT -600"},
+        {"INPR 5", "RA 00000 INPR 5"},
     });
+
+    // The end of an analysis puts the programs and their selectors back. The module's other core takes
+    // part in the analysis once the bus has found it.
+    const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
+    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:~MOCA?").rfind(idleWithBothCores, 0) == 0; }));
+    const uint16_t second = controller.Open(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
+    controller.ExpectAnswers(unit, {{"~TRIG 4", "RA 00000 ~TRIG 4"}, {"STRS", "RA 00000 STRS "}});
+    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "INPR?") == "RA 00000 INPR -600"; }));
+    controller.ExpectAnswers(unit, {{"COSY:STRT -600", "RE 00901 COSY:STRT -600"}});
 }
 }  // namespace

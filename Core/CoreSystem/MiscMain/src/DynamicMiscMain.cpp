@@ -355,9 +355,12 @@ void DynamicMiscMain::registerParameters(const InitSignal& signal)
                                              nullptr, false, RegisterParameterSignal::STORAGE_BY_CATEGORY),
                  handler);
     if (testMode)
-        OSUtil::Send(new RegisterParameterSignal(&MiscMainCommandTable::testModeParameter(), GetName(),
-                                                 GetName().c_str(), false, RegisterParameterSignal::STORAGE_BY_CATEGORY),
+    {
+        const std::string& owner = GetName();
+        OSUtil::Send(new RegisterParameterSignal(&MiscMainCommandTable::testModeParameter(), owner, owner.c_str(),
+                                                 false, RegisterParameterSignal::STORAGE_BY_CATEGORY),
                      handler);
+    }
 }
 
 void DynamicMiscMain::createRecords()

@@ -57,29 +57,19 @@ using Description = ParameterDescription;
 const char* const REMOTE_CONFIG_HOME[] = {"REMC -1"};
 const char* const TEST_PARAMETER_HOME[] = {"~TESTPAR1 42"};
 
-const Description remoteConfig = {Description::KIND_BASIC,
-                                  Description::CATEGORY_HOME,
-                                  1,
-                                  0,
-                                  2,
+const Description remoteConfig = {Description::KIND_BASIC, Description::CATEGORY_HOME, 1, 0, 2,
                                   {{Description::ROLE_SET, "REMC <inout:remote_config>", 0x4, 18400},
                                    {Description::ROLE_QUERY, "REMC? <out:remote_config>", 0x1, 18401},
                                    {},
                                    {}},
-                                  2,
-                                  REMOTE_CONFIG_HOME};
-const Description testParameter = {Description::KIND_BASIC,
-                                   Description::CATEGORY_HOME,
-                                   1,
-                                   0,
-                                   3,
-                                   {{Description::ROLE_SET, "~TESTPAR1 <inout:Int_0_255>", 0x4, 14500},
-                                    {Description::ROLE_QUERY, "~TESTPAR1? <out:Int_0_255>", 0x1, 14501},
-                                    {Description::ROLE_ACTUAL, "ACT:~TESTPAR1? <out:Int_0_255>", 0x1,
-                                     MiscMainCommandTable::TOKEN_ACT_TESTPAR1_QUERY},
-                                    {}},
-                                   2,
-                                   TEST_PARAMETER_HOME};
+                                  2, REMOTE_CONFIG_HOME};
+const Description testParameter = {
+    Description::KIND_BASIC, Description::CATEGORY_HOME, 1, 0, 3,
+    {{Description::ROLE_SET, "~TESTPAR1 <inout:Int_0_255>", 0x4, 14500},
+     {Description::ROLE_QUERY, "~TESTPAR1? <out:Int_0_255>", 0x1, 14501},
+     {Description::ROLE_ACTUAL, "ACT:~TESTPAR1? <out:Int_0_255>", 0x1, MiscMainCommandTable::TOKEN_ACT_TESTPAR1_QUERY},
+     {}},
+    2, TEST_PARAMETER_HOME};
 
 template <size_t N>
 constexpr uint32_t countOf(const SyntaxTableEntry (&)[N])
