@@ -85,17 +85,17 @@ bool AppTInt::processSignals()
     return serveInterrupts();
 }
 
-bool AppTInt::waitOnePeriod()
+bool AppTInt::waitFor(uint32_t ms)
 {
     uint32_t waited = 0;
-    while (waited + LAST_PIECE_LIMIT_MS < period)
+    while (waited + LAST_PIECE_LIMIT_MS < ms)
     {
         OSUtil::Delay(SLEEP_PIECE_MS);
         waited += SLEEP_PIECE_MS;
         if (!processSignals() || !looping())
             return false;
     }
-    OSUtil::Delay(period - waited);
+    OSUtil::Delay(ms - waited);
     return true;
 }
 
@@ -120,7 +120,7 @@ void AppTInt::runLoop()
     bool wait = true;
     while (looping())
     {
-        if (wait && !waitOnePeriod())
+        if (wait && !waitFor(schedule.sleepBeforeNext(OSUtil::GetMsTicks())))
             break;
         if (!processSignals())
             break;
