@@ -120,12 +120,18 @@ void AppTInt::runLoop()
     bool wait = true;
     while (looping())
     {
-        if (wait && !waitFor(schedule.sleepBeforeNext(OSUtil::GetMsTicks())))
+        // Ticks keep to their due times only while running; before and after, the thread takes its
+        // signals once a period.
+        const uint32_t sleepMs = state == STATE_RUNNING ? schedule.sleepBeforeNext(OSUtil::GetMsTicks()) : period;
+        if (wait && !waitFor(sleepMs))
             break;
         if (!processSignals())
             break;
         if (state != STATE_RUNNING)
+        {
+            wait = true;  // a loop that left the running state while catching up must not spin
             continue;
+        }
         if (ticking && resting())
         {
             if (!restUntilSignal())
