@@ -73,8 +73,13 @@ public:
     const ListElement* failedElement() const;
     // Sends the sync with the list's analysis stamp.
     void sendEndSync(int32_t sync) const;
-    // Parks a wait for the sync at the sync manager; its answer goes to the current element.
-    void awaitSync(int32_t sync);
+    // Parks a wait for one of the syncs at the sync manager (consuming it unless consumeMode is 0);
+    // the answer goes to the current element.
+    void awaitSyncs(const std::vector<int32_t>& syncs, uint8_t consumeMode = 1);
+    // Asks the sync manager whether one of the syncs is there; the answer goes to the current element.
+    void checkSyncs(const std::vector<int32_t>& syncs);
+    // The next run id, as a start gives it.
+    void advanceRunId() { runId = (runId + 1) % 100; }
     // A sync number of this run of this list.
     int32_t privateSync() const { return 70000 + runId * 100 + slot; }
     // Arms the list's time-out (hundredths of a second; 0 disarms it); false, and nothing armed, for a

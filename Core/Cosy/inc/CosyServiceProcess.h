@@ -4,7 +4,7 @@
 
 #include "AppProcess.h"
 
-// The least form of a helper process of the sequencer (counter and clock manager): it takes the
+// The least form of a helper process of the sequencer (the clock manager): it takes the
 // clears of the sequencer manager and answers each of its commands with 909 (not accepted), so that
 // nothing is passed off as done before its service is built. Each kind ends its thread in its own
 // destructor, before any part of the object goes.
@@ -18,14 +18,6 @@ public:
     explicit CosyServiceProcess(const char* name);
 
     void sigHandler(SigBase* signal) override;
-};
-
-// The block's counter manager, "CounterManager".
-class CounterManager final : public CosyServiceProcess
-{
-public:
-    CounterManager() : CosyServiceProcess("CounterManager") {}
-    ~CounterManager() override;
 };
 
 // The block's clock manager, "ClockManager".

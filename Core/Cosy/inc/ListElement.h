@@ -5,6 +5,7 @@
 #include <vector>
 
 class CosyList;
+class DecCounter;
 class TotabSignal;
 
 // One element of a sequencer list: a small state machine that the list drives in its own process. The
@@ -54,6 +55,10 @@ public:
     virtual void timeOver();
     // The sync manager's answer to a wait for a sync.
     virtual void syncAvailable(bool available, int32_t sync);
+    // The sync manager's answer to a check for a sync.
+    virtual void checkSync(bool available);
+    // The counter manager has applied the element's decrement.
+    virtual void counterDecremented(DecCounter& signal);
     virtual void reset();
     // Appends one line describing the element.
     virtual void dump(std::string& out) const = 0;

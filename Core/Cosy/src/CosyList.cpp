@@ -1,5 +1,7 @@
 #include "CosyList.h"
 
+#include "CounterSignals.h"
+
 #include "CosyEndSignal.h"
 #include "CosyListSignals.h"
 #include "EndElmt.h"
@@ -150,9 +152,15 @@ void CosyList::sendEndSync(int32_t sync) const
     (new SyncSignal(true, sync, analysisStamp))->Send(0);
 }
 
-void CosyList::awaitSync(int32_t sync)
+void CosyList::awaitSyncs(const std::vector<int32_t>& syncs, uint8_t consumeMode)
 {
-    (new AwaitSyncsSig(sync, analysisStamp))->Send(syncManager);
+    // The list's process id tells its waits from those of every other list.
+    (new AwaitSyncsSig(GetPid(), syncs.data(), static_cast<int32_t>(syncs.size()), consumeMode, runId))->Send(syncManager);
+}
+
+void CosyList::checkSyncs(const std::vector<int32_t>& syncs)
+{
+    (new CheckSyncSig(GetPid(), syncs.data(), static_cast<int32_t>(syncs.size()), runId))->Send(syncManager);
 }
 
 EndElmt& CosyList::endElement() const
@@ -172,14 +180,33 @@ void CosyList::sigHandler(SigBase* signal)
             runElements();
         }
     }
+    else if (auto* check = signalCast<CheckSyncSig>(signal))
+    {
+        SignalHandle<CheckSyncSig> held(check);
+        if (state == STARTED)
+        {
+            elements[static_cast<size_t>(currentIndex)]->checkSync(held->fulfilled != 0);
+            runElements();
+        }
+    }
     else if (auto* await = signalCast<AwaitSyncsSig>(signal))
     {
         SignalHandle<AwaitSyncsSig> held(await);
         if (state == STARTED)
         {
-            elements[static_cast<size_t>(currentIndex)]->syncAvailable(held->isAvailable(), held->getSync());
-            if (held->isAvailable())
+            const bool available = held->fulfilled != 0;
+            elements[static_cast<size_t>(currentIndex)]->syncAvailable(available, held->firstSync());
+            if (available)
                 runElements();
+        }
+    }
+    else if (auto* decremented = signalCast<DecCounter>(signal))
+    {
+        SignalHandle<DecCounter> held(decremented);
+        if (state == STARTED)
+        {
+            elements[static_cast<size_t>(currentIndex)]->counterDecremented(*held);
+            runElements();
         }
     }
     else if (auto* start = signalCast<StartSignal>(signal))
@@ -309,7 +336,7 @@ int32_t CosyList::start()
     failedIndex = 0;
     childLists.clear();
     state = STARTED;
-    runId = (runId + 1) % 100;
+    advanceRunId();
     TRACE_STREAM(listScope, 1, "COLI-'" << name << "' started");
     return 0;
 }

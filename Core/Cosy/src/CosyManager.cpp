@@ -3,6 +3,8 @@
 #include "AbortSignal.h"
 #include "BlockMap/BlockMap.h"
 #include "ClearSig.h"
+#include "CounterUtil.h"
+#include "SyncBusMessage.h"
 #include "Cosy.h"
 #include "CosyCommandTable.h"
 #include "CosyEndSignal.h"
@@ -283,6 +285,8 @@ bool CosyManager::handleCommand(TotabSignal& command)
         clear->sync = command.getInt(0, 0);
         clear->all = false;
         clear->broadcast = true;
+        // The sync manager clears only here; the other nodes hear of it on the bus.
+        CounterUtil::broadcast(SyncBusMessage::clear(clear->sync));
         clear->Send(syncManagerPid);
         break;
     }

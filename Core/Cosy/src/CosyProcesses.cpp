@@ -2,6 +2,7 @@
 
 #include "CosyManager.h"
 #include "CosyServiceProcess.h"
+#include "CounterManager.h"
 #include "SyncManager.h"
 #include "DynamicCoreParts.h"
 

@@ -6,11 +6,6 @@
 
 CosyServiceProcess::CosyServiceProcess(const char* name) : AppProcess(name, PRIORITY, STACK_SIZE, 0) {}
 
-CounterManager::~CounterManager()
-{
-    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
-}
-
 ClockManager::~ClockManager()
 {
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);

@@ -1,6 +1,7 @@
 #include "ListElement.h"
 
 #include "CosyList.h"
+#include "CounterSignals.h"
 #include "EventController.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -83,6 +84,19 @@ void ListElement::syncAvailable(bool available, int32_t sync)
         subState = SYNC_AVAILABLE_WAIT_FOR_REPLY;
         error = 0;
     }
+}
+
+void ListElement::checkSync(bool available)
+{
+    const bool expected = state == WAITING && subState == CHECKSYNC;
+    subState = expected ? (available ? AVAILABLE : IDLE) : ERROR;
+    error = expected ? 0 : 1;
+    state = EXECUTING;
+}
+
+void ListElement::counterDecremented(DecCounter& signal)
+{
+    TRACE_STREAM(elementScope, 1, "ELMT: Counter " << signal.counter << " decremented !");
 }
 
 void ListElement::reset()

@@ -72,6 +72,7 @@ protected:
     int32_t StartResult(const std::string& name, int32_t stamp, const std::function<void()>& whileRunning = nullptr)
     {
         int32_t result = -1;
+        runState.stamp = stamp;  // the list runs in the current analysis
         RunInBlock(block, [&] {
             Cosy::startList(name, 0, new CosyEndSignal(), stamp);
             if (whileRunning)

@@ -8,11 +8,14 @@
 #include "InstructionSignal.h"
 #include "OSUtil.h"
 #include "Parser.h"
+#include "SequencerRunState.h"
+#include "ServiceSlot.h"
 #include "SignalHandle.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -56,6 +59,22 @@ private:
     EventController::Sender* previous;
     std::mutex mutex;
     Strings outputs;
+};
+
+// The run coordination as the sequencer reads it, set by the test while it lives. Any thread reads.
+class TestRunState : public SequencerRunState
+{
+public:
+    TestRunState() : installed(this) {}
+
+    int32_t currentAnalysisStamp() override { return stamp; }
+    int32_t analysisMasters() override { return masters; }
+
+    std::atomic<int32_t> stamp{0};
+    std::atomic<int32_t> masters{0};
+
+private:
+    ServiceSlot<SequencerRunState>::ScopedInstall installed;
 };
 
 // Runs body in a new process of block and waits until it has returned.
@@ -120,6 +139,7 @@ protected:
     }
 
     RecordingSender sender;
+    TestRunState runState;
     int32_t block = 0;
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* initSignal = nullptr;
