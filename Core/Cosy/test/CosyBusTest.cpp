@@ -169,17 +169,6 @@ protected:
             OSUtil::Send(data, SyncManager::pidOfBlock());
         });
     }
-    // Whether the sync manager has the sync now (asked as a consumer that never consumes).
-    bool HasSync(int32_t sync)
-    {
-        bool available = false;
-        RunInBlock(block, [&] {
-            (new CheckSyncSig(-1, &sync, 1, 0))->Send(SyncManager::pidOfBlock());
-            if (SignalHandle<CheckSyncSig> answer = ReceiveSignal<CheckSyncSig>(WAIT_UNTIL_BOUND_MS))
-                available = answer->fulfilled != 0;
-        });
-        return available;
-    }
     // The bus messages once the counter manager, the sync manager and the bus node have taken what was
     // sent before.
     Strings BusMessages()

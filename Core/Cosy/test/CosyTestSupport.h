@@ -11,6 +11,8 @@
 #include "SequencerRunState.h"
 #include "ServiceSlot.h"
 #include "SignalHandle.h"
+#include "SyncManager.h"
+#include "SyncManagerSignals.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,18 @@ protected:
             result = head + (answer->getReplyText().empty() ? "" : " " + answer->getReplyText());
         });
         return result;
+    }
+
+    // Whether the block's sync manager has the sync now (asked by a consumer that never consumes).
+    bool HasSync(int32_t sync)
+    {
+        bool available = false;
+        RunInBlock(block, [&] {
+            (new CheckSyncSig(-1, &sync, 1, 0))->Send(SyncManager::pidOfBlock());
+            if (SignalHandle<CheckSyncSig> answer = ReceiveSignal<CheckSyncSig>(WAIT_UNTIL_BOUND_MS))
+                available = answer->fulfilled != 0;
+        });
+        return available;
     }
 
     RecordingSender sender;
