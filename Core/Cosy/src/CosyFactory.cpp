@@ -2,6 +2,7 @@
 
 #include "CosyCommandTable.h"
 #include "InstructionElmt.h"
+#include "SyncElements.h"
 #include "TotabSignal.h"
 
 namespace
@@ -25,6 +26,14 @@ int32_t CosyFactory::registerAll()
     const size_t before = creatables.size();
     add(std::make_unique<CosyCreatable>(CosyCommandTable::IPAR, &make<IparElmt>));
     add(std::make_unique<CosyCreatable>(CosyCommandTable::ISEQ, &make<IseqElmt>));
+    // Sync and counter elements.
+    add(std::make_unique<CosyCreatable>(SyncElmt::TOKEN, &make<SyncElmt>));
+    add(std::make_unique<CosyCreatable>(DcpoElmt::TOKEN, &make<DcpoElmt>));
+    for (int32_t kind : {OneStepElmt::SEND, OneStepElmt::CLR, OneStepElmt::EVNT, OneStepElmt::INC, OneStepElmt::INCP})
+        add(std::make_unique<CosyCreatable>(kind, &make<OneStepElmt>));
+    for (int32_t kind : {DecElmt::DEC, DecElmt::DECP, DecElmt::DECS})
+        add(std::make_unique<CosyCreatable>(kind, &make<DecElmt>));
+    add(std::make_unique<CosyCreatable>(SynpElmt::TOKEN, &make<SynpElmt>));
     return static_cast<int32_t>(creatables.size() - before);
 }
 

@@ -67,27 +67,6 @@ protected:
     }
     void EndProcesses() override { holder.reset(); }
 
-    // The result of the finish signal of a module's start of the list; -1 when none comes. With
-    // whileRunning, it is called once the list has started and before the finish signal is awaited.
-    int32_t StartResult(const std::string& name, int32_t stamp, const std::function<void()>& whileRunning = nullptr)
-    {
-        int32_t result = -1;
-        runState.stamp = stamp;  // the list runs in the current analysis
-        RunInBlock(block, [&] {
-            Cosy::startList(name, 0, new CosyEndSignal(), stamp);
-            if (whileRunning)
-                whileRunning();
-            if (SignalHandle<CosyEndSignal> end = ReceiveSignal<CosyEndSignal>(WAIT_UNTIL_BOUND_MS))
-                result = end->getResult();
-        });
-        return result;
-    }
-    void Define(const std::string& number, const Strings& elements)
-    {
-        ASSERT_EQ("RA 00000 COSY:NEW " + number, Ask("COSY:NEW " + number));
-        for (const std::string& element : elements)
-            ASSERT_EQ(0, Ask("COSY:" + element).find("RA 00000")) << element;
-    }
     bool HolderReceived(int count)
     {
         return WaitUntil([&] { return holder->received == count; });
@@ -133,7 +112,7 @@ TEST_F(CosyListRunTest, AStartedListRefusesChangesAndAnswersItsQueries)
         {"COSY:DEL 5", "RE 00904 COSY:DEL 5"},
         {"COSY:NEW 5", "RE 00910 COSY:NEW 5"},
         {"COSY:IPAR 5,'~HOLD'", "RE 00910 COSY:IPAR 5,\"~HOLD\""},
-        {"COSY:SYNC 5,401", "RE 00909 COSY:SYNC 5,401"},
+        {"COSY:SYNC 5,401", "RE 00910 COSY:SYNC 5,401"},
         {"COSY:IPAR 6,'~HOLD'", "RE 00901 COSY:IPAR 6,\"~HOLD\""},
         {"COSY:STOP 5", "RA 00000 COSY:STOP 5"},
         {"COSY:STAT?", "RA 00000 COSY:STAT 0"},

@@ -4,6 +4,8 @@
 #include "CosyProcesses.h"
 #include "EventController.h"
 #include "FunctionProcess.h"
+#include "Cosy.h"
+#include "CosyEndSignal.h"
 #include "InitSignal.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
@@ -140,6 +142,27 @@ protected:
         return result;
     }
 
+    // The result of the finish signal of a module's start of the list; -1 when none comes. With
+    // whileRunning, it is called once the list has started and before the finish signal is awaited.
+    int32_t StartResult(const std::string& name, int32_t stamp, const std::function<void()>& whileRunning = nullptr)
+    {
+        int32_t result = -1;
+        runState.stamp = stamp;  // the list runs in the current analysis
+        RunInBlock(block, [&] {
+            Cosy::startList(name, 0, new CosyEndSignal(), stamp);
+            if (whileRunning)
+                whileRunning();
+            if (SignalHandle<CosyEndSignal> end = ReceiveSignal<CosyEndSignal>(WAIT_UNTIL_BOUND_MS))
+                result = end->getResult();
+        });
+        return result;
+    }
+    void Define(const std::string& number, const Strings& elements)
+    {
+        ASSERT_EQ("RA 00000 COSY:NEW " + number, Ask("COSY:NEW " + number));
+        for (const std::string& element : elements)
+            ASSERT_EQ(0, Ask("COSY:" + element).find("RA 00000")) << element;
+    }
     // Whether the block's sync manager has the sync now (asked by a consumer that never consumes).
     bool HasSync(int32_t sync)
     {
