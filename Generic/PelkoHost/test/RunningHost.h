@@ -16,9 +16,10 @@
 #include <vector>
 
 // The program started from outside for one test: in a root folder that the test owns (so that a second
-// start sees what the first left), with the module type and serial number below, its servers on an
-// address of the test's own (TestAddress(last)); a stop signal ends it when the object goes. Each test
-// that runs its own program picks its own last byte. Used on the test's thread.
+// start sees what the first left), with the module type below and a serial number (by default the one
+// below; programs on one bus need their own), its servers on an address of the test's own
+// (TestAddress(last)); a stop signal ends it when the object goes. Each test that runs its own program
+// picks its own last byte. Used on the test's thread.
 class RunningHost
 {
 public:
@@ -30,8 +31,9 @@ public:
     static constexpr int START_WAIT_MS = 30000;
     static constexpr int END_WAIT_MS = 10000;
 
-    RunningHost(const TestFolder& root, unsigned last, const std::vector<std::string>& more = {})
-        : address(TestAddress(last)), host(PELKO_HOST_PROGRAM, Arguments(root, address, more))
+    RunningHost(const TestFolder& root, unsigned last, const std::vector<std::string>& more = {},
+                const std::string& serial = SERIAL)
+        : address(TestAddress(last)), serial(serial), host(PELKO_HOST_PROGRAM, Arguments(root, address, serial, more))
     {
         EXPECT_TRUE(host.Started());
         ready = host.WaitForOutputLine("Status: ", START_WAIT_MS);
@@ -43,6 +45,7 @@ public:
 
     bool Ready() const { return ready; }
     const std::string& Address() const { return address; }
+    const std::string& Serial() const { return serial; }
     ChildProcess& Program() { return host; }
 
     // Ends the program by a stop signal: its exit status, -1 when it does not end in time.
@@ -89,15 +92,16 @@ public:
 
 private:
     static std::vector<std::string> Arguments(const TestFolder& root, const std::string& address,
-                                              const std::vector<std::string>& more)
+                                              const std::string& serial, const std::vector<std::string>& more)
     {
         std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/AUTOSTART", "/TYPE",   MODULE_TYPE,
-                                           "/SERIAL",  SERIAL,      "/IPADDR",    address};
+                                           "/SERIAL",  serial,      "/IPADDR",    address};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return arguments;
     }
 
     std::string address;
+    std::string serial;
     ChildProcess host;
     bool ready = false;
     bool stopped = false;
@@ -109,7 +113,7 @@ private:
 class HostController : public TavokPeer
 {
 public:
-    explicit HostController(const RunningHost& host) : TavokPeer(host.Address())
+    explicit HostController(const RunningHost& host) : TavokPeer(host.Address()), serial(host.Serial())
     {
         EXPECT_TRUE(Connected());
         Send(TAVOK_REDCARD);
@@ -135,7 +139,7 @@ public:
     // socket, 0 when the module refuses.
     uint16_t Open(const std::string& type, const std::string& kind, const char (&buffers)[7] = BOTH_WAYS)
     {
-        const std::string request = std::string("\x09", 1) + type + '\0' + RunningHost::SERIAL + '\0' + kind + '\0' +
+        const std::string request = std::string("\x09", 1) + type + '\0' + serial + '\0' + kind + '\0' +
                                     std::string(buffers, 6);
         SendUnit(openSocket, request);
         const std::string answer = AnswerOn(openSocket);
@@ -183,6 +187,7 @@ private:
         return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1]));
     }
 
+    const std::string serial;
     uint16_t configSocket = 0;
     uint16_t openSocket = 0;
 };
