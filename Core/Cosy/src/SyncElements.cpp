@@ -149,7 +149,11 @@ bool DcpoElmt::setup(TotabSignal& line)
 
 int32_t DcpoElmt::execute(CosyList& list)
 {
-    const int32_t nextIndex = TableElement::execute(list);
+    int32_t nextIndex = TableElement::execute(list);
+    // As the list's first element a restart would name the element itself, which the list takes for a
+    // wait that nothing ends: the element polls again at once instead.
+    if (nextIndex == 1 && self == 1 && state == READY)
+        nextIndex = TableElement::execute(list);
     // The pause that keeps a list polling a missing sync from taking the processor; a kill ends it.
     OSUtil::Delay(POLL_PAUSE_MS);
     return nextIndex;

@@ -59,6 +59,13 @@ TEST_F(CosySyncElementsTest, DcpoRunsTheListAgainUntilItsSyncIsThere)
     }));
     EXPECT_TRUE(HasSync(501));
     EXPECT_FALSE(HasSync(510)) << "each run cleared what it sent";
+    Define("8", {"DCPO 8,520", "SEND 8,521"});
+    EXPECT_EQ(0, StartResult("8", 0, [&] {
+        ASSERT_TRUE(StandsAt("8", "COSY:DCPO 8,520"));
+        Settle();
+        EXPECT_EQ("RA 00000 COSY:SND 520", Ask("COSY:SND 520"));
+    })) << "as the first element it polls too";
+    EXPECT_TRUE(HasSync(521));
 }
 
 TEST_F(CosySyncElementsTest, DecrementsWaitForTheCounterManagerAndDecsForTheCountersOwnSync)
