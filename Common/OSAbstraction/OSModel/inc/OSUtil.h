@@ -111,6 +111,8 @@ public:
     static std::string GetProcessName(int32_t pid);
     // The kind of pid; UNKNOWN when unknown.
     static ProcessKind GetProcessKind(int32_t pid);
+    // True when signals wait in the queue of pid; false when it has none or pid is unknown.
+    static bool HasQueuedSignals(int32_t pid);
     // 0 for every pid: the host keeps no priority in the record (the priority only selects the host
     // thread's priority at creation).
     static int GetProcessPriority(int32_t pid);

@@ -36,6 +36,11 @@ int32_t OSUtil::GetBlockOfPid(int32_t pid)
     return readRecord<int32_t>(pid, -1, [](const ProcessRecord& record) { return record.block; });
 }
 
+bool OSUtil::HasQueuedSignals(int32_t pid)
+{
+    return readRecord<bool>(pid, false, [](const ProcessRecord& record) { return !record.queue.IsEmpty(); });
+}
+
 std::string OSUtil::GetProcessName(int32_t pid)
 {
     if (pid == -1)

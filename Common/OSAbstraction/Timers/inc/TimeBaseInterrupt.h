@@ -6,8 +6,9 @@
 #include "InterruptEntry.h"
 
 // The beat of the timer system: the interrupt process "TBI", called every 4 ms, adds one count to the
-// fast semaphore of its target (the timer server) on each call and watches how far the target has
-// fallen behind: backlogs of 10, 50, 100, 150 ... counts are logged as OS errors, each once. Its calls
+// fast semaphore of its target (the timer server) on each call, unless the server lets it take the beat
+// in place (TimerServer::beatInPlace), and watches how far the target has fallen behind: backlogs of 10,
+// 50, 100, 150 ... counts are logged as OS errors, each once. Its calls
 // run on its own interrupt thread; other threads only make, start and kill it.
 class TimeBaseInterrupt : public InterruptEntry<TimeBaseInterrupt>
 {

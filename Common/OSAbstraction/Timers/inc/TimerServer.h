@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "RunnableObject.h"
@@ -14,7 +15,9 @@ class SigConsumer;
 // service of their time base while they hold timers; each tick of a base sends every client registered
 // for it a TickSignal. A beat that the server takes late is not lost: the counts wait in the semaphore
 // and are worked off back to back. Its handlers run on its own process's thread; any thread may register
-// and unregister clients.
+// and unregister clients. While the server waits for its next beat with nothing queued, the time-base
+// interrupt may take that beat on its own thread, acting as the server (beatInPlace): the beat then
+// costs one thread wake-up instead of two. Beats run one at a time, in order, either way.
 class TimerServer : public RunnableObject
 {
 public:
@@ -49,6 +52,10 @@ public:
 
     // The one server; null before it is made and after it is gone.
     static TimerServer* getInstance();
+    // Takes one beat of the server of pid on the calling thread, acting as the server, when that server
+    // waits for its next beat and has neither a queued signal nor a beat still to take; false (nothing
+    // done) otherwise, and the beat goes to the server's fast semaphore as usual.
+    static bool beatInPlace(int32_t pid);
 
 private:
     static constexpr int SERVICE_COUNT = 5;
@@ -60,6 +67,10 @@ private:
 
     TimerService services[SERVICE_COUNT];
     int32_t pid;
+    // Held while a beat or a signal of the server is handled, on whichever thread.
+    std::mutex beatLock;
+    // beatLock: the server's thread waits for its next beat.
+    bool waitingForBeat = false;
     // Beats handled; written by the server's thread only.
     std::atomic<uint32_t> tickCounter;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Assertion.h"
+#include "TimerServer.h"
 #include "TraceOS.h"
 #include "TraceScope.h"
 
@@ -32,7 +33,7 @@ TimeBaseInterrupt::~TimeBaseInterrupt()
 void TimeBaseInterrupt::onPeriod()
 {
     const int32_t target = targetPid;
-    if (target == -1)
+    if (target == -1 || TimerServer::beatInPlace(target))
         return;
     OSUtil::SignalFastSem(target);
     const int backlog = OSUtil::GetFastSemValue(target);

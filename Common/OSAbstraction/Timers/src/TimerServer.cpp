@@ -3,6 +3,7 @@
 #include <atomic>
 #include <sstream>
 
+#include "ActingAsProcess.h"
 #include "Assertion.h"
 #include "OSUtil.h"
 #include "SigProcessCtrl.h"
@@ -15,6 +16,8 @@
 namespace
 {
 std::atomic<TimerServer*> serverInstance{nullptr};
+// Keeps the instance alive while a beat runs in place: the destructor clears the instance under it.
+std::mutex instanceLock;
 
 // The fastest time base: after its ticks the live ticks are checked.
 constexpr uint32_t FASTEST_PERIOD = 20;
@@ -39,7 +42,10 @@ TimerServer::TimerServer(const char* name, int priority, uint32_t stackSize)
 
 TimerServer::~TimerServer()
 {
-    serverInstance = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(instanceLock);
+        serverInstance = nullptr;
+    }
     (void)OSUtil::KillProcess(pid);  // another process, no time limit: never false
     pid = -1;
 }
@@ -58,12 +64,34 @@ void TimerServer::start()
     OSUtil::StartProcess(pid);
 }
 
+bool TimerServer::beatInPlace(int32_t serverPid)
+{
+    std::lock_guard<std::mutex> instanceGuard(instanceLock);
+    TimerServer* server = serverInstance;
+    if (server == nullptr || server->pid != serverPid)
+        return false;
+    std::unique_lock<std::mutex> guard(server->beatLock, std::try_to_lock);
+    if (!guard.owns_lock() || !server->waitingForBeat || OSUtil::HasQueuedSignals(serverPid) ||
+        OSUtil::GetFastSemValue(serverPid) > 0)
+        return false;
+    const ActingAsProcess acting(serverPid);
+    server->beat();
+    return true;
+}
+
 void TimerServer::run()
 {
     bool running = true;
     for (;;)
     {
+        {
+            std::lock_guard<std::mutex> guard(beatLock);
+            waitingForBeat = true;
+        }
         OSUtil::WaitFastSem(1, &running);
+        // A beat taken in place ends before the server goes on.
+        std::lock_guard<std::mutex> guard(beatLock);
+        waitingForBeat = false;
         // At most one queued signal per beat.
         if (SigBase* signal = OSUtil::Receive(nullptr, OSUtil::RECEIVE_NO_WAIT))
         {

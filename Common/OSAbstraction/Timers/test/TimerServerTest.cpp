@@ -24,10 +24,12 @@ public:
         if (signalCast<TickSignal>(signal) == nullptr)
             return false;
         ++ticks;
+        sender = signal->getSender();
         signal->free();
         return true;
     }
     std::atomic<int> ticks{0};
+    std::atomic<int32_t> sender{-1};
 };
 
 std::string Hex(const void* pointer)
@@ -148,6 +150,28 @@ TEST_F(TimerServerTest, ClientOfAnEndedProcessIsHarmless)
     const int32_t liveTicks = TraceOS::GetLiveCount(TickSignal::classId());
     Beat(server, 20);
     EXPECT_EQ(liveTicks, TraceOS::GetLiveCount(TickSignal::classId()));
+    EXPECT_EQ(1, server.deregService(&counter, 20));
+}
+
+// A beat taken in place counts like one handed over: the services keep their phases and the ticks come
+// from the server. Only the waiting server's own pid lets it.
+TEST_F(TimerServerTest, BeatsTakenInPlaceTickAsTheServerAndKeepThePhases)
+{
+    TickCounter counter;
+    ASSERT_TRUE(server.regService(&counter, 20, clientProcess.pid));
+    Beat(server, 3);
+    EXPECT_FALSE(TimerServer::beatInPlace(server.getPid() + 1));
+    EXPECT_FALSE(TimerServer::beatInPlace(-1));
+    for (uint32_t beat = 4; beat <= 9; ++beat)
+    {
+        // The server may still be on its way back to its wait after the beat before.
+        ASSERT_TRUE(WaitUntil([&] { return TimerServer::beatInPlace(server.getPid()); })) << beat;
+        EXPECT_EQ(beat, server.getTickCounter());
+    }
+    EXPECT_TRUE(WaitUntil([&] { return counter.ticks.load() == 2; }));
+    EXPECT_EQ(server.getPid(), counter.sender.load());
+    Beat(server, 5);
+    EXPECT_TRUE(WaitUntil([&] { return counter.ticks.load() == 3; }));
     EXPECT_EQ(1, server.deregService(&counter, 20));
 }
 

@@ -4,8 +4,8 @@
 
 #include "OSUtil.h"
 
-// Makes the calling thread act as another process of the bus for its lifetime, so that a handler that
-// runs on the caller's thread sends and checks as that process; the caller is itself again at the end.
+// Makes the calling thread act as another process for its lifetime, so that a handler of that process
+// that runs on the caller's thread sends and checks as that process; the caller is itself again at the end.
 class ActingAsProcess
 {
 public:
