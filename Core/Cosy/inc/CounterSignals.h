@@ -50,8 +50,6 @@ public:
     IncCounter();
     IncCounter(int32_t counter, int32_t sync, int32_t counterKind, uint16_t node);
     ~IncCounter() override;
-
-    bool found = false;
 };
 
 class IncReloadValue : public IncCounter
