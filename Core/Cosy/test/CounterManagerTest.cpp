@@ -4,6 +4,8 @@
 #include "CounterManager.h"
 #include "CounterSignals.h"
 #include "CounterUtil.h"
+#include "DiagBuffer.h"
+#include "InitSignal.h"
 #include "ManualTimers.h"
 #include "PhaseCounter.h"
 #include "TimeOverSignal.h"
@@ -213,5 +215,71 @@ TEST_F(CounterManagerTest, AnAbortDeletesTheOrdinaryCountersOnly)
         {"COSY:RSET", "RA 00000 COSY:RSET"},
         {"~COSY:DBUG:CNT?", "RA 00000 ~COSY:DBUG:CNT"},
     });
+}
+
+// A counter manager alone in its block, taken through its INIT phases, and its "CNTR" rows.
+class CounterRowsTest : public ::testing::Test
+{
+protected:
+    CounterRowsTest() : block(OSUtil::CreateBlock("CounterRowsBlock", 0, "", true))
+    {
+        RunInBlock(block, [&] {
+            initSignal = new InitSignal(block, 0);
+            AppProcess::SetInitSignal(initSignal);
+            manager = std::make_unique<CounterManager>();
+            manager->Start();
+            AppProcess::SetInitSignal(nullptr);
+            for (int32_t phase = 1; phase <= 2; ++phase)
+                runInitPhase(phase, initSignal);
+        });
+    }
+    ~CounterRowsTest() override
+    {
+        RunInBlock(block, [&] { manager.reset(); });
+        initSignal->free();
+        OSUtil::KillBlock(block);
+    }
+    // The rows once the manager has taken every change sent before.
+    Strings Rows()
+    {
+        RunInBlock(block, [&] {
+            CounterUtil::getValue(0);
+            (void)ReceiveSignal<GetCounterSignal>(WAIT_UNTIL_BOUND_MS);
+        });
+        return manager->getCounterDiag()->getEntries();
+    }
+
+    ManualTimers timers;
+    TestRunState runState;
+    const int32_t block;
+    InitSignal* initSignal = nullptr;
+    std::unique_ptr<CounterManager> manager;
+};
+
+TEST_F(CounterRowsTest, EveryChangeWritesItsRowWithTheResultOrWhyItHadNone)
+{
+    runState.masters = 2;
+    RunInBlock(block, [&] {
+        CounterUtil::inc(12, 300);
+        CounterUtil::incEx(13, 0, 5, 3, ValueChange::KIND_OWN_SYNC);  // from node 3
+        CounterUtil::dec(12, 300, 7, ValueChange::KIND_PLAIN);
+        CounterUtil::dec(14, 300, 7, ValueChange::KIND_PLAIN);
+        CounterUtil::inc(0, 0);
+        CounterUtil::dec(0, 1, 0, ValueChange::KIND_PLAIN);
+        CounterUtil::incReload(12, 0, 42);
+        CounterUtil::decReload(14, 0, 42);
+        CounterUtil::incReload(0, 0, 42);
+        CounterUtil::dec(65535, 2000000000, 9, ValueChange::KIND_ANALYSIS_PHASE);
+    });
+    ASSERT_EQ(1u, timers.Timers().size());
+    RunInBlock(block, [&] {
+        const ManualTimers::Timer timer = timers.Timers()[0];
+        OSUtil::Send(new TimeOverSignal(timer.cookie, timer.handle, timer.timeMs, 1), manager->GetPid());
+    });
+    EXPECT_EQ((Strings{"Inc/Dec/Rel/T-Out CounterID, Sync, AnaStamp, Node, Value", "I 12,300,0,42,1",
+                       "I 13,2100000013,0,3,1", "D 12,300,7,42,0", "D 14,300,7,42,-9003", "I 0,0,0,42,-9000",
+                       "D 0,1,0,42,-9000", "R 12,0,0,42,1", "r 14,0,0,42,-42", "R 0,0,0,42,-42",
+                       "D 65535,2000000000,9,42,1", "T 65535,2000000000,0,42,1"}),
+              Rows());
 }
 }  // namespace
