@@ -1,4 +1,6 @@
-// The sequencer's counters and polling in one process:
+// The sequencer in one process:
+// - the repeat loop: a list whose REPT of 10,000 passes runs an IPAR of "~FORCE:REPLY" in every pass,
+//   each pass a round trip to the sync manager and one to the instruction's owner;
 // - counter increments through the block's counter manager (CounterUtil::inc), per second;
 // - the CPU that one list takes while its DCPO element polls a sync that never comes, as a share of one
 //   core, beside the same block idle.
@@ -12,9 +14,11 @@
 #include <string>
 #include <thread>
 
+#include "AppProcess.h"
 #include "CoreConfiguration.h"
+#include "Cosy.h"
+#include "CosyEndSignal.h"
 #include "CosyProcesses.h"
-#include "CounterManager.h"
 #include "CounterSignals.h"
 #include "CounterUtil.h"
 #include "FunctionProcess.h"
@@ -27,20 +31,22 @@
 
 namespace
 {
+constexpr int PASSES = 10000;
+constexpr int32_t WAIT_MS = 60000;
 constexpr int INCREMENTS_PER_ITERATION = 10000;
 constexpr int SAMPLE_MS = 2000;
 
 void InBlock(int32_t block, const std::function<void()>& body)
 {
-    FunctionProcess process("CosyBenchRunner", body, block);
-    (void)WaitUntil([&] { return process.Finished(); });
+    FunctionProcess runner("CosyBenchRunner", body, block);
+    (void)WaitUntil([&] { return runner.Finished(); });
 }
 
-// A block with a parser and the sequencer's processes, taken through the INIT phases.
-class SequencerBlock
+// A block with a parser and the sequencer, taken through its INIT phases.
+class BenchBlock
 {
 public:
-    SequencerBlock() : block(OSUtil::CreateBlock("CosyBench", 0, "", true))
+    BenchBlock() : block(OSUtil::CreateBlock("CosyBench", 0, "", true))
     {
         InBlock(block, [&] {
             core = std::make_unique<CoreConfiguration>("CosyBenchCore");
@@ -54,7 +60,7 @@ public:
                 runInitPhase(phase, initSignal);
         });
     }
-    ~SequencerBlock()
+    ~BenchBlock()
     {
         InBlock(block, [&] { processes.reset(); });
         parser.reset();
@@ -62,16 +68,21 @@ public:
         core.reset();
         OSUtil::KillBlock(block);
     }
-    // Sends the instruction line and waits for its answer: whether it was accepted.
-    bool Ask(const std::string& line)
+    // Sends the line to the parser and waits for its answer.
+    void Line(const std::string& line)
     {
-        bool accepted = false;
         InBlock(block, [&] {
             OSUtil::Send(new InstructionSignal(line), Parser::getPid());
-            if (SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(WAIT_UNTIL_BOUND_MS))
-                accepted = answer->isAccepted() != 0;
+            (void)ReceiveSignal<InstructionSignal>(WAIT_MS);
         });
-        return accepted;
+    }
+    // Starts the list and waits until it has ended.
+    void Run(const std::string& name)
+    {
+        InBlock(block, [&] {
+            Cosy::startList(name, 0, new CosyEndSignal());
+            (void)ReceiveSignal<CosyEndSignal>(WAIT_MS);
+        });
     }
 
     const int32_t block;
@@ -82,6 +93,20 @@ private:
     std::unique_ptr<Parser> parser;
     std::unique_ptr<CosyProcesses> processes;
 };
+
+void RepeatedInstruction(benchmark::State& state)
+{
+    BenchBlock bench;
+    bench.Line("COSY:NEW 5");
+    bench.Line("COSY:REPT 5," + std::to_string(PASSES));
+    bench.Line("COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'");
+    bench.Line("COSY:ERPT 5");
+    for (auto _ : state)
+        bench.Run("5");
+    state.counters["passes_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * PASSES, benchmark::Counter::kIsRate);
+}
+BENCHMARK(RepeatedInstruction)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double processCpuSeconds()
 {
@@ -101,15 +126,15 @@ double coreShare()
 
 void CounterIncrements(benchmark::State& state)
 {
-    SequencerBlock sequencer;
+    BenchBlock bench;
     for (auto _ : state)
     {
-        InBlock(sequencer.block, [] {
+        InBlock(bench.block, [] {
             for (int i = 0; i < INCREMENTS_PER_ITERATION; ++i)
                 CounterUtil::inc(12, 0);
             // The read comes back once every increment before it is applied.
             CounterUtil::getValue(12);
-            (void)ReceiveSignal<GetCounterSignal>(WAIT_UNTIL_BOUND_MS);
+            (void)ReceiveSignal<GetCounterSignal>(WAIT_MS);
         });
     }
     state.counters["increments_per_s"] = benchmark::Counter(
@@ -119,16 +144,15 @@ BENCHMARK(CounterIncrements)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DcpoPollingAMissingSync(benchmark::State& state)
 {
-    SequencerBlock sequencer;
+    BenchBlock bench;
     for (const char* line : {"COSY:NEW 5", "COSY:DCPO 5,500", "COSY:SEND 5,501"})
-        if (!sequencer.Ask(line))
-            state.SkipWithError(line);
+        bench.Line(line);
     for (auto _ : state)
     {
         const double idle = coreShare();
-        (void)sequencer.Ask("COSY:STRT 5");
+        bench.Line("COSY:STRT 5");
         const double polling = coreShare();
-        (void)sequencer.Ask("COSY:STOP 5");
+        bench.Line("COSY:STOP 5");
         state.counters["idle_core_percent"] = idle * 100.0;
         state.counters["polling_core_percent"] = polling * 100.0;
         state.counters["dcpo_core_percent"] = (polling - idle) * 100.0;

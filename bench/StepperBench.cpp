@@ -13,33 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "OLStepperEncMoveControl.h"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include "StepperTestSupport.h"
-
-namespace
-{
-std::atomic<uint64_t> allocations{0};
-}
-
-// Counts every allocation of the program, so that the tick loop can be shown to allocate nothing.
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace
 {

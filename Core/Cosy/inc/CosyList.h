@@ -9,8 +9,11 @@
 #include "AppProcess.h"
 #include "Mutex.h"
 
+class ChildFinalized;
 class CosyEndSignal;
+class DiagBuffer;
 class IntervalTimer;
+class RunChildSignal;
 class TimeOverSignal;
 class CosyListSignal;
 class EndElmt;
@@ -35,14 +38,27 @@ public:
     static constexpr int32_t REPLY_RUNNING = 904;
     static constexpr int32_t REPLY_NOT_ADDED = 910;
     static constexpr int32_t REPLY_NOT_STARTABLE = 999;
+    // An IF, IFN or REPT block is still open at the start.
+    static constexpr int32_t REPLY_BLOCK_OPEN = 914;
+    // An ELSE, FI, ERPT or POP without its opening element.
+    static constexpr int32_t REPLY_NO_IF_FOR_ELSE = 915;
+    static constexpr int32_t REPLY_NO_IF_FOR_FI = 916;
+    static constexpr int32_t REPLY_NO_REPT = 917;
+    static constexpr int32_t REPLY_NO_PUSH = 918;
+    // The code of the innermost open block, in the high byte of an element's nesting word.
+    static constexpr int32_t BLOCK_IF = 0x01000000;
+    static constexpr int32_t BLOCK_IFN = 0x02000000;
+    static constexpr int32_t BLOCK_REPT = 0x03000000;
     // The time-out of the whole list: its timer's user value and the error event it raises.
     static constexpr uint32_t TIMEOUT_COOKIE = 0x88800888u;
     static constexpr int32_t ERROR_TIMEOUT = 308;
     // A time-out below 100 ms runs as one tick.
     static constexpr uint32_t SHORTEST_TIMEOUT_MS = 107;
 
-    // syncManager: the block's sync manager, which the list's waits for syncs go to (0: none).
-    CosyList(const std::string& name, const std::string& description, int32_t slot, int32_t syncManager);
+    // syncManager: the block's sync manager, which the list's waits for syncs go to (0: none);
+    // sequenceDiag: the manager's sequence buffer (may be null), not owned.
+    CosyList(const std::string& name, const std::string& description, int32_t slot, int32_t syncManager,
+             DiagBuffer* sequenceDiag);
     ~CosyList() override;
 
     void sigHandler(SigBase* signal) override;
@@ -58,14 +74,17 @@ public:
     const std::string& getName() const { return name; }
     const std::string& getDescription() const { return description; }
     std::string statusText() const;
+    // The names of the child lists running for the list, "none" without.
+    std::string childText() const;
     std::string dumpText() const;
     // The text of the current element.
     std::string currentElementText() const;
     // The element lines between ERROR and END.
     std::vector<std::string> elementLines() const;
 
-    // Element side (the list's own thread).
+    // Element side (the list's own thread, which holds the list's lock while its elements run).
     void halt(int32_t newState, CosyListSignal* carried);
+    bool runsElements() const { return state == STARTED; }
     int32_t getAnalysisStamp() const { return analysisStamp; }
     bool hasRunningChildren() const { return !childLists.empty(); }
     void setFailedIndex(int32_t index) { failedIndex = index; }
@@ -76,10 +95,15 @@ public:
     // Parks a wait for one of the syncs at the sync manager (consuming it unless consumeMode is 0);
     // the answer goes to the current element.
     void awaitSyncs(const std::vector<int32_t>& syncs, uint8_t consumeMode = 1);
-    // Asks the sync manager whether one of the syncs is there; the answer goes to the current element.
-    void checkSyncs(const std::vector<int32_t>& syncs);
+    // Asks the sync manager whether one of the syncs is there; its answer goes to the current element.
+    void checkSyncs(const std::vector<int32_t>& syncs) const;
     // The next run id, as a start gives it.
     void advanceRunId() { runId = (runId + 1) % 100; }
+    // The value stack of the PUSH and POP elements; pop answers an empty text on an empty stack.
+    void push(const std::string& value);
+    std::string pop();
+    // Enters the text into the manager's sequence buffer.
+    void logSequence(const std::string& text) const;
     // A sync number of this run of this list.
     int32_t privateSync() const { return 70000 + runId * 100 + slot; }
     // Arms the list's time-out (hundredths of a second; 0 disarms it); false, and nothing armed, for a
@@ -92,10 +116,20 @@ private:
     // The run loop: executes elements until one waits or the list halts.
     void runElements();
     void onStartInternal(StartInternalSignal* signal);
+    void onRunChild(RunChildSignal* signal);
+    void onChildFinalized(ChildFinalized* signal);
+    // Links a block element to its partner; 0 or the code of the refusal.
+    int32_t linkBlock(ListElement& element, int32_t n);
+    // The unlinked element below index n with the token and nesting; 0 when none.
+    int32_t findUnlinked(int32_t n, int32_t token, int32_t nesting) const;
+    // Leaves the innermost open block opened at index opening.
+    void closeBlock(int32_t opening);
+    ListElement& current() const { return *elements[static_cast<size_t>(currentIndex)]; }
     void onTimeOver(TimeOverSignal* signal);
     void killTimeout();
     EndElmt& endElement() const;
     std::string statusTextLocked() const;
+    std::string childTextLocked() const;
 
     mutable Mutex lock;
     int32_t state = READY;
@@ -110,5 +144,9 @@ private:
     int32_t failedIndex = 0;
     std::vector<std::unique_ptr<ListElement>> elements;
     std::set<std::string> childLists;
+    int32_t blockDepth = 0;
+    int32_t blockCode = 0;
+    std::vector<std::string> valueStack;
     IntervalTimer* timeoutTimer = nullptr;
+    DiagBuffer* const sequenceDiag;
 };

@@ -10,6 +10,7 @@
 
 #include "AppProcess.h"
 
+class CheckExistAndStoppedSig;
 class CosyFactory;
 class CosyInstruction;
 class DeInitSignal;
@@ -18,6 +19,7 @@ class CosyList;
 class CosyListSignal;
 class DeleteSignal;
 class ListSignal;
+class RunChildSignal;
 class StartInternalSignal;
 class StartSignal;
 class StopInternalSignal;
@@ -69,6 +71,9 @@ public:
     // The helper processes that receive the clears (set by the holder once they exist).
     void setHelpers(int32_t syncManager, int32_t counterManager, int32_t clockManager);
 
+    // The sequence buffer "COSY_SD" of the lists (null before INIT phase 2).
+    const DiagBuffer* getSequenceDiag() const { return sequenceDiag.get(); }
+
     // The manager of the calling block; 0 when it has none.
     static int32_t managerPidOfBlock();
 
@@ -88,6 +93,8 @@ private:
     void listing(ListSignal* list);
 
     void onStartInternal(StartInternalSignal* signal);
+    void onRunChild(RunChildSignal* signal);
+    void onCheckExistAndStopped(CheckExistAndStoppedSig* signal);
     void onStopInternal(StopInternalSignal* signal);
     void onListStarted(StartSignal* signal);
     void onListStopped(StopSignal* signal);

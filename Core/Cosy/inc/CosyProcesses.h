@@ -18,6 +18,8 @@ public:
     CosyProcesses(const CosyProcesses&) = delete;
     CosyProcesses& operator=(const CosyProcesses&) = delete;
 
+    CosyManager& getManager() const { return *manager; }
+
 private:
     std::unique_ptr<CosyManager> manager;
     std::unique_ptr<SyncManager> syncManager;

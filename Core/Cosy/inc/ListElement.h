@@ -55,10 +55,12 @@ public:
     virtual void timeOver();
     // The sync manager's answer to a wait for a sync.
     virtual void syncAvailable(bool available, int32_t sync);
-    // The sync manager's answer to a check for a sync.
+    // The sync manager's answer to a check for syncs.
     virtual void checkSync(bool available);
     // The counter manager has applied the element's decrement.
     virtual void counterDecremented(DecCounter& signal);
+    // The list links a block element to its partner: an IF's skip target, an ELSE's IF, a REPT's exit.
+    virtual void setPartner(int32_t) {}
     virtual void reset();
     // Appends one line describing the element.
     virtual void dump(std::string& out) const = 0;
@@ -86,6 +88,8 @@ public:
 protected:
     // Appends one "." per block depth.
     void appendIndent(std::string& out) const;
+    // Appends the indent, the text and " : self=%i, next=%i" with the line's own ending.
+    void dumpLine(std::string& out, const std::string& ending = "\n") const;
 
     const int16_t kind = KIND_LIST_ELEMENT;
     std::string listName = "nope";

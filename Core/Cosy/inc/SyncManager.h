@@ -49,8 +49,8 @@ private:
     void onSync(SyncSignal* signal);
     void onBusData(VeltoGenericDataSig* signal);
     void applyBusMessage(const SyncBusMessage& message, uint16_t node);
-    void onCheck(CheckSyncSig* signal);
     void onAwait(AwaitSyncsSig* signal);
+    void onCheck(CheckSyncSig* signal);
     void onWithDraw(WithDrawSignal* signal);
     void onClear(ClearSig* signal);
     void onCommand(TotabSignal* command);

@@ -1,7 +1,13 @@
 #include "CosyFactory.h"
 
+#include "BlockLinkElmt.h"
+#include "ContextElmt.h"
 #include "CosyCommandTable.h"
+#include "IfElmt.h"
 #include "InstructionElmt.h"
+#include "MarkElmt.h"
+#include "ReptElmt.h"
+#include "RunElmt.h"
 #include "SyncElements.h"
 #include "TotabSignal.h"
 
@@ -23,9 +29,24 @@ CosyFactory::~CosyFactory() = default;
 
 int32_t CosyFactory::registerAll()
 {
+    using namespace CosyCommandTable;
     const size_t before = creatables.size();
-    add(std::make_unique<CosyCreatable>(CosyCommandTable::IPAR, &make<IparElmt>));
-    add(std::make_unique<CosyCreatable>(CosyCommandTable::ISEQ, &make<IseqElmt>));
+    add(std::make_unique<CosyCreatable>(IPAR, &make<IparElmt>));
+    add(std::make_unique<CosyCreatable>(ISEQ, &make<IseqElmt>));
+    // Control flow, child lists, contexts and marks.
+    add(std::make_unique<CosyCreatable>(ELSE, &make<ElseElmt>));
+    add(std::make_unique<CosyCreatable>(ERPT, &make<ErptElmt>));
+    add(std::make_unique<CosyCreatable>(FI, &make<FiElmt>));
+    add(std::make_unique<CosyCreatable>(IF, &make<IfElmt>));
+    add(std::make_unique<CosyCreatable>(IFN, &make<IfnElmt>));
+    add(std::make_unique<CosyCreatable>(LED, &make<LedElmt>));
+    add(std::make_unique<CosyCreatable>(PUSH, &make<PushElmt>));
+    add(std::make_unique<CosyCreatable>(POP, &make<PopElmt>));
+    add(std::make_unique<CosyCreatable>(REM, &make<RemElmt>));
+    add(std::make_unique<CosyCreatable>(REPT, &make<ReptElmt>));
+    add(std::make_unique<CosyCreatable>(RUN, &make<RunElmt>));
+    add(std::make_unique<CosyCreatable>(TRC, &make<TrcElmt>));
+    add(std::make_unique<CosyCreatable>(CALL, &make<CallElmt>));
     // Sync and counter elements.
     add(std::make_unique<CosyCreatable>(SyncElmt::TOKEN, &make<SyncElmt>));
     add(std::make_unique<CosyCreatable>(DcpoElmt::TOKEN, &make<DcpoElmt>));

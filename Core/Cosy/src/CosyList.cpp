@@ -1,14 +1,21 @@
 #include "CosyList.h"
 
+#include "BlockLinkElmt.h"
+#include "ChildListSignals.h"
+#include "ContextElmt.h"
+#include "Cosy.h"
+#include "CosyCommandTable.h"
 #include "CounterSignals.h"
-
 #include "CosyEndSignal.h"
+#include "DiagBuffer.h"
 #include "CosyListSignals.h"
 #include "EndElmt.h"
 #include "ErrorElmt.h"
 #include "EventController.h"
 #include "ListElement.h"
 #include "OSUtil.h"
+#include "ParameterContextSignal.h"
+#include "RunElmt.h"
 #include "SignalHandle.h"
 #include "StartInternalSignal.h"
 #include "SyncManagerSignals.h"
@@ -39,9 +46,10 @@ const char* stateName(int32_t state)
 }
 }  // namespace
 
-CosyList::CosyList(const std::string& name, const std::string& description, int32_t slot, int32_t syncManager)
+CosyList::CosyList(const std::string& name, const std::string& description, int32_t slot, int32_t syncManager,
+                   DiagBuffer* sequenceDiag)
     : AppProcess(name.c_str(), PRIORITY, STACK_SIZE, 0), name(name), description(description), slot(slot),
-      syncManager(syncManager)
+      syncManager(syncManager), sequenceDiag(sequenceDiag)
 {
     elements.reserve(40);
     elements.push_back(std::make_unique<ErrorElmt>(name));
@@ -69,12 +77,101 @@ int32_t CosyList::addElement(std::unique_ptr<ListElement>& element)
     const auto n = static_cast<int32_t>(elements.size());
     element->setNext(n);
     element->setSelf(n - 1);
+    if (const int32_t code = linkBlock(*element, n); code != 0)
+        return code;
     std::string description;
     element->dump(description);
     elements.insert(elements.end() - 1, std::move(element));
     elements.back()->setSelf(n);
     TRACE_STREAM(listScope, 1, "COLI-'" << name << "' ADD-ELEMT: " << description);
     return 0;
+}
+
+int32_t CosyList::linkBlock(ListElement& element, int32_t n)
+{
+    using namespace CosyCommandTable;
+    const int32_t level = blockCode | blockDepth;
+    const int32_t ifToken = blockCode == BLOCK_IF ? IF : IFN;
+    switch (element.getToken())
+    {
+    case IF:
+    case IFN:
+    case REPT:
+        ++blockDepth;
+        blockCode = element.getToken() == IF ? BLOCK_IF : element.getToken() == IFN ? BLOCK_IFN : BLOCK_REPT;
+        element.setNesting(blockCode | blockDepth);
+        return 0;
+    case ELSE: {
+        const int32_t opening = findUnlinked(n, ifToken, level);
+        if (opening == 0)
+            return REPLY_NO_IF_FOR_ELSE;
+        element.setNesting(level);
+        element.setPartner(opening);
+        elements[static_cast<size_t>(opening)]->setLinked(true);
+        elements[static_cast<size_t>(opening)]->setPartner(n);
+        return 0;
+    }
+    case FI: {
+        element.setNesting(level);
+        if (const int32_t otherwise = findUnlinked(n, ELSE, level); otherwise != 0)
+        {
+            ListElement& elseElement = *elements[static_cast<size_t>(otherwise)];
+            elseElement.setNext(n);
+            elseElement.setLinked(true);
+            closeBlock(static_cast<const ElseElmt&>(elseElement).getIfIndex());
+            return 0;
+        }
+        const int32_t opening = findUnlinked(n, ifToken, level);
+        if (opening == 0)
+            return REPLY_NO_IF_FOR_FI;
+        elements[static_cast<size_t>(opening)]->setLinked(true);
+        elements[static_cast<size_t>(opening)]->setPartner(n);
+        closeBlock(opening);
+        return 0;
+    }
+    case ERPT: {
+        const int32_t opening = findUnlinked(n, REPT, level);
+        if (opening == 0)
+            return REPLY_NO_REPT;
+        elements[static_cast<size_t>(opening)]->setLinked(true);
+        elements[static_cast<size_t>(opening)]->setPartner(n);
+        element.setLinked(true);
+        element.setNext(opening);
+        element.setNesting(blockDepth);
+        closeBlock(opening);
+        return 0;
+    }
+    case POP:
+        element.setNesting(level);
+        return findUnlinked(n, PUSH, level) == 0 ? REPLY_NO_PUSH : 0;
+    default: element.setNesting(level); return 0;
+    }
+}
+
+int32_t CosyList::findUnlinked(int32_t n, int32_t token, int32_t nesting) const
+{
+    for (int32_t index = n - 1; index >= 1; --index)
+    {
+        const ListElement& each = *elements[static_cast<size_t>(index)];
+        if (!each.isLinked() && each.getToken() == token && each.getNesting() == nesting)
+            return index;
+    }
+    return 0;
+}
+
+void CosyList::closeBlock(int32_t opening)
+{
+    --blockDepth;
+    blockCode = 0;
+    for (int32_t index = opening - 1; index >= 1; --index)
+    {
+        const int32_t nesting = elements[static_cast<size_t>(index)]->getNesting();
+        if ((nesting & 0xFFFFFF) == blockDepth)
+        {
+            blockCode = nesting & static_cast<int32_t>(0xFF000000u);
+            break;
+        }
+    }
 }
 
 int32_t CosyList::elementCount() const
@@ -111,15 +208,28 @@ std::string CosyList::statusTextLocked() const
     return text.str();
 }
 
+std::string CosyList::childText() const
+{
+    MutexLock guard(lock);
+    return childTextLocked();
+}
+
+std::string CosyList::childTextLocked() const
+{
+    std::string text;
+    for (const std::string& child : childLists)
+        text += (text.empty() ? "" : ", ") + child;
+    return text.empty() ? "none" : text;
+}
+
 std::string CosyList::dumpText() const
 {
     MutexLock guard(lock);
-    std::string text = "----\nCOSY-" + statusTextLocked() + "\nchild(s) ";
-    if (childLists.empty())
-        text += "none";
-    for (auto child = childLists.begin(); child != childLists.end(); ++child)
-        text += (child == childLists.begin() ? "" : ", ") + *child;
-    text += "\nstack empty\n";
+    std::string text = "----\nCOSY-" + statusTextLocked() + "\nchild(s) " + childTextLocked() + "\n";
+    if (valueStack.empty())
+        text += "stack empty\n";
+    for (size_t index = 0; index < valueStack.size(); ++index)
+        text += std::to_string(valueStack.size() - 1 - index) + ":" + valueStack[index] + "\n";
     for (const auto& element : elements)
         element->dump(text);
     return text;
@@ -158,9 +268,33 @@ void CosyList::awaitSyncs(const std::vector<int32_t>& syncs, uint8_t consumeMode
     (new AwaitSyncsSig(GetPid(), syncs.data(), static_cast<int32_t>(syncs.size()), consumeMode, runId))->Send(syncManager);
 }
 
-void CosyList::checkSyncs(const std::vector<int32_t>& syncs)
+void CosyList::checkSyncs(const std::vector<int32_t>& syncs) const
 {
     (new CheckSyncSig(GetPid(), syncs.data(), static_cast<int32_t>(syncs.size()), runId))->Send(syncManager);
+}
+
+void CosyList::push(const std::string& value)
+{
+    valueStack.push_back(value);
+    TRACE_STREAM(listScope, 1, "COLI- '" << name << "' pushed : " << value);
+}
+
+std::string CosyList::pop()
+{
+    std::string value;
+    if (!valueStack.empty())
+    {
+        value = valueStack.back();
+        valueStack.pop_back();
+    }
+    TRACE_STREAM(listScope, 1, "COLI- '" << name << "' removed from stack : " << value);
+    return value;
+}
+
+void CosyList::logSequence(const std::string& text) const
+{
+    if (sequenceDiag != nullptr)
+        sequenceDiag->enter("%s", text.c_str());
 }
 
 EndElmt& CosyList::endElement() const
@@ -176,16 +310,18 @@ void CosyList::sigHandler(SigBase* signal)
         SignalHandle<TotabSignal> held(reply);
         if (state == STARTED)
         {
-            elements[static_cast<size_t>(currentIndex)]->totabReply(*this, *held);
+            current().totabReply(*this, *held);
             runElements();
         }
     }
+    else if (auto* run = signalCast<RunChildSignal>(signal))
+        onRunChild(run);
     else if (auto* check = signalCast<CheckSyncSig>(signal))
     {
         SignalHandle<CheckSyncSig> held(check);
         if (state == STARTED)
         {
-            elements[static_cast<size_t>(currentIndex)]->checkSync(held->fulfilled != 0);
+            current().checkSync(held->fulfilled != 0);
             runElements();
         }
     }
@@ -195,7 +331,7 @@ void CosyList::sigHandler(SigBase* signal)
         if (state == STARTED)
         {
             const bool available = held->fulfilled != 0;
-            elements[static_cast<size_t>(currentIndex)]->syncAvailable(available, held->firstSync());
+            current().syncAvailable(available, held->firstSync());
             if (available)
                 runElements();
         }
@@ -205,7 +341,7 @@ void CosyList::sigHandler(SigBase* signal)
         SignalHandle<DecCounter> held(decremented);
         if (state == STARTED)
         {
-            elements[static_cast<size_t>(currentIndex)]->counterDecremented(*held);
+            current().counterDecremented(*held);
             runElements();
         }
     }
@@ -242,8 +378,74 @@ void CosyList::sigHandler(SigBase* signal)
             carried->ReturnToSender();
         TRACE_STREAM(listScope, 1, "COLI-WithDraw '" << name << "' WithDrawSignal: done");
     }
+    else if (auto* pushed = signalCast<PushSignal>(signal))
+    {
+        SignalHandle<PushSignal> held(pushed);
+        if (auto* element = dynamic_cast<PushElmt*>(&current()); element != nullptr && state == STARTED)
+        {
+            currentIndex = element->pushReply();
+            runElements();
+        }
+    }
+    else if (auto* popped = signalCast<PopSignal>(signal))
+    {
+        SignalHandle<PopSignal> held(popped);
+        if (auto* element = dynamic_cast<PopElmt*>(&current()); element != nullptr && state == STARTED)
+        {
+            currentIndex = element->popReply();
+            runElements();
+        }
+    }
+    else if (auto* finalized = signalCast<ChildFinalized>(signal))
+        onChildFinalized(finalized);
     else
         handleSystemSignal(signal);
+}
+
+void CosyList::onRunChild(RunChildSignal* signal)
+{
+    if (signal->getResult() == 0 && signal->getSender() == Cosy::getManagerPid())
+    {
+        // A start order: this list runs as the child of the sender's list and answers the parent.
+        auto* finish = static_cast<CosyEndSignal*>(signal->takeSignal());
+        const int32_t code = putIntoOperation(signal->getEndSync(), signal->getAnalysisStamp(), finish);
+        TRACE_STREAM(listScope, 1, "COLI-Start '" << name << "' as child of '" << signal->getParentName()
+                                                  << "' result=" << code);
+        if (code != 0 && finish != nullptr)
+            finish->free();
+        signal->setResult(code);
+        signal->answer();
+        if (code == 0)
+            runElements();
+        return;
+    }
+    SignalHandle<RunChildSignal> held(signal);
+    TRACE_STREAM(listScope, 1, "COLI-'" << name << "' reply of RunChildSignal with result=" << held->getResult()
+                                        << " for start of '" << held->getChildSelector() << "'");
+    if (held->getResult() == 0)
+    {
+        TRACE_STREAM(listScope, 1, "COLI-Add child list '" << held->getChildSelector() << "'");
+        childLists.insert(held->getChildSelector());
+        TRACE_STREAM(listScope, 1, "COLI- add child '" << held->getChildSelector() << "'");
+    }
+    if (state != STARTED)
+        return;
+    if (auto* element = dynamic_cast<RunElmt*>(&current()))
+        element->childReply(*held);
+    runElements();
+}
+
+void CosyList::onChildFinalized(ChildFinalized* signal)
+{
+    SignalHandle<ChildFinalized> held(signal);
+    TRACE_STREAM(listScope, 1, "COLI-Child '" << held->getChild() << "' finalized.");
+    childLists.erase(held->getChild());
+    TRACE_STREAM(listScope, 1, "COLI- remove child '" << held->getChild() << "'");
+    if (state != STARTED)
+        return;
+    if (auto* element = dynamic_cast<RunElmt*>(&current()))
+        element->childFinalized(held->getChild(), held->getResult());
+    runElements();
 }
 
 void CosyList::onStartInternal(StartInternalSignal* signal)
@@ -335,6 +537,12 @@ int32_t CosyList::start()
     currentIndex = 1;
     failedIndex = 0;
     childLists.clear();
+    if (blockDepth != 0 || blockCode != 0)
+    {
+        state = READY;
+        TRACE_STREAM(listScope, 1, "COLI-'" << name << "' FI- or ERPT-Element missing: error=" << REPLY_BLOCK_OPEN);
+        return REPLY_BLOCK_OPEN;
+    }
     state = STARTED;
     advanceRunId();
     TRACE_STREAM(listScope, 1, "COLI-'" << name << "' started");

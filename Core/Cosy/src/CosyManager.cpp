@@ -2,6 +2,7 @@
 
 #include "AbortSignal.h"
 #include "BlockMap/BlockMap.h"
+#include "ChildListSignals.h"
 #include "ClearSig.h"
 #include "CounterUtil.h"
 #include "SyncBusMessage.h"
@@ -122,6 +123,8 @@ void CosyManager::sigHandler(SigBase* signal)
 {
     if (auto* command = signalCast<TotabSignal>(signal))
         onCommand(command);
+    else if (auto* run = signalCast<RunChildSignal>(signal))
+        onRunChild(run);
     else if (auto* start = signalCast<StartSignal>(signal))
         onListStarted(start);
     else if (auto* internal = signalCast<StartInternalSignal>(signal))
@@ -132,6 +135,8 @@ void CosyManager::sigHandler(SigBase* signal)
         onStopInternal(stopInternal);
     else if (auto* deleted = signalCast<DeleteSignal>(signal))
         onListDeleted(deleted);
+    else if (auto* check = signalCast<CheckExistAndStoppedSig>(signal))
+        onCheckExistAndStopped(check);
     else if (auto* list = signalCast<ListSignal>(signal))
         listing(list);
     else if (auto* set = signalCast<SetListSelectorSignal>(signal))
@@ -298,10 +303,10 @@ bool CosyManager::handleCommand(TotabSignal& command)
         break;
     }
     case CHILD:
-        if (findList(listNameOf(command)) == nullptr)
-            answer(command, REPLY_LIST_UNKNOWN);
+        if (const CosyList* list = findList(listNameOf(command)))
+            command.setStr(list->childText().c_str(), 1, 0);
         else
-            command.setStr("none", 1, 0);
+            answer(command, REPLY_LIST_UNKNOWN);
         break;
     case STARTLIST: {
         const int32_t endSync = command.hasArg(1) ? command.getInt(1, 0) : 0;
@@ -392,7 +397,8 @@ CosyList* CosyManager::addList(const std::string& name, const std::string& descr
         slot = static_cast<size_t>(free - slotTable.begin());
     }
     owned.push_back(
-        std::make_unique<CosyList>(name, description, static_cast<int32_t>(slot % SLOT_COUNT), syncManagerPid));
+        std::make_unique<CosyList>(name, description, static_cast<int32_t>(slot % SLOT_COUNT), syncManagerPid,
+                                   sequenceDiag.get()));
     CosyList* list = owned.back().get();
     lists[name] = list;
     setListSelector(name, name);
@@ -578,6 +584,40 @@ void CosyManager::onStartInternal(StartInternalSignal* signal)
         finish->setResult(code);
         finish->ReturnToSender();
     }
+}
+
+void CosyManager::onRunChild(RunChildSignal* signal)
+{
+    const std::string name = getListSelector(signal->getChildSelector());
+    CosyList* list = findList(name);
+    const int32_t code = reportStartError(checkExistAndStopped(list), numberOf(name));
+    TRACE_STREAM(managerScope, 1, "COMA- RunChild '" << signal->getChildSelector() << "' maped to '" << name
+                                                     << "' result = " << code);
+    signal->setResult(code);
+    if (code != 0)
+    {
+        signal->answer();
+        return;
+    }
+    // The child starts and answers its parent itself.
+    signal->setReplyPid(signal->getSender());
+    signal->Send(list->GetPid());
+}
+
+void CosyManager::onCheckExistAndStopped(CheckExistAndStoppedSig* signal)
+{
+    TRACE_STREAM(managerScope, 1, "COMA- CheckExistAndStoppedSig : " << signal->text());
+    const std::string name = getListSelector(signal->getSelector());
+    const CosyList* list = findList(name);
+    const int32_t code = checkExistAndStopped(list);
+    TRACE_STREAM(managerScope, 1, "@ COMA- '" << signal->getSelector() << "' is maped to '"
+                                              << (list != nullptr ? name : std::string("- NIX -")) << "'");
+    if (code == 0)
+        signal->setAnswer(code, true, false, list->GetPid());
+    else
+        signal->setAnswer(code, signal->exists(), signal->isRunning(), signal->getPid());
+    TRACE_STREAM(managerScope, 1, "@ COMA- : " << signal->text());
+    signal->ReturnToSender();
 }
 
 void CosyManager::onStopInternal(StopInternalSignal* signal)

@@ -33,8 +33,5 @@ int32_t ErrorElmt::execute(CosyList& list)
 
 void ErrorElmt::dump(std::string& out) const
 {
-    char line[64];
-    std::snprintf(line, sizeof line, " : self=%i, next=%i\n", static_cast<int>(self), static_cast<int>(next));
-    appendIndent(out);
-    out += text + line;
+    dumpLine(out);
 }

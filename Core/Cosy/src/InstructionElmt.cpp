@@ -164,10 +164,7 @@ void InstructionElmt::checkAcknowledge(const CosyList& list, TotabSignal& reply)
 
 void InstructionElmt::dump(std::string& out) const
 {
-    char line[64];
-    std::snprintf(line, sizeof line, " : self=%i, next=%i\n", static_cast<int>(self), static_cast<int>(next));
-    appendIndent(out);
-    out += text + line;
+    dumpLine(out);
 }
 
 void IparElmt::totabReply(CosyList& list, TotabSignal& reply)

@@ -89,7 +89,7 @@ void ListElement::syncAvailable(bool available, int32_t sync)
 void ListElement::checkSync(bool available)
 {
     const bool expected = state == WAITING && subState == CHECKSYNC;
-    subState = expected ? (available ? AVAILABLE : IDLE) : ERROR;
+    subState = !expected ? ERROR : available ? AVAILABLE : IDLE;
     error = expected ? 0 : 1;
     state = EXECUTING;
 }
@@ -130,7 +130,7 @@ void ListElement::abortList(CosyList& list, int32_t& nextIndex, int32_t& newStat
     nextIndex = 0;
     newState = READY;
     newSubState = IDLE;
-    if (list.isStarted())
+    if (list.runsElements())
         list.halt(CosyList::READY, nullptr);
     EventController::sendError(EVENT_ABORT, 0);
     TRACE_STREAM(elementScope, 1, "....: " << text);
@@ -144,4 +144,10 @@ std::string ListElement::stateText() const
 void ListElement::appendIndent(std::string& out) const
 {
     out.append(static_cast<size_t>(nesting & 0xFFFFFF), '.');
+}
+
+void ListElement::dumpLine(std::string& out, const std::string& ending) const
+{
+    appendIndent(out);
+    out += text + " : self=" + std::to_string(self) + ", next=" + std::to_string(next) + ending;
 }

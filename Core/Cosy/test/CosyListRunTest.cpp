@@ -1,5 +1,4 @@
 #include "AbortSignal.h"
-#include "ProcessTestSupport.h"
 #include "Cosy.h"
 #include "CosyEndSignal.h"
 #include "CosyManager.h"
@@ -18,61 +17,8 @@ struct Exchange
     const char* answer;
 };
 
-// The owner of the command "~HOLD": it keeps every such command until the test lets them go, so that a
-// list that sends it stays started.
-class HoldingProcess : public AppProcess
+class CosyListRunTest : public CosyListTest
 {
-public:
-    HoldingProcess() : AppProcess("CosyTestHolder", 20, 8000, 0) {}
-    ~HoldingProcess() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
-
-    void sigHandler(SigBase* signal) override
-    {
-        if (auto* command = signalCast<TotabSignal>(signal))
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            held.push_back(command);
-            ++received;
-        }
-        else if (signalCast<ProbeSig>(signal) != nullptr)
-        {
-            signal->free();
-            std::lock_guard<std::mutex> guard(mutex);
-            for (TotabSignal* command : held)
-                command->ReturnToSender();
-            held.clear();
-        }
-        else
-            handleSystemSignal(signal);
-    }
-    // Answers the commands held (on the holder's thread).
-    void Release() { OSUtil::Send(new ProbeSig(0), GetPid()); }
-
-    std::atomic<int> received{0};
-
-private:
-    std::mutex mutex;
-    std::vector<TotabSignal*> held;
-};
-
-class CosyListRunTest : public CosyCoreTest
-{
-protected:
-    void MakeProcesses() override
-    {
-        holder = std::make_unique<HoldingProcess>();
-        holder->Start();
-        static const SyntaxTableEntry hold[] = {{"~HOLD", 99001, "CosyTestHolder", nullptr, 0x400}};
-        Parser::registerSyntaxList(1, hold);
-    }
-    void EndProcesses() override { holder.reset(); }
-
-    bool HolderReceived(int count)
-    {
-        return WaitUntil([&] { return holder->received == count; });
-    }
-
-    std::unique_ptr<HoldingProcess> holder;
 };
 
 TEST_F(CosyListRunTest, InstructionElementsSendTheirInstructionsAndTheListEndsWithResult0)

@@ -44,7 +44,7 @@ protected:
         TimeoutElement* made = element.get();
         std::unique_ptr<ListElement> added(std::move(element));
         RunInBlock(block, [&] {
-            list = std::make_unique<CosyList>("12", "", 3, 0);
+            list = std::make_unique<CosyList>("12", "", 3, 0, nullptr);
             EXPECT_EQ(0, list->addElement(added));
             list->Start();
         });

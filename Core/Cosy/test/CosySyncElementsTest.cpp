@@ -4,7 +4,7 @@
 
 namespace
 {
-class CosySyncElementsTest : public CosyCoreTest
+class CosySyncElementsTest : public CosyListTest
 {
 protected:
     // Whether the list stands at the element line (it has sent what the element sends first).

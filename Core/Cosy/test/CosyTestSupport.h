@@ -4,12 +4,14 @@
 #include "CosyProcesses.h"
 #include "EventController.h"
 #include "FunctionProcess.h"
-#include "Cosy.h"
-#include "CosyEndSignal.h"
 #include "InitSignal.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
 #include "Parser.h"
+#include "ProcessTestSupport.h"
+#include "Cosy.h"
+#include "CosyEndSignal.h"
+#include "TotabSignal.h"
 #include "SequencerRunState.h"
 #include "ServiceSlot.h"
 #include "SignalHandle.h"
@@ -142,6 +144,83 @@ protected:
         return result;
     }
 
+    // Whether the block's sync manager has the sync now (asked by a consumer that never consumes).
+    bool HasSync(int32_t sync)
+    {
+        bool available = false;
+        RunInBlock(block, [&] {
+            (new CheckSyncSig(-1, &sync, 1, 0))->Send(SyncManager::pidOfBlock());
+            if (SignalHandle<CheckSyncSig> answer = ReceiveSignal<CheckSyncSig>(WAIT_UNTIL_BOUND_MS))
+                available = answer->fulfilled != 0;
+        });
+        return available;
+    }
+
+    RecordingSender sender;
+    TestRunState runState;
+    int32_t block = 0;
+    std::unique_ptr<CoreConfiguration> core;
+    InitSignal* initSignal = nullptr;
+    std::unique_ptr<Parser> parser;
+    std::unique_ptr<CosyProcesses> processes;
+};
+
+// The owner of the command "~HOLD": it keeps every such command until the test lets them go, so that a
+// list that sends it stays started.
+class HoldingProcess : public AppProcess
+{
+public:
+    HoldingProcess() : AppProcess("CosyTestHolder", 20, 8000, 0) {}
+    // Frees the commands a release sent at the end of a test did not reach any more.
+    ~HoldingProcess() override
+    {
+        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+        for (TotabSignal* command : held)
+            command->free();
+    }
+
+    void sigHandler(SigBase* signal) override
+    {
+        if (auto* command = signalCast<TotabSignal>(signal))
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            held.push_back(command);
+            ++received;
+        }
+        else if (signalCast<ProbeSig>(signal) != nullptr)
+        {
+            signal->free();
+            std::lock_guard<std::mutex> guard(mutex);
+            for (TotabSignal* command : held)
+                command->ReturnToSender();
+            held.clear();
+        }
+        else
+            handleSystemSignal(signal);
+    }
+    // Answers the commands held (on the holder's thread).
+    void Release() { OSUtil::Send(new ProbeSig(0), GetPid()); }
+
+    std::atomic<int> received{0};
+
+private:
+    std::mutex mutex;
+    std::vector<TotabSignal*> held;
+};
+
+// A sequencer block with the holder of "~HOLD"; lists are defined and started through its lines.
+class CosyListTest : public CosyCoreTest
+{
+protected:
+    void MakeProcesses() override
+    {
+        holder = std::make_unique<HoldingProcess>();
+        holder->Start();
+        static const SyntaxTableEntry hold[] = {{"~HOLD", 99001, "CosyTestHolder", nullptr, 0x400}};
+        Parser::registerSyntaxList(1, hold);
+    }
+    void EndProcesses() override { holder.reset(); }
+
     // The result of the finish signal of a module's start of the list; -1 when none comes. With
     // whileRunning, it is called once the list has started and before the finish signal is awaited.
     int32_t StartResult(const std::string& name, int32_t stamp, const std::function<void()>& whileRunning = nullptr)
@@ -163,23 +242,10 @@ protected:
         for (const std::string& element : elements)
             ASSERT_EQ(0, Ask("COSY:" + element).find("RA 00000")) << element;
     }
-    // Whether the block's sync manager has the sync now (asked by a consumer that never consumes).
-    bool HasSync(int32_t sync)
+    bool HolderReceived(int count)
     {
-        bool available = false;
-        RunInBlock(block, [&] {
-            (new CheckSyncSig(-1, &sync, 1, 0))->Send(SyncManager::pidOfBlock());
-            if (SignalHandle<CheckSyncSig> answer = ReceiveSignal<CheckSyncSig>(WAIT_UNTIL_BOUND_MS))
-                available = answer->fulfilled != 0;
-        });
-        return available;
+        return WaitUntil([&] { return holder->received == count; });
     }
 
-    RecordingSender sender;
-    TestRunState runState;
-    int32_t block = 0;
-    std::unique_ptr<CoreConfiguration> core;
-    InitSignal* initSignal = nullptr;
-    std::unique_ptr<Parser> parser;
-    std::unique_ptr<CosyProcesses> processes;
+    std::unique_ptr<HoldingProcess> holder;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FPGASimulDriver.h"
 #include "OLStepperEncDrive.h"
+#include "TestFpga.h"
 
 #include <memory>
 
@@ -52,13 +52,3 @@ inline std::unique_ptr<OLStepperEncDrive> MakeStepperDrive(const StepperAxisSetu
         setup.stepsPerCount, false, setup.speedScale, setup.slowApproachSteps, setup.accelSpeedDiv, setup.range);
 }
 
-// The simulated FPGA of a test, initialised.
-class TestFpga
-{
-public:
-    TestFpga() { fpga.DriverInit(); }
-    uint32_t Get(uint32_t base, int32_t offset) { return fpga.GetRegister32(base + offset); }
-    void Set(uint32_t base, int32_t offset, uint32_t value) { fpga.SetRegister32(base + offset, value); }
-
-    FPGASimulDriver fpga;
-};
