@@ -160,6 +160,17 @@ TEST_F(CounterManagerTest, ThePresetBarrierRaisesItsSyncOnceWhenTheLastOfItsDecr
     EXPECT_TRUE(timers.Timers()[0].killed);
     Expire(timers.Timers()[0]);  // an expiry queued before the kill
     EXPECT_FALSE(HasSync(PhaseCounter::SYNC)) << "the sync goes out exactly once";
+
+    // A barrier of one is passed by its first decrement and goes, so that the next one starts anew.
+    Expect({{"COSY:PRST 1", "RA 00000 COSY:PRST 1"}});
+    PassBarrier();
+    EXPECT_TRUE(HasSync(PhaseCounter::SYNC));
+    EXPECT_EQ("RE 00912 ~COSY:CNT 65535", Ask("~COSY:CNT? 65535"));
+    RunInBlock(block, [&] { Cosy::clearSync(PhaseCounter::SYNC); });
+    Expect({{"COSY:PRST 2", "RA 00000 COSY:PRST 2"}});
+    PassBarrier();
+    EXPECT_EQ("RA 00000 ~COSY:CNT 65535,1,2", Ask("~COSY:CNT? 65535"));
+    EXPECT_FALSE(HasSync(PhaseCounter::SYNC));
 }
 
 TEST_F(CounterManagerTest, TheBarrierTimesOutWithTheStampOfItsLastDecrementAndOnlyItsOwnTimerCounts)
