@@ -10,6 +10,7 @@
 #include "VeltoGenericDataSig.h"
 #include "VeltoGenericRegSig.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -258,10 +259,14 @@ TEST_F(CosyBusTest, ChangesOfBusWideCountersGoToAllNodesAndTheOthersStayLocal)
         CounterUtil::incEx(13, 0, 0, 42, ValueChange::KIND_PLAIN);
         CounterUtil::dec(65535, 2000000000, 0, ValueChange::KIND_ANALYSIS_PHASE);
     });
+    Strings messages = BusMessages();
+    // The changes go out in their order; the sync manager sends sync 300 meanwhile.
+    const auto sync = std::find(messages.begin(), messages.end(), "00 00 01 2C 00 00 00 00");
+    ASSERT_NE(messages.end(), sync) << "counter 12 reaches zero and raises its global sync 300, which goes out too";
+    messages.erase(sync);
     EXPECT_EQ((Strings{"00 00 01 2C 00 02 00 0C", "00 00 01 2C 00 03 00 0C", "00 00 00 00 00 04 C3 4F",
-                       "00 01 38 7F 00 03 FF FF", "00 00 01 2C 00 00 00 00"}),
-              BusMessages())
-        << "counter 12 reaches zero and raises its global sync 300, which goes out too";
+                       "00 01 38 7F 00 03 FF FF"}),
+              messages);
     EXPECT_EQ("RA 00000 ~COSY:CNT 50001,1,0", Ask("~COSY:CNT? 50001")) << "a local counter changes here only";
     EXPECT_EQ("RA 00000 ~COSY:CNT 13,1,0", Ask("~COSY:CNT? 13"));
     EXPECT_TRUE(HasSync(300)) << "counter 12 reached zero";

@@ -182,7 +182,7 @@ TEST_F(CounterManagerTest, TheBarrierTimesOutWithTheStampOfItsLastDecrementAndOn
     RunInBlock(block, [&] { CounterUtil::clearCounters(1, 39999); });  // takes the barrier too
     Expect({{"~COSY:CNT? 65535", "RE 00912 ~COSY:CNT 65535"}, {"COSY:PRST 2", "RA 00000 COSY:PRST 2"}});
     Decrement(PhaseCounter::ID, PhaseCounter::SYNC, 6, ValueChange::KIND_ANALYSIS_PHASE);
-    ASSERT_EQ(2u, timers.Timers().size());
+    ASSERT_TRUE(WaitUntil([&] { return timers.Timers().size() == 2; }));
     Expire(timers.Timers()[0]);
     EXPECT_FALSE(HasSync(PhaseCounter::SYNC)) << "the expiry of the deleted barrier's timer";
     EXPECT_EQ("RA 00000 ~COSY:CNT 65535,1,2", Ask("~COSY:CNT? 65535"));
@@ -282,7 +282,7 @@ TEST_F(CounterRowsTest, EveryChangeWritesItsRowWithTheResultOrWhyItHadNone)
         CounterUtil::incReload(0, 0, 42);
         CounterUtil::dec(65535, 2000000000, 9, ValueChange::KIND_ANALYSIS_PHASE);
     });
-    ASSERT_EQ(1u, timers.Timers().size());
+    ASSERT_TRUE(WaitUntil([&] { return timers.Timers().size() == 1; }));
     RunInBlock(block, [&] {
         const ManualTimers::Timer timer = timers.Timers()[0];
         OSUtil::Send(new TimeOverSignal(timer.cookie, timer.handle, timer.timeMs, 1), manager->GetPid());
