@@ -24,6 +24,7 @@
 #include "SequencerRunState.h"
 #include "ServiceSlot.h"
 #include "SystemStm.h"
+#include "TimeTable.h"
 #include "TraceCuProcess.h"
 #include "VeltoNode.h"
 
@@ -135,6 +136,7 @@ SequencerRunCoordination sequencerRunCoordination;
 RunCoordinationMaker runCoordinationMaker;
 PlainProcessMaker<Parser> parserMaker;
 PlainProcessMaker<ParameterHandler> parameterHandlerMaker;
+PlainProcessMaker<TimeTable> timeTableMaker;
 PlainProcessMaker<MoCuProcess> monitorUnitMaker;
 PlainProcessMaker<TraceCuProcess> traceUnitMaker;
 PlainProcessMaker<FiCuProcess> fileUnitMaker;
@@ -148,6 +150,7 @@ const ServiceSlot<SequencerChangeAgent>::Registrar sequencerAgentRegistrar(seque
 const ServiceSlot<SequencerRunState>::Registrar sequencerRunStateRegistrar(sequencerRunCoordination);
 const DynamicCoreParts::ProcessRegistrar parserRegistrar("Parser", parserMaker);
 const DynamicCoreParts::ProcessRegistrar parameterHandlerRegistrar("ParameterHandler", parameterHandlerMaker);
+const DynamicCoreParts::ProcessRegistrar timeTableRegistrar("TimeTable", timeTableMaker);
 const DynamicCoreParts::ProcessRegistrar inputUnitRegistrar("InCuProcess", inputUnitMaker);
 const DynamicCoreParts::ProcessRegistrar monitorUnitRegistrar("MoCuProcess", monitorUnitMaker);
 const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", traceUnitMaker);
