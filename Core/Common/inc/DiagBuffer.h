@@ -15,10 +15,11 @@ class DiagBuffer
 public:
     // Longest entry; a longer one is cut.
     static constexpr size_t MAX_ENTRY_LENGTH = 2048;
-    // Entries kept; the oldest go first.
+    // Entries kept at most; the oldest go first.
     static constexpr size_t MAX_ENTRIES = 1000;
 
-    DiagBuffer(const std::string& name, const std::string& lineFormat);
+    // capacity: the entries the buffer keeps (at most MAX_ENTRIES).
+    DiagBuffer(const std::string& name, const std::string& lineFormat, size_t capacity = MAX_ENTRIES);
     virtual ~DiagBuffer();
     DiagBuffer(const DiagBuffer&) = delete;
     DiagBuffer& operator=(const DiagBuffer&) = delete;
@@ -34,6 +35,7 @@ public:
 private:
     std::string name;
     std::string lineFormat;
+    size_t capacity;
     mutable Mutex mutex;
     std::deque<std::string> entries GUARDED_BY(mutex);
 };

@@ -1,9 +1,11 @@
 #include "DiagBuffer.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
-DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat) : name(name), lineFormat(lineFormat)
+DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat, size_t capacity)
+    : name(name), lineFormat(lineFormat), capacity(std::clamp<size_t>(capacity, 1, MAX_ENTRIES))
 {
 }
 
@@ -19,7 +21,7 @@ void DiagBuffer::enter(const char* format, ...)
     if (length < 0)
         return;
     MutexLock guard(mutex);
-    if (entries.size() == MAX_ENTRIES)
+    if (entries.size() >= capacity)
         entries.pop_front();
     entries.emplace_back(text);
 }

@@ -28,4 +28,12 @@ TEST(DiagBufferTest, LongEntriesAreCutAndTheOldestEntriesGo)
     EXPECT_EQ("0", entries.front());
     EXPECT_EQ(std::to_string(DiagBuffer::MAX_ENTRIES - 1), entries.back());
 }
+
+TEST(DiagBufferTest, ABufferOfSevenEntriesKeepsTheLatestSeven)
+{
+    DiagBuffer buffer("LAST", "%s", 7);
+    for (int i = 0; i < 10; ++i)
+        buffer.enter("%d", i);
+    EXPECT_EQ((std::vector<std::string>{"3", "4", "5", "6", "7", "8", "9"}), buffer.getEntries());
+}
 }  // namespace

@@ -107,14 +107,14 @@ TEST(PelkoHostEventUnitTest, EventUnitsLearnTheEndOfStartUpTheCurrentStatesAndTh
     ASSERT_TRUE(host.Ready());
     HostController controller(host);
     const uint16_t early = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
-    ASSERT_NE(0, early);
+    ASSERT_NE(HostController::REFUSED, early);
     controller.Send(TavokGrant(early));
     const std::string opened = controller.AnswerOn(early);
     EXPECT_TRUE(std::regex_match(opened, std::regex("EC 00003, [0-9]+, 0"))) << opened;
 
     // Opened during start-up: nothing more until start-up is done.
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(0, unit);
+    ASSERT_NE(HostController::REFUSED, unit);
     controller.SendUnit(unit, "~TRIG 4");
     std::vector<std::string> answers;
     ExpectTheEndOfStartUp(EventLines(controller, early, HasTheNotReadyWords, answers));
@@ -122,7 +122,7 @@ TEST(PelkoHostEventUnitTest, EventUnitsLearnTheEndOfStartUpTheCurrentStatesAndTh
 
     // Opened after start-up: all of it at once, after the greeting.
     const uint16_t late = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
-    ASSERT_NE(0, late);
+    ASSERT_NE(HostController::REFUSED, late);
     controller.Send(TavokGrant(late));
     std::vector<std::string> lines = EventLines(controller, late, HasTheNotReadyWords, answers);
     ASSERT_FALSE(lines.empty());
