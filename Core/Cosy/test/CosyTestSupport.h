@@ -194,14 +194,22 @@ public:
             for (TotabSignal* command : held)
                 command->ReturnToSender();
             held.clear();
+            ++releases;
         }
         else
             handleSystemSignal(signal);
     }
-    // Answers the commands held (on the holder's thread).
-    void Release() { OSUtil::Send(new ProbeSig(0), GetPid()); }
+    // Answers the commands held (on the holder's thread), and waits until it has, so that a command
+    // sent afterwards is held.
+    void Release()
+    {
+        const int before = releases;
+        OSUtil::Send(new ProbeSig(0), GetPid());
+        EXPECT_TRUE(WaitUntil([&] { return releases > before; }));
+    }
 
     std::atomic<int> received{0};
+    std::atomic<int> releases{0};
 
 private:
     std::mutex mutex;
