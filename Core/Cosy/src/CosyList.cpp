@@ -1,7 +1,11 @@
 #include "CosyList.h"
 
+#include "Action.h"
 #include "BlockLinkElmt.h"
 #include "ChildListSignals.h"
+#include "ClearSig.h"
+#include "ClockManager.h"
+#include "ClockSignals.h"
 #include "ContextElmt.h"
 #include "Cosy.h"
 #include "CosyCommandTable.h"
@@ -23,6 +27,7 @@
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
+#include "TraceForced.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +37,9 @@
 namespace
 {
 TraceScope listScope("CosyList");
+
+// A list's clock id is its process id moved into the range of the lists' clocks.
+constexpr int32_t CLOCK_ID_OFFSET = 0x30000;
 
 const char* stateName(int32_t state)
 {
@@ -49,7 +57,7 @@ const char* stateName(int32_t state)
 CosyList::CosyList(const std::string& name, const std::string& description, int32_t slot, int32_t syncManager,
                    DiagBuffer* sequenceDiag)
     : AppProcess(name.c_str(), PRIORITY, STACK_SIZE, 0), name(name), description(description), slot(slot),
-      syncManager(syncManager), sequenceDiag(sequenceDiag)
+      syncManager(syncManager), clockId(GetPid() + CLOCK_ID_OFFSET), sequenceDiag(sequenceDiag)
 {
     elements.reserve(40);
     elements.push_back(std::make_unique<ErrorElmt>(name));
@@ -268,6 +276,22 @@ void CosyList::awaitSyncs(const std::vector<int32_t>& syncs, uint8_t consumeMode
     (new AwaitSyncsSig(GetPid(), syncs.data(), static_cast<int32_t>(syncs.size()), consumeMode, runId))->Send(syncManager);
 }
 
+void CosyList::clockRequest(int32_t time, int32_t clock, bool absolute, int32_t sync) const
+{
+    (new ActionClockSignal(Cosy::Action::WCLK, clock, time, absolute, sync, analysisStamp))
+        ->Send(ClockManager::getClockManagerPid());
+}
+
+void CosyList::requestClockTime() const
+{
+    int32_t id = 0;
+    {
+        MutexLock guard(lock);
+        id = clockId;
+    }
+    (new GetClockSignal(id, 0))->Send(ClockManager::getClockManagerPid());
+}
+
 void CosyList::checkSyncs(const std::vector<int32_t>& syncs) const
 {
     (new CheckSyncSig(GetPid(), syncs.data(), static_cast<int32_t>(syncs.size()), runId))->Send(syncManager);
@@ -345,6 +369,20 @@ void CosyList::sigHandler(SigBase* signal)
             runElements();
         }
     }
+    else if (auto* clockAnswer = signalCast<ActionClockSignal>(signal))
+    {
+        SignalHandle<ActionClockSignal> held(clockAnswer);
+        if (state == STARTED)
+        {
+            current().clockAction(*held);
+            runElements();
+        }
+    }
+    else if (auto* clockTime = signalCast<GetClockSignal>(signal))
+    {
+        SignalHandle<GetClockSignal> held(clockTime);
+        TRACE_FORCE_STREAM("current time for cosy list '" << name << "' is: " << held->time);
+    }
     else if (auto* start = signalCast<StartSignal>(signal))
     {
         const int32_t code = putIntoOperation(start->getEndSync(), 0, nullptr);
@@ -367,7 +405,13 @@ void CosyList::sigHandler(SigBase* signal)
         if (state == DELETING)
             remove->ReturnToSender();
         else
+        {
             halt(DELETING, remove);
+            auto* clear = new ClearSig();
+            clear->id = clockId;
+            clear->all = false;
+            clear->Send(ClockManager::getClockManagerPid());
+        }
     }
     else if (auto* timeOver = signalCast<TimeOverSignal>(signal))
         onTimeOver(timeOver);
@@ -468,9 +512,8 @@ bool CosyList::setTimeout(int64_t hundredths)
     killTimeout();
     if (hundredths <= 0)
         return true;
-    // In 64 bits: the longest time of the element syntax is far beyond the timer's 32-bit milliseconds.
     const int64_t ms = hundredths * 10;
-    if (ms > std::numeric_limits<uint32_t>::max())
+    if (!timeoutFits(hundredths))
     {
         TRACE_STREAM(listScope, 1, "COLI-'" << name << "' time-out of " << ms << " ms refused");
         return false;
@@ -478,6 +521,12 @@ bool CosyList::setTimeout(int64_t hundredths)
     const auto timeMs = ms < 100 ? SHORTEST_TIMEOUT_MS : static_cast<uint32_t>(ms);
     timeoutTimer = OSUtil::SetTimer(timeMs, TIMEOUT_COOKIE, 1, nullptr);
     return true;
+}
+
+bool CosyList::timeoutFits(int64_t hundredths)
+{
+    // The longest time of the element syntax is far beyond the timer's 32-bit milliseconds.
+    return hundredths <= std::numeric_limits<uint32_t>::max() / 10;
 }
 
 void CosyList::killTimeout()
@@ -545,7 +594,9 @@ int32_t CosyList::start()
     }
     state = STARTED;
     advanceRunId();
-    TRACE_STREAM(listScope, 1, "COLI-'" << name << "' started");
+    clockId = GetPid() + CLOCK_ID_OFFSET;
+    (new StartClockSignal(clockId, 0))->Send(ClockManager::getClockManagerPid());
+    TRACE_STREAM(listScope, 1, "COLI-'" << name << "' started, ClockId=" << clockId);
     return 0;
 }
 
@@ -565,6 +616,7 @@ void CosyList::runElements()
 void CosyList::halt(int32_t newState, CosyListSignal* carried)
 {
     TRACE_STREAM(listScope, 1, "COLI-'" << name << "' halt: newState=" << newState);
+    (new StopClockSignal(clockId, 0))->Send(ClockManager::getClockManagerPid());
     killTimeout();
     state = newState;
     // A finish signal still held reports the failing element's error, else 1.

@@ -1,7 +1,7 @@
 #include "CosyProcesses.h"
 
+#include "ClockManager.h"
 #include "CosyManager.h"
-#include "CosyServiceProcess.h"
 #include "CounterManager.h"
 #include "SyncManager.h"
 #include "DynamicCoreParts.h"

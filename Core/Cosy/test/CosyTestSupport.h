@@ -144,6 +144,14 @@ protected:
         return result;
     }
 
+    // Makes the list with the elements ("IPAR 5,...": each line without its "COSY:").
+    void Define(const std::string& number, const Strings& elements)
+    {
+        ASSERT_EQ("RA 00000 COSY:NEW " + number, Ask("COSY:NEW " + number));
+        for (const std::string& element : elements)
+            ASSERT_EQ(0, Ask("COSY:" + element).find("RA 00000")) << element;
+    }
+
     // Whether the block's sync manager has the sync now (asked by a consumer that never consumes).
     bool HasSync(int32_t sync)
     {
@@ -243,12 +251,6 @@ protected:
                 result = end->getResult();
         });
         return result;
-    }
-    void Define(const std::string& number, const Strings& elements)
-    {
-        ASSERT_EQ("RA 00000 COSY:NEW " + number, Ask("COSY:NEW " + number));
-        for (const std::string& element : elements)
-            ASSERT_EQ(0, Ask("COSY:" + element).find("RA 00000")) << element;
     }
     bool HolderReceived(int count)
     {
