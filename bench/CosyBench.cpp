@@ -2,6 +2,9 @@
 // - the repeat loop: a list whose REPT of 10,000 passes runs an IPAR of "~FORCE:REPLY" in every pass,
 //   each pass a round trip to the sync manager and one to the instruction's owner;
 // - how long "COSY:WAIT 5,1.00" takes from the list's start to its end, in real time;
+// - counter increments through the block's counter manager (CounterUtil::inc), per second;
+// - the CPU that one list takes while its DCPO element polls a sync that never comes, beside the same
+//   block idle;
 // - the CPU of 64 lists that each wait on their running clock, beside the same block with no list
 //   running, sampled over 5 s each.
 #include <benchmark/benchmark.h>
@@ -20,6 +23,8 @@
 #include "Cosy.h"
 #include "CosyEndSignal.h"
 #include "CosyProcesses.h"
+#include "CounterSignals.h"
+#include "CounterUtil.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "InstructionSignal.h"
@@ -36,6 +41,7 @@ constexpr int PASSES = 10000;
 constexpr int32_t WAIT_MS = 60000;
 constexpr int LIST_COUNT = 64;
 constexpr int SAMPLE_SECONDS = 5;
+constexpr int INCREMENTS_PER_ITERATION = 10000;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -84,6 +90,8 @@ public:
             (void)ReceiveSignal<InstructionSignal>(WAIT_MS);
         });
     }
+    // Runs body in a process of the block.
+    void Within(const std::function<void()>& body) { InBlock(block, body); }
     // Starts the list and waits until it has ended.
     void Run(const std::string& name)
     {
@@ -175,6 +183,41 @@ void SixtyFourIdleListsWithRunningClocks(benchmark::State& state)
     }
 }
 BENCHMARK(SixtyFourIdleListsWithRunningClocks)->Iterations(1)->Unit(benchmark::kSecond);
+void CounterIncrements(benchmark::State& state)
+{
+    BenchBlock bench;
+    for (auto _ : state)
+    {
+        bench.Within([] {
+            for (int i = 0; i < INCREMENTS_PER_ITERATION; ++i)
+                CounterUtil::inc(12, 0);
+            // The read comes back once every increment before it is applied.
+            CounterUtil::getValue(12);
+            (void)ReceiveSignal<GetCounterSignal>(WAIT_MS);
+        });
+    }
+    state.counters["increments_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * INCREMENTS_PER_ITERATION, benchmark::Counter::kIsRate);
+}
+BENCHMARK(CounterIncrements)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DcpoPollingAMissingSync(benchmark::State& state)
+{
+    BenchBlock bench;
+    for (const char* line : {"COSY:NEW 5", "COSY:DCPO 5,500", "COSY:SEND 5,501"})
+        bench.Line(line);
+    for (auto _ : state)
+    {
+        const double idle = cpuPercentOver(SAMPLE_SECONDS);
+        bench.Line("COSY:STRT 5");
+        const double polling = cpuPercentOver(SAMPLE_SECONDS);
+        bench.Line("COSY:STOP 5");
+        state.counters["idle_core_percent"] = idle;
+        state.counters["polling_core_percent"] = polling;
+        state.counters["dcpo_core_percent"] = polling - idle;
+    }
+}
+BENCHMARK(DcpoPollingAMissingSync)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 BENCHMARK_MAIN();
