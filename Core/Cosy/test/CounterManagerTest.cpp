@@ -41,6 +41,11 @@ protected:
         RunInBlock(block, [&] { CounterUtil::dec(counter, sync, stamp, kind); });
     }
     void PassBarrier() { Decrement(PhaseCounter::ID, PhaseCounter::SYNC, 0, ValueChange::KIND_ANALYSIS_PHASE); }
+    // A sync the counter manager raises reaches the sync manager after the change that raised it.
+    bool WaitForSync(int32_t sync)
+    {
+        return WaitUntil([&] { return HasSync(sync); });
+    }
     void Expire(const ManualTimers::Timer& timer)
     {
         RunInBlock(block, [&] {
@@ -95,7 +100,7 @@ TEST_F(CounterManagerTest, CountersAreMadeByTheirFirstChangeAndAnsweredByTheirQu
     EXPECT_EQ("RA 00000 ~COSY:CNT 40001,1,2", Ask("~COSY:CNT? 40001"));
     EXPECT_FALSE(HasSync(2100040001));
     Decrement(40001, 5, 0);
-    EXPECT_TRUE(HasSync(2100040001));
+    EXPECT_TRUE(WaitForSync(2100040001));
     EXPECT_FALSE(HasSync(5));
     Answered<DecCounter>([] { CounterUtil::dec(77, 5, 0, ValueChange::KIND_PLAIN); },
                          [](DecCounter* answer) {
@@ -152,20 +157,21 @@ TEST_F(CounterManagerTest, ThePresetBarrierRaisesItsSyncOnceWhenTheLastOfItsDecr
     EXPECT_EQ("RA 00000 ~COSY:CNT 65535,1,3", Ask("~COSY:CNT? 65535"));
     EXPECT_FALSE(HasSync(PhaseCounter::SYNC));
     PassBarrier();
-    EXPECT_TRUE(HasSync(PhaseCounter::SYNC));
     EXPECT_EQ("RE 00912 ~COSY:CNT 65535", Ask("~COSY:CNT? 65535")) << "the counter goes at zero";
+    EXPECT_TRUE(WaitForSync(PhaseCounter::SYNC));
     RunInBlock(block, [&] { Cosy::clearSync(PhaseCounter::SYNC); });
     ASSERT_EQ(1u, timers.Timers().size());
     EXPECT_EQ(PhaseCounter::TIMEOUT_MS, timers.Timers()[0].timeMs);
     EXPECT_TRUE(timers.Timers()[0].killed);
     Expire(timers.Timers()[0]);  // an expiry queued before the kill
+    EXPECT_EQ("RE 00912 ~COSY:CNT 65535", Ask("~COSY:CNT? 65535")) << "the expiry is taken";
     EXPECT_FALSE(HasSync(PhaseCounter::SYNC)) << "the sync goes out exactly once";
 
     // A barrier of one is passed by its first decrement and goes, so that the next one starts anew.
     Expect({{"COSY:PRST 1", "RA 00000 COSY:PRST 1"}});
     PassBarrier();
-    EXPECT_TRUE(HasSync(PhaseCounter::SYNC));
     EXPECT_EQ("RE 00912 ~COSY:CNT 65535", Ask("~COSY:CNT? 65535"));
+    EXPECT_TRUE(WaitForSync(PhaseCounter::SYNC));
     RunInBlock(block, [&] { Cosy::clearSync(PhaseCounter::SYNC); });
     Expect({{"COSY:PRST 2", "RA 00000 COSY:PRST 2"}});
     PassBarrier();
@@ -184,10 +190,10 @@ TEST_F(CounterManagerTest, TheBarrierTimesOutWithTheStampOfItsLastDecrementAndOn
     Decrement(PhaseCounter::ID, PhaseCounter::SYNC, 6, ValueChange::KIND_ANALYSIS_PHASE);
     ASSERT_TRUE(WaitUntil([&] { return timers.Timers().size() == 2; }));
     Expire(timers.Timers()[0]);
-    EXPECT_FALSE(HasSync(PhaseCounter::SYNC)) << "the expiry of the deleted barrier's timer";
     EXPECT_EQ("RA 00000 ~COSY:CNT 65535,1,2", Ask("~COSY:CNT? 65535"));
+    EXPECT_FALSE(HasSync(PhaseCounter::SYNC)) << "the expiry of the deleted barrier's timer";
     Expire(timers.Timers()[1]);
-    EXPECT_TRUE(HasSync(PhaseCounter::SYNC));
+    EXPECT_TRUE(WaitForSync(PhaseCounter::SYNC));
     EXPECT_EQ("RE 00912 ~COSY:CNT 65535", Ask("~COSY:CNT? 65535"));
     runState.stamp = 7;
     EXPECT_TRUE(HasSync(PhaseCounter::SYNC)) << "kept: it arrived with the stamp of its analysis";
@@ -196,7 +202,7 @@ TEST_F(CounterManagerTest, TheBarrierTimesOutWithTheStampOfItsLastDecrementAndOn
 TEST_F(CounterManagerTest, WithoutPresetTheBarrierStartsAtTheAnalysisMastersValue)
 {
     PassBarrier();
-    EXPECT_TRUE(HasSync(PhaseCounter::SYNC)) << "no masters: the sync goes at once";
+    EXPECT_TRUE(WaitForSync(PhaseCounter::SYNC)) << "no masters: the sync goes at once";
     EXPECT_EQ("RE 00912 ~COSY:CNT 65535", Ask("~COSY:CNT? 65535"));
     RunInBlock(block, [&] { Cosy::clearSync(PhaseCounter::SYNC); });
     runState.masters = 2;
