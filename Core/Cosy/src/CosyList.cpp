@@ -276,8 +276,9 @@ void CosyList::awaitSync(int32_t sync)
 
 void CosyList::clockRequest(int32_t time, int32_t clock, bool absolute, int32_t sync) const
 {
-    (new ActionClockSignal(Cosy::Action::WCLK, clock, time, absolute, sync, analysisStamp))
-        ->Send(ClockManager::getClockManagerPid());
+    auto* request = new ActionClockSignal(Cosy::Action::WCLK, clock, time, absolute, sync, analysisStamp);
+    request->run = runId;
+    request->Send(ClockManager::getClockManagerPid());
 }
 
 void CosyList::requestClockTime() const
@@ -360,7 +361,9 @@ void CosyList::sigHandler(SigBase* signal)
     else if (auto* clockAnswer = signalCast<ActionClockSignal>(signal))
     {
         SignalHandle<ActionClockSignal> held(clockAnswer);
-        if (state == STARTED)
+        // An answer discarded by a halt may arrive after the next start: it belongs to no element of
+        // this run.
+        if (state == STARTED && held->run == runId)
         {
             elements[static_cast<size_t>(currentIndex)]->clockAction(*held);
             runElements();
