@@ -14,13 +14,13 @@ class ClockElementTest : public ClockCoreTest
 {
 protected:
     // The clock of the list started last: the clock timer of the list range set last (a list's time-out
-    // timer runs once).
+    // timer is no clock timer).
     int32_t ListClock()
     {
         Time(0);
         int32_t clock = 0;
         for (const ManualTimers::Timer& timer : timers.Timers())
-            if (timer.repetition == -1 && Cosy::Clock::isListRange(static_cast<int32_t>(timer.cookie)))
+            if (timer.cookie != CosyList::TIMEOUT_COOKIE && Cosy::Clock::isListRange(static_cast<int32_t>(timer.cookie)))
                 clock = static_cast<int32_t>(timer.cookie);
         return clock;
     }
