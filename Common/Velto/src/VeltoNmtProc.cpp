@@ -536,8 +536,8 @@ void VeltoNmtProc::Alive(const AliveMessageSig& alive)
     }
     // The number has passed to another node: what the entry knows belongs to the one before, in every
     // state and whether or not it was reported, so that the new holder's identity is taken.
-    if (HeldByOther((entry.status & STATUS_ALIVE) != 0, entry.uniqueId, (entry.status & STATUS_IDENTIFIED) != 0, entry.type,
-                    entry.serial, alive.GetUniqueId()))
+    if (HeldByOther((entry.status & STATUS_ALIVE) != 0, entry.uniqueId, (entry.status & STATUS_IDENTIFIED) != 0,
+                    entry.type, entry.serial, alive.GetUniqueId()))
     {
         TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << node << " changed unique id !");
         if ((entry.status & STATUS_ACTIVE) != 0)

@@ -459,8 +459,8 @@ void VeltoRouterProc::Alive(SignalHandle<VeltoSig> signal, bool fromBus, int32_t
     }
     // The number has passed to another node: what the entry knows belongs to the one before, whether or
     // not it was active, so that the new holder's identity is taken.
-    if (HeldByOther((entry.status & STATUS_ALIVE) != 0, entry.uniqueId, (entry.status & STATUS_IDENTIFIED) != 0, entry.type,
-                    entry.serial, alive.GetUniqueId()))
+    if (HeldByOther((entry.status & STATUS_ALIVE) != 0, entry.uniqueId, (entry.status & STATUS_IDENTIFIED) != 0,
+                    entry.type, entry.serial, alive.GetUniqueId()))
     {
         TRACE_STREAM(routerScope, 1, "RouterProc: node # " << node << " changed unique id !");
         const bool wasActive = (entry.status & STATUS_ACTIVE) != 0;

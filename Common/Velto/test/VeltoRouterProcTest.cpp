@@ -272,7 +272,9 @@ TEST(VeltoRouterProc, ARemoteEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItH
         std::vector<Message> messages;
         bool lost;  // the receive process is told that the former holder is lost
     } cases[] = {
-        {"former holder's IM before the new holder's AM", {{"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}, false},
+        {"former holder's IM before the new holder's AM",
+         {{"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}},
+         false},
         {"former holder alive, not yet identified", {{"AM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}, false},
         {"former holder active", {{"AM", "G9999A"}, {"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}, true},
         {"the holder's own IM before its AM", {{"IM", "G9998A"}, {"AM", "G9998A"}}, false},
