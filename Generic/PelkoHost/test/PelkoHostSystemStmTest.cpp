@@ -97,7 +97,9 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     EXPECT_EQ("RA 00000 ACT:STAT 0,3,0,1,0", controller.Ask(unit, "ACT:STAT?"));
     const uint16_t second = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
-    controller.Send(TavokGrant(unit) + TavokUnit(unit, "STAT?") + TavokGrant(second) + TavokUnit(second, "STAT?"));
+    // Through SendUnit, which counts the module's grants: a unit sent past them would end the connection.
+    controller.SendUnit(unit, "STAT?");
+    controller.SendUnit(second, "STAT?");
     EXPECT_EQ(TavokUnit(unit, startupNames), controller.Answer());
     EXPECT_EQ(TavokUnit(second, startupNames), controller.Answer());
 
