@@ -12,7 +12,7 @@ class DynamicCoreGroup;
 // and the static core's service processes, which it creates in INIT phase 1 after the base's: the
 // diagnosis process, "StaticMiscMain", the fan handler (kept until DEINIT phase 6), the tag handlers
 // and the NVRAM handler (kept until the core ends). Each comes from the core parts table under its
-// name; one without a maker is left out.
+// name; one without a maker is left out. INIT phase 2 creates the simulated USB device manager.
 //
 // The static core manager makes it through the core-manager hooks, which this library installs before
 // main. Made, driven and destroyed on the static core manager's thread.

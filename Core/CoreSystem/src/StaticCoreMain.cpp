@@ -21,6 +21,8 @@ void StaticCoreMain::init(InitSignal* initSignal)
     StaticCoreBase::init(initSignal);
     if (initSignal->getPhase() == 1)
         createServices(initSignal);
+    else if (initSignal->getPhase() == 2)
+        createUsbDeviceManager();
 }
 
 void StaticCoreMain::deinit(DeInitSignal* deinitSignal)
