@@ -10,7 +10,9 @@
 #include "OSUtil.h"
 #include "PanicBuffer.h"
 #include "ParsedCommand.h"
+#include "ServiceSlot.h"
 #include "SlaveTextFilter.h"
+#include "StaticMiscHardware.h"
 #include "Trace.h"
 #include "VeltoPowerSig.h"
 #include "VersionInfo.h"
@@ -113,6 +115,8 @@ void StaticMiscMain::sigHandler(SigBase* signal)
     if (auto* power = signalCast<VeltoPowerSig>(signal))
     {
         busPower.store(power->IsOn(), std::memory_order_release);
+        if (StaticMiscHardware* hardware = ServiceSlot<StaticMiscHardware>::Get())
+            hardware->setBusPower(power->IsOn());
         power->free();
         return;
     }
@@ -159,6 +163,10 @@ void StaticMiscMain::DefaultInitHandler(InitSignal* signal)
         readStackDump();
         readResetReasons();
         break;
+    case 4:
+        if (StaticMiscHardware* hardware = ServiceSlot<StaticMiscHardware>::Get())
+            hardware->installInterrupts();
+        break;
     case 6:
         endStartUp();
         break;
@@ -170,7 +178,12 @@ void StaticMiscMain::DefaultInitHandler(InitSignal* signal)
 
 void StaticMiscMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
-    if (signal->getPhase() == 5)
+    if (signal->getPhase() == 3)
+    {
+        if (StaticMiscHardware* hardware = ServiceSlot<StaticMiscHardware>::Get())
+            hardware->removeInterrupts();
+    }
+    else if (signal->getPhase() == 5)
         for (auto& buffer : buffers)
             buffer.reset();
     AppProcess::DefaultDeInitHandler(signal);
