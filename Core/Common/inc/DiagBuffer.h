@@ -15,10 +15,19 @@ class DiagBuffer
 public:
     // Longest entry; a longer one is cut.
     static constexpr size_t MAX_ENTRY_LENGTH = 2048;
-    // Entries kept; the oldest go first.
+    // Entries kept at most; the oldest go first.
     static constexpr size_t MAX_ENTRIES = 1000;
+    // Storage kinds of the diagnosis: RAM, non-volatile memory, FLASH.
+    static constexpr int STORAGE_RAM = 0;
+    static constexpr int STORAGE_NVRAM = 1;
+    static constexpr int STORAGE_FLASH = 2;
 
+    // A RAM buffer that keeps MAX_ENTRIES entries.
     DiagBuffer(const std::string& name, const std::string& lineFormat);
+    // A buffer of the storage kind that keeps the given number of entries (1 to MAX_ENTRIES; others are
+    // brought into that range). The two further size numbers are the diagnosis's and are kept for it.
+    DiagBuffer(const std::string& name, const std::string& lineFormat, int storageKind, size_t entryCount,
+               int further1, int further2);
     virtual ~DiagBuffer();
     DiagBuffer(const DiagBuffer&) = delete;
     DiagBuffer& operator=(const DiagBuffer&) = delete;
@@ -28,12 +37,20 @@ public:
 
     const std::string& getName() const { return name; }
     const std::string& getLineFormat() const { return lineFormat; }
+    int getStorageKind() const { return storageKind; }
+    size_t getEntryCount() const { return entryCount; }
+    int getFurther1() const { return further1; }
+    int getFurther2() const { return further2; }
     // The entries kept, oldest first.
     std::vector<std::string> getEntries() const;
 
 private:
     std::string name;
     std::string lineFormat;
+    int storageKind = STORAGE_RAM;
+    size_t entryCount = MAX_ENTRIES;
+    int further1 = 0;
+    int further2 = 0;
     mutable Mutex mutex;
     std::deque<std::string> entries GUARDED_BY(mutex);
 };

@@ -1,9 +1,21 @@
 #include "DiagBuffer.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
 DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat) : name(name), lineFormat(lineFormat)
+{
+}
+
+DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat, int storageKind, size_t entryCount,
+                       int further1, int further2)
+    : name(name),
+      lineFormat(lineFormat),
+      storageKind(storageKind),
+      entryCount(std::clamp<size_t>(entryCount, 1, MAX_ENTRIES)),
+      further1(further1),
+      further2(further2)
 {
 }
 
@@ -19,7 +31,7 @@ void DiagBuffer::enter(const char* format, ...)
     if (length < 0)
         return;
     MutexLock guard(mutex);
-    if (entries.size() == MAX_ENTRIES)
+    if (entries.size() == entryCount)
         entries.pop_front();
     entries.emplace_back(text);
 }
