@@ -1,7 +1,7 @@
 // The system state machines of a dynamic core in a real event controller: the preparation of the whole
 // definition in the controller's hardware phase, the time from "BAT 1" to its state event 'S' 136 at the
-// event sender (median and 99th percentile), and the rate of "BAT 1"/"BAT 0" pairs with every state
-// event counted.
+// block's event target (median and 99th percentile), and the rate of "BAT 1"/"BAT 0" pairs with every
+// state event counted.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,7 +15,8 @@
 #include "AppProcess.h"
 #include "CoreConfiguration.h"
 #include "EventController.h"
-#include "EventControllerAccess.h"
+#include "EventControllerInstance.h"
+#include "EventSignal.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
@@ -44,29 +45,8 @@ void InBlock(int32_t block, const std::function<void()>& body)
     (void)WaitUntil([&] { return runner.Finished(); });
 }
 
-// Counts the batch state events and notes when the last 'S' 136 came; triggers go on.
-class BatchSender final : public EventController::Sender
-{
-public:
-    BatchSender() : previous(EventController::installSender(this)) {}
-    ~BatchSender() { EventController::installSender(previous); }
-    void trigger(int32_t number) override { previous->trigger(number); }
-    void event(int32_t type, int32_t number, int32_t) override
-    {
-        if (type != 'S' || (number != BATCH_EVENT && number != NO_BATCH_EVENT))
-            return;
-        if (number == BATCH_EVENT)
-            batchAt = Clock::now().time_since_epoch().count();
-        ++batchEvents;
-    }
-    std::atomic<int64_t> batchEvents{0};
-    std::atomic<Clock::rep> batchAt{0};
-
-private:
-    Sender* previous;
-};
-
-// A core's block: the receivers of the definition, its configuration and its event controller.
+// A core's block: the receivers of the definition, its configuration, its event controller and its event
+// target, which counts the batch state events and notes when the last 'S' 136 came.
 class CoreBlock
 {
 public:
@@ -77,12 +57,25 @@ public:
             recorders.push_back(std::make_unique<RecordingProcess>());
             processes.push_back(std::make_unique<ScopedProcess>(*recorders.back(), name, block));
         }
+        eventTarget.onSignal = [this](SigBase* signal) {
+            auto* event = signalCast<EventSignal>(signal);
+            if (event != nullptr && event->getTypeChar() == 'S' &&
+                (event->getEventId() == BATCH_EVENT || event->getEventId() == NO_BATCH_EVENT))
+            {
+                if (event->getEventId() == BATCH_EVENT)
+                    batchAt = Clock::now().time_since_epoch().count();
+                ++batchEvents;
+            }
+            signal->free();
+        };
+        processes.push_back(std::make_unique<ScopedProcess>(eventTarget, "EvCuProcess", block));
         InBlock(block, [&] {
             configuration = std::make_unique<CoreConfiguration>("SystemStmBench");
             configuration->SetType(4);
             initSignal = new InitSignal(block, 0);
+            initSignal->setPid("EvCuProcess", processes.back()->pid);
             AppProcess::SetInitSignal(initSignal);
-            access = std::make_unique<EventControllerAccess>(true);
+            access = std::make_unique<EventControllerInstance>(true);
             AppProcess::SetInitSignal(nullptr);
         });
     }
@@ -118,13 +111,16 @@ public:
     int32_t controllerPid() const { return access->getController()->GetPid(); }
 
     const int32_t block;
+    std::atomic<int64_t> batchEvents{0};
+    std::atomic<Clock::rep> batchAt{0};
 
 private:
     std::vector<std::unique_ptr<RecordingProcess>> recorders;
+    RecordingProcess eventTarget;
     std::vector<std::unique_ptr<ScopedProcess>> processes;
     std::unique_ptr<CoreConfiguration> configuration;
     InitSignal* initSignal = nullptr;
-    std::unique_ptr<EventControllerAccess> access;
+    std::unique_ptr<EventControllerInstance> access;
 };
 
 // "BAT <value>" from a command unit, to the controller; answered before this returns.
@@ -154,7 +150,6 @@ BENCHMARK(SystemStmPreparation)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BatchToStateEvent(benchmark::State& state)
 {
-    BatchSender sender;
     CoreBlock core;
     core.start();
     std::vector<double> micros;
@@ -164,14 +159,14 @@ void BatchToStateEvent(benchmark::State& state)
         InBlock(core.block, [&] {
             for (int sample = 0; sample < LATENCY_SAMPLES; ++sample)
             {
-                const int64_t before = sender.batchEvents;
+                const int64_t before = core.batchEvents;
                 const Clock::rep sent = Clock::now().time_since_epoch().count();
                 batch(core.controllerPid(), 1);
-                (void)WaitUntil([&] { return sender.batchEvents > before; });
-                micros.push_back(static_cast<double>(Clock::duration(sender.batchAt - sent).count()) *
+                (void)WaitUntil([&] { return core.batchEvents > before; });
+                micros.push_back(static_cast<double>(Clock::duration(core.batchAt - sent).count()) *
                                  Clock::period::num * 1e6 / Clock::period::den);
                 batch(core.controllerPid(), 0);
-                (void)WaitUntil([&] { return sender.batchEvents > before + 1; });
+                (void)WaitUntil([&] { return core.batchEvents > before + 1; });
             }
         });
     }
@@ -183,7 +178,6 @@ BENCHMARK(BatchToStateEvent)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 
 void BatchPairs(benchmark::State& state)
 {
-    BatchSender sender;
     CoreBlock core;
     core.start();
     int64_t expected = 0;
@@ -197,10 +191,10 @@ void BatchPairs(benchmark::State& state)
             }
         });
         expected += 2 * PAIRS_PER_ITERATION;
-        (void)WaitUntil([&] { return sender.batchEvents >= expected; });
+        (void)WaitUntil([&] { return core.batchEvents >= expected; });
     }
     state.SetItemsProcessed(state.iterations() * PAIRS_PER_ITERATION);
-    state.counters["lost"] = static_cast<double>(expected - sender.batchEvents);
+    state.counters["lost"] = static_cast<double>(expected - core.batchEvents);
 }
 BENCHMARK(BatchPairs)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

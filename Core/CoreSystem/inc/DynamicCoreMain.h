@@ -43,7 +43,7 @@ private:
     // Makes the group installed under name; null when none is.
     std::unique_ptr<DynamicCoreGroup> makeGroup(const char* name, InitSignal* initSignal);
 
-    std::unique_ptr<DynamicCoreGroup> eventControllerAccess;
+    std::unique_ptr<DynamicCoreGroup> eventControllerInstance;
     std::unique_ptr<DynamicCoreGroup> sequencerGroup;
     std::unique_ptr<DynamicCoreGroup> runCoordinationGroup;
     std::unique_ptr<DynamicCoreGroup> remoteHandlerHolder;

@@ -126,7 +126,7 @@ DynamicCoreMain::~DynamicCoreMain()
     remoteHandlerHolder.reset();
     runCoordinationGroup.reset();
     // No object is kept for the CompactFlash drive in this build, so a user of it releases nothing.
-    eventControllerAccess.reset();
+    eventControllerInstance.reset();
     nvramHandler.reset();
     fanHandler.reset();
 }
@@ -165,9 +165,9 @@ void DynamicCoreMain::initPhase1(InitSignal* initSignal)
 {
     BusNode* node = getBusNode();
     addPart("EvCuProcess");
-    // The access object creates the block's event controller, enters it in the block map, joins a
+    // The owner object creates the block's event controller, enters it in the block map, joins a
     // module-like core to group 1 and starts the controller.
-    eventControllerAccess = makeGroup("EventController", initSignal);
+    eventControllerInstance = makeGroup("EventController", initSignal);
     // The diagnosis process enters the block in its table before its maker returns.
     addPart("DiagProcess");
     // The system state machines, sent to the event controller while it takes registrations.

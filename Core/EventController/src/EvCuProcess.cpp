@@ -224,8 +224,10 @@ void EvCuProcess::applyStoreMode(const EventSignal& event)
         removeStored(event);
         [[fallthrough]];
     case STORE_APPEND:
-        storedEvents.emplace_back(
-            new EventSignal(event.getEventType(), event.getEventId(), event.getParameter(), event.getTarget(), false));
+        // The copy keeps the whole filter: an event for all controllers but one must not reach only that
+        // one when it is replayed.
+        storedEvents.emplace_back(new EventSignal(event.getEventType(), event.getEventId(), event.getParameter(),
+                                                  event.getTarget(), event.isTargetExcluded()));
         return;
     case STORE_REMOVE:
         removeStored(event);

@@ -144,6 +144,7 @@ void EventController::sigHandler(SigBase* signal)
 {
     if (auto* trigger = signalCast<TriggerSignal>(signal))
     {
+        TRACE_FLOW(triggerScope);
         TRACE_PRINTF(triggerScope, 2, "EVTC: rcvd TriggerSignal: trigger ID %d", trigger->getTrigger());
         doTriggerCalc(trigger->getTrigger(), nullptr);
         trigger->free();
@@ -154,6 +155,14 @@ void EventController::sigHandler(SigBase* signal)
         handleGPInfo(request);
     else if (auto* direct = signalCast<DirectActionSignal>(signal))
         handleDirectAction(direct);
+    else if (auto* sync = signalCast<SyncSignal>(signal))
+    {
+        TRACE_FLOW(syncSignalScope);
+        TRACE_PRINTF(syncSignalScope, 1, "EVTC: rcvd EventControllerSigSyncSignal");
+        // Its own send delivers it to the process that waits for its number, or frees it.
+        sync->Send(0);
+        return;
+    }
     else if (!handleRegistration(signal))
     {
         handleSystemSignal(signal);
@@ -164,9 +173,10 @@ void EventController::sigHandler(SigBase* signal)
 
 void EventController::DefaultInitHandler(InitSignal* signal)
 {
+    TRACE_FLOW(initScope);
     TRACE_PRINTF(initScope, 1, "EVTC: rcvd InitSignal phase=%d", signal->getPhase());
     if (signal->getPhase() == 1)
-        eventTargetPid = signal->lookupPid("EvCuProcess");
+        eventTargetPid = signal->getPid("EvCuProcess");
     else if (signal->getPhase() == 2)
     {
         triggerDiag = std::make_unique<DiagBuffer>("EVCTR", "%d");
@@ -285,6 +295,7 @@ bool EventController::handleRegistration(SigBase* signal)
 {
     if (auto* entry = signalCast<RBERegistrationSignal>(signal))
     {
+        TRACE_FLOW(rbeRegistrationScope);
         lateRegistration(signal, "registration of RBE");
         TRACE_PRINTF(rbeRegistrationScope, 1, "EVTC: rcvd RBERegistrationSignal");
         ruleBaseEntries.emplace_back(entry->take());
@@ -294,6 +305,7 @@ bool EventController::handleRegistration(SigBase* signal)
     }
     else if (auto* machine = signalCast<STMRegistrationSignal>(signal))
     {
+        TRACE_FLOW(stmRegistrationScope);
         lateRegistration(signal, "registration of STM");
         StateMachine* taken = machine->take();
         machine->free();
@@ -307,6 +319,7 @@ bool EventController::handleRegistration(SigBase* signal)
     }
     else if (auto* config = signalCast<StateConfigSignal>(signal))
     {
+        TRACE_FLOW(stateConfigScope);
         lateRegistration(signal, "state-configuration/StateConfigSignal");
         std::unique_ptr<State> state(config->take());
         if (state && !registrationOpen && !state->prepareActions(context))
@@ -347,6 +360,7 @@ bool EventController::handleRegistration(SigBase* signal)
 
 void EventController::handleTokenActionRegistration(TokenActionRegistrationSignal* signal)
 {
+    TRACE_FLOW(tokenActionRegistrationScope);
     TRACE_PRINTF(tokenActionRegistrationScope, 1, "EVTC: rcvd TokenToTriggerRegSignal");
     if (signal->isTokenOnly() && signal->getStateMachineNames().empty())
         return;
@@ -378,6 +392,7 @@ void EventController::fireToken(int32_t trigger, int32_t stateId, TotabSignal* i
 
 void EventController::handleTotabSignal(TotabSignal* instruction)
 {
+    TRACE_FLOW(totabScope);
     const int32_t token = instruction->getToken();
     TRACE_PRINTF(totabScope, 1, "EVTC: rcvd TotabSignal: token=%d keyw=%s", token, instruction->getMnemonic());
     const auto found = tokenActions.find(token);
@@ -429,6 +444,7 @@ void EventController::answerEventQuery(TotabSignal& instruction)
 
 void EventController::handleGPInfo(GPInfoSignal* request)
 {
+    TRACE_FLOW(gpInfoScope);
     TRACE_PRINTF(gpInfoScope, 1, "EVTC: rcvd GPInfoSignal(request): sock=%d", request->getProcess());
     if (request->getValue() == QUERY_REACHABLE_STATES)
     {
@@ -468,6 +484,7 @@ void EventController::handleGPInfo(GPInfoSignal* request)
 
 void EventController::handleDirectAction(DirectActionSignal* signal)
 {
+    TRACE_FLOW(directActionScope);
     if (StateChangeAction* action = signal->getAction())
     {
         TRACE_PRINTF(directActionScope, 1, "EVTC: rcvd DirectActionSignal %s", action->getTypeName());
@@ -479,6 +496,7 @@ void EventController::handleDirectAction(DirectActionSignal* signal)
 
 void EventController::doTriggerCalc(int32_t trigger, TotabSignal* instruction)
 {
+    TRACE_FLOW(doTriggerCalcScope);
     handleTrigger(trigger, instruction);
     while (!internalTriggers.empty())
     {
@@ -493,6 +511,7 @@ void EventController::doTriggerCalc(int32_t trigger, TotabSignal* instruction)
 
 void EventController::handleTrigger(int32_t trigger, TotabSignal* instruction)
 {
+    TRACE_FLOW(handleTriggerScope);
     TRACE_PRINTF(handleTriggerScope, 1, "EVTC: ---- handle Trigger id=%d", trigger);
     {
         MutexLock guard(mutex);

@@ -25,6 +25,12 @@ TraceScope setCondScope("EventControllerActionSetCond");
 TraceScope setLedScope("EventControllerActionSetLED");
 TraceScope toggleCondScope("EventControllerActionToggleCond");
 
+// The scope of each kind, in the order of the kinds.
+const TraceScope* const KIND_SCOPES[] = {&emptyScope,          &setCondScope,          &clearCondScope,
+                                         &toggleCondScope,     &sendEventScope,        &sendInternalEventScope,
+                                         &sendInternalTriggerScope, &sendExternalTriggerScope, &setLedScope,
+                                         &sendDirectSignalScope, &callDirectFunctionScope};
+
 // Conditions outside 1..699 are refused, the set unchanged: a position outside the set is a panic
 // instead of the bit set's exception, which would end the controller's thread; position 0, the empty
 // place, is only traced.
@@ -65,6 +71,7 @@ StateChangeAction::~StateChangeAction() = default;
 
 bool StateChangeAction::prepare(EventControllerContext&)
 {
+    TRACE_FLOW(*KIND_SCOPES[kind]);
     return true;
 }
 
@@ -72,6 +79,7 @@ EmptyAction::EmptyAction() : StateChangeAction("-empty-", KIND_EMPTY) {}
 
 void EmptyAction::execute(EventControllerContext&)
 {
+    TRACE_FLOW(emptyScope);
     TRACE_PRINTF(emptyScope, 1, "----: exec -empty action executed-");
 }
 
@@ -81,6 +89,7 @@ SetCondition::SetCondition(int32_t condition) : StateChangeAction("SetCondition"
 
 void SetCondition::execute(EventControllerContext& context)
 {
+    TRACE_FLOW(setCondScope);
     if (!validCondition(condition, "setcond", setCondScope))
         return;
     TRACE_PRINTF(setCondScope, 1, "----: exec action setcond=%d to TRUE", condition);
@@ -94,6 +103,7 @@ ClearCondition::ClearCondition(int32_t condition)
 
 void ClearCondition::execute(EventControllerContext& context)
 {
+    TRACE_FLOW(clearCondScope);
     if (!validCondition(condition, "clearcond", clearCondScope))
         return;
     TRACE_PRINTF(clearCondScope, 1, "----: exec action clearcond=%d to FALSE", condition);
@@ -107,6 +117,7 @@ ToggleCondition::ToggleCondition(int32_t condition)
 
 void ToggleCondition::execute(EventControllerContext& context)
 {
+    TRACE_FLOW(toggleCondScope);
     if (!validCondition(condition, "togglecond", toggleCondScope))
         return;
     context.conditions->flip(static_cast<size_t>(condition));
@@ -121,6 +132,7 @@ SendEvent::SendEvent(int32_t type, int32_t number, int32_t parameter)
 
 void SendEvent::execute(EventControllerContext&)
 {
+    TRACE_FLOW(sendEventScope);
     TRACE_PRINTF(sendEventScope, 1, "----: exec action sendEvent E%c %d,%d", static_cast<char>(type), number, parameter);
     EventController::sendEvent(type, number, parameter);
 }
@@ -136,11 +148,13 @@ SendInternalEvent::SendInternalEvent(const std::string& processName, int32_t num
 
 bool SendInternalEvent::prepare(EventControllerContext&)
 {
+    TRACE_FLOW(sendInternalEventScope);
     return huntProcess(processName, INTERNAL_EVENT_NOT_FOUND, pid);
 }
 
 void SendInternalEvent::execute(EventControllerContext&)
 {
+    TRACE_FLOW(sendInternalEventScope);
     if (pid == 0)
     {
         PANIC((INTERNAL_EVENT_NOT_FOUND + processName).c_str());
@@ -158,6 +172,7 @@ SendInternalTrigger::SendInternalTrigger(int32_t trigger)
 
 void SendInternalTrigger::execute(EventControllerContext& context)
 {
+    TRACE_FLOW(sendInternalTriggerScope);
     TRACE_PRINTF(sendInternalTriggerScope, 1, "----: exec action sendInternalTrigger trig=%d", trigger);
     context.controller->pushInternalTrigger(trigger);
 }
@@ -169,6 +184,7 @@ SendExternalTrigger::SendExternalTrigger(int32_t trigger)
 
 void SendExternalTrigger::execute(EventControllerContext&)
 {
+    TRACE_FLOW(sendExternalTriggerScope);
     TRACE_PRINTF(sendExternalTriggerScope, 1, "----: exec action sendExternalTrigger trig=%d", trigger);
     EventController::sendTrigger(trigger);
 }
@@ -177,6 +193,7 @@ SetLED::SetLED(int32_t on, int32_t mask) : StateChangeAction("SetLED", KIND_SET_
 
 void SetLED::execute(EventControllerContext&)
 {
+    TRACE_FLOW(setLedScope);
     TRACE_PRINTF(setLedScope, 1, "----: exec action setLED(%d) mask=%d", on, mask);
     struct Indicator
     {
@@ -206,11 +223,13 @@ SendDirectSignal::~SendDirectSignal()
 
 bool SendDirectSignal::prepare(EventControllerContext&)
 {
+    TRACE_FLOW(sendDirectSignalScope);
     return huntProcess(processName, DIRECT_SIGNAL_NOT_FOUND, pid);
 }
 
 void SendDirectSignal::execute(EventControllerContext&)
 {
+    TRACE_FLOW(sendDirectSignalScope);
     if (pid == 0)
         PANIC((DIRECT_SIGNAL_NOT_FOUND + processName).c_str());
     TRACE_PRINTF(sendDirectSignalScope, 1, "----: exec action sendDirectSignal to process %d", pid);
@@ -226,6 +245,7 @@ CallDirectFunction::CallDirectFunction(Function function)
 
 void CallDirectFunction::execute(EventControllerContext&)
 {
+    TRACE_FLOW(callDirectFunctionScope);
     if (function == nullptr)
     {
         TRACE_PRINTF(callDirectFunctionScope, 1, "----: exec action callDirectFunction NOT executed pFunc=NULL");

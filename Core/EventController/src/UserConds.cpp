@@ -27,6 +27,9 @@ namespace
 {
 // The event type of the active words' reports, and their store mode: only the latest copy is kept.
 constexpr int32_t WORD_EVENT_TYPE = 'V';
+// A word's event replaces the kept copy of the one before, so that a controller that connects later
+// learns the current words.
+constexpr int32_t WORD_EVENT_STORE_MODE = 2;
 
 struct Tables
 {
@@ -84,7 +87,8 @@ void UserConds::Set::update(const Conditions& conditions)
     }
     for (size_t word = 0; word < 4; ++word)
         if (eventIds[word] != 0 && (activeWords[word] != oldWords[word] || firstUpdate))
-            EventController::sendEvent(WORD_EVENT_TYPE, eventIds[word], static_cast<int32_t>(activeWords[word]));
+            EventController::sendEvent(WORD_EVENT_TYPE, eventIds[word], static_cast<int32_t>(activeWords[word]), 0,
+                                       WORD_EVENT_STORE_MODE, false);
     firstUpdate = false;
 }
 

@@ -2,7 +2,8 @@
 
 #include "AppProcess.h"
 #include "EventController.h"
-#include "EventControllerAccess.h"
+#include "EventControllerInstance.h"
+#include "EventTargetRecorder.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
@@ -16,18 +17,21 @@
 #include <string>
 
 // A block with an event controller made the way a core makes it: under the block's init signal, so that
-// the INIT phases reach it. Registrations sent before phase 3 are taken there. addProcesses makes and
-// starts further processes of the block, which then take part in the phases too.
+// the INIT phases reach it, and with an event target that records the block's events in the format given.
+// Registrations sent before phase 3 are taken there. addProcesses makes and starts further processes of
+// the block, which then take part in the phases too.
 class ControllerBlock
 {
 public:
-    explicit ControllerBlock(const char* name, const std::function<void(InitSignal&)>& addProcesses = {})
-        : block(OSUtil::CreateBlock(name, 0, "", true))
+    explicit ControllerBlock(const char* name, const std::function<void(InitSignal&)>& addProcesses = {},
+                             EventTargetRecorder::Format format = &EventTargetRecorder::Text)
+        : target(std::move(format)), block(OSUtil::CreateBlock(name, 0, "", true))
     {
         run([&] {
             initSignal = new InitSignal(block, 0);
+            target.Enter(*initSignal);
             AppProcess::SetInitSignal(initSignal);
-            access = std::make_unique<EventControllerAccess>(true);
+            instance = std::make_unique<EventControllerInstance>(true);
             if (addProcesses)
                 addProcesses(*initSignal);
             AppProcess::SetInitSignal(nullptr);
@@ -37,7 +41,7 @@ public:
     {
         // The controller ends before its block's condition sets go: its thread may still read them.
         run([&] {
-            access.reset();
+            instance.reset();
             UserConds::destroy();
         });
         initSignal->free();
@@ -77,11 +81,14 @@ public:
     }
 
     int32_t id() const { return block; }
-    EventController& controller() const { return *access->getController(); }
-    EventControllerAccess& getAccess() const { return *access; }
+    // The events that reached the block's event target.
+    EventTargetRecorder& events() { return target; }
+    EventController& controller() const { return *instance->getController(); }
+    EventControllerInstance& getInstance() const { return *instance; }
 
 private:
+    EventTargetRecorder target;
     int32_t block;
     InitSignal* initSignal = nullptr;
-    std::unique_ptr<EventControllerAccess> access;
+    std::unique_ptr<EventControllerInstance> instance;
 };

@@ -40,18 +40,12 @@ class ControllerEventsTest : public ::testing::Test
 {
 protected:
     ControllerEventsTest()
-        : block("ControllerEventsBlock", [this](InitSignal& init) {
-              target.onSignal = [this](SigBase* signal) {
-                  if (auto* state = signalCast<StateEventSignal>(signal))
-                      events.Add(text(*state) + " sock " + std::to_string(state->getSocketId()));
-                  else if (auto* event = signalCast<EventSignal>(signal))
-                      events.Add(text(*event) + " to " + std::to_string(event->getTarget()) +
-                                 (event->isTargetExcluded() ? " excluded" : "") + " mode " +
-                                 std::to_string(event->getMode()) + (event->getTime() != 0 ? "" : " unstamped"));
-                  signal->free();
-              };
-              targetProcess = std::make_unique<ScopedProcess>(target, "EvCuProcess", init.getBlock());
-              init.setPid("EvCuProcess", targetProcess->pid);
+        : block("ControllerEventsBlock", {}, [](const EventSignal& event) {
+              const std::string text = EventTargetRecorder::Text(event);
+              if (auto* state = signalCast<const StateEventSignal>(&event))
+                  return text + " sock " + std::to_string(state->getSocketId());
+              return text + " to " + std::to_string(event.getTarget()) + (event.isTargetExcluded() ? " excluded" : "") +
+                     " mode " + std::to_string(event.getMode()) + (event.getTime() != 0 ? "" : " unstamped");
           })
     {
         block.run([this] {
@@ -71,11 +65,6 @@ protected:
 
     // The id of the state "Starting".
     int32_t startingId() const { return startId; }
-    static std::string text(const EventSignal& event)
-    {
-        return std::string(1, event.getTypeChar()) + std::to_string(event.getEventId()) + "," +
-               std::to_string(event.getParameter());
-    }
     // The request, answered by the controller: "<object word> <text>".
     std::string request(int32_t value, int32_t socket, const std::string& text = "")
     {
@@ -89,21 +78,10 @@ protected:
         return answer;
     }
     // The events that reached the target since the last call, once count have.
-    std::vector<std::string> take(size_t count)
-    {
-        EXPECT_TRUE(WaitUntil([&] { return events.Entries().size() >= seen + count; }));
-        const std::vector<std::string> all = events.Entries();
-        std::vector<std::string> fresh(all.begin() + static_cast<long>(seen), all.end());
-        seen = all.size();
-        return fresh;
-    }
+    std::vector<std::string> take(size_t count) { return block.events().Take(count); }
 
     PanicRecorder panics;
     int32_t startId = 0;
-    EntryLog events;
-    size_t seen = 0;
-    RecordingProcess target;
-    std::unique_ptr<ScopedProcess> targetProcess;
     ControllerBlock block;
 };
 

@@ -2,8 +2,9 @@
 
 #include "ControllerBlock.h"
 #include "Conditions.h"
-#include "EntryLog.h"
 #include "EventController.h"
+#include "EventSignal.h"
+#include "EventTargetRecorder.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
 #include "SignalHandle.h"
@@ -15,41 +16,15 @@
 #include <string>
 #include <vector>
 
-// Takes the events of every block ("S136,0"); triggers go on to the sender it replaced. Installed for
-// its lifetime; the events come from the controllers' threads.
-class EventRecorder final : public EventController::Sender
-{
-public:
-    EventRecorder() : previous(EventController::installSender(this)) {}
-    ~EventRecorder() { EventController::installSender(previous); }
-
-    void trigger(int32_t number) override { previous->trigger(number); }
-    void event(int32_t type, int32_t number, int32_t parameter) override
-    {
-        log.Add(std::string(1, static_cast<char>(type)) + std::to_string(number) + "," + std::to_string(parameter));
-    }
-    // The events since the last call.
-    std::vector<std::string> take()
-    {
-        const std::vector<std::string> all = log.Entries();
-        std::vector<std::string> fresh(all.begin() + static_cast<long>(seen), all.end());
-        seen = all.size();
-        return fresh;
-    }
-
-private:
-    Sender* previous;
-    EntryLog log;
-    size_t seen = 0;
-};
-
-// A started or starting controller of its own block with the recorders of panics and events. Tests
+// A started or starting controller of its own block with the recorders of panics and of the block's
+// events ("S136,0"; a kept one with its store mode: "V10180,256 mode 2"). Tests
 // register their machines and rules as data in the block (register), start the controller, and drive it
 // with triggers and commands, each of which returns once the controller has handled it.
 class EngineTest : public ::testing::Test
 {
 protected:
-    explicit EngineTest(const std::function<void(InitSignal&)>& addProcesses = {}) : block("EngineTestBlock", addProcesses)
+    explicit EngineTest(const std::function<void(InitSignal&)>& addProcesses = {})
+        : block("EngineTestBlock", addProcesses, &eventText), events(block.events())
     {
     }
 
@@ -79,7 +54,12 @@ protected:
     std::string conditions() const { return conditionText(block.controller().getConditions()); }
     std::vector<int32_t> triggers() const { return block.controller().getTriggers(); }
 
+    static std::string eventText(const EventSignal& event)
+    {
+        return EventTargetRecorder::Text(event) + (event.getMode() != 0 ? " mode " + std::to_string(event.getMode()) : "");
+    }
+
     PanicRecorder panics;
-    EventRecorder events;
     ControllerBlock block;
+    EventTargetRecorder& events;
 };

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -254,6 +257,68 @@ TEST_F(EvCuTest, ControllerIdAndExcludeSelectTheConnections)
     {
         Event('V', 1, 0, 0, each.target, each.exclude);
         EXPECT_EQ(each.lines, SentLines()) << "target " << each.target << (each.exclude ? " excluded" : "");
+    }
+}
+
+// Each store mode with each kind of filter: who gets the event at once, and who gets the kept copy when
+// it connects later. A kept copy reaches the same controllers as the event did.
+TEST_F(EvCuTest, StoreModesKeepEventsForTheControllersTheirFiltersSelect)
+{
+    StartupDone();
+    for (const auto& [socket, controller] : {std::pair{0x00030001u, 3}, std::pair{0x00050002u, 5}})
+    {
+        ASSERT_TRUE(Open(socket, controller));
+        (void)NextLine();  // EC 3
+        (void)NextLine();  // EC 10
+        (void)NextRequest();
+        Answer();
+    }
+    ASSERT_TRUE(SentLines().empty());
+    struct Case
+    {
+        int32_t mode;
+        int32_t target;
+        bool exclude;
+        // The sockets (1: controller 3, 2: controller 5) that get it at once, and those of the later
+        // connections (3: controller 3, 4: controller 5) that get its kept copy.
+        std::vector<int> now;
+        std::vector<int> later;
+    };
+    const Case cases[] = {
+        {0, 0, false, {1, 2}, {}},    {1, 0, false, {1, 2}, {3, 4}}, {1, 5, false, {2}, {4}},
+        {1, 5, true, {1}, {3}},       {2, 3, false, {1}, {3}},       {2, 0, true, {}, {}},
+        {2, 3, true, {2}, {4}},       {3, 0, false, {}, {}},         {3, 5, true, {}, {}},
+    };
+    auto line = [](int socket, int32_t number) {
+        return std::to_string(socket) + " EV " + std::string(number < 1000 ? "00" : "0") + std::to_string(number) + ", t, 0";
+    };
+    std::vector<std::string> laterLines;
+    for (size_t place = 0; place < std::size(cases); ++place)
+    {
+        const Case& each = cases[place];
+        const auto number = static_cast<int32_t>(101 + place);
+        Event('V', number, 0, each.mode, each.target, each.exclude);
+        std::vector<std::string> now;
+        for (int socket : each.now)
+            now.push_back(line(socket, number));
+        EXPECT_EQ(now, SentLines()) << "mode " << each.mode << " target " << each.target << (each.exclude ? " excluded" : "");
+    }
+    for (const auto& [socket, controller] : {std::pair{0x00030003u, 3}, std::pair{0x00050004u, 5}})
+    {
+        ASSERT_TRUE(Open(socket, controller));
+        (void)NextLine();  // EC 3
+        (void)NextLine();  // EC 10
+        (void)NextRequest();
+        Answer();
+        std::vector<std::string> replayed;
+        for (size_t place = 0; place < std::size(cases); ++place)
+        {
+            const std::vector<int>& later = cases[place].later;
+            const int unit = static_cast<int>(socket & 0xFF);
+            if (std::find(later.begin(), later.end(), unit) != later.end())
+                replayed.push_back(line(unit, static_cast<int32_t>(101 + place)));
+        }
+        EXPECT_EQ(replayed, SentLines()) << "controller " << controller;
     }
 }
 

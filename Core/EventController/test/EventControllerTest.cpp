@@ -2,20 +2,25 @@
 #include "DirectActionSignal.h"
 #include "EntryLog.h"
 #include "EventController.h"
-#include "EventControllerAccess.h"
+#include "EventControllerInstance.h"
 #include "EventSignal.h"
 #include "FunctionProcess.h"
+#include "InitSignal.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
 #include "SignalHandle.h"
 #include "StateChangeAction.h"
+#include "SyncSignal.h"
+#include "TraceServer.h"
+#include "TraceTestSupport.h"
 #include "TriggerSignal.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,7 +43,7 @@ protected:
         : controllerBlock("EventControllerTestBlock"),
           block(controllerBlock.id()),
           otherBlock(OSUtil::CreateBlock("EventControllerOtherBlock", 0, "", true)),
-          access(&controllerBlock.getAccess())
+          access(&controllerBlock.getInstance())
     {
         controllerBlock.runPhases(EventController::PHASE_PREPARE);
     }
@@ -47,7 +52,7 @@ protected:
     ControllerBlock controllerBlock;
     int32_t block;
     int32_t otherBlock;
-    EventControllerAccess* access;
+    EventControllerInstance* access;
 };
 
 TEST_F(EventControllerTest, EachBlockReachesOnlyItsOwnController)
@@ -110,16 +115,97 @@ TEST_F(EventControllerTest, AnInstalledSenderTakesTriggersAndEventsInOrder)
     EXPECT_EQ((std::vector<std::string>{"E20,2", "T1"}), recorder.seen);
 }
 
+TEST_F(EventControllerTest, TriggersAndDirectActionsRunUnderTheFlowTracesOfTheirHandlersAndActions)
+{
+    TraceServerFixture server;
+    TraceLineCollector output;
+    ScopedProcess outputProcess(output, "EventControllerTraceOutput", block);
+    const char* const scopes[] = {"EventControllerSigTrigger", "EventControllerDoTriggerCalc",
+                                  "EventControllerHandleTrigger", "EventControllerSigDirectAction",
+                                  "EventControllerActionSetCond"};
+    InBlock(block, [&] {
+        TraceServer::RegisterBlock(block, "EventControllerTestBlock", TraceServer::BLOCK_CORE, true);
+        TraceServer::SetOutPID(outputProcess.pid);
+        for (const char* scope : scopes)
+            TraceServer::ExecuteCommand(std::string("set ") + scope + " flow");
+    });
+    output.Clear();
+    InBlock(block, [] {
+        EventController::sendTrigger(21);
+        EventController::setConditions({4});
+    });
+    const std::vector<std::string> expected = {
+        "Enter EventControllerSigTrigger",      "Enter EventControllerDoTriggerCalc",
+        "Enter EventControllerHandleTrigger",   "Exit  EventControllerHandleTrigger",
+        "Exit  EventControllerDoTriggerCalc",   "Exit  EventControllerSigTrigger",
+        "Enter EventControllerSigDirectAction", "Enter EventControllerActionSetCond",
+        "Exit  EventControllerActionSetCond",   "Exit  EventControllerSigDirectAction"};
+    EXPECT_TRUE(output.WaitForCount(expected.size()));
+    InBlock(block, [] {
+        TraceServer::ExecuteCommand("clear * all");
+        TraceServer::SetOutPID(0);
+        TraceServer::UnregisterBlock(OSUtil::GetCurrentBlock());
+    });
+    std::vector<std::string> lines;
+    for (const std::string& line : output.Lines())
+        if (line.rfind("Enter ", 0) == 0 || line.rfind("Exit  ", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(expected, lines);
+}
+
+std::atomic<int32_t> syncTarget{0};
+int32_t toSyncTarget(SyncSignal&)
+{
+    return syncTarget;
+}
+
+TEST_F(EventControllerTest, ASyncSignalGoesOnToTheProcessThatWaitsForIt)
+{
+    RecordingProcess waiting;
+    ScopedProcess process(waiting, "SyncWaiter", block);
+    syncTarget = process.pid;
+    SyncSignal::setSyncResolver(&toSyncTarget);
+    InBlock(block, [] { EventController::sendSignalToEventController(new SyncSignal(true, 812, 0)); });
+    EXPECT_TRUE(waiting.WaitForCount(1));
+    SyncSignal::setSyncResolver(nullptr);
+    syncTarget = 0;
+    EXPECT_EQ(SyncSignal::classId(), waiting.Received().at(0).classId);
+    EXPECT_EQ(access->getController()->GetPid(), waiting.Received().at(0).sender);
+}
+
+TEST(EventControllerStartTest, ABlockWithoutAnEventTargetFailsInTheFirstPhase)
+{
+    PanicRecorder panics;
+    const int32_t block = OSUtil::CreateBlock("NoEventTargetBlock", 0, "", true);
+    InitSignal* init = nullptr;
+    std::unique_ptr<EventControllerInstance> instance;
+    InBlock(block, [&] {
+        init = new InitSignal(block, 0);
+        AppProcess::SetInitSignal(init);
+        instance = std::make_unique<EventControllerInstance>(false);
+        AppProcess::SetInitSignal(nullptr);
+        runInitPhase(1, init);
+    });
+    EXPECT_EQ(std::vector<std::string>{"InitSignal::getPid(\"EvCuProcess\") FAILED. No such process name in InitSignal."},
+              panics.Texts());
+    InBlock(block, [&] {
+        EXPECT_EQ(0, EventController::getEventTargetPid());
+        instance.reset();
+    });
+    init->free();
+    OSUtil::KillBlock(block);
+}
+
 TEST_F(EventControllerTest, GroupWordsCollectTheirBitsAndAModuleLikeCoreIsInGroupOne)
 {
-    EXPECT_EQ(EventControllerAccess::GROUP_MODULE, EventController::getGroupMembers(block) & 1);
+    EXPECT_EQ(EventControllerInstance::GROUP_MODULE, EventController::getGroupMembers(block) & 1);
     EXPECT_EQ(0u, EventController::getGroupMembers(otherBlock));
     EventController::registerGroupMember(otherBlock, 4);
     EventController::registerGroupMember(otherBlock, 2);
     EXPECT_EQ(6u, EventController::getGroupMembers(otherBlock));
 }
 
-// Three blocks with controllers (the first with an event target) and one without; the first, the second
+// Three blocks with controllers and one without; the first, the second
 // and the one without are members of group 4, which only the first may send to.
 class GroupTest : public ::testing::Test
 {
@@ -127,17 +213,9 @@ protected:
     static constexpr uint32_t GROUP = 4;
 
     GroupTest()
-        : first("GroupFirst",
-                [this](InitSignal& init) {
-                    eventTarget.onSignal = [this](SigBase* signal) {
-                        if (auto* event = signalCast<EventSignal>(signal))
-                            events.Add(std::string(1, event->getTypeChar()) + std::to_string(event->getEventId()) + "," +
-                                       std::to_string(event->getParameter()) + " mode " +
-                                       std::to_string(event->getMode()));
-                        signal->free();
-                    };
-                    eventTargetProcess = std::make_unique<ScopedProcess>(eventTarget, "EvCuProcess", init.getBlock());
-                    init.setPid("EvCuProcess", eventTargetProcess->pid);
+        : first("GroupFirst", {},
+                [](const EventSignal& event) {
+                    return EventTargetRecorder::Text(event) + " mode " + std::to_string(event.getMode());
                 }),
           second("GroupSecond"),
           third("GroupThird"),
@@ -158,9 +236,6 @@ protected:
     }
 
     PanicRecorder panics;
-    EntryLog events;
-    RecordingProcess eventTarget;
-    std::unique_ptr<ScopedProcess> eventTargetProcess;
     ControllerBlock first;
     ControllerBlock second;
     ControllerBlock third;
@@ -176,14 +251,14 @@ TEST_F(GroupTest, AGroupSenderReachesEveryMemberWithAController)
         EventController::sendEventToGroup(GROUP, 'V', 10, 2, 0, 2);
         EventController::sendSignalToGroup(GROUP, new TriggerSignal(77));
     });
-    EXPECT_EQ(eventTargetProcess->pid, target);
+    EXPECT_EQ(first.events().Pid(), target);
     for (const ControllerBlock* member : {&first, &second})
     {
         EXPECT_TRUE(WaitUntil([&] { return handled(*member, 77); }));
         EXPECT_EQ((std::vector<int32_t>{1, 77}), member->controller().getTriggers());
     }
-    EXPECT_TRUE(WaitUntil([&] { return events.Entries().size() == 2; }));
-    EXPECT_EQ((std::vector<std::string>{"E4711,3 mode 0", "V10,2 mode 2"}), events.Entries());
+    EXPECT_TRUE(WaitUntil([&] { return first.events().Entries().size() == 2; }));
+    EXPECT_EQ((std::vector<std::string>{"E4711,3 mode 0", "V10,2 mode 2"}), first.events().Entries());
     third.settle();
     EXPECT_TRUE(third.controller().getTriggers().empty());
     EXPECT_TRUE(panics.Texts().empty());
@@ -207,7 +282,7 @@ TEST_F(GroupTest, ABlockWithoutTheRightToSendIsRefusedAndItsSignalStaysAtHome)
     first.settle();
     EXPECT_TRUE(first.controller().getTriggers().empty());
     EXPECT_EQ(std::vector<int32_t>{79}, second.controller().getTriggers());
-    EXPECT_TRUE(events.Entries().empty());
+    EXPECT_TRUE(first.events().Take().empty());
 }
 
 TEST_F(GroupTest, ASignalWithoutACloneIsRefusedAndSentToNoMember)

@@ -108,13 +108,13 @@ TEST_F(CommonRegistrationTest, AFilterRefusesTheRequestsOfTriggers12And13AndRepo
     for (const Case& each : cases)
     {
         setAndRecalculate(each.set);
-        events.take();
+        events.Take();
         SignalHandle<TotabSignal> answer = command(new TotabSignal(each.token));
         ASSERT_TRUE(answer);
         EXPECT_EQ(each.ack, answer->getAck()) << each.token;
         EXPECT_EQ(each.replyCode, answer->getReplyCode()) << each.token;
         std::vector<std::string> reported;
-        for (const std::string& event : events.take())
+        for (const std::string& event : events.Take())
             if (event[0] == 'V' && event.rfind("V1018", 0) != 0)
                 reported.push_back(event);
         EXPECT_EQ(each.events, reported) << each.token;
@@ -149,19 +149,21 @@ TEST_F(CommonRegistrationTest, TheNotReadySetReportsItsWordsNamesAndChanges)
         EXPECT_EQ("", table.getActiveNames(0));
     });
     std::vector<std::string> words;
-    for (const std::string& event : events.take())
+    for (const std::string& event : events.Take())
         if (event.rfind("V1018", 0) == 0)
             words.push_back(event);
-    // The first update reports all four words; later ones only the word that changed.
-    EXPECT_EQ((std::vector<std::string>{"V10180,256", "V10181,0", "V10182,0", "V10183,0"}), words);
+    // The first update reports all four words; later ones only the word that changed. Each replaces the
+    // kept copy of its word for the controllers that connect later.
+    EXPECT_EQ((std::vector<std::string>{"V10180,256 mode 2", "V10181,0 mode 2", "V10182,0 mode 2", "V10183,0 mode 2"}),
+              words);
     setAndRecalculate({73});
     const std::vector<std::string> lines = notReadyLog->getEntries();
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ(0u, lines[0].rfind("1, 8, Leak, 0, 0, 0, 256, ", 0)) << lines[0];
     EXPECT_EQ(0u, lines[1].rfind("1, 0, host not ready, 0, 0, 0, 257, ", 0)) << lines[1];
-    EXPECT_EQ(std::vector<std::string>{"V10180,257"}, [&] {
+    EXPECT_EQ(std::vector<std::string>{"V10180,257 mode 2"}, [&] {
         std::vector<std::string> later;
-        for (const std::string& event : events.take())
+        for (const std::string& event : events.Take())
             if (event.rfind("V1018", 0) == 0)
                 later.push_back(event);
         return later;

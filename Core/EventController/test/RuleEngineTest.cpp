@@ -160,7 +160,7 @@ TEST_F(RuleEngineTest, TriggersChangeConditionsStatesAndEventsAsTheTablesSay)
     // The start calculates the machines without actions or events.
     EXPECT_EQ("DoorClosed", state("Door"));
     EXPECT_EQ("LampOff", state("Lamp"));
-    EXPECT_TRUE(events.take().empty());
+    EXPECT_TRUE(events.Take().empty());
 
     struct Step
     {
@@ -185,7 +185,7 @@ TEST_F(RuleEngineTest, TriggersChangeConditionsStatesAndEventsAsTheTablesSay)
         EXPECT_EQ(step.conditions, conditions()) << "trigger " << step.trigger;
         EXPECT_EQ(step.door, state("Door")) << "trigger " << step.trigger;
         EXPECT_EQ(step.lamp, state("Lamp")) << "trigger " << step.trigger;
-        EXPECT_EQ(step.events, events.take()) << "trigger " << step.trigger;
+        EXPECT_EQ(step.events, events.Take()) << "trigger " << step.trigger;
     }
     EXPECT_EQ((std::vector<int32_t>{5, 40, 6, 5, 40, 8, 99}), triggers());
     EXPECT_TRUE(panics.Texts().empty());

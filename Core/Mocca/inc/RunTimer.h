@@ -22,6 +22,7 @@ class RunTimerRegisterSignal;
 class RunTimerRunStartSignal;
 class RunTimerStopRunSignal;
 class SetAnalysisStampSignal;
+class StumblingGoalSig;
 class SyncSignal;
 class TotabSignal;
 
@@ -48,7 +49,6 @@ class RunTimer : public AppTInt, public RunTimerState
 {
 public:
     static constexpr uint32_t PERIOD_MS = 4;
-    // Stop-time value that cancels; also what "~ACT:STMBLK?" shows without a pending goal.
     // The greatest multiple of 100 below 2^32 (-96 read as signed): the stop time that cancels, the time of
     // HOME values and the answer for no further point. Compared as unsigned.
     static constexpr uint32_t INFINITE = 4294967200u;
@@ -99,6 +99,10 @@ private:
     void handleSetStamp(SetAnalysisStampSignal* signal);
     void handleStopRun(RunTimerStopRunSignal* signal);
     void handleAcknowledge(RunTimerRunStartSignal* signal);
+    // A new run-time goal replaces the held one; INFINITE only withdraws it.
+    void handleGoal(StumblingGoalSig* signal);
+    // The held goal goes back to its sender once the run count has reached it.
+    void returnReachedGoal();
     void handleCommand(TotabSignal* signal);
     void handleReturnedCommand(TotabSignal* signal);
     // Queues the sender and sends the command on to the event controller.
@@ -178,6 +182,7 @@ private:
     std::unique_ptr<DiagBuffer> timerDiary;
     bool remoteStartEnabled = false;
     SyncSignal* headStartWaiter = nullptr;
+    StumblingGoalSig* goal = nullptr;
     int32_t headStartTime = 0;
     int32_t headStartCounter = 0;
     bool ignoreStopTime = false;

@@ -172,7 +172,8 @@ void AnaChannelRouter::send(uint16_t type, int32_t value, uint16_t extra)
     data->SetData(payload, static_cast<uint16_t>(AnaChannelSignal::PAYLOAD_SIZE));
     data->channel = CHANNEL;
     data->destination = ADDRESS;
-    data->clientPid = GetPid();
+    // No client pid: network management frees the sent signal. Returned, it would come back here as
+    // if received, and every module would count its own message twice.
     OSUtil::Send(data, nmtPid);
 }
 

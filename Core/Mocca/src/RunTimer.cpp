@@ -15,6 +15,7 @@
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"
 #include "RunTimerRequestSignals.h"
+#include "StumblingGoalSig.h"
 #include "SyncSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -143,6 +144,8 @@ RunTimer::~RunTimer()
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
     if (headStartWaiter != nullptr)
         headStartWaiter->free();
+    if (goal != nullptr)
+        goal->free();
     RunTimerMap& map = runTimers();
     MutexLock lock(map.mutex);
     for (int index = 0; index < BlockMap<RunTimer*>::SLOT_COUNT; ++index)
@@ -239,6 +242,8 @@ void RunTimer::sigHandler(SigBase* signal)
     }
     else if (auto* stopRun = signalCast<RunTimerStopRunSignal>(signal))
         handleStopRun(stopRun);
+    else if (auto* newGoal = signalCast<StumblingGoalSig>(signal))
+        handleGoal(newGoal);
     else
         AppTInt::sigHandler(signal);
 }
@@ -293,6 +298,7 @@ void RunTimer::tick()
                 completeHeadStartWaiter();
         }
         ++headStartCounter;
+        returnReachedGoal();
         if (stopTime != 0 && runTime > stopTime)
         {
             if (ignoreStopTime)
@@ -617,8 +623,8 @@ void RunTimer::handleCommand(TotabSignal* signal)
         answerInt(signal, runId);
         return;
     case TOKEN_STMBLK:
-        // No run-time goal is held: the cancel value in the unsigned minutes form.
-        answerMinutes(signal, countsToMinutes(INFINITE));
+        // Without a held goal the withdrawal value, in the same unsigned minutes form.
+        answerMinutes(signal, countsToMinutes(goal != nullptr ? goal->getTime() : INFINITE));
         return;
     default:
         answer(signal, REPLY_UNKNOWN_TOKEN);
@@ -710,6 +716,7 @@ void RunTimer::startRun(int32_t mode, const char* reason)
     for (int32_t pid : runStartList)
         sendStart(pid, false);
     headStartCounter = -headStartTime;
+    returnReachedGoal();
 }
 
 void RunTimer::stopRun(int32_t mode, const char* reason)
@@ -720,6 +727,10 @@ void RunTimer::stopRun(int32_t mode, const char* reason)
     timerDiaryEntry(0, "RUN", mode);
     runActive = false;
     runTime = 0;
+    // A goal of this run is not reached any more; the next run's goal comes after the stop.
+    if (goal != nullptr)
+        goal->free();
+    goal = nullptr;
     runStopMs = OSUtil::GetMsTicks();
     EventController::sendTrigger(TRIGGER_RUN_STOPPED);
     runStopTime = OSUtil::GetTime();
@@ -732,6 +743,36 @@ void RunTimer::stopRun(int32_t mode, const char* reason)
     // A list waiting for the head start goes on: the counter does not reach 0 in this run any more.
     completeHeadStartWaiter();
     headStartCounter = -headStartTime;
+}
+
+void RunTimer::handleGoal(StumblingGoalSig* signal)
+{
+    if (goal != nullptr)
+        goal->free();
+    goal = nullptr;
+    if (signal->isInfinite())
+    {
+        signal->free();
+        return;
+    }
+    // A goal below the count is passed already and goes back at once.
+    if (signal->getTime() < runTime)
+    {
+        signal->ReturnToSender();
+        return;
+    }
+    goal = signal;
+    if (runActive)
+        returnReachedGoal();
+}
+
+void RunTimer::returnReachedGoal()
+{
+    if (goal == nullptr || !runActive || runTime < goal->getTime())
+        return;
+    StumblingGoalSig* reached = goal;
+    goal = nullptr;
+    reached->ReturnToSender();
 }
 
 void RunTimer::startPostRun(int32_t mode)

@@ -76,6 +76,24 @@ TEST_F(AnaChannelRouterTest, WithoutPartnerAMessageIsLoggedWithXAndNotSent)
     EXPECT_EQ(Ana().back(), "O-C_START_REQUEST (1,1700000000,4094),0");
 }
 
+// Network management returns a sent data signal to its client when the signal names one; the router
+// names none, so that its own message never comes back to it as if another module had sent it.
+TEST_F(AnaChannelRouterTest, ASentMessageIsNotReturnedToTheRouterAsIfReceived)
+{
+    nmt->answer = [](SigBase* signal) {
+        auto* data = signalCast<VeltoClientDataSig>(signal);
+        return data != nullptr && data->ReturnToClient();
+    };
+    AddPartner();
+    handler->Forget();
+    Deliver(new AnaChannelSignal(21, 0, 0), *nmt, 1);
+    Deliver(new AnaChannelSignal(2, 0, 0), *nmt, 2);
+    EXPECT_EQ(nmt->Seen(), (Strings{"Data 4,128,21,0,0", "Data 4,128,2,0,0"}));
+    EXPECT_EQ(Ana(), (Strings{"direction-function (data), node", "O-C_MAIN_COSY_COMPLETED (21,0,0),0",
+                              "O-C_MODULE_DONE (2,0,0),0"}));
+    EXPECT_TRUE(handler->Seen().empty());
+}
+
 TEST_F(AnaChannelRouterTest, PartnersAreCountedOnlyFromChannelNotificationsAndNeverGoBelowZero)
 {
     AddPartner();

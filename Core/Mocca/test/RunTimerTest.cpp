@@ -3,6 +3,8 @@
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"
 #include "RunTimerRequestSignals.h"
+#include "StumblingGoalSig.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,35 @@ TEST_F(RunTimerTest, QueriesWithoutAGoalOrAStopTimeCounterpart)
 {
     EXPECT_EQ("RA 00000 ~ACT:STMBLK 715827.87", Ask("~ACT:STMBLK?"));
     EXPECT_EQ("RA 00799 ~ACT:STPTS", Ask("~ACT:STPTS?").substr(0, 19));
+}
+
+TEST_F(RunTimerTest, AGoalComesBackWhenTheRunCountReachesItAndNotAfterTheRunStopped)
+{
+    const auto returned = [&] { return registrant->Count("StumblingGoalSig"); };
+    // Held outside a run, shown by its query, returned in the count that reaches it.
+    ToRunTimer(new StumblingGoalSig(300), registrant->GetPid());
+    EXPECT_EQ("RA 00000 ~ACT:STMBLK 0.05", Ask("~ACT:STMBLK?"));
+    StartAnalysis();
+    EXPECT_EQ("RA 00000 RUNL", Ask("RUNL"));
+    Counts(298);
+    EXPECT_EQ(0u, returned());
+    Counts(2);
+    EXPECT_TRUE(WaitUntil([&] { return returned() == 1; }));
+    EXPECT_EQ("RA 00000 ~ACT:STMBLK 715827.87", Ask("~ACT:STMBLK?"));
+    // A passed goal comes back at once; INFINITE withdraws the held one.
+    ToRunTimer(new StumblingGoalSig(100), registrant->GetPid());
+    EXPECT_TRUE(WaitUntil([&] { return returned() == 2; }));
+    ToRunTimer(new StumblingGoalSig(400), registrant->GetPid());
+    ToRunTimer(new StumblingGoalSig(RunTimer::INFINITE), registrant->GetPid());
+    Counts(200);
+    // A goal of a run that stops is dropped; a goal at 0 waits for the next run's start.
+    ToRunTimer(new StumblingGoalSig(900), registrant->GetPid());
+    EXPECT_EQ("RA 00000 STPR", Ask("STPR"));
+    ToRunTimer(new StumblingGoalSig(0), registrant->GetPid());
+    Counts(4);
+    EXPECT_EQ(2u, returned());
+    EXPECT_EQ("RA 00000 RUNL", Ask("RUNL"));
+    EXPECT_TRUE(WaitUntil([&] { return returned() == 3; }));
 }
 
 TEST_F(RunTimerTest, ADoubleRegistrationDoublesEveryNotification)

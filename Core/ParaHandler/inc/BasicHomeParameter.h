@@ -36,6 +36,15 @@ public:
     // Sends a copy of the setpoint to the owner (a TimePatternSig for a time-table-able parameter);
     // false when nothing was sent (not distributed in analyses and not forced, no owner, no setpoint).
     bool distribute(ParameterState* job, bool force);
+    // For a time-table-able parameter: the examined instruction of an "AT" entry goes to the verifier in
+    // the nested form, with the entry as outer command; no job waits for it. The reply code set: 0, or
+    // 312 without owner.
+    int32_t letVerifyNested(TotabSignal* entry, TotabSignal* nested);
+    // A time-table-able parameter's value as HOME for the time table of the block, with the completion
+    // sync taken from cause (when there is one).
+    void sendHomeToTimeTable(TotabSignal* cause);
+    // A copy of the HOME value (the context's, else the setpoint); none without a setpoint.
+    TotabSignal* homeCopy() const;
     void push(const std::string& listName, int32_t analysisStamp);
     void pop(const std::string& listName, int32_t analysisStamp, ParameterState* job);
     bool pushContext(const std::string& contextName, int32_t analysisStamp);
@@ -50,6 +59,8 @@ public:
     int32_t setFactoryDefault(const TotabSignal& fd);
     // The factory default with its sender words set to the owner (not a copy); none when it has none.
     TotabSignal* factoryDefault();
+    // The storage size of the factory default (-1 without a fixed one).
+    int32_t getNvSize() const { return nvSize; }
     bool hasFactoryDefault() const { return defaultValue != nullptr; }
     bool hasSetpoint() const { return setpoint != nullptr; }
 

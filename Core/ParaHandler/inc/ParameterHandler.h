@@ -56,6 +56,9 @@ public:
     static void manageParameters(const char* flagText, std::initializer_list<const ParameterDescription*> descriptions);
     // The pid of the calling block's handler, or -1.
     static int32_t getPidOfBlock();
+    // The largest NV size of a time-table-able parameter of the calling block (0 for none), -1 before
+    // the handler's INIT phase 3.
+    static int32_t getTimeTableNvSize();
 
     // The logs "PUSH", "POP" and "ACHG" (none outside INIT phase 1 to DEINIT phase 6).
     const DiagBuffer* getPushLog() const { return pushLog.get(); }
@@ -69,6 +72,10 @@ private:
     void handleReturned(TotabSignal* command, const ParameterReplies::Route& route);
     bool dispatchParameter(TotabSignal* command);
     void handleVerdict(VerifySig* verdict);
+    // An "AT" entry: a time-table-able parameter's goes to its owner for a verdict, a command's to the
+    // time table.
+    void timeTableEntry(TotabSignal* entry);
+    void handleNestedVerdict(TotabSignal* entry, TotabSignal* nested);
     void handleEvent(EventSignal* event);
     void handleList(ListSignal* list);
     void handleParserAnswer(ParserSignal* answer);

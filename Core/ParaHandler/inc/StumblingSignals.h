@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "SigBase.h"
+#include "StumblingGoalSig.h"
 
 // The time table's request for the next point in time (hundredths of a second of run time), returned by
 // the stumbling switch with the time reached. A time above INFINITE is kept as INFINITE.
@@ -20,23 +21,6 @@ public:
 private:
     uint32_t time = 0;
     uint8_t reached = 1;
-};
-
-// A goal for the source of run time (the run timer or a volume source), which returns it when its count
-// reaches the time; a goal at INFINITE only withdraws the kept one.
-class StumblingGoalSig : public SigBase
-{
-    TYPED_OBJECT(StumblingGoalSig)
-
-public:
-    explicit StumblingGoalSig(uint32_t time);
-
-    uint32_t getTime() const { return time; }
-    bool isInfinite() const { return infinite != 0; }
-
-private:
-    uint32_t time;
-    uint8_t infinite;
 };
 
 // From a volume source: MODE_VOLUME makes the sender the source of the goals, any other mode gives them

@@ -8,6 +8,9 @@
 #include "ParameterReplies.h"
 #include "ParameterState.h"
 #include "TimePatternSig.h"
+#include "TimeTable.h"
+#include "TimeTableSignals.h"
+#include "SyncSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 #include "TraceForced.h"
@@ -75,6 +78,51 @@ int32_t BasicHomeParameter::letVerify(TotabSignal* command, ParameterState* job)
     else
         implicitVerify(command, job);
     return 0;
+}
+
+int32_t BasicHomeParameter::letVerifyNested(TotabSignal* entry, TotabSignal* nested)
+{
+    TRACE_PRINTF(verifyScope, 1, "B-Par: let verify %s", entry->getInstruction().c_str());
+    if (getOwnerPid() == NO_PID)
+    {
+        entry->setReplyCode(REPLY_NO_OWNER);
+        return REPLY_NO_OWNER;
+    }
+    entry->setReplyCode(0);
+    entry->setAck(1);
+    TRACE_PRINTF(verifyScope, 1, "@B-Par: explicit verify '%s' : %s", entry->getInstruction().c_str(),
+                 nested->getInstruction().c_str());
+    OSUtil::Send(new VerifySig(nested, entry, true, VerifySig::FORM_NESTED), verifierPid);
+    return 0;
+}
+
+TotabSignal* BasicHomeParameter::homeCopy() const
+{
+    const TotabSignal* value = context != nullptr ? context->getHome() : setpoint;
+    return value != nullptr ? copyOf(*value) : nullptr;
+}
+
+void BasicHomeParameter::sendHomeToTimeTable(TotabSignal* cause)
+{
+    if (!timeTableable)
+        return;
+    TRACE_PRINTF(setHomeScope, 1, "B-Par: send the TT the actual HOME-Vale, the '%s' is changed.",
+                 cause != nullptr ? cause->getMnemonic() : "Upps!");
+    const int32_t timeTable = TimeTable::getPidOfBlock();
+    TotabSignal* home = homeCopy();
+    if (timeTable == -1 || home == nullptr)
+    {
+        if (home != nullptr)
+            home->free();
+        return;
+    }
+    if (SyncSignal* sync = cause != nullptr ? cause->takeSyncSignalIfAny() : nullptr)
+    {
+        TRACE_PRINTF(setHomeScope, 1, "B-Par: fetch also the sync '%d' from given totab...",
+                     static_cast<int>(sync->getSyncNumber()));
+        home->setSyncSignal(sync);
+    }
+    OSUtil::Send(new InsertNewHomeValueSig(home, distributeInRun), timeTable);
 }
 
 void BasicHomeParameter::implicitVerify(TotabSignal* command, ParameterState* job)

@@ -13,6 +13,7 @@
 #include "ModifyInfoEventAgent.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "ParElem.h"
 #include "ParameterDistributionRules.h"
 #include "ParameterContextSignal.h"
 #include "ParameterDescription.h"
@@ -23,11 +24,14 @@
 #include "ParserSignal.h"
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"
+#include "TimeTableATSyntaxBuilder.h"
 #include "TimeTableInstructions.h"
+#include "TimeTableSignals.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 #include "TraceForced.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -53,6 +57,10 @@ enum Token : int32_t
     TOKEN_AHOM = 10811,
     TOKEN_DUMY = 10812,
     TOKEN_MANDISTRI = 10813,
+    TOKEN_AT = 11300,
+    TOKEN_AT_SET = 9000,
+    TOKEN_AT_QUERY = 9001,
+    TOKEN_AT_DELETE = 9002,
 };
 
 constexpr uint32_t NON_OFFICIAL = 0x400;
@@ -78,6 +86,7 @@ const SyntaxTableEntry COMMANDS[] = {
 };
 
 constexpr int32_t REPLY_UNKNOWN = 309;
+constexpr int32_t REPLY_NOT_TIME_TABLE_ABLE = 310;
 constexpr int32_t REPLY_NOT_FOUND = 313;
 constexpr int32_t REPLY_NO_FLAG = 502;
 
@@ -103,6 +112,8 @@ struct HandlerMap
 {
     Mutex mutex;
     BlockMap<int32_t> pids GUARDED_BY(mutex);
+    // The largest NV size of the block's time-table-able parameters, from INIT phase 3 on.
+    BlockMap<int32_t> timeTableSizes GUARDED_BY(mutex);
 };
 
 HandlerMap& handlers()
@@ -191,11 +202,21 @@ void ParameterHandler::onThreadEnd()
             map.pids.Remove(block);
         else
             PANIC("Block not found");
+        if (map.timeTableSizes.Contains(block))
+            map.timeTableSizes.Remove(block);
     }
     if (ownsModifyAgent)
         ModifyInfoEventAgent::destroyAgent();
     ownsModifyAgent = false;
     AppProcess::onThreadEnd();
+}
+
+int32_t ParameterHandler::getTimeTableNvSize()
+{
+    HandlerMap& map = handlers();
+    MutexLock lock(map.mutex);
+    const int32_t block = OSUtil::GetCurrentBlock();
+    return map.timeTableSizes.Contains(block) ? map.timeTableSizes.Get(block) : -1;
 }
 
 int32_t ParameterHandler::getPidOfBlock()
@@ -244,6 +265,18 @@ void ParameterHandler::sigHandler(SigBase* signal)
         handleCommand(command);
     else if (auto* verdict = signalCast<VerifySig>(signal))
         handleVerdict(verdict);
+    else if (auto* insert = signalCast<InsertPointInTimeSig>(signal))
+    {
+        // The time table has handled the entry.
+        TotabSignal* entry = insert->takeCommand();
+        insert->free();
+        if (entry == nullptr)
+            return;
+        TRACE_PRINTF(handlerScope, 1, "PAHA InsertPointInTimeSig reply=%d, ack=%d",
+                     static_cast<int>(entry->getReplyCode()), static_cast<int>(entry->getAck()));
+        logValueChange(*entry);
+        entry->ReturnToSender();
+    }
     else if (auto* popRequest = signalCast<PopSignal>(signal))
         pop(popRequest);
     else if (auto* pushRequest = signalCast<PushSignal>(signal))
@@ -323,6 +356,21 @@ void ParameterHandler::DefaultInitHandler(InitSignal* signal)
             handleRegistration(static_cast<RegisterParameterSignal*>(taken));
         }
         registrationOpen = false;
+        break;
+    }
+    case 3: {
+        int32_t largest = 0;
+        for (auto& [key, parameter] : setIndex)
+            if (parameter->isTimeTableable())
+                largest = std::max(largest, parameter->getNvSize());
+        TRACE_PRINTF(handlerScope, 1, "PAHA get max length = %d", static_cast<int>(largest));
+        HandlerMap& map = handlers();
+        MutexLock lock(map.mutex);
+        const int32_t block = OSUtil::GetCurrentBlock();
+        if (map.timeTableSizes.Contains(block))
+            map.timeTableSizes.Set(block, largest);
+        else
+            map.timeTableSizes.Insert(block, largest);
         break;
     }
     case 4:
@@ -408,10 +456,15 @@ void ParameterHandler::handleCommand(TotabSignal* command)
         resetCategory(ParameterDescription::CATEGORY_SYSTEM, nullptr, command->getCuId());
         [[fallthrough]];
     case TOKEN_DFLT:
+    {
         command->setReplyCode(0);
         command->setAck(1);
-        resetCategory(ParameterDescription::CATEGORY_HOME, command, command->getCuId());
+        const int32_t cuId = command->getCuId();
+        resetCategory(ParameterDescription::CATEGORY_HOME, command, cuId);
+        if (timeTablePid > 0)
+            OSUtil::Send(new KillTimeTable(cuId), timeTablePid);
         return;
+    }
     case TOKEN_MOD:
         if (ModifyInfoEventAgent* agent = ModifyInfoEventAgent::findAgent())
             agent->setModified(command->getInt(0, 0) != 0);
@@ -439,6 +492,9 @@ void ParameterHandler::handleCommand(TotabSignal* command)
     }
     case TOKEN_MANDISTRI:
         manageDistribution(command);
+        return;
+    case TOKEN_AT:
+        timeTableEntry(command);
         return;
     case TOKEN_DEF:
     case TOKEN_HOME:
@@ -487,9 +543,73 @@ bool ParameterHandler::dispatchParameter(TotabSignal* command)
     return true;
 }
 
+void ParameterHandler::timeTableEntry(TotabSignal* entry)
+{
+    TotabSignal* nested = entry->hasArg(1) && entry->argType(1) == ParElem::TYPE_INSTR ? entry->getInstr(1, 0) : nullptr;
+    BasicHomeParameter* parameter = nested != nullptr ? findBySetToken(nested->getToken()) : nullptr;
+    if (parameter != nullptr && parameter->isTimeTableable())
+    {
+        TRACE_PRINTF(handlerScope, 1, ".... : do verify only now!");
+        if (parameter->letVerifyNested(entry, nested) != 0)
+            entry->ReturnToSender();
+        return;
+    }
+    if (parameter != nullptr || nested == nullptr || timeTablePid <= 0)
+    {
+        TRACE_PRINTF(handlerScope, 1, ".... : unknown parameter!");
+        answer(entry, REPLY_NOT_TIME_TABLE_ABLE);
+        return;
+    }
+    TRACE_PRINTF(handlerScope, 1, ".... : command to TT ...");
+    OSUtil::Send(new InsertPointInTimeSig(entry), timeTablePid);
+}
+
+void ParameterHandler::handleNestedVerdict(TotabSignal* entry, TotabSignal* nested)
+{
+    if (entry == nullptr || nested == nullptr)
+        return;
+    if (nested->getReplyCode() != 0)
+    {
+        TRACE_PRINTF(handlerScope, 1, "....... verify failed %d", static_cast<int>(nested->getReplyCode()));
+        answer(entry, nested->getReplyCode());
+        return;
+    }
+    TRACE_PRINTF(handlerScope, 1, "....... instruction '%s', tok=%d", nested->getInstruction().c_str(),
+                 static_cast<int>(nested->getToken()));
+    if (entry->getToken() != TOKEN_AT)
+    {
+        TRACE_PRINTF(handlerScope, 1, "....... 'verify only' not supported for '%s' !!", entry->getInstruction().c_str());
+        answer(entry, REPLY_UNKNOWN);
+        return;
+    }
+    BasicHomeParameter* parameter = findBySetToken(nested->getToken());
+    TotabSignal* home = parameter != nullptr ? parameter->homeCopy() : nullptr;
+    if (home == nullptr || timeTablePid <= 0)
+    {
+        if (home != nullptr)
+            home->free();
+        answer(entry, REPLY_NOT_TIME_TABLE_ABLE);
+        return;
+    }
+    TRACE_PRINTF(handlerScope, 1, "....... home = '%s', tok=%d", home->getInstruction().c_str(),
+                 static_cast<int>(home->getToken()));
+    entry->setReplyCode(0);
+    entry->setAck(1);
+    OSUtil::Send(new InsertPointInTimeSig(entry, home, parameter->getDistributeInRun()), timeTablePid);
+}
+
 void ParameterHandler::handleVerdict(VerifySig* verdict)
 {
     TRACE_PRINTF(handlerScope, 1, "PAHA reply of VerifySig");
+    if (verdict->isNested())
+    {
+        // The entry stays with the handler while the verifier judges its instruction.
+        TotabSignal* entry = verdict->getOuter();
+        TotabSignal* nested = verdict->getExamined();
+        verdict->free();
+        handleNestedVerdict(entry, nested);
+        return;
+    }
     TotabSignal* command = verdict->getExamined();
     verdict->free();
     // The examined command stays with the handler while the verifier judges it.
@@ -814,6 +934,20 @@ void ParameterHandler::handleRegistration(RegisterParameterSignal* registration)
         rows[count++] = SyntaxTableEntry{row.syntax, row.token, owner, nullptr, row.occupyMask};
     }
     Parser::registerSyntaxList(count, rows);
+    if (description.timeTableable != 0 && description.rowCount >= 2 && timeTablePid > 0)
+    {
+        // The parameter's "AT:" commands belong to the block's time table.
+        const std::vector<std::string> atSyntaxes =
+            TimeTableATSyntaxBuilder::atSyntaxes(setRow.syntax, description.rows[1].syntax);
+        const SyntaxTableEntry atRows[] = {
+            {atSyntaxes[0].c_str(), TOKEN_AT_SET, "TimeTable", nullptr, 0x10},
+            {atSyntaxes[1].c_str(), TOKEN_AT_QUERY, "TimeTable", nullptr, 0x1},
+            {atSyntaxes[2].c_str(), TOKEN_AT_DELETE, "TimeTable", nullptr, 0x10},
+        };
+        for (const SyntaxTableEntry& row : atRows)
+            TRACE_STREAM(registerScope, 1, "....... register : '" << row.syntax << "', Handler='TimeTable', tok=" << row.token);
+        Parser::registerSyntaxList(3, atRows);
+    }
     for (int16_t i = 0; i < description.defaultCount; ++i)
     {
         TRACE_STREAM(registerScope, 1, "....... default value[" << i << "] '" << description.factoryDefaults[i] << "'");

@@ -80,6 +80,7 @@ void VerifyState::onReply(BasicHomeParameter& parameter, SigBase* reply)
 {
     auto* command = static_cast<TotabSignal*>(reply);
     parameter.applyValue(command);
+    parameter.sendHomeToTimeTable(command);
     if (command->getReplyCode() == 0 &&
         !(parameter.getModifyKind() == MODIFY_HOME && command->isFromAnalysis()))
         notifyModify(command->getCuId(), parameter.getModifyKind());
@@ -93,6 +94,7 @@ PopState::PopState(SigBase* message) : ParameterState(KIND_POP, "Pop", message) 
 
 void PopState::onReply(BasicHomeParameter& parameter, SigBase* reply)
 {
+    parameter.sendHomeToTimeTable(signalCast<TotabSignal>(reply));
     reply->free();
     if (countDown())
     {
@@ -109,8 +111,9 @@ DistributeState::DistributeState(TotabSignal* command, int32_t kind, const char*
 {
 }
 
-void DistributeState::onReply(BasicHomeParameter&, SigBase* reply)
+void DistributeState::onReply(BasicHomeParameter& parameter, SigBase* reply)
 {
+    parameter.sendHomeToTimeTable(signalCast<TotabSignal>(getMessage()));
     reply->free();
     if (countDown())
         complete();
@@ -147,8 +150,9 @@ DefaultState::DefaultState(TotabSignal* command, int32_t cuId, int32_t modifyKin
     setCuId(cuId);
 }
 
-void DefaultState::onReply(BasicHomeParameter&, SigBase* reply)
+void DefaultState::onReply(BasicHomeParameter& parameter, SigBase* reply)
 {
+    parameter.sendHomeToTimeTable(signalCast<TotabSignal>(getMessage()));
     reply->free();
     if (countDown())
         complete();

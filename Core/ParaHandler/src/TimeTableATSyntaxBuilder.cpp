@@ -1,6 +1,8 @@
 #include "TimeTableATSyntaxBuilder.h"
 
+#include "ParElem.h"
 #include "StringTokenizer.h"
+#include "TotabSignal.h"
 #include "Trace.h"
 
 #include <algorithm>
@@ -63,6 +65,21 @@ bool endsWithDelete(const std::string& name)
 }
 }  // namespace
 
+std::vector<std::string> TimeTableATSyntaxBuilder::atSyntaxes(const std::string& setSyntax,
+                                                               const std::string& querySyntax)
+{
+    // The head ends at the first tab or blank; without one, or with one first, the whole syntax is the head.
+    const auto withTime = [](const std::string& syntax) {
+        const size_t cut = syntax.find_first_of("\t ");
+        const bool whole = cut == std::string::npos || cut == 0;
+        return "AT:" + (whole ? syntax : syntax.substr(0, cut)) + " <inout:TimeInMinutes>" +
+               (whole ? std::string() : syntax.substr(cut));
+    };
+    const size_t cut = setSyntax.find_first_of("?\t ");
+    const std::string head = cut == std::string::npos || cut == 0 ? setSyntax : setSyntax.substr(0, cut);
+    return {withTime(setSyntax), withTime(querySyntax), "AT:" + head + ":DEL [<inout:TimeInMinutes>]"};
+}
+
 std::string TimeTableATSyntaxBuilder::minutesToSeconds(const std::string& minutes)
 {
     return twoDecimals(hundredths(minutes) * 60);
@@ -86,16 +103,37 @@ std::string TimeTableATSyntaxBuilder::stripQuotes(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
+char TimeTableATSyntaxBuilder::quoteFor(const std::string& text)
+{
+    const size_t firstQuote = text.find_first_of("\"'");
+    const char quote = firstQuote != std::string::npos && text[firstQuote] == '"' ? '\'' : '"';
+    // The nested instruction stands in quote: a quote inside would end it early and let the rest run as a
+    // command of its own.
+    return text.find(quote) == std::string::npos ? quote : '\0';
+}
+
+std::string TimeTableATSyntaxBuilder::instructionText(const TotabSignal& instruction)
+{
+    std::string args;
+    instruction.appendArgText(args, ParElem::DIR_IN);
+    return args.empty() ? std::string(instruction.getMnemonic()) : std::string(instruction.getMnemonic()) + " " + args;
+}
+
+std::string TimeTableATSyntaxBuilder::entryLine(uint32_t hundredthsValue, const std::string& instruction)
+{
+    const char quote = quoteFor(instruction);
+    if (quote == '\0')
+        return std::string();
+    return "AT " + twoDecimals(hundredthsValue) + "," + quote + instruction + quote;
+}
+
 std::string TimeTableATSyntaxBuilder::atToClassic(const std::string& text, bool isQuery)
 {
     if (text.size() < 3 || std::toupper(static_cast<unsigned char>(text[0])) != 'A' ||
         std::toupper(static_cast<unsigned char>(text[1])) != 'T' || text[2] != ':')
         return BAD_SYNTAX;
-    const size_t firstQuote = text.find_first_of("\"'");
-    const char quote = firstQuote != std::string::npos && text[firstQuote] == '"' ? '\'' : '"';
-    // The nested instruction stands in quote: a quote inside would end it early and let the rest run as a
-    // command of its own.
-    if (text.find(quote) != std::string::npos)
+    const char quote = quoteFor(text);
+    if (quote == '\0')
         return BAD_SYNTAX;
     const StringTokenizer tokens(text);
     std::string name = std::string(tokens.At(0)).substr(3);

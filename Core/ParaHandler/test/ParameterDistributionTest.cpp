@@ -1,4 +1,4 @@
-#include "EventControllerAccess.h"
+#include "EventControllerInstance.h"
 #include "UserConds.h"
 #include "ParameterHandlerTestSupport.h"
 
@@ -27,13 +27,13 @@ protected:
     void MakeOwners() override
     {
         ParameterHandlerFixture::MakeOwners();
-        controller = std::make_unique<EventControllerAccess>(true);
+        controller = std::make_unique<EventControllerInstance>(true);
     }
     size_t Received() { return owner->Received().size(); }
     // The owner answers what it holds.
     void Release() { RunInBlock(block, [&] { OSUtil::Send(new EventSignal(120, 0, 0, 0, false), owner->GetPid()); }); }
 
-    std::unique_ptr<EventControllerAccess> controller;
+    std::unique_ptr<EventControllerInstance> controller;
 };
 
 TEST_F(ParameterDistributionTest, TheStartDistributesEveryParameterOnceAndEndsWith49Then50)

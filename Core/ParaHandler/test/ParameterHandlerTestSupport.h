@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppProcess.h"
+#include "ChronologySig.h"
 #include "CoreConfiguration.h"
 #include "InitSignal.h"
 #include "ListSignal.h"
@@ -48,8 +49,8 @@ inline const ParameterDescription TESTTT = {
 }  // namespace ParameterTestData
 
 // The owner of the test parameters: it registers them in its INIT phase 1, answers every value it is
-// given with the reply code the test sets, and records what it was given ("~TESTPAR1 7", or
-// "pattern ~TESTTT 1 x4" for a time pattern). While it holds, it keeps the values unanswered until an
+// given with the reply code the test sets, and records what it was given ("~TESTPAR1 7",
+// "pattern ~TESTTT 1 x4" for a time pattern, "chronology of 3" for a whole chronology of 3 points). While it holds, it keeps the values unanswered until an
 // EventSignal tells it to answer them.
 class ParameterOwner : public AppProcess
 {
@@ -95,6 +96,13 @@ public:
             }
             verdict->getExamined()->setReplyCode(replyCode);
             verdict->ReturnToSender();
+            return;
+        }
+        if (auto* chronology = signalCast<ChronologySig>(signal))
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            received.push_back("chronology of " + std::to_string(chronology->points().size()));
+            signal->free();
             return;
         }
         auto* value = signalCast<TotabSignal>(signal);

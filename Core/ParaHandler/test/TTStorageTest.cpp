@@ -1,9 +1,12 @@
 #include "FunctionProcess.h"
+#include "MoccaTestSupport.h"
 #include "OSUtil.h"
+#include "PanicRecorder.h"
 #include "ParElemKinds.h"
 #include "SignalHandle.h"
 #include "StoreTTLineNVSignal.h"
 #include "TTStorage.h"
+#include "TimeTableSignals.h"
 #include "TotabSignal.h"
 #include "WaitUntil.h"
 
@@ -15,29 +18,45 @@
 
 namespace
 {
-constexpr size_t LINE_LENGTH = 16;
+constexpr uint16_t WIDTH = 10;
+constexpr size_t BLOCK = WIDTH + TTStorage::HEADER_SIZE;
+const std::string FREE_LINE = "EMPTY!(========)";
 
-// An AT command "AT:INS <time>,'<mnemonic>'" with its nested instruction.
-std::unique_ptr<TotabSignal, void (*)(TotabSignal*)> atCommand(const char* mnemonic)
+using Owned = std::unique_ptr<TotabSignal, void (*)(TotabSignal*)>;
+
+TotabSignal* instruction(const char* mnemonic, int32_t token = 5)
 {
-    auto* nested = new TotabSignal(5);
+    auto* nested = new TotabSignal(token);
     nested->setMnemonic(mnemonic);
-    auto* at = new TotabSignal(4);
-    at->setMnemonic("AT:INS");
+    return nested;
+}
+
+// An "AT 1.50,'<mnemonic>'" entry with its nested instruction.
+Owned entry(const char* mnemonic)
+{
+    auto* at = new TotabSignal(11300);
+    at->setMnemonic("AT");
     auto time = std::make_unique<ParElemFixed>(FixedPoint(std::string("1.50")), ParElem::DIR_IN, false, 2, false, 2);
-    time->setNext(std::make_unique<ParElemInstr>(nested, ParElem::DIR_IN, false, 4, false));
+    time->setNext(std::make_unique<ParElemInstr>(instruction(mnemonic), ParElem::DIR_IN, false, 4, false));
     at->setArgList(std::move(time));
     return {at, [](TotabSignal* signal) { signal->free(); }};
 }
 
-// Runs body in a process that plays the Parser: the store requests come to its own pid.
+std::string block(int32_t handle)
+{
+    std::string bytes(BLOCK, '\0');
+    EXPECT_TRUE(NvBlockStore::installed()->read("TT_" + std::to_string(handle), bytes.data(), BLOCK));
+    return bytes;
+}
+
+// Runs body in a process that plays the Parser: the storage's requests come to its own pid.
 void asParser(const std::function<void(int32_t)>& body)
 {
     FunctionProcess process("TTStorageTestParser", [&] { body(OSUtil::GetCurrentPid()); });
     EXPECT_TRUE(WaitUntil([&] { return process.Finished(); }));
 }
 
-// The request that the store sent, answered with bytes as the Parser would.
+// The store request sent, answered with bytes as the Parser would.
 SignalHandle<StoreTTLineNVSignal> compressed(const std::string& bytes)
 {
     SignalHandle<StoreTTLineNVSignal> request = ReceiveSignal<StoreTTLineNVSignal>(OSUtil::RECEIVE_NO_WAIT);
@@ -46,94 +65,145 @@ SignalHandle<StoreTTLineNVSignal> compressed(const std::string& bytes)
     return request;
 }
 
-TEST(TTStorageTest, AnEntryGoesThroughTheParserIntoItsLine)
+TTStorage allocated(int32_t lines)
 {
+    TTStorage storage;
+    storage.setNvEnabled(true);
+    storage.allocate(WIDTH, lines);
+    storage.deleteAllLines();
+    return storage;
+}
+
+TEST(TTStorageTest, LinesStartFreeAndAnEntryGoesThroughTheParserIntoItsLine)
+{
+    MemoryNvStore store;
     asParser([](int32_t self) {
-        TTStorage storage(2, LINE_LENGTH, true);
-        auto at = atCommand("PPMP:DIVO");
-        ASSERT_TRUE(storage.store(150, *at, self));
+        TTStorage storage = allocated(2);
+        EXPECT_EQ(block(1), FREE_LINE);
+        EXPECT_EQ(block(2), FREE_LINE);
+        auto at = entry("ppmp:divo");
+        TotabSignal parent;
+        ASSERT_EQ(storage.storeEntry(150, *at, false, self, &parent),
+                  TTStorage::Store::PENDING);
         SignalHandle<StoreTTLineNVSignal> answer = compressed(std::string("\x07\x00\x2A", 3));
         ASSERT_NE(answer, nullptr);
         EXPECT_EQ(answer->getEntryTime(), 150);
-        EXPECT_FALSE(answer->getHasParentSignal());
-        ASSERT_NE(answer->getTotab(), nullptr);
+        EXPECT_EQ(answer->getParentSignal(), &parent);
+        (void)answer->releaseParentSignal(self);
         EXPECT_NE(answer->getTotab(), at->getInstr(1, 0)) << "the request carries a copy";
         ASSERT_TRUE(storage.writeLine(*answer));
-        const std::string* line = storage.findLine("PPMP:DIVO", 150);
-        ASSERT_NE(line, nullptr);
-        EXPECT_EQ(*line, std::string("N@\x96\x00\x00\x00\x07\x00\x2A\0\0\0\0\0\0\0", LINE_LENGTH));
+        EXPECT_EQ(block(1), std::string("N@\x96\x00\x00\x00\x07\x00\x2A\0\0\0\0\0\0\0", BLOCK));
+        EXPECT_FALSE(storage.isDeprecated("PPMP:DIVO", 150));
 
-        // An AT command with a parent request makes a 'd' line; the same key keeps its line.
-        TotabSignal parent;
-        ASSERT_TRUE(at->setParentSignal(&parent, self));
-        ASSERT_TRUE(storage.store(150, *at, self));
+        // The "AT:" form makes a 'd' line; the same key keeps its line.
+        ASSERT_EQ(storage.storeEntry(150, *at, true, self, nullptr), TTStorage::Store::PENDING);
         answer = compressed("\x01\x02");
-        ASSERT_NE(answer, nullptr);
         ASSERT_TRUE(storage.writeLine(*answer));
-        EXPECT_EQ(storage.usedLines(), 1u);
-        EXPECT_EQ(storage.findLine("PPMP:DIVO", 150)->substr(0, 8), std::string("d@\x96\x00\x00\x00\x01\x02", 8));
+        EXPECT_EQ(block(1).substr(0, 8), std::string("d@\x96\x00\x00\x00\x01\x02", 8));
+        EXPECT_TRUE(storage.isDeprecated("PPMP:DIVO", 150));
+        EXPECT_EQ(storage.freeLines(), 1u);
+        EXPECT_EQ(storage.dumpLines(), "TSTR : 2 lines needs 32 bytes of NV-RAM\n"
+                                       "[PPMP:DIVO,150] -> (1,16) : PPMP:DIVO 'd@...'\n"
+                                       "[~~EMPTY~~,4294967295] -> (2,16) : NOP 'EM...'\n");
+
+        // Deleting frees the line again.
+        EXPECT_FALSE(storage.deleteLine("PPMP:DIVO", 151));
+        EXPECT_TRUE(storage.deleteLine("ppmp:divo", 150));
+        EXPECT_EQ(block(1), FREE_LINE);
+        EXPECT_EQ(storage.freeLines(), 2u);
     });
 }
 
-TEST(TTStorageTest, NothingIsStoredThatHasNoPlace)
+TEST(TTStorageTest, AnEntryWithoutALineOrTooLongForItIsRefusedAndNothingIsCut)
 {
+    MemoryNvStore store;
     asParser([](int32_t self) {
-        TTStorage off(0, LINE_LENGTH, false);
-        auto at = atCommand("A");
-        EXPECT_TRUE(off.store(1, *at, self));
+        TTStorage off;
+        auto at = entry("A");
+        EXPECT_EQ(off.storeEntry(1, *at, false, self, nullptr), TTStorage::Store::DONE);
         EXPECT_EQ(compressed(""), nullptr) << "storage off sends nothing";
 
-        TTStorage storage(1, LINE_LENGTH, true);
-        ASSERT_TRUE(storage.store(1, *at, self));
+        TTStorage storage = allocated(1);
+        ASSERT_EQ(storage.storeEntry(1, *at, false, self, nullptr), TTStorage::Store::PENDING);
+        // The only line is the first key's before its write: a second key is refused at once.
+        auto other = entry("B");
+        EXPECT_EQ(storage.storeEntry(1, *other, false, self, nullptr), TTStorage::Store::REFUSED);
+        EXPECT_EQ(storage.storeEntry(2, *at, false, self, nullptr), TTStorage::Store::REFUSED);
         SignalHandle<StoreTTLineNVSignal> first = compressed("\x01\x00");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(compressed(""), nullptr) << "the refused entries sent nothing";
         ASSERT_TRUE(storage.writeLine(*first));
-        // A new key without a free line is refused before the Parser is asked.
-        EXPECT_FALSE(storage.store(2, *at, self));
-        EXPECT_EQ(compressed(""), nullptr);
-        auto other = atCommand("B");
-        EXPECT_FALSE(storage.store(1, *other, self));
-        TotabSignal plain(9);
-        EXPECT_FALSE(storage.store(1, plain, self));
 
-        // A line that was not compressed, or is longer than the line length, is not written.
-        ASSERT_TRUE(storage.store(1, *at, self));
-        SignalHandle<StoreTTLineNVSignal> empty = compressed("");
-        ASSERT_NE(empty, nullptr);
-        EXPECT_FALSE(storage.writeLine(*empty));
-        ASSERT_TRUE(storage.store(1, *at, self));
-        SignalHandle<StoreTTLineNVSignal> tooLong =
-            compressed(std::string(LINE_LENGTH - TTStorage::HEADER_SIZE + 1, 'x'));
-        ASSERT_NE(tooLong, nullptr);
+        // A form longer than the line is not cut: refused, the written line stays.
+        ASSERT_EQ(storage.storeEntry(1, *at, false, self, nullptr), TTStorage::Store::PENDING);
+        SignalHandle<StoreTTLineNVSignal> tooLong = compressed(std::string(WIDTH + 1, 'x'));
         EXPECT_FALSE(storage.writeLine(*tooLong));
-        EXPECT_EQ(storage.findLine("A", 1)->substr(6, 2), std::string("\x01\x00", 2));
+        EXPECT_EQ(block(1).substr(6, 2), std::string("\x01\x00", 2));
+
+        // A reserved line whose write fails is free again.
+        EXPECT_TRUE(storage.deleteAllLines());
+        ASSERT_EQ(storage.storeEntry(1, *other, false, self, nullptr), TTStorage::Store::PENDING);
+        SignalHandle<StoreTTLineNVSignal> failed = compressed("");
+        EXPECT_FALSE(storage.writeLine(*failed));
+        EXPECT_EQ(storage.freeLines(), 1u);
+        EXPECT_EQ(block(1), FREE_LINE);
     });
 }
 
-TEST(TTStorageTest, AnAcceptedEntryKeepsItsLineUntilTheParserAnswers)
+TEST(TTStorageTest, LoadingHandsTheWholeLineToTheParserAndRebuildsTheEntryLine)
 {
+    MemoryNvStore store;
     asParser([](int32_t self) {
-        TTStorage storage(1, LINE_LENGTH, true);
-        auto first = atCommand("A");
-        auto second = atCommand("B");
-        ASSERT_TRUE(storage.store(1, *first, self));
-        EXPECT_FALSE(storage.store(1, *second, self)) << "the only line is taken before its write";
-        EXPECT_EQ(storage.findLine("A", 1), nullptr) << "not written yet";
-        EXPECT_EQ(storage.usedLines(), 1u);
-        SignalHandle<StoreTTLineNVSignal> request = compressed("\x01\x00");
-        ASSERT_NE(request, nullptr);
-        EXPECT_EQ(compressed(""), nullptr) << "the refused entry sent nothing";
-        ASSERT_TRUE(storage.writeLine(*request));
-        EXPECT_NE(storage.findLine("A", 1), nullptr);
+        TTStorage storage = allocated(3);
+        auto at = entry("TTX");
+        ASSERT_EQ(storage.storeEntry(12345678, *at, true, self, nullptr), TTStorage::Store::PENDING);
+        // An index below 256 holds a zero byte: nothing after it may be lost.
+        const std::string form("\x05\x00\x09", 3);
+        ASSERT_TRUE(storage.writeLine(*compressed(form)));
+        EXPECT_EQ(storage.loadLines(self), 1);
+        SignalHandle<LoadTTLineNVSignal> load = ReceiveSignal<LoadTTLineNVSignal>(OSUtil::RECEIVE_NO_WAIT);
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->getBytes(), form + std::string(WIDTH - form.size(), '\0'));
+        EXPECT_EQ(load->getTime(), 12345678u);
+        EXPECT_TRUE(load->isFromAtForm());
+        EXPECT_EQ(storage.freeLines(), 2u);
 
-        // A reserved line whose write fails is free again.
-        TTStorage other(1, LINE_LENGTH, true);
-        ASSERT_TRUE(other.store(1, *first, self));
-        SignalHandle<StoreTTLineNVSignal> failed = compressed("");
-        ASSERT_NE(failed, nullptr);
-        EXPECT_FALSE(other.writeLine(*failed));
-        EXPECT_EQ(other.usedLines(), 0u);
-        EXPECT_TRUE(other.store(1, *second, self));
-        EXPECT_NE(compressed(""), nullptr);
+        // Rebuilt: the entry line in the "AT:" form, the line filed under its key.
+        load->setTotab(instruction("TTX"));
+        EXPECT_EQ(storage.lineLoaded(*load), "AT:TTX 2057.61");
+        EXPECT_TRUE(storage.isDeprecated("TTX", 12345678));
+        EXPECT_TRUE(storage.deleteLine("TTX", 12345678));
+
+        // A line that does not rebuild is freed.
+        ASSERT_EQ(storage.storeEntry(100, *at, false, self, nullptr), TTStorage::Store::PENDING);
+        ASSERT_TRUE(storage.writeLine(*compressed(form)));
+        EXPECT_EQ(storage.loadLines(self), 1);
+        load = ReceiveSignal<LoadTTLineNVSignal>(OSUtil::RECEIVE_NO_WAIT);
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(storage.lineLoaded(*load), "");
+        EXPECT_EQ(storage.freeLines(), 3u);
+        EXPECT_EQ(block(load->getBlockHandle()), std::string("EMPTY!(========)"));
     });
+}
+
+TEST(TTStorageTest, TheLinesMustFitTheNvLimit)
+{
+    PanicRecorder panics;
+    MemoryNvStore store;
+    TTStorage fits;
+    fits.setNvEnabled(true);
+    fits.allocate(147, 100);
+    EXPECT_EQ(fits.getLineCount(), 100);
+    EXPECT_TRUE(panics.Texts().empty());
+    TTStorage tooMany;
+    tooMany.setNvEnabled(true);
+    tooMany.allocate(148, 100);
+    EXPECT_EQ(panics.Texts(), (std::vector<std::string>{"NV-RAM limit for TT exceeded!"}));
+    EXPECT_EQ(tooMany.getLineCount(), 0);
+    // A width below 2 has no free-line pattern: no lines.
+    TTStorage narrow;
+    narrow.setNvEnabled(true);
+    narrow.allocate(1, 10);
+    EXPECT_EQ(narrow.getLineCount(), 0);
 }
 }  // namespace

@@ -3,8 +3,9 @@
 #include "AppProcess.h"
 #include "CoreConfiguration.h"
 #include "DynamicCoreParts.h"
-#include "EventControllerAccess.h"
+#include "EventControllerInstance.h"
 #include "EventSignal.h"
+#include "EventTargetRecorder.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 namespace
 {
@@ -78,13 +80,17 @@ SystemStmBlock::SystemStmBlock(int32_t coreType, const std::string& missingRecei
     syncSink = std::make_unique<Receiver>("SystemStmSyncSink", block);
     syncSinkPid = syncSink->process->pid;
     SyncSignal::setSyncResolver(&toSyncSink);
-    previousSender = EventController::installSender(this);
+    hostTarget = std::make_unique<EventTargetRecorder>([](const EventSignal& event) {
+        return std::string(1, event.getTypeChar()) + " " + std::to_string(event.getEventId()) + " " +
+               std::to_string(event.getParameter());
+    });
     run([&] {
         configuration = std::make_unique<CoreConfiguration>("SystemStmTest");
         configuration->SetType(coreType);
         initSignal = new InitSignal(block, 0);
+        hostTarget->Enter(*initSignal);
         AppProcess::SetInitSignal(initSignal);
-        access = std::make_unique<EventControllerAccess>(true);
+        access = std::make_unique<EventControllerInstance>(true);
         AppProcess::SetInitSignal(nullptr);
         DynamicCoreSetup setup;
         setup.coreType = coreType;
@@ -103,11 +109,11 @@ SystemStmBlock::~SystemStmBlock()
         UserConds::destroy();
         configuration.reset();
     });
-    EventController::installSender(previousSender);
     SyncSignal::setSyncResolver(nullptr);
     syncSinkPid = 0;
     initSignal->free();
     receivers.clear();
+    hostTarget.reset();
     syncSink.reset();
     OSUtil::KillBlock(block);
 }
@@ -191,7 +197,8 @@ std::string SystemStmBlock::state(const std::string& machine) const
 
 std::vector<std::string> SystemStmBlock::hostEvents(size_t first) const
 {
-    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_TRUE(hostTarget->Drain());
+    const std::vector<std::string> events = hostTarget->Entries();
     return first < events.size()
                ? std::vector<std::string>(events.begin() + static_cast<std::ptrdiff_t>(first), events.end())
                : std::vector<std::string>();
@@ -199,8 +206,8 @@ std::vector<std::string> SystemStmBlock::hostEvents(size_t first) const
 
 size_t SystemStmBlock::hostEventCount() const
 {
-    std::lock_guard<std::mutex> guard(lock);
-    return events.size();
+    EXPECT_TRUE(hostTarget->Drain());
+    return hostTarget->Entries().size();
 }
 
 std::vector<int32_t> SystemStmBlock::internalEvents(const std::string& receiver) const
@@ -234,11 +241,3 @@ bool SystemStmBlock::waitForCompletions(size_t count) const
 
 EventController& SystemStmBlock::controller() const { return *access->getController(); }
 
-void SystemStmBlock::trigger(int32_t number) { previousSender->trigger(number); }
-
-void SystemStmBlock::event(int32_t type, int32_t number, int32_t parameter)
-{
-    std::lock_guard<std::mutex> guard(lock);
-    events.push_back(std::string(1, static_cast<char>(type)) + " " + std::to_string(number) + " " +
-                     std::to_string(parameter));
-}

@@ -4,25 +4,25 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "EventController.h"
 
 class CoreConfiguration;
-class EventControllerAccess;
+class EventControllerInstance;
+class EventTargetRecorder;
 class InitSignal;
 class RecordingProcess;
 class ScopedProcess;
 
 // A block made the way a dynamic core makes its event controller, with the system definition sent and
 // prepared (INIT phases 1 to 3), stand-ins for every process the definition sends events to, and a
-// recording of the host events, the internal events and the completed commands. Host events and
-// triggers go through an installed sender that records the events and passes the triggers on.
+// recording of the host events (at the block's event target), the internal events and the completed
+// commands.
 //
 // Made, used and dropped on the test's thread; one at a time.
-class SystemStmBlock : private EventController::Sender
+class SystemStmBlock
 {
 public:
     // What a command was answered with.
@@ -67,8 +67,6 @@ public:
 private:
     struct Receiver;
 
-    void trigger(int32_t number) override;
-    void event(int32_t type, int32_t number, int32_t parameter) override;
     void run(const std::function<void()>& body) const;
     // Waits until the controller has handled everything sent to it before.
     void settle() const;
@@ -78,9 +76,6 @@ private:
     std::unique_ptr<Receiver> syncSink;
     std::unique_ptr<CoreConfiguration> configuration;
     InitSignal* initSignal = nullptr;
-    std::unique_ptr<EventControllerAccess> access;
-    EventController::Sender* previousSender = nullptr;
-
-    mutable std::mutex lock;
-    std::vector<std::string> events;
+    std::unique_ptr<EventControllerInstance> access;
+    std::unique_ptr<EventTargetRecorder> hostTarget;
 };

@@ -144,7 +144,8 @@ TEST(SystemStmErrorsTest, AResetRunsItsPrivateAbortAndASecondResetFiresNothing)
     EXPECT_TRUE(core.condition(24));
     EXPECT_EQ("HostNotReady", core.state("HostReadyMachine"));
     EXPECT_EQ("PrivateResetAbort", core.state("PrivateReset"));
-    ASSERT_TRUE(core.waitForInternalEvents("MoccaProcess", 1));
+    // An earlier event to the Mocca process can still be on its way: wait for the reset's own.
+    ASSERT_TRUE(core.waitForInternalEvent("MoccaProcess", 22));
     EXPECT_EQ(22, core.internalEvents("MoccaProcess").back());
 
     const Numbers conditionsBefore{24, 25, 26, 49};

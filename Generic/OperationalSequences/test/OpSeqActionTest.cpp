@@ -1,6 +1,6 @@
 #include "OpSeqTestSupport.h"
 
-#include "EventControllerAccess.h"
+#include "EventControllerInstance.h"
 #include "PanicRecorder.h"
 #include "SignalType.h"
 #include "SyncSignal.h"
@@ -256,8 +256,8 @@ namespace
 TEST(OpSeqActionGroup, WithAnEventGroupTheGroupFormsAreUsedInsteadOfTheBlockForms)
 {
     const int32_t block = OSUtil::CreateBlock("OpSeqActionGroup", 0, "", true);
-    std::unique_ptr<EventControllerAccess> access;
-    RunInProcess(block, [&] { access = std::make_unique<EventControllerAccess>(false); });
+    std::unique_ptr<EventControllerInstance> access;
+    RunInProcess(block, [&] { access = std::make_unique<EventControllerInstance>(false); });
     EventController::registerGroupMember(block, 8);
     EventController::registerGroupSender(block, 8);
     NotificationRecorder recorder;

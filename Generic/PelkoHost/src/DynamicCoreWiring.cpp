@@ -23,6 +23,7 @@
 #include "SequencerChangeAgent.h"
 #include "ServiceSlot.h"
 #include "SystemStm.h"
+#include "TimeTable.h"
 #include "TraceCuProcess.h"
 #include "VeltoNode.h"
 
@@ -125,6 +126,7 @@ SequencerModifyAgent sequencerModifyAgent;
 RunCoordinationMaker runCoordinationMaker;
 PlainProcessMaker<Parser> parserMaker;
 PlainProcessMaker<ParameterHandler> parameterHandlerMaker;
+PlainProcessMaker<TimeTable> timeTableMaker;
 PlainProcessMaker<MoCuProcess> monitorUnitMaker;
 PlainProcessMaker<TraceCuProcess> traceUnitMaker;
 PlainProcessMaker<FiCuProcess> fileUnitMaker;
@@ -137,6 +139,7 @@ const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
 const ServiceSlot<SequencerChangeAgent>::Registrar sequencerAgentRegistrar(sequencerModifyAgent);
 const DynamicCoreParts::ProcessRegistrar parserRegistrar("Parser", parserMaker);
 const DynamicCoreParts::ProcessRegistrar parameterHandlerRegistrar("ParameterHandler", parameterHandlerMaker);
+const DynamicCoreParts::ProcessRegistrar timeTableRegistrar("TimeTable", timeTableMaker);
 const DynamicCoreParts::ProcessRegistrar inputUnitRegistrar("InCuProcess", inputUnitMaker);
 const DynamicCoreParts::ProcessRegistrar monitorUnitRegistrar("MoCuProcess", monitorUnitMaker);
 const DynamicCoreParts::ProcessRegistrar traceUnitRegistrar("TraceCuProcess", traceUnitMaker);

@@ -18,7 +18,7 @@ public:
         input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
         list = controller.Open(RunningHost::FIRST_CORE_TYPE, "LI");
     }
-    bool Opened() const { return input != 0 && list != 0; }
+    bool Opened() const { return input != HostController::REFUSED && list != HostController::REFUSED; }
     uint16_t Input() const { return input; }
     std::string Ask(const std::string& line) { return controller.Ask(input, line); }
     // The message of a LIST request with its time stamp written as "T"; empty when none comes.

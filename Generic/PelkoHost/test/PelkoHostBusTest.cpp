@@ -1,5 +1,5 @@
 #include "ChildProcess.h"
-#include "PipePath.h"
+#include "RunningHub.h"
 #include "TavokPeer.h"
 #include "TestAddress.h"
 #include "TestFolder.h"
@@ -30,21 +30,6 @@ constexpr int FIRST_CORE_BLOCK = 4;
 std::string PipeName(const std::string& test)
 {
     return "HostBus-" + std::to_string(getpid()) + "-" + test;
-}
-
-std::unique_ptr<ChildProcess> StartHub(const std::string& pipe)
-{
-    auto hub = std::make_unique<ChildProcess>(VELTO_HUB, std::vector<std::string>{"/PIPE", pipe});
-    EXPECT_TRUE(hub->WaitForOutputLine("VeltoHub: listening on " + PipePath(pipe), START_WAIT_MS))
-        << hub->ErrorOutput();
-    return hub;
-}
-
-void StopHub(std::unique_ptr<ChildProcess>& hub)
-{
-    hub->Signal(SIGTERM);
-    EXPECT_NE(-1, hub->WaitForEnd(START_WAIT_MS));
-    hub.reset();
 }
 
 std::string Serial(int index)

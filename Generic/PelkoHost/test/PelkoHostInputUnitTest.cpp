@@ -18,7 +18,7 @@ TEST(PelkoHostInputUnitTest, AControllerOpensTheInputUnitOfTheModuleCoreAndTheRu
     ASSERT_TRUE(host.Ready());
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(0, unit);
+    ASSERT_NE(HostController::REFUSED, unit);
     controller.ExpectAnswers(unit, {
         // A run is started by the system's analysis, never from a host unit.
         {"RUN", "RA 00502 RUN"},
@@ -31,7 +31,7 @@ TEST(PelkoHostInputUnitTest, AControllerOpensTheInputUnitOfTheModuleCoreAndTheRu
         {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 1"},
     });
     // A unit of a module that the program does not run is refused.
-    EXPECT_EQ(0, controller.Open("P5107K", "IN"));
+    EXPECT_EQ(HostController::REFUSED, controller.Open("P5107K", "IN"));
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
 }
@@ -44,7 +44,7 @@ TEST(PelkoHostInputUnitTest, TheAnalysisStampAndIdsAreKeptAcrossARestart)
         ASSERT_TRUE(host.Ready());
         HostController controller(host);
         const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-        ASSERT_NE(0, unit);
+        ASSERT_NE(HostController::REFUSED, unit);
         for (const char* line : {"~ASMP 4094", "~ANID 17", "~BTID 5", "~RUID 3"})
             EXPECT_EQ("RA 00000 " + std::string(line), controller.Ask(unit, line));
     }
@@ -52,7 +52,7 @@ TEST(PelkoHostInputUnitTest, TheAnalysisStampAndIdsAreKeptAcrossARestart)
     ASSERT_TRUE(host.Ready());
     HostController controller(host);
     const uint16_t first = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(0, first);
+    ASSERT_NE(HostController::REFUSED, first);
     EXPECT_EQ("RA 00000 ~ASMP 4094", controller.Ask(first, "~ASMP?"));
     EXPECT_EQ("RA 00000 ~ANID 17", controller.Ask(first, "~ANID?"));
     EXPECT_EQ("RA 00000 ~BTID 5", controller.Ask(first, "~BTID?"));

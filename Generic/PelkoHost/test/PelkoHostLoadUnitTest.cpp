@@ -28,13 +28,13 @@ TEST(PelkoHostLoadUnitTest, AnImageStreamedThroughTheLoadUnitWritesAndDeletesIts
     ASSERT_TRUE(host.Ready());
     HostController controller(host);
     const uint16_t commands = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(0, commands);
+    ASSERT_NE(HostController::REFUSED, commands);
     // No output buffers, ten input buffers of 1024 bytes.
     static constexpr char LOAD_BUFFERS[] = "\x00\x00\x00\x0A\x04\x00";
     const uint16_t load = controller.Open(RunningHost::FIRST_CORE_TYPE, "LD", LOAD_BUFFERS);
-    ASSERT_NE(0, load);
+    ASSERT_NE(HostController::REFUSED, load);
     // A second connection is refused while one is open.
-    EXPECT_EQ(0, controller.Open(RunningHost::FIRST_CORE_TYPE, "LD", LOAD_BUFFERS));
+    EXPECT_EQ(HostController::REFUSED, controller.Open(RunningHost::FIRST_CORE_TYPE, "LD", LOAD_BUFFERS));
 
     // Each piece is confirmed with a grant for the next one once the updater has parsed it.
     const auto sendPiece = [&](const std::string& piece) {

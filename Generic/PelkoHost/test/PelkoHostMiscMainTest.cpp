@@ -24,7 +24,7 @@ TEST(PelkoHostMiscMainTest, AControllerAsksTheModuleCoreForReadinessStatusAndPro
 
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(0, unit);
+    ASSERT_NE(HostController::REFUSED, unit);
     controller.ExpectAnswers(unit, {
         {"ACT:CRDY?", "RA 00000 ACT:CRDY 1"},
         {"CRDY 0", "RA 00000 CRDY 0"},

@@ -25,7 +25,7 @@ void AskAll(RunningHost& host, std::initializer_list<HostController::Exchange> e
     ASSERT_TRUE(host.Ready());
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(0, unit);
+    ASSERT_NE(HostController::REFUSED, unit);
     controller.ExpectAnswers(unit, exchanges);
 }
 

@@ -21,7 +21,7 @@ TEST(PelkoHostSequencerTest, AControllerDefinesAndRunsAListOfInstructionElements
         EXPECT_EQ(2, counts[name]) << name;
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(0, unit);
+    ASSERT_NE(HostController::REFUSED, unit);
     const struct
     {
         const char* line;

@@ -18,7 +18,7 @@ TEST(PelkoHostSettingsTest, SettingsOutliveARestartAndTheRepetitionCommandsAnswe
         ASSERT_TRUE(host.Ready());
         HostController controller(host);
         const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-        ASSERT_NE(0, unit);
+        ASSERT_NE(HostController::REFUSED, unit);
         controller.ExpectAnswers(unit, {
             {"CONFIG:RMN?", "RA 00000 CONFIG:RMN 100"},
             {"CONFIG:SET \"Column\",\"C18 150 mm\"", "RA 00000 CONFIG:SET \"Column\",\"C18 150 mm\""},
@@ -36,7 +36,7 @@ TEST(PelkoHostSettingsTest, SettingsOutliveARestartAndTheRepetitionCommandsAnswe
     ASSERT_TRUE(host.Ready());
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(0, unit);
+    ASSERT_NE(HostController::REFUSED, unit);
     EXPECT_EQ("RA 00000 CONFIG:GET \"Column\",\"C18 150 mm\"", controller.Ask(unit, "CONFIG:GET? \"Column\""));
     EXPECT_EQ("RA 00000 CONFIG:RMN 99", controller.Ask(unit, "CONFIG:RMN?"));
 }

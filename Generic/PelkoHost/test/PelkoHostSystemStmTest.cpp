@@ -1,12 +1,15 @@
 #include "RunningHost.h"
+#include "RunningHub.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 // A controller on port 9100 drives the system state machines of the module core as an
@@ -54,6 +57,15 @@ Strings StatesEntered(const ChildProcess& program, const std::string& machine, s
     return states;
 }
 
+// Tells the module core of the type that its start-up is done (trigger 4), which its module main will
+// do once it exists: a core still in start-up takes part in no analysis.
+void FinishStartUp(HostController& controller, const char* coreType)
+{
+    const uint16_t unit = controller.Open(coreType, "IN");
+    ASSERT_NE(HostController::REFUSED, unit) << coreType;
+    EXPECT_EQ("RA 00000 ~TRIG 4", controller.Ask(unit, "~TRIG 4")) << coreType;
+}
+
 // Asks until the answer starts with wanted; the last answer.
 std::string AskUntil(HostController& controller, ChildProcess& program, uint16_t unit, const std::string& line,
                      const std::string& wanted)
@@ -77,14 +89,14 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     TraceTheFirstCore(program);
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(0, unit);
+    ASSERT_NE(HostController::REFUSED, unit);
 
     // Before start-up is done: an analysis in start-up, no error, not ready. Two status questions from
     // two units, the second sent before the first is answered, are both answered in order.
     const std::string startupNames = "RA 00000 STAT \"PRERUN, NoDef, NO_ERROR, NOT_READY, NO_TEST\"";
     EXPECT_EQ("RA 00000 ACT:STAT 0,3,0,1,0", controller.Ask(unit, "ACT:STAT?"));
     const uint16_t second = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(0, second);
+    ASSERT_NE(HostController::REFUSED, second);
     controller.Send(TavokGrant(unit) + TavokUnit(unit, "STAT?") + TavokGrant(second) + TavokUnit(second, "STAT?"));
     EXPECT_EQ(TavokUnit(unit, startupNames), controller.Answer());
     EXPECT_EQ(TavokUnit(second, startupNames), controller.Answer());
@@ -103,6 +115,7 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     };
     for (const auto& row : started)
         EXPECT_EQ(row.answer, controller.Ask(unit, row.line)) << row.line;
+    FinishStartUp(controller, RunningHost::SECOND_CORE_TYPE);
     EXPECT_TRUE(WaitForTrace(program, "STM LED: LEDYellow (", 0));
 
     // A single start runs the whole handshake of both cores back to Idle, without a main list.
@@ -147,5 +160,81 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
+}
+
+// Two simulators on one hub: an analysis started on one runs in all four module cores and ends only
+// when every core has sent its message of each phase, none counted twice; so does an abort.
+TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether)
+{
+    constexpr const char* IDLE_WITH_FOUR_CORES = "RA 00000 ACT:~MOCA \"Idle\",0,4,";
+    const std::string pipe = "TwoSimulators-" + std::to_string(getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder roots[2] = {TestFolder("PelkoHostTwoSimulators0"), TestFolder("PelkoHostTwoSimulators1")};
+    std::unique_ptr<RunningHost> hosts[2];
+    std::unique_ptr<HostController> controllers[2];
+    uint16_t units[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        hosts[i] = std::make_unique<RunningHost>(roots[i], 180 + i, Strings{"/PIPE", pipe},
+                                                 "DEAAB0018" + std::to_string(i));
+        ASSERT_TRUE(hosts[i]->Ready());
+        TraceTheFirstCore(hosts[i]->Program());
+        controllers[i] = std::make_unique<HostController>(*hosts[i]);
+        units[i] = controllers[i]->Open(RunningHost::FIRST_CORE_TYPE, "IN");
+        ASSERT_NE(HostController::REFUSED, units[i]) << i;
+    }
+    const auto untilIdle = [&](int i) {
+        return AskUntil(*controllers[i], hosts[i]->Program(), units[i], "ACT:~MOCA?", IDLE_WITH_FOUR_CORES);
+    };
+    size_t from[2] = {};
+    const auto mark = [&] {
+        for (int i = 0; i < 2; ++i)
+            from[i] = hosts[i]->Program().ErrorOutput().size();
+    };
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(0u, untilIdle(i).rfind(IDLE_WITH_FOUR_CORES, 0)) << i;
+        EXPECT_EQ("RA 00000 ~TRIG 4", controllers[i]->Ask(units[i], "~TRIG 4")) << i;
+        FinishStartUp(*controllers[i], RunningHost::SECOND_CORE_TYPE);
+        EXPECT_TRUE(WaitForTrace(hosts[i]->Program(), "STM ErrorMachine: ErrorStartUp (", 0)) << i;
+    }
+
+    // A single start on the first runs the whole handshake of all four cores back to Idle.
+    mark();
+    EXPECT_EQ("RA 00000 STRS ", controllers[0]->Ask(units[0], "STRS"));
+    for (int i = 0; i < 2; ++i)
+    {
+        ChildProcess& program = hosts[i]->Program();
+        EXPECT_TRUE(WaitForTrace(program, "STM AnalysisMachine: Analysis (", from[i])) << i;
+        EXPECT_EQ(0u, untilIdle(i).rfind(IDLE_WITH_FOUR_CORES, 0)) << i << program.ErrorOutput().substr(from[i]);
+        EXPECT_EQ(StatesEntered(program, "AnalysisMachine", from[i]),
+                  (Strings{"AnalysisPending", "Analysis", "NoAnalysis"}))
+            << i;
+        EXPECT_EQ(StatesEntered(program, "ErrorMachine", from[i]), Strings{}) << i;
+    }
+
+    // A start on the second runs the main list "-2" in every core, which no sequencer knows: the
+    // abort that follows is decided by all four cores and ends in Idle everywhere.
+    mark();
+    EXPECT_EQ("RA 00000 STRT", controllers[1]->Ask(units[1], "STRT"));
+    for (int i = 0; i < 2; ++i)
+    {
+        ChildProcess& program = hosts[i]->Program();
+        EXPECT_TRUE(WaitForTrace(program, "COMA- start of '-2' refused with 901", from[i])) << i;
+        EXPECT_TRUE(WaitForTrace(program, "STM Abort: Abort (", from[i])) << i << program.ErrorOutput().substr(from[i]);
+        EXPECT_EQ(0u, untilIdle(i).rfind(IDLE_WITH_FOUR_CORES, 0)) << i << program.ErrorOutput().substr(from[i]);
+        EXPECT_EQ(StatesEntered(program, "AnalysisMachine", from[i]),
+                  (Strings{"AnalysisPending", "Analysis", "NoAnalysis"}))
+            << i;
+        EXPECT_EQ(StatesEntered(program, "Abort", from[i]), (Strings{"Abort", "NoAbort"})) << i;
+    }
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const int exit = hosts[i]->Stop();
+        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << hosts[i]->Program().ErrorOutput();
+        EXPECT_EQ(std::string::npos, hosts[i]->Program().ErrorOutput().find("PANIC")) << i;
+    }
+    StopHub(hub);
 }
 }  // namespace

@@ -16,22 +16,26 @@
 #include <vector>
 
 // The program started from outside for one test: in a root folder that the test owns (so that a second
-// start sees what the first left), with the module type and serial number below, its servers on an
-// address of the test's own (TestAddress(last)); a stop signal ends it when the object goes. Each test
-// that runs its own program picks its own last byte. Used on the test's thread.
+// start sees what the first left), with the module type below and a serial number (SERIAL unless the
+// test gives one, as two instances on one bus must), its servers on an address of the test's own
+// (TestAddress(last)); a stop signal ends it when the object goes. Each test that runs its own program
+// picks its own last byte. Used on the test's thread.
 class RunningHost
 {
 public:
     static constexpr char MODULE_TYPE[] = "P5160K";
     static constexpr char SERIAL[] = "DEAAB09100";
-    // The module core whose command protocol listens on port 9100; the other one, "P5163K", is
-    // reached across the bus.
+    // The module core whose command protocol listens on port 9100, and the other one, reached across
+    // the bus.
     static constexpr char FIRST_CORE_TYPE[] = "P5162K";
+    static constexpr char SECOND_CORE_TYPE[] = "P5163K";
     static constexpr int START_WAIT_MS = 30000;
     static constexpr int END_WAIT_MS = 10000;
 
-    RunningHost(const TestFolder& root, unsigned last, const std::vector<std::string>& more = {})
-        : address(TestAddress(last)), host(PELKO_HOST_PROGRAM, Arguments(root, address, more))
+    RunningHost(const TestFolder& root, unsigned last, const std::vector<std::string>& more = {},
+                const std::string& serialNumber = SERIAL)
+        : address(TestAddress(last)), serial(serialNumber),
+          host(PELKO_HOST_PROGRAM, Arguments(root, address, serial, more))
     {
         EXPECT_TRUE(host.Started());
         ready = host.WaitForOutputLine("Status: ", START_WAIT_MS);
@@ -43,6 +47,7 @@ public:
 
     bool Ready() const { return ready; }
     const std::string& Address() const { return address; }
+    const std::string& Serial() const { return serial; }
     ChildProcess& Program() { return host; }
 
     // Ends the program by a stop signal: its exit status, -1 when it does not end in time.
@@ -89,15 +94,16 @@ public:
 
 private:
     static std::vector<std::string> Arguments(const TestFolder& root, const std::string& address,
-                                              const std::vector<std::string>& more)
+                                              const std::string& serial, const std::vector<std::string>& more)
     {
         std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/AUTOSTART", "/TYPE",   MODULE_TYPE,
-                                           "/SERIAL",  SERIAL,      "/IPADDR",    address};
+                                           "/SERIAL",  serial,      "/IPADDR",    address};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return arguments;
     }
 
     std::string address;
+    std::string serial;
     ChildProcess host;
     bool ready = false;
     bool stopped = false;
@@ -109,7 +115,7 @@ private:
 class HostController : public TavokPeer
 {
 public:
-    explicit HostController(const RunningHost& host) : TavokPeer(host.Address())
+    explicit HostController(const RunningHost& host) : TavokPeer(host.Address()), serial(host.Serial())
     {
         EXPECT_TRUE(Connected());
         Send(TAVOK_REDCARD);
@@ -130,12 +136,16 @@ public:
     // The buffers of a unit that only sends: one of 1024 bytes.
     static constexpr char OUT_ONLY[] = "\x01\x04\x00\x00\x00\x00";
 
-    // Opens a unit of kind ("IN", "LI", ...) of the module core type (the running program's serial
-    // number) with the buffers (count and size out, then in, as the module grants them): the unit's
-    // socket, 0 when the module refuses.
+    // The socket number that means none. Every other number is a unit's socket, 0 too: a module core
+    // on bus node 0 numbers the units it serves for other cores from 0 on.
+    static constexpr uint16_t REFUSED = 0xFFFC;
+
+    // Opens a unit of kind ("IN", "LI", ...) of the module core type (of the program's serial number)
+    // with the buffers (count and size out, then in, as the module grants them): the unit's
+    // socket, REFUSED when the module refuses.
     uint16_t Open(const std::string& type, const std::string& kind, const char (&buffers)[7] = BOTH_WAYS)
     {
-        const std::string request = std::string("\x09", 1) + type + '\0' + RunningHost::SERIAL + '\0' + kind + '\0' +
+        const std::string request = std::string("\x09", 1) + type + '\0' + serial + '\0' + kind + '\0' +
                                     std::string(buffers, 6);
         SendUnit(openSocket, request);
         const std::string answer = AnswerOn(openSocket);
@@ -143,7 +153,7 @@ public:
         // asked for) and the unit's socket after it.
         const size_t head = request.size() - 6;
         const bool opened = answer.size() == request.size() + 2 && answer.compare(0, head, request, 0, head) == 0;
-        return opened ? Word(answer, request.size()) : 0;
+        return opened ? Word(answer, request.size()) : REFUSED;
     }
 
     // The answer of the unit on socket to an instruction line ("RA 00502 RUN"); empty when none comes.
@@ -183,6 +193,7 @@ private:
         return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1]));
     }
 
+    std::string serial;
     uint16_t configSocket = 0;
     uint16_t openSocket = 0;
 };

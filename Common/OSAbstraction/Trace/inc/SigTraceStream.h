@@ -7,7 +7,8 @@
 
 // A trace line written as an output stream: opened by TraceBegin (which writes the prefix), written by
 // the trace site and ended by TraceEnd or TraceEndForced. Only the thread of the trace site touches it
-// until it is ended and sent.
+// until it is ended and sent. Its stream is one that an ended line of the thread gave back, when there
+// is one.
 class SigTraceStream : public SigTrace
 {
     TYPED_OBJECT(SigTraceStream)
@@ -17,8 +18,10 @@ public:
 
     SigTraceStream();
     ~SigTraceStream() override;
+    SigTraceStream(const SigTraceStream&) = delete;
+    SigTraceStream& operator=(const SigTraceStream&) = delete;
 
-    std::ostringstream& stream() { return mStream; }
+    std::ostringstream& stream() { return *mStream; }
 
     // What was written to the stream.
     std::string getText() const override;
@@ -26,5 +29,5 @@ public:
     std::string getLine() const override;
 
 private:
-    std::ostringstream mStream;
+    std::ostringstream* mStream;
 };

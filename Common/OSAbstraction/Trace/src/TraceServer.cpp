@@ -45,6 +45,9 @@ struct ServerState
     Mutex routingChange ACQUIRED_BEFORE(routingLock);
     BlockMap<int32_t> sharedBlocks GUARDED_BY(routingLock);
     BlockMap<TraceAsyncReceiver*> asyncReceivers GUARDED_BY(routingLock);
+    // Raised with every change put in place, so that the routing each thread keeps of its block is
+    // read again on its next line.
+    std::atomic<uint64_t> routingGeneration{0};
 
     // The output tables. Deliveries read them under the output lock, shared, which they only try: while
     // a change holds it or has announced itself (outputChanging), a delivery skips its copy and counts
@@ -91,6 +94,39 @@ void changeRoutingTable(Table ServerState::*table, Change change)
     change(changed);
     MutexLock guard(server.routingLock);
     server.*table = changed;
+    server.routingGeneration.fetch_add(1, std::memory_order_release);
+}
+
+// The routing of one block as a trace line needs it: whether the block is shared and whether any
+// block has an asynchronous receiver.
+struct BlockRouting
+{
+    uint64_t generation = 0;
+    int32_t block = BlockMap<int32_t>::FREE_BLOCK;
+    bool known = false;
+    bool shared = false;
+    bool anyAsyncReceiver = false;
+};
+
+// The routing of the block, kept per thread (a thread's lines nearly always ask for its own block), so
+// that a line takes the routing lock only after a routing change.
+const BlockRouting& routingOf(int32_t block)
+{
+    thread_local BlockRouting kept;
+    ServerState& server = state();
+    if (kept.known && kept.block == block &&
+        kept.generation == server.routingGeneration.load(std::memory_order_acquire))
+        return kept;
+    SharedLock guard(server.routingLock);
+    kept.generation = server.routingGeneration.load(std::memory_order_relaxed);
+    kept.block = block;
+    kept.known = true;
+    kept.shared = server.sharedBlocks.Contains(block);
+    kept.anyAsyncReceiver = false;
+    for (int index = 0; index < BlockMap<TraceAsyncReceiver*>::SLOT_COUNT; ++index)
+        if (server.asyncReceivers.SlotAt(index).block != BlockMap<TraceAsyncReceiver*>::FREE_BLOCK)
+            kept.anyAsyncReceiver = true;
+    return kept;
 }
 
 void sendCopy(const std::string& text, int32_t pid)
@@ -188,6 +224,9 @@ void deliverToAll(const std::string& text)
 
 void reportLostLines()
 {
+    // Most lines find nothing lost: a read spares them a write to the shared counter.
+    if (state().lost.load(std::memory_order_relaxed) == 0)
+        return;
     uint32_t count = state().lost.exchange(0);
     for (; count > 0; --count)
         deliverToAll("WARNING: Possible trace gap. The contents of one trace-signal was lost duringtrace configuration change!");
@@ -198,6 +237,8 @@ void handToAsyncReceivers(const SigTrace& line, uint32_t bits, const TraceBlockM
     ServerState& server = state();
     const uint32_t asyncBits = (bits & TraceScope::LEVELS) | TraceScope::ASYNC;
     const int32_t caller = OSUtil::GetCurrentBlock();
+    if (!routingOf(caller).anyAsyncReceiver)
+        return;
     std::vector<TraceAsyncReceiver*> receivers;
     {
         SharedLock guard(server.routingLock);
@@ -304,9 +345,7 @@ std::vector<std::pair<std::string, std::string>> TraceServer::ListBlocks()
 
 bool TraceServer::IsSharedBlock(int32_t block)
 {
-    ServerState& server = state();
-    SharedLock guard(server.routingLock);
-    return server.sharedBlocks.Contains(block);
+    return routingOf(block).shared;
 }
 
 namespace

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cctype>
+#include <iomanip>
 #include <set>
 
 namespace
@@ -53,6 +54,17 @@ TEST_F(TraceLineTest, BlockModeRoutesByTheBlockMasks)
     // Level 2 is not set: no line anywhere.
     wanting.Run([] { TRACE_STREAM(lineScope, 2, "level two"); });
     EXPECT_EQ(std::vector<std::string>{}, LinesUntilMarker(wanting, "marker"));
+}
+
+TEST_F(TraceLineTest, ABlockThatBecomesSharedRoutesItsNextLineAsASharedBlock)
+{
+    TraceTestBlock wanting("TurnWanting");
+    TraceTestBlock turning("TurnShared");
+    SetMask(wanting, TraceScope::STREAM | TraceScope::LEVEL1);
+    TraceFrom(turning, "before");
+    turning.Run([&] { TraceServer::RegisterBlock(turning.block, "TurnShared", TraceServer::BLOCK_SHARED, true); });
+    TraceFrom(turning, "after");
+    EXPECT_EQ(std::vector<std::string>{"after"}, LinesUntilMarker(wanting, "marker"));
 }
 
 TEST_F(TraceLineTest, FloodModeDeliversToEveryOutputOnce)
@@ -142,6 +154,24 @@ TEST_F(TraceLineTest, PrefixItemsInTheirOrder)
         const char expectedKind = std::string("dddd-dd-dd dd:dd:dd dddddddd ")[index];
         EXPECT_EQ(expectedKind == 'd', std::isdigit(static_cast<unsigned char>(stamp[index])) != 0) << stamp;
     }
+}
+
+// A thread's lines may reuse the streams of its ended lines: each starts empty, with no error and the
+// first format settings, and a line still open keeps its own text.
+TEST_F(TraceLineTest, EachLineStreamStartsInItsFirstState)
+{
+    TraceServer::SetPrefixFlags(0);
+    SignalHandle<SigTraceStream> open(TraceBegin("a.cpp", 1));
+    open->stream() << "open";
+    {
+        const SignalHandle<SigTraceStream> ended(TraceBegin("a.cpp", 2));
+        ended->stream() << std::hex << std::uppercase << std::setfill('*') << std::setprecision(2) << "ended";
+        ended->stream().setstate(std::ios_base::failbit);
+    }
+    const SignalHandle<SigTraceStream> next(TraceBegin("a.cpp", 3));
+    next->stream() << 255 << ' ' << std::setw(4) << 7 << ' ' << 1.23456;
+    EXPECT_EQ("255    7 1.23456", next->getText());
+    EXPECT_EQ("open", open->getText());
 }
 
 TEST_F(TraceLineTest, LineTextsAndLineEnds)

@@ -1,4 +1,4 @@
-#include "EventControllerAccess.h"
+#include "EventControllerInstance.h"
 
 #include "EventController.h"
 #include "OSUtil.h"
@@ -7,20 +7,20 @@
 
 namespace
 {
-class AccessMaker final : public DynamicGroupMaker
+class InstanceMaker final : public DynamicGroupMaker
 {
 public:
     std::unique_ptr<DynamicCoreGroup> create(const DynamicCoreSetup& setup, InitSignal&) override
     {
-        return std::make_unique<EventControllerAccess>(setup.moduleLike);
+        return std::make_unique<EventControllerInstance>(setup.moduleLike);
     }
 };
 
-AccessMaker maker;
+InstanceMaker maker;
 const DynamicCoreParts::GroupRegistrar registrar("EventController", maker);
 }  // namespace
 
-EventControllerAccess::EventControllerAccess(bool moduleLike) : controller(new EventController())
+EventControllerInstance::EventControllerInstance(bool moduleLike) : controller(new EventController())
 {
     EventController::enter(controller);
     EventController::installEventCallbacks();
@@ -29,7 +29,7 @@ EventControllerAccess::EventControllerAccess(bool moduleLike) : controller(new E
     controller->Start();
 }
 
-EventControllerAccess::~EventControllerAccess()
+EventControllerInstance::~EventControllerInstance()
 {
     EventController::leave();
     // Another process, no time limit: the kill is never false.

@@ -1,0 +1,302 @@
+#include "ChronologySig.h"
+#include "DiagCounter.h"
+#include "MoccaCommandTable.h"
+#include "MoccaSignals.h"
+#include "ModifyInfoEventAgent.h"
+#include "ParameterHandlerTestSupport.h"
+#include "RunTimerNotificationSignal.h"
+#include "StumblingSignals.h"
+#include "StumblingSwitch.h"
+#include "TimeTable.h"
+#include "TimeTableSignals.h"
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+constexpr int32_t CONTROLLER = 0x1234;
+constexpr int32_t TOKEN_PREP = 13400;
+
+// A block with the parameter handler and the time table: "~TESTTT" is the time-table-able parameter of
+// the test owner, which also owns the command "PREP". The run timer is a stand-in: the test plays it by
+// sending the stumbling switch the run notifications and the goals it reached.
+class TimeTableTest : public ParameterHandlerFixture
+{
+protected:
+    void MakeOwners() override
+    {
+        // The owner judges entries in a VerifySig.
+        auto made = std::make_unique<ParameterOwner>("ParaTestOwner", Descriptions(), true);
+        owner = made.get();
+        owners.push_back(std::move(made));
+        MakeRunTimer();
+        auto table = std::make_unique<TimeTable>();
+        timeTable = table.get();
+        owners.push_back(std::move(table));
+        static const SyntaxTableEntry prep[] = {{"PREP", TOKEN_PREP, "ParaTestOwner", nullptr, 0x10}};
+        Parser::registerSyntaxList(1, prep);
+    }
+
+    virtual void MakeRunTimer() { owners.push_back(std::make_unique<StandInProcess>("RunTimer")); }
+
+    // Sends the signal to the process from the block, then lets everything started by it settle.
+    void To(int32_t pid, SigBase* signal)
+    {
+        RunInBlock(block, [&] { OSUtil::Send(signal, pid); });
+        Settle();
+        Ask("~TT:DUMP 7");
+    }
+    int32_t SwitchPid() const { return timeTable->getSwitch().GetPid(); }
+    void StartRun()
+    {
+        auto* start = new RunTimerRunStartSignal(0, 0, 1, 1, 2, 2, 3, 3, false);
+        start->setStartTicks(OSUtil::GetMsTicks64());
+        To(SwitchPid(), start);
+    }
+    void StopRun() { To(SwitchPid(), new RunTimerRunStopSignal(0, 0, 1, 1, 2, 2, 3, 3)); }
+    // The run timer reports the goal reached.
+    void Reach(uint32_t time) { To(SwitchPid(), new StumblingGoalSig(time)); }
+    // The time of every block the switch was given ("STBH" rows with 0 first).
+    Strings Goals()
+    {
+        Strings goals;
+        for (const std::string& row : timeTable->getSwitch().getGoalDiag()->getEntries())
+            if (row.rfind("0, ", 0) == 0)
+                goals.push_back(row.substr(row.rfind(", ") + 2));
+        return goals;
+    }
+    // What the owner was sent from now on.
+    Strings Sent()
+    {
+        Strings sent = owner->Received();
+        owner->Clear();
+        return sent;
+    }
+    Strings List()
+    {
+        auto* list = new ListSignal();
+        list->setCuId(CONTROLLER);
+        list->addJob(handler->GetPid(), 2, "");
+        (void)list->nextJob();
+        const size_t before = ListLines().size();
+        const size_t lists = listUnit->Count("ListSignal");
+        RunInBlock(block, [&] { OSUtil::SendAs(list, handler->GetPid(), listUnit->GetPid()); });
+        EXPECT_TRUE(WaitUntil([&] { return listUnit->Count("ListSignal") > lists; }));
+        const Strings all = ListLines();
+        return Strings(all.begin() + static_cast<long>(before), all.end());
+    }
+
+    // The size of the mnemonic's chronology, HOME included; -1 for 304.
+    int32_t ChronologySize(const std::string& mnemonic)
+    {
+        int32_t size = -2;
+        RunInBlock(block, [&] {
+            OSUtil::Send(new QueryChronologySizeSig(mnemonic), timeTable->GetPid());
+            SignalHandle<QueryChronologySizeSig> answer = ReceiveSignal<QueryChronologySizeSig>(5000);
+            if (answer != nullptr)
+                size = answer->getReplyCode() == 0 ? answer->getSize() : answer->getReplyCode() == 304 ? -1 : -3;
+        });
+        return size;
+    }
+
+    TimeTable* timeTable = nullptr;
+};
+
+TEST_F(TimeTableTest, EntriesAreVerifiedByTheOwnerQueriedAndDeleted)
+{
+    EXPECT_EQ("RA 00000 AT 60.00,\"~TESTTT 5\"", Ask("AT 60.00,\"~TESTTT 5\""));
+    EXPECT_EQ("RA 00000 AT 1.50,\"PREP\"", Ask("AT 1.50,'PREP'"));
+    EXPECT_EQ("RA 00000 AT 60.00,\"~TESTTT 5\"", Ask("AT? 60.00,\"~TESTTT\""));
+    EXPECT_EQ("RE 00304 AT 61.00,\"~TESTTT\"", Ask("AT? 61.00,\"~TESTTT\""));
+    EXPECT_EQ("RE 00304 AT 60.00,\"NONE\"", Ask("AT? 60.00,\"NONE\""));
+    // A parameter that is not time-table-able, a refused value, the HOME time.
+    EXPECT_EQ("RE 00310", Ask("AT 60.00,\"~TESTPAR1 5\"").substr(0, 8));
+    owner->replyCode = 530;
+    EXPECT_EQ("RE 00530", Ask("AT 70.00,\"~TESTTT 6\"").substr(0, 8));
+    owner->replyCode = 0;
+    EXPECT_EQ("RE 00303", Ask("AT 42949672.00,\"~TESTTT 6\"").substr(0, 8));
+    EXPECT_EQ((Strings{"TT", "AT 1.50,\"PREP\"", "AT 60.00,\"~TESTTT 5\""}), List());
+
+    EXPECT_EQ("RE 00304", Ask("AT:DEL 60.00,\"NONE\"").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT:DEL 60.00,\"~TESTTT\"").substr(0, 8));
+    EXPECT_EQ((Strings{"TT", "AT 1.50,\"PREP\""}), List());
+    EXPECT_EQ("RA 00000", Ask("AT:DEL").substr(0, 8));
+    EXPECT_EQ((Strings{"TT"}), List());
+    // A reader of the table hears of the next change once, until it reads again.
+    const auto modified = [&] {
+        size_t count = 0;
+        for (const std::string& each : outputs.Events())
+            count += each.rfind("V203", 0) == 0 && each.find(":4660:") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(0u, modified());
+    EXPECT_EQ("RA 00000", Ask("AT 2.00,'PREP'", 0x99).substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 3.00,'PREP'", 0x99).substr(0, 8));
+    EXPECT_EQ(1u, modified());
+    // The HOME value stays: its chronology still counts it. So does "PARA:DFLT", which empties the table.
+    EXPECT_EQ(1, ChronologySize("~TESTTT"));
+    EXPECT_EQ("RA 00000", Ask("AT 5.00,'PREP'").substr(0, 8));
+    EXPECT_EQ("RA 00000 PARA:DFLT", Ask("PARA:DFLT"));
+    EXPECT_EQ((Strings{"TT"}), List());
+    EXPECT_EQ(1, ChronologySize("~TESTTT"));
+    EXPECT_EQ(-1, ChronologySize("~testtt")) << "looked up as given";
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(TimeTableTest, TheAtColonCommandsOfAParameterGiveMinutesAndSurviveARestart)
+{
+    EXPECT_EQ("RA 00000 AT:~TESTTT 1.00,5", Ask("AT:~TESTTT 1.00,5"));
+    EXPECT_EQ("RA 00000 AT:~TESTTT 1.00,5", Ask("AT:~TESTTT? 1.00"));
+    EXPECT_EQ("RA 00000 AT 60.00,\"~TESTTT 5\"", Ask("AT? 60.00,\"~TESTTT\""));
+    EXPECT_EQ("RE 00304", Ask("AT:~TESTTT? 2.00").substr(0, 8));
+    // An entry given in the "AT:" form lists and reloads in that form.
+    EXPECT_EQ((Strings{"TT", "AT:~TESTTT 1.00,5"}), List());
+    Restart();
+    EXPECT_TRUE(WaitUntil([&] { return List().size() == 2; }));
+    EXPECT_EQ((Strings{"TT", "AT:~TESTTT 1.00,5"}), List());
+    EXPECT_EQ("RA 00000", Ask("AT:~TESTTT:DEL").substr(0, 8));
+    EXPECT_EQ((Strings{"TT"}), List());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+// The owner asks for whole chronologies before its parameter's first HOME value is there: the request
+// waits for it.
+TEST_F(TimeTableTest, AnEnableBeforeTheFirstHomeValueTakesEffectWithIt)
+{
+    To(timeTable->GetPid(), new EnableChronologySig(ParameterTestData::TESTTT.rows[0].token, true));
+    EXPECT_EQ((Strings{}), Sent());
+    EXPECT_EQ("RA 00000", Ask("AT 2.00,\"~TESTTT 5\"").substr(0, 8));
+    Settle();
+    // HOME at 0 and at the end, the entry between.
+    const Strings sent = Sent();
+    EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), "chronology of 3")) << sent.size();
+    To(timeTable->GetPid(), new EnableChronologySig(ParameterTestData::TESTTT.rows[0].token, false));
+    EXPECT_EQ("RA 00000", Ask("AT 3.00,\"~TESTTT 6\"").substr(0, 8));
+    Settle();
+    for (const std::string& each : Sent())
+        EXPECT_EQ(std::string::npos, each.find("chronology")) << each;
+}
+
+TEST_F(TimeTableTest, ARunActsOnEveryPointAndRestoresTheHomeValueAtItsEnd)
+{
+    EXPECT_EQ("RA 00000", Ask("AT 2.00,\"~TESTTT 5\"").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 1.00,'PREP'").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 3.00,\"~TESTTT 6\"").substr(0, 8));
+    (void)Sent();
+    // The first point is armed for the run.
+    EXPECT_EQ("100", Goals().back());
+    StartRun();
+    Reach(100);
+    EXPECT_EQ((Strings{"PREP"}), Sent());
+    EXPECT_EQ("200", Goals().back());
+    Reach(200);
+    EXPECT_EQ((Strings{"pattern ~TESTTT 5 x4"}), Sent());
+    StopRun();
+    // At the stop the HOME goes back to the owner, the first point is armed again, the run is counted.
+    EXPECT_EQ(1u, Sent().size());
+    EXPECT_EQ("100", Goals().back());
+    ASSERT_NE(nullptr, timeTable->getRunCounter());
+    EXPECT_EQ(1u, timeTable->getRunCounter()->getValues().size());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+// A stepped run timer that never ticks by itself, even once started with the block's other processes.
+class UntickedRunTimer : public SteppedRunTimer
+{
+public:
+    UntickedRunTimer() : SteppedRunTimer(true) {}
+    void Start() override { prepare(0); }
+};
+
+// The Mocca process's stand-in: it registers the run coordination's commands in INIT phase 2, once the
+// Parser knows its ranges.
+class MoccaCommandsOwner : public StandInProcess
+{
+public:
+    MoccaCommandsOwner() : StandInProcess("MoccaProcess") {}
+    void DefaultInitHandler(InitSignal* signal) override
+    {
+        if (signal->getPhase() == 2)
+            Parser::registerSyntaxList(MoccaCommandTable::rowCount(), MoccaCommandTable::rows());
+        StandInProcess::DefaultInitHandler(signal);
+    }
+};
+
+// The block's own run timer, stepped by the test: its count reaches the goals.
+class TimeTableRunTest : public TimeTableTest
+{
+protected:
+    void MakeRunTimer() override
+    {
+        for (const char* name : {"EventController", "AnalysisRepeater"})
+            owners.push_back(std::make_unique<StandInProcess>(name));
+        owners.push_back(std::make_unique<MoccaCommandsOwner>());
+        auto made = std::make_unique<UntickedRunTimer>();
+        runTimer = made.get();
+        owners.push_back(std::move(made));
+    }
+    // n counts of 10 ms, then everything they started has settled.
+    void Counts(int32_t n)
+    {
+        const int before = runTimer->steps;
+        RunInBlock(block, [&] { OSUtil::Send(new ProbeSig(n * 10 / 4), runTimer->GetPid()); });
+        EXPECT_TRUE(WaitUntil([&] { return runTimer->steps > before; }));
+        Settle();
+        Ask("~TT:DUMP 7");
+    }
+    Strings SentWhen(size_t count)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return owner->Received().size() >= count; })) << owner->Received().size();
+        return Sent();
+    }
+
+    UntickedRunTimer* runTimer = nullptr;
+};
+
+TEST_F(TimeTableRunTest, TheRunCountReachesThePointsInTurnAndAPassedPointActsAtOnce)
+{
+    EXPECT_EQ("RA 00000", Ask("AT 1.00,\"~TESTTT 5\"").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 1.00,'PREP'").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 2.00,\"~TESTTT 6\"").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 3.00,'PREP'").substr(0, 8));
+    Settle();
+    (void)Sent();
+    To(runTimer->GetPid(), new ClockASPSignal(true, ClockASPSignal::KIND_ANALYSIS));
+    EXPECT_EQ("RA 00000 RUNL", Ask("RUNL"));
+    Counts(98);
+    EXPECT_EQ((Strings{}), Sent());
+    // Due at one time: in the order of the mnemonics.
+    Counts(2);
+    EXPECT_EQ((Strings{"PREP", "pattern ~TESTTT 5 x4"}), SentWhen(2));
+    Counts(100);
+    EXPECT_EQ((Strings{"pattern ~TESTTT 6 x4"}), SentWhen(1));
+    // An entry for a time the run has passed acts at once (the table also acts again on the point it
+    // stands at); the next point is still reached.
+    Counts(60);
+    EXPECT_EQ("RA 00000", Ask("AT 2.50,'PREP'").substr(0, 8));
+    EXPECT_EQ((Strings{"pattern ~TESTTT 6 x4", "PREP"}), SentWhen(2));
+    Counts(40);
+    EXPECT_EQ((Strings{"PREP"}), SentWhen(1));
+    // The stop brings the HOME value back and arms the first point for the next run.
+    EXPECT_EQ("RA 00000 STPR", Ask("STPR"));
+    EXPECT_EQ(1u, SentWhen(1).size());
+    EXPECT_EQ("100", Goals().back());
+    EXPECT_EQ("RA 00000 ~ACT:STMBLK 0.02", Ask("~ACT:STMBLK?"));
+    EXPECT_EQ((Strings{}), panics.Texts());
+}
+
+TEST_F(TimeTableTest, EntriesComeBackFromNvRamAfterARestart)
+{
+    EXPECT_EQ("RA 00000", Ask("AT 60.00,\"~TESTTT 5\"").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 1.50,'PREP'").substr(0, 8));
+    Restart();
+    EXPECT_TRUE(WaitUntil([&] { return List().size() == 3; }));
+    EXPECT_EQ((Strings{"TT", "AT 1.50,\"PREP\"", "AT 60.00,\"~TESTTT 5\""}), List());
+    EXPECT_EQ("RA 00000", Ask("~TT:RELD").substr(0, 8));
+    EXPECT_EQ((Strings{"TT"}), List());
+    EXPECT_EQ(-1, ChronologySize("~TESTTT")) << "the reload leaves no HOME value either";
+    Restart();
+    EXPECT_EQ((Strings{"TT"}), List());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "PipePath.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+
+// The bus hub started from outside on a pipe of the test's own, so that the instances of the program
+// that a test puts on it share their bus with no other test's. Used on the test's thread.
+constexpr int HUB_WAIT_MS = 30000;
+
+inline std::unique_ptr<ChildProcess> StartHub(const std::string& pipe)
+{
+    auto hub = std::make_unique<ChildProcess>(VELTO_HUB, std::vector<std::string>{"/PIPE", pipe});
+    EXPECT_TRUE(hub->WaitForOutputLine("VeltoHub: listening on " + PipePath(pipe), HUB_WAIT_MS))
+        << hub->ErrorOutput();
+    return hub;
+}
+
+inline void StopHub(std::unique_ptr<ChildProcess>& hub)
+{
+    hub->Signal(SIGTERM);
+    EXPECT_NE(-1, hub->WaitForEnd(HUB_WAIT_MS));
+    hub.reset();
+}
