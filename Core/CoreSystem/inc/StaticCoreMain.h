@@ -7,7 +7,6 @@
 #include "StaticCoreBase.h"
 
 class DynamicCoreGroup;
-class FPGADriver;
 class StaticHardwarePart;
 
 // The firmware's static core object: the shared static core base of the main firmware (core type 2)
@@ -31,24 +30,19 @@ public:
     void init(InitSignal* initSignal) override;
     void deinit(DeInitSignal* deinitSignal) override;
 
-    // The FPGA register driver (not owned). A second call is the assertion
-    // "StaticCoreMain::setFPGA: alreay set"; the new driver is kept all the same.
-    void setFPGA(FPGADriver* driver);
-    FPGADriver* getFPGA() const { return fpgaDriver; }
     // The simulated FPGA (owned), answered back; the hardware set-up then makes no default one. A second
     // call is the assertion "StaticCoreMain::setSimulFPGA: alreay set"; the new one is kept.
     StaticHardwarePart* setSimulFPGA(std::unique_ptr<StaticHardwarePart> simulatedFpga);
     // Makes the default simulated FPGA unless one is set, creates the interrupt controller, starts the
     // simulated FPGA and answers its start's result; the hardware services not installed, it traces
     // them as not available and answers 0. Runs once: INIT phase 1 calls it when it has not run.
-    virtual int32_t setupHardware();
+    int32_t setupHardware();
 
 private:
     void createServices(InitSignal* initSignal);
     void addPart(const char* name);
 
     DynamicCoreSetup setup;
-    FPGADriver* fpgaDriver = nullptr;
     std::unique_ptr<StaticHardwarePart> simulatedFpga;
     std::unique_ptr<StaticHardwarePart> interruptController;
     bool hardwareReady = false;

@@ -26,6 +26,8 @@ public:
 
     // The controller's start: from now on handlers may be installed and requested.
     void init();
+    // Whether the program's controller exists and has started (no panic either way).
+    static bool isRunning();
 
     // Without a controller each entry point panics "InterruptController not initialized", before init
     // "SimulatedInterruptController not initialized", and for a source above 31 "invalid source"; then it

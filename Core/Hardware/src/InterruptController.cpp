@@ -64,6 +64,11 @@ void InterruptController::init()
     state().initialised.store(true);
 }
 
+bool InterruptController::isRunning()
+{
+    return state().controller.load() != nullptr && state().initialised.load();
+}
+
 int InterruptController::installHandler(int32_t, Handler handler, uint32_t source)
 {
     std::atomic<Handler>* slot = entry(source);

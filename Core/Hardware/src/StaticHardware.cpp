@@ -57,11 +57,13 @@ public:
         return std::make_unique<Interrupts>();
     }
 
+    // A misc main outside a static core with its hardware layer (a test's) has nothing to switch and no
+    // interrupts.
     void setBusPower(bool on) override
     {
-        FPGADriver* fpga = FPGADriver::instance();
-        if (fpga == nullptr)
+        if (!FPGADriver::exists())
             return;
+        FPGADriver* fpga = FPGADriver::instance();
         // The simulated FPGA's changes cannot fail.
         if (on)
             (void)fpga->OrToRegister32(BUS_POWER_REGISTER, BUS_POWER_BIT);
@@ -70,10 +72,16 @@ public:
     }
     void installInterrupts() override
     {
+        if (!InterruptController::isRunning())
+            return;
         (void)InterruptController::installHandler(MISC_MAIN_UNIT, &miscMainInterrupt, MISC_MAIN_SOURCE);  // a refusal has panicked
         StatusInputHook::install();
     }
-    void removeInterrupts() override { (void)InterruptController::removeHandler(MISC_MAIN_UNIT, MISC_MAIN_SOURCE); }
+    void removeInterrupts() override
+    {
+        if (InterruptController::isRunning())
+            (void)InterruptController::removeHandler(MISC_MAIN_UNIT, MISC_MAIN_SOURCE);
+    }
 };
 
 StaticHardware hardware;

@@ -24,6 +24,11 @@ TEST(StaticHardwareTest, TheBusPowerSwitchesOneBitOfTheStatusRegisterAndKeepsThe
     StaticMiscHardware* misc = ServiceSlot<StaticMiscHardware>::Get();
     ASSERT_NE(nullptr, maker);
     ASSERT_NE(nullptr, misc);
+    // Without the static core's hardware layer there is nothing to switch and no interrupt.
+    misc->setBusPower(true);
+    misc->installInterrupts();
+    misc->removeInterrupts();
+    EXPECT_TRUE(panics.Texts().empty());
     std::unique_ptr<StaticHardwarePart> fpga = maker->createSimulatedFpga();
     EXPECT_EQ(1, fpga->start());
     FPGADriver* driver = FPGADriver::instance();
