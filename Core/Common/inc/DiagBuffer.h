@@ -22,11 +22,11 @@ public:
     static constexpr int STORAGE_NVRAM = 1;
     static constexpr int STORAGE_FLASH = 2;
 
-    // A RAM buffer that keeps MAX_ENTRIES entries.
-    DiagBuffer(const std::string& name, const std::string& lineFormat);
-    // A buffer of the storage kind that keeps the given number of entries (1 to MAX_ENTRIES; others are
-    // brought into that range). The two further size numbers are the diagnosis's and are kept for it.
-    DiagBuffer(const std::string& name, const std::string& lineFormat, int storageKind, size_t entryCount,
+    // A RAM buffer that keeps capacity entries (1 to MAX_ENTRIES; others are brought into that range).
+    DiagBuffer(const std::string& name, const std::string& lineFormat, size_t capacity = MAX_ENTRIES);
+    // A buffer of the storage kind that keeps capacity entries, as above. The two further size numbers
+    // are the diagnosis's and are kept for it.
+    DiagBuffer(const std::string& name, const std::string& lineFormat, int storageKind, size_t capacity,
                int further1, int further2);
     virtual ~DiagBuffer();
     DiagBuffer(const DiagBuffer&) = delete;
@@ -38,7 +38,7 @@ public:
     const std::string& getName() const { return name; }
     const std::string& getLineFormat() const { return lineFormat; }
     int getStorageKind() const { return storageKind; }
-    size_t getEntryCount() const { return entryCount; }
+    size_t getEntryCount() const { return capacity; }
     int getFurther1() const { return further1; }
     int getFurther2() const { return further2; }
     // The entries kept, oldest first.
@@ -48,7 +48,7 @@ private:
     std::string name;
     std::string lineFormat;
     int storageKind = STORAGE_RAM;
-    size_t entryCount = MAX_ENTRIES;
+    size_t capacity;
     int further1 = 0;
     int further2 = 0;
     mutable Mutex mutex;

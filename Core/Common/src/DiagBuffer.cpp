@@ -4,19 +4,18 @@
 #include <cstdarg>
 #include <cstdio>
 
-DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat) : name(name), lineFormat(lineFormat)
+DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat, size_t capacity)
+    : name(name), lineFormat(lineFormat), capacity(std::clamp<size_t>(capacity, 1, MAX_ENTRIES))
 {
 }
 
-DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat, int storageKind, size_t entryCount,
+DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat, int storageKind, size_t capacity,
                        int further1, int further2)
-    : name(name),
-      lineFormat(lineFormat),
-      storageKind(storageKind),
-      entryCount(std::clamp<size_t>(entryCount, 1, MAX_ENTRIES)),
-      further1(further1),
-      further2(further2)
+    : DiagBuffer(name, lineFormat, capacity)
 {
+    this->storageKind = storageKind;
+    this->further1 = further1;
+    this->further2 = further2;
 }
 
 DiagBuffer::~DiagBuffer() = default;
@@ -31,7 +30,7 @@ void DiagBuffer::enter(const char* format, ...)
     if (length < 0)
         return;
     MutexLock guard(mutex);
-    if (entries.size() == entryCount)
+    if (entries.size() >= capacity)
         entries.pop_front();
     entries.emplace_back(text);
 }

@@ -48,4 +48,12 @@ TEST(DiagBufferTest, ABufferKeepsItsNumberOfEntriesBroughtIntoRange)
         EXPECT_EQ(std::to_string(each.kept + 1), entries.back()) << each.asked;
     }
 }
+
+TEST(DiagBufferTest, ABufferOfSevenEntriesKeepsTheLatestSeven)
+{
+    DiagBuffer buffer("LAST", "%s", 7);
+    for (int i = 0; i < 10; ++i)
+        buffer.enter("%d", i);
+    EXPECT_EQ((std::vector<std::string>{"3", "4", "5", "6", "7", "8", "9"}), buffer.getEntries());
+}
 }  // namespace
