@@ -2,11 +2,14 @@
 #include "BLDCDeviceTestSupport.h"
 #include "BLDCShellTestSupport.h"
 #include "DiagBuffer.h"
+#include "LockKey.h"
+#include "OpSeqActionLocked.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,14 +195,15 @@ protected:
         for (int32_t motor : {1, 2})
             ASSERT_EQ(A::RA_DONE, cell.Finish(new A(motor, A::FIND_INDEX, 100)).reply);
     }
-    // Executes the move and ticks until it is back (bounded); counts the ticks it took.
-    ReturnedMove Move(CRM* action)
+    // Executes the move and, unless told not to, ticks until it is back (bounded); counts the ticks.
+    ReturnedMove Move(CRM* action, bool ticking = true)
     {
         const size_t before = requester.Returned().size();
         OSUtil::Send(action, requester.pid);
         ticks = 0;
         EXPECT_TRUE(WaitUntil([&] {
-            cell.Tick();
+            if (ticking)
+                cell.Tick();
             ++ticks;
             return requester.Returned().size() > before;
         })) << "the combined move did not come back";
@@ -351,6 +355,54 @@ TEST_F(BLDCCombinedRampTest, RefusedMovesFinishAtOnceAndWriteNoRampRegister)
     EXPECT_NE(std::string::npos, actions[0].find(",FAIL,CRM_MOVE_ABSOLUTE,'',RE_SOME_MOTOR_NOT_SEEN"));
     EXPECT_NE(std::string::npos, actions[3].find(",FAIL,CRM_MOVE_ABSOLUTE,'',RE_CONCURRENCY"));
     EXPECT_EQ(4u, CrmLog("BLDCCRMEVENT").size());
+}
+
+TEST_F(BLDCCombinedRampTest, AMotorWhoseDriveStatusShowsAnErrorRefusesTheMove)
+{
+    FindIndexes();
+    // A standing motor that carries more than 100 mA for 50 ms deviates from its position.
+    cell.InHost(*cell.two, [&] {
+        ContinuousMonitorConfig config = cell.two->getDrive().getContinuousMonitorConfig();
+        config.PosDev_CurrentLimit_mA = 100;
+        config.PosDevTimeout_ms = 50.0;
+        cell.two->getDrive().setContinuousMonitorConfig(config);
+        cell.two->getDrive().setPositionModeWithCurrent(0, 1500);
+    });
+    ASSERT_TRUE(WaitUntil([&] {
+        cell.Tick();
+        uint32_t status = 0;
+        cell.InHost(*cell.two, [&] { status = cell.two->getDrive().getDriveStatus(); });
+        return (status & D::DriveStatusFlags::ERR_POSDEV) != 0;
+    }));
+    EXPECT_EQ(CRM::RE_SOME_MOTOR_CM_ERROR, Move(TwoAxes(CRM::CRM_MOVE_ABSOLUTE, 10, 10), false).reply);
+    EXPECT_EQ(0u, cell.fpga.fpga.GetRegister32(BLDCRampRegisters::END));
+}
+
+TEST_F(BLDCCombinedRampTest, TheLockedPairLocksTheDeviceAndEveryAxisButLeavesTheMoveOutside)
+{
+    const CombinedRampMotorJob first = Job(cell.one.get(), 0, 10, 100, 10);
+    CombinedRampLockedPair one = CombinedRampLockedPair::make(CRM::CRM_MOVE_RELATIVE, first);
+    EXPECT_EQ("CRMJob_M1", one.locked->getName());
+    EXPECT_EQ(2u, one.locked->getLocks().size());
+    CombinedRampLockedPair two =
+        CombinedRampLockedPair::make(CRM::CRM_MOVE_ABSOLUTE, first, Job(cell.two.get(), 0, 10, 100, 10));
+    EXPECT_EQ("CRMJob_M2", two.locked->getName());
+    EXPECT_FALSE(two.locked->isFailIfLocked());
+    EXPECT_EQ(CRM::CRM_MOVE_ABSOLUTE, two.action->job);
+    ASSERT_EQ(2u, two.action->motorJobs.size());
+    const std::set<LockKey>& locks = two.locked->getLocks();
+    ASSERT_EQ(3u, locks.size());
+    for (OpSeqDeviceGeneric* device : {static_cast<OpSeqDeviceGeneric*>(cell.crm.get()),
+                                       static_cast<OpSeqDeviceGeneric*>(cell.one.get()),
+                                       static_cast<OpSeqDeviceGeneric*>(cell.two.get())})
+        EXPECT_EQ(1u, locks.count(LockKey{device, 0, ""})) << device->getName();
+    EXPECT_NE(std::string::npos, two.locked->printParams("").find("CRMJob_M2"));
+    EXPECT_EQ(std::string::npos, two.locked->printParams("").find("BLDCCombinedRampMoveAction"));
+    for (CombinedRampLockedPair* pair : {&one, &two})
+    {
+        pair->locked->free();
+        pair->action->free();
+    }
 }
 
 TEST_F(BLDCCombinedRampTest, ABlockedMotorStopsTheWholeMoveWithItsDriveResult)
