@@ -1,10 +1,19 @@
-// The sequencer's repeat loop: a list whose REPT of 10,000 passes runs an IPAR of "~FORCE:REPLY"
-// in every pass, each pass a round trip to the sync manager and one to the instruction's owner.
+// The sequencer on a timer server with its 4 ms beat:
+// - the repeat loop: a list whose REPT of 10,000 passes runs an IPAR of "~FORCE:REPLY" in every pass,
+//   each pass a round trip to the sync manager and one to the instruction's owner;
+// - how long "COSY:WAIT 5,1.00" takes from the list's start to its end, in real time;
+// - the CPU of 64 lists that each wait on their running clock, beside the same block with no list
+//   running, sampled over 5 s each.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "AppProcess.h"
 #include "CoreConfiguration.h"
@@ -17,12 +26,18 @@
 #include "OSUtil.h"
 #include "Parser.h"
 #include "SignalHandle.h"
+#include "TimeBaseInterrupt.h"
+#include "TimerServer.h"
 #include "WaitUntil.h"
 
 namespace
 {
 constexpr int PASSES = 10000;
 constexpr int32_t WAIT_MS = 60000;
+constexpr int LIST_COUNT = 64;
+constexpr int SAMPLE_SECONDS = 5;
+
+using SteadyClock = std::chrono::steady_clock;
 
 void InBlock(int32_t block, const std::function<void()>& body)
 {
@@ -30,12 +45,16 @@ void InBlock(int32_t block, const std::function<void()>& body)
     (void)WaitUntil([&] { return runner.Finished(); });
 }
 
-// A block with a parser and the sequencer, taken through its INIT phases.
+// A block with a parser and the sequencer, taken through its INIT phases; the timer server drives the
+// clocks in real time.
 class BenchBlock
 {
 public:
-    BenchBlock() : block(OSUtil::CreateBlock("CosyBench", 0, "", true))
+    BenchBlock() : server("TimerServer", 18, 3000), block(OSUtil::CreateBlock("CosyBench", 0, "", true))
     {
+        server.start();
+        TimeBaseInterrupt::setTargetPid(server.getPid());
+        OSUtil::StartProcess(TimeBaseInterrupt::getOwnPid());
         InBlock(block, [&] {
             core = std::make_unique<CoreConfiguration>("CosyBenchCore");
             initSignal = new InitSignal(block, 0);
@@ -55,6 +74,7 @@ public:
         initSignal->free();
         core.reset();
         OSUtil::KillBlock(block);
+        (void)OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE);
     }
     // Sends the line to the parser and waits for its answer.
     void Line(const std::string& line)
@@ -74,6 +94,8 @@ public:
     }
 
 private:
+    TimerServer server;
+    TimeBaseInterrupt beat;
     const int32_t block;
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* initSignal = nullptr;
@@ -94,6 +116,65 @@ void RepeatedInstruction(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()) * PASSES, benchmark::Counter::kIsRate);
 }
 BENCHMARK(RepeatedInstruction)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void WaitOneSecondInRealTime(benchmark::State& state)
+{
+    BenchBlock bench;
+    bench.Line("COSY:NEW 5");
+    bench.Line("COSY:WAIT 5,1.00");
+    double shortest = 1e9;
+    double longest = 0.0;
+    for (auto _ : state)
+    {
+        const SteadyClock::time_point start = SteadyClock::now();
+        bench.Run("5");
+        const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+        state.SetIterationTime(seconds);
+        shortest = std::min(shortest, seconds);
+        longest = std::max(longest, seconds);
+    }
+    state.counters["shortest_s"] = shortest;
+    state.counters["longest_s"] = longest;
+}
+BENCHMARK(WaitOneSecondInRealTime)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The share of one core the process used over the sample.
+double cpuPercentOver(int seconds)
+{
+    const double before = processCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    return (processCpuSeconds() - before) * 100.0 / seconds;
+}
+
+void SixtyFourIdleListsWithRunningClocks(benchmark::State& state)
+{
+    BenchBlock bench;
+    for (auto _ : state)
+    {
+        const double baseline = cpuPercentOver(SAMPLE_SECONDS);
+        for (int list = 1; list <= LIST_COUNT; ++list)
+        {
+            const std::string name = std::to_string(list);
+            bench.Line("COSY:NEW " + name);
+            bench.Line("COSY:WAIT " + name + ",100000.00");
+            bench.Line("COSY:STRT " + name);
+        }
+        const double withLists = cpuPercentOver(SAMPLE_SECONDS);
+        state.counters["baseline_cpu_percent"] = baseline;
+        state.counters["lists_cpu_percent"] = withLists;
+        state.counters["extra_cpu_percent"] = withLists - baseline;
+        bench.Line("COSY:RSET");
+    }
+}
+BENCHMARK(SixtyFourIdleListsWithRunningClocks)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 BENCHMARK_MAIN();

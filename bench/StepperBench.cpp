@@ -1,5 +1,6 @@
 // Open-loop stepper axes: the acquisition tick's evaluateMove and the simulated FPGA's simulateTick for
-// six axes (time per axis and tick, allocations per tick), the arrival tick of a move on the time seam
+// six axes (time per axis and tick, allocations per tick), the same tick through the axis devices' fill
+// into one channel signal, the arrival tick of a move on the time seam
 // against simulateStep's arithmetic, and a move on the real 4 ms clock (tick lateness p99, move time
 // against the tick count).
 #include <benchmark/benchmark.h>
@@ -13,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "AcquisitionChannel.h"
+#include "AcquisitionChannelSignal.h"
 #include "AllocationCounter.h"
 #include "OLStepperEncMoveControl.h"
 #include "StepperTestSupport.h"
@@ -20,6 +23,21 @@
 namespace
 {
 constexpr int AXES = 6;
+
+// A forward move of each bench axis towards target at speedCounts.
+void StartBenchMove(OLStepperEncDrive& drive, int32_t target, int32_t speedCounts)
+{
+    drive.startMove(target, speedCounts, 5, 0, false, false, nullptr, speedCounts, 0, OLStepperMotorDrive::DIR_FORWARD);
+}
+
+// The counters of a six-axis tick benchmark: time per axis and tick, allocations per tick.
+void SetTickCounters(benchmark::State& state, uint64_t allocationsInLoop)
+{
+    state.counters["ns_per_axis"] = benchmark::Counter(static_cast<double>(state.iterations()) * AXES,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_tick"] =
+        static_cast<double>(allocationsInLoop) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
 
 struct Axes
 {
@@ -35,8 +53,7 @@ struct Axes
             setup.stepsPerCount = Rational(4);
             setup.maxSpeed = 100000;
             drives.push_back(MakeStepperDrive(setup, new OLStepperEncMoveControl(false, 0, 1000)));
-            drives.back()->startMove(target, speedCounts, 5, 0, false, false, nullptr, speedCounts, 0,
-                                     OLStepperMotorDrive::DIR_FORWARD);
+            StartBenchMove(*drives.back(), target, speedCounts);
         }
     }
     TestFpga fpga;
@@ -59,12 +76,45 @@ void BM_EvaluateAndSimulateSixAxes(benchmark::State& state)
         }
         allocationsInLoop += allocations.load(std::memory_order_relaxed) - before;
     }
-    state.counters["ns_per_axis"] = benchmark::Counter(static_cast<double>(state.iterations()) * AXES,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_tick"] =
-        static_cast<double>(allocationsInLoop) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    SetTickCounters(state, allocationsInLoop);
 }
 BENCHMARK(BM_EvaluateAndSimulateSixAxes);
+
+// The acquisition tick of six axis devices as their channel makes it: each device's fill (evaluateMove and
+// four values) into one pooled signal, the FPGA simulation of each drive, and the signal back to its pool.
+void BM_FillAndSimulateSixAxes(benchmark::State& state)
+{
+    TestFpga fpga;
+    AcquisitionChannel channel(1);
+    auto* signal = new AcquisitionChannelSignal(&channel, 4 * AXES);
+    std::vector<std::string> names;
+    names.reserve(AXES);  // the devices keep pointers to the names
+    std::vector<std::unique_ptr<OLStepperMotorOpSeqDev>> devices;
+    for (int i = 0; i < AXES; ++i)
+    {
+        names.push_back("BenchDevice" + std::to_string(i));
+        devices.push_back(std::make_unique<OLStepperMotorOpSeqDev>(
+            StepperDeviceConfig(i, names.back().c_str(), StepperRegisters::BASE + 0x100 * i, true, Rational(4),
+                                new OLStepperEncMoveControl(false, 0, 1000))));
+        StartBenchMove(devices.back()->getDrive(), 1000000000, 250);
+    }
+    uint64_t allocationsInLoop = 0;
+    for (auto _ : state)
+    {
+        const uint64_t before = allocations.load(std::memory_order_relaxed);
+        for (auto& device : devices)
+        {
+            device->fill(signal);
+            benchmark::DoNotOptimize(device->getDrive().simulateTick());
+        }
+        signal->free();
+        allocationsInLoop += allocations.load(std::memory_order_relaxed) - before;
+    }
+    SetTickCounters(state, allocationsInLoop);
+    devices.clear();
+    delete signal;
+}
+BENCHMARK(BM_FillAndSimulateSixAxes);
 
 // A move of N steps at speed register value v arrives on tick ceil(N / (v * 4 / 1000)) exactly.
 void BM_SeamMoveArrivalTick(benchmark::State& state)
@@ -128,12 +178,13 @@ void BM_RealClockMove(benchmark::State& state)
         std::sort(lateness.begin(), lateness.end());
         state.counters["lateness_p99_ms"] = lateness[lateness.size() * 99 / 100];
         state.counters["move_ms"] = moveMs;
-        state.counters["tick_count_ms"] = static_cast<double>(lateness.size()) * OLStepperMotorDrive::SIMULATION_TICK_MS;
+        state.counters["tick_count_ms"] =
+            static_cast<double>(lateness.size()) * OLStepperMotorDrive::SIMULATION_TICK_MS;
         // The measured move time against the tick count, in ticks.
         state.counters["ticks_off"] = (moveMs - expectedTicks * 4.0) / 4.0;
     }
 }
 BENCHMARK(BM_RealClockMove)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-}
+}  // namespace
 
 BENCHMARK_MAIN();

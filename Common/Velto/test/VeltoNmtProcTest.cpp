@@ -54,6 +54,31 @@ struct NmtHarness
         Tick();  // connected
         Settle();
     }
+    // A transfer of three bytes from the client on channel 9 to node 5.
+    VeltoGenericDataSig* MakeData()
+    {
+        auto* data = new VeltoGenericDataSig;
+        data->SetData(new uint8_t[3]{1, 2, 3}, 3);
+        data->channel = 9;
+        data->destination = 5;
+        data->clientPid = client.pid;
+        return data;
+    }
+    // Waits until the process has handled everything sent to it before: a client transfer comes back
+    // to the client after it.
+    void Sync()
+    {
+        const size_t before = clientOwner.Count();
+        Send(MakeData());
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (size_t i = before; i < clientOwner.Count(); ++i)
+                    if (clientOwner.At<VeltoGenericDataSig>(i) != nullptr)
+                        return true;
+                return false;
+            },
+            "the client transfer back"));
+    }
     template <class T>
     std::vector<T*> Sent()
     {
@@ -71,6 +96,17 @@ struct NmtHarness
             if (auto* notice = clientOwner.At<VeltoGenericNetSig>(i))
                 notices.push_back(std::to_string(notice->GetKind()) + " " + std::to_string(notice->GetNodeNumber()));
         return notices;
+    }
+    // "node type:serial" of every new node the client was told of.
+    std::vector<std::string> NewNodes()
+    {
+        std::vector<std::string> nodes;
+        for (size_t i = 0; i < clientOwner.Count(); ++i)
+            if (auto* notice = clientOwner.At<VeltoGenericNetSig>(i);
+                notice != nullptr && notice->GetKind() == VeltoNmtProc::NOTICE_NEW_NODE)
+                nodes.push_back(std::to_string(notice->GetNodeNumber()) + " " + notice->GetTypeText() + ":" +
+                                notice->GetSerialText());
+        return nodes;
     }
 
     ManualTicks ticks;
@@ -187,19 +223,11 @@ TEST(VeltoNmtProc, AnAliveMessageWithTheOwnNumberRestarts)
 TEST(VeltoNmtProc, ClientDataGoesOutOnlyWhenConnected)
 {
     NmtHarness harness;
-    auto makeData = [&] {
-        auto* data = new VeltoGenericDataSig;
-        data->SetData(new uint8_t[3]{1, 2, 3}, 3);
-        data->channel = 9;
-        data->destination = 5;
-        data->clientPid = harness.client.pid;
-        return data;
-    };
-    harness.Send(makeData());
+    harness.Send(harness.MakeData());
     ASSERT_TRUE(harness.clientOwner.WaitForCount(1));
     EXPECT_EQ(VELTO_ERR_NO_NODE_NUMBER, harness.clientOwner.At<VeltoGenericDataSig>(0)->error);
     harness.ConnectAlone();
-    harness.Send(makeData());
+    harness.Send(harness.MakeData());
     harness.Settle();
     std::vector<VeltoRouterDataSig*> transfers = harness.Sent<VeltoRouterDataSig>();
     ASSERT_EQ(1u, transfers.size());
@@ -241,4 +269,80 @@ TEST(VeltoNmtProc, OfTwoNodesThatDeferToEachOtherTheLowerUniqueIdGoesOn)
         EXPECT_EQ(registrations, harness.Sent<NmtRegSig>().size());
         EXPECT_EQ(1u, harness.Sent<NodeNumberReqSig>().size());  // no repeated request meanwhile
     }
+}
+
+// Node 4 passes from one core to another of the same module (same serial, types G9999A before and
+// G9998A after), while the observer is connected or while it waits for a number of its own after a
+// restart: messages of the former holder still arrive among the new holder's. The list names node 4
+// after the new holder, whose alive messages it has.
+TEST(VeltoNmtProc, AnEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItHas)
+{
+    struct Message
+    {
+        const char* kind;  // "AM" or "IM"
+        const char* type;  // of the sender
+    };
+    const struct
+    {
+        const char* name;
+        bool waiting;  // the messages come while the observer waits for its number
+        std::vector<Message> messages;
+    } cases[] = {
+        {"former holder's IM before the new holder's AM", false, {{"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}},
+        {"the same, while waiting", true, {{"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}},
+        {"former holder alive while waiting",
+         true,
+         {{"AM", "G9999A"}, {"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}},
+        {"the holder's own IM before its AM", false, {{"IM", "G9998A"}, {"AM", "G9998A"}}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        NmtHarness harness;
+        if (test.waiting)
+        {
+            harness.Send(new VeltoStartSig);
+            harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
+            harness.Tick();  // NNR
+        }
+        else
+            harness.ConnectAlone();
+        for (const Message& message : test.messages)
+        {
+            if (std::string(message.kind) == "AM")
+                harness.Send(new AliveMessageSig(VersionInfo::MakeUniqueId(message.type, "XYAAB00001"), 0x00C1, 4,
+                                                 AliveMessageSig::EXTENSION));
+            else
+                harness.Send(new IdentityMessageSig(4, message.type, "XYAAB00001"));
+        }
+        if (test.waiting)
+        {
+            harness.Tick();  // window over with other traffic: request again
+            harness.Tick();  // NNR
+            harness.Tick();  // window over, no answer: number 0
+            harness.Tick();  // connected, every known node reported
+        }
+        harness.Sync();
+        EXPECT_EQ((std::vector<std::string>{"4 G9998A:XYAAB00001"}), harness.NewNodes());
+    }
+}
+
+// Node 4 is alive but not yet identified when another node takes it over: the entry is the new
+// holder's, so that the new holder's request after a restart finds its old number.
+TEST(VeltoNmtProc, ANumberThatChangesHandsBeforeItsNodeIsIdentifiedIsTheNewHolders)
+{
+    NmtHarness harness;
+    harness.ConnectAlone();
+    const uint32_t former = VersionInfo::MakeUniqueId("G9999A", "XYAAB00001");
+    const uint32_t holder = VersionInfo::MakeUniqueId("G9998A", "XYAAB00001");
+    harness.Send(new AliveMessageSig(former, 0x00C1, 4, AliveMessageSig::EXTENSION));
+    harness.Send(new AliveMessageSig(holder, 0x00C1, 4, AliveMessageSig::EXTENSION));
+    harness.Send(new IdentityMessageSig(4, "G9998A", "XYAAB00001"));
+    harness.Sync();
+    EXPECT_EQ((std::vector<std::string>{"4 G9998A:XYAAB00001"}), harness.NewNodes());
+    harness.Send(new NodeNumberReqSig(holder, 0x00C1));
+    harness.Sync();
+    ASSERT_EQ(1u, harness.Sent<NodeNumberAssignSig>().size());
+    EXPECT_EQ(4u, harness.Sent<NodeNumberAssignSig>()[0]->GetNodeNumber());
+    EXPECT_EQ((std::vector<std::string>{"0 0", "2 4", "3 4"}), harness.Notices());
 }

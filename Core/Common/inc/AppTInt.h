@@ -5,9 +5,9 @@
 
 #include "AppIntProcessBase.h"
 
-// The base of the processes that work at a fixed rate: the thread waits one period, handles the
-// signals that arrived and the fast-semaphore counts, and calls tick, keeping the average rate when a
-// tick runs late. It ticks only after the core has opened its interrupts and while ticks are enabled
+// The base of the processes that work at a fixed rate: the thread waits until the next tick is due
+// (one period after the one before), handles the signals that arrived and the fast-semaphore counts,
+// and calls tick, keeping the average rate when a tick runs late. It ticks only after the core has opened its interrupts and while ticks are enabled
 // (Start enables them, Stop disables them while the signals are still handled). While the process says
 // it is resting, its ticks would do nothing: the thread then sleeps until a signal comes, and its
 // ticks start again one period after that signal. When its loop ends the thread goes on receiving
@@ -45,8 +45,8 @@ private:
     bool isControlSignal(SigBase* signal) const override;
     // The tick loop.
     void runLoop() override;
-    // Sleeps one period in pieces, handling the signals after each piece; false when the process ends.
-    bool waitOnePeriod();
+    // Sleeps ms in pieces, handling the signals after each piece; false when the process ends.
+    bool waitFor(uint32_t ms);
     // Sleeps until a signal comes (in pieces, checking that the loop goes on) and handles it with the
     // signals after it; false when the process ends.
     bool restUntilSignal();

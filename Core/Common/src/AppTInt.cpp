@@ -85,17 +85,17 @@ bool AppTInt::processSignals()
     return serveInterrupts();
 }
 
-bool AppTInt::waitOnePeriod()
+bool AppTInt::waitFor(uint32_t ms)
 {
     uint32_t waited = 0;
-    while (waited + LAST_PIECE_LIMIT_MS < period)
+    while (waited + LAST_PIECE_LIMIT_MS < ms)
     {
         OSUtil::Delay(SLEEP_PIECE_MS);
         waited += SLEEP_PIECE_MS;
         if (!processSignals() || !looping())
             return false;
     }
-    OSUtil::Delay(period - waited);
+    OSUtil::Delay(ms - waited);
     return true;
 }
 
@@ -120,12 +120,18 @@ void AppTInt::runLoop()
     bool wait = true;
     while (looping())
     {
-        if (wait && !waitOnePeriod())
+        // Ticks keep to their due times only while running; before and after, the thread takes its
+        // signals once a period.
+        const uint32_t sleepMs = state == STATE_RUNNING ? schedule.sleepBeforeNext(OSUtil::GetMsTicks()) : period;
+        if (wait && !waitFor(sleepMs))
             break;
         if (!processSignals())
             break;
         if (state != STATE_RUNNING)
+        {
+            wait = true;  // a loop that left the running state while catching up must not spin
             continue;
+        }
         if (ticking && resting())
         {
             if (!restUntilSignal())

@@ -4,7 +4,8 @@
 
 // When a periodic process ticks next: each tick is due one period after the one before, so that the
 // average rate stays at one tick per period; a process that has fallen behind by more than a period
-// ticks again at once instead of sleeping. Times are millisecond clock values, which may wrap. Used by
+// ticks again at once instead of sleeping. The sleep before a tick lasts until its due time, not a whole
+// period, so that the time a tick takes and the oversleep of each wait do not add up from tick to tick. Times are millisecond clock values, which may wrap. Used by
 // the process's own thread.
 class TickSchedule
 {
@@ -21,6 +22,16 @@ public:
         }
         due += period;
         return static_cast<int32_t>(due + period - nowMs) >= 0;
+    }
+
+    // How long a loop that is about to sleep at nowMs sleeps before the next tick: until that tick is due
+    // (0 when it is due already), a whole period before the first tick.
+    uint32_t sleepBeforeNext(uint32_t nowMs) const
+    {
+        if (!started)
+            return period;
+        const auto left = static_cast<int32_t>(due + period - nowMs);
+        return left > 0 ? static_cast<uint32_t>(left) : 0;
     }
 
     // The next tick starts the schedule again, as the first one did.

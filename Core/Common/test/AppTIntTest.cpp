@@ -42,6 +42,32 @@ TEST(TickScheduleTest, ALateTickIsCaughtUpWithoutSleepingAndThenThePeriodReturns
     }
 }
 
+TEST(TickScheduleTest, TheSleepLastsUntilTheNextTickIsDueSoThatLatenessDoesNotAddUp)
+{
+    struct Step
+    {
+        uint32_t tickAt;    // when the tick starts
+        uint32_t sleepAt;   // when the loop is about to sleep after it
+        uint32_t sleepFor;  // how long it sleeps
+    };
+    // A 100 ms process whose ticks start a little late and take a little time; the second case runs over
+    // the clock's wrap. Its ticks stay due at 100, 200, 300, ...; the one that ends after its successor is
+    // due sleeps not at all.
+    for (uint32_t start : {0u, 0xFFFFFFC0u})
+    {
+        SCOPED_TRACE(start);
+        TickSchedule schedule(100);
+        EXPECT_EQ(100u, schedule.sleepBeforeNext(start));
+        const Step steps[] = {{100, 101, 99}, {201, 203, 97}, {300, 300, 100}, {402, 530, 0}, {530, 531, 69}};
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.tickAt);
+            (void)schedule.tickAt(start + step.tickAt);
+            EXPECT_EQ(step.sleepFor, schedule.sleepBeforeNext(start + step.sleepAt));
+        }
+    }
+}
+
 TEST(TickScheduleTest, ARestartedScheduleStartsAgainWithoutCatchingUp)
 {
     TickSchedule schedule(100);

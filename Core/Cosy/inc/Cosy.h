@@ -22,6 +22,8 @@ void stopList(const std::string& selector);
 std::string getListSelector(const std::string& selector, AppProcess* process = nullptr);
 // Points the selector at the list.
 void setListSelector(const std::string& selector, const std::string& listName);
+// The same, for callers that hold the selector and the list as texts (a program number's decimal text).
+void setListSelectorText(const std::string& selector, const std::string& listText);
 // Sends the sync with the analysis stamp to the block's sync manager.
 void sendSync(int32_t sync, int32_t analysisStamp);
 // The calling block's sequencer manager; 0 when the block has none.

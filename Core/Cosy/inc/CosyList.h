@@ -81,6 +81,8 @@ public:
     std::string currentElementText() const;
     // The element lines between ERROR and END.
     std::vector<std::string> elementLines() const;
+    // Asks the block's clock manager for the time of the list's clock; the answer goes to the caller.
+    void requestClockTime() const;
 
     // Element side (the list's own thread, which holds the list's lock while its elements run).
     void halt(int32_t newState, CosyListSignal* carried);
@@ -106,6 +108,14 @@ public:
     // Arms the list's time-out (hundredths of a second; 0 disarms it); false, and nothing armed, for a
     // time the timer cannot hold.
     bool setTimeout(int64_t hundredths);
+    // Whether the list's time-out timer can hold the time (hundredths of a second).
+    static bool timeoutFits(int64_t hundredths);
+    // The list's own clock: its process id + 0x30000, started with every run.
+    int32_t getClockId() const { return clockId; }
+    // Asks the block's clock manager to answer the list when the clock reaches the time (hundredths;
+    // relative to the clock's time unless absolute) and then to send the sync (0: none); the answer goes
+    // to the current element.
+    void clockRequest(int32_t time, int32_t clock, bool absolute, int32_t sync) const;
 
 private:
     int32_t putIntoOperation(int32_t endSync, int32_t stamp, CosyEndSignal* finishSignal);
@@ -139,6 +149,7 @@ private:
     int32_t previousIndex = 1;
     int32_t currentIndex = 1;
     int32_t failedIndex = 0;
+    int32_t clockId = 0;
     std::vector<std::unique_ptr<ListElement>> elements;
     std::set<std::string> childLists;
     int32_t blockDepth = 0;

@@ -4,7 +4,7 @@
 
 #include "AppProcess.h"
 
-// The least form of a helper process of the sequencer (counter and clock manager): it takes the
+// The least form of a helper process of the sequencer (the counter manager): it takes the
 // clears of the sequencer manager and answers each of its commands with 909 (not accepted), so that
 // nothing is passed off as done before its service is built. Each kind ends its thread in its own
 // destructor, before any part of the object goes.
@@ -26,12 +26,4 @@ class CounterManager final : public CosyServiceProcess
 public:
     CounterManager() : CosyServiceProcess("CounterManager") {}
     ~CounterManager() override;
-};
-
-// The block's clock manager, "ClockManager".
-class ClockManager final : public CosyServiceProcess
-{
-public:
-    ClockManager() : CosyServiceProcess("ClockManager") {}
-    ~ClockManager() override;
 };

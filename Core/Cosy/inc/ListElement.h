@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class ActionClockSignal;
 class CosyList;
 class TotabSignal;
 
@@ -39,6 +40,10 @@ public:
     // Every list element is of this kind.
     static constexpr int16_t KIND_LIST_ELEMENT = 2;
     static constexpr int32_t EVENT_ABORT = 399;
+    // The event of a wait for a clock whose clock action was aborted ('V').
+    static constexpr int32_t EVENT_CLOCK_ABORTED = 398;
+    // The answer to an element line whose time the element cannot hold.
+    static constexpr int32_t REPLY_BAD_TIME = 502;
 
     ListElement();
     virtual ~ListElement();
@@ -52,6 +57,8 @@ public:
     virtual int32_t execute(CosyList& list) = 0;
     virtual void totabReply(CosyList& list, TotabSignal& reply);
     virtual void timeOver();
+    // The clock manager's answer to a wall-clock request of the element.
+    virtual void clockAction(ActionClockSignal& answer);
     // The sync manager's answer to a wait for a sync.
     virtual void syncAvailable(bool available, int32_t sync);
     // The sync manager's answer to a check for syncs.
@@ -87,6 +94,9 @@ protected:
     void appendIndent(std::string& out) const;
     // Appends the indent, the text and " : self=%i, next=%i" with the line's own ending.
     void dumpLine(std::string& out, const std::string& ending = "\n") const;
+    // Argument index of the line as hundredths of a second, or 0 when absent. A time beyond 32 signed
+    // bits answers the line with 502.
+    static int32_t readHundredths(TotabSignal& line, uint32_t index);
 
     const int16_t kind = KIND_LIST_ELEMENT;
     std::string listName = "nope";

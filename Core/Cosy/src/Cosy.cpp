@@ -54,6 +54,11 @@ void Cosy::setListSelector(const std::string& selector, const std::string& listN
     (new SetListSelectorSignal(selector, listName))->Send(getManagerPid());
 }
 
+void Cosy::setListSelectorText(const std::string& selector, const std::string& listText)
+{
+    setListSelector(selector, listText);
+}
+
 void Cosy::sendSync(int32_t sync, int32_t analysisStamp)
 {
     TRACE_STREAM(cosyScope, 1, "Cosy- send sync " << sync << " with anaStamp " << analysisStamp);

@@ -1,10 +1,12 @@
 #include "CosyFactory.h"
 
 #include "BlockLinkElmt.h"
+#include "ClockElmt.h"
 #include "ContextElmt.h"
 #include "CosyCommandTable.h"
 #include "IfElmt.h"
 #include "InstructionElmt.h"
+#include "ListTimeElmt.h"
 #include "MarkElmt.h"
 #include "ReptElmt.h"
 #include "RunElmt.h"
@@ -46,6 +48,15 @@ int32_t CosyFactory::registerAll()
     add(std::make_unique<CosyCreatable>(RUN, &make<RunElmt>));
     add(std::make_unique<CosyCreatable>(TRC, &make<TrcElmt>));
     add(std::make_unique<CosyCreatable>(CALL, &make<CallElmt>));
+    // The clock elements.
+    add(std::make_unique<CosyCreatable>(AT, &make<AtElmt>));
+    add(std::make_unique<CosyCreatable>(CSTA, &make<CstaElmt>));
+    add(std::make_unique<CosyCreatable>(CSTO, &make<CstoElmt>));
+    add(std::make_unique<CosyCreatable>(PER, &make<PerElmt>));
+    add(std::make_unique<CosyCreatable>(TIME, &make<TimeElmt>));
+    add(std::make_unique<CosyCreatable>(WAIT, &make<WaitElmt>));
+    add(std::make_unique<CosyCreatable>(WCLK, &make<WclkElmt>));
+    add(std::make_unique<CosyCreatable>(TOT, &make<TotElmt>));
     return static_cast<int32_t>(creatables.size() - before);
 }
 

@@ -1,7 +1,11 @@
 #include "CosyList.h"
 
+#include "Action.h"
 #include "BlockLinkElmt.h"
 #include "ChildListSignals.h"
+#include "ClearSig.h"
+#include "ClockManager.h"
+#include "ClockSignals.h"
 #include "ContextElmt.h"
 #include "Cosy.h"
 #include "CosyCommandTable.h"
@@ -22,6 +26,7 @@
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
+#include "TraceForced.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +36,9 @@
 namespace
 {
 TraceScope listScope("CosyList");
+
+// A list's clock id is its process id moved into the range of the lists' clocks.
+constexpr int32_t CLOCK_ID_OFFSET = 0x30000;
 
 const char* stateName(int32_t state)
 {
@@ -48,7 +56,7 @@ const char* stateName(int32_t state)
 CosyList::CosyList(const std::string& name, const std::string& description, int32_t slot, int32_t syncManager,
                    DiagBuffer* sequenceDiag)
     : AppProcess(name.c_str(), PRIORITY, STACK_SIZE, 0), name(name), description(description), slot(slot),
-      syncManager(syncManager), sequenceDiag(sequenceDiag)
+      syncManager(syncManager), clockId(GetPid() + CLOCK_ID_OFFSET), sequenceDiag(sequenceDiag)
 {
     elements.reserve(40);
     elements.push_back(std::make_unique<ErrorElmt>(name));
@@ -266,6 +274,22 @@ void CosyList::awaitSync(int32_t sync)
     (new AwaitSyncsSig(sync, analysisStamp))->Send(syncManager);
 }
 
+void CosyList::clockRequest(int32_t time, int32_t clock, bool absolute, int32_t sync) const
+{
+    (new ActionClockSignal(Cosy::Action::WCLK, clock, time, absolute, sync, analysisStamp))
+        ->Send(ClockManager::getClockManagerPid());
+}
+
+void CosyList::requestClockTime() const
+{
+    int32_t id = 0;
+    {
+        MutexLock guard(lock);
+        id = clockId;
+    }
+    (new GetClockSignal(id, 0))->Send(ClockManager::getClockManagerPid());
+}
+
 void CosyList::checkSyncs(const std::vector<int32_t>& syncs) const
 {
     (new CheckSyncSig(syncs, analysisStamp))->Send(syncManager);
@@ -333,6 +357,20 @@ void CosyList::sigHandler(SigBase* signal)
                 runElements();
         }
     }
+    else if (auto* clockAnswer = signalCast<ActionClockSignal>(signal))
+    {
+        SignalHandle<ActionClockSignal> held(clockAnswer);
+        if (state == STARTED)
+        {
+            elements[static_cast<size_t>(currentIndex)]->clockAction(*held);
+            runElements();
+        }
+    }
+    else if (auto* clockTime = signalCast<GetClockSignal>(signal))
+    {
+        SignalHandle<GetClockSignal> held(clockTime);
+        TRACE_FORCE_STREAM("current time for cosy list '" << name << "' is: " << held->time);
+    }
     else if (auto* start = signalCast<StartSignal>(signal))
     {
         const int32_t code = putIntoOperation(start->getEndSync(), 0, nullptr);
@@ -355,7 +393,13 @@ void CosyList::sigHandler(SigBase* signal)
         if (state == DELETING)
             remove->ReturnToSender();
         else
+        {
             halt(DELETING, remove);
+            auto* clear = new ClearSig();
+            clear->id = clockId;
+            clear->all = false;
+            clear->Send(ClockManager::getClockManagerPid());
+        }
     }
     else if (auto* timeOver = signalCast<TimeOverSignal>(signal))
         onTimeOver(timeOver);
@@ -456,9 +500,8 @@ bool CosyList::setTimeout(int64_t hundredths)
     killTimeout();
     if (hundredths <= 0)
         return true;
-    // In 64 bits: the longest time of the element syntax is far beyond the timer's 32-bit milliseconds.
     const int64_t ms = hundredths * 10;
-    if (ms > std::numeric_limits<uint32_t>::max())
+    if (!timeoutFits(hundredths))
     {
         TRACE_STREAM(listScope, 1, "COLI-'" << name << "' time-out of " << ms << " ms refused");
         return false;
@@ -466,6 +509,12 @@ bool CosyList::setTimeout(int64_t hundredths)
     const auto timeMs = ms < 100 ? SHORTEST_TIMEOUT_MS : static_cast<uint32_t>(ms);
     timeoutTimer = OSUtil::SetTimer(timeMs, TIMEOUT_COOKIE, 1, nullptr);
     return true;
+}
+
+bool CosyList::timeoutFits(int64_t hundredths)
+{
+    // The longest time of the element syntax is far beyond the timer's 32-bit milliseconds.
+    return hundredths <= std::numeric_limits<uint32_t>::max() / 10;
 }
 
 void CosyList::killTimeout()
@@ -533,7 +582,9 @@ int32_t CosyList::start()
     }
     state = STARTED;
     runId = (runId + 1) % 100;
-    TRACE_STREAM(listScope, 1, "COLI-'" << name << "' started");
+    clockId = GetPid() + CLOCK_ID_OFFSET;
+    (new StartClockSignal(clockId, 0))->Send(ClockManager::getClockManagerPid());
+    TRACE_STREAM(listScope, 1, "COLI-'" << name << "' started, ClockId=" << clockId);
     return 0;
 }
 
@@ -553,6 +604,7 @@ void CosyList::runElements()
 void CosyList::halt(int32_t newState, CosyListSignal* carried)
 {
     TRACE_STREAM(listScope, 1, "COLI-'" << name << "' halt: newState=" << newState);
+    (new StopClockSignal(clockId, 0))->Send(ClockManager::getClockManagerPid());
     killTimeout();
     state = newState;
     // A finish signal still held reports the failing element's error, else 1.

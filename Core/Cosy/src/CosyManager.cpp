@@ -4,6 +4,7 @@
 #include "BlockMap/BlockMap.h"
 #include "ChildListSignals.h"
 #include "ClearSig.h"
+#include "ClockSignals.h"
 #include "Cosy.h"
 #include "CosyCommandTable.h"
 #include "CosyEndSignal.h"
@@ -156,6 +157,12 @@ void CosyManager::sigHandler(SigBase* signal)
         SignalHandle<TestEndSignal> held(testEnd);
         EventController::sendEvent('F', EVENT_TEST_END, held->getResult());
     }
+    else if (auto* clockTime = signalCast<GetClockSignal>(signal))
+    {
+        SignalHandle<GetClockSignal> held(clockTime);
+        TRACE_FORCE_STREAM("COMA- current time for cosy list is: " << held->time << " (pid=0x" << std::hex
+                                                                    << held->getSender() << ")");
+    }
     else
         handleSystemSignal(signal);
 }
@@ -261,6 +268,13 @@ bool CosyManager::handleCommand(TotabSignal& command)
             answer(command, REPLY_NOT_RUNNING);
         else
             command.setStr(list->currentElementText().c_str(), 1, 0);
+        break;
+    }
+    case DBUG_CLIS: {
+        const CosyList* list = findList(listNameOf(command));
+        if (list != nullptr)
+            list->requestClockTime();
+        answer(command, list != nullptr ? 0 : REPLY_LIST_UNKNOWN);
         break;
     }
     case STAT: command.setInt(runningCount(), 0, 0); break;
@@ -498,6 +512,8 @@ void CosyManager::addElementLine(TotabSignal& command)
     std::unique_ptr<ListElement> element = factory->create(command);
     if (element == nullptr || !element->isKind(ListElement::KIND_LIST_ELEMENT))
         answer(command, REPLY_NO_ELEMENT);
+    else if (command.getReplyCode() != 0)
+        answer(command, command.getReplyCode());  // the element could not take its line
     else
     {
         const std::string name = listNameOf(command);

@@ -1,5 +1,6 @@
 #include "CosyProcesses.h"
 
+#include "ClockManager.h"
 #include "CosyManager.h"
 #include "CosyServiceProcess.h"
 #include "SyncManager.h"

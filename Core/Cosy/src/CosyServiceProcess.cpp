@@ -11,11 +11,6 @@ CounterManager::~CounterManager()
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
 }
 
-ClockManager::~ClockManager()
-{
-    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
-}
-
 void CosyServiceProcess::sigHandler(SigBase* signal)
 {
     if (auto* command = signalCast<TotabSignal>(signal))

@@ -9,7 +9,6 @@
 #include "TotabSignal.h"
 #include "Trace.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -65,7 +64,7 @@ InstructionElmt::~InstructionElmt() = default;
 bool InstructionElmt::setup(TotabSignal& line)
 {
     const bool named = ListElement::setup(line);
-    waitTime = line.hasArg(ARG_WAIT) ? static_cast<int32_t>(std::lround(line.getFloat(ARG_WAIT, 0) * 100.0)) : 0;
+    waitTime = readHundredths(line, ARG_WAIT);
     if (line.hasArg(ARG_INSTRUCTION))
         instruction.reset(line.cloneInstr(ARG_INSTRUCTION, 0));
     const int32_t sync = line.hasArg(ARG_SYNC) ? line.getInt(ARG_SYNC, 0) : 0;
@@ -84,11 +83,15 @@ int32_t InstructionElmt::execute(CosyList& list)
     if (state == READY && subState == IDLE)
     {
         TRACE_STREAM(instructionScope, 1, "ELMT:" << listName << ":" << text);
-        // The lists' clocks are not built yet: a wait time is traced, and the instruction goes at once.
-        if (waitTime != 0)
+        proceed = waitTime == 0;
+        if (!proceed)
+        {
+            // The instruction goes when the list's clock reads the wait time.
             TRACE_STREAM(instructionScope, 1, "....: wait for " << waitTime << " seconds (2 decimal places)");
-        newSubState = IDLE;
-        proceed = true;
+            list.clockRequest(waitTime, list.getClockId(), true, 0);
+            newState = WAITING;
+            newSubState = REPLY;
+        }
     }
     else if (state == EXECUTING && subState < TOUT)
         proceed = true;
@@ -98,6 +101,13 @@ int32_t InstructionElmt::execute(CosyList& list)
     {
         switch (newSubState)
         {
+        case WCKL_ABORTED: {
+            char event[64];
+            std::snprintf(event, sizeof event, "RE %i / ", static_cast<int>(reportedError));
+            TRACE_STREAM(instructionScope, 1, "....: EV-Event :" << event << text);
+            EventController::sendEvent('V', EVENT_CLOCK_ABORTED, 0);
+            [[fallthrough]];
+        }
         case IDLE:
             sendInstruction(list);
             newState = WAITING;

@@ -1,12 +1,15 @@
 #include "ListElement.h"
 
+#include "ClockSignals.h"
 #include "CosyList.h"
 #include "EventController.h"
+#include "FixedPoint.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -62,6 +65,21 @@ void ListElement::timeOver()
     const bool expected = state == WAITING && subState == TOUT;
     subState = expected ? IDLE : ERROR;
     error = expected ? 0 : 1;
+    state = EXECUTING;
+}
+
+void ListElement::clockAction(ActionClockSignal& answer)
+{
+    if (state == WAITING && subState == REPLY)
+    {
+        subState = answer.result > 0 ? IDLE : WCKL_ABORTED;
+        error = answer.result > 0 ? 0 : answer.error;
+    }
+    else
+    {
+        subState = ERROR;
+        error = 1;
+    }
     state = EXECUTING;
 }
 
@@ -144,4 +162,17 @@ void ListElement::dumpLine(std::string& out, const std::string& ending) const
 {
     appendIndent(out);
     out += text + " : self=" + std::to_string(self) + ", next=" + std::to_string(next) + ending;
+}
+
+int32_t ListElement::readHundredths(TotabSignal& line, uint32_t index)
+{
+    if (!line.hasArg(index))
+        return 0;
+    const int64_t hundredths = line.getFixedPoint(index, 0).getRaw64At(2);
+    if (hundredths < std::numeric_limits<int32_t>::min() || hundredths > std::numeric_limits<int32_t>::max())
+    {
+        line.setReplyCode(REPLY_BAD_TIME);
+        return 0;
+    }
+    return static_cast<int32_t>(hundredths);
 }

@@ -124,6 +124,14 @@ protected:
         return result;
     }
 
+    // Makes the list with the elements ("IPAR 5,...": each line without its "COSY:").
+    void Define(const std::string& number, const Strings& elements)
+    {
+        ASSERT_EQ("RA 00000 COSY:NEW " + number, Ask("COSY:NEW " + number));
+        for (const std::string& element : elements)
+            ASSERT_EQ(0, Ask("COSY:" + element).find("RA 00000")) << element;
+    }
+
     RecordingSender sender;
     int32_t block = 0;
     std::unique_ptr<CoreConfiguration> core;
@@ -201,12 +209,6 @@ protected:
                 result = end->getResult();
         });
         return result;
-    }
-    void Define(const std::string& number, const Strings& elements)
-    {
-        ASSERT_EQ("RA 00000 COSY:NEW " + number, Ask("COSY:NEW " + number));
-        for (const std::string& element : elements)
-            ASSERT_EQ(0, Ask("COSY:" + element).find("RA 00000")) << element;
     }
     bool HolderReceived(int count)
     {

@@ -86,6 +86,8 @@ private:
     };
 
     void handleCommand(TotabSignal* signal);
+    // "ACT:MAIN?": the number of the list that the main-list selector stands for.
+    void answerMainList(TotabSignal* signal);
     void handleEvent(EventSignal* signal);
     void handleRegistration(RunTimerRegisterSignal* signal);
     void tick();

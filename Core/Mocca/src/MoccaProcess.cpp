@@ -2,6 +2,7 @@
 
 #include "AbortSignal.h"
 #include "Assertion.h"
+#include "Cosy.h"
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
 #include "EventSignal.h"
@@ -20,6 +21,9 @@
 #include "TotabSignal.h"
 #include "Trace.h"
 
+#include <charconv>
+#include <string>
+
 namespace
 {
 TraceScope moccaScope("MoccaProcess");
@@ -30,6 +34,8 @@ constexpr int32_t TIME_BASE_MS = 100;
 constexpr uint32_t TICK_MS = 100;
 constexpr uint32_t TICKS_PER_SECOND = 10;
 constexpr const char* STATISTICS_BLOCK = "DaForProSta";
+// The sequencer's selector of the main list, which "MAIN" points at a list.
+constexpr const char* MAIN_LIST_SELECTOR = "-2";
 
 enum Token : int32_t
 {
@@ -41,6 +47,8 @@ enum Token : int32_t
     TOKEN_ABRT = 10920,
     TOKEN_STOP = 10921,
     TOKEN_RSET = 10929,
+    TOKEN_MAIN = 10945,
+    TOKEN_ACT_MAIN = 10947,
     TOKEN_ATON = 10948,
     TOKEN_ATON_QUERY = 10949,
     TOKEN_ACT_ATON = 10950,
@@ -274,6 +282,22 @@ void MoccaProcess::routeThroughEventController(TotabSignal* signal)
     tokenSenders.forward(signal, eventControllerPid);
 }
 
+void MoccaProcess::answerMainList(TotabSignal* signal)
+{
+    const std::string list = Cosy::getListSelector(MAIN_LIST_SELECTOR, this);
+    int32_t number = 0;
+    const char* end = list.data() + list.size();
+    const auto [last, error] = std::from_chars(list.data(), end, number);
+    // The answer holds a list number: a list of another name (or no sequencer) cannot be shown.
+    if (error != std::errc() || last != end || !signal->setInt(number, 0, 0))
+    {
+        TRACE_PRINTF(moccaScope, 1, "Mocca: main list '%s' is no list number", list.c_str());
+        answer(signal, REPLY_REFUSED);
+        return;
+    }
+    answer(signal, 0);
+}
+
 void MoccaProcess::handleCommand(TotabSignal* signal)
 {
     TRACE_PRINTF(moccaScope, 2, "Mocca: '%s'", signal->getInstruction().c_str());
@@ -310,6 +334,13 @@ void MoccaProcess::handleCommand(TotabSignal* signal)
     case TOKEN_STOP:
     case TOKEN_RSET:
         routeThroughEventController(signal);
+        return;
+    case TOKEN_MAIN:
+        Cosy::setListSelector(MAIN_LIST_SELECTOR, std::to_string(signal->getInt(0, 0)));
+        answer(signal, 0);
+        return;
+    case TOKEN_ACT_MAIN:
+        answerMainList(signal);
         return;
     case TOKEN_ATON:
     {

@@ -45,8 +45,10 @@ protected:
             static const SyntaxTableEntry parameters[] = {
                 {"TOUT <inout:Fixed_2>", 10912, "MoccaProcess", nullptr, 0x8},
                 {"ACT:TOUT? <out:Fixed_2>", 10914, "MoccaProcess", nullptr, 0x1},
+                {"MAIN <inout:Int_-32k_32k>", 10945, "MoccaProcess", nullptr, 0x4},
+                {"ACT:MAIN? <out:Int_-32k_32k>", 10947, "MoccaProcess", nullptr, 0x1},
             };
-            Parser::registerSyntaxList(2, parameters);
+            Parser::registerSyntaxList(4, parameters);
             for (int32_t phase = 2; phase <= 6; ++phase)
                 runInitPhase(phase, initSignal);
         });
@@ -129,6 +131,12 @@ TEST_F(MoccaGroupTest, TheGroupStartsEveryProcessAndTheRunTimerTicks)
     EXPECT_EQ(1, eventController->commands);
     EXPECT_EQ("RA 00000 TARP:STOP", Ask("TARP:STOP"));
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(MoccaGroupTest, WithoutASequencerTheMainListCannotBeShown)
+{
+    EXPECT_EQ("RA 00000 MAIN 5", Ask("MAIN 5"));
+    EXPECT_EQ("RA 00502 ACT:MAIN ", Ask("ACT:MAIN?"));
 }
 
 TEST_F(MoccaGroupTest, ASwitchOnTimeTooFarAheadIsRefusedAndAPastOneCancels)

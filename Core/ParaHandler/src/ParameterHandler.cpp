@@ -24,6 +24,7 @@
 #include "ParserSignal.h"
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"
+#include "TextHelper.h"
 #include "TimeTableATSyntaxBuilder.h"
 #include "TimeTableInstructions.h"
 #include "TimeTableSignals.h"
@@ -32,7 +33,6 @@
 #include "TraceForced.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace
@@ -120,13 +120,6 @@ HandlerMap& handlers()
 {
     static HandlerMap map;
     return map;
-}
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string hex(int32_t value)
@@ -421,7 +414,7 @@ void ParameterHandler::deleteParameters()
 void ParameterHandler::startFrom(BasicHomeParameter& parameter, const TotabSignal& value)
 {
     parameter.initSetpoint(value);
-    nameIndex[upper(parameter.name())] = &parameter;
+    nameIndex[ToUpper(parameter.name())] = &parameter;
 }
 
 BasicHomeParameter* ParameterHandler::findBySetToken(int32_t token) const
@@ -471,7 +464,7 @@ void ParameterHandler::handleCommand(TotabSignal* command)
         answer(command, 0);
         return;
     case TOKEN_DIST:
-        EventController::sendTrigger(upper(command->getStr(0, 0)) == "ALL" ? TRIGGER_DISTRIBUTE_ALL
+        EventController::sendTrigger(ToUpper(command->getStr(0, 0)) == "ALL" ? TRIGGER_DISTRIBUTE_ALL
                                                                             : TRIGGER_DISTRIBUTE_HOME);
         answer(command, 0);
         return;
@@ -699,7 +692,7 @@ void ParameterHandler::manageDistribution(TotabSignal* command)
     std::set<std::string> names;
     for (int32_t rep = 0; rep < command->repeatCount(1); ++rep)
     {
-        const std::string name = upper(command->getStr(1, static_cast<uint32_t>(rep)));
+        const std::string name = ToUpper(command->getStr(1, static_cast<uint32_t>(rep)));
         TRACE_STREAM(manageScope, 1, "PAHA lets try manage distribution of parameter[" << name << "]");
         names.insert(name);
     }
@@ -712,7 +705,7 @@ void ParameterHandler::handleSpread(SpreadParametersAroundSig* spread)
 {
     for (const std::string& name : spread->getNames())
     {
-        BasicHomeParameter* parameter = findByName(upper(name));
+        BasicHomeParameter* parameter = findByName(ToUpper(name));
         std::string text;
         if (parameter != nullptr)
         {
@@ -733,7 +726,7 @@ void ParameterHandler::handleSpread(SpreadParametersAroundSig* spread)
 
 void ParameterHandler::dumpParameter(TotabSignal* command)
 {
-    BasicHomeParameter* parameter = findByName(upper(command->getStr(0, 0)));
+    BasicHomeParameter* parameter = findByName(ToUpper(command->getStr(0, 0)));
     if (parameter == nullptr)
     {
         answer(command, REPLY_NOT_FOUND);
@@ -1065,7 +1058,7 @@ void ParameterHandler::namedPush(const std::string& source, int32_t stamp, const
             parameter->push(source, stamp);
         return;
     }
-    const std::vector<std::string> names = splitNames(upper(list));
+    const std::vector<std::string> names = splitNames(ToUpper(list));
     int pushed = 0;
     for (const std::string& name : names)
         if (BasicHomeParameter* parameter = findByName(name))
@@ -1089,7 +1082,7 @@ void ParameterHandler::namedPop(const std::string& source, int32_t stamp, const 
             parameter->pop(source, stamp, job);
         return;
     }
-    const std::vector<std::string> names = splitNames(upper(list));
+    const std::vector<std::string> names = splitNames(ToUpper(list));
     int popped = 0;
     for (const std::string& name : names)
         if (BasicHomeParameter* parameter = findByName(name))

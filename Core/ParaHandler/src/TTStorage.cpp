@@ -5,13 +5,13 @@
 #include "OSUtil.h"
 #include "ParElem.h"
 #include "StoreTTLineNVSignal.h"
+#include "TextHelper.h"
 #include "TimeTableATSyntaxBuilder.h"
 #include "TimeTableSignals.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 
 #include <algorithm>
-#include <cctype>
 #include <sstream>
 
 namespace
@@ -21,13 +21,6 @@ TraceScope storageScope("TimeTableStorage");
 constexpr const char* FREE_NAME = "NOP";
 constexpr char USED_AT_FORM = 'N';
 constexpr char USED_COLON_FORM = 'd';
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 TotabSignal* instructionOf(TotabSignal& entry)
 {
@@ -107,7 +100,7 @@ TTStorage::Store TTStorage::storeEntry(uint32_t time, TotabSignal& entry, bool f
     TotabSignal* instruction = instructionOf(entry);
     if (instruction == nullptr)
         return Store::REFUSED;
-    const Key key{upper(instruction->getMnemonic()), time};
+    const Key key{ToUpper(instruction->getMnemonic()), time};
     if (find(key) == lineIndex.end())
     {
         // The line is the key's from now on, so that a store for another key meanwhile finds it taken
@@ -132,7 +125,7 @@ bool TTStorage::writeLine(const StoreTTLineNVSignal& signal)
     const TotabSignal* instruction = signal.getTotab();
     if (instruction == nullptr)
         return false;
-    const Key key{upper(instruction->getMnemonic()), static_cast<uint32_t>(signal.getEntryTime())};
+    const Key key{ToUpper(instruction->getMnemonic()), static_cast<uint32_t>(signal.getEntryTime())};
     auto found = find(key);
     if (found == lineIndex.end())
         return false;
@@ -178,7 +171,7 @@ bool TTStorage::deleteLine(const std::string& mnemonic, uint32_t time)
 {
     if (!nvEnabled)
         return true;
-    const Key key{upper(mnemonic), time};
+    const Key key{ToUpper(mnemonic), time};
     auto found = find(key);
     if (found == lineIndex.end())
         return false;
@@ -249,7 +242,7 @@ std::string TTStorage::lineLoaded(const LoadTTLineNVSignal& signal)
         release(LineRecord{signal.getBlockHandle(), blockSize, FREE_NAME, 0, false});
         return line;
     }
-    const Key key{upper(instruction->getMnemonic()), signal.getTime()};
+    const Key key{ToUpper(instruction->getMnemonic()), signal.getTime()};
     lineIndex.emplace(key, LineRecord{signal.getBlockHandle(), blockSize, key.first, signal.isFromAtForm() ? 1 : 0, true});
     if (signal.isFromAtForm())
         line = TimeTableATSyntaxBuilder::classicToAt(line);
@@ -259,7 +252,7 @@ std::string TTStorage::lineLoaded(const LoadTTLineNVSignal& signal)
 
 bool TTStorage::isDeprecated(const std::string& mnemonic, uint32_t time)
 {
-    const Key key{upper(mnemonic), time};
+    const Key key{ToUpper(mnemonic), time};
     auto found = find(key);
     const bool deprecated = found == lineIndex.end() || readLine(found->second.blockHandle)[0] == USED_COLON_FORM;
     TRACE_PRINTF(storageScope, 1, "TSTR : '%s' %u%s", mnemonic.c_str(), time, deprecated ? " DEPRECATED syntax" : "");

@@ -25,6 +25,7 @@
 #include "StumblingSwitch.h"
 #include "SyncSignal.h"
 #include "TTStorage.h"
+#include "TextHelper.h"
 #include "TimePatternSig.h"
 #include "TimeTableATSyntaxBuilder.h"
 #include "TimeTableSignals.h"
@@ -33,7 +34,6 @@
 #include "TraceForced.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <set>
 
@@ -90,13 +90,6 @@ TableMap& tables()
 {
     static TableMap map;
     return map;
-}
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 
@@ -296,13 +289,13 @@ uint32_t TimeTable::entryTime(TotabSignal& entry)
 
 ChronologicalOrder* TimeTable::findChronology(const std::string& mnemonic) const
 {
-    auto found = chronologies.find(upper(mnemonic));
+    auto found = chronologies.find(ToUpper(mnemonic));
     return found == chronologies.end() ? nullptr : found->second.get();
 }
 
 ChronologicalOrder& TimeTable::chronologyFor(const std::string& mnemonic, bool parameter, bool& created)
 {
-    const std::string key = upper(mnemonic);
+    const std::string key = ToUpper(mnemonic);
     auto found = chronologies.find(key);
     created = found == chronologies.end();
     if (!created)
@@ -690,9 +683,9 @@ int32_t TimeTable::deleteEntries(TotabSignal& command)
             name = command.getStr(index, 0);
     int32_t code = 0;
     if (!name.empty() && timed)
-        code = killLine(upper(name), entryTime(command));
+        code = killLine(ToUpper(name), entryTime(command));
     else if (!name.empty())
-        killAllFor(upper(name));
+        killAllFor(ToUpper(name));
     else
         killKeepHome();
     stumbledAt(currentTime);

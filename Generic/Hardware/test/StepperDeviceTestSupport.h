@@ -87,7 +87,7 @@ class StepperCell
 public:
     static constexpr uint32_t ENC_BASE = StepperRegisters::BASE;
     static constexpr uint32_t PLAIN_BASE = StepperRegisters::BASE + 0x100;
-    static constexpr int32_t HOLD_CURRENT = 3;
+    static constexpr int32_t HOLD_CURRENT = STEPPER_HOLD_CURRENT;
 
     explicit StepperCell(int32_t inBlock = 0)
         : block(inBlock != 0 ? inBlock : OSUtil::CreateBlock("StepperCell", 0, "", true)), ownBlock(inBlock == 0)
@@ -97,10 +97,10 @@ public:
             AppProcess::SetInitSignal(init);
             host = std::make_unique<OpSeqDeviceProcess>("StepperHost", true, 25);
             AppProcess::SetInitSignal(nullptr);
-            encAxis = std::make_unique<OLStepperMotorOpSeqDev>(
-                Config(0, "StepAxisEnc", ENC_BASE, true, Rational(1), new OLStepperEncMoveControl(true, 50, 250)));
-            plainAxis = std::make_unique<OLStepperMotorOpSeqDev>(
-                Config(1, "StepAxisPlain", PLAIN_BASE, false, Rational(3, 2), new OLStepperStepMoveControl()));
+            encAxis = std::make_unique<OLStepperMotorOpSeqDev>(StepperDeviceConfig(
+                0, "StepAxisEnc", ENC_BASE, true, Rational(1), new OLStepperEncMoveControl(true, 50, 250)));
+            plainAxis = std::make_unique<OLStepperMotorOpSeqDev>(StepperDeviceConfig(
+                1, "StepAxisPlain", PLAIN_BASE, false, Rational(3, 2), new OLStepperStepMoveControl()));
             host->addDevice(encAxis.get());
             host->addDevice(plainAxis.get());
             host->Start();
@@ -132,46 +132,6 @@ public:
     }
     StepperCell(const StepperCell&) = delete;
     StepperCell& operator=(const StepperCell&) = delete;
-
-    static OLStepperMotorConfig Config(int32_t motorId, const char* name, uint32_t base, bool withEncoder,
-                                       Rational stepsPerCount, OLStepperMoveControl* control)
-    {
-        using R = StepperRegisters;
-        return OLStepperMotorConfig{motorId,
-                                    name,
-                                    base,
-                                    R::CONTROL,
-                                    true,
-                                    R::STEPS,
-                                    withEncoder ? R::ENCODER : -1,
-                                    R::TARGET,
-                                    R::DECEL,
-                                    R::MAX_SPEED,
-                                    R::START_SPEED,
-                                    R::ACCEL,
-                                    R::MODE,
-                                    R::ACCEL_DIV,
-                                    R::STATUS,
-                                    R::BLOCK_LIMIT,
-                                    true,
-                                    0x34,
-                                    R::CURRENT,
-                                    0,
-                                    0x38,
-                                    control,
-                                    200,
-                                    20,
-                                    HOLD_CURRENT,
-                                    10,
-                                    0,
-                                    10,
-                                    1000,
-                                    stepsPerCount,
-                                    0,
-                                    1.0,
-                                    0,
-                                    CyclicInt(INT32_MIN, INT32_MAX)};
-    }
 
     void Run(const std::function<void()>& body) const { RunInBlock(block, body); }
     // simulate false: the acquisition tick alone (an FPGA that does not step).

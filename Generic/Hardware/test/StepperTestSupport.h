@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OLStepperEncDrive.h"
+#include "OLStepperMotorOpSeqDev.h"
 #include "TestFpga.h"
 
 #include <memory>
@@ -52,3 +53,47 @@ inline std::unique_ptr<OLStepperEncDrive> MakeStepperDrive(const StepperAxisSetu
         setup.stepsPerCount, false, setup.speedScale, setup.slowApproachSteps, setup.accelSpeedDiv, setup.range);
 }
 
+// The hold current of the test axis devices.
+constexpr int32_t STEPPER_HOLD_CURRENT = 3;
+
+// A stepper axis device over a test register block (32-bit layout): speed 200, current 20, acceleration 10,
+// speeds 10 to 1000 counts per second. The device owns control from construction on.
+inline OLStepperMotorConfig StepperDeviceConfig(int32_t motorId, const char* name, uint32_t base, bool withEncoder,
+                                                Rational stepsPerCount, OLStepperMoveControl* control)
+{
+    using R = StepperRegisters;
+    return OLStepperMotorConfig{motorId,
+                                name,
+                                base,
+                                R::CONTROL,
+                                true,
+                                R::STEPS,
+                                withEncoder ? R::ENCODER : -1,
+                                R::TARGET,
+                                R::DECEL,
+                                R::MAX_SPEED,
+                                R::START_SPEED,
+                                R::ACCEL,
+                                R::MODE,
+                                R::ACCEL_DIV,
+                                R::STATUS,
+                                R::BLOCK_LIMIT,
+                                true,
+                                0x34,
+                                R::CURRENT,
+                                0,
+                                0x38,
+                                control,
+                                200,
+                                20,
+                                STEPPER_HOLD_CURRENT,
+                                10,
+                                0,
+                                10,
+                                1000,
+                                stepsPerCount,
+                                0,
+                                1.0,
+                                0,
+                                CyclicInt(INT32_MIN, INT32_MAX)};
+}

@@ -1,5 +1,6 @@
 #include "RunningHost.h"
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -48,5 +49,43 @@ TEST(PelkoHostMiscMainTest, AControllerAsksTheModuleCoreForReadinessStatusAndPro
     EXPECT_TRUE(std::regex_match(filters, std::regex("RA 00000 ~srdy \"[A-Za-z,]+\""))) << filters;
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+
+// "INPR" points the sequencer's pre-run selector "-600" at the chosen list, so that starting "-600"
+// runs it; a value of 0 or less, and the end of an analysis, point the selector back at its own name,
+// which names no list.
+TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
+{
+    TestFolder root("PelkoHostProgramSelectors");
+    RunningHost host(root, 185);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    controller.ExpectAnswers(unit, {
+        {"COSY:NEW 5,1,'prerun'", "RA 00000 COSY:NEW 5,1,\"prerun\""},
+        {"COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'", "RA 00000 COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'"},
+        {"COSY:ISEQ 5,'~FORCE:REPLY \"RA\",0'", "RA 00000 COSY:ISEQ 5,'~FORCE:REPLY \"RA\",0'"},
+        {"COSY:STRT -600", "RE 00901 COSY:STRT -600"},
+        {"INPR 5", "RA 00000 INPR 5"},
+        {"COSY:STRT -600", "RA 00000 COSY:STRT -600"},
+    });
+    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == "RA 00000 COSY:STAT 0"; }));
+    controller.ExpectAnswers(unit, {
+        {"INPR 0", "RA 00000 INPR 0"},
+        {"COSY:STRT -600", "RE 00901 COSY:STRT -600"},
+        {"INPR 5", "RA 00000 INPR 5"},
+    });
+
+    // The end of an analysis puts the programs and their selectors back. The module's other core takes
+    // part in the analysis once the bus has found it.
+    const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
+    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:~MOCA?").rfind(idleWithBothCores, 0) == 0; }));
+    const uint16_t second = controller.Open(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
+    controller.ExpectAnswers(unit, {{"~TRIG 4", "RA 00000 ~TRIG 4"}, {"STRS", "RA 00000 STRS "}});
+    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "INPR?") == "RA 00000 INPR -600"; }));
+    controller.ExpectAnswers(unit, {{"COSY:STRT -600", "RE 00901 COSY:STRT -600"}});
 }
 }  // namespace

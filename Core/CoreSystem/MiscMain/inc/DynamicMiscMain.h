@@ -103,12 +103,17 @@ private:
     };
 
     // ---- DynamicMiscMain.cpp: lifecycle, events, ticks ----
+    // INIT phase 1: "REMC", and "~TESTPAR1" in test mode, go to the block's parameter handler.
+    void registerParameters(const InitSignal& signal);
     void registerCommands();
     void createRecords();
     void handleEvent(EventSignal* signal);
     void tick();
+    static Program defaultProgram(ProgramKind kind);
+    // Every program back to its default, each selector to its own name.
     void resetPrograms();
-    void resetProgram(ProgramKind kind);
+    // Stores the program and points the sequencer's selector of its kind at the program's list.
+    void selectProgram(ProgramKind kind, const Program& program);
     // round(temperature x 10), round(x) being floor(x + 0.5).
     static int32_t boardTemperatureTenths();
     void enterRecord(Record record, int32_t value);

@@ -5,6 +5,7 @@
 #include "BlockMap/BlockMap.h"
 #include "BoardTemperature.h"
 #include "CommandHandler.h"
+#include "Cosy.h"
 #include "CuEventSignal.h"
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
@@ -16,6 +17,7 @@
 #include "InitSignal.h"
 #include "MiscMainCommandTable.h"
 #include "OSUtil.h"
+#include "ParameterRegistrationSignals.h"
 #include "Parser.h"
 #include "ParserSignal.h"
 #include "TavokEventRegSig.h"
@@ -188,7 +190,8 @@ void DynamicMiscMain::onThreadStart()
     }
     else
         testMode = coreType == 6 && serial.compare(0, 4, TEST_SERIAL_PREFIX) == 0;
-    resetPrograms();
+    for (int kind = 0; kind < PROGRAM_COUNT; ++kind)
+        programs[kind] = defaultProgram(static_cast<ProgramKind>(kind));
 }
 
 void DynamicMiscMain::onThreadEnd()
@@ -264,6 +267,7 @@ void DynamicMiscMain::DefaultInitHandler(InitSignal* signal)
     case 1:
         eventControllerPid = signal->getPid("EventController");
         parserPid = signal->getPid("Parser");
+        registerParameters(*signal);
         break;
     case 2:
     {
@@ -320,11 +324,6 @@ void DynamicMiscMain::DefaultDeInitHandler(DeInitSignal* signal)
 
 void DynamicMiscMain::registerCommands()
 {
-    // The parameters go straight to the parser, which takes rows once its ranges exist (from INIT
-    // phase 2), until the parameter handler registers parameters.
-    Parser::registerSyntaxList(MiscMainCommandTable::remoteConfigRowCount(), MiscMainCommandTable::remoteConfigRows());
-    if (testMode)
-        Parser::registerSyntaxList(MiscMainCommandTable::testParameterRowCount(), MiscMainCommandTable::testParameterRows());
     // Rows of owners that this program does not have (the fan handler of a core without fans) are left
     // out: the parser takes rows only for processes it finds.
     const SyntaxTableEntry* rows = MiscMainCommandTable::mainRows();
@@ -342,6 +341,26 @@ void DynamicMiscMain::registerCommands()
         Parser::registerSyntaxList(1, &MiscMainCommandTable::boardTemperatureRow());
     if (moduleLike)
         Parser::registerSyntaxList(1, &MiscMainCommandTable::maintenanceRow());
+}
+
+void DynamicMiscMain::registerParameters(const InitSignal& signal)
+{
+    // A core without a parameter handler has neither parameter.
+    const int32_t handler = signal.getPid("ParameterHandler", true);
+    if (handler <= 0)
+        return;
+    // "REMC" is verified and taken by the event controller, whose token actions select the remote
+    // configuration; it has no actual value.
+    OSUtil::Send(new RegisterParameterSignal(&MiscMainCommandTable::remoteConfigParameter(), "EventController",
+                                             nullptr, false, RegisterParameterSignal::STORAGE_BY_CATEGORY),
+                 handler);
+    if (testMode)
+    {
+        const std::string& owner = GetName();
+        OSUtil::Send(new RegisterParameterSignal(&MiscMainCommandTable::testModeParameter(), owner, owner.c_str(),
+                                                 false, RegisterParameterSignal::STORAGE_BY_CATEGORY),
+                     handler);
+    }
 }
 
 void DynamicMiscMain::createRecords()
@@ -415,15 +434,21 @@ void DynamicMiscMain::tick()
     }
 }
 
+DynamicMiscMain::Program DynamicMiscMain::defaultProgram(ProgramKind kind)
+{
+    return {programDefaults[kind], programSelectors[kind]};
+}
+
 void DynamicMiscMain::resetPrograms()
 {
     for (int kind = 0; kind < PROGRAM_COUNT; ++kind)
-        resetProgram(static_cast<ProgramKind>(kind));
+        selectProgram(static_cast<ProgramKind>(kind), defaultProgram(static_cast<ProgramKind>(kind)));
 }
 
-void DynamicMiscMain::resetProgram(ProgramKind kind)
+void DynamicMiscMain::selectProgram(ProgramKind kind, const Program& program)
 {
-    programs[kind] = {programDefaults[kind], programSelectors[kind]};
+    programs[kind] = program;
+    Cosy::setListSelectorText(programSelectors[kind], program.text);
 }
 
 void DynamicMiscMain::removeController(int32_t controller)

@@ -179,7 +179,6 @@ bool DynamicMiscMain::runCommand(TotabSignal* signal)
     case TOKEN_TESTPAR1:
         testParameter = signal->getInt(0, 0);
         break;
-    case TOKEN_TESTPAR1_QUERY:
     case TOKEN_ACT_TESTPAR1_QUERY:
         signal->setInt(testParameter, 0, 0);
         break;
@@ -211,10 +210,7 @@ void DynamicMiscMain::queryNotReadyNames(TotabSignal* signal)
 void DynamicMiscMain::setProgram(ProgramKind kind, TotabSignal* signal)
 {
     const int32_t value = signal->getInt(0, 0);
-    if (value > 0)
-        programs[kind] = {value, std::to_string(value)};
-    else
-        resetProgram(kind);
+    selectProgram(kind, value > 0 ? Program{value, std::to_string(value)} : defaultProgram(kind));
     signal->setAck(1);
 }
 

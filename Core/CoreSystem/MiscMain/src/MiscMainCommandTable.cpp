@@ -51,17 +51,25 @@ const SyntaxTableEntry mainTable[] = {
 const SyntaxTableEntry boardTemperature = {"ACT:BTMP? <out:board_temperature>", 14600, OWNER, nullptr, 1};
 const SyntaxTableEntry maintenance = {"DIAG:MTNC <inout:str>", 14200, OWNER, nullptr, 1048576};
 
-// The parameters' set and query rows, registered as plain rows: the parameter handler does not take
-// parameters yet. "REMC" belongs to the event controller.
-const SyntaxTableEntry remoteConfig[] = {
-    {"REMC <inout:remote_config>", 18400, "EventController", nullptr, 4},
-    {"REMC? <out:remote_config>", 18401, "EventController", nullptr, 1},
-};
-const SyntaxTableEntry testParameter[] = {
-    {"~TESTPAR1 <inout:Int_0_255>", 14500, OWNER, nullptr, 4},
-    {"~TESTPAR1? <out:Int_0_255>", 14501, OWNER, nullptr, 1},
-    {"ACT:~TESTPAR1? <out:Int_0_255>", 14502, OWNER, nullptr, 1},
-};
+// The parameters registered with the parameter handler: "REMC" of the event controller and the test
+// parameter.
+using Description = ParameterDescription;
+const char* const REMOTE_CONFIG_HOME[] = {"REMC -1"};
+const char* const TEST_PARAMETER_HOME[] = {"~TESTPAR1 42"};
+
+const Description remoteConfig = {Description::KIND_BASIC, Description::CATEGORY_HOME, 1, 0, 2,
+                                  {{Description::ROLE_SET, "REMC <inout:remote_config>", 0x4, 18400},
+                                   {Description::ROLE_QUERY, "REMC? <out:remote_config>", 0x1, 18401},
+                                   {},
+                                   {}},
+                                  2, REMOTE_CONFIG_HOME};
+const Description testParameter = {
+    Description::KIND_BASIC, Description::CATEGORY_HOME, 1, 0, 3,
+    {{Description::ROLE_SET, "~TESTPAR1 <inout:Int_0_255>", 0x4, 14500},
+     {Description::ROLE_QUERY, "~TESTPAR1? <out:Int_0_255>", 0x1, 14501},
+     {Description::ROLE_ACTUAL, "ACT:~TESTPAR1? <out:Int_0_255>", 0x1, MiscMainCommandTable::TOKEN_ACT_TESTPAR1_QUERY},
+     {}},
+    2, TEST_PARAMETER_HOME};
 
 template <size_t N>
 constexpr uint32_t countOf(const SyntaxTableEntry (&)[N])
@@ -90,22 +98,12 @@ const SyntaxTableEntry& MiscMainCommandTable::maintenanceRow()
     return maintenance;
 }
 
-const SyntaxTableEntry* MiscMainCommandTable::remoteConfigRows()
+const ParameterDescription& MiscMainCommandTable::remoteConfigParameter()
 {
     return remoteConfig;
 }
 
-uint32_t MiscMainCommandTable::remoteConfigRowCount()
-{
-    return countOf(remoteConfig);
-}
-
-const SyntaxTableEntry* MiscMainCommandTable::testParameterRows()
+const ParameterDescription& MiscMainCommandTable::testModeParameter()
 {
     return testParameter;
-}
-
-uint32_t MiscMainCommandTable::testParameterRowCount()
-{
-    return countOf(testParameter);
 }

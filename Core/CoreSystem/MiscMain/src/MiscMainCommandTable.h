@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
+#include "ParameterDescription.h"
 #include "SyntaxTableEntry.h"
 
 // The command rows that the dynamic misc main registers with the parser: its main table (rows of other
 // owners among them), the fan rows, the web-server switch, the maintenance log, the board temperature,
-// and the two parameters "REMC" and "~TESTPAR1" (registered as plain rows until the parameter handler
-// takes parameters).
+// and the descriptions of the two parameters "REMC" and "~TESTPAR1", which go to the parameter handler.
 namespace MiscMainCommandTable
 {
 enum Token : int32_t
@@ -44,7 +44,6 @@ enum Token : int32_t
     TOKEN_TESTMODE_QUERY = 11637,
     TOKEN_MTNC = 14200,
     TOKEN_TESTPAR1 = 14500,
-    TOKEN_TESTPAR1_QUERY = 14501,
     TOKEN_ACT_TESTPAR1_QUERY = 14502,
     TOKEN_BTMP_QUERY = 14600,
 };
@@ -54,8 +53,6 @@ const SyntaxTableEntry* mainRows();
 uint32_t mainRowCount();
 const SyntaxTableEntry& boardTemperatureRow();
 const SyntaxTableEntry& maintenanceRow();
-const SyntaxTableEntry* remoteConfigRows();
-uint32_t remoteConfigRowCount();
-const SyntaxTableEntry* testParameterRows();
-uint32_t testParameterRowCount();
+const ParameterDescription& remoteConfigParameter();
+const ParameterDescription& testModeParameter();
 }  // namespace MiscMainCommandTable

@@ -7,6 +7,10 @@
 
 namespace
 {
+// "REMC" goes to the parameter handler on every core, for the event controller.
+constexpr const char* REMOTE_CONFIG_REGISTRATION =
+    "REMC <inout:remote_config>, owner EventController, actual -, tokens 18400/18401, home REMC -1";
+
 struct Exchange
 {
     const char* line;
@@ -207,14 +211,18 @@ TEST_F(DynamicMiscMainTest, TestModeComesFromTheFileOnModuleCoresAndFromTheSeria
         SCOPED_TRACE(std::to_string(each.coreType) + " " + each.serial + (each.file ? " with file" : ""));
         StartCore(each.coreType, each.serial, each.file);
         EXPECT_EQ(each.testMode, miscMain->isTestMode());
+        std::vector<std::string> registered{REMOTE_CONFIG_REGISTRATION};
         if (each.testMode)
         {
+            registered.push_back("~TESTPAR1 <inout:Int_0_255>, owner DynamicMiscMain, actual DynamicMiscMain, "
+                                 "tokens 14500/14501/14502, home ~TESTPAR1 42");
             EXPECT_EQ("RA 0 ACT:~TESTPAR1 42", Ask("ACT:~TESTPAR1?")) << "the home value";
             EXPECT_EQ("RA 0 ~TESTPAR1 7", Ask("~TESTPAR1 7"));
             EXPECT_EQ("RA 0 ACT:~TESTPAR1 7", Ask("ACT:~TESTPAR1?"));
         }
         else
             EXPECT_EQ("RE 503 ~TESTPAR1 7", Ask("~TESTPAR1 7"));
+        EXPECT_EQ(registered, parameterHandler->Registered());
         EndCore();
     }
 }

@@ -17,6 +17,8 @@
 #include "InstructionSignal.h"
 #include "ManualTimers.h"
 #include "OSUtil.h"
+#include "ParameterDescription.h"
+#include "ParameterRegistrationSignals.h"
 #include "PanicRecorder.h"
 #include "Parser.h"
 #include "ParserSignal.h"
@@ -170,6 +172,73 @@ private:
     std::deque<SigBase*> heldRequests;
 };
 
+// The block's "ParameterHandler" as far as owners register with it: it records each registration as
+// "<set syntax>, owner <owner>, actual <actual handler or ->, tokens <set>/<query>[/<actual>], home <value>"
+// and, from INIT phase 3, when the parser takes rows, gives the set and actual rows to the parser
+// for the owner and the actual handler, so that values reach the owner as from a distribution.
+class ParameterHandlerStandIn : public AppProcess
+{
+public:
+    ParameterHandlerStandIn() : AppProcess("ParameterHandler", 20, 8000, 0) {}
+    ~ParameterHandlerStandIn() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+
+    void sigHandler(SigBase* signal) override
+    {
+        auto* registration = signalCast<RegisterParameterSignal>(signal);
+        if (registration == nullptr)
+        {
+            handleSystemSignal(signal);
+            return;
+        }
+        const ParameterDescription& description = *registration->getDescription();
+        const char* actual = registration->getActualHandler();
+        std::string text = std::string(description.rows[0].syntax) + ", owner " + registration->getOwner() +
+                           ", actual " + (actual != nullptr ? actual : "-") + ", tokens ";
+        for (uint32_t row = 0; row < description.rowCount; ++row)
+            text += (row == 0 ? "" : "/") + std::to_string(description.rows[row].token);
+        text += std::string(", home ") + description.factoryDefaults[0];
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            registered.push_back(text);
+        }
+        rows.push_back({description.rows[0].syntax, description.rows[0].token, registration->getOwner(),
+                        description.rows[0].occupyMask});
+        if (description.rowCount > 2 && actual != nullptr)
+            rows.push_back({description.rows[2].syntax, description.rows[2].token, actual,
+                            description.rows[2].occupyMask});
+        signal->free();
+    }
+    void DefaultInitHandler(InitSignal* signal) override
+    {
+        if (signal->getPhase() == 3)
+            for (const Row& row : rows)
+            {
+                const SyntaxTableEntry entry{row.syntax, row.token, row.owner.c_str(), nullptr, row.mask};
+                Parser::registerSyntaxList(1, &entry);
+            }
+        AppProcess::DefaultInitHandler(signal);
+    }
+
+    std::vector<std::string> Registered()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return registered;
+    }
+
+private:
+    struct Row
+    {
+        const char* syntax;
+        int32_t token;
+        std::string owner;
+        uint32_t mask;
+    };
+
+    std::mutex mutex;
+    std::vector<std::string> registered;
+    std::vector<Row> rows;
+};
+
 // One dynamic core's misc main in a block of its own, with a root folder, a Parser, the stand-in event
 // controller, the static misc main, the "NrdyConds" set with two entries (conditions 40 "LeakNotReady" and
 // 41 "DoorOpen") and manual timers; the test's thread plays "Tavok" and the controllers. The core's
@@ -213,11 +282,13 @@ protected:
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
             eventController = std::make_unique<EventControllerStandIn>();
+            parameterHandler = std::make_unique<ParameterHandlerStandIn>();
             staticMiscMain = std::make_unique<StaticMiscMain>();
             miscMain = std::make_unique<DynamicMiscMain>(coreType, serial);
             AppProcess::SetInitSignal(nullptr);
             parser->Start();
             eventController->Start();
+            parameterHandler->Start();
             staticMiscMain->Start();
             miscMain->Start();
             for (int32_t phase = 1; phase <= 6; ++phase)
@@ -232,6 +303,7 @@ protected:
             return;
         miscMain.reset();
         staticMiscMain.reset();
+        parameterHandler.reset();
         eventController.reset();
         parser.reset();
         InBlock([&] {
@@ -349,6 +421,7 @@ protected:
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
     std::unique_ptr<EventControllerStandIn> eventController;
+    std::unique_ptr<ParameterHandlerStandIn> parameterHandler;
     std::unique_ptr<StaticMiscMain> staticMiscMain;
     std::unique_ptr<DynamicMiscMain> miscMain;
 };
