@@ -305,22 +305,29 @@ TEST_F(BLDCCombinedRampTest, TwoAxesStartRampAndArriveTogetherAndEachLogsTheMove
 TEST_F(BLDCCombinedRampTest, EveryMotorEndsWithinOneControlTickOfTheRampEnd)
 {
     FindIndexes();
-    // The ramp's end is the first tick at which the generator has cleared its running bit.
-    auto* action = TwoAxes(CRM::CRM_MOVE_ABSOLUTE, 3000, -2000);
-    const size_t before = requester.Returned().size();
-    OSUtil::Send(action, requester.pid);
+    // The ramp's end is the first tick after which the generator has cleared its running bit; the move's
+    // end the first tick after which the device is idle again (asked on the host thread, behind the
+    // tick's channel signal).
+    OSUtil::Send(TwoAxes(CRM::CRM_MOVE_ABSOLUTE, 3000, -2000), requester.pid);
+    bool started = false;
     int rampEndTick = -1;
+    int moveEndTick = -1;
     int tick = 0;
     EXPECT_TRUE(WaitUntil([&] {
         cell.Tick();
         ++tick;
+        bool idle = true;
+        cell.InHost(*cell.one, [&] { idle = cell.crm->isIdle(0); });
         const bool running = (cell.fpga.fpga.GetRegister32(BLDCRampRegisters::CONTROL) & Dev::RAMP_RUNNING) != 0;
-        if (tick > 1 && !running && rampEndTick < 0)
+        started = started || !idle;
+        if (started && !running && rampEndTick < 0)
             rampEndTick = tick;
-        return requester.Returned().size() > before;
+        if (started && idle)
+            moveEndTick = tick;
+        return moveEndTick > 0;
     }));
     ASSERT_GT(rampEndTick, 0);
-    EXPECT_LE(tick - rampEndTick, 1);
+    EXPECT_LE(moveEndTick - rampEndTick, 1);
     EXPECT_EQ(3000, Position(*cell.one));
     EXPECT_EQ(-2000, Position(*cell.two));
 }
