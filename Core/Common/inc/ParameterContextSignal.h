@@ -20,11 +20,15 @@ public:
     const std::string& getSource() const { return source; }
     uint16_t getStamp() const { return stamp; }
     const std::string& getList() const { return list; }
+    // The command unit the request is made for (0: none), to which the changes it makes are reported.
+    int32_t getCuId() const { return cuId; }
+    void setCuId(int32_t value) { cuId = value; }
 
 private:
     std::string source;
     uint16_t stamp = 0;
     std::string list;
+    int32_t cuId = 0;
 };
 
 class PushSignal : public ParameterContextSignal

@@ -11,8 +11,6 @@ class DiagBuffer;
 class InstructionElmt : public ListElement
 {
 public:
-    // The controller id of the instructions that lists send.
-    static constexpr int32_t LIST_CU_ID = static_cast<int32_t>(0x80041213u);
     static constexpr int32_t EVENT_BAD_ACK = 305;
 
     InstructionElmt();

@@ -15,6 +15,9 @@ class TotabSignal;
 class ListElement
 {
 public:
+    // The controller id of the instructions and parameter requests that lists send.
+    static constexpr int32_t LIST_CU_ID = static_cast<int32_t>(0x80041213u);
+
     enum State : int32_t
     {
         READY = 0,

@@ -80,6 +80,7 @@ void PushElmt::sendContext(CosyList& list, int32_t parameterHandler)
 void PopElmt::sendContext(CosyList& list, int32_t parameterHandler)
 {
     const std::string value = list.pop();
-    OSUtil::Send(new PopSignal(list.getName(), static_cast<uint16_t>(list.getAnalysisStamp()), value),
-                 parameterHandler);
+    auto* request = new PopSignal(list.getName(), static_cast<uint16_t>(list.getAnalysisStamp()), value);
+    request->setCuId(LIST_CU_ID);
+    OSUtil::Send(request, parameterHandler);
 }

@@ -6,6 +6,8 @@
 #include "IndicatorRecorder.h"
 #include "ParameterContextSignal.h"
 
+#include <cstdio>
+
 namespace
 {
 // Stands in for the block's parameter handler: it records the contexts pushed and popped
@@ -20,8 +22,11 @@ public:
     {
         if (auto* context = signalCast<ParameterContextSignal>(signal))
         {
-            add((signalCast<PushSignal>(signal) != nullptr ? "PUSH " : "POP ") + context->getSource() + " " +
-                context->getList());
+            // A pop names the command unit of the lists, to which the handler reports what it changes.
+            char cuId[16];
+            std::snprintf(cuId, sizeof cuId, " %x", static_cast<unsigned>(context->getCuId()));
+            const bool push = signalCast<PushSignal>(signal) != nullptr;
+            add((push ? "PUSH " : "POP ") + context->getSource() + " " + context->getList() + (push ? "" : cuId));
             context->ReturnToSender();
         }
         else
@@ -262,7 +267,8 @@ TEST_F(CosyControlFlowTest, PushAndPopReachTheParameterHandlerThroughTheListsSta
 {
     Define("5", {"PUSH 5,'TTX'", "PUSH 5,'*'", "POP 5", "POP 5", "POP 5"});
     EXPECT_EQ(0, StartResult("5", 0));
-    EXPECT_EQ((Strings{"PUSH 5 TTX", "PUSH 5 *", "POP 5 *", "POP 5 TTX", "POP 5 "}), contexts->Requests())
+    EXPECT_EQ((Strings{"PUSH 5 TTX", "PUSH 5 *", "POP 5 * 80041213", "POP 5 TTX 80041213", "POP 5  80041213"}),
+              contexts->Requests())
         << "a POP on an empty stack sends an empty list";
 }
 

@@ -986,6 +986,7 @@ void ParameterHandler::push(ParameterContextSignal* request)
 void ParameterHandler::pop(ParameterContextSignal* request)
 {
     auto* job = new PopState(request);
+    job->setCuId(request->getCuId());
     job->setInAnalysis(request->getStamp() != 0);
     if (isSentBy(request, runCoordinationPid))
     {
