@@ -33,10 +33,11 @@ constexpr int CHANNEL_VALUES = 8;
 
 struct Axis
 {
-    explicit Axis(int index)
-        : fpgaMade((fpga(), true)), device(index + 1, index + 1, "BenchAxis", BLDCAxisRegisters::motorBase(index),
+    // The program's simulated FPGA, made before the device takes the driver.
+    Axis(int index, TestFpga& fpga)
+        : device(index + 1, index + 1, "BenchAxis", BLDCAxisRegisters::motorBase(index),
                  BLDCAxisRegisters::controllerBase(index), 0, TICK_MS),
-          responder(fpga().fpga, BLDCAxisRegisters::motorBase(index), BLDCAxisRegisters::controllerBase(index),
+          responder(fpga.fpga, BLDCAxisRegisters::motorBase(index), BLDCAxisRegisters::controllerBase(index),
                     TICK_MS),
           signal(&channel, CHANNEL_VALUES)
     {
@@ -53,14 +54,6 @@ struct Axis
     {
         return (device.getDrive().getTransientMonitorState() & BLDCMotorDrive::TransientMonitorState::TERMINATED) != 0;
     }
-    // The program's simulated FPGA; made by the first axis before its device takes the driver.
-    static TestFpga& fpga()
-    {
-        static TestFpga theFpga;
-        return theFpga;
-    }
-
-    bool fpgaMade;
     BLDCMotorOpSeqDev device;
     BLDCRegisterResponder responder;
     AcquisitionChannel channel{1};
@@ -69,7 +62,8 @@ struct Axis
 
 void BM_DeviceCycleTwoAxes(benchmark::State& state)
 {
-    std::unique_ptr<Axis> axes[AXES] = {std::make_unique<Axis>(0), std::make_unique<Axis>(1)};
+    TestFpga fpga;
+    std::unique_ptr<Axis> axes[AXES] = {std::make_unique<Axis>(0, fpga), std::make_unique<Axis>(1, fpga)};
     for (auto& axis : axes)
         axis->device.getDrive().moveTo(2000000000, 20.0, 1250, TransientMonitorConfig());
     uint64_t allocationsInLoop = 0;
@@ -93,10 +87,11 @@ BENCHMARK(BM_DeviceCycleTwoAxes);
 
 void BM_MoveEndCycleOnTheSeam(benchmark::State& state)
 {
+    TestFpga fpga;
     int cycles = 0;
     for (auto _ : state)
     {
-        Axis axis(2);
+        Axis axis(2, fpga);
         axis.responder.setPosition(0);
         TransientMonitorConfig config;
         config.DropZoneSize_cnts = 150;
