@@ -19,6 +19,14 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The form the library's temporary buffers take; freed by the operator delete below, so it must come
+// from malloc too.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
 void operator delete(void* memory) noexcept
 {
     std::free(memory);

@@ -4,16 +4,24 @@
 // axis and cycle, allocations per cycle); and the cycle on which a 5000-count move at 100 counts/ms
 // ends on the time seam, against the responder's path (500 counts per 5 ms cycle: the target is reached
 // on cycle 10, the monitor sees the axis stand inside the drop zone on cycle 11).
+// Through the device process of a test cell: the same move job on the seam and with 5 ms cycles on the
+// real clock (its time from execute to return in cycles); the calibration job on the seam (real time) and
+// on the real clock, against the sum of its waits, each rounded as the wait device rounds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "AcquisitionChannel.h"
 #include "AcquisitionChannelSignal.h"
 #include "AllocationCounter.h"
+#include "BLDCDeviceTestSupport.h"
 #include "BLDCMotorOpSeqDev.h"
 #include "BLDCTestSupport.h"
+#include "OpSeqActionWait.h"
+#include "OpSeqWaitList.h"
 #include "TestFpga.h"
 #include "TraceSignalProbe.h"
 
@@ -25,10 +33,11 @@ constexpr int CHANNEL_VALUES = 8;
 
 struct Axis
 {
-    explicit Axis(int index)
-        : fpgaMade((fpga(), true)), device(index + 1, index + 1, "BenchAxis", BLDCAxisRegisters::motorBase(index),
+    // The program's simulated FPGA, made before the device takes the driver.
+    Axis(int index, TestFpga& fpga)
+        : device(index + 1, index + 1, "BenchAxis", BLDCAxisRegisters::motorBase(index),
                  BLDCAxisRegisters::controllerBase(index), 0, TICK_MS),
-          responder(fpga().fpga, BLDCAxisRegisters::motorBase(index), BLDCAxisRegisters::controllerBase(index),
+          responder(fpga.fpga, BLDCAxisRegisters::motorBase(index), BLDCAxisRegisters::controllerBase(index),
                     TICK_MS),
           signal(&channel, CHANNEL_VALUES)
     {
@@ -45,14 +54,6 @@ struct Axis
     {
         return (device.getDrive().getTransientMonitorState() & BLDCMotorDrive::TransientMonitorState::TERMINATED) != 0;
     }
-    // The program's simulated FPGA; made by the first axis before its device takes the driver.
-    static TestFpga& fpga()
-    {
-        static TestFpga theFpga;
-        return theFpga;
-    }
-
-    bool fpgaMade;
     BLDCMotorOpSeqDev device;
     BLDCRegisterResponder responder;
     AcquisitionChannel channel{1};
@@ -61,7 +62,8 @@ struct Axis
 
 void BM_DeviceCycleTwoAxes(benchmark::State& state)
 {
-    std::unique_ptr<Axis> axes[AXES] = {std::make_unique<Axis>(0), std::make_unique<Axis>(1)};
+    TestFpga fpga;
+    std::unique_ptr<Axis> axes[AXES] = {std::make_unique<Axis>(0, fpga), std::make_unique<Axis>(1, fpga)};
     for (auto& axis : axes)
         axis->device.getDrive().moveTo(2000000000, 20.0, 1250, TransientMonitorConfig());
     uint64_t allocationsInLoop = 0;
@@ -85,10 +87,11 @@ BENCHMARK(BM_DeviceCycleTwoAxes);
 
 void BM_MoveEndCycleOnTheSeam(benchmark::State& state)
 {
+    TestFpga fpga;
     int cycles = 0;
     for (auto _ : state)
     {
-        Axis axis(2);
+        Axis axis(2, fpga);
         axis.responder.setPosition(0);
         TransientMonitorConfig config;
         config.DropZoneSize_cnts = 150;
@@ -107,6 +110,113 @@ void BM_MoveEndCycleOnTheSeam(benchmark::State& state)
     TraceSignalProbe::destroyInstance();
 }
 BENCHMARK(BM_MoveEndCycleOnTheSeam);
+
+using A = BLDCMotorAction;
+
+// A cell whose first axis has found its index.
+std::unique_ptr<BLDCCell> ReadyCell()
+{
+    auto cell = std::make_unique<BLDCCell>();
+    (void)cell->Finish(new A(1, A::FIND_INDEX, 100));
+    return cell;
+}
+
+// Executes the move of 5000 counts at 100 counts/ms and answers the cycles until it came back: ticked
+// one by one on the seam, or every 5 ms on the real clock (the time from execute to return in cycles).
+double MoveCycles(BLDCCell& cell, bool realClock)
+{
+    const size_t before = cell.requester->Returned().size();
+    cell.Execute(new A(1, A::MOVE_ABSOLUTE, 5000, 100, 1250, 0));
+    const auto start = std::chrono::steady_clock::now();
+    int cycles = 0;
+    auto next = start;
+    while (cell.requester->Returned().size() == before && cycles < 10000)
+    {
+        cell.Tick();
+        ++cycles;
+        if (realClock)
+        {
+            next += std::chrono::milliseconds(static_cast<int>(BLDCCell::TICK_MS));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    if (!realClock)
+        return cycles;
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / BLDCCell::TICK_MS;
+}
+
+void BM_MoveJobCycles(benchmark::State& state)
+{
+    const bool realClock = state.range(0) != 0;
+    double cycles = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<BLDCCell> cell = ReadyCell();
+        cycles = MoveCycles(*cell, realClock);
+    }
+    state.counters["cycles"] = cycles;
+}
+BENCHMARK(BM_MoveJobCycles)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The time the wait device takes for a wait of ms that arrives just after a tick, as each of a chain of
+// waits does: the ticks until its list hands it out.
+uint32_t RoundedWaitMs(uint32_t ms)
+{
+    OpSeqWaitList list(OpSeqDeviceWait::PERIOD_MS);
+    OpSeqActionWait wait(ms);
+    list.add(&wait);
+    uint32_t ticks = 1;
+    while (list.tick().empty())
+        ++ticks;
+    return ticks * OpSeqDeviceWait::PERIOD_MS;
+}
+
+// The calibration's waits, each rounded: first the rotation (1499994 / r ms for the default speed) and
+// two phase steps of 100 ms, then for each measurement the coil sweep's 50 ms steps and its 500 ms
+// settle.
+uint32_t CalibrationWaitSumMs(double defaultSpeed)
+{
+    const int32_t r = std::max(1, speedToRegister(static_cast<int32_t>(defaultSpeed)));
+    uint32_t measurement = RoundedWaitMs(500);
+    for (int32_t u = 100; u > 0; u = u * 20 / 21)
+        measurement += RoundedWaitMs(50);
+    return RoundedWaitMs(static_cast<uint32_t>(1499994 / r)) + 2 * RoundedWaitMs(100) +
+           BLDCMotorOpSeqDev::CALIB_STEPS * measurement;
+}
+
+void BM_CalibrationJob(benchmark::State& state)
+{
+    const bool realClock = state.range(0) != 0;
+    double speed = 0;
+    double elapsedMs = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<BLDCCell> cell = ReadyCell();
+        cell->InHost(*cell->one, [&] { speed = cell->one->getMotorDefaultParams().Speed; });
+        if (realClock)
+            cell->Run([] { OpSeqDeviceWait::instance()->setTestTime(false); });
+        const size_t before = cell->requester->Returned().size();
+        const auto start = std::chrono::steady_clock::now();
+        cell->Execute(new A(1, A::MEASURE_ENCODER_OFFSET));
+        while (cell->requester->Returned().size() == before)
+        {
+            if (realClock)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            else
+                cell->Tick(BLDCCell::CYCLES_PER_WAIT_TICK);
+        }
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+        elapsedMs = elapsed.count();
+        state.SetIterationTime(elapsedMs / 1000.0);
+        if (cell->requester->Returned().back().reply != A::RA_DONE)
+            state.SkipWithError("the calibration failed");
+    }
+    const uint32_t sum = CalibrationWaitSumMs(speed);
+    state.counters["wait_sum_ms"] = sum;
+    state.counters["time_per_wait_sum"] = elapsedMs / sum;
+}
+BENCHMARK(BM_CalibrationJob)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -136,8 +136,10 @@ void AppTInt::runLoop()
         {
             if (!restUntilSignal())
                 break;
+            // A process that still rests after the signal goes on resting at once, so that it handles
+            // each signal as it comes; otherwise its ticks start again one period later.
             schedule.restart();
-            wait = true;
+            wait = !resting();
             continue;
         }
         const uint32_t now = OSUtil::GetMsTicks();

@@ -16,6 +16,7 @@
 #include "RunnableObject.h"
 #include "BLDCTestSupport.h"
 #include "TestFpga.h"
+#include "TimeOverSignal.h"
 #include "TraceSignalProbe.h"
 #include "WaitUntil.h"
 
@@ -113,14 +114,14 @@ private:
     std::vector<std::string> seen;
 };
 
-// Two brushless-DC axes in a block (of its own, or the one given) with a running core, so that the
-// block's wait device ticks: motor 1 "AxisOne" (motor number 1, tag "Motor01") and motor 2 "AxisTwo"
+// Two brushless-DC axes in a block (of its own, or the one given) with a running core and the block's
+// wait device on test time: motor 1 "AxisOne" (motor number 1, tag "Motor01") and motor 2 "AxisTwo"
 // (number 2, "Motor02") over the simulated FPGA's register memory, a device process "BLDCHost" that
 // hosts both and collects their acquisition channel, their tags activated in the program's tag handler,
 // INIT phases 1 and 2 run. With combinedRamp, the host also runs the combined-ramp device over the
 // robot's ramp registers, collected on the same channel after the axes. Tick plays the acquisition
 // cycle: first the register responders of the two motors and the ramp generator's, then the acquisition
-// tick. Made and used on the test's thread.
+// tick, and every wait period of cycles a tick of the wait device. Made and used on the test's thread.
 class BLDCCell
 {
 public:
@@ -129,6 +130,7 @@ public:
     static constexpr uint32_t CONTROLLER_BASE_1 = BLDCAxisRegisters::CONTROLLER_BASE;
     static constexpr uint32_t CONTROLLER_BASE_2 = BLDCAxisRegisters::CONTROLLER_BASE + BLDCAxisRegisters::AXIS_STRIDE;
     static constexpr double TICK_MS = 5.0;
+    static constexpr int CYCLES_PER_WAIT_TICK = OpSeqDeviceWait::PERIOD_MS / static_cast<int>(TICK_MS);
 
     // distanceUnit: the first axis counts its moves and distance in it (0: no counting).
     explicit BLDCCell(int32_t inBlock = 0, int32_t distanceUnit = 0, bool combinedRamp = false)
@@ -170,6 +172,9 @@ public:
             controller->Start();
             runInitPhase(1, init);
             runInitPhase(2, init);
+            OpSeqDeviceWait* waitDevice = OpSeqDeviceWait::instance();
+            waitDevice->setTestTime(true);
+            waitPid = waitDevice->GetPid();
         });
         // The tag handler tells the host of each activation; both tags are ready before it does.
         std::string text;
@@ -238,16 +243,18 @@ public:
                 if (ramp)
                     ramp->tick();
                 AcquisitionController::instance()->tick();
+                if (++cycles % CYCLES_PER_WAIT_TICK == 0)
+                    OSUtil::Send(new TimeOverSignal(0, nullptr, OpSeqDeviceWait::PERIOD_MS, 0), waitPid);
             }
         });
     }
     // Hands the action to the requester, which executes it in the block.
     void Execute(BLDCMotorAction* action) { OSUtil::Send(action, requester->pid); }
-    // Waits until count actions have come back, ticking meanwhile (bounded).
-    bool TickUntilReturned(size_t count)
+    // Waits until count actions have come back, ticking the given cycles between looks (bounded).
+    bool TickUntilReturned(size_t count, int cyclesPerLook = 1)
     {
         return WaitUntil([&] {
-            Tick();
+            Tick(cyclesPerLook);
             return requester->Returned().size() >= count;
         });
     }
@@ -279,4 +286,6 @@ public:
     std::unique_ptr<BLDCCombinedRampMoveOpSeqDev> crm;
     std::unique_ptr<BLDCRampResponder> ramp;
     std::unique_ptr<BLDCRequester> requester;
+    int32_t waitPid = 0;
+    int cycles = 0;
 };

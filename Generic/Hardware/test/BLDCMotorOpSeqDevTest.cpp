@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 
 namespace
@@ -53,6 +54,25 @@ TEST_F(BLDCMotorOpSeqDevTest, JobsOutsideTheTableAndMotorsWithoutDeviceComeBackA
     cell.SetReg(BASE, D::OFFSET_ACTUAL_POSITION, 77);
     EXPECT_EQ(77, cell.Finish(new A(1, A::GET_ACTPOS), false).encoderValue);
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(BLDCMotorOpSeqDevTest, TheActualPositionIsTheTruncatedAverageOfTenReadings)
+{
+    struct Case
+    {
+        int32_t first;
+        int32_t step;
+        int32_t average;
+    };
+    // 1..10 and -1..-10 average 5.5 and -5.5
+    for (const Case& c : {Case{1, 1, 5}, Case{-1, -1, -5}})
+    {
+        std::deque<uint32_t> readings;
+        for (int32_t i = 0; i < 10; ++i)
+            readings.push_back(static_cast<uint32_t>(c.first + i * c.step));
+        cell.fpga.SetReadings(BASE, D::OFFSET_ACTUAL_POSITION, readings);
+        EXPECT_EQ(c.average, cell.Finish(new A(1, A::GET_ACTPOS), false).encoderValue) << c.first;
+    }
 }
 
 TEST_F(BLDCMotorOpSeqDevTest, TheDevicePublishesItsValuesWithTheBlocksTraceSignalProbe)

@@ -19,7 +19,6 @@ using Lines = std::vector<std::string>;
 using A = BLDCMotorAction;
 using D = BLDCMotorDrive;
 constexpr uint32_t BASE = BLDCCell::MOTOR_BASE_1;
-constexpr uint64_t CALIB_BOUND_MS = 180000;
 
 bool Contains(const Lines& lines, const std::string& text)
 {
@@ -55,11 +54,12 @@ protected:
     {
         block.Run([&] { TraceServer::ExecuteCommand(command); });
     }
-    // Ticks until the block's output has a line that contains text (bounded).
-    bool TickUntilLine(const std::string& text)
+    // Ticks until the block's output has a line that contains text, the given cycles between looks
+    // (bounded).
+    bool TickUntilLine(const std::string& text, int cyclesPerLook = 1)
     {
         return WaitUntil([&] {
-            cell.Tick();
+            cell.Tick(cyclesPerLook);
             return Contains(block.Lines(), text);
         });
     }
@@ -146,12 +146,8 @@ TEST_F(BLDCShellTest, SetTypeQueriesForANegativeTypeAndSetsOtherwise)
 TEST_F(BLDCShellTest, TheCalibrationMeasuresNineTimesWritesTheOffsetToTheTagAndFiresItsDoneEvent)
 {
     EXPECT_EQ(TraceFunction::SUCCESS, Call("BLDCCalib", "1"));
-    // nine coil measurements on the real clock of the wait device: some 50 s
-    const uint64_t deadline = OSUtil::GetMsTicks64() + CALIB_BOUND_MS;
-    while (!Contains(block.Lines(), "BLDCDev (AxisOne): Calib success >> 5181 <<--") &&
-           OSUtil::GetMsTicks64() < deadline)
-        OSUtil::Delay(10);
-    EXPECT_TRUE(Contains(block.Lines(), "BLDCDev (AxisOne): Calib success >> 5181 <<--"));
+    // nine coil measurements, some 50 s of the wait device's time
+    EXPECT_TRUE(TickUntilLine("BLDCDev (AxisOne): Calib success >> 5181 <<--", BLDCCell::CYCLES_PER_WAIT_TICK));
     uint16_t alignment = 0;
     EXPECT_EQ(0, TagAccess::GetFieldU16(cell.host->GetPid(), "Motor01", "EA", alignment));
     EXPECT_EQ(5181, alignment);

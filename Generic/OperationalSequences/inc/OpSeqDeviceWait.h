@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "AppTInt.h"
@@ -7,6 +8,7 @@
 #include "OpSeqWaitList.h"
 
 class OpSeqActionWait;
+class TimeOverSignal;
 template <class Device>
 class OpSeqBlockInstance;
 
@@ -15,6 +17,10 @@ class OpSeqBlockInstance;
 // its lines go as signals to the block's OpSeqTraceProcess. Ticks and signals run on its own thread
 // (the periodic loop of AppTInt, with its catch-up after a stall); instance and destroyInstance are
 // called by other processes of the block.
+//
+// Time seam: on test time the device's own clock stands still (the loop rests) and each TimeOverSignal
+// it receives is one tick, so that a test drives its waits as it drives the other timers of the OS
+// model.
 class OpSeqDeviceWait : public OpSeqDevice, public AppTInt
 {
 public:
@@ -29,16 +35,24 @@ public:
     // Wait actions to the handler below, every other signal to the system handling.
     void sigHandler(SigBase* signal) override;
     void sigHandler(OpSeqActionWait* action);
+    // On test time: one tick.
+    void sigHandler(TimeOverSignal* signal);
     // Counts the waits down and sends back those that are due.
     void tick() override;
     // AbortBegin sends back every wait that is not of a running atomic sequence.
     void DefaultAbortHandler(AbortSignal* signal) override;
     void traceDumpStorage();
 
+    // Switches between the real clock and test time (any thread; the device asks before each tick).
+    void setTestTime(bool on) { testTime = on; }
+
     // The calling block's device (and trace process), made and started on the first call.
     static OpSeqDeviceWait* instance();
     // Ends and deletes the calling block's device, if any.
     static void destroyInstance();
+
+protected:
+    bool resting() const override { return testTime; }
 
 private:
     // Only instance makes the device: one per block.
@@ -47,4 +61,5 @@ private:
 
     OpSeqWaitList waiting{PERIOD_MS};
     bool aborting = false;
+    std::atomic<bool> testTime{false};
 };

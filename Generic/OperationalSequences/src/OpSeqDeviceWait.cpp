@@ -6,6 +6,7 @@
 #include "OpSeqActionWait.h"
 #include "OpSeqTraceProcess.h"
 #include "OpSeqTraceSig.h"
+#include "TimeOverSignal.h"
 
 namespace
 {
@@ -52,6 +53,8 @@ void OpSeqDeviceWait::sigHandler(SigBase* signal)
 {
     if (auto* action = signalCast<OpSeqActionWait>(signal))
         sigHandler(action);
+    else if (auto* expiry = signalCast<TimeOverSignal>(signal); expiry != nullptr && testTime)
+        sigHandler(expiry);
     else
         AppTInt::sigHandler(signal);
 }
@@ -68,6 +71,12 @@ void OpSeqDeviceWait::sigHandler(OpSeqActionWait* action)
     if (action->getCookie().getMode() == OpSeqCookie::MODE_ATOMIC)
         action->setAtomicRunning();
     traceDumpStorage();
+}
+
+void OpSeqDeviceWait::sigHandler(TimeOverSignal* signal)
+{
+    signal->free();
+    tick();
 }
 
 void OpSeqDeviceWait::tick()

@@ -5,6 +5,7 @@
 
 #include "AbortSignal.h"
 #include "CoreConfiguration.h"
+#include "TimeOverSignal.h"
 #include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,14 +111,23 @@ protected:
                 wait->execute();
             if (afterExecute)
                 afterExecute();
-            for (size_t i = 0; i < waits.size(); ++i)
-            {
-                SignalHandle<SigBase> returned(ReceiveAny());
-                auto* action = signalCast<OpSeqAction>(returned.get());
-                ASSERT_NE(nullptr, action);
-                back.push_back(std::to_string(action->getParam()) + ":" + std::to_string(action->getReply()));
-            }
+            back = Receive(waits.size());
         });
+        return back;
+    }
+
+    // In a process of the block: "<param>:<reply>" of the next count actions that come back to it.
+    static Lines Receive(size_t count)
+    {
+        Lines back;
+        for (size_t i = 0; i < count; ++i)
+        {
+            SignalHandle<SigBase> returned(ReceiveAny());
+            auto* action = signalCast<OpSeqAction>(returned.get());
+            EXPECT_NE(nullptr, action);
+            if (action != nullptr)
+                back.push_back(std::to_string(action->getParam()) + ":" + std::to_string(action->getReply()));
+        }
         return back;
     }
 
@@ -136,6 +146,28 @@ protected:
 TEST_F(OpSeqDeviceWaitTest, WaitsComeBackDoneShortestFirst)
 {
     EXPECT_EQ((Lines{"2:0", "1:0"}), Run({Wait(150, 1), Wait(0, 2)}));
+}
+
+TEST_F(OpSeqDeviceWaitTest, OnTestTimeEachTimeOverSignalIsOneTick)
+{
+    Lines first;
+    Lines second;
+    block.Run([&] {
+        OpSeqDeviceWait* device = OpSeqDeviceWait::instance();
+        device->setTestTime(true);
+        auto tick = [&] { OSUtil::Send(new TimeOverSignal(0, nullptr, OpSeqDeviceWait::PERIOD_MS, 0), device->GetPid()); };
+        // The 300 ms wait is due on the fourth tick, the 0 ms one on the first tick after it arrived.
+        Wait(300, 1)->execute();
+        tick();
+        tick();
+        Wait(0, 2)->execute();
+        tick();
+        first = Receive(1);
+        tick();
+        second = Receive(1);
+    });
+    EXPECT_EQ(Lines{"2:0"}, first);
+    EXPECT_EQ(Lines{"1:0"}, second);
 }
 
 TEST_F(OpSeqDeviceWaitTest, AnAbortSendsBackAllButTheRunningAtomicWaitAndRefusesNewOnesUntilDone)
