@@ -59,11 +59,11 @@ public:
         FunctionProcess runner("ControllerBlockRunner", body, block);
         EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); }));
     }
-    // Runs the INIT phases 1 to last.
-    void runPhases(int32_t last)
+    // Runs the INIT phases first to last, in one process of the block.
+    void runPhases(int32_t last, int32_t first = 1)
     {
         run([&] {
-            for (int32_t phase = 1; phase <= last; ++phase)
+            for (int32_t phase = first; phase <= last; ++phase)
                 runInitPhase(phase, initSignal);
         });
     }
