@@ -1,7 +1,11 @@
 // The sequencer on a timer server with its 4 ms beat:
 // - the repeat loop: a list whose REPT of 10,000 passes runs an IPAR of "~FORCE:REPLY" in every pass,
 //   each pass a round trip to the sync manager and one to the instruction's owner;
-// - how long "COSY:WAIT 5,1.00" takes from the list's start to its end, in real time;
+// - how long "COSY:WAIT 5,1.00" takes from the list's start to its end, in real time, the starts spread
+//   over the phases of the 100 ms grid the clocks' timers tick on;
+// - counter increments through the block's counter manager (CounterUtil::inc), per second;
+// - the CPU that one list takes while its DCPO element polls a sync that never comes, beside the same
+//   block idle;
 // - the CPU of 64 lists that each wait on their running clock, beside the same block with no list
 //   running, sampled over 5 s each.
 #include <benchmark/benchmark.h>
@@ -20,6 +24,8 @@
 #include "Cosy.h"
 #include "CosyEndSignal.h"
 #include "CosyProcesses.h"
+#include "CounterSignals.h"
+#include "CounterUtil.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "InstructionSignal.h"
@@ -36,6 +42,7 @@ constexpr int PASSES = 10000;
 constexpr int32_t WAIT_MS = 60000;
 constexpr int LIST_COUNT = 64;
 constexpr int SAMPLE_SECONDS = 5;
+constexpr int INCREMENTS_PER_ITERATION = 10000;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -84,6 +91,8 @@ public:
             (void)ReceiveSignal<InstructionSignal>(WAIT_MS);
         });
     }
+    // Runs body in a process of the block.
+    void Within(const std::function<void()>& body) { InBlock(block, body); }
     // Starts the list and waits until it has ended.
     void Run(const std::string& name)
     {
@@ -124,8 +133,12 @@ void WaitOneSecondInRealTime(benchmark::State& state)
     bench.Line("COSY:WAIT 5,1.00");
     double shortest = 1e9;
     double longest = 0.0;
+    // A run ends on a tick of the grid; the pause before the next start moves its phase on by 10 ms.
+    int phaseMs = 0;
     for (auto _ : state)
     {
+        std::this_thread::sleep_for(std::chrono::milliseconds(phaseMs));
+        phaseMs = (phaseMs + 10) % 100;
         const SteadyClock::time_point start = SteadyClock::now();
         bench.Run("5");
         const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
@@ -175,6 +188,41 @@ void SixtyFourIdleListsWithRunningClocks(benchmark::State& state)
     }
 }
 BENCHMARK(SixtyFourIdleListsWithRunningClocks)->Iterations(1)->Unit(benchmark::kSecond);
+void CounterIncrements(benchmark::State& state)
+{
+    BenchBlock bench;
+    for (auto _ : state)
+    {
+        bench.Within([] {
+            for (int i = 0; i < INCREMENTS_PER_ITERATION; ++i)
+                CounterUtil::inc(12, 0);
+            // The read comes back once every increment before it is applied.
+            CounterUtil::getValue(12);
+            (void)ReceiveSignal<GetCounterSignal>(WAIT_MS);
+        });
+    }
+    state.counters["increments_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * INCREMENTS_PER_ITERATION, benchmark::Counter::kIsRate);
+}
+BENCHMARK(CounterIncrements)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DcpoPollingAMissingSync(benchmark::State& state)
+{
+    BenchBlock bench;
+    for (const char* line : {"COSY:NEW 5", "COSY:DCPO 5,500", "COSY:SEND 5,501"})
+        bench.Line(line);
+    for (auto _ : state)
+    {
+        const double idle = cpuPercentOver(SAMPLE_SECONDS);
+        bench.Line("COSY:STRT 5");
+        const double polling = cpuPercentOver(SAMPLE_SECONDS);
+        bench.Line("COSY:STOP 5");
+        state.counters["idle_core_percent"] = idle;
+        state.counters["polling_core_percent"] = polling;
+        state.counters["dcpo_core_percent"] = polling - idle;
+    }
+}
+BENCHMARK(DcpoPollingAMissingSync)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 BENCHMARK_MAIN();

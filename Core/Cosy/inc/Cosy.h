@@ -26,6 +26,11 @@ void setListSelector(const std::string& selector, const std::string& listName);
 void setListSelectorText(const std::string& selector, const std::string& listText);
 // Sends the sync with the analysis stamp to the block's sync manager.
 void sendSync(int32_t sync, int32_t analysisStamp);
+// Erases the sync from the block's sync manager's history; sync 0 clears nothing.
+void clearSync(int32_t sync);
+// The calling block's current analysis stamp and analysis-masters value (0 without a run coordination).
+int32_t currentAnalysisStamp();
+int32_t analysisMasters();
 // The calling block's sequencer manager; 0 when the block has none.
 int32_t getManagerPid();
 }  // namespace Cosy

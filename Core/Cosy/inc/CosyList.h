@@ -94,10 +94,13 @@ public:
     const ListElement* failedElement() const;
     // Sends the sync with the list's analysis stamp.
     void sendEndSync(int32_t sync) const;
-    // Parks a wait for the sync at the sync manager; its answer goes to the current element.
-    void awaitSync(int32_t sync);
+    // Parks a wait for one of the syncs at the sync manager (consuming it unless consumeMode is 0);
+    // the answer goes to the current element.
+    void awaitSyncs(const std::vector<int32_t>& syncs, uint8_t consumeMode = 1);
     // Asks the sync manager whether one of the syncs is there; its answer goes to the current element.
     void checkSyncs(const std::vector<int32_t>& syncs) const;
+    // The next run id, as a start gives it.
+    void advanceRunId() { runId = (runId + 1) % 100; }
     // The value stack of the PUSH and POP elements; pop answers an empty text on an empty stack.
     void push(const std::string& value);
     std::string pop();

@@ -6,6 +6,7 @@
 
 class ActionClockSignal;
 class CosyList;
+class DecCounter;
 class TotabSignal;
 
 // One element of a sequencer list: a small state machine that the list drives in its own process. The
@@ -63,6 +64,8 @@ public:
     virtual void syncAvailable(bool available, int32_t sync);
     // The sync manager's answer to a check for syncs.
     virtual void checkSync(bool available);
+    // The counter manager has applied the element's decrement.
+    virtual void counterDecremented(DecCounter& signal);
     // The list links a block element to its partner: an IF's skip target, an ELSE's IF, a REPT's exit.
     virtual void setPartner(int32_t) {}
     virtual void reset();

@@ -1,21 +1,29 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <map>
-#include <set>
-#include <vector>
+#include <memory>
+#include <string>
 
 #include "AppProcess.h"
+#include "Sync.h"
 
 class AwaitSyncsSig;
 class CheckSyncSig;
 class ClearSig;
+class DiagBuffer;
+class SyncBusMessage;
 class SyncSignal;
+class TotabSignal;
+class VeltoGenericDataSig;
 class WithDrawSignal;
 
-// The block's sync manager "SyncManager": it keeps the syncs that have arrived, per analysis stamp,
-// and the waits of the lists for syncs not yet there; a sync that arrives for a parked wait answers the
-// wait and is consumed. Every sync sent in the block reaches it. Syncs stay in the block.
+// The block's sync manager "SyncManager": it keeps the history of the syncs that happened in the
+// block, answers the lists' waits for syncs and parks those that cannot be answered yet. A sync is
+// valid while its analysis stamp is 0, 4096 or the block's current stamp. Global syncs (below 70000)
+// go to every node of the bus first; what other nodes send on the bus channel (syncs, clears, counter
+// changes) is applied here, never sent back.
 class SyncManager final : public AppProcess
 {
 public:
@@ -25,24 +33,46 @@ public:
     // Syncs of one run of one list: they answer a parked wait or are dropped, never kept.
     static constexpr int32_t FIRST_PRIVATE_SYNC = 70000;
     static constexpr int32_t LAST_PRIVATE_SYNC = 79999;
+    static constexpr int32_t ALWAYS_VALID_STAMP = 4096;
 
     SyncManager();
     ~SyncManager() override;
 
     void sigHandler(SigBase* signal) override;
+    void DefaultInitHandler(InitSignal* signal) override;
+    void DefaultDeInitHandler(DeInitSignal* signal) override;
 
     // The sync manager of the calling block; 0 when it has none.
     static int32_t pidOfBlock();
 
 private:
     void onSync(SyncSignal* signal);
+    void onBusData(VeltoGenericDataSig* signal);
+    void applyBusMessage(const SyncBusMessage& message, uint16_t node);
     void onAwait(AwaitSyncsSig* signal);
     void onCheck(CheckSyncSig* signal);
     void onWithDraw(WithDrawSignal* signal);
     void onClear(ClearSig* signal);
+    void onCommand(TotabSignal* command);
+    // Adds the sync to the history (its consumers cleared) and answers the parked waits it fulfils.
+    void addAndDistribute(int32_t sync);
+    void distribute(Sync& entry);
+    // Whether the entry answers the wait (recorded in its found set).
+    static bool syncFind(AwaitSyncsSig& wait, Sync& entry);
+    bool intersection(AwaitSyncsSig& wait);
+    void eraseOne(int32_t sync, int32_t node);
+    void clearHistory();
+    void syncRow(char kind, int32_t node, int32_t sync);
+    std::string historyListing() const;
+    std::string waitsListing() const;
+    bool isValidStamp(int32_t stamp) const;
 
     const int32_t block;
-    // Arrived syncs by analysis stamp.
-    std::map<int32_t, std::set<int32_t>> history;
-    std::vector<AwaitSyncsSig*> waits;
+    std::map<int32_t, Sync> history;
+    std::list<AwaitSyncsSig*> registeredWaits;
+    int32_t veltoNodePid = 0;
+    bool busPidRegistered = false;
+    std::unique_ptr<DiagBuffer> waitDiag;
+    std::unique_ptr<DiagBuffer> historyDiag;
+    std::unique_ptr<DiagBuffer> syncDiag;
 };

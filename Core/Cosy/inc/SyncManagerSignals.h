@@ -1,49 +1,49 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <set>
+#include <string>
 
 #include "SigBase.h"
 #include "SigContainer.h"
 
-// A list's wait for one sync: the sync manager answers it (returns it to the list) with available set
-// once the sync is there, consuming it. Owned by one thread at a time.
+// A list's wait for one of a set of syncs: the sync manager returns it to its sender with fulfilled 1
+// and the matching syncs in found once one is there; in consume mode a sync answers each consumer only
+// once per occurrence. Owned by one thread at a time.
 class AwaitSyncsSig : public SigBase
 {
     TYPED_OBJECT(AwaitSyncsSig)
 
 public:
+    static constexpr uint8_t CONSUME = 1;
+    static constexpr uint8_t CHECK_ONLY = 0;
+
     AwaitSyncsSig();
-    AwaitSyncsSig(int32_t sync, int32_t analysisStamp);
+    AwaitSyncsSig(int32_t consumer, const int32_t* syncs, int32_t count, uint8_t consumeMode, int32_t listWord);
     ~AwaitSyncsSig() override;
 
-    int32_t getSync() const { return sync; }
-    int32_t getAnalysisStamp() const { return analysisStamp; }
-    bool isAvailable() const { return available; }
-    void setAvailable(bool value) { available = value; }
+    // "list: 0x<consumer> {<sync>,...}\n"
+    std::string toText() const;
+    // The first sync found, else the first awaited (0 for none).
+    int32_t firstSync() const;
 
-private:
-    int32_t sync = 0;
-    int32_t analysisStamp = 0;
-    bool available = false;
+    std::set<int32_t> awaited;
+    std::set<int32_t> found;
+    int32_t fulfilled = 0;
+    uint8_t consumeMode = CONSUME;
+    int32_t consumer = 0;
+    int32_t listWord = 0;
 };
 
-// A list's question whether one of its syncs is there now: the sync manager answers it at once, with
-// available set when one is, and consumes nothing. Its type test answers for AwaitSyncsSig as well, so
-// it is tested first.
+// Asks whether one of the syncs is there now, consuming nothing; always answered at once.
 class CheckSyncSig : public AwaitSyncsSig
 {
     TYPED_OBJECT(CheckSyncSig)
 
 public:
     CheckSyncSig();
-    CheckSyncSig(const std::vector<int32_t>& syncs, int32_t analysisStamp);
+    CheckSyncSig(int32_t consumer, const int32_t* syncs, int32_t count, int32_t listWord);
     ~CheckSyncSig() override;
-
-    const std::vector<int32_t>& getSyncs() const { return syncs; }
-
-private:
-    std::vector<int32_t> syncs;
 };
 
 // A halting list gives back its parked waits; the sync manager returns the signal, with the signal it

@@ -2,11 +2,15 @@
 
 #include "CosyEndSignal.h"
 #include "AppProcess.h"
+#include "ClearSig.h"
 #include "CosyManager.h"
 #include "ListSelectorSignals.h"
 #include "OSUtil.h"
+#include "SequencerRunState.h"
+#include "ServiceSlot.h"
 #include "StartInternalSignal.h"
 #include "StopInternalSignal.h"
+#include "SyncManager.h"
 #include "SyncSignal.h"
 #include "Trace.h"
 
@@ -63,6 +67,29 @@ void Cosy::sendSync(int32_t sync, int32_t analysisStamp)
 {
     TRACE_STREAM(cosyScope, 1, "Cosy- send sync " << sync << " with anaStamp " << analysisStamp);
     (new SyncSignal(true, sync, analysisStamp))->Send(0);
+}
+
+void Cosy::clearSync(int32_t sync)
+{
+    TRACE_STREAM(cosyScope, 1, "Cosy- clear sync " << sync);
+    if (sync == 0)
+        return;
+    auto* clear = new ClearSig();
+    clear->sync = sync;
+    clear->all = false;
+    clear->Send(SyncManager::pidOfBlock());
+}
+
+int32_t Cosy::currentAnalysisStamp()
+{
+    SequencerRunState* state = ServiceSlot<SequencerRunState>::Get();
+    return state != nullptr ? state->currentAnalysisStamp() : 0;
+}
+
+int32_t Cosy::analysisMasters()
+{
+    SequencerRunState* state = ServiceSlot<SequencerRunState>::Get();
+    return state != nullptr ? state->analysisMasters() : 0;
 }
 
 int32_t Cosy::getManagerPid()

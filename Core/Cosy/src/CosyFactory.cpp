@@ -10,6 +10,7 @@
 #include "MarkElmt.h"
 #include "ReptElmt.h"
 #include "RunElmt.h"
+#include "SyncElements.h"
 #include "TotabSignal.h"
 
 namespace
@@ -48,6 +49,14 @@ int32_t CosyFactory::registerAll()
     add(std::make_unique<CosyCreatable>(RUN, &make<RunElmt>));
     add(std::make_unique<CosyCreatable>(TRC, &make<TrcElmt>));
     add(std::make_unique<CosyCreatable>(CALL, &make<CallElmt>));
+    // Sync and counter elements.
+    add(std::make_unique<CosyCreatable>(SyncElmt::TOKEN, &make<SyncElmt>));
+    add(std::make_unique<CosyCreatable>(DcpoElmt::TOKEN, &make<DcpoElmt>));
+    for (int32_t kind : {OneStepElmt::SEND, OneStepElmt::CLR, OneStepElmt::EVNT, OneStepElmt::INC, OneStepElmt::INCP})
+        add(std::make_unique<CosyCreatable>(kind, &make<OneStepElmt>));
+    for (int32_t kind : {DecElmt::DEC, DecElmt::DECP, DecElmt::DECS})
+        add(std::make_unique<CosyCreatable>(kind, &make<DecElmt>));
+    add(std::make_unique<CosyCreatable>(SynpElmt::TOKEN, &make<SynpElmt>));
     // The clock elements.
     add(std::make_unique<CosyCreatable>(AT, &make<AtElmt>));
     add(std::make_unique<CosyCreatable>(CSTA, &make<CstaElmt>));

@@ -9,6 +9,7 @@
 #include "ContextElmt.h"
 #include "Cosy.h"
 #include "CosyCommandTable.h"
+#include "CounterSignals.h"
 #include "CosyEndSignal.h"
 #include "DiagBuffer.h"
 #include "CosyListSignals.h"
@@ -269,15 +270,17 @@ void CosyList::sendEndSync(int32_t sync) const
     (new SyncSignal(true, sync, analysisStamp))->Send(0);
 }
 
-void CosyList::awaitSync(int32_t sync)
+void CosyList::awaitSyncs(const std::vector<int32_t>& syncs, uint8_t consumeMode)
 {
-    (new AwaitSyncsSig(sync, analysisStamp))->Send(syncManager);
+    // The list's process id tells its waits from those of every other list.
+    (new AwaitSyncsSig(GetPid(), syncs.data(), static_cast<int32_t>(syncs.size()), consumeMode, runId))->Send(syncManager);
 }
 
 void CosyList::clockRequest(int32_t time, int32_t clock, bool absolute, int32_t sync) const
 {
-    (new ActionClockSignal(Cosy::Action::WCLK, clock, time, absolute, sync, analysisStamp))
-        ->Send(ClockManager::getClockManagerPid());
+    auto* request = new ActionClockSignal(Cosy::Action::WCLK, clock, time, absolute, sync, analysisStamp);
+    request->run = runId;
+    request->Send(ClockManager::getClockManagerPid());
 }
 
 void CosyList::requestClockTime() const
@@ -292,7 +295,7 @@ void CosyList::requestClockTime() const
 
 void CosyList::checkSyncs(const std::vector<int32_t>& syncs) const
 {
-    (new CheckSyncSig(syncs, analysisStamp))->Send(syncManager);
+    (new CheckSyncSig(GetPid(), syncs.data(), static_cast<int32_t>(syncs.size()), runId))->Send(syncManager);
 }
 
 void CosyList::push(const std::string& value)
@@ -343,7 +346,7 @@ void CosyList::sigHandler(SigBase* signal)
         SignalHandle<CheckSyncSig> held(check);
         if (state == STARTED)
         {
-            current().checkSync(held->isAvailable());
+            current().checkSync(held->fulfilled != 0);
             runElements();
         }
     }
@@ -352,17 +355,29 @@ void CosyList::sigHandler(SigBase* signal)
         SignalHandle<AwaitSyncsSig> held(await);
         if (state == STARTED)
         {
-            current().syncAvailable(held->isAvailable(), held->getSync());
-            if (held->isAvailable())
+            const bool available = held->fulfilled != 0;
+            current().syncAvailable(available, held->firstSync());
+            if (available)
                 runElements();
+        }
+    }
+    else if (auto* decremented = signalCast<DecCounter>(signal))
+    {
+        SignalHandle<DecCounter> held(decremented);
+        if (state == STARTED)
+        {
+            current().counterDecremented(*held);
+            runElements();
         }
     }
     else if (auto* clockAnswer = signalCast<ActionClockSignal>(signal))
     {
         SignalHandle<ActionClockSignal> held(clockAnswer);
-        if (state == STARTED)
+        // An answer discarded by a halt may arrive after the next start: it belongs to no element of
+        // this run.
+        if (state == STARTED && held->run == runId)
         {
-            elements[static_cast<size_t>(currentIndex)]->clockAction(*held);
+            current().clockAction(*held);
             runElements();
         }
     }
@@ -581,7 +596,7 @@ int32_t CosyList::start()
         return REPLY_BLOCK_OPEN;
     }
     state = STARTED;
-    runId = (runId + 1) % 100;
+    advanceRunId();
     clockId = GetPid() + CLOCK_ID_OFFSET;
     (new StartClockSignal(clockId, 0))->Send(ClockManager::getClockManagerPid());
     TRACE_STREAM(listScope, 1, "COLI-'" << name << "' started, ClockId=" << clockId);

@@ -5,6 +5,8 @@
 #include "ChildListSignals.h"
 #include "ClearSig.h"
 #include "ClockSignals.h"
+#include "CounterUtil.h"
+#include "SyncBusMessage.h"
 #include "Cosy.h"
 #include "CosyCommandTable.h"
 #include "CosyEndSignal.h"
@@ -302,6 +304,8 @@ bool CosyManager::handleCommand(TotabSignal& command)
         clear->sync = command.getInt(0, 0);
         clear->all = false;
         clear->broadcast = true;
+        // The sync manager clears only here; the other nodes hear of it on the bus.
+        CounterUtil::broadcast(SyncBusMessage::clear(clear->sync));
         clear->Send(syncManagerPid);
         break;
     }

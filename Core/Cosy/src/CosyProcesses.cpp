@@ -2,7 +2,7 @@
 
 #include "ClockManager.h"
 #include "CosyManager.h"
-#include "CosyServiceProcess.h"
+#include "CounterManager.h"
 #include "SyncManager.h"
 #include "DynamicCoreParts.h"
 

@@ -8,6 +8,9 @@
 #include "StopInternalSignal.h"
 #include "SyncManagerSignals.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace
 {
 template <class T>
@@ -69,17 +72,37 @@ ClearSig::ClearSig() = default;
 ClearSig::~ClearSig() = default;
 
 TYPED_OBJECT_DEFINE(AwaitSyncsSig, SigBase, SignalType::KIND_SIGNAL, "AwaitSyncsSig", &make<AwaitSyncsSig>)
+TYPED_OBJECT_DEFINE(CheckSyncSig, AwaitSyncsSig, SignalType::KIND_SIGNAL, "CheckSyncSig", &make<CheckSyncSig>)
 TYPED_OBJECT_DEFINE(WithDrawSignal, SigContainer, SignalType::KIND_SIGNAL, "WithDrawSignal", &make<WithDrawSignal>)
 
 AwaitSyncsSig::AwaitSyncsSig() = default;
-AwaitSyncsSig::AwaitSyncsSig(int32_t sync, int32_t analysisStamp) : sync(sync), analysisStamp(analysisStamp) {}
+AwaitSyncsSig::AwaitSyncsSig(int32_t consumer, const int32_t* syncs, int32_t count, uint8_t consumeMode,
+                             int32_t listWord)
+    : awaited(syncs, syncs + std::max(count, 0)), consumeMode(consumeMode), consumer(consumer), listWord(listWord)
+{
+}
 AwaitSyncsSig::~AwaitSyncsSig() = default;
 
-TYPED_OBJECT_DEFINE(CheckSyncSig, AwaitSyncsSig, SignalType::KIND_SIGNAL, "CheckSyncSig", &make<CheckSyncSig>)
+std::string AwaitSyncsSig::toText() const
+{
+    char head[32];
+    std::snprintf(head, sizeof head, "list: 0x%x {", static_cast<unsigned>(consumer));
+    std::string text = head;
+    for (int32_t sync : awaited)
+        text += std::to_string(sync) + ",";
+    return text + "}\n";
+}
 
-CheckSyncSig::CheckSyncSig() = default;
-CheckSyncSig::CheckSyncSig(const std::vector<int32_t>& syncs, int32_t analysisStamp)
-    : AwaitSyncsSig(syncs.empty() ? 0 : syncs.front(), analysisStamp), syncs(syncs)
+int32_t AwaitSyncsSig::firstSync() const
+{
+    if (!found.empty())
+        return *found.begin();
+    return awaited.empty() ? 0 : *awaited.begin();
+}
+
+CheckSyncSig::CheckSyncSig() : AwaitSyncsSig() { consumeMode = CHECK_ONLY; }
+CheckSyncSig::CheckSyncSig(int32_t consumer, const int32_t* syncs, int32_t count, int32_t listWord)
+    : AwaitSyncsSig(consumer, syncs, count, CHECK_ONLY, listWord)
 {
 }
 CheckSyncSig::~CheckSyncSig() = default;

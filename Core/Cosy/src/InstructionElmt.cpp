@@ -202,7 +202,7 @@ void IseqElmt::prepareSync(CosyList& list)
     if ((activeSync & 0xFFFFF) == 0)
         activeSync = list.privateSync();
     TRACE_STREAM(instructionScope, 1, "....: prepare to wait for sync '" << activeSync << "'");
-    list.awaitSync(activeSync);
+    list.awaitSyncs({activeSync});
 }
 
 void IseqElmt::totabReply(CosyList& list, TotabSignal& reply)

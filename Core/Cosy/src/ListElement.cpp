@@ -2,6 +2,7 @@
 
 #include "ClockSignals.h"
 #include "CosyList.h"
+#include "CounterSignals.h"
 #include "EventController.h"
 #include "FixedPoint.h"
 #include "TotabSignal.h"
@@ -109,6 +110,11 @@ void ListElement::checkSync(bool available)
     subState = !expected ? ERROR : available ? AVAILABLE : IDLE;
     error = expected ? 0 : 1;
     state = EXECUTING;
+}
+
+void ListElement::counterDecremented(DecCounter& signal)
+{
+    TRACE_STREAM(elementScope, 1, "ELMT: Counter " << signal.counter << " decremented !");
 }
 
 void ListElement::reset()

@@ -54,7 +54,7 @@ int32_t RunElmt::execute(CosyList& list)
         if (!isRun())
         {
             TRACE_STREAM(runScope, 1, "....: " << listName << ": CALL '" << child << "' and wait for sync=" << sync);
-            list.awaitSync(sync);
+            list.awaitSyncs({sync});
             subState = AWAITSYNC;
         }
         auto* run = new RunChildSignal(child, list.getName(), list.getAnalysisStamp(), sync);

@@ -2,19 +2,41 @@
 
 #include "BlockMap/BlockMap.h"
 #include "ClearSig.h"
+#include "Cosy.h"
+#include "CosyCommandTable.h"
+#include "CounterSignals.h"
+#include "CounterUtil.h"
+#include "DeInitSignal.h"
+#include "DiagBuffer.h"
+#include "InitSignal.h"
 #include "Mutex.h"
 #include "OSUtil.h"
 #include "SignalHandle.h"
+#include "SyncBusMessage.h"
 #include "SyncManagerSignals.h"
 #include "SyncSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
+#include "TraceForced.h"
+#include "VeltoGenericDataSig.h"
+#include "VeltoGenericRegSig.h"
 
-#include <algorithm>
+#include <cstdio>
+#include <memory>
 
 namespace
 {
-TraceScope syncScope("SyncManager");
+TraceScope sigScope("CosySigSyncManager");
+TraceScope distributeScope("SyncManagerDistributeSync");
+TraceScope busScope("CosyVELTOSyncManager");
+
+constexpr int32_t OWN_NODE = ValueChange::OWN_NODE;
+
+enum Token : int32_t
+{
+    DBUG_WAIT = CosyCommandTable::TOKEN_OFFSET + 11917,
+    DBUG_SYNC = CosyCommandTable::TOKEN_OFFSET + 11918,
+};
 
 struct SyncManagerTable
 {
@@ -34,9 +56,18 @@ int32_t resolveSync(SyncSignal&)
     return SyncManager::pidOfBlock();
 }
 
-bool isPrivate(int32_t sync)
+std::string hex(int32_t value)
 {
-    return sync >= SyncManager::FIRST_PRIVATE_SYNC && sync <= SyncManager::LAST_PRIVATE_SYNC;
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(value));
+    return text;
+}
+
+std::unique_ptr<DiagBuffer> makeDiag(const char* name, const char* format, const char* header)
+{
+    auto buffer = std::make_unique<DiagBuffer>(name, format);
+    buffer->enter("%s", header);
+    return buffer;
 }
 }  // namespace
 
@@ -56,7 +87,7 @@ SyncManager::~SyncManager()
         table.byBlock.Remove(block);
     }
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
-    for (AwaitSyncsSig* wait : waits)
+    for (AwaitSyncsSig* wait : registeredWaits)
         wait->free();
 }
 
@@ -70,25 +101,74 @@ int32_t SyncManager::pidOfBlock()
 
 void SyncManager::sigHandler(SigBase* signal)
 {
-    if (auto* sync = signalCast<SyncSignal>(signal))
+    // A check is also a wait: it is tested first.
+    if (auto* clear = signalCast<ClearSig>(signal))
+        onClear(clear);
+    else if (auto* sync = signalCast<SyncSignal>(signal))
         onSync(sync);
+    else if (auto* data = signalCast<VeltoGenericDataSig>(signal))
+        onBusData(data);
     else if (auto* check = signalCast<CheckSyncSig>(signal))
         onCheck(check);
     else if (auto* await = signalCast<AwaitSyncsSig>(signal))
         onAwait(await);
+    else if (auto* command = signalCast<TotabSignal>(signal))
+        onCommand(command);
     else if (auto* withDraw = signalCast<WithDrawSignal>(signal))
         onWithDraw(withDraw);
-    else if (auto* clear = signalCast<ClearSig>(signal))
-        onClear(clear);
-    else if (auto* command = signalCast<TotabSignal>(signal))
-    {
-        // Sync mapping and the debug dumps are not built yet.
-        command->setReplyCode(REPLY_NOT_ACCEPTED);
-        command->setAck(0);
-        command->ReturnToSender();
-    }
+    else if (signalCast<DecCounter>(signal) != nullptr)
+        signal->free();  // the answer to a decrement that came over the bus
     else
         handleSystemSignal(signal);
+}
+
+void SyncManager::DefaultInitHandler(InitSignal* signal)
+{
+    if (signal->getPhase() == 1)
+    {
+        veltoNodePid = signal->getPid("VeltoNode", true);
+        CounterUtil::registerBusPid(veltoNodePid);
+        busPidRegistered = true;
+    }
+    else if (signal->getPhase() == 2)
+    {
+        if (veltoNodePid != 0)
+            OSUtil::Send(new VeltoGenericRegSig(GetPid(), SyncBusMessage::CHANNEL), veltoNodePid);
+        waitDiag = makeDiag("SYNCWIT", "%s, %s", "Operation, SyncList");
+        historyDiag = makeDiag("SYNCHST", "%li, %s", "Sync, Valid");
+        syncDiag = makeDiag("SYNC", "%c, %i, %i, %li", "Broad/Intern/eXternal/Clear/All, PID, Node, Sync");
+    }
+    AppProcess::DefaultInitHandler(signal);
+}
+
+void SyncManager::DefaultDeInitHandler(DeInitSignal* signal)
+{
+    if (signal->getPhase() == 6)
+    {
+        clearHistory();
+        for (AwaitSyncsSig* wait : registeredWaits)
+            wait->free();
+        registeredWaits.clear();
+        veltoNodePid = 0;
+        waitDiag.reset();
+        historyDiag.reset();
+        syncDiag.reset();
+        if (busPidRegistered)
+            CounterUtil::unregisterBusPid();
+        busPidRegistered = false;
+    }
+    AppProcess::DefaultDeInitHandler(signal);
+}
+
+bool SyncManager::isValidStamp(int32_t stamp) const
+{
+    return stamp == 0 || stamp == ALWAYS_VALID_STAMP || stamp == Cosy::currentAnalysisStamp();
+}
+
+void SyncManager::syncRow(char kind, int32_t node, int32_t sync)
+{
+    if (syncDiag != nullptr)
+        syncDiag->enter(nullptr, kind, static_cast<int>(GetPid()), static_cast<int>(node), static_cast<long>(sync));
 }
 
 void SyncManager::onSync(SyncSignal* signal)
@@ -96,63 +176,274 @@ void SyncManager::onSync(SyncSignal* signal)
     SignalHandle<SyncSignal> held(signal);
     const int32_t sync = held->getSyncNumber();
     const int32_t stamp = held->getAnalysisStamp();
-    TRACE_STREAM(syncScope, 1, "SYMA- sync " << sync << " ana stamp " << stamp);
-    const auto waiting = std::find_if(waits.begin(), waits.end(), [&](const AwaitSyncsSig* wait) {
-        return wait->getSync() == sync && wait->getAnalysisStamp() == stamp;
-    });
-    if (waiting != waits.end())
+    TRACE_STREAM(sigScope, 1, "SYMA-Sync-Received '" << sync << "', stamp=" << stamp << "(registered="
+                                                     << registeredWaits.size() << ", in history=" << history.size() << ")");
+    const char* validity = "OUT-OF-DATE";
+    if (!isValidStamp(stamp))
+        TRACE_STREAM(sigScope, 1, "---> sync out of date : analysis stamp=" << stamp << " / sync=" << sync);
+    else
     {
-        AwaitSyncsSig* wait = *waiting;
-        waits.erase(waiting);
-        wait->setAvailable(true);
-        wait->ReturnToSender();
+        validity = "OK";
+        if (sync >= FIRST_PRIVATE_SYNC && sync <= LAST_PRIVATE_SYNC)
+        {
+            TRACE_STREAM(sigScope, 1, "---> list private sync " << sync << " to distribute.");
+            Sync passing(sync);
+            distribute(passing);
+        }
+        else
+        {
+            if (sync < FIRST_PRIVATE_SYNC)
+            {
+                TRACE_STREAM(sigScope, 1, "---> broadcast sync via can " << sync);
+                CounterUtil::sendToBus(SyncBusMessage::sync(sync, stamp), veltoNodePid);
+            }
+            TRACE_STREAM(sigScope, 1, "---> add sync " << sync << " to history and distribute.");
+            addAndDistribute(sync);
+        }
     }
-    else if (!isPrivate(sync))
-        history[stamp].insert(sync);
+    if (historyDiag != nullptr)
+        historyDiag->enter(nullptr, static_cast<long>(sync), validity);
 }
 
-void SyncManager::onAwait(AwaitSyncsSig* signal)
+void SyncManager::onBusData(VeltoGenericDataSig* signal)
 {
-    auto stamped = history.find(signal->getAnalysisStamp());
-    if (stamped != history.end() && stamped->second.erase(signal->getSync()) != 0)
+    uint8_t* bytes = nullptr;
+    uint16_t length = 0;
+    signal->TakeData(bytes, length);
+    std::unique_ptr<uint8_t[]> payload(bytes);
+    const auto node = signal->GetNode16();
+    signal->free();
+    SyncBusMessage message = SyncBusMessage::sync(0, 0);
+    if (!SyncBusMessage::decode(payload.get(), length, message))
     {
-        signal->setAvailable(true);
-        signal->ReturnToSender();
+        TRACE_STREAM(busScope, 1, "SYMA- VELTO message of " << length << " bytes dropped");
         return;
     }
-    waits.push_back(signal);
+    TRACE_STREAM(busScope, 1, "SYMA- VELTO [" << message.function() << "] sync=" << message.syncNumber() << ", stamp="
+                                              << message.stamp() << ", capture=" << (message.capture() ? "true" : "false"));
+    TRACE_DATA(busScope, payload.get(), length);
+    if (message.capture())
+    {
+        TRACE_STREAM(busScope, 1, "SYMA- VELTO Semaphore not yet implemented!");
+        return;
+    }
+    applyBusMessage(message, node);
+}
+
+void SyncManager::applyBusMessage(const SyncBusMessage& message, uint16_t node)
+{
+    const int32_t sync = message.syncNumber();
+    const int32_t stamp = message.stamp();
+    const int32_t counter = message.counterNumber();
+    switch (message.function())
+    {
+    case SyncBusMessage::SYNC:
+        if (stamp != 0 && stamp != Cosy::currentAnalysisStamp())
+        {
+            TRACE_STREAM(busScope, 1, "SYMA- VELTO sync out of date : analysis stamp=" << stamp << " / sync=" << sync);
+            return;
+        }
+        syncRow('X', node, sync);
+        TRACE_STREAM(busScope, 1, "SYMA-VELTO-Sync-Received '" << sync << "' stamp=" << stamp);
+        addAndDistribute(sync);
+        break;
+    case SyncBusMessage::CLR:
+        TRACE_STREAM(busScope, 1, "SYMA- VELTO-CLR '" << sync << "' by node " << node);
+        eraseOne(sync, node);
+        break;
+    case SyncBusMessage::INC:
+        TRACE_STREAM(busScope, 1, "SYMA- VELTO-INC [" << counter << "] sync=" << sync);
+        // Nothing counts the analysis-phase barrier up; a peer's increment must not stop this node.
+        if (counter == ValueChange::PHASE_COUNTER)
+        {
+            TRACE_STREAM(busScope, 1, "SYMA- VELTO-INC of the analysis-phase counter from node " << node << " dropped");
+            return;
+        }
+        CounterUtil::incEx(counter, 0, sync, node, ValueChange::KIND_PLAIN);
+        break;
+    case SyncBusMessage::DEC:
+        TRACE_STREAM(busScope, 1, "SYMA- VELTO-DEC [" << counter << "] sync=" << sync << ", ana stamp=" << stamp);
+        CounterUtil::decEx(counter, 0, sync, stamp, node, ValueChange::KIND_PLAIN);
+        break;
+    case SyncBusMessage::INC_RELOAD:
+        TRACE_STREAM(busScope, 1, "SYMA- VELTO-INC RELOAD [" << counter << "]");
+        CounterUtil::incReload(counter, 0, node);
+        break;
+    case SyncBusMessage::DEC_RELOAD:
+        TRACE_STREAM(busScope, 1, "SYMA- VELTO-DEC RELOAD [" << counter << "]");
+        CounterUtil::decReload(counter, 0, node);
+        break;
+    default: TRACE_STREAM(busScope, 1, "SYMA- VELTO unkwon function!"); break;
+    }
+}
+
+void SyncManager::addAndDistribute(int32_t sync)
+{
+    Sync& entry = history.try_emplace(sync, sync).first->second;
+    entry.clearConsumers();
+    TRACE_STREAM(distributeScope, 1, "SyncManager sync " << sync << " added to history");
+    distribute(entry);
+}
+
+void SyncManager::distribute(Sync& entry)
+{
+    TRACE_STREAM(distributeScope, 1, "SyncManager distribute: " << entry.toString() << ", ristered lists["
+                                                                << registeredWaits.size() << "]");
+    for (auto wait = registeredWaits.begin(); wait != registeredWaits.end();)
+    {
+        if (!syncFind(**wait, entry))
+        {
+            ++wait;
+            continue;
+        }
+        AwaitSyncsSig* answered = *wait;
+        wait = registeredWaits.erase(wait);
+        answered->fulfilled = 1;
+        TRACE_STREAM(distributeScope, 1, "SyncManager return AwaitSyncsSig to consumer=" << hex(answered->consumer));
+        answered->ReturnToSender();
+    }
+}
+
+bool SyncManager::syncFind(AwaitSyncsSig& wait, Sync& entry)
+{
+    const int32_t number = entry.getSyncNumber();
+    if (wait.awaited.count(number) != 0 &&
+        (wait.consumeMode != AwaitSyncsSig::CONSUME || entry.consume(wait.consumer)))
+        wait.found.insert(number);
+    return !wait.found.empty();
+}
+
+bool SyncManager::intersection(AwaitSyncsSig& wait)
+{
+    for (int32_t number : wait.awaited)
+    {
+        const auto entry = history.find(number);
+        if (entry == history.end())
+            continue;
+        const bool fresh = wait.consumeMode == AwaitSyncsSig::CONSUME ? entry->second.consume(wait.consumer)
+                                                                      : entry->second.isFreeFor(wait.consumer);
+        TRACE_STREAM(distributeScope, 1, ".... : '" << entry->second.toString() << "' is "
+                                                    << (fresh ? "NEW for" : "already consumed by")
+                                                    << " consumer=" << hex(wait.consumer));
+        if (fresh)
+            wait.found.insert(number);
+    }
+    return !wait.found.empty();
 }
 
 void SyncManager::onCheck(CheckSyncSig* signal)
 {
-    const auto stamped = history.find(signal->getAnalysisStamp());
-    const bool available = stamped != history.end() &&
-                           std::any_of(signal->getSyncs().begin(), signal->getSyncs().end(),
-                                       [&](int32_t sync) { return stamped->second.count(sync) != 0; });
-    TRACE_STREAM(syncScope, 1, "SYMA- CheckSyncSig : sync available=" << (available ? 1 : 0));
-    signal->setAvailable(available);
+    const bool available = intersection(*signal);
+    signal->fulfilled = available ? 1 : 0;
+    TRACE_STREAM(sigScope, 1, "SYMA- CheckSyncSig : sync available=" << signal->fulfilled << " / " << signal->toText());
     signal->ReturnToSender();
+}
+
+void SyncManager::onAwait(AwaitSyncsSig* signal)
+{
+    const bool direct = intersection(*signal);
+    const char* operation = direct ? "DIRECT" : "REGIST";
+    TRACE_STREAM(sigScope, 1, "SYMA- AwaitSyncsSig :" << signal->toText() << " --> " << operation);
+    if (waitDiag != nullptr)
+        waitDiag->enter(nullptr, operation, signal->toText().c_str());
+    if (direct)
+    {
+        signal->fulfilled = 1;
+        signal->ReturnToSender();
+    }
+    else
+        registeredWaits.push_back(signal);
 }
 
 void SyncManager::onWithDraw(WithDrawSignal* signal)
 {
     const int32_t requester = signal->getSender();
-    const auto gone = std::remove_if(waits.begin(), waits.end(), [&](AwaitSyncsSig* wait) {
-        if (wait->getSender() != requester)
-            return false;
-        wait->free();
-        return true;
-    });
-    waits.erase(gone, waits.end());
+    TRACE_STREAM(sigScope, 1, "SYMA- WithDrawSignal SyncManager. PID of requester=" << hex(requester) << " ...");
+    int returned = 0;
+    for (auto wait = registeredWaits.begin(); wait != registeredWaits.end();)
+    {
+        if ((*wait)->getSender() != requester)
+        {
+            ++wait;
+            continue;
+        }
+        // Nothing of the halted run waits for them any more.
+        (*wait)->free();
+        wait = registeredWaits.erase(wait);
+        ++returned;
+    }
+    char count[16];
+    std::snprintf(count, sizeof count, "%8d", returned);
+    TRACE_STREAM(sigScope, 1, ".... " << count << " AwaitSyncsSig withdrawn.");
     signal->ReturnToSender();
 }
 
 void SyncManager::onClear(ClearSig* signal)
 {
     SignalHandle<ClearSig> held(signal);
-    if (held->all)
-        history.clear();
+    TRACE_STREAM(sigScope, 1, "SYMA- 'ClearSig: clear " << (held->all ? "ALL" : "single") << ", done as "
+                                                        << (held->broadcast ? "BROADCAST" : "local only")
+                                                        << ", sync=" << held->sync << ", id=" << held->id << "'");
+    if (held->all || held->sync < 0)
+    {
+        TRACE_STREAM(sigScope, 1, ".... clear ALL syncs (no broadcasting) - by node '-1'");
+        clearHistory();
+    }
     else
-        for (auto& entry : history)
-            entry.second.erase(held->sync);
+    {
+        TRACE_STREAM(sigScope, 1, ".... clear " << held->sync << " (no broadcasting) - by node '42'");
+        eraseOne(held->sync, OWN_NODE);
+    }
+}
+
+void SyncManager::eraseOne(int32_t sync, int32_t node)
+{
+    history.erase(sync);
+    syncRow('C', node, sync);
+}
+
+void SyncManager::clearHistory()
+{
+    history.clear();
+    syncRow('A', OWN_NODE, -1);
+}
+
+std::string SyncManager::historyListing() const
+{
+    char size[32];
+    std::snprintf(size, sizeof size, " size=%i\n", static_cast<int>(history.size()));
+    std::string text = size;
+    for (const auto& entry : history)
+        text += entry.second.toString() + "\n";
+    return text;
+}
+
+std::string SyncManager::waitsListing() const
+{
+    std::string text = " size=" + std::to_string(registeredWaits.size()) + "\n";
+    for (const AwaitSyncsSig* wait : registeredWaits)
+        text += wait->toText();
+    return text;
+}
+
+void SyncManager::onCommand(TotabSignal* command)
+{
+    TRACE_STREAM(sigScope, 1, "SYMA- TotabSignal '" << command->getInstruction() << "'");
+    std::string text;
+    int32_t code = 0;
+    switch (command->getToken())
+    {
+    case DBUG_WAIT: text = "AwaitSync" + waitsListing(); break;
+    case DBUG_SYNC: text = "Sync history" + historyListing(); break;
+    default:
+        // Sync mapping is not built yet.
+        text = "Unknown Instruction :(";
+        code = REPLY_NOT_ACCEPTED;
+        break;
+    }
+    command->setReplyCode(code);
+    command->setAck(code == 0 ? 1 : 0);
+    // The listings are read from the trace output.
+    TRACE_FORCE_STREAM("SYMA- " << text);
+    command->ReturnToSender();
 }

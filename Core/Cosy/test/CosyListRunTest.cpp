@@ -58,7 +58,7 @@ TEST_F(CosyListRunTest, AStartedListRefusesChangesAndAnswersItsQueries)
         {"COSY:DEL 5", "RE 00904 COSY:DEL 5"},
         {"COSY:NEW 5", "RE 00910 COSY:NEW 5"},
         {"COSY:IPAR 5,'~HOLD'", "RE 00910 COSY:IPAR 5,\"~HOLD\""},
-        {"COSY:SYNC 5,401", "RE 00909 COSY:SYNC 5,401"},
+        {"COSY:SYNC 5,401", "RE 00910 COSY:SYNC 5,401"},
         {"COSY:IPAR 6,'~HOLD'", "RE 00901 COSY:IPAR 6,\"~HOLD\""},
         {"COSY:STOP 5", "RA 00000 COSY:STOP 5"},
         {"COSY:STAT?", "RA 00000 COSY:STAT 0"},

@@ -76,6 +76,8 @@ TEST_F(CosyListTimeoutTest, TheTimeOutHaltsTheListWithError308AndTheListStartsAg
 {
     Make(150);
     EXPECT_EQ(1, RunToTimeout()) << "a list that did not reach its end reports so";
+    // The error event follows the halt that returned the finish signal.
+    EXPECT_TRUE(WaitUntil([&] { return sender.Outputs().size() == 2; }));
     EXPECT_EQ((Strings{"E308:12", "T1"}), sender.Outputs());
     ASSERT_EQ(1u, timers.Timers().size());
     EXPECT_EQ(1500u, timers.Timers()[0].timeMs);

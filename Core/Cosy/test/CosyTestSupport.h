@@ -12,7 +12,11 @@
 #include "Cosy.h"
 #include "CosyEndSignal.h"
 #include "TotabSignal.h"
+#include "SequencerRunState.h"
+#include "ServiceSlot.h"
 #include "SignalHandle.h"
+#include "SyncManager.h"
+#include "SyncManagerSignals.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +65,22 @@ private:
     EventController::Sender* previous;
     std::mutex mutex;
     Strings outputs;
+};
+
+// The run coordination as the sequencer reads it, set by the test while it lives. Any thread reads.
+class TestRunState : public SequencerRunState
+{
+public:
+    TestRunState() : installed(this) {}
+
+    int32_t currentAnalysisStamp() override { return stamp; }
+    int32_t analysisMasters() override { return masters; }
+
+    std::atomic<int32_t> stamp{0};
+    std::atomic<int32_t> masters{0};
+
+private:
+    ServiceSlot<SequencerRunState>::ScopedInstall installed;
 };
 
 // Runs body in a new process of block and waits until it has returned.
@@ -132,7 +152,20 @@ protected:
             ASSERT_EQ(0, Ask("COSY:" + element).find("RA 00000")) << element;
     }
 
+    // Whether the block's sync manager has the sync now (asked by a consumer that never consumes).
+    bool HasSync(int32_t sync)
+    {
+        bool available = false;
+        RunInBlock(block, [&] {
+            (new CheckSyncSig(-1, &sync, 1, 0))->Send(SyncManager::pidOfBlock());
+            if (SignalHandle<CheckSyncSig> answer = ReceiveSignal<CheckSyncSig>(WAIT_UNTIL_BOUND_MS))
+                available = answer->fulfilled != 0;
+        });
+        return available;
+    }
+
     RecordingSender sender;
+    TestRunState runState;
     int32_t block = 0;
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* initSignal = nullptr;
@@ -169,14 +202,22 @@ public:
             for (TotabSignal* command : held)
                 command->ReturnToSender();
             held.clear();
+            ++releases;
         }
         else
             handleSystemSignal(signal);
     }
-    // Answers the commands held (on the holder's thread).
-    void Release() { OSUtil::Send(new ProbeSig(0), GetPid()); }
+    // Answers the commands held (on the holder's thread), and waits until it has, so that a command
+    // sent afterwards is held.
+    void Release()
+    {
+        const int before = releases;
+        OSUtil::Send(new ProbeSig(0), GetPid());
+        EXPECT_TRUE(WaitUntil([&] { return releases > before; }));
+    }
 
     std::atomic<int> received{0};
+    std::atomic<int> releases{0};
 
 private:
     std::mutex mutex;
@@ -201,6 +242,7 @@ protected:
     int32_t StartResult(const std::string& name, int32_t stamp, const std::function<void()>& whileRunning = nullptr)
     {
         int32_t result = -1;
+        runState.stamp = stamp;  // the list runs in the current analysis
         RunInBlock(block, [&] {
             Cosy::startList(name, 0, new CosyEndSignal(), stamp);
             if (whileRunning)

@@ -2,6 +2,7 @@
 
 #include "AnaChannelSignal.h"
 #include "Assertion.h"
+#include "CounterUtil.h"
 #include "Cosy.h"
 #include "CosyEndSignal.h"
 #include "DiagBuffer.h"
@@ -573,6 +574,7 @@ void MoccaMessageHandler::enter(State next)
     if (next == IDLE)
     {
         MoccaProcess::setModuleCount(0);
+        CounterUtil::clearCounters(1, 39999);
         mainList = -2;
     }
 }

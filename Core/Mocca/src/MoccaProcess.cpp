@@ -3,6 +3,7 @@
 #include "AbortSignal.h"
 #include "Assertion.h"
 #include "Cosy.h"
+#include "CounterUtil.h"
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
 #include "EventSignal.h"
@@ -177,6 +178,7 @@ void MoccaProcess::DefaultAbortHandler(AbortSignal* signal)
         TRACE_PRINTF(moccaScope, 1, "MoccaProcess: in default AbortHandler (END)");
         abortEndDelay.start(DELAY_COUNTS);
         watchdog.cancel();
+        CounterUtil::clearCounters(1, 39999);
     }
     else if (signalCast<AbortDone>(signal) != nullptr)
         TRACE_PRINTF(moccaScope, 1, "MoccaProcess: in default AbortHandler (DONE)");

@@ -21,6 +21,7 @@
 #include "ParameterHandler.h"
 #include "Parser.h"
 #include "SequencerChangeAgent.h"
+#include "SequencerRunState.h"
 #include "ServiceSlot.h"
 #include "SystemStm.h"
 #include "TimeTable.h"
@@ -121,8 +122,17 @@ public:
     }
 };
 
+// The sequencer reads the analysis stamp and the analysis-masters value of its block's run coordination.
+class SequencerRunCoordination final : public SequencerRunState
+{
+public:
+    int32_t currentAnalysisStamp() override { return MoccaProcess::getCurrentAnalysisStamp(); }
+    int32_t analysisMasters() override { return MoccaProcess::getModuleCount(); }
+};
+
 VeltoBusNodeMaker busNodeMaker;
 SequencerModifyAgent sequencerModifyAgent;
+SequencerRunCoordination sequencerRunCoordination;
 RunCoordinationMaker runCoordinationMaker;
 PlainProcessMaker<Parser> parserMaker;
 PlainProcessMaker<ParameterHandler> parameterHandlerMaker;
@@ -137,6 +147,7 @@ MiscMainMaker miscMainMaker;
 MethodDataMaker methodDataMaker;
 const ServiceSlot<BusNodeMaker>::Registrar busNodeRegistrar(busNodeMaker);
 const ServiceSlot<SequencerChangeAgent>::Registrar sequencerAgentRegistrar(sequencerModifyAgent);
+const ServiceSlot<SequencerRunState>::Registrar sequencerRunStateRegistrar(sequencerRunCoordination);
 const DynamicCoreParts::ProcessRegistrar parserRegistrar("Parser", parserMaker);
 const DynamicCoreParts::ProcessRegistrar parameterHandlerRegistrar("ParameterHandler", parameterHandlerMaker);
 const DynamicCoreParts::ProcessRegistrar timeTableRegistrar("TimeTable", timeTableMaker);

@@ -1,0 +1,274 @@
+#include "ClearSig.h"
+#include "CosyTestSupport.h"
+#include "CounterSignals.h"
+#include "CounterUtil.h"
+#include "ProcessTestSupport.h"
+#include "SyncBusMessage.h"
+#include "SyncManager.h"
+#include "SyncManagerSignals.h"
+#include "SyncSignal.h"
+#include "VeltoGenericDataSig.h"
+#include "VeltoGenericRegSig.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace
+{
+std::string Hex(const uint8_t* bytes, size_t count)
+{
+    std::string text;
+    for (size_t index = 0; index < count; ++index)
+    {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, index == 0 ? "%02X" : " %02X", bytes[index]);
+        text += pair;
+    }
+    return text;
+}
+
+std::string Hex(const SyncBusMessage& message)
+{
+    const auto bytes = message.encode();
+    return Hex(bytes.data(), bytes.size());
+}
+
+TEST(SyncBusMessageTest, MessagesAreBuiltAsTheyTravel)
+{
+    const struct
+    {
+        SyncBusMessage message;
+        const char* bytes;
+    } rows[] = {
+        {SyncBusMessage::sync(17, 3), "00 30 00 11 00 00 00 00"},
+        {SyncBusMessage::sync(1234, 7), "00 70 04 D2 00 00 00 00"},
+        {SyncBusMessage::sync(5, 0x1007), "00 70 00 05 00 00 00 00"},  // only 12 bits of the stamp
+        {SyncBusMessage::sync(-1, 0), "00 0F FF FF 00 00 00 00"},      // negative syncs as 0xFFFFF
+        {SyncBusMessage::clear(100), "00 00 00 64 00 01 00 00"},
+        {IncCounter(3, 70011, ValueChange::KIND_PLAIN, 42).toBusMessage(), "00 01 11 7B 00 02 00 03"},
+        {IncCounter(3, 70011, ValueChange::KIND_ANALYSIS_PHASE, 42).toBusMessage(), "00 01 38 7F 00 02 00 03"},
+        {IncCounter(3, 70011, ValueChange::KIND_OWN_SYNC, 42).toBusMessage(), "00 00 00 00 00 02 00 03"},
+        {DecCounter(65535, 2000000000, 9, ValueChange::KIND_ANALYSIS_PHASE).toBusMessage(), "00 01 38 7F 00 03 FF FF"},
+        {DecCounter(12, 400, 9).toBusMessage(), "00 00 01 90 00 03 00 0C"},  // the stamp stays home
+        {IncReloadValue(70000, 42).toBusMessage(), "00 00 00 00 00 04 11 70"},
+        {DecReloadValue(7, 42).toBusMessage(), "00 00 00 00 00 05 00 07"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.bytes, Hex(row.message));
+}
+
+TEST(SyncBusMessageTest, TheReaderTakesTheNumberWithoutBits17And18AndTheCaptureFlag)
+{
+    const struct
+    {
+        uint32_t word;
+        int32_t sync;
+        int32_t stamp;
+        bool capture;
+    } rows[] = {
+        {0x00300011u, 17, 3, false},
+        {0x00040064u, 100, 0, false},  // bit 18 is not used
+        {0x00020064u, 100, 0, true},
+        {0x0008ABCDu, 0x8ABCD, 0, false},  // bit 19 belongs to the number
+        {0xFFF00001u, 1, 0xFFF, false},
+    };
+    for (const auto& row : rows)
+    {
+        const uint8_t bytes[] = {static_cast<uint8_t>(row.word >> 24), static_cast<uint8_t>(row.word >> 16),
+                                 static_cast<uint8_t>(row.word >> 8), static_cast<uint8_t>(row.word), 0, 3, 0, 12};
+        SyncBusMessage message = SyncBusMessage::sync(0, 0);
+        ASSERT_TRUE(SyncBusMessage::decode(bytes, sizeof bytes, message));
+        EXPECT_EQ(row.sync, message.syncNumber()) << std::hex << row.word;
+        EXPECT_EQ(row.stamp, message.stamp()) << std::hex << row.word;
+        EXPECT_EQ(row.capture, message.capture()) << std::hex << row.word;
+        EXPECT_EQ(SyncBusMessage::DEC, message.function());
+        EXPECT_EQ(12, message.counterNumber());
+    }
+    SyncBusMessage message = SyncBusMessage::sync(0, 0);
+    EXPECT_FALSE(SyncBusMessage::decode(nullptr, 0, message));
+    const uint8_t shortMessage[7] = {};
+    EXPECT_FALSE(SyncBusMessage::decode(shortMessage, sizeof shortMessage, message));
+}
+
+// The block's bus node as the sync manager and the counter operations see it: it keeps the channels
+// registered with it and the messages given to it, as hexadecimal texts.
+class BusNodeStandIn : public AppProcess
+{
+public:
+    BusNodeStandIn() : AppProcess("VeltoNode", 20, 8000, 0) {}
+    ~BusNodeStandIn() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+
+    void sigHandler(SigBase* signal) override
+    {
+        if (auto* registration = signalCast<VeltoGenericRegSig>(signal))
+            Note("Reg " + std::to_string(registration->channel));
+        else if (auto* data = signalCast<VeltoGenericDataSig>(signal))
+        {
+            uint8_t* bytes = nullptr;
+            uint16_t count = 0;
+            data->TakeData(bytes, count);
+            std::unique_ptr<uint8_t[]> owned(bytes);
+            if (data->channel == SyncBusMessage::CHANNEL && data->destination == SyncBusMessage::DEST_ALL)
+                Note(Hex(bytes, count));
+            else
+                Note("other bus data");
+        }
+        else if (signalCast<ProbeSig>(signal) != nullptr)
+            ++probes;
+        else
+        {
+            handleSystemSignal(signal);
+            return;
+        }
+        signal->free();
+    }
+    std::atomic<int> probes{0};
+    Strings Seen()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return seen;
+    }
+    void Forget()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        seen.clear();
+    }
+
+private:
+    void Note(const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        seen.push_back(text);
+    }
+
+    std::mutex lock;
+    Strings seen;
+};
+
+class CosyBusTest : public CosyCoreTest
+{
+protected:
+    void MakeProcesses() override
+    {
+        busNode = std::make_unique<BusNodeStandIn>();
+        busNode->Start();
+    }
+    void EndProcesses() override { busNode.reset(); }
+
+    // What arrives from node 3 on the bus channel.
+    void Receive(const SyncBusMessage& message, uint16_t node = 3)
+    {
+        RunInBlock(block, [&] {
+            const auto bytes = message.encode();
+            auto* copy = new uint8_t[bytes.size()];
+            std::copy(bytes.begin(), bytes.end(), copy);
+            auto* data = new VeltoGenericDataSig;
+            data->SetData(copy, SyncBusMessage::LENGTH);
+            data->channel = SyncBusMessage::CHANNEL;
+            data->node = node;
+            OSUtil::Send(data, SyncManager::pidOfBlock());
+        });
+    }
+    // The bus messages once the counter manager, the sync manager and the bus node have taken what was
+    // sent before.
+    Strings BusMessages()
+    {
+        (void)Ask("~COSY:CNT? 0");
+        (void)HasSync(0);
+        const int probed = busNode->probes + 1;
+        OSUtil::Send(new ProbeSig(0), busNode->GetPid());
+        EXPECT_TRUE(WaitUntil([&] { return busNode->probes == probed; }));
+        Strings seen = busNode->Seen();
+        busNode->Forget();
+        return seen;
+    }
+
+    std::unique_ptr<BusNodeStandIn> busNode;
+};
+
+TEST_F(CosyBusTest, TheSyncManagerRegistersForChannel1AndSendsGlobalSyncsToAllNodes)
+{
+    EXPECT_EQ((Strings{"Reg 1"}), BusMessages());
+    EXPECT_EQ("RA 00000 COSY:SND 100", Ask("COSY:SND 100"));
+    RunInBlock(block, [&] {
+        for (int32_t sync : {70000, 80001, 2100000012})
+            (new SyncSignal(true, sync, 0))->Send(0);
+        (new SyncSignal(true, 69999, 4096))->Send(0);
+    });
+    EXPECT_EQ((Strings{"00 00 00 64 00 00 00 00", "00 01 11 6F 00 00 00 00"}), BusMessages())
+        << "syncs from 70000 up never leave the node; 4096 travels as stamp 0";
+    EXPECT_TRUE(HasSync(100));
+    EXPECT_TRUE(HasSync(80001));
+    EXPECT_TRUE(HasSync(2100000012));
+    EXPECT_FALSE(HasSync(70000)) << "a private sync is never kept";
+
+    EXPECT_EQ("RA 00000 COSY:CLR0 100", Ask("COSY:CLR0 100"));
+    EXPECT_EQ((Strings{"00 00 00 64 00 01 00 00"}), BusMessages()) << "the clear goes to the other nodes";
+    EXPECT_FALSE(HasSync(100));
+
+    runState.stamp = 5;
+    RunInBlock(block, [&] { (new SyncSignal(true, 200, 6))->Send(0); });
+    EXPECT_EQ((Strings{}), BusMessages()) << "a sync of another analysis has no effect";
+    EXPECT_FALSE(HasSync(200));
+}
+
+TEST_F(CosyBusTest, WhatArrivesOnTheBusIsAppliedHereAndNeverSentBack)
+{
+    (void)BusMessages();
+    runState.stamp = 7;
+    Receive(SyncBusMessage::sync(100, 0));
+    Receive(SyncBusMessage::sync(101, 7));
+    Receive(SyncBusMessage::sync(102, 6));
+    EXPECT_TRUE(HasSync(100)) << "stamp 0 is valid in any analysis";
+    EXPECT_TRUE(HasSync(101));
+    EXPECT_FALSE(HasSync(102)) << "a stamp that is neither 0 nor the current one";
+
+    Receive(SyncBusMessage::clear(101));
+    EXPECT_FALSE(HasSync(101));
+
+    // The capture flag (bit 17): recognised, not applied.
+    Receive(SyncBusMessage::sync(0x20000 | 103, 0));
+    EXPECT_FALSE(HasSync(103));
+
+    Receive(IncCounter(12, 0, ValueChange::KIND_PLAIN, 42).toBusMessage());
+    Receive(IncCounter(12, 0, ValueChange::KIND_PLAIN, 42).toBusMessage());
+    Receive(DecCounter(12, 400, 7).toBusMessage());
+    EXPECT_EQ("RA 00000 ~COSY:CNT 12,1,0", Ask("~COSY:CNT? 12"));
+    Receive(IncReloadValue(12, 42).toBusMessage());
+    EXPECT_EQ("RA 00000 ~COSY:CNT 12,1,1", Ask("~COSY:CNT? 12"));
+    Receive(DecReloadValue(12, 42).toBusMessage());
+    EXPECT_EQ("RA 00000 ~COSY:CNT 12,1,0", Ask("~COSY:CNT? 12"));
+
+    // A peer's increment of the analysis-phase counter is dropped: this node goes on.
+    Receive(IncCounter(65535, 0, ValueChange::KIND_PLAIN, 42).toBusMessage());
+    EXPECT_EQ("RE 00912 ~COSY:CNT 65535", Ask("~COSY:CNT? 65535"));
+    EXPECT_EQ((Strings{}), BusMessages()) << "nothing that arrived went back to the bus";
+}
+
+TEST_F(CosyBusTest, ChangesOfBusWideCountersGoToAllNodesAndTheOthersStayLocal)
+{
+    (void)BusMessages();
+    RunInBlock(block, [&] {
+        CounterUtil::inc(12, 300);
+        CounterUtil::dec(12, 300, 0, ValueChange::KIND_PLAIN);
+        CounterUtil::incReload(49999, 1, 42);
+        CounterUtil::inc(50001, 0);
+        CounterUtil::inc(0, 0);
+        CounterUtil::dec(-4, 0, 0, ValueChange::KIND_PLAIN);
+        CounterUtil::incEx(13, 0, 0, 42, ValueChange::KIND_PLAIN);
+        CounterUtil::dec(65535, 2000000000, 0, ValueChange::KIND_ANALYSIS_PHASE);
+    });
+    Strings messages = BusMessages();
+    // The changes go out in their order; the sync manager sends sync 300 meanwhile.
+    const auto sync = std::find(messages.begin(), messages.end(), "00 00 01 2C 00 00 00 00");
+    ASSERT_NE(messages.end(), sync) << "counter 12 reaches zero and raises its global sync 300, which goes out too";
+    messages.erase(sync);
+    EXPECT_EQ((Strings{"00 00 01 2C 00 02 00 0C", "00 00 01 2C 00 03 00 0C", "00 00 00 00 00 04 C3 4F",
+                       "00 01 38 7F 00 03 FF FF"}),
+              messages);
+    EXPECT_EQ("RA 00000 ~COSY:CNT 50001,1,0", Ask("~COSY:CNT? 50001")) << "a local counter changes here only";
+    EXPECT_EQ("RA 00000 ~COSY:CNT 13,1,0", Ask("~COSY:CNT? 13"));
+    EXPECT_TRUE(HasSync(300)) << "counter 12 reached zero";
+}
+}  // namespace

@@ -1,0 +1,148 @@
+// A sync across the bus between two programs on one hub, beside a bare SOCK_SEQPACKET ping-pong in the
+// same run. Program B's list waits for sync 100 and then sends 200; program A's list sends 100 and
+// waits for 200. One way is half of the round trip from A's start of its list until A's list reports
+// itself done, which includes A's queries of its list state over its command port: the median time of
+// such a query is given beside it.
+#include <benchmark/benchmark.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PipePath.h"
+#include "RunningHost.h"
+#include "TestFolder.h"
+
+namespace
+{
+constexpr int ROUND_TRIPS = 100;
+constexpr int PINGS = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+double medianMs(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0.0 : samples[samples.size() / 2];
+}
+
+void BareSeqpacketPingPong(benchmark::State& state)
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0)
+    {
+        state.SkipWithError("socketpair");
+        return;
+    }
+    std::thread echo([&] {
+        char message[8];
+        ssize_t count = 0;
+        while ((count = recv(ends[1], message, sizeof message, 0)) > 0)
+            (void)send(ends[1], message, static_cast<size_t>(count), 0);
+    });
+    std::vector<double> oneWay;
+    for (auto _ : state)
+    {
+        for (int ping = 0; ping < PINGS; ++ping)
+        {
+            char message[8] = {};
+            const auto begin = Clock::now();
+            (void)send(ends[0], message, sizeof message, 0);
+            (void)recv(ends[0], message, sizeof message, 0);
+            oneWay.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / 2);
+        }
+    }
+    shutdown(ends[0], SHUT_RDWR);
+    echo.join();
+    close(ends[0]);
+    close(ends[1]);
+    state.counters["median_one_way_ms"] = medianMs(oneWay);
+}
+BENCHMARK(BareSeqpacketPingPong)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct Program
+{
+    Program(const TestFolder& root, unsigned address, const std::string& pipe, const std::string& serial)
+        : host(root, address, {"/PIPE", pipe}, serial), controller(host),
+          unit(controller.Open(RunningHost::FIRST_CORE_TYPE, "IN"))
+    {
+    }
+    std::string Ask(const std::string& line) { return controller.Ask(unit, line); }
+    bool Idle() { return Ask("COSY:STAT?") == "RA 00000 COSY:STAT 0"; }
+
+    RunningHost host;
+    HostController controller;
+    const uint16_t unit;
+};
+
+// Asks until the program's lists have ended; false after 10 s.
+bool awaitIdle(Program& program)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!program.Idle())
+        if (Clock::now() > deadline)
+            return false;
+    return true;
+}
+
+void SyncAcrossTheHub(benchmark::State& state)
+{
+    const std::string pipe = "CosyBusBench-" + std::to_string(getpid());
+    ChildProcess hub(VELTO_HUB, {"/PIPE", pipe});
+    if (!hub.WaitForOutputLine("VeltoHub: listening on " + PipePath(pipe)))
+    {
+        state.SkipWithError("no hub");
+        return;
+    }
+    TestFolder rootA("CosyBusBenchA");
+    TestFolder rootB("CosyBusBenchB");
+    Program a(rootA, 158, pipe, "DEAAB09158");
+    Program b(rootB, 159, pipe, "DEAAB09159");
+    for (const char* line : {"COSY:NEW 7", "COSY:SYNC 7,100", "COSY:SEND 7,200"})
+        (void)b.Ask(line);
+    for (const char* line : {"COSY:NEW 8", "COSY:SEND 8,100", "COSY:SYNC 8,200"})
+        (void)a.Ask(line);
+    // The programs have found each other once one round trip has gone through.
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    (void)b.Ask("COSY:STRT 7");
+    while (!b.Idle() && Clock::now() < deadline)
+        (void)a.Ask("COSY:SND 100");
+    std::vector<double> oneWay;
+    std::vector<double> asks;
+    for (auto _ : state)
+    {
+        for (int ask = 0; ask < ROUND_TRIPS; ++ask)
+        {
+            const auto begin = Clock::now();
+            (void)a.Idle();
+            asks.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        }
+        for (int trip = 0; trip < ROUND_TRIPS; ++trip)
+        {
+            (void)b.Ask("COSY:STRT 7");
+            const auto begin = Clock::now();
+            (void)a.Ask("COSY:STRT 8");
+            if (!awaitIdle(a))
+            {
+                state.SkipWithError("the round trip did not end");
+                return;
+            }
+            oneWay.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / 2);
+            (void)awaitIdle(b);
+        }
+    }
+    state.counters["median_one_way_ms"] = medianMs(oneWay);
+    state.counters["median_state_query_ms"] = medianMs(asks);
+    hub.Signal(SIGTERM);
+    (void)hub.WaitForEnd();
+}
+BENCHMARK(SyncAcrossTheHub)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace
+
+BENCHMARK_MAIN();
