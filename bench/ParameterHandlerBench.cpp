@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -13,10 +12,10 @@
 #include <vector>
 
 #include "AppProcess.h"
+#include "ControllerBlock.h"
 #include "CoreConfiguration.h"
 #include "EventController.h"
 #include "EventSignal.h"
-#include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
@@ -32,12 +31,6 @@ namespace
 constexpr int32_t FIRST_TOKEN = 30000;
 constexpr int32_t TRIGGER_FIRST_DISTRIBUTION_DONE = 50;
 constexpr int32_t EVENT_DISTRIBUTE_ALL = 1;
-
-void InBlock(int32_t block, const std::function<void()>& body)
-{
-    FunctionProcess runner("ParameterBenchRunner", body, block);
-    (void)WaitUntil([&] { return runner.Finished(); });
-}
 
 // The descriptions of n HOME parameters "~BENCHi <inout:int>" with the factory default "~BENCHi 0".
 class Descriptions
@@ -104,74 +97,49 @@ private:
     const Descriptions& descriptions;
 };
 
-// Notes when the first distribution is done.
-class FirstDistribution : public EventController::Sender
-{
-public:
-    FirstDistribution() : previous(EventController::installSender(this)) {}
-    ~FirstDistribution() { EventController::installSender(previous); }
-    void trigger(int32_t number) override
-    {
-        if (number == TRIGGER_FIRST_DISTRIBUTION_DONE)
-            done = true;
-    }
-    void event(int32_t, int32_t, int32_t) override {}
-
-    std::atomic<bool> done{false};
-
-private:
-    EventController::Sender* previous;
-};
-
-// A block with Parser, handler and owner; started up to INIT phase 6 and through the first
-// distribution, which the event controller's rule would start.
+// A block with Parser, handler, owner and event controller; started up to INIT phase 6 and through the
+// first distribution, which the event controller's rule would start.
 class HandlerBlock
 {
 public:
-    explicit HandlerBlock(int count) : descriptions(count), block(OSUtil::CreateBlock("ParameterBench", 0, "", true))
+    explicit HandlerBlock(int count)
+        : descriptions(count), block("ParameterBench", [&](InitSignal&) {
+              core = std::make_unique<CoreConfiguration>("ParameterBenchCore");
+              parser = std::make_unique<Parser>();
+              handler = std::make_unique<ParameterHandler>();
+              owner = std::make_unique<BenchOwner>(descriptions);
+              parser->Start();
+              handler->Start();
+              owner->Start();
+          })
     {
-        InBlock(block, [&] {
-            core = std::make_unique<CoreConfiguration>("ParameterBenchCore");
-            initSignal = new InitSignal(block, 0);
-            AppProcess::SetInitSignal(initSignal);
-            parser = std::make_unique<Parser>();
-            handler = std::make_unique<ParameterHandler>();
-            owner = std::make_unique<BenchOwner>(descriptions);
-            AppProcess::SetInitSignal(nullptr);
-            parser->Start();
-            handler->Start();
-            owner->Start();
-            runInitPhase(1, initSignal);
-        });
+        block.runPhases(1);
     }
     ~HandlerBlock()
     {
-        InBlock(block, [&] {
+        block.run([&] {
             owner.reset();
             handler.reset();
             parser.reset();
-            initSignal->free();
             core.reset();
         });
-        OSUtil::KillBlock(block);
     }
     // INIT phases 2 to 6 and the first distribution; the seconds they took.
     double Start()
     {
-        FirstDistribution first;
         const auto begin = std::chrono::steady_clock::now();
-        InBlock(block, [&] {
-            for (int32_t phase = 2; phase <= 6; ++phase)
-                runInitPhase(phase, initSignal);
-            OSUtil::Send(new EventSignal(120, EVENT_DISTRIBUTE_ALL, 0, 0, false), handler->GetPid());
+        block.runPhases(6, 2);
+        block.run([&] { OSUtil::Send(new EventSignal(120, EVENT_DISTRIBUTE_ALL, 0, 0, false), handler->GetPid()); });
+        (void)WaitUntil([&] {
+            const std::vector<int32_t> triggers = block.controller().getTriggers();
+            return std::find(triggers.begin(), triggers.end(), TRIGGER_FIRST_DISTRIBUTION_DONE) != triggers.end();
         });
-        (void)WaitUntil([&] { return first.done.load(); });
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     // Runs body in the block; ask sends a line as a host and waits for its answer.
     void Run(const std::function<void(const std::function<bool(const std::string&)>& ask)>& body)
     {
-        InBlock(block, [&] {
+        block.run([&] {
             body([](const std::string& line) {
                 auto* instruction = new InstructionSignal(line);
                 OSUtil::Send(instruction, Parser::getPid());
@@ -183,12 +151,11 @@ public:
 
 private:
     Descriptions descriptions;
-    int32_t block;
     std::unique_ptr<CoreConfiguration> core;
-    InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
     std::unique_ptr<ParameterHandler> handler;
     std::unique_ptr<BenchOwner> owner;
+    ControllerBlock block;
 };
 
 void SetRoundTrip(benchmark::State& state)

@@ -64,7 +64,7 @@ TEST_F(ClockElementTest, AWaitTakesItsTicksOnTheListsClock)
     Tick(clock, 1);
     EXPECT_TRUE(Running(0)) << "a wait below one tick ends at the next tick";
     EXPECT_EQ("Clocks # 1\n" + ListClockLine(clock, "STOPPED"), Dump()) << "the end stops the list's clock";
-    EXPECT_EQ((Strings{}), sender.Outputs());
+    EXPECT_EQ((Outputs{{}, {}}), cosyBlock->Sent());
 }
 
 TEST_F(ClockElementTest, NumberedClocksSendTheSyncsOfAtAndPerAndAreStoppedAndSet)
@@ -104,7 +104,7 @@ TEST_F(ClockElementTest, AWallClockOnAStoppedOrUnknownClockRaises398AndTheListGo
     EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
     EXPECT_TRUE(Running(0));
     EXPECT_EQ((Strings{"S80102/0"}), NewEntries()) << "the stopped clock sends the sync all the same";
-    EXPECT_EQ((Strings{"V398:0", "E306:0", "T1", "V398:0", "V398:0"}), sender.Outputs());
+    EXPECT_EQ((Outputs{{1}, {"V398:0", "E306:0", "V398:0", "V398:0"}}), cosyBlock->Sent());
 }
 
 TEST_F(ClockElementTest, AWallClockWaitsForItsTimeAndSendsItsSync)
@@ -119,7 +119,7 @@ TEST_F(ClockElementTest, AWallClockWaitsForItsTimeAndSendsItsSync)
     EXPECT_TRUE(WaitUntil([&] { return Ask("COSY:ACT? 5") == "RA 00000 COSY:ACT 5,\"COSY:WCLK 5,4,0.50,0\""; }));
     Tick(4, 5);
     EXPECT_TRUE(Running(0));
-    EXPECT_EQ((Strings{}), sender.Outputs());
+    EXPECT_EQ((Outputs{{}, {}}), cosyBlock->Sent());
 }
 
 TEST_F(ClockElementTest, TheListTimeOutHaltsABusyListWith308AndTheListNumber)
@@ -138,7 +138,7 @@ TEST_F(ClockElementTest, TheListTimeOutHaltsABusyListWith308AndTheListNumber)
     ASSERT_NE(nullptr, timeout);
     RunInBlock(block, [&] { OSUtil::Send(new TimeOverSignal(CosyList::TIMEOUT_COOKIE, timeout, 500, 1), list); });
     EXPECT_TRUE(Running(0));
-    EXPECT_EQ((Strings{"E308:5", "T1"}), sender.Outputs());
+    EXPECT_EQ((Outputs{{1}, {"E308:5"}}), cosyBlock->Sent());
 }
 
 TEST_F(ClockElementTest, AnInstructionWithAWaitTimeGoesWhenTheListsClockReadsIt)
@@ -207,9 +207,9 @@ TEST_F(ClockElementTest, AWaitWhoseClockGoesAbortsTheListButAnInstructionIsSentA
     EXPECT_TRUE(WallClocksHeld(2)) << "both lists wait";
     Send<ClearSig>();
     EXPECT_TRUE(Running(0));
-    Strings outputs = sender.Outputs();
-    std::sort(outputs.begin(), outputs.end());
-    EXPECT_EQ((Strings{"E399:0", "T1", "V398:0"}), outputs);
+    Outputs outputs = cosyBlock->Sent();
+    std::sort(outputs.events.begin(), outputs.events.end());
+    EXPECT_EQ((Outputs{{1}, {"E399:0", "V398:0"}}), outputs);
 }
 
 TEST_F(ClockElementTest, TheTimeOfAListsClockIsTraced)
@@ -266,6 +266,6 @@ TEST_F(ClockElementTest, AWallClockAnswerOfAnEarlierRunIsDroppedByTheRestartedLi
     EXPECT_TRUE(WaitUntil([&] { return Ask("COSY:ACT? 5") == "RA 00000 COSY:ACT 5,\"COSY:WAIT 5,0.10\""; }));
     Tick(clock, 1);
     EXPECT_TRUE(Running(0));
-    EXPECT_EQ((Strings{}), sender.Outputs());
+    EXPECT_EQ((Outputs{{}, {}}), cosyBlock->Sent());
 }
 }  // namespace

@@ -33,7 +33,7 @@ struct Case
 {
     const char* what;
     std::vector<Step> steps;
-    Strings events;
+    Outputs events;
     // The dump after the steps; empty: not compared.
     const char* dump;
 };
@@ -114,7 +114,7 @@ TEST_F(ClockManagerTest, ActionsFireAtTheirTicksAndRequestsAreAnsweredWithTheirC
          nullptr},
         {"a WCLK on an unknown clock raises 306 and is answered with error 2",
          {{WCLK, 9, 100, 62, {"W0/2"}}, {AT, 9, 100, 63, {}}},
-         {"E306:0", "T1", "E306:0", "T1"},
+         {{1, 1}, {"E306:0", "E306:0"}},
          "Clocks # 0\n"},
         {"a WCLK on a stopped clock sends its sync and is answered with error 3",
          {{START, 3, 0, 0, {}}, {STOP, 3, 0, 0, {}}, {WCLK, 3, 100, 63, {"S63/5", "W0/3"}}},
@@ -143,14 +143,14 @@ TEST_F(ClockManagerTest, ActionsFireAtTheirTicksAndRequestsAreAnsweredWithTheirC
             Run(step);
             EXPECT_EQ(step.expect, NewEntries()) << "step " << (&step - each.steps.data());
         }
-        EXPECT_EQ(each.events, sender.Outputs());
+        EXPECT_EQ(each.events, cosyBlock->Sent());
         if (each.dump != nullptr)
         {
             EXPECT_EQ(each.dump, Dump());
         }
         Send<ClearSig>();
         NewEntries();
-        sender.Clear();
+        cosyBlock->Clear();
     }
 }
 

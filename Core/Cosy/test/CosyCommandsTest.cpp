@@ -34,6 +34,6 @@ TEST_F(CosyCoreTest, TheCommandsAnswerTheirReplyCodes)
     };
     for (const Exchange& exchange : exchanges)
         EXPECT_EQ(exchange.answer, Ask(exchange.line, exchange.fromHost)) << exchange.line;
-    EXPECT_EQ((Strings{}), sender.Outputs()) << "a controller's refused start raises no event";
+    EXPECT_EQ((Outputs{{}, {}}), cosyBlock->Sent()) << "a controller's refused start raises no event";
 }
 }  // namespace

@@ -242,7 +242,7 @@ TEST_F(CosyControlFlowTest, ACallWhoseChildStopsBeforeItsEndAbortsTheParent)
                   EXPECT_EQ("RA 00000 COSY:STOP 6", Ask("COSY:STOP 6"));
               }));
     EXPECT_EQ((Strings{}), TakeSequence());
-    EXPECT_TRUE(WaitUntil([&] { return sender.Outputs() == Strings{"E399:0", "T1"}; }))
+    EXPECT_TRUE(WaitUntil([&] { return cosyBlock->Sent() == (Outputs{{1}, {"E399:0"}}); }))
         << "the abort's event follows the halt";
     holder->Release();
 }
@@ -253,12 +253,12 @@ TEST_F(CosyControlFlowTest, AChildThatCannotStartAbortsTheParentWithTheRefusal)
     Define("5", {"RUN 5,9", "TRC 5,'after'"});
     Define("7", {"CALL 7,6"});
     EXPECT_EQ(901, StartResult("5", 0));
-    EXPECT_TRUE(WaitUntil([&] { return sender.Outputs() == Strings{"E301:9", "T1", "E399:0", "T1"}; }));
-    sender.Clear();
+    EXPECT_TRUE(WaitUntil([&] { return cosyBlock->Sent() == (Outputs{{1, 1}, {"E301:9", "E399:0"}}); }));
+    cosyBlock->Clear();
     EXPECT_EQ("RA 00000 COSY:STRT 6", Ask("COSY:STRT 6"));
     ASSERT_TRUE(HolderReceived(1));
     EXPECT_EQ(904, StartResult("7", 0)) << "the child runs already";
-    EXPECT_TRUE(WaitUntil([&] { return sender.Outputs() == Strings{"E302:0", "T1", "E399:0", "T1"}; }));
+    EXPECT_TRUE(WaitUntil([&] { return cosyBlock->Sent() == (Outputs{{1, 1}, {"E302:0", "E399:0"}}); }));
     EXPECT_EQ((Strings{}), TakeSequence());
     holder->Release();
 }
@@ -333,6 +333,6 @@ TEST_F(CosyContextWithoutHandlerTest, APushWithoutAParameterHandlerFailsTheListI
 {
     Define("5", {"PUSH 5,'STPT'", "TRC 5,'after'"});
     EXPECT_EQ(1, StartResult("5", 0));
-    EXPECT_TRUE(WaitUntil([&] { return sender.Outputs() == Strings{"E399:0", "T1"}; }));
+    EXPECT_TRUE(WaitUntil([&] { return cosyBlock->Sent() == (Outputs{{1}, {"E399:0"}}); }));
 }
 }  // namespace

@@ -28,17 +28,17 @@ TEST_F(CosyListRunTest, InstructionElementsSendTheirInstructionsAndTheListEndsWi
     EXPECT_EQ(0, StartResult("5", 3)) << "a list runs again, also under an analysis stamp";
     EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
     EXPECT_TRUE(WaitUntil([&] { return Ask("COSY:STAT?") == "RA 00000 COSY:STAT 0"; }));
-    EXPECT_EQ((Strings{}), sender.Outputs());
+    EXPECT_EQ((Outputs{{}, {}}), cosyBlock->Sent());
 }
 
 TEST_F(CosyListRunTest, AReplyWithoutAcknowledgeIsReportedAndTheListGoesOn)
 {
     Define("7", {"IPAR 7,'~FORCE:REPLY \"RE\",12'", "IPAR 7,'~FORCE:ERROR 13,321'"});
     EXPECT_EQ(0, StartResult("7", 0));
-    EXPECT_EQ((Strings{"V305:7", "V305:7"}), sender.Outputs());
-    sender.Clear();
+    EXPECT_EQ((Outputs{{}, {"V305:7", "V305:7"}}), cosyBlock->Sent());
+    cosyBlock->Clear();
     EXPECT_EQ(0, StartResult("7", 9));
-    EXPECT_EQ((Strings{"V305:7", "V305:7", "E321:13", "T1"}), sender.Outputs())
+    EXPECT_EQ((Outputs{{1}, {"V305:7", "V305:7", "E321:13"}}), cosyBlock->Sent())
         << "under a stamp the reply's own error event follows";
     Strings rows;
     RunInBlock(block, [&] { rows = InstructionElmt::findDiagBuffer()->getEntries(); });
@@ -79,10 +79,10 @@ TEST_F(CosyListRunTest, AListStoppedBeforeItsEndReportsANonZeroResult)
                   Cosy::stopList("5");
               }));
     holder->Release();
-    EXPECT_EQ((Strings{}), sender.Outputs());
+    EXPECT_EQ((Outputs{{}, {}}), cosyBlock->Sent());
     EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
     EXPECT_EQ(CosyManager::REPLY_RUNNING, StartResult("5", 0)) << "a module's start meets the list running";
-    EXPECT_EQ((Strings{"E302:0", "T1"}), sender.Outputs());
+    EXPECT_EQ((Outputs{{1}, {"E302:0"}}), cosyBlock->Sent());
     holder->Release();
 }
 
@@ -127,9 +127,9 @@ TEST_F(CosyListRunTest, AStartForTestsEndsWithEventF300CarryingTheResult)
 {
     Define("5", {"IPAR 5,'~FORCE:REPLY \"RA\",0'"});
     EXPECT_EQ("RA 00000 ~COSY:STARTLIST 5", Ask("~COSY:STARTLIST 5"));
-    EXPECT_TRUE(WaitUntil([&] { return sender.Outputs() == Strings{"F300:0"}; }));
-    sender.Clear();
+    EXPECT_TRUE(WaitUntil([&] { return cosyBlock->Sent() == (Outputs{{}, {"F300:0"}}); }));
+    cosyBlock->Clear();
     EXPECT_EQ("RA 00000 ~COSY:STARTLIST 8", Ask("~COSY:STARTLIST 8"));
-    EXPECT_TRUE(WaitUntil([&] { return sender.Outputs() == (Strings{"E301:8", "T1", "F300:901"}); }));
+    EXPECT_TRUE(WaitUntil([&] { return cosyBlock->Sent() == (Outputs{{1}, {"E301:8", "F300:901"}}); }));
 }
 }  // namespace

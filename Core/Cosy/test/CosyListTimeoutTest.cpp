@@ -1,6 +1,7 @@
 #include "CosyEndSignal.h"
 #include "CosyList.h"
 #include "CosyTestSupport.h"
+#include "EventController.h"
 #include "ListElement.h"
 #include "ManualTimers.h"
 #include "StartInternalSignal.h"
@@ -30,11 +31,13 @@ public:
 class CosyListTimeoutTest : public ::testing::Test
 {
 protected:
-    CosyListTimeoutTest() : block(OSUtil::CreateBlock("CosyTimeoutBlock", 0, "", true)) {}
+    CosyListTimeoutTest() : cosyBlock(std::make_unique<CosyBlock>("CosyTimeoutBlock")), block(cosyBlock->id())
+    {
+        cosyBlock->runPhases(EventController::PHASE_PREPARE);
+    }
     ~CosyListTimeoutTest() override
     {
         RunInBlock(block, [&] { list.reset(); });
-        OSUtil::KillBlock(block);
     }
 
     // Makes list 12 with one element of the time; started, the list arms its time-out.
@@ -67,7 +70,7 @@ protected:
     }
 
     ManualTimers timers;
-    RecordingSender sender;
+    std::unique_ptr<CosyBlock> cosyBlock;
     const int32_t block;
     std::unique_ptr<CosyList> list;
 };
@@ -77,8 +80,8 @@ TEST_F(CosyListTimeoutTest, TheTimeOutHaltsTheListWithError308AndTheListStartsAg
     Make(150);
     EXPECT_EQ(1, RunToTimeout()) << "a list that did not reach its end reports so";
     // The error event follows the halt that returned the finish signal.
-    EXPECT_TRUE(WaitUntil([&] { return sender.Outputs().size() == 2; }));
-    EXPECT_EQ((Strings{"E308:12", "T1"}), sender.Outputs());
+    EXPECT_TRUE(WaitUntil([&] { return cosyBlock->Sent().events.size() == 1; }));
+    EXPECT_EQ((Outputs{{1}, {"E308:12"}}), cosyBlock->Sent());
     ASSERT_EQ(1u, timers.Timers().size());
     EXPECT_EQ(1500u, timers.Timers()[0].timeMs);
     EXPECT_EQ(CosyList::TIMEOUT_COOKIE, timers.Timers()[0].cookie);

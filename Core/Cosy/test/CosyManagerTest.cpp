@@ -21,14 +21,14 @@ namespace
 class CosyManagerTest : public ::testing::Test
 {
 protected:
-    CosyManagerTest() : block(OSUtil::CreateBlock("CosyTestBlock", 0, "", true))
+    CosyManagerTest() : cosyBlock(std::make_unique<CosyBlock>("CosyTestBlock")), block(cosyBlock->id())
     {
+        cosyBlock->runPhases(EventController::PHASE_PREPARE);
         RunInBlock(block, [&] { processes = std::make_unique<CosyProcesses>(); });
     }
     ~CosyManagerTest() override
     {
         RunInBlock(block, [&] { processes.reset(); });
-        OSUtil::KillBlock(block);
     }
 
     // The result of the end notification of a start of selector; -1 when none comes.
@@ -43,7 +43,7 @@ protected:
         return result;
     }
 
-    RecordingSender sender;
+    std::unique_ptr<CosyBlock> cosyBlock;
     const int32_t block;
     std::unique_ptr<CosyProcesses> processes;
 };
@@ -56,9 +56,9 @@ TEST_F(CosyManagerTest, AStartOfAnUnknownListEndsWith901AndRaisesError301WithThe
     EXPECT_EQ(0, Cosy::getManagerPid()) << "the test's block has no sequencer";
 
     EXPECT_EQ(CosyManager::REPLY_LIST_UNKNOWN, StartResult("-2"));
-    EXPECT_EQ((Strings{"E301:-2", "T1"}), sender.Outputs());
+    EXPECT_EQ((Outputs{{1}, {"E301:-2"}}), cosyBlock->Sent());
     EXPECT_EQ(CosyManager::REPLY_LIST_UNKNOWN, StartResult("12"));
-    EXPECT_EQ((Strings{"E301:-2", "T1", "E301:12", "T1"}), sender.Outputs());
+    EXPECT_EQ((Outputs{{1, 1}, {"E301:-2", "E301:12"}}), cosyBlock->Sent());
 }
 
 TEST_F(CosyManagerTest, AStartWithoutNotificationAndAStopOfAnUnknownListAreTakenQuietly)
@@ -67,7 +67,7 @@ TEST_F(CosyManagerTest, AStartWithoutNotificationAndAStopOfAnUnknownListAreTaken
         Cosy::stopList("-2");
         Cosy::startList("-3", 0, nullptr);
     });
-    EXPECT_TRUE(WaitUntil([&] { return sender.Outputs().size() == 2; }));
-    EXPECT_EQ((Strings{"E301:-3", "T1"}), sender.Outputs());
+    EXPECT_TRUE(WaitUntil([&] { return cosyBlock->Sent().events.size() == 1; }));
+    EXPECT_EQ((Outputs{{1}, {"E301:-3"}}), cosyBlock->Sent());
 }
 }  // namespace

@@ -26,7 +26,7 @@ TEST_F(CosySyncElementsTest, OneStepElementsSendClearRaiseAndCountAndTheListGoes
     EXPECT_EQ(0, StartResult("5", 0));
     EXPECT_TRUE(HasSync(100));
     EXPECT_FALSE(HasSync(101));
-    EXPECT_EQ((Strings{"V300:17"}), sender.Outputs());
+    EXPECT_EQ((Outputs{{}, {"V300:17"}}), cosyBlock->Sent());
     EXPECT_EQ("RA 00000 ~COSY:CNT 12,1,1", Ask("~COSY:CNT? 12"));
     Define("6", {"CLR 6"});
     EXPECT_EQ(0, StartResult("6", 0));

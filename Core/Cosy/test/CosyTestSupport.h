@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ControllerBlock.h"
 #include "CoreConfiguration.h"
 #include "CosyProcesses.h"
 #include "EventController.h"
+#include "EventSignal.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "InstructionSignal.h"
@@ -22,49 +24,67 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
 using Strings = std::vector<std::string>;
 
-// The triggers and events of the blocks' processes while it lives ("T1", "E301:-2"). Any thread
-// records; the test's thread reads.
-class RecordingSender : public EventController::Sender
+// The triggers a block's event controller handled and the events that reached the block's event target
+// ("E301:-2"), each stream in the order it was sent.
+struct Outputs
+{
+    std::vector<int32_t> triggers;
+    Strings events;
+    bool operator==(const Outputs&) const = default;
+};
+
+inline void PrintTo(const Outputs& outputs, std::ostream* out)
+{
+    *out << ::testing::PrintToString(outputs.triggers) << " " << ::testing::PrintToString(outputs.events);
+}
+
+// A block with a real event controller, started, that answers its outputs since the last Clear.
+class CosyBlock : public ControllerBlock
 {
 public:
-    RecordingSender() : previous(EventController::installSender(this)) {}
-    ~RecordingSender() { EventController::installSender(previous); }
-
-    void trigger(int32_t number) override { add("T" + std::to_string(number)); }
-    void event(int32_t type, int32_t number, int32_t parameter) override
+    explicit CosyBlock(const char* name, const std::function<void(InitSignal&)>& addProcesses = {})
+        : ControllerBlock(name, addProcesses, &Text)
     {
-        add(static_cast<char>(type) + std::to_string(number) + ":" + std::to_string(parameter));
     }
-    Strings Outputs()
+
+    // What came since the last Clear, once the controller and the event target have taken everything
+    // sent to them before the call.
+    Outputs Sent()
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        return outputs;
+        settle();
+        events().Drain();
+        const std::vector<int32_t> triggers = controller().getTriggers();
+        const Strings recorded = events().Entries();
+        return {{triggers.begin() + static_cast<std::ptrdiff_t>(triggersSeen), triggers.end()},
+                {recorded.begin() + static_cast<std::ptrdiff_t>(eventsSeen), recorded.end()}};
     }
     void Clear()
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        outputs.clear();
+        settle();
+        events().Drain();
+        triggersSeen = controller().getTriggers().size();
+        eventsSeen = events().Entries().size();
     }
 
 private:
-    void add(const std::string& output)
+    static std::string Text(const EventSignal& event)
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        outputs.push_back(output);
+        return event.getTypeChar() + std::to_string(event.getEventId()) + ":" + std::to_string(event.getParameter());
     }
 
-    EventController::Sender* previous;
-    std::mutex mutex;
-    Strings outputs;
+    size_t triggersSeen = 0;
+    size_t eventsSeen = 0;
 };
 
 // The run coordination as the sequencer reads it, set by the test while it lives. Any thread reads.
@@ -90,36 +110,31 @@ inline void RunInBlock(int32_t block, const std::function<void()>& body)
     EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
 }
 
-// A block with a Parser and the sequencer processes, taken through the INIT phases 1 to 6. Further
+// A block with a Parser, the sequencer processes and an event controller, taken through the INIT
+// phases 1 to 6. Further
 // processes of the test are made by MakeProcesses while the init signal registers them.
 class CosyCoreTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        block = OSUtil::CreateBlock("CosyTestBlock", 0, "", true);
-        RunInBlock(block, [&] {
+        cosyBlock = std::make_unique<CosyBlock>("CosyTestBlock", [&](InitSignal&) {
             core = std::make_unique<CoreConfiguration>("CosyTestCore");
-            initSignal = new InitSignal(block, 0);
-            AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
             parser->Start();
             processes = std::make_unique<CosyProcesses>();
             MakeProcesses();
-            AppProcess::SetInitSignal(nullptr);
-            for (int32_t phase = 1; phase <= 6; ++phase)
-                runInitPhase(phase, initSignal);
         });
+        block = cosyBlock->id();
+        cosyBlock->runPhases(6);
     }
     void TearDown() override
     {
         RunInBlock(block, [&] { processes.reset(); });
         EndProcesses();
         parser.reset();
-        if (initSignal != nullptr)
-            initSignal->free();
-        core.reset();
-        OSUtil::KillBlock(block);
+        RunInBlock(block, [&] { core.reset(); });
+        cosyBlock.reset();
     }
     virtual void MakeProcesses() {}
     virtual void EndProcesses() {}
@@ -164,13 +179,12 @@ protected:
         return available;
     }
 
-    RecordingSender sender;
     TestRunState runState;
-    int32_t block = 0;
     std::unique_ptr<CoreConfiguration> core;
-    InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
     std::unique_ptr<CosyProcesses> processes;
+    std::unique_ptr<CosyBlock> cosyBlock;
+    int32_t block = 0;
 };
 
 // The owner of the command "~HOLD": it keeps every such command until the test lets them go, so that a

@@ -1,5 +1,7 @@
+#include "ControllerBlock.h"
+#include "CoreConfiguration.h"
 #include "EventController.h"
-#include "HardwareTestSupport.h"
+#include "InitSignal.h"
 #include "ProcessTestSupport.h"
 #include "SyncSignal.h"
 #include "WaitFProcess.h"
@@ -9,43 +11,24 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace
 {
-// What the wait sent to the event controller: "T247" for a trigger, "E72:0" for an error event.
-class ControllerRecorder : public EventController::Sender
+// What the wait sent: the triggers the controller handled, and the events that reached the event target.
+struct Sent
 {
-public:
-    ControllerRecorder() { previous = EventController::installSender(this); }
-    ~ControllerRecorder() { EventController::installSender(previous); }
-
-    void trigger(int32_t number) override { add("T" + std::to_string(number)); }
-    void event(int32_t type, int32_t number, int32_t parameter) override
-    {
-        add(std::string(1, static_cast<char>(type)) + std::to_string(number) + ":" + std::to_string(parameter));
-    }
-    std::vector<std::string> Take()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        std::vector<std::string> taken;
-        taken.swap(sent);
-        return taken;
-    }
-
-private:
-    void add(const std::string& text)
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        sent.push_back(text);
-    }
-
-    EventController::Sender* previous = nullptr;
-    std::mutex mutex;
-    std::vector<std::string> sent;
+    std::vector<int32_t> triggers;
+    std::vector<std::string> events;
+    bool operator==(const Sent&) const = default;
 };
+
+void PrintTo(const Sent& sent, std::ostream* out)
+{
+    *out << ::testing::PrintToString(sent.triggers) << " " << ::testing::PrintToString(sent.events);
+}
 
 std::atomic<int32_t> conditionValue{0};
 std::atomic<int32_t> syncSink{0};
@@ -61,7 +44,8 @@ int32_t resolveToSink(SyncSignal&)
 }
 
 // A wait process in the user's form (247, 246, 72, unit flag) in a core whose interrupts stay closed, so
-// that its base never ticks: the test calls tick itself. Completions go to a recording process.
+// that its base never ticks: the test calls tick itself, from a process of the core. The core has a real
+// event controller; completions go to a recording process.
 class WaitFProcessTest : public ::testing::Test
 {
 protected:
@@ -70,44 +54,59 @@ protected:
         conditionValue = 0;
         syncSink = sink.pid;
         SyncSignal::setSyncResolver(&resolveToSink);
-        core.Run([&] { waitProcess = std::make_unique<WaitFProcess>(&testCondition, 247, 246, 72, true); });
+        core.runPhases(EventController::PHASE_PREPARE);
+        core.run([&] { waitProcess = std::make_unique<WaitFProcess>(&testCondition, 247, 246, 72, true); });
     }
     void TearDown() override
     {
         waitProcess.reset();
+        core.run([&] { configuration.reset(); });
         SyncSignal::setSyncResolver(nullptr);
     }
 
     // Starts the wait as its user does, from a process of the block.
     void Start(int32_t timeout, SyncSignal* completion)
     {
-        core.Run([&] { waitProcess->start(timeout, completion); });
+        core.run([&] { waitProcess->start(timeout, completion); });
+    }
+
+    // Cancels the wait as its user does, from a process of the block.
+    void Cancel()
+    {
+        core.run([&] { waitProcess->cancel(); });
     }
 
     // Ticks n times and answers what went to the controller.
-    std::vector<std::string> Ticks(int n)
+    Sent Ticks(int n)
     {
-        for (int i = 0; i < n; ++i)
-            waitProcess->tick();
-        return recorder.Take();
+        core.run([&] {
+            for (int i = 0; i < n; ++i)
+                waitProcess->tick();
+        });
+        return Taken();
     }
+    // The triggers and the events sent since the last call, each stream in the order it was sent.
+    Sent Taken() { return {core.takeTriggers(), core.events().Take()}; }
     size_t Completions() { return sinkProcess.ReceivedCount(); }
 
-    ControllerRecorder recorder;
     RecordingProcess sinkProcess;
     ScopedProcess sink{sinkProcess, "WaitFTestSink"};
-    TestCore core{"WaitFTestCore", 4};
+    std::unique_ptr<CoreConfiguration> configuration;
+    ControllerBlock core{"WaitFTestCore", [&](InitSignal&) {
+                             configuration = std::make_unique<CoreConfiguration>("WaitFTestCore");
+                             configuration->SetType(4);
+                         }};
     std::unique_ptr<WaitFProcess> waitProcess;
 };
 
-using Sent = std::vector<std::string>;
+
 
 TEST_F(WaitFProcessTest, AConditionThatHoldsEndsTheWaitAtTheFirstTickWithDoneTriggerAndCompletion)
 {
     conditionValue = 0x101;
     Start(50, new SyncSignal(true, 5, 0));
     EXPECT_TRUE(waitProcess->isArmed());
-    EXPECT_EQ(Sent({"T246"}), Ticks(1));
+    EXPECT_EQ((Sent{{246}, {}}), Ticks(1));
     EXPECT_FALSE(waitProcess->isArmed());
     EXPECT_TRUE(sinkProcess.WaitForCount(1));
     EXPECT_EQ(Sent(), Ticks(3)) << "an ended wait does nothing more";
@@ -125,11 +124,11 @@ TEST_F(WaitFProcessTest, AWaitThatNeverHoldsSendsThePendingTriggerAtTickSixAndTh
 {
     Start(50, new SyncSignal(true, 5, 0));
     EXPECT_EQ(Sent(), Ticks(5));
-    EXPECT_EQ(Sent({"T247"}), Ticks(1));
+    EXPECT_EQ((Sent{{247}, {}}), Ticks(1));
     EXPECT_EQ(44, waitProcess->remainingTime());
     EXPECT_EQ(Sent(), Ticks(43));
     EXPECT_EQ(0u, Completions());
-    EXPECT_EQ(Sent({"E72:0", "T1", "T246"}), Ticks(1)) << "the error, its trigger, then the done trigger";
+    EXPECT_EQ((Sent{{1, 246}, {"E72,0"}}), Ticks(1)) << "the error; its trigger, then the done trigger";
     EXPECT_TRUE(sinkProcess.WaitForCount(1));
     EXPECT_EQ(0, waitProcess->remainingTime());
 }
@@ -139,17 +138,17 @@ TEST_F(WaitFProcessTest, AWaitThatEndsBeforeTickSixSendsNoPendingTrigger)
     Start(50, nullptr);
     EXPECT_EQ(Sent(), Ticks(4));
     conditionValue = 1;
-    EXPECT_EQ(Sent({"T246"}), Ticks(1));
+    EXPECT_EQ((Sent{{246}, {}}), Ticks(1));
 }
 
 TEST_F(WaitFProcessTest, CancelEndsAnArmedWaitOnceAndNothingWhenNoneIsArmed)
 {
-    waitProcess->cancel();
-    EXPECT_EQ(Sent(), recorder.Take());
+    Cancel();
+    EXPECT_EQ(Sent(), Taken());
     Start(50, new SyncSignal(true, 5, 0));
-    waitProcess->cancel();
-    waitProcess->cancel();
-    EXPECT_EQ(Sent({"T246"}), recorder.Take());
+    Cancel();
+    Cancel();
+    EXPECT_EQ((Sent{{246}, {}}), Taken());
     EXPECT_TRUE(sinkProcess.WaitForCount(1));
     EXPECT_EQ(1u, Completions());
 }
@@ -163,8 +162,8 @@ TEST_F(WaitFProcessTest, ATimeOutOfZeroOrLessMeansNone)
         EXPECT_EQ(WaitFProcess::NO_TIMEOUT, waitProcess->remainingTime());
         Ticks(100);
         EXPECT_TRUE(waitProcess->isArmed());
-        waitProcess->cancel();
-        recorder.Take();
+        Cancel();
+        Taken();
     }
 }
 
@@ -175,7 +174,7 @@ TEST_F(WaitFProcessTest, ASecondStartSendsTheFirstCompletionAtOnceAndKeepsTheTic
     Start(20, new SyncSignal(true, 6, 0));
     EXPECT_TRUE(sinkProcess.WaitForCount(1));
     EXPECT_EQ(10, waitProcess->remainingTime());
-    EXPECT_EQ(Sent({"E72:0", "T1", "T246"}), Ticks(10));
+    EXPECT_EQ((Sent{{1, 246}, {"E72,0"}}), Ticks(10));
     EXPECT_TRUE(sinkProcess.WaitForCount(2));
 }
 }  // namespace

@@ -1,8 +1,8 @@
+#include "ControllerBlock.h"
 #include "EventController.h"
 #include "EventSignal.h"
 #include "FileSystem.h"
 #include "FileSystemTestRoot.h"
-#include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "InstructionSignal.h"
 #include "ListCuProcess.h"
@@ -20,9 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,43 +29,11 @@ namespace
 {
 using Strings = std::vector<std::string>;
 
-void RunInBlock(int32_t block, const std::function<void()>& body)
+// An event as its type and number ("V206").
+std::string EventName(const EventSignal& event)
 {
-    FunctionProcess process("MethodDataTestRunner", body, block);
-    EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
+    return event.getTypeChar() + std::to_string(event.getEventId());
 }
-
-// The 'V' events and triggers sent while it lives ("V206", "T397").
-class RecordingSender : public EventController::Sender
-{
-public:
-    RecordingSender() : previous(EventController::installSender(this)) {}
-    ~RecordingSender() { EventController::installSender(previous); }
-
-    void trigger(int32_t number) override { add("T" + std::to_string(number)); }
-    void event(int32_t type, int32_t number, int32_t) override { add(static_cast<char>(type) + std::to_string(number)); }
-    Strings Outputs()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return outputs;
-    }
-    void Clear()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        outputs.clear();
-    }
-
-private:
-    void add(const std::string& output)
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        outputs.push_back(output);
-    }
-
-    EventController::Sender* previous;
-    std::mutex mutex;
-    Strings outputs;
-};
 
 // The parameter handler's part in a save: it answers the HOME and TT list jobs with a keyword line
 // and instructions that the service itself understands, so that a replay of the saved method is
@@ -93,44 +59,24 @@ public:
 };
 
 // A module-like core's method data in a block of their own with the parser, the list unit and the
-// setup producer, on a file system of the test's, through the INIT phases 1 to 6.
+// setup producer and a real event controller, on a file system of the test's, through the INIT phases 1 to 6.
 class MethodDataHandlerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        block = OSUtil::CreateBlock("MethodDataBlock", 0, "", true);
-        RunInBlock(block, [&] {
-            initSignal = new InitSignal(block, 0);
-            AppProcess::SetInitSignal(initSignal);
-            parser = std::make_unique<Parser>();
-            producer = std::make_unique<SetupProducer>();
-            listUnit = std::make_unique<ListCuProcess>();
-            service = std::make_unique<MethodDataHandler>(true);
-            AppProcess::SetInitSignal(nullptr);
-            parser->Start();
-            producer->Start();
-            listUnit->Start();
-            service->Start();
-            for (int32_t phase = 1; phase <= 6; ++phase)
-                runInitPhase(phase, initSignal);
-        });
-    }
+    void SetUp() override { core.runPhases(6); }
     void TearDown() override
     {
         service.reset();
         listUnit.reset();
         producer.reset();
         parser.reset();
-        initSignal->free();
-        OSUtil::KillBlock(block);
     }
 
     // The answer line of an instruction: "RA" or "RE", the code, the text.
     std::string Ask(const std::string& line)
     {
         std::string result = "no answer";
-        RunInBlock(block, [&] {
+        core.run([&] {
             OSUtil::Send(new InstructionSignal(line), Parser::getPid());
             SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
             if (answer == nullptr)
@@ -147,7 +93,7 @@ protected:
     Strings ListMethods(const std::string& arguments)
     {
         Strings lines;
-        RunInBlock(block, [&] {
+        core.run([&] {
             auto* job = new ListSignal();
             job->addJob(service->GetPid(), 7, arguments);
             (void)job->nextJob();
@@ -173,23 +119,45 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(HostPath(path)).parent_path());
         std::ofstream(HostPath(path), std::ios::binary) << text;
     }
-    bool WaitForEvent(const std::string& output)
+    bool WaitForEvent(const std::string& event)
     {
         return WaitUntil([&] {
-            const Strings outputs = sender.Outputs();
-            return std::find(outputs.begin(), outputs.end(), output) != outputs.end();
+            const Strings events = core.events().Entries();
+            return std::find(events.begin(), events.end(), event) != events.end();
         });
+    }
+    bool WaitForTrigger(int32_t trigger)
+    {
+        return WaitUntil([&] {
+            const std::vector<int32_t> triggers = core.controller().getTriggers();
+            return std::find(triggers.begin(), triggers.end(), trigger) != triggers.end();
+        });
+    }
+    // Forgets the triggers and events so far.
+    void Clear()
+    {
+        core.takeTriggers();
+        core.events().Take();
     }
 
     PanicRecorder panics;
     FileSystemTestRoot root;
-    RecordingSender sender;
-    int32_t block = 0;
-    InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
     std::unique_ptr<SetupProducer> producer;
     std::unique_ptr<ListCuProcess> listUnit;
     std::unique_ptr<MethodDataHandler> service;
+    ControllerBlock core{"MethodDataBlock",
+                         [&](InitSignal&) {
+                             parser = std::make_unique<Parser>();
+                             producer = std::make_unique<SetupProducer>();
+                             listUnit = std::make_unique<ListCuProcess>();
+                             service = std::make_unique<MethodDataHandler>(true);
+                             parser->Start();
+                             producer->Start();
+                             listUnit->Start();
+                             service->Start();
+                         },
+                         &EventName};
 };
 
 TEST_F(MethodDataHandlerTest, ASavedMethodIsWrittenWhenTheListAnswerIsCompleteAndLoadsBack)
@@ -207,9 +175,10 @@ TEST_F(MethodDataHandlerTest, ASavedMethodIsWrittenWhenTheListAnswerIsCompleteAn
     EXPECT_EQ((Strings{"METH:m1", "FILE:ANNO?", "AT:DEL", "FILE:AMET?"}), ListMethods("m1"));
 
     // The time table's marker replays as "AT:DEL", which this core's parser does not know.
-    sender.Clear();
+    Clear();
     EXPECT_EQ("RE 00204", Code("FILE:FLOD \"m1\""));
-    EXPECT_EQ(Strings{}, sender.Outputs());
+    EXPECT_EQ(std::vector<int32_t>{}, core.takeTriggers());
+    EXPECT_EQ(Strings{}, core.events().Take());
     Put("FileData/Meth/m2", "@@ANNOTATION\nsecond\n@@HOME\nFILE:ANNO?\n");
     EXPECT_EQ("RA 00000 FILE:FLOD \"m2\",\"*\"", Ask("FILE:FLOD \"m2\""));
     EXPECT_TRUE(WaitForEvent("V207"));
@@ -294,8 +263,8 @@ TEST_F(MethodDataHandlerTest, InstrumentSettingsNeedTheTransferredFile)
     EXPECT_EQ("RA 00000 ISET 1,77", Ask("ISET?"));
     EXPECT_EQ("RA 00000", Code("ISET 0,5"));
     EXPECT_FALSE(FileSystem::exists(FileSystem::RAM, "FTRANS/ISET.CFG"));
-    EXPECT_TRUE(WaitForEvent("T397"));
-    EXPECT_TRUE(WaitForEvent("T398"));
+    EXPECT_TRUE(WaitForTrigger(397));
+    EXPECT_TRUE(WaitForTrigger(398));
 }
 
 TEST_F(MethodDataHandlerTest, TheAutoOnMethodIsLoadedThenItsFlagsAreCarriedOut)
@@ -305,10 +274,11 @@ TEST_F(MethodDataHandlerTest, TheAutoOnMethodIsLoadedThenItsFlagsAreCarriedOut)
     EXPECT_EQ("RE 00203", Code("FILE:EMET \"auto\",\"ON\""));
     EXPECT_EQ("RA 00000", Code("FILE:AMET \"auto\",\"load,on,can\""));
     EXPECT_EQ("RA 00000 FILE:AMET \"auto\",\"load,on,can\"", Ask("FILE:AMET?"));
-    sender.Clear();
-    RunInBlock(block, [&] { OSUtil::Send(new EventSignal('S', 51, 0, 0, 0), service->GetPid()); });
+    Clear();
+    core.run([&] { OSUtil::Send(new EventSignal('S', 51, 0, 0, 0), service->GetPid()); });
     ASSERT_TRUE(WaitForEvent("V207"));
-    EXPECT_EQ((Strings{"T274", "T275", "V207"}), sender.Outputs());
+    EXPECT_EQ((std::vector<int32_t>{274, 275}), core.takeTriggers());
+    EXPECT_EQ(Strings{"V207"}, core.events().Take());
     EXPECT_EQ("RA 00000 FILE:ANNO \"auto\"", Ask("FILE:ANNO?"));
 }
 }  // namespace

@@ -1,6 +1,6 @@
 #include "OpSeqTestSupport.h"
 
-#include "EventControllerInstance.h"
+#include "ControllerBlock.h"
 #include "PanicRecorder.h"
 #include "SignalType.h"
 #include "SyncSignal.h"
@@ -13,6 +13,9 @@
 
 namespace
 {
+using Triggers = std::vector<int32_t>;
+using Events = std::vector<std::string>;
+
 // An action with every trigger and event set, as the notification cases use it.
 TestJobAction* NotifyingAction()
 {
@@ -34,25 +37,28 @@ TEST(OpSeqAction, EachResultFiresItsTriggerAndEventsOnTheWayBack)
     struct Case
     {
         int32_t reply;
-        std::vector<std::string> notifications;
+        Triggers triggers;
+        Events events;
         int32_t progress;
         bool keepsReplySignal;
     };
-    const std::vector<std::string> failed{"T13", "E24,5", "T1", "V23,5"};
+    const Triggers failedTriggers{13, 1};
+    const Events failedEvents{"E24,5", "V23,5"};
     const Case cases[] = {
-        {OpSeqAction::RA_DONE, {"T11", "V21,5"}, OpSeqAction::PROGRESS_DONE, false},
-        {OpSeqAction::RE_INTERRUPTED, {}, OpSeqAction::PROGRESS_INTERRUPTED, true},
-        {OpSeqAction::RE_ABORTED, {"T12", "V22,5"}, OpSeqAction::PROGRESS_ABORTED, false},
-        {OpSeqAction::RE_DEPENDENT_ACTION_FAILED, failed, OpSeqAction::PROGRESS_FAILED, false},
-        {OpSeqAction::RE_DEVICE_LOCKED, failed, OpSeqAction::PROGRESS_FAILED, false},
-        {17, failed, OpSeqAction::PROGRESS_FAILED, false},
+        {OpSeqAction::RA_DONE, {11}, {"V21,5"}, OpSeqAction::PROGRESS_DONE, false},
+        {OpSeqAction::RE_INTERRUPTED, {}, {}, OpSeqAction::PROGRESS_INTERRUPTED, true},
+        {OpSeqAction::RE_ABORTED, {12}, {"V22,5"}, OpSeqAction::PROGRESS_ABORTED, false},
+        {OpSeqAction::RE_DEPENDENT_ACTION_FAILED, failedTriggers, failedEvents, OpSeqAction::PROGRESS_FAILED, false},
+        {OpSeqAction::RE_DEVICE_LOCKED, failedTriggers, failedEvents, OpSeqAction::PROGRESS_FAILED, false},
+        {17, failedTriggers, failedEvents, OpSeqAction::PROGRESS_FAILED, false},
     };
+    ControllerBlock core("OpSeqActionCore");
+    core.runPhases(EventController::PHASE_PREPARE);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.reply);
-        NotificationRecorder recorder;
         SignalHandle<TestJobAction> back;
-        RunInProcess(0, [&] {
+        core.run([&] {
             TestJobAction* action = NotifyingAction();
             action->hostPid = OSUtil::GetCurrentPid();
             action->execute();
@@ -65,7 +71,8 @@ TEST(OpSeqAction, EachResultFiresItsTriggerAndEventsOnTheWayBack)
             back.reset(signalCast<TestJobAction>(ReceiveAny()));
         });
         ASSERT_NE(nullptr, back);
-        EXPECT_EQ(c.notifications, recorder.Seen());
+        EXPECT_EQ(c.triggers, core.takeTriggers());
+        EXPECT_EQ(c.events, core.events().Take());
         EXPECT_EQ(c.reply, back->getReply());
         EXPECT_EQ(c.progress, back->getProgress());
         EXPECT_EQ(c.keepsReplySignal ? 3 : 0, back->getReplySignalStamp());
@@ -86,8 +93,9 @@ TEST(OpSeqAction, ExecuteResetsTheReplyOfAnActionThatIsRunAgain)
 
 TEST(OpSeqAction, AnActionForADeviceWithoutHostComesBackAbortedInsteadOfBeingDropped)
 {
-    NotificationRecorder recorder;
-    RunInProcess(0, [&] {
+    ControllerBlock core("OpSeqActionCore");
+    core.runPhases(EventController::PHASE_PREPARE);
+    core.run([&] {
         auto* action = new TestJobAction();
         action->setAbortTrigger(40);
         action->hostPid = -1;
@@ -97,7 +105,8 @@ TEST(OpSeqAction, AnActionForADeviceWithoutHostComesBackAbortedInsteadOfBeingDro
         ASSERT_EQ(action, returned);
         EXPECT_EQ(OpSeqAction::RE_ABORTED, returned->getReply());
     });
-    EXPECT_EQ(std::vector<std::string>{"T40"}, recorder.Seen());
+    EXPECT_EQ(Triggers{40}, core.takeTriggers());
+    EXPECT_EQ(Events{}, core.events().Take());
 }
 
 TEST(OpSeqAction, SetCookieKeepsAnAtomicActionAtomicAndModeIsNoPartOfTheIdentity)
@@ -255,14 +264,15 @@ namespace
 {
 TEST(OpSeqActionGroup, WithAnEventGroupTheGroupFormsAreUsedInsteadOfTheBlockForms)
 {
-    const int32_t block = OSUtil::CreateBlock("OpSeqActionGroup", 0, "", true);
-    std::unique_ptr<EventControllerInstance> access;
-    RunInProcess(block, [&] { access = std::make_unique<EventControllerInstance>(false); });
-    EventController::registerGroupMember(block, 8);
-    EventController::registerGroupSender(block, 8);
-    NotificationRecorder recorder;
+    // The sending block may send to group 8 but is no member of it; the member block is.
+    ControllerBlock sending("OpSeqActionGroup");
+    ControllerBlock member("OpSeqActionGroupMember");
+    sending.runPhases(EventController::PHASE_PREPARE);
+    member.runPhases(EventController::PHASE_PREPARE);
+    EventController::registerGroupMember(member.id(), 8);
+    EventController::registerGroupSender(sending.id(), 8);
     PanicRecorder panics;
-    RunInProcess(block, [&] {
+    sending.run([&] {
         auto* action = new TestJobAction();
         action->setDoneTrigger(11);
         action->setEventGroup(8);
@@ -272,11 +282,12 @@ TEST(OpSeqActionGroup, WithAnEventGroupTheGroupFormsAreUsedInsteadOfTheBlockForm
         action->finish(OpSeqAction::RA_DONE);
         SignalHandle<SigBase> back(ReceiveAny());
     });
-    // The group's controllers got it, not the block's sender.
-    EXPECT_TRUE(recorder.Seen().empty());
+    // The group's controllers got it, not the block's own.
+    EXPECT_EQ(Triggers{11}, member.takeTriggers());
+    EXPECT_EQ(Triggers{}, sending.takeTriggers());
     EXPECT_TRUE(panics.Texts().empty());
 
-    RunInProcess(block, [&] {
+    sending.run([&] {
         auto* action = new TestJobAction();
         action->setAbortTrigger(12);
         action->setEventGroup(16);
@@ -289,7 +300,7 @@ TEST(OpSeqActionGroup, WithAnEventGroupTheGroupFormsAreUsedInsteadOfTheBlockForm
     EXPECT_EQ(std::vector<std::string>{"Not allowed to use EventController::sendTriggerToGroup from within this block "
                                        "GroupId16 Trigger12"},
               panics.Texts());
-    RunInProcess(block, [&] { access.reset(); });
-    OSUtil::KillBlock(block);
+    EXPECT_EQ(Triggers{}, member.takeTriggers());
+    EXPECT_EQ(Triggers{}, sending.takeTriggers());
 }
 }  // namespace

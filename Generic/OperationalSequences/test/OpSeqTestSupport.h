@@ -62,36 +62,6 @@ private:
     std::vector<TestJobAction*> holding;
 };
 
-// Records the triggers, events and errors that actions send, as "T<n>", "<type><n>,<param>". Installed
-// for its lifetime; the sending threads record, the test's thread reads.
-class NotificationRecorder final : public EventController::Sender
-{
-public:
-    NotificationRecorder() : previous(EventController::installSender(this)) {}
-    ~NotificationRecorder() { EventController::installSender(previous); }
-
-    void trigger(int32_t number) override { add("T" + std::to_string(number)); }
-    void event(int32_t type, int32_t number, int32_t parameter) override
-    {
-        add(std::string(1, static_cast<char>(type)) + std::to_string(number) + "," + std::to_string(parameter));
-    }
-    std::vector<std::string> Seen()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return seen;
-    }
-
-private:
-    void add(const std::string& text)
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        seen.push_back(text);
-    }
-    EventController::Sender* previous;
-    std::mutex mutex;
-    std::vector<std::string> seen;
-};
-
 // Counts the live objects of every typed class (TraceOS::GetLiveCount) while it lives. Made on the
 // test's thread.
 class LiveCounting

@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A block with an event controller made the way a core makes it: under the block's init signal, so that
 // the INIT phases reach it, and with an event target that records the block's events in the format given.
@@ -56,11 +59,11 @@ public:
         FunctionProcess runner("ControllerBlockRunner", body, block);
         EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); }));
     }
-    // Runs the INIT phases 1 to last.
-    void runPhases(int32_t last)
+    // Runs the INIT phases first to last, in one process of the block.
+    void runPhases(int32_t last, int32_t first = 1)
     {
         run([&] {
-            for (int32_t phase = 1; phase <= last; ++phase)
+            for (int32_t phase = first; phase <= last; ++phase)
                 runInitPhase(phase, initSignal);
         });
     }
@@ -80,6 +83,17 @@ public:
         });
     }
 
+    // The triggers the controller has handled since the last call, once it has handled everything sent
+    // to it before the call.
+    std::vector<int32_t> takeTriggers()
+    {
+        settle();
+        std::vector<int32_t> handled = controller().getTriggers();
+        const size_t seen = std::min(triggersTaken, handled.size());
+        triggersTaken = handled.size();
+        return {handled.begin() + static_cast<std::ptrdiff_t>(seen), handled.end()};
+    }
+
     int32_t id() const { return block; }
     // The events that reached the block's event target.
     EventTargetRecorder& events() { return target; }
@@ -91,4 +105,5 @@ private:
     int32_t block;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<EventControllerInstance> instance;
+    size_t triggersTaken = 0;
 };
