@@ -1,3 +1,4 @@
+#include "CoreConfiguration.h"
 #include "EventController.h"
 #include "EventSignal.h"
 #include "FileSystem.h"
@@ -8,6 +9,8 @@
 #include "ListCuProcess.h"
 #include "ListSignal.h"
 #include "MethodDataHandler.h"
+#include "ModifyInfoEventAgent.h"
+#include "NVRAMHandler.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
 #include "Parser.h"
@@ -101,6 +104,7 @@ protected:
     {
         block = OSUtil::CreateBlock("MethodDataBlock", 0, "", true);
         RunInBlock(block, [&] {
+            PrepareBlock();
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
@@ -123,8 +127,12 @@ protected:
         producer.reset();
         parser.reset();
         initSignal->free();
+        RunInBlock(block, [&] { FinishBlock(); });
         OSUtil::KillBlock(block);
     }
+    // Runs in the block before its processes are made, and after they are gone.
+    virtual void PrepareBlock() {}
+    virtual void FinishBlock() {}
 
     // The answer line of an instruction: "RA" or "RE", the code, the text.
     std::string Ask(const std::string& line)
@@ -296,6 +304,64 @@ TEST_F(MethodDataHandlerTest, InstrumentSettingsNeedTheTransferredFile)
     EXPECT_FALSE(FileSystem::exists(FileSystem::RAM, "FTRANS/ISET.CFG"));
     EXPECT_TRUE(WaitForEvent("T397"));
     EXPECT_TRUE(WaitForEvent("T398"));
+}
+
+// The service in a core of its own with the non-volatile memory and the modify-info agent; the memory
+// starts cold (its storage is new) while the markers, the annotation and the modified flag are left
+// from before.
+class MethodDataColdStartTest : public MethodDataHandlerTest
+{
+protected:
+    void PrepareBlock() override
+    {
+        Put("FileData/Admin/m.act", "m\n");
+        Put("FileData/Admin/e.err", "e\n");
+        Put("FileData/Admin/a.aon", "a\n");
+        Put("FileData/Admin/actAnno.ano", "left over\n");
+        configuration = std::make_unique<CoreConfiguration>("MethodDataCore");
+        configuration->SetType(6);
+        NVRAMHandler::create();
+        ModifyInfoEventAgent::createAgent();
+        ModifyInfoEventAgent::getAgent().setModified(true);
+    }
+    void FinishBlock() override
+    {
+        ModifyInfoEventAgent::destroyAgent();
+        NVRAMHandler::destroy();
+        configuration.reset();
+    }
+    // The byte of the cell "ISETValid".
+    uint8_t IsetValid()
+    {
+        uint8_t valid = 0xFF;
+        RunInBlock(block, [&] {
+            NVRAMHandler* nvram = NVRAMHandler::instanceForCore();
+            const int32_t handle = nvram->allocate("ISETValid", 1, nullptr, NVRAMHandler::CLASS_POWER_FAIL);
+            EXPECT_TRUE(nvram->read(handle, &valid, 1));
+        });
+        return valid;
+    }
+
+    std::unique_ptr<CoreConfiguration> configuration;
+};
+
+TEST_F(MethodDataColdStartTest, ForgetsTheActiveStateAndAChangeOfHomeParametersInvalidatesTheSettings)
+{
+    EXPECT_EQ("RA 00000 FILE:STAT \"\",0,", Ask("FILE:STAT?").substr(0, 24));
+    EXPECT_EQ("RA 00000 FILE:ANNO \"\"", Ask("FILE:ANNO?"));
+    EXPECT_EQ("\n", Content("FileData/Admin/.act"));
+    EXPECT_EQ("\n", Content("FileData/Admin/.err"));
+    EXPECT_EQ("\n", Content("FileData/Admin/.aon"));
+
+    std::filesystem::create_directories(FileSystem::FullPath(FileSystem::RAM, "FTRANS"));
+    std::ofstream(FileSystem::FullPath(FileSystem::RAM, "FTRANS/ISET.CFG")) << "x";
+    ASSERT_EQ("RA 00000", Code("ISET 1,77"));
+    EXPECT_EQ(1, IsetValid());
+    sender.Clear();
+    RunInBlock(block, [] { ModifyInfoEventAgent::getAgent().reportChange(ModifyInfoEventAgent::HOME_PARAMETERS, 5); });
+    EXPECT_EQ(0, IsetValid());
+    EXPECT_EQ("T398", sender.Outputs().at(0));
+    EXPECT_EQ("RA 00000 ISET 0,77", Ask("ISET?"));
 }
 
 TEST_F(MethodDataHandlerTest, TheAutoOnMethodIsLoadedThenItsFlagsAreCarriedOut)
