@@ -1,7 +1,8 @@
 // The sequencer on a timer server with its 4 ms beat:
 // - the repeat loop: a list whose REPT of 10,000 passes runs an IPAR of "~FORCE:REPLY" in every pass,
 //   each pass a round trip to the sync manager and one to the instruction's owner;
-// - how long "COSY:WAIT 5,1.00" takes from the list's start to its end, in real time;
+// - how long "COSY:WAIT 5,1.00" takes from the list's start to its end, in real time, the starts spread
+//   over the phases of the 100 ms grid the clocks' timers tick on;
 // - counter increments through the block's counter manager (CounterUtil::inc), per second;
 // - the CPU that one list takes while its DCPO element polls a sync that never comes, beside the same
 //   block idle;
@@ -132,8 +133,12 @@ void WaitOneSecondInRealTime(benchmark::State& state)
     bench.Line("COSY:WAIT 5,1.00");
     double shortest = 1e9;
     double longest = 0.0;
+    // A run ends on a tick of the grid; the pause before the next start moves its phase on by 10 ms.
+    int phaseMs = 0;
     for (auto _ : state)
     {
+        std::this_thread::sleep_for(std::chrono::milliseconds(phaseMs));
+        phaseMs = (phaseMs + 10) % 100;
         const SteadyClock::time_point start = SteadyClock::now();
         bench.Run("5");
         const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();

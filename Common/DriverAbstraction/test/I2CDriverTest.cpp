@@ -44,6 +44,11 @@ public:
         return count;
     }
     void setAck(int32_t value) override { ack = value; }
+    bool setInt(int32_t, uint32_t, uint32_t) override
+    {
+        ADD_FAILURE() << "the driver's commands have no integer output";
+        return false;
+    }
     bool setStr(const char* text, uint32_t index, uint32_t repetition) override
     {
         strings.push_back(std::to_string(index) + "/" + std::to_string(repetition) + ":" + text);

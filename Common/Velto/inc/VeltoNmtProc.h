@@ -102,10 +102,6 @@ private:
     void SlaveReady(const SlaveNodeNumberSig& ready);
     void Restart(uint32_t reason);
 
-    // Whether the entry knows a node other than the one with that unique id: by its alive messages, or
-    // else by an identity that came first.
-    static bool HeldByOther(const LifeEntry& entry, uint32_t uniqueId);
-
     void SendAlive();
     void SendIdentity();
     void ToRouter(SigBase* signal) const;

@@ -5,6 +5,7 @@
 #include "IdentityMessageSig.h"
 #include "NmtMessages.h"
 #include "NmtRegSig.h"
+#include "NodeHolder.h"
 #include "OSUtil.h"
 #include "SlaveNodeNumberSig.h"
 #include "TimeOverSignal.h"
@@ -408,17 +409,6 @@ void VeltoNmtProc::Restart(uint32_t reason)
 
 // ---- network-management messages ----
 
-bool VeltoNmtProc::HeldByOther(const LifeEntry& entry, uint32_t uniqueId)
-{
-    // A node's unique id is made from its type and serial, so an identity that came before the alive
-    // messages tells whose it is.
-    if ((entry.status & STATUS_ALIVE) != 0)
-        return entry.uniqueId != uniqueId;
-    if ((entry.status & STATUS_IDENTIFIED) != 0)
-        return VersionInfo::MakeUniqueId(entry.type, entry.serial) != uniqueId;
-    return false;
-}
-
 void VeltoNmtProc::NodeRequest(const NodeNumberReqSig& request)
 {
     TRACE_STREAM(nmtScope, 1, "NmtProc: got NNR");
@@ -546,7 +536,8 @@ void VeltoNmtProc::Alive(const AliveMessageSig& alive)
     }
     // The number has passed to another node: what the entry knows belongs to the one before, in every
     // state and whether or not it was reported, so that the new holder's identity is taken.
-    if (HeldByOther(entry, alive.GetUniqueId()))
+    if (HeldByOther((entry.status & STATUS_ALIVE) != 0, entry.uniqueId, (entry.status & STATUS_IDENTIFIED) != 0,
+                    entry.type, entry.serial, alive.GetUniqueId()))
     {
         TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << node << " changed unique id !");
         if ((entry.status & STATUS_ACTIVE) != 0)

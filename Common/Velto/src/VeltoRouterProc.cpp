@@ -9,6 +9,7 @@
 #include "IdentityMessageSig.h"
 #include "NmtMessages.h"
 #include "NmtRegSig.h"
+#include "NodeHolder.h"
 #include "OSUtil.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
@@ -456,11 +457,16 @@ void VeltoRouterProc::Alive(SignalHandle<VeltoSig> signal, bool fromBus, int32_t
         RestartAll();
         return;
     }
-    if ((entry.status & STATUS_ACTIVE) != 0 && entry.uniqueId != alive.GetUniqueId())
+    // The number has passed to another node: what the entry knows belongs to the one before, whether or
+    // not it was active, so that the new holder's identity is taken.
+    if (HeldByOther((entry.status & STATUS_ALIVE) != 0, entry.uniqueId, (entry.status & STATUS_IDENTIFIED) != 0,
+                    entry.type, entry.serial, alive.GetUniqueId()))
     {
         TRACE_STREAM(routerScope, 1, "RouterProc: node # " << node << " changed unique id !");
-        entry.status = 0;
-        NoticeLost(node);
+        const bool wasActive = (entry.status & STATUS_ACTIVE) != 0;
+        FreeEntry(node);
+        if (wasActive)
+            NoticeLost(node);
     }
     if ((entry.status & STATUS_ALIVE) == 0)
     {

@@ -3,14 +3,20 @@
 #include "IdentityMessageSig.h"
 #include "NmtMessages.h"
 #include "NmtRegSig.h"
+#include "Trace.h"
+#include "VersionInfo.h"
+#include "VeltoDiagnosisSig.h"
 #include "VeltoRouterChangeSig.h"
 #include "VeltoRouterDataSig.h"
 
 #include "BusTestSupport.h"
 #include "PanicRecorder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -54,6 +60,26 @@ struct RouterHarness
         FromBus(new IdentityMessageSig(node, "G9999A", "XYAAB00001"));
     }
     void Settle() { OSUtil::Delay(30); }
+    // The remote-node lines of the router list, asked for by local node 0 after what it sent before.
+    std::vector<std::string> RemoteNodes()
+    {
+        FromLocal(0, new VeltoDiagnosisSig(VeltoDiagnosisSig::LIST, false, 0));
+        VeltoDiagnosisSig* answer = nullptr;
+        WaitUntil([&] {
+            for (size_t i = 0; answer == nullptr && i < localOwners[0].Count(); ++i)
+                answer = localOwners[0].At<VeltoDiagnosisSig>(i);
+            return answer != nullptr;
+        });
+        if (answer == nullptr)
+            return {};
+        // After the heading and its rule, up to the blank line before the slaves.
+        const std::vector<std::string>& lines = answer->GetLines();
+        auto first = std::find(lines.begin(), lines.end(), "Remote Nodes:");
+        if (first == lines.end())
+            return {};
+        first += 3;
+        return {first, std::find(first, lines.end(), "   ")};
+    }
 
     // Kinds and reasons of the change notices a collector got.
     static std::vector<std::pair<uint32_t, uint32_t>> Changes(CollectorProcess& collector)
@@ -228,4 +254,49 @@ TEST(VeltoRouterProc, NodeNumbersOutsideTheTablesAreDropped)
     EXPECT_EQ(0u, RouterHarness::CountOf<IdentityMessageSig>(harness.localOwners[0]));
     EXPECT_EQ(0u, harness.txOwner.Count());
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+// Node 4 passes from one node to another (same serial, types G9999A before and G9998A after) while
+// messages of the former holder still arrive among the new holder's. The router's table names node 4
+// after the new holder, whose alive messages it has.
+TEST(VeltoRouterProc, ARemoteEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItHas)
+{
+    struct Message
+    {
+        const char* kind;  // "AM" or "IM"
+        const char* type;  // of the sender
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Message> messages;
+        bool lost;  // the receive process is told that the former holder is lost
+    } cases[] = {
+        {"former holder's IM before the new holder's AM",
+         {{"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}},
+         false},
+        {"former holder alive, not yet identified", {{"AM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}, false},
+        {"former holder active", {{"AM", "G9999A"}, {"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}, true},
+        {"the holder's own IM before its AM", {{"IM", "G9998A"}, {"AM", "G9998A"}}, false},
+    };
+    const uint32_t holder = VersionInfo::MakeUniqueId("G9998A", "XYAAB00001");
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        RouterHarness harness;
+        harness.Register(0);
+        harness.Tick(VeltoIf::STATE_ONLINE);
+        for (const Message& message : test.messages)
+        {
+            if (std::string(message.kind) == "AM")
+                harness.FromBus(new AliveMessageSig(VersionInfo::MakeUniqueId(message.type, "XYAAB00001"), 0x00C1, 4,
+                                                    AliveMessageSig::EXTENSION));
+            else
+                harness.FromBus(new IdentityMessageSig(4, message.type, "XYAAB00001"));
+        }
+        EXPECT_EQ((std::vector<std::string>{TraceFormat("0x0E,  4, G9998A, XYAAB00001, 0x00C1, 0x%08X, 0xC0", holder)}),
+                  harness.RemoteNodes());
+        const std::vector<Change> lost{{VeltoRouterChangeSig::NODE_LOST, 4}};
+        EXPECT_EQ(test.lost ? lost : std::vector<Change>(), RouterHarness::Changes(harness.rxOwner));
+    }
 }

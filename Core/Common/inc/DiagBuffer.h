@@ -17,9 +17,17 @@ public:
     static constexpr size_t MAX_ENTRY_LENGTH = 2048;
     // Entries kept at most; the oldest go first.
     static constexpr size_t MAX_ENTRIES = 1000;
+    // Storage kinds of the diagnosis: RAM, non-volatile memory, FLASH.
+    static constexpr int STORAGE_RAM = 0;
+    static constexpr int STORAGE_NVRAM = 1;
+    static constexpr int STORAGE_FLASH = 2;
 
-    // capacity: the entries the buffer keeps (at most MAX_ENTRIES).
+    // A RAM buffer that keeps capacity entries (1 to MAX_ENTRIES; others are brought into that range).
     DiagBuffer(const std::string& name, const std::string& lineFormat, size_t capacity = MAX_ENTRIES);
+    // A buffer of the storage kind that keeps capacity entries, as above. The two further size numbers
+    // are the diagnosis's and are kept for it.
+    DiagBuffer(const std::string& name, const std::string& lineFormat, int storageKind, size_t capacity,
+               int further1, int further2);
     virtual ~DiagBuffer();
     DiagBuffer(const DiagBuffer&) = delete;
     DiagBuffer& operator=(const DiagBuffer&) = delete;
@@ -29,13 +37,20 @@ public:
 
     const std::string& getName() const { return name; }
     const std::string& getLineFormat() const { return lineFormat; }
+    int getStorageKind() const { return storageKind; }
+    size_t getEntryCount() const { return capacity; }
+    int getFurther1() const { return further1; }
+    int getFurther2() const { return further2; }
     // The entries kept, oldest first.
     std::vector<std::string> getEntries() const;
 
 private:
     std::string name;
     std::string lineFormat;
+    int storageKind = STORAGE_RAM;
     size_t capacity;
+    int further1 = 0;
+    int further2 = 0;
     mutable Mutex mutex;
     std::deque<std::string> entries GUARDED_BY(mutex);
 };

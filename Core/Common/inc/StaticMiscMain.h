@@ -38,9 +38,10 @@ public:
     static StaticMiscMain* getInstance();
 
     void sigHandler(SigBase* signal) override;
-    // Phase 2 creates the records, phase 3 reads the start-up files, phase 6 ends the start-up.
+    // Phase 2 creates the records, phase 3 reads the start-up files, phase 4 installs the interrupt
+    // handlers, phase 6 ends the start-up.
     void DefaultInitHandler(InitSignal* signal) override;
-    // Phase 5 deletes the records.
+    // Phase 3 removes the interrupt handler, phase 5 deletes the records.
     void DefaultDeInitHandler(DeInitSignal* signal) override;
 
     // Enters (now, 0, 0) into "TON".
@@ -48,8 +49,7 @@ public:
     // The record of that name ("PANIC", "PANICSTACK", "REVS", "TON", "SLAVE", "SLAVEPROT", "TCHG");
     // null before INIT phase 2 and after DEINIT phase 5.
     const DiagBuffer* getBuffer(const std::string& name) const;
-    // The bus power bit (0x0004 of the FPGA register 0x40020038) as the last VeltoPowerSig set it; the
-    // register itself is the FPGA driver's, which this build does not hold.
+    // The bus power as the last VeltoPowerSig set it; the hardware services copy it into the FPGA.
     bool busPowerOn() const { return busPower.load(std::memory_order_acquire); }
 
 private:

@@ -9,6 +9,15 @@ DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat, s
 {
 }
 
+DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat, int storageKind, size_t capacity,
+                       int further1, int further2)
+    : DiagBuffer(name, lineFormat, capacity)
+{
+    this->storageKind = storageKind;
+    this->further1 = further1;
+    this->further2 = further2;
+}
+
 DiagBuffer::~DiagBuffer() = default;
 
 void DiagBuffer::enter(const char* format, ...)

@@ -10,7 +10,9 @@
 #include "OSUtil.h"
 #include "PanicBuffer.h"
 #include "ParsedCommand.h"
+#include "ServiceSlot.h"
 #include "SlaveTextFilter.h"
+#include "StaticMiscHardware.h"
 #include "Trace.h"
 #include "VeltoPowerSig.h"
 #include "VersionInfo.h"
@@ -33,15 +35,25 @@ constexpr int32_t TOKEN_WEBS_ENABLE = 14100;
 
 TraceScope staticMiscMainScope("StaticMiscMain");
 
-// Name and entry format of each record, in the order they are created.
+// Name, entry format, storage kind, entries and the two further size numbers of each record, in the
+// order they are created.
 struct RecordForm
 {
     const char* name;
     const char* format;
+    int storageKind;
+    size_t entries;
+    int further1;
+    int further2;
 };
 const RecordForm RECORD_FORMS[] = {
-    {"PANIC", "%s"},           {"PANICSTACK", "%s"}, {"REVS", "%s [%04d]"}, {"TON", "%u,%u,%u"},
-    {"SLAVE", "%s"},           {"SLAVEPROT", "%s"},  {"TCHG", "%s"},
+    {"PANIC", "%s", DiagBuffer::STORAGE_FLASH, 100, 1, 4},
+    {"PANICSTACK", "%s", DiagBuffer::STORAGE_RAM, 50, 1, 4},
+    {"REVS", "%s [%04d]", DiagBuffer::STORAGE_FLASH, 10, 0, 4},
+    {"TON", "%u,%u,%u", DiagBuffer::STORAGE_NVRAM, 10, 1, 18},
+    {"SLAVE", "%s", DiagBuffer::STORAGE_FLASH, 25, 0, 4},
+    {"SLAVEPROT", "%s", DiagBuffer::STORAGE_RAM, 100, 0, 4},
+    {"TCHG", "%s", DiagBuffer::STORAGE_FLASH, 50, 0, 4},
 };
 
 std::atomic<StaticMiscMain*> instance{nullptr};
@@ -113,6 +125,8 @@ void StaticMiscMain::sigHandler(SigBase* signal)
     if (auto* power = signalCast<VeltoPowerSig>(signal))
     {
         busPower.store(power->IsOn(), std::memory_order_release);
+        if (StaticMiscHardware* hardware = ServiceSlot<StaticMiscHardware>::Get())
+            hardware->setBusPower(power->IsOn());
         power->free();
         return;
     }
@@ -159,6 +173,10 @@ void StaticMiscMain::DefaultInitHandler(InitSignal* signal)
         readStackDump();
         readResetReasons();
         break;
+    case 4:
+        if (StaticMiscHardware* hardware = ServiceSlot<StaticMiscHardware>::Get())
+            hardware->installInterrupts();
+        break;
     case 6:
         endStartUp();
         break;
@@ -170,7 +188,12 @@ void StaticMiscMain::DefaultInitHandler(InitSignal* signal)
 
 void StaticMiscMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
-    if (signal->getPhase() == 5)
+    if (signal->getPhase() == 3)
+    {
+        if (StaticMiscHardware* hardware = ServiceSlot<StaticMiscHardware>::Get())
+            hardware->removeInterrupts();
+    }
+    else if (signal->getPhase() == 5)
         for (auto& buffer : buffers)
             buffer.reset();
     AppProcess::DefaultDeInitHandler(signal);
@@ -194,7 +217,11 @@ void StaticMiscMain::createBuffers()
 {
     for (int record = 0; record < RECORD_COUNT; ++record)
         if (buffers[record] == nullptr)
-            buffers[record] = std::make_unique<DiagBuffer>(RECORD_FORMS[record].name, RECORD_FORMS[record].format);
+        {
+            const RecordForm& form = RECORD_FORMS[record];
+            buffers[record] = std::make_unique<DiagBuffer>(form.name, form.format, form.storageKind, form.entries,
+                                                           form.further1, form.further2);
+        }
 }
 
 void StaticMiscMain::readAssertionFile()

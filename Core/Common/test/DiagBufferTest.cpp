@@ -29,6 +29,26 @@ TEST(DiagBufferTest, LongEntriesAreCutAndTheOldestEntriesGo)
     EXPECT_EQ(std::to_string(DiagBuffer::MAX_ENTRIES - 1), entries.back());
 }
 
+TEST(DiagBufferTest, ABufferKeepsItsNumberOfEntriesBroughtIntoRange)
+{
+    const struct
+    {
+        size_t asked;
+        size_t kept;
+    } cases[] = {{3, 3}, {0, 1}, {DiagBuffer::MAX_ENTRIES + 1, DiagBuffer::MAX_ENTRIES}};
+    for (const auto& each : cases)
+    {
+        DiagBuffer buffer("RING", "%zu", DiagBuffer::STORAGE_RAM, each.asked, 0, 4);
+        EXPECT_EQ(each.kept, buffer.getEntryCount());
+        for (size_t i = 0; i < each.kept + 2; ++i)
+            buffer.enter(nullptr, i);
+        const std::vector<std::string> entries = buffer.getEntries();
+        ASSERT_EQ(each.kept, entries.size()) << each.asked;
+        EXPECT_EQ(std::to_string(2), entries.front()) << each.asked;
+        EXPECT_EQ(std::to_string(each.kept + 1), entries.back()) << each.asked;
+    }
+}
+
 TEST(DiagBufferTest, ABufferOfSevenEntriesKeepsTheLatestSeven)
 {
     DiagBuffer buffer("LAST", "%s", 7);

@@ -93,6 +93,33 @@ TEST_F(StaticMiscMainTest, TheAssertionFileGoesIntoPanicAndIsDeleted)
     EXPECT_FALSE(root.HostExists(ASSERTION_FILE));
 }
 
+TEST_F(StaticMiscMainTest, TheRecordsHaveTheirStorageKindsAndSizes)
+{
+    Start(2);
+    const struct
+    {
+        const char* name;
+        int storageKind;
+        size_t entries;
+        int further1;
+        int further2;
+    } records[] = {
+        {"PANIC", DiagBuffer::STORAGE_FLASH, 100, 1, 4}, {"PANICSTACK", DiagBuffer::STORAGE_RAM, 50, 1, 4},
+        {"REVS", DiagBuffer::STORAGE_FLASH, 10, 0, 4},   {"TON", DiagBuffer::STORAGE_NVRAM, 10, 1, 18},
+        {"SLAVE", DiagBuffer::STORAGE_FLASH, 25, 0, 4},  {"SLAVEPROT", DiagBuffer::STORAGE_RAM, 100, 0, 4},
+        {"TCHG", DiagBuffer::STORAGE_FLASH, 50, 0, 4},
+    };
+    for (const auto& record : records)
+    {
+        const DiagBuffer* buffer = process->getBuffer(record.name);
+        ASSERT_NE(nullptr, buffer) << record.name;
+        EXPECT_EQ(record.storageKind, buffer->getStorageKind()) << record.name;
+        EXPECT_EQ(record.entries, buffer->getEntryCount()) << record.name;
+        EXPECT_EQ(record.further1, buffer->getFurther1()) << record.name;
+        EXPECT_EQ(record.further2, buffer->getFurther2()) << record.name;
+    }
+}
+
 TEST_F(StaticMiscMainTest, MissingStartUpFilesLeaveTheRecordsEmpty)
 {
     Start(3);

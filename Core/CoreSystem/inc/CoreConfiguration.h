@@ -51,6 +51,10 @@ public:
     void SetAbortChecksOff(bool off = true) { abortChecksOff = off; }
     bool AbortChecksOff() const { return abortChecksOff; }
     uint32_t GetResultStorageSize() const { return resultStorageSize; }
+    // Whether the core's bus node declares device attribute 1024 besides its others; set by the core's
+    // builder before INIT phase 1.
+    void SetAsksAttribute1024(bool asks) { asksAttribute1024 = asks; }
+    bool AsksAttribute1024() const { return asksAttribute1024; }
 
     void setFamilyFunction(FamilyFunction function) { familyFunction = std::move(function); }
     void setTypeCheckFunction(TypeCheckFunction function) { typeCheckFunction = std::move(function); }
@@ -72,6 +76,7 @@ private:
     std::atomic<bool> interruptsOpen;
     std::atomic<bool> abortChecksOff;
     uint32_t resultStorageSize;
+    std::atomic<bool> asksAttribute1024{false};
     TypeCheckFunction typeCheckFunction;
     FamilyFunction familyFunction;
     // The block the record was entered for.

@@ -24,6 +24,8 @@ class DynamicCoreGroup
 {
 public:
     virtual ~DynamicCoreGroup() = default;
+    // INIT phase 2 of a dynamic core main: registers the part's commands with the core's parser.
+    virtual void registerCommands() {}
 };
 
 // Makes a group in an INIT phase of its core; it may register names of its processes with initSignal.

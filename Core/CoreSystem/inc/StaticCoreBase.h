@@ -62,6 +62,10 @@ public:
     MBARDriver* getMbarDriver() const { return mbarDriver.get(); }
     VeltoMain* getVeltoMain() const { return veltoMain.get(); }
 
+protected:
+    // Creates the simulated USB device manager unless the core has one.
+    void createUsbDeviceManager();
+
 private:
     // The module type from the program file, then "/TYPE" and "/SERIAL" of the command line.
     static void takeModuleIdentity();

@@ -153,7 +153,12 @@ void DynamicCoreMain::init(InitSignal* initSignal)
     if (initSignal->getPhase() == 1)
         initPhase1(initSignal);
     else if (initSignal->getPhase() == 2)
+    {
+        // The tag handler's and the FPGA driver's commands have no provider in this build yet.
+        if (nvramHandler)
+            nvramHandler->registerCommands();
         createRemoteServiceBuffer();
+    }
 }
 
 void DynamicCoreMain::initPhase1(InitSignal* initSignal)
@@ -176,7 +181,11 @@ void DynamicCoreMain::initPhase1(InitSignal* initSignal)
     addPart("TimeTable");
     runCoordinationGroup = makeGroup("RunCoordinationGroup", initSignal);
     if (node)
+    {
         node->DeclareDeviceAttribute(32);
+        if (getConfiguration().AsksAttribute1024())
+            node->DeclareDeviceAttribute(1024);
+    }
     remoteHandlerHolder = makeGroup("RemoteHandler", initSignal);
     addPart("RemoteClientAdminProcess");
     if (firstDynamicCore)

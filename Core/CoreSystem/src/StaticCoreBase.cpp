@@ -175,8 +175,7 @@ void StaticCoreBase::init(InitSignal* initSignal)
         initPhase1(initSignal);
         break;
     case 3:
-        if (!usbDeviceManager)
-            usbDeviceManager = std::make_unique<USBDeviceManagerBaseKestra>();
+        createUsbDeviceManager();
         TavokStartHook();
         break;
     case 6:
@@ -185,6 +184,12 @@ void StaticCoreBase::init(InitSignal* initSignal)
     default:
         break;
     }
+}
+
+void StaticCoreBase::createUsbDeviceManager()
+{
+    if (!usbDeviceManager)
+        usbDeviceManager = std::make_unique<USBDeviceManagerBaseKestra>();
 }
 
 void StaticCoreBase::initPhase1(InitSignal* initSignal)

@@ -1,11 +1,14 @@
 #include "StaticCoreMain.h"
 
+#include "Assertion.h"
 #include "DeInitSignal.h"
 #include "DynamicCoreParts.h"
 #include "InitSignal.h"
 #include "ServiceSlot.h"
+#include "StaticHardwareMaker.h"
 #include "StaticCoreMainMaker.h"
 #include "StaticCorePlatform.h"
+#include "TraceForced.h"
 #include "VeltoMain.h"
 
 StaticCoreMain::StaticCoreMain(const std::string& coreName) : StaticCoreBase(coreName, CORE_TYPE)
@@ -14,13 +17,62 @@ StaticCoreMain::StaticCoreMain(const std::string& coreName) : StaticCoreBase(cor
     setup.coreType = CORE_TYPE;
 }
 
-StaticCoreMain::~StaticCoreMain() = default;
+StaticCoreMain::~StaticCoreMain()
+{
+    // The processes end first, so that none of them reaches the FPGA or the interrupt controller after
+    // they are gone.
+    killProcesses();
+    simulatedFpga.reset();
+    interruptController.reset();
+    nvramHandler.reset();
+}
+
+StaticHardwarePart* StaticCoreMain::setSimulFPGA(std::unique_ptr<StaticHardwarePart> simulated)
+{
+    if (simulatedFpga)
+    {
+        TRACE_FORCE_STREAM("StaticCoreMain::setSimulFPGA: alreay set");
+        ASSERT(false);
+    }
+    simulatedFpga = std::move(simulated);
+    return simulatedFpga.get();
+}
+
+int32_t StaticCoreMain::setupHardware()
+{
+    hardwareReady = true;
+    StaticHardwareMaker* hardware = ServiceSlot<StaticHardwareMaker>::Get();
+    if (hardware == nullptr)
+    {
+        traceServiceMissing("StaticHardware");
+        return 0;
+    }
+    if (!simulatedFpga)
+        simulatedFpga = hardware->createSimulatedFpga();
+    interruptController = hardware->createInterruptController();
+    return simulatedFpga->start();
+}
 
 void StaticCoreMain::init(InitSignal* initSignal)
 {
     StaticCoreBase::init(initSignal);
-    if (initSignal->getPhase() == 1)
+    switch (initSignal->getPhase())
+    {
+    case 1:
+        if (!hardwareReady)
+            (void)setupHardware();  // the simulated FPGA's start has no failure on this host
         createServices(initSignal);
+        break;
+    case 2:
+        createUsbDeviceManager();
+        break;
+    case 4:
+        if (interruptController)
+            (void)interruptController->start();  // the simulated controller's start cannot fail
+        break;
+    default:
+        break;
+    }
 }
 
 void StaticCoreMain::deinit(DeInitSignal* deinitSignal)
@@ -43,6 +95,9 @@ void StaticCoreMain::createServices(InitSignal* initSignal)
     if (VeltoMain* bus = getVeltoMain(); bus != nullptr && powerPid != 0)
         bus->SetPowerPid(powerPid);
     nvramHandler = DynamicCoreParts::MakeGroup("NVRAMHandler", setup, *initSignal);
+    // Marks the block with flag 1 of the event controller's per-block flags: its processes may send to
+    // the controllers of group 1. Nothing of it is kept.
+    (void)DynamicCoreParts::MakeGroup("EventControllerFlags", setup, *initSignal);
 }
 
 void StaticCoreMain::addPart(const char* name)

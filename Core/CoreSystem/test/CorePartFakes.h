@@ -33,6 +33,7 @@ class Group final : public DynamicCoreGroup
 public:
     explicit Group(std::string name) : name(std::move(name)) { CoreLog::Add(this->name); }
     ~Group() override { CoreLog::Add("~" + name); }
+    void registerCommands() override { CoreLog::Add(name + " commands"); }
 
 private:
     std::string name;

@@ -131,9 +131,10 @@ public:
         --alive;
         CoreLog::Add("~factory");
     }
-    bool preInit(CoreBase*) override
+    bool preInit(CoreBase* core) override
     {
         CoreLog::Add("preInit");
+        core->getConfiguration().SetAsksAttribute1024(asksAttribute1024);
         return preInitAnswer;
     }
     void createMain(CoreBase* core, InitSignal*) override
@@ -151,6 +152,8 @@ public:
 
     static std::atomic<int> coreTypeToMake;
     static std::atomic<bool> preInitAnswer;
+    // The configuration flag of device attribute 1024 that preInit sets.
+    static std::atomic<bool> asksAttribute1024;
     static std::atomic<int> alive;
 };
 
@@ -164,6 +167,7 @@ public:
         CoreLog::Take();
         TestFactory::coreTypeToMake = 4;
         TestFactory::preInitAnswer = false;
+        TestFactory::asksAttribute1024 = false;
         TestMainProcess::subPhaseAfterDeinit3 = 0;
     }
 

@@ -187,7 +187,9 @@ TEST_P(DynamicCoreCreationOrderTest, EachCoreTypeCreatesItsPartsInOrder)
     if (GetParam().coreType == 3 || GetParam().coreType == 5)
         EXPECT_EQ(Log{"node start"}, PartsLog());
     else
-        EXPECT_EQ((Log{"buffer PRS \"%s %s %s\" 0 50 0 4", "PRS: Possible Remote Services", "node start"}), PartsLog());
+        EXPECT_EQ((Log{"NVRAMHandler commands", "buffer PRS \"%s %s %s\" 0 50 0 4", "PRS: Possible Remote Services",
+                       "node start"}),
+                  PartsLog());
     ASSERT_TRUE(Deinit(6));
     EXPECT_TRUE(ThreadEnded());
 }
@@ -214,6 +216,20 @@ TEST_F(DynamicCoreMainTest, OnlyTheFirstCoreMainGetsThePeakHandlingProcessAndOnl
 
     StartCore(4);
     EXPECT_EQ(Join({BASE_START, BASE_PROCESSES, MainParts(true, false, false)}), PartsLog());
+    ASSERT_TRUE(Init(6));
+    ASSERT_TRUE(Deinit(6));
+}
+
+TEST_F(DynamicCoreMainTest, TheConfigurationFlagAddsDeviceAttribute1024AfterAttribute32)
+{
+    TestFactory::asksAttribute1024 = true;
+    StartCore(4);
+    TestFactory::asksAttribute1024 = false;
+    const Log log = PartsLog();
+    const auto attribute32 = std::find(log.begin(), log.end(), "attribute 32");
+    ASSERT_NE(log.end(), attribute32);
+    ASSERT_NE(log.end(), attribute32 + 1);
+    EXPECT_EQ("attribute 1024", *(attribute32 + 1));
     ASSERT_TRUE(Init(6));
     ASSERT_TRUE(Deinit(6));
 }

@@ -9,6 +9,7 @@
 #include "StaticCoreMain.h"
 #include "StaticCoreManager.h"
 #include "StaticCoreTestSupport.h"
+#include "StaticHardwareMaker.h"
 #include "StderrMessages.h"
 #include "TelnetServer.h"
 #include "TimerServer.h"
@@ -196,6 +197,86 @@ TEST_F(StaticCoreTest, PhaseOneCreatesTheServicesInOrderAndLeavesOutThoseWithout
         EXPECT_EQ(ended, ServiceLog());
         for (const std::string& name : testCase.processes)
             EXPECT_EQ(0, PidInCore(name.c_str())) << name;
+    }
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+// Hardware pieces that log their making, start and end as "<name>", "start <name>", "~<name>".
+class LoggedHardware final : public StaticHardwarePart
+{
+public:
+    explicit LoggedHardware(std::string name) : name(std::move(name)) { CoreLog::Add(this->name); }
+    ~LoggedHardware() override { CoreLog::Add("~" + name); }
+    int32_t start() override
+    {
+        CoreLog::Add("start " + name);
+        return 1;
+    }
+
+private:
+    std::string name;
+};
+
+class LoggedHardwareMaker final : public StaticHardwareMaker
+{
+public:
+    std::unique_ptr<StaticHardwarePart> createSimulatedFpga() override
+    {
+        return std::make_unique<LoggedHardware>("default FPGA");
+    }
+    std::unique_ptr<StaticHardwarePart> createInterruptController() override
+    {
+        return std::make_unique<LoggedHardware>("interrupts");
+    }
+};
+
+// A static core factory that installs its own simulated FPGA before the phases.
+class FpgaInstallingFactory final : public CoreFactory
+{
+public:
+    FpgaInstallingFactory() : CoreFactory(StaticCoreMain::CORE_TYPE) {}
+    bool preInit(CoreBase* core) override
+    {
+        static_cast<StaticCoreMain*>(core)->setSimulFPGA(std::make_unique<LoggedHardware>("module FPGA"));
+        return false;
+    }
+    static CoreFactory* make() { return new FpgaInstallingFactory; }
+};
+
+TEST_F(StaticCoreTest, PhaseOneSetsUpTheHardwareOncePhaseFourStartsTheInterruptsAndTheyGoAfterTheProcesses)
+{
+    LoggedHardwareMaker hardware;
+    const ServiceSlot<StaticHardwareMaker>::ScopedInstall install{&hardware};
+    const std::vector<std::string> services = {"StaticMiscMain"};
+    const FakeParts parts(services, {});
+    struct Case
+    {
+        CoreFactory* (*factory)();
+        std::string fpga;
+    };
+    for (const Case& testCase : {Case{&MakeFactory, "default FPGA"}, Case{&FpgaInstallingFactory::make, "module FPGA"}})
+    {
+        manager = createStaticCoreManager("StaticCoreManager", block, testCase.factory, "PxxzzK");
+        manager->launch();
+        ASSERT_TRUE(WaitUntil([&] { return manager->isReady(); }));
+        const bool installed = testCase.fpga == "module FPGA";
+        EXPECT_EQ(installed ? std::vector<std::string>{"module FPGA"} : std::vector<std::string>{}, CoreLog::Take());
+        ASSERT_TRUE(RequestPhase<CoreManagementInitSignal>(*manager, 1));
+        std::vector<std::string> expected;
+        if (!installed)
+            expected.push_back("default FPGA");
+        expected.insert(expected.end(), {"interrupts", "start " + testCase.fpga, "StaticMiscMain"});
+        EXPECT_EQ(expected, CoreLog::Take());
+        ASSERT_TRUE(RequestPhase<CoreManagementInitSignal>(*manager, 3));
+        EXPECT_EQ(std::vector<std::string>{}, CoreLog::Take());
+        ASSERT_TRUE(RequestPhase<CoreManagementInitSignal>(*manager, 6));
+        EXPECT_EQ(std::vector<std::string>{"start interrupts"}, CoreLog::Take());
+        ASSERT_TRUE(RequestPhase<CoreManagementDeInitSignal>(*manager, 6));
+        EXPECT_TRUE(ThreadEnded());
+        delete manager;
+        manager = nullptr;
+        EXPECT_EQ((std::vector<std::string>{"~" + testCase.fpga, "~interrupts"}), CoreLog::Take());
+        EXPECT_EQ(0, PidInCore("StaticMiscMain"));
     }
     EXPECT_TRUE(panics.Texts().empty());
 }

@@ -51,6 +51,9 @@ public:
     std::string text() const;
     // Returns the request to its sender with the answer.
     void answer(int32_t reached, int32_t code);
+
+    // The run of the requesting list; an answer that comes back in a later run is dropped.
+    int32_t run = 0;
 };
 
 // Asks for a clock's time; returned with the time.

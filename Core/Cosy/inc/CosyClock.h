@@ -34,11 +34,15 @@ public:
     Clock(const Clock&) = delete;
     Clock& operator=(const Clock&) = delete;
 
-    // Starts the periodic timer (timer id = clock id) unless it runs.
+    // Starts the clock's timer (timer id = clock id) unless it runs. Timers tick on a grid shared by
+    // every timer of the time base, so the first tick is a one-shot timer of two periods: it expires on
+    // the second grid tick after the start, at least one full period later. The periodic timer that
+    // then takes over keeps every later tick one period after the one before.
     void start();
     // Kills the timer; WCLK actions are answered as discarded, AT and PER are due again at their time.
     void stop();
-    // One tick of the clock's timer: every action due is handled, in insertion order.
+    // One tick of the clock's timer: every action due is handled, in insertion order. The first tick
+    // after a start sets the periodic timer.
     void tick();
     void addAt(int32_t time, int32_t sync, int32_t anaStamp, bool absolute);
     void addPer(int32_t period, int32_t sync, int32_t anaStamp);
@@ -69,6 +73,8 @@ private:
     int32_t startValue;
     const int32_t id;
     bool running = false;
+    // The running timer is the one-shot timer of the first tick.
+    bool firstTickDue = false;
     IntervalTimer* timer = nullptr;
 };
 }  // namespace Cosy

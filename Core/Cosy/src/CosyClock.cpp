@@ -65,14 +65,16 @@ void Clock::killTimer()
         OSUtil::KillTimer(timer);
     timer = nullptr;
     running = false;
+    firstTickDue = false;
 }
 
 void Clock::start()
 {
     if (!running)
     {
-        timer = OSUtil::SetTimer(TICK_MS, static_cast<uint32_t>(id), -1, nullptr);
+        timer = OSUtil::SetTimer(2 * TICK_MS, static_cast<uint32_t>(id), 1, nullptr);
         running = timer != nullptr;
+        firstTickDue = running;
     }
     TRACE_STREAM(clockScope, 1, "COSY- Clock::start [" << id << "] " << runText(running) << ", handle=" << timer);
 }
@@ -99,6 +101,13 @@ void Clock::tick()
 {
     if (!running)
         return;
+    if (firstTickDue)
+    {
+        // The one-shot timer is done and goes by itself.
+        firstTickDue = false;
+        timer = OSUtil::SetTimer(TICK_MS, static_cast<uint32_t>(id), -1, nullptr);
+        running = timer != nullptr;
+    }
     ++ticks;
     std::erase_if(actions, [this](const std::unique_ptr<Action>& action) { return action->check(ticks); });
 }

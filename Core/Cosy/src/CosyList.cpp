@@ -278,8 +278,9 @@ void CosyList::awaitSyncs(const std::vector<int32_t>& syncs, uint8_t consumeMode
 
 void CosyList::clockRequest(int32_t time, int32_t clock, bool absolute, int32_t sync) const
 {
-    (new ActionClockSignal(Cosy::Action::WCLK, clock, time, absolute, sync, analysisStamp))
-        ->Send(ClockManager::getClockManagerPid());
+    auto* request = new ActionClockSignal(Cosy::Action::WCLK, clock, time, absolute, sync, analysisStamp);
+    request->run = runId;
+    request->Send(ClockManager::getClockManagerPid());
 }
 
 void CosyList::requestClockTime() const
@@ -372,7 +373,9 @@ void CosyList::sigHandler(SigBase* signal)
     else if (auto* clockAnswer = signalCast<ActionClockSignal>(signal))
     {
         SignalHandle<ActionClockSignal> held(clockAnswer);
-        if (state == STARTED)
+        // An answer discarded by a halt may arrive after the next start: it belongs to no element of
+        // this run.
+        if (state == STARTED && held->run == runId)
         {
             current().clockAction(*held);
             runElements();

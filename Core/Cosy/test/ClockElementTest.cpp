@@ -14,13 +14,13 @@ class ClockElementTest : public ClockCoreTest
 {
 protected:
     // The clock of the list started last: the clock timer of the list range set last (a list's time-out
-    // timer runs once).
+    // timer is no clock timer).
     int32_t ListClock()
     {
         Time(0);
         int32_t clock = 0;
         for (const ManualTimers::Timer& timer : timers.Timers())
-            if (timer.repetition == -1 && Cosy::Clock::isListRange(static_cast<int32_t>(timer.cookie)))
+            if (timer.cookie != CosyList::TIMEOUT_COOKIE && Cosy::Clock::isListRange(static_cast<int32_t>(timer.cookie)))
                 clock = static_cast<int32_t>(timer.cookie);
         return clock;
     }
@@ -234,5 +234,38 @@ TEST_F(ClockElementTest, StoppingOrDeletingAListThatNeverRanLeavesTheNumberedClo
     EXPECT_EQ("RA 00000 COSY:STOP 7", Ask("COSY:STOP 7"));
     EXPECT_EQ("RA 00000 COSY:DEL 7", Ask("COSY:DEL 7"));
     EXPECT_EQ("Clocks # 1\nCOSY-CLOCK[         0], time=#, startValue=#, STARTED\n", Dump());
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ClockElementTest, AWallClockAnswerOfAnEarlierRunIsDroppedByTheRestartedList)
+{
+    // A list's runs are counted from 1.
+    constexpr int32_t FIRST_RUN = 1;
+    Define("5", {"WAIT 5,10.00", "WAIT 5,0.10"});
+    EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    ASSERT_TRUE(WallClocksHeld(1));
+    EXPECT_EQ("RA 00000 COSY:STOP 5", Ask("COSY:STOP 5"));
+    EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    const int32_t clock = ListClock();
+    ASSERT_TRUE(WallClocksHeld(1));
+    // The first run's wait as discarded by the stop, taken by the list only after its restart.
+    RunInBlock(block, [&] {
+        auto* late = new ActionClockSignal(Cosy::Action::WCLK, clock, 1000, false, 0, 0);
+        late->result = 1;
+        late->error = ActionClockSignal::ERROR_DONE;
+        late->run = FIRST_RUN;
+        OSUtil::Send(late, clock - LIST_CLOCK_OFFSET);
+    });
+    Tick(clock, 99);
+    EXPECT_EQ("Clocks # 1\n" + ListClockLine(clock, "STARTED") + "  WCLK : time=100, sync=0, abs=0 / actionTime=100\n",
+              Dump());
+    EXPECT_EQ("RA 00000 COSY:ACT 5,\"COSY:WAIT 5,10.00\"", Ask("COSY:ACT? 5"));
+    Tick(clock, 1);
+    EXPECT_TRUE(WaitUntil([&] { return Ask("COSY:ACT? 5") == "RA 00000 COSY:ACT 5,\"COSY:WAIT 5,0.10\""; }));
+    Tick(clock, 1);
+    EXPECT_TRUE(Running(0));
+    EXPECT_EQ((Strings{}), sender.Outputs());
 }
 }  // namespace

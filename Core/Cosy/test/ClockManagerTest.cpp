@@ -188,6 +188,36 @@ TEST_F(ClockManagerTest, OnlyTheExpiriesOfAClocksCurrentTimerCount)
     EXPECT_EQ((Strings{"S81/5"}), NewEntries());
 }
 
+TEST_F(ClockManagerTest, EveryStartTakesItsFirstTickOnAOneShotOfTwoPeriodsThenTicksEveryPeriod)
+{
+    // The clock's timers as (period, repetition), in the order they were set.
+    auto timersOf = [&](int32_t clock) {
+        Time(clock);
+        std::vector<std::pair<uint32_t, int32_t>> set;
+        for (const ManualTimers::Timer& timer : timers.Timers())
+            if (timer.cookie == static_cast<uint32_t>(clock))
+                set.emplace_back(timer.timeMs, timer.repetition);
+        return set;
+    };
+    using Set = std::vector<std::pair<uint32_t, int32_t>>;
+    Send<StartClockSignal>(3, 0);
+    EXPECT_EQ((Set{{200, 1}}), timersOf(3));
+    Request(Cosy::Action::AT, 3, 30, false, 82);
+    Tick(3, 1);
+    EXPECT_EQ((Set{{200, 1}, {100, -1}}), timersOf(3)) << "the first tick sets the periodic timer";
+    EXPECT_EQ(10, Time(3));
+    Tick(3, 1);
+    EXPECT_EQ((Strings{}), NewEntries());
+    Tick(3, 1);
+    EXPECT_EQ((Strings{"S82/5"}), NewEntries());
+    EXPECT_EQ((Set{{200, 1}, {100, -1}}), timersOf(3)) << "later ticks keep the periodic timer";
+    Send<StopClockSignal>(3, 0);
+    Send<StartClockSignal>(3, 0);
+    EXPECT_EQ((Set{{200, 1}, {100, -1}, {200, 1}}), timersOf(3)) << "a restart begins with the one-shot again";
+    Tick(3, 2);
+    EXPECT_EQ(20, Time(3)) << "the start sets the value";
+}
+
 TEST_F(ClockManagerTest, TheDebugQueryWritesTheDumpAndOtherCommandsAreRefused)
 {
     Send<StartClockSignal>(0x40023, 0);

@@ -95,12 +95,13 @@ protected:
                 handle = timer.handle;
         return handle;
     }
-    // count expiries of the timer (the clock's current one when none is given).
+    // count expiries of the timer (each of the clock's current one when none is given: its first tick
+    // after a start sets another timer).
     void Tick(int32_t clock, int count, IntervalTimer* timer = nullptr)
     {
-        IntervalTimer* handle = timer != nullptr ? timer : TimerOf(clock);
         for (int each = 0; each < count; ++each)
-            Send<TimeOverSignal>(static_cast<uint32_t>(clock), handle, Cosy::Clock::TICK_MS, 1u);
+            Send<TimeOverSignal>(static_cast<uint32_t>(clock), timer != nullptr ? timer : TimerOf(clock),
+                                 Cosy::Clock::TICK_MS, 1u);
     }
     // The entries of the peer since the last call, once the manager has taken everything sent before.
     Strings NewEntries()

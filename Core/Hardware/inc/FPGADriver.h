@@ -27,6 +27,8 @@ public:
     // The program's FPGA driver; panics "FPGADriver: no instance" when none exists and "FPGADriver:
     // fpga init not done yet." before DriverInit (returning the stored pointer when the panic returns).
     static FPGADriver* instance();
+    // Whether the program has an initialised FPGA driver (no panic either way).
+    static bool exists();
 
     virtual uint16_t GetRegister16(uint32_t address) = 0;
     virtual uint32_t GetRegister32(uint32_t address) = 0;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Mutex.h"
+
+class ParsedCommand;
 
 // The per-core front of the module's non-volatile memory: a component allocates a named block of bytes
 // during start-up, gets back a handle and reads and writes the block through it. Each block lies in a
@@ -23,6 +26,9 @@ public:
     static constexpr int32_t CLASS_POWER_FAIL = 2;
     // The folder of the block files on the FLASH drive.
     static constexpr const char* FOLDER = "System/NV";
+    // Tokens of the debug commands "NV:~ASSERT" and "NV:~ASSERT?".
+    static constexpr int32_t TOKEN_ASSERT = 10710;
+    static constexpr int32_t TOKEN_ASSERT_QUERY = 10711;
 
     // By the calling block's core type: 2 creates the static-core handler, 4 uses it, 6 to 8 create a
     // handler of their own; the handler is entered for the calling block.
@@ -32,6 +38,14 @@ public:
     // The handler of block (-1: the calling one); "Block not found" and none when it has none.
     static NVRAMHandler* instanceForCore(int32_t block = -1);
     static bool exists(int32_t block = -1);
+    // Registers the debug commands with the parser of the calling block; the parser runs them on that
+    // block's handler. False when no parser takes them.
+    static bool registerCommands();
+
+    // The assert flag of the handler's storage. Debug commands set and ask it; it changes nothing of
+    // what is stored.
+    void setAssertFlag(bool on) { assertFlag.store(on); }
+    bool isAssertFlagSet() const { return assertFlag.load(); }
 
     // Whether the folder of the block files did not exist before the first handler of this run made it:
     // the module's non-volatile memory starts afresh.
@@ -64,9 +78,11 @@ private:
     // The allocation of handle within length, or none after the panic that refuses it.
     Allocation* checkedAllocation(int32_t handle, uint32_t length) REQUIRES(mutex);
     static bool saveFile(const Allocation& allocation);
+    static void handleCommand(ParsedCommand& command);
 
     const bool coldStart;
     Mutex mutex;
     std::map<int32_t, Allocation> allocations GUARDED_BY(mutex);
     int32_t nextHandle GUARDED_BY(mutex) = 0;
+    std::atomic<bool> assertFlag{false};
 };

@@ -45,3 +45,8 @@ FPGADriver* FPGADriver::instance()
     }
     return driver;
 }
+
+bool FPGADriver::exists()
+{
+    return theInstance.load() != nullptr && initDone.load();
+}

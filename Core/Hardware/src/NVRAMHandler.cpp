@@ -2,11 +2,13 @@
 
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
+#include "CommandRegistrar.h"
 #include "CoreConfiguration.h"
 #include "DynamicCoreParts.h"
 #include "EventController.h"
 #include "FileSystem.h"
 #include "OSUtil.h"
+#include "ParsedCommand.h"
 #include "TraceForced.h"
 
 #include <cstdio>
@@ -60,6 +62,7 @@ class HandlerPart final : public DynamicCoreGroup
 public:
     HandlerPart() { NVRAMHandler::create(); }
     ~HandlerPart() override { NVRAMHandler::destroy(); }
+    void registerCommands() override { (void)NVRAMHandler::registerCommands(); }  // a core without parser has none
 };
 
 class HandlerPartMaker final : public DynamicGroupMaker
@@ -145,6 +148,33 @@ void NVRAMHandler::destroy()
         handlers.staticCore = nullptr;
     --handlers.alive;
     delete handler;
+}
+
+bool NVRAMHandler::registerCommands()
+{
+    static const CommandRegistrar::Row rows[] = {
+        {"NV:~ASSERT <inout:Int_0_1>", TOKEN_ASSERT, "NULL", &handleCommand, CommandRegistrar::NON_OFFICIALS},
+        {"NV:~ASSERT? <out:Int_0_1>", TOKEN_ASSERT_QUERY, "NULL", &handleCommand, CommandRegistrar::NON_OFFICIALS},
+    };
+    return CommandRegistrar::RegisterSyntaxList(sizeof rows / sizeof rows[0], rows);
+}
+
+void NVRAMHandler::handleCommand(ParsedCommand& command)
+{
+    const int32_t token = command.getToken();
+    if (token != TOKEN_ASSERT && token != TOKEN_ASSERT_QUERY)
+    {
+        command.setAck(0);
+        return;
+    }
+    command.setAck(1);
+    NVRAMHandler* handler = instanceForCore();
+    if (handler == nullptr)
+        return;
+    if (token == TOKEN_ASSERT)
+        handler->setAssertFlag(command.getInt(0, 0) != 0);
+    else
+        (void)command.setInt(handler->isAssertFlagSet() ? 1 : 0, 0, 0);  // the syntax gives the output
 }
 
 NVRAMHandler* NVRAMHandler::instanceForCore(int32_t block)

@@ -108,7 +108,7 @@ public:
     // Setters answer false (nothing changed) for an argument that does not exist, an input parameter or
     // a value the parameter does not take. A non-zero repetition of a repeatable parameter that has no
     // such value yet appends one as its last value.
-    bool setInt(int32_t value, uint32_t index, uint32_t rep);
+    bool setInt(int32_t value, uint32_t index, uint32_t rep) override;
     bool setFloat(float value, uint32_t index, uint32_t rep);
     bool setStr(const char* text, uint32_t index, uint32_t rep) override;
     bool setFixedPoint(const FixedPoint& value, uint32_t index, uint32_t rep);

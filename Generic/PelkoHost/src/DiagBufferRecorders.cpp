@@ -4,6 +4,7 @@
 #include "DiagRecorderMaker.h"
 #include "ServiceSlot.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,11 @@ namespace
 class BufferRecorder final : public DiagRecorder
 {
 public:
-    BufferRecorder(const std::string& name, const std::string& lineFormat) : buffer(name, lineFormat) {}
+    BufferRecorder(const std::string& name, const std::string& lineFormat, int storage, int entries, int further1,
+                   int further2)
+        : buffer(name, lineFormat, storage, static_cast<size_t>(std::max(entries, 0)), further1, further2)
+    {
+    }
     void enter(const std::string& entry) override { buffer.enter("%s", entry.c_str()); }
 
 private:
@@ -22,10 +27,10 @@ private:
 class BufferRecorderMaker final : public DiagRecorderMaker
 {
 public:
-    std::unique_ptr<DiagRecorder> create(const std::string& name, const std::string& header, int, int, int,
-                                         int) override
+    std::unique_ptr<DiagRecorder> create(const std::string& name, const std::string& header, int storage, int entries,
+                                         int further1, int further2) override
     {
-        return std::make_unique<BufferRecorder>(name, header);
+        return std::make_unique<BufferRecorder>(name, header, storage, entries, further1, further2);
     }
 };
 

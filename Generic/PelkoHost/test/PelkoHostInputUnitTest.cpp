@@ -25,6 +25,10 @@ TEST(PelkoHostInputUnitTest, AControllerOpensTheInputUnitOfTheModuleCoreAndTheRu
         {"RUNL", "RA 00502 RUNL"},
         {"~ACT:STMBLK?", "RA 00000 ~ACT:STMBLK 715827.87"},
         {"~ACT:STPTS?", "RA 00799 ~ACT:STPTS "},
+        // The non-volatile memory's assert flag, set and asked through the parser's own handler.
+        {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 0"},
+        {"NV:~ASSERT 1", "RA 00000 NV:~ASSERT 1"},
+        {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 1"},
     });
     // A unit of a module that the program does not run is refused.
     EXPECT_EQ(HostController::REFUSED, controller.Open("P5107K", "IN"));

@@ -53,8 +53,8 @@ public:
     // The one server; null before it is made and after it is gone.
     static TimerServer* getInstance();
     // Takes one beat of the server of pid on the calling thread, acting as the server, when that server
-    // waits for its next beat and has neither a queued signal nor a beat still to take; false (nothing
-    // done) otherwise, and the beat goes to the server's fast semaphore as usual.
+    // waits for its next beat and has neither a queued signal nor a beat still to take, and the caller is a
+    // process; false (nothing done) otherwise, and the beat goes to the server's fast semaphore as usual.
     static bool beatInPlace(int32_t pid);
 
 private:

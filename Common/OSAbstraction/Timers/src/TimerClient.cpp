@@ -8,6 +8,7 @@
 #include "Trace.h"
 
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -154,15 +155,18 @@ void TimerClient::schedule()
     TRACE_STREAM(scheduleScope, 1, "TCLT: schedule " << timers.size() << " timers ...");
     if (!clockedIn)
         return;
-    // A timer's expiry handler may set further timers; the map keeps its iterators valid on insertion.
-    for (auto entry = timers.begin(); entry != timers.end();)
+    // A timer's expiry handler may set further timers. Only the timers held when the tick came take it:
+    // a timer set by a handler counts its whole time from the next tick, wherever the map sorts it.
+    std::vector<IntervalTimer*> due;
+    due.reserve(timers.size());
+    for (const auto& entry : timers)
+        due.push_back(entry.first);
+    for (IntervalTimer* handle : due)
     {
-        IntervalTimer* timer = entry->second.get();
+        IntervalTimer* timer = findTimer(handle);
         TRACE_STREAM(scheduleScope, 1, "....: schedule now " << timer->toString());
         if (timer->tick() == 1)
-            entry = timers.erase(entry);
-        else
-            ++entry;
+            timers.erase(handle);
     }
     if (timers.empty())
     {

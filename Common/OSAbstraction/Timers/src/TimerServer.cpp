@@ -66,6 +66,9 @@ void TimerServer::start()
 
 bool TimerServer::beatInPlace(int32_t serverPid)
 {
+    // A thread outside the process model could not become itself again after acting as the server.
+    if (OSUtil::GetCurrentPid() == -1)
+        return false;
     std::lock_guard<std::mutex> instanceGuard(instanceLock);
     TimerServer* server = serverInstance;
     if (server == nullptr || server->pid != serverPid)

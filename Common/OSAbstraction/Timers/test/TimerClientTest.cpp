@@ -266,6 +266,22 @@ TEST_F(TimerClientTest, ExpiryHandlerMayKillAndSetTimersOfTheSameClient)
     EXPECT_EQ((std::vector<uint32_t>{1, 2, 2}), cookies);
 }
 
+TEST_F(TimerClientTest, TimersSetByAnExpiryHandlerCountTheirTimeFromTheNextTick)
+{
+    // Several, so that the map sorts some of them after the expiring timer.
+    constexpr int SET_IN_HANDLER = 8;
+    Set(100, 1, 1);
+    owner.onExpiry = [&](SigBase* signal) {
+        if (signalCast<TimeOverSignal>(signal)->getCookie() == 1)
+            for (int each = 0; each < SET_IN_HANDLER; ++each)
+                Set(100, 2, 1);
+    };
+    Tick();
+    EXPECT_EQ((std::vector<int>{1}), owner.ExpiryTicks()) << "none of them takes the tick that set it";
+    Tick();
+    EXPECT_EQ((std::vector<int>{1, 2, 2, 2, 2, 2, 2, 2, 2}), owner.ExpiryTicks());
+}
+
 TEST_F(TimerClientTest, ConsumerTakesTheExpiryAndADestroyedConsumerLeavesItToTheProcess)
 {
     auto consumer = std::make_unique<ExpiryConsumer>();

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -162,11 +163,16 @@ TEST_F(TimerServerTest, BeatsTakenInPlaceTickAsTheServerAndKeepThePhases)
     Beat(server, 3);
     EXPECT_FALSE(TimerServer::beatInPlace(server.getPid() + 1));
     EXPECT_FALSE(TimerServer::beatInPlace(-1));
+    bool foreignRefused = false;
+    std::thread([&] { foreignRefused = !TimerServer::beatInPlace(server.getPid()); }).join();
+    EXPECT_TRUE(foreignRefused) << "a thread outside the process model";
+    const int32_t self = OSUtil::GetCurrentPid();
     for (uint32_t beat = 4; beat <= 9; ++beat)
     {
         // The server may still be on its way back to its wait after the beat before.
         ASSERT_TRUE(WaitUntil([&] { return TimerServer::beatInPlace(server.getPid()); })) << beat;
         EXPECT_EQ(beat, server.getTickCounter());
+        EXPECT_EQ(self, OSUtil::GetCurrentPid()) << "the caller is itself again";
     }
     EXPECT_TRUE(WaitUntil([&] { return counter.ticks.load() == 2; }));
     EXPECT_EQ(server.getPid(), counter.sender.load());

@@ -1,0 +1,35 @@
+#include "StatusInputHook.h"
+
+#include "EventController.h"
+#include "FPGADriver.h"
+#include "InterruptController.h"
+
+namespace
+{
+constexpr int32_t UNIT = 4;
+constexpr uint32_t SOURCE = 5;
+constexpr uint32_t GROUP = 1;
+constexpr uint32_t STATE_BIT = 0x0001;
+}  // namespace
+
+void StatusInputHook::install()
+{
+    (void)InterruptController::installHandler(UNIT, &handleInterrupt, SOURCE);  // a refusal has panicked
+    reportState();
+}
+
+void StatusInputHook::reportState()
+{
+    FPGADriver* fpga = FPGADriver::instance();
+    const bool set = fpga != nullptr && (fpga->GetRegister16(STATUS_REGISTER) & STATE_BIT) != 0;
+    EventController::sendTriggerToGroup(GROUP, set ? TRIGGER_SET : TRIGGER_CLEAR);
+}
+
+int StatusInputHook::handleInterrupt()
+{
+    reportState();
+    // The register lies in the 32-bit area: the bit is cleared there, the upper half kept.
+    if (FPGADriver* fpga = FPGADriver::instance())
+        (void)fpga->AndToRegister32(STATUS_REGISTER, ~STATE_BIT);  // the simulated FPGA's change cannot fail
+    return 0;
+}

@@ -1,0 +1,27 @@
+// The parts of the program's static core that come from libraries above the core management.
+#include "DynamicCoreParts.h"
+#include "EventController.h"
+#include "OSUtil.h"
+
+#include <memory>
+
+namespace
+{
+// The static core's processes send to the event controllers of group 1 (the remote line's triggers).
+class GroupSenderFlag final : public DynamicCoreGroup
+{
+};
+
+class GroupSenderFlagMaker final : public DynamicGroupMaker
+{
+public:
+    std::unique_ptr<DynamicCoreGroup> create(const DynamicCoreSetup&, InitSignal&) override
+    {
+        EventController::registerGroupSender(OSUtil::GetCurrentBlock(), 1);
+        return std::make_unique<GroupSenderFlag>();
+    }
+};
+
+GroupSenderFlagMaker groupSenderFlagMaker;
+const DynamicCoreParts::GroupRegistrar groupSenderFlagRegistrar("EventControllerFlags", groupSenderFlagMaker);
+}  // namespace
