@@ -1,6 +1,9 @@
 #include "Cosy.h"
+#include "CosyFactory.h"
 #include "CosyTestSupport.h"
 #include "ListSignal.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -55,3 +58,17 @@ TEST_F(CosyListingTest, SelectorsNameListsAndABlockWithoutManagerGetsThePresetAn
     EXPECT_EQ("MORVANE", outside) << "the test's block has no sequencer";
 }
 }  // namespace
+
+// The factory knows every element kind of the sequencer, one line each between its title and its end.
+TEST(CosyFactoryTest, TheDumpListsAllThirtyFourKinds)
+{
+    CosyFactory factory;
+    std::string dump;
+    factory.dump(dump);
+    EXPECT_EQ(0u, dump.rfind("CosyFactory (34)\n", 0)) << dump;
+    const std::string end = "-- end of CosyFactory --\n";
+    ASSERT_GE(dump.size(), end.size());
+    EXPECT_EQ(end, dump.substr(dump.size() - end.size()));
+    EXPECT_EQ(36, std::count(dump.begin(), dump.end(), '\n'));
+    EXPECT_EQ(0, factory.registerAll()) << "every kind is there already";
+}

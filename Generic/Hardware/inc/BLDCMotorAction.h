@@ -76,6 +76,8 @@ public:
                              const TransientMonitorConfig& config = unsetTransientMonitorConfig());
     ~BLDCMotorAction() override;
 
+    // Draws the next UMID of the program (the combined ramp moves draw from the same counter).
+    static int32_t nextUmid();
     // A configuration with every numeric field -1 and both flags clear: the drive's defaults throughout.
     static TransientMonitorConfig unsetTransientMonitorConfig();
     // "undefined" for a number outside the job table.

@@ -245,6 +245,9 @@ public:
     void setModeIRQ(uint8_t mode, int32_t set1, int32_t set2, int32_t set3);
     void moveToIRQ(int32_t pos, double countsPerMs, int32_t current_mA);
     void setCrmRange(int32_t start, int32_t end);
+    // Sets the new-move flag for the acquisition tick and, when the monitor switches gains for settling,
+    // writes the Move gains.
+    void markMoveStart();
     uint8_t getMode() const;
     int32_t getDrivePosition() const;
     void setupTransientMonitor(int32_t target, const TransientMonitorConfig& config, int32_t statisticsScale);

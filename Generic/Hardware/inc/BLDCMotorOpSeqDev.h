@@ -177,6 +177,21 @@ public:
     void setMonitorErrorEvents(const BLDCMonitorErrorEvents& events) { monitorEvents = events; }
     void setCalibErrorEvents(const BLDCCalibErrorEvents& events) { calibEvents = events; }
 
+    // One move as the data-move log keeps it: its action, its results and the drive's states at its end.
+    struct MoveRecord
+    {
+        int32_t umid;
+        std::string jobName;
+        std::string jobResultText;
+        std::string driveResultText;
+        uint32_t transientMonitorWord;
+        BLDCMotorDrive::MoveState moveState;
+        uint32_t driveStatusWord;
+        BLDCMotorDrive::ThermalState thermalState;
+    };
+    // Enters the move into the data-move logs (and the failed-move logs when failed) and counts it.
+    void dataMoveLog(const MoveRecord& record, bool failed);
+
     // Action log (kinds 0-2) and event log (kinds 2-4), with their trace lines.
     void logRecord(const BLDCLogRecord& record);
     void logEvent(const std::string& text1, const std::string& text2, const std::string& text4);

@@ -1,5 +1,8 @@
 #include "BLDCLogRecord.h"
 
+#include "DiagBuffer.h"
+#include "Trace.h"
+
 const char* BLDCLogRecord::kindName(int32_t kind)
 {
     switch (kind)
@@ -26,4 +29,20 @@ std::string BLDCLogRecord::traceText() const
     if (!text3.empty())
         text += "\n'" + text3 + "'";
     return text;
+}
+
+void BLDCLogRecord::log(TraceScope& scope, const std::string& prefix, DiagBuffer* actionLog, DiagBuffer* eventLog) const
+{
+    if (kind >= KIND_FAIL)
+    {
+        TRACE_STREAM(scope, 1, prefix << "Event: " << traceText());
+        if (eventLog != nullptr)
+            eventLog->enter(nullptr, csv().c_str());
+    }
+    if (kind <= KIND_FAIL)
+    {
+        TRACE_STREAM(scope, 1, prefix << "ActionLog: " << traceText());
+        if (actionLog != nullptr)
+            actionLog->enter(nullptr, csv().c_str());
+    }
 }

@@ -63,12 +63,12 @@ constexpr int32_t LAST_OWN_RESULT = BLDCMotorAction::RE_INDEXSEARCH_FAILED_FINAL
 static_assert(sizeof(RESULT_TEXTS) / sizeof(RESULT_TEXTS[0]) == LAST_OWN_RESULT - FIRST_OWN_RESULT + 1);
 
 // Actions are built on several threads: no two of them may share a UMID.
-std::atomic<int32_t> nextUmid{BLDCMotorAction::FIRST_UMID};
+std::atomic<int32_t> umidCounter{BLDCMotorAction::FIRST_UMID};
 }  // namespace
 
 BLDCMotorAction::BLDCMotorAction(int32_t motorId, int32_t job, int32_t position, int32_t speed, int32_t current,
                                  int32_t set3, const TransientMonitorConfig& config)
-    : umid(nextUmid.fetch_add(1)), motorId(motorId), job(job), position(position), speed(speed), current(current),
+    : umid(nextUmid()), motorId(motorId), job(job), position(position), speed(speed), current(current),
       set3(set3), requestedConfig(config)
 {
     startRecord.kind = BLDCLogRecord::KIND_START;
@@ -80,6 +80,8 @@ BLDCMotorAction::BLDCMotorAction(int32_t motorId, int32_t job, int32_t position,
 }
 
 BLDCMotorAction::~BLDCMotorAction() = default;
+
+int32_t BLDCMotorAction::nextUmid() { return umidCounter.fetch_add(1); }
 
 TransientMonitorConfig BLDCMotorAction::unsetTransientMonitorConfig()
 {

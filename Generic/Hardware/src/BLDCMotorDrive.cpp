@@ -299,11 +299,16 @@ void BLDCMotorDrive::moveTo(int32_t pos, double countsPerMs, int32_t current_mA,
                                << "mA");
     clearErrorBits(0xFFFFFFFFu);
     setupTransientMonitor(pos, config, current_mA);
+    markMoveStart();
+    setMode(POSITION, pos, speedToRegister(countsPerMs), static_cast<int32_t>(currentToRegister(current_mA)));
+}
+
+void BLDCMotorDrive::markMoveStart()
+{
     newMove.store(true);
     if ((monitorState & TM::SETTLE_CTRL) != 0)
         writeGains(controllerParams.POS_P_GAIN_SHIFT_Move, controllerParams.POS_D_GAIN_SHIFT_Move,
                    controllerParams.SPD_P_GAIN_SHIFT_Move, controllerParams.SPD_I_GAIN_SHIFT_Move);
-    setMode(POSITION, pos, speedToRegister(countsPerMs), static_cast<int32_t>(currentToRegister(current_mA)));
 }
 
 void BLDCMotorDrive::moveToIRQ(int32_t pos, double countsPerMs, int32_t current_mA)

@@ -102,20 +102,7 @@ const DiagCounter* BLDCMotorOpSeqDev::findCounter(const std::string& counterName
 
 void BLDCMotorOpSeqDev::logRecord(const BLDCLogRecord& record)
 {
-    const bool event = record.kind >= BLDCLogRecord::KIND_FAIL;
-    const bool action = record.kind <= BLDCLogRecord::KIND_FAIL;
-    if (event)
-    {
-        TRACE_STREAM(bldcLoggingScope, 1, traceName() << "Event: " << record.traceText());
-        if (eventLog)
-            eventLog->enter(nullptr, record.csv().c_str());
-    }
-    if (action)
-    {
-        TRACE_STREAM(bldcLoggingScope, 1, traceName() << "ActionLog: " << record.traceText());
-        if (actionLog)
-            actionLog->enter(nullptr, record.csv().c_str());
-    }
+    record.log(bldcLoggingScope, traceName(), actionLog.get(), eventLog.get());
 }
 
 void BLDCMotorOpSeqDev::logEvent(const std::string& text1, const std::string& text2, const std::string& text4)
@@ -146,19 +133,26 @@ void BLDCMotorOpSeqDev::countDistance(const BLDCMotorDrive::MoveState& move)
 
 void BLDCMotorOpSeqDev::dataMoveLog(BLDCMotorAction* action, bool failed)
 {
-    const BLDCMotorDrive::MoveState& m = action->moveState;
-    const BLDCMotorDrive::ThermalState& t = action->thermalState;
+    const std::string resultText = action->getResultText();
+    dataMoveLog(MoveRecord{action->umid, action->getJobName(), resultText, resultText, action->transientMonitorWord,
+                           action->moveState, action->driveStatusWord, action->thermalState},
+                failed);
+}
+
+void BLDCMotorOpSeqDev::dataMoveLog(const MoveRecord& record, bool failed)
+{
+    const BLDCMotorDrive::MoveState& m = record.moveState;
+    const BLDCMotorDrive::ThermalState& t = record.thermalState;
     const CurrentStatistics& current = m.statistics;
     countDistance(m);
-    const std::string umid = std::to_string(action->umid);
-    const std::string resultText = action->getResultText();
+    const std::string umid = std::to_string(record.umid);
     std::ostringstream histogram;
     for (int i = 0; i < CurrentStatistics::BUCKETS; ++i)
         histogram << (i == 0 ? "" : ",") << current.buckets[i];
     const std::string lines[] = {
-        umid + ",J=" + action->getJobName() + ",RSJ=" + resultText + ",RSD=" + resultText,
-        umid + ",TMF='" + BLDCMotorDrive::transientMonitorStateShortText(action->transientMonitorWord) + "',CMF='" +
-            BLDCMotorDrive::driveStatusText(action->driveStatusWord) + "'",
+        umid + ",J=" + record.jobName + ",RSJ=" + record.jobResultText + ",RSD=" + record.driveResultText,
+        umid + ",TMF='" + BLDCMotorDrive::transientMonitorStateShortText(record.transientMonitorWord) + "',CMF='" +
+            BLDCMotorDrive::driveStatusText(record.driveStatusWord) + "'",
         umid + ",ET=" + std::to_string(m.ElapsedTicks) + "," + positionsText(m.StartPos, m.CurrPos, m.TargetPos, true) +
             "," + positionsText(m.StartPos, m.CurrPos, m.TargetPos, false),
         umid + ",DR=" + std::to_string(m.RemainingDistance) + ",DRL=" + std::to_string(m.LastRemainingDistance) +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AcquisitionController.h"
+#include "BLDCCombinedRampMoveOpSeqDev.h"
 #include "BLDCDeviceCallSig.h"
 #include "BLDCMotorAction.h"
 #include "BLDCMotorOpSeqDev.h"
@@ -116,8 +117,10 @@ private:
 // block's wait device ticks: motor 1 "AxisOne" (motor number 1, tag "Motor01") and motor 2 "AxisTwo"
 // (number 2, "Motor02") over the simulated FPGA's register memory, a device process "BLDCHost" that
 // hosts both and collects their acquisition channel, their tags activated in the program's tag handler,
-// INIT phases 1 and 2 run. Tick plays the acquisition cycle: first the register responders of the two
-// motors, then the acquisition tick. Made and used on the test's thread.
+// INIT phases 1 and 2 run. With combinedRamp, the host also runs the combined-ramp device over the
+// robot's ramp registers, collected on the same channel after the axes. Tick plays the acquisition
+// cycle: first the register responders of the two motors and the ramp generator's, then the acquisition
+// tick. Made and used on the test's thread.
 class BLDCCell
 {
 public:
@@ -128,7 +131,7 @@ public:
     static constexpr double TICK_MS = 5.0;
 
     // distanceUnit: the first axis counts its moves and distance in it (0: no counting).
-    explicit BLDCCell(int32_t inBlock = 0, int32_t distanceUnit = 0)
+    explicit BLDCCell(int32_t inBlock = 0, int32_t distanceUnit = 0, bool combinedRamp = false)
         : block(inBlock != 0 ? inBlock : OSUtil::CreateBlock("BLDCCell", 0, "", true)), ownBlock(inBlock == 0)
     {
         Run([&] {
@@ -147,11 +150,23 @@ public:
                 axis->registerTagWithHandler(0, 0);
                 host->addDevice(axis);
             }
+            if (combinedRamp)
+            {
+                using R = BLDCRampRegisters;
+                crm = std::make_unique<BLDCCombinedRampMoveOpSeqDev>(
+                    BLDCCombinedRampMoveOpSeqDev::Registers{R::CONTROL, R::DIVIDER, R::SPEED, R::END, R::POSITION},
+                    R::RAMP_TICK_S);
+                host->addDevice(crm.get());
+                ramp = std::make_unique<BLDCRampResponder>(
+                    fpga.fpga, std::vector<BLDCRegisterResponder*>{&responderOne, &responderTwo}, TICK_MS);
+            }
             host->Start();
             AcquisitionController* controller = AcquisitionController::instance();
             controller->defineChannel(1, 1, 0, host->GetPid(), 0, 16, 8, false, 0);
             controller->attachToChannel(1, one.get());
             controller->attachToChannel(1, two.get());
+            if (crm)
+                controller->attachToChannel(1, crm.get());
             controller->Start();
             runInitPhase(1, init);
             runInitPhase(2, init);
@@ -178,6 +193,7 @@ public:
         requester.reset();
         Run([&] {
             host.reset();
+            crm.reset();
             one.reset();
             two.reset();
             AcquisitionController::destroyInstance();
@@ -219,6 +235,8 @@ public:
             {
                 responderOne.tick();
                 responderTwo.tick();
+                if (ramp)
+                    ramp->tick();
                 AcquisitionController::instance()->tick();
             }
         });
@@ -258,5 +276,7 @@ public:
     std::unique_ptr<OpSeqDeviceProcess> host;
     std::unique_ptr<BLDCMotorOpSeqDev> one;
     std::unique_ptr<BLDCMotorOpSeqDev> two;
+    std::unique_ptr<BLDCCombinedRampMoveOpSeqDev> crm;
+    std::unique_ptr<BLDCRampResponder> ramp;
     std::unique_ptr<BLDCRequester> requester;
 };

@@ -1,4 +1,5 @@
 #include "BLDCDeviceTestSupport.h"
+#include "BLDCShellTestSupport.h"
 #include "PanicRecorder.h"
 #include "StringTokenizer.h"
 #include "TagAccess.h"
@@ -49,22 +50,7 @@ protected:
         block.Command("set BLDCMotorDevice stream");
         block.Command("set BLDCMotorDeviceLogging stream");
     }
-    // Calls the command as the shell's "call" does, in the block: the answer code.
-    int Call(const std::string& name, const std::string& parameters)
-    {
-        int result = -1;
-        block.Run([&] {
-            for (TraceFunction* function : TraceRegistry::instance().getFunctions())
-            {
-                if (std::string(function->getUsage()).starts_with(name + "("))
-                {
-                    StringTokenizer arguments("(" + parameters + ")", " (),");
-                    result = function->call(arguments);
-                }
-            }
-        });
-        return result;
-    }
+    int Call(const std::string& name, const std::string& parameters) { return CallShell(block, name, parameters); }
     void Run(const std::string& command)
     {
         block.Run([&] { TraceServer::ExecuteCommand(command); });

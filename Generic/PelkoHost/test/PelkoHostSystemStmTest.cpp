@@ -138,16 +138,23 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     EXPECT_EQ(StatesEntered(program, "Remc", from), (Strings{"StrqPulse", "Auto"}));
     EXPECT_EQ(StatesEntered(program, "AnalysisMachine", from), Strings{});
 
-    // A start runs the main list "-2", which the sequencer does not know: its error aborts the analysis
-    // back to "NoAnalysis" and the error stays.
+    // A start runs the main list "-2" in both cores, which their sequencers do not know: the core that
+    // refuses it first (either) takes the error, and its abort takes the analysis back to "NoAnalysis";
+    // the error stays.
     from = program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 STRT", controller.Ask(unit, "STRT"));
-    EXPECT_TRUE(WaitForTrace(program, "COMA- start of '-2' refused with 901", from));
     EXPECT_TRUE(WaitForTrace(program, "STM Abort: Abort (", from)) << program.ErrorOutput().substr(from);
     EXPECT_EQ(StatesEntered(program, "AnalysisMachine", from), (Strings{"AnalysisPending", "Analysis", "NoAnalysis"}));
-    EXPECT_EQ(StatesEntered(program, "ErrorMachine", from), Strings{"Error"});
     EXPECT_EQ(StatesEntered(program, "Abort", from), (Strings{"Abort", "NoAbort"}));
-    EXPECT_EQ("RA 00000 STAT \"PRERUN, NO_ANALYSIS, ERROR, READY, NO_TEST\"", controller.Ask(unit, "STAT?"));
+    const bool firstRefused = program.ErrorOutput().find("COMA- start of '-2' refused with 901", from) != std::string::npos;
+    EXPECT_EQ(StatesEntered(program, "ErrorMachine", from), firstRefused ? Strings{"Error"} : Strings{});
+    const std::string inError = "RA 00000 STAT \"PRERUN, NO_ANALYSIS, ERROR, READY, NO_TEST\"";
+    const uint16_t secondUnit = controller.Open(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, secondUnit);
+    const std::string firstState = controller.Ask(unit, "STAT?");
+    const std::string secondState = controller.Ask(secondUnit, "STAT?");
+    EXPECT_EQ(firstRefused, firstState == inError) << firstState;
+    EXPECT_TRUE(firstState == inError || secondState == inError) << firstState << "\n" << secondState;
 
     // Batch mode, the force-ready input and an abort while idle.
     from = program.ErrorOutput().size();
