@@ -26,6 +26,11 @@ void setListSelector(const std::string& selector, const std::string& listName);
 void setListSelectorText(const std::string& selector, const std::string& listText);
 // Sends the sync with the analysis stamp to the block's sync manager.
 void sendSync(int32_t sync, int32_t analysisStamp);
+// Has the block's sync manager raise to whenever from is raised; both must lie below 70000 or from
+// 80000 to 89998, otherwise nothing is sent and the answer is false.
+bool mapSync(int32_t from, int32_t to);
+// Removes the mapping of sync at the block's sync manager.
+void unmapSync(int32_t sync);
 // Erases the sync from the block's sync manager's history; sync 0 clears nothing.
 void clearSync(int32_t sync);
 // The calling block's current analysis stamp and analysis-masters value (0 without a run coordination).

@@ -12,6 +12,7 @@
 class AwaitSyncsSig;
 class CheckSyncSig;
 class ClearSig;
+class MapSyncSig;
 class DiagBuffer;
 class SyncBusMessage;
 class SyncSignal;
@@ -53,9 +54,12 @@ private:
     void onCheck(CheckSyncSig* signal);
     void onWithDraw(WithDrawSignal* signal);
     void onClear(ClearSig* signal);
+    void onMap(MapSyncSig* signal);
     void onCommand(TotabSignal* command);
     // Adds the sync to the history (its consumers cleared) and answers the parked waits it fulfils.
     void addAndDistribute(int32_t sync);
+    // Raises the target the sync is mapped to, if any, with the sync's stamp.
+    void raiseMapped(int32_t sync, int32_t stamp);
     void distribute(Sync& entry);
     // Whether the entry answers the wait (recorded in its found set).
     static bool syncFind(AwaitSyncsSig& wait, Sync& entry);
@@ -69,6 +73,8 @@ private:
 
     const int32_t block;
     std::map<int32_t, Sync> history;
+    // Raised with the source whenever the source is raised.
+    std::map<int32_t, int32_t> syncMap;
     std::list<AwaitSyncsSig*> registeredWaits;
     int32_t veltoNodePid = 0;
     bool busPidRegistered = false;

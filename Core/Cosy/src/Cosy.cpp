@@ -3,6 +3,7 @@
 #include "CosyEndSignal.h"
 #include "AppProcess.h"
 #include "ClearSig.h"
+#include "MapSyncSig.h"
 #include "CosyManager.h"
 #include "ListSelectorSignals.h"
 #include "OSUtil.h"
@@ -67,6 +68,27 @@ void Cosy::sendSync(int32_t sync, int32_t analysisStamp)
 {
     TRACE_STREAM(cosyScope, 1, "Cosy- send sync " << sync << " with anaStamp " << analysisStamp);
     (new SyncSignal(true, sync, analysisStamp))->Send(0);
+}
+
+namespace
+{
+bool isMappable(int32_t sync)
+{
+    return sync < 70000 || (sync >= 80000 && sync <= 89998);
+}
+}  // namespace
+
+bool Cosy::mapSync(int32_t from, int32_t to)
+{
+    if (!isMappable(from) || !isMappable(to))
+        return false;
+    (new MapSyncSig(from, to))->Send(SyncManager::pidOfBlock());
+    return true;
+}
+
+void Cosy::unmapSync(int32_t sync)
+{
+    (new MapSyncSig(sync, MapSyncSig::ERASE))->Send(SyncManager::pidOfBlock());
 }
 
 void Cosy::clearSync(int32_t sync)

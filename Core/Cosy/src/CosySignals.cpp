@@ -2,6 +2,7 @@
 #include "CosyEndSignal.h"
 #include "CosyListSignals.h"
 #include "ListSelectorSignals.h"
+#include "MapSyncSig.h"
 #include "OSUtil.h"
 #include "SignalType.h"
 #include "StartInternalSignal.h"
@@ -49,6 +50,7 @@ TYPED_OBJECT_DEFINE(StopSignal, CosyListSignal, SignalType::KIND_SIGNAL, "StopSi
 TYPED_OBJECT_DEFINE(DeleteSignal, CosyListSignal, SignalType::KIND_SIGNAL, "DeleteSignal", &make<DeleteSignal>)
 TYPED_OBJECT_DEFINE(TestEndSignal, CosyEndSignal, SignalType::KIND_SIGNAL, "TestEndSignal", &make<TestEndSignal>)
 TYPED_OBJECT_DEFINE(ClearSig, SigBase, SignalType::KIND_SIGNAL, "ClearSig", &make<ClearSig>)
+TYPED_OBJECT_DEFINE(MapSyncSig, SigBase, SignalType::KIND_SIGNAL, "MapSyncSig", &make<MapSyncSig>)
 
 CosyListSignal::CosyListSignal() = default;
 CosyListSignal::CosyListSignal(CosyInstruction* instruction, const std::string& listName)
@@ -70,6 +72,10 @@ TestEndSignal::~TestEndSignal() = default;
 
 ClearSig::ClearSig() = default;
 ClearSig::~ClearSig() = default;
+
+MapSyncSig::MapSyncSig() = default;
+MapSyncSig::MapSyncSig(int32_t sync, int32_t target) : sync(sync), target(target) {}
+MapSyncSig::~MapSyncSig() = default;
 
 TYPED_OBJECT_DEFINE(AwaitSyncsSig, SigBase, SignalType::KIND_SIGNAL, "AwaitSyncsSig", &make<AwaitSyncsSig>)
 TYPED_OBJECT_DEFINE(CheckSyncSig, AwaitSyncsSig, SignalType::KIND_SIGNAL, "CheckSyncSig", &make<CheckSyncSig>)

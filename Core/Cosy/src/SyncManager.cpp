@@ -9,6 +9,7 @@
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
 #include "InitSignal.h"
+#include "MapSyncSig.h"
 #include "Mutex.h"
 #include "OSUtil.h"
 #include "SignalHandle.h"
@@ -118,6 +119,8 @@ void SyncManager::sigHandler(SigBase* signal)
         onWithDraw(withDraw);
     else if (signalCast<DecCounter>(signal) != nullptr)
         signal->free();  // the answer to a decrement that came over the bus
+    else if (auto* map = signalCast<MapSyncSig>(signal))
+        onMap(map);
     else
         handleSystemSignal(signal);
 }
@@ -199,10 +202,42 @@ void SyncManager::onSync(SyncSignal* signal)
             }
             TRACE_STREAM(sigScope, 1, "---> add sync " << sync << " to history and distribute.");
             addAndDistribute(sync);
+            raiseMapped(sync, stamp);
         }
     }
     if (historyDiag != nullptr)
         historyDiag->enter(nullptr, static_cast<long>(sync), validity);
+}
+
+void SyncManager::raiseMapped(int32_t sync, int32_t stamp)
+{
+    // A mapping is followed one level only.
+    const auto mapping = syncMap.find(sync);
+    if (mapping == syncMap.end())
+        return;
+    const int32_t target = mapping->second;
+    TRACE_STREAM(sigScope, 1, "---> add MAPPED sync " << target << " to history and distribute.");
+    addAndDistribute(target);
+    if (static_cast<uint32_t>(target) < static_cast<uint32_t>(FIRST_PRIVATE_SYNC))
+    {
+        TRACE_STREAM(sigScope, 1, "---> broadcast MAPPED sync via can " << target);
+        CounterUtil::sendToBus(SyncBusMessage::sync(target, stamp), veltoNodePid);
+    }
+}
+
+void SyncManager::onMap(MapSyncSig* signal)
+{
+    SignalHandle<MapSyncSig> held(signal);
+    if (held->target == MapSyncSig::ERASE)
+    {
+        TRACE_STREAM(sigScope, 1, "SYMA- Erase Sync map for " << held->sync);
+        syncMap.erase(held->sync);
+    }
+    else
+    {
+        TRACE_STREAM(sigScope, 1, "SYMA- Map Sync " << held->sync << " to " << held->target);
+        syncMap[held->sync] = held->target;
+    }
 }
 
 void SyncManager::onBusData(VeltoGenericDataSig* signal)

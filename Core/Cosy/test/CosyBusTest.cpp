@@ -1,4 +1,5 @@
 #include "ClearSig.h"
+#include "Cosy.h"
 #include "CosyTestSupport.h"
 #include "CounterSignals.h"
 #include "CounterUtil.h"
@@ -211,6 +212,37 @@ TEST_F(CosyBusTest, TheSyncManagerRegistersForChannel1AndSendsGlobalSyncsToAllNo
     RunInBlock(block, [&] { (new SyncSignal(true, 200, 6))->Send(0); });
     EXPECT_EQ((Strings{}), BusMessages()) << "a sync of another analysis has no effect";
     EXPECT_FALSE(HasSync(200));
+}
+
+TEST_F(CosyBusTest, AMappedSyncIsRaisedWithItsSourceOneLevelDeepAndSentOnTheBusBelow70000)
+{
+    (void)BusMessages();
+    bool refused = true;
+    RunInBlock(block, [&] {
+        refused = Cosy::mapSync(75000, 100) || Cosy::mapSync(80061, 89999);
+        EXPECT_TRUE(Cosy::mapSync(80061, 100));
+        EXPECT_TRUE(Cosy::mapSync(100, 80002));
+        EXPECT_TRUE(Cosy::mapSync(80070, 80071));
+        EXPECT_TRUE(Cosy::mapSync(80070, 80072));  // replaces the earlier target
+        runState.stamp = 5;
+        for (int32_t sync : {80061, 80070})
+            (new SyncSignal(true, sync, 5))->Send(0);
+    });
+    EXPECT_FALSE(refused) << "numbers outside the mappable ranges";
+    EXPECT_EQ((Strings{"00 50 00 64 00 00 00 00"}), BusMessages()) << "the target below 70000, with the stamp";
+    for (int32_t sync : {80061, 100, 80070, 80072})
+        EXPECT_TRUE(HasSync(sync)) << sync;
+    EXPECT_FALSE(HasSync(80002)) << "the target's own mapping is not followed";
+    EXPECT_FALSE(HasSync(80071));
+
+    EXPECT_EQ("RA 00000 COSY:CLR0 100", Ask("COSY:CLR0 100"));
+    RunInBlock(block, [&] {
+        Cosy::unmapSync(80061);
+        Cosy::clearSync(80061);
+        (new SyncSignal(true, 80061, 5))->Send(0);
+    });
+    EXPECT_TRUE(HasSync(80061));
+    EXPECT_FALSE(HasSync(100)) << "the mapping was erased";
 }
 
 TEST_F(CosyBusTest, WhatArrivesOnTheBusIsAppliedHereAndNeverSentBack)

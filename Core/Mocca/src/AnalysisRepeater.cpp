@@ -269,7 +269,9 @@ void AnalysisRepeater::answerState(TotabSignal* command)
 
 int32_t AnalysisRepeater::map(int32_t sync)
 {
-    if (sync != 0 && !(sync < 70000 || (sync >= 80000 && sync <= 89998)))
+    if (sync == 0)
+        Cosy::unmapSync(SYNC_WAIT_DONE);
+    else if (!Cosy::mapSync(SYNC_WAIT_DONE, sync))
         return REPLY_REFUSED;
     mappedSync = sync;
     TRACE_PRINTF(repeaterScope, 1, "sync %d mapped to %d", static_cast<int>(SYNC_WAIT_DONE), static_cast<int>(sync));

@@ -53,6 +53,10 @@ public:
     bool isModified();
     // The value of "ModifyCounter" (-1 for an erased block).
     int32_t readCounter();
+    // The one-byte non-volatile cell (a handle of the block's NVRAMHandler) that tells whether the
+    // instrument settings are valid: a change of the time table or of HOME parameters writes 0 into it
+    // and sends trigger 398.
+    void setIsetCell(int32_t handle);
 
 private:
     struct Entry
@@ -68,6 +72,8 @@ private:
     void registerController(int32_t controller) REQUIRES(lock);
     void notify(Entry& entry, int32_t event, Events& events) REQUIRES(lock);
     void raiseModified(Events& events) REQUIRES(lock);
+    // Writes 0 into the instrument-settings cell; whether there is one.
+    bool invalidateIsetCell() REQUIRES(lock);
     static void send(const Events& events);
     void incrementCounter();
 
@@ -75,5 +81,6 @@ private:
     Mutex counterLock;
     std::map<int32_t, Entry> subscriptions[KIND_COUNT] GUARDED_BY(lock);
     bool modified GUARDED_BY(lock) = false;
+    int32_t isetCell GUARDED_BY(lock) = -1;
     bool counterAllocated = false;
 };

@@ -3,6 +3,7 @@
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
 #include "EventController.h"
+#include "NVRAMHandler.h"
 #include "NvBlockStore.h"
 #include "OSUtil.h"
 
@@ -12,6 +13,7 @@ namespace
 {
 constexpr int32_t EVENT_TYPE_V = 'V';
 constexpr uint32_t COUNTER_SIZE = 4;
+constexpr int32_t TRIGGER_ISET_INVALID = 398;
 
 // The agents of the blocks under the program-wide lock, which lives as long as the program.
 struct Agents
@@ -116,10 +118,14 @@ void ModifyInfoEventAgent::reportChange(Kind kind, int32_t controller)
         return;
     Events events;
     bool counted = false;
+    bool isetInvalidated = false;
     {
         MutexLock guard(lock);
         if (kind == TIME_TABLE || kind == HOME_PARAMETERS)
+        {
+            isetInvalidated = invalidateIsetCell();
             raiseModified(events);
+        }
         if (controller != METHOD_DATA_CONTROLLER)
         {
             registerController(controller);
@@ -130,7 +136,24 @@ void ModifyInfoEventAgent::reportChange(Kind kind, int32_t controller)
     }
     if (counted)
         incrementCounter();
+    if (isetInvalidated)
+        EventController::sendTrigger(TRIGGER_ISET_INVALID);
     send(events);
+}
+
+void ModifyInfoEventAgent::setIsetCell(int32_t handle)
+{
+    MutexLock guard(lock);
+    isetCell = handle;
+}
+
+bool ModifyInfoEventAgent::invalidateIsetCell()
+{
+    if (isetCell < 0 || !NVRAMHandler::exists())
+        return false;
+    const uint8_t invalid = 0;
+    (void)NVRAMHandler::instanceForCore()->write(isetCell, &invalid, 1);
+    return true;
 }
 
 void ModifyInfoEventAgent::notify(Entry& entry, int32_t event, Events& events)

@@ -76,6 +76,9 @@ private:
     int32_t storageCode() const;
     // Copies a non-volatile cell; false (value unchanged) when the core has none.
     bool readCell(int32_t handle, void* value, uint32_t size) const;
+    // After a cold start of the non-volatile memory: no annotation, no active, error or auto-on method,
+    // not modified.
+    void forgetActiveState();
 
     MethodStore store;
     FileSystem::Drive drive;

@@ -220,7 +220,11 @@ void MethodDataHandler::DefaultInitHandler(InitSignal* signal)
         uint8_t valid = isetValid;
         (void)readCell(isetValidHandle, &valid, 1);
         EventController::sendTrigger(valid != 0 ? TRIGGER_ISET_VALID : TRIGGER_ISET_INVALID);
+        if (NVRAMHandler::exists() && NVRAMHandler::instanceForCore()->isColdStart())
+            forgetActiveState();
         annotation = store.readAnnotation();
+        if (ModifyInfoEventAgent* agent = ModifyInfoEventAgent::findAgent(); agent != nullptr && isetValidHandle >= 0)
+            agent->setIsetCell(isetValidHandle);
     }
     AppProcess::DefaultInitHandler(signal);
 }
@@ -229,6 +233,15 @@ void MethodDataHandler::DefaultDeInitHandler(DeInitSignal* signal)
 {
     lister->deinitHandler(signal);
     AppProcess::DefaultDeInitHandler(signal);
+}
+
+void MethodDataHandler::forgetActiveState()
+{
+    setAnnotation("");
+    for (const MethodStore::MarkerKind kind : {MethodStore::ACTIVE, MethodStore::ERROR_METHOD, MethodStore::AUTO_ON})
+        if (const std::string name = store.findMarker(kind); !name.empty())
+            (void)store.clearMarkersNamed(name);
+    setModified(false);
 }
 
 bool MethodDataHandler::readCell(int32_t handle, void* value, uint32_t size) const

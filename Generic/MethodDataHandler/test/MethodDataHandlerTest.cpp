@@ -1,4 +1,5 @@
 #include "ControllerBlock.h"
+#include "CoreConfiguration.h"
 #include "EventController.h"
 #include "EventSignal.h"
 #include "FileSystem.h"
@@ -8,6 +9,8 @@
 #include "ListCuProcess.h"
 #include "ListSignal.h"
 #include "MethodDataHandler.h"
+#include "ModifyInfoEventAgent.h"
+#include "NVRAMHandler.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
 #include "Parser.h"
@@ -63,20 +66,41 @@ public:
 class MethodDataHandlerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { core.runPhases(6); }
+    void SetUp() override
+    {
+        core = std::make_unique<ControllerBlock>("MethodDataBlock",
+                                                 [&](InitSignal&) {
+                                                     PrepareBlock();
+                                                     parser = std::make_unique<Parser>();
+                                                     producer = std::make_unique<SetupProducer>();
+                                                     listUnit = std::make_unique<ListCuProcess>();
+                                                     service = std::make_unique<MethodDataHandler>(true);
+                                                     parser->Start();
+                                                     producer->Start();
+                                                     listUnit->Start();
+                                                     service->Start();
+                                                 },
+                                                 &EventName);
+        core->runPhases(6);
+    }
     void TearDown() override
     {
         service.reset();
         listUnit.reset();
         producer.reset();
         parser.reset();
+        core->run([&] { FinishBlock(); });
+        core.reset();
     }
+    // Runs in the block before its processes are made, and after they are gone.
+    virtual void PrepareBlock() {}
+    virtual void FinishBlock() {}
 
     // The answer line of an instruction: "RA" or "RE", the code, the text.
     std::string Ask(const std::string& line)
     {
         std::string result = "no answer";
-        core.run([&] {
+        core->run([&] {
             OSUtil::Send(new InstructionSignal(line), Parser::getPid());
             SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
             if (answer == nullptr)
@@ -93,7 +117,7 @@ protected:
     Strings ListMethods(const std::string& arguments)
     {
         Strings lines;
-        core.run([&] {
+        core->run([&] {
             auto* job = new ListSignal();
             job->addJob(service->GetPid(), 7, arguments);
             (void)job->nextJob();
@@ -122,22 +146,22 @@ protected:
     bool WaitForEvent(const std::string& event)
     {
         return WaitUntil([&] {
-            const Strings events = core.events().Entries();
+            const Strings events = core->events().Entries();
             return std::find(events.begin(), events.end(), event) != events.end();
         });
     }
     bool WaitForTrigger(int32_t trigger)
     {
         return WaitUntil([&] {
-            const std::vector<int32_t> triggers = core.controller().getTriggers();
+            const std::vector<int32_t> triggers = core->controller().getTriggers();
             return std::find(triggers.begin(), triggers.end(), trigger) != triggers.end();
         });
     }
     // Forgets the triggers and events so far.
     void Clear()
     {
-        core.takeTriggers();
-        core.events().Take();
+        core->takeTriggers();
+        core->events().Take();
     }
 
     PanicRecorder panics;
@@ -146,18 +170,7 @@ protected:
     std::unique_ptr<SetupProducer> producer;
     std::unique_ptr<ListCuProcess> listUnit;
     std::unique_ptr<MethodDataHandler> service;
-    ControllerBlock core{"MethodDataBlock",
-                         [&](InitSignal&) {
-                             parser = std::make_unique<Parser>();
-                             producer = std::make_unique<SetupProducer>();
-                             listUnit = std::make_unique<ListCuProcess>();
-                             service = std::make_unique<MethodDataHandler>(true);
-                             parser->Start();
-                             producer->Start();
-                             listUnit->Start();
-                             service->Start();
-                         },
-                         &EventName};
+    std::unique_ptr<ControllerBlock> core;
 };
 
 TEST_F(MethodDataHandlerTest, ASavedMethodIsWrittenWhenTheListAnswerIsCompleteAndLoadsBack)
@@ -177,8 +190,8 @@ TEST_F(MethodDataHandlerTest, ASavedMethodIsWrittenWhenTheListAnswerIsCompleteAn
     // The time table's marker replays as "AT:DEL", which this core's parser does not know.
     Clear();
     EXPECT_EQ("RE 00204", Code("FILE:FLOD \"m1\""));
-    EXPECT_EQ(std::vector<int32_t>{}, core.takeTriggers());
-    EXPECT_EQ(Strings{}, core.events().Take());
+    EXPECT_EQ(std::vector<int32_t>{}, core->takeTriggers());
+    EXPECT_EQ(Strings{}, core->events().Take());
     Put("FileData/Meth/m2", "@@ANNOTATION\nsecond\n@@HOME\nFILE:ANNO?\n");
     EXPECT_EQ("RA 00000 FILE:FLOD \"m2\",\"*\"", Ask("FILE:FLOD \"m2\""));
     EXPECT_TRUE(WaitForEvent("V207"));
@@ -267,6 +280,64 @@ TEST_F(MethodDataHandlerTest, InstrumentSettingsNeedTheTransferredFile)
     EXPECT_TRUE(WaitForTrigger(398));
 }
 
+// The service in a core of its own with the non-volatile memory and the modify-info agent; the memory
+// starts cold (its storage is new) while the markers, the annotation and the modified flag are left
+// from before.
+class MethodDataColdStartTest : public MethodDataHandlerTest
+{
+protected:
+    void PrepareBlock() override
+    {
+        Put("FileData/Admin/m.act", "m\n");
+        Put("FileData/Admin/e.err", "e\n");
+        Put("FileData/Admin/a.aon", "a\n");
+        Put("FileData/Admin/actAnno.ano", "left over\n");
+        configuration = std::make_unique<CoreConfiguration>("MethodDataCore");
+        configuration->SetType(6);
+        NVRAMHandler::create();
+        ModifyInfoEventAgent::createAgent();
+        ModifyInfoEventAgent::getAgent().setModified(true);
+    }
+    void FinishBlock() override
+    {
+        ModifyInfoEventAgent::destroyAgent();
+        NVRAMHandler::destroy();
+        configuration.reset();
+    }
+    // The byte of the cell "ISETValid".
+    uint8_t IsetValid()
+    {
+        uint8_t valid = 0xFF;
+        core->run([&] {
+            NVRAMHandler* nvram = NVRAMHandler::instanceForCore();
+            const int32_t handle = nvram->allocate("ISETValid", 1, nullptr, NVRAMHandler::CLASS_POWER_FAIL);
+            EXPECT_TRUE(nvram->read(handle, &valid, 1));
+        });
+        return valid;
+    }
+
+    std::unique_ptr<CoreConfiguration> configuration;
+};
+
+TEST_F(MethodDataColdStartTest, ForgetsTheActiveStateAndAChangeOfHomeParametersInvalidatesTheSettings)
+{
+    EXPECT_EQ("RA 00000 FILE:STAT \"\",0,", Ask("FILE:STAT?").substr(0, 24));
+    EXPECT_EQ("RA 00000 FILE:ANNO \"\"", Ask("FILE:ANNO?"));
+    EXPECT_EQ("\n", Content("FileData/Admin/.act"));
+    EXPECT_EQ("\n", Content("FileData/Admin/.err"));
+    EXPECT_EQ("\n", Content("FileData/Admin/.aon"));
+
+    std::filesystem::create_directories(FileSystem::FullPath(FileSystem::RAM, "FTRANS"));
+    std::ofstream(FileSystem::FullPath(FileSystem::RAM, "FTRANS/ISET.CFG")) << "x";
+    ASSERT_EQ("RA 00000", Code("ISET 1,77"));
+    EXPECT_EQ(1, IsetValid());
+    core->takeTriggers();
+    core->run([] { ModifyInfoEventAgent::getAgent().reportChange(ModifyInfoEventAgent::HOME_PARAMETERS, 5); });
+    EXPECT_EQ(0, IsetValid());
+    EXPECT_EQ(std::vector<int32_t>{398}, core->takeTriggers());
+    EXPECT_EQ("RA 00000 ISET 0,77", Ask("ISET?"));
+}
+
 TEST_F(MethodDataHandlerTest, TheAutoOnMethodIsLoadedThenItsFlagsAreCarriedOut)
 {
     Put("FileData/Meth/auto", "@@ANNOTATION\nauto\n@@HOME\nFILE:ANNO?\n");
@@ -275,10 +346,10 @@ TEST_F(MethodDataHandlerTest, TheAutoOnMethodIsLoadedThenItsFlagsAreCarriedOut)
     EXPECT_EQ("RA 00000", Code("FILE:AMET \"auto\",\"load,on,can\""));
     EXPECT_EQ("RA 00000 FILE:AMET \"auto\",\"load,on,can\"", Ask("FILE:AMET?"));
     Clear();
-    core.run([&] { OSUtil::Send(new EventSignal('S', 51, 0, 0, 0), service->GetPid()); });
+    core->run([&] { OSUtil::Send(new EventSignal('S', 51, 0, 0, 0), service->GetPid()); });
     ASSERT_TRUE(WaitForEvent("V207"));
-    EXPECT_EQ((std::vector<int32_t>{274, 275}), core.takeTriggers());
-    EXPECT_EQ(Strings{"V207"}, core.events().Take());
+    EXPECT_EQ((std::vector<int32_t>{274, 275}), core->takeTriggers());
+    EXPECT_EQ(Strings{"V207"}, core->events().Take());
     EXPECT_EQ("RA 00000 FILE:ANNO \"auto\"", Ask("FILE:ANNO?"));
 }
 }  // namespace
