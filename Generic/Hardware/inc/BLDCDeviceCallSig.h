@@ -36,6 +36,9 @@ public:
 
     // On the host thread: runs the work and wakes the caller.
     void run();
+    // The host-thread signals every brushless-DC device takes before its engine does: its acquisition
+    // channel (handed to the acquisition controller) and a call (run and freed). False for any other.
+    static bool receiveOnHost(SigBase* signal);
 
 private:
     struct Pending;

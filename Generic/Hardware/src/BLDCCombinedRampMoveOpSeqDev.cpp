@@ -1,7 +1,6 @@
 #include "BLDCCombinedRampMoveOpSeqDev.h"
 
 #include "AcquisitionChannelSignal.h"
-#include "AcquisitionController.h"
 #include "BLDCCombinedRampMoveAction.h"
 #include "BLDCDeviceCallSig.h"
 #include "BLDCMotorOpSeqDev.h"
@@ -120,18 +119,8 @@ BLDCCombinedRampMoveAction* BLDCCombinedRampMoveOpSeqDev::currentMove()
 
 void BLDCCombinedRampMoveOpSeqDev::receiveSignal(SigBase* signal)
 {
-    if (auto* channelSignal = signalCast<AcquisitionChannelSignal>(signal))
-    {
-        AcquisitionController::instance()->collectChannelSignal(channelSignal);
-        return;
-    }
-    if (auto* call = signalCast<BLDCDeviceCallSig>(signal))
-    {
-        call->run();
-        call->free();
-        return;
-    }
-    OpSeqDeviceGeneric::receiveSignal(signal);
+    if (!BLDCDeviceCallSig::receiveOnHost(signal))
+        OpSeqDeviceGeneric::receiveSignal(signal);
 }
 
 void BLDCCombinedRampMoveOpSeqDev::doAction(uint32_t channel, bool abortRequested)

@@ -1,5 +1,7 @@
 #include "BLDCDeviceCallSig.h"
 
+#include "AcquisitionChannelSignal.h"
+#include "AcquisitionController.h"
 #include "OSUtil.h"
 #include "OpSeqDeviceGeneric.h"
 #include "SignalType.h"
@@ -45,4 +47,20 @@ void BLDCDeviceCallSig::run()
         pending->result.store(pending->work(pending->text));
     pending->done.store(true, std::memory_order_release);
     StateWait::Notify();
+}
+
+bool BLDCDeviceCallSig::receiveOnHost(SigBase* signal)
+{
+    if (auto* channelSignal = signalCast<AcquisitionChannelSignal>(signal))
+    {
+        AcquisitionController::instance()->collectChannelSignal(channelSignal);
+        return true;
+    }
+    if (auto* call = signalCast<BLDCDeviceCallSig>(signal))
+    {
+        call->run();
+        call->free();
+        return true;
+    }
+    return false;
 }

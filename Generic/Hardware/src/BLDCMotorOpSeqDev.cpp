@@ -1,7 +1,6 @@
 #include "BLDCMotorOpSeqDev.h"
 
 #include "AcquisitionChannelSignal.h"
-#include "AcquisitionController.h"
 #include "Assertion.h"
 #include "BLDCDeviceCallSig.h"
 #include "BLDCMotorAction.h"
@@ -170,18 +169,8 @@ double BLDCMotorOpSeqDev::getMotorTemperature() { return drive.getThermalState()
 
 void BLDCMotorOpSeqDev::receiveSignal(SigBase* signal)
 {
-    if (auto* channelSignal = signalCast<AcquisitionChannelSignal>(signal))
-    {
-        AcquisitionController::instance()->collectChannelSignal(channelSignal);
-        return;
-    }
-    if (auto* call = signalCast<BLDCDeviceCallSig>(signal))
-    {
-        call->run();
-        call->free();
-        return;
-    }
-    OpSeqDeviceGeneric::receiveSignal(signal);
+    if (!BLDCDeviceCallSig::receiveOnHost(signal))
+        OpSeqDeviceGeneric::receiveSignal(signal);
 }
 
 void BLDCMotorOpSeqDev::doAction(uint32_t channel, bool abortRequested)
