@@ -286,6 +286,7 @@ TEST(PelkoHostBusTest, AControllerOfOneInstanceOpensTheInputUnitOfTheOtherAcross
     {
         views[i] = WaitForInstances(*hosts[i], {0, 1});
         ASSERT_EQ(4u, views[i].nodes.size()) << i << ": " << Describe(views[i]) << hosts[i]->ErrorOutput();
+        ASSERT_TRUE(Holds(views[i], 0) && Holds(views[i], 1)) << i << ": " << Describe(views[i]);
     }
     const int served = NumbersOf(views[0]).at("P5162K:" + Serial(1));
     const int asking = NumbersOf(views[0]).at("P5162K:" + Serial(0));
