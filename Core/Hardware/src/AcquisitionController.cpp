@@ -3,51 +3,31 @@
 #include "AcquisitionChannel.h"
 #include "AcquisitionChannelSignal.h"
 #include "Assertion.h"
-#include "BlockMap/BlockMap.h"
-#include "Mutex.h"
-#include "OSUtil.h"
+#include "BlockInstances.h"
 
 #include <algorithm>
 
 namespace
 {
-struct Controllers
+BlockInstances<AcquisitionController>& controllers()
 {
-    Mutex mutex;
-    BlockMap<AcquisitionController*> byBlock GUARDED_BY(mutex);
-};
-
-Controllers& controllers()
-{
-    static Controllers* theControllers = new Controllers;
+    static auto* theControllers = new BlockInstances<AcquisitionController>;
     return *theControllers;
 }
-}
+}  // namespace
 
 AcquisitionController* AcquisitionController::instance()
 {
-    Controllers& all = controllers();
-    const int32_t block = OSUtil::GetCurrentBlock();
-    MutexLock lock(all.mutex);
-    if (!all.byBlock.Contains(block))
-        all.byBlock.Insert(block, new AcquisitionController);
-    return all.byBlock.Contains(block) ? all.byBlock.Get(block) : nullptr;
+    return controllers().forCurrentBlock([] { return new AcquisitionController; });
 }
 
 void AcquisitionController::destroyInstance()
 {
-    Controllers& all = controllers();
-    const int32_t block = OSUtil::GetCurrentBlock();
-    AcquisitionController* controller = nullptr;
+    AcquisitionController* controller = controllers().takeForCurrentBlock();
+    if (controller == nullptr)
     {
-        MutexLock lock(all.mutex);
-        if (!all.byBlock.Contains(block))
-        {
-            PANIC("Block not found");
-            return;
-        }
-        controller = all.byBlock.Get(block);
-        all.byBlock.Remove(block);
+        PANIC("Block not found");
+        return;
     }
     delete controller;
 }

@@ -1,48 +1,26 @@
 #include "TraceSignalProbe.h"
 
-#include "BlockMap/BlockMap.h"
-#include "OSUtil.h"
+#include "BlockInstances.h"
 
 #include <vector>
 
 namespace
 {
-struct Probes
+BlockInstances<TraceSignalProbe>& probes()
 {
-    Mutex mutex;
-    BlockMap<TraceSignalProbe*> byBlock GUARDED_BY(mutex);
-};
-
-Probes& probes()
-{
-    static Probes* theProbes = new Probes;
+    static auto* theProbes = new BlockInstances<TraceSignalProbe>;
     return *theProbes;
 }
 }  // namespace
 
 TraceSignalProbe* TraceSignalProbe::instance()
 {
-    Probes& all = probes();
-    const int32_t block = OSUtil::GetCurrentBlock();
-    MutexLock lock(all.mutex);
-    if (!all.byBlock.Contains(block))
-        all.byBlock.Insert(block, new TraceSignalProbe);
-    return all.byBlock.Contains(block) ? all.byBlock.Get(block) : nullptr;
+    return probes().forCurrentBlock([] { return new TraceSignalProbe; });
 }
 
 void TraceSignalProbe::destroyInstance()
 {
-    Probes& all = probes();
-    const int32_t block = OSUtil::GetCurrentBlock();
-    TraceSignalProbe* probe = nullptr;
-    {
-        MutexLock lock(all.mutex);
-        if (!all.byBlock.Contains(block))
-            return;
-        probe = all.byBlock.Get(block);
-        all.byBlock.Remove(block);
-    }
-    delete probe;
+    delete probes().takeForCurrentBlock();
 }
 
 void TraceSignalProbe::addInt32TracePoint(const std::string& prefix, const std::string& name, const int32_t* address)
