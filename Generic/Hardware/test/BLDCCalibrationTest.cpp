@@ -25,7 +25,6 @@ protected:
         return returned.size() > before ? returned[before] : ReturnedJob{};
     }
 
-    BLDCEventRecorder events;
     BLDCCell cell;
 };
 
@@ -42,7 +41,8 @@ TEST_F(BLDCCalibrationTest, ACoilMeasurementReadsTheSimulatedEncoderUnlessTheAng
     const ReturnedJob still = Measure(A::MEASURE_COIL_POSITION, 0);
     EXPECT_EQ(A::RE_ENCODER_NO_MOVEMENT, still.reply);
     EXPECT_EQ("Encoder didn't move at all.", still.replyText);
-    const std::vector<std::string> seen = events.Seen();
+    EXPECT_TRUE(cell.events.Drain());
+    const std::vector<std::string> seen = cell.events.Entries();
     EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), "E99999,1"));
 }
 

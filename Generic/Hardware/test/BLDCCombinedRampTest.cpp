@@ -1,6 +1,7 @@
 #include "BLDCCombinedRampMoveAction.h"
+#include "BLDCCombinedRampTestSupport.h"
 #include "BLDCDeviceTestSupport.h"
-#include "BLDCShellTestSupport.h"
+#include "MotorShellTestSupport.h"
 #include "DiagBuffer.h"
 #include "LockKey.h"
 #include "OpSeqActionLocked.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,6 +21,7 @@ using A = BLDCMotorAction;
 using CRM = BLDCCombinedRampMoveAction;
 using Dev = BLDCCombinedRampMoveOpSeqDev;
 using D = BLDCMotorDrive;
+using ReturnedMove = ReturnedCombinedMove;
 constexpr double T = BLDCRampRegisters::RAMP_TICK_S;
 
 bool Contains(const Lines& lines, const std::string& text)
@@ -36,66 +37,6 @@ size_t Count(const Lines& lines, const std::string& text)
     }));
 }
 
-CombinedRampMotorJob Job(BLDCMotorOpSeqDev* device, int32_t start, int32_t end, double speed, double acc)
-{
-    CombinedRampMotorJob job;
-    job.device = device;
-    job.Pos_Start_Cnts = start;
-    job.Pos_End_Cnts = end;
-    job.Speed_Max_CntsPerMs = speed;
-    job.Acc_CntsPerMsMs = acc;
-    return job;
-}
-
-// What came back of a combined move.
-struct ReturnedMove
-{
-    int32_t umid = 0;
-    int32_t reply = -1;
-    int32_t flag = -1;
-    std::string result;
-};
-
-// A requester process for combined moves: executes the new ones sent to it and records those that come
-// back. Its handler runs on its own thread; any thread reads what it recorded.
-class CRMRequester : public RunnableObject
-{
-public:
-    explicit CRMRequester(int32_t block)
-    {
-        pid = OSUtil::CreateProcess(this, "CRMRequester", 8000, 20, block, 0);
-        OSUtil::StartProcess(pid);
-    }
-    ~CRMRequester() override { (void)OSUtil::KillProcess(pid); }
-
-    void sigHandler(SigBase* signal) override
-    {
-        auto* action = signalCast<CRM>(signal);
-        if (action != nullptr && action->getProgress() == OpSeqAction::PROGRESS_NEW)
-        {
-            action->execute();
-            return;
-        }
-        if (action != nullptr)
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            returned.push_back({action->umid, action->getReply(), action->transientMonitorResultFlag,
-                                action->endRecord.text2});
-        }
-        signal->free();
-    }
-    std::vector<ReturnedMove> Returned()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return returned;
-    }
-
-    int32_t pid;
-
-private:
-    std::mutex mutex;
-    std::vector<ReturnedMove> returned;
-};
 }  // namespace
 
 // ---- The ramp computation ----
@@ -132,7 +73,7 @@ TEST(BLDCCombinedRampComputation, TheCommonRampFollowsTheSlowestMovingMotor)
         std::vector<CombinedRampMotorJob> jobs;
         for (const auto& [start, end] : c.distances)
         {
-            CombinedRampMotorJob job = Job(nullptr, start, end, c.speed, c.acc);
+            CombinedRampMotorJob job = CombinedRampJob(nullptr, start, end, c.speed, c.acc);
             job.ActSpeed_Max_CntsPerMs = c.speed;
             job.ActAcc_CntsPerMsMs = c.acc;
             jobs.push_back(job);
@@ -159,7 +100,8 @@ TEST(BLDCCombinedRampComputation, TheCommonRampFollowsTheSlowestMovingMotor)
 
 TEST(BLDCCombinedRampComputation, AStillMotorDoesNotLimitTheRampAndTheMonitorNamesItsBits)
 {
-    std::vector<CombinedRampMotorJob> jobs = {Job(nullptr, 0, 0, 0, 0), Job(nullptr, 0, 4000, 0, 0)};
+    std::vector<CombinedRampMotorJob> jobs = {CombinedRampJob(nullptr, 0, 0, 0, 0),
+                                              CombinedRampJob(nullptr, 0, 4000, 0, 0)};
     jobs[0].ActSpeed_Max_CntsPerMs = 0.001;
     jobs[0].ActAcc_CntsPerMsMs = 0.001;
     jobs[1].ActSpeed_Max_CntsPerMs = 100;
@@ -213,8 +155,8 @@ protected:
     CRM* TwoAxes(int32_t job, int32_t end1, int32_t end2, double speed = 100)
     {
         auto* action = new CRM(job);
-        action->addMotorJob(Job(cell.one.get(), 0, end1, speed, 10));
-        action->addMotorJob(Job(cell.two.get(), 0, end2, speed, 10));
+        action->addMotorJob(CombinedRampJob(cell.one.get(), 0, end1, speed, 10));
+        action->addMotorJob(CombinedRampJob(cell.two.get(), 0, end2, speed, 10));
         return action;
     }
     int32_t Position(BLDCMotorOpSeqDev& axis)
@@ -295,7 +237,7 @@ TEST_F(BLDCCombinedRampTest, TwoAxesStartRampAndArriveTogetherAndEachLogsTheMove
     cell.Tick();
     block.output.Clear();
     auto* action = new CRM(CRM::CRM_MOVE_RELATIVE);
-    action->addMotorJob(Job(cell.two.get(), 0, 500, 100, 10));
+    action->addMotorJob(CombinedRampJob(cell.two.get(), 0, 500, 100, 10));
     EXPECT_EQ(A::RA_DONE, Move(action).reply);
     EXPECT_EQ(1800, Position(*cell.two));
     EXPECT_FALSE(Contains(block.Lines(), "initial transition to run-mode required..."));
@@ -340,8 +282,8 @@ TEST_F(BLDCCombinedRampTest, RefusedMovesFinishAtOnceAndWriteNoRampRegister)
     ASSERT_EQ(A::RA_DONE, cell.Finish(new A(2, A::FIND_INDEX, 100)).reply);
 
     auto* twice = new CRM(CRM::CRM_MOVE_ABSOLUTE);
-    twice->addMotorJob(Job(cell.one.get(), 0, 10, 100, 10));
-    twice->addMotorJob(Job(cell.one.get(), 0, 20, 100, 10));
+    twice->addMotorJob(CombinedRampJob(cell.one.get(), 0, 10, 100, 10));
+    twice->addMotorJob(CombinedRampJob(cell.one.get(), 0, 20, 100, 10));
     EXPECT_EQ(CRM::RE_INVALID_JOBS, Move(twice).reply);
     EXPECT_EQ(A::RE_ABORTED, Move(TwoAxes(7, 10, 10)).reply);
 
@@ -387,12 +329,12 @@ TEST_F(BLDCCombinedRampTest, AMotorWhoseDriveStatusShowsAnErrorRefusesTheMove)
 
 TEST_F(BLDCCombinedRampTest, TheLockedPairLocksTheDeviceAndEveryAxisButLeavesTheMoveOutside)
 {
-    const CombinedRampMotorJob first = Job(cell.one.get(), 0, 10, 100, 10);
+    const CombinedRampMotorJob first = CombinedRampJob(cell.one.get(), 0, 10, 100, 10);
     CombinedRampLockedPair one = CombinedRampLockedPair::make(CRM::CRM_MOVE_RELATIVE, first);
     EXPECT_EQ("CRMJob_M1", one.locked->getName());
     EXPECT_EQ(2u, one.locked->getLocks().size());
     CombinedRampLockedPair two =
-        CombinedRampLockedPair::make(CRM::CRM_MOVE_ABSOLUTE, first, Job(cell.two.get(), 0, 10, 100, 10));
+        CombinedRampLockedPair::make(CRM::CRM_MOVE_ABSOLUTE, first, CombinedRampJob(cell.two.get(), 0, 10, 100, 10));
     EXPECT_EQ("CRMJob_M2", two.locked->getName());
     EXPECT_FALSE(two.locked->isFailIfLocked());
     EXPECT_EQ(CRM::CRM_MOVE_ABSOLUTE, two.action->job);
@@ -451,8 +393,7 @@ TEST_F(BLDCCombinedRampTest, TheShellSetsTheSpeedScaleWithinItsLimitsAndShutsThe
     {
         block.output.Clear();
         EXPECT_EQ(TraceFunction::SUCCESS, CallShell(block, "BLDCCRM_SpeedScale", c.argument)) << c.argument;
-        EXPECT_TRUE(block.output.WaitForCount(1));
-        EXPECT_TRUE(Contains(block.Lines(), c.line)) << c.argument;
+        EXPECT_TRUE(WaitUntil([&] { return Contains(block.Lines(), c.line); })) << c.argument;
     }
     FindIndexes();
     // At 50 % the speed value halves.
@@ -479,6 +420,10 @@ TEST(BLDCCombinedRampShell, WithoutTheDeviceBothCommandsAnswerOneAndPrintNothing
     TraceServerFixture server;
     TraceTestBlock block("BLDCCRMShellAlone");
     for (const char* name : {"BLDCCRM_ShutDown", "BLDCCRM_SpeedScale"})
+    {
+        block.output.Clear();
         EXPECT_EQ(TraceFunction::PARAMETER_ERROR, CallShell(block, name, "50")) << name;
-    EXPECT_TRUE(block.Lines().empty());
+        // the shell's echo and closing lines only
+        EXPECT_TRUE(ShellAnswer(LinesUntilMarker(block, "end of the call")).empty()) << name;
+    }
 }

@@ -40,7 +40,6 @@ protected:
         return entries;
     }
 
-    BLDCEventRecorder events;
     BLDCCell cell;
 };
 
@@ -232,7 +231,7 @@ TEST_F(BLDCMotorOpSeqDevTest, ANewHardwareErrorRaisesItsEventSwitchesTheDriveOff
             return receiver.Texts().size() > notified;
         })) << c.event;
         ++notified;
-        EXPECT_TRUE(Has(events.Seen(), c.event)) << c.event;
+        EXPECT_TRUE(WaitUntil([&] { return Has(cell.events.Entries(), c.event); })) << c.event;
         EXPECT_EQ(0u, cell.Reg(CONTROLLER, 0) & D::CTRL_ENABLED) << c.event;
         EXPECT_EQ(0u, receiver.Texts().back().find(std::string("7: errorCode=")));
         EXPECT_NE(std::string::npos, receiver.Texts().back().find(std::string(", replyStr=") + c.result))
@@ -244,9 +243,13 @@ TEST_F(BLDCMotorOpSeqDevTest, ANewHardwareErrorRaisesItsEventSwitchesTheDriveOff
             << c.event;
     }
     // an unchanged status word raises nothing more
-    const size_t seen = events.Seen().size();
+    ASSERT_TRUE(cell.events.Drain());
+    const size_t seen = cell.events.Entries().size();
     cell.Tick(3);
-    EXPECT_EQ(seen, events.Seen().size());
+    // the host has handled the three cycles, and the target everything sent meanwhile
+    cell.InHost(*cell.one, [] {});
+    ASSERT_TRUE(cell.events.Drain());
+    EXPECT_EQ(seen, cell.events.Entries().size());
     EXPECT_EQ(notified, receiver.Texts().size());
 }
 
@@ -321,7 +324,6 @@ protected:
         return values;
     }
 
-    BLDCEventRecorder events;
     BLDCCell cell{0, 360};
 };
 

@@ -1,10 +1,8 @@
 #include "BLDCDeviceTestSupport.h"
-#include "BLDCShellTestSupport.h"
+#include "MotorShellTestSupport.h"
 #include "PanicRecorder.h"
-#include "StringTokenizer.h"
 #include "TagAccess.h"
 #include "TraceFunction.h"
-#include "TraceRegistry.h"
 #include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +22,6 @@ bool Contains(const Lines& lines, const std::string& text)
 {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
-}
-
-// The lines a command wrote, without the shell's echo line and its closing lines.
-Lines Answer(Lines lines)
-{
-    if (!lines.empty())
-        lines.erase(lines.begin());
-    std::erase_if(lines, [](const std::string& line) {
-        return line.starts_with("Successfully executed") || line.starts_with("Parameter error when executing") ||
-               line.starts_with("TraceServer: received unknown command");
-    });
-    return lines;
 }
 
 // The two brushless-DC axes in a block of the trace server, driven through the debug shell's commands as
@@ -66,13 +52,12 @@ protected:
 
     TraceServerFixture server;
     TraceTestBlock block{"BLDCShellTest"};
-    BLDCEventRecorder events;
     BLDCCell cell{block.block};
 };
 
 TEST_F(BLDCShellTest, TheMotorListNamesEveryAxisWithItsTag)
 {
-    EXPECT_EQ(Answer(block.Command("call BLDCAllMotorsList()")),
+    EXPECT_EQ(ShellAnswer(block.Command("call BLDCAllMotorsList()")),
               (Lines{"EXEC: BLDC Motor List", " id : 'name', 'tagname'", "   1: 'AxisOne', 'Motor01'",
                      "   2: 'AxisTwo', 'Motor02'"}));
 }
@@ -115,20 +100,20 @@ TEST_F(BLDCShellTest, ParameterSetsAreDumpedAndChangedWithTheirTexts)
     }));
     EXPECT_EQ(TraceFunction::SUCCESS, Call("BLDCDefaultConfigSet", "1, 11, 3000"));
     EXPECT_EQ(3000, cell.one->getMotorDefaultParams().Current);
-    const Lines dump = Answer(block.Command("call BLDCDefaultConfigDump(1)"));
+    const Lines dump = ShellAnswer(block.Command("call BLDCDefaultConfigDump(1)"));
     ASSERT_EQ(1u, dump.size());
     EXPECT_EQ(0u, dump[0].find("AxisOne: Motor default params:\n"));
     EXPECT_NE(std::string::npos, dump[0].find("Current_mA'=        3000 [          500...        3500 ]"));
-    EXPECT_TRUE(Contains(Answer(block.Command("call BLDCTransMonDefConfigDump(2)")),
+    EXPECT_TRUE(Contains(ShellAnswer(block.Command("call BLDCTransMonDefConfigDump(2)")),
                          "AxisTwo: Default config: Transient monitor config:\n"));
 }
 
 TEST_F(BLDCShellTest, FindIndexTakesAGivenTimeOnlyInsideItsRange)
 {
-    const Lines outOfRange = Answer(block.Command("call BLDCFindIndex(1, 600)"));
+    const Lines outOfRange = ShellAnswer(block.Command("call BLDCFindIndex(1, 600)"));
     EXPECT_TRUE(Contains(outOfRange, "ERROR: set val 600 out of range!"));
     EXPECT_TRUE(Contains(outOfRange, "EXEC: BLDCMotorAction: MotorId=1, Job=FIND_INDEX, Pos_Cnts=100cnts"));
-    EXPECT_TRUE(Contains(Answer(block.Command("call BLDCFindIndex(1, 200, 1)")),
+    EXPECT_TRUE(Contains(ShellAnswer(block.Command("call BLDCFindIndex(1, 200, 1)")),
                          "EXEC: BLDCMotorAction: MotorId=1, Job=FIND_INDEX_FORCED, Pos_Cnts=200cnts"));
     EXPECT_EQ(100, cell.one->getMotorDefaultParams().IndexSearchWiggleTime);
 }
@@ -152,9 +137,9 @@ TEST_F(BLDCShellTest, TheCalibrationMeasuresNineTimesWritesTheOffsetToTheTagAndF
     EXPECT_EQ(0, TagAccess::GetFieldU16(cell.host->GetPid(), "Motor01", "EA", alignment));
     EXPECT_EQ(5181, alignment);
     EXPECT_EQ(5181u, cell.Reg(BASE, D::OFFSET_ENCODER_ALIGNMENT));
-    ASSERT_TRUE(WaitUntil([&] { return Contains(events.Seen(), "V66666,"); }));
+    ASSERT_TRUE(WaitUntil([&] { return Contains(cell.events.Entries(), "V66666,"); }));
     std::vector<std::string> angles;
-    for (const std::string& event : events.Seen())
+    for (const std::string& event : cell.events.Entries())
     {
         if (event.starts_with("V995"))
             angles.push_back(event);
@@ -181,7 +166,7 @@ TEST_F(BLDCShellTest, MissingArgumentsAndMotorsWithoutDeviceAnswerOneAndPrintNot
     for (const auto& [name, parameters] : calls)
     {
         EXPECT_EQ(TraceFunction::PARAMETER_ERROR, Call(name, parameters)) << name << "(" << parameters << ")";
-        EXPECT_TRUE(Answer(block.Command(std::string("call ") + name + "(" + parameters + ")")).empty()) << name;
+        EXPECT_TRUE(ShellAnswer(block.Command(std::string("call ") + name + "(" + parameters + ")")).empty()) << name;
     }
     EXPECT_TRUE(panics.Texts().empty());
 }
