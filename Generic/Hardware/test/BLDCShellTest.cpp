@@ -77,6 +77,7 @@ TEST_F(BLDCShellTest, AMoveFromTheShellRunsToItsTargetAndIsLogged)
                               "Trans. mon. conf.=ExpectBlocking=0"));
     EXPECT_TRUE(TickUntilLine("BLDCDev (AxisOne): move done: UMID="));
     EXPECT_TRUE(TickUntilLine(",TMF='"));
+    EXPECT_TRUE(TickUntilLine("',CMF='"));
     EXPECT_TRUE(TickUntilLine(": MOVE_ABSOLUTE, Reply=0"));
     EXPECT_TRUE(Contains(block.Lines(), "BLDCDev (AxisOne): DataMoveLog:"));
     EXPECT_TRUE(Contains(block.Lines(), ",J=MOVE_ABSOLUTE,RSJ=RA_DONE,RSD=RA_DONE"));
