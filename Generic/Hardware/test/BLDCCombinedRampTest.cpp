@@ -137,7 +137,8 @@ protected:
         for (int32_t motor : {1, 2})
             ASSERT_EQ(A::RA_DONE, cell.Finish(new A(motor, A::FIND_INDEX, 100)).reply);
     }
-    // Executes the move and, unless told not to, ticks until it is back (bounded); counts the ticks.
+    // Executes the move and, unless told not to, ticks until it is back (bounded), each tick taken by the
+    // host before the next; counts the ticks.
     ReturnedMove Move(CRM* action, bool ticking = true)
     {
         const size_t before = requester.Returned().size();
@@ -145,7 +146,10 @@ protected:
         ticks = 0;
         EXPECT_TRUE(WaitUntil([&] {
             if (ticking)
+            {
                 cell.Tick();
+                cell.InHost(*cell.one, [] {});
+            }
             ++ticks;
             return requester.Returned().size() > before;
         })) << "the combined move did not come back";
@@ -215,6 +219,7 @@ TEST_F(BLDCCombinedRampTest, TwoAxesStartRampAndArriveTogetherAndEachLogsTheMove
     EXPECT_TRUE(Contains(lines, "BLDCCRMDev: 100% progress..."));
     EXPECT_TRUE(Contains(lines, "BLDCCRMDev: move done: UMID=" + umid + ": CRM_MOVE_RELATIVE [AxisOne,"));
     EXPECT_TRUE(Contains(lines, " [AxisTwo,PSc=0cnts,PCc=4000cnts,PTc=4000cnts,TMF='"));
+    EXPECT_TRUE(Contains(lines, "',CMF='"));
     EXPECT_TRUE(Contains(lines, "BLDCCRMDev: Finished: UMID=" + umid + ": CRM_MOVE_RELATIVE, Reply=0"));
 
     const Lines actions = CrmLog("BLDCCRMACTLOG");
@@ -296,6 +301,11 @@ TEST_F(BLDCCombinedRampTest, RefusedMovesFinishAtOnceAndWriteNoRampRegister)
     EXPECT_EQ(0, held);
     cell.InHost(*cell.two, [&] { cell.two->getDrive().release(&owner); });
 
+    // A start while the device aborts.
+    cell.InHost(*cell.one, [&] { cell.crm->abortStart(); });
+    EXPECT_EQ(A::RE_ABORTED, Move(TwoAxes(CRM::CRM_MOVE_ABSOLUTE, 10, 10)).reply);
+    cell.InHost(*cell.one, [&] { cell.crm->abortDone(); });
+
     for (uint32_t address : {BLDCRampRegisters::CONTROL, BLDCRampRegisters::DIVIDER, BLDCRampRegisters::SPEED,
                              BLDCRampRegisters::END})
         EXPECT_EQ(0u, cell.fpga.fpga.GetRegister32(address)) << std::hex << address;
@@ -354,31 +364,51 @@ TEST_F(BLDCCombinedRampTest, TheLockedPairLocksTheDeviceAndEveryAxisButLeavesThe
     }
 }
 
-TEST_F(BLDCCombinedRampTest, ABlockedMotorStopsTheWholeMoveWithItsDriveResult)
+TEST_F(BLDCCombinedRampTest, ABlockedMotorOrOneWithTooLowACurrentStopsTheWholeMoveWithItsDriveResult)
 {
     FindIndexes();
-    cell.responderTwo.hold(true);
-    // A long ramp: the held motor is found blocked long before it would end.
-    const ReturnedMove move = Move(TwoAxes(CRM::CRM_MOVE_RELATIVE, 20000, 20000, 20));
-    EXPECT_EQ(D::RE_UNEXPECTED_BLOCKED, move.reply);
-    // The largest flag: the other motor was switched off in its move.
-    EXPECT_EQ(D::BLDCMD_TM_RESFL_ABORTED, move.flag);
-    uint8_t modes[2] = {};
-    cell.InHost(*cell.one, [&] {
-        modes[0] = cell.one->getDrive().getMode();
-        modes[1] = cell.two->getDrive().getMode();
-    });
-    EXPECT_EQ(D::PWM, modes[0]);
-    EXPECT_EQ(D::PWM, modes[1]);
-    const int32_t stoppedAt = Position(*cell.one);
-    EXPECT_GT(stoppedAt, 0);
-    EXPECT_LT(stoppedAt, 20000);
-    const std::string end = std::to_string(move.umid) + ",FAIL,CRM_MOVE_RELATIVE,'" + move.result +
-                            "',RE_UNEXPECTED_BLOCKED";
-    EXPECT_TRUE(Contains(CrmLog("BLDCCRMACTLOG"), end));
-    EXPECT_TRUE(Contains(CrmLog("BLDCCRMEVENT"), end));
-    EXPECT_TRUE(Contains(AxisLog(*cell.two, "BLDCDAMVFAIL_S_"),
-                         ",J=CRM_MOVE_RELATIVE,RSJ=RE_UNEXPECTED_BLOCKED,RSD=RE_UNEXPECTED_BLOCKED"));
+    struct Case
+    {
+        bool held;
+        // the second motor's least current in its move for 50 ms (the drive reads a fixed 471 mA)
+        int32_t lowCurrentLimit;
+        int32_t reply;
+        const char* result;
+    };
+    const Case cases[] = {
+        {true, TransientMonitorConfig().CurrentLow_Limit_mA, D::RE_UNEXPECTED_BLOCKED, "RE_UNEXPECTED_BLOCKED"},
+        {false, 1000, D::RE_LOW_CURRENT_MOVE, "RE_LOW_CURRENT_MOVE"},
+    };
+    for (const Case& c : cases)
+    {
+        cell.responderTwo.hold(c.held);
+        const int32_t startedAt = Position(*cell.one);
+        // A long ramp: the second motor fails long before it would end.
+        CRM* action = TwoAxes(CRM::CRM_MOVE_RELATIVE, 20000, 20000, 20);
+        action->motorJobs[1].config.CurrentLow_Limit_mA = c.lowCurrentLimit;
+        action->motorJobs[1].config.CurrentLowTimeOut_ms = 50;
+        const ReturnedMove move = Move(action);
+        EXPECT_EQ(c.reply, move.reply) << c.result;
+        // The largest flag: the other motor was switched off in its move.
+        EXPECT_EQ(D::BLDCMD_TM_RESFL_ABORTED, move.flag) << c.result;
+        uint8_t modes[2] = {};
+        cell.InHost(*cell.one, [&] {
+            modes[0] = cell.one->getDrive().getMode();
+            modes[1] = cell.two->getDrive().getMode();
+        });
+        EXPECT_EQ(D::PWM, modes[0]) << c.result;
+        EXPECT_EQ(D::PWM, modes[1]) << c.result;
+        const int32_t stoppedAt = Position(*cell.one);
+        EXPECT_GT(stoppedAt, startedAt) << c.result;
+        EXPECT_LT(stoppedAt, startedAt + 20000) << c.result;
+        const std::string end =
+            std::to_string(move.umid) + ",FAIL,CRM_MOVE_RELATIVE,'" + move.result + "'," + c.result;
+        EXPECT_TRUE(Contains(CrmLog("BLDCCRMACTLOG"), end)) << c.result;
+        EXPECT_TRUE(Contains(CrmLog("BLDCCRMEVENT"), end)) << c.result;
+        EXPECT_TRUE(Contains(AxisLog(*cell.two, "BLDCDAMVFAIL_S_"),
+                             std::to_string(move.umid) + ",J=CRM_MOVE_RELATIVE,RSJ=" + c.result + ",RSD=" + c.result))
+            << c.result;
+    }
 }
 
 TEST_F(BLDCCombinedRampTest, TheShellSetsTheSpeedScaleWithinItsLimitsAndShutsTheMoveDown)
