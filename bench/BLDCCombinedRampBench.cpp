@@ -1,8 +1,9 @@
 // Combined ramp moves: the common ramp of two and three motors (distances, factors, virtual limits, speed
 // value, divider and the adapted limits), traces off; the device's monitor tick (fill and receive of the
 // acquisition cycle) while it watches the ramp generator and three moving drives, traces off (time per
-// tick, allocations per tick); and the arrival together on the real clock: two axes moved by the ramp
-// generator's stand-in with 5 ms cycles, the cycles from the ramp's end to the move's return.
+// tick, allocations per tick); and the arrival together of two axes moved by the ramp generator's
+// stand-in, on the seam and on the real clock with 5 ms cycles: the cycles from the ramp's end to the
+// move's end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -137,11 +138,15 @@ void BM_MonitorTickThreeDrives(benchmark::State& state)
 }
 BENCHMARK(BM_MonitorTickThreeDrives)->UseManualTime()->Iterations(200);
 
-// Two axes by 4000 and 2000 counts at 20 counts/ms, one cycle every 5 ms on the real clock: the time from
-// the first cycle after which the ramp generator has ended to the return of the move (every drive's
-// monitor has terminated by then; looked for every 0.1 ms), in cycles; and the cycles of the whole move.
-void BM_ArrivalTogetherOnTheRealClock(benchmark::State& state)
+// Two axes by 4000 and 2000 counts at 20 counts/ms: the cycles from the first one after which the ramp
+// generator has ended to the end of the move (every drive's monitor has terminated by then), and the
+// cycles of the whole move. On the seam (argument 0) the cycles are counted, the device asked after each
+// one on its host thread whether it is idle again; on the real clock (1), one cycle every 5 ms, the move's
+// return is looked for every 0.1 ms and the times are given in cycles.
+void BM_ArrivalTogether(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
+    const bool realClock = state.range(0) != 0;
     double lateCycles = 0;
     double moveCycles = 0;
     for (auto _ : state)
@@ -149,46 +154,64 @@ void BM_ArrivalTogetherOnTheRealClock(benchmark::State& state)
         std::unique_ptr<BLDCCell> cell = ReadyCell(false);
         CRMRequester requester(cell->block);
         OSUtil::Send(MoveAllAxes(*cell, 4000, 20), requester.pid);
-        const auto start = std::chrono::steady_clock::now();
-        auto next = start;
-        auto rampEnd = start;
-        auto end = start;
-        bool rampRan = false;
-        bool rampEnded = false;
-        bool returned = false;
-        for (int cycle = 0; cycle < 10000 && !returned; ++cycle)
+        const Clock::time_point start = Clock::now();
+        Clock::time_point next = start;
+        Clock::time_point rampEnd = start;
+        Clock::time_point end = start;
+        int rampEndCycle = -1;
+        int endCycle = -1;
+        bool started = false;
+        for (int cycle = 1; cycle <= 10000 && endCycle < 0; ++cycle)
         {
             cell->Tick();
             const bool running = (cell->fpga.fpga.GetRegister32(BLDCRampRegisters::CONTROL) &
                                   BLDCCombinedRampMoveOpSeqDev::RAMP_RUNNING) != 0;
-            rampRan = rampRan || running;
-            if (rampRan && !running && !rampEnded)
+            started = started || running;
+            if (started && !running && rampEndCycle < 0)
             {
-                rampEnded = true;
-                rampEnd = std::chrono::steady_clock::now();
+                rampEndCycle = cycle;
+                rampEnd = Clock::now();
             }
-            // Looks for the return every 0.1 ms until the next cycle is due.
-            next += std::chrono::milliseconds(static_cast<int>(BLDCCell::TICK_MS));
-            while (!returned && std::chrono::steady_clock::now() < next)
+            if (!realClock)
             {
-                returned = !requester.Returned().empty();
-                end = std::chrono::steady_clock::now();
-                if (!returned)
+                bool idle = false;
+                cell->InHost(*cell->one, [&] { idle = cell->crm->isIdle(0); });
+                if (started && idle)
+                    endCycle = cycle;
+                continue;
+            }
+            next += std::chrono::milliseconds(static_cast<int>(BLDCCell::TICK_MS));
+            while (endCycle < 0 && Clock::now() < next)
+            {
+                end = Clock::now();
+                if (!requester.Returned().empty())
+                    endCycle = cycle;
+                else
                     std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
             std::this_thread::sleep_until(next);
         }
-        if (!returned || !rampEnded || requester.Returned().front().reply != A::RA_DONE)
+        (void)WaitUntil([&] { return !requester.Returned().empty(); });
+        if (endCycle < 0 || rampEndCycle < 0 || requester.Returned().empty() ||
+            requester.Returned().front().reply != A::RA_DONE)
             state.SkipWithError("the combined move did not end with its ramp");
-        const std::chrono::duration<double, std::milli> late = end - rampEnd;
-        const std::chrono::duration<double, std::milli> whole = end - start;
-        lateCycles = late.count() / BLDCCell::TICK_MS;
-        moveCycles = whole.count() / BLDCCell::TICK_MS;
+        if (realClock)
+        {
+            const std::chrono::duration<double, std::milli> late = end - rampEnd;
+            const std::chrono::duration<double, std::milli> whole = end - start;
+            lateCycles = late.count() / BLDCCell::TICK_MS;
+            moveCycles = whole.count() / BLDCCell::TICK_MS;
+        }
+        else
+        {
+            lateCycles = endCycle - rampEndCycle;
+            moveCycles = endCycle;
+        }
     }
     state.counters["cycles_after_ramp_end"] = lateCycles;
     state.counters["move_cycles"] = moveCycles;
 }
-BENCHMARK(BM_ArrivalTogetherOnTheRealClock)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrivalTogether)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();
