@@ -9,6 +9,7 @@
 #include "ListCuProcess.h"
 #include "ListSignal.h"
 #include "MethodDataHandler.h"
+#include "MoccaTestSupport.h"
 #include "ModifyInfoEventAgent.h"
 #include "NVRAMHandler.h"
 #include "OSUtil.h"
@@ -281,8 +282,8 @@ TEST_F(MethodDataHandlerTest, InstrumentSettingsNeedTheTransferredFile)
 }
 
 // The service in a core of its own with the non-volatile memory and the modify-info agent; the memory
-// starts cold (its storage is new) while the markers, the annotation and the modified flag are left
-// from before.
+// starts cold (its storage is new) while the markers, the annotation and the agent's count of changes
+// are left from before.
 class MethodDataColdStartTest : public MethodDataHandlerTest
 {
 protected:
@@ -296,7 +297,7 @@ protected:
         configuration->SetType(6);
         NVRAMHandler::create();
         ModifyInfoEventAgent::createAgent();
-        ModifyInfoEventAgent::getAgent().setModified(true);
+        ModifyInfoEventAgent::getAgent().writeCounter(true);
     }
     void FinishBlock() override
     {
@@ -315,13 +316,26 @@ protected:
         });
         return valid;
     }
+    // The agent's count of changes as its non-volatile block holds it.
+    int32_t Counter()
+    {
+        int32_t value = -2;
+        EXPECT_TRUE(nvStore.read(ModifyInfoEventAgent::COUNTER_BLOCK, &value, sizeof value));
+        return value;
+    }
+    void ReportChange(ModifyInfoEventAgent::Kind kind, int32_t controller)
+    {
+        core->run([&] { ModifyInfoEventAgent::getAgent().reportChange(kind, controller); });
+    }
 
+    MemoryNvStore nvStore;
     std::unique_ptr<CoreConfiguration> configuration;
 };
 
 TEST_F(MethodDataColdStartTest, ForgetsTheActiveStateAndAChangeOfHomeParametersInvalidatesTheSettings)
 {
     EXPECT_EQ("RA 00000 FILE:STAT \"\",0,", Ask("FILE:STAT?").substr(0, 24));
+    EXPECT_EQ(0, Counter());
     EXPECT_EQ("RA 00000 FILE:ANNO \"\"", Ask("FILE:ANNO?"));
     EXPECT_EQ("\n", Content("FileData/Admin/.act"));
     EXPECT_EQ("\n", Content("FileData/Admin/.err"));
@@ -332,10 +346,48 @@ TEST_F(MethodDataColdStartTest, ForgetsTheActiveStateAndAChangeOfHomeParametersI
     ASSERT_EQ("RA 00000", Code("ISET 1,77"));
     EXPECT_EQ(1, IsetValid());
     core->takeTriggers();
-    core->run([] { ModifyInfoEventAgent::getAgent().reportChange(ModifyInfoEventAgent::HOME_PARAMETERS, 5); });
+    ReportChange(ModifyInfoEventAgent::HOME_PARAMETERS, 5);
     EXPECT_EQ(0, IsetValid());
     EXPECT_EQ(std::vector<int32_t>{398}, core->takeTriggers());
     EXPECT_EQ("RA 00000 ISET 0,77", Ask("ISET?"));
+}
+
+TEST_F(MethodDataColdStartTest, TheActiveMethodIsModifiedByEveryCountedChangeOfTheSetup)
+{
+    using Agent = ModifyInfoEventAgent;
+    Put("FileData/Meth/m", "@@ANNOTATION\nfirst\n");
+    const struct
+    {
+        Agent::Kind kind;
+        int32_t controller;
+        bool modifies;
+    } cases[] = {
+        {Agent::HOME_PARAMETERS, 5, true},
+        {Agent::TIME_TABLE, 5, true},
+        {Agent::SEQUENCER_LISTS, 5, true},
+        {Agent::SYSTEM_PARAMETERS, 5, false},
+        {Agent::HOME_PARAMETERS, Agent::METHOD_DATA_CONTROLLER, false},  // a replay's own instructions
+    };
+    for (const auto& each : cases)
+    {
+        ASSERT_EQ("RA 00000", Code("FILE:FLOD \"m\""));
+        ASSERT_EQ(0, Counter());
+        ReportChange(each.kind, each.controller);
+        EXPECT_EQ(each.modifies ? "RA 00000 FILE:STAT \"m\",1," : "RA 00000 FILE:STAT \"m\",0,",
+                  Ask("FILE:STAT?").substr(0, 25))
+            << "kind " << each.kind << ", controller " << each.controller;
+        EXPECT_EQ(each.modifies ? "RE 00201" : "RA 00000", Code("FILE:LOAD \"m\"")) << "kind " << each.kind;
+    }
+
+    // The modified flag of "PARA:MOD" is not the method's.
+    ASSERT_EQ("RA 00000", Code("FILE:FLOD \"m\""));
+    core->run([] { Agent::getAgent().setModified(true); });
+    EXPECT_EQ("RA 00000 FILE:STAT \"m\",0,", Ask("FILE:STAT?").substr(0, 25));
+    EXPECT_EQ("RA 00000", Code("FILE:ANNO \"second\""));
+    EXPECT_EQ(1, Counter());
+    EXPECT_EQ("RA 00000", Code("FILE:SAVE \"n\""));
+    ASSERT_TRUE(WaitForEvent("V206"));
+    EXPECT_EQ(0, Counter());
 }
 
 TEST_F(MethodDataHandlerTest, TheAutoOnMethodIsLoadedThenItsFlagsAreCarriedOut)
