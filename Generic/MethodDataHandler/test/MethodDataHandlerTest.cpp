@@ -266,6 +266,23 @@ TEST_F(MethodDataHandlerTest, DeletingAMethodSendsItsEventAndClearsTheActiveMark
     EXPECT_EQ("RE 00300", Code("FILE:FIRS?"));
 }
 
+// A folder of the service that is a plain file cannot take files, and an entry of the data folder that
+// is a folder with content cannot be deleted as a file: the commands say so.
+TEST_F(MethodDataHandlerTest, FilesThatCannotBeWrittenOrDeletedAreAnswered104And202)
+{
+    Put("FileData/Meth", "no folder");
+    Put("FileData/Data", "no folder");
+    EXPECT_EQ("RE 00104", Code("FILE:SAVE \"m\""));
+    EXPECT_EQ("RE 00104", Code("FILE:DATA \"d\",\"k\",\"v\""));
+    EXPECT_EQ("no folder", Content("FileData/Meth"));
+
+    std::filesystem::remove(HostPath("FileData/Data"));
+    Put("FileData/Data/SUB/inner", "x");
+    Put("FileData/Data/D", "@@K\nv\n");
+    EXPECT_EQ("RE 00202", Code("FILE:DATA:DEL"));
+    EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/Data/D"))) << "what can be deleted is";
+}
+
 TEST_F(MethodDataHandlerTest, InstrumentSettingsNeedTheTransferredFile)
 {
     EXPECT_EQ("RA 00000 ISET 0,0", Ask("ISET?"));
