@@ -422,3 +422,25 @@ TEST_F(MethodDataHandlerTest, TheAutoOnMethodIsLoadedThenItsFlagsAreCarriedOut)
     EXPECT_EQ("RA 00000 FILE:ANNO \"auto\"", Ask("FILE:ANNO?"));
 }
 }  // namespace
+
+namespace
+{
+TEST_F(MethodDataHandlerTest, TheErrorMethodIsLoadedThenSwitchedOff)
+{
+    Put("FileData/Meth/err", "@@ANNOTATION\nerror\n@@HOME\nFILE:ANNO?\n");
+    EXPECT_EQ("RA 00000", Code("FILE:EMET \"err\",\"load,off,can\""));
+    EXPECT_EQ("RA 00000 FILE:EMET \"err\",\"load,off,can\"", Ask("FILE:EMET?"));
+    Clear();
+    core->run([&] { OSUtil::Send(new EventSignal('S', 50, 0, 0, 0), service->GetPid()); });
+    ASSERT_TRUE(WaitForEvent("V207"));
+    EXPECT_EQ("RA 00000 FILE:ANNO \"error\"", Ask("FILE:ANNO?"));
+    EXPECT_EQ(std::vector<int32_t>{272}, core->takeTriggers()) << "the error method has no trigger for CAN";
+    EXPECT_EQ(Strings{"V207"}, core->events().Take());
+
+    // Without LOAD the flags are carried out at once.
+    EXPECT_EQ("RA 00000", Code("FILE:EMET \"err\",\"OFF\""));
+    core->run([&] { OSUtil::Send(new EventSignal('S', 50, 0, 0, 0), service->GetPid()); });
+    EXPECT_TRUE(WaitForTrigger(272));
+    EXPECT_EQ(Strings{}, core->events().Take());
+}
+}  // namespace
