@@ -17,6 +17,8 @@
 #include "Parser.h"
 #include "ProcessTestSupport.h"
 #include "SignalHandle.h"
+#include "SyntaxTableEntry.h"
+#include "TotabSignal.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,7 +44,8 @@ std::string EventName(const EventSignal& event)
 
 // The parameter handler's part in a save: it answers the HOME and TT list jobs with a keyword line
 // and instructions that the service itself understands, so that a replay of the saved method is
-// accepted by the parser.
+// accepted by the parser. It accepts the commands a test registers for it and keeps the controller
+// ids of its commands and jobs.
 class SetupProducer : public AppProcess
 {
 public:
@@ -50,16 +54,39 @@ public:
 
     void sigHandler(SigBase* signal) override
     {
+        if (auto* command = signalCast<TotabSignal>(signal))
+        {
+            keep(command->getCuId());
+            command->setReplyCode(0);
+            command->setAck(1);
+            command->ReturnToSender();
+            return;
+        }
         auto* job = signalCast<ListSignal>(signal);
         if (job == nullptr)
         {
             handleSystemSignal(signal);
             return;
         }
+        keep(job->getCuId());
         job->addLine(job->getListingId() == 1 ? "HOME" : "TT");
         job->addLine(job->getListingId() == 1 ? "FILE:ANNO?" : "FILE:AMET?");
         job->returnToRequester();
     }
+    std::vector<int32_t> CuIds()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return cuIds;
+    }
+
+private:
+    void keep(int32_t cuId)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        cuIds.push_back(cuId);
+    }
+    std::mutex mutex;
+    std::vector<int32_t> cuIds;
 };
 
 // A module-like core's method data in a block of their own with the parser, the list unit and the
@@ -202,6 +229,18 @@ TEST_F(MethodDataHandlerTest, ASavedMethodIsWrittenWhenTheListAnswerIsCompleteAn
     EXPECT_EQ("RA 00000 FILE:NEXT \"m2\"", Ask("FILE:NEXT? \"m1\"").substr(0, 25));
     EXPECT_EQ("RE 00300", Code("FILE:NEXT? \"m2\""));
     EXPECT_EQ("RE 00200", Code("FILE:NEXT? \"zz\""));
+}
+
+TEST_F(MethodDataHandlerTest, ReplayedInstructionsAndTheListJobsOfASaveCarryTheServicesControllerId)
+{
+    static const SyntaxTableEntry probe[] = {{"~SETUP:PROBE", 99002, "ParameterHandler", nullptr, 0x400}};
+    core->run([] { Parser::registerSyntaxList(1, probe); });
+    Put("FileData/Meth/p", "@@ANNOTATION\n\n@@HOME\n~SETUP:PROBE\n");
+    EXPECT_EQ("RA 00000", Code("FILE:FLOD \"p\""));
+    EXPECT_EQ("RA 00000", Code("FILE:SAVE \"s\""));
+    ASSERT_TRUE(WaitForEvent("V206"));
+    const int32_t id = MethodDataHandler::CU_ID;
+    EXPECT_EQ((std::vector<int32_t>{id, id, id}), producer->CuIds()) << "the probe, then the HOME and TT jobs";
 }
 
 TEST_F(MethodDataHandlerTest, ALoadAfterAChangeOfTheAnnotationIsRefusedAndAnEmptyMethodEndsAtOnce)
