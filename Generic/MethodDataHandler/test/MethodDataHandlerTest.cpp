@@ -276,6 +276,20 @@ TEST_F(MethodDataHandlerTest, NamesThatAreNoPlainFileNameAreRefused)
                  std::filesystem::exists(HostPath("FileData/x.aon")));
 }
 
+// Names are case-sensitive and go in byte order: upper case before lower case.
+TEST_F(MethodDataHandlerTest, MethodsAndMarkersAreTakenInByteOrder)
+{
+    for (const char* name : {"b", "a", "B"})
+    {
+        Put(std::string("FileData/Meth/") + name, "@@ANNOTATION\n\n");
+        Put(std::string("FileData/Admin/") + name + ".act", "\n");
+    }
+    EXPECT_EQ("RA 00000 FILE:STAT \"B\",", Ask("FILE:STAT?").substr(0, 23));
+    EXPECT_EQ("RA 00000 FILE:FIRS \"B\"", Ask("FILE:FIRS?"));
+    EXPECT_EQ("RA 00000 FILE:NEXT \"a\"", Ask("FILE:NEXT? \"B\"").substr(0, 23));
+    EXPECT_EQ("RA 00000 FILE:NEXT \"b\"", Ask("FILE:NEXT? \"a\"").substr(0, 23));
+}
+
 TEST_F(MethodDataHandlerTest, DataFilesKeepUpperCaseKeysInOrder)
 {
     EXPECT_EQ("RA 00000 FILE:DATA \"ABC\",\"KEY1\",\"x\"", Ask("FILE:DATA \"abc\",\"key1\",\"x\""));
