@@ -89,6 +89,21 @@ TEST_F(ModifyInfoEventAgentTest, TheMethodDataWriteTheCounterAsOneOrZeroAndAskWh
     EXPECT_EQ(Strings{}, outputs.Events()) << "writing the counter tells no controller";
 }
 
+TEST_F(ModifyInfoEventAgentTest, WithoutANonVolatileStoreTheCounterLivesInTheAgent)
+{
+    NvBlockStore::install(nullptr);
+    std::vector<int32_t> values;
+    WithAgent([&](Agent& agent) {
+        values.push_back(agent.readCounter());
+        agent.reportChange(Agent::TIME_TABLE, WRITER);
+        values.push_back(agent.readCounter());
+        agent.writeCounter(false);
+        values.push_back(agent.readCounter());
+    });
+    NvBlockStore::install(&nvStore);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 0}), values);
+}
+
 TEST_F(ModifyInfoEventAgentTest, AMethodDataChangeNotifiesReadersButSubscribesNobody)
 {
     WithAgent([&](Agent& agent) {
