@@ -130,7 +130,11 @@ void BM_MonitorTickThreeDrives(benchmark::State& state)
     state.counters["ns_per_tick"] = seconds * 1e9 / static_cast<double>(std::max<uint64_t>(ticks, 1));
     state.counters["allocs_per_tick"] =
         static_cast<double>(allocationsInLoop) / static_cast<double>(std::max<uint64_t>(ticks, 1));
-    cell->InHost(*cell->one, [&] { cell->crm->shutDown(); });
+    // The ramp would run for days: the device's abort ends the move.
+    cell->InHost(*cell->one, [&] {
+        cell->crm->abortStart();
+        cell->crm->abortDone();
+    });
     (void)WaitUntil([&] {
         cell->Tick();
         return !requester.Returned().empty();
