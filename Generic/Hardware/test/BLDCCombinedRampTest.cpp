@@ -119,6 +119,26 @@ TEST(BLDCCombinedRampComputation, AStillMotorDoesNotLimitTheRampAndTheMonitorNam
     EXPECT_EQ("CRM-Mon= move-|ERR FAIL|", Dev::monitorStateText(MS::MOVE | MS::FAILURE));
 }
 
+TEST(BLDCCombinedRampComputation, ThePerMotorTextsKeepTheirUnitsAsTheyAre)
+{
+    std::vector<CombinedRampMotorJob> jobs = {CombinedRampJob(nullptr, 0, 4000, 150, 10)};
+    jobs[0].Current_mA = 1250;
+    jobs[0].ActSpeed_Max_CntsPerMs = 150;
+    jobs[0].ActAcc_CntsPerMsMs = 10;
+    jobs[0].ActCurrent_mA = 1250;
+    (void)Dev::computeRamp(jobs, 1.0, T);
+    EXPECT_EQ(0u, jobs[0].paramsText().find(
+                      "Motor '' Params: Pos_Start_Cnts=0cnts, Pos_End_Cnts=4000cnts\n"
+                      " Speed_Max_CntsPerMs=150, CtrlrSpeedReserveFactor=1.5cnts/ms, Acc_CntsPerMsMs=10cnts/ms^2, "
+                      "Current_mA=1250\n"
+                      " ActSpeed_Max_CntsPerMs=150cnts/ms, ActAcc_CntsPerMsMs=10cnts/ms^2, ActCurrent_mA=1250\n"
+                      " Trans. mon. conf.="));
+    EXPECT_EQ("Motor '' Ramp comp.: Dist_Cnts=4000cnts, VirtDistToRealDistScaleFactor=1\n"
+              " VirtSpeed_Max_CntsPerMs=150cnt/ms, VirtAccel_CntsPerMsMs=10cnts/ms^2\n"
+              " AdaptedSpeed_MaxCntsPerMs=140cnt/ms, AdaptedAcc_CntsPerMsMs=10cnts/ms^2",
+              jobs[0].rampText());
+}
+
 // ---- The device with two axes ----
 
 // The two axes and the combined-ramp device in one host, in a block of the trace server, with both
