@@ -189,6 +189,13 @@ protected:
         cell.InHost(axis, [&] { position = axis.getDrive().getDrivePosition(); });
         return position;
     }
+    // The block's lines once the device's last line of the move has come.
+    Lines LinesOf(const ReturnedMove& move)
+    {
+        const std::string finished = "BLDCCRMDev: Finished: UMID=" + std::to_string(move.umid) + ":";
+        EXPECT_TRUE(WaitUntil([&] { return Contains(block.Lines(), finished); })) << finished;
+        return block.Lines();
+    }
     Lines Buffer(const DiagBuffer* buffer) { return buffer != nullptr ? buffer->getEntries() : Lines{}; }
     Lines CrmLog(const char* name)
     {
@@ -213,6 +220,10 @@ protected:
 TEST_F(BLDCCombinedRampTest, TwoAxesStartRampAndArriveTogetherAndEachLogsTheMove)
 {
     FindIndexes();
+    // Bits of the ramp control that the transition to run mode overwrites.
+    constexpr uint32_t OTHER_BITS = 0x0155;
+    cell.fpga.fpga.SetRegister32(BLDCRampRegisters::CONTROL, OTHER_BITS);
+    cell.fpga.fpga.recordWrites(BLDCRampRegisters::CONTROL);
     // 20 cnts/ms: one count per ramp tick, 40 control ticks for the 4000 counts.
     const ReturnedMove move = Move(TwoAxes(CRM::CRM_MOVE_RELATIVE, 0, 4000, 20));
     EXPECT_EQ(A::RA_DONE, move.reply);
@@ -224,10 +235,17 @@ TEST_F(BLDCCombinedRampTest, TwoAxesStartRampAndArriveTogetherAndEachLogsTheMove
     EXPECT_EQ(1u, cell.fpga.fpga.GetRegister32(BLDCRampRegisters::SPEED));
     EXPECT_EQ(40u, cell.fpga.fpga.GetRegister32(BLDCRampRegisters::DIVIDER));
     EXPECT_EQ(0u, cell.fpga.fpga.GetRegister32(BLDCRampRegisters::CONTROL) & Dev::RAMP_RUNNING);
+    // The transition writes bit 13 alone and clears bit 14; the start holds the ramp while it is set up,
+    // then lets it run.
+    const std::vector<uint32_t> transition = cell.fpga.fpga.writes();
+    ASSERT_GE(transition.size(), 4u);
+    EXPECT_EQ((std::vector<uint32_t>{Dev::RAMP_HOLD_13, Dev::RAMP_HOLD_13, Dev::RAMP_HOLD_13 | Dev::RAMP_HOLD_14,
+                                     Dev::RAMP_RUNNING}),
+              std::vector<uint32_t>(transition.begin(), transition.begin() + 4));
     EXPECT_EQ("[AxisOne,PSu=0Cnts,PCu=0Cnts,PTu=0Cnts][AxisTwo,PSu=0Cnts,PCu=4000Cnts,PTu=4000Cnts],RF=BLDCMD_TM_RESFL_NONE",
               move.result);
 
-    const Lines lines = block.Lines();
+    const Lines lines = LinesOf(move);
     const std::string umid = std::to_string(move.umid);
     EXPECT_TRUE(Contains(lines, "BLDCCRMDev: action: UMID=" + umid + ": CRM_MOVE_RELATIVE"));
     EXPECT_TRUE(Contains(lines, "BLDCCRMDev: initial transition to run-mode required..."));
@@ -261,12 +279,19 @@ TEST_F(BLDCCombinedRampTest, TwoAxesStartRampAndArriveTogetherAndEachLogsTheMove
     cell.Run([&] { cell.responderTwo.setPosition(1300); });
     cell.Tick();
     block.output.Clear();
+    cell.fpga.fpga.recordWrites(BLDCRampRegisters::CONTROL);
     auto* action = new CRM(CRM::CRM_MOVE_RELATIVE);
     action->addMotorJob(CombinedRampJob(cell.two.get(), 0, 500, 100, 10));
-    EXPECT_EQ(A::RA_DONE, Move(action).reply);
+    const ReturnedMove relative = Move(action);
+    EXPECT_EQ(A::RA_DONE, relative.reply);
     EXPECT_EQ(1800, Position(*cell.two));
-    EXPECT_FALSE(Contains(block.Lines(), "initial transition to run-mode required..."));
-    EXPECT_TRUE(Contains(block.Lines(), "BLDCCRMDev: setting run-mode params..."));
+    const Lines relativeLines = LinesOf(relative);
+    EXPECT_FALSE(Contains(relativeLines, "initial transition to run-mode required..."));
+    const std::vector<uint32_t> start = cell.fpga.fpga.writes();
+    ASSERT_GE(start.size(), 2u);
+    EXPECT_EQ((std::vector<uint32_t>{Dev::RAMP_HOLD_13 | Dev::RAMP_HOLD_14, Dev::RAMP_RUNNING}),
+              std::vector<uint32_t>(start.begin(), start.begin() + 2));
+    EXPECT_TRUE(Contains(relativeLines, "BLDCCRMDev: setting run-mode params..."));
 }
 
 TEST_F(BLDCCombinedRampTest, EveryMotorEndsWithinOneControlTickOfTheRampEnd)
