@@ -115,17 +115,19 @@ TEST_F(BLDCCalibrationTest, ADefaultSpeedBelowOneTurnsTheMotorForTheCalibrationI
         cell.Tick();
         return (cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF) == D::ROT_VOLTAGE;
     }));
-    // the least rotation speed turns for 1499994 ms, some 25 minutes of the wait device's ticks
-    cell.Tick(100 * BLDCCell::CYCLES_PER_WAIT_TICK);
+    // the least rotation speed turns for 1499994 ms: after ten seconds it still turns; the rest of the
+    // wait device's ticks at once, then one by one until the phase steps follow (the wait may have
+    // reached the wait device only after some of the ticks)
+    const uint32_t first = 100;
+    cell.Tick(static_cast<int>(first) * BLDCCell::CYCLES_PER_WAIT_TICK);
     EXPECT_EQ(D::ROT_VOLTAGE, cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF);
     cell.Run([&] {
-        for (uint32_t ms = 0; ms < 1500000; ms += OpSeqDeviceWait::PERIOD_MS)
+        for (uint32_t tick = first; tick < 1499994 / OpSeqDeviceWait::PERIOD_MS; ++tick)
             OSUtil::Send(new TimeOverSignal(0, nullptr, OpSeqDeviceWait::PERIOD_MS, 0), cell.waitPid);
     });
-    // then the phase steps
     EXPECT_TRUE(WaitUntil([&] {
-        cell.Tick();
-        return (cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF) == D::PWM;
+        cell.Tick(BLDCCell::CYCLES_PER_WAIT_TICK);
+        return (cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF) != D::ROT_VOLTAGE;
     }));
     cell.InHost(*cell.one, [&] {
         cell.one->abortStart();

@@ -148,9 +148,11 @@ class BLDCCombinedRampTest : public ::testing::Test
 protected:
     BLDCCombinedRampTest()
     {
-        block.Command("set BLDCCombinedRampMoveDevice stream");
-        block.Command("set BLDCCombinedRampMoveDeviceMonitor stream");
-        block.Command("set BLDCCombinedRampMoveDeviceLogging stream");
+        block.Run([] {
+            for (const char* scope : {"BLDCCombinedRampMoveDevice", "BLDCCombinedRampMoveDeviceMonitor",
+                                      "BLDCCombinedRampMoveDeviceLogging"})
+                TraceServer::ExecuteCommand(std::string("set ") + scope + " stream");
+        });
     }
     void FindIndexes()
     {
@@ -496,9 +498,8 @@ TEST(BLDCCombinedRampShell, WithoutTheDeviceBothCommandsAnswerOneAndPrintNothing
     TraceTestBlock block("BLDCCRMShellAlone");
     for (const char* name : {"BLDCCRM_ShutDown", "BLDCCRM_SpeedScale"})
     {
-        block.output.Clear();
         EXPECT_EQ(TraceFunction::PARAMETER_ERROR, CallShell(block, name, "50")) << name;
         // the shell's echo and closing lines only
-        EXPECT_TRUE(ShellAnswer(LinesUntilMarker(block, "end of the call")).empty()) << name;
+        EXPECT_TRUE(ShellAnswer(block.Command(std::string("call ") + name + "(50)")).empty()) << name;
     }
 }

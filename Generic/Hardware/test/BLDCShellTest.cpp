@@ -30,10 +30,11 @@ bool Contains(const Lines& lines, const std::string& text)
 class BLDCShellTest : public ::testing::Test
 {
 protected:
+    // Without collecting the answers: the devices' lines may follow them at once.
     void TraceDevices()
     {
-        block.Command("set BLDCMotorDevice stream");
-        block.Command("set BLDCMotorDeviceLogging stream");
+        Run("set BLDCMotorDevice stream");
+        Run("set BLDCMotorDeviceLogging stream");
     }
     int Call(const std::string& name, const std::string& parameters) { return CallShell(block, name, parameters); }
     void Run(const std::string& command)
@@ -181,7 +182,12 @@ TEST_F(BLDCShellTest, MotorOffSwitchesABusyDriveOffAtOnceAndAnswersOne)
     Run("call BLDCMove(1, 1, 100000, 100, 1250)");
     ASSERT_TRUE(WaitUntil([&] { return (cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF) == D::POSITION; }));
     // the supervision has seen the move start
-    cell.Tick(2);
+    ASSERT_TRUE(WaitUntil([&] {
+        cell.Tick();
+        uint32_t monitor = 0;
+        cell.InHost(*cell.one, [&] { monitor = cell.one->getDrive().getTransientMonitorState(); });
+        return (monitor & D::TransientMonitorState::MOVE) != 0;
+    }));
     EXPECT_EQ(TraceFunction::PARAMETER_ERROR, Call("BLDCMotorOff", "1"));
     EXPECT_EQ(0u, cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF);
     EXPECT_TRUE(TickUntilLine(": MOVE_RELATIVE, Reply=2"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TraceForced.h"
 #include "TraceFunction.h"
 #include "TraceServer.h"
 #include "TraceTestSupport.h"
@@ -8,28 +9,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
 // Runs "call name(parameters)" in the block as the debug shell's console does, through the trace
 // server's command path, and answers the code the shell's closing line reports: TraceFunction::SUCCESS
 // for "Successfully executed", PARAMETER_ERROR for "Parameter error when executing", -1 when the shell
-// ran no command of that name.
+// ran no command of that name. A forced marker line just before the command sets its lines apart from
+// those of earlier commands that are still on their way.
 inline int CallShell(TraceTestBlock& block, const std::string& name, const std::string& parameters)
 {
-    const size_t before = block.Lines().size();
-    block.Run([&] { TraceServer::ExecuteCommand("call " + name + "(" + parameters + ")"); });
+    static std::atomic<int> calls{0};
+    const std::string marker = "shell call " + std::to_string(++calls) + ": " + name;
+    block.Run([&] {
+        TRACE_FORCE_STREAM(marker);
+        TraceServer::ExecuteCommand("call " + name + "(" + parameters + ")");
+    });
     const std::string usage = " '" + name + "(";
     int result = -1;
     const bool closed = WaitUntil([&] {
         const std::vector<std::string> lines = block.Lines();
-        for (size_t i = std::min(before, lines.size()); i < lines.size(); ++i)
+        const auto start = std::find(lines.begin(), lines.end(), marker);
+        for (auto line = start; line != lines.end(); ++line)
         {
-            if (lines[i].starts_with("Successfully executed" + usage))
+            if (line->starts_with("Successfully executed" + usage))
                 result = TraceFunction::SUCCESS;
-            else if (lines[i].starts_with("Parameter error when executing" + usage))
+            else if (line->starts_with("Parameter error when executing" + usage))
                 result = TraceFunction::PARAMETER_ERROR;
-            else if (!lines[i].starts_with("Function not declared '"))
+            else if (!line->starts_with("Function not declared '"))
                 continue;
             return true;
         }
