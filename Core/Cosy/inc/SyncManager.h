@@ -45,6 +45,11 @@ public:
 
     // The sync manager of the calling block; 0 when it has none.
     static int32_t pidOfBlock();
+    // Told of every sync a process sends: a row 'B' (global sync) or 'I' (any other) with the sending
+    // pid in the "SYNC" buffer of the calling block, when the block has one.
+    static void onSyncSent(int32_t pid, int32_t sync);
+    // The block's "SYNC" buffer (none before init phase 2 and after de-initialisation).
+    const DiagBuffer* getSyncDiag() const { return syncDiag.get(); }
 
 private:
     void onSync(SyncSignal* signal);

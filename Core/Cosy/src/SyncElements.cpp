@@ -33,12 +33,13 @@ enum Action : int32_t
     NONE = T::NO_ACTION,
     START,   // the element's first move: send its wait, check or counter change
     SECOND,  // SYNP: wait for the barrier's sync; DCPO: the list's run id advances
+    MARK,    // SYNC and SYNP: the cycle-time mark of the wait that ended
 };
 
 // {state, sub-state, arrival, action, new state, new sub-state, new error, step}
 const T::Transition SYNC_ROWS[] = {
     {R, ListElement::IDLE, T::EXECUTE, START, W, ListElement::AWAITSYNC, KEEP, T::SELF},
-    {E, ListElement::AVAILABLE, T::EXECUTE, NONE, R, ListElement::IDLE, KEEP, T::NEXT},
+    {E, ListElement::AVAILABLE, T::EXECUTE, MARK, R, ListElement::IDLE, KEEP, T::NEXT},
     {W, ANY, T::EXECUTE, NONE, KEEP, KEEP, KEEP, T::SELF},
     {ANY, ANY, T::EXECUTE, NONE, R, ListElement::IDLE, 1, T::ERROR_ELEMENT},
     {W, ListElement::AWAITSYNC, T::SYNC_AVAILABLE, NONE, E, ListElement::AVAILABLE, 0, T::NO_STEP},
@@ -89,7 +90,7 @@ const T::Transition DECS_ROWS[] = {
 const T::Transition SYNP_ROWS[] = {
     {R, ListElement::IDLE, T::EXECUTE, START, W, ListElement::WAIT_DEC_COUNTER, KEEP, T::SELF},
     {E, ListElement::AWAITSYNC, T::EXECUTE, SECOND, W, ListElement::AWAITSYNC, KEEP, T::SELF},
-    {E, ListElement::AVAILABLE, T::EXECUTE, NONE, R, ListElement::IDLE, KEEP, T::NEXT},
+    {E, ListElement::AVAILABLE, T::EXECUTE, MARK, R, ListElement::IDLE, KEEP, T::NEXT},
     {W, ANY, T::EXECUTE, NONE, KEEP, KEEP, KEEP, T::SELF},
     {ANY, ANY, T::EXECUTE, NONE, R, ListElement::IDLE, 1, T::ERROR_ELEMENT},
     {W, ListElement::WAIT_DEC_COUNTER, T::DECREMENTED, NONE, E, ListElement::AWAITSYNC, 0, T::NO_STEP},
@@ -130,8 +131,13 @@ bool SyncElmt::setup(TotabSignal& line)
     return named && !values.empty();
 }
 
-void SyncElmt::act(int32_t, CosyList* list)
+void SyncElmt::act(int32_t action, CosyList* list)
 {
+    if (action == MARK)
+    {
+        cycleTime.enter("sync", lastSync);
+        return;
+    }
     traceStart(syncScope, *this);
     lastSync = getSync(0);
     list->awaitSyncs(syncs, consume);
@@ -260,6 +266,11 @@ SynpElmt::SynpElmt() : TableElement(SYNP_ROWS, std::size(SYNP_ROWS)) {}
 void SynpElmt::act(int32_t action, CosyList* list)
 {
     const std::vector<int32_t> barrier{ValueChange::PHASE_SYNC};
+    if (action == MARK)
+    {
+        cycleTime.enter("synp", 0);
+        return;
+    }
     if (action == SECOND)
     {
         list->awaitSyncs(barrier);

@@ -1,6 +1,7 @@
 #include "CosyTestSupport.h"
 #include "CounterSignals.h"
 #include "CounterUtil.h"
+#include "DiagCycleTime.h"
 
 namespace
 {
@@ -99,6 +100,17 @@ TEST_F(CosySyncElementsTest, SynpListsGoOnTogetherOnceTheBarrierIsPassedByAll)
     EXPECT_TRUE(HasSync(710));
     // Without a preset and without analysis masters, the barrier is open at once.
     EXPECT_EQ(0, StartResult("10", 0));
+}
+
+TEST_F(CosySyncElementsTest, TheEndOfAWaitOfSyncAndSynpIsACycleTimeMark)
+{
+    RunInBlock(block, [] { DiagCycleTime().clear(); });
+    // Without a preset and without analysis masters the barrier is open at once.
+    Define("5", {"SEND 5,402", "SYNC 5,401,402", "SEND 5,404", "SYNC 5,404,0", "SYNP 5", "SEND 5,403"});
+    EXPECT_EQ(0, StartResult("5", 0));
+    EXPECT_TRUE(HasSync(403));
+    EXPECT_EQ((Strings{"sync, 401", "sync, 404", "synp, 0"}), DiagCycleTime::entriesOfBlock(block))
+        << "the mark names the wait's first sync, whichever ended it";
 }
 
 TEST_F(CosySyncElementsTest, AnAnswerInTheWrongStateTakesTheElementToTheErrorElement)

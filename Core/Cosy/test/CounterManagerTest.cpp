@@ -8,6 +8,7 @@
 #include "InitSignal.h"
 #include "ManualTimers.h"
 #include "PhaseCounter.h"
+#include "SigConsumer.h"
 #include "TimeOverSignal.h"
 
 namespace
@@ -112,6 +113,42 @@ TEST_F(CounterManagerTest, CountersAreMadeByTheirFirstChangeAndAnsweredByTheirQu
                                    ASSERT_NE(nullptr, answer);
                                    EXPECT_EQ(7, answer->value);
                                });
+}
+
+TEST_F(CounterManagerTest, TheAnswerNamesTheConsumerThatTheAddressWordGave)
+{
+    struct Taker : SigConsumer
+    {
+        bool consume(SigBase*) override { return false; }
+    } taker;
+    const uint32_t handle = taker.getHandle();
+    RunInBlock(block, [&] { CounterUtil::set(12, 3, handle); });
+    Answered<DecCounter>([&] { CounterUtil::decEx(12, 0, 0, 0, 42, ValueChange::KIND_PLAIN, handle); },
+                         [&](DecCounter* answer) {
+                             ASSERT_NE(nullptr, answer);
+                             EXPECT_EQ(&taker, answer->getConsumer());
+                         });
+    Answered<DecReloadValue>([&] { CounterUtil::decReload(12, 0, 42, handle); },
+                             [&](DecReloadValue* answer) {
+                                 ASSERT_NE(nullptr, answer);
+                                 EXPECT_EQ(&taker, answer->getConsumer());
+                             });
+    Answered<GetCounterSignal>([&] { CounterUtil::getValue(12, handle); },
+                               [&](GetCounterSignal* answer) {
+                                   ASSERT_NE(nullptr, answer);
+                                   EXPECT_EQ(2, answer->value);
+                                   EXPECT_EQ(&taker, answer->getConsumer());
+                               });
+    Answered<ThresholdNotificationSignal>([&] { CounterUtil::setLowerThreshold(99, 1, handle); },
+                                          [&](ThresholdNotificationSignal* answer) {
+                                              ASSERT_NE(nullptr, answer);
+                                              EXPECT_EQ(&taker, answer->getConsumer());
+                                          });
+    Answered<DecCounter>([] { CounterUtil::dec(12, 0, 0, ValueChange::KIND_PLAIN); },
+                         [](DecCounter* answer) {
+                             ASSERT_NE(nullptr, answer);
+                             EXPECT_EQ(nullptr, answer->getConsumer()) << "address word 0 names none";
+                         });
 }
 
 TEST_F(CounterManagerTest, AnEnhancedCounterReturnsAThresholdWhenItsValueBecomesIt)
