@@ -5,6 +5,7 @@
 #include "CounterSignals.h"
 #include "CounterUtil.h"
 #include "DiagBuffer.h"
+#include "FileSystemForcedLines.h"
 #include "InitSignal.h"
 #include "ManualTimers.h"
 #include "PhaseCounter.h"
@@ -149,6 +150,24 @@ TEST_F(CounterManagerTest, TheAnswerNamesTheConsumerThatTheAddressWordGave)
                              ASSERT_NE(nullptr, answer);
                              EXPECT_EQ(nullptr, answer->getConsumer()) << "address word 0 names none";
                          });
+}
+
+TEST_F(CounterManagerTest, TheCounterListingAndInvalidIdsAreWrittenWhateverTheTraceLevels)
+{
+    FileSystemForcedLines forced;
+    RunInBlock(block, [&] {
+        CounterUtil::inc(12, 0);
+        CounterUtil::inc(0, 0);
+        CounterUtil::dec(0, 5, 0, ValueChange::KIND_PLAIN);
+    });
+    EXPECT_EQ("RA 00001 ~COSY:DBUG:CNT", Ask("~COSY:DBUG:CNT?")) << "the number of counters";
+    Strings lines;
+    for (const std::string& line : forced.Get())
+        if (line.rfind("COSY", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ((Strings{"COSY-INC[0] invalid ID", "COSY-DEC[0] invalid ID (5)",
+                       "COSY:CNT = 1 counters\npreset value -1\nCOSY-Counter: [12] value=1, reload=0, sync sended=0\n"}),
+              lines);
 }
 
 TEST_F(CounterManagerTest, AnEnhancedCounterReturnsAThresholdWhenItsValueBecomesIt)
@@ -309,6 +328,14 @@ protected:
     InitSignal* initSignal = nullptr;
     std::unique_ptr<CounterManager> manager;
 };
+
+TEST_F(CounterRowsTest, ABarrierWithoutPresetOrAnalysisMastersOpensAtOnceAndReportsMinus42)
+{
+    RunInBlock(block, [&] { CounterUtil::dec(65535, 2000000000, 4, ValueChange::KIND_ANALYSIS_PHASE); });
+    EXPECT_EQ((Strings{"Inc/Dec/Rel/T-Out CounterID, Sync, AnaStamp, Node, Value", "D 65535,2000000000,4,42,-42"}),
+              Rows());
+    EXPECT_TRUE(timers.Timers().empty()) << "no barrier counter is made";
+}
 
 TEST_F(CounterRowsTest, EveryChangeWritesItsRowWithTheResultOrWhyItHadNone)
 {
