@@ -32,6 +32,7 @@ public:
     DcpoElmt();
     bool setup(TotabSignal& line) override;
     int32_t execute(CosyList& list) override;
+    void checkSync(bool available) override;
 
 private:
     void act(int32_t action, CosyList* list) override;
@@ -68,6 +69,8 @@ public:
     static constexpr int32_t DECS = CosyCommandTable::TOKEN_OFFSET + 12007;
     DecElmt();
     bool setup(TotabSignal& line) override;
+    void syncAvailable(bool available, int32_t sync) override;
+    void counterDecremented(DecCounter& signal) override;
     void dump(std::string& out) const override;
 
 private:
@@ -82,6 +85,8 @@ class SynpElmt final : public TableElement
 public:
     static constexpr int32_t TOKEN = CosyCommandTable::TOKEN_OFFSET + 12006;
     SynpElmt();
+    void syncAvailable(bool available, int32_t sync) override;
+    void counterDecremented(DecCounter& signal) override;
 
 private:
     void act(int32_t action, CosyList* list) override;

@@ -109,6 +109,21 @@ void traceStart(const TraceScope& scope, const ListElement& element)
 {
     TRACE_STREAM(scope, 1, "ELMT:" << element.getListName() << ":" << element.getText());
 }
+
+// The sub-state's name as the answers' traces give it ("SUB_AWAITSYNC").
+std::string subStateText(const ListElement& element)
+{
+    const std::string state = element.stateText();
+    return "SUB_" + state.substr(state.find(" / ") + 3);
+}
+
+// The traces of an answer to a wait: the state it finds and the state it leads to, which is the
+// successor when the element waits for this answer and the error otherwise.
+void traceAnswer(const TraceScope& scope, const ListElement& element, bool expected, const char* successor)
+{
+    TRACE_STREAM(scope, 1, "....: state = WAITING/" << subStateText(element));
+    TRACE_STREAM(scope, 1, "....: next state = EXECUTING/" << (expected ? successor : "SUB_ERROR"));
+}
 }  // namespace
 
 
@@ -163,6 +178,12 @@ int32_t DcpoElmt::execute(CosyList& list)
     // The pause that keeps a list polling a missing sync from taking the processor; a kill ends it.
     OSUtil::Delay(POLL_PAUSE_MS);
     return nextIndex;
+}
+
+void DcpoElmt::checkSync(bool available)
+{
+    TRACE_STREAM(dcpoScope, 1, "ELMT: checkSync - :" << text << " - sync is " << (available ? "AVAILABLE !" : "not available !"));
+    TableElement::checkSync(available);
 }
 
 void DcpoElmt::act(int32_t action, CosyList* list)
@@ -247,6 +268,30 @@ void DecElmt::act(int32_t, CosyList* list)
         CounterUtil::dec(counter, getSync(0), list->getAnalysisStamp(), ValueChange::KIND_PLAIN);
 }
 
+void DecElmt::syncAvailable(bool available, int32_t sync)
+{
+    if (token == DECS)  // the only one that waits for a sync
+    {
+        TRACE_STREAM(decScope, 1, "elmt:" << self << ":sync " << sync << " available");
+        traceAnswer(decScope, *this, state == WAITING && subState == AWAITSYNC, "SUB_AVAILABLE");
+    }
+    TableElement::syncAvailable(available, sync);
+}
+
+void DecElmt::counterDecremented(DecCounter& signal)
+{
+    if (token == DECS)
+        TRACE_STREAM(decScope, 1, "elmt:" << self << ":counter " << counter << " decremented!");
+    else
+    {
+        if (token == DEC)
+            TRACE_STREAM(decScope, 1, "ELMT:" << self << ":" << text << " - counter " << counter << " decremented ! ");
+        if (token == DECP || state == WAITING)
+            traceAnswer(decScope, *this, state == WAITING && subState == WAIT_DEC_COUNTER, "SUB_AWAITSYNC");
+    }
+    TableElement::counterDecremented(signal);
+}
+
 void DecElmt::dump(std::string& out) const
 {
     if (token != DECS)
@@ -262,6 +307,23 @@ void DecElmt::dump(std::string& out) const
 }
 
 SynpElmt::SynpElmt() : TableElement(SYNP_ROWS, std::size(SYNP_ROWS)) {}
+
+void SynpElmt::syncAvailable(bool available, int32_t sync)
+{
+    TRACE_STREAM(synpScope, 1, "ELMT: - :" << text << " - sync " << sync << " AVAILABLE ! time required = "
+                                           << OSUtil::GetMsTicks() - startTicks << "ms");
+    if (available && state == WAITING)
+        traceAnswer(synpScope, *this, subState == AWAITSYNC, "SUB_AVAILABLE");
+    TableElement::syncAvailable(available, sync);
+}
+
+void SynpElmt::counterDecremented(DecCounter& signal)
+{
+    TRACE_STREAM(synpScope, 1, "ELMT: - :" << text << " - counter '" << signal.counter << "' decremented ! ");
+    if (state == WAITING)
+        traceAnswer(synpScope, *this, subState == WAIT_DEC_COUNTER, "SUB_AWAITSYNC");
+    TableElement::counterDecremented(signal);
+}
 
 void SynpElmt::act(int32_t action, CosyList* list)
 {
