@@ -35,6 +35,9 @@ constexpr int32_t OWN_NODE = ValueChange::OWN_NODE;
 
 enum Token : int32_t
 {
+    MAPSYNC = CosyCommandTable::TOKEN_OFFSET + 11908,
+    ERASESYNCMAP = CosyCommandTable::TOKEN_OFFSET + 11909,
+    MAPSYNC_QUERY = CosyCommandTable::TOKEN_OFFSET + 11910,
     DBUG_WAIT = CosyCommandTable::TOKEN_OFFSET + 11917,
     DBUG_SYNC = CosyCommandTable::TOKEN_OFFSET + 11918,
 };
@@ -509,10 +512,20 @@ void SyncManager::onCommand(TotabSignal* command)
     int32_t code = 0;
     switch (command->getToken())
     {
+    case MAPSYNC:
+        // The map goes through the sequencer's operation, which refuses what cannot be mapped.
+        if (!Cosy::mapSync(command->getInt(0, 0), command->getInt(1, 0)))
+            code = REPLY_NOT_MAPPABLE;
+        break;
+    case ERASESYNCMAP: Cosy::unmapSync(command->getInt(0, 0)); break;
+    case MAPSYNC_QUERY: {
+        const auto mapping = syncMap.find(command->getInt(0, 0));
+        command->setInt(mapping != syncMap.end() ? mapping->second : MapSyncSig::ERASE, 1, 0);
+        break;
+    }
     case DBUG_WAIT: text = "AwaitSync" + waitsListing(); break;
     case DBUG_SYNC: text = "Sync history" + historyListing(); break;
     default:
-        // Sync mapping is not built yet.
         text = "Unknown Instruction :(";
         code = REPLY_NOT_ACCEPTED;
         break;
