@@ -50,12 +50,11 @@ public:
     // Told of every sync a process sends: a row 'B' (global sync) or 'I' (any other) with the sending
     // pid in the "SYNC" buffer of the calling block, when the block has one.
     static void onSyncSent(int32_t pid, int32_t sync);
-    // The block's "SYNC" buffer (none before init phase 2 and after de-initialisation).
-    const DiagBuffer* getSyncDiag() const { return syncDiag.get(); }
 
-    // "SYNCWIT" and "SYNCHST" from INIT phase 2 until DEINIT phase 6, else null.
+    // "SYNCWIT", "SYNCHST" and the block's "SYNC" from INIT phase 2 until DEINIT phase 6, else null.
     const DiagBuffer* getWaitDiag() const { return waitDiag.get(); }
     const DiagBuffer* getHistoryDiag() const { return historyDiag.get(); }
+    const DiagBuffer* getSyncDiag() const { return syncDiag.get(); }
 
 private:
     void onSync(SyncSignal* signal);
