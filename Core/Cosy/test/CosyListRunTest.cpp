@@ -31,6 +31,17 @@ TEST_F(CosyListRunTest, InstructionElementsSendTheirInstructionsAndTheListEndsWi
     EXPECT_EQ((Outputs{{}, {}}), cosyBlock->Sent());
 }
 
+TEST_F(CosyListRunTest, AListSendsItsInstructionsAsItsOwnControllerAndUnderAStampAsPartOfTheAnalysis)
+{
+    Define("5", {"IPAR 5,'~HOLD'"});
+    for (const int32_t stamp : {0, 3})
+        EXPECT_EQ(0, StartResult("5", stamp, [&] {
+                      ASSERT_TRUE(WaitUntil([&] { return holder->received == (stamp == 0 ? 1 : 2); }));
+                      holder->Release();
+                  }));
+    EXPECT_EQ((Strings{"80041213 internal", "80041213 analysis"}), holder->Senders());
+}
+
 TEST_F(CosyListRunTest, AReplyWithoutAcknowledgeIsReportedAndTheListGoesOn)
 {
     Define("7", {"IPAR 7,'~FORCE:REPLY \"RE\",12'", "IPAR 7,'~FORCE:ERROR 13,321'"});
