@@ -164,4 +164,15 @@ TEST_F(CosyListRunTest, AListWaitsForTheDelayedCompletionSyncOfItsSequentialInst
     EXPECT_TRUE(HolderReceived(1)) << "the list goes on once the wait has sent the sync";
     holder->Release();
 }
+
+TEST_F(CosyListRunTest, TheTestStopEndsAListStartedForTestsWithANonZeroResult)
+{
+    Define("5", {"IPAR 5,'~HOLD'"});
+    EXPECT_EQ("RA 00000 ~COSY:STARTLIST 5", Ask("~COSY:STARTLIST 5"));
+    ASSERT_TRUE(HolderReceived(1));
+    EXPECT_EQ("RA 00000 ~COSY:STOPLIST 5", Ask("~COSY:STOPLIST 5"));
+    EXPECT_TRUE(WaitUntil([&] { return cosyBlock->Sent() == (Outputs{{}, {"F300:1"}}); }));
+    EXPECT_EQ("RA 00000 ~COSY:STOPLIST 6", Ask("~COSY:STOPLIST 6")) << "an unknown list is left alone";
+    holder->Release();
+}
 }  // namespace
