@@ -4,7 +4,8 @@
 // itself done, which includes A's queries of its list state over its command port: the median time of
 // such a query is given beside it.
 // Beside it, without the hub: 64 lists of 20 element lines each defined over one program's command port,
-// one line per round trip (the lists go round the places the program's built-in lists leave free).
+// one line per round trip (the lists go round the places the program's built-in lists leave free), beside
+// as many round trips of a query.
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
@@ -183,6 +184,11 @@ void SixtyFourListsDefinedOverLoopback(benchmark::State& state)
     }
     state.counters["lines"] = LISTS * LINES_PER_LIST;
     state.counters["built_in_lists"] = builtIn;
+    // The same number of round trips of a query that changes nothing, for the port's own share.
+    const auto begin = Clock::now();
+    for (int line = 0; line < LISTS * LINES_PER_LIST; ++line)
+        (void)controller.Ask(unit, "COSY:STAT?");
+    state.counters["queries_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
 }
 BENCHMARK(SixtyFourListsDefinedOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
