@@ -47,10 +47,14 @@ public:
 
     // The sync manager of the calling block; 0 when it has none.
     static int32_t pidOfBlock();
+    // Told of every sync a process sends: a row 'B' (global sync) or 'I' (any other) with the sending
+    // pid in the "SYNC" buffer of the calling block, when the block has one.
+    static void onSyncSent(int32_t pid, int32_t sync);
 
-    // "SYNCWIT" and "SYNCHST" from INIT phase 2 until DEINIT phase 6, else null.
+    // "SYNCWIT", "SYNCHST" and the block's "SYNC" from INIT phase 2 until DEINIT phase 6, else null.
     const DiagBuffer* getWaitDiag() const { return waitDiag.get(); }
     const DiagBuffer* getHistoryDiag() const { return historyDiag.get(); }
+    const DiagBuffer* getSyncDiag() const { return syncDiag.get(); }
 
 private:
     void onSync(SyncSignal* signal);
