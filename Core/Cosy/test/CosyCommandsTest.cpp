@@ -31,6 +31,8 @@ TEST_F(CosyCoreTest, TheCommandsAnswerTheirReplyCodes)
         {"COSY:TOUT 5", true, "RA 00000 COSY:TOUT 5.00"},
         {"~FORCE:REPLY 'ra',0", true, "RA 00000 ~FORCE:REPLY \"ra\",0"},
         {"~FORCE:REPLY 'xx',12", true, "RE 00012 ~FORCE:REPLY \"xx\",12"},
+        {"COSY:TOUT?", true, "RA 00000 COSY:TOUT 0.00"},
+        {"~COSY:DBUG:STAT?", true, "RA 00000 ~COSY:DBUG:STAT \"\""},
     };
     for (const Exchange& exchange : exchanges)
         EXPECT_EQ(exchange.answer, Ask(exchange.line, exchange.fromHost)) << exchange.line;
