@@ -154,7 +154,9 @@ void DynamicCoreMain::init(InitSignal* initSignal)
         initPhase1(initSignal);
     else if (initSignal->getPhase() == 2)
     {
-        // The tag handler's and the FPGA driver's commands have no provider in this build yet.
+        // Each table stays unregistered when no parser takes it; the core goes on without its commands.
+        (void)DynamicCoreParts::RegisterCommands("TagHandler");
+        (void)DynamicCoreParts::RegisterCommands("FPGADriver");
         if (nvramHandler)
             nvramHandler->registerCommands();
         createRemoteServiceBuffer();

@@ -89,3 +89,20 @@ private:
     std::vector<DynamicProcessMaker*> previousProcesses;
     std::vector<DynamicGroupMaker*> previousGroups;
 };
+
+// Installs a command table under a name for the life of the object; puts back the one it replaced.
+class ScopedCommands
+{
+public:
+    ScopedCommands(std::string name, DynamicCoreParts::CommandTable table)
+        : name(std::move(name)), previous(DynamicCoreParts::InstallCommands(this->name, table))
+    {
+    }
+    ~ScopedCommands() { DynamicCoreParts::InstallCommands(name, previous); }
+    ScopedCommands(const ScopedCommands&) = delete;
+    ScopedCommands& operator=(const ScopedCommands&) = delete;
+
+private:
+    std::string name;
+    DynamicCoreParts::CommandTable previous;
+};
