@@ -2,8 +2,11 @@
 
 #include "AppProcess.h"
 #include "CoreTestSupport.h"
+#include "DiagPidTable.h"
 #include "DynamicCoreParts.h"
+#include "OSUtil.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,11 +20,38 @@ public:
     void sigHandler(SigBase* signal) override { handleSystemSignal(signal); }
 };
 
+// The part "DiagProcess": logs "DiagProcess entered" and enters itself in the diagnosis pid table when
+// its thread starts, and leaves the table when it goes.
+class DiagPartProcess final : public PartProcess
+{
+public:
+    DiagPartProcess() : PartProcess("DiagProcess") {}
+    ~DiagPartProcess() override
+    {
+        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process: never false
+        if (block != -1)
+            DiagPidTable::setDiagPid(block, -1);
+    }
+    void onThreadStart() override
+    {
+        PartProcess::onThreadStart();
+        CoreLog::Add("DiagProcess entered");
+        block = OSUtil::GetCurrentBlock();
+        DiagPidTable::registerDiagPid();
+    }
+
+private:
+    std::atomic<int32_t> block{-1};
+};
+
 class PartMaker final : public DynamicProcessMaker
 {
 public:
     explicit PartMaker(std::string name) : name(std::move(name)) {}
-    AppProcess* create(const DynamicCoreSetup&) override { return new PartProcess(name); }
+    AppProcess* create(const DynamicCoreSetup&) override
+    {
+        return name == "DiagProcess" ? new DiagPartProcess() : new PartProcess(name);
+    }
 
 private:
     std::string name;

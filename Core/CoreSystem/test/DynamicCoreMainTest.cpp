@@ -169,7 +169,7 @@ const Log BASE_PROCESSES = {"attribute 8", "attribute 256", "attribute 2", "Pars
 Log MainParts(bool moduleLike, bool first, bool fan)
 {
     // The system state machines are sent to the controller; the core keeps nothing of them.
-    Log parts = {"EvCuProcess", "EventController", "DiagProcess", "SystemStm", "~SystemStm", "MoCuProcess",
+    Log parts = {"EvCuProcess", "EventController", "DiagProcess", "DiagProcess entered", "SystemStm", "~SystemStm", "MoCuProcess",
                  "TraceCuProcess", "FiCuProcess", "QTNProcess", "CosyGroup", "ParameterHandler", "TimeTable",
                  "RunCoordinationGroup", "attribute 32", "RemoteHandler", "RemoteClientAdminProcess"};
     if (first)

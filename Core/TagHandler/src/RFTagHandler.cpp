@@ -43,7 +43,4 @@ RFTagHandler::~RFTagHandler()
     instance.compare_exchange_strong(self, nullptr);
 }
 
-void RFTagHandler::sigHandler(SigBase* signal)
-{
-    handleSystemSignal(signal);
-}
+void RFTagHandler::sigHandler(SigBase* signal) { handleSystemSignal(signal); }

@@ -85,11 +85,20 @@ TEST_F(TagHandlerTest, WithoutRegisteredTagsTheListIsEmptyAndEveryNamedTagIsUnkn
 {
     EXPECT_EQ("RA 00000 TAG:TAGS \"\"", Ask("TAG:TAGS?"));
     const char* const onATag[] = {
-        "TAG:~TEST? \"COL1\"",       "TAG:ACT \"COL1\"",          "TAG:DEACT \"COL1\"",
-        "TAG:FIELDS? \"COL1\"",      "TAG:SET \"COL1\",\"SN\",\"STRING\",\"1\"",
-        "TAG:GET? \"COL1\",\"SN\"",  "TAG:DEL \"COL1\",\"SN\"",   "TAG:~CONFIG \"COL1\",1,2",
-        "TAG:~CONFIG? \"COL1\"",     "TAG:STAT? \"COL1\"",        "TAG:MEM? \"COL1\"",
-        "TAG:DUMP \"COL1\"",         "TAG:~TEST \"COL1\",5",      "TAG:UNLOCK \"COL1\",\"ABCDEF\"",
+        "TAG:~TEST? \"COL1\"",
+        "TAG:ACT \"COL1\"",
+        "TAG:DEACT \"COL1\"",
+        "TAG:FIELDS? \"COL1\"",
+        "TAG:SET \"COL1\",\"SN\",\"STRING\",\"1\"",
+        "TAG:GET? \"COL1\",\"SN\"",
+        "TAG:DEL \"COL1\",\"SN\"",
+        "TAG:~CONFIG \"COL1\",1,2",
+        "TAG:~CONFIG? \"COL1\"",
+        "TAG:STAT? \"COL1\"",
+        "TAG:MEM? \"COL1\"",
+        "TAG:DUMP \"COL1\"",
+        "TAG:~TEST \"COL1\",5",
+        "TAG:UNLOCK \"COL1\",\"ABCDEF\"",
         "TAG:CLEAR \"COL1\"",
     };
     for (const char* line : onATag)
@@ -108,8 +117,9 @@ TEST(RFTagHandlerTest, OneInstancePerProgramAndASecondIsReported)
     second.reset();
     first.reset();
     EXPECT_EQ(nullptr, RFTagHandler::Instance());
-    EXPECT_EQ((std::vector<std::string>{"RFTagHandler: Instance does not exist.", "RFTagHandler: Instance already exists.",
-                                        "RFTagHandler: Instance does not exist."}),
-              panics.Texts());
+    EXPECT_EQ(
+        (std::vector<std::string>{"RFTagHandler: Instance does not exist.", "RFTagHandler: Instance already exists.",
+                                  "RFTagHandler: Instance does not exist."}),
+        panics.Texts());
 }
 }  // namespace
