@@ -1,7 +1,8 @@
-// The NVRAM blocks of a diagnostic buffer of N entries: "<name>LWrite" (the slot the next entry
-// overwrites, signed 32-bit little-endian, N-1 at first), "<name>LTime" (the seconds of the last entry)
-// and the slots "<name>0" to "<name>N-1", each holding one entry line cut to the slot length and ended
-// by a zero byte when shorter.
+// The non-volatile block of a diagnostic buffer of N entries, "Diag" and the buffer's name: the slot that
+// the next entry overwrites (signed 32-bit little-endian, N-1 at first), the seconds of the last entry
+// (unsigned 32-bit little-endian), then the N slots, each holding one entry line cut to the slot length
+// and ended by a zero byte when shorter. The slots from the next one on, round, are the oldest to the
+// newest. One block for the whole buffer, so that its file is there from the first entry on.
 #include "DiagStorage.h"
 
 #include "DiagNvramBlocks.h"
@@ -18,6 +19,10 @@ constexpr int TS_SECONDS = 0;
 constexpr int TS_MILLISECONDS = 2;
 constexpr uint32_t MIN_SLOT = 4;
 constexpr uint32_t MAX_SLOT = 255;
+// Offsets in the block.
+constexpr size_t NEXT_SLOT = 0;
+constexpr size_t LAST_TIME = 4;
+constexpr size_t SLOTS = 8;
 
 void putWord(uint8_t* bytes, uint32_t value)
 {
@@ -38,57 +43,45 @@ class DiagNvramStorage final : public DiagStorage
 public:
     DiagNvramStorage(DiagNvramBlocks& blocks, const std::string& name, size_t entries, int timeStampMode, int entrySize)
         : blocks(blocks), entries(static_cast<uint32_t>(entries)), timeStampMode(timeStampMode),
-          slotLength(std::clamp<uint32_t>(static_cast<uint32_t>(std::max(entrySize, 0)) + 1, MIN_SLOT, MAX_SLOT))
+          slotLength(std::clamp<uint32_t>(static_cast<uint32_t>(std::max(entrySize, 0)) + 1, MIN_SLOT, MAX_SLOT)),
+          image(SLOTS + this->entries * slotLength, 0)
     {
-        uint8_t initial[4];
-        putWord(initial, this->entries - 1);
-        writeHandle = blocks.allocate(name + "LWrite", 4, initial);
-        putWord(initial, 0);
-        timeHandle = blocks.allocate(name + "LTime", 4, initial);
-        const std::vector<uint8_t> empty(slotLength, 0);
-        for (uint32_t index = 0; index < this->entries; ++index)
-            slots.push_back(blocks.allocate(name + std::to_string(index), slotLength, empty.data()));
+        putWord(&image[NEXT_SLOT], this->entries - 1);
+        handle = blocks.allocate("Diag" + name, static_cast<uint32_t>(image.size()), image.data());
     }
 
-    bool usable() const
-    {
-        return writeHandle >= 0 && timeHandle >= 0 &&
-               std::none_of(slots.begin(), slots.end(), [](int32_t handle) { return handle < 0; });
-    }
+    bool usable() const { return handle >= 0; }
 
-    // The slots from the one the next entry overwrites on are the oldest to the newest.
     std::deque<std::string> load() override
     {
-        uint8_t word[4] = {};
-        next = blocks.read(writeHandle, word, sizeof word) ? getWord(word) : entries - 1;
-        // A slot number from a buffer of other size starts the order afresh.
+        std::deque<std::string> texts;
+        if (!blocks.read(handle, image.data(), static_cast<uint32_t>(image.size())))
+            return texts;
+        next = getWord(&image[NEXT_SLOT]);
+        // A slot number from a buffer of another size starts the order afresh.
         if (next >= entries)
             next = entries - 1;
-        std::deque<std::string> texts;
-        std::vector<char> slot(slotLength + 1, '\0');
         for (uint32_t step = 0; step < entries; ++step)
         {
-            std::fill(slot.begin(), slot.end(), '\0');
-            if (!blocks.read(slots[(next + step) % entries], slot.data(), slotLength) || slot[0] == '\0')
-                continue;
-            texts.push_back(textOfLine(std::string(slot.data())));
+            const auto* slot = reinterpret_cast<const char*>(&image[SLOTS + ((next + step) % entries) * slotLength]);
+            const std::string line(slot, strnlen(slot, slotLength));
+            if (!line.empty())
+                texts.push_back(textOfLine(line));
         }
         return texts;
     }
 
     void store(const std::string& text, uint32_t seconds, uint32_t milliseconds) override
     {
-        std::vector<uint8_t> slot(slotLength, 0);
         const std::string line = lineOf(text, seconds, milliseconds);
-        std::memcpy(slot.data(), line.data(), std::min<size_t>(line.size(), slotLength));
-        uint8_t word[4];
-        putWord(word, seconds);
-        // A block the memory refuses keeps its old bytes; the entry stays in RAM.
-        (void)blocks.write(slots[next], slot.data(), slotLength);
-        (void)blocks.write(timeHandle, word, sizeof word);
+        uint8_t* slot = &image[SLOTS + next * slotLength];
+        std::memset(slot, 0, slotLength);
+        std::memcpy(slot, line.data(), std::min<size_t>(line.size(), slotLength));
         next = (next + 1) % entries;
-        putWord(word, next);
-        (void)blocks.write(writeHandle, word, sizeof word);
+        putWord(&image[NEXT_SLOT], next);
+        putWord(&image[LAST_TIME], seconds);
+        // A block the memory refuses keeps its old bytes; the entry stays in RAM.
+        (void)blocks.write(handle, image.data(), static_cast<uint32_t>(image.size()));
     }
 
 private:
@@ -121,9 +114,9 @@ private:
     const uint32_t entries;
     const int timeStampMode;
     const uint32_t slotLength;
-    int32_t writeHandle = -1;
-    int32_t timeHandle = -1;
-    std::vector<int32_t> slots;
+    // The block's bytes as last read or written.
+    std::vector<uint8_t> image;
+    int32_t handle = -1;
     // The slot the next entry overwrites.
     uint32_t next = 0;
 };

@@ -85,21 +85,30 @@ private:
     std::vector<std::vector<uint8_t>> blocks;
 };
 
+// The text in slot index of a buffer's block with slots of slotLength bytes.
+std::string SlotText(std::vector<uint8_t>& block, size_t index, size_t slotLength)
+{
+    const auto* slot = reinterpret_cast<const char*>(block.data() + 8 + index * slotLength);
+    return std::string(slot, strnlen(slot, slotLength));
+}
+
 TEST(DiagBufferStorageTest, AnNvramBufferWritesItsSlotsInTurnAndStartsWithThemInOrder)
 {
     MemoryBlocks memory;
     const ServiceSlot<DiagNvramBlocks>::ScopedInstall install(&memory);
     {
-        // Time-stamp mode 1 (none), entry size 18: slots of 19 bytes.
+        // Time-stamp mode 1 (none), entry size 18: slots of 19 bytes after the next slot and the time.
         DiagBuffer buffer("TON", "%u,%u,%u", DiagBuffer::STORAGE_NVRAM, 3, 1, 18);
-        EXPECT_EQ((std::vector<uint8_t>{2, 0, 0, 0}), memory.Block("TONLWrite"));
-        EXPECT_EQ(19u, memory.Block("TON0").size());
+        std::vector<uint8_t>& block = memory.Block("DiagTON");
+        ASSERT_EQ(8u + 3u * 19u, block.size());
+        EXPECT_EQ((std::vector<uint8_t>{2, 0, 0, 0}), std::vector<uint8_t>(block.begin(), block.begin() + 4));
         buffer.enter(nullptr, 1u, 2u, 0u);
         // The first entry goes to the last slot, the second to slot 0.
-        EXPECT_EQ("1,2,0", std::string(reinterpret_cast<const char*>(memory.Block("TON2").data())));
+        EXPECT_EQ("1,2,0", SlotText(block, 2, 19));
         buffer.enter(nullptr, 7u, 4u, 3u);
-        EXPECT_EQ("7,4,3", std::string(reinterpret_cast<const char*>(memory.Block("TON0").data())));
-        EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0}), memory.Block("TONLWrite"));
+        EXPECT_EQ("7,4,3", SlotText(block, 0, 19));
+        EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0}), std::vector<uint8_t>(block.begin(), block.begin() + 4));
+        EXPECT_NE(0u, static_cast<uint32_t>(block[4] | block[5] << 8 | block[6] << 16 | block[7] << 24));
     }
     DiagBuffer again("TON", "%u,%u,%u", DiagBuffer::STORAGE_NVRAM, 3, 1, 18);
     EXPECT_EQ((Texts{"1,2,0", "7,4,3"}), again.getEntries());
@@ -119,10 +128,10 @@ TEST(DiagBufferStorageTest, TimeStampsOfNvramSlotsAreTakenOffAgain)
         DiagBuffer milliseconds("MSEC", "%s", DiagBuffer::STORAGE_NVRAM, 2, 2, 40);
         seconds.enter(nullptr, "one, two");
         milliseconds.enter(nullptr, "three");
-        const std::string secondsSlot(reinterpret_cast<const char*>(memory.Block("SEC1").data()));
-        EXPECT_EQ(", one, two", secondsSlot.substr(secondsSlot.find(',')));
-        const std::string msSlot(reinterpret_cast<const char*>(memory.Block("MSEC1").data()));
+        const std::string secondsSlot = SlotText(memory.Block("DiagSEC"), 1, 41);
+        EXPECT_EQ(", one, two", secondsSlot.substr(secondsSlot.find(','))) << secondsSlot;
         // Seconds, then the milliseconds in three digits.
+        const std::string msSlot = SlotText(memory.Block("DiagMSEC"), 1, 41);
         const size_t first = msSlot.find(", ");
         ASSERT_NE(std::string::npos, first) << msSlot;
         EXPECT_EQ(std::string::npos, msSlot.substr(first + 2, 3).find_first_not_of("0123456789")) << msSlot;

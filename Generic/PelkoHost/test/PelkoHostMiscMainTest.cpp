@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -27,21 +29,21 @@ TEST(PelkoHostMiscMainTest, AControllerAsksTheModuleCoreForReadinessStatusAndPro
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
     controller.ExpectAnswers(unit, {
-        {"ACT:CRDY?", "RA 00000 ACT:CRDY 1"},
-        {"CRDY 0", "RA 00000 CRDY 0"},
-        {"CRDY?", "RA 00000 CRDY 0"},
-        {"ACT:CRDY?", "RA 00000 ACT:CRDY 0"},
-        {"CRDY 1", "RA 00000 CRDY 1"},
-        {"ACT:CRDY?", "RA 00000 ACT:CRDY 1"},
-        {"WCTR 0.5", "RA 00000 WCTR 0.50"},
-        {"INPR 5", "RA 00000 INPR 5"},
-        {"INPR?", "RA 00000 INPR 5"},
-        {"INPR -3", "RA 00000 INPR -3"},
-        {"INPR?", "RA 00000 INPR -600"},
-        {"~TESTMODE?", "RA 00000 ~TESTMODE 0,0"},
-        {"ACT:BTMP?", "RA 00000 ACT:BTMP 25.0"},
-        {"~WEBS:ENABLE 1", "RA 00000 ~WEBS:ENABLE 1"},
-    });
+                                       {"ACT:CRDY?", "RA 00000 ACT:CRDY 1"},
+                                       {"CRDY 0", "RA 00000 CRDY 0"},
+                                       {"CRDY?", "RA 00000 CRDY 0"},
+                                       {"ACT:CRDY?", "RA 00000 ACT:CRDY 0"},
+                                       {"CRDY 1", "RA 00000 CRDY 1"},
+                                       {"ACT:CRDY?", "RA 00000 ACT:CRDY 1"},
+                                       {"WCTR 0.5", "RA 00000 WCTR 0.50"},
+                                       {"INPR 5", "RA 00000 INPR 5"},
+                                       {"INPR?", "RA 00000 INPR 5"},
+                                       {"INPR -3", "RA 00000 INPR -3"},
+                                       {"INPR?", "RA 00000 INPR -600"},
+                                       {"~TESTMODE?", "RA 00000 ~TESTMODE 0,0"},
+                                       {"ACT:BTMP?", "RA 00000 ACT:BTMP 25.0"},
+                                       {"~WEBS:ENABLE 1", "RA 00000 ~WEBS:ENABLE 1"},
+                                   });
     // The names follow the event controller's machines.
     const std::string status = controller.Ask(unit, "STAT?");
     EXPECT_TRUE(std::regex_match(status, std::regex("RA 00000 STAT \"[A-Za-z_]+(, [A-Za-z_]+){4}\""))) << status;
@@ -62,20 +64,21 @@ TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
-    controller.ExpectAnswers(unit, {
-        {"COSY:NEW 5,1,'prerun'", "RA 00000 COSY:NEW 5,1,\"prerun\""},
-        {"COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'", "RA 00000 COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'"},
-        {"COSY:ISEQ 5,'~FORCE:REPLY \"RA\",0'", "RA 00000 COSY:ISEQ 5,'~FORCE:REPLY \"RA\",0'"},
-        {"COSY:STRT -600", "RE 00901 COSY:STRT -600"},
-        {"INPR 5", "RA 00000 INPR 5"},
-        {"COSY:STRT -600", "RA 00000 COSY:STRT -600"},
-    });
+    controller.ExpectAnswers(
+        unit, {
+                  {"COSY:NEW 5,1,'prerun'", "RA 00000 COSY:NEW 5,1,\"prerun\""},
+                  {"COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'", "RA 00000 COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'"},
+                  {"COSY:ISEQ 5,'~FORCE:REPLY \"RA\",0'", "RA 00000 COSY:ISEQ 5,'~FORCE:REPLY \"RA\",0'"},
+                  {"COSY:STRT -600", "RE 00901 COSY:STRT -600"},
+                  {"INPR 5", "RA 00000 INPR 5"},
+                  {"COSY:STRT -600", "RA 00000 COSY:STRT -600"},
+              });
     EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == "RA 00000 COSY:STAT 0"; }));
     controller.ExpectAnswers(unit, {
-        {"INPR 0", "RA 00000 INPR 0"},
-        {"COSY:STRT -600", "RE 00901 COSY:STRT -600"},
-        {"INPR 5", "RA 00000 INPR 5"},
-    });
+                                       {"INPR 0", "RA 00000 INPR 0"},
+                                       {"COSY:STRT -600", "RE 00901 COSY:STRT -600"},
+                                       {"INPR 5", "RA 00000 INPR 5"},
+                                   });
 
     // The end of an analysis puts the programs and their selectors back. The module's other core takes
     // part in the analysis once the bus has found it.
@@ -87,5 +90,43 @@ TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
     controller.ExpectAnswers(unit, {{"~TRIG 4", "RA 00000 ~TRIG 4"}, {"STRS", "RA 00000 STRS "}});
     EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "INPR?") == "RA 00000 INPR -600"; }));
     controller.ExpectAnswers(unit, {{"COSY:STRT -600", "RE 00901 COSY:STRT -600"}});
+}
+}  // namespace
+
+namespace
+{
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// The static misc main's records on FLASH and in non-volatile memory are there again after a restart:
+// the identity change is recorded once, and each start adds its power-on record to those kept.
+TEST(PelkoHostMiscMainTest, TheMiscMainsKeptRecordsSurviveARestart)
+{
+    TestFolder root("PelkoHostKeptRecords");
+    const std::string typeChanges = root.Path() + "/FLASH/StaticCore/Diag/Buf/FTCHG";
+    const std::string timeOn = root.Path() + "/FLASH/System/NV/StaticCore_DiagTON.bin";
+    size_t recordsBefore = 0;
+    for (int start = 0; start < 2; ++start)
+    {
+        RunningHost host(root, 190 + start);
+        ASSERT_TRUE(host.Ready());
+        const int exit = host.Stop();
+        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+        const std::string changes = FileText(typeChanges);
+        EXPECT_TRUE(std::regex_match(changes, std::regex("[0-9]+, [A-Z0-9]+:[A-Z0-9]+\n"))) << start << changes;
+        // Ten slots of 19 bytes after the next slot's number and the last entry's time.
+        const std::string block = FileText(timeOn);
+        ASSERT_EQ(8u + 10u * 19u, block.size());
+        size_t records = 0;
+        for (size_t slot = 0; slot < 10; ++slot)
+            records += block[8 + slot * 19] != '\0' ? 1 : 0;
+        EXPECT_LT(recordsBefore, records) << start;
+        recordsBefore = records;
+    }
 }
 }  // namespace
