@@ -19,15 +19,15 @@ DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat, i
     this->storageKind = storageKind;
     this->further1 = further1;
     this->further2 = further2;
+    std::unique_ptr<DiagStorage> kept;
     if (storageKind == STORAGE_FLASH)
-        storage = makeDiagFlashStorage(name, this->capacity);
+        kept = makeDiagFlashStorage(name, this->capacity);
     else if (storageKind == STORAGE_NVRAM)
-        storage = makeDiagNvramStorage(name, this->capacity, further1, further2);
+        kept = makeDiagNvramStorage(name, this->capacity, further1, further2);
+    MutexLock guard(mutex);
+    storage = std::move(kept);
     if (storage)
-    {
-        MutexLock guard(mutex);
         entries = storage->load();
-    }
 }
 
 DiagBuffer::~DiagBuffer() = default;

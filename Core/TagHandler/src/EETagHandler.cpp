@@ -20,9 +20,12 @@ bool isFieldKey(const std::string& key)
 constexpr int32_t RESULT_NOT_ACTIVE = 611;
 constexpr int32_t RESULT_NO_FIELD = 613;
 constexpr int32_t RESULT_UNKNOWN_TAG = 616;
-}  // namespace
+}
 
-EETagHandler::EETagHandler() { instance.store(this); }
+EETagHandler::EETagHandler()
+{
+    instance.store(this);
+}
 
 EETagHandler::~EETagHandler()
 {

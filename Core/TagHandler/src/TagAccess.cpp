@@ -21,7 +21,8 @@ int32_t TagAccess::readScalar(const std::string& tag, const char* key, int32_t t
     return RESULT_OK;
 }
 
-int32_t TagAccess::writeScalar(const std::string& tag, const char* key, int32_t type, const void* value, uint32_t size)
+int32_t TagAccess::writeScalar(const std::string& tag, const char* key, int32_t type, const void* value,
+                               uint32_t size)
 {
     const auto* bytes = static_cast<const uint8_t*>(value);
     return EETagHandler::Instance()->writeField(tag, key, type, std::vector<uint8_t>(bytes, bytes + size));
@@ -82,7 +83,10 @@ int32_t TagAccess::Activate(int32_t, const std::string& tag)
     return EETagHandler::Instance()->activate(tag, OSUtil::GetCurrentPid());
 }
 
-int32_t TagAccess::GetStatus(int32_t, const std::string& tag) { return EETagHandler::Instance()->getStatus(tag); }
+int32_t TagAccess::GetStatus(int32_t, const std::string& tag)
+{
+    return EETagHandler::Instance()->getStatus(tag);
+}
 
 int32_t TagAccess::WaitForStatus(int32_t pid, const std::string& tag, int32_t wanted, int32_t timeoutMs)
 {

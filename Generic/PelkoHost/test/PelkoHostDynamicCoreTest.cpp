@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 
 // The module's dynamic cores, from outside: after START each of them runs its bus node, its
-// command-protocol node, its parser, its input command unit, its misc base and its event controller; a stop signal ends
-// them all, also while the cores are still being built.
+// command-protocol node, its parser, its input command unit, its misc base and its event controller; a stop signal ends them all, also
+// while the cores are still being built.
 namespace
 {
 constexpr int END_WAIT_MS = 10000;
@@ -39,28 +39,11 @@ TEST(PelkoHostDynamicCoreTest, EachDynamicCoreRunsItsNodesParserAndInputUnitUnti
     // The default model has two dynamic cores, the fraction collector's and the sampler's.
     EXPECT_EQ(2, counts["P5162K_LocalManager"] + counts["P5163K_LocalManager"]) << host.ErrorOutput();
     // Each dynamic core has its own command-protocol stack; the static core has none.
-    for (const char* name : {"VeltoNmtProcess",
-                             "Parser",
-                             "InCuProcess",
-                             "DynamicMiscBase",
-                             "EventController",
-                             "MoCuProcess",
-                             "TraceCuProcess",
-                             "FiCuProcess",
-                             "ParameterHandler",
-                             "Broadcast",
-                             "RunTimer",
-                             "MoccaProcess",
-                             "MoccaMessageHandler",
-                             "AnaChannelRouter",
-                             "RepetitiveNotificationAdminProcess",
-                             "TavokDispatcher",
-                             "TavokHandler",
-                             "QTNProcess",
-                             "Cosy",
-                             "ListCuProcess",
-                             "RawDataManagerProcess",
-                             "LEDHandler"})
+    for (const char* name : {"VeltoNmtProcess", "Parser", "InCuProcess", "DynamicMiscBase", "EventController", "MoCuProcess",
+                             "TraceCuProcess", "FiCuProcess", "ParameterHandler", "Broadcast", "RunTimer",
+                             "MoccaProcess", "MoccaMessageHandler", "AnaChannelRouter",
+                             "RepetitiveNotificationAdminProcess", "TavokDispatcher", "TavokHandler", "QTNProcess",
+                             "Cosy", "ListCuProcess", "RawDataManagerProcess", "LEDHandler"})
         EXPECT_EQ(2, counts[name]) << name;
     // Every core has its diagnosis process; the static core holds the module's tag handlers and fan handler.
     EXPECT_EQ(3, counts["DiagProcess"]);

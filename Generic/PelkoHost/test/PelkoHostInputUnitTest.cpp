@@ -19,18 +19,17 @@ TEST(PelkoHostInputUnitTest, AControllerOpensTheInputUnitOfTheModuleCoreAndTheRu
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
-    controller.ExpectAnswers(
-        unit, {
-                  // A run is started by the system's analysis, never from a host unit.
-                  {"RUN", "RA 00502 RUN"},
-                  {"RUNL", "RA 00502 RUNL"},
-                  {"~ACT:STMBLK?", "RA 00000 ~ACT:STMBLK 715827.87"},
-                  {"~ACT:STPTS?", "RA 00799 ~ACT:STPTS "},
-                  // The non-volatile memory's assert flag, set and asked through the parser's own handler.
-                  {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 0"},
-                  {"NV:~ASSERT 1", "RA 00000 NV:~ASSERT 1"},
-                  {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 1"},
-              });
+    controller.ExpectAnswers(unit, {
+        // A run is started by the system's analysis, never from a host unit.
+        {"RUN", "RA 00502 RUN"},
+        {"RUNL", "RA 00502 RUNL"},
+        {"~ACT:STMBLK?", "RA 00000 ~ACT:STMBLK 715827.87"},
+        {"~ACT:STPTS?", "RA 00799 ~ACT:STPTS "},
+        // The non-volatile memory's assert flag, set and asked through the parser's own handler.
+        {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 0"},
+        {"NV:~ASSERT 1", "RA 00000 NV:~ASSERT 1"},
+        {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 1"},
+    });
     // A unit of a module that the program does not run is refused.
     EXPECT_EQ(HostController::REFUSED, controller.Open("P5107K", "IN"));
     const int status = host.Stop();
@@ -46,17 +45,17 @@ TEST(PelkoHostInputUnitTest, TheFpgaDebugCommandsAndTheTagInstructionsAnswerInTh
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
     controller.ExpectAnswers(unit, {
-                                       // The static core's simulated FPGA, written and read back in both areas.
-                                       {"~FPGA 1024,4660,22136", "RA 00000 ~FPGA 1024,4660,22136"},
-                                       {"~FPGA? 1024,2", "RA 00000 ~FPGA 1024,2,\"0x1234, 0x5678\""},
-                                       {"~FPGA2 64,-2", "RA 00000 ~FPGA2 64,-2"},
-                                       {"~FPGA2? 64", "RA 00000 ~FPGA2 64,1,\"0xfffffffe\""},
-                                       {"~FPGA:DUMP 1024,2", "RA 00000 ~FPGA:DUMP 1024,2"},
-                                       {"FPGA:~FILE?", "RA 00000 FPGA:~FILE \"Simul\""},
-                                       // The static core's tag handler knows no tag.
-                                       {"TAG:TAGS?", "RA 00000 TAG:TAGS \"\""},
-                                       {"TAG:STAT? \"COL1\"", "RE 00616 TAG:STAT \"COL1\""},
-                                   });
+        // The static core's simulated FPGA, written and read back in both areas.
+        {"~FPGA 1024,4660,22136", "RA 00000 ~FPGA 1024,4660,22136"},
+        {"~FPGA? 1024,2", "RA 00000 ~FPGA 1024,2,\"0x1234, 0x5678\""},
+        {"~FPGA2 64,-2", "RA 00000 ~FPGA2 64,-2"},
+        {"~FPGA2? 64", "RA 00000 ~FPGA2 64,1,\"0xfffffffe\""},
+        {"~FPGA:DUMP 1024,2", "RA 00000 ~FPGA:DUMP 1024,2"},
+        {"FPGA:~FILE?", "RA 00000 FPGA:~FILE \"Simul\""},
+        // The static core's tag handler knows no tag.
+        {"TAG:TAGS?", "RA 00000 TAG:TAGS \"\""},
+        {"TAG:STAT? \"COL1\"", "RE 00616 TAG:STAT \"COL1\""},
+    });
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
 }

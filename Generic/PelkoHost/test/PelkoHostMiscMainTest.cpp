@@ -29,21 +29,21 @@ TEST(PelkoHostMiscMainTest, AControllerAsksTheModuleCoreForReadinessStatusAndPro
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
     controller.ExpectAnswers(unit, {
-                                       {"ACT:CRDY?", "RA 00000 ACT:CRDY 1"},
-                                       {"CRDY 0", "RA 00000 CRDY 0"},
-                                       {"CRDY?", "RA 00000 CRDY 0"},
-                                       {"ACT:CRDY?", "RA 00000 ACT:CRDY 0"},
-                                       {"CRDY 1", "RA 00000 CRDY 1"},
-                                       {"ACT:CRDY?", "RA 00000 ACT:CRDY 1"},
-                                       {"WCTR 0.5", "RA 00000 WCTR 0.50"},
-                                       {"INPR 5", "RA 00000 INPR 5"},
-                                       {"INPR?", "RA 00000 INPR 5"},
-                                       {"INPR -3", "RA 00000 INPR -3"},
-                                       {"INPR?", "RA 00000 INPR -600"},
-                                       {"~TESTMODE?", "RA 00000 ~TESTMODE 0,0"},
-                                       {"ACT:BTMP?", "RA 00000 ACT:BTMP 25.0"},
-                                       {"~WEBS:ENABLE 1", "RA 00000 ~WEBS:ENABLE 1"},
-                                   });
+        {"ACT:CRDY?", "RA 00000 ACT:CRDY 1"},
+        {"CRDY 0", "RA 00000 CRDY 0"},
+        {"CRDY?", "RA 00000 CRDY 0"},
+        {"ACT:CRDY?", "RA 00000 ACT:CRDY 0"},
+        {"CRDY 1", "RA 00000 CRDY 1"},
+        {"ACT:CRDY?", "RA 00000 ACT:CRDY 1"},
+        {"WCTR 0.5", "RA 00000 WCTR 0.50"},
+        {"INPR 5", "RA 00000 INPR 5"},
+        {"INPR?", "RA 00000 INPR 5"},
+        {"INPR -3", "RA 00000 INPR -3"},
+        {"INPR?", "RA 00000 INPR -600"},
+        {"~TESTMODE?", "RA 00000 ~TESTMODE 0,0"},
+        {"ACT:BTMP?", "RA 00000 ACT:BTMP 25.0"},
+        {"~WEBS:ENABLE 1", "RA 00000 ~WEBS:ENABLE 1"},
+    });
     // The names follow the event controller's machines.
     const std::string status = controller.Ask(unit, "STAT?");
     EXPECT_TRUE(std::regex_match(status, std::regex("RA 00000 STAT \"[A-Za-z_]+(, [A-Za-z_]+){4}\""))) << status;
@@ -64,21 +64,20 @@ TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
-    controller.ExpectAnswers(
-        unit, {
-                  {"COSY:NEW 5,1,'prerun'", "RA 00000 COSY:NEW 5,1,\"prerun\""},
-                  {"COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'", "RA 00000 COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'"},
-                  {"COSY:ISEQ 5,'~FORCE:REPLY \"RA\",0'", "RA 00000 COSY:ISEQ 5,'~FORCE:REPLY \"RA\",0'"},
-                  {"COSY:STRT -600", "RE 00901 COSY:STRT -600"},
-                  {"INPR 5", "RA 00000 INPR 5"},
-                  {"COSY:STRT -600", "RA 00000 COSY:STRT -600"},
-              });
+    controller.ExpectAnswers(unit, {
+        {"COSY:NEW 5,1,'prerun'", "RA 00000 COSY:NEW 5,1,\"prerun\""},
+        {"COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'", "RA 00000 COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'"},
+        {"COSY:ISEQ 5,'~FORCE:REPLY \"RA\",0'", "RA 00000 COSY:ISEQ 5,'~FORCE:REPLY \"RA\",0'"},
+        {"COSY:STRT -600", "RE 00901 COSY:STRT -600"},
+        {"INPR 5", "RA 00000 INPR 5"},
+        {"COSY:STRT -600", "RA 00000 COSY:STRT -600"},
+    });
     EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == "RA 00000 COSY:STAT 0"; }));
     controller.ExpectAnswers(unit, {
-                                       {"INPR 0", "RA 00000 INPR 0"},
-                                       {"COSY:STRT -600", "RE 00901 COSY:STRT -600"},
-                                       {"INPR 5", "RA 00000 INPR 5"},
-                                   });
+        {"INPR 0", "RA 00000 INPR 0"},
+        {"COSY:STRT -600", "RE 00901 COSY:STRT -600"},
+        {"INPR 5", "RA 00000 INPR 5"},
+    });
 
     // The end of an analysis puts the programs and their selectors back. The module's other core takes
     // part in the analysis once the bus has found it.
@@ -91,10 +90,7 @@ TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
     EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "INPR?") == "RA 00000 INPR -600"; }));
     controller.ExpectAnswers(unit, {{"COSY:STRT -600", "RE 00901 COSY:STRT -600"}});
 }
-}  // namespace
 
-namespace
-{
 std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
