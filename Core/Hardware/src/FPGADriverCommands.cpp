@@ -163,9 +163,7 @@ void identityCommand(FPGADriver& fpga, const FPGADriver::FpgaInfo& info, ParsedC
 }
 
 // The command table of every dynamic core main, registered in its INIT phase 2.
-bool registerFpgaCommands() { return FPGADriver::registerCommands(); }
-
-const DynamicCoreParts::CommandsRegistrar commandsRegistrar("FPGADriver", &registerFpgaCommands);
+const DynamicCoreParts::CommandsRegistrar commandsRegistrar("FPGADriver", &FPGADriver::registerCommands);
 }  // namespace
 
 bool FPGADriver::CheckAddressAlign(uint32_t address, uint32_t mask)
