@@ -121,7 +121,9 @@ void FanHandler::destroy()
         PANIC("no instance");
         return;
     }
-    delete handler;  // ends its process, without time limit
+    // The thread ends before the object goes.
+    (void)OSUtil::KillProcess(handler->GetPid(), OSUtil::WAIT_INFINITE);  // another process: never false
+    delete handler;
 }
 
 FanHandler* FanHandler::instance()

@@ -3,6 +3,7 @@
 #include "AppProcess.h"
 #include "DynamicCoreParts.h"
 #include "EETagHandler.h"
+#include "OSUtil.h"
 
 namespace
 {
@@ -10,7 +11,8 @@ class EETagHandlerProcess final : public AppProcess
 {
 public:
     EETagHandlerProcess() : AppProcess("EETagHandler", 25, 8000, 0) {}
-    ~EETagHandlerProcess() override = default;
+    // The thread ends before the handler it may reach goes.
+    ~EETagHandlerProcess() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
 
     // The tags are served to their clients directly; the process takes only the system signals.
     void sigHandler(SigBase* signal) override { handleSystemSignal(signal); }

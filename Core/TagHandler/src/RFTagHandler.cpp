@@ -2,6 +2,7 @@
 
 #include "Assertion.h"
 #include "DynamicCoreParts.h"
+#include "OSUtil.h"
 
 #include <atomic>
 
@@ -39,6 +40,7 @@ RFTagHandler* RFTagHandler::Instance()
 
 RFTagHandler::~RFTagHandler()
 {
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     RFTagHandler* self = this;
     instance.compare_exchange_strong(self, nullptr);
 }

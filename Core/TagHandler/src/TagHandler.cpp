@@ -2,6 +2,7 @@
 
 #include "CommandRegistrar.h"
 #include "DynamicCoreParts.h"
+#include "OSUtil.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 
@@ -26,7 +27,10 @@ const DynamicCoreParts::CommandsRegistrar commandsRegistrar("TagHandler", &TagHa
 
 TagHandler::TagHandler() : AppProcess("TagHandler", PRIORITY, STACK_SIZE, 0) {}
 
-TagHandler::~TagHandler() = default;
+TagHandler::~TagHandler()
+{
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
+}
 
 bool TagHandler::RegisterCommands()
 {
