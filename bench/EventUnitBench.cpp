@@ -1,12 +1,13 @@
 // The way of an event to a controller, measured from outside on the running PelkoHost: the time from an
 // instruction that moves a state machine ("BAT 1", "BAT 0") to the state event's line on the controller's
-// event unit, read by a loopback TCP client that grants one frame at a time; the 50th and 99th
+// event unit, read by a loopback TCP client that grants a frame for each line; the 50th and 99th
 // percentiles of many such trips. The instruction's own way in is part of each figure, so the event's
 // way out takes less.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,19 +22,33 @@ uint16_t SocketOf(const std::string& unit)
     return static_cast<uint16_t>(static_cast<uint8_t>(unit[2]) << 8 | static_cast<uint8_t>(unit[3]));
 }
 
-// Reads until the event unit on socket events sends a line that begins with wanted, granting it a frame
-// for each line; false when nothing more comes.
-bool LineOn(HostController& controller, uint16_t events, const std::string& wanted)
+using Clock = std::chrono::steady_clock;
+
+// Reads the units that come, granting the event unit on socket events a frame for each of its lines,
+// until it has sent lines that begin with each of wanted in turn and the unit on socket answers has
+// answered: the time the last wanted line came, nothing when nothing more comes. Reading on until the
+// answer keeps the next instruction's wait for its grant from taking (and so not granting) a line.
+std::optional<Clock::time_point> LinesOn(HostController& controller, uint16_t events, uint16_t answers,
+                                         const std::vector<std::string>& wanted)
 {
+    std::optional<Clock::time_point> last;
+    size_t found = 0;
+    bool answered = false;
     for (std::string unit = controller.Answer(); !unit.empty(); unit = controller.Answer())
     {
-        if (SocketOf(unit) != events)
-            continue;
-        controller.Send(TavokGrant(events));
-        if (unit.compare(4, wanted.size(), wanted) == 0)
-            return true;
+        if (SocketOf(unit) == answers)
+            answered = true;
+        else if (SocketOf(unit) == events)
+        {
+            controller.Send(TavokGrant(events));
+            if (found < wanted.size() && unit.compare(4, wanted[found].size(), wanted[found]) == 0 &&
+                ++found == wanted.size())
+                last = Clock::now();
+        }
+        if (answered && last)
+            return last;
     }
-    return false;
+    return std::nullopt;
 }
 
 double Percentile(std::vector<double> values, double share)
@@ -58,8 +73,9 @@ void StateEventToTheEventUnit(benchmark::State& state)
     }
     controller.Send(TavokGrant(events) + TavokGrant(events));
     controller.SendUnit(unit, "~TRIG 4");
-    // Start-up done: the unit has had EC 10 and the current states.
-    if (!LineOn(controller, events, "EC 00010"))
+    // Start-up done: the unit has had EC 10, the current states and the four kept words of the not-ready
+    // conditions.
+    if (!LinesOn(controller, events, unit, {"EC 00010", "EV 1018", "EV 1018", "EV 1018", "EV 1018"}))
     {
         state.SkipWithError("no end of start-up");
         return;
@@ -72,13 +88,14 @@ void StateEventToTheEventUnit(benchmark::State& state)
         // Timed from the instruction's write: the wait for the module's grant of the input unit before it
         // is not part of the event's way.
         controller.SendUnit(unit, on ? "BAT 1" : "BAT 0");
-        const auto begin = std::chrono::steady_clock::now();
-        if (!LineOn(controller, events, on ? "ES 00136" : "ES 00137"))
+        const auto begin = Clock::now();
+        const auto line = LinesOn(controller, events, unit, {on ? "ES 00136" : "ES 00137"});
+        if (!line)
         {
             state.SkipWithError("no state event");
             return;
         }
-        trips.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        trips.push_back(std::chrono::duration<double, std::milli>(*line - begin).count());
     }
     state.counters["p50_ms"] = Percentile(trips, 0.5);
     state.counters["p99_ms"] = Percentile(trips, 0.99);

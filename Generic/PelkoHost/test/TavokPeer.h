@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,8 +31,14 @@ public:
         peer.sin_addr.s_addr = inet_addr(address.c_str());
         connected = socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0;
         timeval timeout{RECEIVE_WAIT_SECONDS, 0};
+        // Each write goes out at once: a grant written alone and the unit written after it would
+        // otherwise wait for the module's delayed acknowledgement of the grant (about 40 ms).
+        const int noDelay = 1;
         if (connected)
+        {
             ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+            ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+        }
     }
     ~TavokPeer()
     {
