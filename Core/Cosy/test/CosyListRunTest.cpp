@@ -132,4 +132,25 @@ TEST_F(CosyListRunTest, AStartForTestsEndsWithEventF300CarryingTheResult)
     EXPECT_EQ("RA 00000 ~COSY:STARTLIST 8", Ask("~COSY:STARTLIST 8"));
     EXPECT_TRUE(WaitUntil([&] { return cosyBlock->Sent() == (Outputs{{1}, {"E301:8", "F300:901"}}); }));
 }
+
+TEST_F(CosyListRunTest, ADelayedTestAnswerComesAtOnceWhileTheWaitHoldsItsCompletionSync)
+{
+    // The core's interrupts stay closed: the wait never ticks.
+    ASSERT_FALSE(core->InterruptsOpen());
+    Define("5", {"IPAR 5,'~FORCE:REPLY \"RA\",0,1',80050", "IPAR 5,'~FORCE:REPLY \"RA\",0',80051", "IPAR 5,'~HOLD'"});
+    EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    ASSERT_TRUE(HolderReceived(1)) << "both answers came back";
+    EXPECT_FALSE(HasSync(80050)) << "the wait holds the completion sync";
+    EXPECT_TRUE(HasSync(80051));
+    holder->Release();
+}
+
+TEST_F(CosyListRunTest, AListWaitsForTheDelayedCompletionSyncOfItsSequentialInstruction)
+{
+    RunInBlock(block, [&] { core->SetInterruptsOpen(true); });
+    Define("5", {"ISEQ 5,'~FORCE:REPLY \"RA\",0,1'", "IPAR 5,'~HOLD'"});
+    EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    EXPECT_TRUE(HolderReceived(1)) << "the list goes on once the wait has sent the sync";
+    holder->Release();
+}
 }  // namespace
