@@ -4,6 +4,7 @@
 #include "TavokPeer.h"
 #include "TestAddress.h"
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,15 @@ public:
         const size_t head = request.size() - 6;
         const bool opened = answer.size() == request.size() + 2 && answer.compare(0, head, request, 0, head) == 0;
         return opened ? Word(answer, request.size()) : REFUSED;
+    }
+
+    // Opens the unit as Open does, asking again while the module refuses it (within the wait bound): the
+    // command protocol learns a module core across the bus a little after the bus has found it.
+    uint16_t OpenOnceKnown(const std::string& type, const std::string& kind, const char (&buffers)[7] = BOTH_WAYS)
+    {
+        uint16_t socket = REFUSED;
+        (void)WaitUntil([&] { return (socket = Open(type, kind, buffers)) != REFUSED; });
+        return socket;
     }
 
     // The answer of the unit on socket to an instruction line ("RA 00502 RUN"); empty when none comes.
