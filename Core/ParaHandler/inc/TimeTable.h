@@ -79,6 +79,10 @@ private:
     void handleSizeQuery(QueryChronologySizeSig* query);
     // A kept enable for the token is handled now that its HOME value is there.
     void takePendingEnable(int32_t token);
+    // The parsed HOME entry of "~TT:ATBLD" becomes the template of the HOME entries.
+    void keepTemplate(TotabSignal* built, const std::string& line);
+    // The trace text of the HOME entry of the instruction: the template with the instruction in it.
+    std::string homeEntryText(const TotabSignal& home);
 
     // The entry's time in hundredths of a second.
     static uint32_t entryTime(TotabSignal& entry);
@@ -111,6 +115,8 @@ private:
     uint32_t currentTime;
     Chronologies chronologies;
     std::unique_ptr<TTStorage> storage;
+    // "AT 42949672.00" without an instruction: a HOME value put in as its instruction is its HOME entry.
+    TotabSignal* atTemplate = nullptr;
     int32_t parserPid = -1;
     int32_t switchPid = -1;
     uint64_t runStartMs = 0;

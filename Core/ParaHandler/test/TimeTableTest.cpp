@@ -1,3 +1,4 @@
+#include "AsyncTraceLines.h"
 #include "ChronologySig.h"
 #include "DiagCounter.h"
 #include "MoccaCommandTable.h"
@@ -161,6 +162,26 @@ TEST_F(TimeTableTest, TheAtColonCommandsOfAParameterGiveMinutesAndSurviveARestar
 
 // The owner asks for whole chronologies before its parameter's first HOME value is there: the request
 // waits for it.
+// The HOME entries are built on the entry that the Parser parsed from the table's start-up line: the
+// HOME time with the parameter's HOME value as instruction.
+TEST_F(TimeTableTest, HomeEntriesStandAtTheHomeTimeOfTheParsedTemplate)
+{
+    // The table's trace lines are switched on for its block.
+    std::unique_ptr<AsyncTraceLines> lines;
+    RunInBlock(block, [&] {
+        lines = std::make_unique<AsyncTraceLines>(std::initializer_list<const char*>{"TimeTable"},
+                                                  TraceScope::ASYNC | TraceScope::LEVEL1);
+    });
+    EXPECT_EQ("RA 00000 AT 60.00,\"~TESTTT 5\"", Ask("AT 60.00,\"~TESTTT 5\""));
+    const Strings traced = lines->Take();
+    RunInBlock(block, [&] { lines.reset(); });
+    EXPECT_NE(std::find(traced.begin(), traced.end(), "...+ home=AT 42949672.00 '~TESTTT 1' Sync: 0, new=0"),
+              traced.end());
+    // Controllers may send the line too: it changes nothing.
+    EXPECT_EQ("RE 00000 ~TT:ATBLD \"AT 1.00,'~TT:DUMP'\"", Ask("~TT:ATBLD \"AT 1.00,'~TT:DUMP'\""));
+    EXPECT_EQ("RA 00000 AT 60.00,\"~TESTTT 5\"", Ask("AT? 60.00,\"~TESTTT\""));
+}
+
 TEST_F(TimeTableTest, AnEnableBeforeTheFirstHomeValueTakesEffectWithIt)
 {
     To(timeTable->GetPid(), new EnableChronologySig(ParameterTestData::TESTTT.rows[0].token, true));
