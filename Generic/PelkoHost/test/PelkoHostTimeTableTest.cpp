@@ -1,5 +1,6 @@
 #include "HostListings.h"
 #include "RunningHost.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace
 {
 constexpr unsigned ADDRESS = 170;
 constexpr unsigned TEST_MODE_ADDRESS = 171;
+constexpr unsigned RUN_ADDRESS = 172;
 
 std::vector<std::string> OwnBus()
 {
@@ -104,5 +106,42 @@ TEST(PelkoHostTimeTableTest, TheTestParameterIsProgrammedListedAndReloadedAfterA
         {"AT? 60.00,\"~TESTPAR1\"", "RE 00304 AT 60.00,\"~TESTPAR1\""},
     });
     EXPECT_EQ("LIX0000 TT, T\n", listings.List("TT"));
+}
+
+// A run of the program's analysis: the main list of both module cores starts it. When the run count
+// passes the entry's point the test parameter's owner takes the entry's value; when the run stops it
+// gets the HOME value back. The entries stay for the next run.
+TEST(PelkoHostTimeTableTest, InARunTheOwnerTakesTheEntryAndAtItsStopTheHomeValue)
+{
+    TestFolder root("PelkoHostTimeTableRun");
+    root.WriteTestModeFile();
+    RunningHost host(root, RUN_ADDRESS, OwnBus());
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    // The module's other core takes part in the analysis once the bus has found it.
+    ASSERT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:~MOCA?").rfind("RA 00000 ACT:~MOCA \"Idle\",0,2,", 0) == 0; }));
+    const uint16_t second = controller.Open(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    for (const uint16_t core : {second, unit})
+        controller.ExpectAnswers(core, {
+            // Start-up is done; the main list starts the run.
+            {"~TRIG 4", "RA 00000 ~TRIG 4"},
+            {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
+            {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
+            {"MAIN 7", "RA 00000 MAIN 7"},
+        });
+    controller.ExpectAnswers(unit, {
+        {"AT 0.50,'~TESTPAR1 9'", "RA 00000 AT 0.50,\"~TESTPAR1 9\""},
+        {"ACT:~TESTPAR1?", "RA 00000 ACT:~TESTPAR1 42"},
+        {"STRT", "RA 00000 STRT"},
+    });
+    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:~TESTPAR1?") == "RA 00000 ACT:~TESTPAR1 9"; }))
+        << host.Program().ErrorOutput();
+    EXPECT_EQ("RA 00000 STPR", controller.Ask(unit, "STPR"));
+    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:~TESTPAR1?") == "RA 00000 ACT:~TESTPAR1 42"; }))
+        << host.Program().ErrorOutput();
+    EXPECT_EQ("RA 00000 AT 0.50,\"~TESTPAR1 9\"", controller.Ask(unit, "AT? 0.50,\"~TESTPAR1\""));
 }
 }  // namespace
