@@ -103,6 +103,8 @@ private:
     void stumbledAt(uint32_t time);
     uint32_t firstTime() const;
     uint32_t nextTime(uint32_t time) const;
+    // The number of entries, HOME entries included.
+    uint32_t tableLength() const;
     void sendChronology(ChronologicalOrder& chronology);
     void reportChange(int32_t cuId) const;
     // One reloaded line is through; the last one lets the table act.

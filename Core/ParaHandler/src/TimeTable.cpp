@@ -885,6 +885,15 @@ uint32_t TimeTable::nextTime(uint32_t time) const
     return next;
 }
 
+uint32_t TimeTable::tableLength() const
+{
+    uint32_t length = 0;
+    for (const auto& [mnemonic, chronology] : chronologies)
+        length += chronology->totalSize();
+    TRACE_PRINTF(tableScope, 2, "TTBL :length = %u", length);
+    return length;
+}
+
 void TimeTable::sendChronology(ChronologicalOrder& chronology)
 {
     TotabSignal* home = chronology.getHome();
@@ -911,6 +920,7 @@ void TimeTable::reportChange(int32_t cuId) const
 void TimeTable::dumpTable(int32_t mode, ListSignal* list)
 {
     TRACE_PRINTF(dumpScope, 1, ".... :output as '%s'-Syntax", mode == 0 ? "mixed" : "pure KERNORA");
+    TRACE_PRINTF(dumpScope, 1, "TTBL :dump size of TT=%u", tableLength());
     struct Entry
     {
         uint32_t time;
@@ -924,6 +934,7 @@ void TimeTable::dumpTable(int32_t mode, ListSignal* list)
                 entries.push_back({time, &mnemonic, instruction});
     // Equal times keep the chronologies' order, ascending upper-case mnemonics.
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    TRACE_PRINTF(dumpScope, 1, ".... :dumped size of TT=%u", static_cast<unsigned>(entries.size()));
     TRACE_PRINTF(dumpScope, 1, "@ TTAB :dump (total) size of TT=%u", static_cast<unsigned>(entries.size()));
     int added = 0;
     for (const Entry& entry : entries)

@@ -1,3 +1,4 @@
+#include "AbortSignal.h"
 #include "AsyncTraceLines.h"
 #include "ChronologySig.h"
 #include "DiagCounter.h"
@@ -10,6 +11,10 @@
 #include "StumblingSwitch.h"
 #include "TimeTable.h"
 #include "TimeTableSignals.h"
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
 
 namespace
 {
@@ -100,6 +105,17 @@ protected:
         return size;
     }
 
+    // The lines traced under the scopes in the block while action runs.
+    Strings Traced(std::initializer_list<const char*> scopes, const std::function<void()>& action)
+    {
+        std::unique_ptr<AsyncTraceLines> lines;
+        RunInBlock(block, [&] { lines = std::make_unique<AsyncTraceLines>(scopes, TraceScope::ASYNC | TraceScope::LEVEL1); });
+        action();
+        const Strings traced = lines->Take();
+        RunInBlock(block, [&] { lines.reset(); });
+        return traced;
+    }
+
     TimeTable* timeTable = nullptr;
 };
 
@@ -160,21 +176,34 @@ TEST_F(TimeTableTest, TheAtColonCommandsOfAParameterGiveMinutesAndSurviveARestar
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+// "~TT:DUMP" traces the entries by time: mode 0 each in the form it was given in, mode 1 all in the "AT"
+// form; the HOME values never.
+TEST_F(TimeTableTest, TheDumpTracesMixedAndPureLines)
+{
+    EXPECT_EQ("RA 00000", Ask("AT:~TESTTT 1.00,5").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 1.50,'PREP'").substr(0, 8));
+    const auto dump = [&](const char* line) {
+        return Traced({"TimeTableDump"}, [&] { EXPECT_EQ("RA 00000", Ask(line).substr(0, 8)); });
+    };
+    EXPECT_EQ((Strings{".... :output as 'mixed'-Syntax", "TTBL :dump size of TT=3", ".... :dumped size of TT=2",
+                       "@ TTAB :dump (total) size of TT=2", "AT 1.50,\"PREP\" 'KERNORA' syntax",
+                       "AT:~TESTTT 1.00,5 'DEPRECATED' syntax", "@ TTAB :dump # of entries = 0"}),
+              dump("~TT:DUMP 0"));
+    const Strings pure = dump("~TT:DUMP 1");
+    ASSERT_EQ(7u, pure.size());
+    EXPECT_EQ(".... :output as 'pure KERNORA'-Syntax", pure[0]);
+    EXPECT_EQ((Strings{"AT 1.50,\"PREP\" 'KERNORA' syntax", "AT 60.00,\"~TESTTT 5\" 'KERNORA' syntax"}),
+              Strings(pure.begin() + 4, pure.begin() + 6));
+}
+
 // The owner asks for whole chronologies before its parameter's first HOME value is there: the request
 // waits for it.
 // The HOME entries are built on the entry that the Parser parsed from the table's start-up line: the
 // HOME time with the parameter's HOME value as instruction.
 TEST_F(TimeTableTest, HomeEntriesStandAtTheHomeTimeOfTheParsedTemplate)
 {
-    // The table's trace lines are switched on for its block.
-    std::unique_ptr<AsyncTraceLines> lines;
-    RunInBlock(block, [&] {
-        lines = std::make_unique<AsyncTraceLines>(std::initializer_list<const char*>{"TimeTable"},
-                                                  TraceScope::ASYNC | TraceScope::LEVEL1);
-    });
-    EXPECT_EQ("RA 00000 AT 60.00,\"~TESTTT 5\"", Ask("AT 60.00,\"~TESTTT 5\""));
-    const Strings traced = lines->Take();
-    RunInBlock(block, [&] { lines.reset(); });
+    const Strings traced =
+        Traced({"TimeTable"}, [&] { EXPECT_EQ("RA 00000 AT 60.00,\"~TESTTT 5\"", Ask("AT 60.00,\"~TESTTT 5\"")); });
     EXPECT_NE(std::find(traced.begin(), traced.end(), "...+ home=AT 42949672.00 '~TESTTT 1' Sync: 0, new=0"),
               traced.end());
     // Controllers may send the line too: it changes nothing.
@@ -210,6 +239,10 @@ TEST_F(TimeTableTest, ARunActsOnEveryPointAndRestoresTheHomeValueAtItsEnd)
     Reach(100);
     EXPECT_EQ((Strings{"PREP"}), Sent());
     EXPECT_EQ("200", Goals().back());
+    // An abort keeps the entries and the armed point.
+    To(timeTable->GetPid(), new AbortBegin());
+    EXPECT_EQ("200", Goals().back());
+    EXPECT_EQ((Strings{"TT", "AT 1.00,\"PREP\"", "AT 2.00,\"~TESTTT 5\"", "AT 3.00,\"~TESTTT 6\""}), List());
     Reach(200);
     EXPECT_EQ((Strings{"pattern ~TESTTT 5 x4"}), Sent());
     StopRun();
