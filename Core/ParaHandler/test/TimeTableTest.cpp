@@ -10,21 +10,42 @@
 #include "StumblingSignals.h"
 #include "StumblingSwitch.h"
 #include "TimeTable.h"
+#include "TimeTableInstructions.h"
 #include "TimeTableSignals.h"
 
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace
 {
 using Strings = std::vector<std::string>;
 
 constexpr int32_t CONTROLLER = 0x1234;
-constexpr int32_t TOKEN_PREP = 13400;
+
+// A stand-in that registers command rows in INIT phase 2, once the Parser knows its ranges.
+class CommandsRegistrar : public StandInProcess
+{
+public:
+    CommandsRegistrar(const char* name, const SyntaxTableEntry* rows, uint32_t count)
+        : StandInProcess(name), rows(rows), count(count)
+    {
+    }
+    void DefaultInitHandler(InitSignal* signal) override
+    {
+        if (signal->getPhase() == 2)
+            Parser::registerSyntaxList(count, rows);
+        StandInProcess::DefaultInitHandler(signal);
+    }
+
+private:
+    const SyntaxTableEntry* rows;
+    uint32_t count;
+};
 
 // A block with the parameter handler and the time table: "~TESTTT" is the time-table-able parameter of
-// the test owner, which also owns the command "PREP". The run timer is a stand-in: the test plays it by
+// the test owner, which also owns the time-table-able instructions. The run timer is a stand-in: the test plays it by
 // sending the stumbling switch the run notifications and the goals it reached.
 class TimeTableTest : public ParameterHandlerFixture
 {
@@ -39,8 +60,15 @@ protected:
         auto table = std::make_unique<TimeTable>();
         timeTable = table.get();
         owners.push_back(std::move(table));
-        static const SyntaxTableEntry prep[] = {{"PREP", TOKEN_PREP, "ParaTestOwner", nullptr, 0x10}};
-        Parser::registerSyntaxList(1, prep);
+        // The owner owns the time-table-able instructions.
+        static const std::vector<SyntaxTableEntry> instructions = [] {
+            std::vector<SyntaxTableEntry> rows;
+            for (const TimeTableInstruction& each : timeTableInstructions())
+                rows.push_back({each.syntax, each.token, "ParaTestOwner", nullptr, 0x10});
+            return rows;
+        }();
+        owners.push_back(std::make_unique<CommandsRegistrar>("TimedInstructions", instructions.data(),
+                                                             static_cast<uint32_t>(instructions.size())));
     }
 
     virtual void MakeRunTimer() { owners.push_back(std::make_unique<StandInProcess>("RunTimer")); }
@@ -196,6 +224,41 @@ TEST_F(TimeTableTest, TheDumpTracesMixedAndPureLines)
               Strings(pure.begin() + 4, pure.begin() + 6));
 }
 
+// The narrowest line holds the longest form of every time-table-able instruction: each goes in, is
+// stored whole and comes back after a restart.
+TEST_F(TimeTableTest, EveryTimeTableAbleInstructionFitsItsLine)
+{
+    const char* const widest[] = {
+        "PREP",
+        "GPO0:PULS 1,10.000", "GPO1:PULS 1,10.000", "GPO2:PULS 1,10.000", "GPO3:PULS 1,10.000",
+        "GPO4:PULS 1,10.000", "GPO5:PULS 1,10.000", "GPO6:PULS 1,10.000", "GPO7:PULS 1,10.000",
+        "FRACCOL:TRIGGER 1,\"ABCDEFGHIJKLMNOPQRST\"",
+        "SPLIT 1",
+        "ECP0 100.0", "ECP1 100.0", "ECP2 100.0", "ECP3 100.0",
+        "PPMP:VOL 10000.00,4.0",
+        "PPMP:VOLB 10000,4.0,-1,-1",
+        "PPMP:TIMB 100000,4.0,-1,-1",
+        "PPMP:TIME 100000,4.0",
+    };
+    Strings listed{"TT"};
+    for (const char* instruction : widest)
+    {
+        // A text holding double quotes stands in single ones.
+        const char quote = std::string(instruction).find('"') != std::string::npos ? '\'' : '"';
+        const std::string entry = std::string("AT 1.00,") + quote + instruction + quote;
+        EXPECT_EQ("RA 00000", Ask(entry).substr(0, 8)) << entry;
+        listed.push_back(entry);
+    }
+    // Ties in the order of the mnemonics.
+    std::sort(listed.begin() + 1, listed.end(),
+              [](const std::string& a, const std::string& b) { return a.substr(9) < b.substr(9); });
+    EXPECT_EQ(listed, List());
+    Restart();
+    EXPECT_TRUE(WaitUntil([&] { return List().size() == listed.size(); }));
+    EXPECT_EQ(listed, List());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 // The owner asks for whole chronologies before its parameter's first HOME value is there: the request
 // waits for it.
 // The HOME entries are built on the entry that the Parser parsed from the table's start-up line: the
@@ -262,20 +325,6 @@ public:
     void Start() override { prepare(0); }
 };
 
-// The Mocca process's stand-in: it registers the run coordination's commands in INIT phase 2, once the
-// Parser knows its ranges.
-class MoccaCommandsOwner : public StandInProcess
-{
-public:
-    MoccaCommandsOwner() : StandInProcess("MoccaProcess") {}
-    void DefaultInitHandler(InitSignal* signal) override
-    {
-        if (signal->getPhase() == 2)
-            Parser::registerSyntaxList(MoccaCommandTable::rowCount(), MoccaCommandTable::rows());
-        StandInProcess::DefaultInitHandler(signal);
-    }
-};
-
 // The block's own run timer, stepped by the test: its count reaches the goals.
 class TimeTableRunTest : public TimeTableTest
 {
@@ -284,7 +333,9 @@ protected:
     {
         for (const char* name : {"EventController", "AnalysisRepeater"})
             owners.push_back(std::make_unique<StandInProcess>(name));
-        owners.push_back(std::make_unique<MoccaCommandsOwner>());
+        // The Mocca process's stand-in owns the run coordination's commands.
+        owners.push_back(std::make_unique<CommandsRegistrar>("MoccaProcess", MoccaCommandTable::rows(),
+                                                             MoccaCommandTable::rowCount()));
         auto made = std::make_unique<UntickedRunTimer>();
         runTimer = made.get();
         owners.push_back(std::move(made));
