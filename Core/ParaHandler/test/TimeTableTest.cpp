@@ -54,6 +54,7 @@ protected:
     {
         // The owner judges entries in a VerifySig.
         auto made = std::make_unique<ParameterOwner>("ParaTestOwner", Descriptions(), true);
+        made->replyCode = ownerReplyCode;
         owner = made.get();
         owners.push_back(std::move(made));
         MakeRunTimer();
@@ -145,6 +146,8 @@ protected:
     }
 
     TimeTable* timeTable = nullptr;
+    // The verdict of the owners made from now on.
+    int32_t ownerReplyCode = 0;
 };
 
 TEST_F(TimeTableTest, EntriesAreVerifiedByTheOwnerQueriedAndDeleted)
@@ -388,6 +391,20 @@ TEST_F(TimeTableRunTest, TheRunCountReachesThePointsInTurnAndAPassedPointActsAtO
     EXPECT_EQ("100", Goals().back());
     EXPECT_EQ("RA 00000 ~ACT:STMBLK 0.02", Ask("~ACT:STMBLK?"));
     EXPECT_EQ((Strings{}), panics.Texts());
+}
+
+// A reloaded entry that its owner refuses still counts: once every line is through, the table arms its
+// first point.
+TEST_F(TimeTableTest, AReloadedEntryThatItsOwnerRefusesStillEndsTheLoad)
+{
+    EXPECT_EQ("RA 00000", Ask("AT 1.00,\"~TESTTT 5\"").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 1.50,'PREP'").substr(0, 8));
+    ownerReplyCode = 530;
+    Restart();
+    EXPECT_TRUE(WaitUntil([&] { return List().size() == 2; }));
+    EXPECT_EQ((Strings{"TT", "AT 1.50,\"PREP\""}), List());
+    EXPECT_TRUE(WaitUntil([&] { return !Goals().empty() && Goals().back() == "150"; }));
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST_F(TimeTableTest, EntriesComeBackFromNvRamAfterARestart)
