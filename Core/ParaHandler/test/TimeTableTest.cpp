@@ -92,6 +92,14 @@ protected:
     // The run timer reports the goal reached.
     void Reach(uint32_t time) { To(SwitchPid(), new StumblingGoalSig(time)); }
     // The time of every block the switch was given ("STBH" rows with 0 first).
+    // Whether the switch's last goal becomes time (it takes its blocks on its own thread).
+    bool GoalBecomes(const std::string& time)
+    {
+        return WaitUntil([&] {
+            const Strings goals = Goals();
+            return !goals.empty() && goals.back() == time;
+        });
+    }
     Strings Goals()
     {
         Strings goals;
@@ -300,21 +308,21 @@ TEST_F(TimeTableTest, ARunActsOnEveryPointAndRestoresTheHomeValueAtItsEnd)
     EXPECT_EQ("RA 00000", Ask("AT 3.00,\"~TESTTT 6\"").substr(0, 8));
     (void)Sent();
     // The first point is armed for the run.
-    EXPECT_EQ("100", Goals().back());
+    EXPECT_TRUE(GoalBecomes("100"));
     StartRun();
     Reach(100);
     EXPECT_EQ((Strings{"PREP"}), Sent());
-    EXPECT_EQ("200", Goals().back());
+    EXPECT_TRUE(GoalBecomes("200"));
     // An abort keeps the entries and the armed point.
     To(timeTable->GetPid(), new AbortBegin());
-    EXPECT_EQ("200", Goals().back());
+    EXPECT_TRUE(GoalBecomes("200"));
     EXPECT_EQ((Strings{"TT", "AT 1.00,\"PREP\"", "AT 2.00,\"~TESTTT 5\"", "AT 3.00,\"~TESTTT 6\""}), List());
     Reach(200);
     EXPECT_EQ((Strings{"pattern ~TESTTT 5 x4"}), Sent());
     StopRun();
     // At the stop the HOME goes back to the owner, the first point is armed again, the run is counted.
     EXPECT_EQ(1u, Sent().size());
-    EXPECT_EQ("100", Goals().back());
+    EXPECT_TRUE(GoalBecomes("100"));
     ASSERT_NE(nullptr, timeTable->getRunCounter());
     EXPECT_EQ(1u, timeTable->getRunCounter()->getValues().size());
     EXPECT_TRUE(panics.Texts().empty());
@@ -388,8 +396,8 @@ TEST_F(TimeTableRunTest, TheRunCountReachesThePointsInTurnAndAPassedPointActsAtO
     // The stop brings the HOME value back and arms the first point for the next run.
     EXPECT_EQ("RA 00000 STPR", Ask("STPR"));
     EXPECT_EQ(1u, SentWhen(1).size());
-    EXPECT_EQ("100", Goals().back());
-    EXPECT_EQ("RA 00000 ~ACT:STMBLK 0.02", Ask("~ACT:STMBLK?"));
+    EXPECT_TRUE(GoalBecomes("100"));
+    EXPECT_TRUE(WaitUntil([&] { return Ask("~ACT:STMBLK?") == "RA 00000 ~ACT:STMBLK 0.02"; }));
     EXPECT_EQ((Strings{}), panics.Texts());
 }
 
@@ -403,7 +411,7 @@ TEST_F(TimeTableTest, AReloadedEntryThatItsOwnerRefusesStillEndsTheLoad)
     Restart();
     EXPECT_TRUE(WaitUntil([&] { return List().size() == 2; }));
     EXPECT_EQ((Strings{"TT", "AT 1.50,\"PREP\""}), List());
-    EXPECT_TRUE(WaitUntil([&] { return !Goals().empty() && Goals().back() == "150"; }));
+    EXPECT_TRUE(GoalBecomes("150"));
     EXPECT_TRUE(panics.Texts().empty());
 }
 
