@@ -1,6 +1,5 @@
 #include "HostListings.h"
 #include "RunningHost.h"
-#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +120,9 @@ TEST(PelkoHostTimeTableTest, InARunTheOwnerTakesTheEntryAndAtItsStopTheHomeValue
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
     // The module's other core takes part in the analysis once the bus has found it.
-    ASSERT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:~MOCA?").rfind("RA 00000 ACT:~MOCA \"Idle\",0,2,", 0) == 0; }));
+    const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
+    ASSERT_EQ(0u,
+              AskUntil(controller, host.Program(), unit, "ACT:~MOCA?", idleWithBothCores).rfind(idleWithBothCores, 0));
     const uint16_t second = controller.Open(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
     for (const uint16_t core : {second, unit})
@@ -137,10 +138,12 @@ TEST(PelkoHostTimeTableTest, InARunTheOwnerTakesTheEntryAndAtItsStopTheHomeValue
         {"ACT:~TESTPAR1?", "RA 00000 ACT:~TESTPAR1 42"},
         {"STRT", "RA 00000 STRT"},
     });
-    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:~TESTPAR1?") == "RA 00000 ACT:~TESTPAR1 9"; }))
+    EXPECT_EQ("RA 00000 ACT:~TESTPAR1 9",
+              AskUntil(controller, host.Program(), unit, "ACT:~TESTPAR1?", "RA 00000 ACT:~TESTPAR1 9"))
         << host.Program().ErrorOutput();
     EXPECT_EQ("RA 00000 STPR", controller.Ask(unit, "STPR"));
-    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:~TESTPAR1?") == "RA 00000 ACT:~TESTPAR1 42"; }))
+    EXPECT_EQ("RA 00000 ACT:~TESTPAR1 42",
+              AskUntil(controller, host.Program(), unit, "ACT:~TESTPAR1?", "RA 00000 ACT:~TESTPAR1 42"))
         << host.Program().ErrorOutput();
     EXPECT_EQ("RA 00000 AT 0.50,\"~TESTPAR1 9\"", controller.Ask(unit, "AT? 0.50,\"~TESTPAR1\""));
 }
