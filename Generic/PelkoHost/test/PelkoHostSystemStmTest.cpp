@@ -66,20 +66,6 @@ void FinishStartUp(HostController& controller, const char* coreType)
     EXPECT_EQ("RA 00000 ~TRIG 4", controller.Ask(unit, "~TRIG 4")) << coreType;
 }
 
-// Asks until the answer starts with wanted; the last answer.
-std::string AskUntil(HostController& controller, ChildProcess& program, uint16_t unit, const std::string& line,
-                     const std::string& wanted)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TRACE_WAIT_MS);
-    std::string answer = controller.Ask(unit, line);
-    while (answer.rfind(wanted, 0) != 0 && std::chrono::steady_clock::now() < deadline)
-    {
-        program.WaitForErrorText("\x01", 200);
-        answer = controller.Ask(unit, line);
-    }
-    return answer;
-}
-
 TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLineOfTheModuleCore)
 {
     TestFolder root("PelkoHostSystemStm");

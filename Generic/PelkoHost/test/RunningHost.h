@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <initializer_list>
@@ -207,3 +208,18 @@ private:
     uint16_t configSocket = 0;
     uint16_t openSocket = 0;
 };
+
+// Asks the line on the unit until the answer starts with wanted, reading the program's output meanwhile,
+// for at most waitMs: the last answer.
+inline std::string AskUntil(HostController& controller, ChildProcess& program, uint16_t unit, const std::string& line,
+                            const std::string& wanted, int waitMs = 30000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    std::string answer = controller.Ask(unit, line);
+    while (answer.rfind(wanted, 0) != 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        program.WaitForErrorText("\x01", 200);
+        answer = controller.Ask(unit, line);
+    }
+    return answer;
+}

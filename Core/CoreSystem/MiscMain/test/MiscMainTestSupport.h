@@ -236,6 +236,8 @@ public:
                            ", actual " + (actual != nullptr ? actual : "-") + ", tokens ";
         for (uint32_t row = 0; row < description.rowCount; ++row)
             text += (row == 0 ? "" : "/") + std::to_string(description.rows[row].token);
+        if (description.timeTableable != 0)
+            text += ", time-table-able";
         text += std::string(", home ") + description.factoryDefaults[0];
         {
             std::lock_guard<std::mutex> guard(mutex);
