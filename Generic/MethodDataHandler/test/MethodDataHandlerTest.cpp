@@ -30,6 +30,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -334,6 +335,63 @@ TEST_F(MethodDataHandlerTest, FilesThatCannotBeWrittenOrDeletedAreAnswered104And
     Put("FileData/Data/D", "@@K\nv\n");
     EXPECT_EQ("RE 00202", Code("FILE:DATA:DEL"));
     EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/Data/D"))) << "what can be deleted is";
+}
+
+// Puts a folder with content in place of a method file when the service announces the delete of a
+// method the given time (event 208 goes out before the file is deleted), so that this delete fails
+// even for a user who may delete anything. Forwards every trigger and event.
+class FolderInPlaceOfMethod final : public EventController::Sender
+{
+public:
+    FolderInPlaceOfMethod(std::string hostPath, int at)
+        : path(std::move(hostPath)), announcement(at), previous(EventController::installSender(this))
+    {
+    }
+    ~FolderInPlaceOfMethod() { (void)EventController::installSender(previous); }
+    FolderInPlaceOfMethod(const FolderInPlaceOfMethod&) = delete;
+    FolderInPlaceOfMethod& operator=(const FolderInPlaceOfMethod&) = delete;
+
+    void trigger(int32_t number) override { previous->trigger(number); }
+    void event(int32_t type, int32_t number, int32_t parameter) override
+    {
+        if (type == 'V' && number == 208 && ++announced == announcement)
+        {
+            std::filesystem::remove(path);
+            std::filesystem::create_directories(path + "/inner");
+        }
+        previous->event(type, number, parameter);
+    }
+
+private:
+    const std::string path;
+    const int announcement;
+    int announced = 0;  // on the service's thread only
+    EventController::Sender* const previous;
+};
+
+TEST_F(MethodDataHandlerTest, AMethodFileThatCannotBeDeletedIsAnswered202)
+{
+    Put("FileData/Meth/a", "@@ANNOTATION\n\n");
+    {
+        FolderInPlaceOfMethod folder(HostPath("FileData/Meth/a"), 1);
+        EXPECT_EQ("RE 00202", Code("FILE:DEL \"a\""));
+    }
+    EXPECT_TRUE(WaitForEvent("V208"));
+    EXPECT_TRUE(std::filesystem::is_directory(HostPath("FileData/Meth/a/inner")));
+
+    // The reset tries every method, deletes what it can and says that one failed.
+    std::filesystem::remove_all(HostPath("FileData/Meth/a"));
+    for (const char* name : {"a", "b", "c"})
+        Put(std::string("FileData/Meth/") + name, "@@ANNOTATION\n\n");
+    {
+        FolderInPlaceOfMethod folder(HostPath("FileData/Meth/b"), 2);
+        EXPECT_EQ("RE 00202", Code("FILE:RSET"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/Meth/a")));
+    EXPECT_TRUE(std::filesystem::is_directory(HostPath("FileData/Meth/b/inner")));
+    EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/Meth/c")));
+    std::filesystem::remove_all(HostPath("FileData/Meth/b"));
+    EXPECT_EQ("RA 00000", Code("FILE:RSET"));
 }
 
 TEST_F(MethodDataHandlerTest, InstrumentSettingsNeedTheTransferredFile)
