@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -46,12 +47,18 @@ std::string EventName(const EventSignal& event)
 // The parameter handler's part in a save: it answers the HOME and TT list jobs with a keyword line
 // and instructions that the service itself understands, so that a replay of the saved method is
 // accepted by the parser. It accepts the commands a test registers for it and keeps the controller
-// ids of its commands and jobs.
+// ids of its commands and jobs. Once told to hold them, it keeps the jobs until a test signal
+// (OtherSig) releases them.
 class SetupProducer : public AppProcess
 {
 public:
     SetupProducer() : AppProcess("ParameterHandler", 20, 8000, 0) {}
-    ~SetupProducer() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+    ~SetupProducer() override
+    {
+        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+        for (ListSignal* job : held)
+            job->free();
+    }
 
     void sigHandler(SigBase* signal) override
     {
@@ -63,6 +70,15 @@ public:
             command->ReturnToSender();
             return;
         }
+        if (signalCast<OtherSig>(signal) != nullptr)
+        {
+            signal->free();
+            hold = false;
+            for (ListSignal* job : held)
+                answer(job);
+            held.clear();
+            return;
+        }
         auto* job = signalCast<ListSignal>(signal);
         if (job == nullptr)
         {
@@ -70,10 +86,13 @@ public:
             return;
         }
         keep(job->getCuId());
-        job->addLine(job->getListingId() == 1 ? "HOME" : "TT");
-        job->addLine(job->getListingId() == 1 ? "FILE:ANNO?" : "FILE:AMET?");
-        job->returnToRequester();
+        if (hold)
+            held.push_back(job);
+        else
+            answer(job);
     }
+    // Keeps the jobs that come next; call before the producer's first job of the test.
+    void HoldJobs() { hold = true; }
     std::vector<int32_t> CuIds()
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -81,6 +100,12 @@ public:
     }
 
 private:
+    static void answer(ListSignal* job)
+    {
+        job->addLine(job->getListingId() == 1 ? "HOME" : "TT");
+        job->addLine(job->getListingId() == 1 ? "FILE:ANNO?" : "FILE:AMET?");
+        job->returnToRequester();
+    }
     void keep(int32_t cuId)
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -88,6 +113,8 @@ private:
     }
     std::mutex mutex;
     std::vector<int32_t> cuIds;
+    std::atomic<bool> hold{false};
+    std::vector<ListSignal*> held;  // on the producer's thread only
 };
 
 // A module-like core's method data in a block of their own with the parser, the list unit and the
@@ -230,6 +257,25 @@ TEST_F(MethodDataHandlerTest, ASavedMethodIsWrittenWhenTheListAnswerIsCompleteAn
     EXPECT_EQ("RA 00000 FILE:NEXT \"m2\"", Ask("FILE:NEXT? \"m1\"").substr(0, 25));
     EXPECT_EQ("RE 00300", Code("FILE:NEXT? \"m2\""));
     EXPECT_EQ("RE 00200", Code("FILE:NEXT? \"zz\""));
+}
+
+TEST_F(MethodDataHandlerTest, AnOverwrittenMethodStaysWholeAndModifiedUntilTheSavesTextIsComplete)
+{
+    const std::string old = "@@ANNOTATION\nold\n@@HOME\nFILE:ANNO?\n";
+    Put("FileData/Meth/m", old);
+    ASSERT_EQ("RA 00000", Code("FILE:FLOD \"m\""));
+    ASSERT_EQ("RA 00000", Code("FILE:ANNO \"new\""));
+    producer->HoldJobs();
+    Clear();
+    EXPECT_EQ("RA 00000", Code("FILE:FSAV \"m\""));
+    EXPECT_EQ(old, Content("FileData/Meth/m"));
+    EXPECT_EQ("RA 00000 FILE:STAT \"m\",1,102400,32400,1", Ask("FILE:STAT?")) << "the save's temporary file is no method";
+    EXPECT_EQ((Strings{"METH", "\"m\",\"old\""}), ListMethods(""));
+
+    core->run([&] { OSUtil::Send(new OtherSig(), producer->GetPid()); });
+    ASSERT_TRUE(WaitForEvent("V206"));
+    EXPECT_EQ("@@ANNOTATION\nnew\n@@HOME\nFILE:ANNO?\n@@TT\nFILE:AMET?\n", Content("FileData/Meth/m"));
+    EXPECT_EQ("RA 00000 FILE:STAT \"m\",0,102400,32400,1", Ask("FILE:STAT?"));
 }
 
 TEST_F(MethodDataHandlerTest, ReplayedInstructionsAndTheListJobsOfASaveCarryTheServicesControllerId)
