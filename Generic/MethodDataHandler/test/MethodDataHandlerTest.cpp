@@ -130,7 +130,7 @@ protected:
                                                      parser = std::make_unique<Parser>();
                                                      producer = std::make_unique<SetupProducer>();
                                                      listUnit = std::make_unique<ListCuProcess>();
-                                                     service = std::make_unique<MethodDataHandler>(true);
+                                                     service = std::make_unique<MethodDataHandler>(ModuleLike());
                                                      parser->Start();
                                                      producer->Start();
                                                      listUnit->Start();
@@ -148,6 +148,8 @@ protected:
         core->run([&] { FinishBlock(); });
         core.reset();
     }
+    // Whether the service is made as a module-like core's (files on FLASH) or another core's (on RAM).
+    virtual bool ModuleLike() const { return true; }
     // Runs in the block before its processes are made, and after they are gone.
     virtual void PrepareBlock() {}
     virtual void FinishBlock() {}
@@ -186,7 +188,11 @@ protected:
         });
         return lines;
     }
-    std::string HostPath(const std::string& path) const { return FileSystem::FullPath(FileSystem::FLASH, path); }
+    // The host path of a path on the service's drive.
+    std::string HostPath(const std::string& path) const
+    {
+        return FileSystem::FullPath(ModuleLike() ? FileSystem::FLASH : FileSystem::RAM, path);
+    }
     std::string Content(const std::string& path) const
     {
         std::ifstream in(HostPath(path), std::ios::binary);
@@ -438,6 +444,23 @@ TEST_F(MethodDataHandlerTest, AMethodFileThatCannotBeDeletedIsAnswered202)
     EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/Meth/c")));
     std::filesystem::remove_all(HostPath("FileData/Meth/b"));
     EXPECT_EQ("RA 00000", Code("FILE:RSET"));
+}
+
+// The service of a core that is not module-like.
+class MethodDataInAnotherCoreTest : public MethodDataHandlerTest
+{
+protected:
+    bool ModuleLike() const override { return false; }
+};
+
+TEST_F(MethodDataInAnotherCoreTest, KeepsItsMethodsOnTheRamDrive)
+{
+    EXPECT_EQ("RA 00000 FILE:SAVE \"m\",\"HOME,TT\",1", Ask("FILE:SAVE \"m\""));
+    ASSERT_TRUE(WaitForEvent("V206"));
+    EXPECT_EQ("@@ANNOTATION\n\n@@HOME\nFILE:ANNO?\n@@TT\nFILE:AMET?\n", Content("FileData/Meth/m"));
+    EXPECT_FALSE(std::filesystem::exists(FileSystem::FullPath(FileSystem::FLASH, "FileData/Meth/m")));
+    EXPECT_EQ("RA 00000 FILE:RSET 1", Ask("FILE:RSET"));
+    EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/Meth/m")));
 }
 
 TEST_F(MethodDataHandlerTest, InstrumentSettingsNeedTheTransferredFile)
