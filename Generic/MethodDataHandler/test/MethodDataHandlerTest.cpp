@@ -311,7 +311,7 @@ TEST_F(MethodDataHandlerTest, NamesThatAreNoPlainFileNameAreRefused)
 {
     EXPECT_EQ("RA 00000", Code("FILE:SAVE \"" + std::string(48, 'n') + "\""));
     EXPECT_EQ("RE 00203", Code("FILE:SAVE \"" + std::string(49, 'n') + "\""));
-    for (const std::string name : {"", ".", "..", "../x", "a\\\\b", "x.tmp"})
+    for (const std::string name : {"", ".", "..", "../x", "a/b", "a\\\\b", "a\tb", "x.tmp"})
     {
         EXPECT_EQ("RE 00203", Code("FILE:SAVE \"" + name + "\"")) << name;
         EXPECT_EQ("RE 00203", Code("FILE:DEL \"" + name + "\"")) << name;
