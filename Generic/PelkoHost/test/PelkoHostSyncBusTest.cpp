@@ -1,6 +1,8 @@
 #include "ChildProcess.h"
 #include "PipePath.h"
 #include "RunningHost.h"
+#include "SyncBusMessage.h"
+#include "SyncChannelClient.h"
 #include "TestFolder.h"
 #include "WaitUntil.h"
 
@@ -13,7 +15,7 @@
 #include <unistd.h>
 
 // Two instances of the program on one hub: a sync, a clear and counter changes of a list on one reach
-// the sequencer of the other; syncs from 70000 up do not.
+// the sequencer of the other; syncs from 70000 up do not, nor do syncs of another analysis.
 namespace
 {
 constexpr int START_WAIT_MS = 30000;
@@ -125,6 +127,58 @@ TEST(PelkoHostSyncBusTest, SyncsClearsAndCounterChangesOfOneInstanceReachTheOthe
     EXPECT_TRUE(WaitUntil([&] { return a.Ask("~COSY:CNT? 12") == "RA 00000 ~COSY:CNT 12,1,0"; }));
     EXPECT_TRUE(WaitUntil([&] { return b.Ask("~COSY:CNT? 12") == "RA 00000 ~COSY:CNT 12,1,0"; }))
         << "B counts what A's list counts";
+    for (Instance* instance : {&a, &b})
+    {
+        const int status = instance->host.Stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << instance->host.Program().ErrorOutput();
+    }
+}
+// Syncs carry the analysis stamp of their sender: a program keeps a sync from the bus only with stamp 0
+// or with its own current stamp. B runs no analysis, so its current stamp is 0; a further client of the
+// hub puts syncs onto the bus from A's node, as A's sync manager would.
+TEST(PelkoHostSyncBusTest, ASyncWithTheStampOfAnotherAnalysisIsNotKept)
+{
+    const std::string pipe = "SyncStamp-" + std::to_string(getpid());
+    Hub hub(pipe);
+    SyncChannelClient bus(pipe);
+    TestFolder rootA("PelkoHostSyncStampA");
+    TestFolder rootB("PelkoHostSyncStampB");
+    Instance a(rootA, 208, pipe, "DEAAB09208");
+    Instance b(rootB, 209, pipe, "DEAAB09209");
+    ASSERT_TRUE(a.host.Ready() && b.host.Ready());
+    ChildProcess& programB = b.host.Program();
+    for (const char* line : {"bshell 4", "ton", "set CosyVELTOSyncManager stream"})
+        programB.Type(line);
+
+    // Once B's list has taken A's sync 100, both are on the bus and the client has seen A's node.
+    for (const char* line : {"COSY:NEW 7", "COSY:SYNC 7,100", "COSY:STRT 7"})
+        EXPECT_EQ(0u, b.Ask(line).find("RA 00000")) << line;
+    const auto begin = SyncChannelClient::Clock::now();
+    ASSERT_TRUE(WaitUntil([&] {
+        EXPECT_EQ("RA 00000 COSY:SND 100", a.Ask("COSY:SND 100"));
+        return b.Ask("COSY:STAT?") == "RA 00000 COSY:STAT 0";
+    }));
+    SyncChannelClient::Opening fromA{};
+    ASSERT_TRUE(bus.Await(begin, VELTO_NO_NODE, fromA));
+
+    // Sync 120 with stamp 5, then 121 with stamp 0: once 121 is there, B has dealt with 120.
+    const size_t from = programB.ErrorOutput().size();
+    ASSERT_TRUE(bus.SendToAll(fromA.node, SyncBusMessage::sync(120, 5).encode()));
+    ASSERT_TRUE(bus.SendToAll(fromA.node, SyncBusMessage::sync(121, 0).encode()));
+    std::string listing;
+    EXPECT_TRUE(WaitUntil([&] {
+        listing = b.SyncHistory();
+        return listing.find(": 121 [") != std::string::npos;
+    }))
+        << programB.ErrorOutput().substr(from);
+    EXPECT_EQ(std::string::npos, listing.find(": 120 [")) << listing;
+    EXPECT_NE(std::string::npos,
+              programB.ErrorOutput().find("SYMA- VELTO sync out of date : analysis stamp=5 / sync=120", from))
+        << programB.ErrorOutput().substr(from);
+
+    // The same sync with stamp 0 is kept.
+    ASSERT_TRUE(bus.SendToAll(fromA.node, SyncBusMessage::sync(120, 0).encode()));
+    EXPECT_TRUE(WaitUntil([&] { return b.SyncHistory().find(": 120 [") != std::string::npos; }));
     for (Instance* instance : {&a, &b})
     {
         const int status = instance->host.Stop();
