@@ -127,6 +127,23 @@ TEST(PelkoHostSyncBusTest, SyncsClearsAndCounterChangesOfOneInstanceReachTheOthe
     EXPECT_TRUE(WaitUntil([&] { return a.Ask("~COSY:CNT? 12") == "RA 00000 ~COSY:CNT 12,1,0"; }));
     EXPECT_TRUE(WaitUntil([&] { return b.Ask("~COSY:CNT? 12") == "RA 00000 ~COSY:CNT 12,1,0"; }))
         << "B counts what A's list counts";
+    // The counter manager over the command port.
+    const struct
+    {
+        const char* line;
+        const char* answer;
+    } questions[] = {
+        {"~COSY:CNT? 13", "RE 00912 ~COSY:CNT 13"},
+        {"~COSY:DBUG:CNT?", "RA 00001 ~COSY:DBUG:CNT"},
+        {"~TCNT:SET 3,5", "RA 00000 ~TCNT:SET 3,5"},
+        {"~TCNT:INC 3", "RA 00000 ~TCNT:INC 3"},
+        {"~TCNT:DEC 3,2", "RA 00000 ~TCNT:DEC 3,2"},
+        {"ACT:~TCNT? 3", "RA 00000 ACT:~TCNT 3,4"},
+        {"ACT:~TCNT? 4", "RA 00000 ACT:~TCNT 4,0"},
+    };
+    for (const auto& question : questions)
+        EXPECT_EQ(question.answer, b.Ask(question.line)) << question.line;
+    EXPECT_TRUE(b.host.Program().WaitForErrorText("COSY:CNT = 1 counters", START_WAIT_MS));
     for (Instance* instance : {&a, &b})
     {
         const int status = instance->host.Stop();
@@ -161,9 +178,11 @@ TEST(PelkoHostSyncBusTest, ASyncWithTheStampOfAnotherAnalysisIsNotKept)
     SyncChannelClient::Opening fromA{};
     ASSERT_TRUE(bus.Await(begin, VELTO_NO_NODE, fromA));
 
-    // Sync 120 with stamp 5, then 121 with stamp 0: once 121 is there, B has dealt with 120.
+    // Sync 120 with stamp 5 and 122 with the capture flag, then 121 with stamp 0: once 121 is there, B
+    // has dealt with the others.
     const size_t from = programB.ErrorOutput().size();
     ASSERT_TRUE(bus.SendToAll(fromA.node, SyncBusMessage::sync(120, 5).encode()));
+    ASSERT_TRUE(bus.SendToAll(fromA.node, SyncBusMessage::sync(0x20000 | 122, 0).encode()));
     ASSERT_TRUE(bus.SendToAll(fromA.node, SyncBusMessage::sync(121, 0).encode()));
     std::string listing;
     EXPECT_TRUE(WaitUntil([&] {
@@ -172,9 +191,10 @@ TEST(PelkoHostSyncBusTest, ASyncWithTheStampOfAnotherAnalysisIsNotKept)
     }))
         << programB.ErrorOutput().substr(from);
     EXPECT_EQ(std::string::npos, listing.find(": 120 [")) << listing;
-    EXPECT_NE(std::string::npos,
-              programB.ErrorOutput().find("SYMA- VELTO sync out of date : analysis stamp=5 / sync=120", from))
-        << programB.ErrorOutput().substr(from);
+    EXPECT_EQ(std::string::npos, listing.find(": 122 [")) << listing;
+    for (const char* line : {"SYMA- VELTO sync out of date : analysis stamp=5 / sync=120",
+                             "SYMA- VELTO Semaphore not yet implemented!"})
+        EXPECT_NE(std::string::npos, programB.ErrorOutput().find(line, from)) << programB.ErrorOutput().substr(from);
 
     // The same sync with stamp 0 is kept.
     ASSERT_TRUE(bus.SendToAll(fromA.node, SyncBusMessage::sync(120, 0).encode()));
