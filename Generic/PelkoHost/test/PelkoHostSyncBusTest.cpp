@@ -13,12 +13,14 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // Two instances of the program on one hub: a sync, a clear and counter changes of a list on one reach
 // the sequencer of the other; syncs from 70000 up do not, nor do syncs of another analysis.
 namespace
 {
 constexpr int START_WAIT_MS = 30000;
+constexpr const char* IDLE_WITH_FOUR_CORES = "RA 00000 ACT:~MOCA \"Idle\",0,4,";
 
 class Hub
 {
@@ -48,6 +50,8 @@ struct Instance
         EXPECT_NE(0, unit);
     }
     std::string Ask(const std::string& line) { return controller.Ask(unit, line); }
+    // Whether the run coordination is idle with the four module cores of two instances.
+    bool IdleWithFourCores() { return Ask("ACT:~MOCA?").rfind(IDLE_WITH_FOUR_CORES, 0) == 0; }
     // The sync history that "~COSY:DBUG:SYNC?" writes on the trace: its size line and one line per sync.
     std::string SyncHistory()
     {
@@ -150,9 +154,10 @@ TEST(PelkoHostSyncBusTest, SyncsClearsAndCounterChangesOfOneInstanceReachTheOthe
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << instance->host.Program().ErrorOutput();
     }
 }
+
 // Syncs carry the analysis stamp of their sender: a program keeps a sync from the bus only with stamp 0
-// or with its own current stamp. B runs no analysis, so its current stamp is 0; a further client of the
-// hub puts syncs onto the bus from A's node, as A's sync manager would.
+// or with its own current stamp, which is 0 while it runs no analysis. A further client of the hub puts
+// syncs onto the bus from A's node, as A's sync manager would.
 TEST(PelkoHostSyncBusTest, ASyncWithTheStampOfAnotherAnalysisIsNotKept)
 {
     const std::string pipe = "SyncStamp-" + std::to_string(getpid());
@@ -199,8 +204,65 @@ TEST(PelkoHostSyncBusTest, ASyncWithTheStampOfAnotherAnalysisIsNotKept)
     // The same sync with stamp 0 is kept.
     ASSERT_TRUE(bus.SendToAll(fromA.node, SyncBusMessage::sync(120, 0).encode()));
     EXPECT_TRUE(WaitUntil([&] { return b.SyncHistory().find(": 120 [") != std::string::npos; }));
-    for (Instance* instance : {&a, &b})
+
+    // In an analysis the current stamp is the analysis's own. Every module core of both runs list 8 as
+    // its main list: A's first core sends sync 150 with the stamp, and all wait for sync 300.
+    const uint16_t secondUnits[] = {a.controller.Open(RunningHost::SECOND_CORE_TYPE, "IN"),
+                                    b.controller.Open(RunningHost::SECOND_CORE_TYPE, "IN")};
+    Instance* instances[] = {&a, &b};
+    for (int i = 0; i < 2; ++i)
     {
+        Instance& instance = *instances[i];
+        ASSERT_NE(HostController::REFUSED, secondUnits[i]) << i;
+        EXPECT_TRUE(WaitUntil([&] { return instance.IdleWithFourCores(); })) << i << instance.Ask("ACT:~MOCA?");
+        // Each core is told that its start-up is done (trigger 4): a core in start-up takes part in no
+        // analysis.
+        for (const uint16_t unit : {instance.unit, secondUnits[i]})
+        {
+            std::vector<std::string> lines{"~TRIG 4", "COSY:NEW 8"};
+            if (&instance == &a && unit == a.unit)
+                lines.push_back("COSY:SEND 8,150");
+            for (const char* line : {"COSY:SYNC 8,300", "MAIN 8"})
+                lines.push_back(line);
+            for (const std::string& line : lines)
+                EXPECT_EQ(0u, instance.controller.Ask(unit, line).find("RA 00000")) << line;
+            EXPECT_TRUE(WaitUntil([&] {
+                return instance.controller.Ask(unit, "ACT:STAT?") == "RA 00000 ACT:STAT 0,0,0,0,0";
+            }));
+        }
+    }
+    const auto started = SyncChannelClient::Clock::now();
+    EXPECT_EQ("RA 00000 STRT", b.Ask("STRT"));
+    SyncChannelClient::Opening ofTheAnalysis{};
+    SyncBusMessage sync150 = SyncBusMessage::sync(0, 0);
+    ASSERT_TRUE(bus.Await(
+        started,
+        [&](const SyncChannelClient::Opening& opening) {
+            return SyncBusMessage::decode(opening.data.data(), 8, sync150) && sync150.syncNumber() == 150;
+        },
+        ofTheAnalysis))
+        << programB.ErrorOutput().substr(from);
+    const int32_t stamp = sync150.stamp();
+    ASSERT_NE(0, stamp);
+    EXPECT_TRUE(WaitUntil([&] { return b.SyncHistory().find(": 150 [") != std::string::npos; }));
+    // Sync 130 with another stamp, then 131 with the analysis's.
+    const int32_t otherStamp = stamp % 4095 + 1;
+    const size_t inAnalysis = programB.ErrorOutput().size();
+    ASSERT_TRUE(bus.SendToAll(fromA.node, SyncBusMessage::sync(130, otherStamp).encode()));
+    ASSERT_TRUE(bus.SendToAll(fromA.node, SyncBusMessage::sync(131, stamp).encode()));
+    EXPECT_TRUE(WaitUntil([&] {
+        listing = b.SyncHistory();
+        return listing.find(": 131 [") != std::string::npos;
+    })) << "a sync with B's current stamp is kept";
+    EXPECT_EQ(std::string::npos, listing.find(": 130 [")) << listing;
+    EXPECT_NE(std::string::npos, programB.ErrorOutput().find("SYMA- VELTO sync out of date : analysis stamp=" +
+                                                                 std::to_string(otherStamp) + " / sync=130",
+                                                             inAnalysis));
+    // Sync 300 lets every main list end, and with them the analysis.
+    ASSERT_TRUE(bus.SendToAll(fromA.node, SyncBusMessage::sync(300, stamp).encode()));
+    for (Instance* instance : instances)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return instance->IdleWithFourCores(); })) << instance->Ask("ACT:~MOCA?");
         const int status = instance->host.Stop();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << instance->host.Program().ErrorOutput();
     }

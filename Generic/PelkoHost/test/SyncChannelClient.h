@@ -10,15 +10,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 // A further client of the hub beside the programs on it, for tests and benchmarks: it keeps the arrival
-// time and the sending node of every transfer that opens on the sync channel, and it puts a sync-channel
-// message onto the bus as the node of a program would. One thread (the caller's) sends; the client's own
-// thread reads.
+// time, the sending node and the data bytes of every transfer that opens on the sync channel, and it
+// puts a sync-channel message onto the bus as the node of a program would. One thread (the caller's)
+// sends; the client's own thread reads.
 class SyncChannelClient
 {
 public:
@@ -27,6 +28,7 @@ public:
     {
         Clock::time_point at;
         uint32_t node;
+        std::array<uint8_t, 8> data;
     };
 
     explicit SyncChannelClient(const std::string& pipe)
@@ -45,10 +47,16 @@ public:
     // after 10 s.
     bool Await(Clock::time_point begin, uint32_t notFrom, Opening& found)
     {
+        return Await(
+            begin, [notFrom](const Opening& opening) { return opening.node != notFrom; }, found);
+    }
+    // The first opening after begin that is wanted; false after 10 s.
+    bool Await(Clock::time_point begin, const std::function<bool(const Opening&)>& wanted, Opening& found)
+    {
         std::unique_lock<std::mutex> guard(lock);
         return arrived.wait_for(guard, std::chrono::seconds(10), [&] {
             for (const Opening& opening : openings)
-                if (opening.at >= begin && opening.node != notFrom)
+                if (opening.at >= begin && wanted(opening))
                 {
                     found = opening;
                     return true;
@@ -82,11 +90,13 @@ private:
             const auto at = Clock::now();
             const VeltoMessage message = VeltoPipeCtrl::Decode(wire);
             // Descriptor 0 is the hub's own control message.
-            if (message.descriptor == 0 || VeltoMsgChannel(message) != VELTO_CH_SYC ||
-                !VeltoMsgOpensTransfer(message))
+            if (message.descriptor == 0 || VeltoMsgChannel(message) != VELTO_CH_SYC || !VeltoMsgOpensTransfer(message))
                 continue;
+            Opening opening{at, VeltoMsgNode(message), {}};
+            for (size_t i = 0; i < opening.data.size(); ++i)
+                opening.data[i] = message.data[i];
             std::lock_guard<std::mutex> guard(lock);
-            openings.push_back({at, VeltoMsgNode(message)});
+            openings.push_back(opening);
             arrived.notify_all();
         }
     }
