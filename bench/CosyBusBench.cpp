@@ -4,6 +4,9 @@
 // follows is the travel of A's sync to B and through B's waiting list to its next step (B's way back to
 // the bus stands in for A's way from its list to the bus). The programs are driven over their command
 // ports, whose answers are not part of the figure.
+// Beside it, without the hub: 64 lists of 20 element lines each defined over one program's command port,
+// one line per round trip (the lists go round the places the program's built-in lists leave free), beside
+// as many round trips of a query.
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -25,6 +29,8 @@ namespace
 {
 constexpr int ROUND_TRIPS = 100;
 constexpr int PINGS = 1000;
+constexpr int LISTS = 64;
+constexpr int LINES_PER_LIST = 20;
 
 using Clock = std::chrono::steady_clock;
 
@@ -160,6 +166,48 @@ void SyncAcrossTheHub(benchmark::State& state)
     (void)hub.WaitForEnd();
 }
 BENCHMARK(SyncAcrossTheHub)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SixtyFourListsDefinedOverLoopback(benchmark::State& state)
+{
+    TestFolder root("CosyBusBenchLists");
+    RunningHost host(root, 198);
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    // The modules' built-in lists take places of the 64: the definitions go round the free ones, each
+    // NEW of a name defined before replacing that list.
+    int builtIn = 0;
+    const std::string memory = controller.Ask(unit, "COSY:MEM?");
+    if (std::sscanf(memory.c_str(), "RA 00000 COSY:MEM %*d,%*d,%d", &builtIn) != 1 || builtIn >= LISTS)
+    {
+        state.SkipWithError(("no free list place: " + memory).c_str());
+        return;
+    }
+    for (auto _ : state)
+    {
+        for (int list = 0; list < LISTS; ++list)
+        {
+            const std::string name = std::to_string(1 + list % (LISTS - builtIn));
+            (void)controller.Ask(unit, "COSY:NEW " + name);
+            for (int line = 1; line < LINES_PER_LIST; ++line)
+            {
+                const std::string answer = controller.Ask(unit, "COSY:IPAR " + name + ",'~FORCE:REPLY \"RA\",0'");
+                if (answer.rfind("RA 00000", 0) != 0)
+                {
+                    state.SkipWithError(("an element line was answered " + answer).c_str());
+                    return;
+                }
+            }
+        }
+    }
+    state.counters["lines"] = LISTS * LINES_PER_LIST;
+    state.counters["built_in_lists"] = builtIn;
+    // The same number of round trips of a query that changes nothing, for the port's own share.
+    const auto begin = Clock::now();
+    for (int line = 0; line < LISTS * LINES_PER_LIST; ++line)
+        (void)controller.Ask(unit, "COSY:STAT?");
+    state.counters["queries_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+}
+BENCHMARK(SixtyFourListsDefinedOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();

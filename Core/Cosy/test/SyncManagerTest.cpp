@@ -2,8 +2,6 @@
 #include "DiagBuffer.h"
 #include "FileSystemForcedLines.h"
 
-#include <regex>
-
 namespace
 {
 struct Exchange
@@ -60,9 +58,13 @@ protected:
     {
         FileSystemForcedLines forced;
         EXPECT_EQ(0, Ask(query).find("RA 00000")) << query;
-        for (const std::string& line : forced.Get())
+        for (std::string line : forced.Get())
             if (line.rfind("SYMA- ", 0) == 0)
-                return std::regex_replace(line, std::regex("SYNC\\([0-9A-Fa-fx]+\\)"), "SYNC(#)");
+            {
+                for (size_t at = line.find("SYNC("); at != std::string::npos; at = line.find("SYNC(", at + 1))
+                    line.replace(at + 5, line.find(')', at) - at - 5, "#");
+                return line;
+            }
         return "no listing";
     }
     Strings Rows(const DiagBuffer* (SyncManager::*buffer)() const)
