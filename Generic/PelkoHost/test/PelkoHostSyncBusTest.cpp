@@ -155,6 +155,19 @@ TEST(PelkoHostSyncBusTest, SyncsClearsAndCounterChangesOfOneInstanceReachTheOthe
     }
 }
 
+// The first sync with the number that the client sees on the bus after begin, and its opening.
+bool AwaitSync(SyncChannelClient& bus, SyncChannelClient::Clock::time_point begin, int32_t number,
+               SyncChannelClient::Opening& opening, SyncBusMessage& sync)
+{
+    return bus.Await(
+        begin,
+        [&](const SyncChannelClient::Opening& seen) {
+            return SyncBusMessage::decode(seen.data.data(), SyncBusMessage::LENGTH, sync) &&
+                   sync.function() == SyncBusMessage::SYNC && sync.syncNumber() == number;
+        },
+        opening);
+}
+
 // Syncs carry the analysis stamp of their sender: a program keeps a sync from the bus only with stamp 0
 // or with its own current stamp, which is 0 while it runs no analysis. A further client of the hub puts
 // syncs onto the bus from A's node, as A's sync manager would.
@@ -172,16 +185,19 @@ TEST(PelkoHostSyncBusTest, ASyncWithTheStampOfAnotherAnalysisIsNotKept)
     for (const char* line : {"bshell 4", "ton", "set CosyVELTOSyncManager stream"})
         programB.Type(line);
 
-    // Once B's list has taken A's sync 100, both are on the bus and the client has seen A's node.
+    // Once B's list has taken A's sync 100, both are on the bus with their node numbers; the next sync
+    // 100 of A shows the client A's node.
     for (const char* line : {"COSY:NEW 7", "COSY:SYNC 7,100", "COSY:STRT 7"})
         EXPECT_EQ(0u, b.Ask(line).find("RA 00000")) << line;
-    const auto begin = SyncChannelClient::Clock::now();
     ASSERT_TRUE(WaitUntil([&] {
         EXPECT_EQ("RA 00000 COSY:SND 100", a.Ask("COSY:SND 100"));
         return b.Ask("COSY:STAT?") == "RA 00000 COSY:STAT 0";
     }));
+    const auto begin = SyncChannelClient::Clock::now();
+    EXPECT_EQ("RA 00000 COSY:SND 100", a.Ask("COSY:SND 100"));
     SyncChannelClient::Opening fromA{};
-    ASSERT_TRUE(bus.Await(begin, VELTO_NO_NODE, fromA));
+    SyncBusMessage sync = SyncBusMessage::sync(0, 0);
+    ASSERT_TRUE(AwaitSync(bus, begin, 100, fromA, sync));
 
     // Sync 120 with stamp 5 and 122 with the capture flag, then 121 with stamp 0: once 121 is there, B
     // has dealt with the others.
@@ -206,15 +222,18 @@ TEST(PelkoHostSyncBusTest, ASyncWithTheStampOfAnotherAnalysisIsNotKept)
     EXPECT_TRUE(WaitUntil([&] { return b.SyncHistory().find(": 120 [") != std::string::npos; }));
 
     // In an analysis the current stamp is the analysis's own. Every module core of both runs list 8 as
-    // its main list: A's first core sends sync 150 with the stamp, and all wait for sync 300.
-    const uint16_t secondUnits[] = {a.controller.Open(RunningHost::SECOND_CORE_TYPE, "IN"),
-                                    b.controller.Open(RunningHost::SECOND_CORE_TYPE, "IN")};
+    // its main list: A's first core sends sync 150 with the stamp, and all wait for sync 300. The units
+    // of the second cores open once the run coordination knows all four.
     Instance* instances[] = {&a, &b};
+    uint16_t secondUnits[2] = {};
     for (int i = 0; i < 2; ++i)
     {
         Instance& instance = *instances[i];
-        ASSERT_NE(HostController::REFUSED, secondUnits[i]) << i;
-        EXPECT_TRUE(WaitUntil([&] { return instance.IdleWithFourCores(); })) << i << instance.Ask("ACT:~MOCA?");
+        ASSERT_TRUE(WaitUntil([&] { return instance.IdleWithFourCores(); })) << i << instance.Ask("ACT:~MOCA?");
+        ASSERT_TRUE(WaitUntil([&] {
+            secondUnits[i] = instance.controller.Open(RunningHost::SECOND_CORE_TYPE, "IN");
+            return secondUnits[i] != HostController::REFUSED;
+        })) << i;
         // Each core is told that its start-up is done (trigger 4): a core in start-up takes part in no
         // analysis.
         for (const uint16_t unit : {instance.unit, secondUnits[i]})
@@ -234,15 +253,8 @@ TEST(PelkoHostSyncBusTest, ASyncWithTheStampOfAnotherAnalysisIsNotKept)
     const auto started = SyncChannelClient::Clock::now();
     EXPECT_EQ("RA 00000 STRT", b.Ask("STRT"));
     SyncChannelClient::Opening ofTheAnalysis{};
-    SyncBusMessage sync150 = SyncBusMessage::sync(0, 0);
-    ASSERT_TRUE(bus.Await(
-        started,
-        [&](const SyncChannelClient::Opening& opening) {
-            return SyncBusMessage::decode(opening.data.data(), 8, sync150) && sync150.syncNumber() == 150;
-        },
-        ofTheAnalysis))
-        << programB.ErrorOutput().substr(from);
-    const int32_t stamp = sync150.stamp();
+    ASSERT_TRUE(AwaitSync(bus, started, 150, ofTheAnalysis, sync)) << programB.ErrorOutput().substr(from);
+    const int32_t stamp = sync.stamp();
     ASSERT_NE(0, stamp);
     EXPECT_TRUE(WaitUntil([&] { return b.SyncHistory().find(": 150 [") != std::string::npos; }));
     // Sync 130 with another stamp, then 131 with the analysis's.
