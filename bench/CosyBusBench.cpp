@@ -29,6 +29,7 @@ namespace
 {
 constexpr int ROUND_TRIPS = 100;
 constexpr int PINGS = 1000;
+constexpr auto WARM_UP_SETTLE = std::chrono::milliseconds(300);
 constexpr int LISTS = 64;
 constexpr int LINES_PER_LIST = 20;
 
@@ -130,6 +131,10 @@ void SyncAcrossTheHub(benchmark::State& state)
         }
         (void)a.Ask("COSY:SND 100");
     }
+    // The syncs A sent after the one that ended B's list are kept at B once they arrive: they are given
+    // time to arrive and cleared, so that the first trip's list waits for A's.
+    std::this_thread::sleep_for(WARM_UP_SETTLE);
+    (void)b.Ask("COSY:CLR0 100");
     std::vector<double> oneWay;
     std::vector<double> commandToBus;
     for (auto _ : state)

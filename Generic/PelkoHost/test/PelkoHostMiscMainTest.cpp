@@ -83,7 +83,7 @@ TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
     // part in the analysis once the bus has found it.
     const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
     EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:~MOCA?").rfind(idleWithBothCores, 0) == 0; }));
-    const uint16_t second = controller.Open(RunningHost::SECOND_CORE_TYPE, "IN");
+    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
     controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
     controller.ExpectAnswers(unit, {{"~TRIG 4", "RA 00000 ~TRIG 4"}, {"STRS", "RA 00000 STRS "}});
