@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -80,6 +81,23 @@ struct Instance
     const uint16_t unit;
 };
 
+// Sends sync 100 from A, again every 100 ms (until the instances have found each other on the bus a sync
+// reaches nobody), until B's list 7 that waits for it has gone on.
+bool SendUntilBGoesOn(Instance& a, Instance& b)
+{
+    std::chrono::steady_clock::time_point sent{};
+    return WaitUntil(
+        [&] {
+            if (std::chrono::steady_clock::now() - sent >= std::chrono::milliseconds(100))
+            {
+                EXPECT_EQ("RA 00000 COSY:SND 100", a.Ask("COSY:SND 100"));
+                sent = std::chrono::steady_clock::now();
+            }
+            return b.Ask("COSY:STAT?") == "RA 00000 COSY:STAT 0";
+        },
+        "B's list waits for the sync that A sends");
+}
+
 TEST(PelkoHostSyncBusTest, SyncsClearsAndCounterChangesOfOneInstanceReachTheOther)
 {
     const std::string pipe = "SyncBus-" + std::to_string(getpid());
@@ -96,11 +114,7 @@ TEST(PelkoHostSyncBusTest, SyncsClearsAndCounterChangesOfOneInstanceReachTheOthe
     for (const char* line : {"COSY:NEW 7", "COSY:SYNC 7,100", "COSY:STRT 7"})
         EXPECT_EQ(0u, b.Ask(line).find("RA 00000")) << line;
     EXPECT_EQ("RA 00000 COSY:STAT 1", b.Ask("COSY:STAT?"));
-    // Until the instances have found each other on the bus a sync reaches nobody: A sends it again.
-    EXPECT_TRUE(WaitUntil([&] {
-        EXPECT_EQ("RA 00000 COSY:SND 100", a.Ask("COSY:SND 100"));
-        return b.Ask("COSY:STAT?") == "RA 00000 COSY:STAT 0";
-    })) << "B's list waits for the sync that A sends";
+    EXPECT_TRUE(SendUntilBGoesOn(a, b));
     EXPECT_NE(std::string::npos, b.SyncHistory().find(": 100 [")) << b.host.Program().ErrorOutput();
 
     EXPECT_EQ("RA 00000 COSY:CLR0 100", a.Ask("COSY:CLR0 100"));
@@ -189,10 +203,7 @@ TEST(PelkoHostSyncBusTest, ASyncWithTheStampOfAnotherAnalysisIsNotKept)
     // 100 of A shows the client A's node.
     for (const char* line : {"COSY:NEW 7", "COSY:SYNC 7,100", "COSY:STRT 7"})
         EXPECT_EQ(0u, b.Ask(line).find("RA 00000")) << line;
-    ASSERT_TRUE(WaitUntil([&] {
-        EXPECT_EQ("RA 00000 COSY:SND 100", a.Ask("COSY:SND 100"));
-        return b.Ask("COSY:STAT?") == "RA 00000 COSY:STAT 0";
-    }));
+    ASSERT_TRUE(SendUntilBGoesOn(a, b));
     const auto begin = SyncChannelClient::Clock::now();
     EXPECT_EQ("RA 00000 COSY:SND 100", a.Ask("COSY:SND 100"));
     SyncChannelClient::Opening fromA{};
