@@ -70,8 +70,8 @@ TEST(PelkoHostSlaveLoadTest, AnImageStreamedToTheHostedSlaveCoresLoadUnitIsErase
         controller.Send(TavokUnit(load, image.substr(at, 1003)));
         ASSERT_TRUE(controller.WaitFor(TavokGrant(load))) << at << program.ErrorOutput();
     }
-    // The slave takes a millisecond for each write: the payload's end comes a little later.
-    ASSERT_TRUE(program.WaitForErrorText("CanSlaveUpdater: undef")) << program.ErrorOutput();
+    // The slave takes a millisecond for each write: the image's end, its trailer, comes a little later.
+    ASSERT_TRUE(program.WaitForErrorText("CanSlaveUpdater: was trailer")) << program.ErrorOutput();
     EXPECT_EQ("RA 00000 LOAD:STAT 0,0", controller.Ask(commands, "LOAD:STAT?"));
     // The updater's way through the image: the reset of the new connection, the header's checks, three
     // sectors erased, 8-byte writes, the first piece's last 3 bytes held back until the second piece
