@@ -4,7 +4,8 @@
 // (controller, the program's protocol and unit, the updater, the file on the FLASH drive).
 // A slave on the command line is hosted in a core of its own on the bus of the bench's hub; its "LD"
 // unit takes a main firmware of 8 KiB, which the core's slave updater writes in 8-byte groups through
-// the core's proxy to the simulated slave (each write takes the slave a millisecond). Writes per second.
+// the core's proxy and the program's bus router to the simulated slave (the router delivers the frames
+// of a slave it hosts itself; each write takes the slave a millisecond). Writes per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -61,7 +62,7 @@ void FileSectionThroughTheLoadUnit(benchmark::State& state)
 }
 BENCHMARK(FileSectionThroughTheLoadUnit)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-void SlaveUpdateWritesThroughTheHub(benchmark::State& state)
+void SlaveUpdateWritesOfAHostedSlave(benchmark::State& state)
 {
     constexpr char SLAVE_TYPE[] = "P5107K-R";
     constexpr size_t FIRMWARE_SIZE = 8 * 1024;
@@ -106,7 +107,7 @@ void SlaveUpdateWritesThroughTheHub(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * FIRMWARE_SIZE / 8));
     StopHub(hub);
 }
-BENCHMARK(SlaveUpdateWritesThroughTheHub)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(SlaveUpdateWritesOfAHostedSlave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();
