@@ -278,6 +278,10 @@ TEST(VeltoRouterProc, ARemoteEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItH
         {"former holder alive, not yet identified", {{"AM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}, false},
         {"former holder active", {{"AM", "G9999A"}, {"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}, true},
         {"the holder's own IM before its AM", {{"IM", "G9998A"}, {"AM", "G9998A"}}, false},
+        {"former holder's IM between the new holder's AM and IM",
+         {{"AM", "G9998A"}, {"IM", "G9999A"}, {"IM", "G9998A"}},
+         false},
+        {"former holder's IM after the new holder's", {{"AM", "G9998A"}, {"IM", "G9998A"}, {"IM", "G9999A"}}, false},
     };
     const uint32_t holder = VersionInfo::MakeUniqueId("G9998A", "XYAAB00001");
     for (const auto& test : cases)
