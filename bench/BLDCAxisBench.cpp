@@ -5,7 +5,7 @@
 // ends on the time seam, against the responder's path (500 counts per 5 ms cycle: the target is reached
 // on cycle 10, the monitor sees the axis stand inside the drop zone on cycle 11).
 // Through the device process of a test cell: the same move job on the seam and with 5 ms cycles on the
-// real clock (its time from execute to return in cycles); the calibration job on the seam (real time) and
+// real clock (its cycles from the device taking it to its end); the calibration job on the seam (real time) and
 // on the real clock, against the sum of its waits, each rounded as the wait device rounds.
 #include <benchmark/benchmark.h>
 
@@ -121,24 +121,36 @@ std::unique_ptr<BLDCCell> ReadyCell()
     return cell;
 }
 
-// Executes the move of 5000 counts at 100 counts/ms and answers the cycles until it came back: ticked
-// one by one on the seam, or every 5 ms on the real clock (the time from execute to return in cycles).
+// Executes the move of 5000 counts at 100 counts/ms and, once the device has taken it, answers the
+// cycles until it has ended: ticked one by one on the seam, the device asked after each cycle on its host
+// thread whether it is idle again, or every 5 ms on the real clock (the time until the move came back, in
+// cycles).
 double MoveCycles(BLDCCell& cell, bool realClock)
 {
     const size_t before = cell.requester->Returned().size();
     cell.Execute(new A(1, A::MOVE_ABSOLUTE, 5000, 100, 1250, 0));
+    const auto idle = [&] {
+        bool idle = false;
+        cell.InHost(*cell.one, [&] { idle = cell.one->isIdle(0); });
+        return idle;
+    };
+    (void)WaitUntil([&] { return !idle(); });
     const auto start = std::chrono::steady_clock::now();
     int cycles = 0;
     auto next = start;
-    while (cell.requester->Returned().size() == before && cycles < 10000)
+    bool ended = false;
+    while (!ended && cycles < 10000)
     {
         cell.Tick();
         ++cycles;
-        if (realClock)
+        if (!realClock)
         {
-            next += std::chrono::milliseconds(static_cast<int>(BLDCCell::TICK_MS));
-            std::this_thread::sleep_until(next);
+            ended = idle();
+            continue;
         }
+        next += std::chrono::milliseconds(static_cast<int>(BLDCCell::TICK_MS));
+        std::this_thread::sleep_until(next);
+        ended = cell.requester->Returned().size() > before;
     }
     if (!realClock)
         return cycles;

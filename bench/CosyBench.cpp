@@ -7,7 +7,10 @@
 // - the CPU that one list takes while its DCPO element polls a sync that never comes, beside the same
 //   block idle;
 // - the CPU of 64 lists that each wait on their running clock, beside the same block with no list
-//   running, sampled over 5 s each.
+//   running, sampled over 5 s each;
+// - the element rate of a list of 1,000 IPAR (or ISEQ) elements of "~FORCE:REPLY";
+// - one distribution of a sync by the sync manager while it holds 10,000 syncs in its history and
+//   1,000 parked waits, none of which the sync answers.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -32,6 +35,8 @@
 #include "OSUtil.h"
 #include "Parser.h"
 #include "SignalHandle.h"
+#include "SyncManager.h"
+#include "SyncManagerSignals.h"
 #include "TimeBaseInterrupt.h"
 #include "TimerServer.h"
 #include "WaitUntil.h"
@@ -43,6 +48,11 @@ constexpr int32_t WAIT_MS = 60000;
 constexpr int LIST_COUNT = 64;
 constexpr int SAMPLE_SECONDS = 5;
 constexpr int INCREMENTS_PER_ITERATION = 10000;
+constexpr int ELEMENTS = 1000;
+constexpr int32_t FIRST_HISTORY_SYNC = 80000;
+constexpr int HISTORY_SYNCS = 10000;
+constexpr int PARKED_WAITS = 1000;
+constexpr int DISTRIBUTIONS_PER_ITERATION = 1000;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -223,6 +233,58 @@ void DcpoPollingAMissingSync(benchmark::State& state)
     }
 }
 BENCHMARK(DcpoPollingAMissingSync)->Iterations(1)->Unit(benchmark::kSecond);
+
+void InstructionElementRate(benchmark::State& state, const char* kind)
+{
+    BenchBlock bench;
+    bench.Line("COSY:NEW 5");
+    for (int element = 0; element < ELEMENTS; ++element)
+        bench.Line(std::string("COSY:") + kind + " 5,'~FORCE:REPLY \"RA\",0'");
+    for (auto _ : state)
+        bench.Run("5");
+    state.counters["elements_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * ELEMENTS, benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(InstructionElementRate, IPAR, "IPAR")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(InstructionElementRate, ISEQ, "ISEQ")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Comes back once the sync manager has handled everything sent to it before.
+void awaitSyncManager()
+{
+    const int32_t nothing = 0;
+    (new CheckSyncSig(0, &nothing, 1, 0))->Send(SyncManager::pidOfBlock());
+    (void)ReceiveSignal<CheckSyncSig>(WAIT_MS);
+}
+
+void SyncDistributionBesideAFullHistory(benchmark::State& state)
+{
+    BenchBlock bench;
+    bench.Within([] {
+        for (int sync = 0; sync < HISTORY_SYNCS; ++sync)
+            Cosy::sendSync(FIRST_HISTORY_SYNC + sync, 0);
+        // Waits for syncs that never come, each of its own consumer.
+        for (int32_t wait = 1; wait <= PARKED_WAITS; ++wait)
+        {
+            const int32_t missing = FIRST_HISTORY_SYNC + HISTORY_SYNCS + wait;
+            (new AwaitSyncsSig(wait, &missing, 1, AwaitSyncsSig::CONSUME, 0))->Send(SyncManager::pidOfBlock());
+        }
+        awaitSyncManager();
+    });
+    for (auto _ : state)
+    {
+        bench.Within([] {
+            for (int sync = 0; sync < DISTRIBUTIONS_PER_ITERATION; ++sync)
+                Cosy::sendSync(FIRST_HISTORY_SYNC + sync * (HISTORY_SYNCS / DISTRIBUTIONS_PER_ITERATION), 0);
+            awaitSyncManager();
+        });
+    }
+    state.counters["distributions_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * DISTRIBUTIONS_PER_ITERATION, benchmark::Counter::kIsRate);
+    state.counters["time_per_distribution"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * DISTRIBUTIONS_PER_ITERATION,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(SyncDistributionBesideAFullHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,8 +1,12 @@
 // A sync across the bus between two programs on one hub, beside a bare SOCK_SEQPACKET ping-pong in the
-// same run. Program B's list waits for sync 100 and then sends 200; program A's list sends 100 and
-// waits for 200. One way is half of the round trip from A's start of its list until A's list reports
-// itself done, which includes A's queries of its list state over its command port: the median time of
-// such a query is given beside it.
+// same run. Program A's list sends sync 100; program B's list waits for it and then, as its next step,
+// sends sync 200. A third client of the hub sees both on the bus: the time from A's sync until B's
+// follows is the travel of A's sync to B and through B's waiting list to its next step (B's way back to
+// the bus stands in for A's way from its list to the bus). The programs are driven over their command
+// ports, whose answers are not part of the figure.
+// Beside it, without the hub: 64 lists of 20 element lines each defined over one program's command port,
+// one line per round trip (the lists go round the places the program's built-in lists leave free), beside
+// as many round trips of a query.
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
@@ -10,19 +14,30 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <csignal>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "PipePath.h"
 #include "RunningHost.h"
+#include "SeqPacketSocket.h"
 #include "TestFolder.h"
+#include "VeltoMessage.h"
+#include "VeltoPipeCtrl.h"
+#include "WakeEvent.h"
 
 namespace
 {
 constexpr int ROUND_TRIPS = 100;
 constexpr int PINGS = 1000;
+// A bus message on the hub's pipe: the descriptor and eight data bytes.
+constexpr uint32_t MESSAGE_SIZE = 10;
+constexpr int LISTS = 64;
+constexpr int LINES_PER_LIST = 20;
 
 using Clock = std::chrono::steady_clock;
 
@@ -91,58 +106,177 @@ bool awaitIdle(Program& program)
     return true;
 }
 
+// A client of the hub that only listens: it keeps the arrival time and the sending node of every
+// transfer that opens on the sync channel.
+class SyncChannelObserver
+{
+public:
+    struct Opening
+    {
+        Clock::time_point at;
+        uint32_t node;
+    };
+
+    explicit SyncChannelObserver(const std::string& pipe)
+        : socket(SeqPacketSocket::Connect(PipePath(pipe))), reader([this] { Read(); })
+    {
+    }
+    ~SyncChannelObserver()
+    {
+        stop.Set();
+        reader.join();
+    }
+
+    // The first opening after begin from a node other than notFrom (any node for VELTO_NO_NODE); false
+    // after 10 s.
+    bool Await(Clock::time_point begin, uint32_t notFrom, Opening& found)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return arrived.wait_for(guard, std::chrono::seconds(10), [&] {
+            for (const Opening& opening : openings)
+                if (opening.at >= begin && opening.node != notFrom)
+                {
+                    found = opening;
+                    return true;
+                }
+            return false;
+        });
+    }
+
+private:
+    void Read()
+    {
+        uint8_t wire[MESSAGE_SIZE];
+        while (socket.Receive(wire, sizeof wire, stop) == static_cast<int>(sizeof wire))
+        {
+            const auto at = Clock::now();
+            const VeltoMessage message = VeltoPipeCtrl::Decode(wire);
+            if (message.descriptor == 0 || VeltoMsgChannel(message) != VELTO_CH_SYC ||
+                !VeltoMsgOpensTransfer(message))
+                continue;
+            std::lock_guard<std::mutex> guard(lock);
+            openings.push_back({at, VeltoMsgNode(message)});
+            arrived.notify_all();
+        }
+    }
+
+    SeqPacketSocket socket;
+    WakeEvent stop;
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::vector<Opening> openings;
+    std::thread reader;
+};
+
 void SyncAcrossTheHub(benchmark::State& state)
 {
-    const std::string pipe = "CosyBusBench-" + std::to_string(getpid());
+    static int run = 0;
+    const std::string pipe = "CosyBusBench-" + std::to_string(getpid()) + "-" + std::to_string(++run);
     ChildProcess hub(VELTO_HUB, {"/PIPE", pipe});
     if (!hub.WaitForOutputLine("VeltoHub: listening on " + PipePath(pipe)))
     {
         state.SkipWithError("no hub");
         return;
     }
+    SyncChannelObserver observer(pipe);
     TestFolder rootA("CosyBusBenchA");
     TestFolder rootB("CosyBusBenchB");
     Program a(rootA, 158, pipe, "DEAAB09158");
     Program b(rootB, 159, pipe, "DEAAB09159");
     for (const char* line : {"COSY:NEW 7", "COSY:SYNC 7,100", "COSY:SEND 7,200"})
         (void)b.Ask(line);
-    for (const char* line : {"COSY:NEW 8", "COSY:SEND 8,100", "COSY:SYNC 8,200"})
+    for (const char* line : {"COSY:NEW 8", "COSY:SEND 8,100"})
         (void)a.Ask(line);
-    // The programs have found each other once one round trip has gone through.
+    // The programs have found each other once one sync has gone through.
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     (void)b.Ask("COSY:STRT 7");
-    while (!b.Idle() && Clock::now() < deadline)
+    while (!b.Idle())
+    {
+        if (Clock::now() > deadline)
+        {
+            state.SkipWithError("the programs did not find each other");
+            return;
+        }
         (void)a.Ask("COSY:SND 100");
+    }
     std::vector<double> oneWay;
-    std::vector<double> asks;
+    std::vector<double> commandToBus;
     for (auto _ : state)
     {
-        for (int ask = 0; ask < ROUND_TRIPS; ++ask)
-        {
-            const auto begin = Clock::now();
-            (void)a.Idle();
-            asks.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-        }
         for (int trip = 0; trip < ROUND_TRIPS; ++trip)
         {
             (void)b.Ask("COSY:STRT 7");
             const auto begin = Clock::now();
             (void)a.Ask("COSY:STRT 8");
-            if (!awaitIdle(a))
+            SyncChannelObserver::Opening sent{};
+            SyncChannelObserver::Opening followed{};
+            if (!observer.Await(begin, VELTO_NO_NODE, sent))
             {
-                state.SkipWithError("the round trip did not end");
+                state.SkipWithError("A's sync did not reach the bus");
                 return;
             }
-            oneWay.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / 2);
-            (void)awaitIdle(b);
+            if (!observer.Await(sent.at, sent.node, followed))
+            {
+                state.SkipWithError("B's list did not follow A's sync");
+                return;
+            }
+            oneWay.push_back(std::chrono::duration<double, std::milli>(followed.at - sent.at).count());
+            commandToBus.push_back(std::chrono::duration<double, std::milli>(sent.at - begin).count());
+            if (!awaitIdle(b) || !awaitIdle(a))
+            {
+                state.SkipWithError("a list did not end");
+                return;
+            }
         }
     }
     state.counters["median_one_way_ms"] = medianMs(oneWay);
-    state.counters["median_state_query_ms"] = medianMs(asks);
+    state.counters["median_command_to_bus_ms"] = medianMs(commandToBus);
     hub.Signal(SIGTERM);
     (void)hub.WaitForEnd();
 }
 BENCHMARK(SyncAcrossTheHub)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SixtyFourListsDefinedOverLoopback(benchmark::State& state)
+{
+    TestFolder root("CosyBusBenchLists");
+    RunningHost host(root, 198);
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    // The modules' built-in lists take places of the 64: the definitions go round the free ones, each
+    // NEW of a name defined before replacing that list.
+    int builtIn = 0;
+    const std::string memory = controller.Ask(unit, "COSY:MEM?");
+    if (std::sscanf(memory.c_str(), "RA 00000 COSY:MEM %*d,%*d,%d", &builtIn) != 1 || builtIn >= LISTS)
+    {
+        state.SkipWithError(("no free list place: " + memory).c_str());
+        return;
+    }
+    for (auto _ : state)
+    {
+        for (int list = 0; list < LISTS; ++list)
+        {
+            const std::string name = std::to_string(1 + list % (LISTS - builtIn));
+            (void)controller.Ask(unit, "COSY:NEW " + name);
+            for (int line = 1; line < LINES_PER_LIST; ++line)
+            {
+                const std::string answer = controller.Ask(unit, "COSY:IPAR " + name + ",'~FORCE:REPLY \"RA\",0'");
+                if (answer.rfind("RA 00000", 0) != 0)
+                {
+                    state.SkipWithError(("an element line was answered " + answer).c_str());
+                    return;
+                }
+            }
+        }
+    }
+    state.counters["lines"] = LISTS * LINES_PER_LIST;
+    state.counters["built_in_lists"] = builtIn;
+    // The same number of round trips of a query that changes nothing, for the port's own share.
+    const auto begin = Clock::now();
+    for (int line = 0; line < LISTS * LINES_PER_LIST; ++line)
+        (void)controller.Ask(unit, "COSY:STAT?");
+    state.counters["queries_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+}
+BENCHMARK(SixtyFourListsDefinedOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -146,6 +146,9 @@ private:
     const std::string name;
     const std::string description;
     const int32_t slot;
+    // The CRC-16 of the name, shown in the status. Names can share it ("405" and "800"), so the list's
+    // waits for syncs are its process's: their consumer is the list's pid.
+    const uint16_t consumerId;
     const int32_t syncManager;
     int32_t runId = 0;
     int32_t analysisStamp = 0;

@@ -25,6 +25,7 @@ class StartSignal;
 class StopInternalSignal;
 class StopSignal;
 class TotabSignal;
+class WaitFProcess;
 
 // The sequencer manager of a block, the process "Cosy": the owner of the block's sequencer lists and
 // of the selectors that name a list by a role. It takes the sequencer's commands, creates, replaces and
@@ -127,6 +128,8 @@ private:
     std::unique_ptr<CosyFactory> factory;
     std::unique_ptr<DiagBuffer> instructionErrorDiag;
     std::unique_ptr<DiagBuffer> sequenceDiag;
+    // Holds the completion syncs of delayed test answers; made on the first.
+    std::unique_ptr<WaitFProcess> delayWait;
     std::atomic<int32_t> syncManagerPid{0};
     std::atomic<int32_t> counterManagerPid{0};
     std::atomic<int32_t> clockManagerPid{0};

@@ -19,6 +19,7 @@ public:
     CosyProcesses& operator=(const CosyProcesses&) = delete;
 
     CosyManager& getManager() const { return *manager; }
+    SyncManager& getSyncManager() const { return *syncManager; }
 
 private:
     std::unique_ptr<CosyManager> manager;

@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "CosyCommandTable.h"
+#include "DiagCycleTime.h"
 #include "TableElement.h"
 
 // COSY:SYNC: waits for one of its syncs; a last sync 0 makes it a check-only wait, else the sync is
-// consumed.
+// consumed. The end of a wait is a cycle-time mark "sync" with the first sync.
 class SyncElmt final : public TableElement
 {
 public:
@@ -18,6 +19,7 @@ private:
     void act(int32_t action, CosyList* list) override;
     uint8_t consume = 1;
     int32_t lastSync = 0;
+    DiagCycleTime cycleTime;
 };
 
 // COSY:DCPO: polls its sync; while the sync is missing the list runs again from its first element,
@@ -30,6 +32,7 @@ public:
     DcpoElmt();
     bool setup(TotabSignal& line) override;
     int32_t execute(CosyList& list) override;
+    void checkSync(bool available) override;
 
 private:
     void act(int32_t action, CosyList* list) override;
@@ -66,6 +69,8 @@ public:
     static constexpr int32_t DECS = CosyCommandTable::TOKEN_OFFSET + 12007;
     DecElmt();
     bool setup(TotabSignal& line) override;
+    void syncAvailable(bool available, int32_t sync) override;
+    void counterDecremented(DecCounter& signal) override;
     void dump(std::string& out) const override;
 
 private:
@@ -74,14 +79,17 @@ private:
 };
 
 // COSY:SYNP: the barrier of an analysis phase: decrements the analysis-phase counter, then waits for
-// its sync 2000000000.
+// its sync 2000000000. Passing the barrier is a cycle-time mark "synp".
 class SynpElmt final : public TableElement
 {
 public:
     static constexpr int32_t TOKEN = CosyCommandTable::TOKEN_OFFSET + 12006;
     SynpElmt();
+    void syncAvailable(bool available, int32_t sync) override;
+    void counterDecremented(DecCounter& signal) override;
 
 private:
     void act(int32_t action, CosyList* list) override;
     uint32_t startTicks = 0;
+    DiagCycleTime cycleTime;
 };

@@ -31,6 +31,8 @@ public:
     static constexpr uint8_t PRIORITY = 19;
     static constexpr uint32_t STACK_SIZE = 8000;
     static constexpr int32_t REPLY_NOT_ACCEPTED = 909;
+    // A sync map whose source or target lies outside the mappable ranges.
+    static constexpr int32_t REPLY_NOT_MAPPABLE = 502;
     // Syncs of one run of one list: they answer a parked wait or are dropped, never kept.
     static constexpr int32_t FIRST_PRIVATE_SYNC = 70000;
     static constexpr int32_t LAST_PRIVATE_SYNC = 79999;
@@ -45,6 +47,14 @@ public:
 
     // The sync manager of the calling block; 0 when it has none.
     static int32_t pidOfBlock();
+    // Told of every sync a process sends: a row 'B' (global sync) or 'I' (any other) with the sending
+    // pid in the "SYNC" buffer of the calling block, when the block has one.
+    static void onSyncSent(int32_t pid, int32_t sync);
+
+    // "SYNCWIT", "SYNCHST" and the block's "SYNC" from INIT phase 2 until DEINIT phase 6, else null.
+    const DiagBuffer* getWaitDiag() const { return waitDiag.get(); }
+    const DiagBuffer* getHistoryDiag() const { return historyDiag.get(); }
+    const DiagBuffer* getSyncDiag() const { return syncDiag.get(); }
 
 private:
     void onSync(SyncSignal* signal);

@@ -2,6 +2,7 @@
 
 #include "Action.h"
 #include "BlockLinkElmt.h"
+#include "Checksum.h"
 #include "ChildListSignals.h"
 #include "ClearSig.h"
 #include "ClockManager.h"
@@ -57,7 +58,7 @@ const char* stateName(int32_t state)
 CosyList::CosyList(const std::string& name, const std::string& description, int32_t slot, int32_t syncManager,
                    DiagBuffer* sequenceDiag)
     : AppProcess(name.c_str(), PRIORITY, STACK_SIZE, 0), name(name), description(description), slot(slot),
-      syncManager(syncManager), clockId(GetPid() + CLOCK_ID_OFFSET), sequenceDiag(sequenceDiag)
+      consumerId(Crc16(name.data(), name.size(), 0)), syncManager(syncManager), clockId(GetPid() + CLOCK_ID_OFFSET), sequenceDiag(sequenceDiag)
 {
     elements.reserve(40);
     elements.push_back(std::make_unique<ErrorElmt>(name));
@@ -209,7 +210,7 @@ std::string CosyList::statusText() const
 std::string CosyList::statusTextLocked() const
 {
     std::ostringstream text;
-    text << "List[" << name << "]'" << stateName(state) << "', cnsmrId=" << std::uppercase << std::hex << slot
+    text << "List[" << name << "]'" << stateName(state) << "', cnsmrId=" << std::uppercase << std::hex << consumerId
          << std::dec << ", anaStmp=" << analysisStamp << ", runID=" << runId;
     if (state == STARTED)
         text << " '" << elements[static_cast<size_t>(currentIndex)]->getText() << "' ";

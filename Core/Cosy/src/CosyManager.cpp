@@ -33,6 +33,7 @@
 #include "SyncSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
+#include "WaitFProcess.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,6 +68,9 @@ int32_t numberOf(const std::string& name)
 {
     return static_cast<int32_t>(std::strtol(name.c_str(), nullptr, 10));
 }
+
+// A delayed test answer's wait runs in ticks of 100 ms.
+constexpr int32_t DELAY_TICKS_PER_SECOND = 10;
 
 // The list unit's listing of every list name ("COSY:*").
 constexpr int32_t LISTING_ALL = 6;
@@ -103,6 +107,7 @@ CosyManager::~CosyManager()
     // The manager's thread ends before the lists it serves.
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
     owned.clear();
+    delayWait.reset();
 }
 
 void CosyManager::setHelpers(int32_t syncManager, int32_t counterManager, int32_t clockManager)
@@ -349,6 +354,16 @@ void CosyManager::forceReply(TotabSignal& command)
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
     const int32_t ack = text.find("RA") != std::string::npos ? 1 : 0;
     const int32_t code = command.getInt(1, 0);
+    const int32_t delay = command.hasArg(2) ? command.getInt(2, 0) : 0;
+    if (delay >= 1)
+    {
+        // The answer goes at once, its completion sync only when the wait has run out.
+        SyncSignal* sync = command.takeSyncSignal();
+        TRACE_STREAM(managerScope, 1, "....- sync '" << sync->getSyncNumber() << "' is delayed for " << delay << " sec");
+        if (delayWait == nullptr)
+            delayWait = std::make_unique<WaitFProcess>(nullptr, 0, 0, 0, true);
+        delayWait->start(delay * DELAY_TICKS_PER_SECOND, sync);
+    }
     command.setAck(ack);
     command.setReplyCode(code);
     TRACE_STREAM(managerScope, 1, "....- setAck(" << ack << ") and setReplyCode(" << code << ")");

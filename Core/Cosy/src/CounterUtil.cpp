@@ -5,6 +5,7 @@
 #include "CounterManager.h"
 #include "CounterSignals.h"
 #include "Mutex.h"
+#include "SigConsumer.h"
 #include "OSUtil.h"
 #include "SyncBusMessage.h"
 #include "Trace.h"
@@ -40,6 +41,13 @@ const char* className(const ValueChange& change)
     return change.isBusWide() ? "Broadcast" : "Local";
 }
 
+// The consumer named by addressWord takes the answer in the calling process.
+SigBase* addressed(SigBase* signal, uint32_t addressWord)
+{
+    signal->setReplyConsumer(SigConsumer::fromHandle(addressWord));
+    return signal;
+}
+
 void sendChange(ValueChange* change, int32_t broadcast)
 {
     if (broadcast == 1 && change->isBusWide())
@@ -50,80 +58,87 @@ void sendChange(ValueChange* change, int32_t broadcast)
 
 void CounterUtil::inc(int32_t counter, int32_t sync)
 {
-    incEx(counter, 1, sync, ValueChange::OWN_NODE, ValueChange::KIND_PLAIN);
+    incEx(counter, 1, sync, ValueChange::OWN_NODE, ValueChange::KIND_PLAIN, 0);
 }
 
-void CounterUtil::incEx(int32_t counter, int32_t broadcast, int32_t sync, uint16_t node, int32_t counterKind)
+void CounterUtil::incEx(int32_t counter, int32_t broadcast, int32_t sync, uint16_t node, int32_t counterKind,
+                        uint32_t addressWord)
 {
     auto* change = new IncCounter(counter, sync, counterKind, node);
+    addressed(change, addressWord);
     TRACE_STREAM(utilScope, 1, "CounterUtil - inc [" << counter << "] sync=" << sync << ", " << className(*change) << "-Counter");
     sendChange(change, broadcast);
 }
 
 void CounterUtil::dec(int32_t counter, int32_t sync, int32_t stamp, int32_t counterKind)
 {
-    decEx(counter, 1, sync, stamp, ValueChange::OWN_NODE, counterKind);
+    decEx(counter, 1, sync, stamp, ValueChange::OWN_NODE, counterKind, 0);
 }
 
 void CounterUtil::decEx(int32_t counter, int32_t broadcast, int32_t sync, int32_t stamp, uint16_t node,
-                        int32_t counterKind)
+                        int32_t counterKind, uint32_t addressWord)
 {
     auto* change = new DecCounter(counter, sync, stamp, counterKind, node);
+    addressed(change, addressWord);
     TRACE_STREAM(utilScope, 1, "CounterUtil - dec [" << counter << "] sync=" << sync << ", " << className(*change)
                                                      << "-Counter, ana-stamp=" << stamp);
     sendChange(change, broadcast);
 }
 
-void CounterUtil::incReload(int32_t counter, int32_t broadcast, uint16_t node)
+void CounterUtil::incReload(int32_t counter, int32_t broadcast, uint16_t node, uint32_t addressWord)
 {
     auto* change = new IncReloadValue(counter, node);
+    addressed(change, addressWord);
     TRACE_STREAM(utilScope, 1, "CounterUtil - inc reload [" << counter << "] " << className(*change) << "-Counter");
     sendChange(change, broadcast);
 }
 
-void CounterUtil::decReload(int32_t counter, int32_t broadcast, uint16_t node)
+void CounterUtil::decReload(int32_t counter, int32_t broadcast, uint16_t node, uint32_t addressWord)
 {
     auto* change = new DecReloadValue(counter, node);
+    addressed(change, addressWord);
     TRACE_STREAM(utilScope, 1, "CounterUtil - dec reload [" << counter << "] " << className(*change) << "-Counter");
     sendChange(change, broadcast);
 }
 
-void CounterUtil::getValue(int32_t counter)
+void CounterUtil::getValue(int32_t counter, uint32_t addressWord)
 {
     TRACE_STREAM(utilScope, 1, "CounterUtil - get value [" << counter << "]");
-    (new GetCounterSignal(counter))->Send(CounterManager::getCounterManagerPid());
+    addressed(new GetCounterSignal(counter), addressWord)->Send(CounterManager::getCounterManagerPid());
 }
 
-void CounterUtil::set(int32_t counter, int32_t value)
+void CounterUtil::set(int32_t counter, int32_t value, uint32_t addressWord)
 {
     TRACE_STREAM(utilScope, 1, "CounterUtil - set [" << counter << "] to " << value);
-    (new SetCounterSignal(counter, false, value, ValueChange::KIND_PLAIN))->Send(CounterManager::getCounterManagerPid());
+    addressed(new SetCounterSignal(counter, false, value, ValueChange::KIND_PLAIN), addressWord)
+        ->Send(CounterManager::getCounterManagerPid());
 }
 
-void CounterUtil::setIfZero(int32_t counter, int32_t value)
+void CounterUtil::setIfZero(int32_t counter, int32_t value, uint32_t addressWord)
 {
     TRACE_STREAM(utilScope, 1, "CounterUtil - set if zero [" << counter << "] to " << value);
-    (new SetCounterSignal(counter, true, value, ValueChange::KIND_PLAIN))->Send(CounterManager::getCounterManagerPid());
+    addressed(new SetCounterSignal(counter, true, value, ValueChange::KIND_PLAIN), addressWord)
+        ->Send(CounterManager::getCounterManagerPid());
 }
 
-void CounterUtil::setLowerThreshold(int32_t counter, int32_t threshold)
+void CounterUtil::setLowerThreshold(int32_t counter, int32_t threshold, uint32_t addressWord)
 {
     TRACE_STREAM(utilScope, 1, "CounterUtil - set lower threshold [" << counter << "] to " << threshold);
-    (new ThresholdNotificationSignal(counter, ThresholdNotificationSignal::LOWER, threshold))
+    addressed(new ThresholdNotificationSignal(counter, ThresholdNotificationSignal::LOWER, threshold), addressWord)
         ->Send(CounterManager::getCounterManagerPid());
 }
 
-void CounterUtil::setUpperThreshold(int32_t counter, int32_t threshold)
+void CounterUtil::setUpperThreshold(int32_t counter, int32_t threshold, uint32_t addressWord)
 {
     TRACE_STREAM(utilScope, 1, "CounterUtil - set upper threshold [" << counter << "] to " << threshold);
-    (new ThresholdNotificationSignal(counter, ThresholdNotificationSignal::UPPER, threshold))
+    addressed(new ThresholdNotificationSignal(counter, ThresholdNotificationSignal::UPPER, threshold), addressWord)
         ->Send(CounterManager::getCounterManagerPid());
 }
 
-void CounterUtil::setTimeout(int32_t counter, int32_t timeout)
+void CounterUtil::setTimeout(int32_t counter, int32_t timeout, uint32_t addressWord)
 {
     TRACE_STREAM(utilScope, 1, "CounterUtil - set time out [" << counter << "] timeout=" << timeout);
-    (new SetCounterTimeoutSignal(counter, timeout))->Send(CounterManager::getCounterManagerPid());
+    addressed(new SetCounterTimeoutSignal(counter, timeout), addressWord)->Send(CounterManager::getCounterManagerPid());
 }
 
 void CounterUtil::clearCounters(int32_t first, int32_t last)

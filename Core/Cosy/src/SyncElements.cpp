@@ -33,12 +33,13 @@ enum Action : int32_t
     NONE = T::NO_ACTION,
     START,   // the element's first move: send its wait, check or counter change
     SECOND,  // SYNP: wait for the barrier's sync; DCPO: the list's run id advances
+    MARK,    // SYNC and SYNP: the cycle-time mark of the wait that ended
 };
 
 // {state, sub-state, arrival, action, new state, new sub-state, new error, step}
 const T::Transition SYNC_ROWS[] = {
     {R, ListElement::IDLE, T::EXECUTE, START, W, ListElement::AWAITSYNC, KEEP, T::SELF},
-    {E, ListElement::AVAILABLE, T::EXECUTE, NONE, R, ListElement::IDLE, KEEP, T::NEXT},
+    {E, ListElement::AVAILABLE, T::EXECUTE, MARK, R, ListElement::IDLE, KEEP, T::NEXT},
     {W, ANY, T::EXECUTE, NONE, KEEP, KEEP, KEEP, T::SELF},
     {ANY, ANY, T::EXECUTE, NONE, R, ListElement::IDLE, 1, T::ERROR_ELEMENT},
     {W, ListElement::AWAITSYNC, T::SYNC_AVAILABLE, NONE, E, ListElement::AVAILABLE, 0, T::NO_STEP},
@@ -89,7 +90,7 @@ const T::Transition DECS_ROWS[] = {
 const T::Transition SYNP_ROWS[] = {
     {R, ListElement::IDLE, T::EXECUTE, START, W, ListElement::WAIT_DEC_COUNTER, KEEP, T::SELF},
     {E, ListElement::AWAITSYNC, T::EXECUTE, SECOND, W, ListElement::AWAITSYNC, KEEP, T::SELF},
-    {E, ListElement::AVAILABLE, T::EXECUTE, NONE, R, ListElement::IDLE, KEEP, T::NEXT},
+    {E, ListElement::AVAILABLE, T::EXECUTE, MARK, R, ListElement::IDLE, KEEP, T::NEXT},
     {W, ANY, T::EXECUTE, NONE, KEEP, KEEP, KEEP, T::SELF},
     {ANY, ANY, T::EXECUTE, NONE, R, ListElement::IDLE, 1, T::ERROR_ELEMENT},
     {W, ListElement::WAIT_DEC_COUNTER, T::DECREMENTED, NONE, E, ListElement::AWAITSYNC, 0, T::NO_STEP},
@@ -107,6 +108,21 @@ int32_t firstArgument(TotabSignal& line, int32_t fallback)
 void traceStart(const TraceScope& scope, const ListElement& element)
 {
     TRACE_STREAM(scope, 1, "ELMT:" << element.getListName() << ":" << element.getText());
+}
+
+// The sub-state's name as the answers' traces give it ("SUB_AWAITSYNC").
+std::string subStateText(const ListElement& element)
+{
+    const std::string state = element.stateText();
+    return "SUB_" + state.substr(state.find(" / ") + 3);
+}
+
+// The traces of an answer to a wait: the state it finds and the state it leads to, which is the
+// successor when the element waits for this answer and the error otherwise.
+void traceAnswer(const TraceScope& scope, const ListElement& element, bool expected, const char* successor)
+{
+    TRACE_STREAM(scope, 1, "....: state = WAITING/" << subStateText(element));
+    TRACE_STREAM(scope, 1, "....: next state = EXECUTING/" << (expected ? successor : "SUB_ERROR"));
 }
 }  // namespace
 
@@ -130,8 +146,13 @@ bool SyncElmt::setup(TotabSignal& line)
     return named && !values.empty();
 }
 
-void SyncElmt::act(int32_t, CosyList* list)
+void SyncElmt::act(int32_t action, CosyList* list)
 {
+    if (action == MARK)
+    {
+        cycleTime.enter("sync", lastSync);
+        return;
+    }
     traceStart(syncScope, *this);
     lastSync = getSync(0);
     list->awaitSyncs(syncs, consume);
@@ -157,6 +178,12 @@ int32_t DcpoElmt::execute(CosyList& list)
     // The pause that keeps a list polling a missing sync from taking the processor; a kill ends it.
     OSUtil::Delay(POLL_PAUSE_MS);
     return nextIndex;
+}
+
+void DcpoElmt::checkSync(bool available)
+{
+    TRACE_STREAM(dcpoScope, 1, "ELMT: checkSync - :" << text << " - sync is " << (available ? "AVAILABLE !" : "not available !"));
+    TableElement::checkSync(available);
 }
 
 void DcpoElmt::act(int32_t action, CosyList* list)
@@ -241,6 +268,30 @@ void DecElmt::act(int32_t, CosyList* list)
         CounterUtil::dec(counter, getSync(0), list->getAnalysisStamp(), ValueChange::KIND_PLAIN);
 }
 
+void DecElmt::syncAvailable(bool available, int32_t sync)
+{
+    if (token == DECS)  // the only one that waits for a sync
+    {
+        TRACE_STREAM(decScope, 1, "elmt:" << self << ":sync " << sync << " available");
+        traceAnswer(decScope, *this, state == WAITING && subState == AWAITSYNC, "SUB_AVAILABLE");
+    }
+    TableElement::syncAvailable(available, sync);
+}
+
+void DecElmt::counterDecremented(DecCounter& signal)
+{
+    if (token == DECS)
+        TRACE_STREAM(decScope, 1, "elmt:" << self << ":counter " << counter << " decremented!");
+    else
+    {
+        if (token == DEC)
+            TRACE_STREAM(decScope, 1, "ELMT:" << self << ":" << text << " - counter " << counter << " decremented ! ");
+        if (token == DECP || state == WAITING)
+            traceAnswer(decScope, *this, state == WAITING && subState == WAIT_DEC_COUNTER, "SUB_AWAITSYNC");
+    }
+    TableElement::counterDecremented(signal);
+}
+
 void DecElmt::dump(std::string& out) const
 {
     if (token != DECS)
@@ -257,9 +308,31 @@ void DecElmt::dump(std::string& out) const
 
 SynpElmt::SynpElmt() : TableElement(SYNP_ROWS, std::size(SYNP_ROWS)) {}
 
+void SynpElmt::syncAvailable(bool available, int32_t sync)
+{
+    TRACE_STREAM(synpScope, 1, "ELMT: - :" << text << " - sync " << sync << " AVAILABLE ! time required = "
+                                           << OSUtil::GetMsTicks() - startTicks << "ms");
+    if (available && state == WAITING)
+        traceAnswer(synpScope, *this, subState == AWAITSYNC, "SUB_AVAILABLE");
+    TableElement::syncAvailable(available, sync);
+}
+
+void SynpElmt::counterDecremented(DecCounter& signal)
+{
+    TRACE_STREAM(synpScope, 1, "ELMT: - :" << text << " - counter '" << signal.counter << "' decremented ! ");
+    if (state == WAITING)
+        traceAnswer(synpScope, *this, subState == WAIT_DEC_COUNTER, "SUB_AWAITSYNC");
+    TableElement::counterDecremented(signal);
+}
+
 void SynpElmt::act(int32_t action, CosyList* list)
 {
     const std::vector<int32_t> barrier{ValueChange::PHASE_SYNC};
+    if (action == MARK)
+    {
+        cycleTime.enter("synp", 0);
+        return;
+    }
     if (action == SECOND)
     {
         list->awaitSyncs(barrier);

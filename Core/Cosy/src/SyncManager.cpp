@@ -35,6 +35,9 @@ constexpr int32_t OWN_NODE = ValueChange::OWN_NODE;
 
 enum Token : int32_t
 {
+    MAPSYNC = CosyCommandTable::TOKEN_OFFSET + 11908,
+    ERASESYNCMAP = CosyCommandTable::TOKEN_OFFSET + 11909,
+    MAPSYNC_QUERY = CosyCommandTable::TOKEN_OFFSET + 11910,
     DBUG_WAIT = CosyCommandTable::TOKEN_OFFSET + 11917,
     DBUG_SYNC = CosyCommandTable::TOKEN_OFFSET + 11918,
 };
@@ -49,6 +52,25 @@ SyncManagerTable& syncManagers()
 {
     static SyncManagerTable table;
     return table;
+}
+
+// Each block's "SYNC" buffer, into which any process of the block writes the syncs it sends. An entry
+// is written with the table locked, so that the buffer cannot go while it is written.
+struct SyncDiagTable
+{
+    Mutex lock;
+    BlockMap<DiagBuffer*> syncDiags GUARDED_BY(lock);
+};
+
+SyncDiagTable& syncDiagTable()
+{
+    static SyncDiagTable table;
+    return table;
+}
+
+void syncDiagRow(DiagBuffer& buffer, char kind, int32_t pid, int32_t node, int32_t sync)
+{
+    buffer.enter(nullptr, kind, static_cast<int>(pid), static_cast<int>(node), static_cast<long>(sync));
 }
 
 // Every sync sent in a block goes to the block's sync manager.
@@ -66,7 +88,7 @@ std::string hex(int32_t value)
 
 std::unique_ptr<DiagBuffer> makeDiag(const char* name, const char* format, const char* header)
 {
-    auto buffer = std::make_unique<DiagBuffer>(name, format);
+    auto buffer = std::make_unique<DiagBuffer>(name, format, DiagBuffer::STORAGE_RAM, 30, 2, 4);
     buffer->enter("%s", header);
     return buffer;
 }
@@ -140,6 +162,12 @@ void SyncManager::DefaultInitHandler(InitSignal* signal)
         waitDiag = makeDiag("SYNCWIT", "%s, %s", "Operation, SyncList");
         historyDiag = makeDiag("SYNCHST", "%li, %s", "Sync, Valid");
         syncDiag = makeDiag("SYNC", "%c, %i, %i, %li", "Broad/Intern/eXternal/Clear/All, PID, Node, Sync");
+        {
+            SyncDiagTable& table = syncDiagTable();
+            MutexLock guard(table.lock);
+            table.syncDiags.Insert(block, syncDiag.get());
+        }
+        SyncSignal::setSyncNotifyHook(&onSyncSent);
     }
     AppProcess::DefaultInitHandler(signal);
 }
@@ -155,7 +183,13 @@ void SyncManager::DefaultDeInitHandler(DeInitSignal* signal)
         veltoNodePid = 0;
         waitDiag.reset();
         historyDiag.reset();
-        syncDiag.reset();
+        if (syncDiag != nullptr)
+        {
+            SyncDiagTable& table = syncDiagTable();
+            MutexLock guard(table.lock);
+            table.syncDiags.Remove(block);
+            syncDiag.reset();
+        }
         if (busPidRegistered)
             CounterUtil::unregisterBusPid();
         busPidRegistered = false;
@@ -171,7 +205,17 @@ bool SyncManager::isValidStamp(int32_t stamp) const
 void SyncManager::syncRow(char kind, int32_t node, int32_t sync)
 {
     if (syncDiag != nullptr)
-        syncDiag->enter(nullptr, kind, static_cast<int>(GetPid()), static_cast<int>(node), static_cast<long>(sync));
+        syncDiagRow(*syncDiag, kind, GetPid(), node, sync);
+}
+
+void SyncManager::onSyncSent(int32_t pid, int32_t sync)
+{
+    SyncDiagTable& table = syncDiagTable();
+    MutexLock guard(table.lock);
+    const int32_t current = OSUtil::GetCurrentBlock();
+    if (!table.syncDiags.Contains(current))
+        return;
+    syncDiagRow(*table.syncDiags.Get(current), sync < FIRST_PRIVATE_SYNC ? 'B' : 'I', pid, OWN_NODE, sync);
 }
 
 void SyncManager::onSync(SyncSignal* signal)
@@ -294,19 +338,19 @@ void SyncManager::applyBusMessage(const SyncBusMessage& message, uint16_t node)
             TRACE_STREAM(busScope, 1, "SYMA- VELTO-INC of the analysis-phase counter from node " << node << " dropped");
             return;
         }
-        CounterUtil::incEx(counter, 0, sync, node, ValueChange::KIND_PLAIN);
+        CounterUtil::incEx(counter, 0, sync, node, ValueChange::KIND_PLAIN, 0);
         break;
     case SyncBusMessage::DEC:
         TRACE_STREAM(busScope, 1, "SYMA- VELTO-DEC [" << counter << "] sync=" << sync << ", ana stamp=" << stamp);
-        CounterUtil::decEx(counter, 0, sync, stamp, node, ValueChange::KIND_PLAIN);
+        CounterUtil::decEx(counter, 0, sync, stamp, node, ValueChange::KIND_PLAIN, 0);
         break;
     case SyncBusMessage::INC_RELOAD:
         TRACE_STREAM(busScope, 1, "SYMA- VELTO-INC RELOAD [" << counter << "]");
-        CounterUtil::incReload(counter, 0, node);
+        CounterUtil::incReload(counter, 0, node, 0);
         break;
     case SyncBusMessage::DEC_RELOAD:
         TRACE_STREAM(busScope, 1, "SYMA- VELTO-DEC RELOAD [" << counter << "]");
-        CounterUtil::decReload(counter, 0, node);
+        CounterUtil::decReload(counter, 0, node, 0);
         break;
     default: TRACE_STREAM(busScope, 1, "SYMA- VELTO unkwon function!"); break;
     }
@@ -468,10 +512,20 @@ void SyncManager::onCommand(TotabSignal* command)
     int32_t code = 0;
     switch (command->getToken())
     {
+    case MAPSYNC:
+        // The map goes through the sequencer's operation, which refuses what cannot be mapped.
+        if (!Cosy::mapSync(command->getInt(0, 0), command->getInt(1, 0)))
+            code = REPLY_NOT_MAPPABLE;
+        break;
+    case ERASESYNCMAP: Cosy::unmapSync(command->getInt(0, 0)); break;
+    case MAPSYNC_QUERY: {
+        const auto mapping = syncMap.find(command->getInt(0, 0));
+        command->setInt(mapping != syncMap.end() ? mapping->second : MapSyncSig::ERASE, 1, 0);
+        break;
+    }
     case DBUG_WAIT: text = "AwaitSync" + waitsListing(); break;
     case DBUG_SYNC: text = "Sync history" + historyListing(); break;
     default:
-        // Sync mapping is not built yet.
         text = "Unknown Instruction :(";
         code = REPLY_NOT_ACCEPTED;
         break;

@@ -3,6 +3,7 @@
 #include "CosyTestSupport.h"
 #include "CounterSignals.h"
 #include "CounterUtil.h"
+#include "DiagBuffer.h"
 #include "ProcessTestSupport.h"
 #include "SyncBusMessage.h"
 #include "SyncManager.h"
@@ -276,6 +277,32 @@ TEST_F(CosyBusTest, WhatArrivesOnTheBusIsAppliedHereAndNeverSentBack)
     Receive(IncCounter(65535, 0, ValueChange::KIND_PLAIN, 42).toBusMessage());
     EXPECT_EQ("RE 00912 ~COSY:CNT 65535", Ask("~COSY:CNT? 65535"));
     EXPECT_EQ((Strings{}), BusMessages()) << "nothing that arrived went back to the bus";
+}
+
+TEST_F(CosyBusTest, TheSyncBufferTellsWhoSentReceivedAndClearedEachSync)
+{
+    int32_t sender = 0;
+    RunInBlock(block, [&] {
+        sender = OSUtil::GetCurrentPid();
+        for (int32_t sync : {100, 80001, 70000, 2100000012})
+            (new SyncSignal(true, sync, 0))->Send(0);
+        (new SyncSignal(true, 0, 0))->Send(0);  // never sent: no row
+    });
+    EXPECT_TRUE(HasSync(80001));
+    Receive(SyncBusMessage::sync(101, 0), 3);
+    Receive(SyncBusMessage::clear(101), 3);
+    RunInBlock(block, [&] {
+        Cosy::clearSync(100);
+        Cosy::clearSync(-1);
+    });
+    EXPECT_FALSE(HasSync(80001));
+    const std::string own = std::to_string(processes->getSyncManager().GetPid());
+    const std::string other = std::to_string(sender);
+    EXPECT_EQ((Strings{"Broad/Intern/eXternal/Clear/All, PID, Node, Sync", "B, " + other + ", 42, 100",
+                       "I, " + other + ", 42, 80001", "I, " + other + ", 42, 70000", "I, " + other + ", 42, 2100000012",
+                       "X, " + own + ", 3, 101", "C, " + own + ", 3, 101", "C, " + own + ", 42, 100",
+                       "A, " + own + ", 42, -1"}),
+              processes->getSyncManager().getSyncDiag()->getEntries());
 }
 
 TEST_F(CosyBusTest, ChangesOfBusWideCountersGoToAllNodesAndTheOthersStayLocal)

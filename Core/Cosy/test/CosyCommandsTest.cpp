@@ -31,9 +31,22 @@ TEST_F(CosyCoreTest, TheCommandsAnswerTheirReplyCodes)
         {"COSY:TOUT 5", true, "RA 00000 COSY:TOUT 5.00"},
         {"~FORCE:REPLY 'ra',0", true, "RA 00000 ~FORCE:REPLY \"ra\",0"},
         {"~FORCE:REPLY 'xx',12", true, "RE 00012 ~FORCE:REPLY \"xx\",12"},
+        {"COSY:TOUT?", true, "RA 00000 COSY:TOUT 0.00"},
+        {"~COSY:DBUG:STAT?", true, "RA 00000 ~COSY:DBUG:STAT \"\""},
     };
     for (const Exchange& exchange : exchanges)
         EXPECT_EQ(exchange.answer, Ask(exchange.line, exchange.fromHost)) << exchange.line;
     EXPECT_EQ((Outputs{{}, {}}), cosyBlock->Sent()) << "a controller's refused start raises no event";
+}
+
+TEST_F(CosyCoreTest, TheSixtyFifthListAndALineThatIsNoElementAreRefused)
+{
+    for (int list = 1; list <= 64; ++list)
+        ASSERT_EQ(0, Ask("COSY:NEW " + std::to_string(list)).find("RA 00000")) << list;
+    EXPECT_EQ("RE 00903 COSY:NEW 65", Ask("COSY:NEW 65"));
+    EXPECT_EQ("RA 00000 COSY:NEW 64", Ask("COSY:NEW 64")) << "a list of the 64 is replaced";
+    static const SyntaxTableEntry foreign[] = {{"~COSYTEST <inout:Int_-32k_32k>", 99003, "Cosy", nullptr, 0x400}};
+    RunInBlock(block, [] { Parser::registerSyntaxList(1, foreign); });
+    EXPECT_EQ("RE 00909 ~COSYTEST 5", Ask("~COSYTEST 5"));
 }
 }  // namespace

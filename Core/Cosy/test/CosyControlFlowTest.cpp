@@ -130,7 +130,7 @@ TEST_F(CosyControlFlowTest, TheDumpShowsTheLinksAndTheNestingOfTheBlocks)
     FileSystemForcedLines forced;
     EXPECT_EQ("RA 00000 COSY:DUMP 5", Ask("COSY:DUMP 5"));
     EXPECT_EQ((Strings{"----\n"
-                       "COSY-List[5]'READY', cnsmrId=0, anaStmp=0, runID=0\n"
+                       "COSY-List[5]'READY', cnsmrId=17C0, anaStmp=0, runID=0\n"
                        "child(s) none\n"
                        "stack empty\n"
                        "COSY:~ERR 5 : self=0, next=0\n"
@@ -261,6 +261,42 @@ TEST_F(CosyControlFlowTest, AChildThatCannotStartAbortsTheParentWithTheRefusal)
     EXPECT_TRUE(WaitUntil([&] { return cosyBlock->Sent() == (Outputs{{1, 1}, {"E302:0", "E399:0"}}); }));
     EXPECT_EQ((Strings{}), TakeSequence());
     holder->Release();
+}
+
+TEST_F(CosyControlFlowTest, TheDumpOfARunningListShowsItsElementAndStackAndAnUnknownListIsSaidSo)
+{
+    Define("405", {"PUSH 405,'A'", "PUSH 405,'B'", "IPAR 405,'~HOLD'"});
+    EXPECT_EQ("RA 00000 COSY:STRT 405", Ask("COSY:STRT 405"));
+    ASSERT_TRUE(HolderReceived(1));
+    FileSystemForcedLines forced;
+    EXPECT_EQ("RA 00000 COSY:DUMP 405", Ask("COSY:DUMP 405"));
+    EXPECT_EQ("RE 00901 COSY:DUMP 406", Ask("COSY:DUMP 406"));
+    EXPECT_EQ((Strings{"----\n"
+                       "COSY-List[405]'STARTED', cnsmrId=D995, anaStmp=0, runID=1 'COSY:IPAR 405,'~HOLD'' \n"
+                       "child(s) none\n"
+                       "1:A\n"
+                       "0:B\n"
+                       "COSY:~ERR 405 : self=0, next=0\n"
+                       "COSY:PUSH 405,'A' : self=1, next=2\n"
+                       "COSY:PUSH 405,'B' : self=2, next=3\n"
+                       "COSY:IPAR 405,'~HOLD' : self=3, next=4\n"
+                       "COSY:~END 405 : self=4, next=1, endSync=0, endSignal=0x0\n",
+                       ":( Unknown List"}),
+              forced.Get());
+    holder->Release();
+}
+
+TEST_F(CosyControlFlowTest, ListsWhoseNamesShareTheirChecksumConsumeEachOccurrenceOfASyncOnce)
+{
+    // "405" and "800" have the same CRC-16.
+    Define("405", {"SYNC 405,410", "SYNC 405,410,80041"});
+    Define("800", {"SYNC 800,410"});
+    EXPECT_EQ("RA 00000 COSY:SND 410", Ask("COSY:SND 410"));
+    EXPECT_EQ(0, StartResult("405", 0, [&] {
+        EXPECT_TRUE(WaitUntil([&] { return Ask("COSY:ACT? 405") == "RA 00000 COSY:ACT 405,\"COSY:SYNC 405,410,80041\""; }));
+        EXPECT_EQ("RA 00000 COSY:SND 80041", Ask("COSY:SND 80041"));
+    })) << "the second wait of list 405 ends at 80041";
+    EXPECT_EQ(0, StartResult("800", 0)) << "list 800 has not consumed the occurrence";
 }
 
 TEST_F(CosyControlFlowTest, PushAndPopReachTheParameterHandlerThroughTheListsStack)

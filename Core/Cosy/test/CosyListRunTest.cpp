@@ -31,6 +31,17 @@ TEST_F(CosyListRunTest, InstructionElementsSendTheirInstructionsAndTheListEndsWi
     EXPECT_EQ((Outputs{{}, {}}), cosyBlock->Sent());
 }
 
+TEST_F(CosyListRunTest, AListSendsItsInstructionsAsItsOwnControllerAndUnderAStampAsPartOfTheAnalysis)
+{
+    Define("5", {"IPAR 5,'~HOLD'"});
+    for (const int32_t stamp : {0, 3})
+        EXPECT_EQ(0, StartResult("5", stamp, [&] {
+                      ASSERT_TRUE(WaitUntil([&] { return holder->received == (stamp == 0 ? 1 : 2); }));
+                      holder->Release();
+                  }));
+    EXPECT_EQ((Strings{"80041213 internal", "80041213 analysis"}), holder->Senders());
+}
+
 TEST_F(CosyListRunTest, AReplyWithoutAcknowledgeIsReportedAndTheListGoesOn)
 {
     Define("7", {"IPAR 7,'~FORCE:REPLY \"RE\",12'", "IPAR 7,'~FORCE:ERROR 13,321'"});
@@ -131,5 +142,37 @@ TEST_F(CosyListRunTest, AStartForTestsEndsWithEventF300CarryingTheResult)
     cosyBlock->Clear();
     EXPECT_EQ("RA 00000 ~COSY:STARTLIST 8", Ask("~COSY:STARTLIST 8"));
     EXPECT_TRUE(WaitUntil([&] { return cosyBlock->Sent() == (Outputs{{1}, {"E301:8", "F300:901"}}); }));
+}
+
+TEST_F(CosyListRunTest, ADelayedTestAnswerComesAtOnceWhileTheWaitHoldsItsCompletionSync)
+{
+    // The core's interrupts stay closed: the wait never ticks.
+    ASSERT_FALSE(core->InterruptsOpen());
+    Define("5", {"IPAR 5,'~FORCE:REPLY \"RA\",0,1',80050", "IPAR 5,'~FORCE:REPLY \"RA\",0',80051", "IPAR 5,'~HOLD'"});
+    EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    ASSERT_TRUE(HolderReceived(1)) << "both answers came back";
+    EXPECT_FALSE(HasSync(80050)) << "the wait holds the completion sync";
+    EXPECT_TRUE(HasSync(80051));
+    holder->Release();
+}
+
+TEST_F(CosyListRunTest, AListWaitsForTheDelayedCompletionSyncOfItsSequentialInstruction)
+{
+    RunInBlock(block, [&] { core->SetInterruptsOpen(true); });
+    Define("5", {"ISEQ 5,'~FORCE:REPLY \"RA\",0,1'", "IPAR 5,'~HOLD'"});
+    EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    EXPECT_TRUE(HolderReceived(1)) << "the list goes on once the wait has sent the sync";
+    holder->Release();
+}
+
+TEST_F(CosyListRunTest, TheTestStopEndsAListStartedForTestsWithANonZeroResult)
+{
+    Define("5", {"IPAR 5,'~HOLD'"});
+    EXPECT_EQ("RA 00000 ~COSY:STARTLIST 5", Ask("~COSY:STARTLIST 5"));
+    ASSERT_TRUE(HolderReceived(1));
+    EXPECT_EQ("RA 00000 ~COSY:STOPLIST 5", Ask("~COSY:STOPLIST 5"));
+    EXPECT_TRUE(WaitUntil([&] { return cosyBlock->Sent() == (Outputs{{}, {"F300:1"}}); }));
+    EXPECT_EQ("RA 00000 ~COSY:STOPLIST 6", Ask("~COSY:STOPLIST 6")) << "an unknown list is left alone";
+    holder->Release();
 }
 }  // namespace

@@ -2,11 +2,39 @@
 #include "CosyFactory.h"
 #include "CosyTestSupport.h"
 #include "ListSignal.h"
+#include "SequencerChangeAgent.h"
 
 #include <algorithm>
 
 namespace
 {
+// Stands in for the program's change agent: it records what the manager tells it ("change 7",
+// "read 7": the controller's id). Any thread calls it.
+class ChangeRecorder : public SequencerChangeAgent
+{
+public:
+    bool createAgent() override { return false; }
+    void destroyAgent() override {}
+    void reportChange(int32_t controller) override { add("change " + std::to_string(controller)); }
+    void subscribe(int32_t controller) override { add("read " + std::to_string(controller)); }
+    Strings Take()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        Strings taken;
+        taken.swap(calls);
+        return taken;
+    }
+
+private:
+    void add(const std::string& call)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        calls.push_back(call);
+    }
+    std::mutex mutex;
+    Strings calls;
+};
+
 class CosyListingTest : public CosyCoreTest
 {
 protected:
@@ -25,6 +53,9 @@ protected:
         });
         return lines;
     }
+
+    ChangeRecorder agent;
+    ServiceSlot<SequencerChangeAgent>::ScopedInstall installed{&agent};
 };
 
 TEST_F(CosyListingTest, TheListingsShowTheUserListsTheirDescriptionsAndEveryName)
@@ -42,6 +73,30 @@ TEST_F(CosyListingTest, TheListingsShowTheUserListsTheirDescriptionsAndEveryName
     EXPECT_EQ((Strings{"COSY:3", "COSY:IPAR 3,'~FORCE:REPLY \"RA\",0'"}), Listing(5, "3"));
     EXPECT_EQ((Strings{"COSY:*", "-404", "10", "3"}), Listing(6, "*"));
     EXPECT_EQ("RA 00000 ~COSY:MAP \"-404/-404;10/10;3/3;\"", Ask("~COSY:MAP?"));
+}
+
+TEST_F(CosyListingTest, AListingSubscribesItsReaderAndEveryChangeIsReportedAReplacementTwice)
+{
+    (void)Listing(5, "");
+    EXPECT_EQ((Strings{"read 0"}), agent.Take());
+    const struct
+    {
+        const char* line;
+        Strings reported;
+    } changes[] = {
+        {"COSY:NEW 3", {"change 0"}},
+        {"COSY:IPAR 3,'~FORCE:REPLY \"RA\",0'", {"change 0"}},
+        {"COSY:NEW 3", {"change 0", "change 0"}},
+        {"COSY:IPAR 4,'~FORCE:REPLY \"RA\",0'", {}},
+        {"COSY:DEL 3", {"change 0"}},
+        {"COSY:DEL", {}},
+        {"COSY:STAT?", {}},
+    };
+    for (const auto& change : changes)
+    {
+        (void)Ask(change.line);
+        EXPECT_EQ(change.reported, agent.Take()) << change.line;
+    }
 }
 
 TEST_F(CosyListingTest, SelectorsNameListsAndABlockWithoutManagerGetsThePresetAnswer)

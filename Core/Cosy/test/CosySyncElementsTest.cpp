@@ -1,6 +1,10 @@
 #include "CosyTestSupport.h"
 #include "CounterSignals.h"
 #include "CounterUtil.h"
+#include "DiagBuffer.h"
+#include "DiagCycleTime.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -88,17 +92,37 @@ TEST_F(CosySyncElementsTest, DecrementsWaitForTheCounterManagerAndDecsForTheCoun
 
 TEST_F(CosySyncElementsTest, SynpListsGoOnTogetherOnceTheBarrierIsPassedByAll)
 {
-    EXPECT_EQ("RA 00000 COSY:PRST 2", Ask("COSY:PRST 2"));
+    EXPECT_EQ("RA 00000 COSY:PRST 3", Ask("COSY:PRST 3"));
     Define("10", {"SYNP 10", "SEND 10,710"});
     Define("11", {"SYNP 11", "SEND 11,711"});
+    Define("12", {"SYNP 12", "SEND 12,712"});
     EXPECT_EQ(0, StartResult("10", 0, [&] {
         ASSERT_TRUE(StandsAt("10", "COSY:SYNP 10"));
         Cosy::startList("11", 0, nullptr);
+        ASSERT_TRUE(StandsAt("11", "COSY:SYNP 11"));
+        Settle();
+        EXPECT_FALSE(HasSync(710)) << "two of three have come";
+        Cosy::startList("12", 0, nullptr);
     }));
-    EXPECT_TRUE(WaitUntil([&] { return HasSync(711); }));
+    EXPECT_TRUE(WaitUntil([&] { return HasSync(711) && HasSync(712); }));
     EXPECT_TRUE(HasSync(710));
+    const Strings rows = processes->getSyncManager().getSyncDiag()->getEntries();
+    EXPECT_EQ(1, std::count_if(rows.begin(), rows.end(), [](const std::string& row) {
+                  return row.starts_with("I, ") && row.ends_with(", 2000000000");
+              })) << "the barrier's sync goes out once";
     // Without a preset and without analysis masters, the barrier is open at once.
     EXPECT_EQ(0, StartResult("10", 0));
+}
+
+TEST_F(CosySyncElementsTest, TheEndOfAWaitOfSyncAndSynpIsACycleTimeMark)
+{
+    RunInBlock(block, [] { DiagCycleTime().clear(); });
+    // Without a preset and without analysis masters the barrier is open at once.
+    Define("5", {"SEND 5,402", "SYNC 5,401,402", "SEND 5,404", "SYNC 5,404,0", "SYNP 5", "SEND 5,403"});
+    EXPECT_EQ(0, StartResult("5", 0));
+    EXPECT_TRUE(HasSync(403));
+    EXPECT_EQ((Strings{"sync, 401", "sync, 404", "synp, 0"}), DiagCycleTime::entriesOfBlock(block))
+        << "the mark names the wait's first sync, whichever ended it";
 }
 
 TEST_F(CosySyncElementsTest, AnAnswerInTheWrongStateTakesTheElementToTheErrorElement)

@@ -205,8 +205,12 @@ public:
     {
         if (auto* command = signalCast<TotabSignal>(signal))
         {
+            char sender[48];
+            std::snprintf(sender, sizeof sender, "%x %s", static_cast<unsigned>(command->getCuId()),
+                          command->isFromAnalysis() ? "analysis" : command->isInternal() ? "internal" : "unit");
             std::lock_guard<std::mutex> guard(mutex);
             held.push_back(command);
+            senders.push_back(sender);
             ++received;
         }
         else if (signalCast<ProbeSig>(signal) != nullptr)
@@ -230,12 +234,20 @@ public:
         EXPECT_TRUE(WaitUntil([&] { return releases > before; }));
     }
 
+    // The controller id and origin ("80041213 internal") of each command held, in their order.
+    Strings Senders()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return senders;
+    }
+
     std::atomic<int> received{0};
     std::atomic<int> releases{0};
 
 private:
     std::mutex mutex;
     std::vector<TotabSignal*> held;
+    Strings senders;
 };
 
 // A sequencer block with the holder of "~HOLD"; lists are defined and started through its lines.

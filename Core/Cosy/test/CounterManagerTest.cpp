@@ -5,9 +5,11 @@
 #include "CounterSignals.h"
 #include "CounterUtil.h"
 #include "DiagBuffer.h"
+#include "FileSystemForcedLines.h"
 #include "InitSignal.h"
 #include "ManualTimers.h"
 #include "PhaseCounter.h"
+#include "SigConsumer.h"
 #include "TimeOverSignal.h"
 
 namespace
@@ -112,6 +114,60 @@ TEST_F(CounterManagerTest, CountersAreMadeByTheirFirstChangeAndAnsweredByTheirQu
                                    ASSERT_NE(nullptr, answer);
                                    EXPECT_EQ(7, answer->value);
                                });
+}
+
+TEST_F(CounterManagerTest, TheAnswerNamesTheConsumerThatTheAddressWordGave)
+{
+    struct Taker : SigConsumer
+    {
+        bool consume(SigBase*) override { return false; }
+    } taker;
+    const uint32_t handle = taker.getHandle();
+    RunInBlock(block, [&] { CounterUtil::set(12, 3, handle); });
+    Answered<DecCounter>([&] { CounterUtil::decEx(12, 0, 0, 0, 42, ValueChange::KIND_PLAIN, handle); },
+                         [&](DecCounter* answer) {
+                             ASSERT_NE(nullptr, answer);
+                             EXPECT_EQ(&taker, answer->getConsumer());
+                         });
+    Answered<DecReloadValue>([&] { CounterUtil::decReload(12, 0, 42, handle); },
+                             [&](DecReloadValue* answer) {
+                                 ASSERT_NE(nullptr, answer);
+                                 EXPECT_EQ(&taker, answer->getConsumer());
+                             });
+    Answered<GetCounterSignal>([&] { CounterUtil::getValue(12, handle); },
+                               [&](GetCounterSignal* answer) {
+                                   ASSERT_NE(nullptr, answer);
+                                   EXPECT_EQ(2, answer->value);
+                                   EXPECT_EQ(&taker, answer->getConsumer());
+                               });
+    Answered<ThresholdNotificationSignal>([&] { CounterUtil::setLowerThreshold(99, 1, handle); },
+                                          [&](ThresholdNotificationSignal* answer) {
+                                              ASSERT_NE(nullptr, answer);
+                                              EXPECT_EQ(&taker, answer->getConsumer());
+                                          });
+    Answered<DecCounter>([] { CounterUtil::dec(12, 0, 0, ValueChange::KIND_PLAIN); },
+                         [](DecCounter* answer) {
+                             ASSERT_NE(nullptr, answer);
+                             EXPECT_EQ(nullptr, answer->getConsumer()) << "address word 0 names none";
+                         });
+}
+
+TEST_F(CounterManagerTest, TheCounterListingAndInvalidIdsAreWrittenWhateverTheTraceLevels)
+{
+    FileSystemForcedLines forced;
+    RunInBlock(block, [&] {
+        CounterUtil::inc(12, 0);
+        CounterUtil::inc(0, 0);
+        CounterUtil::dec(0, 5, 0, ValueChange::KIND_PLAIN);
+    });
+    EXPECT_EQ("RA 00001 ~COSY:DBUG:CNT", Ask("~COSY:DBUG:CNT?")) << "the number of counters";
+    Strings lines;
+    for (const std::string& line : forced.Get())
+        if (line.rfind("COSY", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ((Strings{"COSY-INC[0] invalid ID", "COSY-DEC[0] invalid ID (5)",
+                       "COSY:CNT = 1 counters\npreset value -1\nCOSY-Counter: [12] value=1, reload=0, sync sended=0\n"}),
+              lines);
 }
 
 TEST_F(CounterManagerTest, AnEnhancedCounterReturnsAThresholdWhenItsValueBecomesIt)
@@ -272,6 +328,14 @@ protected:
     InitSignal* initSignal = nullptr;
     std::unique_ptr<CounterManager> manager;
 };
+
+TEST_F(CounterRowsTest, ABarrierWithoutPresetOrAnalysisMastersOpensAtOnceAndReportsMinus42)
+{
+    RunInBlock(block, [&] { CounterUtil::dec(65535, 2000000000, 4, ValueChange::KIND_ANALYSIS_PHASE); });
+    EXPECT_EQ((Strings{"Inc/Dec/Rel/T-Out CounterID, Sync, AnaStamp, Node, Value", "D 65535,2000000000,4,42,-42"}),
+              Rows());
+    EXPECT_TRUE(timers.Timers().empty()) << "no barrier counter is made";
+}
 
 TEST_F(CounterRowsTest, EveryChangeWritesItsRowWithTheResultOrWhyItHadNone)
 {

@@ -9,8 +9,9 @@
 // Tells controllers when settings they have read were changed: for each kind of settings (sequencer
 // lists, time table, HOME parameters, system parameters) it keeps the controllers that read them and
 // sends each one event ('V' 204, 203, 202, 201) at the next change, none more until the controller
-// reads again. It counts changes in the NV block "ModifyCounter" and keeps the modified flag of
-// "PARA:MOD".
+// reads again. It counts changes in the NV block "ModifyCounter" (in memory when the core keeps no
+// such block), which tells the method data whether the active method was modified, and keeps the
+// modified flag of "PARA:MOD".
 //
 // One agent per block; any process of the block calls it. Every operation takes the agent's lock;
 // creation and removal take one program-wide lock. Events are sent after the agent's lock is
@@ -53,6 +54,10 @@ public:
     bool isModified();
     // The value of "ModifyCounter" (-1 for an erased block).
     int32_t readCounter();
+    // Whether the counter is not 0: the active method was modified since it was saved or loaded.
+    bool isCounterSet();
+    // Writes the counter as 1 or 0.
+    void writeCounter(bool on);
     // The one-byte non-volatile cell (a handle of the block's NVRAMHandler) that tells whether the
     // instrument settings are valid: a change of the time table or of HOME parameters writes 0 into it
     // and sends trigger 398.
@@ -76,6 +81,8 @@ private:
     bool invalidateIsetCell() REQUIRES(lock);
     static void send(const Events& events);
     void incrementCounter();
+    int32_t loadCounter() REQUIRES(counterLock);
+    void storeCounter(int32_t value) REQUIRES(counterLock);
 
     Mutex lock;
     Mutex counterLock;
@@ -83,4 +90,5 @@ private:
     bool modified GUARDED_BY(lock) = false;
     int32_t isetCell GUARDED_BY(lock) = -1;
     bool counterAllocated = false;
+    int32_t unsavedCounter GUARDED_BY(counterLock) = 0;
 };

@@ -200,26 +200,52 @@ bool ModifyInfoEventAgent::isModified()
 
 int32_t ModifyInfoEventAgent::readCounter()
 {
+    MutexLock guard(counterLock);
+    return loadCounter();
+}
+
+bool ModifyInfoEventAgent::isCounterSet()
+{
+    return readCounter() != 0;
+}
+
+void ModifyInfoEventAgent::writeCounter(bool on)
+{
+    MutexLock guard(counterLock);
+    storeCounter(on ? 1 : 0);
+}
+
+void ModifyInfoEventAgent::incrementCounter()
+{
+    // The processes of a block count one after the other: the read and the write of one change stay
+    // together.
+    MutexLock guard(counterLock);
+    const int32_t value = loadCounter();
+    // An erased block (-1) counts from 1; the largest value wraps to the smallest as a 32-bit count.
+    storeCounter(value == -1 ? 1 : static_cast<int32_t>(static_cast<uint32_t>(value) + 1u));
+}
+
+int32_t ModifyInfoEventAgent::loadCounter()
+{
     NvBlockStore* store = NvBlockStore::installed();
+    if (!counterAllocated || store == nullptr)
+        return unsavedCounter;
     uint8_t bytes[COUNTER_SIZE] = {};
-    if (!counterAllocated || store == nullptr || !store->read(COUNTER_BLOCK, bytes, COUNTER_SIZE))
+    if (!store->read(COUNTER_BLOCK, bytes, COUNTER_SIZE))
         return 0;
     int32_t value = 0;
     std::memcpy(&value, bytes, COUNTER_SIZE);
     return value;
 }
 
-void ModifyInfoEventAgent::incrementCounter()
+void ModifyInfoEventAgent::storeCounter(int32_t value)
 {
     NvBlockStore* store = NvBlockStore::installed();
     if (!counterAllocated || store == nullptr)
+    {
+        unsavedCounter = value;
         return;
-    // The processes of a block count one after the other: the read and the write of one change stay
-    // together.
-    MutexLock guard(counterLock);
-    int32_t value = readCounter();
-    // An erased block (-1) counts from 1; the largest value wraps to the smallest as a 32-bit count.
-    value = value == -1 ? 1 : static_cast<int32_t>(static_cast<uint32_t>(value) + 1u);
+    }
     uint8_t bytes[COUNTER_SIZE];
     std::memcpy(bytes, &value, COUNTER_SIZE);
     (void)store->write(COUNTER_BLOCK, bytes, COUNTER_SIZE);

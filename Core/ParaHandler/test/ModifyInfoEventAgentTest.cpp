@@ -71,6 +71,39 @@ TEST_F(ModifyInfoEventAgentTest, TheCounterCountsSequencerTimeTableAndHomeChange
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+TEST_F(ModifyInfoEventAgentTest, TheMethodDataWriteTheCounterAsOneOrZeroAndAskWhetherItIsSet)
+{
+    SetCounter(-1);
+    std::vector<bool> set;
+    WithAgent([&](Agent& agent) {
+        set.push_back(agent.isCounterSet());  // erased memory counts as modified
+        agent.writeCounter(false);
+        set.push_back(agent.isCounterSet());
+        agent.writeCounter(true);
+        set.push_back(agent.isCounterSet());
+    });
+    int32_t kept = 0;
+    EXPECT_TRUE(nvStore.read(Agent::COUNTER_BLOCK, &kept, 4));
+    EXPECT_EQ((std::vector<bool>{true, false, true}), set);
+    EXPECT_EQ(1, kept);
+    EXPECT_EQ(Strings{}, outputs.Events()) << "writing the counter tells no controller";
+}
+
+TEST_F(ModifyInfoEventAgentTest, WithoutANonVolatileStoreTheCounterLivesInTheAgent)
+{
+    NvBlockStore::install(nullptr);
+    std::vector<int32_t> values;
+    WithAgent([&](Agent& agent) {
+        values.push_back(agent.readCounter());
+        agent.reportChange(Agent::TIME_TABLE, WRITER);
+        values.push_back(agent.readCounter());
+        agent.writeCounter(false);
+        values.push_back(agent.readCounter());
+    });
+    NvBlockStore::install(&nvStore);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 0}), values);
+}
+
 TEST_F(ModifyInfoEventAgentTest, AMethodDataChangeNotifiesReadersButSubscribesNobody)
 {
     WithAgent([&](Agent& agent) {

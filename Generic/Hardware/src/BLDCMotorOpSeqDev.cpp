@@ -479,8 +479,8 @@ void BLDCMotorOpSeqDev::superviseDriveStatus()
     const uint32_t word = driveStatusWord;
     if (word != previousDriveStatusWord)
     {
-        const std::string text = BLDCMotorDrive::driveStatusText(word);
-        TRACE_STREAM(bldcMonitorScope, 1, traceName() << "Cont.  mon= " << text);
+        // The text is made only where it is written: a change of the word allocates nothing otherwise.
+        TRACE_STREAM(bldcMonitorScope, 1, traceName() << "Cont.  mon= " << BLDCMotorDrive::driveStatusText(word));
         // Taken before the hardware error flags are cleared below, which would leave RA_DONE.
         const int32_t code = drive.resultCode();
         using C = BLDCMonitorErrorEvents;
@@ -513,8 +513,8 @@ void BLDCMotorOpSeqDev::superviseDriveStatus()
                 notification->setAddressee(asyncReceiver);
                 OSUtil::Send(notification, asyncPid);
             }
-            logRecord(BLDCLogRecord{BLDCLogRecord::KIND_EVENT_FAIL, 0, "C-Mon Error", text, "",
-                                    BLDCMotorDrive::resultText(code)});
+            logRecord(BLDCLogRecord{BLDCLogRecord::KIND_EVENT_FAIL, 0, "C-Mon Error",
+                                    BLDCMotorDrive::driveStatusText(word), "", BLDCMotorDrive::resultText(code)});
         }
     }
     previousDriveStatusWord = word;

@@ -1,4 +1,5 @@
 #include "BLDCDeviceTestSupport.h"
+#include "TagAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ protected:
         return returned.size() > before ? returned[before] : ReturnedJob{};
     }
 
-    BLDCEventRecorder events;
     BLDCCell cell;
 };
 
@@ -42,26 +42,98 @@ TEST_F(BLDCCalibrationTest, ACoilMeasurementReadsTheSimulatedEncoderUnlessTheAng
     const ReturnedJob still = Measure(A::MEASURE_COIL_POSITION, 0);
     EXPECT_EQ(A::RE_ENCODER_NO_MOVEMENT, still.reply);
     EXPECT_EQ("Encoder didn't move at all.", still.replyText);
-    const std::vector<std::string> seen = events.Seen();
+    EXPECT_TRUE(cell.events.Drain());
+    const std::vector<std::string> seen = cell.events.Entries();
     EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), "E99999,1"));
 }
 
-TEST_F(BLDCCalibrationTest, AnAbortOfTheDeviceEndsARunningCoilMeasurementAborted)
+TEST_F(BLDCCalibrationTest, AnAbortOfTheDeviceEndsARunningCoilMeasurementOrCalibrationAborted)
 {
-    cell.Execute(new A(1, A::MEASURE_COIL_POSITION, 2));
-    // the sweep of coil 2 wobbles between phases a and b
+    struct Case
+    {
+        int32_t job;
+        int32_t position;
+        // the mode that shows the job under way
+        uint32_t mode;
+    };
+    // the sweep of coil 2 wobbles between phases a and b; the calibration first turns the motor
+    for (const Case& c : {Case{A::MEASURE_COIL_POSITION, 2, D::WOBBLE_A_B},
+                          Case{A::MEASURE_ENCODER_OFFSET, 0, D::ROT_VOLTAGE}})
+    {
+        cell.Execute(new A(1, c.job, c.position));
+        ASSERT_TRUE(WaitUntil([&] {
+            cell.Tick(BLDCCell::CYCLES_PER_WAIT_TICK);
+            return (cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF) == c.mode;
+        })) << c.job;
+        cell.InHost(*cell.one, [&] {
+            cell.one->abortStart();
+            cell.one->abortDone();
+        });
+        const ReturnedJob aborted = Measure(-1, 0);
+        EXPECT_EQ(A::RE_ABORTED, aborted.reply) << c.job;
+        EXPECT_EQ(c.job, aborted.job);
+        EXPECT_EQ(0u, cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF) << c.job;
+    }
+}
+
+TEST_F(BLDCCalibrationTest, TwoAxesCalibratingAtOnceEachFindTheirOwnOffset)
+{
+    const size_t before = cell.requester->Returned().size();
+    cell.Execute(new A(1, A::MEASURE_ENCODER_OFFSET));
+    // ten seconds of the wait device's time: the first axis has taken its first measurements when the
+    // second one starts
+    cell.Tick(100 * BLDCCell::CYCLES_PER_WAIT_TICK);
+    cell.Execute(new A(2, A::MEASURE_ENCODER_OFFSET));
+    ASSERT_TRUE(cell.TickUntilReturned(before + 2, BLDCCell::CYCLES_PER_WAIT_TICK));
+    const std::vector<ReturnedJob> returned = cell.requester->Returned();
+    for (size_t i = before; i < returned.size(); ++i)
+    {
+        EXPECT_EQ(A::RA_DONE, returned[i].reply) << i;
+        EXPECT_EQ(5181, returned[i].resultValue) << i;
+    }
+    for (const char* tag : {"Motor01", "Motor02"})
+    {
+        uint16_t alignment = 0;
+        EXPECT_EQ(0, TagAccess::GetFieldU16(cell.host->GetPid(), tag, "EA", alignment)) << tag;
+        EXPECT_EQ(5181, alignment) << tag;
+    }
+    EXPECT_TRUE(cell.events.Drain());
+    const std::vector<std::string> seen = cell.events.Entries();
+    for (const char* done : {"V99501,5181001", "V99501,5181002"})
+        EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), done)) << done;
+}
+
+TEST_F(BLDCCalibrationTest, ADefaultSpeedBelowOneTurnsTheMotorForTheCalibrationInsteadOfDividingByZero)
+{
+    cell.InHost(*cell.one, [&] {
+        MotorDefaultParams params = cell.one->getMotorDefaultParams();
+        params.Speed = 0.5;
+        cell.one->setMotorDefaultParams(params);
+    });
+    cell.Execute(new A(1, A::MEASURE_ENCODER_OFFSET));
     ASSERT_TRUE(WaitUntil([&] {
+        cell.Tick();
+        return (cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF) == D::ROT_VOLTAGE;
+    }));
+    // the least rotation speed turns for 1499994 ms: after ten seconds it still turns; the rest of the
+    // wait device's ticks at once, then one by one until the phase steps follow (the wait may have
+    // reached the wait device only after some of the ticks)
+    const uint32_t first = 100;
+    cell.Tick(static_cast<int>(first) * BLDCCell::CYCLES_PER_WAIT_TICK);
+    EXPECT_EQ(D::ROT_VOLTAGE, cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF);
+    cell.Run([&] {
+        for (uint32_t tick = first; tick < 1499994 / OpSeqDeviceWait::PERIOD_MS; ++tick)
+            OSUtil::Send(new TimeOverSignal(0, nullptr, OpSeqDeviceWait::PERIOD_MS, 0), cell.waitPid);
+    });
+    EXPECT_TRUE(WaitUntil([&] {
         cell.Tick(BLDCCell::CYCLES_PER_WAIT_TICK);
-        return (cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF) == D::WOBBLE_A_B;
+        return (cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF) != D::ROT_VOLTAGE;
     }));
     cell.InHost(*cell.one, [&] {
         cell.one->abortStart();
         cell.one->abortDone();
     });
-    const ReturnedJob aborted = Measure(-1, 0);
-    EXPECT_EQ(A::RE_ABORTED, aborted.reply);
-    EXPECT_EQ(A::MEASURE_COIL_POSITION, aborted.job);
-    EXPECT_EQ(0u, cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF);
+    EXPECT_EQ(A::RE_ABORTED, Measure(-1, 0).reply);
 }
 
 TEST_F(BLDCCalibrationTest, TheCoilCheckHoldsTheDriveAndEndsDoneWhenEveryCoilCarriesCurrent)

@@ -1,6 +1,7 @@
 #include "BLDCCombinedRampMoveAction.h"
+#include "BLDCCombinedRampTestSupport.h"
 #include "BLDCDeviceTestSupport.h"
-#include "BLDCShellTestSupport.h"
+#include "MotorShellTestSupport.h"
 #include "DiagBuffer.h"
 #include "LockKey.h"
 #include "OpSeqActionLocked.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,6 +21,7 @@ using A = BLDCMotorAction;
 using CRM = BLDCCombinedRampMoveAction;
 using Dev = BLDCCombinedRampMoveOpSeqDev;
 using D = BLDCMotorDrive;
+using ReturnedMove = ReturnedCombinedMove;
 constexpr double T = BLDCRampRegisters::RAMP_TICK_S;
 
 bool Contains(const Lines& lines, const std::string& text)
@@ -36,66 +37,6 @@ size_t Count(const Lines& lines, const std::string& text)
     }));
 }
 
-CombinedRampMotorJob Job(BLDCMotorOpSeqDev* device, int32_t start, int32_t end, double speed, double acc)
-{
-    CombinedRampMotorJob job;
-    job.device = device;
-    job.Pos_Start_Cnts = start;
-    job.Pos_End_Cnts = end;
-    job.Speed_Max_CntsPerMs = speed;
-    job.Acc_CntsPerMsMs = acc;
-    return job;
-}
-
-// What came back of a combined move.
-struct ReturnedMove
-{
-    int32_t umid = 0;
-    int32_t reply = -1;
-    int32_t flag = -1;
-    std::string result;
-};
-
-// A requester process for combined moves: executes the new ones sent to it and records those that come
-// back. Its handler runs on its own thread; any thread reads what it recorded.
-class CRMRequester : public RunnableObject
-{
-public:
-    explicit CRMRequester(int32_t block)
-    {
-        pid = OSUtil::CreateProcess(this, "CRMRequester", 8000, 20, block, 0);
-        OSUtil::StartProcess(pid);
-    }
-    ~CRMRequester() override { (void)OSUtil::KillProcess(pid); }
-
-    void sigHandler(SigBase* signal) override
-    {
-        auto* action = signalCast<CRM>(signal);
-        if (action != nullptr && action->getProgress() == OpSeqAction::PROGRESS_NEW)
-        {
-            action->execute();
-            return;
-        }
-        if (action != nullptr)
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            returned.push_back({action->umid, action->getReply(), action->transientMonitorResultFlag,
-                                action->endRecord.text2});
-        }
-        signal->free();
-    }
-    std::vector<ReturnedMove> Returned()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return returned;
-    }
-
-    int32_t pid;
-
-private:
-    std::mutex mutex;
-    std::vector<ReturnedMove> returned;
-};
 }  // namespace
 
 // ---- The ramp computation ----
@@ -132,7 +73,7 @@ TEST(BLDCCombinedRampComputation, TheCommonRampFollowsTheSlowestMovingMotor)
         std::vector<CombinedRampMotorJob> jobs;
         for (const auto& [start, end] : c.distances)
         {
-            CombinedRampMotorJob job = Job(nullptr, start, end, c.speed, c.acc);
+            CombinedRampMotorJob job = CombinedRampJob(nullptr, start, end, c.speed, c.acc);
             job.ActSpeed_Max_CntsPerMs = c.speed;
             job.ActAcc_CntsPerMsMs = c.acc;
             jobs.push_back(job);
@@ -159,7 +100,8 @@ TEST(BLDCCombinedRampComputation, TheCommonRampFollowsTheSlowestMovingMotor)
 
 TEST(BLDCCombinedRampComputation, AStillMotorDoesNotLimitTheRampAndTheMonitorNamesItsBits)
 {
-    std::vector<CombinedRampMotorJob> jobs = {Job(nullptr, 0, 0, 0, 0), Job(nullptr, 0, 4000, 0, 0)};
+    std::vector<CombinedRampMotorJob> jobs = {CombinedRampJob(nullptr, 0, 0, 0, 0),
+                                              CombinedRampJob(nullptr, 0, 4000, 0, 0)};
     jobs[0].ActSpeed_Max_CntsPerMs = 0.001;
     jobs[0].ActAcc_CntsPerMsMs = 0.001;
     jobs[1].ActSpeed_Max_CntsPerMs = 100;
@@ -177,6 +119,26 @@ TEST(BLDCCombinedRampComputation, AStillMotorDoesNotLimitTheRampAndTheMonitorNam
     EXPECT_EQ("CRM-Mon= move-|ERR FAIL|", Dev::monitorStateText(MS::MOVE | MS::FAILURE));
 }
 
+TEST(BLDCCombinedRampComputation, ThePerMotorTextsKeepTheirUnitsAsTheyAre)
+{
+    std::vector<CombinedRampMotorJob> jobs = {CombinedRampJob(nullptr, 0, 4000, 150, 10)};
+    jobs[0].Current_mA = 1250;
+    jobs[0].ActSpeed_Max_CntsPerMs = 150;
+    jobs[0].ActAcc_CntsPerMsMs = 10;
+    jobs[0].ActCurrent_mA = 1250;
+    (void)Dev::computeRamp(jobs, 1.0, T);
+    EXPECT_EQ(0u, jobs[0].paramsText().find(
+                      "Motor '' Params: Pos_Start_Cnts=0cnts, Pos_End_Cnts=4000cnts\n"
+                      " Speed_Max_CntsPerMs=150, CtrlrSpeedReserveFactor=1.5cnts/ms, Acc_CntsPerMsMs=10cnts/ms^2, "
+                      "Current_mA=1250\n"
+                      " ActSpeed_Max_CntsPerMs=150cnts/ms, ActAcc_CntsPerMsMs=10cnts/ms^2, ActCurrent_mA=1250\n"
+                      " Trans. mon. conf.="));
+    EXPECT_EQ("Motor '' Ramp comp.: Dist_Cnts=4000cnts, VirtDistToRealDistScaleFactor=1\n"
+              " VirtSpeed_Max_CntsPerMs=150cnt/ms, VirtAccel_CntsPerMsMs=10cnts/ms^2\n"
+              " AdaptedSpeed_MaxCntsPerMs=140cnt/ms, AdaptedAcc_CntsPerMsMs=10cnts/ms^2",
+              jobs[0].rampText());
+}
+
 // ---- The device with two axes ----
 
 // The two axes and the combined-ramp device in one host, in a block of the trace server, with both
@@ -186,16 +148,19 @@ class BLDCCombinedRampTest : public ::testing::Test
 protected:
     BLDCCombinedRampTest()
     {
-        block.Command("set BLDCCombinedRampMoveDevice stream");
-        block.Command("set BLDCCombinedRampMoveDeviceMonitor stream");
-        block.Command("set BLDCCombinedRampMoveDeviceLogging stream");
+        block.Run([] {
+            for (const char* scope : {"BLDCCombinedRampMoveDevice", "BLDCCombinedRampMoveDeviceMonitor",
+                                      "BLDCCombinedRampMoveDeviceLogging"})
+                TraceServer::ExecuteCommand(std::string("set ") + scope + " stream");
+        });
     }
     void FindIndexes()
     {
         for (int32_t motor : {1, 2})
             ASSERT_EQ(A::RA_DONE, cell.Finish(new A(motor, A::FIND_INDEX, 100)).reply);
     }
-    // Executes the move and, unless told not to, ticks until it is back (bounded); counts the ticks.
+    // Executes the move and, unless told not to, ticks until it is back (bounded), each tick taken by the
+    // host before the next; counts the ticks.
     ReturnedMove Move(CRM* action, bool ticking = true)
     {
         const size_t before = requester.Returned().size();
@@ -203,7 +168,10 @@ protected:
         ticks = 0;
         EXPECT_TRUE(WaitUntil([&] {
             if (ticking)
+            {
                 cell.Tick();
+                cell.InHost(*cell.one, [] {});
+            }
             ++ticks;
             return requester.Returned().size() > before;
         })) << "the combined move did not come back";
@@ -213,8 +181,8 @@ protected:
     CRM* TwoAxes(int32_t job, int32_t end1, int32_t end2, double speed = 100)
     {
         auto* action = new CRM(job);
-        action->addMotorJob(Job(cell.one.get(), 0, end1, speed, 10));
-        action->addMotorJob(Job(cell.two.get(), 0, end2, speed, 10));
+        action->addMotorJob(CombinedRampJob(cell.one.get(), 0, end1, speed, 10));
+        action->addMotorJob(CombinedRampJob(cell.two.get(), 0, end2, speed, 10));
         return action;
     }
     int32_t Position(BLDCMotorOpSeqDev& axis)
@@ -222,6 +190,13 @@ protected:
         int32_t position = 0;
         cell.InHost(axis, [&] { position = axis.getDrive().getDrivePosition(); });
         return position;
+    }
+    // The block's lines once the device's last line of the move has come.
+    Lines LinesOf(const ReturnedMove& move)
+    {
+        const std::string finished = "BLDCCRMDev: Finished: UMID=" + std::to_string(move.umid) + ":";
+        EXPECT_TRUE(WaitUntil([&] { return Contains(block.Lines(), finished); })) << finished;
+        return block.Lines();
     }
     Lines Buffer(const DiagBuffer* buffer) { return buffer != nullptr ? buffer->getEntries() : Lines{}; }
     Lines CrmLog(const char* name)
@@ -247,6 +222,10 @@ protected:
 TEST_F(BLDCCombinedRampTest, TwoAxesStartRampAndArriveTogetherAndEachLogsTheMove)
 {
     FindIndexes();
+    // Bits of the ramp control that the transition to run mode overwrites.
+    constexpr uint32_t OTHER_BITS = 0x0155;
+    cell.fpga.fpga.SetRegister32(BLDCRampRegisters::CONTROL, OTHER_BITS);
+    cell.fpga.fpga.recordWrites(BLDCRampRegisters::CONTROL);
     // 20 cnts/ms: one count per ramp tick, 40 control ticks for the 4000 counts.
     const ReturnedMove move = Move(TwoAxes(CRM::CRM_MOVE_RELATIVE, 0, 4000, 20));
     EXPECT_EQ(A::RA_DONE, move.reply);
@@ -258,10 +237,17 @@ TEST_F(BLDCCombinedRampTest, TwoAxesStartRampAndArriveTogetherAndEachLogsTheMove
     EXPECT_EQ(1u, cell.fpga.fpga.GetRegister32(BLDCRampRegisters::SPEED));
     EXPECT_EQ(40u, cell.fpga.fpga.GetRegister32(BLDCRampRegisters::DIVIDER));
     EXPECT_EQ(0u, cell.fpga.fpga.GetRegister32(BLDCRampRegisters::CONTROL) & Dev::RAMP_RUNNING);
+    // The transition writes bit 13 alone and clears bit 14; the start holds the ramp while it is set up,
+    // then lets it run.
+    const std::vector<uint32_t> transition = cell.fpga.fpga.writes();
+    ASSERT_GE(transition.size(), 4u);
+    EXPECT_EQ((std::vector<uint32_t>{Dev::RAMP_HOLD_13, Dev::RAMP_HOLD_13, Dev::RAMP_HOLD_13 | Dev::RAMP_HOLD_14,
+                                     Dev::RAMP_RUNNING}),
+              std::vector<uint32_t>(transition.begin(), transition.begin() + 4));
     EXPECT_EQ("[AxisOne,PSu=0Cnts,PCu=0Cnts,PTu=0Cnts][AxisTwo,PSu=0Cnts,PCu=4000Cnts,PTu=4000Cnts],RF=BLDCMD_TM_RESFL_NONE",
               move.result);
 
-    const Lines lines = block.Lines();
+    const Lines lines = LinesOf(move);
     const std::string umid = std::to_string(move.umid);
     EXPECT_TRUE(Contains(lines, "BLDCCRMDev: action: UMID=" + umid + ": CRM_MOVE_RELATIVE"));
     EXPECT_TRUE(Contains(lines, "BLDCCRMDev: initial transition to run-mode required..."));
@@ -273,6 +259,7 @@ TEST_F(BLDCCombinedRampTest, TwoAxesStartRampAndArriveTogetherAndEachLogsTheMove
     EXPECT_TRUE(Contains(lines, "BLDCCRMDev: 100% progress..."));
     EXPECT_TRUE(Contains(lines, "BLDCCRMDev: move done: UMID=" + umid + ": CRM_MOVE_RELATIVE [AxisOne,"));
     EXPECT_TRUE(Contains(lines, " [AxisTwo,PSc=0cnts,PCc=4000cnts,PTc=4000cnts,TMF='"));
+    EXPECT_TRUE(Contains(lines, "',CMF='"));
     EXPECT_TRUE(Contains(lines, "BLDCCRMDev: Finished: UMID=" + umid + ": CRM_MOVE_RELATIVE, Reply=0"));
 
     const Lines actions = CrmLog("BLDCCRMACTLOG");
@@ -294,12 +281,19 @@ TEST_F(BLDCCombinedRampTest, TwoAxesStartRampAndArriveTogetherAndEachLogsTheMove
     cell.Run([&] { cell.responderTwo.setPosition(1300); });
     cell.Tick();
     block.output.Clear();
+    cell.fpga.fpga.recordWrites(BLDCRampRegisters::CONTROL);
     auto* action = new CRM(CRM::CRM_MOVE_RELATIVE);
-    action->addMotorJob(Job(cell.two.get(), 0, 500, 100, 10));
-    EXPECT_EQ(A::RA_DONE, Move(action).reply);
+    action->addMotorJob(CombinedRampJob(cell.two.get(), 0, 500, 100, 10));
+    const ReturnedMove relative = Move(action);
+    EXPECT_EQ(A::RA_DONE, relative.reply);
     EXPECT_EQ(1800, Position(*cell.two));
-    EXPECT_FALSE(Contains(block.Lines(), "initial transition to run-mode required..."));
-    EXPECT_TRUE(Contains(block.Lines(), "BLDCCRMDev: setting run-mode params..."));
+    const Lines relativeLines = LinesOf(relative);
+    EXPECT_FALSE(Contains(relativeLines, "initial transition to run-mode required..."));
+    const std::vector<uint32_t> start = cell.fpga.fpga.writes();
+    ASSERT_GE(start.size(), 2u);
+    EXPECT_EQ((std::vector<uint32_t>{Dev::RAMP_HOLD_13 | Dev::RAMP_HOLD_14, Dev::RAMP_RUNNING}),
+              std::vector<uint32_t>(start.begin(), start.begin() + 2));
+    EXPECT_TRUE(Contains(relativeLines, "BLDCCRMDev: setting run-mode params..."));
 }
 
 TEST_F(BLDCCombinedRampTest, EveryMotorEndsWithinOneControlTickOfTheRampEnd)
@@ -340,8 +334,8 @@ TEST_F(BLDCCombinedRampTest, RefusedMovesFinishAtOnceAndWriteNoRampRegister)
     ASSERT_EQ(A::RA_DONE, cell.Finish(new A(2, A::FIND_INDEX, 100)).reply);
 
     auto* twice = new CRM(CRM::CRM_MOVE_ABSOLUTE);
-    twice->addMotorJob(Job(cell.one.get(), 0, 10, 100, 10));
-    twice->addMotorJob(Job(cell.one.get(), 0, 20, 100, 10));
+    twice->addMotorJob(CombinedRampJob(cell.one.get(), 0, 10, 100, 10));
+    twice->addMotorJob(CombinedRampJob(cell.one.get(), 0, 20, 100, 10));
     EXPECT_EQ(CRM::RE_INVALID_JOBS, Move(twice).reply);
     EXPECT_EQ(A::RE_ABORTED, Move(TwoAxes(7, 10, 10)).reply);
 
@@ -353,6 +347,11 @@ TEST_F(BLDCCombinedRampTest, RefusedMovesFinishAtOnceAndWriteNoRampRegister)
     cell.InHost(*cell.one, [&] { held = cell.one->getDrive().allocationCount(cell.crm.get()); });
     EXPECT_EQ(0, held);
     cell.InHost(*cell.two, [&] { cell.two->getDrive().release(&owner); });
+
+    // A start while the device aborts.
+    cell.InHost(*cell.one, [&] { cell.crm->abortStart(); });
+    EXPECT_EQ(A::RE_ABORTED, Move(TwoAxes(CRM::CRM_MOVE_ABSOLUTE, 10, 10)).reply);
+    cell.InHost(*cell.one, [&] { cell.crm->abortDone(); });
 
     for (uint32_t address : {BLDCRampRegisters::CONTROL, BLDCRampRegisters::DIVIDER, BLDCRampRegisters::SPEED,
                              BLDCRampRegisters::END})
@@ -387,12 +386,12 @@ TEST_F(BLDCCombinedRampTest, AMotorWhoseDriveStatusShowsAnErrorRefusesTheMove)
 
 TEST_F(BLDCCombinedRampTest, TheLockedPairLocksTheDeviceAndEveryAxisButLeavesTheMoveOutside)
 {
-    const CombinedRampMotorJob first = Job(cell.one.get(), 0, 10, 100, 10);
+    const CombinedRampMotorJob first = CombinedRampJob(cell.one.get(), 0, 10, 100, 10);
     CombinedRampLockedPair one = CombinedRampLockedPair::make(CRM::CRM_MOVE_RELATIVE, first);
     EXPECT_EQ("CRMJob_M1", one.locked->getName());
     EXPECT_EQ(2u, one.locked->getLocks().size());
     CombinedRampLockedPair two =
-        CombinedRampLockedPair::make(CRM::CRM_MOVE_ABSOLUTE, first, Job(cell.two.get(), 0, 10, 100, 10));
+        CombinedRampLockedPair::make(CRM::CRM_MOVE_ABSOLUTE, first, CombinedRampJob(cell.two.get(), 0, 10, 100, 10));
     EXPECT_EQ("CRMJob_M2", two.locked->getName());
     EXPECT_FALSE(two.locked->isFailIfLocked());
     EXPECT_EQ(CRM::CRM_MOVE_ABSOLUTE, two.action->job);
@@ -412,31 +411,51 @@ TEST_F(BLDCCombinedRampTest, TheLockedPairLocksTheDeviceAndEveryAxisButLeavesThe
     }
 }
 
-TEST_F(BLDCCombinedRampTest, ABlockedMotorStopsTheWholeMoveWithItsDriveResult)
+TEST_F(BLDCCombinedRampTest, ABlockedMotorOrOneWithTooLowACurrentStopsTheWholeMoveWithItsDriveResult)
 {
     FindIndexes();
-    cell.responderTwo.hold(true);
-    // A long ramp: the held motor is found blocked long before it would end.
-    const ReturnedMove move = Move(TwoAxes(CRM::CRM_MOVE_RELATIVE, 20000, 20000, 20));
-    EXPECT_EQ(D::RE_UNEXPECTED_BLOCKED, move.reply);
-    // The largest flag: the other motor was switched off in its move.
-    EXPECT_EQ(D::BLDCMD_TM_RESFL_ABORTED, move.flag);
-    uint8_t modes[2] = {};
-    cell.InHost(*cell.one, [&] {
-        modes[0] = cell.one->getDrive().getMode();
-        modes[1] = cell.two->getDrive().getMode();
-    });
-    EXPECT_EQ(D::PWM, modes[0]);
-    EXPECT_EQ(D::PWM, modes[1]);
-    const int32_t stoppedAt = Position(*cell.one);
-    EXPECT_GT(stoppedAt, 0);
-    EXPECT_LT(stoppedAt, 20000);
-    const std::string end = std::to_string(move.umid) + ",FAIL,CRM_MOVE_RELATIVE,'" + move.result +
-                            "',RE_UNEXPECTED_BLOCKED";
-    EXPECT_TRUE(Contains(CrmLog("BLDCCRMACTLOG"), end));
-    EXPECT_TRUE(Contains(CrmLog("BLDCCRMEVENT"), end));
-    EXPECT_TRUE(Contains(AxisLog(*cell.two, "BLDCDAMVFAIL_S_"),
-                         ",J=CRM_MOVE_RELATIVE,RSJ=RE_UNEXPECTED_BLOCKED,RSD=RE_UNEXPECTED_BLOCKED"));
+    struct Case
+    {
+        bool held;
+        // the second motor's least current in its move for 50 ms (the drive reads a fixed 471 mA)
+        int32_t lowCurrentLimit;
+        int32_t reply;
+        const char* result;
+    };
+    const Case cases[] = {
+        {true, TransientMonitorConfig().CurrentLow_Limit_mA, D::RE_UNEXPECTED_BLOCKED, "RE_UNEXPECTED_BLOCKED"},
+        {false, 1000, D::RE_LOW_CURRENT_MOVE, "RE_LOW_CURRENT_MOVE"},
+    };
+    for (const Case& c : cases)
+    {
+        cell.responderTwo.hold(c.held);
+        const int32_t startedAt = Position(*cell.one);
+        // A long ramp: the second motor fails long before it would end.
+        CRM* action = TwoAxes(CRM::CRM_MOVE_RELATIVE, 20000, 20000, 20);
+        action->motorJobs[1].config.CurrentLow_Limit_mA = c.lowCurrentLimit;
+        action->motorJobs[1].config.CurrentLowTimeOut_ms = 50;
+        const ReturnedMove move = Move(action);
+        EXPECT_EQ(c.reply, move.reply) << c.result;
+        // The largest flag: the other motor was switched off in its move.
+        EXPECT_EQ(D::BLDCMD_TM_RESFL_ABORTED, move.flag) << c.result;
+        uint8_t modes[2] = {};
+        cell.InHost(*cell.one, [&] {
+            modes[0] = cell.one->getDrive().getMode();
+            modes[1] = cell.two->getDrive().getMode();
+        });
+        EXPECT_EQ(D::PWM, modes[0]) << c.result;
+        EXPECT_EQ(D::PWM, modes[1]) << c.result;
+        const int32_t stoppedAt = Position(*cell.one);
+        EXPECT_GT(stoppedAt, startedAt) << c.result;
+        EXPECT_LT(stoppedAt, startedAt + 20000) << c.result;
+        const std::string end =
+            std::to_string(move.umid) + ",FAIL,CRM_MOVE_RELATIVE,'" + move.result + "'," + c.result;
+        EXPECT_TRUE(Contains(CrmLog("BLDCCRMACTLOG"), end)) << c.result;
+        EXPECT_TRUE(Contains(CrmLog("BLDCCRMEVENT"), end)) << c.result;
+        EXPECT_TRUE(Contains(AxisLog(*cell.two, "BLDCDAMVFAIL_S_"),
+                             std::to_string(move.umid) + ",J=CRM_MOVE_RELATIVE,RSJ=" + c.result + ",RSD=" + c.result))
+            << c.result;
+    }
 }
 
 TEST_F(BLDCCombinedRampTest, TheShellSetsTheSpeedScaleWithinItsLimitsAndShutsTheMoveDown)
@@ -451,8 +470,7 @@ TEST_F(BLDCCombinedRampTest, TheShellSetsTheSpeedScaleWithinItsLimitsAndShutsThe
     {
         block.output.Clear();
         EXPECT_EQ(TraceFunction::SUCCESS, CallShell(block, "BLDCCRM_SpeedScale", c.argument)) << c.argument;
-        EXPECT_TRUE(block.output.WaitForCount(1));
-        EXPECT_TRUE(Contains(block.Lines(), c.line)) << c.argument;
+        EXPECT_TRUE(WaitUntil([&] { return Contains(block.Lines(), c.line); })) << c.argument;
     }
     FindIndexes();
     // At 50 % the speed value halves.
@@ -479,6 +497,9 @@ TEST(BLDCCombinedRampShell, WithoutTheDeviceBothCommandsAnswerOneAndPrintNothing
     TraceServerFixture server;
     TraceTestBlock block("BLDCCRMShellAlone");
     for (const char* name : {"BLDCCRM_ShutDown", "BLDCCRM_SpeedScale"})
+    {
         EXPECT_EQ(TraceFunction::PARAMETER_ERROR, CallShell(block, name, "50")) << name;
-    EXPECT_TRUE(block.Lines().empty());
+        // the shell's echo and closing lines only
+        EXPECT_TRUE(ShellAnswer(block.Command(std::string("call ") + name + "(50)")).empty()) << name;
+    }
 }

@@ -7,7 +7,8 @@
 #include "BLDCMotorOpSeqDev.h"
 #include "CoreConfiguration.h"
 #include "EETagHandler.h"
-#include "EventController.h"
+#include "EventControllerInstance.h"
+#include "EventTargetRecorder.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OpSeqDeviceProcess.h"
@@ -18,6 +19,7 @@
 #include "TestFpga.h"
 #include "TimeOverSignal.h"
 #include "TraceSignalProbe.h"
+#include "UserConds.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -84,44 +86,16 @@ private:
     std::vector<ReturnedJob> returned;
 };
 
-// Records the events and triggers sent through the event controller as "<type><n>,<param>" and "T<n>".
-// Installed for its lifetime; the sending threads record, the test's thread reads.
-class BLDCEventRecorder final : public EventController::Sender
-{
-public:
-    BLDCEventRecorder() : previous(EventController::installSender(this)) {}
-    ~BLDCEventRecorder() { EventController::installSender(previous); }
-
-    void trigger(int32_t number) override { add("T" + std::to_string(number)); }
-    void event(int32_t type, int32_t number, int32_t parameter) override
-    {
-        add(std::string(1, static_cast<char>(type)) + std::to_string(number) + "," + std::to_string(parameter));
-    }
-    std::vector<std::string> Seen()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return seen;
-    }
-
-private:
-    void add(const std::string& text)
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        seen.push_back(text);
-    }
-    EventController::Sender* previous;
-    std::mutex mutex;
-    std::vector<std::string> seen;
-};
-
-// Two brushless-DC axes in a block (of its own, or the one given) with a running core and the block's
-// wait device on test time: motor 1 "AxisOne" (motor number 1, tag "Motor01") and motor 2 "AxisTwo"
-// (number 2, "Motor02") over the simulated FPGA's register memory, a device process "BLDCHost" that
-// hosts both and collects their acquisition channel, their tags activated in the program's tag handler,
-// INIT phases 1 and 2 run. With combinedRamp, the host also runs the combined-ramp device over the
-// robot's ramp registers, collected on the same channel after the axes. Tick plays the acquisition
-// cycle: first the register responders of the two motors and the ramp generator's, then the acquisition
-// tick, and every wait period of cycles a tick of the wait device. Made and used on the test's thread.
+// Two brushless-DC axes in a block (of its own, or the one given) with a running core, its event
+// controller and the block's wait device on test time: motor 1 "AxisOne" (motor number 1, tag "Motor01")
+// and motor 2 "AxisTwo" (number 2, "Motor02") over the simulated FPGA's register memory, on request a
+// third, motor 3 "AxisThree" ("Motor03"), a device process "BLDCHost" that hosts them and collects their
+// acquisition channel, their tags activated in the program's tag handler, INIT phases 1 and 2 run. The
+// events of the block reach the recorder events as the controller delivers them ("E66500,1"). With
+// combinedRamp, the host also runs the combined-ramp device over the robot's ramp registers, collected
+// on the same channel after the axes. Tick plays the acquisition cycle: first the register responders of
+// the motors and the ramp generator's, then the acquisition tick, and every wait period of cycles a tick
+// of the wait device. Made and used on the test's thread.
 class BLDCCell
 {
 public:
@@ -129,25 +103,35 @@ public:
     static constexpr uint32_t MOTOR_BASE_2 = BLDCAxisRegisters::MOTOR_BASE + BLDCAxisRegisters::AXIS_STRIDE;
     static constexpr uint32_t CONTROLLER_BASE_1 = BLDCAxisRegisters::CONTROLLER_BASE;
     static constexpr uint32_t CONTROLLER_BASE_2 = BLDCAxisRegisters::CONTROLLER_BASE + BLDCAxisRegisters::AXIS_STRIDE;
+    static constexpr uint32_t MOTOR_BASE_3 = BLDCAxisRegisters::MOTOR_BASE + 2 * BLDCAxisRegisters::AXIS_STRIDE;
+    static constexpr uint32_t CONTROLLER_BASE_3 =
+        BLDCAxisRegisters::CONTROLLER_BASE + 2 * BLDCAxisRegisters::AXIS_STRIDE;
     static constexpr double TICK_MS = 5.0;
     static constexpr int CYCLES_PER_WAIT_TICK = OpSeqDeviceWait::PERIOD_MS / static_cast<int>(TICK_MS);
 
     // distanceUnit: the first axis counts its moves and distance in it (0: no counting).
-    explicit BLDCCell(int32_t inBlock = 0, int32_t distanceUnit = 0, bool combinedRamp = false)
+    explicit BLDCCell(int32_t inBlock = 0, int32_t distanceUnit = 0, bool combinedRamp = false, bool thirdAxis = false)
         : block(inBlock != 0 ? inBlock : OSUtil::CreateBlock("BLDCCell", 0, "", true)), ownBlock(inBlock == 0)
     {
         Run([&] {
             core = std::make_unique<CoreConfiguration>("BLDCCellCore");
             core->SetInterruptsOpen(true);
             init = new InitSignal(block, 0);
+            events.Enter(*init);
             AppProcess::SetInitSignal(init);
+            controller = std::make_unique<EventControllerInstance>(true);
             host = std::make_unique<OpSeqDeviceProcess>("BLDCHost", true, 25);
             AppProcess::SetInitSignal(nullptr);
             one = std::make_unique<BLDCMotorOpSeqDev>(1, 1, "AxisOne", MOTOR_BASE_1, CONTROLLER_BASE_1, 0, TICK_MS);
             two = std::make_unique<BLDCMotorOpSeqDev>(2, 2, "AxisTwo", MOTOR_BASE_2, CONTROLLER_BASE_2, 0, TICK_MS);
+            if (thirdAxis)
+            {
+                three = std::make_unique<BLDCMotorOpSeqDev>(3, 3, "AxisThree", MOTOR_BASE_3, CONTROLLER_BASE_3, 0,
+                                                            TICK_MS);
+            }
             if (distanceUnit != 0)
                 one->setupTotalDistanceDiagCounter(distanceUnit);
-            for (BLDCMotorOpSeqDev* axis : {one.get(), two.get()})
+            for (BLDCMotorOpSeqDev* axis : Axes())
             {
                 axis->registerTagWithHandler(0, 0);
                 host->addDevice(axis);
@@ -159,17 +143,19 @@ public:
                     BLDCCombinedRampMoveOpSeqDev::Registers{R::CONTROL, R::DIVIDER, R::SPEED, R::END, R::POSITION},
                     R::RAMP_TICK_S);
                 host->addDevice(crm.get());
-                ramp = std::make_unique<BLDCRampResponder>(
-                    fpga.fpga, std::vector<BLDCRegisterResponder*>{&responderOne, &responderTwo}, TICK_MS);
+                std::vector<BLDCRegisterResponder*> responders{&responderOne, &responderTwo};
+                if (three)
+                    responders.push_back(&responderThree);
+                ramp = std::make_unique<BLDCRampResponder>(fpga.fpga, responders, TICK_MS);
             }
             host->Start();
-            AcquisitionController* controller = AcquisitionController::instance();
-            controller->defineChannel(1, 1, 0, host->GetPid(), 0, 16, 8, false, 0);
-            controller->attachToChannel(1, one.get());
-            controller->attachToChannel(1, two.get());
+            AcquisitionController* acquisition = AcquisitionController::instance();
+            acquisition->defineChannel(1, 1, 0, host->GetPid(), 0, 24, 8, false, 0);
+            for (BLDCMotorOpSeqDev* axis : Axes())
+                acquisition->attachToChannel(1, axis);
             if (crm)
-                controller->attachToChannel(1, crm.get());
-            controller->Start();
+                acquisition->attachToChannel(1, crm.get());
+            acquisition->Start();
             runInitPhase(1, init);
             runInitPhase(2, init);
             OpSeqDeviceWait* waitDevice = OpSeqDeviceWait::instance();
@@ -181,14 +167,17 @@ public:
         BLDCDeviceCallSig::call(
             *one,
             [&](std::string&) {
-                one->registerTag(1, host->GetPid());
-                two->registerTag(1, host->GetPid());
+                for (BLDCMotorOpSeqDev* axis : Axes())
+                    axis->registerTag(1, host->GetPid());
                 return 0;
             },
             text);
         EXPECT_TRUE(WaitUntil([&] {
-            bool valid = false;
-            InHost(*one, [&] { valid = one->getTag().isTagDataValid() && two->getTag().isTagDataValid(); });
+            bool valid = true;
+            InHost(*one, [&] {
+                for (BLDCMotorOpSeqDev* axis : Axes())
+                    valid = valid && axis->getTag().isTagDataValid();
+            });
             return valid;
         })) << "the tags did not become valid";
         requester = std::make_unique<BLDCRequester>(block);
@@ -201,10 +190,14 @@ public:
             crm.reset();
             one.reset();
             two.reset();
+            three.reset();
             AcquisitionController::destroyInstance();
             OpSeqDeviceSerial::destroyInstance();
             OpSeqDeviceWait::destroyInstance();
             TraceSignalProbe::destroyInstance();
+            // The controller ends before the block's condition sets go: its thread may still read them.
+            controller.reset();
+            UserConds::destroy();
             core.reset();
         });
         if (init != nullptr)
@@ -215,6 +208,14 @@ public:
     BLDCCell(const BLDCCell&) = delete;
     BLDCCell& operator=(const BLDCCell&) = delete;
 
+    // The axes of the cell, first to last.
+    std::vector<BLDCMotorOpSeqDev*> Axes() const
+    {
+        std::vector<BLDCMotorOpSeqDev*> axes{one.get(), two.get()};
+        if (three)
+            axes.push_back(three.get());
+        return axes;
+    }
     void Run(const std::function<void()>& body) const
     {
         FunctionProcess process("BLDCTestRunner", body, block);
@@ -240,6 +241,8 @@ public:
             {
                 responderOne.tick();
                 responderTwo.tick();
+                if (three)
+                    responderThree.tick();
                 if (ramp)
                     ramp->tick();
                 AcquisitionController::instance()->tick();
@@ -275,14 +278,18 @@ public:
     TestFpga fpga;
     BLDCRegisterResponder responderOne{fpga.fpga, MOTOR_BASE_1, CONTROLLER_BASE_1, TICK_MS};
     BLDCRegisterResponder responderTwo{fpga.fpga, MOTOR_BASE_2, CONTROLLER_BASE_2, TICK_MS};
+    BLDCRegisterResponder responderThree{fpga.fpga, MOTOR_BASE_3, CONTROLLER_BASE_3, TICK_MS};
     EETagHandler tagHandler;
+    EventTargetRecorder events;
     const int32_t block;
     const bool ownBlock;
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* init = nullptr;
+    std::unique_ptr<EventControllerInstance> controller;
     std::unique_ptr<OpSeqDeviceProcess> host;
     std::unique_ptr<BLDCMotorOpSeqDev> one;
     std::unique_ptr<BLDCMotorOpSeqDev> two;
+    std::unique_ptr<BLDCMotorOpSeqDev> three;
     std::unique_ptr<BLDCCombinedRampMoveOpSeqDev> crm;
     std::unique_ptr<BLDCRampResponder> ramp;
     std::unique_ptr<BLDCRequester> requester;

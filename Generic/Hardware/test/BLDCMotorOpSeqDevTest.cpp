@@ -40,7 +40,6 @@ protected:
         return entries;
     }
 
-    BLDCEventRecorder events;
     BLDCCell cell;
 };
 
@@ -232,7 +231,7 @@ TEST_F(BLDCMotorOpSeqDevTest, ANewHardwareErrorRaisesItsEventSwitchesTheDriveOff
             return receiver.Texts().size() > notified;
         })) << c.event;
         ++notified;
-        EXPECT_TRUE(Has(events.Seen(), c.event)) << c.event;
+        EXPECT_TRUE(WaitUntil([&] { return Has(cell.events.Entries(), c.event); })) << c.event;
         EXPECT_EQ(0u, cell.Reg(CONTROLLER, 0) & D::CTRL_ENABLED) << c.event;
         EXPECT_EQ(0u, receiver.Texts().back().find(std::string("7: errorCode=")));
         EXPECT_NE(std::string::npos, receiver.Texts().back().find(std::string(", replyStr=") + c.result))
@@ -244,10 +243,68 @@ TEST_F(BLDCMotorOpSeqDevTest, ANewHardwareErrorRaisesItsEventSwitchesTheDriveOff
             << c.event;
     }
     // an unchanged status word raises nothing more
-    const size_t seen = events.Seen().size();
+    ASSERT_TRUE(cell.events.Drain());
+    const size_t seen = cell.events.Entries().size();
     cell.Tick(3);
-    EXPECT_EQ(seen, events.Seen().size());
+    // the host has handled the three cycles, and the target everything sent meanwhile
+    cell.InHost(*cell.one, [] {});
+    ASSERT_TRUE(cell.events.Drain());
+    EXPECT_EQ(seen, cell.events.Entries().size());
     EXPECT_EQ(notified, receiver.Texts().size());
+}
+
+TEST_F(BLDCMotorOpSeqDevTest, APositionDeviationAndAnOverTemperatureOfAStandingMotorRaiseTheirEvents)
+{
+    NotificationReceiver receiver(cell.block);
+    cell.InHost(*cell.one, [&] { cell.one->setAsyncNotificationReceiver(receiver.pid, 7); });
+    cell.Tick(2);
+    struct Case
+    {
+        // Changes the drive's configuration so that the error comes, and back.
+        std::function<void(D&, bool)> provoke;
+        const char* event;
+        const char* result;
+    };
+    const ContinuousMonitorConfig standing = cell.one->getDrive().getContinuousMonitorConfig();
+    const ThermalSimulationConfig thermal = cell.one->getDrive().getThermalSimulationConfig();
+    const Case cases[] = {
+        // the fixed 471 mA of the standing motor above a limit of 0 mA for two cycles
+        {[&](D& drive, bool on) {
+             ContinuousMonitorConfig config = standing;
+             config.PosDev_CurrentLimit_mA = on ? 0 : standing.PosDev_CurrentLimit_mA;
+             config.PosDevTimeout_ms = on ? 2 * BLDCCell::TICK_MS : standing.PosDevTimeout_ms;
+             drive.setContinuousMonitorConfig(config);
+         },
+         "E66500,1", "RE_POSITION_DEVIATION"},
+        // the same current heating the motor far beyond its threshold in one cycle
+        {[&](D& drive, bool on) {
+             ThermalSimulationConfig config = thermal;
+             config.ISqrToDegPerSecmAmA = on ? 1.0 : thermal.ISqrToDegPerSecmAmA;
+             drive.setThermalSimulationConfig(config);
+         },
+         "E66600,1", "RE_OVER_TEMP"},
+    };
+    size_t notified = 0;
+    for (const Case& c : cases)
+    {
+        cell.SetReg(CONTROLLER, 0, cell.Reg(CONTROLLER, 0) | D::CTRL_ENABLED);
+        cell.InHost(*cell.one, [&] { c.provoke(cell.one->getDrive(), true); });
+        ASSERT_TRUE(WaitUntil([&] {
+            cell.Tick();
+            return receiver.Texts().size() > notified;
+        })) << c.event;
+        notified = receiver.Texts().size();
+        cell.InHost(*cell.one, [&] { c.provoke(cell.one->getDrive(), false); });
+        EXPECT_TRUE(WaitUntil([&] { return Has(cell.events.Entries(), c.event); })) << c.event;
+        EXPECT_EQ(0u, cell.Reg(CONTROLLER, 0) & D::CTRL_ENABLED) << c.event;
+        EXPECT_NE(std::string::npos, receiver.Texts().back().find(std::string(", replyStr=") + c.result))
+            << receiver.Texts().back();
+        const std::vector<std::string> eventLog = Entries("BLDCEVENT_AxisOne");
+        EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [&](const std::string& line) {
+                                    return line.starts_with("0,FAIL,C-Mon Error,'") && line.ends_with(c.result);
+                                }))
+            << c.event;
+    }
 }
 
 TEST_F(BLDCMotorOpSeqDevTest, DefaultParametersAreSetByIdWithinTheirRanges)
@@ -321,7 +378,6 @@ protected:
         return values;
     }
 
-    BLDCEventRecorder events;
     BLDCCell cell{0, 360};
 };
 

@@ -1,10 +1,8 @@
 #include "BLDCDeviceTestSupport.h"
-#include "BLDCShellTestSupport.h"
+#include "MotorShellTestSupport.h"
 #include "PanicRecorder.h"
-#include "StringTokenizer.h"
 #include "TagAccess.h"
 #include "TraceFunction.h"
-#include "TraceRegistry.h"
 #include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,28 +24,17 @@ bool Contains(const Lines& lines, const std::string& text)
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
-// The lines a command wrote, without the shell's echo line and its closing lines.
-Lines Answer(Lines lines)
-{
-    if (!lines.empty())
-        lines.erase(lines.begin());
-    std::erase_if(lines, [](const std::string& line) {
-        return line.starts_with("Successfully executed") || line.starts_with("Parameter error when executing") ||
-               line.starts_with("TraceServer: received unknown command");
-    });
-    return lines;
-}
-
 // The two brushless-DC axes in a block of the trace server, driven through the debug shell's commands as
 // a service engineer types them; the acquisition cycle is ticked by the test. A command whose job writes
 // device traces is run without collecting its answer (the traces follow it later).
 class BLDCShellTest : public ::testing::Test
 {
 protected:
+    // Without collecting the answers: the devices' lines may follow them at once.
     void TraceDevices()
     {
-        block.Command("set BLDCMotorDevice stream");
-        block.Command("set BLDCMotorDeviceLogging stream");
+        Run("set BLDCMotorDevice stream");
+        Run("set BLDCMotorDeviceLogging stream");
     }
     int Call(const std::string& name, const std::string& parameters) { return CallShell(block, name, parameters); }
     void Run(const std::string& command)
@@ -66,13 +53,12 @@ protected:
 
     TraceServerFixture server;
     TraceTestBlock block{"BLDCShellTest"};
-    BLDCEventRecorder events;
     BLDCCell cell{block.block};
 };
 
 TEST_F(BLDCShellTest, TheMotorListNamesEveryAxisWithItsTag)
 {
-    EXPECT_EQ(Answer(block.Command("call BLDCAllMotorsList()")),
+    EXPECT_EQ(ShellAnswer(block.Command("call BLDCAllMotorsList()")),
               (Lines{"EXEC: BLDC Motor List", " id : 'name', 'tagname'", "   1: 'AxisOne', 'Motor01'",
                      "   2: 'AxisTwo', 'Motor02'"}));
 }
@@ -92,6 +78,7 @@ TEST_F(BLDCShellTest, AMoveFromTheShellRunsToItsTargetAndIsLogged)
                               "Trans. mon. conf.=ExpectBlocking=0"));
     EXPECT_TRUE(TickUntilLine("BLDCDev (AxisOne): move done: UMID="));
     EXPECT_TRUE(TickUntilLine(",TMF='"));
+    EXPECT_TRUE(TickUntilLine("',CMF='"));
     EXPECT_TRUE(TickUntilLine(": MOVE_ABSOLUTE, Reply=0"));
     EXPECT_TRUE(Contains(block.Lines(), "BLDCDev (AxisOne): DataMoveLog:"));
     EXPECT_TRUE(Contains(block.Lines(), ",J=MOVE_ABSOLUTE,RSJ=RA_DONE,RSD=RA_DONE"));
@@ -115,20 +102,20 @@ TEST_F(BLDCShellTest, ParameterSetsAreDumpedAndChangedWithTheirTexts)
     }));
     EXPECT_EQ(TraceFunction::SUCCESS, Call("BLDCDefaultConfigSet", "1, 11, 3000"));
     EXPECT_EQ(3000, cell.one->getMotorDefaultParams().Current);
-    const Lines dump = Answer(block.Command("call BLDCDefaultConfigDump(1)"));
+    const Lines dump = ShellAnswer(block.Command("call BLDCDefaultConfigDump(1)"));
     ASSERT_EQ(1u, dump.size());
     EXPECT_EQ(0u, dump[0].find("AxisOne: Motor default params:\n"));
     EXPECT_NE(std::string::npos, dump[0].find("Current_mA'=        3000 [          500...        3500 ]"));
-    EXPECT_TRUE(Contains(Answer(block.Command("call BLDCTransMonDefConfigDump(2)")),
+    EXPECT_TRUE(Contains(ShellAnswer(block.Command("call BLDCTransMonDefConfigDump(2)")),
                          "AxisTwo: Default config: Transient monitor config:\n"));
 }
 
 TEST_F(BLDCShellTest, FindIndexTakesAGivenTimeOnlyInsideItsRange)
 {
-    const Lines outOfRange = Answer(block.Command("call BLDCFindIndex(1, 600)"));
+    const Lines outOfRange = ShellAnswer(block.Command("call BLDCFindIndex(1, 600)"));
     EXPECT_TRUE(Contains(outOfRange, "ERROR: set val 600 out of range!"));
     EXPECT_TRUE(Contains(outOfRange, "EXEC: BLDCMotorAction: MotorId=1, Job=FIND_INDEX, Pos_Cnts=100cnts"));
-    EXPECT_TRUE(Contains(Answer(block.Command("call BLDCFindIndex(1, 200, 1)")),
+    EXPECT_TRUE(Contains(ShellAnswer(block.Command("call BLDCFindIndex(1, 200, 1)")),
                          "EXEC: BLDCMotorAction: MotorId=1, Job=FIND_INDEX_FORCED, Pos_Cnts=200cnts"));
     EXPECT_EQ(100, cell.one->getMotorDefaultParams().IndexSearchWiggleTime);
 }
@@ -152,9 +139,9 @@ TEST_F(BLDCShellTest, TheCalibrationMeasuresNineTimesWritesTheOffsetToTheTagAndF
     EXPECT_EQ(0, TagAccess::GetFieldU16(cell.host->GetPid(), "Motor01", "EA", alignment));
     EXPECT_EQ(5181, alignment);
     EXPECT_EQ(5181u, cell.Reg(BASE, D::OFFSET_ENCODER_ALIGNMENT));
-    ASSERT_TRUE(WaitUntil([&] { return Contains(events.Seen(), "V66666,"); }));
+    ASSERT_TRUE(WaitUntil([&] { return Contains(cell.events.Entries(), "V66666,"); }));
     std::vector<std::string> angles;
-    for (const std::string& event : events.Seen())
+    for (const std::string& event : cell.events.Entries())
     {
         if (event.starts_with("V995"))
             angles.push_back(event);
@@ -181,7 +168,7 @@ TEST_F(BLDCShellTest, MissingArgumentsAndMotorsWithoutDeviceAnswerOneAndPrintNot
     for (const auto& [name, parameters] : calls)
     {
         EXPECT_EQ(TraceFunction::PARAMETER_ERROR, Call(name, parameters)) << name << "(" << parameters << ")";
-        EXPECT_TRUE(Answer(block.Command(std::string("call ") + name + "(" + parameters + ")")).empty()) << name;
+        EXPECT_TRUE(ShellAnswer(block.Command(std::string("call ") + name + "(" + parameters + ")")).empty()) << name;
     }
     EXPECT_TRUE(panics.Texts().empty());
 }
@@ -195,7 +182,12 @@ TEST_F(BLDCShellTest, MotorOffSwitchesABusyDriveOffAtOnceAndAnswersOne)
     Run("call BLDCMove(1, 1, 100000, 100, 1250)");
     ASSERT_TRUE(WaitUntil([&] { return (cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF) == D::POSITION; }));
     // the supervision has seen the move start
-    cell.Tick(2);
+    ASSERT_TRUE(WaitUntil([&] {
+        cell.Tick();
+        uint32_t monitor = 0;
+        cell.InHost(*cell.one, [&] { monitor = cell.one->getDrive().getTransientMonitorState(); });
+        return (monitor & D::TransientMonitorState::MOVE) != 0;
+    }));
     EXPECT_EQ(TraceFunction::PARAMETER_ERROR, Call("BLDCMotorOff", "1"));
     EXPECT_EQ(0u, cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF);
     EXPECT_TRUE(TickUntilLine(": MOVE_RELATIVE, Reply=2"));

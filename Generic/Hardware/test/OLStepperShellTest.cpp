@@ -1,8 +1,7 @@
+#include "MotorShellTestSupport.h"
 #include "PanicRecorder.h"
 #include "StepperDeviceTestSupport.h"
-#include "StringTokenizer.h"
 #include "TraceFunction.h"
-#include "TraceRegistry.h"
 #include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,37 +22,12 @@ bool Contains(const Lines& lines, const std::string& text)
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
-// The lines a command wrote, without the shell's echo line and its closing success line.
-Lines Answer(Lines lines)
-{
-    if (!lines.empty())
-        lines.erase(lines.begin());
-    if (!lines.empty() && lines.back().starts_with("Successfully executed"))
-        lines.pop_back();
-    return lines;
-}
-
 // The two stepper axes in a block of the trace server, driven through the debug shell's commands as a
 // service engineer types them; the acquisition cycle is ticked by the test.
 class OLStepperShellTest : public ::testing::Test
 {
 protected:
-    // Calls the command as the shell's "call" does, in the block: the answer code.
-    int Call(const std::string& name, const std::string& parameters)
-    {
-        int result = -1;
-        block.Run([&] {
-            for (TraceFunction* function : TraceRegistry::instance().getFunctions())
-            {
-                if (std::string(function->getUsage()).starts_with(name + "("))
-                {
-                    StringTokenizer arguments("(" + parameters + ")", " (),");
-                    result = function->call(arguments);
-                }
-            }
-        });
-        return result;
-    }
+    int Call(const std::string& name, const std::string& parameters) { return CallShell(block, name, parameters); }
     void Run(const std::string& command)
     {
         block.Run([&] { TraceServer::ExecuteCommand(command); });
@@ -78,38 +52,38 @@ protected:
 
 TEST_F(OLStepperShellTest, TheMotorListShowsTheBlocksMotorsAndOnlyTheHeaderElsewhere)
 {
-    EXPECT_EQ(Answer(block.Command("call OLStepperAllMotorsList()")),
+    EXPECT_EQ(ShellAnswer(block.Command("call OLStepperAllMotorsList()")),
               (Lines{"EXEC: Open Loop Motor List", "       0 : StepAxisEnc", "       1 : StepAxisPlain"}));
     TraceTestBlock empty("OLStepperEmptyBlock");
-    EXPECT_EQ(Answer(empty.Command("call OLStepperAllMotorsList()")), Lines{"EXEC: Open Loop Motor List"});
+    EXPECT_EQ(ShellAnswer(empty.Command("call OLStepperAllMotorsList()")), Lines{"EXEC: Open Loop Motor List"});
 }
 
 TEST_F(OLStepperShellTest, DefaultsAndSettingsAreChangedAndDumped)
 {
-    EXPECT_EQ(Answer(block.Command("call OLStepperDefaultChange(0, 3, 9)")),
+    EXPECT_EQ(ShellAnswer(block.Command("call OLStepperDefaultChange(0, 3, 9)")),
               (Lines{"EXEC: Defaults Change OLStepper(0:StepAxisEnc)", "\t3. mDefHoldCurr:  \t3 -> 9"}));
     EXPECT_EQ(cell.encAxis->mDefHoldCurr.load(), 9);
-    const Lines dump = Answer(block.Command("call OLStepperDefaultDump(0)"));
+    const Lines dump = ShellAnswer(block.Command("call OLStepperDefaultDump(0)"));
     ASSERT_EQ(dump.size(), 1u);
     EXPECT_EQ(dump[0], "EXEC: Dump Defaults OLStepper(0:StepAxisEnc)\n\t1. mDefSpeedCnts:  \t200\n\t2. "
                        "mDefCurrent:  \t20\n\t3. mDefHoldCurr:  \t9\n\t4. mDefAccel: \t10");
 
     // ratio 3/2 steps per count: 100 counts per second are 150 steps per second
-    EXPECT_EQ(Answer(block.Command("call OLStepperSettingsChange(1, 2, 100)")),
+    EXPECT_EQ(ShellAnswer(block.Command("call OLStepperSettingsChange(1, 2, 100)")),
               (Lines{"EXEC: Settings Change OLStepper(StepAxisPlain)", "\t2. mMaxSpeedCnts:  \t1000 -> 100"}));
     EXPECT_EQ(cell.plainAxis->getDrive().getMaxSpeedSteps(), 150);
-    EXPECT_TRUE(Contains(Answer(block.Command("call OLStepperSettingsDump(1)")), "\n\t2. mMaxSpeedCnts:  \t100\n"));
+    EXPECT_TRUE(Contains(ShellAnswer(block.Command("call OLStepperSettingsDump(1)")), "\n\t2. mMaxSpeedCnts:  \t100\n"));
 }
 
 TEST_F(OLStepperShellTest, ReadPosShowsTheLastCycle)
 {
-    EXPECT_EQ(Answer(block.Command("call OLStepperReadPos(0)")), Lines{"Encoder Value: 0, MotorSteps: 0"});
+    EXPECT_EQ(ShellAnswer(block.Command("call OLStepperReadPos(0)")), Lines{"Encoder Value: 0, MotorSteps: 0"});
     cell.SetReg(StepperCell::ENC_BASE, R::ENCODER, 12);
     cell.SetReg(StepperCell::ENC_BASE, R::STEPS, 34);
-    EXPECT_EQ(Answer(block.Command("call OLStepperReadPos(0)")), Lines{"Encoder Value: 0, MotorSteps: 0"});
+    EXPECT_EQ(ShellAnswer(block.Command("call OLStepperReadPos(0)")), Lines{"Encoder Value: 0, MotorSteps: 0"});
     cell.Tick();
     EXPECT_TRUE(WaitUntil([&] { return cell.encAxis->getLastSteps() == 34; }));
-    EXPECT_EQ(Answer(block.Command("call OLStepperReadPos(0)")), Lines{"Encoder Value: 12, MotorSteps: 34"});
+    EXPECT_EQ(ShellAnswer(block.Command("call OLStepperReadPos(0)")), Lines{"Encoder Value: 12, MotorSteps: 34"});
 }
 
 TEST_F(OLStepperShellTest, AMoveFromTheShellIsTracedFromStartToArrival)
@@ -146,7 +120,7 @@ TEST_F(OLStepperShellTest, StopEndsARunningMoveThroughItsEvaluation)
     Run("call OLStepperMove(0, 1, 100000, -1, -1, -1, -1, 0, -1)");
     ASSERT_TRUE(WaitUntil([&] { return (cell.Reg(StepperCell::ENC_BASE, R::CONTROL) & D::CTRL_RUN) != 0; }));
     cell.Tick(3);
-    EXPECT_EQ(Answer(block.Command("call OLStepperStop(0)")), Lines{"EXEC: STOP OLStepper(0:StepAxisEnc)"});
+    EXPECT_EQ(ShellAnswer(block.Command("call OLStepperStop(0)")), Lines{"EXEC: STOP OLStepper(0:StepAxisEnc)"});
     EXPECT_EQ(cell.Reg(StepperCell::ENC_BASE, R::CONTROL) & (D::CTRL_RUN | D::CTRL_ENABLE), 0u);
     EXPECT_TRUE(TickUntilLine("done: MOVE_RELATIVE_ABORTABLE"));
     EXPECT_TRUE(Contains(block.Lines(), "notBlocked - state: 10001"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AcquisitionController.h"
+#include "CoreConfiguration.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OLStepperEncMoveControl.h"
@@ -77,7 +78,7 @@ private:
     std::vector<ReturnedMove> returned;
 };
 
-// Two stepper axes in a block (of their own, or the one given): motor 0 "StepAxisEnc" with encoder
+// Two stepper axes in a block (of their own, or the one given) with a running core: motor 0 "StepAxisEnc" with encoder
 // (encoder move control with block detection, block limit 50, allowed overrun 250 counts, ratio 1),
 // motor 1 "StepAxisPlain" without encoder (step move control, ratio 3/2). A device process hosts both and collects
 // their acquisition channel; INIT phases 1 and 2 have run. Tick plays the 4 ms cycle: the FPGA simulation of both
@@ -93,6 +94,8 @@ public:
         : block(inBlock != 0 ? inBlock : OSUtil::CreateBlock("StepperCell", 0, "", true)), ownBlock(inBlock == 0)
     {
         Run([&] {
+            core = std::make_unique<CoreConfiguration>("StepperCellCore");
+            core->SetInterruptsOpen(true);
             init = new InitSignal(block, 0);
             AppProcess::SetInitSignal(init);
             host = std::make_unique<OpSeqDeviceProcess>("StepperHost", true, 25);
@@ -124,6 +127,7 @@ public:
             encAxis.reset();
             plainAxis.reset();
             AcquisitionController::destroyInstance();
+            core.reset();
         });
         if (init != nullptr)
             init->free();
@@ -183,6 +187,7 @@ public:
     TestFpga fpga;
     const int32_t block;
     const bool ownBlock;
+    std::unique_ptr<CoreConfiguration> core;
     InitSignal* init = nullptr;
     std::unique_ptr<OpSeqDeviceProcess> host;
     std::unique_ptr<OLStepperMotorOpSeqDev> encAxis;

@@ -7,9 +7,11 @@
 #include <deque>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 // The simulated FPGA of a test, initialised. One 32-bit register may be given a sequence of readings:
-// its reads answer them one by one, then its memory again. Any thread reads and writes.
+// its reads answer them one by one, then its memory again; the whole-word writes of one register may be
+// recorded. Any thread reads and writes.
 class TestFpga
 {
 public:
@@ -39,6 +41,29 @@ public:
             }
             return FPGASimulDriver::GetRegister32(address);
         }
+        int32_t SetRegister32(uint32_t address, uint32_t value) override
+        {
+            if (recording.load(std::memory_order_acquire))
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (address == recordedAddress)
+                    written.push_back(value);
+            }
+            return FPGASimulDriver::SetRegister32(address, value);
+        }
+        // From now on the values written to address are recorded (those of an earlier address are dropped).
+        void recordWrites(uint32_t address)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            recordedAddress = address;
+            written.clear();
+            recording.store(true, std::memory_order_release);
+        }
+        std::vector<uint32_t> writes()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return written;
+        }
         void setReadings(uint32_t address, std::deque<uint32_t> values)
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -52,6 +77,9 @@ public:
         std::mutex lock;
         uint32_t sequenceAddress = 0;
         std::deque<uint32_t> readings;
+        std::atomic<bool> recording{false};
+        uint32_t recordedAddress = 0;
+        std::vector<uint32_t> written;
     };
 
     Driver fpga;

@@ -92,7 +92,7 @@ private:
     uint32_t pendingFlags = 0;
     int32_t outstanding = 0;
     bool replayFailed = false;
-    // Kept here when the core has no modify agent or no non-volatile memory.
+    // Whether the active method was modified, kept here when the block has no modify agent.
     bool modified = false;
     uint8_t isetValid = 0;
     uint32_t isetCrc = 0;

@@ -264,16 +264,18 @@ void MethodDataHandler::sigHandler(SigBase* signal)
         handleSystemSignal(signal);
 }
 
+// Whether the active method was modified is the block's count of changes, kept by its modify agent
+// in non-volatile memory: any counted change of the setup marks the method modified.
 bool MethodDataHandler::isModified() const
 {
     ModifyInfoEventAgent* agent = ModifyInfoEventAgent::findAgent();
-    return agent != nullptr ? agent->isModified() : modified;
+    return agent != nullptr ? agent->isCounterSet() : modified;
 }
 
 void MethodDataHandler::setModified(bool on)
 {
     if (ModifyInfoEventAgent* agent = ModifyInfoEventAgent::findAgent())
-        agent->setModified(on);
+        agent->writeCounter(on);
     else
         modified = on;
 }

@@ -9,6 +9,7 @@
 #include "ListCuProcess.h"
 #include "ListSignal.h"
 #include "MethodDataHandler.h"
+#include "MoccaTestSupport.h"
 #include "ModifyInfoEventAgent.h"
 #include "NVRAMHandler.h"
 #include "OSUtil.h"
@@ -16,6 +17,8 @@
 #include "Parser.h"
 #include "ProcessTestSupport.h"
 #include "SignalHandle.h"
+#include "SyntaxTableEntry.h"
+#include "TotabSignal.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,7 +44,8 @@ std::string EventName(const EventSignal& event)
 
 // The parameter handler's part in a save: it answers the HOME and TT list jobs with a keyword line
 // and instructions that the service itself understands, so that a replay of the saved method is
-// accepted by the parser.
+// accepted by the parser. It accepts the commands a test registers for it and keeps the controller
+// ids of its commands and jobs.
 class SetupProducer : public AppProcess
 {
 public:
@@ -49,16 +54,39 @@ public:
 
     void sigHandler(SigBase* signal) override
     {
+        if (auto* command = signalCast<TotabSignal>(signal))
+        {
+            keep(command->getCuId());
+            command->setReplyCode(0);
+            command->setAck(1);
+            command->ReturnToSender();
+            return;
+        }
         auto* job = signalCast<ListSignal>(signal);
         if (job == nullptr)
         {
             handleSystemSignal(signal);
             return;
         }
+        keep(job->getCuId());
         job->addLine(job->getListingId() == 1 ? "HOME" : "TT");
         job->addLine(job->getListingId() == 1 ? "FILE:ANNO?" : "FILE:AMET?");
         job->returnToRequester();
     }
+    std::vector<int32_t> CuIds()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return cuIds;
+    }
+
+private:
+    void keep(int32_t cuId)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        cuIds.push_back(cuId);
+    }
+    std::mutex mutex;
+    std::vector<int32_t> cuIds;
 };
 
 // A module-like core's method data in a block of their own with the parser, the list unit and the
@@ -203,6 +231,18 @@ TEST_F(MethodDataHandlerTest, ASavedMethodIsWrittenWhenTheListAnswerIsCompleteAn
     EXPECT_EQ("RE 00200", Code("FILE:NEXT? \"zz\""));
 }
 
+TEST_F(MethodDataHandlerTest, ReplayedInstructionsAndTheListJobsOfASaveCarryTheServicesControllerId)
+{
+    static const SyntaxTableEntry probe[] = {{"~SETUP:PROBE", 99002, "ParameterHandler", nullptr, 0x400}};
+    core->run([] { Parser::registerSyntaxList(1, probe); });
+    Put("FileData/Meth/p", "@@ANNOTATION\n\n@@HOME\n~SETUP:PROBE\n");
+    EXPECT_EQ("RA 00000", Code("FILE:FLOD \"p\""));
+    EXPECT_EQ("RA 00000", Code("FILE:SAVE \"s\""));
+    ASSERT_TRUE(WaitForEvent("V206"));
+    const int32_t id = MethodDataHandler::CU_ID;
+    EXPECT_EQ((std::vector<int32_t>{id, id, id}), producer->CuIds()) << "the probe, then the HOME and TT jobs";
+}
+
 TEST_F(MethodDataHandlerTest, ALoadAfterAChangeOfTheAnnotationIsRefusedAndAnEmptyMethodEndsAtOnce)
 {
     Put("FileData/Meth/empty", "@@ANNOTATION\nnothing\n");
@@ -236,6 +276,20 @@ TEST_F(MethodDataHandlerTest, NamesThatAreNoPlainFileNameAreRefused)
                  std::filesystem::exists(HostPath("FileData/x.aon")));
 }
 
+// Names are case-sensitive and go in byte order: upper case before lower case.
+TEST_F(MethodDataHandlerTest, MethodsAndMarkersAreTakenInByteOrder)
+{
+    for (const char* name : {"b", "a", "B"})
+    {
+        Put(std::string("FileData/Meth/") + name, "@@ANNOTATION\n\n");
+        Put(std::string("FileData/Admin/") + name + ".act", "\n");
+    }
+    EXPECT_EQ("RA 00000 FILE:STAT \"B\",", Ask("FILE:STAT?").substr(0, 23));
+    EXPECT_EQ("RA 00000 FILE:FIRS \"B\"", Ask("FILE:FIRS?"));
+    EXPECT_EQ("RA 00000 FILE:NEXT \"a\"", Ask("FILE:NEXT? \"B\"").substr(0, 23));
+    EXPECT_EQ("RA 00000 FILE:NEXT \"b\"", Ask("FILE:NEXT? \"a\"").substr(0, 23));
+}
+
 TEST_F(MethodDataHandlerTest, DataFilesKeepUpperCaseKeysInOrder)
 {
     EXPECT_EQ("RA 00000 FILE:DATA \"ABC\",\"KEY1\",\"x\"", Ask("FILE:DATA \"abc\",\"key1\",\"x\""));
@@ -265,6 +319,23 @@ TEST_F(MethodDataHandlerTest, DeletingAMethodSendsItsEventAndClearsTheActiveMark
     EXPECT_EQ("RE 00300", Code("FILE:FIRS?"));
 }
 
+// A folder of the service that is a plain file cannot take files, and an entry of the data folder that
+// is a folder with content cannot be deleted as a file: the commands say so.
+TEST_F(MethodDataHandlerTest, FilesThatCannotBeWrittenOrDeletedAreAnswered104And202)
+{
+    Put("FileData/Meth", "no folder");
+    Put("FileData/Data", "no folder");
+    EXPECT_EQ("RE 00104", Code("FILE:SAVE \"m\""));
+    EXPECT_EQ("RE 00104", Code("FILE:DATA \"d\",\"k\",\"v\""));
+    EXPECT_EQ("no folder", Content("FileData/Meth"));
+
+    std::filesystem::remove(HostPath("FileData/Data"));
+    Put("FileData/Data/SUB/inner", "x");
+    Put("FileData/Data/D", "@@K\nv\n");
+    EXPECT_EQ("RE 00202", Code("FILE:DATA:DEL"));
+    EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/Data/D"))) << "what can be deleted is";
+}
+
 TEST_F(MethodDataHandlerTest, InstrumentSettingsNeedTheTransferredFile)
 {
     EXPECT_EQ("RA 00000 ISET 0,0", Ask("ISET?"));
@@ -281,8 +352,8 @@ TEST_F(MethodDataHandlerTest, InstrumentSettingsNeedTheTransferredFile)
 }
 
 // The service in a core of its own with the non-volatile memory and the modify-info agent; the memory
-// starts cold (its storage is new) while the markers, the annotation and the modified flag are left
-// from before.
+// starts cold (its storage is new) while the markers, the annotation and the agent's count of changes
+// are left from before.
 class MethodDataColdStartTest : public MethodDataHandlerTest
 {
 protected:
@@ -296,7 +367,7 @@ protected:
         configuration->SetType(6);
         NVRAMHandler::create();
         ModifyInfoEventAgent::createAgent();
-        ModifyInfoEventAgent::getAgent().setModified(true);
+        ModifyInfoEventAgent::getAgent().writeCounter(true);
     }
     void FinishBlock() override
     {
@@ -315,13 +386,26 @@ protected:
         });
         return valid;
     }
+    // The agent's count of changes as its non-volatile block holds it.
+    int32_t Counter()
+    {
+        int32_t value = -2;
+        EXPECT_TRUE(nvStore.read(ModifyInfoEventAgent::COUNTER_BLOCK, &value, sizeof value));
+        return value;
+    }
+    void ReportChange(ModifyInfoEventAgent::Kind kind, int32_t controller)
+    {
+        core->run([&] { ModifyInfoEventAgent::getAgent().reportChange(kind, controller); });
+    }
 
+    MemoryNvStore nvStore;
     std::unique_ptr<CoreConfiguration> configuration;
 };
 
 TEST_F(MethodDataColdStartTest, ForgetsTheActiveStateAndAChangeOfHomeParametersInvalidatesTheSettings)
 {
     EXPECT_EQ("RA 00000 FILE:STAT \"\",0,", Ask("FILE:STAT?").substr(0, 24));
+    EXPECT_EQ(0, Counter());
     EXPECT_EQ("RA 00000 FILE:ANNO \"\"", Ask("FILE:ANNO?"));
     EXPECT_EQ("\n", Content("FileData/Admin/.act"));
     EXPECT_EQ("\n", Content("FileData/Admin/.err"));
@@ -332,10 +416,48 @@ TEST_F(MethodDataColdStartTest, ForgetsTheActiveStateAndAChangeOfHomeParametersI
     ASSERT_EQ("RA 00000", Code("ISET 1,77"));
     EXPECT_EQ(1, IsetValid());
     core->takeTriggers();
-    core->run([] { ModifyInfoEventAgent::getAgent().reportChange(ModifyInfoEventAgent::HOME_PARAMETERS, 5); });
+    ReportChange(ModifyInfoEventAgent::HOME_PARAMETERS, 5);
     EXPECT_EQ(0, IsetValid());
     EXPECT_EQ(std::vector<int32_t>{398}, core->takeTriggers());
     EXPECT_EQ("RA 00000 ISET 0,77", Ask("ISET?"));
+}
+
+TEST_F(MethodDataColdStartTest, TheActiveMethodIsModifiedByEveryCountedChangeOfTheSetup)
+{
+    using Agent = ModifyInfoEventAgent;
+    Put("FileData/Meth/m", "@@ANNOTATION\nfirst\n");
+    const struct
+    {
+        Agent::Kind kind;
+        int32_t controller;
+        bool modifies;
+    } cases[] = {
+        {Agent::HOME_PARAMETERS, 5, true},
+        {Agent::TIME_TABLE, 5, true},
+        {Agent::SEQUENCER_LISTS, 5, true},
+        {Agent::SYSTEM_PARAMETERS, 5, false},
+        {Agent::HOME_PARAMETERS, Agent::METHOD_DATA_CONTROLLER, false},  // a replay's own instructions
+    };
+    for (const auto& each : cases)
+    {
+        ASSERT_EQ("RA 00000", Code("FILE:FLOD \"m\""));
+        ASSERT_EQ(0, Counter());
+        ReportChange(each.kind, each.controller);
+        EXPECT_EQ(each.modifies ? "RA 00000 FILE:STAT \"m\",1," : "RA 00000 FILE:STAT \"m\",0,",
+                  Ask("FILE:STAT?").substr(0, 25))
+            << "kind " << each.kind << ", controller " << each.controller;
+        EXPECT_EQ(each.modifies ? "RE 00201" : "RA 00000", Code("FILE:LOAD \"m\"")) << "kind " << each.kind;
+    }
+
+    // The modified flag of "PARA:MOD" is not the method's.
+    ASSERT_EQ("RA 00000", Code("FILE:FLOD \"m\""));
+    core->run([] { Agent::getAgent().setModified(true); });
+    EXPECT_EQ("RA 00000 FILE:STAT \"m\",0,", Ask("FILE:STAT?").substr(0, 25));
+    EXPECT_EQ("RA 00000", Code("FILE:ANNO \"second\""));
+    EXPECT_EQ(1, Counter());
+    EXPECT_EQ("RA 00000", Code("FILE:SAVE \"n\""));
+    ASSERT_TRUE(WaitForEvent("V206"));
+    EXPECT_EQ(0, Counter());
 }
 
 TEST_F(MethodDataHandlerTest, TheAutoOnMethodIsLoadedThenItsFlagsAreCarriedOut)
@@ -351,5 +473,27 @@ TEST_F(MethodDataHandlerTest, TheAutoOnMethodIsLoadedThenItsFlagsAreCarriedOut)
     EXPECT_EQ((std::vector<int32_t>{274, 275}), core->takeTriggers());
     EXPECT_EQ(Strings{"V207"}, core->events().Take());
     EXPECT_EQ("RA 00000 FILE:ANNO \"auto\"", Ask("FILE:ANNO?"));
+}
+}  // namespace
+
+namespace
+{
+TEST_F(MethodDataHandlerTest, TheErrorMethodIsLoadedThenSwitchedOff)
+{
+    Put("FileData/Meth/err", "@@ANNOTATION\nerror\n@@HOME\nFILE:ANNO?\n");
+    EXPECT_EQ("RA 00000", Code("FILE:EMET \"err\",\"load,off,can\""));
+    EXPECT_EQ("RA 00000 FILE:EMET \"err\",\"load,off,can\"", Ask("FILE:EMET?"));
+    Clear();
+    core->run([&] { OSUtil::Send(new EventSignal('S', 50, 0, 0, 0), service->GetPid()); });
+    ASSERT_TRUE(WaitForEvent("V207"));
+    EXPECT_EQ("RA 00000 FILE:ANNO \"error\"", Ask("FILE:ANNO?"));
+    EXPECT_EQ(std::vector<int32_t>{272}, core->takeTriggers()) << "the error method has no trigger for CAN";
+    EXPECT_EQ(Strings{"V207"}, core->events().Take());
+
+    // Without LOAD the flags are carried out at once.
+    EXPECT_EQ("RA 00000", Code("FILE:EMET \"err\",\"OFF\""));
+    core->run([&] { OSUtil::Send(new EventSignal('S', 50, 0, 0, 0), service->GetPid()); });
+    EXPECT_TRUE(WaitForTrigger(272));
+    EXPECT_EQ(Strings{}, core->events().Take());
 }
 }  // namespace

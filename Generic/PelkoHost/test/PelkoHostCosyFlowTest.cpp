@@ -63,7 +63,7 @@ TEST(PelkoHostCosyFlowTest, AListCombiningTheElementFamiliesRunsAndRunsAgain)
     const size_t dump = output.rfind("----\nCOSY-List[5]");
     ASSERT_NE(std::string::npos, dump);
     EXPECT_EQ("----\n"
-              "COSY-List[5]'READY', cnsmrId=2, anaStmp=0, runID=2\n"
+              "COSY-List[5]'READY', cnsmrId=17C0, anaStmp=0, runID=2\n"
               "child(s) none\n"
               "stack empty\n"
               "COSY:~ERR 5 : self=0, next=0\n"

@@ -35,6 +35,20 @@ TEST(PelkoHostSequencerTest, AControllerDefinesAndRunsAListOfInstructionElements
         {"COSY:NEW -2", "RE 00907 COSY:NEW -2"},
         {"COSY:STRT 6", "RE 00901 COSY:STRT 6"},
         {"COSY:DUMP 6", "RE 00901 COSY:DUMP 6"},
+        {"COSY:DUMP 5", "RA 00000 COSY:DUMP 5"},
+        {"~COSY:MAPSYNC 80001,80002", "RA 00000 ~COSY:MAPSYNC 80001,80002"},
+        {"~COSY:MAPSYNC 1,89999", "RE 00502 ~COSY:MAPSYNC 1,89999"},
+        {"~COSY:MAPSYNC? 80001", "RA 00000 ~COSY:MAPSYNC 80001,80002"},
+        {"COSY:SND 80001", "RA 00000 COSY:SND 80001"},
+        {"~COSY:DBUG:SYNC?", "RA 00000 ~COSY:DBUG:SYNC"},
+        {"~COSY:ERASESYNCMAP 80001", "RA 00000 ~COSY:ERASESYNCMAP 80001"},
+        {"~COSY:MAPSYNC? 80001", "RA 00000 ~COSY:MAPSYNC 80001,-1"},
+        // The answer of the list's instruction comes at once, its completion sync after 600 s.
+        {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
+        {"COSY:ISEQ 7,'~FORCE:REPLY \"RA\",0,600'", "RA 00000 COSY:ISEQ 7,'~FORCE:REPLY \"RA\",0,600'"},
+        {"COSY:STRT 7", "RA 00000 COSY:STRT 7"},
+        {"COSY:ACT? 7", "RA 00000 COSY:ACT 7,\"COSY:ISEQ 7,'~FORCE:REPLY \"RA\",0,600'\""},
+        {"COSY:STOP 7", "RA 00000 COSY:STOP 7"},
     };
     for (const auto& row : lines)
     {

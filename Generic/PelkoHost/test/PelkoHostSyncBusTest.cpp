@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 // Two instances of the program on one hub: a sync, a clear and counter changes of a list on one reach
-// the sequencer of the other.
+// the sequencer of the other; syncs from 70000 up do not.
 namespace
 {
 constexpr int START_WAIT_MS = 30000;
@@ -83,6 +83,9 @@ TEST(PelkoHostSyncBusTest, SyncsClearsAndCounterChangesOfOneInstanceReachTheOthe
     Instance a(rootA, 150, pipe, "DEAAB09150");
     Instance b(rootB, 151, pipe, "DEAAB09151");
     ASSERT_TRUE(a.host.Ready() && b.host.Ready());
+    // B's first module core (block 4) traces what its sync manager takes from the bus.
+    for (const char* line : {"bshell 4", "ton", "set CosyVELTOSyncManager stream"})
+        b.host.Program().Type(line);
 
     for (const char* line : {"COSY:NEW 7", "COSY:SYNC 7,100", "COSY:STRT 7"})
         EXPECT_EQ(0u, b.Ask(line).find("RA 00000")) << line;
@@ -100,6 +103,22 @@ TEST(PelkoHostSyncBusTest, SyncsClearsAndCounterChangesOfOneInstanceReachTheOthe
         return !listing.empty() && listing.find(": 100 [") == std::string::npos;
     }))
         << "A's clear erases the sync on B";
+    static const std::string clearLine = "SYMA- VELTO-CLR '100' by node ";
+    ASSERT_TRUE(b.host.Program().WaitForErrorText(clearLine, START_WAIT_MS));
+    const std::string& trace = b.host.Program().ErrorOutput();
+    const int node = std::atoi(trace.c_str() + trace.find(clearLine) + clearLine.size());
+    EXPECT_TRUE(node >= 0 && node <= 31) << "the clear names A's bus node, not B's own (42): " << node;
+
+    // Syncs from 70000 up stay on their node; the global sync sent after one arrives alone.
+    EXPECT_EQ("RA 00000 COSY:SND 80001", a.Ask("COSY:SND 80001"));
+    EXPECT_EQ("RA 00000 COSY:SND 101", a.Ask("COSY:SND 101"));
+    std::string listing;
+    EXPECT_TRUE(WaitUntil([&] {
+        listing = b.SyncHistory();
+        return listing.find(": 101 [") != std::string::npos;
+    }));
+    EXPECT_EQ(std::string::npos, listing.find(": 80001 [")) << listing;
+    EXPECT_NE(std::string::npos, a.SyncHistory().find(": 80001 ["));
 
     for (const char* line : {"COSY:NEW 9", "COSY:INC 9,12,0", "COSY:INC 9,12,0", "COSY:DEC 9,12,0", "COSY:STRT 9"})
         EXPECT_EQ(0u, a.Ask(line).find("RA 00000")) << line;
