@@ -144,6 +144,11 @@ void VeltoRouterProc::sigHandler(SigBase* received)
         return;
     signal.release();
     SignalHandle<VeltoSig> owned(transfer);
+    // A transfer from the bus that is online again can come before the next tick sees it: the interface
+    // runs from then on, so that what the local nodes answer (their identity among it, which they send
+    // only once) goes out instead of being dropped.
+    if (fromBus && !interfaceRunning && busInterface->GetBusState() == VeltoIf::STATE_ONLINE)
+        InterfaceOnline();
     if (signalCast<AliveMessageSig>(transfer) != nullptr)
         Alive(std::move(owned), fromBus, sender);
     else if (signalCast<IdentityMessageSig>(transfer) != nullptr)
@@ -337,13 +342,7 @@ void VeltoRouterProc::Tick()
 
     const int state = busInterface->GetState();
     if (state == VeltoIf::STATE_ONLINE && !interfaceRunning)
-    {
-        // The network opens whenever a local participant waits for it, however many there are.
-        if (users >= 1)
-            NoticeLocal(VeltoRouterChangeSig::NETWORK_OPEN, VELTO_NO_DESTINATION,
-                        VeltoRouterChangeSig::REASON_BUS_ONLINE);
-        interfaceRunning = true;
-    }
+        InterfaceOnline();
     if (state == VeltoIf::STATE_OFFLINE && !offlineSeen)
     {
         if (users > 1)
@@ -667,6 +666,14 @@ void VeltoRouterProc::Distribute(SignalHandle<VeltoSig> signal, bool fromBus, in
                 OSUtil::Send(copy, pid);
     if (!fromBus)
         SendOut(std::move(signal));
+}
+
+void VeltoRouterProc::InterfaceOnline()
+{
+    // The network opens whenever a local participant waits for it, however many there are.
+    if (users >= 1)
+        NoticeLocal(VeltoRouterChangeSig::NETWORK_OPEN, VELTO_NO_DESTINATION, VeltoRouterChangeSig::REASON_BUS_ONLINE);
+    interfaceRunning = true;
 }
 
 void VeltoRouterProc::SendOut(SignalHandle<VeltoSig> signal)
