@@ -95,8 +95,6 @@ private:
     // Copies to every registered local node (but the sender); the original from the bus is freed, a
     // local one sent out.
     void Distribute(SignalHandle<VeltoSig> signal, bool fromBus, int32_t sender);
-    // The bus interface is online: the interface runs, and the network opens for the local participants.
-    void InterfaceOnline();
     void SendOut(SignalHandle<VeltoSig> signal);
     // The restart message for every node, distributed as from a local participant.
     void RestartAll();

@@ -144,11 +144,6 @@ void VeltoRouterProc::sigHandler(SigBase* received)
         return;
     signal.release();
     SignalHandle<VeltoSig> owned(transfer);
-    // A transfer from the bus that is online again can come before the next tick sees it: the interface
-    // runs from then on, so that what the local nodes answer (their identity among it, which they send
-    // only once) goes out instead of being dropped.
-    if (fromBus && !interfaceRunning && busInterface->GetBusState() == VeltoIf::STATE_ONLINE)
-        InterfaceOnline();
     if (signalCast<AliveMessageSig>(transfer) != nullptr)
         Alive(std::move(owned), fromBus, sender);
     else if (signalCast<IdentityMessageSig>(transfer) != nullptr)
@@ -342,7 +337,13 @@ void VeltoRouterProc::Tick()
 
     const int state = busInterface->GetState();
     if (state == VeltoIf::STATE_ONLINE && !interfaceRunning)
-        InterfaceOnline();
+    {
+        // The network opens whenever a local participant waits for it, however many there are.
+        if (users >= 1)
+            NoticeLocal(VeltoRouterChangeSig::NETWORK_OPEN, VELTO_NO_DESTINATION,
+                        VeltoRouterChangeSig::REASON_BUS_ONLINE);
+        interfaceRunning = true;
+    }
     if (state == VeltoIf::STATE_OFFLINE && !offlineSeen)
     {
         if (users > 1)
@@ -668,17 +669,11 @@ void VeltoRouterProc::Distribute(SignalHandle<VeltoSig> signal, bool fromBus, in
         SendOut(std::move(signal));
 }
 
-void VeltoRouterProc::InterfaceOnline()
-{
-    // The network opens whenever a local participant waits for it, however many there are.
-    if (users >= 1)
-        NoticeLocal(VeltoRouterChangeSig::NETWORK_OPEN, VELTO_NO_DESTINATION, VeltoRouterChangeSig::REASON_BUS_ONLINE);
-    interfaceRunning = true;
-}
-
 void VeltoRouterProc::SendOut(SignalHandle<VeltoSig> signal)
 {
-    if (!interfaceRunning)
+    // A bus that is online again goes on before the next tick marks the interface running: what the
+    // local nodes send on its first messages (their identity among it, which they send only once) goes out.
+    if (!interfaceRunning && busInterface->GetBusState() != VeltoIf::STATE_ONLINE)
     {
         TRACE_STREAM(routerScope, 1, "RouterProc: IF not running, deleting xfer !");
         return;

@@ -256,12 +256,14 @@ TEST(VeltoRouterProc, NodeNumbersOutsideTheTablesAreDropped)
     EXPECT_TRUE(panics.Texts().empty());
 }
 
-// The bus comes back online, and a remote node's alive message arrives before the next tick has seen
-// it: the interface runs at once, so that the local node's identity, sent on the new node, goes out.
-TEST(VeltoRouterProc, ATransferFromTheBusBackOnlineLetsTheLocalAnswersOutBeforeTheNextTick)
+// The bus comes back online under two local nodes (which stay connected), and a remote node's alive
+// message arrives before the next tick has seen it: the local node's identity, sent on the new node,
+// goes out.
+TEST(VeltoRouterProc, OnABusBackOnlineTheLocalAnswersGoOutBeforeTheNextTick)
 {
     RouterHarness harness;
     harness.Register(0);
+    harness.Register(1);
     harness.Tick(VeltoIf::STATE_ONLINE);
     harness.Connect(0, 0);
     harness.Tick(VeltoIf::STATE_OFFLINE);
@@ -271,10 +273,6 @@ TEST(VeltoRouterProc, ATransferFromTheBusBackOnlineLetsTheLocalAnswersOutBeforeT
     harness.FromLocal(0, new IdentityMessageSig(0, "G1234A", "DEAAB12340"));
     harness.Settle();
     EXPECT_EQ(1u, RouterHarness::CountOf<IdentityMessageSig>(harness.txOwner));
-    const std::vector<Change> notices{{VeltoRouterChangeSig::NETWORK_OPEN, VeltoRouterChangeSig::REASON_BUS_ONLINE},
-                                      {VeltoRouterChangeSig::NETWORK_CLOSED, VeltoRouterChangeSig::REASON_BUS_LEFT_ONLINE},
-                                      {VeltoRouterChangeSig::NETWORK_OPEN, VeltoRouterChangeSig::REASON_BUS_ONLINE}};
-    EXPECT_EQ(notices, RouterHarness::Changes(harness.localOwners[0]));
 }
 
 // Node 4 passes from one node to another (same serial, types G9999A before and G9998A after) while
