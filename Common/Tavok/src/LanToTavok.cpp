@@ -155,6 +155,11 @@ void LanToTavok::openConnection(uint8_t index, int32_t socket, uint32_t peerAddr
     TRACE_STREAM(lanToTavokScope, 1, "LanConnection: accepting connection, socket: " << socket);
     Slot& slot = slots[index];
     slot.socket = socket;
+    // The sender writes each unit on its own (an answer, then the flow-control frame after it): with
+    // small writes held back until the last is acknowledged, the second would wait for the controller's
+    // delayed acknowledgement, about 40 ms.
+    if (socketSetNoDelay(socket, true) != 0)
+        TRACE_STREAM(lanToTavokScope, 1, "LanConnection: no immediate sends on socket: " << socket);
     slot.receiver = new LanIn(socket, index, OSUtil::GetCurrentPid(), dispatcherPid, requestTimeoutMs);
     slot.receiverPid = OSUtil::CreateProcess(slot.receiver, processName("LanIn_%u", index).c_str(), STACK_SIZE,
                                              PRIORITY, 0, 0);

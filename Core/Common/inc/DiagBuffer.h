@@ -2,14 +2,20 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Mutex.h"
 
+class DiagStorage;
+
 // A diagnostic buffer: a named log whose entries are formatted with the buffer's line format. Until the
 // diagnosis collects the entries with their time stamps, the buffer keeps its latest entries itself.
-// The process that owns it enters; any thread may read the entries.
+// A buffer of storage kind FLASH or NVRAM also keeps a copy of them, with their time stamps, in the
+// core's FLASH drive or non-volatile memory, and starts with the entries kept there, so that they
+// survive a restart. The process that owns it makes it and enters, in its core; any thread may read
+// the entries.
 class DiagBuffer
 {
 public:
@@ -25,7 +31,7 @@ public:
     // A RAM buffer that keeps capacity entries (1 to MAX_ENTRIES; others are brought into that range).
     DiagBuffer(const std::string& name, const std::string& lineFormat, size_t capacity = MAX_ENTRIES);
     // A buffer of the storage kind that keeps capacity entries, as above. The two further size numbers
-    // are the diagnosis's and are kept for it.
+    // are the time-stamp mode (0 seconds, 1 none, 2 milliseconds) and the entry size of the kept copy.
     DiagBuffer(const std::string& name, const std::string& lineFormat, int storageKind, size_t capacity,
                int further1, int further2);
     virtual ~DiagBuffer();
@@ -53,4 +59,5 @@ private:
     int further2 = 0;
     mutable Mutex mutex;
     std::deque<std::string> entries GUARDED_BY(mutex);
+    std::unique_ptr<DiagStorage> storage GUARDED_BY(mutex);
 };

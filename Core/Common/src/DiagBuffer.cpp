@@ -1,5 +1,8 @@
 #include "DiagBuffer.h"
 
+#include "DiagStorage.h"
+#include "OSUtil.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -16,6 +19,15 @@ DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat, i
     this->storageKind = storageKind;
     this->further1 = further1;
     this->further2 = further2;
+    std::unique_ptr<DiagStorage> kept;
+    if (storageKind == STORAGE_FLASH)
+        kept = makeDiagFlashStorage(name, this->capacity);
+    else if (storageKind == STORAGE_NVRAM)
+        kept = makeDiagNvramStorage(name, this->capacity, further1, further2);
+    MutexLock guard(mutex);
+    storage = std::move(kept);
+    if (storage)
+        entries = storage->load();
 }
 
 DiagBuffer::~DiagBuffer() = default;
@@ -29,7 +41,11 @@ void DiagBuffer::enter(const char* format, ...)
     va_end(arguments);
     if (length < 0)
         return;
+    uint32_t milliseconds = 0;
+    const auto seconds = static_cast<uint32_t>(OSUtil::GetTime(&milliseconds));
     MutexLock guard(mutex);
+    if (storage)
+        storage->store(text, seconds, milliseconds % 1000);
     if (entries.size() >= capacity)
         entries.pop_front();
     entries.emplace_back(text);

@@ -185,13 +185,14 @@ TEST_F(StaticMiscMainTest, TheEndOfStartUpWritesPowerOnAndOneTypeChangePerNewIde
     });
     Stop();
 
+    // The record is kept on FLASH: a restart starts with its entries and adds none for the same identity.
     Start(6);
-    EXPECT_TRUE(Entries("TCHG").empty()) << "same identity as before";
+    EXPECT_EQ((std::vector<std::string>{"P5162K:DE12312345"}), Entries("TCHG")) << "same identity as before";
     Stop();
 
     InBlock([] { VersionInfo::SetSerialNumber("DE12399999"); });
     Start(6);
-    EXPECT_EQ((std::vector<std::string>{"P5162K:DE12399999"}), Entries("TCHG"));
+    EXPECT_EQ((std::vector<std::string>{"P5162K:DE12312345", "P5162K:DE12399999"}), Entries("TCHG"));
 }
 
 TEST_F(StaticMiscMainTest, SlaveEventsAndFilteredProtocolTextsGoIntoTheirRecordsFromPhaseTwo)

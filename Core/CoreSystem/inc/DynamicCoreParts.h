@@ -39,13 +39,17 @@ protected:
 };
 
 // The parts a core creates, each under the name of what it makes ("Parser", "EventController",
-// "RunCoordinationGroup", ...); the static core uses the same table. A core visits its parts in a fixed
+// "RunCoordinationGroup", ...), and the command tables it registers, under their services' names; the
+// static core uses the same table. A core visits its parts in a fixed
 // order; the library that provides a part installs its maker under the part's name before main, and a
 // part whose maker is not installed is left out (traced, nothing claimed). Installing a part never changes another.
 //
 // Any thread may call every operation; makers stay alive while they are installed.
 namespace DynamicCoreParts
 {
+// Registers the command table of a service with the calling core's parser; false when no parser takes it.
+using CommandTable = bool (*)();
+
 // Installs maker under name (null takes it away) and answers the one it replaces.
 DynamicProcessMaker* InstallProcess(const std::string& name, DynamicProcessMaker* maker);
 DynamicGroupMaker* InstallGroup(const std::string& name, DynamicGroupMaker* maker);
@@ -57,6 +61,11 @@ DynamicGroupMaker* GetGroup(const std::string& name);
 AppProcess* MakeProcess(const std::string& name, const DynamicCoreSetup& setup);
 std::unique_ptr<DynamicCoreGroup> MakeGroup(const std::string& name, const DynamicCoreSetup& setup,
                                             InitSignal& initSignal);
+// The command table of the service of that name (null takes it away), and the one it replaces.
+CommandTable InstallCommands(const std::string& name, CommandTable table);
+// Registers the table installed under name; without one it traces the table as not available and
+// answers false.
+bool RegisterCommands(const std::string& name);
 
 // Static registrars beside the providers.
 class ProcessRegistrar
@@ -68,5 +77,10 @@ class GroupRegistrar
 {
 public:
     GroupRegistrar(const char* name, DynamicGroupMaker& maker) { InstallGroup(name, &maker); }
+};
+class CommandsRegistrar
+{
+public:
+    CommandsRegistrar(const char* name, CommandTable table) { InstallCommands(name, table); }
 };
 }  // namespace DynamicCoreParts

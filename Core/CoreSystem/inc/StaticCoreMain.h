@@ -7,6 +7,7 @@
 #include "StaticCoreBase.h"
 
 class DynamicCoreGroup;
+class FPGADriver;
 class StaticHardwarePart;
 
 // The firmware's static core object: the shared static core base of the main firmware (core type 2)
@@ -30,6 +31,10 @@ public:
     void init(InitSignal* initSignal) override;
     void deinit(DeInitSignal* deinitSignal) override;
 
+    // The program's FPGA register driver, which the core uses but does not own (it outlives the core). A
+    // second call is the assertion "StaticCoreMain::setFPGA: alreay set"; the new one is kept.
+    void setFPGA(FPGADriver* driver);
+    FPGADriver* getFPGA() const { return fpgaDriver; }
     // The simulated FPGA (owned), answered back; the hardware set-up then makes no default one. A second
     // call is the assertion "StaticCoreMain::setSimulFPGA: alreay set"; the new one is kept.
     StaticHardwarePart* setSimulFPGA(std::unique_ptr<StaticHardwarePart> simulatedFpga);
@@ -43,6 +48,7 @@ private:
     void addPart(const char* name);
 
     DynamicCoreSetup setup;
+    FPGADriver* fpgaDriver = nullptr;
     std::unique_ptr<StaticHardwarePart> simulatedFpga;
     std::unique_ptr<StaticHardwarePart> interruptController;
     bool hardwareReady = false;

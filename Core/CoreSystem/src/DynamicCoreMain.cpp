@@ -4,6 +4,7 @@
 #include "BlockMap/BlockMap.h"
 #include "BusNode.h"
 #include "DeInitSignal.h"
+#include "DiagPidTable.h"
 #include "DiagRecorder.h"
 #include "DiagRecorderMaker.h"
 #include "DynamicCoreParts.h"
@@ -24,6 +25,7 @@ constexpr const char* PRS_FORMAT = "%s %s %s";
 constexpr const char* PRS_FIRST_ENTRY = "Possible Remote Services";
 constexpr int PRS_STORAGE = 0;
 constexpr int PRS_ENTRIES = 50;
+constexpr uint32_t DIAG_POLL_MS = 20;
 
 // The "PRS" buffer of each block with a core main.
 struct RemoteServiceBuffers
@@ -154,7 +156,9 @@ void DynamicCoreMain::init(InitSignal* initSignal)
         initPhase1(initSignal);
     else if (initSignal->getPhase() == 2)
     {
-        // The tag handler's and the FPGA driver's commands have no provider in this build yet.
+        // Each table stays unregistered when no parser takes it; the core goes on without its commands.
+        (void)DynamicCoreParts::RegisterCommands("TagHandler");
+        (void)DynamicCoreParts::RegisterCommands("FPGADriver");
         if (nvramHandler)
             nvramHandler->registerCommands();
         createRemoteServiceBuffer();
@@ -168,8 +172,11 @@ void DynamicCoreMain::initPhase1(InitSignal* initSignal)
     // The owner object creates the block's event controller, enters it in the block map, joins a
     // module-like core to group 1 and starts the controller.
     eventControllerInstance = makeGroup("EventController", initSignal);
-    // The diagnosis process enters the block in its table before its maker returns.
-    addPart("DiagProcess");
+    // The core's further processes come once the diagnosis process has entered the block in its table,
+    // which its thread does at its start.
+    if (addPart("DiagProcess"))
+        while (DiagPidTable::getDiagPid() == -1)
+            OSUtil::Delay(DIAG_POLL_MS);
     // The system state machines, sent to the event controller while it takes registrations.
     makeGroup("SystemStm", initSignal);
     addPart("MoCuProcess");

@@ -12,6 +12,7 @@ struct Makers
     std::mutex lock;
     std::map<std::string, DynamicProcessMaker*> processes;
     std::map<std::string, DynamicGroupMaker*> groups;
+    std::map<std::string, bool (*)()> commandTables;
 };
 
 Makers& makers()
@@ -80,4 +81,20 @@ std::unique_ptr<DynamicCoreGroup> DynamicCoreParts::MakeGroup(const std::string&
         return nullptr;
     }
     return maker->create(setup, initSignal);
+}
+
+DynamicCoreParts::CommandTable DynamicCoreParts::InstallCommands(const std::string& name, CommandTable table)
+{
+    return exchange(makers().commandTables, name, table);
+}
+
+bool DynamicCoreParts::RegisterCommands(const std::string& name)
+{
+    CommandTable table = find(makers().commandTables, name);
+    if (table == nullptr)
+    {
+        traceServiceMissing(name.c_str());
+        return false;
+    }
+    return table();
 }

@@ -27,6 +27,16 @@ StaticCoreMain::~StaticCoreMain()
     nvramHandler.reset();
 }
 
+void StaticCoreMain::setFPGA(FPGADriver* driver)
+{
+    if (fpgaDriver != nullptr)
+    {
+        TRACE_FORCE_STREAM("StaticCoreMain::setFPGA: alreay set");
+        ASSERT(false);
+    }
+    fpgaDriver = driver;
+}
+
 StaticHardwarePart* StaticCoreMain::setSimulFPGA(std::unique_ptr<StaticHardwarePart> simulated)
 {
     if (simulatedFpga)

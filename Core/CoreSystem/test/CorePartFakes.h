@@ -2,8 +2,11 @@
 
 #include "AppProcess.h"
 #include "CoreTestSupport.h"
+#include "DiagPidTable.h"
 #include "DynamicCoreParts.h"
+#include "OSUtil.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,11 +20,38 @@ public:
     void sigHandler(SigBase* signal) override { handleSystemSignal(signal); }
 };
 
+// The part "DiagProcess": logs "DiagProcess entered" and enters itself in the diagnosis pid table when
+// its thread starts, and leaves the table when it goes.
+class DiagPartProcess final : public PartProcess
+{
+public:
+    DiagPartProcess() : PartProcess("DiagProcess") {}
+    ~DiagPartProcess() override
+    {
+        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process: never false
+        if (block != -1)
+            DiagPidTable::setDiagPid(block, -1);
+    }
+    void onThreadStart() override
+    {
+        PartProcess::onThreadStart();
+        CoreLog::Add("DiagProcess entered");
+        block = OSUtil::GetCurrentBlock();
+        DiagPidTable::registerDiagPid();
+    }
+
+private:
+    std::atomic<int32_t> block{-1};
+};
+
 class PartMaker final : public DynamicProcessMaker
 {
 public:
     explicit PartMaker(std::string name) : name(std::move(name)) {}
-    AppProcess* create(const DynamicCoreSetup&) override { return new PartProcess(name); }
+    AppProcess* create(const DynamicCoreSetup&) override
+    {
+        return name == "DiagProcess" ? new DiagPartProcess() : new PartProcess(name);
+    }
 
 private:
     std::string name;
@@ -88,4 +118,21 @@ private:
     std::vector<std::unique_ptr<GroupMaker>> groupMakers;
     std::vector<DynamicProcessMaker*> previousProcesses;
     std::vector<DynamicGroupMaker*> previousGroups;
+};
+
+// Installs a command table under a name for the life of the object; puts back the one it replaced.
+class ScopedCommands
+{
+public:
+    ScopedCommands(std::string name, DynamicCoreParts::CommandTable table)
+        : name(std::move(name)), previous(DynamicCoreParts::InstallCommands(this->name, table))
+    {
+    }
+    ~ScopedCommands() { DynamicCoreParts::InstallCommands(name, previous); }
+    ScopedCommands(const ScopedCommands&) = delete;
+    ScopedCommands& operator=(const ScopedCommands&) = delete;
+
+private:
+    std::string name;
+    DynamicCoreParts::CommandTable previous;
 };

@@ -43,6 +43,19 @@ const char* const PROCESS_NAMES[] = {
 const char* const GROUP_NAMES[] = {"EventController", "SystemStm",    "CosyGroup",    "RunCoordinationGroup",
                                    "RemoteHandler",   "RawDataGroup", "NVRAMHandler", "FanHandler"};
 
+// The tag handler's and the FPGA driver's command tables, logged when they are registered.
+bool LogTagHandlerCommands()
+{
+    CoreLog::Add("TagHandler commands");
+    return true;
+}
+
+bool LogFpgaDriverCommands()
+{
+    CoreLog::Add("FPGADriver commands");
+    return true;
+}
+
 class TestBusNode final : public BusNode
 {
 public:
@@ -134,6 +147,8 @@ protected:
     const ServiceSlot<DynamicCoreMainMaker>::ScopedInstall mainInstall{&dynamicCoreMainMaker()};
     const FakeParts parts{{std::begin(PROCESS_NAMES), std::end(PROCESS_NAMES)},
                           {std::begin(GROUP_NAMES), std::end(GROUP_NAMES)}};
+    const ScopedCommands tagCommands{"TagHandler", &LogTagHandlerCommands};
+    const ScopedCommands fpgaCommands{"FPGADriver", &LogFpgaDriverCommands};
 };
 
 Log Join(std::initializer_list<Log> parts)
@@ -154,7 +169,7 @@ const Log BASE_PROCESSES = {"attribute 8", "attribute 256", "attribute 2", "Pars
 Log MainParts(bool moduleLike, bool first, bool fan)
 {
     // The system state machines are sent to the controller; the core keeps nothing of them.
-    Log parts = {"EvCuProcess", "EventController", "DiagProcess", "SystemStm", "~SystemStm", "MoCuProcess",
+    Log parts = {"EvCuProcess", "EventController", "DiagProcess", "DiagProcess entered", "SystemStm", "~SystemStm", "MoCuProcess",
                  "TraceCuProcess", "FiCuProcess", "QTNProcess", "CosyGroup", "ParameterHandler", "TimeTable",
                  "RunCoordinationGroup", "attribute 32", "RemoteHandler", "RemoteClientAdminProcess"};
     if (first)
@@ -187,7 +202,7 @@ TEST_P(DynamicCoreCreationOrderTest, EachCoreTypeCreatesItsPartsInOrder)
     if (GetParam().coreType == 3 || GetParam().coreType == 5)
         EXPECT_EQ(Log{"node start"}, PartsLog());
     else
-        EXPECT_EQ((Log{"NVRAMHandler commands", "buffer PRS \"%s %s %s\" 0 50 0 4", "PRS: Possible Remote Services",
+        EXPECT_EQ((Log{"TagHandler commands", "FPGADriver commands", "NVRAMHandler commands", "buffer PRS \"%s %s %s\" 0 50 0 4", "PRS: Possible Remote Services",
                        "node start"}),
                   PartsLog());
     ASSERT_TRUE(Deinit(6));

@@ -281,6 +281,43 @@ TEST_F(StaticCoreTest, PhaseOneSetsUpTheHardwareOncePhaseFourStartsTheInterrupts
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+int fpgaAssertions = 0;
+
+int CountFpgaAssertion(const char*, int)
+{
+    ++fpgaAssertions;
+    return 1;
+}
+
+TEST_F(StaticCoreTest, SettingAnFpgaObjectTwiceIsAnAssertionAndTheSecondIsKept)
+{
+    SetCmdLineParams("prog /NOCAP");
+    // Stand-ins for two drivers: the core keeps the pointer and never reaches through it.
+    int driverStandIns[2] = {};
+    auto* firstDriver = reinterpret_cast<FPGADriver*>(&driverStandIns[0]);
+    auto* secondDriver = reinterpret_cast<FPGADriver*>(&driverStandIns[1]);
+    fpgaAssertions = 0;
+    setAssertionHandler(&CountFpgaAssertion);
+    RunInBlock(block, [&] {
+        auto core = std::make_unique<StaticCoreMain>("StaticCore");
+        EXPECT_EQ(nullptr, core->getFPGA());
+        core->setFPGA(firstDriver);
+        EXPECT_EQ(0, fpgaAssertions);
+        core->setFPGA(secondDriver);
+        EXPECT_EQ(1, fpgaAssertions);
+        EXPECT_EQ(secondDriver, core->getFPGA());
+        (void)core->setSimulFPGA(std::make_unique<LoggedHardware>("first FPGA"));
+        StaticHardwarePart* second = core->setSimulFPGA(std::make_unique<LoggedHardware>("second FPGA"));
+        EXPECT_EQ(2, fpgaAssertions);
+        EXPECT_NE(nullptr, second);
+    });
+    setAssertionHandler(nullptr);
+    // The driver is not the core's: only the simulated FPGAs end, the first when it was replaced.
+    EXPECT_EQ((std::vector<std::string>{"first FPGA", "second FPGA", "~first FPGA", "~second FPGA"}),
+              CoreLog::Take());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 TEST_F(StaticCoreTest, ShellCommandsAreRegisteredAndIdnAnswers)
 {
     SetCmdLineParams("PelkoHost /NOCAP");

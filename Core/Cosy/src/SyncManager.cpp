@@ -22,6 +22,7 @@
 #include "VeltoGenericDataSig.h"
 #include "VeltoGenericRegSig.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -29,6 +30,7 @@ namespace
 {
 TraceScope sigScope("CosySigSyncManager");
 TraceScope distributeScope("SyncManagerDistributeSync");
+TraceScope findScope("SyncManagerSyncFind");
 TraceScope busScope("CosyVELTOSyncManager");
 
 constexpr int32_t OWN_NODE = ValueChange::OWN_NODE;
@@ -83,6 +85,15 @@ std::string hex(int32_t value)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(value));
+    return text;
+}
+
+// An entry's address in the traces (as its text form shows it), so that one history entry can be
+// followed through them.
+std::string address(const void* entry)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(entry)));
     return text;
 }
 
@@ -360,7 +371,7 @@ void SyncManager::addAndDistribute(int32_t sync)
 {
     Sync& entry = history.try_emplace(sync, sync).first->second;
     entry.clearConsumers();
-    TRACE_STREAM(distributeScope, 1, "SyncManager sync " << sync << " added to history");
+    TRACE_STREAM(distributeScope, 1, "SyncManager sync " << sync << " added to history, obj=" << address(&entry));
     distribute(entry);
 }
 
@@ -386,19 +397,35 @@ void SyncManager::distribute(Sync& entry)
 bool SyncManager::syncFind(AwaitSyncsSig& wait, Sync& entry)
 {
     const int32_t number = entry.getSyncNumber();
-    if (wait.awaited.count(number) != 0 &&
-        (wait.consumeMode != AwaitSyncsSig::CONSUME || entry.consume(wait.consumer)))
-        wait.found.insert(number);
+    TRACE_STREAM(findScope, 1, "SyncManager : syncFind : sync=" << number);
+    if (wait.awaited.count(number) == 0)
+        return !wait.found.empty();
+    TRACE_STREAM(findScope, 1, ".... sync found YES");
+    if (wait.consumeMode == AwaitSyncsSig::CONSUME)
+    {
+        TRACE_STREAM(findScope, 1, ".... consumable YES");
+        if (!entry.consume(wait.consumer))
+            return !wait.found.empty();
+        TRACE_STREAM(findScope, 1, ".... : consumed YES, by " << hex(wait.consumer));
+    }
+    else
+        TRACE_STREAM(findScope, 1, ".... consumable NO");
+    wait.found.insert(number);
     return !wait.found.empty();
 }
 
 bool SyncManager::intersection(AwaitSyncsSig& wait)
 {
+    if (!wait.awaited.empty())
+        TRACE_STREAM(distributeScope, 1, "SYMA- sync intersection : sync=" << *wait.awaited.begin());
     for (int32_t number : wait.awaited)
     {
         const auto entry = history.find(number);
         if (entry == history.end())
             continue;
+        TRACE_STREAM(distributeScope, 1, ".... : sync found = " << number << ", obj=" << address(&entry->second));
+        TRACE_STREAM(distributeScope, 1, ".... : " << (wait.consumeMode == AwaitSyncsSig::CONSUME ? "try to consume"
+                                                                                                : "check only"));
         const bool fresh = wait.consumeMode == AwaitSyncsSig::CONSUME ? entry->second.consume(wait.consumer)
                                                                       : entry->second.isFreeFor(wait.consumer);
         TRACE_STREAM(distributeScope, 1, ".... : '" << entry->second.toString() << "' is "

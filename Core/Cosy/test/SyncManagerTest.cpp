@@ -1,6 +1,7 @@
 #include "CosyTestSupport.h"
 #include "DiagBuffer.h"
 #include "FileSystemForcedLines.h"
+#include "TraceTestSupport.h"
 
 namespace
 {
@@ -155,3 +156,51 @@ TEST_F(SyncManagerTest, TheDebugQueriesListTheWaitsAndTheHistoryAndEveryWaitWrit
               Rows(&SyncManager::getWaitDiag));
 }
 }  // namespace
+
+// The history entries' addresses in the traces made "#", so that lines can be compared.
+Strings WithoutAddresses(Strings lines)
+{
+    for (std::string& line : lines)
+    {
+        if (const size_t at = line.find("obj="); at != std::string::npos)
+            line.replace(at + 4, std::string::npos, "#");
+        if (const size_t at = line.find("SYNC("); at != std::string::npos)
+            line.replace(at + 5, line.find(')', at) - at - 5, "#");
+    }
+    return lines;
+}
+
+TEST_F(SyncManagerTest, TheTracesFollowAWaitThroughTheHistoryAndAParkedWaitThroughItsSync)
+{
+    TraceServerFixture server;
+    TraceBlockOutput output(block, "CosyTestBlock");
+    output.Run([] {
+        TraceServer::ExecuteCommand("set SyncManagerDistributeSync stream");
+        TraceServer::ExecuteCommand("set SyncManagerSyncFind stream");
+    });
+    Raise(5);
+    // The raise's own lines have come before the wait is sent.
+    EXPECT_TRUE(WaitUntil([&] {
+        const Strings lines = output.Lines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.starts_with("SyncManager distribute: "); });
+    }));
+    Strings lines = WithoutAddresses(output.RunAndCollect([&] {
+        (new AwaitSyncsSig(0xA1, std::vector<int32_t>{5, 9}.data(), 2, AwaitSyncsSig::CHECK_ONLY, 0))
+            ->Send(SyncManager::pidOfBlock());
+        (void)ReceiveSignal<AwaitSyncsSig>(WAIT_UNTIL_BOUND_MS);
+    }));
+    ASSERT_EQ(4u, lines.size()) << ::testing::PrintToString(lines);
+    EXPECT_EQ((Strings{"SYMA- sync intersection : sync=5", ".... : sync found = 5, obj=#", ".... : check only"}),
+              Strings(lines.begin(), lines.begin() + 3));
+    EXPECT_TRUE(lines[3].starts_with(".... : 'SYNC(#): 5 ")) << lines[3];
+    EXPECT_TRUE(lines[3].ends_with("' is NEW for consumer=A1")) << lines[3];
+
+    EXPECT_EQ("found 9", Await(0xB2, {9}, AwaitSyncsSig::CONSUME, [] { Cosy::sendSync(9, 0); }));
+    lines = WithoutAddresses(output.Lines());
+    const Strings parked = {"SYMA- sync intersection : sync=9", "SyncManager sync 9 added to history, obj=#",
+                            "SyncManager : syncFind : sync=9", ".... sync found YES", ".... consumable YES",
+                            ".... : consumed YES, by B2"};
+    for (const std::string& line : parked)
+        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), line)) << line;
+}

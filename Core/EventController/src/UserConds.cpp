@@ -43,6 +43,16 @@ Tables& tables()
     return all;
 }
 
+// A set holds at most MAX_ENTRIES entries, one bit each in its active map: more are refused and left
+// out.
+void keepWithinBound(std::vector<UserCondEntry>& entries)
+{
+    if (entries.size() <= UserConds::MAX_ENTRIES)
+        return;
+    entries.resize(UserConds::MAX_ENTRIES);
+    PANIC("UserConditions: position out of range. Not allowed.");
+}
+
 bool isSet(const UserCondEntry& entry, const Conditions& conditions)
 {
     return entry.condition != 0 && entry.condition < CONDITION_COUNT && conditions.test(entry.condition);
@@ -140,6 +150,7 @@ void UserConds::createSet(const std::string& name, const std::vector<UserCondEnt
         slot = std::make_unique<Set>();
         slot->name = name;
         slot->entries = entries;
+        keepWithinBound(slot->entries);
         slot->callback = std::move(buffer);
         slot->eventIds = eventIds;
         return;
@@ -157,6 +168,7 @@ void UserConds::append(const std::string& name, const std::vector<UserCondEntry>
         return;
     }
     set->entries.insert(set->entries.end(), entries.begin(), entries.end());
+    keepWithinBound(set->entries);
 }
 
 void UserConds::mergeOrCreate(const std::string& name, const std::vector<UserCondEntry>& entries)
@@ -175,6 +187,7 @@ void UserConds::mergeOrCreate(const std::string& name, const std::vector<UserCon
                     PANIC("UserConditions: not allowed to overwrite existing condition.");
                 set->entries[index] = entries[index];
             }
+            keepWithinBound(set->entries);
             return;
         }
     }

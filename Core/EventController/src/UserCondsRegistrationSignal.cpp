@@ -20,6 +20,11 @@ UserCondsRegistrationSignal::~UserCondsRegistrationSignal()
 
 void UserCondsRegistrationSignal::addCondition(uint32_t condition, const std::string& entryName)
 {
+    if (entries.size() >= UserConds::MAX_ENTRIES)
+    {
+        PANIC("UserConditions: position out of range. Not allowed.");
+        return;
+    }
     entries.push_back({condition, 0, entryName});
 }
 

@@ -118,18 +118,15 @@ TEST_F(EventControllerTest, AnInstalledSenderTakesTriggersAndEventsInOrder)
 TEST_F(EventControllerTest, TriggersAndDirectActionsRunUnderTheFlowTracesOfTheirHandlersAndActions)
 {
     TraceServerFixture server;
-    TraceLineCollector output;
-    ScopedProcess outputProcess(output, "EventControllerTraceOutput", block);
+    TraceBlockOutput output(block, "EventControllerTestBlock");
     const char* const scopes[] = {"EventControllerSigTrigger", "EventControllerDoTriggerCalc",
                                   "EventControllerHandleTrigger", "EventControllerSigDirectAction",
                                   "EventControllerActionSetCond"};
-    InBlock(block, [&] {
-        TraceServer::RegisterBlock(block, "EventControllerTestBlock", TraceServer::BLOCK_CORE, true);
-        TraceServer::SetOutPID(outputProcess.pid);
+    output.Run([&] {
         for (const char* scope : scopes)
             TraceServer::ExecuteCommand(std::string("set ") + scope + " flow");
     });
-    output.Clear();
+    output.output.Clear();
     InBlock(block, [] {
         EventController::sendTrigger(21);
         EventController::setConditions({4});
@@ -140,12 +137,7 @@ TEST_F(EventControllerTest, TriggersAndDirectActionsRunUnderTheFlowTracesOfTheir
         "Exit  EventControllerDoTriggerCalc",   "Exit  EventControllerSigTrigger",
         "Enter EventControllerSigDirectAction", "Enter EventControllerActionSetCond",
         "Exit  EventControllerActionSetCond",   "Exit  EventControllerSigDirectAction"};
-    EXPECT_TRUE(output.WaitForCount(expected.size()));
-    InBlock(block, [] {
-        TraceServer::ExecuteCommand("clear * all");
-        TraceServer::SetOutPID(0);
-        TraceServer::UnregisterBlock(OSUtil::GetCurrentBlock());
-    });
+    EXPECT_TRUE(output.output.WaitForCount(expected.size()));
     std::vector<std::string> lines;
     for (const std::string& line : output.Lines())
         if (line.rfind("Enter ", 0) == 0 || line.rfind("Exit  ", 0) == 0)

@@ -15,6 +15,7 @@
 #include "UserConds.h"
 #include "UserCondsRegistrationSignal.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -200,6 +201,39 @@ TEST(UserCondsRegistrationSignalTest, IndexedEntriesPadTheListAndRefuseAPlaceInU
                                         "no position in 1st 32 bits set for condition > 32",
                                         "UserConditions: position out of range. Not allowed."}),
               panics.Texts());
+}
+
+// A set holds 128 entries, one bit each in its active map: an entry beyond, appended to a registration or
+// given to the table in one list or in two, is refused and left out; those within still report.
+TEST(UserCondsBoundTest, EntriesBeyondTheActiveMapAreRefusedAndLeftOut)
+{
+    PanicRecorder panics;
+    UserCondsRegistrationSignal signal("Set", nullptr, 0, 0, 0, 0);
+    for (uint32_t condition = 1; condition <= UserConds::MAX_ENTRIES + 1; ++condition)
+        signal.addCondition(condition, "appended");
+    EXPECT_EQ(UserConds::MAX_ENTRIES, signal.getEntries().size());
+
+    ControllerBlock block("UserCondsBound");
+    block.run([] {
+        const std::vector<UserCondEntry> many(UserConds::MAX_ENTRIES + 1, UserCondEntry{7, 0, "seven"});
+        UserConds& table = UserConds::instance();
+        table.createSet("OneList", many, nullptr, {});
+        table.createSet("TwoLists", {many.begin(), many.begin() + 100}, nullptr, {});
+        table.append("TwoLists", {many.begin() + 100, many.end()});
+        Conditions conditions;
+        conditions.set(7);
+        table.update(conditions);
+        for (const char* name : {"OneList", "TwoLists"})
+        {
+            const int32_t handle = table.getHandle(name);
+            for (uint32_t word = 0; word < 4; ++word)
+                EXPECT_EQ(0xFFFFFFFFu, table.getActiveWord(handle, word)) << name << " word " << word;
+            const std::string names = table.getActiveNames(handle);
+            EXPECT_EQ(UserConds::MAX_ENTRIES - 1, static_cast<size_t>(std::count(names.begin(), names.end(), ',')))
+                << name;
+        }
+    });
+    EXPECT_EQ(std::vector<std::string>(3, "UserConditions: position out of range. Not allowed."), panics.Texts());
 }
 
 // Registrations that cannot be prepared: every one is reported, and the controller still starts.

@@ -9,7 +9,8 @@
 // 0x80000000, 0x200000 bytes each, zero at construction), every register reading back what was last
 // written. Values are kept in the host's byte order, so a 32-bit register is four consecutive bytes with
 // the least significant one first, in either window and area. An address outside both windows panics
-// "Invalid Address"; the access then reads 0 or changes nothing.
+// "Invalid Address"; the access then reads 0 or changes nothing. Its image's date, file and revision
+// are all "Simul".
 //
 // Each access is one atomic operation on the register's memory, so processes may read and write
 // registers at the same time; ModifyRegister32 is a single atomic read-modify-write.

@@ -10,7 +10,7 @@ std::atomic<FPGADriver*> theInstance{nullptr};
 std::atomic<bool> initDone{false};
 }
 
-FPGADriver::FPGADriver() : BiosRegisterDriver("FPGA", 0)
+FPGADriver::FPGADriver(const FpgaInfo& info) : BiosRegisterDriver("FPGA", 0), info(info)
 {
     if (theInstance.load() != nullptr)
     {

@@ -4,8 +4,14 @@
 
 #include <atomic>
 
+namespace
+{
+const FPGADriver::FpgaInfo SIMULATION_INFO = {"Simul", "Simul", "Simul"};
+}
+
 FPGASimulDriver::FPGASimulDriver()
-    : fpga1(std::make_unique<uint32_t[]>(WINDOW_SIZE / sizeof(uint32_t))),
+    : FPGADriver(SIMULATION_INFO),
+      fpga1(std::make_unique<uint32_t[]>(WINDOW_SIZE / sizeof(uint32_t))),
       fpga2(std::make_unique<uint32_t[]>(WINDOW_SIZE / sizeof(uint32_t)))
 {
 }

@@ -1,6 +1,7 @@
 #include "AbortSignal.h"
 #include "AnalysisRepeater.h"
 #include "CosyManager.h"
+#include "DeInitSignal.h"
 #include "ListSignal.h"
 #include "MoccaTestSupport.h"
 #include "ParElemKinds.h"
@@ -10,6 +11,7 @@
 #include "StartInternalSignal.h"
 #include "StopInternalSignal.h"
 #include "TimeOverSignal.h"
+#include "TraceOS.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,22 @@ private:
     }
     std::mutex mutex;
     std::vector<int32_t> numbers;
+};
+
+// The completion syncs alive, counted by the signal statistics, which are on while it lives. Made
+// before the test's first sync.
+class LiveSyncs
+{
+public:
+    LiveSyncs() { TraceOS::SetSwitch(true); }
+    ~LiveSyncs() { TraceOS::SetSwitch(false); }
+    LiveSyncs(const LiveSyncs&) = delete;
+    LiveSyncs& operator=(const LiveSyncs&) = delete;
+
+    int32_t Count() const { return TraceOS::GetLiveCount(SyncSignal::CLASS_ID) - base; }
+
+private:
+    const int32_t base = TraceOS::GetLiveCount(SyncSignal::CLASS_ID);
 };
 
 // A command as the parser or the sequencer hands it to the repeater: token, arguments, completion sync.
@@ -258,6 +276,14 @@ protected:
         const ManualTimers::Timer timer = timers.Timers().at(n);
         Notify(new TimeOverSignal(timer.cookie, timer.handle, timer.timeMs, 1));
     }
+    // A series whose two timers run, each holding the completion sync of its wait.
+    void HoldBothSyncs(int32_t waitSync, int32_t minimumSync)
+    {
+        ASSERT_EQ("0/1", Start(2.0, 1.0, 5, 1));
+        Notify(AnalysisStop());
+        ASSERT_EQ("0/1", Wait(80060, waitSync));
+        ASSERT_EQ("0/1", WaitMinimum(minimumSync));
+    }
     // The lines of a LIST job for the repeater's keyword.
     Strings List()
     {
@@ -389,14 +415,13 @@ TEST_F(AnalysisRepeaterTest, EachTimerKeepsItsOwnHandleAndAReplacedWaitSendsNoth
 
 TEST_F(AnalysisRepeaterTest, StopAndAbortCancelBothTimersAndDropTheHeldSyncs)
 {
+    LiveSyncs live;
     for (bool abort : {false, true})
     {
         SCOPED_TRACE(abort);
         const size_t before = timers.Timers().size();
-        ASSERT_EQ("0/1", Start(2.0, 1.0, 5, 1));
-        Notify(AnalysisStop());
-        EXPECT_EQ("0/1", Wait(80060, 901));
-        EXPECT_EQ("0/1", WaitMinimum(902));
+        HoldBothSyncs(901, 902);
+        EXPECT_EQ(2, live.Count());
         if (abort)
             Notify(new AbortBegin());
         else
@@ -404,12 +429,33 @@ TEST_F(AnalysisRepeaterTest, StopAndAbortCancelBothTimersAndDropTheHeldSyncs)
         ASSERT_EQ(before + 2, timers.Timers().size());
         EXPECT_TRUE(timers.Timers()[before].killed);
         EXPECT_TRUE(timers.Timers()[before + 1].killed);
+        EXPECT_EQ(0, live.Count()) << "the held syncs are deleted";
         EXPECT_EQ("stop -16", sequencer->Requests().back());
         Expire(before);
         Expire(before + 1);
         EXPECT_TRUE(syncs.Numbers().empty());
         EXPECT_EQ((std::vector<double>{0, 0, 0, 0, 0}), State());
     }
+}
+
+TEST_F(AnalysisRepeaterTest, TheShutDownCancelsBothTimersAndDeletesTheHeldSyncs)
+{
+    LiveSyncs live;
+    HoldBothSyncs(951, 952);
+    EXPECT_EQ(2, live.Count());
+    RunInBlock(block, [&] {
+        auto* deInit = new DeInitSignal(block, 0);
+        deInit->copyPids(initSignal);
+        runDeInitPhase(6, deInit);
+        deInit->free();
+    });
+    ASSERT_EQ(2u, timers.Timers().size());
+    EXPECT_TRUE(timers.Timers()[0].killed);
+    EXPECT_TRUE(timers.Timers()[1].killed);
+    EXPECT_EQ(0, live.Count()) << "the held syncs are deleted";
+    Expire(0);
+    Expire(1);
+    EXPECT_TRUE(syncs.Numbers().empty());
 }
 
 TEST_F(AnalysisRepeaterTest, TimesTheTimerCannotHoldAreRefused)

@@ -79,6 +79,10 @@ private:
     void handleSizeQuery(QueryChronologySizeSig* query);
     // A kept enable for the token is handled now that its HOME value is there.
     void takePendingEnable(int32_t token);
+    // The parsed HOME entry of "~TT:ATBLD" becomes the template of the HOME entries.
+    void keepTemplate(TotabSignal* built, const std::string& line);
+    // The trace text of the HOME entry of the instruction: the template with the instruction in it.
+    std::string homeEntryText(const TotabSignal& home);
 
     // The entry's time in hundredths of a second.
     static uint32_t entryTime(TotabSignal& entry);
@@ -99,6 +103,8 @@ private:
     void stumbledAt(uint32_t time);
     uint32_t firstTime() const;
     uint32_t nextTime(uint32_t time) const;
+    // The number of entries, HOME entries included.
+    uint32_t tableLength() const;
     void sendChronology(ChronologicalOrder& chronology);
     void reportChange(int32_t cuId) const;
     // One reloaded line is through; the last one lets the table act.
@@ -111,6 +117,8 @@ private:
     uint32_t currentTime;
     Chronologies chronologies;
     std::unique_ptr<TTStorage> storage;
+    // "AT 42949672.00" without an instruction: a HOME value put in as its instruction is its HOME entry.
+    TotabSignal* atTemplate = nullptr;
     int32_t parserPid = -1;
     int32_t switchPid = -1;
     uint64_t runStartMs = 0;

@@ -135,8 +135,13 @@ std::string TimePatternSig::text() const
     std::string result = "TimePattern : size " + std::to_string(tuples.size()) + "\n";
     for (const Tuple& each : tuples)
     {
+        // Whole hundredths, so that no locale puts a comma into the seconds.
         char head[32];
-        std::snprintf(head, sizeof head, "@%.2f sec - ", seconds(each));
+        if (each.time == INFINITE)
+            std::snprintf(head, sizeof head, "@-1.00 sec - ");
+        else
+            std::snprintf(head, sizeof head, "@%u.%02u sec - ", static_cast<unsigned>(each.time / 100),
+                          static_cast<unsigned>(each.time % 100));
         std::string answer;
         each.instruction->appendReplyText(answer);
         result += head + answer + "\n";

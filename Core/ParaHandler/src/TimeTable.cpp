@@ -115,6 +115,23 @@ std::string entryLine(uint32_t time, const TotabSignal& instruction)
 {
     return TimeTableATSyntaxBuilder::entryLine(time, TimeTableATSyntaxBuilder::instructionText(instruction));
 }
+
+// The line that has the Parser build the template of the HOME entries: an entry at the HOME time.
+const char TEMPLATE_LINE[] = "~TT:ATBLD \"AT 42949672.00,'~TT:DUMP'\"";
+
+// An entry as traces show it: "AT ", the seconds, the quoted instruction and its completion sync.
+std::string entryText(TotabSignal& entry)
+{
+    const TotabSignal* instruction = nestedOf(entry);
+    if (instruction == nullptr)
+        return "Empty instruction";
+    const uint32_t time = static_cast<uint32_t>(entry.getFixedPoint(0, 0).getRaw64At(2));
+    const SyncSignal* sync = entry.getSyncSignal();
+    char seconds[16];
+    (void)std::snprintf(seconds, sizeof seconds, "%u.%02u", time / 100, time % 100);
+    return std::string("AT ") + seconds + " '" + TimeTableATSyntaxBuilder::instructionText(*instruction) +
+           "' Sync: " + std::to_string(sync != nullptr ? sync->getSyncNumber() : 0);
+}
 }  // namespace
 
 TimeTable::TimeTable(uint8_t counterFlag)
@@ -149,6 +166,9 @@ void TimeTable::onThreadEnd()
 {
     AppProcess::onThreadEnd();
     chronologies.clear();
+    if (atTemplate != nullptr)
+        atTemplate->free();
+    atTemplate = nullptr;
     storage.reset();
     runCounter.reset();
     TableMap& map = tables();
@@ -258,6 +278,7 @@ void TimeTable::DefaultInitHandler(InitSignal* signal)
         switchPid = signal->getPid("StumblingSwitch", true);
         storage = std::make_unique<TTStorage>();
         Parser::registerSyntaxList(sizeof COMMANDS / sizeof COMMANDS[0], COMMANDS);
+        OSUtil::Send(new ParserSignal(TEMPLATE_LINE), parserPid);
         break;
     case 2:
         runCounter = std::make_unique<DiagCounter>("CRUN", counterFlag, 0);
@@ -401,7 +422,12 @@ void TimeTable::handleParserAnswer(ParserSignal* answerSignal)
     auto* initiating = static_cast<TotabSignal*>(answerSignal->getParentSignal());
     (void)answerSignal->releaseParentSignal(GetPid());
     if (initiating == nullptr)
+    {
+        if (answerSignal->count() == 1 && !answerSignal->hasFailed() && answerSignal->getTotab(0) != nullptr &&
+            answerSignal->getTotab(0)->getToken() == TOKEN_ATBLD)
+            keepTemplate(answerSignal->takeTotab(0), answerSignal->getLine());
         return;
+    }
     if (answerSignal->count() != 1 || answerSignal->hasFailed() || answerSignal->getTotab(0) == nullptr)
     {
         // The "AT" form did not parse: the controller still gets its answer.
@@ -436,6 +462,38 @@ void TimeTable::handleParserAnswer(ParserSignal* answerSignal)
     }
     parsed->free();
     answer(initiating, code);
+}
+
+void TimeTable::keepTemplate(TotabSignal* built, const std::string& line)
+{
+    SignalHandle<TotabSignal> owned(built);
+    TRACE_PRINTF(tableScope, 1, "TTBL : save AT-Home '%s'", line.c_str());
+    if (!built->hasArg(0) || built->argType(0) != ParElem::TYPE_INSTR)
+        return;
+    TotabSignal* entry = built->takeInstr(0, 0);
+    if (entry == nullptr)
+        return;
+    // The template keeps the entry's time; each HOME entry brings its own instruction.
+    if (nestedOf(*entry) != nullptr)
+        entry->takeInstr(1, 0)->free();
+    if (atTemplate != nullptr)
+        atTemplate->free();
+    atTemplate = entry;
+}
+
+std::string TimeTable::homeEntryText(const TotabSignal& home)
+{
+    if (atTemplate == nullptr)
+        return "Empty instruction";
+    TotabSignal* instruction = cloneOf(home);
+    if (!atTemplate->setInstr(instruction, 1, 0))
+    {
+        instruction->free();
+        return "Empty instruction";
+    }
+    const std::string text = entryText(*atTemplate);
+    atTemplate->takeInstr(1, 0)->free();
+    return text;
 }
 
 void TimeTable::handleInsert(InsertPointInTimeSig* insert)
@@ -509,6 +567,7 @@ void TimeTable::completeInsert(InsertPointInTimeSig* insert)
         if (TotabSignal* home = insert->getHome())
         {
             chronology.setHome(cloneOf(*home));
+            TRACE_PRINTF(tableScope, 1, "...+ home=%s, new=0", homeEntryText(*home).c_str());
             takePendingEnable(home->getToken());
         }
     }
@@ -533,7 +592,8 @@ void TimeTable::handleNewHome(InsertNewHomeValueSig* signal)
     TotabSignal* home = signal->takeHome();
     if (home != nullptr)
     {
-        TRACE_PRINTF(tableScope, 1, "TTBL :InsertNewHomeValueSig '%s'", home->getInstruction().c_str());
+        const std::string text = homeEntryText(*home);
+        TRACE_PRINTF(tableScope, 1, "TTBL :InsertNewHomeValueSig '%s'", text.c_str());
         bool created = false;
         ChronologicalOrder& chronology = chronologyFor(home->getMnemonic(), true, created);
         SyncSignal* sync = home->takeSyncSignalIfAny();
@@ -541,7 +601,7 @@ void TimeTable::handleNewHome(InsertNewHomeValueSig* signal)
         chronology.setDistributeAtRunEnd(signal->getDistributeAtRunEnd());
         chronology.setHome(home);
         takePendingEnable(token);
-        TRACE_PRINTF(tableScope, 1, "TTBL :homeChanged current time=%u", currentTime);
+        TRACE_PRINTF(tableScope, 1, "TTBL :homeChanged current time=%u : %s", currentTime, text.c_str());
         chronology.homeChanged(currentTime, sync);
         sendChronology(chronology);
     }
@@ -825,6 +885,15 @@ uint32_t TimeTable::nextTime(uint32_t time) const
     return next;
 }
 
+uint32_t TimeTable::tableLength() const
+{
+    uint32_t length = 0;
+    for (const auto& [mnemonic, chronology] : chronologies)
+        length += chronology->totalSize();
+    TRACE_PRINTF(tableScope, 2, "TTBL :length = %u", length);
+    return length;
+}
+
 void TimeTable::sendChronology(ChronologicalOrder& chronology)
 {
     TotabSignal* home = chronology.getHome();
@@ -851,6 +920,7 @@ void TimeTable::reportChange(int32_t cuId) const
 void TimeTable::dumpTable(int32_t mode, ListSignal* list)
 {
     TRACE_PRINTF(dumpScope, 1, ".... :output as '%s'-Syntax", mode == 0 ? "mixed" : "pure KERNORA");
+    TRACE_PRINTF(dumpScope, 1, "TTBL :dump size of TT=%u", tableLength());
     struct Entry
     {
         uint32_t time;
@@ -864,6 +934,7 @@ void TimeTable::dumpTable(int32_t mode, ListSignal* list)
                 entries.push_back({time, &mnemonic, instruction});
     // Equal times keep the chronologies' order, ascending upper-case mnemonics.
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    TRACE_PRINTF(dumpScope, 1, ".... :dumped size of TT=%u", static_cast<unsigned>(entries.size()));
     TRACE_PRINTF(dumpScope, 1, "@ TTAB :dump (total) size of TT=%u", static_cast<unsigned>(entries.size()));
     int added = 0;
     for (const Entry& entry : entries)

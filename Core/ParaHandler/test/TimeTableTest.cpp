@@ -1,3 +1,5 @@
+#include "AbortSignal.h"
+#include "AsyncTraceLines.h"
 #include "ChronologySig.h"
 #include "DiagCounter.h"
 #include "MoccaCommandTable.h"
@@ -8,17 +10,42 @@
 #include "StumblingSignals.h"
 #include "StumblingSwitch.h"
 #include "TimeTable.h"
+#include "TimeTableInstructions.h"
 #include "TimeTableSignals.h"
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
 
 namespace
 {
 using Strings = std::vector<std::string>;
 
 constexpr int32_t CONTROLLER = 0x1234;
-constexpr int32_t TOKEN_PREP = 13400;
+
+// A stand-in that registers command rows in INIT phase 2, once the Parser knows its ranges.
+class CommandsRegistrar : public StandInProcess
+{
+public:
+    CommandsRegistrar(const char* name, const SyntaxTableEntry* rows, uint32_t count)
+        : StandInProcess(name), rows(rows), count(count)
+    {
+    }
+    void DefaultInitHandler(InitSignal* signal) override
+    {
+        if (signal->getPhase() == 2)
+            Parser::registerSyntaxList(count, rows);
+        StandInProcess::DefaultInitHandler(signal);
+    }
+
+private:
+    const SyntaxTableEntry* rows;
+    uint32_t count;
+};
 
 // A block with the parameter handler and the time table: "~TESTTT" is the time-table-able parameter of
-// the test owner, which also owns the command "PREP". The run timer is a stand-in: the test plays it by
+// the test owner, which also owns the time-table-able instructions. The run timer is a stand-in: the test plays it by
 // sending the stumbling switch the run notifications and the goals it reached.
 class TimeTableTest : public ParameterHandlerFixture
 {
@@ -27,14 +54,22 @@ protected:
     {
         // The owner judges entries in a VerifySig.
         auto made = std::make_unique<ParameterOwner>("ParaTestOwner", Descriptions(), true);
+        made->replyCode = ownerReplyCode;
         owner = made.get();
         owners.push_back(std::move(made));
         MakeRunTimer();
         auto table = std::make_unique<TimeTable>();
         timeTable = table.get();
         owners.push_back(std::move(table));
-        static const SyntaxTableEntry prep[] = {{"PREP", TOKEN_PREP, "ParaTestOwner", nullptr, 0x10}};
-        Parser::registerSyntaxList(1, prep);
+        // The owner owns the time-table-able instructions.
+        static const std::vector<SyntaxTableEntry> instructions = [] {
+            std::vector<SyntaxTableEntry> rows;
+            for (const TimeTableInstruction& each : timeTableInstructions())
+                rows.push_back({each.syntax, each.token, "ParaTestOwner", nullptr, 0x10});
+            return rows;
+        }();
+        owners.push_back(std::make_unique<CommandsRegistrar>("TimedInstructions", instructions.data(),
+                                                             static_cast<uint32_t>(instructions.size())));
     }
 
     virtual void MakeRunTimer() { owners.push_back(std::make_unique<StandInProcess>("RunTimer")); }
@@ -57,6 +92,14 @@ protected:
     // The run timer reports the goal reached.
     void Reach(uint32_t time) { To(SwitchPid(), new StumblingGoalSig(time)); }
     // The time of every block the switch was given ("STBH" rows with 0 first).
+    // Whether the switch's last goal becomes time (it takes its blocks on its own thread).
+    bool GoalBecomes(const std::string& time)
+    {
+        return WaitUntil([&] {
+            const Strings goals = Goals();
+            return !goals.empty() && goals.back() == time;
+        });
+    }
     Strings Goals()
     {
         Strings goals;
@@ -99,7 +142,20 @@ protected:
         return size;
     }
 
+    // The lines traced under the scopes in the block while action runs.
+    Strings Traced(std::initializer_list<const char*> scopes, const std::function<void()>& action)
+    {
+        std::unique_ptr<AsyncTraceLines> lines;
+        RunInBlock(block, [&] { lines = std::make_unique<AsyncTraceLines>(scopes, TraceScope::ASYNC | TraceScope::LEVEL1); });
+        action();
+        const Strings traced = lines->Take();
+        RunInBlock(block, [&] { lines.reset(); });
+        return traced;
+    }
+
     TimeTable* timeTable = nullptr;
+    // The verdict of the owners made from now on.
+    int32_t ownerReplyCode = 0;
 };
 
 TEST_F(TimeTableTest, EntriesAreVerifiedByTheOwnerQueriedAndDeleted)
@@ -159,8 +215,76 @@ TEST_F(TimeTableTest, TheAtColonCommandsOfAParameterGiveMinutesAndSurviveARestar
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+// "~TT:DUMP" traces the entries by time: mode 0 each in the form it was given in, mode 1 all in the "AT"
+// form; the HOME values never.
+TEST_F(TimeTableTest, TheDumpTracesMixedAndPureLines)
+{
+    EXPECT_EQ("RA 00000", Ask("AT:~TESTTT 1.00,5").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 1.50,'PREP'").substr(0, 8));
+    const auto dump = [&](const char* line) {
+        return Traced({"TimeTableDump"}, [&] { EXPECT_EQ("RA 00000", Ask(line).substr(0, 8)); });
+    };
+    EXPECT_EQ((Strings{".... :output as 'mixed'-Syntax", "TTBL :dump size of TT=3", ".... :dumped size of TT=2",
+                       "@ TTAB :dump (total) size of TT=2", "AT 1.50,\"PREP\" 'KERNORA' syntax",
+                       "AT:~TESTTT 1.00,5 'DEPRECATED' syntax", "@ TTAB :dump # of entries = 0"}),
+              dump("~TT:DUMP 0"));
+    const Strings pure = dump("~TT:DUMP 1");
+    ASSERT_EQ(7u, pure.size());
+    EXPECT_EQ(".... :output as 'pure KERNORA'-Syntax", pure[0]);
+    EXPECT_EQ((Strings{"AT 1.50,\"PREP\" 'KERNORA' syntax", "AT 60.00,\"~TESTTT 5\" 'KERNORA' syntax"}),
+              Strings(pure.begin() + 4, pure.begin() + 6));
+}
+
+// The narrowest line holds the longest form of every time-table-able instruction: each goes in, is
+// stored whole and comes back after a restart.
+TEST_F(TimeTableTest, EveryTimeTableAbleInstructionFitsItsLine)
+{
+    const char* const widest[] = {
+        "PREP",
+        "GPO0:PULS 1,10.000", "GPO1:PULS 1,10.000", "GPO2:PULS 1,10.000", "GPO3:PULS 1,10.000",
+        "GPO4:PULS 1,10.000", "GPO5:PULS 1,10.000", "GPO6:PULS 1,10.000", "GPO7:PULS 1,10.000",
+        "FRACCOL:TRIGGER 1,\"ABCDEFGHIJKLMNOPQRST\"",
+        "SPLIT 1",
+        "ECP0 100.0", "ECP1 100.0", "ECP2 100.0", "ECP3 100.0",
+        "PPMP:VOL 10000.00,4.0",
+        "PPMP:VOLB 10000,4.0,-1,-1",
+        "PPMP:TIMB 100000,4.0,-1,-1",
+        "PPMP:TIME 100000,4.0",
+    };
+    Strings listed{"TT"};
+    for (const char* instruction : widest)
+    {
+        // A text holding double quotes stands in single ones.
+        const char quote = std::string(instruction).find('"') != std::string::npos ? '\'' : '"';
+        const std::string entry = std::string("AT 1.00,") + quote + instruction + quote;
+        EXPECT_EQ("RA 00000", Ask(entry).substr(0, 8)) << entry;
+        listed.push_back(entry);
+    }
+    // Ties in the order of the mnemonics.
+    std::sort(listed.begin() + 1, listed.end(),
+              [](const std::string& a, const std::string& b) { return a.substr(9) < b.substr(9); });
+    EXPECT_EQ(listed, List());
+    Restart();
+    EXPECT_TRUE(WaitUntil([&] { return List().size() == listed.size(); }));
+    EXPECT_EQ(listed, List());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 // The owner asks for whole chronologies before its parameter's first HOME value is there: the request
 // waits for it.
+// The HOME entries are built on the entry that the Parser parsed from the table's start-up line: the
+// HOME time with the parameter's HOME value as instruction.
+TEST_F(TimeTableTest, HomeEntriesStandAtTheHomeTimeOfTheParsedTemplate)
+{
+    const Strings traced =
+        Traced({"TimeTable"}, [&] { EXPECT_EQ("RA 00000 AT 60.00,\"~TESTTT 5\"", Ask("AT 60.00,\"~TESTTT 5\"")); });
+    EXPECT_NE(std::find(traced.begin(), traced.end(), "...+ home=AT 42949672.00 '~TESTTT 1' Sync: 0, new=0"),
+              traced.end());
+    // Controllers may send the line too: it changes nothing.
+    EXPECT_EQ("RE 00000 ~TT:ATBLD \"AT 1.00,'~TT:DUMP'\"", Ask("~TT:ATBLD \"AT 1.00,'~TT:DUMP'\""));
+    EXPECT_EQ("RA 00000 AT 60.00,\"~TESTTT 5\"", Ask("AT? 60.00,\"~TESTTT\""));
+}
+
 TEST_F(TimeTableTest, AnEnableBeforeTheFirstHomeValueTakesEffectWithIt)
 {
     To(timeTable->GetPid(), new EnableChronologySig(ParameterTestData::TESTTT.rows[0].token, true));
@@ -184,17 +308,21 @@ TEST_F(TimeTableTest, ARunActsOnEveryPointAndRestoresTheHomeValueAtItsEnd)
     EXPECT_EQ("RA 00000", Ask("AT 3.00,\"~TESTTT 6\"").substr(0, 8));
     (void)Sent();
     // The first point is armed for the run.
-    EXPECT_EQ("100", Goals().back());
+    EXPECT_TRUE(GoalBecomes("100"));
     StartRun();
     Reach(100);
     EXPECT_EQ((Strings{"PREP"}), Sent());
-    EXPECT_EQ("200", Goals().back());
+    EXPECT_TRUE(GoalBecomes("200"));
+    // An abort keeps the entries and the armed point.
+    To(timeTable->GetPid(), new AbortBegin());
+    EXPECT_TRUE(GoalBecomes("200"));
+    EXPECT_EQ((Strings{"TT", "AT 1.00,\"PREP\"", "AT 2.00,\"~TESTTT 5\"", "AT 3.00,\"~TESTTT 6\""}), List());
     Reach(200);
     EXPECT_EQ((Strings{"pattern ~TESTTT 5 x4"}), Sent());
     StopRun();
     // At the stop the HOME goes back to the owner, the first point is armed again, the run is counted.
     EXPECT_EQ(1u, Sent().size());
-    EXPECT_EQ("100", Goals().back());
+    EXPECT_TRUE(GoalBecomes("100"));
     ASSERT_NE(nullptr, timeTable->getRunCounter());
     EXPECT_EQ(1u, timeTable->getRunCounter()->getValues().size());
     EXPECT_TRUE(panics.Texts().empty());
@@ -208,20 +336,6 @@ public:
     void Start() override { prepare(0); }
 };
 
-// The Mocca process's stand-in: it registers the run coordination's commands in INIT phase 2, once the
-// Parser knows its ranges.
-class MoccaCommandsOwner : public StandInProcess
-{
-public:
-    MoccaCommandsOwner() : StandInProcess("MoccaProcess") {}
-    void DefaultInitHandler(InitSignal* signal) override
-    {
-        if (signal->getPhase() == 2)
-            Parser::registerSyntaxList(MoccaCommandTable::rowCount(), MoccaCommandTable::rows());
-        StandInProcess::DefaultInitHandler(signal);
-    }
-};
-
 // The block's own run timer, stepped by the test: its count reaches the goals.
 class TimeTableRunTest : public TimeTableTest
 {
@@ -230,7 +344,9 @@ protected:
     {
         for (const char* name : {"EventController", "AnalysisRepeater"})
             owners.push_back(std::make_unique<StandInProcess>(name));
-        owners.push_back(std::make_unique<MoccaCommandsOwner>());
+        // The Mocca process's stand-in owns the run coordination's commands.
+        owners.push_back(std::make_unique<CommandsRegistrar>("MoccaProcess", MoccaCommandTable::rows(),
+                                                             MoccaCommandTable::rowCount()));
         auto made = std::make_unique<UntickedRunTimer>();
         runTimer = made.get();
         owners.push_back(std::move(made));
@@ -280,9 +396,23 @@ TEST_F(TimeTableRunTest, TheRunCountReachesThePointsInTurnAndAPassedPointActsAtO
     // The stop brings the HOME value back and arms the first point for the next run.
     EXPECT_EQ("RA 00000 STPR", Ask("STPR"));
     EXPECT_EQ(1u, SentWhen(1).size());
-    EXPECT_EQ("100", Goals().back());
-    EXPECT_EQ("RA 00000 ~ACT:STMBLK 0.02", Ask("~ACT:STMBLK?"));
+    EXPECT_TRUE(GoalBecomes("100"));
+    EXPECT_TRUE(WaitUntil([&] { return Ask("~ACT:STMBLK?") == "RA 00000 ~ACT:STMBLK 0.02"; }));
     EXPECT_EQ((Strings{}), panics.Texts());
+}
+
+// A reloaded entry that its owner refuses still counts: once every line is through, the table arms its
+// first point.
+TEST_F(TimeTableTest, AReloadedEntryThatItsOwnerRefusesStillEndsTheLoad)
+{
+    EXPECT_EQ("RA 00000", Ask("AT 1.00,\"~TESTTT 5\"").substr(0, 8));
+    EXPECT_EQ("RA 00000", Ask("AT 1.50,'PREP'").substr(0, 8));
+    ownerReplyCode = 530;
+    Restart();
+    EXPECT_TRUE(WaitUntil([&] { return List().size() == 2; }));
+    EXPECT_EQ((Strings{"TT", "AT 1.50,\"PREP\""}), List());
+    EXPECT_TRUE(GoalBecomes("150"));
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST_F(TimeTableTest, EntriesComeBackFromNvRamAfterARestart)

@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "FileSystemTestRoot.h"
 #include "InitSignal.h"
+#include "InstructionAnswer.h"
 #include "InstructionSignal.h"
 #include "ListCuProcess.h"
 #include "ListSignal.h"
@@ -24,12 +25,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -45,12 +48,18 @@ std::string EventName(const EventSignal& event)
 // The parameter handler's part in a save: it answers the HOME and TT list jobs with a keyword line
 // and instructions that the service itself understands, so that a replay of the saved method is
 // accepted by the parser. It accepts the commands a test registers for it and keeps the controller
-// ids of its commands and jobs.
+// ids of its commands and jobs. Once told to hold them, it keeps the jobs until a test signal
+// (OtherSig) releases them.
 class SetupProducer : public AppProcess
 {
 public:
     SetupProducer() : AppProcess("ParameterHandler", 20, 8000, 0) {}
-    ~SetupProducer() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+    ~SetupProducer() override
+    {
+        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+        for (ListSignal* job : held)
+            job->free();
+    }
 
     void sigHandler(SigBase* signal) override
     {
@@ -62,6 +71,15 @@ public:
             command->ReturnToSender();
             return;
         }
+        if (signalCast<OtherSig>(signal) != nullptr)
+        {
+            signal->free();
+            hold = false;
+            for (ListSignal* job : held)
+                answer(job);
+            held.clear();
+            return;
+        }
         auto* job = signalCast<ListSignal>(signal);
         if (job == nullptr)
         {
@@ -69,10 +87,13 @@ public:
             return;
         }
         keep(job->getCuId());
-        job->addLine(job->getListingId() == 1 ? "HOME" : "TT");
-        job->addLine(job->getListingId() == 1 ? "FILE:ANNO?" : "FILE:AMET?");
-        job->returnToRequester();
+        if (hold)
+            held.push_back(job);
+        else
+            answer(job);
     }
+    // Keeps the jobs that come next; call before the producer's first job of the test.
+    void HoldJobs() { hold = true; }
     std::vector<int32_t> CuIds()
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -80,6 +101,12 @@ public:
     }
 
 private:
+    static void answer(ListSignal* job)
+    {
+        job->addLine(job->getListingId() == 1 ? "HOME" : "TT");
+        job->addLine(job->getListingId() == 1 ? "FILE:ANNO?" : "FILE:AMET?");
+        job->returnToRequester();
+    }
     void keep(int32_t cuId)
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -87,6 +114,8 @@ private:
     }
     std::mutex mutex;
     std::vector<int32_t> cuIds;
+    std::atomic<bool> hold{false};
+    std::vector<ListSignal*> held;  // on the producer's thread only
 };
 
 // A module-like core's method data in a block of their own with the parser, the list unit and the
@@ -102,7 +131,7 @@ protected:
                                                      parser = std::make_unique<Parser>();
                                                      producer = std::make_unique<SetupProducer>();
                                                      listUnit = std::make_unique<ListCuProcess>();
-                                                     service = std::make_unique<MethodDataHandler>(true);
+                                                     service = std::make_unique<MethodDataHandler>(ModuleLike());
                                                      parser->Start();
                                                      producer->Start();
                                                      listUnit->Start();
@@ -120,6 +149,8 @@ protected:
         core->run([&] { FinishBlock(); });
         core.reset();
     }
+    // Whether the service is made as a module-like core's (files on FLASH) or another core's (on RAM).
+    virtual bool ModuleLike() const { return true; }
     // Runs in the block before its processes are made, and after they are gone.
     virtual void PrepareBlock() {}
     virtual void FinishBlock() {}
@@ -133,10 +164,7 @@ protected:
             SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
             if (answer == nullptr)
                 return;
-            char head[16];
-            std::snprintf(head, sizeof head, "%s %05d", answer->isAccepted() != 0 ? "RA" : "RE",
-                          static_cast<int>(answer->getReplyCode()));
-            result = head + (answer->getReplyText().empty() ? "" : " " + answer->getReplyText());
+            result = AnswerLine(*answer);
         });
         return result;
     }
@@ -158,7 +186,11 @@ protected:
         });
         return lines;
     }
-    std::string HostPath(const std::string& path) const { return FileSystem::FullPath(FileSystem::FLASH, path); }
+    // The host path of a path on the service's drive.
+    std::string HostPath(const std::string& path) const
+    {
+        return FileSystem::FullPath(ModuleLike() ? FileSystem::FLASH : FileSystem::RAM, path);
+    }
     std::string Content(const std::string& path) const
     {
         std::ifstream in(HostPath(path), std::ios::binary);
@@ -231,6 +263,25 @@ TEST_F(MethodDataHandlerTest, ASavedMethodIsWrittenWhenTheListAnswerIsCompleteAn
     EXPECT_EQ("RE 00200", Code("FILE:NEXT? \"zz\""));
 }
 
+TEST_F(MethodDataHandlerTest, AnOverwrittenMethodStaysWholeAndModifiedUntilTheSavesTextIsComplete)
+{
+    const std::string old = "@@ANNOTATION\nold\n@@HOME\nFILE:ANNO?\n";
+    Put("FileData/Meth/m", old);
+    ASSERT_EQ("RA 00000", Code("FILE:FLOD \"m\""));
+    ASSERT_EQ("RA 00000", Code("FILE:ANNO \"new\""));
+    producer->HoldJobs();
+    Clear();
+    EXPECT_EQ("RA 00000", Code("FILE:FSAV \"m\""));
+    EXPECT_EQ(old, Content("FileData/Meth/m"));
+    EXPECT_EQ("RA 00000 FILE:STAT \"m\",1,102400,32400,1", Ask("FILE:STAT?")) << "the save's temporary file is no method";
+    EXPECT_EQ((Strings{"METH", "\"m\",\"old\""}), ListMethods(""));
+
+    core->run([&] { OSUtil::Send(new OtherSig(), producer->GetPid()); });
+    ASSERT_TRUE(WaitForEvent("V206"));
+    EXPECT_EQ("@@ANNOTATION\nnew\n@@HOME\nFILE:ANNO?\n@@TT\nFILE:AMET?\n", Content("FileData/Meth/m"));
+    EXPECT_EQ("RA 00000 FILE:STAT \"m\",0,102400,32400,1", Ask("FILE:STAT?"));
+}
+
 TEST_F(MethodDataHandlerTest, ReplayedInstructionsAndTheListJobsOfASaveCarryTheServicesControllerId)
 {
     static const SyntaxTableEntry probe[] = {{"~SETUP:PROBE", 99002, "ParameterHandler", nullptr, 0x400}};
@@ -258,7 +309,7 @@ TEST_F(MethodDataHandlerTest, NamesThatAreNoPlainFileNameAreRefused)
 {
     EXPECT_EQ("RA 00000", Code("FILE:SAVE \"" + std::string(48, 'n') + "\""));
     EXPECT_EQ("RE 00203", Code("FILE:SAVE \"" + std::string(49, 'n') + "\""));
-    for (const std::string name : {"", ".", "..", "../x", "a\\\\b", "x.tmp"})
+    for (const std::string name : {"", ".", "..", "../x", "a/b", "a\\\\b", "a\tb", "x.tmp"})
     {
         EXPECT_EQ("RE 00203", Code("FILE:SAVE \"" + name + "\"")) << name;
         EXPECT_EQ("RE 00203", Code("FILE:DEL \"" + name + "\"")) << name;
@@ -334,6 +385,80 @@ TEST_F(MethodDataHandlerTest, FilesThatCannotBeWrittenOrDeletedAreAnswered104And
     Put("FileData/Data/D", "@@K\nv\n");
     EXPECT_EQ("RE 00202", Code("FILE:DATA:DEL"));
     EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/Data/D"))) << "what can be deleted is";
+}
+
+// Puts a folder with content in place of a method file when the service announces the delete of a
+// method the given time (event 208 goes out before the file is deleted), so that this delete fails
+// even for a user who may delete anything. Forwards every trigger and event.
+class FolderInPlaceOfMethod final : public EventController::Sender
+{
+public:
+    FolderInPlaceOfMethod(std::string hostPath, int at)
+        : path(std::move(hostPath)), announcement(at), previous(EventController::installSender(this))
+    {
+    }
+    ~FolderInPlaceOfMethod() { (void)EventController::installSender(previous); }
+    FolderInPlaceOfMethod(const FolderInPlaceOfMethod&) = delete;
+    FolderInPlaceOfMethod& operator=(const FolderInPlaceOfMethod&) = delete;
+
+    void trigger(int32_t number) override { previous->trigger(number); }
+    void event(int32_t type, int32_t number, int32_t parameter) override
+    {
+        if (type == 'V' && number == 208 && ++announced == announcement)
+        {
+            std::filesystem::remove(path);
+            std::filesystem::create_directories(path + "/inner");
+        }
+        previous->event(type, number, parameter);
+    }
+
+private:
+    const std::string path;
+    const int announcement;
+    int announced = 0;  // on the service's thread only
+    EventController::Sender* const previous;
+};
+
+TEST_F(MethodDataHandlerTest, AMethodFileThatCannotBeDeletedIsAnswered202)
+{
+    Put("FileData/Meth/a", "@@ANNOTATION\n\n");
+    {
+        FolderInPlaceOfMethod folder(HostPath("FileData/Meth/a"), 1);
+        EXPECT_EQ("RE 00202", Code("FILE:DEL \"a\""));
+    }
+    EXPECT_TRUE(WaitForEvent("V208"));
+    EXPECT_TRUE(std::filesystem::is_directory(HostPath("FileData/Meth/a/inner")));
+
+    // The reset tries every method, deletes what it can and says that one failed.
+    std::filesystem::remove_all(HostPath("FileData/Meth/a"));
+    for (const char* name : {"a", "b", "c"})
+        Put(std::string("FileData/Meth/") + name, "@@ANNOTATION\n\n");
+    {
+        FolderInPlaceOfMethod folder(HostPath("FileData/Meth/b"), 2);
+        EXPECT_EQ("RE 00202", Code("FILE:RSET"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/Meth/a")));
+    EXPECT_TRUE(std::filesystem::is_directory(HostPath("FileData/Meth/b/inner")));
+    EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/Meth/c")));
+    std::filesystem::remove_all(HostPath("FileData/Meth/b"));
+    EXPECT_EQ("RA 00000", Code("FILE:RSET"));
+}
+
+// The service of a core that is not module-like.
+class MethodDataInAnotherCoreTest : public MethodDataHandlerTest
+{
+protected:
+    bool ModuleLike() const override { return false; }
+};
+
+TEST_F(MethodDataInAnotherCoreTest, KeepsItsMethodsOnTheRamDrive)
+{
+    EXPECT_EQ("RA 00000 FILE:SAVE \"m\",\"HOME,TT\",1", Ask("FILE:SAVE \"m\""));
+    ASSERT_TRUE(WaitForEvent("V206"));
+    EXPECT_EQ("@@ANNOTATION\n\n@@HOME\nFILE:ANNO?\n@@TT\nFILE:AMET?\n", Content("FileData/Meth/m"));
+    EXPECT_FALSE(std::filesystem::exists(FileSystem::FullPath(FileSystem::FLASH, "FileData/Meth/m")));
+    EXPECT_EQ("RA 00000 FILE:RSET 1", Ask("FILE:RSET"));
+    EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/Meth/m")));
 }
 
 TEST_F(MethodDataHandlerTest, InstrumentSettingsNeedTheTransferredFile)

@@ -45,6 +45,10 @@ TEST(PelkoHostDynamicCoreTest, EachDynamicCoreRunsItsNodesParserAndInputUnitUnti
                              "RepetitiveNotificationAdminProcess", "TavokDispatcher", "TavokHandler", "QTNProcess",
                              "Cosy", "ListCuProcess", "RawDataManagerProcess", "LEDHandler"})
         EXPECT_EQ(2, counts[name]) << name;
+    // Every core has its diagnosis process; the static core holds the module's tag handlers and fan handler.
+    EXPECT_EQ(3, counts["DiagProcess"]);
+    for (const char* name : {"TagHandler", "EETagHandler", "RFTagHandler", "FanHandler"})
+        EXPECT_EQ(1, counts[name]) << name;
 
     host.Signal(SIGTERM);
     EXPECT_EQ(0, ExitStatus(host)) << host.ErrorOutput();

@@ -118,6 +118,9 @@ TEST(PelkoHostEventUnitTest, EventUnitsLearnTheEndOfStartUpTheCurrentStatesAndTh
     controller.SendUnit(unit, "~TRIG 4");
     std::vector<std::string> answers;
     ExpectTheEndOfStartUp(EventLines(controller, early, HasTheNotReadyWords, answers));
+    // The instruction's answer comes before, among or after the lines.
+    if (answers.empty())
+        answers.push_back(controller.AnswerOn(unit));
     EXPECT_EQ(answers, std::vector<std::string>{"RA 00000 ~TRIG 4"});
 
     // Opened after start-up: all of it at once, after the greeting.

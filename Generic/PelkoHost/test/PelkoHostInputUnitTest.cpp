@@ -36,6 +36,30 @@ TEST(PelkoHostInputUnitTest, AControllerOpensTheInputUnitOfTheModuleCoreAndTheRu
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
 }
 
+TEST(PelkoHostInputUnitTest, TheFpgaDebugCommandsAndTheTagInstructionsAnswerInTheModuleCore)
+{
+    TestFolder root("PelkoHostInputUnitHardware");
+    RunningHost host(root, 53);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    controller.ExpectAnswers(unit, {
+        // The static core's simulated FPGA, written and read back in both areas.
+        {"~FPGA 1024,4660,22136", "RA 00000 ~FPGA 1024,4660,22136"},
+        {"~FPGA? 1024,2", "RA 00000 ~FPGA 1024,2,\"0x1234, 0x5678\""},
+        {"~FPGA2 64,-2", "RA 00000 ~FPGA2 64,-2"},
+        {"~FPGA2? 64", "RA 00000 ~FPGA2 64,1,\"0xfffffffe\""},
+        {"~FPGA:DUMP 1024,2", "RA 00000 ~FPGA:DUMP 1024,2"},
+        {"FPGA:~FILE?", "RA 00000 FPGA:~FILE \"Simul\""},
+        // The static core's tag handler knows no tag.
+        {"TAG:TAGS?", "RA 00000 TAG:TAGS \"\""},
+        {"TAG:STAT? \"COL1\"", "RE 00616 TAG:STAT \"COL1\""},
+    });
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
+}
+
 TEST(PelkoHostInputUnitTest, TheAnalysisStampAndIdsAreKeptAcrossARestart)
 {
     TestFolder root("PelkoHostInputUnitRestart");

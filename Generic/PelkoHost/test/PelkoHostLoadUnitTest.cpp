@@ -1,5 +1,6 @@
 #include "RunningHost.h"
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ TEST(PelkoHostLoadUnitTest, AnImageStreamedThroughTheLoadUnitWritesAndDeletesIts
     EXPECT_EQ("RA 00000 LOAD:STAT 4,4", controller.Ask(commands, "LOAD:STAT?"));
     EXPECT_FALSE(std::filesystem::exists(flash + "../out.txt"));
     EXPECT_EQ("RA 00000 LOAD:RSET", controller.Ask(commands, "LOAD:RSET"));
-    EXPECT_EQ("RA 00000 LOAD:STAT 0,0", controller.Ask(commands, "LOAD:STAT?"));
+    // The unit passes the reset on to the updater and answers at once: the state follows.
+    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(commands, "LOAD:STAT?") == "RA 00000 LOAD:STAT 0,0"; }));
 }
 }  // namespace

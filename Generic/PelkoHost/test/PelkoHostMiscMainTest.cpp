@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -81,11 +83,46 @@ TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
     // part in the analysis once the bus has found it.
     const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
     EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:~MOCA?").rfind(idleWithBothCores, 0) == 0; }));
-    const uint16_t second = controller.Open(RunningHost::SECOND_CORE_TYPE, "IN");
+    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
     controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
     controller.ExpectAnswers(unit, {{"~TRIG 4", "RA 00000 ~TRIG 4"}, {"STRS", "RA 00000 STRS "}});
     EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "INPR?") == "RA 00000 INPR -600"; }));
     controller.ExpectAnswers(unit, {{"COSY:STRT -600", "RE 00901 COSY:STRT -600"}});
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// The static misc main's records on FLASH and in non-volatile memory are there again after a restart:
+// the identity change is recorded once, and each start adds its power-on record to those kept.
+TEST(PelkoHostMiscMainTest, TheMiscMainsKeptRecordsSurviveARestart)
+{
+    TestFolder root("PelkoHostKeptRecords");
+    const std::string typeChanges = root.Path() + "/FLASH/StaticCore/Diag/Buf/FTCHG";
+    const std::string timeOn = root.Path() + "/FLASH/System/NV/StaticCore_DiagTON.bin";
+    size_t recordsBefore = 0;
+    for (int start = 0; start < 2; ++start)
+    {
+        RunningHost host(root, 190 + start);
+        ASSERT_TRUE(host.Ready());
+        const int exit = host.Stop();
+        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+        const std::string changes = FileText(typeChanges);
+        EXPECT_TRUE(std::regex_match(changes, std::regex("[0-9]+, [A-Z0-9]+:[A-Z0-9]+\n"))) << start << changes;
+        // Ten slots of 19 bytes after the next slot's number and the last entry's time.
+        const std::string block = FileText(timeOn);
+        ASSERT_EQ(8u + 10u * 19u, block.size());
+        size_t records = 0;
+        for (size_t slot = 0; slot < 10; ++slot)
+            records += block[8 + slot * 19] != '\0' ? 1 : 0;
+        EXPECT_LT(recordsBefore, records) << start;
+        recordsBefore = records;
+    }
 }
 }  // namespace

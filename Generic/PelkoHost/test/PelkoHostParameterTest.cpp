@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -64,9 +62,7 @@ TEST(PelkoHostParameterTest, AHostSetStopTimeIsQueriedFromTheHandlerAndSurvivesA
 TEST(PelkoHostParameterTest, TheMiscMainsParametersAreSetThroughTheHandlerAndKeptAcrossARestart)
 {
     TestFolder root("PelkoHostMiscMainParameters");
-    const std::filesystem::path testModeFile = std::filesystem::path(root.Path()) / "FLASH" / "Testmode.txt";
-    std::filesystem::create_directories(testModeFile.parent_path());
-    std::ofstream{testModeFile};
+    root.WriteTestModeFile();
     {
         SCOPED_TRACE("first start, in test mode");
         RunningHost host(root, MISC_MAIN_ADDRESS, OwnBus("MiscMainParameters"));

@@ -61,23 +61,9 @@ Strings StatesEntered(const ChildProcess& program, const std::string& machine, s
 // do once it exists: a core still in start-up takes part in no analysis.
 void FinishStartUp(HostController& controller, const char* coreType)
 {
-    const uint16_t unit = controller.Open(coreType, "IN");
+    const uint16_t unit = controller.OpenOnceKnown(coreType, "IN");
     ASSERT_NE(HostController::REFUSED, unit) << coreType;
     EXPECT_EQ("RA 00000 ~TRIG 4", controller.Ask(unit, "~TRIG 4")) << coreType;
-}
-
-// Asks until the answer starts with wanted; the last answer.
-std::string AskUntil(HostController& controller, ChildProcess& program, uint16_t unit, const std::string& line,
-                     const std::string& wanted)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TRACE_WAIT_MS);
-    std::string answer = controller.Ask(unit, line);
-    while (answer.rfind(wanted, 0) != 0 && std::chrono::steady_clock::now() < deadline)
-    {
-        program.WaitForErrorText("\x01", 200);
-        answer = controller.Ask(unit, line);
-    }
-    return answer;
 }
 
 TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLineOfTheModuleCore)
@@ -149,7 +135,7 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     const bool firstRefused = program.ErrorOutput().find("COMA- start of '-2' refused with 901", from) != std::string::npos;
     EXPECT_EQ(StatesEntered(program, "ErrorMachine", from), firstRefused ? Strings{"Error"} : Strings{});
     const std::string inError = "RA 00000 STAT \"PRERUN, NO_ANALYSIS, ERROR, READY, NO_TEST\"";
-    const uint16_t secondUnit = controller.Open(RunningHost::SECOND_CORE_TYPE, "IN");
+    const uint16_t secondUnit = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, secondUnit);
     const std::string firstState = controller.Ask(unit, "STAT?");
     const std::string secondState = controller.Ask(secondUnit, "STAT?");

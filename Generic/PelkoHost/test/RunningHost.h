@@ -4,9 +4,11 @@
 #include "TavokPeer.h"
 #include "TestAddress.h"
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <initializer_list>
@@ -156,6 +158,15 @@ public:
         return opened ? Word(answer, request.size()) : REFUSED;
     }
 
+    // Opens the unit as Open does, asking again while the module refuses it (within the wait bound): the
+    // command protocol learns a module core across the bus a little after the bus has found it.
+    uint16_t OpenOnceKnown(const std::string& type, const std::string& kind, const char (&buffers)[7] = BOTH_WAYS)
+    {
+        uint16_t socket = REFUSED;
+        (void)WaitUntil([&] { return (socket = Open(type, kind, buffers)) != REFUSED; });
+        return socket;
+    }
+
     // The answer of the unit on socket to an instruction line ("RA 00502 RUN"); empty when none comes.
     std::string Ask(uint16_t socket, const std::string& line)
     {
@@ -197,3 +208,18 @@ private:
     uint16_t configSocket = 0;
     uint16_t openSocket = 0;
 };
+
+// Asks the line on the unit until the answer starts with wanted, reading the program's output meanwhile,
+// for at most waitMs: the last answer.
+inline std::string AskUntil(HostController& controller, ChildProcess& program, uint16_t unit, const std::string& line,
+                            const std::string& wanted, int waitMs = 30000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    std::string answer = controller.Ask(unit, line);
+    while (answer.rfind(wanted, 0) != 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        program.WaitForErrorText("\x01", 200);
+        answer = controller.Ask(unit, line);
+    }
+    return answer;
+}

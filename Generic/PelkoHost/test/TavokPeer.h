@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <map>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
-inline std::string TavokGrant(uint16_t socket);
+inline std::string TavokGrant(uint16_t socket, uint8_t count = 1);
 inline std::string TavokUnit(uint16_t socket, const std::string& data);
 
 // A controller of the command protocol on TCP port 9100 of the program's address (127.0.0.x), that
@@ -30,8 +31,14 @@ public:
         peer.sin_addr.s_addr = inet_addr(address.c_str());
         connected = socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0;
         timeval timeout{RECEIVE_WAIT_SECONDS, 0};
+        // Each write goes out at once: a grant written alone and the unit written after it would
+        // otherwise wait for the module's delayed acknowledgement of the grant (about 40 ms).
+        const int noDelay = 1;
         if (connected)
+        {
             ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+            ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+        }
     }
     ~TavokPeer()
     {
@@ -145,10 +152,11 @@ private:
 // The connection request of a controller.
 inline const std::string TAVOK_REDCARD("\x00\x06\xFF\xFF\xFF\xFF", 6);
 
-// One trigger for the module's answers on a socket.
-inline std::string TavokGrant(uint16_t socket)
+// Triggers (one unless count says more) for the module's answers on a socket.
+inline std::string TavokGrant(uint16_t socket, uint8_t count)
 {
-    return std::string("\x00\x07\xFF\xFF", 4) + static_cast<char>(socket >> 8) + static_cast<char>(socket & 0xFF) + '\x01';
+    return std::string("\x00\x07\xFF\xFF", 4) + static_cast<char>(socket >> 8) + static_cast<char>(socket & 0xFF) +
+           static_cast<char>(count);
 }
 
 // A unit of the given data on a socket.

@@ -28,6 +28,14 @@ public:
 
     const std::string& Path() const { return path; }
 
+    // The program's test-mode file in the folder's FLASH: its module cores start in test mode.
+    void WriteTestModeFile() const
+    {
+        const std::filesystem::path file = std::filesystem::path(path) / "FLASH" / "Testmode.txt";
+        std::filesystem::create_directories(file.parent_path());
+        Write(file.string(), "");
+    }
+
     static void Write(const std::string& file, const std::string& text)
     {
         std::ofstream(file, std::ios::binary) << text;

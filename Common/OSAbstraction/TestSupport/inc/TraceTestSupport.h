@@ -67,15 +67,16 @@ inline void RunInTraceBlock(int32_t block, const std::function<void()>& body)
     WaitUntil([&] { return process.Finished(); });
 }
 
-// A block of the OS model with a collecting output process (and, on request, a collecting USB output
-// process), registered with the trace server. Every trace mask set in the block is cleared again at the
-// end. Used on the test's thread; its output processes record on their own threads.
-class TraceTestBlock
+// A collecting output process (and, on request, a collecting USB output process) made in an existing
+// block of the OS model and registered with the trace server as that block's output. Every trace mask
+// set in the block is cleared again at the end. Used on the test's thread; its output processes record
+// on their own threads.
+class TraceBlockOutput
 {
 public:
-    explicit TraceTestBlock(const char* name, int kind = TraceServer::BLOCK_CORE, bool withUsb = false)
+    TraceBlockOutput(int32_t block, const char* name, int kind = TraceServer::BLOCK_CORE, bool withUsb = false)
+        : block(block)
     {
-        block = OSUtil::CreateBlock(name, 0, "", true);
         outPid = OSUtil::CreateProcess(&output, "TraceTestOutput", 8000, 20, block, 0);
         OSUtil::StartProcess(outPid);
         if (withUsb)
@@ -90,7 +91,7 @@ public:
                 TraceServer::SetUSBOutPID(usbPid);
         });
     }
-    ~TraceTestBlock()
+    ~TraceBlockOutput()
     {
         Run([&] {
             TraceServer::ExecuteCommand("clear * all");
@@ -102,14 +103,14 @@ public:
         if (usbPid != 0)
             (void)OSUtil::KillProcess(usbPid);
         (void)OSUtil::KillProcess(outPid);
-        OSUtil::KillBlock(block);
     }
-    TraceTestBlock(const TraceTestBlock&) = delete;
-    TraceTestBlock& operator=(const TraceTestBlock&) = delete;
+    TraceBlockOutput(const TraceBlockOutput&) = delete;
+    TraceBlockOutput& operator=(const TraceBlockOutput&) = delete;
 
     void Run(const std::function<void()>& body) const { RunInTraceBlock(block, body); }
     // Clears the output, runs body in the block and closes it with a forced marker line; answers the
     // output's lines before the marker (all of them, after a failure, when the marker does not come).
+    // Lines that other processes write after the marker are not part of the answer.
     std::vector<std::string> RunAndCollect(const std::function<void()>& body)
     {
         static const char* const kEndMarker = "end of answer";
@@ -119,13 +120,16 @@ public:
             TRACE_FORCE_STREAM(kEndMarker);
         });
         std::vector<std::string> lines;
+        auto marker = lines.end();
         const bool ended = WaitUntil([&] {
             lines = Lines();
-            return !lines.empty() && lines.back().ends_with(kEndMarker);
+            marker = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return line.ends_with(kEndMarker); });
+            return marker != lines.end();
         });
         EXPECT_TRUE(ended) << "the output did not reach the end marker";
         if (ended)
-            lines.pop_back();
+            lines.erase(marker, lines.end());
         return lines;
     }
     // The forced lines of a trace command, its echo line first.
@@ -141,6 +145,30 @@ public:
     int32_t usbPid = 0;
     TraceLineCollector output;
     TraceLineCollector usbOutput;
+};
+
+// A block of the OS model, killed at the end.
+class OwnedTestBlock
+{
+public:
+    explicit OwnedTestBlock(const char* name) : made(OSUtil::CreateBlock(name, 0, "", true)) {}
+    ~OwnedTestBlock() { OSUtil::KillBlock(made); }
+    OwnedTestBlock(const OwnedTestBlock&) = delete;
+    OwnedTestBlock& operator=(const OwnedTestBlock&) = delete;
+
+protected:
+    int32_t made;
+};
+
+// A block of the OS model of its own with a trace output (TraceBlockOutput). The output ends before the
+// block does (bases end in the reverse order of their making).
+class TraceTestBlock : private OwnedTestBlock, public TraceBlockOutput
+{
+public:
+    explicit TraceTestBlock(const char* name, int kind = TraceServer::BLOCK_CORE, bool withUsb = false)
+        : OwnedTestBlock(name), TraceBlockOutput(made, name, kind, withUsb)
+    {
+    }
 };
 
 // The trace server started over a root folder of its own; settings back to their start values at the

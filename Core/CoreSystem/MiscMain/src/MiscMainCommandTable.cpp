@@ -63,8 +63,9 @@ const Description remoteConfig = {Description::KIND_BASIC, Description::CATEGORY
                                    {},
                                    {}},
                                   2, REMOTE_CONFIG_HOME};
+// The test parameter may stand in the time table: the parameter handler gives it its "AT:" commands.
 const Description testParameter = {
-    Description::KIND_BASIC, Description::CATEGORY_HOME, 1, 0, 3,
+    Description::KIND_BASIC, Description::CATEGORY_HOME, 1, 1, 3,
     {{Description::ROLE_SET, "~TESTPAR1 <inout:Int_0_255>", 0x4, 14500},
      {Description::ROLE_QUERY, "~TESTPAR1? <out:Int_0_255>", 0x1, 14501},
      {Description::ROLE_ACTUAL, "ACT:~TESTPAR1? <out:Int_0_255>", 0x1, MiscMainCommandTable::TOKEN_ACT_TESTPAR1_QUERY},

@@ -215,7 +215,7 @@ TEST_F(DynamicMiscMainTest, TestModeComesFromTheFileOnModuleCoresAndFromTheSeria
         if (each.testMode)
         {
             registered.push_back("~TESTPAR1 <inout:Int_0_255>, owner DynamicMiscMain, actual DynamicMiscMain, "
-                                 "tokens 14500/14501/14502, home ~TESTPAR1 42");
+                                 "tokens 14500/14501/14502, time-table-able, home ~TESTPAR1 42");
             EXPECT_EQ("RA 0 ACT:~TESTPAR1 42", Ask("ACT:~TESTPAR1?")) << "the home value";
             EXPECT_EQ("RA 0 ~TESTPAR1 7", Ask("~TESTPAR1 7"));
             EXPECT_EQ("RA 0 ACT:~TESTPAR1 7", Ask("ACT:~TESTPAR1?"));

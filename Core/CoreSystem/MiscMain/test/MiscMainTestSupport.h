@@ -28,6 +28,7 @@
 #include "SyncSignal.h"
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"
+#include "TriggerSignal.h"
 #include "UserConds.h"
 #include "VersionInfo.h"
 #include "WaitFProcess.h"
@@ -47,34 +48,52 @@
 #include <vector>
 
 // What went to the event controller and the host while it lives: "T87" for a trigger, "E95:5" for an
-// event (through the controller or EventSignal::sendEvent). Any thread records; the test's thread reads.
-class ControllerOutputs : public EventController::Sender
+// event (through the controller or EventSignal::sendEvent), in the order each thread sent them. While a
+// core runs, its stand-in controller records both as they reach it; without one, events are recorded
+// at once. Any thread records; the test's thread reads.
+class ControllerOutputs
 {
 public:
     ControllerOutputs()
     {
         Instance() = this;
-        previous = EventController::installSender(this);
         EventSignal::setSendEventHandlers(&HostEvent, nullptr);
     }
     ~ControllerOutputs()
     {
-        EventController::installSender(previous);
         EventSignal::setSendEventHandlers(nullptr, nullptr);
         Instance() = nullptr;
     }
 
-    void trigger(int32_t number) override { add("T" + std::to_string(number)); }
-    void event(int32_t type, int32_t number, int32_t parameter) override { add(EventText(type, number, parameter)); }
-
-    // What was sent since the last call.
+    // What was sent since the last call, once the stand-in controller has taken everything sent to it
+    // before the call.
     std::vector<std::string> Take()
     {
+        if (const int32_t pid = recorder.load(); pid != 0)
+        {
+            const int before = marks.load();
+            OSUtil::Send(new ProbeSig(MARK), pid);
+            EXPECT_TRUE(WaitUntil([&] { return marks.load() > before; })) << "the stand-in controller is stuck";
+        }
         std::lock_guard<std::mutex> guard(mutex);
         std::vector<std::string> taken;
         taken.swap(sent);
         return taken;
     }
+
+    // The stand-in controller that records from now on (0: none); and what it was given.
+    void SetRecorder(int32_t pid) { recorder = pid; }
+    void Record(SigBase* signal)
+    {
+        if (auto* trigger = signalCast<TriggerSignal>(signal))
+            add("T" + std::to_string(trigger->getTrigger()));
+        else if (auto* event = signalCast<EventSignal>(signal))
+            add(EventText(event->getTypeChar(), event->getEventId(), event->getParameter()));
+        else if (auto* probe = signalCast<ProbeSig>(signal); probe != nullptr && probe->value == MARK)
+            ++marks;
+    }
+    // The value of the ProbeSig that marks how far the stand-in has recorded.
+    static constexpr int32_t MARK = 1;
 
 private:
     static ControllerOutputs*& Instance()
@@ -86,9 +105,13 @@ private:
     {
         return std::string(1, static_cast<char>(type)) + std::to_string(number) + ":" + std::to_string(parameter);
     }
+    // The event goes the way of the triggers, so that the two keep the order of their sender.
     static uint8_t HostEvent(int32_t type, int32_t number, int32_t parameter, int32_t, int32_t, bool)
     {
-        Instance()->add(EventText(type, number, parameter));
+        if (const int32_t pid = Instance()->recorder.load(); pid != 0)
+            OSUtil::Send(new EventSignal(type, number, parameter, 0, false), pid);
+        else
+            Instance()->add(EventText(type, number, parameter));
         return 1;
     }
     void add(const std::string& text)
@@ -97,38 +120,54 @@ private:
         sent.push_back(text);
     }
 
-    EventController::Sender* previous = nullptr;
+    std::atomic<int32_t> recorder{0};
+    std::atomic<int> marks{0};
     std::mutex mutex;
     std::vector<std::string> sent;
 };
 
-// The block's "EventController" as far as the misc main asks it: it answers "ACT:STAT?" with the next
-// values of its list (the last ones again when the list is used up) and the query of a machine's states
-// with the text set; while holding, it keeps both kinds of request until Release.
-class EventControllerStandIn : public AppProcess
+// The block's "EventController" as far as the misc main uses it. It is entered as the block's controller,
+// so that the block's triggers come to it, and it gives them to the outputs with the events they hand
+// it. It answers "ACT:STAT?" with the next values of its list (the last ones again when the list is used
+// up) and the query of a machine's states with the text set; while holding, it keeps both kinds of
+// request until a ProbeSig releases them. None of the controller's own work runs: its phases are a
+// plain process's. Made and deleted in the block.
+class EventControllerStandIn : public EventController
 {
 public:
-    EventControllerStandIn() : AppProcess("EventController", 20, 8000, 0) {}
+    explicit EventControllerStandIn(ControllerOutputs& outputs) : outputs(outputs)
+    {
+        // The controller holds requests back until its registrations are taken; the stand-in has none.
+        setSignalFilter(0, {});
+        EventController::enter(this);
+    }
     ~EventControllerStandIn() override
     {
+        outputs.SetRecorder(0);
+        EventController::leave();
         (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
         for (SigBase* held : heldRequests)
             held->free();
     }
+
+    void Start() override
+    {
+        EventController::Start();
+        outputs.SetRecorder(GetPid());
+    }
+    void DefaultInitHandler(InitSignal* signal) override { AppProcess::DefaultInitHandler(signal); }
+    void DefaultDeInitHandler(DeInitSignal* signal) override { AppProcess::DefaultDeInitHandler(signal); }
 
     void sigHandler(SigBase* signal) override
     {
         if (signalCast<TotabSignal>(signal) == nullptr && signalCast<GPInfoSignal>(signal) == nullptr)
         {
             if (signalCast<InitSignal>(signal) != nullptr || signalCast<DeInitSignal>(signal) != nullptr)
-                handleSystemSignal(signal);
-            else if (signalCast<ProbeSig>(signal) != nullptr)
-            {
-                signal->free();
+                return handleSystemSignal(signal);
+            outputs.Record(signal);
+            if (auto* probe = signalCast<ProbeSig>(signal); probe != nullptr && probe->value != ControllerOutputs::MARK)
                 release();
-            }
-            else
-                signal->free();
+            signal->free();
             return;
         }
         ++requests;
@@ -168,6 +207,7 @@ private:
             answer(each);
     }
 
+    ControllerOutputs& outputs;
     size_t answered = 0;
     std::deque<SigBase*> heldRequests;
 };
@@ -196,6 +236,8 @@ public:
                            ", actual " + (actual != nullptr ? actual : "-") + ", tokens ";
         for (uint32_t row = 0; row < description.rowCount; ++row)
             text += (row == 0 ? "" : "/") + std::to_string(description.rows[row].token);
+        if (description.timeTableable != 0)
+            text += ", time-table-able";
         text += std::string(", home ") + description.factoryDefaults[0];
         {
             std::lock_guard<std::mutex> guard(mutex);
@@ -281,7 +323,7 @@ protected:
             initSignal->setPid("Tavok", TAVOK_PID);
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
-            eventController = std::make_unique<EventControllerStandIn>();
+            eventController = std::make_unique<EventControllerStandIn>(outputs);
             parameterHandler = std::make_unique<ParameterHandlerStandIn>();
             staticMiscMain = std::make_unique<StaticMiscMain>();
             miscMain = std::make_unique<DynamicMiscMain>(coreType, serial);
@@ -304,9 +346,10 @@ protected:
         miscMain.reset();
         staticMiscMain.reset();
         parameterHandler.reset();
-        eventController.reset();
         parser.reset();
         InBlock([&] {
+            // It leaves the block's map from the block.
+            eventController.reset();
             UserConds::destroy();
             VersionInfo::Deinit();
             if (initSignal != nullptr)

@@ -1,4 +1,5 @@
-// The parts of the program's static core that come from libraries above the core management.
+// The static core's part "EventControllerFlags": its block is marked a sender to the event controllers
+// of group 1.
 #include "DynamicCoreParts.h"
 #include "EventController.h"
 #include "OSUtil.h"

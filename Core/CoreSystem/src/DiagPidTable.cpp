@@ -1,0 +1,42 @@
+#include "DiagPidTable.h"
+
+#include "BlockMap/BlockMap.h"
+#include "Mutex.h"
+#include "OSUtil.h"
+
+namespace
+{
+struct Table
+{
+    Mutex lock;
+    BlockMap<int32_t> pids GUARDED_BY(lock);
+};
+
+Table& table()
+{
+    static Table diagnosisPids;
+    return diagnosisPids;
+}
+}  // namespace
+
+int32_t DiagPidTable::getDiagPid()
+{
+    Table& entries = table();
+    MutexLock guard(entries.lock);
+    const int32_t block = OSUtil::GetCurrentBlock();
+    return entries.pids.Contains(block) ? entries.pids.Get(block) : -1;
+}
+
+void DiagPidTable::registerDiagPid() { setDiagPid(OSUtil::GetCurrentBlock(), OSUtil::GetCurrentPid()); }
+
+void DiagPidTable::unregisterDiagPid() { setDiagPid(OSUtil::GetCurrentBlock(), -1); }
+
+void DiagPidTable::setDiagPid(int32_t block, int32_t pid)
+{
+    Table& entries = table();
+    MutexLock guard(entries.lock);
+    if (pid == -1)
+        entries.pids.Remove(block);
+    else
+        entries.pids.Insert(block, pid);
+}

@@ -1,0 +1,237 @@
+// The FPGA driver's debug commands: register read, write and dump of either FPGA, and the identity of
+// the loaded image.
+#include "FPGADriver.h"
+
+#include "Assertion.h"
+#include "CommandRegistrar.h"
+#include "DynamicCoreParts.h"
+#include "FileSystem.h"
+#include "ParsedCommand.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t FPGA1_BASE = 0x40000000;
+constexpr uint32_t FPGA2_BASE = 0x80000000;
+constexpr uint32_t DATE_REGISTER = 0x400200B0;
+constexpr uint32_t REVISION_REGISTER = 0x40020004;
+
+bool isRegister16(uint32_t address) { return address < FPGADriver::REGISTER32_AREA; }
+
+bool isFpga2(int32_t token)
+{
+    return token == FPGADriver::TOKEN_FPGA2_DUMP || token == FPGADriver::TOKEN_FPGA2_READ ||
+           token == FPGADriver::TOKEN_FPGA2_WRITE;
+}
+
+// The register address of a command: its first argument above the base of its FPGA.
+uint32_t commandAddress(ParsedCommand& command)
+{
+    const uint32_t base = isFpga2(command.getToken()) ? FPGA2_BASE : FPGA1_BASE;
+    return base + static_cast<uint32_t>(command.getInt(0, 0));
+}
+
+// count registers from address: 16-bit registers in the 16-bit area, 32-bit ones above it. False
+// (nothing read) for a misaligned address, after its panic.
+bool readRegisters(FPGADriver& fpga, uint32_t address, uint32_t count, std::vector<uint32_t>& values)
+{
+    const bool narrow = isRegister16(address);
+    if (!FPGADriver::CheckAddressAlign(address, narrow ? 1 : 0))
+        return false;
+    values.reserve(count);
+    for (uint32_t index = 0; index < count; ++index)
+        values.push_back(narrow ? fpga.GetRegister16(address + 2 * index) : fpga.GetRegister32(address + 4 * index));
+    return true;
+}
+
+void readCommand(FPGADriver& fpga, ParsedCommand& command)
+{
+    const uint32_t address = commandAddress(command);
+    const uint32_t count = command.argCount() > 1 ? static_cast<uint32_t>(command.getInt(1, 0)) : 1;
+    std::vector<uint32_t> values;
+    if (!readRegisters(fpga, address, count, values))
+    {
+        command.setAck(0);
+        return;
+    }
+    const char* first = isRegister16(address) ? "0x%04x" : "0x%08x";
+    const char* further = isRegister16(address) ? ", 0x%04x" : ", 0x%08x";
+    std::string text;
+    char value[16];
+    for (uint32_t registerValue : values)
+    {
+        std::snprintf(value, sizeof value, text.empty() ? first : further, registerValue);
+        text += value;
+    }
+    (void)command.setInt(static_cast<int32_t>(count), 1, 0);  // the syntax gives both outputs
+    (void)command.setStr(text.c_str(), 2, 0);
+    command.setAck(1);
+}
+
+void writeCommand(FPGADriver& fpga, ParsedCommand& command)
+{
+    const uint32_t address = commandAddress(command);
+    const bool narrow = isRegister16(address);
+    if (!FPGADriver::CheckAddressAlign(address, narrow ? 1 : 0))
+    {
+        command.setAck(0);
+        return;
+    }
+    // The values are every repetition of the second parameter; their number is an 8-bit count.
+    const auto count = static_cast<uint8_t>(command.argCount() - 1);
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        const int32_t value = command.getInt(1, index);
+        if (narrow)
+            (void)fpga.SetRegister(address + 2 * index, static_cast<uint16_t>(value));
+        else
+            (void)fpga.SetRegister32(address + 4 * index, static_cast<uint32_t>(value));
+    }
+    command.setAck(1);  // the simulated registers take every write
+}
+
+// Writes one line per register to a file on the RAM drive named after the offset and the length in
+// bytes; acknowledged when every line and the file's close succeeded.
+void dumpCommand(FPGADriver& fpga, ParsedCommand& command)
+{
+    const uint32_t address = commandAddress(command);
+    const auto offset = static_cast<uint32_t>(command.getInt(0, 0));
+    const auto count = static_cast<uint32_t>(command.getInt(1, 0));
+    const bool narrow = isRegister16(address);
+    char name[64];
+    if (narrow)
+        std::snprintf(name, sizeof name, "FPGA_0x%04x+0x%04x.txt", offset, 2 * count);
+    else
+        std::snprintf(name, sizeof name, "FPGA_0x%08x+0x%08x.txt", offset, 4 * count);
+    std::vector<uint32_t> values;
+    if (!readRegisters(fpga, address, count, values))
+    {
+        command.setAck(0);
+        return;
+    }
+    FILE* file = FileSystem::fopen(FileSystem::RAM, name, "w");
+    if (file == nullptr)
+    {
+        command.setAck(0);
+        return;
+    }
+    bool written = true;
+    for (uint32_t value : values)
+    {
+        const int expected = narrow ? std::snprintf(nullptr, 0, "%u\n", value)
+                                    : std::snprintf(nullptr, 0, "%d\n", static_cast<int32_t>(value));
+        const int done =
+            narrow ? std::fprintf(file, "%u\n", value) : std::fprintf(file, "%d\n", static_cast<int32_t>(value));
+        if (done != expected)
+        {
+            written = false;
+            break;
+        }
+    }
+    // A file whose close fails may not hold its lines: not acknowledged.
+    const bool closed = FileSystem::fclose(file);
+    command.setAck(written && closed ? 1 : 0);
+}
+
+void identityCommand(FPGADriver& fpga, const FPGADriver::FpgaInfo& info, ParsedCommand& command)
+{
+    switch (command.getToken())
+    {
+    case FPGADriver::TOKEN_DATE:
+        (void)command.setStr(info.date, 0, 0);
+        (void)command.setInt(static_cast<int32_t>(fpga.GetRegister32(DATE_REGISTER)), 1, 0);
+        break;
+    case FPGADriver::TOKEN_REVISION:
+    {
+        const uint32_t value = fpga.GetRegister32(REVISION_REGISTER);
+        char half[8];
+        (void)command.setStr(info.revision, 0, 0);
+        std::snprintf(half, sizeof half, "0x%04x", value & 0xFFFF);
+        (void)command.setStr(half, 1, 0);
+        std::snprintf(half, sizeof half, "0x%04x", value >> 16);
+        (void)command.setStr(half, 2, 0);
+        break;
+    }
+    default:
+        (void)command.setStr(info.file, 0, 0);
+        break;
+    }
+    command.setAck(1);
+}
+
+// The command table of every dynamic core main, registered in its INIT phase 2.
+const DynamicCoreParts::CommandsRegistrar commandsRegistrar("FPGADriver", &FPGADriver::registerCommands);
+}  // namespace
+
+bool FPGADriver::CheckAddressAlign(uint32_t address, uint32_t mask)
+{
+    const uint32_t effective = mask != 0 ? mask : (isRegister16(address) ? 1U : 3U);
+    if ((address & effective) == 0)
+        return true;
+    char text[48];
+    std::snprintf(text, sizeof text, "FPGADriver::CheckAddressAlign(%08lX)", static_cast<unsigned long>(address));
+    PANIC(text);
+    return false;
+}
+
+bool FPGADriver::registerCommands()
+{
+    if (instance() == nullptr)
+        return false;
+    static const CommandRegistrar::Row rows[] = {
+        {"~FPGA:DUMP <inout:Int_0_2147483647><inout:Int_0_99999>", TOKEN_DUMP, "NULL", &handleCommand,
+         CommandRegistrar::NON_OFFICIALS},
+        {"~FPGA2:DUMP <inout:Int_0_2147483647><inout:Int_0_99999>", TOKEN_FPGA2_DUMP, "NULL", &handleCommand,
+         CommandRegistrar::NON_OFFICIALS},
+        {"~FPGA? <inout:Int_0_2147483647>[<inout:Int_1_31>] <out:String_255>", TOKEN_READ, "NULL", &handleCommand,
+         CommandRegistrar::NON_OFFICIALS},
+        {"~FPGA <inout:Int_0_2147483647><inout:int...>", TOKEN_WRITE, "NULL", &handleCommand,
+         CommandRegistrar::NON_OFFICIALS},
+        {"FPGA:~DATE? <out:String_255>[<inout:int>]", TOKEN_DATE, "NULL", &handleCommand,
+         CommandRegistrar::NON_OFFICIALS},
+        {"FPGA:~REV? <out:String_255><out:String_8>[<out:String_8>]", TOKEN_REVISION, "NULL", &handleCommand,
+         CommandRegistrar::NON_OFFICIALS},
+        {"FPGA:~FILE? <out:String_255>", TOKEN_FILE, "NULL", &handleCommand, CommandRegistrar::NON_OFFICIALS},
+        {"~FPGA2 <inout:Int_0_2147483647><inout:int...>", TOKEN_FPGA2_WRITE, "NULL", &handleCommand,
+         CommandRegistrar::NON_OFFICIALS},
+        {"~FPGA2? <inout:Int_0_2147483647>[<inout:Int_1_31>] <out:String_255>", TOKEN_FPGA2_READ, "NULL",
+         &handleCommand, CommandRegistrar::NON_OFFICIALS},
+    };
+    return CommandRegistrar::RegisterSyntaxList(sizeof rows / sizeof rows[0], rows);
+}
+
+void FPGADriver::handleCommand(ParsedCommand& command)
+{
+    FPGADriver* fpga = instance();
+    if (fpga == nullptr)
+    {
+        command.setAck(0);
+        return;
+    }
+    switch (command.getToken())
+    {
+    case TOKEN_READ:
+    case TOKEN_FPGA2_READ:
+        readCommand(*fpga, command);
+        break;
+    case TOKEN_WRITE:
+    case TOKEN_FPGA2_WRITE:
+        writeCommand(*fpga, command);
+        break;
+    case TOKEN_DUMP:
+    case TOKEN_FPGA2_DUMP:
+        dumpCommand(*fpga, command);
+        break;
+    case TOKEN_DATE:
+    case TOKEN_REVISION:
+    case TOKEN_FILE:
+        identityCommand(*fpga, fpga->info, command);
+        break;
+    default:
+        command.setAck(0);
+        break;
+    }
+}

@@ -1,0 +1,32 @@
+// The static core's part "EETagHandler": a process of that name that keeps the program's in-memory
+// EEPROM tag handler from INIT phase 1 until the core ends.
+#include "AppProcess.h"
+#include "DynamicCoreParts.h"
+#include "EETagHandler.h"
+#include "OSUtil.h"
+
+namespace
+{
+class EETagHandlerProcess final : public AppProcess
+{
+public:
+    EETagHandlerProcess() : AppProcess("EETagHandler", 25, 8000, 0) {}
+    // The thread ends before the handler it may reach goes.
+    ~EETagHandlerProcess() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
+
+    // The tags are served to their clients directly; the process takes only the system signals.
+    void sigHandler(SigBase* signal) override { handleSystemSignal(signal); }
+
+private:
+    EETagHandler handler;
+};
+
+class EETagHandlerMaker final : public DynamicProcessMaker
+{
+public:
+    AppProcess* create(const DynamicCoreSetup&) override { return new EETagHandlerProcess(); }
+};
+
+EETagHandlerMaker maker;
+const DynamicCoreParts::ProcessRegistrar registrar("EETagHandler", maker);
+}  // namespace

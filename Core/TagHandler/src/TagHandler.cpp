@@ -1,0 +1,85 @@
+#include "TagHandler.h"
+
+#include "CommandRegistrar.h"
+#include "DynamicCoreParts.h"
+#include "OSUtil.h"
+#include "TotabSignal.h"
+#include "Trace.h"
+
+namespace
+{
+TraceScope tagScope("TagHandler");
+
+constexpr uint32_t QUERY = 0x1;
+constexpr uint32_t NON_OFFICIALS = CommandRegistrar::NON_OFFICIALS;
+constexpr uint32_t TAGS = 0x400000;
+
+class TagHandlerMaker final : public DynamicProcessMaker
+{
+public:
+    AppProcess* create(const DynamicCoreSetup&) override { return new TagHandler(); }
+};
+
+TagHandlerMaker maker;
+const DynamicCoreParts::ProcessRegistrar registrar("TagHandler", maker);
+const DynamicCoreParts::CommandsRegistrar commandsRegistrar("TagHandler", &TagHandler::RegisterCommands);
+}  // namespace
+
+TagHandler::TagHandler() : AppProcess("TagHandler", PRIORITY, STACK_SIZE, 0) {}
+
+TagHandler::~TagHandler()
+{
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
+}
+
+bool TagHandler::RegisterCommands()
+{
+    static const CommandRegistrar::Row rows[] = {
+        {"TAG:~TEST? <inout:str><out:Int_0_2147483647><out:Int_0_2147483647>", 11700, "TagHandler", nullptr,
+         NON_OFFICIALS},
+        {"TAG:TAGS? <out:str>", 11701, "TagHandler", nullptr, QUERY},
+        {"TAG:ACT <inout:str>", 11702, "TagHandler", nullptr, TAGS},
+        {"TAG:DEACT <inout:str>", 11703, "TagHandler", nullptr, TAGS},
+        {"TAG:FIELDS? <inout:str><out:str>", 11704, "TagHandler", nullptr, QUERY},
+        {"TAG:SET <inout:str><inout:str><inout:str><inout:str>", 11705, "TagHandler", nullptr, TAGS},
+        {"TAG:GET? <inout:str><inout:str><out:str><out:str>", 11706, "TagHandler", nullptr, QUERY},
+        {"TAG:DEL <inout:str><inout:str>", 11707, "TagHandler", nullptr, TAGS},
+        {"TAG:~CONFIG <inout:str><inout:int...>", 11708, "TagHandler", nullptr, NON_OFFICIALS},
+        {"TAG:~CONFIG? <inout:str>[<out:int...>]", 11709, "TagHandler", nullptr, NON_OFFICIALS},
+        {"TAG:STAT? <inout:str><out:str>", 11710, "TagHandler", nullptr, QUERY},
+        {"TAG:MEM? <inout:str><out:int><out:int>", 11711, "TagHandler", nullptr, QUERY},
+        {"TAG:DUMP <inout:str>", 11712, "TagHandler", nullptr, TAGS},
+        {"TAG:~TEST <inout:str><inout:Int_0_2147483647>", 11713, "TagHandler", nullptr, NON_OFFICIALS},
+        {"TAG:UNLOCK <inout:str><inout:str>", 11714, "TagHandler", nullptr, TAGS},
+        {"TAG:CLEAR <inout:str>", 11715, "TagHandler", nullptr, TAGS},
+    };
+    return CommandRegistrar::RegisterSyntaxList(sizeof rows / sizeof rows[0], rows);
+}
+
+void TagHandler::sigHandler(SigBase* signal)
+{
+    if (auto* command = signalCast<TotabSignal>(signal))
+        handleCommand(command);
+    else
+        handleSystemSignal(signal);
+}
+
+void TagHandler::handleCommand(TotabSignal* command)
+{
+    const int32_t token = command->getToken();
+    if (token == TOKEN_TAGS_QUERY)
+    {
+        // The sender's block has registered no tag, so the list is empty even with enabled static tags.
+        TRACE_STREAM(tagScope, 1, "TagHandler, TAGS?");
+        (void)command->setStr("", 0, 0);  // the syntax gives the output
+        TRACE_STREAM(tagScope, 2, "TagHandler, tags names ");
+        command->setAck(1);
+    }
+    else
+    {
+        // Every other instruction names a tag, which neither the sender's block nor the static core holds.
+        command->setReplyCode(token >= TOKEN_FIRST && token <= TOKEN_LAST ? REPLY_UNKNOWN_TAG : REPLY_UNKNOWN_TOKEN);
+        command->setAck(0);
+    }
+    command->ReturnToSender();
+}
