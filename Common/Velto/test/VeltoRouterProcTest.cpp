@@ -271,8 +271,7 @@ TEST(VeltoRouterProc, OnABusBackOnlineTheLocalAnswersGoOutBeforeTheNextTick)
     harness.bus.SetBusState(VeltoIf::STATE_ONLINE);
     harness.FromBus(new AliveMessageSig(0x1004, 0x00C1, 4, AliveMessageSig::EXTENSION));
     harness.FromLocal(0, new IdentityMessageSig(0, "G1234A", "DEAAB12340"));
-    harness.Settle();
-    EXPECT_EQ(1u, RouterHarness::CountOf<IdentityMessageSig>(harness.txOwner));
+    EXPECT_TRUE(WaitUntil([&] { return RouterHarness::CountOf<IdentityMessageSig>(harness.txOwner) == 1; }));
 }
 
 // Node 4 passes from one node to another (same serial, types G9999A before and G9998A after) while
@@ -319,7 +318,13 @@ TEST(VeltoRouterProc, ARemoteEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItH
         }
         EXPECT_EQ((std::vector<std::string>{TraceFormat("0x0E,  4, G9998A, XYAAB00001, 0x00C1, 0x%08X, 0xC0", holder)}),
                   harness.RemoteNodes());
+        // The list's answer shows the router has taken every message; its notice to the receive process
+        // may still be on its way.
         const std::vector<Change> lost{{VeltoRouterChangeSig::NODE_LOST, 4}};
-        EXPECT_EQ(test.lost ? lost : std::vector<Change>(), RouterHarness::Changes(harness.rxOwner));
+        if (test.lost)
+            EXPECT_TRUE(WaitUntil([&] { return RouterHarness::Changes(harness.rxOwner) == lost; }))
+                << ::testing::PrintToString(RouterHarness::Changes(harness.rxOwner));
+        else
+            EXPECT_EQ(std::vector<Change>(), RouterHarness::Changes(harness.rxOwner));
     }
 }
