@@ -15,6 +15,9 @@ constexpr uint64_t STREAM_WATCH_NS = 20000;
 // Looks at the queue this many times between two reads of the clock while it watches.
 constexpr int LOOKS_PER_CLOCK_READ = 32;
 
+// Stands in the incoming list of a closed queue; never taken or freed.
+QueueElement closedMark{};
+
 void cpuRelax()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -29,9 +32,21 @@ bool isFastOnly(const int* filter)
     return filter != nullptr && filter[0] == 1 && static_cast<uint32_t>(filter[1]) == SigFast::CLASS_ID;
 }
 
-int fastCountOf(QueueElement* element)
+int fastCountOf(const QueueElement* element)
 {
     return element->classWord == SigFast::CLASS_ID ? 1 : 0;
+}
+
+// Appends a newest-first list to the back of taken, oldest first.
+void appendOldestFirst(std::deque<QueueElement*>& taken, QueueElement* newest)
+{
+    size_t count = 0;
+    for (QueueElement* each = newest; each != nullptr; each = each->next)
+        ++count;
+    size_t index = taken.size() + count;
+    taken.resize(index);
+    for (QueueElement* each = newest; each != nullptr; each = each->next)
+        taken[--index] = each;
 }
 }  // namespace
 
@@ -56,24 +71,34 @@ bool ReceiveQueue::Passes(const int* filter, uint32_t classWord)
 bool ReceiveQueue::Append(QueueElement* element)
 {
     const uint64_t now = Clock::MonotonicCounter();
-    bool someoneWaits = false;
+    QueueElement* newest = incoming.load(std::memory_order_relaxed);
+    do
     {
-        MutexLock lock(mutex);
-        if (closed)
+        if (newest == &closedMark)
             return false;
-        incomingFast += fastCountOf(element);
-        incoming.push_back(element);
-        someoneWaits = waiters > 0;
-        // An append from another thread may have read an earlier time: that gap counts as none.
-        streaming = now < lastAppend || now - lastAppend <= STREAM_GAP_NS;
-        lastAppend = now;
-        appends.fetch_add(1, std::memory_order_release);
-    }
-    // A receiver that is not waiting looks at the queue before it waits, so only a waiting one needs
-    // the (costly) wake-up.
-    if (someoneWaits)
+        element->next = newest;
+    } while (!incoming.compare_exchange_weak(newest, element, std::memory_order_seq_cst,
+                                             std::memory_order_relaxed));
+    // Appends from other threads may have read an earlier time: that gap counts as none.
+    const uint64_t before = lastAppend.exchange(now, std::memory_order_relaxed);
+    streaming.store(now < before || now - before <= STREAM_GAP_NS, std::memory_order_relaxed);
+    // A receiver counts itself as waiting before it looks at the list a last time, and this append
+    // reads the count after its push: one of the two sees the other. Only a waiting receiver needs the
+    // (costly) wake-up; taking the wait lock first means it is inside its wait by then.
+    if (waiters.load(std::memory_order_seq_cst) > 0)
+    {
+        {
+            MutexLock lock(waitMutex);
+        }
         arrived.notify_all();
+    }
     return true;
+}
+
+bool ReceiveQueue::hasIncoming() const
+{
+    QueueElement* newest = incoming.load(std::memory_order_seq_cst);
+    return newest != nullptr && newest != &closedMark;
 }
 
 QueueElement* ReceiveQueue::takeFrom(size_t from, const int* filter)
@@ -100,26 +125,30 @@ QueueElement* ReceiveQueue::takeLocked(const int* filter, Seen& seen)
             return element;
     }
     const size_t from = taken.size();
+    seen.streaming = streaming.load(std::memory_order_relaxed);
+    QueueElement* newest = incoming.load(std::memory_order_acquire);
+    do
     {
-        MutexLock lock(mutex);
-        seen.appends = appends.load(std::memory_order_relaxed);
-        seen.moves = moves;
-        seen.streaming = streaming;
-        if (incoming.empty() || (fastOnly && incomingFast == 0))
+        if (newest == nullptr || newest == &closedMark)
+        {
+            seen.moves = moves.load(std::memory_order_relaxed);
             return nullptr;
-        taken.insert(taken.end(), incoming.begin(), incoming.end());
-        incoming.clear();
-        takenFast += incomingFast;
-        incomingFast = 0;
-        seen.moves = ++moves;
-    }
+        }
+    } while (!incoming.compare_exchange_weak(newest, nullptr, std::memory_order_acquire,
+                                             std::memory_order_acquire));
+    appendOldestFirst(taken, newest);
+    for (auto it = taken.begin() + static_cast<std::ptrdiff_t>(from); it != taken.end(); ++it)
+        takenFast += fastCountOf(*it);
+    seen.moves = moves.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (fastOnly && takenFast == 0)
+        return nullptr;
     return takeFrom(from, filter);
 }
 
 QueueElement* ReceiveQueue::TryTake(const int* filter)
 {
     Seen seen;
-    MutexLock lock(takeMutex);
+    MutexLock lock(mutex);
     return takeLocked(filter, seen);
 }
 
@@ -127,7 +156,7 @@ bool ReceiveQueue::takeOrWatch(const int* filter, const std::stop_token& kill, Q
 {
     Seen seen;
     {
-        MutexLock lock(takeMutex);
+        MutexLock lock(mutex);
         element = takeLocked(filter, seen);
         if (element != nullptr)
             return true;
@@ -135,7 +164,7 @@ bool ReceiveQueue::takeOrWatch(const int* filter, const std::stop_token& kill, Q
     if (!seen.streaming)
         return false;
     const uint64_t end = Clock::MonotonicCounter() + STREAM_WATCH_NS;
-    for (int looks = 1; appends.load(std::memory_order_acquire) == seen.appends && !kill.stop_requested(); ++looks)
+    for (int looks = 1; incoming.load(std::memory_order_relaxed) == nullptr && !kill.stop_requested(); ++looks)
     {
         if (looks % LOOKS_PER_CLOCK_READ == 0 && Clock::MonotonicCounter() >= end)
             break;
@@ -151,65 +180,58 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
     if (takeOrWatch(filter, kill, element))
         return WaitResult::Taken;
     // A kill wakes the wait, also where the caller receives on behalf of another process. The callback
-    // takes the lock, so it is registered before the lock is taken and ends after it is let go.
+    // takes the wait lock, so it is registered before the lock is taken and ends after it is let go.
     std::stop_callback wakeOnKill(kill, [this] { wake(); });
     for (;;)
     {
         Seen seen;
         {
-            MutexLock lock(takeMutex);
+            MutexLock lock(mutex);
             element = takeLocked(filter, seen);
         }
         if (element != nullptr)
             return WaitResult::Taken;
-        MutexLock lock(mutex);
+        MutexLock lock(waitMutex);
+        waiters.fetch_add(1, std::memory_order_seq_cst);
+        WaitResult result = WaitResult::Taken;
         // Something came, or another taker moved elements over, after the look: look again.
-        if (appends.load(std::memory_order_relaxed) != seen.appends || moves != seen.moves)
-            continue;
-        if (kill.stop_requested())
-            return WaitResult::KillPending;
-        ++waiters;
-        if (deadline == nullptr)
-        {
+        if (hasIncoming() || moves.load(std::memory_order_relaxed) != seen.moves)
+            result = WaitResult::Taken;
+        else if (kill.stop_requested())
+            result = WaitResult::KillPending;
+        else if (deadline == nullptr)
             arrived.wait(lock.ForWait());
-        }
+        else if (const uint32_t left = Clock::MsUntil(*deadline); left == 0)
+            result = WaitResult::TimedOut;
         else
-        {
-            const uint32_t left = Clock::MsUntil(*deadline);
-            if (left == 0)
-            {
-                --waiters;
-                return WaitResult::TimedOut;
-            }
             arrived.wait_for(lock.ForWait(), std::chrono::milliseconds(left));
-        }
-        --waiters;
+        waiters.fetch_sub(1, std::memory_order_relaxed);
+        if (result != WaitResult::Taken)
+            return result;
     }
 }
 
 bool ReceiveQueue::IsEmpty() const
 {
-    MutexLock takeLock(takeMutex);
     MutexLock lock(mutex);
-    return taken.empty() && incoming.empty();
+    return taken.empty() && !hasIncoming();
 }
 
 void ReceiveQueue::wake()
 {
-    MutexLock lock(mutex);
+    MutexLock lock(waitMutex);
     arrived.notify_all();
 }
 
 std::vector<QueueElement*> ReceiveQueue::Close()
 {
-    MutexLock takeLock(takeMutex);
     MutexLock lock(mutex);
-    closed = true;
+    QueueElement* newest = incoming.exchange(&closedMark, std::memory_order_acq_rel);
+    if (newest == &closedMark)
+        newest = nullptr;
+    appendOldestFirst(taken, newest);
     std::vector<QueueElement*> left(taken.begin(), taken.end());
-    left.insert(left.end(), incoming.begin(), incoming.end());
     taken.clear();
-    incoming.clear();
     takenFast = 0;
-    incomingFast = 0;
     return left;
 }

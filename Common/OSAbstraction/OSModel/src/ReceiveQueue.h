@@ -13,14 +13,13 @@
 struct QueueElement;
 
 // The receive queue of one process: elements in arrival order, a condition that wakes the receiver
-// while it waits, and counters of queued fast signals so that the frequent fast-only receive answers
+// while it waits, and a counter of queued fast signals so that the frequent fast-only receive answers
 // without walking the queue. Only the owning process takes elements out.
 //
-// The queue has two parts. Senders append to the incoming part under its own lock; a taker moves all
-// incoming elements at once to the taken part, which has a lock of its own, and takes from there. So a
-// stream of sends and the receiver meet on one lock once per batch, not once per element. Every taken
-// element is older than every incoming one, so arrival order holds across both. Lock order: takeMutex,
-// then mutex.
+// The queue has two parts. Senders push onto the incoming list without a lock; a taker moves the whole
+// incoming list at once to the taken part, which is under the queue's lock, and takes from there. So a
+// stream of sends and its receiver do not meet on a lock for each element. Every taken element is older
+// than every incoming one, so arrival order holds across both.
 class ReceiveQueue
 {
 public:
@@ -49,19 +48,19 @@ public:
     static bool Passes(const int* filter, uint32_t classWord);
 
 private:
-    // What the incoming part held when a taker last looked at it: a wait that saw this much and still
-    // sees it has missed nothing.
+    // What a taker saw when it found nothing: a wait that still sees the same has missed nothing.
     struct Seen
     {
-        uint32_t appends = 0;
         uint32_t moves = 0;
         bool streaming = false;
     };
 
-    // Takes the oldest passing element, moving the incoming part over first when the taken part has none.
-    QueueElement* takeLocked(const int* filter, Seen& seen) REQUIRES(takeMutex);
+    // Takes the oldest passing element, moving the incoming list over when the taken part has none.
+    QueueElement* takeLocked(const int* filter, Seen& seen) REQUIRES(mutex);
     // Takes the oldest passing element of the taken part from index from on.
-    QueueElement* takeFrom(size_t from, const int* filter) REQUIRES(takeMutex);
+    QueueElement* takeFrom(size_t from, const int* filter) REQUIRES(mutex);
+    // Whether the incoming list holds an element.
+    bool hasIncoming() const;
     // Takes at once when an element passes; otherwise, while elements come as a stream, watches the
     // queue for a short, bounded while without blocking, so that a receiver that keeps up with a
     // stream is not put to sleep and woken again for each element. True when it took one.
@@ -69,22 +68,19 @@ private:
     // Wakes a waiting receiver so that it sees a pending kill.
     void wake();
 
-    mutable Mutex takeMutex;
-    std::deque<QueueElement*> taken GUARDED_BY(takeMutex);
-    int takenFast GUARDED_BY(takeMutex) = 0;
-
     mutable Mutex mutex;
-    std::condition_variable arrived;
-    std::deque<QueueElement*> incoming GUARDED_BY(mutex);
-    int incomingFast GUARDED_BY(mutex) = 0;
-    bool closed GUARDED_BY(mutex) = false;
+    std::deque<QueueElement*> taken GUARDED_BY(mutex);
+    int takenFast GUARDED_BY(mutex) = 0;
+    // Moves of the incoming list to the taken part so far (changed under mutex).
+    std::atomic<uint32_t> moves{0};
+
+    // Newest first, linked through QueueElement::next; the closed mark once the queue is closed.
+    std::atomic<QueueElement*> incoming{nullptr};
     // Threads blocked in Take: an append wakes the condition only when there is one.
-    int waiters GUARDED_BY(mutex) = 0;
-    // Moves of the incoming part to the taken part so far.
-    uint32_t moves GUARDED_BY(mutex) = 0;
+    std::atomic<int> waiters{0};
+    Mutex waitMutex;
+    std::condition_variable arrived;
     // When the last element came, and whether it came close after the one before.
-    uint64_t lastAppend GUARDED_BY(mutex) = 0;
-    bool streaming GUARDED_BY(mutex) = false;
-    // Appends so far (changed under mutex), read without the lock while a receiver watches the queue.
-    std::atomic<uint32_t> appends{0};
+    std::atomic<uint64_t> lastAppend{0};
+    std::atomic<bool> streaming{false};
 };
