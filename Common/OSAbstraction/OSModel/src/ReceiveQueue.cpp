@@ -193,22 +193,31 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
             return WaitResult::Taken;
         MutexLock lock(waitMutex);
         waiters.fetch_add(1, std::memory_order_seq_cst);
-        WaitResult result = WaitResult::Taken;
-        // Something came, or another taker moved elements over, after the look: look again.
-        if (hasIncoming() || moves.load(std::memory_order_relaxed) != seen.moves)
-            result = WaitResult::Taken;
-        else if (kill.stop_requested())
-            result = WaitResult::KillPending;
-        else if (deadline == nullptr)
-            arrived.wait(lock.ForWait());
-        else if (const uint32_t left = Clock::MsUntil(*deadline); left == 0)
-            result = WaitResult::TimedOut;
-        else
-            arrived.wait_for(lock.ForWait(), std::chrono::milliseconds(left));
+        const WaitResult result = waitLocked(lock, seen, deadline, kill);
         waiters.fetch_sub(1, std::memory_order_relaxed);
         if (result != WaitResult::Taken)
             return result;
     }
+}
+
+ReceiveQueue::WaitResult ReceiveQueue::waitLocked(MutexLock<Mutex>& lock, const Seen& seen,
+                                                  const uint64_t* deadline, const std::stop_token& kill)
+{
+    // Something came, or another taker moved elements over, after the look: look again at once.
+    if (hasIncoming() || moves.load(std::memory_order_relaxed) != seen.moves)
+        return WaitResult::Taken;
+    if (kill.stop_requested())
+        return WaitResult::KillPending;
+    if (deadline == nullptr)
+    {
+        arrived.wait(lock.ForWait());
+        return WaitResult::Taken;
+    }
+    const uint32_t left = Clock::MsUntil(*deadline);
+    if (left == 0)
+        return WaitResult::TimedOut;
+    arrived.wait_for(lock.ForWait(), std::chrono::milliseconds(left));
+    return WaitResult::Taken;
 }
 
 bool ReceiveQueue::IsEmpty() const

@@ -65,6 +65,10 @@ private:
     // queue for a short, bounded while without blocking, so that a receiver that keeps up with a
     // stream is not put to sleep and woken again for each element. True when it took one.
     bool takeOrWatch(const int* filter, const std::stop_token& kill, QueueElement*& element);
+    // Waits once for an append, a kill or the deadline, unless something changed since the look. Taken
+    // means: look again.
+    WaitResult waitLocked(MutexLock<Mutex>& lock, const Seen& seen, const uint64_t* deadline,
+                          const std::stop_token& kill) REQUIRES(waitMutex);
     // Wakes a waiting receiver so that it sees a pending kill.
     void wake();
 
