@@ -7,6 +7,7 @@
 #include "EventSignal.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
+#include "InstructionAnswer.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
 #include "Parser.h"
@@ -151,10 +152,7 @@ protected:
             SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(WAIT_UNTIL_BOUND_MS);
             if (answer == nullptr)
                 return;
-            char head[16];
-            std::snprintf(head, sizeof head, "%s %05d", answer->isAccepted() != 0 ? "RA" : "RE",
-                          static_cast<int>(answer->getReplyCode()));
-            result = head + (answer->getReplyText().empty() ? "" : " " + answer->getReplyText());
+            result = AnswerLine(*answer);
         });
         return result;
     }

@@ -3,6 +3,7 @@
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "InstrSetProcess.h"
+#include "InstructionAnswer.h"
 #include "InstructionSignal.h"
 #include "ListCuProcess.h"
 #include "ListSignal.h"
@@ -83,10 +84,7 @@ protected:
             SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
             if (answer == nullptr)
                 return;
-            char head[16];
-            std::snprintf(head, sizeof head, "%s %05d ", answer->isAccepted() != 0 ? "RA" : "RE",
-                          static_cast<int>(answer->getReplyCode()));
-            result = head + answer->getReplyText();
+            result = AnswerLine(*answer);
         });
         return result;
     }

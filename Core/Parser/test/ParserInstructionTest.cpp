@@ -121,7 +121,7 @@ TEST_F(ParserInstructionTest, RepliesTable)
         {"REP 1,2,101", "RE 00502 REP 1,2,101"},
         {"REP", "RE 00501 REP"},
         {"~DH 4", "RA 00000 ~DH 8"},
-        {"", "RE 00503 "},
+        {"", "RE 00503"},
     };
     for (const Case& c : cases)
     {

@@ -3,6 +3,7 @@
 #include "AppProcess.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
+#include "InstructionAnswer.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
@@ -118,10 +119,7 @@ protected:
             SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
             if (answer == nullptr)
                 return;
-            char head[16];
-            std::snprintf(head, sizeof head, "%s %05d ", answer->isAccepted() != 0 ? "RA" : "RE",
-                          static_cast<int>(answer->getReplyCode()));
-            result = head + answer->getReplyText();
+            result = AnswerLine(*answer);
         });
         return result;
     }

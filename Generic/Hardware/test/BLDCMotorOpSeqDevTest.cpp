@@ -39,6 +39,18 @@ protected:
         });
         return entries;
     }
+    // What a monitor error of motor 1 leaves: its event, the drive switched off, the receiver told of the
+    // result, and the "C-Mon Error" record in the event log.
+    void ExpectMonitorStop(const std::string& lastNotification, const char* event, const char* result)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return Has(cell.events.Entries(), event); })) << event;
+        EXPECT_EQ(0u, cell.Reg(CONTROLLER, 0) & D::CTRL_ENABLED) << event;
+        EXPECT_NE(std::string::npos, lastNotification.find(std::string(", replyStr=") + result)) << lastNotification;
+        const std::vector<std::string> eventLog = Entries("BLDCEVENT_AxisOne");
+        EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [&](const std::string& line) {
+            return line.starts_with("0,FAIL,C-Mon Error,'") && line.ends_with(result);
+        })) << event;
+    }
 
     BLDCCell cell;
 };
@@ -231,16 +243,8 @@ TEST_F(BLDCMotorOpSeqDevTest, ANewHardwareErrorRaisesItsEventSwitchesTheDriveOff
             return receiver.Texts().size() > notified;
         })) << c.event;
         ++notified;
-        EXPECT_TRUE(WaitUntil([&] { return Has(cell.events.Entries(), c.event); })) << c.event;
-        EXPECT_EQ(0u, cell.Reg(CONTROLLER, 0) & D::CTRL_ENABLED) << c.event;
         EXPECT_EQ(0u, receiver.Texts().back().find(std::string("7: errorCode=")));
-        EXPECT_NE(std::string::npos, receiver.Texts().back().find(std::string(", replyStr=") + c.result))
-            << receiver.Texts().back();
-        const std::vector<std::string> eventLog = Entries("BLDCEVENT_AxisOne");
-        EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [&](const std::string& line) {
-                                    return line.starts_with("0,FAIL,C-Mon Error,'") && line.ends_with(c.result);
-                                }))
-            << c.event;
+        ExpectMonitorStop(receiver.Texts().back(), c.event, c.result);
     }
     // an unchanged status word raises nothing more
     ASSERT_TRUE(cell.events.Drain());
@@ -295,15 +299,7 @@ TEST_F(BLDCMotorOpSeqDevTest, APositionDeviationAndAnOverTemperatureOfAStandingM
         })) << c.event;
         notified = receiver.Texts().size();
         cell.InHost(*cell.one, [&] { c.provoke(cell.one->getDrive(), false); });
-        EXPECT_TRUE(WaitUntil([&] { return Has(cell.events.Entries(), c.event); })) << c.event;
-        EXPECT_EQ(0u, cell.Reg(CONTROLLER, 0) & D::CTRL_ENABLED) << c.event;
-        EXPECT_NE(std::string::npos, receiver.Texts().back().find(std::string(", replyStr=") + c.result))
-            << receiver.Texts().back();
-        const std::vector<std::string> eventLog = Entries("BLDCEVENT_AxisOne");
-        EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [&](const std::string& line) {
-                                    return line.starts_with("0,FAIL,C-Mon Error,'") && line.ends_with(c.result);
-                                }))
-            << c.event;
+        ExpectMonitorStop(receiver.Texts().back(), c.event, c.result);
     }
 }
 

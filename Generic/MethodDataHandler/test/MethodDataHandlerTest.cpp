@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "FileSystemTestRoot.h"
 #include "InitSignal.h"
+#include "InstructionAnswer.h"
 #include "InstructionSignal.h"
 #include "ListCuProcess.h"
 #include "ListSignal.h"
@@ -163,10 +164,7 @@ protected:
             SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
             if (answer == nullptr)
                 return;
-            char head[16];
-            std::snprintf(head, sizeof head, "%s %05d", answer->isAccepted() != 0 ? "RA" : "RE",
-                          static_cast<int>(answer->getReplyCode()));
-            result = head + (answer->getReplyText().empty() ? "" : " " + answer->getReplyText());
+            result = AnswerLine(*answer);
         });
         return result;
     }

@@ -6,6 +6,7 @@
 #include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
+#include "InstructionAnswer.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
 #include "OpenCuSig.h"
@@ -147,10 +148,7 @@ protected:
             SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(WAIT_UNTIL_BOUND_MS);
             if (answer == nullptr)
                 return;
-            char head[16];
-            std::snprintf(head, sizeof head, "%s %05d ", answer->isAccepted() != 0 ? "RA" : "RE",
-                          static_cast<int>(answer->getReplyCode()));
-            result = head + answer->getReplyText();
+            result = AnswerLine(*answer);
         });
         return result;
     }

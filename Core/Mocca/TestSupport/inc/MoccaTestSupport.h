@@ -7,6 +7,7 @@
 #include "EventSignal.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
+#include "InstructionAnswer.h"
 #include "InstructionSignal.h"
 #include "MoccaCommandTable.h"
 #include "EventController.h"
@@ -250,10 +251,7 @@ inline std::string AskInBlock(int32_t block, const std::string& line, int32_t cu
         SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
         if (answer == nullptr)
             return;
-        char head[16];
-        std::snprintf(head, sizeof head, "%s %05d ", answer->isAccepted() != 0 ? "RA" : "RE",
-                      static_cast<int>(answer->getReplyCode()));
-        result = head + answer->getReplyText();
+        result = AnswerLine(*answer);
     });
     return result;
 }
