@@ -9,9 +9,9 @@
 namespace
 {
 // Two appends at most this far apart make a stream (ns of Clock::MonotonicCounter).
-constexpr uint64_t STREAM_GAP_NS = 20000;
+constexpr uint64_t STREAM_GAP_NS = 10000;
 // How long a receiver of a stream watches its empty queue before it blocks.
-constexpr uint64_t STREAM_WATCH_NS = 20000;
+constexpr uint64_t STREAM_WATCH_NS = 10000;
 // Looks at the queue this many times between two reads of the clock while it watches.
 constexpr int LOOKS_PER_CLOCK_READ = 32;
 
