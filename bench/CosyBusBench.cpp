@@ -14,29 +14,22 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <csignal>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "PipePath.h"
 #include "RunningHost.h"
-#include "SeqPacketSocket.h"
+#include "SyncChannelClient.h"
 #include "TestFolder.h"
-#include "VeltoMessage.h"
-#include "VeltoPipeCtrl.h"
-#include "WakeEvent.h"
 
 namespace
 {
 constexpr int ROUND_TRIPS = 100;
 constexpr int PINGS = 1000;
 constexpr auto WARM_UP_SETTLE = std::chrono::milliseconds(300);
-// A bus message on the hub's pipe: the descriptor and eight data bytes.
-constexpr uint32_t MESSAGE_SIZE = 10;
 constexpr int LISTS = 64;
 constexpr int LINES_PER_LIST = 20;
 
@@ -107,68 +100,6 @@ bool awaitIdle(Program& program)
     return true;
 }
 
-// A client of the hub that only listens: it keeps the arrival time and the sending node of every
-// transfer that opens on the sync channel.
-class SyncChannelObserver
-{
-public:
-    struct Opening
-    {
-        Clock::time_point at;
-        uint32_t node;
-    };
-
-    explicit SyncChannelObserver(const std::string& pipe)
-        : socket(SeqPacketSocket::Connect(PipePath(pipe))), reader([this] { Read(); })
-    {
-    }
-    ~SyncChannelObserver()
-    {
-        stop.Set();
-        reader.join();
-    }
-
-    // The first opening after begin from a node other than notFrom (any node for VELTO_NO_NODE); false
-    // after 10 s.
-    bool Await(Clock::time_point begin, uint32_t notFrom, Opening& found)
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        return arrived.wait_for(guard, std::chrono::seconds(10), [&] {
-            for (const Opening& opening : openings)
-                if (opening.at >= begin && opening.node != notFrom)
-                {
-                    found = opening;
-                    return true;
-                }
-            return false;
-        });
-    }
-
-private:
-    void Read()
-    {
-        uint8_t wire[MESSAGE_SIZE];
-        while (socket.Receive(wire, sizeof wire, stop) == static_cast<int>(sizeof wire))
-        {
-            const auto at = Clock::now();
-            const VeltoMessage message = VeltoPipeCtrl::Decode(wire);
-            if (message.descriptor == 0 || VeltoMsgChannel(message) != VELTO_CH_SYC ||
-                !VeltoMsgOpensTransfer(message))
-                continue;
-            std::lock_guard<std::mutex> guard(lock);
-            openings.push_back({at, VeltoMsgNode(message)});
-            arrived.notify_all();
-        }
-    }
-
-    SeqPacketSocket socket;
-    WakeEvent stop;
-    std::mutex lock;
-    std::condition_variable arrived;
-    std::vector<Opening> openings;
-    std::thread reader;
-};
-
 void SyncAcrossTheHub(benchmark::State& state)
 {
     static int run = 0;
@@ -179,7 +110,7 @@ void SyncAcrossTheHub(benchmark::State& state)
         state.SkipWithError("no hub");
         return;
     }
-    SyncChannelObserver observer(pipe);
+    SyncChannelClient observer(pipe);
     TestFolder rootA("CosyBusBenchA");
     TestFolder rootB("CosyBusBenchB");
     Program a(rootA, 158, pipe, "DEAAB09158");
@@ -213,8 +144,8 @@ void SyncAcrossTheHub(benchmark::State& state)
             (void)b.Ask("COSY:STRT 7");
             const auto begin = Clock::now();
             (void)a.Ask("COSY:STRT 8");
-            SyncChannelObserver::Opening sent{};
-            SyncChannelObserver::Opening followed{};
+            SyncChannelClient::Opening sent{};
+            SyncChannelClient::Opening followed{};
             if (!observer.Await(begin, VELTO_NO_NODE, sent))
             {
                 state.SkipWithError("A's sync did not reach the bus");

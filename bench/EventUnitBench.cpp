@@ -155,13 +155,16 @@ struct Input
     long sent;
 };
 
-// Many event lines on one connection: "~EV" instructions on ten input units (a unit takes one at a
-// time, a controller opens ten), each making one 'V' event, numbered by its unit, whose parameter counts
-// the unit's instructions; the event unit granted its whole window at the start and a frame for each line
-// read, in batches.
+// Many event lines on one connection: instructions on ten input units (a unit takes one at a time, a
+// controller opens ten), each a line of as many "~EV" commands as the argument says, every one making a
+// 'V' event numbered by its unit, whose parameter counts the unit's events; the event unit granted its
+// whole window at the start and a frame for each line read, in batches. With one command an instruction
+// each line costs an instruction's round trip; with sixteen the events come from the module as fast as it
+// makes them, and the 160 in flight at most stay inside the window.
 // Lines per second; every line must come, each unit's in order.
 void EventLinesOnOneConnection(benchmark::State& state)
 {
+    const auto commands = static_cast<int>(state.range(0));
     StartedProgram program("EventUnitLinesBench", 178, HostController::BOTH_WAYS);
     HostController& controller = program.controller;
     // The module takes one unit on a socket before its first grant.
@@ -190,10 +193,12 @@ void EventLinesOnOneConnection(benchmark::State& state)
                 if (input.credit == 0)
                     continue;
                 --input.credit;
-                bytes += TavokGrant(input.socket) +
-                         TavokUnit(input.socket, "~EV \"V\"," + std::to_string(FIRST_NUMBER + static_cast<int>(index)) +
-                                                     "," + std::to_string(input.sent++));
-                ++sent;
+                std::string line;
+                for (int command = 0; command < commands; ++command)
+                    line += (command > 0 ? ";~EV \"V\"," : "~EV \"V\",") +
+                            std::to_string(FIRST_NUMBER + static_cast<int>(index)) + "," + std::to_string(input.sent++);
+                bytes += TavokGrant(input.socket) + TavokUnit(input.socket, line);
+                sent += commands;
             }
             // The event unit's frames are granted back in batches, with the instructions or on their own.
             if (!bytes.empty() || eventGrants >= GRANT_BATCH)
@@ -229,7 +234,7 @@ void EventLinesOnOneConnection(benchmark::State& state)
     }
     state.counters["lines_per_s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
-BENCHMARK(EventLinesOnOneConnection)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(EventLinesOnOneConnection)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -23,6 +23,8 @@ void RegProcess::onThreadStart()
 
 void RegProcess::onThreadEnd()
 {
+    // The block goes with its registry process: its entry leaves the trace server's tables.
+    TraceServer::UnregisterBlock(OSUtil::GetCurrentBlock());
     CARegistry::SetProcessId(-1);
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "BlockMap/BlockMap.h"
 #include "CARegEntry.h"
 #include "CARegUpdateJob.h"
 #include "CARegistry.h"
+#include "PanicRecorder.h"
 #include "PendingWrites.h"
 #include "RegistryEntries.h"
 #include "RegistryTestSupport.h"
+#include "TraceTestSupport.h"
 
 #include <set>
 #include <sstream>
@@ -180,4 +183,29 @@ TEST_F(RegistryProcessTest, AFileThatCannotBeWrittenIsSkipped)
     EXPECT_TRUE(writeA.Get() == CAVariant(4));
     EXPECT_EQ(kHead + "<Y-Speed p=\"{f|510}\"/>\n", Flash("Registry/Reg_ROBOT.REG"));
     EXPECT_EQ("x", Flash("Registry/Reg_WriteTestGroup.REG/blocker"));
+}
+
+// The registry block is a shared trace block while its process runs and leaves the trace server's
+// tables with it, also when the server stopped first (the program ends the registry after the
+// platform): registry processes made and ended far more often than the table holds blocks never fill it.
+TEST(RegistryProcessTraceTest, TheRegistryBlockLeavesTheTraceServerWhenItsProcessEnds)
+{
+    TraceServerFixture server;
+    PanicRecorder panics;
+    const size_t namesBefore = TraceServer::ListBlocks().size();
+    for (int round = 0; round < 2 * BlockMap<int32_t>::SLOT_COUNT; ++round)
+    {
+        int32_t block = 0;
+        {
+            RegistryProcessFixture registry;
+            block = registry.block;
+            ASSERT_TRUE(TraceServer::IsSharedBlock(block));
+            if (round % 2 == 1)
+                TraceServer::DeInit();
+        }
+        TraceServer::Init();
+        ASSERT_FALSE(TraceServer::IsSharedBlock(block)) << "round " << round;
+    }
+    EXPECT_EQ(namesBefore, TraceServer::ListBlocks().size());
+    EXPECT_EQ(std::vector<std::string>{}, panics.Texts());
 }

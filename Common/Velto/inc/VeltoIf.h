@@ -73,8 +73,12 @@ public:
     virtual const VeltoMessage* CheckRxQueue();
     virtual void ReleaseRxEntry();
     // Asks the receive process to turn to its signals for one that the caller sends it next (a notice of
-    // the router): its CheckRxQueue answers none once, when both rings are empty.
+    // the router): its CheckRxQueue answers none once, when both rings are empty. Until the process has
+    // handled that notice (NoticeHandled), it takes no received message: every message is stored and
+    // waits, so that a message for a node the notice makes local is not refused by the node filter.
     void WakeReceiver();
+    // Receive process: a notice announced by WakeReceiver is handled.
+    void NoticeHandled();
 
     // Before the processes start: the receive process of the receive pid, to which a message received
     // on the online bus while both rings are empty is handed at once (none: every message is stored).
@@ -104,6 +108,8 @@ private:
     std::atomic<int32_t> transmitPid;
     std::atomic<int32_t> routerPid;
     std::atomic<uint32_t> wakeRequests;
+    // Notices announced to the receive process and not yet handled by it.
+    std::atomic<uint32_t> noticesPending;
     std::atomic<int> busState;
     std::atomic<int> lanState;
     std::atomic<bool> localNodes[VELTO_NODE_COUNT];

@@ -25,7 +25,8 @@ bool LanSuppressed()
 
 VeltoIf::VeltoIf(VeltoCtrl* controller, VeltoLanCtrl* lan, uint32_t ringEntries)
     : ring(ringEntries), lanRing(ringEntries), lastFromLan(false), receivePid(-1), transmitPid(-1), routerPid(-1),
-      wakeRequests(0), busState(STATE_NOT_STARTED), lanState(STATE_NOT_STARTED), controller(controller), lanController(lan), lanPid(-1), receiver(nullptr)
+      wakeRequests(0), noticesPending(0), busState(STATE_NOT_STARTED), lanState(STATE_NOT_STARTED),
+      controller(controller), lanController(lan), lanPid(-1), receiver(nullptr)
 {
     for (std::atomic<bool>& local : localNodes)
         local.store(false);
@@ -157,7 +158,7 @@ const VeltoMessage* VeltoIf::CheckRxQueue()
     bool running = true;
     for (;;)
     {
-        if (!ring.IsEmpty() || !lanRing.IsEmpty())
+        if ((!ring.IsEmpty() || !lanRing.IsEmpty()) && noticesPending.load(std::memory_order_acquire) == 0)
         {
             if (OSUtil::GetFastSemValue(OSUtil::GetCurrentPid()) > 0)
                 OSUtil::WaitFastSem(1, &running);
@@ -167,7 +168,8 @@ const VeltoMessage* VeltoIf::CheckRxQueue()
         while (requests > 0 && !wakeRequests.compare_exchange_weak(requests, requests - 1, std::memory_order_acq_rel))
         {
         }
-        if (requests > 0)
+        // A notice is on its way: the messages wait for it.
+        if (requests > 0 || noticesPending.load(std::memory_order_acquire) != 0)
             return nullptr;
         OSUtil::WaitFastSem(1, &running);
         if (!running)
@@ -193,8 +195,17 @@ const VeltoMessage* VeltoIf::NextEntry()
 
 void VeltoIf::WakeReceiver()
 {
+    noticesPending.fetch_add(1, std::memory_order_acq_rel);
     wakeRequests.fetch_add(1, std::memory_order_acq_rel);
     OSUtil::SignalFastSem(GetReceivePid());
+}
+
+void VeltoIf::NoticeHandled()
+{
+    uint32_t pending = noticesPending.load(std::memory_order_acquire);
+    while (pending > 0 && !noticesPending.compare_exchange_weak(pending, pending - 1, std::memory_order_acq_rel))
+    {
+    }
 }
 
 void VeltoIf::ReleaseRxEntry()
@@ -207,9 +218,10 @@ void VeltoIf::ReleaseRxEntry()
 
 bool VeltoIf::StoreReceived(const VeltoMessage& message)
 {
-    // Only the bus controller fills this ring: when it is empty every earlier message is handled.
+    // Only the bus controller fills this ring: when it is empty every earlier message is handled. A
+    // notice of the router that has not been handled yet comes first.
     if (receiver != nullptr && GetBusState() == STATE_ONLINE && ring.IsEmpty() && lanRing.IsEmpty() &&
-        receiver->HandleAtOnce(message))
+        noticesPending.load(std::memory_order_acquire) == 0 && receiver->HandleAtOnce(message))
         return true;
     const bool stored = ring.Store(message);
     OSUtil::SignalFastSem(GetReceivePid());

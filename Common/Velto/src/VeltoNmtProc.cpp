@@ -27,6 +27,9 @@ namespace
 {
 TraceScope nmtScope("VeltoNmtProc");
 
+static_assert(VeltoNmtProc::STATUS_ALIVE == NodeHolder::ALIVE &&
+              VeltoNmtProc::STATUS_IDENTIFIED == NodeHolder::IDENTIFIED);
+
 constexpr uint8_t LIFE_COUNTER = 5;
 constexpr uint16_t ATTRIBUTE_MANAGER = 0x0001;
 constexpr uint16_t ATTRIBUTE_RESTARTS = 0x0040;
@@ -536,8 +539,7 @@ void VeltoNmtProc::Alive(const AliveMessageSig& alive)
     }
     // The number has passed to another node: what the entry knows belongs to the one before, in every
     // state and whether or not it was reported, so that the new holder's identity is taken.
-    if (HeldByOther((entry.status & STATUS_ALIVE) != 0, entry.uniqueId, (entry.status & STATUS_IDENTIFIED) != 0,
-                    entry.type, entry.serial, alive.GetUniqueId()))
+    if (NodeHolder(entry.status, entry.uniqueId, entry.type, entry.serial).HeldByOther(alive.GetUniqueId()))
     {
         TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << node << " changed unique id !");
         if ((entry.status & STATUS_ACTIVE) != 0)
@@ -584,14 +586,23 @@ void VeltoNmtProc::Identity(const IdentityMessageSig& identity)
         return;
     }
     LifeEntry& entry = lifeList[node];
-    if ((entry.status & STATUS_IDENTIFIED) != 0)
-        return;
     const std::string type = identity.GetTypeText();
     const std::string serial = identity.GetSerialText();
+    if (!NodeHolder(entry.status, entry.uniqueId, entry.type, entry.serial).TakesIdentity(type, serial))
+        return;
     if (type == ownType && serial == ownSerial)
     {
         PANIC(("IdentityMessageSig: identical node on bus " + type + ":" + serial).c_str());
         return;
+    }
+    // The identity it had was a former holder's: its clients learn the node anew under its own.
+    if ((entry.status & STATUS_IDENTIFIED) != 0)
+    {
+        TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << node << " was named " << entry.type << ":" << entry.serial
+                                                     << " of another node !");
+        if ((entry.status & STATUS_ACTIVE) != 0)
+            Notice(NOTICE_NODE_GONE, node, REASON_CHANGED_ID);
+        entry.status = static_cast<uint8_t>(entry.status & ~STATUS_ACTIVE);
     }
     TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << node << " identified");
     entry.type = type;

@@ -28,6 +28,9 @@ namespace
 TraceScope routerScope("VeltoRouterProc");
 TraceScope routeScope("VeltoRouterTrace");
 
+static_assert(VeltoRouterProc::STATUS_ALIVE == NodeHolder::ALIVE &&
+              VeltoRouterProc::STATUS_IDENTIFIED == NodeHolder::IDENTIFIED);
+
 constexpr uint8_t LIFE_COUNTER = 5;
 constexpr uint16_t ATTRIBUTE_POWER = 0x0008;
 constexpr uint16_t ATTRIBUTE_IDENTITY = 0x0080;
@@ -459,8 +462,7 @@ void VeltoRouterProc::Alive(SignalHandle<VeltoSig> signal, bool fromBus, int32_t
     }
     // The number has passed to another node: what the entry knows belongs to the one before, whether or
     // not it was active, so that the new holder's identity is taken.
-    if (HeldByOther((entry.status & STATUS_ALIVE) != 0, entry.uniqueId, (entry.status & STATUS_IDENTIFIED) != 0,
-                    entry.type, entry.serial, alive.GetUniqueId()))
+    if (NodeHolder(entry.status, entry.uniqueId, entry.type, entry.serial).HeldByOther(alive.GetUniqueId()))
     {
         TRACE_STREAM(routerScope, 1, "RouterProc: node # " << node << " changed unique id !");
         const bool wasActive = (entry.status & STATUS_ACTIVE) != 0;
@@ -514,7 +516,9 @@ void VeltoRouterProc::Identity(SignalHandle<VeltoSig> signal, bool fromBus, int3
         RestartAll();
         return;
     }
-    if ((entry.status & STATUS_IDENTIFIED) == 0)
+    // A former holder's identity gives way to the holder's own; the node is the same, nothing is lost.
+    if (NodeHolder(entry.status, entry.uniqueId, entry.type, entry.serial)
+            .TakesIdentity(identity.GetTypeText(), identity.GetSerialText()))
     {
         TRACE_STREAM(routerScope, 1, "RouterProc: node # " << node << " identified");
         entry.status |= STATUS_IDENTIFIED;
@@ -667,7 +671,9 @@ void VeltoRouterProc::Distribute(SignalHandle<VeltoSig> signal, bool fromBus, in
 
 void VeltoRouterProc::SendOut(SignalHandle<VeltoSig> signal)
 {
-    if (!interfaceRunning)
+    // A bus that is online again goes on before the next tick marks the interface running: what the
+    // local nodes send on its first messages (their identity among it, which they send only once) goes out.
+    if (!interfaceRunning && busInterface->GetBusState() != VeltoIf::STATE_ONLINE)
     {
         TRACE_STREAM(routerScope, 1, "RouterProc: IF not running, deleting xfer !");
         return;

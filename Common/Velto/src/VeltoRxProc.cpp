@@ -114,6 +114,7 @@ void VeltoRxProc::sigHandler(SigBase* received)
             std::lock_guard<std::mutex> guard(handlerLock);
             RouterChange(*change);
         }
+        busInterface->NoticeHandled();
         signal.reset();
         Receive();
     }

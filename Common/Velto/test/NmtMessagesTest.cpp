@@ -1,5 +1,6 @@
 #include "IdentityMessageSig.h"
 #include "NmtMessages.h"
+#include "PanicRecorder.h"
 
 #include "SignalType.h"
 
@@ -127,4 +128,23 @@ TEST(NmtMessages, AnIdentityTravelsAsOneTransferOnChannel7)
     EXPECT_EQ("G7167A", identity->GetTypeText());
     EXPECT_EQ("DE12345678", identity->GetSerialText());
     EXPECT_EQ(5u, identity->GetNode());
+}
+
+// Copying past the identity's length, or out of an identity without payload, is reported and copies
+// nothing.
+TEST(NmtMessages, AnIdentityCopiesNothingPastItsLengthNorWithoutPayload)
+{
+    PanicRecorder panics;
+    uint8_t bytes[16] = {};
+    SigPtr empty(new IdentityMessageSig);
+    EXPECT_EQ(0u, static_cast<IdentityMessageSig&>(*empty).GetOutboundData(bytes, 2));
+    SigPtr identity(new IdentityMessageSig(5, "G1", "S1"));
+    auto& texts = static_cast<IdentityMessageSig&>(*identity);
+    EXPECT_EQ(0u, texts.GetOutboundData(bytes, 7));
+    EXPECT_EQ(0u, texts.PutInboundData(bytes, 7));
+    EXPECT_EQ("G1", texts.GetTypeText());
+    EXPECT_EQ("S1", texts.GetSerialText());
+    EXPECT_EQ((std::vector<std::string>{"CopyOutboundData: no buffer", "CopyOutboundData: too much data",
+                                        "CopyInboundData: buffer too small"}),
+              panics.Texts());
 }

@@ -294,6 +294,10 @@ TEST(VeltoNmtProc, AnEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItHas)
          true,
          {{"AM", "G9999A"}, {"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}},
         {"the holder's own IM before its AM", false, {{"IM", "G9998A"}, {"AM", "G9998A"}}},
+        {"former holder's IM between the new holder's AM and IM, while waiting",
+         true,
+         {{"AM", "G9998A"}, {"IM", "G9999A"}, {"IM", "G9998A"}}},
+        {"former holder's IM after the new holder's", false, {{"AM", "G9998A"}, {"IM", "G9998A"}, {"IM", "G9999A"}}},
     };
     for (const auto& test : cases)
     {
@@ -325,6 +329,23 @@ TEST(VeltoNmtProc, AnEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItHas)
         harness.Sync();
         EXPECT_EQ((std::vector<std::string>{"4 G9998A:XYAAB00001"}), harness.NewNodes());
     }
+}
+
+// The former holder's IM comes after the new holder's AM, and has the node reported under its name; the
+// new holder's own IM, which follows its AM, names it anew: its clients learn the node gone and new
+// again. A later IM of the former holder changes nothing.
+TEST(VeltoNmtProc, AFormerHoldersIdentityAfterTheNewHoldersAliveMessageGivesWayToTheHoldersOwn)
+{
+    NmtHarness harness;
+    harness.ConnectAlone();
+    harness.Send(new AliveMessageSig(VersionInfo::MakeUniqueId("G9998A", "XYAAB00001"), 0x00C1, 4,
+                                     AliveMessageSig::EXTENSION));
+    harness.Send(new IdentityMessageSig(4, "G9999A", "XYAAB00001"));
+    harness.Send(new IdentityMessageSig(4, "G9998A", "XYAAB00001"));
+    harness.Send(new IdentityMessageSig(4, "G9999A", "XYAAB00001"));
+    harness.Sync();
+    EXPECT_EQ((std::vector<std::string>{"4 G9999A:XYAAB00001", "4 G9998A:XYAAB00001"}), harness.NewNodes());
+    EXPECT_EQ((std::vector<std::string>{"0 0", "2 4", "3 4", "2 4"}), harness.Notices());
 }
 
 // Node 4 is alive but not yet identified when another node takes it over: the entry is the new

@@ -256,6 +256,25 @@ TEST(VeltoRouterProc, NodeNumbersOutsideTheTablesAreDropped)
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+// The bus comes back online under two local nodes (which stay connected), and a remote node's alive
+// message arrives before the next tick has seen it: the local node's identity, sent on the new node,
+// goes out.
+TEST(VeltoRouterProc, OnABusBackOnlineTheLocalAnswersGoOutBeforeTheNextTick)
+{
+    RouterHarness harness;
+    harness.Register(0);
+    harness.Register(1);
+    harness.Tick(VeltoIf::STATE_ONLINE);
+    harness.Connect(0, 0);
+    harness.Tick(VeltoIf::STATE_OFFLINE);
+    harness.controller->state = VeltoIf::STATE_ONLINE;
+    harness.bus.SetBusState(VeltoIf::STATE_ONLINE);
+    harness.FromBus(new AliveMessageSig(0x1004, 0x00C1, 4, AliveMessageSig::EXTENSION));
+    harness.FromLocal(0, new IdentityMessageSig(0, "G1234A", "DEAAB12340"));
+    harness.Settle();
+    EXPECT_EQ(1u, RouterHarness::CountOf<IdentityMessageSig>(harness.txOwner));
+}
+
 // Node 4 passes from one node to another (same serial, types G9999A before and G9998A after) while
 // messages of the former holder still arrive among the new holder's. The router's table names node 4
 // after the new holder, whose alive messages it has.
@@ -278,6 +297,10 @@ TEST(VeltoRouterProc, ARemoteEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItH
         {"former holder alive, not yet identified", {{"AM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}, false},
         {"former holder active", {{"AM", "G9999A"}, {"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}, true},
         {"the holder's own IM before its AM", {{"IM", "G9998A"}, {"AM", "G9998A"}}, false},
+        {"former holder's IM between the new holder's AM and IM",
+         {{"AM", "G9998A"}, {"IM", "G9999A"}, {"IM", "G9998A"}},
+         false},
+        {"former holder's IM after the new holder's", {{"AM", "G9998A"}, {"IM", "G9998A"}, {"IM", "G9999A"}}, false},
     };
     const uint32_t holder = VersionInfo::MakeUniqueId("G9998A", "XYAAB00001");
     for (const auto& test : cases)

@@ -205,6 +205,33 @@ TEST(VeltoRxProc, MessagesHandedOverOnTheControllersThreadAreHandledAsTheProcess
     EXPECT_EQ(harness.rxProcess->pid, harness.txOwner.At<VeltoAcknowledgeSig>(2)->getSender());
 }
 
+// The router has announced that node 5 becomes ours, and its notice is still on its way when a message
+// for node 5 comes in: handed over on the controller's thread or stored in the ring, the message waits
+// for the notice and is taken as for our node.
+TEST(VeltoRxProc, AMessageThatComesWhileANoticeIsOnItsWayWaitsForIt)
+{
+    for (const bool handedOver : {true, false})
+    {
+        SCOPED_TRACE(handedOver ? "handed over on the controller's thread" : "stored in the ring");
+        RxHarness harness;
+        if (handedOver)
+            harness.bus.SetReceiver(&harness.rx);
+        harness.bus.SetBusState(VeltoIf::STATE_ONLINE);
+        harness.bus.WakeReceiver();
+        FunctionProcess controllerThread("RxTestController", [&] {
+            EXPECT_TRUE(harness.bus.StoreReceived(Piece(9, 3, 5, VELTO_S_TO_ONE, {'z'})));
+        });
+        ASSERT_TRUE(WaitUntil([&] { return controllerThread.Finished(); }));
+        harness.Settle();
+        EXPECT_EQ(0u, harness.routerOwner.Count());
+        OSUtil::Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NODE_ADDED, 5, 0), harness.rxProcess->pid);
+        ASSERT_TRUE(harness.routerOwner.WaitForCount(1));
+        auto* single = harness.routerOwner.At<VeltoRouterDataSig>(0);
+        ASSERT_NE(nullptr, single);
+        EXPECT_EQ('z', single->GetBuffer()[0]);
+    }
+}
+
 TEST(VeltoRxProc, ABlockWithTooMuchDataStillReachesTheRouterWithItsError)
 {
     RxHarness harness;

@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
+#include "CommandTokenOffset.h"
 #include "SyntaxTableEntry.h"
 
 // The sequencer's command language: the tokens and the five syntax lists the manager registers.
 namespace CosyCommandTable
 {
-// Every sequencer token is this much above its base number (0 in this program).
-constexpr int32_t TOKEN_OFFSET = 0;
+// Every sequencer token is this much above its base number.
+constexpr int32_t TOKEN_OFFSET = COMMAND_TOKEN_OFFSET;
 
 enum Token : int32_t
 {

@@ -69,18 +69,6 @@ public:
     // The event that tells the controllers' connections that start-up is done.
     static constexpr int32_t EVENT_STARTUP_DONE = 10;
 
-    // Where triggers and events go. The default delivers a trigger to the controller of the calling
-    // block (nothing when it has none) and an event through EventSignal::sendEvent.
-    class Sender
-    {
-    public:
-        virtual void trigger(int32_t number) = 0;
-        virtual void event(int32_t type, int32_t number, int32_t parameter) = 0;
-
-    protected:
-        ~Sender() = default;
-    };
-
     EventController();
     ~EventController() override;
 
@@ -119,7 +107,9 @@ public:
     // Forgets the calling block's controller ("Block not found" when it has none).
     static void leave();
 
+    // A trigger to the calling block's controller; nothing when the block has none.
     static void sendTrigger(int32_t number);
+    // An event for all controllers, mode 0, through EventSignal::sendEvent.
     static void sendEvent(int32_t type, int32_t number, int32_t parameter);
     // An event for the controllers that controllerId and exclude select (0: all; excluded: all but it),
     // with the store mode for the ones that connect later, to the calling block's event target.
@@ -174,9 +164,6 @@ public:
     // A clone of the signal to each member's controller, the signal freed; without the right to send,
     // the signal goes to the calling block's own controller instead.
     static void sendSignalToGroup(uint32_t group, SigBase* signal);
-
-    // Installs sender (null puts the default back) and answers the one it replaces.
-    static Sender* installSender(Sender* sender);
 
 private:
     // A member block's controller and event target.

@@ -70,25 +70,6 @@ Controllers& controllers()
     return all;
 }
 
-class DefaultSender final : public EventController::Sender
-{
-public:
-    void trigger(int32_t number) override
-    {
-        std::lock_guard<std::mutex> guard(controllers().lock);
-        const int32_t block = OSUtil::GetCurrentBlock();
-        if (!controllers().byBlock.Contains(block))
-            return;
-        OSUtil::Send(new TriggerSignal(number), controllers().byBlock.Get(block)->GetPid());
-    }
-    void event(int32_t type, int32_t number, int32_t parameter) override
-    {
-        EventSignal::sendEvent(type, number, parameter, 0, 0, false);
-    }
-};
-
-DefaultSender defaultSender;
-std::atomic<EventController::Sender*> installed{&defaultSender};
 std::atomic<EventController::ColdStartQuery> coldStartQuery{nullptr};
 
 void toController(SigBase* signal)
@@ -615,12 +596,16 @@ void EventController::leave()
 
 void EventController::sendTrigger(int32_t number)
 {
-    installed.load()->trigger(number);
+    std::lock_guard<std::mutex> guard(controllers().lock);
+    const int32_t block = OSUtil::GetCurrentBlock();
+    if (!controllers().byBlock.Contains(block))
+        return;
+    OSUtil::Send(new TriggerSignal(number), controllers().byBlock.Get(block)->GetPid());
 }
 
 void EventController::sendEvent(int32_t type, int32_t number, int32_t parameter)
 {
-    installed.load()->event(type, number, parameter);
+    EventSignal::sendEvent(type, number, parameter, 0, 0, false);
 }
 
 void EventController::sendEvent(int32_t type, int32_t number, int32_t parameter, int32_t controllerId,
@@ -815,9 +800,4 @@ void EventController::sendSignalToGroup(uint32_t group, SigBase* signal)
     for (size_t place = 0; place < members.size(); ++place)
         OSUtil::Send(copies[place], members[place].controller);
     signal->free();
-}
-
-EventController::Sender* EventController::installSender(Sender* sender)
-{
-    return installed.exchange(sender != nullptr ? sender : &defaultSender);
 }

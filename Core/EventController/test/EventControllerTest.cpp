@@ -96,25 +96,6 @@ TEST_F(EventControllerTest, AnErrorIsAnErrorEventFollowedByTriggerOne)
     EXPECT_TRUE(WaitUntil([&] { return access->getController()->getTriggers() == std::vector<int32_t>{1}; }));
 }
 
-TEST_F(EventControllerTest, AnInstalledSenderTakesTriggersAndEventsInOrder)
-{
-    class Recorder final : public EventController::Sender
-    {
-    public:
-        void trigger(int32_t number) override { seen.push_back("T" + std::to_string(number)); }
-        void event(int32_t type, int32_t number, int32_t parameter) override
-        {
-            seen.push_back(std::string(1, static_cast<char>(type)) + std::to_string(number) + "," +
-                           std::to_string(parameter));
-        }
-        std::vector<std::string> seen;
-    } recorder;
-    EventController::Sender* previous = EventController::installSender(&recorder);
-    InBlock(otherBlock, [&] { EventController::sendError(20, 2); });
-    EventController::installSender(previous);
-    EXPECT_EQ((std::vector<std::string>{"E20,2", "T1"}), recorder.seen);
-}
-
 TEST_F(EventControllerTest, TriggersAndDirectActionsRunUnderTheFlowTracesOfTheirHandlersAndActions)
 {
     TraceServerFixture server;

@@ -32,7 +32,7 @@ protected:
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
-            eventController = std::make_unique<StandInProcess>("EventController");
+            eventController = std::make_unique<RecordingEventController>(outputs);
             registrant = std::make_unique<StandInProcess>("MoccaGroupRegistrant");
             listUnit = std::make_unique<StandInListUnit>();
             parser->Start();
@@ -58,7 +58,8 @@ protected:
         RunInBlock(block, [&] { group.reset(); });
         listUnit.reset();
         registrant.reset();
-        eventController.reset();
+        // It leaves the block's map from the block.
+        RunInBlock(block, [&] { eventController.reset(); });
         parser.reset();
         if (initSignal != nullptr)
             initSignal->free();
@@ -114,7 +115,7 @@ protected:
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
-    std::unique_ptr<StandInProcess> eventController;
+    std::unique_ptr<RecordingEventController> eventController;
     std::unique_ptr<StandInProcess> registrant;
     std::unique_ptr<StandInListUnit> listUnit;
     std::unique_ptr<MoccaGroup> group;

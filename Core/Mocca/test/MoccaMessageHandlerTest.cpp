@@ -19,8 +19,8 @@ constexpr uint32_t STAMP_TIME = 1000;
 
 // The handshake in a block of its own with a Parser for its commands and collectors for the router,
 // the run timer (which answers stamps from 7 on, at calendar second 1000), the parameter handler (which
-// returns the context signals), the misc base, the Mocca process, the event controller (which accepts
-// the commands it is given) and the repeater, through the INIT phases 1 and 2.
+// returns the context signals), the misc base, the Mocca process, the event controller (which records
+// the triggers; its fake accepts the commands it is given) and the repeater, through the INIT phases 1 and 2.
 class MoccaMessageHandlerTest : public ::testing::Test
 {
 protected:
@@ -33,7 +33,7 @@ protected:
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
             for (const char* name : {"AnaChannelRouter", "RunTimer", "ParameterHandler", "DynamicMiscBase",
-                                     "MoccaProcess", "EventController", "AnalysisRepeater"})
+                                     "MoccaProcess", "EventControllerFake", "AnalysisRepeater"})
                 fakes.push_back(std::make_unique<Collector>(name));
             RunTimer().answer = [this](SigBase* signal) { return AnswerStamp(signal); };
             Parameters().answer = [](SigBase* signal) {
@@ -42,19 +42,26 @@ protected:
                 signal->ReturnToSender();
                 return true;
             };
-            EventControllerFake().answer = [](SigBase* signal) {
+            // It answers as the controller.
+            EventControllerFake().answer = [this](SigBase* signal) {
                 auto* command = signalCast<TotabSignal>(signal);
                 if (command == nullptr)
                     return false;
                 command->setReplyCode(0);
-                command->ReturnToSender();
+                OSUtil::SendAs(command, command->getSender(), eventController->GetPid());
                 return true;
+            };
+            // The block's controller takes the triggers and hands everything else to its fake, as sent.
+            eventController = std::make_unique<RecordingEventController>(outputs);
+            eventController->onSignal = [this](SigBase* signal) {
+                OSUtil::SendAs(signal, EventControllerFake().GetPid(), signal->getSender());
             };
             handler = std::make_unique<MoccaMessageHandler>(true);
             AppProcess::SetInitSignal(nullptr);
             parser->Start();
             for (auto& fake : fakes)
                 fake->Start();
+            eventController->Start();
             handler->Start();
             runInitPhase(1, initSignal);
             Parser::registerSyntaxList(MoccaCommandTable::rowCount(), MoccaCommandTable::rows());
@@ -64,6 +71,8 @@ protected:
     void TearDown() override
     {
         handler.reset();
+        // It leaves the block's map from the block, before the fake it hands signals to.
+        RunInBlock(block, [&] { eventController.reset(); });
         fakes.clear();
         parser.reset();
         initSignal->free();
@@ -143,6 +152,7 @@ protected:
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
     std::vector<std::unique_ptr<Collector>> fakes;
+    std::unique_ptr<RecordingEventController> eventController;
     std::unique_ptr<MoccaMessageHandler> handler;
     std::atomic<uint16_t> nextStamp{FIRST_STAMP};
 };
@@ -390,7 +400,7 @@ TEST_F(MoccaMessageHandlerTest, StrsGoesThroughTheEventControllerAndAStrayReturn
     Expect(EventControllerFake(), {"TotabSignal"});
     // Returned by the event controller without a waiting sender: dropped.
     RunInBlock(block, [&] {
-        OSUtil::SendAs(new TotabSignal(10959), handler->GetPid(), EventControllerFake().GetPid());
+        OSUtil::SendAs(new TotabSignal(10959), handler->GetPid(), eventController->GetPid());
     });
     EXPECT_EQ("\"Idle\",0,1,0", Moca());
     EXPECT_TRUE(panics.Texts().empty());

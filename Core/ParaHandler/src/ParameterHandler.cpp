@@ -3,6 +3,7 @@
 #include "Assertion.h"
 #include "BasicHomeParameter.h"
 #include "BlockMap/BlockMap.h"
+#include "CommandTokenOffset.h"
 #include "CuEventSignal.h"
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
@@ -57,7 +58,7 @@ enum Token : int32_t
     TOKEN_AHOM = 10811,
     TOKEN_DUMY = 10812,
     TOKEN_MANDISTRI = 10813,
-    TOKEN_AT = 11300,
+    TOKEN_AT = COMMAND_TOKEN_OFFSET + 11300,
     TOKEN_AT_SET = 9000,
     TOKEN_AT_QUERY = 9001,
     TOKEN_AT_DELETE = 9002,

@@ -5,6 +5,7 @@
 #include "BlockMap/BlockMap.h"
 #include "ChronologicalOrder.h"
 #include "ChronologySig.h"
+#include "CommandTokenOffset.h"
 #include "DiagCounter.h"
 #include "InitSignal.h"
 #include "InstructionSignal.h"
@@ -61,13 +62,13 @@ enum Token : int32_t
     TOKEN_AT_SET = 9000,
     TOKEN_AT_QUERY = 9001,
     TOKEN_AT_DELETE = 9002,
-    TOKEN_AT = 11300,
-    TOKEN_DUMP = 11301,
-    TOKEN_DELETE = 11302,
-    TOKEN_QUERY = 11303,
-    TOKEN_ATBLD = 11304,
-    TOKEN_RELOAD = 11305,
-    TOKEN_NV_DUMP = 11306,
+    TOKEN_AT = COMMAND_TOKEN_OFFSET + 11300,
+    TOKEN_DUMP = COMMAND_TOKEN_OFFSET + 11301,
+    TOKEN_DELETE = COMMAND_TOKEN_OFFSET + 11302,
+    TOKEN_QUERY = COMMAND_TOKEN_OFFSET + 11303,
+    TOKEN_ATBLD = COMMAND_TOKEN_OFFSET + 11304,
+    TOKEN_RELOAD = COMMAND_TOKEN_OFFSET + 11305,
+    TOKEN_NV_DUMP = COMMAND_TOKEN_OFFSET + 11306,
 };
 
 const SyntaxTableEntry COMMANDS[] = {

@@ -10,11 +10,6 @@ using Strings = std::vector<std::string>;
 class ParameterDistributionTest : public ParameterHandlerFixture
 {
 protected:
-    void SetUp() override
-    {
-        outputs.forwardTriggers = true;
-        ParameterHandlerFixture::SetUp();
-    }
     void TearDown() override
     {
         // The controller ends before its conditions go.
@@ -24,10 +19,16 @@ protected:
         });
         ParameterHandlerFixture::TearDown();
     }
-    void MakeOwners() override
+    void MakeController() override { controller = std::make_unique<EventControllerInstance>(true); }
+    // The triggers the block's controller has handled, once it has handled everything sent to it before.
+    std::vector<int32_t> Triggers()
     {
-        ParameterHandlerFixture::MakeOwners();
-        controller = std::make_unique<EventControllerInstance>(true);
+        RunInBlock(block, [] {
+            uint32_t mask = 0;
+            std::string names;
+            EXPECT_TRUE(EventController::queryReachableStates("", -1, mask, names));
+        });
+        return controller->getController()->getTriggers();
     }
     size_t Received() { return owner->Received().size(); }
     // The owner answers what it holds.
@@ -38,15 +39,15 @@ protected:
 
 TEST_F(ParameterDistributionTest, TheStartDistributesEveryParameterOnceAndEndsWith49Then50)
 {
-    EXPECT_TRUE(WaitUntil([&] { return outputs.Triggers().size() >= 3; }));
+    EXPECT_TRUE(WaitUntil([&] { return Triggers().size() >= 3; }));
     Settle();
-    EXPECT_EQ((std::vector<int32_t>{47, 49, 50}), outputs.Triggers());
+    EXPECT_EQ((std::vector<int32_t>{47, 49, 50}), Triggers());
     EXPECT_EQ((Strings{"~TESTPAR1 3", "~TESTSYS 5", "pattern ~TESTTT 1 x4"}), owner->Received());
 }
 
 TEST_F(ParameterDistributionTest, RequestsDuringADistributionLeadToExactlyOneMore)
 {
-    EXPECT_TRUE(WaitUntil([&] { return outputs.Triggers().size() >= 3; }));
+    EXPECT_TRUE(WaitUntil([&] { return Triggers().size() >= 3; }));
     owner->Clear();
     owner->hold = true;
     for (int i = 0; i < 3; ++i)
@@ -59,9 +60,9 @@ TEST_F(ParameterDistributionTest, RequestsDuringADistributionLeadToExactlyOneMor
     EXPECT_TRUE(WaitUntil([&] { return Received() >= 4; })) << "one more distribution";
     owner->hold = false;
     Release();
-    EXPECT_TRUE(WaitUntil([&] { return outputs.Triggers().size() >= 8; }));
+    EXPECT_TRUE(WaitUntil([&] { return Triggers().size() >= 8; }));
     Settle();
     EXPECT_EQ(4u, Received());
-    EXPECT_EQ((std::vector<int32_t>{47, 49, 50, 48, 48, 48, 49, 49}), outputs.Triggers());
+    EXPECT_EQ((std::vector<int32_t>{47, 49, 50, 48, 48, 48, 49, 49}), Triggers());
 }
 }  // namespace

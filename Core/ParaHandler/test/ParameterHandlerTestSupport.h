@@ -171,6 +171,9 @@ protected:
         owners.push_back(std::move(made));
         owners.push_back(std::make_unique<StandInProcess>("RunTimer"));
     }
+    // The block's event controller, made while the init signal registers it: by default one that records
+    // the triggers it is sent in the outputs.
+    virtual void MakeController() { eventController = std::make_unique<RecordingEventController>(outputs); }
 
     void StartCore()
     {
@@ -183,6 +186,7 @@ protected:
             handler = std::make_unique<ParameterHandler>();
             handshake = std::make_unique<StandInProcess>("MoccaMessageHandler");
             MakeOwners();
+            MakeController();
             listUnit = std::make_unique<StandInProcess>("ListCuProcess");
             listUnit->onSignal = [this](SigBase* signal) {
                 if (auto* list = signalCast<ListSignal>(signal))
@@ -198,6 +202,8 @@ protected:
                 process->Start();
             for (auto& process : owners)
                 process->Start();
+            if (eventController)
+                eventController->Start();
             for (int32_t phase = 1; phase <= 6; ++phase)
                 runInitPhase(phase, initSignal);
         });
@@ -205,6 +211,8 @@ protected:
     void EndCore()
     {
         listUnit.reset();
+        // It leaves the block's map from the block.
+        RunInBlock(block, [&] { eventController.reset(); });
         owners.clear();
         owner = nullptr;
         handshake.reset();
@@ -266,6 +274,7 @@ protected:
     std::unique_ptr<ParameterHandler> handler;
     std::vector<std::unique_ptr<AppProcess>> owners;
     ParameterOwner* owner = nullptr;
+    std::unique_ptr<RecordingEventController> eventController;
     std::unique_ptr<StandInProcess> handshake;
     std::unique_ptr<StandInProcess> listUnit;
     std::mutex listMutex;

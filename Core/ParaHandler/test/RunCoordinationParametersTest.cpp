@@ -8,7 +8,6 @@ class RunCoordinationParametersTest : public ParameterHandlerFixture
 protected:
     void MakeOwners() override
     {
-        owners.push_back(std::make_unique<StandInProcess>("EventController"));
         owners.push_back(std::make_unique<SteppedRunTimer>(true));
         runTimer = static_cast<SteppedRunTimer*>(owners.back().get());
     }

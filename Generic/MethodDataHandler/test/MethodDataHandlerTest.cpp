@@ -389,34 +389,42 @@ TEST_F(MethodDataHandlerTest, FilesThatCannotBeWrittenOrDeletedAreAnswered104And
 
 // Puts a folder with content in place of a method file when the service announces the delete of a
 // method the given time (event 208 goes out before the file is deleted), so that this delete fails
-// even for a user who may delete anything. Forwards every trigger and event.
-class FolderInPlaceOfMethod final : public EventController::Sender
+// even for a user who may delete anything. It takes the events on the sender's thread in place of the
+// block's event controller and sends each on as the controller does; the controller's own callbacks
+// are back when it goes.
+class FolderInPlaceOfMethod final
 {
 public:
-    FolderInPlaceOfMethod(std::string hostPath, int at)
-        : path(std::move(hostPath)), announcement(at), previous(EventController::installSender(this))
+    FolderInPlaceOfMethod(std::string hostPath, int at) : path(std::move(hostPath)), announcement(at)
     {
+        active = this;
+        EventSignal::setSendEventHandlers(&Event, &EventController::forwardEvent);
     }
-    ~FolderInPlaceOfMethod() { (void)EventController::installSender(previous); }
+    ~FolderInPlaceOfMethod()
+    {
+        EventController::installEventCallbacks();
+        active = nullptr;
+    }
     FolderInPlaceOfMethod(const FolderInPlaceOfMethod&) = delete;
     FolderInPlaceOfMethod& operator=(const FolderInPlaceOfMethod&) = delete;
 
-    void trigger(int32_t number) override { previous->trigger(number); }
-    void event(int32_t type, int32_t number, int32_t parameter) override
+private:
+    static uint8_t Event(int32_t type, int32_t number, int32_t parameter, int32_t target, int32_t mode, bool exclude)
     {
-        if (type == 'V' && number == 208 && ++announced == announcement)
+        FolderInPlaceOfMethod* folder = active.load();
+        if (folder != nullptr && type == 'V' && number == 208 && ++folder->announced == folder->announcement)
         {
-            std::filesystem::remove(path);
-            std::filesystem::create_directories(path + "/inner");
+            std::filesystem::remove(folder->path);
+            std::filesystem::create_directories(folder->path + "/inner");
         }
-        previous->event(type, number, parameter);
+        EventController::sendEvent(type, number, parameter, target, mode, exclude);
+        return 1;
     }
 
-private:
+    static inline std::atomic<FolderInPlaceOfMethod*> active{nullptr};
     const std::string path;
     const int announcement;
     int announced = 0;  // on the service's thread only
-    EventController::Sender* const previous;
 };
 
 TEST_F(MethodDataHandlerTest, AMethodFileThatCannotBeDeletedIsAnswered202)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <csignal>
 #include <map>
@@ -165,6 +167,24 @@ void ExpectBusTransports(ChildProcess& host)
     EXPECT_EQ(std::string::npos, host.ErrorOutput().find("PANIC"));
 }
 
+// Bytes as text, with every other byte as "\\x" and two hexadecimal digits.
+std::string Printable(const std::string& bytes)
+{
+    std::string text;
+    for (const char byte : bytes)
+    {
+        if (std::isprint(static_cast<unsigned char>(byte)) != 0)
+            text += byte;
+        else
+        {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(byte));
+            text += escaped;
+        }
+    }
+    return text + "\n";
+}
+
 std::string Describe(const BusView& view)
 {
     std::string text = "own node " + std::to_string(view.ownNode) + ";";
@@ -190,6 +210,8 @@ TEST(PelkoHostBusTest, InstancesTakeDistinctNumbersSeeEachOtherAndOneThatIsKille
     {
         views[i] = WaitForInstances(*hosts[i], {0, 1, 2});
         ASSERT_EQ(6u, views[i].nodes.size()) << i << ": " << Describe(views[i]) << hosts[i]->ErrorOutput();
+        ASSERT_TRUE(Holds(views[i], 0) && Holds(views[i], 1) && Holds(views[i], 2))
+            << i << ": " << Describe(views[i]) << hosts[i]->ErrorOutput();
     }
     const std::map<std::string, int> numbers = NumbersOf(views[0]);
     EXPECT_EQ(6u, numbers.size());
@@ -286,11 +308,16 @@ TEST(PelkoHostBusTest, AControllerOfOneInstanceOpensTheInputUnitOfTheOtherAcross
     {
         views[i] = WaitForInstances(*hosts[i], {0, 1});
         ASSERT_EQ(4u, views[i].nodes.size()) << i << ": " << Describe(views[i]) << hosts[i]->ErrorOutput();
-        ASSERT_TRUE(Holds(views[i], 0) && Holds(views[i], 1)) << i << ": " << Describe(views[i]);
+        ASSERT_TRUE(Holds(views[i], 0) && Holds(views[i], 1))
+            << i << ": " << Describe(views[i]) << hosts[i]->ErrorOutput();
     }
     const int served = NumbersOf(views[0]).at("P5162K:" + Serial(1));
     const int asking = NumbersOf(views[0]).at("P5162K:" + Serial(0));
     hosts[1]->Type("set TavokCmdOpn stream");
+    // The shell takes its lines in turn: once it has answered the life list, the trace is on before the
+    // unit is opened.
+    BusView shown;
+    ASSERT_TRUE(AskLifeList(*hosts[1], shown)) << hosts[1]->ErrorOutput();
 
     TavokPeer controller(TestAddress(FIRST_ADDRESS));
     ASSERT_TRUE(controller.Connected());
@@ -299,10 +326,22 @@ TEST(PelkoHostBusTest, AControllerOfOneInstanceOpensTheInputUnitOfTheOtherAcross
 
     // The other instance's first dynamic core serves the unit: it gives a socket number of its own node's
     // block, and the answer comes back unchanged but for that number.
+    // This instance learns the other's module from its description, which it asks for once the other's
+    // node is active: until that answer is in, the OPEN is refused as of an unknown module and is sent
+    // again.
     const std::string open = "\x09P5162K\0"s + Serial(1) + "\0IN\0\x01\x04\x00\x01\x04\x00"s;
-    controller.Send(TavokGrant(0xF802) + TavokUnit(0xF802, open));
-    const std::string answer = controller.Answer();
-    ASSERT_EQ(open.size() + 6, answer.size()) << hosts[0]->ErrorOutput() << hosts[1]->ErrorOutput();
+    const std::string unknownModule = TavokUnit(0xF802, "\x0E\x00\x09"s + open);
+    std::string answer;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUS_WAIT_MS);;)
+    {
+        controller.SendUnit(0xF802, open);
+        answer = controller.Answer();
+        if (answer != unknownModule || std::chrono::steady_clock::now() >= deadline)
+            break;
+        hosts[0]->WaitForErrorText("never", 200);
+    }
+    ASSERT_EQ(open.size() + 6, answer.size())
+        << Printable(answer) << hosts[0]->ErrorOutput() << hosts[1]->ErrorOutput();
     const uint16_t socket = static_cast<uint16_t>(static_cast<uint8_t>(answer[answer.size() - 2]) << 8 |
                                                   static_cast<uint8_t>(answer[answer.size() - 1]));
     EXPECT_EQ(TavokUnit(0xF802, open + answer.substr(answer.size() - 2)), answer);

@@ -212,20 +212,22 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
     // abort that follows is decided by all four cores and ends in Idle everywhere.
     mark();
     EXPECT_EQ("RA 00000 STRT", controllers[1]->Ask(units[1], "STRT"));
+    int refusing = 0;
     for (int i = 0; i < 2; ++i)
     {
         ChildProcess& program = hosts[i]->Program();
-        // Refused with 901 where the list is unknown, or with 919 where the abort of another core's refusal
-        // came first.
-        EXPECT_TRUE(WaitForTrace(program, "COMA- start of '-2' refused with 9", from[i]))
-            << i << program.ErrorOutput().substr(from[i]);
         EXPECT_TRUE(WaitForTrace(program, "STM Abort: Abort (", from[i])) << i << program.ErrorOutput().substr(from[i]);
         EXPECT_EQ(0u, untilIdle(i).rfind(IDLE_WITH_FOUR_CORES, 0)) << i << program.ErrorOutput().substr(from[i]);
         EXPECT_EQ(StatesEntered(program, "AnalysisMachine", from[i]),
                   (Strings{"AnalysisPending", "Analysis", "NoAnalysis"}))
             << i;
         EXPECT_EQ(StatesEntered(program, "Abort", from[i]), (Strings{"Abort", "NoAbort"})) << i;
+        // Refused with 901 where the list is unknown, or with 919 where the abort of another core's refusal
+        // came first; a core that the abort reached before its own start never tried the list.
+        if (program.ErrorOutput().find("COMA- start of '-2' refused with 9", from[i]) != std::string::npos)
+            ++refusing;
     }
+    EXPECT_LE(1, refusing) << "the abort began with a refused start";
 
     for (int i = 0; i < 2; ++i)
     {

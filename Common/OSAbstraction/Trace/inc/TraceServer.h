@@ -39,6 +39,8 @@ public:
     // Records the block's name; a shared block (kind 1) gets the lines of every block that wants
     // them. Unless suppressRestore, returns only when the block's stored configuration is in force.
     static void RegisterBlock(int32_t block, const char* name, int kind, bool suppressRestore);
+    // Removes the block's name and shared entry, also while the server is stopped: the tables outlive a
+    // stop, and a block that goes after it must still leave them.
     static void UnregisterBlock(int32_t block);
     // Registered blocks as ("0x%08X" id, name), in ascending block id order.
     static std::vector<std::pair<std::string, std::string>> ListBlocks();

@@ -315,8 +315,6 @@ void TraceServer::RegisterBlock(int32_t block, const char* name, int kind, bool 
 void TraceServer::UnregisterBlock(int32_t block)
 {
     ServerState& server = state();
-    if (!server.started.load())
-        return;
     {
         MutexLock guard(server.nameLock);
         server.blockNames.erase(block);

@@ -22,6 +22,7 @@
 #include "SignalHandle.h"
 #include "SyncSignal.h"
 #include "TotabSignal.h"
+#include "TriggerSignal.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -36,37 +37,32 @@
 #include <vector>
 
 // What the run coordination sent to the event controller and the host while it lives: triggers and
-// events ("V10000:5:1", "E11001:7:0"; events through the event controller carry mode 0). Any thread
-// records; the test's thread reads.
-class MoccaOutputs : public EventController::Sender
+// events ("V10000:5:1", "E11001:7:0"; events through the event controller carry mode 0). Triggers are
+// recorded as they reach the block's recording controller; events at once. Any thread records; the
+// test's thread reads.
+class MoccaOutputs
 {
 public:
     MoccaOutputs()
     {
         Instance() = this;
-        previous = EventController::installSender(this);
         EventSignal::setSendEventHandlers(&Event, nullptr);
     }
     ~MoccaOutputs()
     {
-        EventController::installSender(previous);
         EventSignal::setSendEventHandlers(nullptr, nullptr);
         Instance() = nullptr;
     }
 
-    void trigger(int32_t number) override
-    {
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            triggers.push_back(number);
-        }
-        if (forwardTriggers)
-            previous->trigger(number);
-    }
-    void event(int32_t type, int32_t number, int32_t parameter) override { Event(type, number, parameter, 0, 0, false); }
-
+    // The triggers, once the recording controller has taken everything sent to it before the call.
     std::vector<int32_t> Triggers()
     {
+        if (const int32_t pid = recorder.load(); pid != 0)
+        {
+            const int before = marks.load();
+            OSUtil::Send(new ProbeSig(MARK), pid);
+            EXPECT_TRUE(WaitUntil([&] { return marks.load() > before; })) << "the recording controller is stuck";
+        }
         std::lock_guard<std::mutex> guard(mutex);
         return triggers;
     }
@@ -81,6 +77,27 @@ public:
         triggers.clear();
         events.clear();
     }
+
+    // The controller that records from now on (0: none).
+    void SetRecorder(int32_t pid) { recorder = pid; }
+    // A signal the recording controller was given: whether it was a trigger or a mark, taken.
+    bool Record(SigBase* signal)
+    {
+        if (auto* trigger = signalCast<TriggerSignal>(signal))
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            triggers.push_back(trigger->getTrigger());
+            return true;
+        }
+        if (auto* probe = signalCast<ProbeSig>(signal); probe != nullptr && probe->value == MARK)
+        {
+            ++marks;
+            return true;
+        }
+        return false;
+    }
+    // The value of the ProbeSig that marks how far the recording controller has taken its signals.
+    static constexpr int32_t MARK = -4711;
 
 private:
     static MoccaOutputs*& Instance()
@@ -98,15 +115,66 @@ private:
         return 1;
     }
 
-public:
-    // Triggers also go on to the sender installed before (the event controllers of the blocks).
-    std::atomic<bool> forwardTriggers{false};
-
-private:
-    EventController::Sender* previous = nullptr;
+    std::atomic<int32_t> recorder{0};
+    std::atomic<int> marks{0};
     std::mutex mutex;
     std::vector<int32_t> triggers;
     std::vector<std::string> events;
+};
+
+// The block's "EventController" as far as the run coordination uses it. It is entered as the block's
+// controller, so that the block's triggers come to it, and gives them to the outputs. It returns parsed
+// commands accepted (as the controller's token actions do) and counts them; everything else goes to
+// onSignal when set (which then owns it), else it is freed. None of the controller's own work runs: its
+// phases are a plain process's. Made, started and deleted in the block.
+class RecordingEventController : public EventController
+{
+public:
+    explicit RecordingEventController(MoccaOutputs& outputs) : outputs(outputs)
+    {
+        // The controller holds requests back until its registrations are taken; this one has none.
+        setSignalFilter(0, {});
+        EventController::enter(this);
+    }
+    ~RecordingEventController() override
+    {
+        outputs.SetRecorder(0);
+        EventController::leave();
+        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+    }
+
+    void Start() override
+    {
+        EventController::Start();
+        outputs.SetRecorder(GetPid());
+    }
+    void DefaultInitHandler(InitSignal* signal) override { AppProcess::DefaultInitHandler(signal); }
+    void DefaultDeInitHandler(DeInitSignal* signal) override { AppProcess::DefaultDeInitHandler(signal); }
+
+    void sigHandler(SigBase* signal) override
+    {
+        if (signalCast<InitSignal>(signal) != nullptr || signalCast<DeInitSignal>(signal) != nullptr)
+            return handleSystemSignal(signal);
+        if (outputs.Record(signal))
+            return signal->free();
+        if (onSignal)
+            return onSignal(signal);
+        if (auto* totab = signalCast<TotabSignal>(signal))
+        {
+            ++commands;
+            totab->setReplyCode(0);
+            totab->ReturnToSender();
+            return;
+        }
+        signal->free();
+    }
+
+    // Set before the controller starts.
+    std::function<void(SigBase*)> onSignal;
+    std::atomic<int> commands{0};
+
+private:
+    MoccaOutputs& outputs;
 };
 
 // A non-volatile store in memory that outlives the cores of a test. Any thread may use it.
@@ -281,7 +349,7 @@ protected:
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
-            eventController = std::make_unique<StandInProcess>("EventController");
+            eventController = std::make_unique<RecordingEventController>(outputs);
             if (StandInHandshake())
                 handshake = std::make_unique<StandInProcess>("MoccaMessageHandler");
             registrant = std::make_unique<StandInProcess>("MoccaTestRegistrant");
@@ -319,7 +387,8 @@ protected:
         registrant.reset();
         owners.clear();
         handshake.reset();
-        eventController.reset();
+        // It leaves the block's map from the block.
+        RunInBlock(block, [&] { eventController.reset(); });
         parser.reset();
         if (initSignal != nullptr)
             initSignal->free();
@@ -378,7 +447,7 @@ protected:
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
-    std::unique_ptr<StandInProcess> eventController;
+    std::unique_ptr<RecordingEventController> eventController;
     std::unique_ptr<StandInProcess> handshake;
     std::unique_ptr<StandInProcess> registrant;
     // The other owners of the command table.
