@@ -20,6 +20,7 @@ QueueElement* allocate(uint32_t payloadBytes, QueueElement::Form form, uint32_t 
     element->classWord = classWord;
     element->form = form;
     element->signal = nullptr;
+    element->next = nullptr;
     return element;
 }
 }  // namespace

@@ -18,6 +18,7 @@ struct QueueElement
     uint32_t classWord;  // class id of the signal, or the plain signal number
     Form form;
     SigBase* signal;     // the pointer form's signal
+    QueueElement* next;  // the element that came before it, while it waits in a queue's incoming list
 
     // The copied bytes or the plain buffer follow the header.
     uint8_t* payload() { return reinterpret_cast<uint8_t*>(this + 1); }

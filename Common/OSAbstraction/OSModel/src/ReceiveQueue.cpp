@@ -6,6 +6,50 @@
 #include "QueueElement.h"
 #include "SigFast.h"
 
+namespace
+{
+// Two appends at most this far apart make a stream (ns of Clock::MonotonicCounter).
+constexpr uint64_t STREAM_GAP_NS = 10000;
+// How long a receiver of a stream watches its empty queue before it blocks.
+constexpr uint64_t STREAM_WATCH_NS = 10000;
+// Looks at the queue this many times between two reads of the clock while it watches.
+constexpr int LOOKS_PER_CLOCK_READ = 32;
+
+// Stands in the incoming list of a closed queue; never taken or freed.
+QueueElement closedMark{};
+
+void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+bool isFastOnly(const int* filter)
+{
+    return filter != nullptr && filter[0] == 1 && static_cast<uint32_t>(filter[1]) == SigFast::CLASS_ID;
+}
+
+int fastCountOf(const QueueElement* element)
+{
+    return element->classWord == SigFast::CLASS_ID ? 1 : 0;
+}
+
+// Appends a newest-first list to the back of taken, oldest first.
+void appendOldestFirst(std::deque<QueueElement*>& taken, QueueElement* newest)
+{
+    size_t count = 0;
+    for (QueueElement* each = newest; each != nullptr; each = each->next)
+        ++count;
+    size_t index = taken.size() + count;
+    taken.resize(index);
+    for (QueueElement* each = newest; each != nullptr; each = each->next)
+        taken[--index] = each;
+}
+}  // namespace
+
 ReceiveQueue::~ReceiveQueue()
 {
     for (QueueElement* element : Close())
@@ -26,90 +70,177 @@ bool ReceiveQueue::Passes(const int* filter, uint32_t classWord)
 
 bool ReceiveQueue::Append(QueueElement* element)
 {
+    const uint64_t now = Clock::MonotonicCounter();
+    QueueElement* newest = incoming.load(std::memory_order_relaxed);
+    do
     {
-        MutexLock lock(mutex);
-        if (closed)
+        if (newest == &closedMark)
             return false;
-        if (element->classWord == SigFast::CLASS_ID)
-            ++fastCount;
-        elements.push_back(element);
+        element->next = newest;
+    } while (!incoming.compare_exchange_weak(newest, element, std::memory_order_seq_cst,
+                                             std::memory_order_relaxed));
+    // Appends from other threads may have read an earlier time: that gap counts as none.
+    const uint64_t before = lastAppend.exchange(now, std::memory_order_relaxed);
+    streaming.store(now < before || now - before <= STREAM_GAP_NS, std::memory_order_relaxed);
+    // A receiver counts itself as waiting before it looks at the list a last time, and this append
+    // reads the count after its push: one of the two sees the other. Only a waiting receiver needs the
+    // (costly) wake-up; taking the wait lock first means it is inside its wait by then.
+    if (waiters.load(std::memory_order_seq_cst) > 0)
+    {
+        {
+            MutexLock lock(waitMutex);
+        }
+        arrived.notify_all();
     }
-    arrived.notify_all();
     return true;
 }
 
-QueueElement* ReceiveQueue::takeLocked(const int* filter)
+bool ReceiveQueue::hasIncoming() const
 {
-    if (elements.empty())
-        return nullptr;
-    bool fastOnly = filter != nullptr && filter[0] == 1 && static_cast<uint32_t>(filter[1]) == SigFast::CLASS_ID;
-    if (fastOnly && fastCount == 0)
-        return nullptr;
-    for (auto it = elements.begin(); it != elements.end(); ++it)
+    QueueElement* newest = incoming.load(std::memory_order_seq_cst);
+    return newest != nullptr && newest != &closedMark;
+}
+
+QueueElement* ReceiveQueue::takeFrom(size_t from, const int* filter)
+{
+    for (auto it = taken.begin() + static_cast<std::ptrdiff_t>(from); it != taken.end(); ++it)
     {
-        QueueElement* element = *it;
-        if (Passes(filter, element->classWord))
+        if (Passes(filter, (*it)->classWord))
         {
-            elements.erase(it);
-            if (element->classWord == SigFast::CLASS_ID)
-                --fastCount;
+            QueueElement* element = *it;
+            taken.erase(it);
+            takenFast -= fastCountOf(element);
             return element;
         }
     }
     return nullptr;
 }
 
+QueueElement* ReceiveQueue::takeLocked(const int* filter, Seen& seen)
+{
+    const bool fastOnly = isFastOnly(filter);
+    if (!fastOnly || takenFast > 0)
+    {
+        if (QueueElement* element = takeFrom(0, filter))
+            return element;
+    }
+    const size_t from = taken.size();
+    seen.streaming = streaming.load(std::memory_order_relaxed);
+    QueueElement* newest = incoming.load(std::memory_order_acquire);
+    do
+    {
+        if (newest == nullptr || newest == &closedMark)
+        {
+            seen.moves = moves.load(std::memory_order_relaxed);
+            return nullptr;
+        }
+    } while (!incoming.compare_exchange_weak(newest, nullptr, std::memory_order_acquire,
+                                             std::memory_order_acquire));
+    appendOldestFirst(taken, newest);
+    for (auto it = taken.begin() + static_cast<std::ptrdiff_t>(from); it != taken.end(); ++it)
+        takenFast += fastCountOf(*it);
+    seen.moves = moves.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (fastOnly && takenFast == 0)
+        return nullptr;
+    return takeFrom(from, filter);
+}
+
 QueueElement* ReceiveQueue::TryTake(const int* filter)
 {
+    Seen seen;
     MutexLock lock(mutex);
-    return takeLocked(filter);
+    return takeLocked(filter, seen);
+}
+
+bool ReceiveQueue::takeOrWatch(const int* filter, const std::stop_token& kill, QueueElement*& element)
+{
+    Seen seen;
+    {
+        MutexLock lock(mutex);
+        element = takeLocked(filter, seen);
+        if (element != nullptr)
+            return true;
+    }
+    if (!seen.streaming)
+        return false;
+    const uint64_t end = Clock::MonotonicCounter() + STREAM_WATCH_NS;
+    for (int looks = 1; incoming.load(std::memory_order_relaxed) == nullptr && !kill.stop_requested(); ++looks)
+    {
+        if (looks % LOOKS_PER_CLOCK_READ == 0 && Clock::MonotonicCounter() >= end)
+            break;
+        cpuRelax();
+    }
+    return false;
 }
 
 ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
                                             const uint64_t* deadline,
                                             const std::stop_token& kill, QueueElement*& element)
 {
+    if (takeOrWatch(filter, kill, element))
+        return WaitResult::Taken;
     // A kill wakes the wait, also where the caller receives on behalf of another process. The callback
-    // takes the lock, so it is registered before the lock is taken and ends after it is let go.
+    // takes the wait lock, so it is registered before the lock is taken and ends after it is let go.
     std::stop_callback wakeOnKill(kill, [this] { wake(); });
-    MutexLock lock(mutex);
     for (;;)
     {
-        element = takeLocked(filter);
+        Seen seen;
+        {
+            MutexLock lock(mutex);
+            element = takeLocked(filter, seen);
+        }
         if (element != nullptr)
             return WaitResult::Taken;
-        if (kill.stop_requested())
-            return WaitResult::KillPending;
-        if (deadline == nullptr)
-        {
-            arrived.wait(lock.ForWait());
-            continue;
-        }
-        const uint32_t left = Clock::MsUntil(*deadline);
-        if (left == 0)
-            return WaitResult::TimedOut;
-        arrived.wait_for(lock.ForWait(), std::chrono::milliseconds(left));
+        MutexLock lock(waitMutex);
+        waiters.fetch_add(1, std::memory_order_seq_cst);
+        const WaitResult result = waitLocked(lock, seen, deadline, kill);
+        waiters.fetch_sub(1, std::memory_order_relaxed);
+        if (result != WaitResult::Taken)
+            return result;
     }
+}
+
+ReceiveQueue::WaitResult ReceiveQueue::waitLocked(MutexLock<Mutex>& lock, const Seen& seen,
+                                                  const uint64_t* deadline, const std::stop_token& kill)
+{
+    // Something came, or another taker moved elements over, after the look: look again at once.
+    if (hasIncoming() || moves.load(std::memory_order_relaxed) != seen.moves)
+        return WaitResult::Taken;
+    if (kill.stop_requested())
+        return WaitResult::KillPending;
+    if (deadline == nullptr)
+    {
+        arrived.wait(lock.ForWait());
+        return WaitResult::Taken;
+    }
+    const uint32_t left = Clock::MsUntil(*deadline);
+    if (left == 0)
+        return WaitResult::TimedOut;
+    arrived.wait_for(lock.ForWait(), std::chrono::milliseconds(left));
+    return WaitResult::Taken;
 }
 
 bool ReceiveQueue::IsEmpty() const
 {
     MutexLock lock(mutex);
-    return elements.empty();
+    return taken.empty() && !hasIncoming();
 }
 
 void ReceiveQueue::wake()
 {
-    MutexLock lock(mutex);
+    MutexLock lock(waitMutex);
     arrived.notify_all();
 }
 
 std::vector<QueueElement*> ReceiveQueue::Close()
 {
     MutexLock lock(mutex);
-    closed = true;
-    std::vector<QueueElement*> left(elements.begin(), elements.end());
-    elements.clear();
-    fastCount = 0;
+    QueueElement* newest = incoming.exchange(&closedMark, std::memory_order_acq_rel);
+    if (newest == &closedMark)
+        newest = nullptr;
+    appendOldestFirst(taken, newest);
+    std::vector<QueueElement*> left(taken.begin(), taken.end());
+    taken.clear();
+    takenFast = 0;
     return left;
 }

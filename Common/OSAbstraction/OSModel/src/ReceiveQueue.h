@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <stop_token>
@@ -10,9 +12,14 @@
 
 struct QueueElement;
 
-// The receive queue of one process: elements in arrival order under the queue's own lock, a condition
-// that wakes the receiver, and a counter of queued fast signals so that the frequent fast-only receive
-// answers without walking the queue. Only the owning process takes elements out.
+// The receive queue of one process: elements in arrival order, a condition that wakes the receiver
+// while it waits, and a counter of queued fast signals so that the frequent fast-only receive answers
+// without walking the queue. Only the owning process takes elements out.
+//
+// The queue has two parts. Senders push onto the incoming list without a lock; a taker moves the whole
+// incoming list at once to the taken part, which is under the queue's lock, and takes from there. So a
+// stream of sends and its receiver do not meet on a lock for each element. Every taken element is older
+// than every incoming one, so arrival order holds across both.
 class ReceiveQueue
 {
 public:
@@ -41,13 +48,43 @@ public:
     static bool Passes(const int* filter, uint32_t classWord);
 
 private:
-    QueueElement* takeLocked(const int* filter) REQUIRES(mutex);
+    // What a taker saw when it found nothing: a wait that still sees the same has missed nothing.
+    struct Seen
+    {
+        uint32_t moves = 0;
+        bool streaming = false;
+    };
+
+    // Takes the oldest passing element, moving the incoming list over when the taken part has none.
+    QueueElement* takeLocked(const int* filter, Seen& seen) REQUIRES(mutex);
+    // Takes the oldest passing element of the taken part from index from on.
+    QueueElement* takeFrom(size_t from, const int* filter) REQUIRES(mutex);
+    // Whether the incoming list holds an element.
+    bool hasIncoming() const;
+    // Takes at once when an element passes; otherwise, while elements come as a stream, watches the
+    // queue for a short, bounded while without blocking, so that a receiver that keeps up with a
+    // stream is not put to sleep and woken again for each element. True when it took one.
+    bool takeOrWatch(const int* filter, const std::stop_token& kill, QueueElement*& element);
+    // Waits once for an append, a kill or the deadline, unless something changed since the look. Taken
+    // means: look again.
+    WaitResult waitLocked(MutexLock<Mutex>& lock, const Seen& seen, const uint64_t* deadline,
+                          const std::stop_token& kill) REQUIRES(waitMutex);
     // Wakes a waiting receiver so that it sees a pending kill.
     void wake();
 
     mutable Mutex mutex;
+    std::deque<QueueElement*> taken GUARDED_BY(mutex);
+    int takenFast GUARDED_BY(mutex) = 0;
+    // Moves of the incoming list to the taken part so far (changed under mutex).
+    std::atomic<uint32_t> moves{0};
+
+    // Newest first, linked through QueueElement::next; the closed mark once the queue is closed.
+    std::atomic<QueueElement*> incoming{nullptr};
+    // Threads blocked in Take: an append wakes the condition only when there is one.
+    std::atomic<int> waiters{0};
+    Mutex waitMutex;
     std::condition_variable arrived;
-    std::deque<QueueElement*> elements GUARDED_BY(mutex);
-    int fastCount GUARDED_BY(mutex) = 0;
-    bool closed GUARDED_BY(mutex) = false;
+    // When the last element came, and whether it came close after the one before.
+    std::atomic<uint64_t> lastAppend{0};
+    std::atomic<bool> streaming{false};
 };

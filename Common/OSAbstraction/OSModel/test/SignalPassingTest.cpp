@@ -109,6 +109,76 @@ TEST(SignalPassingTest, ReceiveTakesTheOldestSignalThatPassesTheFilter)
     EXPECT_EQ(ProbeSig::alive, 0);
 }
 
+TEST(SignalPassingTest, SignalsLeftByAFilteredReceiveStayOlderThanLaterOnes)
+{
+    OSUtil::Send(new ProbeSig(1), self());
+    OSUtil::Send(new OtherSig(), self());
+    OSUtil::Send(new ProbeSig(2), self());
+    SigBase* other = OSUtil::Receive(std::vector<int>{1, OTHER}.data(), 0);
+    ASSERT_NE(other, nullptr);
+    other->free();
+    OSUtil::Send(new ProbeSig(3), self());
+    OSUtil::SendFast(new ProbeSig(4), self());
+    OSUtil::Send(new ProbeSig(5), self());
+    EXPECT_EQ(OSUtil::Receive(std::vector<int>{1, OTHER}.data(), 0), nullptr);
+    std::vector<int32_t> order;
+    while (SigBase* signal = OSUtil::Receive(nullptr, 0))
+    {
+        // The fast one comes as its SigFast wrapper: 0.
+        auto* probe = signalCast<ProbeSig>(signal);
+        order.push_back(probe != nullptr ? probe->value : 0);
+        signal->free();
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 3, 0, 5}));
+    EXPECT_EQ(ProbeSig::alive, 0);
+}
+
+TEST(SignalPassingTest, StreamsFromSeveralSendersArriveWholeAndInOrderPerSender)
+{
+    constexpr int SENDERS = 4;
+    constexpr int32_t SIGNALS = 3000;
+    const int32_t main = self();
+    std::vector<std::thread> senders;
+    for (int index = 0; index < SENDERS; ++index)
+    {
+        senders.emplace_back([main, index] {
+            const int32_t pid = 0x10000310 + index;
+            RegisterExternalProcess("StreamSender", pid, 1);
+            for (int32_t value = 1; value <= SIGNALS; ++value)
+            {
+                OSUtil::Send(new ProbeSig(value), main);
+                // Now and then a pause, so that the receiver also waits and is woken.
+                if (value % 500 == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            UnregisterExternalProcess(pid);
+        });
+    }
+    int32_t last[SENDERS] = {};
+    bool inOrder = true;
+    int received = 0;
+    // Every other receive takes probes only: what it leaves behind keeps its place.
+    const std::vector<int> probesOnly{1, PROBE};
+    for (; received < SENDERS * SIGNALS; ++received)
+    {
+        SigBase* signal = OSUtil::Receive(received % 2 == 0 ? nullptr : probesOnly.data(), 10000);
+        auto* probe = signalCast<ProbeSig>(signal);
+        if (probe == nullptr)
+            break;
+        const int sender = static_cast<int>(signal->getSender() - 0x10000310);
+        inOrder = inOrder && sender >= 0 && sender < SENDERS && probe->value == last[sender] + 1;
+        if (sender >= 0 && sender < SENDERS)
+            last[sender] = probe->value;
+        signal->free();
+    }
+    for (std::thread& each : senders)
+        each.join();
+    EXPECT_EQ(received, SENDERS * SIGNALS);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(OSUtil::Receive(nullptr, 0), nullptr);
+    EXPECT_EQ(ProbeSig::alive, 0);
+}
+
 TEST(SignalPassingTest, TimedReceiveWaitsItsTimeOrTheSignal)
 {
     Clock::time_point start = Clock::now();
