@@ -197,6 +197,10 @@ void ProcessThread::RunInterrupt(void* argument)
         catch (const ProcessEnd&)
         {
         }
+        // A kill that came before the process ran ends the loop without a kill request for the entry
+        // function to take: the object is unbound here, so that the class's next thread never calls it.
+        if (owner.running.exchange(false))
+            owner.onStop();
         owner.state = OSUtil::STATE_ENDING;
     }
     finish(record);

@@ -188,6 +188,22 @@ TEST(ProcessInterruptTest, TheEntryLayerBindsTheObjectAndMapsEachCall)
     }
 }
 
+// A kill right after the start can come before the process has run, so that no kill request reaches
+// the entry function: the object is unbound all the same, and the class's next object never sees it.
+TEST(ProcessInterruptTest, AnObjectKilledAtOnceAfterItsStartIsUnbound)
+{
+    for (int round = 0; round < 200; ++round)
+    {
+        SCOPED_TRACE(round);
+        EntryProbe probe;
+        int32_t pid = OSUtil::CreateInterruptProcess(&probe, 4, "EntryProbe", 8000, 0, 0);
+        ASSERT_GT(pid, 0);
+        OSUtil::StartProcess(pid);
+        EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+        ASSERT_EQ(EntryProbe::getBoundInstance(), nullptr);
+    }
+}
+
 TEST(ProcessInterruptTest, APeriodicInterruptProcessHaltsWhileStopped)
 {
     CountingInterrupt owner;
