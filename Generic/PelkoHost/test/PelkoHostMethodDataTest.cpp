@@ -19,6 +19,12 @@ public:
     MethodDataRun(const TestFolder& root, unsigned last) : host(root, last), controller(host), units(controller) {}
     bool Ready() const { return host.Ready() && units.Opened(); }
     std::string Ask(const std::string& line) { return units.Ask(line); }
+    // Whether "FILE:STAT?" answers the state, once the core has read what the last run left (its
+    // start-up, which a command can overtake).
+    bool StateAfterStart(const std::string& state)
+    {
+        return WaitUntil([&] { return Ask("FILE:STAT?") == "RA 00000 FILE:STAT " + state; });
+    }
     // Ends the run; true when the program ended by itself with status 0.
     bool Stop()
     {
@@ -51,7 +57,7 @@ TEST(PelkoHostMethodDataTest, TheActiveMethodsModifiedStateOutlivesARestart)
     {
         MethodDataRun run(root, 205);
         ASSERT_TRUE(run.Ready()) << run.Errors();
-        EXPECT_EQ("RA 00000 FILE:STAT \"m1\",1,102400,32400,1", run.Ask("FILE:STAT?"));
+        EXPECT_TRUE(run.StateAfterStart("\"m1\",1,102400,32400,1")) << run.Ask("FILE:STAT?");
         EXPECT_EQ("RA 00000 FILE:ANNO \"changed\"", run.Ask("FILE:ANNO?"));
         EXPECT_EQ("RE 00201", run.Ask("FILE:LOAD \"m1\"").substr(0, 8)) << "a modified method is not replaced";
         EXPECT_EQ("RA 00000", run.Ask("FILE:FLOD \"m1\"").substr(0, 8));
@@ -60,7 +66,7 @@ TEST(PelkoHostMethodDataTest, TheActiveMethodsModifiedStateOutlivesARestart)
     }
     MethodDataRun run(root, 206);
     ASSERT_TRUE(run.Ready()) << run.Errors();
-    EXPECT_EQ("RA 00000 FILE:STAT \"m1\",0,102400,32400,1", run.Ask("FILE:STAT?"));
+    EXPECT_TRUE(run.StateAfterStart("\"m1\",0,102400,32400,1")) << run.Ask("FILE:STAT?");
     EXPECT_EQ("RA 00000 FILE:ANNO \"\"", run.Ask("FILE:ANNO?"));
 }
 }  // namespace

@@ -37,7 +37,9 @@ TEST(PelkoHostSettingsTest, SettingsOutliveARestartAndTheRepetitionCommandsAnswe
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
-    EXPECT_EQ("RA 00000 CONFIG:GET \"Column\",\"C18 150 mm\"", controller.Ask(unit, "CONFIG:GET? \"Column\""));
+    // The core reads the stored settings during its start-up, which a command can overtake.
+    EXPECT_EQ("RA 00000 CONFIG:GET \"Column\",\"C18 150 mm\"",
+              AskUntil(controller, host.Program(), unit, "CONFIG:GET? \"Column\"", "RA 00000"));
     EXPECT_EQ("RA 00000 CONFIG:RMN 99", controller.Ask(unit, "CONFIG:RMN?"));
 }
 }  // namespace
