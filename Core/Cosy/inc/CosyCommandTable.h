@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "CommandTokenOffset.h"
+#include "LibraryForm.h"
 #include "SyntaxTableEntry.h"
 
 // The sequencer's command language: the tokens and the five syntax lists the manager registers.

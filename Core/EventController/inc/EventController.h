@@ -12,6 +12,7 @@
 #include "AppProcess.h"
 #include "Conditions.h"
 #include "EventControllerContext.h"
+#include "LibraryForm.h"
 #include "Mutex.h"
 
 class DiagBuffer;
@@ -61,7 +62,7 @@ public:
     static constexpr int32_t REQUEST_STARTUP_STATE = 12200;
     static constexpr int32_t REQUEST_STATE_EVENTS = 12201;
     // "~EV?": the name and texts of an event number from the event catalogue.
-    static constexpr int32_t TOKEN_EVENT_QUERY = 11633;
+    static constexpr int32_t TOKEN_EVENT_QUERY = COMMAND_TOKEN_OFFSET + 11633;
     // The query for the current state of a machine.
     static constexpr int32_t QUERY_CURRENT_STATE = 12203;
     // The condition that holds back event EC10: start-up is not done while it is set.

@@ -1,6 +1,6 @@
 #include "TimeTableInstructions.h"
 
-#include "CommandTokenOffset.h"
+#include "LibraryForm.h"
 
 namespace
 {
@@ -15,7 +15,7 @@ const TimeTableInstruction ROWS[] = {
     {"GPO6:PULS <inout:Int_0_1><inout:Fixed_0_10_3>", COMMAND_TOKEN_OFFSET + 16749},
     {"GPO7:PULS <inout:Int_0_1><inout:Fixed_0_10_3>", COMMAND_TOKEN_OFFSET + 16750},
     // The library build gives this one its own token rather than the offset one.
-    {"FRACCOL:TRIGGER <inout:Int_0_1>[<inout:String_20>]", COMMAND_TOKEN_OFFSET == 0 ? 18606 : 58906},
+    {"FRACCOL:TRIGGER <inout:Int_0_1>[<inout:String_20>]", LIBRARY_FORM ? 58906 : 18606},
     {"SPLIT <inout:Int_0_1>", COMMAND_TOKEN_OFFSET + 20706},
     {"ECP0 <inout:Fixed_0_100_1>", COMMAND_TOKEN_OFFSET + 21926},
     {"ECP1 <inout:Fixed_0_100_1>", COMMAND_TOKEN_OFFSET + 21927},

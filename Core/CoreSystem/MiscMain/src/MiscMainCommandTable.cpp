@@ -1,5 +1,7 @@
 #include "MiscMainCommandTable.h"
 
+#include "EventController.h"
+
 #include <cstddef>
 
 namespace
@@ -41,7 +43,7 @@ const SyntaxTableEntry mainTable[] = {
     {"STOP:WCTR", 11627, OWNER, nullptr, 4096},
     {"STAT? <out:str>", 11628, OWNER, nullptr, 1},
     {"ITYP? <out:str>", 11632, OWNER, nullptr, 1},
-    {"~EV? <inout:Int_0_99999><out:str><out:str><out:str>", 11633, "EventController", nullptr, 1024},
+    {"~EV? <inout:Int_0_99999><out:str><out:str><out:str>", EventController::TOKEN_EVENT_QUERY, "EventController", nullptr, 1024},
     {"~TESTMODE <inout:Int_0_1>", 11634, OWNER, nullptr, 1024},
     {"ACT:SRDY? <out:Int32>", 11635, OWNER, nullptr, 1024},
     {"~SRY? <out:str>", 11636, OWNER, nullptr, 1024},
