@@ -8,7 +8,6 @@
 //   (8 bytes each) per second.
 #include <benchmark/benchmark.h>
 
-#include "AllocCuSig.h"
 #include "CanSlaveAppSig.h"
 #include "CanSlaveUpdater.h"
 #include "CoreConfiguration.h"
@@ -16,8 +15,8 @@
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "LoadCuProcess.h"
+#include "LoadUnitTestCore.h"
 #include "OSUtil.h"
-#include "OpenCuSig.h"
 #include "Parser.h"
 #include "ProcessTestSupport.h"
 #include "SignalHandle.h"
@@ -82,17 +81,7 @@ public:
                                                6);
                 VersionInfo::SetBoardInfo("TARGET=XY1");
             }
-            init = new InitSignal(block, 0);
-            init->setPid("Tavok", TAVOK_PID);
-            init->setPid("CanSlaveProxy", proxy.pid);
-            AppProcess::SetInitSignal(init);
-            parser = std::make_unique<Parser>();
-            unit = std::make_unique<LoadCuProcess>(local);
-            AppProcess::SetInitSignal(nullptr);
-            parser->Start();
-            unit->Start();
-            for (int32_t phase = 1; phase <= 6; ++phase)
-                runInitPhase(phase, init);
+            StartLoadUnit(block, TAVOK_PID, proxy.pid, local, init, parser, unit);
         });
     }
     ~LoadCore()
@@ -110,38 +99,14 @@ public:
         OSUtil::KillBlock(block);
     }
 
-    bool Open()
-    {
-        auto* alloc = new AllocCuSig();
-        alloc->setName("LD");
-        alloc->setNewSid(SOCKET);
-        alloc->setCid(1);
-        alloc->setOutBufferSize(0);
-        alloc->setInBufferSize(PIECE_SIZE);
-        OSUtil::Send(alloc, unit->GetPid());
-        SignalHandle<AllocCuSig> answer = ReceiveSignal<AllocCuSig>(WAIT_UNTIL_BOUND_MS);
-        if (answer == nullptr || answer->isRejected())
-            return false;
-        auto* open = new OpenCuSig();
-        open->setSid(SOCKET);
-        OSUtil::Send(open, unit->GetPid());
-        return true;
-    }
+    bool Open() { return OpenLoadUnit(*unit, SOCKET, static_cast<uint16_t>(PIECE_SIZE)); }
     // Hands the image to the unit piece by piece, each once the one before was confirmed.
     bool Stream(const std::string& image)
     {
         int32_t mark = 0;
         for (size_t at = 0; at < image.size(); at += PIECE_SIZE)
         {
-            const size_t size = std::min(PIECE_SIZE, image.size() - at);
-            auto* data = new uint8_t[size];
-            std::memcpy(data, image.data() + at, size);
-            auto* buffer = new TavokSig();
-            buffer->setKind(TavokSig::KIND_DATA);
-            buffer->setSid(SOCKET);
-            buffer->setCid(++mark);
-            buffer->setData(data, static_cast<uint16_t>(size), true);
-            OSUtil::Send(buffer, unit->GetPid());
+            SendLoadData(*unit, SOCKET, image.data() + at, std::min(PIECE_SIZE, image.size() - at), ++mark);
             SignalHandle<TavokSig> confirmed = ReceiveSignal<TavokSig>(WAIT_UNTIL_BOUND_MS);
             if (confirmed == nullptr || confirmed->getKind() != TavokSig::KIND_DONE || confirmed->getCid() != mark)
                 return false;

@@ -1,4 +1,3 @@
-#include "AllocCuSig.h"
 #include "CloseCuSig.h"
 #include "CoreConfiguration.h"
 #include "FileSystemTestRoot.h"
@@ -7,8 +6,8 @@
 #include "InitSignal.h"
 #include "InstructionSignal.h"
 #include "LoadCuProcess.h"
+#include "LoadUnitTestCore.h"
 #include "OSUtil.h"
-#include "OpenCuSig.h"
 #include "PanicRecorder.h"
 #include "Parser.h"
 #include "ProcessTestSupport.h"
@@ -88,17 +87,7 @@ protected:
         InBlock([&] {
             core = std::make_unique<CoreConfiguration>("LoadCuTestCore");
             VersionInfo::Init(VersionInfo::CORE_MAIN);
-            init = new InitSignal(block, 0);
-            init->setPid("Tavok", TAVOK_PID);
-            init->setPid("CanSlaveProxy", proxy.pid);
-            AppProcess::SetInitSignal(init);
-            parser = std::make_unique<Parser>();
-            unit = std::make_unique<LoadCuProcess>(local);
-            AppProcess::SetInitSignal(nullptr);
-            parser->Start();
-            unit->Start();
-            for (int32_t phase = 1; phase <= 6; ++phase)
-                runInitPhase(phase, init);
+            StartLoadUnit(block, TAVOK_PID, proxy.pid, local, init, parser, unit);
         });
         EXPECT_EQ((std::vector<std::string>{"0,0"}), Reports(1));
     }
@@ -119,34 +108,8 @@ protected:
         taken.swap(reportTexts);
         return taken;
     }
-    bool Open()
-    {
-        auto* alloc = new AllocCuSig();
-        alloc->setName("LD");
-        alloc->setNewSid(SOCKET);
-        alloc->setCid(1);
-        alloc->setOutBufferSize(0);
-        alloc->setInBufferSize(1024);
-        OSUtil::Send(alloc, unit->GetPid());
-        SignalHandle<AllocCuSig> answer = ReceiveSignal<AllocCuSig>(WAIT_UNTIL_BOUND_MS);
-        if (answer == nullptr || answer->isRejected())
-            return false;
-        auto* open = new OpenCuSig();
-        open->setSid(SOCKET);
-        OSUtil::Send(open, unit->GetPid());
-        return true;
-    }
-    void SendBuffer(const std::string& text, int32_t mark)
-    {
-        auto* data = new uint8_t[text.size()];
-        std::memcpy(data, text.data(), text.size());
-        auto* buffer = new TavokSig();
-        buffer->setKind(TavokSig::KIND_DATA);
-        buffer->setSid(SOCKET);
-        buffer->setCid(mark);
-        buffer->setData(data, static_cast<uint16_t>(text.size()), true);
-        OSUtil::Send(buffer, unit->GetPid());
-    }
+    bool Open() { return OpenLoadUnit(*unit, SOCKET, 1024); }
+    void SendBuffer(const std::string& text, int32_t mark) { SendLoadData(*unit, SOCKET, text.data(), text.size(), mark); }
     std::string Ask(const std::string& line)
     {
         std::string result = "no answer";
