@@ -17,13 +17,14 @@
 #include "InstructionSignal.h"
 #include "ManualTimers.h"
 #include "OSUtil.h"
+#include "PanicRecorder.h"
 #include "ParameterDescription.h"
 #include "ParameterRegistrationSignals.h"
-#include "PanicRecorder.h"
 #include "Parser.h"
 #include "ParserSignal.h"
 #include "ProcessTestSupport.h"
 #include "SignalHandle.h"
+#include "StandInEventController.h"
 #include "StaticMiscMain.h"
 #include "SyncSignal.h"
 #include "TimeOverSignal.h"
@@ -132,20 +133,14 @@ private:
 // up) and the query of a machine's states with the text set; while holding, it keeps both kinds of
 // request until a ProbeSig releases them. None of the controller's own work runs: its phases are a
 // plain process's. Made and deleted in the block.
-class EventControllerStandIn : public EventController
+class EventControllerStandIn : public StandInEventController
 {
 public:
-    explicit EventControllerStandIn(ControllerOutputs& outputs) : outputs(outputs)
-    {
-        // The controller holds requests back until its registrations are taken; the stand-in has none.
-        setSignalFilter(0, {});
-        EventController::enter(this);
-    }
+    explicit EventControllerStandIn(ControllerOutputs& outputs) : outputs(outputs) {}
     ~EventControllerStandIn() override
     {
         outputs.SetRecorder(0);
-        EventController::leave();
-        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+        endProcess();
         for (SigBase* held : heldRequests)
             held->free();
     }
@@ -155,8 +150,6 @@ public:
         EventController::Start();
         outputs.SetRecorder(GetPid());
     }
-    void DefaultInitHandler(InitSignal* signal) override { AppProcess::DefaultInitHandler(signal); }
-    void DefaultDeInitHandler(DeInitSignal* signal) override { AppProcess::DefaultDeInitHandler(signal); }
 
     void sigHandler(SigBase* signal) override
     {

@@ -4,14 +4,14 @@
 #include "CoreConfiguration.h"
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
+#include "EventController.h"
 #include "EventSignal.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "InstructionAnswer.h"
 #include "InstructionSignal.h"
-#include "MoccaCommandTable.h"
-#include "EventController.h"
 #include "ManualTimers.h"
+#include "MoccaCommandTable.h"
 #include "NvBlockStore.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
@@ -20,6 +20,7 @@
 #include "RegisterListing.h"
 #include "RunTimer.h"
 #include "SignalHandle.h"
+#include "StandInEventController.h"
 #include "SyncSignal.h"
 #include "TotabSignal.h"
 #include "TriggerSignal.h"
@@ -127,20 +128,14 @@ private:
 // commands accepted (as the controller's token actions do) and counts them; everything else goes to
 // onSignal when set (which then owns it), else it is freed. None of the controller's own work runs: its
 // phases are a plain process's. Made, started and deleted in the block.
-class RecordingEventController : public EventController
+class RecordingEventController : public StandInEventController
 {
 public:
-    explicit RecordingEventController(MoccaOutputs& outputs) : outputs(outputs)
-    {
-        // The controller holds requests back until its registrations are taken; this one has none.
-        setSignalFilter(0, {});
-        EventController::enter(this);
-    }
+    explicit RecordingEventController(MoccaOutputs& outputs) : outputs(outputs) {}
     ~RecordingEventController() override
     {
         outputs.SetRecorder(0);
-        EventController::leave();
-        (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+        endProcess();
     }
 
     void Start() override
@@ -148,8 +143,6 @@ public:
         EventController::Start();
         outputs.SetRecorder(GetPid());
     }
-    void DefaultInitHandler(InitSignal* signal) override { AppProcess::DefaultInitHandler(signal); }
-    void DefaultDeInitHandler(DeInitSignal* signal) override { AppProcess::DefaultDeInitHandler(signal); }
 
     void sigHandler(SigBase* signal) override
     {
