@@ -1,6 +1,8 @@
 #include "AppTInt.h"
 
 #include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilReceive.h"
 #include "SignalHandle.h"
 #include "TIntControlSignal.h"
 #include "TickSchedule.h"

@@ -1,6 +1,7 @@
 #include "InterruptProcess.h"
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
 #include "ProcessWait.h"
 #include "SigBase.h"
 #include "SigProcessCtrl.h"

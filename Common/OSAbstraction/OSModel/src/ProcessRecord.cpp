@@ -1,7 +1,7 @@
 #include "ProcessRecord.h"
 
 #include "Clock.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "PeriodicBeat.h"
 #include "RunnableObject.h"
 #include "Semaphore.h"

@@ -2,7 +2,8 @@
 
 #include <sstream>
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "TickSignal.h"
 #include "TimerService.h"
 #include "Trace.h"

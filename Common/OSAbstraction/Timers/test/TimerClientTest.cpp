@@ -1,5 +1,7 @@
 #include "IntervalTimer.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 #include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
 #include "RunnableObject.h"

@@ -1,3 +1,6 @@
+#include "OSUtil.h"
+#include "OSUtilFastSem.h"
+#include "OSUtilProcessInfo.h"
 #include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
 #include "SigConsumer.h"
