@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 
 #include "OSUtil.h"
 #include "ProcessRecord.h"
@@ -13,8 +15,37 @@
 namespace
 {
 constexpr int FAST_SEM_MAXIMUM = 1000;
-constexpr int32_t FAST_SEM_POLL_MS = 100;
+constexpr int32_t WAIT_WITHOUT_LIMIT = -1;
 const int PROCESS_CONTROL_ONLY[] = {1, static_cast<int>(SigProcessCtrl::CLASS_ID)};
+
+// Counts the caller among the fast-semaphore waiters of its record for the length of a wait, and lets
+// the caller's kill end the wait.
+class FastWaiter
+{
+public:
+    explicit FastWaiter(ProcessRecord& record) : record(record)
+    {
+        record.fastWaiters.fetch_add(1, std::memory_order_seq_cst);
+        wakeOnKill.emplace(ProcessWait::KillToken(), Wake{&record});
+    }
+    ~FastWaiter()
+    {
+        wakeOnKill.reset();
+        record.fastWaiters.fetch_sub(1, std::memory_order_relaxed);
+    }
+    FastWaiter(const FastWaiter&) = delete;
+    FastWaiter& operator=(const FastWaiter&) = delete;
+
+private:
+    struct Wake
+    {
+        ProcessRecord* record;
+        void operator()() const { record->wakeFastWait(); }
+    };
+
+    ProcessRecord& record;
+    std::optional<std::stop_callback<Wake>> wakeOnKill;
+};
 }  // namespace
 
 void OSUtil::SetFastSem(int count, int32_t pid)
@@ -66,8 +97,13 @@ void OSUtil::WaitFastSem(int count, bool* running)
     }
     if (semaphore == nullptr || count == 0)
         return;
+    // The wait blocks until a count comes; a signal queued for the process or a kill ends it early, so
+    // that a kill request is seen at once.
+    FastWaiter waiter(*record);
     while (count > 0)
     {
+        // Taken before the looks below: whatever is queued after them ends the wait on it.
+        const std::stop_token woken = record->fastWakeToken();
         if (running != nullptr)
         {
             if (SigBase* control = Receive(PROCESS_CONTROL_ONLY, RECEIVE_NO_WAIT))
@@ -87,9 +123,18 @@ void OSUtil::WaitFastSem(int count, bool* running)
                 return;
             }
         }
-        if (!ProcessWait::HaltWhileStopped() || !semaphore->Wait(FAST_SEM_POLL_MS, ProcessWait::KillToken()))
+        if (!ProcessWait::HaltWhileStopped() || !semaphore->Wait(WAIT_WITHOUT_LIMIT, woken))
         {
             if (running == nullptr && ProcessWait::KillPending())
+                ProcessWait::EndProcess();
+            continue;
+        }
+        // A process stopped during the wait halts before it acts on the count; a kill meanwhile leaves
+        // the count for nobody.
+        if (!ProcessWait::HaltWhileStopped())
+        {
+            semaphore->Release();
+            if (running == nullptr)
                 ProcessWait::EndProcess();
             continue;
         }

@@ -27,6 +27,25 @@ void ProcessRecord::wakeInterrupt()
         interruptWake.Set();
 }
 
+void ProcessRecord::wakeFastWait()
+{
+    // A waiter counts itself before it looks at its queue, and the poster reads the count after its
+    // element is in: one of the two sees the other.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (fastWaiters.load(std::memory_order_seq_cst) == 0)
+        return;
+    std::lock_guard<std::mutex> lock(controlMutex);
+    fastWake.request_stop();
+}
+
+std::stop_token ProcessRecord::fastWakeToken()
+{
+    std::lock_guard<std::mutex> lock(controlMutex);
+    if (fastWake.stop_requested())
+        fastWake = std::stop_source();
+    return fastWake.get_token();
+}
+
 void ProcessRecord::requestKill()
 {
     kill.request_stop();

@@ -55,6 +55,10 @@ struct ProcessRecord
     Event interruptWake{Event::Reset::Automatic, false};
     PeriodicBeat* beat = nullptr;  // controlMutex: the beat of a periodic thread while it waits on it
     bool halted = false;      // controlMutex: the thread waits at its start gate or halts while stopped
+    // A fast-semaphore wait (OSUtil::WaitFastSem) blocks until a count comes, a kill, or a signal queued
+    // meanwhile (wakeFastWait), so that it looks for a kill request at once rather than by polling.
+    std::atomic<int> fastWaiters{0};
+    std::stop_source fastWake;  // controlMutex; stopped by a wake, replaced by the next wait that sees it
 
     bool isExternal() const { return !thread; }
     bool isStopped() const
@@ -65,6 +69,10 @@ struct ProcessRecord
     void notifyResumed();
     // Wakes the thread of an interrupt process so that it looks at its queue, fast count, stop and kill.
     void wakeInterrupt();
+    // Ends the fast-semaphore waits of the process in progress; called after a signal was queued.
+    void wakeFastWait();
+    // The token a fast-semaphore wait blocks on: a fresh one once a wake has stopped the last.
+    std::stop_token fastWakeToken();
     // Requests the kill and wakes every wait of the process.
     void requestKill();
     // Sleeps ms milliseconds on the process's own thread, or less when the process is killed meanwhile.
