@@ -1,7 +1,5 @@
 #include <algorithm>
 #include <mutex>
-#include <optional>
-#include <stop_token>
 
 #include "OSUtil.h"
 #include "ProcessRecord.h"
@@ -17,35 +15,6 @@ namespace
 constexpr int FAST_SEM_MAXIMUM = 1000;
 constexpr int32_t WAIT_WITHOUT_LIMIT = -1;
 const int PROCESS_CONTROL_ONLY[] = {1, static_cast<int>(SigProcessCtrl::CLASS_ID)};
-
-// Counts the caller among the fast-semaphore waiters of its record for the length of a wait, and lets
-// the caller's kill end the wait.
-class FastWaiter
-{
-public:
-    explicit FastWaiter(ProcessRecord& record) : record(record)
-    {
-        record.fastWaiters.fetch_add(1, std::memory_order_seq_cst);
-        wakeOnKill.emplace(ProcessWait::KillToken(), Wake{&record});
-    }
-    ~FastWaiter()
-    {
-        wakeOnKill.reset();
-        record.fastWaiters.fetch_sub(1, std::memory_order_relaxed);
-    }
-    FastWaiter(const FastWaiter&) = delete;
-    FastWaiter& operator=(const FastWaiter&) = delete;
-
-private:
-    struct Wake
-    {
-        ProcessRecord* record;
-        void operator()() const { record->wakeFastWait(); }
-    };
-
-    ProcessRecord& record;
-    std::optional<std::stop_callback<Wake>> wakeOnKill;
-};
 }  // namespace
 
 void OSUtil::SetFastSem(int count, int32_t pid)
@@ -69,7 +38,10 @@ void OSUtil::SetFastSem(int count, int32_t pid)
             record->fastSemaphore->Release(initial);
     }
     if (count > 0)
+    {
         record->wakeInterrupt();
+        record->wakeWorkWait();
+    }
 }
 
 void OSUtil::SignalFastSem(int32_t pid)
@@ -83,6 +55,7 @@ void OSUtil::SignalFastSem(int32_t pid)
     {
         ++record->fastCount;
         record->wakeInterrupt();
+        record->wakeWorkWait();
     }
 }
 
@@ -99,7 +72,7 @@ void OSUtil::WaitFastSem(int count, bool* running)
         return;
     // The wait blocks until a count comes; a signal queued for the process or a kill ends it early, so
     // that a kill request is seen at once.
-    FastWaiter waiter(*record);
+    ProcessRecord::Waiting waiting(*record, record->fastWaiters);
     while (count > 0)
     {
         // Taken before the looks below: whatever is queued after them ends the wait on it.

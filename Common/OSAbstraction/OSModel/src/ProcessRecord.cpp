@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "OSUtil.h"
 #include "PeriodicBeat.h"
+#include "ProcessWait.h"
 #include "RunnableObject.h"
 #include "Semaphore.h"
 #include "Thread.h"
@@ -29,10 +30,20 @@ void ProcessRecord::wakeInterrupt()
 
 void ProcessRecord::wakeFastWait()
 {
-    // A waiter counts itself before it looks at its queue, and the poster reads the count after its
-    // element is in: one of the two sees the other.
+    // A waiter counts itself before it looks at what would end its wait, and the waker reads the count
+    // after that is in place: one of the two sees the other.
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (fastWaiters.load(std::memory_order_seq_cst) == 0)
+    if (fastWaiters.load(std::memory_order_seq_cst) == 0 && workWaiters.load(std::memory_order_seq_cst) == 0)
+        return;
+    std::lock_guard<std::mutex> lock(controlMutex);
+    fastWake.request_stop();
+}
+
+void ProcessRecord::wakeWorkWait()
+{
+    // A fast-semaphore wait needs no wake for a count: the semaphore gives it.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (workWaiters.load(std::memory_order_seq_cst) == 0)
         return;
     std::lock_guard<std::mutex> lock(controlMutex);
     fastWake.request_stop();
@@ -44,6 +55,18 @@ std::stop_token ProcessRecord::fastWakeToken()
     if (fastWake.stop_requested())
         fastWake = std::stop_source();
     return fastWake.get_token();
+}
+
+ProcessRecord::Waiting::Waiting(ProcessRecord& record, std::atomic<int>& waiters) : waiters(waiters)
+{
+    waiters.fetch_add(1, std::memory_order_seq_cst);
+    wakeOnKill.emplace(ProcessWait::KillToken(), Wake{&record});
+}
+
+ProcessRecord::Waiting::~Waiting()
+{
+    wakeOnKill.reset();
+    waiters.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void ProcessRecord::requestKill()
