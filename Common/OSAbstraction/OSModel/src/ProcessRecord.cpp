@@ -30,9 +30,6 @@ void ProcessRecord::wakeInterrupt()
 
 void ProcessRecord::wakeFastWait()
 {
-    // A waiter counts itself before it looks at what would end its wait, and the waker reads the count
-    // after that is in place: one of the two sees the other.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (fastWaiters.load(std::memory_order_seq_cst) == 0 && workWaiters.load(std::memory_order_seq_cst) == 0)
         return;
     std::lock_guard<std::mutex> lock(controlMutex);
@@ -42,7 +39,6 @@ void ProcessRecord::wakeFastWait()
 void ProcessRecord::wakeWorkWait()
 {
     // A fast-semaphore wait needs no wake for a count: the semaphore gives it.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (workWaiters.load(std::memory_order_seq_cst) == 0)
         return;
     std::lock_guard<std::mutex> lock(controlMutex);
@@ -59,7 +55,10 @@ std::stop_token ProcessRecord::fastWakeToken()
 
 ProcessRecord::Waiting::Waiting(ProcessRecord& record, std::atomic<int>& waiters) : waiters(waiters)
 {
+    // A waiter counts itself before it looks at what would end its wait, and a waker reads the count
+    // (sequentially consistent) after it has put that in place: one of the two sees the other.
     waiters.fetch_add(1, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     wakeOnKill.emplace(ProcessWait::KillToken(), Wake{&record});
 }
 
