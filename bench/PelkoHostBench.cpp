@@ -293,25 +293,38 @@ void StartToTelnetPrompt(benchmark::State& state, const std::string& program)
     }
 }
 
+// Starts the program on the root folder and waits until its start is done; the time from START to then,
+// or a negative one when the program did not get there.
+double timeStart(const std::string& program, const RootFolder& root)
+{
+    Child host(hostArguments(program, root), true);
+    std::string pending;
+    if (!awaitLine(host.output, "Status: Initializing ...", pending))
+        return -1;
+    const SteadyClock::time_point started = SteadyClock::now();
+    if (!awaitLine(host.output, "Status: ", pending))
+        return -1;
+    return std::chrono::duration<double>(SteadyClock::now() - started).count();
+}
+
+// Each start on a root folder that a first, unmeasured start has filled, as the program mostly starts.
 void StartToAllInitPhases(benchmark::State& state, const std::string& program)
 {
+    RootFolder root;
+    if (timeStart(program, root) < 0)
+    {
+        state.SkipWithError("the program did not finish its first start");
+        return;
+    }
     for (auto _ : state)
     {
-        RootFolder root;
-        Child host(hostArguments(program, root), true);
-        std::string pending;
-        if (!awaitLine(host.output, "Status: Initializing ...", pending))
-        {
-            state.SkipWithError("no start from the program");
-            return;
-        }
-        const SteadyClock::time_point started = SteadyClock::now();
-        if (!awaitLine(host.output, "Status: ", pending))
+        const double seconds = timeStart(program, root);
+        if (seconds < 0)
         {
             state.SkipWithError("the program did not finish its start");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(SteadyClock::now() - started).count());
+        state.SetIterationTime(seconds);
     }
 }
 

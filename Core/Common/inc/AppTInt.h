@@ -47,6 +47,8 @@ private:
     void runLoop() override;
     // Sleeps ms in pieces, handling the signals after each piece; false when the process ends.
     bool waitFor(uint32_t ms);
+    // Waits at most ms for a signal and handles it; false when the process ends.
+    bool awaitSignal(uint32_t ms);
     // Sleeps until a signal comes (in pieces, checking that the loop goes on) and handles it with the
     // signals after it; false when the process ends.
     bool restUntilSignal();

@@ -99,6 +99,13 @@ bool AppTInt::waitFor(uint32_t ms)
     return true;
 }
 
+bool AppTInt::awaitSignal(uint32_t ms)
+{
+    if (SigBase* signal = OSUtil::Receive(nullptr, static_cast<int32_t>(ms)))
+        deliver(signal);
+    return looping();
+}
+
 bool AppTInt::restUntilSignal()
 {
     while (looping())
@@ -120,11 +127,17 @@ void AppTInt::runLoop()
     bool wait = true;
     while (looping())
     {
-        // Ticks keep to their due times only while running; before and after, the thread takes its
-        // signals once a period.
-        const uint32_t sleepMs = state == STATE_RUNNING ? schedule.sleepBeforeNext(OSUtil::GetMsTicks()) : period;
-        if (wait && !waitFor(sleepMs))
-            break;
+        // Ticks keep to their due times only while running. Before and after there are none: the thread
+        // takes its signals at least once a period, and a signal (such as a phase of the core's start or
+        // stop) ends the wait at once.
+        if (wait)
+        {
+            const bool goesOn = state == STATE_RUNNING
+                                    ? waitFor(schedule.sleepBeforeNext(OSUtil::GetMsTicks()))
+                                    : awaitSignal(period < SLEEP_PIECE_MS ? period : SLEEP_PIECE_MS);
+            if (!goesOn)
+                break;
+        }
         if (!processSignals())
             break;
         if (state != STATE_RUNNING)

@@ -2,6 +2,7 @@
 #include "AppInt.h"
 #include "AppTInt.h"
 #include "CoreConfiguration.h"
+#include "DeInitSignal.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "IntControlSignal.h"
@@ -192,6 +193,26 @@ TEST_F(TickProcessTest, ATickerHandlesSignalsButTicksOnlyOnceTheCoreHasOpenedIts
     EXPECT_TRUE(core->InterruptsOpen());
     EXPECT_EQ(AppIntProcessBase::STATE_RUNNING, ticker->getState());
     EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 3; }));
+}
+
+TEST_F(TickProcessTest, FromDeinitPhaseThreeATickerHandlesSignalsAndLaterPhasesWithoutTicking)
+{
+    MakeTicker(true);
+    EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 1; }));
+    DeInitSignal* deinitSignal = nullptr;
+    InBlock([&] {
+        deinitSignal = new DeInitSignal(block, 0);
+        deinitSignal->copyPids(initSignal);
+        runDeInitPhase(3, deinitSignal);
+    });
+    EXPECT_EQ(AppIntProcessBase::STATE_DEINIT, ticker->getState());
+    const int stopped = Probe();
+    InBlock([&] { runDeInitPhase(4, deinitSignal); });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(stopped, Probe());
+    deinitSignal->free();
+    ticker->terminate();
+    EXPECT_EQ(AppIntProcessBase::STATE_TERMINATED, ticker->getState());
 }
 
 TEST_F(TickProcessTest, StopEndsTheTicksWhileSignalsAreStillHandledAndStartResumesThem)
