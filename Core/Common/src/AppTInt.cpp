@@ -1,6 +1,7 @@
 #include "AppTInt.h"
 
 #include "OSUtil.h"
+#include "ProcessWait.h"
 #include "SignalHandle.h"
 #include "TIntControlSignal.h"
 #include "TickSchedule.h"
@@ -72,6 +73,8 @@ void AppTInt::terminate()
     if (looping())
     {
         setState(STATE_STOP_REQUESTED);
+        // A loop that waits for work (resting, or before or after its ticks) looks at its state again.
+        ProcessWait::Wake(GetPid());
         state.wait(STATE_STOP_REQUESTED);
     }
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
@@ -99,10 +102,9 @@ bool AppTInt::waitFor(uint32_t ms)
     return true;
 }
 
-bool AppTInt::awaitSignal(uint32_t ms)
+bool AppTInt::awaitWork(uint32_t ms)
 {
-    if (SigBase* signal = OSUtil::Receive(nullptr, static_cast<int32_t>(ms)))
-        deliver(signal);
+    ProcessWait::AwaitWork(static_cast<int32_t>(ms));
     return looping();
 }
 
@@ -110,13 +112,15 @@ bool AppTInt::restUntilSignal()
 {
     while (looping())
     {
-        if (SigBase* signal = OSUtil::Receive(nullptr, SLEEP_PIECE_MS))
+        if (SigBase* signal = OSUtil::Receive(nullptr, OSUtil::RECEIVE_NO_WAIT))
         {
             deliver(signal);
             return processSignals();
         }
         if (!serveInterrupts())
             return false;
+        // A signal, a fast count or a terminate from another process (which wakes it) ends the wait.
+        ProcessWait::AwaitWork();
     }
     return false;
 }
@@ -134,7 +138,7 @@ void AppTInt::runLoop()
         {
             const bool goesOn = state == STATE_RUNNING
                                     ? waitFor(schedule.sleepBeforeNext(OSUtil::GetMsTicks()))
-                                    : awaitSignal(period < SLEEP_PIECE_MS ? period : SLEEP_PIECE_MS);
+                                    : awaitWork(period);
             if (!goesOn)
                 break;
         }

@@ -88,6 +88,7 @@ public:
     ~CountingTicker() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
 
     void tick() override { ++ticks; }
+    void serviceInterrupt() override { ++served; }
     bool resting() const override { return rest; }
     void sigHandler(SigBase* signal) override
     {
@@ -104,6 +105,7 @@ public:
     std::atomic<int> ticks{0};
     std::atomic<int> ticksAtProbe{0};
     std::atomic<int> probes{0};
+    std::atomic<int> served{0};
     std::atomic<bool> rest{false};
 };
 
@@ -148,14 +150,14 @@ protected:
         FunctionProcess runner("TickTestRunner", body, block);
         EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); }));
     }
-    // A started 4 ms ticker, registered with the init signal of the block.
-    void MakeTicker(bool interruptsOpen)
+    // A started ticker (of 4 ms unless given), registered with the init signal of the block.
+    void MakeTicker(bool interruptsOpen, uint32_t periodMs = 4)
     {
         InBlock([&] {
             core->SetInterruptsOpen(interruptsOpen);
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
-            ticker = std::make_unique<CountingTicker>(4);
+            ticker = std::make_unique<CountingTicker>(periodMs);
             AppProcess::SetInitSignal(nullptr);
             ticker->Start();
         });
@@ -195,10 +197,10 @@ TEST_F(TickProcessTest, ATickerHandlesSignalsButTicksOnlyOnceTheCoreHasOpenedIts
     EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 3; }));
 }
 
-TEST_F(TickProcessTest, FromDeinitPhaseThreeATickerHandlesSignalsAndLaterPhasesWithoutTicking)
+TEST_F(TickProcessTest, FromDeinitPhaseThreeATickerHandlesSignalsAndLaterPhasesWithoutTickingAndEndsOnTerminate)
 {
-    MakeTicker(true);
-    EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 1; }));
+    // A period far longer than the test: only the signals, and terminate, end the ticker's waits.
+    MakeTicker(true, 600000);
     DeInitSignal* deinitSignal = nullptr;
     InBlock([&] {
         deinitSignal = new DeInitSignal(block, 0);
@@ -245,6 +247,20 @@ TEST_F(TickProcessTest, ARestingTickerHandlesSignalsWithoutTickingUntilItsRestEn
     // A resting ticker ends as promptly as a ticking one.
     ticker->rest = true;
     Probe();
+    ticker->terminate();
+    EXPECT_EQ(AppIntProcessBase::STATE_TERMINATED, ticker->getState());
+}
+
+TEST_F(TickProcessTest, ARestingTickerServesFastCountsWithoutASignalAndStillRests)
+{
+    MakeTicker(true);
+    EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 2; }));
+    ticker->rest = true;
+    const int rested = Probe();
+    OSUtil::SignalFastSem(ticker->GetPid());
+    OSUtil::SignalFastSem(ticker->GetPid());
+    EXPECT_TRUE(WaitUntil([&] { return ticker->served == 2; }));
+    EXPECT_EQ(rested, Probe());
     ticker->terminate();
     EXPECT_EQ(AppIntProcessBase::STATE_TERMINATED, ticker->getState());
 }

@@ -1,5 +1,7 @@
 #include "ProcessWait.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 
@@ -104,6 +106,41 @@ void ProcessWait::Sleep(uint32_t ms)
     else
         Clock::Sleep(ms);
     SafePoint();
+}
+
+void ProcessWait::AwaitWork(int32_t timeoutMs)
+{
+    SafePoint();
+    ProcessRecord* record = ProcessTable::Current();
+    if (record == nullptr)
+        return;
+    {
+        ProcessRecord::Waiting waiting(*record, record->workWaiters);
+        // Taken before the looks below: whatever comes after them ends the wait on it.
+        const std::stop_token woken = record->fastWakeToken();
+        if (!record->workWake.exchange(false, std::memory_order_seq_cst) && record->queue.IsEmpty() &&
+            OSUtil::GetFastSemValue(record->pid) <= 0 && !KillPending())
+        {
+            // Nothing but the token or the time-out ends this wait.
+            std::mutex mutex;
+            std::condition_variable_any untilWoken;
+            std::unique_lock<std::mutex> lock(mutex);
+            if (timeoutMs < 0)
+                untilWoken.wait(lock, woken, [] { return false; });
+            else
+                untilWoken.wait_for(lock, woken, std::chrono::milliseconds(timeoutMs), [] { return false; });
+        }
+    }
+    SafePoint();
+}
+
+void ProcessWait::Wake(int32_t pid)
+{
+    ProcessTable::RecordPtr record = ProcessTable::Instance().Find(pid);
+    if (record == nullptr)
+        return;
+    record->workWake.store(true, std::memory_order_seq_cst);
+    record->wakeWorkWait();
 }
 
 bool ProcessWait::Acquire(Semaphore& semaphore, int32_t timeoutMs)
