@@ -197,10 +197,11 @@ TEST_F(TickProcessTest, ATickerHandlesSignalsButTicksOnlyOnceTheCoreHasOpenedIts
     EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 3; }));
 }
 
-TEST_F(TickProcessTest, FromDeinitPhaseThreeATickerHandlesSignalsAndLaterPhasesWithoutTickingAndEndsOnTerminate)
+TEST_F(TickProcessTest, BeforeAndAfterItsTicksATickerHandlesSignalsAndPhasesAndEndsOnTerminate)
 {
     // A period far longer than the test: only the signals, and terminate, end the ticker's waits.
-    MakeTicker(true, 600000);
+    MakeTicker(false, 600000);
+    EXPECT_EQ(0, Probe());
     DeInitSignal* deinitSignal = nullptr;
     InBlock([&] {
         deinitSignal = new DeInitSignal(block, 0);
