@@ -10,6 +10,11 @@ void InterruptProcess::onSignal(SigBase* signal)
     signal->free();
 }
 
+uint64_t InterruptProcess::quietPeriods(uint64_t)
+{
+    return 0;
+}
+
 void InterruptProcess::dispatch()
 {
     switch (OSUtil::GetCurrentCallMode())
