@@ -188,16 +188,15 @@ void TimerServer::run()
         // At most one queued signal per beat.
         if (SigBase* signal = OSUtil::Receive(nullptr, OSUtil::RECEIVE_NO_WAIT))
         {
-            if (signalCast<TimeServerDebugSig>(signal) != nullptr)
-            {
-                dumpState();
-            }
-            else if (auto* control = signalCast<SigProcessCtrl>(signal))
-            {
-                if (control->getCommand() == SigProcessCtrl::COMMAND_KILL)
-                    running = false;
-            }
+            const bool dump = signalCast<TimeServerDebugSig>(signal) != nullptr;
+            auto* control = signalCast<SigProcessCtrl>(signal);
+            if (control != nullptr && control->getCommand() == SigProcessCtrl::COMMAND_KILL)
+                running = false;
+            // Freed before the dump, so that a kill that ends the process during the dump leaves
+            // nothing behind.
             signal->free();
+            if (dump)
+                dumpState();
         }
         if (!running)
             return;
