@@ -41,6 +41,9 @@ public:
     // and makes their calls on waking, back to back and in order. Asked on the interrupt thread before
     // each wait; 0, the answer here, keeps a wake-up for every period.
     virtual uint64_t quietPeriods(uint64_t nextDue);
+    // Ends the current wait of the interrupt process pid, so that it looks again at what is due and asks
+    // its owner again how many periods are quiet. Any thread.
+    static void wakeProcess(int32_t pid);
 
     // One call of the OS layer on the bound object, chosen by the caller's call mode. A waiting signal
     // is received here: a kill request ends the object, any other process-control signal is dropped,

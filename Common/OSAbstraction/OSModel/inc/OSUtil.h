@@ -86,9 +86,6 @@ public:
     // A new periodic interrupt process (period in ms), created stopped (priority 25).
     static int32_t CreateInterruptProcess(InterruptProcess* owner, uint32_t periodMs, const char* name,
                                           uint32_t stackSize, int32_t block, int32_t userValue);
-    // Ends the current wait of the interrupt process pid, so that it looks again at what is due and asks
-    // its owner again how many periods are quiet (InterruptProcess::quietPeriods).
-    static void WakeInterruptProcess(int32_t pid);
     // Undoes one StopProcess or the initial stop.
     static void StartProcess(int32_t pid);
     // Stops the process at its next wait in the OS model; stops nest.

@@ -150,14 +150,6 @@ int32_t OSUtil::CreateInterruptProcess(InterruptProcess* owner, uint32_t periodM
     return createInterruptProcess(owner, periodMs, name, stackSize, block, userValue);
 }
 
-void OSUtil::WakeInterruptProcess(int32_t pid)
-{
-    // The kept record stays valid without the table lock.
-    ProcessTable::RecordPtr record = ProcessTable::Instance().Find(pid);
-    if (record != nullptr)
-        record->wakeInterrupt();
-}
-
 void OSUtil::StartProcess(int32_t pid)
 {
     ProcessTable& table = ProcessTable::Instance();

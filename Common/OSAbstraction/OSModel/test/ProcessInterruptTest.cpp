@@ -322,7 +322,7 @@ TEST(ProcessInterruptTest, AQuietWaitEndsAtOnceOnAWakeAndOnAKill)
     const int32_t pid = OSUtil::CreateInterruptProcess(&probe, 4, "QuietProbe", 8000, 0, 0);
     OSUtil::StartProcess(pid);
     ASSERT_TRUE(WaitUntil([&] { return probe.NextDues().size() == 1; }));
-    OSUtil::WakeInterruptProcess(pid);
+    InterruptProcess::wakeProcess(pid);
     ASSERT_TRUE(WaitUntil([&] { return probe.NextDues().size() == 2; }));
     EXPECT_TRUE(probe.Calls().empty());
     EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));

@@ -66,7 +66,7 @@ public:
     // no service with clients is due, at most QUIET_HORIZON, when the server of pid waits for its beat
     // and has neither a queued signal nor a beat still to take; 0 otherwise. The calling process lets
     // them pass and takes them in place later; until then a registration or a dump request wakes it
-    // (OSUtil::WakeInterruptProcess).
+    // (InterruptProcess::wakeProcess).
     static uint32_t quietBeats(int32_t pid, uint64_t nextDue);
 
     // The most beats one answer of quietBeats lets pass: a server without clients still beats each

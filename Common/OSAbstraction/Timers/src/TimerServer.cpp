@@ -7,6 +7,7 @@
 #include "ActingAsProcess.h"
 #include "Assertion.h"
 #include "Clock.h"
+#include "InterruptProcess.h"
 #include "OSUtil.h"
 #include "SigProcessCtrl.h"
 #include "StringTokenizer.h"
@@ -149,7 +150,7 @@ void TimerServer::wakeQuietWaiter()
         std::swap(waiter, quietWaiter);
     }
     if (waiter != -1)
-        OSUtil::WakeInterruptProcess(waiter);
+        InterruptProcess::wakeProcess(waiter);
 }
 
 bool TimerServer::isQuiet(uint32_t beat) const
