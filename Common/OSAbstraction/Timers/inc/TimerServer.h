@@ -45,8 +45,9 @@ public:
     // unknown time base).
     int deregService(SigConsumer* client, int32_t timeBase);
 
-    // Wakes the process that lets quiet beats pass, if one does: something is due for the server.
-    void wakeQuietWaiter();
+    // Wakes the process that lets quiet beats pass, if one does: something is due for the server (null),
+    // or a client joined the service joined, which ticks on a beat of the stretch.
+    void wakeQuietWaiter(const TimerService* joined);
     // Writes the state text as one forced trace line.
     void dumpState();
     // "TimerServer State", a line feed and the texts of the five services.
@@ -95,6 +96,8 @@ private:
         // When beat from + n is due (n from 1 to count), and whether it is one of them.
         uint64_t dueOf(uint32_t beat) const;
         bool holds(uint32_t beat) const { return beat - from - 1 < count; }
+        // Whether service ticks on one of them.
+        bool ticks(const TimerService& service) const;
     };
 
     TimerService services[SERVICE_COUNT];
@@ -109,4 +112,6 @@ private:
     mutable std::mutex quietLock;
     QuietStretch quiet;
     int32_t quietWaiter = -1;
+    // The waiter is counting its stretch.
+    bool counting = false;
 };

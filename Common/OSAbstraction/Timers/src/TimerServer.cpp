@@ -37,7 +37,7 @@ int timeServerDump(StringTokenizer&)
     // The server takes the request with its next beat, which must not wait for the end of a quiet
     // stretch.
     if (server != nullptr)
-        server->wakeQuietWaiter();
+        server->wakeQuietWaiter(nullptr);
     return TraceFunction::SUCCESS;
 }
 
@@ -116,6 +116,7 @@ uint32_t TimerServer::countQuietBeats(uint64_t nextDue)
         std::lock_guard<std::mutex> guard(quietLock);
         quiet = {};
         quietWaiter = OSUtil::GetCurrentPid();
+        counting = true;
     }
     uint32_t count = 0;
     if (waitingForBeat && !OSUtil::HasQueuedSignals(pid) && OSUtil::GetFastSemValue(pid) <= 0)
@@ -135,6 +136,7 @@ uint32_t TimerServer::countQuietBeats(uint64_t nextDue)
             ++count;
     }
     std::lock_guard<std::mutex> guard(quietLock);
+    counting = false;
     if (count == 0)
         quietWaiter = -1;
     else
@@ -142,12 +144,14 @@ uint32_t TimerServer::countQuietBeats(uint64_t nextDue)
     return count;
 }
 
-void TimerServer::wakeQuietWaiter()
+void TimerServer::wakeQuietWaiter(const TimerService* joined)
 {
     int32_t waiter = -1;
     {
         std::lock_guard<std::mutex> guard(quietLock);
-        std::swap(waiter, quietWaiter);
+        // While the stretch is being counted, the count may have missed the new client.
+        if (joined == nullptr || counting || quiet.ticks(*joined))
+            std::swap(waiter, quietWaiter);
     }
     if (waiter != -1)
         InterruptProcess::wakeProcess(waiter);
@@ -162,6 +166,16 @@ bool TimerServer::isQuiet(uint32_t beat) const
 uint64_t TimerServer::QuietStretch::dueOf(uint32_t beat) const
 {
     return firstDue + uint64_t{beat - from - 1} * BEAT_NS;
+}
+
+bool TimerServer::QuietStretch::ticks(const TimerService& service) const
+{
+    for (uint32_t beat = from + 1; holds(beat); ++beat)
+    {
+        if (service.isDue(beat))
+            return true;
+    }
+    return false;
 }
 
 uint32_t TimerServer::getTickCounter() const
@@ -248,7 +262,7 @@ bool TimerServer::regService(SigConsumer* client, int32_t timeBase, int32_t clie
     if (!service->addClient(client, clientPid))
         return false;
     // The client's first tick must not wait for the end of a quiet stretch.
-    wakeQuietWaiter();
+    wakeQuietWaiter(service);
     return true;
 }
 

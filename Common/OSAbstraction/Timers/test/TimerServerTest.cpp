@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -310,14 +312,24 @@ public:
 
     uint64_t quietPeriods(uint64_t nextDue) override
     {
-        answer = TimerServer::quietBeats(serverPid, nextDue);
-        ++asks;
+        const uint32_t answer = TimerServer::quietBeats(serverPid, nextDue);
+        std::lock_guard<std::mutex> guard(mutex);
+        answers.push_back(answer);
         return answer == 0 ? 0 : UINT32_MAX;
+    }
+    // The answers since the first one of a waiting server without clients.
+    std::vector<uint32_t> Answers()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        const auto first = std::find(answers.begin(), answers.end(), TimerServer::QUIET_HORIZON);
+        return {first, answers.end()};
     }
 
     const int32_t serverPid;
-    std::atomic<uint32_t> answer{0};
-    std::atomic<int> asks{0};
+
+private:
+    std::mutex mutex;
+    std::vector<uint32_t> answers;
 };
 } // namespace
 
@@ -347,10 +359,10 @@ TEST_F(TimerServerDumpTest, DumpListsEveryServiceAndItsClients)
     EXPECT_TRUE(OSUtil::KillProcess(server->getPid(), OSUtil::WAIT_INFINITE));
 }
 
-// The process that lets quiet beats pass is woken when a client registers (its first tick may be due
-// within the stretch) and when a dump is requested (the server takes it with its next beat), and then
-// learns that the next beat is not quiet.
-TEST_F(TimerServerDumpTest, ARegistrationAndADumpRequestWakeTheProcessThatLetsQuietBeatsPass)
+// The process that lets quiet beats pass is woken when a client registers whose service ticks within the
+// stretch, and when a dump is requested (the server takes it with its next beat); it then learns how the
+// stretch changed. A client whose first tick comes after the stretch wakes nobody.
+TEST_F(TimerServerDumpTest, ARegistrationDueInTheStretchAndADumpRequestWakeTheProcessThatLetsQuietBeatsPass)
 {
     TimerServer server("TimerServer", 18, 3000);
     server.start();
@@ -359,17 +371,19 @@ TEST_F(TimerServerDumpTest, ARegistrationAndADumpRequestWakeTheProcessThatLetsQu
     QuietAsker asker(server.getPid());
     const int32_t askerPid = OSUtil::CreateInterruptProcess(&asker, TimeBaseInterrupt::PERIOD_MS, "QuietAsker", 8000, 0, 0);
     OSUtil::StartProcess(askerPid);
-    ASSERT_TRUE(WaitUntil([&] { return asker.answer.load() == TimerServer::QUIET_HORIZON; }));
+    using Answers = std::vector<uint32_t>;
+    ASSERT_TRUE(WaitUntil([&] { return asker.Answers().size() == 1; }));
 
-    const int asks = asker.asks.load();
     TickCounter counter;
-    ASSERT_TRUE(server.regService(&counter, 1000, ownerProcess.pid));
-    ASSERT_TRUE(WaitUntil([&] { return asker.asks.load() > asks; }));
-    EXPECT_EQ(248u, asker.answer.load()) << "beat 249 ticks the 1000 ms service";
-
+    ASSERT_TRUE(server.regService(&counter, 100, ownerProcess.pid));
+    ASSERT_TRUE(WaitUntil([&] { return asker.Answers() == Answers{TimerServer::QUIET_HORIZON, 21}; }));
+    ASSERT_TRUE(server.regService(&counter, 1000, ownerProcess.pid));  // first due on beat 249
     TraceServer::ExecuteCommand("call TimeServerDump()");
-    ASSERT_TRUE(WaitUntil([&] { return asker.answer.load() == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return asker.Answers().size() >= 3; }));
+    const Answers answers = asker.Answers();
+    EXPECT_EQ((Answers{TimerServer::QUIET_HORIZON, 21, 0}), Answers(answers.begin(), answers.begin() + 3));
     EXPECT_TRUE(OSUtil::KillProcess(askerPid, OSUtil::WAIT_INFINITE));
+    EXPECT_EQ(1, server.deregService(&counter, 100));
     EXPECT_EQ(1, server.deregService(&counter, 1000));
     EXPECT_TRUE(OSUtil::KillProcess(server.getPid(), OSUtil::WAIT_INFINITE));
 }
