@@ -60,8 +60,9 @@ public:
     // The one server; null before it is made and after it is gone.
     static TimerServer* getInstance();
     // Takes one beat of the server of pid on the calling thread, acting as the server, when that server
-    // waits for its next beat and has neither a queued signal nor a beat still to take, and the caller is a
-    // process; false (nothing done) otherwise, and the beat goes to the server's fast semaphore as usual.
+    // waits for its next beat and has neither a queued signal (a beat of a quiet stretch is taken ahead of
+    // one) nor a beat still to take, and the caller is a process; false (nothing done) otherwise, and the
+    // beat goes to the server's fast semaphore as usual.
     static bool beatInPlace(int32_t pid);
     // The number of coming beats, the first due at nextDue (a value of Clock::MonotonicCounter), on which
     // no service with clients is due, at most QUIET_HORIZON, when the server of pid waits for its beat
@@ -87,7 +88,7 @@ private:
     bool isQuiet(uint32_t beat) const;
 
     // The beats let pass by the last answer of quietBeats: tick counter + 1 .. + count, the first due at
-    // firstDue; kept until the next answer, which shortens it to the beats taken so far.
+    // firstDue; kept until the next answer replaces it.
     struct QuietStretch
     {
         uint32_t from = 0;
