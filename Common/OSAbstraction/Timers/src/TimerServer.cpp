@@ -234,6 +234,8 @@ void TimerServer::beat()
         if (!service.isDue(counter))
             continue;
         service.tick(joinedBy);
+        // The beats of a quiet stretch check when they are taken: the live count rises only with ticks
+        // sent, and those go out with the check that follows them.
         if (service.getPeriod() == FASTEST_PERIOD)
             TraceOS::CheckTickSignals();
     }
