@@ -418,8 +418,9 @@ TEST_F(BeatenServerTest, AClientClockingInDuringAQuietStretchTicksOnTimeAndNotEa
     ASSERT_TRUE(WaitUntil([&] { return counter.ticks.load() >= 3; }));
     const int ticks = counter.ticks.load();
     const uint32_t after = server.getTickCounter();
+    // Beat `before` itself may still be sending its ticks while the client registers.
     int due = 0;
-    for (uint32_t beat = before + 1; beat <= after; ++beat)
+    for (uint32_t beat = before; beat <= after; ++beat)
         due += (1 + beat) % 5 == 0 ? 1 : 0;
     EXPECT_LE(ticks, due) << "beats " << before << " to " << after;
     EXPECT_EQ(1, server.deregService(&counter, 20));
