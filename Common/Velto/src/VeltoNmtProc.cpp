@@ -17,6 +17,7 @@
 #include "VeltoDiagnosisSig.h"
 #include "VeltoRouterChangeSig.h"
 #include "VeltoRouterDataSig.h"
+#include "VeltoRouterProc.h"
 #include "VeltoStartSig.h"
 #include "VeltoTiming.h"
 
@@ -70,7 +71,8 @@ VeltoNmtProc::VeltoNmtProc()
     : state(NOT_CONNECTED), routerPid(-1), slaveAdminPid(-1), timer(nullptr), ownNode(VELTO_NO_NODE), lastLifeTick(0),
       lifeKeeping(true), amSeen(false), networkManager(false), ownUniqueId(0), ownAttributes(DEFAULT_ATTRIBUTES),
       declarationsAllowed(true), responseFlags(0), networkOpen(false), restarts(0), requestMs(0), requestUs(0),
-      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), ownPid(-1)
+      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), ownPid(-1),
+      router(nullptr), delivery(std::make_shared<InlineDelivery>(*this))
 {
     std::lock_guard<std::mutex> guard(instancesLock());
     instances().Insert(OSUtil::GetCurrentBlock(), this);
@@ -98,6 +100,19 @@ int32_t VeltoNmtProc::PidOfBlock(int32_t block)
     return map.Get(block)->ownPid.load();
 }
 
+std::shared_ptr<InlineDelivery> VeltoNmtProc::DeliveryOf(int32_t pid)
+{
+    std::lock_guard<std::mutex> guard(instancesLock());
+    BlockMap<VeltoNmtProc*>& map = instances();
+    for (int index = 0; index < BlockMap<VeltoNmtProc*>::SLOT_COUNT; ++index)
+    {
+        const auto& slot = map.SlotAt(index);
+        if (slot.block != BlockMap<VeltoNmtProc*>::FREE_BLOCK && pid != -1 && slot.value->ownPid.load() == pid)
+            return slot.value->delivery;
+    }
+    return nullptr;
+}
+
 void VeltoNmtProc::Setup(int32_t router, bool slaves)
 {
     if (router == -1)
@@ -118,15 +133,19 @@ void VeltoNmtProc::DeclareDeviceAttribute(uint16_t bits)
 
 void VeltoNmtProc::onThreadStart()
 {
+    std::lock_guard<std::recursive_mutex> guard(delivery->Lock());
     ownPid = OSUtil::GetCurrentPid();
     OSUtil::SetTimeBase(static_cast<int32_t>(VeltoTiming::Tick()));
     timer = OSUtil::SetTimer(VeltoTiming::Tick(), 0, -1, nullptr);
     if (hostsSlaves && !OSUtil::Hunt("CanSlaveAdmin", 0, &slaveAdminPid, nullptr))
         PANIC("Init: hunting CanSlaveAdmin failed");
+    delivery->SetRunning(true);
 }
 
 void VeltoNmtProc::onThreadEnd()
 {
+    std::lock_guard<std::recursive_mutex> guard(delivery->Lock());
+    delivery->SetRunning(false);
     ownPid = -1;
     OSUtil::KillTimer(timer);
     timer = nullptr;
@@ -136,9 +155,17 @@ void VeltoNmtProc::onThreadEnd()
     clients.clear();
 }
 
+int VeltoNmtProc::dispatchSignal(SigBase* signal)
+{
+    return delivery->Dispatch(signal);
+}
+
 void VeltoNmtProc::ToRouter(SigBase* signal) const
 {
-    OSUtil::Send(signal, routerPid);
+    if (router != nullptr)
+        router->Deliver(signal);
+    else
+        OSUtil::Send(signal, routerPid);
 }
 
 void VeltoNmtProc::sigHandler(SigBase* received)
