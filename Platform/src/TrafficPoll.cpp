@@ -2,6 +2,8 @@
 
 #include "Clock.h"
 
+#include <sched.h>
+
 int PollAfterTraffic(pollfd* entries, nfds_t count, uint32_t watchUs)
 {
     if (watchUs > 0)
@@ -12,6 +14,8 @@ int PollAfterTraffic(pollfd* entries, nfds_t count, uint32_t watchUs)
             const int ready = poll(entries, count, 0);
             if (ready != 0)
                 return ready;
+            // A thread that waits for a processor of a busy host gets this one meanwhile.
+            sched_yield();
         } while (Clock::MonotonicCounter() < end);
     }
     return poll(entries, count, -1);

@@ -112,6 +112,9 @@ private:
     void ClientRegistration(SignalHandle<VeltoClientRegSig> registration);
     void ClientDataOut(SignalHandle<VeltoClientDataSig> data);
     void ClientDataIn(const VeltoRouterDataSig& transfer);
+    // Right after a transfer went to a client: takes the next signal of the queue as soon as it comes,
+    // for a short while, without sleeping.
+    void WatchForAnswer();
     void RouterChange(const VeltoRouterChangeSig& change);
     void SlaveReady(const SlaveNodeNumberSig& ready);
     void Restart(uint32_t reason);

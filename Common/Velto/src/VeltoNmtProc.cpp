@@ -2,11 +2,14 @@
 
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
+#include "Clock.h"
 #include "IdentityMessageSig.h"
 #include "NmtMessages.h"
 #include "NmtRegSig.h"
 #include "NodeHolder.h"
 #include "OSUtil.h"
+#include "SigFast.h"
+#include "SigProcessCtrl.h"
 #include "SlaveNodeNumberSig.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
@@ -15,6 +18,7 @@
 #include "VeltoClientDataSig.h"
 #include "VeltoClientRegSig.h"
 #include "VeltoDiagnosisSig.h"
+#include "VeltoDummySig.h"
 #include "VeltoRouterChangeSig.h"
 #include "VeltoRouterDataSig.h"
 #include "VeltoRouterProc.h"
@@ -22,6 +26,7 @@
 #include "VeltoTiming.h"
 
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -52,6 +57,11 @@ constexpr uint32_t REASON_EXPIRED = 12;
 constexpr uint32_t REASON_RESTARTED = 13;
 constexpr uint32_t REASON_CHANGED_ID = 14;
 constexpr uint32_t REASON_ACTIVE = 15;
+
+// How long the process watches its queue for a client's answer after it handed the client a transfer.
+constexpr uint64_t ANSWER_WATCH_NS = 20000;
+// The watch takes every signal but those that the run loop handles itself.
+const int ALL_BUT_LOOP_SIGNALS[] = {-2, static_cast<int>(SigProcessCtrl::CLASS_ID), static_cast<int>(SigFast::CLASS_ID)};
 
 // The instance of every block, for the debug shell.
 std::mutex& instancesLock()
@@ -216,6 +226,8 @@ void VeltoNmtProc::sigHandler(SigBase* received)
         RouterChange(*change);
     else if (auto* ready = signalCast<SlaveNodeNumberSig>(signal.get()))
         SlaveReady(*ready);
+    else if (signalCast<VeltoDummySig>(signal.get()) != nullptr)
+        WatchForAnswer();
 }
 
 // ---- start and tick ----
@@ -735,8 +747,33 @@ void VeltoNmtProc::ClientDataIn(const VeltoRouterDataSig& transfer)
     if (data->length > 0)
         data->CopyInboundData(transfer.GetBuffer());
     data->error = 0;
-    if (data->ReturnToClient())
-        data.release();
+    if (!data->ReturnToClient())
+        return;
+    data.release();
+    // A client usually answers at once: the process's own thread (this one may act for it) watches for
+    // the answer instead of sleeping until it comes.
+    OSUtil::Send(new VeltoDummySig, ownPid);
+}
+
+void VeltoNmtProc::WatchForAnswer()
+{
+    const uint64_t end = Clock::MonotonicCounter() + ANSWER_WATCH_NS;
+    while (Clock::MonotonicCounter() < end)
+    {
+        SignalHandle<> signal(OSUtil::Receive(ALL_BUT_LOOP_SIGNALS, OSUtil::RECEIVE_NO_WAIT));
+        if (!signal)
+        {
+            // A thread that waits for a processor of a busy host gets this one meanwhile.
+            std::this_thread::yield();
+            continue;
+        }
+        // A later request to watch adds nothing to this watch.
+        if (signalCast<VeltoDummySig>(signal.get()) == nullptr)
+        {
+            route(signal.release());
+            return;
+        }
+    }
 }
 
 // ---- debug shell ----
