@@ -61,7 +61,8 @@ constexpr uint32_t REASON_ACTIVE = 15;
 // How long the process watches its queue for a client's answer after it handed the client a transfer.
 constexpr uint64_t ANSWER_WATCH_NS = 20000;
 // The watch takes every signal but those that the run loop handles itself.
-const int ALL_BUT_LOOP_SIGNALS[] = {-2, static_cast<int>(SigProcessCtrl::CLASS_ID), static_cast<int>(SigFast::CLASS_ID)};
+const int ALL_BUT_LOOP_SIGNALS[] = {-2, static_cast<int>(SigProcessCtrl::CLASS_ID),
+                                    static_cast<int>(SigFast::CLASS_ID)};
 
 // The instance of every block, for the debug shell.
 std::mutex& instancesLock()
@@ -81,8 +82,8 @@ VeltoNmtProc::VeltoNmtProc()
     : state(NOT_CONNECTED), routerPid(-1), slaveAdminPid(-1), timer(nullptr), ownNode(VELTO_NO_NODE), lastLifeTick(0),
       lifeKeeping(true), amSeen(false), networkManager(false), ownUniqueId(0), ownAttributes(DEFAULT_ATTRIBUTES),
       declarationsAllowed(true), responseFlags(0), networkOpen(false), restarts(0), requestMs(0), requestUs(0),
-      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), ownPid(-1),
-      router(nullptr), delivery(std::make_shared<InlineDelivery>(*this))
+      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), ownPid(-1), router(nullptr),
+      delivery(std::make_shared<InlineDelivery>(*this))
 {
     std::lock_guard<std::mutex> guard(instancesLock());
     instances().Insert(OSUtil::GetCurrentBlock(), this);

@@ -9,7 +9,6 @@
 #include "IdentityMessageSig.h"
 #include "NmtMessages.h"
 #include "NmtRegSig.h"
-#include "VeltoNmtProc.h"
 #include "NodeHolder.h"
 #include "OSUtil.h"
 #include "TimeOverSignal.h"
@@ -18,6 +17,7 @@
 #include "VersionInfo.h"
 #include "VeltoDiagnosisSig.h"
 #include "VeltoIf.h"
+#include "VeltoNmtProc.h"
 #include "VeltoPowerSig.h"
 #include "VeltoRouterChangeSig.h"
 #include "VeltoRouterDataSig.h"
@@ -51,10 +51,10 @@ bool IsAnyOf(const SigBase* signal, std::initializer_list<const SignalType*> typ
 } // namespace
 
 VeltoRouterProc::VeltoRouterProc()
-    : receivePid(-1), transmitPid(-1), transmitter(nullptr), slaveAdminPid(-1), powerPid(-1), bibopRequester(-1), busInterface(nullptr),
-      timer(nullptr), hostedSlaves(0), powerOn(true), autoPower(false), offlineSeen(false), interfaceRunning(false),
-      users(0), tickSeen(false), lastTick(0), maxLatency(0), latencyLimit(0), lastProcessedTick(0), lastLifeTick(0),
-      delivery(*this)
+    : receivePid(-1), transmitPid(-1), transmitter(nullptr), slaveAdminPid(-1), powerPid(-1), bibopRequester(-1),
+      busInterface(nullptr), timer(nullptr), hostedSlaves(0), powerOn(true), autoPower(false), offlineSeen(false),
+      interfaceRunning(false), users(0), tickSeen(false), lastTick(0), maxLatency(0), latencyLimit(0),
+      lastProcessedTick(0), lastLifeTick(0), delivery(*this)
 {
     for (int32_t& pid : localRegistrations)
         pid = -1;

@@ -32,7 +32,11 @@ std::string DeleteText(uint32_t channel, uint32_t source, uint32_t destination)
 }
 } // namespace
 
-VeltoRxProc::VeltoRxProc() : routerPid(-1), transmitPid(-1), router(nullptr), transmitter(nullptr), busInterface(nullptr), localNodes{}, started(false) {}
+VeltoRxProc::VeltoRxProc()
+    : routerPid(-1), transmitPid(-1), router(nullptr), transmitter(nullptr), busInterface(nullptr), localNodes{},
+      started(false)
+{
+}
 
 VeltoRxProc::~VeltoRxProc() = default;
 

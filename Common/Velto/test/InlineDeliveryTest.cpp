@@ -127,7 +127,8 @@ TEST(InlineDelivery, ASignalBackToAProcessWhoseHandlerRunsWaitsInItsQueue)
     a.passOn = 1;
     b.peer = &a;
     b.passOn = 2;
-    ASSERT_TRUE(WaitUntil([&] { return a.ownThread.load() != std::thread::id() && b.ownThread.load() != std::thread::id(); }));
+    const auto started = [](const Target& target) { return target.ownThread.load() != std::thread::id(); };
+    ASSERT_TRUE(WaitUntil([&] { return started(a) && started(b); }));
     std::atomic<std::thread::id> delivererThread;
     FunctionProcess deliverer("InlineDeliverer", [&] {
         delivererThread = std::this_thread::get_id();
