@@ -80,8 +80,11 @@ bool ReceiveQueue::Append(QueueElement* element)
     } while (!incoming.compare_exchange_weak(newest, element, std::memory_order_seq_cst,
                                              std::memory_order_relaxed));
     // Appends from other threads may have read an earlier time: that gap counts as none.
+    // streaming is only written when it changes: its receiver reads it often.
     const uint64_t before = lastAppend.exchange(now, std::memory_order_relaxed);
-    streaming.store(now < before || now - before <= STREAM_GAP_NS, std::memory_order_relaxed);
+    const bool stream = now < before || now - before <= STREAM_GAP_NS;
+    if (streaming.load(std::memory_order_relaxed) != stream)
+        streaming.store(stream, std::memory_order_relaxed);
     // A receiver counts itself as waiting before it looks at the list a last time, and this append
     // reads the count after its push: one of the two sees the other. Only a waiting receiver needs the
     // (costly) wake-up; taking the wait lock first means it is inside its wait by then.

@@ -84,7 +84,8 @@ private:
     std::atomic<int> waiters{0};
     Mutex waitMutex;
     std::condition_variable arrived;
-    // When the last element came, and whether it came close after the one before.
-    std::atomic<uint64_t> lastAppend{0};
+    // When the last element came, and whether it came close after the one before. Written by the
+    // senders: kept off the cache line of the receiver's fields.
+    alignas(64) std::atomic<uint64_t> lastAppend{0};
     std::atomic<bool> streaming{false};
 };
