@@ -27,6 +27,13 @@ void cpuRelax()
 #endif
 }
 
+void prefetchSignal(const QueueElement& element)
+{
+    constexpr int CACHE_LINE = 64;
+    __builtin_prefetch(element.signal);
+    __builtin_prefetch(reinterpret_cast<const char*>(element.signal) + CACHE_LINE);
+}
+
 bool isFastOnly(const int* filter)
 {
     return filter != nullptr && filter[0] == 1 && static_cast<uint32_t>(filter[1]) == SigFast::CLASS_ID;
@@ -111,8 +118,12 @@ QueueElement* ReceiveQueue::takeFrom(size_t from, const int* filter)
         if (Passes(filter, (*it)->classWord))
         {
             QueueElement* element = *it;
-            taken.erase(it);
+            const auto next = taken.erase(it);
             takenFast -= fastCountOf(element);
+            // The next signal was written by its sender on another thread: fetching it now lets that
+            // transfer run while this one is handled.
+            if (next != taken.end())
+                prefetchSignal(**next);
             return element;
         }
     }

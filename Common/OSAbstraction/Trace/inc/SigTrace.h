@@ -2,7 +2,6 @@
 
 #include "SigBase.h"
 
-#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -34,9 +33,4 @@ public:
     static void* operator new(size_t bytes);
     static void operator delete(void* block, size_t bytes);
 
-private:
-    // Lines made and lines ended so far, counted apart, so that a tracing thread and the output that
-    // frees its lines do not write to one count for each line.
-    alignas(64) static std::atomic<uint32_t> madeCount;
-    alignas(64) static std::atomic<uint32_t> endedCount;
 };

@@ -3,14 +3,32 @@
 #include "BlockPool.h"
 #include "SignalType.h"
 
+#include <algorithm>
+#include <atomic>
+
 TYPED_OBJECT_DEFINE(SigTrace, SigBase, SignalType::KIND_SIGNAL, SigTrace::CLASS_ID, "SigTrace",
                     &newTypedObject<SigTrace>)
 
-alignas(64) std::atomic<uint32_t> SigTrace::madeCount{0};
-alignas(64) std::atomic<uint32_t> SigTrace::endedCount{0};
-
 namespace
 {
+// The live count in slots on cache lines of their own. Each thread counts the lines it makes and ends in
+// its slot, so that a tracing thread and the output that ends its lines do not write to one count for
+// each line. A slot may wrap around; the sum of all slots is the live count all the same.
+constexpr uint32_t COUNT_SLOTS = 16;
+struct alignas(64) CountSlot
+{
+    std::atomic<uint32_t> count{0};
+};
+CountSlot countSlots[COUNT_SLOTS];
+std::atomic<uint32_t> slotsGiven{0};
+
+std::atomic<uint32_t>& threadCount()
+{
+    thread_local std::atomic<uint32_t>& count =
+        countSlots[slotsGiven.fetch_add(1, std::memory_order_relaxed) % COUNT_SLOTS].count;
+    return count;
+}
+
 // Never destroyed: lines may still be freed by static objects at the program's end.
 BlockPool& linePool()
 {
@@ -21,17 +39,17 @@ BlockPool& linePool()
 
 SigTrace::SigTrace()
 {
-    madeCount.fetch_add(1);
+    threadCount().fetch_add(1, std::memory_order_relaxed);
 }
 
 SigTrace::SigTrace(const SigTrace& other) : SigBase(other)
 {
-    madeCount.fetch_add(1);
+    threadCount().fetch_add(1, std::memory_order_relaxed);
 }
 
 SigTrace::~SigTrace()
 {
-    endedCount.fetch_add(1);
+    threadCount().fetch_sub(1, std::memory_order_relaxed);
 }
 
 std::string SigTrace::getText() const
@@ -46,10 +64,12 @@ std::string SigTrace::getLine() const
 
 int32_t SigTrace::getLiveCount()
 {
-    // Ended first: every line counted as ended was counted as made before, so the difference is never
-    // negative. The counts wrap; their difference does not.
-    const uint32_t ended = endedCount.load();
-    return static_cast<int32_t>(madeCount.load() - ended);
+    // Lines made and ended on two threads while the slots are read may be seen ended only: a sum below
+    // zero means none.
+    uint32_t sum = 0;
+    for (const CountSlot& slot : countSlots)
+        sum += slot.count.load(std::memory_order_relaxed);
+    return std::max(static_cast<int32_t>(sum), 0);
 }
 
 void* SigTrace::operator new(size_t bytes)

@@ -132,8 +132,7 @@ bool TraceIsScopeMaskEnabled(const TraceScope& scope, uint32_t bits)
 {
     if (!hasAll(scope.getMask(), bits))
         return false;
-    TraceBlockMasks masks;
-    scope.copyBlockMasks(masks);
+    const TraceBlockMasks masks = scope.copyOfBlockMasks();
     return TraceIsMaskEnabled(bits, masks);
 }
 
