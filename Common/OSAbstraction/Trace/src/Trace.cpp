@@ -139,7 +139,10 @@ bool TraceIsScopeMaskEnabled(const TraceScope& scope, uint32_t bits)
 SigTraceStream* TraceBegin(const char* file, int line)
 {
     SigTraceStream* traceLine = new SigTraceStream();
-    traceLine->stream() << buildPrefix(file, line);
+    // Most lines have no prefix: they spare the stream's insertion.
+    const std::string prefix = buildPrefix(file, line);
+    if (!prefix.empty())
+        traceLine->stream() << prefix;
     return traceLine;
 }
 
