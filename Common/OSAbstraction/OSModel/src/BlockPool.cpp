@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Mutex.h"
+#include "Prefetch.h"
 
 namespace
 {
@@ -20,14 +21,6 @@ constexpr uint32_t BATCH = 32;
 constexpr size_t SHARED_LIMIT = 4096;
 
 std::atomic<int> poolsMade{0};
-
-constexpr size_t CACHE_LINE = 64;
-
-void prefetchForWriting(void* block, size_t bytes)
-{
-    for (size_t offset = 0; offset < bytes; offset += CACHE_LINE)
-        __builtin_prefetch(static_cast<char*>(block) + offset, 1);
-}
 }  // namespace
 
 struct BlockPool::Shared
@@ -77,7 +70,7 @@ void* BlockPool::Allocate(size_t bytes)
         // The next block was most likely freed on another thread: fetching it for writing now lets that
         // transfer run while this block is in use.
         if (stock->count > 0)
-            prefetchForWriting(stock->blocks[stock->count - 1], blockSize);
+            PrefetchForWriting(stock->blocks[stock->count - 1], blockSize);
     }
     else
     {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Clock.h"
+#include "Prefetch.h"
 #include "QueueElement.h"
 #include "SigFast.h"
 
@@ -14,6 +15,8 @@ constexpr uint64_t STREAM_GAP_NS = 10000;
 constexpr uint64_t STREAM_WATCH_NS = 10000;
 // Looks at the queue this many times between two reads of the clock while it watches.
 constexpr int LOOKS_PER_CLOCK_READ = 32;
+// Bytes of a taken signal fetched ahead: the header of most signals.
+constexpr size_t SIGNAL_PREFETCH = 128;
 
 // Stands in the incoming list of a closed queue; never taken or freed.
 QueueElement closedMark{};
@@ -25,13 +28,6 @@ void cpuRelax()
 #elif defined(__aarch64__)
     asm volatile("yield");
 #endif
-}
-
-void prefetchSignal(const QueueElement& element)
-{
-    constexpr int CACHE_LINE = 64;
-    __builtin_prefetch(element.signal);
-    __builtin_prefetch(reinterpret_cast<const char*>(element.signal) + CACHE_LINE);
 }
 
 bool isFastOnly(const int* filter)
@@ -120,10 +116,11 @@ QueueElement* ReceiveQueue::takeFrom(size_t from, const int* filter)
             QueueElement* element = *it;
             const auto next = taken.erase(it);
             takenFast -= fastCountOf(element);
-            // The next signal was written by its sender on another thread: fetching it now lets that
-            // transfer run while this one is handled.
-            if (next != taken.end())
-                prefetchSignal(**next);
+            // The next signal was written by its sender on another thread, and its receiver writes it
+            // too (at the latest when it is freed): fetching its first lines now lets that transfer run
+            // while this one is handled.
+            if (next != taken.end() && (*next)->signal != nullptr)
+                PrefetchForWriting((*next)->signal, SIGNAL_PREFETCH);
             return element;
         }
     }
