@@ -15,6 +15,7 @@ public:
     // Results of Receive besides a byte count.
     static constexpr int BROKEN = -1;   // the peer has gone or the socket failed
     static constexpr int STOPPED = -2;  // the wake event was set
+    static constexpr int NOTHING = -3;  // no message waits (ReceiveReady)
 
     SeqPacketSocket();
     ~SeqPacketSocket();
@@ -37,15 +38,20 @@ public:
     // One message: the bytes sent, or BROKEN.
     int Send(const void* data, uint32_t length);
     // The next message into buffer (a longer message is cut to size): its byte count (0 for an empty
-    // message), BROKEN when the peer has gone, STOPPED when stop was set first.
-    int Receive(void* buffer, uint32_t size, const WakeEvent& stop);
+    // message), BROKEN when the peer has gone, STOPPED when stop was set first. With a watch, it looks
+    // for the message without blocking for up to watchUs microseconds first (PollAfterTraffic).
+    int Receive(void* buffer, uint32_t size, const WakeEvent& stop, uint32_t watchUs = 0);
+    // The message that waits, without blocking, after a poll reported events for the socket: as
+    // Receive, or NOTHING when none waits.
+    int ReceiveReady(void* buffer, uint32_t size, short events);
     // Wakes a reader blocked on the socket, which then reads BROKEN.
     void Shutdown();
 
 private:
     explicit SeqPacketSocket(int descriptor) : descriptor(descriptor) {}
-    // Waits until the socket or stop is readable: 1 the socket, 0 stop, -1 failure.
-    int WaitReadable(const WakeEvent& stop, short* events) const;
+    // Waits until the socket or stop is readable, watching for up to watchUs first: 1 the socket, 0
+    // stop, -1 failure.
+    int WaitReadable(const WakeEvent& stop, short* events, uint32_t watchUs) const;
 
     int descriptor;
 };

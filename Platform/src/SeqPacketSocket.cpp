@@ -1,5 +1,6 @@
 #include "SeqPacketSocket.h"
 
+#include "TrafficPoll.h"
 #include "WakeEvent.h"
 
 #include <poll.h>
@@ -81,12 +82,12 @@ void SeqPacketSocket::Pair(SeqPacketSocket& first, SeqPacketSocket& second)
     second = SeqPacketSocket(descriptors[1]);
 }
 
-int SeqPacketSocket::WaitReadable(const WakeEvent& stop, short* events) const
+int SeqPacketSocket::WaitReadable(const WakeEvent& stop, short* events, uint32_t watchUs) const
 {
     pollfd entries[2] = {{descriptor, POLLIN, 0}, {stop.Descriptor(), POLLIN, 0}};
     for (;;)
     {
-        const int ready = poll(entries, 2, -1);
+        const int ready = PollAfterTraffic(entries, 2, watchUs);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
@@ -103,7 +104,7 @@ SeqPacketSocket SeqPacketSocket::Accept(const WakeEvent& stop)
 {
     for (;;)
     {
-        const int ready = WaitReadable(stop, nullptr);
+        const int ready = WaitReadable(stop, nullptr, 0);
         if (ready <= 0)
             return SeqPacketSocket();
         const int accepted = accept4(descriptor, nullptr, nullptr, SOCK_CLOEXEC);
@@ -126,23 +127,35 @@ int SeqPacketSocket::Send(const void* data, uint32_t length)
     }
 }
 
-int SeqPacketSocket::Receive(void* buffer, uint32_t size, const WakeEvent& stop)
+int SeqPacketSocket::Receive(void* buffer, uint32_t size, const WakeEvent& stop, uint32_t watchUs)
 {
     for (;;)
     {
         short events = 0;
-        const int ready = WaitReadable(stop, &events);
+        const int ready = WaitReadable(stop, &events, watchUs);
         if (ready == 0)
             return STOPPED;
         if (ready < 0)
             return BROKEN;
+        const int received = ReceiveReady(buffer, size, events);
+        if (received != NOTHING)
+            return received;
+    }
+}
+
+int SeqPacketSocket::ReceiveReady(void* buffer, uint32_t size, short events)
+{
+    for (;;)
+    {
         const ssize_t received = recv(descriptor, buffer, size, MSG_DONTWAIT);
         if (received > 0)
             return static_cast<int>(received);
         if (received == 0)
             // An empty message and the peer's end both read 0 bytes; only the end is a hang-up.
             return (events & (POLLHUP | POLLRDHUP | POLLERR)) != 0 ? BROKEN : 0;
-        if (errno != EINTR && errno != EAGAIN)
+        if (errno == EAGAIN)
+            return NOTHING;
+        if (errno != EINTR)
             return BROKEN;
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
@@ -56,19 +57,42 @@ TEST(SeqPacketSocket, OneReceiveIsOneMessageAndLongerOnesAreCut)
 
 TEST(SeqPacketSocket, TheStopEventReleasesAReaderAndAGonePeerReadsBroken)
 {
+    // Without and with a watch before the blocking wait.
+    for (const uint32_t watchUs : {0u, 200u})
+    {
+        SCOPED_TRACE(watchUs);
+        SeqPacketSocket a, b;
+        SeqPacketSocket::Pair(a, b);
+        WakeEvent stop;
+        char buffer[10];
+        std::thread sender([&] { a.Send("abc", 3); });
+        EXPECT_EQ(3, b.Receive(buffer, sizeof(buffer), stop, watchUs));
+        sender.join();
+        std::thread setter([&] { stop.Set(); });
+        EXPECT_EQ(SeqPacketSocket::STOPPED, b.Receive(buffer, sizeof(buffer), stop, watchUs));
+        setter.join();
+        stop.Reset();
+        EXPECT_FALSE(stop.IsSet());
+        a = SeqPacketSocket();
+        EXPECT_EQ(SeqPacketSocket::BROKEN, b.Receive(buffer, sizeof(buffer), stop, watchUs));
+        // Sending to a peer that has gone fails without a signal.
+        EXPECT_EQ(SeqPacketSocket::BROKEN, b.Send("x", 1));
+    }
+}
+
+TEST(SeqPacketSocket, ReceiveReadyTakesOnlyAMessageThatWaits)
+{
     SeqPacketSocket a, b;
     SeqPacketSocket::Pair(a, b);
-    WakeEvent stop;
     char buffer[10];
-    std::thread setter([&] { stop.Set(); });
-    EXPECT_EQ(SeqPacketSocket::STOPPED, b.Receive(buffer, sizeof(buffer), stop));
-    setter.join();
-    stop.Reset();
-    EXPECT_FALSE(stop.IsSet());
+    EXPECT_EQ(SeqPacketSocket::NOTHING, b.ReceiveReady(buffer, sizeof(buffer), 0));
+    EXPECT_EQ(2, a.Send("hi", 2));
+    EXPECT_EQ(0, a.Send("", 0));
+    EXPECT_EQ(2, b.ReceiveReady(buffer, sizeof(buffer), POLLIN));
+    EXPECT_EQ(0, b.ReceiveReady(buffer, sizeof(buffer), POLLIN));
+    EXPECT_EQ(SeqPacketSocket::NOTHING, b.ReceiveReady(buffer, sizeof(buffer), 0));
     a = SeqPacketSocket();
-    EXPECT_EQ(SeqPacketSocket::BROKEN, b.Receive(buffer, sizeof(buffer), stop));
-    // Sending to a peer that has gone fails without a signal.
-    EXPECT_EQ(SeqPacketSocket::BROKEN, b.Send("x", 1));
+    EXPECT_EQ(SeqPacketSocket::BROKEN, b.ReceiveReady(buffer, sizeof(buffer), POLLIN | POLLHUP));
 }
 
 TEST(SeqPacketSocket, AListenerAcceptsAtItsPath)

@@ -26,6 +26,9 @@ public:
     // Fixed pid of the pipe thread as an external process.
     static constexpr int32_t THREAD_PID = 0x12347ECD;
     static constexpr int RECONNECT_MS = 500;
+    // How long the pipe thread looks for the next message without blocking after one: on the bus an
+    // answer or the next message of a transfer usually follows within that time.
+    static constexpr uint32_t TRAFFIC_WATCH_US = 50;
 
     PipeClient(const std::string& pipeName, uint32_t bufferSize);
     virtual ~PipeClient();

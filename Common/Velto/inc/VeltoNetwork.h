@@ -48,6 +48,7 @@ public:
     void SetSlaveAdminPid(int32_t pid) override;
     void SetPowerPid(int32_t pid) override;
     VeltoIf* GetBusInterface() const { return busInterface.get(); }
+    VeltoRouterProc* GetRouter() const { return router.get(); }
 
 private:
     std::unique_ptr<VeltoTxProc> transmit;

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "InlineDelivery.h"
 #include "RunnableObject.h"
 #include "SignalHandle.h"
 #include "VeltoMessage.h"
@@ -21,6 +23,7 @@ class VeltoClientDataSig;
 class VeltoClientRegSig;
 class VeltoRouterChangeSig;
 class VeltoRouterDataSig;
+class VeltoRouterProc;
 class VeltoSig;
 
 // The network management of one firmware block: it obtains a node number for its block by request and
@@ -32,8 +35,10 @@ class VeltoSig;
 // Every instance records itself under the block that constructs it, so that the debug shell finds the
 // network management of a block.
 //
-// Threads: the life list and the flags belong to the process's own thread; Setup and
-// DeclareDeviceAttribute run before it starts (declarations later are reported); PidOfBlock on any.
+// Threads: the life list and the flags belong to the process's own thread, or to the router's or the
+// receive process's thread while a signal of the router is handled there (InlineDelivery); Setup,
+// SetRouter and DeclareDeviceAttribute run before it starts (declarations later are reported);
+// PidOfBlock and DeliveryOf on any.
 class VeltoNmtProc : public RunnableObject
 {
 public:
@@ -76,13 +81,22 @@ public:
     // The pid of the running network-management process of the block; -1 when the block has none.
     static int32_t PidOfBlock(int32_t block);
 
+    // The delivery of the running network-management process of pid, through which the router hands it
+    // its signals; none when pid is not one.
+    static std::shared_ptr<InlineDelivery> DeliveryOf(int32_t pid);
+
     void Setup(int32_t routerPid, bool hostsSlaves);
+    // Before the process starts: the router of the router pid, to which the process then hands its
+    // signals by Deliver (none: by the queue).
+    void SetRouter(VeltoRouterProc* process) { router = process; }
     void DeclareDeviceAttribute(uint16_t bits);
 
     // Starts the tick timer; finds the slave administration when the block hosts slaves.
     void onThreadStart() override;
     // Leaves the network and frees the client registrations.
     void onThreadEnd() override;
+    // The handler under the delivery's lock.
+    int dispatchSignal(SigBase* signal) override;
     void sigHandler(SigBase* signal) override;
 
 private:
@@ -98,6 +112,9 @@ private:
     void ClientRegistration(SignalHandle<VeltoClientRegSig> registration);
     void ClientDataOut(SignalHandle<VeltoClientDataSig> data);
     void ClientDataIn(const VeltoRouterDataSig& transfer);
+    // Right after a transfer went to a client: takes the next signal of the queue as soon as it comes,
+    // for a short while, without sleeping.
+    void WatchForAnswer();
     void RouterChange(const VeltoRouterChangeSig& change);
     void SlaveReady(const SlaveNodeNumberSig& ready);
     void Restart(uint32_t reason);
@@ -139,4 +156,8 @@ private:
     uint32_t lowestCompetitor;
     bool hostsSlaves;
     std::atomic<int32_t> ownPid;
+    VeltoRouterProc* router;
+    // Its lock guards the process's state. Shared with the router, which may still hold it after the
+    // process has ended (it then only queues).
+    std::shared_ptr<InlineDelivery> delivery;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "InlineDelivery.h"
@@ -22,7 +23,9 @@ class VeltoTxProc;
 // bus, detects duplicates between local and remote nodes, opens and closes the local network,
 // supervises the bus interface on its tick, and decides whether this module powers the bus.
 //
-// Threads: the tables belong to the process's own thread; the setters run before it starts.
+// Threads: the handlers run one at a time under the delivery's lock: on the process's own thread, or
+// on the thread of a deliverer (the receive process, a network-management process), acting as the
+// router; the setters run before it starts.
 class VeltoRouterProc : public RunnableObject
 {
 public:
@@ -57,8 +60,8 @@ public:
     // The handler under the delivery's lock.
     int dispatchSignal(SigBase* signal) override;
     void sigHandler(SigBase* signal) override;
-    // A signal of the receive process, handled at once on its thread when the router idles
-    // (InlineDelivery): a transfer from the bus needs no hand-off to the router's thread.
+    // A signal of the receive process or of a network-management process, handled at once on its
+    // thread when the router idles (InlineDelivery): a transfer needs no hand-off to the router's thread.
     void Deliver(SigBase* signal);
 
 private:
@@ -80,7 +83,8 @@ private:
     };
 
     void Registration(const NmtRegSig& registration, int32_t sender);
-    void RegisterUser(int32_t* slots, int32_t sender, const char* failure, uint32_t reason);
+    // A local node's registration in the first free slot, with the delivery of its process.
+    void RegisterUser(int32_t sender, const char* failure, uint32_t reason);
     void Tick();
     void LifeTick();
     void PowerControl();
@@ -103,6 +107,8 @@ private:
     void NoticeTransmit(uint32_t kind, uint32_t node);
     // A transfer or a notice for the transmit process.
     void ToTransmit(SigBase* signal);
+    // A signal for a process of this image: through its delivery when it is a registered local node's.
+    void ToLocal(int32_t pid, SigBase* signal);
     void NoticeLost(uint32_t node);
     void FreeEntry(uint32_t node);
     // Whether a node number from the bus names an entry of the table; traces when it does not.
@@ -124,6 +130,8 @@ private:
     IntervalTimer* timer;
     NodeEntry nodes[VELTO_NODE_COUNT];
     int32_t localRegistrations[VELTO_NODE_COUNT];
+    // The deliveries of the registered network-management processes (none: by the queue).
+    std::shared_ptr<InlineDelivery> localDeliveries[VELTO_NODE_COUNT];
     HostedSlave slaves[VELTO_NODE_COUNT];
     uint8_t hostedSlaves;
     bool powerOn;

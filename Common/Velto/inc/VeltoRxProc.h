@@ -12,6 +12,7 @@ class VeltoIf;
 class VeltoRouterChangeSig;
 class VeltoRouterProc;
 class VeltoSig;
+class VeltoTxProc;
 
 // The process that takes every message the bus interface received: answers go to the transmit process,
 // directed messages for nodes that are not local are dropped, a message that opens a transfer creates
@@ -32,6 +33,9 @@ public:
     // Before the processes start: the router of routerPid, to which complete transfers then go by its
     // Deliver (none: by its queue).
     void SetRouter(VeltoRouterProc* process) { router = process; }
+    // Before the processes start: the transmit process of transmitPid, to which answers then go by its
+    // Deliver (none: by its queue).
+    void SetTransmitter(VeltoTxProc* process) { transmitter = process; }
 
     // Builds the table with channels 0 to 9 and clears the local-node flags.
     void onThreadStart() override;
@@ -65,6 +69,7 @@ private:
     int32_t routerPid;
     int32_t transmitPid;
     VeltoRouterProc* router;
+    VeltoTxProc* transmitter;
     VeltoIf* busInterface;
     std::map<uint32_t, SourceMap> table;
     bool localNodes[32];

@@ -22,8 +22,8 @@ class VeltoSig;
 // go out at once, ahead of every queue.
 //
 // Threads: the handlers run one at a time under the delivery's lock: on the process's own thread, or
-// on the thread of the deliverer (the router), acting as this process. Other processes reach the
-// table only by signals.
+// on the thread of a deliverer (the router, the receive process), acting as this process. Other
+// processes reach the table only by signals.
 class VeltoTxProc : public RunnableObject
 {
 public:
@@ -40,8 +40,9 @@ public:
     // The handler under the delivery's lock.
     int dispatchSignal(SigBase* signal) override;
     void sigHandler(SigBase* signal) override;
-    // A signal of the router, handled at once on its thread when the process idles (InlineDelivery):
-    // a transfer that leaves an idle node needs no hand-off to the process's thread.
+    // A signal of the router or the receive process, handled at once on its thread when the process
+    // idles (InlineDelivery): a transfer or an answer that leaves an idle node needs no hand-off to the
+    // process's thread.
     void Deliver(SigBase* signal);
 
 private:

@@ -88,8 +88,10 @@ void PipeClient::Run()
     {
         connected.store(true, std::memory_order_release);
         OnConnected();
-        int count = 0;
-        while ((count = socket.Receive(buffer.data(), static_cast<uint32_t>(buffer.size()), stopEvent)) >= 0)
+        const uint32_t size = static_cast<uint32_t>(buffer.size());
+        // After each message the thread watches for the next one before it sleeps.
+        int count = socket.Receive(buffer.data(), size, stopEvent);
+        for (; count >= 0; count = socket.Receive(buffer.data(), size, stopEvent, TRAFFIC_WATCH_US))
             OnData(buffer.data(), count);
         if (count == SeqPacketSocket::STOPPED)
             break;

@@ -86,9 +86,13 @@ bool VeltoNetwork::Start()
     transmit->SetBusInterface(busInterface.get());
     receive->Init(busInterface.get(), routerPid, transmitPid);
     router->Init(busInterface.get(), receivePid, transmitPid);
-    // The router's transfers leave on its own thread unless sending may wait for the transport.
+    // The router's transfers and the receive process's answers leave on their own threads unless
+    // sending may wait for the transport.
     if (!busInterface->GetController()->WaitsInSend())
+    {
         router->SetTransmitter(transmit.get());
+        receive->SetTransmitter(transmit.get());
+    }
     busInterface->Init(receivePid, transmitPid, routerPid);
     busInterface->SetReceiver(receive.get());
     receive->SetRouter(router.get());

@@ -2,11 +2,14 @@
 
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
+#include "Clock.h"
 #include "IdentityMessageSig.h"
 #include "NmtMessages.h"
 #include "NmtRegSig.h"
 #include "NodeHolder.h"
 #include "OSUtil.h"
+#include "SigFast.h"
+#include "SigProcessCtrl.h"
 #include "SlaveNodeNumberSig.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
@@ -15,12 +18,15 @@
 #include "VeltoClientDataSig.h"
 #include "VeltoClientRegSig.h"
 #include "VeltoDiagnosisSig.h"
+#include "VeltoDummySig.h"
 #include "VeltoRouterChangeSig.h"
 #include "VeltoRouterDataSig.h"
+#include "VeltoRouterProc.h"
 #include "VeltoStartSig.h"
 #include "VeltoTiming.h"
 
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -52,6 +58,12 @@ constexpr uint32_t REASON_RESTARTED = 13;
 constexpr uint32_t REASON_CHANGED_ID = 14;
 constexpr uint32_t REASON_ACTIVE = 15;
 
+// How long the process watches its queue for a client's answer after it handed the client a transfer.
+constexpr uint64_t ANSWER_WATCH_NS = 20000;
+// The watch takes every signal but those that the run loop handles itself.
+const int ALL_BUT_LOOP_SIGNALS[] = {-2, static_cast<int>(SigProcessCtrl::CLASS_ID),
+                                    static_cast<int>(SigFast::CLASS_ID)};
+
 // The instance of every block, for the debug shell.
 std::mutex& instancesLock()
 {
@@ -70,7 +82,8 @@ VeltoNmtProc::VeltoNmtProc()
     : state(NOT_CONNECTED), routerPid(-1), slaveAdminPid(-1), timer(nullptr), ownNode(VELTO_NO_NODE), lastLifeTick(0),
       lifeKeeping(true), amSeen(false), networkManager(false), ownUniqueId(0), ownAttributes(DEFAULT_ATTRIBUTES),
       declarationsAllowed(true), responseFlags(0), networkOpen(false), restarts(0), requestMs(0), requestUs(0),
-      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), ownPid(-1)
+      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), ownPid(-1), router(nullptr),
+      delivery(std::make_shared<InlineDelivery>(*this))
 {
     std::lock_guard<std::mutex> guard(instancesLock());
     instances().Insert(OSUtil::GetCurrentBlock(), this);
@@ -98,6 +111,19 @@ int32_t VeltoNmtProc::PidOfBlock(int32_t block)
     return map.Get(block)->ownPid.load();
 }
 
+std::shared_ptr<InlineDelivery> VeltoNmtProc::DeliveryOf(int32_t pid)
+{
+    std::lock_guard<std::mutex> guard(instancesLock());
+    BlockMap<VeltoNmtProc*>& map = instances();
+    for (int index = 0; index < BlockMap<VeltoNmtProc*>::SLOT_COUNT; ++index)
+    {
+        const auto& slot = map.SlotAt(index);
+        if (slot.block != BlockMap<VeltoNmtProc*>::FREE_BLOCK && pid != -1 && slot.value->ownPid.load() == pid)
+            return slot.value->delivery;
+    }
+    return nullptr;
+}
+
 void VeltoNmtProc::Setup(int32_t router, bool slaves)
 {
     if (router == -1)
@@ -118,15 +144,19 @@ void VeltoNmtProc::DeclareDeviceAttribute(uint16_t bits)
 
 void VeltoNmtProc::onThreadStart()
 {
+    std::lock_guard<std::recursive_mutex> guard(delivery->Lock());
     ownPid = OSUtil::GetCurrentPid();
     OSUtil::SetTimeBase(static_cast<int32_t>(VeltoTiming::Tick()));
     timer = OSUtil::SetTimer(VeltoTiming::Tick(), 0, -1, nullptr);
     if (hostsSlaves && !OSUtil::Hunt("CanSlaveAdmin", 0, &slaveAdminPid, nullptr))
         PANIC("Init: hunting CanSlaveAdmin failed");
+    delivery->SetRunning(true);
 }
 
 void VeltoNmtProc::onThreadEnd()
 {
+    std::lock_guard<std::recursive_mutex> guard(delivery->Lock());
+    delivery->SetRunning(false);
     ownPid = -1;
     OSUtil::KillTimer(timer);
     timer = nullptr;
@@ -136,9 +166,17 @@ void VeltoNmtProc::onThreadEnd()
     clients.clear();
 }
 
+int VeltoNmtProc::dispatchSignal(SigBase* signal)
+{
+    return delivery->Dispatch(signal);
+}
+
 void VeltoNmtProc::ToRouter(SigBase* signal) const
 {
-    OSUtil::Send(signal, routerPid);
+    if (router != nullptr)
+        router->Deliver(signal);
+    else
+        OSUtil::Send(signal, routerPid);
 }
 
 void VeltoNmtProc::sigHandler(SigBase* received)
@@ -189,6 +227,8 @@ void VeltoNmtProc::sigHandler(SigBase* received)
         RouterChange(*change);
     else if (auto* ready = signalCast<SlaveNodeNumberSig>(signal.get()))
         SlaveReady(*ready);
+    else if (signalCast<VeltoDummySig>(signal.get()) != nullptr)
+        WatchForAnswer();
 }
 
 // ---- start and tick ----
@@ -708,8 +748,33 @@ void VeltoNmtProc::ClientDataIn(const VeltoRouterDataSig& transfer)
     if (data->length > 0)
         data->CopyInboundData(transfer.GetBuffer());
     data->error = 0;
-    if (data->ReturnToClient())
-        data.release();
+    if (!data->ReturnToClient())
+        return;
+    data.release();
+    // A client usually answers at once: the process's own thread (this one may act for it) watches for
+    // the answer instead of sleeping until it comes.
+    OSUtil::Send(new VeltoDummySig, ownPid);
+}
+
+void VeltoNmtProc::WatchForAnswer()
+{
+    const uint64_t end = Clock::MonotonicCounter() + ANSWER_WATCH_NS;
+    while (Clock::MonotonicCounter() < end)
+    {
+        SignalHandle<> signal(OSUtil::Receive(ALL_BUT_LOOP_SIGNALS, OSUtil::RECEIVE_NO_WAIT));
+        if (!signal)
+        {
+            // A thread that waits for a processor of a busy host gets this one meanwhile.
+            std::this_thread::yield();
+            continue;
+        }
+        // A later request to watch adds nothing to this watch.
+        if (signalCast<VeltoDummySig>(signal.get()) == nullptr)
+        {
+            route(signal.release());
+            return;
+        }
+    }
 }
 
 // ---- debug shell ----

@@ -17,7 +17,9 @@ VeltoNode::~VeltoNode()
 
 bool VeltoNode::Start(bool hostsSlaves)
 {
-    process->Setup(VeltoNetwork::GetInstance()->GetRouterPid(), hostsSlaves);
+    const VeltoNetwork* network = VeltoNetwork::GetInstance();
+    process->Setup(network->GetRouterPid(), hostsSlaves);
+    process->SetRouter(network->GetRouter());
     OSUtil::StartProcess(pid);
     return true;
 }

@@ -17,6 +17,7 @@
 #include "VersionInfo.h"
 #include "VeltoDiagnosisSig.h"
 #include "VeltoIf.h"
+#include "VeltoNmtProc.h"
 #include "VeltoPowerSig.h"
 #include "VeltoRouterChangeSig.h"
 #include "VeltoRouterDataSig.h"
@@ -50,9 +51,10 @@ bool IsAnyOf(const SigBase* signal, std::initializer_list<const SignalType*> typ
 } // namespace
 
 VeltoRouterProc::VeltoRouterProc()
-    : receivePid(-1), transmitPid(-1), transmitter(nullptr), slaveAdminPid(-1), powerPid(-1), bibopRequester(-1), busInterface(nullptr),
-      timer(nullptr), hostedSlaves(0), powerOn(true), autoPower(false), offlineSeen(false), interfaceRunning(false),
-      users(0), tickSeen(false), lastTick(0), maxLatency(0), latencyLimit(0), lastProcessedTick(0), lastLifeTick(0)
+    : receivePid(-1), transmitPid(-1), transmitter(nullptr), slaveAdminPid(-1), powerPid(-1), bibopRequester(-1),
+      busInterface(nullptr), timer(nullptr), hostedSlaves(0), powerOn(true), autoPower(false), offlineSeen(false),
+      interfaceRunning(false), users(0), tickSeen(false), lastTick(0), maxLatency(0), latencyLimit(0),
+      lastProcessedTick(0), lastLifeTick(0), delivery(*this)
 {
     for (int32_t& pid : localRegistrations)
         pid = -1;
@@ -109,12 +111,12 @@ void VeltoRouterProc::onThreadEnd()
 
 int VeltoRouterProc::dispatchSignal(SigBase* signal)
 {
-    return delivery.Dispatch(*this, signal);
+    return delivery.Dispatch(signal);
 }
 
 void VeltoRouterProc::Deliver(SigBase* signal)
 {
-    delivery.Deliver(*this, busInterface->GetRouterPid(), signal);
+    delivery.Deliver(busInterface->GetRouterPid(), signal);
 }
 
 void VeltoRouterProc::sigHandler(SigBase* received)
@@ -171,18 +173,18 @@ void VeltoRouterProc::sigHandler(SigBase* received)
 
 // ---- registration ----
 
-void VeltoRouterProc::RegisterUser(int32_t* slots, int32_t sender, const char* failure, uint32_t reason)
+void VeltoRouterProc::RegisterUser(int32_t sender, const char* failure, uint32_t reason)
 {
-    int32_t* slot = nullptr;
-    for (uint32_t i = 0; i < VELTO_NODE_COUNT && slot == nullptr; ++i)
-        if (slots[i] == -1)
-            slot = &slots[i];
-    if (slot == nullptr)
+    uint32_t slot = 0;
+    while (slot < VELTO_NODE_COUNT && localRegistrations[slot] != -1)
+        ++slot;
+    if (slot == VELTO_NODE_COUNT)
     {
         PANIC(failure);
         return;
     }
-    *slot = sender;
+    localRegistrations[slot] = sender;
+    localDeliveries[slot] = VeltoNmtProc::DeliveryOf(sender);
     ++users;
     if ((users > 1 && offlineSeen && !interfaceRunning) || (users >= 1 && interfaceRunning))
         NoticeLocal(VeltoRouterChangeSig::NETWORK_OPEN, VELTO_NO_DESTINATION, reason);
@@ -200,7 +202,7 @@ void VeltoRouterProc::Registration(const NmtRegSig& registration, int32_t sender
     {
     case NmtRegSig::NODE_REGISTER:
         TRACE_STREAM(routerScope, 1, "RouterProc: NODE_REGISTER");
-        RegisterUser(localRegistrations, sender, "NmtRegSig-Handler: node register failed",
+        RegisterUser(sender, "NmtRegSig-Handler: node register failed",
                      VeltoRouterChangeSig::REASON_NODE_REGISTERED);
         break;
     case NmtRegSig::NODE_DEREGISTER:
@@ -210,6 +212,7 @@ void VeltoRouterProc::Registration(const NmtRegSig& registration, int32_t sender
             PANIC("NmtRegSig-Handler: node deregister failed");
             break;
         }
+        localDeliveries[local - localRegistrations].reset();
         *local = -1;
         if (users-- == 2 && !interfaceRunning)
             NoticeLocal(VeltoRouterChangeSig::NETWORK_CLOSED, VELTO_NO_DESTINATION,
@@ -566,7 +569,7 @@ void VeltoRouterProc::Bibop(SignalHandle<VeltoSig> signal, bool fromBus, int32_t
     TRACE_STREAM(routerScope, 1, "RouterProc: got Bibop msg");
     if (bibopRequester != -1)
     {
-        OSUtil::Send(signal.release(), bibopRequester);
+        ToLocal(bibopRequester, signal.release());
         bibopRequester = -1;
     }
 }
@@ -607,7 +610,7 @@ void VeltoRouterProc::Data(SignalHandle<VeltoSig> signal, bool fromBus, int32_t 
             else if (channel == VELTO_CH_TVK_ALT)
                 signal->SetChannel(VELTO_CH_TVK);
         }
-        OSUtil::Send(signal.release(), entry.localPid);
+        ToLocal(entry.localPid, signal.release());
         return;
     }
     if (channel == VELTO_CH_HTS)
@@ -664,7 +667,7 @@ void VeltoRouterProc::Distribute(SignalHandle<VeltoSig> signal, bool fromBus, in
     for (int32_t pid : localRegistrations)
         if (pid != -1 && (fromBus || pid != sender))
             if (VeltoSig* copy = signal->Duplicate())
-                OSUtil::Send(copy, pid);
+                ToLocal(pid, copy);
     if (!fromBus)
         SendOut(std::move(signal));
 }
@@ -690,7 +693,7 @@ void VeltoRouterProc::NoticeLocal(uint32_t kind, uint32_t node, uint32_t reason)
 {
     for (int32_t pid : localRegistrations)
         if (pid != -1)
-            OSUtil::Send(new VeltoRouterChangeSig(kind, node, reason), pid);
+            ToLocal(pid, new VeltoRouterChangeSig(kind, node, reason));
     if (hostedSlaves > 0)
         for (const HostedSlave& slave : slaves)
             if (slave.pid != -1)
@@ -716,6 +719,17 @@ void VeltoRouterProc::ToTransmit(SigBase* signal)
         transmitter->Deliver(signal);
     else
         OSUtil::Send(signal, transmitPid);
+}
+
+void VeltoRouterProc::ToLocal(int32_t pid, SigBase* signal)
+{
+    for (uint32_t slot = 0; slot < VELTO_NODE_COUNT; ++slot)
+        if (localRegistrations[slot] == pid && localDeliveries[slot])
+        {
+            localDeliveries[slot]->Deliver(pid, signal);
+            return;
+        }
+    OSUtil::Send(signal, pid);
 }
 
 void VeltoRouterProc::NoticeLost(uint32_t node)

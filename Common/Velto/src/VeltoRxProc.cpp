@@ -14,6 +14,7 @@
 #include "VeltoRouterDataSig.h"
 #include "VeltoRouterProc.h"
 #include "VeltoSig.h"
+#include "VeltoTxProc.h"
 
 namespace
 {
@@ -31,7 +32,11 @@ std::string DeleteText(uint32_t channel, uint32_t source, uint32_t destination)
 }
 } // namespace
 
-VeltoRxProc::VeltoRxProc() : routerPid(-1), transmitPid(-1), router(nullptr), busInterface(nullptr), localNodes{}, started(false) {}
+VeltoRxProc::VeltoRxProc()
+    : routerPid(-1), transmitPid(-1), router(nullptr), transmitter(nullptr), busInterface(nullptr), localNodes{},
+      started(false)
+{
+}
 
 VeltoRxProc::~VeltoRxProc() = default;
 
@@ -143,7 +148,11 @@ void VeltoRxProc::Receive()
 
 void VeltoRxProc::PassAnswer(const VeltoMessage& answer, bool inbound) const
 {
-    OSUtil::Send(new VeltoAcknowledgeSig(answer, inbound), transmitPid);
+    auto* acknowledge = new VeltoAcknowledgeSig(answer, inbound);
+    if (transmitter != nullptr)
+        transmitter->Deliver(acknowledge);
+    else
+        OSUtil::Send(acknowledge, transmitPid);
 }
 
 void VeltoRxProc::ToRouter(VeltoSig* transfer) const

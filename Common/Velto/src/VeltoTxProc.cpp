@@ -25,7 +25,7 @@ std::string Key(uint32_t channel, uint32_t source, uint32_t destination)
 }
 } // namespace
 
-VeltoTxProc::VeltoTxProc() : busInterface(nullptr), idle(true) {}
+VeltoTxProc::VeltoTxProc() : busInterface(nullptr), idle(true), delivery(*this) {}
 
 VeltoTxProc::~VeltoTxProc() = default;
 
@@ -46,12 +46,12 @@ void VeltoTxProc::onThreadEnd()
 
 int VeltoTxProc::dispatchSignal(SigBase* signal)
 {
-    return delivery.Dispatch(*this, signal);
+    return delivery.Dispatch(signal);
 }
 
 void VeltoTxProc::Deliver(SigBase* signal)
 {
-    delivery.Deliver(*this, busInterface->GetTransmitPid(), signal);
+    delivery.Deliver(busInterface->GetTransmitPid(), signal);
 }
 
 void VeltoTxProc::sigHandler(SigBase* received)

@@ -47,8 +47,8 @@ private:
     void runLoop() override;
     // Sleeps ms in pieces, handling the signals after each piece; false when the process ends.
     bool waitFor(uint32_t ms);
-    // Sleeps until a signal comes (in pieces, checking that the loop goes on) and handles it with the
-    // signals after it; false when the process ends.
+    // Sleeps until a signal comes and handles it with the signals after it, serving the fast counts
+    // that come meanwhile; false when the process ends.
     bool restUntilSignal();
     // Every waiting signal, then the fast-semaphore counts; false when a kill ended the pass.
     bool processSignals();

@@ -1,6 +1,7 @@
 #include "AppTInt.h"
 
 #include "OSUtil.h"
+#include "ProcessWait.h"
 #include "SignalHandle.h"
 #include "TIntControlSignal.h"
 #include "TickSchedule.h"
@@ -72,6 +73,8 @@ void AppTInt::terminate()
     if (looping())
     {
         setState(STATE_STOP_REQUESTED);
+        // A resting loop waits for work: it looks at its state again.
+        ProcessWait::Wake(GetPid());
         state.wait(STATE_STOP_REQUESTED);
     }
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
@@ -103,13 +106,15 @@ bool AppTInt::restUntilSignal()
 {
     while (looping())
     {
-        if (SigBase* signal = OSUtil::Receive(nullptr, SLEEP_PIECE_MS))
+        if (SigBase* signal = OSUtil::Receive(nullptr, OSUtil::RECEIVE_NO_WAIT))
         {
             deliver(signal);
             return processSignals();
         }
         if (!serveInterrupts())
             return false;
+        // A signal, a fast count or a terminate from another process (which wakes it) ends the wait.
+        ProcessWait::AwaitWork();
     }
     return false;
 }

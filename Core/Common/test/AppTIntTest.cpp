@@ -87,6 +87,7 @@ public:
     ~CountingTicker() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
 
     void tick() override { ++ticks; }
+    void serviceInterrupt() override { ++served; }
     bool resting() const override { return rest; }
     void sigHandler(SigBase* signal) override
     {
@@ -103,6 +104,7 @@ public:
     std::atomic<int> ticks{0};
     std::atomic<int> ticksAtProbe{0};
     std::atomic<int> probes{0};
+    std::atomic<int> served{0};
     std::atomic<bool> rest{false};
 };
 
@@ -224,6 +226,20 @@ TEST_F(TickProcessTest, ARestingTickerHandlesSignalsWithoutTickingUntilItsRestEn
     // A resting ticker ends as promptly as a ticking one.
     ticker->rest = true;
     Probe();
+    ticker->terminate();
+    EXPECT_EQ(AppIntProcessBase::STATE_TERMINATED, ticker->getState());
+}
+
+TEST_F(TickProcessTest, ARestingTickerServesFastCountsWithoutASignalAndStillRests)
+{
+    MakeTicker(true);
+    EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 2; }));
+    ticker->rest = true;
+    const int rested = Probe();
+    OSUtil::SignalFastSem(ticker->GetPid());
+    OSUtil::SignalFastSem(ticker->GetPid());
+    EXPECT_TRUE(WaitUntil([&] { return ticker->served == 2; }));
+    EXPECT_EQ(rested, Probe());
     ticker->terminate();
     EXPECT_EQ(AppIntProcessBase::STATE_TERMINATED, ticker->getState());
 }

@@ -359,8 +359,10 @@ void CoreManagement::run()
     bool stopping = false;
     while (!stopping)
     {
-        // Every signal but the answered query is freed at the end of its pass.
-        SignalHandle<> signal(OSUtil::Receive(filter, LOOP_TIMEOUT_MS));
+        // Every signal but the answered query is freed at the end of its pass. The time-out only counts
+        // the passes up to the clean-up: after it the loop waits for signals alone.
+        const int32_t timeout = loopPasses < CLEAN_UP_PASS ? LOOP_TIMEOUT_MS : OSUtil::RECEIVE_WAIT_FOREVER;
+        SignalHandle<> signal(OSUtil::Receive(filter, timeout));
         if (auto* change = signalCast<AddRemoveCoreSignal>(signal.get()))
         {
             if (change->isAdd())
@@ -382,7 +384,7 @@ void CoreManagement::run()
             query->setHostable(QueryHosting(query->getSlaveType(), query->getRevision()));
             signal.release()->ReturnToSender();
         }
-        if (!stopping && ++loopPasses == CLEAN_UP_PASS)
+        if (!stopping && loopPasses < CLEAN_UP_PASS && ++loopPasses == CLEAN_UP_PASS)
             CleanLocalFolders();
     }
     stopRequested = true;

@@ -536,6 +536,27 @@ TEST_F(CoreManagementTest, CleanUpKeepsTheFoldersOfRunningCores)
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+TEST_F(CoreManagementTest, TheCleanUpRunsOnceTheLoopHasMadeItsPassesAlsoWhenSignalsMakeThem)
+{
+    SetCommandLine("/TYPE P5160K");
+    HostCoreManagement coreManagement;
+    coreManagement.Start();
+    const std::filesystem::path unused = root / "FLASH" / "P5164K_Local";
+    std::filesystem::create_directories(unused);
+    // Each answered query ends a pass; time-outs may add passes of their own.
+    for (uint32_t pass = 0; pass < CoreManagement::CLEAN_UP_PASS; ++pass)
+        AskHosting(coreManagement, "P5112K", "");
+    EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(unused); }));
+    // Later passes clean up nothing more (the first query ends the pass of the clean-up).
+    AskHosting(coreManagement, "P5112K", "");
+    std::filesystem::create_directories(unused);
+    AskHosting(coreManagement, "P5112K", "");
+    EXPECT_TRUE(std::filesystem::exists(unused));
+    coreManagement.Stop();
+    ExpectNothingLeft();
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 TEST_F(CoreManagementTest, FailingFactoryAndSilentProcessDoNotStopTheStart)
 {
     SetCommandLine("/TYPE P5160K");

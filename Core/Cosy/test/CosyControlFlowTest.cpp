@@ -72,6 +72,18 @@ protected:
         seen += rows.size();
         return rows;
     }
+    // The rows since the last call once there are at least count of them (bounded wait), for rows of a
+    // list that runs beside the test's thread.
+    Strings TakeSequenceOf(size_t count)
+    {
+        Strings rows;
+        (void)WaitUntil([&] {
+            Strings more = TakeSequence();
+            rows.insert(rows.end(), more.begin(), more.end());
+            return rows.size() >= count;
+        });
+        return rows;
+    }
     // The reply code of an element line.
     std::string Code(const std::string& line)
     {
@@ -209,7 +221,7 @@ TEST_F(CosyControlFlowTest, RunStartsAChildAndTheParentsEndWaitsForIt)
                   ASSERT_TRUE(HolderReceived(1));
                   EXPECT_EQ("RA 00000 ~COSY:CHILD 5,\"6\"", Ask("~COSY:CHILD? 5"));
                   EXPECT_EQ("RA 00000 COSY:STAT 2", Ask("COSY:STAT?"));
-                  EXPECT_EQ((Strings{"COSY:TRC 5,'parent'"}), TakeSequence()) << "RUN goes on at once";
+                  EXPECT_EQ((Strings{"COSY:TRC 5,'parent'"}), TakeSequenceOf(1)) << "RUN goes on at once";
                   holder->Release();
               }));
     EXPECT_EQ((Strings{"COSY:TRC 6,'child'"}), TakeSequence());

@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <map>
 #include <mutex>
+#include <optional>
 
 class HostDialog;
 class WakeEvent;
@@ -77,6 +78,8 @@ private:
     void WriteLed(int led, Picture picture);
     // Shows the steady state of every LED that has stopped blinking.
     void EndQuietBlinks();
+    // When the earliest blink ends if its LED does not change again; none while no LED blinks.
+    std::optional<Clock::time_point> NextBlinkEnd() const;
 
     const int input;
     std::ostream& out;

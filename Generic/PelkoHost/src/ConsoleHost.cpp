@@ -4,6 +4,7 @@
 #include "WakeEvent.h"
 
 #include <cerrno>
+#include <optional>
 #include <ostream>
 #include <poll.h>
 #include <string>
@@ -27,8 +28,12 @@ int ConsoleHost::Run(HostDialog& dialog)
         std::function<void()> task;
         {
             std::unique_lock<std::mutex> guard(lock);
-            // While a LED blinks, the wait ends in time to show that it has stopped.
-            wake.wait_for(guard, blinkWindow / 2, [this] { return closing || !tasks.empty(); });
+            const auto ready = [this] { return closing || !tasks.empty(); };
+            // While a LED blinks, the wait ends when its blink would end, to show its steady state.
+            if (const std::optional<Clock::time_point> end = NextBlinkEnd())
+                wake.wait_until(guard, *end, ready);
+            else
+                wake.wait(guard, ready);
             if (closing)
                 break;
             if (!tasks.empty())
@@ -143,6 +148,15 @@ void ConsoleHost::EndQuietBlinks()
             WriteLed(led, state.picture);
         }
     }
+}
+
+std::optional<ConsoleHost::Clock::time_point> ConsoleHost::NextBlinkEnd() const
+{
+    std::optional<Clock::time_point> next;
+    for (const auto& [led, state] : leds)
+        if (state.blinking && (!next || state.changed + blinkWindow < *next))
+            next = state.changed + blinkWindow;
+    return next;
 }
 
 void ConsoleHost::WriteLed(int led, Picture picture)

@@ -2,10 +2,13 @@
 #include "HostCommandLine.h"
 #include "HostDialog.h"
 #include "HostServices.h"
+#include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -72,6 +75,32 @@ TEST(ConsoleHostTest, ABlinkingLedIsOneLineWhenItStartsAndOneWhenItStops)
     close(input[0]);
     close(input[1]);
     EXPECT_EQ((std::vector<std::string>{"LED 3: on", "LED 3: blinking", "LED 4: on", "LED 3: off"}), Lines(out.str()));
+}
+
+// The steady state at the end of a blink comes when the window has passed, with no further task to
+// wake the dialog.
+TEST(ConsoleHostTest, TheEndOfABlinkIsShownWithoutAnotherTask)
+{
+    constexpr std::chrono::milliseconds WINDOW{500};
+    int input[2];
+    ASSERT_EQ(0, pipe(input));
+    const TestFolder folder("ConsoleBlink");
+    const std::string file = folder.Path() + "/out.txt";
+    std::ofstream out(file);
+    std::ostringstream err;
+    ConsoleHost console(input[0], out, err, false, WINDOW);
+    IdleServices services;
+    const HostCommandLine commandLine("PelkoHost", "", "/opt/PelkoHost");
+    HostDialog dialog(commandLine, console, services);
+    std::thread dialogThread([&] { console.Run(dialog); });
+    for (int toggle = 0; toggle < 4; ++toggle)
+        console.Post([&console, toggle] { console.SetLed(3, toggle % 2 == 0 ? HostView::LED_ON : HostView::LED_OFF); });
+    const std::vector<std::string> expected{"LED 3: on", "LED 3: blinking", "LED 3: off"};
+    EXPECT_TRUE(WaitUntil([&] { return Lines(TestFolder::Read(file)) == expected; }));
+    console.Close();
+    dialogThread.join();
+    close(input[0]);
+    close(input[1]);
 }
 
 // The lines of the input reach the shell in order, however the reads split them, the last one also

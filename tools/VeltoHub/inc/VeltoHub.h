@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
+
 #include "SeqPacketSocket.h"
 #include "WakeEvent.h"
 
@@ -19,6 +21,8 @@ public:
     static constexpr uint32_t MESSAGE_SIZE = 10;
     static constexpr uint8_t CONTROL_ONLINE = 3;
     static constexpr uint8_t CONTROL_OFFLINE = 4;
+    // How long the hub looks for more messages without blocking after it relayed one.
+    static constexpr uint32_t TRAFFIC_WATCH_US = 50;
 
     // The hub of the pipe name ("\\.\pipe\VirtualCanPipe" by default).
     explicit VeltoHub(const std::string& pipeName);
@@ -39,8 +43,9 @@ public:
 
 private:
     void Accept();
-    // Relays one message of the client at index; false when that client has gone.
-    bool Relay(size_t index);
+    // Relays the message of the client at index that a poll reported with events; false when that
+    // client has gone.
+    bool Relay(size_t index, short events);
     void SendControl(SeqPacketSocket& client, uint8_t code);
     // Handles the complete lines read from input; false at its end.
     bool ReadInput(int input);
@@ -49,6 +54,8 @@ private:
     bool listening;
     SeqPacketSocket listener;
     std::vector<SeqPacketSocket> clients;
+    // The descriptors of one poll: stop, listener, input, then the clients in order.
+    std::vector<pollfd> watched;
     WakeEvent stop;
     std::string pendingInput;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "PipePath.h"
+#include "TrafficPoll.h"
 
 VeltoHub::VeltoHub(const std::string& pipeName) : path(PipePath(pipeName)), listening(false) {}
 
@@ -49,12 +50,12 @@ void VeltoHub::Accept()
     clients.push_back(std::move(client));
 }
 
-bool VeltoHub::Relay(size_t index)
+bool VeltoHub::Relay(size_t index, short events)
 {
     uint8_t message[MESSAGE_SIZE + 1];
-    const int count = clients[index].Receive(message, sizeof(message), stop);
-    if (count < 0)
-        return count == SeqPacketSocket::STOPPED;
+    const int count = clients[index].ReceiveReady(message, sizeof(message), events);
+    if (count == SeqPacketSocket::BROKEN)
+        return false;
     // Only whole bus messages travel.
     if (count != static_cast<int>(MESSAGE_SIZE))
         return true;
@@ -86,24 +87,33 @@ bool VeltoHub::ReadInput(int input)
 
 void VeltoHub::Run(int input)
 {
-    while (!stop.IsSet())
+    bool traffic = false;
+    for (;;)
     {
-        std::vector<pollfd> watched;
+        watched.clear();
         watched.push_back({stop.Descriptor(), POLLIN, 0});
         watched.push_back({listener.Descriptor(), POLLIN, 0});
         watched.push_back({input, POLLIN, 0});
         for (const SeqPacketSocket& client : clients)
             watched.push_back({client.Descriptor(), POLLIN, 0});
-        if (poll(watched.data(), watched.size(), -1) < 0)
+        // The answer to a relayed message usually follows soon: right after traffic the hub looks on for
+        // a while before it sleeps.
+        if (PollAfterTraffic(watched.data(), watched.size(), traffic ? TRAFFIC_WATCH_US : 0) < 0)
             continue;
         if (watched[0].revents != 0)
             break;
         if (watched[2].revents != 0 && !ReadInput(input))
             input = -1;
+        traffic = false;
         // Clients that have gone are dropped after the pass, from the back so the indexes hold.
         for (size_t i = clients.size(); i-- > 0;)
-            if (watched[3 + i].revents != 0 && !Relay(i))
+        {
+            if (watched[3 + i].revents == 0)
+                continue;
+            traffic = true;
+            if (!Relay(i, watched[3 + i].revents))
                 clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+        }
         if (watched[1].revents != 0)
             Accept();
     }

@@ -24,6 +24,13 @@ public:
     // Sleeps ms milliseconds (a safe point before and after; a kill ends the sleep and the caller). A
     // point where the caller may be ended.
     static void Sleep(uint32_t ms);
+    // Waits until the caller has a signal queued or a fast-semaphore count, or is woken (Wake), and
+    // takes nothing; answers at once when one of them is there already. A point where the caller may be
+    // ended.
+    static void AwaitWork();
+    // Ends the wait for work of process pid in progress, or else its next one, so that it looks again at
+    // what it waits for.
+    static void Wake(int32_t pid);
     // Takes one count of the semaphore, waiting at most timeoutMs (-1: without limit); true when one was
     // taken. Halts while the caller is stopped and ends the caller when a kill is pending. A point where
     // the caller may be ended.

@@ -13,7 +13,7 @@
 namespace
 {
 constexpr int FAST_SEM_MAXIMUM = 1000;
-constexpr int32_t FAST_SEM_POLL_MS = 100;
+constexpr int32_t WAIT_WITHOUT_LIMIT = -1;
 const int PROCESS_CONTROL_ONLY[] = {1, static_cast<int>(SigProcessCtrl::CLASS_ID)};
 }  // namespace
 
@@ -38,7 +38,10 @@ void OSUtil::SetFastSem(int count, int32_t pid)
             record->fastSemaphore->Release(initial);
     }
     if (count > 0)
+    {
         record->wakeInterrupt();
+        record->wakeWorkWait();
+    }
 }
 
 void OSUtil::SignalFastSem(int32_t pid)
@@ -52,6 +55,7 @@ void OSUtil::SignalFastSem(int32_t pid)
     {
         ++record->fastCount;
         record->wakeInterrupt();
+        record->wakeWorkWait();
     }
 }
 
@@ -66,8 +70,13 @@ void OSUtil::WaitFastSem(int count, bool* running)
     }
     if (semaphore == nullptr || count == 0)
         return;
+    // The wait blocks until a count comes; a signal queued for the process or a kill ends it early, so
+    // that a kill request is seen at once.
+    ProcessRecord::Waiting waiting(*record, record->fastWaiters);
     while (count > 0)
     {
+        // Taken before the looks below: whatever is queued after them ends the wait on it.
+        const std::stop_token woken = record->fastWakeToken();
         if (running != nullptr)
         {
             if (SigBase* control = Receive(PROCESS_CONTROL_ONLY, RECEIVE_NO_WAIT))
@@ -87,9 +96,18 @@ void OSUtil::WaitFastSem(int count, bool* running)
                 return;
             }
         }
-        if (!ProcessWait::HaltWhileStopped() || !semaphore->Wait(FAST_SEM_POLL_MS, ProcessWait::KillToken()))
+        if (!ProcessWait::HaltWhileStopped() || !semaphore->Wait(WAIT_WITHOUT_LIMIT, woken))
         {
             if (running == nullptr && ProcessWait::KillPending())
+                ProcessWait::EndProcess();
+            continue;
+        }
+        // A process stopped during the wait halts before it acts on the count; a kill meanwhile leaves
+        // the count for nobody.
+        if (!ProcessWait::HaltWhileStopped())
+        {
+            semaphore->Release();
+            if (running == nullptr)
                 ProcessWait::EndProcess();
             continue;
         }

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "OSUtil.h"
 #include "PeriodicBeat.h"
+#include "ProcessWait.h"
 #include "RunnableObject.h"
 #include "Semaphore.h"
 #include "Thread.h"
@@ -25,6 +26,46 @@ void ProcessRecord::wakeInterrupt()
         beat->Wake();
     else
         interruptWake.Set();
+}
+
+void ProcessRecord::wakeFastWait()
+{
+    if (fastWaiters.load(std::memory_order_seq_cst) == 0 && workWaiters.load(std::memory_order_seq_cst) == 0)
+        return;
+    std::lock_guard<std::mutex> lock(controlMutex);
+    fastWake.request_stop();
+}
+
+void ProcessRecord::wakeWorkWait()
+{
+    // A fast-semaphore wait needs no wake for a count: the semaphore gives it.
+    if (workWaiters.load(std::memory_order_seq_cst) == 0)
+        return;
+    std::lock_guard<std::mutex> lock(controlMutex);
+    fastWake.request_stop();
+}
+
+std::stop_token ProcessRecord::fastWakeToken()
+{
+    std::lock_guard<std::mutex> lock(controlMutex);
+    if (fastWake.stop_requested())
+        fastWake = std::stop_source();
+    return fastWake.get_token();
+}
+
+ProcessRecord::Waiting::Waiting(ProcessRecord& record, std::atomic<int>& waiters) : waiters(waiters)
+{
+    // A waiter counts itself before it looks at what would end its wait, and a waker reads the count
+    // (sequentially consistent) after it has put that in place: one of the two sees the other.
+    waiters.fetch_add(1, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    wakeOnKill.emplace(ProcessWait::KillToken(), Wake{&record});
+}
+
+ProcessRecord::Waiting::~Waiting()
+{
+    wakeOnKill.reset();
+    waiters.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void ProcessRecord::requestKill()

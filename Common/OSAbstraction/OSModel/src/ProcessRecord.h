@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 
 #include "Event.h"
@@ -55,6 +56,14 @@ struct ProcessRecord
     Event interruptWake{Event::Reset::Automatic, false};
     PeriodicBeat* beat = nullptr;  // controlMutex: the beat of a periodic thread while it waits on it
     bool halted = false;      // controlMutex: the thread waits at its start gate or halts while stopped
+    // Waits that a signal queued meanwhile ends (wakeFastWait): a fast-semaphore wait
+    // (OSUtil::WaitFastSem), which then looks for a kill request at once rather than by polling, and a
+    // wait for work (ProcessWait::AwaitWork), which a fast count and a wake request (workWake) end too
+    // (wakeWorkWait). Both block on fastWake.
+    std::atomic<int> fastWaiters{0};
+    std::atomic<int> workWaiters{0};
+    std::atomic<bool> workWake{false};
+    std::stop_source fastWake;  // controlMutex; stopped by a wake, replaced by the next wait that sees it
 
     bool isExternal() const { return !thread; }
     bool isStopped() const
@@ -65,6 +74,34 @@ struct ProcessRecord
     void notifyResumed();
     // Wakes the thread of an interrupt process so that it looks at its queue, fast count, stop and kill.
     void wakeInterrupt();
+    // Ends the fast-semaphore waits and the waits for work of the process in progress; called after a
+    // signal was queued or a kill requested.
+    void wakeFastWait();
+    // Ends the waits for work in progress; called after a fast count was given or a wake requested.
+    void wakeWorkWait();
+    // The token both waits block on: a fresh one once a wake has stopped the last.
+    std::stop_token fastWakeToken();
+    // Counts the calling thread among one kind of waiters (fastWaiters, workWaiters) for its lifetime,
+    // and lets the caller's kill end the wait.
+    class Waiting
+    {
+    public:
+        Waiting(ProcessRecord& record, std::atomic<int>& waiters);
+        ~Waiting();
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+    private:
+        struct Wake
+        {
+            ProcessRecord* record;
+            void operator()() const { record->wakeFastWait(); }
+        };
+
+        std::atomic<int>& waiters;
+        std::optional<std::stop_callback<Wake>> wakeOnKill;
+    };
+
     // Requests the kill and wakes every wait of the process.
     void requestKill();
     // Sleeps ms milliseconds on the process's own thread, or less when the process is killed meanwhile.

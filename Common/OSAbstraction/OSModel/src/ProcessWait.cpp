@@ -1,5 +1,6 @@
 #include "ProcessWait.h"
 
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 
@@ -104,6 +105,38 @@ void ProcessWait::Sleep(uint32_t ms)
     else
         Clock::Sleep(ms);
     SafePoint();
+}
+
+void ProcessWait::AwaitWork()
+{
+    SafePoint();
+    ProcessRecord* record = ProcessTable::Current();
+    if (record == nullptr)
+        return;
+    {
+        ProcessRecord::Waiting waiting(*record, record->workWaiters);
+        // Taken before the looks below: whatever comes after them ends the wait on it.
+        const std::stop_token woken = record->fastWakeToken();
+        if (!record->workWake.exchange(false, std::memory_order_seq_cst) && record->queue.IsEmpty() &&
+            OSUtil::GetFastSemValue(record->pid) <= 0 && !KillPending())
+        {
+            // Nothing but the token ends this wait.
+            std::mutex mutex;
+            std::condition_variable_any untilWoken;
+            std::unique_lock<std::mutex> lock(mutex);
+            untilWoken.wait(lock, woken, [] { return false; });
+        }
+    }
+    SafePoint();
+}
+
+void ProcessWait::Wake(int32_t pid)
+{
+    ProcessTable::RecordPtr record = ProcessTable::Instance().Find(pid);
+    if (record == nullptr)
+        return;
+    record->workWake.store(true, std::memory_order_seq_cst);
+    record->wakeWorkWait();
 }
 
 bool ProcessWait::Acquire(Semaphore& semaphore, int32_t timeoutMs)

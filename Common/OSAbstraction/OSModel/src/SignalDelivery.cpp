@@ -16,6 +16,7 @@ void SignalDelivery::Post(QueueElement* element, int32_t destination, int32_t se
     if (record != nullptr && record->queue.Append(element))
     {
         record->wakeInterrupt();
+        record->wakeFastWait();
         return;
     }
     QueueElement::Discard(element, caller);

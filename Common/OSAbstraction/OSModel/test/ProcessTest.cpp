@@ -195,6 +195,7 @@ TEST(ProcessTest, KillEndsAProcessInEveryWait)
         {"timed receive", nullptr, [] { OSUtil::Receive(nullptr, 100000); }},
         {"fast semaphore", [] { OSUtil::SetFastSem(0, OSUtil::GetCurrentPid()); },
          [] { OSUtil::WaitFastSem(1, nullptr); }},
+        {"wait for work", nullptr, [] { ProcessWait::AwaitWork(); }},
         {"synchronous send", nullptr, [] {
              SigBase* signal = new ProbeSig(5);
              // Never comes back: the kill ends the process in this wait.
@@ -222,6 +223,45 @@ TEST(ProcessTest, KillEndsAProcessInEveryWait)
         // The synchronously sent signal came to the main thread.
         if (SigBase* left = OSUtil::Receive(nullptr, 0))
             left->free();
+    }
+    EXPECT_EQ(ProbeSig::alive, 0);
+}
+
+TEST(ProcessTest, AWaitForWorkEndsOnASignalACountOrAWakeAlsoOneGivenBeforeIt)
+{
+    struct Case
+    {
+        const char* event;
+        bool beforeTheWait;
+        std::function<void(int32_t)> give;
+    };
+    const std::vector<Case> cases = {
+        {"signal", false, [](int32_t pid) { OSUtil::Send(new ProbeSig(1), pid); }},
+        {"fast count", false, [](int32_t pid) { OSUtil::SignalFastSem(pid); }},
+        {"wake", false, [](int32_t pid) { ProcessWait::Wake(pid); }},
+        {"wake before the wait", true, [](int32_t pid) { ProcessWait::Wake(pid); }},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.event);
+        RecordingProcess owner;
+        std::atomic<bool> waiting{false};
+        std::atomic<bool> ended{false};
+        owner.onStart = [&] {
+            waiting = true;
+            ProcessWait::AwaitWork();
+            ended = true;
+        };
+        int32_t pid = OSUtil::CreateProcess(&owner, "AwaitingWork", 4000, 25, 0, 0);
+        OSUtil::SetFastSem(0, pid);
+        if (each.beforeTheWait)
+            each.give(pid);
+        OSUtil::StartProcess(pid);
+        ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
+        if (!each.beforeTheWait)
+            each.give(pid);
+        EXPECT_TRUE(WaitUntil([&] { return ended.load(); }));
+        EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
     }
     EXPECT_EQ(ProbeSig::alive, 0);
 }

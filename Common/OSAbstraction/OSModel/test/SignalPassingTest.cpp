@@ -7,6 +7,7 @@
 
 #include "OSUtil.h"
 #include "ProcessTestSupport.h"
+#include "ProcessWait.h"
 #include "QueueElement.h"
 #include "ReceiveQueue.h"
 #include "SigFast.h"
@@ -507,6 +508,76 @@ TEST(SignalPassingTest, SettingTheFastSemaphoreDropsTheCountsOfEarlierSignals)
     EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
     EXPECT_EQ(taken, 1);
     EXPECT_TRUE(endedByKill);
+}
+
+TEST(SignalPassingTest, WaitFastSemEndsOnAKillRequestQueuedAsASignalAndDropsOtherControlSignals)
+{
+    RecordingProcess owner;
+    std::atomic<int> taken{0};
+    std::atomic<bool> semaphoreSet{false};
+    std::atomic<bool> stoppedByKill{false};
+    owner.onStart = [&] {
+        OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+        semaphoreSet = true;
+        bool running = true;
+        while (running)
+        {
+            OSUtil::WaitFastSem(1, &running);
+            if (running)
+                ++taken;
+        }
+        stoppedByKill = true;
+    };
+    const auto sendControl = [](int command, int32_t pid) {
+        auto* control = new SigProcessCtrl();
+        control->setCommand(command);
+        OSUtil::Send(control, pid);
+    };
+    int32_t pid = OSUtil::CreateProcess(&owner, "FastControl", 4000, 25, 0, 0);
+    OSUtil::StartProcess(pid);
+    ASSERT_TRUE(WaitUntil([&] { return semaphoreSet.load(); }));
+    // Another command ends nothing: the wait goes on and takes the next count.
+    sendControl(SigProcessCtrl::COMMAND_START, pid);
+    OSUtil::SignalFastSem(pid);
+    ASSERT_TRUE(WaitUntil([&] { return taken == 1; }));
+    // No count comes: only the queued request can end this wait.
+    sendControl(SigProcessCtrl::COMMAND_KILL, pid);
+    ASSERT_TRUE(WaitUntil([&] { return stoppedByKill.load(); }));
+    EXPECT_EQ(taken, 1);
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+}
+
+TEST(SignalPassingTest, AProcessStoppedInItsFastSemaphoreWaitActsOnACountOnlyOnceStartedAgain)
+{
+    RecordingProcess owner;
+    std::atomic<int> taken{0};
+    std::atomic<bool> waiting{false};
+    owner.onStart = [&] {
+        OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+        waiting = true;
+        bool running = true;
+        while (running)
+        {
+            OSUtil::WaitFastSem(1, &running);
+            if (running)
+                ++taken;
+        }
+    };
+    int32_t pid = OSUtil::CreateProcess(&owner, "FastStopped", 4000, 25, 0, 0);
+    OSUtil::StartProcess(pid);
+    ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
+    OSUtil::StopProcess(pid);
+    OSUtil::SignalFastSem(pid);
+    ASSERT_TRUE(WaitUntil([&] { return ProcessWait::IsHalted(pid); }));
+    EXPECT_EQ(taken, 0);
+    OSUtil::StartProcess(pid);
+    ASSERT_TRUE(WaitUntil([&] { return taken == 1; }));
+    // Stopped again and killed while it halts: it ends without acting on the count.
+    OSUtil::StopProcess(pid);
+    OSUtil::SignalFastSem(pid);
+    ASSERT_TRUE(WaitUntil([&] { return ProcessWait::IsHalted(pid); }));
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+    EXPECT_EQ(taken, 1);
 }
 
 TEST(SignalPassingTest, WaitFastSemLeavesOtherSignalsQueued)
