@@ -7,9 +7,9 @@
 // stock of free blocks of its own and trades them in batches with the pool's shared stock, so that a
 // block costs a lock only once per batch and the heap is seldom asked at all.
 //
-// Every block is an ordinary heap block of the pool's size: a request larger than that size goes to the
-// heap, and a block may be handed back to the heap instead of the pool (after the thread's stock is gone,
-// at the thread's end). Blocks in a stock are poisoned for AddressSanitizer, so a use after free is still
+// Every block is an ordinary heap block of the pool's size rounded up to whole cache lines, aligned to
+// them: a request larger than that size goes to the heap, and a block may be handed back to the heap
+// instead of the pool (after the thread's stock is gone, at the thread's end). Blocks in a stock are poisoned for AddressSanitizer, so a use after free is still
 // reported. Any thread may use a pool. A pool lives until the program ends.
 class BlockPool
 {

@@ -21,6 +21,10 @@ constexpr uint32_t BATCH = 32;
 constexpr size_t SHARED_LIMIT = 4096;
 
 std::atomic<int> poolsMade{0};
+
+// Blocks take whole cache lines of their own: a block in use on one thread never shares a line with one
+// in use on another.
+constexpr std::align_val_t BLOCK_ALIGNMENT{CACHE_LINE};
 }  // namespace
 
 struct BlockPool::Shared
@@ -54,7 +58,11 @@ struct BlockPool::ThreadStocks
 
 thread_local bool BlockPool::ThreadStocks::gone = false;
 
-BlockPool::BlockPool(size_t blockSize) : blockSize(blockSize), index(poolsMade.fetch_add(1)), shared(new Shared()) {}
+BlockPool::BlockPool(size_t blockSize)
+    : blockSize((blockSize + CACHE_LINE - 1) / CACHE_LINE * CACHE_LINE), index(poolsMade.fetch_add(1)),
+      shared(new Shared())
+{
+}
 
 void* BlockPool::Allocate(size_t bytes)
 {
@@ -74,7 +82,7 @@ void* BlockPool::Allocate(size_t bytes)
     }
     else
     {
-        block = ::operator new(blockSize);
+        block = ::operator new(blockSize, BLOCK_ALIGNMENT);
         ASAN_POISON_MEMORY_REGION(block, blockSize);
     }
     // The bytes beyond the request stay poisoned, so that an overrun inside the block is reported too.
@@ -141,5 +149,5 @@ void BlockPool::spill(Stock& stock)
 void BlockPool::release(void* block)
 {
     ASAN_UNPOISON_MEMORY_REGION(block, blockSize);
-    ::operator delete(block);
+    ::operator delete(block, BLOCK_ALIGNMENT);
 }

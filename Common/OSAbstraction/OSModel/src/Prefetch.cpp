@@ -6,8 +6,6 @@
 
 namespace
 {
-constexpr size_t CACHE_LINE = 64;
-
 #if defined(__x86_64__)
 // The processor's prefetch for writing takes a line over from another core's cache, where a plain
 // prefetch leaves it shared and the first write still waits. Used only where the processor has it.
