@@ -115,7 +115,7 @@ void ServiceTickToClients(benchmark::State& state)
         service.addClient(&clients.back()->counter, clients.back()->pid);
     }
     for (auto _ : state)
-        service.tick();
+        service.tick(Clock::MonotonicCounter());
     state.counters["clients"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(ServiceTickToClients)->Arg(1)->Arg(10)->Arg(100)->UseRealTime();
@@ -205,6 +205,17 @@ public:
     std::atomic<int> count{0};
 };
 
+// Runs recorder as a 4 ms interrupt process until it has noted JITTER_BEATS calls.
+template <class Recorder>
+void RunRecorder(Recorder& recorder)
+{
+    const int32_t pid = OSUtil::CreateInterruptProcess(&recorder, 4, "BenchBeat", 8000, 0, 0);
+    OSUtil::StartProcess(pid);
+    while (recorder.count.load(std::memory_order_acquire) < JITTER_BEATS)
+        OSUtil::Delay(10);
+    (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
+}
+
 // 1000 period calls of a 4 ms interrupt process (the beat of "TBI"), measured against the schedule
 // that the first call starts.
 void InterruptBeatJitter(benchmark::State& state)
@@ -212,11 +223,7 @@ void InterruptBeatJitter(benchmark::State& state)
     for (auto _ : state)
     {
         BeatRecorder recorder;
-        const int32_t pid = OSUtil::CreateInterruptProcess(&recorder, 4, "BenchBeat", 8000, 0, 0);
-        OSUtil::StartProcess(pid);
-        while (recorder.count.load(std::memory_order_acquire) < JITTER_BEATS)
-            OSUtil::Delay(10);
-        (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
+        RunRecorder(recorder);
         state.PauseTiming();
         std::vector<int64_t> lateness;
         for (size_t i = 0; i < recorder.times.size(); ++i)
@@ -227,6 +234,47 @@ void InterruptBeatJitter(benchmark::State& state)
     }
 }
 BENCHMARK(InterruptBeatJitter)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 4 ms interrupt process that lets four of every five periods pass as quiet, as "TBI" does between the
+// beats that tick a 20 ms client, and notes how late the period it is woken for is called (after the
+// quiet ones, back to back).
+class QuietBeatRecorder : public InterruptEntry<QuietBeatRecorder>
+{
+public:
+    static constexpr uint64_t QUIET = 4;
+
+    QuietBeatRecorder() { lateness.reserve(JITTER_BEATS); }
+    uint64_t quietPeriods(uint64_t nextDue) override
+    {
+        wakeDue = nextDue + QUIET * 4 * NS_PER_MS;
+        return QUIET;
+    }
+    void onPeriod() override
+    {
+        if (periodDue != wakeDue || count.load(std::memory_order_relaxed) >= JITTER_BEATS)
+            return;
+        lateness.push_back(static_cast<int64_t>(Clock::MonotonicCounter() - periodDue));
+        count.store(static_cast<int>(lateness.size()), std::memory_order_release);
+    }
+    uint64_t wakeDue = 0;
+    std::vector<int64_t> lateness;
+    std::atomic<int> count{0};
+};
+
+// 1000 woken-for periods of a 4 ms interrupt process with quiet periods between them, measured against
+// their due times.
+void QuietInterruptBeatJitter(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        QuietBeatRecorder recorder;
+        RunRecorder(recorder);
+        state.PauseTiming();
+        ReportLateness(state, recorder.lateness);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(QuietInterruptBeatJitter)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -5,8 +5,9 @@
 // A beat with a fixed period on absolute deadlines of the monotonic clock (Clock::MonotonicCounter):
 // beat n is due at start + n x period, however late the waiter was for the beats before, so the beat
 // never drifts. A waiter that falls behind learns how many beats have become due meanwhile and can make
-// up for them. Wake ends a wait early from any thread. One thread at a time waits on it; any thread may
-// wake it.
+// up for them. A waiter that needs no wake-up for some coming beats may let them pass and is told of them
+// when it next wakes. Wake ends a wait early from any thread. One thread at a time waits on it; any thread
+// may wake it.
 class PeriodicBeat
 {
 public:
@@ -20,8 +21,9 @@ public:
     bool IsValid() const;
     // Waits until a beat is due, Wake was called or timeoutNs passed (negative: no limit, 0: only
     // look); answers the number of beats that have become due since the last answer (0 when only
-    // woken or timed out).
-    uint64_t Wait(int64_t timeoutNs = -1);
+    // woken or timed out). quietBeats coming beats do not end the wait: it lasts until the beat after
+    // them, and the answer counts them too.
+    uint64_t Wait(int64_t timeoutNs = -1, uint64_t quietBeats = 0);
     // Ends the current or the next Wait.
     void Wake();
     // The monotonic time (ns) at which beat n is due; beat 1 is the first.
@@ -31,9 +33,16 @@ public:
     uint64_t GetPeriod() const;
 
 private:
+    // Sets the timer to expire at beat and every period after it; false when the host refused.
+    bool arm(uint64_t beat);
+    // The number of beats due at the monotonic time now.
+    uint64_t dueAt(uint64_t now) const;
+
     uint64_t period;
     uint64_t start;
     uint64_t answered;
+    // The beat the timer was last set to expire at first.
+    uint64_t armedBeat;
     int timerDescriptor;
     int wakeDescriptor;
 };

@@ -1,5 +1,6 @@
 #include "PeriodicBeat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -37,17 +38,13 @@ uint64_t readCounter(int descriptor)
 }  // namespace
 
 PeriodicBeat::PeriodicBeat(uint64_t periodNs)
-    : period(periodNs), start(Clock::MonotonicCounter()), answered(0),
+    : period(periodNs), start(Clock::MonotonicCounter()), answered(0), armedBeat(0),
       timerDescriptor(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)),
       wakeDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     if (!IsValid())
         return;
-    // Clock::MonotonicCounter is CLOCK_MONOTONIC in ns, so the deadlines are the same numbers.
-    itimerspec schedule{};
-    schedule.it_value = toTimespec(start + period);
-    schedule.it_interval = toTimespec(period);
-    if (timerfd_settime(timerDescriptor, TFD_TIMER_ABSTIME, &schedule, nullptr) != 0)
+    if (!arm(1))
     {
         close(timerDescriptor);
         timerDescriptor = -1;
@@ -67,10 +64,33 @@ bool PeriodicBeat::IsValid() const
     return period > 0 && timerDescriptor >= 0 && wakeDescriptor >= 0;
 }
 
-uint64_t PeriodicBeat::Wait(int64_t timeoutNs)
+bool PeriodicBeat::arm(uint64_t beat)
+{
+    // Clock::MonotonicCounter is CLOCK_MONOTONIC in ns, so the deadlines are the same numbers. Setting
+    // the timer clears its count of expiries: the answers come from the clock, not from that count.
+    itimerspec schedule{};
+    schedule.it_value = toTimespec(DueTime(beat));
+    schedule.it_interval = toTimespec(period);
+    if (timerfd_settime(timerDescriptor, TFD_TIMER_ABSTIME, &schedule, nullptr) != 0)
+        return false;
+    armedBeat = beat;
+    return true;
+}
+
+uint64_t PeriodicBeat::dueAt(uint64_t now) const
+{
+    return now < start ? 0 : (now - start) / period;
+}
+
+uint64_t PeriodicBeat::Wait(int64_t timeoutNs, uint64_t quietBeats)
 {
     if (!IsValid())
         return 0;
+    // The timer, set to beat b, expires at every beat from b on; beats up to the answered one have been
+    // told already. It is set again only when the wait is to end at another beat.
+    const uint64_t wakeBeat = answered + 1 + quietBeats;
+    if (wakeBeat != std::max(armedBeat, answered + 1))
+        (void)arm(wakeBeat);  // refused: the wait ends at the beat it ended at before
     pollfd descriptors[2] = {{timerDescriptor, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
     const timespec limit = toTimespec(timeoutNs < 0 ? 0 : static_cast<uint64_t>(timeoutNs));
     while (ppoll(descriptors, 2, timeoutNs < 0 ? nullptr : &limit, nullptr) < 0 && errno == EINTR)
@@ -78,8 +98,11 @@ uint64_t PeriodicBeat::Wait(int64_t timeoutNs)
     }
     if ((descriptors[1].revents & POLLIN) != 0)
         readCounter(wakeDescriptor);
-    // The timer counts every expiry since the last read, so beats missed by a late waiter are counted.
-    const uint64_t due = (descriptors[0].revents & POLLIN) != 0 ? readCounter(timerDescriptor) : 0;
+    if ((descriptors[0].revents & POLLIN) != 0)
+        readCounter(timerDescriptor);
+    // The clock is read after the timer, so a beat that expires after the read above is still counted
+    // now or makes the timer ready for the next wait; beats missed by a late waiter are counted too.
+    const uint64_t due = dueAt(Clock::MonotonicCounter()) - answered;
     answered += due;
     return due;
 }

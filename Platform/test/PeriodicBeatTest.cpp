@@ -64,3 +64,27 @@ TEST(PeriodicBeatTest, ZeroPeriodIsInvalidAndNeverWaits)
     EXPECT_FALSE(beat.IsValid());
     EXPECT_EQ(0u, beat.Wait());
 }
+
+// Quiet beats do not end a wait, and are answered with the beat that does; a wake ends the wait early
+// with the beats due by then, and the wait after it ends at the next beat again.
+TEST(PeriodicBeatTest, QuietBeatsPassUntilTheBeatAfterThemOrAWake)
+{
+    PeriodicBeat beat(4 * MS);
+    ASSERT_TRUE(beat.IsValid());
+    const uint64_t quiet = beat.Wait(-1, 5);
+    EXPECT_GE(quiet, 6u);
+    EXPECT_LE(beat.DueTime(quiet), Clock::MonotonicCounter());
+
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        beat.Wake();
+    });
+    // An hour of quiet beats, ended by the wake.
+    const uint64_t woken = beat.Wait(-1, 900000);
+    waker.join();
+    const uint64_t total = quiet + woken;
+    EXPECT_LT(total, 900000u);
+    EXPECT_LE(beat.DueTime(total), Clock::MonotonicCounter());
+    // The next wait ends at the next beat, not at the end of the hour.
+    EXPECT_GE(beat.Wait(5000 * MS), 1u);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "RunnableBase.h"
 
@@ -35,6 +36,14 @@ public:
     virtual EntryFunction entryFunction() = 0;
     // After a kill request.
     virtual void onStop() {}
+    // How many of the coming periods need no call on time, the next one due at nextDue (a value of
+    // Clock::MonotonicCounter): the OS layer then sleeps until the period after them (or an earlier wake)
+    // and makes their calls on waking, back to back and in order. Asked on the interrupt thread before
+    // each wait; 0, the answer here, keeps a wake-up for every period.
+    virtual uint64_t quietPeriods(uint64_t nextDue);
+    // Ends the current wait of the interrupt process pid, so that it looks again at what is due and asks
+    // its owner again how many periods are quiet. Any thread.
+    static void wakeProcess(int32_t pid);
 
     // One call of the OS layer on the bound object, chosen by the caller's call mode. A waiting signal
     // is received here: a kill request ends the object, any other process-control signal is dropped,
@@ -43,4 +52,7 @@ public:
 
     // The interrupt thread keeps calling the entry function while it is set.
     std::atomic<bool> running;
+    // When the period of the current onPeriod call was due (a value of Clock::MonotonicCounter); set by
+    // the interrupt thread before each period call, read only on that thread.
+    uint64_t periodDue = 0;
 };

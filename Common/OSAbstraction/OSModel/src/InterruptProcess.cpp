@@ -1,6 +1,8 @@
 #include "InterruptProcess.h"
 
 #include "OSUtil.h"
+#include "ProcessRecord.h"
+#include "ProcessTable.h"
 #include "ProcessWait.h"
 #include "SigBase.h"
 #include "SigProcessCtrl.h"
@@ -8,6 +10,18 @@
 void InterruptProcess::onSignal(SigBase* signal)
 {
     signal->free();
+}
+
+uint64_t InterruptProcess::quietPeriods(uint64_t)
+{
+    return 0;
+}
+
+void InterruptProcess::wakeProcess(int32_t pid)
+{
+    // The kept record stays valid without the table lock.
+    if (ProcessTable::RecordPtr record = ProcessTable::Instance().Find(pid))
+        record->wakeInterrupt();
 }
 
 void InterruptProcess::dispatch()

@@ -160,6 +160,14 @@ void ProcessThread::RunInterrupt(void* argument)
                 record->entry();
                 record->callMode = OSUtil::CallMode::NONE;
             };
+            // The due periods are called oldest first: the one called now is the first not yet called.
+            auto callDuePeriods = [&] {
+                for (; dueBeats > 0; --dueBeats)
+                {
+                    owner.periodDue = beat->DueTime(beat->GetBeatCount() - dueBeats + 1);
+                    call(OSUtil::CallMode::PERIOD);
+                }
+            };
             while (owner.running)
             {
                 int created = OSUtil::STATE_CREATED;
@@ -174,8 +182,8 @@ void ProcessThread::RunInterrupt(void* argument)
                     call(OSUtil::CallMode::FAST_SEM);
                 if (beat)
                 {
-                    for (dueBeats += beat->Wait(0); dueBeats > 0; --dueBeats)
-                        call(OSUtil::CallMode::PERIOD);
+                    dueBeats += beat->Wait(0);
+                    callDuePeriods();
                 }
                 // A pending kill ends the thread here once the entry function has had the chance to take
                 // the kill request from the queue (it is queued before the kill is marked).
@@ -185,10 +193,11 @@ void ProcessThread::RunInterrupt(void* argument)
                     if (killPending)
                         ProcessWait::EndProcess();
                     ProcessWait::HaltWhileStopped();
-                    // Sleeps until the next period, a queued signal, a fast count, a stop or a kill; a
-                    // wake-up that came after the looks above is kept and ends the wait at once.
+                    // Sleeps until the next period the owner needs on time, a queued signal, a fast
+                    // count, a stop, a kill or the owner's own wake; a wake-up that came after the looks
+                    // above is kept and ends the wait at once.
                     if (beat && beat->IsValid())
-                        dueBeats += beat->Wait(-1);
+                        dueBeats += beat->Wait(-1, owner.quietPeriods(beat->DueTime(beat->GetBeatCount() + 1)));
                     else
                         record->interruptWake.Wait(-1, record->kill.get_token());
                 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
+#include "Clock.h"
 #include "InterruptEntry.h"
 #include "InterruptProcess.h"
 #include "OSUtil.h"
@@ -237,4 +240,91 @@ TEST(ProcessInterruptTest, FastCountsBeyondTheSemaphoreMaximumStillArrive)
     EXPECT_TRUE(WaitUntil([&] { return owner.fastCalls == SIGNALS + 1; })) << owner.fastCalls;
     EXPECT_EQ(OSUtil::GetFastSemValue(pid), 0);
     EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+}
+
+namespace
+{
+// An interrupt class that answers a fixed number of quiet periods before each wait, and keeps when each
+// period call was due and when it came.
+class QuietProbe : public InterruptEntry<QuietProbe>
+{
+public:
+    explicit QuietProbe(uint64_t quiet) : quiet(quiet) {}
+
+    uint64_t quietPeriods(uint64_t nextDue) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        nextDues.push_back(nextDue);
+        return quiet;
+    }
+    void onPeriod() override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        calls.push_back({periodDue, Clock::MonotonicCounter()});
+    }
+
+    struct Call
+    {
+        uint64_t due;
+        uint64_t came;
+    };
+    std::vector<Call> Calls()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return calls;
+    }
+    std::vector<uint64_t> NextDues()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return nextDues;
+    }
+
+private:
+    const uint64_t quiet;
+    std::mutex mutex;
+    std::vector<Call> calls;
+    std::vector<uint64_t> nextDues;
+};
+
+constexpr uint64_t NS_PER_MS = 1000000;
+}  // namespace
+
+// Quiet periods are not lost, only batched: every period gets its call, in order and never before it is
+// due, and the thread waits once for each batch, until the period after the quiet ones.
+TEST(ProcessInterruptTest, QuietPeriodsAreCalledBackToBackWhenTheThreadWakes)
+{
+    constexpr uint64_t QUIET = 9;
+    QuietProbe probe(QUIET);
+    const int32_t pid = OSUtil::CreateInterruptProcess(&probe, 4, "QuietProbe", 8000, 0, 0);
+    OSUtil::StartProcess(pid);
+    ASSERT_TRUE(WaitUntil([&] { return probe.Calls().size() >= 3 * (QUIET + 1); }));
+    ASSERT_TRUE(OSUtil::KillProcess(pid, 5000));
+
+    const std::vector<QuietProbe::Call> calls = probe.Calls();
+    const std::vector<uint64_t> nextDues = probe.NextDues();
+    for (size_t index = 0; index < calls.size(); ++index)
+    {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(calls[0].due + index * 4 * NS_PER_MS, calls[index].due);
+        EXPECT_LE(calls[index].due, calls[index].came);
+    }
+    // Each answer was asked before a wait, and each wait lasted for QUIET + 1 periods at least.
+    ASSERT_GE(nextDues.size(), 3u);
+    for (size_t wait = 1; wait < nextDues.size(); ++wait)
+        EXPECT_LE(nextDues[wait - 1] + QUIET * 4 * NS_PER_MS, nextDues[wait] - 4 * NS_PER_MS) << wait;
+}
+
+// A wait through quiet periods still ends at once when the process is woken or killed; a wake with no
+// period due makes no call and lets the owner answer again.
+TEST(ProcessInterruptTest, AQuietWaitEndsAtOnceOnAWakeAndOnAKill)
+{
+    QuietProbe probe(1000000000);
+    const int32_t pid = OSUtil::CreateInterruptProcess(&probe, 4, "QuietProbe", 8000, 0, 0);
+    OSUtil::StartProcess(pid);
+    ASSERT_TRUE(WaitUntil([&] { return probe.NextDues().size() == 1; }));
+    InterruptProcess::wakeProcess(pid);
+    ASSERT_TRUE(WaitUntil([&] { return probe.NextDues().size() == 2; }));
+    EXPECT_TRUE(probe.Calls().empty());
+    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+    EXPECT_EQ(QuietProbe::getBoundInstance(), nullptr);
 }

@@ -6,7 +6,8 @@
 class SigConsumer;
 
 // One registration with a time base of the timer server: the timer client (as the consumer of its
-// ticks) and the process that owns it. Used under the lock of its time base's service.
+// ticks), the process that owns it and when it registered. Used under the lock of its time base's
+// service.
 class ServiceClient
 {
 public:
@@ -20,8 +21,11 @@ public:
 
     SigConsumer* getConsumer() const { return consumer; }
     int32_t getPid() const { return pid; }
+    // When the registration was made (a value of Clock::MonotonicCounter).
+    uint64_t getJoined() const { return joined; }
 
 private:
     SigConsumer* consumer;
     int32_t pid;
+    uint64_t joined;
 };

@@ -8,7 +8,8 @@
 // The beat of the timer system: the interrupt process "TBI", called every 4 ms, adds one count to the
 // fast semaphore of its target (the timer server) on each call, unless the server lets it take the beat
 // in place (TimerServer::beatInPlace), and watches how far the target has fallen behind: backlogs of 10,
-// 50, 100, 150 ... counts are logged as OS errors, each once. Its calls
+// 50, 100, 150 ... counts are logged as OS errors, each once. While the target lets beats pass as quiet
+// (TimerServer::quietBeats), the thread sleeps through them and takes them on waking. Its calls
 // run on its own interrupt thread; other threads only make, start and kill it.
 class TimeBaseInterrupt : public InterruptEntry<TimeBaseInterrupt>
 {
@@ -24,6 +25,8 @@ public:
     ~TimeBaseInterrupt() override;
 
     void onPeriod() override;
+    // The beats the target lets pass; none while no target is set.
+    uint64_t quietPeriods(uint64_t nextDue) override;
 
     static int32_t getOwnPid() { return ownPid; }
     // The process whose fast semaphore is signalled; -1 (the beats do nothing) until it is set.

@@ -29,8 +29,11 @@ public:
     int removeClient(SigConsumer* consumer);
     // Whether the service ticks on this beat: (phase offset + beat) mod (period / 4) = 0.
     bool isDue(uint32_t beat) const;
-    // Sends one tick to every registration, in registration order.
-    void tick();
+    // Sends one tick to every registration made by joinedBy (a value of Clock::MonotonicCounter; a beat
+    // taken late ticks no client that registered after it was due), in registration order.
+    void tick(uint64_t joinedBy);
+    // Whether any client is registered.
+    bool hasClients();
     // The header line "--- <period> ms service (<n>) ---" and one line per registration, each ended by
     // a line feed.
     std::string toString();

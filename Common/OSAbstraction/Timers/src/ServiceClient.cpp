@@ -2,12 +2,16 @@
 
 #include <sstream>
 
+#include "Clock.h"
 #include "OSUtil.h"
 #include "TickSignal.h"
 #include "TimerService.h"
 #include "Trace.h"
 
-ServiceClient::ServiceClient(SigConsumer* consumer, int32_t pid) : consumer(consumer), pid(pid) {}
+ServiceClient::ServiceClient(SigConsumer* consumer, int32_t pid)
+    : consumer(consumer), pid(pid), joined(Clock::MonotonicCounter())
+{
+}
 
 ServiceClient::~ServiceClient() = default;
 

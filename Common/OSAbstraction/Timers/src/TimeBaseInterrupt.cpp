@@ -52,3 +52,9 @@ void TimeBaseInterrupt::onPeriod()
     reportThreshold = reportThreshold == FIRST_REPORT_THRESHOLD ? SECOND_REPORT_THRESHOLD
                                                                 : reportThreshold + REPORT_THRESHOLD_STEP;
 }
+
+uint64_t TimeBaseInterrupt::quietPeriods(uint64_t nextDue)
+{
+    const int32_t target = targetPid;
+    return target == -1 ? 0 : TimerServer::quietBeats(target, nextDue);
+}

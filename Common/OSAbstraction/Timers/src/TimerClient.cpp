@@ -46,8 +46,9 @@ bool TimerClient::consume(SigBase* signal)
 {
     if (signalCast<TickSignal>(signal) == nullptr)
         return false;
-    schedule();
+    // Freed before the expiry handlers run, so that a kill that unwinds one leaves nothing behind.
     signal->free();
+    schedule();
     return true;
 }
 

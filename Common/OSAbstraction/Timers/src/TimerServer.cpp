@@ -1,13 +1,17 @@
 #include "TimerServer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <sstream>
 
 #include "ActingAsProcess.h"
 #include "Assertion.h"
+#include "Clock.h"
+#include "InterruptProcess.h"
 #include "OSUtil.h"
 #include "SigProcessCtrl.h"
 #include "StringTokenizer.h"
+#include "TimeBaseInterrupt.h"
 #include "TimeServerDebugSig.h"
 #include "Trace.h"
 #include "TraceFunction.h"
@@ -22,10 +26,18 @@ std::mutex instanceLock;
 // The fastest time base: after its ticks the live ticks are checked.
 constexpr uint32_t FASTEST_PERIOD = 20;
 
+constexpr uint64_t BEAT_NS = uint64_t{TimeBaseInterrupt::PERIOD_MS} * 1000000;
+// The join limit of a beat taken when it comes: every registered client ticks.
+constexpr uint64_t EVERY_CLIENT = UINT64_MAX;
+
 int timeServerDump(StringTokenizer&)
 {
     TimerServer* server = TimerServer::getInstance();
     OSUtil::Send(new TimeServerDebugSig(), server != nullptr ? server->getPid() : -1);
+    // The server takes the request with its next beat, which must not wait for the end of a quiet
+    // stretch.
+    if (server != nullptr)
+        server->wakeQuietWaiter(nullptr);
     return TraceFunction::SUCCESS;
 }
 
@@ -74,12 +86,105 @@ bool TimerServer::beatInPlace(int32_t serverPid)
     if (server == nullptr || server->pid != serverPid)
         return false;
     std::unique_lock<std::mutex> guard(server->beatLock, std::try_to_lock);
-    if (!guard.owns_lock() || !server->waitingForBeat || OSUtil::HasQueuedSignals(serverPid) ||
-        OSUtil::GetFastSemValue(serverPid) > 0)
+    if (!guard.owns_lock() || !server->waitingForBeat || OSUtil::GetFastSemValue(serverPid) > 0)
+        return false;
+    // The beats of a quiet stretch are taken as they would have been on time, ahead of a signal that
+    // came during the stretch: the server takes that with the next beat after them.
+    if (!server->isQuiet(server->tickCounter + 1) && OSUtil::HasQueuedSignals(serverPid))
         return false;
     const ActingAsProcess acting(serverPid);
     server->beat();
     return true;
+}
+
+uint32_t TimerServer::quietBeats(int32_t serverPid, uint64_t nextDue)
+{
+    std::lock_guard<std::mutex> instanceGuard(instanceLock);
+    TimerServer* server = serverInstance;
+    if (server == nullptr || server->pid != serverPid)
+        return 0;
+    std::unique_lock<std::mutex> guard(server->beatLock, std::try_to_lock);
+    return guard.owns_lock() ? server->countQuietBeats(nextDue) : 0;
+}
+
+uint32_t TimerServer::countQuietBeats(uint64_t nextDue)
+{
+    const uint32_t counter = tickCounter;
+    {
+        // The stretch before ends with the beats taken of it. The caller is woken by a registration or
+        // a dump request that comes after this point, so none that the looks below miss goes unseen.
+        std::lock_guard<std::mutex> guard(quietLock);
+        quiet = {};
+        quietWaiter = OSUtil::GetCurrentPid();
+        counting = true;
+    }
+    uint32_t count = 0;
+    if (waitingForBeat && !OSUtil::HasQueuedSignals(pid) && OSUtil::GetFastSemValue(pid) <= 0)
+    {
+        bool active[SERVICE_COUNT];
+        for (int index = 0; index < SERVICE_COUNT; ++index)
+            active[index] = services[index].hasClients();
+        auto anyDue = [&](uint32_t beat) {
+            for (int index = 0; index < SERVICE_COUNT; ++index)
+            {
+                if (active[index] && services[index].isDue(beat))
+                    return true;
+            }
+            return false;
+        };
+        while (count < QUIET_HORIZON && !anyDue(counter + count + 1))
+            ++count;
+    }
+    std::lock_guard<std::mutex> guard(quietLock);
+    counting = false;
+    if (count == 0)
+        quietWaiter = -1;
+    else
+        quiet = {counter, count, nextDue};
+    return count;
+}
+
+void TimerServer::wakeQuietWaiter(const TimerService* joined)
+{
+    int32_t waiter = -1;
+    {
+        std::lock_guard<std::mutex> guard(quietLock);
+        // While the stretch is being counted, the count may have missed the new client.
+        if (joined == nullptr || counting || quiet.ticks(*joined))
+            std::swap(waiter, quietWaiter);
+    }
+    if (waiter != -1)
+        InterruptProcess::wakeProcess(waiter);
+}
+
+bool TimerServer::isQuiet(uint32_t beat) const
+{
+    std::lock_guard<std::mutex> guard(quietLock);
+    return quiet.holds(beat);
+}
+
+uint64_t TimerServer::QuietStretch::dueOf(uint32_t beat) const
+{
+    return firstDue + uint64_t{beat - from - 1} * BEAT_NS;
+}
+
+bool TimerServer::QuietStretch::ticks(const TimerService& service) const
+{
+    for (uint32_t beat = from + 1; holds(beat); ++beat)
+    {
+        if (service.isDue(beat))
+            return true;
+    }
+    return false;
+}
+
+uint32_t TimerServer::getTickCounter() const
+{
+    std::lock_guard<std::mutex> guard(quietLock);
+    const uint32_t taken = tickCounter.load(std::memory_order_relaxed) - quiet.from;
+    const uint64_t now = Clock::MonotonicCounter();
+    const uint64_t due = now < quiet.firstDue ? 0 : (now - quiet.firstDue) / BEAT_NS + 1;
+    return quiet.from + std::max(taken, static_cast<uint32_t>(std::min<uint64_t>(due, quiet.count)));
 }
 
 void TimerServer::run()
@@ -98,16 +203,15 @@ void TimerServer::run()
         // At most one queued signal per beat.
         if (SigBase* signal = OSUtil::Receive(nullptr, OSUtil::RECEIVE_NO_WAIT))
         {
-            if (signalCast<TimeServerDebugSig>(signal) != nullptr)
-            {
-                dumpState();
-            }
-            else if (auto* control = signalCast<SigProcessCtrl>(signal))
-            {
-                if (control->getCommand() == SigProcessCtrl::COMMAND_KILL)
-                    running = false;
-            }
+            const bool dump = signalCast<TimeServerDebugSig>(signal) != nullptr;
+            auto* control = signalCast<SigProcessCtrl>(signal);
+            if (control != nullptr && control->getCommand() == SigProcessCtrl::COMMAND_KILL)
+                running = false;
+            // Freed before the dump, so that a kill that ends the process during the dump leaves
+            // nothing behind.
             signal->free();
+            if (dump)
+                dumpState();
         }
         if (!running)
             return;
@@ -118,12 +222,20 @@ void TimerServer::run()
 void TimerServer::beat()
 {
     const uint32_t counter = tickCounter.load(std::memory_order_relaxed) + 1;
-    tickCounter.store(counter, std::memory_order_relaxed);
+    uint64_t joinedBy = EVERY_CLIENT;
+    {
+        std::lock_guard<std::mutex> guard(quietLock);
+        if (quiet.holds(counter))
+            joinedBy = quiet.dueOf(counter);
+        tickCounter.store(counter, std::memory_order_relaxed);
+    }
     for (TimerService& service : services)
     {
         if (!service.isDue(counter))
             continue;
-        service.tick();
+        service.tick(joinedBy);
+        // The beats of a quiet stretch check when they are taken: the live count rises only with ticks
+        // sent, and those go out with the check that follows them.
         if (service.getPeriod() == FASTEST_PERIOD)
             TraceOS::CheckTickSignals();
     }
@@ -149,7 +261,11 @@ bool TimerServer::regService(SigConsumer* client, int32_t timeBase, int32_t clie
         PANIC(text.str().c_str());
         return false;
     }
-    return service->addClient(client, clientPid);
+    if (!service->addClient(client, clientPid))
+        return false;
+    // The client's first tick must not wait for the end of a quiet stretch.
+    wakeQuietWaiter(service);
+    return true;
 }
 
 int TimerServer::deregService(SigConsumer* client, int32_t timeBase)

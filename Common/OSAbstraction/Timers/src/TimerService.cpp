@@ -82,12 +82,21 @@ bool TimerService::isDue(uint32_t beat) const
     return (phaseOffset + beat) % (period / BEAT_MS) == 0;
 }
 
-void TimerService::tick()
+void TimerService::tick(uint64_t joinedBy)
 {
     TRACE_INT(timerServiceScope, toString().c_str());
     ListGuard guard(lock);
     for (const auto& client : clients)
-        client->sendTick();
+    {
+        if (client->getJoined() <= joinedBy)
+            client->sendTick();
+    }
+}
+
+bool TimerService::hasClients()
+{
+    ListGuard guard(lock);
+    return !clients.empty();
 }
 
 std::string TimerService::toString()

@@ -12,6 +12,7 @@
 #include "TimerServer.h"
 #include "Trace.h"
 #include "TraceForced.h"
+#include "TraceOS.h"
 #include "TraceRegistry.h"
 #include "TraceTestSupport.h"
 
@@ -508,6 +509,53 @@ TEST(TimerClientEndToEndTest, BeatDrivenTimersExpireAndAreReSetFromTheHandler)
     ASSERT_TRUE(WaitUntil([&] { return server.toString().find("--- 20 ms service (0) ---") != std::string::npos; }));
     EXPECT_TRUE(OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE));
     EXPECT_TRUE(OSUtil::KillProcess(server.getPid(), OSUtil::WAIT_INFINITE));
+}
+
+namespace
+{
+// A process whose one timer expires into a handler that waits until the process is killed.
+class BlockedExpiryProcess : public RunnableObject
+{
+public:
+    void onThreadStart() override
+    {
+        OSUtil::SetTimer(100, 1, 1, nullptr);
+        timerSet = true;
+    }
+    void sigHandler(SigBase* signal) override
+    {
+        const bool expired = signalCast<TimeOverSignal>(signal) != nullptr;
+        signal->free();
+        if (!expired)
+            return;
+        blocked = true;
+        const int nothingComes[] = {1, static_cast<int>(ProbeSig::CLASS_ID)};
+        (void)OSUtil::Receive(nothingComes, OSUtil::RECEIVE_WAIT_FOREVER);
+    }
+
+    std::atomic<bool> timerSet{false};
+    std::atomic<bool> blocked{false};
+};
+} // namespace
+
+// A kill that ends the process inside an expiry handler unwinds the tick that made the timer expire:
+// the tick is not left behind.
+TEST(TimerClientKillTest, AKillDuringAnExpiryHandlerLeavesNoTickBehind)
+{
+    TimerServer server("TimerServer", 18, 3000);  // not started: the test hands the tick itself
+    TraceOS::SetSwitch(true);  // the statistics count the living ticks
+    const int32_t liveTicks = TraceOS::GetLiveCount(TickSignal::classId());
+    BlockedExpiryProcess process;
+    const int32_t pid = OSUtil::CreateProcess(&process, "BlockedExpiry", 8000, 20, 0, 0);
+    OSUtil::StartProcess(pid);
+    ASSERT_TRUE(WaitUntil([&] { return process.timerSet.load(); }));
+    auto* tick = new TickSignal();
+    tick->setConsumer(TimerClient::Of(process));
+    OSUtil::Send(tick, pid);
+    ASSERT_TRUE(WaitUntil([&] { return process.blocked.load(); }));
+    EXPECT_TRUE(OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE));
+    EXPECT_EQ(liveTicks, TraceOS::GetLiveCount(TickSignal::classId()));
+    TraceOS::SetSwitch(false);
 }
 
 // The refusal of time base 0 leaves a line on the client's trace scope, so a caller's mistake shows.

@@ -1,7 +1,10 @@
+#include "Clock.h"
+#include "InterruptEntry.h"
 #include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
 #include "SigConsumer.h"
 #include "TickSignal.h"
+#include "TimeBaseInterrupt.h"
 #include "TimerServer.h"
 #include "TimerService.h"
 #include "TraceOS.h"
@@ -9,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -47,6 +52,21 @@ void Beat(TimerServer& server, uint32_t n)
     for (uint32_t i = 0; i < n; ++i)
         OSUtil::SignalFastSem(server.getPid());
     ASSERT_TRUE(WaitUntil([&] { return server.getTickCounter() == target; }));
+}
+
+constexpr uint64_t BEAT_NS = uint64_t{TimeBaseInterrupt::PERIOD_MS} * 1000000;
+
+// The number of beats from 1 to last on which the 20 ms service ticks, due (the first at firstDue) at or
+// after joined.
+int TwentyMsBeatsDueFrom(uint64_t firstDue, uint32_t last, uint64_t joined)
+{
+    int count = 0;
+    for (uint32_t beat = 1; beat <= last; ++beat)
+    {
+        if ((1 + beat) % 5 == 0 && firstDue + (beat - 1) * BEAT_NS >= joined)
+            ++count;
+    }
+    return count;
 }
 } // namespace
 
@@ -192,6 +212,76 @@ TEST_F(TimerServerTest, KillDuringTheWaitEndsTheLoopWithoutAnotherTick)
     EXPECT_EQ(1, server.deregService(&counter, 20));
 }
 
+// Quiet beats: those up to the next beat on which a service with clients ticks, at most the horizon, and
+// none while the server is not waiting for a plain beat.
+TEST_F(TimerServerTest, QuietBeatsLastUntilTheNextBeatOfAServiceWithClients)
+{
+    const int32_t serverPid = server.getPid();
+    const uint64_t nextDue = Clock::MonotonicCounter();
+    // The server may still be on its way to its first wait.
+    ASSERT_TRUE(WaitUntil([&] { return TimerServer::quietBeats(serverPid, nextDue) != 0; }));
+    struct Case
+    {
+        std::vector<int32_t> bases;
+        uint32_t quiet;
+    };
+    // The first ticks come at beat 4, 22, 46, 125 and 249.
+    const Case cases[] = {
+        {{}, TimerServer::QUIET_HORIZON}, {{20}, 3}, {{100}, 21}, {{200}, 45}, {{500}, 124}, {{1000}, 248},
+        {{1000, 100, 200}, 21},
+    };
+    for (const Case& test : cases)
+    {
+        TickCounter counter;
+        for (int32_t base : test.bases)
+            ASSERT_TRUE(server.regService(&counter, base, clientProcess.pid));
+        EXPECT_EQ(test.quiet, TimerServer::quietBeats(serverPid, nextDue)) << ::testing::PrintToString(test.bases);
+        for (int32_t base : test.bases)
+            EXPECT_EQ(1, server.deregService(&counter, base));
+    }
+    EXPECT_EQ(0u, TimerServer::quietBeats(serverPid + 1, nextDue));
+    // A queued signal is taken with the next beat, which is therefore not quiet.
+    OSUtil::Send(new ProbeSig(1), serverPid);
+    EXPECT_EQ(0u, TimerServer::quietBeats(serverPid, nextDue));
+    Beat(server, 1);
+    TickCounter counter;
+    ASSERT_TRUE(server.regService(&counter, 20, clientProcess.pid));
+    EXPECT_EQ(2u, TimerServer::quietBeats(serverPid, nextDue)) << "beat 1 taken, beat 4 ticks";
+    EXPECT_EQ(1, server.deregService(&counter, 20));
+}
+
+// The beats of a quiet stretch count as they come due, before anyone takes them, and once when taken.
+// Taken late, they tick no client that registered after they were due: a client clocking in during the
+// stretch gets its first tick on the first beat due after it registered, not at once.
+TEST_F(TimerServerTest, QuietBeatsCountWhenDueAndTickNoClientThatJoinedAfterThem)
+{
+    const int32_t serverPid = server.getPid();
+    const uint64_t firstDue = Clock::MonotonicCounter() - 20 * BEAT_NS;
+    ASSERT_TRUE(WaitUntil([&] { return TimerServer::quietBeats(serverPid, firstDue) == TimerServer::QUIET_HORIZON; }));
+    EXPECT_GE(server.getTickCounter(), 21u);
+    EXPECT_LE(server.getTickCounter(), TimerServer::QUIET_HORIZON);
+
+    TickCounter counter;
+    const uint64_t joinedAfter = Clock::MonotonicCounter();
+    ASSERT_TRUE(server.regService(&counter, 20, clientProcess.pid));
+    const uint64_t joinedBefore = Clock::MonotonicCounter();
+    for (uint32_t beat = 1; beat <= TimerServer::QUIET_HORIZON; ++beat)
+        ASSERT_TRUE(TimerServer::beatInPlace(serverPid)) << beat;
+    EXPECT_EQ(TimerServer::QUIET_HORIZON, server.getTickCounter());
+    // All ticks sent before it have reached the client when the marker has.
+    OSUtil::Send(new ProbeSig(1), clientProcess.pid);
+    ASSERT_TRUE(clients.WaitForCount(1));
+    EXPECT_GE(counter.ticks.load(), TwentyMsBeatsDueFrom(firstDue, TimerServer::QUIET_HORIZON, joinedBefore));
+    EXPECT_LE(counter.ticks.load(), TwentyMsBeatsDueFrom(firstDue, TimerServer::QUIET_HORIZON, joinedAfter));
+    EXPECT_LT(counter.ticks.load(), 50) << "beats 4 .. 19 were due before the client joined";
+
+    // After the stretch every client ticks again.
+    const int ticks = counter.ticks.load();
+    Beat(server, 4);
+    EXPECT_TRUE(WaitUntil([&] { return counter.ticks.load() == ticks + 1; }));
+    EXPECT_EQ(1, server.deregService(&counter, 20));
+}
+
 TEST(TimerServerLifeTest, InstanceLivesWithTheServer)
 {
     EXPECT_EQ(nullptr, TimerServer::getInstance());
@@ -211,6 +301,35 @@ class TimerServerDumpTest : public ::testing::Test
 {
 protected:
     TraceServerFixture traceServer;
+};
+
+// An interrupt process that asks the timer server for its quiet beats before each wait, and then sleeps
+// until it is woken, however many the server answered; it takes no beat.
+class QuietAsker : public InterruptEntry<QuietAsker>
+{
+public:
+    explicit QuietAsker(int32_t serverPid) : serverPid(serverPid) {}
+
+    uint64_t quietPeriods(uint64_t nextDue) override
+    {
+        const uint32_t answer = TimerServer::quietBeats(serverPid, nextDue);
+        std::lock_guard<std::mutex> guard(mutex);
+        answers.push_back(answer);
+        return answer == 0 ? 0 : UINT32_MAX;
+    }
+    // The answers since the first one of a waiting server without clients.
+    std::vector<uint32_t> Answers()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        const auto first = std::find(answers.begin(), answers.end(), TimerServer::QUIET_HORIZON);
+        return {first, answers.end()};
+    }
+
+    const int32_t serverPid;
+
+private:
+    std::mutex mutex;
+    std::vector<uint32_t> answers;
 };
 } // namespace
 
@@ -238,4 +357,72 @@ TEST_F(TimerServerDumpTest, DumpListsEveryServiceAndItsClients)
     }));
     EXPECT_EQ(9, std::count(expected.begin(), expected.end(), '\n'));
     EXPECT_TRUE(OSUtil::KillProcess(server->getPid(), OSUtil::WAIT_INFINITE));
+}
+
+// The process that lets quiet beats pass is woken when a client registers whose service ticks within the
+// stretch, and when a dump is requested (the server takes it with its next beat); it then learns how the
+// stretch changed. A client whose first tick comes after the stretch wakes nobody.
+TEST_F(TimerServerDumpTest, ARegistrationDueInTheStretchAndADumpRequestWakeTheProcessThatLetsQuietBeatsPass)
+{
+    TimerServer server("TimerServer", 18, 3000);
+    server.start();
+    RecordingProcess owner;
+    ScopedProcess ownerProcess(owner, "QuietClient");
+    QuietAsker asker(server.getPid());
+    const int32_t askerPid = OSUtil::CreateInterruptProcess(&asker, TimeBaseInterrupt::PERIOD_MS, "QuietAsker", 8000, 0, 0);
+    OSUtil::StartProcess(askerPid);
+    using Answers = std::vector<uint32_t>;
+    ASSERT_TRUE(WaitUntil([&] { return asker.Answers().size() == 1; }));
+
+    TickCounter counter;
+    ASSERT_TRUE(server.regService(&counter, 100, ownerProcess.pid));
+    ASSERT_TRUE(WaitUntil([&] { return asker.Answers() == Answers{TimerServer::QUIET_HORIZON, 21}; }));
+    ASSERT_TRUE(server.regService(&counter, 1000, ownerProcess.pid));  // first due on beat 249
+    TraceServer::ExecuteCommand("call TimeServerDump()");
+    ASSERT_TRUE(WaitUntil([&] { return asker.Answers().size() >= 3; }));
+    const Answers answers = asker.Answers();
+    EXPECT_EQ((Answers{TimerServer::QUIET_HORIZON, 21, 0}), Answers(answers.begin(), answers.begin() + 3));
+    EXPECT_TRUE(OSUtil::KillProcess(askerPid, OSUtil::WAIT_INFINITE));
+    EXPECT_EQ(1, server.deregService(&counter, 100));
+    EXPECT_EQ(1, server.deregService(&counter, 1000));
+    EXPECT_TRUE(OSUtil::KillProcess(server.getPid(), OSUtil::WAIT_INFINITE));
+}
+
+namespace
+{
+// The timer server with the time-base interrupt beating it, as core management sets them up.
+class BeatenServerTest : public TimerServerTest
+{
+protected:
+    BeatenServerTest()
+    {
+        TimeBaseInterrupt::setTargetPid(server.getPid());
+        OSUtil::StartProcess(TimeBaseInterrupt::getOwnPid());
+    }
+    ~BeatenServerTest() override { EXPECT_TRUE(OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE)); }
+
+    TimeBaseInterrupt beat;
+};
+} // namespace
+
+// Without clients the beat sleeps, and the counter still follows the beats due. A client that clocks in
+// meanwhile gets its ticks at once on its time base, but none from the beats that were due before it
+// came; and the beats taken on waking are no backlog.
+TEST_F(BeatenServerTest, AClientClockingInDuringAQuietStretchTicksOnTimeAndNotEarly)
+{
+    ASSERT_LT(TimeBaseInterrupt::getBacklogMaximum(), 10);
+    ASSERT_TRUE(WaitUntil([&] { return server.getTickCounter() >= 12; }));
+    const uint32_t before = server.getTickCounter();
+    TickCounter counter;
+    ASSERT_TRUE(server.regService(&counter, 20, clientProcess.pid));
+    ASSERT_TRUE(WaitUntil([&] { return counter.ticks.load() >= 3; }));
+    const int ticks = counter.ticks.load();
+    const uint32_t after = server.getTickCounter();
+    // Beat `before` itself may still be sending its ticks while the client registers.
+    int due = 0;
+    for (uint32_t beat = before; beat <= after; ++beat)
+        due += (1 + beat) % 5 == 0 ? 1 : 0;
+    EXPECT_LE(ticks, due) << "beats " << before << " to " << after;
+    EXPECT_EQ(1, server.deregService(&counter, 20));
+    EXPECT_LT(TimeBaseInterrupt::getBacklogMaximum(), 10);
 }
