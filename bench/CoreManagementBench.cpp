@@ -1,10 +1,12 @@
 // Start and stop of the firmware: from CoreManagement::Start until every INIT phase is done, and from
-// CoreManagement::Stop until every core has ended, with the cores this program can build.
+// CoreManagement::Stop until every core has ended. Once with the program's own cores, once with its static
+// core and dynamic cores that make no processes (what the core management itself costs).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "CmdLineParams.h"
@@ -13,62 +15,41 @@
 #include "FileSystem.h"
 #include "MultiCoreManagement.h"
 #include "ServiceSlot.h"
-#include "StaticCoreMainMaker.h"
-#include "VersionInfo.h"
 
 namespace
 {
-// A core object with no work of its own, for the cores whose core main this program does not have.
+// A dynamic core object with no work of its own.
 class PlainCore : public CoreBase
 {
 public:
-    explicit PlainCore(const std::string& name, bool withVersion) : CoreBase(name), withVersion(withVersion)
-    {
-        if (withVersion)
-            VersionInfo::Init(VersionInfo::CORE_MAIN);
-    }
-    ~PlainCore() override
-    {
-        if (withVersion)
-            VersionInfo::Deinit();
-    }
+    explicit PlainCore(const std::string& name) : CoreBase(name) {}
     void init(InitSignal*) override {}
     void deinit(DeInitSignal*) override {}
-
-private:
-    bool withVersion;
 };
 
-// Plain cores where the program has no core object of its own.
-class PlainCoreMakers final : public StaticCoreMainMaker, public DynamicCoreMainMaker
+class PlainCoreMaker final : public DynamicCoreMainMaker
 {
 public:
-    CoreBase* create(const std::string& name) override { return new PlainCore(name, true); }
     CoreBase* create(const std::string& name, int32_t, const std::string&, const char*) override
     {
-        return new PlainCore(name, false);
+        return new PlainCore(name);
     }
 };
-
-void completeCoreMakers()
-{
-    static PlainCoreMakers plainCores;
-    if (ServiceSlot<StaticCoreMainMaker>::Get() == nullptr)
-        ServiceSlot<StaticCoreMainMaker>::Install(&plainCores);
-    if (ServiceSlot<DynamicCoreMainMaker>::Get() == nullptr)
-        ServiceSlot<DynamicCoreMainMaker>::Install(&plainCores);
-}
 
 using Clock = std::chrono::steady_clock;
 
-// One start and stop per iteration, in a fresh root folder; phase selects which half is timed.
-void runStartStop(benchmark::State& state, bool timeStart)
+// One start and stop per iteration on one root folder, fresh for the benchmark; timeStart selects which
+// half is timed, programCores whether the dynamic cores are the program's or plain ones.
+void runStartStop(benchmark::State& state, bool timeStart, bool programCores)
 {
     char pattern[] = "/tmp/CoreManagementBenchXXXXXX";
     const std::string folder = ::mkdtemp(pattern);
     SetFileSystemRoot((folder + "/").c_str());
     SetCmdLineParams("CoreManagementBench /NOCAP /TYPE P5160K");
-    completeCoreMakers();
+    PlainCoreMaker plainCores;
+    std::optional<ServiceSlot<DynamicCoreMainMaker>::ScopedInstall> plainInstall;
+    if (!programCores)
+        plainInstall.emplace(&plainCores);
     for (auto _ : state)
     {
         HostCoreManagement coreManagement;
@@ -84,14 +65,15 @@ void runStartStop(benchmark::State& state, bool timeStart)
 
 void BM_StartUntilAllInitPhasesDone(benchmark::State& state)
 {
-    runStartStop(state, true);
+    runStartStop(state, true, state.range(0) != 0);
 }
 void BM_StopUntilEveryCoreEnded(benchmark::State& state)
 {
-    runStartStop(state, false);
+    runStartStop(state, false, state.range(0) != 0);
 }
-BENCHMARK(BM_StartUntilAllInitPhasesDone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_StopUntilEveryCoreEnded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+// Argument 1: the program's dynamic cores; 0: plain ones.
+BENCHMARK(BM_StartUntilAllInitPhasesDone)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StopUntilEveryCoreEnded)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 
 BENCHMARK_MAIN();

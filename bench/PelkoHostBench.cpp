@@ -1,7 +1,9 @@
 // The headless PelkoHost seen from outside, each figure beside a bare process in the same run:
 // - its CPU while idle, sampled from /proc/<pid>/stat over 30 s, beside a bare process with a 4 ms beat;
 // - the time from the process start to the telnet prompt on port 23, beside a bare process that listens
-//   and writes the prompt.
+//   and writes the prompt;
+// - the time from START to every INIT phase done, seen on its console: from its status line
+//   "Initializing ..." until the status line that the end of the start clears.
 // The programs measured are those in PELKO_HOST_PROGRAMS (separated by ":"; an older build beside the
 // current one gives before and after in one run), else the PelkoHost of this build.
 #include <benchmark/benchmark.h>
@@ -9,6 +11,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -39,14 +42,15 @@ constexpr char BARE_PROMPT[] = "--bare-prompt";
 
 using SteadyClock = std::chrono::steady_clock;
 
-// A child program with its standard input kept open (PelkoHost ends with the end of its input) and its
-// output discarded.
+// A child program with its standard input kept open (PelkoHost ends with the end of its input), its
+// standard output discarded or, with keepOutput, readable from output.
 struct Child
 {
     pid_t pid = -1;
     int input = -1;
+    int output = -1;
 
-    Child(const std::vector<std::string>& arguments)
+    Child(const std::vector<std::string>& arguments, bool keepOutput = false)
     {
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
@@ -64,14 +68,15 @@ struct Child
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         int pipeEnds[2];
-        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        int outputEnds[2] = {-1, -1};
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0 || (keepOutput && pipe2(outputEnds, O_CLOEXEC) != 0))
             return;
         const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
         pid = fork();
         if (pid == 0)
         {
             dup2(pipeEnds[0], 0);
-            dup2(null, 1);
+            dup2(keepOutput ? outputEnds[1] : null, 1);
             dup2(null, 2);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
@@ -79,6 +84,11 @@ struct Child
         close(null);
         close(pipeEnds[0]);
         input = pipeEnds[1];
+        if (keepOutput)
+        {
+            close(outputEnds[1]);
+            output = outputEnds[0];
+        }
     }
     ~Child()
     {
@@ -89,6 +99,8 @@ struct Child
         }
         if (input >= 0)
             close(input);
+        if (output >= 0)
+            close(output);
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -163,6 +175,32 @@ bool awaitPrompt(uint16_t port)
         text.append(buffer, static_cast<size_t>(received));
     close(socket);
     return text == PROMPT;
+}
+
+// Reads whole lines from the descriptor until one equals line; false at the end of the output or when it
+// does not come within 10 s. Bytes after that line stay in pending for the next call.
+bool awaitLine(int descriptor, const std::string& line, std::string& pending)
+{
+    const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::seconds(10);
+    for (;;)
+    {
+        for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n'))
+        {
+            const bool found = pending.compare(0, end, line) == 0 && end == line.size();
+            pending.erase(0, end + 1);
+            if (found)
+                return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        pollfd readable{descriptor, POLLIN, 0};
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t count = read(descriptor, buffer, sizeof buffer);
+        if (count <= 0)
+            return false;
+        pending.append(buffer, static_cast<size_t>(count));
+    }
 }
 
 // The CPU time of a process so far, from /proc/<pid>/stat (user and system time), in seconds.
@@ -255,6 +293,41 @@ void StartToTelnetPrompt(benchmark::State& state, const std::string& program)
     }
 }
 
+// Starts the program on the root folder and waits until its start is done; the time from START to then,
+// or a negative one when the program did not get there.
+double timeStart(const std::string& program, const RootFolder& root)
+{
+    Child host(hostArguments(program, root), true);
+    std::string pending;
+    if (!awaitLine(host.output, "Status: Initializing ...", pending))
+        return -1;
+    const SteadyClock::time_point started = SteadyClock::now();
+    if (!awaitLine(host.output, "Status: ", pending))
+        return -1;
+    return std::chrono::duration<double>(SteadyClock::now() - started).count();
+}
+
+// Each start on a root folder that a first, unmeasured start has filled, as the program mostly starts.
+void StartToAllInitPhases(benchmark::State& state, const std::string& program)
+{
+    RootFolder root;
+    if (timeStart(program, root) < 0)
+    {
+        state.SkipWithError("the program did not finish its first start");
+        return;
+    }
+    for (auto _ : state)
+    {
+        const double seconds = timeStart(program, root);
+        if (seconds < 0)
+        {
+            state.SkipWithError("the program did not finish its start");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
 void BareStartToPrompt(benchmark::State& state)
 {
     for (auto _ : state)
@@ -323,6 +396,10 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kSecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("StartToTelnetPrompt/" + program).c_str(), StartToTelnetPrompt, program)
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+        benchmark::RegisterBenchmark(("StartToAllInitPhases/" + program).c_str(), StartToAllInitPhases, program)
             ->Iterations(5)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();

@@ -36,10 +36,11 @@ public:
     // Waits at most timeoutMs for the thread to have returned from its function (or to have ended
     // without it); true when it has.
     bool Wait(uint32_t timeoutMs) const;
-    // The kernel's id of the thread (decimal in listings).
+    // The kernel's id of the thread (decimal in listings); waits until the new thread has first run.
     long GetThreadId() const;
     size_t GetStackSize() const;
-    // Best effort; never fails the caller.
+    // Best effort; never fails the caller. Before the new thread has first run it takes the priority
+    // itself, still before its gate opens.
     void SetPriority(ThreadPriority priority);
     // The kernel's id of the calling thread.
     static long CurrentThreadId();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "Event.h"
 
@@ -25,8 +26,9 @@ constexpr size_t SANITIZER_STACK_SIZE = 0;
 enum class GateState { Closed, Run, DoNotRun };
 }  // namespace
 
-// What the thread and its Thread object share: the gate, the thread's id and the end flag. The thread
-// keeps it alive until it has ended, so the Thread object can go at any time.
+// What the thread and its Thread object share: the gate, the thread's id, a priority asked for before
+// the thread knew its id, and the end flag. The thread keeps it alive until it has ended, so the Thread
+// object can go at any time.
 struct Thread::Control
 {
     Thread::Function function = nullptr;
@@ -36,6 +38,7 @@ struct Thread::Control
     GateState gate = GateState::Closed;
     long threadId = 0;
     bool idKnown = false;
+    std::optional<ThreadPriority> pendingPriority;
     Event ended{Event::Reset::Manual, false};
 };
 
@@ -59,12 +62,6 @@ Thread::Thread(Function function, void* argument, size_t requestedStackSize)
         control.reset();
     }
     pthread_attr_destroy(&attributes);
-    if (!control)
-        return;
-
-    // The thread reports its kernel id before it waits at the gate.
-    std::unique_lock<std::mutex> lock(control->mutex);
-    control->changed.wait(lock, [this] { return control->idKnown; });
 }
 
 Thread::~Thread() = default;
@@ -77,8 +74,12 @@ void* Thread::Start(void* argument)
     GateState gate;
     {
         std::unique_lock<std::mutex> lock(control->mutex);
+        // The thread reports its kernel id, and takes a priority asked for until then, before it waits
+        // at the gate; its creator goes on meanwhile.
         control->threadId = static_cast<long>(syscall(SYS_gettid));
         control->idKnown = true;
+        if (control->pendingPriority)
+            ApplyThreadPriority(control->threadId, *control->pendingPriority);
         control->changed.notify_all();
         control->changed.wait(lock, [&] { return control->gate != GateState::Closed; });
         gate = control->gate;
@@ -123,7 +124,11 @@ bool Thread::Wait(uint32_t timeoutMs) const
 
 long Thread::GetThreadId() const
 {
-    return control ? control->threadId : 0;
+    if (!control)
+        return 0;
+    std::unique_lock<std::mutex> lock(control->mutex);
+    control->changed.wait(lock, [this] { return control->idKnown; });
+    return control->threadId;
 }
 
 size_t Thread::GetStackSize() const
@@ -133,8 +138,13 @@ size_t Thread::GetStackSize() const
 
 void Thread::SetPriority(ThreadPriority priority)
 {
-    if (control)
+    if (!control)
+        return;
+    std::lock_guard<std::mutex> lock(control->mutex);
+    if (control->idKnown)
         ApplyThreadPriority(control->threadId, priority);
+    else
+        control->pendingPriority = priority;
 }
 
 long Thread::CurrentThreadId()

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,7 @@ struct Probe
     std::atomic<bool> release{false};
     std::atomic<long> threadId{0};
     std::atomic<size_t> stack{0};
+    std::atomic<int> nice{0};
 };
 
 void body(void* argument)
@@ -31,6 +33,7 @@ void body(void* argument)
         probe->stack = size;
         pthread_attr_destroy(&attributes);
     }
+    probe->nice = getpriority(PRIO_PROCESS, 0);
     probe->ran = true;
     while (!probe->release)
         std::this_thread::yield();
@@ -113,4 +116,24 @@ TEST(ThreadTest, SettingAPriorityNeverFails)
         thread.SetPriority(priority);
     thread.Resume();
     EXPECT_TRUE(thread.Wait(5000));
+}
+
+// The creator does not wait for the new thread: a priority set at once is taken by the thread itself
+// before its function runs, one set later directly. The lowest one is a nice value that anyone may take
+// (a program started with a higher nice value keeps that one).
+TEST(ThreadTest, APrioritySetBeforeOrAfterTheThreadFirstRanHoldsWhenItsFunctionRuns)
+{
+    for (const bool afterFirstRun : {false, true})
+    {
+        SCOPED_TRACE(afterFirstRun);
+        Probe probe;
+        probe.release = true;
+        Thread thread(&body, &probe, 2000);
+        if (afterFirstRun)
+            EXPECT_GT(thread.GetThreadId(), 0);
+        thread.SetPriority(ThreadPriority::Lowest);
+        thread.Resume();
+        EXPECT_TRUE(thread.Wait(5000));
+        EXPECT_GE(probe.nice, ThreadPriorityToNice(ThreadPriority::Lowest));
+    }
 }

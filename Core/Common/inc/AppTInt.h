@@ -47,6 +47,9 @@ private:
     void runLoop() override;
     // Sleeps ms in pieces, handling the signals after each piece; false when the process ends.
     bool waitFor(uint32_t ms);
+    // Waits at most ms for a signal, a fast-semaphore count or a terminate from another process, and
+    // takes nothing; false when the process ends.
+    bool awaitWork(uint32_t ms);
     // Sleeps until a signal comes and handles it with the signals after it, serving the fast counts
     // that come meanwhile; false when the process ends.
     bool restUntilSignal();

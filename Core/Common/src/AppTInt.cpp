@@ -73,7 +73,7 @@ void AppTInt::terminate()
     if (looping())
     {
         setState(STATE_STOP_REQUESTED);
-        // A resting loop waits for work: it looks at its state again.
+        // A loop that waits for work (resting, or before or after its ticks) looks at its state again.
         ProcessWait::Wake(GetPid());
         state.wait(STATE_STOP_REQUESTED);
     }
@@ -102,6 +102,12 @@ bool AppTInt::waitFor(uint32_t ms)
     return true;
 }
 
+bool AppTInt::awaitWork(uint32_t ms)
+{
+    ProcessWait::AwaitWork(static_cast<int32_t>(ms));
+    return looping();
+}
+
 bool AppTInt::restUntilSignal()
 {
     while (looping())
@@ -125,11 +131,17 @@ void AppTInt::runLoop()
     bool wait = true;
     while (looping())
     {
-        // Ticks keep to their due times only while running; before and after, the thread takes its
-        // signals once a period.
-        const uint32_t sleepMs = state == STATE_RUNNING ? schedule.sleepBeforeNext(OSUtil::GetMsTicks()) : period;
-        if (wait && !waitFor(sleepMs))
-            break;
+        // Ticks keep to their due times only while running. Before and after there are none: the thread
+        // takes its signals at least once a period, and a signal (such as a phase of the core's start or
+        // stop) ends the wait at once.
+        if (wait)
+        {
+            const bool goesOn = state == STATE_RUNNING
+                                    ? waitFor(schedule.sleepBeforeNext(OSUtil::GetMsTicks()))
+                                    : awaitWork(period);
+            if (!goesOn)
+                break;
+        }
         if (!processSignals())
             break;
         if (state != STATE_RUNNING)

@@ -2,6 +2,7 @@
 #include "AppInt.h"
 #include "AppTInt.h"
 #include "CoreConfiguration.h"
+#include "DeInitSignal.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "IntControlSignal.h"
@@ -149,14 +150,14 @@ protected:
         FunctionProcess runner("TickTestRunner", body, block);
         EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); }));
     }
-    // A started 4 ms ticker, registered with the init signal of the block.
-    void MakeTicker(bool interruptsOpen)
+    // A started ticker (of 4 ms unless given), registered with the init signal of the block.
+    void MakeTicker(bool interruptsOpen, uint32_t periodMs = 4)
     {
         InBlock([&] {
             core->SetInterruptsOpen(interruptsOpen);
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
-            ticker = std::make_unique<CountingTicker>(4);
+            ticker = std::make_unique<CountingTicker>(periodMs);
             AppProcess::SetInitSignal(nullptr);
             ticker->Start();
         });
@@ -194,6 +195,27 @@ TEST_F(TickProcessTest, ATickerHandlesSignalsButTicksOnlyOnceTheCoreHasOpenedIts
     EXPECT_TRUE(core->InterruptsOpen());
     EXPECT_EQ(AppIntProcessBase::STATE_RUNNING, ticker->getState());
     EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 3; }));
+}
+
+TEST_F(TickProcessTest, BeforeAndAfterItsTicksATickerHandlesSignalsAndPhasesAndEndsOnTerminate)
+{
+    // A period far longer than the test: only the signals, and terminate, end the ticker's waits.
+    MakeTicker(false, 600000);
+    EXPECT_EQ(0, Probe());
+    DeInitSignal* deinitSignal = nullptr;
+    InBlock([&] {
+        deinitSignal = new DeInitSignal(block, 0);
+        deinitSignal->copyPids(initSignal);
+        runDeInitPhase(3, deinitSignal);
+    });
+    EXPECT_EQ(AppIntProcessBase::STATE_DEINIT, ticker->getState());
+    const int stopped = Probe();
+    InBlock([&] { runDeInitPhase(4, deinitSignal); });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(stopped, Probe());
+    deinitSignal->free();
+    ticker->terminate();
+    EXPECT_EQ(AppIntProcessBase::STATE_TERMINATED, ticker->getState());
 }
 
 TEST_F(TickProcessTest, StopEndsTheTicksWhileSignalsAreStillHandledAndStartResumesThem)

@@ -4,7 +4,8 @@
 
 // Which process is the diagnosis process of each block: its thread enters it when it starts, and it is
 // taken out when the process object goes. The core main of a dynamic core waits for its block's entry
-// before it creates its further processes. At most 100 blocks; any thread may call every function.
+// before it creates its further processes; every change wakes the waits of StateWait. At most 100 blocks;
+// any thread may call every function.
 namespace DiagPidTable
 {
 // The pid entered for the calling block; -1 when it has none.

@@ -3,6 +3,7 @@
 #include "BlockMap/BlockMap.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "StateWait.h"
 
 namespace
 {
@@ -33,10 +34,14 @@ void DiagPidTable::unregisterDiagPid() { setDiagPid(OSUtil::GetCurrentBlock(), -
 
 void DiagPidTable::setDiagPid(int32_t block, int32_t pid)
 {
-    Table& entries = table();
-    MutexLock guard(entries.lock);
-    if (pid == -1)
-        entries.pids.Remove(block);
-    else
-        entries.pids.Insert(block, pid);
+    {
+        Table& entries = table();
+        MutexLock guard(entries.lock);
+        if (pid == -1)
+            entries.pids.Remove(block);
+        else
+            entries.pids.Insert(block, pid);
+    }
+    // A core main waits for its block's entry.
+    StateWait::Notify();
 }

@@ -12,6 +12,7 @@
 #include "InitSignal.h"
 #include "OSUtil.h"
 #include "ServiceSlot.h"
+#include "StateWait.h"
 #include "TraceForced.h"
 #include "VersionInfo.h"
 #include "VersionInfoExtended.h"
@@ -25,7 +26,6 @@ constexpr const char* PRS_FORMAT = "%s %s %s";
 constexpr const char* PRS_FIRST_ENTRY = "Possible Remote Services";
 constexpr int PRS_STORAGE = 0;
 constexpr int PRS_ENTRIES = 50;
-constexpr uint32_t DIAG_POLL_MS = 20;
 
 // The "PRS" buffer of each block with a core main.
 struct RemoteServiceBuffers
@@ -173,10 +173,9 @@ void DynamicCoreMain::initPhase1(InitSignal* initSignal)
     // module-like core to group 1 and starts the controller.
     eventControllerInstance = makeGroup("EventController", initSignal);
     // The core's further processes come once the diagnosis process has entered the block in its table,
-    // which its thread does at its start.
+    // which its thread does at its start; the entry wakes the wait. Ending the core's manager ends it.
     if (addPart("DiagProcess"))
-        while (DiagPidTable::getDiagPid() == -1)
-            OSUtil::Delay(DIAG_POLL_MS);
+        StateWait::WaitUntil([] { return DiagPidTable::getDiagPid() != -1; }, OSUtil::WAIT_INFINITE);
     // The system state machines, sent to the event controller while it takes registrations.
     makeGroup("SystemStm", initSignal);
     addPart("MoCuProcess");

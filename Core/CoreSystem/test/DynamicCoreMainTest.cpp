@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -297,6 +298,55 @@ TEST_F(DynamicCoreMainTest, AMissingPartIsLeftOutAndTheOthersFollowInOrder)
     EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "DynamicMiscMain"));
     ASSERT_TRUE(Init(6));
     ASSERT_TRUE(Deinit(6));
+}
+
+// The part "DiagProcess" as a process that never enters the block in the diagnosis table, for the
+// life of the object: the test enters it, or ends the core while it waits.
+class SilentDiagnosis final : public DynamicProcessMaker
+{
+public:
+    SilentDiagnosis() : previous(DynamicCoreParts::InstallProcess("DiagProcess", this)) {}
+    ~SilentDiagnosis() { DynamicCoreParts::InstallProcess("DiagProcess", previous); }
+    SilentDiagnosis(const SilentDiagnosis&) = delete;
+    SilentDiagnosis& operator=(const SilentDiagnosis&) = delete;
+    AppProcess* create(const DynamicCoreSetup&) override { return new PartProcess("DiagProcess"); }
+
+private:
+    DynamicProcessMaker* previous;
+};
+
+TEST_F(DynamicCoreMainTest, PhaseOneHoldsUntilTheDiagnosisProcessHasEnteredTheBlockAndThenGoesOnInOrder)
+{
+    const SilentDiagnosis silent;
+    TestFactory::coreTypeToMake = 4;
+    Launch(createDynamicCoreManager("P5162K_LocalManager", block, &TestFactory::make, "P5162K"));
+    CoreLog::Take();
+    std::future<bool> phaseOne = std::async(std::launch::async, [this] { return Init(1); });
+    ASSERT_TRUE(WaitUntil([] { return CoreLog::Contains("DiagProcess"); }));
+    EXPECT_FALSE(CoreLog::Contains("SystemStm"));
+    DiagPidTable::setDiagPid(block, 4711);
+    EXPECT_TRUE(phaseOne.get());
+    DiagPidTable::setDiagPid(block, -1);
+    Log expected = Join({BASE_START, BASE_PROCESSES, {"LoadCuProcess"}, MainParts(true, true, false)});
+    expected.erase(std::find(expected.begin(), expected.end(), "DiagProcess entered"));
+    EXPECT_EQ(expected, PartsLog());
+    ASSERT_TRUE(Init(6));
+    ASSERT_TRUE(Deinit(6));
+}
+
+TEST_F(DynamicCoreMainTest, EndingTheCoreWhileItWaitsForTheDiagnosisProcessEndsItsThread)
+{
+    const SilentDiagnosis silent;
+    TestFactory::coreTypeToMake = 4;
+    Launch(createDynamicCoreManager("P5162K_LocalManager", block, &TestFactory::make, "P5162K"));
+    RunAsProcess([this] {
+        auto* request = new CoreManagementInitSignal;
+        request->setPhase(1);
+        OSUtil::Send(request, manager->getPid());
+    });
+    ASSERT_TRUE(WaitUntil([] { return CoreLog::Contains("DiagProcess"); }));
+    EXPECT_TRUE(OSUtil::KillProcess(manager->getPid(), 5000));
+    EXPECT_FALSE(CoreLog::Contains("SystemStm"));
 }
 
 TEST_F(DynamicCoreMainTest, TheCoreFolderOnTheRamDriveGoesAtDeinitSix)

@@ -24,10 +24,10 @@ public:
     // Sleeps ms milliseconds (a safe point before and after; a kill ends the sleep and the caller). A
     // point where the caller may be ended.
     static void Sleep(uint32_t ms);
-    // Waits until the caller has a signal queued or a fast-semaphore count, or is woken (Wake), and
-    // takes nothing; answers at once when one of them is there already. A point where the caller may be
-    // ended.
-    static void AwaitWork();
+    // Waits until the caller has a signal queued or a fast-semaphore count, or is woken (Wake), or
+    // timeoutMs passed (-1: without limit), and takes nothing; answers at once when one of them is there
+    // already. A point where the caller may be ended.
+    static void AwaitWork(int32_t timeoutMs = -1);
     // Ends the wait for work of process pid in progress, or else its next one, so that it looks again at
     // what it waits for.
     static void Wake(int32_t pid);

@@ -69,7 +69,6 @@ int32_t createProcess(RunnableBase* owner, const char* name, uint32_t stackSize,
         delete handed;
         return -1;
     }
-    record->threadId = record->thread->GetThreadId();
     record->thread->SetPriority(hostPriority(priority));
     ProcessTable::Instance().Enter(record);
     record->thread->Resume();

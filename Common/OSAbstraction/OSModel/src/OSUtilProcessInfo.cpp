@@ -119,7 +119,7 @@ std::vector<OSUtil::tProcessEntry> OSUtil::GetProcessEntries()
 {
     std::vector<tProcessEntry> entries;
     ProcessTable::Instance().ForEach([&entries](const ProcessTable::RecordPtr& record) {
-        entries.push_back({record->pid, record->block, record->threadId, record->name});
+        entries.push_back({record->pid, record->block, record->kernelThreadId(), record->name});
     });
     return entries;
 }

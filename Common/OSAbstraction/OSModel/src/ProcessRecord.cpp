@@ -11,6 +11,11 @@
 ProcessRecord::ProcessRecord() = default;
 ProcessRecord::~ProcessRecord() = default;
 
+long ProcessRecord::kernelThreadId() const
+{
+    return thread ? thread->GetThreadId() : threadId;
+}
+
 void ProcessRecord::notifyResumed()
 {
     std::lock_guard<std::mutex> lock(controlMutex);

@@ -35,7 +35,7 @@ struct ProcessRecord
     int fastCount = 0;                         // table lock; NO_FAST_SEM without semaphore
     int32_t block = 0;
     int32_t userValue = 0;
-    long threadId = 0;
+    long threadId = 0;  // of an external process; kernelThreadId answers for every record
     void (*entry)() = nullptr;
     uint32_t period = 0;
     OSUtil::CallMode callMode = OSUtil::CallMode::NONE;  // touched only by the record's own interrupt thread
@@ -66,6 +66,8 @@ struct ProcessRecord
     std::stop_source fastWake;  // controlMutex; stopped by a wake, replaced by the next wait that sees it
 
     bool isExternal() const { return !thread; }
+    // The kernel's id of the record's thread; waits until a new thread has first run.
+    long kernelThreadId() const;
     bool isStopped() const
     {
         return kind != OSUtil::ProcessKind::INTERRUPT && suspendCount.load(std::memory_order_acquire) > 0;

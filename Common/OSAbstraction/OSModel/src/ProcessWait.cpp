@@ -1,5 +1,6 @@
 #include "ProcessWait.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -107,7 +108,7 @@ void ProcessWait::Sleep(uint32_t ms)
     SafePoint();
 }
 
-void ProcessWait::AwaitWork()
+void ProcessWait::AwaitWork(int32_t timeoutMs)
 {
     SafePoint();
     ProcessRecord* record = ProcessTable::Current();
@@ -120,11 +121,14 @@ void ProcessWait::AwaitWork()
         if (!record->workWake.exchange(false, std::memory_order_seq_cst) && record->queue.IsEmpty() &&
             OSUtil::GetFastSemValue(record->pid) <= 0 && !KillPending())
         {
-            // Nothing but the token ends this wait.
+            // Nothing but the token or the time-out ends this wait.
             std::mutex mutex;
             std::condition_variable_any untilWoken;
             std::unique_lock<std::mutex> lock(mutex);
-            untilWoken.wait(lock, woken, [] { return false; });
+            if (timeoutMs < 0)
+                untilWoken.wait(lock, woken, [] { return false; });
+            else
+                untilWoken.wait_for(lock, woken, std::chrono::milliseconds(timeoutMs), [] { return false; });
         }
     }
     SafePoint();

@@ -266,6 +266,30 @@ TEST(ProcessTest, AWaitForWorkEndsOnASignalACountOrAWakeAlsoOneGivenBeforeIt)
     EXPECT_EQ(ProbeSig::alive, 0);
 }
 
+TEST(ProcessTest, ATimedWaitForWorkEndsOnceItsTimeHasPassedAndBeforeOnASignal)
+{
+    for (const int32_t timeoutMs : {1, 600000})
+    {
+        SCOPED_TRACE(timeoutMs);
+        RecordingProcess owner;
+        std::atomic<bool> waiting{false};
+        std::atomic<bool> ended{false};
+        owner.onStart = [&] {
+            waiting = true;
+            ProcessWait::AwaitWork(timeoutMs);
+            ended = true;
+        };
+        int32_t pid = OSUtil::CreateProcess(&owner, "AwaitingWork", 4000, 25, 0, 0);
+        OSUtil::StartProcess(pid);
+        ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
+        if (timeoutMs > 1)
+            OSUtil::Send(new ProbeSig(1), pid);
+        EXPECT_TRUE(WaitUntil([&] { return ended.load(); }));
+        EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+    }
+    EXPECT_EQ(ProbeSig::alive, 0);
+}
+
 TEST(ProcessTest, KillDuringOnThreadStartEndsRightAfterIt)
 {
     RecordingProcess owner;
