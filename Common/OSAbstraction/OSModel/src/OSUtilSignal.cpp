@@ -23,7 +23,8 @@ const int FAST_OR_SYNC_ACK[] = {2, static_cast<int>(SigFast::CLASS_ID), static_c
 // says. A wait that finds nothing while a kill is pending ends the caller.
 QueueElement* takeElement(ProcessRecord& record, const int* filter, int32_t timeoutMs)
 {
-    const uint64_t deadline = Clock::DeadlineAfterMs(timeoutMs < 0 ? 0 : static_cast<uint32_t>(timeoutMs));
+    // Only a receive with a time limit reads the clock.
+    const uint64_t deadline = timeoutMs > 0 ? Clock::DeadlineAfterMs(static_cast<uint32_t>(timeoutMs)) : 0;
     ProcessWait::HaltWhileStopped();
     QueueElement* element = nullptr;
     if (timeoutMs == 0)

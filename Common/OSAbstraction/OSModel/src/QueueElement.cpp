@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "BlockPool.h"
 #include "SigBase.h"
 #include "SigPlain.h"
 #include "SignalCodec.h"
@@ -10,9 +11,17 @@
 
 namespace
 {
+// The elements of sent signal objects, the one form without payload, come from a pool: a stream of
+// sends makes and frees one element per signal, on two threads.
+BlockPool& elementPool()
+{
+    static BlockPool* pool = new BlockPool(sizeof(QueueElement));
+    return *pool;
+}
+
 QueueElement* allocate(uint32_t payloadBytes, QueueElement::Form form, uint32_t classWord)
 {
-    void* block = ::operator new(sizeof(QueueElement) + payloadBytes);
+    void* block = elementPool().Allocate(sizeof(QueueElement) + payloadBytes);
     auto* element = new (block) QueueElement;
     element->sender = 0;
     element->destination = 0;
@@ -87,6 +96,7 @@ void QueueElement::Discard(QueueElement* element, int32_t ownerPid)
 
 void QueueElement::Free(QueueElement* element)
 {
+    const size_t bytes = sizeof(QueueElement) + element->length;
     element->~QueueElement();
-    ::operator delete(element);
+    elementPool().Free(element, bytes);
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Clock.h"
+#include "Prefetch.h"
 #include "QueueElement.h"
 #include "SigFast.h"
 
@@ -14,6 +15,8 @@ constexpr uint64_t STREAM_GAP_NS = 10000;
 constexpr uint64_t STREAM_WATCH_NS = 10000;
 // Looks at the queue this many times between two reads of the clock while it watches.
 constexpr int LOOKS_PER_CLOCK_READ = 32;
+// Bytes of a taken signal fetched ahead: the header of most signals.
+constexpr size_t SIGNAL_PREFETCH = 128;
 
 // Stands in the incoming list of a closed queue; never taken or freed.
 QueueElement closedMark{};
@@ -80,8 +83,11 @@ bool ReceiveQueue::Append(QueueElement* element)
     } while (!incoming.compare_exchange_weak(newest, element, std::memory_order_seq_cst,
                                              std::memory_order_relaxed));
     // Appends from other threads may have read an earlier time: that gap counts as none.
+    // streaming is only written when it changes: its receiver reads it often.
     const uint64_t before = lastAppend.exchange(now, std::memory_order_relaxed);
-    streaming.store(now < before || now - before <= STREAM_GAP_NS, std::memory_order_relaxed);
+    const bool stream = now < before || now - before <= STREAM_GAP_NS;
+    if (streaming.load(std::memory_order_relaxed) != stream)
+        streaming.store(stream, std::memory_order_relaxed);
     // A receiver counts itself as waiting before it looks at the list a last time, and this append
     // reads the count after its push: one of the two sees the other. Only a waiting receiver needs the
     // (costly) wake-up; taking the wait lock first means it is inside its wait by then.
@@ -108,8 +114,13 @@ QueueElement* ReceiveQueue::takeFrom(size_t from, const int* filter)
         if (Passes(filter, (*it)->classWord))
         {
             QueueElement* element = *it;
-            taken.erase(it);
+            const auto next = taken.erase(it);
             takenFast -= fastCountOf(element);
+            // The next signal was written by its sender on another thread, and its receiver writes it
+            // too (at the latest when it is freed): fetching its first lines now lets that transfer run
+            // while this one is handled.
+            if (next != taken.end() && (*next)->signal != nullptr)
+                PrefetchForWriting((*next)->signal, SIGNAL_PREFETCH);
             return element;
         }
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Mutex.h"
+#include "Prefetch.h"
 
 struct QueueElement;
 
@@ -72,19 +73,21 @@ private:
     // Wakes a waiting receiver so that it sees a pending kill.
     void wake();
 
-    mutable Mutex mutex;
+    // The receiver's part, on cache lines of its own: senders only touch the incoming list, the waiter
+    // count and the stream fields.
+    alignas(CACHE_LINE) mutable Mutex mutex;
     std::deque<QueueElement*> taken GUARDED_BY(mutex);
     int takenFast GUARDED_BY(mutex) = 0;
     // Moves of the incoming list to the taken part so far (changed under mutex).
     std::atomic<uint32_t> moves{0};
 
     // Newest first, linked through QueueElement::next; the closed mark once the queue is closed.
-    std::atomic<QueueElement*> incoming{nullptr};
+    alignas(CACHE_LINE) std::atomic<QueueElement*> incoming{nullptr};
     // Threads blocked in Take: an append wakes the condition only when there is one.
     std::atomic<int> waiters{0};
     Mutex waitMutex;
     std::condition_variable arrived;
-    // When the last element came, and whether it came close after the one before.
-    std::atomic<uint64_t> lastAppend{0};
+    // When the last element came, and whether it came close after the one before; written by the senders.
+    alignas(CACHE_LINE) std::atomic<uint64_t> lastAppend{0};
     std::atomic<bool> streaming{false};
 };

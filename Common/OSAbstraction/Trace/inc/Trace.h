@@ -68,8 +68,7 @@ void TraceRawMessage(const char* text);
         const uint32_t traceLevelBit = TRACE_LEVEL_BIT(level);                                 \
         if (TraceScopeWantsLevel((scope), traceLevelBit))                                      \
         {                                                                                      \
-            TraceBlockMasks traceMasks;                                                        \
-            (scope).copyBlockMasks(traceMasks);                                                \
+            const TraceBlockMasks traceMasks = (scope).copyOfBlockMasks();                     \
             if (TraceIsEnabled(traceLevelBit, traceMasks))                                     \
             {                                                                                  \
                 SigTraceStream* traceLine = TraceBegin(__FILE__, __LINE__);                    \
@@ -88,8 +87,7 @@ void TraceRawMessage(const char* text);
     {                                                                                          \
         if (((scope).getMask() & TraceScope::DATA) != 0)                                       \
         {                                                                                      \
-            TraceBlockMasks traceMasks;                                                        \
-            (scope).copyBlockMasks(traceMasks);                                                \
+            const TraceBlockMasks traceMasks = (scope).copyOfBlockMasks();                     \
             if (TraceIsMaskEnabled(TraceScope::DATA, traceMasks))                              \
                 TraceData(__FILE__, __LINE__, (data), (length), traceMasks);                   \
         }                                                                                      \
@@ -101,8 +99,7 @@ void TraceRawMessage(const char* text);
     {                                                                                          \
         if (((scope).getMask() & TraceScope::VAR) != 0)                                        \
         {                                                                                      \
-            TraceBlockMasks traceMasks;                                                        \
-            (scope).copyBlockMasks(traceMasks);                                                \
+            const TraceBlockMasks traceMasks = (scope).copyOfBlockMasks();                     \
             if (TraceIsMaskEnabled(TraceScope::VAR, traceMasks))                               \
                 TraceVar((variable), #variable, __FILE__, __LINE__, traceMasks);               \
         }                                                                                      \
@@ -114,8 +111,7 @@ void TraceRawMessage(const char* text);
     {                                                                                          \
         if (((scope).getMask() & TraceScope::INT) != 0)                                        \
         {                                                                                      \
-            TraceBlockMasks traceMasks;                                                        \
-            (scope).copyBlockMasks(traceMasks);                                                \
+            const TraceBlockMasks traceMasks = (scope).copyOfBlockMasks();                     \
             if (TraceIsMaskEnabled(TraceScope::INT, traceMasks))                               \
                 TraceRawMessage(text);                                                         \
         }                                                                                      \

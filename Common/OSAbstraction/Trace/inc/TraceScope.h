@@ -45,6 +45,8 @@ public:
 
     // Copies the per-block masks into out (which is emptied first); false when no block has a mask.
     bool copyBlockMasks(TraceBlockMasks& out) const;
+    // A copy of the per-block masks, empty when no block has a mask; what a trace site routes its line by.
+    TraceBlockMasks copyOfBlockMasks() const;
     // The mask of one block; 0 when it has none.
     uint32_t getBlockMask(int32_t block) const;
 

@@ -2,6 +2,8 @@
 
 #include "SignalType.h"
 
+static_assert(sizeof(SigTraceStream) <= SigTrace::POOLED_SIZE, "every line object comes from the line pool");
+
 TYPED_OBJECT_DEFINE(SigTraceStream, SigTrace, SignalType::KIND_SIGNAL, SigTraceStream::CLASS_ID,
                     "SigTraceStream", &newTypedObject<SigTraceStream>)
 

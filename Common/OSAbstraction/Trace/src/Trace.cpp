@@ -133,15 +133,17 @@ bool TraceIsScopeMaskEnabled(const TraceScope& scope, uint32_t bits)
 {
     if (!hasAll(scope.getMask(), bits))
         return false;
-    TraceBlockMasks masks;
-    scope.copyBlockMasks(masks);
+    const TraceBlockMasks masks = scope.copyOfBlockMasks();
     return TraceIsMaskEnabled(bits, masks);
 }
 
 SigTraceStream* TraceBegin(const char* file, int line)
 {
     SigTraceStream* traceLine = new SigTraceStream();
-    traceLine->stream() << buildPrefix(file, line);
+    // Most lines have no prefix: they spare the stream's insertion.
+    const std::string prefix = buildPrefix(file, line);
+    if (!prefix.empty())
+        traceLine->stream() << prefix;
     return traceLine;
 }
 

@@ -27,8 +27,7 @@ void TraceFlowGuard::traceFlow(const char* format) const
 {
     if ((scope.getMask() & TraceScope::FLOW) == 0)
         return;
-    TraceBlockMasks masks;
-    scope.copyBlockMasks(masks);
+    const TraceBlockMasks masks = scope.copyOfBlockMasks();
     if (!TraceIsMaskEnabled(TraceScope::FLOW, masks))
         return;
     SigTraceText* line = TraceBeginText(__FILE__, __LINE__);

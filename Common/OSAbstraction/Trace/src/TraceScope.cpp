@@ -71,18 +71,21 @@ void TraceScope::updateMask(uint32_t clearBits, uint32_t setBits)
 
 bool TraceScope::copyBlockMasks(TraceBlockMasks& out) const
 {
-    const MaskTable* table = blockMasks.load(std::memory_order_acquire);
-    if (table == nullptr)
-    {
-        out = TraceBlockMasks();
-        return false;
-    }
-    std::shared_lock<std::shared_mutex> guard(table->lock);
-    out = table->masks;
+    out = copyOfBlockMasks();
     for (int index = 0; index < TraceBlockMasks::SLOT_COUNT; ++index)
         if (out.SlotAt(index).block != TraceBlockMasks::FREE_BLOCK)
             return true;
     return false;
+}
+
+// Made as the copy of the table, so that a trace site's masks are built once and not emptied first.
+TraceBlockMasks TraceScope::copyOfBlockMasks() const
+{
+    const MaskTable* table = blockMasks.load(std::memory_order_acquire);
+    if (table == nullptr)
+        return TraceBlockMasks();
+    std::shared_lock<std::shared_mutex> guard(table->lock);
+    return table->masks;
 }
 
 uint32_t TraceScope::getBlockMask(int32_t block) const

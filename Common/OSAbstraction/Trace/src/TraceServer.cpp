@@ -62,6 +62,9 @@ struct ServerState
     std::atomic<bool> outputChanging{false};
     BlockMap<int32_t> outputs GUARDED_BY(outputLock);
     BlockMap<int32_t> usbOutputs GUARDED_BY(outputLock);
+    // Raised by every change once it holds the output lock, so that the outputs each thread keeps of its
+    // block are read again on its next line.
+    std::atomic<uint64_t> outputGeneration{0};
 
     std::atomic<uint32_t> delivered{0};
     std::atomic<uint32_t> lost{0};
@@ -169,7 +172,49 @@ void changeOutputTables(Change change)
     while (!server.outputLock.TryLock())
         OSUtil::Delay(TABLE_CHANGE_POLL_MS);
     MutexLock writing(server.outputLock, std::adopt_lock);
+    server.outputGeneration.fetch_add(1);
     change(server.outputs, server.usbOutputs);
+}
+
+// The output processes of one block, kept per thread (a thread's lines nearly always go to its own
+// block), so that a line reads the tables only after a change.
+struct BlockOutputs
+{
+    uint64_t generation = 0;
+    int32_t block = BlockMap<int32_t>::FREE_BLOCK;
+    bool known = false;
+    int32_t usbPid = 0;
+    int32_t outPid = 0;
+};
+
+// The outputs of the block; false (nothing read) whenever readOutputTables would read nothing.
+bool outputsOf(int32_t block, int32_t& usbPid, int32_t& outPid)
+{
+    thread_local BlockOutputs kept;
+    ServerState& server = state();
+    // The generation is read before the announcement: a line that finds no change announced and the kept
+    // generation reads what a line holding the lock before that change would have read.
+    const uint64_t generation = server.outputGeneration.load();
+    if (server.outputChanging.load())
+        return false;
+    if (!kept.known || kept.block != block || kept.generation != generation)
+    {
+        const bool read = readOutputTables([&](const BlockMap<int32_t>& outputs, const BlockMap<int32_t>& usbOutputs) {
+            kept.usbPid = lookup(usbOutputs, block);
+            kept.outPid = lookup(outputs, block);
+        });
+        if (!read)
+        {
+            kept.known = false;
+            return false;
+        }
+        kept.generation = generation;
+        kept.block = block;
+        kept.known = true;
+    }
+    usbPid = kept.usbPid;
+    outPid = kept.outPid;
+    return true;
 }
 
 void deliverToBlock(int32_t block, const std::string& text)
@@ -179,11 +224,7 @@ void deliverToBlock(int32_t block, const std::string& text)
         return;
     int32_t usbPid = 0;
     int32_t outPid = 0;
-    const bool read = readOutputTables([&](const BlockMap<int32_t>& outputs, const BlockMap<int32_t>& usbOutputs) {
-        usbPid = lookup(usbOutputs, block);
-        outPid = lookup(outputs, block);
-    });
-    if (!read)
+    if (!outputsOf(block, usbPid, outPid))
     {
         server.lost.fetch_add(1);
         return;

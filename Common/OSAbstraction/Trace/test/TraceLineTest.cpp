@@ -68,6 +68,21 @@ TEST_F(TraceLineTest, ABlockThatBecomesSharedRoutesItsNextLineAsASharedBlock)
     EXPECT_EQ(std::vector<std::string>{"after"}, LinesUntilMarker(wanting, "marker"));
 }
 
+TEST_F(TraceLineTest, ALineGoesToTheOutputsTheBlockHasWhenItIsTraced)
+{
+    TraceTestBlock block("OutputTurns");
+    SetMask(block, TraceScope::STREAM | TraceScope::LEVEL1);
+    // One process does it all: the outputs it has seen must not outlive a change.
+    block.Run([&] {
+        TRACE_STREAM(lineScope, 1, "with the output");
+        TraceServer::SetOutPID(0);
+        TRACE_STREAM(lineScope, 1, "without an output");
+        TraceServer::SetOutPID(block.outPid);
+        TRACE_STREAM(lineScope, 1, "with it again");
+    });
+    EXPECT_EQ((std::vector<std::string>{"with the output", "with it again"}), LinesUntilMarker(block, "marker"));
+}
+
 TEST_F(TraceLineTest, FloodModeDeliversToEveryOutputOnce)
 {
     TraceTestBlock wanting("FloodWanting");
