@@ -19,6 +19,7 @@
 #include "BLDCCombinedRampMoveOpSeqDev.h"
 #include "BLDCCombinedRampTestSupport.h"
 #include "BLDCDeviceTestSupport.h"
+#include "OSUtilSignal.h"
 
 namespace
 {

@@ -33,6 +33,8 @@
 #include "InitSignal.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "Parser.h"
 #include "SignalHandle.h"
 #include "SyncManager.h"

@@ -15,7 +15,7 @@
 #include "InitSignal.h"
 #include "InstrSetProcess.h"
 #include "ListCuProcess.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "PanicRecorder.h"
 #include "Parser.h"
 #include "WaitUntil.h"

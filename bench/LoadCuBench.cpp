@@ -17,6 +17,8 @@
 #include "LoadCuProcess.h"
 #include "LoadUnitTestCore.h"
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "Parser.h"
 #include "ProcessTestSupport.h"
 #include "SignalHandle.h"

@@ -10,6 +10,12 @@
 #include <vector>
 
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilFastSem.h"
+#include "OSUtilHunt.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "RunnableObject.h"
 #include "SigBase.h"
 #include "SigFast.h"

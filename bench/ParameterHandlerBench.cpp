@@ -19,6 +19,7 @@
 #include "InitSignal.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "ParameterDescription.h"
 #include "ParameterHandler.h"
 #include "Parser.h"

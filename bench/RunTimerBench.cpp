@@ -14,7 +14,9 @@
 #include "EventSignal.h"
 #include "FunctionProcess.h"
 #include "MoccaSignals.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilClock.h"
+#include "OSUtilSignal.h"
 #include "RunTimer.h"
 #include "WaitUntil.h"
 

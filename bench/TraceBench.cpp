@@ -3,6 +3,8 @@
 // output.
 #include "FileSystem.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 #include "RunnableObject.h"
 #include "SigBase.h"
 #include "Trace.h"

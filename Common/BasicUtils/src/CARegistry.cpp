@@ -6,7 +6,7 @@
 #include "CARegUpdateSignal.h"
 #include "DataFileHeader.h"
 #include "FileSystem.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "RegistryLockGuard.h"
 #include "Trace.h"
 #include "TraceForced.h"

@@ -1,6 +1,6 @@
 #include "DataFileHistory.h"
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 
 DataFileHistory::DataFileHistory(const std::string& user, const std::string& text)
     : DataFileHistory(static_cast<uint32_t>(OSUtil::GetTime()), user, text)

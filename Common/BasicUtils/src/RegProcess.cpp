@@ -1,7 +1,8 @@
 #include "RegProcess.h"
 
 #include "CARegistry.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilProcessInfo.h"
 #include "SigBase.h"
 #include "SigConsumer.h"
 #include "TickSignal.h"

@@ -3,7 +3,7 @@
 #include "DataFileFixture.h"
 #include "DataFileHeader.h"
 #include "DataFileTestData.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "TraceForced.h"
 
 #include <gtest/gtest.h>

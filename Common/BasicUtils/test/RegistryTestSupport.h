@@ -5,6 +5,8 @@
 #include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "RegProcess.h"
 
 #include <gtest/gtest.h>

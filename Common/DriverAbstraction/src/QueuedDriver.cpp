@@ -2,6 +2,8 @@
 
 #include "Assertion.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
 #include "QueuedDriverProcess.h"
 #include "QueuedDriverSignal.h"
 

@@ -1,7 +1,7 @@
 #include "RealTimeClock.h"
 
 #include "I2CDriver.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 
 RealTimeClock::RealTimeClock(uint8_t deviceAddress, I2CDriver* driver) : mDeviceAddress(deviceAddress), mDriver(driver)
 {

@@ -2,7 +2,7 @@
 #include "DriverTestBlock.h"
 #include "I2CDriver.h"
 #include "I2CTestDriver.h"
-#include "OSUtil.h"
+#include "OSUtilHunt.h"
 #include "PanicRecorder.h"
 #include "ParsedCommand.h"
 

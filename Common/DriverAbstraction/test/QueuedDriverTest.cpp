@@ -6,6 +6,9 @@
 #include "SignalType.h"
 #include "SignalHandle.h"
 #include "TagList.h"
+#include "OSUtilHunt.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 
 #include <gtest/gtest.h>
 

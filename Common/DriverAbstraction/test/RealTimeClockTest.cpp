@@ -1,6 +1,6 @@
 #include "DriverTestBlock.h"
 #include "I2CTestDriver.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "RealTimeClock.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,8 @@
 #include "FwUpdateDataSig.h"
 #include "FwUpdateResetSig.h"
 #include "OSUtil.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 
 FwUpdateHandle::FwUpdateHandle(int32_t reportPid, FwUpdateProc::WaitFunction wait)
     : process(reportPid, std::move(wait)),

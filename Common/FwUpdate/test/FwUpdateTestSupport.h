@@ -3,6 +3,7 @@
 #include "FwUpdateHandle.h"
 #include "FwUpdateSig.h"
 #include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "RunnableObject.h"
 #include "TraceServer.h"
 #include "TraceTestSupport.h"

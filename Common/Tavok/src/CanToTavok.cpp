@@ -1,7 +1,9 @@
 #include "CanToTavok.h"
 
 #include "Assertion.h"
-#include "OSUtil.h"
+#include "OSUtilHunt.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "SignalHandle.h"
 #include "TavokSig.h"
 #include "Trace.h"

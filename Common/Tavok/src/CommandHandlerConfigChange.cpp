@@ -3,7 +3,7 @@
 #include "CommandHandlerTrace.h"
 #include "ControlCode.h"
 #include "ControllerRecord.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 
 namespace
 {

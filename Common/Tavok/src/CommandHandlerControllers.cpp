@@ -5,7 +5,7 @@
 #include "CommandHandlerTrace.h"
 #include "ControlCode.h"
 #include "ControllerRecord.h"
-#include "OSUtil.h"
+#include "OSUtilHost.h"
 #include "TavokSig.h"
 
 namespace

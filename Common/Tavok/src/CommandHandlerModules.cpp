@@ -6,7 +6,7 @@
 #include "ControllerRecord.h"
 #include "ModuleRecord.h"
 #include "NetworkSig.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "SidText.h"
 #include "TavokSig.h"
 #include "UnregSocketSig.h"

@@ -12,7 +12,7 @@
 #include "CuKindRecord.h"
 #include "LocalSocket.h"
 #include "ModuleRecord.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "OpenCuSig.h"
 #include "RegSocketSig.h"
 #include "RemoteSocket.h"

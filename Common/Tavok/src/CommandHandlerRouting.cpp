@@ -4,7 +4,7 @@
 #include "CommandHandlerTrace.h"
 #include "ControlCode.h"
 #include "ControllerRecord.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "SidText.h"
 #include "SignalHandle.h"
 #include "TavokSig.h"

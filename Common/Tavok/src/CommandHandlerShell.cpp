@@ -4,7 +4,8 @@
 
 #include "ControllerRecord.h"
 #include "ModuleRecord.h"
-#include "OSUtil.h"
+#include "OSUtilHunt.h"
+#include "OSUtilSignal.h"
 #include "ShellSig.h"
 #include "SignalHandle.h"
 #include "StringTokenizer.h"

@@ -4,7 +4,7 @@
 #include "ControllerRecord.h"
 #include "IntervalTimer.h"
 #include "NetworkSig.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "SignalHandle.h"
 #include "TavokSig.h"
 #include "TimeOverSignal.h"

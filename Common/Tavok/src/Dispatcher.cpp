@@ -5,7 +5,8 @@
 
 #include "AllocCuSig.h"
 #include "NetworkSig.h"
-#include "OSUtil.h"
+#include "OSUtilHunt.h"
+#include "OSUtilSignal.h"
 #include "RedcardSig.h"
 #include "RegCuSig.h"
 #include "RegSocketSig.h"

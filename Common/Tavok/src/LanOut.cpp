@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "LanToTavokTrace.h"
+#include "OSUtilSignal.h"
 #include "SignalHandle.h"
 #include "SocketLayer.h"
 #include "TavokSig.h"

@@ -3,7 +3,7 @@
 
 #include "LanDebugSig.h"
 #include "LanToTavok.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "TraceFunction.h"
 
 namespace

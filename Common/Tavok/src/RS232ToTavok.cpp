@@ -5,6 +5,8 @@
 #include "Assertion.h"
 #include "NetworkSig.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "RS232CallbackSignal.h"
 #include "RS232Driver.h"
 #include "RS232ToTavokTrace.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "Assertion.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "RS232CallbackSignal.h"
 #include "RS232Driver.h"
 #include "RS232ToTavok.h"

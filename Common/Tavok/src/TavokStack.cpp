@@ -8,6 +8,8 @@
 #include "Dispatcher.h"
 #include "LanToTavok.h"
 #include "OSUtil.h"
+#include "OSUtilHunt.h"
+#include "OSUtilProcessInfo.h"
 #include "RS232ToTavok.h"
 #include "TextHelper.h"
 

@@ -19,6 +19,7 @@
 #include "UnregCuSig.h"
 #include "UnregSocketSig.h"
 #include "VersionInfo.h"
+#include "OSUtilHost.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,8 @@
 #include "LanOut.h"
 #include "LoopbackClient.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "SignalHandle.h"
 #include "SocketLayer.h"
 #include "TavokSig.h"

@@ -8,6 +8,7 @@
 #include "LoopbackClient.h"
 #include "NetworkSig.h"
 #include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "RunnableObject.h"
 #include "SignalHandle.h"
 #include "SignalRegistry.h"

@@ -2,6 +2,7 @@
 #include "CloseCuSig.h"
 #include "ControllerRecord.h"
 #include "LocalSocket.h"
+#include "OSUtilProcessInfo.h"
 #include "SocketTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "AsyncTraceLines.h"
 #include "ControllerRecord.h"
+#include "OSUtilProcessInfo.h"
 #include "RemoteSocket.h"
 #include "SocketTestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OSUtil.h"
+#include "OSUtilReceive.h"
 #include "SignalHandle.h"
 #include "TavokSig.h"
 

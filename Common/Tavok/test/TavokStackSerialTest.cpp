@@ -1,7 +1,7 @@
 #include "CmdLineParams.h"
 #include "FakeRS232Driver.h"
 #include "LanToTavok.h"
-#include "OSUtil.h"
+#include "OSUtilHunt.h"
 #include "PanicRecorder.h"
 #include "RS232ToTavok.h"
 #include "TavokStack.h"

@@ -2,6 +2,8 @@
 
 #include "CmdLineParams.h"
 #include "CommandHandlerFixture.h"
+#include "OSUtilBlock.h"
+#include "OSUtilHunt.h"
 #include "ShellSig.h"
 #include "TavokStack.h"
 #include "TraceForced.h"

@@ -9,7 +9,7 @@
 #include "CanTraceCommandSig.h"
 #include "CanTraceFile.h"
 #include "CanTraceProcess.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "StringTokenizer.h"
 #include "TraceForced.h"
 #include "TraceFunction.h"

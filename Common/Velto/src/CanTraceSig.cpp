@@ -1,6 +1,6 @@
 #include "CanTraceSig.h"
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "SignalType.h"
 #include "Trace.h"
 #include "VeltoMessageText.h"

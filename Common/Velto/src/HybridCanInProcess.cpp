@@ -5,7 +5,7 @@
 #include "HybridCanDummySig.h"
 #include "HybridCanSig.h"
 #include "HybridCanTrace.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "SocketLayer.h"
 #include "Trace.h"
 #include "TraceOS.h"

@@ -1,7 +1,8 @@
 #include "InlineDelivery.h"
 
 #include "ActingAsProcess.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "RunnableObject.h"
 #include "SigBase.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "SignalType.h"
 #include "Trace.h"
 

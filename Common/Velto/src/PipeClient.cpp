@@ -1,6 +1,7 @@
 #include "PipeClient.h"
 
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "PipePath.h"
 #include "Thread.h"
 

@@ -3,7 +3,8 @@
 #include "Assertion.h"
 #include "CanTraceProcess.h"
 #include "DriverBase.h"
-#include "OSUtil.h"
+#include "OSUtilFastSem.h"
+#include "OSUtilProcessInfo.h"
 #include "VeltoIf.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "VeltoDiagnosisSig.h"
 
-#include "OSUtil.h"
+#include "OSUtilReceive.h"
 #include "SignalHandle.h"
 #include "SignalType.h"
 

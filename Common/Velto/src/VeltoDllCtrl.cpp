@@ -6,7 +6,7 @@
 
 #include "Assertion.h"
 #include "CanTraceProcess.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "Trace.h"
 #include "TraceScope.h"
 #include "VeltoIf.h"

@@ -6,6 +6,8 @@
 #include "CanTraceProcess.h"
 #include "CmdLineParams.h"
 #include "OSUtil.h"
+#include "OSUtilFastSem.h"
+#include "OSUtilSignal.h"
 #include "TextHelper.h"
 #include "VeltoBibop.h"
 #include "VeltoCtrl.h"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "NmtMessages.h"
-#include "OSUtil.h"
+#include "OSUtilHunt.h"
+#include "OSUtilSignal.h"
 #include "StringTokenizer.h"
 #include "TraceForced.h"
 #include "TraceFunction.h"

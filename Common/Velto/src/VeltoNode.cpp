@@ -1,6 +1,7 @@
 #include "VeltoNode.h"
 
 #include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "VeltoNetwork.h"
 #include "VeltoNmtProc.h"
 #include "VeltoStartSig.h"

@@ -2,7 +2,7 @@
 
 #include "Assertion.h"
 #include "HybridCanSig.h"
-#include "OSUtil.h"
+#include "OSUtilReceive.h"
 #include "SigProcessCtrl.h"
 #include "Trace.h"
 #include "TraceScope.h"

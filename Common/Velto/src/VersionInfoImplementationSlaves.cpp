@@ -6,6 +6,8 @@
 #include "CoreManagementCanSlaveSignals.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "OSUtilHunt.h"
+#include "OSUtilSignal.h"
 #include "SignalHandle.h"
 #include "TraceForced.h"
 #include "VersionInfo.h"

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilFastSem.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "RunnableObject.h"
 #include "VeltoCtrl.h"
 #include "VeltoIf.h"

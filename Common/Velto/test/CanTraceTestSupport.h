@@ -9,7 +9,7 @@
 #include "CanTraceFile.h"
 #include "CanTraceProcess.h"
 #include "FileSystem.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "TimeOverSignal.h"
 #include "VeltoMessage.h"
 #include "WaitUntil.h"

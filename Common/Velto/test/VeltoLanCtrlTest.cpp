@@ -17,6 +17,7 @@
 #include "CmdLineParams.h"
 #include "FileSystemForcedLines.h"
 #include "LanTestClient.h"
+#include "OSUtilHunt.h"
 #include "PanicRecorder.h"
 
 #include <gtest/gtest.h>

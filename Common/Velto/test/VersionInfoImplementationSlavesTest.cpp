@@ -9,6 +9,8 @@
 
 #include "BusTestSupport.h"
 #include "FileSystemForcedLines.h"
+#include "OSUtilBlock.h"
+#include "OSUtilHunt.h"
 #include "PanicRecorder.h"
 
 #include <gtest/gtest.h>

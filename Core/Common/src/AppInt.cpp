@@ -1,7 +1,8 @@
 #include "AppInt.h"
 
 #include "IntControlSignal.h"
-#include "OSUtil.h"
+#include "OSUtilFastSem.h"
+#include "OSUtilReceive.h"
 #include "Trace.h"
 
 namespace

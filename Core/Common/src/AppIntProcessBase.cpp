@@ -5,6 +5,8 @@
 #include "DeInitSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "OSUtilFastSem.h"
+#include "OSUtilProcessInfo.h"
 #include "ProcessTimers.h"
 #include "ProcessWait.h"
 #include "SigFast.h"

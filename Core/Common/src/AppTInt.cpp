@@ -1,6 +1,8 @@
 #include "AppTInt.h"
 
 #include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilReceive.h"
 #include "ProcessWait.h"
 #include "SignalHandle.h"
 #include "TIntControlSignal.h"

@@ -1,7 +1,7 @@
 #include "CanSlaveProxySignals.h"
 
 #include "CanSlaveAppSig.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "SignalType.h"
 
 TYPED_OBJECT_DEFINE(CanSlaveProxyRegSig, VeltoClientRegSig, SignalType::KIND_SIGNAL, "CanSlaveProxyRegSig")

@@ -2,7 +2,8 @@
 
 #include "CanSlaveAppSig.h"
 #include "CanSlaveSimulator.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "TraceForced.h"
 #include "VeltoRouterDataSig.h"
 #include "VeltoSlaveSimulator.h"

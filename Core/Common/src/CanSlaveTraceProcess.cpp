@@ -7,6 +7,8 @@
 #include "InitSignal.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "SignalHandle.h"
 #include "StringTokenizer.h"
 #include "TraceForced.h"

@@ -1,7 +1,7 @@
 #include "DiagBuffer.h"
 
 #include "DiagStorage.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,7 +1,7 @@
 #include "DiagCycleTime.h"
 
 #include "Mutex.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 #include <cstdio>
 #include <deque>

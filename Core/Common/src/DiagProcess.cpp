@@ -3,6 +3,7 @@
 #include "DiagPidTable.h"
 #include "DynamicCoreParts.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "EventSignal.h"
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilSignal.h"
 #include "SignalType.h"
 #include "Trace.h"
 #include "TraceRegistry.h"

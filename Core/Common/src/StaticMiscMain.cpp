@@ -7,7 +7,7 @@
 #include "FileSystem.h"
 #include "GPInfoSignal.h"
 #include "InitSignal.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "PanicBuffer.h"
 #include "ParsedCommand.h"
 #include "ServiceSlot.h"

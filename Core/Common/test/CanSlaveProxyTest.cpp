@@ -4,6 +4,7 @@
 #include "CanSlaveProxySignals.h"
 #include "CoreManagementCanSlaveSignals.h"
 #include "ManualTimers.h"
+#include "OSUtilProcessInfo.h"
 #include "PanicRecorder.h"
 #include "SlaveCoreTestSupport.h"
 #include "SlaveTimeOutSig.h"

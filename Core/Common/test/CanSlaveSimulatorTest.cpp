@@ -8,6 +8,7 @@
 #include "VeltoRouterDataSig.h"
 #include "VeltoSlaveSimulator.h"
 #include "VersionInfo.h"
+#include "OSUtilProcessInfo.h"
 
 #include <gtest/gtest.h>
 

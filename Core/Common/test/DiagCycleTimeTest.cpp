@@ -1,7 +1,7 @@
 #include "DiagCycleTime.h"
 
 #include "FunctionProcess.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "DiagPidTable.h"
 #include "DiagProcess.h"
 #include "FunctionProcess.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "PanicRecorder.h"
 #include "WaitUntil.h"
 

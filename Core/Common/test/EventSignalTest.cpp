@@ -1,7 +1,7 @@
 #include "AsyncTraceLines.h"
 #include "CuEventSignal.h"
 #include "EventSignal.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "SignalHandle.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "DeInitSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "ProcessTestSupport.h"
 #include "RunnableObject.h"
 #include "SignalHandle.h"

@@ -2,7 +2,8 @@
 
 #include "GPInfoSignal.h"
 #include "HostPostIndicator.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilSignal.h"
 
 #include <atomic>
 #include <cstring>

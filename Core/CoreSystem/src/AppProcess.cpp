@@ -5,6 +5,10 @@
 #include "DeInitSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "OSUtilFastSem.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "Trace.h"
 
 namespace

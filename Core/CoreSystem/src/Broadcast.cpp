@@ -8,6 +8,8 @@
 #include "BroadcastSignal.h"
 #include "HexPid.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "Trace.h"
 
 namespace

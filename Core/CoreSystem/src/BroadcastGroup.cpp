@@ -3,7 +3,7 @@
 #include "AbortSignal.h"
 #include "BroadcastSignal.h"
 #include "HexPid.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "Trace.h"
 
 namespace

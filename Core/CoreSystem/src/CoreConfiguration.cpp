@@ -6,7 +6,7 @@
 
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "VersionInfo.h"
 
 namespace

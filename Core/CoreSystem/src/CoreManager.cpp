@@ -9,6 +9,8 @@
 #include "DeInitSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
 #include "StateWait.h"
 #include "TraceServer.h"
 

@@ -2,7 +2,7 @@
 
 #include "BlockMap/BlockMap.h"
 #include "Mutex.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "StateWait.h"
 
 namespace

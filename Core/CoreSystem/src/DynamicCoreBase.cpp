@@ -10,7 +10,7 @@
 #include "FileSystem.h"
 #include "I2CDriver.h"
 #include "InitSignal.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "ProtocolStack.h"
 #include "ProtocolStackMaker.h"
 #include "ServiceSlot.h"

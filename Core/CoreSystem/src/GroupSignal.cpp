@@ -1,7 +1,8 @@
 #include "GroupSignal.h"
 
 #include "Assertion.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 
 GroupSignal::GroupSignal(const Refusals& refusals) : sentBy(0), reason(0), requester(0), refusals(refusals) {}
 

@@ -6,7 +6,7 @@
 #include "CoreManagement.h"
 #include "DynamicCoreManager.h"
 #include "StaticCoreManager.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "ServiceSlot.h"
 #include "SlaveSimulatorService.h"
 #include "StringTokenizer.h"

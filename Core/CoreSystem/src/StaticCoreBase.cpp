@@ -11,6 +11,8 @@
 #include "InitSignal.h"
 #include "MBARDriver.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilHost.h"
 #include "PanicBuffer.h"
 #include "RealTimeClock.h"
 #include "ServiceSlot.h"

@@ -2,7 +2,9 @@
 
 #include "Console.h"
 #include "InstructionSignal.h"
-#include "OSUtil.h"
+#include "OSUtilHunt.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "SignalHandle.h"
 #include "StaticCoreBase.h"
 #include "StaticCoreBaseState.h"

@@ -7,7 +7,10 @@
 #include "CoreConfiguration.h"
 #include "FileSystem.h"
 #include "GPInfoSignal.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilHost.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "StaticCoreBaseState.h"
 #include "TextHelper.h"
 

@@ -9,7 +9,7 @@
 #include "FileSystem.h"
 #include "GPFunctionSignal.h"
 #include "InitSignal.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "PanicBuffer.h"
 #include "ServiceSlot.h"
 

@@ -1,6 +1,6 @@
 #include "VersionInfoImplementationMultiple.h"
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 const char* const VersionInfoImplementationMultiple::DEFAULT_HOSTED_TYPE = "PxxzzK";
 

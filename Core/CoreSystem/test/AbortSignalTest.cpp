@@ -3,6 +3,7 @@
 #include "BroadcastSignal.h"
 #include "CoreConfiguration.h"
 #include "CoreTestBlock.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "SignalCodec.h"
 #include "SignalHandle.h"

@@ -5,6 +5,8 @@
 #include "CoreTestBlock.h"
 #include "DeInitSignal.h"
 #include "InitSignal.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "FunctionProcess.h"
 #include "GroupSignal.h"
+#include "OSUtil.h"
 
 #include <gtest/gtest.h>
 

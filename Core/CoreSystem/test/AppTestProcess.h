@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AppProcess.h"
-#include "OSUtil.h"
 #include "SigBase.h"
 #include "SignalType.h"
 #include "TypedObject.h"

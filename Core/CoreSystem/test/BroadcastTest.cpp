@@ -3,6 +3,8 @@
 #include "Broadcast.h"
 #include "BroadcastSignal.h"
 #include "CoreTestBlock.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "CoreBase.h"
 #include "CoreTestSupport.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "PanicRecorder.h"
 
 #include <gtest/gtest.h>

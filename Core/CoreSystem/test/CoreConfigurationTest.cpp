@@ -2,7 +2,8 @@
 #include "CoreConfiguration.h"
 #include "CoreTestSupport.h"
 #include "FileSystemTestRoot.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "VersionInfo.h"
 

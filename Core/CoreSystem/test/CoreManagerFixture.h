@@ -3,7 +3,10 @@
 #include "CoreManagementInitSignals.h"
 #include "CoreManager.h"
 #include "CoreTestSupport.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "WaitUntil.h"
 

@@ -5,6 +5,7 @@
 #include "DiagPidTable.h"
 #include "DynamicCoreParts.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 #include <atomic>
 #include <memory>

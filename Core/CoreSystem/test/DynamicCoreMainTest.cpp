@@ -16,7 +16,7 @@
 #include "DynamicCoreParts.h"
 #include "FileSystem.h"
 #include "InitSignal.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "ServiceSlot.h"
 #include "StaticCoreBase.h"
 #include "FileSystemTestRoot.h"

@@ -15,6 +15,7 @@
 #include "TimerServer.h"
 #include "TraceShell.h"
 #include "VersionInfo.h"
+#include "OSUtilHunt.h"
 
 #include <gtest/gtest.h>
 

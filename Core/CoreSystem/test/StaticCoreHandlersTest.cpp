@@ -3,6 +3,8 @@
 #include "CoreConfiguration.h"
 #include "CoreFactory.h"
 #include "CoreManagementInitSignals.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 #include "StaticCoreBase.h"
 #include "StaticCoreMain.h"
 #include "StaticCoreManager.h"

@@ -1,5 +1,7 @@
 #include "Assertion.h"
 #include "InstructionSignal.h"
+#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "RunnableObject.h"
 #include "StaticCoreBase.h"
 #include "StaticCoreTestSupport.h"

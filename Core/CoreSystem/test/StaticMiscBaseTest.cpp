@@ -5,6 +5,8 @@
 #include "InitSignal.h"
 #include "StaticMiscBase.h"
 #include "StaticCoreTestSupport.h"
+#include "OSUtilClock.h"
+#include "OSUtil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "CoreTestSupport.h"
 #include "FileSystemForcedLines.h"
 #include "FileSystemTestRoot.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "PanicRecorder.h"
 #include "VersionInfo.h"
 #include "VersionInfoExtended.h"

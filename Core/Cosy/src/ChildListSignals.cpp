@@ -1,6 +1,5 @@
 #include "ChildListSignals.h"
 
-#include "OSUtil.h"
 #include "SignalType.h"
 
 #include <sstream>

@@ -12,6 +12,8 @@
 #include "InitSignal.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 #include "SignalHandle.h"
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"

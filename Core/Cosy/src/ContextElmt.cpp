@@ -2,7 +2,8 @@
 
 #include "CosyList.h"
 #include "ElementSteps.h"
-#include "OSUtil.h"
+#include "OSUtilHunt.h"
+#include "OSUtilSignal.h"
 #include "ParameterContextSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"

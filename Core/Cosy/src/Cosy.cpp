@@ -6,7 +6,7 @@
 #include "MapSyncSig.h"
 #include "CosyManager.h"
 #include "ListSelectorSignals.h"
-#include "OSUtil.h"
+#include "OSUtilReceive.h"
 #include "SequencerRunState.h"
 #include "ServiceSlot.h"
 #include "StartInternalSignal.h"

@@ -3,7 +3,7 @@
 #include "Action.h"
 #include "ClockSignals.h"
 #include "Cosy.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "Trace.h"
 
 #include <algorithm>

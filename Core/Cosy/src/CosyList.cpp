@@ -19,6 +19,7 @@
 #include "EventController.h"
 #include "ListElement.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "ParameterContextSignal.h"
 #include "RunElmt.h"
 #include "SignalHandle.h"

@@ -1,7 +1,7 @@
 #include "CosyListWriter.h"
 
 #include "InstructionSignal.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 
 #include <algorithm>
 #include <cctype>

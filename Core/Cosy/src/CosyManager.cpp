@@ -24,6 +24,7 @@
 #include "ListSignal.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "Parser.h"
 #include "SequencerChangeAgent.h"
 #include "ServiceSlot.h"

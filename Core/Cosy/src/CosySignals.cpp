@@ -3,7 +3,7 @@
 #include "CosyListSignals.h"
 #include "ListSelectorSignals.h"
 #include "MapSyncSig.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "SignalType.h"
 #include "StartInternalSignal.h"
 #include "StopInternalSignal.h"

@@ -15,6 +15,7 @@
 #include "InitSignal.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "PhaseCounter.h"
 #include "SignalHandle.h"
 #include "TimeOverSignal.h"

@@ -4,7 +4,7 @@
 #include "DiagBuffer.h"
 #include "EventController.h"
 #include "Mutex.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "SyncSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"

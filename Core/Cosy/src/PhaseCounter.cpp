@@ -2,7 +2,7 @@
 
 #include "Assertion.h"
 #include "Cosy.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "Trace.h"
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "CounterSignals.h"
 #include "CounterUtil.h"
 #include "EventController.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 

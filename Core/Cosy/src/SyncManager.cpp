@@ -12,6 +12,8 @@
 #include "MapSyncSig.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "SignalHandle.h"
 #include "SyncBusMessage.h"
 #include "SyncManagerSignals.h"

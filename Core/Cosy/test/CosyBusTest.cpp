@@ -4,6 +4,7 @@
 #include "CounterSignals.h"
 #include "CounterUtil.h"
 #include "DiagBuffer.h"
+#include "OSUtilProcessInfo.h"
 #include "ProcessTestSupport.h"
 #include "SyncBusMessage.h"
 #include "SyncManager.h"

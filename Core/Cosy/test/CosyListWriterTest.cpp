@@ -1,5 +1,6 @@
 #include "CosyListWriter.h"
 #include "CosyTestSupport.h"
+#include "OSUtilProcessInfo.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "CosyTestSupport.h"
 #include "EventController.h"
 #include "FunctionProcess.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "SignalHandle.h"
 #include "WaitUntil.h"
 

@@ -3,6 +3,7 @@
 #include "CounterUtil.h"
 #include "DiagBuffer.h"
 #include "DiagCycleTime.h"
+#include "OSUtilHunt.h"
 
 #include <algorithm>
 

@@ -10,6 +10,7 @@
 #include "InstructionAnswer.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "Parser.h"
 #include "ProcessTestSupport.h"
 #include "Cosy.h"

@@ -5,6 +5,7 @@
 #include "ManualTimers.h"
 #include "PhaseCounter.h"
 #include "PanicRecorder.h"
+#include "OSUtilProcessInfo.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "EvCuProcess.h"
 #include "EventController.h"
 #include "EventSignal.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "TavokSig.h"
 #include "Trace.h"
 

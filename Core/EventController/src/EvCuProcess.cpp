@@ -10,6 +10,7 @@
 #include "GPInfoSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "StateEventSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"

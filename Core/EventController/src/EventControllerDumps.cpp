@@ -1,7 +1,8 @@
 // The debug-shell functions of the event controller and its dumps.
 #include "EventController.h"
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "SigTraceFuncExecute.h"
 #include "StateMachineList.h"
 #include "StringTokenizer.h"

@@ -2,7 +2,7 @@
 // of group 1.
 #include "DynamicCoreParts.h"
 #include "EventController.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 #include <memory>
 

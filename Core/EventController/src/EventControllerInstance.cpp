@@ -2,6 +2,7 @@
 
 #include "EventController.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "Assertion.h"
 #include "EventController.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
 #include "State.h"

@@ -5,7 +5,8 @@
 #include "EventControllerContext.h"
 #include "EventSignal.h"
 #include "HostPostIndicator.h"
-#include "OSUtil.h"
+#include "OSUtilHunt.h"
+#include "OSUtilSignal.h"
 #include "Trace.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #include "BlockMap/BlockMap.h"
 #include "DiagBuffer.h"
 #include "EventControllerContext.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "State.h"
 #include "Trace.h"
 #include "TraceForced.h"

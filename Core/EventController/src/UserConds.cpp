@@ -4,7 +4,8 @@
 #include "BlockMap/BlockMap.h"
 #include "DiagBuffer.h"
 #include "EventController.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 
 #include <mutex>
 

@@ -5,7 +5,7 @@
 #include "EventSignal.h"
 #include "FileSystemForcedLines.h"
 #include "GPInfoSignal.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
 #include "STMRegistrationSignal.h"

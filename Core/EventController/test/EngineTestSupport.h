@@ -5,7 +5,7 @@
 #include "EventController.h"
 #include "EventSignal.h"
 #include "EventTargetRecorder.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "SignalHandle.h"
 #include "TotabSignal.h"

@@ -14,6 +14,7 @@
 #include "TokenActionRegistrationSignal.h"
 #include "UserConds.h"
 #include "UserCondsRegistrationSignal.h"
+#include "OSUtilProcessInfo.h"
 
 #include <algorithm>
 #include <memory>

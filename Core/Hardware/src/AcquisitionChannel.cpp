@@ -2,7 +2,7 @@
 
 #include "AcquisitionChannelClient.h"
 #include "AcquisitionChannelSignal.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 AcquisitionChannel::AcquisitionChannel(int32_t id) : id(id) {}
 

@@ -4,7 +4,7 @@
 
 #include "BlockMap/BlockMap.h"
 #include "Mutex.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 // The one object of a kind per block: made on the first ask of one of the block's processes, taken out
 // again when the block ends with it. Any thread may ask; the objects lock what they share themselves.

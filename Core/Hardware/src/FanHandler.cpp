@@ -6,6 +6,7 @@
 #include "DynamicCoreParts.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "DynamicCoreParts.h"
 #include "EventController.h"
 #include "FileSystem.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "ParsedCommand.h"
 #include "TraceForced.h"
 

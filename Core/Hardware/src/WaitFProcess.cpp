@@ -1,7 +1,7 @@
 #include "WaitFProcess.h"
 
 #include "EventController.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "SyncSignal.h"
 
 namespace

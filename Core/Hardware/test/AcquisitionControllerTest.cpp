@@ -2,6 +2,7 @@
 #include "AcquisitionChannelSignal.h"
 #include "AcquisitionController.h"
 #include "HardwareTestSupport.h"
+#include "OSUtil.h"
 #include "PanicRecorder.h"
 #include "RunnableObject.h"
 #include "SignalType.h"

@@ -2,7 +2,7 @@
 
 #include "CoreConfiguration.h"
 #include "FunctionProcess.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>

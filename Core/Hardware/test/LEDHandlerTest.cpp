@@ -1,6 +1,7 @@
 #include "EventSignal.h"
 #include "HardwareTestSupport.h"
 #include "LEDHandler.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "QTNProcess.h"
 

@@ -1,5 +1,5 @@
 #include "HardwareTestSupport.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "TraceSignalProbe.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "InstrSetWriter.h"
 #include "ListSignal.h"
 #include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "Parser.h"
 #include "RegisterListing.h"
 #include "SyntaxTableEntry.h"

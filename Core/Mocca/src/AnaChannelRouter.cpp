@@ -5,6 +5,8 @@
 #include "InitSignal.h"
 #include "MoccaSignals.h"
 #include "OSUtil.h"
+#include "OSUtilHunt.h"
+#include "OSUtilSignal.h"
 #include "VeltoGenericDataSig.h"
 #include "VeltoGenericNetSig.h"
 #include "VeltoGenericRegSig.h"

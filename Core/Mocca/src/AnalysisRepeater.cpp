@@ -8,6 +8,8 @@
 #include "InstructionSignal.h"
 #include "ListSignal.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilSignal.h"
 #include "RegisterListing.h"
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"

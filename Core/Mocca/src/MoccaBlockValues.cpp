@@ -3,7 +3,7 @@
 
 #include "BlockMap/BlockMap.h"
 #include "Mutex.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 namespace
 {

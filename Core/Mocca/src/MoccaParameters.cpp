@@ -1,7 +1,7 @@
 #include "MoccaParameters.h"
 
 #include "InitSignal.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "ParameterDescription.h"
 #include "ParameterRegistrationSignals.h"
 

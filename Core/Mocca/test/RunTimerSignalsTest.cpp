@@ -1,4 +1,5 @@
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"

@@ -5,7 +5,7 @@
 #include "EventController.h"
 #include "NVRAMHandler.h"
 #include "NvBlockStore.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "ParameterDistributionRules.h"
 
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
 #include "STMRegistrationSignal.h"

@@ -4,6 +4,7 @@
 #include "DiagBuffer.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"
 #include "StumblingSignals.h"

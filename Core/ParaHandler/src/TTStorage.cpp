@@ -2,7 +2,8 @@
 
 #include "Assertion.h"
 #include "NvBlockStore.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "ParElem.h"
 #include "StoreTTLineNVSignal.h"
 #include "TextHelper.h"

@@ -1,5 +1,8 @@
 #include "CuEventSignal.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "ParameterContextSignal.h"
 #include "ParameterHandler.h"
 #include "SignalHandle.h"

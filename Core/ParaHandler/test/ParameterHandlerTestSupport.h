@@ -8,6 +8,8 @@
 #include "ModifyInfoEventAgent.h"
 #include "MoccaTestSupport.h"
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "ParameterDescription.h"
 #include "ParameterHandler.h"
 #include "ParameterRegistrationSignals.h"

@@ -2,6 +2,8 @@
 #include "InitSignal.h"
 #include "MoccaTestSupport.h"
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "RunTimerNotificationSignal.h"
 #include "SignalType.h"
 #include "StumblingSignals.h"

@@ -1,6 +1,7 @@
 #include "FunctionProcess.h"
 #include "MoccaTestSupport.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
 #include "PanicRecorder.h"
 #include "ParElemKinds.h"
 #include "SignalHandle.h"

@@ -1,4 +1,3 @@
-#include "OSUtil.h"
 #include "SignalHandle.h"
 #include "TimePatternSig.h"
 #include "WaitUntil.h"

@@ -1,6 +1,6 @@
 #include "CmdTable.h"
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "ParElem.h"
 #include "TextHelper.h"
 #include "TotabSignal.h"

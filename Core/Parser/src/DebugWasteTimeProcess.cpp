@@ -1,6 +1,7 @@
 #include "DebugWasteTimeProcess.h"
 
 #include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "SigBase.h"
 #include "Trace.h"
 

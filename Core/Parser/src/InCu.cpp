@@ -3,7 +3,7 @@
 #include "CuEventSignal.h"
 #include "InCuProcess.h"
 #include "InstructionSignal.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "StringTokenizer.h"
 #include "SWWatchdogLink.h"
 #include "TavokSig.h"

@@ -1,7 +1,6 @@
 #include "ListCu.h"
 
 #include "ListSignal.h"
-#include "OSUtil.h"
 #include "TavokSig.h"
 #include "Trace.h"
 

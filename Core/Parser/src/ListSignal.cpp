@@ -1,6 +1,7 @@
 #include "ListSignal.h"
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 #include "SignalType.h"
 
 TYPED_OBJECT_DEFINE(ListSignal, SigBase, SignalType::KIND_SIGNAL, "ListSignal")

@@ -1,6 +1,7 @@
 #include "MoCu.h"
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 #include "TavokSig.h"
 #include "TotabSignal.h"
 #include "Trace.h"

@@ -5,6 +5,7 @@
 #include "InstructionSignal.h"
 #include "MoCu.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "Parser.h"
 #include "QuotedText.h"
 #include "StringTokenizer.h"

@@ -2,7 +2,7 @@
 
 #include "CmdTable.h"
 #include "EventSignal.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "TextHelper.h"
 #include "Trace.h"
 

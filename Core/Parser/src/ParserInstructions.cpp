@@ -3,7 +3,7 @@
 #include "CmdTable.h"
 #include "HostPostIndicator.h"
 #include "InstructionSignal.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "ParElem.h"
 #include "ParserSignal.h"
 #include "RangeTable.h"

@@ -3,6 +3,7 @@
 #include "CmdTable.h"
 #include "DebugWasteTimeProcess.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "OccupyTable.h"
 #include "Parser.h"
 #include "RangeTable.h"

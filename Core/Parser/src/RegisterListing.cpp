@@ -4,7 +4,8 @@
 #include "BlockMap/BlockMap.h"
 #include "ListDeclaration.h"
 #include "ListDeclarationSettingSignal.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "TextHelper.h"
 
 #include <mutex>

@@ -2,7 +2,7 @@
 
 #include "AppProcess.h"
 #include "GPInfoSignal.h"
-#include "OSUtil.h"
+#include "OSUtilHunt.h"
 
 void SWWatchdogLink::lookUp()
 {

@@ -1,6 +1,6 @@
 #include "SyncSignal.h"
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "SignalType.h"
 
 #include <atomic>

@@ -2,6 +2,8 @@
 
 #include "GPInfoSignal.h"
 #include "OSUtil.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "SigTrace.h"
 #include "SigTraceStream.h"
 #include "SignalHandle.h"

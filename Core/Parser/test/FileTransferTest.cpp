@@ -3,7 +3,7 @@
 #include "FileTransfer.h"
 #include "FileTransferPath.h"
 #include "FunctionProcess.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 
 #include <gtest/gtest.h>
 

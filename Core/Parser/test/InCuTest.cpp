@@ -9,6 +9,7 @@
 #include "InCuProcess.h"
 #include "OccupyTable.h"
 #include "OpenCuSig.h"
+#include "OSUtilProcessInfo.h"
 #include "ParserTestSupport.h"
 #include "ProcessTestSupport.h"
 #include "SWWatchdogLink.h"

@@ -1,6 +1,6 @@
 #include "FunctionProcess.h"
 #include "ListSignal.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "SignalHandle.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,8 @@
 #include "InstructionAnswer.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "ParElem.h"
 #include "Parser.h"

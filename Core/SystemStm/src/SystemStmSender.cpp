@@ -2,7 +2,7 @@
 
 #include "DiagBuffer.h"
 #include "GenericUtils.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
 #include "STMRegistrationSignal.h"

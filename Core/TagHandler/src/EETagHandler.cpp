@@ -1,7 +1,7 @@
 #include "EETagHandler.h"
 
 #include "Assertion.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "TagEventSig.h"
 
 #include <atomic>

@@ -1,7 +1,8 @@
 #include "TagAccess.h"
 
 #include "EETagHandler.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 
 #include <cstring>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "EETagHandler.h"
 #include "FunctionProcess.h"
-#include "OSUtil.h"
+#include "OSUtilReceive.h"
 #include "PanicRecorder.h"
 #include "TagAccess.h"
 #include "TagEventSig.h"

@@ -2,7 +2,8 @@
 
 #include "AcquisitionChannelSignal.h"
 #include "AcquisitionController.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "OpSeqDeviceGeneric.h"
 #include "SignalType.h"
 #include "StateWait.h"

@@ -4,7 +4,7 @@
 #include "BLDCMotorAction.h"
 #include "BLDCMotorOpSeqDev.h"
 #include "BLDCMotorOpSeqDevTrace.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "OpSeqActionSerial.h"
 #include "OpSeqActionWait.h"
 #include "OpSeqNotification.h"

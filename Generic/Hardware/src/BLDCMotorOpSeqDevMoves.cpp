@@ -2,7 +2,7 @@
 #include "BLDCMotorAction.h"
 #include "BLDCMotorOpSeqDev.h"
 #include "BLDCMotorOpSeqDevTrace.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "Trace.h"
 
 #include <sstream>

@@ -3,7 +3,7 @@
 #include "BLDCMotorDrive.h"
 #include "EETagHandler.h"
 #include "FPGADriver.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "TagAccess.h"
 #include "TagEventSig.h"
 #include "Trace.h"

@@ -6,7 +6,8 @@
 #include "BlockMap/BlockMap.h"
 #include "Mutex.h"
 #include "OLStepperMotorAction.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 #include "Trace.h"
 
 #include <map>

@@ -1,4 +1,5 @@
 #include "BLDCDeviceTestSupport.h"
+#include "OSUtilSignal.h"
 #include "TagAccess.h"
 
 #include <gtest/gtest.h>

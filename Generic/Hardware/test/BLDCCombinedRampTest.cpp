@@ -5,6 +5,7 @@
 #include "DiagBuffer.h"
 #include "LockKey.h"
 #include "OpSeqActionLocked.h"
+#include "OSUtilSignal.h"
 
 #include <gtest/gtest.h>
 

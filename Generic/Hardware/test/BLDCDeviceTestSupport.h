@@ -21,6 +21,9 @@
 #include "TraceSignalProbe.h"
 #include "UserConds.h"
 #include "WaitUntil.h"
+#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "ParameterAccess.h"
 #include "PanicRecorder.h"
 #include "TagEventSig.h"
+#include "OSUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "BLDCTestSupport.h"
 #include "EETagHandler.h"
 #include "FunctionProcess.h"
-#include "OSUtil.h"
+#include "OSUtilReceive.h"
 #include "TagAccess.h"
 #include "TagEventSig.h"
 #include "TestFpga.h"

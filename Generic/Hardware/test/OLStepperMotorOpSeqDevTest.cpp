@@ -1,4 +1,5 @@
 #include "AbortSignal.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "StepperDeviceTestSupport.h"
 

@@ -14,6 +14,7 @@
 #include "ModifyInfoEventAgent.h"
 #include "NVRAMHandler.h"
 #include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "Parser.h"
 #include "ProcessTestSupport.h"

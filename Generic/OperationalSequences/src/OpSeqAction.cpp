@@ -1,7 +1,8 @@
 #include "OpSeqAction.h"
 
 #include "EventController.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "OpSeqNotification.h"
 #include "SignalType.h"
 #include "SyncSignal.h"

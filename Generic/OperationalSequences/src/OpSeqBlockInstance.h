@@ -3,6 +3,7 @@
 #include "BlockMap/BlockMap.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 // The per-block singleton of a sequencing device: made and started on the first request of a block,
 // taken out again by its destroyInstance, which ends and deletes it. Any process of a block may ask;

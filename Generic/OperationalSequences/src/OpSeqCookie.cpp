@@ -1,6 +1,6 @@
 #include "OpSeqCookie.h"
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "SignalType.h"
 #include "VersionInfo.h"
 

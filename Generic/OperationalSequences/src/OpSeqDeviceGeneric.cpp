@@ -3,7 +3,7 @@
 #include "AbortSignal.h"
 #include "Assertion.h"
 #include "EventController.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "OpSeqActionComposite.h"
 #include "OpSeqActionGeneric.h"
 #include "OpSeqDeviceProcess.h"

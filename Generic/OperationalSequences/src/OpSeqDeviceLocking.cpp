@@ -2,7 +2,8 @@
 
 #include "AbortSignal.h"
 #include "Assertion.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "OpSeqActionDumpState.h"
 #include "OpSeqActionLocked.h"
 #include "OpSeqActionMasterLock.h"

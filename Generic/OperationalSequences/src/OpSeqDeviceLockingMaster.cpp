@@ -1,7 +1,7 @@
 #include "OpSeqDeviceLockingMaster.h"
 
 #include "Assertion.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "OpSeqActionDumpState.h"
 #include "OpSeqActionException.h"
 #include "OpSeqActionLocked.h"

@@ -9,6 +9,8 @@
 #include "ListSignal.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
 #include "OpSeqActionDumpState.h"
 #include "OpSeqDeviceGeneric.h"
 #include "OpSeqDeviceLocking.h"

@@ -1,7 +1,6 @@
 #include "OpSeqDeviceWait.h"
 
 #include "AbortSignal.h"
-#include "OSUtil.h"
 #include "OpSeqBlockInstance.h"
 #include "OpSeqActionWait.h"
 #include "OpSeqTraceProcess.h"

@@ -1,6 +1,6 @@
 #include "OpSeqTraceSig.h"
 
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "OpSeqAction.h"
 #include "OpSeqTraceProcess.h"
 #include "SignalType.h"

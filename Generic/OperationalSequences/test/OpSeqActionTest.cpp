@@ -1,6 +1,7 @@
 #include "OpSeqTestSupport.h"
 
 #include "ControllerBlock.h"
+#include "OSUtilProcessInfo.h"
 #include "PanicRecorder.h"
 #include "SignalType.h"
 #include "SyncSignal.h"

@@ -5,6 +5,8 @@
 #include "OpSeqTestSupport.h"
 
 #include "AbortSignal.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "SignalType.h"
 #include "TraceTestSupport.h"
 

@@ -2,6 +2,7 @@
 
 #include "AbortSignal.h"
 #include "OpSeqActionDumpState.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 
 #include <gtest/gtest.h>

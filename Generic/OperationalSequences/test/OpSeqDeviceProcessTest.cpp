@@ -6,6 +6,8 @@
 #include "ListSignal.h"
 #include "OpSeqActionDumpState.h"
 #include "OpSeqActionLocked.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "TagDataCmdSig.h"
 #include "TagEventSig.h"

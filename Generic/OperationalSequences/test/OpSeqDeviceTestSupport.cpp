@@ -3,6 +3,9 @@
 #include "EventSignal.h"
 #include "OpSeqDeviceParallel.h"
 #include "OpSeqDeviceSerial.h"
+#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "SignalType.h"
 
 TYPED_OBJECT_DEFINE(TestDeviceAction, OpSeqActionGeneric, SignalType::KIND_SIGNAL, "TestDeviceAction",

@@ -5,6 +5,8 @@
 TYPED_OBJECT_DEFINE(TestJobAction, OpSeqActionGeneric, SignalType::KIND_SIGNAL, "TestJobAction",
                     &newTypedObject<TestJobAction>)
 
+#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "ProcessTestSupport.h"
 
 LeafDevice::LeafDevice(int32_t block, const char* name)

@@ -2,7 +2,7 @@
 
 #include "EventController.h"
 #include "FunctionProcess.h"
-#include "OSUtil.h"
+#include "OSUtilReceive.h"
 #include "OpSeqActionGeneric.h"
 #include "RunnableObject.h"
 #include "SignalHandle.h"

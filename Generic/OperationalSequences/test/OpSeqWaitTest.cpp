@@ -5,6 +5,7 @@
 
 #include "AbortSignal.h"
 #include "CoreConfiguration.h"
+#include "OSUtilSignal.h"
 #include "TimeOverSignal.h"
 #include "TraceTestSupport.h"
 

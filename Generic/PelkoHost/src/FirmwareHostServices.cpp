@@ -3,7 +3,7 @@
 #include "DebuggerDetection.h"
 #include "FileSystem.h"
 #include "MultiCoreManagement.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "PendingWrites.h"
 #include "ProgramExit.h"
 #include "TraceShell.h"

@@ -2,7 +2,7 @@
 #include "NVRAMHandler.h"
 #include "Mutex.h"
 #include "NvBlockStore.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 #include <map>
 #include <string>

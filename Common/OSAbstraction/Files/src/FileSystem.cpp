@@ -7,7 +7,7 @@
 #include "DebugOutput.h"
 #include "FileSystemRules.h"
 #include "ModulePath.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "ProgramExit.h"
 #include "Trace.h"
 

@@ -4,7 +4,8 @@
 #include "FileSystem.h"
 #include "FileSystemRules.h"
 #include "FileSystemUSBFolder.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilClock.h"
 
 #include <algorithm>
 #include <cstdio>

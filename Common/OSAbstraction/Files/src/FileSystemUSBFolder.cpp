@@ -1,6 +1,7 @@
 #include "FileSystemUSBFolder.h"
 
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilProcessInfo.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "FileReplacement.h"
 #include "FileSystem.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "Trace.h"
 #include "TraceForced.h"
 #include "TraceRegistry.h"

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilProcessInfo.h"
 #include "USBTraceOutProcess.h"
 
 namespace

@@ -1,7 +1,10 @@
 #include "USBTraceOutProcess.h"
 
 #include "FileSystem.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
 #include "SigTrace.h"
 #include "SigTraceStream.h"
 #include "TraceForced.h"

@@ -1,7 +1,8 @@
 #include "FileSystem.h"
 #include "FileSystemBlockThread.h"
 #include "FileSystemTestRoot.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilClock.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "FileSystemForcedLines.h"
 #include "FileSystemRules.h"
 #include "FileSystemTestRoot.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "PanicRecorder.h"
 
 #include <gtest/gtest.h>

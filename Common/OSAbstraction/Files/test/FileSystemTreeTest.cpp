@@ -2,7 +2,7 @@
 #include "FileSystemBlockThread.h"
 #include "FileSystemTestRoot.h"
 #include "FileSystemForcedLines.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 
 #include <gtest/gtest.h>
 

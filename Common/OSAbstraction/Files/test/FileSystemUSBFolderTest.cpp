@@ -2,7 +2,9 @@
 #include "FileSystemBlockThread.h"
 #include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 #include "FileSystem.h"
 #include "FileSystemRules.h"
 #include "OSUtil.h"
+#include "OSUtilHunt.h"
+#include "OSUtilProcessInfo.h"
 #include "ProcessWait.h"
 #include "TraceForced.h"
 #include "TraceServer.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 // Makes the calling thread act as another process for its lifetime, so that a handler of that process
 // that runs on the caller's thread sends and checks as that process; the caller is itself again at the end.

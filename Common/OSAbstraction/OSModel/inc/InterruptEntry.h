@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "InterruptProcess.h"
-#include "OSUtil.h"
+#include "OSUtilReceive.h"
 #include "SigBase.h"
 #include "SigProcessCtrl.h"
 

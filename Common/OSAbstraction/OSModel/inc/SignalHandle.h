@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "OSUtil.h"
+#include "OSUtilReceive.h"
 #include "TypedObject.h"
 
 class SigBase;

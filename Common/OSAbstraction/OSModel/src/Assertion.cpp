@@ -1,7 +1,7 @@
 #include "Assertion.h"
 
 #include "DebuggerDetection.h"
-#include "OSUtil.h"
+#include "OSUtilHost.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #include "CASemaphore.h"
 
-#include "OSUtil.h"
+#include "OSUtilSemaphore.h"
 
 CASemaphore::CASemaphore(int initialCount) : semaphore(OSUtil::CreateSemaphore(initialCount))
 {

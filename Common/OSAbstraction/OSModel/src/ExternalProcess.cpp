@@ -2,6 +2,8 @@
 #include <mutex>
 
 #include "OSUtil.h"
+#include "OSUtilFastSem.h"
+#include "OSUtilProcessInfo.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"
 #include "QueueElement.h"

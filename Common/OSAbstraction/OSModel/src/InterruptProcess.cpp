@@ -1,6 +1,7 @@
 #include "InterruptProcess.h"
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"
 #include "ProcessWait.h"

@@ -3,7 +3,8 @@
 
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilProcessInfo.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // The clocks and the delay of the OS model.
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 
 #include "Clock.h"
 #include "ProcessWait.h"

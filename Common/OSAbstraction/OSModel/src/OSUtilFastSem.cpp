@@ -2,6 +2,8 @@
 #include <mutex>
 
 #include "OSUtil.h"
+#include "OSUtilFastSem.h"
+#include "OSUtilReceive.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"
 #include "ProcessWait.h"

@@ -1,6 +1,6 @@
 // The host services of the OS model.
 
-#include "OSUtil.h"
+#include "OSUtilHost.h"
 
 #include "DebuggerDetection.h"
 #include "MemoryStatus.h"

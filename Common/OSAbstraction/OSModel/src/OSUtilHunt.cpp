@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "OSUtil.h"
+#include "OSUtilHunt.h"
 #include "PendingHunts.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <mutex>
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"
 #include "SigBase.h"

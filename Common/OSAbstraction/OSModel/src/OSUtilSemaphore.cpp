@@ -1,6 +1,6 @@
 // The counting semaphores of the OS model.
 
-#include "OSUtil.h"
+#include "OSUtilSemaphore.h"
 
 #include "OSSemaphore.h"
 

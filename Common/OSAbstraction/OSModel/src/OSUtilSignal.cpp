@@ -1,5 +1,7 @@
 #include "Clock.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"
 #include "ProcessWait.h"

@@ -1,6 +1,6 @@
 #include "PendingHunts.h"
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "QueueElement.h"
 #include "SignalDelivery.h"
 

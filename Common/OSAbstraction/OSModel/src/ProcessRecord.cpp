@@ -1,7 +1,7 @@
 #include "ProcessRecord.h"
 
 #include "Clock.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "PeriodicBeat.h"
 #include "ProcessWait.h"
 #include "RunnableObject.h"

@@ -9,7 +9,7 @@
 #include <stop_token>
 
 #include "Event.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "ReceiveQueue.h"
 
 class PeriodicBeat;

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "ProcessRecord.h"
 #include "RunnableBase.h"
 

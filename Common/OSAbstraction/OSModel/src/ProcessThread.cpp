@@ -6,6 +6,8 @@
 
 #include "InterruptProcess.h"
 #include "OSUtil.h"
+#include "OSUtilFastSem.h"
+#include "OSUtilProcessInfo.h"
 #include "PendingHunts.h"
 #include "PeriodicBeat.h"
 #include "ProcessEnd.h"

@@ -7,6 +7,7 @@
 
 #include "Clock.h"
 #include "OSUtil.h"
+#include "OSUtilFastSem.h"
 #include "ProcessEnd.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"

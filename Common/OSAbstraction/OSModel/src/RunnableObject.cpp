@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
 #include "ProcessEnd.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"

@@ -3,7 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "SigConsumer.h"
 #include "SignalCodec.h"
 #include "SignalType.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "QueueElement.h"
 #include "SignalType.h"
 

@@ -1,6 +1,6 @@
 #include "SignalDelivery.h"
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "ProcessRecord.h"
 #include "ProcessTable.h"
 #include "QueueElement.h"

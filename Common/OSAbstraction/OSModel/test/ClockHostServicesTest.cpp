@@ -1,4 +1,4 @@
-#include "OSUtil.h"
+#include "OSUtilHost.h"
 
 #include "ModulePath.h"
 

@@ -1,4 +1,5 @@
 #include "OSUtil.h"
+#include "OSUtilClock.h"
 
 #include "Clock.h"
 #include "FunctionProcess.h"

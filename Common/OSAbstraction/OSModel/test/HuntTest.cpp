@@ -5,6 +5,10 @@
 #include <thread>
 
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilHunt.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
 #include "ProcessTestSupport.h"
 
 TEST(HuntTest, FindsALiveProcessByItsExactName)

@@ -4,7 +4,7 @@
 #include <set>
 #include <thread>
 
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
 

@@ -8,6 +8,13 @@
 #include <vector>
 
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilClock.h"
+#include "OSUtilFastSem.h"
+#include "OSUtilHunt.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
 #include "ProcessWait.h"

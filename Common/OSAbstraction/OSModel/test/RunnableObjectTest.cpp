@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "ProcessTestSupport.h"
 #include "RunnableObject.h"
 #include "SigConsumer.h"

@@ -2,6 +2,8 @@
 #include "OSSemaphore.h"
 
 #include "FunctionProcess.h"
+#include "OSUtil.h"
+#include "OSUtilSemaphore.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
 #include "SignalType.h"
 #include "SigBase.h"
 #include "SigContainer.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "PanicRecorder.h"
 #include "SignalType.h"
 #include "SigContainer.h"

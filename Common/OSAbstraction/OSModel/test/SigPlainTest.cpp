@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "SignalType.h"
 #include "SigPlain.h"
 

@@ -3,7 +3,10 @@
 #include <atomic>
 
 #include "FunctionProcess.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "ProcessTestSupport.h"
 #include "SignalHandle.h"
 

@@ -6,6 +6,10 @@
 #include <thread>
 
 #include "OSUtil.h"
+#include "OSUtilFastSem.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "ProcessTestSupport.h"
 #include "ProcessWait.h"
 #include "QueueElement.h"

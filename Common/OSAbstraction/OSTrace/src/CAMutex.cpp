@@ -1,6 +1,7 @@
 #include "CAMutex.h"
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSemaphore.h"
 #include "Trace.h"
 #include "TraceRegistry.h"
 

@@ -7,7 +7,10 @@
 
 #include "Assertion.h"
 #include "Console.h"
-#include "OSUtil.h"
+#include "OSUtilHost.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "SignalType.h"
 #include "Trace.h"
 

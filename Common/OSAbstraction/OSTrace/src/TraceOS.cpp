@@ -5,7 +5,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 #include "SigBase.h"
 #include "SignalObserver.h"
 #include "SignalType.h"

@@ -1,7 +1,7 @@
 // The two debug-shell dumps of the OS statistics: "oslog" (OS DebugLog with errors and tick checks)
 // and the others ("osstats", "ossig", "ospri", "osproc").
 #include "Clock.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "StringTokenizer.h"
 #include "Trace.h"
 #include "TraceFunction.h"

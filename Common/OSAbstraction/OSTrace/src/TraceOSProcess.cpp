@@ -1,6 +1,8 @@
 #include "TraceOSProcess.h"
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "TraceOSPeriodicSig.h"
 
 TraceOSProcess::TraceOSProcess(uint32_t period, PeriodFunction periodFunction)

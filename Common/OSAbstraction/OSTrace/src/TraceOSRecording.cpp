@@ -2,6 +2,8 @@
 
 #include "Assertion.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 #include "TickSignal.h"
 #include "TraceOSArea.h"
 #include "TraceOSProcess.h"

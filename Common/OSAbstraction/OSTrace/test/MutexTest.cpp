@@ -1,6 +1,7 @@
 #include "CAMutex.h"
 
 #include "FunctionProcess.h"
+#include "OSUtil.h"
 
 #include <gtest/gtest.h>
 

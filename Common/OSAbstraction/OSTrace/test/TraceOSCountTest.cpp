@@ -3,7 +3,8 @@
 #include <thread>
 #include <vector>
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
 #include "SigContainer.h"
 #include "SigFast.h"
 #include "SigSyncAck.h"

@@ -1,3 +1,4 @@
+#include "OSUtilProcessInfo.h"
 #include "SigFast.h"
 #include "SignalHandle.h"
 #include "TickSignal.h"

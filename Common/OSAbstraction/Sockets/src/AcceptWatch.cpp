@@ -1,6 +1,6 @@
 #include "AcceptWatch.h"
 
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "Socket.h"
 
 AcceptWatch::AcceptWatch(int32_t listenOn, int32_t server, SignalMaker maker)

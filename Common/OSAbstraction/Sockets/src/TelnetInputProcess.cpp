@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "SocketLayer.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilSignal.h"
 #include "TelnetBacklog.h"
 #include "TelnetCloseSig.h"
 #include "TelnetDummySig.h"

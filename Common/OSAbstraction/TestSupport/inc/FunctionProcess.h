@@ -1,6 +1,5 @@
 #pragma once
 
-#include "OSUtil.h"
 #include "RunnableObject.h"
 #include "WaitUntil.h"
 
@@ -14,12 +13,8 @@ class FunctionProcess : public RunnableObject
 {
 public:
     // block 0: the caller's block.
-    FunctionProcess(const char* name, std::function<void()> body, int32_t block = 0) : body(std::move(body))
-    {
-        pid = OSUtil::CreateProcess(this, name, 8000, 20, block, 0);
-        OSUtil::StartProcess(pid);
-    }
-    ~FunctionProcess() override { (void)OSUtil::KillProcess(pid); }  // another process, no time limit: never false
+    FunctionProcess(const char* name, std::function<void()> body, int32_t block = 0);
+    ~FunctionProcess() override;
 
     void run() override
     {

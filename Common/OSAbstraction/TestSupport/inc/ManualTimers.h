@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "TimerHook.h"
 
 // While it lives, no timer of the OS model runs: every timer set is recorded and gets a handle of its

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "OSUtil.h"
 #include "RunnableObject.h"
 #include "SigBase.h"
 #include "SignalType.h"

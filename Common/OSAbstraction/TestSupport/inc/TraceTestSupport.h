@@ -2,7 +2,7 @@
 
 #include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "RunnableObject.h"
 #include "SigTrace.h"
 #include "TraceForced.h"
@@ -74,36 +74,8 @@ inline void RunInTraceBlock(int32_t block, const std::function<void()>& body)
 class TraceBlockOutput
 {
 public:
-    TraceBlockOutput(int32_t block, const char* name, int kind = TraceServer::BLOCK_CORE, bool withUsb = false)
-        : block(block)
-    {
-        outPid = OSUtil::CreateProcess(&output, "TraceTestOutput", 8000, 20, block, 0);
-        OSUtil::StartProcess(outPid);
-        if (withUsb)
-        {
-            usbPid = OSUtil::CreateProcess(&usbOutput, "TraceTestUsbOutput", 8000, 20, block, 0);
-            OSUtil::StartProcess(usbPid);
-        }
-        Run([&] {
-            TraceServer::RegisterBlock(block, name, kind, true);
-            TraceServer::SetOutPID(outPid);
-            if (usbPid != 0)
-                TraceServer::SetUSBOutPID(usbPid);
-        });
-    }
-    ~TraceBlockOutput()
-    {
-        Run([&] {
-            TraceServer::ExecuteCommand("clear * all");
-            TraceServer::SetOutPID(0);
-            TraceServer::SetUSBOutPID(0);
-            TraceServer::UnregisterBlock(block);
-        });
-        // Other processes, no time limit: the kills are never false.
-        if (usbPid != 0)
-            (void)OSUtil::KillProcess(usbPid);
-        (void)OSUtil::KillProcess(outPid);
-    }
+    TraceBlockOutput(int32_t block, const char* name, int kind = TraceServer::BLOCK_CORE, bool withUsb = false);
+    ~TraceBlockOutput();
     TraceBlockOutput(const TraceBlockOutput&) = delete;
     TraceBlockOutput& operator=(const TraceBlockOutput&) = delete;
 

@@ -1,3 +1,4 @@
+#include "OSUtil.h"
 #include "ProcessTestSupport.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // installed timer hook, which then takes the place of the client for setting, killing, stopping and
 // resuming timers.
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
 
 #include "RunnableObject.h"
 #include "TimerClient.h"

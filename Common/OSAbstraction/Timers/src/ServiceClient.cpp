@@ -3,7 +3,8 @@
 #include <sstream>
 
 #include "Clock.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "TickSignal.h"
 #include "TimerService.h"
 #include "Trace.h"

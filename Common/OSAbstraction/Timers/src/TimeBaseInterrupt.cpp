@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "Assertion.h"
+#include "OSUtil.h"
+#include "OSUtilFastSem.h"
 #include "TimerServer.h"
 #include "TraceOS.h"
 #include "TraceScope.h"

@@ -1,7 +1,7 @@
 #include "TimerClient.h"
 
 #include "IntervalTimer.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "RunnableObject.h"
 #include "TickSignal.h"
 #include "TimerServer.h"

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "OSUtil.h"
+#include "OSUtilHost.h"
+#include "OSUtilHunt.h"
+#include "OSUtilProcessInfo.h"
 #include "StringTokenizer.h"
 #include "TraceForced.h"
 #include "TraceFunction.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Console.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 
 namespace
 {

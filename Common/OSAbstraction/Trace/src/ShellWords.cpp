@@ -1,7 +1,8 @@
 #include "ShellWords.h"
 
 #include "Console.h"
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 #include "StringTokenizer.h"
 #include "TraceOutProcess.h"
 #include "TraceServer.h"

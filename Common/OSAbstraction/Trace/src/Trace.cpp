@@ -1,6 +1,7 @@
 #include "Trace.h"
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 #include "SigTraceText.h"
 #include "SignalHandle.h"
 #include "TraceIntBuffer.h"

@@ -1,6 +1,6 @@
 #include "TraceScope.h"
 
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "TraceRegistry.h"
 
 #include <mutex>

@@ -1,6 +1,8 @@
 #include "TraceServer.h"
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "ShellWords.h"
 #include "SigTraceText.h"
 #include "Trace.h"

@@ -1,6 +1,9 @@
 #include "TraceServerCommands.h"
 
-#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilHunt.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "SigTraceFuncExecute.h"
 #include "StringTokenizer.h"
 #include "Trace.h"

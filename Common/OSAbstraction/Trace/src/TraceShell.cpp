@@ -3,6 +3,8 @@
 #include "CmdHandler.h"
 #include "Console.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 #include "StringTokenizer.h"
 
 #include <algorithm>

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "OSDebugCommands.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilHost.h"
+#include "OSUtilProcessInfo.h"
 #include "ProcessListing.h"
 #include "ProcessTestSupport.h"
 #include "StderrMessages.h"

@@ -1,3 +1,5 @@
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
 #include "ShellWords.h"
 #include "StderrMessages.h"
 #include "TraceForced.h"

@@ -8,6 +8,7 @@
 #include "TraceIntBuffer.h"
 #include "TraceOutProcess.h"
 #include "TraceTestSupport.h"
+#include "OSUtilProcessInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "OSUtilProcessInfo.h"
 #include "TraceRegistry.h"
 #include "TraceScope.h"
 #include "TraceTestSupport.h"

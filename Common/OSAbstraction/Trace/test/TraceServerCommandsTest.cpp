@@ -1,3 +1,5 @@
+#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "StringTokenizer.h"
 #include "Trace.h"
 #include "TraceFunction.h"

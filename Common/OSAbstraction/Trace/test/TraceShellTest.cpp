@@ -1,7 +1,9 @@
 #include "TraceShell.h"
 
 #include "FunctionProcess.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilHunt.h"
+#include "OSUtilProcessInfo.h"
 #include "StderrMessages.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
 #include "ForcedDebugRevision.h"
-#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
 #include "StringTokenizer.h"
 #include "TextHelper.h"
 #include "TraceForced.h"

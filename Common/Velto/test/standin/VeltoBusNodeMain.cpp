@@ -22,6 +22,8 @@
 
 #include "CmdLineParams.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "RunnableObject.h"
 #include "SignalHandle.h"
 #include "TimeBaseInterrupt.h"

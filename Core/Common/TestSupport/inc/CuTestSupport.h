@@ -6,6 +6,8 @@
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "OpenCuSig.h"
 #include "PanicRecorder.h"
 #include "SignalHandle.h"

@@ -8,6 +8,7 @@
 #include "FwUpdateSuperuserSig.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "Trace.h"
 #include "TraceForced.h"
 #include "TraceScope.h"

@@ -3,7 +3,8 @@
 #include "FwUpdateDataSig.h"
 #include "FwUpdateResetSig.h"
 #include "LoadCuTrace.h"
-#include "OSUtil.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "SignalHandle.h"
 #include "TavokSig.h"
 

@@ -10,6 +10,8 @@
 #include "LoadCu.h"
 #include "LoadCuTrace.h"
 #include "OSUtil.h"
+#include "OSUtilHunt.h"
+#include "OSUtilSignal.h"
 #include "Parser.h"
 #include "SyntaxTableEntry.h"
 #include "TotabSignal.h"

@@ -8,6 +8,8 @@
 #include "LoadCuProcess.h"
 #include "LoadUnitTestCore.h"
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "Parser.h"
 #include "ProcessTestSupport.h"

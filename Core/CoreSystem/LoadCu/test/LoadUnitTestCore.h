@@ -4,7 +4,7 @@
 #include "AppProcess.h"
 #include "InitSignal.h"
 #include "LoadCuProcess.h"
-#include "OSUtil.h"
+#include "OSUtilSignal.h"
 #include "OpenCuSig.h"
 #include "Parser.h"
 #include "ProcessTestSupport.h"

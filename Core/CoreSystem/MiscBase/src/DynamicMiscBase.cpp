@@ -14,6 +14,8 @@
 #include "InitSignal.h"
 #include "MiscBaseCommandTable.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilSignal.h"
 #include "Parser.h"
 #include "ServiceSlot.h"
 #include "TimeOverSignal.h"

@@ -17,6 +17,8 @@
 #include "InstructionSignal.h"
 #include "ManualTimers.h"
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "ParameterDescription.h"
 #include "ParameterRegistrationSignals.h"

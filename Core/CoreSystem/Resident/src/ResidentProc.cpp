@@ -6,6 +6,8 @@
 #include "FileSystem.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilSignal.h"
 #include "Parser.h"
 #include "ResidentCu.h"
 #include "SignalHandle.h"

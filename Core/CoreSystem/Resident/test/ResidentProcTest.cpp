@@ -9,6 +9,8 @@
 #include "InstructionAnswer.h"
 #include "InstructionSignal.h"
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "OpenCuSig.h"
 #include "Parser.h"
 #include "PanicRecorder.h"

@@ -6,7 +6,7 @@
 #include "EventTargetRecorder.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
-#include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "UserConds.h"
 #include "WaitUntil.h"
 

@@ -2,6 +2,7 @@
 
 #include "EventSignal.h"
 #include "InitSignal.h"
+#include "OSUtilSignal.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>

@@ -14,6 +14,8 @@
 #include "MoccaCommandTable.h"
 #include "NvBlockStore.h"
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "Parser.h"
 #include "ProcessTestSupport.h"
