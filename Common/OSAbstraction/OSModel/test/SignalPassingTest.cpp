@@ -452,37 +452,49 @@ TEST(SignalPassingTest, FastSemaphoreCountsAndMirrors)
     OSUtil::WaitFastSem(1, nullptr);  // the main thread has none: returns at once
 }
 
-TEST(SignalPassingTest, WaitFastSemTakesCountsAndEndsOnAKillRequest)
+// A process that sets its fast semaphore, then takes one count after the other until its wait ends
+// on a kill.
+struct FastSemWaiter
 {
+    explicit FastSemWaiter(const char* name)
+    {
+        owner.onStart = [this] {
+            OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
+            waiting = true;
+            bool running = true;
+            while (running)
+            {
+                OSUtil::WaitFastSem(1, &running);
+                if (running)
+                    ++taken;
+            }
+            stoppedByKill = true;
+        };
+        pid = OSUtil::CreateProcess(&owner, name, 4000, 25, 0, 0);
+        OSUtil::StartProcess(pid);
+    }
+
     RecordingProcess owner;
     std::atomic<int> taken{0};
-    std::atomic<bool> stoppedByKill{false};
-    std::atomic<bool> semaphoreSet{false};
-    owner.onStart = [&] {
-        OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
-        semaphoreSet = true;
-        bool running = true;
-        while (running)
-        {
-            OSUtil::WaitFastSem(1, &running);
-            if (running)
-                ++taken;
-        }
-        stoppedByKill = true;
-    };
-    int32_t pid = OSUtil::CreateProcess(&owner, "FastWaiter", 4000, 25, 0, 0);
-    OSUtil::StartProcess(pid);
     // Counts given before the process has set its fast semaphore would be dropped by that setting.
-    ASSERT_TRUE(WaitUntil([&] { return semaphoreSet.load(); }));
-    OSUtil::SignalFastSem(pid);
-    OSUtil::SignalFastSem(pid);
-    ASSERT_TRUE(WaitUntil([&] { return taken == 2; }));
-    EXPECT_EQ(OSUtil::GetFastSemValue(pid), 0);
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> stoppedByKill{false};
+    int32_t pid = -1;
+};
+
+TEST(SignalPassingTest, WaitFastSemTakesCountsAndEndsOnAKillRequest)
+{
+    FastSemWaiter waiter("FastWaiter");
+    ASSERT_TRUE(WaitUntil([&] { return waiter.waiting.load(); }));
+    OSUtil::SignalFastSem(waiter.pid);
+    OSUtil::SignalFastSem(waiter.pid);
+    ASSERT_TRUE(WaitUntil([&] { return waiter.taken == 2; }));
+    EXPECT_EQ(OSUtil::GetFastSemValue(waiter.pid), 0);
     // The process is still in onThreadStart (owner state 1): its kill comes without request.
     Clock::time_point start = Clock::now();
-    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+    EXPECT_TRUE(OSUtil::KillProcess(waiter.pid, 5000));
     EXPECT_LT(msSince(start), 1000);
-    EXPECT_TRUE(stoppedByKill);
+    EXPECT_TRUE(waiter.stoppedByKill);
 }
 
 TEST(SignalPassingTest, SettingTheFastSemaphoreDropsTheCountsOfEarlierSignals)
@@ -516,72 +528,40 @@ TEST(SignalPassingTest, SettingTheFastSemaphoreDropsTheCountsOfEarlierSignals)
 
 TEST(SignalPassingTest, WaitFastSemEndsOnAKillRequestQueuedAsASignalAndDropsOtherControlSignals)
 {
-    RecordingProcess owner;
-    std::atomic<int> taken{0};
-    std::atomic<bool> semaphoreSet{false};
-    std::atomic<bool> stoppedByKill{false};
-    owner.onStart = [&] {
-        OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
-        semaphoreSet = true;
-        bool running = true;
-        while (running)
-        {
-            OSUtil::WaitFastSem(1, &running);
-            if (running)
-                ++taken;
-        }
-        stoppedByKill = true;
-    };
     const auto sendControl = [](int command, int32_t pid) {
         auto* control = new SigProcessCtrl();
         control->setCommand(command);
         OSUtil::Send(control, pid);
     };
-    int32_t pid = OSUtil::CreateProcess(&owner, "FastControl", 4000, 25, 0, 0);
-    OSUtil::StartProcess(pid);
-    ASSERT_TRUE(WaitUntil([&] { return semaphoreSet.load(); }));
+    FastSemWaiter waiter("FastControl");
+    ASSERT_TRUE(WaitUntil([&] { return waiter.waiting.load(); }));
     // Another command ends nothing: the wait goes on and takes the next count.
-    sendControl(SigProcessCtrl::COMMAND_START, pid);
-    OSUtil::SignalFastSem(pid);
-    ASSERT_TRUE(WaitUntil([&] { return taken == 1; }));
+    sendControl(SigProcessCtrl::COMMAND_START, waiter.pid);
+    OSUtil::SignalFastSem(waiter.pid);
+    ASSERT_TRUE(WaitUntil([&] { return waiter.taken == 1; }));
     // No count comes: only the queued request can end this wait.
-    sendControl(SigProcessCtrl::COMMAND_KILL, pid);
-    ASSERT_TRUE(WaitUntil([&] { return stoppedByKill.load(); }));
-    EXPECT_EQ(taken, 1);
-    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
+    sendControl(SigProcessCtrl::COMMAND_KILL, waiter.pid);
+    ASSERT_TRUE(WaitUntil([&] { return waiter.stoppedByKill.load(); }));
+    EXPECT_EQ(waiter.taken, 1);
+    EXPECT_TRUE(OSUtil::KillProcess(waiter.pid, 5000));
 }
 
 TEST(SignalPassingTest, AProcessStoppedInItsFastSemaphoreWaitActsOnACountOnlyOnceStartedAgain)
 {
-    RecordingProcess owner;
-    std::atomic<int> taken{0};
-    std::atomic<bool> waiting{false};
-    owner.onStart = [&] {
-        OSUtil::SetFastSem(0, OSUtil::GetCurrentPid());
-        waiting = true;
-        bool running = true;
-        while (running)
-        {
-            OSUtil::WaitFastSem(1, &running);
-            if (running)
-                ++taken;
-        }
-    };
-    int32_t pid = OSUtil::CreateProcess(&owner, "FastStopped", 4000, 25, 0, 0);
-    OSUtil::StartProcess(pid);
-    ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
-    OSUtil::StopProcess(pid);
-    OSUtil::SignalFastSem(pid);
-    ASSERT_TRUE(WaitUntil([&] { return ProcessWait::IsHalted(pid); }));
-    EXPECT_EQ(taken, 0);
-    OSUtil::StartProcess(pid);
-    ASSERT_TRUE(WaitUntil([&] { return taken == 1; }));
+    FastSemWaiter waiter("FastStopped");
+    ASSERT_TRUE(WaitUntil([&] { return waiter.waiting.load(); }));
+    OSUtil::StopProcess(waiter.pid);
+    OSUtil::SignalFastSem(waiter.pid);
+    ASSERT_TRUE(WaitUntil([&] { return ProcessWait::IsHalted(waiter.pid); }));
+    EXPECT_EQ(waiter.taken, 0);
+    OSUtil::StartProcess(waiter.pid);
+    ASSERT_TRUE(WaitUntil([&] { return waiter.taken == 1; }));
     // Stopped again and killed while it halts: it ends without acting on the count.
-    OSUtil::StopProcess(pid);
-    OSUtil::SignalFastSem(pid);
-    ASSERT_TRUE(WaitUntil([&] { return ProcessWait::IsHalted(pid); }));
-    EXPECT_TRUE(OSUtil::KillProcess(pid, 5000));
-    EXPECT_EQ(taken, 1);
+    OSUtil::StopProcess(waiter.pid);
+    OSUtil::SignalFastSem(waiter.pid);
+    ASSERT_TRUE(WaitUntil([&] { return ProcessWait::IsHalted(waiter.pid); }));
+    EXPECT_TRUE(OSUtil::KillProcess(waiter.pid, 5000));
+    EXPECT_EQ(waiter.taken, 1);
 }
 
 TEST(SignalPassingTest, WaitFastSemLeavesOtherSignalsQueued)
