@@ -130,8 +130,9 @@ std::string MethodStore::readAnnotation() const
 std::vector<std::string> MethodStore::methodNames() const
 {
     std::vector<std::string> names = namesIn(METHOD_FOLDER);
-    // Temporary files of a save in progress or interrupted are no methods.
-    names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& name) { return !isPlainName(name); }),
+    // Temporary files of a save in progress or interrupted are no methods, nor are folders.
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [this](const std::string& name) { return !methodExists(name); }),
                 names.end());
     return names;
 }

@@ -342,6 +342,20 @@ TEST_F(MethodDataHandlerTest, MethodsAndMarkersAreTakenInByteOrder)
     EXPECT_EQ("RA 00000 FILE:NEXT \"b\"", Ask("FILE:NEXT? \"a\"").substr(0, 23));
 }
 
+// Only files are methods: a folder in the method folder is neither listed nor counted, and a reset
+// leaves it alone.
+TEST_F(MethodDataHandlerTest, AFolderInTheMethodFolderIsNoMethod)
+{
+    std::filesystem::create_directories(HostPath("FileData/Meth/a/inner"));
+    Put("FileData/Meth/b", "@@ANNOTATION\n\n");
+    const std::string status = Ask("FILE:STAT?");
+    EXPECT_EQ(",1", status.substr(status.rfind(','))) << status;
+    EXPECT_EQ("RA 00000 FILE:FIRS \"b\"", Ask("FILE:FIRS?"));
+    EXPECT_EQ("RA 00000", Code("FILE:RSET"));
+    EXPECT_FALSE(std::filesystem::exists(HostPath("FileData/Meth/b")));
+    EXPECT_TRUE(std::filesystem::is_directory(HostPath("FileData/Meth/a/inner")));
+}
+
 TEST_F(MethodDataHandlerTest, DataFilesKeepUpperCaseKeysInOrder)
 {
     EXPECT_EQ("RA 00000 FILE:DATA \"ABC\",\"KEY1\",\"x\"", Ask("FILE:DATA \"abc\",\"key1\",\"x\""));
