@@ -34,6 +34,7 @@ public:
 private:
     struct FreeEntries
     {
+        size_t bytes;
         void operator()(VeltoMessage* entries) const;
     };
 

@@ -1,28 +1,19 @@
 #include "VeltoReceiveRing.h"
 
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-// Zeroed entries from pages that the system supplies on first use: a ring of a million messages costs
-// memory only for the part the bus has filled.
-VeltoMessage* AllocateEntries(uint32_t entries)
-{
-    auto* allocated = static_cast<VeltoMessage*>(std::calloc(entries, sizeof(VeltoMessage)));
-    if (allocated == nullptr)
-        throw std::bad_alloc();
-    return allocated;
-}
-} // namespace
+#include "ZeroedPages.h"
 
 void VeltoReceiveRing::FreeEntries::operator()(VeltoMessage* allocated) const
 {
-    std::free(allocated);
+    ZeroedPages::Free(allocated, bytes);
 }
 
 VeltoReceiveRing::VeltoReceiveRing(uint32_t entries)
-    : entries(entries), ring(AllocateEntries(entries)), readIndex(0), writeIndex(0)
+    // Zeroed entries from pages of its own that the system supplies on first use: a ring of a million
+    // messages costs memory and time only for the part the bus has filled, each time a ring is made.
+    : entries(entries),
+      ring(static_cast<VeltoMessage*>(ZeroedPages::Allocate(entries * sizeof(VeltoMessage))),
+           FreeEntries{entries * sizeof(VeltoMessage)}),
+      readIndex(0), writeIndex(0)
 {
 }
 
