@@ -139,23 +139,32 @@ private:
     std::unique_ptr<LoadCuProcess> unit;
 };
 
+// Opens the unit and streams image once per iteration; false, with the error given to state, when the
+// unit is not opened or a piece is not confirmed.
+bool StreamEachIteration(benchmark::State& state, LoadCore& core, const std::string& image)
+{
+    if (!core.Open())
+    {
+        state.SkipWithError("the unit was not opened");
+        return false;
+    }
+    for (auto _ : state)
+        if (!core.Stream(image))
+        {
+            state.SkipWithError("a piece was not confirmed");
+            return false;
+        }
+    return true;
+}
+
 void FileSectionThroughTheLoadUnitInProcess(benchmark::State& state)
 {
     FileSystemTestRoot root;
     LoadCore core(true);
     const std::string image = "#FILE,FILENAME=bench.bin,FILELENGTH=" + std::to_string(FILE_SIZE) + "#" +
                               std::string(FILE_SIZE, 'x') + "#END#";
-    if (!core.Open())
-    {
-        state.SkipWithError("the unit was not opened");
+    if (!StreamEachIteration(state, core, image))
         return;
-    }
-    for (auto _ : state)
-        if (!core.Stream(image))
-        {
-            state.SkipWithError("a piece was not confirmed");
-            return;
-        }
     bool written = false;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root.Folder()))
         written = written || (entry.path().filename() == "bench.bin" && entry.file_size() == FILE_SIZE);
@@ -173,17 +182,8 @@ void SlaveUpdateWritesThroughTheLoadUnit(benchmark::State& state)
     (void)std::snprintf(length, sizeof length, "%zX", FIRMWARE_SIZE);
     const std::string image = std::string("#MAIN,TYPE=P5107K,START=0,LEN=") + length +
                               ",REV=B.02.00,BLDN=0042,ERASE,WRITE,SIGNATURE#" + std::string(FIRMWARE_SIZE, 'x');
-    if (!core.Open())
-    {
-        state.SkipWithError("the unit was not opened");
+    if (!StreamEachIteration(state, core, image))
         return;
-    }
-    for (auto _ : state)
-        if (!core.Stream(image))
-        {
-            state.SkipWithError("a piece was not confirmed");
-            return;
-        }
     if (core.writes != static_cast<int64_t>(state.iterations() * FIRMWARE_SIZE / 8))
         state.SkipWithError("the firmware was not written");
     state.SetItemsProcessed(core.writes);

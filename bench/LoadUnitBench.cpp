@@ -24,6 +24,22 @@ namespace
 {
 constexpr size_t PIECE_SIZE = 1024;
 constexpr size_t FILE_SIZE = 1024 * 1024;
+// No output buffers, ten input buffers of 1024 bytes.
+constexpr char LOAD_BUFFERS[] = "\x00\x00\x00\x0A\x04\x00";
+
+// Sends image to the "LD" unit in pieces, each once the one before is granted; false when a grant
+// does not come.
+bool StreamImage(HostController& controller, uint16_t load, const std::string& image)
+{
+    const std::string grant = TavokGrant(load);
+    for (size_t at = 0; at < image.size(); at += PIECE_SIZE)
+    {
+        controller.Send(TavokUnit(load, image.substr(at, PIECE_SIZE)));
+        if (!controller.WaitFor(grant))
+            return false;
+    }
+    return true;
+}
 
 void FileSectionThroughTheLoadUnit(benchmark::State& state)
 {
@@ -31,8 +47,6 @@ void FileSectionThroughTheLoadUnit(benchmark::State& state)
     RunningHost host(root, 191);
     HostController controller(host);
     const uint16_t commands = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    // No output buffers, ten input buffers of 1024 bytes.
-    static constexpr char LOAD_BUFFERS[] = "\x00\x00\x00\x0A\x04\x00";
     const uint16_t load = controller.Open(RunningHost::FIRST_CORE_TYPE, "LD", LOAD_BUFFERS);
     if (!host.Ready() || commands == HostController::REFUSED || load == HostController::REFUSED)
     {
@@ -41,19 +55,12 @@ void FileSectionThroughTheLoadUnit(benchmark::State& state)
     }
     const std::string image = "#FILE,FILENAME=bench.bin,FILELENGTH=" + std::to_string(FILE_SIZE) + "#" +
                               std::string(FILE_SIZE, 'x') + "#END#";
-    const std::string grant = TavokGrant(load);
     for (auto _ : state)
-    {
-        for (size_t at = 0; at < image.size(); at += PIECE_SIZE)
+        if (!StreamImage(controller, load, image))
         {
-            controller.Send(TavokUnit(load, image.substr(at, PIECE_SIZE)));
-            if (!controller.WaitFor(grant))
-            {
-                state.SkipWithError("a piece was not confirmed");
-                return;
-            }
+            state.SkipWithError("a piece was not confirmed");
+            return;
         }
-    }
     const std::string written = root.Path() + "/FLASH/" + RunningHost::FIRST_CORE_TYPE + "_Local/bench.bin";
     if (controller.Ask(commands, "LOAD:STAT?") != "RA 00000 LOAD:STAT 0,0" ||
         std::filesystem::file_size(written) != FILE_SIZE)
@@ -74,7 +81,6 @@ void SlaveUpdateWritesOfAHostedSlave(benchmark::State& state)
     const bool hosted = host.Program().WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_");
     HostController controller(host);
     const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
-    static constexpr char LOAD_BUFFERS[] = "\x00\x00\x00\x0A\x04\x00";
     const uint16_t load = controller.Open(SLAVE_TYPE, "LD", LOAD_BUFFERS);
     if (!host.Ready() || !hosted || commands == HostController::REFUSED || load == HostController::REFUSED)
     {
@@ -85,18 +91,13 @@ void SlaveUpdateWritesOfAHostedSlave(benchmark::State& state)
     // Written, not erased; the signature makes the updater report the end of the payload.
     const std::string image =
         "#MAIN,TYPE=P5107K,START=0,LEN=2000,REV=B.02.00,BLDN=0042,WRITE,SIGNATURE#" + std::string(FIRMWARE_SIZE, 'x');
-    const std::string grant = TavokGrant(load);
     for (auto _ : state)
     {
-        for (size_t at = 0; at < image.size(); at += PIECE_SIZE)
+        if (!StreamImage(controller, load, image))
         {
-            controller.Send(TavokUnit(load, image.substr(at, PIECE_SIZE)));
-            if (!controller.WaitFor(grant))
-            {
-                state.SkipWithError("a piece was not confirmed");
-                StopHub(hub);
-                return;
-            }
+            state.SkipWithError("a piece was not confirmed");
+            StopHub(hub);
+            return;
         }
         if (!WaitUntil([&] { return controller.Ask(commands, "LOAD:STAT?") == "RA 00000 LOAD:STAT 0,0"; }))
         {

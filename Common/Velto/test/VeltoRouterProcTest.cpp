@@ -225,16 +225,15 @@ TEST(VeltoRouterProc, TransfersFindLocalAndRemoteNodesWithTheirChannelNumbering)
     harness.FromBus(inbound);
     harness.Settle();
     ASSERT_EQ(1u, RouterHarness::CountOf<VeltoRouterDataSig>(harness.localOwners[1]));
-    std::vector<uint32_t> sentChannels;
-    for (size_t i = 0; i < harness.txOwner.Count(); ++i)
-        if (auto* data = harness.txOwner.At<VeltoRouterDataSig>(i))
-            sentChannels.push_back(data->GetChannel());
-    EXPECT_EQ((std::vector<uint32_t>{3, 6}), sentChannels);
-    std::vector<uint32_t> localChannels;
-    for (size_t i = 0; i < harness.localOwners[0].Count(); ++i)
-        if (auto* data = harness.localOwners[0].At<VeltoRouterDataSig>(i))
-            localChannels.push_back(data->GetChannel());
-    EXPECT_EQ((std::vector<uint32_t>{8}), localChannels);
+    const auto channelsOf = [](auto& owner) {
+        std::vector<uint32_t> channels;
+        for (size_t i = 0; i < owner.Count(); ++i)
+            if (auto* data = owner.template At<VeltoRouterDataSig>(i))
+                channels.push_back(data->GetChannel());
+        return channels;
+    };
+    EXPECT_EQ((std::vector<uint32_t>{3, 6}), channelsOf(harness.txOwner));
+    EXPECT_EQ((std::vector<uint32_t>{8}), channelsOf(harness.localOwners[0]));
 }
 
 TEST(VeltoRouterProc, NodeNumbersOutsideTheTablesAreDropped)

@@ -51,6 +51,12 @@ struct Instance
         EXPECT_NE(0, unit);
     }
     std::string Ask(const std::string& line) { return controller.Ask(unit, line); }
+    // The first module core (block 4) traces what its sync manager takes from the bus.
+    void TraceTheSyncManager()
+    {
+        for (const char* line : {"bshell 4", "ton", "set CosyVELTOSyncManager stream"})
+            host.Program().Type(line);
+    }
     // Whether the run coordination is idle with the four module cores of two instances.
     bool IdleWithFourCores() { return Ask("ACT:~MOCA?").rfind(IDLE_WITH_FOUR_CORES, 0) == 0; }
     // The sync history that "~COSY:DBUG:SYNC?" writes on the trace: its size line and one line per sync.
@@ -107,9 +113,7 @@ TEST(PelkoHostSyncBusTest, SyncsClearsAndCounterChangesOfOneInstanceReachTheOthe
     Instance a(rootA, 150, pipe, "DEAAB09150");
     Instance b(rootB, 151, pipe, "DEAAB09151");
     ASSERT_TRUE(a.host.Ready() && b.host.Ready());
-    // B's first module core (block 4) traces what its sync manager takes from the bus.
-    for (const char* line : {"bshell 4", "ton", "set CosyVELTOSyncManager stream"})
-        b.host.Program().Type(line);
+    b.TraceTheSyncManager();
 
     for (const char* line : {"COSY:NEW 7", "COSY:SYNC 7,100", "COSY:STRT 7"})
         EXPECT_EQ(0u, b.Ask(line).find("RA 00000")) << line;
@@ -196,8 +200,7 @@ TEST(PelkoHostSyncBusTest, ASyncWithTheStampOfAnotherAnalysisIsNotKept)
     Instance b(rootB, 209, pipe, "DEAAB09209");
     ASSERT_TRUE(a.host.Ready() && b.host.Ready());
     ChildProcess& programB = b.host.Program();
-    for (const char* line : {"bshell 4", "ton", "set CosyVELTOSyncManager stream"})
-        programB.Type(line);
+    b.TraceTheSyncManager();
 
     // Once B's list has taken A's sync 100, both are on the bus with their node numbers; the next sync
     // 100 of A shows the client A's node.
