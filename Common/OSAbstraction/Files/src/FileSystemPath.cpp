@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "FileSystemRules.h"
 #include "FileSystemUSBFolder.h"
+#include "LinkFreePath.h"
 #include "OSUtilBlock.h"
 #include "OSUtilClock.h"
 
@@ -79,13 +80,16 @@ bool ResolvedPath(const std::string& host, std::filesystem::path& resolved)
     return true;
 }
 
-// Whether no name of the host path below the root folder is a link, looked at name by name up to the
-// first that does not exist: then the path lies in the root folder as it reads. False also where a name
-// cannot be looked at, or where the host path does not begin with the root folder and a separator.
+// Whether no name of the host path below the root folder is a link: then the path lies in the root
+// folder as it reads. A path that exists without any link is seen at one look; otherwise each name is
+// looked at up to the first that does not exist. False also where a name cannot be looked at, or where
+// the host path does not begin with the root folder and a separator.
 bool NoLinkBelowRoot(const std::string& host)
 {
     if (!sFileSystemRoot.empty() && sFileSystemRoot.back() != '/')
         return false;
+    if (LinkFreePath::Holds(host))
+        return true;
     for (size_t start = sFileSystemRoot.size(); start < host.size();)
     {
         size_t end = host.find('/', start);
