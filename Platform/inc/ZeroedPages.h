@@ -12,4 +12,11 @@ public:
     static void* Allocate(size_t size);
     // Gives back a block of Allocate with the size it was allocated with.
     static void Free(void* block, size_t size);
+
+    // Gives a block back with its size when its owner ends (std::unique_ptr<T, ZeroedPages::Deleter>).
+    struct Deleter
+    {
+        size_t size;
+        void operator()(void* block) const { Free(block, size); }
+    };
 };

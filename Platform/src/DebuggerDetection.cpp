@@ -1,9 +1,11 @@
 #include "DebuggerDetection.h"
 
+#include <cerrno>
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 int32_t DebuggerDetection::TracerPidOf(std::string_view statusText)
 {
@@ -40,10 +42,20 @@ int32_t DebuggerDetection::TracerPidOf(std::string_view statusText)
 
 bool DebuggerDetection::IsDebuggerPresent()
 {
-    std::ifstream status("/proc/self/status");
-    std::ostringstream text;
-    text << status.rdbuf();
-    return TracerPidOf(text.str()) > 0;
+    // Read in large pieces with plain reads: the phased start asks once per phase and core.
+    const int file = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    std::string text;
+    char piece[4096];
+    ssize_t got;
+    while ((got = read(file, piece, sizeof piece)) > 0 || (got < 0 && errno == EINTR))
+    {
+        if (got > 0)
+            text.append(piece, static_cast<size_t>(got));
+    }
+    close(file);
+    return TracerPidOf(text) > 0;
 }
 
 void DebuggerDetection::BreakIfDebuggerPresent()

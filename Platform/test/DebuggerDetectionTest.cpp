@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 
 TEST(DebuggerDetectionTest, TracerPidOfStatusText)
@@ -36,4 +40,17 @@ TEST(DebuggerDetectionTest, NoDebuggerUnderTest)
     // The test programs run without a tracer; the breakpoint stop then does nothing.
     ASSERT_FALSE(DebuggerDetection::IsDebuggerPresent());
     DebuggerDetection::BreakIfDebuggerPresent();
+}
+
+// A process whose parent traces it finds its tracer.
+TEST(DebuggerDetectionTest, ATracedProcessSeesItsDebugger)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 && DebuggerDetection::IsDebuggerPresent() ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

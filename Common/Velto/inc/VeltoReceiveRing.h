@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "VeltoMessage.h"
+#include "ZeroedPages.h"
 
 // A ring of received bus messages with one writer (a transport's receiving thread) and one reader (the
 // receive process). The writer publishes an entry by storing the write index with release order after
@@ -32,14 +33,8 @@ public:
     void Clear();
 
 private:
-    struct FreeEntries
-    {
-        size_t bytes;
-        void operator()(VeltoMessage* entries) const;
-    };
-
     const uint32_t entries;
-    std::unique_ptr<VeltoMessage, FreeEntries> ring;
+    std::unique_ptr<VeltoMessage, ZeroedPages::Deleter> ring;
     std::atomic<uint32_t> readIndex;
     std::atomic<uint32_t> writeIndex;
 };

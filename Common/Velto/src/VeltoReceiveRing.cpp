@@ -1,18 +1,11 @@
 #include "VeltoReceiveRing.h"
 
-#include "ZeroedPages.h"
-
-void VeltoReceiveRing::FreeEntries::operator()(VeltoMessage* allocated) const
-{
-    ZeroedPages::Free(allocated, bytes);
-}
-
 VeltoReceiveRing::VeltoReceiveRing(uint32_t entries)
     // Zeroed entries from pages of its own that the system supplies on first use: a ring of a million
     // messages costs memory and time only for the part the bus has filled, each time a ring is made.
     : entries(entries),
       ring(static_cast<VeltoMessage*>(ZeroedPages::Allocate(entries * sizeof(VeltoMessage))),
-           FreeEntries{entries * sizeof(VeltoMessage)}),
+           ZeroedPages::Deleter{entries * sizeof(VeltoMessage)}),
       readIndex(0), writeIndex(0)
 {
 }

@@ -233,19 +233,18 @@ bool DynamicEntryStore::IsVerified() const
 
 void DynamicEntryStore::write() const
 {
-    // Replaced whole, so that a crash never leaves the entries half written.
-    FileReplacement replacement(FileSystem::FLASH, FILE_NAME, FileReplacement::SHARED, "w");
-    FILE* file = replacement.File();
-    if (file == nullptr)
-        return;
     int count = 0;
+    std::string lines;
     for (const Entry& entry : stored)
-        count += isValid(entry) ? 1 : 0;
-    std::fprintf(file, "%d\n", count);
-    for (const Entry& entry : stored)
-        if (isValid(entry))
-            std::fprintf(file, "%s\n%s\n%s\n", entry.prefix, entry.key, entry.value);
-    replacement.Commit();
+    {
+        if (!isValid(entry))
+            continue;
+        ++count;
+        lines += std::string(entry.prefix) + "\n" + entry.key + "\n" + entry.value + "\n";
+    }
+    // Written whole, so that a crash never leaves the entries half written.
+    (void)FileReplacement::Write(FileSystem::FLASH, FILE_NAME, FileReplacement::SHARED,
+                                 std::to_string(count) + "\n" + lines);
 }
 
 void DynamicEntryStore::Dump() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FPGADriver.h"
+#include "ZeroedPages.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,10 @@ private:
     // or when the access is not aligned to its width.
     void* locate(uint32_t address, uint32_t width);
 
-    std::unique_ptr<uint32_t[]> fpga1;
-    std::unique_ptr<uint32_t[]> fpga2;
+    // Pages that the system supplies zeroed on first use: a start pays only for the registers it writes.
+    using Window = std::unique_ptr<uint32_t, ZeroedPages::Deleter>;
+    static Window zeroedWindow();
+
+    Window fpga1;
+    Window fpga2;
 };

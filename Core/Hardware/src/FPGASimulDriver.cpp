@@ -11,9 +11,14 @@ const FPGADriver::FpgaInfo SIMULATION_INFO = {"Simul", "Simul", "Simul"};
 
 FPGASimulDriver::FPGASimulDriver()
     : FPGADriver(SIMULATION_INFO),
-      fpga1(std::make_unique<uint32_t[]>(WINDOW_SIZE / sizeof(uint32_t))),
-      fpga2(std::make_unique<uint32_t[]>(WINDOW_SIZE / sizeof(uint32_t)))
+      fpga1(zeroedWindow()),
+      fpga2(zeroedWindow())
 {
+}
+
+FPGASimulDriver::Window FPGASimulDriver::zeroedWindow()
+{
+    return Window(static_cast<uint32_t*>(ZeroedPages::Allocate(WINDOW_SIZE)), ZeroedPages::Deleter{WINDOW_SIZE});
 }
 
 FPGASimulDriver::~FPGASimulDriver() = default;

@@ -44,6 +44,23 @@ TEST(FPGADriverTest, ModifyClearsThenSetsAndAndOrFollowIt)
     EXPECT_EQ(fpga.GetRegister32(0x40020100), 0x8003u);
 }
 
+// Every driver starts with both windows zero, also where a driver before it wrote every register.
+TEST(FPGADriverTest, EachDriverStartsWithZeroWindowsAfterAWrittenOne)
+{
+    constexpr uint32_t LAST = FPGASimulDriver::WINDOW_SIZE - 4;
+    for (int round = 0; round < 2; ++round)
+    {
+        FPGASimulDriver fpga;
+        for (const uint32_t base : {FPGASimulDriver::FPGA1_BASE, FPGASimulDriver::FPGA2_BASE})
+        {
+            for (const uint32_t offset : {0u, FPGASimulDriver::WINDOW_SIZE / 2, LAST})
+                EXPECT_EQ(fpga.GetRegister32(base + offset), 0u) << "round " << round << ", 0x" << std::hex << base + offset;
+            for (uint32_t offset = 0; offset <= LAST; offset += 4)
+                fpga.SetRegister32(base + offset, 0xA5A5A5A5);
+        }
+    }
+}
+
 TEST(FPGADriverTest, AccessOutsideTheWindowsPanicsAndTouchesNothing)
 {
     PanicRecorder panics;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CmdTableEntry.h"
@@ -60,4 +61,7 @@ private:
     CmdTableEntry& at(int32_t index) const;
 
     std::vector<std::unique_ptr<CmdTableEntry>> entries;
+    // The entries (not the sentinel) by upper-case mnemonic, so that an added entry meets only those
+    // that share its mnemonic.
+    std::unordered_multimap<std::string, const CmdTableEntry*> byMnemonic;
 };

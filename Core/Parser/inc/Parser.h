@@ -125,6 +125,8 @@ private:
 
     std::unique_ptr<CmdTable> cmdTable;
     std::unique_ptr<RangeTable> rangeTable;
+    // Whether a range definition has reached the range table since it was made.
+    bool rangesDefined = false;
     std::unique_ptr<SyntaxParser> syntaxParser;
     std::unique_ptr<OccupyTable> occupyTable;
     std::string answerText;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -44,16 +45,18 @@ bool CmdTable::add(std::unique_ptr<CmdTableEntry>& entry)
         TRACE_STREAM(tableScope, 1, "CmdTable: ERROR: SYNTAX CONFLICT. Empty element.");
         return false;
     }
-    for (size_t i = 1; i < entries.size(); ++i)
+    std::string upper = ToUpper(entry->mnemonic);
+    const auto [first, last] = byMnemonic.equal_range(upper);
+    for (auto same = first; same != last; ++same)
     {
-        const CmdTableEntry& existing = *entries[i];
-        if (equalIgnoringCase(existing.mnemonic, entry->mnemonic) && existing.sharesKindWith(*entry))
+        if (same->second->sharesKindWith(*entry))
         {
             TRACE_PRINTF(tableScope, 1, "CmdTable: ERROR: SYNTAX CONFLICT. SYNTAX ALREADY EXISTS. (pid=%d/token=%d)",
                          entry->ownerPid, entry->token);
             return false;
         }
     }
+    byMnemonic.emplace(std::move(upper), entry.get());
     entries.push_back(std::move(entry));
     return true;
 }
@@ -72,10 +75,14 @@ int32_t CmdTable::lookup(const std::string& mnemonic) const
 
 int32_t CmdTable::sort()
 {
-    std::stable_sort(entries.begin() + 1, entries.end(),
-                     [](const std::unique_ptr<CmdTableEntry>& a, const std::unique_ptr<CmdTableEntry>& b) {
-                         return ToUpper(a->mnemonic) < ToUpper(b->mnemonic);
-                     });
+    // Each mnemonic is put in upper case once, not at every comparison.
+    std::vector<std::pair<std::string, std::unique_ptr<CmdTableEntry>>> keyed;
+    keyed.reserve(entries.size() - 1);
+    for (auto each = entries.begin() + 1; each != entries.end(); ++each)
+        keyed.emplace_back(ToUpper((*each)->mnemonic), std::move(*each));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        entries[i + 1] = std::move(keyed[i].second);
     return count();
 }
 
@@ -128,6 +135,8 @@ TotabSignal* CmdTable::createTotab(int32_t index) const
 
 void CmdTable::removeOwner(int32_t pid)
 {
+    for (auto each = byMnemonic.begin(); each != byMnemonic.end();)
+        each = each->second->ownerPid == pid ? byMnemonic.erase(each) : std::next(each);
     // The sentinel's owner is 0, never a process.
     entries.erase(std::remove_if(entries.begin() + 1, entries.end(),
                                  [pid](const std::unique_ptr<CmdTableEntry>& entry) { return entry->ownerPid == pid; }),

@@ -7,6 +7,8 @@
 #include "Trace.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace
 {
@@ -202,14 +204,18 @@ void OccupyTable::removeOwner(int32_t pid)
 
 void OccupyTable::buildSummary(const CmdTable& table)
 {
+    // The syntaxes the class lines list, looked up once per command instead of a pass over every line.
+    std::unordered_set<std::string_view> listed;
+    for (const std::string& line : listingLines)
+    {
+        if (line.size() >= LISTING_SYNTAX_OFFSET)
+            listed.insert(std::string_view(line).substr(LISTING_SYNTAX_OFFSET));
+    }
     std::vector<std::string> withoutClass;
     for (int32_t i = 1; i <= table.count(); ++i)
     {
         const std::string& syntax = table.getSyntaxText(i);
-        const bool listed = std::any_of(listingLines.begin(), listingLines.end(), [&](const std::string& line) {
-            return line.size() >= LISTING_SYNTAX_OFFSET && line.compare(LISTING_SYNTAX_OFFSET, std::string::npos, syntax) == 0;
-        });
-        if (!listed)
+        if (listed.count(syntax) == 0)
             withoutClass.push_back(syntax);
     }
     std::sort(listingLines.begin(), listingLines.end());

@@ -30,6 +30,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 // What other processes find of the Parser of their block. Written by the Parser (construction,
 // destruction, start-up phase 3, the output-format commands) and read by every thread: the pointers are
@@ -98,6 +99,27 @@ struct ParserRegistrar
         ParElem::setHexPredicate(&Parser::isHexOutput);
     }
 } parserRegistrar;
+
+// The generic rows defined on a fresh range table, once per program, and whether each row was defined:
+// every parser starts from the same rows and takes a copy.
+struct GenericRanges
+{
+    RangeTable table;
+    std::vector<bool> defined;
+};
+
+const GenericRanges& genericRanges()
+{
+    static const GenericRanges ranges = [] {
+        GenericRanges made;
+        uint32_t count = 0;
+        const RangeTableRow* rows = ParserGenericRanges(count);
+        for (uint32_t i = 0; i < count; ++i)
+            made.defined.push_back(made.table.defineRanges(rows[i].name, rows[i].baseType, rows[i].definition));
+        return made;
+    }();
+    return ranges;
+}
 
 std::string hexOf(uint64_t value)
 {
@@ -283,12 +305,18 @@ void Parser::registerGenericRanges()
                          rows[i].baseType, rows[i].definition);
         TRACE_STREAM(showGenTypesScope, 1, "PASR: ---- ------------------------------------");
     }
+    // A table that no definition has reached yet takes the generic ranges whole.
+    const GenericRanges& generic = genericRanges();
+    const bool whole = !rangesDefined;
+    if (whole)
+        *rangeTable = generic.table;
+    rangesDefined = true;
     for (uint32_t i = 0; i < count; ++i)
     {
         const RangeTableRow& row = rows[i];
         TRACE_STREAM(initScope, 1,
                      "PASR: init range def (name " << row.name << " base " << row.baseType << " str " << row.definition);
-        if (rangeTable->defineRanges(row.name, row.baseType, row.definition))
+        if (whole ? generic.defined[i] : rangeTable->defineRanges(row.name, row.baseType, row.definition))
             TRACE_STREAM(initScope, 1, "PASR: ---- rangeDefParser ok, registered");
         else
         {
@@ -386,6 +414,7 @@ void Parser::handleRangeDef(RangeDefSignal* signal)
                                  std::to_string(signal->getBaseType()) + " str " + signal->getDefinition() + ")";
     TRACE_STREAM(rangeDefScope, 1, received);
     TRACE_STREAM(regTypesScope, 1, received);
+    rangesDefined = true;
     if (rangeTable->defineRanges(signal->getName(), signal->getBaseType(), signal->getDefinition()))
         TRACE_STREAM(regTypesScope, 1, "PASR: ---- rangeDefParser ok,  registered");
     else

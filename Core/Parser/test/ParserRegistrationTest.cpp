@@ -100,6 +100,32 @@ TEST_F(ParserRegistrationTest, AnswerCarriesTheFixedSizeAndTimeTableCommandsSetT
     RunInParserBlock(block, [&] { EXPECT_EQ(-1, Parser::getMaxAtSize()); });
 }
 
+// Range definitions that reach the Parser before its first phase stay, beside the generic ranges.
+class ParserEarlyRangeTest : public ParserFixture
+{
+protected:
+    ParserEarlyRangeTest()
+        : ParserFixture([](InitSignal&) {
+              OSUtil::Send(new RangeDefSignal("Early", "int", "1..5 STEP 1"), Parser::getPid());
+              OSUtil::Send(new RangeDefSignal("Int_1_8", "int", "20..30 STEP 1"), Parser::getPid());
+          })
+    {
+    }
+};
+
+TEST_F(ParserEarlyRangeTest, DefinitionsBeforeTheFirstPhaseStayBesideTheGenericRanges)
+{
+    RunInParserBlock(block, [&] {
+        RangeTable* ranges = Parser::getRangeTable();
+        ASSERT_NE(nullptr, ranges);
+        EXPECT_EQ(4 + 151 + 1, ranges->count());
+        ASSERT_NE(nullptr, ranges->find("Early"));
+        EXPECT_TRUE(ranges->find("Early")->checkInt(5));
+        EXPECT_EQ(3u, ranges->find("Int_1_8")->getElements().size());
+        EXPECT_TRUE(ranges->find("Int_1_8")->checkInt(25));
+    });
+}
+
 TEST_F(ParserRegistrationTest, DeregistrationRemovesOnlyTheProcessOwnCommands)
 {
     Register({

@@ -159,6 +159,12 @@ TEST(CmdTableTest, ConflictsLookupRemovalAndListing)
     EXPECT_EQ(1, table.count());
     EXPECT_EQ("MNEM <in:str>", table.getSyntaxText(1));
     EXPECT_EQ("MNEM <in:str>                     NoProcessName\n", table.listing());  // pid 2 is no process
+    // A removed entry conflicts no more; one that stays still does, in any case.
+    auto again = make("mnem <in:float>", 3);
+    EXPECT_TRUE(table.add(again));
+    auto stillTaken = make("Mnem <in:str>", 3);
+    EXPECT_FALSE(table.add(stillTaken));
+    EXPECT_EQ(2, table.count());
 }
 
 TEST(CmdTableTest, SortKeepsTheSentinelFirstAndEqualMnemonicsInOrder)

@@ -29,6 +29,12 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
+    // Puts the text in the target's place, whole. A target that holds exactly this text already is
+    // written over in place: at every moment of that write it holds the same text, so neither a
+    // temporary file nor a sync is needed for a crash to leave it whole. Any other target is replaced.
+    // False when the text could not be written.
+    static bool Write(FileSystem::Drive drive, const std::string& path, Paths paths, const std::string& text);
+
     // The temporary file to write into; null when it could not be opened.
     FILE* File() const { return file; }
     // Puts the written file in the target's place; false when it could not be opened, written, synced,

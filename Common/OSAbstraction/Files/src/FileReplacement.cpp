@@ -3,13 +3,57 @@
 #include "PendingWrites.h"
 #include "PrivateFile.h"
 
+namespace
+{
+FILE* OpenTarget(FileSystem::Drive drive, const std::string& path, FileReplacement::Paths paths, const char* mode)
+{
+    return paths == FileReplacement::PER_CORE ? FileSystem::fopen(drive, path, mode)
+                                              : FileSystem::fopenShared(drive, path, mode);
+}
+
+// Writes the text over the target when the target holds exactly that text; false (nothing written)
+// when it holds another or cannot be opened, and in written whether the write over it succeeded.
+bool WriteOverSameText(FileSystem::Drive drive, const std::string& path, FileReplacement::Paths paths,
+                       const std::string& text, bool& written)
+{
+    FILE* target = OpenTarget(drive, path, paths, "r+b");
+    if (target == nullptr)
+        return false;
+    // One byte more than the text shows a longer target.
+    std::string held(text.size() + 1, '\0');
+    const size_t length = std::fread(held.data(), 1, held.size(), target);
+    const bool same = length == text.size() && held.compare(0, length, text) == 0;
+    if (same)
+    {
+        PendingWrites::Begin();
+        written = std::fseek(target, 0, SEEK_SET) == 0 && std::fwrite(text.data(), 1, text.size(), target) == text.size();
+        written = FileSystem::fclose(target) && written;
+        PendingWrites::End();
+        return true;
+    }
+    (void)FileSystem::fclose(target);  // only read
+    return false;
+}
+}  // namespace
+
+bool FileReplacement::Write(FileSystem::Drive drive, const std::string& path, Paths paths, const std::string& text)
+{
+    bool written = false;
+    if (WriteOverSameText(drive, path, paths, text, written))
+        return written;
+    FileReplacement replacement(drive, path, paths, "wb");
+    if (replacement.File() == nullptr)
+        return false;
+    (void)std::fwrite(text.data(), 1, text.size(), replacement.File());  // a short write fails the commit
+    return replacement.Commit();
+}
+
 FileReplacement::FileReplacement(FileSystem::Drive drive, const std::string& path, Paths paths, const char* mode)
     : drive(drive), path(path), paths(paths), file(nullptr)
 {
     PendingWrites::Begin();
     const std::string temporary = path + SUFFIX;
-    file = paths == PER_CORE ? FileSystem::fopen(drive, temporary, mode)
-                             : FileSystem::fopenShared(drive, temporary, mode);
+    file = OpenTarget(drive, temporary, paths, mode);
 }
 
 FileReplacement::~FileReplacement()

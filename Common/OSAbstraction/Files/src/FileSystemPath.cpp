@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "FileSystemRules.h"
 #include "FileSystemUSBFolder.h"
+#include "LinkFreePath.h"
 #include "OSUtilBlock.h"
 #include "OSUtilClock.h"
 
@@ -79,9 +80,42 @@ bool ResolvedPath(const std::string& host, std::filesystem::path& resolved)
     return true;
 }
 
-// Whether the host path, its links followed, still lies in the root folder.
+// Whether no name of the host path below the root folder is a link: then the path lies in the root
+// folder as it reads. A path that exists without any link is seen at one look; otherwise each name is
+// looked at up to the first that does not exist. False also where a name cannot be looked at, or where
+// the host path does not begin with the root folder and a separator.
+bool NoLinkBelowRoot(const std::string& host)
+{
+    if (!sFileSystemRoot.empty() && sFileSystemRoot.back() != '/')
+        return false;
+    if (LinkFreePath::Holds(host))
+        return true;
+    for (size_t start = sFileSystemRoot.size(); start < host.size();)
+    {
+        size_t end = host.find('/', start);
+        if (end == std::string::npos)
+            end = host.size();
+        // An empty name adds nothing; a name looked at with a separator after it would follow its link.
+        if (end > start)
+        {
+            std::error_code error;
+            const std::filesystem::file_status status = std::filesystem::symlink_status(host.substr(0, end), error);
+            if (status.type() == std::filesystem::file_type::not_found)
+                return true;
+            if (error || std::filesystem::is_symlink(status))
+                return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+// Whether the host path, its links followed, still lies in the root folder. Only a path with a link
+// below the root is resolved in full, which costs a look at every name of it and of the root.
 bool StaysUnderRoot(const std::string& host)
 {
+    if (NoLinkBelowRoot(host))
+        return true;
     std::filesystem::path root;
     std::filesystem::path target;
     if (!ResolvedPath(sFileSystemRoot, root) || !ResolvedPath(host, target))

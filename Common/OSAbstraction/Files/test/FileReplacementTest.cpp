@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +26,15 @@ bool Replace(const std::string& text)
         return false;
     std::fputs(text.c_str(), replacement.File());
     return replacement.Commit();
+}
+
+// The number of the host file, 0 when there is none.
+ino_t FileNumber(const std::string& host)
+{
+    struct stat status
+    {
+    };
+    return ::stat(host.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 }  // namespace
 
@@ -51,6 +64,45 @@ TEST(FileReplacementTest, WithoutCommitOrWhenTheTemporaryFileCannotBeMadeTheTarg
     std::filesystem::create_directories(root.Host("FLASH/System/Settings.txt.tmp"));
     EXPECT_FALSE(Replace("new\n"));
     EXPECT_EQ("old\n", root.Read("FLASH/System/Settings.txt"));
+}
+
+// A write puts exactly the text in place; only a target that holds that very text already keeps its
+// file (it is written over in place), any other is replaced by a new one.
+TEST(FileReplacementTest, AWriteKeepsOnlyATargetThatHoldsTheSameTextAndReplacesAnyOther)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> before;
+        std::string text;
+        bool sameFile;
+    };
+    const Case cases[] = {
+        {"same text", "2\nkey\nvalue\n", "2\nkey\nvalue\n", true},
+        {"same empty text", "", "", true},
+        {"other text of the same length", "2\nkey\nvalue\n", "2\nkey\nVALUE\n", false},
+        {"longer target", "2\nkey\nvalue\nmore\n", "2\nkey\nvalue\n", false},
+        {"shorter target", "2\nkey\n", "2\nkey\nvalue\n", false},
+        {"no target", std::nullopt, "1\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        FileSystemTestRoot root;
+        const std::string host = root.Host("FLASH/System/Settings.txt");
+        // The old file stays open under its name, so that a new file cannot take its number.
+        std::optional<std::ifstream> held;
+        if (c.before)
+        {
+            root.Write("FLASH/System/Settings.txt", *c.before);
+            held.emplace(host);
+        }
+        const ino_t fileBefore = FileNumber(host);
+        EXPECT_TRUE(FileReplacement::Write(FileSystem::FLASH, TARGET, FileReplacement::SHARED, c.text)) << c.name;
+        EXPECT_EQ(c.text, root.Read("FLASH/System/Settings.txt")) << c.name;
+        EXPECT_EQ(c.sameFile, FileNumber(host) == fileBefore) << c.name;
+        EXPECT_FALSE(root.HostExists("FLASH/System/Settings.txt.tmp")) << c.name;
+        EXPECT_EQ(0, PendingWrites::Count()) << c.name;
+    }
 }
 
 // A writer killed at random moments while it replaces the file again and again leaves either the old

@@ -318,6 +318,41 @@ TEST(FileSystemTest, NoLinkLeadsOutOfTheRoot)
     EXPECT_TRUE(root.HostExists("USB/a.txt"));
 }
 
+// Wherever a link sits below the root, and however the names around it are written, the path is
+// judged by where the link leads; a path without links is the root's as it reads.
+TEST(FileSystemTest, ALinkAnywhereBelowTheRootIsFollowedBeforeThePathIsGiven)
+{
+    FileSystemTestRoot root;
+    char pattern[] = "/tmp/FileSystemOutsideXXXXXX";
+    const std::string outside = ::mkdtemp(pattern);
+    root.Write("FLASH/a/b/file.txt", "f");
+    std::filesystem::create_directory_symlink(outside, root.Host("FLASH/a/b/out"));
+    std::filesystem::create_directory_symlink("../../../USB", root.Host("FLASH/a/b/in"));
+    std::filesystem::remove_all(root.Host("RAM"));
+    std::filesystem::create_directory_symlink(outside, root.Host("RAM"));
+    struct Case
+    {
+        FileSystem::Drive drive;
+        std::string path;
+        bool given;
+    };
+    const Case cases[] = {
+        {FileSystem::FLASH, "a/b/out/x.txt", false},
+        {FileSystem::FLASH, "a//b/out", false},
+        {FileSystem::FLASH, "a/./b/out/x", false},
+        {FileSystem::RAM, "", false},
+        {FileSystem::RAM, "x.txt", false},
+        {FileSystem::FLASH, "a/b/in/x.txt", true},
+        {FileSystem::FLASH, "a/b/file.txt", true},
+        {FileSystem::FLASH, "a/b/file.txt/x", true},
+        {FileSystem::FLASH, "a/none/out/x", true},
+        {FileSystem::FLASH, "a//b", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileSystem::FullPath(c.drive, c.path) != ERROR_PATH, c.given) << c.path;
+    std::filesystem::remove_all(outside);
+}
+
 TEST(FileSystemTest, SingleFileOperations)
 {
     FileSystemTestRoot root;

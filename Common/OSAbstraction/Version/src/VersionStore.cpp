@@ -103,19 +103,18 @@ void VersionStore::load()
 
 void VersionStore::write() const
 {
-    // Replaced whole, so that a crash never leaves the identity values half written.
-    FileReplacement replacement(FileSystem::FLASH, FILE_NAME, FileReplacement::SHARED, "w");
-    FILE* file = replacement.File();
-    if (file == nullptr)
-        return;
     int count = 0;
+    std::string lines;
     for (const Entry& entry : entries)
-        count += entry.valid == VALID_MARK ? 1 : 0;
-    std::fprintf(file, "%d\n", count);
-    for (const Entry& entry : entries)
-        if (entry.valid == VALID_MARK)
-            std::fprintf(file, "%s\n%s\n", entry.key, entry.value);
-    replacement.Commit();
+    {
+        if (entry.valid != VALID_MARK)
+            continue;
+        ++count;
+        lines += std::string(entry.key) + "\n" + entry.value + "\n";
+    }
+    // Written whole, so that a crash never leaves the identity values half written.
+    (void)FileReplacement::Write(FileSystem::FLASH, FILE_NAME, FileReplacement::SHARED,
+                                 std::to_string(count) + "\n" + lines);
 }
 
 bool VersionStore::Lookup(const std::string& key, std::string& value) const
