@@ -80,16 +80,21 @@ bool ResolvedPath(const std::string& host, std::filesystem::path& resolved)
     return true;
 }
 
-// Whether no name of the host path below the root folder is a link: then the path lies in the root
-// folder as it reads. A path that exists without any link is seen at one look; otherwise each name is
-// looked at up to the first that does not exist. False also where a name cannot be looked at, or where
-// the host path does not begin with the root folder and a separator.
-bool NoLinkBelowRoot(const std::string& host)
+// What the walk below the root folder found: a name that does not exist (nothing below it does either),
+// a name that cannot be looked at, a link (to an existing target or to none), or only plain names.
+enum class NamesBelowRoot
 {
-    if (!sFileSystemRoot.empty() && sFileSystemRoot.back() != '/')
-        return false;
-    if (LinkFreePath::Holds(host))
-        return true;
+    PLAIN,
+    MISSING,
+    UNREADABLE,
+    LINK,
+    DANGLING_LINK
+};
+
+// Looks at each name of the host path below the root folder in turn, up to the first that is missing,
+// cannot be looked at or is a link; with stopAtLink false a link to an existing target is passed over.
+NamesBelowRoot WalkBelowRoot(const std::string& host, bool stopAtLink)
+{
     for (size_t start = sFileSystemRoot.size(); start < host.size();)
     {
         size_t end = host.find('/', start);
@@ -98,24 +103,50 @@ bool NoLinkBelowRoot(const std::string& host)
         // An empty name adds nothing; a name looked at with a separator after it would follow its link.
         if (end > start)
         {
+            const std::string name = host.substr(0, end);
             std::error_code error;
-            const std::filesystem::file_status status = std::filesystem::symlink_status(host.substr(0, end), error);
+            const std::filesystem::file_status status = std::filesystem::symlink_status(name, error);
             if (status.type() == std::filesystem::file_type::not_found)
-                return true;
-            if (error || std::filesystem::is_symlink(status))
-                return false;
+                return NamesBelowRoot::MISSING;
+            if (error)
+                return NamesBelowRoot::UNREADABLE;
+            if (std::filesystem::is_symlink(status))
+            {
+                if (!std::filesystem::exists(name, error) || error)
+                    return NamesBelowRoot::DANGLING_LINK;
+                if (stopAtLink)
+                    return NamesBelowRoot::LINK;
+            }
         }
         start = end + 1;
     }
-    return true;
+    return NamesBelowRoot::PLAIN;
+}
+
+// Whether no name of the host path below the root folder is a link: then the path lies in the root
+// folder as it reads. A path that exists without any link is seen at one look; otherwise each name is
+// looked at up to the first that does not exist. False also where a name cannot be looked at, or where
+// the root folder does not end in a separator.
+bool NoLinkBelowRoot(const std::string& host)
+{
+    if (!sFileSystemRoot.empty() && sFileSystemRoot.back() != '/')
+        return false;
+    if (LinkFreePath::Holds(host))
+        return true;
+    const NamesBelowRoot found = WalkBelowRoot(host, true);
+    return found == NamesBelowRoot::PLAIN || found == NamesBelowRoot::MISSING;
 }
 
 // Whether the host path, its links followed, still lies in the root folder. Only a path with a link
-// below the root is resolved in full, which costs a look at every name of it and of the root.
+// below the root is resolved in full, which costs a look at every name of it and of the root. A link
+// whose target does not exist is refused: the resolution cannot follow it, and a file created through
+// it would appear wherever it points.
 bool StaysUnderRoot(const std::string& host)
 {
     if (NoLinkBelowRoot(host))
         return true;
+    if (WalkBelowRoot(host, false) == NamesBelowRoot::DANGLING_LINK)
+        return false;
     std::filesystem::path root;
     std::filesystem::path target;
     if (!ResolvedPath(sFileSystemRoot, root) || !ResolvedPath(host, target))

@@ -318,6 +318,25 @@ TEST(FileSystemTest, NoLinkLeadsOutOfTheRoot)
     EXPECT_TRUE(root.HostExists("USB/a.txt"));
 }
 
+// A link whose target does not exist (yet) cannot be followed to see where it leads: a file created
+// through it would appear there, so such a path is never given, inside or outside the root.
+TEST(FileSystemTest, ALinkToNothingIsNeverFollowed)
+{
+    FileSystemTestRoot root;
+    char pattern[] = "/tmp/FileSystemOutsideXXXXXX";
+    const std::string outside = ::mkdtemp(pattern);
+    std::filesystem::create_symlink(outside + "/made.txt", root.Host("FLASH/away.txt"));
+    std::filesystem::create_directory_symlink(outside + "/none", root.Host("FLASH/gone"));
+    std::filesystem::create_symlink("later.txt", root.Host("FLASH/soon.txt"));
+
+    for (const char* path : {"away.txt", "gone/x.txt", "soon.txt"})
+        EXPECT_EQ(FileSystem::FullPath(FileSystem::FLASH, path), ERROR_PATH) << path;
+    EXPECT_EQ(FileSystem::fopen(FileSystem::FLASH, "away.txt", "w"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(outside + "/made.txt"));
+    EXPECT_FALSE(root.HostExists("FLASH/later.txt"));
+    std::filesystem::remove_all(outside);
+}
+
 // Wherever a link sits below the root, and however the names around it are written, the path is
 // judged by where the link leads; a path without links is the root's as it reads.
 TEST(FileSystemTest, ALinkAnywhereBelowTheRootIsFollowedBeforeThePathIsGiven)
