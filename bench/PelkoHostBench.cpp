@@ -6,6 +6,8 @@
 //   "Initializing ..." until the status line that the end of the start clears.
 // The programs measured are those in PELKO_HOST_PROGRAMS (separated by ":"; an older build beside the
 // current one gives before and after in one run), else the PelkoHost of this build.
+#include "TestFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -124,21 +126,9 @@ std::vector<std::string> hostPrograms()
     return programs;
 }
 
-// A fresh root folder for one run of the program.
-struct RootFolder
+std::vector<std::string> hostArguments(const std::string& program, const TestFolder& root)
 {
-    std::string path;
-    RootFolder()
-    {
-        char pattern[] = "/tmp/PelkoHostBenchXXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~RootFolder() { std::filesystem::remove_all(path); }
-};
-
-std::vector<std::string> hostArguments(const std::string& program, const RootFolder& root)
-{
-    return {program, "/ROOTDIR", root.path, "/AUTOSTART", "/IPADDR", "127.0.0.1"};
+    return {program, "/ROOTDIR", root.Path(), "/AUTOSTART", "/IPADDR", "127.0.0.1"};
 }
 
 // Connects to the loopback port; -1 while nothing listens there.
@@ -252,7 +242,7 @@ void IdleCpu(benchmark::State& state, const std::string& program)
             state.SkipWithError("port 23 is served by another program");
             return;
         }
-        RootFolder root;
+        const TestFolder root("PelkoHostBench");
         Child host(hostArguments(program, root));
         Child beat({ownProgram(), BARE_BEAT});
         if (!awaitPrompt(TELNET_PORT))
@@ -281,7 +271,7 @@ void StartToTelnetPrompt(benchmark::State& state, const std::string& program)
             state.SkipWithError("port 23 is served by another program");
             return;
         }
-        RootFolder root;
+        const TestFolder root("PelkoHostBench");
         const SteadyClock::time_point started = SteadyClock::now();
         Child host(hostArguments(program, root));
         if (!awaitPrompt(TELNET_PORT))
@@ -295,7 +285,7 @@ void StartToTelnetPrompt(benchmark::State& state, const std::string& program)
 
 // Starts the program on the root folder and waits until its start is done; the time from START to then,
 // or a negative one when the program did not get there.
-double timeStart(const std::string& program, const RootFolder& root)
+double timeStart(const std::string& program, const TestFolder& root)
 {
     Child host(hostArguments(program, root), true);
     std::string pending;
@@ -310,7 +300,7 @@ double timeStart(const std::string& program, const RootFolder& root)
 // Each start on a root folder that a first, unmeasured start has filled, as the program mostly starts.
 void StartToAllInitPhases(benchmark::State& state, const std::string& program)
 {
-    RootFolder root;
+    const TestFolder root("PelkoHostBench");
     if (timeStart(program, root) < 0)
     {
         state.SkipWithError("the program did not finish its first start");

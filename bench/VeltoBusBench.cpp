@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "PipePath.h"
 #include "SeqPacketSocket.h"
+#include "TestFolder.h"
 #include "VeltoRouterDataSig.h"
 #include "WakeEvent.h"
 
@@ -98,13 +99,18 @@ void TransferRoundTripThroughHub(benchmark::State& state)
     const std::string pipe = BenchPipe("roundtrip");
     ChildProcess hub(VELTO_HUB, {"/PIPE", pipe});
     hub.WaitForOutputLine("VeltoHub: listening on " + PipePath(pipe), 5000);
-    ChildProcess pinger(VELTO_BUS_NODE, {"/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL", "DEAAB12340", "/QUIET"});
+    // Each stand-in keeps its files in a folder of its own, which outlives it.
+    const TestFolder pingerRoot("VeltoBusBench");
+    const TestFolder echoRoot("VeltoBusBench");
+    ChildProcess pinger(VELTO_BUS_NODE, {"/ROOTDIR", pingerRoot.Path(), "/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL",
+                                         "DEAAB12340", "/QUIET"});
     if (!pinger.WaitForOutputLine("connected 0", 20000))
     {
         state.SkipWithError("the first node got no number");
         return;
     }
-    ChildProcess echo(VELTO_BUS_NODE, {"/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL", "DEAAB12341", "/ECHO"});
+    ChildProcess echo(VELTO_BUS_NODE, {"/ROOTDIR", echoRoot.Path(), "/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL",
+                                       "DEAAB12341", "/ECHO"});
     if (!pinger.WaitForOutputLine("node 1 G1234A:DEAAB12341", 20000))
     {
         state.SkipWithError("the nodes did not see each other");

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, checks the includes and the
-# public header names of the libraries and runs every test, then builds everything under
-# ThreadSanitizer and runs every test program but the window test (its reports come from the
-# uninstrumented GUI toolkit); then builds the fuzz targets with clang, whose thread-safety analysis
-# fails the build on a lock breach.
+# public header names of the libraries and runs every test (and that none wrote into the folder it was
+# started from), then builds everything under ThreadSanitizer and runs every test program but the window
+# test (its reports come from the uninstrumented GUI toolkit); then builds the fuzz targets with clang,
+# whose thread-safety analysis fails the build on a lock breach.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -16,7 +16,18 @@ cmake -DLIBRARIES="$root/build/asan/pelko_libraries.txt" -P "$root/tools/check_i
 cmake --build "$root/build/asan" -j "$jobs"
 # A test that fails is run once more (its first failure stays in the log): a few end-to-end tests of
 # whole programs still fail rarely under full load.
+started=$(mktemp)
 (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs" --repeat until-pass:2)
+# Every test runs in its program's build folder; a file below a drive folder there (a version file in
+# FLASH, say) was written by a program into the folder it was started from instead of a root of its own.
+stray=$(find "$root/build/asan" -newer "$started" -type f \( -path '*/FLASH/*' -o -path '*/RAM/*' -o -path '*/USB/*' \
+             -o -path '*/CompactFlash/*' \))
+rm -f "$started"
+if [ -n "$stray" ]; then
+  echo "Tests wrote into the folders they were started from:"
+  echo "$stray"
+  exit 1
+fi
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DPELKO_TSAN=ON -DPELKO_BENCH=OFF

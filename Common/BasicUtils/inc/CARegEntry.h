@@ -13,7 +13,7 @@ class CADataFile;
 //
 // Read a setting with Get; change it only through a CARegUpdateJob, which applies the value at once and
 // has the group's file written afterwards. Any thread may read an entry; its values change only through
-// update jobs, under the registry lock.
+// update jobs and loads, under the registry lock.
 class CARegEntry
 {
 public:
@@ -32,8 +32,9 @@ public:
     CAVariant GetForCore(const std::string& core) const;
     // Stores the value for the core (no file work); under the registry lock.
     void SetForCore(const CAVariant& value, const std::string& core);
-    // Start-up only, without lock: the value for the core from the open data file, else the default.
-    // True when the value came from the file, false when the entry took its default.
+    // The value for the core from the open data file, else the default, stored under the registry lock
+    // (the file itself is read without it). True when the value came from the file, false when the
+    // entry took its default.
     bool LoadFromFile(CADataFile& file, const std::string& core);
     // The entry's element with the value in its attribute "p" (nothing while the file is not valid).
     void WriteToFile(CADataFile& file, const CAVariant& value) const;

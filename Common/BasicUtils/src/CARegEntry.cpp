@@ -39,15 +39,13 @@ bool CARegEntry::LoadFromFile(CADataFile& file, const std::string& core)
 {
     std::string attributes;
     CAVariant value;
-    if (file.isValid() && file.findElementFromStart(key, attributes) &&
-        file.getVariantAttribute(attributes, kValueAttribute, value, defaultValue))
-    {
-        values[core] = value;
-        return true;
-    }
-    values[core] = defaultValue;
-    OnMissingValue(file);
-    return false;
+    const bool stored = file.isValid() && file.findElementFromStart(key, attributes) &&
+                        file.getVariantAttribute(attributes, kValueAttribute, value, defaultValue);
+    // The file is read without the lock; the value goes in under it, beside the entry's readers.
+    SetForCore(stored ? value : defaultValue, core);
+    if (!stored)
+        OnMissingValue(file);
+    return stored;
 }
 
 void CARegEntry::WriteToFile(CADataFile& file, const CAVariant& value) const

@@ -5,7 +5,10 @@
 #include "DataFileKey.h"
 #include "FileSystemForcedLines.h"
 #include "FileSystemTestRoot.h"
+#include "FunctionProcess.h"
+#include "WaitUntil.h"
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -146,4 +149,36 @@ TEST(RegistryLoadTest, AGroupFileThatCannotBeReadIsNamedWithItsReason)
         EXPECT_TRUE((item.reason == nullptr ? CAVariant(3) : CAVariant(7)) == loadEntry.GetForCore(item.core));
     }
     EXPECT_FALSE(root.HostExists(DataFileKey::FILE_NAME));
+}
+
+// Loading a core's files stores each value under the registry lock, so a load beside a process that
+// reads and sets the same entry for its own core loses nothing and disturbs nothing.
+TEST(RegistryLoadTest, ALoadBesideAProcessThatReadsAndSetsTheEntryKeepsEveryValue)
+{
+    constexpr int kCores = 40;
+    const auto core = [](int index) { return "LoadBeside" + std::to_string(index); };
+    FileSystemTestRoot root(true);
+    for (int index = 0; index < kCores; ++index)
+        root.Write("FLASH/" + core(index) + "/Registry/Reg_LoadTestGroup.REG",
+                   kHead + "<Value p=\"{i|" + std::to_string(index) + "}\"/>\n");
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    std::atomic<int> mismatches{0};
+    FunctionProcess other("RegistryTestOther", [&] {
+        for (int round = 0; !stop; ++round)
+        {
+            loadEntry.SetForCore(CAVariant(round), "LoadBesideOther");
+            if (!(loadEntry.GetForCore("LoadBesideOther") == CAVariant(round)))
+                ++mismatches;
+            ++rounds;
+        }
+    });
+    ASSERT_TRUE(WaitUntil([&] { return rounds > 0; }));
+    for (int index = 0; index < kCores; ++index)
+        CARegistry::Instance().LoadCoreFiles(core(index));
+    stop = true;
+    EXPECT_TRUE(WaitUntil([&] { return other.Finished(); }));
+    EXPECT_EQ(0, mismatches.load());
+    for (int index = 0; index < kCores; ++index)
+        EXPECT_TRUE(loadEntry.GetForCore(core(index)) == CAVariant(index)) << core(index);
 }

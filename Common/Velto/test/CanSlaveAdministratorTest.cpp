@@ -10,12 +10,11 @@
 #include "ServiceSlot.h"
 #include "SlaveTimeOutSig.h"
 #include "TimeOverSignal.h"
-#include "VersionInfo.h"
 
 #include "BusTestSupport.h"
 #include "FileSystemForcedLines.h"
-#include "FileSystemTestRoot.h"
 #include "PanicRecorder.h"
+#include "TestModuleIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +33,7 @@ struct AdminHarness
         : router(routerOwner, "AdminTestRouter"), coreManagement(coreManagementOwner, "AdminTestCoreMgmt"),
           core(coreOwner, "AdminTestCore")
     {
-        static const bool identified = [] {
-            // The version file goes into a root folder of the program's own, never where it was started.
-            static FileSystemTestRoot root;
-            VersionInfo::Init(VersionInfo::CORE_MAIN);
-            return VersionInfo::SetType("G1234A") && VersionInfo::SetSerialNumber("DEAAB12345");
-        }();
-        EXPECT_TRUE(identified);
+        EXPECT_TRUE(TestModuleIdentity::Identify());
         CanSlaveAdministrator::SetRequestTimeout(timeoutMs);
     }
     ~AdminHarness() { CanSlaveAdministrator::ResetRequestTimeout(); }
@@ -78,7 +71,7 @@ struct AdminHarness
         });
         return found;
     }
-    static uint32_t OwnId() { return VersionInfo::MakeUniqueId("G1234A", "DEAAB12345"); }
+    static uint32_t OwnId() { return TestModuleIdentity::UniqueId(); }
 
     CollectorProcess routerOwner;
     CollectorProcess coreManagementOwner;

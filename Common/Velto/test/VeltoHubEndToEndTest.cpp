@@ -4,6 +4,7 @@
 #include "LanTestClient.h"
 #include "PipePath.h"
 #include "SeqPacketSocket.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -43,9 +45,14 @@ void StopHub(std::unique_ptr<ChildProcess>& hub)
     hub.reset();
 }
 
-std::unique_ptr<ChildProcess> StartNode(const std::string& pipe, int index, const std::vector<std::string>& more = {})
+// A stand-in with its root folder "node<index>" in the test's folder, which outlives it.
+std::unique_ptr<ChildProcess> StartNode(const TestFolder& roots, const std::string& pipe, int index,
+                                        const std::vector<std::string>& more = {})
 {
-    std::vector<std::string> arguments{"/PIPE", pipe, "/TYPE", "G1234A", "/SERIAL", "DEAAB1234" + std::to_string(index)};
+    const std::string root = roots.Path() + "/node" + std::to_string(index);
+    std::filesystem::create_directories(root);
+    std::vector<std::string> arguments{"/ROOTDIR", root, "/PIPE", pipe, "/TYPE", "G1234A",
+                                       "/SERIAL", "DEAAB1234" + std::to_string(index)};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return std::make_unique<ChildProcess>(VELTO_BUS_NODE, arguments);
 }
@@ -114,11 +121,12 @@ TEST(VeltoHubEndToEnd, TheHubRefusesASecondHubReplacesAStaleFileAndCleansUp)
 TEST(VeltoHubEndToEnd, ThreeNodesNumberThemselvesExchangeATransferAndSeeOneGoAndReturn)
 {
     const std::string pipe = PipeName("nodes");
+    const TestFolder roots("VeltoHubEndToEnd");
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
     std::unique_ptr<ChildProcess> nodes[3];
     for (int i = 0; i < 3; ++i)
     {
-        nodes[i] = StartNode(pipe, i);
+        nodes[i] = StartNode(roots, pipe, i);
         ASSERT_TRUE(WaitForNumber(*nodes[i])) << i << ": " << nodes[i]->Output();
     }
     int numbers[3];
@@ -147,7 +155,7 @@ TEST(VeltoHubEndToEnd, ThreeNodesNumberThemselvesExchangeATransferAndSeeOneGoAnd
     nodes[2].reset();
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(nodes[i]->WaitForOutputLine("gone " + std::to_string(numbers[2]), 15000)) << nodes[i]->Output();
-    nodes[2] = StartNode(pipe, 2);
+    nodes[2] = StartNode(roots, pipe, 2);
     ASSERT_TRUE(WaitForNumber(*nodes[2]));
     const std::string back = "node " + std::to_string(NodeNumber(*nodes[2])) + " G1234A:DEAAB12342";
     for (int i = 0; i < 2; ++i)
@@ -158,8 +166,9 @@ TEST(VeltoHubEndToEnd, ThreeNodesNumberThemselvesExchangeATransferAndSeeOneGoAnd
 TEST(VeltoHubEndToEnd, WhenTheHubRestartsTheNodesGoOfflineAndComeBackOnline)
 {
     const std::string pipe = PipeName("restart");
+    const TestFolder roots("VeltoHubEndToEnd");
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
-    std::unique_ptr<ChildProcess> nodes[2] = {StartNode(pipe, 0), StartNode(pipe, 1)};
+    std::unique_ptr<ChildProcess> nodes[2] = {StartNode(roots, pipe, 0), StartNode(roots, pipe, 1)};
     for (auto& node : nodes)
         ASSERT_TRUE(WaitForNumber(*node)) << node->Output();
     StopHub(hub);
@@ -184,9 +193,10 @@ TEST(VeltoHubEndToEnd, WhenTheHubRestartsTheNodesGoOfflineAndComeBackOnline)
 TEST(VeltoHubEndToEnd, ALanClientHearsTheBusThroughTheFirstNodeAndReachesTheSecond)
 {
     const std::string pipe = PipeName("lan");
+    const TestFolder roots("VeltoHubEndToEnd");
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
-    std::unique_ptr<ChildProcess> first = StartNode(pipe, 0, {"/LAN"});
-    std::unique_ptr<ChildProcess> second = StartNode(pipe, 1);
+    std::unique_ptr<ChildProcess> first = StartNode(roots, pipe, 0, {"/LAN"});
+    std::unique_ptr<ChildProcess> second = StartNode(roots, pipe, 1);
     ASSERT_TRUE(WaitForNumber(*first)) << first->Output();
     ASSERT_TRUE(WaitForNumber(*second)) << second->Output();
     const uint16_t port = LanPort(*first);

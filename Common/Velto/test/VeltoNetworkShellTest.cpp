@@ -7,12 +7,12 @@
 #include "VeltoPowerSig.h"
 #include "VeltoRouterChangeSig.h"
 #include "VeltoStartSig.h"
-#include "VersionInfo.h"
 
 #include "BusTestSupport.h"
 #include "FileSystemForcedLines.h"
 #include "PanicRecorder.h"
 #include "ShellCall.h"
+#include "TestModuleIdentity.h"
 #include "TraceTestSupport.h"
 #include "VeltoDummySig.h"
 
@@ -81,11 +81,7 @@ struct NmtShellHarness
 {
     explicit NmtShellHarness(uint32_t windowMs) : ticks(100, windowMs, 0), routerStandIn(routerOwner, "ShellTestRouter")
     {
-        static const bool identified = [] {
-            VersionInfo::Init(VersionInfo::CORE_MAIN);
-            return VersionInfo::SetType("G1234A") && VersionInfo::SetSerialNumber("DEAAB12345");
-        }();
-        EXPECT_TRUE(identified);
+        EXPECT_TRUE(TestModuleIdentity::Identify());
         nmt.Setup(routerStandIn.pid, false);
         nmtProcess = std::make_unique<BusProcess>(nmt, "VeltoNmtProcess");
         // The shell finds the block's network management once its process runs.
@@ -126,7 +122,7 @@ TEST(VeltoNetworkShell, TheRouterListShowsLocalAndRemoteNodesAndHostedSlaves)
     h.From(h.rx.pid, new IdentityMessageSig(17, "G9999A", "XYAAB00001"));
     // A node that speaks another protocol stays in the table, marked.
     h.From(h.rx.pid, new AliveMessageSig(0x00000042, 0x0001, 20, 0x40));
-    const uint32_t localId = VersionInfo::MakeUniqueId("G1234A", "DEAAB12345");
+    const uint32_t localId = TestModuleIdentity::UniqueId();
     char local[96];
     std::snprintf(local, sizeof local, "%s, 0x28,  3, G1234A, DEAAB12345, 0x00C1, 0x%08X", Hex6(h.node.pid).c_str(),
                   localId);

@@ -13,6 +13,7 @@
 #include "VersionInfo.h"
 
 #include "BusTestSupport.h"
+#include "TestModuleIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,7 @@ struct NmtHarness
     NmtHarness() : ticks(100, 0, 0), router(routerOwner, "NmtTestRouter"), client(clientOwner, "NmtTestClient")
     {
         // The module's identity, from which network management takes its unique id.
-        static const bool identified = [] {
-            VersionInfo::Init(VersionInfo::CORE_MAIN);
-            return VersionInfo::SetType("G1234A") && VersionInfo::SetSerialNumber("DEAAB12345");
-        }();
-        EXPECT_TRUE(identified);
+        EXPECT_TRUE(TestModuleIdentity::Identify());
         nmt.Setup(router.pid, false);
         nmtProcess = std::make_unique<BusProcess>(nmt, "VeltoNmtProcess");
         Send(new VeltoGenericRegSig(client.pid, 9));
@@ -183,7 +180,7 @@ TEST(VeltoNmtProc, TheManagerAssignsNumbersAndWarnsOfAKnownNodeThatCannotRestart
 TEST(VeltoNmtProc, AnAssignmentOutsideTheNodeNumbersIsNotTaken)
 {
     NmtHarness harness;
-    const uint32_t ownId = VersionInfo::MakeUniqueId("G1234A", "DEAAB12345");
+    const uint32_t ownId = TestModuleIdentity::UniqueId();
     harness.Send(new VeltoStartSig);
     harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
     harness.Tick();  // NNR
@@ -260,7 +257,7 @@ TEST(VeltoNmtProc, OfTwoNodesThatDeferToEachOtherTheLowerUniqueIdGoesOn)
     {
         SCOPED_TRACE(ownIsLower);
         NmtHarness harness;
-        const uint32_t ownId = VersionInfo::MakeUniqueId("G1234A", "DEAAB12345");
+        const uint32_t ownId = TestModuleIdentity::UniqueId();
         harness.Send(new VeltoStartSig);
         harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
         harness.Tick();  // NNR

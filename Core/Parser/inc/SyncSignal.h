@@ -31,8 +31,8 @@ public:
     // After the header: flag (1 byte), sync number, analysis stamp.
     void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 
-    // The form in which a sync goes to other modules over the bus: (stamp << 20) | (syncNumber & 0xFFFFF)
-    // big endian, then four zero bytes.
+    // The form in which a sync goes to other modules over the bus: the bus sync message of the number
+    // with this signal's stamp.
     std::array<uint8_t, 8> busWord(int32_t number) const;
     std::array<uint8_t, 8> busWord() const { return busWord(syncNumber); }
 

@@ -2,6 +2,7 @@
 
 #include "OSUtilProcessInfo.h"
 #include "SignalType.h"
+#include "SyncBusMessage.h"
 
 #include <atomic>
 
@@ -58,7 +59,5 @@ void SyncSignal::setSyncNotifyHook(NotifyHook hook)
 
 std::array<uint8_t, 8> SyncSignal::busWord(int32_t number) const
 {
-    const uint32_t word = (static_cast<uint32_t>(analysisStamp) << 20) | (static_cast<uint32_t>(number) & 0xFFFFF);
-    return {static_cast<uint8_t>(word >> 24), static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8),
-            static_cast<uint8_t>(word), 0, 0, 0, 0};
+    return SyncBusMessage::sync(number, analysisStamp).encode();
 }

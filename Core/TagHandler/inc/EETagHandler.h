@@ -2,6 +2,7 @@
 
 #include "Mutex.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -11,7 +12,8 @@
 // and status, kept in memory (there is no EEPROM). It serves the TagAccess functions directly, so every
 // access is one short exchange under the handler's lock, from any process. A tag is Inactive until it is
 // activated; an activated tag is Ready at once (its image is in memory) and its client is told with a
-// TagEventSig.
+// TagEventSig. Every registration is also announced to the process "TagHandler", which lists the tags
+// of each block.
 class EETagHandler
 {
 public:
@@ -32,9 +34,13 @@ public:
     // The program's handler; "EETagHandler: Instance does not exist." when none was created.
     static EETagHandler* Instance();
 
-    // Registers an EEPROM tag (empty, Inactive); asserts on a name longer than 8 characters and on an
-    // EEPROM type above 6. Every type has its in-memory driver on this host.
+    // Registers an EEPROM tag (empty, Inactive) and sends a TagRegistrationSig for the caller's block to
+    // the tag handler process; asserts on a name longer than 8 characters and on an EEPROM type above 6.
+    // Every type has its in-memory driver on this host.
     void RegisterTag(const char* tagName, uint8_t eepromType, uint16_t unit, bool local);
+    // The pids that registrations name: the process that serves the tags and the process "TagHandler"
+    // they go to. Both -1 until set; a registration before then goes to no process.
+    void connect(int32_t handlerPid, int32_t tagHandlerPid);
 
     // Activates the tag and sends a TagEventSig (status 0) to the client; 616 for an unknown tag.
     int32_t activate(const std::string& tagName, int32_t clientPid);
@@ -58,6 +64,8 @@ private:
         std::map<std::string, Field> fields;
     };
 
+    std::atomic<int32_t> ownPid{-1};
+    std::atomic<int32_t> tagHandlerPid{-1};
     Mutex lock;
     std::map<std::string, Tag> tags GUARDED_BY(lock);
 };

@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
+#include <string>
 
 #include "AppProcess.h"
 
+class TagRegistrationSig;
 class TotabSignal;
 
 // The process "TagHandler" of the static core: the module's one registry of tags, per block, and the
-// owner of the "TAG:" instructions, which the dynamic core mains register with their parsers. No tag
-// job handler of this build registers its tags here (the in-memory EEPROM tags are served to their
-// clients directly), so the registry holds no tag: every instruction on a named tag answers 616 (tag
-// unknown in the sender's block) and "TAG:TAGS?" an empty list.
+// owner of the "TAG:" instructions, which the dynamic core mains register with their parsers. The tag
+// job handlers register their tags here with a TagRegistrationSig; "TAG:TAGS?" lists the tags of the
+// sender's block. The tags' contents stay with their job handler (the in-memory EEPROM tags are served
+// to their clients directly), so every instruction on a named tag answers 616.
 //
 // Runs on its own thread; one instance per program.
 class TagHandler : public AppProcess
@@ -36,4 +40,10 @@ public:
 
 private:
     void handleCommand(TotabSignal* command);
+    void handleRegistration(const TagRegistrationSig& registration);
+    // The names of the block's tags in name order, joined by ", ".
+    std::string tagNames(int32_t block) const;
+
+    // Block id to the names of its registered tags; a block's set is made at its first registration.
+    std::map<int32_t, std::set<std::string>> tags;
 };

@@ -1,8 +1,11 @@
 #include "EETagHandler.h"
 
 #include "Assertion.h"
+#include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "TagEventSig.h"
+#include "TagRegistrationSig.h"
+#include "VersionInfo.h"
 
 #include <atomic>
 #include <cctype>
@@ -54,8 +57,20 @@ void EETagHandler::RegisterTag(const char* tagName, uint8_t eepromType, uint16_t
         PANIC("EETagHandler: invalid eeprom type");
         return;
     }
-    MutexLock hold(lock);
-    tags.try_emplace(name);
+    {
+        MutexLock hold(lock);
+        tags.try_emplace(name);
+    }
+    const std::string identity = VersionInfo::GetType() + ":" + VersionInfo::GetSerialNumber();
+    OSUtil::Send(new TagRegistrationSig(OSUtil::GetCurrentBlock(), name, TagRegistrationSig::TECHNOLOGY_EEPROM,
+                                        identity, ownPid.load()),
+                 tagHandlerPid.load());
+}
+
+void EETagHandler::connect(int32_t handlerPid, int32_t tagHandler)
+{
+    ownPid.store(handlerPid);
+    tagHandlerPid.store(tagHandler);
 }
 
 int32_t EETagHandler::activate(const std::string& tagName, int32_t clientPid)

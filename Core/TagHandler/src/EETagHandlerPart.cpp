@@ -1,8 +1,9 @@
 // The static core's part "EETagHandler": a process of that name that keeps the program's in-memory
-// EEPROM tag handler from INIT phase 1 until the core ends.
+// EEPROM tag handler from INIT phase 1 until the core ends and names itself in its registrations.
 #include "AppProcess.h"
 #include "DynamicCoreParts.h"
 #include "EETagHandler.h"
+#include "InitSignal.h"
 #include "OSUtil.h"
 
 namespace
@@ -16,6 +17,14 @@ public:
 
     // The tags are served to their clients directly; the process takes only the system signals.
     void sigHandler(SigBase* signal) override { handleSystemSignal(signal); }
+    // In INIT phase 1 the handler learns where its registrations go; a core without the process
+    // "TagHandler" is fatal.
+    void DefaultInitHandler(InitSignal* signal) override
+    {
+        if (signal->getPhase() == 1)
+            handler.connect(GetPid(), signal->getPid("TagHandler"));
+        AppProcess::DefaultInitHandler(signal);
+    }
 
 private:
     EETagHandler handler;

@@ -1,8 +1,11 @@
 #include "TagHandler.h"
 
+#include "Assertion.h"
 #include "CommandRegistrar.h"
 #include "DynamicCoreParts.h"
 #include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "TagRegistrationSig.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 
@@ -60,8 +63,31 @@ void TagHandler::sigHandler(SigBase* signal)
 {
     if (auto* command = signalCast<TotabSignal>(signal))
         handleCommand(command);
+    else if (auto* registration = signalCast<TagRegistrationSig>(signal))
+    {
+        handleRegistration(*registration);
+        registration->free();
+    }
     else
         handleSystemSignal(signal);
+}
+
+void TagHandler::handleRegistration(const TagRegistrationSig& registration)
+{
+    TRACE_STREAM(tagScope, 1, "TagHandler, " << registration.getTagName() << " REG, type "
+                                             << registration.getTechnology() << ", pid "
+                                             << registration.getHandlerPid());
+    if (!tags[registration.getBlock()].insert(registration.getTagName()).second)
+        PANIC("TagHandler, tag name already exists");
+}
+
+std::string TagHandler::tagNames(int32_t block) const
+{
+    std::string names;
+    if (const auto found = tags.find(block); found != tags.end())
+        for (const std::string& name : found->second)
+            names += (names.empty() ? "" : ", ") + name;
+    return names;
 }
 
 void TagHandler::handleCommand(TotabSignal* command)
@@ -69,15 +95,15 @@ void TagHandler::handleCommand(TotabSignal* command)
     const int32_t token = command->getToken();
     if (token == TOKEN_TAGS_QUERY)
     {
-        // The sender's block has registered no tag, so the list is empty even with enabled static tags.
         TRACE_STREAM(tagScope, 1, "TagHandler, TAGS?");
-        (void)command->setStr("", 0, 0);  // the syntax gives the output
-        TRACE_STREAM(tagScope, 2, "TagHandler, tags names ");
+        const std::string names = tagNames(OSUtil::GetBlockOfPid(command->getSender()));
+        (void)command->setStr(names.c_str(), 0, 0);  // the syntax gives the output
+        TRACE_STREAM(tagScope, 2, "TagHandler, tags names " << names);
         command->setAck(1);
     }
     else
     {
-        // Every other instruction names a tag, which neither the sender's block nor the static core holds.
+        // Every other instruction works on a tag's contents, which this registry does not hold.
         command->setReplyCode(token >= TOKEN_FIRST && token <= TOKEN_LAST ? REPLY_UNKNOWN_TAG : REPLY_UNKNOWN_TOKEN);
         command->setAck(0);
     }

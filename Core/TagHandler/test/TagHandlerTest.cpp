@@ -1,3 +1,5 @@
+#include "DynamicCoreParts.h"
+#include "EETagHandler.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "InstructionAnswer.h"
@@ -40,9 +42,12 @@ protected:
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
             tagHandler = std::make_unique<TagHandler>();
+            // The static core's EEPROM tag handler, which learns the tag handler's pid in INIT phase 1.
+            eepromTags.reset(DynamicCoreParts::MakeProcess("EETagHandler", DynamicCoreSetup{}));
             AppProcess::SetInitSignal(nullptr);
             parser->Start();
             tagHandler->Start();
+            eepromTags->Start();
             for (int32_t phase = 1; phase <= 6; ++phase)
             {
                 runInitPhase(phase, initSignal);
@@ -53,6 +58,7 @@ protected:
     }
     ~TagHandlerTest() override
     {
+        eepromTags.reset();
         tagHandler.reset();
         parser.reset();
         initSignal->free();
@@ -78,6 +84,7 @@ protected:
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
     std::unique_ptr<TagHandler> tagHandler;
+    std::unique_ptr<AppProcess> eepromTags;
 };
 
 TEST_F(TagHandlerTest, WithoutRegisteredTagsTheListIsEmptyAndEveryNamedTagIsUnknown)
@@ -103,6 +110,31 @@ TEST_F(TagHandlerTest, WithoutRegisteredTagsTheListIsEmptyAndEveryNamedTagIsUnkn
     for (const char* line : onATag)
         EXPECT_EQ("RE 00616", Ask(line).substr(0, 8)) << line;
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(TagHandlerTest, EepromTagsRegisteredInABlockAreListedThereInNameOrder)
+{
+    const int32_t other = OSUtil::CreateBlock("TagHandlerOtherBlock", 0, "", true);
+    RunInBlock(other, [] { EETagHandler::Instance()->RegisterTag("Motor07", 1, 7, true); });
+    RunInBlock(block, [] {
+        for (const char* name : {"Motor02", "Motor00", "Motor01"})
+            EETagHandler::Instance()->RegisterTag(name, 1, 0, true);
+    });
+    EXPECT_TRUE(WaitUntil([&] { return Ask("TAG:TAGS?") == "RA 00000 TAG:TAGS \"Motor00, Motor01, Motor02\""; }))
+        << Ask("TAG:TAGS?");
+    OSUtil::KillBlock(other);
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(TagHandlerTest, ASecondRegistrationOfANameInTheSameBlockIsReported)
+{
+    RunInBlock(block, [] {
+        EETagHandler::Instance()->RegisterTag("Motor00", 1, 0, true);
+        EETagHandler::Instance()->RegisterTag("Motor00", 1, 0, true);
+    });
+    EXPECT_TRUE(WaitUntil([&] { return !panics.Texts().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"TagHandler, tag name already exists"}, panics.Texts());
+    EXPECT_EQ("RA 00000 TAG:TAGS \"Motor00\"", Ask("TAG:TAGS?"));
 }
 
 TEST(RFTagHandlerTest, OneInstancePerProgramAndASecondIsReported)

@@ -70,7 +70,11 @@ TEST(PelkoHostSlaveLoadTest, AnImageStreamedToTheHostedSlaveCoresLoadUnitIsErase
         controller.Send(TavokUnit(load, image.substr(at, 1003)));
         ASSERT_TRUE(controller.WaitFor(TavokGrant(load))) << at << program.ErrorOutput();
     }
-    // The slave takes a millisecond for each write: the image's end, its trailer, comes a little later.
+    // The hosted core is another node of the command protocol: the program grants the controller its next
+    // piece once the bus has carried the last one across, and passes the next one on only when the hosted
+    // core's "LD" unit has confirmed the last, after its updater parsed it. So the last grant does not
+    // mean the last piece is parsed; with a millisecond for each write on the slave, the image's end, its
+    // trailer, comes later.
     ASSERT_TRUE(program.WaitForErrorText("CanSlaveUpdater: was trailer")) << program.ErrorOutput();
     EXPECT_EQ("RA 00000 LOAD:STAT 0,0", controller.Ask(commands, "LOAD:STAT?"));
     // The updater's way through the image: the reset of the new connection, the header's checks, three

@@ -21,6 +21,8 @@
 namespace
 {
 const std::string ERROR_PATH = ":?/_Error";
+// The folders of the drives that Init prepares below the root.
+const char* const DRIVE_FOLDERS[] = {"USB", "FLASH", "RAM", "CompactFlash"};
 
 using ForcedLines = FileSystemForcedLines;
 
@@ -50,7 +52,7 @@ std::vector<std::string> HostTree(const std::string& folder)
 TEST(FileSystemTest, InitPreparesTheDriveFoldersOncePerRoot)
 {
     FileSystemTestRoot root;
-    for (const char* folder : {"USB", "FLASH", "RAM", "CompactFlash"})
+    for (const char* folder : DRIVE_FOLDERS)
         EXPECT_TRUE(std::filesystem::is_directory(root.Host(folder))) << folder;
     EXPECT_FALSE(root.HostExists("FLASH/AccessTestTempFile2714280_z.txt"));
 
@@ -72,12 +74,20 @@ TEST(FileSystemTest, InitPreparesTheDriveFoldersOncePerRoot)
 TEST(FileSystemTest, InitTakesTheProgramFolderAsDefaultRoot)
 {
     const std::string previous = GetFileSystemRoot();
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string programFolder = program.substr(0, program.rfind('/') + 1);
+    // The drive folders that Init makes beside the program go again at the end; those there before stay.
+    std::vector<std::string> made;
+    for (const char* folder : DRIVE_FOLDERS)
+        if (!std::filesystem::exists(programFolder + folder))
+            made.push_back(programFolder + folder);
     SetFileSystemRoot("");
     FileSystem::Init(false);
-    std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-    EXPECT_EQ(GetFileSystemRoot(), program.substr(0, program.rfind('/') + 1));
+    EXPECT_EQ(GetFileSystemRoot(), programFolder);
     FileSystem::Deinit(false);
     SetFileSystemRoot(previous.c_str());
+    for (const std::string& folder : made)
+        EXPECT_TRUE(std::filesystem::remove(folder)) << folder;  // empty: only an empty folder goes
 }
 
 TEST(FileSystemTest, InitReplacesBackslashesOfTheRoot)
@@ -94,9 +104,9 @@ TEST(FileSystemTest, InitReplacesBackslashesOfTheRoot)
 TEST(FileSystemTest, InitWithoutWriteAccessEndsTheProgramWithAFailure)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    FileSystemTestRoot root;
-    root.Write("plainfile", "not a folder");
-    std::string unwritable = root.Host("plainfile") + "/";
+    // A root below a file that is no folder, so that no folder can be made there. The child that the
+    // death test starts runs this body again and ends without destructors, so it makes no folder of its own.
+    const std::string unwritable = "/dev/null/";
     EXPECT_EXIT(
         {
             SetFileSystemRoot(unwritable.c_str());

@@ -1,6 +1,7 @@
 // A firmware image with one bus node, as a dynamic core would bring it up, for the end-to-end tests of
 // the bus through the hub:
-//   VeltoBusNode /PIPE <name> /TYPE <product> /SERIAL <serial> [/ECHO] [/QUIET] [/LAN]
+//   VeltoBusNode /ROOTDIR <folder> /PIPE <name> /TYPE <product> /SERIAL <serial> [/ECHO] [/QUIET] [/LAN]
+// Its files (the version file) go into the root folder, which its starter owns; without one it does not start.
 // Its LAN transport listens on a port that the system picks; with /LAN it prints "lan PORT" once it
 // listens. It prints what its bus client hears ("connected N", "node N TYPE:SERIAL", "gone N", "disconnected",
 // "received LEN from N OK|BAD") and takes lines on its input: "send DEST LEN" sends LEN pattern bytes on
@@ -21,6 +22,7 @@
 #include <strings.h>
 
 #include "CmdLineParams.h"
+#include "FileSystem.h"
 #include "OSUtil.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
@@ -160,6 +162,13 @@ int main(int argc, char** argv)
 {
     SetCmdLineParams(JoinCommandLine(argc, argv).c_str());
     const CmdLineParams options(GetCmdLineParams());
+    const std::pair<std::string, bool> root = options.GetValue("/ROOTDIR");
+    if (!root.second || root.first.empty())
+    {
+        std::fprintf(stderr, "VeltoBusNode: no /ROOTDIR folder\n");
+        return 2;
+    }
+    SetFileSystemRoot((root.first + "/").c_str());
     VersionInfo::Init(VersionInfo::CORE_MAIN);
     VersionInfo::SetType(options.GetValue("/TYPE").first);
     VersionInfo::SetSerialNumber(options.GetValue("/SERIAL").first);

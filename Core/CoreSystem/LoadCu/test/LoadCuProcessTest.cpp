@@ -1,3 +1,5 @@
+#include "CanSlaveAppSig.h"
+#include "CanSlaveUpdater.h"
 #include "CloseCuSig.h"
 #include "CoreConfiguration.h"
 #include "FileSystemTestRoot.h"
@@ -9,6 +11,7 @@
 #include "LoadUnitTestCore.h"
 #include "OSUtil.h"
 #include "OSUtilBlock.h"
+#include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "Parser.h"
@@ -163,6 +166,35 @@ TEST_F(LoadCuProcessTest, AnOpenedConnectionResetsTheUpdaterAndEachBufferIsConfi
     // Nothing more reached the updater: a reset now is the next report.
     EXPECT_EQ("RA 0 LOAD:RSET", Ask("LOAD:RSET"));
     EXPECT_EQ((std::vector<std::string>{"0,0"}), Reports(1));
+}
+
+TEST_F(LoadCuProcessTest, ABufferIsConfirmedOnlyOnceTheUpdaterHasParsedIt)
+{
+    // The slave behind the stand-in proxy leaves the erase unanswered until the test answers it: the
+    // updater is held inside the buffer.
+    std::atomic<int32_t> erasing{0};
+    proxyProcess.onSignal = [&](SigBase* signal) {
+        if (auto* message = signalCast<CanSlaveAppDataSig>(signal))
+        {
+            if (message->getCommand() == CanSlaveUpdater::COMMAND_ERASE)
+                erasing = signal->getSender();
+        }
+        signal->free();
+    };
+    Start(false);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ((std::vector<std::string>{"0,0"}), Reports(1));
+    SendBuffer("#RESIDENT,SUPER,START=0,LEN=400,REV=A.01.00,BLDN=0001,ERASE#", 1);
+    ASSERT_TRUE(WaitUntil([&] { return erasing != 0; }));
+    EXPECT_EQ((std::vector<std::string>{"1,0"}), Reports(1));
+    EXPECT_EQ(nullptr, ReceiveSignal<TavokSig>(OSUtil::RECEIVE_NO_WAIT));
+
+    OSUtil::Send(new CanSlaveAppDataSig(CanSlaveUpdater::GROUP, CanSlaveUpdater::COMMAND_ERASE, new uint8_t[1]{0}, 1),
+                 erasing);
+    SignalHandle<TavokSig> confirmed = ReceiveSignal<TavokSig>(WAIT_UNTIL_BOUND_MS);
+    ASSERT_NE(nullptr, confirmed);
+    EXPECT_EQ(TavokSig::KIND_DONE, confirmed->getKind());
+    EXPECT_EQ(1, confirmed->getCid());
 }
 
 TEST_F(LoadCuProcessTest, TheBusDeviceCommandsAreRefusedOnAHostedSlaveCore)

@@ -6,7 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-// A fresh folder of its own for one test, removed with everything in it at the end.
+// A fresh folder of its own for one test, removed with everything in it at the end: the root folder of a
+// program that the test starts, which must outlive it.
 class TestFolder
 {
 public:
