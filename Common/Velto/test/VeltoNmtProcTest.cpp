@@ -3,6 +3,7 @@
 #include "IdentityMessageSig.h"
 #include "NmtMessages.h"
 #include "NmtRegSig.h"
+#include "VeltoDummySig.h"
 #include "VeltoGenericDataSig.h"
 #include "VeltoGenericNetSig.h"
 #include "VeltoGenericRegSig.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -35,12 +37,7 @@ struct NmtHarness
     ~NmtHarness() { nmtProcess.reset(); }
 
     void Send(SigBase* signal) { OSUtil::Send(signal, nmtProcess->pid); }
-    void Tick()
-    {
-        ManualTicks::Tick(nmtProcess->pid);
-        OSUtil::Delay(5);
-    }
-    void Settle() { OSUtil::Delay(20); }
+    void Tick() { ManualTicks::Tick(nmtProcess->pid); }
     // Start, open network, request, no answer: number 0, connected.
     void ConnectAlone()
     {
@@ -49,7 +46,7 @@ struct NmtHarness
         Tick();  // NNR
         Tick();  // window over: number 0
         Tick();  // connected
-        Settle();
+        Sync();
     }
     // A transfer of three bytes from the client on channel 9 to node 5.
     VeltoGenericDataSig* MakeData()
@@ -61,51 +58,62 @@ struct NmtHarness
         data->clientPid = client.pid;
         return data;
     }
-    // Waits until the process has handled everything sent to it before: a client transfer comes back
-    // to the client after it.
+    // Waits until the process has handled everything sent to it before, and its router and its client
+    // have taken everything it sent them. A transfer in for the client's channel from a node no test
+    // uses reaches the client after everything the process sent the client before; a mark sent to the
+    // router after that reaches it after everything the process sent the router.
     void Sync()
     {
-        const size_t before = clientOwner.Count();
-        Send(MakeData());
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                for (size_t i = before; i < clientOwner.Count(); ++i)
-                    if (clientOwner.At<VeltoGenericDataSig>(i) != nullptr)
-                        return true;
-                return false;
-            },
-            "the client transfer back"));
+        const size_t marks = ClientMarks();
+        const uint8_t mark = 0;
+        Send(new VeltoRouterDataSig(9, MARK_NODE, 0, &mark, 1));
+        ASSERT_TRUE(WaitUntil([&] { return ClientMarks() > marks; }, "the mark at the client"));
+        const size_t routed = Sent<VeltoDummySig>().size();
+        OSUtil::Send(new VeltoDummySig, router.pid);
+        ASSERT_TRUE(WaitUntil([&] { return Sent<VeltoDummySig>().size() > routed; }, "the mark at the router"));
+    }
+    // Every T that owner has taken.
+    template <class T>
+    static std::vector<T*> Taken(CollectorProcess& owner)
+    {
+        std::vector<T*> found;
+        for (size_t i = 0; i < owner.Count(); ++i)
+            if (T* signal = owner.At<T>(i))
+                found.push_back(signal);
+        return found;
     }
     template <class T>
     std::vector<T*> Sent()
     {
-        std::vector<T*> found;
-        for (size_t i = 0; i < routerOwner.Count(); ++i)
-            if (T* signal = routerOwner.At<T>(i))
-                found.push_back(signal);
-        return found;
+        return Taken<T>(routerOwner);
+    }
+    size_t ClientMarks()
+    {
+        const std::vector<VeltoGenericDataSig*> data = Taken<VeltoGenericDataSig>(clientOwner);
+        return static_cast<size_t>(std::count_if(data.begin(), data.end(),
+                                                 [](const VeltoGenericDataSig* in) { return in->node == MARK_NODE; }));
     }
     // "kind node" of every notice the client got.
     std::vector<std::string> Notices()
     {
         std::vector<std::string> notices;
-        for (size_t i = 0; i < clientOwner.Count(); ++i)
-            if (auto* notice = clientOwner.At<VeltoGenericNetSig>(i))
-                notices.push_back(std::to_string(notice->GetKind()) + " " + std::to_string(notice->GetNodeNumber()));
+        for (const VeltoGenericNetSig* notice : Taken<VeltoGenericNetSig>(clientOwner))
+            notices.push_back(std::to_string(notice->GetKind()) + " " + std::to_string(notice->GetNodeNumber()));
         return notices;
     }
     // "node type:serial" of every new node the client was told of.
     std::vector<std::string> NewNodes()
     {
         std::vector<std::string> nodes;
-        for (size_t i = 0; i < clientOwner.Count(); ++i)
-            if (auto* notice = clientOwner.At<VeltoGenericNetSig>(i);
-                notice != nullptr && notice->GetKind() == VeltoNmtProc::NOTICE_NEW_NODE)
+        for (const VeltoGenericNetSig* notice : Taken<VeltoGenericNetSig>(clientOwner))
+            if (notice->GetKind() == VeltoNmtProc::NOTICE_NEW_NODE)
                 nodes.push_back(std::to_string(notice->GetNodeNumber()) + " " + notice->GetTypeText() + ":" +
                                 notice->GetSerialText());
         return nodes;
     }
 
+    // The sender of the marks of Sync: no node number.
+    static constexpr uint32_t MARK_NODE = VELTO_NO_NODE;
     ManualTicks ticks;
     CollectorProcess routerOwner;
     CollectorProcess clientOwner;
@@ -121,13 +129,13 @@ TEST(VeltoNmtProc, AManagerAloneOnTheBusTakesNumberZeroAndAnnouncesItself)
     NmtHarness harness;
     harness.Send(new VeltoStartSig);
     harness.Tick();  // the network is not open yet: no request
-    harness.Settle();
+    harness.Sync();
     EXPECT_TRUE(harness.Sent<NodeNumberReqSig>().empty());
     harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
     harness.Tick();  // NNR
     harness.Tick();  // window over: number 0
     harness.Tick();  // connected
-    harness.Settle();
+    harness.Sync();
     ASSERT_EQ(1u, harness.Sent<NodeNumberReqSig>().size());
     std::vector<NmtRegSig*> registrations = harness.Sent<NmtRegSig>();
     ASSERT_EQ(2u, registrations.size());
@@ -140,7 +148,7 @@ TEST(VeltoNmtProc, AManagerAloneOnTheBusTakesNumberZeroAndAnnouncesItself)
     EXPECT_EQ((std::vector<std::string>{"0 0"}), harness.Notices());
     // Alone and never having seen another node, it sends AM on every life tick.
     harness.Tick();
-    harness.Settle();
+    harness.Sync();
     EXPECT_EQ(2u, harness.Sent<AliveMessageSig>().size());
 }
 
@@ -149,22 +157,22 @@ TEST(VeltoNmtProc, TheManagerAssignsNumbersAndWarnsOfAKnownNodeThatCannotRestart
     NmtHarness harness;
     harness.ConnectAlone();
     harness.Send(new NodeNumberReqSig(0xABCD, 0x00C0));
-    harness.Settle();
+    harness.Sync();
     ASSERT_EQ(1u, harness.Sent<NodeNumberAssignSig>().size());
     EXPECT_EQ(1u, harness.Sent<NodeNumberAssignSig>()[0]->GetNodeNumber());
     // The same node asks again (it restarted): the same number.
     harness.Send(new NodeNumberReqSig(0xABCD, 0x00C0));
-    harness.Settle();
+    harness.Sync();
     ASSERT_EQ(2u, harness.Sent<NodeNumberAssignSig>().size());
     EXPECT_EQ(1u, harness.Sent<NodeNumberAssignSig>()[1]->GetNodeNumber());
     // Without the restart attribute it is warned instead.
     harness.Send(new NodeNumberReqSig(0xABCD, 0x0080));
-    harness.Settle();
+    harness.Sync();
     ASSERT_EQ(1u, harness.Sent<NodeNumberWarningSig>().size());
     EXPECT_EQ(1u, harness.Sent<NodeNumberWarningSig>()[0]->GetNodeNumber());
     // Another node gets the next free number.
     harness.Send(new NodeNumberReqSig(0x1234, 0x00C0));
-    harness.Settle();
+    harness.Sync();
     ASSERT_EQ(3u, harness.Sent<NodeNumberAssignSig>().size());
     EXPECT_EQ(2u, harness.Sent<NodeNumberAssignSig>()[2]->GetNodeNumber());
 }
@@ -179,7 +187,7 @@ TEST(VeltoNmtProc, AnAssignmentOutsideTheNodeNumbersIsNotTaken)
     harness.Send(new NodeNumberAssignSig(ownId, 0x00C1, 31));
     harness.Tick();  // window over: nothing taken, so the manager takes 0
     harness.Tick();
-    harness.Settle();
+    harness.Sync();
     std::vector<NmtRegSig*> registrations = harness.Sent<NmtRegSig>();
     ASSERT_EQ(2u, registrations.size());
     EXPECT_EQ(0u, registrations[1]->GetNode());
@@ -191,16 +199,16 @@ TEST(VeltoNmtProc, ANodeIsReportedWhenActiveAndGoneAfterFiveSilentLifeTicks)
     harness.ConnectAlone();
     harness.Send(new AliveMessageSig(0x77, 0x00C1, 4, AliveMessageSig::EXTENSION));
     harness.Send(new IdentityMessageSig(4, "G9999A", "XYAAB00001"));
-    harness.Settle();
+    harness.Sync();
     EXPECT_EQ((std::vector<std::string>{"0 0", "2 4"}), harness.Notices());
     // A new node makes it announce itself at once.
     EXPECT_EQ(2u, harness.Sent<AliveMessageSig>().size());
     for (int tick = 0; tick < 4; ++tick)
         harness.Tick();
-    harness.Settle();
+    harness.Sync();
     EXPECT_EQ(2u, harness.Notices().size());
     harness.Tick();
-    harness.Settle();
+    harness.Sync();
     // Gone after the fifth; then alone after having seen others: a restart.
     EXPECT_EQ((std::vector<std::string>{"0 0", "2 4", "3 4", "1 0"}), harness.Notices());
     std::vector<NmtRegSig*> registrations = harness.Sent<NmtRegSig>();
@@ -213,7 +221,7 @@ TEST(VeltoNmtProc, AnAliveMessageWithTheOwnNumberRestarts)
     harness.ConnectAlone();
     harness.Send(new AliveMessageSig(0x99, 0x00C1, 0, AliveMessageSig::EXTENSION));
     harness.Send(new AliveMessageSig(0x99, 0x00C1, 31, AliveMessageSig::EXTENSION));  // out of range: dropped
-    harness.Settle();
+    harness.Sync();
     EXPECT_EQ((std::vector<std::string>{"0 0", "1 0"}), harness.Notices());
 }
 
@@ -225,7 +233,7 @@ TEST(VeltoNmtProc, ClientDataGoesOutOnlyWhenConnected)
     EXPECT_EQ(VELTO_ERR_NO_NODE_NUMBER, harness.clientOwner.At<VeltoGenericDataSig>(0)->error);
     harness.ConnectAlone();
     harness.Send(harness.MakeData());
-    harness.Settle();
+    harness.Sync();
     std::vector<VeltoRouterDataSig*> transfers = harness.Sent<VeltoRouterDataSig>();
     ASSERT_EQ(1u, transfers.size());
     EXPECT_EQ(0u, transfers[0]->GetNode());
@@ -234,7 +242,7 @@ TEST(VeltoNmtProc, ClientDataGoesOutOnlyWhenConnected)
     // A transfer for the client's channel reaches it.
     const uint8_t payload[2] = {7, 8};
     harness.Send(new VeltoRouterDataSig(9, 4, 0, payload, 2));
-    harness.Settle();
+    harness.Sync();
     VeltoGenericDataSig* delivered = nullptr;
     for (size_t i = 0; i < harness.clientOwner.Count(); ++i)
         if (auto* data = harness.clientOwner.At<VeltoGenericDataSig>(i); data != nullptr && data->node == 4)
@@ -262,7 +270,7 @@ TEST(VeltoNmtProc, OfTwoNodesThatDeferToEachOtherTheLowerUniqueIdGoesOn)
         harness.Tick();
         const size_t registrations = ownIsLower ? 2u : 1u;
         ASSERT_TRUE(WaitUntil([&] { return harness.Sent<NmtRegSig>().size() >= registrations; }, "registrations"));
-        harness.Settle();
+        harness.Sync();
         EXPECT_EQ(registrations, harness.Sent<NmtRegSig>().size());
         EXPECT_EQ(1u, harness.Sent<NodeNumberReqSig>().size());  // no repeated request meanwhile
     }
@@ -285,7 +293,9 @@ TEST(VeltoNmtProc, AnEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItHas)
         bool waiting;  // the messages come while the observer waits for its number
         std::vector<Message> messages;
     } cases[] = {
-        {"former holder's IM before the new holder's AM", false, {{"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}},
+        {"former holder's IM before the new holder's AM",
+         false,
+         {{"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}},
         {"the same, while waiting", true, {{"IM", "G9999A"}, {"AM", "G9998A"}, {"IM", "G9998A"}}},
         {"former holder alive while waiting",
          true,
@@ -335,8 +345,8 @@ TEST(VeltoNmtProc, AFormerHoldersIdentityAfterTheNewHoldersAliveMessageGivesWayT
 {
     NmtHarness harness;
     harness.ConnectAlone();
-    harness.Send(new AliveMessageSig(VersionInfo::MakeUniqueId("G9998A", "XYAAB00001"), 0x00C1, 4,
-                                     AliveMessageSig::EXTENSION));
+    harness.Send(
+        new AliveMessageSig(VersionInfo::MakeUniqueId("G9998A", "XYAAB00001"), 0x00C1, 4, AliveMessageSig::EXTENSION));
     harness.Send(new IdentityMessageSig(4, "G9999A", "XYAAB00001"));
     harness.Send(new IdentityMessageSig(4, "G9998A", "XYAAB00001"));
     harness.Send(new IdentityMessageSig(4, "G9999A", "XYAAB00001"));

@@ -22,7 +22,8 @@ class StartInternalSignal;
 
 // One sequencer list: an array of elements (ERROR first, END last) that the list runs one after the
 // other in its own process, the process named after the list. The manager makes the list, adds its
-// elements and reads its texts from its own thread; the list's lock keeps those apart from the run.
+// elements and reads its texts from its own thread; the list's lock keeps those apart from the run,
+// which lets go of it while it pauses.
 class CosyList : public AppProcess
 {
 public:
@@ -106,6 +107,9 @@ public:
     std::string pop();
     // Enters the text into the manager's sequence buffer.
     void logSequence(const std::string& text) const;
+    // Sleeps ms milliseconds without the list's lock, so that the manager's reads of the list do not
+    // wait for the pause. A point where the list may be ended.
+    void pause(uint32_t ms);
     // A sync number of this run of this list.
     int32_t privateSync() const { return 70000 + runId * 100 + slot; }
     // Arms the list's time-out (hundredths of a second; 0 disarms it); false, and nothing armed, for a
@@ -142,6 +146,8 @@ private:
     std::string childTextLocked() const;
 
     mutable Mutex lock;
+    // The run's hold of lock while the list handles a signal.
+    MutexLock<Mutex>* runLock = nullptr;
     int32_t state = READY;
     const std::string name;
     const std::string description;

@@ -329,9 +329,20 @@ EndElmt& CosyList::endElement() const
     return static_cast<EndElmt&>(*elements.back());
 }
 
+void CosyList::pause(uint32_t ms)
+{
+    // Outside the list's handling of a signal nothing holds the lock.
+    if (runLock != nullptr)
+        runLock->ForWait().unlock();
+    OSUtil::Delay(ms);
+    if (runLock != nullptr)
+        runLock->ForWait().lock();
+}
+
 void CosyList::sigHandler(SigBase* signal)
 {
     MutexLock guard(lock);
+    runLock = &guard;
     if (auto* reply = signalCast<TotabSignal>(signal))
     {
         SignalHandle<TotabSignal> held(reply);
@@ -449,6 +460,7 @@ void CosyList::sigHandler(SigBase* signal)
         onChildFinalized(finalized);
     else
         handleSystemSignal(signal);
+    runLock = nullptr;
 }
 
 void CosyList::onRunChild(RunChildSignal* signal)

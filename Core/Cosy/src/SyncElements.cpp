@@ -176,7 +176,7 @@ int32_t DcpoElmt::execute(CosyList& list)
     if (nextIndex == 1 && self == 1 && state == READY)
         nextIndex = TableElement::execute(list);
     // The pause that keeps a list polling a missing sync from taking the processor; a kill ends it.
-    OSUtil::Delay(POLL_PAUSE_MS);
+    list.pause(POLL_PAUSE_MS);
     return nextIndex;
 }
 

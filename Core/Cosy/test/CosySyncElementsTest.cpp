@@ -4,6 +4,7 @@
 #include "DiagBuffer.h"
 #include "DiagCycleTime.h"
 #include "OSUtilHunt.h"
+#include "ProcessWait.h"
 
 #include <algorithm>
 
@@ -71,6 +72,24 @@ TEST_F(CosySyncElementsTest, DcpoRunsTheListAgainUntilItsSyncIsThere)
         EXPECT_EQ("RA 00000 COSY:SND 520", Ask("COSY:SND 520"));
     })) << "as the first element it polls too";
     EXPECT_TRUE(HasSync(521));
+}
+
+// A list pauses between its polls without holding up the manager's reads of it. Stopped at its next
+// wait, the list nearly always halts inside such a pause.
+TEST_F(CosySyncElementsTest, TheManagerAnswersForAListWhileItPausesBetweenItsPolls)
+{
+    Define("7", {"DCPO 7,500", "SEND 7,501"});
+    EXPECT_EQ(0, StartResult("7", 0, [&] {
+        ASSERT_TRUE(StandsAt("7", "COSY:DCPO 7,500"));
+        int32_t list = 0;
+        ASSERT_TRUE(OSUtil::Hunt("7", 0, &list, nullptr));
+        OSUtil::StopProcess(list);
+        EXPECT_TRUE(WaitUntil([&] { return ProcessWait::IsHalted(list); }, "the list halted"));
+        EXPECT_EQ("RA 00000 COSY:ACT 7,\"COSY:DCPO 7,500\"", Ask("COSY:ACT? 7"));
+        OSUtil::StartProcess(list);
+        EXPECT_EQ("RA 00000 COSY:SND 500", Ask("COSY:SND 500"));
+    }));
+    EXPECT_TRUE(HasSync(501));
 }
 
 TEST_F(CosySyncElementsTest, DecrementsWaitForTheCounterManagerAndDecsForTheCountersOwnSync)

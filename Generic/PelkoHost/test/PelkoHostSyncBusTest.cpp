@@ -48,7 +48,7 @@ struct Instance
         : host(root, address, {"/PIPE", pipe}, serial), controller(host),
           unit(controller.Open(RunningHost::FIRST_CORE_TYPE, "IN"))
     {
-        EXPECT_NE(0, unit);
+        EXPECT_NE(HostController::REFUSED, unit);
     }
     std::string Ask(const std::string& line) { return controller.Ask(unit, line); }
     // The first module core (block 4) traces what its sync manager takes from the bus.
@@ -59,27 +59,44 @@ struct Instance
     }
     // Whether the run coordination is idle with the four module cores of two instances.
     bool IdleWithFourCores() { return Ask("ACT:~MOCA?").rfind(IDLE_WITH_FOUR_CORES, 0) == 0; }
-    // The sync history that "~COSY:DBUG:SYNC?" writes on the trace: its size line and one line per sync.
+    // The sync history that "~COSY:DBUG:SYNC?" writes on the trace, its size line and one line per sync,
+    // once all of it has been read; empty when it does not come.
     std::string SyncHistory()
     {
-        static const std::string head = "SYMA- Sync history size=";
         ChildProcess& program = host.Program();
         const size_t from = program.ErrorOutput().size();
         EXPECT_EQ("RA 00000 ~COSY:DBUG:SYNC", Ask("~COSY:DBUG:SYNC?"));
-        size_t start = std::string::npos;
-        for (int round = 0; round < 100 && start == std::string::npos; ++round)
+        std::string listing;
+        for (int round = 0; round < 100 && listing.empty(); ++round)
         {
             program.WaitForErrorText("never", 100);  // reads what the program wrote meanwhile
-            start = program.ErrorOutput().find(head, from);
+            listing = WholeSyncHistory(program.ErrorOutput(), from);
         }
-        if (start == std::string::npos)
+        return listing;
+    }
+    // The first sync history in text after from, its lines joined; empty until the size line and as many
+    // whole sync lines as it announces are there. Other trace lines may come between them.
+    static std::string WholeSyncHistory(const std::string& text, size_t from)
+    {
+        static const std::string head = "SYMA- Sync history size=";
+        const size_t start = text.find(head, from);
+        size_t end = start == std::string::npos ? start : text.find('\n', start);
+        if (end == std::string::npos)
             return "";
-        const std::string& text = program.ErrorOutput();
-        const int syncs = std::atoi(text.c_str() + start + head.size());
-        size_t end = text.find('\n', start);
-        for (int line = 0; line < syncs && end != std::string::npos; ++line)
-            end = text.find('\n', end + 1);
-        return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string listing = text.substr(start, end - start);
+        for (int missing = std::atoi(text.c_str() + start + head.size()); missing > 0;)
+        {
+            const size_t line = end + 1;
+            end = text.find('\n', line);
+            if (end == std::string::npos)
+                return "";
+            if (text.compare(line, 5, "SYNC(") == 0)
+            {
+                listing += "\n" + text.substr(line, end - line);
+                --missing;
+            }
+        }
+        return listing;
     }
 
     RunningHost host;

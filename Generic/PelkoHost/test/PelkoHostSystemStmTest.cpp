@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -33,17 +34,24 @@ void TraceTheFirstCore(ChildProcess& program)
     EXPECT_TRUE(program.WaitForErrorText("set CosyManager stream", TRACE_WAIT_MS)) << program.ErrorOutput();
 }
 
-// Whether the trace shows text after from (reading the program's output meanwhile).
-bool WaitForTrace(ChildProcess& program, const std::string& text, size_t from)
+// Whether holds() comes true within the trace wait, reading the programs' output meanwhile.
+bool WaitForOutput(const std::vector<ChildProcess*>& programs, const std::function<bool()>& holds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TRACE_WAIT_MS);
-    while (program.ErrorOutput().find(text, from) == std::string::npos)
+    while (!holds())
     {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        program.WaitForErrorText("\x01", 50);
+        for (ChildProcess* program : programs)
+            program->WaitForErrorText("\x01", 50);
     }
     return true;
+}
+
+// Whether the trace shows text after from (reading the program's output meanwhile).
+bool WaitForTrace(ChildProcess& program, const std::string& text, size_t from)
+{
+    return WaitForOutput({&program}, [&] { return program.ErrorOutput().find(text, from) != std::string::npos; });
 }
 
 // The states that the machine entered after from, in order.
@@ -55,6 +63,17 @@ Strings StatesEntered(const ChildProcess& program, const std::string& machine, s
     for (std::sregex_iterator it(text.begin(), text.end(), change), end; it != end; ++it)
         states.push_back((*it)[1]);
     return states;
+}
+
+// Whether the machine entered exactly the states after from, in order, within the trace wait: the trace
+// of a state change may come after the answers that show what it did.
+::testing::AssertionResult EnteredStates(ChildProcess& program, const std::string& machine, size_t from,
+                                         const Strings& states)
+{
+    if (WaitForOutput({&program}, [&] { return StatesEntered(program, machine, from) == states; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << machine << " entered "
+                                         << ::testing::PrintToString(StatesEntered(program, machine, from));
 }
 
 // Tells the module core of the type that its start-up is done (trigger 4), which its module main will
@@ -111,8 +130,8 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     EXPECT_EQ("RA 00000 STRS ", controller.Ask(unit, "STRS"));
     EXPECT_TRUE(WaitForTrace(program, "STM AnalysisMachine: Analysis (", from)) << program.ErrorOutput().substr(from);
     EXPECT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0));
-    EXPECT_EQ(StatesEntered(program, "AnalysisMachine", from), (Strings{"AnalysisPending", "Analysis", "NoAnalysis"}));
-    EXPECT_EQ(StatesEntered(program, "ErrorMachine", from), Strings{});
+    EXPECT_TRUE(EnteredStates(program, "AnalysisMachine", from, {"AnalysisPending", "Analysis", "NoAnalysis"}));
+    EXPECT_TRUE(EnteredStates(program, "ErrorMachine", from, {}));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("COMA- start", from));
 
     // With the remote line's start-request pulse a start only asks the line for a start request.
@@ -121,8 +140,8 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
         EXPECT_EQ("RA 00000 " + std::string(line), controller.Ask(unit, line));
     EXPECT_TRUE(WaitForTrace(program, "STM Remc: StrqPulse (", from));
     EXPECT_NE(std::string::npos, program.ErrorOutput().find("QTNProcess: event 36 for QTNStartRequest", from));
-    EXPECT_EQ(StatesEntered(program, "Remc", from), (Strings{"StrqPulse", "Auto"}));
-    EXPECT_EQ(StatesEntered(program, "AnalysisMachine", from), Strings{});
+    EXPECT_TRUE(EnteredStates(program, "Remc", from, {"StrqPulse", "Auto"}));
+    EXPECT_TRUE(EnteredStates(program, "AnalysisMachine", from, {}));
 
     // A start runs the main list "-2" in both cores, which their sequencers do not know: the core that
     // refuses it first (either) takes the error, and its abort takes the analysis back to "NoAnalysis";
@@ -130,10 +149,10 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     from = program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 STRT", controller.Ask(unit, "STRT"));
     EXPECT_TRUE(WaitForTrace(program, "STM Abort: Abort (", from)) << program.ErrorOutput().substr(from);
-    EXPECT_EQ(StatesEntered(program, "AnalysisMachine", from), (Strings{"AnalysisPending", "Analysis", "NoAnalysis"}));
-    EXPECT_EQ(StatesEntered(program, "Abort", from), (Strings{"Abort", "NoAbort"}));
+    EXPECT_TRUE(EnteredStates(program, "AnalysisMachine", from, {"AnalysisPending", "Analysis", "NoAnalysis"}));
+    EXPECT_TRUE(EnteredStates(program, "Abort", from, {"Abort", "NoAbort"}));
     const bool firstRefused = program.ErrorOutput().find("COMA- start of '-2' refused with 901", from) != std::string::npos;
-    EXPECT_EQ(StatesEntered(program, "ErrorMachine", from), firstRefused ? Strings{"Error"} : Strings{});
+    EXPECT_TRUE(EnteredStates(program, "ErrorMachine", from, firstRefused ? Strings{"Error"} : Strings{}));
     const std::string inError = "RA 00000 STAT \"PRERUN, NO_ANALYSIS, ERROR, READY, NO_TEST\"";
     const uint16_t secondUnit = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, secondUnit);
@@ -147,10 +166,10 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     for (const char* line : {"BAT 1", "BAT 0", "~TRIG 271", "~TRIG 270", "ABRT"})
         EXPECT_EQ("RA 00000 " + std::string(line), controller.Ask(unit, line));
     EXPECT_TRUE(WaitForTrace(program, "STM Abort: Abort (", from)) << program.ErrorOutput().substr(from);
-    EXPECT_EQ(StatesEntered(program, "Batch", from), (Strings{"Batch", "NoBatch"}));
-    EXPECT_EQ(StatesEntered(program, "RemForceReadyMachine", from), (Strings{"ForceReady", "RemNoForceReady"}));
+    EXPECT_TRUE(EnteredStates(program, "Batch", from, {"Batch", "NoBatch"}));
+    EXPECT_TRUE(EnteredStates(program, "RemForceReadyMachine", from, {"ForceReady", "RemNoForceReady"}));
     EXPECT_NE(std::string::npos, program.ErrorOutput().find("QTNProcess: event 32 for QTNReady", from));
-    EXPECT_EQ(StatesEntered(program, "Abort", from), (Strings{"Abort", "NoAbort"}));
+    EXPECT_TRUE(EnteredStates(program, "Abort", from, {"Abort", "NoAbort"}));
 
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
@@ -202,32 +221,31 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
         ChildProcess& program = hosts[i]->Program();
         EXPECT_TRUE(WaitForTrace(program, "STM AnalysisMachine: Analysis (", from[i])) << i;
         EXPECT_EQ(0u, untilIdle(i).rfind(IDLE_WITH_FOUR_CORES, 0)) << i << program.ErrorOutput().substr(from[i]);
-        EXPECT_EQ(StatesEntered(program, "AnalysisMachine", from[i]),
-                  (Strings{"AnalysisPending", "Analysis", "NoAnalysis"}))
+        EXPECT_TRUE(EnteredStates(program, "AnalysisMachine", from[i], {"AnalysisPending", "Analysis", "NoAnalysis"}))
             << i;
-        EXPECT_EQ(StatesEntered(program, "ErrorMachine", from[i]), Strings{}) << i;
+        EXPECT_TRUE(EnteredStates(program, "ErrorMachine", from[i], {})) << i;
     }
 
     // A start on the second runs the main list "-2" in every core, which no sequencer knows: the
     // abort that follows is decided by all four cores and ends in Idle everywhere.
     mark();
     EXPECT_EQ("RA 00000 STRT", controllers[1]->Ask(units[1], "STRT"));
-    int refusing = 0;
     for (int i = 0; i < 2; ++i)
     {
         ChildProcess& program = hosts[i]->Program();
         EXPECT_TRUE(WaitForTrace(program, "STM Abort: Abort (", from[i])) << i << program.ErrorOutput().substr(from[i]);
         EXPECT_EQ(0u, untilIdle(i).rfind(IDLE_WITH_FOUR_CORES, 0)) << i << program.ErrorOutput().substr(from[i]);
-        EXPECT_EQ(StatesEntered(program, "AnalysisMachine", from[i]),
-                  (Strings{"AnalysisPending", "Analysis", "NoAnalysis"}))
+        EXPECT_TRUE(EnteredStates(program, "AnalysisMachine", from[i], {"AnalysisPending", "Analysis", "NoAnalysis"}))
             << i;
-        EXPECT_EQ(StatesEntered(program, "Abort", from[i]), (Strings{"Abort", "NoAbort"})) << i;
-        // Refused with 901 where the list is unknown, or with 919 where the abort of another core's refusal
-        // came first; a core that the abort reached before its own start never tried the list.
-        if (program.ErrorOutput().find("COMA- start of '-2' refused with 9", from[i]) != std::string::npos)
-            ++refusing;
+        EXPECT_TRUE(EnteredStates(program, "Abort", from[i], {"Abort", "NoAbort"})) << i;
     }
-    EXPECT_LE(1, refusing) << "the abort began with a refused start";
+    // Refused with 901 where the list is unknown, or with 919 where the abort of another core's refusal
+    // came first; a core that the abort reached before its own start never tried the list.
+    const auto refused = [&](int i) {
+        return hosts[i]->Program().ErrorOutput().find("COMA- start of '-2' refused with 9", from[i]) != std::string::npos;
+    };
+    EXPECT_TRUE(WaitForOutput({&hosts[0]->Program(), &hosts[1]->Program()}, [&] { return refused(0) || refused(1); }))
+        << "the abort began with a refused start";
 
     for (int i = 0; i < 2; ++i)
     {
