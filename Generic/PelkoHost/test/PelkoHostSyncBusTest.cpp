@@ -266,10 +266,8 @@ TEST(PelkoHostSyncBusTest, ASyncWithTheStampOfAnotherAnalysisIsNotKept)
     {
         Instance& instance = *instances[i];
         ASSERT_TRUE(WaitUntil([&] { return instance.IdleWithFourCores(); })) << i << instance.Ask("ACT:~MOCA?");
-        ASSERT_TRUE(WaitUntil([&] {
-            secondUnits[i] = instance.controller.Open(RunningHost::SECOND_CORE_TYPE, "IN");
-            return secondUnits[i] != HostController::REFUSED;
-        })) << i;
+        secondUnits[i] = instance.controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+        ASSERT_NE(HostController::REFUSED, secondUnits[i]) << i;
         // Each core is told that its start-up is done (trigger 4): a core in start-up takes part in no
         // analysis.
         for (const uint16_t unit : {instance.unit, secondUnits[i]})

@@ -127,7 +127,8 @@ TEST(PelkoHostTimeTableTest, InARunTheOwnerTakesTheEntryAndAtItsStopTheHomeValue
     const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
     ASSERT_EQ(0u,
               AskUntil(controller, host.Program(), unit, "ACT:~MOCA?", idleWithBothCores).rfind(idleWithBothCores, 0));
-    const uint16_t second = controller.Open(RunningHost::SECOND_CORE_TYPE, "IN");
+    // The command protocol learns the other core a little after the run coordination has.
+    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
     for (const uint16_t core : {second, unit})
         controller.ExpectAnswers(core, {
