@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CARegUpdateJob.h"
+#include "PendingWrites.h"
 #include "SigBase.h"
 
 #include <string>
@@ -23,4 +24,5 @@ public:
 private:
     CARegChangeMap changes;
     std::string coreName;
+    PendingWrites::Hold pending;
 };

@@ -1,6 +1,5 @@
 #include "CARegUpdateSignal.h"
 
-#include "PendingWrites.h"
 #include "SignalType.h"
 
 TYPED_OBJECT_DEFINE(CARegUpdateSignal, SigBase, SignalType::KIND_SIGNAL, "CARegUpdateSignal")
@@ -8,10 +7,6 @@ TYPED_OBJECT_DEFINE(CARegUpdateSignal, SigBase, SignalType::KIND_SIGNAL, "CARegU
 CARegUpdateSignal::CARegUpdateSignal(const CARegChangeMap& changes, const std::string& coreName)
     : changes(changes), coreName(coreName)
 {
-    PendingWrites::Begin();
 }
 
-CARegUpdateSignal::~CARegUpdateSignal()
-{
-    PendingWrites::End();
-}
+CARegUpdateSignal::~CARegUpdateSignal() = default;

@@ -219,8 +219,16 @@ TEST_F(ClockElementTest, TheTimeOfAListsClockIsTraced)
     Tick(ListClock(), 3);
     FileSystemForcedLines forced;
     EXPECT_EQ("RA 00000 ~COSY:DBUG:CLIS 5", Ask("~COSY:DBUG:CLIS? 5"));
-    EXPECT_TRUE(WaitUntil([&] { return !forced.Get().empty(); }));
-    EXPECT_EQ(0u, forced.Get()[0].find("COMA- current time for cosy list is: 30 (pid=0x")) << forced.Get()[0];
+    // Forced lines of other processes of the core may come before it.
+    static const std::string timeLine = "COMA- current time for cosy list is: ";
+    std::string traced;
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const std::string& line : forced.Get())
+            if (line.rfind(timeLine, 0) == 0)
+                traced = line;
+        return !traced.empty();
+    }));
+    EXPECT_EQ(0u, traced.find(timeLine + "30 (pid=0x")) << traced;
     EXPECT_EQ("RE 00901 ~COSY:DBUG:CLIS 6", Ask("~COSY:DBUG:CLIS? 6"));
 }
 }  // namespace

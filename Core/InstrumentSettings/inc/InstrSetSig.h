@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "PendingWrites.h"
 #include "SigBase.h"
 
 // A file job of the instrument settings for their writer: delete the file of a key, delete every
-// file, or write a value into the file of a key. Owned by one thread at a time.
+// file, or write a value into the file of a key. From its making until the writer has carried it out
+// and freed it, it counts as a pending write, which the end of the program lets finish. Owned by one
+// thread at a time.
 class InstrSetSig : public SigBase
 {
     TYPED_OBJECT(InstrSetSig)
@@ -28,4 +31,5 @@ private:
     int32_t job = 0;
     std::string key;
     std::string value;
+    PendingWrites::Hold pending;
 };

@@ -1,3 +1,4 @@
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
@@ -12,6 +13,7 @@
 #include "PanicRecorder.h"
 #include "ParElemKinds.h"
 #include "Parser.h"
+#include "PendingWrites.h"
 #include "ProcessTestSupport.h"
 #include "SignalHandle.h"
 #include "TotabSignal.h"
@@ -24,6 +26,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -201,6 +205,23 @@ TEST_F(InstrSetProcessTest, AHundredKeysFillTheStoreButAnExistingKeyCanStillChan
     EXPECT_EQ("RE 00772", Set("key100", "v"));
     EXPECT_EQ("RA 00000", Set("key7", "w"));
     EXPECT_EQ("RA 00000 CONFIG:GET \"key7\",\"w\"", Ask("CONFIG:GET? \"key7\""));
+}
+
+TEST_F(InstrSetProcessTest, AcceptedSettingsArePendingWritesUntilTheWriterHasWrittenThem)
+{
+    // A pipe in place of the first key's temporary file holds the writer until it is read, while a
+    // second setting waits behind it.
+    ASSERT_EQ("RA 00000", Set("first", "1"));
+    ASSERT_TRUE(PendingWrites::WaitUntilNone(60000));
+    const std::string pipe = HostFile("first") + FileReplacement::SUFFIX;
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    ASSERT_EQ("RA 00000", Set("first", "one"));
+    ASSERT_EQ("RA 00000", Set("second", "2"));
+    std::thread reader([&] { (void)Content("first" + std::string(FileReplacement::SUFFIX)); });
+    // The end of the program waits for exactly this before it exits.
+    EXPECT_TRUE(PendingWrites::WaitUntilNone(60000));
+    EXPECT_EQ("2\n", Content("second"));
+    reader.join();
 }
 
 TEST_F(InstrSetProcessTest, AFileWithACarriageReturnReadsWithoutIt)

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace
 {
 constexpr int32_t STRT = 10904;
@@ -154,8 +152,7 @@ TEST(SystemStmRemoteTest, ARemoteStartPulseCompletesWhenTheRunStartsAndIsRefused
     EXPECT_FALSE(core.condition(149));
     ASSERT_TRUE(core.waitForCompletions(1));
     EXPECT_EQ((Numbers{41}), core.completions());
-    const Numbers line = core.internalEvents("QTNProcess");
-    EXPECT_NE(line.end(), std::find(line.begin(), line.end(), 38));
+    EXPECT_TRUE(core.waitForInternalEvent("QTNProcess", 38));
 
     const size_t triggers = core.controller().getTriggers().size();
     core.command(REMO_STRT);

@@ -51,11 +51,16 @@ struct Instance
         EXPECT_NE(HostController::REFUSED, unit);
     }
     std::string Ask(const std::string& line) { return controller.Ask(unit, line); }
-    // The first module core (block 4) traces what its sync manager takes from the bus.
+    // The first module core (block 4) traces what its sync manager takes from the bus, once this has
+    // returned: the console runs the typed lines one after the other, each some time after it was typed,
+    // and the listing of the scope in the shell's block shows its stream bits.
     void TraceTheSyncManager()
     {
-        for (const char* line : {"bshell 4", "ton", "set CosyVELTOSyncManager stream"})
-            host.Program().Type(line);
+        ChildProcess& program = host.Program();
+        for (const char* line : {"bshell 4", "ton", "set CosyVELTOSyncManager stream", "list CosyVELTOSyncManager"})
+            program.Type(line);
+        EXPECT_TRUE(program.WaitForErrorText("CosyVELTOSyncManager       0x00010001", START_WAIT_MS))
+            << program.ErrorOutput();
     }
     // Whether the run coordination is idle with the four module cores of two instances.
     bool IdleWithFourCores() { return Ask("ACT:~MOCA?").rfind(IDLE_WITH_FOUR_CORES, 0) == 0; }

@@ -240,12 +240,19 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
         EXPECT_TRUE(EnteredStates(program, "Abort", from[i], {"Abort", "NoAbort"})) << i;
     }
     // Refused with 901 where the list is unknown, or with 919 where the abort of another core's refusal
-    // came first; a core that the abort reached before its own start never tried the list.
-    const auto refused = [&](int i) {
-        return hosts[i]->Program().ErrorOutput().find("COMA- start of '-2' refused with 9", from[i]) != std::string::npos;
+    // came first; a core that the abort reached before its own start never tried the list. The first
+    // refusal is a 901, whose error each refusing core's status shows; only the first cores are traced.
+    const auto inError = [](HostController& controller, uint16_t unit) {
+        return controller.Ask(unit, "STAT?").find(", ERROR, ") != std::string::npos;
     };
-    EXPECT_TRUE(WaitForOutput({&hosts[0]->Program(), &hosts[1]->Program()}, [&] { return refused(0) || refused(1); }))
-        << "the abort began with a refused start";
+    int coresInError = 0;
+    for (int i = 0; i < 2; ++i)
+    {
+        const uint16_t second = controllers[i]->OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+        ASSERT_NE(HostController::REFUSED, second) << i;
+        coresInError += static_cast<int>(inError(*controllers[i], units[i])) + static_cast<int>(inError(*controllers[i], second));
+    }
+    EXPECT_LT(0, coresInError) << "the abort began with a refused start";
 
     for (int i = 0; i < 2; ++i)
     {

@@ -1,5 +1,6 @@
 #include "HostListings.h"
 #include "RunningHost.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,10 @@ TEST(PelkoHostTimeTableTest, TheTestParameterIsProgrammedListedAndReloadedAfterA
     HostController controller(host);
     Listings listings(controller);
     ASSERT_TRUE(listings.Opened()) << host.Program().ErrorOutput();
-    EXPECT_EQ(listed, listings.List("TT"));
+    // The stored entries go back into the table through the parser after the start, and a listing can
+    // overtake them.
+    std::string reloaded;
+    EXPECT_TRUE(WaitUntil([&] { return (reloaded = listings.List("TT")) == listed; })) << reloaded;
     controller.ExpectAnswers(listings.Input(), {
         {"AT? 60.00,\"~TESTPAR1\"", "RA 00000 AT 60.00,\"~TESTPAR1 5\""},
         {"AT:~TESTPAR1:DEL 2.00", "RA 00000 AT:~TESTPAR1:DEL 2.00"},

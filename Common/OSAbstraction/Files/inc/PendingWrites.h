@@ -14,4 +14,15 @@ public:
     static int Count();
     // Waits at most timeoutMs until no write is pending; true when none is.
     static bool WaitUntilNone(uint32_t timeoutMs);
+
+    // One pending write for as long as the object that holds it lives: a job on its way to the
+    // process that carries it out. A copy is one more.
+    class Hold
+    {
+    public:
+        Hold() { Begin(); }
+        Hold(const Hold&) : Hold() {}
+        Hold& operator=(const Hold&) { return *this; }
+        ~Hold() { End(); }
+    };
 };
