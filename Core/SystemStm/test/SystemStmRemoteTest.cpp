@@ -85,11 +85,12 @@ TEST(SystemStmRemoteTest, WithStartRequestPulsesAStartOnlyGivesThePulse)
     SystemStmBlock core;
     core.fire(START_UP_DONE);
     core.command(REMC, {2});
-    const size_t before = core.internalEvents("QTNProcess").size();
     const SystemStmBlock::Reply reply = core.command(STRT);
     EXPECT_EQ(1, reply.ack);
     EXPECT_FALSE(core.condition(29));
-    EXPECT_EQ(36, remoteLine(core, before + 1).back());
+    // The outputs come in order: once the pulse is there, it is the last.
+    ASSERT_TRUE(core.waitForInternalEvent("QTNProcess", 36));
+    EXPECT_EQ(36, core.internalEvents("QTNProcess").back());
 }
 
 TEST(SystemStmRemoteTest, AControllerEventStartsWithStartCosyUnlessInError)
