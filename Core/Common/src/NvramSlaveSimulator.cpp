@@ -45,10 +45,17 @@ NvramSlaveSimulator::~NvramSlaveSimulator()
     save();
 }
 
-void NvramSlaveSimulator::save() const
+void NvramSlaveSimulator::save()
 {
     SlaveImageFile::Write(nvramFile, nvram, sizeof nvram);
     SlaveImageFile::Write(nvflashFile, nvflash, sizeof nvflash);
+    unsaved.reset();
+}
+
+void NvramSlaveSimulator::changed()
+{
+    if (!unsaved)
+        unsaved.emplace();
 }
 
 void NvramSlaveSimulator::tick()
@@ -127,6 +134,7 @@ void NvramSlaveSimulator::write(uint8_t command, const uint8_t* data, uint8_t le
         return;
     }
     std::memcpy(image + address, data + HEADER_SIZE, count);
+    changed();
     answer(command, data, nullptr, 0);
 }
 
@@ -150,5 +158,6 @@ void NvramSlaveSimulator::erase(uint8_t command, const uint8_t* header)
         return;
     }
     std::memset(nvflash + sector * SECTOR_SIZE, 0xFF, SECTOR_SIZE);
+    changed();
     answer(command, header, nullptr, 0);
 }

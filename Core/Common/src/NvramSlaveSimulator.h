@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "CanSlaveSimulatorBase.h"
+#include "PendingWrites.h"
 
 // Group 2 of a simulated slave: its NVRAM (3780 bytes) and NVFLASH (16384 bytes), kept in memory and in
 // the files "NVRAM/<type>_<serial>_NVRAM.bin" and "_NVFLASH.bin", saved every 5 s and when it is deleted;
-// the panic text and the reset reason are fixed texts.
+// the panic text and the reset reason are fixed texts. A change answered but not yet saved is a pending
+// write, so that the program's end waits for the next save.
 class NvramSlaveSimulator : public CanSlaveSimulatorBase
 {
 public:
@@ -26,7 +29,9 @@ public:
     void tick() override;
 
 private:
-    void save() const;
+    void save();
+    // An image changed: pending until the next save.
+    void changed();
     void answer(uint8_t command, const uint8_t* header, const uint8_t* bytes, uint8_t count) const;
     void read(uint8_t command, const uint8_t* header, const uint8_t* image, size_t size) const;
     void write(uint8_t command, const uint8_t* data, uint8_t length, uint8_t* image, size_t size);
@@ -36,6 +41,7 @@ private:
     std::string nvramFile;
     std::string nvflashFile;
     uint8_t saveCounter = 0;
+    std::optional<PendingWrites::Hold> unsaved;
     uint8_t nvram[NVRAM_SIZE];
     uint8_t nvflash[NVFLASH_SIZE];
 };

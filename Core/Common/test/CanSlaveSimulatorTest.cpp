@@ -9,6 +9,7 @@
 #include "VeltoSlaveSimulator.h"
 #include "VersionInfo.h"
 #include "OSUtilProcessInfo.h"
+#include "PendingWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,37 @@ TEST_F(CanSlaveSimulatorTest, AnNvramWriteReachesTheFileWithTheFiftiethTickOrAnO
     Restart();
     EXPECT_EQ(Bytes({2, 4, 0x00, 0x10, 2, 0x55, 0x66}), Ask(2, 4, {0x00, 0x10, 2}));
     EXPECT_EQ(Bytes({2, 0, 0x01, 0x04, 1, 0xA3}), Ask(2, 0, {0x01, 0x04, 1}));
+}
+
+TEST_F(CanSlaveSimulatorTest, AnsweredChangesArePendingWritesUntilTheNextSave)
+{
+    // In turn: the erase of sector 0 undoes the flash write before it.
+    const struct
+    {
+        const char* name;
+        uint8_t command;
+        Bytes request;
+        const char* file;
+        uint8_t saved;
+    } cases[] = {
+        {"NVRAM write", 1, {0x00, 0x20, 1, 0x5A}, "_NVRAM.bin", 0x5A},
+        {"NVFLASH write", 5, {0x00, 0x20, 1, 0x5A}, "_NVFLASH.bin", 0x5A},
+        {"sector erase", 6, {0x00, 0x00, 0}, "_NVFLASH.bin", 0xFF},
+    };
+    for (const auto& each : cases)
+    {
+        ASSERT_TRUE(PendingWrites::WaitUntilNone(60000)) << each.name;
+        ASSERT_FALSE(Ask(2, each.command, each.request).empty()) << each.name;
+        EXPECT_FALSE(PendingWrites::WaitUntilNone(0)) << each.name;
+        Ticks(50);
+        EXPECT_TRUE(PendingWrites::WaitUntilNone(60000)) << each.name;
+        const Bytes file = FileBytes(each.file);
+        ASSERT_GT(file.size(), 0x20u) << each.name;
+        EXPECT_EQ(each.saved, file[0x20]) << each.name;
+    }
+    // A read changes nothing to save.
+    ASSERT_FALSE(Ask(2, 0, {0x00, 0x20, 1}).empty());
+    EXPECT_TRUE(PendingWrites::WaitUntilNone(0));
 }
 
 TEST_F(CanSlaveSimulatorTest, AnEraseFillsTheWholeSectorOfItsAddress)

@@ -9,6 +9,7 @@
 #include "FileSystem.h"
 #include "OSUtilProcessInfo.h"
 #include "ParsedCommand.h"
+#include "PendingWrites.h"
 #include "TraceForced.h"
 
 #include <cstdio>
@@ -263,6 +264,8 @@ bool NVRAMHandler::write(int32_t handle, const void* source, uint32_t length)
 
 bool NVRAMHandler::saveFile(const Allocation& allocation)
 {
+    // The file is rewritten from its start: the program's end waits, or the block would lose its copy.
+    const PendingWrites::Hold writing;
     FILE* file = FileSystem::fopenShared(FileSystem::FLASH, allocation.fileName, "wb");
     bool saved = file != nullptr &&
                  std::fwrite(allocation.bytes.data(), 1, allocation.bytes.size(), file) == allocation.bytes.size();

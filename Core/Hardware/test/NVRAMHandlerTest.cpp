@@ -2,6 +2,8 @@
 #include "HardwareTestSupport.h"
 #include "NVRAMHandler.h"
 #include "PanicRecorder.h"
+#include "PendingWrites.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -120,6 +126,33 @@ TEST_F(NVRAMHandlerTest, ABlockKeepsWhatWasWrittenAcrossARestartOfItsCore)
     EXPECT_EQ(DEFAULTS, AllocateAndRead(other, handle));
     for (const TestCore* core : {&other, &module, &staticCore})
         Destroy(*core);
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(NVRAMHandlerTest, ABlockFileBeingWrittenIsAPendingWrite)
+{
+    TestCore staticCore("NvStatic", 2);
+    TestCore module("NvModule", 4);
+    Create(staticCore);
+    Create(module);
+    int32_t handle = -1;
+    AllocateAndRead(module, handle);
+    // A pipe in place of the block file holds the write until the pipe is read.
+    ASSERT_EQ(0, ::mkfifo(BlockFile("NvModule").c_str(), 0600));
+    ASSERT_TRUE(PendingWrites::WaitUntilNone(60000));
+    const Bytes written = {9, 8, 7, 6};
+    std::thread writer([&] {
+        module.Run([&] { EXPECT_TRUE(NVRAMHandler::instanceForCore()->write(handle, written.data(), written.size())); });
+    });
+    // The end of the program waits for the write under way.
+    EXPECT_TRUE(WaitUntil([] { return PendingWrites::Count() == 1; }));
+    std::ifstream pipe(BlockFile("NvModule"), std::ios::binary);
+    const std::vector<uint8_t> content{std::istreambuf_iterator<char>(pipe), std::istreambuf_iterator<char>()};
+    writer.join();
+    EXPECT_TRUE(PendingWrites::WaitUntilNone(60000));
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), content);
+    Destroy(module);
+    Destroy(staticCore);
     EXPECT_TRUE(panics.Texts().empty());
 }
 

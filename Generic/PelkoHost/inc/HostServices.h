@@ -38,7 +38,9 @@ public:
     // Waits at most PENDING_WRITES_WAIT_MS for the pending registry and data-file writes.
     void EndProgram() override;
 
-    static constexpr uint32_t PENDING_WRITES_WAIT_MS = 2000;
+    // Longer than the 5 s between two saves of a simulated bus slave's NVRAM, whose answered writes
+    // wait for the next save.
+    static constexpr uint32_t PENDING_WRITES_WAIT_MS = 6000;
     void ReportProcessesNotEnded() override;
     bool SetRootFolder(const std::string& root, std::string& error) override;
 };
