@@ -1,5 +1,6 @@
 #include "BoardInfoFile.h"
 
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "TraceForced.h"
 
@@ -25,9 +26,6 @@ bool BoardInfoFile::Read(std::string& text)
 
 bool BoardInfoFile::Write(const std::string& text)
 {
-    FILE* file = FileSystem::fopen(FileSystem::FLASH, FILE_NAME, "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return FileSystem::fclose(file) && written;
+    // Whole or not at all: a crash during the write leaves the previous text.
+    return FileReplacement::Write(FileSystem::FLASH, FILE_NAME, FileReplacement::PER_CORE, text);
 }
