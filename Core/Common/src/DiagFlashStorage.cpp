@@ -3,6 +3,7 @@
 // seconds, ", " and its text, cut to 255 characters, ended by a line feed.
 #include "DiagStorage.h"
 
+#include "FileReplacement.h"
 #include "FileSystem.h"
 
 #include <cstdio>
@@ -59,8 +60,8 @@ public:
         return texts;
     }
 
-    // Writes the file anew with the kept lines and the new one; a file that cannot be written stays as
-    // it was.
+    // Writes the file anew with the kept lines and the new one, whole or not at all: a file that cannot
+    // be written, or a crash during the write, leaves it as it was.
     void store(const std::string& text, uint32_t seconds, uint32_t) override
     {
         std::string line = std::to_string(seconds) + ", " + text;
@@ -69,12 +70,11 @@ public:
         lines.push_back(line);
         while (lines.size() > entries)
             lines.pop_front();
-        FILE* file = FileSystem::fopen(FileSystem::FLASH, path, "w");
-        if (file == nullptr)
-            return;
+        std::string content;
         for (const std::string& each : lines)
-            std::fprintf(file, "%s\n", each.c_str());
-        (void)FileSystem::fclose(file);  // the RAM entries stay whatever the file holds
+            content += each + "\n";
+        // The RAM entries stay whatever the file holds.
+        (void)FileReplacement::Write(FileSystem::FLASH, path, FileReplacement::PER_CORE, content);
     }
 
 private:
