@@ -25,10 +25,9 @@ bool WriteOverSameText(FileSystem::Drive drive, const std::string& path, FileRep
     const bool same = length == text.size() && held.compare(0, length, text) == 0;
     if (same)
     {
-        PendingWrites::Begin();
+        const PendingWrites::Hold writing;
         written = std::fseek(target, 0, SEEK_SET) == 0 && std::fwrite(text.data(), 1, text.size(), target) == text.size();
         written = FileSystem::fclose(target) && written;
-        PendingWrites::End();
         return true;
     }
     (void)FileSystem::fclose(target);  // only read

@@ -80,21 +80,22 @@ bool ResolvedPath(const std::string& host, std::filesystem::path& resolved)
     return true;
 }
 
-// What the walk below the root folder found: a name that does not exist (nothing below it does either),
-// a name that cannot be looked at, a link (to an existing target or to none), or only plain names.
+// What the look at the names of a host path below the root folder found: no link (up to the first name
+// that does not exist, below which nothing does), a link whose target exists, a link whose target does
+// not, or a name that cannot be looked at.
 enum class NamesBelowRoot
 {
-    PLAIN,
-    MISSING,
-    UNREADABLE,
+    NO_LINK,
     LINK,
-    DANGLING_LINK
+    DANGLING_LINK,
+    UNREADABLE
 };
 
 // Looks at each name of the host path below the root folder in turn, up to the first that is missing,
-// cannot be looked at or is a link; with stopAtLink false a link to an existing target is passed over.
-NamesBelowRoot WalkBelowRoot(const std::string& host, bool stopAtLink)
+// a link to nothing or cannot be looked at.
+NamesBelowRoot LookBelowRoot(const std::string& host)
 {
+    bool linked = false;
     for (size_t start = sFileSystemRoot.size(); start < host.size();)
     {
         size_t end = host.find('/', start);
@@ -107,46 +108,37 @@ NamesBelowRoot WalkBelowRoot(const std::string& host, bool stopAtLink)
             std::error_code error;
             const std::filesystem::file_status status = std::filesystem::symlink_status(name, error);
             if (status.type() == std::filesystem::file_type::not_found)
-                return NamesBelowRoot::MISSING;
+                break;
             if (error)
                 return NamesBelowRoot::UNREADABLE;
             if (std::filesystem::is_symlink(status))
             {
                 if (!std::filesystem::exists(name, error) || error)
                     return NamesBelowRoot::DANGLING_LINK;
-                if (stopAtLink)
-                    return NamesBelowRoot::LINK;
+                linked = true;
             }
         }
         start = end + 1;
     }
-    return NamesBelowRoot::PLAIN;
+    return linked ? NamesBelowRoot::LINK : NamesBelowRoot::NO_LINK;
 }
 
-// Whether no name of the host path below the root folder is a link: then the path lies in the root
-// folder as it reads. A path that exists without any link is seen at one look; otherwise each name is
-// looked at up to the first that does not exist. False also where a name cannot be looked at, or where
-// the root folder does not end in a separator.
-bool NoLinkBelowRoot(const std::string& host)
-{
-    if (!sFileSystemRoot.empty() && sFileSystemRoot.back() != '/')
-        return false;
-    if (LinkFreePath::Holds(host))
-        return true;
-    const NamesBelowRoot found = WalkBelowRoot(host, true);
-    return found == NamesBelowRoot::PLAIN || found == NamesBelowRoot::MISSING;
-}
-
-// Whether the host path, its links followed, still lies in the root folder. Only a path with a link
-// below the root is resolved in full, which costs a look at every name of it and of the root. A link
-// whose target does not exist is refused: the resolution cannot follow it, and a file created through
-// it would appear wherever it points.
+// Whether the host path, its links followed, still lies in the root folder. A path without a link below
+// the root lies there as it reads: one that exists without any link is seen at one look, otherwise each
+// name below the root is looked at. Only a path with a link below the root (or a root that does not end
+// in a separator, or a name that cannot be looked at) is resolved in full, which costs a look at every
+// name of it and of the root. A link whose target does not exist is refused: the resolution cannot
+// follow it, and a file created through it would appear wherever it points.
 bool StaysUnderRoot(const std::string& host)
 {
-    if (NoLinkBelowRoot(host))
+    const bool rootEndsInSeparator = sFileSystemRoot.empty() || sFileSystemRoot.back() == '/';
+    if (rootEndsInSeparator && LinkFreePath::Holds(host))
         return true;
-    if (WalkBelowRoot(host, false) == NamesBelowRoot::DANGLING_LINK)
+    const NamesBelowRoot found = LookBelowRoot(host);
+    if (found == NamesBelowRoot::DANGLING_LINK)
         return false;
+    if (found == NamesBelowRoot::NO_LINK && rootEndsInSeparator)
+        return true;
     std::filesystem::path root;
     std::filesystem::path target;
     if (!ResolvedPath(sFileSystemRoot, root) || !ResolvedPath(host, target))
