@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Watches for a message whose peer usually answers soon: for up to watchUs microseconds it calls look,
-// yielding the processor between two looks, until look answers other than 0, so that a message that
+// yielding the processor every few looks, until look answers other than 0, so that a message that
 // comes within that time is taken without a sleep and a wake-up of the thread. The answer is look's last
 // (0 when the time ran out). Callers watch only right after traffic, so that a thread that has nothing
 // to do never spins.

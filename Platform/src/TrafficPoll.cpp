@@ -4,18 +4,27 @@
 
 #include <sched.h>
 
+namespace
+{
+// Looks between two yields: a look is a system call or a queue's lock, so that the thread gives a busy
+// host's processor away every few microseconds, yet does not add a system call to every look.
+constexpr int LOOKS_PER_YIELD = 8;
+} // namespace
+
 int WatchAfterTraffic(uint32_t watchUs, int (*look)(void* context), void* context)
 {
     if (watchUs == 0)
         return 0;
     const uint64_t end = Clock::MonotonicCounter() + static_cast<uint64_t>(watchUs) * 1000;
+    int looks = 0;
     do
     {
         const int answer = look(context);
         if (answer != 0)
             return answer;
         // A thread that waits for a processor of a busy host gets this one meanwhile.
-        sched_yield();
+        if (++looks % LOOKS_PER_YIELD == 0)
+            sched_yield();
     } while (Clock::MonotonicCounter() < end);
     return 0;
 }

@@ -118,6 +118,8 @@ private:
     // Lets the process's own thread watch its queue for ns from now, instead of sleeping, unless it
     // watches longer already.
     void WatchFor(uint64_t ns);
+    // One look of the watch: routes the next signal of the queue of process (1), or finds none (0).
+    static int RouteNext(void* process);
     void RouterChange(const VeltoRouterChangeSig& change);
     void SlaveReady(const SlaveNodeNumberSig& ready);
     void Restart(uint32_t reason);

@@ -18,6 +18,7 @@
 #include "TimeOverSignal.h"
 #include "Trace.h"
 #include "TraceScope.h"
+#include "TrafficPoll.h"
 #include "VersionInfo.h"
 #include "VeltoClientDataSig.h"
 #include "VeltoClientRegSig.h"
@@ -31,7 +32,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace
@@ -177,16 +177,20 @@ int VeltoNmtProc::route(SigBase* signal)
 {
     const int result = RunnableObject::route(signal);
     // The watch holds no lock between two signals, so that the router and the receive process still
-    // hand their signals over at once meanwhile.
-    while (Clock::MonotonicCounter() < watchUntil)
-    {
-        if (SigBase* next = OSUtil::Receive(ALL_BUT_LOOP_SIGNALS, OSUtil::RECEIVE_NO_WAIT))
-            RunnableObject::route(next);
-        else
-            // A thread that waits for a processor of a busy host gets this one meanwhile.
-            std::this_thread::yield();
-    }
+    // hand their signals over at once meanwhile. Each signal it routes may lengthen it.
+    for (uint64_t now = Clock::MonotonicCounter(); now < watchUntil; now = Clock::MonotonicCounter())
+        if (WatchAfterTraffic(static_cast<uint32_t>((watchUntil - now + 999) / 1000), RouteNext, this) == 0)
+            break;
     return result;
+}
+
+int VeltoNmtProc::RouteNext(void* process)
+{
+    SigBase* next = OSUtil::Receive(ALL_BUT_LOOP_SIGNALS, OSUtil::RECEIVE_NO_WAIT);
+    if (next == nullptr)
+        return 0;
+    static_cast<VeltoNmtProc*>(process)->RunnableObject::route(next);
+    return 1;
 }
 
 int VeltoNmtProc::dispatchSignal(SigBase* signal)
