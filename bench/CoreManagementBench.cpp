@@ -1,13 +1,21 @@
 // Start and stop of the firmware: from CoreManagement::Start until every INIT phase is done, and from
 // CoreManagement::Stop until every core has ended. Once with the program's own cores, once with its static
-// core and dynamic cores that make no processes (what the core management itself costs).
+// core and dynamic cores that make no processes (what the core management itself costs). Beside them, a
+// bare relay of plain threads with the program's counts of processes, phase hand-offs and ends: what the
+// same sequence of thread starts, wakes and ends costs on this machine with no work at all.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "CmdLineParams.h"
 #include "CoreBase.h"
@@ -74,6 +82,114 @@ void BM_StopUntilEveryCoreEnded(benchmark::State& state)
 // Argument 1: the program's dynamic cores; 0: plain ones.
 BENCHMARK(BM_StartUntilAllInitPhasesDone)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StopUntilEveryCoreEnded)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The program's cores, counted in a traced start and stop: about 100 processes; a START hands its init
+// signal on about 600 times (six phases through the processes in turn and back), a STOP its deinit
+// signal 426 times (six phases through the about 70 processes that take them), then ends the processes
+// one at a time.
+constexpr int PROCESSES = 100;
+constexpr int PHASES = 6;
+constexpr int STOP_PHASE_RECEIVERS = 70;
+
+// Plain threads that each wait for a token in a mailbox of their own and hand it to the next one, the
+// last of a phase back to the caller; a negative token ends the thread.
+class BareRelay
+{
+public:
+    BareRelay() : boxes(PROCESSES + 1)
+    {
+        for (auto& box : boxes)
+            box = std::make_unique<Mailbox>();
+    }
+    ~BareRelay()
+    {
+        endAll();
+    }
+    void startAll()
+    {
+        for (int index = 0; index < PROCESSES; ++index)
+            threads.emplace_back([this, index] { run(index); });
+    }
+    // One phase through the first receivers threads, back to the caller.
+    void phase(int receivers)
+    {
+        lastOfPhase = receivers - 1;
+        post(0, 1);
+        take(PROCESSES);
+    }
+    // Ends the threads one at a time, the last started first.
+    void endAll()
+    {
+        while (!threads.empty())
+        {
+            post(static_cast<int>(threads.size()) - 1, -1);
+            threads.back().join();
+            threads.pop_back();
+        }
+    }
+
+private:
+    struct Mailbox
+    {
+        std::mutex mutex;
+        std::condition_variable posted;
+        int token = 0;
+    };
+
+    void post(int index, int token)
+    {
+        Mailbox& box = *boxes[static_cast<size_t>(index)];
+        {
+            std::lock_guard lock(box.mutex);
+            box.token = token;
+        }
+        box.posted.notify_one();
+    }
+    int take(int index)
+    {
+        Mailbox& box = *boxes[static_cast<size_t>(index)];
+        std::unique_lock lock(box.mutex);
+        box.posted.wait(lock, [&box] { return box.token != 0; });
+        return std::exchange(box.token, 0);
+    }
+    void run(int index)
+    {
+        while (take(index) > 0)
+            post(index == lastOfPhase ? PROCESSES : index + 1, 1);
+    }
+
+    std::vector<std::unique_ptr<Mailbox>> boxes;
+    std::vector<std::thread> threads;
+    int lastOfPhase = 0;
+};
+
+void BM_BareRelayStart(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        BareRelay relay;
+        const Clock::time_point started = Clock::now();
+        relay.startAll();
+        for (int phase = 0; phase < PHASES; ++phase)
+            relay.phase(PROCESSES);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+    }
+}
+void BM_BareRelayStop(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        BareRelay relay;
+        relay.startAll();
+        const Clock::time_point started = Clock::now();
+        for (int phase = 0; phase < PHASES; ++phase)
+            relay.phase(STOP_PHASE_RECEIVERS);
+        relay.endAll();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+    }
+}
+BENCHMARK(BM_BareRelayStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BareRelayStop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 // The headless PelkoHost seen from outside, each figure beside a bare process in the same run:
-// - its CPU while idle, sampled from /proc/<pid>/stat over 30 s, beside a bare process with a 4 ms beat;
+// - its CPU while idle, sampled from /proc/<pid>/stat over 30 s, beside a bare process with a 4 ms beat
+//   and a bare process in which one thread wakes eleven others every 100 ms (the wake-ups that the
+//   program's eleven 100 ms timer clients cost with no work at all);
 // - the time from the process start to the telnet prompt on port 23, beside a bare process that listens
 //   and writes the prompt;
 // - the time from START to every INIT phase done, seen on its console: from its status line
@@ -20,11 +22,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -39,7 +44,10 @@ constexpr uint16_t BARE_PROMPT_PORT = 40023;
 constexpr int SAMPLE_SECONDS = 30;
 constexpr int SETTLE_SECONDS = 2;
 constexpr long BEAT_NS = 4000000;
+constexpr long FANOUT_NS = 100000000;
+constexpr int FANOUT_CLIENTS = 11;
 constexpr char BARE_BEAT[] = "--bare-beat";
+constexpr char BARE_FANOUT[] = "--bare-fanout";
 constexpr char BARE_PROMPT[] = "--bare-prompt";
 
 using SteadyClock = std::chrono::steady_clock;
@@ -245,6 +253,7 @@ void IdleCpu(benchmark::State& state, const std::string& program)
         const TestFolder root("PelkoHostBench");
         Child host(hostArguments(program, root));
         Child beat({ownProgram(), BARE_BEAT});
+        Child fanout({ownProgram(), BARE_FANOUT});
         if (!awaitPrompt(TELNET_PORT))
         {
             state.SkipWithError("no telnet prompt from the program");
@@ -253,10 +262,12 @@ void IdleCpu(benchmark::State& state, const std::string& program)
         std::this_thread::sleep_for(std::chrono::seconds(SETTLE_SECONDS));
         const double hostStart = cpuSeconds(host.pid);
         const double beatStart = cpuSeconds(beat.pid);
+        const double fanoutStart = cpuSeconds(fanout.pid);
         const unsigned long long switchesStart = contextSwitches(host.pid);
         std::this_thread::sleep_for(std::chrono::seconds(SAMPLE_SECONDS));
         state.counters["host_cpu_%"] = 100.0 * (cpuSeconds(host.pid) - hostStart) / SAMPLE_SECONDS;
         state.counters["beat_cpu_%"] = 100.0 * (cpuSeconds(beat.pid) - beatStart) / SAMPLE_SECONDS;
+        state.counters["fanout_cpu_%"] = 100.0 * (cpuSeconds(fanout.pid) - fanoutStart) / SAMPLE_SECONDS;
         state.counters["host_wakeups/s"] =
             static_cast<double>(contextSwitches(host.pid) - switchesStart) / SAMPLE_SECONDS;
     }
@@ -334,24 +345,69 @@ void BareStartToPrompt(benchmark::State& state)
 }
 
 // The bare reference processes, run as children of this program.
+
+// Sleeps until due, advanced by period first.
+void sleepPeriod(timespec& due, long period)
+{
+    due.tv_nsec += period;
+    while (due.tv_nsec >= 1000000000L)
+    {
+        due.tv_nsec -= 1000000000L;
+        ++due.tv_sec;
+    }
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+}
+
 [[noreturn]] void runBareBeat()
 {
     std::thread beat([] {
         timespec due{};
         clock_gettime(CLOCK_MONOTONIC, &due);
         for (;;)
-        {
-            due.tv_nsec += BEAT_NS;
-            if (due.tv_nsec >= 1000000000L)
-            {
-                due.tv_nsec -= 1000000000L;
-                ++due.tv_sec;
-            }
-            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
-        }
+            sleepPeriod(due, BEAT_NS);
     });
     beat.join();
     std::exit(0);
+}
+
+// One thread that wakes every 100 ms and posts a count to the mailbox of each of eleven threads, which
+// take it and wait again.
+[[noreturn]] void runBareFanout()
+{
+    struct Mailbox
+    {
+        std::mutex mutex;
+        std::condition_variable posted;
+        int count = 0;
+    };
+    std::vector<std::unique_ptr<Mailbox>> boxes;
+    std::vector<std::thread> clients;
+    for (int index = 0; index < FANOUT_CLIENTS; ++index)
+    {
+        Mailbox& box = *boxes.emplace_back(std::make_unique<Mailbox>());
+        clients.emplace_back([&box] {
+            for (;;)
+            {
+                std::unique_lock lock(box.mutex);
+                box.posted.wait(lock, [&box] { return box.count > 0; });
+                box.count = 0;
+            }
+        });
+    }
+    timespec due{};
+    clock_gettime(CLOCK_MONOTONIC, &due);
+    for (;;)
+    {
+        sleepPeriod(due, FANOUT_NS);
+        for (auto& box : boxes)
+        {
+            {
+                std::lock_guard lock(box->mutex);
+                ++box->count;
+            }
+            box->posted.notify_one();
+        }
+    }
 }
 
 [[noreturn]] void runBarePrompt()
@@ -379,6 +435,8 @@ int main(int argc, char** argv)
         runBareBeat();
     if (argc > 1 && std::strcmp(argv[1], BARE_PROMPT) == 0)
         runBarePrompt();
+    if (argc > 1 && std::strcmp(argv[1], BARE_FANOUT) == 0)
+        runBareFanout();
     for (const std::string& program : hostPrograms())
     {
         benchmark::RegisterBenchmark(("IdleCpu/" + program).c_str(), IdleCpu, program)

@@ -40,14 +40,9 @@ bool WriteInput(const std::string& bytes)
     return FileSystem::fclose(file) && written;
 }
 
-bool HasMark(const std::string& bytes)
+bool Marked(const std::string& bytes)
 {
-    for (size_t index = 0; index < bytes.size() && index < 16; ++index)
-    {
-        if ((static_cast<unsigned char>(bytes[index]) & 0x80) != 0)
-            return true;
-    }
-    return false;
+    return DataFileKey::MarksEnciphered(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::string Encipher(const std::string& plain)
@@ -191,10 +186,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     ReadBack(names);
 
-    // The bytes as the plain text of an enciphered file: it reads when it could be a plain file.
-    if (!WriteInput(Encipher(input)))
+    // The bytes as the plain text of an enciphered file: it reads when it could be a plain file. The
+    // reader takes a file as enciphered by a mark in its first bytes, which a data file's fixed first
+    // block always gives under the keys that are made; arbitrary bytes lack it about once in 65536
+    // inputs, and are then read as the plain file they are.
+    const std::string enciphered = Encipher(input);
+    if (!WriteInput(enciphered))
         std::abort();
-    if (ReadBack(names) == HasMark(input))
+    if (ReadBack(names) == Marked(input) && Marked(enciphered))
         std::abort();
 
     // The bytes as a variant attribute value.

@@ -3,7 +3,9 @@
 #include "CAVariant.h"
 #include "GuiString.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <memory>
 
 namespace
@@ -44,28 +46,26 @@ void VariantBinaryCodec::WriteText(const std::string& text, std::vector<uint8_t>
     out.push_back(0);
 }
 
-bool VariantBinaryCodec::IsHomogeneous(const std::vector<CAVariant>& list)
+bool VariantBinaryCodec::WriteElementSignatures(const std::vector<CAVariant>& list, std::vector<uint8_t>& each,
+                                                 size_t& firstLength)
 {
-    if (list.empty() || list.front().mKind == VARIANT_OBJECT_CONST)
+    firstLength = 0;
+    bool homogeneous = !list.empty() && list.front().mKind != VARIANT_OBJECT_CONST;
+    for (size_t i = 0; i < list.size(); ++i)
     {
-        return false;
-    }
-    std::vector<uint8_t> first;
-    WriteSignature(list.front(), first);
-    for (size_t i = 1; i < list.size(); ++i)
-    {
-        if (list[i].mKind != list.front().mKind)
+        const size_t start = each.size();
+        WriteSignature(list[i], each);
+        if (i == 0)
         {
-            return false;
+            firstLength = each.size() - start;
         }
-        std::vector<uint8_t> other;
-        WriteSignature(list[i], other);
-        if (other != first)
+        else if (homogeneous)
         {
-            return false;
+            homogeneous = list[i].mKind == list.front().mKind && each.size() - start == firstLength &&
+                          std::equal(each.begin() + static_cast<std::ptrdiff_t>(start), each.end(), each.begin());
         }
     }
-    return true;
+    return homogeneous;
 }
 
 void VariantBinaryCodec::WriteSignature(const CAVariant& value, std::vector<uint8_t>& out)
@@ -93,7 +93,9 @@ void VariantBinaryCodec::WriteSignature(const CAVariant& value, std::vector<uint
     {
         const std::vector<CAVariant>& list = *value.mContent.list;
         const bool isConst = value.mKind == VARIANT_VECTOR_CONST;
-        const bool homogeneous = IsHomogeneous(list);
+        std::vector<uint8_t> elements;
+        size_t firstLength = 0;
+        const bool homogeneous = WriteElementSignatures(list, elements, firstLength);
         if (isConst)
         {
             out.push_back(homogeneous ? CODE_VECTOR_CONST_SAME : CODE_VECTOR_CONST);
@@ -103,17 +105,9 @@ void VariantBinaryCodec::WriteSignature(const CAVariant& value, std::vector<uint
             out.push_back(homogeneous ? CODE_VECTOR_SAME : CODE_VECTOR);
         }
         WriteCount(static_cast<uint32_t>(list.size()), out);
-        if (homogeneous)
-        {
-            WriteSignature(list.front(), out);
-        }
-        else
-        {
-            for (const CAVariant& element : list)
-            {
-                WriteSignature(element, out);
-            }
-        }
+        // One element signature stands for all when they are the same.
+        const size_t written = homogeneous ? firstLength : elements.size();
+        out.insert(out.end(), elements.begin(), elements.begin() + static_cast<std::ptrdiff_t>(written));
         if (isConst)
         {
             for (const CAVariant& element : list)
@@ -264,8 +258,11 @@ bool VariantBinaryCodec::ReadRepeated(CAVariant& out, unsigned depth)
         return false;
     }
     // One element signature stands for all elements, so the copies are bounded by the budget, not by
-    // the bytes: each copy costs what the element cost.
-    if (!UseBudget(static_cast<uint64_t>(count) * (valuesBefore - mValuesLeft)))
+    // the bytes: each copy beyond the element read costs what the element cost. (Charging the element
+    // twice would double the cost with every level of single-element lists, and a value nested a few
+    // levels deep, as the writer writes it, would no longer read back.)
+    const uint64_t copies = count > 0 ? count - 1 : 0;
+    if (!UseBudget(copies * (valuesBefore - mValuesLeft)))
     {
         return false;
     }

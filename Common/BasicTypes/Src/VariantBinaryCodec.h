@@ -33,9 +33,12 @@ public:
     bool ReadData(CAVariant& value);
 
 private:
-    // Whether a list or record holds one element signature for all elements: every element has the
-    // first one's kind (not OBJECT_CONST) and a signature byte-equal to the first one's.
-    static bool IsHomogeneous(const std::vector<CAVariant>& list);
+    // Appends the signature of every element of the list to each, one after another, each element
+    // written once; firstLength is the length of the first one's. Answers whether the list holds one
+    // element signature for all elements: every element has the first one's kind (not OBJECT_CONST)
+    // and a signature byte-equal to the first one's.
+    static bool WriteElementSignatures(const std::vector<CAVariant>& list, std::vector<uint8_t>& each,
+                                       size_t& firstLength);
     static void WriteCount(uint32_t count, std::vector<uint8_t>& out);
     static void WriteText(const std::string& text, std::vector<uint8_t>& out);
     static void WriteNumber(uint64_t value, unsigned byteCount, std::vector<uint8_t>& out);

@@ -186,12 +186,12 @@ TEST(VariantBinaryCodecTest, CountsWithinTheLimitsAreRead)
     ASSERT_TRUE(repeated.ReadSignature({5, 0, 0, 0, 10, 1}));
     EXPECT_EQ(repeated.Size(), 10u);
 
-    // The list and its element cost one value each, every copy one more.
+    // The list and its element cost one value each, every further copy one more.
     const auto repeat = [](uint32_t count) {
         return Bytes{5, static_cast<uint8_t>(count >> 24), static_cast<uint8_t>(count >> 16),
                      static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count), 0};
     };
-    const uint32_t mostCopies = static_cast<uint32_t>(VariantBinaryCodec::MAX_VALUES) - 2;
+    const uint32_t mostCopies = static_cast<uint32_t>(VariantBinaryCodec::MAX_VALUES) - 1;
     CAVariant large;
     ASSERT_TRUE(large.ReadSignature(repeat(mostCopies)));
     EXPECT_EQ(large.Size(), mostCopies);
@@ -200,6 +200,28 @@ TEST(VariantBinaryCodecTest, CountsWithinTheLimitsAreRead)
     CAVariant deep;
     ASSERT_TRUE(deep.ReadSignature(Concat({Repeat({6, 0, 0, 0, 1}, VariantBinaryCodec::MAX_DEPTH), {1}})));
     EXPECT_EQ(deep.At(0).GetKind(), VARIANT_VECTOR);
+}
+
+TEST(VariantBinaryCodecTest, SingleElementListsNestedDeepReadBackInTheFormTheWriterGivesThem)
+{
+    // The writer gives a list of one element the repeated form; each level must cost what its
+    // content costs, not twice that.
+    for (const VariantKind kind : {VARIANT_VECTOR, VARIANT_VECTOR_CONST})
+    {
+        SCOPED_TRACE(kind);
+        CAVariant nested(7);
+        for (int level = 0; level < 40; ++level)
+        {
+            nested = List({nested}, kind);
+        }
+        const Bytes signature = nested.GetSignature();
+        ASSERT_EQ(signature.front(), kind == VARIANT_VECTOR ? 5 : 9);
+        CAVariant again;
+        ASSERT_TRUE(again.ReadSignature(signature));
+        ASSERT_TRUE(again.ReadData(nested.GetData()));
+        EXPECT_EQ(again.GetSignature(), signature);
+        EXPECT_EQ(again.GetData(), nested.GetData());
+    }
 }
 
 TEST(VariantBinaryCodecTest, BadDataAnswersFalseAndLeavesTheValueEmpty)

@@ -80,7 +80,10 @@ void OpSeqActionComposite::SerializeData(int32_t mode, uint8_t*& cursor, uint32_
         if (action == nullptr)
         {
             delete object;
-            PANIC("OpSeqActionComposite::SerializeData(): no OpSeqAction");
+            // Within the program this is misuse; a stream from another module is refused instead, so
+            // that a malformed message cannot end the program.
+            if (!readingFromOutside())
+                PANIC("OpSeqActionComposite::SerializeData(): no OpSeqAction");
             failPass("OpSeqActionComposite::SerializeData(): no OpSeqAction", cursor, remaining);
             return;
         }

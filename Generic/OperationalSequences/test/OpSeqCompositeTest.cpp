@@ -7,13 +7,18 @@
 #include "AbortSignal.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
+#include "PanicRecorder.h"
+#include "SignalCodec.h"
 #include "SignalType.h"
 #include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -346,3 +351,42 @@ TEST(OpSeqActionComposite, ACloneHasTheSameTreeOfTypesParentsAndIndexes)
     EXPECT_EQ(46u, OpSeqActionSerial::classId());
 }
 }  // namespace
+
+namespace
+{
+// The stream of a serial with one dependant whose class id is replaced by that of a signal that is no
+// action.
+std::vector<uint8_t> SerialWithANonActionDependant()
+{
+    OpSeqActionSerial tree(new TestJobAction());
+    std::vector<uint8_t> bytes(SignalCodec::measure(tree));
+    EXPECT_TRUE(SignalCodec::write(tree, bytes.data(), static_cast<uint32_t>(bytes.size())));
+    const auto bigEndian = [](uint32_t value) {
+        return std::vector<uint8_t>{static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                                    static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    };
+    const std::vector<uint8_t> dependant = bigEndian(TestJobAction::classId());
+    const auto at = std::search(bytes.begin() + 4, bytes.end(), dependant.begin(), dependant.end());
+    EXPECT_NE(bytes.end(), at);
+    const std::vector<uint8_t> other = bigEndian(AbortSignal::classId());
+    std::copy(other.begin(), other.end(), at);
+    return bytes;
+}
+}  // namespace
+
+TEST(OpSeqActionComposite, ADependantOfAnotherKindIsRefusedFromAnotherModuleAndPanicsWithinTheProgram)
+{
+    const std::vector<uint8_t> bytes = SerialWithANonActionDependant();
+    const auto size = static_cast<uint32_t>(bytes.size());
+    const std::string text = "OpSeqActionComposite::SerializeData(): no OpSeqAction";
+    {
+        PanicRecorder panics;
+        std::string error;
+        EXPECT_EQ(nullptr, SignalCodec::read(bytes.data(), size, SignalCodec::Origin::Outside, &error));
+        EXPECT_NE(std::string::npos, error.find(text)) << error;
+        EXPECT_TRUE(panics.Texts().empty());
+    }
+    PanicRecorder panics;
+    EXPECT_EQ(nullptr, SignalCodec::read(bytes.data(), size, SignalCodec::Origin::Program));
+    EXPECT_EQ(std::vector<std::string>{text}, panics.Texts());
+}
