@@ -9,6 +9,18 @@ namespace
 // Looks between two yields: a look is a system call or a queue's lock, so that the thread gives a busy
 // host's processor away every few microseconds, yet does not add a system call to every look.
 constexpr int LOOKS_PER_YIELD = 8;
+
+struct PollEntries
+{
+    pollfd* entries;
+    nfds_t count;
+};
+
+int PollAtOnce(void* context)
+{
+    const auto* poll_ = static_cast<const PollEntries*>(context);
+    return poll(poll_->entries, poll_->count, 0);
+}
 } // namespace
 
 int WatchAfterTraffic(uint32_t watchUs, int (*look)(void* context), void* context)
@@ -28,21 +40,6 @@ int WatchAfterTraffic(uint32_t watchUs, int (*look)(void* context), void* contex
     } while (Clock::MonotonicCounter() < end);
     return 0;
 }
-
-namespace
-{
-struct PollEntries
-{
-    pollfd* entries;
-    nfds_t count;
-};
-
-int PollAtOnce(void* context)
-{
-    const auto* poll_ = static_cast<const PollEntries*>(context);
-    return poll(poll_->entries, poll_->count, 0);
-}
-} // namespace
 
 int PollAfterTraffic(pollfd* entries, nfds_t count, uint32_t watchUs)
 {
