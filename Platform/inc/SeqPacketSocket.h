@@ -38,20 +38,21 @@ public:
     // One message: the bytes sent, or BROKEN.
     int Send(const void* data, uint32_t length);
     // The next message into buffer (a longer message is cut to size): its byte count (0 for an empty
-    // message), BROKEN when the peer has gone, STOPPED when stop was set first. With a watch, it looks
-    // for the message without blocking for up to watchUs microseconds first (PollAfterTraffic).
+    // message), BROKEN when the peer has gone, STOPPED when stop was set first. With a watch, it reads
+    // without blocking for up to watchUs microseconds first (WatchAfterTraffic), so that a message that
+    // comes meanwhile costs one read alone.
     int Receive(void* buffer, uint32_t size, const WakeEvent& stop, uint32_t watchUs = 0);
-    // The message that waits, without blocking, after a poll reported events for the socket: as
-    // Receive, or NOTHING when none waits.
+    // The message that waits, without blocking: as Receive, or NOTHING when none waits. events are those
+    // that a poll reported for the socket, or 0 without a poll (a zero-time poll then tells an empty
+    // message from the peer's end).
     int ReceiveReady(void* buffer, uint32_t size, short events);
     // Wakes a reader blocked on the socket, which then reads BROKEN.
     void Shutdown();
 
 private:
     explicit SeqPacketSocket(int descriptor) : descriptor(descriptor) {}
-    // Waits until the socket or stop is readable, watching for up to watchUs first: 1 the socket, 0
-    // stop, -1 failure.
-    int WaitReadable(const WakeEvent& stop, short* events, uint32_t watchUs) const;
+    // Waits until the socket or stop is readable: 1 the socket, 0 stop, -1 failure.
+    int WaitReadable(const WakeEvent& stop, short* events) const;
 
     int descriptor;
 };

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "Mutex.h"
+
+#include <atomic>
+
 // A manual-reset event that a poll can wait on beside a socket (an eventfd): once set, every wait on
-// it ends until it is reset. Any thread may set, reset or wait.
+// it ends until it is reset. IsSet answers without a system call, so that a thread that watches a
+// socket can look at it between two reads. Any thread may set, reset or wait.
 class WakeEvent
 {
 public:
@@ -20,4 +25,7 @@ public:
 
 private:
     int descriptor;
+    // Keeps the flag and the descriptor's state alike while Set and Reset meet.
+    Mutex changing;
+    std::atomic<bool> set{false};
 };

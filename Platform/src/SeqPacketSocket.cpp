@@ -82,12 +82,12 @@ void SeqPacketSocket::Pair(SeqPacketSocket& first, SeqPacketSocket& second)
     second = SeqPacketSocket(descriptors[1]);
 }
 
-int SeqPacketSocket::WaitReadable(const WakeEvent& stop, short* events, uint32_t watchUs) const
+int SeqPacketSocket::WaitReadable(const WakeEvent& stop, short* events) const
 {
     pollfd entries[2] = {{descriptor, POLLIN, 0}, {stop.Descriptor(), POLLIN, 0}};
     for (;;)
     {
-        const int ready = PollAfterTraffic(entries, 2, watchUs);
+        const int ready = poll(entries, 2, -1);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
@@ -104,7 +104,7 @@ SeqPacketSocket SeqPacketSocket::Accept(const WakeEvent& stop)
 {
     for (;;)
     {
-        const int ready = WaitReadable(stop, nullptr, 0);
+        const int ready = WaitReadable(stop, nullptr);
         if (ready <= 0)
             return SeqPacketSocket();
         const int accepted = accept4(descriptor, nullptr, nullptr, SOCK_CLOEXEC);
@@ -127,12 +127,35 @@ int SeqPacketSocket::Send(const void* data, uint32_t length)
     }
 }
 
+namespace
+{
+// One look of a watching Receive: its result once stop is set or a message was read.
+struct ReceiveLook
+{
+    SeqPacketSocket& socket;
+    void* buffer;
+    uint32_t size;
+    const WakeEvent& stop;
+    int result;
+};
+
+int LookForMessage(void* context)
+{
+    auto* look = static_cast<ReceiveLook*>(context);
+    look->result = look->stop.IsSet() ? SeqPacketSocket::STOPPED : look->socket.ReceiveReady(look->buffer, look->size, 0);
+    return look->result != SeqPacketSocket::NOTHING ? 1 : 0;
+}
+} // namespace
+
 int SeqPacketSocket::Receive(void* buffer, uint32_t size, const WakeEvent& stop, uint32_t watchUs)
 {
+    ReceiveLook look{*this, buffer, size, stop, NOTHING};
+    if (WatchAfterTraffic(watchUs, LookForMessage, &look) != 0)
+        return look.result;
     for (;;)
     {
         short events = 0;
-        const int ready = WaitReadable(stop, &events, watchUs);
+        const int ready = WaitReadable(stop, &events);
         if (ready == 0)
             return STOPPED;
         if (ready < 0)
@@ -151,8 +174,16 @@ int SeqPacketSocket::ReceiveReady(void* buffer, uint32_t size, short events)
         if (received > 0)
             return static_cast<int>(received);
         if (received == 0)
+        {
             // An empty message and the peer's end both read 0 bytes; only the end is a hang-up.
+            if (events == 0)
+            {
+                pollfd entry{descriptor, POLLIN, 0};
+                if (poll(&entry, 1, 0) > 0)
+                    events = entry.revents;
+            }
             return (events & (POLLHUP | POLLRDHUP | POLLERR)) != 0 ? BROKEN : 0;
+        }
         if (errno == EAGAIN)
             return NOTHING;
         if (errno != EINTR)

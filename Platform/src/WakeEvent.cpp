@@ -17,6 +17,8 @@ WakeEvent::~WakeEvent()
 
 void WakeEvent::Set()
 {
+    MutexLock lock(changing);
+    set.store(true, std::memory_order_release);
     // The counter stays above 0 (readable) until Reset drains it.
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(descriptor, &one, sizeof(one));
@@ -24,13 +26,15 @@ void WakeEvent::Set()
 
 void WakeEvent::Reset()
 {
+    MutexLock lock(changing);
     uint64_t value = 0;
     [[maybe_unused]] const ssize_t read_ = read(descriptor, &value, sizeof(value));
+    set.store(false, std::memory_order_release);
 }
 
 bool WakeEvent::IsSet() const
 {
-    return Wait(0);
+    return set.load(std::memory_order_acquire);
 }
 
 bool WakeEvent::Wait(int timeoutMs) const

@@ -95,6 +95,26 @@ TEST(SeqPacketSocket, ReceiveReadyTakesOnlyAMessageThatWaits)
     EXPECT_EQ(SeqPacketSocket::BROKEN, b.ReceiveReady(buffer, sizeof(buffer), POLLIN | POLLHUP));
 }
 
+TEST(SeqPacketSocket, AWatchingReceiveTellsAnEmptyMessageFromThePeersEndAndSeesStopFirst)
+{
+    // The watch reads before any poll has told what waits.
+    constexpr uint32_t WATCH_US = 200;
+    SeqPacketSocket a, b;
+    SeqPacketSocket::Pair(a, b);
+    WakeEvent stop;
+    char buffer[10];
+    EXPECT_EQ(0, a.Send("", 0));
+    EXPECT_EQ(0, b.Receive(buffer, sizeof(buffer), stop, WATCH_US));
+    EXPECT_EQ(2, a.Send("hi", 2));
+    stop.Set();
+    EXPECT_EQ(SeqPacketSocket::STOPPED, b.Receive(buffer, sizeof(buffer), stop, WATCH_US));
+    stop.Reset();
+    EXPECT_EQ(2, b.Receive(buffer, sizeof(buffer), stop, WATCH_US));
+    a = SeqPacketSocket();
+    EXPECT_EQ(SeqPacketSocket::BROKEN, b.Receive(buffer, sizeof(buffer), stop, WATCH_US));
+    EXPECT_EQ(SeqPacketSocket::BROKEN, b.ReceiveReady(buffer, sizeof(buffer), 0));
+}
+
 TEST(SeqPacketSocket, AListenerAcceptsAtItsPath)
 {
     const std::string path = "/tmp/velto-platform-test-" + std::to_string(getpid());

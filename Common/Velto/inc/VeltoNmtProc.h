@@ -95,6 +95,9 @@ public:
     void onThreadStart() override;
     // Leaves the network and frees the client registrations.
     void onThreadEnd() override;
+    // Routes the signal; then, while a watch that the handlers set runs, the next signals of the queue
+    // as soon as they come.
+    int route(SigBase* signal) override;
     // The handler under the delivery's lock.
     int dispatchSignal(SigBase* signal) override;
     void sigHandler(SigBase* signal) override;
@@ -112,9 +115,11 @@ private:
     void ClientRegistration(SignalHandle<VeltoClientRegSig> registration);
     void ClientDataOut(SignalHandle<VeltoClientDataSig> data);
     void ClientDataIn(const VeltoRouterDataSig& transfer);
-    // Right after a transfer went to a client: takes the next signal of the queue as soon as it comes,
-    // for a short while, without sleeping.
-    void WatchForAnswer();
+    // Lets the process's own thread watch its queue for ns from now, instead of sleeping, unless it
+    // watches longer already.
+    void WatchFor(uint64_t ns);
+    // One look of the watch: routes the next signal of the queue of process (1), or finds none (0).
+    static int RouteNext(void* process);
     void RouterChange(const VeltoRouterChangeSig& change);
     void SlaveReady(const SlaveNodeNumberSig& ready);
     void Restart(uint32_t reason);
@@ -160,4 +165,6 @@ private:
     // Its lock guards the process's state. Shared with the router, which may still hold it after the
     // process has ended (it then only queues).
     std::shared_ptr<InlineDelivery> delivery;
+    // Until when (Clock::MonotonicCounter) the own thread watches; only the own thread uses it.
+    uint64_t watchUntil;
 };

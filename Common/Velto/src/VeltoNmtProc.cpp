@@ -18,6 +18,7 @@
 #include "TimeOverSignal.h"
 #include "Trace.h"
 #include "TraceScope.h"
+#include "TrafficPoll.h"
 #include "VersionInfo.h"
 #include "VeltoClientDataSig.h"
 #include "VeltoClientRegSig.h"
@@ -29,8 +30,8 @@
 #include "VeltoStartSig.h"
 #include "VeltoTiming.h"
 
+#include <algorithm>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace
@@ -62,8 +63,10 @@ constexpr uint32_t REASON_RESTARTED = 13;
 constexpr uint32_t REASON_CHANGED_ID = 14;
 constexpr uint32_t REASON_ACTIVE = 15;
 
-// How long the process watches its queue for a client's answer after it handed the client a transfer.
+// How long the process's own thread watches its queue instead of sleeping: for a client's answer after a
+// client got a transfer, and for the next transfer in (the peer's answer) after a client's went out.
 constexpr uint64_t ANSWER_WATCH_NS = 20000;
+constexpr uint64_t RETURN_WATCH_NS = 80000;
 // The watch takes every signal but those that the run loop handles itself.
 const int ALL_BUT_LOOP_SIGNALS[] = {-2, static_cast<int>(SigProcessCtrl::CLASS_ID),
                                     static_cast<int>(SigFast::CLASS_ID)};
@@ -87,7 +90,7 @@ VeltoNmtProc::VeltoNmtProc()
       lifeKeeping(true), amSeen(false), networkManager(false), ownUniqueId(0), ownAttributes(DEFAULT_ATTRIBUTES),
       declarationsAllowed(true), responseFlags(0), networkOpen(false), restarts(0), requestMs(0), requestUs(0),
       deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), ownPid(-1), router(nullptr),
-      delivery(std::make_shared<InlineDelivery>(*this))
+      delivery(std::make_shared<InlineDelivery>(*this)), watchUntil(0)
 {
     std::lock_guard<std::mutex> guard(instancesLock());
     instances().Insert(OSUtil::GetCurrentBlock(), this);
@@ -170,6 +173,26 @@ void VeltoNmtProc::onThreadEnd()
     clients.clear();
 }
 
+int VeltoNmtProc::route(SigBase* signal)
+{
+    const int result = RunnableObject::route(signal);
+    // The watch holds no lock between two signals, so that the router and the receive process still
+    // hand their signals over at once meanwhile. Each signal it routes may lengthen it.
+    for (uint64_t now = Clock::MonotonicCounter(); now < watchUntil; now = Clock::MonotonicCounter())
+        if (WatchAfterTraffic(static_cast<uint32_t>((watchUntil - now + 999) / 1000), RouteNext, this) == 0)
+            break;
+    return result;
+}
+
+int VeltoNmtProc::RouteNext(void* process)
+{
+    SigBase* next = OSUtil::Receive(ALL_BUT_LOOP_SIGNALS, OSUtil::RECEIVE_NO_WAIT);
+    if (next == nullptr)
+        return 0;
+    static_cast<VeltoNmtProc*>(process)->RunnableObject::route(next);
+    return 1;
+}
+
 int VeltoNmtProc::dispatchSignal(SigBase* signal)
 {
     return delivery->Dispatch(signal);
@@ -232,7 +255,7 @@ void VeltoNmtProc::sigHandler(SigBase* received)
     else if (auto* ready = signalCast<SlaveNodeNumberSig>(signal.get()))
         SlaveReady(*ready);
     else if (signalCast<VeltoDummySig>(signal.get()) != nullptr)
-        WatchForAnswer();
+        WatchFor(ANSWER_WATCH_NS);
 }
 
 // ---- start and tick ----
@@ -727,6 +750,7 @@ void VeltoNmtProc::ClientDataOut(SignalHandle<VeltoClientDataSig> data)
         data->CopyOutboundData(payload.data());
         ToRouter(new VeltoRouterDataSig(data->channel, ownNode, data->destination, payload.data(), data->length));
         data->error = 0;
+        WatchFor(RETURN_WATCH_NS);
     }
     else
     {
@@ -760,25 +784,9 @@ void VeltoNmtProc::ClientDataIn(const VeltoRouterDataSig& transfer)
     OSUtil::Send(new VeltoDummySig, ownPid);
 }
 
-void VeltoNmtProc::WatchForAnswer()
+void VeltoNmtProc::WatchFor(uint64_t ns)
 {
-    const uint64_t end = Clock::MonotonicCounter() + ANSWER_WATCH_NS;
-    while (Clock::MonotonicCounter() < end)
-    {
-        SignalHandle<> signal(OSUtil::Receive(ALL_BUT_LOOP_SIGNALS, OSUtil::RECEIVE_NO_WAIT));
-        if (!signal)
-        {
-            // A thread that waits for a processor of a busy host gets this one meanwhile.
-            std::this_thread::yield();
-            continue;
-        }
-        // A later request to watch adds nothing to this watch.
-        if (signalCast<VeltoDummySig>(signal.get()) == nullptr)
-        {
-            route(signal.release());
-            return;
-        }
-    }
+    watchUntil = std::max(watchUntil, Clock::MonotonicCounter() + ns);
 }
 
 // ---- debug shell ----

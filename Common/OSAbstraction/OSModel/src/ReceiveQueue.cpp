@@ -1,6 +1,7 @@
 #include "ReceiveQueue.h"
 
-#include <chrono>
+#include <algorithm>
+#include <cstdint>
 
 #include "Clock.h"
 #include "Prefetch.h"
@@ -88,16 +89,11 @@ bool ReceiveQueue::Append(QueueElement* element)
     const bool stream = now < before || now - before <= STREAM_GAP_NS;
     if (streaming.load(std::memory_order_relaxed) != stream)
         streaming.store(stream, std::memory_order_relaxed);
-    // A receiver counts itself as waiting before it looks at the list a last time, and this append
-    // reads the count after its push: one of the two sees the other. Only a waiting receiver needs the
-    // (costly) wake-up; taking the wait lock first means it is inside its wait by then.
+    // A receiver counts itself as waiting and reads the word before it looks at the list a last time,
+    // and this append reads the count after its push: one of the two sees the other. Only a waiting
+    // receiver needs the (costly) wake-up; the bump changes the word it read, so it cannot sleep past it.
     if (waiters.load(std::memory_order_seq_cst) > 0)
-    {
-        {
-            MutexLock lock(waitMutex);
-        }
-        arrived.notify_all();
-    }
+        arrivals.Bump();
     return true;
 }
 
@@ -190,8 +186,7 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
 {
     if (takeOrWatch(filter, kill, element))
         return WaitResult::Taken;
-    // A kill wakes the wait, also where the caller receives on behalf of another process. The callback
-    // takes the wait lock, so it is registered before the lock is taken and ends after it is let go.
+    // A kill wakes the wait, also where the caller receives on behalf of another process.
     std::stop_callback wakeOnKill(kill, [this] { wake(); });
     for (;;)
     {
@@ -202,18 +197,19 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
         }
         if (element != nullptr)
             return WaitResult::Taken;
-        MutexLock lock(waitMutex);
         waiters.fetch_add(1, std::memory_order_seq_cst);
-        const WaitResult result = waitLocked(lock, seen, deadline, kill);
+        const WaitResult result = waitOnce(seen, deadline, kill);
         waiters.fetch_sub(1, std::memory_order_relaxed);
         if (result != WaitResult::Taken)
             return result;
     }
 }
 
-ReceiveQueue::WaitResult ReceiveQueue::waitLocked(MutexLock<Mutex>& lock, const Seen& seen,
-                                                  const uint64_t* deadline, const std::stop_token& kill)
+ReceiveQueue::WaitResult ReceiveQueue::waitOnce(const Seen& seen, const uint64_t* deadline,
+                                                const std::stop_token& kill)
 {
+    // Read before the last looks: an append or a kill after them bumps it, and the wait ends at once.
+    const uint32_t stamp = arrivals.Value();
     // Something came, or another taker moved elements over, after the look: look again at once.
     if (hasIncoming() || moves.load(std::memory_order_relaxed) != seen.moves)
         return WaitResult::Taken;
@@ -221,13 +217,13 @@ ReceiveQueue::WaitResult ReceiveQueue::waitLocked(MutexLock<Mutex>& lock, const 
         return WaitResult::KillPending;
     if (deadline == nullptr)
     {
-        arrived.wait(lock.ForWait());
+        arrivals.Wait(stamp, -1);
         return WaitResult::Taken;
     }
     const uint32_t left = Clock::MsUntil(*deadline);
     if (left == 0)
         return WaitResult::TimedOut;
-    arrived.wait_for(lock.ForWait(), std::chrono::milliseconds(left));
+    arrivals.Wait(stamp, static_cast<int32_t>(std::min<uint32_t>(left, INT32_MAX)));
     return WaitResult::Taken;
 }
 
@@ -239,8 +235,7 @@ bool ReceiveQueue::IsEmpty() const
 
 void ReceiveQueue::wake()
 {
-    MutexLock lock(waitMutex);
-    arrived.notify_all();
+    arrivals.Bump();
 }
 
 std::vector<QueueElement*> ReceiveQueue::Close()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -10,11 +9,12 @@
 
 #include "Mutex.h"
 #include "Prefetch.h"
+#include "WaitWord.h"
 
 struct QueueElement;
 
-// The receive queue of one process: elements in arrival order, a condition that wakes the receiver
-// while it waits, and a counter of queued fast signals so that the frequent fast-only receive answers
+// The receive queue of one process: elements in arrival order, a word that wakes the receiver while
+// it waits, and a counter of queued fast signals so that the frequent fast-only receive answers
 // without walking the queue. Only the owning process takes elements out.
 //
 // The queue has two parts. Senders push onto the incoming list without a lock; a taker moves the whole
@@ -68,8 +68,7 @@ private:
     bool takeOrWatch(const int* filter, const std::stop_token& kill, QueueElement*& element);
     // Waits once for an append, a kill or the deadline, unless something changed since the look. Taken
     // means: look again.
-    WaitResult waitLocked(MutexLock<Mutex>& lock, const Seen& seen, const uint64_t* deadline,
-                          const std::stop_token& kill) REQUIRES(waitMutex);
+    WaitResult waitOnce(const Seen& seen, const uint64_t* deadline, const std::stop_token& kill);
     // Wakes a waiting receiver so that it sees a pending kill.
     void wake();
 
@@ -83,10 +82,9 @@ private:
 
     // Newest first, linked through QueueElement::next; the closed mark once the queue is closed.
     alignas(CACHE_LINE) std::atomic<QueueElement*> incoming{nullptr};
-    // Threads blocked in Take: an append wakes the condition only when there is one.
+    // Threads blocked in Take: an append bumps the word only when there is one.
     std::atomic<int> waiters{0};
-    Mutex waitMutex;
-    std::condition_variable arrived;
+    WaitWord arrivals;
     // When the last element came, and whether it came close after the one before; written by the senders.
     alignas(CACHE_LINE) std::atomic<uint64_t> lastAppend{0};
     std::atomic<bool> streaming{false};

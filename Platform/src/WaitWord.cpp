@@ -1,0 +1,34 @@
+#include "WaitWord.h"
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <climits>
+#include <ctime>
+
+namespace
+{
+long Futex(const std::atomic<uint32_t>& word, int operation, uint32_t value, const timespec* timeout)
+{
+    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a futex is a plain 32-bit word");
+    return syscall(SYS_futex, reinterpret_cast<const uint32_t*>(&word), operation, value, timeout, nullptr, 0);
+}
+} // namespace
+
+void WaitWord::Wait(uint32_t seen, int32_t timeoutMs) const
+{
+    if (timeoutMs < 0)
+    {
+        Futex(word, FUTEX_WAIT_PRIVATE, seen, nullptr);
+        return;
+    }
+    const timespec timeout{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000};
+    Futex(word, FUTEX_WAIT_PRIVATE, seen, &timeout);
+}
+
+void WaitWord::Bump()
+{
+    word.fetch_add(1, std::memory_order_seq_cst);
+    Futex(word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr);
+}
