@@ -112,9 +112,11 @@ protected:
         seen = entries.size();
         return fresh;
     }
-    // The clock dump of "~COSY:DBUG:CLK?", its times and start values left out.
+    // The clock dump of "~COSY:DBUG:CLK?", its times and start values left out, once the manager has
+    // taken everything sent before (the query comes another way than the signals).
     std::string Dump()
     {
+        Time(0);
         FileSystemForcedLines forced;
         EXPECT_EQ("RA 00000 ~COSY:DBUG:CLK", Ask("~COSY:DBUG:CLK?"));
         for (const std::string& line : forced.Get())
