@@ -116,7 +116,9 @@ void TransferRoundTripThroughHub(benchmark::State& state)
         state.SkipWithError("the nodes did not see each other");
         return;
     }
-    constexpr int COUNT = 100;
+    // Long series: after the pause between two series every processor is idle and the first round trips
+    // are many times slower; the bare ping-pong runs without pauses.
+    constexpr int COUNT = 1000;
     for (auto _ : state)
     {
         const size_t seen = pinger.Output().size();
