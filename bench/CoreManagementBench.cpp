@@ -3,18 +3,17 @@
 // core and dynamic cores that make no processes (what the core management itself costs). Beside them, a
 // bare relay of plain threads with the program's counts of processes, phase hand-offs and ends: what the
 // same sequence of thread starts, wakes and ends costs on this machine with no work at all.
+#include "BareMailbox.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "CmdLineParams.h"
@@ -99,7 +98,7 @@ public:
     BareRelay() : boxes(PROCESSES + 1)
     {
         for (auto& box : boxes)
-            box = std::make_unique<Mailbox>();
+            box = std::make_unique<BareMailbox>();
     }
     ~BareRelay()
     {
@@ -129,36 +128,15 @@ public:
     }
 
 private:
-    struct Mailbox
-    {
-        std::mutex mutex;
-        std::condition_variable posted;
-        int token = 0;
-    };
-
-    void post(int index, int token)
-    {
-        Mailbox& box = *boxes[static_cast<size_t>(index)];
-        {
-            std::lock_guard lock(box.mutex);
-            box.token = token;
-        }
-        box.posted.notify_one();
-    }
-    int take(int index)
-    {
-        Mailbox& box = *boxes[static_cast<size_t>(index)];
-        std::unique_lock lock(box.mutex);
-        box.posted.wait(lock, [&box] { return box.token != 0; });
-        return std::exchange(box.token, 0);
-    }
+    void post(int index, int token) { boxes[static_cast<size_t>(index)]->Post(token); }
+    int take(int index) { return boxes[static_cast<size_t>(index)]->Take(); }
     void run(int index)
     {
         while (take(index) > 0)
             post(index == lastOfPhase ? PROCESSES : index + 1, 1);
     }
 
-    std::vector<std::unique_ptr<Mailbox>> boxes;
+    std::vector<std::unique_ptr<BareMailbox>> boxes;
     std::vector<std::thread> threads;
     int lastOfPhase = 0;
 };

@@ -8,6 +8,7 @@
 //   "Initializing ..." until the status line that the end of the start clears.
 // The programs measured are those in PELKO_HOST_PROGRAMS (separated by ":"; an older build beside the
 // current one gives before and after in one run), else the PelkoHost of this build.
+#include "BareMailbox.h"
 #include "TestFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -22,14 +23,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -370,28 +369,18 @@ void sleepPeriod(timespec& due, long period)
     std::exit(0);
 }
 
-// One thread that wakes every 100 ms and posts a count to the mailbox of each of eleven threads, which
+// One thread that wakes every 100 ms and posts a word to the mailbox of each of eleven threads, which
 // take it and wait again.
 [[noreturn]] void runBareFanout()
 {
-    struct Mailbox
-    {
-        std::mutex mutex;
-        std::condition_variable posted;
-        int count = 0;
-    };
-    std::vector<std::unique_ptr<Mailbox>> boxes;
+    std::vector<std::unique_ptr<BareMailbox>> boxes;
     std::vector<std::thread> clients;
     for (int index = 0; index < FANOUT_CLIENTS; ++index)
     {
-        Mailbox& box = *boxes.emplace_back(std::make_unique<Mailbox>());
+        BareMailbox& box = *boxes.emplace_back(std::make_unique<BareMailbox>());
         clients.emplace_back([&box] {
             for (;;)
-            {
-                std::unique_lock lock(box.mutex);
-                box.posted.wait(lock, [&box] { return box.count > 0; });
-                box.count = 0;
-            }
+                (void)box.Take();
         });
     }
     timespec due{};
@@ -400,13 +389,7 @@ void sleepPeriod(timespec& due, long period)
     {
         sleepPeriod(due, FANOUT_NS);
         for (auto& box : boxes)
-        {
-            {
-                std::lock_guard lock(box->mutex);
-                ++box->count;
-            }
-            box->posted.notify_one();
-        }
+            box->Post(1);
     }
 }
 
