@@ -14,7 +14,7 @@ public:
     // n zeros.
     explicit ColumnVector(int32_t n) : Matrix(COLUMN_VECTOR, n, 1) {}
     // n rows filled from exactly n values (else zeros and a failure).
-    ColumnVector(int32_t n, const std::vector<double>& values);
+    explicit ColumnVector(int32_t n, const std::vector<double>& values);
     explicit ColumnVector(const std::vector<double>& values);
     // A copy of column column of the matrix, with its failed flag; a column outside the matrix gives
     // zeros and a failure.

@@ -29,9 +29,9 @@ public:
 
     Matrix() = default;
     // rows x cols zeros; a negative size counts as 0.
-    Matrix(int32_t rows, int32_t cols);
+    explicit Matrix(int32_t rows, int32_t cols);
     // Filled row by row from values, whose length must be rows x cols (else zeros and a failure).
-    Matrix(int32_t rows, int32_t cols, const std::vector<double>& values);
+    explicit Matrix(int32_t rows, int32_t cols, const std::vector<double>& values);
     virtual ~Matrix() = default;
     Matrix(const Matrix&) = default;
     Matrix& operator=(const Matrix&) = default;
