@@ -8,7 +8,7 @@ class IndexRange;
 
 // A dense matrix of doubles, row-major. An operation whose operands do not fit (sizes that differ, a row
 // or column outside the matrix) sets the failed flag, which stays set, and leaves the target as it was;
-// with assertOnError (or the process-wide assertAllMatrices) it panics instead. A size change on a failed
+// with assertOnError (or the process-wide assertAllMatrices) it also panics. A size change on a failed
 // matrix changes nothing. An element outside the matrix reads as 0 and a write to it is lost. An object is
 // used by one thread at a time.
 class Matrix

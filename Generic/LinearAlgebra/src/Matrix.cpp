@@ -117,8 +117,8 @@ bool Matrix::checkResult(bool ok)
     mFailed = mFailed || !ok;
     if (!ok && (mAssertOnError || assertAllMatrices))
     {
-        // The report names the matrix source as the firmware's own report does, whatever this build's
-        // file and line are.
+        // A fixed source file and line, the same in every build, so that the report reads alike wherever
+        // the code was compiled.
         panic("Generic/LinearAlgebra/src/Matrix", 936, "Matrix-operation failed: index out of range or size mismatch");
     }
     return ok;
