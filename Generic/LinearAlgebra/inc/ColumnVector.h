@@ -10,7 +10,7 @@
 class ColumnVector : public Matrix
 {
 public:
-    ColumnVector() : Matrix(COLUMN_VECTOR, 0, 1) {}
+    ColumnVector() : Matrix(COLUMN_VECTOR, 0, 0) {}
     // n zeros.
     explicit ColumnVector(int32_t n) : Matrix(COLUMN_VECTOR, n, 1) {}
     // n rows filled from exactly n values (else zeros and a failure).

@@ -109,7 +109,8 @@ TEST(MatrixTest, ConstructorsGiveTheirSizesAndValues)
     EXPECT_EQ(column.rows(), 3);
     EXPECT_EQ(column.cols(), 1);
     EXPECT_EQ(column.kind(), Matrix::COLUMN_VECTOR);
-    EXPECT_EQ(ColumnVector().cols(), 1);
+    EXPECT_EQ(ColumnVector().cols(), 0);
+    EXPECT_EQ(ColumnVector().kind(), Matrix::COLUMN_VECTOR);
     EXPECT_TRUE(ColumnVector(2, {1, 2, 3}).failed());
     EXPECT_EQ(ColumnVector(2, {1, 2}).at(1), 2.0);
 
