@@ -4,6 +4,7 @@
 
 #include "RawDataPointInfoSignal.h"
 #include "RawDataUnitInfo.h"
+#include "SignalHandle.h"
 
 RawDataAnnounceUnitSource::RawDataAnnounceUnitSource(int32_t managerPid, const std::string& name,
                                                      const std::string& unit, uint16_t source, Rational interval,
@@ -15,7 +16,7 @@ RawDataAnnounceUnitSource::RawDataAnnounceUnitSource(int32_t managerPid, const s
     description->SetInterval(interval);
     description->SetEquidistant(true);
     description->SetName(name);
-    auto signal = std::make_unique<RawDataPointInfoSignal>();
+    SignalHandle<RawDataPointInfoSignal> signal(new RawDataPointInfoSignal());
     signal->SetInfo(std::move(description));
     signal.release()->Send(managerPid);
 }

@@ -5,12 +5,13 @@
 #include "RawDataPointInfoSignal.h"
 #include "RawDataPointSignal.h"
 #include "RawDataPointVariant.h"
+#include "SignalHandle.h"
 
 namespace
 {
 void sendDescription(std::unique_ptr<RawDataInfo> description, int32_t managerPid)
 {
-    auto signal = std::make_unique<RawDataPointInfoSignal>();
+    SignalHandle<RawDataPointInfoSignal> signal(new RawDataPointInfoSignal());
     signal->SetInfo(std::move(description));
     signal.release()->Send(managerPid);
 }
@@ -35,7 +36,7 @@ void RawDataVariantSource::SendPoint(const CAVariant& value, std::unique_ptr<Raw
     // The run data names the new description after the source.
     if (reference.UpdateLayout(value))
         sendDescription(std::make_unique<RawDataVariantInfo>(reference), managerPid);
-    auto signal = std::make_unique<RawDataPointSignal>();
+    SignalHandle<RawDataPointSignal> signal(new RawDataPointSignal());
     signal->AppendItem(std::make_unique<RawDataPointVariant>(sourceNumber, value));
     signal->SetForwardPid(managerPid);
     if (!stamp)
@@ -49,7 +50,7 @@ void RawDataVariantSource::SendPoint(const CAVariant& value, std::unique_ptr<Raw
 
 void RawDataVariantSource::SendEnd(int32_t value)
 {
-    auto signal = std::make_unique<RawDataEndSignal>(false, sourceNumber, value);
+    SignalHandle<RawDataEndSignal> signal(new RawDataEndSignal(false, sourceNumber, value));
     signal->SetForwardPid(managerPid);
     signal.release()->Send(timerPid);
 }
