@@ -5,7 +5,8 @@
 #include "Rational.h"
 #include "RawDataHeader.h"
 
-// The header of an analysis start record (id 1), written by the run manager. A value: used by one thread at a time, its owner's.
+// The header of an analysis start record (id 1), written by the run manager. A value: used by one thread at a time, its
+// owner's.
 class RawDataAnalysisStartHeader : public RawDataHeader
 {
 public:
@@ -13,7 +14,8 @@ public:
 
     void Serialize(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
     // Sets the kind's fields.
-    void Fill(const Rational& timeBase, int32_t batchId, int32_t analysisWord, int32_t analysisId, int32_t timeSeconds, int16_t timeMilliseconds, int64_t ticks);
+    void Fill(const Rational& timeBase, int32_t batchId, int32_t analysisWord, int32_t analysisId, int32_t timeSeconds,
+              int16_t timeMilliseconds, int64_t ticks);
 
 private:
     Rational timeBase;

@@ -5,7 +5,8 @@
 #include "Rational.h"
 #include "RawDataHeader.h"
 
-// The header of a monitor info record (id 11) with the time base; the monitor units fill it. A value: used by one thread at a time, its owner's.
+// The header of a monitor info record (id 11) with the time base; the monitor units fill it. A value: used by one
+// thread at a time, its owner's.
 class RawDataInfoHeader : public RawDataHeader
 {
 public:

@@ -4,7 +4,8 @@
 
 #include "RawDataHeader.h"
 
-// The header of a monitor start (id 9) or stop record (id 10) of the monitor units, which fill it. A value: used by one thread at a time, its owner's.
+// The header of a monitor start (id 9) or stop record (id 10) of the monitor units, which fill it. A value: used by one
+// thread at a time, its owner's.
 class RawDataMonitorHeader : public RawDataHeader
 {
 public:

@@ -19,11 +19,11 @@ class RawDataRecordHandler
 {
 public:
     // Reasons of an end-of-run record.
-    static constexpr int16_t END_NO_RUN = 0;          // a point of no run reported the run ended
-    static constexpr int16_t END_LATER_RUN = 1;       // a point of a later run reported it
-    static constexpr int16_t END_BY_MANAGER = 2;      // the manager ended the run
-    static constexpr int16_t END_NEW_DESCRIPTION = 3; // the source's description was replaced
-    static constexpr int16_t END_STORING_OFF = 4;     // storing was switched off for the source
+    static constexpr int16_t END_NO_RUN = 0;           // a point of no run reported the run ended
+    static constexpr int16_t END_LATER_RUN = 1;        // a point of a later run reported it
+    static constexpr int16_t END_BY_MANAGER = 2;       // the manager ended the run
+    static constexpr int16_t END_NEW_DESCRIPTION = 3;  // the source's description was replaced
+    static constexpr int16_t END_STORING_OFF = 4;      // storing was switched off for the source
 
     // The handler of the source's kind: scan, or signal with the description's equidistant flag.
     static std::unique_ptr<RawDataRecordHandler> Create(bool scan, RawDataRunManager& runManager,

@@ -4,7 +4,8 @@
 
 #include "RawDataHeader.h"
 
-// The header of a run-created record (id 3), written by the run manager. A value: used by one thread at a time, its owner's.
+// The header of a run-created record (id 3), written by the run manager. A value: used by one thread at a time, its
+// owner's.
 class RawDataRunCreatedHeader : public RawDataHeader
 {
 public:

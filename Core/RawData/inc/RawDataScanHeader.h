@@ -4,7 +4,8 @@
 
 #include "RawDataHeader.h"
 
-// The header of a scan record (id 16): one scan point with its item header follows. A value: used by one thread at a time, its owner's.
+// The header of a scan record (id 16): one scan point with its item header follows. A value: used by one thread at a
+// time, its owner's.
 class RawDataScanHeader : public RawDataHeader
 {
 public:

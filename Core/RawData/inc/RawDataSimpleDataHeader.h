@@ -4,7 +4,8 @@
 
 #include "RawDataHeader.h"
 
-// The header of the signal monitor's monitor record (id 13); the monitor fills it. A value: used by one thread at a time, its owner's.
+// The header of the signal monitor's monitor record (id 13); the monitor fills it. A value: used by one thread at a
+// time, its owner's.
 class RawDataSimpleDataHeader : public RawDataHeader
 {
 public:

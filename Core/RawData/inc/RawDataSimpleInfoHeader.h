@@ -5,7 +5,8 @@
 #include "Rational.h"
 #include "RawDataHeader.h"
 
-// The header of the signal monitor's info record (id 12) with the time base; the monitor fills it. A value: used by one thread at a time, its owner's.
+// The header of the signal monitor's info record (id 12) with the time base; the monitor fills it. A value: used by one
+// thread at a time, its owner's.
 class RawDataSimpleInfoHeader : public RawDataHeader
 {
 public:

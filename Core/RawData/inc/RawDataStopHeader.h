@@ -4,7 +4,8 @@
 
 #include "RawDataHeader.h"
 
-// The header of an analysis stop (id 2) or run stop record (id 4), written by the run manager. A value: used by one thread at a time, its owner's.
+// The header of an analysis stop (id 2) or run stop record (id 4), written by the run manager. A value: used by one
+// thread at a time, its owner's.
 class RawDataStopHeader : public RawDataHeader
 {
 public:

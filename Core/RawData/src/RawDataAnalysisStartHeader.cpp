@@ -16,7 +16,9 @@ void RawDataAnalysisStartHeader::Serialize(int32_t mode, uint8_t*& cursor, uint3
     SerializeBase::serialize64(ticks, mode, cursor, remaining);
 }
 
-void RawDataAnalysisStartHeader::Fill(const Rational& timeBaseValue, int32_t batchIdValue, int32_t analysisWordValue, int32_t analysisIdValue, int32_t timeSecondsValue, int16_t timeMillisecondsValue, int64_t ticksValue)
+void RawDataAnalysisStartHeader::Fill(const Rational& timeBaseValue, int32_t batchIdValue, int32_t analysisWordValue,
+                                      int32_t analysisIdValue, int32_t timeSecondsValue, int16_t timeMillisecondsValue,
+                                      int64_t ticksValue)
 {
     timeBase = timeBaseValue;
     batchId = batchIdValue;

@@ -2,7 +2,10 @@
 
 #include "SerializeBase.h"
 
-RawDataEquidistantHeader::RawDataEquidistantHeader(uint16_t source) : RawDataHeader(14), sourceNumber(static_cast<int16_t>(source)) {}
+RawDataEquidistantHeader::RawDataEquidistantHeader(uint16_t source)
+    : RawDataHeader(14), sourceNumber(static_cast<int16_t>(source))
+{
+}
 
 void RawDataEquidistantHeader::Serialize(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
 {

@@ -28,10 +28,7 @@ void RawDataInfo::Print(std::ostream& out) const
     out << ", data type " << dataType;
 }
 
-std::string RawDataInfo::GetUnitText() const
-{
-    return "unknown";
-}
+std::string RawDataInfo::GetUnitText() const { return "unknown"; }
 
 void RawDataInfo::SetStopSourceReceiver(int32_t receiver)
 {
@@ -57,10 +54,7 @@ void RawDataInfo::GetAdditionalDataWindow(uint32_t& preRun, uint32_t& postRun) c
     postRun = postRunTicks;
 }
 
-void RawDataInfo::SetIntervalTicks(int32_t ticks)
-{
-    interval = timeBase * ticks;
-}
+void RawDataInfo::SetIntervalTicks(int32_t ticks) { interval = timeBase * ticks; }
 
 void RawDataInfo::SetName(const std::string& text)
 {

@@ -29,7 +29,4 @@ void RawDataItem::Serialize(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
     SerializeBase::serializeU16(size, mode, cursor, remaining);
 }
 
-void RawDataItem::Print(std::ostream& out) const
-{
-    out << "no. " << sourceNumber << ", type " << kind;
-}
+void RawDataItem::Print(std::ostream& out) const { out << "no. " << sourceNumber << ", type " << kind; }

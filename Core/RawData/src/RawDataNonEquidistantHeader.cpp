@@ -2,7 +2,10 @@
 
 #include "SerializeBase.h"
 
-RawDataNonEquidistantHeader::RawDataNonEquidistantHeader(uint16_t source) : RawDataHeader(15), sourceNumber(static_cast<int16_t>(source)) {}
+RawDataNonEquidistantHeader::RawDataNonEquidistantHeader(uint16_t source)
+    : RawDataHeader(15), sourceNumber(static_cast<int16_t>(source))
+{
+}
 
 void RawDataNonEquidistantHeader::Serialize(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
 {

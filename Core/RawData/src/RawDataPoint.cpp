@@ -15,15 +15,9 @@ RawDataPoint::RawDataPoint(uint16_t kind) : RawDataItem(kind) {}
 
 RawDataPoint::~RawDataPoint() = default;
 
-uint32_t RawDataPoint::GetRunId() const
-{
-    return timeStamp ? timeStamp->GetRunId() : 0;
-}
+uint32_t RawDataPoint::GetRunId() const { return timeStamp ? timeStamp->GetRunId() : 0; }
 
-int64_t RawDataPoint::GetTicks() const
-{
-    return timeStamp ? timeStamp->GetTicks() : 0;
-}
+int64_t RawDataPoint::GetTicks() const { return timeStamp ? timeStamp->GetTicks() : 0; }
 
 void RawDataPoint::Serialize(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
 {

@@ -19,7 +19,4 @@ void RawDataPointDouble::SerializeValue(int32_t mode, uint8_t*& cursor, uint32_t
         value = std::bit_cast<double>(bits);
 }
 
-void RawDataPointDouble::PrintValue(std::ostream& out) const
-{
-    out << value;
-}
+void RawDataPointDouble::PrintValue(std::ostream& out) const { out << value; }

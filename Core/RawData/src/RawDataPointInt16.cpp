@@ -14,7 +14,4 @@ void RawDataPointInt16::SerializeValue(int32_t mode, uint8_t*& cursor, uint32_t&
     SerializeBase::serializeI16(value, mode, cursor, remaining);
 }
 
-void RawDataPointInt16::PrintValue(std::ostream& out) const
-{
-    out << value;
-}
+void RawDataPointInt16::PrintValue(std::ostream& out) const { out << value; }

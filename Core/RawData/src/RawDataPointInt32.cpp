@@ -14,7 +14,4 @@ void RawDataPointInt32::SerializeValue(int32_t mode, uint8_t*& cursor, uint32_t&
     SerializeBase::serializeI32(value, mode, cursor, remaining);
 }
 
-void RawDataPointInt32::PrintValue(std::ostream& out) const
-{
-    out << value;
-}
+void RawDataPointInt32::PrintValue(std::ostream& out) const { out << value; }

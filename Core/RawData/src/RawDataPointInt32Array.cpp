@@ -5,10 +5,7 @@
 #include "Assertion.h"
 #include "SerializeBase.h"
 
-RawDataPointInt32Array::RawDataPointInt32Array(uint16_t source) : RawDataPoint(KIND)
-{
-    SetSourceNumber(source);
-}
+RawDataPointInt32Array::RawDataPointInt32Array(uint16_t source) : RawDataPoint(KIND) { SetSourceNumber(source); }
 
 void RawDataPointInt32Array::AttachData(int32_t newCount, const int32_t* newValues)
 {

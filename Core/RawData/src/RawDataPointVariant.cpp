@@ -22,7 +22,4 @@ void RawDataPointVariant::SerializeValue(int32_t mode, uint8_t*& cursor, uint32_
     SerializeByteBlock(packedValues, mode, cursor, remaining);
 }
 
-void RawDataPointVariant::PrintValue(std::ostream& out) const
-{
-    out << "variant data";
-}
+void RawDataPointVariant::PrintValue(std::ostream& out) const { out << "variant data"; }

@@ -57,12 +57,6 @@ void RawDataRecordBuffer::GetData(uint8_t*& data, uint32_t& length) const
     length = static_cast<uint32_t>(capacity - freeBytes);
 }
 
-uint8_t RawDataRecordBuffer::GetHeaderId() const
-{
-    return header != nullptr ? header->GetHeaderId() : 0;
-}
+uint8_t RawDataRecordBuffer::GetHeaderId() const { return header != nullptr ? header->GetHeaderId() : 0; }
 
-void RawDataRecordBuffer::Release()
-{
-    (void)memory.release();
-}
+void RawDataRecordBuffer::Release() { (void)memory.release(); }

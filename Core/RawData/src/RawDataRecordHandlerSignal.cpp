@@ -12,8 +12,7 @@ constexpr uint8_t SIGNAL_START_ID = 5;
 constexpr uint8_t SIGNAL_END_ID = 6;
 }  // namespace
 
-RawDataRecordHandlerSignal::RawDataRecordHandlerSignal(RawDataRunManager& runManager, uint16_t source,
-                                                       bool equidistant)
+RawDataRecordHandlerSignal::RawDataRecordHandlerSignal(RawDataRunManager& runManager, uint16_t source, bool equidistant)
     : RawDataRecordHandler(runManager, source, SIGNAL_START_ID, SIGNAL_END_ID, RawDataRecordBuffer::SIGNAL_RECORD_SIZE),
       dataHeader(equidistant ? std::unique_ptr<RawDataHeader>(std::make_unique<RawDataEquidistantHeader>(source))
                              : std::make_unique<RawDataNonEquidistantHeader>(source)),

@@ -14,7 +14,8 @@ void RawDataRunCreatedHeader::Serialize(int32_t mode, uint8_t*& cursor, uint32_t
     SerializeBase::serializeU8(flag, mode, cursor, remaining);
 }
 
-void RawDataRunCreatedHeader::Fill(int32_t analysisIdValue, int32_t secondIdValue, int32_t runIdValue, int64_t ticksValue, uint8_t flagValue)
+void RawDataRunCreatedHeader::Fill(int32_t analysisIdValue, int32_t secondIdValue, int32_t runIdValue,
+                                   int64_t ticksValue, uint8_t flagValue)
 {
     analysisId = analysisIdValue;
     secondId = secondIdValue;

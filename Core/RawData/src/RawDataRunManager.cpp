@@ -11,10 +11,7 @@ void RawDataRunManager::SignalSourceEnded(uint16_t source, uint32_t runId)
     endedRuns.push_back({false, source, runId});
 }
 
-void RawDataRunManager::ScanSourceEnded(uint16_t source, uint32_t runId)
-{
-    endedRuns.push_back({true, source, runId});
-}
+void RawDataRunManager::ScanSourceEnded(uint16_t source, uint32_t runId) { endedRuns.push_back({true, source, runId}); }
 
 void RawDataRunManager::SendRecord(std::unique_ptr<RawDataRunRecordBuffer> buffer)
 {

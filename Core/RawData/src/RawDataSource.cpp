@@ -37,10 +37,7 @@ void RawDataSource::ReportVisibility(bool isVisible)
         runManager.SetSignalSourceVisible(GetSourceNumber(), isVisible);
 }
 
-void RawDataSource::Print(std::ostream& out) const
-{
-    description->Print(out);
-}
+void RawDataSource::Print(std::ostream& out) const { description->Print(out); }
 
 bool RawDataSource::Accepts(const RawDataPoint& point, int64_t lastSeenTime, const TraceScope& scope) const
 {

@@ -139,10 +139,7 @@ void RawDataSourceAdditionalData::endRun(uint32_t)
     PANIC("call of endRun(UInt32 runID) not allowed for class RawDataSourceAdditionalData");
 }
 
-void RawDataSourceAdditionalData::enableStoring()
-{
-    SwitchStoringOn();
-}
+void RawDataSourceAdditionalData::enableStoring() { SwitchStoringOn(); }
 
 void RawDataSourceAdditionalData::disableStoring()
 {

@@ -2,7 +2,10 @@
 
 #include "SerializeBase.h"
 
-RawDataSourceEndHeader::RawDataSourceEndHeader(uint8_t headerId, uint16_t source) : RawDataHeader(CheckedId(headerId, 6, 8)), sourceNumber(static_cast<int16_t>(source)) {}
+RawDataSourceEndHeader::RawDataSourceEndHeader(uint8_t headerId, uint16_t source)
+    : RawDataHeader(CheckedId(headerId, 6, 8)), sourceNumber(static_cast<int16_t>(source))
+{
+}
 
 void RawDataSourceEndHeader::Serialize(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
 {

@@ -73,10 +73,7 @@ void RawDataSourceRunData::endRun(uint32_t runId)
         EndRunsUpTo(runId, RawDataRecordHandler::END_BY_MANAGER);
 }
 
-void RawDataSourceRunData::enableStoring()
-{
-    SwitchStoringOn();
-}
+void RawDataSourceRunData::enableStoring() { SwitchStoringOn(); }
 
 void RawDataSourceRunData::disableStoring()
 {
@@ -84,10 +81,7 @@ void RawDataSourceRunData::disableStoring()
     storing = false;
 }
 
-void RawDataSourceRunData::tick()
-{
-    recordHandler->Tick();
-}
+void RawDataSourceRunData::tick() { recordHandler->Tick(); }
 
 void RawDataSourceRunData::setInfo(std::unique_ptr<RawDataInfo> newDescription)
 {

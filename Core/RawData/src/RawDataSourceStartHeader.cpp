@@ -10,7 +10,4 @@ void RawDataSourceStartHeader::Serialize(int32_t mode, uint8_t*& cursor, uint32_
     SerializeBase::serializeI32(runId, mode, cursor, remaining);
 }
 
-void RawDataSourceStartHeader::Fill(int32_t runIdValue)
-{
-    runId = runIdValue;
-}
+void RawDataSourceStartHeader::Fill(int32_t runIdValue) { runId = runIdValue; }

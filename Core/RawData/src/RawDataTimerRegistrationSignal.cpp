@@ -2,7 +2,7 @@
 
 #include "SignalType.h"
 
-TYPED_OBJECT_DEFINE(RawDataTimerRegistrationSignal, SigBase, SignalType::KIND_SIGNAL,
-                    "RawDataTimerRegistrationSignal", &newTypedObject<RawDataTimerRegistrationSignal>)
+TYPED_OBJECT_DEFINE(RawDataTimerRegistrationSignal, SigBase, SignalType::KIND_SIGNAL, "RawDataTimerRegistrationSignal",
+                    &newTypedObject<RawDataTimerRegistrationSignal>)
 
 RawDataTimerRegistrationSignal::RawDataTimerRegistrationSignal(int32_t word) : word(word) {}

@@ -2,6 +2,7 @@
 
 #include "SignalType.h"
 
-TYPED_OBJECT_DEFINE(RawDataTimerTickSignal, RawDataTimedSignal, SignalType::KIND_SIGNAL, "RawDataTimerTickSignal", &newTypedObject<RawDataTimerTickSignal>)
+TYPED_OBJECT_DEFINE(RawDataTimerTickSignal, RawDataTimedSignal, SignalType::KIND_SIGNAL, "RawDataTimerTickSignal",
+                    &newTypedObject<RawDataTimerTickSignal>)
 
 RawDataTimerTickSignal::RawDataTimerTickSignal() = default;

@@ -25,7 +25,4 @@ void RawDataUnitInfo::Print(std::ostream& out) const
     countsPerUnit.Print(out);
 }
 
-std::string RawDataUnitInfo::GetUnitText() const
-{
-    return unit;
-}
+std::string RawDataUnitInfo::GetUnitText() const { return unit; }

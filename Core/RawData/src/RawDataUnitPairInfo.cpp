@@ -2,10 +2,8 @@
 
 #include <ostream>
 
-RawDataUnitPairInfo::RawDataUnitPairInfo(const std::string& firstUnit, const std::string& secondUnit,
-                                         Rational timeBase)
-    : RawDataInfo(0, timeBase), firstUnit(firstUnit), secondUnit(secondUnit),
-      combinedUnit(firstUnit + "|" + secondUnit)
+RawDataUnitPairInfo::RawDataUnitPairInfo(const std::string& firstUnit, const std::string& secondUnit, Rational timeBase)
+    : RawDataInfo(0, timeBase), firstUnit(firstUnit), secondUnit(secondUnit), combinedUnit(firstUnit + "|" + secondUnit)
 {
 }
 
@@ -15,7 +13,4 @@ void RawDataUnitPairInfo::Print(std::ostream& out) const
     out << ", units: " << firstUnit << "(" << secondUnit << ")";
 }
 
-std::string RawDataUnitPairInfo::GetUnitText() const
-{
-    return combinedUnit;
-}
+std::string RawDataUnitPairInfo::GetUnitText() const { return combinedUnit; }

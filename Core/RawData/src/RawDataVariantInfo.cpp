@@ -25,10 +25,7 @@ void RawDataVariantInfo::Print(std::ostream& out) const
     out << ", data type: Variant data";
 }
 
-std::string RawDataVariantInfo::GetUnitText() const
-{
-    return "variant";
-}
+std::string RawDataVariantInfo::GetUnitText() const { return "variant"; }
 
 bool RawDataVariantInfo::UpdateLayout(const CAVariant& value)
 {

@@ -58,8 +58,8 @@ TEST(RawDataInfoTest, SerializedFormsCarryTheirFullSize)
 
     RawDataVariantInfo variant(2, MILLISECONDS, false);
     EXPECT_TRUE(variant.UpdateLayout(CAVariant(5)));
-    EXPECT_EQ(WriteBytes(variant), (Bytes{0x00, 0x02, 0x00, 30, 0x75, 0x2F, 0x00, 0, 0, 0, 0, 0, 0, 0, 1, 0,
-                                          0,    0,    0,    0,  0,    0,    1,    0, 17, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(WriteBytes(variant), (Bytes{0x00, 0x02, 0x00, 30, 0x75, 0x2F, 0x00, 0, 0, 0,  0, 0, 0, 0, 1,
+                                          0,    0,    0,    0,  0,    0,    0,    1, 0, 17, 0, 0, 0, 1, 1}));
 
     // The unit pair adds nothing to the plain form.
     RawDataUnitPairInfo pair("A", "B", MILLISECONDS);

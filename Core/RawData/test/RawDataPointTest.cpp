@@ -41,17 +41,17 @@ std::unique_ptr<RawDataPointInt32Array> Array()
 }
 
 const Bytes COMPOSITE_VALUE = {
-    0, 0, 0, 1,                                                  // format word
-    0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4,              // integers
-    0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 8,              //
-    0, 0, 0, 0, 0, 0, 0x05, 0xDC,                                // 1.5 as int64
-    0xFF, 0xFF, 0xF7, 0x36,                                      // -2.25 as int32
-    0, 0, 0x0B, 0xB8,                                            // 3.0 as int32
-    0, 0, 0, 0, 0, 0, 0x0F, 0xA1,                                // 4.001 as int64
-    0, 0, 0x01, 0xF4,                                            // 0.5 as int32
-    0, 0, 0x17, 0x70,                                            // 6 as int32
-    0, 0, 0, 0, 0, 0, 0x1B, 0x58,                                // 7.0009 cut to 7.000 as int64
-    0, 0, 0, 1, 'a', 'b', 0, 0, 0, 0, 9,                         // one named value
+    0,    0,    0,    1,                                                   // format word
+    0,    0,    0,    1,    0,   0,   0,    2,    0, 0, 0, 3, 0, 0, 0, 4,  // integers
+    0,    0,    0,    5,    0,   0,   0,    6,    0, 0, 0, 7, 0, 0, 0, 8,  //
+    0,    0,    0,    0,    0,   0,   0x05, 0xDC,                          // 1.5 as int64
+    0xFF, 0xFF, 0xF7, 0x36,                                                // -2.25 as int32
+    0,    0,    0x0B, 0xB8,                                                // 3.0 as int32
+    0,    0,    0,    0,    0,   0,   0x0F, 0xA1,                          // 4.001 as int64
+    0,    0,    0x01, 0xF4,                                                // 0.5 as int32
+    0,    0,    0x17, 0x70,                                                // 6 as int32
+    0,    0,    0,    0,    0,   0,   0x1B, 0x58,                          // 7.0009 cut to 7.000 as int64
+    0,    0,    0,    1,    'a', 'b', 0,    0,    0, 0, 9,                 // one named value
 };
 }  // namespace
 
@@ -139,7 +139,8 @@ TEST(RawDataPointTest, PrintFormsSplitTheTicksByTheLargest32BitValue)
          "no. 2, type 6, runID 3, ticks 1 1 : 7"},
         {"int16", [] { return std::make_unique<RawDataPointInt16>(2, -2); }, 4294967295LL,
          "no. 2, type 4, runID 3, ticks 1 0 : -2"},
-        {"double", [] { return std::make_unique<RawDataPointDouble>(2, 1.5); }, 5, "no. 2, type 8, runID 3, ticks 0 5 : 1.5"},
+        {"double", [] { return std::make_unique<RawDataPointDouble>(2, 1.5); }, 5,
+         "no. 2, type 8, runID 3, ticks 0 5 : 1.5"},
         {"variant", [] { return std::make_unique<RawDataPointVariant>(2, CAVariant(5)); }, 5,
          "no. 2, type 17, runID 3, ticks 0 5 : variant data"},
         {"array", [] { return Array(); }, 5, "no. 2, type 18, runID 3, ticks 0 5 : "},

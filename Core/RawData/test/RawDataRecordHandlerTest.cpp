@@ -177,8 +177,8 @@ TEST_F(RawDataRecordHandlerTest, StartDuringARunAndEndWithoutARunSendNothing)
 {
     RawDataRecordHandlerSignal signalHandler(runManager, 3, true);
     RawDataRecordHandlerScan scanHandler(runManager, 3);
-    for (RawDataRecordHandler* handler : {static_cast<RawDataRecordHandler*>(&signalHandler),
-                                          static_cast<RawDataRecordHandler*>(&scanHandler)})
+    for (RawDataRecordHandler* handler :
+         {static_cast<RawDataRecordHandler*>(&signalHandler), static_cast<RawDataRecordHandler*>(&scanHandler)})
     {
         handler->EndRun(RawDataRecordHandler::END_BY_MANAGER);
         handler->StartRun(1, description);
@@ -233,9 +233,9 @@ TEST_F(RawDataRecordHandlerTest, ItemsLargerThanARecordReportAPanic)
     RawDataRecordHandlerScan scanHandler(runManager, 3);
     scanHandler.StartRun(1, description);
     scanHandler.AddPoint(*huge);
-    EXPECT_EQ(panics.Texts(), (std::vector<std::string>{"RawData: Point larger than record",
-                                                        "RawData: Point larger than record",
-                                                        "RawData: Scan larger than record"}));
+    EXPECT_EQ(panics.Texts(),
+              (std::vector<std::string>{"RawData: Point larger than record", "RawData: Point larger than record",
+                                        "RawData: Scan larger than record"}));
     // The small point's record was closed for the big one and the run goes on.
     signalHandler.AddPoint(*Point(7));
     signalHandler.EndRun(RawDataRecordHandler::END_BY_MANAGER);

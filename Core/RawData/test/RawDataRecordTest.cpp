@@ -93,8 +93,8 @@ TEST(RawDataRecordTest, PairedHeadersRefuseOtherIds)
             PanicRecorder panics;
             (void)c.make(id);
             const bool paired = id == c.first || id == c.second;
-            EXPECT_EQ(panics.Texts(), paired ? std::vector<std::string>{}
-                                             : std::vector<std::string>{"RawData: Invalid header ID"})
+            EXPECT_EQ(panics.Texts(),
+                      paired ? std::vector<std::string>{} : std::vector<std::string>{"RawData: Invalid header ID"})
                 << static_cast<int>(id);
         }
     }
@@ -105,20 +105,19 @@ TEST(RawDataRecordTest, FilledHeadersWriteTheirFieldsBigEndian)
     RawDataEquidistantHeader equidistant(0x0102);
     equidistant.Fill(3, 4, 0x0506070809LL);
     equidistant.SetItemCount(248);
-    EXPECT_EQ(WriteBytes(equidistant), (Bytes{0, 0, 0, 0, 1, 14, 0, 0, 0, 0, 0x01, 0x02, 0, 0, 0, 3, 0, 0, 0, 4,
-                                              0, 248, 0, 0, 0, 0x05, 0x06, 0x07, 0x08, 0x09}));
+    EXPECT_EQ(WriteBytes(equidistant), (Bytes{0, 0, 0, 0, 1, 14, 0,   0, 0, 0, 0x01, 0x02, 0,    0,    0,
+                                              3, 0, 0, 0, 4, 0,  248, 0, 0, 0, 0x05, 0x06, 0x07, 0x08, 0x09}));
     RawDataSourceEndHeader end(8, 9);
     end.Fill(2, 4);
     EXPECT_EQ(WriteBytes(end), (Bytes{0, 0, 0, 0, 1, 8, 0, 0, 0, 0, 0, 0, 0, 2, 0, 9, 0, 4}));
     RawDataRunCreatedHeader created;
     created.Fill(1, 2, 3, -1, 1);
-    EXPECT_EQ(WriteBytes(created), (Bytes{0, 0,    0,    0,    1,    3,    0,    0,    0,    0, 0, 0, 0, 1, 0, 0,
-                                          0, 2,    0,    0,    0,    3,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                          0xFF, 0xFF, 1}));
+    EXPECT_EQ(WriteBytes(created), (Bytes{0, 0, 0, 0, 1, 3, 0,    0,    0,    0,    0,    0,    0,    1,    0, 0,
+                                          0, 2, 0, 0, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1}));
     RawDataAnalysisStartHeader analysis;
     analysis.Fill(TIME_BASE, 1, 2, 3, 4, 5, 6);
-    EXPECT_EQ(WriteBytes(analysis), (Bytes{0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0x03, 0xE8, 0, 0, 0, 1, 0,
-                                           0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 5, 0, 0, 0, 0, 0, 0, 0, 6}));
+    EXPECT_EQ(WriteBytes(analysis), (Bytes{0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0x03, 0xE8, 0, 0, 0, 1,
+                                           0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 5, 0, 0, 0,    0,    0, 0, 0, 6}));
 }
 
 TEST(RawDataRecordTest, BufferReservesTheHeaderAppendsWhatFitsAndWritesTheHeaderWhenFinished)

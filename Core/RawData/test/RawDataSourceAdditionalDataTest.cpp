@@ -66,7 +66,8 @@ protected:
     {
         auto description = Description(false, 3);
         description->SetAdditionalDataWindow(10, 10);
-        std::unique_ptr<RawDataSource> source = RawDataSource::Create(false, manager, runManager, std::move(description));
+        std::unique_ptr<RawDataSource> source =
+            RawDataSource::Create(false, manager, runManager, std::move(description));
         source->enableStoring();
         return source;
     }
@@ -139,8 +140,8 @@ TEST_F(RawDataSourceAdditionalDataTest, EndRunIsNotAllowed)
     PanicRecorder panics;
     std::unique_ptr<RawDataSource> source = Source();
     source->endRun(1);
-    EXPECT_EQ(panics.Texts(),
-              std::vector<std::string>{"call of endRun(UInt32 runID) not allowed for class RawDataSourceAdditionalData"});
+    EXPECT_EQ(panics.Texts(), std::vector<std::string>{
+                                  "call of endRun(UInt32 runID) not allowed for class RawDataSourceAdditionalData"});
 }
 
 TEST_F(RawDataSourceAdditionalDataTest, EachPointAndDescriptionHasOneOwner)

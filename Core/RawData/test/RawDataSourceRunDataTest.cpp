@@ -56,7 +56,8 @@ TEST_F(RawDataSourceRunDataTest, PointsAreKeptInOrderOfTheirTicks)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<RawDataSource> source = RawDataSource::Create(false, manager, runManager, Description(c.equidistant));
+        std::unique_ptr<RawDataSource> source =
+            RawDataSource::Create(false, manager, runManager, Description(c.equidistant));
         std::vector<bool> accepted;
         for (int64_t ticks : c.ticks)
         {
@@ -105,8 +106,9 @@ TEST_F(RawDataSourceRunDataTest, AnIgnoredPointIsTracedUnderTheScopeOfItsKind)
         Process(*source, Point(20));
         Process(*source, Point(20));
         Process(*source, Point(21));
-        EXPECT_EQ(lines.Lines(), std::vector<std::string>{
-                                     "RawDataSourceRunData::processData -> ignore point: pressure time: 20 LastSeenTime: 20"});
+        EXPECT_EQ(lines.Lines(),
+                  std::vector<std::string>{
+                      "RawDataSourceRunData::processData -> ignore point: pressure time: 20 LastSeenTime: 20"});
     }
 }
 
@@ -153,9 +155,24 @@ TEST_F(RawDataSourceRunDataTest, RunsEndWithTheReasonOfWhatEndedThem)
         source.runStopped(stop);
     };
     const Case cases[] = {
-        {"a point of no run", [&](RawDataSource& s) { stopRun1(s); Process(s, Point(20, 0, 1)); }, 0, true, 0},
-        {"a point of a later run", [&](RawDataSource& s) { stopRun1(s); Process(s, Point(20, 2, 1)); }, 1, true, 2},
-        {"the manager", [&](RawDataSource& s) { stopRun1(s); s.endRun(1); }, 2, true, 0},
+        {"a point of no run",
+         [&](RawDataSource& s) {
+             stopRun1(s);
+             Process(s, Point(20, 0, 1));
+         },
+         0, true, 0},
+        {"a point of a later run",
+         [&](RawDataSource& s) {
+             stopRun1(s);
+             Process(s, Point(20, 2, 1));
+         },
+         1, true, 2},
+        {"the manager",
+         [&](RawDataSource& s) {
+             stopRun1(s);
+             s.endRun(1);
+         },
+         2, true, 0},
         {"a new description", [&](RawDataSource& s) { s.setInfo(Description()); }, 3, false, 1},
         {"storing off", [](RawDataSource& s) { s.disableStoring(); }, 4, false, 1},
     };
