@@ -159,3 +159,22 @@ TEST(OpenCuInformationTest, ClosingDeletesTheWaitingRequestsWithTheirBuffers)
     manager.Close(CU);
     EXPECT_TRUE(ReturnedNumbers().empty());
 }
+
+TEST(OpenCuInformationTest, ARequestsMessageNeverExceedsItsCapacity)
+{
+    SendResultDataSignal request(CU);
+    PanicRecorder panics;
+    request.AttachMessage(new uint8_t[8], 9, 8, true);
+    EXPECT_EQ(std::vector<std::string>{"SendResultDataSignal::AttachMessage"}, panics.Texts());
+    EXPECT_EQ(8, request.GetLength());
+    uint8_t* buffer = nullptr;
+    uint16_t length = 0;
+    uint16_t capacity = 0;
+    bool owns = false;
+    request.TakeMessage(buffer, length, capacity, owns);
+    EXPECT_EQ(8, capacity);
+    EXPECT_TRUE(owns);
+    EXPECT_EQ(nullptr, request.GetBuffer());
+    // Given back, owned: the signal frees it.
+    request.AttachMessage(buffer, 0, capacity, owns);
+}

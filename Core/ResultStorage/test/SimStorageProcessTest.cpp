@@ -1,4 +1,5 @@
 #include "AsyncTraceLines.h"
+#include "DataCollection.h"
 #include "PanicRecorder.h"
 #include "ReStoBufferHandles.h"
 #include "ResultStorageTestSupport.h"
@@ -206,4 +207,31 @@ TEST_F(SimStorageProcessTest, AfterTheStopEveryRequestIsDeletedUnanswered)
     EXPECT_EQ(nullptr, ReceiveStorageMessage(0));
     EXPECT_EQ(std::vector<uint8_t>(512, 0x77), bytes);
     ReStoBufferHandles::Instance().Release(handle);
+}
+
+TEST_F(SimStorageProcessTest, ARefusedRequestComesBackToItsRequesterWhoReportsItWithItsOwnPanic)
+{
+    // An access that believes in a larger medium sends a transfer beyond this one.
+    RingBufferAccess access(storage->GetPid(), 1, 2047);
+    auto collection = std::make_unique<DataCollection>(10240);
+    collection->InitializeForWrite(0);
+    std::vector<uint8_t> record(10000, 0x6B);
+    ASSERT_TRUE(collection->CopyToCollection(record.data(), 10000, 1));
+    collection->InitBeforeReadFromRingBuffer(0, 10240, 1);
+    const std::vector<uint8_t> before(collection->GetBuffer(), collection->GetBuffer() + 10240);
+    collection->SetReadDataRequest(0, 0, 0);
+    collection->SetStartBlock(1010);
+    PanicRecorder panics;
+    DataCollection* sent = collection.release();
+    access.SetRequest(sent);
+    SigPlain* reply = ReceiveStorageMessage(WAIT_UNTIL_BOUND_MS);
+    ASSERT_NE(nullptr, reply);
+    collection.reset(static_cast<DataCollection*>(access.GetRequestReply(*reply)));
+    reply->free();
+    ASSERT_EQ(sent, collection.get());
+    EXPECT_EQ((std::vector<std::string>{"SimStorageProcess:CheckDdbOperation 'bad size'",
+                                        "RingBufferAccess::GetRequestReply: Status for read reply"}),
+              panics.Texts());
+    ASSERT_NE(nullptr, collection->GetBuffer());
+    EXPECT_EQ(before, std::vector<uint8_t>(collection->GetBuffer(), collection->GetBuffer() + 10240));
 }
