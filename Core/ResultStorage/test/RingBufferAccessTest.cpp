@@ -223,6 +223,8 @@ TEST(RingBufferAccessTest, RequestsThatCannotBeSentAndFailedRepliesArePanics)
         EXPECT_EQ(c.panics, replyPanics.Texts());
         EXPECT_EQ(c.bufferBack, request->GetBuffer() != nullptr);
         if (c.replyNumber != 0)
+        {
             EXPECT_EQ("RingBufferAccess:GetRequestReply: 30300", lines.Take().at(0));
+        }
     }
 }

@@ -166,7 +166,9 @@ TEST(SourceInformationTest, WhichIdsStartANewCollection)
         ASSERT_EQ(SourceInformation::CopyResult::STORED, Store(source, std::vector<uint8_t>(8, 0), c.next, handedOver));
         ASSERT_EQ(c.newCollection ? 1u : 0u, handedOver.size());
         if (c.newCollection)
+        {
             EXPECT_TRUE(SameWords(ResultDataId(1, 5, 1), handedOver[0].id));
+        }
     }
 }
 
