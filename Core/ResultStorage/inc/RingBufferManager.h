@@ -39,7 +39,6 @@ public:
     const RingBufferAccess& GetAccess() const { return *access; }
 
 private:
-    int32_t storagePid;
     std::unique_ptr<RingBufferStructuring> structuring;
     std::string mediumName;
     std::unique_ptr<RingBufferAccess> access;

@@ -20,7 +20,7 @@ std::unique_ptr<RingBufferStructuring> EmptyStructuring()
 
 RingBufferManager::RingBufferManager(int32_t storagePid, std::unique_ptr<RingBufferStructuring> chosen,
                                      const std::string& mediumName)
-    : storagePid(storagePid), structuring(std::move(chosen)), mediumName(mediumName)
+    : structuring(std::move(chosen)), mediumName(mediumName)
 {
     if (structuring == nullptr)
     {
