@@ -8,8 +8,8 @@
 #include "FileSystem.h"
 #include "OSUtilBlock.h"
 #include "RegistryLockGuard.h"
+#include "StoredFileNotice.h"
 #include "Trace.h"
-#include "TraceForced.h"
 
 namespace
 {
@@ -110,8 +110,8 @@ void CARegistry::LoadCoreFiles(const std::string& coreFolder)
             anyRead = entry->LoadFromFile(file, coreFolder) || anyRead;
         // A group without stored values has no file: one that is there but gives nothing is named.
         if (!anyRead && FileSystem::exists(FileSystem::FLASH, path))
-            TRACE_FORCE_STREAM("CARegistry: " << path << " is not read, " << unreadableReason(path, file)
-                                              << "; group " << group << " keeps its defaults");
+            StoredFileNotice::Report("CARegistry", path, unreadableReason(path, file),
+                                     "group " + group + " keeps its defaults");
     }
 }
 

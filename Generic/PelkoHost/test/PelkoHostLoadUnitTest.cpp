@@ -60,4 +60,50 @@ TEST(PelkoHostLoadUnitTest, AnImageStreamedThroughTheLoadUnitWritesAndDeletesIts
     // The unit passes the reset on to the updater and answers at once: the state follows.
     EXPECT_TRUE(WaitUntil([&] { return controller.Ask(commands, "LOAD:STAT?") == "RA 00000 LOAD:STAT 0,0"; }));
 }
+// A file longer than the drive has room for is refused before a byte of it is written, and so is a
+// deletion that the file system refuses (through a link that leads out of the root folder): both report
+// the file error.
+TEST(PelkoHostLoadUnitTest, AFileBeyondTheDrivesRoomAndARefusedDeletionReportTheFileError)
+{
+    TestFolder root("PelkoHostLoadUnitRefused");
+    TestFolder outside("PelkoHostLoadUnitOutside");
+    TestFolder::Write(outside.Path() + "/victim.txt", "kept");
+    const std::string flash = root.Path() + "/FLASH/" + RunningHost::FIRST_CORE_TYPE + "_Local/";
+    std::filesystem::create_directories(flash);
+    std::filesystem::create_directory_symlink(outside.Path(), flash + "out");
+    RunningHost host(root, 236);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t commands = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, commands);
+    static constexpr char LOAD_BUFFERS[] = "\x00\x00\x00\x0A\x04\x00";
+    const uint16_t load = controller.Open(RunningHost::FIRST_CORE_TYPE, "LD", LOAD_BUFFERS);
+    ASSERT_NE(HostController::REFUSED, load);
+    const auto sendPiece = [&](const std::string& piece) {
+        controller.Send(TavokUnit(load, piece));
+        EXPECT_TRUE(controller.WaitFor(TavokGrant(load))) << piece;
+    };
+    struct Case
+    {
+        const char* piece;
+        const char* state;
+    };
+    // The drive reports 512 KiB free; a file must stay below it by a KiB.
+    const Case cases[] = {
+        {"#FILE,FILENAME=big.bin,FILELENGTH=4000000000#xxxx", "4,4"},
+        {"#FILE,FILENAME=big.bin,FILELENGTH=523264#xxxx", "4,4"},
+        {"#FILE,FILENAME=big.bin,FILELENGTH=523263#", "2,0"},
+        {"#FILE,DELETE=out/victim.txt#", "4,4"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.piece);
+        sendPiece(c.piece);
+        EXPECT_EQ(std::string("RA 00000 LOAD:STAT ") + c.state, controller.Ask(commands, "LOAD:STAT?"));
+        EXPECT_EQ("RA 00000 LOAD:RSET", controller.Ask(commands, "LOAD:RSET"));
+        EXPECT_TRUE(WaitUntil([&] { return controller.Ask(commands, "LOAD:STAT?") == "RA 00000 LOAD:STAT 0,0"; }));
+        EXPECT_FALSE(std::filesystem::exists(flash + "big.bin"));
+    }
+    EXPECT_EQ("kept", TestFolder::Read(outside.Path() + "/victim.txt"));
+}
 }  // namespace
