@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <sys/types.h>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -111,36 +112,82 @@ TEST(PelkoHostStoredFilesTest, AFileBeingReplacedOverTheTransferUnitStaysUntilIt
     EXPECT_EQ("old content", TestFolder::Read(file));
 }
 
-// Killed at random moments under a stream of time-table commands, the program never leaves a
-// non-volatile block file empty or cut, and the next start reads every block.
+// A line of time-table entries of the test parameter, at the times 0.10 to 0.49 minutes, whose values
+// change from line to line.
+std::string Entries(int line)
+{
+    std::string text;
+    for (int entry = 0; entry < 40; ++entry)
+        text += (entry == 0 ? "" : ";") + std::string("AT:~TESTPAR1 0.") + std::to_string(10 + entry) + "," +
+                std::to_string((line + entry) % 9);
+    return text;
+}
+
+// Whether the process has stopped (state "T" after the name in its stat line).
+bool IsStopped(pid_t pid)
+{
+    const std::string stat = TestFolder::Read("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name = stat.rfind(") ");
+    return name != std::string::npos && stat.compare(name + 2, 1, "T") == 0;
+}
+
+// The block files of the folder that are empty.
+std::vector<std::string> EmptyBlockFiles(const std::string& folder)
+{
+    std::vector<std::string> empty;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(folder, error); it != std::filesystem::directory_iterator();
+         it.increment(error))
+        if (it->path().extension() == ".bin" && it->file_size(error) == 0 && !error)
+            empty.push_back(it->path().filename().string());
+    return empty;
+}
+
+// Halted at random moments under a stream of time-table commands (as a kill would halt it) and at last
+// killed, the program never leaves a non-volatile block file empty, and the next start reads every
+// block whole.
 TEST(PelkoHostStoredFilesTest, KillsUnderAStreamOfTimeTableCommandsLeaveEveryNonVolatileBlockWhole)
 {
-    constexpr int STARTS = 12;
-    constexpr int KILL_WITHIN_MS = 400;
+    constexpr int STARTS = 3;
+    constexpr int LINES = 6;
+    constexpr int HALTS_PER_LINE = 20;
     TestFolder root("PelkoHostStoredFilesKill");
     root.WriteTestModeFile();
     const std::string nvFolder = root.Path() + "/FLASH/System/NV";
     std::mt19937 random(20270101);
-    std::uniform_int_distribution<int> delay(0, KILL_WITHIN_MS);
+    std::uniform_int_distribution<int> pause(0, 3000);
+    std::uniform_int_distribution<int> lastLine(0, LINES - 1);
     for (int start = 0; start < STARTS; ++start)
     {
         SCOPED_TRACE(start);
         RunningHost host(root, KILL_ADDRESS);
         ASSERT_TRUE(host.Ready());
+        EXPECT_EQ(std::string::npos, host.Program().ErrorOutput().find("NVRAMHandler: System/NV/"))
+            << host.Program().ErrorOutput();
         HostController controller(host);
         const uint16_t unit = controller.Open(CORE, "IN");
         ASSERT_NE(HostController::REFUSED, unit);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay(random));
-        for (int line = 0; std::chrono::steady_clock::now() < until; ++line)
-            (void)controller.Ask(unit, line % 3 == 2 ? "AT:DEL" : "AT:~TESTPAR1 0." + std::to_string(10 + line % 80) + "," +
-                                                                  std::to_string(line % 9));
+        const pid_t pid = host.Program().Pid();
+        const int killedIn = lastLine(random);
+        for (int line = 0; line <= killedIn; ++line)
+        {
+            controller.SendUnit(unit, line % 2 == 1 ? std::string("AT:DEL") : Entries(line));
+            for (int halt = 0; halt < HALTS_PER_LINE; ++halt)
+            {
+                std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+                kill(pid, SIGSTOP);
+                ASSERT_TRUE(WaitUntil([&] { return IsStopped(pid); }));
+                EXPECT_EQ(std::vector<std::string>{}, EmptyBlockFiles(nvFolder)) << "line " << line;
+                if (line == killedIn && halt == HALTS_PER_LINE - 1)
+                    break;
+                kill(pid, SIGCONT);
+            }
+            if (line < killedIn)
+                (void)controller.AnswerOn(unit);
+        }
         host.Program().Signal(SIGKILL);
         host.Stop();
-        EXPECT_EQ(std::string::npos, host.Program().ErrorOutput().find("NVRAMHandler: System/NV/"))
-            << host.Program().ErrorOutput();
-        for (const auto& entry : std::filesystem::directory_iterator(nvFolder))
-            if (entry.path().extension() == ".bin")
-                EXPECT_NE(0u, entry.file_size()) << entry.path();
+        EXPECT_EQ(std::vector<std::string>{}, EmptyBlockFiles(nvFolder));
     }
 }
 
