@@ -5,6 +5,7 @@
 #include "CARegEntry.h"
 #include "CARegUpdateSignal.h"
 #include "DataFileHeader.h"
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "OSUtilBlock.h"
 #include "RegistryLockGuard.h"
@@ -101,6 +102,10 @@ std::string unreadableReason(const std::string& path, const CADataFile& file)
 
 void CARegistry::LoadCoreFiles(const std::string& coreFolder)
 {
+    // Loaded at start, before any group file is written: what a write cut short by the program's end
+    // left goes now.
+    FileReplacement::RemoveLeftovers(FileSystem::FLASH, CorePrefix(coreFolder) + kRegistryFolder,
+                                     FileReplacement::SHARED);
     for (auto& [group, entries] : groups)
     {
         const std::string path = CoreFileName(group, coreFolder);

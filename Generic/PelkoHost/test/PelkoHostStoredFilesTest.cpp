@@ -201,6 +201,7 @@ TEST(PelkoHostStoredFilesTest, TemporaryFilesLeftByAKillAreRemovedAtTheNextStart
     const std::vector<std::string> leftovers = {
         flash + "VersInfo.txt.tmp",
         flash + "System/NV/" + NV_CORE + "_ModifyCounter.bin.tmp",
+        core + "Registry/Reg_Robot.REG.tmp",
         core + "FileData/Data/ABC.tmp",
         core + "FileData/Meth/M1.tmp",
         core + "ld.bin.ld.tmp",
