@@ -72,6 +72,20 @@ std::vector<std::string> FilesEndingIn(const std::string& folder, const std::str
     return found;
 }
 
+// The program over root for one run, with one controller and an input unit of its first module core.
+struct InputRun
+{
+    InputRun(const TestFolder& root, unsigned last) : host(root, last), controller(host), unit(controller.Open(CORE, "IN"))
+    {
+    }
+    bool Ready() const { return host.Ready() && unit != HostController::REFUSED; }
+    std::string Ask(const std::string& line) { return controller.Ask(unit, line); }
+
+    RunningHost host;
+    HostController controller;
+    const uint16_t unit;
+};
+
 void WriteFile(const std::string& path, const std::string& content)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -160,18 +174,16 @@ TEST(PelkoHostStoredFilesTest, KillsUnderAStreamOfTimeTableCommandsLeaveEveryNon
     for (int start = 0; start < STARTS; ++start)
     {
         SCOPED_TRACE(start);
-        RunningHost host(root, KILL_ADDRESS);
-        ASSERT_TRUE(host.Ready());
+        InputRun run(root, KILL_ADDRESS);
+        ASSERT_TRUE(run.Ready());
+        RunningHost& host = run.host;
         EXPECT_EQ(std::string::npos, host.Program().ErrorOutput().find("NVRAMHandler: System/NV/"))
             << host.Program().ErrorOutput();
-        HostController controller(host);
-        const uint16_t unit = controller.Open(CORE, "IN");
-        ASSERT_NE(HostController::REFUSED, unit);
         const pid_t pid = host.Program().Pid();
         const int killedIn = lastLine(random);
         for (int line = 0; line <= killedIn; ++line)
         {
-            controller.SendUnit(unit, line % 2 == 1 ? std::string("AT:DEL") : Entries(line));
+            run.controller.SendUnit(run.unit, line % 2 == 1 ? std::string("AT:DEL") : Entries(line));
             for (int halt = 0; halt < HALTS_PER_LINE; ++halt)
             {
                 std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
@@ -183,7 +195,7 @@ TEST(PelkoHostStoredFilesTest, KillsUnderAStreamOfTimeTableCommandsLeaveEveryNon
                 kill(pid, SIGCONT);
             }
             if (line < killedIn)
-                (void)controller.AnswerOn(unit);
+                (void)run.controller.AnswerOn(run.unit);
         }
         host.Program().Signal(SIGKILL);
         host.Stop();
@@ -211,12 +223,9 @@ TEST(PelkoHostStoredFilesTest, TemporaryFilesLeftByAKillAreRemovedAtTheNextStart
     // Files of those folders that are no leftovers stay.
     WriteFile(core + "FileData/Data/KEEP", "@@K\nv\n");
     WriteFile(core + "loaded.tmp", "a file an image wrote");
-    RunningHost host(root, LEFTOVER_ADDRESS);
-    ASSERT_TRUE(host.Ready());
-    HostController controller(host);
-    const uint16_t unit = controller.Open(CORE, "IN");
-    ASSERT_NE(HostController::REFUSED, unit);
-    EXPECT_EQ("RA 00000 FILE:DATA \"KEEP\",\"K\",\"v\"", controller.Ask(unit, "FILE:DATA? \"KEEP\",\"K\""));
+    InputRun run(root, LEFTOVER_ADDRESS);
+    ASSERT_TRUE(run.Ready());
+    EXPECT_EQ("RA 00000 FILE:DATA \"KEEP\",\"K\",\"v\"", run.Ask("FILE:DATA? \"KEEP\",\"K\""));
     for (const std::string& leftover : leftovers)
         EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(leftover); })) << leftover;
     EXPECT_EQ("a file an image wrote", TestFolder::Read(core + "loaded.tmp"));
@@ -234,14 +243,11 @@ TEST(PelkoHostStoredFilesTest, DamagedStoredFilesAreNamedWithWhatWasKept)
     WriteFile(flash + "System/NV/" + NV_CORE + "_ModifyCounter.bin", "");
     WriteFile(flash + "System/NV/" + NV_CORE + "_TT_1.bin", std::string(70, '?'));
     WriteFile(flash + "VersInfo.txt", "15\nType\nP5160K\nSer");
-    RunningHost host(root, DAMAGED_ADDRESS);
-    ASSERT_TRUE(host.Ready());
-    HostController controller(host);
-    const uint16_t unit = controller.Open(CORE, "IN");
-    ASSERT_NE(HostController::REFUSED, unit);
-    EXPECT_EQ("RE 00205 FILE:DATA \"ABC\",\"K\"", controller.Ask(unit, "FILE:DATA? \"ABC\",\"K\""));
-    EXPECT_EQ("RE 00205 FILE:DATA \"ABC\",\"X\"", controller.Ask(unit, "FILE:DATA? \"ABC\",\"X\""));
-    EXPECT_EQ("RA 00000 FILE:DATA \"GOOD\",\"K\",\"v\"", controller.Ask(unit, "FILE:DATA? \"GOOD\",\"K\""));
+    InputRun run(root, DAMAGED_ADDRESS);
+    ASSERT_TRUE(run.Ready());
+    EXPECT_EQ("RE 00205 FILE:DATA \"ABC\",\"K\"", run.Ask("FILE:DATA? \"ABC\",\"K\""));
+    EXPECT_EQ("RE 00205 FILE:DATA \"ABC\",\"X\"", run.Ask("FILE:DATA? \"ABC\",\"X\""));
+    EXPECT_EQ("RA 00000 FILE:DATA \"GOOD\",\"K\",\"v\"", run.Ask("FILE:DATA? \"GOOD\",\"K\""));
     const std::vector<std::string> lines = {
         "MethodStore: FileData/Data/ABC is not read, its line 1 is no key line; the 0 keys before it are kept",
         "NVRAMHandler: System/NV/" + NV_CORE + "_ModifyCounter.bin is not read, it holds 0 of the block's 4 bytes; "
@@ -250,7 +256,7 @@ TEST(PelkoHostStoredFilesTest, DamagedStoredFilesAreNamedWithWhatWasKept)
         "VersionStore: VersInfo.txt is not read, it ends after 1 of its 15 entries (cut); the entries before its end "
             "are kept, the others are unset",
     };
-    ChildProcess& program = host.Program();
+    ChildProcess& program = run.host.Program();
     for (const std::string& line : lines)
         EXPECT_TRUE(program.WaitForErrorText(line + "\n")) << line << "\n" << program.ErrorOutput();
     // Named once, also when it is read again.
