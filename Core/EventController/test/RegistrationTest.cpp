@@ -371,8 +371,7 @@ TEST(ModuleRegistrationSignalTest, TheNotReadyBitAndStartFilterRequestsAreRegist
     for (const SignalType* type : {&RegisterNotReadyBitSig::classType(), &RegisterStartFilterSig::classType()})
     {
         SCOPED_TRACE(type->getName());
-        EXPECT_NE(std::string::npos,
-                  listing.find(std::to_string(type->getClassId()) + " - " + type->getName() + "\n"));
+        EXPECT_NE(std::string::npos, listing.find(std::to_string(type->getClassId()) + " - " + type->getName() + "\n"));
     }
     EXPECT_STREQ("RegisterNotReadyBitSig", RegisterNotReadyBitSig::classType().getName());
     EXPECT_STREQ("RegisterStartFilterSig", RegisterStartFilterSig::classType().getName());

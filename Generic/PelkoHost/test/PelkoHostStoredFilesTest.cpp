@@ -75,7 +75,8 @@ std::vector<std::string> FilesEndingIn(const std::string& folder, const std::str
 // The program over root for one run, with one controller and an input unit of its first module core.
 struct InputRun
 {
-    InputRun(const TestFolder& root, unsigned last) : host(root, last), controller(host), unit(controller.Open(CORE, "IN"))
+    InputRun(const TestFolder& root, unsigned last)
+        : host(root, last), controller(host), unit(controller.Open(CORE, "IN"))
     {
     }
     bool Ready() const { return host.Ready() && unit != HostController::REFUSED; }

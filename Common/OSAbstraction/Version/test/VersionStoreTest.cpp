@@ -157,8 +157,12 @@ TEST_F(VersionStoreTest, AnEmptyOrCutFileIsNamedWithWhatWasKept)
         std::vector<std::string> lines;
     } cases[] = {
         {"empty file", "", {"VersionStore: VersInfo.txt is not read, it is empty; every entry is unset"}},
-        {"cut in a key", "3\nType\nP5101K\nSer", {"VersionStore: VersInfo.txt is not read, it ends after 1 of its 3 entries (cut); " + cut}},
-        {"only a count", "2\n", {"VersionStore: VersInfo.txt is not read, it ends after 0 of its 2 entries (cut); " + cut}},
+        {"cut in a key",
+         "3\nType\nP5101K\nSer",
+         {"VersionStore: VersInfo.txt is not read, it ends after 1 of its 3 entries (cut); " + cut}},
+        {"only a count",
+         "2\n",
+         {"VersionStore: VersInfo.txt is not read, it ends after 0 of its 2 entries (cut); " + cut}},
         {"whole file", StoreText({{"Type", "P5101K"}, {"SerNo", "DE12345678"}}), {}},
         {"no line end at the end", "2\nType\nP5101K\nSerNo\nDE12345678", {}},
         {"missing count", "Type\nP5101K\n", {"VersInfo.txt: no entry count, reading up to 19 entries"}},
