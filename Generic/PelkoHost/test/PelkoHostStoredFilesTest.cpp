@@ -218,6 +218,7 @@ TEST(PelkoHostStoredFilesTest, TemporaryFilesLeftByAKillAreRemovedAtTheNextStart
         core + "FileData/Data/ABC.tmp",
         core + "FileData/Meth/M1.tmp",
         core + "ld.bin.ld.tmp",
+        root.Path() + "/RAM/" + CORE + "_Local/FTRANS/0000AB00.tmp",
     };
     for (const std::string& leftover : leftovers)
         WriteFile(leftover, "cut");
