@@ -5,7 +5,6 @@
 #include "PipePath.h"
 #include "SeqPacketSocket.h"
 #include "TestFolder.h"
-#include "WakeEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -230,7 +229,7 @@ TEST(VeltoHubEndToEnd, ALanClientHearsTheBusThroughTheFirstNodeAndReachesTheSeco
 
 // A client that connects with a tiny receive buffer and never reads holds nobody up: two nodes go on
 // exchanging transfers through the hub, the hub drops the silent client once its queue is full and
-// says so, and a client that connects afterwards is served at once.
+// says so, and a node that connects afterwards gets its number and a transfer.
 TEST(VeltoHubEndToEnd, AClientThatNeverReadsIsDroppedAndHoldsUpNeitherTheOthersNorNewClients)
 {
     // Each round trip is at least two messages, each of them for the silent client too: far more than
@@ -256,17 +255,20 @@ TEST(VeltoHubEndToEnd, AClientThatNeverReadsIsDroppedAndHoldsUpNeitherTheOthersN
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     ASSERT_EQ(0, ::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address));
 
+    // The ping line comes when the last answer has come, or when one has not come for 5 s.
     pinger->Type("ping " + echoNumber + " " + std::to_string(PINGS) + " 7");
     EXPECT_TRUE(pinger->WaitForOutputText("ping " + std::to_string(PINGS) + " ", 120000)) << pinger->Output();
     EXPECT_TRUE(hub->WaitForOutputLine("VeltoHub: client 3 dropped: it has taken none of the last 4096 messages", 15000))
         << hub->Output();
-    ::close(silent);
 
-    SeqPacketSocket next = SeqPacketSocket::Connect(path);
-    ASSERT_TRUE(next.IsValid());
-    WakeEvent never;
-    uint8_t online[16] = {};
-    EXPECT_EQ(10, next.Receive(online, sizeof online, never));
-    EXPECT_EQ(3, online[2]);
+    // The silent client is still connected: a new node is served all the same.
+    std::unique_ptr<ChildProcess> late = StartNode(roots, pipe, 2);
+    ASSERT_TRUE(WaitForNumber(*late)) << late->Output();
+    const std::string lateNumber = std::to_string(NodeNumber(*late));
+    ASSERT_TRUE(pinger->WaitForOutputLine("node " + lateNumber + " G1234A:DEAAB12342", 15000)) << pinger->Output();
+    pinger->Type("send " + lateNumber + " 300");
+    EXPECT_TRUE(late->WaitForOutputLine("received 300 from " + std::to_string(NodeNumber(*pinger)) + " OK", 15000))
+        << late->Output();
+    ::close(silent);
     StopHub(hub);
 }
