@@ -13,7 +13,7 @@ class PeakDetEventSig : public RemoteWrapperSig
 public:
     PeakDetEventSig();
 
-    // Only the fields below in their order.
+    // The fields below in their order; the wrapper part writes nothing.
     void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 
     uint16_t event = 0;

@@ -13,7 +13,7 @@ class RemoteActFlowCmdWrapperSig : public RemoteWrapperSig
 public:
     explicit RemoteActFlowCmdWrapperSig(uint16_t socketId = 0, uint16_t command = 0);
 
-    // Only the fields below in their order.
+    // The fields below in their order; the wrapper part writes nothing.
     void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 
     uint16_t command = 0;

@@ -14,7 +14,7 @@ public:
     explicit RemoteCbltAndPressWrapperSig(uint16_t socketId = 0, int32_t value1 = 0, int32_t value2 = 0,
                                           int32_t value3 = 0);
 
-    // Only the fields below in their order.
+    // The fields below in their order; the wrapper part writes nothing.
     void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 
     int32_t value1 = 0;

@@ -182,6 +182,9 @@ TEST(RemoteSignalFamilyTest, EveryMemberIsRegisteredUnderItsNameAndWritesItsDefa
         {
             EXPECT_EQ(member.kind, wrapper->rmid);
             EXPECT_EQ(0u, wrapper->rsid);
+            // Every wrapper that is sent has a payload the broker can carry; only the two bases have none.
+            const bool base = member.name == "RemoteWrapperSig" || member.name == "RemoteBroadcastMessageSig";
+            EXPECT_EQ(!base, member.defaults.size() >= 1 && member.defaults.size() <= RemoteWrapperSig::MAX_PAYLOAD);
         }
         else
         {
