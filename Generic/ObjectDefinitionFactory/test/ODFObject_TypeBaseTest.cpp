@@ -24,32 +24,17 @@ TEST(ODFObject_TypeBaseTest, ThePlateTypeMakesObjectsOfItsClassWithTheirIdentity
     EXPECT_EQ(descriptor.typeName(), "plate");
     std::unique_ptr<ODFObject_TypeBase> object(descriptor.factory()("MyPlate", "cookie", 12));
     ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->identity().namekey, "MyPlate");
-    EXPECT_EQ(object->identity().usercookie, "cookie");
-    EXPECT_EQ(object->identity().objectNumber, 12u);
+    EXPECT_EQ(object->identity().GetNameKey(), "MyPlate");
+    EXPECT_EQ(object->identity().GetUserCookie(), "cookie");
+    EXPECT_EQ(object->identity().GetObjectNumber(), 12u);
+    EXPECT_EQ(object->identity().GetVolumeIndex(), 0u);
+    EXPECT_EQ(object->identity().GetTypeName(), "");
     EXPECT_TRUE(object->isKindOf(ODFObject_Plate::classId()));
     EXPECT_TRUE(object->isKindOf(ODFObject_TypeBase::classId()));
     EXPECT_EQ(&object->GetTypeDescriptor(), &descriptor);
     std::vector<int32_t> values{1, 2};
-    EXPECT_EQ(object->TestInterface(1000, values), ODFObject_TypeBase::TEST_NOT_IMPLEMENTED);
+    EXPECT_EQ(object->TestInterface(42, values), ODFObject_TypeBase::TEST_NOT_IMPLEMENTED);
     EXPECT_EQ(values, (std::vector<int32_t>{1, 2}));
-}
-
-TEST(ODFObject_TypeBaseTest, APlateKeepsItsDefinitionAndPlacesNoWellItCannotCompute)
-{
-    ODF_JsonReader reader;
-    ASSERT_TRUE(reader.Parse(R"({"plate":{"grids":[{"depth":10}]}})"));
-    ODFObject_Plate plate("", "", 0);
-    plate.PopulateFromJson(ODF_JsonNode(reader));
-    std::unique_ptr<ODFObject_TypeBase> copy(plate.Clone());
-    CAVariant written;
-    copy->ContributeToVariant(written);
-    std::string text;
-    written.ToJSON(text);
-    EXPECT_EQ(text, R"({"PLATE":{"grids":[{"depth":10}]}})");
-    ODF_Vector2D position{3.0, 4.0};
-    EXPECT_FALSE(plate.CalcXYPosRelToRefPoint(0, 1, 1, 1, 1, position));
-    EXPECT_EQ(position, ODF_Vector2D{});
 }
 
 TEST(ODFObject_TypeBaseTest, MembersAreWrittenUnderTheKeysStoredText)

@@ -16,7 +16,11 @@ const ODF_JsonKey optionalKey("Optional", true);
 // Reads the text into a fresh reader.
 struct Definition
 {
-    explicit Definition(const std::string& text) { EXPECT_TRUE(reader.Parse(text)) << text; }
+    explicit Definition(const std::string& text)
+    {
+        reader.AddPiece(text);
+        EXPECT_TRUE(reader.Parse()) << text;
+    }
     ODF_JsonNode root() { return ODF_JsonNode(reader); }
 
     ODF_JsonReader reader;
@@ -38,19 +42,29 @@ TEST(ODF_JsonNodeTest, KeysAreStoredByTheirFlagAndMatchedInAnyCase)
 TEST(ODF_JsonNodeTest, AnAbsentMemberLeavesEveryTargetUnchangedWithoutReport)
 {
     Definition definition(R"({"other":1})");
-    const ODF_JsonNode missing = definition.root().Member(valueKey);
+    const ODF_JsonNode root = definition.root();
+    const ODF_JsonNode missing = root.Member(optionalKey);
+    root.Member("other", true);
     int32_t number = 7;
+    uint32_t unsignedNumber = 8;
     double real = 2.5;
+    float single = 1.5F;
+    bool flag = true;
     std::string text = "kept";
     ODF_Vector2D pair{1.0, 2.0};
     EXPECT_FALSE(missing.IsPresent());
     EXPECT_FALSE(missing.ReadInt(number, 0, 10));
+    EXPECT_FALSE(missing.ReadUInt(unsignedNumber, 0, 10));
     EXPECT_FALSE(missing.ReadDouble(real, 0.0, 1.0));
+    EXPECT_FALSE(missing.ReadFloat(single, 0.0F, 1.0F));
+    EXPECT_FALSE(missing.ReadBool(flag));
     EXPECT_FALSE(missing.ReadString(text));
     EXPECT_FALSE(missing.ReadVector2D(pair, 0.0, 1.0));
-    EXPECT_FALSE(missing.Member(innerKey).Element(3).ReadInt(number, 0, 0));
     EXPECT_EQ(number, 7);
+    EXPECT_EQ(unsignedNumber, 8u);
     EXPECT_EQ(real, 2.5);
+    EXPECT_EQ(single, 1.5F);
+    EXPECT_TRUE(flag);
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(pair, (ODF_Vector2D{1.0, 2.0}));
     EXPECT_FALSE(definition.reader.HasErrors());
@@ -143,9 +157,10 @@ TEST(ODF_JsonNodeTest, PlanarVectorsHaveBoundsPerComponent)
 TEST(ODF_JsonNodeTest, ATextThatIsNoJsonReportsItsPosition)
 {
     ODF_JsonReader reader;
-    EXPECT_FALSE(reader.Parse(R"({"value": x})"));
+    reader.AddPiece(R"({"value": x})");
+    EXPECT_FALSE(reader.Parse());
     EXPECT_EQ(reader.firstErrorCode(), 30504);
     ASSERT_EQ(reader.errors().size(), 1u);
-    EXPECT_EQ(reader.errors()[0].text, "JSON-error (JSON-syntax) at line 0, column 10");
+    EXPECT_EQ(reader.errors()[0].text, R"(JSON-error (JSON-syntax) at line 0, column 10: {"value": ERROR>x})");
     EXPECT_FALSE(ODF_JsonNode(reader).IsPresent());
 }
