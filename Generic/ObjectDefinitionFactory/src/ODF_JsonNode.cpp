@@ -217,7 +217,8 @@ bool ODF_JsonNode::ReadBool(bool& out) const
     {
         return false;
     }
-    out = mValue->GetInt() != 0;
+    // Any number that is not zero is true: the variant's integer of a fraction would be 0.
+    out = mValue->GetDouble() != 0.0;
     return true;
 }
 
