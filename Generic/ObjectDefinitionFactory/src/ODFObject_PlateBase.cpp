@@ -2,6 +2,7 @@
 
 #include "CAVariant.h"
 #include "ODFObject_PlateBase_DVDHSetValues.h"
+#include "ODF_GridMapAccess.h"
 #include "ODF_JsonNode.h"
 #include "ODF_KeyValuePair.h"
 #include "ODF_PlateJsonKeys.h"
@@ -171,47 +172,30 @@ const ODF_PlateGrid* ODFObject_PlateBase::GetGrid(int32_t gridIdx) const
 
 std::vector<int32_t> ODFObject_PlateBase::GetGridIndexes() const
 {
-    std::vector<int32_t> indexes;
-    for (const auto& entry : mGrids)
-    {
-        indexes.push_back(entry.first);
-    }
-    return indexes;
+    return ODF_GridMapAccess::Indexes(mGrids);
 }
-
-namespace
-{
-template <typename Value>
-void CopyGridMember(const ODF_PlateGrid* grid, Value ODF_PlateGrid::*member, Value& out)
-{
-    if (grid != nullptr)
-    {
-        out = grid->*member;
-    }
-}
-} // namespace
 
 void ODFObject_PlateBase::GetGridType(int32_t gridIdx, int32_t& out) const
 {
-    CopyGridMember(GetGrid(gridIdx), &ODF_PlateGrid::grid_type, out);
+    ODF_GridMapAccess::CopyMember(GetGrid(gridIdx), &ODF_PlateGrid::grid_type, out);
 }
 
 void ODFObject_PlateBase::GetDepth(int32_t gridIdx, double& out) const
 {
-    CopyGridMember(GetGrid(gridIdx), &ODF_PlateGrid::depth, out);
+    ODF_GridMapAccess::CopyMember(GetGrid(gridIdx), &ODF_PlateGrid::depth, out);
 }
 
 void ODFObject_PlateBase::GetVolume(int32_t gridIdx, double& out) const
 {
-    CopyGridMember(GetGrid(gridIdx), &ODF_PlateGrid::volume, out);
+    ODF_GridMapAccess::CopyMember(GetGrid(gridIdx), &ODF_PlateGrid::volume, out);
 }
 
 void ODFObject_PlateBase::GetDiameter(int32_t gridIdx, ODF_Vector2D& out) const
 {
-    CopyGridMember(GetGrid(gridIdx), &ODF_PlateGrid::diameter, out);
+    ODF_GridMapAccess::CopyMember(GetGrid(gridIdx), &ODF_PlateGrid::diameter, out);
 }
 
 void ODFObject_PlateBase::GetGridHeight(int32_t gridIdx, double& out) const
 {
-    CopyGridMember(GetGrid(gridIdx), &ODF_PlateGrid::grid_height, out);
+    ODF_GridMapAccess::CopyMember(GetGrid(gridIdx), &ODF_PlateGrid::grid_height, out);
 }

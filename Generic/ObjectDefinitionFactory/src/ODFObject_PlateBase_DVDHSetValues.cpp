@@ -1,6 +1,7 @@
 #include "ODFObject_PlateBase_DVDHSetValues.h"
 
 #include "CAVariant.h"
+#include "ODF_GridMapAccess.h"
 #include "ODF_JsonNode.h"
 #include "ODF_KeyValuePair.h"
 #include "ODF_PlateGrid.h"
@@ -23,15 +24,6 @@ ODFObject_TypeBase* NewPlateBaseDVDHSetValues(const std::string& nameKey, const 
 }
 
 using Record = ODFObject_PlateBase_DVDHSetValues::Record;
-
-template <typename Value>
-void CopyRecordMember(const Record* record, Value Record::*member, Value& out)
-{
-    if (record != nullptr)
-    {
-        out = record->*member;
-    }
-}
 } // namespace
 
 const ODF_TypeDescriptor ODFObject_PlateBase_DVDHSetValues::typeDescriptor("PlateBaseDVDHSetValues",
@@ -121,30 +113,25 @@ const Record* ODFObject_PlateBase_DVDHSetValues::GetGrid(int32_t gridIdx) const
 
 std::vector<int32_t> ODFObject_PlateBase_DVDHSetValues::GetGridIndexes() const
 {
-    std::vector<int32_t> indexes;
-    for (const auto& entry : mRecords)
-    {
-        indexes.push_back(entry.first);
-    }
-    return indexes;
+    return ODF_GridMapAccess::Indexes(mRecords);
 }
 
 void ODFObject_PlateBase_DVDHSetValues::GetDepth(int32_t gridIdx, double& out) const
 {
-    CopyRecordMember(GetGrid(gridIdx), &Record::depth, out);
+    ODF_GridMapAccess::CopyMember(GetGrid(gridIdx), &Record::depth, out);
 }
 
 void ODFObject_PlateBase_DVDHSetValues::GetVolume(int32_t gridIdx, double& out) const
 {
-    CopyRecordMember(GetGrid(gridIdx), &Record::volume, out);
+    ODF_GridMapAccess::CopyMember(GetGrid(gridIdx), &Record::volume, out);
 }
 
 void ODFObject_PlateBase_DVDHSetValues::GetDiameter(int32_t gridIdx, ODF_Vector2D& out) const
 {
-    CopyRecordMember(GetGrid(gridIdx), &Record::diameter, out);
+    ODF_GridMapAccess::CopyMember(GetGrid(gridIdx), &Record::diameter, out);
 }
 
 void ODFObject_PlateBase_DVDHSetValues::GetGridHeight(int32_t gridIdx, double& out) const
 {
-    CopyRecordMember(GetGrid(gridIdx), &Record::grid_height, out);
+    ODF_GridMapAccess::CopyMember(GetGrid(gridIdx), &Record::grid_height, out);
 }
