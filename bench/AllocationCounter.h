@@ -1,8 +1,7 @@
 #pragma once
 
-// Counts every allocation of the program and the bytes asked for, so that a benchmark's loop can be
-// shown to allocate nothing, or an object's memory be measured. Include it in exactly one source of a
-// benchmark program: it replaces the global operator new.
+// Counts every allocation of the program, so that a benchmark's loop can be shown to allocate nothing.
+// Include it in exactly one source of a benchmark program: it replaces the global operator new.
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -11,12 +10,10 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 std::atomic<uint64_t> allocations{0};
-std::atomic<uint64_t> allocatedBytes{0};
 
 void* operator new(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    allocatedBytes.fetch_add(size, std::memory_order_relaxed);
     if (void* memory = std::malloc(size == 0 ? 1 : size))
         return memory;
     throw std::bad_alloc();
@@ -27,7 +24,6 @@ void* operator new(std::size_t size)
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    allocatedBytes.fetch_add(size, std::memory_order_relaxed);
     return std::malloc(size == 0 ? 1 : size);
 }
 

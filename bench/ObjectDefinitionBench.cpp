@@ -1,8 +1,8 @@
 // Times of the object definitions: the parse and reading of a plate definition of 20 grids, sent as one
 // piece per grid, and the cutting of 100 KiB of JSON text into transport lines; and the memory of a
-// stored plate of one grid (a copy made with Clone, as the database and the containers hold it).
+// stored plate of one grid (a copy made with Clone, as the database and the containers hold it), as the
+// heap's bytes in use per copy, chunk overheads included.
 
-#include "AllocationCounter.h"
 #include "ODFObject_SBSPlate.h"
 #include "ODF_BuiltInPlates.h"
 #include "ODF_FormatJsonLines.h"
@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,13 +92,22 @@ void StoredPlateOfOneGrid(benchmark::State& state)
     reader.AddPiece(ODF_BuiltInPlates().front().definition);
     reader.Parse();
     plate.PopulateFromJson(ODF_JsonNode(reader));
-    uint64_t bytes = 0;
+    // Many copies at once, so that the heap's caches of freed chunks cannot serve them.
+    constexpr size_t copies = 1000;
+    std::vector<std::unique_ptr<ODFObject_TypeBase>> stored(copies);
+    size_t bytes = 0;
     for (auto _ : state)
     {
-        const uint64_t before = allocatedBytes.load();
-        std::unique_ptr<ODFObject_TypeBase> stored(plate.Clone());
-        bytes = allocatedBytes.load() - before;
-        benchmark::DoNotOptimize(stored.get());
+        const size_t before = mallinfo2().uordblks;
+        for (auto& copy : stored)
+        {
+            copy.reset(plate.Clone());
+        }
+        bytes = (mallinfo2().uordblks - before) / copies;
+        for (auto& copy : stored)
+        {
+            copy.reset();
+        }
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
@@ -105,5 +115,5 @@ void StoredPlateOfOneGrid(benchmark::State& state)
 
 BENCHMARK(ParseAndPopulate20Grids)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FormatJsonLines100KiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoredPlateOfOneGrid)->Unit(benchmark::kNanosecond);
+BENCHMARK(StoredPlateOfOneGrid)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
