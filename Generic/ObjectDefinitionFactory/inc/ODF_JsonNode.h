@@ -36,8 +36,22 @@ public:
     static constexpr int32_t ERROR_INVALID_ENUM = 30517;
     static constexpr int32_t WARNING_UNKNOWN_KEY = 30518;
 
+    // One step from the root to a node: the value reached, and how (a member by its lower-cased key, or
+    // an element by its index); the root step is neither.
+    struct PathStep
+    {
+        const CAVariant* value;
+        bool isMember;
+        std::string key;
+        bool isIndex;
+        uint32_t index;
+    };
+
     // The node of the reader's root.
     explicit ODF_JsonNode(ODF_JsonReader& reader);
+    // The node of the value of the path's last step (the root for an empty path), with that path: a
+    // node made anew where another one was.
+    ODF_JsonNode(ODF_JsonReader& reader, const std::vector<PathStep>& path);
     ODF_JsonNode(const ODF_JsonNode&) = default;
     ODF_JsonNode& operator=(const ODF_JsonNode&) = default;
     ~ODF_JsonNode();
@@ -87,16 +101,10 @@ public:
 
     // The place of the node, from the outermost member inwards, with its value.
     std::string PathText() const;
+    const std::vector<PathStep>& path() const { return mPath; }
 
 private:
-    struct PathStep
-    {
-        bool isMember;
-        std::string key;
-        uint32_t index;
-    };
-
-    ODF_JsonNode(const ODF_JsonNode& parent, const CAVariant* value, PathStep step);
+    ODF_JsonNode(const ODF_JsonNode& parent, PathStep step);
     void Index();
     // True for a number (reports the type name otherwise); false without a report when absent.
     bool IsNumber(const char* typeName) const;

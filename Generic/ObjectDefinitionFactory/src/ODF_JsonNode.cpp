@@ -8,13 +8,24 @@
 
 #include <cmath>
 
-ODF_JsonNode::ODF_JsonNode(ODF_JsonReader& reader) : mReader(&reader), mValue(&reader.root())
+ODF_JsonNode::ODF_JsonNode(ODF_JsonReader& reader)
+    : mReader(&reader), mValue(&reader.root()), mPath{PathStep{&reader.root(), false, std::string(), false, 0}}
 {
     Index();
 }
 
-ODF_JsonNode::ODF_JsonNode(const ODF_JsonNode& parent, const CAVariant* value, PathStep step)
-    : mReader(parent.mReader), mValue(value), mPath(parent.mPath)
+ODF_JsonNode::ODF_JsonNode(ODF_JsonReader& reader, const std::vector<PathStep>& path)
+    : mReader(&reader), mValue(path.empty() ? &reader.root() : path.back().value), mPath(path)
+{
+    if (mPath.empty())
+    {
+        mPath.push_back(PathStep{mValue, false, std::string(), false, 0});
+    }
+    Index();
+}
+
+ODF_JsonNode::ODF_JsonNode(const ODF_JsonNode& parent, PathStep step)
+    : mReader(parent.mReader), mValue(step.value), mPath(parent.mPath)
 {
     mPath.push_back(std::move(step));
     Index();
@@ -85,7 +96,7 @@ ODF_JsonNode ODF_JsonNode::Member(const std::string& keyText, bool optional) con
     {
         ReportObjectExpected();
     }
-    return ODF_JsonNode(*this, child, PathStep{true, std::move(key), 0});
+    return ODF_JsonNode(*this, PathStep{child, true, std::move(key), false, 0});
 }
 
 ODF_JsonNode ODF_JsonNode::Element(uint32_t index) const
@@ -103,7 +114,7 @@ ODF_JsonNode ODF_JsonNode::Element(uint32_t index) const
     {
         ReportArrayTooSmall(index + 1);
     }
-    return ODF_JsonNode(*this, child, PathStep{false, std::string(), index});
+    return ODF_JsonNode(*this, PathStep{child, false, std::string(), true, index});
 }
 
 std::string ODF_JsonNode::MemberKey(int32_t position) const
@@ -354,8 +365,14 @@ std::string ODF_JsonNode::PathText() const
     }
     for (auto step = mPath.rbegin(); step != mPath.rend(); ++step)
     {
-        text = step->isMember ? "{ " + step->key + ": " + text + " }"
-                              : "[ ... ,#" + std::to_string(step->index) + ": " + text + " , ...]";
+        if (step->isMember)
+        {
+            text = "{ " + step->key + ": " + text + " }";
+        }
+        else if (step->isIndex)
+        {
+            text = "[ ... ,#" + std::to_string(step->index) + ": " + text + " , ...]";
+        }
     }
     return text;
 }

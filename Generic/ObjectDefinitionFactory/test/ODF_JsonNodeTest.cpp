@@ -337,3 +337,22 @@ TEST(ODF_JsonNodeTest, IntegerPairsHaveBoundsForBothElements)
     EXPECT_EQ(definition.reader.errors()[0].text,
               "ERROR: invalid value (range [1, 500 ] ), at { value: [ ... ,#1: 600 , ...] }");
 }
+
+TEST(ODF_JsonNodeTest, ANodeMadeFromAPathViewsTheSameValueAtTheSamePlace)
+{
+    Definition definition(R"({"list":[1,{"inner":"x"}]})");
+    ODF_JsonNode root = definition.root();
+    root.DisableUnknownKeyCheck();
+    const ODF_JsonNode inner = root.Member(listKey).Element(1).Member(innerKey);
+    ASSERT_EQ(inner.path().size(), 4u);
+    EXPECT_FALSE(inner.path()[0].isMember || inner.path()[0].isIndex);
+    EXPECT_TRUE(inner.path()[2].isIndex);
+    EXPECT_EQ(inner.path()[3].key, "inner");
+    const ODF_JsonNode again(definition.reader, inner.path());
+    EXPECT_EQ(&again.value(), &inner.value());
+    EXPECT_EQ(again.PathText(), R"({ list: [ ... ,#1: { inner: "x" } , ...] })");
+    ODF_JsonNode top(definition.reader, {});
+    top.DisableUnknownKeyCheck();
+    EXPECT_EQ(&top.value(), &definition.reader.root());
+    EXPECT_EQ(top.PathText(), "{ <JSON_OBJECT> }");
+}
