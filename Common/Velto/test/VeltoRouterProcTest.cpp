@@ -27,7 +27,7 @@ struct RouterHarness
 {
     RouterHarness()
         : ticks(100, 0, 0), controller(new RecordingCtrl), bus(controller, 4), rx(rxOwner, "RouterTestRx"),
-          tx(txOwner, "RouterTestTx"), local{BusProcess(localOwners[0], "RouterTestNode0"),
+          tx(txOwner, "RouterTestTx"), probe(probeOwner, "RouterTestProbe"), local{BusProcess(localOwners[0], "RouterTestNode0"),
                                              BusProcess(localOwners[1], "RouterTestNode1"),
                                              BusProcess(localOwners[2], "RouterTestNode2")}
     {
@@ -50,7 +50,15 @@ struct RouterHarness
     {
         controller->state = state;
         ManualTicks::Tick(Pid());
-        OSUtil::Delay(10);
+        RoundTrip();
+    }
+    // Returns once the router has handled every signal sent to it before: it handles them in turn, and
+    // the list asked for last comes back last.
+    void RoundTrip()
+    {
+        const size_t answers = probeOwner.Count();
+        OSUtil::SendAs(new VeltoDiagnosisSig(VeltoDiagnosisSig::LIST, false, 0), Pid(), probe.pid);
+        EXPECT_TRUE(WaitUntil([&] { return probeOwner.Count() > answers; }, "the router's list"));
     }
     // Remote node `node` says it is alive and who it is.
     void RemoteNode(uint32_t node, uint16_t attributes)
@@ -59,7 +67,16 @@ struct RouterHarness
         FromBus(alive);
         FromBus(new IdentityMessageSig(node, "G9999A", "XYAAB00001"));
     }
-    void Settle() { OSUtil::Delay(30); }
+    // Returns once the router has handled what was sent to it, and every collector has taken what the
+    // router sent it meanwhile.
+    void Settle()
+    {
+        RoundTrip();
+        rxOwner.Flush(rx.pid);
+        txOwner.Flush(tx.pid);
+        for (int i = 0; i < 3; ++i)
+            localOwners[i].Flush(local[i].pid);
+    }
     // The remote-node lines of the router list, asked for by local node 0 after what it sent before.
     std::vector<std::string> RemoteNodes()
     {
@@ -105,8 +122,10 @@ struct RouterHarness
     CollectorProcess rxOwner;
     CollectorProcess txOwner;
     CollectorProcess localOwners[3];
+    CollectorProcess probeOwner;
     BusProcess rx;
     BusProcess tx;
+    BusProcess probe;
     BusProcess local[3];
     VeltoRouterProc router;
     std::unique_ptr<BusProcess> routerProcess;
