@@ -346,3 +346,39 @@ TEST(VeltoRouterProc, ARemoteEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItH
             EXPECT_EQ(std::vector<Change>(), RouterHarness::Changes(harness.rxOwner));
     }
 }
+
+// Numbers that two local nodes took among themselves on the offline bus are given up when the bus comes
+// online: the network closes and opens again, the receive process learns that the numbers are free,
+// nothing the nodes send before goes out, and a remote node that holds such a number restarts no one.
+TEST(VeltoRouterProc, NumbersTakenOnAnOfflineBusAreGivenUpWhenItComesOnline)
+{
+    RouterHarness harness;
+    harness.Register(0);
+    harness.Register(1);
+    harness.Tick(VeltoIf::STATE_OFFLINE);
+    harness.Connect(0, 0);
+    harness.Connect(1, 1);
+    // Online before the next tick has seen it.
+    harness.controller->state = VeltoIf::STATE_ONLINE;
+    harness.bus.SetBusState(VeltoIf::STATE_ONLINE);
+    harness.FromLocal(0, new AliveMessageSig(0x1234, 0x00C1, 0, AliveMessageSig::EXTENSION));
+    harness.Tick(VeltoIf::STATE_ONLINE);
+    harness.Settle();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::NETWORK_OPEN, VeltoRouterChangeSig::REASON_BUS_OFFLINE},
+                                       {VeltoRouterChangeSig::NETWORK_CLOSED, VeltoRouterChangeSig::REASON_BUS_ONLINE},
+                                       {VeltoRouterChangeSig::NETWORK_OPEN, VeltoRouterChangeSig::REASON_BUS_ONLINE}}),
+                  RouterHarness::Changes(harness.localOwners[i]))
+            << i;
+    EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::NODE_ADDED, 0},
+                                   {VeltoRouterChangeSig::NODE_ADDED, 1},
+                                   {VeltoRouterChangeSig::NODE_REMOVED, 0},
+                                   {VeltoRouterChangeSig::NODE_REMOVED, 1}}),
+              RouterHarness::Changes(harness.rxOwner));
+    EXPECT_EQ(0u, RouterHarness::CountOf<AliveMessageSig>(harness.txOwner));
+
+    harness.RemoteNode(0, 0x00C1);
+    harness.Settle();
+    EXPECT_EQ(0u, RouterHarness::CountOf<NodeControlSig>(harness.localOwners[0]));
+    EXPECT_EQ(1u, RouterHarness::CountOf<AliveMessageSig>(harness.localOwners[0]));
+}
