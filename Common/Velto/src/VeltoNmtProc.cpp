@@ -91,7 +91,7 @@ VeltoNmtProc::VeltoNmtProc()
     : state(NOT_CONNECTED), routerPid(-1), slaveAdminPid(-1), timer(nullptr), ownNode(VELTO_NO_NODE), lastLifeTick(0),
       lifeKeeping(true), amSeen(false), networkManager(false), ownUniqueId(0), ownAttributes(DEFAULT_ATTRIBUTES),
       declarationsAllowed(true), responseFlags(0), networkOpen(false), restarts(0), requestMs(0), requestUs(0),
-      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), leftBus(false), formerNode(VELTO_NO_NODE), ownPid(-1),
+      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), leftBus(false), formerNode(VELTO_NO_NODE), connectedAt(0), ownPid(-1),
       router(nullptr),
       delivery(std::make_shared<InlineDelivery>(*this)), watchUntil(0)
 {
@@ -370,6 +370,7 @@ void VeltoNmtProc::Connect(uint32_t now)
     own.serial = ownSerial;
     own.status |= STATUS_ALIVE | STATUS_IDENTIFIED | STATUS_ACTIVE;
     state = CONNECTED;
+    connectedAt = now;
     ToRouter(new NmtRegSig(NmtRegSig::NODE_CONNECT, ownNode, ownAttributes, ownType, ownSerial, hostsSlaves ? 1 : 0));
     SendAlive();
     SendIdentity();
@@ -466,13 +467,17 @@ void VeltoNmtProc::Notice(uint32_t kind, uint32_t node, uint32_t reason)
         registration->NetworkNotice(kind, node, entry.attributes, entry.type, entry.serial, reason);
 }
 
-void VeltoNmtProc::IdenticalNode(const std::string& report)
+void VeltoNmtProc::IdenticalNode(const std::string& report, uint32_t node)
 {
     TRACE_FORCE_STREAM(report);
     const int32_t miscPid = StaticCoreBase::GetMiscPid();
     if (miscPid != -1)
         OSUtil::Send(new GPInfoSignal(1, -1, report), miscPid);
-    if (IsConnected())
+    // A node that connected within the last response window while the other was on the bus already got
+    // its number before the other's answer came (a requester is never connected).
+    const bool newcomer = IsConnected() && node != VELTO_NO_NODE && node != formerNode &&
+                          VeltoTiming::Elapsed(OSUtil::GetMsTicks(), connectedAt) < VeltoTiming::Window();
+    if (IsConnected() && !newcomer)
     {
         SendAlive();
         SendIdentity();
@@ -485,12 +490,9 @@ void VeltoNmtProc::LeaveBus()
 {
     TRACE_FORCE_STREAM("NmtProc: " << ownType << ":" << ownSerial
                                    << " leaves the bus, which has a node of its identity; the module runs on without it");
+    GiveUpNumber(REASON_SAME_NUMBER);
     leftBus = true;
     networkOpen = false;
-    networkManager = false;
-    for (LifeEntry& entry : lifeList)
-        entry = LifeEntry();
-    ownNode = VELTO_NO_NODE;
     state = NOT_CONNECTED;
 }
 
@@ -499,6 +501,19 @@ void VeltoNmtProc::Restart(uint32_t reason)
     TRACE_STREAM(nmtScope, 1, "NmtProc: NMT Restart !");
     ++restarts;
     amSeen = false;
+    const bool wasConnected = IsConnected();
+    const uint32_t given = ownNode;
+    GiveUpNumber(reason);
+    // A number taken while the bus was not there was never the bus's.
+    if (reason == VeltoRouterChangeSig::REASON_BUS_ONLINE)
+        formerNode = VELTO_NO_NODE;
+    else if (wasConnected)
+        formerNode = given;
+    state = MUST_SEND_NNR;
+}
+
+void VeltoNmtProc::GiveUpNumber(uint32_t reason)
+{
     networkManager = false;
     const bool wasConnected = IsConnected();
     if (wasConnected)
@@ -510,13 +525,7 @@ void VeltoNmtProc::Restart(uint32_t reason)
         Notice(NOTICE_DISCONNECTED, ownNode, reason);
     for (LifeEntry& entry : lifeList)
         entry = LifeEntry();
-    // A number taken while the bus was not there was never the bus's.
-    if (reason == VeltoRouterChangeSig::REASON_BUS_ONLINE)
-        formerNode = VELTO_NO_NODE;
-    else if (wasConnected)
-        formerNode = ownNode;
     ownNode = VELTO_NO_NODE;
-    state = MUST_SEND_NNR;
 }
 
 // ---- network-management messages ----
@@ -571,7 +580,7 @@ void VeltoNmtProc::NodeRequest(const NodeNumberReqSig& request)
         // The number stays with this node, which has it: none is given to the other.
         if (match == ownNode && (ownAttributes & ATTRIBUTE_RESTARTS) != 0)
         {
-            IdenticalNode("NodeNumberReqSig: identical node on bus " + entry.type + ":" + entry.serial);
+            IdenticalNode("NodeNumberReqSig: identical node on bus " + entry.type + ":" + entry.serial, VELTO_NO_NODE);
             return;
         }
         if ((entry.status & STATUS_ACTIVE) != 0)
@@ -653,7 +662,7 @@ void VeltoNmtProc::Alive(const AliveMessageSig& alive)
             // With the own unique id it is this node's own message come back, or a node of the same
             // identity: a restart would give the number up to it.
             if (alive.GetUniqueId() == ownUniqueId)
-                IdenticalNode("AliveMessageSig: identical node on bus " + ownType + ":" + ownSerial);
+                IdenticalNode("AliveMessageSig: identical node on bus " + ownType + ":" + ownSerial, node);
             else
                 Restart(REASON_SAME_NUMBER);
             return;
@@ -715,7 +724,7 @@ void VeltoNmtProc::Identity(const IdentityMessageSig& identity)
     if (type == ownType && serial == ownSerial)
     {
         if (IsConnected() || node != formerNode)
-            IdenticalNode("IdentityMessageSig: identical node on bus " + type + ":" + serial);
+            IdenticalNode("IdentityMessageSig: identical node on bus " + type + ":" + serial, node);
         return;
     }
     // The identity it had was a former holder's: its clients learn the node anew under its own.

@@ -377,7 +377,8 @@ TEST(VeltoNmtProc, ANumberThatChangesHandsBeforeItsNodeIsIdentifiedIsTheNewHolde
 }
 
 // Messages of the node's own identity from the bus end nothing: a connected node keeps its number, gives
-// it to no one and announces itself at once; a node still asking for a number leaves the bus for good.
+// it to no one and announces itself at once; a node still asking for a number, or connected just now
+// under a number that another node of its identity holds, leaves the bus for good.
 TEST(VeltoNmtProc, ItsOwnIdentityFromTheBusKeepsAConnectedNodeAndSendsARequestingOneOffTheBus)
 {
     PanicRecorder panics;
@@ -419,6 +420,21 @@ TEST(VeltoNmtProc, ItsOwnIdentityFromTheBusKeepsAConnectedNodeAndSendsARequestin
         EXPECT_EQ(1u, harness.Sent<NodeNumberReqSig>().size());
         EXPECT_TRUE(harness.Sent<AliveMessageSig>().empty());
         EXPECT_TRUE(harness.Notices().empty());
+    }
+    {
+        // Connected within the last response window: the other one's alive message under the new number
+        // tells that it held the number first.
+        NmtHarness harness;
+        harness.ConnectAlone();
+        VeltoTiming::Set(100, 60000, 0);
+        harness.Send(new AliveMessageSig(VersionInfo::MakeUniqueId(VersionInfo::GetType(-1),
+                                                                   VersionInfo::GetSerialNumber(-1)),
+                                         0x00C1, 0, AliveMessageSig::EXTENSION));
+        harness.Sync();
+        EXPECT_EQ((std::vector<std::string>{"0 0", "1 0"}), harness.Notices());
+        const std::vector<NmtRegSig*> registrations = harness.Sent<NmtRegSig>();
+        ASSERT_FALSE(registrations.empty());
+        EXPECT_EQ(NmtRegSig::NODE_DISCONNECT, registrations.back()->GetKind());
     }
     EXPECT_TRUE(panics.Texts().empty());
 }

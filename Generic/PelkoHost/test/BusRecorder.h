@@ -39,6 +39,12 @@ public:
     BusRecorder& operator=(const BusRecorder&) = delete;
 
     bool Connected() const { return socket.IsValid(); }
+    // The messages kept so far.
+    std::vector<Message> Kept()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return kept;
+    }
     // The messages kept so far; keeping stops.
     std::vector<Message> Stop()
     {

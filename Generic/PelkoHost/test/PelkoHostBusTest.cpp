@@ -4,6 +4,7 @@
 #include "TavokPeer.h"
 #include "TestAddress.h"
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -564,6 +565,20 @@ TEST(PelkoHostBusTest, RecordedBusMessagesSentBackEndNoInstanceAndEachStaysOnThe
         BusView before[3];
         for (int i = 0; i < 3; ++i)
             before[i] = SettledView(*hosts[i], {0, 1, 2});
+        // The recording goes on until the third instance's cores have sent their second alive messages:
+        // they have been connected for a life tick, so that their own messages come back to nodes that
+        // held their numbers before.
+        const std::map<std::string, int> numbers = NumbersOf(before[0]);
+        const auto aliveFrom = [&](const std::string& name) {
+            const int node = numbers.at(name);
+            const uint16_t descriptor = static_cast<uint16_t>(0x0208 | (node & 0x0F) << 5 | (node >> 4) << 15);
+            size_t count = 0;
+            for (const BusRecorder::Message& message : recorder->Kept())
+                count += (message[0] << 8 | message[1]) == descriptor ? 1 : 0;
+            return count;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return aliveFrom("P5162K:" + Serial(2)) >= 2 && aliveFrom("P5163K:" + Serial(2)) >= 2; },
+                              "the third instance's second alive messages"));
         std::vector<BusRecorder::Message> replayed = recorder->Stop();
         ASSERT_LT(50u, replayed.size());
         // After them a message of an unused network-management code, which each router traces when it
