@@ -91,8 +91,8 @@ VeltoNmtProc::VeltoNmtProc()
     : state(NOT_CONNECTED), routerPid(-1), slaveAdminPid(-1), timer(nullptr), ownNode(VELTO_NO_NODE), lastLifeTick(0),
       lifeKeeping(true), amSeen(false), networkManager(false), ownUniqueId(0), ownAttributes(DEFAULT_ATTRIBUTES),
       declarationsAllowed(true), responseFlags(0), networkOpen(false), restarts(0), requestMs(0), requestUs(0),
-      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), leftBus(false), formerNode(VELTO_NO_NODE), connectedAt(0), ownPid(-1),
-      router(nullptr),
+      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), leftBus(false),
+      formerNode(VELTO_NO_NODE), connectedAt(0), ownPid(-1), router(nullptr),
       delivery(std::make_shared<InlineDelivery>(*this)), watchUntil(0)
 {
     std::lock_guard<std::mutex> guard(instancesLock());

@@ -54,8 +54,8 @@ bool IsAnyOf(const SigBase* signal, std::initializer_list<const SignalType*> typ
 VeltoRouterProc::VeltoRouterProc()
     : receivePid(-1), transmitPid(-1), transmitter(nullptr), slaveAdminPid(-1), powerPid(-1), bibopRequester(-1),
       busInterface(nullptr), timer(nullptr), hostedSlaves(0), powerOn(true), autoPower(false), offlineSeen(false),
-      interfaceRunning(false), numbersOffBus(false), users(0), tickSeen(false), lastTick(0), maxLatency(0), latencyLimit(0),
-      lastProcessedTick(0), lastLifeTick(0), delivery(*this)
+      interfaceRunning(false), numbersOffBus(false), users(0), tickSeen(false), lastTick(0), maxLatency(0),
+      latencyLimit(0), lastProcessedTick(0), lastLifeTick(0), delivery(*this)
 {
     for (int32_t& pid : localRegistrations)
         pid = -1;
