@@ -488,8 +488,9 @@ void VeltoNmtProc::IdenticalNode(const std::string& report, uint32_t node)
 
 void VeltoNmtProc::LeaveBus()
 {
-    TRACE_FORCE_STREAM("NmtProc: " << ownType << ":" << ownSerial
-                                   << " leaves the bus, which has a node of its identity; the module runs on without it");
+    TRACE_FORCE_STREAM(
+        "NmtProc: " << ownType << ":" << ownSerial
+                    << " leaves the bus, which has a node of its identity; the module runs on without it");
     GiveUpNumber(REASON_SAME_NUMBER);
     leftBus = true;
     networkOpen = false;

@@ -427,9 +427,9 @@ TEST(VeltoNmtProc, ItsOwnIdentityFromTheBusKeepsAConnectedNodeAndSendsARequestin
         NmtHarness harness;
         harness.ConnectAlone();
         VeltoTiming::Set(100, 60000, 0);
-        harness.Send(new AliveMessageSig(VersionInfo::MakeUniqueId(VersionInfo::GetType(-1),
-                                                                   VersionInfo::GetSerialNumber(-1)),
-                                         0x00C1, 0, AliveMessageSig::EXTENSION));
+        harness.Send(
+            new AliveMessageSig(VersionInfo::MakeUniqueId(VersionInfo::GetType(-1), VersionInfo::GetSerialNumber(-1)),
+                                0x00C1, 0, AliveMessageSig::EXTENSION));
         harness.Sync();
         EXPECT_EQ((std::vector<std::string>{"0 0", "1 0"}), harness.Notices());
         const std::vector<NmtRegSig*> registrations = harness.Sent<NmtRegSig>();

@@ -27,9 +27,9 @@ struct RouterHarness
 {
     RouterHarness()
         : ticks(100, 0, 0), controller(new RecordingCtrl), bus(controller, 4), rx(rxOwner, "RouterTestRx"),
-          tx(txOwner, "RouterTestTx"), probe(probeOwner, "RouterTestProbe"), local{BusProcess(localOwners[0], "RouterTestNode0"),
-                                             BusProcess(localOwners[1], "RouterTestNode1"),
-                                             BusProcess(localOwners[2], "RouterTestNode2")}
+          tx(txOwner, "RouterTestTx"), probe(probeOwner, "RouterTestProbe"),
+          local{BusProcess(localOwners[0], "RouterTestNode0"), BusProcess(localOwners[1], "RouterTestNode1"),
+                BusProcess(localOwners[2], "RouterTestNode2")}
     {
         controller->state = VeltoIf::STATE_STARTING;
         router.Init(&bus, rx.pid, tx.pid);

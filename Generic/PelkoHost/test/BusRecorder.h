@@ -71,8 +71,8 @@ public:
         peer.sin_addr.s_addr = inet_addr(address.c_str());
         bool sent = lan >= 0 && ::connect(lan, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0;
         for (const Message& message : messages)
-            sent = sent && ::send(lan, message.data(), message.size(), MSG_NOSIGNAL) ==
-                               static_cast<ssize_t>(message.size());
+            sent = sent &&
+                   ::send(lan, message.data(), message.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(message.size());
         if (lan >= 0)
             ::close(lan);
         return sent;

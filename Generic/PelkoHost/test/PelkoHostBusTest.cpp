@@ -49,8 +49,8 @@ std::string Serial(int index)
 std::unique_ptr<ChildProcess> LaunchHost(const std::string& pipe, const TestFolder& root, int address, int serialIndex,
                                          const std::vector<std::string>& more = {"/NOCAP"})
 {
-    std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/AUTOSTART", "/PIPE",   pipe,
-                                       "/TYPE",    "P5160K",    "/SERIAL",    Serial(serialIndex), "/IPADDR",
+    std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/AUTOSTART", "/PIPE", pipe, "/TYPE", "P5160K",
+                                       "/SERIAL", Serial(serialIndex), "/IPADDR",
                                        TestAddress(static_cast<unsigned>(address))};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return std::make_unique<ChildProcess>(PELKO_HOST_PROGRAM, arguments);
@@ -577,8 +577,9 @@ TEST(PelkoHostBusTest, RecordedBusMessagesSentBackEndNoInstanceAndEachStaysOnThe
                 count += (message[0] << 8 | message[1]) == descriptor ? 1 : 0;
             return count;
         };
-        ASSERT_TRUE(WaitUntil([&] { return aliveFrom("P5162K:" + Serial(2)) >= 2 && aliveFrom("P5163K:" + Serial(2)) >= 2; },
-                              "the third instance's second alive messages"));
+        ASSERT_TRUE(
+            WaitUntil([&] { return aliveFrom("P5162K:" + Serial(2)) >= 2 && aliveFrom("P5163K:" + Serial(2)) >= 2; },
+                      "the third instance's second alive messages"));
         std::vector<BusRecorder::Message> replayed = recorder->Stop();
         ASSERT_LT(50u, replayed.size());
         // After them a message of an unused network-management code, which each router traces when it
@@ -645,7 +646,8 @@ TEST(PelkoHostBusTest, AnInstanceWithTheIdentityOfARunningOneLeavesTheBusAndTheR
         ASSERT_TRUE(copy->WaitForErrorText("IdentityMessageSig: identical node on bus " + std::string(type) + Serial(0),
                                            BUS_WAIT_MS))
             << copy->ErrorOutput();
-        EXPECT_TRUE(copy->WaitForErrorText("NmtProc: " + std::string(type) + Serial(0) + " leaves the bus", BUS_WAIT_MS))
+        EXPECT_TRUE(
+            copy->WaitForErrorText("NmtProc: " + std::string(type) + Serial(0) + " leaves the bus", BUS_WAIT_MS))
             << copy->ErrorOutput();
     }
     EXPECT_TRUE(first->WaitForErrorText("NodeNumberReqSig: identical node on bus P5162K:" + Serial(0), BUS_WAIT_MS))
