@@ -123,6 +123,17 @@ private:
     void RouterChange(const VeltoRouterChangeSig& change);
     void SlaveReady(const SlaveNodeNumberSig& ready);
     void Restart(uint32_t reason);
+    // Another node on the bus holds this node's identity (report: the text of the finding; node: the
+    // number it came under, 64 for a request). The finding is reported and never ends the program: a
+    // connected node keeps its place and tells the other one at once whose identity it is; a node still
+    // on its way to a number leaves the bus, and so does one that has just connected when a connected
+    // node of its identity answers it under a number it never held.
+    void IdenticalNode(const std::string& report, uint32_t node);
+    // The network closes for good, the life list empties; the module runs on without the bus.
+    void LeaveBus();
+    // Disconnects from the router when connected, tells the clients that every active node and the own
+    // one are gone, and empties the life list.
+    void GiveUpNumber(uint32_t reason);
 
     void SendAlive();
     void SendIdentity();
@@ -160,6 +171,13 @@ private:
     uint32_t deferredSince;
     uint32_t lowestCompetitor;
     bool hostsSlaves;
+    // The node left the bus for a node with its identity: it takes part in nothing more.
+    bool leftBus;
+    // The number the node gave up at its last restart while it held it on the bus (64: none): messages of
+    // its own identity under that number are its own, come back.
+    uint32_t formerNode;
+    // When the node connected (milliseconds).
+    uint32_t connectedAt;
     std::atomic<int32_t> ownPid;
     VeltoRouterProc* router;
     // Its lock guards the process's state. Shared with the router, which may still hold it after the

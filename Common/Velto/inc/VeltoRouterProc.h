@@ -111,6 +111,8 @@ private:
     void ToLocal(int32_t pid, SigBase* signal);
     void NoticeLost(uint32_t node);
     void FreeEntry(uint32_t node);
+    // A local node's number is free again: the receive and the transmit process are told.
+    void FreeLocal(uint32_t node);
     // Whether a node number from the bus names an entry of the table; traces when it does not.
     bool InTable(uint32_t node, const char* what) const;
     HostedSlave* SlaveOf(int32_t pid);
@@ -138,6 +140,9 @@ private:
     bool autoPower;
     bool offlineSeen;
     bool interfaceRunning;
+    // The local network was open, or a local node took or gave up its number, while the interface was not
+    // running: the local numbers were decided without the bus.
+    bool numbersOffBus;
     uint8_t users;
     bool tickSeen;
     uint32_t lastTick;

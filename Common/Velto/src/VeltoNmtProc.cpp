@@ -3,6 +3,7 @@
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
 #include "Clock.h"
+#include "GPInfoSignal.h"
 #include "IdentityMessageSig.h"
 #include "NmtMessages.h"
 #include "NmtRegSig.h"
@@ -15,6 +16,7 @@
 #include "SigFast.h"
 #include "SigProcessCtrl.h"
 #include "SlaveNodeNumberSig.h"
+#include "StaticCoreBase.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
 #include "TraceScope.h"
@@ -89,7 +91,8 @@ VeltoNmtProc::VeltoNmtProc()
     : state(NOT_CONNECTED), routerPid(-1), slaveAdminPid(-1), timer(nullptr), ownNode(VELTO_NO_NODE), lastLifeTick(0),
       lifeKeeping(true), amSeen(false), networkManager(false), ownUniqueId(0), ownAttributes(DEFAULT_ATTRIBUTES),
       declarationsAllowed(true), responseFlags(0), networkOpen(false), restarts(0), requestMs(0), requestUs(0),
-      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), ownPid(-1), router(nullptr),
+      deferred(false), deferredSince(0), lowestCompetitor(UINT32_MAX), hostsSlaves(false), leftBus(false),
+      formerNode(VELTO_NO_NODE), connectedAt(0), ownPid(-1), router(nullptr),
       delivery(std::make_shared<InlineDelivery>(*this)), watchUntil(0)
 {
     std::lock_guard<std::mutex> guard(instancesLock());
@@ -216,6 +219,12 @@ void VeltoNmtProc::sigHandler(SigBase* received)
     }
     else if (signalCast<TimeOverSignal>(signal.get()) != nullptr)
         Tick();
+    // Once off the bus, network management takes part in nothing more.
+    else if (leftBus && ((signalCast<VeltoSig>(signal.get()) != nullptr &&
+                          signalCast<VeltoRouterDataSig>(signal.get()) == nullptr) ||
+                         signalCast<VeltoRouterChangeSig>(signal.get()) != nullptr ||
+                         signalCast<SlaveNodeNumberSig>(signal.get()) != nullptr))
+        return;
     else if (auto* request = signalCast<NodeNumberReqSig>(signal.get()))
         NodeRequest(*request);
     else if (auto* assignment = signalCast<NodeNumberAssignSig>(signal.get()))
@@ -361,6 +370,7 @@ void VeltoNmtProc::Connect(uint32_t now)
     own.serial = ownSerial;
     own.status |= STATUS_ALIVE | STATUS_IDENTIFIED | STATUS_ACTIVE;
     state = CONNECTED;
+    connectedAt = now;
     ToRouter(new NmtRegSig(NmtRegSig::NODE_CONNECT, ownNode, ownAttributes, ownType, ownSerial, hostsSlaves ? 1 : 0));
     SendAlive();
     SendIdentity();
@@ -457,11 +467,54 @@ void VeltoNmtProc::Notice(uint32_t kind, uint32_t node, uint32_t reason)
         registration->NetworkNotice(kind, node, entry.attributes, entry.type, entry.serial, reason);
 }
 
+void VeltoNmtProc::IdenticalNode(const std::string& report, uint32_t node)
+{
+    TRACE_FORCE_STREAM(report);
+    const int32_t miscPid = StaticCoreBase::GetMiscPid();
+    if (miscPid != -1)
+        OSUtil::Send(new GPInfoSignal(1, -1, report), miscPid);
+    // A node that connected within the last response window while the other was on the bus already got
+    // its number before the other's answer came (a requester is never connected).
+    const bool newcomer = IsConnected() && node != VELTO_NO_NODE && node != formerNode &&
+                          VeltoTiming::Elapsed(OSUtil::GetMsTicks(), connectedAt) < VeltoTiming::Window();
+    if (IsConnected() && !newcomer)
+    {
+        SendAlive();
+        SendIdentity();
+    }
+    else
+        LeaveBus();
+}
+
+void VeltoNmtProc::LeaveBus()
+{
+    TRACE_FORCE_STREAM(
+        "NmtProc: " << ownType << ":" << ownSerial
+                    << " leaves the bus, which has a node of its identity; the module runs on without it");
+    GiveUpNumber(REASON_SAME_NUMBER);
+    leftBus = true;
+    networkOpen = false;
+    state = NOT_CONNECTED;
+}
+
 void VeltoNmtProc::Restart(uint32_t reason)
 {
     TRACE_STREAM(nmtScope, 1, "NmtProc: NMT Restart !");
     ++restarts;
     amSeen = false;
+    const bool wasConnected = IsConnected();
+    const uint32_t given = ownNode;
+    GiveUpNumber(reason);
+    // A number taken while the bus was not there was never the bus's.
+    if (reason == VeltoRouterChangeSig::REASON_BUS_ONLINE)
+        formerNode = VELTO_NO_NODE;
+    else if (wasConnected)
+        formerNode = given;
+    state = MUST_SEND_NNR;
+}
+
+void VeltoNmtProc::GiveUpNumber(uint32_t reason)
+{
     networkManager = false;
     const bool wasConnected = IsConnected();
     if (wasConnected)
@@ -474,7 +527,6 @@ void VeltoNmtProc::Restart(uint32_t reason)
     for (LifeEntry& entry : lifeList)
         entry = LifeEntry();
     ownNode = VELTO_NO_NODE;
-    state = MUST_SEND_NNR;
 }
 
 // ---- network-management messages ----
@@ -526,8 +578,12 @@ void VeltoNmtProc::NodeRequest(const NodeNumberReqSig& request)
             return;
         }
         LifeEntry& entry = lifeList[match];
+        // The number stays with this node, which has it: none is given to the other.
         if (match == ownNode && (ownAttributes & ATTRIBUTE_RESTARTS) != 0)
-            PANIC(("NodeNumberReqSig: identical node on bus " + entry.type + ":" + entry.serial).c_str());
+        {
+            IdenticalNode("NodeNumberReqSig: identical node on bus " + entry.type + ":" + entry.serial, VELTO_NO_NODE);
+            return;
+        }
         if ((entry.status & STATUS_ACTIVE) != 0)
         {
             TRACE_STREAM(nmtScope, 1, "NmtProc: node # " << match << " restarted !");
@@ -586,6 +642,10 @@ void VeltoNmtProc::Alive(const AliveMessageSig& alive)
 {
     TRACE_STREAM(nmtScope, 1, "NmtProc: got AM");
     const uint32_t node = alive.GetNode();
+    // On the way to a number, the own unique id is this node's own message come back (or a node of its
+    // identity, whose identity message tells): nobody else's traffic, and no entry of the list.
+    if (!IsConnected() && alive.GetUniqueId() == ownUniqueId)
+        return;
     if (state == WAITING_FOR_RESPONSES)
         responseFlags |= RESPONSE_OTHER_TRAFFIC;
     if (node >= VELTO_NODE_COUNT)
@@ -600,7 +660,12 @@ void VeltoNmtProc::Alive(const AliveMessageSig& alive)
         if (node == ownNode)
         {
             TRACE_STREAM(nmtScope, 1, "NmtProc: AM with same NN!");
-            Restart(REASON_SAME_NUMBER);
+            // With the own unique id it is this node's own message come back, or a node of the same
+            // identity: a restart would give the number up to it.
+            if (alive.GetUniqueId() == ownUniqueId)
+                IdenticalNode("AliveMessageSig: identical node on bus " + ownType + ":" + ownSerial, node);
+            else
+                Restart(REASON_SAME_NUMBER);
             return;
         }
     }
@@ -659,7 +724,8 @@ void VeltoNmtProc::Identity(const IdentityMessageSig& identity)
         return;
     if (type == ownType && serial == ownSerial)
     {
-        PANIC(("IdentityMessageSig: identical node on bus " + type + ":" + serial).c_str());
+        if (IsConnected() || node != formerNode)
+            IdenticalNode("IdentityMessageSig: identical node on bus " + type + ":" + serial, node);
         return;
     }
     // The identity it had was a former holder's: its clients learn the node anew under its own.

@@ -54,8 +54,8 @@ bool IsAnyOf(const SigBase* signal, std::initializer_list<const SignalType*> typ
 VeltoRouterProc::VeltoRouterProc()
     : receivePid(-1), transmitPid(-1), transmitter(nullptr), slaveAdminPid(-1), powerPid(-1), bibopRequester(-1),
       busInterface(nullptr), timer(nullptr), hostedSlaves(0), powerOn(true), autoPower(false), offlineSeen(false),
-      interfaceRunning(false), users(0), tickSeen(false), lastTick(0), maxLatency(0), latencyLimit(0),
-      lastProcessedTick(0), lastLifeTick(0), delivery(*this)
+      interfaceRunning(false), numbersOffBus(false), users(0), tickSeen(false), lastTick(0), maxLatency(0),
+      latencyLimit(0), lastProcessedTick(0), lastLifeTick(0), delivery(*this)
 {
     for (int32_t& pid : localRegistrations)
         pid = -1;
@@ -234,6 +234,8 @@ void VeltoRouterProc::Registration(const NmtRegSig& registration, int32_t sender
         }
         else
         {
+            if (!interfaceRunning)
+                numbersOffBus = true;
             NodeEntry& entry = nodes[node];
             entry.localPid = sender;
             entry.type = registration.GetTypeText();
@@ -251,9 +253,11 @@ void VeltoRouterProc::Registration(const NmtRegSig& registration, int32_t sender
             PANIC("NmtRegSig-Handler: node disconnect failed");
             break;
         }
-        FreeEntry(node);
-        NoticeReceive(VeltoRouterChangeSig::NODE_REMOVED, node);
-        NoticeTransmit(VeltoRouterChangeSig::NODE_REMOVED, node);
+        if (!interfaceRunning)
+            numbersOffBus = true;
+        // Only the sender's own entry: a number refused to it as another's stays that other's.
+        if (nodes[node].localPid == sender)
+            FreeLocal(node);
         break;
     case NmtRegSig::SLAVE_REGISTER:
     {
@@ -342,11 +346,22 @@ void VeltoRouterProc::Tick()
     const int state = busInterface->GetState();
     if (state == VeltoIf::STATE_ONLINE && !interfaceRunning)
     {
+        interfaceRunning = true;
+        // Numbers that the local nodes took among themselves may be other nodes' on the bus: they give
+        // them up and ask the bus, before anything of theirs has gone out.
+        if (numbersOffBus)
+        {
+            for (uint32_t node = 0; node < VELTO_NODE_COUNT; ++node)
+                if ((nodes[node].status & STATUS_LOCAL) != 0)
+                    FreeLocal(node);
+            NoticeLocal(VeltoRouterChangeSig::NETWORK_CLOSED, VELTO_NO_DESTINATION,
+                        VeltoRouterChangeSig::REASON_BUS_ONLINE);
+            numbersOffBus = false;
+        }
         // The network opens whenever a local participant waits for it, however many there are.
         if (users >= 1)
             NoticeLocal(VeltoRouterChangeSig::NETWORK_OPEN, VELTO_NO_DESTINATION,
                         VeltoRouterChangeSig::REASON_BUS_ONLINE);
-        interfaceRunning = true;
     }
     if (state == VeltoIf::STATE_OFFLINE && !offlineSeen)
     {
@@ -461,7 +476,12 @@ void VeltoRouterProc::Alive(SignalHandle<VeltoSig> signal, bool fromBus, int32_t
     {
         TRACE_STREAM(routerScope, 1, "AliveMsg - # " << node << " duplicate - remote " << alive.GetUniqueId()
                                                      << " - local " << entry.type << ":" << entry.serial);
-        RestartAll();
+        // With the local node's own unique id it is the local node's message come back, or a node of its
+        // identity: restarting every node would give the number up to it. The local node answers it.
+        if (alive.GetUniqueId() == entry.uniqueId)
+            ToLocal(entry.localPid, signal.release());
+        else
+            RestartAll();
         return;
     }
     // The number has passed to another node: what the entry knows belongs to the one before, whether or
@@ -517,7 +537,9 @@ void VeltoRouterProc::Identity(SignalHandle<VeltoSig> signal, bool fromBus, int3
         TRACE_STREAM(routerScope, 1, "IdentityMsg - # " << node << " duplicate - remote " << identity.GetTypeText()
                                                         << ":" << identity.GetSerialText() << " - local "
                                                         << entry.type << ":" << entry.serial);
-        RestartAll();
+        // The local node's own identity: its message come back, which tells nothing new.
+        if (identity.GetTypeText() != entry.type || identity.GetSerialText() != entry.serial)
+            RestartAll();
         return;
     }
     // A former holder's identity gives way to the holder's own; the node is the same, nothing is lost.
@@ -677,7 +699,8 @@ void VeltoRouterProc::SendOut(SignalHandle<VeltoSig> signal)
 {
     // A bus that is online again goes on before the next tick marks the interface running: what the
     // local nodes send on its first messages (their identity among it, which they send only once) goes out.
-    if (!interfaceRunning && busInterface->GetBusState() != VeltoIf::STATE_ONLINE)
+    // Numbers decided without the bus never go onto it: they are given up at the next tick.
+    if (!interfaceRunning && (busInterface->GetBusState() != VeltoIf::STATE_ONLINE || numbersOffBus))
     {
         TRACE_STREAM(routerScope, 1, "RouterProc: IF not running, deleting xfer !");
         return;
@@ -692,6 +715,8 @@ void VeltoRouterProc::RestartAll()
 
 void VeltoRouterProc::NoticeLocal(uint32_t kind, uint32_t node, uint32_t reason)
 {
+    if (kind == VeltoRouterChangeSig::NETWORK_OPEN && !interfaceRunning)
+        numbersOffBus = true;
     for (int32_t pid : localRegistrations)
         if (pid != -1)
             ToLocal(pid, new VeltoRouterChangeSig(kind, node, reason));
@@ -742,6 +767,13 @@ void VeltoRouterProc::NoticeLost(uint32_t node)
 void VeltoRouterProc::FreeEntry(uint32_t node)
 {
     nodes[node] = NodeEntry();
+}
+
+void VeltoRouterProc::FreeLocal(uint32_t node)
+{
+    FreeEntry(node);
+    NoticeReceive(VeltoRouterChangeSig::NODE_REMOVED, node);
+    NoticeTransmit(VeltoRouterChangeSig::NODE_REMOVED, node);
 }
 
 VeltoRouterProc::HostedSlave* VeltoRouterProc::SlaveOf(int32_t pid)

@@ -13,6 +13,7 @@
 #include "TimerHook.h"
 #include "VeltoTiming.h"
 #include "VeltoMessage.h"
+#include "VeltoDummySig.h"
 
 #include "FunctionProcess.h"
 
@@ -96,8 +97,23 @@ class CollectorProcess : public RunnableObject
 public:
     void sigHandler(SigBase* signal) override
     {
+        if (signal == marker.load())
+        {
+            SignalHandle<> ended(signal);
+            marker = nullptr;
+            return;
+        }
         std::lock_guard<std::mutex> guard(lock);
         kept.emplace_back(signal);
+    }
+    // Waits until the collector, running as process pid, has taken every signal sent to it before; the
+    // signal that marks the place is not kept.
+    bool Flush(int32_t pid)
+    {
+        auto* sent = new VeltoDummySig;
+        marker = sent;
+        OSUtil::Send(sent, pid);
+        return WaitUntil([&] { return marker.load() == nullptr; }, "a collector's flush");
     }
     size_t Count()
     {
@@ -119,6 +135,7 @@ public:
 private:
     std::mutex lock;
     std::vector<SignalHandle<>> kept;
+    std::atomic<SigBase*> marker{nullptr};
 };
 
 // A receive process of a bus interface that keeps the descriptor of every message the interface hands

@@ -13,6 +13,7 @@
 #include "VersionInfo.h"
 
 #include "BusTestSupport.h"
+#include "PanicRecorder.h"
 #include "TestModuleIdentity.h"
 
 #include <gtest/gtest.h>
@@ -373,4 +374,67 @@ TEST(VeltoNmtProc, ANumberThatChangesHandsBeforeItsNodeIsIdentifiedIsTheNewHolde
     ASSERT_EQ(1u, harness.Sent<NodeNumberAssignSig>().size());
     EXPECT_EQ(4u, harness.Sent<NodeNumberAssignSig>()[0]->GetNodeNumber());
     EXPECT_EQ((std::vector<std::string>{"0 0", "2 4", "3 4"}), harness.Notices());
+}
+
+// Messages of the node's own identity from the bus end nothing: a connected node keeps its number, gives
+// it to no one and announces itself at once; a node still asking for a number, or connected just now
+// under a number that another node of its identity holds, leaves the bus for good.
+TEST(VeltoNmtProc, ItsOwnIdentityFromTheBusKeepsAConnectedNodeAndSendsARequestingOneOffTheBus)
+{
+    PanicRecorder panics;
+    {
+        NmtHarness harness;
+        harness.ConnectAlone();
+        const std::string type = VersionInfo::GetType(-1);
+        const std::string serial = VersionInfo::GetSerialNumber(-1);
+        const uint32_t uniqueId = VersionInfo::MakeUniqueId(type, serial);
+        const size_t alive = harness.Sent<AliveMessageSig>().size();
+        const size_t identities = harness.Sent<IdentityMessageSig>().size();
+        harness.Send(new NodeNumberReqSig(uniqueId, 0x00C1));
+        harness.Send(new AliveMessageSig(uniqueId, 0x00C1, 0, AliveMessageSig::EXTENSION));
+        harness.Send(new AliveMessageSig(0x77, 0x00C1, 4, AliveMessageSig::EXTENSION));
+        harness.Send(new IdentityMessageSig(4, type, serial));
+        harness.Sync();
+        EXPECT_TRUE(harness.Sent<NodeNumberAssignSig>().empty());
+        // Once for each of the three findings, once for the new node.
+        EXPECT_EQ(alive + 4, harness.Sent<AliveMessageSig>().size());
+        EXPECT_EQ(identities + 4, harness.Sent<IdentityMessageSig>().size());
+        for (const NmtRegSig* registration : harness.Sent<NmtRegSig>())
+            EXPECT_NE(NmtRegSig::NODE_DISCONNECT, registration->GetKind());
+        EXPECT_EQ((std::vector<std::string>{"0 0"}), harness.Notices());
+    }
+    {
+        NmtHarness harness;
+        harness.Send(new VeltoStartSig);
+        harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
+        harness.Tick();  // NNR
+        harness.Send(new AliveMessageSig(0x77, 0x00C1, 4, AliveMessageSig::EXTENSION));
+        harness.Send(new IdentityMessageSig(4, VersionInfo::GetType(-1), VersionInfo::GetSerialNumber(-1)));
+        // Nothing brings it back: neither the windows, nor a new network, nor a restart for all.
+        harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_CLOSED, 128, 7));
+        harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
+        harness.Send(new NodeControlSig(128, 128, NodeControlSig::CONTROL_RESTART, 0));
+        for (int tick = 0; tick < 4; ++tick)
+            harness.Tick();
+        harness.Sync();
+        EXPECT_EQ(1u, harness.Sent<NodeNumberReqSig>().size());
+        EXPECT_TRUE(harness.Sent<AliveMessageSig>().empty());
+        EXPECT_TRUE(harness.Notices().empty());
+    }
+    {
+        // Connected within the last response window: the other one's alive message under the new number
+        // tells that it held the number first.
+        NmtHarness harness;
+        harness.ConnectAlone();
+        VeltoTiming::Set(100, 60000, 0);
+        harness.Send(
+            new AliveMessageSig(VersionInfo::MakeUniqueId(VersionInfo::GetType(-1), VersionInfo::GetSerialNumber(-1)),
+                                0x00C1, 0, AliveMessageSig::EXTENSION));
+        harness.Sync();
+        EXPECT_EQ((std::vector<std::string>{"0 0", "1 0"}), harness.Notices());
+        const std::vector<NmtRegSig*> registrations = harness.Sent<NmtRegSig>();
+        ASSERT_FALSE(registrations.empty());
+        EXPECT_EQ(NmtRegSig::NODE_DISCONNECT, registrations.back()->GetKind());
+    }
+    EXPECT_TRUE(panics.Texts().empty());
 }

@@ -27,9 +27,9 @@ struct RouterHarness
 {
     RouterHarness()
         : ticks(100, 0, 0), controller(new RecordingCtrl), bus(controller, 4), rx(rxOwner, "RouterTestRx"),
-          tx(txOwner, "RouterTestTx"), local{BusProcess(localOwners[0], "RouterTestNode0"),
-                                             BusProcess(localOwners[1], "RouterTestNode1"),
-                                             BusProcess(localOwners[2], "RouterTestNode2")}
+          tx(txOwner, "RouterTestTx"), probe(probeOwner, "RouterTestProbe"),
+          local{BusProcess(localOwners[0], "RouterTestNode0"), BusProcess(localOwners[1], "RouterTestNode1"),
+                BusProcess(localOwners[2], "RouterTestNode2")}
     {
         controller->state = VeltoIf::STATE_STARTING;
         router.Init(&bus, rx.pid, tx.pid);
@@ -50,7 +50,15 @@ struct RouterHarness
     {
         controller->state = state;
         ManualTicks::Tick(Pid());
-        OSUtil::Delay(10);
+        RoundTrip();
+    }
+    // Returns once the router has handled every signal sent to it before: it handles them in turn, and
+    // the list asked for last comes back last.
+    void RoundTrip()
+    {
+        const size_t answers = probeOwner.Count();
+        OSUtil::SendAs(new VeltoDiagnosisSig(VeltoDiagnosisSig::LIST, false, 0), Pid(), probe.pid);
+        EXPECT_TRUE(WaitUntil([&] { return probeOwner.Count() > answers; }, "the router's list"));
     }
     // Remote node `node` says it is alive and who it is.
     void RemoteNode(uint32_t node, uint16_t attributes)
@@ -59,7 +67,16 @@ struct RouterHarness
         FromBus(alive);
         FromBus(new IdentityMessageSig(node, "G9999A", "XYAAB00001"));
     }
-    void Settle() { OSUtil::Delay(30); }
+    // Returns once the router has handled what was sent to it, and every collector has taken what the
+    // router sent it meanwhile.
+    void Settle()
+    {
+        RoundTrip();
+        rxOwner.Flush(rx.pid);
+        txOwner.Flush(tx.pid);
+        for (int i = 0; i < 3; ++i)
+            localOwners[i].Flush(local[i].pid);
+    }
     // The remote-node lines of the router list, asked for by local node 0 after what it sent before.
     std::vector<std::string> RemoteNodes()
     {
@@ -105,8 +122,10 @@ struct RouterHarness
     CollectorProcess rxOwner;
     CollectorProcess txOwner;
     CollectorProcess localOwners[3];
+    CollectorProcess probeOwner;
     BusProcess rx;
     BusProcess tx;
+    BusProcess probe;
     BusProcess local[3];
     VeltoRouterProc router;
     std::unique_ptr<BusProcess> routerProcess;
@@ -326,4 +345,40 @@ TEST(VeltoRouterProc, ARemoteEntryTakesTheIdentityOfTheNodeWhoseAliveMessagesItH
         else
             EXPECT_EQ(std::vector<Change>(), RouterHarness::Changes(harness.rxOwner));
     }
+}
+
+// Numbers that two local nodes took among themselves on the offline bus are given up when the bus comes
+// online: the network closes and opens again, the receive process learns that the numbers are free,
+// nothing the nodes send before goes out, and a remote node that holds such a number restarts no one.
+TEST(VeltoRouterProc, NumbersTakenOnAnOfflineBusAreGivenUpWhenItComesOnline)
+{
+    RouterHarness harness;
+    harness.Register(0);
+    harness.Register(1);
+    harness.Tick(VeltoIf::STATE_OFFLINE);
+    harness.Connect(0, 0);
+    harness.Connect(1, 1);
+    // Online before the next tick has seen it.
+    harness.controller->state = VeltoIf::STATE_ONLINE;
+    harness.bus.SetBusState(VeltoIf::STATE_ONLINE);
+    harness.FromLocal(0, new AliveMessageSig(0x1234, 0x00C1, 0, AliveMessageSig::EXTENSION));
+    harness.Tick(VeltoIf::STATE_ONLINE);
+    harness.Settle();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::NETWORK_OPEN, VeltoRouterChangeSig::REASON_BUS_OFFLINE},
+                                       {VeltoRouterChangeSig::NETWORK_CLOSED, VeltoRouterChangeSig::REASON_BUS_ONLINE},
+                                       {VeltoRouterChangeSig::NETWORK_OPEN, VeltoRouterChangeSig::REASON_BUS_ONLINE}}),
+                  RouterHarness::Changes(harness.localOwners[i]))
+            << i;
+    EXPECT_EQ((std::vector<Change>{{VeltoRouterChangeSig::NODE_ADDED, 0},
+                                   {VeltoRouterChangeSig::NODE_ADDED, 1},
+                                   {VeltoRouterChangeSig::NODE_REMOVED, 0},
+                                   {VeltoRouterChangeSig::NODE_REMOVED, 1}}),
+              RouterHarness::Changes(harness.rxOwner));
+    EXPECT_EQ(0u, RouterHarness::CountOf<AliveMessageSig>(harness.txOwner));
+
+    harness.RemoteNode(0, 0x00C1);
+    harness.Settle();
+    EXPECT_EQ(0u, RouterHarness::CountOf<NodeControlSig>(harness.localOwners[0]));
+    EXPECT_EQ(1u, RouterHarness::CountOf<AliveMessageSig>(harness.localOwners[0]));
 }

@@ -119,8 +119,11 @@ TEST(VeltoRxProc, ASingleMessageToALocalNodeIsCompleteAndAnsweredThroughTheTrans
     EXPECT_EQ(0u, harness.txOwner.Count());
 
     harness.Change(VeltoRouterChangeSig::NODE_ADDED, 5);
-    harness.Settle();
-    EXPECT_TRUE(harness.bus.IsForLocalNode(Piece(9, 3, 5, VELTO_S_TO_ONE, {}).descriptor, VELTO_S_TO_ONE << 4 | 5));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return harness.bus.IsForLocalNode(Piece(9, 3, 5, VELTO_S_TO_ONE, {}).descriptor, VELTO_S_TO_ONE << 4 | 5);
+        },
+        "node 5 local"));
     harness.Receive(Piece(9, 3, 5, VELTO_S_TO_ONE, {'a', 'b'}));
     ASSERT_TRUE(harness.routerOwner.WaitForCount(1));
     ASSERT_TRUE(harness.txOwner.WaitForCount(1));

@@ -1,8 +1,10 @@
+#include "BusRecorder.h"
 #include "ChildProcess.h"
 #include "RunningHub.h"
 #include "TavokPeer.h"
 #include "TestAddress.h"
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +45,30 @@ std::string Serial(int index)
 // servers listen on an address of its own (TestAddress from firstAddress on, one per index), so that
 // instances and tests side by side never share a port.
 // Without a controller port unless the test gives other arguments.
+// Launch and Ready apart let several instances start side by side; the serial is that of serialIndex.
+std::unique_ptr<ChildProcess> LaunchHost(const std::string& pipe, const TestFolder& root, int address, int serialIndex,
+                                         const std::vector<std::string>& more = {"/NOCAP"})
+{
+    std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/AUTOSTART", "/PIPE", pipe, "/TYPE", "P5160K",
+                                       "/SERIAL", Serial(serialIndex), "/IPADDR",
+                                       TestAddress(static_cast<unsigned>(address))};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return std::make_unique<ChildProcess>(PELKO_HOST_PROGRAM, arguments);
+}
+
+// Waits until the instance runs; the shell's answers come on the first dynamic core's trace.
+void ReadyHost(ChildProcess& host)
+{
+    EXPECT_TRUE(host.WaitForOutputLine("Status: ", START_WAIT_MS)) << host.Output() << host.ErrorOutput();
+    host.Type("bshell " + std::to_string(FIRST_CORE_BLOCK));
+    host.Type("ton");
+}
+
 std::unique_ptr<ChildProcess> StartHost(const std::string& pipe, const TestFolder& root, int firstAddress, int index,
                                         const std::vector<std::string>& more = {"/NOCAP"})
 {
-    std::vector<std::string> arguments{"/ROOTDIR", root.Path(), "/AUTOSTART", "/PIPE",   pipe,
-                                       "/TYPE",    "P5160K",    "/SERIAL",    Serial(index), "/IPADDR",
-                                       TestAddress(static_cast<unsigned>(firstAddress + index))};
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    auto host = std::make_unique<ChildProcess>(PELKO_HOST_PROGRAM, arguments);
-    EXPECT_TRUE(host->WaitForOutputLine("Status: ", START_WAIT_MS)) << host->Output() << host->ErrorOutput();
-    // The shell's answers come on the first dynamic core's trace.
-    host->Type("bshell " + std::to_string(FIRST_CORE_BLOCK));
-    host->Type("ton");
+    std::unique_ptr<ChildProcess> host = LaunchHost(pipe, root, firstAddress + index, index, more);
+    ReadyHost(*host);
     return host;
 }
 
@@ -439,5 +453,220 @@ TEST(PelkoHostBusTest, AResidentSlaveOnTheCommandLineIsHostedInACoreOfItsOwnWith
     host->Type("call CanSlaveTraceFuncList()");
     EXPECT_TRUE(host->WaitForErrorText("Command available for slave modules only!")) << host->ErrorOutput();
     EXPECT_EQ(std::string::npos, host->ErrorOutput().find("PANIC"));
+    StopHub(hub);
+}
+
+namespace
+{
+// What an instance ended with: its own number and its life list, once it holds the given instances'
+// cores.
+BusView SettledView(ChildProcess& host, const std::vector<int>& indexes)
+{
+    const BusView view = WaitForInstances(host, indexes);
+    EXPECT_EQ(2 * indexes.size(), view.nodes.size()) << Describe(view) << host.ErrorOutput();
+    return view;
+}
+
+// Every instance sees both cores of every other and its own, all under one number each, and every list
+// says the same.
+void ExpectOneBus(std::unique_ptr<ChildProcess> (&hosts)[3], const std::string& round)
+{
+    BusView views[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        views[i] = SettledView(*hosts[i], {0, 1, 2});
+        EXPECT_EQ(std::string::npos, hosts[i]->ErrorOutput().find("PANIC")) << round << i;
+    }
+    const std::map<std::string, int> numbers = NumbersOf(views[0]);
+    EXPECT_EQ(6u, numbers.size()) << round << Describe(views[0]);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(views[0].nodes, views[i].nodes) << round << i << ": " << Describe(views[i]);
+        if (numbers.count("P5162K:" + Serial(i)) != 0)
+            EXPECT_EQ(numbers.at("P5162K:" + Serial(i)), views[i].ownNode) << round << i;
+    }
+}
+
+// True while the instance runs; an instance that has ended says with which status.
+bool Runs(ChildProcess& host)
+{
+    const int status = host.WaitForEnd(0);
+    EXPECT_EQ(-1, status) << "ended with status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "\n"
+                          << host.ErrorOutput();
+    return status == -1;
+}
+} // namespace
+
+// Three instances on one hub end with six distinct numbers every time, whichever starts first and
+// whether the hub is there before them (each bus online at once) or comes after them (each instance's two
+// cores first take numbers among themselves on the offline bus).
+TEST(PelkoHostBusTest, ThreeInstancesEndWithDistinctNumbersHoweverTheyMeetTheHub)
+{
+    constexpr int FIRST_ADDRESS = 50;
+    const struct
+    {
+        const char* name;
+        bool hubFirst;
+        int order[3];
+    } rounds[] = {
+        {"hub first, in order", true, {0, 1, 2}},
+        {"hub after the instances", false, {2, 0, 1}},
+        {"hub first, reverse order", true, {2, 1, 0}},
+        {"hub after the instances, in order", false, {0, 1, 2}},
+    };
+    for (const auto& round : rounds)
+    {
+        SCOPED_TRACE(round.name);
+        const std::string pipe = PipeName("distinct");
+        std::unique_ptr<ChildProcess> hub;
+        if (round.hubFirst)
+            hub = StartHub(pipe);
+        TestFolder roots[3] = {TestFolder("PelkoHostBusDistinct0"), TestFolder("PelkoHostBusDistinct1"),
+                               TestFolder("PelkoHostBusDistinct2")};
+        std::unique_ptr<ChildProcess> hosts[3];
+        for (int index : round.order)
+            hosts[index] = LaunchHost(pipe, roots[index], FIRST_ADDRESS + index, index);
+        for (int index : round.order)
+            ReadyHost(*hosts[index]);
+        if (!round.hubFirst)
+        {
+            for (int i = 0; i < 3; ++i)
+                SettledView(*hosts[i], {i});
+            hub = StartHub(pipe);
+        }
+        ExpectOneBus(hosts, round.name);
+        for (auto& host : hosts)
+            host.reset();
+        StopHub(hub);
+    }
+}
+
+// Bus messages recorded on the hub while the third instance started, sent back into the hub or into one
+// instance's LAN port: every instance runs on and stays on the bus; each one that met its own identity
+// said so.
+TEST(PelkoHostBusTest, RecordedBusMessagesSentBackEndNoInstanceAndEachStaysOnTheBus)
+{
+    constexpr int FIRST_ADDRESS = 53;
+    for (const bool intoLanPort : {false, true})
+    {
+        SCOPED_TRACE(intoLanPort ? "into the LAN port" : "into the hub");
+        const std::string pipe = PipeName(intoLanPort ? "replay-lan" : "replay-hub");
+        std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+        TestFolder roots[3] = {TestFolder("PelkoHostBusReplay0"), TestFolder("PelkoHostBusReplay1"),
+                               TestFolder("PelkoHostBusReplay2")};
+        std::unique_ptr<ChildProcess> hosts[3];
+        // The first instance has its LAN port.
+        hosts[0] = StartHost(pipe, roots[0], FIRST_ADDRESS, 0, {});
+        hosts[1] = StartHost(pipe, roots[1], FIRST_ADDRESS, 1);
+        SettledView(*hosts[0], {0, 1});
+        auto recorder = std::make_unique<BusRecorder>(pipe);
+        ASSERT_TRUE(recorder->Connected());
+        hosts[2] = StartHost(pipe, roots[2], FIRST_ADDRESS, 2);
+        BusView before[3];
+        for (int i = 0; i < 3; ++i)
+            before[i] = SettledView(*hosts[i], {0, 1, 2});
+        // The recording goes on until the third instance's cores have sent their second alive messages:
+        // they have been connected for a life tick, so that their own messages come back to nodes that
+        // held their numbers before.
+        const std::map<std::string, int> numbers = NumbersOf(before[0]);
+        const auto aliveFrom = [&](const std::string& name) {
+            const int node = numbers.at(name);
+            const uint16_t descriptor = static_cast<uint16_t>(0x0208 | (node & 0x0F) << 5 | (node >> 4) << 15);
+            size_t count = 0;
+            for (const BusRecorder::Message& message : recorder->Kept())
+                count += (message[0] << 8 | message[1]) == descriptor ? 1 : 0;
+            return count;
+        };
+        ASSERT_TRUE(
+            WaitUntil([&] { return aliveFrom("P5162K:" + Serial(2)) >= 2 && aliveFrom("P5163K:" + Serial(2)) >= 2; },
+                      "the third instance's second alive messages"));
+        std::vector<BusRecorder::Message> replayed = recorder->Stop();
+        ASSERT_LT(50u, replayed.size());
+        // After them a message of an unused network-management code, which each router traces when it
+        // comes: by then it has had the ones before it. The shell has switched the trace on once it
+        // has answered the next line.
+        replayed.push_back({0x01, 0x68, 0, 0, 0, 0, 0, 0, 0, 0});
+        for (auto& host : hosts)
+        {
+            host->Type("set VeltoRouterProc stream");
+            BusView ignored;
+            ASSERT_TRUE(AskLifeList(*host, ignored)) << host->ErrorOutput();
+        }
+
+        if (intoLanPort)
+            ASSERT_TRUE(BusRecorder::ReplayIntoLanPort(TestAddress(FIRST_ADDRESS), replayed));
+        else
+            ASSERT_TRUE(recorder->ReplayIntoHub(replayed));
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_TRUE(hosts[i]->WaitForErrorText("RouterProc: got unknown message", BUS_WAIT_MS))
+                << i << ": " << hosts[i]->ErrorOutput();
+            // Through the hub every instance got messages of its own cores back while it held its
+            // number.
+            if (!intoLanPort)
+                EXPECT_NE(std::string::npos, hosts[i]->ErrorOutput().find("identical node on bus P5162K:" + Serial(i)))
+                    << i << ": " << hosts[i]->ErrorOutput();
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            ASSERT_TRUE(Runs(*hosts[i])) << i;
+            EXPECT_EQ(std::string::npos, hosts[i]->ErrorOutput().find("leaves the bus")) << i;
+        }
+        ExpectOneBus(hosts, "after the replay");
+        // A new LAN client restarts every node's network management, which may number the nodes anew;
+        // through the hub the numbers stay.
+        for (int i = 0; i < 3 && !intoLanPort; ++i)
+        {
+            const BusView after = SettledView(*hosts[i], {0, 1, 2});
+            EXPECT_EQ(before[i].ownNode, after.ownNode) << i << ": " << Describe(after);
+            EXPECT_EQ(before[i].nodes, after.nodes) << i << ": " << Describe(after);
+        }
+        recorder.reset();
+        StopHub(hub);
+    }
+}
+
+// A second instance started with the identity of a running one: the running one keeps its place and
+// runs on, the newcomer runs on without the bus (its life list empty) and says why.
+TEST(PelkoHostBusTest, AnInstanceWithTheIdentityOfARunningOneLeavesTheBusAndTheRunningOneKeepsItsPlace)
+{
+    constexpr int FIRST_ADDRESS = 56;
+    const std::string pipe = PipeName("identity");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder roots[3] = {TestFolder("PelkoHostBusIdentity0"), TestFolder("PelkoHostBusIdentity1"),
+                           TestFolder("PelkoHostBusIdentity2")};
+    std::unique_ptr<ChildProcess> first = StartHost(pipe, roots[0], FIRST_ADDRESS, 0);
+    std::unique_ptr<ChildProcess> other = StartHost(pipe, roots[1], FIRST_ADDRESS, 1);
+    const BusView before = SettledView(*first, {0, 1});
+
+    std::unique_ptr<ChildProcess> copy = LaunchHost(pipe, roots[2], FIRST_ADDRESS + 2, 0);
+    ReadyHost(*copy);
+    for (const char* type : {"P5162K:", "P5163K:"})
+    {
+        ASSERT_TRUE(copy->WaitForErrorText("IdentityMessageSig: identical node on bus " + std::string(type) + Serial(0),
+                                           BUS_WAIT_MS))
+            << copy->ErrorOutput();
+        EXPECT_TRUE(
+            copy->WaitForErrorText("NmtProc: " + std::string(type) + Serial(0) + " leaves the bus", BUS_WAIT_MS))
+            << copy->ErrorOutput();
+    }
+    EXPECT_TRUE(first->WaitForErrorText("NodeNumberReqSig: identical node on bus P5162K:" + Serial(0), BUS_WAIT_MS))
+        << first->ErrorOutput();
+
+    // The newcomer's shell still answers: its core knows no bus and no number.
+    ASSERT_TRUE(Runs(*copy));
+    BusView left;
+    ASSERT_TRUE(AskLifeList(*copy, left)) << copy->ErrorOutput();
+    EXPECT_EQ(-1, left.ownNode) << Describe(left);
+    EXPECT_TRUE(left.nodes.empty()) << Describe(left);
+    // The others keep what they had, and the newcomer never appears in their lists.
+    for (ChildProcess* host : {first.get(), other.get()})
+    {
+        ASSERT_TRUE(Runs(*host));
+        const BusView after = SettledView(*host, {0, 1});
+        EXPECT_EQ(before.nodes, after.nodes) << Describe(after) << host->ErrorOutput();
+        EXPECT_EQ(std::string::npos, host->ErrorOutput().find("leaves the bus"));
+    }
+    EXPECT_EQ(NumbersOf(before).at("P5162K:" + Serial(0)), SettledView(*first, {0, 1}).ownNode);
     StopHub(hub);
 }

@@ -320,11 +320,14 @@ TEST(ProcessInterruptTest, QuietPeriodsAreCalledBackToBackWhenTheThreadWakes)
 }
 
 // A wait through quiet periods still ends at once when the process is woken or killed; a wake with no
-// period due makes no call and lets the owner answer again.
+// period due makes no call and lets the owner answer again. The period is far longer than the test, so
+// that none falls due however slowly the machine runs: a quiet period that has passed is due and is
+// called when the thread wakes.
 TEST(ProcessInterruptTest, AQuietWaitEndsAtOnceOnAWakeAndOnAKill)
 {
+    constexpr uint32_t PERIOD_MS = 3600 * 1000;
     QuietProbe probe(1000000000);
-    const int32_t pid = OSUtil::CreateInterruptProcess(&probe, 4, "QuietProbe", 8000, 0, 0);
+    const int32_t pid = OSUtil::CreateInterruptProcess(&probe, PERIOD_MS, "QuietProbe", 8000, 0, 0);
     OSUtil::StartProcess(pid);
     ASSERT_TRUE(WaitUntil([&] { return probe.NextDues().size() == 1; }));
     InterruptProcess::wakeProcess(pid);
