@@ -37,6 +37,7 @@ function(pelko_library)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cpp)
   if(PELKO_TESTS AND _tests)
     add_executable(${PL_NAME}Test ${_tests})
+    pelko_test_sources(${PL_NAME}Test)
     # One link item brings the library and the test dependencies, so that the link line is sorted by
     # their dependencies and names each library once.
     add_library(${PL_NAME}TestLinks INTERFACE)
@@ -48,6 +49,13 @@ function(pelko_library)
     gtest_discover_tests(${PL_NAME}Test TEST_PREFIX "${PL_NAME}." DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 120 LABELS ${PL_NAME})
   endif()
+endfunction()
+
+# The test programs' own sources are compiled without optimisation: optimising their many test bodies took
+# about four fifths of the build's compile time and gives the tests nothing (the code they test keeps the
+# build type's optimisation).
+function(pelko_test_sources target)
+  target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
 # Links framework libraries into a program.

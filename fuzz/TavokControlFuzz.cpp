@@ -27,7 +27,7 @@ void checkReply(MessageBuffer& buffer, const std::vector<uint8_t>& head, const s
 {
     const size_t expected = message.size() + extra > UINT16_MAX ? UINT16_MAX : message.size() + extra;
     check(buffer.size() == expected);
-    check(std::memcmp(buffer.data(), head.data(), head.size()) == 0);
+    check(head.empty() || std::memcmp(buffer.data(), head.data(), head.size()) == 0);
     const size_t copied = std::min(message.size(), expected - head.size());
     check(copied == 0 || std::memcmp(buffer.data() + head.size(), message.data(), copied) == 0);
     delete[] buffer.data();

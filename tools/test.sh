@@ -8,16 +8,22 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 jobs=${PELKO_JOBS:-$(nproc)}
+# Each stage prints its wall time as it ends, so that a slow stage shows in the CI log.
+stage_started=$SECONDS
+stage_done() {
+  echo "test.sh: stage '$1' took $((SECONDS - stage_started)) s"
+  stage_started=$SECONDS
+}
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cmake -S "$root" -B "$root/build/asan" -G Ninja -DPELKO_SANITIZE=ON
 cmake -DLIBRARIES="$root/build/asan/pelko_libraries.txt" -P "$root/tools/check_includes.cmake"
+stage_done "set-up, configure and include check"
 cmake --build "$root/build/asan" -j "$jobs"
-# A test that fails is run once more (its first failure stays in the log): a few end-to-end tests of
-# whole programs still fail rarely under full load.
+stage_done "ASan+UBSan build"
 started=$(mktemp)
-(cd "$root/build/asan" && ctest --output-on-failure -j "$jobs" --repeat until-pass:2)
+(cd "$root/build/asan" && ctest --output-on-failure -j "$jobs")
 # Every test runs in its program's build folder; a file below a drive folder there (a version file in
 # FLASH, say) was written by a program into the folder it was started from instead of a root of its own.
 stray=$(find "$root/build/asan" -newer "$started" -type f \( -path '*/FLASH/*' -o -path '*/RAM/*' -o -path '*/USB/*' \
@@ -28,11 +34,15 @@ if [ -n "$stray" ]; then
   echo "$stray"
   exit 1
 fi
+stage_done "ASan+UBSan tests"
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DPELKO_TSAN=ON -DPELKO_BENCH=OFF
 cmake --build "$root/build/tsan" -j "$jobs"
-(cd "$root/build/tsan" && ctest --output-on-failure -j "$jobs" --repeat until-pass:2 -E '^PelkoHostWindow\.')
+stage_done "ThreadSanitizer build"
+(cd "$root/build/tsan" && ctest --output-on-failure -j "$jobs" -E '^PelkoHostWindow\.')
+stage_done "ThreadSanitizer tests"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DPELKO_FUZZ=ON -DPELKO_BENCH=OFF -DPELKO_TESTS=OFF
 cmake --build "$root/build/fuzz" -j "$jobs"
+stage_done "fuzz build"

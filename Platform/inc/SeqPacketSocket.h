@@ -15,7 +15,7 @@ public:
     // Results of Receive besides a byte count.
     static constexpr int BROKEN = -1;   // the peer has gone or the socket failed
     static constexpr int STOPPED = -2;  // the wake event was set
-    static constexpr int NOTHING = -3;  // no message waits (ReceiveReady)
+    static constexpr int NOTHING = -3;  // no message waits (ReceiveReady), no room for one (SendReady)
 
     SeqPacketSocket();
     ~SeqPacketSocket();
@@ -37,6 +37,9 @@ public:
     SeqPacketSocket Accept(const WakeEvent& stop);
     // One message: the bytes sent, or BROKEN.
     int Send(const void* data, uint32_t length);
+    // One message without blocking: the bytes sent, NOTHING when the socket has no room for it now (a
+    // poll for POLLOUT tells when it has), or BROKEN.
+    int SendReady(const void* data, uint32_t length);
     // The next message into buffer (a longer message is cut to size): its byte count (0 for an empty
     // message), BROKEN when the peer has gone, STOPPED when stop was set first. With a watch, it reads
     // without blocking for up to watchUs microseconds first (WatchAfterTraffic), so that a message that

@@ -115,16 +115,31 @@ SeqPacketSocket SeqPacketSocket::Accept(const WakeEvent& stop)
     }
 }
 
-int SeqPacketSocket::Send(const void* data, uint32_t length)
+namespace
+{
+int SendWith(int descriptor, const void* data, uint32_t length, int flags)
 {
     for (;;)
     {
-        const ssize_t sent = send(descriptor, data, length, MSG_NOSIGNAL);
+        const ssize_t sent = send(descriptor, data, length, MSG_NOSIGNAL | flags);
         if (sent >= 0)
             return static_cast<int>(sent);
+        if (errno == EAGAIN && (flags & MSG_DONTWAIT) != 0)
+            return SeqPacketSocket::NOTHING;
         if (errno != EINTR)
-            return BROKEN;
+            return SeqPacketSocket::BROKEN;
     }
+}
+} // namespace
+
+int SeqPacketSocket::Send(const void* data, uint32_t length)
+{
+    return SendWith(descriptor, data, length, 0);
+}
+
+int SeqPacketSocket::SendReady(const void* data, uint32_t length)
+{
+    return SendWith(descriptor, data, length, MSG_DONTWAIT);
 }
 
 namespace

@@ -95,6 +95,30 @@ TEST(SeqPacketSocket, ReceiveReadyTakesOnlyAMessageThatWaits)
     EXPECT_EQ(SeqPacketSocket::BROKEN, b.ReceiveReady(buffer, sizeof(buffer), POLLIN | POLLHUP));
 }
 
+TEST(SeqPacketSocket, SendReadyNeverBlocksOnAPeerThatDoesNotRead)
+{
+    SeqPacketSocket a, b;
+    SeqPacketSocket::Pair(a, b);
+    const char message[10] = {1, 2, 3};
+    int sent = 0;
+    int result = 0;
+    // The socket's room runs out after some messages; a blocking send would hang here.
+    while (sent < 100000 && (result = a.SendReady(message, sizeof(message))) == static_cast<int>(sizeof(message)))
+        ++sent;
+    EXPECT_EQ(SeqPacketSocket::NOTHING, result) << sent << " messages sent";
+    // Once the peer has read what waits, there is room again.
+    char buffer[16];
+    int read = 0;
+    while (b.ReceiveReady(buffer, sizeof(buffer), POLLIN) == 10)
+        ++read;
+    EXPECT_EQ(sent, read);
+    pollfd room{a.Descriptor(), POLLOUT, 0};
+    EXPECT_EQ(1, poll(&room, 1, 5000));
+    EXPECT_EQ(10, a.SendReady(message, sizeof(message)));
+    b = SeqPacketSocket();
+    EXPECT_EQ(SeqPacketSocket::BROKEN, a.SendReady(message, sizeof(message)));
+}
+
 TEST(SeqPacketSocket, AWatchingReceiveTellsAnEmptyMessageFromThePeersEndAndSeesStopFirst)
 {
     // The watch reads before any poll has told what waits.

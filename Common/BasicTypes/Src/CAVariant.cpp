@@ -983,6 +983,16 @@ std::vector<uint8_t> CAVariant::GetData() const
     return bytes;
 }
 
+std::vector<uint8_t> CAVariant::PackValues(const CAVariant& value)
+{
+    return value.GetData();
+}
+
+std::vector<uint8_t> CAVariant::LayoutDescriptor(const CAVariant& value)
+{
+    return value.GetSignature();
+}
+
 bool CAVariant::ReadSignature(const std::vector<uint8_t>& bytes)
 {
     Clear();

@@ -174,6 +174,13 @@ public:
     std::vector<uint8_t> GetData() const;
     bool ReadSignature(const std::vector<uint8_t>& bytes);
     bool ReadData(const std::vector<uint8_t>& bytes);
+    // The values of the variant alone, in order (lists and records element by element, without the
+    // keys): the data form above. A raw-data point carries a variant this way.
+    static std::vector<uint8_t> PackValues(const CAVariant& value);
+    // What the packed values mean: a code per value kind (0 empty, 1 int, 2 uint, 3 float, 4 text,
+    // 5 and 6 lists) with the member keys of records, the signature form above. Two variants whose
+    // descriptors are byte-equal pack their values alike.
+    static std::vector<uint8_t> LayoutDescriptor(const CAVariant& value);
 
     // JSON text.
     bool ParseJSON(const std::string& text, int& errorKind, size_t& errorPosition);

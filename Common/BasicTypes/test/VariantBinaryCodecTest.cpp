@@ -257,3 +257,19 @@ TEST(VariantBinaryCodecTest, BadDataAnswersFalseAndLeavesTheValueEmpty)
     EXPECT_TRUE(constList.ReadData({}));
     EXPECT_EQ(constList.At(0).GetInt(), 1);
 }
+
+TEST(VariantBinaryCodecTest, PackedValuesAndLayoutDescriptorAreTheDataAndSignatureForms)
+{
+    const CAVariant value = Record({{"p", 2.5}, {"n", List({1, 2})}, {"t", "on"}});
+    EXPECT_EQ(CAVariant::PackValues(value), value.GetData());
+    EXPECT_EQ(CAVariant::LayoutDescriptor(value), value.GetSignature());
+    EXPECT_EQ(CAVariant::PackValues(value),
+              Concat({{0, 0, 0, 1, 0, 0, 0, 2}, {0x40, 0x04, 0, 0, 0, 0, 0, 0}, {'o', 'n', 0}}));
+
+    // Other values of one layout keep the descriptor; a further member changes it.
+    const CAVariant otherValues = Record({{"p", -1.0}, {"n", List({7, 9})}, {"t", "off"}});
+    EXPECT_EQ(CAVariant::LayoutDescriptor(otherValues), CAVariant::LayoutDescriptor(value));
+    CAVariant grown = value;
+    grown["q"] = 1;
+    EXPECT_NE(CAVariant::LayoutDescriptor(grown), CAVariant::LayoutDescriptor(value));
+}

@@ -5,11 +5,12 @@
 #include "CARegEntry.h"
 #include "CARegUpdateSignal.h"
 #include "DataFileHeader.h"
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "OSUtilBlock.h"
 #include "RegistryLockGuard.h"
+#include "StoredFileNotice.h"
 #include "Trace.h"
-#include "TraceForced.h"
 
 namespace
 {
@@ -101,6 +102,10 @@ std::string unreadableReason(const std::string& path, const CADataFile& file)
 
 void CARegistry::LoadCoreFiles(const std::string& coreFolder)
 {
+    // Loaded at start, before any group file is written: what a write cut short by the program's end
+    // left goes now.
+    FileReplacement::RemoveLeftovers(FileSystem::FLASH, CorePrefix(coreFolder) + kRegistryFolder,
+                                     FileReplacement::SHARED);
     for (auto& [group, entries] : groups)
     {
         const std::string path = CoreFileName(group, coreFolder);
@@ -110,8 +115,8 @@ void CARegistry::LoadCoreFiles(const std::string& coreFolder)
             anyRead = entry->LoadFromFile(file, coreFolder) || anyRead;
         // A group without stored values has no file: one that is there but gives nothing is named.
         if (!anyRead && FileSystem::exists(FileSystem::FLASH, path))
-            TRACE_FORCE_STREAM("CARegistry: " << path << " is not read, " << unreadableReason(path, file)
-                                              << "; group " << group << " keeps its defaults");
+            StoredFileNotice::Report("CARegistry", path, unreadableReason(path, file),
+                                     "group " + group + " keeps its defaults");
     }
 }
 

@@ -58,6 +58,20 @@ TEST(RegistryLoadTest, TopFoldersWithARegistryFolderAreLoadedAsCores)
     EXPECT_EQ(std::string::npos, installed.Text().find("LoadPlainFile"));
 }
 
+// A group file whose replacement the program's end cut short is loaded as it was; the temporary file
+// of the replacement is removed.
+TEST(RegistryLoadTest, TheTemporaryFileOfACutWriteIsRemovedAndTheGroupFileLoaded)
+{
+    FileSystemTestRoot root(true);
+    root.Write("FLASH/LoadCoreT/Registry/Reg_LoadTestGroup.REG", kHead + "<Value p=\"{i|3}\"/>\n");
+    root.Write("FLASH/LoadCoreT/Registry/Reg_LoadTestGroup.REG.tmp", kHead + "<Val");
+    root.Write("FLASH/Registry/Reg_LoadTestGroup.REG.tmp", "");
+    CARegistry::Instance().Init();
+    EXPECT_TRUE(loadEntry.GetForCore("LoadCoreT") == CAVariant(3));
+    EXPECT_FALSE(root.HostExists("FLASH/LoadCoreT/Registry/Reg_LoadTestGroup.REG.tmp"));
+    EXPECT_FALSE(root.HostExists("FLASH/Registry/Reg_LoadTestGroup.REG.tmp"));
+}
+
 TEST(RegistryLoadTest, KeysThatBeginWithAnotherKeyLoadTheirOwnElements)
 {
     FileSystemTestRoot root(true);

@@ -23,14 +23,26 @@ TraceScope fwUpdProcScope("FwUpdProc");
 
 #define FWUPD_TRACE(text) TRACE_STREAM(fwUpdProcScope, 1, "FwUpdProc: " << text)
 
-// A file loses its read-only attribute and is deleted.
-void deleteFile(FileSystem::Drive drive, const std::string& path)
+// The ending of the temporary files of the files an image writes: their own, so that the leftovers of
+// writes cut short by the program's end are told from the files of the drive folder.
+constexpr const char* TEMPORARY_SUFFIX = ".ld.tmp";
+
+// A file loses its read-only attribute and is deleted; false when it is still there.
+bool deleteFile(FileSystem::Drive drive, const std::string& path)
 {
     FileSystem::FindData info;
     if (FileSystem::getFileInfo(drive, path, info) && info.readOnly)
         FileSystem::setReadOnly(drive, path, false);
-    FileSystem::remove(drive, path);
+    const bool deleted = FileSystem::remove(drive, path);
     TRACE_STREAM(fwUpdProcScope, 1, "   delete file " << FileSystem::FullPath(drive, path));
+    return deleted;
+}
+
+// Whether the path of the calling core's drive folder is one that the file system refuses (a link
+// in it leads out of the root folder).
+bool isRefusedPath(FileSystem::Drive drive, const std::string& path)
+{
+    return FileSystem::FullPath(drive, FileSystem::MapCorePath(drive, path)) == FileSystem::ERROR_PATH;
 }
 }  // namespace
 
@@ -38,6 +50,9 @@ FwUpdateProc::FwUpdateProc(int32_t reportPid, WaitFunction wait)
     : reportPid(reportPid), bibop(VeltoBibop::getInstance()),
       wait(wait ? std::move(wait) : WaitFunction(defaultWait))
 {
+    // Nothing of an image is written yet: what writes cut short by the program's end left goes now.
+    for (const FileSystem::Drive drive : {FileSystem::FLASH, FileSystem::USB})
+        FileReplacement::RemoveLeftovers(drive, "", FileReplacement::PER_CORE, TEMPORARY_SUFFIX);
     if (reportPid != -1)
         OSUtil::Send(new FwUpdateSig(currentState, currentError), reportPid);
 }
@@ -221,13 +236,23 @@ void FwUpdateProc::deletePath(FileSystem::Drive drive, const std::string& path)
         return;
     }
     setState(STATE_PREPARING, 0);
+    if (isRefusedPath(drive, path))
+    {
+        FWUPD_TRACE("path refused " << path);
+        refuse(4);
+        return;
+    }
     if (FileSystem::isDirectory(drive, path))
     {
         FileSystem::deleteDirectory(drive, path);
     }
     else if (FileSystem::isFile(drive, path))
     {
-        deleteFile(drive, path);
+        if (!deleteFile(drive, path))
+        {
+            refuse(4);
+            return;
+        }
     }
     else if (FileSystem::GetBaseName(path) == "*")
     {
@@ -268,10 +293,17 @@ void FwUpdateProc::openFile(const FwImageHeader& header, FileSystem::Drive drive
         return;
     }
     dropFile();
+    // A file that does not fit the drive is refused before a byte of it is written.
+    if (!FileSystem::fitsDrive(drive, length))
+    {
+        FWUPD_TRACE("file length " << length << " above the free space of the drive");
+        refuse(4);
+        return;
+    }
     FileSystem::FindData info;
     if (FileSystem::getFileInfo(drive, path, info) && info.readOnly)
         FileSystem::setReadOnly(drive, path, false);
-    openedFile = std::make_unique<FileReplacement>(drive, path, FileReplacement::PER_CORE, "wb");
+    openedFile = std::make_unique<FileReplacement>(drive, path, FileReplacement::PER_CORE, "wb", TEMPORARY_SUFFIX);
     if (openedFile->File() == nullptr)
     {
         openedFile.reset();

@@ -10,6 +10,7 @@ class AcceptWatch;
 class IntervalTimer;
 class LanIn;
 class LanOut;
+class LanSendBacklog;
 
 // The LAN transport of the command protocol (process "LanConnection"): listens for controllers on TCP
 // port 9100, accepts up to five connections at a time, each with a receiver process "LanIn_" + slot and
@@ -31,13 +32,17 @@ public:
     static constexpr uint32_t ACCEPT_POLL_MS = 500;
     // How long a new connection may stay without a connection request before it is closed.
     static constexpr uint32_t CONNECTION_REQUEST_TIMEOUT_MS = 10000;
+    // How long a send to a controller may wait for room: a controller that takes nothing for longer is
+    // disconnected, so that its answers cannot pile up in the module.
+    static constexpr uint32_t SEND_TIMEOUT_MS = 5000;
     static constexpr uint32_t STACK_SIZE = 8192;
     static constexpr int PRIORITY = 21;
 
     // Seams for the tests, for the transports made from then on: the port listened on (0: any free port;
-    // the port bound is read with getListenPort) and the connection-request time-out.
+    // the port bound is read with getListenPort), the connection-request time-out and the send time-out.
     static void SetPort(uint16_t port);
     static void SetConnectionRequestTimeout(uint32_t milliseconds);
+    static void SetSendTimeout(uint32_t milliseconds);
 
     LanToTavok();
     ~LanToTavok() override;
@@ -67,6 +72,7 @@ private:
         int32_t socket = -1;
         LanIn* receiver = nullptr;
         LanOut* sender = nullptr;
+        std::unique_ptr<LanSendBacklog> backlog;
         int32_t receiverPid = 0;
         int32_t senderPid = 0;
         uint32_t peerAddress = 0;
@@ -88,6 +94,7 @@ private:
 
     const uint16_t port;
     const uint32_t requestTimeoutMs;
+    const uint32_t sendTimeoutMs;
     std::atomic<uint16_t> listenPort{0};
     int32_t dispatcherPid = -1;
     int32_t listenSocket = -1;

@@ -6,6 +6,7 @@
 #include "BlinkSig.h"
 #include "CloseCuSig.h"
 #include "CommandHandlerTrace.h"
+#include "LanSyncSig.h"
 #include "ModuleRecord.h"
 #include "NetworkSig.h"
 #include "OSUtilClock.h"
@@ -133,6 +134,9 @@ void CommandHandler::sigHandler(SigBase* signal)
         subscribeEvents(subscription);
     else if (auto* shell = signalCast<ShellSig>(signal))
         dumpLists(shell);
+    else if (signalCast<LanSyncSig>(signal) != nullptr)
+        // Everything that the LAN receiver's units brought here before it is done.
+        OSUtil::Send(signal, signal->getAddressee());
     else
         signal->free();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "AllocCuSig.h"
+#include "LanSyncSig.h"
 #include "NetworkSig.h"
 #include "OSUtilHunt.h"
 #include "OSUtilSignal.h"
@@ -72,6 +73,9 @@ void Dispatcher::sigHandler(SigBase* signal)
         OSUtil::Send(signal, handlerPid);
     else if (auto* shell = signalCast<ShellSig>(signal))
         dumpSockets(shell);
+    else if (signalCast<LanSyncSig>(signal) != nullptr)
+        // Behind what the receiver's units gave the handler; without a handler straight back.
+        OSUtil::Send(signal, handlerPid > 0 ? handlerPid : signal->getAddressee());
     else
         signal->free();
 }

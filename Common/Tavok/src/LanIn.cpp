@@ -5,8 +5,11 @@
 
 #include "LanCloseSig.h"
 #include "LanDummySig.h"
+#include "LanSyncSig.h"
 #include "LanToTavokTrace.h"
 #include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
 #include "SocketLayer.h"
 #include "Trace.h"
@@ -16,7 +19,6 @@ namespace
 {
 constexpr int32_t RECEIVE_BLOCK_SIZE = 4096;
 constexpr uint32_t LOG_RECEIVE_FAILED = 144;
-constexpr int32_t ERROR_TIMED_OUT = 60;
 
 // The connection request of a controller: a flow-control unit whose data are exactly FF FF.
 bool isConnectionRequest(const TavokSig& unit)
@@ -27,13 +29,14 @@ bool isConnectionRequest(const TavokSig& unit)
 }  // namespace
 
 LanIn::LanIn(int32_t connectionSocket, uint8_t connectionSlot, int32_t transport, int32_t dispatcher,
-             uint32_t timeoutMs)
+             uint32_t timeoutMs, const LanSendBacklog& backlog)
     : socket(connectionSocket),
       slot(connectionSlot),
       transportPid(transport),
       dispatcherPid(dispatcher),
       requestTimeoutMs(timeoutMs),
-      cutter(connectionSlot)
+      cutter(connectionSlot),
+      sendBacklog(backlog)
 {
 }
 
@@ -54,12 +57,20 @@ int32_t LanIn::receive(uint8_t* buffer, int32_t size, int32_t& error, bool& time
     if (waited < requestTimeoutMs)
     {
         const int32_t received = socketReceiveTimed(socket, buffer, size, &error, static_cast<int32_t>(requestTimeoutMs - waited));
-        if (received != 0 || error != ERROR_TIMED_OUT)
+        if (received != 0 || error != SOCKET_ERROR_TIMED_OUT)
             return received;
     }
     timedOut = true;
     error = 0;
     return 0;
+}
+
+void LanIn::awaitUnitsTaken() const
+{
+    auto* mark = new LanSyncSig();
+    mark->setAddressee(OSUtil::GetCurrentPid());
+    OSUtil::Send(mark, dispatcherPid);
+    (void)ReceiveSignal<LanSyncSig>(OSUtil::RECEIVE_WAIT_FOREVER);
 }
 
 void LanIn::receiveUntilClosed()
@@ -69,6 +80,9 @@ void LanIn::receiveUntilClosed()
     int32_t error = 0;
     for (;;)
     {
+        // The answers to what came before wait for a controller that does not read them: nothing more
+        // is taken from it until they have gone (or the sender's time-out has ended the connection).
+        sendBacklog.waitForRoom();
         bool timedOut = false;
         const int32_t received = receive(buffer.get(), RECEIVE_BLOCK_SIZE, error, timedOut);
         if (timedOut)
@@ -92,6 +106,8 @@ void LanIn::receiveUntilClosed()
             connectionRequested = connectionRequested || isConnectionRequest(*unit);
             OSUtil::Send(unit.release(), dispatcherPid);
         }
+        if (!units.empty())
+            awaitUnitsTaken();
         if (!valid)
         {
             // The stream cannot be cut into units after a wrong frame length: the connection ends.

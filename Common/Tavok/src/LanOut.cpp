@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "LanSendBacklog.h"
 #include "LanToTavokTrace.h"
 #include "OSUtilSignal.h"
 #include "SignalHandle.h"
@@ -15,7 +16,10 @@ namespace
 constexpr uint32_t LOG_SEND_FAILED = 145;
 }  // namespace
 
-LanOut::LanOut(int32_t connectionSocket, uint8_t connectionSlot) : socket(connectionSocket), slot(connectionSlot) {}
+LanOut::LanOut(int32_t connectionSocket, uint8_t connectionSlot, LanSendBacklog* sendBacklog)
+    : socket(connectionSocket), slot(connectionSlot), backlog(sendBacklog)
+{
+}
 
 void LanOut::sigHandler(SigBase* signal)
 {
@@ -23,6 +27,8 @@ void LanOut::sigHandler(SigBase* signal)
     auto* unit = signalCast<TavokSig>(signal);
     if (unit == nullptr)
         return;
+    if (backlog != nullptr)
+        backlog->taken();
     const uint16_t frameLength = unit->beginTransmit();
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[frameLength]);
     unit->copyFromSignal(buffer.get(), frameLength);
@@ -35,6 +41,14 @@ void LanOut::sigHandler(SigBase* signal)
     {
         TRACE_STREAM(lanToTavokScope, 1, "LanOut_" << unsigned{slot} << " sock: " << socket << " err: " << error);
         TraceOS::LogError(LOG_SEND_FAILED, static_cast<uint32_t>(error), static_cast<uint32_t>(socket));
+        if (error == SOCKET_ERROR_TIMED_OUT)
+        {
+            // The receiver's read ends, and it reports the connection closed; the units still queued
+            // here fail at once.
+            TRACE_STREAM(lanToTavokScope, 1, "WARNING: LanOut_" << unsigned{slot}
+                                                               << ": the controller takes nothing, connection closed");
+            socketShutdown(socket);
+        }
         unit->setKind(TavokSig::KIND_TRANSMIT_ERROR);
         unit->setErr(error);
     }

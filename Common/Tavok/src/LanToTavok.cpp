@@ -12,6 +12,7 @@
 #include "LanDummySig.h"
 #include "LanIn.h"
 #include "LanOut.h"
+#include "LanSendBacklog.h"
 #include "LanToTavokTrace.h"
 #include "NetworkSig.h"
 #include "OSUtil.h"
@@ -23,7 +24,6 @@
 #include "TavokSig.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
-#include "TraceForced.h"
 #include "TraceForced.h"
 #include "TraceOS.h"
 
@@ -37,6 +37,7 @@ constexpr uint32_t LOG_CLOSE_FAILED = 147;
 
 std::atomic<uint16_t> listenOn{LanToTavok::TAVOK_PORT};
 std::atomic<uint32_t> connectionRequestTimeoutMs{LanToTavok::CONNECTION_REQUEST_TIMEOUT_MS};
+std::atomic<uint32_t> configuredSendTimeoutMs{LanToTavok::SEND_TIMEOUT_MS};
 // The running transport, for the shell commands.
 std::atomic<int32_t> runningTransport{-1};
 
@@ -64,12 +65,22 @@ void LanToTavok::SetConnectionRequestTimeout(uint32_t milliseconds)
     connectionRequestTimeoutMs = milliseconds;
 }
 
+void LanToTavok::SetSendTimeout(uint32_t milliseconds)
+{
+    configuredSendTimeoutMs = milliseconds;
+}
+
 int32_t LanToTavok::transportPid()
 {
     return runningTransport;
 }
 
-LanToTavok::LanToTavok() : port(listenOn.load()), requestTimeoutMs(connectionRequestTimeoutMs.load()) {}
+LanToTavok::LanToTavok()
+    : port(listenOn.load()),
+      requestTimeoutMs(connectionRequestTimeoutMs.load()),
+      sendTimeoutMs(configuredSendTimeoutMs.load())
+{
+}
 
 LanToTavok::~LanToTavok() = default;
 
@@ -163,10 +174,14 @@ void LanToTavok::openConnection(uint8_t index, int32_t socket, uint32_t peerAddr
     // delayed acknowledgement, about 40 ms.
     if (socketSetNoDelay(socket, true) != 0)
         TRACE_STREAM(lanToTavokScope, 1, "LanConnection: no immediate sends on socket: " << socket);
-    slot.receiver = new LanIn(socket, index, OSUtil::GetCurrentPid(), dispatcherPid, requestTimeoutMs);
+    // A send that finds no room in time fails, and the sender then ends the connection.
+    if (socketSetSendTimeout(socket, sendTimeoutMs) != 0)
+        TRACE_STREAM(lanToTavokScope, 1, "LanConnection: no send time-out on socket: " << socket);
+    slot.backlog = std::make_unique<LanSendBacklog>();
+    slot.receiver = new LanIn(socket, index, OSUtil::GetCurrentPid(), dispatcherPid, requestTimeoutMs, *slot.backlog);
     slot.receiverPid = OSUtil::CreateProcess(slot.receiver, processName("LanIn_%u", index).c_str(), STACK_SIZE,
                                              PRIORITY, 0, 0);
-    slot.sender = new LanOut(socket, index);
+    slot.sender = new LanOut(socket, index, slot.backlog.get());
     slot.senderPid = OSUtil::CreateProcess(slot.sender, processName("LanOut_%u", index).c_str(), STACK_SIZE,
                                            PRIORITY, 0, 0);
     slot.peerAddress = peerAddress;
@@ -236,6 +251,7 @@ void LanToTavok::sendUnit(SigBase* signal)
     {
         // The sender answers the unit to the process that gave it to the transport.
         unit->setAddressee(unit->getSender());
+        slots[node].backlog->added();
         OSUtil::Send(unit, slots[node].senderPid);
         return;
     }

@@ -44,7 +44,8 @@ bool MessageBuffer::readU16(uint16_t& value)
 
 bool MessageBuffer::readString(std::string& value)
 {
-    const void* end = std::memchr(start + position, 0, remaining());
+    // An empty message may have no array at all: nothing to search, and no string.
+    const void* end = remaining() == 0 ? nullptr : std::memchr(start + position, 0, remaining());
     if (end == nullptr)
     {
         ok = false;

@@ -1,6 +1,7 @@
 #include "AsyncTraceLines.h"
 #include "BlinkSig.h"
 #include "CommandHandlerFixture.h"
+#include "LanSyncSig.h"
 #include "ControlCode.h"
 #include "LocalSocket.h"
 #include "RegSocketSig.h"
@@ -81,6 +82,22 @@ TEST_F(CommandHandlerRoutingTest, RequestOnAControlSocketIsAnsweredOnTheSameSid)
     ASSERT_TRUE(reply);
     EXPECT_EQ(VERSION_ANSWER, DataOf(*reply));
     EXPECT_EQ(VERSION_ANSWER.size() + 4, reply->getFrameLength());
+}
+
+// Behind a request, a LAN receiver's mark goes back to the receiver once the request is answered.
+TEST_F(CommandHandlerRoutingTest, AReceiversMarkGoesBackBehindTheAnswers)
+{
+    Start();
+    Send(MakeUnit({ControlCode::VERSION}, MakeSid(CommandHandler::SOURCE_LAN, 2, CONFIG_SOCKET)));
+    auto* mark = new LanSyncSig();
+    mark->setAddressee(Self());
+    Send(mark);
+    SignalHandle<LanSyncSig> back = ReceiveSignal<LanSyncSig>(WAIT_UNTIL_BOUND_MS);
+    ASSERT_EQ(mark, back.get());
+    EXPECT_TRUE(Returned());
+    SignalHandle<TavokSig> reply = dispatcher.TakeOne<TavokSig>();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(VERSION_ANSWER, DataOf(*reply));
 }
 
 TEST_F(CommandHandlerRoutingTest, CodesWithoutHandlerAnswerError2WithTheRequest)

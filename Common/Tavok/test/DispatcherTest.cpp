@@ -2,6 +2,7 @@
 #include "AsyncTraceLines.h"
 #include "CommandHandlerFixture.h"
 #include "Dispatcher.h"
+#include "LanSyncSig.h"
 #include "LocalSocket.h"
 #include "NetworkSig.h"
 #include "RedcardSig.h"
@@ -124,6 +125,19 @@ TEST_F(DispatcherTest, RedCardAsksTheHandlerForAConnection)
     EXPECT_EQ(3, redcard->getNode());
     Settle();
     EXPECT_EQ(0u, handler.Count());
+}
+
+// A LAN receiver's mark reaches the handler behind what the units before it gave the handler.
+TEST_F(DispatcherTest, AReceiversMarkFollowsItsUnitsToTheHandler)
+{
+    Route(MakeUnit({0xFF, 0xFF}, MakeSid(1, 3, TavokSig::SOCKET_FLOW)));
+    auto* mark = new LanSyncSig();
+    mark->setAddressee(0x1234);
+    OSUtil::Send(mark, dispatcherProcess.pid);
+    EXPECT_TRUE(handler.TakeOne<RedcardSig>());
+    SignalHandle<LanSyncSig> passed = handler.TakeOne<LanSyncSig>();
+    ASSERT_EQ(mark, passed.get());
+    EXPECT_EQ(0x1234, passed->getAddressee());
 }
 
 TEST_F(DispatcherTest, UnitsForUnknownSockets)

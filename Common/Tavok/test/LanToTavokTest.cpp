@@ -4,6 +4,7 @@
 #include "LanCloseSig.h"
 #include "LanDebugSig.h"
 #include "LanDummySig.h"
+#include "LanSyncSig.h"
 #include "LanToTavok.h"
 #include "LoopbackClient.h"
 #include "NetworkSig.h"
@@ -44,8 +45,9 @@ struct Received
     std::string data;  // TavokSig
 };
 
-// Stands for the dispatcher: records the units and network events it receives and frees them. Its
-// handler runs on its own process; the test's thread reads what it recorded.
+// Stands for the dispatcher: records the units and network events it receives and frees them, and
+// sends a receiver's mark back at once. Its handler runs on its own process; the test's thread reads
+// what it recorded.
 class FakeDispatcher : public RunnableObject
 {
 public:
@@ -57,6 +59,8 @@ public:
 
     void sigHandler(SigBase* signal) override
     {
+        if (signalCast<LanSyncSig>(signal) != nullptr)
+            return OSUtil::Send(signal, signal->getAddressee());
         SignalHandle<> owned(signal);
         std::lock_guard<std::mutex> guard(mutex);
         if (auto* unit = signalCast<TavokSig>(signal))
@@ -102,13 +106,16 @@ private:
 class TransportUnderTest
 {
 public:
-    explicit TransportUnderTest(uint32_t requestTimeoutMs = LanToTavok::CONNECTION_REQUEST_TIMEOUT_MS)
+    explicit TransportUnderTest(uint32_t requestTimeoutMs = LanToTavok::CONNECTION_REQUEST_TIMEOUT_MS,
+                                uint32_t sendTimeoutMs = LanToTavok::SEND_TIMEOUT_MS)
     {
         LanToTavok::SetPort(0);
         LanToTavok::SetConnectionRequestTimeout(requestTimeoutMs);
+        LanToTavok::SetSendTimeout(sendTimeoutMs);
         transport = std::make_unique<LanToTavok>();
         LanToTavok::SetPort(LanToTavok::TAVOK_PORT);
         LanToTavok::SetConnectionRequestTimeout(LanToTavok::CONNECTION_REQUEST_TIMEOUT_MS);
+        LanToTavok::SetSendTimeout(LanToTavok::SEND_TIMEOUT_MS);
         pid = transport->createProcess(dispatcher.pid);
         OSUtil::StartProcess(pid);
         EXPECT_TRUE(WaitUntil([&] { return transport->getListenPort() != 0; }));
@@ -214,6 +221,33 @@ TEST(LanToTavokTest, UnitsAreSentAndAnsweredToTheirSender)
         EXPECT_EQ(0, answer->getErr());
     }
     EXPECT_EQ(std::string("\x00\x0C\xFF\xFF\xFF\xFF\xF8\x00\xF8\x01\xF8\x02", 12), client.Read(12));
+}
+
+// A controller that takes nothing more is disconnected once a send has found no room for the send
+// time-out.
+TEST(LanToTavokTest, AControllerThatTakesNothingIsDisconnectedAfterTheSendTimeOut)
+{
+    // Far more than the buffers of the connection hold.
+    constexpr int UNITS = 2000;
+    AsyncTraceLines lines({"LanToTavok"}, TraceScope::ASYNC | TraceScope::LEVEL1);
+    TransportUnderTest lan(LanToTavok::CONNECTION_REQUEST_TIMEOUT_MS, 200);
+    Client client(lan.Port());
+    client.Send(REDCARD);
+    ASSERT_TRUE(lan.dispatcher.WaitFor(false, -1, 1));
+    for (int i = 0; i < UNITS; ++i)
+        OSUtil::Send(UnitFor(0, 0xF800, std::string(4996, 'u')), lan.pid);
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
+    EXPECT_EQ(0, lan.dispatcher.LastNode(NetworkSig::REMOVED_NODE));
+    const std::vector<std::string> traced = lines.Lines();
+    EXPECT_NE(traced.end(), std::find(traced.begin(), traced.end(),
+                                      "WARNING: LanOut_0: the controller takes nothing, connection closed"));
+    // The first units went into the connection's buffers; the sender answered them done.
+    SignalHandle<TavokSig> first = ReceiveSignal<TavokSig>(OSUtil::RECEIVE_NO_WAIT);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(TavokSig::KIND_DONE, first->getKind());
+    while (ReceiveSignal<TavokSig>(OSUtil::RECEIVE_NO_WAIT) != nullptr)
+    {
+    }
 }
 
 NetworkSig* NetworkRequest(uint8_t node, int32_t event)
@@ -360,6 +394,7 @@ TEST(LanSignalsTest, EveryClassIsRegisteredByNameAndId)
     } cases[] = {
         {"NetworkSig", NetworkSig::classId()},   {"LanCloseSig", LanCloseSig::classId()},
         {"LanDummySig", LanDummySig::classId()}, {"LanDebugSig", LanDebugSig::classId()},
+        {"LanSyncSig", LanSyncSig::classId()},
         {"LanClientListSig", LanClientListSig::classId()},
     };
     for (const auto& c : cases)

@@ -58,6 +58,15 @@ TEST(MessageBufferTest, ReadsThatDoNotFitChangeNothingAndStayFailed)
         EXPECT_FALSE(buffer.readU8(code));  // cleared for good
     }
     {
+        SCOPED_TRACE("a string from an empty message without an array");
+        MessageBuffer buffer;
+        buffer.attach(nullptr, 0);
+        std::string text = "kept";
+        EXPECT_FALSE(buffer.readString(text));
+        EXPECT_EQ("kept", text);
+        EXPECT_EQ(0, buffer.remaining());
+    }
+    {
         SCOPED_TRACE("a word with one byte left");
         Bytes message{16, 0x01};
         MessageBuffer buffer;

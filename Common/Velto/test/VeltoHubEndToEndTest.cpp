@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -221,5 +224,51 @@ TEST(VeltoHubEndToEnd, ALanClientHearsTheBusThroughTheFirstNodeAndReachesTheSeco
         toAll.data[i] = static_cast<uint8_t>(i * 7 + 8);
     client.SendMessage(toAll);
     EXPECT_TRUE(second->WaitForOutputLine("received 8 from 20 OK", 15000)) << second->Output();
+    StopHub(hub);
+}
+
+// A client that connects with a tiny receive buffer and never reads holds nobody up: two nodes go on
+// exchanging transfers through the hub, the hub drops the silent client once its queue is full and
+// says so, and a node that connects afterwards gets its number and a transfer.
+TEST(VeltoHubEndToEnd, AClientThatNeverReadsIsDroppedAndHoldsUpNeitherTheOthersNorNewClients)
+{
+    // Each round trip is at least two messages, each of them for the silent client too: far more than
+    // its socket and the hub's queue for it (4096 messages) hold.
+    constexpr int PINGS = 5000;
+    const std::string pipe = PipeName("silent");
+    const TestFolder roots("VeltoHubEndToEnd");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    std::unique_ptr<ChildProcess> pinger = StartNode(roots, pipe, 0, {"/QUIET"});
+    ASSERT_TRUE(WaitForNumber(*pinger)) << pinger->Output();
+    std::unique_ptr<ChildProcess> echo = StartNode(roots, pipe, 1, {"/ECHO"});
+    ASSERT_TRUE(WaitForNumber(*echo)) << echo->Output();
+    const std::string echoNumber = std::to_string(NodeNumber(*echo));
+    ASSERT_TRUE(pinger->WaitForOutputLine("node " + echoNumber + " G1234A:DEAAB12341", 15000)) << pinger->Output();
+
+    const int silent = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    const int tiny = 1;
+    ::setsockopt(silent, SOL_SOCKET, SO_RCVBUF, &tiny, sizeof tiny);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = PipePath(pipe);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(0, ::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address));
+
+    // The ping line comes when the last answer has come, or when one has not come for 5 s.
+    pinger->Type("ping " + echoNumber + " " + std::to_string(PINGS) + " 7");
+    EXPECT_TRUE(pinger->WaitForOutputText("ping " + std::to_string(PINGS) + " ", 120000)) << pinger->Output();
+    EXPECT_TRUE(hub->WaitForOutputLine("VeltoHub: client 3 dropped: it has taken none of the last 4096 messages", 15000))
+        << hub->Output();
+
+    // The silent client is still connected: a new node is served all the same.
+    std::unique_ptr<ChildProcess> late = StartNode(roots, pipe, 2);
+    ASSERT_TRUE(WaitForNumber(*late)) << late->Output();
+    const std::string lateNumber = std::to_string(NodeNumber(*late));
+    ASSERT_TRUE(pinger->WaitForOutputLine("node " + lateNumber + " G1234A:DEAAB12342", 15000)) << pinger->Output();
+    pinger->Type("send " + lateNumber + " 300");
+    EXPECT_TRUE(late->WaitForOutputLine("received 300 from " + std::to_string(NodeNumber(*pinger)) + " OK", 15000))
+        << late->Output();
+    ::close(silent);
     StopHub(hub);
 }

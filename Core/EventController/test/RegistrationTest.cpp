@@ -5,6 +5,8 @@
 #include "InstructionSignal.h"
 #include "Parser.h"
 #include "RBERegistrationSignal.h"
+#include "RegisterNotReadyBitSig.h"
+#include "RegisterStartFilterSig.h"
 #include "RuleBaseEntry.h"
 #include "STMRegistrationSignal.h"
 #include "State.h"
@@ -15,6 +17,8 @@
 #include "UserConds.h"
 #include "UserCondsRegistrationSignal.h"
 #include "OSUtilProcessInfo.h"
+#include "SignalRegistry.h"
+#include "SignalType.h"
 
 #include <algorithm>
 #include <memory>
@@ -358,3 +362,31 @@ TEST_F(ParserCommandTest, TheLeakQueryReachesTheControllerThroughTheParser)
     EXPECT_EQ("RA 0 ACT:GLEAK 1", ask("ACT:GLEAK?"));
 }
 }  // namespace
+
+// The requests for a module's own not-ready entry and start filter are known by name before main and
+// carry their numbers to the process that registers them.
+TEST(ModuleRegistrationSignalTest, TheNotReadyBitAndStartFilterRequestsAreRegisteredByNameAndKeepTheirNumbers)
+{
+    const std::string listing = SignalRegistry::instance().list(0);
+    for (const SignalType* type : {&RegisterNotReadyBitSig::classType(), &RegisterStartFilterSig::classType()})
+    {
+        SCOPED_TRACE(type->getName());
+        EXPECT_NE(std::string::npos, listing.find(std::to_string(type->getClassId()) + " - " + type->getName() + "\n"));
+    }
+    EXPECT_STREQ("RegisterNotReadyBitSig", RegisterNotReadyBitSig::classType().getName());
+    EXPECT_STREQ("RegisterStartFilterSig", RegisterStartFilterSig::classType().getName());
+
+    SigBase* notReady = new RegisterNotReadyBitSig(9);
+    const auto* bit = signalCast<RegisterNotReadyBitSig>(notReady);
+    EXPECT_TRUE(bit != nullptr && bit->getNotReadyBit() == 9);
+    EXPECT_EQ(nullptr, signalCast<RegisterStartFilterSig>(notReady));
+    notReady->free();
+
+    SigBase* filter = new RegisterStartFilterSig(38002, 38003, 10);
+    const auto* start = signalCast<RegisterStartFilterSig>(filter);
+    ASSERT_NE(nullptr, start);
+    EXPECT_EQ(38002, start->getReplyCode());
+    EXPECT_EQ(38003, start->getEventNumber());
+    EXPECT_EQ(10, start->getFilterBit());
+    filter->free();
+}

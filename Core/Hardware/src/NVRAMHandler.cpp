@@ -6,10 +6,12 @@
 #include "CoreConfiguration.h"
 #include "DynamicCoreParts.h"
 #include "EventController.h"
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "OSUtilProcessInfo.h"
 #include "ParsedCommand.h"
 #include "PendingWrites.h"
+#include "StoredFileNotice.h"
 #include "TraceForced.h"
 
 #include <cstdio>
@@ -43,7 +45,11 @@ HandlerRegistry& registry()
 bool countNewHandler(HandlerRegistry& handlers) REQUIRES(handlers.lock)
 {
     if (handlers.alive++ == 0)
+    {
         handlers.storageCreated = !FileSystem::existsShared(FileSystem::FLASH, NVRAMHandler::FOLDER);
+        // No block is written before the first handler is made: what a write cut short left goes now.
+        FileReplacement::RemoveLeftovers(FileSystem::FLASH, NVRAMHandler::FOLDER, FileReplacement::SHARED);
+    }
     return handlers.storageCreated;
 }
 
@@ -210,12 +216,20 @@ int32_t NVRAMHandler::allocate(const std::string& name, uint32_t size, const voi
     allocation.bytes.assign(size, 0);
     if (defaultData != nullptr)
         std::memcpy(allocation.bytes.data(), defaultData, size);
-    // A kept copy of another size belongs to an older layout of the block: the defaults stand.
+    // A kept copy of another size is cut, emptied or of an older layout of the block: the defaults stand,
+    // and the file is named.
     if (FILE* file = FileSystem::fopenShared(FileSystem::FLASH, allocation.fileName, "rb"))
     {
         std::vector<uint8_t> kept(size + 1);
-        if (std::fread(kept.data(), 1, kept.size(), file) == size)
+        const size_t length = std::fread(kept.data(), 1, kept.size(), file);
+        if (length == size)
             std::memcpy(allocation.bytes.data(), kept.data(), size);
+        else
+            StoredFileNotice::Report("NVRAMHandler", allocation.fileName,
+                                     length > size ? "it holds more than the block's " + std::to_string(size) + " bytes"
+                                                   : "it holds " + std::to_string(length) + " of the block's " +
+                                                         std::to_string(size) + " bytes",
+                                     "the block starts with its defaults");
         (void)FileSystem::fclose(file);  // only read
     }
     MutexLock guard(mutex);
@@ -264,13 +278,11 @@ bool NVRAMHandler::write(int32_t handle, const void* source, uint32_t length)
 
 bool NVRAMHandler::saveFile(const Allocation& allocation)
 {
-    // The file is rewritten from its start: the program's end waits, or the block would lose its copy.
+    // Written whole beside the kept copy and renamed over it, so that the program ended at any moment
+    // leaves the old copy or the new one; the program's orderly end waits for the write.
     const PendingWrites::Hold writing;
-    FILE* file = FileSystem::fopenShared(FileSystem::FLASH, allocation.fileName, "wb");
-    bool saved = file != nullptr &&
-                 std::fwrite(allocation.bytes.data(), 1, allocation.bytes.size(), file) == allocation.bytes.size();
-    if (file != nullptr)
-        saved = FileSystem::fclose(file) && saved;
+    const std::string bytes(allocation.bytes.begin(), allocation.bytes.end());
+    const bool saved = FileReplacement::Write(FileSystem::FLASH, allocation.fileName, FileReplacement::SHARED, bytes);
     if (!saved)
         TRACE_FORCE_STREAM("NVRAMHandler : cannot write " << allocation.fileName);
     return saved;

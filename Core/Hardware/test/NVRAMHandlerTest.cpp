@@ -1,3 +1,5 @@
+#include "FileReplacement.h"
+#include "FileSystemForcedLines.h"
 #include "FileSystemTestRoot.h"
 #include "HardwareTestSupport.h"
 #include "NVRAMHandler.h"
@@ -137,16 +139,18 @@ TEST_F(NVRAMHandlerTest, ABlockFileBeingWrittenIsAPendingWrite)
     Create(module);
     int32_t handle = -1;
     AllocateAndRead(module, handle);
-    // A pipe in place of the block file holds the write until the pipe is read.
-    ASSERT_EQ(0, ::mkfifo(BlockFile("NvModule").c_str(), 0600));
+    // A pipe in place of the block's temporary file holds the write until the pipe is read. A pipe
+    // cannot be synced, so that write then reports its failure; the block file stays as it was.
+    const std::string temporary = BlockFile("NvModule") + FileReplacement::SUFFIX;
+    ASSERT_EQ(0, ::mkfifo(temporary.c_str(), 0600));
     ASSERT_TRUE(PendingWrites::WaitUntilNone(60000));
     const Bytes written = {9, 8, 7, 6};
     std::thread writer([&] {
-        module.Run([&] { EXPECT_TRUE(NVRAMHandler::instanceForCore()->write(handle, written.data(), written.size())); });
+        module.Run([&] { (void)NVRAMHandler::instanceForCore()->write(handle, written.data(), written.size()); });
     });
     // The end of the program waits for the write under way.
-    EXPECT_TRUE(WaitUntil([] { return PendingWrites::Count() == 1; }));
-    std::ifstream pipe(BlockFile("NvModule"), std::ios::binary);
+    EXPECT_TRUE(WaitUntil([] { return PendingWrites::Count() >= 1; }));
+    std::ifstream pipe(temporary, std::ios::binary);
     const std::vector<uint8_t> content{std::istreambuf_iterator<char>(pipe), std::istreambuf_iterator<char>()};
     writer.join();
     EXPECT_TRUE(PendingWrites::WaitUntilNone(60000));
@@ -176,18 +180,56 @@ TEST_F(NVRAMHandlerTest, TheHandlersOfARunThatCreatedTheStorageReportAColdStart)
     EXPECT_TRUE(panics.Texts().empty());
 }
 
-TEST_F(NVRAMHandlerTest, AKeptCopyOfAnotherSizeGivesTheDefaults)
+TEST_F(NVRAMHandlerTest, AKeptCopyOfAnotherSizeGivesTheDefaultsAndIsNamed)
 {
     std::filesystem::create_directories(root.Folder() + "/FLASH/System/NV");
-    for (const std::string& kept : {std::string("\x05\x05\x05"), std::string("\x05\x05\x05\x05\x05")})
+    struct Case
     {
-        std::ofstream(BlockFile("NvOem"), std::ios::binary) << kept;
+        std::string kept;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", "NVRAMHandler: System/NV/NvOem_Stamps.bin is not read, it holds 0 of the block's 4 bytes; "
+             "the block starts with its defaults"},
+        {"\x05\x05\x05", "NVRAMHandler: System/NV/NvOem_Stamps.bin is not read, it holds 3 of the block's 4 "
+                         "bytes; the block starts with its defaults"},
+        {"\x05\x05\x05\x05\x05", "NVRAMHandler: System/NV/NvOem_Stamps.bin is not read, it holds more than the "
+                                 "block's 4 bytes; the block starts with its defaults"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kept.size());
+        std::ofstream(BlockFile("NvOem"), std::ios::binary) << c.kept;
+        FileSystemForcedLines lines;
         TestCore oem("NvOem", 8);
         Create(oem);
         int32_t handle = -1;
-        EXPECT_EQ(DEFAULTS, AllocateAndRead(oem, handle)) << kept.size() << " bytes kept";
+        EXPECT_EQ(DEFAULTS, AllocateAndRead(oem, handle));
         Destroy(oem);
+        EXPECT_EQ(Strings{c.line}, lines.Get());
     }
+}
+
+// A block file is replaced whole; what a replacement cut short by the program's end left is removed
+// when the first handler of the next run is made.
+TEST_F(NVRAMHandlerTest, ABlockFileIsReplacedWholeAndALeftoverTemporaryFileGoesAtStart)
+{
+    std::filesystem::create_directories(root.Folder() + "/FLASH/System/NV");
+    const std::string leftover = BlockFile("NvOem") + FileReplacement::SUFFIX;
+    std::ofstream(leftover, std::ios::binary) << "\x07";
+    TestCore oem("NvOem", 8);
+    Create(oem);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    int32_t handle = -1;
+    AllocateAndRead(oem, handle);
+    const Bytes written = {9, 8, 7, 6};
+    oem.Run([&] { EXPECT_TRUE(NVRAMHandler::instanceForCore()->write(handle, written.data(), written.size())); });
+    std::ifstream file(BlockFile("NvOem"), std::ios::binary);
+    const std::vector<uint8_t> content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), content);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    Destroy(oem);
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST_F(NVRAMHandlerTest, RefusedAccessesPanicAndChangeNothing)

@@ -1,11 +1,13 @@
 #include "TTStorage.h"
 
 #include "Assertion.h"
+#include "CoreConfiguration.h"
 #include "NvBlockStore.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "ParElem.h"
 #include "StoreTTLineNVSignal.h"
+#include "StoredFileNotice.h"
 #include "TextHelper.h"
 #include "TimeTableATSyntaxBuilder.h"
 #include "TimeTableSignals.h"
@@ -22,6 +24,12 @@ TraceScope storageScope("TimeTableStorage");
 constexpr const char* FREE_NAME = "NOP";
 constexpr char USED_AT_FORM = 'N';
 constexpr char USED_COLON_FORM = 'd';
+
+// A block's name as the non-volatile memory keeps it: after the calling core's name.
+std::string inCore(const std::string& name)
+{
+    return CoreConfiguration::Exists() ? CoreConfiguration::Current()->GetName() + "_" + name : name;
+}
 
 TotabSignal* instructionOf(TotabSignal& entry)
 {
@@ -80,10 +88,16 @@ void TTStorage::allocate(uint16_t width, int32_t count)
         if (!store->allocate(blockName(handle), lineWidth + HEADER_SIZE))
             continue;
         blockHandles.push_back(handle);
-        // A new block is zero-filled: it starts as a free line.
+        // A new block is zero-filled: it starts as a free line. So does a block that holds neither a
+        // free nor a used line, which is named.
         const std::string line = readLine(handle);
         if (line[0] != 'E' && line[0] != USED_AT_FORM && line[0] != USED_COLON_FORM)
+        {
+            if (line.find_first_not_of('\0') != std::string::npos)
+                StoredFileNotice::Report("TTStorage", "NV-RAM block " + inCore(blockName(handle)),
+                                         "it holds no time-table line", "the line starts free");
             writeBlock(handle, freeLine());
+        }
     }
     lineCount = static_cast<int32_t>(blockHandles.size());
 }

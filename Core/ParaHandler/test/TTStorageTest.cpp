@@ -1,3 +1,4 @@
+#include "FileSystemForcedLines.h"
 #include "FunctionProcess.h"
 #include "MoccaTestSupport.h"
 #include "OSUtilProcessInfo.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -113,6 +115,27 @@ TEST(TTStorageTest, LinesStartFreeAndAnEntryGoesThroughTheParserIntoItsLine)
         EXPECT_EQ(block(1), FREE_LINE);
         EXPECT_EQ(storage.freeLines(), 2u);
     });
+}
+
+// A kept block that holds neither a free nor a used line (a damaged copy) becomes a free line and is
+// named; a zero-filled block (a new one) and a free line are taken silently.
+TEST(TTStorageTest, ABlockThatHoldsNoLineIsNamedAndStartsFree)
+{
+    MemoryNvStore store;
+    ASSERT_TRUE(store.write("TT_1", std::string(BLOCK, '\0').data(), BLOCK));
+    ASSERT_TRUE(store.write("TT_2", ("x@" + std::string(BLOCK - 2, '?')).data(), BLOCK));
+    ASSERT_TRUE(store.write("TT_3", FREE_LINE.data(), BLOCK));
+    FileSystemForcedLines lines;
+    asParser([](int32_t) {
+        TTStorage storage;
+        storage.setNvEnabled(true);
+        storage.allocate(WIDTH, 3);
+        for (int32_t handle = 1; handle <= 3; ++handle)
+            EXPECT_EQ(block(handle), FREE_LINE) << handle;
+    });
+    EXPECT_EQ(std::vector<std::string>{"TTStorage: NV-RAM block TT_2 is not read, it holds no time-table line; "
+                                       "the line starts free"},
+              lines.Get());
 }
 
 TEST(TTStorageTest, AnEntryWithoutALineOrTooLongForItIsRefusedAndNothingIsCut)

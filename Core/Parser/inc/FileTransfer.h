@@ -10,7 +10,8 @@
 // reads and deletes files in the transfer folder "FTRANS" of drive "RAM" (its core's folder of the
 // drive). Each received unit gets exactly one answer unit, or none where the protocol sends none.
 // Writes go to a temporary file in the target's folder that takes the target's name when the last
-// block has come; written files in the folder may not exceed 1 MiB in all.
+// block has come; until then the old target stays as it was, also when the write is given up. Written
+// files in the folder may not exceed 1 MiB in all, the target replaced not counted.
 //
 // Threads: used by the thread of the process that owns the socket's unit.
 class FileTransfer
@@ -55,7 +56,7 @@ public:
 
     // socketId names the socket in the trace lines.
     explicit FileTransfer(uint32_t socketId);
-    // Ends a running transfer (an unfinished write leaves no file).
+    // Ends a running transfer (an unfinished write leaves no temporary file and the old target).
     ~FileTransfer();
     FileTransfer(const FileTransfer&) = delete;
     FileTransfer& operator=(const FileTransfer&) = delete;

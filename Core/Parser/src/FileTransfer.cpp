@@ -150,12 +150,15 @@ bool FileTransfer::mayAccess()
         remainingQuota.reset();
         if (!FileTransferPath::mayAccess(unit.drive, unit.path))
             return false;
-        // The sum saturates at the quota, so that a folder filled past it by other means is full.
+        // The sum saturates at the quota, so that a folder filled past it by other means is full. The
+        // target is left out: the written file takes its place.
         std::vector<FileSystem::FindData> files;
         FileSystem::listTree(FileSystem::RAM, FileTransferPath::FOLDER, files);
+        const std::string target = FileSystem::MapCorePath(FileSystem::RAM, unit.path);
         uint64_t used = 0;
         for (const FileSystem::FindData& entry : files)
-            used = std::min<uint64_t>(used + entry.size, QUOTA);
+            if (entry.path != target)
+                used = std::min<uint64_t>(used + entry.size, QUOTA);
         remainingQuota = static_cast<uint32_t>(QUOTA - used);
         return true;
     }
@@ -185,7 +188,6 @@ uint16_t FileTransfer::writeRequest(std::vector<uint8_t>& answer)
     writeDrive = unit.drive;
     targetPath = unit.path;
     temporaryPath = temporary;
-    FileSystem::remove(drive, targetPath);
     lastBlock = 0;
     bytesWritten = 0;
     sendAck(0, answer);

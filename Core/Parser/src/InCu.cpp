@@ -9,6 +9,7 @@
 #include "TavokSig.h"
 #include "Trace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -153,13 +154,16 @@ void InCu::handleIndication(SignalHandle<TavokSig> signal)
     // The blank left where an end marker followed a ";" ("A;B;!") is no instruction of its own.
     if (count > 1 && isBlankOnly(instructions.At(count - 1)))
         --count;
+    // A line without instructions (separators alone) is sent as one empty instruction, so that its
+    // answer carries the Parser's head and code like every other.
+    const unsigned sent = std::max(count, 1u);
 
     std::string head;
     std::string reply;
     std::string replies;
-    for (unsigned i = 0; i < count; ++i)
+    for (unsigned i = 0; i < sent; ++i)
     {
-        const std::string instruction = instructions.At(i);
+        const std::string instruction = i < count ? instructions.At(i) : std::string();
         TRACE_STREAM(indicationScope, 2, "InCu: xxxx str" << i << "='" << instruction << "'");
         process.logInstruction(getControllerId(), instruction);
         const bool accepted = sendInstruction(instruction, head, reply);

@@ -160,10 +160,10 @@ TEST_F(FileTransferTest, WriteInBlocksReplacesTheTargetWhenTheLastBlockCame)
     root.Write("RAM/Core7/FTRANS/a.bin", "old content");
     InCore([&](FileTransfer& transfer) {
         EXPECT_EQ(Send(transfer, request(FileTransfer::OPC_WRQ, "RAM:/FTRANS/a.bin")), ack(0));
-        EXPECT_FALSE(root.HostExists("RAM/Core7/FTRANS/a.bin")) << "the old target goes with the request";
         EXPECT_EQ(transfer.getState(), FileTransfer::WRITING);
         EXPECT_EQ(Send(transfer, dataUnit(FileTransfer::OPC_DAT, 1, 4093, 'a')), ack(1));
         EXPECT_EQ(Send(transfer, dataUnit(FileTransfer::OPC_DAT, 2, 4093, 'b')), ack(2));
+        EXPECT_EQ(root.Read("RAM/Core7/FTRANS/a.bin"), "old content") << "the target stays until the last block";
         EXPECT_EQ(Send(transfer, dataUnit(FileTransfer::OPC_DAT, 3, 10, 'c')), ack(3));
         EXPECT_EQ(transfer.getState(), FileTransfer::IDLE);
     });
@@ -311,13 +311,26 @@ TEST_F(FileTransferTest, VersionErrorUnitAndDeleteOfAFolder)
     EXPECT_TRUE(FolderEntries().empty()) << "deleted, and the aborted write left nothing";
 }
 
-TEST_F(FileTransferTest, ANewRequestOrTheEndOfTheUnitAbortsAWrite)
+TEST_F(FileTransferTest, ANewRequestOrTheEndOfTheUnitAbortsAWriteAndKeepsItsTarget)
 {
+    root.Write("RAM/Core7/FTRANS/first", "kept");
     InCore([&](FileTransfer& transfer) {
         EXPECT_EQ(Send(transfer, request(FileTransfer::OPC_WRQ, "RAM:/FTRANS/first")), ack(0));
         EXPECT_EQ(Send(transfer, dataUnit(FileTransfer::OPC_DAT, 1, 4093)), ack(1));
         EXPECT_EQ(Send(transfer, request(FileTransfer::OPC_WRQ, "RAM:/FTRANS/second")), ack(0));
         EXPECT_EQ(Send(transfer, dataUnit(FileTransfer::OPC_DAT, 1, 4093)), ack(1));
     });
-    EXPECT_TRUE(FolderEntries().empty());
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"first"});
+    EXPECT_EQ(root.Read("RAM/Core7/FTRANS/first"), "kept");
+}
+
+// A file that replaces a big one needs room for itself only: the target it replaces is not counted.
+TEST_F(FileTransferTest, TheReplacedTargetDoesNotCountAgainstTheQuota)
+{
+    root.Write("RAM/Core7/FTRANS/big", std::string(FileTransfer::QUOTA - 100, 'o'));
+    InCore([&](FileTransfer& transfer) {
+        EXPECT_EQ(Send(transfer, request(FileTransfer::OPC_WRQ, "RAM:/FTRANS/big")), ack(0));
+        EXPECT_EQ(Send(transfer, dataUnit(FileTransfer::OPC_DAT, 1, 4000, 'n')), ack(1));
+    });
+    EXPECT_EQ(root.Read("RAM/Core7/FTRANS/big"), std::string(4000, 'n'));
 }

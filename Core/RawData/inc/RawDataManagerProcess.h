@@ -19,4 +19,9 @@ public:
     ~RawDataManagerProcess() override;
 
     void sigHandler(SigBase* signal) override;
+
+    // A source delivered its first point: the open signal (scan) monitors learn it. No monitors exist
+    // yet, so nobody is told.
+    void NotifySignalMonitors(uint16_t source);
+    void NotifyScanMonitors(uint16_t source);
 };

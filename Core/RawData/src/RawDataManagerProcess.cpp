@@ -8,3 +8,7 @@ void RawDataManagerProcess::sigHandler(SigBase* signal)
 {
     handleSystemSignal(signal);
 }
+
+void RawDataManagerProcess::NotifySignalMonitors(uint16_t) {}
+
+void RawDataManagerProcess::NotifyScanMonitors(uint16_t) {}

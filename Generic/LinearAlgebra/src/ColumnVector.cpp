@@ -1,40 +1,78 @@
 #include "ColumnVector.h"
 
-#include <cstddef>
-
-ColumnVector::ColumnVector(const std::vector<double>& values) : Matrix(static_cast<int32_t>(values.size()), 1)
+ColumnVector::ColumnVector(int32_t n, const std::vector<double>& values) : Matrix(COLUMN_VECTOR, n, 1)
 {
-    for (int32_t i = 0; i < size(); ++i)
+    fill(values);
+}
+
+ColumnVector::ColumnVector(const std::vector<double>& values)
+    : ColumnVector(static_cast<int32_t>(values.size()), values)
+{
+}
+
+ColumnVector::ColumnVector(const Matrix& matrix, int32_t column) : Matrix(COLUMN_VECTOR, matrix.rows(), 1)
+{
+    takeOverFailure(matrix);
+    if (checkResult(column >= 0 && column < matrix.cols()))
     {
-        (*this)[i] = values[static_cast<size_t>(i)];
+        fill(matrix.getColumn(column));
     }
 }
 
-ColumnVector::ColumnVector(const Matrix& matrix, int32_t column) : Matrix(matrix.rows(), 1)
+void ColumnVector::resize(int32_t n)
 {
-    check(!matrix.failed() && column >= 0 && column < matrix.cols());
+    setSize(n, 1);
+}
+
+void ColumnVector::assign(int32_t n, const std::vector<double>& values)
+{
+    setSize(n, 1);
+    fill(values);
+}
+
+void ColumnVector::assign(const ColumnVector& other)
+{
+    setSize(other.size(), 1);
     for (int32_t i = 0; i < size(); ++i)
     {
-        (*this)[i] = matrix.value(i, column);
+        (*this)[i] = other.at(i);
     }
 }
 
 ColumnVector ColumnVector::operator+(const ColumnVector& other) const
 {
-    return ColumnVector(Matrix::operator+(other));
+    ColumnVector sum(*this);
+    sum += other;
+    return sum;
 }
 
 ColumnVector ColumnVector::operator-(const ColumnVector& other) const
 {
-    return ColumnVector(Matrix::operator-(other));
+    ColumnVector difference(*this);
+    difference -= other;
+    return difference;
+}
+
+ColumnVector ColumnVector::operator-() const
+{
+    return ColumnVector(Matrix::operator-());
 }
 
 ColumnVector ColumnVector::operator*(double factor) const
 {
-    return ColumnVector(Matrix::operator*(factor));
+    ColumnVector product(*this);
+    product *= factor;
+    return product;
 }
 
 ColumnVector ColumnVector::operator/(double divisor) const
 {
-    return ColumnVector(Matrix::operator/(divisor));
+    ColumnVector quotient(*this);
+    quotient /= divisor;
+    return quotient;
+}
+
+ColumnVector operator*(double factor, const ColumnVector& v)
+{
+    return v * factor;
 }

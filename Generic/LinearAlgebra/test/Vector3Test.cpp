@@ -49,3 +49,16 @@ TEST(Vector3Test, TextIgnoresTheProcessLocale)
     EXPECT_EQ(vector, "(X=1.5, Y=-0.25, Z=1e-07)");
     EXPECT_EQ(number, "2.5");
 }
+
+TEST(Vector3Test, ArithmeticDotAndLength)
+{
+    const Vector3 a(1, 2, 3);
+    const Vector3 b(-2, 0.5, 4);
+    EXPECT_EQ(-a, Vector3(-1, -2, -3));
+    EXPECT_EQ(a * b, Vector3(-2, 1, 12));
+    EXPECT_EQ(2.0 * a, Vector3(2, 4, 6));
+    EXPECT_EQ(a * 2.0, Vector3(2, 4, 6));
+    EXPECT_EQ(a.dot(b), 11.0);
+    EXPECT_EQ(Vector3(2, 3, 6).length(), 7.0);
+    EXPECT_EQ(Vector3().length(), 0.0);
+}

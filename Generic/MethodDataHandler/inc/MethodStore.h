@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     static constexpr const char* DATA_FOLDER = "FileData/Data";
     static constexpr const char* ANNOTATION_FILE = "actAnno.ano";
 
+    // Removes what replacements cut short by the program's end left in the store's folders.
     explicit MethodStore(FileSystem::Drive drive);
 
     // 1 to 48 characters, no "/", "\" or control character, not "." or "..", not ending like the
@@ -55,6 +57,7 @@ public:
     bool methodInfo(const std::string& name, FileSystem::FindData& data) const;
 
     bool dataFileExists(const std::string& file) const;
+    // The pairs of a data file; a file not read whole is named once in a forced trace line.
     DataFile::Pairs readDataFile(const std::string& file) const;
     bool writeDataFile(const std::string& file, const DataFile::Pairs& pairs);
     bool deleteDataFile(const std::string& file);
@@ -71,4 +74,6 @@ private:
     std::vector<std::string> namesIn(const char* folder) const;
 
     FileSystem::Drive drive;
+    // The data files named as not read whole since they were last written.
+    mutable std::set<std::string> reportedDataFiles;
 };

@@ -4,12 +4,21 @@
 
 #include <vector>
 
-DataFile::Pairs DataFile::read(const std::string& text)
+DataFile::Pairs DataFile::read(const std::string& text, std::string* fault)
 {
     Pairs pairs;
     const std::vector<std::string> lines = MethodText::splitLines(text);
-    for (size_t index = 0; index + 1 < lines.size() && MethodText::isMarker(lines[index]); index += 2)
+    size_t index = 0;
+    for (; index + 1 < lines.size() && MethodText::isMarker(lines[index]); index += 2)
         pairs[MethodText::markerText(lines[index])] = lines[index + 1];
+    if (fault == nullptr)
+        return pairs;
+    fault->clear();
+    if (index < lines.size())
+        *fault = MethodText::isMarker(lines[index]) ? "its key line " + std::to_string(index + 1) + " has no value line"
+                                                    : "its line " + std::to_string(index + 1) + " is no key line";
+    else if (!text.empty() && text.back() != '\n')
+        *fault = "its last line has no line end (cut)";
     return pairs;
 }
 

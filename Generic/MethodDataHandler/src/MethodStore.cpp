@@ -2,6 +2,7 @@
 
 #include "FileReplacement.h"
 #include "MethodText.h"
+#include "StoredFileNotice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +26,13 @@ std::string firstLine(const std::string& text)
 }
 }  // namespace
 
-MethodStore::MethodStore(FileSystem::Drive drive) : drive(drive) {}
+MethodStore::MethodStore(FileSystem::Drive drive) : drive(drive)
+{
+    // Names ending like a temporary file are no names of the store: such files are what replacements
+    // cut short by the program's end left.
+    for (const char* folder : {ADMIN_FOLDER, METHOD_FOLDER, DATA_FOLDER})
+        FileReplacement::RemoveLeftovers(drive, folder, FileReplacement::PER_CORE);
+}
 
 bool MethodStore::isPlainName(const std::string& name)
 {
@@ -174,21 +181,31 @@ bool MethodStore::dataFileExists(const std::string& file) const
 
 DataFile::Pairs MethodStore::readDataFile(const std::string& file) const
 {
-    return DataFile::read(readText(pathOf(DATA_FOLDER, file)));
+    const std::string path = pathOf(DATA_FOLDER, file);
+    std::string fault;
+    DataFile::Pairs pairs = DataFile::read(readText(path), &fault);
+    // Named once, until the file is written or deleted.
+    if (!fault.empty() && reportedDataFiles.insert(file).second)
+        StoredFileNotice::Report("MethodStore", path, fault,
+                                 "the " + std::to_string(pairs.size()) + " keys before it are kept");
+    return pairs;
 }
 
 bool MethodStore::writeDataFile(const std::string& file, const DataFile::Pairs& pairs)
 {
+    reportedDataFiles.erase(file);
     return writeText(pathOf(DATA_FOLDER, file), DataFile::write(pairs));
 }
 
 bool MethodStore::deleteDataFile(const std::string& file)
 {
+    reportedDataFiles.erase(file);
     return FileSystem::remove(drive, pathOf(DATA_FOLDER, file));
 }
 
 bool MethodStore::deleteAllDataFiles()
 {
+    reportedDataFiles.clear();
     bool allDeleted = true;
     for (const std::string& name : namesIn(DATA_FOLDER))
         allDeleted = FileSystem::remove(drive, pathOf(DATA_FOLDER, name)) && allDeleted;

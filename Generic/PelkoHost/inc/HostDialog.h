@@ -23,6 +23,8 @@ public:
 
     // Most lines the send-line history keeps; the oldest goes first.
     static constexpr size_t MAX_HISTORY = 100;
+    // Most bytes of one line that the history keeps (the shell gets the whole line).
+    static constexpr size_t MAX_HISTORY_LINE = 4096;
 
     // The window's own caption.
     static constexpr const char* CAPTION = "PC Kernora";

@@ -74,9 +74,12 @@ void ConsoleHost::ReadLines(HostDialog& dialog, const WakeEvent& stop)
         // The end of the input, or an input that cannot be read (closed): no more lines.
         if (count <= 0)
             break;
+        // What was pending holds no line end: only the new bytes are searched, so that a long line costs
+        // no more than its length.
+        size_t end = pending.size();
         pending.append(buffer, static_cast<size_t>(count));
         size_t start = 0;
-        for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n', start))
+        for (end = pending.find('\n', end); end != std::string::npos; end = pending.find('\n', start))
         {
             send(pending.substr(start, end - start));
             start = end + 1;

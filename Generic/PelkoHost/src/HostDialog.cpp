@@ -16,6 +16,18 @@ std::string Trimmed(const std::string& text)
         return {};
     return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
 }
+
+// The beginning of the line that the history keeps: at most MAX_HISTORY_LINE bytes, never ending inside
+// a UTF-8 sequence.
+std::string HistoryEntry(const std::string& line)
+{
+    if (line.size() <= HostDialog::MAX_HISTORY_LINE)
+        return line;
+    size_t end = HostDialog::MAX_HISTORY_LINE;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
+        --end;
+    return line.substr(0, end);
+}
 }  // namespace
 
 HostDialog::HostDialog(const HostCommandLine& commandLine, HostView& view, HostServices& services)
@@ -86,10 +98,11 @@ void HostDialog::OnSendCommand()
 void HostDialog::SendLine(const std::string& text)
 {
     const std::string line = Trimmed(text);
-    if (!line.empty() && (history.empty() || history.front() != line))
+    const std::string entry = HistoryEntry(line);
+    if (!entry.empty() && (history.empty() || history.front() != entry))
     {
-        history.insert(history.begin(), line);
-        view.InsertHistoryTop(line);
+        history.insert(history.begin(), entry);
+        view.InsertHistoryTop(entry);
         if (history.size() > MAX_HISTORY)
         {
             history.pop_back();

@@ -207,6 +207,31 @@ TEST(HostDialogTest, HistoryKeepsTheNewestHundredLines)
     EXPECT_EQ("history drop", calls.back());
 }
 
+TEST(HostDialogTest, HistoryKeepsOnlyTheBeginningOfALongLineAndTheShellGetsItWhole)
+{
+    const std::string limit(HostDialog::MAX_HISTORY_LINE, 'a');
+    const struct
+    {
+        const char* name;
+        std::string line;
+        std::string kept;
+    } cases[] = {
+        {"a line of the limit", limit, limit},
+        {"a longer line", limit + "bcd", limit},
+        {"a two-byte character across the limit", limit.substr(1) + "\xC3\xA4z", limit.substr(1)},
+        {"a two-byte character ending at the limit", limit.substr(2) + "\xC3\xA4z", limit.substr(2) + "\xC3\xA4"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Dialog d("");
+        d.dialog.SendLine(c.line);
+        EXPECT_EQ((Lines{c.kept}), d.dialog.GetHistory());
+        EXPECT_EQ((Lines{"history " + c.kept}), d.view.Take());
+        EXPECT_EQ((Lines{"shell " + c.line}), d.services.calls);
+    }
+}
+
 TEST(HostDialogTest, IndicatorTable)
 {
     const struct

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 #include "HostCommandLine.h"
 #include "InstanceLock.h"
+#include "ResidentMemory.h"
 #include "TelnetPeer.h"
 #include "TestAddress.h"
 #include "TestFolder.h"
@@ -41,6 +42,33 @@ TEST(PelkoHostConsoleTest, StartsShowsStatusAndPassesTypedLinesToTheShell)
     const int status = host.WaitForEnd();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+// Long lines on the input reach the shell whole, but the history keeps only their beginning: the
+// program's memory does not grow with them.
+TEST(PelkoHostConsoleTest, LongInputLinesLeaveTheMemoryBounded)
+{
+    constexpr size_t LINE_BYTES = 16 * 1024 * 1024;
+    constexpr int LINES = 3;
+    TestFolder root("PelkoHostConsole");
+    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/NOCAP", "/AUTOSTART"}, SmallSanitizerQuarantine());
+    ASSERT_TRUE(host.WaitForOutputLine("Status: ")) << host.Output() << host.ErrorOutput();
+    const size_t before = ResidentMegabytes(host.Pid());
+    for (int line = 0; line < LINES; ++line)
+    {
+        // The shell refuses the long line; it runs its lines in order, so once the short one behind it is
+        // answered the long one has been handled.
+        host.Type("NoSuchLongCommand " + std::string(LINE_BYTES, 'a'));
+        const std::string behind = "NoSuchCommandBehind" + std::to_string(line);
+        host.Type(behind);
+        EXPECT_TRUE(host.WaitForErrorText("ERROR: TraceShell - unknown command '" + behind + "'"))
+            << host.ErrorOutput().substr(0, 4096);
+    }
+    EXPECT_NE(std::string::npos, host.ErrorOutput().find("ERROR: TraceShell - command line refused: word 2 longer "
+                                                         "than 99 characters"));
+    EXPECT_LT(ResidentMegabytes(host.Pid()), before + GROWTH_LIMIT_MB);
+    host.Signal(SIGTERM);
+    EXPECT_NE(-1, host.WaitForEnd());
 }
 
 TEST(PelkoHostConsoleTest, HelpIsPrintedAndEndsWithCodeZero)

@@ -83,3 +83,22 @@ TEST(PelkoHostInputUnitTest, TheAnalysisStampAndIdsAreKeptAcrossARestart)
     EXPECT_EQ("RA 00000 ~RUID 3", controller.Ask(first, "~RUID?"));
 }
 }  // namespace
+
+// Every answer carries its head and a reply code: a line of separators alone, and a nickname longer
+// than a nickname may be, which is refused with the code of a parameter out of its range.
+TEST(PelkoHostInputUnitTest, ALineWithoutInstructionsAndATooLongNicknameAnswerWithTheirCodes)
+{
+    TestFolder root("PelkoHostInputUnitCodes");
+    RunningHost host(root, 235);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    controller.ExpectAnswers(unit, {
+        {";;;;;", "RE 00503 "},
+        {"NAME \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\"", "RE 00502 NAME \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\""},
+        {"NAME?", "RA 00000 NAME \"\""},
+        {"NAME \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\"", "RA 00000 NAME \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\""},
+        {"NAME?", "RA 00000 NAME \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\""},
+    });
+}

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "ResidentMemory.h"
 #include "TelnetPeer.h"
 #include "TestAddress.h"
 #include "TestFolder.h"
@@ -8,10 +9,7 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <poll.h>
 #include <random>
 #include <set>
 #include <sstream>
@@ -28,9 +26,6 @@ namespace
 // Long enough for a loaded machine; the program ends within milliseconds when it works.
 constexpr int END_WAIT_MS = 10000;
 const std::string READY_LINE = "Status: ";
-// How much more a client that floods the program with 64 MB may leave resident than the program used
-// before; well below what keeping the flood would take, also with a sanitizer's shadow memory.
-constexpr size_t GROWTH_LIMIT_MB = 32;
 const std::string LISTENING_LINE = "LAN connection: on";
 const std::string TRACE_SETTING = "set Global stream";
 const std::string STORED_ANSWER = "TraceServer: configuration stored.";
@@ -72,16 +67,6 @@ bool WaitUntilListening(ChildProcess& host)
     while (shown() < 2 && !refused() && std::chrono::steady_clock::now() < deadline)
         host.WaitForEnd(20);
     return shown() >= 2 && !refused();
-}
-
-size_t ResidentMegabytes(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoul(line.substr(6)) / 1024;
-    return 0;
 }
 
 // Whether the version file is whole: its entry count, then a key and a value line per entry.
@@ -211,10 +196,7 @@ TEST(PelkoHostServiceTest, AClientThatSendsWithoutReadingLeavesTheMemoryBounded)
     constexpr int STALL_MS = 2000;
     const std::string address = TestAddress(24);
     TestFolder root("PelkoHostService");
-    // The sanitizer keeps freed blocks resident in its quarantine; a small one keeps the measure honest.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string options = std::string(sanitizer != nullptr ? sanitizer : "") + ":quarantine_size_mb=4";
-    ChildProcess host(PELKO_HOST_PROGRAM, Arguments(root, {"/IPADDR", address}), {{"ASAN_OPTIONS", options}});
+    ChildProcess host(PELKO_HOST_PROGRAM, Arguments(root, {"/IPADDR", address}), SmallSanitizerQuarantine());
     ASSERT_TRUE(host.WaitForOutputLine(READY_LINE)) << host.Output() << host.ErrorOutput();
     if (!WaitUntilListening(host))
         GTEST_SKIP() << "port 23 is not served here (no root or CAP_NET_BIND_SERVICE)";
@@ -222,16 +204,7 @@ TEST(PelkoHostServiceTest, AClientThatSendsWithoutReadingLeavesTheMemoryBounded)
     {
         TelnetPeer flooder(address);
         ASSERT_TRUE(flooder.Connected());
-        const std::vector<char> block(64 * 1024, 'x');
-        size_t sent = 0;
-        pollfd writable{flooder.Descriptor(), POLLOUT, 0};
-        while (sent < SENT_AT_MOST && poll(&writable, 1, STALL_MS) == 1 && (writable.revents & POLLOUT) != 0)
-        {
-            const ssize_t count = ::send(flooder.Descriptor(), block.data(), block.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (count <= 0)
-                break;
-            sent += static_cast<size_t>(count);
-        }
+        const size_t sent = FloodWithoutReading(flooder.Descriptor(), std::string(64 * 1024, 'x'), SENT_AT_MOST, STALL_MS);
         EXPECT_LT(ResidentMegabytes(host.Pid()), before + GROWTH_LIMIT_MB) << sent << " bytes sent";
     }
     // The server learns of the flooder's end only once it has read what was still on the way; until then

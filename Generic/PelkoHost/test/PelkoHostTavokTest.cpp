@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "ResidentMemory.h"
 #include "TavokPeer.h"
 #include "TestAddress.h"
 #include "TestFolder.h"
@@ -57,6 +58,53 @@ TEST(PelkoHostTavokTest, AControllerIsAnsweredHeartbeatedReplacedAndDroppedWhenS
     EXPECT_EQ("\x00\x07\xF8\x03\x10\x00\x01"s, controller.Answer());
     EXPECT_TRUE(controller.ClosedByModule());
 
+    host.Signal(SIGTERM);
+    EXPECT_NE(-1, host.WaitForEnd());
+}
+
+// A controller that sends connection requests and grants without ever reading what they bring back
+// finds the module no longer reading it once its answers wait: the module's memory stays bounded, and
+// another controller is answered meanwhile and after.
+TEST(PelkoHostTavokTest, AControllerThatSendsWithoutReadingLeavesTheMemoryBoundedAndOthersAnswered)
+{
+    constexpr size_t SENT_AT_MOST = 8 * 1024 * 1024;
+    // A stall this long means the module has stopped reading.
+    constexpr int STALL_MS = 2000;
+    constexpr int SMALL_RECEIVE_BUFFER = 4096;
+    const std::string address = TestAddress(241);
+    TestFolder root("PelkoHostTavok");
+    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/AUTOSTART", "/IPADDR", address},
+                      SmallSanitizerQuarantine());
+    ASSERT_TRUE(host.WaitForOutputLine(READY_LINE)) << host.Output() << host.ErrorOutput();
+    const size_t before = ResidentMegabytes(host.Pid());
+    // A controller's connection request is answered with its three control sockets (their numbers are
+    // the next free ones), and its config socket answers the version request.
+    const auto answered = [](const TavokPeer& controller) {
+        controller.Send(TAVOK_REDCARD);
+        const std::string sockets = controller.Unit();
+        ASSERT_EQ(12u, sockets.size());
+        EXPECT_EQ("\x00\x0C\xFF\xFF\xFF\xFF"s, sockets.substr(0, 6));
+        const std::string config = sockets.substr(6, 2);
+        controller.SendUnit(static_cast<uint16_t>(static_cast<uint8_t>(config[0]) << 8 | static_cast<uint8_t>(config[1])),
+                            "\x11");
+        EXPECT_EQ("\x00\x13"s + config + "\x11TAVOK B.02.00\x00"s, controller.Answer());
+    };
+    {
+        TavokPeer flooder(address, SMALL_RECEIVE_BUFFER);
+        ASSERT_TRUE(flooder.Connected());
+        std::string requests;
+        for (int i = 0; i < 4096; ++i)
+            requests += TAVOK_REDCARD + TavokGrant(0xF800);
+        const size_t sent = FloodWithoutReading(flooder.Descriptor(), requests, SENT_AT_MOST, STALL_MS);
+        EXPECT_LT(ResidentMegabytes(host.Pid()), before + GROWTH_LIMIT_MB) << sent << " bytes sent";
+        TavokPeer other(address);
+        ASSERT_TRUE(other.Connected());
+        answered(other);
+    }
+    TavokPeer next(address);
+    ASSERT_TRUE(next.Connected());
+    answered(next);
+    EXPECT_LT(ResidentMegabytes(host.Pid()), before + GROWTH_LIMIT_MB);
     host.Signal(SIGTERM);
     EXPECT_NE(-1, host.WaitForEnd());
 }

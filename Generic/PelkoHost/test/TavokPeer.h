@@ -17,14 +17,17 @@ inline std::string TavokUnit(uint16_t socket, const std::string& data);
 
 // A controller of the command protocol on TCP port 9100 of the program's address (127.0.0.x), that
 // reads whole units: a head of two bytes length and two bytes socket number, then the data. Every read
-// waits ten seconds at most. Used on the test's thread.
+// waits ten seconds at most. A receive buffer size other than 0 is set before the connection is made,
+// so that it holds. Used on the test's thread.
 class TavokPeer
 {
 public:
     static constexpr uint16_t TAVOK_PORT = 9100;
 
-    explicit TavokPeer(const std::string& address) : socket(::socket(AF_INET, SOCK_STREAM, 0))
+    explicit TavokPeer(const std::string& address, int receiveBuffer = 0) : socket(::socket(AF_INET, SOCK_STREAM, 0))
     {
+        if (socket >= 0 && receiveBuffer != 0)
+            ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in peer{};
         peer.sin_family = AF_INET;
         peer.sin_port = htons(TAVOK_PORT);
@@ -49,6 +52,7 @@ public:
     TavokPeer& operator=(const TavokPeer&) = delete;
 
     bool Connected() const { return connected; }
+    int Descriptor() const { return socket; }
     void Send(const std::string& bytes) const
     {
         EXPECT_EQ(static_cast<ssize_t>(bytes.size()), ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL));

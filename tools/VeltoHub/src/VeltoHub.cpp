@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "PipePath.h"
@@ -35,34 +36,70 @@ bool VeltoHub::Open(std::string& error)
     return true;
 }
 
-void VeltoHub::SendControl(SeqPacketSocket& client, uint8_t code)
+void VeltoHub::SendControl(Client& client, uint8_t code)
 {
-    const uint8_t message[MESSAGE_SIZE] = {0, 0, code};
-    client.Send(message, MESSAGE_SIZE);
+    Deliver(client, Message{0, 0, code});
 }
 
 void VeltoHub::Accept()
 {
-    SeqPacketSocket client = listener.Accept(stop);
-    if (!client.IsValid())
+    SeqPacketSocket socket = listener.Accept(stop);
+    if (!socket.IsValid())
         return;
+    Client& client = clients.emplace_back();
+    client.socket = std::move(socket);
+    client.number = ++connections;
     SendControl(client, CONTROL_ONLINE);
-    clients.push_back(std::move(client));
 }
 
-bool VeltoHub::Relay(size_t index, short events)
+void VeltoHub::Deliver(Client& client, const Message& message)
 {
-    uint8_t message[MESSAGE_SIZE + 1];
-    const int count = clients[index].ReceiveReady(message, sizeof(message), events);
+    if (client.leaving)
+        return;
+    // Sent at once, or the client has gone (its end shows on its next poll).
+    if (client.queue.empty() && client.socket.SendReady(message.data(), MESSAGE_SIZE) != SeqPacketSocket::NOTHING)
+        return;
+    if (client.queue.size() >= QUEUE_LIMIT)
+    {
+        std::printf("VeltoHub: client %u dropped: it has taken none of the last %zu messages\n", unsigned{client.number},
+                    QUEUE_LIMIT);
+        std::fflush(stdout);
+        client.leaving = true;
+        return;
+    }
+    client.queue.push_back(message);
+}
+
+void VeltoHub::Flush(Client& client)
+{
+    while (!client.queue.empty() && !client.leaving)
+    {
+        const int sent = client.socket.SendReady(client.queue.front().data(), MESSAGE_SIZE);
+        if (sent == SeqPacketSocket::NOTHING)
+            return;
+        if (sent == SeqPacketSocket::BROKEN)
+            client.leaving = true;
+        client.queue.pop_front();
+    }
+}
+
+void VeltoHub::Relay(size_t index, short events)
+{
+    Message message;
+    uint8_t received[MESSAGE_SIZE + 1];
+    const int count = clients[index].socket.ReceiveReady(received, sizeof(received), events);
     if (count == SeqPacketSocket::BROKEN)
-        return false;
+    {
+        clients[index].leaving = true;
+        return;
+    }
     // Only whole bus messages travel.
     if (count != static_cast<int>(MESSAGE_SIZE))
-        return true;
+        return;
+    std::copy(received, received + MESSAGE_SIZE, message.begin());
     for (size_t other = 0; other < clients.size(); ++other)
         if (other != index)
-            clients[other].Send(message, MESSAGE_SIZE);
-    return true;
+            Deliver(clients[other], message);
 }
 
 bool VeltoHub::ReadInput(int input)
@@ -79,7 +116,7 @@ bool VeltoHub::ReadInput(int input)
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line == "online" || line == "offline")
-            for (SeqPacketSocket& client : clients)
+            for (Client& client : clients)
                 SendControl(client, line == "online" ? CONTROL_ONLINE : CONTROL_OFFLINE);
     }
     return true;
@@ -94,8 +131,11 @@ void VeltoHub::Run(int input)
         watched.push_back({stop.Descriptor(), POLLIN, 0});
         watched.push_back({listener.Descriptor(), POLLIN, 0});
         watched.push_back({input, POLLIN, 0});
-        for (const SeqPacketSocket& client : clients)
-            watched.push_back({client.Descriptor(), POLLIN, 0});
+        for (const Client& client : clients)
+        {
+            const short events = client.queue.empty() ? POLLIN : POLLIN | POLLOUT;
+            watched.push_back({client.socket.Descriptor(), events, 0});
+        }
         // The answer to a relayed message usually follows soon: right after traffic the hub looks on for
         // a while before it sleeps.
         if (PollAfterTraffic(watched.data(), watched.size(), traffic ? TRAFFIC_WATCH_US : 0) < 0)
@@ -105,15 +145,19 @@ void VeltoHub::Run(int input)
         if (watched[2].revents != 0 && !ReadInput(input))
             input = -1;
         traffic = false;
-        // Clients that have gone are dropped after the pass, from the back so the indexes hold.
-        for (size_t i = clients.size(); i-- > 0;)
+        for (size_t i = 0; i < clients.size(); ++i)
         {
-            if (watched[3 + i].revents == 0)
-                continue;
-            traffic = true;
-            if (!Relay(i, watched[3 + i].revents))
-                clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+            const short events = watched[3 + i].revents;
+            if ((events & POLLOUT) != 0)
+                Flush(clients[i]);
+            if ((events & ~POLLOUT) != 0 && !clients[i].leaving)
+            {
+                traffic = true;
+                Relay(i, events);
+            }
         }
+        // Clients that have gone or were dropped leave after the pass, so that the indexes held in it.
+        std::erase_if(clients, [](const Client& client) { return client.leaving; });
         if (watched[1].revents != 0)
             Accept();
     }

@@ -22,8 +22,10 @@ public:
 
     static constexpr const char* SUFFIX = ".tmp";
 
-    // Opens the temporary file for writing with mode ("w" or "wb").
-    FileReplacement(FileSystem::Drive drive, const std::string& path, Paths paths, const char* mode);
+    // Opens the temporary file for writing with mode ("w" or "wb"); its name is the target's with suffix
+    // appended.
+    FileReplacement(FileSystem::Drive drive, const std::string& path, Paths paths, const char* mode,
+                    const char* suffix = SUFFIX);
     // Without Commit the temporary file is closed and removed; the target stays as it was.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -34,6 +36,14 @@ public:
     // temporary file nor a sync is needed for a crash to leave it whole. Any other target is replaced.
     // False when the text could not be written.
     static bool Write(FileSystem::Drive drive, const std::string& path, Paths paths, const std::string& text);
+
+    // Removes what a replacement of the target cut short by the program's end left: its temporary file.
+    static void RemoveLeftover(FileSystem::Drive drive, const std::string& path, Paths paths);
+    // Removes the files of folder (its subfolders too) whose names end in suffix: the leftovers of the
+    // replacements in a folder whose names the store gives itself. Called at start, before the store
+    // reads the folder or writes into it.
+    static void RemoveLeftovers(FileSystem::Drive drive, const std::string& folder, Paths paths,
+                                const char* suffix = SUFFIX);
 
     // The temporary file to write into; null when it could not be opened.
     FILE* File() const { return file; }
@@ -47,5 +57,6 @@ private:
     const FileSystem::Drive drive;
     const std::string path;
     const Paths paths;
+    const std::string temporary;
     FILE* file;
 };

@@ -117,12 +117,15 @@ public:
     static int GetDriveState(Drive drive);
     // Size 1024 and free 512 for every drive; always true.
     static bool GetVolumeInfo(Drive drive, uint32_t& size, uint32_t& free);
+    // Whether a file of bytes fits the free space that GetVolumeInfo reports for the drive: its size in
+    // KiB (rounded down) plus one must stay below the free KiB.
+    static bool fitsDrive(Drive drive, uint32_t bytes);
     // USB and FLASH: deletes the drive folder with everything in it (FORMAT_DONE); others
     // FORMAT_NOT_SUPPORTED.
     static uint8_t FormatVolume(Drive drive);
     // Size of an open file; 0 when it cannot be told.
     static uint32_t getFileSize(FILE* file);
-    // Copies a file smaller than the reported free space of the target.
+    // Copies a file that fits the target drive (fitsDrive).
     static bool copyFile(Drive srcDrive, const std::string& srcPath, Drive dstDrive, const std::string& dstPath);
     static bool copyFileShared(Drive srcDrive, const std::string& srcPath, Drive dstDrive,
                                const std::string& dstPath);

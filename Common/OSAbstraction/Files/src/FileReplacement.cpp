@@ -3,6 +3,8 @@
 #include "PendingWrites.h"
 #include "PrivateFile.h"
 
+#include <vector>
+
 namespace
 {
 FILE* OpenTarget(FileSystem::Drive drive, const std::string& path, FileReplacement::Paths paths, const char* mode)
@@ -47,12 +49,30 @@ bool FileReplacement::Write(FileSystem::Drive drive, const std::string& path, Pa
     return replacement.Commit();
 }
 
-FileReplacement::FileReplacement(FileSystem::Drive drive, const std::string& path, Paths paths, const char* mode)
-    : drive(drive), path(path), paths(paths), file(nullptr)
+FileReplacement::FileReplacement(FileSystem::Drive drive, const std::string& path, Paths paths, const char* mode,
+                                 const char* suffix)
+    : drive(drive), path(path), paths(paths), temporary(path + suffix), file(nullptr)
 {
     PendingWrites::Begin();
-    const std::string temporary = path + SUFFIX;
     file = OpenTarget(drive, temporary, paths, mode);
+}
+
+void FileReplacement::RemoveLeftover(FileSystem::Drive drive, const std::string& path, Paths paths)
+{
+    const std::string temporary = path + SUFFIX;
+    paths == PER_CORE ? FileSystem::remove(drive, temporary) : FileSystem::removeShared(drive, temporary);
+}
+
+void FileReplacement::RemoveLeftovers(FileSystem::Drive drive, const std::string& folder, Paths paths,
+                                      const char* suffix)
+{
+    std::vector<std::string> files;
+    paths == PER_CORE ? FileSystem::listTreePaths(drive, folder, files, "*")
+                      : FileSystem::listTreePathsShared(drive, folder, files, "*");
+    const std::string ending = suffix;
+    for (const std::string& file : files)
+        if (file.size() > ending.size() && file.compare(file.size() - ending.size(), ending.size(), ending) == 0)
+            (void)FileSystem::removeShared(drive, file);  // the listed paths are the drive's own
 }
 
 FileReplacement::~FileReplacement()
@@ -68,7 +88,6 @@ bool FileReplacement::Commit()
     bool stored = std::ferror(file) == 0 && PrivateFile::Sync(file);
     stored = FileSystem::fclose(file) && stored;
     file = nullptr;
-    const std::string temporary = path + SUFFIX;
     stored = stored && (paths == PER_CORE ? FileSystem::rename(drive, temporary, path)
                                           : FileSystem::renameShared(drive, temporary, path));
     if (!stored)
@@ -82,6 +101,5 @@ void FileReplacement::Discard()
         return;
     (void)FileSystem::fclose(file);  // the abandoned temporary file is removed just below
     file = nullptr;
-    const std::string temporary = path + SUFFIX;
     paths == PER_CORE ? FileSystem::remove(drive, temporary) : FileSystem::removeShared(drive, temporary);
 }

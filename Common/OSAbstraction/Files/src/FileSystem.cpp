@@ -361,6 +361,13 @@ bool FileSystem::GetVolumeInfo(Drive, uint32_t& size, uint32_t& free)
     return true;
 }
 
+bool FileSystem::fitsDrive(Drive drive, uint32_t bytes)
+{
+    uint32_t size = 0;
+    uint32_t free = 0;
+    return GetVolumeInfo(drive, size, free) && bytes / 1024 + 1 < free;
+}
+
 uint8_t FileSystem::FormatVolume(Drive drive)
 {
     TRACE_FLOW(FileSystem_FormatVolume);
@@ -398,11 +405,8 @@ bool FileSystem::copyFileShared(Drive srcDrive, const std::string& srcPath, Driv
     if (source == nullptr)
         return false;
     FindData info;
-    uint32_t size = 0;
-    uint32_t free = 0;
     // A folder opens for reading on this host, but it is no file to copy.
-    if (!getFileInfoShared(srcDrive, srcPath, info) || info.isFile != 1 || !GetVolumeInfo(dstDrive, size, free) ||
-        !(info.size / 1024 + 1 < free))
+    if (!getFileInfoShared(srcDrive, srcPath, info) || info.isFile != 1 || !fitsDrive(dstDrive, info.size))
     {
         (void)fclose(source);  // read only: a failed close loses nothing
         return false;

@@ -66,6 +66,39 @@ TEST(FileReplacementTest, WithoutCommitOrWhenTheTemporaryFileCannotBeMadeTheTarg
     EXPECT_EQ("old\n", root.Read("FLASH/System/Settings.txt"));
 }
 
+// The leftovers of replacements cut short are removed by their ending, in the folder and below it;
+// every other file stays. A replacement with an ending of its own writes and commits under it.
+TEST(FileReplacementTest, LeftoversAreRemovedByTheirEndingAndOtherFilesStay)
+{
+    FileSystemTestRoot root;
+    for (const char* file : {"FLASH/Store/a.tmp", "FLASH/Store/deep/b.txt.tmp", "FLASH/Store/c.ld.tmp",
+                             "FLASH/Store/keep.txt", "FLASH/Store/tmp", "FLASH/Other/d.tmp"})
+        root.Write(file, "x");
+    FileReplacement::RemoveLeftovers(FileSystem::FLASH, "Store", FileReplacement::SHARED);
+    for (const char* gone : {"FLASH/Store/a.tmp", "FLASH/Store/deep/b.txt.tmp", "FLASH/Store/c.ld.tmp"})
+        EXPECT_FALSE(root.HostExists(gone)) << gone;
+    for (const char* kept : {"FLASH/Store/keep.txt", "FLASH/Store/tmp", "FLASH/Other/d.tmp"})
+        EXPECT_TRUE(root.HostExists(kept)) << kept;
+
+    root.Write("FLASH/Store/e.ld.tmp", "x");
+    root.Write("FLASH/Store/f.tmp", "x");
+    FileReplacement::RemoveLeftovers(FileSystem::FLASH, "Store", FileReplacement::SHARED, ".ld.tmp");
+    EXPECT_FALSE(root.HostExists("FLASH/Store/e.ld.tmp"));
+    EXPECT_TRUE(root.HostExists("FLASH/Store/f.tmp"));
+
+    root.Write("FLASH/System/Settings.txt.tmp", "cut");
+    FileReplacement::RemoveLeftover(FileSystem::FLASH, TARGET, FileReplacement::SHARED);
+    EXPECT_FALSE(root.HostExists("FLASH/System/Settings.txt.tmp"));
+
+    FileReplacement own(FileSystem::FLASH, TARGET, FileReplacement::SHARED, "w", ".ld.tmp");
+    ASSERT_NE(nullptr, own.File());
+    EXPECT_TRUE(root.HostExists("FLASH/System/Settings.txt.ld.tmp"));
+    std::fputs("own\n", own.File());
+    EXPECT_TRUE(own.Commit());
+    EXPECT_EQ("own\n", root.Read("FLASH/System/Settings.txt"));
+    EXPECT_FALSE(root.HostExists("FLASH/System/Settings.txt.ld.tmp"));
+}
+
 // A write puts exactly the text in place; only a target that holds that very text already keeps its
 // file (it is written over in place), any other is replaced by a new one.
 TEST(FileReplacementTest, AWriteKeepsOnlyATargetThatHoldsTheSameTextAndReplacesAnyOther)

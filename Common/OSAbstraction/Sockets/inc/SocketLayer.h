@@ -18,6 +18,8 @@ using IpAddress = uint32_t;
 constexpr IpAddress IP_ADDRESS_NONE = 0xFFFFFFFFu;
 // Size of the text buffer of ipAddressToString.
 constexpr int IP_ADDRESS_TEXT_SIZE = 16;
+// The error number of a wait that ran out (a timed receive, a send past the socket's send time-out).
+constexpr int32_t SOCKET_ERROR_TIMED_OUT = 60;
 
 // Starts the host's sockets; called once by the platform start. Always 0 here.
 int socketStartup();

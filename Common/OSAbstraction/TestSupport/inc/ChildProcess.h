@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -73,11 +75,29 @@ public:
             kill(pid, signal);
     }
 
+    // Writes the line and its end to the input. The outputs are read meanwhile, so that a long line
+    // never waits for a program that waits for its outputs to be read; a write of at most PIPE_BUF bytes
+    // to a pipe that has room never blocks.
     void Type(const std::string& line)
     {
         const std::string text = line + "\n";
-        if (write(input, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-            return;
+        size_t written = 0;
+        while (input >= 0 && written < text.size())
+        {
+            pollfd fds[3] = {{input, POLLOUT, 0}, {output, POLLIN, 0}, {error, POLLIN, 0}};
+            if (poll(fds, 3, -1) < 0)
+                return;
+            ReadOne(fds[1], output, outText);
+            ReadOne(fds[2], error, errText);
+            if ((fds[0].revents & (POLLERR | POLLHUP)) != 0)
+                return;
+            if ((fds[0].revents & POLLOUT) == 0)
+                continue;
+            const ssize_t count = write(input, text.data() + written, std::min<size_t>(text.size() - written, PIPE_BUF));
+            if (count <= 0)
+                return;
+            written += static_cast<size_t>(count);
+        }
     }
     void CloseInput()
     {
@@ -91,6 +111,10 @@ public:
     bool WaitForOutputLine(const std::string& line, int timeoutMs = 30000)
     {
         return WaitFor([&] { return HasLine(outText, line); }, timeoutMs);
+    }
+    bool WaitForOutputText(const std::string& text, int timeoutMs = 30000)
+    {
+        return WaitFor([&] { return outText.find(text) != std::string::npos; }, timeoutMs);
     }
     bool WaitForErrorText(const std::string& text, int timeoutMs = 30000)
     {

@@ -54,6 +54,9 @@ public:
     // The fraction scaled to n decimals (digits below cut off); 0 for n of 0 or less.
     int32_t getFractionAt(int32_t n) const;
     int32_t getFraction() const;
+    // The fraction in units of the last decimal (0.25 with 3 decimals gives 250), so that
+    // getRawAt(0) * 10^decimals + getScaled() is the number in those units; 0 without decimals.
+    int32_t getScaled() const;
     // The number scaled by 10^n with the digits below the n-th decimal cut off (toward zero). A result
     // outside the 32-bit range answers the nearest 32-bit limit and sets *overflow to true.
     int32_t getRawAt(int32_t n, bool* overflow = nullptr) const;

@@ -232,6 +232,11 @@ int32_t FixedPoint::getFraction() const
     return getFractionAt(digits());
 }
 
+int32_t FixedPoint::getScaled() const
+{
+    return getFractionAt(mDecimals);
+}
+
 int32_t FixedPoint::getRawAt(int32_t n, bool* overflow) const
 {
     int64_t integer = scalePow10(mInteger, n, overflow);

@@ -535,3 +535,29 @@ TEST(FixedPointTest, SixtyFourBitRawFormsSpanTheWholeRangeAtNineDecimals)
         EXPECT_EQ(c.decimals, back.getDecimals());
     }
 }
+
+TEST(FixedPointTest, ScaledFractionCountsUnitsOfTheLastDecimal)
+{
+    struct Case {
+        double value;
+        int32_t decimals;
+        int32_t integer;
+        int32_t scaled;
+    };
+    const Case cases[] = {
+        {1.25, 3, 1, 250},      {-1.5, 3, -1, -500},  {-0.004, 3, 0, -4}, {2.0, 3, 2, 0},
+        {1.23456, 3, 1, 234},   {0.5, 0, 0, 0},       {7.125, 2, 7, 12},  {-1234.567, 3, -1234, -567},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        FixedPoint number(c.value);
+        number.setDecimals(c.decimals);
+        EXPECT_EQ(number.getRawAt(0), c.integer);
+        EXPECT_EQ(number.getScaled(), c.scaled);
+    }
+    // Undefined decimals scale to nothing.
+    FixedPoint undefined(3, 5, 1);
+    undefined.setDecimals(-1);
+    EXPECT_EQ(undefined.getScaled(), 0);
+}

@@ -2,9 +2,11 @@
 
 #include "FileReplacement.h"
 #include "FileSystem.h"
+#include "StoredFileNotice.h"
 #include "TraceForced.h"
 #include "VersionFileText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +64,9 @@ VersionStore::VersionStore()
 
 void VersionStore::load()
 {
+    // The values are read before any is written: a replacement that the program's end cut short left
+    // its temporary file, which goes now.
+    FileReplacement::RemoveLeftover(FileSystem::FLASH, FILE_NAME, FileReplacement::SHARED);
     FILE* file = FileSystem::fopenShared(FileSystem::FLASH, FILE_NAME, "r");
     if (file == nullptr)
         return;
@@ -69,7 +74,16 @@ void VersionStore::load()
     size_t keyLength = 0;
     bool haveKey = false;
     unsigned count = ENTRY_COUNT;
-    if (ReadVersionFileLine(file, key, keyLength) && !ReadVersionFileCount(key, count))
+    if (!ReadVersionFileLine(file, key, keyLength))
+    {
+        StoredFileNotice::Report("VersionStore", FILE_NAME, "it is empty", "every entry is unset");
+        (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
+        return;
+    }
+    // A file without its count line (of another system) ends where its entries end; one with it is
+    // cut when it ends before.
+    const bool counted = ReadVersionFileCount(key, count);
+    if (!counted)
     {
         TRACE_FORCE_STREAM("VersInfo.txt: no entry count, reading up to " << ENTRY_COUNT << " entries");
         count = ENTRY_COUNT;
@@ -77,7 +91,9 @@ void VersionStore::load()
     }
     std::string value;
     size_t valueLength = 0;
-    for (int index = 0; index < ENTRY_COUNT && static_cast<unsigned>(index) < count; ++index)
+    const int wanted = static_cast<int>(std::min<unsigned>(count, ENTRY_COUNT));
+    int index = 0;
+    for (; index < wanted; ++index)
     {
         if (!haveKey && !ReadVersionFileLine(file, key, keyLength))
             break;
@@ -98,6 +114,11 @@ void VersionStore::load()
         CopyVersionField(entry.value, MAX_VALUE_LENGTH + 1, value);
         entry.valid = VALID_MARK;
     }
+    if (counted && index < wanted)
+        StoredFileNotice::Report("VersionStore", FILE_NAME,
+                                 "it ends after " + std::to_string(index) + " of its " + std::to_string(wanted) +
+                                     " entries (cut)",
+                                 "the entries before its end are kept, the others are unset");
     (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
 }
 

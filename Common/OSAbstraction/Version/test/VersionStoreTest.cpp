@@ -1,3 +1,4 @@
+#include "FileSystemForcedLines.h"
 #include "FileSystemTestRoot.h"
 #include "PanicRecorder.h"
 #include "VersionInfoImplementationLocal.h"
@@ -142,6 +143,52 @@ TEST_F(VersionStoreTest, ReadsFilesOfOtherSystemsAndDamagedFiles)
             EXPECT_EQ(value, Stored(*implementation, key)) << c.what << ": " << key;
     }
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+// A file that ends before the entries its count line gives, or holds nothing, is named in one line
+// that says what was kept; a whole file, also one without count line, gives none.
+TEST_F(VersionStoreTest, AnEmptyOrCutFileIsNamedWithWhatWasKept)
+{
+    const std::string cut = "the entries before its end are kept, the others are unset";
+    const struct
+    {
+        const char* what;
+        std::string file;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"empty file", "", {"VersionStore: VersInfo.txt is not read, it is empty; every entry is unset"}},
+        {"cut in a key",
+         "3\nType\nP5101K\nSer",
+         {"VersionStore: VersInfo.txt is not read, it ends after 1 of its 3 entries (cut); " + cut}},
+        {"only a count",
+         "2\n",
+         {"VersionStore: VersInfo.txt is not read, it ends after 0 of its 2 entries (cut); " + cut}},
+        {"whole file", StoreText({{"Type", "P5101K"}, {"SerNo", "DE12345678"}}), {}},
+        {"no line end at the end", "2\nType\nP5101K\nSerNo\nDE12345678", {}},
+        {"missing count", "Type\nP5101K\n", {"VersInfo.txt: no entry count, reading up to 19 entries"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        root.Write(STORE_FILE, c.file);
+        FileSystemForcedLines lines;
+        auto implementation = Make(true);
+        EXPECT_EQ(c.lines, lines.Get());
+    }
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+// A replacement of the file that the program's end cut short leaves its temporary file; the next start
+// removes it before it reads the file, which is the old one, whole.
+TEST_F(VersionStoreTest, TheTemporaryFileOfACutReplacementIsRemovedAtStart)
+{
+    const std::string file = StoreText(AllKnownKeys());
+    root.Write(STORE_FILE, file);
+    root.Write(std::string(STORE_FILE) + ".tmp", "15\nType\nP51");
+    auto implementation = Make(true);
+    EXPECT_EQ("DE11111111", Stored(*implementation, "SerNo"));
+    EXPECT_FALSE(root.HostExists(std::string(STORE_FILE) + ".tmp"));
+    EXPECT_EQ(file, StoreFile());
 }
 
 TEST_F(VersionStoreTest, AtMostNineteenEntriesAreRead)

@@ -250,7 +250,10 @@ bool DynamicMiscBase::runSettingCommand(TotabSignal* signal)
     case NAME:
     {
         const std::string name = signal->getStr(0, 0);
-        acknowledge(signal, name.size() <= MAX_NICK_NAME && VersionInfo::SetNickName(name));
+        if (name.size() > MAX_NICK_NAME)
+            refuse(signal, REPLY_REFUSED);
+        else
+            acknowledge(signal, VersionInfo::SetNickName(name));
         return true;
     }
     case MFD:

@@ -261,7 +261,7 @@ TEST_F(DynamicMiscBaseCommandsTest, IdentityQueriesAnswerFromTheVersionInformati
         {"COM:CONF? 2", "RA 0 COM:CONF 2,\"\""},
         {"LAN:MAC?", "RA 0 LAN:MAC \"000000000000\""},
         {"LAN:NEXT? 0", "RE 300 LAN:NEXT 0"},
-        {"NAME \"a nickname of more than thirty chars\"", "RE 0 NAME \"a nickname of more than thirty chars\""},
+        {"NAME \"a nickname of more than thirty chars\"", "RE 502 NAME \"a nickname of more than thirty chars\""},
         {"SER \"x\"", "RE 502 SER \"x\""},
         {"~SBI \"extra\"", "RA 0 ~SBI \"extra\""},
         {"~SBI?", "RA 0 ~SBI \"extra\""},

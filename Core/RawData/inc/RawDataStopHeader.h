@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "RawDataHeader.h"
+
+// The header of an analysis stop (id 2) or run stop record (id 4), written by the run manager. A value: used by one
+// thread at a time, its owner's.
+class RawDataStopHeader : public RawDataHeader
+{
+public:
+    explicit RawDataStopHeader(uint8_t headerId);
+
+    void Serialize(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
+    // Sets the kind's fields.
+    void Fill(int32_t analysisId, int32_t secondId, int32_t runId, int64_t ticks);
+
+private:
+    int32_t analysisId = 0;
+    int32_t secondId = 0;
+    int32_t runId = 0;
+    int64_t ticks = 0;
+};

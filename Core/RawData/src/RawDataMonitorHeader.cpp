@@ -1,0 +1,16 @@
+#include "RawDataMonitorHeader.h"
+
+#include "SerializeBase.h"
+
+RawDataMonitorHeader::RawDataMonitorHeader(uint8_t headerId) : RawDataHeader(CheckedId(headerId, 9, 10)) {}
+
+void RawDataMonitorHeader::Serialize(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
+{
+    RawDataHeader::Serialize(mode, cursor, remaining);
+    SerializeBase::serializeI32(firstValue, mode, cursor, remaining);
+    SerializeBase::serializeI32(secondValue, mode, cursor, remaining);
+    SerializeBase::serializeI32(thirdValue, mode, cursor, remaining);
+    SerializeBase::serializeI16(shortValue, mode, cursor, remaining);
+    SerializeBase::serialize64(ticks, mode, cursor, remaining);
+    SerializeBase::serializeI32(lastValue, mode, cursor, remaining);
+}

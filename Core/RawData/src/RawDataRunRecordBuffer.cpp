@@ -1,0 +1,3 @@
+#include "RawDataRunRecordBuffer.h"
+
+RawDataRunRecordBuffer::RawDataRunRecordBuffer(uint16_t capacity) : RawDataRecordBuffer(capacity) {}

@@ -1,0 +1,3 @@
+#include "RawDataTimeStamp.h"
+
+RawDataTimeStamp::~RawDataTimeStamp() = default;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ChildProcess.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/types.h>
+
+// What a program started from outside keeps resident, for the tests of clients that send without
+// reading. Used on the test's thread.
+
+// How much more a client that floods the program may leave resident than the program used before;
+// well below what keeping the flood would take, also with a sanitizer's shadow memory.
+constexpr size_t GROWTH_LIMIT_MB = 32;
+
+inline size_t ResidentMegabytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoul(line.substr(6)) / 1024;
+    return 0;
+}
+
+// The environment of a program whose resident memory a test measures: the sanitizer keeps freed blocks
+// resident in its quarantine, and a small one keeps the measure honest.
+inline ChildProcess::Environment SmallSanitizerQuarantine()
+{
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return {{"ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":quarantine_size_mb=4"}};
+}
+
+// Sends the block on the connected socket again and again, never reading, until atMost bytes have gone,
+// the connection fails or no room comes for stallMs (the program has stopped reading): the bytes sent.
+inline size_t FloodWithoutReading(int socket, const std::string& block, size_t atMost, int stallMs)
+{
+    size_t sent = 0;
+    pollfd writable{socket, POLLOUT, 0};
+    while (sent < atMost && poll(&writable, 1, stallMs) == 1 && (writable.revents & POLLOUT) != 0)
+    {
+        const ssize_t count = ::send(socket, block.data(), block.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (count <= 0)
+            break;
+        sent += static_cast<size_t>(count);
+    }
+    return sent;
+}
