@@ -77,7 +77,8 @@ void TraceCuProcess::handleCommand(const std::string& text)
 
 void TraceCuProcess::takeTraceOutput()
 {
-    if (const int32_t current = TraceServer::GetOutPID(); current != GetPid())
+    // After "toff" the block has no output: the one kept from before stays.
+    if (const int32_t current = TraceServer::GetOutPID(); current != 0 && current != GetPid())
         outputBefore = current;
     TraceServer::SetOutPID(GetPid());
 }

@@ -138,18 +138,24 @@ TEST_F(TraceCuTest, TheLastSocketToCloseGivesTheBlocksTraceBackToItsOutputBefore
     const struct
     {
         const char* name;
-        const char* command;  // sent on the socket before it closes
-    } cases[] = {{"forwarding on", nullptr}, {"switched off by toff", "toff"}, {"switched on again by ton", "ton"}};
+        std::vector<const char*> commands;  // sent on the socket before it closes
+    } cases[] = {
+        {"forwarding on", {}},
+        {"switched off by toff", {"toff"}},
+        {"switched on again by ton", {"toff", "ton"}},
+        {"switched on twice", {"ton"}},
+    };
     for (const auto& each : cases)
     {
         SCOPED_TRACE(each.name);
         ASSERT_TRUE(OpenTrace(0x00010001, 1));
         EXPECT_EQ(NextText(), "\nTraceCU opened\n");
         EXPECT_EQ(OutPid(), traceProcess->GetPid());
-        if (each.command != nullptr)
+        for (const char* command : each.commands)
         {
-            SendData(traceProcess->GetPid(), 0x00010001, each.command);
+            SendData(traceProcess->GetPid(), 0x00010001, command);
             EXPECT_EQ(NextText(), "confirmation");
+            // "toff" writes its line before it switches the output off.
             EXPECT_TRUE(TextArrives("Trace out"));
         }
         Disconnect(traceProcess->GetPid(), 0x00010001);
