@@ -7,7 +7,7 @@
 
 class ODFObject_Plate;
 class RackLocation;
-struct ODF_PlateGrid;
+class ODF_PlateGrid;
 
 // The frame of one hardware location of the bed: turns positions given relative to the location (a
 // rack's reference marks, a plate's wells, a plate-loading location) into bed coordinates. The local

@@ -26,8 +26,9 @@ public:
     DriveParams params;
 
 protected:
-    // The node of the member "driveparam" under the root.
+    // A second view of the member "driveparam" under the root, for the places of later reports: it
+    // reports no member missing and warns of no member never looked up, as the reading did that.
     static ODF_JsonNode ParameterNode(const ODF_JsonNode& root);
-    // The node of the gear ratio within the parameter node.
+    // The view of the gear ratio within that view (the parameter view itself when it is absent).
     static ODF_JsonNode GearRatioNode(const ODF_JsonNode& parameters);
 };

@@ -25,12 +25,12 @@ bool HwLocationFrame::locationPoint(const RackLocation& location, const ODFObjec
     {
         // A plate in a drawer is measured from corner 0, elsewhere from corner 1.
         const int32_t corner = mLocation.isDrawerLocation != 0 ? 0 : 1;
-        placed = plate.CalcXYPosRelToRefPoint(grid.gridIndex, first, second, location.rotation, corner, planar);
+        placed = plate.CalcXYPosRelToRefPoint(grid.grid_idx, first, second, location.rotation, corner, planar);
     }
     else if (location.isPlateLoadingLocation())
     {
-        placed = plate.CalcXYPosRelToRefPoint(grid.gridIndex, first, second, rotation, 1, planar);
-        height = grid.gridHeight;
+        placed = plate.CalcXYPosRelToRefPoint(grid.grid_idx, first, second, rotation, 1, planar);
+        height = grid.grid_height;
     }
     const Vector3 local(planar.x + location.offset.x, planar.y + location.offset.y, height + location.zoffset);
     out = toBed(local);

@@ -50,19 +50,21 @@ const ODF_TypeDescriptor& ODFObject_PelkoDriveBase::GetTypeDescriptor() const
 
 ODF_JsonNode ODFObject_PelkoDriveBase::ParameterNode(const ODF_JsonNode& root)
 {
-    return root.Member(driveparamKey);
+    ODF_JsonNode parameters = root.Member(driveparamKey.text(), true);
+    parameters.DisableUnknownKeyCheck();
+    return parameters;
 }
 
 ODF_JsonNode ODFObject_PelkoDriveBase::GearRatioNode(const ODF_JsonNode& parameters)
 {
-    return parameters.Member(gearratioKey);
+    return parameters.IsPresent() ? parameters.Member(gearratioKey.text(), true) : parameters;
 }
 
 void ODFObject_PelkoDriveBase::PopulateFromJson(const ODF_JsonNode& root)
 {
-    const ODF_JsonNode node = ParameterNode(root);
+    const ODF_JsonNode node = root.Member(driveparamKey);
     node.Member(geartypeKey).ReadInt(params.geartype, 0, 0);
-    GearRatioNode(node).ReadDouble(params.gearratio, 0.001, 1000.0);
+    node.Member(gearratioKey).ReadDouble(params.gearratio, 0.001, 1000.0);
     node.Member(turnsenseKey).ReadInt(params.turnsense, -1, 1);
     node.Member(refblocksetvalKey).ReadDouble(params.refblocksetval, 0.0, 0.0);
     node.Member(scndblocksetvalKey).ReadDouble(params.scndblocksetval, 0.0, 0.0);

@@ -166,11 +166,12 @@ void ODFObject_PelkoRackBase::readLocations(const ODF_JsonNode& list)
     {
         const ODF_JsonNode element = list.Element(i);
         std::unique_ptr<RackLocation> location;
-        if (element.Member(RackJsonKeys::plate).IsPresent())
+        // Which kind of location it is: looked up without reporting the kind that is not there.
+        if (element.Member(RackJsonKeys::plate.text(), true).IsPresent())
         {
             location = std::make_unique<PlateLocation>();
         }
-        else if (element.Member(RackJsonKeys::plateloadinglocation).IsPresent())
+        else if (element.Member(RackJsonKeys::plateloadinglocation.text(), true).IsPresent())
         {
             location = std::make_unique<PlateLoadingLocation>();
         }

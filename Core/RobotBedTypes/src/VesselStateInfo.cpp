@@ -10,7 +10,7 @@ std::string VesselStateInfo::toString() const
     // The grid type prints as an unsigned 32-bit number, as a hex stream shows an int.
     char hex[16];
     const std::to_chars_result written =
-        std::to_chars(hex, hex + sizeof hex, static_cast<uint32_t>(grid.gridType), 16);
+        std::to_chars(hex, hex + sizeof hex, static_cast<uint32_t>(grid.grid_type), 16);
     return location.ToString() + ",UN='" + name + "'," + content.toString() + ",GT=" + std::string(hex, written.ptr);
 }
 

@@ -16,15 +16,23 @@ const std::string defaultDrive = R"({"driveparam":{"geartype":3,"gearratio":32.0
     "refblocksetval":0.0,"scndblocksetval":0.0,"pathchecktolerance":1.5,"currentopma":2000,
     "currentinitma":1000,"speedopappunits":90.0,"speedinitappunits":10.0,"accelopappunits":360.0}})";
 
+// The default text with the one member given in place of the default's member of that name.
 std::string WithParameter(const std::string& member)
 {
-    return R"({"driveparam":{)" + member + "}}";
+    const std::string key = member.substr(0, member.find(':') + 1);
+    std::string text = defaultDrive;
+    const size_t at = text.find(key);
+    if (at == std::string::npos)
+    {
+        return text.insert(text.find('{', 1) + 1, member + ",");
+    }
+    return text.replace(at, text.find_first_of(",}", at) - at, member);
 }
 
 int32_t ReadInto(ODFObject_PelkoDriveBase& drive, const std::string& text)
 {
     ODF_JsonReader reader;
-    EXPECT_TRUE(reader.Parse(text)) << text;
+    EXPECT_TRUE((reader.AddPiece(text), reader.Parse())) << text;
     drive.PopulateFromJson(ODF_JsonNode(reader));
     return reader.firstErrorCode();
 }
@@ -61,10 +69,33 @@ TEST(DriveParamsTest, RangesPerType)
         SCOPED_TRACE(each.member);
         ODFObject_PelkoDriveBase drive("", "", 0);
         EXPECT_EQ(ReadInto(drive, WithParameter(each.member)), each.baseCode);
-        // The theta drive checks the gear ratio it holds, also when the text gives none.
         ODFObject_PelkoThetaDrive theta("", "", 0);
-        theta.params.gearratio = 32.0;
         EXPECT_EQ(ReadInto(theta, WithParameter(each.member)), each.thetaCode);
+    }
+}
+
+TEST(DriveParamsTest, TheThetaDriveChecksTheGearRatioItHoldsAlsoWhenTheTextGivesNone)
+{
+    struct Case
+    {
+        const char* text;
+        const char* place;
+    };
+    const Case cases[] = {
+        {R"({"driveparam":{"geartype":3}})", "{ driveparam: { gearratio: <MISSING_JSON_VALUE> } }"},
+        {R"({"other":1})", "{ driveparam: <MISSING_JSON_VALUE> }"},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.text);
+        ODFObject_PelkoThetaDrive theta("", "", 0);
+        theta.params.gearratio = 0.5;
+        ODF_JsonReader reader;
+        reader.AddPiece(each.text);
+        ASSERT_TRUE(reader.Parse());
+        theta.PopulateFromJson(ODF_JsonNode(reader));
+        ASSERT_FALSE(reader.errors().empty());
+        EXPECT_EQ(reader.errors().back().text, "ERROR: invalid value (range [0.9, 100 ] ), at " + std::string(each.place));
     }
 }
 

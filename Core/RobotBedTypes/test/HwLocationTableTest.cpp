@@ -1,6 +1,9 @@
 #include "HwLocationFrame.h"
 #include "HwLocationTable.h"
 #include "ODFObject_Plate.h"
+#include "ODF_BuiltInPlates.h"
+#include "ODF_JsonNode.h"
+#include "ODF_JsonReader.h"
 #include "ODF_PlateGrid.h"
 #include "PlateLoadingLocation.h"
 #include "PlateLocation.h"
@@ -107,24 +110,35 @@ TEST(HwLocationFrameTest, TurnsLocalPositionsByHalfATurnAboutTheVertical)
     EXPECT_EQ(missing.location().name, "");
 }
 
-TEST(HwLocationFrameTest, LocationPointsAddTheLocationsOffsetsAndThePlatesHeight)
+TEST(HwLocationFrameTest, LocationPointsPlaceTheWellsOfThePlateAndAddTheLocationsOffsets)
 {
+    // A drawer location: a plate held there is measured from its centre, a plate loaded onto a location
+    // from its corner 1, at the grid's height.
     const HwLocationFrame frame(3);
-    const ODFObject_Plate plate("", "", 0);
-    ODF_PlateGrid grid;
-    grid.gridHeight = 12.0;
+    ODFObject_Plate plate("", "", 0);
+    ODF_JsonReader reader;
+    reader.AddPiece(ODF_BuiltInPlates().front().definition);
+    ASSERT_TRUE(reader.Parse());
+    plate.PopulateFromJson(ODF_JsonNode(reader));
+    ASSERT_NE(plate.GetGrid(1), nullptr);
+    const ODF_PlateGrid& grid = *plate.GetGrid(1);
 
     PlateLoadingLocation loading;
     loading.offset = ODF_Vector2D{1.0, 2.0};
     loading.zoffset = 3.0;
     Vector3 point;
-    // The plate of this build places no well: the flag says so, the location's own origin is given.
-    EXPECT_FALSE(frame.locationPoint(loading, plate, 1, grid, 1, 1, point));
-    ExpectNear(point, Vector3(-1.0, 338.3, 15.0));
+    EXPECT_TRUE(frame.locationPoint(loading, plate, 1, grid, 1, 1, point));
+    ExpectNear(point, Vector3(-15.4, 264.0, 17.35));
 
     PlateLocation holding;
     holding.offset = ODF_Vector2D{1.0, 2.0};
-    EXPECT_FALSE(frame.locationPoint(holding, plate, 1, grid, 1, 1, point));
+    EXPECT_TRUE(frame.locationPoint(holding, plate, 1, grid, 1, 1, point));
+    ExpectNear(point, Vector3(48.4, 306.8, 0.0));
+    holding.rotation = 2;
+    EXPECT_TRUE(frame.locationPoint(holding, plate, 1, grid, 1, 1, point));
+    ExpectNear(point, Vector3(30.5, 387.7, 0.0));
+    // A well the grid does not hold: the flag says so, the location's own origin is given.
+    EXPECT_FALSE(frame.locationPoint(holding, plate, 1, grid, 9, 1, point));
     ExpectNear(point, Vector3(-1.0, 338.3, 0.0));
 
     RackLocation plain;

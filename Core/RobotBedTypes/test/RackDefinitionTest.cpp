@@ -1,4 +1,5 @@
 #include "CAVariant.h"
+#include "CompletedDefinition.h"
 #include "ODFObject_PelkoFunctionalRack.h"
 #include "ODFObject_PelkoRack.h"
 #include "ODFObject_PelkoWashPort.h"
@@ -14,28 +15,47 @@
 
 namespace
 {
+// A tube plate of two columns of ten tubes.
+const std::string tubePlate =
+    R"("plate":{"length":80,"width":190,"grids":[{"grid_idx":1,"grid_type":1,"grid_num_points":[2,10],
+       "grid_offset":[20,10],"grid_distance":[40,18],"isindexaddressed":0,"depth":40,"volume":1500,
+       "diameter":[8.2,8.2],"isrectangular":0,"wellbsf":1,"grid_height":45}]})";
+
 // A tube rack of one container position: one plate place and three reference marks.
-const char* const defaultRack = R"({"q4msamplerbimzelrack":{"trayspan":1,"rackspan":1,
-  "locations":[{"location_idx":1,"offset":[-40.5,-96.2],"zoffset":-40.0,"rotation":2,
-                "plate":{"length":80,"width":190,"grids":[{"grid_idx":1,"grid_type":1,"depth":40,
-                         "volume":1500,"diameter":[8.2,8.2],"grid_height":45}]}}],
+const std::string defaultRack = R"({"q4msamplerbimzelrack":{"trayspan":1,"rackspan":1,
+  "locations":[{"location_idx":1,"offset":[-40.5,-96.2],"zoffset":-40.0,"rotation":2,)" +
+                                tubePlate + R"(}],
   "refmarks":[{"pos":[0,-95],"radius":4.0},{"pos":[-32,95],"radius":4.0},{"pos":[32,95],"radius":4.0}]}})";
 
 // Reads a definition text into the rack; answers the reader with its reports.
 std::unique_ptr<ODF_JsonReader> Read(ODFObject_PelkoRackBase& rack, const std::string& text)
 {
     auto reader = std::make_unique<ODF_JsonReader>();
-    EXPECT_TRUE(reader->Parse(text)) << text;
+    reader->AddPiece(text);
+    EXPECT_TRUE(reader->Parse()) << text;
     rack.PopulateFromJson(ODF_JsonNode(*reader));
     return reader;
 }
 
-std::string RackText(const std::string& body)
+// A location of that index with the base members, then the given ones.
+std::string Location(int index, const std::string& members)
 {
-    return R"({"q4msamplerbimzelrack":{)" + body + "}}";
+    return R"({"location_idx":)" + std::to_string(index) + R"(,"offset":[0,0],"zoffset":0,"rotation":1,)" +
+           members + "}";
 }
 
-const char* const loadingPlace = R"({"location_idx":2,"plateloadinglocation":{"maxheight":50}})";
+const std::string loadingPlace = Location(2, R"("plateloadinglocation":{"maxheight":50})");
+
+// A rack definition of the given members, completed by the required members that the body lacks.
+std::string RackText(const std::string& body)
+{
+    return R"({"q4msamplerbimzelrack":{)" +
+           CompletedMembers(body, {{"trayspan", "1"},
+                                   {"rackspan", "1"},
+                                   {"locations", "[" + loadingPlace + "]"},
+                                   {"refmarks", R"([{"pos":[0,-95],"radius":4},{"pos":[0,95],"radius":4}])"}}) +
+           "}}";
+}
 } // namespace
 
 TEST(RackDefinitionTest, TheDefaultRackTakesItsFootprintFromItsSpans)
@@ -54,7 +74,8 @@ TEST(RackDefinitionTest, TheDefaultRackTakesItsFootprintFromItsSpans)
     EXPECT_EQ(place->offset, (ODF_Vector2D{-40.5, -96.2}));
     EXPECT_EQ(place->zoffset, -40.0);
     EXPECT_EQ(place->rotation, 2);
-    EXPECT_TRUE(place->plate.definition().IsObject());
+    ASSERT_NE(place->plate.GetGrid(1), nullptr);
+    EXPECT_EQ(place->plate.GetGrid(1)->GetLastRowCol(), (ODF_Vector2I{2, 10}));
     EXPECT_EQ(rack.findPlateLoadingLocation(1), nullptr);
     EXPECT_EQ(rack.findLocation(2), nullptr);
 }
@@ -83,8 +104,8 @@ TEST(RackDefinitionTest, ADuplicateLocationKeepsTheFirst)
 {
     ODFObject_PelkoFunctionalRack rack("home", "", 1);
     const auto reader = Read(rack, RackText(R"("locations":[
-        {"location_idx":3,"offset":[1,1],"plateloadinglocation":{"maxheight":10}},
-        {"location_idx":3,"offset":[2,2],"plate":{}}])"));
+        {"location_idx":3,"offset":[1,1],"zoffset":0,"rotation":1,"plateloadinglocation":{"maxheight":10}},
+        )" + Location(3, tubePlate) + "]"));
     ASSERT_EQ(reader->errors().size(), 1u);
     EXPECT_EQ(reader->errors()[0].code, 30519);
     EXPECT_NE(reader->errors()[0].text.find("LOCATION_IDX 3: multiply defined"), std::string::npos)
@@ -110,27 +131,27 @@ TEST(RackDefinitionTest, BadLocationsAndValuesAreReportedAndReadingGoesOn)
         size_t locations;
     };
     const Case cases[] = {
-        {"unknown location type", R"("locations":[{"location_idx":1},)" + std::string(loadingPlace) + "]", 30519,
+        {"unknown location type", R"("locations":[{"location_idx":1},)" + loadingPlace + "]", 30519,
          "ERROR: unknown location type, at { q4msamplerbimzelrack: { locations: [ ... ,#0: { <JSON_OBJECT> } , "
          "...] } }",
          1},
-        {"maxheight", R"("locations":[{"location_idx":1,"plateloadinglocation":{"maxheight":120}}])", 30516,
+        {"maxheight", R"("locations":[)" + Location(1, R"("plateloadinglocation":{"maxheight":120})") + "]", 30516,
          "ERROR: invalid value (range [0, 100 ] ), at { q4msamplerbimzelrack: { locations: [ ... ,#0: { "
          "plateloadinglocation: { maxheight: 120 } } , ...] } }",
          1},
-        {"rotation", R"("locations":[{"location_idx":1,"rotation":0,"plate":{}}])", 30516, nullptr, 1},
+        {"rotation", R"("locations":[{"location_idx":1,"offset":[0,0],"zoffset":0,"rotation":0,)" + tubePlate + "}]",
+         30516, nullptr, 1},
         {"no locations", R"("locations":[])", 30513, nullptr, 0},
         {"21 locations", R"("locations":[)" + [] {
              std::string list;
              for (int i = 1; i <= 21; ++i)
              {
-                 list += (i > 1 ? "," : "") + std::string(R"({"location_idx":)") + std::to_string(i) +
-                         R"(,"plate":{}})";
+                 list += (i > 1 ? "," : "") + Location(i, tubePlate);
              }
              return list;
          }() + "]",
          30514, nullptr, 0},
-        {"trayspan", R"("trayspan":4,)" + std::string(R"("locations":[)") + loadingPlace + "]", 30516, nullptr, 1},
+        {"trayspan", R"("trayspan":4,"locations":[)" + loadingPlace + "]", 30516, nullptr, 1},
     };
     for (const Case& each : cases)
     {
@@ -169,7 +190,9 @@ TEST(RackDefinitionTest, ReferenceMarksNeedTheTypesLeastCount)
         const auto reader = Read(*each.rack, RackText(R"("refmarks":[])"));
         EXPECT_EQ(reader->HasErrors(), !each.acceptsEmpty);
         EXPECT_EQ(each.rack->refmarkPositions.size(), each.acceptsEmpty ? 0u : 1u);
-        const auto five = Read(*each.rack, RackText(R"("refmarks":[{},{},{},{},{}])"));
+        // Another location index: the rack keeps the location of the first reading.
+        const auto five = Read(*each.rack, RackText(R"("refmarks":[{},{},{},{},{}],"locations":[)" +
+                                                    Location(3, R"("plateloadinglocation":{"maxheight":5})") + "]"));
         EXPECT_EQ(five->firstErrorCode(), 30514);
     }
 }
@@ -188,24 +211,33 @@ TEST(RackDefinitionTest, ReferenceMarksLieWithinTheFootprint)
 TEST(RackDefinitionTest, TestCommandsGoToThePlateOfALocation)
 {
     ODFObject_PelkoRack rack("", "", 0);
-    Read(rack, RackText(R"("locations":[{"location_idx":1,"plate":{}},)" + std::string(loadingPlace) + "]"));
+    Read(rack, RackText(R"("locations":[)" + Location(1, tubePlate) + "," + loadingPlace + "]"));
     struct Case
     {
         int32_t command;
         std::vector<int32_t> values;
         int32_t result;
+        std::vector<int32_t> after;
     };
     const Case cases[] = {
-        {999, {1}, 30571}, {2000, {1}, 30571}, {1000, {}, 30572}, {1000, {2}, 30573}, {1000, {7}, 30573},
-        // The plate of this build has no test commands of its own.
-        {1000, {1, 5, 6}, 30571},
+        {999, {1}, 30571, {1}},
+        {2000, {1}, 30571, {1}},
+        {1000, {}, 30572, {}},
+        {1000, {2}, 30573, {2}},
+        {1000, {7}, 30573, {7}},
+        // The plate's own answers: too few values, an unknown command, and its outputs in the list.
+        {1000, {1, 5, 6}, 30572, {1, 5, 6}},
+        {1999, {1, 5, 6}, 30571, {1, 5, 6}},
+        {1102, {1, 10, 2}, 0, {1, 10, 2, 1}},
+        {1111, {1, 20}, 0, {1, 20, 1, 10, 2}},
+        {1110, {1, 1, 1, 2}, 0, {1, 1, 1, 2, 2}},
     };
     for (const Case& each : cases)
     {
         SCOPED_TRACE(each.command);
         std::vector<int32_t> values = each.values;
         EXPECT_EQ(rack.TestInterface(each.command, values), each.result);
-        EXPECT_EQ(values, each.values);
+        EXPECT_EQ(values, each.after);
     }
 }
 
@@ -213,8 +245,8 @@ TEST(RackDefinitionTest, WrittenAndReadBackTheRackIsTheSame)
 {
     ODFObject_PelkoWashPort port("port", "", 1);
     Read(port, RackText(R"("trayspan":2,"rackspan":2,"extensionlo":[1.5,2.25],"extensionhi":[106,45],
-        "locations":[{"location_idx":10,"offset":[40.5,4.25],"zoffset":3.75,"rotation":3,"plate":{"length":65.31}},
-                     {"location_idx":2,"offset":[-1,1],"zoffset":-51.5,"plateloadinglocation":{"maxheight":50}}],
+        "locations":[{"location_idx":10,"offset":[40.5,4.25],"zoffset":3.75,"rotation":3,)" + tubePlate + R"(},
+                     {"location_idx":2,"offset":[-1,1],"zoffset":-51.5,"rotation":1,"plateloadinglocation":{"maxheight":50}}],
         "refmarks":[{"pos":[5.75,39.25],"radius":4},{"pos":[54.75,15.75],"radius":3.5}])"));
     CAVariant written;
     port.ContributeToVariant(written);
@@ -238,7 +270,8 @@ TEST(RackDefinitionTest, WrittenAndReadBackTheRackIsTheSame)
     EXPECT_EQ(place->offset, (ODF_Vector2D{40.5, 4.25}));
     EXPECT_EQ(place->zoffset, 3.75);
     EXPECT_EQ(place->rotation, 3);
-    EXPECT_EQ(place->plate.definition(), port.findPlateLocation(10)->plate.definition());
+    EXPECT_EQ(place->plate.ToJSONText(), port.findPlateLocation(10)->plate.ToJSONText());
+    EXPECT_EQ(place->plate.GetGridIndexes(), (std::vector<int32_t>{1}));
     ASSERT_NE(copy.findPlateLoadingLocation(2), nullptr);
     EXPECT_EQ(copy.findPlateLoadingLocation(2)->maxheight, 50.0);
 }
@@ -259,9 +292,9 @@ TEST(RackDefinitionTest, CopiesAreDeepAndKeepTheirType)
     EXPECT_EQ(copy->findPlateLocation(1)->zoffset, -40.0);
 
     ODFObject_PelkoRack assigned("other", "", 2);
-    Read(assigned, RackText(R"("locations":[)" + std::string(loadingPlace) + "]"));
+    Read(assigned, RackText(R"("locations":[)" + loadingPlace + "]"));
     assigned = *copy;
-    EXPECT_EQ(assigned.identity().namekey, "rack");
+    EXPECT_EQ(assigned.identity().GetNameKey(), "rack");
     EXPECT_EQ(assigned.locations.size(), 1u);
     EXPECT_NE(assigned.findPlateLocation(1), nullptr);
     EXPECT_EQ(assigned.refmarkPositions.size(), 3u);

@@ -1,4 +1,5 @@
 #include "CAVariant.h"
+#include "CompletedDefinition.h"
 #include "ODFObject_PelkoRobotCalib.h"
 #include "ODF_JsonNode.h"
 #include "ODF_JsonReader.h"
@@ -13,10 +14,33 @@ namespace
 std::unique_ptr<ODF_JsonReader> Read(ODFObject_PelkoRobotCalib& calib, const std::string& body)
 {
     auto reader = std::make_unique<ODF_JsonReader>();
-    const std::string text = R"({"robotcalib":{)" + body + "}}";
-    EXPECT_TRUE(reader->Parse(text)) << text;
+    const std::string text =
+        R"({"robotcalib":{)" +
+        CompletedMembers(body, {{"secsince1970", "0"},
+                                {"clsdhsng", "0"},
+                                {"cmrs", "[]"},
+                                {"cmrsap", "[]"},
+                                {"rtp", R"({"theta":0,"radius":150000})"},
+                                {"rcp", R"({"theta":0,"radius":0})"}}) +
+        "}}";
+    reader->AddPiece(text);
+    EXPECT_TRUE(reader->Parse()) << text;
     calib.PopulateFromJson(ODF_JsonNode(*reader));
     return reader;
+}
+
+// A mark of the given members, completed by the required members that they lack.
+std::string Mark(const std::string& members)
+{
+    return "{" +
+           CompletedMembers(members, {{"pid", "0"},
+                                      {"xy_nom", "[0,0]"},
+                                      {"yt", "[0,0]"},
+                                      {"xy", "[0,0]"},
+                                      {"iscal", "0"},
+                                      {"ech", "0"},
+                                      {"eap", "0"}}) +
+           "}";
 }
 
 std::string Marks(int count)
@@ -24,7 +48,7 @@ std::string Marks(int count)
     std::string list;
     for (int i = 0; i < count; ++i)
     {
-        list += (i > 0 ? "," : "") + std::string(R"({"pid":)") + std::to_string(i) + "}";
+        list += (i > 0 ? "," : "") + Mark(R"("pid":)" + std::to_string(i));
     }
     return "[" + list + "]";
 }
@@ -33,7 +57,7 @@ std::string Marks(int count)
 TEST(RobotCalibTest, AMarkWithoutNominalHeightGetsTheDefaultHeight)
 {
     ODFObject_PelkoRobotCalib calib("calib", "", 1);
-    const auto reader = Read(calib, R"("cmrs":[{"pid":4,"xy_nom":[1000,2000]},{"pid":5,"z_nom":-35}])");
+    const auto reader = Read(calib, R"("cmrs":[)" + Mark(R"("pid":4,"xy_nom":[1000,2000])") + "," + Mark(R"("pid":5,"z_nom":-35)") + "]");
     EXPECT_FALSE(reader->HasErrors());
     ASSERT_EQ(calib.cmrs.size(), 2u);
     EXPECT_EQ(calib.cmrs[0].markId, 4);
@@ -61,9 +85,9 @@ TEST(RobotCalibTest, SizesAndRangesAreChecked)
         {"rtp radius 100000", R"("rtp":{"theta":-10,"radius":100000})", 0},
         {"rcp radius 0", R"("rcp":{"theta":10,"radius":0})", 0},
         {"rcp theta 11", R"("rcp":{"theta":11,"radius":0})", 30516},
-        {"mark y below range", R"("cmrsap":[{"xy":[0,-50001]}])", 30516},
-        {"theta of the robot", R"("cmrs":[{"yt":[323200,371.5]}])", 30516},
-        {"negative mark id", R"("cmrs":[{"pid":-1}])", 30516},
+        {"mark y below range", R"("cmrsap":[)" + Mark(R"("xy":[0,-50001])") + "]", 30516},
+        {"theta of the robot", R"("cmrs":[)" + Mark(R"("yt":[323200,371.5])") + "]", 30516},
+        {"negative mark id", R"("cmrs":[)" + Mark(R"("pid":-1)") + "]", 30516},
         {"a text for the date", R"("datetime":5)", 30515},
     };
     for (const Case& each : cases)
@@ -82,7 +106,7 @@ TEST(RobotCalibTest, SizesAndRangesAreChecked)
 TEST(RobotCalibTest, AnyNonZeroCalibrationStateIsCalibratedAndWrittenAsOne)
 {
     ODFObject_PelkoRobotCalib calib("", "", 0);
-    Read(calib, R"("cmrs":[{"iscal":5,"ech":3,"eap":0}],"clsdhsng":7)");
+    Read(calib, R"("cmrs":[)" + Mark(R"("iscal":5,"ech":3,"eap":0)") + R"(],"clsdhsng":7)");
     ASSERT_EQ(calib.cmrs.size(), 1u);
     EXPECT_EQ(calib.cmrs[0].calibrationState, CMR::CALIBRATED);
     EXPECT_TRUE(calib.cmrs[0].ech);

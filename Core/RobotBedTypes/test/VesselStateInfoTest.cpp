@@ -20,14 +20,14 @@ TEST(VesselStateInfoTest, GridTypeInHexNumbersAfterItInDecimal)
     info.name = "Sample A";
     info.content.volume_ul = 1234567.0;
     info.content.position = Vector3(1, 2.5, -3);
-    info.grid.gridType = 26;
+    info.grid.grid_type = 26;
     info.grid.volume = 26.0;
     info.grid.diameter = ODF_Vector2D{8.25, 9.0};
     info.grid.depth = 40.5;
     EXPECT_EQ(info.toString(), "T=1,R=2,U=1,R=3,C=4,UN='Sample A',V=1.23457e+06,GT=1a");
     EXPECT_EQ(info.toStringLong(),
               "T=1,R=2,U=1,R=3,C=4,UN='Sample A',V=1.23457e+06,GT=1a,VM=26,DI=8.25,BD=40.5,AC=(X=1, Y=2.5, Z=-3)");
-    info.grid.gridType = -1;
+    info.grid.grid_type = -1;
     EXPECT_EQ(info.toString(), "T=1,R=2,U=1,R=3,C=4,UN='Sample A',V=1.23457e+06,GT=ffffffff");
 }
 

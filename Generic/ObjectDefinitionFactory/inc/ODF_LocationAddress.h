@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+class ODFObject_PlateBase;
+class ODF_PlateGrid;
+
 // The position on one plate: a grid (unit) with row and column, or an index address that the plate
 // definition maps onto its grids. A plain value, copied whole.
 struct ODF_PlateAddress
@@ -34,6 +37,31 @@ struct ODF_PlateAddress
 
     // "U=1,R=3,C=4", or "U=1,IA=17" when index-addressed.
     std::string ToString() const;
+
+    // Checks and conversions against a grid or a plate. A conversion that fails leaves the address
+    // unchanged; none changes the index-addressed flag unless it says so.
+    bool IsValidIdxAddressIn(const ODF_PlateGrid& grid) const;
+    bool IsValidIdxAddressIn(const ODFObject_PlateBase& plate) const;
+    bool IsValidPositionIn(const ODF_PlateGrid& grid) const;
+    bool IsValidPositionIn(const ODFObject_PlateBase& plate) const;
+    bool ConvertIdxAddressToRowColIn(const ODF_PlateGrid& grid);
+    bool ConvertIdxAddressToGRCIn(const ODFObject_PlateBase& plate);
+    bool ConvertRowColToIdxAddressIn(const ODF_PlateGrid& grid);
+    // On success the address becomes index-addressed.
+    bool ConvertGRCToIdxAddressIn(const ODFObject_PlateBase& plate);
+    // An index address gets its unit, row and column (and stays index-addressed); a row/column address
+    // is taken as it is.
+    bool Resolve(const ODFObject_PlateBase& plate);
+    // Resolve, then a row/column address must name a position of the plate.
+    bool IsValidIn(const ODFObject_PlateBase& plate);
+    bool IsValidOrResolve(const ODFObject_PlateBase& plate);
+    // Resolve; then a row/column address on an index-addressed grid becomes its index address.
+    bool Normalize(const ODFObject_PlateBase& plate);
+    // Row and column of the grid's first or last position (and the unit, when the plate has that grid).
+    void SetFirstPositionIn(const ODF_PlateGrid& grid);
+    void SetFirstPositionIn(const ODFObject_PlateBase& plate, int32_t gridIdx);
+    void SetLastPositionIn(const ODF_PlateGrid& grid);
+    bool SetLastPositionIn(const ODFObject_PlateBase& plate, int32_t gridIdx);
 };
 
 // One position on the module's bed: tray, rack in the tray and the position on the rack's plate, with a

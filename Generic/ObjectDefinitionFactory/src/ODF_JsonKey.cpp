@@ -1,12 +1,10 @@
 #include "ODF_JsonKey.h"
 
-#include <cctype>
+#include "TextHelper.h"
 
-ODF_JsonKey::ODF_JsonKey(const std::string& name, bool optional) : mText(name), mOptional(optional)
+// Folded byte by byte in the classic locale, without any other static object, so that keys made
+// before main do not depend on the order of static construction.
+ODF_JsonKey::ODF_JsonKey(const std::string& name, bool optional)
+    : mText(optional ? ToLower(name) : ToUpper(name)), mOptional(optional)
 {
-    for (char& c : mText)
-    {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        c = static_cast<char>(optional ? std::tolower(byte) : std::toupper(byte));
-    }
 }

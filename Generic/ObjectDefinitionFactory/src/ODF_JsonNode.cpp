@@ -4,44 +4,65 @@
 #include "DefaultFloatText.h"
 #include "ODF_JsonKey.h"
 #include "ODF_JsonReader.h"
+#include "TextHelper.h"
 
-#include <cctype>
 #include <cmath>
 
-namespace
+ODF_JsonNode::ODF_JsonNode(ODF_JsonReader& reader)
+    : mReader(&reader), mValue(&reader.root()), mPath{PathStep{&reader.root(), false, std::string(), false, 0}}
 {
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-    {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-        {
-            return false;
-        }
-    }
-    return true;
+    Index();
 }
 
-std::string LowerCase(std::string text)
+ODF_JsonNode::ODF_JsonNode(ODF_JsonReader& reader, const std::vector<PathStep>& path)
+    : mReader(&reader), mValue(path.empty() ? &reader.root() : path.back().value), mPath(path)
 {
-    for (char& c : text)
+    if (mPath.empty())
     {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        mPath.push_back(PathStep{mValue, false, std::string(), false, 0});
     }
-    return text;
+    Index();
 }
-} // namespace
 
-ODF_JsonNode::ODF_JsonNode(ODF_JsonReader& reader) : mReader(&reader), mValue(&reader.root()) {}
-
-ODF_JsonNode::ODF_JsonNode(const ODF_JsonNode& parent, const CAVariant* value, PathStep step)
-    : mReader(parent.mReader), mValue(value), mPath(parent.mPath)
+ODF_JsonNode::ODF_JsonNode(const ODF_JsonNode& parent, PathStep step)
+    : mReader(parent.mReader), mValue(step.value), mPath(parent.mPath)
 {
     mPath.push_back(std::move(step));
+    Index();
+}
+
+ODF_JsonNode::~ODF_JsonNode()
+{
+    if (mKind != VARIANT_OBJECT || !mStrict)
+    {
+        return;
+    }
+    for (const auto& [name, position] : mMemberPositions)
+    {
+        if (mUsed[static_cast<size_t>(position)] == 0)
+        {
+            Warning(WARNING_UNKNOWN_KEY, "unknown key \"" + name + "\"");
+        }
+    }
+}
+
+void ODF_JsonNode::Index()
+{
+    mKind = mValue->GetKind();
+    if (mKind == VARIANT_OBJECT)
+    {
+        mMemberCount = mValue->MemberCount();
+        int32_t position = 0;
+        for (const auto& member : mValue->GetObject())
+        {
+            mMemberPositions[ToLower(member.first)] = position++;
+        }
+        mUsed.assign(mMemberCount, 0);
+    }
+    else if (mKind == VARIANT_VECTOR)
+    {
+        mElementCount = mValue->Size();
+    }
 }
 
 bool ODF_JsonNode::IsPresent() const
@@ -51,45 +72,58 @@ bool ODF_JsonNode::IsPresent() const
 
 ODF_JsonNode ODF_JsonNode::Member(const ODF_JsonKey& key) const
 {
-    PathStep step{true, LowerCase(key.text()), 0};
-    if (mValue->IsObject())
+    return Member(key.text(), key.isOptional());
+}
+
+ODF_JsonNode ODF_JsonNode::Member(const std::string& keyText, bool optional) const
+{
+    std::string key = ToLower(keyText);
+    const CAVariant* child = &CAVariant::SharedEmpty();
+    if (mKind == VARIANT_OBJECT)
     {
-        for (const auto& [name, member] : mValue->GetObject())
+        const auto found = mMemberPositions.find(key);
+        if (found != mMemberPositions.end())
         {
-            if (SameIgnoringCase(name, key.text()))
-            {
-                return ODF_JsonNode(*this, &member, std::move(step));
-            }
+            mUsed[static_cast<size_t>(found->second)] = 1;
+            child = &mValue->MemberValue(static_cast<uint32_t>(found->second));
+        }
+        else if (!optional)
+        {
+            ReportMissingKey(key);
         }
     }
-    else if (IsPresent())
+    else
     {
         ReportObjectExpected();
     }
-    return ODF_JsonNode(*this, &CAVariant::SharedEmpty(), std::move(step));
+    return ODF_JsonNode(*this, PathStep{child, true, std::move(key), false, 0});
 }
 
 ODF_JsonNode ODF_JsonNode::Element(uint32_t index) const
 {
-    PathStep step{false, std::string(), index};
-    if (mValue->IsVector())
-    {
-        if (index < mValue->Size())
-        {
-            return ODF_JsonNode(*this, &mValue->At(index), std::move(step));
-        }
-        ReportArrayTooSmall(index + 1);
-    }
-    else if (IsPresent())
+    const CAVariant* child = &CAVariant::SharedEmpty();
+    if (mKind != VARIANT_VECTOR)
     {
         ReportArrayExpected();
     }
-    return ODF_JsonNode(*this, &CAVariant::SharedEmpty(), std::move(step));
+    else if (index < mElementCount)
+    {
+        child = &mValue->At(index);
+    }
+    else
+    {
+        ReportArrayTooSmall(index + 1);
+    }
+    return ODF_JsonNode(*this, PathStep{child, false, std::string(), true, index});
 }
 
-uint32_t ODF_JsonNode::Size() const
+std::string ODF_JsonNode::MemberKey(int32_t position) const
 {
-    return mValue->IsVector() ? mValue->Size() : 0;
+    if (mKind != VARIANT_OBJECT || position < 0 || static_cast<uint32_t>(position) >= mMemberCount)
+    {
+        return std::string();
+    }
+    return ToLower(mValue->MemberKey(static_cast<uint32_t>(position)));
 }
 
 bool ODF_JsonNode::CheckArraySize(uint32_t min, uint32_t max) const
@@ -98,7 +132,7 @@ bool ODF_JsonNode::CheckArraySize(uint32_t min, uint32_t max) const
     {
         return false;
     }
-    if (!mValue->IsVector())
+    if (mKind != VARIANT_VECTOR)
     {
         ReportArrayExpected();
         return false;
@@ -188,6 +222,32 @@ bool ODF_JsonNode::ReadDouble(double& out, double min, double max) const
     return CheckRange<double>(*this, mValue->GetDouble(), min, max, out);
 }
 
+bool ODF_JsonNode::ReadBool(bool& out) const
+{
+    if (!IsNumber("bool"))
+    {
+        return false;
+    }
+    // Any number that is not zero is true: the variant's integer of a fraction would be 0.
+    out = mValue->GetDouble() != 0.0;
+    return true;
+}
+
+bool ODF_JsonNode::ReadFloat(float& out, float min, float max) const
+{
+    if (!IsNumber("float"))
+    {
+        return false;
+    }
+    // A number beyond the range of float reads as an infinity, which no definition can mean.
+    if (!std::isfinite(mValue->GetFloat()))
+    {
+        ReportInvalidType("float");
+        return false;
+    }
+    return CheckRange<float>(*this, mValue->GetFloat(), min, max, out);
+}
+
 bool ODF_JsonNode::ReadString(std::string& out) const
 {
     if (!IsPresent())
@@ -219,6 +279,18 @@ bool ODF_JsonNode::ReadVector2D(ODF_Vector2D& out, double min, double max) const
     return ReadVector2D(out, ODF_Vector2D{min, min}, ODF_Vector2D{max, max});
 }
 
+bool ODF_JsonNode::ReadVector2I(ODF_Vector2I& out, int32_t min, int32_t max) const
+{
+    const bool x = Element(0).ReadInt(out.x, min, max);
+    const bool y = Element(1).ReadInt(out.y, min, max);
+    return x && y;
+}
+
+void ODF_JsonNode::ReportMissingKey(const std::string& key) const
+{
+    Error(ERROR_MISSING_KEY, "key-value pair \"" + key + "\" missing");
+}
+
 void ODF_JsonNode::ReportObjectExpected() const
 {
     Error(ERROR_OBJECT_EXPECTED, "object was expected");
@@ -247,6 +319,11 @@ void ODF_JsonNode::ReportInvalidType(const std::string& typeName) const
 void ODF_JsonNode::ReportOutOfRange(double min, double max) const
 {
     Error(ERROR_OUT_OF_RANGE, "invalid value (range [" + DefaultFloatText(min) + ", " + DefaultFloatText(max) + " ] )");
+}
+
+void ODF_JsonNode::ReportInvalidEnum(const std::string& allowed) const
+{
+    Error(ERROR_INVALID_ENUM, "invalid enumeration value (allowed " + allowed + " )");
 }
 
 void ODF_JsonNode::Error(int32_t code, const std::string& text) const
@@ -288,8 +365,14 @@ std::string ODF_JsonNode::PathText() const
     }
     for (auto step = mPath.rbegin(); step != mPath.rend(); ++step)
     {
-        text = step->isMember ? "{ " + step->key + ": " + text + " }"
-                              : "[ ... ,#" + std::to_string(step->index) + ": " + text + " , ...]";
+        if (step->isMember)
+        {
+            text = "{ " + step->key + ": " + text + " }";
+        }
+        else if (step->isIndex)
+        {
+            text = "[ ... ,#" + std::to_string(step->index) + ": " + text + " , ...]";
+        }
     }
     return text;
 }

@@ -33,8 +33,10 @@ public:
     {
         if (signalCast<TickSignal>(signal) == nullptr)
             return false;
-        ++ticks;
+        // The count is what the test waits for, so it is raised last: once the test has seen it, the
+        // consumer no longer touches the counter, which the test may then let go.
         sender = signal->getSender();
+        ++ticks;
         signal->free();
         return true;
     }

@@ -1,0 +1,17 @@
+#include "FCClusterBroadcastSig.h"
+
+#include "SignalType.h"
+
+TYPED_OBJECT_DEFINE(FCClusterBroadcastSig, RemoteBroadcastMessageSig, SignalType::KIND_SIGNAL, "FCClusterBroadcastSig")
+
+FCClusterBroadcastSig::FCClusterBroadcastSig(int16_t event, int16_t value)
+    : RemoteBroadcastMessageSig(BROADCAST_ID), event(event), value(value)
+{
+}
+
+void FCClusterBroadcastSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
+{
+    RemoteBroadcastMessageSig::SerializeData(mode, cursor, remaining);
+    serializeI16(event, mode, cursor, remaining);
+    serializeI16(value, mode, cursor, remaining);
+}

@@ -1,0 +1,19 @@
+#include "RemotePressFreezeWrapperSig.h"
+
+#include "RemoteMessageKind.h"
+#include "SignalType.h"
+
+TYPED_OBJECT_DEFINE(RemotePressFreezeWrapperSig, RemoteWrapperSig, SignalType::KIND_SIGNAL,
+                    "RemotePressFreezeWrapperSig")
+
+RemotePressFreezeWrapperSig::RemotePressFreezeWrapperSig(uint16_t socketId, int32_t value1, int32_t value2)
+    : RemoteWrapperSig(WRAPPER_COMMAND, socketId), value1(value1), value2(value2)
+{
+}
+
+void RemotePressFreezeWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
+{
+    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
+    serializeI32(value1, mode, cursor, remaining);
+    serializeI32(value2, mode, cursor, remaining);
+}

@@ -1,0 +1,41 @@
+#include "RemoteWaitVolumeIDEventSig.h"
+
+#include "RemoteMessageKind.h"
+#include "SignalType.h"
+
+TYPED_OBJECT_DEFINE(RemoteWaitVolumeIDEventSig, RemoteSig, SignalType::KIND_SIGNAL, "RemoteWaitVolumeIDEventSig")
+TYPED_OBJECT_DEFINE(RemoteWaitVolumeIDEventWrapperSig, RemoteWrapperSig, SignalType::KIND_SIGNAL,
+                    "RemoteWaitVolumeIDEventWrapperSig")
+
+void RemoteWaitVolumeIDEventFields::serializeFields(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
+{
+    SerializeBase::serializeI8(value1, mode, cursor, remaining);
+    SerializeBase::serializeI32(value2, mode, cursor, remaining);
+    SerializeBase::serializeI32(value3, mode, cursor, remaining);
+    SerializeBase::serializeI32(value4, mode, cursor, remaining);
+    SerializeBase::serializeI32(value5, mode, cursor, remaining);
+}
+
+RemoteWaitVolumeIDEventSig::RemoteWaitVolumeIDEventSig(uint16_t socketId, int8_t value1, int32_t value2, int32_t value3,
+                                                       int32_t value4, int32_t value5)
+    : RemoteSig(socketId), RemoteWaitVolumeIDEventFields{value1, value2, value3, value4, value5}
+{
+}
+
+void RemoteWaitVolumeIDEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
+{
+    RemoteSig::SerializeData(mode, cursor, remaining);
+    serializeFields(mode, cursor, remaining);
+}
+
+RemoteWaitVolumeIDEventWrapperSig::RemoteWaitVolumeIDEventWrapperSig(uint16_t socketId, int8_t value1, int32_t value2,
+                                                                     int32_t value3, int32_t value4, int32_t value5)
+    : RemoteWrapperSig(WRAPPER_EVENT, socketId), RemoteWaitVolumeIDEventFields{value1, value2, value3, value4, value5}
+{
+}
+
+void RemoteWaitVolumeIDEventWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
+{
+    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
+    serializeFields(mode, cursor, remaining);
+}
