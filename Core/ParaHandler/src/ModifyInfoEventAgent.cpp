@@ -3,6 +3,7 @@
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
 #include "EventController.h"
+#include "EventSignal.h"
 #include "NVRAMHandler.h"
 #include "NvBlockStore.h"
 #include "OSUtilProcessInfo.h"
@@ -175,8 +176,9 @@ void ModifyInfoEventAgent::raiseModified(Events& events)
 
 void ModifyInfoEventAgent::send(const Events& events)
 {
+    // Each event goes to its subscriber alone.
     for (const auto& [event, controller] : events)
-        EventController::sendEvent(EVENT_TYPE_V, event, controller);
+        EventSignal::sendEvent(EVENT_TYPE_V, event, 0, controller, 0, false);
 }
 
 void ModifyInfoEventAgent::setModified(bool on)

@@ -114,7 +114,7 @@ TEST_F(ModifyInfoEventAgentTest, AMethodDataChangeNotifiesReadersButSubscribesNo
         // The writer is known from its change on: it hears the next one.
         agent.reportChange(Agent::HOME_PARAMETERS, READER);
     });
-    EXPECT_EQ((Strings{"V200:21:0", "V202:21:0", "V202:22:0"}), outputs.Events());
+    EXPECT_EQ((Strings{"V200:0:0@21", "V202:0:0@21", "V202:0:0@22"}), outputs.Events());
 }
 
 TEST_F(ModifyInfoEventAgentTest, TheModifiedFlagSendsEvent200OnceUntilItIsCleared)
@@ -129,7 +129,7 @@ TEST_F(ModifyInfoEventAgentTest, TheModifiedFlagSendsEvent200OnceUntilItIsCleare
         agent.setModified(true);
     });
     EXPECT_TRUE(set);
-    EXPECT_EQ((Strings{"V200:21:0", "V200:21:0"}), outputs.Events());
+    EXPECT_EQ((Strings{"V200:0:0@21", "V200:0:0@21"}), outputs.Events());
 }
 
 TEST_F(ModifyInfoEventAgentTest, AForgottenControllerHearsNoMoreChanges)
@@ -139,7 +139,7 @@ TEST_F(ModifyInfoEventAgentTest, AForgottenControllerHearsNoMoreChanges)
         agent.forgetController(READER);
         agent.reportChange(Agent::SYSTEM_PARAMETERS, WRITER);
     });
-    EXPECT_EQ((Strings{"V201:22:0"}), outputs.Events()) << "only the writer, known from its change on";
+    EXPECT_EQ((Strings{"V201:0:0@22"}), outputs.Events()) << "only the writer, known from its change on";
 }
 
 TEST_F(ModifyInfoEventAgentTest, TheAgentOfABlockWithoutOneCannotBeHadOrRemoved)

@@ -27,7 +27,7 @@ protected:
     {
         Strings modifyEvents;
         for (const std::string& each : outputs.Events())
-            if (each.rfind("V20", 0) == 0 && each.find(":4660:") != std::string::npos)
+            if (each.rfind("V20", 0) == 0 && each.find("@4660") != std::string::npos)
                 modifyEvents.push_back(each);
         return modifyEvents;
     }
@@ -49,14 +49,14 @@ TEST_F(ParameterListsTest, AReaderGetsOneEventPerKindOfChangeUntilItReadsAgain)
     EXPECT_EQ("RA 00000 ~TESTPAR1 7", Ask("~TESTPAR1 7", OTHER_CONTROLLER));
     EXPECT_EQ("RA 00000 ~TESTPAR1 8", Ask("~TESTPAR1 8", OTHER_CONTROLLER));
     EXPECT_EQ("RA 00000 ~TESTSYS 6", Ask("~TESTSYS 6", OTHER_CONTROLLER));
-    EXPECT_EQ((Strings{"V200:4660:0", "V202:4660:0", "V201:4660:0"}), Events());
+    EXPECT_EQ((Strings{"V200:0:0@4660", "V202:0:0@4660", "V201:0:0@4660"}), Events());
     List(1);
     EXPECT_EQ("RA 00000 ~TESTPAR1 9", Ask("~TESTPAR1 9", OTHER_CONTROLLER));
     EXPECT_EQ("RA 00000 ~TESTSYS 7", Ask("~TESTSYS 7", OTHER_CONTROLLER));
-    EXPECT_EQ((Strings{"V200:4660:0", "V202:4660:0", "V201:4660:0", "V202:4660:0"}), Events());
+    EXPECT_EQ((Strings{"V200:0:0@4660", "V202:0:0@4660", "V201:0:0@4660", "V202:0:0@4660"}), Events());
     List(3);
     EXPECT_EQ("RA 00000 ~TESTSYS 8", Ask("~TESTSYS 8", OTHER_CONTROLLER));
-    EXPECT_EQ((Strings{"V200:4660:0", "V202:4660:0", "V201:4660:0", "V202:4660:0", "V201:4660:0"}), Events());
+    EXPECT_EQ((Strings{"V200:0:0@4660", "V202:0:0@4660", "V201:0:0@4660", "V202:0:0@4660", "V201:0:0@4660"}), Events());
 }
 
 TEST_F(ParameterListsTest, TheModifyCounterCountsHostChangesAcrossRestarts)

@@ -182,7 +182,7 @@ TEST_F(TimeTableTest, EntriesAreVerifiedByTheOwnerQueriedAndDeleted)
     const auto modified = [&] {
         size_t count = 0;
         for (const std::string& each : outputs.Events())
-            count += each.rfind("V203", 0) == 0 && each.find(":4660:") != std::string::npos ? 1 : 0;
+            count += each.rfind("V203", 0) == 0 && each.find("@4660") != std::string::npos ? 1 : 0;
         return count;
     };
     EXPECT_EQ(0u, modified());

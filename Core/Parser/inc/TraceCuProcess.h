@@ -9,7 +9,8 @@ class SigTrace;
 
 // The process "TraceCuProcess" of a block: while a controller has a TR socket open, the trace lines of
 // the block come to this process, which batches them and sends them on every open TR socket; text
-// from the controller runs as a trace-shell command ("ton" and "toff" switch the forwarding). When
+// from the controller runs as a trace-shell command ("ton" and "toff" switch the forwarding). When the
+// last TR socket closes, the block's trace lines go back where they went before (the console). When
 // too many trace lines are alive in the program, it clears every trace category and switches the output
 // off, telling every TR socket once.
 //
@@ -32,8 +33,11 @@ public:
 
     // Runs a command text of a controller.
     void handleCommand(const std::string& text);
-    // The number of open TR sockets.
-    size_t openUnitCount() const;
+    // Makes this process the block's trace output, keeping the output the block had before it.
+    void takeTraceOutput();
+    // Gives the block's trace output back to the output it had before the first TR socket took it (the
+    // console), once the last TR socket closes.
+    void giveBackTraceOutput();
 
 private:
     void onTrace(SigTrace* line);
@@ -41,4 +45,6 @@ private:
     void sendToAll(const std::string& text);
 
     bool tripped = false;
+    // The block's trace output before this process took it; 0 when it had none.
+    int32_t outputBefore = 0;
 };

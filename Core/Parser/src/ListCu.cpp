@@ -149,10 +149,9 @@ void ListCu::sendList(const ListSignal& signal)
         else
         {
             const char mark = cursor >= count ? 'X' : 'E';
-            if (body.empty())
-                message = header(mark, sequence != 0 ? sequence + 1 : 0, title, seconds);
-            else
-                message = header(mark, sequence + 1, title, seconds) + "\n" + body;
+            // The header's line feed ends it also when no body follows.
+            const uint32_t number = body.empty() && sequence == 0 ? 0 : sequence + 1;
+            message = header(mark, number, title, seconds) + "\n" + body;
             sequence = 0;
         }
         message += "\n";

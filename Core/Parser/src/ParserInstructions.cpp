@@ -30,8 +30,9 @@ TraceScope parserSignalScope("ParserSigParser");
 const char* const SEPARATORS = " ,";
 // The instructions of every Parser of the program.
 std::atomic<int32_t> instructionCount{0};
-// The reply text of an instruction keeps at most this many characters.
-constexpr size_t MAX_REPLY_TEXT = 299;
+// The reply text of an instruction keeps at most as many characters as an instruction may have, so
+// that a value a controller stored (a setting of 500 characters) reads back whole.
+constexpr size_t MAX_REPLY_TEXT = ParElem::MAX_INSTRUCTION_LENGTH;
 
 bool isBlankOnly(const std::string& text)
 {

@@ -3,7 +3,6 @@
 #include "TavokSig.h"
 #include "TraceCuProcess.h"
 #include "Trace.h"
-#include "TraceServer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,14 +96,12 @@ void TraceCu::handle(TavokSig* signal)
 void TraceCu::onOpen()
 {
     TRACE_STREAM(openScope, 1, "TraceCu call sock=" << getSocketId() << " Tavok-OPEN");
-    TraceServer::SetOutPID(process->GetPid());
+    process->takeTraceOutput();
     sendText("\nTraceCU opened\n");
 }
 
 void TraceCu::onClose()
 {
-    // The block's trace output stays with the process while another TR socket is open.
-    if (process->openUnitCount() <= 1)
-        TraceServer::SetOutPID(0);
+    process->giveBackTraceOutput();
     pendingUnits.clear();
 }

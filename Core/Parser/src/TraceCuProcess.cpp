@@ -63,7 +63,7 @@ void TraceCuProcess::handleCommand(const std::string& text)
     TRACE_FLOW(sendInstructionScope);
     if (text == "ton")
     {
-        TraceServer::SetOutPID(GetPid());
+        takeTraceOutput();
         TRACE_FORCE_STREAM("Trace out started");
     }
     else if (text == "toff")
@@ -75,11 +75,23 @@ void TraceCuProcess::handleCommand(const std::string& text)
         TraceServer::ExecuteCommand(text);
 }
 
-size_t TraceCuProcess::openUnitCount() const
+void TraceCuProcess::takeTraceOutput()
 {
+    // After "toff" the block has no output: the one kept from before stays.
+    if (const int32_t current = TraceServer::GetOutPID(); current != 0 && current != GetPid())
+        outputBefore = current;
+    TraceServer::SetOutPID(GetPid());
+}
+
+void TraceCuProcess::giveBackTraceOutput()
+{
+    // The closing unit is still counted.
     std::vector<CuBase*> units;
     collectCus(units);
-    return units.size();
+    if (units.size() > 1)
+        return;
+    TraceServer::SetOutPID(outputBefore);
+    outputBefore = 0;
 }
 
 void TraceCuProcess::sendToAll(const std::string& text)

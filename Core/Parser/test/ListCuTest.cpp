@@ -68,7 +68,7 @@ TEST_F(ListCuMessageTest, AnswersArePackedIntoMessagesWithTitleMarkAndSequence)
     };
     const Case cases[] = {
         {"a last job that fits", {{"T", "a", "b"}}, 512, {"LIX0001 T, 0\na;b;\n"}},
-        {"a job followed by one of its title only", {{"T", "a", "b"}, {"U"}}, 512, {"LIE0001 T, 0\na;b;\n", "LIX0000 U, 0\n"}},
+        {"a job followed by one of its title only", {{"T", "a", "b"}, {"U"}}, 512, {"LIE0001 T, 0\na;b;\n", "LIX0000 U, 0\n\n"}},
         {"a job in three messages", {{"T", ten, ten, ten, ten, ten}}, 40,
          {"LI 0001 T, 0\n" + ten + ";" + ten + ";\n", "LI 0002 T, 0\n" + ten + ";" + ten + ";\n",
           "LIX0003 T, 0\n" + ten + ";\n"}},
@@ -77,7 +77,7 @@ TEST_F(ListCuMessageTest, AnswersArePackedIntoMessagesWithTitleMarkAndSequence)
         {"a last line longer than a message", {{"T", std::string(100, 'l')}}, 40,
          {"LIX0001 T, 0\n" + std::string(21, 'l') + "...;\n"}},
         {"lines that fill the message exactly", {{"T", ten, ten}, {"U"}}, 37,
-         {"LIE0001 T, 0\n" + ten + ";" + ten + ";\n", "LIX0000 U, 0\n"}},
+         {"LIE0001 T, 0\n" + ten + ";" + ten + ";\n", "LIX0000 U, 0\n\n"}},
         {"one byte less", {{"T", ten, ten}}, 36, {"LI 0001 T, 0\n" + ten + ";\n", "LIX0002 T, 0\n" + ten + ";\n"}},
         {"nothing", {}, 512, {}},
     };

@@ -129,6 +129,46 @@ TEST_F(TraceCuTest, ClosingASocketSwitchesTheOutputOffOnlyWhenItWasTheLast)
     ASSERT_TRUE(WaitUntil([&] { return OutPid() == 0; }));
 }
 
+TEST_F(TraceCuTest, TheLastSocketToCloseGivesTheBlocksTraceBackToItsOutputBefore)
+{
+    TraceLineCollector console;
+    const int32_t consolePid = OSUtil::CreateProcess(&console, "ConsoleStandIn", 8000, 20, block, 0);
+    OSUtil::StartProcess(consolePid);
+    InBlock([&] { TraceServer::SetOutPID(consolePid); });
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> commands;  // sent on the socket before it closes
+    } cases[] = {
+        {"forwarding on", {}},
+        {"switched off by toff", {"toff"}},
+        {"switched on again by ton", {"toff", "ton"}},
+        {"switched on twice", {"ton"}},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        ASSERT_TRUE(OpenTrace(0x00010001, 1));
+        EXPECT_EQ(NextText(), "\nTraceCU opened\n");
+        EXPECT_EQ(OutPid(), traceProcess->GetPid());
+        for (const char* command : each.commands)
+        {
+            SendData(traceProcess->GetPid(), 0x00010001, command);
+            EXPECT_EQ(NextText(), "confirmation");
+            // "toff" writes its line before it switches the output off.
+            EXPECT_TRUE(TextArrives("Trace out"));
+        }
+        Disconnect(traceProcess->GetPid(), 0x00010001);
+        ASSERT_TRUE(WaitUntil([&] { return OutPid() == consolePid; }));
+        console.Clear();
+        Trace("on the console again");
+        EXPECT_TRUE(console.WaitForCount(1));
+        EXPECT_NE(console.Lines().front().find("on the console again"), std::string::npos);
+    }
+    InBlock([&] { TraceServer::SetOutPID(0); });
+    (void)OSUtil::KillProcess(consolePid, OSUtil::WAIT_INFINITE);
+}
+
 TEST_F(TraceCuTest, TooManyLiveTraceLinesSwitchTheTraceOffOnceAndTellEverySocket)
 {
     ASSERT_TRUE(OpenTrace(0x00010001, 1));

@@ -125,7 +125,13 @@ const Rules analysisStartRules{
     {.trigger = 14,
      .falseStates = {"FilterIdle", "AnalysisPending"},
      .actions = {internalEvent(HANDSHAKE, 12), internalEvent(HANDSHAKE, 13)}},
-    {.trigger = 15, .actions = {set(29), internalEvent(HANDSHAKE, 5)}},
+    // A single start request of another core is joined as the other starts are, but never while this
+    // core's start-up is not done: its analysis could never begin, and the handshake of every core would
+    // wait for it. It is refused as trigger 14 refuses, by an abort.
+    {.trigger = 15, .falseStates = {"AnalysisStartup"}, .actions = {set(29), internalEvent(HANDSHAKE, 5)}},
+    {.trigger = 15,
+     .trueStates = {"AnalysisStartup"},
+     .actions = {internalEvent(HANDSHAKE, 12), internalEvent(HANDSHAKE, 13)}},
     {.trigger = 16, .actions = {internalEvent(MISC_MAIN, 6)}},
 };
 

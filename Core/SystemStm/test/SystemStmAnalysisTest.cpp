@@ -108,6 +108,34 @@ TEST(SystemStmAnalysisTest, ASingleStartTellsTheHandshakeAndCompletesAtNoAnalysi
     EXPECT_EQ((Numbers{21}), core.completions());
 }
 
+// The start requests of another core's handshake (14 a start, 15 a single start) are joined only once
+// start-up is done; before, the handshake is told to abort and that its abort is done.
+TEST(SystemStmAnalysisTest, AnotherCoresStartRequestIsJoinedOnlyAfterTheStartUp)
+{
+    const struct
+    {
+        int32_t trigger;
+        bool startUpDone;
+        Numbers handshake;
+    } cases[] = {
+        {14, false, {12, 13}},
+        {15, false, {12, 13}},
+        {14, true, {5}},
+        {15, true, {5}},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "trigger " << each.trigger << (each.startUpDone ? " after" : " in") << " start-up");
+        SystemStmBlock core;
+        if (each.startUpDone)
+            core.fire(START_UP_DONE);
+        core.fire(each.trigger);
+        ASSERT_TRUE(core.waitForInternalEvents("MoccaMessageHandler", each.handshake.size()));
+        EXPECT_EQ(each.handshake, core.internalEvents("MoccaMessageHandler"));
+        EXPECT_EQ(each.startUpDone, core.condition(29));
+    }
+}
+
 TEST(SystemStmAnalysisTest, RunCompletesAtPreRunAndPostRunAtItsEnd)
 {
     SystemStmBlock core;

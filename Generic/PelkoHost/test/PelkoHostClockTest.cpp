@@ -41,4 +41,34 @@ TEST(PelkoHostClockTest, ListsWaitOnRealClocksAndAreBoundByTheirTimeOut)
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
 }
+
+// The time set on one module core is the module's time: both cores answer it (once the set has reached
+// the clock, which the answer to "TIME" may overtake) and keep it.
+TEST(PelkoHostClockTest, ATimeSetOnOneCoreIsTheTimeOfBothCores)
+{
+    TestFolder root("PelkoHostClockTime");
+    RunningHost host(root, 235);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t first = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, first);
+    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    constexpr long SET = 1000000000;
+    EXPECT_EQ("RA 00000 TIME 1000000000", controller.Ask(first, "TIME 1000000000"));
+    // Seconds since the set, as a core answers them; -1 when it answers something else.
+    const auto sinceSet = [&](uint16_t unit) {
+        const std::string answer = controller.Ask(unit, "TIME?");
+        const std::string head = "RA 00000 TIME ";
+        return answer.rfind(head, 0) == 0 ? std::stol(answer.substr(head.size())) - SET : -1;
+    };
+    const auto atTheSetTime = [&](uint16_t unit) {
+        const long seconds = sinceSet(unit);
+        return seconds >= 0 && seconds < 60;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return atTheSetTime(first) && atTheSetTime(second); }));
+    for (int i = 0; i < 5; ++i)
+        for (const uint16_t unit : {first, second})
+            EXPECT_TRUE(atTheSetTime(unit)) << unit;
+}
 }  // namespace

@@ -19,7 +19,7 @@ TEST(PelkoHostListTest, MethodsSettingsAndRepetitionsAreListedOnTheListUnit)
     HostController controller(host);
     Listings listings(controller);
     ASSERT_TRUE(listings.Opened()) << host.Program().ErrorOutput();
-    EXPECT_EQ("LIX0000 METH, T\n", listings.List("METH"));
+    EXPECT_EQ("LIX0000 METH, T\n\n", listings.List("METH"));
     EXPECT_EQ("RA 00000 FILE:ANNO \"first\"", listings.Ask("FILE:ANNO \"first\""));
     EXPECT_EQ("RA 00000 FILE:SAVE \"m1\",\"HOME,TT\",3", listings.Ask("FILE:SAVE \"m1\""));
     EXPECT_EQ("RA 00000 CONFIG:SET \"Column\",\"C18\"", listings.Ask("CONFIG:SET \"Column\",\"C18\""));

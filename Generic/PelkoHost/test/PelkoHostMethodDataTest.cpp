@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 // A controller on port 9100 finds the module core's active method, and whether it was modified since
 // it was saved or loaded, as it left them when the program last ran over the same root folder.
@@ -68,5 +70,29 @@ TEST(PelkoHostMethodDataTest, TheActiveMethodsModifiedStateOutlivesARestart)
     ASSERT_TRUE(run.Ready()) << run.Errors();
     EXPECT_TRUE(run.StateAfterStart("\"m1\",0,102400,32400,1")) << run.Ask("FILE:STAT?");
     EXPECT_EQ("RA 00000 FILE:ANNO \"\"", run.Ask("FILE:ANNO?"));
+}
+
+// A data-file key is a line inside the data file that the file name picks, never a path of its own:
+// keys that look like paths are kept and read back as any other, and the data folder holds the data file
+// alone.
+TEST(PelkoHostMethodDataTest, KeysThatLookLikePathsAreLinesOfTheirDataFile)
+{
+    TestFolder root("PelkoHostDataKeys");
+    MethodDataRun run(root, 234);
+    ASSERT_TRUE(run.Ready()) << run.Errors();
+    for (const char* key : {"../K", "/", "..", ".", "A/B", "..\\\\C"})
+    {
+        SCOPED_TRACE(key);
+        const std::string set = std::string("FILE:DATA \"D\",\"") + key + "\",\"v\"";
+        EXPECT_EQ("RA 00000 " + set, run.Ask(set));
+        EXPECT_EQ(std::string("RA 00000 FILE:DATA \"D\",\"") + key + "\",\"v\"",
+                  run.Ask(std::string("FILE:DATA? \"D\",\"") + key + "\""));
+    }
+    EXPECT_EQ("RE 00205 FILE:DATA \"../D\",\"K\",\"v\"", run.Ask("FILE:DATA \"../D\",\"K\",\"v\""));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.Path()))
+        if (entry.is_regular_file() && entry.path().string().find("FileData/Data") != std::string::npos)
+            files.push_back(std::filesystem::relative(entry.path(), root.Path()).string());
+    EXPECT_EQ(std::vector<std::string>{"FLASH/P5162K_Local/FileData/Data/D"}, files);
 }
 }  // namespace

@@ -10,6 +10,10 @@
 // program, and drives the timed analysis repetitions' commands.
 namespace
 {
+// The longest key and value a setting may have.
+const std::string LONG_KEY(48, 'K');
+const std::string LONG_VALUE = std::string(499, 'v') + "!";
+
 TEST(PelkoHostSettingsTest, SettingsOutliveARestartAndTheRepetitionCommandsAnswer)
 {
     TestFolder root("PelkoHostSettings");
@@ -29,6 +33,11 @@ TEST(PelkoHostSettingsTest, SettingsOutliveARestartAndTheRepetitionCommandsAnswe
             {"TARP:MAP 80005", "RA 00000 TARP:MAP 80005"},
             {"TARP:STOP", "RA 00000 TARP:STOP"},
         });
+        // Its answers carry the whole value, closing quote and all.
+        const std::string longSetting = "CONFIG:SET \"" + LONG_KEY + "\",\"" + LONG_VALUE + "\"";
+        EXPECT_EQ("RA 00000 " + longSetting, controller.Ask(unit, longSetting));
+        EXPECT_EQ("RA 00000 CONFIG:GET \"" + LONG_KEY + "\",\"" + LONG_VALUE + "\"",
+                  controller.Ask(unit, "CONFIG:GET? \"" + LONG_KEY + "\""));
         const int exit = host.Stop();
         EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
     }
@@ -40,6 +49,8 @@ TEST(PelkoHostSettingsTest, SettingsOutliveARestartAndTheRepetitionCommandsAnswe
     // The core reads the stored settings during its start-up, which a command can overtake.
     EXPECT_EQ("RA 00000 CONFIG:GET \"Column\",\"C18 150 mm\"",
               AskUntil(controller, host.Program(), unit, "CONFIG:GET? \"Column\"", "RA 00000"));
-    EXPECT_EQ("RA 00000 CONFIG:RMN 99", controller.Ask(unit, "CONFIG:RMN?"));
+    EXPECT_EQ("RA 00000 CONFIG:GET \"" + LONG_KEY + "\",\"" + LONG_VALUE + "\"",
+              controller.Ask(unit, "CONFIG:GET? \"" + LONG_KEY + "\""));
+    EXPECT_EQ("RA 00000 CONFIG:RMN 98", controller.Ask(unit, "CONFIG:RMN?"));
 }
 }  // namespace

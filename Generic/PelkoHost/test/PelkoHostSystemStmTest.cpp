@@ -176,6 +176,39 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
 }
 
+// A core whose start-up is not done takes part in no analysis: a start of the other core, single or not,
+// is refused by it with an abort, and both cores are back in Idle, ready for the next start once the
+// start-up is done.
+TEST(PelkoHostSystemStmTest, AStartWhileTheOtherCoreIsStillStartingUpEndsInIdleInBothCores)
+{
+    TestFolder root("PelkoHostSystemStmStartUp");
+    RunningHost host(root, 236);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0));
+    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    EXPECT_EQ("RA 00000 ~TRIG 4", controller.Ask(unit, "~TRIG 4"));
+    const auto bothIdle = [&] {
+        return AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0) == 0 &&
+               AskUntil(controller, program, second, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0) == 0;
+    };
+    for (const char* start : {"STRS", "STRT"})
+    {
+        SCOPED_TRACE(start);
+        // Answered once the analysis is over.
+        EXPECT_EQ(0u, controller.Ask(unit, start).rfind(std::string("RA 00000 ") + start, 0));
+        EXPECT_TRUE(bothIdle());
+    }
+    EXPECT_EQ("RA 00000 ~TRIG 4", controller.Ask(second, "~TRIG 4"));
+    EXPECT_EQ("RA 00000 STRS ", controller.Ask(unit, "STRS"));
+    EXPECT_TRUE(bothIdle());
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
+}
+
 // Two simulators on one hub: an analysis started on one runs in all four module cores and ends only
 // when every core has sent its message of each phase, none counted twice; so does an abort.
 TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether)

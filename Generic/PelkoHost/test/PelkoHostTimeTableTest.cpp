@@ -108,7 +108,7 @@ TEST(PelkoHostTimeTableTest, TheTestParameterIsProgrammedListedAndReloadedAfterA
         {"AT:~TESTPAR1:DEL", "RA 00000 AT:~TESTPAR1:DEL "},
         {"AT? 60.00,\"~TESTPAR1\"", "RE 00304 AT 60.00,\"~TESTPAR1\""},
     });
-    EXPECT_EQ("LIX0000 TT, T\n", listings.List("TT"));
+    EXPECT_EQ("LIX0000 TT, T\n\n", listings.List("TT"));
 }
 
 // A run of the program's analysis: the main list of both module cores starts it. When the run count

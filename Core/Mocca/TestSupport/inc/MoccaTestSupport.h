@@ -40,9 +40,9 @@
 #include <vector>
 
 // What the run coordination sent to the event controller and the host while it lives: triggers and
-// events ("V10000:5:1", "E11001:7:0"; events through the event controller carry mode 0). Triggers are
-// recorded as they reach the block's recording controller; events at once. Any thread records; the
-// test's thread reads.
+// events ("V10000:5:1", "E11001:7:0"; events through the event controller carry mode 0; an event for one
+// controller ends with "@" and its id: "V202:0:0@21"). Triggers are recorded as they reach the block's
+// recording controller; events at once. Any thread records; the test's thread reads.
 class MoccaOutputs
 {
 public:
@@ -108,11 +108,13 @@ private:
         static MoccaOutputs* outputs = nullptr;
         return outputs;
     }
-    static uint8_t Event(int32_t type, int32_t number, int32_t parameter, int32_t, int32_t mode, bool)
+    static uint8_t Event(int32_t type, int32_t number, int32_t parameter, int32_t controller, int32_t mode, bool)
     {
-        char text[64];
-        std::snprintf(text, sizeof text, "%c%d:%d:%d", static_cast<char>(type), static_cast<int>(number),
-                      static_cast<int>(parameter), static_cast<int>(mode));
+        char text[80];
+        int length = std::snprintf(text, sizeof text, "%c%d:%d:%d", static_cast<char>(type), static_cast<int>(number),
+                                   static_cast<int>(parameter), static_cast<int>(mode));
+        if (controller != 0)
+            std::snprintf(text + length, sizeof text - static_cast<size_t>(length), "@%d", static_cast<int>(controller));
         std::lock_guard<std::mutex> guard(Instance()->mutex);
         Instance()->events.push_back(text);
         return 1;
