@@ -219,7 +219,9 @@ TEST_F(CosyControlFlowTest, RunStartsAChildAndTheParentsEndWaitsForIt)
     Define("5", {"RUN 5,6", "TRC 5,'parent'"});
     EXPECT_EQ(0, StartResult("5", 0, [&] {
                   ASSERT_TRUE(HolderReceived(1));
-                  EXPECT_EQ("RA 00000 ~COSY:CHILD 5,\"6\"", Ask("~COSY:CHILD? 5"));
+                  // The child answers its parent and runs on at once: its command can come before the
+                  // parent has taken the answer that makes it its child.
+                  EXPECT_TRUE(WaitUntil([&] { return Ask("~COSY:CHILD? 5") == "RA 00000 ~COSY:CHILD 5,\"6\""; }));
                   EXPECT_EQ("RA 00000 COSY:STAT 2", Ask("COSY:STAT?"));
                   EXPECT_EQ((Strings{"COSY:TRC 5,'parent'"}), TakeSequenceOf(1)) << "RUN goes on at once";
                   holder->Release();
