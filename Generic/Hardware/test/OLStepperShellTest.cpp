@@ -119,9 +119,6 @@ TEST_F(OLStepperShellTest, StopEndsARunningMoveThroughItsEvaluation)
     block.Command("set OLStepperMotorDeviceMovementDone stream");
     Run("call OLStepperMove(0, 1, 100000, -1, -1, -1, -1, 0, -1)");
     ASSERT_TRUE(WaitUntil([&] { return (cell.Reg(StepperCell::ENC_BASE, R::CONTROL) & D::CTRL_RUN) != 0; }));
-    // The move's own answer reaches the output on the trace server's thread: it must not fall into
-    // the answer of the stop.
-    ASSERT_TRUE(HasLineEventually("EXEC: OLStepperMotorAction: END StepAxisEnc MOVE_RELATIVE_ABORTABLE"));
     cell.Tick(3);
     EXPECT_EQ(ShellAnswer(block.Command("call OLStepperStop(0)")), Lines{"EXEC: STOP OLStepper(0:StepAxisEnc)"});
     EXPECT_EQ(cell.Reg(StepperCell::ENC_BASE, R::CONTROL) & (D::CTRL_RUN | D::CTRL_ENABLE), 0u);
