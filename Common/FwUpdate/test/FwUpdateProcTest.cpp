@@ -190,7 +190,11 @@ TEST_F(FwUpdateProcTest, TheStepsOfTheSectionsAreTraced)
                                         "FwUpdProc: board features match fw requirements",
                                         "FwUpdProc: fw has rejections", "FwUpdProc: board has no rejected features",
                                         "FwUpdProc: new state 1, error 0", "FwUpdProc: new state 2, error 0"}));
+    // The reset is handled on the update process's own thread: once its report of the idle state has
+    // come, what it traces is done, and stays out of the next collection.
+    (void)Reports();
     block.Run([&] { handle->sendReset(); });
+    EXPECT_TRUE(WaitUntil([&] { return collector.Has({0, 0}); }));
     EXPECT_EQ(TracedFeed({"#EXT,TYPE=WEBS,LENGTH=2#ab#end#"}),
               (std::vector<std::string>{"FwUpdProc: #EXT,TYPE=WEBS,LENGTH=2#", "FwUpdProc: new state 2, error 0",
                                         "FwUpdProc: skip webs section 2 bytes", "FwUpdProc: new state 0, error 0",

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -43,6 +44,12 @@ public:
     {
         std::lock_guard<std::mutex> guard(mutex);
         return !reports.empty() && reports.back() == Report(-1, -1);
+    }
+    // Whether the report has come since the last Take.
+    bool Has(Report report)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return std::find(reports.begin(), reports.end(), report) != reports.end();
     }
 
 private:

@@ -33,9 +33,10 @@ void clearAllCounters();
 // The sync that counter n raises when it is an own-sync counter.
 int32_t counterSync(int32_t n);
 
-// The calling block's bus node, through which counter changes and sync clears reach the other nodes.
+// The calling block's bus node, through which counter changes and sync clears reach the other nodes;
+// the block's entry goes when the block's sync manager ends.
 void registerBusPid(int32_t pid);
-void unregisterBusPid();
+void unregisterBusPid(int32_t block);
 // Sends the message to every node through the calling block's bus node; traced and dropped when the
 // block has none.
 void broadcast(const SyncBusMessage& message);

@@ -76,6 +76,8 @@ private:
     bool intersection(AwaitSyncsSig& wait);
     void eraseOne(int32_t sync, int32_t node);
     void clearHistory();
+    // Takes the block's entries out of the tables of every block: its "SYNC" buffer and its bus node.
+    void leaveBlockTables();
     void syncRow(char kind, int32_t node, int32_t sync);
     std::string historyListing() const;
     std::string waitsListing() const;

@@ -174,11 +174,11 @@ void CounterUtil::registerBusPid(int32_t pid)
         table.counterBusPids.Insert(block, pid);
 }
 
-void CounterUtil::unregisterBusPid()
+void CounterUtil::unregisterBusPid(int32_t block)
 {
     BusPidTable& table = busPids();
     MutexLock guard(table.lock);
-    table.counterBusPids.Remove(OSUtil::GetCurrentBlock());  // "Block not found" when it has none
+    table.counterBusPids.Remove(block);
 }
 
 void CounterUtil::broadcast(const SyncBusMessage& message)

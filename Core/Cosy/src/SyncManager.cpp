@@ -125,6 +125,9 @@ SyncManager::~SyncManager()
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
     for (AwaitSyncsSig* wait : registeredWaits)
         wait->free();
+    // Ended without its DEINIT phase 6: the block's tables must neither point to its freed buffer nor
+    // fill up with the entries of ended blocks.
+    leaveBlockTables();
 }
 
 int32_t SyncManager::pidOfBlock()
@@ -196,18 +199,23 @@ void SyncManager::DefaultDeInitHandler(DeInitSignal* signal)
         veltoNodePid = 0;
         waitDiag.reset();
         historyDiag.reset();
-        if (syncDiag != nullptr)
-        {
-            SyncDiagTable& table = syncDiagTable();
-            MutexLock guard(table.lock);
-            table.syncDiags.Remove(block);
-            syncDiag.reset();
-        }
-        if (busPidRegistered)
-            CounterUtil::unregisterBusPid();
-        busPidRegistered = false;
+        leaveBlockTables();
     }
     AppProcess::DefaultDeInitHandler(signal);
+}
+
+void SyncManager::leaveBlockTables()
+{
+    if (syncDiag != nullptr)
+    {
+        SyncDiagTable& table = syncDiagTable();
+        MutexLock guard(table.lock);
+        table.syncDiags.Remove(block);
+        syncDiag.reset();
+    }
+    if (busPidRegistered)
+        CounterUtil::unregisterBusPid(block);
+    busPidRegistered = false;
 }
 
 bool SyncManager::isValidStamp(int32_t stamp) const

@@ -216,6 +216,8 @@ TEST_F(ClockElementTest, TheTimeOfAListsClockIsTraced)
 {
     Define("5", {"WAIT 5,10.00"});
     EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
+    // The list starts its clock on its own thread: the ticks count once it has reached its wait.
+    ASSERT_TRUE(WallClocksHeld(1));
     Tick(ListClock(), 3);
     FileSystemForcedLines forced;
     EXPECT_EQ("RA 00000 ~COSY:DBUG:CLIS 5", Ask("~COSY:DBUG:CLIS? 5"));

@@ -159,7 +159,8 @@ protected:
     }
     void EndProcesses() override { busNode.reset(); }
 
-    // What arrives from node 3 on the bus channel.
+    // What arrives from node 3 on the bus channel, applied by the sync manager when it returns: what
+    // the sync manager passed on to the counter manager is then queued there before any later command.
     void Receive(const SyncBusMessage& message, uint16_t node = 3)
     {
         RunInBlock(block, [&] {
@@ -172,6 +173,7 @@ protected:
             data->node = node;
             OSUtil::Send(data, SyncManager::pidOfBlock());
         });
+        (void)HasSync(0);
     }
     // The bus messages once the counter manager, the sync manager and the bus node have taken what was
     // sent before.

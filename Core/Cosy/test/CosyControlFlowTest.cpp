@@ -219,7 +219,9 @@ TEST_F(CosyControlFlowTest, RunStartsAChildAndTheParentsEndWaitsForIt)
     Define("5", {"RUN 5,6", "TRC 5,'parent'"});
     EXPECT_EQ(0, StartResult("5", 0, [&] {
                   ASSERT_TRUE(HolderReceived(1));
-                  EXPECT_EQ("RA 00000 ~COSY:CHILD 5,\"6\"", Ask("~COSY:CHILD? 5"));
+                  // The child answers its parent and runs on at once: its command can come before the
+                  // parent has taken the answer that makes it its child.
+                  EXPECT_TRUE(WaitUntil([&] { return Ask("~COSY:CHILD? 5") == "RA 00000 ~COSY:CHILD 5,\"6\""; }));
                   EXPECT_EQ("RA 00000 COSY:STAT 2", Ask("COSY:STAT?"));
                   EXPECT_EQ((Strings{"COSY:TRC 5,'parent'"}), TakeSequenceOf(1)) << "RUN goes on at once";
                   holder->Release();
@@ -323,17 +325,20 @@ TEST_F(CosyControlFlowTest, PushAndPopReachTheParameterHandlerThroughTheListsSta
 TEST_F(CosyControlFlowTest, LedElementsSwitchTheHostIndicators)
 {
     IndicatorRecorder indicators;
-    Define("5", {"~LED 5,1,1", "~LED 5,9,0", "~LED 5,5,1", "~LED 5,10,2", "~LED 5,4,7"});
+    // Not LED 4: the Parser blinks it every 15 instructions of the program, its count going on from test
+    // to test; its posts are left out.
+    Define("5", {"~LED 5,1,1", "~LED 5,9,0", "~LED 5,5,1", "~LED 5,10,2", "~LED 5,2,7"});
     for (int run = 0; run < 3; ++run)
         EXPECT_EQ(0, StartResult("5", 0));
     const std::vector<std::pair<HostIndicator, int32_t>> once = {
-        {HostIndicator::LED1, 1}, {HostIndicator::LED5, 0}, {HostIndicator::STARTED, 1}, {HostIndicator::LED4, 1}};
-    const auto posts = IndicatorRecorder::Posts();
+        {HostIndicator::LED1, 1}, {HostIndicator::LED5, 0}, {HostIndicator::STARTED, 1}, {HostIndicator::LED2, 1}};
+    auto posts = IndicatorRecorder::Posts();
+    std::erase_if(posts, [](const auto& post) { return post.first == HostIndicator::LED4; });
     ASSERT_EQ(12u, posts.size());
     EXPECT_EQ(once, std::vector(posts.begin(), posts.begin() + 4)) << "LED 5 is none";
     EXPECT_EQ((std::vector<int32_t>{1, 0, 1}), IndicatorRecorder::PostsOf(HostIndicator::STARTED))
         << "LED 10 toggles: on, off, on";
-    EXPECT_EQ((std::vector<int32_t>{1, 0, 1}), IndicatorRecorder::PostsOf(HostIndicator::LED4));
+    EXPECT_EQ((std::vector<int32_t>{1, 0, 1}), IndicatorRecorder::PostsOf(HostIndicator::LED2));
 }
 
 TEST_F(CosyControlFlowTest, TraceAndRemarkElements)

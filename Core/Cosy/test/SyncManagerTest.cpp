@@ -197,10 +197,16 @@ TEST_F(SyncManagerTest, TheTracesFollowAWaitThroughTheHistoryAndAParkedWaitThrou
     EXPECT_TRUE(lines[3].ends_with("' is NEW for consumer=A1")) << lines[3];
 
     EXPECT_EQ("found 9", Await(0xB2, {9}, AwaitSyncsSig::CONSUME, [] { Cosy::sendSync(9, 0); }));
-    lines = WithoutAddresses(output.Lines());
+    // The answer has come; the lines traced on the way reach the output after it, on the trace
+    // server's thread.
     const Strings parked = {"SYMA- sync intersection : sync=9", "SyncManager sync 9 added to history, obj=#",
                             "SyncManager : syncFind : sync=9", ".... sync found YES", ".... consumable YES",
                             ".... : consumed YES, by B2"};
-    for (const std::string& line : parked)
-        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), line)) << line;
+    const auto tracedAll = [&] {
+        lines = WithoutAddresses(output.Lines());
+        return std::all_of(parked.begin(), parked.end(), [&](const std::string& line) {
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        });
+    };
+    EXPECT_TRUE(WaitUntil(tracedAll)) << ::testing::PrintToString(lines);
 }

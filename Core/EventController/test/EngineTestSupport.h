@@ -39,7 +39,8 @@ protected:
         inBlock([number] { EventController::sendTrigger(number); });
         block.settle();
     }
-    // The command, answered by the controller.
+    // The command, answered by the controller; what it changed is published when this returns (the
+    // controller publishes its conditions and states once its handler has sent the answer).
     SignalHandle<TotabSignal> command(TotabSignal* instruction)
     {
         SignalHandle<TotabSignal> answer;
@@ -48,6 +49,7 @@ protected:
             answer = ReceiveSignal<TotabSignal>(WAIT_UNTIL_BOUND_MS);
         });
         EXPECT_TRUE(answer != nullptr);
+        block.settle();
         return answer;
     }
     std::string state(const std::string& machine) const { return block.controller().getCurrentStateName(machine); }

@@ -119,11 +119,16 @@ TEST_F(EventControllerTest, TriggersAndDirectActionsRunUnderTheFlowTracesOfTheir
         "Exit  EventControllerDoTriggerCalc",   "Exit  EventControllerSigTrigger",
         "Enter EventControllerSigDirectAction", "Enter EventControllerActionSetCond",
         "Exit  EventControllerActionSetCond",   "Exit  EventControllerSigDirectAction"};
-    EXPECT_TRUE(output.output.WaitForCount(expected.size()));
+    // The output has other lines too: the wait is for the flow lines.
     std::vector<std::string> lines;
-    for (const std::string& line : output.Lines())
-        if (line.rfind("Enter ", 0) == 0 || line.rfind("Exit  ", 0) == 0)
-            lines.push_back(line);
+    const auto flowLines = [&] {
+        lines.clear();
+        for (const std::string& line : output.Lines())
+            if (line.rfind("Enter ", 0) == 0 || line.rfind("Exit  ", 0) == 0)
+                lines.push_back(line);
+        return lines.size() >= expected.size();
+    };
+    EXPECT_TRUE(WaitUntil(flowLines));
     EXPECT_EQ(expected, lines);
 }
 

@@ -143,6 +143,13 @@ protected:
         outputs.Clear();
         return triggers;
     }
+    // Waits until the triggers since the last call are as many as expected, then compares them: the
+    // handler sends some only once an answer it waits for has come from another process.
+    void ExpectTriggers(const std::vector<int32_t>& expected)
+    {
+        (void)WaitUntil([&] { return outputs.Triggers().size() >= expected.size(); });
+        EXPECT_EQ(Triggers(), expected);
+    }
     Strings StateLog() { return handler->getStateLog()->getEntries(); }
 
     PanicRecorder panics;
@@ -166,25 +173,25 @@ TEST_F(MoccaMessageHandlerTest, ASingleModuleGoesThroughEveryPhaseAtOnce)
     Expect(RunTimer(), {"CreateAnalysisStampSignal"});
     Expect(Parameters(), {"PushSignal"});
     Expect(Mocca(), {"Event I21"});
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{25, 16}));
+    ExpectTriggers({25, 16});
 
     Event(7);
     EXPECT_EQ("\"Ana \",3,1,1", Moca());
     Expect(Router(), {"Ana 20,0,0", "Ana 6,0,0"});
     Expect(RunTimer(), {"Clock start analysis"});
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{17, 18}));
+    ExpectTriggers({17, 18});
 
     // The main list is started; without a sequencer in this block its end never comes.
     Event(1);
     EXPECT_EQ("\"Ana \",3,1,1", Moca());
     EXPECT_EQ(1u, handler->getAnalysisCounter());
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{27}));
+    ExpectTriggers({27});
 
     Event(9);  // done outside PEnd and RAna: nothing
     Event(8);
     EXPECT_EQ("\"Ana \",3,1,1", Moca());
     Expect(Parameters(), {"PopSignal"});
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{26, 21}));
+    ExpectTriggers({26, 21});
 
     Event(12);
     EXPECT_EQ("\"Abrt\",5,1,1", Moca());
@@ -194,7 +201,7 @@ TEST_F(MoccaMessageHandlerTest, ASingleModuleGoesThroughEveryPhaseAtOnce)
     EXPECT_EQ("\"Idle\",0,1,1", Moca());
     Expect(Router(), {"Ana 23,0,0"});
     Expect(RunTimer(), {"Abort 0"});
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{23}));
+    ExpectTriggers({23});
     EXPECT_EQ(StateLog(),
               (Strings{"State,Src,Info", "IEV,Idle,Start", "CAS,Idle,PStr", "IEV,PStr,ParaPush", "CAS,PStr,WRdy",
                        "IEV,WRdy,Ready", "CAS,WRdy,Ana ", "IEV,Ana ,AnaBegin", "IEV,Ana ,CosyStart", "IEV,Ana ,ParaPop",
@@ -230,7 +237,7 @@ TEST_F(MoccaMessageHandlerTest, TheMainListStartsInTheSequencerAndOnlyItsEndComp
     RunInBlock(block, [&] { OSUtil::Send(new CosyEndSignal(), handler->GetPid()); });
     EXPECT_EQ("\"PEnd\",2,1,1", Moca());
     Expect(Router(), {"Ana 21,0,0"});
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{28, 19}));
+    ExpectTriggers({28, 19});
     const Strings log = StateLog();
     EXPECT_EQ(Strings(log.end() - 4, log.end()),
               (Strings{"IEV,Ana ,AnaBegin", "IEV,Ana ,CosyStart", "IEV,Ana ,CosyEnd", "CAS,Ana ,PEnd"}));
@@ -244,10 +251,10 @@ TEST_F(MoccaMessageHandlerTest, ASingleStartRunsNoMainListInTheModuleThatStartsI
     Expect(Router(), {"Ana 5,1000,7"});
     Event(7);
     EXPECT_EQ("\"Ana \",3,1,1", Moca());
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{25, 16, 18}));
+    ExpectTriggers({25, 16, 18});
     Event(1);
     EXPECT_EQ("\"PEnd\",2,1,1", Moca());
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{19}));
+    ExpectTriggers({19});
     const Strings log = StateLog();
     EXPECT_EQ(Strings(log.end() - 3, log.end()), (Strings{"IEV,Ana ,AnaSBegin", "IEV,Ana ,CosyEnd", "CAS,Ana ,PEnd"}));
     EXPECT_TRUE(panics.Texts().empty());
@@ -266,7 +273,7 @@ TEST_F(MoccaMessageHandlerTest, TwoModulesCountEachOthersMessagesThroughASingleA
     Expect(Parameters(), {"PushSignal"});
     Expect(RunTimer(), {"SetAnalysisStampSignal"});
     Expect(Mocca(), {"Event I20"});
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{25, 15}));
+    ExpectTriggers({25, 15});
 
     Message(6);  // the other module is ready before this one reached WRdy
     Event(5);
@@ -274,7 +281,7 @@ TEST_F(MoccaMessageHandlerTest, TwoModulesCountEachOthersMessagesThroughASingleA
     Expect(Router(), {"Ana 5,0,0"});
     Event(7);
     EXPECT_EQ("\"Ana \",3,2,2", Moca());
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{16, 18}));
+    ExpectTriggers({16, 18});
 
     Event(1);
     EXPECT_EQ("\"Ana \",3,2,1", Moca());
@@ -285,7 +292,7 @@ TEST_F(MoccaMessageHandlerTest, TwoModulesCountEachOthersMessagesThroughASingleA
     EXPECT_EQ("\"Idle\",0,2,2", Moca());
     Expect(Router(), {"Ana 20,0,0", "Ana 6,0,0", "Ana 21,0,0", "Ana 2,0,0"});
     Expect(RunTimer(), {"Clock start analysis", "Clear 1", "Clock stop post-run", "Clock stop analysis"});
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{19, 22}));
+    ExpectTriggers({19, 22});
     const Strings log = StateLog();
     EXPECT_NE(std::find(log.begin(), log.end(), "SCS,  1,  1"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "IEV,Ana ,AnaSBegin"), log.end());
@@ -314,7 +321,7 @@ TEST_F(MoccaMessageHandlerTest, NodeChangesAreLoggedAndOnlyAFlaggedOnesCounted)
     EXPECT_EQ("\"Idle\",0,1,1", Moca());
     Expect(Router(), {"Ana 1,1000,7", "Ana 19,0,0"});
     Expect(RunTimer(), {"CreateAnalysisStampSignal", "Clear 4", "Clock stop analysis"});
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{25, 35}));
+    ExpectTriggers({25, 35});
     EXPECT_EQ(handler->getNetworkLog()->getEntries(),
               (Strings{"Add/Remve, Node, Flags, Type, Serial, Err", "+ , 5, ARSC, G7167A, DE123, 0",
                        "+ , 6, -R--, G7167A, DE123, 0", "+L, 1, A---, G7167A, DE123, 0",
@@ -353,7 +360,7 @@ TEST_F(MoccaMessageHandlerTest, RemoteStartsAndTheirRefusalWhileAborting)
     Event(9);
     EXPECT_EQ("\"Idle\",0,1,1", Moca());
     Expect(Router(), {"Ana 2,0,0"});
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{22}));
+    ExpectTriggers({22});
 
     // An abort in Idle sets the abort flag; a remote start from another module is then refused.
     Event(12);
@@ -364,7 +371,7 @@ TEST_F(MoccaMessageHandlerTest, RemoteStartsAndTheirRefusalWhileAborting)
     Message(23);
     EXPECT_EQ("\"Idle\",0,1,1", Moca());
     Expect(RunTimer(), {"Clear 1", "Clock stop post-run", "Clock stop analysis", "Abort 1", "Clear 2", "Abort 0"});
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{23}));
+    ExpectTriggers({23});
     const Strings log = StateLog();
     EXPECT_NE(std::find(log.begin(), log.end(), "NRA,Idle,-"), log.end());
 }
@@ -388,10 +395,10 @@ TEST_F(MoccaMessageHandlerTest, AbortFromAnotherModuleTimeAndRefusedStart)
     Message(3);
     EXPECT_EQ("\"Abrt\",5,2,2", Moca());
     EXPECT_EQ(outputs.Events(), Strings{"E11001:0:0"});
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{25, 14, 1, 34}));
+    ExpectTriggers({25, 14, 1, 34});
     Node(VeltoGenericNetSig::KIND_NODE_GONE, 5);
     EXPECT_EQ("\"Idle\",0,1,1", Moca());
-    EXPECT_EQ(Triggers(), (std::vector<int32_t>{36}));
+    ExpectTriggers({36});
 }
 
 TEST_F(MoccaMessageHandlerTest, StrsGoesThroughTheEventControllerAndAStrayReturnIsDropped)

@@ -79,6 +79,12 @@ public:
 
     void sigHandler(SigBase* signal) override
     {
+        if (signalCast<ProbeSig>(signal) != nullptr)
+        {
+            signal->free();
+            ++probes;
+            return;
+        }
         if (signalCast<EventSignal>(signal) != nullptr)
         {
             signal->free();
@@ -129,13 +135,18 @@ public:
             value->ReturnToSender();
     }
 
+    // What it was given, once it has taken everything sent to it before the call: what a process sends
+    // it without waiting for an answer may still be on its way when that process has answered the test.
     std::vector<std::string> Received()
     {
+        TakeQueued();
         std::lock_guard<std::mutex> guard(mutex);
         return received;
     }
+    // Forgets what it was given, what was sent to it before the call included.
     void Clear()
     {
+        TakeQueued();
         std::lock_guard<std::mutex> guard(mutex);
         received.clear();
     }
@@ -144,9 +155,17 @@ public:
     std::atomic<bool> hold{false};
 
 private:
+    void TakeQueued()
+    {
+        const int before = probes;
+        OSUtil::Send(new ProbeSig(), GetPid());
+        EXPECT_TRUE(WaitUntil([&] { return probes > before; })) << "the owner is stuck";
+    }
+
     std::vector<const ParameterDescription*> descriptions;
     bool explicitVerify;
     std::vector<TotabSignal*> held;
+    std::atomic<int> probes{0};
     std::mutex mutex;
     std::vector<std::string> received;
 };

@@ -115,6 +115,14 @@ protected:
         owner->Clear();
         return sent;
     }
+    // What the owner was sent from now on, once it holds count lines: they come from the time table's
+    // thread, after the switch has passed the run's signals on, so none of the round trips of the test
+    // waits for them.
+    Strings SentWhen(size_t count)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return owner->Received().size() >= count; })) << owner->Received().size();
+        return Sent();
+    }
     Strings List()
     {
         auto* list = new ListSignal();
@@ -290,10 +298,12 @@ TEST_F(TimeTableTest, AnEnableBeforeTheFirstHomeValueTakesEffectWithIt)
     To(timeTable->GetPid(), new EnableChronologySig(ParameterTestData::TESTTT.rows[0].token, true));
     EXPECT_EQ((Strings{}), Sent());
     EXPECT_EQ("RA 00000", Ask("AT 2.00,\"~TESTTT 5\"").substr(0, 8));
-    Settle();
     // HOME at 0 and at the end, the entry between.
-    const Strings sent = Sent();
-    EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), "chronology of 3")) << sent.size();
+    EXPECT_TRUE(WaitUntil([&] {
+        const Strings sent = owner->Received();
+        return std::find(sent.begin(), sent.end(), "chronology of 3") != sent.end();
+    }));
+    (void)Sent();
     To(timeTable->GetPid(), new EnableChronologySig(ParameterTestData::TESTTT.rows[0].token, false));
     EXPECT_EQ("RA 00000", Ask("AT 3.00,\"~TESTTT 6\"").substr(0, 8));
     Settle();
@@ -311,17 +321,17 @@ TEST_F(TimeTableTest, ARunActsOnEveryPointAndRestoresTheHomeValueAtItsEnd)
     EXPECT_TRUE(GoalBecomes("100"));
     StartRun();
     Reach(100);
-    EXPECT_EQ((Strings{"PREP"}), Sent());
+    EXPECT_EQ((Strings{"PREP"}), SentWhen(1));
     EXPECT_TRUE(GoalBecomes("200"));
     // An abort keeps the entries and the armed point.
     To(timeTable->GetPid(), new AbortBegin());
     EXPECT_TRUE(GoalBecomes("200"));
     EXPECT_EQ((Strings{"TT", "AT 1.00,\"PREP\"", "AT 2.00,\"~TESTTT 5\"", "AT 3.00,\"~TESTTT 6\""}), List());
     Reach(200);
-    EXPECT_EQ((Strings{"pattern ~TESTTT 5 x4"}), Sent());
+    EXPECT_EQ((Strings{"pattern ~TESTTT 5 x4"}), SentWhen(1));
     StopRun();
     // At the stop the HOME goes back to the owner, the first point is armed again, the run is counted.
-    EXPECT_EQ(1u, Sent().size());
+    EXPECT_EQ(1u, SentWhen(1).size());
     EXPECT_TRUE(GoalBecomes("100"));
     ASSERT_NE(nullptr, timeTable->getRunCounter());
     EXPECT_EQ(1u, timeTable->getRunCounter()->getValues().size());
@@ -360,12 +370,6 @@ protected:
         Settle();
         Ask("~TT:DUMP 7");
     }
-    Strings SentWhen(size_t count)
-    {
-        EXPECT_TRUE(WaitUntil([&] { return owner->Received().size() >= count; })) << owner->Received().size();
-        return Sent();
-    }
-
     UntickedRunTimer* runTimer = nullptr;
 };
 

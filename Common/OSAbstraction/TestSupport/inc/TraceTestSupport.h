@@ -82,10 +82,18 @@ public:
     void Run(const std::function<void()>& body) const { RunInTraceBlock(block, body); }
     // Clears the output, runs body in the block and closes it with a forced marker line; answers the
     // output's lines before the marker (all of them, after a failure, when the marker does not come).
-    // Lines that other processes write after the marker are not part of the answer.
+    // Lines written before the call, which may still be on their way to the output, and lines that
+    // other processes write after the marker are not part of the answer.
     std::vector<std::string> RunAndCollect(const std::function<void()>& body)
     {
         static const char* const kEndMarker = "end of answer";
+        static const char* const kStartMarker = "start of answer";
+        Run([] { TRACE_FORCE_STREAM(kStartMarker); });
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::vector<std::string> lines = Lines();
+            return std::any_of(lines.begin(), lines.end(),
+                               [](const std::string& line) { return line.ends_with(kStartMarker); });
+        })) << "the output did not reach the start marker";
         output.Clear();
         Run([&] {
             body();

@@ -60,12 +60,7 @@ public:
     // The triggers, once the recording controller has taken everything sent to it before the call.
     std::vector<int32_t> Triggers()
     {
-        if (const int32_t pid = recorder.load(); pid != 0)
-        {
-            const int before = marks.load();
-            OSUtil::Send(new ProbeSig(MARK), pid);
-            EXPECT_TRUE(WaitUntil([&] { return marks.load() > before; })) << "the recording controller is stuck";
-        }
+        TakeSentTriggers();
         std::lock_guard<std::mutex> guard(mutex);
         return triggers;
     }
@@ -74,8 +69,11 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         return events;
     }
+    // Forgets what came so far, the triggers sent before the call included: a trigger still on its
+    // way to the recording controller would otherwise be recorded after the clear.
     void Clear()
     {
+        TakeSentTriggers();
         std::lock_guard<std::mutex> guard(mutex);
         triggers.clear();
         events.clear();
@@ -103,6 +101,16 @@ public:
     static constexpr int32_t MARK = -4711;
 
 private:
+    // Waits until the recording controller has taken everything sent to it before the call.
+    void TakeSentTriggers()
+    {
+        if (const int32_t pid = recorder.load(); pid != 0)
+        {
+            const int before = marks.load();
+            OSUtil::Send(new ProbeSig(MARK), pid);
+            EXPECT_TRUE(WaitUntil([&] { return marks.load() > before; })) << "the recording controller is stuck";
+        }
+    }
     static MoccaOutputs*& Instance()
     {
         static MoccaOutputs* outputs = nullptr;
