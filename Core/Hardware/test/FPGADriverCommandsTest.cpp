@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -196,6 +197,44 @@ TEST_F(FPGADriverCommandsTest, TheIdentityCommandsAnswerTheSimulatedImageAndItsR
     const TestCommand file = Run(10106, {});
     EXPECT_EQ(1, file.ack);
     EXPECT_EQ((std::map<uint32_t, std::string>{{0, "Simul"}}), file.outputs);
+}
+
+// 31 values of 10 characters and their separators would need 370 characters: the answer holds the
+// values that fit whole in 255, and the count written back says how many.
+TEST_F(FPGADriverCommandsTest, AReadAnswersTheValuesThatFitWholeAndCountsThem)
+{
+    struct Case
+    {
+        int32_t offset;
+        int32_t count;
+        size_t answered;
+    };
+    const Case cases[] = {{0x20000, 31, 21}, {0x20000, 21, 21}, {0x100, 31, 31}};
+    for (const Case& each : cases)
+    {
+        const TestCommand read = Run(10102, {{each.offset}, {each.count}});
+        EXPECT_EQ(1, read.ack);
+        EXPECT_EQ(std::to_string(each.answered), read.outputs.at(1)) << each.offset << "," << each.count;
+        const std::string& text = read.outputs.at(2);
+        EXPECT_LE(text.size(), 255u);
+        EXPECT_EQ(each.answered, static_cast<size_t>(std::count(text.begin(), text.end(), 'x')));
+        EXPECT_NE(',', text.back());
+    }
+}
+
+// Offsets and counts reach past the FPGA's registers: such a read, write or dump panics "Invalid
+// Address", moves nothing and writes no file.
+TEST_F(FPGADriverCommandsTest, ABlockRunningPastTheRegistersIsRefusedWhole)
+{
+    PanicRecorder panics;
+    (void)fpga.SetRegister32(0x401FFFFC, 0x12345678);
+    EXPECT_EQ(0, Run(10102, {{0x1FFFFC}, {2}}).ack);
+    EXPECT_EQ(0, Run(10103, {{0x1FFFFC}, {1, 2}}).ack);
+    EXPECT_EQ(0, Run(10100, {{0x1FFFF0}, {99999}}).ack);
+    EXPECT_EQ(0, Run(10108, {{0x7FFFFFFC}, {1}}).ack);
+    EXPECT_EQ(0x12345678u, fpga.GetRegister32(0x401FFFFC));
+    EXPECT_FALSE(FileSystem::exists(FileSystem::RAM, "FPGA_0x001ffff0+0x00061a7c.txt"));
+    EXPECT_EQ(std::vector<std::string>(4, "Invalid Address"), panics.Texts());
 }
 
 TEST(FPGADriverRegistrationTest, WithoutAnInitialisedDriverNothingIsRegistered)
