@@ -3,7 +3,7 @@
 #include "FileSystem.h"
 #include "FileSystemTestRoot.h"
 #include "PanicRecorder.h"
-#include "ParsedCommand.h"
+#include "TestParsedCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -16,54 +16,7 @@
 
 namespace
 {
-// A parsed command: integer input values per parameter (repetitions in order) and the outputs set.
-class TestCommand : public ParsedCommand
-{
-public:
-    TestCommand(int32_t token, std::vector<std::vector<int32_t>> inputs) : token(token), inputs(std::move(inputs)) {}
-
-    int32_t getToken() const override { return token; }
-    int32_t getInt(uint32_t index, uint32_t repetition) override
-    {
-        if (index >= inputs.size() || repetition >= inputs[index].size())
-        {
-            ADD_FAILURE() << "argument " << index << "/" << repetition << " read but not given";
-            return 0;
-        }
-        return inputs[index][repetition];
-    }
-    int32_t argCount() const override
-    {
-        int32_t count = 0;
-        for (const auto& values : inputs)
-            count += static_cast<int32_t>(values.size());
-        return count;
-    }
-    void setAck(int32_t value) override { ack = value; }
-    bool setInt(int32_t value, uint32_t index, uint32_t) override
-    {
-        outputs[index] = std::to_string(value);
-        return true;
-    }
-    bool setStr(const char* text, uint32_t index, uint32_t) override
-    {
-        outputs[index] = text;
-        return true;
-    }
-
-    int32_t token;
-    std::vector<std::vector<int32_t>> inputs;
-    int32_t ack = -1;
-    std::map<uint32_t, std::string> outputs;
-};
-
-std::vector<CommandRegistrar::Row> registered;
-
-bool Capture(uint32_t count, const CommandRegistrar::Row* rows)
-{
-    registered.assign(rows, rows + count);
-    return true;
-}
+std::vector<CommandRegistrar::Row>& registered = CapturedRows::rows;
 
 // A running simulated FPGA and its command table, taken from the registration.
 class FPGADriverCommandsTest : public ::testing::Test
@@ -72,20 +25,12 @@ protected:
     FPGADriverCommandsTest()
     {
         fpga.DriverInit();
-        CommandRegistrar::Install(&Capture);
-        registered.clear();
-        EXPECT_TRUE(FPGADriver::registerCommands());
-        CommandRegistrar::Install(nullptr);
+        EXPECT_TRUE(CapturedRows::Register(&FPGADriver::registerCommands));
     }
 
-    // Runs the command through the handler of its row.
     TestCommand Run(int32_t token, std::vector<std::vector<int32_t>> inputs)
     {
-        TestCommand command(token, std::move(inputs));
-        for (const CommandRegistrar::Row& row : registered)
-            if (row.token == token)
-                row.handler(command);
-        return command;
+        return CapturedRows::Run(token, std::move(inputs));
     }
 
     std::string RamFile(const std::string& name) const
@@ -240,10 +185,7 @@ TEST_F(FPGADriverCommandsTest, ABlockRunningPastTheRegistersIsRefusedWhole)
 TEST(FPGADriverRegistrationTest, WithoutAnInitialisedDriverNothingIsRegistered)
 {
     PanicRecorder panics;
-    registered.clear();
-    CommandRegistrar::Install(&Capture);
-    EXPECT_FALSE(FPGADriver::registerCommands());
-    CommandRegistrar::Install(nullptr);
+    EXPECT_FALSE(CapturedRows::Register(&FPGADriver::registerCommands));
     EXPECT_TRUE(registered.empty());
     EXPECT_EQ(std::vector<std::string>{"FPGADriver: no instance"}, panics.Texts());
 }
