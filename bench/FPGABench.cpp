@@ -5,6 +5,7 @@
 #include "CoreConfiguration.h"
 #include "FPGASimulDriver.h"
 #include "FunctionProcess.h"
+#include "InterruptController.h"
 #include "OSUtilBlock.h"
 
 #include <benchmark/benchmark.h>
@@ -77,10 +78,12 @@ void OrToRegister32(benchmark::State& state)
 }
 BENCHMARK(OrToRegister32)->Threads(1)->Threads(4);
 
-// The step with a moving fan drive, a started channel now and then and a blinking lamp; no interrupt
-// controller exists, so the requests are dropped.
+// The step with a moving fan drive, a started channel now and then and a blinking lamp; the interrupt
+// controller has no handlers, so the requests find none.
 void SimulationStep(benchmark::State& state)
 {
+    InterruptController controller;
+    controller.init();
     FPGASimulDriver& fpga = Fpga();
     uint32_t round = 0;
     uint64_t allocationsInLoop = 0;
@@ -131,6 +134,8 @@ void TimerStepRate(benchmark::State& state)
         core->SetType(2);
         core->SetInterruptsOpen(true);
     });
+    InterruptController controller;
+    controller.init();
     for (auto _ : state)
     {
         runInBlock(block, [&] {
