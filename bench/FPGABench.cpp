@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -142,12 +141,17 @@ void TimerStepRate(benchmark::State& state)
             fpga = std::make_unique<CountingFpga>();
             (void)fpga->DriverInit();
         });
+        // The count and the clock are read together at both ends; a late wake-up of this thread lengthens
+        // the span measured, not the count against it.
         const uint64_t first = fpga->steps.load();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_until(start + std::chrono::seconds(60));
         const uint64_t steps = fpga->steps.load() - first;
-        state.counters["steps in 60 s"] = static_cast<double>(steps);
-        state.counters["off 15000 by"] = static_cast<double>(std::llabs(static_cast<long long>(steps) - 15000));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double expected = seconds * 1000.0 / FPGASimulDriver::STEP_PERIOD_MS;
+        state.counters["steps"] = static_cast<double>(steps);
+        state.counters["seconds"] = seconds;
+        state.counters["off expected by"] = static_cast<double>(steps) - expected;
         runInBlock(block, [&] { fpga.reset(); });
     }
     runInBlock(block, [&] { core.reset(); });

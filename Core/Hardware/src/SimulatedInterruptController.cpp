@@ -2,6 +2,7 @@
 
 #include "Assertion.h"
 #include "CoreConfiguration.h"
+#include "OSUtil.h"
 #include "SimulatedInterruptTimeoutProcess.h"
 #include "SimulatedInterruptUnit.h"
 
@@ -27,8 +28,12 @@ SimulatedInterruptController::SimulatedInterruptController()
 
 SimulatedInterruptController::~SimulatedInterruptController()
 {
+    // Each process ends before its object goes, so that its thread never meets a half-destroyed object.
     for (std::unique_ptr<SimulatedInterruptUnit>& process : unitProcesses)
+    {
+        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);
         process.reset();
+    }
     unitProcesses.clear();
     timeoutProcess.reset();
 }

@@ -2,6 +2,7 @@
 #include "HardwareInterruptController.h"
 #include "HardwareTestSupport.h"
 #include "InterruptController.h"
+#include "OSUtil.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "PanicRecorder.h"
@@ -188,6 +189,7 @@ TEST(InterruptControllerTest, DeferredSignalsAreDeliveredByDueTimeAndThoseOfOneD
     EXPECT_EQ(1u, timeout->pendingCount());
     core.Run([&] {
         timeout.reset();
+        EXPECT_TRUE(OSUtil::KillProcess(unit->GetPid(), OSUtil::WAIT_INFINITE));
         unit.reset();
     });
 }

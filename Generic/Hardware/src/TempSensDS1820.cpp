@@ -2,6 +2,7 @@
 
 #include "DeInitSignal.h"
 #include "InitSignal.h"
+#include "OSUtil.h"
 #include "OSUtilClock.h"
 #include "Trace.h"
 
@@ -45,7 +46,10 @@ TempSensDS1820& TempSensDS1820::instance()
 
 void TempSensDS1820::destroy()
 {
-    theInstance().reset();
+    std::unique_ptr<TempSensDS1820>& instance = theInstance();
+    if (instance)
+        (void)OSUtil::KillProcess(instance->GetPid(), OSUtil::WAIT_INFINITE);  // ended already, as a rule
+    instance.reset();
 }
 
 void TempSensDS1820::addChannel(uint16_t channel, bool isDs18b20)

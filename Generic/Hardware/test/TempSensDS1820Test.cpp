@@ -1,6 +1,7 @@
 #include "ControllerBlock.h"
 #include "FPGASimulDriver.h"
 #include "InterruptController.h"
+#include "OSUtil.h"
 #include "TempSensDS1820.h"
 #include "WaitUntil.h"
 
@@ -139,7 +140,10 @@ protected:
     {
         if (!block)
             return;
-        block->run([&] { sensor.reset(); });
+        block->run([&] {
+            EXPECT_TRUE(OSUtil::KillProcess(sensor->GetPid(), OSUtil::WAIT_INFINITE));
+            sensor.reset();
+        });
         EXPECT_EQ(1, InterruptController::removeHandler(OneWireDriver::INTERRUPT_UNIT, SOURCE));
         block.reset();
     }
@@ -276,5 +280,17 @@ TEST_F(TempSensDS1820Test, ABadScratchpadGivesItsStateAndAnInvalidTemperature)
         EXPECT_EQ(each.state, sensor->getState()) << each.what;
         EXPECT_EQ(INVALID, sensor->channelTemperature(2)) << each.what;
     }
+}
+}  // namespace
+
+namespace
+{
+TEST(TempSensDS1820InstanceTest, TheProgramsSensorIsMadeOnFirstUseAndGoesWhenItsOwnerDestroysIt)
+{
+    TempSensDS1820& first = TempSensDS1820::instance();
+    EXPECT_EQ(&first, &TempSensDS1820::instance());
+    EXPECT_EQ("DS1820", first.GetName());
+    TempSensDS1820::destroy();
+    TempSensDS1820::destroy();  // without a sensor nothing happens
 }
 }  // namespace
