@@ -17,10 +17,10 @@
 
 namespace
 {
-// The registers of one thread: its own word in the 32-bit area.
+// The register of one thread: a word of the 32-bit area, each thread's in a cache line of its own.
 uint32_t threadRegister(const benchmark::State& state)
 {
-    return 0x40020100 + 4 * static_cast<uint32_t>(state.thread_index());
+    return 0x40020100 + 64 * static_cast<uint32_t>(state.thread_index());
 }
 
 FPGASimulDriver& Fpga()
