@@ -63,7 +63,8 @@ public:
     VeltoMain* getVeltoMain() const { return veltoMain.get(); }
 
 protected:
-    // Creates the simulated USB device manager unless the core has one.
+    // Creates the USB device manager unless the core has one: the hardware services' one when they are
+    // installed (ServiceSlot<USBDeviceManagerMaker>), else the plain base.
     void createUsbDeviceManager();
 
 private:

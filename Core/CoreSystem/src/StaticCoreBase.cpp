@@ -28,6 +28,7 @@
 #include "TraceOS.h"
 #include "TraceOutProcess.h"
 #include "USBDeviceManagerBaseKestra.h"
+#include "USBDeviceManagerMaker.h"
 #include "VeltoMain.h"
 #include "VeltoMainMaker.h"
 #include "VersionInfo.h"
@@ -190,8 +191,10 @@ void StaticCoreBase::init(InitSignal* initSignal)
 
 void StaticCoreBase::createUsbDeviceManager()
 {
-    if (!usbDeviceManager)
-        usbDeviceManager = std::make_unique<USBDeviceManagerBaseKestra>();
+    if (usbDeviceManager)
+        return;
+    USBDeviceManagerMaker* maker = ServiceSlot<USBDeviceManagerMaker>::Get();
+    usbDeviceManager = maker != nullptr ? maker->createUsbDeviceManager() : std::make_unique<USBDeviceManagerBaseKestra>();
 }
 
 void StaticCoreBase::initPhase1(InitSignal* initSignal)

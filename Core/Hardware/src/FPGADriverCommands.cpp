@@ -2,12 +2,12 @@
 // the loaded image.
 #include "FPGADriver.h"
 
-#include "Assertion.h"
 #include "CommandRegistrar.h"
 #include "DynamicCoreParts.h"
 #include "FileSystem.h"
 #include "ParsedCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,7 +19,10 @@ constexpr uint32_t FPGA2_BASE = 0x80000000;
 constexpr uint32_t DATE_REGISTER = 0x400200B0;
 constexpr uint32_t REVISION_REGISTER = 0x40020004;
 
-bool isRegister16(uint32_t address) { return address < FPGADriver::REGISTER32_AREA; }
+// The answer of a read: whole values only, within the text argument's 255 characters.
+constexpr size_t ANSWER_LENGTH = 255;
+
+bool isRegister16(uint32_t address) { return FPGADriver::isRegister16(address); }
 
 bool isFpga2(int32_t token)
 {
@@ -35,15 +38,19 @@ uint32_t commandAddress(ParsedCommand& command)
 }
 
 // count registers from address: 16-bit registers in the 16-bit area, 32-bit ones above it. False
-// (nothing read) for a misaligned address, after its panic.
+// (nothing read) for a misaligned address or a block outside the FPGA's registers, after its panic.
 bool readRegisters(FPGADriver& fpga, uint32_t address, uint32_t count, std::vector<uint32_t>& values)
 {
     const bool narrow = isRegister16(address);
     if (!FPGADriver::CheckAddressAlign(address, narrow ? 1 : 0))
         return false;
-    values.reserve(count);
-    for (uint32_t index = 0; index < count; ++index)
-        values.push_back(narrow ? fpga.GetRegister16(address + 2 * index) : fpga.GetRegister32(address + 4 * index));
+    values.assign(count, 0);
+    if (!narrow)
+        return fpga.GetRegisterBlock32(address, values.data(), count) == 1;
+    std::vector<uint16_t> words(count);
+    if (fpga.GetRegisterBlock16(address, words.data(), count) != 1)
+        return false;
+    std::copy(words.begin(), words.end(), values.begin());
     return true;
 }
 
@@ -61,12 +68,16 @@ void readCommand(FPGADriver& fpga, ParsedCommand& command)
     const char* further = isRegister16(address) ? ", 0x%04x" : ", 0x%08x";
     std::string text;
     char value[16];
+    int32_t answered = 0;
     for (uint32_t registerValue : values)
     {
-        std::snprintf(value, sizeof value, text.empty() ? first : further, registerValue);
+        const int length = std::snprintf(value, sizeof value, text.empty() ? first : further, registerValue);
+        if (text.size() + static_cast<size_t>(length) > ANSWER_LENGTH)
+            break;
         text += value;
+        ++answered;
     }
-    (void)command.setInt(static_cast<int32_t>(count), 1, 0);  // the syntax gives both outputs
+    (void)command.setInt(answered, 1, 0);  // the syntax gives both outputs
     (void)command.setStr(text.c_str(), 2, 0);
     command.setAck(1);
 }
@@ -82,15 +93,22 @@ void writeCommand(FPGADriver& fpga, ParsedCommand& command)
     }
     // The values are every repetition of the second parameter; their number is an 8-bit count.
     const auto count = static_cast<uint8_t>(command.argCount() - 1);
-    for (uint32_t index = 0; index < count; ++index)
+    int32_t written = 0;
+    if (narrow)
     {
-        const int32_t value = command.getInt(1, index);
-        if (narrow)
-            (void)fpga.SetRegister(address + 2 * index, static_cast<uint16_t>(value));
-        else
-            (void)fpga.SetRegister32(address + 4 * index, static_cast<uint32_t>(value));
+        std::vector<uint16_t> values(count);
+        for (uint32_t index = 0; index < count; ++index)
+            values[index] = static_cast<uint16_t>(command.getInt(1, index));
+        written = fpga.SetRegisterBlock16(address, values.data(), count);
     }
-    command.setAck(1);  // the simulated registers take every write
+    else
+    {
+        std::vector<uint32_t> values(count);
+        for (uint32_t index = 0; index < count; ++index)
+            values[index] = static_cast<uint32_t>(command.getInt(1, index));
+        written = fpga.SetRegisterBlock32(address, values.data(), count);
+    }
+    command.setAck(written == 1 ? 1 : 0);
 }
 
 // Writes one line per register to a file on the RAM drive named after the offset and the length in
@@ -166,17 +184,6 @@ void identityCommand(FPGADriver& fpga, const FPGADriver::FpgaInfo& info, ParsedC
 const DynamicCoreParts::CommandsRegistrar commandsRegistrar("FPGADriver", &FPGADriver::registerCommands);
 }  // namespace
 
-bool FPGADriver::CheckAddressAlign(uint32_t address, uint32_t mask)
-{
-    const uint32_t effective = mask != 0 ? mask : (isRegister16(address) ? 1U : 3U);
-    if ((address & effective) == 0)
-        return true;
-    char text[48];
-    std::snprintf(text, sizeof text, "FPGADriver::CheckAddressAlign(%08lX)", static_cast<unsigned long>(address));
-    PANIC(text);
-    return false;
-}
-
 bool FPGADriver::registerCommands()
 {
     if (instance() == nullptr)
@@ -228,7 +235,7 @@ void FPGADriver::handleCommand(ParsedCommand& command)
     case TOKEN_DATE:
     case TOKEN_REVISION:
     case TOKEN_FILE:
-        identityCommand(*fpga, fpga->info, command);
+        identityCommand(*fpga, *fpga->descriptor.info, command);
         break;
     default:
         command.setAck(0);

@@ -1,97 +1,73 @@
 #include "InterruptController.h"
 
 #include "Assertion.h"
+#include "HardwareInterruptController.h"
+#include "SimulatedInterruptController.h"
 
 #include <atomic>
 
 namespace
 {
-struct ControllerState
-{
-    std::atomic<InterruptController*> controller{nullptr};
-    std::atomic<bool> initialised{false};
-    std::atomic<InterruptController::Handler> handlers[InterruptController::SOURCE_COUNT] = {};
-};
+std::atomic<InterruptControllerBase*> implementation{nullptr};
 
-ControllerState& state()
+// The program's implementation, or none after the panic.
+InterruptControllerBase* current()
 {
-    static ControllerState controllerState;
-    return controllerState;
-}
-
-// The source's handler entry, or none after the panic that refuses the call.
-std::atomic<InterruptController::Handler>* entry(uint32_t source)
-{
-    ControllerState& controller = state();
-    if (controller.controller.load() == nullptr)
-    {
+    InterruptControllerBase* controller = implementation.load();
+    if (controller == nullptr)
         PANIC("InterruptController not initialized");
-        return nullptr;
-    }
-    if (!controller.initialised.load())
-    {
-        PANIC("SimulatedInterruptController not initialized");
-        return nullptr;
-    }
-    if (source >= InterruptController::SOURCE_COUNT)
-    {
-        PANIC("invalid source");
-        return nullptr;
-    }
-    return &controller.handlers[source];
+    return controller;
 }
 }  // namespace
 
-InterruptController::InterruptController()
+InterruptController::InterruptController(bool hardware)
 {
-    if (state().controller.exchange(this) != nullptr)
+    if (implementation.load() != nullptr)
         PANIC("2nd instance of InterruptController");
+    InterruptControllerBase* made = hardware ? static_cast<InterruptControllerBase*>(new HardwareInterruptController)
+                                             : new SimulatedInterruptController;
+    delete implementation.exchange(made);
 }
 
 InterruptController::~InterruptController()
 {
-    ControllerState& controller = state();
-    InterruptController* self = this;
-    if (!controller.controller.compare_exchange_strong(self, nullptr))
-        return;
-    controller.initialised.store(false);
-    for (auto& handler : controller.handlers)
-        handler.store(nullptr);
+    InterruptControllerBase* controller = implementation.exchange(nullptr);
+    if (controller == nullptr)
+        PANIC("no instance of InterruptController");
+    delete controller;
 }
 
 void InterruptController::init()
 {
-    state().initialised.store(true);
+    if (InterruptControllerBase* controller = current())
+        controller->init();
+}
+
+InterruptControllerBase* InterruptController::getImplementation()
+{
+    return implementation.load();
 }
 
 bool InterruptController::isRunning()
 {
-    return state().controller.load() != nullptr && state().initialised.load();
+    InterruptControllerBase* controller = implementation.load();
+    return controller != nullptr && controller->isInitialised();
 }
 
-int InterruptController::installHandler(int32_t, Handler handler, uint32_t source)
+int InterruptController::installHandler(int32_t unit, Handler handler, uint32_t source)
 {
-    std::atomic<Handler>* slot = entry(source);
-    if (slot == nullptr)
-        return 0;
-    if (slot->exchange(handler) != nullptr)
-        PANIC("source already active");
-    return 1;
+    InterruptControllerBase* controller = current();
+    return controller == nullptr ? 0 : controller->installHandler(unit, handler, source);
 }
 
-int InterruptController::removeHandler(int32_t, uint32_t source)
+int InterruptController::removeHandler(int32_t unit, uint32_t source)
 {
-    std::atomic<Handler>* slot = entry(source);
-    if (slot == nullptr)
-        return 0;
-    if (slot->exchange(nullptr) == nullptr)
-        PANIC("source not active");
-    return 1;
+    InterruptControllerBase* controller = current();
+    return controller == nullptr ? 0 : controller->removeHandler(unit, source);
 }
 
-int InterruptController::requestInterrupt(uint32_t source, int32_t)
+int InterruptController::requestInterrupt(uint32_t source, int32_t argument)
 {
-    std::atomic<Handler>* slot = entry(source);
-    Handler handler = slot != nullptr ? slot->load() : nullptr;
-    return handler != nullptr ? handler() : 0;
+    InterruptControllerBase* controller = current();
+    return controller == nullptr ? 0 : controller->requestInterrupt(source, argument);
 }

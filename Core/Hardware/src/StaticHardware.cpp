@@ -41,10 +41,11 @@ private:
     InterruptController controller;
 };
 
-// The misc main's interrupt: the board hooks and the FPGA driver's interrupt operation it calls are
-// empty on this host.
+// The misc main's interrupt: the FPGA driver's interrupt operation (empty on this host).
 int miscMainInterrupt()
 {
+    if (FPGADriver::exists())
+        FPGADriver::instance()->InterruptHook();
     return 0;
 }
 

@@ -3,10 +3,11 @@
 #include "FileSystem.h"
 #include "FileSystemTestRoot.h"
 #include "PanicRecorder.h"
-#include "ParsedCommand.h"
+#include "TestParsedCommand.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -15,54 +16,7 @@
 
 namespace
 {
-// A parsed command: integer input values per parameter (repetitions in order) and the outputs set.
-class TestCommand : public ParsedCommand
-{
-public:
-    TestCommand(int32_t token, std::vector<std::vector<int32_t>> inputs) : token(token), inputs(std::move(inputs)) {}
-
-    int32_t getToken() const override { return token; }
-    int32_t getInt(uint32_t index, uint32_t repetition) override
-    {
-        if (index >= inputs.size() || repetition >= inputs[index].size())
-        {
-            ADD_FAILURE() << "argument " << index << "/" << repetition << " read but not given";
-            return 0;
-        }
-        return inputs[index][repetition];
-    }
-    int32_t argCount() const override
-    {
-        int32_t count = 0;
-        for (const auto& values : inputs)
-            count += static_cast<int32_t>(values.size());
-        return count;
-    }
-    void setAck(int32_t value) override { ack = value; }
-    bool setInt(int32_t value, uint32_t index, uint32_t) override
-    {
-        outputs[index] = std::to_string(value);
-        return true;
-    }
-    bool setStr(const char* text, uint32_t index, uint32_t) override
-    {
-        outputs[index] = text;
-        return true;
-    }
-
-    int32_t token;
-    std::vector<std::vector<int32_t>> inputs;
-    int32_t ack = -1;
-    std::map<uint32_t, std::string> outputs;
-};
-
-std::vector<CommandRegistrar::Row> registered;
-
-bool Capture(uint32_t count, const CommandRegistrar::Row* rows)
-{
-    registered.assign(rows, rows + count);
-    return true;
-}
+std::vector<CommandRegistrar::Row>& registered = CapturedRows::rows;
 
 // A running simulated FPGA and its command table, taken from the registration.
 class FPGADriverCommandsTest : public ::testing::Test
@@ -71,20 +25,12 @@ protected:
     FPGADriverCommandsTest()
     {
         fpga.DriverInit();
-        CommandRegistrar::Install(&Capture);
-        registered.clear();
-        EXPECT_TRUE(FPGADriver::registerCommands());
-        CommandRegistrar::Install(nullptr);
+        EXPECT_TRUE(CapturedRows::Register(&FPGADriver::registerCommands));
     }
 
-    // Runs the command through the handler of its row.
     TestCommand Run(int32_t token, std::vector<std::vector<int32_t>> inputs)
     {
-        TestCommand command(token, std::move(inputs));
-        for (const CommandRegistrar::Row& row : registered)
-            if (row.token == token)
-                row.handler(command);
-        return command;
+        return CapturedRows::Run(token, std::move(inputs));
     }
 
     std::string RamFile(const std::string& name) const
@@ -198,13 +144,48 @@ TEST_F(FPGADriverCommandsTest, TheIdentityCommandsAnswerTheSimulatedImageAndItsR
     EXPECT_EQ((std::map<uint32_t, std::string>{{0, "Simul"}}), file.outputs);
 }
 
+// 31 values of 10 characters and their separators would need 370 characters: the answer holds the
+// values that fit whole in 255, and the count written back says how many.
+TEST_F(FPGADriverCommandsTest, AReadAnswersTheValuesThatFitWholeAndCountsThem)
+{
+    struct Case
+    {
+        int32_t offset;
+        int32_t count;
+        size_t answered;
+    };
+    const Case cases[] = {{0x20000, 31, 21}, {0x20000, 21, 21}, {0x100, 31, 31}};
+    for (const Case& each : cases)
+    {
+        const TestCommand read = Run(10102, {{each.offset}, {each.count}});
+        EXPECT_EQ(1, read.ack);
+        EXPECT_EQ(std::to_string(each.answered), read.outputs.at(1)) << each.offset << "," << each.count;
+        const std::string& text = read.outputs.at(2);
+        EXPECT_LE(text.size(), 255u);
+        EXPECT_EQ(each.answered, static_cast<size_t>(std::count(text.begin(), text.end(), 'x')));
+        EXPECT_NE(',', text.back());
+    }
+}
+
+// Offsets and counts reach past the FPGA's registers: such a read, write or dump panics "Invalid
+// Address", moves nothing and writes no file.
+TEST_F(FPGADriverCommandsTest, ABlockRunningPastTheRegistersIsRefusedWhole)
+{
+    PanicRecorder panics;
+    (void)fpga.SetRegister32(0x401FFFFC, 0x12345678);
+    EXPECT_EQ(0, Run(10102, {{0x1FFFFC}, {2}}).ack);
+    EXPECT_EQ(0, Run(10103, {{0x1FFFFC}, {1, 2}}).ack);
+    EXPECT_EQ(0, Run(10100, {{0x1FFFF0}, {99999}}).ack);
+    EXPECT_EQ(0, Run(10108, {{0x7FFFFFFC}, {1}}).ack);
+    EXPECT_EQ(0x12345678u, fpga.GetRegister32(0x401FFFFC));
+    EXPECT_FALSE(FileSystem::exists(FileSystem::RAM, "FPGA_0x001ffff0+0x00061a7c.txt"));
+    EXPECT_EQ(std::vector<std::string>(4, "Invalid Address"), panics.Texts());
+}
+
 TEST(FPGADriverRegistrationTest, WithoutAnInitialisedDriverNothingIsRegistered)
 {
     PanicRecorder panics;
-    registered.clear();
-    CommandRegistrar::Install(&Capture);
-    EXPECT_FALSE(FPGADriver::registerCommands());
-    CommandRegistrar::Install(nullptr);
+    EXPECT_FALSE(CapturedRows::Register(&FPGADriver::registerCommands));
     EXPECT_TRUE(registered.empty());
     EXPECT_EQ(std::vector<std::string>{"FPGADriver: no instance"}, panics.Texts());
 }

@@ -1,5 +1,18 @@
+#include "BiosDriver.h"
+#include "HardwareInterruptController.h"
+#include "HardwareTestSupport.h"
 #include "InterruptController.h"
+#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
+#include "SimulatedInterruptController.h"
+#include "SimulatedInterruptSignal.h"
+#include "SimulatedInterruptTimeoutProcess.h"
+#include "SimulatedInterruptUnit.h"
+
+#include <memory>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -67,5 +80,138 @@ TEST(InterruptControllerTest, MisusesPanicAndChangeNothing)
     InterruptController next;
     next.init();
     EXPECT_EQ(0, InterruptController::requestInterrupt(5, 0));
+}
+// A request before the controller's start answers 0 and panics nothing (the FPGA's step may run
+// first); installing and removing keep their panic.
+TEST(InterruptControllerTest, BeforeItsStartARequestIsDroppedSilently)
+{
+    PanicRecorder panics;
+    InterruptController controller;
+    EXPECT_EQ(0, InterruptController::requestInterrupt(6, 0));
+    EXPECT_EQ(0, InterruptController::requestInterrupt(40, 0));
+    EXPECT_TRUE(panics.Texts().empty());
+    EXPECT_FALSE(InterruptController::isRunning());
+    EXPECT_EQ(0, InterruptController::removeHandler(uint8_t{0}, 6));
+    EXPECT_EQ(Strings{"SimulatedInterruptController not initialized"}, panics.Texts());
+}
+
+TEST(InterruptControllerTest, TheEndOfTheLastControllerWithoutOnePanics)
+{
+    PanicRecorder panics;
+    auto controller = std::make_unique<InterruptController>();
+    {
+        InterruptController second;  // replaces the first one's implementation
+    }
+    controller.reset();
+    EXPECT_EQ(Strings({"2nd instance of InterruptController", "no instance of InterruptController"}), panics.Texts());
+}
+
+// In a core the start makes the unit processes, each serving its units, and the timeout process.
+TEST(InterruptControllerTest, TheStartInACoreMakesTheUnitProcessesAndTheTimeoutProcess)
+{
+    TestCore core("InterruptCore", 2);
+    InterruptController controller;
+    core.Run([&] { controller.init(); });
+    struct Case
+    {
+        int32_t unit;
+        const char* process;
+    };
+    const Case cases[] = {{0, "SimIRQ0"}, {1, "SimIRQ1"}, {2, "SimIRQ2"},  {3, "SimIRQ3"},  {4, "SimSINT"},
+                          {6, "SimSINT"}, {7, "SimWINT"}, {12, "SimWINT"}, {13, nullptr}, {-1, nullptr}};
+    auto* simulated = dynamic_cast<SimulatedInterruptController*>(InterruptController::getImplementation());
+    ASSERT_NE(nullptr, simulated);
+    const SimulatedInterruptController& implementation = *simulated;
+    for (const Case& each : cases)
+    {
+        const int32_t pid = implementation.getUnitPid(each.unit);
+        if (each.process == nullptr)
+            EXPECT_EQ(-1, pid) << each.unit;
+        else
+            EXPECT_EQ(each.process, OSUtil::GetProcessName(pid)) << each.unit;
+    }
+    ASSERT_NE(nullptr, implementation.getTimeoutProcess());
+    EXPECT_EQ("SimulatedInterruptTimeoutProcess", OSUtil::GetProcessName(implementation.getTimeoutProcess()->GetPid()));
+    EXPECT_EQ(1, InterruptController::installHandler(7, &answerOne, 9));
+    EXPECT_EQ(implementation.getUnitPid(7), implementation.getSourcePid(9));
+}
+
+std::mutex deliveredLock;
+std::vector<std::string> delivered;  // which handler ran, on which process
+
+template <char NAME> void deliver(SimulatedInterruptSignal&)
+{
+    std::lock_guard<std::mutex> guard(deliveredLock);
+    delivered.push_back(std::string(1, NAME) + "@" + OSUtil::GetProcessName(OSUtil::GetCurrentPid()));
+}
+
+std::vector<std::string> Delivered()
+{
+    std::lock_guard<std::mutex> guard(deliveredLock);
+    return delivered;
+}
+
+// The timeout process, not started, is driven by the test: its handler and its ticks. The signals go on
+// to a unit process, which runs their handlers.
+TEST(InterruptControllerTest, DeferredSignalsAreDeliveredByDueTimeAndThoseOfOneDueTimeAllArrive)
+{
+    delivered.clear();
+    TestCore core("DeferredInterruptCore", 2);
+    std::unique_ptr<SimulatedInterruptUnit> unit;
+    std::unique_ptr<SimulatedInterruptTimeoutProcess> timeout;
+    core.Run([&] {
+        unit = std::make_unique<SimulatedInterruptUnit>("SimWINT");
+        unit->Start();
+        timeout = std::make_unique<SimulatedInterruptTimeoutProcess>();
+    });
+    const int32_t target = unit->GetPid();
+    core.Run([&] {
+        timeout->sigHandler(new SimulatedInterruptSignal(&deliver<'A'>, target, 10));
+        timeout->sigHandler(new SimulatedInterruptSignal(&deliver<'B'>, target, 10));
+        timeout->sigHandler(new SimulatedInterruptSignal(&deliver<'C'>, target, 5));
+        timeout->sigHandler(new SimulatedInterruptSignal(&deliver<'D'>, target, 0));
+        timeout->sigHandler(new SimulatedInterruptSignal(&deliver<'E'>, target, 1000));
+    });
+    EXPECT_TRUE(WaitUntil([] { return Delivered().size() == 1; }));
+    EXPECT_EQ(4u, timeout->pendingCount());
+    const std::vector<std::pair<int, std::vector<std::string>>> ticks = {
+        {1, {"D@SimWINT"}},
+        {2, {"D@SimWINT", "C@SimWINT"}},
+        {3, {"D@SimWINT", "C@SimWINT", "A@SimWINT", "B@SimWINT"}},
+    };
+    for (const auto& [tick, expected] : ticks)
+    {
+        core.Run([&] { timeout->tick(); });
+        EXPECT_TRUE(WaitUntil([&] { return Delivered().size() == expected.size(); })) << tick;
+        EXPECT_EQ(expected, Delivered()) << tick;
+    }
+    // The signal still waiting goes with the process.
+    EXPECT_EQ(1u, timeout->pendingCount());
+    core.Run([&] {
+        timeout.reset();
+        EXPECT_TRUE(OSUtil::KillProcess(unit->GetPid(), OSUtil::WAIT_INFINITE));
+        unit.reset();
+    });
+}
+
+TEST(InterruptControllerTest, TheBoardsControllerWritesHandlersToItsBiosDriverAndRefusesRequests)
+{
+    PanicRecorder panics;
+    {
+        InterruptController controller(true);
+        EXPECT_EQ(0, InterruptController::installHandler(0, &answerOne, 0));
+        controller.init();
+        EXPECT_TRUE(InterruptController::isRunning());
+        auto* board = dynamic_cast<HardwareInterruptController*>(InterruptController::getImplementation());
+        ASSERT_NE(nullptr, board);
+        EXPECT_STREQ("INTCTL", board->getDriver()->getName());
+        EXPECT_EQ(1, InterruptController::installHandler(uint8_t{1}, &answerOne, 18));
+        EXPECT_EQ(1, InterruptController::removeHandler(1, 18));
+        EXPECT_EQ(0, InterruptController::removeHandler(1, 32));
+        EXPECT_EQ(0, InterruptController::requestInterrupt(18, 0));
+    }
+    EXPECT_EQ(Strings({"InterruptController: not initialized", "InterruptController: unknown source",
+                       "RequestInterrupt not allowed for hardware"}),
+              panics.Texts());
 }
 }  // namespace

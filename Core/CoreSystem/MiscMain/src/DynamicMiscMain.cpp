@@ -29,6 +29,7 @@
 #include "TotabSignal.h"
 #include "Trace.h"
 #include "TraceForced.h"
+#include "USBDriveService.h"
 #include "UserConds.h"
 #include "WaitFProcess.h"
 
@@ -345,6 +346,7 @@ void DynamicMiscMain::registerCommands()
         Parser::registerSyntaxList(1, &MiscMainCommandTable::boardTemperatureRow());
     if (moduleLike)
         Parser::registerSyntaxList(1, &MiscMainCommandTable::maintenanceRow());
+    (void)USBDriveService::registerCommands();  // this process's block has its parser
 }
 
 void DynamicMiscMain::registerParameters(const InitSignal& signal)

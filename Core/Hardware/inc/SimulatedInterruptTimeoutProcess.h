@@ -1,0 +1,33 @@
+#pragma once
+
+#include "AppTInt.h"
+
+#include <cstdint>
+#include <map>
+
+class SimulatedInterruptSignal;
+
+// The process "SimulatedInterruptTimeoutProcess" (every 4 ms, outside the abort group): a
+// SimulatedInterruptSignal without delay goes on to its target at once; one with a delay waits until its
+// due time (the process's milliseconds, which each tick advances by 4) and goes on at the first tick at
+// or after it, with the other due ones in due-time order (those of one due time in arrival order).
+// Signals still waiting when the process ends are deleted.
+//
+// The waiting signals belong to the process's own thread (its handler and its ticks).
+class SimulatedInterruptTimeoutProcess final : public AppTInt
+{
+public:
+    static constexpr uint32_t PERIOD_MS = 4;
+
+    SimulatedInterruptTimeoutProcess();
+    ~SimulatedInterruptTimeoutProcess() override;
+
+    void sigHandler(SigBase* signal) override;
+    void tick() override;
+
+    size_t pendingCount() const { return pending.size(); }
+
+private:
+    uint64_t now = 0;
+    std::multimap<uint64_t, SimulatedInterruptSignal*> pending;
+};

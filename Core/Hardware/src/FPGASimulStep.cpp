@@ -1,0 +1,147 @@
+// The simulation step of the simulated FPGA and the process that runs it every 4 ms.
+#include "FPGASimulDriver.h"
+#include "FPGASimulTimer.h"
+#include "HostPostIndicator.h"
+#include "InterruptController.h"
+
+#include <atomic>
+
+namespace
+{
+constexpr uint32_t STACK_SIZE = 8000;
+
+constexpr uint32_t FAN_DRIVE[2] = {0x40000064, 0x40000066};
+constexpr uint32_t FAN_READBACK[2] = {0x40000068, 0x4000006A};
+constexpr uint32_t CONVERTER_START = 0x4000007A;
+constexpr uint32_t PERIODIC_INTERRUPT = 0x4002002C;
+constexpr uint32_t LAMP = 0x40020038;
+constexpr uint32_t SEEN_STATUS = 0x40020084;
+constexpr uint32_t KEPT_STATUS = 0x40020088;
+constexpr uint32_t UPDATE_REQUEST = 0x4002008C;
+constexpr uint32_t CHANNEL_START[4] = {0x40020090, 0x40020094, 0x4002009C, 0x40020098};
+constexpr uint16_t CHANNEL_BIT[4] = {0x20, 0x10, 0x08, 0x04};
+constexpr int32_t CHANNEL_BOUNDARY = 10;  // the step count before the increment at each 11th step
+
+constexpr uint32_t SOURCE_CHANNELS = 1;
+constexpr uint32_t SOURCE_CONVERTER = 2;
+constexpr uint32_t SOURCE_PERIODIC = 6;
+
+// A register of the step: a fixed address, aligned to its width, inside FPGA 1.
+template <typename T> std::atomic_ref<T> registerAt(FPGARegisterMemory& memory, uint32_t address)
+{
+    return std::atomic_ref<T>(*reinterpret_cast<T*>(memory.locate(address, sizeof(T))));
+}
+
+int requestInterrupt(uint32_t source)
+{
+    return InterruptController::requestInterrupt(source, 0);
+}
+
+// Replaces a 16-bit register that reads above 0 (signed) with 0; its reading before.
+int16_t takePositive(std::atomic_ref<uint16_t> reg)
+{
+    uint16_t value = reg.load();
+    while (static_cast<int16_t>(value) > 0 && !reg.compare_exchange_weak(value, 0))
+    {
+    }
+    return static_cast<int16_t>(value);
+}
+}  // namespace
+
+FPGASimulTimer::FPGASimulTimer(FPGASimulDriver& fpga)
+    : AppTInt("FPGASimulTimer", FPGASimulDriver::STEP_PERIOD_MS, STACK_SIZE, 0), fpga(fpga)
+{
+}
+
+void FPGASimulTimer::tick()
+{
+    fpga.SimulationStep();
+}
+
+void FPGASimulDriver::SimulationStep()
+{
+    stepFans();
+    stepConverterStart();
+    stepChannels();
+    stepLamp();
+    stepPeriodicInterrupt();
+}
+
+void FPGASimulDriver::stepFans()
+{
+    for (int fan = 0; fan < 2; ++fan)
+        (void)SetRegister(FAN_READBACK[fan], static_cast<uint16_t>(GetRegister16(FAN_DRIVE[fan]) * 100U / 65535U));
+}
+
+void FPGASimulDriver::stepConverterStart()
+{
+    if ((GetRegister32(CONVERTER_START) & 1) == 0)
+        return;
+    (void)requestInterrupt(SOURCE_CONVERTER);
+    (void)AndToRegister32(CONVERTER_START, 0xFFFFFFFE);
+}
+
+void FPGASimulDriver::stepChannels()
+{
+    const uint16_t seen = GetRegister16(SEEN_STATUS);
+    uint16_t flags = GetRegister16(KEPT_STATUS) | 3;
+    for (int channel = 0; channel < 4; ++channel)
+    {
+        const int16_t start = takePositive(registerAt<uint16_t>(memory, CHANNEL_START[channel]));
+        if (start <= 0)
+            continue;
+        flags &= static_cast<uint16_t>(~CHANNEL_BIT[channel]);
+        (void)SetRegister(KEPT_STATUS, flags);
+        (void)SetRegister(SEEN_STATUS, flags);
+        countdown[channel] = start;
+    }
+    if (takePositive(registerAt<uint16_t>(memory, UPDATE_REQUEST)) > 0 || flags != seen)
+    {
+        (void)SetRegister(SEEN_STATUS, flags);
+        (void)requestInterrupt(SOURCE_CHANNELS);
+    }
+    if (stepCount++ != CHANNEL_BOUNDARY)
+        return;
+    for (int channel = 0; channel < 4; ++channel)
+    {
+        if (countdown[channel] != 1)
+            continue;
+        flags |= CHANNEL_BIT[channel];
+        (void)SetRegister(KEPT_STATUS, flags);
+        (void)SetRegister(SEEN_STATUS, flags);
+        (void)requestInterrupt(SOURCE_CHANNELS);
+    }
+    for (int32_t& count : countdown)
+        --count;
+    stepCount = 0;
+}
+
+void FPGASimulDriver::stepLamp()
+{
+    const uint32_t lamp = GetRegister32(LAMP);
+    const int32_t bit0 = static_cast<int32_t>(lamp & 1);
+    const int32_t bit1 = static_cast<int32_t>((lamp >> 1) & 1);
+    if (bit0 == lastLampBit0 && bit1 == lastLampBit1)
+        return;
+    HostSetStatusPicture(bit0 != 0, bit1 != 0);
+    lastLampBit0 = bit0;
+    lastLampBit1 = bit1;
+}
+
+void FPGASimulDriver::stepPeriodicInterrupt()
+{
+    std::atomic_ref<uint32_t> reg = registerAt<uint32_t>(memory, PERIODIC_INTERRUPT);
+    uint32_t old = reg.load();
+    bool due = false;
+    for (;;)
+    {
+        const uint32_t limit = old & 0xF;
+        int32_t counter = static_cast<int32_t>(old) >> 8;
+        due = counter >= static_cast<int32_t>(limit);
+        counter = due ? 1 : counter + 1;
+        if (reg.compare_exchange_weak(old, static_cast<uint32_t>(counter) * 256U + limit))
+            break;
+    }
+    if (due)
+        (void)requestInterrupt(SOURCE_PERIODIC);
+}
