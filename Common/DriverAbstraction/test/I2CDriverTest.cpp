@@ -44,6 +44,7 @@ public:
         return count;
     }
     void setAck(int32_t value) override { ack = value; }
+    void setReplyCode(int32_t) override {}
     bool setInt(int32_t, uint32_t, uint32_t) override
     {
         ADD_FAILURE() << "the driver's commands have no integer output";

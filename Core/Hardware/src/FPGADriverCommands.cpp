@@ -238,6 +238,7 @@ void FPGADriver::handleCommand(ParsedCommand& command)
         identityCommand(*fpga, *fpga->descriptor.info, command);
         break;
     default:
+        command.setReplyCode(503);
         command.setAck(0);
         break;
     }

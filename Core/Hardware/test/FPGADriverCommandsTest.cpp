@@ -144,6 +144,16 @@ TEST_F(FPGADriverCommandsTest, TheIdentityCommandsAnswerTheSimulatedImageAndItsR
     EXPECT_EQ((std::map<uint32_t, std::string>{{0, "Simul"}}), file.outputs);
 }
 
+// The handler serves only its own tokens: any other one is answered with 503, not acknowledged.
+TEST_F(FPGADriverCommandsTest, AnotherTokenIsAnsweredWith503)
+{
+    ASSERT_FALSE(CapturedRows::rows.empty());
+    TestCommand other(10199, {});
+    CapturedRows::rows.front().handler(other);
+    EXPECT_EQ(503, other.replyCode);
+    EXPECT_EQ(0, other.ack);
+}
+
 // 31 values of 10 characters and their separators would need 370 characters: the answer holds the
 // values that fit whole in 255, and the count written back says how many.
 TEST_F(FPGADriverCommandsTest, AReadAnswersTheValuesThatFitWholeAndCountsThem)

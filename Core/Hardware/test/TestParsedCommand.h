@@ -35,6 +35,7 @@ public:
         return count;
     }
     void setAck(int32_t value) override { ack = value; }
+    void setReplyCode(int32_t code) override { replyCode = code; }
     bool setInt(int32_t value, uint32_t index, uint32_t) override
     {
         outputs[index] = std::to_string(value);
@@ -49,6 +50,7 @@ public:
     int32_t token;
     std::vector<std::vector<int32_t>> inputs;
     int32_t ack = -1;
+    int32_t replyCode = 0;
     std::map<uint32_t, std::string> outputs;
 };
 

@@ -58,7 +58,7 @@ public:
     void setOriginInternal() { origin = ORIGIN_INTERNAL; }
     void setOriginAnalysis() { origin = ORIGIN_ANALYSIS; }
 
-    void setReplyCode(int32_t code) { replyCode = code; }
+    void setReplyCode(int32_t code) override { replyCode = code; }
     int32_t getReplyCode() const { return replyCode; }
     void setAck(int32_t value) override { ack = value; }
     int32_t getAck() const { return ack; }
