@@ -51,7 +51,7 @@ TEST(PelkoHostConsoleTest, LongInputLinesLeaveTheMemoryBounded)
     constexpr size_t LINE_BYTES = 16 * 1024 * 1024;
     constexpr int LINES = 3;
     TestFolder root("PelkoHostConsole");
-    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/NOCAP", "/AUTOSTART"}, SmallSanitizerQuarantine());
+    ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/NOCAP", "/AUTOSTART"}, MemoryMeasureEnvironment());
     ASSERT_TRUE(host.WaitForOutputLine("Status: ")) << host.Output() << host.ErrorOutput();
     const size_t before = ResidentMegabytes(host.Pid());
     for (int line = 0; line < LINES; ++line)

@@ -196,7 +196,7 @@ TEST(PelkoHostServiceTest, AClientThatSendsWithoutReadingLeavesTheMemoryBounded)
     constexpr int STALL_MS = 2000;
     const std::string address = TestAddress(24);
     TestFolder root("PelkoHostService");
-    ChildProcess host(PELKO_HOST_PROGRAM, Arguments(root, {"/IPADDR", address}), SmallSanitizerQuarantine());
+    ChildProcess host(PELKO_HOST_PROGRAM, Arguments(root, {"/IPADDR", address}), MemoryMeasureEnvironment());
     ASSERT_TRUE(host.WaitForOutputLine(READY_LINE)) << host.Output() << host.ErrorOutput();
     if (!WaitUntilListening(host))
         GTEST_SKIP() << "port 23 is not served here (no root or CAP_NET_BIND_SERVICE)";

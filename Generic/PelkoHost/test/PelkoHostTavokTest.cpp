@@ -74,7 +74,7 @@ TEST(PelkoHostTavokTest, AControllerThatSendsWithoutReadingLeavesTheMemoryBounde
     const std::string address = TestAddress(241);
     TestFolder root("PelkoHostTavok");
     ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/AUTOSTART", "/IPADDR", address},
-                      SmallSanitizerQuarantine());
+                      MemoryMeasureEnvironment());
     ASSERT_TRUE(host.WaitForOutputLine(READY_LINE)) << host.Output() << host.ErrorOutput();
     const size_t before = ResidentMegabytes(host.Pid());
     // A controller's connection request is answered with its three control sockets (their numbers are

@@ -27,12 +27,16 @@ inline size_t ResidentMegabytes(pid_t pid)
     return 0;
 }
 
-// The environment of a program whose resident memory a test measures: the sanitizer keeps freed blocks
-// resident in its quarantine, and a small one keeps the measure honest.
-inline ChildProcess::Environment SmallSanitizerQuarantine()
+// The environment of a program whose resident memory a test measures, so that what stays resident is
+// what the program still holds: the sanitizer keeps freed blocks resident in its quarantine, and a small
+// one keeps the measure honest; without the sanitizer, the C library's allocator raises its threshold for
+// mapping a block of its own after the first large block is freed, and then keeps later large blocks in
+// its heap after they are freed, so the threshold stays fixed and every large block goes back when freed.
+inline ChildProcess::Environment MemoryMeasureEnvironment()
 {
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    return {{"ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":quarantine_size_mb=4"}};
+    return {{"ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":quarantine_size_mb=4"},
+            {"MALLOC_MMAP_THRESHOLD_", "131072"}};
 }
 
 // Sends the block on the connected socket again and again, never reading, until atMost bytes have gone,
