@@ -3,11 +3,21 @@
 #include "Assertion.h"
 #include "CommandRegistrar.h"
 #include "DynamicCoreParts.h"
+#include "InitSignal.h"
+#include "LibraryForm.h"
 #include "OSUtil.h"
 #include "OSUtilProcessInfo.h"
+#include "TagErrorSig.h"
+#include "TagObject.h"
+#include "TagReadSig.h"
 #include "TagRegistrationSig.h"
+#include "TagUnregistrationSig.h"
 #include "TotabSignal.h"
 #include "Trace.h"
+#include "VersionInfo.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -16,6 +26,9 @@ TraceScope tagScope("TagHandler");
 constexpr uint32_t QUERY = 0x1;
 constexpr uint32_t NON_OFFICIALS = CommandRegistrar::NON_OFFICIALS;
 constexpr uint32_t TAGS = 0x400000;
+// A longer value text is cut to its first characters and "...".
+constexpr size_t MAX_VALUE_TEXT = 998;
+constexpr size_t CUT_VALUE_TEXT = 995;
 
 class TagHandlerMaker final : public DynamicProcessMaker
 {
@@ -26,6 +39,13 @@ public:
 TagHandlerMaker maker;
 const DynamicCoreParts::ProcessRegistrar registrar("TagHandler", maker);
 const DynamicCoreParts::CommandsRegistrar commandsRegistrar("TagHandler", &TagHandler::RegisterCommands);
+
+const char* commandWord(int32_t token)
+{
+    static const char* const words[] = {"TEST?", "TAGS?", "ACT", "DEACT", "FIELDS?", "SET", "GET?", "DEL",
+                                        "CONFIG", "CONFIG?", "STAT?", "MEM?", "DUMP", "TEST", "UNLOCK", "CLEAR"};
+    return words[token - TagHandler::TOKEN_TEST_QUERY];
+}
 }  // namespace
 
 TagHandler::TagHandler() : AppProcess("TagHandler", PRIORITY, STACK_SIZE, 0) {}
@@ -37,39 +57,84 @@ TagHandler::~TagHandler()
 
 bool TagHandler::RegisterCommands()
 {
+    constexpr int32_t T = COMMAND_TOKEN_OFFSET;
     static const CommandRegistrar::Row rows[] = {
-        {"TAG:~TEST? <inout:str><out:Int_0_2147483647><out:Int_0_2147483647>", 11700, "TagHandler", nullptr,
-         NON_OFFICIALS},
-        {"TAG:TAGS? <out:str>", 11701, "TagHandler", nullptr, QUERY},
-        {"TAG:ACT <inout:str>", 11702, "TagHandler", nullptr, TAGS},
-        {"TAG:DEACT <inout:str>", 11703, "TagHandler", nullptr, TAGS},
-        {"TAG:FIELDS? <inout:str><out:str>", 11704, "TagHandler", nullptr, QUERY},
-        {"TAG:SET <inout:str><inout:str><inout:str><inout:str>", 11705, "TagHandler", nullptr, TAGS},
-        {"TAG:GET? <inout:str><inout:str><out:str><out:str>", 11706, "TagHandler", nullptr, QUERY},
-        {"TAG:DEL <inout:str><inout:str>", 11707, "TagHandler", nullptr, TAGS},
-        {"TAG:~CONFIG <inout:str><inout:int...>", 11708, "TagHandler", nullptr, NON_OFFICIALS},
-        {"TAG:~CONFIG? <inout:str>[<out:int...>]", 11709, "TagHandler", nullptr, NON_OFFICIALS},
-        {"TAG:STAT? <inout:str><out:str>", 11710, "TagHandler", nullptr, QUERY},
-        {"TAG:MEM? <inout:str><out:int><out:int>", 11711, "TagHandler", nullptr, QUERY},
-        {"TAG:DUMP <inout:str>", 11712, "TagHandler", nullptr, TAGS},
-        {"TAG:~TEST <inout:str><inout:Int_0_2147483647>", 11713, "TagHandler", nullptr, NON_OFFICIALS},
-        {"TAG:UNLOCK <inout:str><inout:str>", 11714, "TagHandler", nullptr, TAGS},
-        {"TAG:CLEAR <inout:str>", 11715, "TagHandler", nullptr, TAGS},
+        {"TAG:~TEST? <inout:str><out:Int_0_2147483647><out:Int_0_2147483647>", T + TOKEN_TEST_QUERY, "TagHandler",
+         nullptr, NON_OFFICIALS},
+        {"TAG:TAGS? <out:str>", T + TOKEN_TAGS_QUERY, "TagHandler", nullptr, QUERY},
+        {"TAG:ACT <inout:str>", T + TOKEN_ACT, "TagHandler", nullptr, TAGS},
+        {"TAG:DEACT <inout:str>", T + TOKEN_DEACT, "TagHandler", nullptr, TAGS},
+        {"TAG:FIELDS? <inout:str><out:str>", T + TOKEN_FIELDS_QUERY, "TagHandler", nullptr, QUERY},
+        {"TAG:SET <inout:str><inout:str><inout:str><inout:str>", T + TOKEN_SET, "TagHandler", nullptr, TAGS},
+        {"TAG:GET? <inout:str><inout:str><out:str><out:str>", T + TOKEN_GET_QUERY, "TagHandler", nullptr, QUERY},
+        {"TAG:DEL <inout:str><inout:str>", T + TOKEN_DEL, "TagHandler", nullptr, TAGS},
+        {"TAG:~CONFIG <inout:str><inout:int...>", T + TOKEN_CONFIG, "TagHandler", nullptr, NON_OFFICIALS},
+        {"TAG:~CONFIG? <inout:str>[<out:int...>]", T + TOKEN_CONFIG_QUERY, "TagHandler", nullptr, NON_OFFICIALS},
+        {"TAG:STAT? <inout:str><out:str>", T + TOKEN_STAT_QUERY, "TagHandler", nullptr, QUERY},
+        {"TAG:MEM? <inout:str><out:int><out:int>", T + TOKEN_MEM_QUERY, "TagHandler", nullptr, QUERY},
+        {"TAG:DUMP <inout:str>", T + TOKEN_DUMP, "TagHandler", nullptr, TAGS},
+        {"TAG:~TEST <inout:str><inout:Int_0_2147483647>", T + TOKEN_TEST, "TagHandler", nullptr, NON_OFFICIALS},
+        {"TAG:UNLOCK <inout:str><inout:str>", T + TOKEN_UNLOCK, "TagHandler", nullptr, TAGS},
+        {"TAG:CLEAR <inout:str>", T + TOKEN_CLEAR, "TagHandler", nullptr, TAGS},
     };
     return CommandRegistrar::RegisterSyntaxList(sizeof rows / sizeof rows[0], rows);
+}
+
+const char* TagHandler::StatusText(int32_t status)
+{
+    static const char* const texts[] = {"Inactive", "Active", "Ready", "Busy", "Error"};
+    return status >= 0 && status <= 4 ? texts[status] : "Invalid Status";
+}
+
+void TagHandler::DefaultInitHandler(InitSignal* signal)
+{
+    if (signal->getPhase() == 1)
+        staticCore = OSUtil::GetBlockOfPid(GetPid());
+    AppProcess::DefaultInitHandler(signal);
 }
 
 void TagHandler::sigHandler(SigBase* signal)
 {
     if (auto* command = signalCast<TotabSignal>(signal))
         handleCommand(command);
+    else if (auto* read = signalCast<TagReadSig>(signal))
+        handleRead(read);
+    else if (auto* error = signalCast<TagErrorSig>(signal))
+        handleError(error);
     else if (auto* registration = signalCast<TagRegistrationSig>(signal))
     {
         handleRegistration(*registration);
         registration->free();
     }
+    else if (auto* unregistration = signalCast<TagUnregistrationSig>(signal))
+    {
+        handleUnregistration(*unregistration);
+        unregistration->free();
+    }
     else
         handleSystemSignal(signal);
+}
+
+TagObject* TagHandler::find(int32_t block, const std::string& name) const
+{
+    const auto inBlock = tags.find(block);
+    if (inBlock == tags.end())
+        return nullptr;
+    const auto tag = inBlock->second.find(name);
+    return tag == inBlock->second.end() ? nullptr : tag->second.get();
+}
+
+TagObject* TagHandler::findForCommand(int32_t block, const std::string& name, bool& viaStaticCore) const
+{
+    viaStaticCore = false;
+    if (TagObject* own = find(block, name))
+        return own;
+    const auto enabled = enabledStaticTags.find(block);
+    if (enabled == enabledStaticTags.end() ||
+        std::find(enabled->second.begin(), enabled->second.end(), name) == enabled->second.end())
+        return nullptr;
+    viaStaticCore = true;
+    return find(staticCore, name);
 }
 
 void TagHandler::handleRegistration(const TagRegistrationSig& registration)
@@ -77,35 +142,236 @@ void TagHandler::handleRegistration(const TagRegistrationSig& registration)
     TRACE_STREAM(tagScope, 1, "TagHandler, " << registration.getTagName() << " REG, type "
                                              << registration.getTechnology() << ", pid "
                                              << registration.getHandlerPid());
-    if (!tags[registration.getBlock()].insert(registration.getTagName()).second)
+    TagMap& inBlock = tags[registration.getBlock()];
+    if (inBlock.count(registration.getTagName()) != 0)
+    {
         PANIC("TagHandler, tag name already exists");
+        return;
+    }
+    inBlock.emplace(registration.getTagName(),
+                    std::make_unique<TagObject>(registration.getBlock(), registration.getTagName(),
+                                                registration.getTechnology(), registration.getIdentity(),
+                                                registration.getHandlerPid(), this));
+}
+
+void TagHandler::handleUnregistration(const TagUnregistrationSig& unregistration)
+{
+    TRACE_STREAM(tagScope, 1, "TagHandler, " << unregistration.getTagName() << " UNREG");
+    const auto inBlock = tags.find(unregistration.getBlock());
+    if (inBlock == tags.end() || inBlock->second.erase(unregistration.getTagName()) == 0)
+        PANIC("TagHandler, tag does not exist");
+}
+
+void TagHandler::handleRead(TagReadSig* read)
+{
+    TagObject* tag = find(read->getBlock(), read->getTagName());
+    if (tag == nullptr)
+    {
+        TRACE_STREAM(tagScope, 1, "TagHandler, invalid tag object");
+        std::free(read->getData());
+        read->free();
+        return;
+    }
+    const std::string name = read->getTagName();
+    tag->OnRead(read);
+    int32_t capacity = 0;
+    int32_t used = 0;
+    (void)tag->GetUsage(capacity, used);
+    std::string names;
+    (void)tag->GetFieldNames(names);
+    TRACE_STREAM(tagScope, 1, "TagHandler, " << name << " READ, total = " << capacity << ", used = " << used
+                                             << ", fields = " << names);
+}
+
+void TagHandler::handleError(TagErrorSig* error)
+{
+    TRACE_STREAM(tagScope, 1, "TagHandler, " << error->getTagName() << " ERROR " << error->getError());
+    TagObject* tag = find(error->getBlock(), error->getTagName());
+    if (tag == nullptr)
+    {
+        TRACE_STREAM(tagScope, 1, "TagHandler, invalid tag object");
+        error->free();
+        return;
+    }
+    tag->OnError(error);
 }
 
 std::string TagHandler::tagNames(int32_t block) const
 {
     std::string names;
-    if (const auto found = tags.find(block); found != tags.end())
-        for (const std::string& name : found->second)
+    const auto inBlock = tags.find(block);
+    if (inBlock == tags.end())
+        return names;
+    for (const auto& tag : inBlock->second)
+        names += (names.empty() ? "" : ", ") + tag.first;
+    if (const auto enabled = enabledStaticTags.find(block); enabled != enabledStaticTags.end())
+        for (const std::string& name : enabled->second)
             names += (names.empty() ? "" : ", ") + name;
     return names;
 }
 
 void TagHandler::handleCommand(TotabSignal* command)
 {
-    const int32_t token = command->getToken();
+    const int32_t token = command->getToken() - COMMAND_TOKEN_OFFSET;
+    const int32_t block = OSUtil::GetBlockOfPid(command->getSender());
+    int32_t result = 0;
     if (token == TOKEN_TAGS_QUERY)
     {
         TRACE_STREAM(tagScope, 1, "TagHandler, TAGS?");
-        const std::string names = tagNames(OSUtil::GetBlockOfPid(command->getSender()));
-        (void)command->setStr(names.c_str(), 0, 0);  // the syntax gives the output
+        const std::string names = tagNames(block);
+        (void)command->setStr(names.c_str(), 0, 0);
         TRACE_STREAM(tagScope, 2, "TagHandler, tags names " << names);
-        command->setAck(1);
     }
+    else if (token < TOKEN_TEST_QUERY || token > TOKEN_CLEAR)
+        result = REPLY_UNKNOWN_TOKEN;
     else
     {
-        // Every other instruction works on a tag's contents, which this registry does not hold.
-        command->setReplyCode(token >= TOKEN_FIRST && token <= TOKEN_LAST ? REPLY_UNKNOWN_TAG : REPLY_UNKNOWN_TOKEN);
-        command->setAck(0);
+        const char* text = command->getStr(0, 0);
+        const std::string name = text != nullptr ? text : "";
+        bool viaStaticCore = false;
+        TagObject* tag = findForCommand(block, name, viaStaticCore);
+        if (tag == nullptr)
+            result = REPLY_UNKNOWN_TAG;
+        else if ((token == TOKEN_SET || token == TOKEN_DEL || token == TOKEN_CLEAR) &&
+                 tag->GetLockState() != TagObject::UNLOCKED)
+            result = REPLY_LOCKED;
+        else
+            result = perform(token, command, *tag, viaStaticCore);
     }
+    command->setAck(result == 0 ? 1 : 0);
+    if (result != 0)
+        command->setReplyCode(result);
+    TRACE_STREAM(tagScope, 1, "TagHandler, reply " << result);
     command->ReturnToSender();
+}
+
+int32_t TagHandler::perform(int32_t token, TotabSignal* command, TagObject& tag, bool viaStaticCore)
+{
+    const std::string& name = tag.GetTagName();
+    auto argument = [command](uint32_t index) {
+        const char* text = command->getStr(index, 0);
+        return std::string(text != nullptr ? text : "");
+    };
+    int32_t result = 0;
+    switch (token)
+    {
+    case TOKEN_TEST_QUERY:
+        // No tag test runs on this host: no current run, no total.
+        TRACE_STREAM(tagScope, 1, "TagHandler, " << commandWord(token) << ", " << name);
+        (void)command->setInt(0, 1, 0);
+        (void)command->setInt(0, 2, 0);
+        break;
+    case TOKEN_ACT:
+    case TOKEN_DEACT:
+        TRACE_STREAM(tagScope, 1, "TagHandler, " << commandWord(token) << ", " << name);
+        result = token == TOKEN_ACT ? tag.Activate() : tag.Deactivate();
+        break;
+    case TOKEN_FIELDS_QUERY:
+    {
+        TRACE_STREAM(tagScope, 1, "TagHandler, " << commandWord(token) << ", " << name);
+        std::string names;
+        result = tag.GetFieldNames(names);
+        (void)command->setStr(names.c_str(), 1, 0);
+        break;
+    }
+    case TOKEN_SET:
+    {
+        const std::string field = argument(1);
+        std::string type = argument(2);
+        std::string value = argument(3);
+        TRACE_STREAM(tagScope, 1,
+                     "TagHandler, SET, " << name << ", " << field << ", " << type << ", " << value);
+        result = tag.SetFieldFromText(field, type, value);
+        (void)command->setStr(type.c_str(), 2, 0);
+        (void)command->setStr(value.c_str(), 3, 0);
+        break;
+    }
+    case TOKEN_GET_QUERY:
+    {
+        const std::string field = argument(1);
+        TRACE_STREAM(tagScope, 1, "TagHandler, GET?, " << name << ", " << field);
+        std::string type;
+        std::string value;
+        result = tag.GetFieldText(field, type, value);
+        if (value.size() > MAX_VALUE_TEXT)
+            value = value.substr(0, CUT_VALUE_TEXT) + "...";
+        (void)command->setStr(type.c_str(), 2, 0);
+        (void)command->setStr(value.c_str(), 3, 0);
+        break;
+    }
+    case TOKEN_DEL:
+    {
+        const std::string field = argument(1);
+        TRACE_STREAM(tagScope, 1, "TagHandler, DEL, " << name << ", " << field);
+        result = tag.DeleteField(field);
+        break;
+    }
+    case TOKEN_CONFIG:
+    {
+        std::vector<int32_t> values;
+        for (int32_t rep = 0; rep < command->repeatCount(1); ++rep)
+            values.push_back(command->getInt(1, static_cast<uint32_t>(rep)));
+        std::string shown;
+        if (values.size() <= 3)
+            for (const int32_t value : values)
+                shown += (shown.empty() ? "" : ", ") + std::to_string(value);
+        TRACE_STREAM(tagScope, 1, "TagHandler, CONFIG, " << name << (shown.empty() ? "" : ", ") << shown);
+        result = tag.SetConfiguration(values);
+        break;
+    }
+    case TOKEN_CONFIG_QUERY:
+    {
+        TRACE_STREAM(tagScope, 1, "TagHandler, " << commandWord(token) << ", " << name);
+        std::vector<int32_t> values;
+        result = tag.GetConfiguration(values);
+        for (size_t i = 0; result == 0 && i < values.size(); ++i)
+            (void)command->setInt(values[i], 1, static_cast<uint32_t>(i));
+        break;
+    }
+    case TOKEN_STAT_QUERY:
+        TRACE_STREAM(tagScope, 1, "TagHandler, " << commandWord(token) << ", " << name);
+        (void)command->setStr(StatusText(tag.GetStatus()), 1, 0);
+        break;
+    case TOKEN_MEM_QUERY:
+    {
+        TRACE_STREAM(tagScope, 1, "TagHandler, " << commandWord(token) << ", " << name);
+        int32_t capacity = 0;
+        int32_t used = 0;
+        result = tag.GetUsage(capacity, used);
+        if (result == 0)
+        {
+            (void)command->setInt(capacity, 1, 0);
+            (void)command->setInt(used, 2, 0);
+        }
+        break;
+    }
+    case TOKEN_DUMP:
+        TRACE_STREAM(tagScope, 1, "TagHandler, " << commandWord(token) << ", " << name);
+        result = tag.Dump();
+        break;
+    case TOKEN_TEST:
+    {
+        const int32_t runs = command->getInt(1, 0);
+        TRACE_STREAM(tagScope, 1, "TagHandler, TEST, " << name << ", " << runs);
+        // Without a running test there is nothing to stop; starting one is not offered on this host.
+        result = runs < 1 ? 0 : REPLY_REFUSED;
+        break;
+    }
+    case TOKEN_UNLOCK:
+    {
+        const std::string code = argument(1);
+        TRACE_STREAM(tagScope, 1, "TagHandler, UNLOCK, " << name << ", " << code);
+        if (tag.HasTypePrefix(code) ||
+            (viaStaticCore && code == VersionInfo::GetType(OSUtil::GetBlockOfPid(command->getSender()))))
+            tag.SetLockState(TagObject::UNLOCKED);
+        else
+            result = REPLY_WRONG_CODE;
+        break;
+    }
+    default:  // TOKEN_CLEAR
+        TRACE_STREAM(tagScope, 1, "TagHandler, " << commandWord(token) << ", " << name);
+        result = tag.ClearFields();
+        break;
+    }
+    return result;
 }

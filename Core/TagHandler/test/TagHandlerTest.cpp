@@ -11,6 +11,12 @@
 #include "ProcessTestSupport.h"
 #include "RFTagHandler.h"
 #include "SignalHandle.h"
+#include "TagErrorSig.h"
+#include "TagJobHandlerStub.h"
+#include "TagRegistrationSig.h"
+#include "TagUnregistrationSig.h"
+#include "TotabSignal.h"
+#include "OSUtilReceive.h"
 #include "TagHandler.h"
 #include "WaitUntil.h"
 
@@ -44,10 +50,13 @@ protected:
             tagHandler = std::make_unique<TagHandler>();
             // The static core's EEPROM tag handler, which learns the tag handler's pid in INIT phase 1.
             eepromTags.reset(DynamicCoreParts::MakeProcess("EETagHandler", DynamicCoreSetup{}));
+            jobs = std::make_unique<TagJobHandlerStub>(4096);
             AppProcess::SetInitSignal(nullptr);
+            jobs->SetTagHandler(tagHandler->GetPid());
             parser->Start();
             tagHandler->Start();
             eepromTags->Start();
+            jobs->Start();
             for (int32_t phase = 1; phase <= 6; ++phase)
             {
                 runInitPhase(phase, initSignal);
@@ -58,6 +67,7 @@ protected:
     }
     ~TagHandlerTest() override
     {
+        jobs.reset();
         eepromTags.reset();
         tagHandler.reset();
         parser.reset();
@@ -79,12 +89,31 @@ protected:
         return result;
     }
 
+    // Registers a tag of the stub's in the fixture's block, as a job handler does.
+    void Register(const std::string& name)
+    {
+        OSUtil::Send(new TagRegistrationSig(block, name, TagRegistrationSig::TECHNOLOGY_EEPROM, IDENTITY,
+                                            jobs->GetPid()),
+                     tagHandler->GetPid());
+        EXPECT_TRUE(WaitUntil([&] { return Ask("TAG:STAT? \"" + name + "\"").substr(0, 2) == "RA"; }));
+    }
+    // Registers, unlocks and activates the tag and waits until its image has been read.
+    void MakeReady(const std::string& name)
+    {
+        Register(name);
+        EXPECT_EQ("RA", Ask("TAG:UNLOCK \"" + name + "\",\"PELKO9\"").substr(0, 2));
+        EXPECT_EQ("RA", Ask("TAG:ACT \"" + name + "\"").substr(0, 2));
+        EXPECT_TRUE(WaitUntil([&] { return Ask("TAG:MEM? \"" + name + "\"").substr(0, 2) == "RA"; }));
+    }
+
+    static constexpr const char* IDENTITY = "PELKO9:DE0001";
     PanicRecorder panics;
     int32_t block;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
     std::unique_ptr<TagHandler> tagHandler;
     std::unique_ptr<AppProcess> eepromTags;
+    std::unique_ptr<TagJobHandlerStub> jobs;
 };
 
 TEST_F(TagHandlerTest, WithoutRegisteredTagsTheListIsEmptyAndEveryNamedTagIsUnknown)
@@ -152,5 +181,129 @@ TEST(RFTagHandlerTest, OneInstancePerProgramAndASecondIsReported)
         (std::vector<std::string>{"RFTagHandler: Instance does not exist.", "RFTagHandler: Instance already exists.",
                                   "RFTagHandler: Instance does not exist."}),
         panics.Texts());
+}
+}  // namespace
+
+namespace
+{
+TEST_F(TagHandlerTest, FieldChangesNeedTheTagUnlockedWithTheIdentitysTypePrefix)
+{
+    Register("COL1");
+    const char* const locked[] = {"TAG:SET \"COL1\",\"T1\",\"UL\",\"1\"", "TAG:DEL \"COL1\",\"T1\"", "TAG:CLEAR \"COL1\""};
+    for (const char* line : locked)
+        EXPECT_EQ("RE 00619", Ask(line).substr(0, 8)) << line;
+    EXPECT_EQ("RE 00623", Ask("TAG:UNLOCK \"COL1\",\"PELKO\"").substr(0, 8));
+    EXPECT_EQ("RE 00623", Ask("TAG:UNLOCK \"COL1\",\"PELKO9:\"").substr(0, 8));
+    EXPECT_EQ("RE 00619", Ask(locked[0]).substr(0, 8)) << "a wrong code leaves the tag locked";
+    EXPECT_EQ("RA 00000 TAG:UNLOCK \"COL1\",\"PELKO9\"", Ask("TAG:UNLOCK \"COL1\",\"PELKO9\""));
+    EXPECT_EQ("RE 00611", Ask(locked[0]).substr(0, 8)) << "unlocked, but not active";
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(TagHandlerTest, FieldsAreWrittenAsTheImageAndReadBack)
+{
+    MakeReady("COL1");
+    EXPECT_EQ("RA 00000 TAG:STAT \"COL1\",\"Ready\"", Ask("TAG:STAT? \"COL1\""));
+    EXPECT_EQ("RA 00000 TAG:SET \"COL1\",\"T1\",\"UL\",\"1\"", Ask("TAG:SET \"COL1\",\"T1\",\"UL\",\"1\""));
+    EXPECT_EQ((std::vector<uint8_t>{0x54, 0x31, 4, 0, 4, 0, 0, 0, 1}), jobs->Written());
+    EXPECT_EQ(1, jobs->Writes());
+    EXPECT_EQ("RA", Ask("TAG:SET \"COL1\",\"T1\",\"UL\",\"1\"").substr(0, 2));
+    EXPECT_EQ(1, jobs->Writes()) << "an unchanged field writes nothing";
+    EXPECT_EQ("RA", Ask("TAG:SET \"COL1\",\"LI\",\"LO\",\"1, -2,0x10\"").substr(0, 2));
+    EXPECT_EQ("RA 00000 TAG:GET \"COL1\",\"LI\",\"LO\",\"1,-2,16\"", Ask("TAG:GET? \"COL1\",\"LI\""));
+    EXPECT_EQ("RA 00000 TAG:FIELDS \"COL1\",\"T1, LI\"", Ask("TAG:FIELDS? \"COL1\""));
+    EXPECT_EQ("RA 00000 TAG:MEM \"COL1\",4096,26", Ask("TAG:MEM? \"COL1\""));
+    EXPECT_EQ("RE 00613", Ask("TAG:GET? \"COL1\",\"XX\"").substr(0, 8));
+    EXPECT_EQ("RE 00613", Ask("TAG:SET \"COL1\",\"X\",\"UL\",\"1\"").substr(0, 8));
+    EXPECT_EQ("RE 00612", Ask("TAG:SET \"COL1\",\"X1\",\"ZZ\",\"1\"").substr(0, 8));
+    EXPECT_EQ("RA", Ask("TAG:DEL \"COL1\",\"T1\"").substr(0, 2));
+    EXPECT_EQ("RA 00000 TAG:FIELDS \"COL1\",\"LI\"", Ask("TAG:FIELDS? \"COL1\""));
+    EXPECT_EQ("RA", Ask("TAG:CLEAR \"COL1\"").substr(0, 2));
+    EXPECT_TRUE(jobs->Written().empty());
+    EXPECT_EQ("RA", Ask("TAG:DEACT \"COL1\"").substr(0, 2));
+    EXPECT_EQ("RE 00611", Ask("TAG:FIELDS? \"COL1\"").substr(0, 8));
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(TagHandlerTest, AFailedWriteLeavesTheFieldsAsTheyWere)
+{
+    MakeReady("COL1");
+    ASSERT_EQ("RA", Ask("TAG:SET \"COL1\",\"T1\",\"UL\",\"1\"").substr(0, 2));
+    ASSERT_EQ("RA", Ask("TAG:SET \"COL1\",\"T2\",\"UC\",\"2\"").substr(0, 2));
+    jobs->SetWriteResult(615);
+    EXPECT_EQ("RE 00615", Ask("TAG:SET \"COL1\",\"T1\",\"UL\",\"7\"").substr(0, 8));
+    EXPECT_EQ("RE 00615", Ask("TAG:DEL \"COL1\",\"T2\"").substr(0, 8));
+    EXPECT_EQ("RE 00615", Ask("TAG:CLEAR \"COL1\"").substr(0, 8));
+    EXPECT_EQ("RA 00000 TAG:GET \"COL1\",\"T1\",\"UL\",\"1\"", Ask("TAG:GET? \"COL1\",\"T1\""));
+    EXPECT_EQ("RA 00000 TAG:GET \"COL1\",\"T2\",\"UC\",\"2\"", Ask("TAG:GET? \"COL1\",\"T2\""));
+    jobs->SetWriteResult(0);
+    // The next write still carries both fields: a failed clear did not lose them.
+    ASSERT_EQ("RA", Ask("TAG:SET \"COL1\",\"T3\",\"UC\",\"3\"").substr(0, 2));
+    EXPECT_EQ("RA 00000 TAG:FIELDS \"COL1\",\"T1, T2, T3\"", Ask("TAG:FIELDS? \"COL1\""));
+    EXPECT_EQ(9u + 6u + 6u, jobs->Written().size());
+}
+
+TEST_F(TagHandlerTest, ALongValueIsCutAndACorruptImageReadsAsNoFields)
+{
+    std::vector<uint8_t> image = {'L', 'V', 8, 2000 >> 8, 2000 & 0xFF};
+    image.resize(image.size() + 2000, 'v');
+    jobs->SetImage(image, static_cast<int32_t>(image.size()));
+    MakeReady("COL1");
+    // The answer line is shorter than the value; the value argument itself carries the cut text.
+    std::string value;
+    RunInBlock(block, [&] {
+        TotabSignal* command = nullptr;
+        int32_t error = 0;
+        ASSERT_TRUE(parser->instrParse("TAG:GET? \"COL1\",\"LV\"", command, error));
+        SigBase* signal = command;
+        ASSERT_EQ(OSUtil::SYNC_RETURNED, OSUtil::SendSynchronousSignal(signal, tagHandler->GetPid(), nullptr, 5000));
+        value = command->getStr(3, 0);
+        command->free();
+    });
+    EXPECT_EQ(std::string(995, 'v') + "...", value);
+
+    Register("COL2");
+    const std::vector<uint8_t> corrupt = {'A', '1', 0, 0, 1, 5, 'B', '1', 0, 0, 0};
+    jobs->SetImage(corrupt, static_cast<int32_t>(corrupt.size()));
+    ASSERT_EQ("RA", Ask("TAG:ACT \"COL2\"").substr(0, 2));
+    EXPECT_TRUE(WaitUntil([&] { return Ask("TAG:FIELDS? \"COL2\"") == "RA 00000 TAG:FIELDS \"COL2\",\"\""; }));
+}
+
+TEST_F(TagHandlerTest, ATransponderThatGoesKeepsTheTagActiveAnyOtherErrorNeedsADeactivation)
+{
+    MakeReady("COL1");
+    auto errorOf = [&](int32_t code) {
+        auto* error = new TagErrorSig(block, "COL1");
+        error->setError(code);
+        OSUtil::Send(error, tagHandler->GetPid());
+    };
+    errorOf(624);
+    EXPECT_TRUE(WaitUntil([&] { return Ask("TAG:FIELDS? \"COL1\"").substr(0, 8) == "RE 00610"; }));
+    errorOf(618);
+    EXPECT_TRUE(WaitUntil([&] { return Ask("TAG:FIELDS? \"COL1\"").substr(0, 8) == "RE 00618"; }));
+    EXPECT_EQ("RE 00618", Ask("TAG:ACT \"COL1\"").substr(0, 8));
+    EXPECT_EQ("RA", Ask("TAG:DEACT \"COL1\"").substr(0, 2));
+    EXPECT_EQ("RE 00611", Ask("TAG:FIELDS? \"COL1\"").substr(0, 8));
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(TagHandlerTest, UnregistrationRemovesTheTag)
+{
+    Register("COL1");
+    Register("COL0");
+    EXPECT_EQ("RA 00000 TAG:TAGS \"COL0, COL1\"", Ask("TAG:TAGS?"));
+    OSUtil::Send(new TagUnregistrationSig(block, "COL1"), tagHandler->GetPid());
+    EXPECT_TRUE(WaitUntil([&] { return Ask("TAG:TAGS?") == "RA 00000 TAG:TAGS \"COL0\""; }));
+    EXPECT_EQ("RE 00616", Ask("TAG:STAT? \"COL1\"").substr(0, 8));
+    OSUtil::Send(new TagUnregistrationSig(block, "COL1"), tagHandler->GetPid());
+    EXPECT_TRUE(WaitUntil([&] { return !panics.Texts().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"TagHandler, tag does not exist"}, panics.Texts());
+}
+
+TEST_F(TagHandlerTest, ConfigurationValuesGoToTheJobHandler)
+{
+    Register("COL1");
+    EXPECT_EQ("RA", Ask("TAG:~CONFIG \"COL1\",3,4").substr(0, 2));
+    EXPECT_EQ("RA 00000 TAG:~CONFIG \"COL1\",3,4", Ask("TAG:~CONFIG? \"COL1\""));
 }
 }  // namespace
