@@ -8,8 +8,15 @@
 
 #include "AppProcess.h"
 
+class TagActivationCmdSig;
+class TagClientRegistrationSig;
+class TagConfigurationCmdSig;
+class TagDataCmdSig;
 class TagErrorSig;
+class TagFieldsCmdSig;
 class TagObject;
+class TagRegisterExtraBlockSig;
+class TagStatusCmdSig;
 class TagReadSig;
 class TagRegistrationSig;
 class TagUnregistrationSig;
@@ -73,6 +80,20 @@ private:
     void handleUnregistration(const TagUnregistrationSig& unregistration);
     void handleRead(TagReadSig* read);
     void handleError(TagErrorSig* error);
+    // Client command signals, answered with their result.
+    void handleActivation(TagActivationCmdSig& command);
+    void handleConfiguration(TagConfigurationCmdSig& command);
+    void handleData(TagDataCmdSig& command);
+    int32_t performData(TagDataCmdSig& command, TagObject& tag);
+    void handleFields(TagFieldsCmdSig& command);
+    void handleStatus(TagStatusCmdSig& command);
+    void handleClientRegistration(const TagClientRegistrationSig& registration);
+    void enableStaticCoreTag(const TagRegisterExtraBlockSig& request);
+    // The tag a client signal names: the sender's block only.
+    TagObject* findForClient(const SigBase& signal, const std::string& name) const;
+    // One TagEventSig to each client of the tag, in the order of registration.
+    void notifyClients(const TagObject& tag, int32_t event, int32_t capacity, int32_t used,
+                       const std::string& names) const;
     TagObject* find(int32_t block, const std::string& name) const;
     // The block's tag, else an enabled static-core tag (viaStaticCore set).
     TagObject* findForCommand(int32_t block, const std::string& name, bool& viaStaticCore) const;

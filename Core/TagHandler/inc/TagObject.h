@@ -25,6 +25,8 @@ public:
     static constexpr int32_t LOCKED = 1;
     static constexpr int32_t UNLOCKED = 2;
     static constexpr int32_t EXCHANGE_TIMEOUT_MS = 30000;
+    static constexpr int32_t STATUS_READY = 2;
+    static constexpr int32_t STATUS_UNKNOWN = 5;
 
     TagObject(int32_t block, const std::string& tagName, int32_t technology, const std::string& identity,
               int32_t handlerPid, AppProcess* owner);

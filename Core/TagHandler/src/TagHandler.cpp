@@ -7,10 +7,20 @@
 #include "LibraryForm.h"
 #include "OSUtil.h"
 #include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
+#include "TagActivationCmdSig.h"
+#include "TagClientRegistrationSig.h"
+#include "TagConfigurationCmdSig.h"
+#include "TagDataCmdSig.h"
 #include "TagErrorSig.h"
+#include "TagEventSig.h"
+#include "TagFieldsCmdSig.h"
+#include "TagField.h"
 #include "TagObject.h"
 #include "TagReadSig.h"
+#include "TagRegisterExtraBlockSig.h"
 #include "TagRegistrationSig.h"
+#include "TagStatusCmdSig.h"
 #include "TagUnregistrationSig.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -111,6 +121,26 @@ void TagHandler::sigHandler(SigBase* signal)
         handleUnregistration(*unregistration);
         unregistration->free();
     }
+    else if (auto* activation = signalCast<TagActivationCmdSig>(signal))
+        handleActivation(*activation);
+    else if (auto* configuration = signalCast<TagConfigurationCmdSig>(signal))
+        handleConfiguration(*configuration);
+    else if (auto* data = signalCast<TagDataCmdSig>(signal))
+        handleData(*data);
+    else if (auto* fields = signalCast<TagFieldsCmdSig>(signal))
+        handleFields(*fields);
+    else if (auto* status = signalCast<TagStatusCmdSig>(signal))
+        handleStatus(*status);
+    else if (auto* client = signalCast<TagClientRegistrationSig>(signal))
+    {
+        handleClientRegistration(*client);
+        client->free();
+    }
+    else if (auto* extra = signalCast<TagRegisterExtraBlockSig>(signal))
+    {
+        enableStaticCoreTag(*extra);
+        extra->free();
+    }
     else
         handleSystemSignal(signal);
 }
@@ -173,6 +203,8 @@ void TagHandler::handleRead(TagReadSig* read)
         return;
     }
     const std::string name = read->getTagName();
+    const uint8_t revision = read->getRevision();
+    const uint8_t reappeared = read->getReappeared();
     tag->OnRead(read);
     int32_t capacity = 0;
     int32_t used = 0;
@@ -181,6 +213,27 @@ void TagHandler::handleRead(TagReadSig* read)
     (void)tag->GetFieldNames(names);
     TRACE_STREAM(tagScope, 1, "TagHandler, " << name << " READ, total = " << capacity << ", used = " << used
                                              << ", fields = " << names);
+    const int32_t event = revision >= 2   ? TagEventSig::EVENT_UNKNOWN_REVISION
+                          : reappeared != 0 ? TagEventSig::EVENT_REAPPEARED
+                                            : TagEventSig::EVENT_READ;
+    notifyClients(*tag, event, capacity, used, names);
+}
+
+void TagHandler::notifyClients(const TagObject& tag, int32_t event, int32_t capacity, int32_t used,
+                               const std::string& names) const
+{
+    for (const int32_t client : tag.GetClients())
+    {
+        auto* notice = new TagEventSig(tag.GetTagName());
+        notice->setEvent(event);
+        if (event != TagEventSig::EVENT_ERROR)
+        {
+            notice->setCapacity(capacity);
+            notice->setBytesUsed(used);
+            notice->setFieldNames(names);
+        }
+        OSUtil::Send(notice, client);
+    }
 }
 
 void TagHandler::handleError(TagErrorSig* error)
@@ -194,6 +247,180 @@ void TagHandler::handleError(TagErrorSig* error)
         return;
     }
     tag->OnError(error);
+    notifyClients(*tag, TagEventSig::EVENT_ERROR, 0, 0, "");
+}
+
+TagObject* TagHandler::findForClient(const SigBase& signal, const std::string& name) const
+{
+    return find(OSUtil::GetBlockOfPid(signal.getSender()), name);
+}
+
+void TagHandler::handleActivation(TagActivationCmdSig& command)
+{
+    const std::string& name = command.getTagName();
+    TRACE_STREAM(tagScope, 1, "TagHandler, " << name << (command.getJob() == 0 ? " ACT" : " DEACT"));
+    TagObject* tag = findForClient(command, name);
+    int32_t result = REPLY_UNKNOWN_TAG;
+    if (tag != nullptr && command.getJob() == 0)
+        result = tag->Activate();
+    else if (tag != nullptr && command.getJob() == 1)
+        result = tag->Deactivate();
+    else if (tag != nullptr)
+    {
+        TRACE_STREAM(tagScope, 1, "TagHandler, invalid activation job");
+        result = REPLY_REFUSED;
+    }
+    TRACE_STREAM(tagScope, 1, "TagHandler, " << (tag != nullptr ? name : "TagNameNotSet")
+                                             << " ACT/DEACT reply, " << result);
+    command.setResult(result);
+    command.ReturnToSender();
+}
+
+void TagHandler::handleConfiguration(TagConfigurationCmdSig& command)
+{
+    const std::string& name = command.getTagName();
+    TRACE_STREAM(tagScope, 1, "TagHandler, " << name << (command.getJob() == 1 ? " CONFIG?" : " CONFIG"));
+    TagObject* tag = findForClient(command, name);
+    int32_t result = REPLY_UNKNOWN_TAG;
+    if (tag != nullptr && command.getJob() == 0)
+        result = tag->SetConfiguration(command.getValues());
+    else if (tag != nullptr && command.getJob() == 1)
+    {
+        std::vector<int32_t> values = command.getValues();
+        result = tag->GetConfiguration(values);
+        command.setValues(values);
+    }
+    else if (tag != nullptr)
+    {
+        TRACE_STREAM(tagScope, 1, "TagHandler, invalid configuration job");
+        result = REPLY_REFUSED;
+    }
+    TRACE_STREAM(tagScope, 1, "TagHandler, " << (tag != nullptr ? name : "TagNameNotSet") << " CONFIG reply, "
+                                             << result);
+    command.setResult(result);
+    command.ReturnToSender();
+}
+
+void TagHandler::handleData(TagDataCmdSig& command)
+{
+    static const char* const words[] = {" SET", " GET", " DEL"};
+    const std::string& name = command.getTagName();
+    const int32_t job = command.getJob();
+    if (job >= TagDataCmdSig::JOB_SET && job <= TagDataCmdSig::JOB_DEL)
+        TRACE_STREAM(tagScope, 1, "TagHandler, " << name << words[job] << ", field " << command.getFieldName());
+    else if (job == TagDataCmdSig::JOB_CLEAR)
+        TRACE_STREAM(tagScope, 1, "TagHandler, " << name << " CLEAR");
+    TagObject* tag = findForClient(command, name);
+    const int32_t result = tag != nullptr ? performData(command, *tag) : REPLY_UNKNOWN_TAG;
+    TRACE_STREAM(tagScope, 1, "TagHandler, " << (tag != nullptr ? name : "TagNameNotSet") << " GET/SET/DEL reply, "
+                                             << result);
+    command.setResult(result);
+    command.ReturnToSender();
+}
+
+int32_t TagHandler::performData(TagDataCmdSig& command, TagObject& tag)
+{
+    switch (command.getJob())
+    {
+    case TagDataCmdSig::JOB_SET:
+    {
+        uint8_t* buffer = nullptr;
+        int32_t size = 0;
+        command.TakeData(buffer, size);
+        if (buffer != nullptr && size != 0)
+            return tag.SetField(command.getFieldName(), command.getTypeCode(), buffer, size);
+        std::free(buffer);
+        TRACE_STREAM(tagScope, 1, "TagHandler, data command signal, invalid memory");
+        return REPLY_REFUSED;
+    }
+    case TagDataCmdSig::JOB_GET:
+    {
+        int32_t code = TagField::TYPE_UNKNOWN;
+        uint8_t* buffer = nullptr;
+        int32_t size = 0;
+        const int32_t result = tag.GetField(command.getFieldName(), code, buffer, size);
+        command.setTypeCode(code);
+        command.SetData(buffer, size);
+        return result;
+    }
+    case TagDataCmdSig::JOB_DEL:
+        return tag.DeleteField(command.getFieldName());
+    case TagDataCmdSig::JOB_CLEAR:
+        return tag.ClearFields();
+    default:
+        TRACE_STREAM(tagScope, 1, "TagHandler, invalid data job");
+        return REPLY_REFUSED;
+    }
+}
+
+void TagHandler::handleFields(TagFieldsCmdSig& command)
+{
+    const std::string& name = command.getTagName();
+    TRACE_STREAM(tagScope, 1, "TagHandler, " << name << " FIELDS?");
+    TagObject* tag = findForClient(command, name);
+    int32_t result = REPLY_UNKNOWN_TAG;
+    if (tag != nullptr)
+    {
+        std::string names;
+        result = tag->GetFieldNames(names);
+        command.setFieldNames(names);
+    }
+    TRACE_STREAM(tagScope, 1, "TagHandler, " << (tag != nullptr ? name : "TagNameNotSet") << " FIELDS reply, "
+                                             << result);
+    command.setResult(result);
+    command.ReturnToSender();
+}
+
+void TagHandler::handleStatus(TagStatusCmdSig& command)
+{
+    const std::string& name = command.getTagName();
+    TRACE_STREAM(tagScope, 1, "TagHandler, " << name << " STAT?");
+    TagObject* tag = findForClient(command, name);
+    if (tag != nullptr)
+    {
+        command.setStatus(tag->GetStatus());
+        command.setResult(0);
+    }
+    else
+    {
+        command.setStatus(TagObject::STATUS_UNKNOWN);
+        command.setResult(REPLY_UNKNOWN_TAG);
+    }
+    TRACE_STREAM(tagScope, 1, "TagHandler, " << (tag != nullptr ? name : "TagNameNotSet") << " STAT reply, "
+                                             << StatusText(command.getStatus()));
+    command.ReturnToSender();
+}
+
+void TagHandler::handleClientRegistration(const TagClientRegistrationSig& registration)
+{
+    if (registration.getClientPid() == -1)
+        return;
+    if (TagObject* tag = findForClient(registration, registration.getTagName()))
+        tag->AddClient(registration.getClientPid());
+}
+
+void TagHandler::enableStaticCoreTag(const TagRegisterExtraBlockSig& request)
+{
+    const int32_t block = OSUtil::GetBlockOfPid(request.getSender());
+    const std::string& name = request.getTagName();
+    if (block == staticCore)
+    {
+        PANIC("TagHandler: EnableStaticCoreTag: do not use in static core");
+        return;
+    }
+    if (find(staticCore, name) == nullptr)
+    {
+        PANIC(("TagHandler: EnableStaticCoreTag: tag not exist in static core: " + name).c_str());
+        return;
+    }
+    if (find(block, name) != nullptr)
+    {
+        PANIC(("TagHandler: EnableStaticCoreTag: tag exist also in dynamic core: " + name).c_str());
+        return;
+    }
+    std::vector<std::string>& enabled = enabledStaticTags[block];
+    if (std::find(enabled.begin(), enabled.end(), name) == enabled.end())
+        enabled.push_back(name);
 }
 
 std::string TagHandler::tagNames(int32_t block) const
