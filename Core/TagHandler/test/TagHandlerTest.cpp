@@ -11,7 +11,10 @@
 #include "ProcessTestSupport.h"
 #include "RFTagHandler.h"
 #include "SignalHandle.h"
+#include "TagAccess.h"
 #include "TagErrorSig.h"
+#include "TagRegisterExtraBlockSig.h"
+#include "VersionInfo.h"
 #include "TagJobHandlerStub.h"
 #include "TagRegistrationSig.h"
 #include "TagUnregistrationSig.h"
@@ -305,5 +308,88 @@ TEST_F(TagHandlerTest, ConfigurationValuesGoToTheJobHandler)
     Register("COL1");
     EXPECT_EQ("RA", Ask("TAG:~CONFIG \"COL1\",3,4").substr(0, 2));
     EXPECT_EQ("RA 00000 TAG:~CONFIG \"COL1\",3,4", Ask("TAG:~CONFIG? \"COL1\""));
+}
+}  // namespace
+
+namespace
+{
+// A second core's block: its commands reach the static core's tags once they are enabled for it.
+class TagHandlerStaticCoreTest : public TagHandlerTest
+{
+protected:
+    ~TagHandlerStaticCoreTest() override { OSUtil::KillBlock(dynamic); }
+
+    // The instruction parsed by the fixture's parser and sent by a process of the dynamic block: the
+    // reply code and the output argument.
+    std::string AskFromDynamic(const std::string& line, uint32_t output)
+    {
+        std::string answer = "no answer";
+        RunInBlock(dynamic, [&] {
+            TotabSignal* command = nullptr;
+            int32_t error = 0;
+            ASSERT_TRUE(parser->instrParse(line, command, error)) << line;
+            SigBase* signal = command;
+            ASSERT_EQ(OSUtil::SYNC_RETURNED,
+                      OSUtil::SendSynchronousSignal(signal, tagHandler->GetPid(), nullptr, 5000));
+            const char* text = command->getAck() != 0 ? command->getStr(output, 0) : nullptr;
+            answer = std::to_string(command->getAck() != 0 ? 0 : command->getReplyCode()) + " " +
+                     (text != nullptr ? text : "");
+            command->free();
+        });
+        return answer;
+    }
+    // Sent by a process of the block, which lives until the tag handler has taken the request: the
+    // sender's block is looked up from its pid.
+    void Enable(const std::string& name, int32_t from = 0)
+    {
+        RunInBlock(from != 0 ? from : dynamic, [&] {
+            OSUtil::Send(new TagRegisterExtraBlockSig(name), tagHandler->GetPid());
+            (void)TagAccess::GetStatus(tagHandler->GetPid(), name);
+        });
+    }
+    void RegisterInDynamic(const std::string& name)
+    {
+        OSUtil::Send(new TagRegistrationSig(dynamic, name, TagRegistrationSig::TECHNOLOGY_EEPROM, IDENTITY,
+                                            jobs->GetPid()),
+                     tagHandler->GetPid());
+    }
+
+    const int32_t dynamic = OSUtil::CreateBlock("TagHandlerDynamicBlock", 0, "", true);
+};
+
+TEST_F(TagHandlerStaticCoreTest, AnEnabledStaticTagIsReachedByCommandsButNotByClients)
+{
+    Register("S");
+    EXPECT_EQ("616 ", AskFromDynamic("TAG:STAT? \"S\"", 1));
+    RegisterInDynamic("B");
+    RegisterInDynamic("A");
+    Enable("S");
+    Enable("S");
+    EXPECT_TRUE(WaitUntil([&] { return AskFromDynamic("TAG:TAGS?", 0) == "0 A, B, S"; }))
+        << AskFromDynamic("TAG:TAGS?", 0);
+    EXPECT_EQ("0 Inactive", AskFromDynamic("TAG:STAT? \"S\"", 1));
+    // Through the static core the sender core's type text unlocks as well.
+    const std::string type = VersionInfo::GetType(dynamic);
+    EXPECT_EQ("623 ", AskFromDynamic("TAG:UNLOCK \"S\",\"NOTYPE\"", 1));
+    EXPECT_EQ("0 " + type, AskFromDynamic("TAG:UNLOCK \"S\",\"" + type + "\"", 1));
+    int32_t status = -1;
+    RunInBlock(dynamic, [&] { status = TagAccess::GetStatus(tagHandler->GetPid(), "S"); });
+    EXPECT_EQ(5, status) << "client signals find only their own block's tags";
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(TagHandlerStaticCoreTest, EnablingIsCheckedFatally)
+{
+    Register("S");
+    Register("D");
+    RegisterInDynamic("D");
+    Enable("S", block);
+    Enable("X");
+    Enable("D");
+    EXPECT_EQ((std::vector<std::string>{"TagHandler: EnableStaticCoreTag: do not use in static core",
+                                        "TagHandler: EnableStaticCoreTag: tag not exist in static core: X",
+                                        "TagHandler: EnableStaticCoreTag: tag exist also in dynamic core: D"}),
+              panics.Texts());
+    EXPECT_EQ("616 ", AskFromDynamic("TAG:STAT? \"S\"", 1)) << "a refused tag is not enabled";
 }
 }  // namespace
