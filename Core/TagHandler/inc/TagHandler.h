@@ -17,6 +17,9 @@ class TagFieldsCmdSig;
 class TagObject;
 class TagRegisterExtraBlockSig;
 class TagStatusCmdSig;
+class TagTestProc;
+class TagTestSig;
+class DiagBuffer;
 class TagReadSig;
 class TagRegistrationSig;
 class TagUnregistrationSig;
@@ -56,17 +59,23 @@ public:
     static constexpr int32_t REPLY_UNKNOWN_TAG = 616;
     static constexpr int32_t REPLY_LOCKED = 619;
     static constexpr int32_t REPLY_WRONG_CODE = 623;
+    static constexpr int32_t REPLY_TEST_RUNS = 625;
 
     TagHandler();
     ~TagHandler() override;
 
     void sigHandler(SigBase* signal) override;
-    // Phase 1: the own block becomes the static core.
+    // Phase 1: the own block becomes the static core; phase 2 makes the buffer "TAGTEST".
     void DefaultInitHandler(InitSignal* signal) override;
+    // Phase 5 destroys the buffer "TAGTEST".
+    void DefaultDeInitHandler(DeInitSignal* signal) override;
 
     // Registers the sixteen "TAG:" instructions, owned by this process, with the parser of the calling
     // block. False when no parser takes them.
     static bool RegisterCommands();
+    // The lines of the buffer "TAGTEST", oldest first; any thread, between INIT phase 2 and DEINIT
+    // phase 5.
+    std::vector<std::string> GetTestLines() const;
     // The text of a tag status value.
     static const char* StatusText(int32_t status);
 
@@ -97,10 +106,19 @@ private:
     TagObject* find(int32_t block, const std::string& name) const;
     // The block's tag, else an enabled static-core tag (viaStaticCore set).
     TagObject* findForCommand(int32_t block, const std::string& name, bool& viaStaticCore) const;
+    // The running test of the tag object, or none.
+    TagTestProc* runningTest(const TagObject& tag) const;
+    void startTest(TagObject& tag, uint32_t runs);
+    void stopTest(const TagObject& tag);
+    void handleTestResult(TagTestSig* result);
+    // The tag's block as "type:serial" for the lines of "TAGTEST".
+    static std::string blockText(int32_t block);
     // The names of the block's tags in name order, then its enabled static-core tags, joined by ", ".
     std::string tagNames(int32_t block) const;
 
     int32_t staticCore = -1;
     std::map<int32_t, TagMap> tags;
     std::map<int32_t, std::vector<std::string>> enabledStaticTags;
+    std::vector<std::unique_ptr<TagTestProc>> runningTests;
+    std::unique_ptr<DiagBuffer> testBuffer;
 };

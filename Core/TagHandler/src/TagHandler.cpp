@@ -2,6 +2,8 @@
 
 #include "Assertion.h"
 #include "CommandRegistrar.h"
+#include "DeInitSignal.h"
+#include "DiagBuffer.h"
 #include "DynamicCoreParts.h"
 #include "InitSignal.h"
 #include "LibraryForm.h"
@@ -21,6 +23,9 @@
 #include "TagRegisterExtraBlockSig.h"
 #include "TagRegistrationSig.h"
 #include "TagStatusCmdSig.h"
+#include "TagTestAbortSig.h"
+#include "TagTestProc.h"
+#include "TagTestSig.h"
 #include "TagUnregistrationSig.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -63,6 +68,10 @@ TagHandler::TagHandler() : AppProcess("TagHandler", PRIORITY, STACK_SIZE, 0) {}
 TagHandler::~TagHandler()
 {
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
+    // The tests use the tag objects: they end first.
+    for (const auto& test : runningTests)
+        (void)OSUtil::KillProcess(test->GetPid(), OSUtil::WAIT_INFINITE);
+    runningTests.clear();
 }
 
 bool TagHandler::RegisterCommands()
@@ -100,7 +109,19 @@ void TagHandler::DefaultInitHandler(InitSignal* signal)
 {
     if (signal->getPhase() == 1)
         staticCore = OSUtil::GetBlockOfPid(GetPid());
+    else if (signal->getPhase() == 2)
+    {
+        testBuffer = std::make_unique<DiagBuffer>("TAGTEST", "%s", DiagBuffer::STORAGE_RAM, 10, 0, 4);
+        testBuffer->enter("%s", "Tag Test");
+    }
     AppProcess::DefaultInitHandler(signal);
+}
+
+void TagHandler::DefaultDeInitHandler(DeInitSignal* signal)
+{
+    if (signal->getPhase() == 5)
+        testBuffer.reset();
+    AppProcess::DefaultDeInitHandler(signal);
 }
 
 void TagHandler::sigHandler(SigBase* signal)
@@ -141,6 +162,8 @@ void TagHandler::sigHandler(SigBase* signal)
         enableStaticCoreTag(*extra);
         extra->free();
     }
+    else if (auto* result = signalCast<TagTestSig>(signal))
+        handleTestResult(result);
     else
         handleSystemSignal(signal);
 }
@@ -187,9 +210,14 @@ void TagHandler::handleRegistration(const TagRegistrationSig& registration)
 void TagHandler::handleUnregistration(const TagUnregistrationSig& unregistration)
 {
     TRACE_STREAM(tagScope, 1, "TagHandler, " << unregistration.getTagName() << " UNREG");
-    const auto inBlock = tags.find(unregistration.getBlock());
-    if (inBlock == tags.end() || inBlock->second.erase(unregistration.getTagName()) == 0)
+    TagObject* tag = find(unregistration.getBlock(), unregistration.getTagName());
+    if (tag == nullptr)
+    {
         PANIC("TagHandler, tag does not exist");
+        return;
+    }
+    stopTest(*tag);
+    tags[unregistration.getBlock()].erase(unregistration.getTagName());
 }
 
 void TagHandler::handleRead(TagReadSig* read)
@@ -459,6 +487,8 @@ void TagHandler::handleCommand(TotabSignal* command)
         TagObject* tag = findForCommand(block, name, viaStaticCore);
         if (tag == nullptr)
             result = REPLY_UNKNOWN_TAG;
+        else if (token != TOKEN_TEST && token != TOKEN_TEST_QUERY && runningTest(*tag) != nullptr)
+            result = REPLY_TEST_RUNS;
         else if ((token == TOKEN_SET || token == TOKEN_DEL || token == TOKEN_CLEAR) &&
                  tag->GetLockState() != TagObject::UNLOCKED)
             result = REPLY_LOCKED;
@@ -483,11 +513,13 @@ int32_t TagHandler::perform(int32_t token, TotabSignal* command, TagObject& tag,
     switch (token)
     {
     case TOKEN_TEST_QUERY:
-        // No tag test runs on this host: no current run, no total.
+    {
         TRACE_STREAM(tagScope, 1, "TagHandler, " << commandWord(token) << ", " << name);
-        (void)command->setInt(0, 1, 0);
-        (void)command->setInt(0, 2, 0);
+        const TagTestProc* test = runningTest(tag);
+        (void)command->setInt(test != nullptr ? static_cast<int32_t>(test->GetCurrentRun()) : 0, 1, 0);
+        (void)command->setInt(test != nullptr ? static_cast<int32_t>(test->GetTotalRuns()) : 0, 2, 0);
         break;
+    }
     case TOKEN_ACT:
     case TOKEN_DEACT:
         TRACE_STREAM(tagScope, 1, "TagHandler, " << commandWord(token) << ", " << name);
@@ -580,8 +612,12 @@ int32_t TagHandler::perform(int32_t token, TotabSignal* command, TagObject& tag,
     {
         const int32_t runs = command->getInt(1, 0);
         TRACE_STREAM(tagScope, 1, "TagHandler, TEST, " << name << ", " << runs);
-        // Without a running test there is nothing to stop; starting one is not offered on this host.
-        result = runs < 1 ? 0 : REPLY_REFUSED;
+        if (runs < 1)
+            stopTest(tag);
+        else if (runningTest(tag) != nullptr)
+            result = REPLY_TEST_RUNS;
+        else
+            startTest(tag, static_cast<uint32_t>(runs));
         break;
     }
     case TOKEN_UNLOCK:
@@ -601,4 +637,68 @@ int32_t TagHandler::perform(int32_t token, TotabSignal* command, TagObject& tag,
         break;
     }
     return result;
+}
+
+std::vector<std::string> TagHandler::GetTestLines() const
+{
+    return testBuffer != nullptr ? testBuffer->getEntries() : std::vector<std::string>{};
+}
+
+TagTestProc* TagHandler::runningTest(const TagObject& tag) const
+{
+    for (const auto& test : runningTests)
+        if (test->GetTagObject() == &tag)
+            return test.get();
+    return nullptr;
+}
+
+std::string TagHandler::blockText(int32_t block)
+{
+    return VersionInfo::GetType(block) + ":" + VersionInfo::GetSerialNumber(block);
+}
+
+void TagHandler::startTest(TagObject& tag, uint32_t runs)
+{
+    if (runningTest(tag) != nullptr)
+        return;
+    auto test = std::make_unique<TagTestProc>(&tag);
+    test->Start();
+    OSUtil::Send(new TagTestSig(tag.GetTagName(), tag.GetBlock(), &tag, runs), test->GetPid());
+    runningTests.push_back(std::move(test));
+    if (testBuffer != nullptr)
+        testBuffer->enter("%s", ("TEST - " + tag.GetTagName() + ", " + blockText(tag.GetBlock()) +
+                                 ", runs: " + std::to_string(runs))
+                                    .c_str());
+}
+
+void TagHandler::stopTest(const TagObject& tag)
+{
+    const auto test = std::find_if(runningTests.begin(), runningTests.end(),
+                                   [&](const auto& running) { return running->GetTagObject() == &tag; });
+    if (test == runningTests.end())
+        return;
+    std::unique_ptr<TagTestProc> stopped = std::move(*test);
+    runningTests.erase(test);
+    OSUtil::Send(new TagTestAbortSig(), stopped->GetPid());
+    (void)OSUtil::KillProcess(stopped->GetPid(), OSUtil::WAIT_INFINITE);  // another process: never false
+}
+
+void TagHandler::handleTestResult(TagTestSig* result)
+{
+    const auto test = std::find_if(runningTests.begin(), runningTests.end(),
+                                   [&](const auto& running) { return running->GetPid() == result->getSender(); });
+    if (test != runningTests.end())
+    {
+        std::unique_ptr<TagTestProc> ended = std::move(*test);
+        runningTests.erase(test);
+        (void)OSUtil::KillProcess(ended->GetPid(), OSUtil::WAIT_INFINITE);  // another process: never false
+    }
+    const char* word = result->getError() != 0 ? "FAIL" : "DONE";
+    if (testBuffer != nullptr)
+        testBuffer->enter("%s", (std::string(word) + " - " + result->getTagName() + ", " +
+                                 blockText(result->getBlock()) + ", runs: " + std::to_string(result->getRunsDone()) +
+                                 ", error: " + std::to_string(result->getError()) +
+                                 ", step: " + TagTestProc::StepName(result->getLastStep()))
+                                    .c_str());
+    result->free();
 }

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -391,5 +392,62 @@ TEST_F(TagHandlerStaticCoreTest, EnablingIsCheckedFatally)
                                         "TagHandler: EnableStaticCoreTag: tag exist also in dynamic core: D"}),
               panics.Texts());
     EXPECT_EQ("616 ", AskFromDynamic("TAG:STAT? \"S\"", 1)) << "a refused tag is not enabled";
+}
+}  // namespace
+
+namespace
+{
+bool HasLine(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST_F(TagHandlerTest, ATagTestRunsItsStepsAndReportsInTheTestBuffer)
+{
+    MakeReady("COL1");
+    const std::string core = VersionInfo::GetType(block) + ":" + VersionInfo::GetSerialNumber(block);
+    EXPECT_EQ("RA", Ask("TAG:~TEST \"COL1\",2").substr(0, 2));
+    EXPECT_TRUE(WaitUntil([&] {
+        return HasLine(tagHandler->GetTestLines(), "DONE - COL1, " + core + ", runs: 2, error: 0, step: IDLE");
+    })) << ::testing::PrintToString(tagHandler->GetTestLines());
+    const std::vector<std::string> lines = tagHandler->GetTestLines();
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ("Tag Test", lines[0]);
+    EXPECT_EQ("TEST - COL1, " + core + ", runs: 2", lines[1]);
+    // The tag is ready again with the test's field, written once per run.
+    EXPECT_EQ("RA 00000 TAG:FIELDS \"COL1\",\"ZZ\"", Ask("TAG:FIELDS? \"COL1\""));
+    EXPECT_EQ(3, jobs->Writes()) << "one clear, then one write per run";
+    EXPECT_EQ("RA 00000 TAG:~TEST \"COL1\",0,0", Ask("TAG:~TEST? \"COL1\""));
+}
+
+TEST_F(TagHandlerTest, AFailingStepEndsTheTestWithItsResult)
+{
+    MakeReady("COL1");
+    jobs->SetWriteResult(615);
+    EXPECT_EQ("RA", Ask("TAG:~TEST \"COL1\",1").substr(0, 2));
+    const std::string core = VersionInfo::GetType(block) + ":" + VersionInfo::GetSerialNumber(block);
+    EXPECT_TRUE(WaitUntil([&] {
+        return HasLine(tagHandler->GetTestLines(), "FAIL - COL1, " + core + ", runs: 0, error: 615, step: CLEAR");
+    })) << ::testing::PrintToString(tagHandler->GetTestLines());
+}
+
+TEST_F(TagHandlerTest, WhileATestRunsTheTagAnswers625UntilTheTestIsStopped)
+{
+    MakeReady("COL1");
+    ASSERT_EQ("RA", Ask("TAG:~TEST \"COL1\",1000000").substr(0, 2));
+    for (const char* line : {"TAG:STAT? \"COL1\"", "TAG:SET \"COL1\",\"T1\",\"UL\",\"1\"", "TAG:~TEST \"COL1\",5"})
+        EXPECT_EQ("RE 00625", Ask(line).substr(0, 8)) << line;
+    EXPECT_TRUE(WaitUntil([&] { return Ask("TAG:~TEST? \"COL1\"").find(",1000000") != std::string::npos; }));
+    EXPECT_EQ("RA", Ask("TAG:~TEST \"COL1\",0").substr(0, 2));
+    EXPECT_EQ("RA", Ask("TAG:~TEST? \"COL1\"").substr(0, 2));
+    EXPECT_EQ("RA 00000 TAG:~TEST \"COL1\",0,0", Ask("TAG:~TEST? \"COL1\""));
+    EXPECT_NE("RE 00625", Ask("TAG:STAT? \"COL1\"").substr(0, 8));
+    // A test that runs when its tag goes is stopped first.
+    ASSERT_EQ("RA", Ask("TAG:~TEST \"COL1\",1000000").substr(0, 2));
+    OSUtil::Send(new TagUnregistrationSig(block, "COL1"), tagHandler->GetPid());
+    EXPECT_TRUE(WaitUntil([&] { return Ask("TAG:STAT? \"COL1\"").substr(0, 8) == "RE 00616"; }));
+    // And one that runs when the tag handler goes ends before the tag objects do.
+    MakeReady("COL2");
+    ASSERT_EQ("RA", Ask("TAG:~TEST \"COL2\",1000000").substr(0, 2));
 }
 }  // namespace
