@@ -13,6 +13,7 @@
 #include "SignalHandle.h"
 #include "TagAccess.h"
 #include "TagErrorSig.h"
+#include "TraceForced.h"
 #include "TagRegisterExtraBlockSig.h"
 #include "VersionInfo.h"
 #include "TagJobHandlerStub.h"
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -449,5 +451,33 @@ TEST_F(TagHandlerTest, WhileATestRunsTheTagAnswers625UntilTheTestIsStopped)
     // And one that runs when the tag handler goes ends before the tag objects do.
     MakeReady("COL2");
     ASSERT_EQ("RA", Ask("TAG:~TEST \"COL2\",1000000").substr(0, 2));
+}
+}  // namespace
+
+namespace
+{
+std::mutex forcedLock;
+std::vector<std::string> forcedLines;
+
+TEST_F(TagHandlerTest, ADumpPrintsTheFieldsAsCommandsAndTheUsedImageInHex)
+{
+    MakeReady("COL1");
+    ASSERT_EQ("RA", Ask("TAG:SET \"COL1\",\"T1\",\"UL\",\"1\"").substr(0, 2));
+    {
+        std::lock_guard<std::mutex> hold(forcedLock);
+        forcedLines.clear();
+    }
+    SetTraceForcedReceiver([](const char*, int, const std::string& text) {
+        std::lock_guard<std::mutex> hold(forcedLock);
+        forcedLines.push_back(text);
+    });
+    EXPECT_EQ("RA", Ask("TAG:DUMP \"COL1\"").substr(0, 2));
+    SetTraceForcedReceiver(nullptr);
+    std::lock_guard<std::mutex> hold(forcedLock);
+    EXPECT_EQ((std::vector<std::string>{
+                  "TAG:SET \"COL1\", \"T1\", \"UL\", \"1\"",
+                  "0x00000000  54 31 04 00 04 00 00 00 01 ?? ?? ?? ?? ?? ?? ??  T1..............",
+              }),
+              forcedLines);
 }
 }  // namespace
