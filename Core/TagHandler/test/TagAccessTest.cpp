@@ -11,10 +11,12 @@
 #include "TagCore.h"
 #include "TagErrorSig.h"
 #include "TagEventSig.h"
+#include "TagStatusCmdSig.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -211,3 +213,44 @@ TEST(EETagHandler, NoInstanceIsFatal)
     EXPECT_EQ(nullptr, EETagHandler::Instance());
     EXPECT_EQ(std::vector<std::string>{"EETagHandler: Instance does not exist."}, panics.Texts());
 }
+
+namespace
+{
+// A stand-in for the tag handler that counts the status queries it answers (always status 0).
+TEST(TagAccessWaitTest, AWaitQueriesAtMostOnceMoreThanItPauses)
+{
+    std::atomic<int> queries{0};
+    std::atomic<bool> done{false};
+    FunctionProcess handler("TagStatusCounter", [&] {
+        while (!done)
+            if (SigBase* signal = OSUtil::Receive(nullptr, 10))
+            {
+                if (auto* status = signalCast<TagStatusCmdSig>(signal))
+                {
+                    ++queries;
+                    status->setStatus(0);
+                }
+                signal->ReturnToSender();
+            }
+    });
+    const struct
+    {
+        int32_t timeoutMs;
+        int32_t wanted;
+        int32_t result;
+        int queries;
+    } cases[] = {{250, 2, 610, 3}, {0, 2, 610, 1}, {99, 2, 610, 1}, {1000, 0, 0, 1}};
+    for (const auto& c : cases)
+    {
+        queries = 0;
+        int32_t result = -1;
+        FunctionProcess client("TagWaiter", [&] {
+            result = TagAccess::WaitForStatus(handler.Pid(), "T", c.wanted, c.timeoutMs);
+        });
+        EXPECT_TRUE(WaitUntil([&] { return client.Finished(); }));
+        EXPECT_EQ(c.result, result) << c.timeoutMs;
+        EXPECT_EQ(c.queries, queries.load()) << c.timeoutMs;
+    }
+    done = true;
+}
+}  // namespace
