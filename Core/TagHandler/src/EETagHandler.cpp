@@ -3,27 +3,29 @@
 #include "Assertion.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
-#include "TagEventSig.h"
+#include "TagActivationSig.h"
+#include "TagConfigurationSig.h"
+#include "TagReadSig.h"
 #include "TagRegistrationSig.h"
+#include "TagStatusSig.h"
+#include "TagWriteSig.h"
 #include "VersionInfo.h"
 
 #include <atomic>
-#include <cctype>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
 std::atomic<EETagHandler*> instance{nullptr};
 
-bool isFieldKey(const std::string& key)
-{
-    return key.size() == 2 && std::isalnum(static_cast<unsigned char>(key[0])) != 0 &&
-           std::isalnum(static_cast<unsigned char>(key[1])) != 0;
-}
-
-constexpr int32_t RESULT_NOT_ACTIVE = 611;
-constexpr int32_t RESULT_NO_FIELD = 613;
-constexpr int32_t RESULT_UNKNOWN_TAG = 616;
-}
+constexpr int32_t RESULT_REFUSED = 615;
+constexpr int32_t RESULT_NO_TAG = 624;
+constexpr int32_t KIND_EEPROM = 2;
+// Size and block size of each EEPROM type; the user area is the size without the header block.
+constexpr int32_t EEPROM_SIZES[] = {512, 128, 2560, 128, 2048, 4096, 8192};
+constexpr int32_t BLOCK_SIZES[] = {32, 32, 32, 32, 16, 32, 32};
+}  // namespace
 
 EETagHandler::EETagHandler()
 {
@@ -57,13 +59,14 @@ void EETagHandler::RegisterTag(const char* tagName, uint8_t eepromType, uint16_t
         PANIC("EETagHandler: invalid eeprom type");
         return;
     }
+    const int32_t block = OSUtil::GetCurrentBlock();
     {
         MutexLock hold(lock);
-        tags.try_emplace(name);
+        Tag& tag = tags[Key(block, name)];
+        tag.userArea.assign(static_cast<size_t>(EEPROM_SIZES[eepromType] - BLOCK_SIZES[eepromType]), 0xFF);
     }
     const std::string identity = VersionInfo::GetType() + ":" + VersionInfo::GetSerialNumber();
-    OSUtil::Send(new TagRegistrationSig(OSUtil::GetCurrentBlock(), name, TagRegistrationSig::TECHNOLOGY_EEPROM,
-                                        identity, ownPid.load()),
+    OSUtil::Send(new TagRegistrationSig(block, name, TagRegistrationSig::TECHNOLOGY_EEPROM, identity, ownPid.load()),
                  tagHandlerPid.load());
 }
 
@@ -73,54 +76,62 @@ void EETagHandler::connect(int32_t handlerPid, int32_t tagHandler)
     tagHandlerPid.store(tagHandler);
 }
 
-int32_t EETagHandler::activate(const std::string& tagName, int32_t clientPid)
+void EETagHandler::sendRead(const Key& key, const Tag& tag) const
 {
+    auto* read = new TagReadSig(key.first, key.second);
+    auto* data = static_cast<uint8_t*>(std::malloc(tag.userArea.size()));
+    std::memcpy(data, tag.userArea.data(), tag.userArea.size());
+    read->setData(data);
+    read->setCapacity(static_cast<int32_t>(tag.userArea.size()));
+    read->setBytesUsed(tag.bytesUsed);
+    read->setKind(KIND_EEPROM);
+    read->setRevision(tag.revision);
+    OSUtil::Send(read, tagHandlerPid.load());
+}
+
+bool EETagHandler::handle(SigBase* signal)
+{
+    MutexLock hold(lock);
+    if (auto* activation = signalCast<TagActivationSig>(signal))
     {
-        MutexLock hold(lock);
-        const auto tag = tags.find(tagName);
-        if (tag == tags.end())
-            return RESULT_UNKNOWN_TAG;
-        tag->second.status = STATUS_READY;
+        const Key key(activation->getBlock(), activation->getTagName());
+        const auto tag = tags.find(key);
+        activation->setResult(tag == tags.end() ? RESULT_NO_TAG : 0);
+        if (tag != tags.end())
+            tag->second.active = activation->getJob() == 0;
+        activation->ReturnToSender();
+        if (tag != tags.end() && tag->second.active)
+            sendRead(key, tag->second);
     }
-    OSUtil::Send(new TagEventSig(0), clientPid);
-    return 0;
-}
-
-int32_t EETagHandler::getStatus(const std::string& tagName)
-{
-    MutexLock hold(lock);
-    const auto tag = tags.find(tagName);
-    return tag == tags.end() ? STATUS_INVALID : tag->second.status;
-}
-
-int32_t EETagHandler::readField(const std::string& tagName, const std::string& key, int32_t& type,
-                                std::vector<uint8_t>& data)
-{
-    MutexLock hold(lock);
-    const auto tag = tags.find(tagName);
-    if (tag == tags.end())
-        return RESULT_UNKNOWN_TAG;
-    if (tag->second.status == STATUS_INACTIVE)
-        return RESULT_NOT_ACTIVE;
-    const auto field = tag->second.fields.find(key);
-    if (field == tag->second.fields.end())
-        return RESULT_NO_FIELD;
-    type = field->second.type;
-    data = field->second.data;
-    return 0;
-}
-
-int32_t EETagHandler::writeField(const std::string& tagName, const std::string& key, int32_t type,
-                                 const std::vector<uint8_t>& data)
-{
-    MutexLock hold(lock);
-    const auto tag = tags.find(tagName);
-    if (tag == tags.end())
-        return RESULT_UNKNOWN_TAG;
-    if (tag->second.status == STATUS_INACTIVE)
-        return RESULT_NOT_ACTIVE;
-    if (!isFieldKey(key))
-        return RESULT_NO_FIELD;
-    tag->second.fields[key] = Field{type, data};
-    return 0;
+    else if (auto* status = signalCast<TagStatusSig>(signal))
+    {
+        const auto tag = tags.find(Key(status->getBlock(), status->getTagName()));
+        status->setStatus(tag == tags.end() ? STATUS_INVALID : tag->second.active ? STATUS_READY : STATUS_INACTIVE);
+        status->ReturnToSender();
+    }
+    else if (auto* write = signalCast<TagWriteSig>(signal))
+    {
+        const auto tag = tags.find(Key(write->getBlock(), write->getTagName()));
+        if (tag == tags.end())
+            write->setResult(RESULT_NO_TAG);
+        else if (write->getBytesUsed() < 0 || static_cast<size_t>(write->getBytesUsed()) > tag->second.userArea.size())
+            write->setResult(RESULT_REFUSED);
+        else
+        {
+            std::memcpy(tag->second.userArea.data(), write->getData(), static_cast<size_t>(write->getBytesUsed()));
+            tag->second.bytesUsed = write->getBytesUsed();
+            tag->second.revision = write->getRevision();
+            write->setResult(0);
+        }
+        write->ReturnToSender();
+    }
+    else if (auto* configuration = signalCast<TagConfigurationSig>(signal))
+    {
+        // EEPROM tags have no configuration.
+        configuration->setResult(RESULT_REFUSED);
+        configuration->ReturnToSender();
+    }
+    else
+        return false;
+    return true;
 }

@@ -1,5 +1,6 @@
 // The static core's part "EETagHandler": a process of that name that keeps the program's in-memory
-// EEPROM tag handler from INIT phase 1 until the core ends and names itself in its registrations.
+// EEPROM tag handler, names itself in its registrations from INIT phase 1 and answers the tag objects'
+// requests on its thread.
 #include "AppProcess.h"
 #include "DynamicCoreParts.h"
 #include "EETagHandler.h"
@@ -15,8 +16,11 @@ public:
     // The thread ends before the handler it may reach goes.
     ~EETagHandlerProcess() override { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
 
-    // The tags are served to their clients directly; the process takes only the system signals.
-    void sigHandler(SigBase* signal) override { handleSystemSignal(signal); }
+    void sigHandler(SigBase* signal) override
+    {
+        if (!handler.handle(signal))
+            handleSystemSignal(signal);
+    }
     // In INIT phase 1 the handler learns where its registrations go; a core without the process
     // "TagHandler" is fatal.
     void DefaultInitHandler(InitSignal* signal) override

@@ -137,7 +137,12 @@ void BLDCMotorOpSeqDev::registerTagWithHandler(int32_t eepromType, int32_t activ
 
 void BLDCMotorOpSeqDev::registerTag(int32_t enabled, int32_t tagHandlerPid) { tag.registerTag(enabled, tagHandlerPid); }
 
-void BLDCMotorOpSeqDev::handleTagEventSig(TagEventSig* signal) { onTagEvent(signal); }
+void BLDCMotorOpSeqDev::handleTagEventSig(TagEventSig* signal)
+{
+    // The process hands every tag event to all its devices; this one takes those of its own tag.
+    if (signal->getTagName() == tag.getTagName())
+        onTagEvent(signal);
+}
 
 void BLDCMotorOpSeqDev::onTagEvent(TagEventSig* signal)
 {

@@ -4,7 +4,10 @@
 #include "EETagHandler.h"
 #include "FPGADriver.h"
 #include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "TagAccess.h"
+#include "TagClientRegistrationSig.h"
 #include "TagEventSig.h"
 #include "Trace.h"
 
@@ -89,14 +92,17 @@ void BLDCMotorTag::registerTag(int32_t enabled, int32_t handlerPid)
     }
     if (skipActivation != 0)
         return;
+    // The calling process is told of the tag's read.
+    OSUtil::Send(new TagClientRegistrationSig(tagName, OSUtil::GetCurrentPid()), tagHandlerPid);
     TagAccess::Activate(tagHandlerPid, tagName);
 }
 
 bool BLDCMotorTag::beginActivation(const TagEventSig* event)
 {
     writeRegister(D::OFFSET_LR, DEFAULT_LR);
-    tagDataValid = event->getStatus() == 0 ? 1 : 0;
-    if (event->getStatus() != 0 || !hasTag() || skipActivation != 0)
+    const bool read = event->getEvent() == TagEventSig::EVENT_READ;
+    tagDataValid = read ? 1 : 0;
+    if (!read || !hasTag() || skipActivation != 0)
         return false;
     tagDataValid = TagAccess::WaitForStatus(tagHandlerPid, tagName, EETagHandler::STATUS_READY, READY_TIMEOUT_MS) == 0;
     return true;

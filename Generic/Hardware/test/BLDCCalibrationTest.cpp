@@ -95,7 +95,7 @@ TEST_F(BLDCCalibrationTest, TwoAxesCalibratingAtOnceEachFindTheirOwnOffset)
     for (const char* tag : {"Motor01", "Motor02"})
     {
         uint16_t alignment = 0;
-        EXPECT_EQ(0, TagAccess::GetFieldU16(cell.host->GetPid(), tag, "EA", alignment)) << tag;
+        cell.Run([&] { EXPECT_EQ(0, TagAccess::GetFieldU16(cell.tags->Pid(), tag, "EA", alignment)) << tag; });
         EXPECT_EQ(5181, alignment) << tag;
     }
     EXPECT_TRUE(cell.events.Drain());

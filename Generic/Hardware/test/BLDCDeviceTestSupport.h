@@ -6,10 +6,10 @@
 #include "BLDCMotorAction.h"
 #include "BLDCMotorOpSeqDev.h"
 #include "CoreConfiguration.h"
-#include "EETagHandler.h"
 #include "EventControllerInstance.h"
 #include "EventTargetRecorder.h"
 #include "FunctionProcess.h"
+#include "TagCore.h"
 #include "InitSignal.h"
 #include "OpSeqDeviceProcess.h"
 #include "OpSeqDeviceSerial.h"
@@ -116,6 +116,7 @@ public:
     explicit BLDCCell(int32_t inBlock = 0, int32_t distanceUnit = 0, bool combinedRamp = false, bool thirdAxis = false)
         : block(inBlock != 0 ? inBlock : OSUtil::CreateBlock("BLDCCell", 0, "", true)), ownBlock(inBlock == 0)
     {
+        tags = std::make_unique<TagCore>(block);
         Run([&] {
             core = std::make_unique<CoreConfiguration>("BLDCCellCore");
             core->SetInterruptsOpen(true);
@@ -171,7 +172,7 @@ public:
             *one,
             [&](std::string&) {
                 for (BLDCMotorOpSeqDev* axis : Axes())
-                    axis->registerTag(1, host->GetPid());
+                    axis->registerTag(1, tags->Pid());
                 return 0;
             },
             text);
@@ -205,6 +206,7 @@ public:
         });
         if (init != nullptr)
             init->free();
+        tags.reset();
         if (ownBlock)
             OSUtil::KillBlock(block);
     }
@@ -282,10 +284,11 @@ public:
     BLDCRegisterResponder responderOne{fpga.fpga, MOTOR_BASE_1, CONTROLLER_BASE_1, TICK_MS};
     BLDCRegisterResponder responderTwo{fpga.fpga, MOTOR_BASE_2, CONTROLLER_BASE_2, TICK_MS};
     BLDCRegisterResponder responderThree{fpga.fpga, MOTOR_BASE_3, CONTROLLER_BASE_3, TICK_MS};
-    EETagHandler tagHandler;
     EventTargetRecorder events;
     const int32_t block;
     const bool ownBlock;
+    // The tag processes of the cell's block, where the axes' tags are registered and reached.
+    std::unique_ptr<TagCore> tags;
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* init = nullptr;
     std::unique_ptr<EventControllerInstance> controller;

@@ -1,4 +1,5 @@
 #include "BLDCDeviceTestSupport.h"
+#include "EETagHandler.h"
 #include "BLDCMotorAsyncNotification.h"
 #include "DiagBuffer.h"
 #include "DiagCounter.h"
@@ -468,7 +469,8 @@ TEST(BLDCMotorOpSeqDevAloneTest, TheDistanceUnitIsAtLeast360AndSetOnceAndAnUnkno
         device.setupTotalDistanceDiagCounter(360);
         device.setupTotalDistanceDiagCounter(720);
         device.registerTagWithHandler(0, 2);
-        TagEventSig event(0);
+        TagEventSig event("Motor05");
+        event.setEvent(TagEventSig::EVENT_READ);
         device.onTagEvent(&event);
         EXPECT_EQ(&device, BLDCMotorOpSeqDev::findDevice(5));
         EXPECT_EQ("Motor05", device.getTag().getTagName());

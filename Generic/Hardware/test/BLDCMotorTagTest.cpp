@@ -1,8 +1,9 @@
 #include "BLDCTestSupport.h"
-#include "EETagHandler.h"
+#include "OSUtilProcessInfo.h"
 #include "FunctionProcess.h"
 #include "OSUtilReceive.h"
 #include "TagAccess.h"
+#include "TagCore.h"
 #include "TagEventSig.h"
 #include "TestFpga.h"
 #include "WaitUntil.h"
@@ -16,7 +17,6 @@ namespace
 {
 using D = BLDCMotorDrive;
 constexpr uint32_t MOTOR = BLDCAxisRegisters::MOTOR_BASE;
-constexpr int32_t HANDLER_PID = 77;
 const uint32_t gainOffsets[] = {D::OFFSET_POS_P_GAIN, D::OFFSET_POS_D_GAIN, D::OFFSET_SF, D::OFFSET_SPD_P_GAIN,
                                 D::OFFSET_SPD_I_GAIN, D::OFFSET_IF,        D::OFFSET_IP, D::OFFSET_II};
 
@@ -33,7 +33,7 @@ protected:
     // sent to that process to body.
     void Activate(const std::function<void(const TagEventSig&)>& body)
     {
-        tag.registerEepromTag(1);
+        tag.registerEepromTag(0);  // 480 bytes of user data hold every field of a motor type
         FunctionProcess device("TagDevice", [&] {
             tag.registerTag(1, HANDLER_PID);
             SigBase* signal = OSUtil::Receive(nullptr, WAIT_UNTIL_BOUND_MS);
@@ -49,7 +49,9 @@ protected:
     uint32_t Motor(uint32_t offset) { return fpga.Get(MOTOR, offset); }
 
     TestFpga fpga;
-    EETagHandler handler;
+    // The tag processes in the test's own block, where the tag is registered and reached.
+    TagCore tags{OSUtil::GetCurrentBlock()};
+    const int32_t HANDLER_PID = tags.Pid();
     BLDCMotorTag tag{&fpga.fpga, MOTOR, 7, 0};
 };
 }
@@ -105,7 +107,8 @@ TEST_F(BLDCMotorTagTest, ActivationTypeOneWritesTheFixedDefaults)
 
 TEST_F(BLDCMotorTagTest, ATagEventWithAnErrorLeavesTheDataInvalid)
 {
-    const TagEventSig failed(3);
+    TagEventSig failed("Motor07");
+    failed.setEvent(TagEventSig::EVENT_ERROR);
     tag.readTagIntoRegisters(&failed);
     EXPECT_FALSE(tag.isTagDataValid());
     EXPECT_EQ(3u, Motor(D::OFFSET_LR));

@@ -136,7 +136,7 @@ TEST_F(BLDCShellTest, TheCalibrationMeasuresNineTimesWritesTheOffsetToTheTagAndF
     // nine coil measurements, some 50 s of the wait device's time
     EXPECT_TRUE(TickUntilLine("BLDCDev (AxisOne): Calib success >> 5181 <<--", BLDCCell::CYCLES_PER_WAIT_TICK));
     uint16_t alignment = 0;
-    EXPECT_EQ(0, TagAccess::GetFieldU16(cell.host->GetPid(), "Motor01", "EA", alignment));
+    cell.Run([&] { EXPECT_EQ(0, TagAccess::GetFieldU16(cell.tags->Pid(), "Motor01", "EA", alignment)); });
     EXPECT_EQ(5181, alignment);
     EXPECT_EQ(5181u, cell.Reg(BASE, D::OFFSET_ENCODER_ALIGNMENT));
     ASSERT_TRUE(WaitUntil([&] { return Contains(cell.events.Entries(), "V66666,"); }));

@@ -150,8 +150,8 @@ TEST(OpSeqDeviceProcess, SignalsAreOfferedInDeviceOrderAndOnlyTakenCommandsGoBac
         EXPECT_EQ(0, refused->getAck());
         EXPECT_EQ(503, refused->getReplyCode());
 
-        OSUtil::Send(new TagEventSig(0), pid);
-        OSUtil::Send(new TagDataCmdSig(), pid);
+        OSUtil::Send(new TagEventSig("Tag"), pid);
+        OSUtil::Send(new TagDataCmdSig("Tag"), pid);
         auto* list = new ListSignal();
         list->addJob(OSUtil::GetCurrentPid(), "VIALS", "");
         OSUtil::Send(list, pid);

@@ -52,9 +52,23 @@ TEST(PelkoHostInputUnitTest, TheFpgaDebugCommandsAndTheTagInstructionsAnswerInTh
         {"~FPGA2? 64", "RA 00000 ~FPGA2 64,1,\"0xfffffffe\""},
         {"~FPGA:DUMP 1024,2", "RA 00000 ~FPGA:DUMP 1024,2"},
         {"FPGA:~FILE?", "RA 00000 FPGA:~FILE \"Simul\""},
-        // The static core's tag handler knows no tag.
+        // The static core's tag handler knows no tag: every instruction on a named tag answers 616.
         {"TAG:TAGS?", "RA 00000 TAG:TAGS \"\""},
+        {"TAG:~TEST? \"COL1\"", "RE 00616 TAG:~TEST \"COL1\""},
+        {"TAG:ACT \"COL1\"", "RE 00616 TAG:ACT \"COL1\""},
+        {"TAG:DEACT \"COL1\"", "RE 00616 TAG:DEACT \"COL1\""},
+        {"TAG:FIELDS? \"COL1\"", "RE 00616 TAG:FIELDS \"COL1\""},
+        {"TAG:SET \"COL1\",\"T1\",\"UL\",\"1\"", "RE 00616 TAG:SET \"COL1\",\"T1\",\"UL\",\"1\""},
+        {"TAG:GET? \"COL1\",\"T1\"", "RE 00616 TAG:GET \"COL1\",\"T1\""},
+        {"TAG:DEL \"COL1\",\"T1\"", "RE 00616 TAG:DEL \"COL1\",\"T1\""},
+        {"TAG:~CONFIG \"COL1\",1,2", "RE 00616 TAG:~CONFIG \"COL1\",1,2"},
+        {"TAG:~CONFIG? \"COL1\"", "RE 00616 TAG:~CONFIG \"COL1\""},
         {"TAG:STAT? \"COL1\"", "RE 00616 TAG:STAT \"COL1\""},
+        {"TAG:MEM? \"COL1\"", "RE 00616 TAG:MEM \"COL1\""},
+        {"TAG:DUMP \"COL1\"", "RE 00616 TAG:DUMP \"COL1\""},
+        {"TAG:~TEST \"COL1\",5", "RE 00616 TAG:~TEST \"COL1\",5"},
+        {"TAG:UNLOCK \"COL1\",\"ABCDEF\"", "RE 00616 TAG:UNLOCK \"COL1\",\"ABCDEF\""},
+        {"TAG:CLEAR \"COL1\"", "RE 00616 TAG:CLEAR \"COL1\""},
     });
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();

@@ -1,0 +1,9 @@
+#include "TagReadSig.h"
+
+#include "SignalType.h"
+
+TYPED_OBJECT_DEFINE(TagReadSig, SigBase, SignalType::KIND_SIGNAL, "TagReadSig")
+
+TagReadSig::TagReadSig(int32_t block, const std::string& tagName) : block(block), tagName(tagName) {}
+
+TagReadSig::~TagReadSig() = default;

@@ -1,0 +1,12 @@
+#include "TagTestSig.h"
+
+#include "SignalType.h"
+
+TYPED_OBJECT_DEFINE(TagTestSig, SigBase, SignalType::KIND_SIGNAL, "TagTestSig")
+
+TagTestSig::TagTestSig(const std::string& tagName, int32_t block, TagObject* tag, uint32_t runs)
+    : tagName(tagName), block(block), tag(tag), runs(runs)
+{
+}
+
+TagTestSig::~TagTestSig() = default;
