@@ -1,14 +1,371 @@
 #include "RawDataManagerProcess.h"
 
-RawDataManagerProcess::RawDataManagerProcess() : AppProcess("RawDataManagerProcess", PRIORITY, STACK_SIZE, 1) {}
+#include "AllocCuSig.h"
+#include "Assertion.h"
+#include "CloseCuSig.h"
+#include "DeInitSignal.h"
+#include "InitSignal.h"
+#include "ListSignal.h"
+#include "OSUtil.h"
+#include "OSUtilSignal.h"
+#include "Trace.h"
+#include "OpenCuSig.h"
+#include "RawDataCommandTables.h"
+#include "RawDataEndSignal.h"
+#include "RawDataPoint.h"
+#include "RawDataPointInfoSignal.h"
+#include "RawDataPointSignal.h"
+#include "RawDataRunManager.h"
+#include "RawDataRunRecord.h"
+#include "RawDataRunRecordBuffer.h"
+#include "RawDataScanInfoSignal.h"
+#include "RawDataScanSignal.h"
+#include "RawDataStartStopSignal.h"
+#include "RawDataTickOffsetSignal.h"
+#include "RawDataTimeOffsetSignal.h"
+#include "RawDataTimerTickSignal.h"
+#include "RawDataTraceOutput.h"
+#include "RegCuSig.h"
+#include "RegisterListing.h"
+#include "RegisterResultSourceSignal.h"
+#include "SignalHandle.h"
+#include "TavokSig.h"
+#include "TotabSignal.h"
+#include "TraceScope.h"
+#include "TraceServer.h"
 
-RawDataManagerProcess::~RawDataManagerProcess() = default;
+#include <cmath>
+#include <string>
+
+namespace
+{
+TraceScope managerScope("RawDataManagerProcessTrace");
+
+void registerUnitType(const char* name, uint16_t bufferSize, int32_t owner, int32_t tavokPid)
+{
+    auto* registration = new RegCuSig();
+    registration->setName(name);
+    registration->setBuffers(10, bufferSize, 0, 0);
+    registration->setOwnerPid(owner);
+    OSUtil::Send(registration, tavokPid);
+}
+
+void panicWithNumber(const char* text, uint32_t number)
+{
+    PANIC((std::string(text) + std::to_string(number)).c_str());
+}
+
+std::unique_ptr<RawDataRunRecord> takeRunRecord(RawDataTimedSignal& signal)
+{
+    std::unique_ptr<RawDataTimeStamp> stamp = signal.TakeTimeStamp();
+    auto* record = dynamic_cast<RawDataRunRecord*>(stamp.get());
+    if (record == nullptr)
+        return nullptr;
+    stamp.release();
+    return std::unique_ptr<RawDataRunRecord>(record);
+}
+}  // namespace
+
+RawDataManagerProcess::RawDataManagerProcess(bool scanSupport)
+    : AppProcess("RawDataManagerProcess", PRIORITY, STACK_SIZE, 1), scanSupport(scanSupport)
+{
+}
+
+RawDataManagerProcess::~RawDataManagerProcess()
+{
+    // The handlers touch the members: the thread ends before they go.
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+    signalSources.clear();
+    scanSources.clear();
+}
 
 void RawDataManagerProcess::sigHandler(SigBase* signal)
 {
-    handleSystemSignal(signal);
+    if (auto* alloc = signalCast<AllocCuSig>(signal))
+        HandleAlloc(alloc);
+    else if (auto* open = signalCast<OpenCuSig>(signal))
+        HandleOpen(open);
+    else if (auto* close = signalCast<CloseCuSig>(signal))
+        HandleClose(close);
+    else if (signalCast<TavokSig>(signal) != nullptr)
+        signal->free();  // no open monitor takes a unit back
+    else if (auto* command = signalCast<TotabSignal>(signal))
+        HandleCommand(command);
+    else if (auto* boundary = signalCast<RawDataStartStopSignal>(signal))
+        HandleStartStop(boundary);
+    else if (auto* points = signalCast<RawDataPointSignal>(signal))
+        HandlePoints(points, false);
+    else if (auto* scans = signalCast<RawDataScanSignal>(signal))
+        HandlePoints(scans, true);
+    else if (auto* info = signalCast<RawDataPointInfoSignal>(signal))
+        HandleSignalInfo(info);
+    else if (auto* scanInfo = signalCast<RawDataScanInfoSignal>(signal))
+        HandleScanInfo(scanInfo);
+    else if (auto* tick = signalCast<RawDataTimerTickSignal>(signal))
+        HandleTick(tick);
+    else if (auto* end = signalCast<RawDataEndSignal>(signal))
+        HandleEnd(end);
+    else if (auto* list = signalCast<ListSignal>(signal))
+        HandleList(list);
+    else if (auto* offset = signalCast<RawDataTimeOffsetSignal>(signal))
+        HandleTimeOffset(offset);
+    else
+        handleSystemSignal(signal);
+}
+
+void RawDataManagerProcess::DefaultInitHandler(InitSignal* signal)
+{
+    if (signal->getPhase() == 1)
+    {
+        resultProcess = signal->getPid("ResultDataSignalProcess");
+        tavokPid = signal->getPid("Tavok");
+        parserPid = signal->getPid("Parser");
+        timerPid = signal->getPid("RawDataTimerProcess");
+        runManager = std::make_unique<RawDataRunManager>(resultProcess);
+        registerUnitType("RDSIGMON", 1024, GetPid(), tavokPid);
+        if (scanSupport)
+            registerUnitType("RDSCANMON", 4380, GetPid(), tavokPid);
+    }
+    else if (signal->getPhase() == 2)
+    {
+        OSUtil::Send(new RegisterResultSourceSignal("RAWD", 4380), resultProcess);
+        RegisterRawDataCommandTables(scanSupport);
+        RegisterListing(GetPid(), "TPINFOS", false);
+        RegisterListing(GetPid(), "TPLIST", false);
+        traceOutput = std::make_unique<RawDataTraceOutput>(GetPid(), timerPid);
+        TraceServer::SetAsyncReceiver(traceOutput.get());
+    }
+    AppProcess::DefaultInitHandler(signal);
+}
+
+void RawDataManagerProcess::DefaultDeInitHandler(DeInitSignal* signal)
+{
+    if (signal->getPhase() == 5)
+    {
+        runManager.reset();
+        if (traceOutput)
+        {
+            TraceServer::ClearAsyncReceiver();
+            // A line on its way from another thread may still reach the sink: it stays until the
+            // process goes, taking no more lines.
+            traceOutput->Disable();
+        }
+    }
+    AppProcess::DefaultDeInitHandler(signal);
+}
+
+RawDataSource* RawDataManagerProcess::FindSignalSource(uint16_t source) const
+{
+    auto found = signalSources.find(source);
+    return found != signalSources.end() ? found->second.get() : nullptr;
+}
+
+RawDataSource* RawDataManagerProcess::FindScanSource(uint16_t source) const
+{
+    auto found = scanSources.find(source);
+    return found != scanSources.end() ? found->second.get() : nullptr;
 }
 
 void RawDataManagerProcess::NotifySignalMonitors(uint16_t) {}
 
 void RawDataManagerProcess::NotifyScanMonitors(uint16_t) {}
+
+void RawDataManagerProcess::HandleAlloc(AllocCuSig* signal)
+{
+    const std::string& name = signal->getName();
+    if (name == "RDSIGMON" || name == "RDSCANMON")
+    {
+        signal->setOutBufferSize(name == "RDSIGMON" ? 1024 : 4380);
+        signal->setInBufferSize(0);
+        signal->reject();
+    }
+    signal->ReturnToSender();
+}
+
+void RawDataManagerProcess::HandleOpen(OpenCuSig* signal)
+{
+    SignalHandle<OpenCuSig> held(signal);
+    PANIC("Open for unknown socket");
+}
+
+void RawDataManagerProcess::HandleClose(CloseCuSig* signal)
+{
+    SignalHandle<CloseCuSig> held(signal);
+    PANIC("Close for unknown socket");
+}
+
+void RawDataManagerProcess::TakeTimeBase(const Rational& value)
+{
+    timeBase = value;
+    if (runManager)
+        runManager->SetTimeBase(value);
+    timeBaseSet = true;
+}
+
+void RawDataManagerProcess::SendTickOffset()
+{
+    const double seconds = timeBase.ToDouble();
+    const auto ticks = static_cast<int64_t>(std::floor(seconds != 0.0 ? timeOffset / seconds : 0.0));
+    OSUtil::Send(new RawDataTickOffsetSignal(ticks), timerPid);
+}
+
+void RawDataManagerProcess::HandleSignalInfo(RawDataInfoSignal* signal)
+{
+    SignalHandle<RawDataInfoSignal> held(signal);
+    std::unique_ptr<RawDataItem> item = signal->TakeInfo();
+    auto* info = dynamic_cast<RawDataInfo*>(item.get());
+    if (info == nullptr || !runManager)
+        return;
+    item.release();
+    std::unique_ptr<RawDataInfo> description(info);
+    if (!timeBaseSet && description->IsEquidistant())
+    {
+        TakeTimeBase(description->GetTimeBase());
+        SendTickOffset();
+    }
+    const uint16_t number = description->GetSourceNumber();
+    RawDataSource* source = FindSignalSource(number);
+    if (source == nullptr)
+    {
+        if (!description->IsNameSet())
+        {
+            panicWithNumber("RawData for unknown signal source ", number);
+            return;
+        }
+        signalSources[number] = RawDataSource::Create(false, *this, *runManager, std::move(description));
+        return;
+    }
+    if (description->IsNameSet())
+    {
+        panicWithNumber("RawData: duplicate source number ", number);
+        return;
+    }
+    source->setInfo(std::move(description));
+}
+
+void RawDataManagerProcess::HandleScanInfo(RawDataInfoSignal* signal)
+{
+    SignalHandle<RawDataInfoSignal> held(signal);
+    std::unique_ptr<RawDataItem> item = signal->TakeInfo();
+    auto* info = dynamic_cast<RawDataInfo*>(item.get());
+    if (info == nullptr || !runManager)
+        return;
+    item.release();
+    std::unique_ptr<RawDataInfo> description(info);
+    if (!timeBaseSet)
+        TakeTimeBase(description->GetTimeBase());
+    const uint16_t number = description->GetSourceNumber();
+    RawDataSource* source = FindScanSource(number);
+    if (source == nullptr)
+    {
+        if (!description->IsNameSet())
+        {
+            panicWithNumber("RawData: Unregistered scan source ", number);
+            return;
+        }
+        scanSources[number] = RawDataSource::Create(true, *this, *runManager, std::move(description));
+        return;
+    }
+    if (description->IsNameSet())
+    {
+        panicWithNumber("RawData: Duplicate scan source ", number);
+        return;
+    }
+    source->setInfo(std::move(description));
+}
+
+void RawDataManagerProcess::HandlePoints(RawDataDataSignal* signal, bool scan)
+{
+    SignalHandle<RawDataDataSignal> held(signal);
+    const SourceMap& map = scan ? scanSources : signalSources;
+    RawDataDataSignal::ItemList toDelete;
+    while (std::unique_ptr<RawDataItem> item = signal->TakeFirstItem())
+    {
+        auto* point = dynamic_cast<RawDataPoint*>(item.get());
+        if (point == nullptr)
+            continue;
+        auto found = map.find(point->GetSourceNumber());
+        if (found == map.end())
+        {
+            panicWithNumber("RawData: Unknown signal source ", point->GetSourceNumber());
+            continue;
+        }
+        item.release();
+        bool accepted = false;
+        std::unique_ptr<RawDataPoint> rest = found->second->processData(std::unique_ptr<RawDataPoint>(point), accepted);
+        if (rest)
+            toDelete.push_back(std::move(rest));
+    }
+    signal->SwapItems(toDelete);
+    held.release()->ReturnOrFree();
+}
+
+void RawDataManagerProcess::HandleEnd(RawDataEndSignal* signal)
+{
+    SignalHandle<RawDataEndSignal> held(signal);
+    RawDataSource* source =
+        signal->IsScan() ? FindScanSource(signal->GetSourceNumber()) : FindSignalSource(signal->GetSourceNumber());
+    if (source == nullptr)
+    {
+        panicWithNumber("RawData: Unknown signal source ", signal->GetSourceNumber());
+        return;
+    }
+    source->endRun(static_cast<uint32_t>(signal->GetValue()));
+}
+
+void RawDataManagerProcess::HandleStartStop(RawDataStartStopSignal* signal)
+{
+    SignalHandle<RawDataStartStopSignal> held(signal);
+    std::unique_ptr<RawDataRunRecord> record = takeRunRecord(*signal);
+    if (!record || !runManager)
+        return;
+    if (record->runActive == lastRunFlag)
+    {
+        if (record->analysisActive != lastAnalysisFlag)
+        {
+            lastAnalysisFlag = record->analysisActive;
+            auto buffer = std::make_unique<RawDataRunRecordBuffer>(RawDataRecordBuffer::SIGNAL_RECORD_SIZE);
+            if (lastAnalysisFlag)
+                runManager->AnalysisStart(*record, std::move(buffer));
+            else
+                runManager->AnalysisStop(*record, std::move(buffer));
+        }
+        else if (monitorStartPending && record->GetRunTicks() >= 0)
+            monitorStartPending = false;  // the monitors would get their start here
+        else
+            PANIC("RawData: unexpected start / stop signal");
+        return;
+    }
+    lastRunFlag = record->runActive;
+    if (record->GetRunTicks() < 0)
+        monitorStartPending = true;
+    auto buffer = std::make_unique<RawDataRunRecordBuffer>(RawDataRecordBuffer::SIGNAL_RECORD_SIZE);
+    if (lastRunFlag)
+    {
+        runManager->RunStart(*record, std::move(buffer), record->IsSimulation());
+        return;
+    }
+    for (auto& [number, source] : signalSources)
+        source->runStopped(*record);
+    for (auto& [number, source] : scanSources)
+        source->runStopped(*record);
+    runManager->RunStop(*record, std::move(buffer));
+    if (traceOutput)
+        traceOutput->SendEnd(static_cast<int32_t>(record->GetRunId()));
+    monitorStartPending = false;
+}
+
+void RawDataManagerProcess::HandleTick(RawDataTimerTickSignal* signal)
+{
+    SignalHandle<RawDataTimerTickSignal> held(signal);
+    TRACE_STREAM(managerScope, 1, "received TimerTick");
+    for (auto& [number, source] : signalSources)
+        source->tick();
+}
+
+void RawDataManagerProcess::HandleTimeOffset(RawDataTimeOffsetSignal* signal)
+{
+    SignalHandle<RawDataTimeOffsetSignal> held(signal);
+    timeOffset = signal->GetSeconds();
+    SendTickOffset();
+}
