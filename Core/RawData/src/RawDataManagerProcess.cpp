@@ -28,6 +28,7 @@
 #include "RegCuSig.h"
 #include "RegisterListing.h"
 #include "RegisterResultSourceSignal.h"
+#include "RunTimer.h"
 #include "SignalHandle.h"
 #include "TavokSig.h"
 #include "TotabSignal.h"
@@ -54,6 +55,17 @@ void panicWithNumber(const char* text, uint32_t number)
 {
     PANIC((std::string(text) + std::to_string(number)).c_str());
 }
+
+// The run timer's head start in minutes reaches the manager as an offset in seconds.
+void sendHeadStart(int32_t manager, const FixedPoint& minutes)
+{
+    OSUtil::Send(new RawDataTimeOffsetSignal(minutes, -60.0), manager);
+}
+
+const struct HeadStartSinkInstaller
+{
+    HeadStartSinkInstaller() { RunTimer::SetHeadStartSink(&sendHeadStart); }
+} headStartSinkInstaller;
 
 std::unique_ptr<RawDataRunRecord> takeRunRecord(RawDataTimedSignal& signal)
 {
