@@ -17,6 +17,7 @@ class RawDataDataSignal;
 class RawDataEndSignal;
 class RawDataInfoSignal;
 class RawDataRunManager;
+class RawDataSigMonCU;
 class RawDataStartStopSignal;
 class RawDataTimeOffsetSignal;
 class RawDataTimerTickSignal;
@@ -27,8 +28,9 @@ class TotabSignal;
 // source describes itself to it and sends it its points through the timer; it keeps one source object
 // per source, hands each point to it, passes run and analysis boundaries to the run manager, answers the
 // "RAWD" commands and lists, and takes the block's asynchronous trace lines as source 9003 "Trace
-// Output". It registers the monitor unit types "RDSIGMON" and "RDSCANMON"; no monitor unit is made in
-// this form, so their allocations are refused and their commands find no open monitor.
+// Output". Controllers watch the signal sources live through its "RDSIGMON" units; the scan monitor
+// "RDSCANMON" is registered, but no unit of it is made yet: its allocations are refused and its
+// commands find no open monitor.
 //
 // Runs on its own thread; the source objects and the run manager are called on it only.
 class RawDataManagerProcess : public AppProcess
@@ -37,6 +39,10 @@ public:
     static constexpr uint8_t PRIORITY = 25;
     static constexpr uint32_t STACK_SIZE = 8000;
     static constexpr uint16_t TRACE_OUTPUT_SOURCE = 9003;
+    // Monitor units of a kind, allocated and open together, and the pools of a signal monitor.
+    static constexpr size_t MONITOR_LIMIT = 3;
+    static constexpr uint32_t MONITOR_RECORDS = 200;
+    static constexpr uint32_t MONITOR_SIGNALS = 10;
 
     using SourceMap = std::map<uint16_t, std::unique_ptr<RawDataSource>>;
 
@@ -84,6 +90,13 @@ private:
     void SwitchVisibility(TotabSignal& signal, SourceMap& map);
     void ListSources(ListSignal& list, const char* title, const SourceMap& map) const;
 
+    // The open signal monitor of the controller, or null.
+    RawDataSigMonCU* FindSignalMonitor(int32_t controllerId) const;
+
+    using SigMonMap = std::map<uint32_t, std::unique_ptr<RawDataSigMonCU>>;
+
+    SigMonMap allocatedSignalMonitors;
+    SigMonMap openSignalMonitors;
     bool scanSupport;
     int32_t resultProcess = -1;
     int32_t tavokPid = -1;

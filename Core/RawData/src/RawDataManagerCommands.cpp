@@ -6,6 +6,7 @@
 #include "ListSignal.h"
 #include "RawDataCommandTables.h"
 #include "RawDataRunManager.h"
+#include "RawDataSigMonCU.h"
 #include "TotabSignal.h"
 #include "TraceSignalProbe.h"
 
@@ -147,10 +148,12 @@ void RawDataManagerProcess::HandleCommand(TotabSignal* signal)
         break;
     }
     default:
-        if (isMonitorCommand(token))
-            fail(*signal, NO_MONITOR);  // no monitor unit of the sending controller is open
-        else
+        if (!isMonitorCommand(token))
             signal->setAck(0);
+        else if (RawDataSigMonCU* monitor = token < T::SCANMON ? FindSignalMonitor(signal->getCuId()) : nullptr)
+            monitor->HandleTotab(*signal);
+        else
+            fail(*signal, NO_MONITOR);  // no monitor unit of the sending controller is open
     }
     signal->ReturnToSender();
 }
@@ -294,6 +297,12 @@ void RawDataManagerProcess::SwitchVisibility(TotabSignal& signal, SourceMap& map
     }
     RawDataSource& source = *found->second;
     const bool visible = signal.getInt(1, 0) != 0;
+    if (&map == &signalSources)
+    {
+        for (auto& [socket, monitor] : openSignalMonitors)
+            monitor->HandleTotab(signal);
+        signal.setAck(1);
+    }
     if (!visible)
         source.disableStoring();
     if (!source.SetVisible(visible))

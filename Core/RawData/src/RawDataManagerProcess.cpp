@@ -20,6 +20,7 @@
 #include "RawDataRunRecordBuffer.h"
 #include "RawDataScanInfoSignal.h"
 #include "RawDataScanSignal.h"
+#include "RawDataSigMonCU.h"
 #include "RawDataStartStopSignal.h"
 #include "RawDataTickOffsetSignal.h"
 #include "RawDataTimeOffsetSignal.h"
@@ -87,6 +88,8 @@ RawDataManagerProcess::~RawDataManagerProcess()
 {
     // The handlers touch the members: the thread ends before they go.
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+    openSignalMonitors.clear();
+    allocatedSignalMonitors.clear();
     signalSources.clear();
     scanSources.clear();
 }
@@ -99,8 +102,14 @@ void RawDataManagerProcess::sigHandler(SigBase* signal)
         HandleOpen(open);
     else if (auto* close = signalCast<CloseCuSig>(signal))
         HandleClose(close);
-    else if (signalCast<TavokSig>(signal) != nullptr)
-        signal->free();  // no open monitor takes a unit back
+    else if (auto* unit = signalCast<TavokSig>(signal))
+    {
+        auto monitor = openSignalMonitors.find(unit->getSid());
+        if (monitor != openSignalMonitors.end())
+            monitor->second->ReceiveTavokSig(unit);
+        else
+            signal->free();
+    }
     else if (auto* command = signalCast<TotabSignal>(signal))
         HandleCommand(command);
     else if (auto* boundary = signalCast<RawDataStartStopSignal>(signal))
@@ -163,6 +172,11 @@ void RawDataManagerProcess::DefaultDeInitHandler(DeInitSignal* signal)
             traceOutput->Disable();
         }
     }
+    else if (signal->getPhase() == 6)
+    {
+        openSignalMonitors.clear();
+        allocatedSignalMonitors.clear();
+    }
     AppProcess::DefaultDeInitHandler(signal);
 }
 
@@ -178,16 +192,47 @@ RawDataSource* RawDataManagerProcess::FindScanSource(uint16_t source) const
     return found != scanSources.end() ? found->second.get() : nullptr;
 }
 
-void RawDataManagerProcess::NotifySignalMonitors(uint16_t) {}
+RawDataSigMonCU* RawDataManagerProcess::FindSignalMonitor(int32_t controllerId) const
+{
+    for (const auto& [socket, monitor] : openSignalMonitors)
+    {
+        if (monitor->getControllerId() == controllerId)
+            return monitor.get();
+    }
+    return nullptr;
+}
+
+void RawDataManagerProcess::NotifySignalMonitors(uint16_t source)
+{
+    for (auto& [socket, monitor] : openSignalMonitors)
+        monitor->SimpleInfoChanged(source);
+}
 
 void RawDataManagerProcess::NotifyScanMonitors(uint16_t) {}
 
 void RawDataManagerProcess::HandleAlloc(AllocCuSig* signal)
 {
     const std::string& name = signal->getName();
-    if (name == "RDSIGMON" || name == "RDSCANMON")
+    if (name == "RDSIGMON")
     {
-        signal->setOutBufferSize(name == "RDSIGMON" ? 1024 : 4380);
+        const int32_t controllerId = signal->getCid();
+        bool allowed = allocatedSignalMonitors.size() + openSignalMonitors.size() < MONITOR_LIMIT;
+        for (const SigMonMap* map : {&allocatedSignalMonitors, &openSignalMonitors})
+        {
+            for (const auto& [socket, monitor] : *map)
+                allowed = allowed && monitor->getControllerId() != controllerId;
+        }
+        if (allowed)
+            allocatedSignalMonitors[signal->getNewSid()] = std::make_unique<RawDataSigMonCU>(
+                controllerId, signal->getNewSid(), tavokPid, *this, MONITOR_RECORDS, MONITOR_SIGNALS, timeBase);
+        signal->setOutBufferSize(RawDataSigMonCU::BUFFER_SIZE);
+        signal->setInBufferSize(0);
+        if (!allowed)
+            signal->reject();
+    }
+    else if (name == "RDSCANMON")
+    {
+        signal->setOutBufferSize(4380);
         signal->setInBufferSize(0);
         signal->reject();
     }
@@ -197,12 +242,31 @@ void RawDataManagerProcess::HandleAlloc(AllocCuSig* signal)
 void RawDataManagerProcess::HandleOpen(OpenCuSig* signal)
 {
     SignalHandle<OpenCuSig> held(signal);
-    PANIC("Open for unknown socket");
+    auto allocated = allocatedSignalMonitors.find(signal->getSid());
+    if (allocated == allocatedSignalMonitors.end())
+    {
+        PANIC("Open for unknown socket");
+        return;
+    }
+    RawDataSigMonCU& monitor = *allocated->second;
+    openSignalMonitors[allocated->first] = std::move(allocated->second);
+    allocatedSignalMonitors.erase(allocated);
+    monitor.onOpen();
 }
 
 void RawDataManagerProcess::HandleClose(CloseCuSig* signal)
 {
     SignalHandle<CloseCuSig> held(signal);
+    for (SigMonMap* map : {&openSignalMonitors, &allocatedSignalMonitors})
+    {
+        auto found = map->find(signal->getSid());
+        if (found != map->end())
+        {
+            found->second->onClose();
+            map->erase(found);
+            return;
+        }
+    }
     PANIC("Close for unknown socket");
 }
 
@@ -253,6 +317,8 @@ void RawDataManagerProcess::HandleSignalInfo(RawDataInfoSignal* signal)
         return;
     }
     source->setInfo(std::move(description));
+    for (auto& [socket, monitor] : openSignalMonitors)
+        monitor->InfoChanged(number);
 }
 
 void RawDataManagerProcess::HandleScanInfo(RawDataInfoSignal* signal)
@@ -305,6 +371,12 @@ void RawDataManagerProcess::HandlePoints(RawDataDataSignal* signal, bool scan)
         item.release();
         bool accepted = false;
         std::unique_ptr<RawDataPoint> rest = found->second->processData(std::unique_ptr<RawDataPoint>(point), accepted);
+        // An accepted point is the source's latest, which the source keeps while the monitors copy it.
+        if (accepted && !scan)
+        {
+            for (auto& [socket, monitor] : openSignalMonitors)
+                monitor->ReceivePoint(*point);
+        }
         if (rest)
             toDelete.push_back(std::move(rest));
     }
@@ -343,7 +415,11 @@ void RawDataManagerProcess::HandleStartStop(RawDataStartStopSignal* signal)
                 runManager->AnalysisStop(*record, std::move(buffer));
         }
         else if (monitorStartPending && record->GetRunTicks() >= 0)
-            monitorStartPending = false;  // the monitors would get their start here
+        {
+            monitorStartPending = false;
+            for (auto& [socket, monitor] : openSignalMonitors)
+                monitor->SendStartStopRecord(*record);
+        }
         else
             PANIC("RawData: unexpected start / stop signal");
         return;
@@ -351,6 +427,11 @@ void RawDataManagerProcess::HandleStartStop(RawDataStartStopSignal* signal)
     lastRunFlag = record->runActive;
     if (record->GetRunTicks() < 0)
         monitorStartPending = true;
+    else
+    {
+        for (auto& [socket, monitor] : openSignalMonitors)
+            monitor->SendStartStopRecord(*record);
+    }
     auto buffer = std::make_unique<RawDataRunRecordBuffer>(RawDataRecordBuffer::SIGNAL_RECORD_SIZE);
     if (lastRunFlag)
     {
@@ -371,6 +452,12 @@ void RawDataManagerProcess::HandleTick(RawDataTimerTickSignal* signal)
 {
     SignalHandle<RawDataTimerTickSignal> held(signal);
     TRACE_STREAM(managerScope, 1, "received TimerTick");
+    std::unique_ptr<RawDataRunRecord> record = takeRunRecord(*signal);
+    if (record)
+    {
+        for (auto& [socket, monitor] : openSignalMonitors)
+            monitor->ExecuteMonitor(*record);
+    }
     for (auto& [number, source] : signalSources)
         source->tick();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "ListCuProcess.h"
 #include "ListSignal.h"
 #include "OSUtilBlock.h"
+#include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
 #include "Parser.h"
 #include "RawDataManagerProcess.h"
@@ -25,7 +28,68 @@
 #include "RawDataUnitInfo.h"
 #include "ResultDataSignalProcess.h"
 #include "SignalHandle.h"
+#include "TavokSig.h"
 #include "WaitUntil.h"
+
+// In the place of "Tavok": it drops the unit registrations and keeps the header id (byte 5) of every
+// record a unit sends; while it drains it confirms each at once, else it holds the signals. Its
+// handler runs on its own process; the test reads it and lets it drain.
+class TavokStandIn
+{
+public:
+    explicit TavokStandIn(int32_t block) : process("TavokStandIn", [this] { Run(); }, block) {}
+    ~TavokStandIn()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        held.clear();
+    }
+    int32_t Pid() const { return process.Pid(); }
+    std::vector<int> HeaderIds()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return headerIds;
+    }
+    size_t HeldCount()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return held.size();
+    }
+    void SetDraining(bool value) { draining = value; }
+    // Frees the held signals with the bytes they carry.
+    void DropHeld()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        held.clear();
+    }
+
+private:
+    void Run()
+    {
+        for (;;)
+        {
+            SignalHandle<> signal(OSUtil::Receive(nullptr, -1));
+            auto* unit = signalCast<TavokSig>(signal.get());
+            if (unit == nullptr)
+                continue;
+            std::lock_guard<std::mutex> guard(mutex);
+            headerIds.push_back(unit->getLength() > 5 ? unit->getData()[5] : -1);
+            if (draining)
+            {
+                unit->setKind(TavokSig::KIND_DONE);
+                signal.release();
+                unit->ReturnToSender();
+            }
+            else
+                held.emplace_back(static_cast<TavokSig*>(signal.release()));
+        }
+    }
+
+    std::mutex mutex;
+    std::vector<int> headerIds;
+    std::vector<SignalHandle<TavokSig>> held;
+    std::atomic<bool> draining{true};
+    FunctionProcess process;
+};
 
 // The raw-data processes of a core in a block of their own, with the parser, the list unit and the
 // least result process, through the INIT phases 1 to 6. Commands go in as instruction lines through the
@@ -36,6 +100,7 @@ protected:
     void SetUp() override
     {
         block = OSUtil::CreateBlock("RawDataBlock", 0, "", true);
+        tavok = std::make_unique<TavokStandIn>(block);
         RunInBlock([&] {
             core = std::make_unique<CoreConfiguration>("RawDataTestCore");
             initSignal = new InitSignal(block, 0);
@@ -47,8 +112,7 @@ protected:
             manager = std::make_unique<RawDataManagerProcess>(true);
             timer = std::make_unique<RawDataTimerProcess>();
             AppProcess::SetInitSignal(nullptr);
-            // The unit registrations go to a process that drops them.
-            initSignal->setPid("Tavok", listUnit->GetPid());
+            initSignal->setPid("Tavok", tavok->Pid());
             // The list unit's other producers are not part of this core.
             initSignal->setPid("ParameterHandler", result->GetPid());
             initSignal->setPid("Cosy", result->GetPid());
@@ -58,6 +122,8 @@ protected:
             for (int32_t phase = 1; phase <= 6; ++phase)
                 runInitPhase(phase, initSignal);
         });
+        // The tests give the manager its ticks themselves.
+        timer->Stop();
     }
     void TearDown() override
     {
@@ -68,6 +134,7 @@ protected:
         result.reset();
         listUnit.reset();
         parser.reset();
+        tavok.reset();
         initSignal->free();
         RunInBlock([&] { core.reset(); });
         OSUtil::KillBlock(block);
@@ -79,12 +146,14 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
     }
 
-    // The answer line of an instruction.
-    std::string Ask(const std::string& line)
+    // The answer line of an instruction of the controller.
+    std::string Ask(const std::string& line, int32_t controllerId = 0)
     {
         std::string answerLine = "no answer";
         RunInBlock([&] {
-            OSUtil::Send(new InstructionSignal(line), Parser::getPid());
+            auto* instruction = new InstructionSignal(line);
+            instruction->setCuId(controllerId);
+            OSUtil::Send(instruction, Parser::getPid());
             SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
             if (answer != nullptr)
                 answerLine = AnswerLine(*answer);
@@ -144,6 +213,7 @@ protected:
     }
 
     int32_t block = 0;
+    std::unique_ptr<TavokStandIn> tavok;
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;

@@ -1,0 +1,191 @@
+// The signal monitor "RDSIGMON" of a controller in a core of its own: allocation, opening and closing
+// by the manager, the commands of its controller, the records of its cycles, and a controller that does
+// not drain.
+#include "RawDataCoreFixture.h"
+
+#include "AllocCuSig.h"
+#include "CloseCuSig.h"
+#include "EventSignal.h"
+#include "OpenCuSig.h"
+#include "PanicRecorder.h"
+#include "RawDataSigMonCU.h"
+#include "RawDataRunRecord.h"
+#include "RawDataTimerTickSignal.h"
+
+#include <mutex>
+
+namespace
+{
+constexpr int32_t CONTROLLER = 5;
+constexpr uint32_t SOCKET = 77;
+
+std::mutex& eventsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::vector<int32_t>& events()
+{
+    static std::vector<int32_t> numbers;
+    return numbers;
+}
+uint8_t recordEvent(int32_t, int32_t number, int32_t, int32_t, int32_t, bool)
+{
+    std::lock_guard<std::mutex> guard(eventsMutex());
+    events().push_back(number);
+    return 1;
+}
+
+class RawDataSigMonCUTest : public RawDataCoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        EventSignal::setSendEventHandlers(&recordEvent, nullptr);
+        RawDataCoreFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        RawDataCoreFixture::TearDown();
+        EventSignal::setSendEventHandlers(nullptr, nullptr);
+        std::lock_guard<std::mutex> guard(eventsMutex());
+        events().clear();
+    }
+    std::vector<int32_t> Events()
+    {
+        std::lock_guard<std::mutex> guard(eventsMutex());
+        return events();
+    }
+
+    // Allocates a unit of the controller on the socket; false when it is refused.
+    bool Allocate(const char* name, int32_t controllerId, uint32_t socket)
+    {
+        bool granted = false;
+        RunInBlock([&] {
+            auto* request = new AllocCuSig();
+            request->setName(name);
+            request->setCid(controllerId);
+            request->setNewSid(socket);
+            OSUtil::Send(request, manager->GetPid());
+            SignalHandle<AllocCuSig> answer = ReceiveSignal<AllocCuSig>(5000);
+            granted = answer != nullptr && !answer->isRejected();
+        });
+        return granted;
+    }
+    template <class Signal>
+    void ToManager(uint32_t socket)
+    {
+        RunInBlock([&] {
+            auto* signal = new Signal();
+            signal->setSid(socket);
+            OSUtil::Send(signal, manager->GetPid());
+        });
+    }
+    void Ticks(int count)
+    {
+        RunInBlock([&] {
+            for (int tick = 0; tick < count; ++tick)
+            {
+                auto* signal = new RawDataTimerTickSignal();
+                signal->SetTimeStamp(std::make_unique<RawDataRunRecord>());
+                OSUtil::Send(signal, manager->GetPid());
+            }
+        });
+    }
+    ::testing::AssertionResult TavokGot(const std::vector<int>& headerIds)
+    {
+        if (WaitUntil([&] { return tavok->HeaderIds() == headerIds; }))
+            return ::testing::AssertionSuccess();
+        std::string got;
+        for (int id : tavok->HeaderIds())
+            got += std::to_string(id) + " ";
+        return ::testing::AssertionFailure() << "the unit sent " << got;
+    }
+    void OpenMonitorOfSource5()
+    {
+        Describe(5, "pressure", Rational(1, 1));
+        SendPoint(5, 42);
+        ASSERT_TRUE(WaitUntil([&] { return Ask("RAWD:SIG:DATA? 5").find("42") != std::string::npos; }));
+        ASSERT_TRUE(Allocate("RDSIGMON", CONTROLLER, SOCKET));
+        ToManager<OpenCuSig>(SOCKET);
+        ASSERT_EQ("RA 00000 RAWD:SSIGMON:ADD 5", Ask("RAWD:SSIGMON:ADD 5", CONTROLLER));
+        ASSERT_EQ("RA 00000 RAWD:SIGMON 1", Ask("RAWD:SIGMON 1", CONTROLLER));
+    }
+};
+
+TEST_F(RawDataSigMonCUTest, AllocationsAreLimitedToThreeAndOnePerController)
+{
+    PanicRecorder panics;
+    EXPECT_TRUE(Allocate("RDSIGMON", 1, 10));
+    EXPECT_FALSE(Allocate("RDSIGMON", 1, 11));
+    EXPECT_TRUE(Allocate("RDSIGMON", 2, 12));
+    EXPECT_TRUE(Allocate("RDSIGMON", 3, 13));
+    EXPECT_FALSE(Allocate("RDSIGMON", 4, 14));
+    // The scan monitor has no units yet.
+    EXPECT_FALSE(Allocate("RDSCANMON", 4, 15));
+    ToManager<OpenCuSig>(10);
+    ToManager<OpenCuSig>(99);
+    ToManager<CloseCuSig>(12);
+    ToManager<CloseCuSig>(12);
+    // A closed unit's place is free again.
+    EXPECT_TRUE(Allocate("RDSIGMON", 4, 14));
+    EXPECT_EQ("RA 00000 RAWD:SIGMON 0", Ask("RAWD:SIGMON 0", 1));
+    EXPECT_EQ("RE 00105 RAWD:SIGMON 0", Ask("RAWD:SIGMON 0", 3));  // allocated, not open
+    std::vector<std::string> texts;
+    for (const PanicRecorder::Report& report : panics.Reports())
+        texts.push_back(report.text);
+    EXPECT_EQ((std::vector<std::string>{"Open for unknown socket", "Close for unknown socket"}), texts);
+}
+
+TEST_F(RawDataSigMonCUTest, EachCycleEndsWithASimpleRecordAndANewPeriodTakesEffectWithTheNextCycle)
+{
+    OpenMonitorOfSource5();
+    EXPECT_EQ("RA 00000 RAWD:SIGMON 1", Ask("RAWD:SIGMON? ", CONTROLLER));
+    EXPECT_EQ("RA 00000 RAWD:SSIGMON:GET 5", Ask("RAWD:SSIGMON:GET", CONTROLLER));
+    Ticks(9);
+    Ticks(1);
+    // The first simple record after the start is preceded by its info record.
+    EXPECT_TRUE(TavokGot({12, 13})) << tavok->HeaderIds().size();
+    EXPECT_EQ("RA 00000 RAWD:SIGMON:TIME 5", Ask("RAWD:SIGMON:TIME 5", CONTROLLER));
+    Ticks(5);
+    Ticks(5);
+    // The running cycle keeps its length of 10; the next lasts 5 and sends the info again.
+    EXPECT_TRUE(TavokGot({12, 13, 13}));
+    Ticks(5);
+    EXPECT_TRUE(TavokGot({12, 13, 13, 12, 13}));
+    // A start of a run: a start record goes with the next cycle.
+    EXPECT_EQ("RA 00000 RAWD:CSIGMON:ADD 5", Ask("RAWD:CSIGMON:ADD 5", CONTROLLER));
+    EXPECT_EQ("RE 00502 RAWD:CSIGMON:ADD 99", Ask("RAWD:CSIGMON:ADD 99", CONTROLLER));
+    SendPoint(5, 43);
+    // The point goes through the timer, the ticks straight to the manager: the point is there first.
+    ASSERT_TRUE(WaitUntil([&] { return Ask("RAWD:SIG:DATA? 5").find("43") != std::string::npos; }));
+    Ticks(5);
+    // The complete set's first point comes after an info record of its source.
+    EXPECT_TRUE(TavokGot({12, 13, 13, 12, 13, 11, 13, 14}));
+    EXPECT_EQ("RA 00000 RAWD:CSIGMON:GET 5", Ask("RAWD:CSIGMON:GET", CONTROLLER));
+    // The source leaves both sets of the monitor when it is switched away.
+    EXPECT_EQ("RE 99999 RAWD:SIG:~SOURCE 5,0", Ask("RAWD:SIG:~SOURCE 5,0"));
+    EXPECT_EQ("RA 00000 RAWD:CSIGMON:GET ", Ask("RAWD:CSIGMON:GET", CONTROLLER));
+    EXPECT_EQ("RA 00000 RAWD:SSIGMON:GET ", Ask("RAWD:SSIGMON:GET", CONTROLLER));
+}
+
+TEST_F(RawDataSigMonCUTest, AControllerThatDoesNotDrainHoldsTenRecordsAndLosesDataOncePerStart)
+{
+    tavok->SetDraining(false);
+    OpenMonitorOfSource5();
+    ASSERT_EQ("RA 00000 RAWD:SIGMON:TIME 1", Ask("RAWD:SIGMON:TIME 1", CONTROLLER));
+    // One cycle of 10, then one simple record a tick: far more than the unit's 200 records.
+    Ticks(10 + 400);
+    EXPECT_TRUE(WaitUntil([&] { return Events() == std::vector<int32_t>{RawDataSigMonCU::EVENT_DATA_LOST}; }))
+        << Events().size();
+    EXPECT_TRUE(WaitUntil([&] { return tavok->HeldCount() == 10; }));
+    Ticks(100);
+    EXPECT_EQ("RA 00000 RAWD:SIGMON 1", Ask("RAWD:SIGMON? ", CONTROLLER));
+    EXPECT_EQ(10u, tavok->HeldCount());
+    EXPECT_EQ((std::vector<int32_t>{RawDataSigMonCU::EVENT_DATA_LOST}), Events());
+    // The unit goes with its ten records in transit; their bytes belong to the signals alone.
+    ToManager<CloseCuSig>(SOCKET);
+    EXPECT_TRUE(WaitUntil([&] { return Ask("RAWD:SIGMON? ", CONTROLLER) == "RE 00105 RAWD:SIGMON "; }));
+    tavok->DropHeld();
+}
+}  // namespace
