@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // The raw data of the module cores from outside: each dynamic core runs the raw-data storage, manager
 // and timer processes beside the result data process; a controller on port 9100 asks the manager of
@@ -61,6 +62,59 @@ TEST(PelkoHostRawDataTest, TheManagerAnswersItsCommandsAndListsForTheTraceOutput
     host.Program().Type("xcall RawDataManagerProcess RawDataRunManagerDump()");
     host.Program().Type("call RawDataRunManagerDump(77)");
     EXPECT_TRUE(host.Program().WaitForErrorText("Block not found")) << host.Program().ErrorOutput();
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
+}
+// The header id of each monitor record that comes on the socket, as it comes (byte 5 of the record,
+// behind the 4 bytes of the frame head); the controller grants one record at a time.
+std::vector<int> MonitorRecords(HostController& controller, uint16_t socket, size_t count)
+{
+    std::vector<int> ids;
+    while (ids.size() < count)
+    {
+        controller.Send(TavokGrant(socket));
+        std::string unit;
+        do
+            unit = controller.Answer();
+        while (!unit.empty() && (static_cast<uint8_t>(unit[2]) << 8 | static_cast<uint8_t>(unit[3])) != socket);
+        if (unit.size() < 10)
+            break;
+        ids.push_back(static_cast<uint8_t>(unit[9]));
+    }
+    return ids;
+}
+
+TEST(PelkoHostRawDataTest, ASignalMonitorOfTheControllerSendsTheTraceOutputSourceLive)
+{
+    TestFolder root("PelkoHostRawDataMonitor");
+    RunningHost host(root, 182);
+    ASSERT_TRUE(host.Ready());
+    // The manager's tick lines go to the dynamic cores' asynchronous receivers: source 9003 gets a
+    // point every 100 ms.
+    for (const char* line : {"bshell 4", "set RawDataManagerProcessTrace async", "bshell 5",
+                             "set RawDataManagerProcessTrace async"})
+        host.Program().Type(line);
+    HostController controller(host);
+    const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, input);
+    EXPECT_EQ("RE 00105 RAWD:SIGMON 1", controller.Ask(input, "RAWD:SIGMON 1"));
+    const uint16_t monitor = controller.Open(RunningHost::FIRST_CORE_TYPE, "RDSIGMON", HostController::OUT_ONLY);
+    ASSERT_NE(HostController::REFUSED, monitor) << host.Program().ErrorOutput();
+    // One monitor per controller.
+    EXPECT_EQ(HostController::REFUSED,
+              controller.Open(RunningHost::FIRST_CORE_TYPE, "RDSIGMON", HostController::OUT_ONLY));
+    EXPECT_TRUE(WaitUntil([&] {
+        return controller.Ask(input, "RAWD:SIG:DATA? 9003") != "RA 00000 RAWD:SIG:DATA 9003,\"no data yet\"";
+    }));
+    controller.ExpectAnswers(input, {
+        {"RAWD:SSIGMON:ADD 9003", "RA 00000 RAWD:SSIGMON:ADD 9003"},
+        {"RAWD:SSIGMON:GET", "RA 00000 RAWD:SSIGMON:GET 9003"},
+        {"RAWD:SIGMON:TIME 2", "RA 00000 RAWD:SIGMON:TIME 2"},
+        {"RAWD:SIGMON 1", "RA 00000 RAWD:SIGMON 1"},
+        {"RAWD:SIGMON?", "RA 00000 RAWD:SIGMON 1"},
+    });
+    // Info and simple record of the first cycle, then the shorter cycles, the first with its info.
+    EXPECT_EQ((std::vector<int>{12, 13, 12, 13, 13}), MonitorRecords(controller, monitor, 5));
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
 }
