@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllocCuSig.h"
 #include "CoreConfiguration.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
@@ -48,6 +49,11 @@ public:
     {
         std::lock_guard<std::mutex> guard(mutex);
         return headerIds;
+    }
+    size_t RecordCount()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return headerIds.size();
     }
     size_t HeldCount()
     {
@@ -198,6 +204,32 @@ protected:
             OSUtil::Send(signal, manager->GetPid());
         });
         ASSERT_TRUE(WaitUntil([&] { return Ask("RAWD:SIG:~SOURCE? " + std::to_string(source)).rfind("RA", 0) == 0; }));
+    }
+
+    // Allocates a unit of the controller on the socket; false when it is refused.
+    bool Allocate(const char* name, int32_t controllerId, uint32_t socket)
+    {
+        bool granted = false;
+        RunInBlock([&] {
+            auto* request = new AllocCuSig();
+            request->setName(name);
+            request->setCid(controllerId);
+            request->setNewSid(socket);
+            OSUtil::Send(request, manager->GetPid());
+            SignalHandle<AllocCuSig> answer = ReceiveSignal<AllocCuSig>(5000);
+            granted = answer != nullptr && !answer->isRejected();
+        });
+        return granted;
+    }
+    // An OpenCuSig or CloseCuSig of the socket to the manager.
+    template <class Signal>
+    void ToManager(uint32_t socket)
+    {
+        RunInBlock([&] {
+            auto* signal = new Signal();
+            signal->setSid(socket);
+            OSUtil::Send(signal, manager->GetPid());
+        });
     }
 
     // A point of the source through the timer, one tick on.

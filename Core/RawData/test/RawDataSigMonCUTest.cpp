@@ -3,7 +3,6 @@
 // not drain.
 #include "RawDataCoreFixture.h"
 
-#include "AllocCuSig.h"
 #include "CloseCuSig.h"
 #include "EventSignal.h"
 #include "OpenCuSig.h"
@@ -57,30 +56,6 @@ protected:
         return events();
     }
 
-    // Allocates a unit of the controller on the socket; false when it is refused.
-    bool Allocate(const char* name, int32_t controllerId, uint32_t socket)
-    {
-        bool granted = false;
-        RunInBlock([&] {
-            auto* request = new AllocCuSig();
-            request->setName(name);
-            request->setCid(controllerId);
-            request->setNewSid(socket);
-            OSUtil::Send(request, manager->GetPid());
-            SignalHandle<AllocCuSig> answer = ReceiveSignal<AllocCuSig>(5000);
-            granted = answer != nullptr && !answer->isRejected();
-        });
-        return granted;
-    }
-    template <class Signal>
-    void ToManager(uint32_t socket)
-    {
-        RunInBlock([&] {
-            auto* signal = new Signal();
-            signal->setSid(socket);
-            OSUtil::Send(signal, manager->GetPid());
-        });
-    }
     void Ticks(int count)
     {
         RunInBlock([&] {
