@@ -76,6 +76,10 @@ private:
     void HandleTick(RawDataTimerTickSignal* signal);
     void HandleEnd(RawDataEndSignal* signal);
     void HandleTimeOffset(RawDataTimeOffsetSignal* signal);
+    // A new source (a named description) or a new description of a known source (a renamed one);
+    // true for the latter. Anything else is reported with the texts.
+    bool EnterDescription(bool scan, std::unique_ptr<RawDataInfo> description, const char* unknownText,
+                          const char* duplicateText);
     // Takes the time base of the first description that gives it.
     void TakeTimeBase(const Rational& value);
     // Ticks of the time offset at the current time base, to the timer.

@@ -68,6 +68,17 @@ const struct HeadStartSinkInstaller
     HeadStartSinkInstaller() { RunTimer::SetHeadStartSink(&sendHeadStart); }
 } headStartSinkInstaller;
 
+// The description a source sent, none when the signal holds no description.
+std::unique_ptr<RawDataInfo> takeDescription(RawDataInfoSignal& signal)
+{
+    std::unique_ptr<RawDataItem> item = signal.TakeInfo();
+    auto* info = dynamic_cast<RawDataInfo*>(item.get());
+    if (info == nullptr)
+        return nullptr;
+    item.release();
+    return std::unique_ptr<RawDataInfo>(info);
+}
+
 std::unique_ptr<RawDataRunRecord> takeRunRecord(RawDataTimedSignal& signal)
 {
     std::unique_ptr<RawDataTimeStamp> stamp = signal.TakeTimeStamp();
@@ -288,68 +299,56 @@ void RawDataManagerProcess::SendTickOffset()
 void RawDataManagerProcess::HandleSignalInfo(RawDataInfoSignal* signal)
 {
     SignalHandle<RawDataInfoSignal> held(signal);
-    std::unique_ptr<RawDataItem> item = signal->TakeInfo();
-    auto* info = dynamic_cast<RawDataInfo*>(item.get());
-    if (info == nullptr || !runManager)
+    std::unique_ptr<RawDataInfo> description = takeDescription(*signal);
+    if (!description || !runManager)
         return;
-    item.release();
-    std::unique_ptr<RawDataInfo> description(info);
     if (!timeBaseSet && description->IsEquidistant())
     {
         TakeTimeBase(description->GetTimeBase());
         SendTickOffset();
     }
     const uint16_t number = description->GetSourceNumber();
-    RawDataSource* source = FindSignalSource(number);
-    if (source == nullptr)
+    if (EnterDescription(false, std::move(description), "RawData for unknown signal source ",
+                         "RawData: duplicate source number "))
     {
-        if (!description->IsNameSet())
-        {
-            panicWithNumber("RawData for unknown signal source ", number);
-            return;
-        }
-        signalSources[number] = RawDataSource::Create(false, *this, *runManager, std::move(description));
-        return;
+        for (auto& [socket, monitor] : openSignalMonitors)
+            monitor->InfoChanged(number);
     }
-    if (description->IsNameSet())
-    {
-        panicWithNumber("RawData: duplicate source number ", number);
-        return;
-    }
-    source->setInfo(std::move(description));
-    for (auto& [socket, monitor] : openSignalMonitors)
-        monitor->InfoChanged(number);
 }
 
 void RawDataManagerProcess::HandleScanInfo(RawDataInfoSignal* signal)
 {
     SignalHandle<RawDataInfoSignal> held(signal);
-    std::unique_ptr<RawDataItem> item = signal->TakeInfo();
-    auto* info = dynamic_cast<RawDataInfo*>(item.get());
-    if (info == nullptr || !runManager)
+    std::unique_ptr<RawDataInfo> description = takeDescription(*signal);
+    if (!description || !runManager)
         return;
-    item.release();
-    std::unique_ptr<RawDataInfo> description(info);
     if (!timeBaseSet)
         TakeTimeBase(description->GetTimeBase());
+    (void)EnterDescription(true, std::move(description), "RawData: Unregistered scan source ",
+                           "RawData: Duplicate scan source ");
+}
+
+bool RawDataManagerProcess::EnterDescription(bool scan, std::unique_ptr<RawDataInfo> description,
+                                             const char* unknownText, const char* duplicateText)
+{
+    SourceMap& map = scan ? scanSources : signalSources;
     const uint16_t number = description->GetSourceNumber();
-    RawDataSource* source = FindScanSource(number);
-    if (source == nullptr)
+    auto found = map.find(number);
+    if (found == map.end())
     {
         if (!description->IsNameSet())
-        {
-            panicWithNumber("RawData: Unregistered scan source ", number);
-            return;
-        }
-        scanSources[number] = RawDataSource::Create(true, *this, *runManager, std::move(description));
-        return;
+            panicWithNumber(unknownText, number);
+        else
+            map[number] = RawDataSource::Create(scan, *this, *runManager, std::move(description));
+        return false;
     }
     if (description->IsNameSet())
     {
-        panicWithNumber("RawData: Duplicate scan source ", number);
-        return;
+        panicWithNumber(duplicateText, number);
+        return false;
     }
-    source->setInfo(std::move(description));
+    found->second->setInfo(std::move(description));
+    return true;
 }
 
 void RawDataManagerProcess::HandlePoints(RawDataDataSignal* signal, bool scan)
