@@ -9,7 +9,10 @@
 #include "PanicRecorder.h"
 #include "RawDataSigMonCU.h"
 #include "RawDataRunRecord.h"
+#include "RawDataTickSignal.h"
+#include "RawDataTimeOffsetSignal.h"
 #include "RawDataTimerTickSignal.h"
+#include "RunTimerNotificationSignal.h"
 
 #include <mutex>
 
@@ -142,6 +145,32 @@ TEST_F(RawDataSigMonCUTest, EachCycleEndsWithASimpleRecordAndANewPeriodTakesEffe
     EXPECT_EQ("RE 99999 RAWD:SIG:~SOURCE 5,0", Ask("RAWD:SIG:~SOURCE 5,0"));
     EXPECT_EQ("RA 00000 RAWD:CSIGMON:GET ", Ask("RAWD:CSIGMON:GET", CONTROLLER));
     EXPECT_EQ("RA 00000 RAWD:SSIGMON:GET ", Ask("RAWD:SSIGMON:GET", CONTROLLER));
+}
+
+TEST_F(RawDataSigMonCUTest, AHeadStartGivesTheMonitorsTheirRunStartAtRunTickZero)
+{
+    Describe(5, "pressure", Rational(1, 1));
+    ASSERT_TRUE(Allocate("RDSIGMON", CONTROLLER, SOCKET));
+    ToManager<OpenCuSig>(SOCKET);
+    ASSERT_EQ("RA 00000 RAWD:SIGMON 1", Ask("RAWD:SIGMON 1", CONTROLLER));
+    // The run timer's head start of 0.01 min: -0.6 s at the time base of 1 ms, -600 ticks.
+    RunInBlock([&] { OSUtil::Send(new RawDataTimeOffsetSignal(FixedPoint(0, 1, 2), -60.0), manager->GetPid()); });
+    ASSERT_TRUE(WaitUntil([&] { return Ask("RAWD:SIG:DATA? 5").rfind("RA", 0) == 0; }));
+    RunInBlock([&] {
+        OSUtil::Send(new RunTimerRunStartSignal(100, 0, 7, 1, 8, 1, 3, 1, false), timer->GetPid());
+        OSUtil::Send(new RawDataTickSignal(599), timer->GetPid());
+    });
+    // The run has started: storing and visibility are frozen, but the monitors have no start yet.
+    ASSERT_TRUE(WaitUntil([&] { return Ask("RAWD:SIG:~SOURCE 5,1") == "RE 00000 RAWD:SIG:~SOURCE 5,1"; }));
+    Ticks(10);
+    ASSERT_TRUE(WaitUntil([&] { return Ask("RAWD:SIGMON? ", CONTROLLER) == "RA 00000 RAWD:SIGMON 1"; }));
+    EXPECT_TRUE(tavok->HeaderIds().empty());
+    RunInBlock([&] { OSUtil::Send(new RawDataTickSignal(1), timer->GetPid()); });
+    // A point behind the clock step: once it is there, so is the start at run tick 0.
+    SendPoint(5, 77);
+    ASSERT_TRUE(WaitUntil([&] { return Ask("RAWD:SIG:DATA? 5").find("77") != std::string::npos; }));
+    Ticks(10);
+    EXPECT_TRUE(TavokGot({9}));
 }
 
 TEST_F(RawDataSigMonCUTest, AControllerThatDoesNotDrainHoldsTenRecordsAndLosesDataOncePerStart)
