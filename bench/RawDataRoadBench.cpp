@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -138,8 +139,9 @@ void SignalRoundTrip(benchmark::State& state)
 }
 BENCHMARK(SignalRoundTrip)->UseRealTime();
 
-// One monitor cycle of period 1 per tick: the tick signal to the manager, ExecuteMonitor with 20
-// sources in the simple set and the simple record's way to the command transport's stand-in.
+// Monitor cycles of period 1, one per tick, with 20 sources in the simple set: the ticks go to the
+// manager in series of 100, so that the handing over of signals overlaps and the time of a cycle is
+// the manager's own work for it: ExecuteMonitor, the record's send and the return of its signal.
 void ExecuteMonitorTwentySources(benchmark::State& state)
 {
     RawDataCore core;
@@ -166,14 +168,18 @@ void ExecuteMonitorTwentySources(benchmark::State& state)
         tick();
     (void)WaitUntil([&] { return core.Tavok().RecordCount() >= 4; });
     size_t records = core.Tavok().RecordCount();
+    // Fewer than the unit's free records, so that none is dropped while the signals come back.
+    constexpr int SERIES = 100;
     for (auto _ : state)
     {
-        tick();
-        ++records;
+        for (int count = 0; count < SERIES; ++count)
+            tick();
+        records += SERIES;
         while (core.Tavok().RecordCount() < records)
-        {
-        }
+            std::this_thread::yield();
     }
+    state.counters["per cycle"] = benchmark::Counter(static_cast<double>(state.iterations()) * SERIES,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ExecuteMonitorTwentySources)->UseRealTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
