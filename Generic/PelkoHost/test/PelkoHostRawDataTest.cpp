@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // The raw data of the module cores from outside: each dynamic core runs the raw-data storage, manager
@@ -117,5 +120,70 @@ TEST(PelkoHostRawDataTest, ASignalMonitorOfTheControllerSendsTheTraceOutputSourc
     EXPECT_EQ((std::vector<int>{12, 13, 12, 13, 13}), MonitorRecords(controller, monitor, 5));
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
+}
+// A run of the module's analysis while the trace output source is stored: its records reach the
+// least result process between the run's boundary records, and the dump shows the run open in source
+// 9003 until the stop, after which 9003 ends it.
+TEST(PelkoHostRawDataTest, ARunHoldsTheTraceOutputSourceUntilItHasEndedTheRun)
+{
+    TestFolder root("PelkoHostRawDataRun");
+    RunningHost host(root, 183, {"/PIPE", "RawDataRun-" + std::to_string(getpid())});
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    for (const char* line : {"bshell 4", "ton", "set RawDataManagerProcessTrace async", "set ResultDataStorage stream",
+                             "bshell 5", "ton", "set RawDataManagerProcessTrace async", "set ResultDataStorage stream"})
+        program.Type(line);
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
+    ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", idleWithBothCores).rfind(idleWithBothCores, 0));
+    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    for (const uint16_t core : {second, unit})
+        controller.ExpectAnswers(core, {
+            {"RAWD:SIGSTOR:ADD 9003", "RA 00000 RAWD:SIGSTOR:ADD 9003"},
+            {"~TRIG 4", "RA 00000 ~TRIG 4"},
+            {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
+            {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
+            {"MAIN 7", "RA 00000 MAIN 7"},
+        });
+    EXPECT_EQ("RA 00000 STRT", controller.Ask(unit, "STRT"));
+    // The run's start record and the records of 9003 during the run.
+    ASSERT_TRUE(program.WaitForErrorText("StorageResultDataSignal:  'RAWD'")) << program.ErrorOutput();
+    // A visibility switch waits for the end of the run.
+    EXPECT_EQ("RE 00000 RAWD:SIG:~SOURCE 9003,1",
+              AskUntil(controller, program, unit, "RAWD:SIG:~SOURCE 9003,1", "RE 00000 RAWD:SIG:~SOURCE 9003,1"));
+    size_t from = program.ErrorOutput().size();
+    program.Type("call RawDataRunManagerDump(4)");
+    program.Type("call RawDataRunManagerDump(5)");
+    ASSERT_TRUE(program.WaitForErrorText("    Signal Sources : 9003 ")) << program.ErrorOutput().substr(from);
+    EXPECT_NE(std::string::npos, program.ErrorOutput().find("Run # ", from));
+    for (const uint16_t core : {unit, second})
+        EXPECT_EQ("RA 00000 STPR", controller.Ask(core, "STPR"));
+    // 9003 ends the run when it stops: the run manager lets the run go, and the switch is answered
+    // again (9003 is visible from the start and is never switched).
+    for (const uint16_t core : {unit, second})
+        EXPECT_EQ("RE 99999 RAWD:SIG:~SOURCE 9003,1",
+                  AskUntil(controller, program, core, "RAWD:SIG:~SOURCE 9003,1", "RE 99999 RAWD:SIG:~SOURCE 9003,1"));
+    from = program.ErrorOutput().size();
+    program.Type("call RawDataRunManagerDump(4)");
+    program.Type("call RawDataRunManagerDump(5)");
+    program.Type("idn");
+    ASSERT_TRUE(program.WaitForErrorText("CoreSystem IDN"));
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("Run # ", from)) << program.ErrorOutput().substr(from);
+    // The managers stored their runs: the start record, 9003's records and its end record, and the
+    // stop record, all under the run's id.
+    std::map<std::string, int> runRecords;
+    const std::regex stored("StorageResultDataSignal:  'RAWD' PID: ([0-9]+) BatchID: [0-9]+ AnaID: [0-9]+ RunID: [1-9]");
+    const std::string output = program.ErrorOutput();
+    for (auto match = std::sregex_iterator(output.begin(), output.end(), stored); match != std::sregex_iterator();
+         ++match)
+        ++runRecords[(*match)[1]];
+    EXPECT_FALSE(runRecords.empty()) << output;
+    for (const auto& [manager, count] : runRecords)
+        EXPECT_LE(4, count) << manager;
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
 }
 }  // namespace
