@@ -11,6 +11,7 @@
 
 #include "AllocCuSig.h"
 #include "CoreConfiguration.h"
+#include "DeInitSignal.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "InstructionAnswer.h"
@@ -133,6 +134,14 @@ protected:
     }
     void TearDown() override
     {
+        // The core's stop: the manager takes its trace output away from the block (DEINIT 5) and
+        // deletes its monitors (6).
+        RunInBlock([&] {
+            auto* deInit = new DeInitSignal(block, 0);
+            deInit->copyPids(initSignal);
+            runDeInitPhases(deInit);
+            deInit->free();
+        });
         timer->terminate();
         timer.reset();
         manager.reset();
