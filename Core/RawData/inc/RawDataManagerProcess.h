@@ -17,6 +17,8 @@ class RawDataDataSignal;
 class RawDataEndSignal;
 class RawDataInfoSignal;
 class RawDataRunManager;
+class RawDataRunRecord;
+class RawDataScanMonCU;
 class RawDataSigMonCU;
 class RawDataStartStopSignal;
 class RawDataTimeOffsetSignal;
@@ -28,9 +30,8 @@ class TotabSignal;
 // source describes itself to it and sends it its points through the timer; it keeps one source object
 // per source, hands each point to it, passes run and analysis boundaries to the run manager, answers the
 // "RAWD" commands and lists, and takes the block's asynchronous trace lines as source 9003 "Trace
-// Output". Controllers watch the signal sources live through its "RDSIGMON" units; the scan monitor
-// "RDSCANMON" is registered, but no unit of it is made yet: its allocations are refused and its
-// commands find no open monitor.
+// Output". Controllers watch the signal sources live through its "RDSIGMON" units and one scan source
+// each through its "RDSCANMON" units.
 //
 // Runs on its own thread; the source objects and the run manager are called on it only.
 class RawDataManagerProcess : public AppProcess
@@ -74,6 +75,8 @@ private:
     void HandleSignalInfo(RawDataInfoSignal* signal);
     void HandleScanInfo(RawDataInfoSignal* signal);
     void HandleTick(RawDataTimerTickSignal* signal);
+    // A run start or stop for every open monitor.
+    void GiveMonitorsTheBoundary(const RawDataRunRecord& record);
     void HandleEnd(RawDataEndSignal* signal);
     void HandleTimeOffset(RawDataTimeOffsetSignal* signal);
     // A new source (a named description) or a new description of a known source (a renamed one);
@@ -94,13 +97,17 @@ private:
     void SwitchVisibility(TotabSignal& signal, SourceMap& map);
     void ListSources(ListSignal& list, const char* title, const SourceMap& map) const;
 
-    // The open signal monitor of the controller, or null.
+    // The open signal (scan) monitor of the controller, or null.
     RawDataSigMonCU* FindSignalMonitor(int32_t controllerId) const;
+    RawDataScanMonCU* FindScanMonitor(int32_t controllerId) const;
 
     using SigMonMap = std::map<uint32_t, std::unique_ptr<RawDataSigMonCU>>;
+    using ScanMonMap = std::map<uint32_t, std::unique_ptr<RawDataScanMonCU>>;
 
     SigMonMap allocatedSignalMonitors;
     SigMonMap openSignalMonitors;
+    ScanMonMap allocatedScanMonitors;
+    ScanMonMap openScanMonitors;
     bool scanSupport;
     int32_t resultProcess = -1;
     int32_t tavokPid = -1;

@@ -6,6 +6,7 @@
 #include "ListSignal.h"
 #include "RawDataCommandTables.h"
 #include "RawDataRunManager.h"
+#include "RawDataScanMonCU.h"
 #include "RawDataSigMonCU.h"
 #include "TotabSignal.h"
 #include "TraceSignalProbe.h"
@@ -152,6 +153,8 @@ void RawDataManagerProcess::HandleCommand(TotabSignal* signal)
             signal->setAck(0);
         else if (RawDataSigMonCU* monitor = token < T::SCANMON ? FindSignalMonitor(signal->getCuId()) : nullptr)
             monitor->HandleTotab(*signal);
+        else if (RawDataScanMonCU* scanMonitor = token >= T::SCANMON ? FindScanMonitor(signal->getCuId()) : nullptr)
+            scanMonitor->HandleTotab(*signal);
         else
             fail(*signal, NO_MONITOR);  // no monitor unit of the sending controller is open
     }
@@ -301,8 +304,13 @@ void RawDataManagerProcess::SwitchVisibility(TotabSignal& signal, SourceMap& map
     {
         for (auto& [socket, monitor] : openSignalMonitors)
             monitor->HandleTotab(signal);
-        signal.setAck(1);
     }
+    else
+    {
+        for (auto& [socket, monitor] : openScanMonitors)
+            monitor->HandleTotab(signal);
+    }
+    signal.setAck(1);
     if (!visible)
         source.disableStoring();
     if (!source.SetVisible(visible))

@@ -19,6 +19,7 @@
 #include "RawDataRunRecord.h"
 #include "RawDataRunRecordBuffer.h"
 #include "RawDataScanInfoSignal.h"
+#include "RawDataScanMonCU.h"
 #include "RawDataScanSignal.h"
 #include "RawDataSigMonCU.h"
 #include "RawDataStartStopSignal.h"
@@ -101,6 +102,8 @@ RawDataManagerProcess::~RawDataManagerProcess()
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
     openSignalMonitors.clear();
     allocatedSignalMonitors.clear();
+    openScanMonitors.clear();
+    allocatedScanMonitors.clear();
     signalSources.clear();
     scanSources.clear();
 }
@@ -116,8 +119,11 @@ void RawDataManagerProcess::sigHandler(SigBase* signal)
     else if (auto* unit = signalCast<TavokSig>(signal))
     {
         auto monitor = openSignalMonitors.find(unit->getSid());
+        auto scanMonitor = openScanMonitors.find(unit->getSid());
         if (monitor != openSignalMonitors.end())
             monitor->second->ReceiveTavokSig(unit);
+        else if (scanMonitor != openScanMonitors.end())
+            scanMonitor->second->ReceiveTavokSig(unit);
         else
             signal->free();
     }
@@ -187,6 +193,8 @@ void RawDataManagerProcess::DefaultDeInitHandler(DeInitSignal* signal)
     {
         openSignalMonitors.clear();
         allocatedSignalMonitors.clear();
+        openScanMonitors.clear();
+        allocatedScanMonitors.clear();
     }
     AppProcess::DefaultDeInitHandler(signal);
 }
@@ -213,72 +221,119 @@ RawDataSigMonCU* RawDataManagerProcess::FindSignalMonitor(int32_t controllerId) 
     return nullptr;
 }
 
+RawDataScanMonCU* RawDataManagerProcess::FindScanMonitor(int32_t controllerId) const
+{
+    for (const auto& [socket, monitor] : openScanMonitors)
+    {
+        if (monitor->getControllerId() == controllerId)
+            return monitor.get();
+    }
+    return nullptr;
+}
+
 void RawDataManagerProcess::NotifySignalMonitors(uint16_t source)
 {
     for (auto& [socket, monitor] : openSignalMonitors)
         monitor->SimpleInfoChanged(source);
 }
 
-void RawDataManagerProcess::NotifyScanMonitors(uint16_t) {}
+void RawDataManagerProcess::NotifyScanMonitors(uint16_t source)
+{
+    for (auto& [socket, monitor] : openScanMonitors)
+        monitor->SimpleInfoChanged(source);
+}
+
+namespace
+{
+// Whether one more monitor of the controller fits: fewer than the limit of its kind, none of the
+// controller's yet.
+template <class Map>
+bool monitorAllowed(const Map& allocated, const Map& open, int32_t controllerId)
+{
+    bool allowed = allocated.size() + open.size() < RawDataManagerProcess::MONITOR_LIMIT;
+    for (const Map* map : {&allocated, &open})
+    {
+        for (const auto& [socket, monitor] : *map)
+            allowed = allowed && monitor->getControllerId() != controllerId;
+    }
+    return allowed;
+}
+
+// Moves the allocated monitor of the socket to the open ones; false when there is none.
+template <class Map>
+bool openMonitor(Map& allocated, Map& open, uint32_t socket)
+{
+    auto found = allocated.find(socket);
+    if (found == allocated.end())
+        return false;
+    auto& monitor = *found->second;
+    open[found->first] = std::move(found->second);
+    allocated.erase(found);
+    monitor.onOpen();
+    return true;
+}
+
+// Closes and deletes the monitor of the socket; false when the map has none.
+template <class Map>
+bool closeMonitor(Map& map, uint32_t socket)
+{
+    auto found = map.find(socket);
+    if (found == map.end())
+        return false;
+    found->second->onClose();
+    map.erase(found);
+    return true;
+}
+}  // namespace
 
 void RawDataManagerProcess::HandleAlloc(AllocCuSig* signal)
 {
     const std::string& name = signal->getName();
+    const int32_t controllerId = signal->getCid();
+    const uint32_t socket = signal->getNewSid();
+    bool allowed = true;
     if (name == "RDSIGMON")
     {
-        const int32_t controllerId = signal->getCid();
-        bool allowed = allocatedSignalMonitors.size() + openSignalMonitors.size() < MONITOR_LIMIT;
-        for (const SigMonMap* map : {&allocatedSignalMonitors, &openSignalMonitors})
-        {
-            for (const auto& [socket, monitor] : *map)
-                allowed = allowed && monitor->getControllerId() != controllerId;
-        }
+        allowed = monitorAllowed(allocatedSignalMonitors, openSignalMonitors, controllerId);
         if (allowed)
-            allocatedSignalMonitors[signal->getNewSid()] = std::make_unique<RawDataSigMonCU>(
-                controllerId, signal->getNewSid(), tavokPid, *this, MONITOR_RECORDS, MONITOR_SIGNALS, timeBase);
+            allocatedSignalMonitors[socket] = std::make_unique<RawDataSigMonCU>(
+                controllerId, socket, tavokPid, *this, MONITOR_RECORDS, MONITOR_SIGNALS, timeBase);
         signal->setOutBufferSize(RawDataSigMonCU::BUFFER_SIZE);
-        signal->setInBufferSize(0);
-        if (!allowed)
-            signal->reject();
     }
-    else if (name == "RDSCANMON")
+    else if (name == "RDSCANMON" && scanSupport)
     {
-        signal->setOutBufferSize(4380);
-        signal->setInBufferSize(0);
-        signal->reject();
+        allowed = monitorAllowed(allocatedScanMonitors, openScanMonitors, controllerId);
+        if (allowed)
+            allocatedScanMonitors[socket] =
+                std::make_unique<RawDataScanMonCU>(controllerId, socket, tavokPid, *this, MONITOR_SIGNALS, timeBase);
+        signal->setOutBufferSize(RawDataScanMonCU::BUFFER_SIZE);
     }
+    else
+    {
+        signal->ReturnToSender();
+        return;
+    }
+    signal->setInBufferSize(0);
+    if (!allowed)
+        signal->reject();
     signal->ReturnToSender();
 }
 
 void RawDataManagerProcess::HandleOpen(OpenCuSig* signal)
 {
     SignalHandle<OpenCuSig> held(signal);
-    auto allocated = allocatedSignalMonitors.find(signal->getSid());
-    if (allocated == allocatedSignalMonitors.end())
-    {
+    if (!openMonitor(allocatedSignalMonitors, openSignalMonitors, signal->getSid()) &&
+        !openMonitor(allocatedScanMonitors, openScanMonitors, signal->getSid()))
         PANIC("Open for unknown socket");
-        return;
-    }
-    RawDataSigMonCU& monitor = *allocated->second;
-    openSignalMonitors[allocated->first] = std::move(allocated->second);
-    allocatedSignalMonitors.erase(allocated);
-    monitor.onOpen();
 }
 
 void RawDataManagerProcess::HandleClose(CloseCuSig* signal)
 {
     SignalHandle<CloseCuSig> held(signal);
-    for (SigMonMap* map : {&openSignalMonitors, &allocatedSignalMonitors})
-    {
-        auto found = map->find(signal->getSid());
-        if (found != map->end())
-        {
-            found->second->onClose();
-            map->erase(found);
-            return;
-        }
-    }
-    PANIC("Close for unknown socket");
+    const uint32_t socket = signal->getSid();
+    if (!closeMonitor(openSignalMonitors, socket) && !closeMonitor(openScanMonitors, socket) &&
+        !closeMonitor(allocatedSignalMonitors, socket) && !closeMonitor(allocatedScanMonitors, socket))
+        PANIC("Close for unknown socket");
 }
 
 void RawDataManagerProcess::TakeTimeBase(const Rational& value)
@@ -324,8 +379,13 @@ void RawDataManagerProcess::HandleScanInfo(RawDataInfoSignal* signal)
         return;
     if (!timeBaseSet)
         TakeTimeBase(description->GetTimeBase());
-    (void)EnterDescription(true, std::move(description), "RawData: Unregistered scan source ",
-                           "RawData: Duplicate scan source ");
+    const uint16_t number = description->GetSourceNumber();
+    if (EnterDescription(true, std::move(description), "RawData: Unregistered scan source ",
+                         "RawData: Duplicate scan source "))
+    {
+        for (auto& [socket, monitor] : openScanMonitors)
+            monitor->InfoChanged(number);
+    }
 }
 
 bool RawDataManagerProcess::EnterDescription(bool scan, std::unique_ptr<RawDataInfo> description,
@@ -416,8 +476,7 @@ void RawDataManagerProcess::HandleStartStop(RawDataStartStopSignal* signal)
         else if (monitorStartPending && record->GetRunTicks() >= 0)
         {
             monitorStartPending = false;
-            for (auto& [socket, monitor] : openSignalMonitors)
-                monitor->SendStartStopRecord(*record);
+            GiveMonitorsTheBoundary(*record);
         }
         else
             PANIC("RawData: unexpected start / stop signal");
@@ -427,10 +486,7 @@ void RawDataManagerProcess::HandleStartStop(RawDataStartStopSignal* signal)
     if (record->GetRunTicks() < 0)
         monitorStartPending = true;
     else
-    {
-        for (auto& [socket, monitor] : openSignalMonitors)
-            monitor->SendStartStopRecord(*record);
-    }
+        GiveMonitorsTheBoundary(*record);
     auto buffer = std::make_unique<RawDataRunRecordBuffer>(RawDataRecordBuffer::SIGNAL_RECORD_SIZE);
     if (lastRunFlag)
     {
@@ -447,6 +503,14 @@ void RawDataManagerProcess::HandleStartStop(RawDataStartStopSignal* signal)
     monitorStartPending = false;
 }
 
+void RawDataManagerProcess::GiveMonitorsTheBoundary(const RawDataRunRecord& record)
+{
+    for (auto& [socket, monitor] : openSignalMonitors)
+        monitor->SendStartStopRecord(record);
+    for (auto& [socket, monitor] : openScanMonitors)
+        monitor->SetStartStop(record);
+}
+
 void RawDataManagerProcess::HandleTick(RawDataTimerTickSignal* signal)
 {
     SignalHandle<RawDataTimerTickSignal> held(signal);
@@ -455,6 +519,8 @@ void RawDataManagerProcess::HandleTick(RawDataTimerTickSignal* signal)
     if (record)
     {
         for (auto& [socket, monitor] : openSignalMonitors)
+            monitor->ExecuteMonitor(*record);
+        for (auto& [socket, monitor] : openScanMonitors)
             monitor->ExecuteMonitor(*record);
     }
     for (auto& [number, source] : signalSources)

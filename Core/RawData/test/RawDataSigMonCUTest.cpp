@@ -99,8 +99,8 @@ TEST_F(RawDataSigMonCUTest, AllocationsAreLimitedToThreeAndOnePerController)
     EXPECT_TRUE(Allocate("RDSIGMON", 2, 12));
     EXPECT_TRUE(Allocate("RDSIGMON", 3, 13));
     EXPECT_FALSE(Allocate("RDSIGMON", 4, 14));
-    // The scan monitor has no units yet.
-    EXPECT_FALSE(Allocate("RDSCANMON", 4, 15));
+    // The scan monitors have limits of their own.
+    EXPECT_TRUE(Allocate("RDSCANMON", 4, 15));
     ToManager<OpenCuSig>(10);
     ToManager<OpenCuSig>(99);
     ToManager<CloseCuSig>(12);
