@@ -25,8 +25,10 @@
 #include "RawDataManagerProcess.h"
 #include "RawDataPointInfoSignal.h"
 #include "RawDataPointSignal.h"
+#include "RawDataRunRecord.h"
 #include "RawDataStorageProcess.h"
 #include "RawDataTimerProcess.h"
+#include "RawDataTimerTickSignal.h"
 #include "RawDataUnitInfo.h"
 #include "ResultDataSignalProcess.h"
 #include "SignalHandle.h"
@@ -239,6 +241,29 @@ protected:
             signal->setSid(socket);
             OSUtil::Send(signal, manager->GetPid());
         });
+    }
+
+    // Timer ticks straight to the manager, each with an empty run record.
+    void Ticks(int count)
+    {
+        RunInBlock([&] {
+            for (int tick = 0; tick < count; ++tick)
+            {
+                auto* signal = new RawDataTimerTickSignal();
+                signal->SetTimeStamp(std::make_unique<RawDataRunRecord>());
+                OSUtil::Send(signal, manager->GetPid());
+            }
+        });
+    }
+    // Whether the stand-in of "Tavok" comes to have got records of these header ids, in this order.
+    ::testing::AssertionResult TavokGot(const std::vector<int>& headerIds)
+    {
+        if (WaitUntil([&] { return tavok->HeaderIds() == headerIds; }))
+            return ::testing::AssertionSuccess();
+        std::string got;
+        for (int id : tavok->HeaderIds())
+            got += std::to_string(id) + " ";
+        return ::testing::AssertionFailure() << "the unit sent " << got;
     }
 
     // A point of the source through the timer, one tick on.

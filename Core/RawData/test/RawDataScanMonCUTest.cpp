@@ -46,26 +46,6 @@ protected:
         SendPoint(5, value);
         ASSERT_TRUE(WaitUntil([&] { return Ask("RAWD:SIG:DATA? 5").find(std::to_string(value)) != std::string::npos; }));
     }
-    void Ticks(int count)
-    {
-        RunInBlock([&] {
-            for (int tick = 0; tick < count; ++tick)
-            {
-                auto* signal = new RawDataTimerTickSignal();
-                signal->SetTimeStamp(std::make_unique<RawDataRunRecord>());
-                OSUtil::Send(signal, manager->GetPid());
-            }
-        });
-    }
-    ::testing::AssertionResult TavokGot(const std::vector<int>& headerIds)
-    {
-        if (WaitUntil([&] { return tavok->HeaderIds() == headerIds; }))
-            return ::testing::AssertionSuccess();
-        std::string got;
-        for (int id : tavok->HeaderIds())
-            got += std::to_string(id) + " ";
-        return ::testing::AssertionFailure() << "the unit sent " << got;
-    }
 };
 
 TEST_F(RawDataScanMonCUTest, EachCycleSendsTheInfoOnceAndThenTheLatestScanOfItsSource)

@@ -59,26 +59,6 @@ protected:
         return events();
     }
 
-    void Ticks(int count)
-    {
-        RunInBlock([&] {
-            for (int tick = 0; tick < count; ++tick)
-            {
-                auto* signal = new RawDataTimerTickSignal();
-                signal->SetTimeStamp(std::make_unique<RawDataRunRecord>());
-                OSUtil::Send(signal, manager->GetPid());
-            }
-        });
-    }
-    ::testing::AssertionResult TavokGot(const std::vector<int>& headerIds)
-    {
-        if (WaitUntil([&] { return tavok->HeaderIds() == headerIds; }))
-            return ::testing::AssertionSuccess();
-        std::string got;
-        for (int id : tavok->HeaderIds())
-            got += std::to_string(id) + " ";
-        return ::testing::AssertionFailure() << "the unit sent " << got;
-    }
     void OpenMonitorOfSource5()
     {
         Describe(5, "pressure", Rational(1, 1));
