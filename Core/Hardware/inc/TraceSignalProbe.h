@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class ListSignal;
+
 // The trace-signal probe of a block, the least form: modules publish named trace points that read one
 // 32-bit variable of theirs. Sampling them into trace signals is not part of it; the points can be
 // found by name.
@@ -35,6 +37,10 @@ public:
     void removeTracePoints(const int32_t* address);
     // A copy of the point of that name; false when there is none.
     bool findTracePoint(const std::string& name, TracePointInt32& point) const;
+    // One line per point, in the order they were added: its index, ",", its name.
+    void ListInfos(ListSignal& list) const;
+    // One line per point for "TPLIST": its index, ",", its name, ",", the kind of value it reads.
+    void ListTracePoints(ListSignal& list) const;
 
 private:
     TraceSignalProbe() = default;

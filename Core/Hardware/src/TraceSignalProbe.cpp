@@ -1,6 +1,7 @@
 #include "TraceSignalProbe.h"
 
 #include "BlockInstances.h"
+#include "ListSignal.h"
 
 #include <vector>
 
@@ -47,4 +48,18 @@ bool TraceSignalProbe::findTracePoint(const std::string& name, TracePointInt32& 
         }
     }
     return false;
+}
+
+void TraceSignalProbe::ListInfos(ListSignal& list) const
+{
+    MutexLock lock(mutex);
+    for (const TracePointInt32& point : tracePoints)
+        list.addLine(std::to_string(point.index) + "," + point.name);
+}
+
+void TraceSignalProbe::ListTracePoints(ListSignal& list) const
+{
+    MutexLock lock(mutex);
+    for (const TracePointInt32& point : tracePoints)
+        list.addLine(std::to_string(point.index) + "," + point.name + ",INT32");
 }

@@ -82,6 +82,11 @@ public:
     // The stamp after stamp: 1 to 4094, 4094 followed by 1.
     static uint16_t nextStamp(uint16_t stamp);
 
+    // Tells the block's raw-data manager (its pid) a new head start in minutes; the raw data installs
+    // it before main, and the run timer calls it on its own thread.
+    using HeadStartSink = void (*)(int32_t rawDataManager, const FixedPoint& minutes);
+    static void SetHeadStartSink(HeadStartSink sink);
+
     uint32_t getRunTime() const { return runTime; }
     uint32_t getAnalysisTime() const { return analysisTime; }
     bool isPostRunActive() const { return postRunActive; }
@@ -136,6 +141,8 @@ private:
     bool moduleLike;
     bool aborted = false;
     int32_t eventControllerPid = 0;
+    // "RawDataManagerProcess" of the block; -1 when it has none.
+    int32_t rawDataManagerPid = -1;
     int32_t handshakePid = 0;
     TokenSenderQueue tokenSenders;
 

@@ -23,6 +23,8 @@
 #include "TotabSignal.h"
 #include "Trace.h"
 
+#include <atomic>
+
 namespace
 {
 TraceScope runTimerScope("RunTimer");
@@ -126,6 +128,8 @@ void answerInt(TotabSignal* signal, int32_t value)
     signal->setInt(value, 0, 0);
     answer(signal, 0);
 }
+// Installed once before main; read by the run timers of every block.
+std::atomic<RunTimer::HeadStartSink> headStartSink{nullptr};
 }  // namespace
 
 RunTimer::RunTimer(bool moduleLike) : AppTInt("RunTimer", PERIOD_MS, STACK_SIZE, 0), moduleLike(moduleLike)
@@ -212,6 +216,11 @@ int32_t RunTimer::advanceId(int32_t id)
     return id + 1 >= LAST_ID || id < 0 ? 1 : id + 1;
 }
 
+void RunTimer::SetHeadStartSink(HeadStartSink sink)
+{
+    headStartSink.store(sink);
+}
+
 void RunTimer::sigHandler(SigBase* signal)
 {
     if (auto* event = signalCast<EventSignal>(signal))
@@ -257,6 +266,7 @@ void RunTimer::DefaultInitHandler(InitSignal* signal)
     {
     case 1:
         eventControllerPid = signal->getPid("EventController");
+        rawDataManagerPid = signal->getPid("RawDataManagerProcess", true);
         handshakePid = signal->getPid("MoccaMessageHandler");
         MoccaParameters::registerOwnParameters(*signal, "RunTimer");
         break;
@@ -564,6 +574,8 @@ void RunTimer::handleCommand(TotabSignal* signal)
         return;
     case TOKEN_HSTT:
         headStartTime = minutesToCounts(signal->getFixedPoint(0, 0));
+        if (HeadStartSink sink = headStartSink.load(); sink != nullptr && rawDataManagerPid > 0)
+            sink(rawDataManagerPid, signal->getFixedPoint(0, 0));
         if (!runActive)
             headStartCounter = -headStartTime;
         answer(signal, 0);

@@ -13,6 +13,10 @@ public:
     explicit RawDataInfoHeader(Rational timeBase);
 
     void Serialize(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
+    // Sets the kind's fields: the seconds and milliseconds of the time and its ticks.
+    void Fill(int32_t seconds, int16_t milliseconds, int64_t infoTicks);
+    int64_t GetTicks() const { return ticks; }
+    const Rational& GetTimeBase() const { return timeBase; }
 
 private:
     Rational timeBase;

@@ -12,6 +12,10 @@ public:
     explicit RawDataMonitorHeader(uint8_t headerId);
 
     void Serialize(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
+    // Sets the kind's fields from a run boundary: its analysis id, second id and run id, the
+    // milliseconds, ticks and seconds of its time.
+    void Fill(int32_t analysisId, int32_t secondId, int32_t runId, int16_t milliseconds, int64_t boundaryTicks,
+              int32_t seconds);
 
 private:
     int32_t firstValue = 0;

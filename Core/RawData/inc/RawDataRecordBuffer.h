@@ -36,6 +36,8 @@ public:
     uint8_t GetHeaderId() const;
     // Forgets the block, which now belongs to whoever took it with GetData.
     void Release();
+    // Takes a released block back (the one GetData gave out) and empties the record.
+    void Adopt(uint8_t* block);
 
     int32_t GetItemCount() const { return itemCount; }
     uint16_t GetFree() const { return freeBytes; }

@@ -12,6 +12,9 @@ public:
     RawDataSimpleDataHeader();
 
     void Serialize(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
+    // Sets the kind's fields: the low ticks word of the time, the monitor's record number and the
+    // record's place k of n.
+    void Fill(int32_t ticks, int32_t recordNumber, uint8_t place, uint8_t count);
 
 private:
     int32_t firstValue = 0;

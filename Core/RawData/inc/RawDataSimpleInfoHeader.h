@@ -13,6 +13,9 @@ public:
     explicit RawDataSimpleInfoHeader(Rational timeBase);
 
     void Serialize(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
+    // Sets the kind's fields: the seconds, milliseconds and the low ticks word of the time, the
+    // monitor's period and the record's place k of n.
+    void Fill(int32_t seconds, int16_t milliseconds, int32_t ticks, uint8_t period, uint8_t place, uint8_t count);
 
 private:
     Rational timeBase;

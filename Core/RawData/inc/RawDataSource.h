@@ -45,6 +45,9 @@ public:
 
     // Tells the run manager whether the source is visible.
     void ReportVisibility(bool isVisible);
+    // Switches the visibility: refused (false) for a source that is visible from the start and for a
+    // storing source that is to be hidden. A change is told to the stop-source receiver.
+    bool SetVisible(bool isVisible);
 
     // The latest accepted point, none before the first.
     RawDataPoint* GetLastPoint() const { return lastPoint; }

@@ -1,7 +1,10 @@
 #include "RawDataGroup.h"
 
 #include "DynamicCoreParts.h"
+#include "OSUtil.h"
 #include "RawDataManagerProcess.h"
+#include "RawDataStorageProcess.h"
+#include "RawDataTimerProcess.h"
 
 namespace
 {
@@ -24,9 +27,21 @@ RawDataPartMaker partMaker;
 const DynamicCoreParts::GroupRegistrar partRegistrar("RawDataGroup", partMaker);
 }  // namespace
 
-RawDataGroup::RawDataGroup() : manager(std::make_unique<RawDataManagerProcess>())
+RawDataGroup::RawDataGroup()
+    : storage(std::make_unique<RawDataStorageProcess>()), manager(std::make_unique<RawDataManagerProcess>(true)),
+      timer(std::make_unique<RawDataTimerProcess>())
 {
+    storage->Start();
     manager->Start();
+    timer->Start();
 }
 
-RawDataGroup::~RawDataGroup() = default;
+RawDataGroup::~RawDataGroup()
+{
+    timer->terminate();
+    (void)OSUtil::KillProcess(manager->GetPid(), OSUtil::WAIT_INFINITE);
+    (void)OSUtil::KillProcess(storage->GetPid(), OSUtil::WAIT_INFINITE);
+    timer.reset();
+    manager.reset();
+    storage.reset();
+}

@@ -12,3 +12,10 @@ void RawDataInfoHeader::Serialize(int32_t mode, uint8_t*& cursor, uint32_t& rema
     SerializeBase::serializeI16(shortValue, mode, cursor, remaining);
     SerializeBase::serialize64(ticks, mode, cursor, remaining);
 }
+
+void RawDataInfoHeader::Fill(int32_t seconds, int16_t milliseconds, int64_t infoTicks)
+{
+    value = seconds;
+    shortValue = milliseconds;
+    ticks = infoTicks;
+}

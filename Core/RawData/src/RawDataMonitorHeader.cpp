@@ -14,3 +14,14 @@ void RawDataMonitorHeader::Serialize(int32_t mode, uint8_t*& cursor, uint32_t& r
     SerializeBase::serialize64(ticks, mode, cursor, remaining);
     SerializeBase::serializeI32(lastValue, mode, cursor, remaining);
 }
+
+void RawDataMonitorHeader::Fill(int32_t analysisId, int32_t secondId, int32_t runId, int16_t milliseconds,
+                                int64_t boundaryTicks, int32_t seconds)
+{
+    firstValue = analysisId;
+    secondValue = secondId;
+    thirdValue = runId;
+    shortValue = milliseconds;
+    ticks = boundaryTicks;
+    lastValue = seconds;
+}

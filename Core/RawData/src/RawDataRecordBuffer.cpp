@@ -60,3 +60,9 @@ void RawDataRecordBuffer::GetData(uint8_t*& data, uint32_t& length) const
 uint8_t RawDataRecordBuffer::GetHeaderId() const { return header != nullptr ? header->GetHeaderId() : 0; }
 
 void RawDataRecordBuffer::Release() { (void)memory.release(); }
+
+void RawDataRecordBuffer::Adopt(uint8_t* block)
+{
+    memory.reset(block);
+    Reset();
+}

@@ -16,3 +16,14 @@ void RawDataSimpleInfoHeader::Serialize(int32_t mode, uint8_t*& cursor, uint32_t
     SerializeBase::serializeU8(thirdFlag, mode, cursor, remaining);
     SerializeBase::serializeU16(itemCount, mode, cursor, remaining);
 }
+
+void RawDataSimpleInfoHeader::Fill(int32_t seconds, int16_t milliseconds, int32_t ticks, uint8_t period, uint8_t place,
+                                   uint8_t count)
+{
+    value = seconds;
+    shortValue = milliseconds;
+    secondValue = ticks;
+    firstFlag = period;
+    secondFlag = place;
+    thirdFlag = count;
+}

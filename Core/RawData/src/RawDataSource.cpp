@@ -7,6 +7,8 @@
 #include "RawDataRunManager.h"
 #include "RawDataSourceAdditionalData.h"
 #include "RawDataSourceRunData.h"
+#include "RawDataStopSourceSignal.h"
+#include "OSUtilSignal.h"
 #include "Trace.h"
 
 std::unique_ptr<RawDataSource> RawDataSource::Create(bool scan, RawDataManagerProcess& manager,
@@ -35,6 +37,22 @@ void RawDataSource::ReportVisibility(bool isVisible)
         runManager.SetScanSourceVisible(GetSourceNumber(), isVisible);
     else
         runManager.SetSignalSourceVisible(GetSourceNumber(), isVisible);
+}
+
+bool RawDataSource::SetVisible(bool isVisible)
+{
+    bool initiallyActive = false;
+    int32_t receiver = -1;
+    description->GetActivation(initiallyActive, receiver);
+    if (initiallyActive)
+        return false;
+    if (storing && !isVisible)
+        return false;
+    if (isVisible != visible && stopSourceReceiver != -1)
+        OSUtil::Send(new RawDataStopSourceSignal(GetSourceNumber(), scan, isVisible), stopSourceReceiver);
+    visible = isVisible;
+    ReportVisibility(visible);
+    return true;
 }
 
 void RawDataSource::Print(std::ostream& out) const { description->Print(out); }

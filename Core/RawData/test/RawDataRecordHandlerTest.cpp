@@ -9,7 +9,7 @@
 #include "RawDataPointInt32Array.h"
 #include "RawDataRecordHandlerScan.h"
 #include "RawDataRecordHandlerSignal.h"
-#include "RawDataRunManager.h"
+#include "RecordingRunManager.h"
 #include "RawDataRunRecordBuffer.h"
 #include "RawDataTestSupport.h"
 
@@ -69,7 +69,7 @@ protected:
             handler.AddPoint(*Point(ticks));
     }
 
-    RawDataRunManager runManager{-1};
+    RecordingRunManager runManager;
     RawDataInfo description{3, Rational(1, 1000)};
 };
 }  // namespace

@@ -28,7 +28,7 @@ public:
 };
 
 // The ticks and values of the points in the non-equidistant data records sent so far.
-std::vector<int64_t> RecordedTicks(const RawDataRunManager& runManager)
+std::vector<int64_t> RecordedTicks(const RecordingRunManager& runManager)
 {
     std::vector<int64_t> ticks;
     for (const auto& record : runManager.GetRecords())
@@ -119,7 +119,7 @@ TEST_F(RawDataSourceAdditionalDataTest, AStoppedRunStaysOpenForThePostRunWindow)
     EXPECT_EQ(RecordIds(), (std::vector<int>{5, 15, 6}));
     EXPECT_EQ(RecordedTicks(runManager), (std::vector<int64_t>{0, 5, 15, 20}));
     EXPECT_EQ(EndReasons(runManager), std::vector<int>{0});
-    EXPECT_EQ(runManager.GetEndedRuns(), (std::vector<RawDataRunManager::EndedRun>{{false, 3, 1}}));
+    EXPECT_EQ(runManager.GetEndedRuns(), (std::vector<RecordingRunManager::EndedRun>{{false, 3, 1}}));
     EXPECT_EQ(static_cast<RawDataSourceAdditionalData&>(*source).OpenRunCount(), 0u);
 }
 
@@ -132,7 +132,7 @@ TEST_F(RawDataSourceAdditionalDataTest, ARunThatEndsBeforeItsPostRunWindowIsRepo
     Process(*source, Point(25, 0, 1));
     EXPECT_TRUE(runManager.GetEndedRuns().empty());
     Process(*source, Point(32, 0, 1));
-    EXPECT_EQ(runManager.GetEndedRuns(), (std::vector<RawDataRunManager::EndedRun>{{false, 3, 1}}));
+    EXPECT_EQ(runManager.GetEndedRuns(), (std::vector<RecordingRunManager::EndedRun>{{false, 3, 1}}));
 }
 
 TEST_F(RawDataSourceAdditionalDataTest, EndRunIsNotAllowed)

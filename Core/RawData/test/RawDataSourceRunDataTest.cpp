@@ -136,7 +136,7 @@ TEST_F(RawDataSourceRunDataTest, StoredPointsGoToTheirRunWithTheRunTicks)
     EXPECT_EQ(data[29], 5);  // the start ticks are the run ticks
     // The point keeps its own ticks.
     EXPECT_EQ(source->GetLastPoint()->GetTicks(), 1000);
-    EXPECT_EQ(runManager.GetEndedRuns(), (std::vector<RawDataRunManager::EndedRun>{{false, 3, 1}}));
+    EXPECT_EQ(runManager.GetEndedRuns(), (std::vector<RecordingRunManager::EndedRun>{{false, 3, 1}}));
 }
 
 TEST_F(RawDataSourceRunDataTest, RunsEndWithTheReasonOfWhatEndedThem)
@@ -179,7 +179,7 @@ TEST_F(RawDataSourceRunDataTest, RunsEndWithTheReasonOfWhatEndedThem)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        RawDataRunManager records(-1);
+        RecordingRunManager records;
         std::unique_ptr<RawDataSource> source = RawDataSource::Create(false, manager, records, Description());
         source->enableStoring();
         Process(*source, Point(10, 1));

@@ -6,7 +6,7 @@
 
 #include "RawDataInfo.h"
 #include "RawDataManagerProcess.h"
-#include "RawDataRunManager.h"
+#include "RecordingRunManager.h"
 #include "RawDataRunRecordBuffer.h"
 #include "RawDataSource.h"
 #include "RawDataTestSupport.h"
@@ -44,7 +44,7 @@ public:
     }
     // The header ids of the records sent so far.
     std::vector<int> RecordIds() const { return RecordIds(runManager); }
-    static std::vector<int> RecordIds(const RawDataRunManager& records)
+    static std::vector<int> RecordIds(const RecordingRunManager& records)
     {
         std::vector<int> ids;
         for (const auto& record : records.GetRecords())
@@ -57,7 +57,7 @@ public:
         return ids;
     }
     // The reason words of the end-of-run records sent so far.
-    static std::vector<int> EndReasons(const RawDataRunManager& records)
+    static std::vector<int> EndReasons(const RecordingRunManager& records)
     {
         std::vector<int> reasons;
         for (const auto& record : records.GetRecords())
@@ -71,7 +71,7 @@ public:
         return reasons;
     }
 
-    RawDataRunManager runManager{-1};
+    RecordingRunManager runManager;
     RawDataManagerProcess manager;
     std::vector<std::unique_ptr<RawDataPoint>> answeredPoints;
 };

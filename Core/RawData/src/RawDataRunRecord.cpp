@@ -1,0 +1,3 @@
+#include "RawDataRunRecord.h"
+
+RawDataRunRecord::~RawDataRunRecord() = default;

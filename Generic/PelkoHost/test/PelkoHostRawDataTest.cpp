@@ -1,0 +1,189 @@
+#include "HostListings.h"
+#include "RunningHost.h"
+#include "TestFolder.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The raw data of the module cores from outside: each dynamic core runs the raw-data storage, manager
+// and timer processes beside the result data process; a controller on port 9100 asks the manager of
+// the first module core about its sources and lists them, and the debug shell dumps its run manager.
+namespace
+{
+TEST(PelkoHostRawDataTest, EachDynamicCoreRunsTheRawDataProcesses)
+{
+    TestFolder root("PelkoHostRawDataProcesses");
+    RunningHost host(root, 180);
+    ASSERT_TRUE(host.Ready());
+    std::map<std::string, int> counts = host.ProcessCounts();
+    for (const char* name :
+         {"RawDataStorageProcess", "RawDataManagerProcess", "RawDataTimerProcess", "ResultDataSignalProcess"})
+        EXPECT_EQ(2, counts[name]) << name << host.Program().ErrorOutput();
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
+}
+
+TEST(PelkoHostRawDataTest, TheManagerAnswersItsCommandsAndListsForTheTraceOutputSource)
+{
+    TestFolder root("PelkoHostRawDataCommands");
+    RunningHost host(root, 181);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    Listings listings(controller);
+    ASSERT_TRUE(listings.Opened()) << host.Program().ErrorOutput();
+    controller.ExpectAnswers(listings.Input(), {
+        {"RAWD:SIG:NAME? 9003", "RA 00000 RAWD:SIG:NAME 9003,\"Trace Output\""},
+        {"RAWD:SIG:FREQ? 9003", "RA 00000 RAWD:SIG:FREQ 9003,\"0 Hz\""},
+        {"RAWD:SIG:DATA? 9003", "RA 00000 RAWD:SIG:DATA 9003,\"no data yet\""},
+        {"RAWD:SIG:UNIT? 1", "RE 00502 RAWD:SIG:UNIT 1"},
+        {"RAWD:SCAN:INFO? 9003", "RE 00502 RAWD:SCAN:INFO 9003"},
+        {"RAWD:~STAT? 0", "RE 00502 RAWD:~STAT 0"},
+        {"RAWD:SIGMON 1", "RE 00105 RAWD:SIGMON 1"},
+        {"RAWD:SCANMON:SOURCE 3", "RE 00105 RAWD:SCANMON:SOURCE 3"},
+        {"RAWD:SIGSTOR:ADD 9003", "RA 00000 RAWD:SIGSTOR:ADD 9003"},
+        {"RAWD:SIGSTOR:GET", "RA 00000 RAWD:SIGSTOR:GET 9003"},
+        {"RAWD:SIG:~SOURCE 9003,0", "RE 99999 RAWD:SIG:~SOURCE 9003,0"},
+        {"RAWD:SIGSTOR:GET", "RA 00000 RAWD:SIGSTOR:GET "},
+        {"RAWD:AUX:ADD", "RA 00000 RAWD:AUX:ADD "},
+        {"RAWD:AUX:GET", "RA 00000 RAWD:AUX:GET 9003"},
+    });
+    EXPECT_EQ("LIX0001 RAWD:NAME, T\nSig|9003|Trace Output;\n", listings.List("RAWD:NAME"));
+    EXPECT_EQ("LIX0001 RAWD:AUX, T\n9003;\n", listings.List("RAWD:AUX"));
+    // The list unit takes each listing's first line as its title; the core has no trace points.
+    EXPECT_EQ("LIX0000 TPINFOS, T\n", listings.List("TPINFOS"));
+    // A result unit of the raw data has no result process to read from yet.
+    EXPECT_EQ(HostController::REFUSED, controller.Open(RunningHost::FIRST_CORE_TYPE, "RAWD"));
+
+    // The dump runs in the manager's process; without runs it writes nothing, and a block without run
+    // manager is reported.
+    host.Program().Type("xcall RawDataManagerProcess RawDataRunManagerDump()");
+    host.Program().Type("call RawDataRunManagerDump(77)");
+    EXPECT_TRUE(host.Program().WaitForErrorText("Block not found")) << host.Program().ErrorOutput();
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
+}
+// The header id of each monitor record that comes on the socket, as it comes (byte 5 of the record,
+// behind the 4 bytes of the frame head); the controller grants one record at a time.
+std::vector<int> MonitorRecords(HostController& controller, uint16_t socket, size_t count)
+{
+    std::vector<int> ids;
+    while (ids.size() < count)
+    {
+        controller.Send(TavokGrant(socket));
+        std::string unit;
+        do
+            unit = controller.Answer();
+        while (!unit.empty() && (static_cast<uint8_t>(unit[2]) << 8 | static_cast<uint8_t>(unit[3])) != socket);
+        if (unit.size() < 10)
+            break;
+        ids.push_back(static_cast<uint8_t>(unit[9]));
+    }
+    return ids;
+}
+
+TEST(PelkoHostRawDataTest, ASignalMonitorOfTheControllerSendsTheTraceOutputSourceLive)
+{
+    TestFolder root("PelkoHostRawDataMonitor");
+    RunningHost host(root, 182);
+    ASSERT_TRUE(host.Ready());
+    // The manager's tick lines go to the dynamic cores' asynchronous receivers: source 9003 gets a
+    // point every 100 ms.
+    for (const char* line : {"bshell 4", "set RawDataManagerProcessTrace async", "bshell 5",
+                             "set RawDataManagerProcessTrace async"})
+        host.Program().Type(line);
+    HostController controller(host);
+    const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, input);
+    EXPECT_EQ("RE 00105 RAWD:SIGMON 1", controller.Ask(input, "RAWD:SIGMON 1"));
+    const uint16_t monitor = controller.Open(RunningHost::FIRST_CORE_TYPE, "RDSIGMON", HostController::OUT_ONLY);
+    ASSERT_NE(HostController::REFUSED, monitor) << host.Program().ErrorOutput();
+    // One monitor per controller.
+    EXPECT_EQ(HostController::REFUSED,
+              controller.Open(RunningHost::FIRST_CORE_TYPE, "RDSIGMON", HostController::OUT_ONLY));
+    EXPECT_TRUE(WaitUntil([&] {
+        return controller.Ask(input, "RAWD:SIG:DATA? 9003") != "RA 00000 RAWD:SIG:DATA 9003,\"no data yet\"";
+    }));
+    controller.ExpectAnswers(input, {
+        {"RAWD:SSIGMON:ADD 9003", "RA 00000 RAWD:SSIGMON:ADD 9003"},
+        {"RAWD:SSIGMON:GET", "RA 00000 RAWD:SSIGMON:GET 9003"},
+        {"RAWD:SIGMON:TIME 2", "RA 00000 RAWD:SIGMON:TIME 2"},
+        {"RAWD:SIGMON 1", "RA 00000 RAWD:SIGMON 1"},
+        {"RAWD:SIGMON?", "RA 00000 RAWD:SIGMON 1"},
+    });
+    // Info and simple record of the first cycle, then the shorter cycles, the first with its info.
+    EXPECT_EQ((std::vector<int>{12, 13, 12, 13, 13}), MonitorRecords(controller, monitor, 5));
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
+}
+// A run of the module's analysis while the trace output source is stored: its records reach the
+// least result process between the run's boundary records, and the dump shows the run open in source
+// 9003 until the stop, after which 9003 ends it.
+TEST(PelkoHostRawDataTest, ARunHoldsTheTraceOutputSourceUntilItHasEndedTheRun)
+{
+    TestFolder root("PelkoHostRawDataRun");
+    RunningHost host(root, 183, {"/PIPE", "RawDataRun-" + std::to_string(getpid())});
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    for (const char* line : {"bshell 4", "ton", "set RawDataManagerProcessTrace async", "set ResultDataStorage stream",
+                             "bshell 5", "ton", "set RawDataManagerProcessTrace async", "set ResultDataStorage stream"})
+        program.Type(line);
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
+    ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", idleWithBothCores).rfind(idleWithBothCores, 0));
+    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    for (const uint16_t core : {second, unit})
+        controller.ExpectAnswers(core, {
+            {"RAWD:SIGSTOR:ADD 9003", "RA 00000 RAWD:SIGSTOR:ADD 9003"},
+            {"~TRIG 4", "RA 00000 ~TRIG 4"},
+            {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
+            {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
+            {"MAIN 7", "RA 00000 MAIN 7"},
+        });
+    EXPECT_EQ("RA 00000 STRT", controller.Ask(unit, "STRT"));
+    // The run's start record and the records of 9003 during the run.
+    ASSERT_TRUE(program.WaitForErrorText("StorageResultDataSignal:  'RAWD'")) << program.ErrorOutput();
+    // A visibility switch waits for the end of the run.
+    EXPECT_EQ("RE 00000 RAWD:SIG:~SOURCE 9003,1",
+              AskUntil(controller, program, unit, "RAWD:SIG:~SOURCE 9003,1", "RE 00000 RAWD:SIG:~SOURCE 9003,1"));
+    size_t from = program.ErrorOutput().size();
+    program.Type("call RawDataRunManagerDump(4)");
+    program.Type("call RawDataRunManagerDump(5)");
+    ASSERT_TRUE(program.WaitForErrorText("    Signal Sources : 9003 ")) << program.ErrorOutput().substr(from);
+    EXPECT_NE(std::string::npos, program.ErrorOutput().find("Run # ", from));
+    for (const uint16_t core : {unit, second})
+        EXPECT_EQ("RA 00000 STPR", controller.Ask(core, "STPR"));
+    // 9003 ends the run when it stops: the run manager lets the run go, and the switch is answered
+    // again (9003 is visible from the start and is never switched).
+    for (const uint16_t core : {unit, second})
+        EXPECT_EQ("RE 99999 RAWD:SIG:~SOURCE 9003,1",
+                  AskUntil(controller, program, core, "RAWD:SIG:~SOURCE 9003,1", "RE 99999 RAWD:SIG:~SOURCE 9003,1"));
+    from = program.ErrorOutput().size();
+    program.Type("call RawDataRunManagerDump(4)");
+    program.Type("call RawDataRunManagerDump(5)");
+    program.Type("idn");
+    ASSERT_TRUE(program.WaitForErrorText("CoreSystem IDN"));
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("Run # ", from)) << program.ErrorOutput().substr(from);
+    // The managers stored their runs: the start record, 9003's records and its end record, and the
+    // stop record, all under the run's id.
+    std::map<std::string, int> runRecords;
+    const std::regex stored("StorageResultDataSignal:  'RAWD' PID: ([0-9]+) BatchID: [0-9]+ AnaID: [0-9]+ RunID: [1-9]");
+    const std::string output = program.ErrorOutput();
+    for (auto match = std::sregex_iterator(output.begin(), output.end(), stored); match != std::sregex_iterator();
+         ++match)
+        ++runRecords[(*match)[1]];
+    EXPECT_FALSE(runRecords.empty()) << output;
+    for (const auto& [manager, count] : runRecords)
+        EXPECT_LE(4, count) << manager;
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
+}
+}  // namespace
