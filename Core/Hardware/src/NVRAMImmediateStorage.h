@@ -1,0 +1,20 @@
+#pragma once
+
+#include "NVRAMStorage.h"
+
+// Class 0 of the static core: 20 pages of 1024 bytes, each in its page file
+// "System/NV/NV_IMMEDIATE_<n>.bin", written as soon as one of its slots changes. The writer's thread
+// copies the page and hands it to the handler's process, which writes the file.
+class NVRAMImmediateStorage final : public NVRAMStorage
+{
+public:
+    static constexpr int32_t PAGE_SIZE = 1024;
+    static constexpr int32_t PAGES = 20;
+
+    NVRAMImmediateStorage();
+    static std::string pageFile(int32_t page);
+
+    void load() override;
+    void dataChanged(int32_t offset, int32_t length) override REQUIRES(mutex);
+    void writeJob(int32_t offset, const std::vector<uint8_t>& data) override;
+};
