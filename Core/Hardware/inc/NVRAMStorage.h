@@ -41,6 +41,9 @@ public:
     // so that the version does not match.
     virtual void load() {}
     virtual bool mustStartCold() const { return false; }
+    // Whether the last load found a whole persisted copy; without one the storage starts COLD whatever
+    // its version field holds.
+    bool holdsKeptCopy() const { return kept; }
     // Whether the version field holds version, compared as text of at most 30 bytes.
     bool versionMatches(const std::string& version);
     virtual void start(bool cold, const std::string& version);
@@ -72,6 +75,8 @@ protected:
     std::unique_ptr<NVRAMAlgorithm> algorithm GUARDED_BY(mutex);
     int32_t owner = 0;
     uint32_t index = 0;
+    // Set by load (process thread).
+    bool kept = false;
 
 private:
     std::vector<std::unique_ptr<NVRAMAllocation>> owned GUARDED_BY(mutex);

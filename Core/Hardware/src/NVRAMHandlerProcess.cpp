@@ -249,7 +249,7 @@ void NVRAMHandlerProcess::startDecision()
         if (!cold)
         {
             storage->load();
-            cold = !storage->versionMatches(version);
+            cold = !storage->holdsKeptCopy() || !storage->versionMatches(version);
         }
         storage->start(cold, version);
         anyCold = anyCold || cold;

@@ -26,6 +26,7 @@ void NVRAMImageStorage::load()
     const int32_t used = usedSize();
     MutexLock guard(mutex);
     image[0] = 0;
+    kept = false;
     for (const std::string* path : {&rescue, &file})
     {
         if (path->empty())
@@ -34,13 +35,13 @@ void NVRAMImageStorage::load()
         if (read < 0)
             continue;
         rescueRead = path == &rescue;
-        if (read < used)
+        kept = read == used;
+        if (!kept)
         {
             StoredFileNotice::Report("NVRAMHandler", *path,
                                      "it holds " + std::to_string(read) + " of the " + std::to_string(used) +
                                          " used bytes",
                                      "the memory starts COLD");
-            image[0] = 0;
         }
         return;
     }

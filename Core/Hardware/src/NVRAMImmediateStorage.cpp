@@ -21,20 +21,23 @@ void NVRAMImmediateStorage::load()
     const int32_t used = usedSize();
     MutexLock guard(mutex);
     image[0] = 0;
+    kept = true;
     int32_t page = 0;
     for (; page < PAGES; ++page)
     {
         const int32_t read = NVRAMFile::Read(pageFile(page), &image[static_cast<size_t>(page * PAGE_SIZE)], PAGE_SIZE);
         if (read == PAGE_SIZE)
             continue;
-        // A page below the used end that is missing or cut leaves the memory incomplete: it starts
-        // afresh rather than with zeros in the middle of kept data.
-        if (page * PAGE_SIZE < used)
+        // Without page 0 nothing was kept. A page below the used end that is missing or cut leaves the
+        // memory incomplete: it starts afresh rather than with zeros in the middle of kept data.
+        if (page == 0 && read < 0)
+            kept = false;
+        else if (page == 0 || page * PAGE_SIZE < used)
         {
             StoredFileNotice::Report("NVRAMHandler", pageFile(page),
                                      read < 0 ? "it is missing" : "it holds " + std::to_string(read) + " of 1024 bytes",
                                      "the immediate memory starts COLD");
-            image[0] = 0;
+            kept = false;
         }
         break;
     }
