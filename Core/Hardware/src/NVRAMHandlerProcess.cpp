@@ -3,6 +3,7 @@
 #include "Assertion.h"
 #include "CoreConfiguration.h"
 #include "DeInitSignal.h"
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "InitSignal.h"
 #include "NVRAMAllocation.h"
@@ -69,6 +70,8 @@ void NVRAMHandlerProcess::buildStorages(const std::string&)
     switch (coreType)
     {
     case STATIC_CORE:
+        // Nothing is written before the storages are made: what a write cut short left goes now.
+        FileReplacement::RemoveLeftovers(FileSystem::FLASH, NVRAMStorage::FOLDER, FileReplacement::SHARED);
         storages.push_back(std::make_unique<NVRAMImmediateStorage>());
         storages.push_back(std::make_unique<NVRAMPeriodicStorage>());
         storages.push_back(std::make_unique<NVRAMPowerFailStorage>());
@@ -82,6 +85,8 @@ void NVRAMHandlerProcess::buildStorages(const std::string&)
         const std::string name = "_DQN_" + VersionInfo::GetType() + "_" + VersionInfo::GetSerialNumber();
         const std::string folder = NVRAMFolderStorage::folderOf(name);
         removeStaleFolders(folder.empty() ? std::string() : "NV" + name);
+        if (!folder.empty())
+            FileReplacement::RemoveLeftovers(FileSystem::FLASH, folder, FileReplacement::SHARED);
         storages.push_back(std::make_unique<NVRAMFolderStorage>(folder));
         break;
     }
