@@ -57,6 +57,9 @@ protected:
     // Reports bytes from offset to offset + length in pieces of REPORT_PIECE.
     void reportInPieces(int32_t offset, int32_t length);
     void copyDefaults(int32_t bank);
+    // The 32-bit little-endian word at offset of the image.
+    uint32_t wordAt(int32_t offset) const;
+    void setWordAt(int32_t offset, uint32_t value);
 
     std::map<int32_t, NVRAMAllocation*> allocations;
     uint8_t* image = nullptr;

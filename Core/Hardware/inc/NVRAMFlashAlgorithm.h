@@ -32,8 +32,6 @@ protected:
     int32_t layoutLimit() const override { return SIGNATURE_BLOCK; }
 
 private:
-    uint32_t word(int32_t offset) const;
-    void setWord(int32_t offset, uint32_t value);
     bool signed_(int32_t bank) const;
     // The offset of the newest copy of the allocation in the active bank; -1 when a link is broken.
     int32_t newest(const NVRAMAllocation& allocation) const;

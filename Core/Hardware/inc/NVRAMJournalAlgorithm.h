@@ -25,8 +25,5 @@ protected:
     int32_t slotSize(int32_t allocationSize) const override { return allocationSize; }
 
 private:
-    int32_t field(int32_t offset) const;
-    void setField(int32_t offset, int32_t value);
-
     bool wentCold = false;
 };

@@ -21,6 +21,10 @@ public:
     uint32_t size() const { return total; }
 
 private:
+    // access(handle, bytes of the piece, its length) for each piece within length.
+    template <class Byte, class Access>
+    bool forPieces(Byte* bytes, uint32_t length, Access access) const;
+
     std::vector<int32_t> handles;
     uint32_t total = 0;
 };

@@ -44,6 +44,20 @@ void NVRAMAlgorithm::copyDefaults(int32_t bank)
                     static_cast<size_t>(allocation->size));
 }
 
+uint32_t NVRAMAlgorithm::wordAt(int32_t offset) const
+{
+    uint32_t value = 0;
+    for (int32_t byte = 3; byte >= 0; --byte)
+        value = value << 8 | image[offset + byte];
+    return value;
+}
+
+void NVRAMAlgorithm::setWordAt(int32_t offset, uint32_t value)
+{
+    for (int32_t byte = 0; byte < 4; ++byte)
+        image[offset + byte] = static_cast<uint8_t>(value >> (8 * byte));
+}
+
 void NVRAMAlgorithm::start(bool cold)
 {
     if (!cold)

@@ -5,23 +5,9 @@
 
 #include <cstring>
 
-uint32_t NVRAMFlashAlgorithm::word(int32_t offset) const
-{
-    uint32_t value = 0;
-    for (int32_t byte = 3; byte >= 0; --byte)
-        value = value << 8 | image[offset + byte];
-    return value;
-}
-
-void NVRAMFlashAlgorithm::setWord(int32_t offset, uint32_t value)
-{
-    for (int32_t byte = 0; byte < 4; ++byte)
-        image[offset + byte] = static_cast<uint8_t>(value >> (8 * byte));
-}
-
 bool NVRAMFlashAlgorithm::signed_(int32_t bank) const
 {
-    return word(bank + SIGNATURE_BLOCK) == SIGNATURE && word(bank + SIGNATURE_BLOCK + 4) == 32;
+    return wordAt(bank + SIGNATURE_BLOCK) == SIGNATURE && wordAt(bank + SIGNATURE_BLOCK + 4) == 32;
 }
 
 int32_t NVRAMFlashAlgorithm::newest(const NVRAMAllocation& allocation) const
@@ -30,7 +16,7 @@ int32_t NVRAMFlashAlgorithm::newest(const NVRAMAllocation& allocation) const
     int32_t copy = active + allocation.address;
     for (;;)
     {
-        const uint32_t link = word(copy + slot - 8);
+        const uint32_t link = wordAt(copy + slot - 8);
         if (link == END_OF_CHAIN)
             return copy;
         // A link comes from stored data: it leads forward within the bank, to a whole slot before the
@@ -77,8 +63,8 @@ void NVRAMFlashAlgorithm::coldStart()
 {
     std::memset(image + VERSION_SIZE, 0xFF, static_cast<size_t>(size - VERSION_SIZE));
     std::memcpy(image + BANK_SIZE, image, VERSION_SIZE);
-    setWord(SIGNATURE_BLOCK, SIGNATURE);
-    setWord(SIGNATURE_BLOCK + 4, 32);
+    setWordAt(SIGNATURE_BLOCK, SIGNATURE);
+    setWordAt(SIGNATURE_BLOCK + 4, 32);
     active = 0;
     copyDefaults(0);
     compact();
@@ -138,7 +124,7 @@ bool NVRAMFlashAlgorithm::write(int32_t handle, const void* source, int32_t leng
     std::memcpy(image + freeAt, image + copy, static_cast<size_t>(allocation->size));
     std::memcpy(image + freeAt, source, static_cast<size_t>(length));
     sink->dataChanged(freeAt, length < allocation->size ? allocation->size : length);
-    setWord(copy + slot - 8, static_cast<uint32_t>(freeAt));
+    setWordAt(copy + slot - 8, static_cast<uint32_t>(freeAt));
     sink->dataChanged(copy + slot - 8, 4);
     freeAt += slot;
     return true;

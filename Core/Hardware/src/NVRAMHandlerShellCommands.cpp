@@ -24,31 +24,29 @@ NVRAMHandler* handlerOf(StringTokenizer& arguments)
     return NVRAMHandler::instanceForCore(block);
 }
 
-int dumpAllocations(StringTokenizer& arguments)
+// Runs action on the handler the arguments name; a parameter error when there is none.
+int onHandler(StringTokenizer& arguments, void (*action)(NVRAMHandler&))
 {
     NVRAMHandler* handler = handlerOf(arguments);
     if (handler == nullptr)
         return TraceFunction::PARAMETER_ERROR;
-    handler->dumpAllocations();
+    action(*handler);
     return TraceFunction::SUCCESS;
+}
+
+int dumpAllocations(StringTokenizer& arguments)
+{
+    return onHandler(arguments, [](NVRAMHandler& handler) { handler.dumpAllocations(); });
 }
 
 int dumpStatistics(StringTokenizer& arguments)
 {
-    NVRAMHandler* handler = handlerOf(arguments);
-    if (handler == nullptr)
-        return TraceFunction::PARAMETER_ERROR;
-    handler->dumpStatistics();
-    return TraceFunction::SUCCESS;
+    return onHandler(arguments, [](NVRAMHandler& handler) { handler.dumpStatistics(); });
 }
 
 int powerOff(StringTokenizer& arguments)
 {
-    NVRAMHandler* handler = handlerOf(arguments);
-    if (handler == nullptr)
-        return TraceFunction::PARAMETER_ERROR;
-    handler->powerOff();
-    return TraceFunction::SUCCESS;
+    return onHandler(arguments, [](NVRAMHandler& handler) { handler.powerOff(); });
 }
 
 const TraceFunction dumpAllocFunction(&dumpAllocations,

@@ -18,34 +18,31 @@ void NVRAMPiecedBlock::allocate(NVRAMHandler& handler, const std::string& name, 
     }
 }
 
-bool NVRAMPiecedBlock::read(NVRAMHandler& handler, void* destination, uint32_t length) const
+template <class Byte, class Access>
+bool NVRAMPiecedBlock::forPieces(Byte* bytes, uint32_t length, Access access) const
 {
     if (length > total)
         return false;
-    auto* bytes = static_cast<uint8_t*>(destination);
     for (size_t piece = 0; piece < handles.size(); ++piece)
     {
         const uint32_t offset = static_cast<uint32_t>(piece) * NVRAMHandler::ENTRY_LIMIT;
         if (offset >= length)
             break;
-        if (!handler.read(handles[piece], bytes + offset, std::min(NVRAMHandler::ENTRY_LIMIT, length - offset)))
+        if (!access(handles[piece], bytes + offset, std::min(NVRAMHandler::ENTRY_LIMIT, length - offset)))
             return false;
     }
     return true;
 }
 
+bool NVRAMPiecedBlock::read(NVRAMHandler& handler, void* destination, uint32_t length) const
+{
+    return forPieces(static_cast<uint8_t*>(destination), length, [&](int32_t handle, uint8_t* bytes, uint32_t count) {
+        return handler.read(handle, bytes, count);
+    });
+}
+
 bool NVRAMPiecedBlock::write(NVRAMHandler& handler, const void* source, uint32_t length) const
 {
-    if (length > total)
-        return false;
-    const auto* bytes = static_cast<const uint8_t*>(source);
-    for (size_t piece = 0; piece < handles.size(); ++piece)
-    {
-        const uint32_t offset = static_cast<uint32_t>(piece) * NVRAMHandler::ENTRY_LIMIT;
-        if (offset >= length)
-            break;
-        if (!handler.write(handles[piece], bytes + offset, std::min(NVRAMHandler::ENTRY_LIMIT, length - offset)))
-            return false;
-    }
-    return true;
+    return forPieces(static_cast<const uint8_t*>(source), length,
+                     [&](int32_t handle, const uint8_t* bytes, uint32_t count) { return handler.write(handle, bytes, count); });
 }

@@ -120,14 +120,28 @@ struct ModuleBlocks
     }
 };
 
+// A static core and a module core with the three blocks.
+struct StaticAndModule
+{
+    explicit StaticAndModule(const std::string& revision = "01.00")
+        : staticCore("NvStatic", 2, revision), module("NvModule", 4)
+    {
+        blocks.Allocate(module);
+    }
+
+    NVRAMTestCore staticCore;
+    NVRAMTestCore module;
+    ModuleBlocks blocks;
+};
+
 TEST_F(NVRAMHandlerTest, AFreshStaticCoreStartsColdWithItsFilesAndTheNextStartIsWarmWithTheValuesWritten)
 {
     const Bytes written = {9, 8, 7, 6};
     {
-        NVRAMTestCore staticCore("NvStatic", 2);
-        NVRAMTestCore module("NvModule", 4);
-        ModuleBlocks blocks;
-        blocks.Allocate(module);
+        StaticAndModule cores;
+        NVRAMTestCore& staticCore = cores.staticCore;
+        NVRAMTestCore& module = cores.module;
+        const ModuleBlocks& blocks = cores.blocks;
         staticCore.Init(1, 4);
         EXPECT_FALSE(std::filesystem::exists(Nv("NV_POWER.bin")));
         staticCore.Init(5, 5);
@@ -158,10 +172,10 @@ TEST_F(NVRAMHandlerTest, AFreshStaticCoreStartsColdWithItsFilesAndTheNextStartIs
         EXPECT_EQ(written[0], Content(Nv("NV_PERIODIC.bin"))[30]);
     }
     NVRAMHandlerProcess::resetFirstStartResult();
-    NVRAMTestCore staticCore("NvStatic", 2);
-    NVRAMTestCore module("NvModule", 4);
-    ModuleBlocks blocks;
-    blocks.Allocate(module);
+    StaticAndModule cores;
+    NVRAMTestCore& staticCore = cores.staticCore;
+    NVRAMTestCore& module = cores.module;
+    const ModuleBlocks& blocks = cores.blocks;
     staticCore.Init(1, 6);
     EXPECT_FALSE(staticCore.Handler().isColdStart());
     EXPECT_EQ(2, NVRAMHandlerProcess::firstStartResult());
@@ -206,24 +220,20 @@ TEST_F(NVRAMHandlerTest, ASecondStartIsColdWhenTheVersionOrTheFlagOrAMissingPage
         std::filesystem::remove_all(Flash("System"));
         NVRAMHandlerProcess::resetFirstStartResult();
         {
-            NVRAMTestCore staticCore("NvStatic", 2);
-            NVRAMTestCore module("NvModule", 4);
-            ModuleBlocks blocks;
-            blocks.Allocate(module);
-            staticCore.Init(1, 6);
-            for (int32_t handle : {blocks.immediate, blocks.periodic, blocks.power})
-                module.Write(handle, written);
-            staticCore.DeInit(1, 6);
+            StaticAndModule first;
+            first.staticCore.Init(1, 6);
+            for (int32_t handle : {first.blocks.immediate, first.blocks.periodic, first.blocks.power})
+                first.module.Write(handle, written);
+            first.staticCore.DeInit(1, 6);
         }
         test.change();
         NVRAMHandlerProcess::resetFirstStartResult();
-        NVRAMTestCore staticCore("NvStatic", 2, test.revision);
-        NVRAMTestCore module("NvModule", 4);
+        StaticAndModule cores(test.revision);
+        NVRAMTestCore& staticCore = cores.staticCore;
+        const ModuleBlocks& blocks = cores.blocks;
         staticCore.Run([&] { VersionInfo::SetColdStart(test.coldStartFlag); });
-        ModuleBlocks blocks;
-        blocks.Allocate(module);
         staticCore.Init(1, 6);
-        EXPECT_EQ(test.expected, blocks.Read(module));
+        EXPECT_EQ(test.expected, blocks.Read(cores.module));
         staticCore.Run([] { EXPECT_FALSE(VersionInfo::GetColdStart()); });
         // A rescue file goes once its image is in the regular file again.
         EXPECT_FALSE(std::filesystem::exists(Nv("NV_PERIODIC_RESCUE.bin")));
@@ -236,10 +246,10 @@ TEST_F(NVRAMHandlerTest, ASecondStartIsColdWhenTheVersionOrTheFlagOrAMissingPage
 TEST_F(NVRAMHandlerTest, ThePowerSwitchSavesEverythingAndThenTheStaticCorePersistsNothingUntilItsStop)
 {
     ManualTimers timers;
-    NVRAMTestCore staticCore("NvStatic", 2);
-    NVRAMTestCore module("NvModule", 4);
-    ModuleBlocks blocks;
-    blocks.Allocate(module);
+    StaticAndModule cores;
+    NVRAMTestCore& staticCore = cores.staticCore;
+    NVRAMTestCore& module = cores.module;
+    const ModuleBlocks& blocks = cores.blocks;
     staticCore.Init(1, 6);
     const Bytes written = {9, 8, 7, 6};
     ASSERT_TRUE(module.Write(blocks.power, written));
