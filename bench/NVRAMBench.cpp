@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "FileSystemTestRoot.h"
+#include "FunctionProcess.h"
 #include "NVRAMAllocation.h"
 #include "NVRAMFlashAlgorithm.h"
 #include "NVRAMTestCore.h"
@@ -32,7 +36,9 @@ void Write(benchmark::State& state, int32_t storageClass, bool changing)
     const int32_t handle = core.Allocate("Block", 4, nullptr, storageClass);
     core.Init(1, 6);
     NVRAMHandler& handler = core.Handler();
-    core.Run([&] {
+    // The writes run in a process of the core, as a component's would; the benchmark decides how long.
+    std::atomic<bool> done{false};
+    FunctionProcess writer("NvBenchWriter", [&] {
         uint32_t value = 0;
         for (auto _ : state)
         {
@@ -46,7 +52,10 @@ void Write(benchmark::State& state, int32_t storageClass, bool changing)
                 state.ResumeTiming();
             }
         }
-    });
+        done = true;
+    }, core.core.block);
+    while (!done.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     (void)PendingWrites::WaitUntilNone(60000);
 }
 
@@ -117,6 +126,7 @@ void FlashCompaction(benchmark::State& state)
 BENCHMARK(WriteImmediate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WritePeriodic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriteEqual)->Unit(benchmark::kMicrosecond);
-BENCHMARK(StartDecision)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// A fixed count: each iteration makes and stops its cores untimed.
+BENCHMARK(StartDecision)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(FlashCompaction)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -46,15 +46,23 @@ void NVRAMImmediateStorage::load()
 void NVRAMImmediateStorage::dataChanged(int32_t offset, int32_t length)
 {
     const int32_t last = (offset + (length > 0 ? length : 1) - 1) / PAGE_SIZE;
-    for (int32_t page = offset / PAGE_SIZE; page <= last; ++page)
+    for (int32_t page = offset / PAGE_SIZE; page <= last && page < PAGES; ++page)
     {
-        const auto from = image.begin() + page * PAGE_SIZE;
-        OSUtil::Send(new NVRAMHandlerWriteSignal(index, page * PAGE_SIZE, std::vector<uint8_t>(from, from + PAGE_SIZE)),
-                     owner);
+        if (queued.test(static_cast<size_t>(page)))
+            continue;
+        queued.set(static_cast<size_t>(page));
+        OSUtil::Send(new NVRAMHandlerWriteSignal(index, page * PAGE_SIZE, {}), owner);
     }
 }
 
-void NVRAMImmediateStorage::writeJob(int32_t offset, const std::vector<uint8_t>& data)
+void NVRAMImmediateStorage::writeJob(int32_t offset, const std::vector<uint8_t>&)
 {
-    (void)NVRAMFile::Write(pageFile(offset / PAGE_SIZE), std::string(data.begin(), data.end()));
+    const int32_t page = offset / PAGE_SIZE;
+    std::string bytes;
+    {
+        MutexLock guard(mutex);
+        queued.reset(static_cast<size_t>(page));
+        bytes.assign(image.begin() + page * PAGE_SIZE, image.begin() + (page + 1) * PAGE_SIZE);
+    }
+    (void)NVRAMFile::Write(pageFile(page), bytes);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <bitset>
+
 #include "NVRAMStorage.h"
 
 // Class 0 of the static core: 20 pages of 1024 bytes, each in its page file
 // "System/NV/NV_IMMEDIATE_<n>.bin", written as soon as one of its slots changes. The writer's thread
-// copies the page and hands it to the handler's process, which writes the file.
+// hands the page to the handler's process, which copies it under the storage's lock (a consistent
+// snapshot) and writes the file; changes that come while a page's write is queued go with that write.
 class NVRAMImmediateStorage final : public NVRAMStorage
 {
 public:
@@ -17,4 +20,8 @@ public:
     void load() override;
     void dataChanged(int32_t offset, int32_t length) override REQUIRES(mutex);
     void writeJob(int32_t offset, const std::vector<uint8_t>& data) override;
+
+private:
+    // The pages whose write is queued.
+    std::bitset<PAGES> queued GUARDED_BY(mutex);
 };
