@@ -1,5 +1,6 @@
 #include "FileSystemForcedLines.h"
 #include "FileSystemTestRoot.h"
+#include "FunctionProcess.h"
 #include "ManualTimers.h"
 #include "NVRAMHandlerProcess.h"
 #include "NVRAMTestCore.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +241,63 @@ TEST_F(NVRAMHandlerTest, ASecondStartIsColdWhenTheVersionOrTheFlagOrAMissingPage
         EXPECT_FALSE(std::filesystem::exists(Nv("NV_PERIODIC_RESCUE.bin")));
         EXPECT_FALSE(std::filesystem::exists(Nv("NV_POWER_SWITCH_RESCUE.bin")));
     }
+}
+
+// A version text that fills the 30-byte field holds no NUL: it is compared on its 30 bytes; a longer
+// one panics.
+TEST_F(NVRAMHandlerTest, AVersionOfThirtyCharactersStartsWarmAndALongerOnePanics)
+{
+    std::string ownType;
+    {
+        NVRAMTestCore probe("NvProbe", 8);
+        probe.Run([&] { ownType = VersionInfo::GetOwnType(); });
+    }
+    const std::string revision(30 - ownType.size() - 4, 'R');
+    const Bytes written = {9, 8, 7, 6};
+    for (int start = 0; start < 2; ++start)
+    {
+        NVRAMHandlerProcess::resetFirstStartResult();
+        StaticAndModule cores(revision);
+        cores.staticCore.Init(1, 6);
+        EXPECT_EQ(start == 0, cores.staticCore.Handler().isColdStart());
+        EXPECT_EQ(start == 0 ? DEFAULTS : written, cores.module.Read<Bytes>(cores.blocks.power));
+        cores.module.Write(cores.blocks.power, written);
+        cores.staticCore.DeInit(1, 6);
+    }
+    EXPECT_EQ(30u, Content(Nv("NV_POWER.bin")).find('\x09'));
+    EXPECT_TRUE(panics.Texts().empty());
+    NVRAMTestCore tooLong("NvStatic", 2, revision + "R");
+    tooLong.Init(1, 5);
+    EXPECT_EQ(std::vector<std::string>{"NVRAMHandler : Invalid version string length"}, panics.Texts());
+}
+
+// Callers write while the process saves: each save holds a whole image, and nothing races.
+TEST_F(NVRAMHandlerTest, WritesWhileTheProcessSavesLeaveWholeImages)
+{
+    StaticAndModule cores;
+    cores.staticCore.Init(1, 6);
+    std::atomic<bool> writing{true};
+    FunctionProcess writer("NvWriter", [&] {
+        NVRAMHandler* handler = NVRAMHandler::instanceForCore();
+        for (uint8_t value = 0; writing.load(); ++value)
+        {
+            const Bytes bytes = {value, value, value, value};
+            for (int32_t handle : {cores.blocks.immediate, cores.blocks.periodic, cores.blocks.power})
+                (void)handler->write(handle, bytes.data(), bytes.size());
+        }
+    }, cores.module.core.block);
+    for (int save = 0; save < 20; ++save)
+    {
+        cores.staticCore.Run([] { NVRAMHandler::instanceForCore()->powerOff(); });
+        ASSERT_TRUE(PendingWrites::WaitUntilNone(10000));
+        for (const char* file : {"NV_POWER.bin", "NV_PERIODIC.bin"})
+        {
+            const std::string bytes = Content(Nv(file)).substr(30, 4);
+            EXPECT_EQ(std::string(4, bytes[0]), bytes) << file;
+        }
+    }
+    writing = false;
+    EXPECT_TRUE(WaitUntil([&] { return writer.Finished(); }));
 }
 
 // After the soft power switch the static core persists nothing until DEINIT phase 1; the switch's
