@@ -3,6 +3,7 @@
 #include "FunctionProcess.h"
 #include "ManualTimers.h"
 #include "NVRAMHandlerProcess.h"
+#include "NVRAMImageStorage.h"
 #include "NVRAMTestCore.h"
 #include "PanicRecorder.h"
 #include "PendingWrites.h"
@@ -286,6 +287,9 @@ TEST_F(NVRAMHandlerTest, WritesWhileTheProcessSavesLeaveWholeImages)
                 (void)handler->write(handle, bytes.data(), bytes.size());
         }
     }, cores.module.core.block);
+    // From the writer's first round on every block holds four equal bytes.
+    ASSERT_TRUE(WaitUntil([&] { return cores.module.Read<Bytes>(cores.blocks.periodic) != DEFAULTS; }));
+    ASSERT_TRUE(WaitUntil([&] { return cores.module.Read<Bytes>(cores.blocks.power) != DEFAULTS; }));
     for (int save = 0; save < 20; ++save)
     {
         cores.staticCore.Run([] { NVRAMHandler::instanceForCore()->powerOff(); });
@@ -441,6 +445,29 @@ TEST_F(NVRAMHandlerTest, TheOwnFolderCoreKeepsItsImageAndTheMemoryCoreAlwaysStar
     EXPECT_FALSE(std::filesystem::exists(Flash("System/NV_DQN_OLD_1")));
     EXPECT_FALSE(std::filesystem::exists(Flash("System/NV_DQNX")));
     EXPECT_EQ("kept", Content(Flash("System/Other.txt")));
+}
+
+// A type or serial number from the command line that would leave "System" or name no single folder
+// gives no folder (named in a line): such a storage keeps its memory only while it runs.
+TEST_F(NVRAMHandlerTest, AnOwnFolderNameThatCannotNameAFolderGivesNone)
+{
+    FileSystemForcedLines lines;
+    const std::pair<std::string, std::string> cases[] = {
+        {"_DQN_P5107K_DEAAB12345", "System/NV_DQN_P5107K_DEAAB12345"},
+        {"_DQN_P5107K_../../x", ""},
+        {"_DQN_P51/07K_1", ""},
+        {"_DQN_P5107K_a\\b", ""},
+        {"_DQN_P5107K_\x01", ""},
+        {"_DQN_P5107K_..", ""},
+    };
+    for (const auto& [name, folder] : cases)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(folder, NVRAMFolderStorage::folderOf(name));
+    }
+    EXPECT_EQ(5u, lines.Get().size());
+    EXPECT_EQ("NVRAMHandler : no folder for the storage _DQN_P5107K_../../x, its memory is kept only while it runs",
+              lines.Get().front());
 }
 
 TEST_F(NVRAMHandlerTest, TheOwnFolderCoreStartsColdAfterAColdStaticCore)
