@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -57,7 +58,21 @@ private:
     size_t capacity;
     int further1 = 0;
     int further2 = 0;
+    // An entry made before the kept copy could be read, for the copy once it can.
+    struct EarlyEntry
+    {
+        std::string text;
+        uint32_t seconds;
+        uint32_t milliseconds;
+    };
+
+    // Once the storage can be used: the kept entries first, then the early ones, which go to the
+    // storage as well.
+    void catchUp() const REQUIRES(mutex);
+
     mutable Mutex mutex;
-    std::deque<std::string> entries GUARDED_BY(mutex);
+    mutable std::deque<std::string> entries GUARDED_BY(mutex);
     std::unique_ptr<DiagStorage> storage GUARDED_BY(mutex);
+    mutable bool loaded GUARDED_BY(mutex) = false;
+    mutable std::vector<EarlyEntry> early GUARDED_BY(mutex);
 };

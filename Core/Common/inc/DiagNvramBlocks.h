@@ -14,6 +14,9 @@ public:
     virtual int32_t allocate(const std::string& name, uint32_t size, const void* initial) = 0;
     virtual bool read(int32_t handle, void* destination, uint32_t size) = 0;
     virtual bool write(int32_t handle, const void* source, uint32_t size) = 0;
+    // Whether the calling core's blocks can be read and written now: a non-volatile memory only once it
+    // has started, after its blocks are allocated.
+    virtual bool accessible() { return true; }
 
 protected:
     ~DiagNvramBlocks() = default;

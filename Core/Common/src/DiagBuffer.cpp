@@ -26,8 +26,24 @@ DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat, i
         kept = makeDiagNvramStorage(name, this->capacity, further1, further2);
     MutexLock guard(mutex);
     storage = std::move(kept);
-    if (storage)
-        entries = storage->load();
+    catchUp();
+}
+
+void DiagBuffer::catchUp() const
+{
+    if (!storage || loaded || !storage->ready())
+        return;
+    loaded = true;
+    std::deque<std::string> kept = storage->load();
+    for (const EarlyEntry& entry : early)
+    {
+        storage->store(entry.text, entry.seconds, entry.milliseconds);
+        kept.push_back(entry.text);
+    }
+    early.clear();
+    while (kept.size() > capacity)
+        kept.pop_front();
+    entries = std::move(kept);
 }
 
 DiagBuffer::~DiagBuffer() = default;
@@ -44,8 +60,11 @@ void DiagBuffer::enter(const char* format, ...)
     uint32_t milliseconds = 0;
     const auto seconds = static_cast<uint32_t>(OSUtil::GetTime(&milliseconds));
     MutexLock guard(mutex);
-    if (storage)
+    catchUp();
+    if (storage && loaded)
         storage->store(text, seconds, milliseconds % 1000);
+    else if (storage)
+        early.push_back({text, seconds, milliseconds % 1000});
     if (entries.size() >= capacity)
         entries.pop_front();
     entries.emplace_back(text);
@@ -54,5 +73,6 @@ void DiagBuffer::enter(const char* format, ...)
 std::vector<std::string> DiagBuffer::getEntries() const
 {
     MutexLock guard(mutex);
+    catchUp();
     return {entries.begin(), entries.end()};
 }

@@ -51,6 +51,7 @@ public:
     }
 
     bool usable() const { return handle >= 0; }
+    bool ready() override { return blocks.accessible(); }
 
     std::deque<std::string> load() override
     {

@@ -10,6 +10,8 @@ class DiagStorage
 {
 public:
     virtual ~DiagStorage() = default;
+    // Whether the kept copy can be read and written now (a non-volatile memory only from its start).
+    virtual bool ready() { return true; }
     // The kept entry texts, oldest first, at most the buffer's number of entries.
     virtual std::deque<std::string> load() = 0;
     // Keeps one new entry text, entered at seconds (calendar time) and milliseconds.

@@ -6,17 +6,17 @@
 #include "CoreConfiguration.h"
 #include "DynamicCoreParts.h"
 #include "EventController.h"
-#include "FileReplacement.h"
-#include "FileSystem.h"
+#include "NVRAMHandlerProcess.h"
+#include "NVRAMHandlerSignals.h"
+#include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "ParsedCommand.h"
-#include "PendingWrites.h"
-#include "StoredFileNotice.h"
-#include "TraceForced.h"
 
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
+#include <climits>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -30,27 +30,12 @@ struct HandlerRegistry
     Mutex lock;
     BlockMap<NVRAMHandler*> byBlock GUARDED_BY(lock);
     NVRAMHandler* staticCore GUARDED_BY(lock) = nullptr;
-    // The handlers alive, and whether the first of them found no folder of block files.
-    int32_t alive GUARDED_BY(lock) = 0;
-    bool storageCreated GUARDED_BY(lock) = false;
 };
 
 HandlerRegistry& registry()
 {
     static HandlerRegistry handlers;
     return handlers;
-}
-
-// Counts a handler about to be made; whether the storage starts afresh for it.
-bool countNewHandler(HandlerRegistry& handlers) REQUIRES(handlers.lock)
-{
-    if (handlers.alive++ == 0)
-    {
-        handlers.storageCreated = !FileSystem::existsShared(FileSystem::FLASH, NVRAMHandler::FOLDER);
-        // No block is written before the first handler is made: what a write cut short left goes now.
-        FileReplacement::RemoveLeftovers(FileSystem::FLASH, NVRAMHandler::FOLDER, FileReplacement::SHARED);
-    }
-    return handlers.storageCreated;
 }
 
 int32_t currentCoreType()
@@ -93,11 +78,11 @@ bool blockColdStarted()
 const bool coldStartQueryInstalled = (EventController::setColdStartQuery(&blockColdStarted), true);
 }  // namespace
 
-NVRAMHandler::NVRAMHandler(bool coldStart) : coldStart(coldStart)
+NVRAMHandler::NVRAMHandler(int32_t coreType, const std::string& coreName)
+    : process(std::make_unique<NVRAMHandlerProcess>(coreType, coreName))
 {
-    FileSystem::mkdirShared(FileSystem::FLASH, FOLDER);
+    process->Start();
 }
-
 
 NVRAMHandler::~NVRAMHandler() = default;
 
@@ -114,7 +99,7 @@ void NVRAMHandler::create()
             PANIC("NVRAMHandler : 2nd static core");
             return;
         }
-        handler = handlers.staticCore = new NVRAMHandler(countNewHandler(handlers));
+        handler = handlers.staticCore = new NVRAMHandler(STATIC_CORE, currentCoreName());
         break;
     case MODULE_CORE:
         if (handlers.staticCore == nullptr)
@@ -127,7 +112,7 @@ void NVRAMHandler::create()
     case 6:
     case 7:
     case 8:
-        handler = new NVRAMHandler(countNewHandler(handlers));
+        handler = new NVRAMHandler(currentCoreType(), currentCoreName());
         break;
     default:
         PANIC("NVRAMHandler : Core type not allowed");
@@ -153,7 +138,6 @@ void NVRAMHandler::destroy()
         return;
     if (type == STATIC_CORE)
         handlers.staticCore = nullptr;
-    --handlers.alive;
     delete handler;
 }
 
@@ -204,86 +188,94 @@ bool NVRAMHandler::exists(int32_t block)
     return handlers.byBlock.Contains(block == -1 ? OSUtil::GetCurrentBlock() : block);
 }
 
-int32_t NVRAMHandler::allocate(const std::string& name, uint32_t size, const void* defaultData, int32_t storageClass)
+bool NVRAMHandler::waitUntilStarted()
 {
-    if (storageClass < CLASS_IMMEDIATE || storageClass > CLASS_POWER_FAIL)
+    if (!exists())
+        return false;
+    NVRAMHandler* handler = instanceForCore();
+    uint32_t waited = 0;
+    bool reported = false;
+    while (!handler->isStarted())
     {
-        PANIC("NVRAMHandler : Invalid class");
-        return -1;
+        OSUtil::Delay(START_POLL_MS);
+        waited += START_POLL_MS;
+        if (waited > START_WAIT_MS && !reported)
+        {
+            reported = true;
+            PANIC("NVRAMHandler::waitUntilStarted() timeout after 20 sec.");
+        }
     }
-    Allocation allocation;
-    allocation.fileName = std::string(FOLDER) + "/" + currentCoreName() + "_" + name + ".bin";
-    allocation.bytes.assign(size, 0);
-    if (defaultData != nullptr)
-        std::memcpy(allocation.bytes.data(), defaultData, size);
-    // A kept copy of another size is cut, emptied or of an older layout of the block: the defaults stand,
-    // and the file is named.
-    if (FILE* file = FileSystem::fopenShared(FileSystem::FLASH, allocation.fileName, "rb"))
-    {
-        std::vector<uint8_t> kept(size + 1);
-        const size_t length = std::fread(kept.data(), 1, kept.size(), file);
-        if (length == size)
-            std::memcpy(allocation.bytes.data(), kept.data(), size);
-        else
-            StoredFileNotice::Report("NVRAMHandler", allocation.fileName,
-                                     length > size ? "it holds more than the block's " + std::to_string(size) + " bytes"
-                                                   : "it holds " + std::to_string(length) + " of the block's " +
-                                                         std::to_string(size) + " bytes",
-                                     "the block starts with its defaults");
-        (void)FileSystem::fclose(file);  // only read
-    }
-    MutexLock guard(mutex);
-    const int32_t handle = nextHandle++;
-    allocations.emplace(handle, std::move(allocation));
-    return handle;
+    return true;
 }
 
-NVRAMHandler::Allocation* NVRAMHandler::checkedAllocation(int32_t handle, uint32_t length)
+void NVRAMHandler::powerOffAll()
 {
-    auto found = allocations.find(handle);
-    if (found == allocations.end())
-    {
-        PANIC("NVRAMHandler : Unexpected handle");
-        return nullptr;
-    }
-    if (length > found->second.bytes.size())
-    {
-        PANIC("too long");
-        return nullptr;
-    }
-    return &found->second;
+    HandlerRegistry& handlers = registry();
+    MutexLock guard(handlers.lock);
+    std::set<NVRAMHandler*> all;
+    for (int index = 0; index < BlockMap<NVRAMHandler*>::SLOT_COUNT; ++index)
+        if (const auto& slot = handlers.byBlock.SlotAt(index); slot.block != -1 && slot.value != nullptr)
+            all.insert(slot.value);
+    for (NVRAMHandler* handler : all)
+        handler->powerOff();
+}
+
+int32_t NVRAMHandler::allocate(const std::string& name, uint32_t size, const void* defaultData, int32_t storageClass)
+{
+    return process->allocate(name, static_cast<int32_t>(std::min<uint32_t>(size, INT32_MAX)), defaultData, storageClass);
 }
 
 bool NVRAMHandler::read(int32_t handle, void* destination, uint32_t length)
 {
-    MutexLock guard(mutex);
-    const Allocation* allocation = checkedAllocation(handle, length);
-    if (allocation == nullptr)
-        return false;
-    std::memcpy(destination, allocation->bytes.data(), length);
-    return true;
+    return process->read(handle, destination, static_cast<int32_t>(std::min<uint32_t>(length, INT32_MAX)));
 }
 
 bool NVRAMHandler::write(int32_t handle, const void* source, uint32_t length)
 {
-    MutexLock guard(mutex);
-    Allocation* allocation = checkedAllocation(handle, length);
-    if (allocation == nullptr)
-        return false;
-    if (std::memcmp(allocation->bytes.data(), source, length) == 0)
-        return true;
-    std::memcpy(allocation->bytes.data(), source, length);
-    return saveFile(*allocation);
+    return process->write(handle, source, static_cast<int32_t>(std::min<uint32_t>(length, INT32_MAX)));
 }
 
-bool NVRAMHandler::saveFile(const Allocation& allocation)
+bool NVRAMHandler::isColdStart() const
 {
-    // Written whole beside the kept copy and renamed over it, so that the program ended at any moment
-    // leaves the old copy or the new one; the program's orderly end waits for the write.
-    const PendingWrites::Hold writing;
-    const std::string bytes(allocation.bytes.begin(), allocation.bytes.end());
-    const bool saved = FileReplacement::Write(FileSystem::FLASH, allocation.fileName, FileReplacement::SHARED, bytes);
-    if (!saved)
-        TRACE_FORCE_STREAM("NVRAMHandler : cannot write " << allocation.fileName);
-    return saved;
+    return process->isColdStart();
+}
+
+bool NVRAMHandler::isStarted() const
+{
+    return process->isStarted();
+}
+
+bool NVRAMHandler::isAccessAllowed() const
+{
+    return process->isAccessAllowed();
+}
+
+void NVRAMHandler::dumpStatistics() const
+{
+    process->dumpStatistics();
+}
+
+void NVRAMHandler::dumpAllocations() const
+{
+    process->dumpAllocations();
+}
+
+int32_t NVRAMHandler::getProcessPid() const
+{
+    return process->GetPid();
+}
+
+void NVRAMHandler::powerOff()
+{
+    OSUtil::Send(new NVRAMHandlerShutDownSignal(), process->GetPid());
+}
+
+void NVRAMHandler::setAssertFlag(bool on)
+{
+    process->setAssertFlag(on);
+}
+
+bool NVRAMHandler::isAssertFlagSet() const
+{
+    return process->isAssertFlagSet();
 }

@@ -149,7 +149,7 @@ void MoccaProcess::DefaultInitHandler(InitSignal* signal)
         break;
     case 3:
         if (NvBlockStore* store = NvBlockStore::installed())
-            nvAllocated = store->allocate(STATISTICS_BLOCK, sizeof(Statistics));
+            nvAllocated = store->allocate(STATISTICS_BLOCK, sizeof(Statistics), NvBlockStore::PERIODIC);
         break;
     case 6:
         restartStatistics();

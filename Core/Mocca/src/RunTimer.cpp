@@ -278,7 +278,7 @@ void RunTimer::DefaultInitHandler(InitSignal* signal)
         break;
     case 3:
         if (NvBlockStore* store = NvBlockStore::installed())
-            stampsAllocated = store->allocate(STAMP_BLOCK, STAMP_BLOCK_SIZE);
+            stampsAllocated = store->allocate(STAMP_BLOCK, STAMP_BLOCK_SIZE, NvBlockStore::PERIODIC);
         break;
     case 5:
         readStamps();

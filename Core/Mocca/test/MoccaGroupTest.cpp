@@ -219,7 +219,7 @@ TEST_F(MoccaGroupTest, StatisticsCountTheTimeSwitchedOffButNeverATimeBeforeTheLa
         SCOPED_TRACE(c.lastUpdateOffset);
         MemoryNvStore store;
         const uint32_t record[6] = {100, 50, 20, 10, 3, static_cast<uint32_t>(OSUtil::GetTime() + c.lastUpdateOffset)};
-        store.allocate("DaForProSta", 24);
+        store.allocate("DaForProSta", 24, NvBlockStore::PERIODIC);
         store.write("DaForProSta", record, sizeof record);
         EndCore();
         StartCore();

@@ -126,6 +126,8 @@ private:
     int32_t storage = 3;
     int32_t setToken = 0;
     bool nvAllocated = false;
+    // The factory default a new NV block starts with, written at the first load.
+    std::string nvFactoryText;
     int32_t nvSize = -1;
     TotabSignal* setpoint = nullptr;
     TotabSignal* defaultValue = nullptr;

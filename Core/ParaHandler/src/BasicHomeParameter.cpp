@@ -317,18 +317,10 @@ void BasicHomeParameter::onNvAllocated(AllocParamNVSignal* reply)
     const std::string& text = reply->getBytes();
     if (store == nullptr || text.empty() || text.size() > static_cast<size_t>(nvSize))
         return;
-    if (!store->allocate(name(), LENGTH_BYTES + static_cast<uint32_t>(nvSize)))
+    if (!store->allocate(name(), LENGTH_BYTES + static_cast<uint32_t>(nvSize), NvBlockStore::POWER_FAIL))
         return;
     nvAllocated = true;
-    // A new block (length 0) starts with the factory default.
-    std::vector<uint8_t> block(LENGTH_BYTES + static_cast<size_t>(nvSize), 0);
-    if (store->read(name(), block.data(), static_cast<uint32_t>(block.size())) && (block[0] | block[1]) == 0)
-    {
-        block[0] = static_cast<uint8_t>(text.size() & 0xFF);
-        block[1] = static_cast<uint8_t>(text.size() >> 8);
-        std::memcpy(block.data() + LENGTH_BYTES, text.data(), text.size());
-        (void)store->write(name(), block.data(), static_cast<uint32_t>(block.size()));
-    }
+    nvFactoryText = text;
     TRACE_PRINTF(homeScope, 1, "B-Par: alloc F-Default : %s", dump().c_str());
 }
 
@@ -340,6 +332,14 @@ bool BasicHomeParameter::loadFromNv(int32_t parserPid)
     std::vector<uint8_t> block(LENGTH_BYTES + static_cast<size_t>(nvSize), 0);
     if (!store->read(name(), block.data(), static_cast<uint32_t>(block.size())))
         return false;
+    // A new block (length 0) starts with the factory default; the memory is readable from its start on.
+    if ((block[0] | block[1]) == 0)
+    {
+        block[0] = static_cast<uint8_t>(nvFactoryText.size() & 0xFF);
+        block[1] = static_cast<uint8_t>(nvFactoryText.size() >> 8);
+        std::memcpy(block.data() + LENGTH_BYTES, nvFactoryText.data(), nvFactoryText.size());
+        (void)store->write(name(), block.data(), static_cast<uint32_t>(block.size()));
+    }
     const size_t length = block[0] | static_cast<size_t>(block[1]) << 8;
     if (length < LENGTH_BYTES || length > static_cast<size_t>(nvSize))
         return false;

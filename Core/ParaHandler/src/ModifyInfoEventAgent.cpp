@@ -41,7 +41,7 @@ void ModifyInfoEventAgent::createAgent()
         return;
     auto* agent = new ModifyInfoEventAgent();
     if (NvBlockStore* store = NvBlockStore::installed())
-        agent->counterAllocated = store->allocate(COUNTER_BLOCK, COUNTER_SIZE);
+        agent->counterAllocated = store->allocate(COUNTER_BLOCK, COUNTER_SIZE, NvBlockStore::POWER_FAIL);
     all.blocks.Insert(block, agent);
 }
 

@@ -85,19 +85,8 @@ void TTStorage::allocate(uint16_t width, int32_t count)
     blockHandles.clear();
     for (int32_t handle = 1; handle <= count; ++handle)
     {
-        if (!store->allocate(blockName(handle), lineWidth + HEADER_SIZE))
-            continue;
-        blockHandles.push_back(handle);
-        // A new block is zero-filled: it starts as a free line. So does a block that holds neither a
-        // free nor a used line, which is named.
-        const std::string line = readLine(handle);
-        if (line[0] != 'E' && line[0] != USED_AT_FORM && line[0] != USED_COLON_FORM)
-        {
-            if (line.find_first_not_of('\0') != std::string::npos)
-                StoredFileNotice::Report("TTStorage", "NV-RAM block " + inCore(blockName(handle)),
-                                         "it holds no time-table line", "the line starts free");
-            writeBlock(handle, freeLine());
-        }
+        if (store->allocate(blockName(handle), lineWidth + HEADER_SIZE, NvBlockStore::POWER_FAIL))
+            blockHandles.push_back(handle);
     }
     lineCount = static_cast<int32_t>(blockHandles.size());
 }
@@ -220,6 +209,15 @@ int TTStorage::loadLines(int32_t parserPid)
     {
         const int32_t handle = blockHandles[i];
         const std::string line = readLine(handle);
+        // A new block is zero-filled: it starts as a free line. So does a block that holds neither a
+        // free nor a used line, which is named. The blocks can be read from the start of the memory on.
+        if (line[0] != 'E' && line[0] != USED_AT_FORM && line[0] != USED_COLON_FORM)
+        {
+            if (line.find_first_not_of('\0') != std::string::npos)
+                StoredFileNotice::Report("TTStorage", "NV-RAM block " + inCore(blockName(handle)),
+                                         "it holds no time-table line", "the line starts free");
+            writeBlock(handle, freeLine());
+        }
         if (line[0] != USED_AT_FORM && line[0] != USED_COLON_FORM)
         {
             TRACE_PRINTF(storageScope, 1, "load TT : [%d], EMPTY", static_cast<int>(i));

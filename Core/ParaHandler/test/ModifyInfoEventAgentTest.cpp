@@ -29,7 +29,7 @@ protected:
     }
     void SetCounter(int32_t value)
     {
-        ASSERT_TRUE(nvStore.allocate(Agent::COUNTER_BLOCK, 4));
+        ASSERT_TRUE(nvStore.allocate(Agent::COUNTER_BLOCK, 4, NvBlockStore::POWER_FAIL));
         ASSERT_TRUE(nvStore.write(Agent::COUNTER_BLOCK, &value, 4));
     }
 

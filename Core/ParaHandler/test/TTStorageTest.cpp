@@ -126,10 +126,12 @@ TEST(TTStorageTest, ABlockThatHoldsNoLineIsNamedAndStartsFree)
     ASSERT_TRUE(store.write("TT_2", ("x@" + std::string(BLOCK - 2, '?')).data(), BLOCK));
     ASSERT_TRUE(store.write("TT_3", FREE_LINE.data(), BLOCK));
     FileSystemForcedLines lines;
-    asParser([](int32_t) {
+    asParser([](int32_t self) {
         TTStorage storage;
         storage.setNvEnabled(true);
         storage.allocate(WIDTH, 3);
+        // The blocks are looked at once the memory has started, when the lines are loaded.
+        EXPECT_EQ(0, storage.loadLines(self));
         for (int32_t handle = 1; handle <= 3; ++handle)
             EXPECT_EQ(block(handle), FREE_LINE) << handle;
     });

@@ -523,14 +523,13 @@ protected:
         NVRAMHandler::destroy();
         configuration.reset();
     }
-    // The byte of the cell "ISETValid".
+    // The byte of the cell "ISETValid": the core's first block, which the service allocates.
     uint8_t IsetValid()
     {
         uint8_t valid = 0xFF;
         core->run([&] {
-            NVRAMHandler* nvram = NVRAMHandler::instanceForCore();
-            const int32_t handle = nvram->allocate("ISETValid", 1, nullptr, NVRAMHandler::CLASS_POWER_FAIL);
-            EXPECT_TRUE(nvram->read(handle, &valid, 1));
+            constexpr int32_t ISET_VALID = 0;
+            EXPECT_TRUE(NVRAMHandler::instanceForCore()->read(ISET_VALID, &valid, 1));
         });
         return valid;
     }

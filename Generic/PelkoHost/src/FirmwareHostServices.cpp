@@ -3,6 +3,7 @@
 #include "DebuggerDetection.h"
 #include "FileSystem.h"
 #include "MultiCoreManagement.h"
+#include "NVRAMHandler.h"
 #include "OSUtilProcessInfo.h"
 #include "PendingWrites.h"
 #include "ProgramExit.h"
@@ -32,6 +33,9 @@ bool FirmwareHostServices::IsDebuggerAttached()
 
 void FirmwareHostServices::EndProgram()
 {
+    // The end of the program is the module's power switch: the non-volatile memory is saved as at the
+    // soft power switch, and the saves are waited for as pending writes.
+    NVRAMHandler::powerOffAll();
     PendingWrites::WaitUntilNone(PENDING_WRITES_WAIT_MS);
     ProgramExit::Exit(0);
 }

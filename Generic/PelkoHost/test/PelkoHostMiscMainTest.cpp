@@ -99,14 +99,12 @@ std::string FileText(const std::string& path)
     return content.str();
 }
 
-// The static misc main's records on FLASH and in non-volatile memory are there again after a restart:
-// the identity change is recorded once, and each start adds its power-on record to those kept.
+// The static misc main's records on FLASH are there again after a restart: the identity change is
+// recorded once. (Its power-on records in non-volatile memory: PelkoHostNvramTest.)
 TEST(PelkoHostMiscMainTest, TheMiscMainsKeptRecordsSurviveARestart)
 {
     TestFolder root("PelkoHostKeptRecords");
     const std::string typeChanges = root.Path() + "/FLASH/StaticCore/Diag/Buf/FTCHG";
-    const std::string timeOn = root.Path() + "/FLASH/System/NV/StaticCore_DiagTON.bin";
-    size_t recordsBefore = 0;
     for (int start = 0; start < 2; ++start)
     {
         RunningHost host(root, 190 + start);
@@ -115,14 +113,6 @@ TEST(PelkoHostMiscMainTest, TheMiscMainsKeptRecordsSurviveARestart)
         EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
         const std::string changes = FileText(typeChanges);
         EXPECT_TRUE(std::regex_match(changes, std::regex("[0-9]+, [A-Z0-9]+:[A-Z0-9]+\n"))) << start << changes;
-        // Ten slots of 19 bytes after the next slot's number and the last entry's time.
-        const std::string block = FileText(timeOn);
-        ASSERT_EQ(8u + 10u * 19u, block.size());
-        size_t records = 0;
-        for (size_t slot = 0; slot < 10; ++slot)
-            records += block[8 + slot * 19] != '\0' ? 1 : 0;
-        EXPECT_LT(recordsBefore, records) << start;
-        recordsBefore = records;
     }
 }
 }  // namespace

@@ -27,8 +27,6 @@ constexpr unsigned DAMAGED_ADDRESS = 234;
 // The buffers of a file-transfer unit: one of 4096 bytes each way.
 constexpr char TRANSFER_BUFFERS[] = "\x01\x10\x00\x01\x10\x00";
 const std::string CORE = RunningHost::FIRST_CORE_TYPE;
-// The name under which the core keeps its non-volatile blocks.
-const std::string NV_CORE = CORE + "_Local";
 
 std::string Word(uint16_t value)
 {
@@ -213,7 +211,7 @@ TEST(PelkoHostStoredFilesTest, TemporaryFilesLeftByAKillAreRemovedAtTheNextStart
     const std::string core = flash + CORE + "_Local/";
     const std::vector<std::string> leftovers = {
         flash + "VersInfo.txt.tmp",
-        flash + "System/NV/" + NV_CORE + "_ModifyCounter.bin.tmp",
+        flash + "System/NV/NV_POWER.bin.tmp",
         core + "Registry/Reg_Robot.REG.tmp",
         core + "FileData/Data/ABC.tmp",
         core + "FileData/Meth/M1.tmp",
@@ -233,8 +231,8 @@ TEST(PelkoHostStoredFilesTest, TemporaryFilesLeftByAKillAreRemovedAtTheNextStart
     EXPECT_EQ("a file an image wrote", TestFolder::Read(core + "loaded.tmp"));
 }
 
-// A data file, a non-volatile block, a time-table line and the version file that are cut, emptied or
-// garbage are each named in one line that says what was kept; the other files are read as before.
+// A data file and the version file that are cut or garbage are each named (the non-volatile memory's
+// files: PelkoHostNvramTest) in one line that says what was kept; the other files are read as before.
 TEST(PelkoHostStoredFilesTest, DamagedStoredFilesAreNamedWithWhatWasKept)
 {
     TestFolder root("PelkoHostStoredFilesDamaged");
@@ -242,8 +240,6 @@ TEST(PelkoHostStoredFilesTest, DamagedStoredFilesAreNamedWithWhatWasKept)
     const std::string core = flash + CORE + "_Local/";
     WriteFile(core + "FileData/Data/ABC", "garbage\n@@K\nv\n");
     WriteFile(core + "FileData/Data/GOOD", "@@K\nv\n");
-    WriteFile(flash + "System/NV/" + NV_CORE + "_ModifyCounter.bin", "");
-    WriteFile(flash + "System/NV/" + NV_CORE + "_TT_1.bin", std::string(70, '?'));
     WriteFile(flash + "VersInfo.txt", "15\nType\nP5160K\nSer");
     InputRun run(root, DAMAGED_ADDRESS);
     ASSERT_TRUE(run.Ready());
@@ -252,9 +248,6 @@ TEST(PelkoHostStoredFilesTest, DamagedStoredFilesAreNamedWithWhatWasKept)
     EXPECT_EQ("RA 00000 FILE:DATA \"GOOD\",\"K\",\"v\"", run.Ask("FILE:DATA? \"GOOD\",\"K\""));
     const std::vector<std::string> lines = {
         "MethodStore: FileData/Data/ABC is not read, its line 1 is no key line; the 0 keys before it are kept",
-        "NVRAMHandler: System/NV/" + NV_CORE + "_ModifyCounter.bin is not read, it holds 0 of the block's 4 bytes; "
-            "the block starts with its defaults",
-        "TTStorage: NV-RAM block " + NV_CORE + "_TT_1 is not read, it holds no time-table line; the line starts free",
         "VersionStore: VersInfo.txt is not read, it ends after 1 of its 15 entries (cut); the entries before its end "
             "are kept, the others are unset",
     };

@@ -189,7 +189,7 @@ public:
     MemoryNvStore() { install(this); }
     ~MemoryNvStore() override { install(nullptr); }
 
-    bool allocate(const std::string& name, uint32_t size) override
+    bool allocate(const std::string& name, uint32_t size, int32_t) override
     {
         std::lock_guard<std::mutex> guard(mutex);
         if (blocks[name].size() != size)

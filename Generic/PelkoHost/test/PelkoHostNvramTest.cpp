@@ -1,0 +1,230 @@
+#include "RunningHost.h"
+#include "TestFolder.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The module's non-volatile memory seen from outside: its files on FLASH, the COLD and WARM start, the
+// shell's dumps and soft power switch, the end of the program as the power switch, and the debug
+// commands over the command protocol.
+namespace
+{
+constexpr unsigned FILES_ADDRESS = 241;
+constexpr unsigned SHELL_ADDRESS = 243;
+constexpr unsigned ASSERT_ADDRESS = 244;
+constexpr unsigned DAMAGED_ADDRESS = 245;
+const std::string CORE = RunningHost::FIRST_CORE_TYPE;
+const std::string STATIC_PROCESS = "StaticCore_NVRAMHandlerProcess";
+
+// The block of the process that the start's process listing names; -1 when it names none.
+int BlockOf(const std::string& output, const std::string& process)
+{
+    const size_t line = output.find(" " + process + ".");
+    const size_t block = output.rfind(" Block id=0x", line);
+    if (line == std::string::npos || block == std::string::npos)
+        return -1;
+    return static_cast<int>(std::stoul(output.substr(block + 12, 8), nullptr, 16));
+}
+
+// The trace lines a shell line prints: typed, then "idn", whose answer ends them.
+std::vector<std::string> ShellLines(RunningHost& host, const std::string& line)
+{
+    ChildProcess& program = host.Program();
+    const size_t from = program.ErrorOutput().size();
+    program.Type(line);
+    program.Type("idn");
+    // The start prints the identity too: only an answer after the line counts.
+    EXPECT_TRUE(WaitUntil([&] {
+        (void)program.WaitForErrorText("\x01", 20);  // reads what has come
+        return program.ErrorOutput().find("CoreSystem IDN", from) != std::string::npos;
+    })) << program.ErrorOutput();
+    std::istringstream text(program.ErrorOutput().substr(from));
+    std::vector<std::string> lines;
+    for (std::string next; std::getline(text, next) && next.find("CoreSystem IDN") == std::string::npos;)
+        lines.push_back(next);
+    return lines;
+}
+
+std::vector<std::string> Matching(const std::vector<std::string>& lines, const std::string& pattern)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (std::regex_match(line, std::regex(pattern)))
+            found.push_back(line);
+    return found;
+}
+
+// The address and the bytes of an allocation as the allocation dump prints it.
+struct DumpedAllocation
+{
+    int address = -1;
+    std::string bytes;
+};
+
+DumpedAllocation FindAllocation(const std::vector<std::string>& dump, const std::string& name)
+{
+    DumpedAllocation found;
+    for (const std::string& line : dump)
+    {
+        if (line.compare(0, name.size() + 1, name + " ") != 0)
+            continue;
+        std::istringstream fields(line.substr(28));
+        std::string size;
+        std::string address;
+        fields >> size >> address;
+        found.address = static_cast<int>(std::stoul(address, nullptr, 16));
+        for (std::string byte; fields >> byte;)
+            found.bytes += static_cast<char>(std::stoul(byte, nullptr, 16));
+    }
+    return found;
+}
+
+bool EndsCleanly(RunningHost& host)
+{
+    const int exit = host.Stop();
+    return WIFEXITED(exit) && WEXITSTATUS(exit) == 0;
+}
+
+// A fresh root starts COLD and writes its files; the next start is WARM; the stop signal saves the
+// memory as the power switch does, so the next start has what the run wrote.
+TEST(PelkoHostNvramTest, AFreshRootStartsColdWithItsFilesAndTheNextStartIsWarm)
+{
+    TestFolder root("PelkoHostNvramFiles");
+    const std::string nv = root.Path() + "/FLASH/System/NV/";
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        RunningHost host(root, FILES_ADDRESS);
+        ASSERT_TRUE(host.Ready());
+        const int block = BlockOf(host.Program().ErrorOutput(), STATIC_PROCESS);
+        ASSERT_NE(-1, block) << host.Program().ErrorOutput();
+        const std::vector<std::string> status = ShellLines(host, "call NV_DumpStat(" + std::to_string(block) + ")");
+        EXPECT_EQ(1u, Matching(status, STATIC_PROCESS + " Status :").size());
+        EXPECT_EQ(3u, Matching(status, start == 0 ? "started COLD" : "started WARM").size());
+        const std::vector<std::string> sizes =
+            Matching(status, "total bytes : [0-9]+, used bytes : [0-9]+, free bytes : [0-9]+");
+        ASSERT_EQ(3u, sizes.size());
+        EXPECT_EQ(0u, sizes[0].rfind("total bytes : 20480, used bytes : ", 0));
+        EXPECT_EQ(0u, sizes[2].rfind("total bytes : 102400, used bytes : ", 0));
+        for (const char* file : {"NV_IMMEDIATE_0.bin", "NV_PERIODIC.bin", "NV_POWER.bin"})
+            EXPECT_TRUE(std::filesystem::exists(nv + file)) << file;
+        EXPECT_EQ(1024u, std::filesystem::file_size(nv + "NV_IMMEDIATE_0.bin"));
+        // The version text leads every file.
+        const std::string power = TestFolder::Read(nv + "NV_POWER.bin");
+        EXPECT_EQ(0u, power.rfind(RunningHost::MODULE_TYPE, 0)) << power.substr(0, 30);
+        EXPECT_EQ(power.substr(0, 30), TestFolder::Read(nv + "NV_PERIODIC.bin").substr(0, 30));
+        // The per-block files of earlier runs are no more.
+        EXPECT_FALSE(std::filesystem::exists(nv + CORE + "_Local_ModifyCounter.bin"));
+
+        // The static misc main's power-on record (a periodic block) is in the memory: the dump shows it.
+        const std::vector<std::string> dump = ShellLines(host, "call NV_DumpAlloc(" + std::to_string(block) + ")");
+        EXPECT_EQ(1u, Matching(dump, STATIC_PROCESS + " Allocations :").size());
+        EXPECT_EQ(3u, Matching(dump, "dumping storage type\\.\\.\\.").size());
+        EXPECT_EQ(3u, Matching(dump, "Name                        Size  Address Data").size());
+        EXPECT_EQ(3u, Matching(dump, std::string(58, '-')).size());
+        EXPECT_EQ(1u, Matching(dump, "StaticCore_DiagTON {10} 128  0x[0-9a-f]{4}( 0x[0-9a-f]{2}){128}").size());
+        EXPECT_TRUE(EndsCleanly(host)) << host.Program().ErrorOutput();
+    }
+}
+
+// The kept power-on records (periodic, saved by the program's end) grow by one at every start.
+TEST(PelkoHostNvramTest, TheProgramsEndSavesWhatTheRunWroteAndTheNextStartReadsIt)
+{
+    TestFolder root("PelkoHostNvramEnd");
+    size_t recordsBefore = 0;
+    for (int start = 0; start < 3; ++start)
+    {
+        SCOPED_TRACE(start);
+        RunningHost host(root, FILES_ADDRESS + 1);
+        ASSERT_TRUE(host.Ready());
+        const int block = BlockOf(host.Program().ErrorOutput(), STATIC_PROCESS);
+        const std::vector<std::string> dump = ShellLines(host, "call NV_DumpAlloc(" + std::to_string(block) + ")");
+        // Ten slots of 19 bytes after the next slot's number and the last entry's time, in two blocks.
+        const std::string records =
+            FindAllocation(dump, "StaticCore_DiagTON").bytes + FindAllocation(dump, "StaticCore_DiagTON.1").bytes;
+        ASSERT_EQ(8u + 10u * 19u, records.size());
+        size_t kept = 0;
+        for (size_t slot = 0; slot < 10; ++slot)
+            kept += records[8 + slot * 19] != '\0' ? 1 : 0;
+        EXPECT_EQ(recordsBefore + 1, kept);
+        recordsBefore = kept;
+        EXPECT_TRUE(EndsCleanly(host)) << host.Program().ErrorOutput();
+    }
+}
+
+// The soft power switch writes the images again; a block without handler is named and refused.
+TEST(PelkoHostNvramTest, TheShellsPowerSwitchSavesAndABlockWithoutHandlerIsNamed)
+{
+    TestFolder root("PelkoHostNvramShell");
+    const std::string nv = root.Path() + "/FLASH/System/NV/";
+    RunningHost host(root, SHELL_ADDRESS);
+    ASSERT_TRUE(host.Ready());
+    const int block = BlockOf(host.Program().ErrorOutput(), STATIC_PROCESS);
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(nv + "NV_PERIODIC.bin"); }));
+    std::filesystem::remove(nv + "NV_PERIODIC.bin");
+    std::filesystem::remove(nv + "NV_POWER.bin");
+    (void)ShellLines(host, "call NV_PowerOff(" + std::to_string(block) + ")");
+    EXPECT_TRUE(WaitUntil([&] {
+        return std::filesystem::exists(nv + "NV_PERIODIC.bin") && std::filesystem::exists(nv + "NV_POWER.bin");
+    }));
+    const std::vector<std::string> refused = ShellLines(host, "call NV_DumpStat(99)");
+    EXPECT_EQ(1u, Matching(refused, "NVRAMHandler : block 99 has no NVRAM handler").size());
+    EXPECT_EQ(1u, Matching(refused, "Parameter error when executing 'NV_DumpStat.*").size());
+    EXPECT_TRUE(EndsCleanly(host)) << host.Program().ErrorOutput();
+}
+
+TEST(PelkoHostNvramTest, TheAssertFlagIsSetAndAskedOverTheCommandProtocol)
+{
+    TestFolder root("PelkoHostNvramAssert");
+    RunningHost host(root, ASSERT_ADDRESS);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.Open(CORE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    controller.ExpectAnswers(unit, {{"NV:~ASSERT?", "RA 00000 NV:~ASSERT 0"},
+                                    {"NV:~ASSERT 1", "RA 00000 NV:~ASSERT 1"},
+                                    {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 1"},
+                                    {"NV:~ASSERT 0", "RA 00000 NV:~ASSERT 0"},
+                                    {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 0"}});
+}
+
+// A cut image and a time-table line that holds no line are each named with what was kept.
+TEST(PelkoHostNvramTest, ADamagedImageOrBlockIsNamedWithWhatWasKept)
+{
+    TestFolder root("PelkoHostNvramDamaged");
+    const std::string power = root.Path() + "/FLASH/System/NV/NV_POWER.bin";
+    const std::string line = CORE + "_Local_TT_1";
+    int address = -1;
+    {
+        RunningHost host(root, DAMAGED_ADDRESS);
+        ASSERT_TRUE(host.Ready());
+        const int block = BlockOf(host.Program().ErrorOutput(), STATIC_PROCESS);
+        address = FindAllocation(ShellLines(host, "call NV_DumpAlloc(" + std::to_string(block) + ")"), line).address;
+        ASSERT_LT(0, address);
+        EXPECT_TRUE(EndsCleanly(host));
+    }
+    std::string image = TestFolder::Read(power);
+    image.replace(static_cast<size_t>(address), 4, "x@??");
+    TestFolder::Write(power, image);
+    {
+        RunningHost host(root, DAMAGED_ADDRESS);
+        ASSERT_TRUE(host.Ready());
+        EXPECT_TRUE(host.Program().WaitForErrorText("TTStorage: NV-RAM block " + line +
+                                                    " is not read, it holds no time-table line; the line starts free\n"))
+            << host.Program().ErrorOutput();
+        EXPECT_TRUE(EndsCleanly(host));
+    }
+    TestFolder::Write(power, TestFolder::Read(power).substr(0, 10));
+    RunningHost host(root, DAMAGED_ADDRESS);
+    ASSERT_TRUE(host.Ready());
+    EXPECT_TRUE(host.Program().WaitForErrorText("NVRAMHandler: System/NV/NV_POWER.bin is not read, it holds 10 of the "))
+        << host.Program().ErrorOutput();
+}
+}  // namespace
