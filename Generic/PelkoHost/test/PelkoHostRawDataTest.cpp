@@ -55,8 +55,9 @@ TEST(PelkoHostRawDataTest, TheManagerAnswersItsCommandsAndListsForTheTraceOutput
     });
     EXPECT_EQ("LIX0001 RAWD:NAME, T\nSig|9003|Trace Output;\n", listings.List("RAWD:NAME"));
     EXPECT_EQ("LIX0001 RAWD:AUX, T\n9003;\n", listings.List("RAWD:AUX"));
-    // The list unit takes each listing's first line as its title; the core has no trace points.
-    EXPECT_EQ("LIX0000 TPINFOS, T\n", listings.List("TPINFOS"));
+    // The list unit takes each listing's first line as its title; the core has no trace points, and the
+    // empty body still ends with its line feed.
+    EXPECT_EQ("LIX0000 TPINFOS, T\n\n", listings.List("TPINFOS"));
     // A result unit of the raw data has no result process to read from yet.
     EXPECT_EQ(HostController::REFUSED, controller.Open(RunningHost::FIRST_CORE_TYPE, "RAWD"));
 
