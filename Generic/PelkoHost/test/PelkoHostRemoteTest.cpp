@@ -98,3 +98,106 @@ TEST(PelkoHostRemoteTest, TheBrokersOfTwoProgramsOnOneHubLearnEachOther)
     EXPECT_EQ(0, first.Stop());
     StopHub(hub);
 }
+
+namespace
+{
+// A bus stand-in that takes part as a broker node: what it receives comes as "bytes FROM HEX".
+std::unique_ptr<ChildProcess> StartPeer(const TestFolder& root, const std::string& pipe)
+{
+    return std::make_unique<ChildProcess>(VELTO_BUS_NODE,
+                                          std::vector<std::string>{"/ROOTDIR", root.Path(), "/PIPE", pipe, "/TYPE",
+                                                                   "G1234A", "/SERIAL", "DEAAB12340", "/REMOTE"});
+}
+
+// The node number the stand-in saw for the module id; -1 when it does not come.
+int NodeOf(ChildProcess& peer, const std::string& moduleId)
+{
+    if (!peer.WaitForOutputText(" " + moduleId + "\n", BUS_WAIT_MS))
+        return -1;
+    const std::string text = peer.Output();
+    const size_t end = text.find(" " + moduleId + "\n");
+    const size_t start = text.rfind("node ", end);
+    return std::stoi(text.substr(start + 5, end - start - 5));
+}
+
+std::string Hex2(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X", value);
+    return text;
+}
+
+// A name field of 16 bytes.
+std::string NameField(const std::string& name)
+{
+    std::string hex;
+    for (char c : name)
+        hex += Hex2(static_cast<unsigned char>(c));
+    return hex + std::string(2 * (16 - name.size()), '0');
+}
+}  // namespace
+
+TEST(PelkoHostRemoteTest, ABrokerNodeOnTheHubIsAnsweredAndInputThatDoesNotFitIsDropped)
+{
+    const std::string pipe = Pipe("peer");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder root("PelkoHostRemotePeerHost");
+    TestFolder peerRoot("PelkoHostRemotePeer");
+    RunningHost host(root, 248, {"/PIPE", pipe}, "DEAAB00248");
+    ASSERT_TRUE(host.Ready());
+    ShellOnFirstCore(host.Program());
+    host.Program().Type("set RemoteHandler all");
+    std::unique_ptr<ChildProcess> peer = StartPeer(peerRoot, pipe);
+    const int core = NodeOf(*peer, "P5162K:DEAAB00248");
+    ASSERT_GE(core, 0) << peer->Output();
+    ASSERT_TRUE(peer->WaitForOutputText("connected ", BUS_WAIT_MS)) << peer->Output();
+    const std::string own = peer->Output().substr(peer->Output().find("connected ") + 10);
+    const int peerNode = std::stoi(own);
+    const std::string table = WaitForModules(host.Program(), {"G1234A:DEAAB12340"});
+    EXPECT_NE(std::string::npos, table.find("\nnode = " + std::to_string(peerNode) + ", id = G1234A:DEAAB12340")) << table;
+
+    const std::string to = "bytes " + std::to_string(core) + " ";
+    const std::string from = "bytes " + std::to_string(core) + " ";
+    struct Exchange
+    {
+        const char* what;
+        std::string sent;
+        std::string answer;
+    };
+    const std::string rsid = Hex2(0x80 | ((1 << 6) >> 8)) + Hex2((1 << 6) | peerNode);
+    const std::string partner = Hex2((1 << 6) >> 8) + Hex2((1 << 6) | peerNode);
+    const Exchange exchanges[] = {
+        {"a service the module does not offer", "00070000" + NameField("GPIO"), "00080000" + NameField("GPIO")},
+        {"a connection to an unknown service", "0003" + rsid + NameField("GPIO"), "0004" + partner + "000D"},
+        {"a kind the broker does not know", "000E55", "0006000E55"},
+    };
+    for (const Exchange& exchange : exchanges)
+    {
+        SCOPED_TRACE(exchange.what);
+        peer->Type(to + exchange.sent);
+        // The bus may carry a short transfer with bytes after its end: the answer is what it begins with.
+        EXPECT_TRUE(peer->WaitForOutputText(from + exchange.answer, BUS_WAIT_MS)) << peer->Output();
+    }
+    // A signal message and a wrapper whose length fields disagree with their buffers are dropped with
+    // their trace; the broker answers on.
+    const size_t before = host.Program().ErrorOutput().size();
+    peer->Type(to + "00FF" + partner + "000A0000003C00000000000000");
+    peer->Type(to + "0002" + partner + "00640102");
+    peer->Type(to + "000E66");
+    EXPECT_TRUE(peer->WaitForOutputText(from + "0006000E66", BUS_WAIT_MS)) << peer->Output();
+    const std::string dropped = "RemoteHandler, data incomplete or corrupt";
+    auto drops = [&] {
+        const std::string traces = host.Program().ErrorOutput().substr(before);
+        size_t count = 0;
+        for (size_t at = traces.find(dropped); at != std::string::npos; at = traces.find(dropped, at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return drops() >= 2; }, "two dropped messages"));
+    EXPECT_EQ(2u, drops()) << host.Program().ErrorOutput().substr(before);
+    EXPECT_EQ(std::string::npos, host.Program().ErrorOutput().find("PANIC"));
+    peer->Type("quit");
+    EXPECT_NE(-1, peer->WaitForEnd(BUS_WAIT_MS));
+    EXPECT_EQ(0, host.Stop());
+    StopHub(hub);
+}
