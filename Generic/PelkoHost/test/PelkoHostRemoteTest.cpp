@@ -187,6 +187,8 @@ TEST(PelkoHostRemoteTest, ABrokerNodeOnTheHubIsAnsweredAndInputThatDoesNotFitIsD
     EXPECT_TRUE(peer->WaitForOutputText(from + "0006000E66", BUS_WAIT_MS)) << peer->Output();
     const std::string dropped = "RemoteHandler, data incomplete or corrupt";
     auto drops = [&] {
+        // The program's output is read while the test waits on it.
+        host.Program().WaitForErrorText("never", 50);
         const std::string traces = host.Program().ErrorOutput().substr(before);
         size_t count = 0;
         for (size_t at = traces.find(dropped); at != std::string::npos; at = traces.find(dropped, at + 1))
