@@ -97,6 +97,10 @@ private:
     void send(uint32_t node, const RemoteMessage::Bytes& message);
     // Sends the message to every other module, in list order.
     void sendToOthers(const RemoteMessage::Bytes& message);
+    // The socket rsid of a local process's request; traced when there is none.
+    const RemoteSocketEntry* localSocket(uint16_t rsid);
+    // Both ends of a connection inside this node, and its number.
+    void removeConnectionInside(uint16_t rsid);
     void removeSocket(uint16_t rsid, bool releaseNumber);
     void serviceListChanged(const std::string& moduleId, const std::string& serviceName, bool added);
 

@@ -523,12 +523,9 @@ void RemoteHandler::sendOnSocket(RemoteSig* received)
 {
     SignalHandle<RemoteSig> signal(received);
     const uint16_t rsid = signal->rsid;
-    const RemoteSocketEntry* entry = directory.socket(rsid);
+    const RemoteSocketEntry* entry = localSocket(rsid);
     if (entry == nullptr)
-    {
-        TRACE_STREAM(scope, 2, "RemoteHandler, no connection info, rsid = 0x" << hex(rsid));
         return;
-    }
     TRACE_STREAM(scope, 2, "RemoteHandler, sending remote signal, rsid = 0x" << hex(rsid) << ", dest = "
                                                                             << entry->moduleId << ", service = "
                                                                             << entry->serviceName);
@@ -617,12 +614,9 @@ void RemoteHandler::connect(ConnectSig* received)
 void RemoteHandler::connectReply(RequestConnectSig& signal)
 {
     const uint16_t rsid = signal.rsid;
-    const RemoteSocketEntry* entry = directory.socket(rsid);
+    const RemoteSocketEntry* entry = localSocket(rsid);
     if (entry == nullptr)
-    {
-        TRACE_STREAM(scope, 2, "RemoteHandler, no connection info, rsid = 0x" << hex(rsid));
         return;
-    }
     TRACE_STREAM(scope, 2, "RemoteHandler, connect reply, service = " << entry->serviceName << ", rsid = 0x"
                                                                       << hex(rsid) << ", refused = "
                                                                       << static_cast<int>(signal.refused));
@@ -635,9 +629,7 @@ void RemoteHandler::connectReply(RequestConnectSig& signal)
         const auto client = static_cast<int32_t>(entry->process);
         if (refused)
         {
-            directory.releaseNumber(numberOf(rsid));
-            directory.sockets.erase(rsid | RemoteSig::SIDE_BIT);
-            directory.sockets.erase(rsid & 0x7FFF);
+            removeConnectionInside(rsid);
         }
         OSUtil::Send(answer, client);
         return;
@@ -652,21 +644,16 @@ void RemoteHandler::disconnect(DisconnectSig* received)
 {
     SignalHandle<DisconnectSig> signal(received);
     const uint16_t rsid = signal->rsid;
-    const RemoteSocketEntry* entry = directory.socket(rsid);
+    const RemoteSocketEntry* entry = localSocket(rsid);
     if (entry == nullptr)
-    {
-        TRACE_STREAM(scope, 2, "RemoteHandler, no connection info, rsid = 0x" << hex(rsid));
         return;
-    }
     TRACE_STREAM(scope, 2, "RemoteHandler, disconnect, service = " << entry->serviceName << ", module = "
                                                                    << entry->moduleId << ", rsid = 0x" << hex(rsid));
     if (entry->node == RemoteDirectory::OWN_NODE)
     {
         signal->rsid = RemoteSig::partnerOf(rsid);
         const auto other = static_cast<int32_t>(entry->process);
-        directory.releaseNumber(numberOf(rsid));
-        directory.sockets.erase(rsid | RemoteSig::SIDE_BIT);
-        directory.sockets.erase(rsid & 0x7FFF);
+        removeConnectionInside(rsid);
         OSUtil::Send(signal.release(), other);
         return;
     }
@@ -953,6 +940,21 @@ void RemoteHandler::sendToOthers(const RemoteMessage::Bytes& message)
 {
     for (size_t i = 1; i < directory.modules.size(); ++i)
         send(directory.modules[i].node, message);
+}
+
+const RemoteSocketEntry* RemoteHandler::localSocket(uint16_t rsid)
+{
+    const RemoteSocketEntry* entry = directory.socket(rsid);
+    if (entry == nullptr)
+        TRACE_STREAM(scope, 2, "RemoteHandler, no connection info, rsid = 0x" << hex(rsid));
+    return entry;
+}
+
+void RemoteHandler::removeConnectionInside(uint16_t rsid)
+{
+    directory.releaseNumber(numberOf(rsid));
+    directory.sockets.erase(rsid | RemoteSig::SIDE_BIT);
+    directory.sockets.erase(rsid & 0x7FFF);
 }
 
 void RemoteHandler::removeSocket(uint16_t rsid, bool releaseNumber)

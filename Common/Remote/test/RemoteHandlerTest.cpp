@@ -16,6 +16,7 @@
 #include "ServiceAvailableSig.h"
 #include "ServiceInfoSig.h"
 #include "TimeOverSignal.h"
+#include "TraceOS.h"
 
 #include <gtest/gtest.h>
 
@@ -322,12 +323,78 @@ TEST(RemoteHandler, ConnectionsInsideOneNodeNumberRoundRobinAndRefuseWithRsidZer
     }
 }
 
-TEST(RemoteHandler, AllNumbersInUseAnswer18AndTenThousandCyclesWrapTheNumbers)
+namespace
+{
+// The living signals of the classes that a connection makes and ends.
+std::vector<int32_t> LiveConnectionSignals()
+{
+    return {TraceOS::GetLiveCount(ConnectSig::classId()), TraceOS::GetLiveCount(RequestConnectSig::classId()),
+            TraceOS::GetLiveCount(DisconnectSig::classId()), TraceOS::GetLiveCount(VeltoGenericDataSig::classId())};
+}
+
+// A client on clientBroker that connects to "GPIO" of moduleId and disconnects again, count times, while
+// a provider on providerBroker accepts every connection; then every signal made on the way is gone and
+// no number is in use.
+void Cycle(FileSystemForcedLines& forced, int32_t clientBroker, int32_t providerBroker, const std::string& moduleId,
+           int count)
+{
+    const std::vector<int32_t> before = LiveConnectionSignals();
+    RecordingProcess acceptor;
+    acceptor.onSignal = [&](SigBase* signal) {
+        if (signalCast<RequestConnectSig>(signal) != nullptr)
+            OSUtil::Reply(signal);
+        else
+            signal->free();
+    };
+    ScopedProcess provider(acceptor, "Acceptor");
+    SendFrom(new RegServiceSig("GPIO"), providerBroker, provider.pid);
+    RecordingProcess cycler;
+    std::atomic<int> cycles{0};
+    std::atomic<int> failures{0};
+    cycler.onSignal = [&](SigBase* signal) {
+        if (auto* answer = signalCast<ConnectSig>(signal))
+        {
+            if (answer->result == 0)
+                OSUtil::Send(new DisconnectSig(answer->rsid), clientBroker);
+            else
+                ++failures;
+            if (++cycles < count)
+                OSUtil::Send(new ConnectSig("GPIO", moduleId), clientBroker);
+        }
+        signal->free();
+    };
+    ScopedProcess cyclerProcess(cycler, "Cycler");
+    OSUtil::SendAs(new ConnectSig("GPIO", moduleId), clientBroker, cyclerProcess.pid);
+    ASSERT_TRUE(WaitUntil([&] { return cycles.load() == count; }, "the cycles"));
+    EXPECT_EQ(0, failures.load());
+    for (int32_t broker : {clientBroker, providerBroker})
+        EXPECT_TRUE(WaitUntil([&] {
+            return Dump(forced, broker, 0) == "\n\n----- LIST OF SOCKETS -----\n\n0 ids used of 511\n";
+        }));
+    EXPECT_TRUE(WaitUntil([&] { return LiveConnectionSignals() == before; }, "the signals ended"));
+}
+}  // namespace
+
+TEST(RemoteHandler, TenThousandCyclesWrapTheNumbersAndLeaveNoSignalBehind)
+{
+    FileSystemForcedLines forced;
+    {
+        SCOPED_TRACE("inside one node");
+        BrokerNode a("BusA", 3, ID_A);
+        Cycle(forced, a.pid(), a.pid(), ID_A, 10000);
+    }
+    {
+        SCOPED_TRACE("across nodes");
+        TwoNodes nodes;
+        Cycle(forced, nodes.a.pid(), nodes.b.pid(), ID_B, 10000);
+    }
+}
+
+TEST(RemoteHandler, AllNumbersInUseAnswer18)
 {
     FileSystemForcedLines forced;
     BrokerNode a("BusA", 3, ID_A);
     KeepingPeer client("Client");
-    // A provider that accepts every connection at once.
     RecordingProcess acceptor;
     acceptor.onSignal = [&](SigBase* signal) {
         if (signalCast<RequestConnectSig>(signal) != nullptr)
@@ -337,26 +404,6 @@ TEST(RemoteHandler, AllNumbersInUseAnswer18AndTenThousandCyclesWrapTheNumbers)
     };
     ScopedProcess provider(acceptor, "Acceptor");
     SendFrom(new RegServiceSig("GPIO"), a.pid(), provider.pid);
-    RecordingProcess cycler;
-    std::atomic<int> cycles{0};
-    std::atomic<int> lastResult{-1};
-    cycler.onSignal = [&](SigBase* signal) {
-        if (auto* answer = signalCast<ConnectSig>(signal))
-        {
-            lastResult = static_cast<int>(answer->result);
-            if (answer->result == 0)
-                OSUtil::Send(new DisconnectSig(answer->rsid), a.pid());
-            if (++cycles < 10000)
-                OSUtil::Send(new ConnectSig("GPIO", ID_A), a.pid());
-        }
-        signal->free();
-    };
-    ScopedProcess cyclerProcess(cycler, "Cycler");
-    OSUtil::SendAs(new ConnectSig("GPIO", ID_A), a.pid(), cyclerProcess.pid);
-    ASSERT_TRUE(WaitUntil([&] { return cycles.load() == 10000; }, "10000 cycles"));
-    EXPECT_EQ(0, lastResult.load());
-    EXPECT_EQ("\n\n----- LIST OF SOCKETS -----\n\n0 ids used of 511\n", Dump(forced, a.pid(), 0));
-
     for (int i = 0; i < 511; ++i)
         SendFrom(new ConnectSig("GPIO", ID_A), a.pid(), client.pid());
     ASSERT_NE(nullptr, client.waitFor<ConnectSig>(510));
@@ -365,14 +412,13 @@ TEST(RemoteHandler, AllNumbersInUseAnswer18AndTenThousandCyclesWrapTheNumbers)
     ASSERT_NE(nullptr, none);
     EXPECT_EQ(18u, none->result);
     EXPECT_EQ(0, none->rsid);
-    for (ConnectSig* open : client.all<ConnectSig>())
-    {
-        if (open->result == 0)
-            SendFrom(new DisconnectSig(open->rsid), a.pid(), client.pid());
-    }
-    EXPECT_TRUE(WaitUntil([&] {
-        return Dump(forced, a.pid(), 0) == "\n\n----- LIST OF SOCKETS -----\n\n0 ids used of 511\n";
-    }));
+    // One number given back is the next one handed out.
+    const uint16_t freed = client.all<ConnectSig>()[100]->rsid;
+    SendFrom(new DisconnectSig(freed), a.pid(), client.pid());
+    SendFrom(new ConnectSig("GPIO", ID_A), a.pid(), client.pid());
+    ConnectSig* again = client.waitFor<ConnectSig>(512);
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(freed, again->rsid);
 }
 
 TEST(RemoteHandler, WireInputThatDoesNotFitIsDroppedAndTheBrokerRunsOn)
