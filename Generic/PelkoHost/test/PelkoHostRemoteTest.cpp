@@ -23,16 +23,17 @@ std::string Pipe(const std::string& test)
     return "HostRemote-" + std::to_string(getpid()) + "-" + test;
 }
 
-// The modules table of the first core's broker once it holds every text of wanted; the last table
+// The modules table that the shell line call gives once it holds every text of wanted; the last table
 // in any case (empty when none came).
-std::string WaitForModules(ChildProcess& host, const std::vector<std::string>& wanted)
+std::string WaitForModules(ChildProcess& host, const std::vector<std::string>& wanted,
+                           const std::string& call = "call RemoteModules()")
 {
     std::string table;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUS_WAIT_MS);
     while (std::chrono::steady_clock::now() < deadline)
     {
         const size_t from = host.ErrorOutput().size();
-        host.Type("call RemoteModules()");
+        host.Type(call);
         host.WaitForErrorText("never", 200);
         const std::string text = host.ErrorOutput().substr(from);
         const size_t start = text.rfind(HEADING);
@@ -68,6 +69,15 @@ TEST(PelkoHostRemoteTest, TheTwoModuleCoresOfOneProgramLearnEachOther)
     const std::string table = WaitForModules(host.Program(), {own, other});
     EXPECT_NE(std::string::npos, table.find(HEADING + own + "\nnode = ")) << table << host.Program().ErrorOutput();
     EXPECT_NE(std::string::npos, table.find(other)) << table;
+    // From the second core's block shell, the function finds that core's broker first.
+    host.Program().Type("bshell " + std::to_string(FIRST_CORE_BLOCK + 1));
+    host.Program().Type("ton");
+    const std::string second =
+        WaitForModules(host.Program(), {"\nnode = 255, id = " + std::string(RunningHost::SECOND_CORE_TYPE)});
+    EXPECT_NE(std::string::npos, second.find(HEADING + "\nnode = 255, id = " + RunningHost::SECOND_CORE_TYPE + ":" +
+                                             host.Serial() + "\nnode = "))
+        << second;
+    EXPECT_NE(std::string::npos, second.find(", id = " + std::string(RunningHost::FIRST_CORE_TYPE) + ":")) << second;
     EXPECT_EQ(std::string::npos, host.Program().ErrorOutput().find("PANIC"));
     EXPECT_EQ(0, host.Stop());
 }
