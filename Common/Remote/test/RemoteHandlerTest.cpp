@@ -20,6 +20,25 @@
 
 #include <gtest/gtest.h>
 
+#include "SignalType.h"
+
+// A command wrapper with a payload of a given size.
+class SizedWrapperSig : public RemoteWrapperSig
+{
+    TYPED_OBJECT(SizedWrapperSig)
+
+public:
+    SizedWrapperSig(uint16_t socketId, size_t size) : RemoteWrapperSig(WRAPPER_COMMAND, socketId), bytes(size, 0x5A) {}
+    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override
+    {
+        for (uint8_t& byte : bytes)
+            serializeU8(byte, mode, cursor, remaining);
+    }
+    std::vector<uint8_t> bytes;
+};
+
+TYPED_OBJECT_DEFINE(SizedWrapperSig, RemoteWrapperSig, SignalType::KIND_SIGNAL, "SizedWrapperSig")
+
 // The broker between test processes and stand-in buses: two brokers on nodes 2 and 7 that have
 // learned each other, services, users, connections and the signals on them.
 namespace
@@ -601,4 +620,20 @@ TEST(RemoteHandler, QueriesAndTablesAnswerAsTheyShould)
     EXPECT_EQ(std::string("\n\n----- LIST OF USERS -----\n\npid = 0x") + pid + ", srv = PeakDetection_2\n",
               Dump(forced, a.pid(), 2));
     EXPECT_EQ("\n", Dump(forced, a.pid(), 4));
+}
+
+TEST(RemoteHandler, AWrapperOfAHundredBytesGoesOutAndOneOfMoreStops)
+{
+    PanicRecorder panics;
+    ProviderAndClient nodes;
+    const uint16_t rsid = nodes.Connect();
+    ASSERT_EQ(0x0042, rsid);
+    SendFrom(new SizedWrapperSig(rsid, 101), nodes.a.pid(), nodes.client.pid());
+    SendFrom(new SizedWrapperSig(rsid, 100), nodes.a.pid(), nodes.client.pid());
+    SentMessage sent;
+    ASSERT_TRUE(nodes.a.bus.WaitForKind(WRAPPER_COMMAND, sent));
+    ASSERT_EQ(106u, sent.bytes.size());
+    EXPECT_EQ((Bytes{0x00, 0x01, 0x80, 0x42, 0x00, 0x64, 0x5A}), Bytes(sent.bytes.begin(), sent.bytes.begin() + 7));
+    EXPECT_EQ(1u, nodes.a.bus.CountKind(WRAPPER_COMMAND));
+    EXPECT_EQ((std::vector<std::string>{"RemoteHandler: signal size is out of limit"}), panics.Texts());
 }
