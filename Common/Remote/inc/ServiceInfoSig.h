@@ -26,7 +26,7 @@ public:
 
     // The number of module ids of the first entry named exactly serviceName; 0 without one.
     size_t countModules(const std::string& serviceName) const;
-    // The module id at index of that entry (empty pieces skipped); empty when there is none.
+    // The module id at index of that entry (empty names skipped); empty when there is none.
     std::string moduleId(const std::string& serviceName, size_t index) const;
 
     std::vector<Entry> services;

@@ -7,7 +7,7 @@
 // of a user). Any thread may call them.
 namespace RemoteNames
 {
-// The names of the text, empty pieces dropped.
+// The names of the text, empty names dropped.
 std::vector<std::string> split(const std::string& text);
 // The text without the first occurrence of name: with the ";" before it, or with the one after it when
 // it is the first name, or alone when it is the whole text.

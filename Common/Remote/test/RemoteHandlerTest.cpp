@@ -344,6 +344,19 @@ TEST(RemoteHandler, ConnectionsInsideOneNodeNumberRoundRobinAndRefuseWithRsidZer
 
 namespace
 {
+// A provider that accepts every connection at once.
+class Acceptor : public RunnableObject
+{
+public:
+    void sigHandler(SigBase* signal) override
+    {
+        if (signalCast<RequestConnectSig>(signal) != nullptr)
+            OSUtil::Reply(signal);
+        else
+            signal->free();
+    }
+};
+
 // The living signals of the classes that a connection makes and ends.
 std::vector<int32_t> LiveConnectionSignals()
 {
@@ -358,13 +371,7 @@ void Cycle(FileSystemForcedLines& forced, int32_t clientBroker, int32_t provider
            int count)
 {
     const std::vector<int32_t> before = LiveConnectionSignals();
-    RecordingProcess acceptor;
-    acceptor.onSignal = [&](SigBase* signal) {
-        if (signalCast<RequestConnectSig>(signal) != nullptr)
-            OSUtil::Reply(signal);
-        else
-            signal->free();
-    };
+    Acceptor acceptor;
     ScopedProcess provider(acceptor, "Acceptor");
     SendFrom(new RegServiceSig("GPIO"), providerBroker, provider.pid);
     RecordingProcess cycler;
@@ -414,13 +421,7 @@ TEST(RemoteHandler, AllNumbersInUseAnswer18)
     FileSystemForcedLines forced;
     BrokerNode a("BusA", 3, ID_A);
     KeepingPeer client("Client");
-    RecordingProcess acceptor;
-    acceptor.onSignal = [&](SigBase* signal) {
-        if (signalCast<RequestConnectSig>(signal) != nullptr)
-            OSUtil::Reply(signal);
-        else
-            signal->free();
-    };
+    Acceptor acceptor;
     ScopedProcess provider(acceptor, "Acceptor");
     SendFrom(new RegServiceSig("GPIO"), a.pid(), provider.pid);
     for (int i = 0; i < 511; ++i)
