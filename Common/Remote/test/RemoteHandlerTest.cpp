@@ -638,3 +638,20 @@ TEST(RemoteHandler, AWrapperOfAHundredBytesGoesOutAndOneOfMoreStops)
     EXPECT_EQ(1u, nodes.a.bus.CountKind(WRAPPER_COMMAND));
     EXPECT_EQ((std::vector<std::string>{"RemoteHandler: signal size is out of limit"}), panics.Texts());
 }
+
+TEST(RemoteHandler, AKnownNodeAnnouncedAsNewIsForgottenFirstAndLearnedOnce)
+{
+    FileSystemForcedLines forced;
+    ProviderAndClient nodes;
+    const uint16_t rsid = nodes.Connect();
+    ASSERT_EQ(0x0042, rsid);
+    const size_t requests = nodes.a.bus.CountKind(RemoteMessage::SERVICE_REQUEST);
+    nodes.a.NodeEvent(VeltoGenericNetSig::KIND_NEW_NODE, NODE_B, "P5160K", "DEAAB00002");
+    DisconnectSig* closed = nodes.client.waitFor<DisconnectSig>();
+    ASSERT_NE(nullptr, closed);
+    EXPECT_EQ(11u, closed->reason);
+    SentMessage asked;
+    ASSERT_TRUE(nodes.a.bus.WaitForKind(RemoteMessage::SERVICE_REQUEST, asked, requests));
+    EXPECT_EQ("\n\n----- LIST OF MODULES -----\n\nnode = 255, id = " + ID_A + "\nnode = 7, id = " + ID_B + "\n",
+              Dump(forced, nodes.a.pid(), 3));
+}
