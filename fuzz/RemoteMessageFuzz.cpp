@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* message = new VeltoGenericDataSig();
     message->channel = RemoteMessage::CHANNEL;
     message->node = (data[0] & 1) != 0 ? 5 : 9;
-    auto* bytes = new uint8_t[size];
+    // Exactly the buffer's bytes, so that a read past its end is seen.
+    auto* bytes = new uint8_t[size - 1 > 0 ? size - 1 : 1];
     std::memcpy(bytes, data + 1, size - 1);
     message->SetData(bytes, static_cast<uint16_t>(size - 1));
     broker->handler->sigHandler(message);

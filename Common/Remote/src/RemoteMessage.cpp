@@ -81,6 +81,9 @@ size_t RemoteMessage::fixedLength(uint16_t rmid)
         return SOCKET_HEADER;
     case BROADCAST:
         return BROADCAST_HEADER + 1;
+    case UNKNOWN_RMID:
+        // Its own kind and the kind of the message it returns.
+        return 4;
     default:
         return 2;
     }

@@ -164,7 +164,8 @@ public:
         auto* data = new VeltoGenericDataSig();
         data->channel = RemoteMessage::CHANNEL;
         data->node = from;
-        auto* copy = new uint8_t[bytes.size() + 1];
+        // Exactly the message's bytes, so that a read past its end is seen.
+        auto* copy = new uint8_t[bytes.empty() ? 1 : bytes.size()];
         std::copy(bytes.begin(), bytes.end(), copy);
         data->SetData(copy, static_cast<uint16_t>(bytes.size()));
         OSUtil::Send(data, broker);

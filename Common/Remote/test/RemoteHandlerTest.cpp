@@ -454,6 +454,7 @@ TEST(RemoteHandler, WireInputThatDoesNotFitIsDroppedAndTheBrokerRunsOn)
         {0x00, 0x05, 0x80},                                        // DISCONNECT without rsid
         {0x00, 0x03, 0x80, 0x42, 'G'},                             // CONNECT_REQUEST without its name field
         {0x00, 0x0D, 0x01},                                        // BROADCAST without payload
+        {0x00, 0x06, 0x00},                                        // UNKNOWN_RMID without the returned kind
         {0x00, 0x02, 0x80, 0x42, 0x00, 0x0A, 1, 2, 3},             // wrapper shorter than its length field
         {0x00, 0xFF, 0x80, 0x42, 0x00, 0x0A, 0, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0},  // rmid 255, length 10 in 17 bytes
         {0x00, 0xFF, 0x80, 0x42, 0x00, 0x02, 0, 0},                // rmid 255 without a class number
@@ -461,7 +462,7 @@ TEST(RemoteHandler, WireInputThatDoesNotFitIsDroppedAndTheBrokerRunsOn)
         {0x00, 0x05, 0x80, 0x42, 0x00, 0x00},                      // DISCONNECT of node A's socket, but from node 9
     };
     for (const Bytes& message : dropped)
-        BusStandIn::Deliver(nodes.b.pid(), &message == &dropped[9] ? 9 : NODE_A, message);
+        BusStandIn::Deliver(nodes.b.pid(), &message == &dropped[10] ? 9 : NODE_A, message);
     // A rmid of no kind from a known node comes back as UNKNOWN_RMID; from an unknown node it is dropped.
     BusStandIn::Deliver(nodes.b.pid(), 9, {0x00, 0x0E, 0x55});
     BusStandIn::Deliver(nodes.b.pid(), NODE_A, {0x00, 0x0E, 0x55});
