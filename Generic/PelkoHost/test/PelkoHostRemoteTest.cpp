@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <string>
 #include <unistd.h>
 
@@ -119,15 +120,14 @@ std::unique_ptr<ChildProcess> StartPeer(const TestFolder& root, const std::strin
                                                                    "G1234A", "/SERIAL", "DEAAB12340", "/REMOTE"});
 }
 
-// The node number the stand-in saw for the module id; -1 when it does not come.
-int NodeOf(ChildProcess& peer, const std::string& moduleId)
+// The number after the last "prefix N suffix" line of the text; -1 without one.
+int LastNumber(const std::string& text, const std::string& prefix, const std::string& suffix)
 {
-    if (!peer.WaitForOutputText(" " + moduleId + "\n", BUS_WAIT_MS))
-        return -1;
-    const std::string text = peer.Output();
-    const size_t end = text.find(" " + moduleId + "\n");
-    const size_t start = text.rfind("node ", end);
-    return std::stoi(text.substr(start + 5, end - start - 5));
+    const std::regex line(prefix + "([0-9]+)" + suffix + "(\n|$)");
+    int number = -1;
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it)
+        number = std::stoi((*it)[1]);
+    return number;
 }
 
 std::string Hex2(unsigned value)
@@ -158,13 +158,22 @@ TEST(PelkoHostRemoteTest, ABrokerNodeOnTheHubIsAnsweredAndInputThatDoesNotFitIsD
     ShellOnFirstCore(host.Program());
     host.Program().Type("set RemoteHandler all");
     std::unique_ptr<ChildProcess> peer = StartPeer(peerRoot, pipe);
-    const int core = NodeOf(*peer, "P5162K:DEAAB00248");
+    // The numbers once the program's broker has learned the peer under the number the peer holds
+    // last (the bus may number its nodes anew while they join).
+    int peerNode = -1;
+    int core = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUS_WAIT_MS);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const std::string table = WaitForModules(host.Program(), {"G1234A:DEAAB12340"});
+        peer->WaitForOutputText("never", 50);
+        peerNode = LastNumber(table, "\nnode = ", ", id = G1234A:DEAAB12340");
+        core = LastNumber(peer->Output(), "node ", " P5162K:DEAAB00248");
+        if (peerNode >= 0 && core >= 0 && peerNode == LastNumber(peer->Output(), "connected ", ""))
+            break;
+    }
     ASSERT_GE(core, 0) << peer->Output();
-    ASSERT_TRUE(peer->WaitForOutputText("connected ", BUS_WAIT_MS)) << peer->Output();
-    const std::string own = peer->Output().substr(peer->Output().find("connected ") + 10);
-    const int peerNode = std::stoi(own);
-    const std::string table = WaitForModules(host.Program(), {"G1234A:DEAAB12340"});
-    EXPECT_NE(std::string::npos, table.find("\nnode = " + std::to_string(peerNode) + ", id = G1234A:DEAAB12340")) << table;
+    ASSERT_EQ(LastNumber(peer->Output(), "connected ", ""), peerNode) << peer->Output();
 
     const std::string to = "bytes " + std::to_string(core) + " ";
     const std::string from = "bytes " + std::to_string(core) + " ";
