@@ -43,7 +43,7 @@ TEST(PelkoHostDynamicCoreTest, EachDynamicCoreRunsItsNodesParserAndInputUnitUnti
                              "TraceCuProcess", "FiCuProcess", "ParameterHandler", "Broadcast", "RunTimer",
                              "MoccaProcess", "MoccaMessageHandler", "AnaChannelRouter",
                              "RepetitiveNotificationAdminProcess", "TavokDispatcher", "TavokHandler", "QTNProcess",
-                             "Cosy", "ListCuProcess", "RawDataManagerProcess", "LEDHandler"})
+                             "Cosy", "ListCuProcess", "RawDataManagerProcess", "LEDHandler", "RemoteHandler"})
         EXPECT_EQ(2, counts[name]) << name;
     // Every core has its diagnosis process; the static core holds the module's tag handlers and fan handler.
     EXPECT_EQ(3, counts["DiagProcess"]);

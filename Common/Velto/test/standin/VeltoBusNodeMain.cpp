@@ -1,6 +1,6 @@
 // A firmware image with one bus node, as a dynamic core would bring it up, for the end-to-end tests of
 // the bus through the hub:
-//   VeltoBusNode /ROOTDIR <folder> /PIPE <name> /TYPE <product> /SERIAL <serial> [/ECHO] [/QUIET] [/LAN]
+//   VeltoBusNode /ROOTDIR <folder> /PIPE <name> /TYPE <product> /SERIAL <serial> [/ECHO] [/QUIET] [/LAN] [/REMOTE]
 // Its files (the version file) go into the root folder, which its starter owns; without one it does not start.
 // Its LAN transport listens on a port that the system picks; with /LAN it prints "lan PORT" once it
 // listens. It prints what its bus client hears ("connected N", "node N TYPE:SERIAL", "gone N", "disconnected",
@@ -8,7 +8,9 @@
 // channel 9, "ping DEST COUNT LEN" sends COUNT transfers of LEN bytes one after the other, each when the
 // answer of the one before has come back, and prints "ping COUNT MICROSECONDS"; "quit" ends it. With
 // /ECHO every transfer received is sent back; with /QUIET transfers received only count as answers of
-// "ping".
+// "ping". With /REMOTE it is a broker node: it declares device attribute 0x10, its client uses channel 8,
+// prints each transfer received as "bytes FROM HEX" and takes "bytes DEST HEX" to send the bytes of the
+// hexadecimal text.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -42,7 +44,8 @@
 
 namespace
 {
-constexpr uint32_t CHANNEL = 9;
+uint32_t channel = 9;
+bool remote = false;
 
 std::mutex printLock;
 
@@ -65,7 +68,29 @@ VeltoGenericDataSig* PatternData(uint32_t destination, uint32_t length, int32_t 
     for (uint32_t i = 0; i < length; ++i)
         bytes[i] = PatternByte(i, length);
     data->SetData(bytes, static_cast<uint16_t>(length));
-    data->channel = CHANNEL;
+    data->channel = channel;
+    data->destination = destination;
+    data->clientPid = clientPid;
+    return data;
+}
+
+std::string HexByte(uint8_t byte)
+{
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", byte);
+    return text;
+}
+
+// The bytes of a hexadecimal text, as a transfer to destination.
+VeltoGenericDataSig* HexData(uint32_t destination, const std::string& hex, int32_t clientPid)
+{
+    auto* data = new VeltoGenericDataSig;
+    const size_t length = hex.size() / 2;
+    auto* bytes = new uint8_t[length + 1];
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
+    data->SetData(bytes, static_cast<uint16_t>(length));
+    data->channel = channel;
     data->destination = destination;
     data->clientPid = clientPid;
     return data;
@@ -136,6 +161,15 @@ public:
             uint8_t* bytes = nullptr;
             uint16_t length = 0;
             data->TakeData(bytes, length);
+            if (remote)
+            {
+                std::string text;
+                for (uint32_t i = 0; i < length; ++i)
+                    text += HexByte(bytes[i]);
+                delete[] bytes;
+                Print("bytes " + std::to_string(data->node) + " " + text);
+                return;
+            }
             bool whole = true;
             for (uint32_t i = 0; i < length; ++i)
                 whole = whole && bytes[i] == PatternByte(i, length);
@@ -181,6 +215,9 @@ int main(int argc, char** argv)
 
     // Stand-ins that run beside each other never share a LAN port.
     VeltoLanCtrl::SetPort(0);
+    remote = options.HasWord("/REMOTE");
+    if (remote)
+        channel = 8;
     VeltoNetwork network;
     network.Start();
     VeltoNode node;
@@ -189,7 +226,9 @@ int main(int argc, char** argv)
     const int32_t clientPid = OSUtil::CreateProcess(&client, "BusClient", 8192, 18, 0, 0);
     client.nodePid = node.GetPid();
     OSUtil::StartProcess(clientPid);
-    OSUtil::Send(new VeltoGenericRegSig(clientPid, CHANNEL), node.GetPid());
+    OSUtil::Send(new VeltoGenericRegSig(clientPid, channel), node.GetPid());
+    if (remote)
+        node.DeclareDeviceAttribute(0x10);
     node.SendStart();
     Print("started");
     if (options.HasWord("/LAN"))
@@ -212,8 +251,11 @@ int main(int argc, char** argv)
         uint32_t destination = 0;
         uint32_t length = 0;
         uint32_t count = 0;
+        std::string hex;
         if (command == "send" && (words >> destination >> length) && length <= 0xFFFF)
             OSUtil::Send(PatternData(destination, length, clientPid), node.GetPid());
+        else if (command == "bytes" && (words >> destination >> hex) && hex.size() / 2 <= 0xFFFF)
+            OSUtil::Send(HexData(destination, hex, clientPid), node.GetPid());
         else if (command == "ping" && (words >> destination >> count >> length) && length <= 0xFFFF)
             Print("ping " + std::to_string(count) + " " +
                   std::to_string(client.Ping(destination, count, length, clientPid).count()));
