@@ -1,4 +1,6 @@
 // Costs of the OS model's process layer and signal passing, beside a bare hand-off between two threads.
+// The ping-pongs and the rings give the median and 99th percentile of their round trips, quiet and beside
+// busy loops on all cores but two (BUSY=<n> sets their number).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "BusyLoops.h"
 #include "OSUtil.h"
 #include "OSUtilBlock.h"
 #include "OSUtilFastSem.h"
@@ -16,6 +19,7 @@
 #include "OSUtilProcessInfo.h"
 #include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
+#include "RoundTripSamples.h"
 #include "RunnableObject.h"
 #include "SigBase.h"
 #include "SigFast.h"
@@ -71,22 +75,33 @@ void SetRate(benchmark::State& state, const char* name, double perIteration)
         benchmark::Counter(perIteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The round trips of the ping-pongs and the rings: enough for a 99th percentile.
+constexpr int ROUND_TRIPS = 20000;
+constexpr int RING_ROUND_TRIPS = 10000;
+
 void SignalPingPong(benchmark::State& state)
 {
+    const BusyLoops busy(state.range(0) != 0);
     EchoProcess echo;
     SigBase* signal = new BenchSig();
+    RoundTripSamples samples(ROUND_TRIPS);
     for (auto _ : state)
     {
+        const auto begin = RoundTripSamples::Clock::now();
         OSUtil::Send(signal, echo.process.pid);
         signal = OSUtil::Receive(nullptr, -1);
+        samples.Add(RoundTripSamples::Clock::now() - begin);
     }
     signal->free();
     SetRate(state, "round trips/s", 1.0);
+    samples.Report(state);
 }
-BENCHMARK(SignalPingPong)->UseRealTime();
+BENCHMARK(SignalPingPong)->Apply(BusyLoops::Arguments)->Iterations(ROUND_TRIPS)->UseRealTime();
 
 void ConditionVariableHandOff(benchmark::State& state)
 {
+    const BusyLoops busy(state.range(0) != 0);
+    RoundTripSamples samples(ROUND_TRIPS);
     std::mutex mutex;
     std::condition_variable changed;
     int turn = 0;  // 0 main, 1 partner, 2 stop
@@ -103,10 +118,13 @@ void ConditionVariableHandOff(benchmark::State& state)
     });
     for (auto _ : state)
     {
+        const auto begin = RoundTripSamples::Clock::now();
         std::unique_lock<std::mutex> lock(mutex);
         turn = 1;
         changed.notify_all();
         changed.wait(lock, [&] { return turn == 0; });
+        lock.unlock();
+        samples.Add(RoundTripSamples::Clock::now() - begin);
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -115,8 +133,9 @@ void ConditionVariableHandOff(benchmark::State& state)
     changed.notify_all();
     partner.join();
     SetRate(state, "round trips/s", 1.0);
+    samples.Report(state);
 }
-BENCHMARK(ConditionVariableHandOff)->UseRealTime();
+BENCHMARK(ConditionVariableHandOff)->Apply(BusyLoops::Arguments)->Iterations(ROUND_TRIPS)->UseRealTime();
 
 void SynchronousSend(benchmark::State& state)
 {
@@ -147,9 +166,11 @@ public:
 };
 
 // A token round a ring of RING_SIZE processes and back to the caller; the time per hop. With a
-// non-zero argument, another thread lists the processes all the while, which holds the table lock.
+// non-zero listing argument, another thread lists the processes all the while, which holds the table lock.
 void TokenRing(benchmark::State& state)
 {
+    const BusyLoops busy(state.range(1) != 0);
+    RoundTripSamples samples(RING_ROUND_TRIPS);
     std::atomic<bool> listing{state.range(0) != 0};
     std::thread lister([&listing] {
         while (listing)
@@ -164,20 +185,29 @@ void TokenRing(benchmark::State& state)
     SigBase* signal = new BenchSig();
     for (auto _ : state)
     {
+        const auto begin = RoundTripSamples::Clock::now();
         OSUtil::Send(signal, ring[0]->pid);
         signal = OSUtil::Receive(nullptr, -1);
+        samples.Add(RoundTripSamples::Clock::now() - begin);
     }
     signal->free();
     listing = false;
     lister.join();
     ring.clear();
     SetRate(state, "hops/s", RING_SIZE + 1.0);
+    samples.Report(state);
 }
-BENCHMARK(TokenRing)->ArgName("listing")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(TokenRing)
+    ->ArgNames({"listing", "busy"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(RING_ROUND_TRIPS)
+    ->UseRealTime();
 
 // The same ring of bare threads, each handing the token on through the next one's mutex and condition.
 void BareThreadRing(benchmark::State& state)
 {
+    const BusyLoops busy(state.range(0) != 0);
+    RoundTripSamples samples(RING_ROUND_TRIPS);
     struct Slot
     {
         std::mutex mutex;
@@ -213,16 +243,19 @@ void BareThreadRing(benchmark::State& state)
         });
     for (auto _ : state)
     {
+        const auto begin = RoundTripSamples::Clock::now();
         hand(0, false);
         take(RING_SIZE);
+        samples.Add(RoundTripSamples::Clock::now() - begin);
     }
     hand(0, true);
     take(RING_SIZE);
     for (std::thread& thread : threads)
         thread.join();
     SetRate(state, "hops/s", RING_SIZE + 1.0);
+    samples.Report(state);
 }
-BENCHMARK(BareThreadRing)->UseRealTime();
+BENCHMARK(BareThreadRing)->Apply(BusyLoops::Arguments)->Iterations(RING_ROUND_TRIPS)->UseRealTime();
 
 void HuntAmong200(benchmark::State& state)
 {

@@ -5,7 +5,10 @@
 // - the time from the process start to the telnet prompt on port 23, beside a bare process that listens
 //   and writes the prompt;
 // - the time from START to every INIT phase done, seen on its console: from its status line
-//   "Initializing ..." until the status line that the end of the start clears.
+//   "Initializing ..." until the status line that the end of the start clears;
+// - with a slave given by "/SLAVE", the time from START to the INIT phase 6 of the slave's hosted core
+//   (its trace line "INIT: (6) send to <type>_<serial>Manager ..."), beside the end of the module's own
+//   cores' START in the same start.
 // The programs measured are those in PELKO_HOST_PROGRAMS (separated by ":"; an older build beside the
 // current one gives before and after in one run), else the PelkoHost of this build.
 #include "BareMailbox.h"
@@ -52,14 +55,15 @@ constexpr char BARE_PROMPT[] = "--bare-prompt";
 using SteadyClock = std::chrono::steady_clock;
 
 // A child program with its standard input kept open (PelkoHost ends with the end of its input), its
-// standard output discarded or, with keepOutput, readable from output.
+// standard output discarded or, with keepOutput, readable from output (with keepErrors, its error
+// output too, on the same pipe).
 struct Child
 {
     pid_t pid = -1;
     int input = -1;
     int output = -1;
 
-    Child(const std::vector<std::string>& arguments, bool keepOutput = false)
+    Child(const std::vector<std::string>& arguments, bool keepOutput = false, bool keepErrors = false)
     {
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
@@ -86,7 +90,7 @@ struct Child
         {
             dup2(pipeEnds[0], 0);
             dup2(keepOutput ? outputEnds[1] : null, 1);
-            dup2(null, 2);
+            dup2(keepOutput && keepErrors ? outputEnds[1] : null, 2);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
@@ -174,16 +178,19 @@ bool awaitPrompt(uint16_t port)
     return text == PROMPT;
 }
 
-// Reads whole lines from the descriptor until one equals line; false at the end of the output or when it
-// does not come within 10 s. Bytes after that line stay in pending for the next call.
-bool awaitLine(int descriptor, const std::string& line, std::string& pending)
+// Reads whole lines from the descriptor until one equals line (with prefix, begins with it); false at
+// the end of the output or when it does not come within the wait. Bytes after that line stay in pending
+// for the next call.
+bool awaitLine(int descriptor, const std::string& line, std::string& pending, bool prefix = false,
+               std::chrono::seconds wait = std::chrono::seconds(10))
 {
-    const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::seconds(10);
+    const SteadyClock::time_point deadline = SteadyClock::now() + wait;
     for (;;)
     {
         for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n'))
         {
-            const bool found = pending.compare(0, end, line) == 0 && end == line.size();
+            const bool found =
+                pending.compare(0, line.size(), line) == 0 && (prefix ? end >= line.size() : end == line.size());
             pending.erase(0, end + 1);
             if (found)
                 return true;
@@ -328,6 +335,42 @@ void StartToAllInitPhases(benchmark::State& state, const std::string& program)
     }
 }
 
+// A start with a slave on the command line: the time from START to the slave's hosted core's INIT
+// phase 6 as the iteration's, the end of the module's own cores' START beside it.
+void StartToSlaveInitPhase6(benchmark::State& state, const std::string& program)
+{
+    constexpr char SLAVE[] = "P5107K-R:DEAAB09100";
+    const TestFolder root("PelkoHostBench");
+    std::vector<std::string> arguments = hostArguments(program, root);
+    arguments.insert(arguments.end(), {"/SLAVE", SLAVE});
+    double moduleSeconds = 0;
+    for (auto _ : state)
+    {
+        Child host(arguments, true, true);
+        std::string pending;
+        if (!awaitLine(host.output, "Status: Initializing ...", pending))
+        {
+            state.SkipWithError("the program did not start its cores");
+            return;
+        }
+        const SteadyClock::time_point started = SteadyClock::now();
+        if (!awaitLine(host.output, "Status: ", pending))
+        {
+            state.SkipWithError("the program did not finish its start");
+            return;
+        }
+        moduleSeconds += std::chrono::duration<double>(SteadyClock::now() - started).count();
+        if (!awaitLine(host.output, "INIT: (6) send to P5107K-R_DEAAB09100Manager", pending, true,
+                       std::chrono::seconds(60)))
+        {
+            state.SkipWithError("the slave's core did not reach INIT phase 6");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(SteadyClock::now() - started).count());
+    }
+    state.counters["module_start_ms"] = 1000.0 * moduleSeconds / static_cast<double>(state.iterations());
+}
+
 void BareStartToPrompt(benchmark::State& state)
 {
     for (auto _ : state)
@@ -432,6 +475,10 @@ int main(int argc, char** argv)
             ->UseManualTime();
         benchmark::RegisterBenchmark(("StartToAllInitPhases/" + program).c_str(), StartToAllInitPhases, program)
             ->Iterations(5)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+        benchmark::RegisterBenchmark(("StartToSlaveInitPhase6/" + program).c_str(), StartToSlaveInitPhase6, program)
+            ->Iterations(3)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
     }

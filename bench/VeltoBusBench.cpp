@@ -1,9 +1,12 @@
 // The bus: messages per second through the hub and through one transfer's state machine, and the
 // round trip of a single-message transfer between two firmware instances through the hub, beside a
-// bare sequenced-packet ping-pong between two processes.
+// bare sequenced-packet ping-pong between two processes; the round trips as their median and 99th
+// percentile too, quiet and beside busy loops on all cores but two (BUSY=<n> sets their number).
 
+#include "BusyLoops.h"
 #include "ChildProcess.h"
 #include "PipePath.h"
+#include "RoundTripSamples.h"
 #include "SeqPacketSocket.h"
 #include "TestFolder.h"
 #include "VeltoRouterDataSig.h"
@@ -14,8 +17,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +96,7 @@ BENCHMARK(TransferMessagesPerSecond);
 // Two firmware stand-ins on a hub: one sends a single-message transfer, the other sends it back.
 void TransferRoundTripThroughHub(benchmark::State& state)
 {
+    const BusyLoops busy(state.range(0) != 0);
     if (std::string(VELTO_BUS_NODE).empty())
     {
         state.SkipWithError("built without the firmware stand-in (tests off)");
@@ -119,6 +125,8 @@ void TransferRoundTripThroughHub(benchmark::State& state)
     // Long series: after the pause between two series every processor is idle and the first round trips
     // are many times slower; the bare ping-pong runs without pauses.
     constexpr int COUNT = 1000;
+    std::vector<double> medians;
+    std::vector<double> tails;
     for (auto _ : state)
     {
         const size_t seen = pinger.Output().size();
@@ -126,20 +134,42 @@ void TransferRoundTripThroughHub(benchmark::State& state)
         size_t at = std::string::npos;
         while ((at = pinger.Output().find("ping ", seen)) == std::string::npos || pinger.Output().find('\n', at) == std::string::npos)
             pinger.WaitForOutputLine("never", 10);
-        const std::string line = pinger.Output().substr(at, pinger.Output().find('\n', at) - at);
-        const double microseconds = std::stod(line.substr(line.rfind(' ') + 1));
+        // "ping COUNT MICROSECONDS P50 P99"
+        std::istringstream line(pinger.Output().substr(at, pinger.Output().find('\n', at) - at));
+        std::string word;
+        int count = 0;
+        double microseconds = 0;
+        double median = 0;
+        double tail = 0;
+        line >> word >> count >> microseconds >> median >> tail;
         state.SetIterationTime(microseconds / 1e6 / COUNT);
+        medians.push_back(median);
+        tails.push_back(tail);
+    }
+    // The median series' figures: each series gives the percentiles of its 1000 round trips.
+    std::sort(medians.begin(), medians.end());
+    std::sort(tails.begin(), tails.end());
+    if (!medians.empty())
+    {
+        state.counters["p50_us"] = medians[medians.size() / 2];
+        state.counters["p99_us"] = tails[tails.size() / 2];
     }
     pinger.Type("quit");
     echo.Type("quit");
     hub.Signal(SIGTERM);
     hub.WaitForEnd(5000);
 }
-BENCHMARK(TransferRoundTripThroughHub)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TransferRoundTripThroughHub)
+    ->Apply(BusyLoops::Arguments)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 
 // A bare round trip of one 10-byte message between this process and a child that sends it back.
 void BareSeqPacketPingPong(benchmark::State& state)
 {
+    const BusyLoops busy(state.range(0) != 0);
+    RoundTripSamples samples(static_cast<size_t>(state.max_iterations));
     SeqPacketSocket here, there;
     SeqPacketSocket::Pair(here, there);
     const pid_t child = fork();
@@ -159,13 +189,20 @@ void BareSeqPacketPingPong(benchmark::State& state)
     uint8_t buffer[16];
     for (auto _ : state)
     {
+        const auto begin = RoundTripSamples::Clock::now();
         here.Send(message, sizeof(message));
         here.Receive(buffer, sizeof(buffer), never);
+        samples.Add(RoundTripSamples::Clock::now() - begin);
     }
     here = SeqPacketSocket();
     waitpid(child, nullptr, 0);
+    samples.Report(state);
 }
-BENCHMARK(BareSeqPacketPingPong)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareSeqPacketPingPong)
+    ->Apply(BusyLoops::Arguments)
+    ->Iterations(20000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

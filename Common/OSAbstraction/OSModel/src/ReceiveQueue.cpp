@@ -10,26 +10,11 @@
 
 namespace
 {
-// Two appends at most this far apart make a stream (ns of Clock::MonotonicCounter).
-constexpr uint64_t STREAM_GAP_NS = 10000;
-// How long a receiver of a stream watches its empty queue before it blocks.
-constexpr uint64_t STREAM_WATCH_NS = 10000;
-// Looks at the queue this many times between two reads of the clock while it watches.
-constexpr int LOOKS_PER_CLOCK_READ = 32;
 // Bytes of a taken signal fetched ahead: the header of most signals.
 constexpr size_t SIGNAL_PREFETCH = 128;
 
 // Stands in the incoming list of a closed queue; never taken or freed.
 QueueElement closedMark{};
-
-void cpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
 
 bool isFastOnly(const int* filter)
 {
@@ -74,7 +59,6 @@ bool ReceiveQueue::Passes(const int* filter, uint32_t classWord)
 
 bool ReceiveQueue::Append(QueueElement* element)
 {
-    const uint64_t now = Clock::MonotonicCounter();
     QueueElement* newest = incoming.load(std::memory_order_relaxed);
     do
     {
@@ -83,12 +67,6 @@ bool ReceiveQueue::Append(QueueElement* element)
         element->next = newest;
     } while (!incoming.compare_exchange_weak(newest, element, std::memory_order_seq_cst,
                                              std::memory_order_relaxed));
-    // Appends from other threads may have read an earlier time: that gap counts as none.
-    // streaming is only written when it changes: its receiver reads it often.
-    const uint64_t before = lastAppend.exchange(now, std::memory_order_relaxed);
-    const bool stream = now < before || now - before <= STREAM_GAP_NS;
-    if (streaming.load(std::memory_order_relaxed) != stream)
-        streaming.store(stream, std::memory_order_relaxed);
     // A receiver counts itself as waiting and reads the word before it looks at the list a last time,
     // and this append reads the count after its push: one of the two sees the other. Only a waiting
     // receiver needs the (costly) wake-up; the bump changes the word it read, so it cannot sleep past it.
@@ -132,7 +110,6 @@ QueueElement* ReceiveQueue::takeLocked(const int* filter, Seen& seen)
             return element;
     }
     const size_t from = taken.size();
-    seen.streaming = streaming.load(std::memory_order_relaxed);
     QueueElement* newest = incoming.load(std::memory_order_acquire);
     do
     {
@@ -159,33 +136,10 @@ QueueElement* ReceiveQueue::TryTake(const int* filter)
     return takeLocked(filter, seen);
 }
 
-bool ReceiveQueue::takeOrWatch(const int* filter, const std::stop_token& kill, QueueElement*& element)
-{
-    Seen seen;
-    {
-        MutexLock lock(mutex);
-        element = takeLocked(filter, seen);
-        if (element != nullptr)
-            return true;
-    }
-    if (!seen.streaming)
-        return false;
-    const uint64_t end = Clock::MonotonicCounter() + STREAM_WATCH_NS;
-    for (int looks = 1; incoming.load(std::memory_order_relaxed) == nullptr && !kill.stop_requested(); ++looks)
-    {
-        if (looks % LOOKS_PER_CLOCK_READ == 0 && Clock::MonotonicCounter() >= end)
-            break;
-        cpuRelax();
-    }
-    return false;
-}
-
 ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
                                             const uint64_t* deadline,
                                             const std::stop_token& kill, QueueElement*& element)
 {
-    if (takeOrWatch(filter, kill, element))
-        return WaitResult::Taken;
     // A kill wakes the wait, also where the caller receives on behalf of another process.
     std::stop_callback wakeOnKill(kill, [this] { wake(); });
     for (;;)

@@ -53,7 +53,6 @@ private:
     struct Seen
     {
         uint32_t moves = 0;
-        bool streaming = false;
     };
 
     // Takes the oldest passing element, moving the incoming list over when the taken part has none.
@@ -62,18 +61,14 @@ private:
     QueueElement* takeFrom(size_t from, const int* filter) REQUIRES(mutex);
     // Whether the incoming list holds an element.
     bool hasIncoming() const;
-    // Takes at once when an element passes; otherwise, while elements come as a stream, watches the
-    // queue for a short, bounded while without blocking, so that a receiver that keeps up with a
-    // stream is not put to sleep and woken again for each element. True when it took one.
-    bool takeOrWatch(const int* filter, const std::stop_token& kill, QueueElement*& element);
     // Waits once for an append, a kill or the deadline, unless something changed since the look. Taken
     // means: look again.
     WaitResult waitOnce(const Seen& seen, const uint64_t* deadline, const std::stop_token& kill);
     // Wakes a waiting receiver so that it sees a pending kill.
     void wake();
 
-    // The receiver's part, on cache lines of its own: senders only touch the incoming list, the waiter
-    // count and the stream fields.
+    // The receiver's part, on cache lines of its own: senders only touch the incoming list and the waiter
+    // count.
     alignas(CACHE_LINE) mutable Mutex mutex;
     std::deque<QueueElement*> taken GUARDED_BY(mutex);
     int takenFast GUARDED_BY(mutex) = 0;
@@ -85,7 +80,4 @@ private:
     // Threads blocked in Take: an append bumps the word only when there is one.
     std::atomic<int> waiters{0};
     WaitWord arrivals;
-    // When the last element came, and whether it came close after the one before; written by the senders.
-    alignas(CACHE_LINE) std::atomic<uint64_t> lastAppend{0};
-    std::atomic<bool> streaming{false};
 };

@@ -6,11 +6,13 @@
 // listens. It prints what its bus client hears ("connected N", "node N TYPE:SERIAL", "gone N", "disconnected",
 // "received LEN from N OK|BAD") and takes lines on its input: "send DEST LEN" sends LEN pattern bytes on
 // channel 9, "ping DEST COUNT LEN" sends COUNT transfers of LEN bytes one after the other, each when the
-// answer of the one before has come back, and prints "ping COUNT MICROSECONDS"; "quit" ends it. With
+// answer of the one before has come back, and prints "ping COUNT MICROSECONDS P50 P99" (the whole time and the
+// median and 99th percentile of the single round trips, in microseconds); "quit" ends it. With
 // /ECHO every transfer received is sent back; with /QUIET transfers received only count as answers of
 // "ping". With /REMOTE it is a broker node: it declares device attribute 0x10, its client uses channel 8,
 // prints each transfer received as "bytes FROM HEX" and takes "bytes DEST HEX" to send the bytes of the
 // hexadecimal text.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <strings.h>
 
@@ -104,8 +107,9 @@ public:
     int32_t nodePid = -1;
 
     // Sends count transfers one after the other: the client sends each as the answer to the one before
-    // reaches it, so that the time is that of the bus alone. Gives up when an answer takes 5 s.
-    std::chrono::microseconds Ping(uint32_t destination, uint32_t count, uint32_t length, int32_t clientPid)
+    // reaches it, so that the time is that of the bus alone. Gives up when an answer takes 5 s. The
+    // result: "COUNT MICROSECONDS P50 P99", the whole time and the percentiles of the single round trips.
+    std::string Ping(uint32_t destination, uint32_t count, uint32_t length, int32_t clientPid)
     {
         std::unique_lock<std::mutex> lock(answerLock);
         answers = 0;
@@ -113,14 +117,26 @@ public:
         pingDestination = destination;
         pingLength = length;
         pingClient = clientPid;
+        roundTrips.clear();
+        roundTrips.reserve(count);
         const auto start = std::chrono::steady_clock::now();
+        lastSent = start;
         if (count > 0)
             OSUtil::Send(PatternData(destination, length, clientPid), nodePid);
         uint32_t seen = 0;
         while (answers < count && answered.wait_for(lock, std::chrono::seconds(5), [&] { return answers != seen; }))
             seen = answers;
         pings = 0;
-        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        std::sort(roundTrips.begin(), roundTrips.end());
+        auto percentile = [this](double fraction) {
+            if (roundTrips.empty())
+                return 0.0;
+            const auto at = std::min(roundTrips.size() - 1, static_cast<size_t>(fraction * roundTrips.size()));
+            return std::chrono::duration<double, std::micro>(roundTrips[at]).count();
+        };
+        return std::to_string(count) + " " + std::to_string(whole.count()) + " " + std::to_string(percentile(0.5)) +
+               " " + std::to_string(percentile(0.99));
     }
 
     void sigHandler(SigBase* received) override
@@ -153,6 +169,9 @@ public:
             if (quiet)
             {
                 std::lock_guard<std::mutex> guard(answerLock);
+                const auto now = std::chrono::steady_clock::now();
+                roundTrips.push_back(now - lastSent);
+                lastSent = now;
                 if (++answers < pings)
                     OSUtil::Send(PatternData(pingDestination, pingLength, pingClient), nodePid);
                 answered.notify_all();
@@ -189,6 +208,9 @@ private:
     uint32_t pingDestination = 0;
     uint32_t pingLength = 0;
     int32_t pingClient = -1;
+    // The time of the last send of the ping and the round trips so far.
+    std::chrono::steady_clock::time_point lastSent;
+    std::vector<std::chrono::steady_clock::duration> roundTrips;
 };
 } // namespace
 
@@ -257,8 +279,7 @@ int main(int argc, char** argv)
         else if (command == "bytes" && (words >> destination >> hex) && hex.size() / 2 <= 0xFFFF)
             OSUtil::Send(HexData(destination, hex, clientPid), node.GetPid());
         else if (command == "ping" && (words >> destination >> count >> length) && length <= 0xFFFF)
-            Print("ping " + std::to_string(count) + " " +
-                  std::to_string(client.Ping(destination, count, length, clientPid).count()));
+            Print("ping " + client.Ping(destination, count, length, clientPid));
     }
     (void)OSUtil::KillProcess(clientPid);  // another process, no time limit: never false
     return 0;

@@ -1,0 +1,152 @@
+// The command round trip that a controller feels: an instruction on an IN unit over port 9100 of the
+// headless program and its answer, one after the other, beside a bare TCP request and answer of the same
+// sizes between two threads of this benchmark, in the same run. "IDN?" is answered by the command
+// protocol's parser; "TIME?" reaches the module core's owner and back. Each as the median and 99th
+// percentile of its round trips, quiet and beside busy loops on all cores but two (BUSY=<n> sets their
+// number).
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "BusyLoops.h"
+#include "RoundTripSamples.h"
+#include "RunningHost.h"
+#include "TestFolder.h"
+
+namespace
+{
+constexpr int ROUND_TRIPS = 10000;
+// Round trips before the measured ones, so that the caches and the scheduler have settled.
+constexpr int WARM_UP = 200;
+
+void CommandRoundTrip(benchmark::State& state, const std::string& line)
+{
+    const BusyLoops busy(state.range(0) != 0);
+    const TestFolder root("CommandRoundTripBench");
+    RunningHost host(root, 10 + static_cast<unsigned>(state.range(0)));
+    if (!host.Ready())
+    {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    if (unit == HostController::REFUSED || controller.Ask(unit, line).empty())
+    {
+        state.SkipWithError("no answer on the IN unit");
+        return;
+    }
+    for (int trip = 0; trip < WARM_UP; ++trip)
+        (void)controller.Ask(unit, line);
+    RoundTripSamples samples(ROUND_TRIPS);
+    for (auto _ : state)
+    {
+        const auto begin = RoundTripSamples::Clock::now();
+        if (controller.Ask(unit, line).empty())
+        {
+            state.SkipWithError("an instruction got no answer");
+            break;
+        }
+        samples.Add(RoundTripSamples::Clock::now() - begin);
+    }
+    samples.Report(state);
+}
+
+// Reads count bytes; false when the connection ends first.
+bool ReadAll(int socket, char* buffer, size_t count)
+{
+    for (size_t read = 0; read < count;)
+    {
+        const ssize_t received = ::recv(socket, buffer + read, count - read, 0);
+        if (received <= 0)
+            return false;
+        read += static_cast<size_t>(received);
+    }
+    return true;
+}
+
+void NoDelay(int socket)
+{
+    const int on = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+// A request of a grant and an IN unit with "IDN?" and an answer of 64 bytes, as the program's.
+void BareTcpRequestAnswer(benchmark::State& state)
+{
+    constexpr size_t REQUEST = 7 + 8;
+    constexpr size_t ANSWER = 64;
+    const BusyLoops busy(state.range(0) != 0);
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    {
+        state.SkipWithError("no listening socket");
+        ::close(listener);
+        return;
+    }
+    std::thread answerer([listener] {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        NoDelay(peer);
+        char request[REQUEST];
+        const char answer[ANSWER] = {};
+        while (ReadAll(peer, request, sizeof request) && ::send(peer, answer, sizeof answer, MSG_NOSIGNAL) > 0)
+        {
+        }
+        ::close(peer);
+    });
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    NoDelay(client);
+    const char request[REQUEST] = {};
+    char answer[ANSWER];
+    RoundTripSamples samples(ROUND_TRIPS);
+    for (int trip = 0; connected && trip < WARM_UP; ++trip)
+        (void)(::send(client, request, sizeof request, MSG_NOSIGNAL) > 0 && ReadAll(client, answer, sizeof answer));
+    for (auto _ : state)
+    {
+        const auto begin = RoundTripSamples::Clock::now();
+        if (!connected || ::send(client, request, sizeof request, MSG_NOSIGNAL) <= 0 ||
+            !ReadAll(client, answer, sizeof answer))
+        {
+            state.SkipWithError("the bare answerer went away");
+            break;
+        }
+        samples.Add(RoundTripSamples::Clock::now() - begin);
+    }
+    ::shutdown(client, SHUT_RDWR);
+    ::close(client);
+    answerer.join();
+    ::close(listener);
+    samples.Report(state);
+}
+}  // namespace
+
+BENCHMARK_CAPTURE(CommandRoundTrip, IDN, std::string("IDN?"))
+    ->Apply(BusyLoops::Arguments)
+    ->Iterations(ROUND_TRIPS)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(CommandRoundTrip, TIME, std::string("TIME?"))
+    ->Apply(BusyLoops::Arguments)
+    ->Iterations(ROUND_TRIPS)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BareTcpRequestAnswer)
+    ->Apply(BusyLoops::Arguments)
+    ->Iterations(ROUND_TRIPS)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();
