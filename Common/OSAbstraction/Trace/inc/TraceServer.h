@@ -56,6 +56,8 @@ public:
     static void RemoveOutPID(int32_t pid);
 
     // The calling block's asynchronous receiver; clearing a block without one panics "Block not found".
+    // The clear returns once no delivery still calls the receiver, which may then go; a receiver never
+    // clears itself while it takes a line.
     static void SetAsyncReceiver(TraceAsyncReceiver* receiver);
     static void ClearAsyncReceiver();
 

@@ -47,6 +47,12 @@ struct ServerState
     Mutex routingChange ACQUIRED_BEFORE(routingLock);
     BlockMap<int32_t> sharedBlocks GUARDED_BY(routingLock);
     BlockMap<TraceAsyncReceiver*> asyncReceivers GUARDED_BY(routingLock);
+    // Deliveries to asynchronous receivers call them after letting go of the routing lock. Each delivery
+    // counts itself, under the lock, in the counter of the current era; a receiver that is cleared is out
+    // of the table once the clear holds the lock, and the clear then opens a new era and waits until the
+    // deliveries of the old one are over, so that no delivery still calls the receiver after the clear.
+    std::atomic<uint32_t> asyncEra{0};
+    std::atomic<int32_t> asyncDeliveries[2]{};
     // Raised with every change put in place, so that the routing each thread keeps of its block is
     // read again on its next line.
     std::atomic<uint64_t> routingGeneration{0};
@@ -283,8 +289,11 @@ void handToAsyncReceivers(const SigTrace& line, uint32_t bits, const TraceBlockM
     if (!routingOf(caller).anyAsyncReceiver)
         return;
     std::vector<TraceAsyncReceiver*> receivers;
+    uint32_t era = 0;
     {
         SharedLock guard(server.routingLock);
+        era = server.asyncEra.load() & 1;
+        server.asyncDeliveries[era].fetch_add(1);
         const bool shared = server.sharedBlocks.Contains(caller);
         for (int index = 0; index < TraceBlockMasks::SLOT_COUNT; ++index)
         {
@@ -297,6 +306,11 @@ void handToAsyncReceivers(const SigTrace& line, uint32_t bits, const TraceBlockM
                 receivers.push_back(server.asyncReceivers.Get(slot.block));
         }
     }
+    struct Delivered
+    {
+        std::atomic<int32_t>& count;
+        ~Delivered() { count.fetch_sub(1); }
+    } delivered{server.asyncDeliveries[era]};
     if (receivers.empty())
         return;
     const std::string text = line.getText();
@@ -468,6 +482,16 @@ void TraceServer::ClearAsyncReceiver()
     const int32_t block = OSUtil::GetCurrentBlock();
     changeRoutingTable(&ServerState::asyncReceivers,
                        [block](BlockMap<TraceAsyncReceiver*>& receivers) { receivers.Remove(block); });
+    // The receiver may go once the deliveries that may still hold it are over.
+    ServerState& server = state();
+    MutexLock changing(server.routingChange);
+    uint32_t era = 0;
+    {
+        MutexLock guard(server.routingLock);
+        era = server.asyncEra.fetch_add(1) & 1;
+    }
+    while (server.asyncDeliveries[era].load() != 0)
+        OSUtil::Delay(1);
 }
 
 void TraceServer::ExecuteCommand(const std::string& command)

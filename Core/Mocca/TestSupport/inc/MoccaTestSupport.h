@@ -240,12 +240,13 @@ public:
             totab->ReturnToSender();
             return;
         }
+        // A test that waits for the class to be counted then reads what onSignal took: it is counted after.
+        if (onSignal)
+            onSignal(signal);
         {
             std::lock_guard<std::mutex> guard(mutex);
             received.push_back(signal->getType().getName());
         }
-        if (onSignal)
-            onSignal(signal);
         signal->free();
     }
 
