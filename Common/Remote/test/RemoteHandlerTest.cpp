@@ -562,8 +562,9 @@ TEST(RemoteHandler, TheServicesChangedCallbackRunsOnceAfterTheLastWatchedChange)
     a.NodeEvent(VeltoGenericNetSig::KIND_NEW_NODE, NODE_B, "P5160K", "DEAAB00002");
     BusStandIn::Deliver(a.pid(), NODE_B, RemoteMessage::named(RemoteMessage::SERVICE_PUSH, 1, "GPIO"));
     ASSERT_NE(nullptr, user.waitFor<ServiceInfoSig>(2));
+    // The broker tells its users first and sets its watch timer after.
+    ASSERT_TRUE(WaitUntil([&] { return timers.Timers().size() == 2; })) << timers.Timers().size();
     const std::vector<ManualTimers::Timer> set = timers.Timers();
-    ASSERT_EQ(2u, set.size());
     EXPECT_EQ(2000u, set[1].timeMs);
     EXPECT_TRUE(set[0].killed);
     EXPECT_FALSE(set[1].killed);
