@@ -96,6 +96,8 @@ constexpr int32_t REPLY_NOT_TIME_TABLE_ABLE = 310;
 constexpr int32_t REPLY_NOT_FOUND = 313;
 constexpr int32_t REPLY_NO_FLAG = 502;
 
+// How long INIT 4 waits for each of the parser's answers to a parameter's block allocation.
+constexpr int32_t NV_ALLOCATION_WAIT_MS = 5000;
 constexpr int32_t TRIGGER_DISTRIBUTE_ALL = 47;
 constexpr int32_t TRIGGER_DISTRIBUTE_HOME = 48;
 constexpr int32_t EVENT_DISTRIBUTE_HOME = 0;
@@ -372,10 +374,23 @@ void ParameterHandler::DefaultInitHandler(InitSignal* signal)
             map.timeTableSizes.Insert(block, largest);
         break;
     }
-    case 4:
+    case 4: {
+        // The parser answers each request with the block to allocate; the phase ends only once the blocks
+        // are allocated, since the non-volatile memory takes no allocation from the next phase on, which
+        // another core may reach while an answer would still be on its way.
+        int32_t pending = 0;
         for (auto& [key, parameter] : setIndex)
-            (void)parameter->allocateNv(parserPid);
+            pending += parameter->allocateNv(parserPid) ? 1 : 0;
+        const int filter[] = {1, static_cast<int>(AllocParamNVSignal::classId())};
+        for (; pending > 0; --pending)
+        {
+            SigBase* answer = OSUtil::Receive(filter, NV_ALLOCATION_WAIT_MS);
+            if (answer == nullptr)
+                break;
+            (void)handleParameterSignal(answer);
+        }
         break;
+    }
     case 5:
         for (auto& [key, parameter] : setIndex)
         {
