@@ -148,7 +148,8 @@ TEST(PelkoHostSyncBusTest, SyncsClearsAndCounterChangesOfOneInstanceReachTheOthe
         const std::string listing = b.SyncHistory();
         return !listing.empty() && listing.find(": 100 [") == std::string::npos;
     }))
-        << "A's clear erases the sync on B";
+        << "A's clear erases the sync on B\nA:\n" << a.host.Program().ErrorOutput() << "\nB:\n"
+        << b.host.Program().ErrorOutput();
     static const std::string clearLine = "SYMA- VELTO-CLR '100' by node ";
     ASSERT_TRUE(b.host.Program().WaitForErrorText(clearLine, START_WAIT_MS));
     const std::string& trace = b.host.Program().ErrorOutput();

@@ -41,7 +41,9 @@ public:
     {
         EXPECT_TRUE(host.Started());
         ready = host.WaitForOutputLine("Status: ", START_WAIT_MS);
-        EXPECT_TRUE(ready) << host.Output() << host.ErrorOutput();
+        // A program that panicked while it started wrote what happened into its root folder.
+        EXPECT_TRUE(ready) << host.Output() << host.ErrorOutput()
+                           << TestFolder::Read(root.Path() + "/AssertionBufferPC.txt");
     }
     ~RunningHost() { Stop(); }
     RunningHost(const RunningHost&) = delete;
