@@ -5,6 +5,7 @@
 #include "TelnetPeer.h"
 #include "TestAddress.h"
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,11 @@ TEST(PelkoHostConsoleTest, LongInputLinesLeaveTheMemoryBounded)
     }
     EXPECT_NE(std::string::npos, host.ErrorOutput().find("ERROR: TraceShell - command line refused: word 2 longer "
                                                          "than 99 characters"));
-    EXPECT_LT(ResidentMegabytes(host.Pid()), before + GROWTH_LIMIT_MB);
+    // What the handled lines took is given back; under the thread sanitizer its shadow goes with its next
+    // flush, so the test waits for it. Lines kept in the history would keep it above the bound.
+    EXPECT_TRUE(WaitUntil([&] { return ResidentMegabytes(host.Pid()) < before + GROWTH_LIMIT_MB; },
+                          "the memory given back"))
+        << ResidentMegabytes(host.Pid()) << " MB against " << before << " MB before";
     host.Signal(SIGTERM);
     EXPECT_NE(-1, host.WaitForEnd());
 }
