@@ -52,6 +52,12 @@ int ConsoleHost::Run(HostDialog& dialog)
     return 0;
 }
 
+namespace
+{
+// The room of the pending input that stays once a line is out.
+constexpr size_t KEPT_READ_ROOM = 64 * 1024;
+}
+
 void ConsoleHost::ReadLines(HostDialog& dialog, const WakeEvent& stop)
 {
     const auto send = [this, &dialog](std::string line) { Post([&dialog, line] { dialog.SendLine(line); }); };
@@ -85,6 +91,10 @@ void ConsoleHost::ReadLines(HostDialog& dialog, const WakeEvent& stop)
             start = end + 1;
         }
         pending.erase(0, start);
+        // A long line leaves its room behind; it goes back once the line is out, so that one long line
+        // does not stay resident for the program's life.
+        if (pending.capacity() > KEPT_READ_ROOM && pending.size() <= KEPT_READ_ROOM)
+            pending.shrink_to_fit();
     }
     // A last line without its line end is a line too.
     if (!pending.empty())

@@ -30,7 +30,8 @@ inline size_t ResidentMegabytes(pid_t pid)
 // The environment of a program whose resident memory a test measures, so that what stays resident is
 // what the program still holds: the sanitizer keeps freed blocks resident in its quarantine, and a small
 // one keeps the measure honest; the thread sanitizer keeps the shadow of memory that has been freed until
-// it flushes it, so it flushes often; without a sanitizer, the C library's allocator raises its threshold for
+// it flushes it, so it flushes often, and its record of each thread's past accesses (kept only to show the
+// earlier access of a race) grows as the program runs, so it keeps none; without a sanitizer, the C library's allocator raises its threshold for
 // mapping a block of its own after the first large block is freed, and then keeps later large blocks in
 // its heap after they are freed, so the threshold stays fixed and every large block goes back when freed.
 inline ChildProcess::Environment MemoryMeasureEnvironment()
@@ -38,7 +39,7 @@ inline ChildProcess::Environment MemoryMeasureEnvironment()
     const char* address = std::getenv("ASAN_OPTIONS");
     const char* thread = std::getenv("TSAN_OPTIONS");
     return {{"ASAN_OPTIONS", std::string(address != nullptr ? address : "") + ":quarantine_size_mb=4"},
-            {"TSAN_OPTIONS", std::string(thread != nullptr ? thread : "") + ":flush_memory_ms=20"},
+            {"TSAN_OPTIONS", std::string(thread != nullptr ? thread : "") + ":flush_memory_ms=20:history_size=0"},
             {"MALLOC_MMAP_THRESHOLD_", "131072"}};
 }
 
