@@ -2,6 +2,7 @@
 
 #include "VeltoSlaveSimulator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -602,6 +603,12 @@ void VeltoRouterProc::Bibop(SignalHandle<VeltoSig> signal, bool fromBus, int32_t
 void VeltoRouterProc::Data(SignalHandle<VeltoSig> signal, bool fromBus, int32_t sender)
 {
     TraceRoute(*signal, fromBus);
+    if (!fromBus && SentUnderAGivenUpNumber(*signal, sender))
+    {
+        TRACE_STREAM(routerScope, 1, "RouterProc: xfer from node # " << signal->GetNode()
+                                                                     << " that its sender no longer holds, dropped");
+        return;
+    }
     const uint32_t destination = signal->GetDestination();
     if (destination == VELTO_NO_DESTINATION)
     {
@@ -684,6 +691,17 @@ void VeltoRouterProc::Answer(SignalHandle<VeltoSig> signal, bool fromBus)
 }
 
 // ---- helpers ----
+
+// A local node's transfer that it sent before it learnt that its number was given up (the notice and the
+// transfer crossed): under that number it would reach the other nodes as another's, or as no one's.
+bool VeltoRouterProc::SentUnderAGivenUpNumber(const VeltoSig& transfer, int32_t sender) const
+{
+    if (transfer.GetChannel() == VELTO_CH_HTS ||
+        std::find(std::begin(localRegistrations), std::end(localRegistrations), sender) == std::end(localRegistrations))
+        return false;
+    const uint32_t source = transfer.GetNode();
+    return source >= VELTO_NODE_COUNT || (nodes[source].status & STATUS_LOCAL) == 0 || nodes[source].localPid != sender;
+}
 
 void VeltoRouterProc::Distribute(SignalHandle<VeltoSig> signal, bool fromBus, int32_t sender)
 {

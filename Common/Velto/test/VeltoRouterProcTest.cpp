@@ -382,3 +382,44 @@ TEST(VeltoRouterProc, NumbersTakenOnAnOfflineBusAreGivenUpWhenItComesOnline)
     EXPECT_EQ(0u, RouterHarness::CountOf<NodeControlSig>(harness.localOwners[0]));
     EXPECT_EQ(1u, RouterHarness::CountOf<AliveMessageSig>(harness.localOwners[0]));
 }
+
+// A local node's transfers sent before it learnt that its number was given up (the notice and its
+// transfers crossed) stay off the bus and away from the other local nodes; so do transfers under a
+// number the sender never held. A node's transfers under its own number go on.
+TEST(VeltoRouterProc, TransfersUnderANumberTheSenderNoLongerHoldsAreDropped)
+{
+    RouterHarness harness;
+    harness.Register(0);
+    harness.Register(1);
+    harness.Tick(VeltoIf::STATE_OFFLINE);
+    harness.Connect(0, 0);
+    harness.Connect(1, 1);
+    harness.Tick(VeltoIf::STATE_ONLINE);  // gives up 0 and 1
+    harness.Connect(1, 7);
+    harness.RemoteNode(5, 0x00C1);
+    harness.Settle();
+    const uint8_t payload[2] = {1, 2};
+    const struct
+    {
+        int from;
+        uint32_t source;
+        uint32_t destination;
+    } dropped[] = {
+        {0, 0, 5},                    // given up, to a remote node
+        {0, 0, VELTO_NO_DESTINATION}, // given up, to all
+        {0, 0, 7},                    // given up, to a local node
+        {0, 7, 5},                    // another local node's number
+        {0, 40, 5},                   // outside the table
+    };
+    for (const auto& transfer : dropped)
+        harness.FromLocal(transfer.from, new VeltoRouterDataSig(9, transfer.source, transfer.destination, payload, 2));
+    harness.Settle();
+    EXPECT_EQ(0u, RouterHarness::CountOf<VeltoRouterDataSig>(harness.txOwner));
+    EXPECT_EQ(0u, RouterHarness::CountOf<VeltoRouterDataSig>(harness.localOwners[1]));
+
+    harness.FromLocal(1, new VeltoRouterDataSig(9, 7, 5, payload, 2));
+    harness.FromLocal(1, new VeltoRouterDataSig(9, 7, VELTO_NO_DESTINATION, payload, 2));
+    harness.Settle();
+    EXPECT_EQ(2u, RouterHarness::CountOf<VeltoRouterDataSig>(harness.txOwner));
+    EXPECT_EQ(1u, RouterHarness::CountOf<VeltoRouterDataSig>(harness.localOwners[0]));
+}

@@ -9,6 +9,8 @@
 #include "TraceOutProcess.h"
 #include "TraceTestSupport.h"
 #include "OSUtilProcessInfo.h"
+#include "FunctionProcess.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,9 @@
 #include <cctype>
 #include <iomanip>
 #include <set>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -270,6 +275,49 @@ TEST_F(TraceLineTest, AsyncLinesGoToTheBlocksReceiverOnly)
     EXPECT_EQ(std::vector<std::string>{}, LinesUntilMarker(block, "marker"));
     EXPECT_EQ(std::vector<std::string>{"async text"}, receiver.Lines());
     block.Run([] { TraceServer::ClearAsyncReceiver(); });
+}
+
+// A receiver cleared while a line is being handed to it is still in use: the clear returns only once
+// that hand-over is over, so that the receiver's owner may delete it then.
+TEST_F(TraceLineTest, ClearingTheAsyncReceiverWaitsForTheLineBeingHandedToIt)
+{
+    struct HoldingReceiver : TraceAsyncReceiver
+    {
+        void receiveTraceLine(const std::string&) override
+        {
+            entered = true;
+            while (!released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            returned = true;
+        }
+        std::atomic<bool> entered{false};
+        std::atomic<bool> released{false};
+        std::atomic<bool> returned{false};
+    } receiver;
+    TraceTestBlock block("AsyncClearBlock");
+    int32_t blockId = 0;
+    block.Run([&] {
+        blockId = OSUtil::GetCurrentBlock();
+        TraceServer::SetAsyncReceiver(&receiver);
+        TraceServer::ExecuteCommand("set LineTestScope async");
+    });
+    LinesUntilMarker(block, "set done");
+    FunctionProcess tracing("AsyncClearTracer", [] { TRACE_STREAM(lineScope, 1, "held"); }, blockId);
+    ASSERT_TRUE(WaitUntil([&] { return receiver.entered.load(); }, "the line handed to the receiver"));
+    std::atomic<bool> cleared{false};
+    std::atomic<bool> returnedWhenCleared{false};
+    FunctionProcess clearing("AsyncClearer", [&] {
+        TraceServer::ClearAsyncReceiver();
+        returnedWhenCleared = receiver.returned.load();
+        cleared = true;
+    }, blockId);
+    // The clear has the receiver out of the table at once but waits: give it time to return too early.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(cleared.load());
+    receiver.released = true;
+    ASSERT_TRUE(WaitUntil([&] { return cleared.load(); }, "the clear"));
+    EXPECT_TRUE(returnedWhenCleared.load());
+    EXPECT_TRUE(WaitUntil([&] { return tracing.Finished(); }, "the tracing process"));
 }
 
 TEST_F(TraceLineTest, FormattingIsBounded)
