@@ -203,7 +203,7 @@ protected:
             core = std::make_unique<CoreConfiguration>("ParaTestCore");
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
-            parser = std::make_unique<Parser>();
+            parser = MakeParser();
             handler = std::make_unique<ParameterHandler>();
             handshake = std::make_unique<StandInProcess>("MoccaMessageHandler");
             MakeOwners();
@@ -226,9 +226,16 @@ protected:
             if (eventController)
                 eventController->Start();
             for (int32_t phase = 1; phase <= 6; ++phase)
+            {
                 runInitPhase(phase, initSignal);
+                AfterInitPhase(phase);
+            }
         });
     }
+    // Called in the block once every process has ended the INIT phase.
+    virtual void AfterInitPhase(int32_t) {}
+    // The block's Parser, made while the init signal registers it.
+    virtual std::unique_ptr<Parser> MakeParser() const { return std::make_unique<Parser>(); }
     void EndCore()
     {
         listUnit.reset();

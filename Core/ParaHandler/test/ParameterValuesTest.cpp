@@ -1,6 +1,10 @@
 #include "ParameterHandlerTestSupport.h"
 #include "ParameterRegistrationSignals.h"
 #include "RunTimerNotificationSignal.h"
+#include "FunctionProcess.h"
+#include "ParameterHandlerSignals.h"
+
+#include <set>
 
 namespace
 {
@@ -138,3 +142,61 @@ TEST_F(ExplicitVerifyTest, TheOwnersVerdictDecidesAndTheValueIsTakenOver)
     EXPECT_EQ((Strings{"verify ~TESTTT 4", "verify ~TESTTT 5", "~TESTPAR1 6"}), owner->Received());
 }
 }  // namespace
+
+namespace
+{
+// A Parser that answers the requests for non-volatile blocks late, as a busy one does: each request comes
+// back to it 200 ms later (by then it has gone on to its own part of the INIT phase), as from its sender.
+class LateAllocatingParser : public Parser
+{
+public:
+    ~LateAllocatingParser() override { EXPECT_TRUE(WaitUntil([&] { return AllResent(); }, "the late requests")); }
+    // Whether every request held back has come back to the parser (the test's thread asks).
+    bool AllResent() const
+    {
+        return std::all_of(resends.begin(), resends.end(), [](const auto& resend) { return resend->Finished(); });
+    }
+    void sigHandler(SigBase* signal) override
+    {
+        if (signalCast<AllocParamNVSignal>(signal) != nullptr && deferred.insert(signal).second)
+        {
+            const int32_t self = GetPid();
+            const int32_t sender = signal->getSender();
+            resends.push_back(std::make_unique<FunctionProcess>("LateParserResend", [signal, self, sender] {
+                OSUtil::Delay(200);
+                OSUtil::SendAs(signal, self, sender);
+            }));
+            return;
+        }
+        Parser::sigHandler(signal);
+    }
+
+private:
+    std::set<SigBase*> deferred;
+    std::vector<std::unique_ptr<FunctionProcess>> resends;
+};
+
+// Records how many non-volatile blocks are allocated when INIT 4 has ended.
+class ParameterAllocationTest : public ParameterHandlerFixture
+{
+protected:
+    std::unique_ptr<Parser> MakeParser() const override { return std::make_unique<LateAllocatingParser>(); }
+    void AfterInitPhase(int32_t phase) override
+    {
+        if (phase == 4)
+            blocksAtTheEndOfInit4 = nvStore.BlockCount();
+    }
+    size_t blocksAtTheEndOfInit4 = 0;
+};
+} // namespace
+
+// The non-volatile memory takes no allocation after INIT 4 (another core may close it as soon as it is in
+// INIT 5): every parameter's block is allocated when the handler ends INIT 4, also when the Parser's
+// answers to its requests come late.
+TEST_F(ParameterAllocationTest, EveryParametersBlockIsAllocatedWhenInit4Ends)
+{
+    ASSERT_TRUE(WaitUntil([&] { return static_cast<LateAllocatingParser&>(*parser).AllResent(); }));
+    Settle();
+    EXPECT_GT(blocksAtTheEndOfInit4, 0u);
+    EXPECT_EQ(nvStore.BlockCount(), blocksAtTheEndOfInit4);
+}

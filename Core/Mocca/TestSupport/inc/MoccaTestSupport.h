@@ -212,6 +212,12 @@ public:
         blocks[name].assign(bytes, bytes + size);
         return true;
     }
+    // How many blocks are allocated or written.
+    size_t BlockCount()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return blocks.size();
+    }
 
 private:
     std::mutex mutex;
