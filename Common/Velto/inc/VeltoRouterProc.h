@@ -115,7 +115,7 @@ private:
     void FreeLocal(uint32_t node);
     // Whether a node number from the bus names an entry of the table; traces when it does not.
     bool InTable(uint32_t node, const char* what) const;
-    bool SentUnderAGivenUpNumber(const VeltoSig& transfer, int32_t sender) const;
+    bool DroppedAsGivenUp(const VeltoSig& message, int32_t sender) const;
     HostedSlave* SlaveOf(int32_t pid);
     HostedSlave* SlaveWithNumber(uint32_t node);
     void TraceRoute(const VeltoSig& transfer, bool fromBus) const;

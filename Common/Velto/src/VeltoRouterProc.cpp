@@ -466,7 +466,8 @@ void VeltoRouterProc::Alive(SignalHandle<VeltoSig> signal, bool fromBus, int32_t
     if (!fromBus)
     {
         TRACE_STREAM(routerScope, 1, "RouterProc: got local AM from node " << std::hex << node);
-        Distribute(std::move(signal), false, sender);
+        if (!DroppedAsGivenUp(*signal, sender))
+            Distribute(std::move(signal), false, sender);
         return;
     }
     TRACE_STREAM(routerScope, 1, "RouterProc: got remote AM");
@@ -526,7 +527,8 @@ void VeltoRouterProc::Identity(SignalHandle<VeltoSig> signal, bool fromBus, int3
     if (!fromBus)
     {
         TRACE_STREAM(routerScope, 1, "RouterProc: got local IM from node " << std::hex << node);
-        Distribute(std::move(signal), false, sender);
+        if (!DroppedAsGivenUp(*signal, sender))
+            Distribute(std::move(signal), false, sender);
         return;
     }
     TRACE_STREAM(routerScope, 1, "RouterProc: got remote IM");
@@ -603,12 +605,8 @@ void VeltoRouterProc::Bibop(SignalHandle<VeltoSig> signal, bool fromBus, int32_t
 void VeltoRouterProc::Data(SignalHandle<VeltoSig> signal, bool fromBus, int32_t sender)
 {
     TraceRoute(*signal, fromBus);
-    if (!fromBus && SentUnderAGivenUpNumber(*signal, sender))
-    {
-        TRACE_STREAM(routerScope, 1, "RouterProc: xfer from node # " << signal->GetNode()
-                                                                     << " that its sender no longer holds, dropped");
+    if (!fromBus && DroppedAsGivenUp(*signal, sender))
         return;
-    }
     const uint32_t destination = signal->GetDestination();
     if (destination == VELTO_NO_DESTINATION)
     {
@@ -692,15 +690,19 @@ void VeltoRouterProc::Answer(SignalHandle<VeltoSig> signal, bool fromBus)
 
 // ---- helpers ----
 
-// A local node's transfer that it sent before it learnt that its number was given up (the notice and the
-// transfer crossed): under that number it would reach the other nodes as another's, or as no one's.
-bool VeltoRouterProc::SentUnderAGivenUpNumber(const VeltoSig& transfer, int32_t sender) const
+// A local node's message (a transfer, its alive or identity message) that it sent before it learnt that
+// its number was given up (the notice and the message crossed): under that number it would reach the
+// other nodes as another's, or as no one's, and a node of the bus would answer it.
+bool VeltoRouterProc::DroppedAsGivenUp(const VeltoSig& message, int32_t sender) const
 {
-    if (transfer.GetChannel() == VELTO_CH_HTS ||
+    if (message.GetChannel() == VELTO_CH_HTS ||
         std::find(std::begin(localRegistrations), std::end(localRegistrations), sender) == std::end(localRegistrations))
         return false;
-    const uint32_t source = transfer.GetNode();
-    return source >= VELTO_NODE_COUNT || (nodes[source].status & STATUS_LOCAL) == 0 || nodes[source].localPid != sender;
+    const uint32_t source = message.GetNode();
+    if (source < VELTO_NODE_COUNT && (nodes[source].status & STATUS_LOCAL) != 0 && nodes[source].localPid == sender)
+        return false;
+    TRACE_STREAM(routerScope, 1, "RouterProc: message of node # " << source << " that its sender no longer holds, dropped");
+    return true;
 }
 
 void VeltoRouterProc::Distribute(SignalHandle<VeltoSig> signal, bool fromBus, int32_t sender)

@@ -383,10 +383,10 @@ TEST(VeltoRouterProc, NumbersTakenOnAnOfflineBusAreGivenUpWhenItComesOnline)
     EXPECT_EQ(1u, RouterHarness::CountOf<AliveMessageSig>(harness.localOwners[0]));
 }
 
-// A local node's transfers sent before it learnt that its number was given up (the notice and its
-// transfers crossed) stay off the bus and away from the other local nodes; so do transfers under a
-// number the sender never held. A node's transfers under its own number go on.
-TEST(VeltoRouterProc, TransfersUnderANumberTheSenderNoLongerHoldsAreDropped)
+// A local node's transfers, alive and identity messages sent before it learnt that its number was given
+// up (the notice and its messages crossed) stay off the bus and away from the other local nodes; so do
+// transfers under a number the sender never held. A node's messages under its own number go on.
+TEST(VeltoRouterProc, MessagesUnderANumberTheSenderNoLongerHoldsAreDropped)
 {
     RouterHarness harness;
     harness.Register(0);
@@ -398,6 +398,7 @@ TEST(VeltoRouterProc, TransfersUnderANumberTheSenderNoLongerHoldsAreDropped)
     harness.Connect(1, 7);
     harness.RemoteNode(5, 0x00C1);
     harness.Settle();
+    const size_t alivesBefore = RouterHarness::CountOf<AliveMessageSig>(harness.localOwners[1]);
     const uint8_t payload[2] = {1, 2};
     const struct
     {
@@ -413,13 +414,23 @@ TEST(VeltoRouterProc, TransfersUnderANumberTheSenderNoLongerHoldsAreDropped)
     };
     for (const auto& transfer : dropped)
         harness.FromLocal(transfer.from, new VeltoRouterDataSig(9, transfer.source, transfer.destination, payload, 2));
+    // Its alive and identity messages under the number given up would make the bus's nodes answer it.
+    harness.FromLocal(0, new AliveMessageSig(0x1234, 0x00C1, 0, AliveMessageSig::EXTENSION));
+    harness.FromLocal(0, new IdentityMessageSig(0, "G1234A", "DEAAB12340"));
     harness.Settle();
     EXPECT_EQ(0u, RouterHarness::CountOf<VeltoRouterDataSig>(harness.txOwner));
+    EXPECT_EQ(0u, RouterHarness::CountOf<AliveMessageSig>(harness.txOwner));
+    EXPECT_EQ(0u, RouterHarness::CountOf<IdentityMessageSig>(harness.txOwner));
     EXPECT_EQ(0u, RouterHarness::CountOf<VeltoRouterDataSig>(harness.localOwners[1]));
+    EXPECT_EQ(alivesBefore, RouterHarness::CountOf<AliveMessageSig>(harness.localOwners[1]));
 
     harness.FromLocal(1, new VeltoRouterDataSig(9, 7, 5, payload, 2));
     harness.FromLocal(1, new VeltoRouterDataSig(9, 7, VELTO_NO_DESTINATION, payload, 2));
+    harness.FromLocal(1, new AliveMessageSig(0x1235, 0x00C1, 7, AliveMessageSig::EXTENSION));
+    harness.FromLocal(1, new IdentityMessageSig(7, "G1234A", "DEAAB12341"));
     harness.Settle();
     EXPECT_EQ(2u, RouterHarness::CountOf<VeltoRouterDataSig>(harness.txOwner));
+    EXPECT_EQ(1u, RouterHarness::CountOf<AliveMessageSig>(harness.txOwner));
+    EXPECT_EQ(1u, RouterHarness::CountOf<IdentityMessageSig>(harness.txOwner));
     EXPECT_EQ(1u, RouterHarness::CountOf<VeltoRouterDataSig>(harness.localOwners[0]));
 }
