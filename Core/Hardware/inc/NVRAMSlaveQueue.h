@@ -47,8 +47,8 @@ public:
     NVRAMSlaveQueue& operator=(const NVRAMSlaveQueue&) = delete;
 
     // Reads length bytes (at most PIECE) at offset of the command's area into destination, once every
-    // queued write is answered. False without connection, on a time-out or on an answer that is not the
-    // one asked for (traced).
+    // queued write is answered. False without connection, on a time-out, or when the answer to the
+    // request carries another length (traced); answers to other requests are traced and dropped.
     bool read(uint8_t command, int32_t offset, uint8_t* destination, int32_t length);
     // Queues the write of the bytes at offset in pieces of PIECE (an erase: length 0) and sends the first
     // request at once when nothing is on the bus. Without connection nothing happens.
@@ -78,6 +78,9 @@ private:
 
     void send(const Request& request) const;
     void sendHeadUnlessBusy() REQUIRES(lock);
+    // Waits for the answer to the read request and copies its data; answers of other requests are
+    // dropped meanwhile.
+    bool awaitRead(const Request& request, uint8_t* destination);
     // Waits for an answer of the master; null on a time-out.
     static CanSlaveAppDataSig* awaitAnswer(int32_t timeoutMs);
     void connect();

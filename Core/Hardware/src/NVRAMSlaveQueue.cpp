@@ -3,6 +3,7 @@
 #include "CanSlaveAppSig.h"
 #include "DiagBuffer.h"
 #include "InitSignal.h"
+#include "OSUtilClock.h"
 #include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
 #include "RunnableObject.h"
@@ -69,13 +70,14 @@ size_t NVRAMSlaveQueue::queuedRequests() const
 
 void NVRAMSlaveQueue::send(const Request& request) const
 {
-    auto* bytes = new uint8_t[static_cast<size_t>(HEADER_SIZE + request.length)];
+    // Reads and erases carry no data.
+    const size_t size = HEADER_SIZE + request.data.size();
+    auto* bytes = new uint8_t[size];
     bytes[0] = static_cast<uint8_t>(request.offset >> 8);
     bytes[1] = static_cast<uint8_t>(request.offset);
     bytes[2] = request.length;
     std::copy(request.data.begin(), request.data.end(), bytes + HEADER_SIZE);
-    OSUtil::Send(new CanSlaveAppDataSig(GROUP, request.command, bytes, static_cast<uint8_t>(HEADER_SIZE + request.length)),
-                 proxyPid);
+    OSUtil::Send(new CanSlaveAppDataSig(GROUP, request.command, bytes, static_cast<uint8_t>(size)), proxyPid);
 }
 
 void NVRAMSlaveQueue::sendHeadUnlessBusy()
@@ -115,29 +117,45 @@ bool NVRAMSlaveQueue::read(uint8_t command, int32_t offset, uint8_t* destination
     }
     const Request request{command, static_cast<uint16_t>(offset), {}, static_cast<uint8_t>(length)};
     send(request);
-    CanSlaveAppDataSig* answer = awaitAnswer(ANSWER_WAIT_MS);
+    const bool answered = awaitRead(request, destination);
+    MutexLock guard(lock);
+    reading = false;
+    sendHeadUnlessBusy();
+    return answered;
+}
+
+bool NVRAMSlaveQueue::awaitRead(const Request& request, uint8_t* destination)
+{
+    const uint32_t begin = OSUtil::GetMsTicks();
+    for (;;)
     {
-        MutexLock guard(lock);
-        reading = false;
-        sendHeadUnlessBusy();
+        const uint32_t waited = OSUtil::GetMsTicks() - begin;
+        CanSlaveAppDataSig* answer =
+            waited < ANSWER_WAIT_MS ? awaitAnswer(static_cast<int32_t>(ANSWER_WAIT_MS - waited)) : nullptr;
+        if (answer == nullptr)
+        {
+            TRACE_FORCE_STREAM("NVRAMHandler : no answer of the bus master to the read of cmd "
+                               << static_cast<int>(request.command) << " offset " << request.offset << " length "
+                               << static_cast<int>(request.length));
+            return false;
+        }
+        uint8_t data[CanSlaveAppDataSig::MAX_DATA_LENGTH];
+        const Header header = headerOf(*answer, data);
+        answer->free();
+        // Another request's answer (a late one) is not this read's: the wait goes on.
+        if (header.command != request.command || header.offset != request.offset || header.carried < 0)
+        {
+            traceAnswer("unasked", header);
+            continue;
+        }
+        if (header.length != request.length || header.carried != request.length)
+        {
+            traceAnswer("wrong", header);
+            return false;
+        }
+        std::memcpy(destination, data + HEADER_SIZE, request.length);
+        return true;
     }
-    if (answer == nullptr)
-    {
-        TRACE_FORCE_STREAM("NVRAMHandler : no answer of the bus master to the read of cmd "
-                           << static_cast<int>(command) << " offset " << offset << " length " << length);
-        return false;
-    }
-    uint8_t data[CanSlaveAppDataSig::MAX_DATA_LENGTH];
-    const Header header = headerOf(*answer, data);
-    answer->free();
-    if (header.command != command || header.offset != request.offset || header.length != request.length ||
-        header.carried != length)
-    {
-        traceAnswer("unexpected", header);
-        return false;
-    }
-    std::memcpy(destination, data + HEADER_SIZE, static_cast<size_t>(length));
-    return true;
 }
 
 void NVRAMSlaveQueue::write(uint8_t command, int32_t offset, const uint8_t* data, int32_t length)
@@ -168,7 +186,7 @@ void NVRAMSlaveQueue::handleAnswer(CanSlaveAppDataSig* answer)
                          header.carried == 0;
     if (!matches)
     {
-        traceAnswer(queue.empty() ? "unasked" : "unexpected", header);
+        traceAnswer(queue.empty() ? "unasked" : "unmatched", header);
         return;
     }
     queue.pop_front();

@@ -41,6 +41,11 @@ public:
     NVRAMTestCore(const NVRAMTestCore&) = delete;
     NVRAMTestCore& operator=(const NVRAMTestCore&) = delete;
 
+    // Enters name in the core's init signal, for the processes that look for it at their start.
+    void SetPid(const std::string& name, int32_t pid)
+    {
+        core.Run([&] { initSignal->setPid(name, pid); });
+    }
     // The INIT phases from to to.
     void Init(int32_t from, int32_t to)
     {
