@@ -301,6 +301,20 @@ TEST_F(NVRAMSlaveTest, TheResetRecordIsReadFromCoreVersionOneTwoOn)
     }
 }
 
+TEST_F(NVRAMSlaveTest, APanicRecordThatCannotBeReadEntersNothingAndIsNamed)
+{
+    FileSystemForcedLines lines;
+    master.SetTamper([](uint8_t& command, Data& payload, std::vector<Data>&) {
+        if (command == NVRAMSlaveQueue::READ_PANIC)
+            payload.pop_back();
+    });
+    Strings panicLines = {"none"};
+    WithQueue([&](NVRAMSlaveQueue& queue) { panicLines = queue.panicBuffer()->getEntries(); });
+    EXPECT_EQ(Strings{}, panicLines);
+    EXPECT_TRUE(HasLine(lines.Get(), "the PANIC record of the bus master cannot be read"));
+    EXPECT_TRUE(panics.Texts().empty()) << panics.Texts().front();
+}
+
 TEST(NVRAMSlaveUnconnectedTest, WithoutTheConnectionNoticeTheSlaveStartsColdAndKeepsNothing)
 {
     NVRAMHandlerProcess::resetFirstStartResult();
