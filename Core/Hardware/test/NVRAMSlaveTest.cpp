@@ -31,10 +31,10 @@ constexpr uint16_t PERIODIC_AT = 166;
 constexpr uint16_t POWER_AT = 170;
 constexpr int32_t AREA_USED = 174;
 
-bool HasLine(const Strings& lines, const std::string& part)
+bool HasLine(const Strings& lines, const std::string& text)
 {
     for (const std::string& line : lines)
-        if (line.find(part) != std::string::npos)
+        if (line.find(text) != std::string::npos)
             return true;
     return false;
 }
