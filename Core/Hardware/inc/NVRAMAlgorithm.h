@@ -41,6 +41,8 @@ public:
     virtual bool read(int32_t handle, void* destination, int32_t length);
     virtual bool write(int32_t handle, const void* source, int32_t length);
 
+    // Whether the last start went COLD, also when it was asked WARM and the stored data did not fit.
+    virtual bool startedCold() const { return wentCold; }
     int32_t getUsed() const { return used; }
     int32_t getSize() const { return size; }
     const std::map<int32_t, NVRAMAllocation*>& getAllocations() const { return allocations; }
@@ -66,4 +68,5 @@ protected:
     int32_t size = 0;
     int32_t used = 0;
     NVRAMChangeSink* sink = nullptr;
+    bool wentCold = false;
 };

@@ -24,7 +24,6 @@ public:
 
     int32_t activeBank() const { return active; }
     int32_t freePointer() const { return freeAt; }
-    bool startedCold() const { return wentCold; }
 
 protected:
     int32_t firstOffset() const override { return 32; }
@@ -40,5 +39,4 @@ private:
 
     int32_t active = 0;
     int32_t freeAt = 0;
-    bool wentCold = false;
 };

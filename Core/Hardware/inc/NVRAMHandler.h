@@ -64,6 +64,8 @@ public:
     void dumpStatistics() const;
     void dumpAllocations() const;
     int32_t getProcessPid() const;
+    // The process that does the work (its storages' statistics, the link of a bus slave's memory).
+    const NVRAMHandlerProcess& getProcess() const { return *process; }
     // Sends the simulated soft power switch to the handler's process.
     void powerOff();
     // The assert flag of the handler's storages. Debug commands set and ask it; it changes nothing of

@@ -9,8 +9,9 @@
 
 #include "AppProcess.h"
 #include "Mutex.h"
+#include "NVRAMStorage.h"
 
-class NVRAMStorage;
+class NVRAMSlaveQueue;
 
 // The process behind one NVRAMHandler: it owns the storages of the core's type, lays out the
 // allocations and starts each storage COLD or WARM at INIT phase 5, and persists changes (write jobs,
@@ -42,6 +43,10 @@ public:
     bool isAssertFlagSet() const;
     void dumpStatistics() const;
     void dumpAllocations() const;
+    // The statistics of every storage, in the order of the storages.
+    std::vector<NVRAMStorage::Statistics> getStatistics() const;
+    // The link to the bus master of a core of type 6; null in other cores.
+    const NVRAMSlaveQueue* getSlaveQueue() const { return slaveQueue.get(); }
 
     // 0 while no handler has started in this run, 1 when the first one had a COLD storage, 2 when it
     // started all WARM.
@@ -62,6 +67,8 @@ private:
     void saveAll();
 
     const int32_t coreType;
+    // Made before the storages that use it and gone after them.
+    std::unique_ptr<NVRAMSlaveQueue> slaveQueue;
     std::vector<std::unique_ptr<NVRAMStorage>> storages;
     NVRAMStorage* byClass[CLASSES] = {};
 

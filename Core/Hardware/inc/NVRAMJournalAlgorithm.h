@@ -14,16 +14,11 @@ public:
     static constexpr int32_t FIRST_OFFSET = 166;
 
     // WARM: a journal whose address, length or place does not fit the layout (stored data) starts the
-    // image COLD instead; answers whether it started COLD.
+    // image COLD instead (startedCold tells).
     void start(bool cold) override;
     bool write(int32_t handle, const void* source, int32_t length) override;
-    // Whether the last start had to go COLD.
-    bool startedCold() const { return wentCold; }
 
 protected:
     int32_t firstOffset() const override { return FIRST_OFFSET; }
     int32_t slotSize(int32_t allocationSize) const override { return allocationSize; }
-
-private:
-    bool wentCold = false;
 };

@@ -24,6 +24,7 @@ class NVRAMStorage : public NVRAMChangeSink
 {
 public:
     static constexpr const char* FOLDER = "System/NV";
+    static constexpr int32_t SECTOR_SIZE = 1024;
 
     NVRAMStorage(int32_t imageSize, uint8_t fill, std::unique_ptr<NVRAMAlgorithm> algorithm);
     virtual ~NVRAMStorage();
@@ -52,9 +53,19 @@ public:
     virtual void deInitPhase(int32_t phase);
     virtual void timerExpired() { save(); }
     virtual void writeJob(int32_t offset, const std::vector<uint8_t>& data);
+    // Counts the change and persists it as the kind does.
+    void dataChanged(int32_t offset, int32_t length) final REQUIRES(mutex);
 
     bool read(int32_t handle, void* destination, int32_t length);
     bool write(int32_t handle, const void* source, int32_t length);
+
+    // The bytes the algorithm reported changed, and those of the sectors it reported erased.
+    struct Statistics
+    {
+        uint64_t changed = 0;
+        uint64_t erased = 0;
+    };
+    Statistics getStatistics();
 
     bool startedCold() const { return cold.load(); }
     void setAssertFlag(bool on);
@@ -67,6 +78,9 @@ protected:
     // The first used bytes of the image, copied.
     std::string usedBytes();
     int32_t usedSize();
+    // A change of the image (an erase of the sector at offset: length 0), under the lock; a kind that
+    // persists changes as they come hands it on here.
+    virtual void persistChange(int32_t, int32_t) REQUIRES(mutex) {}
     // Periodic save: a repeating timer of the process from INIT phase 6 to DEINIT phase 6.
     void enablePeriodicSave() { periodicSave = true; }
 
@@ -82,6 +96,7 @@ private:
     std::vector<std::unique_ptr<NVRAMAllocation>> owned GUARDED_BY(mutex);
     std::map<std::string, NVRAMAllocation*> byName GUARDED_BY(mutex);
     bool assertFlag GUARDED_BY(mutex) = false;
+    Statistics statistics GUARDED_BY(mutex);
     // Written by the process at the start, read by any thread.
     std::atomic<bool> cold{false};
     bool periodicSave = false;

@@ -60,6 +60,7 @@ void NVRAMAlgorithm::setWordAt(int32_t offset, uint32_t value)
 
 void NVRAMAlgorithm::start(bool cold)
 {
+    wentCold = cold;
     if (!cold)
         return;
     copyDefaults(0);

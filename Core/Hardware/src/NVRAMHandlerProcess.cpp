@@ -1,6 +1,7 @@
 #include "NVRAMHandlerProcess.h"
 
 #include "Assertion.h"
+#include "CanSlaveAppSig.h"
 #include "CoreConfiguration.h"
 #include "DeInitSignal.h"
 #include "FileReplacement.h"
@@ -10,6 +11,9 @@
 #include "NVRAMHandlerSignals.h"
 #include "NVRAMImageStorage.h"
 #include "NVRAMImmediateStorage.h"
+#include "NVRAMSlaveFlashStorage.h"
+#include "NVRAMSlaveQueue.h"
+#include "NVRAMSlaveStorage.h"
 #include "OSUtil.h"
 #include "TimeOverSignal.h"
 #include "TraceForced.h"
@@ -91,10 +95,11 @@ void NVRAMHandlerProcess::buildStorages(const std::string&)
         break;
     }
     case SLAVE_CORE:
-        // No bus master keeps this core's memory here: it is kept while the core runs and starts COLD,
-        // as a slave whose master never answers.
-        TRACE_FORCE_STREAM("NVRAMHandler : " << GetName() << " has no bus master for its memory, it starts COLD");
-        storages.push_back(std::make_unique<NVRAMMemoryStorage>());
+        slaveQueue = std::make_unique<NVRAMSlaveQueue>(*this, GetPid());
+        storages.push_back(std::make_unique<NVRAMSlaveFlashStorage>(*slaveQueue));
+        storages.push_back(std::make_unique<NVRAMSlaveStorage>(*slaveQueue));
+        byClass[0] = storages[0].get();
+        byClass[1] = byClass[2] = storages[1].get();
         break;
     case MEMORY_CORE:
         storages.push_back(std::make_unique<NVRAMMemoryStorage>());
@@ -194,6 +199,14 @@ bool NVRAMHandlerProcess::isAssertFlagSet() const
     return false;
 }
 
+std::vector<NVRAMStorage::Statistics> NVRAMHandlerProcess::getStatistics() const
+{
+    std::vector<NVRAMStorage::Statistics> all;
+    for (const auto& storage : storages)
+        all.push_back(storage->getStatistics());
+    return all;
+}
+
 void NVRAMHandlerProcess::dumpStatistics() const
 {
     TRACE_FORCE_STREAM(GetName() << " Status :");
@@ -225,6 +238,10 @@ std::string NVRAMHandlerProcess::versionString() const
 {
     if (coreType == OWN_FOLDER_CORE)
         return VersionInfo::GetOwnType() + VersionInfoExtended::GetRevision() + VersionInfoExtended::GetBuildNumber();
+    if (coreType == SLAVE_CORE)
+        return VersionInfo::GetOwnType() + VersionInfoExtended::GetRevision() +
+               (VersionInfoExtended::IsLateRevision() ? VersionInfoExtended::GetBuildNumber() : std::string()) + "L" +
+               VersionInfo::GetRevision() + VersionInfo::GetBuildNo();
     return VersionInfo::GetOwnType() + VersionInfo::GetRevision() + VersionInfo::GetBuildNo();
 }
 
@@ -257,7 +274,7 @@ void NVRAMHandlerProcess::startDecision()
             cold = !storage->holdsKeptCopy() || !storage->versionMatches(version);
         }
         storage->start(cold, version);
-        anyCold = anyCold || cold;
+        anyCold = anyCold || storage->startedCold();
     }
     accessAllowed = true;
     int32_t none = 0;
@@ -298,6 +315,8 @@ void NVRAMHandlerProcess::sigHandler(SigBase* signal)
             poweredOff = true;
         signal->free();
     }
+    else if (auto* answer = signalCast<CanSlaveAppDataSig>(signal); answer != nullptr && slaveQueue != nullptr)
+        slaveQueue->handleAnswer(answer);
     else
         handleSystemSignal(signal);
 }
@@ -305,6 +324,8 @@ void NVRAMHandlerProcess::sigHandler(SigBase* signal)
 void NVRAMHandlerProcess::DefaultInitHandler(InitSignal* signal)
 {
     const int32_t phase = signal->getPhase();
+    if (slaveQueue != nullptr)
+        slaveQueue->initPhase(*signal);
     for (const auto& storage : storages)
         storage->initPhase(phase);
     if (phase == 5)
@@ -315,6 +336,8 @@ void NVRAMHandlerProcess::DefaultInitHandler(InitSignal* signal)
 void NVRAMHandlerProcess::DefaultDeInitHandler(DeInitSignal* signal)
 {
     const int32_t phase = signal->getPhase();
+    if (slaveQueue != nullptr)
+        slaveQueue->deInitPhase(phase);
     if (phase == 1)
         saveAll();
     for (const auto& storage : storages)

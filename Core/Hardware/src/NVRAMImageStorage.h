@@ -15,7 +15,6 @@ public:
     void load() override;
     void start(bool cold, const std::string& version) override;
     void save() override;
-    void dataChanged(int32_t, int32_t) override {}
 
     const std::string& fileName() const { return file; }
 
@@ -54,8 +53,7 @@ public:
     static std::string folderOf(const std::string& storageName);
 };
 
-// Every class of a core of type 8, and of a hosted bus slave's core while no bus master keeps its
-// memory: kept only while the core runs, so it always starts COLD.
+// Every class of a core of type 8: kept only while the core runs, so it always starts COLD.
 class NVRAMMemoryStorage final : public NVRAMImageStorage
 {
 public:

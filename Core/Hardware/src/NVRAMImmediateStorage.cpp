@@ -43,7 +43,7 @@ void NVRAMImmediateStorage::load()
     }
 }
 
-void NVRAMImmediateStorage::dataChanged(int32_t offset, int32_t length)
+void NVRAMImmediateStorage::persistChange(int32_t offset, int32_t length)
 {
     const int32_t last = (offset + (length > 0 ? length : 1) - 1) / PAGE_SIZE;
     for (int32_t page = offset / PAGE_SIZE; page <= last && page < PAGES; ++page)

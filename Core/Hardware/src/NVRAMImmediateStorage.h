@@ -18,8 +18,10 @@ public:
     static std::string pageFile(int32_t page);
 
     void load() override;
-    void dataChanged(int32_t offset, int32_t length) override REQUIRES(mutex);
     void writeJob(int32_t offset, const std::vector<uint8_t>& data) override;
+
+protected:
+    void persistChange(int32_t offset, int32_t length) override REQUIRES(mutex);
 
 private:
     // The pages whose write is queued.

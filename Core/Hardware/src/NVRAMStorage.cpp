@@ -51,11 +51,11 @@ bool NVRAMStorage::versionMatches(const std::string& version)
 
 void NVRAMStorage::start(bool startCold, const std::string& version)
 {
-    cold = startCold;
     MutexLock guard(mutex);
     std::memset(image.data(), 0, NVRAMAlgorithm::VERSION_SIZE);
     std::memcpy(image.data(), version.data(), std::min<size_t>(version.size(), NVRAMAlgorithm::VERSION_SIZE));
     algorithm->start(startCold);
+    cold = algorithm->startedCold();
 }
 
 void NVRAMStorage::initPhase(int32_t phase)
@@ -75,6 +75,21 @@ void NVRAMStorage::deInitPhase(int32_t phase)
 }
 
 void NVRAMStorage::writeJob(int32_t, const std::vector<uint8_t>&) {}
+
+void NVRAMStorage::dataChanged(int32_t offset, int32_t length)
+{
+    if (length > 0)
+        statistics.changed += static_cast<uint64_t>(length);
+    else
+        statistics.erased += SECTOR_SIZE;
+    persistChange(offset, length);
+}
+
+NVRAMStorage::Statistics NVRAMStorage::getStatistics()
+{
+    MutexLock guard(mutex);
+    return statistics;
+}
 
 bool NVRAMStorage::read(int32_t handle, void* destination, int32_t length)
 {

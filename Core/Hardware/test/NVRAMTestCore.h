@@ -8,6 +8,8 @@
 #include "NVRAMHandlerProcess.h"
 #include "VersionInfo.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 // A core of one type with its non-volatile memory handler and the version information of a main
@@ -41,6 +43,25 @@ public:
     NVRAMTestCore(const NVRAMTestCore&) = delete;
     NVRAMTestCore& operator=(const NVRAMTestCore&) = delete;
 
+    // Enters name in the core's init signal, for the processes that look for it at their start.
+    void SetPid(const std::string& name, int32_t pid)
+    {
+        core.Run([&] { initSignal->setPid(name, pid); });
+    }
+    // A further process of the core, made with the core's init signal (so that the phases reach it and
+    // its name is found) and started. The caller drops it before the core.
+    template <class Process>
+    std::unique_ptr<Process> Make(const std::function<Process*()>& make)
+    {
+        std::unique_ptr<Process> made;
+        core.Run([&] {
+            AppProcess::SetInitSignal(initSignal);
+            made.reset(make());
+            AppProcess::SetInitSignal(nullptr);
+            made->Start();
+        });
+        return made;
+    }
     // The INIT phases from to to.
     void Init(int32_t from, int32_t to)
     {
