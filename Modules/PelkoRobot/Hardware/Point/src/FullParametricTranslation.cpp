@@ -46,6 +46,40 @@ Side ChooseSide(const PhysPosXYZ& xyz)
     }
 }
 
+// The joint position that reaches xyz on the side: a is the arm's angle from the x axis (0 to pi) and h
+// the tool point's distance along y from the pivot; the side decides the signs and the turn.
+void SetJointPosition(const PhysPosXYZ& xyz, const Side& side, double a, double h, const RTP& rtp, const RCP& rcp,
+                      PhysPosYTZ& ytz, TranslationValidity& validity)
+{
+    double y = xyz.y - ROBOT_PIVOT_Y_OFFSET;
+    double phi = 0.0;
+    switch (side.range)
+    {
+    case POSE_BELOW_0:
+        y += h;
+        phi = -a;
+        break;
+    case POSE_180_360:
+        y += h;
+        phi = 2.0 * PI - a;
+        break;
+    case POSE_0_180:
+        y -= h;
+        phi = a;
+        break;
+    default:
+        y -= h;
+        phi = 2.0 * PI + a;
+        break;
+    }
+    ytz.y = y;
+    ytz.theta = RadToDeg(phi - rtp.Theta_offset + rcp.Theta_corr);
+    ytz.z = xyz.z;
+    CheckYTZ_YPos(ytz, validity);
+    ytz.poseSelector = side.selector;
+    ytz.poseRange = side.range;
+}
+
 int32_t RangeOfAngle(double phi)
 {
     if (phi < 0.0)
@@ -108,36 +142,7 @@ TranslationValidity TranslateToYTZFullParametric(const PhysPosXYZ& xyz, const RT
     {
         const double radius = EffectiveToolRadius(rtp, rcp);
         const double q = std::clamp(xyz.x, -radius, radius) / radius;
-        const double a = std::acos(q);
-        const double h = std::sqrt(1.0 - q * q) * radius;
-        const Side side = ChooseSide(xyz);
-        double y = xyz.y - ROBOT_PIVOT_Y_OFFSET;
-        double phi = 0.0;
-        switch (side.range)
-        {
-        case POSE_BELOW_0:
-            y += h;
-            phi = -a;
-            break;
-        case POSE_180_360:
-            y += h;
-            phi = 2.0 * PI - a;
-            break;
-        case POSE_0_180:
-            y -= h;
-            phi = a;
-            break;
-        default:
-            y -= h;
-            phi = 2.0 * PI + a;
-            break;
-        }
-        ytz.y = y;
-        ytz.theta = RadToDeg(phi - rtp.Theta_offset + rcp.Theta_corr);
-        ytz.z = xyz.z;
-        CheckYTZ_YPos(ytz, validity);
-        ytz.poseSelector = side.selector;
-        ytz.poseRange = side.range;
+        SetJointPosition(xyz, ChooseSide(xyz), std::acos(q), std::sqrt(1.0 - q * q) * radius, rtp, rcp, ytz, validity);
     }
     TRACE_STREAM(traceScope, 1,
                  "TranslateToYTZFullParametric: " << ArgumentsText(xyz.toString(), ytz.toString() + "," +
@@ -160,20 +165,8 @@ TranslationValidity ComputeXYZToYTZProjectionFullParametric(const PhysPosXYZ& xy
     {
         const double base = xyz.x < 0.0 ? PI : 0.0;
         dist = std::abs(xyz.x) - EffectiveToolRadius(rtp, rcp);
-        const Side side = ChooseSide(xyz);
-        double angle = 2.0 * PI + base;
-        if (side.range == POSE_BELOW_0)
-            angle = -base;
-        else if (side.range == POSE_0_180)
-            angle = base;
-        else if (side.range == POSE_180_360)
-            angle = 2.0 * PI - base;
-        ytz.y = xyz.y - ROBOT_PIVOT_Y_OFFSET;
-        ytz.theta = RadToDeg(angle - rtp.Theta_offset + rcp.Theta_corr);
-        ytz.z = xyz.z;
-        CheckYTZ_YPos(ytz, validity);
-        ytz.poseSelector = side.selector;
-        ytz.poseRange = side.range;
+        // The arm along +x or -x: the nearest point of the tool's circle, on the chosen side.
+        SetJointPosition(xyz, ChooseSide(xyz), base, 0.0, rtp, rcp, ytz, validity);
     }
     TRACE_STREAM(traceScope, 1,
                  " ComputeXYZToYTZProjectionFullParametric: "
