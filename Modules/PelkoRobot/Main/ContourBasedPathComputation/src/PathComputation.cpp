@@ -7,6 +7,7 @@
 #include "Trace.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 namespace
@@ -57,19 +58,19 @@ void PathCalculator_Base::ComputePath(PathComputationJob& job)
         for (int32_t iteration = 1; settled; ++iteration)
         {
             TRACE_STREAM(pathCalculatorTrace, 2,
-                         "  limit-contour-interaction iteration count=" << iteration
-                                                                         << ", total points=" << path.size());
+                         "  limit-contour-interaction iteration count=" << std::to_string(iteration)
+                                                                         << ", total points=" << std::to_string(path.size()));
             const int32_t lower = insertViolations(path, work.effectiveLower, false, maxPoints);
-            TRACE_STREAM(pathCalculatorTrace, 2, "   lower-limit-contour-interaction: added points=" << lower);
+            TRACE_STREAM(pathCalculatorTrace, 2, "   lower-limit-contour-interaction: added points=" << std::to_string(lower));
             const int32_t upper = lower < 0 ? -1 : insertViolations(path, work.effectiveUpper, true, maxPoints);
-            TRACE_STREAM(pathCalculatorTrace, 2, "   upper-limit-contour-interaction: added points=" << upper);
+            TRACE_STREAM(pathCalculatorTrace, 2, "   upper-limit-contour-interaction: added points=" << std::to_string(upper));
             if (lower < 0 || upper < 0)
             {
                 settled = false;
                 TRACE_STREAM(pathCalculatorTrace, 1,
                              calculatorName << "::ComputePath(): no path: the limit-contour interaction did not settle "
                                                "within "
-                                            << maxPoints << " points");
+                                            << std::to_string(maxPoints) << " points");
             }
             if (lower == 0 && upper == 0)
                 break;
@@ -83,10 +84,10 @@ void PathCalculator_Base::ComputePath(PathComputationJob& job)
             else
             {
                 TRACE_STREAM(pathCalculatorTrace, 1, " segment reduction phase...");
-                TRACE_STREAM(pathCalculatorTrace, 2, " before reduction: total points=" << path.size());
+                TRACE_STREAM(pathCalculatorTrace, 2, " before reduction: total points=" << std::to_string(path.size()));
                 const int32_t curvatures = reduceSegments(path, work);
-                TRACE_STREAM(pathCalculatorTrace, 2, " after reduction: total points=" << path.size());
-                TRACE_STREAM(pathCalculatorTrace, 2, " detectedCurvaturesCount=" << curvatures);
+                TRACE_STREAM(pathCalculatorTrace, 2, " after reduction: total points=" << std::to_string(path.size()));
+                TRACE_STREAM(pathCalculatorTrace, 2, " detectedCurvaturesCount=" << std::to_string(curvatures));
             }
             job.calculatorName = calculatorName;
             job.LPCP_Path = std::move(path);

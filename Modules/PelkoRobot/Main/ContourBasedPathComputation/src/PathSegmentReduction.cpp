@@ -6,6 +6,7 @@
 #include "Trace.h"
 
 #include <algorithm>
+#include <string>
 #include <optional>
 
 namespace
@@ -77,14 +78,14 @@ size_t PathCalculator_Base::replaceRun(std::vector<PCP>& path, size_t before, si
         return last;
     const double slopeIn = (q.Y - p.Y) / (q.theta - p.theta);
     const double slopeOut = (r.Y - e.Y) / (r.theta - e.theta);
-    TRACE_STREAM(pathCalculatorTrace, 2, "  curvature # " << curvature << ":");
+    TRACE_STREAM(pathCalculatorTrace, 2, "  curvature # " << std::to_string(curvature) << ":");
     const bool upperMode = q.lcim == LCIM_ADJ_HI_LIMIT;
     const std::vector<double>& limit = upperMode ? values.effectiveUpper : values.effectiveLower;
     const double thetaA = std::min(q.theta, e.theta);
     const double thetaB = std::max(q.theta, e.theta);
     for (int32_t vertexCount = 1; vertexCount <= MAX_VERTEX_COUNT; ++vertexCount)
     {
-        TRACE_STREAM(pathCalculatorTrace, 2, "   trial: vertex count=" << vertexCount);
+        TRACE_STREAM(pathCalculatorTrace, 2, "   trial: vertex count=" << std::to_string(vertexCount));
         std::vector<Line> lines(vertexCount + 1);
         lines.front() = {p.theta, p.Y, q.theta, q.Y};
         lines.back() = {e.theta, e.Y, r.theta, r.Y};
@@ -108,18 +109,18 @@ size_t PathCalculator_Base::replaceRun(std::vector<PCP>& path, size_t before, si
                 adjusted.lcim != LCIM_FREE)
             {
                 TRACE_STREAM(pathCalculatorTrace, 2,
-                             "    replacement vertex # " << index << " failed: " << vertex->toString());
+                             "    replacement vertex # " << std::to_string(index) << " failed: " << vertex->toString());
                 break;
             }
-            TRACE_STREAM(pathCalculatorTrace, 2, "    replacement vertex # " << index << " ok:" << vertex->toString());
+            TRACE_STREAM(pathCalculatorTrace, 2, "    replacement vertex # " << std::to_string(index) << " ok:" << vertex->toString());
             vertices.push_back(*vertex);
         }
         if (vertices.size() != static_cast<size_t>(vertexCount))
             continue;
         path.erase(path.begin() + static_cast<std::ptrdiff_t>(first), path.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-        TRACE_STREAM(pathCalculatorTrace, 2, "   removed contour-based points=" << last - first + 1);
+        TRACE_STREAM(pathCalculatorTrace, 2, "   removed contour-based points=" << std::to_string(last - first + 1));
         path.insert(path.begin() + static_cast<std::ptrdiff_t>(first), vertices.begin(), vertices.end());
-        TRACE_STREAM(pathCalculatorTrace, 2, "   replaced with new vertex-points=" << vertices.size());
+        TRACE_STREAM(pathCalculatorTrace, 2, "   replaced with new vertex-points=" << std::to_string(vertices.size()));
         return first + vertices.size() - 1;
     }
     return last;

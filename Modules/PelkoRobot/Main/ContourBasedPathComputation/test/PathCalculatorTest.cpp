@@ -296,6 +296,25 @@ TEST(PathCalculatorTest, InteractionPlacesPointsOnTheLimitsAndReductionReplacesT
     }
 }
 
+TEST(PathCalculatorTest, TheDeepestViolationOfTheStraightSegmentIsPlacedOnTheLimit)
+{
+    PathCalculator_Base& calculator = Computation().closedSamplerAndFC;
+    PathComputationJob job = Job(200.0, 30000.0, 340.0, 30000.0, 5000.0, true);
+    calculator.ComputePath(job);
+    const PathCalculator_Base::WorkingValues work = calculator.workingValues();
+    // The first pass inserts the grid angle where the straight segment lies deepest below the effective
+    // limit; the interaction never removes a point.
+    int32_t deepest = -1;
+    for (int32_t k = calculator.indexOf(200.0) + 1; k <= calculator.indexOf(340.0); ++k)
+        if (deepest < 0 || 30000.0 - work.effectiveLower[k] < 30000.0 - work.effectiveLower[deepest])
+            deepest = k;
+    ASSERT_GE(deepest, 0);
+    const PCP expected(calculator.gridTheta(deepest), work.effectiveLower[deepest] + 0.1, LCIM_ADJ_LO_LIMIT);
+    EXPECT_TRUE(std::any_of(job.LPCP_Path.begin(), job.LPCP_Path.end(), [&](const PCP& point) {
+        return point.theta == expected.theta && point.Y == expected.Y && point.lcim == expected.lcim;
+    })) << expected.toString() << "\n" << job.toString();
+}
+
 // In the built-in housings the corridor is wider than the largest clearances together; a housing whose
 // front wall stands closer shows what happens where the clearances close it, or leave less room than the
 // margin at which points are placed inside the limits.

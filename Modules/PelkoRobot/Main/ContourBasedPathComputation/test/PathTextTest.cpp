@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,5 +149,36 @@ TEST(PathTextTest, TheShellCommandsPrintThePlotsAndTheLastJobOfEachCalculator)
                                 [&](const std::string& line) { return line.ends_with(each.expected); }))
             << ::testing::PrintToString(lines);
     }
+}
+TEST(PathTextTest, APathComputationTracesItsPhasesAndTheJob)
+{
+    PathCalculator_Base& calculator = ContourBasedPathComputation::instance().closedSamplerAndFC;
+    TraceServerFixture server;
+    TraceTestBlock block("PathTrace");
+    block.Run([] {
+        TraceServer::ExecuteCommand("set PathCalculator_Base stream level 1");
+        TraceServer::ExecuteCommand("set PathCalculator_Base level 2");
+    });
+    PathComputationJob job(PCP(200.0, 30000.0, LCIM_FREE), PCP(340.0, 30000.0, LCIM_FREE));
+    PathComputationJob withoutReduction = job;
+    withoutReduction.DisableSegmentReductionPhase = true;
+    const std::vector<std::string> lines = block.RunAndCollect([&] {
+        calculator.ComputePath(job);
+        calculator.ComputePath(withoutReduction);
+    });
+    block.Run([] { TraceServer::ExecuteCommand("clear PathCalculator_Base all"); });
+    auto has = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.ends_with(text); });
+    };
+    for (const std::string& text :
+         {std::string("PathCalculator_HousingClosed_SamplerAndFC::ComputePath():"),
+          std::string("  limit-contour-interaction iteration count=1, total points=2"),
+          std::string("   upper-limit-contour-interaction: added points=0"), std::string(" segment reduction phase..."),
+          std::string(" before reduction: total points=" + std::to_string(withoutReduction.LPCP_Path.size())),
+          std::string(" after reduction: total points=" + std::to_string(job.LPCP_Path.size())),
+          std::string("  curvature # 1:"), std::string("   trial: vertex count=1"), std::string(" disabled segment reduction"),
+          "PathCalculator_HousingClosed_SamplerAndFC: PathComputationJob:\n" + job.toString() + "\n" +
+              calculator.pathText(job, -1)})
+        EXPECT_TRUE(has(text)) << text << "\n" << ::testing::PrintToString(lines);
 }
 }  // namespace

@@ -4,6 +4,8 @@
 #include "DiagCounter.h"
 #include "Trace.h"
 
+#include <string>
+
 namespace
 {
 TraceScope traceScope("DistanceDiagCounter");
@@ -30,7 +32,7 @@ void DistanceDiagCounter::update(float mm)
     {
         const auto cm = static_cast<int32_t>(remainderMm / 10.0F + 0.05F);
         counter->add(cm);
-        TRACE_STREAM(traceScope, 1, "... inc by " << cm << " cm (" << DefaultFloatText(remainderMm) << " mm)");
+        TRACE_STREAM(traceScope, 1, "... inc by " << std::to_string(cm) << " cm (" << DefaultFloatText(remainderMm) << " mm)");
         remainderMm = remainderMm - static_cast<float>(cm) * 10.0F;
         if (remainderMm < 0.0F)
             remainderMm = 0.0F;
