@@ -13,7 +13,7 @@ namespace
 // The carriage never goes beyond the end of its axis, whatever room the walls leave.
 constexpr double Y_AXIS_END = 323200.0;
 
-// A straight piece of a polyline with its ends ordered by x.
+// One straight segment of a polyline, its ends ordered by x.
 struct Segment
 {
     double x1;
