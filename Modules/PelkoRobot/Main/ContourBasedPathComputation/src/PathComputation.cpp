@@ -164,7 +164,8 @@ bool PathCalculator_Base::worstViolation(const PCP& p, const PCP& q, const std::
     for (int32_t index = std::max(indexOf(r.theta) + 1, 0); index <= last; ++index)
     {
         const double theta = gridTheta(index);
-        consider(theta, r.Y + (s.Y - r.Y) * (theta - r.theta) / (s.theta - r.theta), limit[index]);
+        // Exact at the segment's end: an end on a grid angle is not taken for a violation of its own.
+        consider(theta, std::lerp(r.Y, s.Y, (theta - r.theta) / (s.theta - r.theta)), limit[index]);
     }
     consider(s.theta, s.Y, interpolate(limit, 0.0, s.theta));
     return found;

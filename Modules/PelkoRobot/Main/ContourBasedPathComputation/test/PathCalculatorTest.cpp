@@ -296,6 +296,25 @@ TEST(PathCalculatorTest, InteractionPlacesPointsOnTheLimitsAndReductionReplacesT
     }
 }
 
+// A destination on a grid angle and on its limit is no violation of its own: were it one, a point placed
+// beside it at the same angle would leave the run before it without a slope out, and the run would stay.
+TEST(PathCalculatorTest, AnEndOnAGridAngleIsNoViolationOfItsOwnAndTheRunBeforeItIsReplaced)
+{
+    PathCalculator_Base& calculator = Computation().closedSamplerAndFC;
+    PathComputationJob interaction = Job(-20.0, 0.0, 343.0, 0.0, 5000.0, true);
+    calculator.ComputePath(interaction);
+    ASSERT_GE(interaction.LPCP_Path.size(), 3u);
+    const std::vector<PCP>& placed = interaction.LPCP_Path;
+    EXPECT_NE(placed.back().theta, placed[placed.size() - 2].theta);
+
+    PathComputationJob reduced = Job(-20.0, 0.0, 343.0, 0.0, 5000.0, false);
+    calculator.ComputePath(reduced);
+    ASSERT_TRUE(reduced.Valid_Start && reduced.Valid_Dest);
+    EXPECT_LE(reduced.LPCP_Path.size(), 4u) << reduced.toString();
+    for (const PCP& point : reduced.LPCP_Path)
+        EXPECT_EQ(LCIM_FREE, point.lcim) << point.toString();
+}
+
 TEST(PathCalculatorTest, TheDeepestViolationOfTheStraightSegmentIsPlacedOnTheLimit)
 {
     PathCalculator_Base& calculator = Computation().closedSamplerAndFC;
