@@ -9,7 +9,7 @@
 #include <vector>
 
 class BLDCCombinedRampMoveAction;
-class BLDCLogRecord;
+struct BLDCLogRecord;
 class BLDCMotorDrive;
 class DiagBuffer;
 class FPGADriver;
