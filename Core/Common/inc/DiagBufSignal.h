@@ -24,6 +24,7 @@ public:
     // Stamps the signal with the calendar seconds and the sub-second reading count of OSUtil::GetTime,
     // then sends it to pid.
     void stampAndSend(int32_t pid);
+    void setTimeStamp(uint32_t seconds, uint32_t subSecond);
 
     uint32_t getSeconds() const { return seconds; }
     uint32_t getSubSecond() const { return subSecond; }

@@ -37,9 +37,15 @@ BufferBaseSignal::~BufferBaseSignal() = default;
 void BufferBaseSignal::stampAndSend(int32_t pid)
 {
     uint32_t readings = 0;
-    seconds = static_cast<uint32_t>(OSUtil::GetTime(&readings));
-    subSecond = readings;
+    const auto now = static_cast<uint32_t>(OSUtil::GetTime(&readings));
+    setTimeStamp(now, readings);
     Send(pid);
+}
+
+void BufferBaseSignal::setTimeStamp(uint32_t seconds, uint32_t subSecond)
+{
+    this->seconds = seconds;
+    this->subSecond = subSecond;
 }
 
 BufferEnterSignal::BufferEnterSignal(const std::string& name) : BufferBaseSignal(name) {}

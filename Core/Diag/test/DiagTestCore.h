@@ -17,19 +17,22 @@
 #include <memory>
 #include <string>
 
-// A static core (type 2) with a running non-volatile memory handler, carried through the phases of its
-// start and stop by the test. What the test makes in the core is made with Run before INIT phase 5, when
-// the handler takes its allocations. Made and dropped on the test's thread, under a file-system root of
-// the test's own.
+// A core with a running non-volatile memory handler (its own for the static core, type 2; the static
+// core's for a module core, type 4, made after it), carried through the phases of its start and stop by
+// the test. What the test makes in the core is made with Run before INIT phase 5, when the handler takes
+// its allocations; processes made with MakeParts take part in the phases. Made and dropped on the test's
+// thread, under a file-system root of the test's own.
 class DiagTestCore
 {
 public:
-    explicit DiagTestCore(const std::string& name = "DiagCore") : block(OSUtil::CreateBlock(name.c_str(), 0, "", true))
+    explicit DiagTestCore(const std::string& name = "DiagCore", int32_t type = 2)
+        : block(OSUtil::CreateBlock(name.c_str(), 0, "", true))
     {
-        NVRAMHandlerProcess::resetFirstStartResult();
+        if (type == 2)
+            NVRAMHandlerProcess::resetFirstStartResult();
         Run([&] {
             configuration = std::make_unique<CoreConfiguration>(name);
-            configuration->SetType(2);
+            configuration->SetType(type);
             VersionInfo::Init(VersionInfo::CORE_MAIN);
             VersionInfo::SetRevision("01.00");
             VersionInfo::SetBuildNo("0042");
@@ -49,7 +52,6 @@ public:
             configuration.reset();
         });
         OSUtil::KillBlock(block);
-        NVRAMHandlerProcess::resetFirstStartResult();
     }
     DiagTestCore(const DiagTestCore&) = delete;
     DiagTestCore& operator=(const DiagTestCore&) = delete;
@@ -59,6 +61,15 @@ public:
     {
         FunctionProcess process("DiagTestRunner", body, block);
         EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the core did not return";
+    }
+    // Runs body in the core with its init signal current: the processes it makes take part in the phases.
+    void MakeParts(const std::function<void()>& body)
+    {
+        Run([&] {
+            AppProcess::SetInitSignal(initSignal);
+            body();
+            AppProcess::SetInitSignal(nullptr);
+        });
     }
     void Init(int32_t from, int32_t to)
     {
