@@ -20,13 +20,14 @@ class CycleTimeSignal;
 class DiagFlashProcess;
 class FlashCntDesc;
 class InitSignal;
+class TagCntDesc;
 
 // The process "DiagProcess" of a core: it keeps the block's diagnosis buffers and counters and applies
 // to them what the diagnosis handles of the block send. Registrations are taken at INIT phase 3; from
 // INIT phase 6 on, once every descriptor has read its storage back, the entries and counter changes
 // sent meanwhile are applied in the order sent, and so is everything after. It enters itself in the
 // diagnosis pid table when its thread starts and leaves it when the object goes; it makes the block's
-// flash process, which writes its FLASH files.
+// flash process, which writes its FLASH files. The events of the tags reload the tag counters.
 //
 // The static and the dynamic core each have their variant. Runs on its own thread; made and destroyed by
 // its core.
@@ -72,6 +73,8 @@ protected:
 
 private:
     void takeRegistrations();
+    // INIT phase 5: the tag counters register for their tags' events.
+    void subscribeCounters();
     void registerCounter(const CounterRegisterSignal& signal);
     void registerBuffer(const BufferRegisterSignal& signal);
     // The end of INIT phase 6: the filter opened, the FLASH counters restored and saved.
@@ -86,7 +89,7 @@ private:
     template <class Signal, class Take>
     void drain(Take take);
 
-    std::set<CntDesc*> tagCounters;
+    std::set<TagCntDesc*> tagCounters;
     std::map<std::string, std::unique_ptr<CntDesc>> ownCounters;
     std::map<std::string, std::unique_ptr<BufDesc>> ownBuffers;
     std::map<std::string, FlashCntDesc*> flashCounters;

@@ -32,6 +32,8 @@ public:
 protected:
     // The oldest line out, line in front as the newest.
     void push(const std::string& line);
+    // Every place of the list, unused ones too, oldest first.
+    std::deque<std::string> linesOldestFirst() const { return {lines.rbegin(), lines.rend()}; }
     uint32_t lastEntryTime = 0;
 
 private:

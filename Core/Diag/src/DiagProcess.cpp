@@ -17,6 +17,9 @@
 #include "OSUtilReceive.h"
 #include "RamBufDesc.h"
 #include "RamCntDesc.h"
+#include "TagBufDesc.h"
+#include "TagCntDesc.h"
+#include "TagEventSig.h"
 #include "Trace.h"
 
 #include <charconv>
@@ -120,6 +123,8 @@ void DiagProcess::sigHandler(SigBase* signal)
         startPhase(*init);
         if (init->getPhase() == 3)
             takeRegistrations();
+        else if (init->getPhase() == 5)
+            subscribeCounters();
         else if (init->getPhase() == 6)
             finishStart();
         DefaultInitHandler(init);
@@ -136,9 +141,29 @@ void DiagProcess::sigHandler(SigBase* signal)
         return;
     if (auto* counter = signalCast<CounterBaseSignal>(signal); counter != nullptr && handleCounterSignal(*counter))
         return;
+    if (auto* tagEvent = signalCast<TagEventSig>(signal))
+    {
+        if (tagEvent->getEvent() == TagEventSig::EVENT_READ)
+            for (TagCntDesc* counter : tagCounters)
+            {
+                MutexLock guard(counter->lock());
+                counter->onTagEvent(tagEvent->getTagName());
+            }
+        signal->free();
+        return;
+    }
     if (handleOwnSignal(signal))
         return;
     handleSystemSignal(signal);
+}
+
+void DiagProcess::subscribeCounters()
+{
+    for (auto& [name, counter] : counters)
+    {
+        MutexLock guard(counter->lock());
+        counter->subscribe();
+    }
 }
 
 void DiagProcess::takeRegistrations()
@@ -155,6 +180,7 @@ void DiagProcess::registerCounter(const CounterRegisterSignal& signal)
     const int32_t owner = signal.getCookie() != 0 ? signal.getSender() : -1;
     std::unique_ptr<CntDesc> counter;
     FlashCntDesc* flash = nullptr;
+    TagCntDesc* tag = nullptr;
     switch (signal.getKind())
     {
     case DIAG_RAM:
@@ -173,12 +199,23 @@ void DiagProcess::registerCounter(const CounterRegisterSignal& signal)
         counter = std::move(made);
         break;
     }
+    case DIAG_TAG:
+    {
+        auto made = std::make_unique<TagCntDesc>(name, DIAG_TAG, signal.getHistory(), signal.getEventNumber(),
+                                                 signal.getCookie(), owner, signal.getTagName(), signal.getTagItem(),
+                                                 signal.getTagInterval());
+        tag = made.get();
+        counter = std::move(made);
+        break;
+    }
     default:
         return;
     }
     counters[name] = counter.get();
     if (flash != nullptr)
         flashCounters[name] = flash;
+    if (tag != nullptr)
+        tagCounters.insert(tag);
     ownCounters[name] = std::move(counter);
 }
 
@@ -201,6 +238,15 @@ void DiagProcess::registerBuffer(const BufferRegisterSignal& signal)
     case DIAG_FLASH:
         buffer = std::make_unique<FlashBufDesc>(name, signal.getFormat(), DIAG_FLASH, signal.getLines(),
                                                 signal.getTimeMode());
+        break;
+    case DIAG_TAG:
+        if (signal.getTagName().empty())
+        {
+            PANIC("no tag name given");
+            return;
+        }
+        buffer = std::make_unique<TagBufDesc>(name, signal.getFormat(), DIAG_TAG, signal.getLines(),
+                                              signal.getTimeMode(), signal.getEntrySize(), signal.getTagName());
         break;
     default:
         return;

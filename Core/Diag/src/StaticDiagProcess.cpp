@@ -73,14 +73,6 @@ void StaticDiagProcess::startPhase(InitSignal& signal)
         for (const auto& [name, buffer] : buffers)
             shared.buffers[name] = buffer;
     }
-    else if (signal.getPhase() == 5)
-    {
-        for (const auto& [name, counter] : counters)
-        {
-            MutexLock guard(counter->lock());
-            counter->subscribe();
-        }
-    }
     else if (signal.getPhase() == 6)
         activate();
 }
