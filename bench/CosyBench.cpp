@@ -27,7 +27,7 @@
 #include "Cosy.h"
 #include "CosyEndSignal.h"
 #include "CosyProcesses.h"
-#include "CounterSignals.h"
+#include "DiagCounterSignals.h"
 #include "CounterUtil.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"

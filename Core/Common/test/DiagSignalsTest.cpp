@@ -1,5 +1,5 @@
 #include "CounterReplySignal.h"
-#include "CounterSignals.h"
+#include "DiagCounterSignals.h"
 #include "DiagBufSignal.h"
 #include "DiagKinds.h"
 

@@ -51,8 +51,9 @@ public:
     Mutex& lock() const RETURN_CAPABILITY(mutex) { return mutex; }
 
 protected:
-    // "*** name, "format", mem kind, num N, time stamp mode" and what follows of a storage class.
-    std::string dumpHeader() const;
+    // The first lines of a dump: an empty one, then "*** name, "format", mem kind, num N, time stamp
+    // mode" followed by more.
+    void traceDumpHeader(const std::string& more = {}) const;
     // The number of entries as a count; none for a negative one.
     size_t entryCount() const { return entries > 0 ? static_cast<size_t>(entries) : 0; }
 

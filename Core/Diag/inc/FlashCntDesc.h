@@ -23,6 +23,9 @@ public:
     std::string flush();
 
 private:
+    // Sets the value (ofValue) or the total to n, the block folded into the bases.
+    void preset(int32_t n, bool ofValue);
+
     int32_t valueBase = 0;
     int32_t totalBase = 0;
 };

@@ -1,5 +1,8 @@
 #include "BufDesc.h"
 
+#include "DiagTrace.h"
+#include "Trace.h"
+
 BufDesc::BufDesc(const std::string& name, const std::string& format, int32_t kind, int32_t entries, int32_t timeMode)
     : name(name), format(format), kind(kind), entries(entries), timeMode(timeMode)
 {
@@ -41,8 +44,10 @@ void BufDesc::setAxis(uintptr_t reference, int32_t length)
     axisFlag = 1;
 }
 
-std::string BufDesc::dumpHeader() const
+void BufDesc::traceDumpHeader(const std::string& more) const
 {
-    return "*** " + name + ", \"" + format + "\", mem " + std::to_string(kind) + ", num " + std::to_string(entries) +
-           ", time stamp " + std::to_string(timeMode);
+    const std::string header = "*** " + name + ", \"" + format + "\", mem " + std::to_string(kind) + ", num " +
+                               std::to_string(entries) + ", time stamp " + std::to_string(timeMode) + more;
+    TRACE_PRINTF(diagTrace(), 1, "\n");
+    TRACE_PRINTF(diagTrace(), 1, "%s", header.c_str());
 }

@@ -1,6 +1,6 @@
 #include "DiagProcess.h"
 
-#include "CounterSignals.h"
+#include "DiagCounterSignals.h"
 #include "DiagBufSignal.h"
 #include "DiagBuffer.h"
 #include "DiagFile.h"

@@ -82,8 +82,7 @@ void FlashBufDesc::enterValues64(const int64_t* values, uint32_t count)
 
 void FlashBufDesc::dump()
 {
-    TRACE_PRINTF(diagTrace(), 1, "\n");
-    TRACE_PRINTF(diagTrace(), 1, "%s", dumpHeader().c_str());
+    traceDumpHeader();
     const auto lines = DiagFile::readLines(path);
     if (!lines)
         return;

@@ -11,33 +11,22 @@ void FlashCntDesc::get(int32_t& value, int32_t& total, int32_t& limit)
     limit = this->limit;
 }
 
-void FlashCntDesc::setValue(int32_t n)
-{
-    int32_t visibleValue = 0;
-    int32_t visibleTotal = 0;
-    int32_t visibleLimit = 0;
-    get(visibleValue, visibleTotal, visibleLimit);
-    if (n == visibleValue)
-        return;
-    historyEntry(visibleValue, visibleTotal);
-    totalBase = visibleTotal;
-    valueBase = n;
-    value = total = 0;
-    limitCheck();
-    writeBlock();
-}
+void FlashCntDesc::setValue(int32_t n) { preset(n, true); }
 
-void FlashCntDesc::setTotal(int32_t n)
+void FlashCntDesc::setTotal(int32_t n) { preset(n, false); }
+
+void FlashCntDesc::preset(int32_t n, bool ofValue)
 {
     int32_t visibleValue = 0;
     int32_t visibleTotal = 0;
     int32_t visibleLimit = 0;
     get(visibleValue, visibleTotal, visibleLimit);
-    if (n == visibleTotal)
+    if (n == (ofValue ? visibleValue : visibleTotal))
         return;
     historyEntry(visibleValue, visibleTotal);
-    valueBase = visibleValue;
-    totalBase = n;
+    // The other number keeps what it shows, all of it in its base now.
+    valueBase = ofValue ? n : visibleValue;
+    totalBase = ofValue ? visibleTotal : n;
     value = total = 0;
     limitCheck();
     writeBlock();

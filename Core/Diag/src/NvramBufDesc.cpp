@@ -1,5 +1,6 @@
 #include "NvramBufDesc.h"
 
+#include "DiagBytes.h"
 #include "DiagTrace.h"
 #include "NVRAMHandler.h"
 #include "OSUtilClock.h"
@@ -7,23 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-namespace
-{
-void toBytes(uint32_t value, uint8_t* bytes)
-{
-    for (int index = 0; index < 4; ++index)
-        bytes[index] = static_cast<uint8_t>(value >> (8 * index));
-}
-
-uint32_t fromBytes(const uint8_t* bytes)
-{
-    uint32_t value = 0;
-    for (int index = 3; index >= 0; --index)
-        value = (value << 8) | bytes[index];
-    return value;
-}
-}  // namespace
 
 NvramBufDesc::NvramBufDesc(const std::string& name, const std::string& format, int32_t kind, int32_t entries,
                            int32_t timeMode, uint16_t entrySize)
@@ -34,7 +18,7 @@ NvramBufDesc::NvramBufDesc(const std::string& name, const std::string& format, i
         return;
     handler = NVRAMHandler::instanceForCore();
     uint8_t initial[4];
-    toBytes(static_cast<uint32_t>(entries - 1), initial);
+    DiagBytes::put(static_cast<uint32_t>(entries - 1), initial);
     lastWrite.allocate(*handler, name + "LWrite", 4, initial, NVRAMHandler::CLASS_PERIODIC);
     lastTime.allocate(*handler, name + "LTime", 4, nullptr, NVRAMHandler::CLASS_PERIODIC);
     slots.resize(static_cast<size_t>(entries));
@@ -45,7 +29,7 @@ NvramBufDesc::NvramBufDesc(const std::string& name, const std::string& format, i
 void NvramBufDesc::writeWord(const NVRAMPiecedBlock& block, uint32_t value)
 {
     uint8_t bytes[4];
-    toBytes(value, bytes);
+    DiagBytes::put(value, bytes);
     // A block the memory refuses keeps its old bytes; the line stays in RAM.
     (void)block.write(*handler, bytes, 4);
 }
@@ -54,7 +38,7 @@ uint32_t NvramBufDesc::readWord(const NVRAMPiecedBlock& block)
 {
     uint8_t bytes[4] = {};
     (void)block.read(*handler, bytes, 4);
-    return fromBytes(bytes);
+    return DiagBytes::get(bytes);
 }
 
 void NvramBufDesc::writeSlot(size_t slot, const std::string& line)
@@ -143,8 +127,7 @@ void NvramBufDesc::dump()
         RamBufDesc::dump();
         return;
     }
-    TRACE_PRINTF(diagTrace(), 1, "\n");
-    TRACE_PRINTF(diagTrace(), 1, "%s", dumpHeader().c_str());
+    traceDumpHeader();
     for (const size_t slot : ring)
     {
         const std::string text = readSlot(slot);

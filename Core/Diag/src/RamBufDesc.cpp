@@ -93,8 +93,7 @@ void RamBufDesc::enterValues64(const int64_t* values, uint32_t count) { storeVal
 
 void RamBufDesc::dump()
 {
-    TRACE_PRINTF(diagTrace(), 1, "\n");
-    TRACE_PRINTF(diagTrace(), 1, "%s, last %lu", dumpHeader().c_str(), static_cast<unsigned long>(lastEntryTime));
+    traceDumpHeader(", last " + std::to_string(lastEntryTime));
     for (const std::string& line : lines)
         if (!line.empty())
             TRACE_PRINTF(diagTrace(), 1, "%s", line.c_str());

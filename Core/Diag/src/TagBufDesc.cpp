@@ -1,5 +1,6 @@
 #include "TagBufDesc.h"
 
+#include "DiagBytes.h"
 #include "Assertion.h"
 #include "DiagTagRequests.h"
 #include "DiagTrace.h"
@@ -12,20 +13,6 @@
 namespace
 {
 constexpr int32_t TYPE_BYTES = 0;
-
-void toBytes(uint32_t value, uint8_t* bytes, int count)
-{
-    for (int index = 0; index < count; ++index)
-        bytes[index] = static_cast<uint8_t>(value >> (8 * index));
-}
-
-uint32_t fromBytes(const uint8_t* bytes, int count)
-{
-    uint32_t value = 0;
-    for (int index = count - 1; index >= 0; --index)
-        value = (value << 8) | bytes[index];
-    return value;
-}
 }  // namespace
 
 TagBufDesc::TagBufDesc(const std::string& name, const std::string& format, int32_t kind, int32_t entries,
@@ -86,8 +73,8 @@ void TagBufDesc::restore(const uint8_t* data, size_t size)
 {
     std::memcpy(image.data(), data, size);
     const size_t base = name.size() + 1;
-    lastEntryTime = fromBytes(image.data() + base, 4);
-    oldest = static_cast<uint16_t>(fromBytes(image.data() + base + 4, 2));
+    lastEntryTime = DiagBytes::get(image.data() + base, 4);
+    oldest = static_cast<uint16_t>(DiagBytes::get(image.data() + base + 4, 2));
     for (size_t step = 0; step < entryCount(); ++step)
     {
         const auto* text = reinterpret_cast<const char*>(slot((oldest + step) % entryCount()));
@@ -100,8 +87,8 @@ void TagBufDesc::writeImage()
     std::fill(image.begin(), image.end(), 0);
     std::memcpy(image.data(), name.data(), name.size());
     const size_t base = name.size() + 1;
-    toBytes(lastEntryTime, image.data() + base, 4);
-    toBytes(oldest, image.data() + base + 4, 2);
+    DiagBytes::put(lastEntryTime, image.data() + base, 4);
+    DiagBytes::put(oldest, image.data() + base + 4, 2);
     const std::deque<std::string> lines = linesOldestFirst();
     for (size_t index = 0; index < lines.size() && entryCount() != 0; ++index)
     {
@@ -140,8 +127,7 @@ void TagBufDesc::enterValues64(const int64_t* values, uint32_t count)
 
 void TagBufDesc::dump()
 {
-    TRACE_PRINTF(diagTrace(), 1, "\n");
-    TRACE_PRINTF(diagTrace(), 1, "%s", dumpHeader().c_str());
+    traceDumpHeader();
     TRACE_PRINTF(diagTrace(), 1, "last entry time%lu, oldest entry %u", static_cast<unsigned long>(lastEntryTime),
                  static_cast<unsigned>(oldest));
     for (size_t index = 0; index < entryCount(); ++index)

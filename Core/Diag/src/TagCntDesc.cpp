@@ -1,5 +1,6 @@
 #include "TagCntDesc.h"
 
+#include "DiagBytes.h"
 #include "DiagTagRequests.h"
 #include "NVRAMHandler.h"
 #include "OSUtilProcessInfo.h"
@@ -14,20 +15,6 @@ namespace
 {
 constexpr int32_t TYPE_INT32 = 5;
 constexpr int32_t RECORD_SIZE = 12;
-
-void toBytes(int32_t value, uint8_t* bytes)
-{
-    for (int index = 0; index < 4; ++index)
-        bytes[index] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * index));
-}
-
-int32_t fromBytes(const uint8_t* bytes)
-{
-    uint32_t value = 0;
-    for (int index = 3; index >= 0; --index)
-        value = (value << 8) | bytes[index];
-    return static_cast<int32_t>(value);
-}
 }  // namespace
 
 TagCntDesc::TagCntDesc(const std::string& name, int32_t kind, int32_t history, int32_t eventNumber, int32_t cookie,
@@ -58,9 +45,9 @@ void TagCntDesc::init()
         return;
     uint8_t bytes[4] = {};
     if (handler->read(totalHandle, bytes, 4))
-        lastTotal = fromBytes(bytes);
+        lastTotal = DiagBytes::getSigned(bytes);
     if (handler->read(countHandle, bytes, 4))
-        counted = fromBytes(bytes);
+        counted = DiagBytes::getSigned(bytes);
 }
 
 void TagCntDesc::prepare(uint32_t& waited)
@@ -104,9 +91,9 @@ void TagCntDesc::readTag()
     answer->free();
     if (read && data != nullptr && size == RECORD_SIZE)
     {
-        total = fromBytes(data);
-        value = fromBytes(data + 4);
-        limit = fromBytes(data + 8);
+        total = DiagBytes::getSigned(data);
+        value = DiagBytes::getSigned(data + 4);
+        limit = DiagBytes::getSigned(data + 8);
         if (total == lastTotal)
         {
             value = wrappedSum(value, counted);
@@ -127,9 +114,9 @@ bool TagCntDesc::writeTag()
     if (unusable)
         return false;
     auto* record = static_cast<uint8_t*>(std::malloc(RECORD_SIZE));
-    toBytes(total, record);
-    toBytes(value, record + 4);
-    toBytes(limit, record + 8);
+    DiagBytes::putSigned(total, record);
+    DiagBytes::putSigned(value, record + 4);
+    DiagBytes::putSigned(limit, record + 8);
     auto* request = new TagDataCmdSig(tagName);
     request->setFieldName(tagField);
     request->setJob(TagDataCmdSig::JOB_SET);
@@ -152,9 +139,9 @@ void TagCntDesc::writeKept()
     if (handler == nullptr)
         return;
     uint8_t bytes[4];
-    toBytes(lastTotal, bytes);
+    DiagBytes::putSigned(lastTotal, bytes);
     (void)handler->write(totalHandle, bytes, 4);  // a refused block keeps its old bytes
-    toBytes(counted, bytes);
+    DiagBytes::putSigned(counted, bytes);
     (void)handler->write(countHandle, bytes, 4);
 }
 
@@ -167,7 +154,7 @@ void TagCntDesc::add(int32_t n)
     if (handler != nullptr)
     {
         uint8_t bytes[4];
-        toBytes(counted, bytes);
+        DiagBytes::putSigned(counted, bytes);
         (void)handler->write(countHandle, bytes, 4);
     }
     if (counted >= interval)

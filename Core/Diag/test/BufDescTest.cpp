@@ -84,44 +84,37 @@ TEST(NvramBufDesc, TheSlotRingComesBackInOrderAfterARestart)
 {
     FileSystemTestRoot root;
     PanicRecorder panics;
-    std::unique_ptr<NvramBufDesc> buffer;
-    {
+    // One start of the program: the buffer made and read back, entries added, the core stopped; what
+    // the buffer held after the additions.
+    auto start = [](const Lines& texts, uint32_t seconds, Lines& found, uint32_t& lastTime) {
         DiagTestCore core;
+        std::unique_ptr<NvramBufDesc> buffer;
         core.Run([&] { buffer = std::make_unique<NvramBufDesc>("NB", "%s", DIAG_NVRAM, 3, DIAG_TS_SECONDS, 20); });
         core.Init(1, 6);
         core.Run([&] {
             buffer->init();
-            Enter(*buffer, {"A", "B", "C", "D"});
+            Enter(*buffer, texts, seconds);
         });
-        EXPECT_EQ((Lines{"12, B", "12, C", "12, D"}), Entries(*buffer));
-        core.Stop();
-        core.Run([&] { buffer.reset(); });
-    }
-    {
-        DiagTestCore core;
-        core.Run([&] { buffer = std::make_unique<NvramBufDesc>("NB", "%s", DIAG_NVRAM, 3, DIAG_TS_SECONDS, 20); });
-        core.Init(1, 6);
-        core.Run([&] { buffer->init(); });
-        EXPECT_EQ((Lines{"12, B", "12, C", "12, D"}), Entries(*buffer));
-        core.Run([&] { Enter(*buffer, {std::string(40, 'z')}, 13); });
-        EXPECT_EQ((Lines{"12, C", "12, D", "13, " + std::string(40, 'z')}), Entries(*buffer));
+        found = Entries(*buffer);
         DiagBufInfo info;
         buffer->getInfo(info);
-        EXPECT_EQ(13u, info.lastEntryTime);
+        lastTime = info.lastEntryTime;
         core.Stop();
         core.Run([&] { buffer.reset(); });
-    }
-    DiagTestCore core;
-    core.Run([&] { buffer = std::make_unique<NvramBufDesc>("NB", "%s", DIAG_NVRAM, 3, DIAG_TS_SECONDS, 20); });
-    core.Init(1, 6);
-    core.Run([&] { buffer->init(); });
-    EXPECT_EQ((Lines{"12, C", "12, D", "13, " + std::string(17, 'z')}), Entries(*buffer))
+    };
+    Lines found;
+    uint32_t lastTime = 0;
+    start({"A", "B", "C", "D"}, 12, found, lastTime);
+    EXPECT_EQ((Lines{"12, B", "12, C", "12, D"}), found);
+    start({}, 0, found, lastTime);
+    EXPECT_EQ((Lines{"12, B", "12, C", "12, D"}), found);
+    EXPECT_EQ(12u, lastTime);
+    start({std::string(40, 'z')}, 13, found, lastTime);
+    EXPECT_EQ((Lines{"12, C", "12, D", "13, " + std::string(40, 'z')}), found);
+    start({}, 0, found, lastTime);
+    EXPECT_EQ((Lines{"12, C", "12, D", "13, " + std::string(17, 'z')}), found)
         << "a slot keeps entry size + 1 bytes of the line and is read back as it stands";
-    DiagBufInfo info;
-    buffer->getInfo(info);
-    EXPECT_EQ(13u, info.lastEntryTime);
-    core.Stop();
-    core.Run([&] { buffer.reset(); });
+    EXPECT_EQ(13u, lastTime);
     EXPECT_TRUE(panics.Texts().empty()) << panics.Texts().front();
 }
 }  // namespace

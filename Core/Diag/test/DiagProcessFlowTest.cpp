@@ -1,4 +1,4 @@
-#include "CounterSignals.h"
+#include "DiagCounterSignals.h"
 #include "DiagBufSignal.h"
 #include "DiagKinds.h"
 #include "DiagProcessTestCore.h"
@@ -161,15 +161,14 @@ TEST_F(DiagProcessFlowTest, TheFlashCountersAreRestoredFromWholeLinesAndTheFileI
     const std::string longName(40, 'L');
     root.Write("FLASH/Diag/Cnt", "X,100,7\r\nbroken line\nY,1x,2\n" + longName + ",123456789,5\nGONE,1,1\n");
     DiagProcessTestCore<DynamicDiagProcess> core;
-    core.Send({Counter("X", DIAG_FLASH), Counter(longName, DIAG_FLASH), Counter("Y", DIAG_FLASH),
-               new CounterSignal("X", 1)});
+    core.Send({Counter("X", DIAG_FLASH), Counter(longName, DIAG_FLASH), Counter("Y", DIAG_FLASH)});
     core.Init(1, 6);
-    EXPECT_EQ((Numbers{8, 101, 0}), core.Read("X"));
+    EXPECT_EQ((Numbers{7, 100, 0}), core.Read("X"));
     EXPECT_EQ((Numbers{5, 123456789, 0}), core.Read(longName)) << "a line longer than 31 characters is read whole";
     EXPECT_EQ((Numbers{0, 0, 0}), core.Read("Y")) << "a line with a bad number is skipped";
-    const std::string expected = longName + ",123456789,5\nX,101,8\nY,0,0\n";
+    const std::string expected = longName + ",123456789,5\nX,100,7\nY,0,0\n";
     EXPECT_TRUE(WaitUntil([&] { return File("Diag/Cnt") == expected; })) << File("Diag/Cnt");
-    core.Send({new CounterPresetTotalSignal("X", 5)});
+    core.Send({new CounterSignal("X", 1), new CounterPresetTotalSignal("X", 5)});
     EXPECT_TRUE(WaitUntil([&] { return File("Diag/Cnt") == longName + ",123456789,5\nX,5,8\nY,0,0\n"; }))
         << "a preset of a FLASH counter saves the file";
     EXPECT_TRUE(panics.Texts().empty());

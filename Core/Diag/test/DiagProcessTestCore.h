@@ -2,7 +2,7 @@
 
 #include "BufDesc.h"
 #include "CntDesc.h"
-#include "CounterSignals.h"
+#include "DiagCounterSignals.h"
 #include "DiagPidTable.h"
 #include "DiagProcess.h"
 #include "DiagTestCore.h"

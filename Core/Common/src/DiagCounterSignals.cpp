@@ -1,4 +1,4 @@
-#include "CounterSignals.h"
+#include "DiagCounterSignals.h"
 
 #include "SignalType.h"
 
