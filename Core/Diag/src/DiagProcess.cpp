@@ -81,7 +81,10 @@ DiagProcess::~DiagProcess()
     if (block != -1)
         DiagPidTable::setDiagPid(block, -1);
     for (auto& [name, buffer] : ownBuffers)
+    {
+        MutexLock guard(buffer->lock());
         buffer->clear();
+    }
     for (auto& [name, counter] : ownCounters)
         counter->dropHistoryBuffer();
 }

@@ -7,6 +7,7 @@
 #include "DiagKinds.h"
 #include "DiagTaskSignal.h"
 #include "InitSignal.h"
+#include "OSUtil.h"
 #include "OSUtilClock.h"
 #include "StaticDiagProcess.h"
 
@@ -14,7 +15,11 @@
 
 DynamicDiagProcess::DynamicDiagProcess() = default;
 
-DynamicDiagProcess::~DynamicDiagProcess() = default;
+DynamicDiagProcess::~DynamicDiagProcess()
+{
+    // The thread ends before the object stops being this variant.
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
+}
 
 void DynamicDiagProcess::startPhase(InitSignal& signal)
 {

@@ -6,6 +6,7 @@
 #include "DiagKinds.h"
 #include "InitSignal.h"
 #include "Mutex.h"
+#include "OSUtil.h"
 
 #include <memory>
 
@@ -37,6 +38,8 @@ StaticDiagProcess::StaticDiagProcess() = default;
 
 StaticDiagProcess::~StaticDiagProcess()
 {
+    // The thread ends before the object stops being this variant.
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     // The descriptors go with this process: the dynamic core no longer finds them.
     Published& shared = published();
     MutexLock guard(shared.lock);

@@ -3,9 +3,11 @@
 #include "DiagKinds.h"
 #include "DiagProcessTestCore.h"
 #include "DynamicDiagProcess.h"
+#include "FakeTagHandler.h"
 #include "FileSystemTestRoot.h"
 #include "PanicRecorder.h"
 #include "StaticDiagProcess.h"
+#include "TagEventSig.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,38 @@ TEST_F(DiagProcessFlowTest, TheFlashCountersAreRestoredFromWholeLinesAndTheFileI
     EXPECT_TRUE(WaitUntil([&] { return File("Diag/Cnt") == longName + ",123456789,5\nX,5,8\nY,0,0\n"; }))
         << "a preset of a FLASH counter saves the file";
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST_F(DiagProcessFlowTest, TagCountersRegisterForTheirTagAndReloadOnItsEvents)
+{
+    const auto record = [](int32_t total, int32_t value) {
+        std::vector<uint8_t> bytes;
+        for (int32_t number : {total, value, 0})
+            for (int index = 0; index < 4; ++index)
+                bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(number) >> (8 * index)));
+        return bytes;
+    };
+    FakeTagHandler tags({"VALVE"});
+    tags.Put("VALVE", "SC", 5, record(40, 4));
+    DiagProcessTestCore<DynamicDiagProcess> core;
+    core.Send({new CounterRegisterSignal("SW", DIAG_TAG, 0, 0, 0, "VALVE", "SC", 10),
+               new BufferRegisterSignal("TB", "%s", DIAG_TAG, 3, DIAG_TS_NONE, 8, "")});
+    core.Init(1, 6);
+    EXPECT_EQ(std::vector<int32_t>{core.process->GetPid()}, tags.Clients());
+    EXPECT_EQ((Numbers{4, 40, 0}), core.Read("SW"));
+    tags.Put("VALVE", "SC", 5, record(90, 9));
+    auto* other = new TagEventSig("OTHER");
+    other->setEvent(TagEventSig::EVENT_READ);
+    auto* notRead = new TagEventSig("VALVE");
+    notRead->setEvent(TagEventSig::EVENT_ERROR);
+    core.Send({other, notRead});
+    EXPECT_EQ((Numbers{4, 40, 0}), core.Read("SW"));
+    auto* read = new TagEventSig("VALVE");
+    read->setEvent(TagEventSig::EVENT_READ);
+    core.Send({read});
+    EXPECT_EQ((Numbers{9, 90, 0}), core.Read("SW"));
+    EXPECT_EQ(nullptr, core.process->findBuffer("TB"));
+    EXPECT_EQ(Lines{"no tag name given"}, panics.Texts());
 }
 
 TEST_F(DiagProcessFlowTest, TheDynamicCoreListsItsOwnAndTheStaticCoresBuffersInNameOrder)
