@@ -27,7 +27,7 @@
 #include "Cosy.h"
 #include "CosyEndSignal.h"
 #include "CosyProcesses.h"
-#include "DiagCounterSignals.h"
+#include "CounterSignals.h"
 #include "CounterUtil.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
