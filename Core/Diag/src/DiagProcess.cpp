@@ -295,7 +295,7 @@ void DiagProcess::restoreFlashCounters()
 {
     if (flashCounters.empty())
         return;
-    // Whole lines: a long line is one line, never pieces of it. The file stays until the save below has
+    // Whole lines: a long line is read as one line, never cut. The file stays until the save below has
     // written it anew, so that an end of the program in between loses none of the totals.
     for (const std::string& line : DiagFile::readLines(COUNTER_FILE).value_or(std::vector<std::string>{}))
     {
