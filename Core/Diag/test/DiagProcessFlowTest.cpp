@@ -208,6 +208,24 @@ TEST_F(DiagProcessFlowTest, TagCountersRegisterForTheirTagAndReloadOnItsEvents)
     EXPECT_EQ(Lines{"no tag name given"}, panics.Texts());
 }
 
+TEST_F(DiagProcessFlowTest, TheStartInitialisesCountersThenBuffersInReverseNameOrderThenPreparesThemSo)
+{
+    FakeTagHandler tags({"CT", "TA", "TB"});
+    DiagProcessTestCore<DynamicDiagProcess> core;
+    core.Send({new BufferRegisterSignal("A", "%s", DIAG_TAG, 2, DIAG_TS_NONE, 4, "TA"),
+               new BufferRegisterSignal("B", "%s", DIAG_TAG, 2, DIAG_TS_NONE, 4, "TB"),
+               new CounterRegisterSignal("C", DIAG_TAG, 0, 0, 0, "CT", "SC", 10)});
+    core.Init(1, 5);
+    const size_t subscribed = tags.Requests().size();
+    core.Init(6, 6);
+    const Lines all = tags.Requests();
+    const Lines start(all.begin() + static_cast<std::ptrdiff_t>(subscribed), all.end());
+    EXPECT_EQ((Lines{"ACT CT", "ACT TB", "ACT TA", "STAT CT", "FIELDS CT", "GET CT", "STAT TB", "GET TB", "SET TB",
+                     "STAT TA", "GET TA", "SET TA"}),
+              start);
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 TEST_F(DiagProcessFlowTest, TheDynamicCoreListsItsOwnAndTheStaticCoresBuffersInNameOrder)
 {
     DiagProcessTestCore<StaticDiagProcess> staticCore("DiagStatic", 2);

@@ -56,17 +56,30 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         return clients;
     }
+    // The requests answered, in order: "ACT", "STAT", "FIELDS", "GET" or "SET" and the tag's name.
+    std::vector<std::string> Requests()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return requests;
+    }
 
 private:
     void answer(SigBase* signal)
     {
         std::lock_guard<std::mutex> guard(mutex);
         if (auto* activation = signalCast<TagActivationCmdSig>(signal))
+        {
+            requests.push_back("ACT " + activation->getTagName());
             activation->setResult(tags.contains(activation->getTagName()) ? 0 : 1);
+        }
         else if (auto* status = signalCast<TagStatusCmdSig>(signal))
+        {
+            requests.push_back("STAT " + status->getTagName());
             status->setStatus(tags.contains(status->getTagName()) ? 2 : 5);
+        }
         else if (auto* fields = signalCast<TagFieldsCmdSig>(signal))
         {
+            requests.push_back("FIELDS " + fields->getTagName());
             const auto tag = tags.find(fields->getTagName());
             std::string names;
             if (tag != tags.end())
@@ -92,6 +105,7 @@ private:
     }
     void answerData(TagDataCmdSig& data)
     {
+        requests.push_back((data.getJob() == TagDataCmdSig::JOB_SET ? "SET " : "GET ") + data.getTagName());
         const auto tag = tags.find(data.getTagName());
         data.setResult(1);
         if (tag == tags.end())
@@ -123,4 +137,5 @@ private:
     std::mutex mutex;
     std::map<std::string, Fields> tags;
     std::vector<int32_t> clients;
+    std::vector<std::string> requests;
 };
