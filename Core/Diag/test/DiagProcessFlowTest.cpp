@@ -1,5 +1,6 @@
 #include "DiagCounterSignals.h"
 #include "DiagBufSignal.h"
+#include "DiagCollection.h"
 #include "DiagKinds.h"
 #include "DiagProcessTestCore.h"
 #include "DynamicDiagProcess.h"
@@ -120,6 +121,25 @@ TEST_F(DiagProcessFlowTest, ACollectionCopiesTheNewestLinesOfEachSourceWithAMark
     EXPECT_EQ((Lines{"3", "4", "5", "SRC - 77", "SRC - 77", "SRC - 77", "SRC - 77", "SRC - 77", "TGT - 78"}),
               core.Lines("TGT"))
         << "a collection of itself copies the lines it had before";
+}
+
+TEST_F(DiagProcessFlowTest, ACollectionHandleFeedsItsBufferThroughTheProcess)
+{
+    DiagProcessTestCore<DynamicDiagProcess> core;
+    std::unique_ptr<DiagCollection> collection;
+    core.Send({Buffer("SRC")});
+    core.Run([&] {
+        collection = std::make_unique<DiagCollection>("COL", DIAG_RAM, 10, 40);
+        collection->addItem({"SRC", 2});
+    });
+    core.Init(1, 6);
+    core.Send({Entry("SRC", "a"), Entry("SRC", "b"), Entry("SRC", "c")});
+    core.Run([&] { collection->enterList(); });
+    const Lines lines = core.Lines("COL");
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ((Lines{"b", "c"}), Lines(lines.begin(), lines.begin() + 2));
+    EXPECT_TRUE(lines[2].starts_with("SRC - ")) << lines[2];
+    core.Run([&] { collection.reset(); });
 }
 
 TEST_F(DiagProcessFlowTest, CycleTimesCountFromTheFirstEntryAndAClearStartsAfresh)
