@@ -3,6 +3,7 @@
 #include "OSUtilClock.h"
 
 #include "Clock.h"
+#include "Mutex.h"
 #include "ProcessWait.h"
 
 #include <atomic>
@@ -23,16 +24,17 @@ uint64_t monotonicMs(uint32_t* microseconds)
 }
 
 // The firmware's calendar clock: an offset over the host's clock, which is never set. The sub-second
-// counter numbers the reads within one second. Any thread reads the clock; a lost update only repeats
-// a number.
+// counter numbers the reads within one second, one count for every thread under the lock, so that two
+// reads of one second never get the same number and their order is the order of the numbers.
 struct CalendarClock
 {
     // Starts at the host zone's offset, so that the clock answers the host's zone time until it is set.
-    CalendarClock() : offset(Clock::HostZoneOffsetSeconds()), lastAnswered(0), subSecond(0) {}
+    CalendarClock() : offset(Clock::HostZoneOffsetSeconds()) {}
 
     std::atomic<int64_t> offset;
-    std::atomic<int64_t> lastAnswered;
-    std::atomic<uint32_t> subSecond;
+    Mutex readings;
+    int64_t lastAnswered GUARDED_BY(readings) = 0;
+    uint32_t subSecond GUARDED_BY(readings) = 0;
 };
 
 CalendarClock& calendarClock()
@@ -85,15 +87,20 @@ void OSUtil::Delay(uint32_t ms)
 int64_t OSUtil::GetTime(uint32_t* subSecond, uint32_t* secondWord)
 {
     CalendarClock& clock = calendarClock();
-    int64_t seconds = calendarSeconds();
+    int64_t seconds = 0;
     uint32_t sequence = 0;
-    if (clock.lastAnswered.exchange(seconds, std::memory_order_relaxed) == seconds)
     {
-        sequence = clock.subSecond.load(std::memory_order_relaxed);
-        if (sequence < LAST_SUB_SECOND)
-            ++sequence;
+        MutexLock guard(clock.readings);
+        seconds = calendarSeconds();
+        if (clock.lastAnswered == seconds)
+        {
+            sequence = clock.subSecond;
+            if (sequence < LAST_SUB_SECOND)
+                ++sequence;
+        }
+        clock.lastAnswered = seconds;
+        clock.subSecond = sequence;
     }
-    clock.subSecond.store(sequence, std::memory_order_relaxed);
     if (subSecond != nullptr)
     {
         *subSecond = sequence;

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -190,4 +194,34 @@ TEST(ClockTest, KillEndsADelay)
     EXPECT_TRUE(OSUtil::KillProcess(sleeper.Pid(), 5000));
     EXPECT_LT(OSUtil::GetMsTicks64() - start, 5000u);
     EXPECT_FALSE(delayEnded);
+}
+
+// Reads of one second from several threads never share a sub-second number: the count is one for all.
+TEST(ClockTest, ReadsOfOneSecondFromSeveralThreadsGetDistinctSubSecondNumbers)
+{
+    constexpr int THREADS = 4;
+    constexpr int READS = 60;
+    std::vector<std::pair<int64_t, uint32_t>> readings[THREADS];
+    std::vector<std::thread> readers;
+    for (auto& mine : readings)
+        readers.emplace_back([&mine] {
+            for (int read = 0; read < READS; ++read)
+            {
+                uint32_t subSecond = 0;
+                const int64_t seconds = OSUtil::GetTime(&subSecond);
+                mine.emplace_back(seconds, subSecond);
+            }
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    std::set<std::pair<int64_t, uint32_t>> distinct;
+    size_t all = 0;
+    for (const auto& mine : readings)
+    {
+        for (size_t index = 1; index < mine.size(); ++index)
+            EXPECT_LT(mine[index - 1], mine[index]) << "one thread's reads come in order";
+        distinct.insert(mine.begin(), mine.end());
+        all += mine.size();
+    }
+    EXPECT_EQ(all, distinct.size());
 }

@@ -1,5 +1,5 @@
 #include "DiagPidTable.h"
-#include "DiagProcess.h"
+#include "DynamicDiagProcess.h"
 #include "FunctionProcess.h"
 #include "OSUtilBlock.h"
 #include "PanicRecorder.h"
@@ -28,9 +28,9 @@ TEST(DiagProcessTest, TheProcessEntersItsBlockWhenItsThreadStartsAndLeavesWhenIt
     PanicRecorder panics;
     const int32_t block = OSUtil::CreateBlock("DiagBlock", 0, "", true);
     const int32_t other = OSUtil::CreateBlock("DiagOtherBlock", 0, "", true);
-    std::unique_ptr<DiagProcess> process;
+    std::unique_ptr<DynamicDiagProcess> process;
     FunctionProcess maker(
-        "DiagMaker", [&] { process = std::make_unique<DiagProcess>(); }, block);
+        "DiagMaker", [&] { process = std::make_unique<DynamicDiagProcess>(); }, block);
     ASSERT_TRUE(WaitUntil([&] { return maker.Finished(); }));
     EXPECT_EQ(-1, DiagPidIn(block));
     process->Start();

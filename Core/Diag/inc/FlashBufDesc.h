@@ -1,0 +1,32 @@
+#pragma once
+
+#include "RamBufDesc.h"
+
+// A buffer whose lines are also kept in the file "Diag/Buf/F" + name on the core's FLASH drive: one line
+// per entry, oldest first, at most N lines, each "%lu, " seconds and the text (or one value line per
+// value), cut to 255 characters. The block's flash process writes the file; the descriptor reads it at
+// start and for dumps, and empties it.
+class FlashBufDesc : public RamBufDesc
+{
+public:
+    static constexpr const char* FOLDER = "Diag/Buf/F";
+
+    using RamBufDesc::RamBufDesc;
+
+    void init() override;
+    void enter(const DiagEntry& entry) override;
+    void enterValues32(const int32_t* values, uint32_t count) override;
+    void enterValues64(const int64_t* values, uint32_t count) override;
+    void dump() override;
+    void reset() override;
+
+    const std::string& getPath() const { return path; }
+
+private:
+    template <class Value>
+    void sendValues(const Value* values, uint32_t count);
+    void send(const std::string& text, int32_t lines) const;
+
+    std::string path;
+    int32_t lineCount = 0;
+};

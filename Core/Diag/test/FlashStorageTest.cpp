@@ -1,0 +1,179 @@
+#include "DiagFlashCounterSignal.h"
+#include "DiagFlashProcess.h"
+#include "DiagFlashSignal.h"
+#include "DiagKinds.h"
+#include "DiagTestCore.h"
+#include "FileSystemTestRoot.h"
+#include "FlashBufDesc.h"
+#include "FlashCntDesc.h"
+#include "PanicRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Lines = std::vector<std::string>;
+
+// A core with its flash process running.
+class FlashStorageTest : public ::testing::Test
+{
+protected:
+    FlashStorageTest()
+    {
+        core = std::make_unique<DiagTestCore>();
+        core->Run([&] { flash = std::make_unique<DiagFlashProcess>(); });
+        flash->Start();
+    }
+    ~FlashStorageTest() override
+    {
+        core->Run([&] { flash.reset(); });
+        core.reset();
+        EXPECT_TRUE(panics.Texts().empty()) << panics.Texts().front();
+    }
+
+    std::string File(const std::string& path) const
+    {
+        std::ifstream in(root.Host("FLASH/" + path), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool FileIs(const std::string& path, const std::string& content) const
+    {
+        return WaitUntil([&] { return File(path) == content; }, "the file " + path);
+    }
+    void Send(SigBase* signal) const
+    {
+        core->Run([&] { signal->Send(DiagFlashProcess::flashProcessPid()); });
+    }
+    static std::string Numbered(int from, int to)
+    {
+        std::string text;
+        for (int line = from; line <= to; ++line)
+            text += "line " + std::to_string(line) + "\n";
+        return text;
+    }
+    Lines Entries(BufDesc& buffer) const
+    {
+        std::deque<std::string> lines;
+        core->Run([&] { buffer.copyEntries(lines); });
+        return {lines.begin(), lines.end()};
+    }
+
+    FileSystemTestRoot root;
+    PanicRecorder panics;
+    std::unique_ptr<DiagTestCore> core;
+    std::unique_ptr<DiagFlashProcess> flash;
+};
+
+TEST_F(FlashStorageTest, EntriesGoToTheFileAndComeBackAtTheNextStart)
+{
+    FlashBufDesc buffer("FB", "%s", DIAG_FLASH, 3, DIAG_TS_MILLISECONDS);
+    core->Run([&] {
+        buffer.init();
+        for (const char* text : {"A", "B", "C", "D"})
+            buffer.enter({text, 12, 45});
+    });
+    EXPECT_TRUE(FileIs("Diag/Buf/FFB", "12, B\n12, C\n12, D\n")) << File("Diag/Buf/FFB");
+    EXPECT_EQ((Lines{"12, 045, B", "12, 045, C", "12, 045, D"}), Entries(buffer));
+    FlashBufDesc again("FB", "%s", DIAG_FLASH, 3, DIAG_TS_MILLISECONDS);
+    core->Run([&] { again.init(); });
+    EXPECT_EQ((Lines{"12, B", "12, C", "12, D"}), Entries(again)) << "the file keeps the seconds only";
+    DiagBufInfo info;
+    again.getInfo(info);
+    EXPECT_EQ(12u, info.lastEntryTime);
+}
+
+TEST_F(FlashStorageTest, ABufferWithoutTimeStampsReadsItsTextsAndTakesCarriageReturnLineFeeds)
+{
+    root.Write("FLASH/Diag/Buf/FNT", "5, one\r\n6, two\r\nbare\r\n7,\r\n");
+    FlashBufDesc buffer("NT", "%s", DIAG_FLASH, 10, DIAG_TS_NONE);
+    core->Run([&] { buffer.init(); });
+    EXPECT_EQ((Lines{"one", "two", "bare"}), Entries(buffer)) << "a line ending at its comma has no text";
+    DiagBufInfo info;
+    buffer.getInfo(info);
+    EXPECT_EQ(7u, info.lastEntryTime);
+}
+
+TEST_F(FlashStorageTest, AMissingFileIsCreatedEmptyAndAResetEmptiesIt)
+{
+    FlashBufDesc buffer("NEW", "%d", DIAG_FLASH, 4, DIAG_TS_SECONDS);
+    core->Run([&] { buffer.init(); });
+    EXPECT_TRUE(std::ifstream(root.Host("FLASH/Diag/Buf/FNEW")).good());
+    const int32_t values[] = {1, 2, 3, 4, 5};
+    core->Run([&] { buffer.enterValues32(values, 5); });
+    EXPECT_TRUE(FileIs("Diag/Buf/FNEW", "1\n2\n3\n4\n"));
+    core->Run([&] { buffer.reset(); });
+    EXPECT_EQ("", File("Diag/Buf/FNEW"));
+    EXPECT_TRUE(Entries(buffer).empty());
+}
+
+TEST_F(FlashStorageTest, AnAppendKeepsTheNewestLinesUpToTheMaximum)
+{
+    struct Case
+    {
+        std::string before;
+        int32_t lines;
+        int32_t maximum;
+        std::string after;
+    };
+    const std::string full(255, 'x');
+    for (const Case& each : {
+             Case{Numbered(1, 10), 1, 10, Numbered(2, 11)},
+             Case{"", 2, 10, Numbered(11, 12)},
+             Case{Numbered(1, 3), 2, 10, Numbered(1, 3) + Numbered(11, 12)},
+             // A line of 255 characters is one line, whole.
+             Case{full + "\n" + Numbered(1, 2), 1, 3, Numbered(1, 2) + "line 11\n"},
+             Case{full + "\n", 1, 2, full + "\nline 11\n"},
+         })
+    {
+        root.Write("FLASH/Diag/Buf/FAP", each.before);
+        Send(new DiagFlashSignal("Diag/Buf/FAP", Numbered(11, 10 + each.lines), each.lines, each.maximum));
+        EXPECT_TRUE(FileIs("Diag/Buf/FAP", each.after)) << File("Diag/Buf/FAP");
+    }
+}
+
+TEST_F(FlashStorageTest, TheCounterFileIsWrittenWholeFromTheFoldedCounters)
+{
+    std::unique_ptr<FlashCntDesc> zeta;
+    std::unique_ptr<FlashCntDesc> alpha;
+    core->Run([&] {
+        zeta = std::make_unique<FlashCntDesc>("ZETA", DIAG_FLASH, 0, 0, 0, -1);
+        alpha = std::make_unique<FlashCntDesc>("ALPHA", DIAG_FLASH, 0, 0, 0, -1);
+    });
+    core->Init(1, 6);
+    core->Run([&] {
+        zeta->init();
+        alpha->init();
+        zeta->loadBases(100, 7);
+        zeta->add(3);
+        alpha->add(-2);
+    });
+    root.Write("FLASH/Diag/Cnt", "old\n");
+    Send(new DiagFlashCounterSignal("Diag/Cnt", {{"ALPHA", alpha.get()}, {"ZETA", zeta.get()}}));
+    EXPECT_TRUE(FileIs("Diag/Cnt", "ALPHA,-2,-2\nZETA,103,10\n")) << File("Diag/Cnt");
+    Send(new DiagFlashCounterSignal("Diag/Cnt", {}));
+    core->Run([&] {
+        zeta.reset();
+        alpha.reset();
+    });
+    EXPECT_EQ("ALPHA,-2,-2\nZETA,103,10\n", File("Diag/Cnt")) << "no counters, no write";
+}
+
+TEST_F(FlashStorageTest, ABlockWithoutFlashProcessHasNone)
+{
+    const int32_t other = OSUtil::CreateBlock("DiagOther", 0, "", true);
+    int32_t pid = 0;
+    FunctionProcess asker("DiagAsker", [&] { pid = DiagFlashProcess::flashProcessPid(); }, other);
+    EXPECT_TRUE(WaitUntil([&] { return asker.Finished(); }));
+    OSUtil::KillBlock(other);
+    EXPECT_EQ(-1, pid);
+    core->Run([&] { pid = DiagFlashProcess::flashProcessPid(); });
+    EXPECT_EQ(flash->GetPid(), pid);
+}
+}  // namespace
