@@ -116,7 +116,7 @@ protected:
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
             listUnit = std::make_unique<ListCuProcess>();
-            result = std::make_unique<ResultDataSignalProcess>();
+            result = std::make_unique<ResultDataSignalProcess>(-1, core->GetResultStorageSize());
             storage = std::make_unique<RawDataStorageProcess>();
             manager = std::make_unique<RawDataManagerProcess>(true);
             timer = std::make_unique<RawDataTimerProcess>();

@@ -42,7 +42,9 @@ public:
         std::vector<uint8_t> bytes;
     };
 
-    ResultDataSignalProcess();
+    // The core passes -1 as the first argument, which the process keeps unused, and the result-storage
+    // size of its configuration in bytes.
+    ResultDataSignalProcess(int32_t unused, uint32_t storageSize);
     ~ResultDataSignalProcess() override;
 
     void sigHandler(SigBase* signal) override;
@@ -52,6 +54,7 @@ public:
     // Records taken since the start, the dropped ones included.
     uint64_t RecordCount() const;
     uint64_t FlushCount() const;
+    uint32_t GetStorageSize() const { return storageSize; }
 
 private:
     void RegisterResultSource(RegisterResultSourceSignal* signal);
@@ -60,6 +63,8 @@ private:
     // The registered source of the pid, or null.
     const Source* FindSource(int32_t pid) const REQUIRES(mutex);
 
+    [[maybe_unused]] const int32_t unused;
+    const uint32_t storageSize;
     mutable Mutex mutex;
     std::vector<Source> sources GUARDED_BY(mutex);
     std::deque<Record> records GUARDED_BY(mutex);

@@ -2,6 +2,7 @@
 #include "ResultDataSignalProcess.h"
 
 #include "Assertion.h"
+#include "CoreConfiguration.h"
 #include "DynamicCoreParts.h"
 #include "RegisterResultSourceSignal.h"
 #include "SignalHandle.h"
@@ -18,19 +19,26 @@ TraceScope registerScope("ResultDataRegister");
 TraceScope storageScope("ResultDataStorage");
 TraceScope flushScope("ResultDataStorageFlush");
 
-// The core part "ResultDataSignalProcess" of every dynamic core.
+// The core part "ResultDataSignalProcess" of every dynamic core, made on the core main's thread, in the
+// core's block: its storage is as large as the core's configuration says.
 class ResultDataProcessMaker final : public DynamicProcessMaker
 {
 public:
-    AppProcess* create(const DynamicCoreSetup&) override { return new ResultDataSignalProcess(); }
+    AppProcess* create(const DynamicCoreSetup&) override
+    {
+        const CoreConfiguration* configuration = CoreConfiguration::Current();
+        return new ResultDataSignalProcess(-1, configuration != nullptr
+                                                   ? configuration->GetResultStorageSize()
+                                                   : CoreConfiguration::DEFAULT_RESULT_STORAGE_SIZE);
+    }
 };
 
 ResultDataProcessMaker processMaker;
 const DynamicCoreParts::ProcessRegistrar processRegistrar("ResultDataSignalProcess", processMaker);
 }  // namespace
 
-ResultDataSignalProcess::ResultDataSignalProcess()
-    : AppProcess("ResultDataSignalProcess", PRIORITY, STACK_SIZE, 0)
+ResultDataSignalProcess::ResultDataSignalProcess(int32_t unused, uint32_t storageSize)
+    : AppProcess("ResultDataSignalProcess", PRIORITY, STACK_SIZE, 0), unused(unused), storageSize(storageSize)
 {
 }
 

@@ -53,6 +53,10 @@ TEST(PelkoHostRawDataTest, TheManagerAnswersItsCommandsAndListsForTheTraceOutput
         {"RAWD:AUX:ADD", "RA 00000 RAWD:AUX:ADD "},
         {"RAWD:AUX:GET", "RA 00000 RAWD:AUX:GET 9003"},
     });
+    // A scan monitor of the controller without a source answers -1.
+    ASSERT_NE(HostController::REFUSED,
+              controller.Open(RunningHost::FIRST_CORE_TYPE, "RDSCANMON", HostController::OUT_ONLY));
+    EXPECT_EQ("RA 00000 RAWD:SCANMON:SOURCE -1", controller.Ask(listings.Input(), "RAWD:SCANMON:SOURCE?"));
     EXPECT_EQ("LIX0001 RAWD:NAME, T\nSig|9003|Trace Output;\n", listings.List("RAWD:NAME"));
     EXPECT_EQ("LIX0001 RAWD:AUX, T\n9003;\n", listings.List("RAWD:AUX"));
     // The list unit takes each listing's first line as its title; the core has no trace points, and the
