@@ -15,6 +15,7 @@ TEST(StaticRegistrationTest, SignalTypesAndTraceScopesAreRegisteredByName)
     for (const char* name :
          {"ReStoRingBufferStructuring", "ReStoRingBufferStructuringFinder", "ReStoRingBufferManager",
           "ReStoRingBufferAccess", "ReStoSimStorage", "ResultDataCollection", "ResultDataFatSegment",
-          "ReStoSourceInfoManager", "ReStoOpenCuInfoManager", "ReStoOpenCuInformation", "ReStoSourceInformation"})
+          "ReStoSourceInfoManager", "ReStoOpenCuInfoManager", "ReStoOpenCuInformation", "ReStoSourceInformation",
+          "ReStoBracketsOperator", "ReStoBracketsInformation"})
         EXPECT_NE(nullptr, TraceRegistry::instance().findScope(name)) << name;
 }
