@@ -309,7 +309,8 @@ std::unique_ptr<DataCollection> SegmentOperator::HandOverFinishedRingBufferAcces
     {
         TRACE_STREAM(segmentOperatorScope, 2,
                      "SegmentOperator::HandOverFinishedRingBufferAccess FAT (Num= " << owned->GetSegment() << ")");
-        ProcessedFatSegment(owned->GetAccess(), std::unique_ptr<FatSegment>(static_cast<FatSegment*>(owned.release())));
+        const int32_t access = owned->GetAccess();
+        ProcessedFatSegment(access, std::unique_ptr<FatSegment>(static_cast<FatSegment*>(owned.release())));
         return nullptr;
     }
     PANIC("SegmentOperator::HandOverFinishedRingBufferAccess");
