@@ -51,11 +51,12 @@ public:
     // Stores the collection (taken over) in the current segment; the number of the segment reused for
     // it, or -1.
     int16_t HandOverWrittenDataCollection(std::unique_ptr<DataCollection>& collection, const ResultDataId& id);
-    // A request the storage has finished comes back (the pointer is taken); a completed read for a
-    // reader that is to be delivered, else null.
+    // A request the storage has finished comes back, and its object with it (the pointer is taken);
+    // a completed read for a reader that is to be delivered, else null.
     std::unique_ptr<DataCollection> HandOverFinishedRingBufferAccess(ReStoRecordBase*& request);
     // Starts the reads that are due, then moves the queued requests into requests, each at the front:
-    // taken from the back they go out in the order they were queued. They stay the operator's.
+    // taken from the back they go out in the order they were queued. Each request's object belongs to
+    // the request until it comes back through HandOverFinishedRingBufferAccess.
     void CollectRequests(std::list<ReStoRecordBase*>& requests);
     // False, both 0, for an unknown source or one without data.
     bool GetConsecRange(int32_t sourceId, uint32_t& newest, uint32_t& oldest) const;
@@ -97,7 +98,7 @@ private:
     void ReturnFatSegment(std::unique_ptr<FatSegment> fat);
     void ProcessedDataCollection(int32_t access, uint16_t count, std::unique_ptr<DataCollection>& collection);
     void ProcessedFatSegment(int32_t access, std::unique_ptr<FatSegment> fat);
-    // Queues a request; the operator keeps the object until it comes back.
+    // Queues a request; the operator keeps its object until the request is collected.
     void Queue(std::unique_ptr<ReStoRecordBase> request);
 
     // Read side.
@@ -125,9 +126,7 @@ private:
     std::map<int32_t, std::unique_ptr<SegmentCuOperator>> cuOperators;
     std::unique_ptr<BracketsOperator> brackets;
     // Queued requests, oldest first.
-    std::list<ReStoRecordBase*> pendingRequests;
-    // The objects of the requests queued or out at the storage.
-    std::map<const ReStoRecordBase*, std::unique_ptr<ReStoRecordBase>> requestsOut;
+    std::list<std::unique_ptr<ReStoRecordBase>> pendingRequests;
     std::set<int32_t> followUpCus;
     std::set<uint16_t> wantedFatSegments;
     std::set<uint16_t> fatReadsInProgress;

@@ -116,9 +116,7 @@ void SegmentOperator::ReturnFatSegment(std::unique_ptr<FatSegment> fat)
 
 void SegmentOperator::Queue(std::unique_ptr<ReStoRecordBase> request)
 {
-    pendingRequests.push_back(request.get());
-    const ReStoRecordBase* key = request.get();
-    requestsOut.emplace(key, std::move(request));
+    pendingRequests.push_back(std::move(request));
 }
 
 int16_t SegmentOperator::HandOverWrittenDataCollection(std::unique_ptr<DataCollection>& collection,
@@ -289,12 +287,10 @@ void SegmentOperator::ReleaseUnusedFatSegment(SegmentInfo& segment)
 
 std::unique_ptr<DataCollection> SegmentOperator::HandOverFinishedRingBufferAccess(ReStoRecordBase*& request)
 {
-    const auto found = requestsOut.find(request);
+    std::unique_ptr<ReStoRecordBase> owned(request);
     request = nullptr;
-    if (found == requestsOut.end())
+    if (owned == nullptr)
         return nullptr;
-    std::unique_ptr<ReStoRecordBase> owned = std::move(found->second);
-    requestsOut.erase(found);
     if (owned->GetArea() == ReStoRecordBase::AREA_DATA)
     {
         TRACE_STREAM(segmentOperatorScope, 2,
@@ -373,7 +369,7 @@ void SegmentOperator::CollectRequests(std::list<ReStoRecordBase*>& requests)
     HandleFollowUpFatSegment();
     while (!pendingRequests.empty())
     {
-        requests.push_front(pendingRequests.front());
+        requests.push_front(pendingRequests.front().release());
         pendingRequests.pop_front();
     }
 }

@@ -55,6 +55,14 @@ public:
     static constexpr uint16_t COLLECTION_SIZE = 1024;
 
     SegmentOperatorBench() : segments(SEGMENTS, ENTRIES, COLLECTION_SIZE, 100) {}
+    // The requests still held go with their objects, as the storage access deletes what it still holds.
+    ~SegmentOperatorBench()
+    {
+        for (ReStoRecordBase* request : held)
+            delete request;
+    }
+    SegmentOperatorBench(const SegmentOperatorBench&) = delete;
+    SegmentOperatorBench& operator=(const SegmentOperatorBench&) = delete;
 
     // One collection of the source with the records first to last (each 10 bytes, its number in front);
     // the segment reused for it, or -1.
