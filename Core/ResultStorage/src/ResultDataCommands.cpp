@@ -84,6 +84,14 @@ void RegisterResultDataCommands(int32_t resultProcess)
 void ResultDataSignalProcess::HandleTotab(TotabSignal* signal)
 {
     const int32_t token = signal->getToken() - O;
+    if (token < SRC || token > MEM)
+    {
+        // A command that was not handled is not acknowledged.
+        PANIC("ResultStorage: unknown token");
+        signal->setAck(0);
+        signal->ReturnToSender();
+        return;
+    }
     if (token == MEM)
     {
         std::string medium;
@@ -95,8 +103,10 @@ void ResultDataSignalProcess::HandleTotab(TotabSignal* signal)
         signal->ReturnToSender();
         return;
     }
-    const SourceInformation* source = token == ID ? sourceInfoManager->FindById(signal->getInt(0, 0))
-                                                  : sourceInfoManager->FindByName(signal->getStr(0, 0));
+    const char* name = token == ID ? nullptr : signal->getStr(0, 0);
+    const SourceInformation* source = token == ID      ? sourceInfoManager->FindById(signal->getInt(0, 0))
+                                      : name != nullptr ? sourceInfoManager->FindByName(name)
+                                                        : nullptr;
     if (source == nullptr)
     {
         fail(*signal, UNKNOWN_SOURCE);
@@ -155,11 +165,7 @@ void ResultDataSignalProcess::HandleTotab(TotabSignal* signal)
         break;
     }
     default:
-        // A command that was not handled is not acknowledged.
-        PANIC("ResultStorage: unknown token");
-        signal->setAck(0);
-        signal->ReturnToSender();
-        return;
+        break;
     }
     if (code != 0)
         fail(*signal, code);
