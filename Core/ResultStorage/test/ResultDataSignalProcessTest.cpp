@@ -133,7 +133,14 @@ protected:
             for (int32_t phase = 1; phase <= 6; ++phase)
                 runInitPhase(phase, initSignal);
         });
-        source = std::make_unique<FunctionProcess>("ResultSource", [] { (void)OSUtil::Receive(nullptr, -1); }, block);
+        // It only lends its pid to the records; the signals it gets are dropped.
+        source = std::make_unique<FunctionProcess>(
+            "ResultSource",
+            [] {
+                for (;;)
+                    SignalHandle<> dropped(OSUtil::Receive(nullptr, -1));
+            },
+            block);
     }
     void TearDown() override
     {
