@@ -7,10 +7,9 @@
 #include "DynamicCoreSetup.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
-#include "InstructionAnswer.h"
-#include "InstructionSignal.h"
 #include "ListCuProcess.h"
 #include "ListSignal.h"
+#include "MoccaTestSupport.h"
 #include "OSUtilBlock.h"
 #include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
@@ -161,11 +160,7 @@ protected:
         OSUtil::KillBlock(block);
     }
 
-    void RunInBlock(const std::function<void()>& body)
-    {
-        FunctionProcess process("ResultDataTestRunner", body, block);
-        EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
-    }
+    void RunInBlock(const std::function<void()>& body) { ::RunInBlock(block, body); }
     // A signal to the result process from the source process.
     void FromSource(SigBase* signal)
     {
@@ -184,16 +179,7 @@ protected:
     }
     std::string Ask(const std::string& line, int32_t controllerId = CONTROLLER)
     {
-        std::string answerLine = "no answer";
-        RunInBlock([&] {
-            auto* instruction = new InstructionSignal(line);
-            instruction->setCuId(controllerId);
-            OSUtil::Send(instruction, Parser::getPid());
-            SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(5000);
-            if (answer != nullptr)
-                answerLine = AnswerLine(*answer);
-        });
-        return answerLine;
+        return AskInBlock(block, line, controllerId);
     }
     std::vector<std::string> List(const std::string& keyword)
     {

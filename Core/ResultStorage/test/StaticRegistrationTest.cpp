@@ -16,6 +16,7 @@ TEST(StaticRegistrationTest, SignalTypesAndTraceScopesAreRegisteredByName)
          {"ReStoRingBufferStructuring", "ReStoRingBufferStructuringFinder", "ReStoRingBufferManager",
           "ReStoRingBufferAccess", "ReStoSimStorage", "ResultDataCollection", "ResultDataFatSegment",
           "ReStoSourceInfoManager", "ReStoOpenCuInfoManager", "ReStoOpenCuInformation", "ReStoSourceInformation",
-          "ReStoBracketsOperator", "ReStoBracketsInformation"})
+          "ReStoBracketsOperator", "ReStoBracketsInformation", "ReStoSegmentOperator", "ReStoSegmentInfo",
+          "ReStoSegmentCuOperator", "ResultDataTotab", "ResultCuTrace"})
         EXPECT_NE(nullptr, TraceRegistry::instance().findScope(name)) << name;
 }
