@@ -56,7 +56,17 @@ TEST(PelkoHostRawDataTest, TheManagerAnswersItsCommandsAndListsForTheTraceOutput
         {"RAWD:SIGSTOR:GET", "RA 00000 RAWD:SIGSTOR:GET "},
         {"RAWD:AUX:ADD", "RA 00000 RAWD:AUX:ADD "},
         {"RAWD:AUX:GET", "RA 00000 RAWD:AUX:GET 9003"},
+        // The result storage of the core, with the manager's source "RAWD" and nothing stored yet.
+        {"DABUF:MEM?", "RA 00000 DABUF:MEM \"RAM\",0.49"},
+        {"DABUF:SRC? \"NONE\"", "RE 00620 DABUF:SRC \"NONE\""},
+        {"DABUF:ID? 1", "RE 00620 DABUF:ID 1"},
+        {"DABUF:CONUM? \"RAWD\"", "RE 00621 DABUF:CONUM \"RAWD\""},
+        {"DABUF:SET \"RAWD\",0", "RE 00622 DABUF:SET \"RAWD\",0"},
+        {"DABUF:BRACKETS? \"RAWD\",0,1,1", "RE 00621 DABUF:BRACKETS \"RAWD\",0,1,1"},
     });
+    EXPECT_TRUE(std::regex_match(listings.List("DABUF:SRC"), std::regex("LIX0001 DABUF:SRC, T\nDABUF:SRC RAWD,[0-9]+;\n")));
+    for (const char* keyword : {"DABUF:CONUM", "DABUF:BRACKETS", "DABUF:RUNS"})
+        EXPECT_EQ("LIX0000 " + std::string(keyword) + ", T\n\n", listings.List(keyword));
     // A scan monitor of the controller without a source answers -1.
     ASSERT_NE(HostController::REFUSED,
               controller.Open(RunningHost::FIRST_CORE_TYPE, "RDSCANMON", HostController::OUT_ONLY));
@@ -224,9 +234,6 @@ TEST(PelkoHostRawDataTest, AStoredRunIsReadBackThroughARawdUnitInConsecutiveOrde
     PrepareARun(host, controller, unit, second);
     if (HasFatalFailure())
         return;
-    EXPECT_EQ("RE 00622 DABUF:SET \"RAWD\",0", controller.Ask(unit, "DABUF:SET \"RAWD\",0"));
-    EXPECT_EQ("RE 00620 DABUF:SRC \"NONE\"", controller.Ask(unit, "DABUF:SRC? \"NONE\""));
-    EXPECT_EQ("RA 00000 DABUF:MEM \"RAM\",0.49", controller.Ask(unit, "DABUF:MEM?"));
     EXPECT_EQ("RA 00000 STRT", controller.Ask(unit, "STRT"));
     ASSERT_TRUE(program.WaitForErrorText("StorageResultDataSignal:  'RAWD'")) << program.ErrorOutput();
     for (const uint16_t core : {unit, second})
