@@ -7,6 +7,8 @@
 #include "DiagCycleTime.h"
 #include "OpenCuSig.h"
 #include "RunTimerNotificationSignal.h"
+#include "StorageResultDataFlushSignal.h"
+#include "StorageResultDataSignal.h"
 #include "TimeOverSignal.h"
 
 #include <algorithm>
@@ -71,6 +73,28 @@ TEST_F(RawDataCUTest, AStoredRunComesBackWithItsBoundariesAndTheSelectedSourcesR
     EXPECT_EQ("RA 00000 RESULT:~STAT 0,10,0", Ask("RESULT:~STAT? 0", CONTROLLER));
     ToManager<CloseCuSig>(SOCKET, storage->GetPid());
     EXPECT_EQ("RE 00105 RESULT:SIG:GET ", Ask("RESULT:SIG:GET", CONTROLLER));
+}
+
+TEST_F(RawDataCUTest, ASocketThatDoesNotDrainHoldsTenRecordsAndNoMoreAreAskedFor)
+{
+    // Thirty records of the manager's source, of a kind that is always sent, written at once.
+    RunInBlock([&] {
+        for (int index = 0; index < 30; ++index)
+        {
+            auto* signal = new StorageResultDataSignal();
+            signal->SetData(new uint8_t[20](), 20, true);
+            OSUtil::SendAs(signal, result->GetPid(), manager->GetPid());
+        }
+        OSUtil::SendAs(new StorageResultDataFlushSignal(), result->GetPid(), manager->GetPid());
+    });
+    ASSERT_TRUE(WaitUntil([&] { return Ask("DABUF:CONUM? \"RAWD\"") == "RA 00000 DABUF:CONUM \"RAWD\",1,30"; }));
+    tavok->SetDraining(false);
+    OpenUnit();
+    ASSERT_EQ("RA 00000 DABUF:SET \"RAWD\",0", Ask("DABUF:SET \"RAWD\",0", CONTROLLER));
+    ASSERT_TRUE(WaitUntil([&] { return tavok->HeldCount() == 10; }));
+    // Every protocol signal of the unit is out: none free, ten records in flight.
+    EXPECT_EQ("RA 00000 RESULT:~STAT 0,0,10", Ask("RESULT:~STAT? 0", CONTROLLER));
+    EXPECT_EQ(10u, tavok->RecordCount());
 }
 
 TEST_F(RawDataCUTest, TheResultSelectionCommandsFollowTheirAllFlag)
