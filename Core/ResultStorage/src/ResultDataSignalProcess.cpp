@@ -81,7 +81,7 @@ const DynamicCoreParts::ProcessRegistrar processRegistrar("ResultDataSignalProce
 }  // namespace
 
 ResultDataSignalProcess::ResultDataSignalProcess(int32_t unused, uint32_t storageSize)
-    : AppProcess("ResultDataSignalProcess", PRIORITY, STACK_SIZE, 0), unused(unused), storageSize(storageSize)
+    : AppProcess("ResultDataSignalProcess", PRIORITY, STACK_SIZE, 1), unused(unused), storageSize(storageSize)
 {
 }
 
