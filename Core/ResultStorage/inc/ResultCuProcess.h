@@ -5,7 +5,9 @@
 #include <string>
 
 #include "CuProcess.h"
+#include "SignalHandle.h"
 
+class AllocCuSig;
 class ResultCu;
 
 // The command-unit process of one result source: its unit type carries the source's name, and a
@@ -20,6 +22,8 @@ public:
     // The source's name is the unit type's name.
     ResultCuProcess(const char* processName, const std::string& cuName, uint8_t bufferCount, uint16_t bufferSize,
                     uint8_t maxCus, uint8_t maxCusPerController);
+    // Ends the process first: an allocation may be waiting in its handler.
+    ~ResultCuProcess() override;
 
     void sigHandler(SigBase* signal) override;
     // Phase 1: finds "ResultDataSignalProcess", then registers the unit type.
@@ -39,6 +43,8 @@ private:
     // An answer to an open whose wait had ended: an opened access is closed again.
     void LateOpenAnswer(SigBase* signal);
 
+    // The allocation being handled: an end of the process during its wait frees it.
+    SignalHandle<AllocCuSig> allocation;
     int32_t resultProcess = -1;
     std::string sourceName;
     uint8_t bufferCount;

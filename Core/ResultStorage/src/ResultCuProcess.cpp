@@ -33,8 +33,21 @@ ResultCuProcess::ResultCuProcess(const char* processName, const std::string& cuN
 {
 }
 
+ResultCuProcess::~ResultCuProcess()
+{
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+}
+
 void ResultCuProcess::sigHandler(SigBase* signal)
 {
+    if (auto* request = signalCast<AllocCuSig>(signal))
+    {
+        // The allocation goes back to its sender from the handling, unless the process ends meanwhile.
+        allocation.reset(request);
+        handleSystemSignal(signal);
+        (void)allocation.release();
+        return;
+    }
     if (auto* record = signalCast<SendResultDataSignal>(signal))
     {
         auto* unit = dynamic_cast<ResultCu*>(findCu(static_cast<uint32_t>(record->GetCuId())));
