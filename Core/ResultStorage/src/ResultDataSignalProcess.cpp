@@ -147,6 +147,7 @@ void ResultDataSignalProcess::DefaultInitHandler(InitSignal* signal)
             runs->setNoAcknowledge();
             OSUtil::Send(runs, runTimer);
         }
+        OSUtil::SetTimeBase(static_cast<int32_t>(TIMER_INTERVAL_MS));
         timer = OSUtil::SetTimer(TIMER_INTERVAL_MS, 0, -1, nullptr);
     }
     AppProcess::DefaultInitHandler(signal);
