@@ -116,7 +116,7 @@ protected:
             AppProcess::SetInitSignal(initSignal);
             parser = std::make_unique<Parser>();
             listUnit = std::make_unique<ListCuProcess>();
-            result = std::make_unique<ResultDataSignalProcess>();
+            result = std::make_unique<ResultDataSignalProcess>(-1, core->GetResultStorageSize());
             storage = std::make_unique<RawDataStorageProcess>();
             manager = std::make_unique<RawDataManagerProcess>(true);
             timer = std::make_unique<RawDataTimerProcess>();
@@ -217,8 +217,9 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return Ask("RAWD:SIG:~SOURCE? " + std::to_string(source)).rfind("RA", 0) == 0; }));
     }
 
-    // Allocates a unit of the controller on the socket; false when it is refused.
-    bool Allocate(const char* name, int32_t controllerId, uint32_t socket)
+    // Allocates a unit of the controller on the socket at the manager (or the process given); false
+    // when it is refused.
+    bool Allocate(const char* name, int32_t controllerId, uint32_t socket, int32_t process = 0)
     {
         bool granted = false;
         RunInBlock([&] {
@@ -226,20 +227,21 @@ protected:
             request->setName(name);
             request->setCid(controllerId);
             request->setNewSid(socket);
-            OSUtil::Send(request, manager->GetPid());
+            request->setOutBufferSize(4380);
+            OSUtil::Send(request, process != 0 ? process : manager->GetPid());
             SignalHandle<AllocCuSig> answer = ReceiveSignal<AllocCuSig>(5000);
             granted = answer != nullptr && !answer->isRejected();
         });
         return granted;
     }
-    // An OpenCuSig or CloseCuSig of the socket to the manager.
+    // An OpenCuSig or CloseCuSig of the socket to the manager (or the process given).
     template <class Signal>
-    void ToManager(uint32_t socket)
+    void ToManager(uint32_t socket, int32_t process = 0)
     {
         RunInBlock([&] {
             auto* signal = new Signal();
             signal->setSid(socket);
-            OSUtil::Send(signal, manager->GetPid());
+            OSUtil::Send(signal, process != 0 ? process : manager->GetPid());
         });
     }
 

@@ -3,6 +3,7 @@
 #include "RawDataCoreFixture.h"
 
 #include "FunctionProcess.h"
+#include "MoccaTestSupport.h"
 #include "RawDataStopSourceSignal.h"
 
 #include <atomic>
@@ -86,6 +87,41 @@ TEST_F(RawDataManagerProcessTest, AuxListTakesEverySourceWithoutValuesAndRefuses
         {"RAWD:AUX:GET", "RA 00000 RAWD:AUX:GET "},
     });
     EXPECT_EQ((std::vector<std::string>{"RAWD:AUX"}), List(15));
+}
+
+TEST_F(RawDataManagerProcessTest, AnAuxCommandThatChangesTheSetSendsOneEventAndOneThatChangesNothingNone)
+{
+    MoccaOutputs outputs;
+    Describe(1, "one", Rational(1, 1));
+    Describe(2, "two", Rational(1, 1), manager->GetPid());
+    struct Case
+    {
+        const char* line;
+        const char* answer;
+        size_t events;
+    };
+    const Case cases[] = {
+        {"RAWD:AUX:GET", "RA 00000 RAWD:AUX:GET ", 0},
+        // Three members at once, still one event.
+        {"RAWD:AUX:ADD", "RA 00000 RAWD:AUX:ADD ", 1},
+        {"RAWD:AUX:ADD 1", "RA 00000 RAWD:AUX:ADD 1", 0},
+        // A change and an error: the event of the change, and the failure.
+        {"RAWD:AUX:REM 2,5", "RE 00502 RAWD:AUX:REM 2,5", 1},
+        {"RAWD:AUX:REM 5", "RE 00502 RAWD:AUX:REM 5", 0},
+        {"RAWD:AUX:SET 1", "RA 00000 RAWD:AUX:SET 1", 1},
+        {"RAWD:AUX:SET 1", "RA 00000 RAWD:AUX:SET 1", 0},
+        {"RAWD:AUX:REM", "RA 00000 RAWD:AUX:REM ", 1},
+        // Emptying an empty set is no change.
+        {"RAWD:AUX:REM", "RA 00000 RAWD:AUX:REM ", 0},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.line);
+        outputs.Clear();
+        EXPECT_EQ(each.answer, Ask(each.line));
+        // The manager sends the event before it answers the command.
+        EXPECT_EQ(std::vector<std::string>(each.events, "V10303:0:0"), outputs.Events());
+    }
 }
 
 TEST_F(RawDataManagerProcessTest, VisibilitySwitchTellsTheStopSourceReceiverAndRefusesAnInitiallyActiveSource)

@@ -55,6 +55,8 @@ TEST_F(RawDataScanMonCUTest, EachCycleSendsTheInfoOnceAndThenTheLatestScanOfItsS
     ASSERT_TRUE(Allocate("RDSCANMON", CONTROLLER, SOCKET));
     EXPECT_FALSE(Allocate("RDSCANMON", CONTROLLER, SOCKET + 1));
     ToManager<OpenCuSig>(SOCKET);
+    // A monitor without a source says so with -1.
+    EXPECT_EQ("RA 00000 RAWD:SCANMON:SOURCE -1", Ask("RAWD:SCANMON:SOURCE?", CONTROLLER));
     EXPECT_EQ("RE 00502 RAWD:SCANMON:SOURCE 99", Ask("RAWD:SCANMON:SOURCE 99", CONTROLLER));
     EXPECT_EQ("RA 00000 RAWD:SCANMON:SOURCE 4", Ask("RAWD:SCANMON:SOURCE 4", CONTROLLER));
     EXPECT_EQ("RA 00000 RAWD:SCANMON:SOURCE 4", Ask("RAWD:SCANMON:SOURCE?", CONTROLLER));
@@ -71,6 +73,7 @@ TEST_F(RawDataScanMonCUTest, EachCycleSendsTheInfoOnceAndThenTheLatestScanOfItsS
     EXPECT_TRUE(TavokGot({11, 16, 16}));
     // Switched away, the source is no longer monitored: nothing more is sent.
     EXPECT_EQ("RE 99999 RAWD:SCAN:~SOURCE 4,0", Ask("RAWD:SCAN:~SOURCE 4,0"));
+    EXPECT_EQ("RA 00000 RAWD:SCANMON:SOURCE -1", Ask("RAWD:SCANMON:SOURCE?", CONTROLLER));
     Ticks(10);
     EXPECT_EQ("RA 00000 RAWD:SCANMON 1", Ask("RAWD:SCANMON?", CONTROLLER));
     EXPECT_EQ((std::vector<int>{11, 16, 16}), tavok->HeaderIds());

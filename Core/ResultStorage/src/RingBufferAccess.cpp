@@ -173,9 +173,12 @@ ReStoRecordBase* RingBufferAccess::HandelRequestReply(uint32_t bufferHandle)
 
 void RingBufferAccess::CancelRequestsOfSegment(int16_t segment)
 {
+    // A segment may be reused again before the storage has answered: what is cancelled stays so.
     for (const QueuedRequest& queued : queue)
     {
-        if (queued.request->GetSegment() == segment)
+        const int32_t access = queued.request->GetAccess();
+        if (queued.request->GetSegment() == segment &&
+            (access == ReStoRecordBase::READ_REQUESTED || access == ReStoRecordBase::WRITE_REQUESTED))
             queued.request->SetRequestCanceled();
     }
 }

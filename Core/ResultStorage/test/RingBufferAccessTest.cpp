@@ -120,6 +120,8 @@ TEST(RingBufferAccessTest, ARequestCancelledWhileOutKeepsItsStateAndGetsItsBuffe
     access.SetRequest(read.get());
     access.SetRequest(other.get());
     access.CancelRequestsOfSegment(2);
+    // The segment reused once more before the storage answers.
+    access.CancelRequestsOfSegment(2);
     EXPECT_EQ(ReStoRecordBase::WRITE_CANCELLED, write->GetAccess());
     EXPECT_EQ(ReStoRecordBase::READ_CANCELLED, read->GetAccess());
     EXPECT_EQ(ReStoRecordBase::WRITE_REQUESTED, other->GetAccess());

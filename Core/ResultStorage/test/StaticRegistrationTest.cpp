@@ -15,6 +15,8 @@ TEST(StaticRegistrationTest, SignalTypesAndTraceScopesAreRegisteredByName)
     for (const char* name :
          {"ReStoRingBufferStructuring", "ReStoRingBufferStructuringFinder", "ReStoRingBufferManager",
           "ReStoRingBufferAccess", "ReStoSimStorage", "ResultDataCollection", "ResultDataFatSegment",
-          "ReStoSourceInfoManager", "ReStoOpenCuInfoManager", "ReStoOpenCuInformation", "ReStoSourceInformation"})
+          "ReStoSourceInfoManager", "ReStoOpenCuInfoManager", "ReStoOpenCuInformation", "ReStoSourceInformation",
+          "ReStoBracketsOperator", "ReStoBracketsInformation", "ReStoSegmentOperator", "ReStoSegmentInfo",
+          "ReStoSegmentCuOperator", "ResultDataTotab", "ResultCuTrace"})
         EXPECT_NE(nullptr, TraceRegistry::instance().findScope(name)) << name;
 }

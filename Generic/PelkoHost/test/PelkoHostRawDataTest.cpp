@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <string>
@@ -16,6 +17,9 @@
 // the first module core about its sources and lists them, and the debug shell dumps its run manager.
 namespace
 {
+// The buffers of a "RAWD" result unit: ten of 4380 bytes out, none in.
+constexpr char RAWD_BUFFERS[] = "\x0A\x11\x1C\x00\x00\x00";
+
 TEST(PelkoHostRawDataTest, EachDynamicCoreRunsTheRawDataProcesses)
 {
     TestFolder root("PelkoHostRawDataProcesses");
@@ -52,14 +56,29 @@ TEST(PelkoHostRawDataTest, TheManagerAnswersItsCommandsAndListsForTheTraceOutput
         {"RAWD:SIGSTOR:GET", "RA 00000 RAWD:SIGSTOR:GET "},
         {"RAWD:AUX:ADD", "RA 00000 RAWD:AUX:ADD "},
         {"RAWD:AUX:GET", "RA 00000 RAWD:AUX:GET 9003"},
+        // The result storage of the core, with the manager's source "RAWD" and nothing stored yet.
+        {"DABUF:MEM?", "RA 00000 DABUF:MEM \"RAM\",0.49"},
+        {"DABUF:SRC? \"NONE\"", "RE 00620 DABUF:SRC \"NONE\""},
+        {"DABUF:ID? 1", "RE 00620 DABUF:ID 1"},
+        {"DABUF:CONUM? \"RAWD\"", "RE 00621 DABUF:CONUM \"RAWD\""},
+        {"DABUF:SET \"RAWD\",0", "RE 00622 DABUF:SET \"RAWD\",0"},
+        {"DABUF:BRACKETS? \"RAWD\",0,1,1", "RE 00621 DABUF:BRACKETS \"RAWD\",0,1,1"},
     });
+    EXPECT_TRUE(std::regex_match(listings.List("DABUF:SRC"), std::regex("LIX0001 DABUF:SRC, T\nDABUF:SRC RAWD,[0-9]+;\n")));
+    for (const char* keyword : {"DABUF:CONUM", "DABUF:BRACKETS", "DABUF:RUNS"})
+        EXPECT_EQ("LIX0000 " + std::string(keyword) + ", T\n\n", listings.List(keyword));
+    // A scan monitor of the controller without a source answers -1.
+    ASSERT_NE(HostController::REFUSED,
+              controller.Open(RunningHost::FIRST_CORE_TYPE, "RDSCANMON", HostController::OUT_ONLY));
+    EXPECT_EQ("RA 00000 RAWD:SCANMON:SOURCE -1", controller.Ask(listings.Input(), "RAWD:SCANMON:SOURCE?"));
     EXPECT_EQ("LIX0001 RAWD:NAME, T\nSig|9003|Trace Output;\n", listings.List("RAWD:NAME"));
     EXPECT_EQ("LIX0001 RAWD:AUX, T\n9003;\n", listings.List("RAWD:AUX"));
     // The list unit takes each listing's first line as its title; the core has no trace points, and the
     // empty body still ends with its line feed.
     EXPECT_EQ("LIX0000 TPINFOS, T\n\n", listings.List("TPINFOS"));
-    // A result unit of the raw data has no result process to read from yet.
+    // A result unit of the raw data takes its own buffer size only.
     EXPECT_EQ(HostController::REFUSED, controller.Open(RunningHost::FIRST_CORE_TYPE, "RAWD"));
+    EXPECT_NE(HostController::REFUSED, controller.Open(RunningHost::FIRST_CORE_TYPE, "RAWD", RAWD_BUFFERS));
 
     // The dump runs in the manager's process; without runs it writes nothing, and a block without run
     // manager is reported.
@@ -125,21 +144,19 @@ TEST(PelkoHostRawDataTest, ASignalMonitorOfTheControllerSendsTheTraceOutputSourc
 // A run of the module's analysis while the trace output source is stored: its records reach the
 // least result process between the run's boundary records, and the dump shows the run open in source
 // 9003 until the stop, after which 9003 ends it.
-TEST(PelkoHostRawDataTest, ARunHoldsTheTraceOutputSourceUntilItHasEndedTheRun)
+// Both module cores store the trace output source 9003, which gets the manager's tick lines, and are
+// ready to run the method "RUN"; the units are the controller's input units of the two cores.
+void PrepareARun(RunningHost& host, HostController& controller, uint16_t& unit, uint16_t& second)
 {
-    TestFolder root("PelkoHostRawDataRun");
-    RunningHost host(root, 183, {"/PIPE", "RawDataRun-" + std::to_string(getpid())});
-    ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
     for (const char* line : {"bshell 4", "ton", "set RawDataManagerProcessTrace async", "set ResultDataStorage stream",
                              "bshell 5", "ton", "set RawDataManagerProcessTrace async", "set ResultDataStorage stream"})
         program.Type(line);
-    HostController controller(host);
-    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
     const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
     ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", idleWithBothCores).rfind(idleWithBothCores, 0));
-    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
     for (const uint16_t core : {second, unit})
         controller.ExpectAnswers(core, {
@@ -149,6 +166,20 @@ TEST(PelkoHostRawDataTest, ARunHoldsTheTraceOutputSourceUntilItHasEndedTheRun)
             {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
             {"MAIN 7", "RA 00000 MAIN 7"},
         });
+}
+
+TEST(PelkoHostRawDataTest, ARunHoldsTheTraceOutputSourceUntilItHasEndedTheRun)
+{
+    TestFolder root("PelkoHostRawDataRun");
+    RunningHost host(root, 183, {"/PIPE", "RawDataRun-" + std::to_string(getpid())});
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    HostController controller(host);
+    uint16_t unit = HostController::REFUSED;
+    uint16_t second = HostController::REFUSED;
+    PrepareARun(host, controller, unit, second);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ("RA 00000 STRT", controller.Ask(unit, "STRT"));
     // The run's start record and the records of 9003 during the run.
     ASSERT_TRUE(program.WaitForErrorText("StorageResultDataSignal:  'RAWD'")) << program.ErrorOutput();
@@ -184,6 +215,66 @@ TEST(PelkoHostRawDataTest, ARunHoldsTheTraceOutputSourceUntilItHasEndedTheRun)
     EXPECT_FALSE(runRecords.empty()) << output;
     for (const auto& [manager, count] : runRecords)
         EXPECT_LE(4, count) << manager;
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
+}
+
+// A run of 9003 stored in the first module core is read back by a controller through a "RAWD" unit:
+// the "DABUF:" commands show and set the read position, and every stored record that the unit's
+// selection lets through arrives as one frame, its consecutive number big-endian in bytes 0 to 3.
+TEST(PelkoHostRawDataTest, AStoredRunIsReadBackThroughARawdUnitInConsecutiveOrder)
+{
+    TestFolder root("PelkoHostRawDataReadBack");
+    RunningHost host(root, 184, {"/PIPE", "RawDataReadBack-" + std::to_string(getpid())});
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    HostController controller(host);
+    uint16_t unit = HostController::REFUSED;
+    uint16_t second = HostController::REFUSED;
+    PrepareARun(host, controller, unit, second);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ("RA 00000 STRT", controller.Ask(unit, "STRT"));
+    ASSERT_TRUE(program.WaitForErrorText("StorageResultDataSignal:  'RAWD'")) << program.ErrorOutput();
+    for (const uint16_t core : {unit, second})
+        EXPECT_EQ("RA 00000 STPR", controller.Ask(core, "STPR"));
+    // The run has ended everywhere and the run manager has flushed its records to the storage.
+    EXPECT_EQ("RE 99999 RAWD:SIG:~SOURCE 9003,1",
+              AskUntil(controller, program, unit, "RAWD:SIG:~SOURCE 9003,1", "RE 99999 RAWD:SIG:~SOURCE 9003,1"));
+    const std::string range = AskUntil(controller, program, unit, "DABUF:CONUM? \"RAWD\"", "RA 00000 DABUF:CONUM");
+    ASSERT_EQ(0u, range.rfind("RA 00000 DABUF:CONUM \"RAWD\",1,", 0)) << range;
+    const uint32_t newest = static_cast<uint32_t>(std::stoul(range.substr(range.rfind(',') + 1)));
+
+    const uint16_t reader = controller.Open(RunningHost::FIRST_CORE_TYPE, "RAWD", RAWD_BUFFERS);
+    ASSERT_NE(HostController::REFUSED, reader);
+    controller.ExpectAnswers(unit, {
+        {"RESULT:SIG:ADD 9003", "RA 00000 RESULT:SIG:ADD 9003"},
+        {"DABUF:SET \"RAWD\",0", "RA 00000 DABUF:SET \"RAWD\",0"},
+    });
+    std::vector<uint32_t> numbers;
+    std::vector<int> kinds;
+    while (numbers.size() < newest)
+    {
+        controller.Send(TavokGrant(reader));
+        std::string frame;
+        do
+            frame = controller.Answer();
+        while (!frame.empty() && (static_cast<uint8_t>(frame[2]) << 8 | static_cast<uint8_t>(frame[3])) != reader);
+        if (frame.size() < 10)
+            break;
+        numbers.push_back(static_cast<uint32_t>(static_cast<uint8_t>(frame[4])) << 24 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(frame[5])) << 16 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(frame[6])) << 8 | static_cast<uint8_t>(frame[7]));
+        kinds.push_back(static_cast<uint8_t>(frame[9]));
+    }
+    std::vector<uint32_t> wanted;
+    for (uint32_t number = 1; number <= newest; ++number)
+        wanted.push_back(number);
+    EXPECT_EQ(wanted, numbers);
+    // The run's start and stop records, and records of 9003 between them.
+    EXPECT_NE(kinds.end(), std::find(kinds.begin(), kinds.end(), 3));
+    EXPECT_NE(kinds.end(), std::find(kinds.begin(), kinds.end(), 4));
+    EXPECT_NE(kinds.end(), std::find_if(kinds.begin(), kinds.end(), [](int kind) { return kind == 14 || kind == 5; }));
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
 }
