@@ -150,10 +150,11 @@ TEST_F(TagHandlerTest, WithoutRegisteredTagsTheListIsEmptyAndEveryNamedTagIsUnkn
 TEST_F(TagHandlerTest, EepromTagsRegisteredInABlockAreListedThereInNameOrder)
 {
     const int32_t other = OSUtil::CreateBlock("TagHandlerOtherBlock", 0, "", true);
-    RunInBlock(other, [] { EETagHandler::Instance()->RegisterTag("Motor07", 1, 7, true); });
+    // Tags of a slave board: the core is past the phase in which its local drivers take tags.
+    RunInBlock(other, [] { EETagHandler::Instance()->RegisterTag("Motor07", 1, 7, false); });
     RunInBlock(block, [] {
         for (const char* name : {"Motor02", "Motor00", "Motor01"})
-            EETagHandler::Instance()->RegisterTag(name, 1, 0, true);
+            EETagHandler::Instance()->RegisterTag(name, 1, 0, false);
     });
     EXPECT_TRUE(WaitUntil([&] { return Ask("TAG:TAGS?") == "RA 00000 TAG:TAGS \"Motor00, Motor01, Motor02\""; }))
         << Ask("TAG:TAGS?");
@@ -163,10 +164,10 @@ TEST_F(TagHandlerTest, EepromTagsRegisteredInABlockAreListedThereInNameOrder)
 
 TEST_F(TagHandlerTest, ASecondRegistrationOfANameInTheSameBlockIsReported)
 {
-    RunInBlock(block, [] {
-        EETagHandler::Instance()->RegisterTag("Motor00", 1, 0, true);
-        EETagHandler::Instance()->RegisterTag("Motor00", 1, 0, true);
-    });
+    for (int i = 0; i < 2; ++i)
+        OSUtil::Send(new TagRegistrationSig(block, "Motor00", TagRegistrationSig::TECHNOLOGY_EEPROM, IDENTITY,
+                                            jobs->GetPid()),
+                     tagHandler->GetPid());
     EXPECT_TRUE(WaitUntil([&] { return !panics.Texts().empty(); }));
     EXPECT_EQ(std::vector<std::string>{"TagHandler, tag name already exists"}, panics.Texts());
     EXPECT_EQ("RA 00000 TAG:TAGS \"Motor00\"", Ask("TAG:TAGS?"));
