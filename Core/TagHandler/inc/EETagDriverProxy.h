@@ -15,7 +15,8 @@ class EETagJobSig;
 // into EEPROM tag messages (EETagMessage, pieces of at most 32 bytes) to the process that answers the
 // tag's block and waits up to 5000 ms for each answer; a missing, failed or malformed answer ends the
 // job with 618. Slave answers are outside input: a reply of the wrong length is traced and fails the
-// job, and an answer that repeats no request of the wait is traced as a late one and dropped.
+// job, and an answer that is not of the request's command or does not repeat its header is traced as
+// a late one and dropped.
 //
 // Runs on its own thread; while a request is out it waits inside the job, other signals stay queued.
 class EETagDriverProxy : public AppProcess

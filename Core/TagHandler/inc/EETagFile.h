@@ -4,7 +4,8 @@
 #include <string>
 
 // The file that holds a simulated EEPROM tag's contents: the raw image, on the RAM drive in the calling
-// core's folder, named by the directory of the tag's block, "_", the tag name and ".eetag".
+// core's folder, named by the directory of the tag's block (its number for a block without information),
+// "_", the tag name and ".eetag".
 class EETagFile
 {
 public:

@@ -260,7 +260,7 @@ std::optional<EETagDriverProxy::Bytes> EETagDriverProxy::exchange(const EETagJob
         }
         Bytes reply(answer->getDataLength());
         (void)answer->copyData(reply.data(), answer->getDataLength());
-        if (!EETagMessage::Answers(reply, request))
+        if (answer->getCommand() != job.getJob() || !EETagMessage::Answers(reply, request))
         {
             traceLateReply(*answer);
             continue;

@@ -7,8 +7,15 @@
 #include <cstdio>
 #include <vector>
 
-EETagFile::EETagFile(int32_t block, const std::string& tagName)
-    : name(OSUtil::GetBlockInfo(block).directory + "_" + tagName + ".eetag")
+namespace
+{
+std::string BlockDirectory(int32_t block)
+{
+    return OSUtil::HasBlockInfo(block) ? OSUtil::GetBlockInfo(block).directory : std::to_string(block);
+}
+}  // namespace
+
+EETagFile::EETagFile(int32_t block, const std::string& tagName) : name(BlockDirectory(block) + "_" + tagName + ".eetag")
 {
 }
 
