@@ -31,6 +31,12 @@ struct EETagMessage
     uint8_t result = RESULT_FAILURE;
     std::array<uint8_t, DATA_BYTES> data{};
 
+    // The init data an ACT request names in its data area: their length and the reference under which
+    // the slave side finds them (EETagInitDataTable).
+    void SetInitData(uint32_t size, uint32_t reference);
+    uint32_t InitDataSize() const;
+    uint32_t InitDataReference() const;
+
     // The message's bytes, the data area included when withData.
     std::vector<uint8_t> Encode(bool withData) const;
     // The fields of bytes (the name up to its first zero byte); false for fewer than 23 bytes.

@@ -55,7 +55,7 @@ public:
     // The lowest changed block, which is then no longer marked; false when none is left.
     bool NextWriteBlock(int32_t& address, uint8_t*& data, int32_t& length);
     void StartRead() { readPhase = 0; }
-    // The next piece to read into the tag image: the header block, then the user data of a valid
+    // The next chunk to read into the tag image: the header block, then the user data of a valid
     // header; false when the read is complete (a broken header or CRC then reads as 0 bytes used).
     bool NextReadStep(int32_t& address, uint8_t*& data, int32_t& length);
     // The read's revision byte, a malloc'ed copy of the user area (the caller owns it; filled only when

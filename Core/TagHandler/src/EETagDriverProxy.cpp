@@ -29,8 +29,8 @@ std::string TagText(const EETagJobSig& job)
     return ", tag = " + job.getTagName() + " (" + std::to_string(job.getBlock()) + ")";
 }
 
-// The message header of a job's piece.
-EETagMessage Piece(const EETagJobSig& job, int32_t address, int32_t length)
+// The message header of a job's chunk.
+EETagMessage Chunk(const EETagJobSig& job, int32_t address, int32_t length)
 {
     EETagMessage message;
     message.name = job.getTagName();
@@ -40,12 +40,6 @@ EETagMessage Piece(const EETagJobSig& job, int32_t address, int32_t length)
     message.address = static_cast<uint16_t>(address);
     message.length = static_cast<uint16_t>(length);
     return message;
-}
-
-void PutBigEndian32(uint8_t* out, uint32_t value)
-{
-    for (int32_t i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
 }
 
 // The init data of an ACT message, reachable by its reference while the exchange runs; a kill of the
@@ -151,21 +145,21 @@ int32_t EETagDriverProxy::runJob(const EETagJobSig& job)
     switch (job.getJob())
     {
     case JOB_WRITE:
-        return writePieces(job);
+        return writeChunks(job);
     case JOB_READ:
-        return readPieces(job);
+        return readChunks(job);
     default:
         return actOrDeact(job);
     }
 }
 
-int32_t EETagDriverProxy::writePieces(const EETagJobSig& job)
+int32_t EETagDriverProxy::writeChunks(const EETagJobSig& job)
 {
-    constexpr auto pieceBytes = static_cast<int32_t>(EETagMessage::DATA_BYTES);
-    for (int32_t offset = 0; offset < job.getLength(); offset += pieceBytes)
+    constexpr auto chunkBytes = static_cast<int32_t>(EETagMessage::DATA_BYTES);
+    for (int32_t offset = 0; offset < job.getLength(); offset += chunkBytes)
     {
-        const int32_t length = std::min(pieceBytes, job.getLength() - offset);
-        EETagMessage message = Piece(job, job.getAddress() + offset, length);
+        const int32_t length = std::min(chunkBytes, job.getLength() - offset);
+        EETagMessage message = Chunk(job, job.getAddress() + offset, length);
         std::copy_n(job.getData() + offset, length, message.data.begin());
         const std::optional<Bytes> reply = exchange(job, message.Encode(true));
         if (!reply)
@@ -181,13 +175,13 @@ int32_t EETagDriverProxy::writePieces(const EETagJobSig& job)
     return 0;
 }
 
-int32_t EETagDriverProxy::readPieces(const EETagJobSig& job)
+int32_t EETagDriverProxy::readChunks(const EETagJobSig& job)
 {
-    constexpr auto pieceBytes = static_cast<int32_t>(EETagMessage::DATA_BYTES);
-    for (int32_t offset = 0; offset < job.getLength(); offset += pieceBytes)
+    constexpr auto chunkBytes = static_cast<int32_t>(EETagMessage::DATA_BYTES);
+    for (int32_t offset = 0; offset < job.getLength(); offset += chunkBytes)
     {
-        const int32_t length = std::min(pieceBytes, job.getLength() - offset);
-        const std::optional<Bytes> reply = exchange(job, Piece(job, job.getAddress() + offset, length).Encode(false));
+        const int32_t length = std::min(chunkBytes, job.getLength() - offset);
+        const std::optional<Bytes> reply = exchange(job, Chunk(job, job.getAddress() + offset, length).Encode(false));
         if (!reply)
             return RESULT_HARDWARE;
         // A successful answer without its data area delivers nothing: it fails like a wrong length.
@@ -206,15 +200,14 @@ int32_t EETagDriverProxy::readPieces(const EETagJobSig& job)
 
 int32_t EETagDriverProxy::actOrDeact(const EETagJobSig& job)
 {
-    EETagMessage message = Piece(job, 0, 0);
+    EETagMessage message = Chunk(job, 0, 0);
     const bool act = job.getJob() == JOB_ACT;
     const bool withInitData = act && job.getData() != nullptr && job.getLength() > 0;
     std::optional<InitDataReference> initData;
     if (withInitData)
     {
         initData.emplace(job.getData(), job.getLength());
-        PutBigEndian32(&message.data[0], static_cast<uint32_t>(job.getLength()));
-        PutBigEndian32(&message.data[4], initData->get());
+        message.SetInitData(static_cast<uint32_t>(job.getLength()), initData->get());
     }
     const std::optional<Bytes> reply = exchange(job, message.Encode(withInitData));
     initData.reset();

@@ -30,22 +30,16 @@ bool PlainName(const std::string& name)
     });
 }
 
-uint32_t BigEndian32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-           static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-}
-
-// The file operation of a checked request; the data area is read into or written from.
-bool Perform(uint8_t command, const EETagMessage& message, size_t count, uint8_t* data)
+// The file operation of a checked request; its data area is read into or written from.
+bool Perform(uint8_t command, EETagMessage& message, size_t count)
 {
     const EETagFile file(static_cast<int32_t>(message.block), message.name);
     switch (command)
     {
     case COMMAND_WRITE:
-        return count >= EETagMessage::LONG_LENGTH && file.Write(message.address, data, message.length);
+        return count >= EETagMessage::LONG_LENGTH && file.Write(message.address, message.data.data(), message.length);
     case COMMAND_READ:
-        return file.Read(message.address, data, message.length);
+        return file.Read(message.address, message.data.data(), message.length);
     case COMMAND_DEACT:
         return true;
     case COMMAND_ACT:
@@ -54,9 +48,9 @@ bool Perform(uint8_t command, const EETagMessage& message, size_t count, uint8_t
             return file.Activate(message.type, nullptr, 0);
         const uint8_t* contents = nullptr;
         int32_t size = 0;
-        if (!EETagInitDataTable::Find(BigEndian32(&data[4]), contents, size))
+        if (!EETagInitDataTable::Find(message.InitDataReference(), contents, size))
             return false;
-        return file.Activate(message.type, contents, std::min(size, static_cast<int32_t>(BigEndian32(&data[0]))));
+        return file.Activate(message.type, contents, std::min(size, static_cast<int32_t>(message.InitDataSize())));
     }
     default:
         return false;
@@ -86,7 +80,7 @@ void EETagDriverSimul::serveSlaveMessage(CanSlaveAppDataSig* received)
     const bool valid = EETagMessage::Decode(bytes.data(), bytes.size(), message) &&
                        EETagTypes::Valid(message.type) && message.length <= EETagMessage::DATA_BYTES &&
                        PlainName(message.name) && OSUtil::HasBlockInfo(static_cast<int32_t>(message.block));
-    const bool succeeded = valid && Perform(command, message, bytes.size(), message.data.data());
+    const bool succeeded = valid && Perform(command, message, bytes.size());
     const std::vector<uint8_t> reply =
         EETagMessage::Reply(bytes.data(), bytes.size(), succeeded ? EETagMessage::RESULT_SUCCESS : EETagMessage::RESULT_FAILURE,
                             command == COMMAND_READ ? message.data.data() : nullptr);

@@ -20,6 +20,16 @@ uint32_t GetBigEndian(const uint8_t* in, int32_t width)
 }
 }  // namespace
 
+void EETagMessage::SetInitData(uint32_t size, uint32_t reference)
+{
+    PutBigEndian(&data[0], size, 4);
+    PutBigEndian(&data[4], reference, 4);
+}
+
+uint32_t EETagMessage::InitDataSize() const { return GetBigEndian(&data[0], 4); }
+
+uint32_t EETagMessage::InitDataReference() const { return GetBigEndian(&data[4], 4); }
+
 std::vector<uint8_t> EETagMessage::Encode(bool withData) const
 {
     std::vector<uint8_t> bytes(withData ? LONG_LENGTH : SHORT_LENGTH, 0);

@@ -124,10 +124,10 @@ protected:
 };
 
 // The address and length fields of a request.
-std::pair<int, int> Piece(const Bytes& request) { return {request[18] << 8 | request[19], request[20] << 8 | request[21]}; }
+std::pair<int, int> Chunk(const Bytes& request) { return {request[18] << 8 | request[19], request[20] << 8 | request[21]}; }
 }  // namespace
 
-TEST_F(EETagDriverProxyTest, ReadsAndWritesGoInPiecesOf32BytesToTheBlocksSlave)
+TEST_F(EETagDriverProxyTest, ReadsAndWritesGoInChunksOf32BytesToTheBlocksSlave)
 {
     ScriptedSlave slave(Serve);
     RegisterBlock(slave.Pid());
@@ -138,7 +138,7 @@ TEST_F(EETagDriverProxyTest, ReadsAndWritesGoInPiecesOf32BytesToTheBlocksSlave)
     std::vector<Bytes> requests = slave.Requests();
     ASSERT_EQ(3u, requests.size());
     EXPECT_EQ((std::vector<std::pair<int, int>>{{32, 32}, {64, 32}, {96, 6}}),
-              (std::vector<std::pair<int, int>>{Piece(requests[0]), Piece(requests[1]), Piece(requests[2])}));
+              (std::vector<std::pair<int, int>>{Chunk(requests[0]), Chunk(requests[1]), Chunk(requests[2])}));
     EXPECT_EQ(23u, requests[0].size());
     EXPECT_EQ(32 + 31, buffer[31]);
     EXPECT_EQ(64, buffer[32]);
@@ -150,7 +150,7 @@ TEST_F(EETagDriverProxyTest, ReadsAndWritesGoInPiecesOf32BytesToTheBlocksSlave)
     requests = slave.Requests();
     ASSERT_EQ(5u, requests.size());
     EXPECT_EQ(55u, requests[3].size());
-    EXPECT_EQ((std::pair<int, int>{160, 8}), Piece(requests[4]));
+    EXPECT_EQ((std::pair<int, int>{160, 8}), Chunk(requests[4]));
     EXPECT_EQ(0x99, requests[4][23 + 1]);
     EXPECT_EQ(1, slave.Registrations()) << "a second registration of a block only counts";
     EXPECT_TRUE(panics.Texts().empty());

@@ -92,8 +92,7 @@ TEST_F(EETagDriverSimulTest, TheSlaveSideServesTheMessagesOnTheTagFiles)
     const uint8_t contents[] = {0x42, 0x43};
     const uint32_t reference = EETagInitDataTable::Add(contents, sizeof contents);
     EETagMessage withData = Message("Valve");
-    withData.data = {0, 0, 0, 2, static_cast<uint8_t>(reference >> 24), static_cast<uint8_t>(reference >> 16),
-                     static_cast<uint8_t>(reference >> 8), static_cast<uint8_t>(reference)};
+    withData.SetInitData(2, reference);
     EXPECT_EQ(1, Ask(3, withData.Encode(true))[22]);
     EETagInitDataTable::Remove(reference);
     reply = Ask(1, Message("Valve", 32, 2).Encode(false));
@@ -121,7 +120,7 @@ TEST_F(EETagDriverSimulTest, AMessageThatIsShortOrOutOfRangeFailsAndTouchesNoFil
         {"a short message", 3, shortMessage, 23},
         {"a write without its data area", 0, Message("Pump", 0, 4).Encode(false), 23},
         {"a type above 6", 3, with([](EETagMessage& m) { m.type = 7; }), 23},
-        {"a piece above 32 bytes", 1, with([](EETagMessage& m) { m.length = 33; }), 55},
+        {"a chunk above 32 bytes", 1, with([](EETagMessage& m) { m.length = 33; }), 55},
         {"a name with a path", 3, with([](EETagMessage& m) { m.name = "../Pump"; }), 23},
         {"a name with a slash", 3, with([](EETagMessage& m) { m.name = "a/b"; }), 23},
         {"an empty name", 3, with([](EETagMessage& m) { m.name = ""; }), 23},

@@ -36,6 +36,11 @@ TEST(EETagFormatTest, TheSlaveMessageIsBigEndianAndAReplyRepeatsItsRequest)
     EXPECT_EQ(head, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 23));
     EXPECT_EQ(0x77, bytes[23]);
     EXPECT_EQ(23u, message.Encode(false).size());
+    EETagMessage act;
+    act.SetInitData(0x0102, 0xA0B0C0D0);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 1, 2, 0xA0, 0xB0, 0xC0, 0xD0}),
+              std::vector<uint8_t>(act.data.begin(), act.data.begin() + 8));
+    EXPECT_EQ(0xA0B0C0D0u, act.InitDataReference());
 
     EETagMessage decoded;
     ASSERT_TRUE(EETagMessage::Decode(bytes.data(), bytes.size(), decoded));
