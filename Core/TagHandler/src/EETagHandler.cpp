@@ -8,6 +8,7 @@
 #include "EETagDriverSimul.h"
 #include "EETagJobSig.h"
 #include "EETagObject.h"
+#include "EETagTrace.h"
 #include "EETagTypes.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
@@ -30,7 +31,6 @@
 namespace
 {
 std::atomic<EETagHandler*> instance{nullptr};
-TraceScope eepromScope("TagEeprom");
 
 constexpr int32_t RESULT_REFUSED = 615;
 constexpr int32_t RESULT_ERROR_STATUS = 618;
@@ -258,30 +258,30 @@ bool EETagHandler::startJob(EETagObject& tag, int32_t job)
     switch (job)
     {
     case EETagObject::JOB_ACT:
-        TRACE_STREAM(eepromScope, 1, "TagEeprom, ACT" << TagText(tag));
+        TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, ACT" << TagText(tag));
         data = tag.GetInitData();
         length = tag.GetInitDataSize();
         break;
     case EETagObject::JOB_DEACT:
-        TRACE_STREAM(eepromScope, 1, "TagEeprom, DEACT" << TagText(tag));
+        TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, DEACT" << TagText(tag));
         break;
     case EETagObject::JOB_READ:
-        TRACE_STREAM(eepromScope, 1, "TagEeprom, READ" << TagText(tag));
+        TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, READ" << TagText(tag));
         tag.StartRead();
         (void)tag.NextReadStep(address, data, length);  // the header block: always a step
         break;
     default:
-        TRACE_STREAM(eepromScope, 1, "TagEeprom, WRITE" << TagText(tag));
+        TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, WRITE" << TagText(tag));
         tag.PrepareWrite();
         if (!tag.NextWriteBlock(address, data, length))
         {
-            TRACE_STREAM(eepromScope, 1, "TagEeprom, end WRITE" << TagText(tag) << ", no change");
+            TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, end WRITE" << TagText(tag) << ", no change");
             signal->free();
             if (!tag.IsPending(EETagObject::JOB_WRITE))
                 tag.SetStatus(EETagObject::STATUS_READY);
             return false;
         }
-        TRACE_DATA(eepromScope, data, static_cast<uint32_t>(length));
+        TRACE_DATA(EETagTraceScope(), data, static_cast<uint32_t>(length));
         break;
     }
     signal->setAddress(address);
@@ -305,7 +305,7 @@ void EETagHandler::handleJobAnswer(EETagJobSig* answer)
     EETagObject* tag = jobTag;
     if (tag == nullptr || tag == removedWithJob.get() || find(answer->getBlock(), answer->getTagName()) == NOT_LISTED)
     {
-        TRACE_STREAM(eepromScope, 1, "EETagHandler: job for unregistered tag returned"
+        TRACE_STREAM(EETagTraceScope(), 1, "EETagHandler: job for unregistered tag returned"
                                          << TagText(answer->getBlock(), answer->getTagName())
                                          << ", job = " << answer->getJob());
         answer->free();
@@ -317,7 +317,7 @@ void EETagHandler::handleJobAnswer(EETagJobSig* answer)
     }
     if (answer->getResult() != 0)
     {
-        TRACE_STREAM(eepromScope, 1, "TagEeprom, tag error" << TagText(*tag) << ", reply = " << answer->getResult());
+        TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, tag error" << TagText(*tag) << ", reply = " << answer->getResult());
         auto* error = new TagErrorSig(tag->GetBlock(), tag->GetName());
         error->setError(answer->getResult());
         OSUtil::Send(error, tagHandlerPid.load());
@@ -339,11 +339,11 @@ void EETagHandler::handleJobAnswer(EETagJobSig* answer)
             answer->setData(data);
             answer->setLength(length);
             answer->setChannel(tag->GetChannel());
-            TRACE_DATA(eepromScope, data, static_cast<uint32_t>(length));
+            TRACE_DATA(EETagTraceScope(), data, static_cast<uint32_t>(length));
             OSUtil::Send(answer, tag->GetJobPid());
             return;
         }
-        TRACE_STREAM(eepromScope, 1, "TagEeprom, end WRITE" << TagText(*tag));
+        TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, end WRITE" << TagText(*tag));
         if (!tag->IsPending(EETagObject::JOB_WRITE))
             tag->SetStatus(EETagObject::STATUS_READY);
         break;
@@ -370,17 +370,17 @@ void EETagHandler::handleJobAnswer(EETagJobSig* answer)
         read->setBytesUsed(used);
         read->setKind(tag->GetKind());
         OSUtil::Send(read, tagHandlerPid.load());
-        TRACE_STREAM(eepromScope, 1, "TagEeprom, end READ" << TagText(*tag) << ", num bytes used = " << used);
+        TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, end READ" << TagText(*tag) << ", num bytes used = " << used);
         tag->SetStatus(EETagObject::STATUS_READY);
         break;
     }
     case EETagObject::JOB_DEACT:
-        TRACE_STREAM(eepromScope, 1, "TagEeprom, end DEACT" << TagText(*tag));
+        TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, end DEACT" << TagText(*tag));
         tag->SetStatus(EETagObject::STATUS_INACTIVE);
         tag->ResetImages();
         break;
     default:
-        TRACE_STREAM(eepromScope, 1, "TagEeprom, end ACT" << TagText(*tag));
+        TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, end ACT" << TagText(*tag));
         tag->SetStatus(EETagObject::STATUS_ACTIVE);
         tag->RequestJob(EETagObject::JOB_READ);
         break;
@@ -406,7 +406,7 @@ void EETagHandler::handleActivation(TagActivationSig& activation)
         const std::string revision = VersionInfo::GetCoreRevision(tag.GetBlock());
         if (revision.substr(0, 6) < FIRST_SLAVE_REVISION)
         {
-            TRACE_STREAM(eepromScope, 1, "TagEeprom, unsupported slave revision" << TagText(tag) << ", rev = " << revision);
+            TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, unsupported slave revision" << TagText(tag) << ", rev = " << revision);
             if (job == 0)
                 tag.SetStatus(EETagObject::STATUS_ACTIVE);
             else if (job == 1)

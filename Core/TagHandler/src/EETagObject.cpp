@@ -2,8 +2,10 @@
 
 #include "Assertion.h"
 #include "EETagFormat.h"
+#include "EETagTrace.h"
 #include "EETagTypes.h"
 #include "Trace.h"
+#include "TraceRegistry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,8 +13,12 @@
 
 namespace
 {
-TraceScope eepromScope("TagEeprom");
-TraceScope warningScope("Warnings");
+// The trace facility's scope for warnings, registered before main.
+const TraceScope* warningsScope()
+{
+    static const TraceScope* scope = TraceRegistry::instance().findScope("Warnings");
+    return scope;
+}
 }  // namespace
 
 EETagObject::EETagObject(int32_t block, const std::string& name, int32_t type, uint16_t channel, int32_t jobPid)
@@ -63,7 +69,8 @@ void EETagObject::SetWriteData(uint8_t revision, const uint8_t* data, int32_t le
     const int32_t userArea = GetSize() - blockSize;
     if (length > userArea)
     {
-        TRACE_STREAM(warningScope, 1, "WARNING: " << "EETagObject, user data exceeds available memory");
+        if (warningsScope() != nullptr)
+            TRACE_STREAM(*warningsScope(), 1, "WARNING: " << "EETagObject, user data exceeds available memory");
         length = userArea;
     }
     length = std::max(length, 0);
@@ -71,7 +78,7 @@ void EETagObject::SetWriteData(uint8_t revision, const uint8_t* data, int32_t le
         PANIC("EETagObject, header exceeds block size");
     const auto bytes = static_cast<uint32_t>(length);
     EETagFormat::WriteHeader(requestImage.data(), blockSize, EETagFormat::Crc(data, bytes), revision, bytes);
-    TRACE_STREAM(eepromScope, 2, "TagEeprom, copying new data to request buffer");
+    TRACE_STREAM(EETagTraceScope(), 2, "TagEeprom, copying new data to request buffer");
     if (length > 0)
         std::memcpy(requestImage.data() + blockSize, data, bytes);
 }
@@ -82,13 +89,13 @@ void EETagObject::PrepareWrite()
     const int32_t blockSize = GetBlockSize();
     const auto length = static_cast<int32_t>(EETagFormat::StoredLength(requestImage.data()));
     const int32_t count = std::min(blockCount, 1 + (length + blockSize - 1) / blockSize);
-    TRACE_STREAM(eepromScope, 2, "TagEeprom, comparing blocks to write");
+    TRACE_STREAM(EETagTraceScope(), 2, "TagEeprom, comparing blocks to write");
     for (int32_t i = 0; i < count; ++i)
     {
         const auto offset = static_cast<size_t>(i * blockSize);
         if (std::memcmp(requestImage.data() + offset, tagImage.data() + offset, static_cast<size_t>(blockSize)) == 0)
             continue;
-        TRACE_STREAM(eepromScope, 2, "TagEeprom, block has changed: " << i);
+        TRACE_STREAM(EETagTraceScope(), 2, "TagEeprom, block has changed: " << i);
         std::memcpy(tagImage.data() + offset, requestImage.data() + offset, static_cast<size_t>(blockSize));
         changedBlocks[static_cast<size_t>(i)] = 1;
     }
@@ -99,11 +106,11 @@ bool EETagObject::NextWriteBlock(int32_t& address, uint8_t*& data, int32_t& leng
     const auto changed = std::find(changedBlocks.begin(), changedBlocks.end(), 1);
     if (changed == changedBlocks.end())
     {
-        TRACE_STREAM(eepromScope, 2, "TagEeprom, no more block to write");
+        TRACE_STREAM(EETagTraceScope(), 2, "TagEeprom, no more block to write");
         return false;
     }
     const auto index = static_cast<int32_t>(changed - changedBlocks.begin());
-    TRACE_STREAM(eepromScope, 2, "TagEeprom, next block to write: " << index);
+    TRACE_STREAM(EETagTraceScope(), 2, "TagEeprom, next block to write: " << index);
     *changed = 0;
     length = GetBlockSize();
     address = index * length;
@@ -125,7 +132,7 @@ bool EETagObject::NextReadStep(int32_t& address, uint8_t*& data, int32_t& length
     }
     if (readPhase == 1)
     {
-        TRACE_DATA(eepromScope, header, static_cast<uint32_t>(blockSize));
+        TRACE_DATA(EETagTraceScope(), header, static_cast<uint32_t>(blockSize));
         const bool magic = EETagFormat::HasMagic(header);
         const uint32_t stored = EETagFormat::StoredLength(header);
         if (magic && stored != 0 && stored <= static_cast<uint32_t>(GetSize() - blockSize))
@@ -140,11 +147,11 @@ bool EETagObject::NextReadStep(int32_t& address, uint8_t*& data, int32_t& length
         return false;
     }
     const uint32_t stored = EETagFormat::StoredLength(header);
-    TRACE_DATA(eepromScope, header + blockSize, stored);
+    TRACE_DATA(EETagTraceScope(), header + blockSize, stored);
     const uint16_t computed = EETagFormat::Crc(header + blockSize, stored);
     if (computed != EETagFormat::StoredCrc(header))
     {
-        TRACE_PRINTF(eepromScope, 1, "TagEeprom, crc error, read = %X, calculated = %X", EETagFormat::StoredCrc(header),
+        TRACE_PRINTF(EETagTraceScope(), 1, "TagEeprom, crc error, read = %X, calculated = %X", EETagFormat::StoredCrc(header),
                      computed);
         EETagFormat::ClearHeader(header, false);
     }

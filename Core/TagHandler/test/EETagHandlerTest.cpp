@@ -2,9 +2,13 @@
 #include "FileSystem.h"
 #include "FunctionProcess.h"
 #include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
+#include "SignalHandle.h"
 #include "TagAccess.h"
 #include "TagCore.h"
+#include "TagWriteSig.h"
+#include "TraceTestSupport.h"
 #include "VersionInfo.h"
 #include "VersionInfoImplementationLocal.h"
 #include "WaitUntil.h"
@@ -262,5 +266,77 @@ TEST_F(EETagHandlerTest, ATagRemovedWhileItsJobIsOutGoesWhenTheJobIsBack)
     // The handler goes on serving the next tag.
     Activate("Other");
     EXPECT_EQ(EETagHandler::STATUS_INVALID, Status("Pump"));
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+namespace
+{
+// The lines of the scope "TagEeprom" that the block's output got, without the file and line prefix.
+std::vector<std::string> EepromLines(TraceBlockOutput& output, size_t count)
+{
+    std::vector<std::string> lines;
+    EXPECT_TRUE(WaitUntil([&] {
+        lines.clear();
+        for (const std::string& line : output.Lines())
+            if (const size_t at = line.find("TagEeprom, "); at != std::string::npos)
+                lines.push_back(line.substr(at));
+        return lines.size() >= count;
+    }));
+    return lines;
+}
+}  // namespace
+
+TEST(EETagHandlerTraceTest, JobsRunOneAtATimeAndTheSearchRestartsAtTheTagJustServed)
+{
+    TraceServerFixture server;
+    PanicRecorder panics;
+    const int32_t block = OSUtil::CreateBlock("EETagTraceBlock", 0, "", true);
+    {
+        TraceBlockOutput output(block, "EETagTraceBlock");
+        output.Run([] {
+            TraceServer::ExecuteCommand("set TagEeprom stream");
+            TraceServer::ExecuteCommand("set TagEeprom level 1");
+        });
+        TagCore tags(block);
+        const int32_t pid = tags.Pid();
+        const std::string b = " (" + std::to_string(block) + ")";
+        output.Run([&] {
+            for (const char* name : {"T1", "T2", "T3"})
+                EETagHandler::Instance()->RegisterTag(name, 1, 0, true);
+            EXPECT_TRUE(WaitUntil([&] { return TagAccess::GetStatus(pid, "T3") == EETagHandler::STATUS_INACTIVE; }));
+        });
+        output.output.Clear();
+        output.Run([&] {
+            for (const char* name : {"T1", "T2", "T3"})
+                EXPECT_EQ(0, TagAccess::Activate(pid, name));
+        });
+        std::vector<std::string> expected;
+        for (const char* name : {"T1", "T2", "T3"})
+        {
+            const std::string tag = std::string(", tag = ") + name + b;
+            expected.insert(expected.end(), {"TagEeprom, ACT" + tag, "TagEeprom, end ACT" + tag, "TagEeprom, READ" + tag,
+                                             "TagEeprom, end READ" + tag + ", num bytes used = 0"});
+        }
+        EXPECT_EQ(expected, EepromLines(output, expected.size()));
+
+        // A write of what the tag holds sends no job.
+        output.output.Clear();
+        output.Run([&] {
+            for (int i = 0; i < 2; ++i)
+            {
+                SigBase* write = new TagWriteSig(block, "T1");
+                ASSERT_EQ(OSUtil::SYNC_RETURNED,
+                          OSUtil::SendSynchronousSignal(write, EETagHandler::Instance()->GetPid(), nullptr, -1));
+                EXPECT_EQ(0, signalCast<TagWriteSig>(write)->getResult());
+                write->free();
+                EXPECT_TRUE(WaitUntil([&] { return TagAccess::GetStatus(pid, "T1") == EETagHandler::STATUS_READY; }));
+            }
+        });
+        const std::string tag = ", tag = T1" + b;
+        EXPECT_EQ((std::vector<std::string>{"TagEeprom, WRITE" + tag, "TagEeprom, end WRITE" + tag,
+                                            "TagEeprom, WRITE" + tag, "TagEeprom, end WRITE" + tag + ", no change"}),
+                  EepromLines(output, 4));
+    }
+    OSUtil::KillBlock(block);
     EXPECT_TRUE(panics.Texts().empty());
 }
