@@ -144,6 +144,8 @@ public:
 
     // The pid of the calling block's event target (its "EvCuProcess"); 0 when it has none.
     static int32_t getEventTargetPid();
+    // The pid of the block's event target; 0 when it has none.
+    static int32_t getEventTargetPidOf(int32_t block);
     // Sends the signal to the calling block's controller; frees it when the block has none.
     static void sendSignalToEventController(SigBase* signal);
 

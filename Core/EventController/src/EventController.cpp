@@ -633,6 +633,7 @@ void EventController::installEventCallbacks()
             return 1;
         },
         &forwardEvent);
+    EventSignal::setTargetLookup(&getEventTargetPidOf);
 }
 
 void EventController::sendError(int32_t number, int32_t parameter)
@@ -686,10 +687,11 @@ std::string EventController::queryCurrentStateName(const std::string& machineNam
     return query(QUERY_CURRENT_STATE, machineName, QUERY_BOUND_MS, word, text) ? text : std::string();
 }
 
-int32_t EventController::getEventTargetPid()
+int32_t EventController::getEventTargetPid() { return getEventTargetPidOf(OSUtil::GetCurrentBlock()); }
+
+int32_t EventController::getEventTargetPidOf(int32_t block)
 {
     std::lock_guard<std::mutex> guard(controllers().lock);
-    const int32_t block = OSUtil::GetCurrentBlock();
     return controllers().byBlock.Contains(block) ? controllers().byBlock.Get(block)->eventTargetPid.load() : 0;
 }
 

@@ -2,9 +2,11 @@
 
 #include "Assertion.h"
 #include "CommandRegistrar.h"
+#include "CoreConfiguration.h"
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
 #include "DynamicCoreParts.h"
+#include "EventSignal.h"
 #include "InitSignal.h"
 #include "LibraryForm.h"
 #include "OSUtil.h"
@@ -669,6 +671,15 @@ void TagHandler::startTest(TagObject& tag, uint32_t runs)
         testBuffer->enter("%s", ("TEST - " + tag.GetTagName() + ", " + blockText(tag.GetBlock()) +
                                  ", runs: " + std::to_string(runs))
                                     .c_str());
+    sendTestEvent(EVENT_TEST_STARTED, tag.GetBlock(), tag.GetSerial());
+}
+
+void TagHandler::sendTestEvent(int32_t number, int32_t block, int32_t tagSerial)
+{
+    // Only a main firmware's core reports its tag tests.
+    if (!CoreConfiguration::Exists() || CoreConfiguration::Current()->GetType() != MAIN_FIRMWARE_CORE)
+        return;
+    (void)EventSignal::sendToBlock(new EventSignal(EVENT_TYPE, number, tagSerial, 0, false), block);
 }
 
 void TagHandler::stopTest(const TagObject& tag)
@@ -700,5 +711,7 @@ void TagHandler::handleTestResult(TagTestSig* result)
                                  ", error: " + std::to_string(result->getError()) +
                                  ", step: " + TagTestProc::StepName(result->getLastStep()))
                                     .c_str());
+    sendTestEvent(result->getError() != 0 ? EVENT_TEST_FAILED : EVENT_TEST_DONE, result->getBlock(),
+                  result->getTagSerial());
     result->free();
 }
