@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class RawDataItem;
+class RawDataTimeStamp;
+class RawDataVariantSource;
 
 // What the hardware services send as raw data, provided by the raw-data subsystem: source descriptions
 // for the raw-data manager, 32-bit points and the signal that carries them through the raw-data timer.
@@ -45,6 +48,13 @@ public:
     virtual void sendPoints(std::vector<RawDataItem*>& points, int32_t forwardPid, int32_t receiver) = 0;
     // Deletes a point that is not sent.
     virtual void deletePoint(RawDataItem* point) = 0;
+    // Sends 32-bit points (source, value), each with a copy of stamp, in one point signal to receiver.
+    virtual void sendStampedPoints(const RawDataTimeStamp& stamp, const std::vector<std::pair<uint16_t, int32_t>>& points,
+                                   int32_t receiver) = 0;
+    // A new source of variant data for the caller, announced to the manager, its points sent through the
+    // timer.
+    virtual RawDataVariantSource* makeVariantSource(uint16_t source, const std::string& name, int32_t timerPid,
+                                                    int32_t managerPid, const Rational& interval) = 0;
 
 protected:
     ~RawDataSignalService() = default;

@@ -67,11 +67,37 @@ public:
         sent.push_back(signal);
     }
     void deletePoint(RawDataItem*) override {}
+    // Recorded as a signal forwarded nowhere (-1).
+    void sendStampedPoints(const RawDataTimeStamp&, const std::vector<std::pair<uint16_t, int32_t>>& points,
+                           int32_t receiver) override
+    {
+        MutexLock lock(mutex);
+        Sent signal{{}, -1, receiver};
+        for (const auto& [source, value] : points)
+            signal.points.push_back(Point{source, value, 0, Rational(1), false});
+        sent.push_back(signal);
+    }
+    // Recorded as an announcement of the source with the interval; no source is made.
+    RawDataVariantSource* makeVariantSource(uint16_t source, const std::string& name, int32_t, int32_t managerPid,
+                                            const Rational& interval) override
+    {
+        Source description;
+        description.number = source;
+        description.name = name;
+        description.interval = interval;
+        announce(description, managerPid);
+        return nullptr;
+    }
 
     std::vector<Source> Announced()
     {
         MutexLock lock(mutex);
         return announced;
+    }
+    std::vector<int32_t> AnnouncedTo()
+    {
+        MutexLock lock(mutex);
+        return announcedTo;
     }
     std::vector<Sent> TakeSent()
     {

@@ -1,9 +1,11 @@
 // The raw-data signals of the hardware services (trace-signal probe, acquisition controller): their
-// source descriptions and 32-bit points, provided to the hardware library through its service slot.
+// source descriptions, 32-bit points and variant sources, provided to the hardware library through its
+// service slot.
 #include "RawDataPointInfoSignal.h"
 #include "RawDataPointSignal.h"
 #include "RawDataSignalService.h"
 #include "RawDataUnitInfo.h"
+#include "RawDataVariantSource.h"
 #include "ScaledDoublePoint.h"
 #include "ScaledInt32Point.h"
 #include "ServiceSlot.h"
@@ -68,6 +70,21 @@ public:
     }
 
     void deletePoint(RawDataItem* point) override { delete point; }
+
+    void sendStampedPoints(const RawDataTimeStamp& stamp, const std::vector<std::pair<uint16_t, int32_t>>& points,
+                           int32_t receiver) override
+    {
+        SignalHandle<RawDataPointSignal> signal(new RawDataPointSignal());
+        for (const auto& [source, value] : points)
+            signal->AddInt32Point(source, stamp, value);
+        signal.release()->Send(receiver);
+    }
+
+    RawDataVariantSource* makeVariantSource(uint16_t source, const std::string& name, int32_t timerPid,
+                                            int32_t managerPid, const Rational& interval) override
+    {
+        return new RawDataVariantSource(source, name, timerPid, managerPid, interval, -1);
+    }
 };
 
 RawDataHardwareSignals hardwareSignals;
