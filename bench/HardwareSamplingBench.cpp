@@ -7,6 +7,7 @@
 #include "AcquisitionChannelClient.h"
 #include "AcquisitionChannelSignal.h"
 #include "AcquisitionController.h"
+#include "FunctionProcess.h"
 #include "HardwareTestSupport.h"
 #include "OSUtil.h"
 #include "RunnableObject.h"
@@ -16,6 +17,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <thread>
 #include <string>
 
 namespace
@@ -35,6 +38,14 @@ public:
     std::atomic<uint64_t> received{0};
 };
 
+// Runs body in a process of block and waits for its end without a bound (a benchmark runs for seconds).
+void RunInBlockToTheEnd(int32_t block, const std::function<void()>& body)
+{
+    FunctionProcess process("SamplingBenchRunner", body, block);
+    while (!process.Finished())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void SetCounters(benchmark::State& state, uint64_t allocationsInLoop)
 {
     state.counters["allocs_per_tick"] =
@@ -50,7 +61,7 @@ void ProbeSample(benchmark::State& state)
     const int32_t sinkPid = OSUtil::CreateProcess(&sink, "ProbeBenchSink", 8000, 20, core.block, 0);
     OSUtil::StartProcess(sinkPid);
     int32_t values[10] = {};
-    core.Run([&] {
+    RunInBlockToTheEnd(core.block, [&] {
         TraceSignalProbe* probe = TraceSignalProbe::instance();
         probe->configure(sinkPid, sinkPid, Rational(5), 0, 0, 5000, 1);
         probe->defineSignals(dueSignals, 5);
@@ -98,7 +109,7 @@ void AcquisitionTick(benchmark::State& state)
     const int32_t sinkPid = OSUtil::CreateProcess(&sink, "AcquisitionBenchSink", 8000, 20, core.block, 0);
     OSUtil::StartProcess(sinkPid);
     FourValues clients[6];
-    core.Run([&] {
+    RunInBlockToTheEnd(core.block, [&] {
         AcquisitionController* controller = AcquisitionController::instance();
         // The sink plays the raw-data timer and the destinations; no manager takes load records.
         controller->ConfigureRawData(-1, sinkPid, Rational(5, 1000));
