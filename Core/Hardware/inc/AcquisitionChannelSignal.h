@@ -60,7 +60,6 @@ private:
 
     // Read and write positions and the control word to 0, the free flag set.
     void release();
-    bool fits(uint32_t used, uint32_t count, uint32_t capacity) const;
 
     std::atomic<AcquisitionChannel*> channel;
     std::atomic<bool> isFree{true};

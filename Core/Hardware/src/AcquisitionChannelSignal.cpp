@@ -12,6 +12,38 @@ namespace
 {
 const char* const OVERFLOW_TEXT = "AcquisitionChannelSignal Index overflow";
 const char* const ARRAY_OVERFLOW_TEXT = "AcquisitionChannelSignal Index overflow (add array)";
+
+bool fits(uint32_t used, uint32_t count, uint32_t capacity)
+{
+    return count <= capacity && used <= capacity - count;
+}
+
+// Appends count values behind the used ones when they fit the capacity.
+template <class T>
+void append(T* array, uint32_t& used, uint32_t capacity, const T* values, uint32_t count)
+{
+    if (!fits(used, count, capacity))
+    {
+        PANIC(ARRAY_OVERFLOW_TEXT);
+        return;
+    }
+    std::copy(values, values + count, array + used);
+    used += count;
+}
+
+// Takes count values from the read position when that many were written; zeros otherwise.
+template <class T>
+void take(const T* array, uint32_t& read, uint32_t written, T* values, uint32_t count)
+{
+    if (!fits(read, count, written))
+    {
+        PANIC(OVERFLOW_TEXT);
+        std::fill(values, values + count, 0);
+        return;
+    }
+    std::copy(array + read, array + read + count, values);
+    read += count;
+}
 }  // namespace
 
 AcquisitionChannelSignal::AcquisitionChannelSignal(AcquisitionChannel* channel, uint32_t intCapacity,
@@ -22,11 +54,6 @@ AcquisitionChannelSignal::AcquisitionChannelSignal(AcquisitionChannel* channel, 
 }
 
 AcquisitionChannelSignal::~AcquisitionChannelSignal() = default;
-
-bool AcquisitionChannelSignal::fits(uint32_t used, uint32_t count, uint32_t capacity) const
-{
-    return count <= capacity && used <= capacity - count;
-}
 
 void AcquisitionChannelSignal::push(int32_t value)
 {
@@ -50,24 +77,12 @@ void AcquisitionChannelSignal::push(int64_t value)
 
 void AcquisitionChannelSignal::push(const int32_t* values, uint32_t count)
 {
-    if (!fits(intCount, count, intCapacity))
-    {
-        PANIC(ARRAY_OVERFLOW_TEXT);
-        return;
-    }
-    std::copy(values, values + count, ints.get() + intCount);
-    intCount += count;
+    append(ints.get(), intCount, intCapacity, values, count);
 }
 
 void AcquisitionChannelSignal::push(const int64_t* values, uint32_t count)
 {
-    if (!fits(pairCount, count, pairCapacity))
-    {
-        PANIC(ARRAY_OVERFLOW_TEXT);
-        return;
-    }
-    std::copy(values, values + count, pairs.get() + pairCount);
-    pairCount += count;
+    append(pairs.get(), pairCount, pairCapacity, values, count);
 }
 
 int32_t AcquisitionChannelSignal::next()
@@ -92,26 +107,12 @@ int64_t AcquisitionChannelSignal::nextPair()
 
 void AcquisitionChannelSignal::next(int32_t* values, uint32_t count)
 {
-    if (!fits(intReadIndex, count, intCount))
-    {
-        PANIC(OVERFLOW_TEXT);
-        std::fill(values, values + count, 0);
-        return;
-    }
-    std::copy(ints.get() + intReadIndex, ints.get() + intReadIndex + count, values);
-    intReadIndex += count;
+    take(ints.get(), intReadIndex, intCount, values, count);
 }
 
 void AcquisitionChannelSignal::nextPairs(int64_t* values, uint32_t count)
 {
-    if (!fits(pairReadIndex, count, pairCount))
-    {
-        PANIC(OVERFLOW_TEXT);
-        std::fill(values, values + count, 0);
-        return;
-    }
-    std::copy(pairs.get() + pairReadIndex, pairs.get() + pairReadIndex + count, values);
-    pairReadIndex += count;
+    take(pairs.get(), pairReadIndex, pairCount, values, count);
 }
 
 int32_t AcquisitionChannelSignal::getChannelId() const
