@@ -116,8 +116,9 @@ protected:
     }
     ~AcquisitionControllerTest() override
     {
-        core.Run([] { AcquisitionController::destroyInstance(); });
+        // The destination ends first: a signal it is still collecting must not meet a controller going.
         EXPECT_TRUE(OSUtil::KillProcess(destinationPid));
+        core.Run([] { AcquisitionController::destroyInstance(); });
     }
     void Ticks(int count)
     {

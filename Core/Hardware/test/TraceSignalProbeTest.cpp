@@ -139,10 +139,11 @@ protected:
     FPGASimulDriver fpga;
     RecordingRawData rawData;
     TestCore core{"TraceProbeCore", 4};
-    RecordingProcess parser;
-    ScopedProcess parserProcess{parser, "Parser", core.block};
+    // What the parser stand-in records outlives its process.
     std::mutex mutex;
     std::vector<std::string> instructions;
+    RecordingProcess parser;
+    ScopedProcess parserProcess{parser, "Parser", core.block};
 
 private:
     TraceSignalProbe* probeOf()

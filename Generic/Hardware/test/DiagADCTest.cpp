@@ -307,11 +307,12 @@ protected:
     }
 
     TestCore core{"DiagADCSlave", SLAVE_CORE};
-    RecordingProcess proxy;
-    ScopedProcess proxyProcess{proxy, "TestSlaveProxy", core.block};
+    // What the proxy stand-in records outlives its process.
     std::mutex mutex;
     std::vector<Message> messages;
     int registeredGroup = -1;
+    RecordingProcess proxy;
+    ScopedProcess proxyProcess{proxy, "TestSlaveProxy", core.block};
     std::unique_ptr<DiagADC> adc;
 };
 
