@@ -42,12 +42,9 @@ public:
     virtual RawDataItem* makeScaledInt32Point(uint16_t source, int32_t raw, const Rational& scale) = 0;
     // A point of source worth numerator times value over denominator, truncated toward 0.
     virtual RawDataItem* makeScaledDoublePoint(uint16_t source, double value, const Rational& scale) = 0;
-    virtual RawDataItem* makeInt32Point(uint16_t source, int32_t value) = 0;
     // Sends the points in one point signal, forwarded to forwardPid, to receiver; takes them and empties
     // the list.
     virtual void sendPoints(std::vector<RawDataItem*>& points, int32_t forwardPid, int32_t receiver) = 0;
-    // Deletes a point that is not sent.
-    virtual void deletePoint(RawDataItem* point) = 0;
     // Sends 32-bit points (source, value), each with a copy of stamp, in one point signal to receiver.
     virtual void sendStampedPoints(const RawDataTimeStamp& stamp, const std::vector<std::pair<uint16_t, int32_t>>& points,
                                    int32_t receiver) = 0;

@@ -153,17 +153,21 @@ void TraceSignalProbe::addDoubleTracePoint(const std::string& prefix, const std:
 void TraceSignalProbe::removeTracePoints(const void* address)
 {
     MutexLock lock(mutex);
-    std::erase_if(tracePoints, [&](TracePointBase* point) {
-        if (point->getAddress() != address)
-            return false;
+    for (auto point = tracePoints.begin(); point != tracePoints.end();)
+    {
+        if ((*point)->getAddress() != address)
+        {
+            ++point;
+            continue;
+        }
         for (auto& [number, slot] : signals)
         {
-            if (slot.tracePoint == point)
+            if (slot.tracePoint == *point)
                 slot.tracePoint = nullptr;
         }
-        delete point;
-        return true;
-    });
+        delete *point;
+        point = tracePoints.erase(point);
+    }
 }
 
 bool TraceSignalProbe::findTracePoint(const std::string& name, FoundPoint& found) const

@@ -54,11 +54,6 @@ public:
         return new ScaledDoublePoint(source, value, scale);
     }
 
-    RawDataItem* makeInt32Point(uint16_t source, int32_t value) override
-    {
-        return new RawDataPointInt32(source, value);
-    }
-
     void sendPoints(std::vector<RawDataItem*>& points, int32_t forwardPid, int32_t receiver) override
     {
         SignalHandle<RawDataPointSignal> signal(new RawDataPointSignal());
@@ -68,8 +63,6 @@ public:
         signal->SetForwardPid(forwardPid);
         signal.release()->Send(receiver);
     }
-
-    void deletePoint(RawDataItem* point) override { delete point; }
 
     void sendStampedPoints(const RawDataTimeStamp& stamp, const std::vector<std::pair<uint16_t, int32_t>>& points,
                            int32_t receiver) override

@@ -84,8 +84,7 @@ TEST(RawDataHardwareSignalsTest, DescriptionsAndPointsTravelInTheirRawDataSignal
     source.initiallyActive = false;
     service->announce(source, process.pid);
     std::vector<RawDataItem*> points{service->makeScaledInt32Point(5005, 5, Rational(3, 2)),
-                                     service->makeScaledDoublePoint(5006, -2.7, Rational(1)),
-                                     service->makeInt32Point(9001, 0)};
+                                     service->makeScaledDoublePoint(5006, -2.7, Rational(1))};
     service->sendPoints(points, 77, process.pid);
     EXPECT_TRUE(points.empty());
     ASSERT_TRUE(receiver.WaitForCount(2));
@@ -105,7 +104,7 @@ TEST(RawDataHardwareSignalsTest, DescriptionsAndPointsTravelInTheirRawDataSignal
     info->GetActivation(active, stopReceiver);
     EXPECT_FALSE(active);
     EXPECT_EQ(-1, stopReceiver);
-    EXPECT_EQ((std::vector<int32_t>{8, -2, 0}), values);
+    EXPECT_EQ((std::vector<int32_t>{8, -2}), values);
     EXPECT_EQ(77, forward);
 }
 }  // namespace

@@ -53,10 +53,6 @@ public:
     {
         return make(Point{source, 0, value, scale, true});
     }
-    RawDataItem* makeInt32Point(uint16_t source, int32_t value) override
-    {
-        return make(Point{source, value, 0, Rational(1), false});
-    }
     void sendPoints(std::vector<RawDataItem*>& points, int32_t forwardPid, int32_t receiver) override
     {
         MutexLock lock(mutex);
@@ -66,7 +62,6 @@ public:
         points.clear();
         sent.push_back(signal);
     }
-    void deletePoint(RawDataItem*) override {}
     // Recorded as a signal forwarded nowhere (-1).
     void sendStampedPoints(const RawDataTimeStamp&, const std::vector<std::pair<uint16_t, int32_t>>& points,
                            int32_t receiver) override
