@@ -2,7 +2,12 @@
 #include "FPGASimulDriver.h"
 #include "HardwareTestSupport.h"
 #include "InterruptController.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "PanicRecorder.h"
+#include "ParElemKinds.h"
+#include "TestParsedCommand.h"
+#include "TotabSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +144,43 @@ TEST_F(DiagPWMChannels, ASecondInstanceAndUnknownChannelsAreRefused)
     Ticks(1);
     EXPECT_EQ(32768, DiagPWM::getDutyRaw(0)) << "the first instance lives on";
 }
+// "~PWM?" as the parser delivers it to the process: the channel in, the duty out.
+TEST_F(DiagPWMChannels, TheQueryAnswersTheRawDutyAndRefusesAChannelBeyondTheUnits)
+{
+    ASSERT_TRUE(CapturedRows::Register(&DiagPWM::registerCommands));
+    ASSERT_EQ(1u, CapturedRows::rows.size());
+    EXPECT_STREQ("~PWM? <inout:Int_0_255><out:Int_0_65535>", CapturedRows::rows[0].syntax);
+    EXPECT_STREQ("DiagPWM", CapturedRows::rows[0].ownerProcessName);
+    EXPECT_EQ(nullptr, CapturedRows::rows[0].handler);
+    EXPECT_EQ(0x400u, CapturedRows::rows[0].occupyClassMask);
+
+    CaptureAll(1, 16384, 32768);
+    Ticks(1);
+    core.Run([this] { pwm->Start(); });
+    const struct
+    {
+        int32_t channel;
+        int32_t ack;
+        int32_t replyCode;
+        int32_t duty;
+    } cases[] = {{1, 1, 0, 32768}, {0, 1, 0, 0}, {6, 0, 502, 0}, {255, 0, 502, 0}};
+    for (const auto& entry : cases)
+    {
+        core.Run([&] {
+            auto* query = new TotabSignal(DiagPWM::TOKEN_PWM);
+            auto channel = std::make_unique<ParElemInt>(entry.channel, ParElem::DIR_INOUT, false, 1, false);
+            channel->setNext(std::make_unique<ParElemInt>(0, ParElem::DIR_OUT, false, 1, false));
+            query->setArgList(std::move(channel));
+            OSUtil::Send(query, pwm->GetPid());
+            SigBase* answer = OSUtil::Receive(nullptr, 10000);
+            auto* reply = signalCast<TotabSignal>(answer);
+            ASSERT_NE(nullptr, reply);
+            EXPECT_EQ(entry.ack, reply->getAck()) << entry.channel;
+            EXPECT_EQ(entry.replyCode, reply->getReplyCode()) << entry.channel;
+            EXPECT_EQ(entry.duty, reply->getInt(1, 0)) << entry.channel;
+            answer->free();
+        });
+    }
+}
 }  // namespace
+
