@@ -154,7 +154,9 @@ public:
             }
             host->Start();
             AcquisitionController* acquisition = AcquisitionController::instance();
-            acquisition->defineChannel(1, 1, 0, host->GetPid(), 0, 24, 8, false, 0);
+            // The host plays the raw-data timer as well: the trigger channel's signals come to it.
+            acquisition->ConfigureRawData(-1, host->GetPid(), Rational(5, 1000));
+            acquisition->defineChannel(1, 1, 0, host->GetPid(), 0, 24, 8, true, 0);
             for (BLDCMotorOpSeqDev* axis : Axes())
                 acquisition->attachToChannel(1, axis);
             if (crm)

@@ -95,12 +95,12 @@ TEST_F(BLDCMotorOpSeqDevTest, TheDevicePublishesItsValuesWithTheBlocksTraceSigna
     int32_t position = 0;
     bool found = true;
     cell.Run([&] {
-        TraceSignalProbe::TracePointInt32 point{};
+        TraceSignalProbe::FoundPoint point{};
         for (const char* suffix : {"StatusReg", "RemDistance", "Trip", "BlockCounter", "CtrlDecayCounter", "TransMon",
                                    "ContMon"})
             found = found && TraceSignalProbe::instance()->findTracePoint(std::string("AxisTwo") + suffix, point);
         found = found && TraceSignalProbe::instance()->findTracePoint("AxisOneActPos", point);
-        cell.InHost(*cell.one, [&] { position = *point.address; });
+        cell.InHost(*cell.one, [&] { position = *static_cast<const int32_t*>(point.address); });
     });
     EXPECT_TRUE(found);
     EXPECT_EQ(321, position);
