@@ -112,10 +112,15 @@ void ODF_Device::QueryByTexts(ODF_Signal_DBQuery& signal, int32_t& reply) const
             continue;
         if (query.IsNameKeySet())
         {
+            // A name found in any searched volume is found, whatever the volumes after it hold.
             ODFObject_TypeBase* object = volume->FindByName(query.GetNameKey());
-            reply = object != nullptr ? 0 : ODF_DBVolume::ERROR_NOT_FOUND;
             if (object == nullptr)
+            {
+                if (signal.resultObjects().empty())
+                    reply = ODF_DBVolume::ERROR_NOT_FOUND;
                 continue;
+            }
+            reply = 0;
             appendHit(signal, object);
             if (signal.isFirstOnly())
                 return;
@@ -156,9 +161,13 @@ void ODF_Device::QueryByObjectId(ODF_Signal_DBQuery& signal, int32_t& reply) con
         if (!volume->visible() && !seesHidden)
             continue;
         ODFObject_TypeBase* object = volume->FindByNumber(query.GetObjectNumber());
-        reply = object != nullptr ? 0 : ODF_DBVolume::ERROR_NOT_FOUND;
         if (object != nullptr)
+        {
+            reply = 0;
             appendHit(signal, object);
+        }
+        else if (signal.resultObjects().empty())
+            reply = ODF_DBVolume::ERROR_NOT_FOUND;
     }
 }
 
