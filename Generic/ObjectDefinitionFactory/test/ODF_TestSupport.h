@@ -22,6 +22,7 @@
 #include "RunnableObject.h"
 #include "SigConsumer.h"
 #include "SignalHandle.h"
+#include "SignalType.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -164,8 +165,9 @@ public:
     std::unique_ptr<ObjectDefinitionFactory> factory;
 };
 
-// A subscriber process: a subscription request sent to it goes on to the factory from its own thread,
-// and what comes back is kept; every update is recorded as "<id>:<name key or ->:<object number>" with
+// A client process of the factory: a transaction sent to it goes on to the factory by the direct route
+// from its own thread, and what comes back is kept: the ids of subscriptions, the class names of every
+// other transaction. Every update is recorded as "<id>:<name key or ->:<object number>", with
 // " via consumer" when it reached the subscriber object. Its handlers run on its own thread; any thread
 // may read what it recorded.
 class Subscriber : public RunnableObject, public SigConsumer
@@ -207,14 +209,19 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         return ids;
     }
+    std::vector<std::string> Returned()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return returned;
+    }
 
     int32_t pid;
 
 private:
-    // A request from the test is marked and sent on; one that comes back is the factory's answer.
+    // A transaction from the test is marked and sent on; one that comes back is the factory's answer.
     void record(SigBase* signal, const char* route)
     {
-        if (auto* request = signalCast<ODF_Signal_UpdateSubscription>(signal); request != nullptr && request->getParam() == 0)
+        if (auto* request = signalCast<ODF_Action>(signal); request != nullptr && request->getParam() == 0)
         {
             request->setParam(1);
             ObjectDefinitionFactory::SendToHostingDevice(request);
@@ -230,9 +237,12 @@ private:
             updates.push_back(std::to_string(update->getSubscriptionId()) + ":" + name + ":" +
                               std::to_string(update->getResult().GetObjectNumber()) + route);
         }
+        else
+            returned.push_back(signal->getType().getName());
     }
 
     std::mutex mutex;
     std::vector<std::string> updates;
     std::vector<int32_t> ids;
+    std::vector<std::string> returned;
 };
