@@ -5,6 +5,8 @@
 #include "ODF_Signal_ObjectQuery.h"
 #include "ODF_TestSupport.h"
 #include "PanicRecorder.h"
+#include "TraceForced.h"
+#include "TraceServerCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -252,5 +254,77 @@ TEST(ODF_DeviceTest, SubscribersAreToldWhenTheFirstHitOfTheirQueryChanges)
     database.Request<ODF_Signal_DBDelete>(last, [](ODF_Signal_DBDelete& back) { EXPECT_EQ(back.getResult(), 0); });
     EXPECT_TRUE(WaitUntil([&] { return subscriber.Updates().size() == expected.size() + 1; }));
     EXPECT_EQ(withoutNumbers(subscriber.Updates().back()), ":-:0 via consumer");
+}
+}  // namespace
+
+namespace
+{
+// The forced lines of every process while it lives. Made and read on the test's thread.
+class ForcedLines
+{
+public:
+    ForcedLines()
+    {
+        std::lock_guard<std::mutex> guard(mutex());
+        lines().clear();
+        SetTraceForcedReceiver(&record);
+    }
+    ~ForcedLines() { SetTraceForcedReceiver(nullptr); }
+    std::vector<std::string> Get()
+    {
+        std::lock_guard<std::mutex> guard(mutex());
+        return lines();
+    }
+
+private:
+    static void record(const char*, int, const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(mutex());
+        lines().push_back(text);
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::vector<std::string>& lines()
+    {
+        static std::vector<std::string> all;
+        return all;
+    }
+};
+
+TEST(ODF_DeviceTest, TheSubscriptionListingShowsEachKeyWithItsLastResult)
+{
+    FactoryBlock database(false);
+    Subscriber subscriber(database.block);
+    const int32_t first = subscriber.Subscribe(ODF_ObjectIdentity("user", "S"), true);
+    int32_t number = 0;
+    EXPECT_EQ(database.Define("user", "S", "sbsplate", PlateText(), false, &number), 0);
+    const int32_t second = subscriber.Subscribe(ODF_ObjectIdentity("", "T"), false);
+    ForcedLines forced;
+    const auto listed = [&] {
+        std::vector<std::string> kept;
+        for (const std::string& line : forced.Get())
+            if (line.rfind("ODF_Device::", 0) == 0 || line.rfind(" subscription", 0) == 0)
+                kept.push_back(line);
+        return kept;
+    };
+    // Called from another process of the block, the listing goes to the factory's thread.
+    RunInBlock(database.block, [] { TraceServerCommands::Execute("call ODF_Subscriptions()"); });
+    EXPECT_TRUE(WaitUntil([&] { return listed().size() >= 3; }));
+    char address[16];
+    std::snprintf(address, sizeof(address), "0x%08x", subscriber.getHandle());
+    const std::string pid = std::to_string(subscriber.pid);
+    EXPECT_EQ(listed(),
+              (std::vector<std::string>{
+                  "ODF_Device::printSubscriptions():",
+                  " subscription ID=" + std::to_string(second) + ", client PID=" + pid +
+                      " (addr=0x00000000), aux subscriberID=0, query=" + ODF_ObjectIdentity("", "T").ToJSONText() +
+                      ", result=" + ODF_ObjectIdentity().ToJSONText(),
+                  " subscription ID=" + std::to_string(first) + ", client PID=" + pid + " (addr=" + address +
+                      "), aux subscriberID=0, query=" + ODF_ObjectIdentity("user", "S").ToJSONText() +
+                      ", result=" + ODF_ObjectIdentity("user", "S", "sbsplate", 2, static_cast<uint32_t>(number)).ToJSONText(),
+              }));
 }
 }  // namespace

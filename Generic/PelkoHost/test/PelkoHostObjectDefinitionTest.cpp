@@ -213,6 +213,10 @@ TEST(PelkoHostObjectDefinitionTest, TypesVolumesAndTheTestCommandsOfABuiltInPlat
         EXPECT_TRUE(host.Program().WaitForErrorText(line)) << line << host.Program().ErrorOutput();
     EXPECT_EQ(units.Ask("~ODFTEST:F 5").substr(0, 8), "RE 30571");
 
+    // The shell's listing of the subscriptions, printed by the factory's own thread; none are held yet.
+    host.Program().Type("call ODF_Subscriptions()");
+    EXPECT_TRUE(host.Program().WaitForErrorText("ODF_Device::printSubscriptions():")) << host.Program().ErrorOutput();
+
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }
