@@ -2,6 +2,7 @@
 
 #include "ODF_Action.h"
 #include "ODF_ObjectIdentity.h"
+#include "ODF_QuerySelection.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,7 +13,7 @@ class ODFObject_TypeBase;
 // or "?" and zero id words are not given). An internal requester (0) sees hidden volumes. The device
 // fills the identities of the hits and pointers to the stored objects, which are valid only inside the
 // device's process. Like every signal it is used by the thread that holds it.
-class ODF_Signal_DBQuery : public ODF_Action
+class ODF_Signal_DBQuery : public ODF_Action, public ODF_QuerySelection
 {
     TYPED_OBJECT(ODF_Signal_DBQuery)
 
@@ -20,23 +21,10 @@ public:
     ODF_Signal_DBQuery(const ODF_ObjectIdentity& query, int32_t requester);
     ~ODF_Signal_DBQuery() override;
 
-    const ODF_ObjectIdentity& getQuery() const { return query; }
-    int32_t getRequester() const { return requester; }
-    bool isFirstOnly() const { return firstOnly; }
-    void setFirstOnly(bool value) { firstOnly = value; }
-    bool isAllVolumes() const { return allVolumes; }
-    void setAllVolumes(bool value) { allVolumes = value; }
-    bool isIncludeHidden() const { return includeHidden; }
-    void setIncludeHidden(bool value) { includeHidden = value; }
     std::vector<ODF_ObjectIdentity>& resultIdentities() { return identities; }
     std::vector<ODFObject_TypeBase*>& resultObjects() { return objects; }
 
 private:
-    ODF_ObjectIdentity query;
-    int32_t requester;
-    bool firstOnly = true;
-    bool allVolumes = false;
-    bool includeHidden = false;
     std::vector<ODF_ObjectIdentity> identities;
     std::vector<ODFObject_TypeBase*> objects;
 };

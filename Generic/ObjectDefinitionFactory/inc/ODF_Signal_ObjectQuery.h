@@ -2,25 +2,20 @@
 
 #include "ODF_Action.h"
 #include "ODF_ObjectIdentity.h"
+#include "ODF_ObjectSlot.h"
 
 #include <cstdint>
 #include <string>
 
-class ODFObject_TypeBase;
-
 // The request for a copy of one object by volume (empty: the search order), name key and object id.
 // The device fills the identity found and puts a copy of the object into the object slot, which the
 // receiver takes out. Like every signal it is used by the thread that holds it.
-class ODF_Signal_ObjectQuery : public ODF_Action
+class ODF_Signal_ObjectQuery : public ODF_Action, public ODF_ObjectSlot
 {
     TYPED_OBJECT(ODF_Signal_ObjectQuery)
 
 public:
-    // The panic of filling an object slot that still holds an object.
-    static constexpr const char* SLOT_FULL = "ODF_Signal_ObjectQuery::SetObjectRef(): object-ptr not yet fetched!";
-
     ODF_Signal_ObjectQuery(const std::string& dbVolume, const std::string& nameKey, void* container);
-    // Deletes an object still in the slot.
     ~ODF_Signal_ObjectQuery() override;
 
     const std::string& getDbVolume() const { return dbVolume; }
@@ -31,11 +26,6 @@ public:
     void* getContainer() const { return container; }
     const ODF_ObjectIdentity& getResultIdentity() const { return resultIdentity; }
     void setResultIdentity(const ODF_ObjectIdentity& identity) { resultIdentity = identity; }
-    bool hasObject() const { return object != nullptr; }
-    // Puts the object into the empty slot; a full slot panics and the object is deleted.
-    void SetObjectRef(ODFObject_TypeBase* value);
-    // The object, the slot left empty.
-    ODFObject_TypeBase* TakeObject();
 
 private:
     std::string dbVolume;
@@ -44,5 +34,4 @@ private:
     uint32_t objectNumber = 0;
     void* container;
     ODF_ObjectIdentity resultIdentity;
-    ODFObject_TypeBase* object = nullptr;
 };

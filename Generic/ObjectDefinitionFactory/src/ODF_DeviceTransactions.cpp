@@ -279,7 +279,7 @@ int32_t ODF_Device::Transaction_ObjectQuery(ODF_Signal_ObjectQuery& signal)
     TRACE_STREAM(ODF_DeviceScope(), 1, "ODF_Device::Transaction_ObjectQuery:");
     if (signal.hasObject())
     {
-        PANIC(ODF_Signal_ObjectQuery::SLOT_FULL);
+        PANIC(ODF_ObjectSlot::SLOT_FULL);
         return ODF_DBVolume::ERROR_NOT_FOUND;
     }
     int32_t reply = ODF_DBVolume::ERROR_NOT_FOUND;
@@ -308,9 +308,7 @@ int32_t ODF_Device::Transaction_DBDelete(ODF_Signal_DBDelete& signal)
     int32_t reply = ODF_DBVolume::ERROR_NOT_FOUND;
     signal.deleted().clear();
     SignalHandle<ODF_Signal_DBQuery> query = newQuery(signal.getQuery(), signal.getRequester());
-    query->setFirstOnly(signal.isFirstOnly());
-    query->setAllVolumes(signal.isAllVolumes());
-    query->setIncludeHidden(signal.isIncludeHidden());
+    query->setSelection(signal);
     (void)Transaction_DBQuery(*query);
     TRACE_STREAM(ODF_DeviceScope(), 1, "deleting:");
     for (const ODF_ObjectIdentity& hit : query->resultIdentities())

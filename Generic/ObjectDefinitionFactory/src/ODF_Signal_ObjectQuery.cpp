@@ -1,7 +1,5 @@
 #include "ODF_Signal_ObjectQuery.h"
 
-#include "Assertion.h"
-#include "ODFObject_TypeBase.h"
 #include "SignalType.h"
 
 TYPED_OBJECT_DEFINE(ODF_Signal_ObjectQuery, ODF_Action, SignalType::KIND_SIGNAL, "ODF_Signal_ObjectQuery")
@@ -11,31 +9,10 @@ ODF_Signal_ObjectQuery::ODF_Signal_ObjectQuery(const std::string& dbVolume, cons
 {
 }
 
-ODF_Signal_ObjectQuery::~ODF_Signal_ObjectQuery()
-{
-    delete object;
-}
+ODF_Signal_ObjectQuery::~ODF_Signal_ObjectQuery() = default;
 
 void ODF_Signal_ObjectQuery::setObjectId(uint32_t index, uint32_t number)
 {
     volumeIndex = index;
     objectNumber = number;
-}
-
-void ODF_Signal_ObjectQuery::SetObjectRef(ODFObject_TypeBase* value)
-{
-    if (object != nullptr)
-    {
-        PANIC(SLOT_FULL);
-        delete value;
-        return;
-    }
-    object = value;
-}
-
-ODFObject_TypeBase* ODF_Signal_ObjectQuery::TakeObject()
-{
-    ODFObject_TypeBase* taken = object;
-    object = nullptr;
-    return taken;
 }

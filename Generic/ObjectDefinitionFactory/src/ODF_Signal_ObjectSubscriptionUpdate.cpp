@@ -1,8 +1,5 @@
 #include "ODF_Signal_ObjectSubscriptionUpdate.h"
 
-#include "Assertion.h"
-#include "ODFObject_TypeBase.h"
-#include "ODF_Signal_ObjectQuery.h"
 #include "SignalType.h"
 
 TYPED_OBJECT_DEFINE(ODF_Signal_ObjectSubscriptionUpdate, SigBase, SignalType::KIND_SIGNAL,
@@ -15,25 +12,4 @@ ODF_Signal_ObjectSubscriptionUpdate::ODF_Signal_ObjectSubscriptionUpdate(int32_t
 {
 }
 
-ODF_Signal_ObjectSubscriptionUpdate::~ODF_Signal_ObjectSubscriptionUpdate()
-{
-    delete object;
-}
-
-void ODF_Signal_ObjectSubscriptionUpdate::SetObjectRef(ODFObject_TypeBase* value)
-{
-    if (object != nullptr)
-    {
-        PANIC(ODF_Signal_ObjectQuery::SLOT_FULL);
-        delete value;
-        return;
-    }
-    object = value;
-}
-
-ODFObject_TypeBase* ODF_Signal_ObjectSubscriptionUpdate::TakeObject()
-{
-    ODFObject_TypeBase* taken = object;
-    object = nullptr;
-    return taken;
-}
+ODF_Signal_ObjectSubscriptionUpdate::~ODF_Signal_ObjectSubscriptionUpdate() = default;
