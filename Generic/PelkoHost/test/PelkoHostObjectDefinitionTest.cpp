@@ -200,8 +200,10 @@ TEST(PelkoHostObjectDefinitionTest, TypesVolumesAndTheTestCommandsOfABuiltInPlat
     EXPECT_EQ(units.List("ODF:DBVOL"), "LIX0001 ODF:DBVOL:, T\ndefault, Vis, -, -;user, Vis, ExtWr, IntWr;\n");
 
     EXPECT_EQ(units.Ask("~ODFTEST:LOAD \"?\",\"*96Morvane*\"").substr(0, 8), "RA 00000");
-    EXPECT_TRUE(host.Program().WaitForErrorText("~ODFTEST:LOAD: '*96Morvane*' loaded from 'default'."))
-        << host.Program().ErrorOutput();
+    // The loaded copy prints itself.
+    for (const char* line : {"~ODFTEST:LOAD: '*96Morvane*' loaded from 'default'.", "ODFObject_TypeBase:DebugPrint()",
+                             "created JSONText:"})
+        EXPECT_TRUE(host.Program().WaitForErrorText(line)) << line << host.Program().ErrorOutput();
     // The conversion from an index address fills grid, row and column behind it.
     const std::string converted = units.Ask("~ODFTEST:F 1111,13");
     std::smatch parts;
