@@ -181,8 +181,16 @@ TEST(PelkoHostObjectDefinitionTest, ADefinitionInPiecesIsAnsweredRaisesItsEventA
     EXPECT_EQ(units.Ask("ODF:NEW \"user\"," + quoted(pieces.front())).substr(0, 8), "RA 00000");
     for (size_t each = 1; each < pieces.size(); ++each)
         (void)units.Ask("ODF:ADDJSON " + quoted(pieces[each]));
-    EXPECT_EQ(units.AskAndWaitForEvent("ODF:CLOSE", std::regex("E. 305[0-9]{2}, .*"), event).substr(0, 8), "RA 00000");
-    EXPECT_TRUE(std::regex_match(event, std::regex("EI 30500, [0-9]+, [0-9]+"))) << event;
+    const std::string replaced = units.AskAndWaitForEvent("ODF:CLOSE", std::regex("E. 305[0-9]{2}, .*"), event);
+    ASSERT_TRUE(std::regex_match(replaced, parts, std::regex("RA 00000 ODF:CLOSE '30518, .*',([0-9]+)"))) << replaced;
+    const std::string replacement = parts[1];
+    EXPECT_TRUE(std::regex_match(event, std::regex("EI 30500, [0-9]+, " + replacement))) << event;
+
+    // The deletion of the replacement raises its event with its number.
+    event.clear();
+    EXPECT_EQ(units.AskAndWaitForEvent("ODF:DELETE \"user\",\"Mine\"", std::regex("E. 305[0-9]{2}, .*"), event),
+              "RA 00000 ODF:DELETE \"user\",\"Mine\"");
+    EXPECT_TRUE(std::regex_match(event, std::regex("EI 30501, [0-9]+, " + replacement))) << event;
 
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
