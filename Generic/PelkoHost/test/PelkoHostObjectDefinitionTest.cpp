@@ -38,6 +38,8 @@ std::vector<std::string> definitionPieces(const std::string& name)
 class DefinitionUnits
 {
 public:
+    static constexpr uint8_t EVENT_GRANTS = 100;
+
     explicit DefinitionUnits(HostController& controller) : controller(controller)
     {
         input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
@@ -46,7 +48,9 @@ public:
         EXPECT_NE(HostController::REFUSED, input);
         EXPECT_NE(HostController::REFUSED, list);
         EXPECT_NE(HostController::REFUSED, events);
-        controller.Send(TavokGrant(events));
+        // Event lines that come while the controller waits for a grant of the input unit are passed over
+        // there; a wide grant keeps the event unit sending meanwhile.
+        controller.Send(TavokGrant(events, EVENT_GRANTS));
     }
 
     std::string Ask(const std::string& line)
