@@ -68,7 +68,7 @@ void RemoteClientAdminProcess::registerReadyRules(int32_t eventControllerPid)
     machine->addState(missing);
     machine->addState(new State("RemoteClientAdmin_Ready"));
     OSUtil::Send(new STMRegistrationSignal(machine), eventControllerPid);
-    GenericUtils::RegisterNotReadyConditionUnchecked(NOT_READY_TEXT, CONDITION_MISSING, NOT_READY_BIT, -1);
+    GenericUtils::RegisterNotReadyConditionUnchecked(NOT_READY_TEXT, CONDITION_MISSING, NOT_READY_BIT, NOT_READY_BIT);
     GenericUtils::RegisterFilter(FILTER_NAME, CONDITION_MISSING, START_REPLY_CODE, START_EVENT, NOT_READY_BIT,
                                  NOT_READY_TEXT, -1);
 }
@@ -108,7 +108,7 @@ void RemoteClientAdminProcess::registerPrivateBit(SigBase* signal)
                 if (notReady != nullptr)
                 {
                     GenericUtils::RegisterNotReadyCondition(NOT_READY_TEXT, CONDITION_PRIVATE_MISSING,
-                                                            static_cast<uint32_t>(bit), -1);
+                                                            static_cast<uint32_t>(bit), bit);
                     TRACE_FORCE_STREAM("RemoteClientAdminProcess::sigHandler( RegisterNotReadyBitSig* ): private "
                                        "NotReadyBit "
                                        << bit);

@@ -5,6 +5,8 @@
 #include "OSUtilSignal.h"
 #include "DisconnectSig.h"
 #include "InstructionSignal.h"
+#include "ListDeclaration.h"
+#include "ListDeclarationSettingSignal.h"
 #include "ParElemKinds.h"
 #include "ProcessTestSupport.h"
 #include "RegUserSig.h"
@@ -29,7 +31,7 @@
 // writes what it receives as short texts, and the signals that the tests feed.
 
 // The text of a signal the administration sends: "Connect <module>", "Disconnect <rsid>", "Open <module>
-// <index> <rsid>", "Closed <rsid>", "Setup <server>", "User <service>", "Line <instruction>", "Remote
+// <index> <rsid>", "Closed <rsid>", "Setup <server>", "User <service>", "Line <instruction>", "Listing <keyword> <front part>", "Remote
 // <rsid>", else the class name (socket ids in hexadecimal).
 inline std::string Describe(SigBase* signal)
 {
@@ -52,6 +54,11 @@ inline std::string Describe(SigBase* signal)
         return "User " + (user->services.empty() ? std::string() : user->services[0].serviceName);
     if (auto* line = signalCast<InstructionSignal>(signal))
         return "Line " + line->getInstruction();
+    if (auto* listing = signalCast<ListDeclarationSettingSignal>(signal))
+    {
+        const std::unique_ptr<ListDeclaration> declaration(listing->takeDeclaration());
+        return "Listing " + declaration->keyword + " " + std::to_string(declaration->frontPart ? 1 : 0);
+    }
     if (auto* remote = signalCast<RemoteSig>(signal))
         return "Remote " + hex(remote->rsid);
     return signal->getType().getName();
