@@ -129,7 +129,8 @@ private:
 class AdminCore
 {
 public:
-    static constexpr int32_t CORE_TYPE = 6;
+    // A core whose handler keeps its blocks in a folder of its own.
+    static constexpr int32_t CORE_TYPE = 7;
     static constexpr int32_t BROKER_PID = 0x10000630;
     // The token of the start instruction "STRT".
     static constexpr int32_t START_TOKEN = 10904;
@@ -222,6 +223,7 @@ public:
     }
     void DeInit(int32_t from, int32_t to)
     {
+        stoppedTo = to;
         Run([&] {
             auto* signal = new DeInitSignal(block, 0);
             signal->copyPids(initSignal);
@@ -229,6 +231,12 @@ public:
                 runDeInitPhase(phase, signal);
             signal->free();
         });
+    }
+    // The rest of the DEINIT phases: the stop that a next start on the same files relies on.
+    void Stop()
+    {
+        if (stoppedTo < 6)
+            DeInit(stoppedTo + 1, 6);
     }
     // The answer line of an instruction through the parser.
     std::string Ask(const std::string& line) const
@@ -324,6 +332,7 @@ public:
 private:
     std::unique_ptr<CoreConfiguration> configuration;
     InitSignal* initSignal = nullptr;
+    int32_t stoppedTo = 0;
     std::unique_ptr<EventControllerInstance> controller;
     std::unique_ptr<Parser> parser;
     std::vector<std::unique_ptr<TestClient>> clients;
