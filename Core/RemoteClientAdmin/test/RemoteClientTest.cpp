@@ -4,6 +4,8 @@
 #include "RemoteClient.h"
 #include "RemoteClientTestSupport.h"
 #include "SignalHandle.h"
+#include "TraceServer.h"
+#include "TraceTestSupport.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -316,6 +318,9 @@ TEST_F(RemoteClientTest, RemoteSignalsPassBothWaysByTheirSocketId)
     Answer(B, 0x8002);
     (void)broker.Take();
     (void)clientProcess.Take();
+    TraceServerFixture server;
+    TraceBlockOutput output(block, "RemoteClientTrace");
+    output.Run([] { TraceServer::ExecuteCommand("set RemoteClient stream"); });
     Run([&] {
         auto* fromBroker = new RemoteSig(0x8002);
         fromBroker->setSender(broker.pid());
@@ -332,6 +337,24 @@ TEST_F(RemoteClientTest, RemoteSignalsPassBothWaysByTheirSocketId)
     });
     EXPECT_EQ((Texts{"Remote 8002"}), clientProcess.Take());
     EXPECT_EQ((Texts{"Remote 8002", "Remote 0"}), broker.Take());
+    const std::string brokerPid = std::to_string(static_cast<uint32_t>(broker.pid()));
+    const std::string clientPid = std::to_string(static_cast<uint32_t>(clientProcess.pid()));
+    const Texts expected = {
+        "RemoteClient::forwardRemoteMessage(): from RemoteHandler " + brokerPid + " to Client " + clientPid,
+        "RemoteClient::forwardRemoteMessage(): from Client " + clientPid + " to RemoteHandler " + brokerPid,
+        "RemoteClient::forwardRemoteMessage(): from Client " + clientPid + " to RemoteHandler " + brokerPid};
+    Texts forwarded;
+    EXPECT_TRUE(WaitUntil([&] {
+        forwarded.clear();
+        for (const std::string& line : output.Lines())
+        {
+            const size_t at = line.find("RemoteClient::forwardRemoteMessage()");
+            if (at != std::string::npos)
+                forwarded.push_back(line.substr(at));
+        }
+        return forwarded.size() >= expected.size();
+    }));
+    EXPECT_EQ(expected, forwarded);
 }
 
 TEST_F(RemoteClientTest, AnAnswerForNoWaitingEntryPanics)
