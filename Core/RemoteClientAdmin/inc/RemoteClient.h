@@ -74,6 +74,7 @@ public:
     std::string dumpText() const;
 
     const std::string& getServiceName() const { return serviceName; }
+    uint32_t getClientObject() const { return clientObject; }
     int32_t getChangeEvent() const { return changeEvent; }
     bool isAutoMode() const { return autoMode; }
     const std::list<RemoteServerEntry>& getConfiguredServers() const { return configuredServers; }

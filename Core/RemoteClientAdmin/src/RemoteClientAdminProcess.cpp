@@ -293,21 +293,27 @@ int32_t RemoteClientAdminProcess::setupNewClient(TotabSignal* command)
     const std::string service = command->getStr(0, 0);
     const std::string server = command->getStr(1, 0);
     const int32_t index = command->hasArg(2) ? command->getInt(2, 0) : 1;
-    int32_t code = 0;
-    bool found = false;
+    // The approval comes from the client that took the request: its handler object is the answer's
+    // reply consumer. Two clients whose names differ only in case are told apart by it.
+    const SigConsumer* approver = command->getReplyConsumer();
+    RemoteClient* chosen = nullptr;
     for (auto& [name, client] : clients)
     {
         if (!RemoteClient::sameName(name, service))
             continue;
-        found = true;
-        code = client->setupNewClient(server, index);
-        sendChangeEvent(*client);
-        checkReadyState();
-        // The approval came from the client that took the request.
-        break;
+        if (chosen == nullptr || (approver != nullptr && client->getClientObject() == approver->getHandle()))
+            chosen = client.get();
+        if (approver != nullptr && chosen->getClientObject() == approver->getHandle())
+            break;
     }
-    if (!found)
+    if (chosen == nullptr)
+    {
         PANIC(("RemoteClientAdminProcess::setupNewClient(): " + service + " not found!").c_str());
+        return 0;
+    }
+    const int32_t code = chosen->setupNewClient(server, index);
+    sendChangeEvent(*chosen);
+    checkReadyState();
     return code;
 }
 

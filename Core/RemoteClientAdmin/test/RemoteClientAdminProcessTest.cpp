@@ -150,6 +150,13 @@ TEST_F(RemoteClientAdminProcessTest, ASetupReachesOnlyTheFirstOfTwoClientsWhoseN
     EXPECT_EQ((Texts{"RCA_CONFIGURED_SERVERS", "RCA_CONFIGURED_SERVERS:PRESSURELIMIT", A,
                      "RCA_CONFIGURED_SERVERS:" + SERVICE, ""}),
               core->List("RCA_CONFIGURED_SERVERS"));
+    // The first client has the server already; the second takes the request, and its approval sets
+    // the server up there.
+    EXPECT_EQ("RA 00000", core->Ask(SetupLine(SERVICE, A)).substr(0, 8));
+    EXPECT_EQ(Texts{"V3300,0"}, ChangeEvents());
+    EXPECT_EQ((Texts{"RCA_CONFIGURED_SERVERS", "RCA_CONFIGURED_SERVERS:PRESSURELIMIT", A,
+                     "RCA_CONFIGURED_SERVERS:" + SERVICE, A, ""}),
+              core->List("RCA_CONFIGURED_SERVERS"));
 }
 
 TEST_F(RemoteClientAdminProcessTest, AMissingServerHoldsTheModuleNotReadyUntilItConnects)
