@@ -23,9 +23,15 @@ void RemoteClient::initNVRamInfo(int32_t storageClass)
     TRACE_STREAM(remoteClientScope, 1, "RemoteClient::initNVRamInfo( " << serviceName << " )");
     if (!useNVRam)
         return;
+    // A core without a handler has been reported by the look-up; nothing is kept then.
+    NVRAMHandler* handler = NVRAMHandler::instanceForCore();
+    if (handler == nullptr)
+    {
+        useNVRam = false;
+        return;
+    }
     const Buffer zeros{};
-    nvramHandle = NVRAMHandler::instanceForCore()->allocate(serviceName, maxServers * NV_BYTES_PER_SERVER, zeros.data(),
-                                                            storageClass);
+    nvramHandle = handler->allocate(serviceName, maxServers * NV_BYTES_PER_SERVER, zeros.data(), storageClass);
 }
 
 std::string RemoteClient::storedText() const
