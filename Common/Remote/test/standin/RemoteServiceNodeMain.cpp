@@ -27,26 +27,20 @@
 #include "CmdLineParams.h"
 #include "ConnectSig.h"
 #include "DisconnectSig.h"
-#include "FileSystem.h"
+#include "EchoProvider.h"
 #include "KernoraRemoteSig.h"
 #include "OSUtil.h"
-#include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "PartnerMessageSig.h"
 #include "RegServiceSig.h"
-#include "RemoteHandler.h"
 #include "RegUserSig.h"
-#include "RequestConnectSig.h"
-#include "ServiceInfoSig.h"
+#include "RemoteHandler.h"
 #include "RunnableObject.h"
-#include "TimeBaseInterrupt.h"
-#include "TimerServer.h"
+#include "ServiceInfoSig.h"
+#include "StandInNode.h"
 #include "VeltoGenericNetSig.h"
 #include "VeltoGenericRegSig.h"
-#include "VeltoLanCtrl.h"
-#include "VeltoNetwork.h"
 #include "VeltoNode.h"
-#include "VersionInfo.h"
 
 namespace
 {
@@ -62,22 +56,6 @@ void Print(const std::string& line)
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
-
-// The provider: it accepts every connection and sends what comes on it back.
-class EchoProvider : public RunnableObject
-{
-public:
-    int32_t broker = 0;
-    void sigHandler(SigBase* signal) override
-    {
-        if (signalCast<RequestConnectSig>(signal) != nullptr)
-            OSUtil::Reply(signal);
-        else if (signalCast<PartnerMessageSig>(signal) != nullptr || signalCast<KernoraRemoteSig>(signal) != nullptr)
-            OSUtil::Send(signal, broker);
-        else
-            signal->free();
-    }
-};
 
 // The client: what it waits for comes to its handler; the input's thread waits on it.
 class Client : public RunnableObject
@@ -106,6 +84,11 @@ public:
         }
         changed.notify_all();
         signal->free();
+    }
+    uint16_t Rsid()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return rsid;
     }
     template <class Condition>
     bool WaitFor(Condition condition)
@@ -155,7 +138,7 @@ void Ping(Client& client, int32_t broker, int32_t clientPid, uint32_t count)
     for (uint32_t i = 0; i < count; ++i)
     {
         const auto start = std::chrono::steady_clock::now();
-        OSUtil::SendAs(Wrapper(client.rsid), broker, clientPid);
+        OSUtil::SendAs(Wrapper(client.Rsid()), broker, clientPid);
         if (!client.WaitFor([&] { return client.wrappers > seen; }))
             break;
         ++seen;
@@ -172,32 +155,12 @@ void Ping(Client& client, int32_t broker, int32_t clientPid, uint32_t count)
 
 int main(int argc, char** argv)
 {
-    SetCmdLineParams(JoinCommandLine(argc, argv).c_str());
-    const CmdLineParams options(GetCmdLineParams());
-    const std::pair<std::string, bool> root = options.GetValue("/ROOTDIR");
-    if (!root.second || root.first.empty())
-    {
-        std::fprintf(stderr, "RemoteServiceNode: no /ROOTDIR folder\n");
+    if (!StandInNode::ReadCommandLine(argc, argv, "RemoteServiceNode"))
         return 2;
-    }
-    SetFileSystemRoot((root.first + "/").c_str());
-    VersionInfo::Init(VersionInfo::CORE_MAIN);
-    VersionInfo::SetType(options.GetValue("/TYPE").first);
-    VersionInfo::SetSerialNumber(options.GetValue("/SERIAL").first);
+    const CmdLineParams options(GetCmdLineParams());
     const std::string moduleId = options.GetValue("/TYPE").first + ":" + options.GetValue("/SERIAL").first;
-
-    TimerServer timerServer("TimerServer", 18, 3000);
-    timerServer.start();
-    TimeBaseInterrupt beat;
-    TimeBaseInterrupt::setTargetPid(timerServer.getPid());
-    OSUtil::StartProcess(TimeBaseInterrupt::getOwnPid());
-
-    // Stand-ins that run beside each other never share a LAN port.
-    VeltoLanCtrl::SetPort(0);
-    VeltoNetwork network;
-    network.Start();
-    VeltoNode node;
-    node.Start(false);
+    StandInNode standIn;
+    VeltoNode& node = standIn.Node();
     NodeWatch watch;
     const int32_t watchPid = OSUtil::CreateProcess(&watch, "NodeWatch", 8192, 18, 0, 0);
     OSUtil::StartProcess(watchPid);
@@ -243,7 +206,7 @@ int main(int argc, char** argv)
             }
             OSUtil::SendAs(new ConnectSig(SERVICE, module), broker.GetPid(), rolePid);
             (void)client.WaitFor([&] { return client.answered; });
-            Print("rsid " + std::to_string(client.rsid) + " for " + std::to_string(++connectAnswers));
+            Print("rsid " + std::to_string(client.Rsid()) + " for " + std::to_string(++connectAnswers));
         }
         else if (command == "wrapper")
         {
@@ -252,7 +215,7 @@ int main(int argc, char** argv)
                 std::lock_guard<std::mutex> guard(client.lock);
                 seen = client.wrappers;
             }
-            OSUtil::SendAs(Wrapper(client.rsid), broker.GetPid(), rolePid);
+            OSUtil::SendAs(Wrapper(client.Rsid()), broker.GetPid(), rolePid);
             if (client.WaitFor([&] { return client.wrappers > seen; }))
                 Print("wrapper back");
         }
@@ -264,11 +227,14 @@ int main(int argc, char** argv)
                 seen = client.signals;
             }
             auto* signal = new KernoraRemoteSig();
-            signal->rsid = client.rsid;
+            signal->rsid = client.Rsid();
             signal->data32 = 0x12345678;
             OSUtil::SendAs(signal, broker.GetPid(), rolePid);
             if (client.WaitFor([&] { return client.signals > seen; }))
+            {
+                std::lock_guard<std::mutex> guard(client.lock);
                 Print("signal back " + std::to_string(client.lastData));
+            }
         }
         else if (command == "ping")
         {
@@ -278,7 +244,7 @@ int main(int argc, char** argv)
         }
         else if (command == "disconnect")
         {
-            OSUtil::SendAs(new DisconnectSig(client.rsid), broker.GetPid(), rolePid);
+            OSUtil::SendAs(new DisconnectSig(client.Rsid()), broker.GetPid(), rolePid);
             Print("disconnected");
         }
     }
