@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 // The trace-signal probe and the diagnostic channels from outside: the static main runs the PWM
@@ -30,12 +31,19 @@ TEST(PelkoHostTraceProbeTest, TheShellPublishesAConverterChannelThatTheManagersL
     program.Type("xcall RawDataManagerProcess TPInfo()");
     EXPECT_TRUE(program.WaitForErrorText("   0 | ADC_64")) << program.ErrorOutput();
 
-    HostController controller(host);
-    Listings listings(controller);
-    ASSERT_TRUE(listings.Opened()) << program.ErrorOutput();
-    EXPECT_EQ("LIX0001 TPINFOS, T\n0,ADC_64;\n", listings.List("TPINFOS"));
-    // Nobody has defined TP signals in this program yet.
-    EXPECT_EQ("LIX0000 TPLIST, T\n\n", listings.List("TPLIST"));
+    // Each module core has a raw-data manager, and the shell's call reached one of them: that core's
+    // listing shows the point, the other core's none.
+    std::multiset<std::string> pointListings;
+    for (const char* core : {RunningHost::FIRST_CORE_TYPE, RunningHost::SECOND_CORE_TYPE})
+    {
+        HostController controller(host);
+        Listings listings(controller, core);
+        ASSERT_TRUE(listings.Opened()) << core << program.ErrorOutput();
+        pointListings.insert(listings.List("TPINFOS"));
+        // Nobody has defined TP signals in this program yet.
+        EXPECT_EQ("LIX0000 TPLIST, T\n\n", listings.List("TPLIST")) << core;
+    }
+    EXPECT_EQ((std::multiset<std::string>{"LIX0001 TPINFOS, T\n0,ADC_64;\n", "LIX0000 TPINFOS, T\n\n"}), pointListings);
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
 }
