@@ -305,7 +305,7 @@ TEST_F(CosyBusTest, TheSyncBufferTellsWhoSentReceivedAndClearedEachSync)
                        "I, " + other + ", 42, 80001", "I, " + other + ", 42, 70000", "I, " + other + ", 42, 2100000012",
                        "X, " + own + ", 3, 101", "C, " + own + ", 3, 101", "C, " + own + ", 42, 100",
                        "A, " + own + ", 42, -1"}),
-              processes->getSyncManager().getSyncDiag()->getEntries());
+              diag->entries("SYNC"));
 }
 
 TEST_F(CosyBusTest, ChangesOfBusWideCountersGoToAllNodesAndTheOthersStayLocal)

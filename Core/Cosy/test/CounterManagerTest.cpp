@@ -11,6 +11,7 @@
 #include "PhaseCounter.h"
 #include "SigConsumer.h"
 #include "TimeOverSignal.h"
+#include "DiagTestReceiver.h"
 
 namespace
 {
@@ -319,12 +320,13 @@ protected:
             CounterUtil::getValue(0);
             (void)ReceiveSignal<GetCounterSignal>(WAIT_UNTIL_BOUND_MS);
         });
-        return manager->getCounterDiag()->getEntries();
+        return diag.entries("CNTR");
     }
 
     ManualTimers timers;
     TestRunState runState;
     const int32_t block;
+    DiagTestReceiver diag{block};
     InitSignal* initSignal = nullptr;
     std::unique_ptr<CounterManager> manager;
 };

@@ -129,7 +129,10 @@ TEST(PelkoHostNvramTest, AFreshRootStartsColdWithItsFilesAndTheNextStartIsWarm)
         EXPECT_EQ(3u, Matching(dump, "dumping storage type\\.\\.\\.").size());
         EXPECT_EQ(3u, Matching(dump, "Name                        Size  Address Data").size());
         EXPECT_EQ(3u, Matching(dump, std::string(58, '-')).size());
-        EXPECT_EQ(1u, Matching(dump, "StaticCore_DiagTON {10} 128  0x[0-9a-f]{4}( 0x[0-9a-f]{2}){128}").size());
+        // The power-on record of the diagnosis: its next slot's number, its last entry's time and ten slots.
+        EXPECT_EQ(1u, Matching(dump, "StaticCore_TONLWrite +4  0x[0-9a-f]{4}( 0x[0-9a-f]{2}){4}").size());
+        EXPECT_EQ(1u, Matching(dump, "StaticCore_TONLTime +4  0x[0-9a-f]{4}( 0x[0-9a-f]{2}){4}").size());
+        EXPECT_EQ(10u, Matching(dump, "StaticCore_TON[0-9] +19  0x[0-9a-f]{4}( 0x[0-9a-f]{2}){19}").size());
         EXPECT_TRUE(EndsCleanly(host)) << host.Program().ErrorOutput();
     }
 }
@@ -146,13 +149,14 @@ TEST(PelkoHostNvramTest, TheProgramsEndSavesWhatTheRunWroteAndTheNextStartReadsI
         ASSERT_TRUE(host.Ready());
         const int block = BlockOf(host.Program().ErrorOutput(), STATIC_PROCESS);
         const std::vector<std::string> dump = ShellLines(host, "call NV_DumpAlloc(" + std::to_string(block) + ")");
-        // Ten slots of 19 bytes after the next slot's number and the last entry's time, in two blocks.
-        const std::string records =
-            FindAllocation(dump, "StaticCore_DiagTON").bytes + FindAllocation(dump, "StaticCore_DiagTON.1").bytes;
-        ASSERT_EQ(8u + 10u * 19u, records.size());
+        // Ten slots of 19 bytes, each a block of its own; a used slot holds its line.
         size_t kept = 0;
-        for (size_t slot = 0; slot < 10; ++slot)
-            kept += records[8 + slot * 19] != '\0' ? 1 : 0;
+        for (int slot = 0; slot < 10; ++slot)
+        {
+            const std::string record = FindAllocation(dump, "StaticCore_TON" + std::to_string(slot)).bytes;
+            ASSERT_EQ(19u, record.size()) << slot;
+            kept += record[0] != '\0' ? 1 : 0;
+        }
         EXPECT_EQ(recordsBefore + 1, kept);
         recordsBefore = kept;
         EXPECT_TRUE(EndsCleanly(host)) << host.Program().ErrorOutput();
