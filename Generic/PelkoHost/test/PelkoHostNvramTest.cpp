@@ -20,6 +20,7 @@ constexpr unsigned FILES_ADDRESS = 241;
 constexpr unsigned SHELL_ADDRESS = 243;
 constexpr unsigned ASSERT_ADDRESS = 244;
 constexpr unsigned DAMAGED_ADDRESS = 245;
+constexpr unsigned INSTRUCTIONS_ADDRESS = 247;
 const std::string CORE = RunningHost::FIRST_CORE_TYPE;
 const std::string STATIC_PROCESS = "StaticCore_NVRAMHandlerProcess";
 
@@ -197,6 +198,60 @@ TEST(PelkoHostNvramTest, TheAssertFlagIsSetAndAskedOverTheCommandProtocol)
                                     {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 1"},
                                     {"NV:~ASSERT 0", "RA 00000 NV:~ASSERT 0"},
                                     {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 0"}});
+}
+
+// The texts of the slots of the non-volatile buffer of that name (name0 to name<slots - 1>) in a dump.
+std::vector<std::string> SlotTexts(const std::vector<std::string>& dump, const std::string& name, int slots)
+{
+    std::vector<std::string> texts;
+    for (int slot = 0; slot < slots; ++slot)
+    {
+        const std::string bytes = FindAllocation(dump, name + std::to_string(slot)).bytes;
+        texts.push_back(bytes.substr(0, bytes.find('\0')));
+    }
+    return texts;
+}
+
+bool HasTextWith(const std::vector<std::string>& texts, const std::string& part)
+{
+    for (const std::string& text : texts)
+        if (text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The instructions that a dynamic core's input unit takes go into the static core's instruction log
+// "INST", a buffer in non-volatile memory: its lines are there again after the program's end and start.
+TEST(PelkoHostNvramTest, TheInstructionLogKeepsItsLinesOverTheEndAndTheNextStart)
+{
+    TestFolder root("PelkoHostNvramInstructions");
+    const std::string instruction = "NV:~ASSERT?";  // the exchange below asks it
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        RunningHost host(root, INSTRUCTIONS_ADDRESS);
+        ASSERT_TRUE(host.Ready());
+        const int block = BlockOf(host.Program().ErrorOutput(), STATIC_PROCESS);
+        const std::string dump = "call NV_DumpAlloc(" + std::to_string(block) + ")";
+        if (start == 0)
+        {
+            EXPECT_FALSE(HasTextWith(SlotTexts(ShellLines(host, dump), "StaticCore_INST", 10), instruction));
+            HostController controller(host);
+            const uint16_t unit = controller.Open(CORE, "IN");
+            ASSERT_NE(HostController::REFUSED, unit);
+            controller.ExpectAnswers(unit, {{"NV:~ASSERT?", "RA 00000 NV:~ASSERT 0"}});
+            EXPECT_TRUE(WaitUntil([&] {
+                return HasTextWith(SlotTexts(ShellLines(host, dump), "StaticCore_INST", 10), instruction);
+            })) << "the instruction is not in the log";
+        }
+        else
+        {
+            const std::vector<std::string> texts = SlotTexts(ShellLines(host, dump), "StaticCore_INST", 10);
+            EXPECT_TRUE(HasTextWith(texts, CORE + "_Local, ") && HasTextWith(texts, instruction))
+                << ::testing::PrintToString(texts);
+        }
+        EXPECT_TRUE(EndsCleanly(host)) << host.Program().ErrorOutput();
+    }
 }
 
 // A cut image and a time-table line that holds no line are each named with what was kept.
