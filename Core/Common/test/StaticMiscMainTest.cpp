@@ -1,5 +1,5 @@
 #include "AppProcess.h"
-#include "DiagBuffer.h"
+#include "DiagKinds.h"
 #include "DiagTestReceiver.h"
 #include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"

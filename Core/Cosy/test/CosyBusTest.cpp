@@ -3,7 +3,6 @@
 #include "CosyTestSupport.h"
 #include "CounterSignals.h"
 #include "CounterUtil.h"
-#include "DiagBuffer.h"
 #include "OSUtilProcessInfo.h"
 #include "ProcessTestSupport.h"
 #include "SyncBusMessage.h"

@@ -1,7 +1,6 @@
 #include "ChildListSignals.h"
 #include "CosyManager.h"
 #include "CosyTestSupport.h"
-#include "DiagBuffer.h"
 #include "FileSystemForcedLines.h"
 #include "IndicatorRecorder.h"
 #include "ParameterContextSignal.h"

@@ -1,7 +1,6 @@
 #include "CosyTestSupport.h"
 #include "CounterSignals.h"
 #include "CounterUtil.h"
-#include "DiagBuffer.h"
 #include "DiagCycleTime.h"
 #include "OSUtilHunt.h"
 #include "ProcessWait.h"

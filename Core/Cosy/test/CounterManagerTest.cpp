@@ -4,7 +4,6 @@
 #include "CounterManager.h"
 #include "CounterSignals.h"
 #include "CounterUtil.h"
-#include "DiagBuffer.h"
 #include "FileSystemForcedLines.h"
 #include "InitSignal.h"
 #include "ManualTimers.h"

@@ -1,5 +1,4 @@
 #include "CosyTestSupport.h"
-#include "DiagBuffer.h"
 #include "FileSystemForcedLines.h"
 #include "TraceTestSupport.h"
 

@@ -1,5 +1,4 @@
 #include "CounterReplySignal.h"
-#include "DiagBuffer.h"
 #include "DiagEventRecorder.h"
 #include "DiagKinds.h"
 #include "DiagTestCore.h"

@@ -2,7 +2,6 @@
 #include "CanSlaveProxy.h"
 #include "CanSlaveProxySignals.h"
 #include "CanSlaveSimulator.h"
-#include "DiagBuffer.h"
 #include "FileSystemTestRoot.h"
 #include "ManualTimers.h"
 #include "NVRAMHandlerProcess.h"

@@ -1,4 +1,3 @@
-#include "DiagBuffer.h"
 #include "InitSignal.h"
 #include "MoccaTestSupport.h"
 #include "OSUtil.h"

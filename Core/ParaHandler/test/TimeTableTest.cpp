@@ -1,7 +1,6 @@
 #include "AbortSignal.h"
 #include "AsyncTraceLines.h"
 #include "ChronologySig.h"
-#include "DiagCounter.h"
 #include "MoccaCommandTable.h"
 #include "MoccaSignals.h"
 #include "ModifyInfoEventAgent.h"

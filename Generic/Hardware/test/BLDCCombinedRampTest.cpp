@@ -2,7 +2,6 @@
 #include "BLDCCombinedRampTestSupport.h"
 #include "BLDCDeviceTestSupport.h"
 #include "MotorShellTestSupport.h"
-#include "DiagBuffer.h"
 #include "LockKey.h"
 #include "OpSeqActionLocked.h"
 #include "OSUtilSignal.h"

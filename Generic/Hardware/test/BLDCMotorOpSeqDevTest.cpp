@@ -1,7 +1,6 @@
 #include "BLDCDeviceTestSupport.h"
 #include "EETagHandler.h"
 #include "BLDCMotorAsyncNotification.h"
-#include "DiagBuffer.h"
 #include "DiagCounter.h"
 #include "ParameterAccess.h"
 #include "PanicRecorder.h"

@@ -1,8 +1,8 @@
+#include "DiagKinds.h"
 #include "MiscMainTestSupport.h"
 
 #include "AbortSignal.h"
 #include "CuEventSignal.h"
-#include "DiagCounter.h"
 #include "TavokEventRegSig.h"
 
 namespace
