@@ -78,9 +78,6 @@ public:
     void DefaultDeInitHandler(DeInitSignal* signal) override;
     void onThreadEnd() override;
 
-    // The entries of "EVCTR" or "EVCCH"; empty while it does not exist. For the controller's thread, or
-    // once it has handled what was sent to it.
-    std::vector<std::string> getBufferEntries(const std::string& name) const;
 
     // The triggers the controller has handled, oldest first.
     std::vector<int32_t> getTriggers() const;

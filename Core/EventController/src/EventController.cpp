@@ -543,13 +543,6 @@ void EventController::publish()
         publishedStates[place] = {machines[place].get(), machines[place]->getCurrentState()};
 }
 
-std::vector<std::string> EventController::getBufferEntries(const std::string& name) const
-{
-    for (const auto* buffer : {&triggerDiag, &stateChangeDiag})
-        if (*buffer && (*buffer)->getName() == name)
-            return (*buffer)->getEntries();
-    return {};
-}
 
 std::vector<int32_t> EventController::getTriggers() const
 {

@@ -79,9 +79,6 @@ public:
     // Registers the sixteen "TAG:" instructions, owned by this process, with the parser of the calling
     // block. False when no parser takes them.
     static bool RegisterCommands();
-    // The lines of the buffer "TAGTEST", oldest first; any thread, between INIT phase 2 and DEINIT
-    // phase 5.
-    std::vector<std::string> GetTestLines() const;
     // The text of a tag status value.
     static const char* StatusText(int32_t status);
 

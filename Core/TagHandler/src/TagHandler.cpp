@@ -113,7 +113,7 @@ void TagHandler::DefaultInitHandler(InitSignal* signal)
         staticCore = OSUtil::GetBlockOfPid(GetPid());
     else if (signal->getPhase() == 2)
     {
-        testBuffer = std::make_unique<DiagBuffer>("TAGTEST", "%s", DiagBuffer::STORAGE_RAM, 10, 0, 4);
+        testBuffer = std::make_unique<DiagBuffer>("TAGTEST", "%s", DIAG_RAM, 10, 0, 4);
         testBuffer->enter("%s", "Tag Test");
     }
     AppProcess::DefaultInitHandler(signal);
@@ -641,10 +641,6 @@ int32_t TagHandler::perform(int32_t token, TotabSignal* command, TagObject& tag,
     return result;
 }
 
-std::vector<std::string> TagHandler::GetTestLines() const
-{
-    return testBuffer != nullptr ? testBuffer->getEntries() : std::vector<std::string>{};
-}
 
 TagTestProc* TagHandler::runningTest(const TagObject& tag) const
 {

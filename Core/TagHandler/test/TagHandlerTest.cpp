@@ -25,6 +25,7 @@
 #include "OSUtilReceive.h"
 #include "TagHandler.h"
 #include "WaitUntil.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,7 @@ protected:
     static constexpr const char* IDENTITY = "PELKO9:DE0001";
     PanicRecorder panics;
     int32_t block;
+    DiagTestReceiver diag{block};
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
     std::unique_ptr<TagHandler> tagHandler;
@@ -413,9 +415,9 @@ TEST_F(TagHandlerTest, ATagTestRunsItsStepsAndReportsInTheTestBuffer)
     const std::string core = VersionInfo::GetType(block) + ":" + VersionInfo::GetSerialNumber(block);
     EXPECT_EQ("RA", Ask("TAG:~TEST \"COL1\",2").substr(0, 2));
     EXPECT_TRUE(WaitUntil([&] {
-        return HasLine(tagHandler->GetTestLines(), "DONE - COL1, " + core + ", runs: 2, error: 0, step: IDLE");
-    })) << ::testing::PrintToString(tagHandler->GetTestLines());
-    const std::vector<std::string> lines = tagHandler->GetTestLines();
+        return HasLine(diag.entries("TAGTEST"), "DONE - COL1, " + core + ", runs: 2, error: 0, step: IDLE");
+    })) << ::testing::PrintToString(diag.entries("TAGTEST"));
+    const std::vector<std::string> lines = diag.entries("TAGTEST");
     ASSERT_EQ(3u, lines.size());
     EXPECT_EQ("Tag Test", lines[0]);
     EXPECT_EQ("TEST - COL1, " + core + ", runs: 2", lines[1]);
@@ -492,8 +494,8 @@ TEST_F(TagHandlerTest, AFailingStepEndsTheTestWithItsResult)
     EXPECT_EQ("RA", Ask("TAG:~TEST \"COL1\",1").substr(0, 2));
     const std::string core = VersionInfo::GetType(block) + ":" + VersionInfo::GetSerialNumber(block);
     EXPECT_TRUE(WaitUntil([&] {
-        return HasLine(tagHandler->GetTestLines(), "FAIL - COL1, " + core + ", runs: 0, error: 615, step: CLEAR");
-    })) << ::testing::PrintToString(tagHandler->GetTestLines());
+        return HasLine(diag.entries("TAGTEST"), "FAIL - COL1, " + core + ", runs: 0, error: 615, step: CLEAR");
+    })) << ::testing::PrintToString(diag.entries("TAGTEST"));
 }
 
 TEST_F(TagHandlerTest, WhileATestRunsTheTagAnswers625UntilTheTestIsStopped)

@@ -24,6 +24,7 @@
 #include "OSUtil.h"
 #include "OSUtilBlock.h"
 #include "OSUtilSignal.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,8 @@ public:
     EventTargetRecorder events;
     const int32_t block;
     const bool ownBlock;
+    // What the diagnosis handles of the block's devices record.
+    DiagTestReceiver diag{block};
     // The tag processes of the cell's block, where the axes' tags are registered and reached.
     std::unique_ptr<TagCore> tags;
     std::unique_ptr<CoreConfiguration> core;
