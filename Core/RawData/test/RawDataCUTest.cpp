@@ -4,7 +4,7 @@
 #include "RawDataCoreFixture.h"
 
 #include "CloseCuSig.h"
-#include "DiagCycleTime.h"
+#include "DiagTestReceiver.h"
 #include "OpenCuSig.h"
 #include "RunTimerNotificationSignal.h"
 #include "StorageResultDataFlushSignal.h"
@@ -21,6 +21,17 @@ constexpr uint32_t SOCKET = 91;
 class RawDataCUTest : public RawDataCoreFixture
 {
 protected:
+    // The block's diagnosis process, before any unit (and its cycle-time handle) is made.
+    void SetUp() override
+    {
+        RawDataCoreFixture::SetUp();
+        diag = std::make_unique<DiagTestReceiver>(block);
+    }
+    void TearDown() override
+    {
+        RawDataCoreFixture::TearDown();
+        diag.reset();
+    }
     // A run of source 5 with three points, stored, and written to the ring buffer by ten storage ticks.
     void StoreARun()
     {
@@ -44,6 +55,8 @@ protected:
         ASSERT_TRUE(Allocate("RAWD", CONTROLLER, SOCKET, storage->GetPid()));
         ToManager<OpenCuSig>(SOCKET, storage->GetPid());
     }
+
+    std::unique_ptr<DiagTestReceiver> diag;
 };
 
 TEST_F(RawDataCUTest, AStoredRunComesBackWithItsBoundariesAndTheSelectedSourcesRecords)
@@ -55,7 +68,7 @@ TEST_F(RawDataCUTest, AStoredRunComesBackWithItsBoundariesAndTheSelectedSourcesR
     // Nothing selected: the boundary records alone, run start and run stop.
     ASSERT_EQ("RA 00000 DABUF:SET \"RAWD\",0", Ask("DABUF:SET \"RAWD\",0", CONTROLLER));
     EXPECT_TRUE(TavokGot({3, 4}));
-    const std::vector<std::string> entries = DiagCycleTime::entriesOfBlock(block);
+    const std::vector<std::string> entries = diag->entries("CYTI");
     EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), "runstart rawd to ctrl, 0"));
     EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), "runstop rawd to ctrl, 0"));
     // With source 5 selected its data records come between them.

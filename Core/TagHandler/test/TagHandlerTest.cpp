@@ -461,9 +461,9 @@ TEST_F(TagHandlerTest, AMainFirmwaresCoreReportsItsTagTestsToTheEventTargetOfThe
         SCOPED_TRACE(c.coreType);
         core->SetType(c.coreType);
         jobs->SetWriteResult(c.writeResult);
-        const size_t before = tagHandler->GetTestLines().size();
+        const size_t before = diag.entries("TAGTEST").size();
         EXPECT_EQ("RA", Ask("TAG:~TEST \"COL1\",1").substr(0, 2));
-        EXPECT_TRUE(WaitUntil([&] { return tagHandler->GetTestLines().size() == before + 2; }));
+        EXPECT_TRUE(WaitUntil([&] { return diag.entries("TAGTEST").size() == before + 2; }));
         // An event sent where none is due shows up in the next case.
         EXPECT_TRUE(WaitUntil([&] {
             std::lock_guard<std::mutex> guard(lock);
