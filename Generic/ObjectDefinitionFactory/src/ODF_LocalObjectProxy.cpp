@@ -77,7 +77,9 @@ int32_t ODF_LocalObjectProxy::sendSubscription(const ODF_ObjectIdentity& keys, O
     request.subscriber = getHandle();
     request.query = keys;
     request.subscribe = subscribe;
-    request.notifyNow = false;
+    // Told at once of the object held, the device records it as the subscription's last result; without
+    // that, a delete as the first change would match the empty result and never reach the container.
+    request.notifyNow = subscribe;
     // The cookie tells the device apart two containers of one process on the same keys.
     request.cookie = container->GetLOCID();
     ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_UpdateSubscription(request));
