@@ -1,11 +1,14 @@
 // Definitions by the direct route: a process of the factory's block sends the definition of a one-grid
 // plate (the same name each time, replaced) to the object-definition factory and waits for it to come
 // back with its reply; with no subscriber, and with 100 subscriptions of another process to the defined
-// name, each of which every definition changes and so notifies. Definitions per second.
+// name, each of which every definition changes and so notifies. Definitions per second. And the round trip
+// of a local object container's load of that plate (container process, factory, back), as its median and
+// 99th percentile, with the size of a container that holds no object.
 #include "CoreConfiguration.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "ODF_BuiltInPlates.h"
+#include "ODF_LocalObjectContainer.h"
 #include "ODF_Signal_ObjectDefinition.h"
 #include "ODF_Signal_TypeRegistration.h"
 #include "ODF_Signal_UpdateSubscription.h"
@@ -14,6 +17,7 @@
 #include "OSUtilBlock.h"
 #include "OSUtilSignal.h"
 #include "ObjectDefinitionFactory.h"
+#include "RoundTripSamples.h"
 #include "RunnableObject.h"
 #include "SignalHandle.h"
 #include "WaitUntil.h"
@@ -126,6 +130,36 @@ void DirectDefinition(benchmark::State& state)
     state.counters["updates"] = subscriber.updates.load();
 }
 BENCHMARK(DirectDefinition)->ArgName("subscribers")->Arg(0)->Arg(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void LocalObjectLoad(benchmark::State& state)
+{
+    FactoryBlock factory;
+    const char* plate = ODF_BuiltInPlates().front().definition;
+    RoundTripSamples samples(100000);
+    runInBlock(factory.block, [&] {
+        ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_ObjectDefinition("user", "Bench", "sbsplate", plate, true));
+        SignalHandle<ODF_Signal_ObjectDefinition> defined = ReceiveSignal<ODF_Signal_ObjectDefinition>(WAIT_UNTIL_BOUND_MS);
+        if (defined == nullptr || defined->getResult() != 0)
+        {
+            state.SkipWithError("the plate was not defined");
+            return;
+        }
+        ODF_LocalObjectContainer container("bench", ODFObject_SBSPlate::classId(), nullptr, false);
+        for (auto _ : state)
+        {
+            const auto start = RoundTripSamples::Clock::now();
+            if (container.GetNewObject("user", "Bench", false) != 0)
+            {
+                state.SkipWithError("a load failed");
+                break;
+            }
+            samples.Add(RoundTripSamples::Clock::now() - start);
+        }
+    });
+    samples.Report(state);
+    state.counters["container_bytes"] = static_cast<double>(sizeof(ODF_LocalObjectContainer));
+}
+BENCHMARK(LocalObjectLoad)->UseRealTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

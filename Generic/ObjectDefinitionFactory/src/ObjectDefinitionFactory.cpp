@@ -103,7 +103,7 @@ int printSubscriptions(StringTokenizer&)
     return TraceFunction::SUCCESS;
 }
 
-TraceFunction printSubscriptionsFunction(&printSubscriptions, "ODF_Subscriptions()   -   lists the object subscriptions");
+TraceFunction printSubscriptionsFunction(&printSubscriptions, "ODF_Subscriptions()");
 }  // namespace
 
 ObjectDefinitionFactory::ObjectDefinitionFactory(bool registerCommandsAtInit)

@@ -255,44 +255,6 @@ TEST(ODF_DeviceTest, SubscribersAreToldWhenTheFirstHitOfTheirQueryChanges)
     EXPECT_TRUE(WaitUntil([&] { return subscriber.Updates().size() == expected.size() + 1; }));
     EXPECT_EQ(withoutNumbers(subscriber.Updates().back()), ":-:0 via consumer");
 }
-}  // namespace
-
-namespace
-{
-// The forced lines of every process while it lives. Made and read on the test's thread.
-class ForcedLines
-{
-public:
-    ForcedLines()
-    {
-        std::lock_guard<std::mutex> guard(mutex());
-        lines().clear();
-        SetTraceForcedReceiver(&record);
-    }
-    ~ForcedLines() { SetTraceForcedReceiver(nullptr); }
-    std::vector<std::string> Get()
-    {
-        std::lock_guard<std::mutex> guard(mutex());
-        return lines();
-    }
-
-private:
-    static void record(const char*, int, const std::string& text)
-    {
-        std::lock_guard<std::mutex> guard(mutex());
-        lines().push_back(text);
-    }
-    static std::mutex& mutex()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> all;
-        return all;
-    }
-};
 
 TEST(ODF_DeviceTest, TheSubscriptionListingShowsEachKeyWithItsLastResult)
 {

@@ -23,6 +23,7 @@
 #include "SigConsumer.h"
 #include "SignalHandle.h"
 #include "SignalType.h"
+#include "TraceForced.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -245,4 +246,39 @@ private:
     std::vector<std::string> updates;
     std::vector<int32_t> ids;
     std::vector<std::string> returned;
+};
+
+// The forced lines of every process while it lives. Made and read on the test's thread.
+class ForcedLines
+{
+public:
+    ForcedLines()
+    {
+        std::lock_guard<std::mutex> guard(mutex());
+        lines().clear();
+        SetTraceForcedReceiver(&record);
+    }
+    ~ForcedLines() { SetTraceForcedReceiver(nullptr); }
+    std::vector<std::string> Get()
+    {
+        std::lock_guard<std::mutex> guard(mutex());
+        return lines();
+    }
+
+private:
+    static void record(const char*, int, const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(mutex());
+        lines().push_back(text);
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::vector<std::string>& lines()
+    {
+        static std::vector<std::string> all;
+        return all;
+    }
 };

@@ -15,6 +15,7 @@ namespace
 {
 constexpr unsigned DEFINITION_ADDRESS = 117;
 constexpr unsigned LISTING_ADDRESS = 118;
+constexpr unsigned CONTAINER_ADDRESS = 119;
 
 std::string quoted(const std::string& text)
 {
@@ -233,5 +234,37 @@ TEST(PelkoHostObjectDefinitionTest, TypesVolumesAndTheTestCommandsOfABuiltInPlat
 
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+// The debug shell lists the local object containers of the program and shows their states; a controller
+// cannot define an object of a base type that no module registers.
+TEST(PelkoHostObjectDefinitionTest, TheShellListsTheContainersAndABaseTypeIsNoType)
+{
+    TestFolder root("PelkoHostLocalObjects");
+    RunningHost host(root, CONTAINER_ADDRESS);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+
+    program.Type("call ODF_LocalObjectContainers_List()");
+    EXPECT_TRUE(program.WaitForErrorText("Successfully executed 'ODF_LocalObjectContainers_List()'")) << program.ErrorOutput();
+    EXPECT_NE(program.ErrorOutput().find("ODF_LocalObjectProxy:"), std::string::npos) << program.ErrorOutput();
+
+    // Without its first integer the state command does nothing.
+    program.Type("call ODF_LocalObjectContainers_State()");
+    EXPECT_TRUE(program.WaitForErrorText("Parameter error when executing 'ODF_LocalObjectContainers_State(int locID_Start"))
+        << program.ErrorOutput();
+    program.Type("call ODF_LocalObjectContainers_EmulateEmptyEntry(0, 100, 0)");
+    EXPECT_TRUE(program.WaitForErrorText("ODF_LocalObjectProxy::SetEmulateEmptyEntryOnNextWakeup(0,100,0):"))
+        << program.ErrorOutput();
+    EXPECT_EQ(program.ErrorOutput().find("ODF_LocalObjectContainer: "), std::string::npos) << program.ErrorOutput();
+
+    HostController controller(host);
+    DefinitionUnits units(controller);
+    EXPECT_EQ(units.Ask("ODF:NEW \"user\",'{\".keys\": {\"namekey\": \"R\", \"typename\": \"[RackBase]\"}, '").substr(0, 8),
+              "RA 00000");
+    EXPECT_EQ(units.Ask("ODF:ADDJSON '\"q4msamplerbimzelrack\": {}}'").substr(0, 8), "RA 00000");
+    EXPECT_EQ(units.Ask("ODF:CLOSE").substr(0, 8), "RE 30500");
+
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
 }
 }  // namespace
