@@ -10,9 +10,9 @@ class RFTagJobSig;
 // The process "RFTagDriver": the simulated RFID reader. Each transponder is a file of the RAM drive
 // (RFTagFile); a POLL always finds the tag's own transponder. It also plays the slave board of the
 // proxied tags: it answers the RF tag messages (RFTagMessage) that reach it on the same files. A
-// message is outside input: one that is short, asks for more than 16 bytes to write or 96 to read, or
-// names a tag that is not plain letters, digits, "_" or "-" is answered with failure and touches no
-// file.
+// message is outside input: one that is short, asks for more than 16 bytes to write or 96 to read,
+// names a block without information or a tag that is not plain letters, digits, "_" or "-" is answered
+// with failure and touches no file.
 //
 // Runs on its own thread.
 class RFTagDriverSimul : public AppProcess

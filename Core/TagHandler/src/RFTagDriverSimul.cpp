@@ -2,6 +2,7 @@
 
 #include "CanSlaveAppSig.h"
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "RFTagFile.h"
@@ -61,7 +62,7 @@ int32_t Perform(uint8_t command, const std::vector<uint8_t>& bytes, uint8_t* dat
 {
     RFTagMessage::Request request;
     if (!RFTagMessage::Decode(bytes.data(), bytes.size(), request) || !PlainName(request.name) ||
-        request.protocolIndex > 3)
+        request.protocolIndex > 3 || !OSUtil::HasBlockInfo(request.block))
         return RESULT_HARDWARE;
     const RFTagFile file(request.block, request.name);
     const size_t carried = bytes.size() - RFTagMessage::LONG_LENGTH;
