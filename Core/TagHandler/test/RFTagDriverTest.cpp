@@ -13,6 +13,8 @@
 #include "RFTagMessage.h"
 #include "SignalHandle.h"
 #include "TagBytes.h"
+#include "TraceFunction.h"
+#include "TraceProbeTestSupport.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +207,22 @@ TEST_F(RFTagDriverTest, TheProxyServesARegisteredBlockThroughTheSlaveUntilItsLas
     RegisterBlock(RFTagDriverProxyRegSig::COMMAND_UNREGISTER);
     EXPECT_EQ(618, Run(Job(RFTagJobSig::JOB_DEACT, "Col"), proxy.GetPid()));
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST(RFTagSimulTypeTest, TheShellStoresATypeBelow3)
+{
+    EXPECT_EQ(3u, RFTagDriverSimul::SimulType());
+    const struct
+    {
+        const char* line;
+        int result;
+        uint32_t stored;
+    } cases[] = {{"RfTagSimulType(1)", TraceFunction::SUCCESS, 1},  {"RfTagSimulType(3)", TraceFunction::SUCCESS, 1},
+                 {"RfTagSimulType(0)", TraceFunction::SUCCESS, 0},  {"RfTagSimulType(2)", TraceFunction::SUCCESS, 2},
+                 {"RfTagSimulType()", TraceFunction::PARAMETER_ERROR, 2}, {"RfTagSimulType(x)", TraceFunction::PARAMETER_ERROR, 2}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.result, CallShell(c.line)) << c.line;
+        EXPECT_EQ(c.stored, RFTagDriverSimul::SimulType()) << c.line;
+    }
 }
