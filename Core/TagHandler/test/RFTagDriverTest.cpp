@@ -11,6 +11,7 @@
 #include "RFTagDriverSimul.h"
 #include "RFTagJobSig.h"
 #include "RFTagMessage.h"
+#include "ScriptedSlave.h"
 #include "SignalHandle.h"
 #include "TagBytes.h"
 #include "TraceFunction.h"
@@ -225,4 +226,29 @@ TEST(RFTagSimulTypeTest, TheShellStoresATypeBelow3)
         EXPECT_EQ(c.result, CallShell(c.line)) << c.line;
         EXPECT_EQ(c.stored, RFTagDriverSimul::SimulType()) << c.line;
     }
+}
+
+TEST_F(RFTagDriverTest, TheProxyTakesNoMoreOfAReadReplyThanItAskedForAndEndsAJobWithoutAnswerWith618)
+{
+    ScriptedSlave slave(RFTagMessage::GROUP, [](uint8_t command, const Bytes& request) -> std::optional<Bytes> {
+        if (command == RFTagJobSig::JOB_DEACT)
+            return std::nullopt;
+        Bytes reply(command == RFTagJobSig::JOB_READ ? RFTagMessage::DATA_LENGTH : RFTagMessage::LONG_LENGTH, 0x77);
+        std::copy_n(request.begin(), RFTagMessage::RESULT_OFFSET, reply.begin());
+        reply[RFTagMessage::RESULT_OFFSET] = 1;
+        TagBytes::PutBigEndian(&reply[RFTagMessage::LENGTH_OFFSET], 200, 2);  // more than it asked for or holds
+        return reply;
+    });
+    FunctionProcess registrar("RFTagRegistrar", [&] {
+        OSUtil::Send(new RFTagDriverProxyRegSig(block, slave.Pid(), RFTagDriverProxyRegSig::COMMAND_REGISTER), proxy.GetPid());
+    });
+    EXPECT_TRUE(WaitUntil([&] { return registrar.Finished(); }));
+    uint8_t buffer[40] = {};
+    EXPECT_EQ(0, Run(Job(RFTagJobSig::JOB_READ, "Col", 0, 32, buffer), proxy.GetPid()));
+    EXPECT_EQ(Bytes(32, 0x77), Bytes(buffer, buffer + 32));
+    EXPECT_EQ(Bytes(8, 0), Bytes(buffer + 32, buffer + 40));
+    EXPECT_EQ(618, Run(Job(RFTagJobSig::JOB_DEACT, "Col"), proxy.GetPid())) << "no answer within 5000 ms";
+    EXPECT_EQ(0, Run(Job(RFTagJobSig::JOB_WRITE, "Col", 0, 16, buffer), proxy.GetPid())) << "the proxy is free again";
+    EXPECT_EQ(1, slave.Registrations());
+    EXPECT_TRUE(panics.Texts().empty());
 }

@@ -49,7 +49,9 @@ protected:
     {
         stopTicks = true;
         if (ticker != nullptr)
+        {
             EXPECT_TRUE(WaitUntil([&] { return ticker->Finished(); }));
+        }
         ticker.reset();
         tags.reset();
         OSUtil::KillBlock(block);
