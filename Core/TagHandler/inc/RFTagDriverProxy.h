@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <vector>
 
 #include "AppProcess.h"
+#include "TagSlaveMap.h"
 
 class CanSlaveAppDataSig;
 class RFTagDriverProxyRegSig;
@@ -32,14 +32,8 @@ public:
     void sigHandler(SigBase* signal) override;
 
 private:
-    struct Slave
-    {
-        int32_t pid;
-        uint16_t count;
-    };
     using Bytes = std::vector<uint8_t>;
 
-    void handleRegistration(const RFTagDriverProxyRegSig& registration);
     void handleJob(RFTagJobSig* job);
     int32_t runJob(RFTagJobSig& job);
     int32_t poll(RFTagJobSig& job);
@@ -52,5 +46,5 @@ private:
     static void traceLateReply(const CanSlaveAppDataSig& reply);
 
     RFTagJobSig* current = nullptr;
-    std::map<int32_t, Slave> slaves;
+    TagSlaveMap slaves;
 };

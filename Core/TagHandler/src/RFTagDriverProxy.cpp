@@ -44,7 +44,10 @@ bool Answers(const std::vector<uint8_t>& reply, const std::vector<uint8_t>& requ
 }
 }  // namespace
 
-RFTagDriverProxy::RFTagDriverProxy() : AppProcess("RFTagDriverProxy", PRIORITY, STACK_SIZE, 0) {}
+RFTagDriverProxy::RFTagDriverProxy()
+    : AppProcess("RFTagDriverProxy", PRIORITY, STACK_SIZE, 0), slaves(GetPid(), RFTagMessage::GROUP, proxyScope, "TagRfidProxy")
+{
+}
 
 RFTagDriverProxy::~RFTagDriverProxy() { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
 
@@ -59,7 +62,7 @@ void RFTagDriverProxy::sigHandler(SigBase* signal)
     }
     else if (auto* registration = signalCast<RFTagDriverProxyRegSig>(signal))
     {
-        handleRegistration(*registration);
+        slaves.Apply(registration->getBlock(), registration->getSlavePid(), registration->getCommand());
         signal->free();
     }
     else if (auto* job = signalCast<RFTagJobSig>(signal))
@@ -72,33 +75,6 @@ void RFTagDriverProxy::traceLateReply(const CanSlaveAppDataSig& reply)
 {
     TRACE_STREAM(proxyScope, 1,
                  "TagRfidProxy, reply for timed-out job" << ", cmd = " << static_cast<int32_t>(reply.getCommand()));
-}
-
-void RFTagDriverProxy::handleRegistration(const RFTagDriverProxyRegSig& registration)
-{
-    const int32_t block = registration.getBlock();
-    const auto slave = slaves.find(block);
-    if (registration.getCommand() == RFTagDriverProxyRegSig::COMMAND_REGISTER)
-    {
-        if (slave != slaves.end())
-        {
-            ++slave->second.count;
-            return;
-        }
-        slaves[block] = Slave{registration.getSlavePid(), 1};
-        OSUtil::Send(new CanSlaveAppRegSig(GetPid(), RFTagMessage::GROUP), registration.getSlavePid());
-        TRACE_STREAM(proxyScope, 1, "TagRfidProxy, registered block " << block);
-    }
-    else if (registration.getCommand() == RFTagDriverProxyRegSig::COMMAND_UNREGISTER && slave != slaves.end())
-    {
-        if (slave->second.count > 1)
-        {
-            --slave->second.count;
-            return;
-        }
-        slaves.erase(slave);
-        TRACE_STREAM(proxyScope, 1, "TagRfidProxy, unregistered block " << block);
-    }
 }
 
 void RFTagDriverProxy::handleJob(RFTagJobSig* job)
@@ -233,8 +209,8 @@ int32_t RFTagDriverProxy::plain(RFTagJobSig& job)
 
 std::optional<RFTagDriverProxy::Bytes> RFTagDriverProxy::exchange(const RFTagJobSig& job, const Bytes& request)
 {
-    const auto slave = slaves.find(job.getBlock());
-    if (slave == slaves.end())
+    const int32_t slavePid = slaves.SlaveOf(job.getBlock());
+    if (slavePid == TagSlaveMap::NO_SLAVE)
     {
         TRACE_STREAM(proxyScope, 1, "TagRfidProxy, block not registered" << TagText(job));
         return std::nullopt;
@@ -246,7 +222,7 @@ std::optional<RFTagDriverProxy::Bytes> RFTagDriverProxy::exchange(const RFTagJob
     std::copy(request.begin(), request.end(), bytes);
     OSUtil::Send(new CanSlaveAppDataSig(RFTagMessage::GROUP, static_cast<uint8_t>(job.getJob()), bytes,
                                         static_cast<uint8_t>(request.size())),
-                 slave->second.pid);
+                 slavePid);
     const uint32_t start = OSUtil::GetMsTicks();
     for (;;)
     {
