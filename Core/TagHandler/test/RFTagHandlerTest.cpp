@@ -193,6 +193,25 @@ TEST_F(RFTagCoreTest, ANewTransponderGetsAFreshImageAndKeepsItsFieldsThroughARea
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+TEST_F(RFTagCoreTest, AWriteOfWhatTheTransponderHoldsSendsNothingAndLeavesTheTagReady)
+{
+    Register("Col", true);
+    Run();
+    Activate("Col");
+    EXPECT_EQ(0, SetAndWait("Col", "PP", 7));
+    const std::vector<uint8_t> file = File("Col");
+    const uint32_t used = TagBytes::GetBigEndian(&file[7], 4);
+    std::vector<uint8_t> same(file.begin() + 16, file.begin() + 16 + used);
+    auto* write = new TagWriteSig(block, "Col");
+    write->setData(same.data());
+    write->setBytesUsed(static_cast<int32_t>(used));
+    write->setRevision(file[6]);
+    EXPECT_EQ(0, Ask(write));
+    EXPECT_TRUE(WaitUntil([&] { return Status("Col") == STATUS_READY; })) << "not left Busy";
+    EXPECT_EQ(file, File("Col"));
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 TEST_F(RFTagCoreTest, AMisuseOfTheRegistrationIsFatalAndRegistersNothing)
 {
     const struct
