@@ -15,6 +15,8 @@
 #include "SignalHandle.h"
 #include "TagBytes.h"
 #include "TraceFunction.h"
+#include "TraceServer.h"
+#include "TraceTestSupport.h"
 #include "TraceProbeTestSupport.h"
 #include "WaitUntil.h"
 
@@ -250,5 +252,36 @@ TEST_F(RFTagDriverTest, TheProxyTakesNoMoreOfAReadReplyThanItAskedForAndEndsAJob
     EXPECT_EQ(618, Run(Job(RFTagJobSig::JOB_DEACT, "Col"), proxy.GetPid())) << "no answer within 5000 ms";
     EXPECT_EQ(0, Run(Job(RFTagJobSig::JOB_WRITE, "Col", 0, 16, buffer), proxy.GetPid())) << "the proxy is free again";
     EXPECT_EQ(1, slave.Registrations());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST(RFTagProxyTraceTest, AnAnswerOutsideAnExchangeIsTracedWithItsCommandAndDropped)
+{
+    TraceServerFixture server;
+    PanicRecorder panics;
+    const int32_t block = OSUtil::CreateBlock("RFProxyTraceBlk", 0, "", true);
+    {
+        TraceBlockOutput output(block, "RFProxyTraceBlk");
+        output.Run([] { TraceServer::ExecuteCommand("set TagRfidProxy stream level 1"); });
+        std::unique_ptr<RFTagDriverProxy> proxy;
+        output.Run([&] {
+            proxy = std::make_unique<RFTagDriverProxy>();
+            proxy->Start();
+        });
+        const std::vector<std::string> lines = output.RunAndCollect([&] {
+            OSUtil::Send(new CanSlaveAppDataSig(RFTagMessage::GROUP, 1, new uint8_t[27](), 27), proxy->GetPid());
+            // Its answer comes after the late reply's work.
+            SigBase* job = new RFTagJobSig(block, "Col");
+            signalCast<RFTagJobSig>(job)->setJob(9);
+            EXPECT_EQ(OSUtil::SYNC_RETURNED, OSUtil::SendSynchronousSignal(job, proxy->GetPid(), nullptr, 5000));
+            EXPECT_EQ(615, signalCast<RFTagJobSig>(job)->getResult());
+            job->free();
+        });
+        EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                      return line.ends_with("TagRfidProxy, reply for timed-out job, cmd = 1");
+                  }));
+        output.Run([&] { proxy.reset(); });
+    }
+    OSUtil::KillBlock(block);
     EXPECT_TRUE(panics.Texts().empty());
 }
