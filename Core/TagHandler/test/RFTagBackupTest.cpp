@@ -150,3 +150,40 @@ TEST(RFTagBackupTest, TheBackupIsKeptInNamedBlocksOverARestartAndRestoresDamaged
     });
     EXPECT_EQ(std::vector<std::string>{}, panics.Texts());
 }
+
+TEST(RFTagBackupTest, ABackupWhoseLengthReachesBeyondItRestoresNothing)
+{
+    FileSystemTestRoot root;
+    PanicRecorder panics;
+    const Bytes user(300, 0x3C);
+    const Bytes memory = Image(448, 0x5150, user);
+    const Bytes backup(memory.begin(), memory.begin() + 184);
+    {
+        BackupCore core;
+        int32_t first = -1;
+        int32_t second = -1;
+        core.Run([&] {
+            first = NVRAMHandler::instanceForCore()->allocate("ColBackup_1", 128, nullptr, NVRAMHandler::CLASS_POWER_FAIL);
+            second = NVRAMHandler::instanceForCore()->allocate("ColBackup_2", 56, nullptr, NVRAMHandler::CLASS_POWER_FAIL);
+        });
+        core.Start();
+        core.Run([&] {
+            // The same id and a CRC over all 300 bytes: only 168 of them are in the backup.
+            EXPECT_TRUE(NVRAMHandler::instanceForCore()->write(first, backup.data(), 128));
+            EXPECT_TRUE(NVRAMHandler::instanceForCore()->write(second, backup.data() + 128, 56));
+        });
+    }
+    BackupCore core;
+    std::unique_ptr<RFTagObject> tag;
+    core.Run([&] { tag = std::make_unique<RFTagObject>(core.Block(), "Col", 0, 0, 0, 184, 2); });
+    core.Start();
+    core.Run([&] {
+        Bytes damaged = memory;
+        damaged[20] ^= 0xFF;
+        Read(*tag, damaged);
+        EXPECT_FALSE(tag->Restored());
+        EXPECT_TRUE(tag->NewIdPending()) << "the content is ignored";
+        tag.reset();
+    });
+    EXPECT_EQ(std::vector<std::string>{}, panics.Texts());
+}
