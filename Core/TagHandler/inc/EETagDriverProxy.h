@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <vector>
 
 #include "AppProcess.h"
+#include "TagSlaveMap.h"
 
 class CanSlaveAppDataSig;
 class EETagDriverProxyRegSig;
@@ -32,14 +32,8 @@ public:
     void sigHandler(SigBase* signal) override;
 
 private:
-    struct Slave
-    {
-        int32_t pid;
-        uint16_t count;
-    };
     using Bytes = std::vector<uint8_t>;
 
-    void handleRegistration(const EETagDriverProxyRegSig& registration);
     void handleJob(EETagJobSig* job);
     int32_t runJob(const EETagJobSig& job);
     int32_t writeChunks(const EETagJobSig& job);
@@ -51,5 +45,5 @@ private:
     static void traceLateReply(const CanSlaveAppDataSig& reply);
 
     EETagJobSig* current = nullptr;
-    std::map<int32_t, Slave> slaves;
+    TagSlaveMap slaves;
 };

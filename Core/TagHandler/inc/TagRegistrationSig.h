@@ -14,6 +14,7 @@ class TagRegistrationSig : public SigBase
     TYPED_OBJECT(TagRegistrationSig)
 
 public:
+    static constexpr int32_t TECHNOLOGY_RFID = 0;
     static constexpr int32_t TECHNOLOGY_EEPROM = 1;
 
     TagRegistrationSig(int32_t block, const std::string& tagName, int32_t technology, const std::string& identity,

@@ -63,7 +63,10 @@ bool Succeeded(const std::vector<uint8_t>& reply)
 }
 }  // namespace
 
-EETagDriverProxy::EETagDriverProxy() : AppProcess("EETagDriverProxy", PRIORITY, STACK_SIZE, 0) {}
+EETagDriverProxy::EETagDriverProxy()
+    : AppProcess("EETagDriverProxy", PRIORITY, STACK_SIZE, 0), slaves(GetPid(), EETagMessage::GROUP, proxyScope, "TagEepromProxy")
+{
+}
 
 EETagDriverProxy::~EETagDriverProxy() { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
 
@@ -78,7 +81,7 @@ void EETagDriverProxy::sigHandler(SigBase* signal)
     }
     else if (auto* registration = signalCast<EETagDriverProxyRegSig>(signal))
     {
-        handleRegistration(*registration);
+        slaves.Apply(registration->getBlock(), registration->getSlavePid(), registration->getCommand());
         signal->free();
     }
     else if (auto* job = signalCast<EETagJobSig>(signal))
@@ -91,33 +94,6 @@ void EETagDriverProxy::traceLateReply(const CanSlaveAppDataSig& reply)
 {
     TRACE_STREAM(proxyScope, 1,
                  "TagEepromProxy, reply for timed-out job" << ", cmd = " << static_cast<char>(reply.getCommand()));
-}
-
-void EETagDriverProxy::handleRegistration(const EETagDriverProxyRegSig& registration)
-{
-    const int32_t block = registration.getBlock();
-    const auto slave = slaves.find(block);
-    if (registration.getCommand() == EETagDriverProxyRegSig::COMMAND_REGISTER)
-    {
-        if (slave != slaves.end())
-        {
-            ++slave->second.count;
-            return;
-        }
-        slaves[block] = Slave{registration.getSlavePid(), 1};
-        OSUtil::Send(new CanSlaveAppRegSig(GetPid(), EETagMessage::GROUP), registration.getSlavePid());
-        TRACE_STREAM(proxyScope, 1, "TagEepromProxy, registered block " << block);
-    }
-    else if (registration.getCommand() == EETagDriverProxyRegSig::COMMAND_UNREGISTER && slave != slaves.end())
-    {
-        if (slave->second.count > 1)
-        {
-            --slave->second.count;
-            return;
-        }
-        slaves.erase(slave);
-        TRACE_STREAM(proxyScope, 1, "TagEepromProxy, unregistered block " << block);
-    }
 }
 
 void EETagDriverProxy::handleJob(EETagJobSig* job)
@@ -226,8 +202,8 @@ int32_t EETagDriverProxy::actOrDeact(const EETagJobSig& job)
 
 std::optional<EETagDriverProxy::Bytes> EETagDriverProxy::exchange(const EETagJobSig& job, const Bytes& request)
 {
-    const auto slave = slaves.find(job.getBlock());
-    if (slave == slaves.end())
+    const int32_t slavePid = slaves.SlaveOf(job.getBlock());
+    if (slavePid == TagSlaveMap::NO_SLAVE)
     {
         TRACE_STREAM(proxyScope, 1, "TagEepromProxy, block not registered" << TagText(job));
         return std::nullopt;
@@ -237,7 +213,7 @@ std::optional<EETagDriverProxy::Bytes> EETagDriverProxy::exchange(const EETagJob
     std::copy(request.begin(), request.end(), bytes);
     OSUtil::Send(new CanSlaveAppDataSig(EETagMessage::GROUP, static_cast<uint8_t>(job.getJob()), bytes,
                                         static_cast<uint8_t>(request.size())),
-                 slave->second.pid);
+                 slavePid);
     const uint32_t start = OSUtil::GetMsTicks();
     for (;;)
     {

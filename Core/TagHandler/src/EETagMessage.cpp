@@ -1,24 +1,12 @@
 #include "EETagMessage.h"
 
+#include "TagBytes.h"
+
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
-void PutBigEndian(uint8_t* out, uint32_t value, int32_t width)
-{
-    for (int32_t i = 0; i < width; ++i)
-        out[i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
-}
-
-uint32_t GetBigEndian(const uint8_t* in, int32_t width)
-{
-    uint32_t value = 0;
-    for (int32_t i = 0; i < width; ++i)
-        value = value << 8 | in[i];
-    return value;
-}
-}  // namespace
+using TagBytes::GetBigEndian;
+using TagBytes::PutBigEndian;
 
 void EETagMessage::SetInitData(uint32_t size, uint32_t reference)
 {

@@ -7,6 +7,7 @@
 #include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
 #include "PanicRecorder.h"
+#include "ScriptedSlave.h"
 #include "SignalHandle.h"
 #include "WaitUntil.h"
 
@@ -21,8 +22,6 @@
 namespace
 {
 using Bytes = std::vector<uint8_t>;
-// The slave's answer to a request (command, bytes); none: no answer.
-using Policy = std::function<std::optional<Bytes>(uint8_t, const Bytes&)>;
 
 constexpr int32_t BLOCK = 41;
 
@@ -34,60 +33,6 @@ std::optional<Bytes> Serve(uint8_t command, const Bytes& request)
         data[i] = static_cast<uint8_t>(request[19] + i);
     return EETagMessage::Reply(request.data(), request.size(), 1, command == 1 ? data : nullptr);
 }
-
-// A slave board: it records the requests and registrations it gets and answers by its policy.
-class ScriptedSlave
-{
-public:
-    explicit ScriptedSlave(Policy policy)
-        : policy(std::move(policy)), process("EETagSlave", [this] { Run(); })
-    {
-    }
-    ~ScriptedSlave() { done = true; }
-
-    int32_t Pid() const { return process.Pid(); }
-    std::vector<Bytes> Requests()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return requests;
-    }
-    int Registrations() const { return registrations; }
-
-private:
-    void Run()
-    {
-        while (!done)
-        {
-            SignalHandle<> signal(OSUtil::Receive(nullptr, 10));
-            if (signalCast<CanSlaveAppRegSig>(signal.get()) != nullptr)
-                ++registrations;
-            auto* request = signalCast<CanSlaveAppDataSig>(signal.get());
-            if (request == nullptr)
-                continue;
-            Bytes bytes(request->getDataLength());
-            (void)request->copyData(bytes.data(), request->getDataLength());
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                requests.push_back(bytes);
-            }
-            if (const std::optional<Bytes> reply = policy(request->getCommand(), bytes))
-                Answer(request->getCommand(), *reply, request->getSender());
-        }
-    }
-    static void Answer(uint8_t command, const Bytes& reply, int32_t to)
-    {
-        auto* data = new uint8_t[reply.size()];
-        std::copy(reply.begin(), reply.end(), data);
-        OSUtil::Send(new CanSlaveAppDataSig(EETagMessage::GROUP, command, data, static_cast<uint8_t>(reply.size())), to);
-    }
-
-    Policy policy;
-    std::mutex lock;
-    std::vector<Bytes> requests;
-    std::atomic<int> registrations{0};
-    std::atomic<bool> done{false};
-    FunctionProcess process;
-};
 
 class EETagDriverProxyTest : public ::testing::Test
 {
@@ -129,7 +74,7 @@ std::pair<int, int> Chunk(const Bytes& request) { return {request[18] << 8 | req
 
 TEST_F(EETagDriverProxyTest, ReadsAndWritesGoInChunksOf32BytesToTheBlocksSlave)
 {
-    ScriptedSlave slave(Serve);
+    ScriptedSlave slave(EETagMessage::GROUP, Serve);
     RegisterBlock(slave.Pid());
     RegisterBlock(slave.Pid());
     EXPECT_EQ(618, RunJob(2, nullptr, 0, 0, BLOCK + 1)) << "a block nobody registered";
@@ -182,7 +127,7 @@ TEST_F(EETagDriverProxyTest, AFailedOrMalformedAnswerEndsTheJobWith618)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        ScriptedSlave slave(c.policy);
+        ScriptedSlave slave(EETagMessage::GROUP, c.policy);
         RegisterBlock(slave.Pid());
         uint8_t buffer[8] = {};
         EXPECT_EQ(618, RunJob(c.job, buffer, sizeof buffer));
@@ -195,7 +140,7 @@ TEST_F(EETagDriverProxyTest, AFailedOrMalformedAnswerEndsTheJobWith618)
 TEST_F(EETagDriverProxyTest, ASilentSlaveFailsTheJobAfter5000MsAndItsLateAnswerIsDropped)
 {
     std::optional<Bytes> held;
-    ScriptedSlave slave([&](uint8_t command, const Bytes& request) -> std::optional<Bytes> {
+    ScriptedSlave slave(EETagMessage::GROUP, [&](uint8_t command, const Bytes& request) -> std::optional<Bytes> {
         if (!held)
         {
             held = Serve(command, request);

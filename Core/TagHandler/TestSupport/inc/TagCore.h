@@ -14,24 +14,28 @@
 #include <functional>
 #include <memory>
 
-// The tag processes of a core in a block: "TagHandler" and "EETagHandler" with its drivers, started and
-// taken through the INIT phases 1 to 3 with an init signal of their own, so that the drivers still take
-// local tags; Finish runs the phases 4 to 6. Tags registered with the program's EETagHandler from a
+// The tag processes of a core in a block: "TagHandler" and "EETagHandler" with its drivers (and, with
+// rfTags, "RFTagHandler" with its drivers), started and taken through the INIT phases 1 to 3 with an
+// init signal of their own, so that the drivers still take local tags; Finish runs the phases 4 to 6. Tags registered with the program's EETagHandler from a
 // process of the block are reached with TagAccess at Pid(). The tag files go to the RAM drive of a fresh
 // root folder of the core's own. Made and dropped on the test's thread.
 class TagCore
 {
 public:
-    explicit TagCore(int32_t block) : block(block)
+    explicit TagCore(int32_t block, bool rfTags = false) : block(block)
     {
         Run([&] {
             init = new InitSignal(block, 0);
             AppProcess::SetInitSignal(init);
             tagHandler = std::make_unique<TagHandler>();
             eepromTags.reset(DynamicCoreParts::MakeProcess("EETagHandler", DynamicCoreSetup{}));
+            if (rfTags)
+                rfidTags.reset(DynamicCoreParts::MakeProcess("RFTagHandler", DynamicCoreSetup{}));
             AppProcess::SetInitSignal(nullptr);
             tagHandler->Start();
             eepromTags->Start();
+            if (rfidTags != nullptr)
+                rfidTags->Start();
             for (int32_t phase = 1; phase <= 3; ++phase)
                 runInitPhase(phase, init);
         });
@@ -46,6 +50,7 @@ public:
     }
     ~TagCore()
     {
+        rfidTags.reset();
         eepromTags.reset();
         tagHandler.reset();
         init->free();
@@ -68,4 +73,5 @@ private:
     InitSignal* init = nullptr;
     std::unique_ptr<TagHandler> tagHandler;
     std::unique_ptr<AppProcess> eepromTags;
+    std::unique_ptr<AppProcess> rfidTags;
 };

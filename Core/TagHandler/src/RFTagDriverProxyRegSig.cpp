@@ -1,0 +1,12 @@
+#include "RFTagDriverProxyRegSig.h"
+
+#include "SignalType.h"
+
+TYPED_OBJECT_DEFINE(RFTagDriverProxyRegSig, SigBase, SignalType::KIND_SIGNAL, "RFTagDriverProxyRegSig")
+
+RFTagDriverProxyRegSig::RFTagDriverProxyRegSig(int32_t block, int32_t slavePid, int32_t command)
+    : block(block), slavePid(slavePid), command(command)
+{
+}
+
+RFTagDriverProxyRegSig::~RFTagDriverProxyRegSig() = default;
