@@ -191,9 +191,9 @@ void RFTagHandler::DefaultInitHandler(InitSignal* signal)
         tagHandlerPid.store(signal->getPid("TagHandler"));
     else if (phase == 2)
     {
-        historyBuffer = std::make_unique<DiagBuffer>("RFHIST", "%s", DiagBuffer::STORAGE_RAM, 50, 0, 4);
+        historyBuffer = std::make_unique<DiagBuffer>("RFHIST", "%s", DIAG_RAM, 50, 0, 4);
         historyBuffer->enter(nullptr, "RF Tag History");
-        recoveryBuffer = std::make_unique<DiagBuffer>("RFDATA", "%s", DiagBuffer::STORAGE_FLASH, 10, 0, 4);
+        recoveryBuffer = std::make_unique<DiagBuffer>("RFDATA", "%s", DIAG_FLASH, 10, 0, 4);
         recoveryBuffer->enter(nullptr, "RF Tag Data Recovery");
     }
     else if (phase == 6)
