@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr uint16_t NO_CONTROLLER = 0xFFFF;
-
 uint32_t busSid(uint8_t node, uint16_t socket)
 {
     return static_cast<uint32_t>(CommandHandler::SOURCE_CAN) | static_cast<uint32_t>(node) << 8 |

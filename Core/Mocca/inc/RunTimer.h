@@ -136,7 +136,6 @@ private:
     void timerDiaryEntry(int32_t startStop, const char* timer, int32_t mode);
     void logReason(const char* reason);
 
-    bool moduleLike;
     bool aborted = false;
     int32_t eventControllerPid = 0;
     // "RawDataManagerProcess" of the block; -1 when it has none.

@@ -132,7 +132,7 @@ void answerInt(TotabSignal* signal, int32_t value)
 std::atomic<RunTimer::HeadStartSink> headStartSink{nullptr};
 }  // namespace
 
-RunTimer::RunTimer(bool moduleLike) : AppTInt("RunTimer", PERIOD_MS, STACK_SIZE, 0), moduleLike(moduleLike)
+RunTimer::RunTimer(bool /*moduleLike*/) : AppTInt("RunTimer", PERIOD_MS, STACK_SIZE, 0)
 {
     RunTimerMap& map = runTimers();
     MutexLock lock(map.mutex);

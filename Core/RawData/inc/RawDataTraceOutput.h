@@ -15,7 +15,7 @@ class RawDataVariantSource;
 //
 // The manager makes it on its thread and installs it; the trace facility calls receiveTraceLine on the
 // thread of each tracing process (locked); Disable and SendEnd come from the manager's thread.
-class RawDataTraceOutput : public TraceAsyncReceiver
+class RawDataTraceOutput final : public TraceAsyncReceiver
 {
 public:
     static constexpr size_t LONGEST_LINE = 974;
