@@ -63,6 +63,8 @@ protected:
     // Activation at INIT phase 6: counters init, buffers init in reverse name order, then the counters'
     // and the buffers' prepare with one shared wait.
     void activate();
+    // Hands the FLASH counters to the flash process, which writes their file.
+    void saveFlashCounters();
 
     Counters counters;
     Buffers buffers;
@@ -80,7 +82,6 @@ private:
     // The end of INIT phase 6: the filter opened, the FLASH counters restored and saved.
     void finishStart();
     void restoreFlashCounters();
-    void saveFlashCounters();
     bool handleBufferSignal(BufferBaseSignal& signal);
     void collect(const BufferCollectionSignal& signal, BufDesc& target);
     bool handleCounterSignal(CounterBaseSignal& signal);

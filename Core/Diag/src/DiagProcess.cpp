@@ -8,6 +8,7 @@
 #include "DiagFlashProcess.h"
 #include "DiagKinds.h"
 #include "DiagPidTable.h"
+#include "DiagTrace.h"
 #include "FlashBufDesc.h"
 #include "FlashCntDesc.h"
 #include "InitSignal.h"
@@ -27,7 +28,6 @@
 
 namespace
 {
-TraceScope processTrace("DiagProcessTrace");
 TraceScope cycleTrace("DiagProcessCycleTrace");
 
 constexpr const char* CYCLE_TIME_BUFFER = "CYTI";
@@ -53,6 +53,18 @@ std::deque<std::string> splitAtCommas(const std::string& line)
     tokens.push_back(line.substr(start));
     return tokens;
 }
+}  // namespace
+
+TraceScope& diagProcessTrace()
+{
+    static TraceScope scope("DiagProcessTrace");
+    return scope;
+}
+
+namespace
+{
+// The scope is known by name from the start, as every other one.
+[[maybe_unused]] const TraceScope& registeredProcessTrace = diagProcessTrace();
 }  // namespace
 
 DiagProcess::DiagProcess() : AppProcess("DiagProcess", PRIORITY, STACK_SIZE, 0)
@@ -331,7 +343,7 @@ bool DiagProcess::handleBufferSignal(BufferBaseSignal& signal)
     }
     const bool entry = signalCast<BufferEnterSignal>(&signal) != nullptr;
     if (entry)
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: enter sig");
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: enter sig");
     BufDesc* buffer = findBuffer(signal.getName());
     if (buffer == nullptr)
     {
@@ -340,13 +352,13 @@ bool DiagProcess::handleBufferSignal(BufferBaseSignal& signal)
     }
     if (auto* enter = signalCast<BufferEnterSignal>(&signal))
     {
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: enter: >%s<", enter->getText().c_str());
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: enter: >%s<", enter->getText().c_str());
         MutexLock guard(buffer->lock());
         buffer->enter({enter->getText(), signal.getSeconds(), signal.getSubSecond()});
     }
     else if (auto* array = signalCast<BufferArraySignal>(&signal))
     {
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: enter array ");
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: enter array ");
         MutexLock guard(buffer->lock());
         if (array->getElementWidth() == 0)
             buffer->enterValues64(array->getValues64().data(), array->getCount());
@@ -355,19 +367,19 @@ bool DiagProcess::handleBufferSignal(BufferBaseSignal& signal)
     }
     else if (auto* axis = signalCast<BufferAxisSignal>(&signal))
     {
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: axis sig");
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: axis sig");
         MutexLock guard(buffer->lock());
         buffer->setAxis(reinterpret_cast<uintptr_t>(axis->getData()), axis->getLength());
     }
     else if (auto* header = signalCast<BufferHeaderSignal>(&signal))
     {
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: header sig");
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: header sig");
         MutexLock guard(buffer->lock());
         buffer->setInfoText(header->getText());
     }
     else if (signalCast<BufferClearSignal>(&signal) != nullptr)
     {
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: clear sig");
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: clear sig");
         {
             MutexLock guard(buffer->lock());
             buffer->reset();
@@ -384,16 +396,16 @@ bool DiagProcess::handleBufferSignal(BufferBaseSignal& signal)
 
 void DiagProcess::collect(const BufferCollectionSignal& signal, BufDesc& target)
 {
-    TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: buffer collection sig");
+    TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: buffer collection sig");
     for (const DiagCollectionItem& item : signal.getItems())
     {
         BufDesc* source = findBuffer(item.text);
         if (source == nullptr)
         {
-            TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: buffer: %s not available!", item.text.c_str());
+            TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: buffer: %s not available!", item.text.c_str());
             continue;
         }
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: collect contents of buffer: %s, collect %d entries",
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: collect contents of buffer: %s, collect %d entries",
                      item.text.c_str(), static_cast<int>(item.number));
         std::deque<std::string> lines;
         {

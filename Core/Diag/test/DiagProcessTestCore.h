@@ -22,7 +22,11 @@ class DiagProcessTestCore : public DiagTestCore
 public:
     explicit DiagProcessTestCore(const std::string& name = "DiagCore", int32_t type = 2) : DiagTestCore(name, type)
     {
-        MakeParts([&] { process = std::make_unique<Variant>(); });
+        MakeParts([&] {
+            process = std::make_unique<Variant>();
+            // The dynamic core's DI unit process, which these tests leave out: what goes to it is freed.
+            NamePart("DiCuProcess", 0);
+        });
         process->Start();
         EXPECT_TRUE(WaitUntil([&] {
             int32_t pid = -1;
