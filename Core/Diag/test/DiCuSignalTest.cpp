@@ -20,8 +20,13 @@ void Load(DiCuSignal& listing, const std::vector<std::string>& lines, const std:
     listing.getInfo().lastEntryTime = 77;
 }
 
-// The pages of the current buffer up to the one that completes it (at most limit pages), with the
-// header's current seconds written as "T".
+// The header's current seconds written as "T".
+std::string WithoutTime(const std::string& page)
+{
+    return std::regex_replace(page, std::regex("^(DI.[0-9]{4} [^,]*, )[0-9]+"), "$1T");
+}
+
+// The pages of the current buffer up to the one that completes it (at most limit pages).
 std::vector<std::string> Pages(DiCuSignal& listing, uint16_t size, size_t limit = 100000)
 {
     std::vector<std::string> pages;
@@ -32,8 +37,7 @@ std::vector<std::string> Pages(DiCuSignal& listing, uint16_t size, size_t limit 
         uint16_t length = 0;
         complete = listing.fillPage(page.data(), size, length);
         EXPECT_LE(length, size);
-        pages.push_back(std::regex_replace(std::string(page.data(), length), std::regex("^(DI.[0-9]{4} [^,]*, )[0-9]+"),
-                                           "$1T"));
+        pages.emplace_back(page.data(), length);
     }
     EXPECT_TRUE(complete) << "the buffer was not complete after " << limit << " pages";
     return pages;
@@ -63,13 +67,19 @@ TEST(DiCuSignalTest, ShortBuffersFitOnePageNewestFirstWithTheirStatus)
 {
     DiCuSignal listing("A,B", 7, "\n", 12);
     Load(listing, {"a1", "a2", "a3"});
-    EXPECT_EQ((std::vector<std::string>{"DIE0001 A, T, 77, 1, 0, 0, NoInfo\na3\na2\na1\n"}), Pages(listing, 1024));
+    std::vector<std::string> pages = Pages(listing, 1024);
+    ASSERT_EQ(1u, pages.size());
+    EXPECT_EQ("DIE0001 A, T, 77, 1, 0, 0, NoInfo\na3\na2\na1\n", WithoutTime(pages[0]));
     Load(listing, {"b1"}, "DiagHist,x");
-    EXPECT_EQ((std::vector<std::string>{"DIX0001 B, T, 77, 1, 0, 0, DiagHist,x\nb1\n"}), Pages(listing, 1024));
+    pages = Pages(listing, 1024);
+    ASSERT_EQ(1u, pages.size());
+    EXPECT_EQ("DIX0001 B, T, 77, 1, 0, 0, DiagHist,x\nb1\n", WithoutTime(pages[0]));
 
     DiCuSignal empty("E", 7, "\n", 12);
     Load(empty, {});
-    EXPECT_EQ((std::vector<std::string>{"DIX0000 E, T, 77, 1, 0, 0, NoInfo\n"}), Pages(empty, 1024));
+    pages = Pages(empty, 1024);
+    ASSERT_EQ(1u, pages.size());
+    EXPECT_EQ("DIX0000 E, T, 77, 1, 0, 0, NoInfo\n", WithoutTime(pages[0]));
 }
 
 TEST(DiCuSignalTest, LongBuffersSpreadOverNumberedPagesAndTheCounterRestartsPerBuffer)
