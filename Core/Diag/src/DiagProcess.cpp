@@ -11,9 +11,11 @@
 #include "DiagTrace.h"
 #include "FlashBufDesc.h"
 #include "FlashCntDesc.h"
+#include "HistogramRecord.h"
 #include "InitSignal.h"
 #include "NvramBufDesc.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilReceive.h"
 #include "RamBufDesc.h"
@@ -21,6 +23,7 @@
 #include "TagBufDesc.h"
 #include "TagCntDesc.h"
 #include "TagEventSig.h"
+#include "TimeOverSignal.h"
 #include "Trace.h"
 
 #include <charconv>
@@ -89,6 +92,8 @@ DiagProcess::~DiagProcess()
     // The thread ends first, so that it cannot enter itself after the entry has gone.
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     flashProcess.reset();
+    if (histogramTimer != nullptr)
+        OSUtil::KillTimer(histogramTimer);
     const int32_t block = registeredBlock.exchange(-1);
     if (block != -1)
         DiagPidTable::setDiagPid(block, -1);
@@ -164,6 +169,12 @@ void DiagProcess::sigHandler(SigBase* signal)
                 MutexLock guard(counter->lock());
                 counter->onTagEvent(tagEvent->getTagName());
             }
+        signal->free();
+        return;
+    }
+    if (auto* timeOver = signalCast<TimeOverSignal>(signal))
+    {
+        onHistogramTimer(timeOver->getCookie());
         signal->free();
         return;
     }
@@ -297,8 +308,7 @@ void DiagProcess::activate()
 
 void DiagProcess::finishStart()
 {
-    // Histograms are kept by a later build of the diagnosis; their bounds are taken and dropped.
-    drain<BufferHistogramInitSignal>([](const BufferHistogramInitSignal&) {});
+    drain<BufferHistogramInitSignal>([this](const BufferHistogramInitSignal& signal) { initHistogram(signal); });
     setSignalFilter(0, {});
     restoreFlashCounters();
 }
@@ -389,7 +399,8 @@ bool DiagProcess::handleBufferSignal(BufferBaseSignal& signal)
     }
     else if (auto* collection = signalCast<BufferCollectionSignal>(&signal))
         collect(*collection, *buffer);
-    // The histogram signals find no histogram in this build and are dropped.
+    else
+        (void)handleHistogramSignal(signal, *buffer);
     signal.free();
     return true;
 }

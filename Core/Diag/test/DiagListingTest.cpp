@@ -32,14 +32,6 @@ namespace
 {
 using Lines = std::vector<std::string>;
 
-void SetText(BufferEnterSignal& signal, const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    signal.setText(format, arguments);
-    va_end(arguments);
-}
-
 std::vector<SigBase*> Buffer(const std::string& name, const Lines& lines)
 {
     std::vector<SigBase*> signals{new BufferRegisterSignal(name, "%s", DIAG_RAM, 20, DIAG_TS_NONE, 20, "")};

@@ -2,16 +2,27 @@
 
 #include "BufDesc.h"
 #include "CntDesc.h"
+#include "DiagBufSignal.h"
 #include "DiagCounterSignals.h"
 #include "DiagPidTable.h"
 #include "DiagProcess.h"
 #include "DiagTestCore.h"
 #include "OSUtilReceive.h"
 
+#include <cstdarg>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The text of an entry signal, formatted as a handle formats it.
+inline void SetText(BufferEnterSignal& signal, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    signal.setText(format, arguments);
+    va_end(arguments);
+}
 
 // A core with its diagnosis process (of the variant given), which takes part in the core's phases. The
 // test sends it what the handles of the core would send, from a process of the core, and reads the
