@@ -14,6 +14,7 @@
 #include "OSUtil.h"
 #include "OSUtilClock.h"
 #include "Parser.h"
+#include "SignalHandle.h"
 #include "StaticDiagProcess.h"
 #include "TotabSignal.h"
 
@@ -121,8 +122,10 @@ bool DynamicDiagProcess::handleOwnSignal(SigBase* signal)
 {
     if (auto* command = signalCast<TotabSignal>(signal))
     {
-        handleInstruction(*command);
-        command->ReturnToSender();
+        // "DIAG:LIST" may wait for a unit to open, and an end of the process there frees the instruction.
+        SignalHandle<TotabSignal> held(command);
+        handleInstruction(*held);
+        held.release()->ReturnToSender();
         return true;
     }
     if (auto* opened = signalCast<DiCuOpenSignal>(signal))
