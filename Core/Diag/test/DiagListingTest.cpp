@@ -294,6 +294,22 @@ TEST_F(DiagListingTest, AFileDumpAppendsEveryBufferAndTheEndMarkerAndRefusesName
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+TEST_F(DiagListingTest, AFileThatDoesNotOpenKeepsTheConfigurationForTheNextInstruction)
+{
+    // A folder of the file's name, which the old file's deletion leaves: the open fails, the buffer is
+    // skipped.
+    root.Write("RAM/taken.txt/inside", "x");
+    EXPECT_EQ((Answer{1, 1}), Instruct(DynamicDiagProcess::TOKEN_FILE, 7, {"A", 3, "taken.txt"}));
+    core.Settle();
+    EXPECT_EQ("x", root.Read("RAM/taken.txt/inside"));
+    std::filesystem::remove_all(root.Host("RAM/taken.txt"));
+    // The next dump goes to the kept file and ends it.
+    EXPECT_EQ((Answer{1, 1}), Instruct(DynamicDiagProcess::TOKEN_USB, 7, {"B"}));
+    EXPECT_TRUE(WaitUntil([&] { return root.Read("RAM/taken.txt").find("\n\n\n\n") != std::string::npos; }));
+    EXPECT_EQ(0u, root.Read("RAM/taken.txt").rfind("DIX0001 B, ", 0));
+    EXPECT_FALSE(root.HostExists("USB/SORBEL/DIAG/B"));
+}
+
 TEST_F(DiagListingTest, AUsbDumpWritesEachBufferToAFileOfItsFirstSevenCharacters)
 {
     const Answer dumped = Instruct(DynamicDiagProcess::TOKEN_USB, 7, {"A, PANICST,PANICSTACK"});
