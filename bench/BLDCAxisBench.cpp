@@ -47,7 +47,7 @@ struct Axis
     {
         responder.tick();
         device.fill(&signal);
-        device.receive(&signal);
+        device.consume(&signal);
         signal.free();
     }
     bool ended()

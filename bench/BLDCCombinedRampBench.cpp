@@ -111,7 +111,7 @@ void BM_MonitorTickThreeDrives(benchmark::State& state)
             for (int i = 0; i < TICKS_PER_BATCH; ++i)
             {
                 cell->crm->fill(&signal);
-                cell->crm->receive(&signal);
+                cell->crm->consume(&signal);
                 signal.free();
             }
             const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

@@ -5,10 +5,10 @@
 // of the brokers and the signal passing, without the bus's own transfer.
 #include "ConnectSig.h"
 #include "DisconnectSig.h"
+#include "EchoProvider.h"
 #include "PartnerMessageSig.h"
 #include "RegServiceSig.h"
 #include "RemoteBrokerHarness.h"
-#include "RequestConnectSig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,22 +23,6 @@ namespace
 {
 const std::string ID_A = "P5160K:DEAAB00001";
 const std::string ID_B = "P5160K:DEAAB00002";
-
-// A provider that accepts every connection and sends every wrapper back on its socket.
-class EchoProvider : public RunnableObject
-{
-public:
-    int32_t broker = 0;
-    void sigHandler(SigBase* signal) override
-    {
-        if (signalCast<RequestConnectSig>(signal) != nullptr)
-            OSUtil::Reply(signal);
-        else if (auto* wrapper = signalCast<PartnerMessageSig>(signal))
-            OSUtil::Send(wrapper, broker);
-        else
-            signal->free();
-    }
-};
 
 // A client that counts the wrappers and connect answers it receives.
 class CountingClient : public RunnableObject

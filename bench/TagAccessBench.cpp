@@ -1,5 +1,6 @@
 // The client road to a tag: TagAccess::GetFieldU32 on a Ready EEPROM tag of type 6, 100,000 calls
-// (p50 and p99), beside a bare synchronous round trip to a process that only returns the signal.
+// (p50 and p99), beside a bare synchronous round trip to a process that only returns the signal; and
+// the EEPROM road of a type-6 tag on its file: ACT to Ready, and a one-field change to Ready again.
 #include "EETagHandler.h"
 #include "FunctionProcess.h"
 #include "OSUtilBlock.h"
@@ -53,11 +54,9 @@ std::vector<double> Time(const std::function<void()>& body)
     return micros;
 }
 
-void BM_GetFieldU32OnAReadyTag(benchmark::State& state)
+// Registers "BenchTag" of type 6 in the block and makes it Ready with the field "PP".
+void MakeReadyTag(int32_t block, int32_t pid)
 {
-    const int32_t block = OSUtil::CreateBlock("TagBenchBlock", 0, "", true);
-    auto tags = std::make_unique<TagCore>(block);
-    const int32_t pid = tags->Pid();
     InBlock(block, [&] {
         EETagHandler::Instance()->RegisterTag("BenchTag", 6, 0, true);
         while (TagAccess::GetStatus(pid, "BenchTag") != 0)
@@ -65,7 +64,23 @@ void BM_GetFieldU32OnAReadyTag(benchmark::State& state)
         (void)TagAccess::Activate(pid, "BenchTag");
         (void)TagAccess::WaitForReady(pid, "BenchTag", 10000);
         (void)TagAccess::SetFieldU32(pid, "BenchTag", "PP", 0x100004);
+        (void)TagAccess::WaitForReady(pid, "BenchTag", 10000);
     });
+}
+
+// Spins on the status until the tag is Ready.
+void SpinUntilReady(int32_t pid)
+{
+    while (TagAccess::GetStatus(pid, "BenchTag") != TagAccess::STATUS_READY)
+        std::this_thread::yield();
+}
+
+void BM_GetFieldU32OnAReadyTag(benchmark::State& state)
+{
+    const int32_t block = OSUtil::CreateBlock("TagBenchBlock", 0, "", true);
+    auto tags = std::make_unique<TagCore>(block);
+    const int32_t pid = tags->Pid();
+    MakeReadyTag(block, pid);
     std::vector<double> micros;
     for (auto _ : state)
         InBlock(block, [&] {
@@ -79,6 +94,62 @@ void BM_GetFieldU32OnAReadyTag(benchmark::State& state)
     OSUtil::KillBlock(block);
 }
 BENCHMARK(BM_GetFieldU32OnAReadyTag)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double MillisSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The milliseconds that each of 100 rounds of body measures, as p50 and p99.
+void TimeRounds(benchmark::State& state, int32_t block, const std::function<double(int)>& body)
+{
+    std::vector<double> millis;
+    for (auto _ : state)
+        InBlock(block, [&] {
+            for (int round = 0; round < 100; ++round)
+                millis.push_back(body(round));
+        });
+    std::sort(millis.begin(), millis.end());
+    state.counters["p50_ms"] = millis[millis.size() / 2];
+    state.counters["p99_ms"] = millis[millis.size() * 99 / 100];
+}
+
+void BM_Type6ActivationToReady(benchmark::State& state)
+{
+    const int32_t block = OSUtil::CreateBlock("TagBenchActBlock", 0, "", true);
+    auto tags = std::make_unique<TagCore>(block);
+    const int32_t pid = tags->Pid();
+    MakeReadyTag(block, pid);
+    TimeRounds(state, block, [&](int) {
+        (void)TagAccess::Deactivate(pid, "BenchTag");
+        while (TagAccess::GetStatus(pid, "BenchTag") != 0)
+            std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        (void)TagAccess::Activate(pid, "BenchTag");
+        SpinUntilReady(pid);
+        return MillisSince(start);
+    });
+    tags.reset();
+    OSUtil::KillBlock(block);
+}
+BENCHMARK(BM_Type6ActivationToReady)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Type6OneFieldChange(benchmark::State& state)
+{
+    const int32_t block = OSUtil::CreateBlock("TagBenchWriteBlock", 0, "", true);
+    auto tags = std::make_unique<TagCore>(block);
+    const int32_t pid = tags->Pid();
+    MakeReadyTag(block, pid);
+    TimeRounds(state, block, [&](int round) {
+        const auto start = std::chrono::steady_clock::now();
+        (void)TagAccess::SetFieldU32(pid, "BenchTag", "PP", static_cast<uint32_t>(round));
+        SpinUntilReady(pid);
+        return MillisSince(start);
+    });
+    tags.reset();
+    OSUtil::KillBlock(block);
+}
+BENCHMARK(BM_Type6OneFieldChange)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BareSynchronousRoundTrip(benchmark::State& state)
 {

@@ -1,78 +1,65 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdarg>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "Mutex.h"
+#include "DiagKinds.h"
 
-class DiagStorage;
+// What a buffer handle does with its calls: sends them to the block's diagnosis process, or nothing.
+class DiagBufferBase
+{
+public:
+    virtual ~DiagBufferBase() = default;
+    // One entry of the arguments formatted with format, or with the buffer's format when format is null.
+    virtual void enter(const char* format, va_list arguments) = 0;
+    virtual void enterArray32(const int32_t* values, uint32_t count) = 0;
+    virtual void enterArray64(const int64_t* values, uint32_t count) = 0;
+    virtual void clear() = 0;
+    virtual void setAxis(const void* data, int32_t length) = 0;
+    virtual void setHeader(const std::string& text) = 0;
+    virtual void setReceiver(int32_t pid) = 0;
+};
 
-// A diagnostic buffer: a named log whose entries are formatted with the buffer's line format. Until the
-// diagnosis collects the entries with their time stamps, the buffer keeps its latest entries itself.
-// A buffer of storage kind FLASH or NVRAM also keeps a copy of them, with their time stamps, in the
-// core's FLASH drive or non-volatile memory, and starts with the entries kept there, so that they
-// survive a restart. The process that owns it makes it and enters, in its core; any thread may read
-// the entries.
+// A diagnostic buffer: a named log of the block's diagnosis process, whose entries are formatted with the
+// buffer's format and kept in the storage of its kind (RAM, NVRAM, FLASH or a tag). The handle keeps
+// nothing itself: a block without a diagnosis process when the handle is built makes every call do
+// nothing. Used by the process that built it.
 class DiagBuffer
 {
 public:
-    // Longest entry; a longer one is cut.
-    static constexpr size_t MAX_ENTRY_LENGTH = 2048;
-    // Entries kept at most; the oldest go first.
-    static constexpr size_t MAX_ENTRIES = 1000;
-    // Storage kinds of the diagnosis: RAM, non-volatile memory, FLASH.
-    static constexpr int STORAGE_RAM = 0;
-    static constexpr int STORAGE_NVRAM = 1;
-    static constexpr int STORAGE_FLASH = 2;
+    // The longest entry text; a longer one is cut.
+    static constexpr size_t MAX_ENTRY_LENGTH = 2047;
+    // The entries that a buffer built without its number of lines keeps.
+    static constexpr int32_t DEFAULT_LINES = 1000;
 
-    // A RAM buffer that keeps capacity entries (1 to MAX_ENTRIES; others are brought into that range).
-    DiagBuffer(const std::string& name, const std::string& lineFormat, size_t capacity = MAX_ENTRIES);
-    // A buffer of the storage kind that keeps capacity entries, as above. The two further size numbers
-    // are the time-stamp mode (0 seconds, 1 none, 2 milliseconds) and the entry size of the kept copy.
-    DiagBuffer(const std::string& name, const std::string& lineFormat, int storageKind, size_t capacity,
-               int further1, int further2);
+    // A buffer of that kind keeping lines entries, its lines time-stamped as timeMode says; entrySize is
+    // the room of a stored entry's text in NVRAM and tags, tagName the tag of a TAG buffer.
+    DiagBuffer(const std::string& name, const std::string& format, int32_t kind, int32_t lines, int32_t timeMode,
+               int32_t entrySize, const std::string& tagName = {});
+    // A RAM buffer with time stamps in seconds.
+    DiagBuffer(const std::string& name, const std::string& format, int32_t lines = DEFAULT_LINES)
+        : DiagBuffer(name, format, DIAG_RAM, lines, DIAG_TS_SECONDS, 4)
+    {
+    }
     virtual ~DiagBuffer();
     DiagBuffer(const DiagBuffer&) = delete;
     DiagBuffer& operator=(const DiagBuffer&) = delete;
 
-    // Adds one entry formatted printf-style with format, or with the line format when format is null.
+    // One entry formatted printf-style with format, or with the buffer's format when format is null.
     void enter(const char* format, ...);
+    void enterArray32(const int32_t* values, uint32_t count) { implementation->enterArray32(values, count); }
+    void enterArray64(const int64_t* values, uint32_t count) { implementation->enterArray64(values, count); }
+    void clear() { implementation->clear(); }
+    // The data is not copied: it must stay valid as long as the buffer exists.
+    void setAxis(const void* data, int32_t length) { implementation->setAxis(data, length); }
+    void setHeader(const std::string& text) { implementation->setHeader(text); }
+    void setReceiver(int32_t pid) { implementation->setReceiver(pid); }
 
     const std::string& getName() const { return name; }
-    const std::string& getLineFormat() const { return lineFormat; }
-    int getStorageKind() const { return storageKind; }
-    size_t getEntryCount() const { return capacity; }
-    int getFurther1() const { return further1; }
-    int getFurther2() const { return further2; }
-    // The entries kept, oldest first.
-    std::vector<std::string> getEntries() const;
 
 private:
     std::string name;
-    std::string lineFormat;
-    int storageKind = STORAGE_RAM;
-    size_t capacity;
-    int further1 = 0;
-    int further2 = 0;
-    // An entry made before the kept copy could be read, for the copy once it can.
-    struct EarlyEntry
-    {
-        std::string text;
-        uint32_t seconds;
-        uint32_t milliseconds;
-    };
-
-    // Once the storage can be used: the kept entries first, then the early ones, which go to the
-    // storage as well.
-    void catchUp() const REQUIRES(mutex);
-
-    mutable Mutex mutex;
-    mutable std::deque<std::string> entries GUARDED_BY(mutex);
-    std::unique_ptr<DiagStorage> storage GUARDED_BY(mutex);
-    mutable bool loaded GUARDED_BY(mutex) = false;
-    mutable std::vector<EarlyEntry> early GUARDED_BY(mutex);
+    std::unique_ptr<DiagBufferBase> implementation;
 };

@@ -1,50 +1,54 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "Mutex.h"
+#include "DiagKinds.h"
 
-// A diagnostic counter: a named record of counted values, each with the second value that was set
-// when it was added. Until the diagnosis collects them, the counter keeps its latest values itself.
-// The process that owns it adds; any thread may read.
+// What a counter handle does with its calls: sends them to the block's diagnosis process, or nothing.
+class DiagCounterBase
+{
+public:
+    virtual ~DiagCounterBase() = default;
+    virtual void setReceiver(int32_t pid) = 0;
+    virtual void add(int32_t n) = 0;
+    virtual void presetTotal(int32_t n) = 0;
+    virtual void presetValue(int32_t n) = 0;
+    virtual void setLimit(int32_t n) = 0;
+};
+
+// A diagnostic counter of the block's diagnosis process: a current value compared with a limit, and a
+// total, kept in the storage of its kind. The handle keeps nothing itself: a block without a diagnosis
+// process when the handle is built makes every call do nothing. Used by the process that built it.
 class DiagCounter
 {
 public:
-    // Values kept; the oldest go first.
-    static constexpr size_t MAX_VALUES = 1000;
-
-    struct Value
+    // history lines of (value, total) before each preset (0: none); eventNumber raised at the limit
+    // (0: none); a cookie (0: none) makes every change answer its owner with a CounterReplySignal;
+    // tagName, tagItem and tagInterval place a TAG counter.
+    DiagCounter(const std::string& name, int32_t kind, int32_t history, int32_t eventNumber, int32_t cookie,
+                const std::string& tagName, const std::string& tagItem, int32_t tagInterval);
+    // A counter without event, cookie or tag.
+    DiagCounter(const std::string& name, int32_t kind, int32_t history)
+        : DiagCounter(name, kind, history, 0, 0, {}, {}, 1)
     {
-        int32_t value;
-        int32_t second;
-
-        bool operator==(const Value&) const = default;
-    };
-
-    DiagCounter(const std::string& name, int32_t kind, int32_t history);
-    ~DiagCounter();
+    }
+    virtual ~DiagCounter();
     DiagCounter(const DiagCounter&) = delete;
     DiagCounter& operator=(const DiagCounter&) = delete;
 
-    void add(int32_t value);
-    // The second value of the values added from now on.
-    void setSecondValue(int32_t value);
+    // Adds n to the value and the total; an add of 0 only makes a counter with a cookie report.
+    void add(int32_t n) { implementation->add(n); }
+    void presetTotal(int32_t n) { implementation->presetTotal(n); }
+    void presetValue(int32_t n) { implementation->presetValue(n); }
+    // 0: no limit.
+    void setLimit(int32_t n) { implementation->setLimit(n); }
+    void setReceiver(int32_t pid) { implementation->setReceiver(pid); }
 
     const std::string& getName() const { return name; }
-    int32_t getKind() const { return kind; }
-    int32_t getHistory() const { return history; }
-    // The values kept, oldest first.
-    std::vector<Value> getValues() const;
 
 private:
     std::string name;
-    int32_t kind;
-    int32_t history;
-    mutable Mutex mutex;
-    int32_t second GUARDED_BY(mutex) = 0;
-    std::deque<Value> values GUARDED_BY(mutex);
+    std::unique_ptr<DiagCounterBase> implementation;
 };

@@ -1,32 +1,32 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <memory>
 
-// A handle for cycle-time marks: each entry is a name and a value, kept as "name, value". All handles
-// of one block feed the block's one cycle-time buffer; until the diagnosis collects the entries with
-// their time stamps, that buffer keeps its latest entries itself. Any thread may enter and read.
+// What a cycle-time handle does with its calls: sends them to the block's diagnosis process, or nothing.
+class DiagCycleTimeBase
+{
+public:
+    virtual ~DiagCycleTimeBase() = default;
+    virtual void enter(const char* name, int32_t value) = 0;
+    virtual void clear() = 0;
+};
+
+// A handle for cycle-time marks: each entry is "name, value" in the block's one cycle-time buffer
+// "CYTI", which the block's diagnosis process keeps. A block without a diagnosis process when the handle
+// is built makes every call do nothing. Used by the process that built it.
 class DiagCycleTime
 {
 public:
-    // Entries kept per block; the oldest go first.
-    static constexpr size_t MAX_ENTRIES = 60;
-
-    // A handle for the cycle-time buffer of the calling process's block.
     DiagCycleTime();
-    ~DiagCycleTime();
+    virtual ~DiagCycleTime();
     DiagCycleTime(const DiagCycleTime&) = delete;
     DiagCycleTime& operator=(const DiagCycleTime&) = delete;
 
-    void enter(const char* name, int32_t value);
+    void enter(const char* name, int32_t value) { implementation->enter(name, value); }
     // Discards every entry of the block's cycle-time buffer.
-    void clear();
-
-    // The entries of the block's cycle-time buffer, oldest first.
-    static std::vector<std::string> entriesOfBlock(int32_t block);
+    void clear() { implementation->clear(); }
 
 private:
-    const int32_t block;
+    std::unique_ptr<DiagCycleTimeBase> implementation;
 };

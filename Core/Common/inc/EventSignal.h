@@ -22,6 +22,7 @@ public:
                                          int32_t mode, bool exclude);
     using SendSignalHandler = void (*)(EventSignal* signal);
     using StampProvider = uint16_t (*)();
+    using TargetLookup = int32_t (*)(int32_t block);
 
     EventSignal();
     EventSignal(int32_t type, int32_t number, int32_t parameter, int32_t target, bool excludeTarget);
@@ -49,12 +50,17 @@ public:
 
     static void setSendEventHandlers(SendEventHandler eventHandler, SendSignalHandler signalHandler);
     static void setStampProvider(StampProvider provider);
+    // The event targets of the blocks (0: a block without one), installed by the event controller.
+    static void setTargetLookup(TargetLookup lookup);
     // Calls the installed handler with the values unchanged; without one the event is lost with a warning
     // and the answer is 0.
     static uint8_t sendEvent(int32_t type, int32_t number, int32_t parameter, int32_t target, int32_t mode,
                              bool exclude);
     // Hands a built signal to the installed handler; without one the signal is freed with a warning.
     static void send(EventSignal* signal);
+    // Sends a built signal to the event target of the block; false, with the signal freed, when the
+    // block has none (or no lookup is installed).
+    static bool sendToBlock(EventSignal* signal, int32_t block);
 
 private:
     int32_t type = 'x';

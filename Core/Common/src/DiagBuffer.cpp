@@ -1,78 +1,81 @@
 #include "DiagBuffer.h"
 
-#include "DiagStorage.h"
-#include "OSUtilClock.h"
+#include "DiagBufSignal.h"
+#include "DiagBufferRegistration.h"
+#include "DiagPidTable.h"
 
-#include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-
-DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat, size_t capacity)
-    : name(name), lineFormat(lineFormat), capacity(std::clamp<size_t>(capacity, 1, MAX_ENTRIES))
+namespace
 {
-}
-
-DiagBuffer::DiagBuffer(const std::string& name, const std::string& lineFormat, int storageKind, size_t capacity,
-                       int further1, int further2)
-    : DiagBuffer(name, lineFormat, capacity)
+// Without a diagnosis process: nothing, then or later.
+class DiagBufferNull final : public DiagBufferBase
 {
-    this->storageKind = storageKind;
-    this->further1 = further1;
-    this->further2 = further2;
-    std::unique_ptr<DiagStorage> kept;
-    if (storageKind == STORAGE_FLASH)
-        kept = makeDiagFlashStorage(name, this->capacity);
-    else if (storageKind == STORAGE_NVRAM)
-        kept = makeDiagNvramStorage(name, this->capacity, further1, further2);
-    MutexLock guard(mutex);
-    storage = std::move(kept);
-    catchUp();
-}
+public:
+    void enter(const char*, va_list) override {}
+    void enterArray32(const int32_t*, uint32_t) override {}
+    void enterArray64(const int64_t*, uint32_t) override {}
+    void clear() override {}
+    void setAxis(const void*, int32_t) override {}
+    void setHeader(const std::string&) override {}
+    void setReceiver(int32_t) override {}
+};
 
-void DiagBuffer::catchUp() const
+// Registers the buffer; then each call one signal to the receiver, the block's diagnosis process unless
+// set otherwise.
+class DiagBufferSender final : public DiagBufferBase
 {
-    if (!storage || loaded || !storage->ready())
-        return;
-    loaded = true;
-    std::deque<std::string> kept = storage->load();
-    for (const EarlyEntry& entry : early)
+public:
+    DiagBufferSender(const std::string& name, const std::string& format, int32_t kind, int32_t lines,
+                     int32_t timeMode, int32_t entrySize, const std::string& tagName)
+        : name(name), format(format),
+          receiver(registerDiagBuffer(name, format, kind, lines, timeMode, entrySize, tagName))
     {
-        storage->store(entry.text, entry.seconds, entry.milliseconds);
-        kept.push_back(entry.text);
     }
-    early.clear();
-    while (kept.size() > capacity)
-        kept.pop_front();
-    entries = std::move(kept);
+
+    void enter(const char* given, va_list arguments) override
+    {
+        auto* signal = new BufferEnterSignal(name);
+        signal->setText(given != nullptr ? given : format.c_str(), arguments);
+        signal->stampAndSend(receiver);
+    }
+    void enterArray32(const int32_t* values, uint32_t count) override
+    {
+        (new BufferArraySignal(name, values, count))->stampAndSend(receiver);
+    }
+    void enterArray64(const int64_t* values, uint32_t count) override
+    {
+        (new BufferArraySignal(name, values, count))->stampAndSend(receiver);
+    }
+    void clear() override { (new BufferClearSignal(name))->stampAndSend(receiver); }
+    void setAxis(const void* data, int32_t length) override
+    {
+        (new BufferAxisSignal(name, data, length))->stampAndSend(receiver);
+    }
+    void setHeader(const std::string& text) override { (new BufferHeaderSignal(name, text))->stampAndSend(receiver); }
+    void setReceiver(int32_t pid) override { receiver = pid; }
+
+private:
+    std::string name;
+    std::string format;
+    int32_t receiver;
+};
+}  // namespace
+
+DiagBuffer::DiagBuffer(const std::string& name, const std::string& format, int32_t kind, int32_t lines,
+                       int32_t timeMode, int32_t entrySize, const std::string& tagName)
+    : name(name)
+{
+    if (DiagPidTable::getDiagPid() == -1)
+        implementation = std::make_unique<DiagBufferNull>();
+    else
+        implementation = std::make_unique<DiagBufferSender>(name, format, kind, lines, timeMode, entrySize, tagName);
 }
 
 DiagBuffer::~DiagBuffer() = default;
 
 void DiagBuffer::enter(const char* format, ...)
 {
-    char text[MAX_ENTRY_LENGTH + 1];
     va_list arguments;
     va_start(arguments, format);
-    const int length = std::vsnprintf(text, sizeof text, format != nullptr ? format : lineFormat.c_str(), arguments);
+    implementation->enter(format, arguments);
     va_end(arguments);
-    if (length < 0)
-        return;
-    uint32_t milliseconds = 0;
-    const auto seconds = static_cast<uint32_t>(OSUtil::GetTime(&milliseconds));
-    MutexLock guard(mutex);
-    catchUp();
-    if (storage && loaded)
-        storage->store(text, seconds, milliseconds % 1000);
-    else if (storage)
-        early.push_back({text, seconds, milliseconds % 1000});
-    if (entries.size() >= capacity)
-        entries.pop_front();
-    entries.emplace_back(text);
-}
-
-std::vector<std::string> DiagBuffer::getEntries() const
-{
-    MutexLock guard(mutex);
-    catchUp();
-    return {entries.begin(), entries.end()};
 }

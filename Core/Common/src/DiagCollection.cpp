@@ -1,9 +1,9 @@
 #include "DiagCollection.h"
 
 #include "DiagBufSignal.h"
+#include "DiagBufferRegistration.h"
 #include "DiagKinds.h"
 #include "DiagPidTable.h"
-#include "DiagSlaveCheck.h"
 
 namespace
 {
@@ -23,11 +23,9 @@ class DiagCollectionSender final : public DiagCollectionBase
 public:
     DiagCollectionSender(const std::string& name, const std::string& format, int32_t kind, int32_t lines,
                          int32_t timeMode, uint16_t entrySize, const std::string& tagName)
-        : name(name), format(format)
+        : name(name), format(format),
+          receiver(registerDiagBuffer(name, format, kind, lines, timeMode, entrySize, tagName))
     {
-        checkFlashOnSlave(kind, "FLASH diag buffers not allowed on slaves");
-        receiver = DiagPidTable::getDiagPid();
-        (new BufferRegisterSignal(name, format, kind, lines, timeMode, entrySize, tagName))->Send(receiver);
     }
 
     void enter(DiagCollectionItems items) override
@@ -41,7 +39,7 @@ public:
 private:
     std::string name;
     std::string format;
-    int32_t receiver = -1;
+    int32_t receiver;
 };
 }  // namespace
 

@@ -1,56 +1,43 @@
 #include "DiagCycleTime.h"
 
-#include "Mutex.h"
-#include "OSUtilProcessInfo.h"
-
-#include <cstdio>
-#include <deque>
-#include <map>
+#include "DiagBufSignal.h"
+#include "DiagPidTable.h"
 
 namespace
 {
-struct CycleTimeBuffers
+// Without a diagnosis process: nothing, then or later.
+class DiagCycleTimeNull final : public DiagCycleTimeBase
 {
-    Mutex lock;
-    std::map<int32_t, std::deque<std::string>> byBlock GUARDED_BY(lock);
+public:
+    void enter(const char*, int32_t) override {}
+    void clear() override {}
 };
 
-CycleTimeBuffers& buffers()
+// Each call one signal to the block's diagnosis process.
+class DiagCycleTimeSender final : public DiagCycleTimeBase
 {
-    static CycleTimeBuffers table;
-    return table;
-}
+public:
+    DiagCycleTimeSender() : receiver(DiagPidTable::getDiagPid()) {}
+
+    void enter(const char* name, int32_t value) override
+    {
+        auto* signal = new CycleTimeSignal();
+        signal->setText(name, value);
+        signal->stampAndSend(receiver);
+    }
+    void clear() override { (new BufferClearSignal("CYTI"))->stampAndSend(receiver); }
+
+private:
+    int32_t receiver;
+};
 }  // namespace
 
-DiagCycleTime::DiagCycleTime() : block(OSUtil::GetCurrentBlock()) {}
+DiagCycleTime::DiagCycleTime()
+{
+    if (DiagPidTable::getDiagPid() == -1)
+        implementation = std::make_unique<DiagCycleTimeNull>();
+    else
+        implementation = std::make_unique<DiagCycleTimeSender>();
+}
 
 DiagCycleTime::~DiagCycleTime() = default;
-
-void DiagCycleTime::enter(const char* name, int32_t value)
-{
-    char number[16];
-    std::snprintf(number, sizeof number, ", %d", static_cast<int>(value));
-    CycleTimeBuffers& table = buffers();
-    MutexLock guard(table.lock);
-    std::deque<std::string>& entries = table.byBlock[block];
-    if (entries.size() >= MAX_ENTRIES)
-        entries.pop_front();
-    entries.push_back(std::string(name) + number);
-}
-
-void DiagCycleTime::clear()
-{
-    CycleTimeBuffers& table = buffers();
-    MutexLock guard(table.lock);
-    table.byBlock.erase(block);
-}
-
-std::vector<std::string> DiagCycleTime::entriesOfBlock(int32_t block)
-{
-    CycleTimeBuffers& table = buffers();
-    MutexLock guard(table.lock);
-    const auto entries = table.byBlock.find(block);
-    if (entries == table.byBlock.end())
-        return {};
-    return {entries->second.begin(), entries->second.end()};
-}

@@ -2,9 +2,9 @@
 
 #include "Assertion.h"
 #include "DiagBufSignal.h"
+#include "DiagBufferRegistration.h"
 #include "DiagKinds.h"
 #include "DiagPidTable.h"
-#include "DiagSlaveCheck.h"
 
 namespace
 {
@@ -31,10 +31,8 @@ public:
     {
         if (kind == DIAG_NVRAM || kind == DIAG_TAG)
             PANIC("NVRAM or TAG is not allowed in histogram");
-        checkFlashOnSlave(kind, "FLASH diag buffers not allowed on slaves");
-        receiver = DiagPidTable::getDiagPid();
         const auto entrySize = static_cast<uint16_t>(count * ROOM_PER_BOUND + ROOM_OF_LINE);
-        (new BufferRegisterSignal(name, "%s", kind, 2, DIAG_TS_NONE, entrySize, ""))->Send(receiver);
+        receiver = registerDiagBuffer(name, "%s", kind, 2, DIAG_TS_NONE, entrySize, "");
         (new BufferHistogramInitSignal(name, bounds, count))->Send(receiver);
     }
 

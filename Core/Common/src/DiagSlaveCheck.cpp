@@ -6,9 +6,10 @@
 
 void checkFlashOnSlave(int32_t kind, const char* text)
 {
-    if (kind != DIAG_FLASH)
+    // A block without a core record is no slave core.
+    if (kind != DIAG_FLASH || !CoreConfiguration::Exists())
         return;
     const CoreConfiguration* core = CoreConfiguration::Current();
-    if (core != nullptr && (core->GetType() == 6 || core->GetType() == 8))
+    if (core->GetType() == 6 || core->GetType() == 8)
         PANIC(text);
 }

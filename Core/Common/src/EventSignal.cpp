@@ -18,6 +18,7 @@ TraceScope autoValuesScope("EventSignalSetAutoValues");
 // Written once during start, read by every process that raises an event.
 std::atomic<EventSignal::SendEventHandler> eventHandler{nullptr};
 std::atomic<EventSignal::SendSignalHandler> signalHandler{nullptr};
+std::atomic<EventSignal::TargetLookup> targetLookup{nullptr};
 std::atomic<EventSignal::StampProvider> stampProvider{nullptr};
 
 void warnNoHandler()
@@ -80,6 +81,24 @@ void EventSignal::setSendEventHandlers(SendEventHandler onEvent, SendSignalHandl
 void EventSignal::setStampProvider(StampProvider provider)
 {
     stampProvider.store(provider);
+}
+
+void EventSignal::setTargetLookup(TargetLookup lookup)
+{
+    targetLookup.store(lookup);
+}
+
+bool EventSignal::sendToBlock(EventSignal* signal, int32_t block)
+{
+    const TargetLookup lookup = targetLookup.load();
+    const int32_t pid = lookup != nullptr ? lookup(block) : 0;
+    if (pid == 0)
+    {
+        signal->free();
+        return false;
+    }
+    signal->Send(pid);
+    return true;
 }
 
 uint8_t EventSignal::sendEvent(int32_t type, int32_t number, int32_t parameter, int32_t target, int32_t mode,

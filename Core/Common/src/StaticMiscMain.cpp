@@ -41,19 +41,19 @@ struct RecordForm
 {
     const char* name;
     const char* format;
-    int storageKind;
-    size_t entries;
-    int further1;
-    int further2;
+    int32_t kind;
+    int32_t lines;
+    int32_t timeMode;
+    int32_t entrySize;
 };
 const RecordForm RECORD_FORMS[] = {
-    {"PANIC", "%s", DiagBuffer::STORAGE_FLASH, 100, 1, 4},
-    {"PANICSTACK", "%s", DiagBuffer::STORAGE_RAM, 50, 1, 4},
-    {"REVS", "%s [%04d]", DiagBuffer::STORAGE_FLASH, 10, 0, 4},
-    {"TON", "%u,%u,%u", DiagBuffer::STORAGE_NVRAM, 10, 1, 18},
-    {"SLAVE", "%s", DiagBuffer::STORAGE_FLASH, 25, 0, 4},
-    {"SLAVEPROT", "%s", DiagBuffer::STORAGE_RAM, 100, 0, 4},
-    {"TCHG", "%s", DiagBuffer::STORAGE_FLASH, 50, 0, 4},
+    {"PANIC", "%s", DIAG_FLASH, 100, 1, 4},
+    {"PANICSTACK", "%s", DIAG_RAM, 50, 1, 4},
+    {"REVS", "%s [%04d]", DIAG_FLASH, 10, 0, 4},
+    {"TON", "%u,%u,%u", DIAG_NVRAM, 10, 1, 18},
+    {"SLAVE", "%s", DIAG_FLASH, 25, 0, 4},
+    {"SLAVEPROT", "%s", DIAG_RAM, 100, 0, 4},
+    {"TCHG", "%s", DIAG_FLASH, 50, 0, 4},
 };
 
 std::atomic<StaticMiscMain*> instance{nullptr};
@@ -219,8 +219,8 @@ void StaticMiscMain::createBuffers()
         if (buffers[record] == nullptr)
         {
             const RecordForm& form = RECORD_FORMS[record];
-            buffers[record] = std::make_unique<DiagBuffer>(form.name, form.format, form.storageKind, form.entries,
-                                                           form.further1, form.further2);
+            buffers[record] = std::make_unique<DiagBuffer>(form.name, form.format, form.kind, form.lines, form.timeMode,
+                                                           form.entrySize);
         }
 }
 

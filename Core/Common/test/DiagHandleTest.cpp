@@ -1,6 +1,10 @@
 #include "CoreConfiguration.h"
 #include "DiagBufSignal.h"
+#include "DiagBuffer.h"
 #include "DiagCollection.h"
+#include "DiagCounter.h"
+#include "DiagCounterSignals.h"
+#include "DiagCycleTime.h"
 #include "DiagHistogram.h"
 #include "DiagKinds.h"
 #include "DiagPidTable.h"
@@ -70,6 +74,8 @@ public:
     int32_t receiverPid() const { return running->pid; }
 
     const int32_t block;
+    // The axis data that the tests hand to a buffer.
+    const int32_t axisData[3] = {1, 2, 3};
 
 private:
     void note(SigBase* signal)
@@ -95,6 +101,30 @@ private:
             line = "histogram header " + histogramHeader->getName() + " " + histogramHeader->getText();
         else if (auto* clear = signalCast<BufferClearSignal>(signal))
             line = "clear " + clear->getName();
+        else if (auto* entry = signalCast<BufferEnterSignal>(signal))
+            line = "enter " + entry->getName() + " " + entry->getText();
+        else if (auto* array = signalCast<BufferArraySignal>(signal))
+            line = "array " + array->getName() + " width " + std::to_string(array->getElementWidth()) + " count " +
+                   std::to_string(array->getCount()) + " sizes " + std::to_string(array->getValues32().size()) + "/" +
+                   std::to_string(array->getValues64().size());
+        else if (auto* axis = signalCast<BufferAxisSignal>(signal))
+            line = "axis " + axis->getName() + " " + std::to_string(axis->getLength()) +
+                   (axis->getData() == axisData ? " same data" : " other data");
+        else if (auto* mark = signalCast<CycleTimeSignal>(signal))
+            line = "cycle >" + mark->getName() + "< " + mark->getText();
+        else if (auto* counter = signalCast<CounterRegisterSignal>(signal))
+            line = "register counter " + counter->getName() + " " + std::to_string(counter->getKind()) + " " +
+                   std::to_string(counter->getHistory()) + " " + std::to_string(counter->getEventNumber()) + " " +
+                   std::to_string(counter->getCookie()) + " " + counter->getTagName() + " " + counter->getTagItem() +
+                   " " + std::to_string(counter->getTagInterval());
+        else if (auto* add = signalCast<CounterSignal>(signal))
+            line = "add " + add->getName() + " " + std::to_string(add->getValue());
+        else if (auto* total = signalCast<CounterPresetTotalSignal>(signal))
+            line = "presetTotal " + total->getName() + " " + std::to_string(total->getValue());
+        else if (auto* preset = signalCast<CounterPresetSignal>(signal))
+            line = "presetValue " + preset->getName() + " " + std::to_string(preset->getValue());
+        else if (auto* limit = signalCast<CounterLimitSignal>(signal))
+            line = "setLimit " + limit->getName() + " " + std::to_string(limit->getValue());
         else if (auto* histogramClear = signalCast<BufferHistogramClearSignal>(signal))
             line = "histogram clear " + histogramClear->getName();
         if (auto* stamped = signalCast<BufferBaseSignal>(signal); stamped != nullptr && stamped->getSeconds() != 0)
@@ -179,12 +209,121 @@ TEST(DiagHandle, RefusedStorageKindsPanicAndTheRegistrationGoesOn)
     }
 }
 
+TEST(DiagHandle, ABufferRegistersThenSendsOneSignalPerCall)
+{
+    HandleBlock core(4);
+    HandleBlock other(4);
+    std::unique_ptr<DiagBuffer> buffer;
+    const int32_t values32[] = {7, -8};
+    const int64_t values64[] = {1LL << 40};
+    core.Run([&] {
+        buffer = std::make_unique<DiagBuffer>("BUF", "%u,%u,%u", DIAG_NVRAM, 12, DIAG_TS_MILLISECONDS, 18, "");
+        buffer->enter(nullptr, 1, 2, 3);
+        buffer->enter("%s", std::string(3000, 'x').c_str());
+        buffer->enterArray32(values32, 2);
+        buffer->enterArray32(values32, 0);
+        buffer->enterArray64(values64, 1);
+        buffer->setAxis(core.axisData, 3);
+        buffer->setHeader("a, b, c");
+        buffer->clear();
+        buffer->setReceiver(other.receiverPid());
+        buffer->enter("%d", 4);
+    });
+    EXPECT_EQ((Lines{"register BUF %u,%u,%u 1 12 2 30", "enter BUF 1,2,3 (stamped)",
+                     "enter BUF " + std::string(DiagBuffer::MAX_ENTRY_LENGTH, 'x') + " (stamped)",
+                     "array BUF width 1 count 2 sizes 2/0 (stamped)", "array BUF width 1 count 0 sizes 0/0 (stamped)",
+                     "array BUF width 0 count 1 sizes 0/1 (stamped)", "axis BUF 3 same data (stamped)",
+                     "header BUF a, b, c (stamped)", "clear BUF (stamped)"}),
+              core.Noted(9));
+    EXPECT_EQ((Lines{"enter BUF 4 (stamped)"}), other.Noted(1)) << "later calls go to the new receiver";
+    core.Run([&] { buffer.reset(); });
+}
+
+TEST(DiagHandle, TheShortBufferFormIsARamBufferWithSecondsAndEntrySizeFour)
+{
+    HandleBlock core(4);
+    core.Run([&] {
+        DiagBuffer("SHORT", "%s", 7);
+        DiagBuffer("DEFAULT", "%d");
+    });
+    EXPECT_EQ((Lines{"register SHORT %s 0 7 0 16", "register DEFAULT %d 0 1000 0 16"}), core.Noted(2));
+}
+
+TEST(DiagHandle, ACounterRegistersThenSendsOneSignalPerCall)
+{
+    HandleBlock core(4);
+    std::unique_ptr<DiagCounter> counter;
+    core.Run([&] {
+        counter = std::make_unique<DiagCounter>("CNT", DIAG_TAG, 0, 300, 5, "VALVE", "SC", 10);
+        counter->presetTotal(40);
+        counter->presetValue(4);
+        counter->setLimit(100);
+        counter->add(0);
+        counter->add(-2);
+        DiagCounter("SHORT", DIAG_NVRAM, 3);
+    });
+    EXPECT_EQ((Lines{"register counter CNT 3 0 300 5 VALVE SC 10", "presetTotal CNT 40", "presetValue CNT 4",
+                     "setLimit CNT 100", "add CNT 0", "add CNT -2", "register counter SHORT 1 3 0 0   1"}),
+              core.Noted(7))
+        << "counter signals go out unstamped";
+    core.Run([&] { counter.reset(); });
+}
+
+TEST(DiagHandle, RefusedCountersPanicAndTheRegistrationGoesOn)
+{
+    struct Case
+    {
+        int32_t coreType;
+        int32_t kind;
+        int32_t history;
+        Lines panics;
+    };
+    for (const Case& each : {Case{6, DIAG_FLASH, 0, {"FLASH diag counters not allowed on slaves"}},
+                             Case{8, DIAG_FLASH, 0, {"FLASH diag counters not allowed on slaves"}},
+                             Case{4, DIAG_FLASH, 5, {}},
+                             Case{4, DIAG_TAG, 2, {"Counter history is not supported for DIAG_TAG"}}})
+    {
+        PanicRecorder panics;
+        HandleBlock core(each.coreType);
+        core.Run([&] { DiagCounter("C", each.kind, each.history, 0, 0, "T", "SC", 1); });
+        EXPECT_EQ(each.panics, panics.Texts()) << each.coreType << " " << each.kind;
+        EXPECT_EQ(1u, core.Noted(1).size());
+    }
+}
+
+TEST(DiagHandle, ACycleTimeHandleSendsNameCommaValueWithoutABufferName)
+{
+    HandleBlock core(4);
+    core.Run([&] {
+        DiagCycleTime marks;
+        marks.enter("Line low", -5);
+        DiagCycleTime().enter("sync", 100);
+        marks.clear();
+    });
+    EXPECT_EQ((Lines{"cycle >< Line low, -5 (stamped)", "cycle >< sync, 100 (stamped)", "clear CYTI (stamped)"}),
+              core.Noted(3))
+        << "nothing is registered: the block's one cycle-time buffer is the process's own";
+}
+
 TEST(DiagHandle, WithoutADiagnosisProcessTheHandlesSendNothing)
 {
     PanicRecorder panics;
     HandleBlock core(4, false);
     const int32_t bounds[] = {1};
+    const int32_t values[] = {1};
     core.Run([&] {
+        DiagBuffer buffer("B", "%d", DIAG_FLASH, 5, DIAG_TS_NONE, 4);
+        buffer.setReceiver(core.receiverPid());
+        buffer.enter(nullptr, 1);
+        buffer.enterArray32(values, 1);
+        buffer.setHeader("h");
+        DiagCounter counter("N", DIAG_RAM, 0, 1, 2, "", "", 1);
+        counter.setReceiver(core.receiverPid());
+        counter.add(1);
+        counter.presetTotal(2);
+        DiagCycleTime marks;
+        marks.enter("x", 1);
+        marks.clear();
         DiagCollection collection("C", DIAG_RAM, 5, 4);
         collection.addItem({"A", 1});
         collection.enterList();

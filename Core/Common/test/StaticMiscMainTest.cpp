@@ -1,5 +1,6 @@
 #include "AppProcess.h"
-#include "DiagBuffer.h"
+#include "DiagKinds.h"
+#include "DiagTestReceiver.h"
 #include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
 #include "GPInfoSignal.h"
@@ -55,6 +56,8 @@ protected:
     // Makes the process and runs the INIT phases 1 to lastPhase.
     void Start(int32_t lastPhase)
     {
+        diag.reset();  // the block has one diagnosis process at a time
+        diag = std::make_unique<DiagTestReceiver>(block);
         InBlock([&] {
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
@@ -72,17 +75,18 @@ protected:
             InBlock([&] { initSignal->free(); });
         initSignal = nullptr;
     }
-    std::vector<std::string> Entries(const char* name) const
+    std::vector<std::string> Entries(const char* name)
     {
-        const DiagBuffer* buffer = process->getBuffer(name);
-        EXPECT_NE(nullptr, buffer) << name;
-        return buffer != nullptr ? buffer->getEntries() : std::vector<std::string>{};
+        EXPECT_NE(nullptr, process->getBuffer(name)) << name;
+        return diag->entries(name);
     }
 
     FileSystemTestRoot root;
     PanicRecorder panics;
     std::vector<std::string> expectedPanics;
     int32_t block;
+    // The block's diagnosis, new at each start as the process's own RAM buffers are.
+    std::unique_ptr<DiagTestReceiver> diag;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<StaticMiscMain> process;
 };
@@ -101,24 +105,24 @@ TEST_F(StaticMiscMainTest, TheRecordsHaveTheirStorageKindsAndSizes)
     const struct
     {
         const char* name;
-        int storageKind;
-        size_t entries;
-        int further1;
-        int further2;
+        int32_t kind;
+        int32_t lines;
+        int32_t timeMode;
+        uint16_t storedSize;  // the entry size and, with time stamps, their room
     } records[] = {
-        {"PANIC", DiagBuffer::STORAGE_FLASH, 100, 1, 4}, {"PANICSTACK", DiagBuffer::STORAGE_RAM, 50, 1, 4},
-        {"REVS", DiagBuffer::STORAGE_FLASH, 10, 0, 4},   {"TON", DiagBuffer::STORAGE_NVRAM, 10, 1, 18},
-        {"SLAVE", DiagBuffer::STORAGE_FLASH, 25, 0, 4},  {"SLAVEPROT", DiagBuffer::STORAGE_RAM, 100, 0, 4},
-        {"TCHG", DiagBuffer::STORAGE_FLASH, 50, 0, 4},
+        {"PANIC", DIAG_FLASH, 100, 1, 4}, {"PANICSTACK", DIAG_RAM, 50, 1, 4},
+        {"REVS", DIAG_FLASH, 10, 0, 16},  {"TON", DIAG_NVRAM, 10, 1, 18},
+        {"SLAVE", DIAG_FLASH, 25, 0, 16}, {"SLAVEPROT", DIAG_RAM, 100, 0, 16},
+        {"TCHG", DIAG_FLASH, 50, 0, 16},
     };
     for (const auto& record : records)
     {
-        const DiagBuffer* buffer = process->getBuffer(record.name);
-        ASSERT_NE(nullptr, buffer) << record.name;
-        EXPECT_EQ(record.storageKind, buffer->getStorageKind()) << record.name;
-        EXPECT_EQ(record.entries, buffer->getEntryCount()) << record.name;
-        EXPECT_EQ(record.further1, buffer->getFurther1()) << record.name;
-        EXPECT_EQ(record.further2, buffer->getFurther2()) << record.name;
+        ASSERT_NE(nullptr, process->getBuffer(record.name)) << record.name;
+        const DiagTestReceiver::BufferRegistration registration = diag->registration(record.name);
+        EXPECT_EQ(record.kind, registration.kind) << record.name;
+        EXPECT_EQ(record.lines, registration.lines) << record.name;
+        EXPECT_EQ(record.timeMode, registration.timeMode) << record.name;
+        EXPECT_EQ(record.storedSize, registration.entrySize) << record.name;
     }
 }
 
@@ -187,14 +191,14 @@ TEST_F(StaticMiscMainTest, TheEndOfStartUpWritesPowerOnAndOneTypeChangePerNewIde
     });
     Stop();
 
-    // The record is kept on FLASH: a restart starts with its entries and adds none for the same identity.
+    // A restart adds no entry for the same identity.
     Start(6);
-    EXPECT_EQ((std::vector<std::string>{"P5162K:DE12312345"}), Entries("TCHG")) << "same identity as before";
+    EXPECT_EQ((std::vector<std::string>{}), Entries("TCHG")) << "same identity as before";
     Stop();
 
     InBlock([] { VersionInfo::SetSerialNumber("DE12399999"); });
     Start(6);
-    EXPECT_EQ((std::vector<std::string>{"P5162K:DE12312345", "P5162K:DE12399999"}), Entries("TCHG"));
+    EXPECT_EQ((std::vector<std::string>{"P5162K:DE12399999"}), Entries("TCHG"));
 }
 
 TEST_F(StaticMiscMainTest, SlaveEventsAndFilteredProtocolTextsGoIntoTheirRecordsFromPhaseTwo)

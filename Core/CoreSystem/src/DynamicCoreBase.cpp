@@ -10,6 +10,7 @@
 #include "FileSystem.h"
 #include "I2CDriver.h"
 #include "InitSignal.h"
+#include "InstructionLogs.h"
 #include "OSUtilBlock.h"
 #include "ProtocolStack.h"
 #include "ProtocolStackMaker.h"
@@ -145,6 +146,12 @@ void DynamicCoreBase::initPhase1(InitSignal* initSignal)
     }
 
     addPart("Parser");
+    if (InstructionLogs* logs = ServiceSlot<InstructionLogs>::Get())
+    {
+        setup.inputLogs[0] = logs->instructions();
+        setup.inputLogs[1] = logs->filteredInstructions();
+        setup.inputLogs[2] = logs->rejections();
+    }
     addPart("InCuProcess");
     addPart("DynamicMiscBase");
 

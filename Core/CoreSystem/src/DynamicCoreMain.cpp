@@ -29,6 +29,8 @@ constexpr const char* PRS_FORMAT = "%s %s %s";
 constexpr const char* PRS_FIRST_ENTRY = "Possible Remote Services";
 constexpr int PRS_STORAGE = 0;
 constexpr int PRS_ENTRIES = 50;
+// The core type of the fraction-collector and sampler cores.
+constexpr int32_t MODULE_CORE_TYPE = 4;
 
 // The "PRS" buffer of each block with a core main.
 struct RemoteServiceBuffers
@@ -162,6 +164,10 @@ void DynamicCoreMain::init(InitSignal* initSignal)
         // Each table stays unregistered when no parser takes it; the core goes on without its commands.
         (void)DynamicCoreParts::RegisterCommands("TagHandler");
         (void)DynamicCoreParts::RegisterCommands("FPGADriver");
+        // The module cores register the object definitions' commands of the hosting instance with their
+        // parsers, so that the factory passes INIT phase 3; their module mains will take this over.
+        if (setup.coreType == MODULE_CORE_TYPE)
+            (void)DynamicCoreParts::RegisterCommands("ObjectDefinitionFactory");
         if (nvramHandler)
             nvramHandler->registerCommands();
         createRemoteServiceBuffer();

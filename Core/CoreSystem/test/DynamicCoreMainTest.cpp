@@ -16,6 +16,7 @@
 #include "DynamicCoreParts.h"
 #include "FileSystem.h"
 #include "InitSignal.h"
+#include "InstructionLogs.h"
 #include "OSUtilBlock.h"
 #include "ServiceSlot.h"
 #include "StaticCoreBase.h"
@@ -436,21 +437,37 @@ TEST_F(DynamicCoreMainObjectTest, AHostedSlaveCoreMayNotUseTheFlashDriveAndAnOem
     }
 }
 
-// The slave's proxy is made with the process of the core's bus node and the slave's identity.
+// A part that keeps the set-up it was made with.
 class SetupRecordingMaker final : public DynamicProcessMaker
 {
 public:
+    explicit SetupRecordingMaker(const char* part) : part(part) {}
     AppProcess* create(const DynamicCoreSetup& made) override
     {
         setup = made;
-        return new PartProcess("CanSlaveProxy");
+        return new PartProcess(part);
     }
     DynamicCoreSetup setup;
+
+private:
+    const char* part;
 };
+
+// The three logs of the static core's instruction logs, as their slot gives them.
+class TestInstructionLogs final : public InstructionLogs
+{
+public:
+    DiagBuffer* instructions() override { return logs[0]; }
+    DiagBuffer* filteredInstructions() override { return logs[1]; }
+    DiagBuffer* rejections() override { return logs[2]; }
+    DiagBuffer* logs[3] = {};
+};
+
+// The slave's proxy is made with the process of the core's bus node and the slave's identity.
 
 TEST_F(DynamicCoreMainTest, TheSlavesProxyIsMadeWithTheBusNodeAndTheSlavesIdentity)
 {
-    SetupRecordingMaker proxyMaker;
+    SetupRecordingMaker proxyMaker("CanSlaveProxy");
     DynamicProcessMaker* previous = DynamicCoreParts::InstallProcess("CanSlaveProxy", &proxyMaker);
     StartCore(6);
     EXPECT_EQ(4711, proxyMaker.setup.busNodePid);
@@ -459,5 +476,22 @@ TEST_F(DynamicCoreMainTest, TheSlavesProxyIsMadeWithTheBusNodeAndTheSlavesIdenti
     ASSERT_TRUE(Init(6));
     ASSERT_TRUE(Deinit(6));
     DynamicCoreParts::InstallProcess("CanSlaveProxy", previous);
+}
+TEST_F(DynamicCoreMainTest, TheInputUnitIsMadeWithTheStaticCoresInstructionLogs)
+{
+    // The core only passes the logs on: three distinct addresses stand for them.
+    int32_t marks[3] = {};
+    TestInstructionLogs logs;
+    for (int log = 0; log < 3; ++log)
+        logs.logs[log] = reinterpret_cast<DiagBuffer*>(&marks[log]);
+    const ServiceSlot<InstructionLogs>::ScopedInstall install(&logs);
+    SetupRecordingMaker inputUnitMaker("InCuProcess");
+    DynamicProcessMaker* previous = DynamicCoreParts::InstallProcess("InCuProcess", &inputUnitMaker);
+    StartCore(3);
+    for (int log = 0; log < 3; ++log)
+        EXPECT_EQ(logs.logs[log], inputUnitMaker.setup.inputLogs[log]) << log;
+    ASSERT_TRUE(Init(6));
+    ASSERT_TRUE(Deinit(6));
+    DynamicCoreParts::InstallProcess("InCuProcess", previous);
 }
 }  // namespace

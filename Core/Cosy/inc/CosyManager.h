@@ -72,9 +72,6 @@ public:
     // The helper processes that receive the clears (set by the holder once they exist).
     void setHelpers(int32_t syncManager, int32_t counterManager, int32_t clockManager);
 
-    // The sequence buffer "COSY_SD" of the lists (null before INIT phase 2).
-    const DiagBuffer* getSequenceDiag() const { return sequenceDiag.get(); }
-
     // The manager of the calling block; 0 when it has none.
     static int32_t managerPidOfBlock();
 

@@ -53,8 +53,6 @@ public:
     void killCounters(int32_t first, int32_t last);
     void killAllCounters();
     std::string dumpCounters() const;
-    // The "CNTR" buffer of the counter changes; none before init phase 2.
-    const DiagBuffer* getCounterDiag() const { return counterDiag.get(); }
 
 private:
     void onInc(IncCounter* signal);

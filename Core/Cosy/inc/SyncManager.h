@@ -51,11 +51,6 @@ public:
     // pid in the "SYNC" buffer of the calling block, when the block has one.
     static void onSyncSent(int32_t pid, int32_t sync);
 
-    // "SYNCWIT", "SYNCHST" and the block's "SYNC" from INIT phase 2 until DEINIT phase 6, else null.
-    const DiagBuffer* getWaitDiag() const { return waitDiag.get(); }
-    const DiagBuffer* getHistoryDiag() const { return historyDiag.get(); }
-    const DiagBuffer* getSyncDiag() const { return syncDiag.get(); }
-
 private:
     void onSync(SyncSignal* signal);
     void onBusData(VeltoGenericDataSig* signal);

@@ -120,7 +120,7 @@ void CounterManager::DefaultInitHandler(InitSignal* signal)
 {
     if (signal->getPhase() == 2)
     {
-        counterDiag = std::make_unique<DiagBuffer>("CNTR", "%c %i,%i,%i,%i,%i", DiagBuffer::STORAGE_RAM, 55, 2, 4);
+        counterDiag = std::make_unique<DiagBuffer>("CNTR", "%c %i,%i,%i,%i,%i", DIAG_RAM, 55, 2, 4);
         counterDiag->enter("%s", "Inc/Dec/Rel/T-Out CounterID, Sync, AnaStamp, Node, Value");
     }
     AppProcess::DefaultInitHandler(signal);

@@ -101,7 +101,7 @@ std::string address(const void* entry)
 
 std::unique_ptr<DiagBuffer> makeDiag(const char* name, const char* format, const char* header)
 {
-    auto buffer = std::make_unique<DiagBuffer>(name, format, DiagBuffer::STORAGE_RAM, 30, 2, 4);
+    auto buffer = std::make_unique<DiagBuffer>(name, format, DIAG_RAM, 30, 2, 4);
     buffer->enter("%s", header);
     return buffer;
 }

@@ -3,7 +3,6 @@
 #include "CosyTestSupport.h"
 #include "CounterSignals.h"
 #include "CounterUtil.h"
-#include "DiagBuffer.h"
 #include "OSUtilProcessInfo.h"
 #include "ProcessTestSupport.h"
 #include "SyncBusMessage.h"
@@ -305,7 +304,7 @@ TEST_F(CosyBusTest, TheSyncBufferTellsWhoSentReceivedAndClearedEachSync)
                        "I, " + other + ", 42, 80001", "I, " + other + ", 42, 70000", "I, " + other + ", 42, 2100000012",
                        "X, " + own + ", 3, 101", "C, " + own + ", 3, 101", "C, " + own + ", 42, 100",
                        "A, " + own + ", 42, -1"}),
-              processes->getSyncManager().getSyncDiag()->getEntries());
+              diag->entries("SYNC"));
 }
 
 TEST_F(CosyBusTest, ChangesOfBusWideCountersGoToAllNodesAndTheOthersStayLocal)

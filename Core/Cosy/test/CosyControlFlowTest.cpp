@@ -1,7 +1,6 @@
 #include "ChildListSignals.h"
 #include "CosyManager.h"
 #include "CosyTestSupport.h"
-#include "DiagBuffer.h"
 #include "FileSystemForcedLines.h"
 #include "IndicatorRecorder.h"
 #include "ParameterContextSignal.h"
@@ -67,7 +66,7 @@ protected:
     // The rows the lists entered into "COSY_SD" since the last call, without the header.
     Strings TakeSequence()
     {
-        Strings rows = processes->getManager().getSequenceDiag()->getEntries();
+        Strings rows = diag->entries("COSY_SD");
         rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(seen));
         seen += rows.size();
         return rows;

@@ -52,7 +52,8 @@ TEST_F(CosyListRunTest, AReplyWithoutAcknowledgeIsReportedAndTheListGoesOn)
     EXPECT_EQ((Outputs{{1}, {"V305:7", "V305:7", "E321:13"}}), cosyBlock->Sent())
         << "under a stamp the reply's own error event follows";
     Strings rows;
-    RunInBlock(block, [&] { rows = InstructionElmt::findDiagBuffer()->getEntries(); });
+    RunInBlock(block, [&] { EXPECT_NE(nullptr, InstructionElmt::findDiagBuffer()); });
+    rows = diag->entries("IERR");
     ASSERT_EQ(5u, rows.size());
     EXPECT_EQ("Reply code / Instruction", rows[0]);
     EXPECT_EQ("RE 12 / COSY:IPAR 7,'~FORCE:REPLY \"RE\",12'", rows[1]);

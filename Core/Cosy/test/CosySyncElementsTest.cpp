@@ -1,7 +1,6 @@
 #include "CosyTestSupport.h"
 #include "CounterSignals.h"
 #include "CounterUtil.h"
-#include "DiagBuffer.h"
 #include "DiagCycleTime.h"
 #include "OSUtilHunt.h"
 #include "ProcessWait.h"
@@ -126,7 +125,7 @@ TEST_F(CosySyncElementsTest, SynpListsGoOnTogetherOnceTheBarrierIsPassedByAll)
     }));
     EXPECT_TRUE(WaitUntil([&] { return HasSync(711) && HasSync(712); }));
     EXPECT_TRUE(HasSync(710));
-    const Strings rows = processes->getSyncManager().getSyncDiag()->getEntries();
+    const Strings rows = diag->entries("SYNC");
     EXPECT_EQ(1, std::count_if(rows.begin(), rows.end(), [](const std::string& row) {
                   return row.starts_with("I, ") && row.ends_with(", 2000000000");
               })) << "the barrier's sync goes out once";
@@ -141,7 +140,7 @@ TEST_F(CosySyncElementsTest, TheEndOfAWaitOfSyncAndSynpIsACycleTimeMark)
     Define("5", {"SEND 5,402", "SYNC 5,401,402", "SEND 5,404", "SYNC 5,404,0", "SYNP 5", "SEND 5,403"});
     EXPECT_EQ(0, StartResult("5", 0));
     EXPECT_TRUE(HasSync(403));
-    EXPECT_EQ((Strings{"sync, 401", "sync, 404", "synp, 0"}), DiagCycleTime::entriesOfBlock(block))
+    EXPECT_EQ((Strings{"sync, 401", "sync, 404", "synp, 0"}), diag->entries("CYTI"))
         << "the mark names the wait's first sync, whichever ended it";
 }
 

@@ -22,6 +22,7 @@
 #include "SyncManager.h"
 #include "SyncManagerSignals.h"
 #include "WaitUntil.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,8 @@ protected:
             MakeProcesses();
         });
         block = cosyBlock->id();
+        diag.reset();  // the block has one diagnosis process at a time
+        diag = std::make_unique<DiagTestReceiver>(block);
         cosyBlock->runPhases(6);
     }
     void TearDown() override
@@ -184,6 +187,8 @@ protected:
     std::unique_ptr<CosyProcesses> processes;
     std::unique_ptr<CosyBlock> cosyBlock;
     int32_t block = 0;
+    // What the block's diagnosis handles record.
+    std::unique_ptr<DiagTestReceiver> diag;
 };
 
 // The owner of the command "~HOLD": it keeps every such command until the test lets them go, so that a

@@ -4,13 +4,13 @@
 #include "CounterManager.h"
 #include "CounterSignals.h"
 #include "CounterUtil.h"
-#include "DiagBuffer.h"
 #include "FileSystemForcedLines.h"
 #include "InitSignal.h"
 #include "ManualTimers.h"
 #include "PhaseCounter.h"
 #include "SigConsumer.h"
 #include "TimeOverSignal.h"
+#include "DiagTestReceiver.h"
 
 namespace
 {
@@ -319,12 +319,13 @@ protected:
             CounterUtil::getValue(0);
             (void)ReceiveSignal<GetCounterSignal>(WAIT_UNTIL_BOUND_MS);
         });
-        return manager->getCounterDiag()->getEntries();
+        return diag.entries("CNTR");
     }
 
     ManualTimers timers;
     TestRunState runState;
     const int32_t block;
+    DiagTestReceiver diag{block};
     InitSignal* initSignal = nullptr;
     std::unique_ptr<CounterManager> manager;
 };

@@ -1,5 +1,4 @@
 #include "CosyTestSupport.h"
-#include "DiagBuffer.h"
 #include "FileSystemForcedLines.h"
 #include "TraceTestSupport.h"
 
@@ -68,12 +67,7 @@ protected:
             }
         return "no listing";
     }
-    Strings Rows(const DiagBuffer* (SyncManager::*buffer)() const)
-    {
-        Strings rows;
-        RunInBlock(block, [&] { rows = (processes->getSyncManager().*buffer)()->getEntries(); });
-        return rows;
-    }
+    Strings Rows(const char* buffer) { return diag->entries(buffer); }
 };
 
 TEST_F(SyncManagerTest, TheMapCommandsMapOneSyncToAnotherAndRefuseWhatCannotBeMapped)
@@ -130,7 +124,7 @@ TEST_F(SyncManagerTest, OnlySyncsOfAValidStampCountAndPrivateSyncsAreNeverKept)
     EXPECT_TRUE(HasSync(80004));
     EXPECT_FALSE(HasSync(70105)) << "a private sync answers a parked wait only";
     EXPECT_EQ((Strings{"Sync, Valid", "1, OUT-OF-DATE", "2, OK", "3, OK", "80004, OK", "70105, OK"}),
-              Rows(&SyncManager::getHistoryDiag));
+              Rows("SYNCHST"));
 }
 
 TEST_F(SyncManagerTest, TheDebugQueriesListTheWaitsAndTheHistoryAndEveryWaitWritesItsRow)
@@ -153,7 +147,7 @@ TEST_F(SyncManagerTest, TheDebugQueriesListTheWaitsAndTheHistoryAndEveryWaitWrit
     EXPECT_EQ("SYMA- AwaitSync size=0\n", Listing("~COSY:DBUG:WAIT?"));
     EXPECT_EQ("SYMA- Sync history size=2\nSYNC(#): 9 [A1, ]\nSYNC(#): 80010 []\n", Listing("~COSY:DBUG:SYNC?"));
     EXPECT_EQ((Strings{"Operation, SyncList", "DIRECT, list: 0xa1 {9,}\n", "REGIST, list: 0xb2 {3,80011,}\n"}),
-              Rows(&SyncManager::getWaitDiag));
+              Rows("SYNCWIT"));
 }
 }  // namespace
 

@@ -17,7 +17,7 @@ CntDesc::CntDesc(const std::string& name, int32_t kind, int32_t history, int32_t
     : name(name), kind(kind), eventNumber(eventNumber), cookie(cookie), ownerPid(ownerPid)
 {
     if (history != 0)
-        historyBuffer = std::make_unique<DiagBuffer>(name, "%d, %d", kind, static_cast<size_t>(history > 0 ? history : 0),
+        historyBuffer = std::make_unique<DiagBuffer>(name, "%d, %d", kind, history > 0 ? history : 0,
                                                      DIAG_TS_SECONDS, HISTORY_ENTRY_SIZE);
 }
 

@@ -5,8 +5,10 @@
 #include "DiagBuffer.h"
 #include "DiagKinds.h"
 #include "InitSignal.h"
+#include "InstructionLogs.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "ServiceSlot.h"
 
 #include <memory>
 
@@ -32,6 +34,18 @@ Published& published()
     static Published table;
     return table;
 }
+
+// The dynamic cores' input units write into the static core's instruction logs.
+class PublishedInstructionLogs final : public InstructionLogs
+{
+public:
+    DiagBuffer* instructions() override { return StaticDiagProcess::instructionBuffer(); }
+    DiagBuffer* filteredInstructions() override { return StaticDiagProcess::filteredInstructionBuffer(); }
+    DiagBuffer* rejections() override { return StaticDiagProcess::rejectionBuffer(); }
+};
+
+PublishedInstructionLogs instructionLogs;
+const ServiceSlot<InstructionLogs>::Registrar instructionLogsRegistrar(instructionLogs);
 }  // namespace
 
 StaticDiagProcess::StaticDiagProcess() = default;

@@ -1,10 +1,11 @@
 #include "CounterReplySignal.h"
-#include "DiagBuffer.h"
 #include "DiagEventRecorder.h"
 #include "DiagKinds.h"
 #include "DiagTestCore.h"
+#include "DiagTestReceiver.h"
 #include "FileSystemTestRoot.h"
 #include "FlashCntDesc.h"
+#include "OSUtilProcessInfo.h"
 #include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
 #include "RamCntDesc.h"
@@ -80,13 +81,14 @@ TEST(CntDesc, SumsWrapAsUnsigned32BitNumbers)
 
 TEST(CntDesc, HistoryRecordsTheNumbersBeforeEachPresetThatChangesThem)
 {
+    DiagTestReceiver diag(OSUtil::GetCurrentBlock());
     RamCntDesc counter("HIST", DIAG_RAM, 5, 0, 0, -1);
     ASSERT_NE(nullptr, counter.getHistoryBuffer());
     counter.add(3);
     counter.setValue(7);
     counter.setValue(7);
     counter.setTotal(20);
-    EXPECT_EQ((std::vector<std::string>{"3, 3", "7, 3"}), counter.getHistoryBuffer()->getEntries());
+    EXPECT_EQ((std::vector<std::string>{"3, 3", "7, 3"}), diag.entries("HIST"));
     EXPECT_EQ(nullptr, RamCntDesc("NOHIST", DIAG_RAM, 0, 0, 0, -1).getHistoryBuffer());
 }
 

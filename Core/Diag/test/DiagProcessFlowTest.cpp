@@ -247,7 +247,11 @@ TEST_F(DiagProcessFlowTest, TheDynamicCoreListsItsOwnAndTheStaticCoresBuffersInN
     DiagProcessTestCore<DynamicDiagProcess> module("DiagModule", 4);
     module.Send({Buffer("LS", DIAG_RAM, 200), Buffer("AB", DIAG_RAM, 3), Buffer("MB", DIAG_RAM, 2, DIAG_TS_MILLISECONDS)});
     module.Init(1, 6);
-    EXPECT_EQ((Lines{"AB, 0, 3", "LS, 0, 200", "MB, 1, 2", "SB, 1, 10"}), module.Lines("LS"));
+    // Besides the test's buffers, the processes' own ones registered by their handles: the static core's
+    // instruction logs and the module's listing, counter and cycle-time buffers.
+    EXPECT_EQ((Lines{"AB, 0, 3", "CNT, 0, 200", "CYTI, 1, 60", "IINS, 1, 100", "INST, 1, 10", "LS, 0, 200", "MB, 1, 2",
+                     "REPL, 1, 20", "SB, 1, 10"}),
+              module.Lines("LS"));
     EXPECT_EQ(Lines{"0, from static"}, module.Lines("SB")) << "the static core's buffer is read through the module";
     module.Send({Entry("SB", "from module")});
     EXPECT_EQ((Lines{"0, from static", "0, from module"}), module.Lines("SB"));

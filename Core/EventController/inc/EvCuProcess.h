@@ -57,9 +57,6 @@ public:
     // (REQUEST_STATE_EVENTS); nothing before INIT phase 1 or after DEINIT phase 5.
     void sendRequest(int32_t requestId, uint32_t socketId);
 
-    // The entries of the buffer of that name ("ERR", "ERR2", "STT", "NFO", "LMT"); empty when it does
-    // not exist. For the process's thread, or once its signals are handled.
-    std::vector<std::string> getBufferEntries(const std::string& name) const;
 
 private:
     void handleEventSignal(EventSignal* event);

@@ -78,9 +78,6 @@ public:
     void DefaultDeInitHandler(DeInitSignal* signal) override;
     void onThreadEnd() override;
 
-    // The entries of "EVCTR" or "EVCCH"; empty while it does not exist. For the controller's thread, or
-    // once it has handled what was sent to it.
-    std::vector<std::string> getBufferEntries(const std::string& name) const;
 
     // The triggers the controller has handled, oldest first.
     std::vector<int32_t> getTriggers() const;
@@ -144,6 +141,8 @@ public:
 
     // The pid of the calling block's event target (its "EvCuProcess"); 0 when it has none.
     static int32_t getEventTargetPid();
+    // The pid of the block's event target; 0 when it has none.
+    static int32_t getEventTargetPidOf(int32_t block);
     // Sends the signal to the calling block's controller; frees it when the block has none.
     static void sendSignalToEventController(SigBase* signal);
 

@@ -25,6 +25,9 @@ void RegisterNotReadyConditionUnchecked(const std::string& text, uint32_t condit
 // State "Filter" + name (all true {condition}) before "FilterIdle" of machine "Filter", and rules for
 // triggers 12 and 13 (reply (0, replyCode)) and 14 that send 'V' eventNumber.
 void RegisterFilter(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber);
+// The same; the filter bit, its text and the trailing value have no effect.
+void RegisterFilter(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber, int32_t bit,
+                    const std::string& text, int32_t unused);
 // The condition joins the one-true mask of "PermanentError", then RegisterFilter.
 void RegisterPermanentError(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber);
 }  // namespace GenericUtils

@@ -295,10 +295,3 @@ void EvCuProcess::handleTotabSignal(TotabSignal* signal)
     command.release()->ReturnToSender();
 }
 
-std::vector<std::string> EvCuProcess::getBufferEntries(const std::string& name) const
-{
-    for (const auto* buffer : {&errBuffer, &err2Buffer, &sttBuffer, &nfoBuffer, &lmtBuffer})
-        if (*buffer && (*buffer)->getName() == name)
-            return (*buffer)->getEntries();
-    return {};
-}

@@ -543,13 +543,6 @@ void EventController::publish()
         publishedStates[place] = {machines[place].get(), machines[place]->getCurrentState()};
 }
 
-std::vector<std::string> EventController::getBufferEntries(const std::string& name) const
-{
-    for (const auto* buffer : {&triggerDiag, &stateChangeDiag})
-        if (*buffer && (*buffer)->getName() == name)
-            return (*buffer)->getEntries();
-    return {};
-}
 
 std::vector<int32_t> EventController::getTriggers() const
 {
@@ -633,6 +626,7 @@ void EventController::installEventCallbacks()
             return 1;
         },
         &forwardEvent);
+    EventSignal::setTargetLookup(&getEventTargetPidOf);
 }
 
 void EventController::sendError(int32_t number, int32_t parameter)
@@ -686,10 +680,11 @@ std::string EventController::queryCurrentStateName(const std::string& machineNam
     return query(QUERY_CURRENT_STATE, machineName, QUERY_BOUND_MS, word, text) ? text : std::string();
 }
 
-int32_t EventController::getEventTargetPid()
+int32_t EventController::getEventTargetPid() { return getEventTargetPidOf(OSUtil::GetCurrentBlock()); }
+
+int32_t EventController::getEventTargetPidOf(int32_t block)
 {
     std::lock_guard<std::mutex> guard(controllers().lock);
-    const int32_t block = OSUtil::GetCurrentBlock();
     return controllers().byBlock.Contains(block) ? controllers().byBlock.Get(block)->eventTargetPid.load() : 0;
 }
 

@@ -68,6 +68,12 @@ void GenericUtils::RegisterFilter(const std::string& name, uint32_t condition, i
     }
 }
 
+void GenericUtils::RegisterFilter(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber,
+                                  int32_t, const std::string&, int32_t)
+{
+    RegisterFilter(name, condition, replyCode, eventNumber);
+}
+
 void GenericUtils::RegisterPermanentError(const std::string& name, uint32_t condition, int32_t replyCode,
                                           int32_t eventNumber)
 {

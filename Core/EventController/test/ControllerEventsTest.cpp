@@ -16,6 +16,7 @@
 #include "TraceServerCommands.h"
 #include "TriggerSignal.h"
 #include "WaitUntil.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,7 @@ protected:
     PanicRecorder panics;
     int32_t startId = 0;
     ControllerBlock block;
+    DiagTestReceiver diag{block.id()};
 };
 
 TEST_F(ControllerEventsTest, StartUpStateAndStateEventsAnswerTheEventUnitsRequests)
@@ -100,9 +102,9 @@ TEST_F(ControllerEventsTest, StartUpStateAndStateEventsAnswerTheEventUnitsReques
     });
     EXPECT_EQ((std::vector<std::string>{"S136,0 to 0 mode 0"}), take(1)) << "the entry event of Starting";
     block.settle();
-    EXPECT_EQ((std::vector<std::string>{"2"}), block.controller().getBufferEntries("EVCTR"));
+    EXPECT_EQ((std::vector<std::string>{"2"}), diag.entries("EVCTR"));
     EXPECT_EQ((std::vector<std::string>{"-no state- => Ready", "Ready => Starting"}),
-              block.controller().getBufferEntries("EVCCH"));
+              diag.entries("EVCCH"));
     EXPECT_EQ("0 ", request(EventController::REQUEST_STARTUP_STATE, 0));
     EXPECT_EQ("0 Starting", request(EventController::QUERY_CURRENT_STATE, 0, "StartMachine"));
     EXPECT_TRUE(take(0).empty()) << "condition 1 set: no EC10";

@@ -9,6 +9,7 @@
 #include "PanicRecorder.h"
 #include "SignalHandle.h"
 #include "TotabSignal.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -63,5 +64,6 @@ protected:
 
     PanicRecorder panics;
     ControllerBlock block;
+    DiagTestReceiver diag{block.id()};
     EventTargetRecorder& events;
 };

@@ -8,6 +8,7 @@
 #include "Parser.h"
 #include "StateEventSignal.h"
 #include "TotabSignal.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,7 @@ protected:
     void Settle() { EXPECT_EQ("RA 0", Ask("~ERR?").substr(0, 4)); }
 
     std::unique_ptr<Parser> parser;
+    DiagTestReceiver diag{block};
     std::unique_ptr<EvCuProcess> process;
     std::vector<SignalHandle<GPInfoSignal>> held;
     std::vector<SignalHandle<TavokSig>> sent;
@@ -412,7 +414,7 @@ TEST_F(EvCuTest, ErrorsAnswerTheLastThreeNewestFirstWithTheStampsOfTheirLines)
     EXPECT_EQ("RA 0 ~ERR \"[" + stamps[3] + "] EE 00001 ??? (3)\",\"[" + stamps[2] + "] EE 23000 SSV_NOT_PRESENT (-5)\",\"[" +
                   stamps[1] + "] EE 00001 ???\"",
               Ask("~ERR?"));
-    EXPECT_EQ((std::vector<std::string>{"62,0", "1,0", "23000,-5", "1,3"}), process->getBufferEntries("ERR"));
+    EXPECT_EQ((std::vector<std::string>{"62,0", "1,0", "23000,-5", "1,3"}), diag.entries("ERR"));
 }
 
 TEST_F(EvCuTest, TheBuffersTakeTheirTypesAndAnErrorPeriodEndsOnceInERR2)
@@ -425,10 +427,10 @@ TEST_F(EvCuTest, TheBuffersTakeTheirTypesAndAnErrorPeriodEndsOnceInERR2)
     Event('S', 7, 2, 3);  // removal only: not recorded
     Event('E', 9, 4);
     Settle();
-    EXPECT_EQ((std::vector<std::string>{"102,0"}), process->getBufferEntries("STT"));
-    EXPECT_EQ((std::vector<std::string>{"107,0", "107,0", "107,0"}), process->getBufferEntries("NFO"));
-    EXPECT_EQ((std::vector<std::string>{"5,1"}), process->getBufferEntries("LMT"));
-    const std::vector<std::string> err2 = process->getBufferEntries("ERR2");
+    EXPECT_EQ((std::vector<std::string>{"102,0"}), diag.entries("STT"));
+    EXPECT_EQ((std::vector<std::string>{"107,0", "107,0", "107,0"}), diag.entries("NFO"));
+    EXPECT_EQ((std::vector<std::string>{"5,1"}), diag.entries("LMT"));
+    const std::vector<std::string> err2 = diag.entries("ERR2");
     ASSERT_EQ(3u, err2.size());
     EXPECT_EQ("Time,Error,Parameter,Ticks", err2[0]);
     EXPECT_EQ(0u, err2[1].rfind("0,0,", 0)) << err2[1];

@@ -163,7 +163,7 @@ TEST_F(CommonRegistrationTest, TheNotReadySetReportsItsWordsNamesAndChanges)
     EXPECT_EQ((std::vector<std::string>{"V10180,256 mode 2", "V10181,0 mode 2", "V10182,0 mode 2", "V10183,0 mode 2"}),
               words);
     setAndRecalculate({73});
-    const std::vector<std::string> lines = notReadyLog->getEntries();
+    const std::vector<std::string> lines = diag.entries("NRDY");
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ(0u, lines[0].rfind("1, 8, Leak, 0, 0, 0, 256, ", 0)) << lines[0];
     EXPECT_EQ(0u, lines[1].rfind("1, 0, host not ready, 0, 0, 0, 257, ", 0)) << lines[1];

@@ -18,13 +18,15 @@ AcquisitionChannel::~AcquisitionChannel()
 }
 
 void AcquisitionChannel::define(uint32_t channelCycle, int32_t channelOffset, int32_t channelDestination,
-                                uint32_t intCapacity, uint32_t poolSize, bool viaTimer)
+                                int32_t word, uint32_t intCapacity, uint32_t poolSize, bool viaTimer,
+                                uint32_t pairCapacity)
 {
     for (uint32_t i = 0; i < poolSize; ++i)
-        pool.push_back(new AcquisitionChannelSignal(this, intCapacity));
+        pool.push_back(new AcquisitionChannelSignal(this, intCapacity, pairCapacity));
     cycle = channelCycle;
     offset = channelOffset;
     destination = channelDestination;
+    headerWord = word;
     reportsViaTimer = viaTimer;
 }
 
@@ -39,9 +41,13 @@ void AcquisitionChannel::step(int32_t timerPid)
             signal->isFree.store(false, std::memory_order_relaxed);
             for (AcquisitionChannelClient* client : clients)
                 client->fill(signal);
+            signal->SetForwardPid(destination);
+            signal->setHeaderWord(headerWord);
             const int32_t self = OSUtil::GetCurrentPid();
             signal->setSender(self);
             signal->setOwner(self, 0);
+            if (isTrigger)
+                signal->SetFlagWord(1);
             signal->Send(reportsViaTimer ? timerPid : destination);
             break;
         }
@@ -53,6 +59,6 @@ void AcquisitionChannel::step(int32_t timerPid)
 void AcquisitionChannel::collect(AcquisitionChannelSignal* signal)
 {
     for (AcquisitionChannelClient* client : clients)
-        client->receive(signal);
+        client->consume(signal);
     signal->release();
 }

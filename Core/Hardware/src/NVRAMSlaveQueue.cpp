@@ -237,9 +237,9 @@ void NVRAMSlaveQueue::initPhase(const InitSignal& signal)
         // The connection notice waits in the queue until phase 5 asks for it.
         owner.setSignalFilter(-1, {static_cast<int>(CanSlaveAppConSig::classId())});
         OSUtil::Send(new CanSlaveAppRegSig(ownerPid, GROUP), proxyPid);
-        panic = std::make_unique<DiagBuffer>("PANIC", "%s", DiagBuffer::STORAGE_RAM, 100, 1, 4);
-        reset = std::make_unique<DiagBuffer>("RESET", "%s", DiagBuffer::STORAGE_RAM, 100, 1, 4);
-        revs = std::make_unique<DiagBuffer>("REVS", "%s [%04d]", DiagBuffer::STORAGE_RAM, 10, 0, 4);
+        panic = std::make_unique<DiagBuffer>("PANIC", "%s", DIAG_RAM, 100, 1, 4);
+        reset = std::make_unique<DiagBuffer>("RESET", "%s", DIAG_RAM, 100, 1, 4);
+        revs = std::make_unique<DiagBuffer>("REVS", "%s [%04d]", DIAG_RAM, 10, 0, 4);
         break;
     case 5:
         connect();

@@ -1,15 +1,19 @@
 #include "AcquisitionChannelClient.h"
 #include "AcquisitionChannelSignal.h"
+#include "AcquisitionChannel.h"
 #include "AcquisitionController.h"
 #include "HardwareTestSupport.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
 #include "RunnableObject.h"
 #include "SignalType.h"
+#include "TraceProbeTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -25,7 +29,7 @@ public:
         signal->push(fills++);
         signal->push(id);
     }
-    void receive(AcquisitionChannelSignal* signal) override
+    void consume(AcquisitionChannelSignal* signal) override
     {
         const int32_t fill = signal->next();
         const int32_t who = signal->next();
@@ -46,7 +50,8 @@ private:
     std::vector<std::pair<int32_t, int32_t>> received;
 };
 
-// The destination process: collects every channel signal, or keeps it when told to.
+// The destination process (which plays the raw-data timer as well): collects every channel signal, or
+// keeps it when told to; it records the words each signal came with.
 class Destination : public RunnableObject
 {
 public:
@@ -54,6 +59,13 @@ public:
     {
         if (auto* channelSignal = signalCast<AcquisitionChannelSignal>(signal))
         {
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                words.push_back({channelSignal->getChannelId(), channelSignal->GetFlagWord(),
+                                 channelSignal->GetForwardPid(), channelSignal->getHeaderWord()});
+            }
+            if (stamp)
+                channelSignal->SetTimeStamp(stamp);
             arrived.fetch_add(1);
             if (keep.load())
             {
@@ -71,8 +83,26 @@ public:
         for (AcquisitionChannelSignal* signal : kept)
             signal->free();
     }
+    struct Words
+    {
+        int32_t channel;
+        int32_t flag;
+        int32_t forward;
+        int32_t header;
+        bool operator==(const Words&) const = default;
+    };
+    std::vector<Words> Arrived()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return words;
+    }
+
     std::atomic<int> arrived{0};
     std::atomic<bool> keep{false};
+    // The stamp it attaches, as the raw-data timer does; none: none.
+    std::shared_ptr<const RawDataTimeStamp> stamp;
+    std::mutex mutex;
+    std::vector<Words> words;
     std::vector<AcquisitionChannelSignal*> kept;  // its own thread's, read after it is idle
 };
 
@@ -86,8 +116,9 @@ protected:
     }
     ~AcquisitionControllerTest() override
     {
-        core.Run([] { AcquisitionController::destroyInstance(); });
+        // The destination ends first: a signal it is still collecting must not meet a controller going.
         EXPECT_TRUE(OSUtil::KillProcess(destinationPid));
+        core.Run([] { AcquisitionController::destroyInstance(); });
     }
     void Ticks(int count)
     {
@@ -107,7 +138,8 @@ TEST_F(AcquisitionControllerTest, ChannelFiresOnItsCycleAndOffset)
     CountingClient first(1), second(2), third(3);
     core.Run([&] {
         AcquisitionController* controller = AcquisitionController::instance();
-        controller->defineChannel(7, 4, 0, destinationPid, 0, 4, 50, false, 0);
+        controller->ConfigureRawData(-1, destinationPid, Rational(5, 1000));
+        controller->defineChannel(7, 4, 0, destinationPid, 0, 4, 50, true, 0);
         controller->defineChannel(9, 4, 3, destinationPid, 0, 2, 50, false, 0);
         controller->attachToChannel(7, &first);
         controller->attachToChannel(7, &second);
@@ -128,7 +160,8 @@ TEST_F(AcquisitionControllerTest, EmptyPoolSkipsFiringsUntilASignalComesBack)
     destination.keep.store(true);
     core.Run([&] {
         AcquisitionController* controller = AcquisitionController::instance();
-        controller->defineChannel(1, 1, 0, destinationPid, 0, 2, 2, false, 0);
+        controller->ConfigureRawData(-1, destinationPid, Rational(5, 1000));
+        controller->defineChannel(1, 1, 0, destinationPid, 0, 2, 2, true, 0);
         controller->attachToChannel(1, &client);
         controller->Start();
     });
@@ -144,8 +177,9 @@ TEST_F(AcquisitionControllerTest, PhaseAndOverflowMisuseIsRefused)
     core.Run([&] {
         AcquisitionController* controller = AcquisitionController::instance();
         controller->tick();  // before start: nothing
-        controller->defineChannel(1, 1, 0, destinationPid, 0, 1, 1, false, 0);
-        controller->defineChannel(1, 1, 0, destinationPid, 0, 1, 1, false, 0);
+        controller->ConfigureRawData(-1, destinationPid, Rational(5, 1000));
+        controller->defineChannel(1, 1, 0, destinationPid, 0, 1, 1, true, 0);
+        controller->defineChannel(1, 1, 0, destinationPid, 0, 1, 1, true, 0);
         controller->attachToChannel(1, &client);  // pushes two values into a signal of one
         controller->Start();
         controller->Start();
@@ -161,4 +195,211 @@ TEST_F(AcquisitionControllerTest, PhaseAndOverflowMisuseIsRefused)
     EXPECT_EQ(texts[3], "AcquisitionChannelSignal Index overflow");  // the second push
     EXPECT_EQ(texts[4], "AcquisitionChannelSignal Index overflow");  // the second read
 }
+
+// A client that records, in one sequence shared by all, which client filled when.
+class OrderClient : public AcquisitionChannelClient
+{
+public:
+    OrderClient(int32_t id, std::vector<int32_t>& order) : id(id), order(order) {}
+    void fill(AcquisitionChannelSignal*) override { order.push_back(id); }
+    void consume(AcquisitionChannelSignal*) override {}
+
+private:
+    int32_t id;
+    std::vector<int32_t>& order;  // the tick's process only
+};
+
+TEST_F(AcquisitionControllerTest, ChannelsRunInCycleOrderAndEqualCyclesInDefinitionOrder)
+{
+    std::vector<int32_t> order;
+    OrderClient slow(30, order), fast(10, order), slowToo(31, order);
+    core.Run([&] {
+        AcquisitionController* controller = AcquisitionController::instance();
+        controller->ConfigureRawData(-1, destinationPid, Rational(5, 1000));
+        controller->defineChannel(3, 3, 0, destinationPid, 0, 1, 4, true, 0);
+        controller->defineChannel(1, 1, 0, destinationPid, 0, 1, 4, true, 0);
+        controller->defineChannel(4, 3, 0, destinationPid, 0, 1, 4, true, 0);
+        controller->attachToChannel(3, &slow);
+        controller->attachToChannel(1, &fast);
+        controller->attachToChannel(4, &slowToo);
+        controller->Start();
+        controller->tick();
+    });
+    EXPECT_EQ((std::vector<int32_t>{10, 30, 31}), order);
+    ASSERT_TRUE(WaitUntil([&] { return destination.arrived.load() == 3; }));
+    // The fastest reporting channel triggers: its signal moves the raw-data clock by one tick.
+    EXPECT_EQ((std::vector<Destination::Words>{{1, 1, destinationPid, 0}, {3, 0, destinationPid, 0},
+                                               {4, 0, destinationPid, 0}}),
+              destination.Arrived());
 }
+
+TEST_F(AcquisitionControllerTest, EveryReportingCycleMustBeAMultipleOfTheTriggerCycle)
+{
+    const struct
+    {
+        uint32_t first;
+        uint32_t second;
+        bool secondReports;
+        bool fits;
+    } cases[] = {{2, 3, true, false}, {2, 4, true, true}, {2, 3, false, true}, {4, 8, true, true}};
+    for (const auto& entry : cases)
+    {
+        PanicRecorder panics;
+        core.Run([&] {
+            AcquisitionController* controller = AcquisitionController::instance();
+            controller->ConfigureRawData(-1, destinationPid, Rational(5, 1000));
+            controller->defineChannel(1, entry.first, 0, destinationPid, 0, 1, 1, true, 0);
+            controller->defineChannel(2, entry.second, 0, destinationPid, 0, 1, 1, entry.secondReports, 0);
+            controller->Start();
+            // A fresh controller for the next case.
+            AcquisitionController::destroyInstance();
+            (void)AcquisitionController::instance();
+        });
+        EXPECT_EQ(entry.fits ? std::vector<std::string>{}
+                             : std::vector<std::string>{"RAWData resolution does not fit with signal data rate."},
+                  panics.Texts())
+            << entry.first << " and " << entry.second;
+    }
+}
+
+TEST_F(AcquisitionControllerTest, RegistrationsAnnounceAtTheTriggerChannelsTimeBaseAndEndTheDefinitions)
+{
+    RecordingRawData rawData;
+    PanicRecorder panics;
+    core.Run([&] {
+        AcquisitionController* controller = AcquisitionController::instance();
+        controller->ConfigureRawData(4711, destinationPid, Rational(5, 1000));
+        controller->defineChannel(5, 4, 0, destinationPid, 0, 1, 1, false, 0);
+        controller->defineChannel(1, 2, 0, destinationPid, 0, 1, 1, true, 0);
+        controller->RegisterRawDataSignal(4017, "Delay Sensor", "mm", Rational(2), Rational(100), false);
+        EXPECT_EQ(AcquisitionController::PHASE_REGISTER_SIGNALS, controller->getPhase());
+        controller->defineChannel(6, 2, 0, destinationPid, 0, 1, 1, true, 0);
+        EXPECT_EQ(nullptr, controller->registerVariantSource(4018, "Delay Sensor Fast"));
+        controller->Start();
+        controller->RegisterRawDataSignal(4019, "Late", "", Rational(1), Rational(1), true);
+    });
+    EXPECT_EQ((std::vector<std::string>{"Not in PHASE_INIT of Acquisition controller anymore!",
+                                        "Not in PHASE_INIT or PHASE_REGISTER_SIGNALS anymore!"}),
+              panics.Texts());
+    const std::vector<RawDataSignalService::Source> announced = rawData.Announced();
+    ASSERT_EQ(4u, announced.size());
+    EXPECT_EQ("Delay Sensor", announced[0].name);
+    EXPECT_EQ(4017, announced[0].number);
+    EXPECT_EQ("mm", announced[0].unit);
+    EXPECT_EQ(Rational(100), announced[0].countsPerUnit);
+    EXPECT_EQ(Rational(10, 1000), announced[0].timeBase) << "resolution times the trigger cycle";
+    EXPECT_EQ(Rational(2), announced[0].interval);
+    EXPECT_FALSE(announced[0].initiallyActive);
+    EXPECT_EQ(Rational(10, 1000), announced[1].interval) << "the variant source's interval";
+    EXPECT_EQ("Cpu Load", announced[2].name);
+    EXPECT_EQ(9001, announced[2].number);
+    EXPECT_EQ("%", announced[2].unit);
+    EXPECT_EQ(Rational(10), announced[2].countsPerUnit);
+    EXPECT_TRUE(announced[2].initiallyActive);
+    EXPECT_EQ("Heap Used", announced[3].name);
+    EXPECT_EQ(9002, announced[3].number);
+    EXPECT_EQ("MB", announced[3].unit);
+    EXPECT_EQ(Rational(1000000), announced[3].countsPerUnit);
+    EXPECT_EQ((std::vector<int32_t>{4711, 4711, 4711, 4711}), rawData.AnnouncedTo());
+}
+
+TEST_F(AcquisitionControllerTest, RegistrationsAndTheStartNeedAConfigurationAndATriggerChannel)
+{
+    RecordingRawData rawData;
+    CountingClient client(1);
+    const std::string noTrigger =
+        "Acquisition controller has no trigger channel: define a channel reporting via the raw-data timer first";
+    PanicRecorder panics;
+    core.Run([&] {
+        AcquisitionController* controller = AcquisitionController::instance();
+        controller->RegisterRawDataSignal(1, "Early", "", Rational(1), Rational(1), true);
+        controller->ConfigureRawData(-1, destinationPid, Rational(5, 1000));
+        // Clients on a channel never defined, and a channel that reports straight to its destination.
+        controller->attachToChannel(3, &client);
+        controller->defineChannel(2, 1, 0, destinationPid, 0, 2, 1, false, 0);
+        controller->RegisterRawDataSignal(1, "NoTrigger", "", Rational(1), Rational(1), true);
+        controller->Start();
+        EXPECT_EQ(AcquisitionController::PHASE_INIT, controller->getPhase());
+        controller->tick();
+    });
+    EXPECT_EQ((std::vector<std::string>{
+                  "ConfigureRawData must be called before first call to RegisterRawDataSignal function", noTrigger,
+                  noTrigger}),
+              panics.Texts());
+    EXPECT_TRUE(rawData.Announced().empty());
+    EXPECT_EQ(0, destination.arrived.load()) << "not started: nothing fires";
+}
+
+TEST_F(AcquisitionControllerTest, OneLoadRecordGoesToTheManagerPerSecondOfTriggerSignals)
+{
+    RecordingRawData rawData;
+    // The stamp stands for the timer's: the recording service only passes it on.
+    static const int stampStandIn = 0;
+    destination.stamp = std::shared_ptr<const RawDataTimeStamp>(std::shared_ptr<const int>(),
+                                                                reinterpret_cast<const RawDataTimeStamp*>(&stampStandIn));
+    core.Run([&] {
+        AcquisitionController* controller = AcquisitionController::instance();
+        controller->ConfigureRawData(4711, destinationPid, Rational(5, 1000));
+        EXPECT_EQ(200u, controller->getTicksPerSecond());
+        controller->defineChannel(1, 1, 0, destinationPid, 0, 1, 4, true, 0);
+        controller->defineChannel(2, 2, 0, destinationPid, 0, 1, 4, true, 0);
+        controller->Start();
+    });
+    for (int second = 1; second <= 2; ++second)
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            const int before = destination.arrived.load();
+            Ticks(1);
+            ASSERT_TRUE(WaitUntil([&] { return destination.arrived.load() > before + (i % 2 == 0 ? 1 : 0); }));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return rawData.TakeSent().size() == 1; })) << "second " << second;
+    }
+    EXPECT_TRUE(rawData.TakeSent().empty());
+}
+
+TEST(AcquisitionChannelSignalTest, ValuesComeBackInOrderWithinTheirCapacities)
+{
+    PanicRecorder panics;
+    AcquisitionChannel channel(1);
+    {
+        AcquisitionChannelSignal signal(&channel, 4, 2);
+        const int32_t ints[] = {2, 3, 4};
+        const int64_t pairs[] = {int64_t{1} << 40};
+        signal.push(int32_t{1});
+        signal.push(ints, 3);
+        signal.push(int64_t{-5});
+        signal.push(pairs, 1);
+        EXPECT_TRUE(panics.Texts().empty());
+        signal.push(int32_t{9});
+        signal.push(ints, 1);
+        signal.push(pairs, 1);
+        EXPECT_EQ((std::vector<std::string>{"AcquisitionChannelSignal Index overflow",
+                                            "AcquisitionChannelSignal Index overflow (add array)",
+                                            "AcquisitionChannelSignal Index overflow (add array)"}),
+                  panics.Texts());
+        EXPECT_EQ(1, signal.next());
+        int32_t three[3] = {};
+        signal.next(three, 3);
+        EXPECT_EQ((std::vector<int32_t>{2, 3, 4}), std::vector<int32_t>(three, three + 3));
+        EXPECT_EQ(-5, signal.nextPair());
+        int64_t one[1] = {};
+        signal.nextPairs(one, 1);
+        EXPECT_EQ(int64_t{1} << 40, one[0]);
+        EXPECT_EQ(0, signal.next()) << "one more than was written";
+        EXPECT_EQ(0, signal.nextPair());
+        EXPECT_EQ(5u, panics.Texts().size());
+        EXPECT_EQ(nullptr, signal.GetTimeStamp());
+        EXPECT_EQ("No timestamp attached", panics.Texts().back());
+
+        // Released, it is written again from the start.
+        signal.SetFlagWord(1);
+        signal.free();
+        EXPECT_EQ(0, signal.GetFlagWord());
+        signal.push(int32_t{7});
+        EXPECT_EQ(7, signal.next());
+        EXPECT_EQ(1, signal.getChannelId());
+    }
+}
+}
+

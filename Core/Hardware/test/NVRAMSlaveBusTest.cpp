@@ -2,7 +2,6 @@
 #include "CanSlaveProxy.h"
 #include "CanSlaveProxySignals.h"
 #include "CanSlaveSimulator.h"
-#include "DiagBuffer.h"
 #include "FileSystemTestRoot.h"
 #include "ManualTimers.h"
 #include "NVRAMHandlerProcess.h"
@@ -17,6 +16,7 @@
 #include "VeltoSlaveSimulator.h"
 #include "VersionInfo.h"
 #include "WaitUntil.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +106,7 @@ struct BusSlaveCore
     const NVRAMSlaveQueue& Queue() { return *core.Handler().getProcess().getSlaveQueue(); }
 
     NVRAMTestCore core{"NvBusSlave", 6};
+    DiagTestReceiver diag{core.core.block};
     std::unique_ptr<CanSlaveProxy> proxy;
     std::unique_ptr<CanSlaveSimulator> simulator;
     int32_t flashBlock = -1;
@@ -126,7 +127,7 @@ TEST(NVRAMSlaveBusTest, TheSimulatedSlaveKeepsTheMemoryOfItsHostedCoreAcrossARes
         BusSlaveCore slave(bus);
         EXPECT_TRUE(slave.Queue().isConnected());
         EXPECT_TRUE(slave.core.Handler().isColdStart());
-        EXPECT_EQ(std::vector<std::string>{"dummy panic message"}, slave.Queue().panicBuffer()->getEntries());
+        EXPECT_EQ(std::vector<std::string>{"dummy panic message"}, slave.diag.entries("PANIC"));
         // The flash write job goes before the answers to the periodic block's writes: once the queue
         // is empty, both are on the slave.
         EXPECT_TRUE(slave.core.Write(slave.flashBlock, Bytes{9, 9, 9, 9}));

@@ -10,6 +10,7 @@
 #include "PendingWrites.h"
 #include "VersionInfoImplementationLocal.h"
 #include "WaitUntil.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -81,9 +82,14 @@ struct SlaveCore
     {
         return WaitUntil([&] { return PendingWrites::Count() == 0 && Queue().queuedRequests() == 0; });
     }
-    Strings Entries(const DiagBuffer* buffer) { return buffer != nullptr ? buffer->getEntries() : Strings{"none"}; }
+    // The entries of the named record, which the queue must have.
+    Strings Entries(const char* name, const DiagBuffer* buffer)
+    {
+        return buffer != nullptr ? diag.entries(name) : Strings{"none"};
+    }
 
     NVRAMTestCore core{"NvSlave", 6};
+    DiagTestReceiver diag{core.core.block};
     int32_t flashBlock = -1;
     int32_t periodic = -1;
     int32_t power = -1;
@@ -101,6 +107,8 @@ protected:
     void WithQueue(const std::function<void(NVRAMSlaveQueue&)>& body)
     {
         NVRAMTestCore owner("NvQueueOwner", 8);
+        diag.reset();  // the block has one diagnosis process at a time
+        diag = std::make_unique<DiagTestReceiver>(owner.core.block);
         FunctionProcess process(
             "NvQueueBody",
             [&] {
@@ -117,9 +125,12 @@ protected:
             },
             owner.core.block);
         ASSERT_TRUE(WaitUntil([&] { return process.Finished(); }));
+        diag.reset();
     }
 
     NVRAMSlaveMaster master;
+    // What the queue's records are sent while WithQueue runs.
+    std::unique_ptr<DiagTestReceiver> diag;
     PanicRecorder panics;
 };
 
@@ -131,8 +142,8 @@ TEST_F(NVRAMSlaveTest, AFreshMasterStartsColdAndTheNextStartIsWarmWithTheValuesW
         EXPECT_EQ(std::vector<uint8_t>{NVRAMSlaveQueue::GROUP}, master.Groups());
         EXPECT_TRUE(slave.core.Handler().isColdStart());
         EXPECT_EQ((std::array<Bytes, 3>{DEFAULTS, DEFAULTS, DEFAULTS}), slave.Read());
-        EXPECT_EQ(Strings{NVRAMSlaveMaster::PANIC_TEXT}, slave.Entries(slave.Queue().panicBuffer()));
-        EXPECT_EQ(Strings{}, slave.Entries(slave.Queue().resetBuffer()));
+        EXPECT_EQ(Strings{NVRAMSlaveMaster::PANIC_TEXT}, slave.Entries("PANIC", slave.Queue().panicBuffer()));
+        EXPECT_EQ(Strings{}, slave.Entries("RESET", slave.Queue().resetBuffer()));
 
         EXPECT_TRUE(slave.core.Write(slave.flashBlock, Bytes{9, 9, 9, 9}));
         EXPECT_TRUE(slave.core.Write(slave.periodic, Bytes{8, 8, 8, 8}));
@@ -197,7 +208,8 @@ TEST_F(NVRAMSlaveTest, AReadWaitsForTheAnswersToEveryQueuedWrite)
         for (const int32_t offset : {200, 300, 400})
             queue.write(NVRAMSlaveQueue::WRITE_AREA, offset, bytes, 2);
         read = queue.read(NVRAMSlaveQueue::READ_AREA, 300, got.data(), 2);
-        panicLines = queue.panicBuffer()->getEntries();
+        ASSERT_NE(nullptr, queue.panicBuffer());
+        panicLines = diag->entries("PANIC");
     });
     EXPECT_TRUE(read);
     EXPECT_EQ((Data{0x11, 0x22}), got);
@@ -293,9 +305,9 @@ TEST_F(NVRAMSlaveTest, TheResetRecordIsReadFromCoreVersionOneTwoOn)
     {
         SlaveCore slave(master, each.coreVersion);
         slave.core.Init(1, 5);
-        EXPECT_EQ(Strings{NVRAMSlaveMaster::PANIC_TEXT}, slave.Entries(slave.Queue().panicBuffer())) << each.coreVersion;
-        EXPECT_EQ(each.reset, slave.Entries(slave.Queue().resetBuffer())) << each.coreVersion;
-        EXPECT_EQ(Strings{}, slave.Entries(slave.Queue().revsBuffer()));
+        EXPECT_EQ(Strings{NVRAMSlaveMaster::PANIC_TEXT}, slave.Entries("PANIC", slave.Queue().panicBuffer())) << each.coreVersion;
+        EXPECT_EQ(each.reset, slave.Entries("RESET", slave.Queue().resetBuffer())) << each.coreVersion;
+        EXPECT_EQ(Strings{}, slave.Entries("REVS", slave.Queue().revsBuffer()));
         slave.Stop();
         EXPECT_EQ(nullptr, slave.Queue().panicBuffer());
     }
@@ -309,7 +321,8 @@ TEST_F(NVRAMSlaveTest, APanicRecordThatCannotBeReadEntersNothingAndIsNamed)
             payload.pop_back();
     });
     Strings panicLines = {"none"};
-    WithQueue([&](NVRAMSlaveQueue& queue) { panicLines = queue.panicBuffer()->getEntries(); });
+    WithQueue([&](NVRAMSlaveQueue& queue) { ASSERT_NE(nullptr, queue.panicBuffer());
+        panicLines = diag->entries("PANIC"); });
     EXPECT_EQ(Strings{}, panicLines);
     EXPECT_TRUE(HasLine(lines.Get(), "the PANIC record of the bus master cannot be read"));
     EXPECT_TRUE(panics.Texts().empty()) << panics.Texts().front();
@@ -328,7 +341,7 @@ TEST(NVRAMSlaveUnconnectedTest, WithoutTheConnectionNoticeTheSlaveStartsColdAndK
     EXPECT_EQ((std::array<Bytes, 3>{Bytes{9, 9, 9, 9}, Bytes{8, 8, 8, 8}, DEFAULTS}), slave.Read());
     ASSERT_TRUE(slave.Settled());
     EXPECT_TRUE(master.Requests().empty());
-    EXPECT_EQ(Strings{}, slave.Entries(slave.Queue().panicBuffer()));
+    EXPECT_EQ(Strings{}, slave.Entries("PANIC", slave.Queue().panicBuffer()));
     EXPECT_TRUE(HasLine(lines.Get(), "no connection to the bus master"));
     NVRAMHandlerProcess::resetFirstStartResult();
 }

@@ -33,10 +33,6 @@ public:
     // The message type of a remote-line event kind; 65535 for kinds without one.
     static uint16_t typeOfKind(int32_t kind);
 
-    // The logs, for reading from any thread; null before INIT phase 2.
-    const DiagBuffer* getAnalysisLog() const { return logAna.get(); }
-    const DiagBuffer* getRemoteLog() const { return logRem.get(); }
-
 private:
     void handleNetwork(VeltoGenericNetSig* signal);
     void handleReceived(VeltoGenericDataSig* signal);

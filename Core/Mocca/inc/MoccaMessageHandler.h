@@ -44,11 +44,7 @@ public:
 
     static const char* stateName(int32_t state);
 
-    // The logs and the analysis counter, for reading from any thread; the logs are null before INIT
-    // phase 2.
-    const DiagBuffer* getHistory() const { return history.get(); }
-    const DiagBuffer* getStateLog() const { return stateLog.get(); }
-    const DiagBuffer* getNetworkLog() const { return networkLog.get(); }
+    // The analysis counter, for reading from any thread.
     uint32_t getAnalysisCounter() const { return analysisCounter; }
 
 private:

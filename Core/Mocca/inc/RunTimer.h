@@ -91,8 +91,6 @@ public:
     uint32_t getAnalysisTime() const { return analysisTime; }
     bool isPostRunActive() const { return postRunActive; }
     uint16_t getCurrentStamp() const { return currentStamp; }
-    const DiagBuffer* getTimerDiary() const { return timerDiary.get(); }
-    const DiagBuffer* getRunDiary() const { return runDiary.get(); }
 
 private:
     void handleEvent(EventSignal* signal);

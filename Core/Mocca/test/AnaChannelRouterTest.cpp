@@ -1,5 +1,6 @@
 #include "AnaChannelRouter.h"
 #include "MoccaBusFakes.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ protected:
     void SetUp() override
     {
         block = OSUtil::CreateBlock("RouterTestBlock", 0, "", true);
+        diag.reset();  // the block has one diagnosis process at a time
+        diag = std::make_unique<DiagTestReceiver>(block);
         RunInBlock(block, [&] {
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
@@ -54,11 +57,12 @@ protected:
         OSUtil::Send(signal, router->GetPid());
         EXPECT_TRUE(WaitUntil([&] { return collector.Seen().size() >= count; }));
     }
-    Strings Ana() { return router->getAnalysisLog()->getEntries(); }
-    Strings Rem() { return router->getRemoteLog()->getEntries(); }
+    Strings Ana() { return diag->entries("CANA"); }
+    Strings Rem() { return diag->entries("CANR"); }
     void AddPartner() { Deliver(NodeEvent(VeltoGenericNetSig::KIND_NEW_NODE, 7), *handler, handler->Seen().size() + 1); }
 
     int32_t block = 0;
+    std::unique_ptr<DiagTestReceiver> diag;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Collector> nmt, handler, qtn, runTimer;
     std::unique_ptr<AnaChannelRouter> router;

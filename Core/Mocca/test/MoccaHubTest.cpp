@@ -38,10 +38,10 @@ protected:
     }
 
     void ToRouter(SigBase* signal) { OSUtil::Send(signal, router->GetPid()); }
-    bool Logged(const DiagBuffer* log, const std::string& line)
+    bool Logged(const char* buffer, const std::string& line)
     {
         return WaitUntil([&] {
-            const Strings entries = log->getEntries();
+            const Strings entries = diag->entries(buffer);
             return std::find(entries.begin(), entries.end(), line) != entries.end();
         });
     }
@@ -63,21 +63,21 @@ protected:
 TEST_F(MoccaHubTest, ARemoteStartFromAnotherModuleStartsAnalysisAndRunAndItsLeavingEndsThem)
 {
     ToRouter(NodeEvent(VeltoGenericNetSig::KIND_NEW_NODE, 5));
-    EXPECT_TRUE(Logged(messageHandler->getNetworkLog(), "+ , 5, A---, G7167A, DE123, 0"));
+    EXPECT_TRUE(Logged("CTXTNET", "+ , 5, A---, G7167A, DE123, 0"));
     ToRunTimer(new EventSignal('I', 43, 0, 0, false));
 
     ToRouter(Transfer(10, 0, 0, 5));
-    EXPECT_TRUE(Logged(router->getAnalysisLog(), "I-C_REM_START (10,0,0),5"));
+    EXPECT_TRUE(Logged("CANA", "I-C_REM_START (10,0,0),5"));
     EXPECT_TRUE(WaitUntil([&] { return runTimer->analysisIsActive() && runTimer->runIsActive(); }));
     // The handshake hears of it from the run timer and tells the other module.
     EXPECT_TRUE(NmtSent("Data 4,128,4,"));
-    EXPECT_TRUE(Logged(messageHandler->getStateLog(), "CAS,Idle,RAna"));
+    EXPECT_TRUE(Logged("MOCA", "CAS,Idle,RAna"));
 
     ToRouter(NodeEvent(VeltoGenericNetSig::KIND_NODE_GONE, 5));
-    EXPECT_TRUE(Logged(messageHandler->getStateLog(), "CAS,RAna,Idle"));
+    EXPECT_TRUE(Logged("MOCA", "CAS,RAna,Idle"));
     EXPECT_TRUE(WaitUntil([&] { return !runTimer->analysisIsActive() && !runTimer->runIsActive(); }));
     // Nobody is left to hear that the module has gone.
-    EXPECT_TRUE(Logged(router->getAnalysisLog(), "X-C_DEVICE_GONE_ABORT (19,0,0),0"));
+    EXPECT_TRUE(Logged("CANA", "X-C_DEVICE_GONE_ABORT (19,0,0),0"));
     EXPECT_TRUE(WaitUntil([&] {
         const std::vector<int32_t> triggers = outputs.Triggers();
         return std::find(triggers.begin(), triggers.end(), 35) != triggers.end();

@@ -3,6 +3,7 @@
 #include "MoccaBusFakes.h"
 #include "MoccaMessageHandler.h"
 #include "ParameterContextSignal.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ protected:
     void SetUp() override
     {
         block = OSUtil::CreateBlock("HandshakeTestBlock", 0, "", true);
+        diag.reset();  // the block has one diagnosis process at a time
+        diag = std::make_unique<DiagTestReceiver>(block);
         RunInBlock(block, [&] {
             core = std::make_unique<CoreConfiguration>("HandshakeTestCore");
             initSignal = new InitSignal(block, 0);
@@ -150,11 +153,12 @@ protected:
         (void)WaitUntil([&] { return outputs.Triggers().size() >= expected.size(); });
         EXPECT_EQ(Triggers(), expected);
     }
-    Strings StateLog() { return handler->getStateLog()->getEntries(); }
+    Strings StateLog() { return diag->entries("MOCA"); }
 
     PanicRecorder panics;
     MoccaOutputs outputs;
     int32_t block = 0;
+    std::unique_ptr<DiagTestReceiver> diag;
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
@@ -264,7 +268,7 @@ TEST_F(MoccaMessageHandlerTest, TwoModulesCountEachOthersMessagesThroughASingleA
 {
     Node(VeltoGenericNetSig::KIND_NEW_NODE, 5);
     EXPECT_EQ("\"Idle\",0,2,0", Moca());
-    EXPECT_EQ(handler->getNetworkLog()->getEntries(),
+    EXPECT_EQ(diag->entries("CTXTNET"),
               (Strings{"Add/Remve, Node, Flags, Type, Serial, Err", "+ , 5, A---, G7167A, DE123, 0"}));
 
     const int32_t now = static_cast<int32_t>(OSUtil::GetTime());
@@ -296,7 +300,7 @@ TEST_F(MoccaMessageHandlerTest, TwoModulesCountEachOthersMessagesThroughASingleA
     const Strings log = StateLog();
     EXPECT_NE(std::find(log.begin(), log.end(), "SCS,  1,  1"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "IEV,Ana ,AnaSBegin"), log.end());
-    const Strings history = handler->getHistory()->getEntries();
+    const Strings history = diag->entries("AHIS");
     ASSERT_EQ(3u, history.size());
     EXPECT_EQ("time,type,#of modules,stamp", history[0]);
     EXPECT_EQ(",1, 3, 2,   0", history[1].substr(history[1].find(',')));
@@ -322,7 +326,7 @@ TEST_F(MoccaMessageHandlerTest, NodeChangesAreLoggedAndOnlyAFlaggedOnesCounted)
     Expect(Router(), {"Ana 1,1000,7", "Ana 19,0,0"});
     Expect(RunTimer(), {"CreateAnalysisStampSignal", "Clear 4", "Clock stop analysis"});
     ExpectTriggers({25, 35});
-    EXPECT_EQ(handler->getNetworkLog()->getEntries(),
+    EXPECT_EQ(diag->entries("CTXTNET"),
               (Strings{"Add/Remve, Node, Flags, Type, Serial, Err", "+ , 5, ARSC, G7167A, DE123, 0",
                        "+ , 6, -R--, G7167A, DE123, 0", "+L, 1, A---, G7167A, DE123, 0",
                        "???, 7, A---, G7167A, DE123, 0", "- , 5, A---, G7167A, DE123, 0",

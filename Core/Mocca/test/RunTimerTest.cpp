@@ -42,7 +42,7 @@ TEST_F(RunTimerTest, AStopTimeOfOneMinuteStopsTheRunWhenItsTimeBecomes6001Counts
     EXPECT_EQ(0u, runTimer->getRunTime());
     EXPECT_EQ((std::vector<int32_t>{29, 30}), outputs.Triggers());
     EXPECT_EQ((Strings{"start/stop,timer,mode", "1,ANA,0", "1,RUN,1", "0,RUN,1"}), TimerDiary());
-    const Strings runDiary = runTimer->getRunDiary()->getEntries();
+    const Strings runDiary = diag->entries("RUN");
     ASSERT_EQ(2u, runDiary.size());
     EXPECT_EQ("start time,end time,start mode,end mode", runDiary[0]);
     EXPECT_NE(std::string::npos, runDiary[1].find(", 0, 0")) << runDiary[1];

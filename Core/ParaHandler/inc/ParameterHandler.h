@@ -60,11 +60,6 @@ public:
     // the handler's INIT phase 3.
     static int32_t getTimeTableNvSize();
 
-    // The logs "PUSH", "POP" and "ACHG" (none outside INIT phase 1 to DEINIT phase 6).
-    const DiagBuffer* getPushLog() const { return pushLog.get(); }
-    const DiagBuffer* getPopLog() const { return popLog.get(); }
-    const DiagBuffer* getChangeLog() const { return changeLog.get(); }
-
 private:
     using CommandKey = std::pair<int32_t, int32_t>;
 

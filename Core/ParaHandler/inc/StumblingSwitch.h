@@ -25,10 +25,6 @@ public:
     void DefaultInitHandler(InitSignal* signal) override;
     void DefaultDeInitHandler(DeInitSignal* signal) override;
 
-    // "STGH": one entry per switch of the goal source; "STBH": one per goal set (0) or reached (1).
-    const DiagBuffer* getModeDiag() const { return modeDiag.get(); }
-    const DiagBuffer* getGoalDiag() const { return goalDiag.get(); }
-
 private:
     void blockRequested(StumblingBlockSig* block);
     void goalReached(StumblingGoalSig* goal);
@@ -36,6 +32,7 @@ private:
     // The goal of the pending block (if any) to pid.
     void sendPendingGoal(int32_t pid);
 
+    // "STGH": one entry per switch of the goal source; "STBH": one per goal set (0) or reached (1).
     std::unique_ptr<DiagBuffer> modeDiag;
     std::unique_ptr<DiagBuffer> goalDiag;
     int32_t goalSource = 0;

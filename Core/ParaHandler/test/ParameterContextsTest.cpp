@@ -53,7 +53,7 @@ TEST_F(ParameterContextsTest, TheCoMaSourcePushesContextsAndOtherSourcesNamedVal
               Ask("~PARA:PUSH \"lst\",\"~testpar1, ~TESTSYS*~nope\",0"));
     EXPECT_NE(std::string::npos, Dump("~TESTPAR1").find("list-Stack ::'lst' top [1] ~TESTPAR1 3\n"));
     EXPECT_NE(std::string::npos, Dump("~TESTSYS").find("list-Stack ::'lst' top [1] ~TESTSYS 5\n"));
-    const Strings pushes = handler->getPushLog()->getEntries();
+    const Strings pushes = diag->entries("PUSH");
     EXPECT_EQ((Strings{"CoMa, 3, *", "lst, 0, ~testpar1, ~TESTSYS*~nope"}), pushes);
 }
 
@@ -68,6 +68,6 @@ TEST_F(ParameterContextsTest, ANamedPopRestoresThePushedValueAndIsAnsweredAfterI
     EXPECT_EQ("RA 00000 ~PARA:POP \"lst\",\"~TESTPAR1\",0", Ask("~PARA:POP \"lst\",\"~TESTPAR1\",0"));
     EXPECT_EQ((Strings{"~TESTPAR1 9"}), owner->Received());
     EXPECT_NE(std::string::npos, Dump("~TESTPAR1").find("list-Stack :\"")) << "the emptied stack is gone";
-    EXPECT_EQ((Strings{"lst, 0, ~TESTPAR1"}), handler->getPopLog()->getEntries());
+    EXPECT_EQ((Strings{"lst, 0, ~TESTPAR1"}), diag->entries("POP"));
 }
 }  // namespace

@@ -17,6 +17,7 @@
 #include "TimePatternSig.h"
 #include "TotabSignal.h"
 #include "WaitUntil.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,8 @@ protected:
     void StartCore()
     {
         block = OSUtil::CreateBlock("ParaTestBlock", 0, "", true);
+        diag.reset();  // the block has one diagnosis process at a time
+        diag = std::make_unique<DiagTestReceiver>(block);
         RunInBlock(block, [&] {
             core = std::make_unique<CoreConfiguration>("ParaTestCore");
             initSignal = new InitSignal(block, 0);
@@ -296,6 +299,7 @@ protected:
     MoccaOutputs outputs;
     MemoryNvStore nvStore;
     int32_t block = 0;
+    std::unique_ptr<DiagTestReceiver> diag;
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;

@@ -101,14 +101,14 @@ TEST_F(ParameterValuesTest, ADefaultsResetWithoutAnyDistributionIsAnsweredAtOnce
 TEST_F(ParameterValuesTest, ValueChangesAreLoggedWithTheirSecondsOnlyDuringARun)
 {
     EXPECT_EQ("RA 00000 ~TESTPAR1 4", Ask("~TESTPAR1 4"));
-    const size_t before = handler->getChangeLog()->getEntries().size();
+    const size_t before = diag->entries("ACHG").size();
     auto* start = new RunTimerAnalysisStartSignal(0, 0, 0, 0, 0, 0, 0, 0);
     start->setStartTicks(OSUtil::GetMsTicks64());
     ToHandler(start);
     EXPECT_EQ("RA 00000 ~TESTPAR1 5", Ask("~TESTPAR1 5"));
     ToHandler(new RunTimerAnalysisStopSignal(0, 0, 0, 0, 0, 0, 0, 0));
     EXPECT_EQ("RA 00000 ~TESTPAR1 6", Ask("~TESTPAR1 6"));
-    const Strings entries = handler->getChangeLog()->getEntries();
+    const Strings entries = diag->entries("ACHG");
     ASSERT_EQ(before + 2, entries.size());
     EXPECT_EQ("", entries[before]) << "the run start's empty entry";
     EXPECT_EQ("0,~TESTPAR1 5", entries[before + 1]);

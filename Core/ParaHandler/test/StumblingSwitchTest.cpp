@@ -1,4 +1,3 @@
-#include "DiagBuffer.h"
 #include "InitSignal.h"
 #include "MoccaTestSupport.h"
 #include "OSUtil.h"
@@ -10,6 +9,7 @@
 #include "StumblingSwitch.h"
 #include "TimePatternSig.h"
 #include "WaitUntil.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +105,8 @@ protected:
     void SetUp() override
     {
         block = OSUtil::CreateBlock("StumblingTestBlock", 0, "", true);
+        diag.reset();  // the block has one diagnosis process at a time
+        diag = std::make_unique<DiagTestReceiver>(block);
         RunInBlock(block, [&] {
             initSignal = new InitSignal(block, 0);
             AppProcess::SetInitSignal(initSignal);
@@ -143,9 +145,10 @@ protected:
     {
         volume->Do([this, mode] { OSUtil::Send(new StumblingVolumeSig(mode), stumbling->GetPid()); });
     }
-    std::vector<std::string> GoalRows() { return stumbling->getGoalDiag()->getEntries(); }
+    std::vector<std::string> GoalRows() { return diag->entries("STBH"); }
 
     int32_t block = 0;
+    std::unique_ptr<DiagTestReceiver> diag;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Peer> timeTable;
     std::unique_ptr<Peer> runTimer;
@@ -181,7 +184,7 @@ TEST_F(StumblingSwitchTest, AVolumeSourceTakesThePendingGoalOverAndGivesItBack)
     EXPECT_TRUE(runTimer->WaitFor({"RunTimerRegisterSignal", "goal 300", "goal INFINITE", "goal 400"}));
     Reach(*runTimer, 450);
     EXPECT_TRUE(timeTable->WaitFor({"block 450"}));
-    EXPECT_EQ((std::vector<std::string>{"1", "0"}), stumbling->getModeDiag()->getEntries());
+    EXPECT_EQ((std::vector<std::string>{"1", "0"}), diag->entries("STGH"));
 }
 
 TEST_F(StumblingSwitchTest, RunNotificationsGoOnToTheTimeTableAndTimesAboveInfiniteAreClamped)

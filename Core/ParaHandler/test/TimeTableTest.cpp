@@ -1,7 +1,6 @@
 #include "AbortSignal.h"
 #include "AsyncTraceLines.h"
 #include "ChronologySig.h"
-#include "DiagCounter.h"
 #include "MoccaCommandTable.h"
 #include "MoccaSignals.h"
 #include "ModifyInfoEventAgent.h"
@@ -103,7 +102,7 @@ protected:
     Strings Goals()
     {
         Strings goals;
-        for (const std::string& row : timeTable->getSwitch().getGoalDiag()->getEntries())
+        for (const std::string& row : diag->entries("STBH"))
             if (row.rfind("0, ", 0) == 0)
                 goals.push_back(row.substr(row.rfind(", ") + 2));
         return goals;
@@ -334,7 +333,7 @@ TEST_F(TimeTableTest, ARunActsOnEveryPointAndRestoresTheHomeValueAtItsEnd)
     EXPECT_EQ(1u, SentWhen(1).size());
     EXPECT_TRUE(GoalBecomes("100"));
     ASSERT_NE(nullptr, timeTable->getRunCounter());
-    EXPECT_EQ(1u, timeTable->getRunCounter()->getValues().size());
+    EXPECT_EQ((Strings{"add 1"}), diag->counter("CRUN").calls);
     EXPECT_TRUE(panics.Texts().empty());
 }
 

@@ -14,6 +14,7 @@
 #include "ProcessTestSupport.h"
 #include "SWWatchdogLink.h"
 #include "TavokSig.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,8 @@ struct InCuParts
         inCu->Start();
     }
 
+    // The logs are built on the test's thread: its block's diagnosis is the receiver.
+    DiagTestReceiver diag{OSUtil::GetCurrentBlock()};
     DiagBuffer instructionLog{"INST", "%s, %d, %s"};
     DiagBuffer filteredLog{"IINS", "%s, %d, %s"};
     DiagBuffer rejectionLog{"REPL", "%s, %d, %s"};
@@ -294,18 +297,18 @@ TEST_F(InCuTest, ARejectedInstructionEndsTheLineAndIsLogged)
     EXPECT_EQ("RE 00502 RNG 101", Line(SOCKET_A, "MNEM 1;RNG 101;ACT:VAL?"));
     EXPECT_EQ((std::vector<std::string>{"TestCore, 3, MNEM 1", "TestCore, 3, RA 00000 MNEM ", "TestCore, 3, RNG 101",
                                         "TestCore, 3, RE 00502 RNG 101"}),
-              instructionLog.getEntries());
-    EXPECT_EQ((std::vector<std::string>{"TestCore, 3, RE 00502 RNG 101"}), rejectionLog.getEntries());
+              diag.entries("INST"));
+    EXPECT_EQ((std::vector<std::string>{"TestCore, 3, RE 00502 RNG 101"}), diag.entries("REPL"));
 }
 
 TEST_F(InCuTest, ActualValueTrafficStaysOutOfTheFilteredLog)
 {
     OpenUnit(SOCKET_A, 3);
     EXPECT_EQ("RA 00000 MNEM ", Line(SOCKET_A, "ACT:VAL?;MNEM 1"));
-    EXPECT_EQ(4u, instructionLog.getEntries().size());
+    EXPECT_EQ(4u, diag.entries("INST").size());
     EXPECT_EQ((std::vector<std::string>{"TestCore, 3, MNEM 1", "TestCore, 3, RA 00000 MNEM "}),
-              filteredLog.getEntries());
-    EXPECT_TRUE(rejectionLog.getEntries().empty());
+              diag.entries("IINS"));
+    EXPECT_TRUE(diag.entries("REPL").empty());
 }
 
 TEST_F(InCuTest, ALongAnswerIsCutToTheOutBuffer)

@@ -7,6 +7,7 @@
 #include "RawDataRunRecord.h"
 #include "SignalHandle.h"
 
+class AcquisitionChannelSignal;
 class RawDataDataSignal;
 class RawDataSimulSignal;
 class RawDataTimerRegistrationSignal;
@@ -48,6 +49,7 @@ private:
     void SendStartStopToAll(const std::set<int32_t>& receivers);
     void HandleData(RawDataDataSignal* signal);
     void HandleTimeStamp(RawDataTimeStampSignal* signal);
+    void HandleChannel(AcquisitionChannelSignal* signal);
     void AnalysisStart(const RunTimerNotificationSignal& notification);
     void AnalysisStop(const RunTimerNotificationSignal& notification);
     void RunStart(const RunTimerNotificationSignal& notification);

@@ -380,12 +380,12 @@ void RawDataManagerProcess::HandleList(ListSignal* signal)
         if (signal->getKeyword() == "TPINFOS")
         {
             signal->addLine("TPINFOS");
-            TraceSignalProbe::instance()->ListInfos(*signal);
+            TraceSignalProbe::instance()->listTracePoints(*signal);
         }
         else if (signal->getKeyword() == "TPLIST")
         {
             signal->addLine("TPLIST");
-            TraceSignalProbe::instance()->ListTracePoints(*signal);
+            TraceSignalProbe::instance()->listConfig(*signal);
         }
         break;
     default:

@@ -1,6 +1,7 @@
 #include "OSUtil.h"
 #include "RawDataTimerProcess.h"
 
+#include "AcquisitionChannelSignal.h"
 #include "EventSignal.h"
 #include "OSUtilSignal.h"
 #include "InitSignal.h"
@@ -51,6 +52,8 @@ void RawDataTimerProcess::sigHandler(SigBase* signal)
         HandleData(data);
     else if (auto* stamp = signalCast<RawDataTimeStampSignal>(signal))
         HandleTimeStamp(stamp);
+    else if (auto* channel = signalCast<AcquisitionChannelSignal>(signal))
+        HandleChannel(channel);
     else if (auto* step = signalCast<RawDataTickSignal>(signal))
     {
         SignalHandle<RawDataTickSignal> held(step);
@@ -161,6 +164,15 @@ void RawDataTimerProcess::HandleData(RawDataDataSignal* signal)
     Advance(signal->GetAdvance());
     signal->AttachTimeStampToAll(runRecord);
     held.release()->SendToForward();
+}
+
+// An acquisition channel's signal: the trigger channel's control word moves the clock; the stamp goes
+// with the signal to the channel's destination, which hands the signal back to its pool.
+void RawDataTimerProcess::HandleChannel(AcquisitionChannelSignal* signal)
+{
+    Advance(signal->GetFlagWord());
+    signal->SetTimeStamp(std::make_shared<const RawDataTimeStamp>(static_cast<const RawDataTimeStamp&>(runRecord)));
+    signal->Send(signal->GetForwardPid());
 }
 
 void RawDataTimerProcess::HandleTimeStamp(RawDataTimeStampSignal* signal)

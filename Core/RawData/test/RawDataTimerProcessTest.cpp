@@ -2,6 +2,7 @@
 // gets: stamps and clock steps, run boundaries with a head start, registrations and simulated runs.
 #include "RawDataTimerProcess.h"
 
+#include "AcquisitionChannelSignal.h"
 #include "CoreConfiguration.h"
 #include "EventSignal.h"
 #include "FunctionProcess.h"
@@ -32,7 +33,7 @@
 namespace
 {
 // What a receiver of the timer got, in order: "P" + run ticks of each point, "S" + run id, run ticks
-// and the run flag of each start/stop signal.
+// and the run flag of each start/stop signal, "C" + clock ticks of each acquisition channel signal.
 class Receiver
 {
 public:
@@ -70,6 +71,8 @@ private:
                 while (std::unique_ptr<RawDataItem> item = points->TakeFirstItem())
                     got.push_back("P" + std::to_string(static_cast<RawDataPoint&>(*item).GetTimeStamp()->GetRunTicks()));
             }
+            else if (auto* channel = signalCast<AcquisitionChannelSignal>(signal.get()))
+                got.push_back("C" + std::to_string(channel->GetTimeStamp()->GetTicks()));
             else if (auto* boundary = signalCast<RawDataStartStopSignal>(signal.get()))
             {
                 std::unique_ptr<RawDataTimeStamp> stamp = boundary->TakeTimeStamp();
@@ -175,6 +178,20 @@ protected:
     std::unique_ptr<Receiver> manager;
     std::unique_ptr<RawDataTimerProcess> timer;
 };
+
+TEST_F(RawDataTimerProcessTest, AnAcquisitionChannelSignalIsStampedAndForwardedAndTheTriggersWordMovesTheClock)
+{
+    for (int32_t word : {1, 0, 1})
+    {
+        // Without a channel the signal is deleted when its receiver frees it.
+        auto* signal = new AcquisitionChannelSignal(nullptr, 1);
+        signal->push(int32_t{5});
+        signal->SetForwardPid(manager->Pid());
+        signal->SetFlagWord(word);
+        ToTimer(signal);
+    }
+    EXPECT_TRUE(ManagerGot({"C1", "C1", "C2"}));
+}
 
 TEST_F(RawDataTimerProcessTest, AHeadStartGivesTheManagerASecondStartAtRunTickZero)
 {

@@ -60,6 +60,12 @@ public:
     static constexpr int32_t REPLY_LOCKED = 619;
     static constexpr int32_t REPLY_WRONG_CODE = 623;
     static constexpr int32_t REPLY_TEST_RUNS = 625;
+    // Events of type 'V' of the tag tests, with the tag object's serial as parameter.
+    static constexpr int32_t EVENT_TYPE = 'V';
+    static constexpr int32_t EVENT_TEST_DONE = 10600;
+    static constexpr int32_t EVENT_TEST_STARTED = 10601;
+    static constexpr int32_t EVENT_TEST_FAILED = 10602;
+    static constexpr int32_t MAIN_FIRMWARE_CORE = 2;
 
     TagHandler();
     ~TagHandler() override;
@@ -73,9 +79,6 @@ public:
     // Registers the sixteen "TAG:" instructions, owned by this process, with the parser of the calling
     // block. False when no parser takes them.
     static bool RegisterCommands();
-    // The lines of the buffer "TAGTEST", oldest first; any thread, between INIT phase 2 and DEINIT
-    // phase 5.
-    std::vector<std::string> GetTestLines() const;
     // The text of a tag status value.
     static const char* StatusText(int32_t status);
 
@@ -111,6 +114,8 @@ private:
     void startTest(TagObject& tag, uint32_t runs);
     void stopTest(const TagObject& tag);
     void handleTestResult(TagTestSig* result);
+    // The test event to the event target of the tag's block, from a main firmware's core only.
+    static void sendTestEvent(int32_t number, int32_t block, int32_t tagSerial);
     // The tag's block as "type:serial" for the lines of "TAGTEST".
     static std::string blockText(int32_t block);
     // The names of the block's tags in name order, then its enabled static-core tags, joined by ", ".

@@ -38,6 +38,8 @@ public:
     const std::string& GetTagName() const { return tagName; }
     int32_t GetTechnology() const { return technology; }
     const std::string& GetIdentity() const { return identity; }
+    // The object's number in the events about it: a serial of the program's tag objects.
+    int32_t GetSerial() const { return serial; }
     int32_t GetHandlerPid() const { return handlerPid; }
     int32_t GetLockState() const;
     void SetLockState(int32_t state);
@@ -94,6 +96,7 @@ private:
     const std::string identity;
     const int32_t handlerPid;
     AppProcess* const owner;
+    const int32_t serial;
 
     mutable Mutex lock;
     int32_t lockState GUARDED_BY(lock) = LOCKED;

@@ -24,6 +24,8 @@ public:
     const std::string& getTagName() const { return tagName; }
     int32_t getBlock() const { return block; }
     TagObject* getTagObject() const { return tag; }
+    // The serial of the tested tag object, which the events of the test name.
+    int32_t getTagSerial() const { return tagSerial; }
     uint32_t getRuns() const { return runs; }
     uint32_t getRunsDone() const { return runsDone; }
     void setRunsDone(uint32_t value) { runsDone = value; }
@@ -36,6 +38,7 @@ private:
     std::string tagName;
     int32_t block;
     TagObject* tag;
+    int32_t tagSerial;
     uint32_t runs;
     uint32_t runsDone = 0;
     int32_t lastStep = STEP_END;

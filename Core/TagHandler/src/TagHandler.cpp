@@ -2,9 +2,11 @@
 
 #include "Assertion.h"
 #include "CommandRegistrar.h"
+#include "CoreConfiguration.h"
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
 #include "DynamicCoreParts.h"
+#include "EventSignal.h"
 #include "InitSignal.h"
 #include "LibraryForm.h"
 #include "OSUtil.h"
@@ -111,7 +113,7 @@ void TagHandler::DefaultInitHandler(InitSignal* signal)
         staticCore = OSUtil::GetBlockOfPid(GetPid());
     else if (signal->getPhase() == 2)
     {
-        testBuffer = std::make_unique<DiagBuffer>("TAGTEST", "%s", DiagBuffer::STORAGE_RAM, 10, 0, 4);
+        testBuffer = std::make_unique<DiagBuffer>("TAGTEST", "%s", DIAG_RAM, 10, 0, 4);
         testBuffer->enter("%s", "Tag Test");
     }
     AppProcess::DefaultInitHandler(signal);
@@ -639,10 +641,6 @@ int32_t TagHandler::perform(int32_t token, TotabSignal* command, TagObject& tag,
     return result;
 }
 
-std::vector<std::string> TagHandler::GetTestLines() const
-{
-    return testBuffer != nullptr ? testBuffer->getEntries() : std::vector<std::string>{};
-}
 
 TagTestProc* TagHandler::runningTest(const TagObject& tag) const
 {
@@ -669,6 +667,15 @@ void TagHandler::startTest(TagObject& tag, uint32_t runs)
         testBuffer->enter("%s", ("TEST - " + tag.GetTagName() + ", " + blockText(tag.GetBlock()) +
                                  ", runs: " + std::to_string(runs))
                                     .c_str());
+    sendTestEvent(EVENT_TEST_STARTED, tag.GetBlock(), tag.GetSerial());
+}
+
+void TagHandler::sendTestEvent(int32_t number, int32_t block, int32_t tagSerial)
+{
+    // Only a main firmware's core reports its tag tests.
+    if (!CoreConfiguration::Exists() || CoreConfiguration::Current()->GetType() != MAIN_FIRMWARE_CORE)
+        return;
+    (void)EventSignal::sendToBlock(new EventSignal(EVENT_TYPE, number, tagSerial, 0, false), block);
 }
 
 void TagHandler::stopTest(const TagObject& tag)
@@ -700,5 +707,7 @@ void TagHandler::handleTestResult(TagTestSig* result)
                                  ", error: " + std::to_string(result->getError()) +
                                  ", step: " + TagTestProc::StepName(result->getLastStep()))
                                     .c_str());
+    sendTestEvent(result->getError() != 0 ? EVENT_TEST_FAILED : EVENT_TEST_DONE, result->getBlock(),
+                  result->getTagSerial());
     result->free();
 }

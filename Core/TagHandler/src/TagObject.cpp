@@ -1,5 +1,7 @@
 #include "TagObject.h"
 
+#include <atomic>
+
 #include "AppProcess.h"
 #include "Assertion.h"
 #include "OSUtilProcessInfo.h"
@@ -19,6 +21,12 @@
 
 namespace
 {
+int32_t NextSerial()
+{
+    static std::atomic<uint32_t> made{0};
+    return static_cast<int32_t>(++made);
+}
+
 TraceScope objectScope("TagHandler");
 
 constexpr int32_t RESULT_NOT_READY = 610;
@@ -36,7 +44,13 @@ constexpr int32_t DUMP_LINE = 16;
 
 TagObject::TagObject(int32_t block, const std::string& tagName, int32_t technology, const std::string& identity,
                      int32_t handlerPid, AppProcess* owner)
-    : block(block), tagName(tagName), technology(technology), identity(identity), handlerPid(handlerPid), owner(owner)
+    : block(block),
+      tagName(tagName),
+      technology(technology),
+      identity(identity),
+      handlerPid(handlerPid),
+      owner(owner),
+      serial(NextSerial())
 {
 }
 

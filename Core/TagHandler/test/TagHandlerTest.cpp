@@ -1,4 +1,6 @@
+#include "CoreConfiguration.h"
 #include "DynamicCoreParts.h"
+#include "EventSignal.h"
 #include "EETagHandler.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
@@ -23,6 +25,7 @@
 #include "OSUtilReceive.h"
 #include "TagHandler.h"
 #include "WaitUntil.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,7 @@ protected:
     static constexpr const char* IDENTITY = "PELKO9:DE0001";
     PanicRecorder panics;
     int32_t block;
+    DiagTestReceiver diag{block};
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;
     std::unique_ptr<TagHandler> tagHandler;
@@ -150,10 +154,11 @@ TEST_F(TagHandlerTest, WithoutRegisteredTagsTheListIsEmptyAndEveryNamedTagIsUnkn
 TEST_F(TagHandlerTest, EepromTagsRegisteredInABlockAreListedThereInNameOrder)
 {
     const int32_t other = OSUtil::CreateBlock("TagHandlerOtherBlock", 0, "", true);
-    RunInBlock(other, [] { EETagHandler::Instance()->RegisterTag("Motor07", 1, 7, true); });
+    // Tags of a slave board: the core is past the phase in which its local drivers take tags.
+    RunInBlock(other, [] { EETagHandler::Instance()->RegisterTag("Motor07", 1, 7, false); });
     RunInBlock(block, [] {
         for (const char* name : {"Motor02", "Motor00", "Motor01"})
-            EETagHandler::Instance()->RegisterTag(name, 1, 0, true);
+            EETagHandler::Instance()->RegisterTag(name, 1, 0, false);
     });
     EXPECT_TRUE(WaitUntil([&] { return Ask("TAG:TAGS?") == "RA 00000 TAG:TAGS \"Motor00, Motor01, Motor02\""; }))
         << Ask("TAG:TAGS?");
@@ -163,10 +168,10 @@ TEST_F(TagHandlerTest, EepromTagsRegisteredInABlockAreListedThereInNameOrder)
 
 TEST_F(TagHandlerTest, ASecondRegistrationOfANameInTheSameBlockIsReported)
 {
-    RunInBlock(block, [] {
-        EETagHandler::Instance()->RegisterTag("Motor00", 1, 0, true);
-        EETagHandler::Instance()->RegisterTag("Motor00", 1, 0, true);
-    });
+    for (int i = 0; i < 2; ++i)
+        OSUtil::Send(new TagRegistrationSig(block, "Motor00", TagRegistrationSig::TECHNOLOGY_EEPROM, IDENTITY,
+                                            jobs->GetPid()),
+                     tagHandler->GetPid());
     EXPECT_TRUE(WaitUntil([&] { return !panics.Texts().empty(); }));
     EXPECT_EQ(std::vector<std::string>{"TagHandler, tag name already exists"}, panics.Texts());
     EXPECT_EQ("RA 00000 TAG:TAGS \"Motor00\"", Ask("TAG:TAGS?"));
@@ -410,9 +415,9 @@ TEST_F(TagHandlerTest, ATagTestRunsItsStepsAndReportsInTheTestBuffer)
     const std::string core = VersionInfo::GetType(block) + ":" + VersionInfo::GetSerialNumber(block);
     EXPECT_EQ("RA", Ask("TAG:~TEST \"COL1\",2").substr(0, 2));
     EXPECT_TRUE(WaitUntil([&] {
-        return HasLine(tagHandler->GetTestLines(), "DONE - COL1, " + core + ", runs: 2, error: 0, step: IDLE");
-    })) << ::testing::PrintToString(tagHandler->GetTestLines());
-    const std::vector<std::string> lines = tagHandler->GetTestLines();
+        return HasLine(diag.entries("TAGTEST"), "DONE - COL1, " + core + ", runs: 2, error: 0, step: IDLE");
+    })) << ::testing::PrintToString(diag.entries("TAGTEST"));
+    const std::vector<std::string> lines = diag.entries("TAGTEST");
     ASSERT_EQ(3u, lines.size());
     EXPECT_EQ("Tag Test", lines[0]);
     EXPECT_EQ("TEST - COL1, " + core + ", runs: 2", lines[1]);
@@ -422,6 +427,66 @@ TEST_F(TagHandlerTest, ATagTestRunsItsStepsAndReportsInTheTestBuffer)
     EXPECT_EQ("RA 00000 TAG:~TEST \"COL1\",0,0", Ask("TAG:~TEST? \"COL1\""));
 }
 
+namespace
+{
+std::atomic<int32_t> eventTarget{0};
+}  // namespace
+
+TEST_F(TagHandlerTest, AMainFirmwaresCoreReportsItsTagTestsToTheEventTargetOfTheTagsBlock)
+{
+    std::mutex lock;
+    std::vector<std::pair<int32_t, int32_t>> events;
+    std::atomic<bool> done{false};
+    FunctionProcess target("TagEventTarget", [&] {
+        while (!done)
+            if (SignalHandle<EventSignal> event = ReceiveSignal<EventSignal>(10))
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                events.emplace_back(event->getEventId(), event->getParameter());
+            }
+    });
+    eventTarget = target.Pid();
+    EventSignal::setTargetLookup([](int32_t) { return eventTarget.load(); });
+    std::unique_ptr<CoreConfiguration> core;
+    RunInBlock(block, [&] { core = std::make_unique<CoreConfiguration>("TagHandlerCore"); });
+    MakeReady("COL1");
+    const struct
+    {
+        int32_t coreType;
+        int32_t writeResult;
+        std::vector<int32_t> numbers;
+    } cases[] = {{1, 0, {}}, {2, 0, {10601, 10600}}, {2, 615, {10601, 10602}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.coreType);
+        core->SetType(c.coreType);
+        jobs->SetWriteResult(c.writeResult);
+        const size_t before = tagHandler->GetTestLines().size();
+        EXPECT_EQ("RA", Ask("TAG:~TEST \"COL1\",1").substr(0, 2));
+        EXPECT_TRUE(WaitUntil([&] { return tagHandler->GetTestLines().size() == before + 2; }));
+        // An event sent where none is due shows up in the next case.
+        EXPECT_TRUE(WaitUntil([&] {
+            std::lock_guard<std::mutex> guard(lock);
+            return events.size() == c.numbers.size();
+        }));
+        std::lock_guard<std::mutex> guard(lock);
+        std::vector<int32_t> numbers;
+        for (const auto& [number, parameter] : events)
+        {
+            numbers.push_back(number);
+            EXPECT_EQ(events.front().second, parameter) << "the tag object's serial";
+        }
+        EXPECT_EQ(c.numbers, numbers);
+        events.clear();
+        jobs->SetWriteResult(0);
+        if (c.writeResult != 0)
+            EXPECT_EQ("RA", Ask("TAG:ACT \"COL1\"").substr(0, 2));
+    }
+    EventSignal::setTargetLookup(nullptr);
+    done = true;
+    RunInBlock(block, [&] { core.reset(); });
+}
+
 TEST_F(TagHandlerTest, AFailingStepEndsTheTestWithItsResult)
 {
     MakeReady("COL1");
@@ -429,8 +494,8 @@ TEST_F(TagHandlerTest, AFailingStepEndsTheTestWithItsResult)
     EXPECT_EQ("RA", Ask("TAG:~TEST \"COL1\",1").substr(0, 2));
     const std::string core = VersionInfo::GetType(block) + ":" + VersionInfo::GetSerialNumber(block);
     EXPECT_TRUE(WaitUntil([&] {
-        return HasLine(tagHandler->GetTestLines(), "FAIL - COL1, " + core + ", runs: 0, error: 615, step: CLEAR");
-    })) << ::testing::PrintToString(tagHandler->GetTestLines());
+        return HasLine(diag.entries("TAGTEST"), "FAIL - COL1, " + core + ", runs: 0, error: 615, step: CLEAR");
+    })) << ::testing::PrintToString(diag.entries("TAGTEST"));
 }
 
 TEST_F(TagHandlerTest, WhileATestRunsTheTagAnswers625UntilTheTestIsStopped)

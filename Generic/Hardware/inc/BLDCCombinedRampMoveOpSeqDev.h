@@ -92,7 +92,7 @@ public:
     void receiveSignal(SigBase* signal) override;
 
     void fill(AcquisitionChannelSignal* signal) override;
-    void receive(AcquisitionChannelSignal* signal) override;
+    void consume(AcquisitionChannelSignal* signal) override;
 
     // Switches off every drive of the running move.
     void shutDown();

@@ -162,7 +162,7 @@ public:
     // status and the two phase currents.
     void fill(AcquisitionChannelSignal* signal) override;
     // The host's half: the per-tick supervision.
-    void receive(AcquisitionChannelSignal* signal) override;
+    void consume(AcquisitionChannelSignal* signal) override;
 
     void setAsyncNotificationReceiver(int32_t pid, int32_t receiverWord);
     void setAmbientTemperatureSource(std::function<double()> source);

@@ -91,7 +91,7 @@ public:
     void receiveSignal(SigBase* signal) override;
 
     void fill(AcquisitionChannelSignal* signal) override;
-    void receive(AcquisitionChannelSignal* signal) override;
+    void consume(AcquisitionChannelSignal* signal) override;
 
     OLStepperEncDrive& getDrive() { return drive; }
     int32_t getMotorId() const { return motorId; }

@@ -351,7 +351,7 @@ void BLDCCombinedRampMoveOpSeqDev::fill(AcquisitionChannelSignal* signal)
     signal->setConsumer(this);
 }
 
-void BLDCCombinedRampMoveOpSeqDev::receive(AcquisitionChannelSignal* signal)
+void BLDCCombinedRampMoveOpSeqDev::consume(AcquisitionChannelSignal* signal)
 {
     const bool newMove = signal->next() != 0;
     const int32_t position = signal->next();

@@ -439,7 +439,7 @@ void BLDCMotorOpSeqDev::fill(AcquisitionChannelSignal* signal)
     signal->setConsumer(this);
 }
 
-void BLDCMotorOpSeqDev::receive(AcquisitionChannelSignal* signal) { processChannelSignal(signal); }
+void BLDCMotorOpSeqDev::consume(AcquisitionChannelSignal* signal) { processChannelSignal(signal); }
 
 void BLDCMotorOpSeqDev::processChannelSignal(AcquisitionChannelSignal* signal)
 {

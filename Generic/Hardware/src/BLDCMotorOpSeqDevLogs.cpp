@@ -13,7 +13,6 @@
 namespace
 {
 constexpr int32_t MIN_DISTANCE_UNIT = 360;
-constexpr int32_t DIAG_FLASH = 2;
 constexpr int32_t COUNTER_HISTORY = 2;
 constexpr size_t ACTION_LOG_ENTRIES = 100;
 constexpr size_t EVENT_LOG_ENTRIES = 40;

@@ -263,7 +263,7 @@ void OLStepperMotorOpSeqDev::fill(AcquisitionChannelSignal* signal)
     signal->setConsumer(this);
 }
 
-void OLStepperMotorOpSeqDev::receive(AcquisitionChannelSignal* signal)
+void OLStepperMotorOpSeqDev::consume(AcquisitionChannelSignal* signal)
 {
     lastMovementStatus = signal->next();
     lastEncoder.store(signal->next());

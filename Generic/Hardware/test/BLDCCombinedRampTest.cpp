@@ -2,7 +2,6 @@
 #include "BLDCCombinedRampTestSupport.h"
 #include "BLDCDeviceTestSupport.h"
 #include "MotorShellTestSupport.h"
-#include "DiagBuffer.h"
 #include "LockKey.h"
 #include "OpSeqActionLocked.h"
 #include "OSUtilSignal.h"
@@ -199,18 +198,17 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return Contains(block.Lines(), finished); })) << finished;
         return block.Lines();
     }
-    Lines Buffer(const DiagBuffer* buffer) { return buffer != nullptr ? buffer->getEntries() : Lines{}; }
     Lines CrmLog(const char* name)
     {
-        Lines lines;
-        cell.InHost(*cell.one, [&] { lines = Buffer(cell.crm->findBuffer(name)); });
-        return lines;
+        bool found = false;
+        cell.InHost(*cell.one, [&] { found = cell.crm->findBuffer(name) != nullptr; });
+        return found ? cell.diag.entries(name) : Lines{};
     }
     Lines AxisLog(BLDCMotorOpSeqDev& axis, const std::string& name)
     {
-        Lines lines;
-        cell.InHost(axis, [&] { lines = Buffer(axis.findBuffer(name + axis.getName())); });
-        return lines;
+        bool found = false;
+        cell.InHost(axis, [&] { found = axis.findBuffer(name + axis.getName()) != nullptr; });
+        return found ? cell.diag.entries(name + axis.getName()) : Lines{};
     }
 
     TraceServerFixture server;

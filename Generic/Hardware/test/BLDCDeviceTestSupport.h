@@ -24,6 +24,7 @@
 #include "OSUtil.h"
 #include "OSUtilBlock.h"
 #include "OSUtilSignal.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,9 @@ public:
             }
             host->Start();
             AcquisitionController* acquisition = AcquisitionController::instance();
-            acquisition->defineChannel(1, 1, 0, host->GetPid(), 0, 24, 8, false, 0);
+            // The host plays the raw-data timer as well: the trigger channel's signals come to it.
+            acquisition->ConfigureRawData(-1, host->GetPid(), Rational(5, 1000));
+            acquisition->defineChannel(1, 1, 0, host->GetPid(), 0, 24, 8, true, 0);
             for (BLDCMotorOpSeqDev* axis : Axes())
                 acquisition->attachToChannel(1, axis);
             if (crm)
@@ -287,6 +290,8 @@ public:
     EventTargetRecorder events;
     const int32_t block;
     const bool ownBlock;
+    // What the diagnosis handles of the block's devices record.
+    DiagTestReceiver diag{block};
     // The tag processes of the cell's block, where the axes' tags are registered and reached.
     std::unique_ptr<TagCore> tags;
     std::unique_ptr<CoreConfiguration> core;

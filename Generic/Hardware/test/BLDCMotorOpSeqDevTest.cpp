@@ -1,7 +1,6 @@
 #include "BLDCDeviceTestSupport.h"
 #include "EETagHandler.h"
 #include "BLDCMotorAsyncNotification.h"
-#include "DiagBuffer.h"
 #include "DiagCounter.h"
 #include "ParameterAccess.h"
 #include "PanicRecorder.h"
@@ -34,12 +33,9 @@ protected:
     void FindIndex() { ASSERT_EQ(A::RA_DONE, cell.Finish(new A(1, A::FIND_INDEX, 100)).reply); }
     std::vector<std::string> Entries(const std::string& name)
     {
-        std::vector<std::string> entries;
-        cell.InHost(*cell.one, [&] {
-            if (const DiagBuffer* buffer = cell.one->findBuffer(name))
-                entries = buffer->getEntries();
-        });
-        return entries;
+        bool found = false;
+        cell.InHost(*cell.one, [&] { found = cell.one->findBuffer(name) != nullptr; });
+        return found ? cell.diag.entries(name) : std::vector<std::string>{};
     }
     // What a monitor error of motor 1 leaves: its event, the drive switched off, the receiver told of the
     // result, and the "C-Mon Error" record in the event log.
@@ -95,12 +91,12 @@ TEST_F(BLDCMotorOpSeqDevTest, TheDevicePublishesItsValuesWithTheBlocksTraceSigna
     int32_t position = 0;
     bool found = true;
     cell.Run([&] {
-        TraceSignalProbe::TracePointInt32 point{};
+        TraceSignalProbe::FoundPoint point{};
         for (const char* suffix : {"StatusReg", "RemDistance", "Trip", "BlockCounter", "CtrlDecayCounter", "TransMon",
                                    "ContMon"})
             found = found && TraceSignalProbe::instance()->findTracePoint(std::string("AxisTwo") + suffix, point);
         found = found && TraceSignalProbe::instance()->findTracePoint("AxisOneActPos", point);
-        cell.InHost(*cell.one, [&] { position = *point.address; });
+        cell.InHost(*cell.one, [&] { position = *static_cast<const int32_t*>(point.address); });
     });
     EXPECT_TRUE(found);
     EXPECT_EQ(321, position);
@@ -359,21 +355,16 @@ protected:
     BLDCMoveTest() { EXPECT_EQ(A::RA_DONE, cell.Finish(new A(1, A::FIND_INDEX, 100)).reply); }
     std::vector<std::string> Entries(const std::string& name)
     {
-        std::vector<std::string> entries;
-        cell.InHost(*cell.one, [&] {
-            if (const DiagBuffer* buffer = cell.one->findBuffer(name))
-                entries = buffer->getEntries();
-        });
-        return entries;
+        bool found = false;
+        cell.InHost(*cell.one, [&] { found = cell.one->findBuffer(name) != nullptr; });
+        return found ? cell.diag.entries(name) : std::vector<std::string>{};
     }
-    std::vector<DiagCounter::Value> Counted(const std::string& name)
+    // The calls of the axis's counter of that name.
+    std::vector<std::string> Counted(const std::string& name)
     {
-        std::vector<DiagCounter::Value> values;
-        cell.InHost(*cell.one, [&] {
-            if (const DiagCounter* counter = cell.one->findCounter(name))
-                values = counter->getValues();
-        });
-        return values;
+        bool found = false;
+        cell.InHost(*cell.one, [&] { found = cell.one->findCounter(name) != nullptr; });
+        return found ? cell.diag.counter(name).calls : std::vector<std::string>{};
     }
 
     BLDCCell cell{0, 360};

@@ -2,6 +2,8 @@
 #include "StepperTestSupport.h"
 #include "DiagBuffer.h"
 #include "DiagCounter.h"
+#include "OSUtilProcessInfo.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +231,7 @@ TEST_F(OLStepperMotorDriveTest, RegistryFindsTheLatestDriveOfAName)
 
 TEST_F(OLStepperMotorDriveTest, EncoderDiagnosisCountsCorrectionsWhileOn)
 {
+    DiagTestReceiver diag(OSUtil::GetCurrentBlock());
     auto drive = Make();
     drive->setupEncoderDiag("Pump");
     ASSERT_NE(drive->getCorrectionBuffer(), nullptr);
@@ -236,11 +239,11 @@ TEST_F(OLStepperMotorDriveTest, EncoderDiagnosisCountsCorrectionsWhileOn)
     EXPECT_EQ(drive->getCorrectionCounter()->getName(), "Pump_ENC_CORR");
     SetReg(R::STATUS, (7u << 16) | (1u << 11));
     drive->sampleEncoderDiag();
-    EXPECT_TRUE(drive->getCorrectionCounter()->getValues().empty());
+    EXPECT_TRUE(diag.counter("Pump_ENC_CORR").calls.empty());
     drive->setEncoderDiag(true);
     drive->sampleEncoderDiag();
-    EXPECT_EQ(drive->getCorrectionCounter()->getValues().size(), 1u);
-    EXPECT_EQ(drive->getCorrectionBuffer()->getEntries(), (std::vector<std::string>{"correction[cnt]", "7"}));
+    EXPECT_EQ(diag.counter("Pump_ENC_CORR").calls, (std::vector<std::string>{"add 1"}));
+    EXPECT_EQ(diag.entries("Pump_CORR"), (std::vector<std::string>{"correction[cnt]", "7"}));
     drive->releaseEncoderDiag();
     EXPECT_EQ(drive->getCorrectionBuffer(), nullptr);
     drive->sampleEncoderDiag();

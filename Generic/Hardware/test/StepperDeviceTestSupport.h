@@ -113,7 +113,9 @@ public:
             host->Start();
             OLStepperMotorOpSeqDev::registerHostProcess(host->GetPid());
             AcquisitionController* controller = AcquisitionController::instance();
-            controller->defineChannel(1, 1, 0, host->GetPid(), 0, 8, 8, false, 0);
+            // The host plays the raw-data timer as well: the trigger channel's signals come to it.
+            controller->ConfigureRawData(-1, host->GetPid(), Rational(5, 1000));
+            controller->defineChannel(1, 1, 0, host->GetPid(), 0, 8, 8, true, 0);
             controller->attachToChannel(1, encAxis.get());
             controller->attachToChannel(1, plainAxis.get());
             controller->Start();

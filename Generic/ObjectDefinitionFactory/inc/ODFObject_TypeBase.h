@@ -55,6 +55,7 @@ public:
     uint32_t checksum() const { return mChecksum; }
     void SetChecksum(uint32_t checksum) { mChecksum = checksum; }
     void SetVolume(const std::string& dbvolume, uint32_t volumeIndex) { mIdentity.SetVolume(dbvolume, volumeIndex); }
+    void SetObjectId(uint32_t volumeIndex, uint32_t objectNumber) { mIdentity.SetObjectId(volumeIndex, objectNumber); }
 
 private:
     ODF_ObjectIdentity mIdentity;

@@ -4,7 +4,6 @@
 #include "DiagRecorderMaker.h"
 #include "ServiceSlot.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -13,9 +12,9 @@ namespace
 class BufferRecorder final : public DiagRecorder
 {
 public:
-    BufferRecorder(const std::string& name, const std::string& lineFormat, int storage, int entries, int further1,
-                   int further2)
-        : buffer(name, lineFormat, storage, static_cast<size_t>(std::max(entries, 0)), further1, further2)
+    BufferRecorder(const std::string& name, const std::string& lineFormat, int storage, int lines, int timeMode,
+                   int entrySize)
+        : buffer(name, lineFormat, storage, lines, timeMode, entrySize)
     {
     }
     void enter(const std::string& entry) override { buffer.enter("%s", entry.c_str()); }
@@ -27,10 +26,10 @@ private:
 class BufferRecorderMaker final : public DiagRecorderMaker
 {
 public:
-    std::unique_ptr<DiagRecorder> create(const std::string& name, const std::string& header, int storage, int entries,
-                                         int further1, int further2) override
+    std::unique_ptr<DiagRecorder> create(const std::string& name, const std::string& header, int storage, int lines,
+                                         int timeMode, int entrySize) override
     {
-        return std::make_unique<BufferRecorder>(name, header, storage, entries, further1, further2);
+        return std::make_unique<BufferRecorder>(name, header, storage, lines, timeMode, entrySize);
     }
 };
 

@@ -7,16 +7,18 @@
 #include <regex>
 #include <string>
 
-// An IN unit and a LI unit of the running program's first module core: LIST requests go in on the IN
-// unit, their lines come out on the LI unit, headed by the listing's title and its time stamp. Used on
-// the test's thread.
+// An IN unit and a LI unit of a module core of the running program (the first one unless named): LIST
+// requests go in on the IN unit, their lines come out on the LI unit, headed by the listing's title and
+// its time stamp. Used on the test's thread.
 class Listings
 {
 public:
-    explicit Listings(HostController& controller) : controller(controller)
+    explicit Listings(HostController& controller, const char* coreType = RunningHost::FIRST_CORE_TYPE)
+        : controller(controller)
     {
-        input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-        list = controller.Open(RunningHost::FIRST_CORE_TYPE, "LI");
+        // The second module core is known to the command protocol a little after the start.
+        input = controller.OpenOnceKnown(coreType, "IN");
+        list = controller.OpenOnceKnown(coreType, "LI");
     }
     bool Opened() const { return input != HostController::REFUSED && list != HostController::REFUSED; }
     uint16_t Input() const { return input; }

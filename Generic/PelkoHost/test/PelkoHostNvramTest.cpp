@@ -20,6 +20,7 @@ constexpr unsigned FILES_ADDRESS = 241;
 constexpr unsigned SHELL_ADDRESS = 243;
 constexpr unsigned ASSERT_ADDRESS = 244;
 constexpr unsigned DAMAGED_ADDRESS = 245;
+constexpr unsigned INSTRUCTIONS_ADDRESS = 247;
 const std::string CORE = RunningHost::FIRST_CORE_TYPE;
 const std::string STATIC_PROCESS = "StaticCore_NVRAMHandlerProcess";
 
@@ -129,7 +130,10 @@ TEST(PelkoHostNvramTest, AFreshRootStartsColdWithItsFilesAndTheNextStartIsWarm)
         EXPECT_EQ(3u, Matching(dump, "dumping storage type\\.\\.\\.").size());
         EXPECT_EQ(3u, Matching(dump, "Name                        Size  Address Data").size());
         EXPECT_EQ(3u, Matching(dump, std::string(58, '-')).size());
-        EXPECT_EQ(1u, Matching(dump, "StaticCore_DiagTON {10} 128  0x[0-9a-f]{4}( 0x[0-9a-f]{2}){128}").size());
+        // The power-on record of the diagnosis: its next slot's number, its last entry's time and ten slots.
+        EXPECT_EQ(1u, Matching(dump, "StaticCore_TONLWrite +4  0x[0-9a-f]{4}( 0x[0-9a-f]{2}){4}").size());
+        EXPECT_EQ(1u, Matching(dump, "StaticCore_TONLTime +4  0x[0-9a-f]{4}( 0x[0-9a-f]{2}){4}").size());
+        EXPECT_EQ(10u, Matching(dump, "StaticCore_TON[0-9] +19  0x[0-9a-f]{4}( 0x[0-9a-f]{2}){19}").size());
         EXPECT_TRUE(EndsCleanly(host)) << host.Program().ErrorOutput();
     }
 }
@@ -146,13 +150,14 @@ TEST(PelkoHostNvramTest, TheProgramsEndSavesWhatTheRunWroteAndTheNextStartReadsI
         ASSERT_TRUE(host.Ready());
         const int block = BlockOf(host.Program().ErrorOutput(), STATIC_PROCESS);
         const std::vector<std::string> dump = ShellLines(host, "call NV_DumpAlloc(" + std::to_string(block) + ")");
-        // Ten slots of 19 bytes after the next slot's number and the last entry's time, in two blocks.
-        const std::string records =
-            FindAllocation(dump, "StaticCore_DiagTON").bytes + FindAllocation(dump, "StaticCore_DiagTON.1").bytes;
-        ASSERT_EQ(8u + 10u * 19u, records.size());
+        // Ten slots of 19 bytes, each a block of its own; a used slot holds its line.
         size_t kept = 0;
-        for (size_t slot = 0; slot < 10; ++slot)
-            kept += records[8 + slot * 19] != '\0' ? 1 : 0;
+        for (int slot = 0; slot < 10; ++slot)
+        {
+            const std::string record = FindAllocation(dump, "StaticCore_TON" + std::to_string(slot)).bytes;
+            ASSERT_EQ(19u, record.size()) << slot;
+            kept += record[0] != '\0' ? 1 : 0;
+        }
         EXPECT_EQ(recordsBefore + 1, kept);
         recordsBefore = kept;
         EXPECT_TRUE(EndsCleanly(host)) << host.Program().ErrorOutput();
@@ -193,6 +198,60 @@ TEST(PelkoHostNvramTest, TheAssertFlagIsSetAndAskedOverTheCommandProtocol)
                                     {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 1"},
                                     {"NV:~ASSERT 0", "RA 00000 NV:~ASSERT 0"},
                                     {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 0"}});
+}
+
+// The texts of the slots of the non-volatile buffer of that name (name0 to name<slots - 1>) in a dump.
+std::vector<std::string> SlotTexts(const std::vector<std::string>& dump, const std::string& name, int slots)
+{
+    std::vector<std::string> texts;
+    for (int slot = 0; slot < slots; ++slot)
+    {
+        const std::string bytes = FindAllocation(dump, name + std::to_string(slot)).bytes;
+        texts.push_back(bytes.substr(0, bytes.find('\0')));
+    }
+    return texts;
+}
+
+bool HasTextWith(const std::vector<std::string>& texts, const std::string& part)
+{
+    for (const std::string& text : texts)
+        if (text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The instructions that a dynamic core's input unit takes go into the static core's instruction log
+// "INST", a buffer in non-volatile memory: its lines are there again after the program's end and start.
+TEST(PelkoHostNvramTest, TheInstructionLogKeepsItsLinesOverTheEndAndTheNextStart)
+{
+    TestFolder root("PelkoHostNvramInstructions");
+    const std::string instruction = "NV:~ASSERT?";  // the exchange below asks it
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        RunningHost host(root, INSTRUCTIONS_ADDRESS);
+        ASSERT_TRUE(host.Ready());
+        const int block = BlockOf(host.Program().ErrorOutput(), STATIC_PROCESS);
+        const std::string dump = "call NV_DumpAlloc(" + std::to_string(block) + ")";
+        if (start == 0)
+        {
+            EXPECT_FALSE(HasTextWith(SlotTexts(ShellLines(host, dump), "StaticCore_INST", 10), instruction));
+            HostController controller(host);
+            const uint16_t unit = controller.Open(CORE, "IN");
+            ASSERT_NE(HostController::REFUSED, unit);
+            controller.ExpectAnswers(unit, {{"NV:~ASSERT?", "RA 00000 NV:~ASSERT 0"}});
+            EXPECT_TRUE(WaitUntil([&] {
+                return HasTextWith(SlotTexts(ShellLines(host, dump), "StaticCore_INST", 10), instruction);
+            })) << "the instruction is not in the log";
+        }
+        else
+        {
+            const std::vector<std::string> texts = SlotTexts(ShellLines(host, dump), "StaticCore_INST", 10);
+            EXPECT_TRUE(HasTextWith(texts, CORE + "_Local, ") && HasTextWith(texts, instruction))
+                << ::testing::PrintToString(texts);
+        }
+        EXPECT_TRUE(EndsCleanly(host)) << host.Program().ErrorOutput();
+    }
 }
 
 // A cut image and a time-table line that holds no line are each named with what was kept.

@@ -236,14 +236,23 @@ TEST(PelkoHostRawDataTest, AStoredRunIsReadBackThroughARawdUnitInConsecutiveOrde
         return;
     EXPECT_EQ("RA 00000 STRT", controller.Ask(unit, "STRT"));
     ASSERT_TRUE(program.WaitForErrorText("StorageResultDataSignal:  'RAWD'")) << program.ErrorOutput();
+    // The analysis starts before its run; the stop comes once the run is on (a visibility switch then
+    // waits for its end), so that the run has records of its own.
+    EXPECT_EQ("RE 00000 RAWD:SIG:~SOURCE 9003,1",
+              AskUntil(controller, program, unit, "RAWD:SIG:~SOURCE 9003,1", "RE 00000 RAWD:SIG:~SOURCE 9003,1"));
     for (const uint16_t core : {unit, second})
         EXPECT_EQ("RA 00000 STPR", controller.Ask(core, "STPR"));
     // The run has ended everywhere and the run manager has flushed its records to the storage.
     EXPECT_EQ("RE 99999 RAWD:SIG:~SOURCE 9003,1",
               AskUntil(controller, program, unit, "RAWD:SIG:~SOURCE 9003,1", "RE 99999 RAWD:SIG:~SOURCE 9003,1"));
-    const std::string range = AskUntil(controller, program, unit, "DABUF:CONUM? \"RAWD\"", "RA 00000 DABUF:CONUM");
-    ASSERT_EQ(0u, range.rfind("RA 00000 DABUF:CONUM \"RAWD\",1,", 0)) << range;
-    const uint32_t newest = static_cast<uint32_t>(std::stoul(range.substr(range.rfind(',') + 1)));
+    // The newest stored record's number; the records reach the storage after the run has ended, through
+    // the storage process, so it grows until the run's stop record is stored.
+    const auto newestStored = [&] {
+        const std::string range = AskUntil(controller, program, unit, "DABUF:CONUM? \"RAWD\"", "RA 00000 DABUF:CONUM");
+        EXPECT_EQ(0u, range.rfind("RA 00000 DABUF:CONUM \"RAWD\",1,", 0)) << range;
+        return static_cast<uint32_t>(std::stoul(range.substr(range.rfind(',') + 1)));
+    };
+    uint32_t newest = newestStored();
 
     const uint16_t reader = controller.Open(RunningHost::FIRST_CORE_TYPE, "RAWD", RAWD_BUFFERS);
     ASSERT_NE(HostController::REFUSED, reader);
@@ -253,27 +262,34 @@ TEST(PelkoHostRawDataTest, AStoredRunIsReadBackThroughARawdUnitInConsecutiveOrde
     });
     std::vector<uint32_t> numbers;
     std::vector<int> kinds;
-    while (numbers.size() < newest)
-    {
+    // Every stored record is read, up to the run's stop record (kind 4).
+    const auto stopRead = [&] { return std::find(kinds.begin(), kinds.end(), 4) != kinds.end(); };
+    EXPECT_TRUE(WaitUntil([&] {
+        if (numbers.size() >= newest)
+        {
+            newest = newestStored();
+            return stopRead() && numbers.size() >= newest;
+        }
         controller.Send(TavokGrant(reader));
         std::string frame;
         do
             frame = controller.Answer();
         while (!frame.empty() && (static_cast<uint8_t>(frame[2]) << 8 | static_cast<uint8_t>(frame[3])) != reader);
         if (frame.size() < 10)
-            break;
+            return true;
         numbers.push_back(static_cast<uint32_t>(static_cast<uint8_t>(frame[4])) << 24 |
                           static_cast<uint32_t>(static_cast<uint8_t>(frame[5])) << 16 |
                           static_cast<uint32_t>(static_cast<uint8_t>(frame[6])) << 8 | static_cast<uint8_t>(frame[7]));
         kinds.push_back(static_cast<uint8_t>(frame[9]));
-    }
+        return false;
+    }, "the stored records up to the run's stop record"));
     std::vector<uint32_t> wanted;
     for (uint32_t number = 1; number <= newest; ++number)
         wanted.push_back(number);
     EXPECT_EQ(wanted, numbers);
     // The run's start and stop records, and records of 9003 between them.
     EXPECT_NE(kinds.end(), std::find(kinds.begin(), kinds.end(), 3));
-    EXPECT_NE(kinds.end(), std::find(kinds.begin(), kinds.end(), 4));
+    EXPECT_TRUE(stopRead());
     EXPECT_NE(kinds.end(), std::find_if(kinds.begin(), kinds.end(), [](int kind) { return kind == 14 || kind == 5; }));
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();

@@ -32,6 +32,7 @@
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "RunnableObject.h"
+#include "StandInNode.h"
 #include "SignalHandle.h"
 #include "TimeBaseInterrupt.h"
 #include "TimerServer.h"
@@ -216,34 +217,15 @@ private:
 
 int main(int argc, char** argv)
 {
-    SetCmdLineParams(JoinCommandLine(argc, argv).c_str());
-    const CmdLineParams options(GetCmdLineParams());
-    const std::pair<std::string, bool> root = options.GetValue("/ROOTDIR");
-    if (!root.second || root.first.empty())
-    {
-        std::fprintf(stderr, "VeltoBusNode: no /ROOTDIR folder\n");
+    if (!StandInNode::ReadCommandLine(argc, argv, "VeltoBusNode"))
         return 2;
-    }
-    SetFileSystemRoot((root.first + "/").c_str());
-    VersionInfo::Init(VersionInfo::CORE_MAIN);
-    VersionInfo::SetType(options.GetValue("/TYPE").first);
-    VersionInfo::SetSerialNumber(options.GetValue("/SERIAL").first);
-
-    TimerServer timerServer("TimerServer", 18, 3000);
-    timerServer.start();
-    TimeBaseInterrupt beat;
-    TimeBaseInterrupt::setTargetPid(timerServer.getPid());
-    OSUtil::StartProcess(TimeBaseInterrupt::getOwnPid());
-
-    // Stand-ins that run beside each other never share a LAN port.
-    VeltoLanCtrl::SetPort(0);
+    const CmdLineParams options(GetCmdLineParams());
     remote = options.HasWord("/REMOTE");
     if (remote)
         channel = 8;
-    VeltoNetwork network;
-    network.Start();
-    VeltoNode node;
-    node.Start(false);
+    StandInNode standIn;
+    VeltoNetwork& network = standIn.Network();
+    VeltoNode& node = standIn.Node();
     BusClient client(options.HasWord("/ECHO"), options.HasWord("/QUIET"));
     const int32_t clientPid = OSUtil::CreateProcess(&client, "BusClient", 8192, 18, 0, 0);
     client.nodePid = node.GetPid();

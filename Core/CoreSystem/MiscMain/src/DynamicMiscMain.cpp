@@ -303,7 +303,7 @@ void DynamicMiscMain::DefaultInitHandler(InitSignal* signal)
             OSUtil::Send(new ParserSignal("ACT:STAT?"), parserPid);
         timer = OSUtil::SetTimer(TICK_MS, TICK_COOKIE, -1, nullptr);
         if (operatingTime != nullptr)
-            operatingTime->setSecondValue(0);
+            operatingTime->presetValue(0);
         break;
     default:
         break;

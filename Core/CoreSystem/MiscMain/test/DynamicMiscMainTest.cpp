@@ -1,8 +1,8 @@
+#include "DiagKinds.h"
 #include "MiscMainTestSupport.h"
 
 #include "AbortSignal.h"
 #include "CuEventSignal.h"
-#include "DiagCounter.h"
 #include "TavokEventRegSig.h"
 
 namespace
@@ -301,7 +301,7 @@ TEST_F(DynamicMiscMainTest, ThreeHundredSecondsGiveThreeHundredShortAndOneLongTe
     EXPECT_EQ((std::vector<std::string>{"300"}), Entries("BTML"));
     EXPECT_EQ("300", Entries("BTMS").back());
     ASSERT_NE(nullptr, miscMain->getOperatingTime());
-    EXPECT_EQ(300u, miscMain->getOperatingTime()->getValues().size());
+    EXPECT_EQ(300, diag->counter("TONT").total) << "one second counted per tick";
 }
 
 TEST_F(DynamicMiscMainTest, ASlaveHostCoreHasNoBoardTemperatureNorMaintenanceLog)
@@ -311,6 +311,6 @@ TEST_F(DynamicMiscMainTest, ASlaveHostCoreHasNoBoardTemperatureNorMaintenanceLog
     EXPECT_EQ(nullptr, miscMain->getBuffer("BTMS"));
     EXPECT_EQ(nullptr, miscMain->getBuffer("MTNC"));
     ASSERT_NE(nullptr, miscMain->getOperatingTime());
-    EXPECT_EQ(0, miscMain->getOperatingTime()->getKind());
+    EXPECT_EQ(DIAG_RAM, diag->counter("TONT").kind);
 }
 }  // namespace

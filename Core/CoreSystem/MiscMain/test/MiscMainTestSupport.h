@@ -36,6 +36,7 @@
 #include "VersionInfo.h"
 #include "WaitFProcess.h"
 #include "WaitUntil.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,8 @@ protected:
         SyncSignal::setSyncResolver(&resolveToSink);
         syncSinkPid = syncSink.pid;
         block = OSUtil::CreateBlock("MiscMainTestBlock", 0, "MiscMainCore", true);
+        diag.reset();  // the block has one diagnosis process at a time
+        diag = std::make_unique<DiagTestReceiver>(block);
         RegisterExternalProcess("Tavok", TAVOK_PID, block);
         InBlock([&] {
             core = std::make_unique<CoreConfiguration>("MiscMainTestCore");
@@ -432,8 +435,7 @@ protected:
     }
     std::vector<std::string> Entries(const char* name)
     {
-        const DiagBuffer* buffer = miscMain->getBuffer(name);
-        return buffer != nullptr ? buffer->getEntries() : std::vector<std::string>{"no buffer"};
+        return miscMain->getBuffer(name) != nullptr ? diag->entries(name) : std::vector<std::string>{"no buffer"};
     }
     // Completion syncs sent so far.
     size_t Completions() { return syncSinkProcess.ReceivedCount(); }
@@ -455,6 +457,7 @@ protected:
     RecordingProcess syncSinkProcess;
     ScopedProcess syncSink{syncSinkProcess, "MiscMainSyncSink"};
     int32_t block = 0;
+    std::unique_ptr<DiagTestReceiver> diag;
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;

@@ -27,6 +27,7 @@
 #include "TotabSignal.h"
 #include "TriggerSignal.h"
 #include "WaitUntil.h"
+#include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,8 @@ protected:
     void StartCore()
     {
         block = OSUtil::CreateBlock("MoccaTestBlock", 0, "", true);
+        diag.reset();  // the block has one diagnosis process at a time
+        diag = std::make_unique<DiagTestReceiver>(block);
         RunInBlock(block, [&] {
             core = std::make_unique<CoreConfiguration>("MoccaTestCore");
             initSignal = new InitSignal(block, 0);
@@ -451,11 +454,12 @@ protected:
     // Ticks for n run-time counts of 10 ms (n even keeps the tick phase).
     void Counts(int32_t n) { Tick(n * 10 / 4); }
 
-    std::vector<std::string> TimerDiary() { return runTimer->getTimerDiary()->getEntries(); }
+    std::vector<std::string> TimerDiary() { return diag->entries("MOCT"); }
 
     PanicRecorder panics;
     MoccaOutputs outputs;
     int32_t block = 0;
+    std::unique_ptr<DiagTestReceiver> diag;
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* initSignal = nullptr;
     std::unique_ptr<Parser> parser;

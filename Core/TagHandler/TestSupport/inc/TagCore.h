@@ -3,6 +3,7 @@
 #include "AppProcess.h"
 #include "DynamicCoreParts.h"
 #include "DynamicCoreSetup.h"
+#include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "TagHandler.h"
@@ -13,10 +14,11 @@
 #include <functional>
 #include <memory>
 
-// The tag processes of a core in a block: "TagHandler" and "EETagHandler", started and taken through
-// the INIT phases 1 to 6 with an init signal of their own. Tags registered with the program's
-// EETagHandler from a process of the block are then reached with TagAccess at Pid(). Made and dropped
-// on the test's thread.
+// The tag processes of a core in a block: "TagHandler" and "EETagHandler" with its drivers, started and
+// taken through the INIT phases 1 to 3 with an init signal of their own, so that the drivers still take
+// local tags; Finish runs the phases 4 to 6. Tags registered with the program's EETagHandler from a
+// process of the block are reached with TagAccess at Pid(). The tag files go to the RAM drive of a fresh
+// root folder of the core's own. Made and dropped on the test's thread.
 class TagCore
 {
 public:
@@ -30,7 +32,15 @@ public:
             AppProcess::SetInitSignal(nullptr);
             tagHandler->Start();
             eepromTags->Start();
-            for (int32_t phase = 1; phase <= 6; ++phase)
+            for (int32_t phase = 1; phase <= 3; ++phase)
+                runInitPhase(phase, init);
+        });
+    }
+    // The INIT phases 4 to 6: from now on a local tag is registered too late.
+    void Finish()
+    {
+        Run([&] {
+            for (int32_t phase = 4; phase <= 6; ++phase)
                 runInitPhase(phase, init);
         });
     }
@@ -44,6 +54,7 @@ public:
     TagCore& operator=(const TagCore&) = delete;
 
     int32_t Pid() const { return tagHandler->GetPid(); }
+    const FileSystemTestRoot& Root() const { return root; }
 
 private:
     void Run(const std::function<void()>& body)
@@ -52,6 +63,7 @@ private:
         EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the tag core did not start";
     }
 
+    FileSystemTestRoot root;
     int32_t block;
     InitSignal* init = nullptr;
     std::unique_ptr<TagHandler> tagHandler;

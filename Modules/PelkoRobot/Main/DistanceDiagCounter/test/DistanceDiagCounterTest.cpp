@@ -1,5 +1,7 @@
 #include "DiagCounter.h"
+#include "DiagTestReceiver.h"
 #include "DistanceDiagCounter.h"
+#include "OSUtilProcessInfo.h"
 #include "TraceServer.h"
 #include "TraceTestSupport.h"
 
@@ -12,14 +14,6 @@
 
 namespace
 {
-int32_t Counted(const DistanceDiagCounter& counter)
-{
-    int32_t sum = 0;
-    for (const DiagCounter::Value& value : counter.diagCounter().getValues())
-        sum += value.value;
-    return sum;
-}
-
 TEST(DistanceDiagCounterTest, WholeCentimetresAreCountedAndTheRestIsKept)
 {
     const struct
@@ -40,13 +34,14 @@ TEST(DistanceDiagCounterTest, WholeCentimetresAreCountedAndTheRestIsKept)
     for (const auto& each : cases)
     {
         SCOPED_TRACE(::testing::PrintToString(each.updates));
+        DiagTestReceiver diag(OSUtil::GetCurrentBlock());
         DistanceDiagCounter counter("YMOVE_DIST", 2);
         for (const float mm : each.updates)
             counter.update(mm);
-        EXPECT_EQ(each.counted, Counted(counter));
+        EXPECT_EQ(each.counted, diag.counter("YMOVE_DIST").total);
         EXPECT_NEAR(each.remainder, counter.remainder(), 1e-5);
         EXPECT_EQ("YMOVE_DIST", counter.diagCounter().getName());
-        EXPECT_EQ(2, counter.diagCounter().getKind());
+        EXPECT_EQ(2, diag.counter("YMOVE_DIST").kind);
     }
 }
 

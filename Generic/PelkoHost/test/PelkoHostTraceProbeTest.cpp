@@ -1,0 +1,50 @@
+#include "HostListings.h"
+#include "RunningHost.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+// The trace-signal probe and the diagnostic channels from outside: the static main runs the PWM
+// process; the debug shell publishes a converter channel as a trace point of the raw-data manager's
+// block, whose listing on port 9100 shows it; an address that is no readable memory is refused and the
+// program runs on.
+namespace
+{
+TEST(PelkoHostTraceProbeTest, TheShellPublishesAConverterChannelThatTheManagersListingShows)
+{
+    TestFolder root("PelkoHostTraceProbe");
+    RunningHost host(root, 251);
+    ASSERT_TRUE(host.Ready());
+    std::map<std::string, int> counts = host.ProcessCounts();
+    EXPECT_EQ(1, counts["DiagPWM"]) << host.Program().ErrorOutput();
+    EXPECT_EQ(0, counts["DiagADC"]) << "the main module's converter channels are passive";
+
+    ChildProcess& program = host.Program();
+    program.Type("xcall RawDataManagerProcess TPAdc(5000, 64)");
+    EXPECT_TRUE(program.WaitForErrorText("Successfully executed 'TPAdc(")) << program.ErrorOutput();
+    program.Type("xcall RawDataManagerProcess TPInt32Ptr(5000, 0x10)");
+    EXPECT_TRUE(program.WaitForErrorText("Parameter error when executing 'TPInt32Ptr(")) << program.ErrorOutput();
+    program.Type("xcall RawDataManagerProcess TPInfo()");
+    EXPECT_TRUE(program.WaitForErrorText("   0 | ADC_64")) << program.ErrorOutput();
+
+    // Each module core has a raw-data manager, and the shell's call reached one of them: that core's
+    // listing shows the point, the other core's none.
+    std::multiset<std::string> pointListings;
+    for (const char* core : {RunningHost::FIRST_CORE_TYPE, RunningHost::SECOND_CORE_TYPE})
+    {
+        HostController controller(host);
+        Listings listings(controller, core);
+        ASSERT_TRUE(listings.Opened()) << core << program.ErrorOutput();
+        pointListings.insert(listings.List("TPINFOS"));
+        // Nobody has defined TP signals in this program yet.
+        EXPECT_EQ("LIX0000 TPLIST, T\n\n", listings.List("TPLIST")) << core;
+    }
+    EXPECT_EQ((std::multiset<std::string>{"LIX0001 TPINFOS, T\n0,ADC_64;\n", "LIX0000 TPINFOS, T\n\n"}), pointListings);
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
+}
+}  // namespace
