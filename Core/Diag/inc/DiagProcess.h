@@ -18,7 +18,10 @@ class CounterBaseSignal;
 class CounterRegisterSignal;
 class CycleTimeSignal;
 class DiagFlashProcess;
+class BufferHistogramInitSignal;
 class FlashCntDesc;
+class HistogramRecord;
+class IntervalTimer;
 class InitSignal;
 class TagCntDesc;
 
@@ -63,6 +66,8 @@ protected:
     // Activation at INIT phase 6: counters init, buffers init in reverse name order, then the counters'
     // and the buffers' prepare with one shared wait.
     void activate();
+    // Hands the FLASH counters to the flash process, which writes their file.
+    void saveFlashCounters();
 
     Counters counters;
     Buffers buffers;
@@ -80,7 +85,6 @@ private:
     // The end of INIT phase 6: the filter opened, the FLASH counters restored and saved.
     void finishStart();
     void restoreFlashCounters();
-    void saveFlashCounters();
     bool handleBufferSignal(BufferBaseSignal& signal);
     void collect(const BufferCollectionSignal& signal, BufDesc& target);
     bool handleCounterSignal(CounterBaseSignal& signal);
@@ -88,12 +92,23 @@ private:
     // Takes every queued signal of the class, in arrival order, and hands it to take.
     template <class Signal, class Take>
     void drain(Take take);
+    // INIT phase 6: the histogram restored from its buffer's lines, or started afresh in them.
+    void initHistogram(const BufferHistogramInitSignal& signal);
+    // The histogram signals: counted, cleared or headed; false for every other signal.
+    bool handleHistogramSignal(BufferBaseSignal& signal, BufDesc& buffer);
+    // The deferred write of the FLASH histograms that changed since their last write.
+    void onHistogramTimer(uint32_t cookie);
+    // The counts line anew and the bounds line after it; the caller holds the buffer's lock.
+    void writeHistogram(BufDesc& buffer, HistogramRecord& record);
 
     std::set<TagCntDesc*> tagCounters;
     std::map<std::string, std::unique_ptr<CntDesc>> ownCounters;
     std::map<std::string, std::unique_ptr<BufDesc>> ownBuffers;
     std::map<std::string, FlashCntDesc*> flashCounters;
     std::unique_ptr<DiagFlashProcess> flashProcess;
+    std::map<std::string, std::unique_ptr<HistogramRecord>> histograms;
+    // The pending deferred write of FLASH histograms; null while none is.
+    IntervalTimer* histogramTimer = nullptr;
     // The block entered for the process; -1 before its thread started.
     std::atomic<int32_t> registeredBlock{-1};
 };

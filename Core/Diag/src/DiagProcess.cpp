@@ -8,11 +8,14 @@
 #include "DiagFlashProcess.h"
 #include "DiagKinds.h"
 #include "DiagPidTable.h"
+#include "DiagTrace.h"
 #include "FlashBufDesc.h"
 #include "FlashCntDesc.h"
+#include "HistogramRecord.h"
 #include "InitSignal.h"
 #include "NvramBufDesc.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilReceive.h"
 #include "RamBufDesc.h"
@@ -20,6 +23,7 @@
 #include "TagBufDesc.h"
 #include "TagCntDesc.h"
 #include "TagEventSig.h"
+#include "TimeOverSignal.h"
 #include "Trace.h"
 
 #include <charconv>
@@ -27,7 +31,6 @@
 
 namespace
 {
-TraceScope processTrace("DiagProcessTrace");
 TraceScope cycleTrace("DiagProcessCycleTrace");
 
 constexpr const char* CYCLE_TIME_BUFFER = "CYTI";
@@ -55,6 +58,18 @@ std::deque<std::string> splitAtCommas(const std::string& line)
 }
 }  // namespace
 
+TraceScope& diagProcessTrace()
+{
+    static TraceScope scope("DiagProcessTrace");
+    return scope;
+}
+
+namespace
+{
+// The scope is known by name from the start, as every other one.
+[[maybe_unused]] const TraceScope& registeredProcessTrace = diagProcessTrace();
+}  // namespace
+
 DiagProcess::DiagProcess() : AppProcess("DiagProcess", PRIORITY, STACK_SIZE, 0)
 {
     // The diagnosis traffic waits in the queue, in order, until the start is done.
@@ -77,6 +92,8 @@ DiagProcess::~DiagProcess()
     // The thread ends first, so that it cannot enter itself after the entry has gone.
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
     flashProcess.reset();
+    if (histogramTimer != nullptr)
+        OSUtil::KillTimer(histogramTimer);
     const int32_t block = registeredBlock.exchange(-1);
     if (block != -1)
         DiagPidTable::setDiagPid(block, -1);
@@ -152,6 +169,12 @@ void DiagProcess::sigHandler(SigBase* signal)
                 MutexLock guard(counter->lock());
                 counter->onTagEvent(tagEvent->getTagName());
             }
+        signal->free();
+        return;
+    }
+    if (auto* timeOver = signalCast<TimeOverSignal>(signal))
+    {
+        onHistogramTimer(timeOver->getCookie());
         signal->free();
         return;
     }
@@ -285,8 +308,7 @@ void DiagProcess::activate()
 
 void DiagProcess::finishStart()
 {
-    // Histograms are kept by a later build of the diagnosis; their bounds are taken and dropped.
-    drain<BufferHistogramInitSignal>([](const BufferHistogramInitSignal&) {});
+    drain<BufferHistogramInitSignal>([this](const BufferHistogramInitSignal& signal) { initHistogram(signal); });
     setSignalFilter(0, {});
     restoreFlashCounters();
 }
@@ -331,7 +353,7 @@ bool DiagProcess::handleBufferSignal(BufferBaseSignal& signal)
     }
     const bool entry = signalCast<BufferEnterSignal>(&signal) != nullptr;
     if (entry)
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: enter sig");
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: enter sig");
     BufDesc* buffer = findBuffer(signal.getName());
     if (buffer == nullptr)
     {
@@ -340,13 +362,13 @@ bool DiagProcess::handleBufferSignal(BufferBaseSignal& signal)
     }
     if (auto* enter = signalCast<BufferEnterSignal>(&signal))
     {
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: enter: >%s<", enter->getText().c_str());
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: enter: >%s<", enter->getText().c_str());
         MutexLock guard(buffer->lock());
         buffer->enter({enter->getText(), signal.getSeconds(), signal.getSubSecond()});
     }
     else if (auto* array = signalCast<BufferArraySignal>(&signal))
     {
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: enter array ");
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: enter array ");
         MutexLock guard(buffer->lock());
         if (array->getElementWidth() == 0)
             buffer->enterValues64(array->getValues64().data(), array->getCount());
@@ -355,19 +377,19 @@ bool DiagProcess::handleBufferSignal(BufferBaseSignal& signal)
     }
     else if (auto* axis = signalCast<BufferAxisSignal>(&signal))
     {
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: axis sig");
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: axis sig");
         MutexLock guard(buffer->lock());
         buffer->setAxis(reinterpret_cast<uintptr_t>(axis->getData()), axis->getLength());
     }
     else if (auto* header = signalCast<BufferHeaderSignal>(&signal))
     {
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: header sig");
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: header sig");
         MutexLock guard(buffer->lock());
         buffer->setInfoText(header->getText());
     }
     else if (signalCast<BufferClearSignal>(&signal) != nullptr)
     {
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: clear sig");
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: clear sig");
         {
             MutexLock guard(buffer->lock());
             buffer->reset();
@@ -377,23 +399,24 @@ bool DiagProcess::handleBufferSignal(BufferBaseSignal& signal)
     }
     else if (auto* collection = signalCast<BufferCollectionSignal>(&signal))
         collect(*collection, *buffer);
-    // The histogram signals find no histogram in this build and are dropped.
+    else
+        (void)handleHistogramSignal(signal, *buffer);
     signal.free();
     return true;
 }
 
 void DiagProcess::collect(const BufferCollectionSignal& signal, BufDesc& target)
 {
-    TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: buffer collection sig");
+    TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: buffer collection sig");
     for (const DiagCollectionItem& item : signal.getItems())
     {
         BufDesc* source = findBuffer(item.text);
         if (source == nullptr)
         {
-            TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: buffer: %s not available!", item.text.c_str());
+            TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: buffer: %s not available!", item.text.c_str());
             continue;
         }
-        TRACE_PRINTF(processTrace, 1, "DiagProcessTrace: collect contents of buffer: %s, collect %d entries",
+        TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: collect contents of buffer: %s, collect %d entries",
                      item.text.c_str(), static_cast<int>(item.number));
         std::deque<std::string> lines;
         {

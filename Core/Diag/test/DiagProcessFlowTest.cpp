@@ -34,14 +34,6 @@ CounterRegisterSignal* Counter(const std::string& name, int32_t kind = DIAG_RAM)
     return new CounterRegisterSignal(name, kind, 0, 0, 0, "", "", 1);
 }
 
-void SetText(BufferEnterSignal& signal, const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    signal.setText(format, arguments);
-    va_end(arguments);
-}
-
 BufferEnterSignal* Entry(const std::string& buffer, const std::string& text)
 {
     auto* signal = new BufferEnterSignal(buffer);

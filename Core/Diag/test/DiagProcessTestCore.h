@@ -2,16 +2,27 @@
 
 #include "BufDesc.h"
 #include "CntDesc.h"
+#include "DiagBufSignal.h"
 #include "DiagCounterSignals.h"
 #include "DiagPidTable.h"
 #include "DiagProcess.h"
 #include "DiagTestCore.h"
 #include "OSUtilReceive.h"
 
+#include <cstdarg>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The text of an entry signal, formatted as a handle formats it.
+inline void SetText(BufferEnterSignal& signal, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    signal.setText(format, arguments);
+    va_end(arguments);
+}
 
 // A core with its diagnosis process (of the variant given), which takes part in the core's phases. The
 // test sends it what the handles of the core would send, from a process of the core, and reads the
@@ -22,7 +33,11 @@ class DiagProcessTestCore : public DiagTestCore
 public:
     explicit DiagProcessTestCore(const std::string& name = "DiagCore", int32_t type = 2) : DiagTestCore(name, type)
     {
-        MakeParts([&] { process = std::make_unique<Variant>(); });
+        MakeParts([&] {
+            process = std::make_unique<Variant>();
+            // The dynamic core's DI unit process, which these tests leave out: what goes to it is freed.
+            NamePart("DiCuProcess", 0);
+        });
         process->Start();
         EXPECT_TRUE(WaitUntil([&] {
             int32_t pid = -1;

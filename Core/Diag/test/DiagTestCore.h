@@ -71,6 +71,8 @@ public:
             AppProcess::SetInitSignal(nullptr);
         });
     }
+    // Enters a name with a pid into the pid map of the phases, for a neighbour the test leaves out.
+    void NamePart(const std::string& name, int32_t pid) { initSignal->setPid(name, pid); }
     void Init(int32_t from, int32_t to)
     {
         Run([&] {

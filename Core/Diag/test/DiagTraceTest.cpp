@@ -16,14 +16,6 @@ namespace
 {
 using Lines = std::vector<std::string>;
 
-void SetText(BufferEnterSignal& signal, const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    signal.setText(format, arguments);
-    va_end(arguments);
-}
-
 TEST(DiagTrace, TheSenderAndTheProcessTraceEachEntryAtLevelOne)
 {
     TraceServerFixture server;

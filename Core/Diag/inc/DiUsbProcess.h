@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include "AppProcess.h"
+#include "SignalHandle.h"
+
+class DiCuSignal;
+class DiagConfigSignal;
+
+// The process "DiUsbProcess" of a dynamic core's diagnosis: it writes the buffers of a listing to
+// files, one buffer per signal, and returns the signal for the next one. Without a file configuration
+// each buffer replaces its own file under "SORBEL/DIAG/" on the USB drive; with one ("DIAG:~FILE"),
+// every buffer of the listing is appended to the configured file, the last one followed by the end
+// marker, which ends the configuration. A file that does not open skips the buffer (and keeps the
+// configuration).
+//
+// Runs on its own thread; the diagnosis process that owns it makes, starts and ends it.
+class DiUsbProcess : public AppProcess
+{
+public:
+    static constexpr uint8_t PRIORITY = 25;
+    static constexpr uint32_t STACK_SIZE = 8000;
+    // The folder of the USB files.
+    static constexpr const char* USB_FOLDER = "SORBEL/DIAG/";
+
+    DiUsbProcess();
+    ~DiUsbProcess() override;
+
+    void sigHandler(SigBase* signal) override;
+    // DEINIT phase 5 drops the configuration.
+    void DefaultDeInitHandler(DeInitSignal* signal) override;
+
+private:
+    void configure(DiagConfigSignal* signal);
+    void write(DiCuSignal& signal);
+    void appendToConfiguredFile(DiCuSignal& signal);
+
+    SignalHandle<DiagConfigSignal> config;
+};

@@ -1,0 +1,103 @@
+#include "DiUsbProcess.h"
+
+#include "DeInitSignal.h"
+#include "DiCuSignal.h"
+#include "DiagConfigSignal.h"
+#include "FileSystem.h"
+#include "OSUtil.h"
+#include "OSUtilProcessInfo.h"
+#include "Trace.h"
+#include "TraceScope.h"
+
+namespace
+{
+TraceScope processTrace("DiUsbProcessTrace");
+
+// The characters of a buffer name that make its USB file name.
+constexpr size_t USB_NAME_LENGTH = 7;
+
+FILE* openFile(const DiagConfigSignal& config, const char* mode)
+{
+    const auto drive = static_cast<FileSystem::Drive>(config.getDrive());
+    return config.getShared() != 0 ? FileSystem::fopenShared(drive, config.getFileName(), mode)
+                                   : FileSystem::fopen(drive, config.getFileName(), mode);
+}
+
+void writeEndMarker(FILE* file)
+{
+    const int32_t block = OSUtil::GetCurrentBlock();
+    // The block id prints as the 32-bit word it is.
+    std::fprintf(file,
+                 "-----------------------------------------------------\n"
+                 "------------ end of diag dump in block %s 0x%lX\n"
+                 "-----------------------------------------------------\n\n\n\n",
+                 OSUtil::GetProcessName(block).c_str(), static_cast<unsigned long>(static_cast<uint32_t>(block)));
+}
+}  // namespace
+
+DiUsbProcess::DiUsbProcess() : AppProcess("DiUsbProcess", PRIORITY, STACK_SIZE, 1) {}
+
+DiUsbProcess::~DiUsbProcess()
+{
+    // The configuration belongs to the thread: it ends first.
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
+}
+
+void DiUsbProcess::sigHandler(SigBase* signal)
+{
+    if (auto* listing = signalCast<DiCuSignal>(signal))
+    {
+        TRACE_PRINTF(processTrace, 4, "DiUsb got diag buffer");
+        write(*listing);
+        listing->ReturnToSender();
+    }
+    else if (auto* configuration = signalCast<DiagConfigSignal>(signal))
+        configure(configuration);
+    else
+        handleSystemSignal(signal);
+}
+
+void DiUsbProcess::DefaultDeInitHandler(DeInitSignal* signal)
+{
+    if (signal->getPhase() == 5)
+        config.reset();
+    AppProcess::DefaultDeInitHandler(signal);
+}
+
+void DiUsbProcess::configure(DiagConfigSignal* signal)
+{
+    config.reset(signal);
+    const auto drive = static_cast<FileSystem::Drive>(config->getDrive());
+    if (config->getShared() == 0 && FileSystem::exists(drive, config->getFileName()))
+        (void)FileSystem::remove(drive, config->getFileName());  // a file that stays is appended to
+}
+
+void DiUsbProcess::write(DiCuSignal& signal)
+{
+    if (config)
+    {
+        appendToConfiguredFile(signal);
+        return;
+    }
+    const std::string path = USB_FOLDER + signal.getCurrentName().substr(0, USB_NAME_LENGTH);
+    FILE* file = FileSystem::fopen(FileSystem::USB, path, "w");
+    if (file == nullptr)
+        return;
+    signal.writeToFile(file);
+    (void)FileSystem::fclose(file);  // a failed close loses this buffer's file only
+}
+
+void DiUsbProcess::appendToConfiguredFile(DiCuSignal& signal)
+{
+    FILE* file = openFile(*config, "a");
+    if (file == nullptr)
+        return;
+    signal.writeToFile(file);
+    std::fputc('\n', file);
+    if (signal.isLastName())
+    {
+        config.reset();
+        writeEndMarker(file);
+    }
+    (void)FileSystem::fclose(file);  // a failed close loses this buffer's lines only
+}

@@ -1,0 +1,166 @@
+#include "RunningHost.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <string>
+
+// The diagnosis instructions from outside: a controller on port 9100 opens the DI unit that carries
+// the buffer listings and sends the DIAG instructions on an IN unit.
+namespace
+{
+// Output buffers of 255 bytes, one byte too small for a DI unit.
+constexpr char SMALL_OUT[] = "\x01\x00\xFF\x00\x00\x00";
+
+uint16_t SocketOf(const std::string& unit)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(unit[2]) << 8 | static_cast<uint8_t>(unit[3]));
+}
+
+// An IN and a DI unit of one controller of the first module core. Used on the test's thread.
+class DiagController
+{
+public:
+    explicit DiagController(RunningHost& host) : controller(host)
+    {
+        input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+        diag = controller.Open(RunningHost::FIRST_CORE_TYPE, "DI", HostController::OUT_ONLY);
+    }
+    bool Opened() const { return input != HostController::REFUSED && diag != HostController::REFUSED; }
+
+    // Sends the instruction and gives its answer; the pages that come meanwhile are kept.
+    std::string Ask(const std::string& line)
+    {
+        controller.SendUnit(input, line);
+        for (std::string unit = controller.Answer(); !unit.empty(); unit = controller.Answer())
+        {
+            if (SocketOf(unit) == input)
+                return unit.substr(4);
+            if (SocketOf(unit) == diag)
+                pages.push_back(unit.substr(4));
+        }
+        return "";
+    }
+    // Lets the module send count more pages and reads until the last page of the instruction
+    // ("DIX...") is in: the pages of the listing.
+    std::vector<std::string> Pages(uint8_t count = 50)
+    {
+        controller.Send(TavokGrant(diag, count));
+        while (pages.empty() || pages.back().rfind("DIX", 0) != 0)
+        {
+            const std::string unit = controller.Answer();
+            if (unit.empty())
+                break;
+            if (SocketOf(unit) == diag)
+                pages.push_back(unit.substr(4));
+        }
+        std::vector<std::string> listing;
+        listing.swap(pages);
+        return listing;
+    }
+
+    HostController controller;
+    uint16_t input = HostController::REFUSED;
+    uint16_t diag = HostController::REFUSED;
+    std::vector<std::string> pages;
+};
+
+// The buffer names whose last pages are among the pages, in order.
+std::vector<std::string> CompletedBuffers(const std::vector<std::string>& pages)
+{
+    std::vector<std::string> names;
+    for (const std::string& page : pages)
+        if (page.size() > 8 && (page[2] == 'E' || page[2] == 'X'))
+            names.push_back(page.substr(8, page.find(',') - 8));
+    return names;
+}
+
+TEST(PelkoHostDiagTest, ListingsComeAsPagesOnTheControllersDiUnit)
+{
+    TestFolder root("PelkoHostDiagList");
+    RunningHost host(root, 118);
+    ASSERT_TRUE(host.Ready());
+    DiagController first(host);
+    ASSERT_TRUE(first.Opened()) << host.Program().ErrorOutput();
+
+    EXPECT_EQ("RA 00002 DIAG:LIST \"LS, CNT\"", first.Ask("DIAG:LIST \"LS, CNT\""));
+    const std::vector<std::string> pages = first.Pages();
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ((std::vector<std::string>{"LS", "CNT"}), CompletedBuffers(pages));
+    // "LS" holds one line per buffer of the core, "LS" itself too, each followed by the terminator.
+    EXPECT_NE(std::string::npos, pages.front().find("\nLS, 0, ")) << pages.front();
+
+    // "*": every buffer in name order, as many as the answer's code says.
+    const std::string all = first.Ask("DIAG:LIST \"*\"");
+    ASSERT_EQ(0u, all.rfind("RA 00", 0)) << all;
+    const std::vector<std::string> names = CompletedBuffers(first.Pages(255));
+    EXPECT_EQ(std::stoul(all.substr(3, 5)), names.size());
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    ASSERT_GT(names.size(), 5u) << "more buffers than a unit has output buffers";
+
+    // A controller that lets no pages out stalls its listing after the pages of its unit's output
+    // buffers: its next listing answers 100 until that one is done; another controller's runs.
+    DiagController slow(host);
+    ASSERT_TRUE(slow.Opened());
+    const std::string stalled = slow.Ask("DIAG:LIST \"*\"");
+    EXPECT_EQ(all, stalled);
+    EXPECT_EQ("RE 00100 DIAG:LIST \"CNT\"", slow.Ask("DIAG:LIST \"CNT\""));
+    EXPECT_TRUE(slow.pages.empty());
+    EXPECT_EQ("RA 00001 DIAG:LIST \"CNT\"", first.Ask("DIAG:LIST \"CNT\""));
+    EXPECT_EQ((std::vector<std::string>{"CNT"}), CompletedBuffers(first.Pages()));
+    EXPECT_EQ(names, CompletedBuffers(slow.Pages(255)));
+    EXPECT_EQ("RA 00001 DIAG:LIST \"CNT\"", slow.Ask("DIAG:LIST \"CNT\""));
+    EXPECT_EQ((std::vector<std::string>{"CNT"}), CompletedBuffers(slow.Pages()));
+
+    // The buffers dumped into a file of the RAM drive, with the end marker.
+    EXPECT_EQ("RA 00001 DIAG:~FILE \"LS\",3,\"dump.txt\"", first.Ask("DIAG:~FILE \"LS\",3,\"dump.txt\""));
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root.Path() + "/RAM"))
+            if (entry.path().filename() == "dump.txt" &&
+                TestFolder::Read(entry.path().string()).find("end of diag dump in block ") != std::string::npos)
+                return true;
+        return false;
+    }));
+}
+
+TEST(PelkoHostDiagTest, TheDiagnosisAnswersItsInstructionsAndTheDiUnitTakesOneControllerWithWholePages)
+{
+    TestFolder root("PelkoHostDiag");
+    RunningHost host(root, 117);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, input);
+
+    // Without a DI unit of its own a controller waits a second for one, then learns that none is open.
+    EXPECT_EQ("RE 00105 DIAG:LIST \"X\"", controller.Ask(input, "DIAG:LIST \"X\""));
+
+    EXPECT_EQ(HostController::REFUSED, controller.Open(RunningHost::FIRST_CORE_TYPE, "DI", SMALL_OUT));
+    const uint16_t diag = controller.Open(RunningHost::FIRST_CORE_TYPE, "DI", HostController::OUT_ONLY);
+    EXPECT_NE(HostController::REFUSED, diag);
+    EXPECT_EQ(HostController::REFUSED, controller.Open(RunningHost::FIRST_CORE_TYPE, "DI", HostController::OUT_ONLY))
+        << "a second DI unit of the same controller";
+
+    controller.ExpectAnswers(input, {
+        // Lists of names that are not registered, or not separated by single commas.
+        {"DIAG:LIST \"NOSUCH\"", "RE 00502 DIAG:LIST \"NOSUCH\""},
+        {"DIAG:LIST \",NOSUCH\"", "RE 00502 DIAG:LIST \",NOSUCH\""},
+        {"DIAG:USB \"NOSUCH\"", "RE 00502 DIAG:USB \"NOSUCH\""},
+        // A file name that would leave the drive's folder touches nothing.
+        {"DIAG:~FILE \"NOSUCH\",3,\"../outside\"", "RE 00502 DIAG:~FILE \"NOSUCH\",3,\"../outside\""},
+        {"DIAG:~FILE \"NOSUCH\",3,\"/outside\",1", "RE 00502 DIAG:~FILE \"NOSUCH\",3,\"/outside\",1"},
+        // Without a drive nothing is done.
+        {"DIAG:~FILE \"NOSUCH\",0,\"dump\"", "RA 00000 DIAG:~FILE \"NOSUCH\",0,\"dump\""},
+        {"DIAG:~DMP \"NOSUCH\"", "RE 00000 DIAG:~DMP \"NOSUCH\""},
+        {"DIAG:~CYTI 5", "RA 00000 DIAG:~CYTI 5"},
+        // Counters that are not registered.
+        {"ACT:CNT? \"NOSUCH\"", "RE 00502 ACT:CNT \"NOSUCH\""},
+        {"DIAG:CLMT? \"NOSUCH\"", "RE 00502 DIAG:CLMT \"NOSUCH\""},
+        {"DIAG:CLMT \"NOSUCH\",3", "RE 00000 DIAG:CLMT \"NOSUCH\",3"},
+        {"DIAG:CRST \"NOSUCH\",3", "RE 00000 DIAG:CRST \"NOSUCH\",3"},
+    });
+    EXPECT_FALSE(std::filesystem::exists(root.Path() + "/outside"));
+}
+}  // namespace
