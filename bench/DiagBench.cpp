@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdarg>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,14 +21,6 @@ namespace
 {
 constexpr int SENDERS = 4;
 constexpr int ENTRIES_PER_SENDER = 1000;
-
-void SetText(BufferEnterSignal& signal, const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    signal.setText(format, arguments);
-    va_end(arguments);
-}
 
 void BM_BufferEnterFromFourProcesses(benchmark::State& state)
 {

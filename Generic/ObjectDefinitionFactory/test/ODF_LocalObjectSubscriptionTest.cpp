@@ -40,20 +40,29 @@ protected:
             return std::find(taken.begin(), taken.end(), line) != taken.end();
         });
     }
-    // The listing lines of the subscriptions whose cookie is the container's LOCID.
+    // The listing lines of the subscriptions whose cookie is the container's LOCID. The listing is asked
+    // for twice: the factory's thread prints one after the other, so the second heading closes the first
+    // listing's lines.
     std::vector<std::string> ListedFor(const ODF_LocalObjectContainer& container)
     {
+        static const std::string heading = "ODF_Device::printSubscriptions():";
         ForcedLines forced;
         const std::string cookie = ", aux subscriberID=" + std::to_string(container.GetLOCID()) + ",";
-        RunInBlock(database.block, [] { TraceServerCommands::Execute("call ODF_Subscriptions()"); });
-        std::vector<std::string> kept;
-        (void)WaitUntil([&] {
-            const std::vector<std::string> all = forced.Get();
-            return std::find(all.begin(), all.end(), "ODF_Device::printSubscriptions():") != all.end();
+        RunInBlock(database.block, [] {
+            TraceServerCommands::Execute("call ODF_Subscriptions()");
+            TraceServerCommands::Execute("call ODF_Subscriptions()");
         });
-        for (const std::string& line : forced.Get())
-            if (line.find(cookie) != std::string::npos)
-                kept.push_back(line);
+        std::vector<std::string> all;
+        EXPECT_TRUE(WaitUntil([&] {
+            all = forced.Get();
+            return std::count(all.begin(), all.end(), heading) == 2;
+        }, "two subscription listings"));
+        std::vector<std::string> kept;
+        const auto first = std::find(all.begin(), all.end(), heading);
+        const auto second = first == all.end() ? all.end() : std::find(first + 1, all.end(), heading);
+        for (auto line = first; line != second; ++line)
+            if (line->find(cookie) != std::string::npos)
+                kept.push_back(*line);
         return kept;
     }
     void Delete(const std::string& nameKey)
