@@ -12,7 +12,10 @@
 #include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "QTNProcess.h"
+#include "ProcessTestSupport.h"
 #include "StringTokenizer.h"
+#include "SyncSignal.h"
+#include "TotabSignal.h"
 #include "FileSystemTestRoot.h"
 #include "IndicatorRecorder.h"
 #include "TimeOverSignal.h"
@@ -169,6 +172,47 @@ TEST_F(LEDHandlerTypeFourTest, TheIdentifySequenceAlternatesYellowAndGreenAndEnd
     EXPECT_TRUE(WaitUntil([&] { return led.handler->getMode() == LEDHandler::MODE_IDENTIFY; }));
     EXPECT_EQ((std::vector<int32_t>{0, 2, 1, 2, 1, 2, 1, 0, 3}), led.RunSequence(timers, fpga));
     EXPECT_EQ(std::vector<int32_t>{LEDHandler::TRIGGER_SEQUENCE_DONE}, led.core.takeTriggers());
+}
+
+int32_t syncSinkPid = 0;
+
+int32_t resolveToSink(SyncSignal&)
+{
+    return syncSinkPid;
+}
+
+TEST_F(LEDHandlerTypeFourTest, TheSyncOfTildeIdnIsReleasedWhenItsSequenceEndsOrAnotherReplacesIt)
+{
+    RecordingProcess syncSinkProcess;
+    ScopedProcess syncSink{syncSinkProcess, "LedSyncSink"};
+    RecordingProcess replyProcess;
+    ScopedProcess replies{replyProcess, "LedReplies"};
+    syncSinkPid = syncSink.pid;
+    SyncSignal::setSyncResolver(&resolveToSink);
+    {
+        LedCore led("LedIdnSync");
+        (void)led.RunSequence(timers, fpga);
+        const auto identify = [&] {
+            auto* command = new TotabSignal(LEDHandler::TOKEN_IDN_SYNC);
+            command->setSyncSignal(new SyncSignal(true, 5, 0));
+            OSUtil::SendAs(command, led.handler->GetPid(), replies.pid);
+        };
+        identify();
+        EXPECT_TRUE(replyProcess.WaitForCount(1)) << "the command comes back at once";
+        led.Step(timers);
+        EXPECT_EQ(0u, syncSinkProcess.ReceivedCount());
+        // A second request starts the sequence over and releases the first sync.
+        identify();
+        EXPECT_TRUE(syncSinkProcess.WaitForCount(1));
+        EXPECT_EQ(9u, led.RunSequence(timers, fpga).size());
+        EXPECT_TRUE(syncSinkProcess.WaitForCount(2));
+        // While blinking the sync comes back at once.
+        SendEvent(led.handler->GetPid(), LEDHandler::EVENT_BLINK, 1);
+        identify();
+        EXPECT_TRUE(syncSinkProcess.WaitForCount(3));
+        EXPECT_EQ(LEDHandler::MODE_BLINK, led.handler->getMode());
+    }
+    SyncSignal::setSyncResolver(nullptr);
 }
 
 TEST_F(LEDHandlerTypeFourTest, Triggers404And405StartAndStopBlinkingThroughTheRules)
