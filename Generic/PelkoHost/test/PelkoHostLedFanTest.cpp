@@ -118,4 +118,39 @@ TEST(PelkoHostLedFanTest, TheStatusLedPlaysItsSequencesAndTakesTheLedCommands)
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
 }
+
+// The module's fan 0 runs at the static main's 80 % from the start; a controller sets it, reads its speed
+// from the simulated tacho and switches the fan monitoring, which a restart keeps.
+TEST(PelkoHostLedFanTest, AControllerSetsAndReadsTheModulesFanAndTheMonitoringOutlivesARestart)
+{
+    TestFolder root("PelkoHostFan");
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        RunningHost host(root, 117);
+        ASSERT_TRUE(host.Ready());
+        HostController controller(host);
+        const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+        ASSERT_NE(HostController::REFUSED, unit);
+        const std::string monitoring = start == 0 ? "RA 00000 ~FAE 1" : "RA 00000 ~FAE 0";
+        controller.ExpectAnswers(unit, {
+            {"~FAN? 0", "RA 00000 ~FAN 0,80.00"},
+            {"~FAE?", monitoring.c_str()},
+            {"~FAE? 0", "RA 00000 ~FAE 0,1"},
+            {"ACT:FAN? 3", "RE 00502 ACT:FAN 3"},
+            {"~FAE 1,1", "RE 00502 ~FAE 1,1"},
+            {"~FAN 0,50", "RA 00000 ~FAN 0,50.00"},
+            {"~FAN?", "RA 00000 ~FAN 50.00"},
+            {"~FAE 0,0", "RA 00000 ~FAE 0,0"},
+            {"~FAE? 0", "RA 00000 ~FAE 0,0"},
+            {"~FAE 0", "RA 00000 ~FAE 0"},
+            {"~FAE?", "RA 00000 ~FAE 0"},
+        });
+        // The simulated tacho follows the duty: 50 % of the PWM range reads 49.
+        EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:FAN?") == "RA 00000 ACT:FAN 49.00"; }));
+        EXPECT_EQ("RA 00000 ACT:FAN 0,49.00", controller.Ask(unit, "ACT:FAN? 0"));
+        const int exit = host.Stop();
+        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+    }
+}
 }  // namespace
