@@ -6,6 +6,7 @@
 #include "AppProcess.h"
 
 class IntervalTimer;
+class TraceScope;
 class SyncSignal;
 class TotabSignal;
 
@@ -71,6 +72,8 @@ protected:
     // A signal of the implementation's own; false leaves it to the common handling.
     virtual bool handleOwnSignal(SigBase* signal);
 
+    // The trace scope "LEDHandler" of every handler.
+    static TraceScope& traceScope();
     // Starts the start-up sequence; only while the handler is still in its first mode.
     void startStartup();
     bool sequenceRunning() const { return mode != MODE_IDLE; }

@@ -135,6 +135,11 @@ void LEDHandler::switchAuxLed(int32_t index, int32_t state, int32_t width)
         OSUtil::Send(new AuxLedSwitchSig(index, state, width), owner.handler->GetPid());
 }
 
+TraceScope& LEDHandler::traceScope()
+{
+    return ledScope;
+}
+
 LEDHandler::LEDHandler() : AppProcess("LEDHandler", PRIORITY, STACK_SIZE, 1) {}
 
 LEDHandler::~LEDHandler()

@@ -5,11 +5,6 @@
 #include "OSUtilSignal.h"
 #include "Trace.h"
 
-namespace
-{
-TraceScope ledScope("LEDHandler");
-}  // namespace
-
 LEDHandlerCanSlave::LEDHandlerCanSlave() = default;
 
 LEDHandlerCanSlave::~LEDHandlerCanSlave() = default;
@@ -28,7 +23,7 @@ void LEDHandlerCanSlave::showCurrent()
 
 void LEDHandlerCanSlave::show(int32_t state)
 {
-    TRACE_STREAM(ledScope, 1, "LED color is " << state);
+    TRACE_STREAM(traceScope(), 1, "LED color is " << state);
     auto* data = new uint8_t[1]{static_cast<uint8_t>(state)};
     OSUtil::Send(new CanSlaveAppDataSig(APP_GROUP, COMMAND_SHOW, data, 1), proxyPid);
 }

@@ -12,8 +12,6 @@
 
 namespace
 {
-TraceScope ledScope("LEDHandler");
-
 constexpr uint16_t LAMP_BITS_CLEAR = 0xFFFC;
 constexpr uint16_t LAMP_BITS[LEDColorTable::STATE_COUNT] = {0x0000, 0x0001, 0x0003, 0x0002};
 constexpr uint16_t RGB_RED = 0x100;
@@ -75,7 +73,7 @@ void LEDHandlerTypeFour::showCurrent()
 
 void LEDHandlerTypeFour::show(int32_t state)
 {
-    TRACE_STREAM(ledScope, 1, "LED color is " << state);
+    TRACE_STREAM(traceScope(), 1, "LED color is " << state);
     state = std::clamp(state, 0, LEDColorTable::STATE_COUNT - 1);
     FPGADriver* fpga = FPGADriver::instance();
     (void)fpga->AndToRegisterLow16(LAMP_REGISTER, LAMP_BITS_CLEAR);
