@@ -1,4 +1,5 @@
 #include "BlinkSig.h"
+#include "CanSlaveAppSig.h"
 #include "ControllerBlock.h"
 #include "EventController.h"
 #include "EventSignal.h"
@@ -327,6 +328,83 @@ TEST(LEDHandlerTest, TheAuxLedShellCommandChecksItsArgumentsAndSendsToTheModules
     for (const auto& row : rows)
         EXPECT_EQ(row.result, CallShell("LEDHandlerAuxLED(", row.arguments)) << row.arguments;
     core.Run([&] { handler.reset(); });
+}
+
+// What a bus slave's proxy was sent by the LED handler: "reg <group>" and "led <group>,<command>:<state>".
+class ProxyRecorder
+{
+public:
+    ProxyRecorder()
+    {
+        process.onSignal = [this](SigBase* signal) {
+            std::string line;
+            if (auto* registration = signalCast<CanSlaveAppRegSig>(signal))
+                line = "reg " + std::to_string(registration->getGroup());
+            else if (auto* data = signalCast<CanSlaveAppDataSig>(signal))
+            {
+                uint8_t state = 0xFF;
+                (void)data->copyData(&state, 1);
+                line = "led " + std::to_string(data->getGroup()) + "," + std::to_string(data->getCommand()) + ":" +
+                       std::to_string(state);
+            }
+            signal->free();
+            std::lock_guard<std::mutex> guard(lock);
+            lines.push_back(line);
+        };
+    }
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return lines;
+    }
+
+    RecordingProcess process;
+    ScopedProcess scoped{process, "CanSlaveProxy"};
+
+private:
+    std::mutex lock;
+    std::vector<std::string> lines;
+};
+
+TEST(LEDHandlerCanSlaveTest, TheSlavesLedPlaysItsStartUpOnceTheSlaveIsConnected)
+{
+    ManualTimers timers;
+    ProxyRecorder proxy;
+    std::unique_ptr<CoreConfiguration> configuration;
+    std::unique_ptr<LEDHandler> handler;
+    ControllerBlock core("LedSlave", [&](InitSignal& init) {
+        configuration = std::make_unique<CoreConfiguration>("LedSlave");
+        configuration->SetType(6);
+        init.setPid("CanSlaveProxy", proxy.scoped.pid);
+        handler.reset(LEDHandler::create());
+        handler->Start();
+    });
+    core.runPhases(6);
+    EXPECT_TRUE(WaitUntil([&] { return proxy.Lines() == std::vector<std::string>{"reg 1"}; }));
+    // Unconnected, it ignores identify requests and shows no wish.
+    OSUtil::Send(new BlinkSig(), handler->GetPid());
+    SendEvent(handler->GetPid(), 27, 0);
+    core.settle();
+    EXPECT_EQ(LEDHandler::MODE_STARTUP, handler->getMode());
+    OSUtil::Send(new CanSlaveAppConSig(), handler->GetPid());
+    EXPECT_TRUE(WaitUntil([&] { return !timers.Timers().empty(); }));
+    for (int step = 0; step < 7; ++step)
+    {
+        const ManualTimers::Timer last = timers.Timers().back();
+        const size_t before = timers.Timers().size();
+        OSUtil::Send(new TimeOverSignal(last.cookie, last.handle, last.timeMs, 1), handler->GetPid());
+        EXPECT_TRUE(WaitUntil([&] {
+            return timers.Timers().size() > before || handler->getMode() == LEDHandler::MODE_IDLE;
+        }));
+    }
+    EXPECT_EQ(LEDHandler::MODE_IDLE, handler->getMode());
+    EXPECT_TRUE(WaitUntil([&] {
+        return proxy.Lines() == std::vector<std::string>{"reg 1", "led 1,0:3", "led 1,0:2", "led 1,0:1", "led 1,0:3"};
+    })) << ::testing::PrintToString(proxy.Lines());
+    core.run([&] {
+        handler.reset();
+        configuration.reset();
+    });
 }
 
 TEST(QTNProcessTest, EachInternalEventConcernsItsLine)
