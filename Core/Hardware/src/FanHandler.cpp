@@ -333,7 +333,8 @@ void FanHandler::DefaultInitHandler(InitSignal* signal)
             OSUtil::Send(new CanSlaveAppRegSig(GetPid(), CanSlaveFan::APP_GROUP), proxyPid);
         }
         const uint8_t initial = 1;
-        nvHandle = NVRAMHandler::instanceForCore(-1)->allocate(NV_ITEM, 1, &initial, NV_CLASS_POWER_FAIL);
+        if (NVRAMHandler* nvram = NVRAMHandler::instanceForCore(-1))
+            nvHandle = nvram->allocate(NV_ITEM, 1, &initial, NV_CLASS_POWER_FAIL);
         break;
     }
     case 3:
@@ -347,7 +348,8 @@ void FanHandler::DefaultInitHandler(InitSignal* signal)
     case 6:
     {
         uint8_t stored = 1;
-        (void)NVRAMHandler::instanceForCore(-1)->read(nvHandle, &stored, 1);
+        if (NVRAMHandler* nvram = NVRAMHandler::instanceForCore(-1))
+            (void)nvram->read(nvHandle, &stored, 1);
         bool enabled = stored != 0;
         {
             MutexLock guard(fansLock);
@@ -516,7 +518,8 @@ void FanHandler::setMonitoring(bool enabled)
     }
     sendTrigger(enabled ? TRIGGER_MONITORING_ON : TRIGGER_MONITORING_OFF);
     const uint8_t stored = enabled ? 1 : 0;
-    (void)NVRAMHandler::instanceForCore(-1)->write(nvHandle, &stored, 1);
+    if (NVRAMHandler* nvram = NVRAMHandler::instanceForCore(-1))
+        (void)nvram->write(nvHandle, &stored, 1);
 }
 
 void FanHandler::sendTrigger(int32_t trigger)

@@ -1,5 +1,5 @@
 #include "BlinkSig.h"
-#include "CanSlaveAppSig.h"
+#include "CanSlaveProxyRecorder.h"
 #include "ControllerBlock.h"
 #include "EventController.h"
 #include "EventSignal.h"
@@ -330,46 +330,10 @@ TEST(LEDHandlerTest, TheAuxLedShellCommandChecksItsArgumentsAndSendsToTheModules
     core.Run([&] { handler.reset(); });
 }
 
-// What a bus slave's proxy was sent by the LED handler: "reg <group>" and "led <group>,<command>:<state>".
-class ProxyRecorder
-{
-public:
-    ProxyRecorder()
-    {
-        process.onSignal = [this](SigBase* signal) {
-            std::string line;
-            if (auto* registration = signalCast<CanSlaveAppRegSig>(signal))
-                line = "reg " + std::to_string(registration->getGroup());
-            else if (auto* data = signalCast<CanSlaveAppDataSig>(signal))
-            {
-                uint8_t state = 0xFF;
-                (void)data->copyData(&state, 1);
-                line = "led " + std::to_string(data->getGroup()) + "," + std::to_string(data->getCommand()) + ":" +
-                       std::to_string(state);
-            }
-            signal->free();
-            std::lock_guard<std::mutex> guard(lock);
-            lines.push_back(line);
-        };
-    }
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return lines;
-    }
-
-    RecordingProcess process;
-    ScopedProcess scoped{process, "CanSlaveProxy"};
-
-private:
-    std::mutex lock;
-    std::vector<std::string> lines;
-};
-
 TEST(LEDHandlerCanSlaveTest, TheSlavesLedPlaysItsStartUpOnceTheSlaveIsConnected)
 {
     ManualTimers timers;
-    ProxyRecorder proxy;
+    CanSlaveProxyRecorder proxy;
     std::unique_ptr<CoreConfiguration> configuration;
     std::unique_ptr<LEDHandler> handler;
     ControllerBlock core("LedSlave", [&](InitSignal& init) {
@@ -399,7 +363,7 @@ TEST(LEDHandlerCanSlaveTest, TheSlavesLedPlaysItsStartUpOnceTheSlaveIsConnected)
     }
     EXPECT_EQ(LEDHandler::MODE_IDLE, handler->getMode());
     EXPECT_TRUE(WaitUntil([&] {
-        return proxy.Lines() == std::vector<std::string>{"reg 1", "led 1,0:3", "led 1,0:2", "led 1,0:1", "led 1,0:3"};
+        return proxy.Lines() == std::vector<std::string>{"reg 1", "app 1,0:3", "app 1,0:2", "app 1,0:1", "app 1,0:3"};
     })) << ::testing::PrintToString(proxy.Lines());
     core.run([&] {
         handler.reset();
