@@ -10,6 +10,7 @@
 #include "LEDHandler.h"
 #include "LEDHandlerTypeFour.h"
 #include "ManualTimers.h"
+#include "OSUtil.h"
 #include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "QTNProcess.h"
@@ -79,6 +80,8 @@ public:
     ~LedCore()
     {
         core.run([&] {
+            // The thread ends before the object goes.
+            (void)OSUtil::KillProcess(handler->GetPid(), OSUtil::WAIT_INFINITE);
             handler.reset();
             configuration.reset();
         });
@@ -366,6 +369,8 @@ TEST(LEDHandlerCanSlaveTest, TheSlavesLedPlaysItsStartUpOnceTheSlaveIsConnected)
         return proxy.Lines() == std::vector<std::string>{"reg 1", "app 1,0:3", "app 1,0:2", "app 1,0:1", "app 1,0:3"};
     })) << ::testing::PrintToString(proxy.Lines());
     core.run([&] {
+        // The thread ends before the object goes.
+        (void)OSUtil::KillProcess(handler->GetPid(), OSUtil::WAIT_INFINITE);
         handler.reset();
         configuration.reset();
     });
