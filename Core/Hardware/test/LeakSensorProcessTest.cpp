@@ -1,0 +1,176 @@
+#include "ControllerBlock.h"
+#include "CoreConfiguration.h"
+#include "DQNClientSignals.h"
+#include "EventController.h"
+#include "EventSignal.h"
+#include "InitSignal.h"
+#include "LeakSensorProcess.h"
+#include "ManualTimers.h"
+#include "OSUtil.h"
+#include "OSUtilSignal.h"
+#include "PanicRecorder.h"
+#include "ProcessTestSupport.h"
+#include "TimeOverSignal.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A sensor whose result the test sets; it counts its evaluations and the condensate events it is given.
+class TestSensor : public LeakSensor
+{
+public:
+    explicit TestSensor(const char* name) { setName(name); }
+    bool evaluate() override
+    {
+        ++evaluations;
+        return leak;
+    }
+    void handleEvent(EventSignal& signal) override { lastEvent = signal.getEventId(); }
+
+    std::atomic<bool> leak{false};
+    std::atomic<int> evaluations{0};
+    std::atomic<int32_t> lastEvent{0};
+};
+
+// A module core (type 4) with a real event controller, recording stand-ins for the parser, the raw-data
+// processes and the remote interface, and a leak process with sensors in slots 0 and 2. The core has no
+// non-volatile memory: the permanent flags start cleared.
+class LeakSensorProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core.runPhases(6);
+        (void)core.takeTriggers();
+    }
+    void TearDown() override
+    {
+        core.run([&] {
+            (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);
+            process.reset();
+            configuration.reset();
+        });
+    }
+    void Poll()
+    {
+        const ManualTimers::Timer poll = timers.Timers().back();
+        OSUtil::Send(new TimeOverSignal(poll.cookie, poll.handle, poll.timeMs, 1), process->GetPid());
+        // The process has polled once an event sent after the expiry has reached the sensors.
+        const int32_t marker = 99999 - markers++;
+        OSUtil::Send(new EventSignal('x', marker, 0, 0, false), process->GetPid());
+        EXPECT_TRUE(WaitUntil([&] { return plane->lastEvent == marker; }));
+    }
+    std::string StateOf(int32_t slot)
+    {
+        core.settle();
+        return core.controller().getCurrentStateName("LeakSensorSTM" + std::to_string(slot));
+    }
+
+    PanicRecorder panics;
+    ManualTimers timers;
+    RecordingProcess parserProcess;
+    ScopedProcess parser{parserProcess, "Parser"};
+    RecordingProcess rawTimerProcess;
+    ScopedProcess rawTimer{rawTimerProcess, "RawDataTimerProcess"};
+    RecordingProcess rawManagerProcess;
+    ScopedProcess rawManager{rawManagerProcess, "RawDataManagerProcess"};
+    RecordingProcess remoteProcess;
+    ScopedProcess remote{remoteProcess, "DQNProcess"};
+    std::unique_ptr<CoreConfiguration> configuration;
+    std::unique_ptr<LeakSensorProcess> process;
+    TestSensor* plane = new TestSensor("LeakPlane");
+    TestSensor* external = new TestSensor("External");
+    int32_t markers = 0;
+    ControllerBlock core{"LeakCore", [&](InitSignal& init) {
+                             configuration = std::make_unique<CoreConfiguration>("LeakCore");
+                             configuration->SetType(4);
+                             for (const auto& [name, pid] : {std::pair{"Parser", parser.pid},
+                                                             std::pair{"RawDataTimerProcess", rawTimer.pid},
+                                                             std::pair{"RawDataManagerProcess", rawManager.pid},
+                                                             std::pair{"DQNProcess", remote.pid}})
+                                 init.setPid(name, pid);
+                             process = std::make_unique<LeakSensorProcess>();
+                             process->registerSensorAt(0, plane);
+                             process->registerSensorAt(2, external);
+                             process->Start();
+                             process->Start();
+                         }};
+};
+
+TEST_F(LeakSensorProcessTest, ItRegistersItsRowsMachinesAndItselfWithTheRemoteInterface)
+{
+    EXPECT_TRUE(parserProcess.WaitForCount(13));
+    EXPECT_TRUE(remoteProcess.WaitForCount(1));
+    EXPECT_EQ(DQNClientRegSig::classId(), remoteProcess.Received().front().classId);
+    for (int32_t slot = 0; slot < LeakSensorProcess::SLOT_COUNT; ++slot)
+        EXPECT_EQ("LeakSensorNoLeak" + std::to_string(slot), StateOf(slot));
+    // Phase 6 announced every slot's permanent flag as off; polling runs every 100 ms.
+    ASSERT_FALSE(timers.Timers().empty());
+    EXPECT_EQ(LeakSensorProcess::POLL_MS, timers.Timers().back().timeMs);
+    EXPECT_EQ(-1, timers.Timers().back().repetition);
+    // A report of the remote interface adds no sensor.
+    OSUtil::Send(new DQNClientInfoSig(DQNClientInfoKind::DEVICE_CAME, "P5102K", "", ""), process->GetPid());
+    Poll();
+    EXPECT_EQ(1, external->evaluations);
+}
+
+TEST_F(LeakSensorProcessTest, AChangedResultIsReportedOnceAndTheMachineFollowsIt)
+{
+    const struct
+    {
+        bool leak;
+        std::vector<int32_t> triggers;
+        const char* state;
+    } steps[] = {
+        {true, {101, 110}, "LeakSensorLeak2"},
+        {true, {}, "LeakSensorLeak2"},
+        {false, {150, 159}, "LeakSensorNoLeak2"},
+        {false, {}, "LeakSensorNoLeak2"},
+    };
+    for (const auto& step : steps)
+    {
+        external->leak = step.leak;
+        Poll();
+        EXPECT_EQ(step.triggers, core.takeTriggers()) << step.state;
+        EXPECT_EQ(step.state, StateOf(2));
+    }
+    EXPECT_EQ(4, external->evaluations);
+    EXPECT_EQ(4, plane->evaluations);
+}
+
+TEST_F(LeakSensorProcessTest, ADisabledSlotStaysDisabledThroughALeakAndCondensateModeWinsOverTheLeak)
+{
+    core.run([] {
+        EventController::sendTrigger(LeakSensorProcess::TRIGGER_DISABLE_ON + 3);
+        EventController::sendTrigger(LeakSensorProcess::TRIGGER_LEAK + 3);
+    });
+    EXPECT_EQ("LeakSensorDisabled3", StateOf(3));
+    core.run([] { EventController::sendTrigger(LeakSensorProcess::TRIGGER_DISABLE_OFF + 3); });
+    EXPECT_EQ("LeakSensorLeak3", StateOf(3));
+    // Condensate mode on slot 0 goes to the sensor as internal event 84.
+    core.run([] { EventController::sendTrigger(213); });
+    EXPECT_TRUE(WaitUntil([&] { return plane->lastEvent == 84; }));
+    core.run([] { EventController::sendTrigger(LeakSensorProcess::TRIGGER_LEAK); });
+    EXPECT_EQ("LeakSensorCondensate0", StateOf(0));
+}
+
+TEST_F(LeakSensorProcessTest, ARegistrationOutsideTheFreeSlotsIsRefused)
+{
+    const size_t before = panics.Texts().size();
+    process->registerSensorAt(2, new TestSensor("Again"));
+    process->registerSensorAt(8, new TestSensor("Beyond"));
+    for (int i = 0; i < 6; ++i)
+        process->registerSensor(new TestSensor("More"));
+    process->registerSensor(new TestSensor("Ninth"));
+    const std::vector<std::string> texts = panics.Texts();
+    EXPECT_EQ((std::vector<std::string>{"Invalid hardware id!", "Invalid hardware id!", "Too many leak sensors!"}),
+              std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()));
+}
+}  // namespace
