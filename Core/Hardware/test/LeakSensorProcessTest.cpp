@@ -6,17 +6,21 @@
 #include "InitSignal.h"
 #include "LeakSensorProcess.h"
 #include "ManualTimers.h"
+#include "ParElemKinds.h"
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
 #include "TimeOverSignal.h"
+#include "TotabSignal.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,5 +176,121 @@ TEST_F(LeakSensorProcessTest, ARegistrationOutsideTheFreeSlotsIsRefused)
     const std::vector<std::string> texts = panics.Texts();
     EXPECT_EQ((std::vector<std::string>{"Invalid hardware id!", "Invalid hardware id!", "Too many leak sensors!"}),
               std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()));
+}
+
+// A command of the leak process as the parser makes it: the optional slot, then the value (an output
+// for a query), or eight text outputs.
+TotabSignal* Command(int32_t token, std::optional<int32_t> slot, bool query, int32_t value = 0)
+{
+    auto* command = new TotabSignal(token);
+    auto first = std::make_unique<ParElemInt>(slot.value_or(0), ParElem::DIR_INOUT, true, 0, false);
+    first->setGiven(slot.has_value());
+    first->setNext(std::make_unique<ParElemInt>(value, query ? ParElem::DIR_OUT : ParElem::DIR_INOUT, false, 0, false));
+    command->setArgList(std::move(first));
+    return command;
+}
+
+// What came back of a command: acknowledge, reply code and the value or the texts.
+struct Reply
+{
+    int32_t ack = -1;
+    int32_t replyCode = 0;
+    std::string value;
+    bool operator==(const Reply&) const = default;
+};
+
+void PrintTo(const Reply& reply, std::ostream* out)
+{
+    *out << "ack " << reply.ack << " code " << reply.replyCode << " value " << reply.value;
+}
+
+class LeakSensorCommandTest : public LeakSensorProcessTest
+{
+protected:
+    LeakSensorCommandTest()
+    {
+        repliesProcess.onSignal = [this](SigBase* signal) {
+            auto* command = signalCast<TotabSignal>(signal);
+            Reply reply{command->getAck(), command->getReplyCode(), ""};
+            for (int32_t i = 1; i < command->paramCount(); ++i)
+                reply.value += (i > 1 ? "|" : "") + std::string(command->argType(i) == ParElem::TYPE_STR
+                                                                     ? command->getStr(static_cast<uint32_t>(i), 0)
+                                                                     : std::to_string(command->getInt(static_cast<uint32_t>(i), 0)));
+            if (command->argType(0) == ParElem::TYPE_STR)
+                reply.value = std::string(command->getStr(0, 0)) + "|" + reply.value;
+            command->free();
+            std::lock_guard<std::mutex> guard(lock);
+            replies.push_back(reply);
+        };
+    }
+    Reply Ask(TotabSignal* command)
+    {
+        size_t before = 0;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            before = replies.size();
+        }
+        OSUtil::SendAs(command, process->GetPid(), repliesScoped.pid);
+        EXPECT_TRUE(WaitUntil([&] {
+            std::lock_guard<std::mutex> guard(lock);
+            return replies.size() > before;
+        }));
+        std::lock_guard<std::mutex> guard(lock);
+        return replies.back();
+    }
+
+    std::mutex lock;
+    std::vector<Reply> replies;
+    RecordingProcess repliesProcess;
+    ScopedProcess repliesScoped{repliesProcess, "LeakCommandIssuer"};
+};
+
+TEST_F(LeakSensorCommandTest, TheFlagCommandsAddressTheGivenSlotOrSlotZero)
+{
+    using P = LeakSensorProcess;
+    const struct
+    {
+        const char* name;
+        int32_t token;
+        std::optional<int32_t> slot;
+        bool query;
+        int32_t value;
+        Reply reply;
+        std::vector<int32_t> triggers;
+    } rows[] = {
+        {"an empty slot", P::TOKEN_DISABLE_QUERY, 5, true, 0, {0, 502, "0"}, {}},
+        {"disable slot 2", P::TOKEN_DISABLE, 2, false, 1, {1, 0, "1"}, {118}},
+        {"slot 2 disabled", P::TOKEN_DISABLE_QUERY, 2, true, 0, {1, 0, "1"}, {}},
+        {"slot 0 not", P::TOKEN_DISABLE_QUERY, std::nullopt, true, 0, {1, 0, "0"}, {}},
+        {"enable slot 2", P::TOKEN_DISABLE, 2, false, 0, {1, 0, "0"}, {126}},
+        {"permanent slot 2", P::TOKEN_PERMANENT, 2, false, 1, {1, 0, "1"}, {134}},
+        {"slot 2 permanent", P::TOKEN_PERMANENT_QUERY, 2, true, 0, {1, 0, "1"}, {}},
+        {"a simulated leak on slot 0", P::TOKEN_SIMULATE_LEAK, std::nullopt, false, 1, {1, 0, "1"}, {99, 108}},
+        {"a command of the sensor", P::TOKEN_FIRST + 4, 0, false, 1, {0, 503, "1"}, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.reply, Ask(Command(row.token, row.slot, row.query, row.value)));
+        EXPECT_EQ(row.triggers, core.takeTriggers());
+    }
+    EXPECT_EQ(0, process->getDisabledMask());
+    EXPECT_EQ(4, process->getPermanentMask());
+    EXPECT_EQ("LeakSensorDisabled2", StateOf(2));
+    EXPECT_FALSE(plane->getLastLeak()) << "a simulated leak leaves the sensor's result";
+}
+
+TEST_F(LeakSensorCommandTest, TheSensorListNamesEverySlot)
+{
+    auto* command = new TotabSignal(LeakSensorProcess::TOKEN_SENSORS_QUERY);
+    std::unique_ptr<ParElem> chain;
+    std::unique_ptr<ParElem>* slot = &chain;
+    for (int i = 0; i < LeakSensorProcess::SLOT_COUNT; ++i)
+    {
+        *slot = std::make_unique<ParElemStr>("", ParElem::DIR_OUT, false, 0, false);
+        slot = &(*slot)->nextSlot();
+    }
+    command->setArgList(std::move(chain));
+    EXPECT_EQ((Reply{1, 0, "LeakPlane||External|||||"}), Ask(command));
 }
 }  // namespace
