@@ -6,6 +6,7 @@
 #include "AppProcess.h"
 #include "LeakSensor.h"
 
+class DQNClientInfoSig;
 class IntervalTimer;
 class TotabSignal;
 
@@ -60,6 +61,8 @@ public:
 private:
     void registerWithEventController(int32_t controller);
     void announceToRemoteInterface(const InitSignal& signal);
+    // A leak-extension board reported by the remote interface brings its four sensors to slots 4 to 7.
+    void takeClientInfo(const DQNClientInfoSig& info);
     void poll();
     void handleCommand(TotabSignal* signal);
     void writePermanentMask();

@@ -7,6 +7,7 @@
 #include "EventController.h"
 #include "EventSignal.h"
 #include "InitSignal.h"
+#include "LeakExtension.h"
 #include "NVRAMHandler.h"
 #include "OSUtilClock.h"
 #include "OSUtilSignal.h"
@@ -21,6 +22,7 @@
 #include "SyntaxTableEntry.h"
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"
+#include "TraceForced.h"
 
 #include <string>
 
@@ -50,6 +52,8 @@ const SyntaxTableEntry COMMANDS[] = {
 };
 
 constexpr int32_t REPLY_EMPTY_SLOT = 502;
+constexpr const char* EXTENSION_MODEL = "P5102K";
+constexpr uint32_t EXTENSION_FIRST_SLOT = 4;
 constexpr int32_t NV_CLASS_POWER_FAIL = 2;
 constexpr int32_t INTERNAL_EVENT_TYPE = 'x';
 constexpr int32_t CONDENSATE_EVENT = 144;
@@ -89,7 +93,11 @@ std::string numbered(const char* name, int32_t slot)
 
 LeakSensorProcess::LeakSensorProcess() : AppProcess("LeakSensorProcess", PRIORITY, STACK_SIZE, 1) {}
 
-LeakSensorProcess::~LeakSensorProcess() = default;
+LeakSensorProcess::~LeakSensorProcess()
+{
+    for (auto& sensor : sensors)
+        LeakExtension::release(sensor.get());
+}
 
 void LeakSensorProcess::registerSensor(LeakSensor* sensor)
 {
@@ -145,8 +153,8 @@ void LeakSensorProcess::sigHandler(SigBase* signal)
     }
     else if (auto* info = signalCast<DQNClientInfoSig>(signal))
     {
-        // What the remote interface found on its connector adds no sensor of this build.
-        info->free();
+        SignalHandle<DQNClientInfoSig> held(info);
+        takeClientInfo(*info);
     }
     else
     {
@@ -250,8 +258,27 @@ void LeakSensorProcess::announceToRemoteInterface(const InitSignal& signal)
         OSUtil::Send(new DQNClientRegSig(GetPid()), remoteInterface);
 }
 
+void LeakSensorProcess::takeClientInfo(const DQNClientInfoSig& info)
+{
+    if (info.getKind() != DQNClientInfoKind::DEVICE_CAME || info.getModel() != EXTENSION_MODEL)
+        return;
+    // A board reported again (a reconnect) finds its sensors in place.
+    for (uint32_t n = 0; n < LeakExtension::SENSOR_COUNT; ++n)
+    {
+        if (sensors[EXTENSION_FIRST_SLOT + n] != nullptr)
+        {
+            TRACE_FORCE_STREAM("LeakSensorProcess: " << EXTENSION_MODEL << " reported again, its sensors stay");
+            return;
+        }
+    }
+    for (uint32_t n = 0; n < LeakExtension::SENSOR_COUNT; ++n)
+        if (LeakSensor* sensor = LeakExtension::create(n))
+            registerSensorAt(EXTENSION_FIRST_SLOT + n, sensor);
+}
+
 void LeakSensorProcess::poll()
 {
+    LeakExtension::pollStatus();
     for (auto& sensor : sensors)
     {
         if (sensor == nullptr || !sensor->isStarted())

@@ -4,6 +4,7 @@
 #include "EventController.h"
 #include "EventSignal.h"
 #include "InitSignal.h"
+#include "LeakSensorMaker.h"
 #include "LeakSensorProcess.h"
 #include "ManualTimers.h"
 #include "ParElemKinds.h"
@@ -11,6 +12,7 @@
 #include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
+#include "ServiceSlot.h"
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"
 #include "WaitUntil.h"
@@ -292,5 +294,42 @@ TEST_F(LeakSensorCommandTest, TheSensorListNamesEverySlot)
     }
     command->setArgList(std::move(chain));
     EXPECT_EQ((Reply{1, 0, "LeakPlane||External|||||"}), Ask(command));
+}
+
+// The maker of the extension's sensors: test sensors.
+class TestSensorMaker final : public LeakSensorMaker
+{
+public:
+    LeakSensor* makeSensor(std::function<double()>, std::function<double()>, std::function<void(bool)>) override
+    {
+        ++made;
+        return new TestSensor("");
+    }
+    void markPresent(LeakSensor&) override {}
+    std::atomic<int> made{0};
+};
+
+TEST_F(LeakSensorCommandTest, TheExtensionBoardBringsFourSensorsOnceAndAReportAgainIsIgnored)
+{
+    TestSensorMaker maker;
+    const ServiceSlot<LeakSensorMaker>::ScopedInstall install(&maker);
+    const size_t panicsBefore = panics.Texts().size();
+    OSUtil::Send(new DQNClientInfoSig(DQNClientInfoKind::DEVICE_WENT, "P5102K", "", ""), process->GetPid());
+    OSUtil::Send(new DQNClientInfoSig(DQNClientInfoKind::DEVICE_CAME, "P5103K", "", ""), process->GetPid());
+    OSUtil::Send(new DQNClientInfoSig(DQNClientInfoKind::DEVICE_CAME, "P5102K", "", ""), process->GetPid());
+    OSUtil::Send(new DQNClientInfoSig(DQNClientInfoKind::DEVICE_CAME, "P5102K", "", ""), process->GetPid());
+    Poll();
+    EXPECT_EQ(4, maker.made);
+    auto* command = new TotabSignal(LeakSensorProcess::TOKEN_SENSORS_QUERY);
+    std::unique_ptr<ParElem> chain;
+    std::unique_ptr<ParElem>* slot = &chain;
+    for (int i = 0; i < LeakSensorProcess::SLOT_COUNT; ++i)
+    {
+        *slot = std::make_unique<ParElemStr>("", ParElem::DIR_OUT, false, 0, false);
+        slot = &(*slot)->nextSlot();
+    }
+    command->setArgList(std::move(chain));
+    EXPECT_EQ((Reply{1, 0, "LeakPlane||External||Dqn1|Dqn2|Dqn3|Dqn4"}), Ask(command));
+    EXPECT_EQ(panicsBefore, panics.Texts().size());
 }
 }  // namespace
