@@ -192,6 +192,21 @@ TotabSignal* Command(int32_t token, std::optional<int32_t> slot, bool query, int
     return command;
 }
 
+// "LEAK:SENSORS?" as the parser makes it: eight text outputs.
+TotabSignal* SensorListQuery()
+{
+    auto* command = new TotabSignal(LeakSensorProcess::TOKEN_SENSORS_QUERY);
+    std::unique_ptr<ParElem> chain;
+    std::unique_ptr<ParElem>* slot = &chain;
+    for (int i = 0; i < LeakSensorProcess::SLOT_COUNT; ++i)
+    {
+        *slot = std::make_unique<ParElemStr>("", ParElem::DIR_OUT, false, 0, false);
+        slot = &(*slot)->nextSlot();
+    }
+    command->setArgList(std::move(chain));
+    return command;
+}
+
 // What came back of a command: acknowledge, reply code and the value or the texts.
 struct Reply
 {
@@ -284,16 +299,7 @@ TEST_F(LeakSensorCommandTest, TheFlagCommandsAddressTheGivenSlotOrSlotZero)
 
 TEST_F(LeakSensorCommandTest, TheSensorListNamesEverySlot)
 {
-    auto* command = new TotabSignal(LeakSensorProcess::TOKEN_SENSORS_QUERY);
-    std::unique_ptr<ParElem> chain;
-    std::unique_ptr<ParElem>* slot = &chain;
-    for (int i = 0; i < LeakSensorProcess::SLOT_COUNT; ++i)
-    {
-        *slot = std::make_unique<ParElemStr>("", ParElem::DIR_OUT, false, 0, false);
-        slot = &(*slot)->nextSlot();
-    }
-    command->setArgList(std::move(chain));
-    EXPECT_EQ((Reply{1, 0, "LeakPlane||External|||||"}), Ask(command));
+    EXPECT_EQ((Reply{1, 0, "LeakPlane||External|||||"}), Ask(SensorListQuery()));
 }
 
 // The maker of the extension's sensors: test sensors.
@@ -320,16 +326,7 @@ TEST_F(LeakSensorCommandTest, TheExtensionBoardBringsFourSensorsOnceAndAReportAg
     OSUtil::Send(new DQNClientInfoSig(DQNClientInfoKind::DEVICE_CAME, "P5102K", "", ""), process->GetPid());
     Poll();
     EXPECT_EQ(4, maker.made);
-    auto* command = new TotabSignal(LeakSensorProcess::TOKEN_SENSORS_QUERY);
-    std::unique_ptr<ParElem> chain;
-    std::unique_ptr<ParElem>* slot = &chain;
-    for (int i = 0; i < LeakSensorProcess::SLOT_COUNT; ++i)
-    {
-        *slot = std::make_unique<ParElemStr>("", ParElem::DIR_OUT, false, 0, false);
-        slot = &(*slot)->nextSlot();
-    }
-    command->setArgList(std::move(chain));
-    EXPECT_EQ((Reply{1, 0, "LeakPlane||External||Dqn1|Dqn2|Dqn3|Dqn4"}), Ask(command));
+    EXPECT_EQ((Reply{1, 0, "LeakPlane||External||Dqn1|Dqn2|Dqn3|Dqn4"}), Ask(SensorListQuery()));
     EXPECT_EQ(panicsBefore, panics.Texts().size());
 }
 }  // namespace
