@@ -1,7 +1,10 @@
 #include "ControllerBlock.h"
 #include "CoreConfiguration.h"
 #include "HardwareTestSupport.h"
+#include "InitSignal.h"
 #include "LeakSensorA1.h"
+#include "ServiceSlot.h"
+#include "TraceProbeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,39 @@ TEST_F(LeakSensorA1Test, AnAmbientFaultNeedsTenDetectionsDuringTheWarmUpAndStays
     temperature = 25;
     Detections(5);
     EXPECT_EQ(LeakSensorA1::STATE_NTC_OPEN, sensor->getState());
+}
+
+TEST_F(LeakSensorA1Test, TheSensorAnnouncesItsTwoRawDataSourcesAndSendsAPointOfEachPerEvaluation)
+{
+    RecordingRawData rawData;
+    const ServiceSlot<RawDataSignalService>::ScopedInstall install(&rawData);
+    std::unique_ptr<LeakSensorA1> plane;
+    core.run([&] {
+        plane = std::make_unique<LeakSensorA1>([] { return 24.5; }, [] { return 0.04125; }, true);
+        plane->configureRawData(301, 300, Rational(1, 1000));
+        plane->setSwitchFunction([](bool) {});
+        auto* init = new InitSignal(core.id(), 2);
+        plane->initPhase2(*init);
+        init->free();
+        plane->switchSensor(true);
+        (void)plane->evaluate();
+    });
+    const std::vector<RawDataSignalService::Source> sources = rawData.Announced();
+    ASSERT_EQ(2u, sources.size());
+    EXPECT_EQ(301, sources[0].number);
+    EXPECT_EQ("PTCCurrent_301", sources[0].name);
+    EXPECT_EQ("mA", sources[0].unit);
+    EXPECT_EQ(Rational(10), sources[0].countsPerUnit);
+    EXPECT_EQ(Rational(1, 10), sources[0].interval);
+    EXPECT_EQ(Rational(1, 1000), sources[0].timeBase);
+    EXPECT_EQ(300, sources[1].number);
+    EXPECT_EQ("AmbientTemp_LeakSensor", sources[1].name);
+    EXPECT_EQ("degC", sources[1].unit);
+    const std::vector<RecordingRawData::Sent> sent = rawData.TakeSent();
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ((std::vector<RecordingRawData::Point>{{301, 0, 0.04125, Rational(10000), true}}), sent[0].points);
+    EXPECT_EQ((std::vector<RecordingRawData::Point>{{300, 0, 24.5, Rational(10), true}}), sent[1].points);
+    core.run([&] { plane.reset(); });
 }
 
 TEST(LeakSensorA1StaticTest, TheNtcCurveAndTheStatusTexts)
