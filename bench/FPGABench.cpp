@@ -1,9 +1,11 @@
 // The simulated FPGA: register accesses from 1 and 4 threads against a plain atomic load of the same
 // run (ns per operation), the simulation step (µs per step, allocations per step), and the step rate of
-// the 4 ms timer process over 60 s of the real clock (steps counted against 15 000).
+// the 4 ms timer process over 60 s of the real clock (steps counted against 15 000), and the fan poll of
+// the module's fan handler with its two fans (µs per poll).
 #include "AllocationCounter.h"
 #include "CoreConfiguration.h"
 #include "FPGASimulDriver.h"
+#include "FpgaFan.h"
 #include "FunctionProcess.h"
 #include "InterruptController.h"
 #include "OSUtilBlock.h"
@@ -101,6 +103,24 @@ void SimulationStep(benchmark::State& state)
         static_cast<double>(allocationsInLoop) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(SimulationStep)->Unit(benchmark::kMicrosecond);
+
+// The work of one 1000 ms tick of the module's fan handler with fans 0 and 1: each fan's tacho read and
+// judged by the stall detection.
+void FanPollTwoFans(benchmark::State& state)
+{
+    FPGASimulDriver& fpga = Fpga();
+    (void)fpga.DriverInit();
+    FpgaFan first(0, 0x40000064, 0x40000068, true);
+    FpgaFan second(1, 0x40000066, 0x4000006A, true);
+    (void)fpga.SetRegister(0x40000068, 62);
+    (void)fpga.SetRegister(0x4000006A, 80);
+    Fan* const fans[] = {&first, &second};
+    for (auto _ : state)
+        for (Fan* fan : fans)
+            fan->poll();
+    benchmark::DoNotOptimize(first.getSpeed());
+}
+BENCHMARK(FanPollTwoFans)->Unit(benchmark::kMicrosecond);
 
 // A simulated FPGA that counts its steps.
 class CountingFpga final : public FPGASimulDriver

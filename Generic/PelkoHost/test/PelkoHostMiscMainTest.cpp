@@ -41,7 +41,7 @@ TEST(PelkoHostMiscMainTest, AControllerAsksTheModuleCoreForReadinessStatusAndPro
         {"INPR -3", "RA 00000 INPR -3"},
         {"INPR?", "RA 00000 INPR -600"},
         {"~TESTMODE?", "RA 00000 ~TESTMODE 0,0"},
-        {"ACT:BTMP?", "RA 00000 ACT:BTMP 25.0"},
+        {"ACT:BTMP?", "RA 00000 ACT:BTMP 24.7"},
         {"~WEBS:ENABLE 1", "RA 00000 ~WEBS:ENABLE 1"},
     });
     // The names follow the event controller's machines.

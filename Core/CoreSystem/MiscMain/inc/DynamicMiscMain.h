@@ -116,6 +116,9 @@ private:
     void selectProgram(ProgramKind kind, const Program& program);
     // round(temperature x 10), round(x) being floor(x + 0.5).
     static int32_t boardTemperatureTenths();
+    // The stand-in for the robot main's registration of the module's board temperature.
+    static void registerModuleBoardTemperature();
+    static constexpr double ROBOT_BOARD_TEMPERATURE = 24.71;
     void enterRecord(Record record, int32_t value);
 
     // ---- DynamicMiscMainCommands.cpp: the commands ----
@@ -162,5 +165,7 @@ private:
     bool testMode = false;
     int32_t testParameter = 42;
     uint16_t tickCount = 0;
+    // Whether the core has a board temperature, asked in INIT phase 2.
+    bool boardTemperature = false;
     Program programs[PROGRAM_COUNT];
 };

@@ -35,6 +35,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -108,7 +109,15 @@ Instances& instances()
 
 int32_t DynamicMiscMain::boardTemperatureTenths()
 {
-    return static_cast<int32_t>(std::floor(BoardTemperature::getValue() * 10.0 + 0.5));
+    return static_cast<int32_t>(std::floor(BoardTemperature::getTemperature() * 10.0 + 0.5));
+}
+
+void DynamicMiscMain::registerModuleBoardTemperature()
+{
+    // The robot's main registers the board temperature of the module's cores; until it is part of the
+    // program, the first module core registers the robot's constant in its place.
+    static std::once_flag registered;
+    std::call_once(registered, [] { BoardTemperature::registerSource([] { return ROBOT_BOARD_TEMPERATURE; }); });
 }
 
 DynamicMiscMain::DynamicMiscMain(int32_t coreType, const std::string& serial)
@@ -270,12 +279,15 @@ void DynamicMiscMain::DefaultInitHandler(InitSignal* signal)
     switch (signal->getPhase())
     {
     case 1:
+        if (coreType == 4)
+            registerModuleBoardTemperature();
         eventControllerPid = signal->getPid("EventController");
         parserPid = signal->getPid("Parser");
         registerParameters(*signal);
         break;
     case 2:
     {
+        boardTemperature = BoardTemperature::hasTemperature();
         registerCommands();
         createRecords();
         CommandHandler::setStatusCallback(&DynamicMiscMain::logLine);
@@ -313,6 +325,8 @@ void DynamicMiscMain::DefaultInitHandler(InitSignal* signal)
 
 void DynamicMiscMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
+    if (signal->getPhase() == 1)
+        BoardTemperature::deregisterSource();
     if (signal->getPhase() == 2 && timer != nullptr)
     {
         OSUtil::KillTimer(timer);
@@ -342,7 +356,7 @@ void DynamicMiscMain::registerCommands()
             TRACE_PRINTF(miscMainScope, 1, "DynamicMiscMain: no %s, \"%s\" left out", rows[row].ownerProcessName,
                          rows[row].syntax);
     }
-    if (BoardTemperature::isAvailable(coreType))
+    if (boardTemperature)
         Parser::registerSyntaxList(1, &MiscMainCommandTable::boardTemperatureRow());
     if (moduleLike)
         Parser::registerSyntaxList(1, &MiscMainCommandTable::maintenanceRow());
@@ -371,14 +385,13 @@ void DynamicMiscMain::registerParameters(const InitSignal& signal)
 
 void DynamicMiscMain::createRecords()
 {
-    const bool temperature = BoardTemperature::isAvailable(coreType);
     MutexLock<Mutex> lock(instances().mutex);
     for (int record = 0; record < RECORD_COUNT; ++record)
     {
         const RecordDefinition& definition = recordDefinitions[record];
         if (record == MAINTENANCE && !moduleLike)
             continue;
-        if ((record == TEMPERATURE_SHORT || record == TEMPERATURE_LONG) && !temperature)
+        if ((record == TEMPERATURE_SHORT || record == TEMPERATURE_LONG) && !boardTemperature)
             continue;
         records[record] = std::make_unique<DiagBuffer>(definition.name, definition.format);
         if (definition.firstEntry != nullptr)
@@ -429,7 +442,7 @@ void DynamicMiscMain::tick()
 {
     if (operatingTime != nullptr)
         operatingTime->add(1);
-    if (!BoardTemperature::isAvailable(coreType))
+    if (!boardTemperature)
         return;
     const int32_t tenths = boardTemperatureTenths();
     enterRecord(TEMPERATURE_SHORT, tenths);

@@ -305,6 +305,10 @@ protected:
         RegisterExternalProcess("Tavok", TAVOK_PID, block);
         InBlock([&] {
             core = std::make_unique<CoreConfiguration>("MiscMainTestCore");
+            core->SetType(coreType);
+            // A host core's main registers its board temperature, here none.
+            if (coreType >= 6)
+                BoardTemperature::registerSource(nullptr);
             VersionInfo::Init(VersionInfo::CORE_MAIN);
             VersionInfo::SetType("P5162K");
             VersionInfo::SetSerialNumber("DE12312345");
