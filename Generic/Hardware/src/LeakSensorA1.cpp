@@ -322,8 +322,8 @@ void LeakSensorA1::initPhase2(InitSignal&)
 {
     if (getIndex() == 0)
     {
-        leasBuffer = std::make_unique<DiagBuffer>("LEAS", "%d,%d", DiagBuffer::STORAGE_RAM, 60, 1, 15);
-        lealBuffer = std::make_unique<DiagBuffer>("LEAL", "%d,%d", DiagBuffer::STORAGE_RAM, 72, 1, 15);
+        leasBuffer = std::make_unique<DiagBuffer>("LEAS", "%d,%d", DIAG_RAM, 60, 1, 15);
+        lealBuffer = std::make_unique<DiagBuffer>("LEAL", "%d,%d", DIAG_RAM, 72, 1, 15);
     }
     RawDataSignalService* service = ServiceSlot<RawDataSignalService>::Get();
     if (!rawDataEnabled || service == nullptr)
