@@ -32,6 +32,9 @@ public:
     static constexpr int32_t WAIT_COUNT = 6;
     static constexpr int32_t REPLY_BAD_ARGUMENT = 502;
 
+    // One row of the pin table.
+    struct PinRow;
+
     QTNProcess();
     ~QTNProcess() override;
 
@@ -44,10 +47,12 @@ public:
     static int32_t firstPid();
 
     QTNPin* pinByNumber(int32_t pin) const;
+    // The line that event number concerns; null for a number no line takes.
+    static const char* lineForEvent(int32_t number);
     const DiagBuffer* getBuffer() const { return buffer.get(); }
 
 private:
-    void addPin(std::unique_ptr<QTNPin> pin, uint16_t mask, std::initializer_list<int32_t> events, int32_t code);
+    void addPin(std::unique_ptr<QTNPin> pin, const PinRow& row);
     void configurePins();
     void createWaits(InitSignal& signal);
     void handleCommand(TotabSignal* command);

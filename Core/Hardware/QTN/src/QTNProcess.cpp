@@ -37,6 +37,7 @@ constexpr int32_t PEAK_LOW_SYNC = 43000;
 
 std::atomic<int32_t> firstQtnPid{-1};
 
+
 class QTNProcessMaker final : public DynamicProcessMaker
 {
 public:
@@ -47,15 +48,36 @@ QTNProcessMaker maker;
 const DynamicCoreParts::ProcessRegistrar registrar("QTNProcess", maker);
 }  // namespace
 
+// The seven pins in the order of their creation: line mask, the events routed to them (0 ends the
+// list) and the line code of their bus reports (0: none).
+struct QTNProcess::PinRow
+{
+    const char* name;
+    bool pulse;
+    int32_t pin;
+    uint16_t mask;
+    int32_t events[4];
+    int32_t code;
+};
+
+constexpr QTNProcess::PinRow PIN_TABLE[] = {
+    {"QTNPrepare", true, 2, 0x08, {37}, 1},      {"QTNStart", true, 3, 0x20, {38}, 2},
+    {"QTNStop", true, 8, 0x10, {39}, 7},         {"QTNStartRequest", true, 9, 0x04, {36}, 8},
+    {"QTNReady", false, 7, 0x01, {29, 30, 31, 32}, 6}, {"QTNShutdown", false, 4, 0x02, {33, 35}, 3},
+    {"QTNPeakDetected", false, 5, 0x40, {}, 0},
+};
+
 QTNProcess::QTNProcess() : AppProcess("QTNProcess", PRIORITY, STACK_SIZE, 1)
 {
-    addPin(std::make_unique<QTNPulse>("QTNPrepare", 2), 0x08, {37}, 1);
-    addPin(std::make_unique<QTNPulse>("QTNStart", 3), 0x20, {38}, 2);
-    addPin(std::make_unique<QTNPulse>("QTNStop", 8), 0x10, {39}, 7);
-    addPin(std::make_unique<QTNPulse>("QTNStartRequest", 9), 0x04, {36}, 8);
-    addPin(std::make_unique<QTNLine>("QTNReady", 7), 0x01, {29, 30, 31, 32}, 6);
-    addPin(std::make_unique<QTNLine>("QTNShutdown", 4), 0x02, {33, 35}, 3);
-    addPin(std::make_unique<QTNLine>("QTNPeakDetected", 5), 0x40, {}, 0);
+    for (const PinRow& row : PIN_TABLE)
+    {
+        std::unique_ptr<QTNPin> pin;
+        if (row.pulse)
+            pin = std::make_unique<QTNPulse>(row.name, row.pin);
+        else
+            pin = std::make_unique<QTNLine>(row.name, row.pin);
+        addPin(std::move(pin), row);
+    }
     ready = static_cast<QTNLine*>(pinsByNumber[7]);
     shutdown = static_cast<QTNLine*>(pinsByNumber[4]);
     peakDetected = static_cast<QTNLine*>(pinsByNumber[5]);
@@ -79,16 +101,31 @@ int32_t QTNProcess::firstPid()
     return firstQtnPid;
 }
 
-void QTNProcess::addPin(std::unique_ptr<QTNPin> pin, uint16_t mask, std::initializer_list<int32_t> events,
-                        int32_t code)
+const char* QTNProcess::lineForEvent(int32_t number)
+{
+    for (const PinRow& row : PIN_TABLE)
+    {
+        for (int32_t event : row.events)
+        {
+            if (event != 0 && event == number)
+                return row.name;
+        }
+    }
+    return nullptr;
+}
+
+void QTNProcess::addPin(std::unique_ptr<QTNPin> pin, const PinRow& row)
 {
     QTNPin* raw = pin.get();
-    pinsByNumber[raw->getPin()] = raw;
-    pinsByMask[mask] = raw;
-    for (int32_t event : events)
-        pinsByEvent[event] = raw;
-    if (code != 0)
-        pinsByCode[code] = raw;
+    pinsByNumber[row.pin] = raw;
+    pinsByMask[row.mask] = raw;
+    for (int32_t event : row.events)
+    {
+        if (event != 0)
+            pinsByEvent[event] = raw;
+    }
+    if (row.code != 0)
+        pinsByCode[row.code] = raw;
     pins.push_back(std::move(pin));
 }
 
