@@ -290,6 +290,8 @@ void QTNProcess::handleLineWord(QTNInterruptSignal* signal)
 void QTNProcess::routeEvent(EventSignal* signal)
 {
     const int32_t number = signal->getEventId();
+    if (const char* line = lineForEvent(number))
+        TRACE_STREAM(qtnScope, 1, "QTNProcess: event " << number << " for " << line);
     const int32_t first = firstQtnPid;
     // A force of the ready line in a simulated block applies to the first block's ready line as well.
     if ((number == EVENT_READY_FORCE_ON || number == EVENT_READY_FORCE_OFF) && !QTNDriver::isHardwareCurrent() &&
