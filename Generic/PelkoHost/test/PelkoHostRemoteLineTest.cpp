@@ -1,7 +1,9 @@
 #include "RunningHost.h"
+#include "RunningHub.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 #include <unistd.h>
@@ -72,5 +74,45 @@ TEST(PelkoHostRemoteLineTest, AStartWaitEndsWithTheStartPulse)
         EXPECT_EQ("RA 00000 ACT:WRST 0",
                   AskUntil(controller, host.Program(), unit, "ACT:WRST?", "RA 00000 ACT:WRST 0"));
     }
+}
+// Two simulators on one hub: a start pulse of the one reaches the other as a bus report, which pulses
+// its start line; the shutdown line held in the other's simulated core is reported again and again and
+// holds the shutdown line of the one's simulated core.
+TEST(PelkoHostRemoteLineTest, ThePulsesAndStaticLinesOfOneSimulatorReachTheOtherOverTheBus)
+{
+    const std::string pipe = "RemoteLinesHub-" + std::to_string(getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder roots[2] = {TestFolder("PelkoHostRemoteLinesHub0"), TestFolder("PelkoHostRemoteLinesHub1")};
+    std::unique_ptr<RunningHost> hosts[2];
+    std::unique_ptr<HostController> controllers[2];
+    uint16_t first[2] = {};
+    uint16_t second[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        hosts[i] = std::make_unique<RunningHost>(roots[i], ADDRESS + 2 + i, std::vector<std::string>{"/PIPE", pipe},
+                                                 "DEAAB0094" + std::to_string(i));
+        ASSERT_TRUE(hosts[i]->Ready());
+        controllers[i] = std::make_unique<HostController>(*hosts[i]);
+        first[i] = controllers[i]->OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
+        second[i] = controllers[i]->OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+        ASSERT_NE(HostController::REFUSED, first[i]) << i;
+        ASSERT_NE(HostController::REFUSED, second[i]) << i;
+    }
+    HostController& one = *controllers[0];
+    HostController& other = *controllers[1];
+
+    one.ExpectAnswers(first[0], {{"WRST 600", "RA 00000 WRST 600"}});
+    other.ExpectAnswers(first[1], {{"REMO:PULS 3,20", "RA 00000 REMO:PULS 3,20"}});
+    EXPECT_EQ("RA 00000 ACT:WRST 0",
+              AskUntil(one, hosts[0]->Program(), first[0], "ACT:WRST?", "RA 00000 ACT:WRST 0"));
+
+    one.ExpectAnswers(second[0], {{"WRSD 600", "RA 00000 WRSD 600"}});
+    other.ExpectAnswers(second[1], {{"REMO:LINE 4,1", "RA 00000 REMO:LINE 4,1"}});
+    EXPECT_EQ("RA 00000 ACT:WRSD 0",
+              AskUntil(one, hosts[0]->Program(), second[0], "ACT:WRSD?", "RA 00000 ACT:WRSD 0"));
+    other.ExpectAnswers(second[1], {{"REMO:LINE 4,0", "RA 00000 REMO:LINE 4,0"}});
+    for (auto& host : hosts)
+        host.reset();
+    StopHub(hub);
 }
 }  // namespace
