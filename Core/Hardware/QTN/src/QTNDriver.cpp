@@ -11,6 +11,7 @@
 #include "QTNHardwareDriver.h"
 #include "QTNSignals.h"
 #include "QTNSimulDriver.h"
+#include "RunTimer.h"
 #include "VersionInfo.h"
 
 #include <cinttypes>
@@ -33,6 +34,13 @@ Drivers& drivers()
 std::atomic<bool> hardwareNext{true};
 // The global start time in microseconds.
 std::atomic<int64_t> globalStart{0};
+
+// The run timer stamps the delay of its run start on the block's lines.
+const RunTimer::RunStartStamps runStartStamps{&QTNDriver::recordStop, &QTNDriver::rebaseTimes};
+struct RunStartStampsInstaller
+{
+    RunStartStampsInstaller() { RunTimer::SetRunStartStamps(&runStartStamps); }
+} installer;
 }  // namespace
 
 QTNDriver::QTNDriver() = default;
@@ -91,7 +99,8 @@ void QTNDriver::createForBlock()
             all.map.Insert(block, driver);
         }
     }
-    driver->bind(OSUtil::GetCurrentPid(), FPGADriver::instance());
+    // A block without an FPGA (a test's) binds none; the hardware driver then touches no register.
+    driver->bind(OSUtil::GetCurrentPid(), FPGADriver::exists() ? FPGADriver::instance() : nullptr);
     driver->start();
 }
 
@@ -115,7 +124,12 @@ void QTNDriver::destroyForBlock()
     QTNDriver* driver = nullptr;
     {
         MutexLock<Mutex> lock(all.mutex);
-        driver = all.map.Get(block);  // an unknown block panics "Block not found"
+        if (!all.map.Contains(block))
+        {
+            PANIC("Block not found");
+            return;
+        }
+        driver = all.map.Get(block);
         all.map.Remove(block);
     }
     if (driver == nullptr)
