@@ -2,15 +2,18 @@
 #include "ControllerBlock.h"
 #include "CoreConfiguration.h"
 #include "EventSignal.h"
+#include "ManualTimers.h"
 #include "MoccaSignals.h"
 #include "ProcessTestSupport.h"
 #include "QTNDriver.h"
 #include "QTNLine.h"
 #include "QTNPulse.h"
 #include "QTNSignals.h"
+#include "TimeOverSignal.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -24,7 +27,7 @@ class RecordingDriver : public QTNDriver
 {
 public:
     void write(uint32_t address, uint16_t value) override { add("write %x %u", address, value); }
-    void read(uint32_t, uint16_t& word) override { word = ALL_LINES; }
+    void read(uint32_t, uint16_t& word) override { word = lineWord; }
     void setBits(uint32_t address, uint16_t mask) override { add("set %x %x", address, mask); }
     void clearBits(uint32_t address, uint16_t mask) override { add("clear %x %x", address, mask); }
     bool isHardware() const override { return true; }
@@ -51,6 +54,10 @@ private:
 
     std::mutex mutex;
     std::vector<std::string> done;
+
+public:
+    // What the line input shows.
+    std::atomic<uint16_t> lineWord{ALL_LINES};
 };
 
 // A stand-in for the router or the run timer: records the line codes (a run-start request as -1).
@@ -133,6 +140,31 @@ protected:
         });
         return *line;
     }
+    // The shutdown line (mask 2, code 3, low trigger 80, high trigger 81, events 33/35) with bus reports.
+    QTNLine& ShutdownLine()
+    {
+        core.run([&] {
+            line = std::make_unique<QTNLine>("QTNShutdown", 4);
+            line->initPhase(*init);
+            line->configure(0x02, 3, 80, 81, 33, 35, 0, 0, nullptr);
+        });
+        return *line;
+    }
+    // The timers of the pin number and kind set so far, the killed ones included.
+    std::vector<ManualTimers::Timer> TimersOf(uint32_t pin, uint32_t kind)
+    {
+        std::vector<ManualTimers::Timer> found;
+        for (const ManualTimers::Timer& timer : timers.Timers())
+        {
+            if (timer.cookie == pin * 256 + kind)
+                found.push_back(timer);
+        }
+        return found;
+    }
+    void Expire(QTNPin& pin, const ManualTimers::Timer& timer)
+    {
+        core.run([&] { pin.onTimer(new TimeOverSignal(timer.cookie, timer.handle, timer.timeMs, 1)); });
+    }
     void Event(int32_t number)
     {
         core.run([&] { line->onEvent(new EventSignal(86, number, 0, -1, false)); });
@@ -142,6 +174,7 @@ protected:
         core.run([&] { pin.onHardware(new QTNHardwareSignal(mask, level)); });
     }
 
+    ManualTimers timers;
     std::unique_ptr<CoreConfiguration> configuration;
     ControllerBlock core{"QTNPinTestCore", [&](InitSignal&) {
                              configuration = std::make_unique<CoreConfiguration>("QTNPinTestCore");
@@ -247,5 +280,58 @@ TEST_F(QTNPinTest, TheSyncsOfAStaticLineFollowItsConfiguration)
     core.run([&] { ready.setSyncs(43004, 43005); });
     EXPECT_EQ(43004, ready.getLowSync());
     EXPECT_EQ(43005, ready.getHighSync());
+}
+// A bus report holds the shutdown line for 5000 ms after the last report; then the line is released
+// and read again 200 ms later, and a line still low is some other party's.
+TEST_F(QTNPinTest, AReportedShutdownLineIsHeldUntilTheReportsStopAndCheckedAfterItsRelease)
+{
+    QTNLine& shutdown = ShutdownLine();
+    core.run([&] { shutdown.onCan(new QTNCanSignal(3)); });
+    EXPECT_EQ((std::vector<std::string>{"clear 40020088 fffd"}), driver->take());
+    EXPECT_EQ((std::vector<int32_t>{80}), core.takeTriggers());
+    core.run([&] { shutdown.onCan(new QTNCanSignal(3)); });
+    EXPECT_TRUE(driver->take().empty()) << "a further report only renews the hold";
+    std::vector<ManualTimers::Timer> holds = TimersOf(4, QTNLine::TIMER_CAN_RECEIVE);
+    ASSERT_EQ(2u, holds.size());
+    EXPECT_TRUE(holds[0].killed);
+    EXPECT_EQ(QTNLine::CAN_RECEIVE_MS, holds[1].timeMs);
+    Expire(shutdown, holds[0]);
+    EXPECT_TRUE(driver->take().empty()) << "the expiry of a renewed hold is dropped";
+
+    driver->lineWord = QTNDriver::ALL_LINES & ~0x02;  // another party holds the line
+    Expire(shutdown, holds[1]);
+    EXPECT_EQ((std::vector<std::string>{"set 40020088 2"}), driver->take());
+    EXPECT_FALSE(shutdown.getState().getCanReceived());
+    std::vector<ManualTimers::Timer> checks = TimersOf(4, QTNLine::TIMER_LINE_CHECK);
+    ASSERT_EQ(1u, checks.size());
+    EXPECT_EQ(QTNLine::LINE_CHECK_MS, checks[0].timeMs);
+    Expire(shutdown, checks[0]);
+    EXPECT_TRUE(shutdown.getState().getHardware());
+    EXPECT_EQ((std::vector<int32_t>{80}), core.takeTriggers()) << "the line low through another party";
+    EXPECT_EQ((std::vector<int32_t>{3}), router.take(1)) << "which this module reports";
+}
+
+// While the module holds the ready line for its own reason, the line's report goes out at once and again
+// at every expiry of the 2000 ms repeat, until the line word shows the line high.
+TEST_F(QTNPinTest, AnInternallyHeldLineRepeatsItsReportUntilTheLineIsHighAgain)
+{
+    QTNLine& ready = ReadyLine();
+    core.run([&] { ready.setSkipCan(false); });
+    Event(30);
+    EXPECT_EQ((std::vector<int32_t>{6}), router.take(1));
+    std::vector<ManualTimers::Timer> repeats = TimersOf(7, QTNLine::TIMER_CAN_REPEAT);
+    ASSERT_EQ(1u, repeats.size());
+    EXPECT_EQ(QTNLine::CAN_REPEAT_MS, repeats[0].timeMs);
+    EXPECT_EQ(-1, repeats[0].repetition);
+    Expire(ready, repeats[0]);
+    Expire(ready, repeats[0]);
+    EXPECT_EQ((std::vector<int32_t>{6, 6}), router.take(2));
+    Level(ready, 0x01, 0);
+    EXPECT_EQ(0u, router.count()) << "already transmitting";
+    Event(29);
+    Level(ready, 0x01, 1);
+    EXPECT_TRUE(TimersOf(7, QTNLine::TIMER_CAN_REPEAT)[0].killed);
+    Expire(ready, repeats[0]);
+    EXPECT_EQ(0u, router.count()) << "an expiry after the stop is dropped";
 }
 }  // namespace
