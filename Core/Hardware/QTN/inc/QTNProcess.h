@@ -61,8 +61,9 @@ private:
     bool waitCommand(int32_t token, TotabSignal& command);
     void handleLineWord(QTNInterruptSignal* signal);
     void routeEvent(EventSignal* signal);
+    // Passes the signal to the handler of the pin with the line code; without one it is dropped.
     template <typename Signal>
-    void routeByCode(Signal* signal);
+    void routeByCode(int32_t code, Signal* signal, void (QTNPin::*handler)(Signal*));
 
     std::unique_ptr<DiagBuffer> buffer;
     bool firstReport = true;

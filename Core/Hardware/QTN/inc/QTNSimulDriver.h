@@ -34,6 +34,9 @@ public:
 private:
     static constexpr uint16_t STATIC_BITS = 0x03;
 
+    // Whether the address is the line output register; another one panics "unexpected read".
+    static bool servesOutput(uint32_t address);
+
     Mutex mutex;
     uint16_t image GUARDED_BY(mutex) = ALL_LINES;
     std::unique_ptr<QTNSimulWait> wait;

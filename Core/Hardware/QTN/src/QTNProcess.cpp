@@ -23,7 +23,6 @@
 #include "WaitFProcess.h"
 
 #include <atomic>
-#include <iomanip>
 
 namespace
 {
@@ -235,21 +234,9 @@ void QTNProcess::sigHandler(SigBase* signal)
     else if (auto* word = signalCast<QTNInterruptSignal>(signal))
         handleLineWord(word);
     else if (auto* report = signalCast<QTNCanSignal>(signal))
-    {
-        auto found = pinsByCode.find(report->getKind());
-        if (found != pinsByCode.end())
-            found->second->onCan(report);
-        else
-            report->free();
-    }
+        routeByCode(report->getKind(), report, &QTNPin::onCan);
     else if (auto* skip = signalCast<QTNSkipCanSignal>(signal))
-    {
-        auto found = pinsByCode.find(skip->getCode());
-        if (found != pinsByCode.end())
-            found->second->onSkipCan(skip);
-        else
-            skip->free();
-    }
+        routeByCode(skip->getCode(), skip, &QTNPin::onSkipCan);
     else if (auto* info = signalCast<GPInfoSignal>(signal))
     {
         info->free();
@@ -265,6 +252,16 @@ void QTNProcess::sigHandler(SigBase* signal)
     }
     else
         handleSystemSignal(signal);
+}
+
+template <typename Signal>
+void QTNProcess::routeByCode(int32_t code, Signal* signal, void (QTNPin::*handler)(Signal*))
+{
+    auto found = pinsByCode.find(code);
+    if (found != pinsByCode.end())
+        (found->second->*handler)(signal);
+    else
+        signal->free();
 }
 
 void QTNProcess::handleLineWord(QTNInterruptSignal* signal)

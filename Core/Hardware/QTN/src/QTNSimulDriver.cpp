@@ -58,13 +58,18 @@ void QTNSimulDriver::read(uint32_t address, uint16_t& word)
     word = image;
 }
 
+bool QTNSimulDriver::servesOutput(uint32_t address)
+{
+    if (address == LINE_OUTPUT)
+        return true;
+    PANIC("unexpected read");
+    return false;
+}
+
 void QTNSimulDriver::setBits(uint32_t address, uint16_t mask)
 {
-    if (address != LINE_OUTPUT)
-    {
-        PANIC("unexpected read");
+    if (!servesOutput(address))
         return;
-    }
     MutexLock<Mutex> lock(mutex);
     if ((mask & STATIC_BITS) != (image & STATIC_BITS))
     {
@@ -75,11 +80,8 @@ void QTNSimulDriver::setBits(uint32_t address, uint16_t mask)
 
 void QTNSimulDriver::clearBits(uint32_t address, uint16_t mask)
 {
-    if (address != LINE_OUTPUT)
-    {
-        PANIC("unexpected read");
+    if (!servesOutput(address))
         return;
-    }
     MutexLock<Mutex> lock(mutex);
     if ((mask & STATIC_BITS) != (image & STATIC_BITS))
     {
