@@ -9,6 +9,7 @@
 #include "QTNLine.h"
 #include "QTNPulse.h"
 #include "QTNSignals.h"
+#include "QTNTestPeer.h"
 #include "TimeOverSignal.h"
 
 #include <gtest/gtest.h>
@@ -58,43 +59,6 @@ private:
 public:
     // What the line input shows.
     std::atomic<uint16_t> lineWord{ALL_LINES};
-};
-
-// A stand-in for the router or the run timer: records the line codes (a run-start request as -1).
-class Peer
-{
-public:
-    explicit Peer(const char* name) : scoped(process, name)
-    {
-        process.onSignal = [this](SigBase* signal) {
-            int32_t code = 0;
-            if (auto* report = signalCast<QTNCanSignal>(signal))
-                code = report->getKind();
-            else if (signalCast<RemoteStartSignal>(signal) != nullptr)
-                code = -1;
-            signal->free();
-            std::lock_guard<std::mutex> lock(mutex);
-            codes.push_back(code);
-        };
-    }
-    int32_t pid() const { return scoped.pid; }
-    std::vector<int32_t> take(size_t count)
-    {
-        EXPECT_TRUE(process.WaitForCount(seen + count));
-        seen += count;
-        std::lock_guard<std::mutex> lock(mutex);
-        std::vector<int32_t> taken;
-        taken.swap(codes);
-        return taken;
-    }
-    size_t count() { return process.ReceivedCount() - seen; }
-
-private:
-    RecordingProcess process;
-    ScopedProcess scoped;
-    std::mutex mutex;
-    std::vector<int32_t> codes;
-    size_t seen = 0;
 };
 
 class QTNPinTest : public ::testing::Test
@@ -181,8 +145,8 @@ protected:
                              configuration->SetType(4);
                          }};
     RecordingDriver* driver = new RecordingDriver();
-    Peer router{"QTNPinTestRouter"};
-    Peer runTimer{"QTNPinTestRunTimer"};
+    QTNTestPeer router{"QTNPinTestRouter"};
+    QTNTestPeer runTimer{"QTNPinTestRunTimer"};
     InitSignal* init = new InitSignal(0, 1);
     std::unique_ptr<QTNPulse> pulse;
     std::unique_ptr<QTNLine> line;
