@@ -9,6 +9,7 @@
 #include "GPInfoSignal.h"
 #include "InitSignal.h"
 #include "DeInitSignal.h"
+#include "OSUtil.h"
 #include "OSUtilSignal.h"
 #include "QTNDriver.h"
 #include "QTNLine.h"
@@ -86,6 +87,8 @@ QTNProcess::QTNProcess() : AppProcess("QTNProcess", PRIORITY, STACK_SIZE, 1)
 
 QTNProcess::~QTNProcess()
 {
+    // The process ends before its pins and driver go: its handlers use them.
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // false only for the caller itself
     if (driverCreated)
         QTNDriver::destroyForBlock();
     pinsByMask.clear();

@@ -24,14 +24,6 @@ class QTNSimulDriverTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        owner.onSignal = [this](SigBase* signal) {
-            if (auto* word = signalCast<QTNInterruptSignal>(signal))
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                words.push_back(word->getWord());
-            }
-            signal->free();
-        };
         core.run([&] {
             QTNDriver::setHardwareNext(false);
             driver = new QTNSimulDriver();
@@ -70,14 +62,29 @@ protected:
     }
     void InBlock(const std::function<void()>& body) { core.run(body); }
 
+    // The owner with its hook, before it starts.
+    RecordingProcess& hooked()
+    {
+        owner.onSignal = [this](SigBase* signal) {
+            if (auto* word = signalCast<QTNInterruptSignal>(signal))
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                words.push_back(word->getWord());
+            }
+            signal->free();
+        };
+        return owner;
+    }
+
     ManualTimers timers;
     ControllerBlock core{"QTNSimulTestCore"};
-    RecordingProcess owner;
-    ScopedProcess ownerScope{owner, "QTNSimulTestOwner"};
-    QTNSimulDriver* driver = nullptr;
+    // The records outlive the owner, which ends first.
     std::mutex mutex;
     std::vector<uint16_t> words;
     size_t seen = 0;
+    RecordingProcess owner;
+    ScopedProcess ownerScope{hooked(), "QTNSimulTestOwner"};
+    QTNSimulDriver* driver = nullptr;
 };
 
 TEST_F(QTNSimulDriverTest, APulseClearsItsLineForItsOwnTimerWhateverItsLength)

@@ -13,19 +13,7 @@
 class QTNTestPeer
 {
 public:
-    explicit QTNTestPeer(const char* name) : scoped(process, name)
-    {
-        process.onSignal = [this](SigBase* signal) {
-            int32_t code = 0;
-            if (auto* report = signalCast<QTNCanSignal>(signal))
-                code = report->getKind();
-            else if (signalCast<RemoteStartSignal>(signal) != nullptr)
-                code = -1;
-            signal->free();
-            std::lock_guard<std::mutex> lock(mutex);
-            codes.push_back(code);
-        };
-    }
+    explicit QTNTestPeer(const char* name) : scoped(hooked(), name) {}
     int32_t pid() const { return scoped.pid; }
     std::vector<int32_t> take(size_t count)
     {
@@ -39,10 +27,26 @@ public:
     size_t count() { return process.ReceivedCount() - seen; }
 
 private:
-    RecordingProcess process;
-    ScopedProcess scoped;
+    // The process with its hook, before it starts.
+    RecordingProcess& hooked()
+    {
+        process.onSignal = [this](SigBase* signal) {
+            int32_t code = 0;
+            if (auto* report = signalCast<QTNCanSignal>(signal))
+                code = report->getKind();
+            else if (signalCast<RemoteStartSignal>(signal) != nullptr)
+                code = -1;
+            signal->free();
+            std::lock_guard<std::mutex> lock(mutex);
+            codes.push_back(code);
+        };
+        return process;
+    }
+
+    // The records outlive the process, which ends first.
     std::mutex mutex;
     std::vector<int32_t> codes;
     size_t seen = 0;
+    RecordingProcess process;
+    ScopedProcess scoped;
 };
-
