@@ -74,6 +74,8 @@ protected:
     }
     void TearDown() override
     {
+        // The controller has handled every trigger sent before the core's configuration goes.
+        (void)core.takeTriggers();
         core.run([&] {
             pulse.reset();
             line.reset();
