@@ -1,8 +1,16 @@
 #include "ControllerBlock.h"
+#include "CoreConfiguration.h"
+#include "FileSystemTestRoot.h"
 #include "PanicRecorder.h"
 #include "QTNDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -94,5 +102,41 @@ TEST(QTNDriverTest, ABlockHoldsOneDriverAndOnlyTheProgramsFirstIsTheHardwareOne)
     });
     EXPECT_EQ((std::vector<std::string>{"QTNDriver already registered for this block", "Block not found"}),
               panics.Texts());
+}
+// The panic dump: the calendar time, the global start and one line per block with its stamps, then a
+// wait of 5000 ms before the panic.
+TEST(QTNDriverTest, TheDumpWritesThePanicFileWaitsAndPanics)
+{
+    FileSystemTestRoot root;
+    PanicRecorder panics;
+    std::unique_ptr<CoreConfiguration> configuration;
+    ControllerBlock core("QTNDriverTestDump", [&](InitSignal&) {
+        configuration = std::make_unique<CoreConfiguration>("QTNDriverTestDump");
+        configuration->SetType(4);
+    });
+    core.run([] { QTNDriver::registerForBlock(new SilentDriver()); });
+    const auto before = std::chrono::steady_clock::now();
+    core.run([] { QTNDriver::dumpAndPanic(); });
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(5000));
+    ASSERT_EQ(1u, panics.Texts().size());
+    std::string text;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.Folder()))
+    {
+        if (entry.path().filename() == "QTNPanic.txt")
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream content;
+            content << in.rdbuf();
+            text = content.str();
+        }
+    }
+    EXPECT_TRUE(std::regex_match(text, std::regex("now : [0-9]+\n"
+                                                  "global start : [0-9]+\\.[0-9]{3}\n"
+                                                  " [^\n]*:[^\n]* : start : -1, stop 1 : -1, stop 2 : -1\n")))
+        << text;
+    core.run([&] {
+        QTNDriver::destroyForBlock();
+        configuration.reset();
+    });
 }
 }  // namespace
