@@ -4,10 +4,6 @@ namespace
 {
 const SyntaxTableEntry table[] = {
     {"ACT:GLEAK? <out:Int_-32k_32k>", 11407, "EventController", nullptr, 0x1},
-    {"REMO:STOP", 11525, "EventController", nullptr, 0x4000},
-    {"REMO:PREP", 11526, "EventController", nullptr, 0x4000},
-    {"REMO:STCO", 11527, "EventController", nullptr, 0x4000},
-    {"REMO:STRT", 11529, "EventController", nullptr, 0x4000},
 };
 }  // namespace
 

@@ -5,7 +5,8 @@
 #include "SyntaxTableEntry.h"
 
 // The commands that the event controller answers itself through its token actions and that no other
-// process of the block registers: the leak state query and the remote-line commands. Read-only data.
+// process of the block registers: the leak state query (the remote-line commands that it answers come
+// with the line process's table). Read-only data.
 namespace EventControllerCommandTable
 {
 const SyntaxTableEntry* rows();

@@ -14,6 +14,8 @@ public:
 
     // Installs the handler and reports the line's present state.
     static void install();
+    // Removes the handler.
+    static void remove();
 
 private:
     static void reportState();

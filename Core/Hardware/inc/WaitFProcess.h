@@ -10,7 +10,9 @@ class SyncSignal;
 // The wait process "WaitF": it waits, with a time-out, for a condition to become true and reports the
 // outcome through the event controller (a pending trigger once the wait has lasted 6 ticks, a done
 // trigger at every end, an error at the time-out) and through the completion sync of the instruction
-// that started the wait. The condition is called every tick of 100 ms.
+// that started the wait. The condition is checked every checkDivider-th tick of 100 ms: by calling the
+// condition function, or, in the verify form, by sending a VerifySignal to a process that checks it and
+// ends the wait itself.
 //
 // start, cancel and remainingTime are called by the user's process, tick runs on the wait process's
 // thread (or a test's); the wait's state is shared between them under one lock, which is held while the
@@ -32,10 +34,17 @@ public:
     // process's thread.
     using Condition = int32_t (*)();
 
+    // The block's default wait value, of which a time-out of -1 takes a tenth; 0 without a source.
+    using DefaultWaitSource = int32_t (*)();
+
     // A trigger or error of 0 is none; with unitFlag the time-outs are in ticks, else in units of 6
     // ticks.
     WaitFProcess(Condition condition, int32_t pendingTrigger, int32_t doneTrigger, int32_t timeoutError,
                  bool unitFlag);
+    // The verify form: verifyTarget gets a VerifySignal with verifyCookie where the condition would be
+    // checked.
+    WaitFProcess(int32_t verifyTarget, int32_t verifyCookie, int32_t pendingTrigger, int32_t doneTrigger,
+                 int32_t timeoutError, bool unitFlag);
     ~WaitFProcess() override;
 
     // Arms the wait with a time-out in units (0 or less: none; -1: the block's default) and the completion
@@ -46,7 +55,19 @@ public:
     void cancel();
     // The units left while armed, else 0.
     int32_t remainingTime();
+    // The units waited while armed, else 0.
+    int32_t elapsedTime();
+    // Recomputes the time-out of an armed wait as start does.
+    void setTimeout(int32_t timeout);
+    // The condition is checked on every n-th tick; n of 0 or less is ignored.
+    void setCheckDivider(int32_t n);
+    // A paused wait does not count its ticks.
+    void pause();
+    void resume();
     bool isArmed();
+
+    // Installed by the run coordination; null takes 0.
+    static void setDefaultWaitSource(DefaultWaitSource source);
 
     // One tick of the wait.
     void tick() override;
@@ -64,6 +85,8 @@ private:
     int32_t timeoutTicks(int32_t timeout) const;
 
     const Condition condition;
+    const int32_t verifyTarget;
+    const int32_t verifyCookie;
     const int32_t pendingTrigger;
     const int32_t doneTrigger;
     const int32_t timeoutError;
@@ -74,5 +97,7 @@ private:
     bool started GUARDED_BY(mutex) = false;
     int32_t timeout GUARDED_BY(mutex) = NO_TIMEOUT;
     int32_t elapsed GUARDED_BY(mutex) = 0;
+    bool paused GUARDED_BY(mutex) = false;
+    int32_t checkDivider GUARDED_BY(mutex) = 1;
     SyncSignal* completion GUARDED_BY(mutex) = nullptr;
 };

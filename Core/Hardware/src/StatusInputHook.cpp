@@ -28,8 +28,13 @@ void StatusInputHook::reportState()
 int StatusInputHook::handleInterrupt()
 {
     reportState();
-    // The register lies in the 32-bit area: the bit is cleared there, the upper half kept.
+    // The bit is cleared in the lower half of the register, the upper half kept.
     if (FPGADriver* fpga = FPGADriver::instance())
-        (void)fpga->AndToRegister32(STATUS_REGISTER, ~STATE_BIT);  // the simulated FPGA's change cannot fail
+        (void)fpga->AndToRegisterLow16(STATUS_REGISTER, static_cast<uint16_t>(~STATE_BIT));  // cannot fail
     return 0;
+}
+
+void StatusInputHook::remove()
+{
+    (void)InterruptController::removeHandler(UNIT, SOURCE);  // a source without handler has panicked
 }

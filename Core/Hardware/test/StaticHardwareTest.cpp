@@ -69,4 +69,26 @@ TEST(StaticHardwareTest, TheMiscMainsInterruptsComeAndGoAndTheStatusInterruptCle
     EXPECT_EQ(1, InterruptController::installHandler(4, [] { return 3; }, 5));
     EXPECT_EQ((std::vector<std::string>{"source already active"}), panics.Texts());
 }
+
+TEST(StaticHardwareTest, TheStatusInputHookIsRemovedAgain)
+{
+    PanicRecorder panics;
+    StaticHardwareMaker* maker = ServiceSlot<StaticHardwareMaker>::Get();
+    ASSERT_NE(nullptr, maker);
+    std::unique_ptr<StaticHardwarePart> fpga = maker->createSimulatedFpga();
+    fpga->start();
+    std::unique_ptr<StaticHardwarePart> interrupts = maker->createInterruptController();
+    EXPECT_EQ(1, interrupts->start());
+    TestCore core("StatusHookCore", 2);
+    core.Run([&] {
+        EventController::registerGroupSender(core.block, 1);
+        StatusInputHook::install();
+        StatusInputHook::remove();
+    });
+    // The source is free for another handler.
+    EXPECT_EQ(1, InterruptController::installHandler(4, [] { return 3; }, 5));
+    EXPECT_EQ(3, InterruptController::requestInterrupt(5, 0));
+    EXPECT_EQ(1, InterruptController::removeHandler(4, 5));
+    EXPECT_TRUE(panics.Texts().empty());
+}
 }  // namespace

@@ -4,6 +4,7 @@
 #include "InitSignal.h"
 #include "ProcessTestSupport.h"
 #include "SyncSignal.h"
+#include "VerifySignal.h"
 #include "WaitFProcess.h"
 #include "WaitUntil.h"
 
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -176,5 +178,99 @@ TEST_F(WaitFProcessTest, ASecondStartSendsTheFirstCompletionAtOnceAndKeepsTheTic
     EXPECT_EQ(10, waitProcess->remainingTime());
     EXPECT_EQ((Sent{{1, 246}, {"E72,0"}}), Ticks(10));
     EXPECT_TRUE(sinkProcess.WaitForCount(2));
+}
+
+// The ticks (of 1 to 30) on which the condition was asked, with a check divider.
+TEST_F(WaitFProcessTest, WithACheckDividerTheConditionIsAskedOnEveryNthTickOnly)
+{
+    static std::vector<int> asked;
+    static int tickNumber = 0;
+    asked.clear();
+    tickNumber = 0;
+    core.run([&] {
+        waitProcess = std::make_unique<WaitFProcess>(
+            [] {
+                asked.push_back(tickNumber);
+                return 0;
+            },
+            0, 0, 0, true);
+        waitProcess->setCheckDivider(0);  // ignored
+        waitProcess->setCheckDivider(10);
+        waitProcess->start(50, nullptr);
+        for (tickNumber = 1; tickNumber <= 30; ++tickNumber)
+            waitProcess->tick();
+    });
+    EXPECT_EQ((std::vector<int>{10, 20, 30}), asked);
+}
+
+TEST_F(WaitFProcessTest, TheVerifyFormSendsItsCookieToTheTargetWhereTheConditionWouldBeChecked)
+{
+    RecordingProcess targetProcess;
+    ScopedProcess target{targetProcess, "WaitFVerifyTarget"};
+    std::vector<int32_t> cookies;
+    std::mutex cookiesMutex;
+    targetProcess.onSignal = [&](SigBase* signal) {
+        if (auto* verify = signalCast<VerifySignal>(signal))
+        {
+            std::lock_guard<std::mutex> lock(cookiesMutex);
+            cookies.push_back(verify->getCookie());
+        }
+        signal->free();
+    };
+    core.run([&] {
+        waitProcess = std::make_unique<WaitFProcess>(target.pid, 77, 0, 246, 0, true);
+        waitProcess->setCheckDivider(2);
+        waitProcess->start(0, nullptr);
+        for (int i = 0; i < 5; ++i)
+            waitProcess->tick();
+    });
+    EXPECT_TRUE(targetProcess.WaitForCount(2));
+    {
+        std::lock_guard<std::mutex> lock(cookiesMutex);
+        EXPECT_EQ((std::vector<int32_t>{77, 77}), cookies);
+    }
+    EXPECT_TRUE(waitProcess->isArmed()) << "only the target ends the wait";
+    Cancel();
+    EXPECT_EQ((Sent{{246}, {}}), Taken());
+}
+
+TEST_F(WaitFProcessTest, APausedWaitCountsNoTicksAndANewTimeOutCountsFromTheTicksWaited)
+{
+    Start(50, nullptr);
+    Ticks(10);
+    core.run([&] { waitProcess->pause(); });
+    Ticks(10);
+    EXPECT_EQ(10, waitProcess->elapsedTime());
+    core.run([&] { waitProcess->resume(); });
+    Ticks(2);
+    EXPECT_EQ(12, waitProcess->elapsedTime());
+    core.run([&] { waitProcess->setTimeout(20); });
+    EXPECT_EQ(8, waitProcess->remainingTime());
+    EXPECT_EQ((Sent{{1, 246}, {"E72,0"}}), Ticks(8));
+    EXPECT_EQ(0, waitProcess->elapsedTime());
+}
+
+// Time-outs in units of 6 ticks: one too long to count in ticks has none instead of a negative count.
+TEST_F(WaitFProcessTest, ATimeOutBeyondTheTickCountMeansNone)
+{
+    struct Case
+    {
+        int32_t units;
+        int32_t remaining;
+    };
+    const Case cases[] = {
+        {10, 10},
+        {357913941, 357913941},                       // 2147483646 ticks still count
+        {357913942, WaitFProcess::NO_TIMEOUT / 6},    // would overflow
+        {2147483647, WaitFProcess::NO_TIMEOUT / 6},
+    };
+    core.run([&] { waitProcess = std::make_unique<WaitFProcess>(&testCondition, 0, 0, 0, false); });
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.units);
+        Start(each.units, nullptr);
+        EXPECT_EQ(each.remaining, waitProcess->remainingTime());
+        Cancel();
+    }
 }
 }  // namespace

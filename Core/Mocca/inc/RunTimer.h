@@ -86,6 +86,15 @@ public:
     // it before main, and the run timer calls it on its own thread.
     using HeadStartSink = void (*)(int32_t rawDataManager, const FixedPoint& minutes);
     static void SetHeadStartSink(HeadStartSink sink);
+    // The delay stamps of the remote start lines around a run start: stop stamp 0 as the run starts,
+    // stop stamp 1 once it is announced, then the stamps are made relative to the remote start. The
+    // remote lines install it before main; the run timer calls it on its own thread.
+    struct RunStartStamps
+    {
+        void (*recordStop)(int32_t index);
+        void (*rebase)();
+    };
+    static void SetRunStartStamps(const RunStartStamps* stamps);
 
     uint32_t getRunTime() const { return runTime; }
     uint32_t getAnalysisTime() const { return analysisTime; }

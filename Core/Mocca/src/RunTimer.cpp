@@ -130,6 +130,7 @@ void answerInt(TotabSignal* signal, int32_t value)
 }
 // Installed once before main; read by the run timers of every block.
 std::atomic<RunTimer::HeadStartSink> headStartSink{nullptr};
+std::atomic<const RunTimer::RunStartStamps*> runStartStamps{nullptr};
 }  // namespace
 
 RunTimer::RunTimer(bool /*moduleLike*/) : AppTInt("RunTimer", PERIOD_MS, STACK_SIZE, 0)
@@ -219,6 +220,11 @@ int32_t RunTimer::advanceId(int32_t id)
 void RunTimer::SetHeadStartSink(HeadStartSink sink)
 {
     headStartSink.store(sink);
+}
+
+void RunTimer::SetRunStartStamps(const RunStartStamps* stamps)
+{
+    runStartStamps.store(stamps);
 }
 
 void RunTimer::sigHandler(SigBase* signal)
@@ -705,6 +711,9 @@ void RunTimer::startRun(int32_t mode, const char* reason)
 {
     if (runActive)
         return;
+    const RunStartStamps* stamps = runStartStamps.load();
+    if (stamps != nullptr)
+        stamps->recordStop(0);
     logReason(reason);
     stopPostRun(0, true);
     timerDiaryEntry(1, "RUN", mode);
@@ -730,6 +739,11 @@ void RunTimer::startRun(int32_t mode, const char* reason)
     }
     for (int32_t pid : runStartList)
         sendStart(pid, false);
+    if (stamps != nullptr)
+    {
+        stamps->recordStop(1);
+        stamps->rebase();
+    }
     headStartCounter = -headStartTime;
     returnReachedGoal();
 }

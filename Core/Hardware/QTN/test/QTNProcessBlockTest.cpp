@@ -1,0 +1,161 @@
+#include "ControllerBlock.h"
+#include "CoreConfiguration.h"
+#include "DiagBuffer.h"
+#include "FixedPoint.h"
+#include "ManualTimers.h"
+#include "OSUtilSignal.h"
+#include "ParElemKinds.h"
+#include "QTNLine.h"
+#include "QTNPin.h"
+#include "SignalHandle.h"
+#include "TotabSignal.h"
+#include "QTNDriver.h"
+#include "QTNProcess.h"
+#include "QTNTestPeer.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The line process of a block with the simulated driver, started phase by phase; the router and the
+// run timer are stand-ins, the pins' timers are manual.
+class QTNProcessBlockTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        // The controller has handled every trigger sent before the core's configuration goes.
+        (void)core.takeTriggers();
+        core.run([&] {
+            delete process;
+            configuration.reset();
+        });
+    }
+
+    // The "REMO" lines after the time stamp: "pin, reason, highLow".
+    std::vector<std::string> Entries()
+    {
+        std::vector<std::string> lines;
+        core.run([&] {
+            if (const DiagBuffer* buffer = process->getBuffer())
+                lines = buffer->getEntries();
+        });
+        return lines;
+    }
+
+    // Sends the command to the process and answers "reply/ack" and its first output.
+    std::string Command(int32_t token, const std::vector<ParElem*>& arguments, int32_t* output = nullptr)
+    {
+        std::string result = "no answer";
+        core.run([&] {
+            auto* command = new TotabSignal(token);
+            std::unique_ptr<ParElem> head;
+            ParElem* last = nullptr;
+            for (ParElem* element : arguments)
+            {
+                if (last == nullptr)
+                    head.reset(element);
+                else
+                    last->setNext(std::unique_ptr<ParElem>(element));
+                last = element;
+            }
+            command->setArgList(std::move(head));
+            OSUtil::Send(command, process->GetPid());
+            SignalHandle<TotabSignal> answer = ReceiveSignal<TotabSignal>(5000);
+            if (answer == nullptr)
+                return;
+            result = std::to_string(answer->getReplyCode()) + "/" + std::to_string(answer->getAck());
+            if (output != nullptr)
+                *output = answer->getInt(0, 0);
+        });
+        return result;
+    }
+    static ParElem* Int(int32_t value) { return new ParElemInt(value, ParElem::DIR_INOUT, false, 1, false); }
+    static ParElem* OutInt()
+    {
+        auto* element = new ParElemInt(0, ParElem::DIR_OUT, false, 1, false);
+        element->setGiven(false);
+        return element;
+    }
+
+    ManualTimers timers;
+    QTNTestPeer router{"QTNProcessTestRouter"};
+    QTNTestPeer runTimer{"QTNProcessTestRunTimer"};
+    std::unique_ptr<CoreConfiguration> configuration;
+    QTNProcess* process = nullptr;
+    ControllerBlock core{"QTNProcessTestCore", [&](InitSignal& init) {
+                             configuration = std::make_unique<CoreConfiguration>("QTNProcessTestCore");
+                             configuration->SetType(4);
+                             init.setPid("AnaChannelRouter", router.pid());
+                             init.setPid("RunTimer", runTimer.pid());
+                             QTNDriver::setHardwareNext(false);
+                             process = new QTNProcess();
+                             process->Start();
+                         }};
+};
+
+// Until INIT phase 6 the line words wait; then the first reaches all seven pins and the next only the
+// pin whose line changed: the ready line, which phase 5 pulled for the module's internal reason.
+TEST_F(QTNProcessBlockTest, TheLineWordsAreTakenFromPhaseSixTheFirstForEveryPinThenTheChangedOnes)
+{
+    core.runPhases(5);
+    EXPECT_TRUE(Entries().empty());
+    core.runPhase(6);
+    ASSERT_TRUE(WaitUntil([&] { return Entries().size() >= 8; }));
+    const std::vector<std::string> lines = Entries();
+    ASSERT_EQ(8u, lines.size());
+    const char* const expected[] = {"7, 1, 1", "4, 3, 1", "9, 3, 1", "2, 3, 1",
+                                    "8, 3, 1", "3, 3, 1", "5, 3, 1", "7, 3, 0"};
+    for (size_t index = 0; index < lines.size(); ++index)
+        EXPECT_NE(std::string::npos, lines[index].find(expected[index])) << index << ": " << lines[index];
+    // The ready line's report of its internal reason in phase 5, and again when the words show it high
+    // (the report stops) and then low.
+    EXPECT_EQ((std::vector<int32_t>{6, 6}), router.take(2));
+}
+// The parameters as the parameter handler distributes them, the line commands' refusals and the ready
+// wait with its trigger before it starts.
+TEST_F(QTNProcessBlockTest, TheParametersSetThePulseLengthAndThePeakSyncsAndTheReadyWaitRaisesItsTrigger)
+{
+    core.runPhases(6);
+    const struct
+    {
+        int32_t configuration;
+        int32_t lowSync;
+    } peaks[] = {{1, 43000}, {2, 43002}, {3, 43004}, {4, 43006}};
+    const QTNLine* peak = static_cast<const QTNLine*>(process->pinByNumber(5));
+    for (const auto& each : peaks)
+    {
+        SCOPED_TRACE(each.configuration);
+        EXPECT_EQ("0/1", Command(11504, {Int(each.configuration)}));
+        EXPECT_EQ(each.lowSync, peak->getLowSync());
+        EXPECT_EQ(each.lowSync + 1, peak->getHighSync());
+    }
+    EXPECT_EQ("0/1", Command(11502, {new ParElemFixed(FixedPoint(0.25, 2), ParElem::DIR_INOUT, false, 1, false, 2)}));
+    EXPECT_EQ(25, QTNPin::pulseLength());
+    EXPECT_EQ("502/0", Command(11500, {Int(7), Int(50)}));
+    EXPECT_EQ("502/0", Command(11501, {Int(2), Int(1)}));
+    EXPECT_EQ("0/0", Command(11503, {})) << "the query is the parameter handler's";
+
+    core.takeTriggers();
+    EXPECT_EQ("0/1", Command(11507, {Int(30)}));
+    EXPECT_EQ((std::vector<int32_t>{271}), core.takeTriggers());
+    int32_t remaining = 0;
+    EXPECT_EQ("0/1", Command(11509, {OutInt()}, &remaining));
+    // The wait ticks on the real clock meanwhile.
+    EXPECT_GT(remaining, 0);
+    EXPECT_LE(remaining, 30);
+    EXPECT_EQ("0/1", Command(11508, {}));
+    // The pending trigger, once the wait has lasted 600 ms, and the done trigger of the cancelled wait.
+    const std::vector<int32_t> ended = core.takeTriggers();
+    ASSERT_FALSE(ended.empty());
+    EXPECT_EQ(270, ended.back());
+    for (int32_t trigger : ended)
+        EXPECT_TRUE(trigger == 269 || trigger == 270) << trigger;
+    QTNPin::setPulseLength(16);
+}
+}  // namespace
