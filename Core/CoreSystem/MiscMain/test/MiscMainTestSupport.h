@@ -327,13 +327,17 @@ protected:
             parser = std::make_unique<Parser>();
             eventController = std::make_unique<EventControllerStandIn>(outputs);
             parameterHandler = std::make_unique<ParameterHandlerStandIn>();
-            staticMiscMain = std::make_unique<StaticMiscMain>();
+            // The static misc main is the static core's: a hosted slave's core (types 6 and 8) has none, and
+            // its FLASH records are refused there.
+            if (coreType != 6 && coreType != 8)
+                staticMiscMain = std::make_unique<StaticMiscMain>();
             miscMain = std::make_unique<DynamicMiscMain>(coreType, serial);
             AppProcess::SetInitSignal(nullptr);
             parser->Start();
             eventController->Start();
             parameterHandler->Start();
-            staticMiscMain->Start();
+            if (staticMiscMain)
+                staticMiscMain->Start();
             miscMain->Start();
             for (int32_t phase = 1; phase <= 6; ++phase)
                 runInitPhase(phase, initSignal);

@@ -1,8 +1,9 @@
 #include "ControllerBlock.h"
 #include "CoreConfiguration.h"
-#include "DiagBuffer.h"
+#include "DiagTestReceiver.h"
 #include "FixedPoint.h"
 #include "ManualTimers.h"
+#include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "ParElemKinds.h"
 #include "QTNLine.h"
@@ -40,12 +41,7 @@ protected:
     // The "REMO" lines after the time stamp: "pin, reason, highLow".
     std::vector<std::string> Entries()
     {
-        std::vector<std::string> lines;
-        core.run([&] {
-            if (const DiagBuffer* buffer = process->getBuffer())
-                lines = buffer->getEntries();
-        });
-        return lines;
+        return diag->entries("REMO");
     }
 
     // Sends the command to the process and answers "reply/ack" and its first output.
@@ -88,7 +84,10 @@ protected:
     QTNTestPeer runTimer{"QTNProcessTestRunTimer"};
     std::unique_ptr<CoreConfiguration> configuration;
     QTNProcess* process = nullptr;
+    // The block's diagnosis process, before the line process makes its buffer.
+    std::unique_ptr<DiagTestReceiver> diag;
     ControllerBlock core{"QTNProcessTestCore", [&](InitSignal& init) {
+                             diag = std::make_unique<DiagTestReceiver>(OSUtil::GetCurrentBlock());
                              configuration = std::make_unique<CoreConfiguration>("QTNProcessTestCore");
                              configuration->SetType(4);
                              init.setPid("AnaChannelRouter", router.pid());
