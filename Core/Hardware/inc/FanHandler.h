@@ -87,7 +87,7 @@ private:
     void handleCommand(TotabSignal* signal);
     bool runCommand(TotabSignal* signal);
     // The fan the command addresses; none, with the reply code set, when it names none or is ambiguous.
-    Fan* fanForCommand(TotabSignal* signal, bool numberGiven);
+    Fan* fanForCommand(TotabSignal* signal, bool numberGiven) REQUIRES(fansLock);
     void setMonitoring(bool enabled);
     void sendTrigger(int32_t trigger);
     void waitForConnection();

@@ -39,7 +39,6 @@ constexpr int32_t EVENT_CONDENSATE_ON = 84;
 constexpr int32_t EVENT_CONDENSATE_OFF = 92;
 constexpr uint32_t LAMP_REGISTER = 0x40020038;
 constexpr uint16_t FIRST_POWER_BIT = 0x10;
-constexpr int32_t REPLY_NOT_HANDLED = 503;
 
 constexpr int32_t TOKEN_POWER = 11404;
 constexpr int32_t TOKEN_POWER_QUERY = 11405;
