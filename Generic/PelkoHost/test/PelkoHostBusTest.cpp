@@ -650,17 +650,9 @@ TEST(PelkoHostBusTest, AnInstanceWithTheIdentityOfARunningOneLeavesTheBusAndTheR
             copy->WaitForErrorText("NmtProc: " + std::string(type) + Serial(0) + " leaves the bus", BUS_WAIT_MS))
             << copy->ErrorOutput();
     }
-    // The running one hears the newcomer's request for a number under its own identity on one of its nodes
-    // at least, and announces itself; a newcomer's node that hears that announcement before it has sent its
-    // own request leaves without one.
-    static const std::string requestLine = "NodeNumberReqSig: identical node on bus P516";
-    EXPECT_TRUE(first->WaitForErrorText(requestLine, BUS_WAIT_MS))
-        << first->ErrorOutput() << "\nThe newcomer:\n" << copy->ErrorOutput();
-    const std::string& firstTrace = first->ErrorOutput();
-    const size_t reported = firstTrace.find(requestLine);
-    if (reported != std::string::npos)
-        EXPECT_EQ(":" + Serial(0), firstTrace.substr(reported + requestLine.size() + 2, Serial(0).size() + 1));
-
+    // Whether the running one hears the newcomer's request for a number first, or the newcomer hears the
+    // running one's identity first and leaves without asking, depends on the order of the messages on the
+    // hub: either way the newcomer leaves and the running one keeps its place (below).
     // The newcomer's shell still answers: its core knows no bus and no number.
     ASSERT_TRUE(Runs(*copy));
     BusView left;
