@@ -1,5 +1,6 @@
 #include "DiagBuffer.h"
 #include "FileSystemForcedLines.h"
+#include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "NVRAMHandlerProcess.h"
@@ -128,6 +129,8 @@ protected:
         diag.reset();
     }
 
+    // The version file and the drives of the cores lie in a root folder of the test's own.
+    FileSystemTestRoot root;
     NVRAMSlaveMaster master;
     // What the queue's records are sent while WithQueue runs.
     std::unique_ptr<DiagTestReceiver> diag;
@@ -330,6 +333,7 @@ TEST_F(NVRAMSlaveTest, APanicRecordThatCannotBeReadEntersNothingAndIsNamed)
 
 TEST(NVRAMSlaveUnconnectedTest, WithoutTheConnectionNoticeTheSlaveStartsColdAndKeepsNothing)
 {
+    FileSystemTestRoot root;
     NVRAMHandlerProcess::resetFirstStartResult();
     NVRAMSlaveMaster master(false);
     FileSystemForcedLines lines;
