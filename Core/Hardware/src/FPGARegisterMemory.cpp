@@ -41,14 +41,31 @@ template <typename Operation> void onAtomic(const uint8_t* memory, uint32_t widt
     }
 }
 
+// An access not aligned to its width goes byte by byte, each byte atomic: the aligned accesses of other
+// threads to the registers it overlaps are atomic, and the bytes of both stay whole.
+uint64_t loadBytes(const uint8_t* memory, uint32_t width)
+{
+    uint8_t bytes[sizeof(uint64_t)] = {};
+    for (uint32_t index = 0; index < width; ++index)
+        bytes[index] = atomicAt<uint8_t>(memory + index).load();
+    uint64_t value = 0;
+    std::memcpy(&value, bytes, width);
+    return value;
+}
+
+void storeBytes(uint8_t* memory, uint64_t value, uint32_t width)
+{
+    uint8_t bytes[sizeof(uint64_t)] = {};
+    std::memcpy(bytes, &value, width);
+    for (uint32_t index = 0; index < width; ++index)
+        atomicAt<uint8_t>(memory + index).store(bytes[index]);
+}
+
 // The width's bytes of the memory changed by change (old value → new value) under the lock.
 template <typename Change> void changeLocked(uint8_t* memory, uint32_t width, Change change)
 {
     std::lock_guard<std::mutex> guard(unalignedLock);
-    uint64_t value = 0;
-    std::memcpy(&value, memory, width);
-    value = change(value);
-    std::memcpy(memory, &value, width);
+    storeBytes(memory, change(loadBytes(memory, width)), width);
 }
 }  // namespace
 
@@ -80,8 +97,7 @@ uint64_t FPGARegisterMemory::load(const uint8_t* memory, uint32_t width)
         return value;
     }
     std::lock_guard<std::mutex> guard(unalignedLock);
-    std::memcpy(&value, memory, width);
-    return value;
+    return loadBytes(memory, width);
 }
 
 void FPGARegisterMemory::store(uint8_t* memory, uint64_t value, uint32_t width)
