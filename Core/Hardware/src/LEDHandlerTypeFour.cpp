@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr uint16_t LAMP_BITS_CLEAR = 0xFFFC;
+constexpr uint32_t LAMP_BITS_MASK = 0x0003;
 constexpr uint16_t LAMP_BITS[LEDColorTable::STATE_COUNT] = {0x0000, 0x0001, 0x0003, 0x0002};
 constexpr uint16_t RGB_RED = 0x100;
 constexpr uint16_t RGB_BLUE = 0x200;
@@ -76,13 +76,12 @@ void LEDHandlerTypeFour::show(int32_t state)
     TRACE_STREAM(traceScope(), 1, "LED color is " << state);
     state = std::clamp(state, 0, LEDColorTable::STATE_COUNT - 1);
     FPGADriver* fpga = FPGADriver::instance();
-    (void)fpga->AndToRegisterLow16(LAMP_REGISTER, LAMP_BITS_CLEAR);
     if (state == 2)
         HostLed4On();
     else if (state != 3)
         HostLed4Off();
-    if (LAMP_BITS[state] != 0)
-        (void)fpga->OrToRegisterLow16(LAMP_REGISTER, LAMP_BITS[state]);
+    // The lamp bits change in one step: the lamp never shows the cleared state between two colours.
+    (void)fpga->ModifyRegister32(LAMP_REGISTER, LAMP_BITS_MASK, LAMP_BITS[state]);
     const LEDColorTable::Color color = LEDColorTable::get(state);
     if (fpga->GetRegister16(RGB_REGISTER) == RGB_CHANNELS_ID)
     {
