@@ -1,0 +1,135 @@
+#pragma once
+
+#include "CTALP.h"
+#include "DTSR.h"
+#include "OpSeqDeviceGeneric.h"
+#include "PhysPosYTZ.h"
+#include "TransportDefaultParams.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ActionDeviceTransport;
+class ActionDeviceTransport_Private;
+class ActionDeviceTransport_Public;
+class BLDCMotorAsyncNotification;
+class BLDCMotorOpSeqDev;
+class ContourBasedPathComputation;
+class DiagBuffer;
+class RobotCoordinateTranslation_Base;
+class RobotMotorRegistry;
+class SigConsumer;
+
+// The device that moves the robot arm in its two horizontal joints, the carriage on Y and the arm's
+// rotation theta. It keeps which axes are referenced and range-checked, whether the robot operates, the
+// move cookie of the position last reached, the record of the last finished job and the subscribers told
+// of every job's end; it runs the transport's jobs one at a time on its single channel.
+//
+// Threads: the jobs, the job end, the subscriptions and the drive reports run on the device's host
+// process; the debug-shell commands hand their work to it too (a call signal with a bounded wait), so
+// the fields have no lock. Before the device has a host, the caller's thread is the only one using it.
+class DeviceTransport : public OpSeqDeviceGeneric
+{
+public:
+    static constexpr const char* DEVICE_NAME = "DeviceTransport";
+    // The axis numbers of the joints' motors.
+    static constexpr int32_t Y_AXIS = 1;
+    static constexpr int32_t THETA_AXIS = 2;
+    // The events a job finishes with besides its reply.
+    static constexpr int32_t PELKO_ROBOT_CMD_FAILED = 29522;
+    static constexpr int32_t PELKO_ROBOT_INVALID_POSITION = 29605;
+    // The trigger sent when a reset succeeds.
+    static constexpr int32_t TRIGGER_RESET_DONE = 550;
+    // The record number of a status record made from a drive report.
+    static constexpr uint32_t DRIVE_REPORT_UJTID = 900;
+
+    static DeviceTransport& instance();
+    ~DeviceTransport() override;
+
+    // The state dump: init-state flags, operating state, Z detection, cookie, last job and the actual
+    // position seen through the tools, and the last status record, one item a line.
+    std::string dumpStateText();
+    void dumpState() override;
+
+    void doAction(uint32_t channel, bool abortRequested) override;
+    // The job end: position bookkeeping, the fine log and, for a top-level job, the status record, the
+    // job log and the subscribers' notifications; then the engine's finish.
+    void finishAction(int32_t resultCode, uint32_t channel) override;
+    // Subscriptions, drive reports and shell calls; everything else to the engine.
+    void receiveSignal(SigBase* signal) override;
+
+    // Asks the device (on its host process) to notify the receiver in process pid of every job's end.
+    void subscribe(int32_t pid, SigConsumer* receiver);
+    // A notification with the record to every subscriber but the one whose receiver is except.
+    void notifySubscribers(const DTSR& record, SigConsumer* except);
+
+    // The joint position the Y and theta motors report (z 0); 0 for a motor that is not there.
+    PhysPosYTZ currentYTZ() const;
+    void clearInitFlags(uint32_t mask) { initStateFlags &= ~mask; }
+    void setInitFlags(uint32_t mask) { initStateFlags |= mask; }
+    bool isFullyInitialized() const;
+    bool isRangeKnown() const;
+    bool isReferenced() const;
+
+    // The current action's error event becomes errorEvent; it finishes with reply.
+    void finishWithEvent(int32_t reply, int32_t errorEvent);
+    // With the action's clean-up reply when it has one, else reply; with its own error event when it
+    // has one, else event.
+    void finishWithStoredReply(int32_t reply, int32_t event, ActionDeviceTransport& action);
+    // With the reply of the returned sub-action (0 without one), or the clean-up reply when it has one.
+    void finishWithReturnedReply(OpSeqAction* returned, ActionDeviceTransport& action);
+
+    // The home destination and its cookie become copies of the given ones.
+    void setHomeDestination(const RobotCoordinateTranslation_Base& destination, const CTALP& cookie);
+
+    TransportDefaultParams copyDefaultParams() const { return defaultParams; }
+    // Takes the set and gives the Y and theta motors its drop and settling zones.
+    void storeDefaultParams(const TransportDefaultParams& params);
+
+    // The Y and theta axis devices; null when not there.
+    static BLDCMotorOpSeqDev* axisDevice(int32_t axis);
+
+    RobotMotorRegistry& robotMotors;
+    ContourBasedPathComputation& pathComputation;
+    std::vector<std::pair<int32_t, SigConsumer*>> subscribers;
+    std::unique_ptr<RobotCoordinateTranslation_Base> basicHomeDestination;
+    CTALP basicHomeCookie;
+    double staticClearance = 500.0;
+    double defaultPositionGrace = 1500.0;
+    uint8_t enclosureInstalled = 0;
+    uint8_t zAxisDetected = 0;
+    uint32_t initStateFlags = 0;
+    uint8_t operating = 0;
+    CTALP TMC_current;
+    PhysPosYTZ lastJobPosition;
+    std::unique_ptr<RobotCoordinateTranslation_Base> lastJobDestination;
+    std::unique_ptr<RobotCoordinateTranslation_Base> currentPosTranslation;
+    DTSR DTSR_last;
+    std::unique_ptr<DiagBuffer> jobLog;
+    std::unique_ptr<DiagBuffer> jobLogFine;
+    uint8_t Debug_DisableSegmentReductionPhase = 0;
+    double Debug_StaticClearance_LowerBound = 0.0;
+    double Debug_StaticClearance_UpperBound = 0.0;
+
+private:
+    DeviceTransport();
+
+    void actionPublic(ActionDeviceTransport_Public& action, uint32_t channel);
+    void actionPrivate(ActionDeviceTransport_Private& action, uint32_t channel);
+    void jobReset(ActionDeviceTransport_Public& action, uint32_t channel);
+    // The needle's, the fraction valve's and the virtual tool's moves: a path move to their destination.
+    void jobToolMove(ActionDeviceTransport_Public& action, uint32_t channel);
+    // Validates the destination, computes the path and drives it as combined ramp moves.
+    void jobMoveWithPath(ActionDeviceTransport_Public& action, uint32_t channel);
+    // A new public job of this device, started as a sub-job of parent.
+    void executeSubJob(int32_t job, const ActionDeviceTransport& parent, uint32_t channel);
+    void onDriveReport(BLDCMotorAsyncNotification& notification);
+    // The job's line in the buffer (when it is there).
+    void logJobsGeneric(DiagBuffer* buffer, bool withCorrection, bool withTrace, ActionDeviceTransport& action);
+
+    TransportDefaultParams defaultParams;
+};
