@@ -16,6 +16,7 @@
 class ActionDeviceTransport;
 class ActionDeviceTransport_Private;
 class ActionDeviceTransport_Public;
+class BLDCMotorAction;
 class BLDCMotorAsyncNotification;
 class BLDCMotorOpSeqDev;
 class ContourBasedPathComputation;
@@ -23,6 +24,7 @@ class DiagBuffer;
 class RobotCoordinateTranslation_Base;
 class RobotMotorRegistry;
 class SigConsumer;
+class TransientMonitorConfig;
 
 // The device that moves the robot arm in its two horizontal joints, the carriage on Y and the arm's
 // rotation theta. It keeps which axes are referenced and range-checked, whether the robot operates, the
@@ -90,8 +92,15 @@ public:
     // Takes the set and gives the Y and theta motors its drop and settling zones.
     void storeDefaultParams(const TransportDefaultParams& params);
 
-    // The Y and theta axis devices; null when not there.
+    // The motor of the axis (0 Z, 1 Y, 2 theta) in the robot's motor registry; null when not there.
     static BLDCMotorOpSeqDev* axisDevice(int32_t axis);
+
+    // A drive move of the Y axis (um, um/s) or the theta axis (deg, deg/s); a negative current is the
+    // drive's default. Null when the axis has no motor.
+    BLDCMotorAction* createYAxisMove(double y, double speed, int32_t current, bool absolute,
+                                     const TransientMonitorConfig& monitor);
+    BLDCMotorAction* createThetaAxisMove(double theta, double speed, int32_t current, bool absolute,
+                                         const TransientMonitorConfig& monitor);
 
     RobotMotorRegistry& robotMotors;
     ContourBasedPathComputation& pathComputation;
@@ -118,9 +127,16 @@ public:
 private:
     DeviceTransport();
 
-    void actionPublic(ActionDeviceTransport_Public& action, uint32_t channel);
+    void actionPublic(ActionDeviceTransport_Public& action, uint32_t channel, bool subActionFailed);
     void actionPrivate(ActionDeviceTransport_Private& action, uint32_t channel);
     void jobReset(ActionDeviceTransport_Public& action, uint32_t channel);
+    // JOB_INITIALIZE and JOB_INITIALIZE_FULL: referencing, both range checks and the basic home as needed.
+    void jobInitialize(ActionDeviceTransport_Public& action, uint32_t channel, bool subActionFailed);
+    // JOB_INIT_REFERENCE: both axes into their blocks, the encoders referenced there, a test move each.
+    void jobInitReference(ActionDeviceTransport_Public& action, uint32_t channel, bool subActionFailed);
+    // The common end of the initialisation: state 900 switches both axes off, 901 finishes with the
+    // clean-up reply (or not initialised) and the error event.
+    void failureTail(uint32_t channel, int32_t errorEvent, ActionDeviceTransport& action);
     // The needle's, the fraction valve's and the virtual tool's moves: a path move to their destination.
     void jobToolMove(ActionDeviceTransport_Public& action, uint32_t channel);
     // Validates the destination, computes the path and drives it as combined ramp moves.
@@ -128,6 +144,8 @@ private:
     // A new public job of this device, started as a sub-job of parent.
     void executeSubJob(int32_t job, const ActionDeviceTransport& parent, uint32_t channel);
     void onDriveReport(BLDCMotorAsyncNotification& notification);
+    // Bit 0 of the reflection sensor's control register.
+    void switchReflectionSensor(bool on);
     // The job's line in the buffer (when it is there).
     void logJobsGeneric(DiagBuffer* buffer, bool withCorrection, bool withTrace, ActionDeviceTransport& action);
 

@@ -11,6 +11,9 @@
 #include "RobotCoordTrans_FixedTool.h"
 #include "RobotCoordTrans_ReflectionSensorDetector.h"
 #include "RobotMotorRegistry.h"
+#include "ThetaMotor.h"
+#include "YAxisMotor.h"
+#include "ZAxisMotor.h"
 #include "Trace.h"
 #include "TraceForced.h"
 #include "TransportInitState.h"
@@ -41,7 +44,11 @@ DeviceTransport::DeviceTransport()
 
 DeviceTransport::~DeviceTransport() = default;
 
-BLDCMotorOpSeqDev* DeviceTransport::axisDevice(int32_t axis) { return BLDCMotorOpSeqDev::findDevice(axis); }
+BLDCMotorOpSeqDev* DeviceTransport::axisDevice(int32_t axis)
+{
+    PelkoBLDCMotor* motor = nullptr;
+    return RobotMotorRegistry::instance().motorForAxis(axis, motor) ? motor : nullptr;
+}
 
 PhysPosYTZ DeviceTransport::currentYTZ() const
 {

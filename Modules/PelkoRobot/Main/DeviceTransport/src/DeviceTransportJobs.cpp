@@ -20,12 +20,6 @@ namespace
 constexpr uint32_t REFLECTION_SENSOR_REGISTER = 0x40020E2C;
 constexpr uint32_t REFLECTION_SENSOR_ON = 0x01;
 
-void SwitchReflectionSensor(bool on)
-{
-    if (FPGADriver* fpga = FPGADriver::instance())
-        fpga->ModifyRegister32(REFLECTION_SENSOR_REGISTER, on ? 0 : REFLECTION_SENSOR_ON, on ? REFLECTION_SENSOR_ON : 0);
-}
-
 // A shutdown of one axis: value 0, no blocking expected, every other monitor field the drive's default.
 BLDCMotorAction* NewShutdown(int32_t axis)
 {
@@ -48,7 +42,7 @@ ActionDeviceTransport_Public* NewPathMove(const ActionDeviceTransport& parent,
 }
 }  // namespace
 
-void DeviceTransport::doAction(uint32_t channel, bool)
+void DeviceTransport::doAction(uint32_t channel, bool subActionFailed)
 {
     auto* action = signalCast<ActionDeviceTransport>(getCurrentAction(channel));
     if (action == nullptr)
@@ -65,11 +59,17 @@ void DeviceTransport::doAction(uint32_t channel, bool)
         action->PPYTZ_Job_Start = currentYTZ();
     }
     if (auto* publicAction = signalCast<ActionDeviceTransport_Public>(action))
-        actionPublic(*publicAction, channel);
+        actionPublic(*publicAction, channel, subActionFailed);
     else if (auto* privateAction = signalCast<ActionDeviceTransport_Private>(action))
         actionPrivate(*privateAction, channel);
     else
         PANIC("unknown action");
+}
+
+void DeviceTransport::switchReflectionSensor(bool on)
+{
+    if (FPGADriver* fpga = FPGADriver::instance())
+        fpga->ModifyRegister32(REFLECTION_SENSOR_REGISTER, on ? 0 : REFLECTION_SENSOR_ON, on ? REFLECTION_SENSOR_ON : 0);
 }
 
 void DeviceTransport::executeSubJob(int32_t job, const ActionDeviceTransport& parent, uint32_t channel)
@@ -79,11 +79,18 @@ void DeviceTransport::executeSubJob(int32_t job, const ActionDeviceTransport& pa
     executeSubAction(sub, channel);
 }
 
-void DeviceTransport::actionPublic(ActionDeviceTransport_Public& action, uint32_t channel)
+void DeviceTransport::actionPublic(ActionDeviceTransport_Public& action, uint32_t channel, bool subActionFailed)
 {
     const int32_t state = getState(channel);
     switch (action.job)
     {
+    case JOB_INITIALIZE:
+    case JOB_INITIALIZE_FULL:
+        jobInitialize(action, channel, subActionFailed);
+        return;
+    case JOB_INIT_REFERENCE:
+        jobInitReference(action, channel, subActionFailed);
+        return;
     case JOB_CHECK_RANGE_AXIS:
         setInitFlags(TransportInitState::Y_RANGE | TransportInitState::T_RANGE);
         finishAction(OpSeqAction::RA_DONE, channel);
@@ -197,7 +204,7 @@ void DeviceTransport::actionPrivate(ActionDeviceTransport_Private& action, uint3
     {
     case JOB_REFLEXSENSOR_ON:
     case JOB_REFLEXSENSOR_OFF:
-        SwitchReflectionSensor(action.job == JOB_REFLEXSENSOR_ON);
+        switchReflectionSensor(action.job == JOB_REFLEXSENSOR_ON);
         finishAction(OpSeqAction::RA_DONE, channel);
         return;
     default:
