@@ -1,6 +1,7 @@
 #include "OpSeqAction.h"
 
 #include "EventController.h"
+#include "OpSeqActionExecuted.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "OpSeqNotification.h"
@@ -151,6 +152,10 @@ void OpSeqAction::sendToDevice(int32_t hostPid, SigConsumer* receiver, const cha
         TRACE_STREAM(actionExecScope, 1,
                      "OpSeqAction::execute(): device " << deviceName << " has no host, " << describe() << " aborted");
         setSender(OSUtil::GetCurrentPid());
+        // It comes back as a returned action, not as a request that has just been executed: a device
+        // that receives it must continue the parent's sequence with it.
+        if (auto* executed = signalCast<OpSeqActionExecuted>(this))
+            executed->takeJustExecuted();
         finish(RE_ABORTED);
         return;
     }

@@ -152,6 +152,20 @@ TEST_F(QueueingDeviceTest, ASubActionThatFailsContinuesItsParentWithAbortRequest
     EXPECT_EQ((Lines{"1@0:0", "1@0:1!"}), device.Log());
 }
 
+TEST_F(QueueingDeviceTest, ASubActionForADeviceWithoutHostComesBackToItsParentAborted)
+{
+    PanicRecorder panics;
+    TestDeviceAction* parent = device.NewAction(1, TestDeviceAction::SUB);
+    TestDeviceAction* sub = device.NewAction(9, 0);
+    sub->device = nullptr;
+    parent->sub = sub;
+    host.requester->Execute(parent);
+    ASSERT_TRUE(host.requester->WaitForCount(1));
+    EXPECT_EQ(Lines{"1:2"}, host.requester->Returned());
+    EXPECT_EQ((Lines{"1@0:0", "1@0:1!"}), device.Log()) << "the parent goes on; the aborted sub-action is no new request";
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 TEST_F(QueueingDeviceTest, AnActionThatComesBackWithoutAWaitingParentIsDeletedAfterThePanic)
 {
     PanicRecorder panics;

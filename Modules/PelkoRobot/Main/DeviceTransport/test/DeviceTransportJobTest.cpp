@@ -1,0 +1,183 @@
+#include "BLDCMotorAsyncNotification.h"
+#include "ContourBasedPathComputation.h"
+#include "RobotCoordTrans_FixedTool.h"
+#include "TraceServer.h"
+#include "TraceTestSupport.h"
+#include "TransportDeviceHost.h"
+#include "TransportInitState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+namespace F = TransportInitState;
+
+TEST(DeviceTransportJobTest, JobsAnswerByTheStateTheyFind)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    TransportClient client(host.block.id());
+    // No motor is registered: every drive action comes back aborted at once.
+    const struct
+    {
+        const char* name;
+        int32_t job;
+        uint32_t flags;
+        uint8_t operating;
+        int32_t reply;
+        int32_t errorEvent;
+        uint32_t flagsAfter;
+        uint8_t operatingAfter;
+    } cases[] = {
+        {"range check of the axes on an unreferenced robot", JOB_CHECK_RANGE_AXIS, 0, 0, 0, 0, F::Y_RANGE | F::T_RANGE, 0},
+        {"range check of the bed", JOB_CHECK_RANGE_BED, F::RANGE_ALL, 1, 0, 0, F::FULL, 1},
+        {"basic home without the bed range", JOB_BASICHOME, F::RANGE_ALL, 1, 29514, 29522, F::RANGE_ALL, 1},
+        {"needle move while not operating", JOB_MOVE_SAMPLE_XY, F::FULL, 0, 29514, 29522, F::FULL, 0},
+        {"virtual tool move without the bed range", JOB_MOVE_YTVIRTUALTOOL, F::RANGE_ALL, 1, 29514, 29522, F::RANGE_ALL, 1},
+        {"path move unreferenced", JOB_MOVE_YT_WITH_PATH, F::Y_REF | F::RANGE_BED, 1, 29514, 29522,
+         F::Y_REF | F::RANGE_BED, 1},
+        {"a reference-mark job is no public job", JOB_REFMARK_HITTEST, 0, 0, 3, 0, 0, 0},
+        {"switch-off answers the Y shutdown", JOB_OFF, F::FULL, 1, 2, 0, F::FULL, 0},
+        {"referencing without motors", JOB_INIT_REFERENCE, F::FULL, 1, 2, 29613, 0, 0},
+        {"initialisation whose referencing fails", JOB_INITIALIZE, F::RANGE_BED, 0, 2, 29613, 0, 0},
+        {"full initialisation clears the flags first", JOB_INITIALIZE_FULL, F::FULL, 1, 2, 29613, 0, 0},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        TransportDeviceHost::ResetDevice(each.flags, each.operating);
+        const ReturnedJob back = client.Run(new ActionDeviceTransport_Public(each.job));
+        EXPECT_EQ(each.reply, back.reply);
+        EXPECT_EQ(each.errorEvent, back.errorEvent);
+        uint32_t flags = 0;
+        uint8_t operating = 0;
+        TransportDeviceHost::OnDevice([&](DeviceTransport& device) {
+            flags = device.initStateFlags;
+            operating = device.operating;
+        });
+        EXPECT_EQ(each.flagsAfter, flags);
+        EXPECT_EQ(each.operatingAfter, operating);
+    }
+}
+
+TEST(DeviceTransportJobTest, AResetOnlySucceedsThroughItsSubJobAndSendsTheTriggerThen)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    TransportClient client(host.block.id());
+    host.block.takeTriggers();
+    TransportDeviceHost::ResetDevice(0, 1);
+    const ReturnedJob back = client.Run(new ActionDeviceTransport_Public(JOB_RESET));
+    EXPECT_EQ(2, back.reply) << "the initialisation's referencing was aborted";
+    uint8_t operating = 1;
+    TransportDeviceHost::OnDevice([&](DeviceTransport& device) { operating = device.operating; });
+    EXPECT_EQ(0, operating);
+    const std::vector<int32_t> triggers = host.block.takeTriggers();
+    EXPECT_EQ(0, std::count(triggers.begin(), triggers.end(), DeviceTransport::TRIGGER_RESET_DONE));
+    EXPECT_NE(0, std::count(triggers.begin(), triggers.end(), 547)) << "the initialisation's start";
+}
+
+TEST(DeviceTransportJobTest, ATopLevelJobNotifiesEverySubscriberButItsRequesterOnce)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    TransportClient requester(host.block.id());
+    TransportClient other(host.block.id());
+    TransportDeviceHost::ResetDevice();
+    DeviceTransport::instance().subscribe(requester.pid, &requester);
+    DeviceTransport::instance().subscribe(other.pid, &other);
+    auto* job = new ActionDeviceTransport_Public(JOB_INITIALIZE);
+    job->requester = &requester;
+    job->MoveCookie = CTALP("~HW:TRANS:INIT", 0);
+    const ReturnedJob back = requester.Run(job);
+    ASSERT_TRUE(WaitUntil([&] { return !other.Notified().empty(); }));
+    const std::vector<NotifiedRecord> records = other.Notified();
+    ASSERT_EQ(1u, records.size()) << "the sub-jobs notify nobody";
+    EXPECT_EQ(back.jobId, records[0].ujtid);
+    EXPECT_EQ(back.reply, records[0].rc);
+    EXPECT_TRUE(requester.Notified().empty());
+    EXPECT_EQ("UM='~HW:TRANS:INIT',UP1=0", back.cookie);
+    // A job that follows reaches the subscriber after the first: nothing else came in between.
+    requester.Run(new ActionDeviceTransport_Public(JOB_CHECK_RANGE_AXIS));
+    ASSERT_TRUE(WaitUntil([&] { return other.Notified().size() == 2; }));
+    EXPECT_EQ(1u, requester.Notified().size()) << "a job without a requester notifies every subscriber";
+    TransportDeviceHost::ResetDevice();
+}
+
+TEST(DeviceTransportJobTest, SubJobsCarryTheirParentsJobId)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    TransportClient client(host.block.id());
+    TransportDeviceHost::ResetDevice();
+    TraceServerFixture server;
+    TraceBlockOutput traces(host.block.id(), "TransportJobTrace");
+    traces.Run([] {
+        TraceServer::ExecuteCommand("set DeviceTransport stream level 1");
+        TraceServer::ExecuteCommand("set DeviceTransport level 1");
+    });
+    auto* job = new ActionDeviceTransport_Public(JOB_INITIALIZE);
+    const uint32_t id = job->JobID;
+    const std::vector<std::string> lines = traces.RunAndCollect([&] { client.Run(job); });
+    traces.Run([] { TraceServer::ExecuteCommand("clear DeviceTransport all"); });
+    auto has = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.ends_with(text); });
+    };
+    EXPECT_TRUE(has("DeviceTransport::doAction: JOB_INIT_REFERENCE, UJTID=" + std::to_string(id + 1) + ", UM='',UP1=0"))
+        << testing::PrintToString(lines);
+    EXPECT_TRUE(has("Oo. 0: BLDC-Init y, theta..."));
+    EXPECT_TRUE(has("DeviceTransport: Finished JOB_INITIALIZE, Reply=2"));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("DeviceTransport DTSR=(UJTID=" + std::to_string(id) + ",OS=0,I=0,AVTP=0,TMC=UM='',UP1=0") !=
+               std::string::npos;
+    })) << "only the top-level job writes its record";
+}
+
+TEST(DeviceTransportJobTest, AnAbortedPathMoveLeavesTheAbortMarkAsCookie)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    TransportClient client(host.block.id());
+    TransportDeviceHost::ResetDevice(F::REFERENCED_ALL, 1);
+    const PathCalculator_Base& open = ContourBasedPathComputation::instance().open;
+    const double theta = 10.0;
+    RobotCoordTrans_Needle destination(PhysPosYTZ((open.lowerLimitAt(theta) + open.upperLimitAt(theta)) / 2, theta),
+                                       RCP::zero());
+    auto* move = new ActionDeviceTransport_Public(JOB_MOVE_YT_WITH_PATH, destination);
+    move->MoveCookie = CTALP("~HW:TRANS:PPOS", 0);
+    // No ramp-move device runs the path: its moves come back aborted.
+    EXPECT_EQ(2, client.Run(move).reply);
+    std::string cookie;
+    TransportDeviceHost::OnDevice([&](DeviceTransport& device) { cookie = device.TMC_current.toString(); });
+    EXPECT_EQ("UM='Move aborted state',UP1=0", cookie);
+}
+
+TEST(DeviceTransportJobTest, ADriveReportClearsOperatingWhenTheDriveIsOffAndNotifiesWhileIdle)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    TransportClient subscriber(host.block.id());
+    const struct
+    {
+        uint32_t driveStatus;
+        uint8_t operatingAfter;
+    } cases[] = {
+        {BLDCMotorDrive::DriveStatusFlags::ON | BLDCMotorDrive::DriveStatusFlags::ERR_POSDEV, 1},
+        {BLDCMotorDrive::DriveStatusFlags::ERR_POSDEV, 0},
+        {BLDCMotorDrive::DriveStatusFlags::INDEX_FOUND | BLDCMotorDrive::DriveStatusFlags::POSMODE, 0},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.driveStatus);
+        TransportDeviceHost::ResetDevice(F::FULL, 1);
+        DeviceTransport::instance().subscribe(subscriber.pid, &subscriber);
+        const size_t before = subscriber.Notified().size();
+        auto* report = new BLDCMotorAsyncNotification(nullptr, 1002, each.driveStatus, {}, "");
+        report->setConsumer(&DeviceTransport::instance());
+        report->Send(host.process->GetPid());
+        ASSERT_TRUE(WaitUntil([&] { return subscriber.Notified().size() > before; }));
+        const NotifiedRecord record = subscriber.Notified()[before];
+        EXPECT_EQ(DeviceTransport::DRIVE_REPORT_UJTID, record.ujtid);
+        EXPECT_EQ(1002, record.rc);
+        EXPECT_EQ(each.operatingAfter, record.os);
+        EXPECT_TRUE(record.tmc.starts_with("UM=':  errorCode=1002")) << record.tmc;
+    }
+    TransportDeviceHost::ResetDevice();
+}
+}  // namespace

@@ -1,0 +1,54 @@
+#include "TransportDeviceHost.h"
+
+#include "OpSeqDeviceParallel.h"
+#include "OpSeqDeviceSerial.h"
+
+namespace
+{
+TransportDeviceHost*& Slot()
+{
+    static TransportDeviceHost* host = nullptr;
+    return host;
+}
+
+// Ends the host after the last test, while the OS model still runs.
+class HostEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { TransportDeviceHost::destroy(); }
+};
+const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+}  // namespace
+
+TransportDeviceHost& TransportDeviceHost::instance()
+{
+    if (Slot() == nullptr)
+        Slot() = new TransportDeviceHost();
+    return *Slot();
+}
+
+void TransportDeviceHost::destroy()
+{
+    delete Slot();
+    Slot() = nullptr;
+}
+
+TransportDeviceHost::TransportDeviceHost()
+    : block("TransportTest", [this](InitSignal&) {
+          process = std::make_unique<OpSeqDeviceProcess>("PelkoRobot", true, 25);
+          process->addDevice(&DeviceTransport::instance());
+          process->Start();
+      })
+{
+    fpga.DriverInit();
+    block.runPhases(6);
+}
+
+TransportDeviceHost::~TransportDeviceHost()
+{
+    block.run([&] {
+        process.reset();
+        OpSeqDeviceSerial::destroyInstance();
+        OpSeqDeviceParallel::destroyInstance();
+    });
+}
