@@ -82,3 +82,71 @@ TEST(TransportRecordsTest, TheParameterSetTextHasItsThreeLines)
     EXPECT_EQ("Transport default params:", TransportDefaultParams().dump().substr(0, 25));
 }
 }  // namespace
+
+#include "ActionDeviceTransport.h"
+#include "RobotCoordTrans_FixedTool.h"
+#include "TransportJobLog.h"
+
+namespace
+{
+TEST(TransportRecordsTest, AJobLogLineHasItsDestinationGroupAndItsReply)
+{
+    const PhysPosYTZ end(12345.0, 45.5);
+    ActionDeviceTransport_Public off(JOB_OFF);
+    off.setReply(0);
+    const std::string id = transportJobIdText(off.JobID);
+    ActionDeviceTransport_Public move(JOB_MOVE_SAMPLE_XY, RobotCoordTrans_Needle(PhysPosYTZ(0.0, 0.0), RCP::zero()));
+    move.setReply(29514);
+    move.MoveCookie = CTALP("~HW:TRANS:PPOS", 0);
+    const std::string moveId = transportJobIdText(move.JobID);
+    const struct
+    {
+        ActionDeviceTransport* action;
+        bool withCorrection;
+        std::string line;
+    } cases[] = {
+        {&off, false, "JOB_OFF,UM='',UP1=0," + id + ",[,,,,],YRA:12.345,TA:45.5,RA 0"},
+        {&off, true, "JOB_OFF,UM='',UP1=0," + id + ",[,,,,,],YRA:12.345,TA:45.5,RA 0"},
+        {&move, false,
+         "JOB_MOVE_SAMPLE_XY,UM='~HW:TRANS:PPOS',UP1=0," + moveId + ",[D:Needle-T,X:156,Y:65,YR:0,T:0],YRA:12.345,TA:45.5,RE 29514"},
+        {&move, true,
+         "JOB_MOVE_SAMPLE_XY,UM='~HW:TRANS:PPOS',UP1=0," + moveId +
+             ",[D:Needle-T,X:156,Y:65,YR:0,T:0,CT:0],YRA:12.345,TA:45.5,RE 29514"},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.line);
+        EXPECT_EQ(each.line, transportJobLogLine(*each.action, each.withCorrection, end));
+    }
+}
+
+TEST(TransportRecordsTest, JobIdsAreUniqueAndTheResultTextsNameTheTransportsCodes)
+{
+    ActionDeviceTransport_Public first(JOB_RESET);
+    ActionDeviceTransport_Private second(JOB_REFLEXSENSOR_ON);
+    EXPECT_EQ(first.JobID + 1, second.JobID);
+    EXPECT_EQ(0u, first.JobID_Parent);
+    const struct
+    {
+        int32_t code;
+        const char* text;
+    } cases[] = {
+        {0, "RA_DONE"},
+        {2, "RE_ABORTED"},
+        {3, "RE_DEPENDENT_ACTION_FAILED"},
+        {29511, "PELKO_ROBOT_INITIALIZING"},
+        {29514, "PELKO_ROBOT_NOT_INITIALIZED"},
+        {29607, "PELKO_ROBOT_INVALID_TOOL_POS"},
+        {1000, "RE 1000"},
+        {-5, "RE -5"},
+    };
+    for (const auto& each : cases)
+    {
+        first.setReply(each.code);
+        EXPECT_STREQ(each.text, first.getResultText());
+    }
+    EXPECT_STREQ("JOB_UNDEFINED", transportJobName(-1));
+    EXPECT_STREQ("JOB_SCAN_TRACK_END", transportJobName(22));
+    EXPECT_STREQ("undefined", transportJobName(23));
+}
+}  // namespace
