@@ -21,6 +21,8 @@ class BLDCMotorAsyncNotification;
 class BLDCMotorOpSeqDev;
 class ContourBasedPathComputation;
 class DiagBuffer;
+class DiagCounter;
+class DistanceDiagCounter;
 class RobotCoordinateTranslation_Base;
 class RobotMotorRegistry;
 class SigConsumer;
@@ -56,6 +58,14 @@ public:
     // position seen through the tools, and the last status record, one item a line.
     std::string dumpStateText();
     void dumpState() override;
+
+    // The diagnostics (phase 2), the enclosure setting (3), the sensor register (4) and the parameter
+    // set into the motors (6); the diagnostics go again at shut-down phase 5.
+    void initPhase2(InitSignal* signal) override;
+    void initPhase3(InitSignal* signal) override;
+    void initPhase4(InitSignal* signal) override;
+    void initPhase6(InitSignal* signal) override;
+    void deinitPhase5(DeInitSignal* signal) override;
 
     void doAction(uint32_t channel, bool abortRequested) override;
     // The job end: position bookkeeping, the fine log and, for a top-level job, the status record, the
@@ -118,6 +128,8 @@ public:
     std::unique_ptr<RobotCoordinateTranslation_Base> lastJobDestination;
     std::unique_ptr<RobotCoordinateTranslation_Base> currentPosTranslation;
     DTSR DTSR_last;
+    std::unique_ptr<DistanceDiagCounter> yMoveCounter;
+    std::unique_ptr<DiagCounter> tanglCounter;
     std::unique_ptr<DiagBuffer> jobLog;
     std::unique_ptr<DiagBuffer> jobLogFine;
     uint8_t Debug_DisableSegmentReductionPhase = 0;

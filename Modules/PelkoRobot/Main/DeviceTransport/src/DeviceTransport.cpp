@@ -8,6 +8,8 @@
 #include "DeviceTransportAsyncNotification.h"
 #include "DeviceTransportTrace.h"
 #include "DiagBuffer.h"
+#include "DiagCounter.h"
+#include "DistanceDiagCounter.h"
 #include "RobotCoordTrans_FixedTool.h"
 #include "RobotCoordTrans_ReflectionSensorDetector.h"
 #include "RobotMotorRegistry.h"
@@ -42,7 +44,6 @@ DeviceTransport::DeviceTransport()
 {
 }
 
-DeviceTransport::~DeviceTransport() = default;
 
 BLDCMotorOpSeqDev* DeviceTransport::axisDevice(int32_t axis)
 {

@@ -181,3 +181,49 @@ TEST(DeviceTransportJobTest, ADriveReportClearsOperatingWhenTheDriveIsOffAndNoti
     TransportDeviceHost::ResetDevice();
 }
 }  // namespace
+
+#include "CARegEntry.h"
+#include "RegistryEntries.h"
+
+namespace
+{
+TEST(DeviceTransportJobTest, TheFirstStartStoresTheEnclosureDefaultAndInstallsTheHousing)
+{
+    TransportDeviceHost::instance();
+    int installed = -1;
+    int stored = -1;
+    // The entries are those of the device's core.
+    TransportDeviceHost::OnDevice([&](DeviceTransport&) {
+        installed = RegistryEntries::Robot_EnclosureInstalled.Get().GetInt();
+        stored = RegistryEntries::Robot_EnclosureStateStored.Get().GetInt();
+    });
+    EXPECT_EQ(1, installed);
+    EXPECT_EQ(1, stored);
+    EXPECT_TRUE(ContourBasedPathComputation::instance().housingInstalled.load());
+}
+
+TEST(DeviceTransportJobTest, ThePrivateJobsSwitchTheReflectionSensorBit)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    TransportClient client(host.block.id());
+    constexpr uint32_t REGISTER = 0x40020E2C;
+    host.fpga.SetRegister32(REGISTER, 0xF0);
+    const struct
+    {
+        int32_t job;
+        int32_t reply;
+        uint32_t registerAfter;
+    } cases[] = {
+        {JOB_REFLEXSENSOR_ON, 0, 0xF1},
+        {JOB_REFLEXSENSOR_ON, 0, 0xF1},
+        {JOB_REFLEXSENSOR_OFF, 0, 0xF0},
+        {JOB_RESET, 3, 0xF0},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.job);
+        EXPECT_EQ(each.reply, client.Run(new ActionDeviceTransport_Private(each.job)).reply);
+        EXPECT_EQ(each.registerAfter, host.fpga.GetRegister32(REGISTER));
+    }
+}
+}  // namespace
