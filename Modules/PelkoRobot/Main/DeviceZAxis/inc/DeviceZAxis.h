@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ContinuousMonitorConfig.h"
+#include "OpSeqDeviceGeneric.h"
+#include "TransientMonitorConfig.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ActionDeviceZAxis;
+class BLDCMotorAction;
+class BLDCMotorAsyncNotification;
+class DiagBuffer;
+class DistanceDiagCounter;
+class ZAxisMotor;
+
+// The device of the robot's needle axis Z: it initialises the axis against its upper block (the home
+// block) and references it there, homes it adaptively, moves it to targets with a shut-off or re-homing
+// after an unexpected block, senses the bottom of a vessel with a move that is meant to block, switches
+// the motor off and tells the event controller the axis state. Every move is logged in a CSV buffer and
+// its distance counted. Positions in um, Z growing upwards: the home block lies above 6799 um, the
+// working range ends at 5000 um.
+//
+// Threads: the device and its motor run on their host process (the robot module's); setMotor is called
+// before the start.
+class DeviceZAxis : public OpSeqDeviceGeneric
+{
+public:
+    static constexpr const char* DEVICE_NAME = "DeviceZAxis";
+    enum InitState : int32_t
+    {
+        INIT_NEEDED = 0,
+        INITIALIZING = 1,
+        INITIALIZED = 2,
+    };
+    // The working range of target moves.
+    static constexpr int32_t Z_LOWEST_UM = -163500;
+    static constexpr int32_t Z_HIGHEST_UM = 5000;
+    // Above this the axis stands at its home block.
+    static constexpr int32_t HOME_ABOVE_UM = 6799;
+    // Up to this a target move starts without first leaving the home.
+    static constexpr int32_t LEAVE_HOME_ABOVE_UM = 5110;
+
+    static DeviceZAxis& instance();
+    ~DeviceZAxis() override;
+
+    // Stores the motor, gives its drive the device's continuous monitor and sets the monitors of the
+    // moves from the motor's conversions and currents.
+    void setMotor(ZAxisMotor& motor);
+    bool isZDriveDetected() const;
+    // A drive move of the axis; a speed of 0 or less and a current of 0 or less are the drive's defaults.
+    BLDCMotorAction* createMoveAction(int32_t pos_um, int32_t speed_mmps, int32_t current_mA, bool absolute,
+                                      const TransientMonitorConfig& monitor);
+
+    void doAction(uint32_t channel, bool abortRequested) override;
+    // Takes the first recorded code as the reply of a job finishing with 0, traces the job and its list.
+    void finishAction(int32_t resultCode, uint32_t channel) override;
+    void receiveSignal(SigBase* signal) override;
+    // The move log and the distance counter come in phase 2 and go in shut-down phase 5.
+    void initPhase2(InitSignal* signal) override;
+    void deinitPhase5(DeInitSignal* signal) override;
+
+    // " initState: ", " inOperatingState: ", " zPos(state): ", " zPos(drive): ", one item a line.
+    std::string dumpStateText();
+    static const char* initStateName(int32_t state);
+
+    ZAxisMotor* motor = nullptr;
+    ContinuousMonitorConfig continuousMonitor;
+    TransientMonitorConfig homeBlockMonitor;
+    TransientMonitorConfig leaveHomeMonitor;
+    TransientMonitorConfig homingMonitor;
+    TransientMonitorConfig toPosMonitor;
+    TransientMonitorConfig bottomSenseMonitor;
+    int32_t initState = INIT_NEEDED;
+    int32_t reportedInitState = INIT_NEEDED;
+    bool inOperatingState = false;
+    bool reportedOperatingState = false;
+    double zPos_mm = 0.0;
+    double zPosLogged_mm = 0.0;
+    int32_t homeState = -1;
+    int32_t blockTimeOut_ms = 5000;
+    bool blockShutOff = false;
+    std::unique_ptr<DiagBuffer> moveLog;
+    std::unique_ptr<DistanceDiagCounter> distanceCounter;
+
+private:
+    DeviceZAxis();
+
+    void jobInit(ActionDeviceZAxis& action, uint32_t channel);
+    void jobHome(ActionDeviceZAxis& action, uint32_t channel);
+    void jobMoveToPos(ActionDeviceZAxis& action, uint32_t channel);
+    void jobBottomSense(ActionDeviceZAxis& action, uint32_t channel);
+    void jobOff(ActionDeviceZAxis& action, uint32_t channel);
+    void jobReset(ActionDeviceZAxis& action, uint32_t channel);
+    void jobPark(ActionDeviceZAxis& action, uint32_t channel);
+    // A Z job of this device as a sub-action: the usual tail, or the given target.
+    void runSubJob(int32_t job, uint32_t channel);
+    void runMoveSubJob(int32_t zPos_um, int32_t speed_mmps, int32_t current_mA, uint32_t channel);
+    // The entries of the returned Z job into the action's list.
+    void appendReturnedEntries(ActionDeviceZAxis& action, uint32_t channel);
+    void onBldcMonitorNotification(BLDCMotorAsyncNotification& notification);
+    void reportStateChange();
+    void logReturnedMove(const char* name, uint32_t channel);
+    void logMove(const std::string& desc, double zSet_um, int32_t iMax_mA, int32_t iAct_mA, int32_t rc,
+                 const std::string& err);
+    // The motor's present position in um, truncated; 0 without a motor.
+    int32_t position() const;
+    int32_t zCurrent() const;
+    int32_t zCurrentHome() const;
+    int32_t zCurrentLeaveHome() const;
+    int32_t actualCurrent() const;
+};
