@@ -1,0 +1,148 @@
+#include "ActionDeviceZAxis.h"
+#include "DeviceZAxis.h"
+#include "TraceServer.h"
+#include "TraceTestSupport.h"
+#include "ZAxisTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using A = ActionDeviceZAxis;
+constexpr int32_t INITIALIZED = DeviceZAxis::INITIALIZED;
+
+bool Has(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// Every drive move of the test motor comes back aborted: the branches show in the trace and the codes.
+TEST(DeviceZAxisTest, TheJobsBranchAtTheHomeAndLeaveHomeLimits)
+{
+    ZAxisTestHost& host = ZAxisTestHost::instance();
+    ZAxisClient client(host.block.id());
+    TraceServerFixture server;
+    TraceBlockOutput traces(host.block.id(), "ZAxisTrace");
+    traces.Run([] {
+        TraceServer::ExecuteCommand("set DeviceZAxis stream level 1");
+        TraceServer::ExecuteCommand("set DeviceZAxis level 1");
+    });
+    const struct
+    {
+        const char* name;
+        int32_t job;
+        int32_t target;
+        int32_t position;
+        int32_t homeState;
+        int32_t reply;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"a target above the working range homes", A::JOB_MOVE_TO_POS, 6000, 3000, 0, A::RE_NOT_REACHED_HOMEBLOCK,
+         {"move to home..."}, {"move to target pos...", "move away from home..."}},
+        {"from 5110 the target move starts at once", A::JOB_MOVE_TO_POS, 5000, 5110, 0, A::RE_MOVE_FAILED,
+         {"move to target pos...", "...detected block.", "move to home..."}, {"move away from home..."}},
+        // A failed leave-home switches the motor off and answers the switch-off's reply.
+        {"from 5111 the axis leaves the home first", A::JOB_MOVE_TO_POS, 5000, 5111, 0, OpSeqAction::RE_ABORTED,
+         {"move away from home...", "DeviceZAxis::logMove: leave home,"}, {"move to target pos..."}},
+        {"at home above 6799 homing is done", A::JOB_HOME, 0, 6800, 1, 0, {"already at home finally."},
+         {"move to home..."}},
+        {"at 6799 homing moves", A::JOB_HOME, 0, 6799, 1, A::RE_NOT_REACHED_HOMEBLOCK, {"move to home..."},
+         {"already at home finally."}},
+        {"away from home homing moves", A::JOB_HOME, 0, 8000, 0, A::RE_NOT_REACHED_HOMEBLOCK,
+         {"move to home...", "DeviceZAxis::logMove: home prelim,"}, {"already at home finally."}},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        host.Place(each.position, INITIALIZED, true, each.homeState);
+        ReturnedZJob back;
+        const std::vector<std::string> lines = traces.RunAndCollect([&] {
+            back = client.Run(new ActionDeviceZAxis(&DeviceZAxis::instance(), each.job, each.target, -1, -1, 0, 1000,
+                                                    -1, -1, 5000, false));
+        });
+        EXPECT_EQ(each.reply, back.reply);
+        for (const std::string& text : each.present)
+            EXPECT_TRUE(Has(lines, text)) << text << "\n" << testing::PrintToString(lines);
+        for (const std::string& text : each.absent)
+            EXPECT_FALSE(Has(lines, text)) << text;
+    }
+    traces.Run([] { TraceServer::ExecuteCommand("clear DeviceZAxis all"); });
+}
+
+TEST(DeviceZAxisTest, JobsAnswerByTheAxisState)
+{
+    ZAxisTestHost& host = ZAxisTestHost::instance();
+    ZAxisClient client(host.block.id());
+    const struct
+    {
+        const char* name;
+        int32_t job;
+        int32_t initState;
+        bool operating;
+        int32_t zPos;
+        int32_t lowest;
+        int32_t reply;
+    } cases[] = {
+        {"query before initialisation", A::JOB_QUERY_POS, DeviceZAxis::INIT_NEEDED, false, 0, 0, 29514},
+        {"query when initialised", A::JOB_QUERY_POS, INITIALIZED, false, 0, 0, 0},
+        {"move before initialisation", A::JOB_MOVE_TO_POS, DeviceZAxis::INIT_NEEDED, true, 1000, 0, A::RE_NOT_INITIALIZED},
+        {"move with the motor off", A::JOB_MOVE_TO_POS, INITIALIZED, false, 1000, 0, A::RE_MOTOR_SHUTOFF},
+        {"home before initialisation", A::JOB_HOME, DeviceZAxis::INITIALIZING, true, 0, 0, A::RE_NOT_INITIALIZED},
+        {"bottom sense not initialised", A::JOB_BOTTOM_SENSE, DeviceZAxis::INIT_NEEDED, true, 0, -1000,
+         A::RE_NOT_INITIALIZED},
+        {"bottom sense with the start below the lowest", A::JOB_BOTTOM_SENSE, INITIALIZED, true, -2000, -1000,
+         A::RE_INVALID_Z_POS},
+        {"bottom sense with both clamped onto the top", A::JOB_BOTTOM_SENSE, INITIALIZED, true, 9000, 7000,
+         A::RE_INVALID_Z_POS},
+        {"bottom sense whose approach fails", A::JOB_BOTTOM_SENSE, INITIALIZED, true, 1000, -1000, A::RE_MOVE_FAILED},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        host.Place(4000, each.initState, each.operating, 0);
+        const ReturnedZJob back = client.Run(new ActionDeviceZAxis(&DeviceZAxis::instance(), each.job, each.zPos, -1,
+                                                                   -1, each.lowest, 1000, -1, -1, 5000, false));
+        EXPECT_EQ(each.reply, back.reply);
+        if (each.job == A::JOB_QUERY_POS && each.reply == 0)
+            EXPECT_EQ(4000, back.zPos_um);
+    }
+}
+
+TEST(DeviceZAxisTest, TheAxisStateReachesTheEventControllerOnChangesOnly)
+{
+    ZAxisTestHost& host = ZAxisTestHost::instance();
+    ZAxisClient client(host.block.id());
+    host.block.takeTriggers();
+    host.Place(3000, INITIALIZED, true, 1);
+    client.Run(new ActionDeviceZAxis(&DeviceZAxis::instance(), A::JOB_OFF));
+    EXPECT_EQ(std::vector<int32_t>{554}, host.block.takeTriggers()) << "initialised with the motor off";
+    client.Run(new ActionDeviceZAxis(&DeviceZAxis::instance(), A::JOB_OFF));
+    EXPECT_TRUE(host.block.takeTriggers().empty()) << "nothing changed";
+    const ReturnedZJob init = client.Run(new ActionDeviceZAxis(&DeviceZAxis::instance(), A::JOB_Z_INIT));
+    EXPECT_EQ(A::RE_INIT_FAILED, init.reply);
+    EXPECT_EQ((std::vector<int32_t>{552, 552, 551}), host.block.takeTriggers())
+        << "the start, the initialising state, the failure";
+    int32_t state = -1;
+    ZAxisTestHost::OnDevice([&](DeviceZAxis& device) { state = device.initState; });
+    EXPECT_EQ(DeviceZAxis::INIT_NEEDED, state);
+}
+
+TEST(DeviceZAxisTest, TheActionPrintsItsParametersOnFourLines)
+{
+    ActionDeviceZAxis action(&DeviceZAxis::instance(), A::JOB_BOTTOM_SENSE, 1000, 10, 300, -2000, 20, 5, 150, 4000, true);
+    EXPECT_EQ("Job=JOB_BOTTOM_SENSE, devName=DeviceZAxis, zPos_um=1000, speed_mmps=10, current_mA=300\n"
+              "  zPosBtmSenseLowest_um=-2000zPosBtmSenseFinalRel_um=20, speedBtmSense_mmps=5, currentBtmSense_mA=150\n"
+              "  blockTimeOut_ms=4000, blockShutOff=1\n"
+              "  zPosAct_um=0, zBottom_um=0, foundBottom=0",
+              action.printParams("  "));
+    EXPECT_STREQ("UNKNOWN", ActionDeviceZAxis::jobName(8));
+    EXPECT_STREQ("RE_MOTOR_SHUTOFF", ActionDeviceZAxis::resultText(1007));
+    EXPECT_STREQ("RE_DEPENDENT_ACTION_FAILED", ActionDeviceZAxis::resultText(3));
+}
+}  // namespace

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ActionDeviceZAxis.h"
+#include "BLDCDeviceCallSig.h"
+#include "ControllerBlock.h"
+#include "DeviceZAxis.h"
+#include "FPGASimulDriver.h"
+#include "OSUtil.h"
+#include "OpSeqDeviceProcess.h"
+#include "RunnableObject.h"
+#include "WaitUntil.h"
+#include "ZAxisMotor.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// What came back of a Z job.
+struct ReturnedZJob
+{
+    int32_t job = -1;
+    int32_t reply = -1;
+    int32_t zPos_um = 0;
+};
+
+// A client process of the Z-axis device: executes the actions handed to it and keeps those that come
+// back. Its handler runs on its own thread; any thread reads what it kept.
+class ZAxisClient : public RunnableObject
+{
+public:
+    explicit ZAxisClient(int32_t block)
+    {
+        pid = OSUtil::CreateProcess(this, "ZAxisClient", 8000, 20, block, 0);
+        OSUtil::StartProcess(pid);
+    }
+    ~ZAxisClient() override { (void)OSUtil::KillProcess(pid); }
+
+    void sigHandler(SigBase* signal) override
+    {
+        auto* action = signalCast<ActionDeviceZAxis>(signal);
+        if (action != nullptr && action->getProgress() == OpSeqAction::PROGRESS_NEW)
+        {
+            action->execute();
+            return;
+        }
+        if (action != nullptr)
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            returned.push_back({action->job, action->getReply(), action->zPos_um});
+        }
+        signal->free();
+    }
+    // Hands the action to the process, which executes it, and waits for it to come back.
+    ReturnedZJob Run(ActionDeviceZAxis* action)
+    {
+        const size_t before = Count();
+        action->Send(pid);
+        EXPECT_TRUE(WaitUntil([&] { return Count() > before; })) << "the job did not come back";
+        std::lock_guard<std::mutex> guard(mutex);
+        return returned.size() > before ? returned[before] : ReturnedZJob{};
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return returned.size();
+    }
+
+    int32_t pid;
+
+private:
+    std::mutex mutex;
+    std::vector<ReturnedZJob> returned;
+};
+
+// The Z-axis device hosted by a device process "PelkoRobot" in a block with an event controller, through
+// the INIT phases, with a Z motor on the simulated FPGA that has no host of its own: every drive action
+// comes back aborted at once, and the test puts the axis where it wants through the drive's position
+// register. The device is the program's one instance, so one host serves every test of the program.
+class ZAxisTestHost
+{
+public:
+    static constexpr uint32_t Z_MOTOR_BASE = 0x40000300;
+    static constexpr uint32_t Z_CONTROLLER_BASE = 0x40000110;
+
+    static ZAxisTestHost& instance();
+    static void destroy();
+
+    // Runs work on the device's host thread and waits for it.
+    static void OnDevice(const std::function<void(DeviceZAxis&)>& work)
+    {
+        std::string text;
+        BLDCDeviceCallSig::call(
+            DeviceZAxis::instance(),
+            [&](std::string&) {
+                work(DeviceZAxis::instance());
+                return 0;
+            },
+            text);
+    }
+    // The axis at position_um with the given state.
+    void Place(int32_t position_um, int32_t initState, bool operating, int32_t homeState);
+
+    // Ready before the motor is made.
+    struct InitialisedFpga
+    {
+        InitialisedFpga() { driver.DriverInit(); }
+        FPGASimulDriver driver;
+    };
+    InitialisedFpga simulated;
+    FPGASimulDriver& fpga = simulated.driver;
+    std::unique_ptr<ZAxisMotor> motor;
+    std::unique_ptr<OpSeqDeviceProcess> process;
+    ControllerBlock block;
+
+private:
+    ZAxisTestHost();
+    ~ZAxisTestHost();
+};
