@@ -46,7 +46,8 @@ public:
     // The events a job finishes with besides its reply.
     static constexpr int32_t PELKO_ROBOT_CMD_FAILED = 29522;
     static constexpr int32_t PELKO_ROBOT_INVALID_POSITION = 29605;
-    // The trigger sent when a reset succeeds.
+    // The triggers of an initialisation's start and of a reset that succeeded.
+    static constexpr int32_t TRIGGER_INIT_START = 547;
     static constexpr int32_t TRIGGER_RESET_DONE = 550;
     // The record number of a status record made from a drive report.
     static constexpr uint32_t DRIVE_REPORT_UJTID = 900;
@@ -153,6 +154,8 @@ private:
     void jobToolMove(ActionDeviceTransport_Public& action, uint32_t channel);
     // Validates the destination, computes the path and drives it as combined ramp moves.
     void jobMoveWithPath(ActionDeviceTransport_Public& action, uint32_t channel);
+    // JOB_ZAXIS_INIT_VIRTUAL and JOB_ZAXIS_HOME_VIRTUAL: the Z-axis device's initialisation or reset.
+    void jobZAxisVirtual(ActionDeviceTransport_Public& action, uint32_t channel);
     // A new public job of this device, started as a sub-job of parent.
     void executeSubJob(int32_t job, const ActionDeviceTransport& parent, uint32_t channel);
     void onDriveReport(BLDCMotorAsyncNotification& notification);
@@ -162,4 +165,6 @@ private:
     void logJobsGeneric(DiagBuffer* buffer, bool withCorrection, bool withTrace, ActionDeviceTransport& action);
 
     TransportDefaultParams defaultParams;
+    // The Z drive is asked once per program run.
+    bool zAxisDetectionDone = false;
 };

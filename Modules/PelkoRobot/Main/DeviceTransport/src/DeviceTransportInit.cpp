@@ -19,7 +19,6 @@
 
 namespace
 {
-constexpr int32_t TRIGGER_INIT_START = 547;
 constexpr int32_t PELKO_ROBOT_INIT_ERROR = 29613;
 constexpr int32_t PELKO_AXIS_INIT_INDEX_FAILED = 29636;
 constexpr int32_t PELKO_AXIS_UNEXPECTED_BLOCKED = 29637;

@@ -4,13 +4,16 @@
 #include "DeviceTransport.h"
 
 #include "ActionDeviceTransport.h"
+#include "ActionDeviceZAxis.h"
 #include "BLDCMotorAction.h"
 #include "DeviceTransportTrace.h"
+#include "DeviceZAxis.h"
 #include "EventController.h"
 #include "FPGADriver.h"
 #include "Assertion.h"
 #include "RobotCoordTrans_FixedTool.h"
 #include "RobotCoordinateTranslation_Base.h"
+#include "RobotMotorRegistry.h"
 #include "Trace.h"
 #include "TransportInitState.h"
 
@@ -19,6 +22,9 @@ namespace
 // The reflection sensor's control register and its on bit.
 constexpr uint32_t REFLECTION_SENSOR_REGISTER = 0x40020E2C;
 constexpr uint32_t REFLECTION_SENSOR_ON = 0x01;
+
+constexpr int32_t TRIGGER_Z_NOT_INITIALIZED = 551;
+constexpr int32_t TRIGGER_Z_INIT_DONE = 553;
 
 // A shutdown of one axis: value 0, no blocking expected, every other monitor field the drive's default.
 BLDCMotorAction* NewShutdown(int32_t axis)
@@ -140,6 +146,10 @@ void DeviceTransport::actionPublic(ActionDeviceTransport_Public& action, uint32_
     case JOB_MOVE_YT_WITH_PATH:
         jobMoveWithPath(action, channel);
         return;
+    case JOB_ZAXIS_INIT_VIRTUAL:
+    case JOB_ZAXIS_HOME_VIRTUAL:
+        jobZAxisVirtual(action, channel);
+        return;
     default:
         finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
         return;
@@ -179,6 +189,40 @@ void DeviceTransport::jobToolMove(ActionDeviceTransport_Public& action, uint32_t
     }
     action.setDestinationInternal(cartesian);
     executeSubAction(NewPathMove(action, cartesian), channel);
+}
+
+// The Z axis is initialised or homed with the transport when the sampler needs it or a Z drive answers.
+void DeviceTransport::jobZAxisVirtual(ActionDeviceTransport_Public& action, uint32_t channel)
+{
+    if (getState(channel) != 0)
+    {
+        finishWithReturnedReply(getReturnedAction(channel), action);
+        return;
+    }
+    DeviceZAxis* zAxis = robotMotors.zAxisDevice;
+    if (!zAxisDetectionDone)
+    {
+        zAxisDetectionDone = true;
+        zAxisDetected = zAxis != nullptr && zAxis->isZDriveDetected() ? 1 : 0;
+        TRACE_STREAM(deviceTransportTrace, 1,
+                     getName() << ": Z-Axis is " << (zAxisDetected != 0 ? "" : "NOT") << " detected.");
+    }
+    if (robotMotors.samplerPresent == 0 && zAxisDetected == 0)
+    {
+        finishAction(OpSeqAction::RA_DONE, channel);
+        return;
+    }
+    if (action.job == JOB_ZAXIS_HOME_VIRTUAL)
+    {
+        executeSubAction(new ActionDeviceZAxis(zAxis, ActionDeviceZAxis::JOB_RESET), channel);
+        return;
+    }
+    EventController::sendTrigger(TRIGGER_INIT_START);
+    auto* init = new ActionDeviceZAxis(zAxis, ActionDeviceZAxis::JOB_Z_INIT);
+    init->setDoneTrigger(TRIGGER_Z_INIT_DONE);
+    init->setAbortTrigger(TRIGGER_Z_NOT_INITIALIZED);
+    init->setErrorTrigger(TRIGGER_Z_NOT_INITIALIZED);
+    executeSubAction(init, channel);
 }
 
 void DeviceTransport::jobReset(ActionDeviceTransport_Public& action, uint32_t channel)

@@ -1,4 +1,5 @@
 #include "BLDCMotorAsyncNotification.h"
+#include "RobotMotorRegistry.h"
 #include "ContourBasedPathComputation.h"
 #include "RobotCoordTrans_FixedTool.h"
 #include "TraceServer.h"
@@ -42,6 +43,8 @@ TEST(DeviceTransportJobTest, JobsAnswerByTheStateTheyFind)
         {"referencing without motors", JOB_INIT_REFERENCE, F::FULL, 1, 2, 29613, 0, 0},
         {"initialisation whose referencing fails", JOB_INITIALIZE, F::RANGE_BED, 0, 2, 29613, 0, 0},
         {"full initialisation clears the flags first", JOB_INITIALIZE_FULL, F::FULL, 1, 2, 29613, 0, 0},
+        {"the Z axis is not wanted without sampler and drive", JOB_ZAXIS_HOME_VIRTUAL, 0, 0, 0, 0, 0, 0},
+        {"the Z axis is not wanted for its initialisation either", JOB_ZAXIS_INIT_VIRTUAL, 0, 0, 0, 0, 0, 0},
     };
     for (const auto& each : cases)
     {
@@ -59,6 +62,17 @@ TEST(DeviceTransportJobTest, JobsAnswerByTheStateTheyFind)
         EXPECT_EQ(each.flagsAfter, flags);
         EXPECT_EQ(each.operatingAfter, operating);
     }
+}
+
+TEST(DeviceTransportJobTest, AWantedZAxisWithoutItsDeviceFailsTheVirtualZJob)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    TransportClient client(host.block.id());
+    TransportDeviceHost::ResetDevice();
+    RobotMotorRegistry::instance().samplerPresent = 1;
+    EXPECT_EQ(2, client.Run(new ActionDeviceTransport_Public(JOB_ZAXIS_HOME_VIRTUAL)).reply)
+        << "the sampler needs the Z axis, which nobody can move";
+    RobotMotorRegistry::instance().samplerPresent = 0;
 }
 
 TEST(DeviceTransportJobTest, AResetOnlySucceedsThroughItsSubJobAndSendsTheTriggerThen)
