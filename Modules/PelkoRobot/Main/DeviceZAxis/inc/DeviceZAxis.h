@@ -99,6 +99,11 @@ private:
     void runMoveSubJob(int32_t zPos_um, int32_t speed_mmps, int32_t current_mA, uint32_t channel);
     // The entries of the returned Z job into the action's list.
     void appendReturnedEntries(ActionDeviceZAxis& action, uint32_t channel);
+    // The returned job's entries, the position reached, then the finish with reply.
+    void finishAfterSubJob(ActionDeviceZAxis& action, uint32_t channel, int32_t reply);
+    // A job that needs the axis initialised and its motor on records why not and finishes, with the code
+    // or with 0; answers whether it did.
+    bool refusedWithoutOperatingAxis(ActionDeviceZAxis& action, uint32_t channel, bool answerCode);
     void onBldcMonitorNotification(BLDCMotorAsyncNotification& notification);
     void reportStateChange();
     void logReturnedMove(const char* name, uint32_t channel);

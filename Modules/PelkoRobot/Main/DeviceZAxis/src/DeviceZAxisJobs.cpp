@@ -100,6 +100,27 @@ void DeviceZAxis::appendReturnedEntries(ActionDeviceZAxis& action, uint32_t chan
         action.traceList.appendAll(returned->traceList);
 }
 
+void DeviceZAxis::finishAfterSubJob(ActionDeviceZAxis& action, uint32_t channel, int32_t reply)
+{
+    appendReturnedEntries(action, channel);
+    action.zPosAct_um = position();
+    finishAction(reply, channel);
+}
+
+bool DeviceZAxis::refusedWithoutOperatingAxis(ActionDeviceZAxis& action, uint32_t channel, bool answerCode)
+{
+    int32_t code = 0;
+    if (initState != INITIALIZED)
+        code = A::RE_NOT_INITIALIZED;
+    else if (!inOperatingState)
+        code = A::RE_MOTOR_SHUTOFF;
+    else
+        return false;
+    action.traceList.append(ActionTraceEntry(code, PELKO_Z_ERROR, code));
+    finishAction(answerCode ? code : 0, channel);
+    return true;
+}
+
 void DeviceZAxis::jobInit(ActionDeviceZAxis& action, uint32_t channel)
 {
     switch (getState(channel))
@@ -232,18 +253,8 @@ void DeviceZAxis::jobMoveToPos(ActionDeviceZAxis& action, uint32_t channel)
     {
     case 0:
         TRACE_STREAM(deviceZAxisTrace, 1, action.printParams(" "));
-        if (initState != INITIALIZED)
-        {
-            action.traceList.append(ActionTraceEntry(A::RE_NOT_INITIALIZED, PELKO_Z_ERROR, A::RE_NOT_INITIALIZED));
-            finishAction(0, channel);
+        if (refusedWithoutOperatingAxis(action, channel, false))
             return;
-        }
-        if (!inOperatingState)
-        {
-            action.traceList.append(ActionTraceEntry(A::RE_MOTOR_SHUTOFF, PELKO_Z_ERROR, A::RE_MOTOR_SHUTOFF));
-            finishAction(0, channel);
-            return;
-        }
         if (action.zPos_um > Z_HIGHEST_UM)
         {
             setState(80, channel);
@@ -304,17 +315,11 @@ void DeviceZAxis::jobMoveToPos(ActionDeviceZAxis& action, uint32_t channel)
         runSubJob(A::JOB_OFF, channel);
         return;
     case 91:
-    {
-        appendReturnedEntries(action, channel);
-        action.zPosAct_um = position();
-        finishAction(ReplyOf(getReturnedAction(channel)), channel);
+        finishAfterSubJob(action, channel, ReplyOf(getReturnedAction(channel)));
         return;
-    }
     default:
         // The homing after a block (21) or for a target above the working range (81).
-        appendReturnedEntries(action, channel);
-        action.zPosAct_um = position();
-        finishAction(0, channel);
+        finishAfterSubJob(action, channel, 0);
         return;
     }
 }
@@ -324,18 +329,8 @@ void DeviceZAxis::jobBottomSense(ActionDeviceZAxis& action, uint32_t channel)
     switch (getState(channel))
     {
     case 0:
-        if (initState != INITIALIZED)
-        {
-            action.traceList.append(ActionTraceEntry(A::RE_NOT_INITIALIZED, PELKO_Z_ERROR, A::RE_NOT_INITIALIZED));
-            finishAction(A::RE_NOT_INITIALIZED, channel);
+        if (refusedWithoutOperatingAxis(action, channel, true))
             return;
-        }
-        if (!inOperatingState)
-        {
-            action.traceList.append(ActionTraceEntry(A::RE_MOTOR_SHUTOFF, PELKO_Z_ERROR, A::RE_MOTOR_SHUTOFF));
-            finishAction(A::RE_MOTOR_SHUTOFF, channel);
-            return;
-        }
         action.zPos_um = ClampToWorkingRange(action.zPos_um);
         action.zPosBtmSenseLowest_um = ClampToWorkingRange(action.zPosBtmSenseLowest_um);
         if (action.zPos_um <= action.zPosBtmSenseLowest_um)
@@ -384,9 +379,7 @@ void DeviceZAxis::jobBottomSense(ActionDeviceZAxis& action, uint32_t channel)
         return;
     }
     default:
-        appendReturnedEntries(action, channel);
-        action.zPosAct_um = position();
-        finishAction(0, channel);
+        finishAfterSubJob(action, channel, 0);
         return;
     }
 }
@@ -429,9 +422,7 @@ void DeviceZAxis::jobReset(ActionDeviceZAxis& action, uint32_t channel)
         runSubJob(A::JOB_HOME, channel);
         return;
     default:
-        appendReturnedEntries(action, channel);
-        action.zPosAct_um = position();
-        finishAction(0, channel);
+        finishAfterSubJob(action, channel, 0);
         return;
     }
 }
@@ -449,9 +440,7 @@ void DeviceZAxis::jobPark(ActionDeviceZAxis& action, uint32_t channel)
         runSubJob(A::JOB_OFF, channel);
         return;
     default:
-        appendReturnedEntries(action, channel);
-        action.zPosAct_um = position();
-        finishAction(0, channel);
+        finishAfterSubJob(action, channel, 0);
         return;
     }
 }

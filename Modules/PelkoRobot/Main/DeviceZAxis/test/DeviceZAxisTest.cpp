@@ -110,7 +110,9 @@ TEST(DeviceZAxisTest, JobsAnswerByTheAxisState)
                                                                    -1, each.lowest, 1000, -1, -1, 5000, false));
         EXPECT_EQ(each.reply, back.reply);
         if (each.job == A::JOB_QUERY_POS && each.reply == 0)
+        {
             EXPECT_EQ(4000, back.zPos_um);
+        }
     }
 }
 
