@@ -41,6 +41,9 @@ public:
     static constexpr int32_t HOME_ABOVE_UM = 6799;
     // Up to this a target move starts without first leaving the home.
     static constexpr int32_t LEAVE_HOME_ABOVE_UM = 5110;
+    // The instrument commands of the block time-out of target moves: set and query.
+    static constexpr int32_t TOKEN_BLOCK_TIMEOUT = 17522;
+    static constexpr int32_t TOKEN_BLOCK_TIMEOUT_QUERY = 17523;
 
     static DeviceZAxis& instance();
     ~DeviceZAxis() override;
@@ -57,6 +60,8 @@ public:
     // Takes the first recorded code as the reply of a job finishing with 0, traces the job and its list.
     void finishAction(int32_t resultCode, uint32_t channel) override;
     void receiveSignal(SigBase* signal) override;
+    // The block time-out commands; every other command is not this device's.
+    bool handleTotabSignal(TotabSignal* signal) override;
     // The move log and the distance counter come in phase 2 and go in shut-down phase 5.
     void initPhase2(InitSignal* signal) override;
     void deinitPhase5(DeInitSignal* signal) override;

@@ -9,9 +9,11 @@
 #include "DiagKinds.h"
 #include "DistanceDiagCounter.h"
 #include "EventController.h"
+#include "TotabSignal.h"
 #include "Trace.h"
 #include "ZAxisMotor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -25,6 +27,9 @@ constexpr int32_t TRIGGER_INITIALIZED_OFF = 554;
 constexpr int32_t TRIGGER_OPERATING = 555;
 constexpr double POS_DEV_TIMEOUT_MS = 12000.0;
 constexpr int32_t HOMING_DROP_ZONE_UM = 1200;
+// A block time-out below this switches the time-out off.
+constexpr int32_t BLOCK_TIMEOUT_MIN_MS = 1000;
+constexpr int32_t BLOCK_TIMEOUT_MAX_MS = 10000;
 }  // namespace
 
 DeviceZAxis& DeviceZAxis::instance()
@@ -110,6 +115,30 @@ void DeviceZAxis::receiveSignal(SigBase* signal)
     if (BLDCDeviceCallSig::receiveOnHost(signal))
         return;
     OpSeqDeviceGeneric::receiveSignal(signal);
+}
+
+bool DeviceZAxis::handleTotabSignal(TotabSignal* signal)
+{
+    switch (signal->getToken())
+    {
+    case TOKEN_BLOCK_TIMEOUT:
+    {
+        int32_t timeout = std::clamp(signal->getInt(0, 0), 0, BLOCK_TIMEOUT_MAX_MS);
+        blockTimeOut_ms = timeout < BLOCK_TIMEOUT_MIN_MS ? 0 : timeout;
+        blockShutOff = signal->getInt(1, 0) != 0;
+        break;
+    }
+    case TOKEN_BLOCK_TIMEOUT_QUERY:
+        signal->setInt(blockTimeOut_ms, 0, 0);
+        signal->setInt(blockShutOff ? 1 : 0, 1, 0);
+        break;
+    default:
+        return false;
+    }
+    signal->setReplyCode(0);
+    signal->setAck(1);
+    signal->ReturnToSender();
+    return true;
 }
 
 void DeviceZAxis::onBldcMonitorNotification(BLDCMotorAsyncNotification& notification)

@@ -135,6 +135,36 @@ TEST(DeviceZAxisTest, TheAxisStateReachesTheEventControllerOnChangesOnly)
     EXPECT_EQ(DeviceZAxis::INIT_NEEDED, state);
 }
 
+TEST(DeviceZAxisTest, TheBlockTimeOutIsClampedAndSwitchedOffBelowOneSecond)
+{
+    ZAxisTestHost& host = ZAxisTestHost::instance();
+    ZAxisClient client(host.block.id());
+    const int32_t device = host.process->GetPid();
+    const struct
+    {
+        int32_t timeout;
+        int32_t shutOff;
+        int32_t storedTimeout;
+        int32_t storedShutOff;
+    } cases[] = {
+        {999, 1, 0, 1}, {1000, 0, 1000, 0}, {20000, 7, 10000, 1}, {-5, 0, 0, 0}, {10000, 0, 10000, 0},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(testing::Message() << each.timeout << " " << each.shutOff);
+        const ReturnedCommand set = client.Command(DeviceZAxis::TOKEN_BLOCK_TIMEOUT, each.timeout, each.shutOff, device);
+        EXPECT_EQ(0, set.reply);
+        EXPECT_EQ(1, set.ack);
+        const ReturnedCommand query = client.Command(DeviceZAxis::TOKEN_BLOCK_TIMEOUT_QUERY, -1, -1, device);
+        EXPECT_EQ(each.storedTimeout, query.first);
+        EXPECT_EQ(each.storedShutOff, query.second);
+    }
+    ZAxisTestHost::OnDevice([](DeviceZAxis& zAxis) {
+        zAxis.blockTimeOut_ms = 5000;
+        zAxis.blockShutOff = false;
+    });
+}
+
 TEST(DeviceZAxisTest, TheActionPrintsItsParametersOnFourLines)
 {
     ActionDeviceZAxis action(&DeviceZAxis::instance(), A::JOB_BOTTOM_SENSE, 1000, 10, 300, -2000, 20, 5, 150, 4000, true);
