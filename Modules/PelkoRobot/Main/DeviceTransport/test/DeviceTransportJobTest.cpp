@@ -241,3 +241,57 @@ TEST(DeviceTransportJobTest, ThePrivateJobsSwitchTheReflectionSensorBit)
     }
 }
 }  // namespace
+
+#include "OpSeqActionSerial.h"
+#include "TransportJobFactories.h"
+
+namespace
+{
+TEST(DeviceTransportJobTest, AFactoryJobIsTwoTopLevelJobsTheVirtualZJobFirst)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    TransportClient client(host.block.id());
+    TransportClient subscriber(host.block.id());
+    TransportDeviceHost::ResetDevice();
+    DeviceTransport::instance().subscribe(subscriber.pid, &subscriber);
+    std::string text;
+    OpSeqActionSerial* job = moveNeedleJob(PhysPosXYZ(0.0, 200000.0), RCP::zero(), CTALP("~HW:TRANS:CPOS 0,200", 0),
+                                           &client, text);
+    EXPECT_EQ("Move Needle-T UM='~HW:TRANS:CPOS 0,200',UP1=0", text);
+    ASSERT_EQ(2u, job->getNumDependants());
+    auto* zAxis = signalCast<ActionDeviceTransport_Public>(job->getpDependantOpSeqAction(0));
+    auto* move = signalCast<ActionDeviceTransport_Public>(job->getpDependantOpSeqAction(1));
+    ASSERT_NE(nullptr, zAxis);
+    ASSERT_NE(nullptr, move);
+    EXPECT_EQ(JOB_ZAXIS_HOME_VIRTUAL, zAxis->job);
+    EXPECT_EQ(JOB_MOVE_SAMPLE_XY, move->job);
+    EXPECT_EQ(&client, move->requester);
+    EXPECT_EQ(550, job->getDoneTrigger());
+    EXPECT_EQ(546, job->getErrorTrigger());
+    EXPECT_EQ(29524, job->getDoneEvent());
+    EXPECT_EQ(29522, job->getErrorEvent());
+    // Not initialised: the Z axis is not wanted, the move is refused.
+    EXPECT_NE(0, client.Run(job).reply);
+    ASSERT_TRUE(WaitUntil([&] { return subscriber.Notified().size() == 2; })) << "one record per top-level job";
+    const std::vector<NotifiedRecord> records = subscriber.Notified();
+    EXPECT_EQ(0, records[0].rc);
+    EXPECT_EQ(29514, records[1].rc);
+    EXPECT_TRUE(client.Notified().empty()) << "the requester is told by the reply";
+    TransportDeviceHost::ResetDevice();
+}
+
+TEST(DeviceTransportJobTest, TheInitFactoryNamesAnEmptyTagInit)
+{
+    std::unique_ptr<OpSeqActionSerial> job(initJob(CTALP(), nullptr));
+    auto* init = signalCast<ActionDeviceTransport_Public>(job->getpDependantOpSeqAction(1));
+    ASSERT_NE(nullptr, init);
+    EXPECT_EQ(JOB_INITIALIZE_FULL, init->job);
+    EXPECT_EQ("UM='Init',UP1=0", init->MoveCookie.toString());
+    EXPECT_EQ(548, init->getDoneTrigger());
+    EXPECT_EQ(546, init->getErrorTrigger());
+    EXPECT_EQ(546, init->getAbortTrigger());
+    auto* zAxis = signalCast<ActionDeviceTransport_Public>(job->getpDependantOpSeqAction(0));
+    ASSERT_NE(nullptr, zAxis);
+    EXPECT_EQ(JOB_ZAXIS_INIT_VIRTUAL, zAxis->job);
+}
+}  // namespace

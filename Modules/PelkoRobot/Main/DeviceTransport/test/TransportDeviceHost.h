@@ -63,6 +63,12 @@ public:
             returned.push_back({job->job, job->JobID, job->JobID_Parent, job->getReply(), job->getErrorEvent(),
                                 job->MoveCookie.toString()});
         }
+        else if (action != nullptr)
+        {
+            // A composite of transport jobs.
+            std::lock_guard<std::mutex> guard(mutex);
+            returned.push_back({JOB_UNDEFINED, 0, 0, action->getReply(), action->getErrorEvent(), ""});
+        }
         signal->free();
     }
     bool consume(SigBase* signal) override
@@ -80,7 +86,7 @@ public:
     }
 
     // Hands the action to the process, which executes it, and waits for it to come back.
-    ReturnedJob Run(ActionDeviceTransport* action)
+    ReturnedJob Run(OpSeqAction* action)
     {
         const size_t before = Returned().size();
         action->Send(pid);

@@ -1,0 +1,90 @@
+#include "TransportJobFactories.h"
+
+#include "ActionDeviceTransport.h"
+#include "CTALP.h"
+#include "OpSeqActionSerial.h"
+#include "RobotCoordTrans_FixedTool.h"
+
+namespace
+{
+constexpr int32_t TRIGGER_FAILED = 546;
+constexpr int32_t TRIGGER_INIT_DONE = 548;
+constexpr int32_t TRIGGER_DONE = 550;
+constexpr int32_t PELKO_ROBOT_CMD_DONE = 29520;
+constexpr int32_t PELKO_ROBOT_CMD_FAILED = 29522;
+constexpr int32_t FCVALVE_MOVE_DONE_EVENT = 29523;
+constexpr int32_t NEEDLE_MOVE_DONE_EVENT = 29524;
+
+OpSeqActionSerial* Composite(int32_t zJob, ActionDeviceTransport_Public* job, SigConsumer* requester,
+                             int32_t doneEvent = PELKO_ROBOT_CMD_DONE)
+{
+    auto* zAxis = new ActionDeviceTransport_Public(zJob);
+    zAxis->requester = requester;
+    job->requester = requester;
+    auto* composite = new OpSeqActionSerial(zAxis, {job});
+    composite->setErrorTrigger(TRIGGER_FAILED);
+    composite->setDoneTrigger(TRIGGER_DONE);
+    composite->setErrorEvent(PELKO_ROBOT_CMD_FAILED);
+    composite->setDoneEvent(doneEvent);
+    return composite;
+}
+
+// A move job to the destination with the tag and its text "Move <tool> <tag>".
+ActionDeviceTransport_Public* MoveJob(int32_t job, const RobotCoordinateTranslation_Base& destination,
+                                      const CTALP& tag, std::string& jobText)
+{
+    auto* move = new ActionDeviceTransport_Public(job, destination);
+    move->MoveCookie = tag;
+    jobText = "Move " + destination.tool().Name + " " + tag.toString();
+    return move;
+}
+}  // namespace
+
+OpSeqActionSerial* basicHomeJob()
+{
+    return Composite(JOB_ZAXIS_HOME_VIRTUAL, new ActionDeviceTransport_Public(JOB_BASICHOME), nullptr);
+}
+
+OpSeqActionSerial* initJob(const CTALP& tag, SigConsumer* requester)
+{
+    auto* init = new ActionDeviceTransport_Public(JOB_INITIALIZE_FULL);
+    init->MoveCookie = tag;
+    if (init->MoveCookie.UM.empty())
+        init->MoveCookie.UM = "Init";
+    init->setDoneTrigger(TRIGGER_INIT_DONE);
+    init->setAbortTrigger(TRIGGER_FAILED);
+    init->setErrorTrigger(TRIGGER_FAILED);
+    return Composite(JOB_ZAXIS_INIT_VIRTUAL, init, requester);
+}
+
+OpSeqActionSerial* offJob() { return Composite(JOB_ZAXIS_HOME_VIRTUAL, new ActionDeviceTransport_Public(JOB_OFF), nullptr); }
+
+OpSeqActionSerial* resetJob()
+{
+    return Composite(JOB_ZAXIS_HOME_VIRTUAL, new ActionDeviceTransport_Public(JOB_RESET), nullptr);
+}
+
+OpSeqActionSerial* moveFcValveJob(const PhysPosXYZ& position, const RCP& rcp, const CTALP& tag, SigConsumer* requester,
+                                  std::string& jobText)
+{
+    return Composite(JOB_ZAXIS_HOME_VIRTUAL,
+                     MoveJob(JOB_MOVE_FCVALVE_XY, RobotCoordTrans_FCValve(position, rcp), tag, jobText), requester,
+                     FCVALVE_MOVE_DONE_EVENT);
+}
+
+OpSeqActionSerial* moveNeedleJob(const PhysPosXYZ& position, const RCP& rcp, const CTALP& tag, SigConsumer* requester,
+                                 std::string& jobText)
+{
+    return Composite(JOB_ZAXIS_HOME_VIRTUAL,
+                     MoveJob(JOB_MOVE_SAMPLE_XY, RobotCoordTrans_Needle(position, rcp), tag, jobText), requester,
+                     NEEDLE_MOVE_DONE_EVENT);
+}
+
+OpSeqActionSerial* moveYTVirtualJob(const PhysPosYTZ& position, const RCP& rcp, const CTALP& tag,
+                                    SigConsumer* requester, bool allowOpenHousing, std::string& jobText)
+{
+    ActionDeviceTransport_Public* move =
+        MoveJob(JOB_MOVE_YTVIRTUALTOOL, RobotCoordTrans_YTVirtualTool(position, rcp), tag, jobText);
+    move->PathControl_AllowOpenHousing = allowOpenHousing;
+    return Composite(JOB_ZAXIS_HOME_VIRTUAL, move, requester);
+}
