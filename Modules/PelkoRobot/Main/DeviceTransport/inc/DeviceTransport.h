@@ -49,6 +49,11 @@ public:
     // The triggers of an initialisation's start and of a reset that succeeded.
     static constexpr int32_t TRIGGER_INIT_START = 547;
     static constexpr int32_t TRIGGER_RESET_DONE = 550;
+    // The instrument commands the transport answers itself.
+    static constexpr int32_t TOKEN_CPOS_QUERY = 17509;
+    static constexpr int32_t TOKEN_PPOS_QUERY = 17517;
+    static constexpr int32_t TOKEN_ENCLOSURE = 19405;
+    static constexpr int32_t TOKEN_ENCLOSURE_QUERY = 19406;
     // The record number of a status record made from a drive report.
     static constexpr uint32_t DRIVE_REPORT_UJTID = 900;
 
@@ -74,6 +79,8 @@ public:
     void finishAction(int32_t resultCode, uint32_t channel) override;
     // Subscriptions, drive reports and shell calls; everything else to the engine.
     void receiveSignal(SigBase* signal) override;
+    // The position queries and the enclosure setting; false for every other command.
+    bool handleTotabSignal(TotabSignal* signal) override;
 
     // Asks the device (on its host process) to notify the receiver in process pid of every job's end.
     void subscribe(int32_t pid, SigConsumer* receiver);

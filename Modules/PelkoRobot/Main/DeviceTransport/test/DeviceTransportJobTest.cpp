@@ -295,3 +295,72 @@ TEST(DeviceTransportJobTest, TheInitFactoryNamesAnEmptyTagInit)
     EXPECT_EQ(JOB_ZAXIS_INIT_VIRTUAL, zAxis->job);
 }
 }  // namespace
+
+#include "CommandClient.h"
+
+namespace
+{
+TEST(DeviceTransportJobTest, TheEnclosureCommandSelectsTheHousingAndIsKept)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    CommandClient client(host.block.id());
+    const int32_t device = host.process->GetPid();
+    for (int32_t installed : {0, 1})
+    {
+        SCOPED_TRACE(installed);
+        client.Send(CommandWithInts(DeviceTransport::TOKEN_ENCLOSURE, {installed}), device);
+        EXPECT_EQ(0, client.reply);
+        EXPECT_EQ(1, client.ack);
+        int32_t answered = -1;
+        client.Send(CommandWithInts(DeviceTransport::TOKEN_ENCLOSURE_QUERY, {-1}), device,
+                    [&](TotabSignal& answer) { answered = answer.getInt(0, 0); });
+        EXPECT_EQ(installed, answered);
+        EXPECT_EQ(installed != 0, ContourBasedPathComputation::instance().housingInstalled.load());
+        int stored = -1;
+        TransportDeviceHost::OnDevice(
+            [&](DeviceTransport&) { stored = RegistryEntries::Robot_EnclosureInstalled.Get().GetInt(); });
+        EXPECT_EQ(installed, stored);
+    }
+}
+
+TEST(DeviceTransportJobTest, ThePositionQueriesAnswerInMillimetresAndDegrees)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    CommandClient client(host.block.id());
+    // No motor: the arm reads as standing at the joint origin.
+    const struct
+    {
+        int32_t token;
+        float first;
+        float second;
+        int32_t third;
+    } cases[] = {
+        {DeviceTransport::TOKEN_PPOS_QUERY, 0.0f, 0.0f, -1},
+        {DeviceTransport::TOKEN_CPOS_QUERY, 156.0f, 65.0f, 1},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.token);
+        auto* command = new TotabSignal(each.token);
+        std::unique_ptr<ParElem> chain = std::make_unique<ParElemFixed>(0.0f, ParElem::DIR_OUT, false, 0, false, 3);
+        auto second = std::make_unique<ParElemFixed>(0.0f, ParElem::DIR_OUT, false, 0, false, 3);
+        if (each.third >= 0)
+            second->setNext(std::make_unique<ParElemInt>(0, ParElem::DIR_OUT, false, 0, false));
+        chain->setNext(std::move(second));
+        command->setArgList(std::move(chain));
+        float first = -1.0f;
+        float other = -1.0f;
+        int32_t third = -1;
+        client.Send(command, host.process->GetPid(), [&](TotabSignal& answer) {
+            first = answer.getFloat(0, 0);
+            other = answer.getFloat(1, 0);
+            if (each.third >= 0)
+                third = answer.getInt(2, 0);
+        });
+        EXPECT_EQ(0, client.reply);
+        EXPECT_NEAR(each.first, first, 0.001);
+        EXPECT_NEAR(each.second, other, 0.001);
+        EXPECT_EQ(each.third, third);
+    }
+}
+}  // namespace

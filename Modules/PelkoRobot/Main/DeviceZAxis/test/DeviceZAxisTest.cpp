@@ -1,4 +1,5 @@
 #include "ActionDeviceZAxis.h"
+#include "CommandClient.h"
 #include "DeviceZAxis.h"
 #include "TraceServer.h"
 #include "TraceTestSupport.h"
@@ -138,7 +139,7 @@ TEST(DeviceZAxisTest, TheAxisStateReachesTheEventControllerOnChangesOnly)
 TEST(DeviceZAxisTest, TheBlockTimeOutIsClampedAndSwitchedOffBelowOneSecond)
 {
     ZAxisTestHost& host = ZAxisTestHost::instance();
-    ZAxisClient client(host.block.id());
+    CommandClient client(host.block.id());
     const int32_t device = host.process->GetPid();
     const struct
     {
@@ -152,12 +153,17 @@ TEST(DeviceZAxisTest, TheBlockTimeOutIsClampedAndSwitchedOffBelowOneSecond)
     for (const auto& each : cases)
     {
         SCOPED_TRACE(testing::Message() << each.timeout << " " << each.shutOff);
-        const ReturnedCommand set = client.Command(DeviceZAxis::TOKEN_BLOCK_TIMEOUT, each.timeout, each.shutOff, device);
-        EXPECT_EQ(0, set.reply);
-        EXPECT_EQ(1, set.ack);
-        const ReturnedCommand query = client.Command(DeviceZAxis::TOKEN_BLOCK_TIMEOUT_QUERY, -1, -1, device);
-        EXPECT_EQ(each.storedTimeout, query.first);
-        EXPECT_EQ(each.storedShutOff, query.second);
+        client.Send(CommandWithInts(DeviceZAxis::TOKEN_BLOCK_TIMEOUT, {each.timeout, each.shutOff}), device);
+        EXPECT_EQ(0, client.reply);
+        EXPECT_EQ(1, client.ack);
+        int32_t timeout = -1;
+        int32_t shutOff = -1;
+        client.Send(CommandWithInts(DeviceZAxis::TOKEN_BLOCK_TIMEOUT_QUERY, {-1, -1}), device, [&](TotabSignal& answer) {
+            timeout = answer.getInt(0, 0);
+            shutOff = answer.getInt(1, 0);
+        });
+        EXPECT_EQ(each.storedTimeout, timeout);
+        EXPECT_EQ(each.storedShutOff, shutOff);
     }
     ZAxisTestHost::OnDevice([](DeviceZAxis& zAxis) {
         zAxis.blockTimeOut_ms = 5000;

@@ -7,17 +7,13 @@
 #include "FPGASimulDriver.h"
 #include "OSUtil.h"
 #include "OpSeqDeviceProcess.h"
-#include "ParElemKinds.h"
-#include "TotabSignal.h"
 #include "RunnableObject.h"
 #include "WaitUntil.h"
 #include "ZAxisMotor.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <vector>
 
 // What came back of a Z job.
@@ -26,15 +22,6 @@ struct ReturnedZJob
     int32_t job = -1;
     int32_t reply = -1;
     int32_t zPos_um = 0;
-};
-
-// What came back of an instrument command: its reply, acknowledge and first two int arguments.
-struct ReturnedCommand
-{
-    int32_t reply = -1;
-    int32_t ack = -1;
-    int32_t first = 0;
-    int32_t second = 0;
 };
 
 // A client process of the Z-axis device: executes the actions handed to it and keeps those that come
@@ -62,42 +49,7 @@ public:
             std::lock_guard<std::mutex> guard(mutex);
             returned.push_back({action->job, action->getReply(), action->zPos_um});
         }
-        if (auto* command = signalCast<TotabSignal>(signal))
-        {
-            // A new command goes to the target from this process; the one that comes back is kept.
-            if (forwarded.erase(command) == 0)
-            {
-                forwarded.insert(command);
-                command->Send(target);
-                return;
-            }
-            std::lock_guard<std::mutex> guard(mutex);
-            commands.push_back({command->getReplyCode(), command->getAck(), command->getInt(0, 0),
-                                command->getInt(1, 0)});
-        }
         signal->free();
-    }
-    // Sends the command with two int arguments to the process target from this process and waits for it.
-    ReturnedCommand Command(int32_t token, int32_t first, int32_t second, int32_t targetPid)
-    {
-        auto* command = new TotabSignal(token);
-        std::unique_ptr<ParElem> chain = std::make_unique<ParElemInt>(first, ParElem::DIR_INOUT, false, 0, false);
-        chain->setGiven(true);
-        auto next = std::make_unique<ParElemInt>(second, ParElem::DIR_INOUT, false, 0, false);
-        next->setGiven(true);
-        chain->setNext(std::move(next));
-        command->setArgList(std::move(chain));
-        target = targetPid;
-        const size_t before = CommandCount();
-        command->Send(pid);
-        EXPECT_TRUE(WaitUntil([&] { return CommandCount() > before; })) << "the command did not come back";
-        std::lock_guard<std::mutex> guard(mutex);
-        return commands.size() > before ? commands[before] : ReturnedCommand{};
-    }
-    size_t CommandCount()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return commands.size();
     }
     // Hands the action to the process, which executes it, and waits for it to come back.
     ReturnedZJob Run(ActionDeviceZAxis* action)
@@ -119,10 +71,6 @@ public:
 private:
     std::mutex mutex;
     std::vector<ReturnedZJob> returned;
-    std::vector<ReturnedCommand> commands;
-    std::atomic<int32_t> target{0};
-    // The commands on their way to the target; only the handler's thread touches it.
-    std::set<SigBase*> forwarded;
 };
 
 // The Z-axis device hosted by a device process "PelkoRobot" in a block with an event controller, through
