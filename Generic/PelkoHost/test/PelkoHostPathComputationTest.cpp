@@ -1,9 +1,9 @@
 #include "RunningHost.h"
+#include "ShellFunctionList.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -58,12 +58,8 @@ TEST(PelkoHostPathComputationTest, TheShellListsThePathCommandsAndPrintsTheCalcu
         << program.ErrorOutput();
     const std::string output = program.ErrorOutput();
 
-    std::vector<std::string> listed;
     const std::string list = Answer(output, "flist CBPC*");
-    static const std::regex row(R"re(\n +[0-9]+ (CBPC[^\n]*))re");
-    for (std::sregex_iterator each(list.begin(), list.end(), row), end; each != end; ++each)
-        listed.push_back((*each)[1]);
-    EXPECT_EQ(USAGES, listed) << list;
+    EXPECT_EQ(USAGES, ListedFunctions(list, "CBPC")) << list;
 
     for (const auto& each : commands)
     {

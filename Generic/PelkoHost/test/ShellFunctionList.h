@@ -1,0 +1,16 @@
+#pragma once
+
+#include <regex>
+#include <string>
+#include <vector>
+
+// The usage texts of the shell functions whose names begin with prefix, as the answer of "flist" lists
+// them, in their order.
+inline std::vector<std::string> ListedFunctions(const std::string& list, const std::string& prefix)
+{
+    std::vector<std::string> listed;
+    const std::regex row("\n +[0-9]+ (" + prefix + "[^\n]*)");
+    for (std::sregex_iterator each(list.begin(), list.end(), row), end; each != end; ++each)
+        listed.push_back((*each)[1]);
+    return listed;
+}
