@@ -364,3 +364,38 @@ TEST(DeviceTransportJobTest, ThePositionQueriesAnswerInMillimetresAndDegrees)
     }
 }
 }  // namespace
+
+namespace
+{
+TEST(DeviceTransportJobTest, ADestinationOutOfReachIsRefusedWithItsEvent)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    TransportClient client(host.block.id());
+    const PathCalculator_Base& open = ContourBasedPathComputation::instance().open;
+    const struct
+    {
+        const char* name;
+        int32_t job;
+        PhysPosYTZ destination;
+        int32_t reply;
+        int32_t errorEvent;
+    } cases[] = {
+        {"far outside the housing", JOB_MOVE_YT_WITH_PATH, PhysPosYTZ(open.upperLimitAt(90.0) + 5000.0, 90.0), 29607,
+         29605},
+        {"beyond the axis range", JOB_MOVE_YT_WITH_PATH, PhysPosYTZ(400000.0, 90.0), 29607, 29605},
+        {"the virtual tool cannot reach it", JOB_MOVE_YTVIRTUALTOOL, PhysPosYTZ(400000.0, 90.0), 29607, 29607},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        TransportDeviceHost::ResetDevice(F::FULL, 1);
+        const ReturnedJob back = client.Run(
+            new ActionDeviceTransport_Public(each.job, RobotCoordTrans_Needle(each.destination, RCP::zero())));
+        EXPECT_EQ(each.reply, back.reply);
+        EXPECT_EQ(each.errorEvent, back.errorEvent);
+        std::string cookie;
+        TransportDeviceHost::OnDevice([&](DeviceTransport& device) { cookie = device.TMC_current.toString(); });
+        EXPECT_EQ("UM='',UP1=0", cookie) << "a refused move leaves the cookie";
+    }
+}
+}  // namespace
