@@ -399,3 +399,30 @@ TEST(DeviceTransportJobTest, ADestinationOutOfReachIsRefusedWithItsEvent)
     }
 }
 }  // namespace
+
+namespace
+{
+TEST(DeviceTransportJobTest, ADriveReportWhileAJobRunsNotifiesNobody)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    TransportClient client(host.block.id());
+    TransportClient subscriber(host.block.id());
+    TransportDeviceHost::ResetDevice(F::FULL, 1);
+    DeviceTransport::instance().subscribe(subscriber.pid, &subscriber);
+    auto* report = new BLDCMotorAsyncNotification(nullptr, 1002, BLDCMotorDrive::DriveStatusFlags::ERR_POSDEV, {}, "");
+    report->setConsumer(&DeviceTransport::instance());
+    // The report waits behind the job in the device's queue, ahead of the job's first drive action, which
+    // comes back at once: it arrives while the job runs.
+    const ReturnedJob back =
+        client.RunFollowedBy(new ActionDeviceTransport_Public(JOB_OFF), report, host.process->GetPid());
+    ASSERT_TRUE(WaitUntil([&] { return !subscriber.Notified().empty(); }));
+    // A job that comes after shows that nothing else is on its way.
+    client.Run(new ActionDeviceTransport_Public(JOB_CHECK_RANGE_BED));
+    ASSERT_TRUE(WaitUntil([&] { return subscriber.Notified().size() >= 2; }));
+    const std::vector<NotifiedRecord> records = subscriber.Notified();
+    ASSERT_EQ(2u, records.size());
+    EXPECT_EQ(back.jobId, records[0].ujtid);
+    EXPECT_NE(DeviceTransport::DRIVE_REPORT_UJTID, records[1].ujtid);
+    TransportDeviceHost::ResetDevice();
+}
+}  // namespace

@@ -12,6 +12,7 @@
 #include "SigConsumer.h"
 #include "WaitUntil.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,8 @@ public:
         if (action != nullptr && action->getProgress() == OpSeqAction::PROGRESS_NEW)
         {
             action->execute();
+            if (SigBase* next = followUp.exchange(nullptr))
+                next->Send(followUpPid);
             return;
         }
         if (auto* job = signalCast<ActionDeviceTransport>(signal))
@@ -94,6 +97,13 @@ public:
         const std::vector<ReturnedJob> all = Returned();
         return all.size() > before ? all[before] : ReturnedJob{};
     }
+    // As Run, the signal sent to pid right after the action, so that it waits in the same queue.
+    ReturnedJob RunFollowedBy(ActionDeviceTransport* action, SigBase* next, int32_t pid)
+    {
+        followUpPid = pid;
+        followUp = next;
+        return Run(action);
+    }
     std::vector<ReturnedJob> Returned()
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -111,6 +121,8 @@ private:
     std::mutex mutex;
     std::vector<ReturnedJob> returned;
     std::vector<NotifiedRecord> notified;
+    std::atomic<SigBase*> followUp{nullptr};
+    std::atomic<int32_t> followUpPid{0};
 };
 
 // The transport device hosted, as in the robot module, beside the simulated FPGA by a device process "PelkoRobot" in a block with
