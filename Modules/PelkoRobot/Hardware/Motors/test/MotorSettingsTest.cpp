@@ -1,62 +1,12 @@
 #include "MotorTestSupport.h"
 
 #include "CARegEntry.h"
-#include "CARegUpdateSignal.h"
 #include "CARegistry.h"
-#include "FileSystemTestRoot.h"
-#include "RegProcess.h"
 #include "RegistryEntries.h"
-#include "SigConsumer.h"
-
-#include <atomic>
+#include "RegistryFiles.h"
 
 namespace
 {
-// The registry process over a root folder of its own, which writes the entries' files.
-class RegistryFiles
-{
-public:
-    RegistryFiles()
-    {
-        block = OSUtil::CreateBlock("RegistryBlock", 0, "", true);
-        pid = OSUtil::CreateProcess(&process, "RegProcess", 16000, 22, block, 0);
-        OSUtil::StartProcess(pid);
-        EXPECT_TRUE(WaitUntil([&] { return CARegistry::GetProcessId() == pid; }));
-    }
-    ~RegistryFiles()
-    {
-        (void)OSUtil::KillProcess(pid);
-        OSUtil::KillBlock(block);
-    }
-    // Once every write handed over before has reached its file, the "ROBOT" values of the core are
-    // forgotten and read back from its files, as at a restart.
-    void ReloadAfterWrites(const std::string& core)
-    {
-        struct Marker : SigConsumer
-        {
-            bool consume(SigBase*) override
-            {
-                reached = true;
-                return false;
-            }
-            std::atomic<bool> reached{false};
-        } marker;
-        auto* last = new CARegUpdateSignal(CARegChangeMap(), std::string());
-        last->setConsumer(&marker);
-        OSUtil::Send(last, pid);
-        EXPECT_TRUE(WaitUntil([&] { return marker.reached.load(); }));
-        for (CARegEntry* entry : CARegistry::Instance().GroupEntries("ROBOT"))
-            entry->SetForCore(entry->GetDefault(), core);
-        CARegistry::Instance().LoadCoreFiles(core);
-    }
-
-private:
-    FileSystemTestRoot root;
-    int32_t block = 0;
-    int32_t pid = 0;
-    RegProcess process;
-};
-
 struct Settings
 {
     int32_t ySpeed;
@@ -126,7 +76,7 @@ TEST(MotorSettingsTest, SpeedAndCurrentSettingsApplyAtOnceAndPersistAcrossAResta
         EXPECT_EQ(cell.z->getCurrent(), 1200);
         EXPECT_EQ(settingsOf(cell), (Settings{300, 1800, 50, 1200, 400, 2800}));
     }
-    files.ReloadAfterWrites(core);
+    files.ReloadAfterWrites(core, "ROBOT");
     MotorCell restarted(false);
     EXPECT_EQ(settingsOf(restarted), (Settings{300, 1800, 50, 1200, 400, 2800}));
     EXPECT_EQ(restarted.y->getMotorDefaultParams().Speed, 492.0);
