@@ -220,6 +220,14 @@ TEST_F(DiagADCActiveUnits, WithAnExternalTriggerTheTickRequestsNothing)
     EXPECT_EQ(0x0, fpga.GetRegister16(SECOND_CONTROL));
 }
 
+// The value of the channel as a process of the core reads it.
+uint16_t ChannelOf(const TestCore& core, uint8_t channel)
+{
+    uint16_t value = 0;
+    core.Run([&] { value = DiagADC::GetChannel(channel); });
+    return value;
+}
+
 // A hosted slave's converter of the channels 2, 3 and 5, with a process that plays the bus-slave proxy
 // and records the application messages it is sent.
 class DiagADCSlaveCore : public ::testing::Test
@@ -302,12 +310,7 @@ protected:
         std::lock_guard<std::mutex> guard(mutex);
         return registeredGroup;
     }
-    uint16_t Channel(uint8_t channel)
-    {
-        uint16_t value = 0;
-        core.Run([&] { value = DiagADC::GetChannel(channel); });
-        return value;
-    }
+    uint16_t Channel(uint8_t channel) { return ChannelOf(core, channel); }
 
     TestCore core{"DiagADCSlave", SLAVE_CORE};
     // What the proxy stand-in records outlives its process.
@@ -417,12 +420,7 @@ protected:
         std::lock_guard<std::mutex> guard(mutex);
         return sent;
     }
-    uint16_t Channel(uint8_t channel)
-    {
-        uint16_t value = 0;
-        core.Run([&] { value = DiagADC::GetChannel(channel); });
-        return value;
-    }
+    uint16_t Channel(uint8_t channel) { return ChannelOf(core, channel); }
 
     std::atomic<uint16_t> values[3] = {0x0102, 0x0304, 0xFFFE};
 
