@@ -42,7 +42,8 @@ public:
     // The generic action's image, then the job and the valve number.
     void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
     const char* getResultText() override { return resultText(getReply()); }
-    // Goes to the process of the valve device; without the device it comes back RE_ABORTED.
+    // Goes to the process of the valve device; without the device it panics (and comes back RE_ABORTED
+    // should the panic return).
     void execute() override;
     int32_t getActionCode() override { return job; }
     // "<type>:<job name> Valve#<valve>".

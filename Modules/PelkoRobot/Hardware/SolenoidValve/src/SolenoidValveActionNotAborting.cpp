@@ -66,7 +66,7 @@ void SolenoidValveActionNotAborting::execute()
     SolenoidValveDeviceNotAborting* device = SolenoidValveDeviceNotAborting::getInstance();
     if (device == nullptr)
     {
-        // Nobody could switch the valve: the action comes back at once instead of being lost.
+        // After the panic of a missing device: the action comes back at once instead of being lost.
         sendToDevice(-1, nullptr, SolenoidValveDeviceNotAborting::NAME);
         return;
     }

@@ -112,7 +112,10 @@ void SolenoidValveDeviceNotAborting::initPhase1(InitSignal* signal)
     for (DeviceData& data : mDeviceData)
     {
         for (auto& [registration, word] : data.registrations)
+        {
             registration->deliverProcessId(getProcessPid(), 0);
+            registration.reset();
+        }
         data.registrations.clear();
     }
 }
