@@ -1,3 +1,4 @@
+#include "OSUtilProcessInfo.h"
 #include "SolenoidValveRegistration.h"
 #include "ValveTestSupport.h"
 
@@ -5,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -273,6 +275,8 @@ TEST(SolenoidValveDeviceLifeTest, RegistrationsLearnTheProcessIdInInitPhaseOneAn
     EXPECT_TRUE(log.empty());
     cell.Start();
     const std::string pid = std::to_string(cell.device->getProcessPid());
+    EXPECT_EQ("SolenoidValveDeviceNotAborting", OSUtil::GetProcessName(cell.device->getProcessPid()));
+    EXPECT_EQ(cell.block.block, OSUtil::GetBlockOfPid(cell.device->getProcessPid()));
     EXPECT_EQ((Lines{"second " + pid + " 0", "second deleted", "first " + pid + " 0", "first deleted",
                      "third " + pid + " 0", "third deleted"}),
               log);
@@ -299,6 +303,12 @@ TEST(SolenoidValveDeviceLifeTest, MisusePanicsWithItsText)
         std::string panic;
     };
     SolenoidValveNotAborting* first = cell.device->initValve(0);
+    // A refused registration is deleted at once, never told anything.
+    const auto refusedRegistration = [&](uint32_t device) {
+        Lines log;
+        cell.device->initValve(device, new RecordedRegistration("lost", log), 0);
+        EXPECT_EQ(Lines{"lost deleted"}, log);
+    };
     const std::vector<Case> cases = {
         {"second instance",
          [&] {
@@ -323,19 +333,9 @@ TEST(SolenoidValveDeviceLifeTest, MisusePanicsWithItsText)
          "SolenoidValveDeviceNotAborting::initValve(...): device >= devices"},
         {"block of a device without one", [&] { EXPECT_EQ(nullptr, cell.device->initValve(1)); },
          "SolenoidValveDeviceNotAborting::initValve(...): mDeviceData.at(device).pValve == NULL"},
-        {"registration for a device without a block",
-         [&] {
-             Lines log;
-             cell.device->initValve(1, new RecordedRegistration("lost", log), 0);
-             EXPECT_EQ(Lines{"lost deleted"}, log);
-         },
+        {"registration for a device without a block", [&] { refusedRegistration(1); },
          "SolenoidValveDeviceNotAborting::initValve(...): mDeviceData.at(device).pValve == NULL"},
-        {"registration for a device out of range",
-         [&] {
-             Lines log;
-             cell.device->initValve(5, new RecordedRegistration("lost", log), 0);
-             EXPECT_EQ(Lines{"lost deleted"}, log);
-         },
+        {"registration for a device out of range", [&] { refusedRegistration(5); },
          "SolenoidValveDeviceNotAborting::initValve(...): device >= devices"},
     };
     for (const Case& c : cases)
