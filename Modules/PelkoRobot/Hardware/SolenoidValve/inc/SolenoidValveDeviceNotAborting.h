@@ -74,7 +74,9 @@ private:
     // The device's data when it is in range and has a block exactly when wantValve; otherwise the panic
     // of the fault and null.
     DeviceData* checkedDevice(uint32_t device, const char* rangeText, const char* valveText, bool wantValve);
-    void detectionTest(uint32_t channel);
+    // Finishes at once on a fault of the block; otherwise overdrives the valve and judges it when the
+    // detection time is over.
+    void detectionTest(uint32_t channel, uint8_t valveNo);
 
     std::vector<DeviceData> mDeviceData;
     std::unique_ptr<SolenoidValveProcess> process;
