@@ -1,5 +1,8 @@
+#include "OSUtilFastSem.h"
 #include "OSUtilProcessInfo.h"
 #include "SolenoidValveRegistration.h"
+#include "TimeBaseInterrupt.h"
+#include "TimerServer.h"
 #include "ValveTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +76,7 @@ TEST_F(SolenoidValveDeviceTest, SwitchingJobsSetTheValvesBitsClearAnErrorAndFini
         EXPECT_EQ(OpSeqAction::RA_DONE, Run(c.device, c.job, c.valve));
         EXPECT_EQ(c.after, cell.Reg(CONTROL[c.device]));
     }
-    EXPECT_TRUE(cell.timers.Timers().empty());
+    EXPECT_TRUE(cell.timers->Timers().empty());
     const Lines lines = cell.ValveLines();
     EXPECT_TRUE(Contains(lines, "SolenoidValveDeviceNotAborting::sigHandler(...): device 2 no. 1 set close")) << lines.size();
     EXPECT_TRUE(Contains(lines, "SolenoidValveNotAborting::setValve(): read oct0 wrote oct10"));
@@ -128,12 +131,12 @@ TEST_F(SolenoidValveDeviceTest, DetectionOutcomesFollowTheDriversCurrentAndError
         const uint32_t control = CONTROL[c.device];
         cell.SetReg(control, c.before);
         cell.fpga.persistError(c.errorPersists ? control : 0);
-        const size_t timersBefore = cell.timers.Timers().size();
+        const size_t timersBefore = cell.timers->Timers().size();
         cell.Execute(c.device, c.job, c.valve);
         if (c.drives)
         {
             ASSERT_TRUE(cell.WaitTimers(timersBefore + 1));
-            const ManualTimers::Timer timer = cell.timers.Timers().back();
+            const ManualTimers::Timer timer = cell.timers->Timers().back();
             EXPECT_EQ(116u, timer.timeMs);
             EXPECT_EQ(static_cast<uint32_t>(c.device + 1), timer.cookie);
             EXPECT_EQ(1, timer.repetition);
@@ -148,7 +151,7 @@ TEST_F(SolenoidValveDeviceTest, DetectionOutcomesFollowTheDriversCurrentAndError
         const ReturnedValveAction back = cell.WaitReturned(++returned);
         EXPECT_EQ(c.reply, back.reply);
         EXPECT_EQ(c.after, cell.Reg(control));
-        EXPECT_EQ(timersBefore + (c.drives ? 1 : 0), cell.timers.Timers().size());
+        EXPECT_EQ(timersBefore + (c.drives ? 1 : 0), cell.timers->Timers().size());
         const Lines lines = cell.ValveLines();
         if (!c.verdict.empty())
         {
@@ -234,7 +237,7 @@ TEST_F(SolenoidValveDeviceTest, ASystemAbortLeavesARunningDetectionAndTheValvesA
     EXPECT_EQ(abortLines, cell.ValveLines());
     EXPECT_TRUE(cell.requester->Returned().empty());
     EXPECT_EQ(070u, cell.Reg(CONTROL[1]));
-    EXPECT_FALSE(cell.timers.Timers().back().killed);
+    EXPECT_FALSE(cell.timers->Timers().back().killed);
 
     // Jobs run as before the abort.
     EXPECT_EQ(OpSeqAction::RA_DONE, Run(0, A::JOB_OPEN, 0));
@@ -380,5 +383,41 @@ TEST(SolenoidValveDeviceLifeTest, WithoutAnInstanceGetInstancePanics)
     EXPECT_FALSE(SolenoidValveDeviceNotAborting::exists());
     EXPECT_EQ(nullptr, SolenoidValveDeviceNotAborting::getInstance());
     EXPECT_EQ(Lines{"SolenoidValveDeviceNotAborting::getInstance()"}, panics.Texts());
+}
+}  // namespace
+
+namespace
+{
+// Whether the server's 100 ms service ticks the named process.
+bool InHundredMillisecondService(TimerServer& server, const std::string& process)
+{
+    const std::string state = server.toString();
+    const size_t client = state.find("'" + process + "' with");
+    if (client == std::string::npos)
+        return false;
+    // The header of the service the client is listed under.
+    const std::string service = "--- 100 ms service";
+    return state.compare(state.rfind("--- ", client), service.size(), service) == 0;
+}
+
+// With the program's timers, the 116 ms of a detection are one tick of the 100 ms service the device's
+// process joins: one service period of beats ends the test.
+TEST(SolenoidValveDeviceTimerTest, TheDetectionTimeIsOneTickOfTheHundredMillisecondService)
+{
+    TimerServer server("TimerServer", 18, 3000);
+    server.start();
+    {
+        ValveCell cell(4, RobotValveBlocks(), true);
+        cell.Start();
+        cell.SetReg(CONTROL[0], 0);
+        cell.Execute(0, A::JOB_DETECT_AND_LEAVE_OPEN, 0);
+        EXPECT_TRUE(WaitUntil([&] { return InHundredMillisecondService(server, SolenoidValveDeviceNotAborting::NAME); }));
+        EXPECT_EQ(07u, cell.Reg(CONTROL[0]));
+        for (uint32_t beat = 0; beat < 100 / TimeBaseInterrupt::PERIOD_MS; ++beat)
+            OSUtil::SignalFastSem(server.getPid());
+        EXPECT_EQ(A::RE_NOT_PRESENT, cell.WaitReturned(1).reply);
+        EXPECT_EQ(03u, cell.Reg(CONTROL[0]));
+    }
+    EXPECT_TRUE(OSUtil::KillProcess(server.getPid(), OSUtil::WAIT_INFINITE));
 }
 }  // namespace
