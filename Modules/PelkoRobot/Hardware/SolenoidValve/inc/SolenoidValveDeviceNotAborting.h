@@ -14,9 +14,9 @@ class SolenoidValveRegistration;
 class TimeOverSignal;
 
 // The module's solenoid valves: one job device with one channel (a valve device) per valve block, in a
-// process of its own. Unlike the other devices it takes no part in a system abort: a valve job that runs
-// finishes, and the valves keep their state, so that the abort handling of other devices can still
-// switch valves. A detection test drives the valve hard for 116 ms and judges the driver's current then.
+// process of its own. Unlike the other devices it does not abort its work when the system aborts: a
+// valve job that runs finishes, and the valves keep their state, so that the abort handling of other
+// devices can still switch valves. A detection test drives the valve hard for 116 ms and judges the driver's current then.
 // One instance per program.
 //
 // Threads: the module's thread builds it, assigns the valve blocks, queues registrations and starts the
