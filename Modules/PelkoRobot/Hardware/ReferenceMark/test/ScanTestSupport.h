@@ -1,6 +1,13 @@
 #pragma once
 
-#include "MotorTestSupport.h"
+#include "AsyncTraceLines.h"
+#include "CoreConfiguration.h"
+#include "FPGASimulDriver.h"
+#include "FunctionProcess.h"
+#include "OSUtilBlock.h"
+#include "ThetaMotor.h"
+#include "WaitUntil.h"
+#include "YAxisMotor.h"
 #include "PhysPosXYZ.h"
 #include "RCP.h"
 #include "RobotCoordTrans_ReflectionSensorDetector.h"
@@ -9,26 +16,49 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
-// The robot's motors, made once per test program and set in the motor registry, so that the scans
-// convert their counts through the real Y and theta motors (theta on its built-in drive set).
+// The robot's Y and theta motors at their register bases, made once per test program in a block of
+// their own and set in the motor registry, so that the scans convert their counts through the real
+// motors (theta on its built-in drive set). Made and dropped on the test's thread.
 class ScanMotorsEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        cell = std::make_unique<MotorCell>(false);
-        RobotMotorRegistry::instance().setMotors(cell->y.get(), cell->theta.get(), cell->z.get());
+        fpga.DriverInit();
+        block = OSUtil::CreateBlock("ScanMotors", 0, "", true);
+        Run([&] {
+            core = std::make_unique<CoreConfiguration>("ScanMotorsCore");
+            y = std::make_unique<YAxisMotor>(1, "YAXIS", 0x40000400, 0x40000150, 0, 20.0);
+            theta = std::make_unique<ThetaMotor>(2, "THETA", 0x40000500, 0x40000190, 0, 20.0);
+        });
+        RobotMotorRegistry::instance().setMotors(y.get(), theta.get(), nullptr);
     }
     void TearDown() override
     {
         RobotMotorRegistry::instance().setMotors(nullptr, nullptr, nullptr);
-        cell.reset();
+        Run([&] {
+            theta.reset();
+            y.reset();
+            core.reset();
+        });
+        OSUtil::KillBlock(block);
     }
 
 private:
-    std::unique_ptr<MotorCell> cell;
+    void Run(const std::function<void()>& body)
+    {
+        FunctionProcess process("ScanMotorsMaker", body, block);
+        EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the motors were not made";
+    }
+
+    FPGASimulDriver fpga;
+    int32_t block = 0;
+    std::unique_ptr<CoreConfiguration> core;
+    std::unique_ptr<YAxisMotor> y;
+    std::unique_ptr<ThetaMotor> theta;
 };
 
 // The expected mark of the tests: a joint position well inside the robot's reach, at the detector's
