@@ -2,6 +2,8 @@
 #include "ODFObject_InjectionValvePod.h"
 #include "ODF_JsonNode.h"
 #include "ODF_JsonReader.h"
+#include "SignalRegistry.h"
+#include "SignalType.h"
 
 #include <gtest/gtest.h>
 
@@ -202,4 +204,9 @@ TEST(InjectionValvePodTest, TheTypeIsKnownUnderItsNames)
     EXPECT_EQ(ODFObject_InjectionValvePod::typeDescriptor.jsonKey(), "q4minjvalvepod");
     std::unique_ptr<ODFObject_TypeBase> made(ODFObject_InjectionValvePod::typeDescriptor.factory()("p", "", 3));
     EXPECT_NE(dynamic_cast<ODFObject_InjectionValvePod*>(made.get()), nullptr);
+    const SignalType* type =
+        SignalRegistry::instance().find(ODFObject_InjectionValvePod::classId(), SignalRegistry::LIST_ALL);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->getName(), std::string("ODFObject_InjectionValvePod"));
+    EXPECT_EQ(type->getKind(), SignalType::KIND_OTHER);
 }
