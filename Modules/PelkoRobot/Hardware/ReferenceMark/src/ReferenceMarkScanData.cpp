@@ -75,9 +75,11 @@ std::string ReferenceMarkScanData::paramsText()
            DefaultFloatText(mRadiusNominal);
 }
 
+// The texts recount through the virtual evaluation: a recount of the base alone would take the news of
+// added tracks from the scan kind's own evaluation, whose results would then stay as they were.
 std::string ReferenceMarkScanData::measText()
 {
-    ReferenceMarkScanData::evaluate();
+    evaluate();
     return std::string("ReferenceMarkScanData: meas: ") + " TrackCount_Scanned=" + std::to_string(mTrackCountScanned) +
            ", TrackCount_Hit=" + std::to_string(mTrackCountHit) + ", PointCountTotal=" +
            std::to_string(mPointCountTotal) + ", hit=" + (hit ? "YES" : "NO");
@@ -85,7 +87,7 @@ std::string ReferenceMarkScanData::measText()
 
 std::string ReferenceMarkScanData::measuredTracksText()
 {
-    ReferenceMarkScanData::evaluate();
+    evaluate();
     std::string text = std::string("ReferenceMarkScanData: measured tracks:\nidx,symbol: ") +
                        ReferenceMarkTrack::csvHeader();
     for (size_t i = 0; i < mTracks.size(); ++i)
@@ -95,7 +97,7 @@ std::string ReferenceMarkScanData::measuredTracksText()
 
 std::string ReferenceMarkScanData::lastMeasuredTrackText()
 {
-    ReferenceMarkScanData::evaluate();
+    evaluate();
     std::string text = std::string("ReferenceMarkScanData: last measured track:\nidx,symbol: ") +
                        ReferenceMarkTrack::csvHeader() + "\n";
     if (mTracks.empty())

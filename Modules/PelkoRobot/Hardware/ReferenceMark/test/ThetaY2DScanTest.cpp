@@ -98,7 +98,9 @@ TEST(ThetaY2DScanTest, ScannedAndHitBoxesCoverTracksReflectionsAndEdges)
     auto track = std::make_unique<ReferenceMarkTrack>(nominal, far);
     track->setStaticReflectionEnd(true);
     scan.addTrack(std::move(track));
-    ASSERT_TRUE(scan.evaluate());
+    // A text brings the boxes up to date as well as the counts.
+    EXPECT_EQ(scan.lastMeasuredTrackText().substr(scan.lastMeasuredTrackText().rfind('\n') + 1, 6), "1,b: 0");
+    EXPECT_FALSE(scan.evaluate());
     const PhysPosXYZ end = Cartesian(far);
     EXPECT_NEAR(scan.HitYHi, std::max(end.y, scan.center().xyz().y), 20.0);
     EXPECT_LE(scan.ScanYLo, std::min(end.y, scan.center().xyz().y) + 1e-6);
@@ -218,6 +220,7 @@ TEST(ThetaY2DScanTest, TheUpdatePatternProbesAlongYThenSweepsAcross)
         Scan scan(NominalMark(), 100.0, Scan::RMSD_TY2D_UPDATE_SCAN, 15, 3.0, 4, 100.0, 3.0, 2.0);
         const PhysPosXYZ center = scan.center().xyz();
         PhysPosYTZ current = scan.center().ytz();
+        AsyncTraceLines lines({"ReferenceMarkScanData"}, TraceScope::ASYNC | TraceScope::LEVEL1);
         size_t probe = 0;
         std::vector<double> deltas;
         for (int32_t phase : each.phases)
@@ -240,6 +243,12 @@ TEST(ThetaY2DScanTest, TheUpdatePatternProbesAlongYThenSweepsAcross)
             current = AtDetectorHeight(end);
         }
         EXPECT_EQ(deltas, each.deltaY);
+        const std::vector<std::string> got = lines.Lines();
+        ASSERT_EQ(got.size(), 2 * each.phases.size());
+        EXPECT_EQ(got[0], "...Update scanning: scan-phase/total scan phases=0/16, ScanUpdatePattern_RangeIdx=1, "
+                          "ScanUpdatePattern_DeltaY=40");
+        EXPECT_NE(got[1].find(")  speedMode=2"), std::string::npos) << got[1];
+        EXPECT_EQ(got.back().rfind(" scan track: (", 0), 0u) << got.back();
         EXPECT_EQ(scan.foundPlusY() && scan.foundMinusY(), each.phases.size() == 12);
         PhysPosYTZ start;
         PhysPosYTZ end;
