@@ -48,6 +48,9 @@ bool ReferenceMarkScanData::updateAllEdges()
     for (const std::unique_ptr<ReferenceMarkTrack>& track : mTracks)
         track->updateEdges();
     mTracksAdded = 0;
+    // The next evaluation still recounts: a conversion asked for by the track list or the plot must
+    // not leave the counts and the results as they were before the new tracks.
+    mCountsStale = 1;
     return true;
 }
 

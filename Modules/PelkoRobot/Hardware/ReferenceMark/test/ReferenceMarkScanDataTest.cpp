@@ -61,6 +61,10 @@ TEST(ReferenceMarkScanDataTest, CountsAreBroughtUpToDateOnlyWhenTracksCome)
     EXPECT_EQ(scan.trackCountHit(), 1);
     EXPECT_TRUE(scan.tracks()[1]->edges().empty());
     scan.addTrack(TrackWithEdges(0));
+    // Tracks read before the evaluation leave it the recount.
+    EXPECT_EQ(scan.tracks().size(), 3u);
+    EXPECT_TRUE(scan.evaluate());
+    EXPECT_EQ(scan.trackCountHit(), 2);
     scan.hit = 1;
     EXPECT_EQ(scan.measText(),
               "ReferenceMarkScanData: meas:  TrackCount_Scanned=3, TrackCount_Hit=2, PointCountTotal=4, hit=YES");
