@@ -1,6 +1,5 @@
 #include "PelkoBLDCMotor.h"
 
-#include "ODFObject_TypeBase.h"
 #include "ODF_LocalObjectContainer.h"
 #include "Trace.h"
 
