@@ -46,12 +46,15 @@ int32_t toCounts(double value, const Rational& countsPerUnit)
     return static_cast<int32_t>(countsPerUnit.ToDouble() * value);
 }
 
-// from moved by at most step towards goal, not beyond it.
+// from moved by at most step towards goal, not beyond it (in 64 bits: any two register values).
 int32_t approach(int32_t from, int32_t goal, int32_t step)
 {
-    if (goal > from)
-        return goal - from > step ? from + step : goal;
-    return from - goal > step ? from - step : goal;
+    const int64_t distance = int64_t{goal} - from;
+    if (distance > step)
+        return static_cast<int32_t>(int64_t{from} + step);
+    if (distance < -int64_t{step})
+        return static_cast<int32_t>(int64_t{from} - step);
+    return goal;
 }
 
 int32_t readSigned(FPGADriver& fpga, uint32_t address)

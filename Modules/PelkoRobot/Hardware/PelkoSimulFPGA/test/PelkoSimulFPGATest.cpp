@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -294,6 +295,13 @@ TEST_F(PelkoSimulFPGATest, TheCombinedRampRunsToItsEndThenClearsItsRunningBitUnl
         EXPECT_EQ(each.position, Get(S::CBR_POSITION));
         EXPECT_EQ(each.controlAfter, fpga.GetRegister32(S::CBR_CONTROL));
     }
+    // Across the whole 32-bit range in one pass of the largest step, without wrapping.
+    Set(S::CBR_POSITION, INT32_MIN);
+    Set(S::CBR_END, INT32_MAX);
+    Set(S::CBR_SPEED, -1);
+    Set(S::CBR_CONTROL, 0x8000);
+    Passes(1);
+    EXPECT_EQ(INT32_MIN + 67108860, Get(S::CBR_POSITION));
     // Downwards at the ramp speed's step, and an end equal to the position leaves the bit alone.
     Set(S::CBR_POSITION, 1000);
     Set(S::CBR_END, 0);
