@@ -85,6 +85,10 @@ protected:
     DriveParams currentDriveParams;
 
 private:
+    // With a container the value goes into the set in force, clamped, and the stored value is answered;
+    // without one the value as it is.
+    double keptInCurrentSet(double DriveParams::*field, double value);
+
     ODF_LocalObjectContainer* driveObjectContainer = nullptr;
     std::string defaultDriveObjectName;
     const TraceScope* axisScope = nullptr;

@@ -1,6 +1,5 @@
 #include "PelkoBLDCMotor.h"
 
-#include "ODFObject_TypeBase.h"
 #include "ODF_LocalObjectContainer.h"
 #include "Trace.h"
 
@@ -130,40 +129,29 @@ void PelkoBLDCMotor::applyDriveParams()
     setMotorDefaultParams(params);
 }
 
+double PelkoBLDCMotor::keptInCurrentSet(double DriveParams::*field, double value)
+{
+    if (driveObjectContainer == nullptr)
+        return value;
+    DriveParams p = currentDriveParams;
+    p.*field = value;
+    updateAndRangeCheckDriveParams(p);
+    return currentDriveParams.*field;
+}
+
 void PelkoBLDCMotor::setSpeed(double value)
 {
-    if (driveObjectContainer != nullptr)
-    {
-        DriveParams p = currentDriveParams;
-        p.speedopappunits = value;
-        updateAndRangeCheckDriveParams(p);
-        value = currentDriveParams.speedopappunits;
-    }
-    BLDCMotorOpSeqDev::setSpeed(value);
+    BLDCMotorOpSeqDev::setSpeed(keptInCurrentSet(&DriveParams::speedopappunits, value));
 }
 
 void PelkoBLDCMotor::setSpeedInit(double value)
 {
-    if (driveObjectContainer != nullptr)
-    {
-        DriveParams p = currentDriveParams;
-        p.speedinitappunits = value;
-        updateAndRangeCheckDriveParams(p);
-        value = currentDriveParams.speedinitappunits;
-    }
-    BLDCMotorOpSeqDev::setSpeedInit(value);
+    BLDCMotorOpSeqDev::setSpeedInit(keptInCurrentSet(&DriveParams::speedinitappunits, value));
 }
 
 void PelkoBLDCMotor::setAcc(double value)
 {
-    if (driveObjectContainer != nullptr)
-    {
-        DriveParams p = currentDriveParams;
-        p.accelopappunits = value;
-        updateAndRangeCheckDriveParams(p);
-        value = currentDriveParams.accelopappunits;
-    }
-    BLDCMotorOpSeqDev::setAcc(value);
+    BLDCMotorOpSeqDev::setAcc(keptInCurrentSet(&DriveParams::accelopappunits, value));
 }
 
 void PelkoBLDCMotor::selectDriveObject(const std::string& action, const std::string& name)

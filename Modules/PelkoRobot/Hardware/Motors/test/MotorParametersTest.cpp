@@ -343,3 +343,25 @@ TEST(MotorParametersTest, ThetaKeepsBothBlocksBeyondTheTravelAndFollowsTheGear)
         EXPECT_EQ(counts, each.countsOf10Degrees);
     }
 }
+
+TEST(MotorParametersTest, SpeedAndCurrentValuesAreValidWithinTheirRanges)
+{
+    MotorCell cell(false);
+    struct Case
+    {
+        uint32_t value;
+        bool speed;
+        bool current;
+    };
+    for (const Case& each : {Case{0, false, false}, Case{1, true, true}, Case{2000, true, true},
+                             Case{2001, false, true}, Case{3500, false, true}, Case{3501, false, false},
+                             Case{0xFFFFFFFF, false, false}})
+    {
+        SCOPED_TRACE(each.value);
+        for (PelkoBLDCMotor* motor : cell.Motors())
+        {
+            EXPECT_EQ(motor->isValidSpeedValue(each.value), each.speed);
+            EXPECT_EQ(motor->isValidCurrentValue(each.value), each.current);
+        }
+    }
+}

@@ -150,15 +150,22 @@ public:
             runInitPhase(1, init);
             runInitPhase(2, init);
         });
+        phasesRun = true;
     }
     void Run(const std::function<void()>& body) const
     {
         FunctionProcess process("MotorTestRunner", body, block);
         EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
     }
-    // Runs body on the motors' host thread.
+    // Runs body on the motors' host thread; before INIT phase 1 has told the motors their host, in a
+    // process of the block.
     void InHost(const std::function<void()>& body)
     {
+        if (!phasesRun)
+        {
+            Run(body);
+            return;
+        }
         std::string text;
         EXPECT_EQ(BLDCDeviceCallSig::call(
                       *theta,
@@ -227,4 +234,5 @@ public:
     std::unique_ptr<ThetaMotor> theta;
     std::unique_ptr<MotorRequester> requester;
     std::unique_ptr<AsyncTraceLines> lines;
+    bool phasesRun = false;
 };
