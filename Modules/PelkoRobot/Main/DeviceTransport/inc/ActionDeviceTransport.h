@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+class ReferenceMarkScanData;
+class ReferenceMarkScanData_ThetaScan_YTrack;
+class ReferenceMarkScanData_ThetaY2DScan;
 class RobotCoordinateTranslation_Base;
 class SigConsumer;
 
@@ -135,4 +138,44 @@ public:
     double ThetaSpeed_degPerSec = -1.0;
     double ThetaAcc_degPerSecSec = -1.0;
     int32_t ThetaCurrent_mA = -1;
+};
+
+// The transport's jobs on a reference mark: the hit test, the scan and the beam indication. The job
+// drives to the mark's center; the scan data is the caller's and outlives the job.
+class ActionDeviceTransport_ScanRefMark : public ActionDeviceTransport
+{
+    TYPED_OBJECT(ActionDeviceTransport_ScanRefMark)
+
+public:
+    ActionDeviceTransport_ScanRefMark();
+    ActionDeviceTransport_ScanRefMark(int32_t job, ReferenceMarkScanData& scanData);
+    ~ActionDeviceTransport_ScanRefMark() override;
+
+    // The base's lines, then ", RefMarkScanData=" and the scan's measurement text.
+    std::string printParams(const std::string& indent) override;
+
+    ReferenceMarkScanData* RefMarkScanData = nullptr;
+    ReferenceMarkScanData_ThetaScan_YTrack* asThetaScanYTrack = nullptr;
+    ReferenceMarkScanData_ThetaY2DScan* asThetaY2DScan = nullptr;
+};
+
+// One measuring step of a mark scan: the static hit state, or the start, turn and end of a scan track
+// from start to end in the direction ScanDir (-1, 0 or +1).
+class ActionDeviceTransport_ScanRefMark_Measure : public ActionDeviceTransport
+{
+    TYPED_OBJECT(ActionDeviceTransport_ScanRefMark_Measure)
+
+public:
+    ActionDeviceTransport_ScanRefMark_Measure();
+    ActionDeviceTransport_ScanRefMark_Measure(int32_t job, ReferenceMarkScanData& scanData, const PhysPosYTZ& start,
+                                              const PhysPosYTZ& end, int32_t direction);
+    ~ActionDeviceTransport_ScanRefMark_Measure() override;
+
+    // The base's lines, then the scan's measurement text, the track's ends and its direction.
+    std::string printParams(const std::string& indent) override;
+
+    ReferenceMarkScanData* RefMarkScanData = nullptr;
+    PhysPosYTZ PPYTS_Start;
+    PhysPosYTZ PPYTS_End;
+    int32_t ScanDir = 0;
 };

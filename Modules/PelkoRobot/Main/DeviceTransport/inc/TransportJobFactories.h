@@ -7,6 +7,7 @@ class OpSeqActionSerial;
 class PhysPosXYZ;
 class PhysPosYTZ;
 class RCP;
+class ReferenceMarkScanData;
 class SigConsumer;
 
 // Ready-to-run transport jobs: a serial composite whose first action homes or initialises the Z axis
@@ -25,5 +26,12 @@ OpSeqActionSerial* moveFcValveJob(const PhysPosXYZ& position, const RCP& rcp, co
                                   std::string& jobText);
 OpSeqActionSerial* moveNeedleJob(const PhysPosXYZ& position, const RCP& rcp, const CTALP& tag, SigConsumer* requester,
                                  std::string& jobText);
+// The jobs on a reference mark; the scan data is the caller's and outlives the job.
+OpSeqActionSerial* hitTestJob(ReferenceMarkScanData& scanData, const CTALP& tag, SigConsumer* requester,
+                              std::string& jobText);
+OpSeqActionSerial* indicateBeamJob(ReferenceMarkScanData& scanData, const CTALP& tag, SigConsumer* requester,
+                                   std::string& jobText);
+OpSeqActionSerial* scanJob(ReferenceMarkScanData& scanData, bool allowOpenHousing, const CTALP& tag,
+                           SigConsumer* requester, std::string& jobText);
 OpSeqActionSerial* moveYTVirtualJob(const PhysPosYTZ& position, const RCP& rcp, const CTALP& tag,
                                     SigConsumer* requester, bool allowOpenHousing, std::string& jobText);

@@ -1,6 +1,7 @@
 #include "ActionDeviceTransport.h"
 
 #include "DeviceTransport.h"
+#include "ReferenceMarkScanData.h"
 #include "RobotCoordTrans_FixedTool.h"
 #include "SignalType.h"
 
@@ -13,6 +14,10 @@ TYPED_OBJECT_DEFINE(ActionDeviceTransport_Private, ActionDeviceTransport, Signal
                     "ActionDeviceTransport_Private", &newTypedObject<ActionDeviceTransport_Private>)
 TYPED_OBJECT_DEFINE(ActionDeviceTransport_Public, ActionDeviceTransport, SignalType::KIND_SIGNAL,
                     "ActionDeviceTransport_Public", &newTypedObject<ActionDeviceTransport_Public>)
+TYPED_OBJECT_DEFINE(ActionDeviceTransport_ScanRefMark, ActionDeviceTransport, SignalType::KIND_SIGNAL,
+                    "ActionDeviceTransport_ScanRefMark", &newTypedObject<ActionDeviceTransport_ScanRefMark>)
+TYPED_OBJECT_DEFINE(ActionDeviceTransport_ScanRefMark_Measure, ActionDeviceTransport, SignalType::KIND_SIGNAL,
+                    "ActionDeviceTransport_ScanRefMark_Measure", &newTypedObject<ActionDeviceTransport_ScanRefMark_Measure>)
 
 namespace
 {
@@ -155,5 +160,45 @@ std::string ActionDeviceTransport_Public::printParams(const std::string& indent)
          << "um/s^2, YCurrent_mA=" << YCurrent_mA << "mA\n"
          << INDENT << "ThetaSpeed_degPerSec=" << ThetaSpeed_degPerSec << "deg/s, ThetaAcc_degPerSecSec="
          << ThetaAcc_degPerSecSec << "deg/s^2, ThetaCurrent_mA=" << ThetaCurrent_mA;
+    return text.str();
+}
+
+ActionDeviceTransport_ScanRefMark::ActionDeviceTransport_ScanRefMark() = default;
+
+ActionDeviceTransport_ScanRefMark::ActionDeviceTransport_ScanRefMark(int32_t job, ReferenceMarkScanData& scanData)
+    : ActionDeviceTransport(job, scanData.center()), RefMarkScanData(&scanData),
+      asThetaScanYTrack(scanData.asThetaScanYTrack()), asThetaY2DScan(scanData.asThetaY2DScan())
+{
+}
+
+ActionDeviceTransport_ScanRefMark::~ActionDeviceTransport_ScanRefMark() = default;
+
+std::string ActionDeviceTransport_ScanRefMark::printParams(const std::string& indent)
+{
+    return ActionDeviceTransport::printParams(indent) + ", RefMarkScanData=" +
+           (RefMarkScanData != nullptr ? RefMarkScanData->measText() : std::string());
+}
+
+ActionDeviceTransport_ScanRefMark_Measure::ActionDeviceTransport_ScanRefMark_Measure() = default;
+
+ActionDeviceTransport_ScanRefMark_Measure::ActionDeviceTransport_ScanRefMark_Measure(int32_t job,
+                                                                                     ReferenceMarkScanData& scanData,
+                                                                                     const PhysPosYTZ& start,
+                                                                                     const PhysPosYTZ& end,
+                                                                                     int32_t direction)
+    : ActionDeviceTransport(job, scanData.center()), RefMarkScanData(&scanData), PPYTS_Start(start), PPYTS_End(end),
+      ScanDir(direction)
+{
+}
+
+ActionDeviceTransport_ScanRefMark_Measure::~ActionDeviceTransport_ScanRefMark_Measure() = default;
+
+std::string ActionDeviceTransport_ScanRefMark_Measure::printParams(const std::string& indent)
+{
+    std::ostringstream text;
+    text << ActionDeviceTransport::printParams(indent) << ", RefMarkScanData="
+         << (RefMarkScanData != nullptr ? RefMarkScanData->measText() : std::string())
+         << ", PPYTS_Start=" << PPYTS_Start.toString() << ", PPYTS_End=" << PPYTS_End.toString()
+         << ", ScanDir=" << ScanDir;
     return text.str();
 }

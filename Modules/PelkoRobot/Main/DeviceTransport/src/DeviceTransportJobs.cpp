@@ -68,6 +68,10 @@ void DeviceTransport::doAction(uint32_t channel, bool subActionFailed)
         actionPublic(*publicAction, channel, subActionFailed);
     else if (auto* privateAction = signalCast<ActionDeviceTransport_Private>(action))
         actionPrivate(*privateAction, channel);
+    else if (signalCast<ActionDeviceTransport_ScanRefMark>(action) != nullptr ||
+             signalCast<ActionDeviceTransport_ScanRefMark_Measure>(action) != nullptr)
+        // The reference-mark sequences are not part of this device yet: the jobs are refused.
+        finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
     else
         PANIC("unknown action");
 }

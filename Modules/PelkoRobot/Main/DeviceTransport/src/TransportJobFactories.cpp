@@ -3,6 +3,7 @@
 #include "ActionDeviceTransport.h"
 #include "CTALP.h"
 #include "OpSeqActionSerial.h"
+#include "ReferenceMarkScanData.h"
 #include "RobotCoordTrans_FixedTool.h"
 
 namespace
@@ -15,7 +16,7 @@ constexpr int32_t PELKO_ROBOT_CMD_FAILED = 29522;
 constexpr int32_t FCVALVE_MOVE_DONE_EVENT = 29523;
 constexpr int32_t NEEDLE_MOVE_DONE_EVENT = 29524;
 
-OpSeqActionSerial* Composite(int32_t zJob, ActionDeviceTransport_Public* job, SigConsumer* requester,
+OpSeqActionSerial* Composite(int32_t zJob, ActionDeviceTransport* job, SigConsumer* requester,
                              int32_t doneEvent = PELKO_ROBOT_CMD_DONE)
 {
     auto* zAxis = new ActionDeviceTransport_Public(zJob);
@@ -37,6 +38,17 @@ ActionDeviceTransport_Public* MoveJob(int32_t job, const RobotCoordinateTranslat
     move->MoveCookie = tag;
     jobText = "Move " + destination.tool().Name + " " + tag.toString();
     return move;
+}
+
+// A job on the mark with its text "<verb> <detector tool> <tag>".
+OpSeqActionSerial* MarkJob(int32_t job, const char* verb, ReferenceMarkScanData& scanData, bool allowOpenHousing,
+                           const CTALP& tag, SigConsumer* requester, std::string& jobText)
+{
+    auto* mark = new ActionDeviceTransport_ScanRefMark(job, scanData);
+    mark->MoveCookie = tag;
+    mark->PathControl_AllowOpenHousing = allowOpenHousing;
+    jobText = std::string(verb) + " " + mark->RCT_Destination->tool().Name + " " + tag.toString();
+    return Composite(JOB_ZAXIS_HOME_VIRTUAL, mark, requester);
 }
 }  // namespace
 
@@ -87,4 +99,22 @@ OpSeqActionSerial* moveYTVirtualJob(const PhysPosYTZ& position, const RCP& rcp, 
         MoveJob(JOB_MOVE_YTVIRTUALTOOL, RobotCoordTrans_YTVirtualTool(position, rcp), tag, jobText);
     move->PathControl_AllowOpenHousing = allowOpenHousing;
     return Composite(JOB_ZAXIS_HOME_VIRTUAL, move, requester);
+}
+
+OpSeqActionSerial* hitTestJob(ReferenceMarkScanData& scanData, const CTALP& tag, SigConsumer* requester,
+                              std::string& jobText)
+{
+    return MarkJob(JOB_REFMARK_HITTEST, "HitTest", scanData, false, tag, requester, jobText);
+}
+
+OpSeqActionSerial* indicateBeamJob(ReferenceMarkScanData& scanData, const CTALP& tag, SigConsumer* requester,
+                                   std::string& jobText)
+{
+    return MarkJob(JOB_REFMARK_INDICATEBEAM, "IndicateBeam", scanData, false, tag, requester, jobText);
+}
+
+OpSeqActionSerial* scanJob(ReferenceMarkScanData& scanData, bool allowOpenHousing, const CTALP& tag,
+                           SigConsumer* requester, std::string& jobText)
+{
+    return MarkJob(JOB_REFMARK_SCAN, "Scan", scanData, allowOpenHousing, tag, requester, jobText);
 }

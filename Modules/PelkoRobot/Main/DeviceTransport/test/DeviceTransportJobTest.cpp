@@ -426,3 +426,28 @@ TEST(DeviceTransportJobTest, ADriveReportWhileAJobRunsNotifiesNobody)
     TransportDeviceHost::ResetDevice();
 }
 }  // namespace
+
+#include "ReferenceMarkScanData.h"
+#include "RobotCoordTrans_ReflectionSensorDetector.h"
+
+namespace
+{
+TEST(DeviceTransportJobTest, AMarkJobDrivesToTheMarksCenterAndIsRefusedUntilTheMarkSequencesCome)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    TransportClient client(host.block.id());
+    TransportDeviceHost::ResetDevice(F::FULL, 1);
+    ReferenceMarkScanData mark(ReferenceMarkScanData::KIND_PLAIN,
+                               RobotCoordTrans_ReflectionSensorDetector(PhysPosXYZ(10000.0, 150000.0), RCP::zero()), 0.0);
+    std::string text;
+    OpSeqActionSerial* job = scanJob(mark, true, CTALP("~HW:SCAN:SPOT 10,150", 0), nullptr, text);
+    auto* scan = signalCast<ActionDeviceTransport_ScanRefMark>(job->getpDependantOpSeqAction(1));
+    ASSERT_NE(nullptr, scan);
+    EXPECT_EQ(&mark, scan->RefMarkScanData);
+    EXPECT_TRUE(scan->PathControl_AllowOpenHousing);
+    EXPECT_DOUBLE_EQ(10000.0, scan->RCT_Destination->xyz().x);
+    EXPECT_EQ("Scan " + scan->RCT_Destination->tool().Name + " UM='~HW:SCAN:SPOT 10,150',UP1=0", text);
+    EXPECT_EQ(3, client.Run(job).reply);
+    TransportDeviceHost::ResetDevice();
+}
+}  // namespace
