@@ -1,0 +1,18 @@
+#include "BedDevice.h"
+
+#include "OpSeqAction.h"
+#include "Trace.h"
+
+TraceScope& BedDevice::traceScope()
+{
+    static TraceScope scope("RobotBed");
+    return scope;
+}
+
+BedDevice::BedDevice(const char* name, bool lockable) : OpSeqDeviceGeneric(false, 1, name, lockable, false) {}
+
+void BedDevice::doAction(uint32_t channel, bool)
+{
+    TRACE_STREAM(traceScope(), 1, getName() << ": action refused, the device runs no jobs");
+    finishAction(OpSeqAction::RE_ABORTED, channel);
+}
