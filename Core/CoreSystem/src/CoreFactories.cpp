@@ -11,6 +11,7 @@
 #include "PelkoStaticMain.h"
 #include "SamplerMainMaker.h"
 #include "ServiceSlot.h"
+#include "StaticCoreMain.h"
 #include "VersionInfo.h"
 #include "VersionInfoExtended.h"
 
@@ -53,16 +54,19 @@ public:
         if (fpga != nullptr)
             fpga->remove();
     }
-    bool preInit(CoreBase*) override
+    bool preInit(CoreBase* core) override
     {
         // The module type is needed by the registration of the dynamic cores, which comes before the
         // first INIT phase.
         loadModuleType();
-        fpga = ServiceSlot<FpgaService>::Get();
-        if (fpga != nullptr)
-            fpga->install();
-        else
+        FpgaService* service = ServiceSlot<FpgaService>::Get();
+        if (service == nullptr)
             traceServiceMissing("FPGA driver and simulated FPGA");
+        else if (auto* staticCore = dynamic_cast<StaticCoreMain*>(core))
+        {
+            service->install(*staticCore);
+            fpga = service;
+        }
         return true;
     }
     void createMain(CoreBase*, InitSignal*) override

@@ -84,6 +84,11 @@ public:
     // requests run their handlers on the calling thread.
     virtual void SimulationStep();
 
+protected:
+    // Ends the step's timer process and waits for its last step: a derived driver calls it first in its
+    // destructor, so that no step runs on its parts while they go.
+    void stopSimulation();
+
 private:
     uint64_t load(uint32_t address, uint32_t width);
     int32_t store(uint32_t address, uint64_t value, uint32_t width);

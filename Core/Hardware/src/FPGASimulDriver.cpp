@@ -36,8 +36,14 @@ FPGASimulDriver::FPGASimulDriver() : FPGADriver(SIMULATION_DESCRIPTOR)
 
 FPGASimulDriver::~FPGASimulDriver()
 {
+    stopSimulation();
+}
+
+void FPGASimulDriver::stopSimulation()
+{
     if (timer != nullptr)
         timer->terminate();
+    timer.reset();
 }
 
 int32_t FPGASimulDriver::DriverInit()

@@ -87,6 +87,8 @@ public:
     void writeStatus(uint32_t value);
     bool hasStatus() const { return statusAddress != ABSENT; }
     void writeBlockLimit(int32_t limit);
+    // status = (status AND NOT clearBits) OR setBits, indivisibly; nothing without a status register.
+    void modifyStatus(uint32_t clearBits, uint32_t setBits);
     // Keeps only the index-seen bit (0x8000) of the status register.
     void keepIndexSeenOnly();
 

@@ -222,6 +222,12 @@ void OLStepperMotorDrive::writeBlockLimit(int32_t limit)
         writeOther(blockLimitAddress, static_cast<uint32_t>(limit));
 }
 
+void OLStepperMotorDrive::modifyStatus(uint32_t clearBits, uint32_t setBits)
+{
+    if (hasStatus())
+        (void)fpga.ModifyRegister32(statusAddress, clearBits, setBits);
+}
+
 void OLStepperMotorDrive::keepIndexSeenOnly()
 {
     if (hasStatus())
