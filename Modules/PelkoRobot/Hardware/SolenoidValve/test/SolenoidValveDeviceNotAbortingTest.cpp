@@ -227,13 +227,9 @@ TEST_F(SolenoidValveDeviceTest, ASystemAbortLeavesARunningDetectionAndTheValvesA
     const Lines abortLines = {"SolenoidValveDeviceNotAborting::abortHandler(AbortBegin*)",
                               "SolenoidValveDeviceNotAborting::abortHandler(AbortEnd*)",
                               "SolenoidValveDeviceNotAborting::abortHandler(AbortDone*)"};
-    Lines lines;
-    ASSERT_TRUE(WaitUntil([&] {
-        const Lines more = cell.ValveLines();
-        lines.insert(lines.end(), more.begin(), more.end());
-        return lines.size() >= abortLines.size();
-    }));
-    EXPECT_EQ(abortLines, lines);
+    // The output is only read while the lines come: collecting clears it.
+    ASSERT_TRUE(WaitUntil([&] { return Contains(cell.block.Lines(), abortLines.back()); }));
+    EXPECT_EQ(abortLines, cell.ValveLines());
     EXPECT_TRUE(cell.requester->Returned().empty());
     EXPECT_EQ(070u, cell.Reg(CONTROL[1]));
     EXPECT_FALSE(cell.timers.Timers().back().killed);
