@@ -14,6 +14,7 @@ class DeviceRobotCalibration;
 class FPGADriver;
 class RobotMotorRegistry;
 class RobotPowerMonitor;
+class SolenoidValveDeviceNotAborting;
 class TagActivationCmdSig;
 class TraceScope;
 class TraceSignalProbe;
@@ -55,17 +56,25 @@ public:
     void sigHandler(SigBase* signal) override;
     void sigHandler(TotabSignal* signal) override;
     void DefaultInitHandler(InitSignal* signal) override;
+    // DEINIT phase 1 takes the interrupt handler away.
+    void DefaultDeInitHandler(DeInitSignal* signal) override;
 
     void handleTotabSignal(TotabSignal* signal);
     void eventSigHandler(EventSignal* signal);
 
     RobotPowerMonitor* getPowerMonitor() const { return powerMonitor.get(); }
+    // The robot interrupt (source 18, on the thread of the FPGA's step): the acquisition channels and the
+    // probe sample, and the interrupt is cleared.
+    void sampleInterrupt();
 
 private:
     void initPhase1(InitSignal* signal);
     void initPhase2(InitSignal* signal);
     void initPhase3();
+    void initPhase4();
     void initPhase6();
+    // Removes the interrupt handler when installed and waits until no call of it runs.
+    void removeInterruptHandler();
     void defineAcquisition();
     void registerRawData();
     // The module's own commands: the reply code.
@@ -83,4 +92,6 @@ private:
     FPGADriver* fpga = nullptr;
     TraceSignalProbe* traceProbe;
     std::unique_ptr<RobotPowerMonitor> powerMonitor;
+    std::unique_ptr<SolenoidValveDeviceNotAborting> valveDevice;
+    std::atomic<bool> interruptInstalled{false};
 };

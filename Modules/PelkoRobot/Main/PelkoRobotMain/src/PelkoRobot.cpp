@@ -3,7 +3,6 @@
 #include "AcquisitionChannelSignal.h"
 #include "AcquisitionController.h"
 #include "AuxLedSwitchSig.h"
-#include "BoardTemperature.h"
 #include "CalibJobAutoCalibNotification.h"
 #include "CalibJobNotification.h"
 #include "BedControlNotificationSig.h"
@@ -12,15 +11,18 @@
 #include "DeviceBedControl.h"
 #include "DeviceRobotCalibStore.h"
 #include "DeviceRobotCalibration.h"
+#include "DeInitSignal.h"
 #include "EventController.h"
 #include "EventSignal.h"
 #include "FPGADriver.h"
 #include "FanHandler.h"
 #include "FractionConfigFeedBack.h"
 #include "InitSignal.h"
+#include "InterruptController.h"
 #include "LEDHandler.h"
 #include "OSUtil.h"
 #include "OSUtilClock.h"
+#include "OSUtilHunt.h"
 #include "PelkoRobotStm.h"
 #include "RawDataPointSignal.h"
 #include "RawDataStartStopSignal.h"
@@ -29,6 +31,10 @@
 #include "RobotMotorRegistry.h"
 #include "RobotPowerMonitor.h"
 #include "RobotSyntax.h"
+#include "SolenoidValveActionNotAborting.h"
+#include "SolenoidValveDeviceNotAborting.h"
+#include "SolenoidValveNotAborting.h"
+#include "TempSensDS1820.h"
 #include "OSUtilSignal.h"
 #include "TagActivationCmdSig.h"
 #include "TimeOverSignal.h"
@@ -43,9 +49,46 @@ TraceScope rawDataScope("PelkoRobotRawData");
 // Registered for the valve tests of the service; no line uses it.
 TraceScope valveTestScope("PelkoRobotTestSOLE");
 
+// The instance as the interrupt handler sees it, and the handler's calls that may still use it: the
+// handler counts itself in before it reads the instance, so that the destructor, which clears the
+// instance first, knows when no call uses the module any more.
 std::atomic<PelkoRobot*> robotInstance{nullptr};
+std::atomic<int32_t> interruptCalls{0};
 
-constexpr double BOARD_TEMPERATURE = 24.71;
+constexpr int32_t INTERRUPT_UNIT = 1;
+constexpr uint32_t INTERRUPT_SOURCE = 18;
+constexpr uint32_t INTERRUPT_REGISTER = 0x4000010C;
+constexpr uint32_t INTERRUPT_PENDING_CLEAR = 0xDFFFFFFF;
+
+int robotInterrupt()
+{
+    interruptCalls.fetch_add(1);
+    if (PelkoRobot* robot = robotInstance.load())
+        robot->sampleInterrupt();
+    interruptCalls.fetch_sub(1);
+    return 1;
+}
+
+// The valve blocks of the module, in the order they are made: the valve device's index, the valve
+// count, the control register (A, B and C follow it), divisor and scale, and the two drive values.
+struct ValveBlock
+{
+    uint32_t device;
+    uint8_t valves;
+    uint32_t controlRegister;
+    uint16_t divisor;
+    uint16_t scale;
+    int32_t driveA;
+    int32_t driveB;
+};
+
+constexpr uint32_t VALVE_DEVICES = 4;
+constexpr ValveBlock valveBlocks[] = {
+    {1, 2, 0x40020F20, 50, 825, 65000, 16873},
+    {2, 6, 0x40020F30, 50, 825, 65000, 16873},
+    {0, 2, 0x40020F10, 50, 825, 65000, 16873},
+    {3, 3, 0x40020E18, 20, 825, 26100, 1166},
+};
 
 // The acquisition channels of the module, on the 5 ms base: the axes every 20 ms, the delay sensor every
 // 25 ms and its fast value every 5 ms; each with room for 25 values (1 for the sensor's), a pool of 50
@@ -162,12 +205,34 @@ PelkoRobot::PelkoRobot()
     addDevice(autoCalib);
     addDevice(DeviceRobotCalibStore::instance());
     addDevice(DeviceBedControl::instance());
+    valveDevice = std::make_unique<SolenoidValveDeviceNotAborting>(VALVE_DEVICES);
+    for (const ValveBlock& block : valveBlocks)
+    {
+        auto* valves = new SolenoidValveNotAborting(block.valves, block.controlRegister, block.divisor, block.scale);
+        valves->setRegisterA(block.controlRegister + 4);
+        valves->setRegisterB(block.controlRegister + 8);
+        valves->setRegisterC(block.controlRegister + 12);
+        valves->writeRegisterA(block.driveA);
+        valves->writeRegisterB(block.driveB);
+        valveDevice->setValve(block.device, valves);
+    }
+    valveDevice->start();
 }
 
 PelkoRobot::~PelkoRobot()
 {
+    // The interrupt of the FPGA's step comes on every pass: no call may use the module once it goes.
+    robotInstance = nullptr;
+    removeInterruptHandler();
     // The thread ends before the devices and the monitor go: nothing of the module runs any more.
     (void)OSUtil::KillProcess(GetPid());
+    int32_t sensorPid = 0;
+    if (OSUtil::Hunt("DS1820", 0, &sensorPid, nullptr))
+    {
+        (void)OSUtil::KillProcess(sensorPid);
+        TempSensDS1820::destroy();
+    }
+    valveDevice.reset();
     powerMonitor.reset();
     TraceSignalProbe::destroyInstance();
     for (BedDevice* device : std::initializer_list<BedDevice*>{bedConfigMgr, calibration, autoCalib,
@@ -175,7 +240,6 @@ PelkoRobot::~PelkoRobot()
                                                               DeviceBedControl::instance()})
         device->leaveHost();
     motorRegistry->robotPresent = 0;
-    robotInstance = nullptr;
 }
 
 void PelkoRobot::DefaultInitHandler(InitSignal* signal)
@@ -191,6 +255,9 @@ void PelkoRobot::DefaultInitHandler(InitSignal* signal)
     case 3:
         initPhase3();
         break;
+    case 4:
+        initPhase4();
+        break;
     case 6:
         initPhase6();
         break;
@@ -205,7 +272,8 @@ void PelkoRobot::initPhase1(InitSignal* signal)
     // The module's timers count in 100 ms steps.
     OSUtil::SetTimeBase(100);
     rawDataManagerPid = signal->getPid("RawDataManagerProcess");
-    BoardTemperature::registerSource([] { return BOARD_TEMPERATURE; });
+    // The module's board temperature, 24.71 degrees, is registered once for all module cores by the first
+    // core's misc main: a second registration would be fatal.
     fpga = FPGADriver::instance();
     powerMonitor = std::make_unique<RobotPowerMonitor>();
 }
@@ -257,6 +325,36 @@ void PelkoRobot::initPhase3()
     fpga->SetRegister32(0x40020E08, 0x7FFF);
     fpga->OrToRegister32(0x40020E04, 1);
     fpga->OrToRegister32(0x40020E0C, 1);
+}
+
+void PelkoRobot::initPhase4()
+{
+    interruptInstalled = InterruptController::installHandler(INTERRUPT_UNIT, &robotInterrupt, INTERRUPT_SOURCE) != 0;
+    fpga->SetRegister32(INTERRUPT_REGISTER, 0x80000000);
+}
+
+void PelkoRobot::removeInterruptHandler()
+{
+    if (interruptInstalled.exchange(false))
+        InterruptController::removeHandler(INTERRUPT_UNIT, INTERRUPT_SOURCE);
+    while (interruptCalls.load() != 0)
+        OSUtil::Delay(1);
+}
+
+void PelkoRobot::DefaultDeInitHandler(DeInitSignal* signal)
+{
+    // The block's acquisition controller goes in a later phase: the FPGA's step, which goes on, must not
+    // sample it any more.
+    if (signal->getPhase() == 1)
+        removeInterruptHandler();
+    OpSeqDeviceProcess::DefaultDeInitHandler(signal);
+}
+
+void PelkoRobot::sampleInterrupt()
+{
+    acquisition->tick(-1);
+    fpga->AndToRegister32(INTERRUPT_REGISTER, INTERRUPT_PENDING_CLEAR);
+    traceProbe->sample();
 }
 
 void PelkoRobot::initPhase6()
@@ -319,9 +417,16 @@ void PelkoRobot::handleTotabSignal(TotabSignal* signal)
     answer(signal, REPLY_NOT_HANDLED);
 }
 
-int32_t PelkoRobot::switchValve(TotabSignal*)
+int32_t PelkoRobot::switchValve(TotabSignal* signal)
 {
-    return REPLY_NOT_HANDLED;
+    const int32_t valve = signal->getInt(0, 0);
+    if (valve < 0 || valve >= static_cast<int32_t>(VALVE_DEVICES))
+        return REPLY_BAD_PARAMETER;
+    const int32_t job = signal->getInt(2, 0) != 0 ? SolenoidValveActionNotAborting::JOB_OPEN
+                                                  : SolenoidValveActionNotAborting::JOB_CLOSE;
+    // The action goes to the valve device's process; the command does not wait for the valve.
+    (new SolenoidValveActionNotAborting(valve, job, static_cast<uint8_t>(signal->getInt(1, 0))))->execute();
+    return REPLY_OK;
 }
 
 int32_t PelkoRobot::switchDrawerLight(TotabSignal* signal)
