@@ -3,10 +3,15 @@
 #include "OpSeqAction.h"
 #include "Trace.h"
 
+namespace
+{
+// Registered by name before main, so that the shell finds it from the start.
+TraceScope bedScope("RobotBed");
+}  // namespace
+
 TraceScope& BedDevice::traceScope()
 {
-    static TraceScope scope("RobotBed");
-    return scope;
+    return bedScope;
 }
 
 BedDevice::BedDevice(const char* name, bool lockable) : OpSeqDeviceGeneric(false, 1, name, lockable, false) {}

@@ -45,6 +45,8 @@
 
 namespace
 {
+// Registered by name before main, so that the shell finds them from the start.
+TraceScope robotScope("PelkoRobot");
 TraceScope rawDataScope("PelkoRobotRawData");
 // Registered for the valve tests of the service; no line uses it.
 TraceScope valveTestScope("PelkoRobotTestSOLE");
@@ -179,8 +181,7 @@ void answer(TotabSignal* signal, int32_t code)
 
 TraceScope& PelkoRobot::traceScope()
 {
-    static TraceScope scope("PelkoRobot");
-    return scope;
+    return robotScope;
 }
 
 PelkoRobot* PelkoRobot::instance()
