@@ -136,4 +136,28 @@ TEST(PelkoHostEventUnitTest, EventUnitsLearnTheEndOfStartUpTheCurrentStatesAndTh
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }
+// The robot's machines in the fraction-collector core: the start-up delay of five seconds after the
+// start marks the transport as not initialised, and the robot and transport machines enter their error
+// states, whose state events the event unit shows.
+TEST(PelkoHostEventUnitTest, TheRobotsStartUpDelayPutsTheRobotAndItsTransportInTheirErrorStates)
+{
+    TestFolder root("PelkoHostEventUnitRobot");
+    RunningHost host(root, 178);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
+    ASSERT_NE(HostController::REFUSED, events);
+    auto shows = [](const std::vector<std::string>& lines, const char* state) {
+        return std::any_of(lines.begin(), lines.end(), [state](const std::string& line) { return line.rfind(state, 0) == 0; });
+    };
+    std::vector<std::string> others;
+    const std::vector<std::string> lines = EventLines(
+        controller, events,
+        [&](const std::vector<std::string>& seen) { return shows(seen, "ES 29588") && shows(seen, "ES 29592"); },
+        others);
+    EXPECT_TRUE(shows(lines, "ES 29588")) << "PelkoRobotError: " << ::testing::PrintToString(lines);
+    EXPECT_TRUE(shows(lines, "ES 29592")) << "DeviceTransportError: " << ::testing::PrintToString(lines);
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
 }  // namespace

@@ -89,14 +89,12 @@ TEST(PelkoHostRobotTest, TheRawDataListsShowTheRobotsSignals)
     Listings listings(controller);
     ASSERT_TRUE(listings.Opened()) << host.Program().ErrorOutput();
     const std::string names = listings.List("RAWD:NAME");
-    for (const char* signal : {"Sig|4000|Theta-Axis-Pos;", "Sig|4003|Theta-Axis-Speed;", "Sig|4006|Theta-Axis-Current;",
-                               "Sig|4009|Theta-Axis-Temp;", "Sig|4001|Y-Axis-Pos;", "Sig|4004|Y-Axis-Speed;",
-                               "Sig|4007|Y-Axis-Current;", "Sig|4010|Y-Axis-Temp;", "Sig|4017|Delay Sensor;",
-                               "Sig|4018|Delay Sensor Fast;"})
+    // The axes' signals come with the motors.
+    for (const char* signal : {"Sig|4017|Delay Sensor;", "Sig|4018|Delay Sensor Fast;"})
         EXPECT_NE(std::string::npos, names.find(signal)) << signal << "\n" << names;
     controller.ExpectAnswers(listings.Input(), {
-        {"RAWD:SIG:NAME? 4001", "RA 00000 RAWD:SIG:NAME 4001,\"Y-Axis-Pos\""},
-        {"RAWD:SIG:UNIT? 4001", "RA 00000 RAWD:SIG:UNIT 4001,\"um\""},
+        {"RAWD:SIG:NAME? 4018", "RA 00000 RAWD:SIG:NAME 4018,\"Delay Sensor Fast\""},
+        {"RAWD:SIG:UNIT? 4017", "RA 00000 RAWD:SIG:UNIT 4017,\"1\""},
         {"RAWD:SIG:FREQ? 4017", "RA 00000 RAWD:SIG:FREQ 4017,\"40 Hz\""},
     });
     const std::string tracePoints = listings.List("TPINFOS");

@@ -311,8 +311,11 @@ void PelkoRobot::defineAcquisition()
 
 void PelkoRobot::registerRawData()
 {
-    for (const RawDataDefinition& data : axesRawData)
-        acquisition->RegisterRawDataSignal(data.source, data.name, data.unit, data.interval, data.countsPerUnit, true);
+    // A source that makes no points holds every run open: the axes' signals come with their motors.
+    if (motorRegistry->yMotor != nullptr && motorRegistry->thetaMotor != nullptr)
+        for (const RawDataDefinition& data : axesRawData)
+            acquisition->RegisterRawDataSignal(data.source, data.name, data.unit, data.interval, data.countsPerUnit,
+                                               true);
     for (const RawDataDefinition& data : delaySensorRawData)
         acquisition->RegisterRawDataSignal(data.source, data.name, data.unit, data.interval, data.countsPerUnit, true);
 }
