@@ -38,9 +38,9 @@ public:
 
     int32_t getDelaySensor() const { return delaySensor; }
     int32_t getFastDelaySensor() const { return fastDelaySensor; }
-    double getRobotPower() const { return robotPower; }
-    double getBoardPower() const { return boardPower; }
-    double getDriverPower() const { return driverPower; }
+    const double& getRobotPower() const { return robotPower; }
+    const double& getBoardPower() const { return boardPower; }
+    const double& getDriverPower() const { return driverPower; }
 
 private:
     int32_t delaySensor = 0;
