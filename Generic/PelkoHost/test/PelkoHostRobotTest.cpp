@@ -15,6 +15,7 @@ namespace
 {
 // The control register of valve block 2 (0x40020F30) and the registers the robot's start writes, as
 // the FPGA command addresses them.
+constexpr int VALVE_BLOCK_1 = 0x20F20;
 constexpr int VALVE_BLOCK_2 = 0x20F30;
 constexpr int FRACTION_COLLECTOR_BLOCK = 4;
 
@@ -70,6 +71,11 @@ TEST(PelkoHostRobotTest, StartBringsTheRobotUpAndItAnswersItsCommandsAndRefusesW
         {"~HW:LIGHT:DRAWER 3,0", "RA 00000 ~HW:LIGHT:DRAWER 3,0"},
     });
     EXPECT_EQ(closed, controller.Ask(unit, "~FPGA? " + std::to_string(VALVE_BLOCK_2)));
+    // The shell's valve test opens valve 0 of valve device 1.
+    program.Type("call SolenoidValveTest(1, 1, 0)");
+    const std::string openedByShell = Register32(VALVE_BLOCK_1, "0x00000003");
+    EXPECT_EQ(openedByShell,
+              AskUntil(controller, program, unit, "~FPGA? " + std::to_string(VALVE_BLOCK_1), openedByShell));
     for (const char* line : {"PelkoRobot::handleTotabSignal(): ~HW:SOLE:SWITCH 2,0,1",
                              "PelkoRobot::handleTotabSignal(): ~HW:LIGHT:DRAWER 4,1",
                              "PelkoRobot - unhandled Totab: ~HW:SOLE:TEST 1",
