@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 class RoundTripSamples
@@ -18,15 +19,15 @@ public:
     void Add(Clock::duration taken) { samples.push_back(std::chrono::duration<double, std::micro>(taken).count()); }
     size_t Count() const { return samples.size(); }
 
-    // Sets the counters of the percentiles on the state.
-    void Report(benchmark::State& state)
+    // Sets the counters of the percentiles on the state, their names after prefix.
+    void Report(benchmark::State& state, const std::string& prefix = "")
     {
         if (samples.empty())
             return;
         std::sort(samples.begin(), samples.end());
-        state.counters["p50_us"] = At(0.50);
-        state.counters["p99_us"] = At(0.99);
-        state.counters["round_trips"] = static_cast<double>(samples.size());
+        state.counters[prefix + "p50_us"] = At(0.50);
+        state.counters[prefix + "p99_us"] = At(0.99);
+        state.counters[prefix + "round_trips"] = static_cast<double>(samples.size());
     }
 
 private:

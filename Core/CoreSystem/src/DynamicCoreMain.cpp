@@ -166,8 +166,13 @@ void DynamicCoreMain::init(InitSignal* initSignal)
         (void)DynamicCoreParts::RegisterCommands("FPGADriver");
         // The module cores register the object definitions' commands of the hosting instance with their
         // parsers, so that the factory passes INIT phase 3; their module mains will take this over.
+        // So do they with the queries of the static core's diagnostic converter and PWM channels.
         if (setup.coreType == MODULE_CORE_TYPE)
+        {
             (void)DynamicCoreParts::RegisterCommands("ObjectDefinitionFactory");
+            (void)DynamicCoreParts::RegisterCommands("DiagADC");
+            (void)DynamicCoreParts::RegisterCommands("DiagPWM");
+        }
         if (nvramHandler)
             nvramHandler->registerCommands();
         createRemoteServiceBuffer();

@@ -5,6 +5,7 @@
 
 #include "AppProcess.h"
 #include "LeakSensor.h"
+#include "LibraryForm.h"
 
 class DQNClientInfoSig;
 class IntervalTimer;
@@ -26,7 +27,8 @@ public:
     static constexpr int32_t SLOT_COUNT = 8;
     static constexpr uint32_t POLL_MS = 100;
 
-    static constexpr int32_t TOKEN_FIRST = 11400;
+    // The first of the 13 rows' tokens; the fraction collector's library answers under its own.
+    static constexpr int32_t TOKEN_FIRST = LIBRARY_FORM ? 48900 : 11400;
     static constexpr int32_t TOKEN_DISABLE = TOKEN_FIRST;
     static constexpr int32_t TOKEN_PERMANENT = TOKEN_FIRST + 1;
     static constexpr int32_t TOKEN_DISABLE_QUERY = TOKEN_FIRST + 2;

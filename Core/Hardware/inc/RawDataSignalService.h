@@ -12,7 +12,8 @@ class RawDataTimeStamp;
 class RawDataVariantSource;
 
 // What the hardware services send as raw data, provided by the raw-data subsystem: source descriptions
-// for the raw-data manager, 32-bit points and the signal that carries them through the raw-data timer.
+// for the raw-data manager, 32-bit points and the signal that carries them through the raw-data timer, the
+// registration of a source with that timer.
 // Slot: ServiceSlot<RawDataSignalService>. Any thread may call it; the points it makes belong to the
 // caller until they are handed back to sendPoints.
 class RawDataSignalService
@@ -36,6 +37,8 @@ public:
         bool initiallyActive = true;
     };
 
+    // Registers the calling process with the raw-data timer timerPid for the run's start and stop signals.
+    virtual void registerWithTimer(int32_t timerPid) = 0;
     // Sends the description in a point-info signal to receiver.
     virtual void announce(const Source& source, int32_t receiver) = 0;
     // A point of source worth raw times scale, rounded to the nearest integer (halves away from 0).

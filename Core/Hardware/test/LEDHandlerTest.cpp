@@ -97,6 +97,9 @@ public:
         EXPECT_TRUE(WaitUntil([&] {
             return timers.Timers().size() > set.size() || handler->getMode() == LEDHandler::MODE_IDLE;
         }));
+        // The end of a sequence goes idle before it shows the wished state: the step's handling is
+        // over only once the handler has taken what is sent after it.
+        Settle();
     }
     // Runs the steps until the sequence ends; the states shown after each step.
     std::vector<int32_t> RunSequence(ManualTimers& timers, FPGASimulDriver& fpga, int maximum = 20)

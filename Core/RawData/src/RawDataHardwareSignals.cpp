@@ -1,9 +1,11 @@
-// The raw-data signals of the hardware services (trace-signal probe, acquisition controller): their
-// source descriptions, 32-bit points and variant sources, provided to the hardware library through its
-// service slot.
+// The raw-data signals of the hardware services (trace-signal probe, acquisition controller, leak sensors):
+// their timer registrations, source descriptions, 32-bit points and variant sources, provided to the
+// hardware library through its service slot.
+#include "OSUtilSignal.h"
 #include "RawDataPointInfoSignal.h"
 #include "RawDataPointSignal.h"
 #include "RawDataSignalService.h"
+#include "RawDataTimerRegistrationSignal.h"
 #include "RawDataUnitInfo.h"
 #include "RawDataVariantSource.h"
 #include "ScaledDoublePoint.h"
@@ -22,6 +24,8 @@ constexpr uint16_t DATA_TYPE_INT32 = 6;
 class RawDataHardwareSignals final : public RawDataSignalService
 {
 public:
+    void registerWithTimer(int32_t timerPid) override { OSUtil::Send(new RawDataTimerRegistrationSignal(1), timerPid); }
+
     void announce(const Source& source, int32_t receiver) override
     {
         auto description = std::make_unique<RawDataUnitInfo>(source.countsPerUnit, source.unit, source.timeBase,

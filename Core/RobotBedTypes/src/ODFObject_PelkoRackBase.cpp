@@ -165,13 +165,19 @@ void ODFObject_PelkoRackBase::readLocations(const ODF_JsonNode& list)
     for (uint32_t i = 0; i < list.Size(); ++i)
     {
         const ODF_JsonNode element = list.Element(i);
+        // Which kind of location it is: looked up without reporting the kind that is not there, and
+        // without reporting the members of the one that is as unknown: the location reads them itself.
+        const auto isPresent = [&element](const ODF_JsonKey& key) {
+            ODF_JsonNode member = element.Member(key.text(), true);
+            member.DisableUnknownKeyCheck();
+            return member.IsPresent();
+        };
         std::unique_ptr<RackLocation> location;
-        // Which kind of location it is: looked up without reporting the kind that is not there.
-        if (element.Member(RackJsonKeys::plate.text(), true).IsPresent())
+        if (isPresent(RackJsonKeys::plate))
         {
             location = std::make_unique<PlateLocation>();
         }
-        else if (element.Member(RackJsonKeys::plateloadinglocation.text(), true).IsPresent())
+        else if (isPresent(RackJsonKeys::plateloadinglocation))
         {
             location = std::make_unique<PlateLoadingLocation>();
         }

@@ -324,3 +324,16 @@ TEST(RackDefinitionTest, TypeRecordsOfTheRacks)
         EXPECT_TRUE(made->isKindOf(ODFObject_PelkoRackBase::classId()));
     }
 }
+
+// The members of a plate place and of a loading place are read by the place itself: none of them is
+// reported as unknown.
+TEST(RackDefinitionTest, TheMembersOfThePlacesAreNotReportedAsUnknown)
+{
+    for (const std::string& text : {defaultRack, RackText("")})
+    {
+        ODFObject_PelkoRack rack("rack", "", 1);
+        const auto reader = Read(rack, text);
+        EXPECT_FALSE(reader->HasErrors()) << text;
+        EXPECT_FALSE(reader->HasWarnings()) << reader->warnings().front().text;
+    }
+}

@@ -221,6 +221,8 @@ public:
     BLDCMotorDrive& operator=(const BLDCMotorDrive&) = delete;
 
     const std::string& getName() const { return name; }
+    // Whether the drive answered at start-up; the simulated register block always does.
+    bool isDetected() const { return detected; }
     double getTickMs() const { return tickMs; }
     BLDCMotorTag* getTag() const { return tag; }
 
@@ -328,6 +330,7 @@ private:
     void writeGains(int32_t posP, int32_t posD, int32_t spdP, int32_t spdI);
 
     std::string name;
+    bool detected = true;
     uint32_t motorBase;
     uint32_t controllerBase;
     uint32_t controlAddress;

@@ -175,6 +175,7 @@ public:
     std::string positionsText(int32_t start, int32_t current, int32_t target, bool inUnits) const;
 
     void setMonitorErrorEvents(const BLDCMonitorErrorEvents& events) { monitorEvents = events; }
+    const BLDCMonitorErrorEvents& getMonitorErrorEvents() const { return monitorEvents; }
     void setCalibErrorEvents(const BLDCCalibErrorEvents& events) { calibEvents = events; }
 
     // One move as the data-move log keeps it: its action, its results and the drive's states at its end.

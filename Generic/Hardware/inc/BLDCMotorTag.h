@@ -63,6 +63,8 @@ public:
     // Each gain is written only when it is not 0.
     void setPositionGains(uint32_t p, uint32_t d);
     void setSpeedGains(uint32_t p, uint32_t i, uint32_t sf);
+    // The speed controller's P and I gains and the speed filter, each written as given (0 included).
+    void setControllerModeRegisters(uint32_t speedP, uint32_t speedI, uint32_t speedFilter);
 
 private:
     bool hasTag() const { return tagEnabled != 0; }

@@ -298,3 +298,10 @@ void BLDCMotorTag::setSpeedGains(uint32_t p, uint32_t i, uint32_t sf)
     if (sf != 0)
         writeRegister(D::OFFSET_SF, sf);
 }
+
+void BLDCMotorTag::setControllerModeRegisters(uint32_t speedP, uint32_t speedI, uint32_t speedFilter)
+{
+    writeRegister(D::OFFSET_SPD_P_GAIN, speedP);
+    writeRegister(D::OFFSET_SPD_I_GAIN, speedI);
+    writeRegister(D::OFFSET_SF, speedFilter);
+}

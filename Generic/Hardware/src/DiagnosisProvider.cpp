@@ -1,8 +1,10 @@
 // The static main's diagnostic converter and PWM channels: 64 passive converter channels at 0x40080200
-// with 32 more at 0x40000400, and 4 PWM channels at 0x40000440 sampled every 48 ms.
+// with 32 more at 0x40000400, and 4 PWM channels at 0x40000440 sampled every 48 ms; their queries "~ADC?" and
+// "~PWM?" for the module cores' parsers.
 #include "DiagADC.h"
 #include "DiagPWM.h"
 #include "DiagnosisService.h"
+#include "DynamicCoreParts.h"
 #include "ServiceSlot.h"
 
 namespace
@@ -40,4 +42,6 @@ private:
 
 DiagnosisProvider diagnosis;
 const ServiceSlot<DiagnosisService>::Registrar diagnosisRegistrar(diagnosis);
+const DynamicCoreParts::CommandsRegistrar converterCommands("DiagADC", &DiagADC::registerCommands);
+const DynamicCoreParts::CommandsRegistrar pwmCommands("DiagPWM", &DiagPWM::registerCommands);
 }  // namespace

@@ -6,6 +6,7 @@
 #include "EventSignal.h"
 #include "FPGADriver.h"
 #include "FixedPoint.h"
+#include "LeakSensorProcess.h"
 #include "RawDataSignalService.h"
 #include "ServiceSlot.h"
 #include "TotabSignal.h"
@@ -40,12 +41,12 @@ constexpr int32_t EVENT_CONDENSATE_OFF = 92;
 constexpr uint32_t LAMP_REGISTER = 0x40020038;
 constexpr uint16_t FIRST_POWER_BIT = 0x10;
 
-constexpr int32_t TOKEN_POWER = 11404;
-constexpr int32_t TOKEN_POWER_QUERY = 11405;
-constexpr int32_t TOKEN_STATE_QUERY = 11406;
-constexpr int32_t TOKEN_MODE_QUERY = 11408;
-constexpr int32_t TOKEN_VALUES_QUERY = 11410;
-constexpr int32_t TOKEN_END_WARMUP = 11412;
+constexpr int32_t TOKEN_POWER = LeakSensorProcess::TOKEN_FIRST + 4;
+constexpr int32_t TOKEN_POWER_QUERY = LeakSensorProcess::TOKEN_FIRST + 5;
+constexpr int32_t TOKEN_STATE_QUERY = LeakSensorProcess::TOKEN_FIRST + 6;
+constexpr int32_t TOKEN_MODE_QUERY = LeakSensorProcess::TOKEN_FIRST + 8;
+constexpr int32_t TOKEN_VALUES_QUERY = LeakSensorProcess::TOKEN_FIRST + 10;
+constexpr int32_t TOKEN_END_WARMUP = LeakSensorProcess::TOKEN_FIRST + 12;
 
 // The NTC divider's temperature in tenths of a degree at some 12-bit readings; the table between them
 // follows straight lines.
@@ -321,12 +322,13 @@ void LeakSensorA1::initPhase2(InitSignal&)
 {
     if (getIndex() == 0)
     {
-        leasBuffer = std::make_unique<DiagBuffer>("LEAS", "%d,%d", DIAG_RAM, 60, 1, 15);
-        lealBuffer = std::make_unique<DiagBuffer>("LEAL", "%d,%d", DIAG_RAM, 72, 1, 15);
+        leasBuffer = std::make_unique<DiagBuffer>("LEAS", "%d,%d", DIAG_RAM, 60, DIAG_TS_NONE, 15);
+        lealBuffer = std::make_unique<DiagBuffer>("LEAL", "%d,%d", DIAG_RAM, 72, DIAG_TS_NONE, 15);
     }
     RawDataSignalService* service = ServiceSlot<RawDataSignalService>::Get();
     if (!rawDataEnabled || service == nullptr)
         return;
+    service->registerWithTimer(rawDataTimerPid);
     RawDataSignalService::Source source;
     source.countsPerUnit = Rational(10);
     source.timeBase = timeBase;

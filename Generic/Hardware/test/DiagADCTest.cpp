@@ -1,4 +1,6 @@
 #include "CanSlaveAppSig.h"
+#include "CanSlaveProxy.h"
+#include "CanSlaveProxySignals.h"
 #include "DiagADC.h"
 #include "DiagADCActive.h"
 #include "OSUtilHunt.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
@@ -217,6 +220,14 @@ TEST_F(DiagADCActiveUnits, WithAnExternalTriggerTheTickRequestsNothing)
     EXPECT_EQ(0x0, fpga.GetRegister16(SECOND_CONTROL));
 }
 
+// The value of the channel as a process of the core reads it.
+uint16_t ChannelOf(const TestCore& core, uint8_t channel)
+{
+    uint16_t value = 0;
+    core.Run([&] { value = DiagADC::GetChannel(channel); });
+    return value;
+}
+
 // A hosted slave's converter of the channels 2, 3 and 5, with a process that plays the bus-slave proxy
 // and records the application messages it is sent.
 class DiagADCSlaveCore : public ::testing::Test
@@ -299,12 +310,7 @@ protected:
         std::lock_guard<std::mutex> guard(mutex);
         return registeredGroup;
     }
-    uint16_t Channel(uint8_t channel)
-    {
-        uint16_t value = 0;
-        core.Run([&] { value = DiagADC::GetChannel(channel); });
-        return value;
-    }
+    uint16_t Channel(uint8_t channel) { return ChannelOf(core, channel); }
 
     TestCore core{"DiagADCSlave", SLAVE_CORE};
     // What the proxy stand-in records outlives its process.
@@ -356,5 +362,151 @@ TEST_F(DiagADCSlaveCore, AChannelOutsideTheSetOrANewUnitIsRefused)
         DiagADC::registerUnit(1, 0, 2, 0, 0);
     });
     EXPECT_EQ((std::vector<std::string>{"unexpected channel", "new units not allowed"}), panics.Texts());
+}
+
+// The same converter behind the hosted core's slave proxy, with a process on the proxy's bus side that
+// plays the slave's group 6: it acknowledges the channel mask and answers each request for values with
+// the channels' values, big-endian.
+class DiagADCSlaveOnTheBus : public ::testing::Test
+{
+protected:
+    static constexpr uint32_t SLAVE_NODE = 12;
+
+    void SetUp() override
+    {
+        slave.onSignal = [this](SigBase* signal) { answer(signal); };
+        core.Run([this] {
+            proxy = std::make_unique<CanSlaveProxy>(slaveProcess.pid, "P5101K", "DE12312345");
+            proxy->Start();
+            proxyPid = proxy->GetPid();
+            adc = std::make_unique<DiagADC>(std::set<uint8_t>{2, 3, 5}, true);
+            int32_t converter = -1;
+            ASSERT_TRUE(OSUtil::Hunt("DiagADC", 0, &converter, nullptr));
+            // The converter's two start phases: the proxy's pid, then its registration for group 6.
+            for (int32_t phase : {1, 2})
+            {
+                auto* init = new InitSignal(OSUtil::GetCurrentBlock(), phase);
+                init->setPid("CanSlaveProxy", proxyPid);
+                OSUtil::Send(init, converter);
+                SigBase* reply = OSUtil::Receive(nullptr, 10000);
+                ASSERT_NE(nullptr, reply);
+                reply->free();
+            }
+        });
+    }
+    void TearDown() override
+    {
+        core.Run([this] {
+            adc.reset();
+            proxy.reset();
+        });
+    }
+
+    // The slave at its node (or gone, at NO_NODE), then its first message, which tells the proxy that it
+    // is there.
+    void Connect(uint32_t node)
+    {
+        OSUtil::Send(new CanSlaveProxyConnectSig(node), proxyPid);
+        if (node != CanSlaveProxyConnectSig::NO_NODE)
+            ToProxy(0, 0, {}, 0);
+    }
+    // What the proxy passed on to the slave: group, command and data bytes, "@node" after them.
+    std::vector<std::string> Sent(size_t count)
+    {
+        EXPECT_TRUE(WaitUntil([&] {
+            std::lock_guard<std::mutex> guard(mutex);
+            return sent.size() >= count;
+        }));
+        std::lock_guard<std::mutex> guard(mutex);
+        return sent;
+    }
+    uint16_t Channel(uint8_t channel) { return ChannelOf(core, channel); }
+
+    std::atomic<uint16_t> values[3] = {0x0102, 0x0304, 0xFFFE};
+
+private:
+    void ToProxy(uint8_t group, uint8_t command, const std::vector<uint8_t>& data, int length)
+    {
+        auto* bytes = new uint8_t[data.size() + 1];
+        std::copy(data.begin(), data.end(), bytes);
+        auto* message = new CanSlaveAppDataSig(group, command, bytes, static_cast<uint8_t>(data.size()));
+        message->channel = CanSlaveAppDataSig::SLAVE_TO_HOST_CHANNEL;
+        if (length >= 0)
+            message->length = static_cast<uint16_t>(length);
+        OSUtil::Send(message, proxyPid);
+    }
+    void answer(SigBase* signal)
+    {
+        if (auto* message = signalCast<CanSlaveAppDataSig>(signal))
+        {
+            std::vector<uint8_t> data(message->getDataLength());
+            message->copyData(data.data(), static_cast<uint8_t>(data.size()));
+            std::string text = std::to_string(message->getGroup()) + " " + std::to_string(message->getCommand());
+            for (uint8_t byte : data)
+                text += " " + std::to_string(byte);
+            text += " @" + std::to_string(message->destination);
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                sent.push_back(text);
+            }
+            if (message->getGroup() == 6 && message->getCommand() == 0)
+                ToProxy(6, 0, {}, -1);
+            else if (message->getGroup() == 6 && message->getCommand() == 1)
+            {
+                std::vector<uint8_t> answer;
+                for (const auto& value : values)
+                {
+                    answer.push_back(static_cast<uint8_t>(value >> 8));
+                    answer.push_back(static_cast<uint8_t>(value & 0xFF));
+                }
+                ToProxy(6, 1, answer, -1);
+            }
+        }
+        signal->free();
+    }
+
+    // What the slave's stand-in records outlives its process, which ends after the core's processes.
+    std::mutex mutex;
+    std::vector<std::string> sent;
+    RecordingProcess admin;
+    ScopedProcess adminProcess{admin, "CanSlaveAdmin"};
+    RecordingProcess slave;
+    ScopedProcess slaveProcess{slave, "TestSlaveBus"};
+    std::atomic<int32_t> proxyPid{-1};
+
+protected:
+    TestCore core{"DiagADCSlaveBus", SLAVE_CORE};
+    std::unique_ptr<CanSlaveProxy> proxy;
+    std::unique_ptr<DiagADC> adc;
+};
+
+// Once the slave is there the converter tells it its channels (2, 3 and 5: mask 0x2C) through the proxy;
+// after the acknowledgement each trigger asks for the values, which reach the channels. A slave that
+// comes back is told the channels again.
+TEST_F(DiagADCSlaveOnTheBus, TheSlaveIsToldItsChannelsAndItsValuesReachTheChannels)
+{
+    Connect(SLAVE_NODE);
+    EXPECT_EQ("6 0 0 0 0 44 @12", Sent(1).front());
+    EXPECT_TRUE(WaitUntil([this] {
+        core.Run([] { DiagADC::trigger(); });
+        return Channel(5) == 0xFFFE;
+    }));
+    EXPECT_EQ(0x0102, Channel(2));
+    EXPECT_EQ(0x0304, Channel(3));
+    const std::vector<std::string> requests = Sent(2);
+    EXPECT_EQ("6 1 @12", requests[1]);
+
+    values[0] = 0x1111;
+    EXPECT_TRUE(WaitUntil([this] {
+        core.Run([] { DiagADC::trigger(); });
+        return Channel(2) == 0x1111;
+    }));
+
+    Connect(CanSlaveProxyConnectSig::NO_NODE);
+    Connect(SLAVE_NODE);
+    EXPECT_TRUE(WaitUntil([this] {
+        const std::vector<std::string> all = Sent(0);
+        return std::count(all.begin(), all.end(), "6 0 0 0 0 44 @12") == 2;
+    }));
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ControllerBlock.h"
 #include "CoreConfiguration.h"
+#include "DiagKinds.h"
+#include "DiagTestReceiver.h"
 #include "HardwareTestSupport.h"
 #include "InitSignal.h"
 #include "LeakSensorA1.h"
@@ -10,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -157,6 +160,9 @@ TEST_F(LeakSensorA1Test, AnAmbientFaultNeedsTenDetectionsDuringTheWarmUpAndStays
 
 TEST_F(LeakSensorA1Test, TheSensorAnnouncesItsTwoRawDataSourcesAndSendsAPointOfEachPerEvaluation)
 {
+    // The pids of the block's raw-data timer and manager, which the stand-in service never sends to.
+    constexpr int32_t TIMER = 4711;
+    constexpr int32_t MANAGER = 4712;
     RecordingRawData rawData;
     const ServiceSlot<RawDataSignalService>::ScopedInstall install(&rawData);
     std::unique_ptr<LeakSensorA1> plane;
@@ -164,12 +170,22 @@ TEST_F(LeakSensorA1Test, TheSensorAnnouncesItsTwoRawDataSourcesAndSendsAPointOfE
         plane = std::make_unique<LeakSensorA1>([] { return 24.5; }, [] { return 0.04125; }, true);
         plane->configureRawData(301, 300, Rational(1, 1000));
         plane->setSwitchFunction([](bool) {});
-        auto* init = new InitSignal(core.id(), 2);
-        plane->initPhase2(*init);
-        init->free();
+        for (int32_t phase : {1, 2})
+        {
+            auto* init = new InitSignal(core.id(), phase);
+            init->setPid("RawDataTimerProcess", TIMER);
+            init->setPid("RawDataManagerProcess", MANAGER);
+            init->setPid("Parser", -1);
+            init->setPid("EventController", -1);
+            plane->initHandler(*init);
+            init->free();
+        }
         plane->switchSensor(true);
         (void)plane->evaluate();
     });
+    // The sensor registers with the raw-data timer before it describes its sources to the manager.
+    EXPECT_EQ((std::vector<std::pair<int32_t, size_t>>{{TIMER, 0}}), rawData.Registrations());
+    EXPECT_EQ((std::vector<int32_t>{MANAGER, MANAGER}), rawData.AnnouncedTo());
     const std::vector<RawDataSignalService::Source> sources = rawData.Announced();
     ASSERT_EQ(2u, sources.size());
     EXPECT_EQ(301, sources[0].number);
@@ -183,8 +199,77 @@ TEST_F(LeakSensorA1Test, TheSensorAnnouncesItsTwoRawDataSourcesAndSendsAPointOfE
     EXPECT_EQ("degC", sources[1].unit);
     const std::vector<RecordingRawData::Sent> sent = rawData.TakeSent();
     ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ(TIMER, sent[0].receiver);
+    EXPECT_EQ(MANAGER, sent[0].forwardPid);
     EXPECT_EQ((std::vector<RecordingRawData::Point>{{301, 0, 0.04125, Rational(10000), true}}), sent[0].points);
     EXPECT_EQ((std::vector<RecordingRawData::Point>{{300, 0, 24.5, Rational(10), true}}), sent[1].points);
+    core.run([&] { plane.reset(); });
+}
+
+// The sensor at slot 0 enters the readings of each detection into "LEAS", rounded with halves up, and
+// those of every 300th detection into "LEAL"; a sensor at another slot has neither buffer.
+TEST_F(LeakSensorA1Test, TheSensorAtSlotZeroEntersEachDetectionIntoLeasAndEveryThreeHundredthIntoLeal)
+{
+    DiagTestReceiver diag(core.id());
+    auto phaseTwo = [&](LeakSensorA1& each) {
+        auto* init = new InitSignal(core.id(), 2);
+        each.initPhase2(*init);
+        init->free();
+    };
+    core.run([&] { phaseTwo(*sensor); });
+    Detections(1);
+    EXPECT_EQ(-1, diag.registration("LEAS").kind) << "slot 1";
+    EXPECT_EQ(-1, diag.registration("LEAL").kind) << "slot 1";
+
+    double planeTemperature = 0;
+    double planeCurrent = 0;
+    std::unique_ptr<LeakSensorA1> plane;
+    core.run([&] {
+        plane = std::make_unique<LeakSensorA1>([&] { return planeTemperature; }, [&] { return planeCurrent; }, true);
+        plane->setSwitchFunction([](bool) {});
+        phaseTwo(*plane);
+        plane->switchSensor(true);
+    });
+    for (const char* name : {"LEAS", "LEAL"})
+    {
+        SCOPED_TRACE(name);
+        const DiagTestReceiver::BufferRegistration registration = diag.registration(name);
+        EXPECT_EQ("%d,%d", registration.format);
+        EXPECT_EQ(DIAG_RAM, registration.kind);
+        EXPECT_EQ(name == std::string("LEAS") ? 60 : 72, registration.lines);
+        EXPECT_EQ(DIAG_TS_NONE, registration.timeMode);
+        EXPECT_EQ(15, registration.entrySize);
+    }
+    // Tenths of a degree and tenths of a milliampere; the first call after the switch-on detects.
+    const struct
+    {
+        double temperature;
+        double current;
+        const char* entry;
+    } readings[] = {{24.56, 0.041256, "246,413"}, {-0.05, 0.00005, "0,1"}, {-0.06, 0.000049, "-1,0"}, {25.0, 0.040, "250,400"}};
+    // Ten calls each: one detection each.
+    auto detect = [&](int count) {
+        core.run([&] {
+            for (int i = 0; i < count; ++i)
+                for (int call = 0; call < 10; ++call)
+                    (void)plane->evaluate();
+        });
+    };
+    std::vector<std::string> expected;
+    for (const auto& reading : readings)
+    {
+        planeTemperature = reading.temperature;
+        planeCurrent = reading.current;
+        detect(1);
+        expected.push_back(reading.entry);
+    }
+    EXPECT_EQ(expected, diag.entries("LEAS"));
+    detect(295);
+    EXPECT_TRUE(diag.entries("LEAL").empty()) << "after 299 detections";
+    planeTemperature = 23.0;
+    detect(1);
+    EXPECT_EQ(std::vector<std::string>{"230,400"}, diag.entries("LEAL"));
+    EXPECT_EQ("230,400", diag.entries("LEAS").back());
     core.run([&] { plane.reset(); });
 }
 

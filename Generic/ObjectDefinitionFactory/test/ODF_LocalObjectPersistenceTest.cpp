@@ -3,11 +3,9 @@
 #include "AsyncTraceLines.h"
 #include "CARegEntry.h"
 #include "CARegUpdateJob.h"
-#include "CARegUpdateSignal.h"
 #include "CARegistry.h"
 #include "CAVariant.h"
-#include "FileSystemTestRoot.h"
-#include "RegProcess.h"
+#include "RegistryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,51 +19,6 @@ CARegEntry defaultRestartEntry(CAVariant(), "ODFPersistenceTest", "DefaultRestar
 CARegEntry clearedEntry(CAVariant(), "ODFPersistenceTest", "Cleared");
 CARegEntry emulatedEntry(CAVariant(), "ODFPersistenceTest", "Emulated");
 CARegEntry savedEntry(CAVariant(), "ODFPersistenceTest", "Saved");
-
-// The registry process over a root folder of its own, which writes the entries' files.
-class RegistryFiles
-{
-public:
-    RegistryFiles()
-    {
-        block = OSUtil::CreateBlock("RegistryBlock", 0, "", true);
-        pid = OSUtil::CreateProcess(&process, "RegProcess", 16000, 22, block, 0);
-        OSUtil::StartProcess(pid);
-        EXPECT_TRUE(WaitUntil([&] { return CARegistry::GetProcessId() == pid; }));
-    }
-    ~RegistryFiles()
-    {
-        (void)OSUtil::KillProcess(pid);
-        OSUtil::KillBlock(block);
-    }
-    // Once every write handed over before has reached its file, the values of the core are forgotten
-    // and read back from its files, as at a restart.
-    void ReloadAfterWrites(const std::string& core)
-    {
-        struct Marker : SigConsumer
-        {
-            bool consume(SigBase*) override
-            {
-                reached = true;
-                return false;
-            }
-            std::atomic<bool> reached{false};
-        } marker;
-        auto* last = new CARegUpdateSignal(CARegChangeMap(), std::string());
-        last->setConsumer(&marker);
-        OSUtil::Send(last, pid);
-        EXPECT_TRUE(WaitUntil([&] { return marker.reached.load(); }));
-        for (CARegEntry* entry : CARegistry::Instance().GroupEntries("ODFPersistenceTest"))
-            entry->SetForCore(entry->GetDefault(), core);
-        CARegistry::Instance().LoadCoreFiles(core);
-    }
-
-private:
-    FileSystemTestRoot root;
-    int32_t block = 0;
-    int32_t pid = 0;
-    RegProcess process;
-};
 
 // A start of the module: a new object database with the built-in object "D" in "default", the
 // process that owns the containers, and the trace lines of the containers. The registry entries keep
@@ -158,7 +111,7 @@ TEST(ODF_LocalObjectPersistenceTest, TheNextStartRestoresTheObjectFromItsEntry)
         EXPECT_TRUE(first.Traced(" NOP"));
         first.owner.Run([&] { core = CARegistry::CallerCoreName(); });
     }
-    files.ReloadAfterWrites(core);
+    files.ReloadAfterWrites(core, "ODFPersistenceTest");
     ModuleStart second;
     auto user = second.owner.Make("user", &restartEntry, false);
     auto builtIn = second.owner.Make("builtIn", &defaultRestartEntry, false);

@@ -125,6 +125,43 @@ TEST(PelkoHostDiagTest, ListingsComeAsPagesOnTheControllersDiUnit)
     }));
 }
 
+// The pages of a listing as one text, to look for an entry in it.
+std::string ListingText(const std::vector<std::string>& pages)
+{
+    std::string text;
+    for (const std::string& page : pages)
+        text += page;
+    return text;
+}
+
+// A buffer in RAM starts empty at every start of the program; the static core's instruction log "INST"
+// lives in non-volatile memory and still holds what the last run wrote.
+TEST(PelkoHostDiagTest, ARamBufferStartsEmptyAtTheNextStartWhileAnNvramBufferKeepsItsLines)
+{
+    TestFolder root("PelkoHostDiagRestart");
+    const std::string trigger = "~TRIG 4711";
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        RunningHost host(root, 123);
+        ASSERT_TRUE(host.Ready());
+        DiagController controller(host);
+        ASSERT_TRUE(controller.Opened()) << host.Program().ErrorOutput();
+        if (start == 0)
+            EXPECT_EQ("RA 00000 " + trigger, controller.Ask(trigger));
+
+        // The trigger's line in the event controller's RAM buffer, the instruction's in "INST".
+        EXPECT_EQ("RA 00001 DIAG:LIST \"EVCTR\"", controller.Ask("DIAG:LIST \"EVCTR\""));
+        const std::string triggers = ListingText(controller.Pages());
+        EXPECT_EQ(start == 0, triggers.find(", 4711\n") != std::string::npos) << triggers;
+        EXPECT_EQ("RA 00001 DIAG:LIST \"INST\"", controller.Ask("DIAG:LIST \"INST\""));
+        const std::string instructions = ListingText(controller.Pages());
+        EXPECT_NE(std::string::npos, instructions.find(trigger)) << instructions;
+        const int exit = host.Stop();
+        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+    }
+}
+
 TEST(PelkoHostDiagTest, TheDiagnosisAnswersItsInstructionsAndTheDiUnitTakesOneControllerWithWholePages)
 {
     TestFolder root("PelkoHostDiag");

@@ -1,3 +1,4 @@
+#include "DefaultRackDefinitions.h"
 #include "ODF_BuiltInPlates.h"
 #include "RunningHost.h"
 #include "TestFolder.h"
@@ -16,6 +17,7 @@ namespace
 constexpr unsigned DEFINITION_ADDRESS = 117;
 constexpr unsigned LISTING_ADDRESS = 118;
 constexpr unsigned CONTAINER_ADDRESS = 119;
+constexpr unsigned DEFAULT_RACKS_ADDRESS = 137;
 
 std::string quoted(const std::string& text)
 {
@@ -209,7 +211,9 @@ TEST(PelkoHostObjectDefinitionTest, TypesVolumesAndTheTestCommandsOfABuiltInPlat
     HostController controller(host);
     DefinitionUnits units(controller);
 
-    EXPECT_EQ(units.List("ODF:TYPES"), "LIX0001 ODF:TYPES:, T\nsbsplate, plate;\n");
+    EXPECT_EQ(units.List("ODF:TYPES"),
+              "LIX0001 ODF:TYPES:, T\np5120functionalrack, q4msamplerbimzelrack;p5120washportrack, q4msamplerbimzelrack;"
+              "q4msamplerbimzelrack, q4msamplerbimzelrack;sbsplate, plate;\n");
     EXPECT_EQ(units.List("ODF:DBVOL"), "LIX0001 ODF:DBVOL:, T\ndefault, Vis, -, -;user, Vis, ExtWr, IntWr;\n");
 
     EXPECT_EQ(units.Ask("~ODFTEST:LOAD \"?\",\"*96Morvane*\"").substr(0, 8), "RA 00000");
@@ -268,3 +272,26 @@ TEST(PelkoHostObjectDefinitionTest, TheShellListsTheContainersAndABaseTypeIsNoTy
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
 }
 }  // namespace
+
+// The module starts with the default racks in the volume "default": every one of them read without a
+// report, under its type, beside the built-in plates.
+TEST(PelkoHostObjectDefinitionTest, TheDefaultRacksAreInTheDefaultVolume)
+{
+    TestFolder root("PelkoHostDefaultRacks");
+    RunningHost host(root, DEFAULT_RACKS_ADDRESS);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    DefinitionUnits units(controller);
+
+    const std::string objects = units.List("ODF:OBJECTS");
+    for (const DefaultRackDefinition& rack : DefaultRackDefinitions())
+        EXPECT_NE(objects.find("{\".KEYS\":{\"NAMEKEY\":\"" + rack.name + "\",\"TYPENAME\":\"" + rack.typeName +
+                               "\",\"dbvolume\":\"default\""),
+                  std::string::npos)
+            << rack.name << objects;
+    for (const char* unread : {"unknown location type", "unknown key"})
+        EXPECT_EQ(host.Program().ErrorOutput().find(unread), std::string::npos) << host.Program().ErrorOutput();
+
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}

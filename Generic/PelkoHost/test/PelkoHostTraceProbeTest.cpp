@@ -60,4 +60,38 @@ TEST(PelkoHostTraceProbeTest, TheShellPublishesAConverterChannelThatTheManagersL
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
 }
+
+// A controller asks the static core's converter and PWM channels through either module core's parser:
+// the channels the static main built answer, the first channel beyond them is refused.
+TEST(PelkoHostTraceProbeTest, TheModuleCoresAnswerTheConverterAndPwmQueries)
+{
+    TestFolder root("PelkoHostDiagChannels");
+    RunningHost host(root, 252);
+    ASSERT_TRUE(host.Ready());
+    for (const char* core : {RunningHost::FIRST_CORE_TYPE, RunningHost::SECOND_CORE_TYPE})
+    {
+        SCOPED_TRACE(core);
+        HostController controller(host);
+        const uint16_t unit = controller.OpenOnceKnown(core, "IN");
+        ASSERT_NE(HostController::REFUSED, unit);
+        const struct
+        {
+            const char* line;
+            const char* answer;
+        } queries[] = {
+            {"~ADC? 0", "RA 00000 ~ADC 0,"},
+            {"~ADC? 95", "RA 00000 ~ADC 95,"},
+            {"~ADC? 96", "RE 00502 ~ADC 96"},
+            {"~PWM? 3", "RA 00000 ~PWM 3,"},
+            {"~PWM? 4", "RE 00502 ~PWM 4"},
+        };
+        for (const auto& query : queries)
+        {
+            const std::string answer = controller.Ask(unit, query.line);
+            EXPECT_EQ(0u, answer.rfind(query.answer, 0)) << query.line << ": " << answer;
+        }
+    }
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
+}
 }  // namespace

@@ -162,7 +162,8 @@ TEST(ProcessTest, SignalsToADyingProcessAreFreed)
     int32_t pid = OSUtil::CreateProcess(&owner, "Dying", 4000, 25, 0, 0);
     OSUtil::StartProcess(pid);
     OSUtil::Send(new ProbeSig(1), pid);
-    ASSERT_TRUE(owner.WaitForCount(1));
+    // The handler holds the signal and does not return until it is released.
+    ASSERT_TRUE(WaitUntil([&] { return owner.ReceivedCount() == 1; }));
     EXPECT_FALSE(OSUtil::KillProcess(pid, 20));
     OSUtil::Send(new ProbeSig(2), pid);
     EXPECT_EQ(ProbeSig::alive, 0);

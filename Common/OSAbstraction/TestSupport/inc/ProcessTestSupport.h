@@ -73,7 +73,8 @@ public:
 
     std::vector<ReceivedSignal> Received();
     size_t ReceivedCount();
-    // Waits (WaitUntil) until the handler has been given count signals.
+    // Waits (WaitUntil) until the handler is done with count signals: a hook has returned from each, so
+    // what it recorded of them can be read.
     bool WaitForCount(size_t count, std::source_location where = std::source_location::current());
 
     std::function<void(SigBase*)> onSignal;
@@ -85,6 +86,7 @@ public:
 private:
     std::mutex mutex;
     std::vector<ReceivedSignal> received;
+    std::atomic<size_t> handled{0};
 };
 
 // Creates and starts a process of owner, and kills it (waiting without limit) when it goes. Used on the

@@ -49,6 +49,7 @@ void RecordingProcess::sigHandler(SigBase* signal)
         onSignal(signal);
     else
         signal->free();
+    ++handled;
 }
 
 std::vector<ReceivedSignal> RecordingProcess::Received()
@@ -65,7 +66,7 @@ size_t RecordingProcess::ReceivedCount()
 
 bool RecordingProcess::WaitForCount(size_t count, std::source_location where)
 {
-    return WaitUntil([this, count] { return ReceivedCount() >= count; }, std::to_string(count) + " received signals", where);
+    return WaitUntil([this, count] { return handled >= count; }, std::to_string(count) + " handled signals", where);
 }
 
 ScopedProcess::ScopedProcess(RunnableObject& owner, const char* name, int32_t block, bool start)

@@ -28,6 +28,8 @@ public:
         int32_t timeMode = 0;
         uint16_t entrySize = 0;
         std::string tagName;
+        // The info text the buffer was last given; empty when none.
+        std::string header;
     };
     struct CounterState
     {

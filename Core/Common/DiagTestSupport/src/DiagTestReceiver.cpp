@@ -44,7 +44,7 @@ void DiagTestReceiver::note(SigBase* signal)
         buffers.try_emplace(registration->getName(),
                             Buffer{{registration->getFormat(), registration->getKind(), registration->getLines(),
                                     registration->getTimeMode(), registration->getEntrySize(),
-                                    registration->getTagName()},
+                                    registration->getTagName(), {}},
                                    {}});
     else if (auto* entry = signalCast<BufferEnterSignal>(signal))
         enter(entry->getName(), entry->getText());
@@ -52,6 +52,8 @@ void DiagTestReceiver::note(SigBase* signal)
         enter(array->getName(), array->getElementWidth() == 1 ? joined(array->getValues32()) : joined(array->getValues64()));
     else if (auto* mark = signalCast<CycleTimeSignal>(signal))
         enter("CYTI", mark->getText());
+    else if (auto* header = signalCast<BufferHeaderSignal>(signal))
+        buffers[header->getName()].registration.header = header->getText();
     else if (auto* clear = signalCast<BufferClearSignal>(signal))
         buffers[clear->getName()].entries.clear();
     else if (auto* change = signalCast<CounterRegisterSignal>(signal))

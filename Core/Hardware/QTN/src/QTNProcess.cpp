@@ -89,6 +89,9 @@ QTNProcess::~QTNProcess()
 {
     // The process ends before its pins and driver go: its handlers use them.
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // false only for the caller itself
+    // A later start's first block takes the place; forces are no longer sent to this one.
+    int32_t own = GetPid();
+    firstQtnPid.compare_exchange_strong(own, -1);
     if (driverCreated)
         QTNDriver::destroyForBlock();
     pinsByMask.clear();
@@ -175,6 +178,7 @@ void QTNProcess::DefaultInitHandler(InitSignal* signal)
     case 2:
         QTNCommandTable::registerCommands();
         buffer = std::make_unique<DiagBuffer>("REMO", "%d, %d, %d, %d", DIAG_RAM, 50, DIAG_TS_SECONDS, 4);
+        buffer->setHeader("time, pin, reason, highLow, ticks");
         break;
     case 4:
         configurePins();

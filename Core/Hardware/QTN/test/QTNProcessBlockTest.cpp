@@ -1,5 +1,8 @@
 #include "ControllerBlock.h"
+#include "EventSignal.h"
+#include "AbortSignal.h"
 #include "CoreConfiguration.h"
+#include "DiagKinds.h"
 #include "DiagTestReceiver.h"
 #include "FixedPoint.h"
 #include "ManualTimers.h"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,8 +51,14 @@ protected:
     // Sends the command to the process and answers "reply/ack" and its first output.
     std::string Command(int32_t token, const std::vector<ParElem*>& arguments, int32_t* output = nullptr)
     {
+        return CommandTo(core, process, token, arguments, output);
+    }
+    // Sends the command to the line process target of block and answers as Command does.
+    static std::string CommandTo(ControllerBlock& block, QTNProcess* target, int32_t token,
+                                 const std::vector<ParElem*>& arguments, int32_t* output = nullptr)
+    {
         std::string result = "no answer";
-        core.run([&] {
+        block.run([&] {
             auto* command = new TotabSignal(token);
             std::unique_ptr<ParElem> head;
             ParElem* last = nullptr;
@@ -61,7 +71,7 @@ protected:
                 last = element;
             }
             command->setArgList(std::move(head));
-            OSUtil::Send(command, process->GetPid());
+            OSUtil::Send(command, target->GetPid());
             SignalHandle<TotabSignal> answer = ReceiveSignal<TotabSignal>(5000);
             if (answer == nullptr)
                 return;
@@ -104,6 +114,11 @@ TEST_F(QTNProcessBlockTest, TheLineWordsAreTakenFromPhaseSixTheFirstForEveryPinT
 {
     core.runPhases(5);
     EXPECT_TRUE(Entries().empty());
+    const DiagTestReceiver::BufferRegistration remo = diag->registration("REMO");
+    EXPECT_EQ("%d, %d, %d, %d", remo.format);
+    EXPECT_EQ(DIAG_RAM, remo.kind);
+    EXPECT_EQ(50, remo.lines);
+    EXPECT_EQ("time, pin, reason, highLow, ticks", remo.header);
     core.runPhase(6);
     ASSERT_TRUE(WaitUntil([&] { return Entries().size() >= 8; }));
     const std::vector<std::string> lines = Entries();
@@ -156,5 +171,88 @@ TEST_F(QTNProcessBlockTest, TheParametersSetThePulseLengthAndThePeakSyncsAndTheR
     for (int32_t trigger : ended)
         EXPECT_TRUE(trigger == 269 || trigger == 270) << trigger;
     QTNPin::setPulseLength(16);
+}
+
+// While an abort lasts, each of the six line waits only acknowledges: it starts no wait and the ready
+// wait raises no trigger; after the abort's end the same instruction starts the wait.
+TEST_F(QTNProcessBlockTest, WhileAnAbortLastsTheLineWaitsOnlyAcknowledge)
+{
+    core.runPhases(6);
+    const struct
+    {
+        const char* name;
+        int32_t token;
+    } waits[] = {{"WRMR", 11507}, {"WRSD", 11510}, {"WRSP", 11513}, {"WRST", 11516}, {"WRSR", 11519}, {"WRPR", 11522}};
+    // None of the waits' line conditions holds: the ready line is pulled, the others are high.
+    (void)core.takeTriggers();
+    OSUtil::Send(new AbortBegin(), process->GetPid());
+    for (const auto& wait : waits)
+    {
+        SCOPED_TRACE(wait.name);
+        EXPECT_EQ("0/1", Command(wait.token, {Int(600)}));
+        int32_t remaining = -1;
+        EXPECT_EQ("0/1", Command(wait.token + 2, {OutInt()}, &remaining));
+        EXPECT_EQ(0, remaining) << "started while aborting";
+    }
+    EXPECT_TRUE(core.takeTriggers().empty()) << "the ready wait's trigger while aborting";
+
+    OSUtil::Send(new AbortEnd(), process->GetPid());
+    for (const auto& wait : waits)
+    {
+        SCOPED_TRACE(wait.name);
+        EXPECT_EQ("0/1", Command(wait.token, {Int(600)}));
+        int32_t remaining = 0;
+        EXPECT_EQ("0/1", Command(wait.token + 2, {OutInt()}, &remaining));
+        EXPECT_GT(remaining, 0);
+        EXPECT_EQ("0/1", Command(wait.token + 1, {}));
+    }
+    const std::vector<int32_t> triggers = core.takeTriggers();
+    EXPECT_NE(triggers.end(), std::find(triggers.begin(), triggers.end(), 271)) << "the ready wait's trigger";
+}
+
+// A force of the ready line (events 31 and 32) in a block with the simulated driver applies to the first
+// block's ready line as well; one sent to the first block stays there.
+TEST_F(QTNProcessBlockTest, AForceOfTheReadyLineInASimulatedBlockReachesTheFirstBlock)
+{
+    core.runPhases(6);
+    QTNProcess* second = nullptr;
+    ControllerBlock secondCore{"QTNProcessTestSecondCore", [&](InitSignal& init) {
+                                   init.setPid("AnaChannelRouter", router.pid());
+                                   init.setPid("RunTimer", runTimer.pid());
+                                   QTNDriver::setHardwareNext(false);
+                                   second = new QTNProcess();
+                                   second->Start();
+                               }};
+    secondCore.runPhases(6);
+    ASSERT_EQ(process->GetPid(), QTNProcess::firstPid());
+    // The forces each block's ready line holds, once both processes have handled what came before.
+    auto forces = [&] {
+        EXPECT_EQ("0/1", CommandTo(secondCore, second, 11509, {OutInt()}));
+        EXPECT_EQ("0/1", Command(11509, {OutInt()}));
+        auto force = [](QTNProcess* owner) {
+            return static_cast<const QTNLine*>(owner->pinByNumber(7))->getState().getForce();
+        };
+        return std::vector<int32_t>{force(process), force(second)};
+    };
+    const struct
+    {
+        int32_t event;
+        bool toSecond;
+        std::vector<int32_t> forces;
+    } steps[] = {
+        {31, true, {1, 1}},
+        {31, false, {2, 1}},
+        {32, true, {1, 0}},
+        {32, false, {0, 0}},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(std::to_string(step.event) + (step.toSecond ? " to the second block" : " to the first block"));
+        OSUtil::Send(new EventSignal('V', step.event, 0, -1, false),
+                     step.toSecond ? second->GetPid() : process->GetPid());
+        EXPECT_EQ(step.forces, forces());
+    }
+    (void)secondCore.takeTriggers();
+    secondCore.run([&] { delete second; });
 }
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A raw-data service that records what the hardware services hand it, in place of the raw-data
@@ -39,6 +40,12 @@ public:
 
     RecordingRawData() : install(this) {}
 
+    // Recorded with the number of descriptions announced before it.
+    void registerWithTimer(int32_t timerPid) override
+    {
+        MutexLock lock(mutex);
+        registrations.emplace_back(timerPid, announced.size());
+    }
     void announce(const Source& source, int32_t receiver) override
     {
         MutexLock lock(mutex);
@@ -94,6 +101,12 @@ public:
         MutexLock lock(mutex);
         return announcedTo;
     }
+    // Each registration's timer and the number of descriptions announced before it.
+    std::vector<std::pair<int32_t, size_t>> Registrations()
+    {
+        MutexLock lock(mutex);
+        return registrations;
+    }
     std::vector<Sent> TakeSent()
     {
         MutexLock lock(mutex);
@@ -115,6 +128,7 @@ private:
     std::deque<Point> made GUARDED_BY(mutex);
     std::vector<Source> announced GUARDED_BY(mutex);
     std::vector<int32_t> announcedTo GUARDED_BY(mutex);
+    std::vector<std::pair<int32_t, size_t>> registrations GUARDED_BY(mutex);
     std::vector<Sent> sent GUARDED_BY(mutex);
     ServiceSlot<RawDataSignalService>::ScopedInstall install;
 };

@@ -10,7 +10,7 @@ class OLStepperEncDrive;
 // The motion hardware of this module on the simulated FPGA: the robot's brushless-DC axes Z, Y and
 // theta move their actual-position registers towards their targets at the rate of their speed
 // registers and stop at a travel limit, the combined-ramp unit advances its ramp and the axes taking
-// part in it, and the sampler's three steppers (injection valve, precision and high-flow pump) step
+// part in it (inside their travel as well), and the sampler's three steppers (injection valve, precision and high-flow pump) step
 // with their encoders and see their encoder index. There is no physics: nothing ever blocks.
 //
 // One instance per program, made by the static core's simulated FPGA before the cores start; a second
@@ -91,8 +91,9 @@ private:
     void initialise();
     void writeInitialImage();
     void stepCombinedRamp();
-    // Whether the axis follows the combined ramp (then it has moved towards its ramp end).
-    bool followCombinedRamp(uint32_t motorBlock, uint32_t controllerBlock);
+    // Whether the axis follows the combined ramp (then it has moved towards its ramp end, inside its
+    // travel).
+    bool followCombinedRamp(uint32_t motorBlock, uint32_t controllerBlock, int32_t lower, int32_t upper);
     void stepAxis(uint32_t motorBlock, uint32_t controllerBlock, int32_t lower, int32_t upper);
     void findSteppers();
     void stepStepper(OLStepperEncDrive* drive);

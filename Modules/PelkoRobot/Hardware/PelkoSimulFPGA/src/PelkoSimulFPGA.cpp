@@ -46,12 +46,15 @@ int32_t toCounts(double value, const Rational& countsPerUnit)
     return static_cast<int32_t>(countsPerUnit.ToDouble() * value);
 }
 
-// from moved by at most step towards goal, not beyond it.
+// from moved by at most step towards goal, not beyond it (in 64 bits: any two register values).
 int32_t approach(int32_t from, int32_t goal, int32_t step)
 {
-    if (goal > from)
-        return goal - from > step ? from + step : goal;
-    return from - goal > step ? from - step : goal;
+    const int64_t distance = int64_t{goal} - from;
+    if (distance > step)
+        return static_cast<int32_t>(int64_t{from} + step);
+    if (distance < -int64_t{step})
+        return static_cast<int32_t>(int64_t{from} - step);
+    return goal;
 }
 
 int32_t readSigned(FPGADriver& fpga, uint32_t address)
@@ -170,11 +173,11 @@ void PelkoSimulFPGA::tick()
     {
         divider -= DIVIDER_LIMIT;
         stepCombinedRamp();
-        if (!followCombinedRamp(THETA_MOTOR_BLOCK, THETA_CONTROLLER_BLOCK))
+        if (!followCombinedRamp(THETA_MOTOR_BLOCK, THETA_CONTROLLER_BLOCK, thetaLower, thetaUpper))
             stepAxis(THETA_MOTOR_BLOCK, THETA_CONTROLLER_BLOCK, thetaLower, thetaUpper);
-        if (!followCombinedRamp(Y_MOTOR_BLOCK, Y_CONTROLLER_BLOCK))
+        if (!followCombinedRamp(Y_MOTOR_BLOCK, Y_CONTROLLER_BLOCK, yLower, yUpper))
             stepAxis(Y_MOTOR_BLOCK, Y_CONTROLLER_BLOCK, yLower, yUpper);
-        if (!followCombinedRamp(Z_MOTOR_BLOCK, Z_CONTROLLER_BLOCK))
+        if (!followCombinedRamp(Z_MOTOR_BLOCK, Z_CONTROLLER_BLOCK, zLower, zUpper))
             stepAxis(Z_MOTOR_BLOCK, Z_CONTROLLER_BLOCK, zLower, zUpper);
         (void)InterruptController::requestInterrupt(AXIS_PASS_INTERRUPT, 0);
     }
@@ -207,7 +210,7 @@ void PelkoSimulFPGA::stepCombinedRamp()
         (void)registers.ModifyRegister32(CBR_CONTROL, CBR_RUNNING, 0);  // the ramp has ended
 }
 
-bool PelkoSimulFPGA::followCombinedRamp(uint32_t motorBlock, uint32_t controllerBlock)
+bool PelkoSimulFPGA::followCombinedRamp(uint32_t motorBlock, uint32_t controllerBlock, int32_t lower, int32_t upper)
 {
     TRACE_FLOW(bldcMoveScope);
     FPGADriver& registers = *fpga;
@@ -217,7 +220,10 @@ bool PelkoSimulFPGA::followCombinedRamp(uint32_t motorBlock, uint32_t controller
     const int32_t end = readSigned(registers, controllerBlock + RAMP_END);
     if (actual != end)
     {
-        const int32_t next = approach(actual, end, stepSize(registers.GetRegister32(motorBlock + SPEED)));
+        // The ramp end is the goal, not the target; the travel limits hold here too, as the mechanics
+        // stop the axis at its end of travel whatever ramp it is given.
+        const int32_t next =
+            std::clamp(approach(actual, end, stepSize(registers.GetRegister32(motorBlock + SPEED))), lower, upper);
         writeSigned(registers, motorBlock + ACTUAL, next);
         writeSigned(registers, motorBlock + TARGET, next);
         writeSigned(registers, controllerBlock + POSITION_ECHO_2, next);

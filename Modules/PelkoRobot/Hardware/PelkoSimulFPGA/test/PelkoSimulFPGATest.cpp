@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -203,7 +204,7 @@ TEST_F(PelkoSimulFPGATest, AnAxisOutOfPositionControlAndOutOfTheRampHoldsItsPosi
     EXPECT_EQ(-1080, Get(Y.motor + S::ACTUAL));
 }
 
-TEST_F(PelkoSimulFPGATest, InModeThirteenAnAxisFollowsItsRampEndBeyondTargetAndLimits)
+TEST_F(PelkoSimulFPGATest, InModeThirteenAnAxisFollowsItsRampEndNotItsTarget)
 {
     const struct
     {
@@ -213,35 +214,57 @@ TEST_F(PelkoSimulFPGATest, InModeThirteenAnAxisFollowsItsRampEndBeyondTargetAndL
     for (const auto& each : modes)
     {
         SCOPED_TRACE(each.mode);
-        // Y stands at its upper limit with a ramp end above it; its controller is off.
-        Set(Y.motor + S::ACTUAL, -30);
-        Set(Y.motor + S::TARGET, -30);
+        // Y with its controller off and a ramp end 50 counts above it.
+        Set(Y.motor + S::ACTUAL, -100);
+        Set(Y.motor + S::TARGET, -100);
         Set(Y.motor + S::SPEED, 0);
         Set(Y.controller + S::CONTROLLER_STATE, 0);
-        Set(Y.controller + S::RAMP_END, 20);
+        Set(Y.controller + S::RAMP_END, -50);
         Set(Y.controller + S::POSITION_ECHO_1, 7);
         Set(Y.controller + S::POSITION_ECHO_2, 7);
         Set(Y.motor + S::MODE, static_cast<int32_t>(each.mode));
         Passes(1);
         if (!each.follows)
         {
-            EXPECT_EQ(-30, Get(Y.motor + S::ACTUAL));
+            EXPECT_EQ(-100, Get(Y.motor + S::ACTUAL));
             EXPECT_EQ(7, Get(Y.controller + S::POSITION_ECHO_1));
             continue;
         }
         for (uint32_t address : {Y.motor + S::ACTUAL, Y.motor + S::TARGET, Y.controller + S::POSITION_ECHO_2,
                                  Y.controller + S::POSITION_ECHO_1})
-            EXPECT_EQ(-9, Get(address)) << std::hex << address;
+            EXPECT_EQ(-79, Get(address)) << std::hex << address;
         Passes(1);
-        EXPECT_EQ(12, Get(Y.motor + S::ACTUAL));
+        EXPECT_EQ(-58, Get(Y.motor + S::ACTUAL));
         Passes(1);
-        EXPECT_EQ(20, Get(Y.motor + S::ACTUAL));
+        EXPECT_EQ(-50, Get(Y.motor + S::ACTUAL));
         // Arrived: the position control would move it to its target, but the ramp holds it.
         Set(Y.controller + S::CONTROLLER_STATE, S::POSITION_CONTROL);
         Set(Y.motor + S::TARGET, -50000);
         Passes(2);
-        EXPECT_EQ(20, Get(Y.motor + S::ACTUAL));
+        EXPECT_EQ(-50, Get(Y.motor + S::ACTUAL));
         EXPECT_EQ(-50000, Get(Y.motor + S::TARGET));
+    }
+}
+
+// A ramp end outside the travel leaves the axis at the limit, as its end of travel stops it.
+TEST_F(PelkoSimulFPGATest, InModeThirteenAnAxisStopsAtItsTravelLimit)
+{
+    for (const Axis* axis : {&THETA, &Y, &Z})
+    {
+        for (const auto& [limit, beyond] : {std::pair{axis->limits.lower, axis->limits.lower - 1000},
+                                            std::pair{axis->limits.upper, axis->limits.upper + 1000}})
+        {
+            SCOPED_TRACE(testing::Message() << axis->name << " to " << beyond);
+            Set(axis->motor + S::ACTUAL, limit == axis->limits.upper ? limit - 30 : limit + 30);
+            Set(axis->motor + S::SPEED, 256);
+            Set(axis->controller + S::RAMP_END, beyond);
+            Set(axis->motor + S::MODE, 13);
+            Passes(3);
+            for (uint32_t address : {axis->motor + S::ACTUAL, axis->motor + S::TARGET,
+                                     axis->controller + S::POSITION_ECHO_2, axis->controller + S::POSITION_ECHO_1})
+                EXPECT_EQ(limit, Get(address)) << std::hex << address;
+        }
+        Set(axis->motor + S::MODE, 0);
     }
 }
 
@@ -272,6 +295,13 @@ TEST_F(PelkoSimulFPGATest, TheCombinedRampRunsToItsEndThenClearsItsRunningBitUnl
         EXPECT_EQ(each.position, Get(S::CBR_POSITION));
         EXPECT_EQ(each.controlAfter, fpga.GetRegister32(S::CBR_CONTROL));
     }
+    // Across the whole 32-bit range in one pass of the largest step, without wrapping.
+    Set(S::CBR_POSITION, INT32_MIN);
+    Set(S::CBR_END, INT32_MAX);
+    Set(S::CBR_SPEED, -1);
+    Set(S::CBR_CONTROL, 0x8000);
+    Passes(1);
+    EXPECT_EQ(INT32_MIN + 67108860, Get(S::CBR_POSITION));
     // Downwards at the ramp speed's step, and an end equal to the position leaves the bit alone.
     Set(S::CBR_POSITION, 1000);
     Set(S::CBR_END, 0);

@@ -14,9 +14,9 @@ class SolenoidValveRegistration;
 class TimeOverSignal;
 
 // The module's solenoid valves: one job device with one channel (a valve device) per valve block, in a
-// process of its own. Unlike the other devices it takes no part in a system abort: a valve job that runs
-// finishes, and the valves keep their state, so that the abort handling of other devices can still
-// switch valves. A detection test drives the valve hard for 116 ms and judges the driver's current then.
+// process of its own. Unlike the other devices it does not abort its work when the system aborts: a
+// valve job that runs finishes, and the valves keep their state, so that the abort handling of other
+// devices can still switch valves. A detection test drives the valve hard for 116 ms and judges the driver's current then.
 // One instance per program.
 //
 // Threads: the module's thread builds it, assigns the valve blocks, queues registrations and starts the
@@ -74,7 +74,9 @@ private:
     // The device's data when it is in range and has a block exactly when wantValve; otherwise the panic
     // of the fault and null.
     DeviceData* checkedDevice(uint32_t device, const char* rangeText, const char* valveText, bool wantValve);
-    void detectionTest(uint32_t channel);
+    // Finishes at once on a fault of the block; otherwise overdrives the valve and judges it when the
+    // detection time is over.
+    void detectionTest(uint32_t channel, uint8_t valveNo);
 
     std::vector<DeviceData> mDeviceData;
     std::unique_ptr<SolenoidValveProcess> process;

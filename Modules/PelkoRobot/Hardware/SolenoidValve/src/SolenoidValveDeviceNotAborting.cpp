@@ -34,10 +34,11 @@ SolenoidValveDeviceNotAborting::SolenoidValveDeviceNotAborting(uint32_t devices)
 SolenoidValveDeviceNotAborting::~SolenoidValveDeviceNotAborting()
 {
     TRACE_STREAM(solenoidValveScope, 1, "SolenoidValveDeviceNotAborting::~SolenoidValveDeviceNotAborting()");
-    // The thread goes first: no job or time-out runs while the blocks are deleted.
-    process.reset();
+    // No new action finds the device, then the thread goes: no job or time-out runs while the blocks are
+    // deleted.
     SolenoidValveDeviceNotAborting* self = this;
     instance.compare_exchange_strong(self, nullptr);
+    process.reset();
 }
 
 SolenoidValveDeviceNotAborting* SolenoidValveDeviceNotAborting::getInstance()
@@ -147,13 +148,13 @@ void SolenoidValveDeviceNotAborting::doAction(uint32_t channel, bool)
     switch (job)
     {
     case Action::JOB_DETECT_AND_LEAVE_OPEN:
-        detectionTest(channel);
+        detectionTest(channel, valveNo);
         return;
     case Action::JOB_OPEN:
         if (valve->getNoOfValvesActive() == 0 && !valve->isPresent(valveNo))
         {
             TRACE_STREAM(solenoidValveScope, 1, "SolenoidValveDeviceNotAborting::sigHandler(...): doing test instead.");
-            detectionTest(channel);
+            detectionTest(channel, valveNo);
             return;
         }
         valve->setValve(valveNo, SolenoidValveNotAborting::MODE_OPEN);
@@ -175,7 +176,7 @@ void SolenoidValveDeviceNotAborting::doAction(uint32_t channel, bool)
     }
 }
 
-void SolenoidValveDeviceNotAborting::detectionTest(uint32_t channel)
+void SolenoidValveDeviceNotAborting::detectionTest(uint32_t channel, uint8_t valveNo)
 {
     SolenoidValveNotAborting& valve = *mDeviceData[channel].pValve;
     if (valve.isError())
@@ -186,8 +187,7 @@ void SolenoidValveDeviceNotAborting::detectionTest(uint32_t channel)
         finishAction(Action::RE_CURRENT_STUCK, channel);
     else
     {
-        valve.setValve(signalCast<Action>(getCurrentAction(channel))->getValveNo(),
-                       SolenoidValveNotAborting::MODE_OVERDRIVE);
+        valve.setValve(valveNo, SolenoidValveNotAborting::MODE_OVERDRIVE);
         OSUtil::SetTimer(DETECTION_TIME_MS, channel + 1, 1, nullptr);
     }
 }

@@ -1,10 +1,15 @@
+#include "OSUtilFastSem.h"
+#include "OSUtilProcessInfo.h"
 #include "SolenoidValveRegistration.h"
+#include "TimeBaseInterrupt.h"
+#include "TimerServer.h"
 #include "ValveTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,7 +76,7 @@ TEST_F(SolenoidValveDeviceTest, SwitchingJobsSetTheValvesBitsClearAnErrorAndFini
         EXPECT_EQ(OpSeqAction::RA_DONE, Run(c.device, c.job, c.valve));
         EXPECT_EQ(c.after, cell.Reg(CONTROL[c.device]));
     }
-    EXPECT_TRUE(cell.timers.Timers().empty());
+    EXPECT_TRUE(cell.timers->Timers().empty());
     const Lines lines = cell.ValveLines();
     EXPECT_TRUE(Contains(lines, "SolenoidValveDeviceNotAborting::sigHandler(...): device 2 no. 1 set close")) << lines.size();
     EXPECT_TRUE(Contains(lines, "SolenoidValveNotAborting::setValve(): read oct0 wrote oct10"));
@@ -126,12 +131,12 @@ TEST_F(SolenoidValveDeviceTest, DetectionOutcomesFollowTheDriversCurrentAndError
         const uint32_t control = CONTROL[c.device];
         cell.SetReg(control, c.before);
         cell.fpga.persistError(c.errorPersists ? control : 0);
-        const size_t timersBefore = cell.timers.Timers().size();
+        const size_t timersBefore = cell.timers->Timers().size();
         cell.Execute(c.device, c.job, c.valve);
         if (c.drives)
         {
             ASSERT_TRUE(cell.WaitTimers(timersBefore + 1));
-            const ManualTimers::Timer timer = cell.timers.Timers().back();
+            const ManualTimers::Timer timer = cell.timers->Timers().back();
             EXPECT_EQ(116u, timer.timeMs);
             EXPECT_EQ(static_cast<uint32_t>(c.device + 1), timer.cookie);
             EXPECT_EQ(1, timer.repetition);
@@ -146,7 +151,7 @@ TEST_F(SolenoidValveDeviceTest, DetectionOutcomesFollowTheDriversCurrentAndError
         const ReturnedValveAction back = cell.WaitReturned(++returned);
         EXPECT_EQ(c.reply, back.reply);
         EXPECT_EQ(c.after, cell.Reg(control));
-        EXPECT_EQ(timersBefore + (c.drives ? 1 : 0), cell.timers.Timers().size());
+        EXPECT_EQ(timersBefore + (c.drives ? 1 : 0), cell.timers->Timers().size());
         const Lines lines = cell.ValveLines();
         if (!c.verdict.empty())
         {
@@ -232,7 +237,7 @@ TEST_F(SolenoidValveDeviceTest, ASystemAbortLeavesARunningDetectionAndTheValvesA
     EXPECT_EQ(abortLines, cell.ValveLines());
     EXPECT_TRUE(cell.requester->Returned().empty());
     EXPECT_EQ(070u, cell.Reg(CONTROL[1]));
-    EXPECT_FALSE(cell.timers.Timers().back().killed);
+    EXPECT_FALSE(cell.timers->Timers().back().killed);
 
     // Jobs run as before the abort.
     EXPECT_EQ(OpSeqAction::RA_DONE, Run(0, A::JOB_OPEN, 0));
@@ -273,6 +278,8 @@ TEST(SolenoidValveDeviceLifeTest, RegistrationsLearnTheProcessIdInInitPhaseOneAn
     EXPECT_TRUE(log.empty());
     cell.Start();
     const std::string pid = std::to_string(cell.device->getProcessPid());
+    EXPECT_EQ("SolenoidValveDeviceNotAborting", OSUtil::GetProcessName(cell.device->getProcessPid()));
+    EXPECT_EQ(cell.block.block, OSUtil::GetBlockOfPid(cell.device->getProcessPid()));
     EXPECT_EQ((Lines{"second " + pid + " 0", "second deleted", "first " + pid + " 0", "first deleted",
                      "third " + pid + " 0", "third deleted"}),
               log);
@@ -299,6 +306,12 @@ TEST(SolenoidValveDeviceLifeTest, MisusePanicsWithItsText)
         std::string panic;
     };
     SolenoidValveNotAborting* first = cell.device->initValve(0);
+    // A refused registration is deleted at once, never told anything.
+    const auto refusedRegistration = [&](uint32_t device) {
+        Lines log;
+        cell.device->initValve(device, new RecordedRegistration("lost", log), 0);
+        EXPECT_EQ(Lines{"lost deleted"}, log);
+    };
     const std::vector<Case> cases = {
         {"second instance",
          [&] {
@@ -323,19 +336,9 @@ TEST(SolenoidValveDeviceLifeTest, MisusePanicsWithItsText)
          "SolenoidValveDeviceNotAborting::initValve(...): device >= devices"},
         {"block of a device without one", [&] { EXPECT_EQ(nullptr, cell.device->initValve(1)); },
          "SolenoidValveDeviceNotAborting::initValve(...): mDeviceData.at(device).pValve == NULL"},
-        {"registration for a device without a block",
-         [&] {
-             Lines log;
-             cell.device->initValve(1, new RecordedRegistration("lost", log), 0);
-             EXPECT_EQ(Lines{"lost deleted"}, log);
-         },
+        {"registration for a device without a block", [&] { refusedRegistration(1); },
          "SolenoidValveDeviceNotAborting::initValve(...): mDeviceData.at(device).pValve == NULL"},
-        {"registration for a device out of range",
-         [&] {
-             Lines log;
-             cell.device->initValve(5, new RecordedRegistration("lost", log), 0);
-             EXPECT_EQ(Lines{"lost deleted"}, log);
-         },
+        {"registration for a device out of range", [&] { refusedRegistration(5); },
          "SolenoidValveDeviceNotAborting::initValve(...): device >= devices"},
     };
     for (const Case& c : cases)
@@ -380,5 +383,41 @@ TEST(SolenoidValveDeviceLifeTest, WithoutAnInstanceGetInstancePanics)
     EXPECT_FALSE(SolenoidValveDeviceNotAborting::exists());
     EXPECT_EQ(nullptr, SolenoidValveDeviceNotAborting::getInstance());
     EXPECT_EQ(Lines{"SolenoidValveDeviceNotAborting::getInstance()"}, panics.Texts());
+}
+}  // namespace
+
+namespace
+{
+// Whether the server's 100 ms service ticks the named process.
+bool InHundredMillisecondService(TimerServer& server, const std::string& process)
+{
+    const std::string state = server.toString();
+    const size_t client = state.find("'" + process + "' with");
+    if (client == std::string::npos)
+        return false;
+    // The header of the service the client is listed under.
+    const std::string service = "--- 100 ms service";
+    return state.compare(state.rfind("--- ", client), service.size(), service) == 0;
+}
+
+// With the program's timers, the 116 ms of a detection are one tick of the 100 ms service the device's
+// process joins: one service period of beats ends the test.
+TEST(SolenoidValveDeviceTimerTest, TheDetectionTimeIsOneTickOfTheHundredMillisecondService)
+{
+    TimerServer server("TimerServer", 18, 3000);
+    server.start();
+    {
+        ValveCell cell(4, RobotValveBlocks(), true);
+        cell.Start();
+        cell.SetReg(CONTROL[0], 0);
+        cell.Execute(0, A::JOB_DETECT_AND_LEAVE_OPEN, 0);
+        EXPECT_TRUE(WaitUntil([&] { return InHundredMillisecondService(server, SolenoidValveDeviceNotAborting::NAME); }));
+        EXPECT_EQ(07u, cell.Reg(CONTROL[0]));
+        for (uint32_t beat = 0; beat < 100 / TimeBaseInterrupt::PERIOD_MS; ++beat)
+            OSUtil::SignalFastSem(server.getPid());
+        EXPECT_EQ(A::RE_NOT_PRESENT, cell.WaitReturned(1).reply);
+        EXPECT_EQ(03u, cell.Reg(CONTROL[0]));
+    }
+    EXPECT_TRUE(OSUtil::KillProcess(server.getPid(), OSUtil::WAIT_INFINITE));
 }
 }  // namespace

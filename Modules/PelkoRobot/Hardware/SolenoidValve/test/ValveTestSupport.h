@@ -131,12 +131,14 @@ private:
 
 // The valve device in a block of its own with a Broadcast process, as a core runs it: made under the
 // block's init signal with the given blocks (the robot module's four by default), started, INIT phase 1
-// run. Timers are the test's: a detection's time-out comes when the test expires it. The trace scope of
-// the valves is switched on. Made and used on the test's thread.
+// run. Timers are the test's unless programTimers: a detection's time-out then comes when the test expires
+// it. The trace scope of the valves is switched on. Made and used on the test's thread.
 class ValveCell
 {
 public:
-    explicit ValveCell(uint32_t devices = 4, const std::vector<ValveBlockConfig>& blocks = RobotValveBlocks())
+    explicit ValveCell(uint32_t devices = 4, const std::vector<ValveBlockConfig>& blocks = RobotValveBlocks(),
+                       bool programTimers = false)
+        : timers(programTimers ? nullptr : std::make_unique<ManualTimers>())
     {
         block.Run([&] {
             TraceServer::ExecuteCommand("set SolenoidValveDeviceNotAborting stream");
@@ -189,12 +191,12 @@ public:
     // Waits until the device has set count timers (bounded).
     bool WaitTimers(size_t count)
     {
-        return WaitUntil([&] { return timers.Timers().size() >= count; }, std::to_string(count) + " timers");
+        return WaitUntil([&] { return timers->Timers().size() >= count; }, std::to_string(count) + " timers");
     }
     // Expires the timer set last, as the device's timer client does, with the given cookie.
     void Expire(uint32_t cookie)
     {
-        const ManualTimers::Timer timer = timers.Timers().back();
+        const ManualTimers::Timer timer = timers->Timers().back();
         block.Run([&] {
             OSUtil::Send(new TimeOverSignal(cookie, timer.handle, timer.timeMs, 1), device->getProcessPid());
         });
@@ -219,7 +221,7 @@ public:
 
     TraceServerFixture server;
     TraceTestBlock block{"ValveCell"};
-    ManualTimers timers;
+    std::unique_ptr<ManualTimers> timers;
     ValveFpga fpga;
     std::unique_ptr<Broadcast> broadcast;
     InitSignal* init = nullptr;
