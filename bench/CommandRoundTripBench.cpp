@@ -1,7 +1,9 @@
 // The command round trip that a controller feels: an instruction on an IN unit over port 9100 of the
 // headless program and its answer, one after the other, beside a bare TCP request and answer of the same
 // sizes between two threads of this benchmark, in the same run. "IDN?" is answered by the command
-// protocol's parser; "TIME?" reaches the module core's owner and back. Each as the median and 99th
+// protocol's parser; "TIME?" reaches the module core's owner and back; "~HW:SOLE:SWITCH" reaches the
+// robot module, which queues the valve's action and answers at once, beside the same command with a
+// valve device out of its range, which the parser refuses (the bare road). Each as the median and 99th
 // percentile of its round trips, quiet and beside busy loops on all cores but two (BUSY=<n> sets their
 // number).
 #include <benchmark/benchmark.h>
@@ -141,6 +143,18 @@ BENCHMARK_CAPTURE(CommandRoundTrip, IDN, std::string("IDN?"))
 BENCHMARK_CAPTURE(CommandRoundTrip, TIME, std::string("TIME?"))
     ->Apply(BusyLoops::Arguments)
     ->Iterations(ROUND_TRIPS)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+// The robot's valve switch 1,000 times, and the parser's refusal of the same command.
+constexpr int VALVE_SWITCHES = 1000;
+BENCHMARK_CAPTURE(CommandRoundTrip, HW_SOLE_SWITCH, std::string("~HW:SOLE:SWITCH 2,0,1"))
+    ->Apply(BusyLoops::Arguments)
+    ->Iterations(VALVE_SWITCHES)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(CommandRoundTrip, HW_SOLE_SWITCH_REFUSED, std::string("~HW:SOLE:SWITCH 11,0,1"))
+    ->Apply(BusyLoops::Arguments)
+    ->Iterations(VALVE_SWITCHES)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(BareTcpRequestAnswer)

@@ -5,6 +5,7 @@
 #include "EventController.h"
 #include "InitSignal.h"
 #include "SystemStmSender.h"
+#include "SystemStmTables.h"
 
 #include <memory>
 

@@ -59,6 +59,11 @@ public:
     // within DUMP_TIMEOUT_MS is named in a trace line and skipped.
     static void dumpAllProcesses();
 
+protected:
+    // Offers the command to the devices in order; true when one took it (and answered it unless it
+    // keeps it).
+    bool offerToDevices(TotabSignal* signal);
+
 private:
     // Asks the devices from nextInitDevice on whether they postpone; hands the init on when none does.
     void runPostponedInitPass();

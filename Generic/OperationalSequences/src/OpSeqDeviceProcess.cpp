@@ -157,15 +157,22 @@ void OpSeqDeviceProcess::sigHandler(TimePatternSig* signal)
 void OpSeqDeviceProcess::sigHandler(TotabSignal* signal)
 {
     TRACE_STREAM(totabScope, 1, "OpSeqDeviceProcess::sigHandler( TotabSignal *) " << signal->getInstruction());
+    if (offerToDevices(signal))
+        return;
+    PANIC(("OpSeqDeviceProcess - unhandled Totab: " + signal->getInstruction()).c_str());
+    refuse(signal);
+}
+
+bool OpSeqDeviceProcess::offerToDevices(TotabSignal* signal)
+{
     for (OpSeqDeviceGeneric* device : devices)
         if (device->handleTotabSignal(signal))
         {
             if (!device->keepsTotabSignal())
                 signal->ReturnToSender();
-            return;
+            return true;
         }
-    PANIC(("OpSeqDeviceProcess - unhandled Totab: " + signal->getInstruction()).c_str());
-    refuse(signal);
+    return false;
 }
 
 void OpSeqDeviceProcess::sigHandler(ListSignal* signal)

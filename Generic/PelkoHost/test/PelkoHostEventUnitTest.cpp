@@ -136,4 +136,33 @@ TEST(PelkoHostEventUnitTest, EventUnitsLearnTheEndOfStartUpTheCurrentStatesAndTh
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }
+// The robot's machines in the fraction-collector core: the start-up delay of five seconds after the
+// start ends the robot's start-up, and the robot module tells its group that start-up is done (event
+// 128, trigger 4), so the core's start-up ends without a controller's trigger; the delay also marks the
+// transport as not initialised, and the robot and transport machines enter their error states, whose
+// state events the event unit shows.
+TEST(PelkoHostEventUnitTest, TheRobotsStartUpDelayEndsTheStartUpAndPutsTheRobotAndItsTransportInError)
+{
+    TestFolder root("PelkoHostEventUnitRobot");
+    RunningHost host(root, 178);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
+    ASSERT_NE(HostController::REFUSED, events);
+    auto shows = [](const std::vector<std::string>& lines, const char* head) {
+        return std::any_of(lines.begin(), lines.end(), [head](const std::string& line) { return line.rfind(head, 0) == 0; });
+    };
+    const char* const expected[] = {"EC 00010", "ES 29588", "ES 29592"};
+    std::vector<std::string> others;
+    const std::vector<std::string> lines = EventLines(
+        controller, events,
+        [&](const std::vector<std::string>& seen) {
+            return std::all_of(std::begin(expected), std::end(expected), [&](const char* head) { return shows(seen, head); });
+        },
+        others);
+    for (const char* head : expected)
+        EXPECT_TRUE(shows(lines, head)) << head << ": " << ::testing::PrintToString(lines);
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
 }  // namespace

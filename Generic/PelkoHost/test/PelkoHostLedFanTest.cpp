@@ -122,7 +122,7 @@ TEST(PelkoHostLedFanTest, TheStatusLedPlaysItsSequencesAndTakesTheLedCommands)
 }
 
 // The module's fan 0 runs at the static main's 80 % from the start; a controller sets it, reads its speed
-// from the simulated tacho and switches the fan monitoring, which a restart keeps.
+// from the simulated tacho and switches the fan monitoring, which a restart keeps. The robot adds fan 1.
 TEST(PelkoHostLedFanTest, AControllerSetsAndReadsTheModulesFanAndTheMonitoringOutlivesARestart)
 {
     TestFolder root("PelkoHostFan");
@@ -140,17 +140,18 @@ TEST(PelkoHostLedFanTest, AControllerSetsAndReadsTheModulesFanAndTheMonitoringOu
             {"~FAE?", monitoring.c_str()},
             {"~FAE? 0", "RA 00000 ~FAE 0,1"},
             {"ACT:FAN? 3", "RE 00502 ACT:FAN 3"},
-            {"~FAE 1,1", "RE 00502 ~FAE 1,1"},
+            // The robot's second fan is fan 1: a fan number is needed now, and fan 2 is unknown.
+            {"~FAE 2,1", "RE 00502 ~FAE 2,1"},
             {"~FAN 0,50", "RA 00000 ~FAN 0,50.00"},
-            {"~FAN?", "RA 00000 ~FAN 50.00"},
+            {"~FAN?", "RE 00501 ~FAN "},
+            {"~FAN? 0", "RA 00000 ~FAN 0,50.00"},
             {"~FAE 0,0", "RA 00000 ~FAE 0,0"},
             {"~FAE? 0", "RA 00000 ~FAE 0,0"},
             {"~FAE 0", "RA 00000 ~FAE 0"},
             {"~FAE?", "RA 00000 ~FAE 0"},
         });
         // The simulated tacho follows the duty: 50 % of the PWM range reads 49.
-        EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:FAN?") == "RA 00000 ACT:FAN 49.00"; }));
-        EXPECT_EQ("RA 00000 ACT:FAN 0,49.00", controller.Ask(unit, "ACT:FAN? 0"));
+        EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:FAN? 0") == "RA 00000 ACT:FAN 0,49.00"; }));
         const int exit = host.Stop();
         EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
     }

@@ -64,6 +64,7 @@ TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
+    ASSERT_TRUE(MakeTheRobotReady(controller, unit));
     controller.ExpectAnswers(unit, {
         {"COSY:NEW 5,1,'prerun'", "RA 00000 COSY:NEW 5,1,\"prerun\""},
         {"COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'", "RA 00000 COSY:IPAR 5,'~FORCE:REPLY \"RA\",0'"},

@@ -55,7 +55,8 @@ TEST(PelkoHostRawDataTest, TheManagerAnswersItsCommandsAndListsForTheTraceOutput
         {"RAWD:SIG:~SOURCE 9003,0", "RE 99999 RAWD:SIG:~SOURCE 9003,0"},
         {"RAWD:SIGSTOR:GET", "RA 00000 RAWD:SIGSTOR:GET "},
         {"RAWD:AUX:ADD", "RA 00000 RAWD:AUX:ADD "},
-        {"RAWD:AUX:GET", "RA 00000 RAWD:AUX:GET 9003"},
+        // Beside 9003 the robot's delay sensor, the TP signals it defined and the acquisition's load and heap.
+        {"RAWD:AUX:GET", "RA 00000 RAWD:AUX:GET 4017,4018,5000,5001,5002,5003,5004,5005,5006,5007,5008,5009,9001,9002,9003"},
         // The result storage of the core, with the manager's source "RAWD" and nothing stored yet.
         {"DABUF:MEM?", "RA 00000 DABUF:MEM \"RAM\",0.49"},
         {"DABUF:SRC? \"NONE\"", "RE 00620 DABUF:SRC \"NONE\""},
@@ -71,11 +72,13 @@ TEST(PelkoHostRawDataTest, TheManagerAnswersItsCommandsAndListsForTheTraceOutput
     ASSERT_NE(HostController::REFUSED,
               controller.Open(RunningHost::FIRST_CORE_TYPE, "RDSCANMON", HostController::OUT_ONLY));
     EXPECT_EQ("RA 00000 RAWD:SCANMON:SOURCE -1", controller.Ask(listings.Input(), "RAWD:SCANMON:SOURCE?"));
-    EXPECT_EQ("LIX0001 RAWD:NAME, T\nSig|9003|Trace Output;\n", listings.List("RAWD:NAME"));
-    EXPECT_EQ("LIX0001 RAWD:AUX, T\n9003;\n", listings.List("RAWD:AUX"));
-    // The list unit takes each listing's first line as its title; the core has no trace points, and the
-    // empty body still ends with its line feed.
-    EXPECT_EQ("LIX0000 TPINFOS, T\n\n", listings.List("TPINFOS"));
+    EXPECT_EQ("LIX0001 RAWD:NAME, T\nSig|4017|Delay Sensor;Sig|4018|Delay Sensor Fast;Sig|9001|Cpu Load;"
+              "Sig|9002|Heap Used;Sig|9003|Trace Output;\n",
+              listings.List("RAWD:NAME"));
+    EXPECT_EQ("LIX0001 RAWD:AUX, T\n4017;4018;5000;5001;5002;5003;5004;5005;5006;5007;5008;5009;9001;9002;9003;\n", listings.List("RAWD:AUX"));
+    // The list unit takes each listing's first line as its title; the core's trace points are the robot's.
+    EXPECT_EQ("LIX0001 TPINFOS, T\n0,Robot-Power;1,Board-Power;2,Driver-Power;3,FracColValve;\n",
+              listings.List("TPINFOS"));
     // A result unit of the raw data takes its own buffer size only.
     EXPECT_EQ(HostController::REFUSED, controller.Open(RunningHost::FIRST_CORE_TYPE, "RAWD"));
     EXPECT_NE(HostController::REFUSED, controller.Open(RunningHost::FIRST_CORE_TYPE, "RAWD", RAWD_BUFFERS));
@@ -154,6 +157,7 @@ void PrepareARun(RunningHost& host, HostController& controller, uint16_t& unit, 
         program.Type(line);
     unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
+    ASSERT_TRUE(MakeTheRobotReady(controller, unit));
     const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
     ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", idleWithBothCores).rfind(idleWithBothCores, 0));
     second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");

@@ -49,6 +49,7 @@ struct Instance
           unit(controller.Open(RunningHost::FIRST_CORE_TYPE, "IN"))
     {
         EXPECT_NE(HostController::REFUSED, unit);
+        EXPECT_TRUE(MakeTheRobotReady(controller, unit));
     }
     std::string Ask(const std::string& line) { return controller.Ask(unit, line); }
     // The first module core (block 4) traces what its sync manager takes from the bus, once this has

@@ -125,6 +125,8 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     FinishStartUp(controller, RunningHost::SECOND_CORE_TYPE);
     EXPECT_TRUE(WaitForTrace(program, "STM LED: LEDYellow (", 0));
 
+    ASSERT_TRUE(MakeTheRobotReady(controller, unit));
+
     // A single start runs the whole handshake of both cores back to Idle, without a main list.
     size_t from = program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 STRS ", controller.Ask(unit, "STRS"));
@@ -188,6 +190,7 @@ TEST(PelkoHostSystemStmTest, AStartWhileTheOtherCoreIsStillStartingUpEndsInIdleI
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
+    ASSERT_TRUE(MakeTheRobotReady(controller, unit));
     ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0));
     const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
@@ -230,6 +233,8 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
         units[i] = controllers[i]->Open(RunningHost::FIRST_CORE_TYPE, "IN");
         ASSERT_NE(HostController::REFUSED, units[i]) << i;
     }
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(MakeTheRobotReady(*controllers[i], units[i])) << i;
     const auto untilIdle = [&](int i) {
         return AskUntil(*controllers[i], hosts[i]->Program(), units[i], "ACT:~MOCA?", IDLE_WITH_FOUR_CORES);
     };

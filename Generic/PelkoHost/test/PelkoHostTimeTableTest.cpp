@@ -123,6 +123,7 @@ TEST(PelkoHostTimeTableTest, InARunTheOwnerTakesTheEntryAndAtItsStopTheHomeValue
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
+    ASSERT_TRUE(MakeTheRobotReady(controller, unit));
     // The module's other core takes part in the analysis once the bus has found it.
     const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
     ASSERT_EQ(0u,

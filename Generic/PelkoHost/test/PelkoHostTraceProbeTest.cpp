@@ -32,18 +32,31 @@ TEST(PelkoHostTraceProbeTest, TheShellPublishesAConverterChannelThatTheManagersL
     EXPECT_TRUE(program.WaitForErrorText("   0 | ADC_64")) << program.ErrorOutput();
 
     // Each module core has a raw-data manager, and the shell's call reached one of them: that core's
-    // listing shows the point, the other core's none.
-    std::multiset<std::string> pointListings;
+    // listing shows the point after those it had. The first core holds the robot's points and the TP
+    // signals the robot defined; the other core defined none.
+    const std::string robotPoints = "0,Robot-Power;1,Board-Power;2,Driver-Power;3,FracColValve;";
+    std::map<std::string, std::string> pointListings;
     for (const char* core : {RunningHost::FIRST_CORE_TYPE, RunningHost::SECOND_CORE_TYPE})
     {
         HostController controller(host);
         Listings listings(controller, core);
         ASSERT_TRUE(listings.Opened()) << core << program.ErrorOutput();
-        pointListings.insert(listings.List("TPINFOS"));
-        // Nobody has defined TP signals in this program yet.
-        EXPECT_EQ("LIX0000 TPLIST, T\n\n", listings.List("TPLIST")) << core;
+        pointListings[core] = listings.List("TPINFOS");
+        const bool robotCore = std::string(core) == RunningHost::FIRST_CORE_TYPE;
+        EXPECT_EQ(robotCore ? "LIX0001 TPLIST, T\n5000,5,-,-;5001,5,-,-;5002,5,-,-;5003,5,-,-;5004,5,-,-;"
+                              "5005,200,-,-;5006,200,-,-;5007,200,-,-;5008,200,-,-;5009,200,-,-;\n"
+                            : "LIX0000 TPLIST, T\n\n",
+                  listings.List("TPLIST"))
+            << core;
     }
-    EXPECT_EQ((std::multiset<std::string>{"LIX0001 TPINFOS, T\n0,ADC_64;\n", "LIX0000 TPINFOS, T\n\n"}), pointListings);
+    const std::map<std::string, std::string> inTheFirstCore = {
+        {RunningHost::FIRST_CORE_TYPE, "LIX0001 TPINFOS, T\n" + robotPoints + "4,ADC_64;\n"},
+        {RunningHost::SECOND_CORE_TYPE, "LIX0000 TPINFOS, T\n\n"}};
+    const std::map<std::string, std::string> inTheSecondCore = {
+        {RunningHost::FIRST_CORE_TYPE, "LIX0001 TPINFOS, T\n" + robotPoints + "\n"},
+        {RunningHost::SECOND_CORE_TYPE, "LIX0001 TPINFOS, T\n0,ADC_64;\n"}};
+    EXPECT_TRUE(pointListings == inTheFirstCore || pointListings == inTheSecondCore)
+        << ::testing::PrintToString(pointListings);
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
 }

@@ -225,3 +225,27 @@ inline std::string AskUntil(HostController& controller, ChildProcess& program, u
     }
     return answer;
 }
+
+// The robot of the first module core has no transport device yet: five seconds after the start its
+// start-up delay puts it in error ("PelkoRobotError", state event 29588), and the core then refuses
+// analyses (29580). Waits for that state on an event unit of the core, then reports the transport
+// initialised on the input unit (triggers 547 and 548): the robot is ready. False when the state does not
+// come.
+inline bool MakeTheRobotReady(HostController& controller, uint16_t unit)
+{
+    const uint16_t events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
+    if (events == HostController::REFUSED)
+        return false;
+    // One line granted at a time; none left granted once the state has come.
+    bool inError = false;
+    while (!inError)
+    {
+        controller.Send(TavokGrant(events));
+        const std::string line = controller.AnswerOn(events);
+        if (line.empty())
+            return false;
+        inError = line.rfind("ES 29588", 0) == 0;
+    }
+    return inError && controller.Ask(unit, "~TRIG 547") == "RA 00000 ~TRIG 547" &&
+           controller.Ask(unit, "~TRIG 548") == "RA 00000 ~TRIG 548";
+}

@@ -19,7 +19,8 @@ class ScopedProcess;
 // A block made the way a dynamic core makes its event controller, with the system definition sent and
 // prepared (INIT phases 1 to 3), stand-ins for every process the definition sends events to, and a
 // recording of the host events (at the block's event target), the internal events and the completed
-// commands.
+// commands. A module's own definition joins in the same registration phase, with stand-ins for its own
+// receivers.
 //
 // Made, used and dropped on the test's thread; one at a time.
 class SystemStmBlock
@@ -33,8 +34,13 @@ public:
         std::vector<int32_t> outputs;
     };
 
+    // Sends a module's definition to the controller, in the block, after the system definition.
+    using Definition = std::function<void(int32_t eventControllerPid)>;
+
     // missingReceiver: the one stand-in left out.
     explicit SystemStmBlock(int32_t coreType = 4, const std::string& missingReceiver = {});
+    // The system definition of a core of type 4, then the module's, with stand-ins for its receivers too.
+    SystemStmBlock(const Definition& moduleDefinition, const std::vector<std::string>& moduleReceivers);
     ~SystemStmBlock();
     SystemStmBlock(const SystemStmBlock&) = delete;
     SystemStmBlock& operator=(const SystemStmBlock&) = delete;
@@ -67,6 +73,8 @@ public:
 private:
     struct Receiver;
 
+    SystemStmBlock(int32_t coreType, const std::string& missingReceiver, const Definition& moduleDefinition,
+                   const std::vector<std::string>& moduleReceivers);
     void run(const std::function<void()>& body) const;
     // Waits until the controller has handled everything sent to it before.
     void settle() const;

@@ -69,13 +69,24 @@ struct SystemStmBlock::Receiver
 };
 
 SystemStmBlock::SystemStmBlock(int32_t coreType, const std::string& missingReceiver)
+    : SystemStmBlock(coreType, missingReceiver, {}, {})
+{}
+
+SystemStmBlock::SystemStmBlock(const Definition& moduleDefinition, const std::vector<std::string>& moduleReceivers)
+    : SystemStmBlock(4, {}, moduleDefinition, moduleReceivers)
+{}
+
+SystemStmBlock::SystemStmBlock(int32_t coreType, const std::string& missingReceiver,
+                               const Definition& moduleDefinition, const std::vector<std::string>& moduleReceivers)
     : block(OSUtil::CreateBlock("SystemStmTestBlock", 0, "", true))
 {
-    for (const char* name : RECEIVERS)
+    std::vector<std::string> names(std::begin(RECEIVERS), std::end(RECEIVERS));
+    names.insert(names.end(), moduleReceivers.begin(), moduleReceivers.end());
+    for (const std::string& name : names)
     {
         if (name == missingReceiver)
             continue;
-        receivers.push_back(std::make_unique<Receiver>(name, block));
+        receivers.push_back(std::make_unique<Receiver>(name.c_str(), block));
         receivers.back()->name = name;
     }
     syncSink = std::make_unique<Receiver>("SystemStmSyncSink", block);
@@ -96,6 +107,8 @@ SystemStmBlock::SystemStmBlock(int32_t coreType, const std::string& missingRecei
         DynamicCoreSetup setup;
         setup.coreType = coreType;
         EXPECT_EQ(nullptr, systemStmMaker().create(setup, *initSignal));
+        if (moduleDefinition)
+            moduleDefinition(access->getController()->GetPid());
         for (int32_t phase = 1; phase <= EventController::PHASE_PREPARE; ++phase)
             runInitPhase(phase, initSignal);
     });

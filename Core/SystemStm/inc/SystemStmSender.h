@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "SystemStmTables.h"
+#include "StmDefinitions.h"
 
 // Turns the tables of the system definition into the event controller's registrations and sends each
 // to the controller, in the order of the calls. Filters go to the controller of the calling block, which

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "OpSeqDeviceProcess.h"
+
+#include <cstdint>
+
+class PelkoRobot;
+
+// The main process of the fraction-collector core, "PelkoFracColMain": not hosted, so it holds the block's
+// locking devices. It makes and starts the robot module at its construction and ends it at its
+// destruction; INIT phase 1 sets up the block's acquisition controller on the raw-data processes,
+// phase 2 joins the block to the event groups of mask 4 with the right to send to mask 6 and registers
+// the rules that bring it events 136 (trigger 94) and 137 (trigger 4), phase 6 starts the acquisition
+// and sends trigger 534: the fraction collector has started.
+//
+// Made on the thread of the core's manager; its handlers run on its own thread.
+class PelkoFracColMain : public OpSeqDeviceProcess
+{
+public:
+    static constexpr uint8_t PRIORITY = 25;
+    static constexpr int32_t TRIGGER_STARTED = 534;
+
+    PelkoFracColMain();
+    // The robot module ends and goes first, then this process.
+    ~PelkoFracColMain() override;
+    PelkoFracColMain(const PelkoFracColMain&) = delete;
+    PelkoFracColMain& operator=(const PelkoFracColMain&) = delete;
+
+    void DefaultInitHandler(InitSignal* signal) override;
+    void DefaultDeInitHandler(DeInitSignal* signal) override;
+
+private:
+    PelkoRobot* robot;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "OpSeqDeviceGeneric.h"
+
+class TraceScope;
+
+// A device of the robot bed hosted by the robot module, in its least form: one channel, the phases of the
+// base, no commands and no lists. An action that reaches it is finished with RE_ABORTED and a trace line:
+// the device cannot run it. Runs on the thread of its host.
+class BedDevice : public OpSeqDeviceGeneric
+{
+public:
+    // The scope of the bed devices' trace lines.
+    static TraceScope& traceScope();
+
+    // The host process is going while the one instance lives on; the next host takes it in its INIT
+    // phase 1.
+    void leaveHost() { clearHostPid(); }
+
+protected:
+    BedDevice(const char* name, bool lockable);
+
+    void doAction(uint32_t channel, bool abortRequested) override;
+};

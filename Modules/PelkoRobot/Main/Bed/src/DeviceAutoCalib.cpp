@@ -1,0 +1,20 @@
+#include "DeviceAutoCalib.h"
+
+#include "CalibJobAutoCalibNotification.h"
+#include "Trace.h"
+
+DeviceAutoCalib* DeviceAutoCalib::instance()
+{
+    static DeviceAutoCalib device;
+    return &device;
+}
+
+DeviceAutoCalib::DeviceAutoCalib() : BedDevice("DeviceAutoCalib", false) {}
+
+void DeviceAutoCalib::addCalibJob(CalibJobAutoCalibNotification* signal)
+{
+    TRACE_STREAM(traceScope(), 1, "DeviceAutoCalib: CalibJobAutoCalibNotification dropped");
+    signal->free();
+}
+
+void DeviceAutoCalib::setupPhase2() {}

@@ -1,0 +1,10 @@
+#include "DeviceRobotCalibStore.h"
+
+
+DeviceRobotCalibStore* DeviceRobotCalibStore::instance()
+{
+    static DeviceRobotCalibStore device;
+    return &device;
+}
+
+DeviceRobotCalibStore::DeviceRobotCalibStore() : BedDevice("DeviceRobotCalibStore", false) {}

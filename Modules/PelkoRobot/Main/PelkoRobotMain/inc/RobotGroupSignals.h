@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstdint>
+
+// What the robot tells the event controllers of its group 6 (the blocks of the robot's clients).
+// Callable from any process of a block that may send to the group.
+void sendRobotTrigger(int32_t trigger);
