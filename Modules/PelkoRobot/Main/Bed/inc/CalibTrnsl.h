@@ -14,7 +14,8 @@ struct CalibTrnsl
     CalibTrnsl() = default;
     // The given level by range.
     CalibTrnsl(int32_t scope, const Vector3& nominal);
-    // The scope of these keys: none Global, one Base, two Domain, more -1.
+    // The scope of these keys: none Global, one Base, two Domain, more -1. Pass a vector: a braced single
+    // key would make the level form.
     CalibTrnsl(const std::vector<int32_t>& scopeKeys, const Vector3& nominal);
 
     bool isCalib() const { return IsCalib; }
