@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HandOverObject.h"
 #include "OpSeqActionGeneric.h"
 
 #include <cstdint>
@@ -73,9 +74,9 @@ public:
     int32_t getActionId() const { return actionId; }
     const std::vector<std::string>& getDetailLines() const { return detailLines; }
     // The manager hands an object over; one still attached goes with the action.
-    void attachResultObject(TypedObject* object);
+    void attachResultObject(TypedObject* object) { resultObject.attach(object); }
     // The attached object, now the caller's; null is left behind.
-    TypedObject* takeResultObject();
+    TypedObject* takeResultObject() { return resultObject.take(); }
 
 protected:
     explicit BedConfigMgrAction(int32_t job);
@@ -87,6 +88,6 @@ private:
     int32_t job;
     int32_t actionId;
     std::vector<std::string> detailLines;
-    TypedObject* resultObject = nullptr;
+    HandOverObject resultObject;
     std::string resultTextHeld;
 };

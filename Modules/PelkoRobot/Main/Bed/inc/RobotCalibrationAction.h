@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HandOverObject.h"
 #include "OpSeqActionGeneric.h"
 
 #include <cstdint>
@@ -45,9 +46,9 @@ public:
     int32_t getKind() const { return kind; }
     int32_t getActionId() const { return actionId; }
     // The device hands an object over; one still attached goes with the action.
-    void attachHandOverObject(TypedObject* object);
+    void attachHandOverObject(TypedObject* object) { handOverObject.attach(object); }
     // The attached object, now the caller's; null is left behind.
-    TypedObject* takeHandOverObject();
+    TypedObject* takeHandOverObject() { return handOverObject.take(); }
     void attachHandOverValue(int32_t value) { handOverValue = value; }
     // The attached value; 0 is left behind.
     int32_t takeHandOverValue();
@@ -61,6 +62,6 @@ protected:
 private:
     int32_t kind;
     int32_t actionId;
-    TypedObject* handOverObject = nullptr;
+    HandOverObject handOverObject;
     int32_t handOverValue = 0;
 };

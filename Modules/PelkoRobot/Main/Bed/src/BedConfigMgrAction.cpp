@@ -91,7 +91,7 @@ constexpr const char* JOB_NAMES[] = {
 
 BedConfigMgrAction::BedConfigMgrAction(int32_t job) : job(job), actionId(++lastActionId) {}
 
-BedConfigMgrAction::~BedConfigMgrAction() { delete resultObject; }
+BedConfigMgrAction::~BedConfigMgrAction() = default;
 
 const char* BedConfigMgrAction::jobName(int32_t job)
 {
@@ -158,19 +158,6 @@ std::string BedConfigMgrAction::detailLinesText() const
         text += "\n " + line;
     }
     return text;
-}
-
-void BedConfigMgrAction::attachResultObject(TypedObject* object)
-{
-    delete resultObject;
-    resultObject = object;
-}
-
-TypedObject* BedConfigMgrAction::takeResultObject()
-{
-    TypedObject* object = resultObject;
-    resultObject = nullptr;
-    return object;
 }
 
 void BedConfigMgrAction::appendDetailLine(const std::string& line)

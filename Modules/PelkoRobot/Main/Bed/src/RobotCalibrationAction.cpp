@@ -18,7 +18,7 @@ RobotCalibrationAction::RobotCalibrationAction(int32_t kind, int32_t selector) :
     setChannel(selector);
 }
 
-RobotCalibrationAction::~RobotCalibrationAction() { delete handOverObject; }
+RobotCalibrationAction::~RobotCalibrationAction() = default;
 
 const char* RobotCalibrationAction::selectorName(int32_t selector)
 {
@@ -38,19 +38,6 @@ std::string RobotCalibrationAction::printParams(const std::string&)
 {
     return std::string(selectorName(getChannel())) + "," + getType().getName() + ", JobID=" + std::to_string(actionId) +
            details();
-}
-
-void RobotCalibrationAction::attachHandOverObject(TypedObject* object)
-{
-    delete handOverObject;
-    handOverObject = object;
-}
-
-TypedObject* RobotCalibrationAction::takeHandOverObject()
-{
-    TypedObject* object = handOverObject;
-    handOverObject = nullptr;
-    return object;
 }
 
 int32_t RobotCalibrationAction::takeHandOverValue()

@@ -9,10 +9,7 @@
 #include "BedConfigMgrAct_QueryVesselStateWithLock.h"
 #include "BedConfigMgrAct_UnlockVesselStateWithLock.h"
 #include "BedConfigMgrAct_UpdateVesselState.h"
-#include "FunctionProcess.h"
-#include "OSUtilReceive.h"
-#include "SignalRegistry.h"
-#include "SignalType.h"
+#include "ActionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -171,14 +168,11 @@ TEST(BedConfigMgrActionTest, RegisteredTypesWithJobsAndRequestLines)
          [&] { return new BedConfigMgrAct_ProcessCalibJobReply(std::make_unique<CalibJob>(calibJob)); }, 22,
          "\n CJDB: CalCmd=(Execute calib domain,Normal poses,Housing closed,SL=Domain,KB=1,KD=2,PIdx=0,Prm1=0),SI=17"},
     };
-    const std::string registered = SignalRegistry::instance().list(0);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.type + c.request);
-        std::unique_ptr<A, void (*)(A*)> action(c.make(), [](A* a) { a->free(); });
-        EXPECT_EQ(c.type, action->getType().getName());
-        EXPECT_NE(std::string::npos, registered.find(" - " + c.type + "\n"));
-        EXPECT_TRUE(action->isKindOf(OpSeqActionGeneric::classId()));
+        ActionHandle<A> action = HoldAction(c.make());
+        ExpectRegisteredAction(*action, c.type);
         EXPECT_EQ(c.job, action->getActionCode());
         const std::string params =
             std::string(A::jobName(c.job)) + ", JobID=" + std::to_string(action->getActionId()) + "," + c.request;
@@ -229,25 +223,6 @@ TEST(BedConfigMgrActionTest, HandedOverObjectsChangeOwnerOnce)
 // Without a host of the manager the action comes back at once to the process that executed it, failed.
 TEST(BedConfigMgrActionTest, ExecutedWithoutTheManagersHostComesBackAborted)
 {
-    int32_t reply = -1;
-    std::string text;
-    bool same = false;
-    {
-        FunctionProcess client("BedClient", [&] {
-            auto* action = new BedConfigMgrAct_QueryVesselState(Address());
-            action->execute();
-            SigBase* back = OSUtil::Receive(nullptr, 10000);
-            same = back == action;
-            reply = action->getReply();
-            text = action->getResultText();
-            if (back != nullptr)
-                back->free();
-        });
-        EXPECT_TRUE(WaitUntil([&] { return client.Finished(); }));
-    }
-    EXPECT_TRUE(same);
-    EXPECT_EQ(OpSeqAction::RE_ABORTED, reply);
-    EXPECT_EQ("RE_ABORTED", text);
-    EXPECT_EQ(29901, A::replyCode(reply));
+    EXPECT_EQ(OpSeqAction::RE_ABORTED, ExecuteAndTakeBack(new BedConfigMgrAct_QueryVesselState(Address())));
 }
 } // namespace

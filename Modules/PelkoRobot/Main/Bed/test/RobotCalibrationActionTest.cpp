@@ -1,13 +1,10 @@
-#include "FunctionProcess.h"
-#include "OSUtilReceive.h"
+#include "ActionTestSupport.h"
 #include "RobotCalibrationAct_CalibrateBase.h"
 #include "RobotCalibrationAct_CalibrateDomain.h"
 #include "RobotCalibrationAct_Command.h"
 #include "RobotCalibrationAct_MeasureCalibPos.h"
 #include "RobotCalibrationAct_ProcessCalibJob.h"
 #include "RobotCalibrationAct_TranslatePosition.h"
-#include "SignalRegistry.h"
-#include "SignalType.h"
 
 #include <gtest/gtest.h>
 
@@ -78,14 +75,11 @@ TEST(RobotCalibrationActionTest, RegisteredTypesWithKindsSelectorsAndTexts)
          "XYZ_Calib=(X=1, Y=2, Z=3) ), RCP=" +
              rcpZero},
     };
-    const std::string registered = SignalRegistry::instance().list(0);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.type + c.details);
-        std::unique_ptr<A, void (*)(A*)> action(c.make(), [](A* a) { a->free(); });
-        EXPECT_EQ(c.type, action->getType().getName());
-        EXPECT_NE(std::string::npos, registered.find(" - " + c.type + "\n"));
-        EXPECT_TRUE(action->isKindOf(OpSeqActionGeneric::classId()));
+        ActionHandle<A> action = HoldAction(c.make());
+        ExpectRegisteredAction(*action, c.type);
         EXPECT_EQ(c.kind, action->getActionCode());
         EXPECT_EQ(c.selector, action->getChannel());
         const std::string params = std::string(A::selectorName(c.selector)) + "," + c.type +
@@ -145,22 +139,7 @@ TEST(RobotCalibrationActionTest, ExecutedWithoutTheDevicesHostComesBackAborted)
     for (int32_t selector : {0, 1})
     {
         SCOPED_TRACE(selector);
-        int32_t reply = -1;
-        bool same = false;
-        {
-            FunctionProcess sender("CalibSender", [&] {
-                auto* action = new RobotCalibrationAct_ProcessCalibJob(nullptr, selector);
-                action->execute();
-                SigBase* back = OSUtil::Receive(nullptr, 10000);
-                same = back == action;
-                reply = action->getReply();
-                if (back != nullptr)
-                    back->free();
-            });
-            EXPECT_TRUE(WaitUntil([&] { return sender.Finished(); }));
-        }
-        EXPECT_TRUE(same);
-        EXPECT_EQ(OpSeqAction::RE_ABORTED, reply);
+        EXPECT_EQ(OpSeqAction::RE_ABORTED, ExecuteAndTakeBack(new RobotCalibrationAct_ProcessCalibJob(nullptr, selector)));
     }
 }
 } // namespace
