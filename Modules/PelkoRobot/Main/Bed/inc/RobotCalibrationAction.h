@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// The base of the robot calibration device's actions. The channel selects the part of the device that
+// The base of the robot calibration device's actions. The channel selects which side of the device
 // runs it (1 its calibration actions, any other value its calibration data manager), the kind fixed by
 // each type is the action code, and the number comes from one counter of the whole family, apart from
 // other actions' numbers. The device may attach an object and a value for the sender to take over.
