@@ -4,7 +4,7 @@
 
 class TraceScope;
 
-// A device of the robot bed hosted by the robot module, in its least form: one channel, the phases of the
+// A device of the robot bed hosted by the robot module, in its least form: its channels, the phases of the
 // base, no commands and no lists. An action that reaches it is finished with RE_ABORTED and a trace line:
 // the device cannot run it. Runs on the thread of its host.
 class BedDevice : public OpSeqDeviceGeneric
@@ -18,7 +18,7 @@ public:
     void leaveHost() { clearHostPid(); }
 
 protected:
-    BedDevice(const char* name, bool lockable);
+    BedDevice(const char* name, bool lockable, uint32_t channelCount = 1);
 
     void doAction(uint32_t channel, bool abortRequested) override;
 };

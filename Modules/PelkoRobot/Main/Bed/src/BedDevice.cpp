@@ -14,7 +14,10 @@ TraceScope& BedDevice::traceScope()
     return bedScope;
 }
 
-BedDevice::BedDevice(const char* name, bool lockable) : OpSeqDeviceGeneric(false, 1, name, lockable, false) {}
+BedDevice::BedDevice(const char* name, bool lockable, uint32_t channelCount)
+    : OpSeqDeviceGeneric(false, channelCount, name, lockable, false)
+{
+}
 
 void BedDevice::doAction(uint32_t channel, bool)
 {

@@ -9,7 +9,8 @@ DeviceRobotCalibration* DeviceRobotCalibration::getInstance()
     return &device;
 }
 
-DeviceRobotCalibration::DeviceRobotCalibration() : BedDevice("DeviceRobotCalibration", false) {}
+// Channel 0 processes jobs and translations, channel 1 runs the calibration actions.
+DeviceRobotCalibration::DeviceRobotCalibration() : BedDevice("DeviceRobotCalibration", false, 2) {}
 
 void DeviceRobotCalibration::handleCalibJobNotification(CalibJobNotification* signal)
 {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "BedConfigMgrAction.h"
+#include "ContainerTagDataBlock.h"
+
+// Configures the payload of a hardware position from its tag data, or only queries the payload of a
+// hardware position index.
+class BedConfigMgrAct_ConfigPhysPayLoad : public BedConfigMgrAction
+{
+    TYPED_OBJECT(BedConfigMgrAct_ConfigPhysPayLoad)
+
+public:
+    // Configures: the index is the block's.
+    explicit BedConfigMgrAct_ConfigPhysPayLoad(const ContainerTagDataBlock& block);
+    // Queries: a block is made for the index.
+    explicit BedConfigMgrAct_ConfigPhysPayLoad(int32_t HWPI);
+    ~BedConfigMgrAct_ConfigPhysPayLoad() override;
+
+    ContainerTagDataBlock block;
+    int32_t HWPI;
+    bool query;
+
+private:
+    void appendRequestLine();
+};
