@@ -1,0 +1,130 @@
+#pragma once
+
+#include "OpSeqDeviceGeneric.h"
+#include "SignalHandle.h"
+#include "TransportPosState.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ConcurrentTransportAction;
+class ConcurrTrnspAct_ClientConfig;
+class ConcurrTrnspAllocationGranted;
+class DiagBuffer;
+class SigConsumer;
+class TotabSignal;
+
+// The arbiter of the one robot arm between its client modules: it keeps the registry of clients (client
+// key, client ID, event-controller group), the allocation of the robot (its holder, the handles issued to
+// it, the requesters waiting for it, the handles taken through the instrument command), the transport's
+// position as the clients see it with the receivers told of every change, and it runs the clients' jobs
+// one at a time on its single channel. The allocation jobs run on its allocation device beside it.
+//
+// Threads: everything runs on the device's host process (actions and notifications arrive as signals);
+// the fields have no lock. Before the device has a host, the caller's thread is the only one using it.
+class DeviceConcurrentTransport : public OpSeqDeviceGeneric
+{
+public:
+    static constexpr const char* DEVICE_NAME = "DeviceConcurrentTransport";
+    // The most handles one holder may have at once.
+    static constexpr size_t MAX_HANDLES = 20;
+    // The event-controller group of a client registered without one.
+    static constexpr int32_t DEFAULT_EC_GROUP = 6;
+    static constexpr const char* NOT_ALLOCATED = "<NotAllocated>";
+
+    // Replies and events.
+    enum : int32_t
+    {
+        PELKO_ROBOT_ALLOCATION_FAILED = 29600,
+        PELKO_ROBOT_ALLOCATION_LIMIT = 29601,
+        PELKO_ROBOT_DEALLOCATION_FAILED = 29602,
+        PELKO_ROBOT_ACCESS_DENIED = 29603,
+        PELKO_ROBOT_INVALID_POSITION = 29605,
+        PELKO_ROBOT_INVALID_TOOL = 29606,
+        PELKO_ROBOT_CMD_DONE = 29520,
+        PELKO_ROBOT_CMD_ABORTED = 29521,
+    };
+
+    static DeviceConcurrentTransport& instance();
+    ~DeviceConcurrentTransport() override;
+
+    // Client registration: the registered ID (group) of the key; an unknown key is registered with the
+    // given one, a known one only when overwrite is set. An empty ID becomes "C<key>", group 0 the default.
+    std::string queryAndRegisterClientID(int32_t clientKey, const std::string& givenId, bool overwrite);
+    int32_t queryAndRegisterClientECGroup(int32_t clientKey, int32_t givenGroup, bool overwrite);
+    // The client key of an instrument command: the sending process for a host's command, -1000 (-2000
+    // within an analysis) minus the sending process's block for one of a sequencer list.
+    static int32_t clientKey(const TotabSignal& command);
+    // Answers the command: acknowledged for reply 0, with the reply code.
+    static void answerCommand(TotabSignal* command, int32_t reply);
+
+    // Allocation: 0 with the handle issued, or 29600 (another client holds the robot) or 29601 (the
+    // holder has MAX_HANDLES); refusals change nothing.
+    int32_t allocateAndIssueHandle(int32_t clientKey, int32_t& handle);
+    // Releases the handle (all handles with removeAll); false for a handle not issued, handle 0 too. The
+    // last release frees the robot and hands it to the first waiting requester.
+    bool removeAllocationHandle(int32_t handle, bool removeAll);
+    bool hasHandle(int32_t handle) const;
+    // True when the handle is issued; else allocates for the key and writes the new handle to handle and
+    // temporaryHandle; false when refused.
+    bool ensureAccess(int32_t clientKey, int32_t& handle, int32_t& temporaryHandle);
+    bool ensureAccess(ConcurrentTransportAction& action);
+    // The command-handle stack: the top for the key that filled it, else 0.
+    int32_t commandHandle(int32_t clientKey) const;
+    void pushCommandHandle(int32_t clientKey, int32_t handle);
+    void popCommandHandle(bool resetAll);
+    // The refused requester waits for the robot; the list takes the signal.
+    void appendToWaitList(ConcurrTrnspAllocationGranted* request);
+    // The client ID of a fresh action: the holder's when its handle is issued, else its key's.
+    void stampClientID(ConcurrentTransportAction& action);
+
+    // The position with the aliases of home (30) and waste (31 to 33) changed to them.
+    static TransportPosState remapTarget(const TransportPosState& position);
+    // A notification of the position to every registered receiver but except.
+    void broadcastPosition(const TransportPosState& position, SigConsumer* except);
+
+    // The job line of the action in "TRANSPACT" (when the buffer exists).
+    void logJob(ConcurrentTransportAction& action);
+    // The state dumps, each its title line and then its content.
+    std::string allocationStateText() const;
+    std::string clientConfigText() const;
+
+    // The job log "TRANSPACT" is made (phase 2) and goes (de-initialisation phase 5); the wait list is
+    // emptied at phase 6.
+    void initPhase2(InitSignal* signal) override;
+    void deinitPhase5(DeInitSignal* signal) override;
+    void deinitPhase6(DeInitSignal* signal) override;
+    void handleEvent(EventSignal* signal) override;
+    void doAction(uint32_t channel, bool abortRequested) override;
+    // The job end: reply, job log, command answer and the release of an implicit allocation.
+    void finishAction(int32_t resultCode, uint32_t channel) override;
+    // Registrations of position receivers and calls from other threads; everything else to the engine.
+    void receiveSignal(SigBase* signal) override;
+
+    int32_t holderPID = -1;
+    std::string holderClientID = NOT_ALLOCATED;
+    int32_t holderECGroup = DEFAULT_EC_GROUP;
+    std::vector<int32_t> handles;
+    std::deque<SignalHandle<ConcurrTrnspAllocationGranted>> waitList;
+    int32_t commandClientKey = -1;
+    std::vector<int32_t> commandHandles;
+    std::vector<std::pair<int32_t, SigConsumer*>> positionReceivers;
+    std::map<int32_t, std::string> clientIDs;
+    std::map<int32_t, int32_t> clientECGroups;
+    TransportPosState targetPosition;
+    TransportPosState currentPosition;
+    TransportPosState lastPosition;
+    bool valveOpen = false;
+
+private:
+    DeviceConcurrentTransport();
+
+    void jobClientConfig(ConcurrTrnspAct_ClientConfig& action, uint32_t channel);
+
+    std::unique_ptr<DiagBuffer> jobLog;
+};
