@@ -49,6 +49,36 @@ public:
         PELKO_ROBOT_CMD_DONE = 29520,
         PELKO_ROBOT_CMD_ABORTED = 29521,
     };
+    // The transport's instrument commands.
+    enum : int32_t
+    {
+        TOKEN_POS = 17403,
+        TOKEN_FCVALVE = 17404,
+        TOKEN_POS_QUERY = 17405,
+        TOKEN_ZAXIS_POS_QUERY = 17406,
+        TOKEN_FCVALVE_QUERY = 17407,
+        TOKEN_ZAXIS_POS = 17411,
+        TOKEN_CALIB_STATE_QUERY = 17412,
+        TOKEN_ACT_POS_QUERY = 17431,
+        TOKEN_ANAENDOK = 17432,
+        TOKEN_VALVECLOSED = 17433,
+    };
+    // The highest position state and tool a command may ask for.
+    static constexpr int32_t MAX_POS_STATE = 33;
+    static constexpr int32_t MAX_TOOL = 3;
+
+    // The needle's Z axis as the jobs last saw it (um); top and bottom are those of the vessel at the
+    // current position.
+    struct ZState
+    {
+        bool StateOK = false;
+        bool StateRetracted = false;
+        int32_t target = 0;
+        int32_t current = 0;
+        int32_t top = 0;
+        int32_t bottom = 0;
+        int32_t retracted = 0;
+    };
 
     static DeviceConcurrentTransport& instance();
     ~DeviceConcurrentTransport() override;
@@ -100,6 +130,8 @@ public:
     void deinitPhase5(DeInitSignal* signal) override;
     void deinitPhase6(DeInitSignal* signal) override;
     void handleEvent(EventSignal* signal) override;
+    // The transport's commands; false for any other token.
+    bool handleTotabSignal(TotabSignal* signal) override;
     void doAction(uint32_t channel, bool abortRequested) override;
     // The job end: reply, job log, command answer and the release of an implicit allocation.
     void finishAction(int32_t resultCode, uint32_t channel) override;
@@ -119,12 +151,29 @@ public:
     TransportPosState targetPosition;
     TransportPosState currentPosition;
     TransportPosState lastPosition;
+    ZState zState;
     bool valveOpen = false;
 
 private:
     DeviceConcurrentTransport();
 
     void jobClientConfig(ConcurrTrnspAct_ClientConfig& action, uint32_t channel);
+
+    // The commands that start jobs: the device idle, the arguments checked, then access for the client;
+    // any refusal answers the command and issues no handle.
+    void commandMoveToPos(TotabSignal* command, int32_t key);
+    void commandValve(TotabSignal* command, int32_t key);
+    void commandNeedle(TotabSignal* command, int32_t key);
+    // A handle for the command's job: the client's command handle, or one issued for the job alone
+    // (temporary). False when the robot is held by another client.
+    bool commandAccess(int32_t key, int32_t& handle, int32_t& temporary);
+    // The command's completion signal and events go to the job, which runs on this device; the command
+    // is answered at once.
+    void startCommandJob(TotabSignal* command, ConcurrentTransportAction* job, int32_t key, int32_t temporary);
+    // Answers the failure; a command that did not come from a host also raises 29603 in its client's group.
+    void failCommand(TotabSignal* command, int32_t key, int32_t reply);
+    void commandPositionQuery(TotabSignal* command);
+    void commandEndOfAnalysisCheck(TotabSignal* command, int32_t key);
 
     std::unique_ptr<DiagBuffer> jobLog;
 };

@@ -1,7 +1,7 @@
 #include "ConcurrentTransportHost.h"
 
 #include "DeviceConcurrentTransportAllocation.h"
-#include "ParElemKinds.h"
+#include "ParElem.h"
 
 #include <gtest/gtest.h>
 
@@ -34,23 +34,13 @@ protected:
     ConcurrentTransportHost& host = ConcurrentTransportHost::instance();
 };
 
-// A host's command with its outputs as the parser makes it.
+// A host's command with its outputs.
 TotabSignal* Command(int32_t token, std::initializer_list<int32_t> outputTypes)
 {
-    auto* command = new TotabSignal(token);
-    command->setOriginCommandUnit();
-    std::unique_ptr<ParElem> chain;
-    std::unique_ptr<ParElem>* slot = &chain;
+    std::vector<CommandArg> outputs;
     for (int32_t type : outputTypes)
-    {
-        if (type == ParElem::TYPE_STR)
-            *slot = std::make_unique<ParElemStr>("", ParElem::DIR_OUT, false, 0, false);
-        else
-            *slot = std::make_unique<ParElemInt>(0, ParElem::DIR_OUT, false, 0, false);
-        slot = &(*slot)->nextSlot();
-    }
-    command->setArgList(std::move(chain));
-    return command;
+        outputs.push_back({type});
+    return MakeCommand(token, outputs);
 }
 }  // namespace
 

@@ -1,9 +1,10 @@
 #include "ConcurrentTransportHost.h"
 
 #include "DeviceConcurrentTransportAllocation.h"
+#include "EventController.h"
 #include "OpSeqDeviceParallel.h"
 #include "OpSeqDeviceSerial.h"
-#include "ParElem.h"
+#include "ParElemKinds.h"
 
 namespace
 {
@@ -31,6 +32,30 @@ std::string OutputText(TotabSignal& command, int32_t index)
     return std::to_string(command.getInt(static_cast<uint32_t>(index), 0));
 }
 }  // namespace
+
+TotabSignal* MakeCommand(int32_t token, const std::vector<CommandArg>& arguments, bool fromHost,
+                         const char* instruction)
+{
+    auto* command = new TotabSignal(token);
+    if (fromHost)
+        command->setOriginCommandUnit();
+    command->setInstruction("%s", instruction);
+    std::unique_ptr<ParElem> chain;
+    std::unique_ptr<ParElem>* slot = &chain;
+    for (const CommandArg& argument : arguments)
+    {
+        const int32_t direction = argument.output ? ParElem::DIR_OUT : ParElem::DIR_INOUT;
+        if (argument.type == ParElem::TYPE_STR)
+            *slot = std::make_unique<ParElemStr>("", direction, false, 0, false);
+        else if (argument.type == ParElem::TYPE_FIXED)
+            *slot = std::make_unique<ParElemFixed>(static_cast<float>(argument.value), direction, false, 0, false, 3);
+        else
+            *slot = std::make_unique<ParElemInt>(static_cast<int32_t>(argument.value), direction, false, 0, false);
+        slot = &(*slot)->nextSlot();
+    }
+    command->setArgList(std::move(chain));
+    return command;
+}
 
 ConcurrentTransportClient::ConcurrentTransportClient(int32_t block)
 {
@@ -187,6 +212,9 @@ ConcurrentTransportHost::ConcurrentTransportHost()
       })
 {
     block.runPhases(6);
+    // The block is a member of the robot's client groups and may raise events in them.
+    EventController::registerGroupMember(block.id(), 0xFF);
+    EventController::registerGroupSender(block.id(), 0xFF);
 }
 
 ConcurrentTransportHost::~ConcurrentTransportHost()

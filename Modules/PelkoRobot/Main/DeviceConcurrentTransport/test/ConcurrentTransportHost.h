@@ -39,6 +39,18 @@ struct CommandReply
     std::vector<std::string> outputs;
 };
 
+// One argument of a command as the parser makes it: an integer, a fixed-point number or a text, given
+// (an input) or to be answered (an output).
+struct CommandArg
+{
+    int32_t type;
+    bool output = true;
+    double value = 0;
+};
+// A command with its arguments as the parser makes it, from a host (origin 0) or from a sequencer list.
+TotabSignal* MakeCommand(int32_t token, const std::vector<CommandArg>& arguments, bool fromHost = true,
+                         const char* instruction = "");
+
 // A client process of the concurrent transport: it executes the actions and sends the commands handed to
 // it, and keeps what comes back, the grants of the robot and the position notifications addressed to it
 // as a receiver. Its handler runs on its own thread; any thread reads what it kept.
