@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActionTraceList.h"
 #include "OpSeqActionGeneric.h"
 
 #include <cstdint>
@@ -64,6 +65,8 @@ public:
     bool fresh = true;
     std::string ClientID;
     int32_t temporaryHandle = 0;
+    // The noteworthy results of the job and of its sub-actions.
+    ActionTraceList traceList{this};
 
 private:
     TotabSignal* command = nullptr;

@@ -14,6 +14,7 @@
 
 class ConcurrentTransportAction;
 class ConcurrTrnspAct_ClientConfig;
+class ConcurrTrnspAct_MoveToolNeedle;
 class ConcurrTrnspAllocationGranted;
 class DiagBuffer;
 class SigConsumer;
@@ -46,6 +47,7 @@ public:
         PELKO_ROBOT_ACCESS_DENIED = 29603,
         PELKO_ROBOT_INVALID_POSITION = 29605,
         PELKO_ROBOT_INVALID_TOOL = 29606,
+        PELKO_ROBOT_MOVE_FAILURE = 29612,
         PELKO_ROBOT_CMD_DONE = 29520,
         PELKO_ROBOT_CMD_ABORTED = 29521,
     };
@@ -158,6 +160,11 @@ private:
     DeviceConcurrentTransport();
 
     void jobClientConfig(ConcurrTrnspAct_ClientConfig& action, uint32_t channel);
+    // The needle's Z command: a query, or a move, bottom sensing or homing of the Z axis relative to the
+    // vessel at the current position.
+    void jobNeedle(ConcurrTrnspAct_MoveToolNeedle& action, uint32_t channel);
+    // The job's error event, then its finish.
+    void fail(int32_t reply, int32_t event, uint32_t channel);
 
     // The commands that start jobs: the device idle, the arguments checked, then access for the client;
     // any refusal answers the command and issues no handle.

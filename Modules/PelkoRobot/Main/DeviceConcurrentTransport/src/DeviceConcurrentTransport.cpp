@@ -2,6 +2,7 @@
 
 #include "BLDCDeviceCallSig.h"
 #include "ConcurrTrnspAct_ClientConfig.h"
+#include "ConcurrTrnspAct_MoveToolNeedle.h"
 #include "ConcurrTrnspAllocationGranted.h"
 #include "ConcurrTrnspAsyncNotification.h"
 #include "DeviceConcurrentTransportTrace.h"
@@ -318,12 +319,17 @@ void DeviceConcurrentTransport::doAction(uint32_t channel, bool)
     if (getState(channel) == 0)
         TRACE_STREAM(deviceConcurrentTransportTrace, 1,
                      getName() << "::doAction: " << action->name() << ", JobID=" << action->JobID << ":");
+    if (auto* needle = signalCast<ConcurrTrnspAct_MoveToolNeedle>(action))
+    {
+        jobNeedle(*needle, channel);
+        return;
+    }
     if (config != nullptr)
     {
         jobClientConfig(*config, channel);
         return;
     }
-    // The transport, needle, valve and calibration jobs are not built yet: they fail without moving.
+    // The transport, valve and calibration jobs are not built yet: they fail without moving.
     finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
 }
 
@@ -335,6 +341,13 @@ void DeviceConcurrentTransport::jobClientConfig(ConcurrTrnspAct_ClientConfig& ac
     queryAndRegisterClientID(key, action.RegisteredID, true);
     queryAndRegisterClientECGroup(key, action.ECGroup, true);
     finishAction(OpSeqAction::RA_DONE, channel);
+}
+
+void DeviceConcurrentTransport::fail(int32_t reply, int32_t event, uint32_t channel)
+{
+    if (OpSeqAction* action = getCurrentAction(channel))
+        action->setErrorEvent(event);
+    finishAction(reply, channel);
 }
 
 void DeviceConcurrentTransport::finishAction(int32_t resultCode, uint32_t channel)
@@ -351,6 +364,9 @@ void DeviceConcurrentTransport::finishAction(int32_t resultCode, uint32_t channe
         if (TotabSignal* command = action->takeCommand())
             answerCommand(command, resultCode);
         removeAllocationHandle(action->temporaryHandle, false);
+        const std::string entries = action->traceList.toText();
+        if (!entries.empty())
+            TRACE_STREAM(deviceConcurrentTransportTrace, 1, entries);
     }
     OpSeqDeviceGeneric::finishAction(resultCode, channel);
 }

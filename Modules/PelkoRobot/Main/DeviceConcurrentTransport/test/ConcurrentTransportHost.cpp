@@ -96,6 +96,10 @@ void ConcurrentTransportClient::sigHandler(SigBase* signal)
         result.reply = action->getReply();
         result.errorEvent = action->getErrorEvent();
         result.ClientID = action->ClientID;
+        for (const ActionTraceEntry& entry : action->traceList.entries())
+            result.traceEntries.emplace_back(entry.resultCode, entry.eventNumber);
+        if (auto* needle = signalCast<ConcurrTrnspAct_MoveToolNeedle>(action))
+            result.needleResult = needle->Result;
         if (auto* allocation = signalCast<ConcurrTrnspAct_Allocate>(action))
         {
             result.requesterPID = allocation->requesterPID;

@@ -2,6 +2,7 @@
 
 #include "BLDCDeviceCallSig.h"
 #include "ConcurrTrnspAct_Allocate.h"
+#include "ConcurrTrnspAct_MoveToolNeedle.h"
 #include "ConcurrTrnspAllocationGranted.h"
 #include "ConcurrTrnspAsyncNotification.h"
 #include "ControllerBlock.h"
@@ -31,6 +32,9 @@ struct ReturnedAction
     int32_t issuedHandle = 0;
     int32_t handleCount = 0;
     std::string holderClientID;
+    // Needle results and the noteworthy results as result/event pairs.
+    ZAxisNcbCmd needleResult;
+    std::vector<std::pair<int32_t, int32_t>> traceEntries;
 };
 struct CommandReply
 {
