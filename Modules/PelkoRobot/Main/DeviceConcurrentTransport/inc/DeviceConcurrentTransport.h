@@ -3,7 +3,9 @@
 #include "OpSeqDeviceGeneric.h"
 #include "SignalHandle.h"
 #include "TransportPosState.h"
+#include "VesselStateInfo.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -125,6 +127,7 @@ public:
     // The state dumps, each its title line and then its content.
     std::string allocationStateText() const;
     std::string clientConfigText() const;
+    std::string transportStateText() const;
 
     // The job log "TRANSPACT" is made (phase 2) and goes (de-initialisation phase 5); the wait list is
     // emptied at phase 6.
@@ -155,6 +158,9 @@ public:
     TransportPosState lastPosition;
     ZState zState;
     bool valveOpen = false;
+    VesselStateInfo vesselState;
+    std::array<double, 3> nominalMachinePos{};
+    std::array<double, 3> actualMachinePos{};
 
 private:
     DeviceConcurrentTransport();

@@ -280,6 +280,29 @@ std::string DeviceConcurrentTransport::clientConfigText() const
     return text;
 }
 
+std::string DeviceConcurrentTransport::transportStateText() const
+{
+    auto machinePos = [](const std::array<double, 3>& position) {
+        std::ostringstream text;
+        text << position[0] << "," << position[1] << "," << position[2];
+        return text.str();
+    };
+    std::ostringstream text;
+    text << "DeviceConcurrentTransport: Transport-state:\n"
+         << " Position target= (" << targetPosition.toString() << ")\n"
+         << " Position current=(" << currentPosition.toString() << ")\n"
+         << " Position last=   (" << lastPosition.toString() << ")\n"
+         << "  VesselStateInfo=" << vesselState.toString() << "\n"
+         << " Needle: StateOK=" << zState.StateOK << ", StateRetracted=" << zState.StateRetracted
+         << ", Z-Pos Target=" << zState.target << ", Z-Pos Current=" << zState.current
+         << ", Z-Pos Top=" << zState.top << ", Z-Pos Bottom=" << zState.bottom
+         << ", Z-Pos Retracted=" << zState.retracted << "\n"
+         << " FCValve: Valve to collect=" << valveOpen << "\n"
+         << " Machine Pos: Nom=" << machinePos(nominalMachinePos) << "\n"
+         << " Machine Pos: Act=" << machinePos(actualMachinePos);
+    return text.str();
+}
+
 void DeviceConcurrentTransport::initPhase2(InitSignal* signal)
 {
     OpSeqDeviceGeneric::initPhase2(signal);
@@ -352,7 +375,8 @@ void DeviceConcurrentTransport::fail(int32_t reply, int32_t event, uint32_t chan
 
 void DeviceConcurrentTransport::finishAction(int32_t resultCode, uint32_t channel)
 {
-    TRACE_STREAM(deviceConcurrentTransportTrace, 1, "DeviceConcurrentTransport::finishAction()");
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1,
+                 "DeviceConcurrentTransport::finishAction()\n" << transportStateText());
     auto* action = signalCast<ConcurrentTransportAction>(getCurrentAction(channel));
     if (action != nullptr)
     {
