@@ -224,14 +224,16 @@ TEST_F(ConcurrentTransportAllocationTest, ACommandRefusedOnAClientModulesRobotRa
 {
     ConcurrentTransportClient module(host.block.id());
     ConcurrentTransportClient controller(host.block.id());
-    module.Run(new Allocate(Allocate::JOB_ALLOCATE, 0, false, -1, -1));
+    const int32_t moduleJob = module.Run(new Allocate(Allocate::JOB_ALLOCATE, 0, false, -1, -1)).JobID;
     host.block.events().Take();
     const CommandReply reply =
         controller.Command(Command(DeviceConcurrentTransportAllocation::TOKEN_ALLOC, {ParElem::TYPE_INT}));
     EXPECT_EQ(reply.reply, 29600);
     EXPECT_EQ(reply.ack, 0);
-    // The error event carries the JobID of the command's job.
+    // The error event carries the JobID of the command's job, made after the module's.
     const std::vector<std::string> events = host.block.events().Take(1);
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].rfind("E29600,10", 0), 0u) << events[0];
+    const std::string prefix = "E29600,";
+    ASSERT_EQ(events[0].rfind(prefix, 0), 0u) << events[0];
+    EXPECT_GT(std::stoi(events[0].substr(prefix.size())), moduleJob) << events[0];
 }
