@@ -16,6 +16,8 @@
 
 class ConcurrentTransportAction;
 class ConcurrTrnspAct_ClientConfig;
+class ConcurrTrnspAct_ControlFractionValve;
+class ConcurrTrnspAct_MoveToPos;
 class ConcurrTrnspAct_MoveToolNeedle;
 class ConcurrTrnspAllocationGranted;
 class DiagBuffer;
@@ -169,6 +171,12 @@ private:
     // The needle's Z command: a query, or a move, bottom sensing or homing of the Z axis relative to the
     // vessel at the current position.
     void jobNeedle(ConcurrTrnspAct_MoveToolNeedle& action, uint32_t channel);
+    // The valve's state, or its switching (collecting needs access; the arm must carry the valve).
+    void jobValve(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel);
+    // The current position, or a move (with access).
+    void jobMoveToPos(ConcurrTrnspAct_MoveToPos& action, uint32_t channel);
+    // A job whose moves this build cannot make fails without moving.
+    void finishNotAvailable(uint32_t channel);
     // The job's error event, then its finish.
     void fail(int32_t reply, int32_t event, uint32_t channel);
 

@@ -2,6 +2,8 @@
 
 #include "BLDCDeviceCallSig.h"
 #include "ConcurrTrnspAct_ClientConfig.h"
+#include "ConcurrTrnspAct_ControlFractionValve.h"
+#include "ConcurrTrnspAct_MoveToPos.h"
 #include "ConcurrTrnspAct_MoveToolNeedle.h"
 #include "ConcurrTrnspAllocationGranted.h"
 #include "ConcurrTrnspAsyncNotification.h"
@@ -342,9 +344,19 @@ void DeviceConcurrentTransport::doAction(uint32_t channel, bool)
     if (getState(channel) == 0)
         TRACE_STREAM(deviceConcurrentTransportTrace, 1,
                      getName() << "::doAction: " << action->name() << ", JobID=" << action->JobID << ":");
+    if (auto* valve = signalCast<ConcurrTrnspAct_ControlFractionValve>(action))
+    {
+        jobValve(*valve, channel);
+        return;
+    }
     if (auto* needle = signalCast<ConcurrTrnspAct_MoveToolNeedle>(action))
     {
         jobNeedle(*needle, channel);
+        return;
+    }
+    if (auto* move = signalCast<ConcurrTrnspAct_MoveToPos>(action))
+    {
+        jobMoveToPos(*move, channel);
         return;
     }
     if (config != nullptr)
@@ -352,7 +364,74 @@ void DeviceConcurrentTransport::doAction(uint32_t channel, bool)
         jobClientConfig(*config, channel);
         return;
     }
-    // The transport, valve and calibration jobs are not built yet: they fail without moving.
+    switch (action->Kind)
+    {
+    case ConcurrentTransportAction::KIND_HOME:
+        if (!ensureAccess(*action))
+        {
+            fail(PELKO_ROBOT_ACCESS_DENIED, PELKO_ROBOT_ACCESS_DENIED, channel);
+            return;
+        }
+        finishNotAvailable(channel);
+        return;
+    case ConcurrentTransportAction::KIND_INIT:
+        // Without access the robot is another client's: the initialisation is left to it.
+        if (!ensureAccess(*action))
+        {
+            finishAction(OpSeqAction::RA_DONE, channel);
+            return;
+        }
+        finishNotAvailable(channel);
+        return;
+    default:
+        PANIC("unknown action");
+        return;
+    }
+}
+
+void DeviceConcurrentTransport::jobValve(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel)
+{
+    if (!action.SetNotQuery)
+    {
+        action.ValveCollectMode = valveOpen;
+        finishAction(OpSeqAction::RA_DONE, channel);
+        return;
+    }
+    // Stopping the collection needs no access: it only closes the valve.
+    if (!ensureAccess(action) && action.ValveCollectMode)
+    {
+        fail(PELKO_ROBOT_ACCESS_DENIED, PELKO_ROBOT_ACCESS_DENIED, channel);
+        return;
+    }
+    if (currentPosition.Tool != TransportPosState::TOOL_FCVALVE)
+    {
+        fail(PELKO_ROBOT_INVALID_TOOL, PELKO_ROBOT_INVALID_TOOL, channel);
+        return;
+    }
+    finishNotAvailable(channel);
+}
+
+void DeviceConcurrentTransport::jobMoveToPos(ConcurrTrnspAct_MoveToPos& action, uint32_t channel)
+{
+    if (!action.SetNotQuery)
+    {
+        action.Target = currentPosition;
+        finishAction(OpSeqAction::RA_DONE, channel);
+        return;
+    }
+    if (!ensureAccess(action))
+    {
+        fail(PELKO_ROBOT_ACCESS_DENIED, PELKO_ROBOT_ACCESS_DENIED, channel);
+        return;
+    }
+    finishNotAvailable(channel);
+}
+
+void DeviceConcurrentTransport::finishNotAvailable(uint32_t channel)
+{
+    // The moves need the bed configuration and the valve device, which this build does not have: the job
+    // fails without moving anything.
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1, getName() << ": job not available in this build");
     finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
 }
 

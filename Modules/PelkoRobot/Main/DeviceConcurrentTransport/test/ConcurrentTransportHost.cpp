@@ -100,6 +100,10 @@ void ConcurrentTransportClient::sigHandler(SigBase* signal)
             result.traceEntries.emplace_back(entry.resultCode, entry.eventNumber);
         if (auto* needle = signalCast<ConcurrTrnspAct_MoveToolNeedle>(action))
             result.needleResult = needle->Result;
+        if (auto* valve = signalCast<ConcurrTrnspAct_ControlFractionValve>(action))
+            result.valveCollectMode = valve->ValveCollectMode;
+        if (auto* move = signalCast<ConcurrTrnspAct_MoveToPos>(action))
+            result.target = move->Target.toString();
         if (auto* allocation = signalCast<ConcurrTrnspAct_Allocate>(action))
         {
             result.requesterPID = allocation->requesterPID;

@@ -2,6 +2,8 @@
 
 #include "BLDCDeviceCallSig.h"
 #include "ConcurrTrnspAct_Allocate.h"
+#include "ConcurrTrnspAct_ControlFractionValve.h"
+#include "ConcurrTrnspAct_MoveToPos.h"
 #include "ConcurrTrnspAct_MoveToolNeedle.h"
 #include "ConcurrTrnspAllocationGranted.h"
 #include "ConcurrTrnspAsyncNotification.h"
@@ -34,6 +36,9 @@ struct ReturnedAction
     std::string holderClientID;
     // Needle results and the noteworthy results as result/event pairs.
     ZAxisNcbCmd needleResult;
+    // A valve job's valve state, a move's target.
+    bool valveCollectMode = false;
+    std::string target;
     std::vector<std::pair<int32_t, int32_t>> traceEntries;
 };
 struct CommandReply
