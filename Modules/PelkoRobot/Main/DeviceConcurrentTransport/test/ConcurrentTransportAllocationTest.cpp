@@ -9,30 +9,19 @@
 
 namespace
 {
+using ConcurrentTransportAllocationTest = ConcurrentTransportTest;
 using Allocate = ConcurrTrnspAct_Allocate;
 
-class ConcurrentTransportAllocationTest : public ::testing::Test
+// The holder's client ID and group, "<id>/<group>".
+std::string Holder()
 {
-protected:
-    void SetUp() override { ConcurrentTransportHost::ResetDevice(); }
-    void TearDown() override { ConcurrentTransportHost::ResetDevice(); }
+    std::string holder;
+    ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) {
+        holder = device.holderClientID + "/" + std::to_string(device.holderECGroup);
+    });
+    return holder;
+}
 
-    static std::vector<int32_t> Handles()
-    {
-        std::vector<int32_t> handles;
-        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) { handles = device.handles; });
-        return handles;
-    }
-    static std::string Holder()
-    {
-        std::string holder;
-        ConcurrentTransportHost::OnDevice(
-            [&](DeviceConcurrentTransport& device) { holder = device.holderClientID + "/" + std::to_string(device.holderECGroup); });
-        return holder;
-    }
-
-    ConcurrentTransportHost& host = ConcurrentTransportHost::instance();
-};
 
 // A host's command with its outputs.
 TotabSignal* Command(int32_t token, std::initializer_list<int32_t> outputTypes)

@@ -10,26 +10,11 @@
 
 namespace
 {
+using ConcurrentTransportCommandsTest = ConcurrentTransportTest;
 using Device = DeviceConcurrentTransport;
 constexpr int32_t INT = ParElem::TYPE_INT;
 constexpr int32_t FIXED = ParElem::TYPE_FIXED;
 constexpr int32_t STR = ParElem::TYPE_STR;
-
-class ConcurrentTransportCommandsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { ConcurrentTransportHost::ResetDevice(); }
-    void TearDown() override { ConcurrentTransportHost::ResetDevice(); }
-
-    static std::vector<int32_t> Handles()
-    {
-        std::vector<int32_t> handles;
-        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) { handles = device.handles; });
-        return handles;
-    }
-
-    ConcurrentTransportHost& host = ConcurrentTransportHost::instance();
-};
 
 // ROBOT:POS with its two arguments and, when given, the location.
 std::vector<CommandArg> PosArguments(int32_t posState, int32_t tool)
@@ -119,11 +104,6 @@ TEST_F(ConcurrentTransportCommandsTest, TheQueriesAnswerThePositionTheNeedleAndT
         const CommandReply valve = controller.Command(MakeCommand(Device::TOKEN_FCVALVE_QUERY, {{INT}}));
         EXPECT_EQ(valve.outputs, std::vector<std::string>{c.valve});
     }
-    ConcurrentTransportHost::OnDevice([](DeviceConcurrentTransport& device) {
-        device.currentPosition = TransportPosState();
-        device.zState = {};
-        device.valveOpen = false;
-    });
 }
 
 TEST_F(ConcurrentTransportCommandsTest, TheEndOfAnalysisChecksAnswerWhatIsNotReady)
@@ -159,10 +139,6 @@ TEST_F(ConcurrentTransportCommandsTest, TheEndOfAnalysisChecksAnswerWhatIsNotRea
         EXPECT_EQ(reply.reply, c.reply);
         EXPECT_EQ(reply.ack, c.reply == 0 ? 1 : 0);
     }
-    ConcurrentTransportHost::OnDevice([](DeviceConcurrentTransport& device) {
-        device.currentPosition = TransportPosState();
-        device.valveOpen = false;
-    });
 }
 
 TEST_F(ConcurrentTransportCommandsTest, AFailedCommandOfASequencerListRaisesAccessDeniedInItsClientsGroup)

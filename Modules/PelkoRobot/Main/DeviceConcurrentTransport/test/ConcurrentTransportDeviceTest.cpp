@@ -9,14 +9,7 @@
 
 namespace
 {
-class ConcurrentTransportDeviceTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { ConcurrentTransportHost::ResetDevice(); }
-    void TearDown() override { ConcurrentTransportHost::ResetDevice(); }
-
-    ConcurrentTransportHost& host = ConcurrentTransportHost::instance();
-};
+using ConcurrentTransportDeviceTest = ConcurrentTransportTest;
 }  // namespace
 
 TEST_F(ConcurrentTransportDeviceTest, ClientsAreRegisteredOnceUnlessOverwritten)

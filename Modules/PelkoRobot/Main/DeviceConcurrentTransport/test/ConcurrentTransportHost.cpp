@@ -208,6 +208,9 @@ void ConcurrentTransportHost::ResetDevice()
         device.positionReceivers.clear();
         device.clientIDs.clear();
         device.clientECGroups.clear();
+        device.currentPosition = TransportPosState();
+        device.zState = {};
+        device.valveOpen = false;
     });
 }
 

@@ -112,7 +112,8 @@ public:
             },
             text);
     }
-    // The device's state as a test starts it: the robot free, no clients, receivers or command handles.
+    // The device's state as a test starts it: the robot free, no clients, receivers or command handles,
+    // the position unknown, the needle's state cleared and the valve closed.
     static void ResetDevice();
 
     std::unique_ptr<OpSeqDeviceProcess> process;
@@ -121,4 +122,21 @@ public:
 private:
     ConcurrentTransportHost();
     ~ConcurrentTransportHost();
+};
+
+// The tests of the hosted devices: each starts and ends with the device reset.
+class ConcurrentTransportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ConcurrentTransportHost::ResetDevice(); }
+    void TearDown() override { ConcurrentTransportHost::ResetDevice(); }
+
+    static std::vector<int32_t> Handles()
+    {
+        std::vector<int32_t> handles;
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) { handles = device.handles; });
+        return handles;
+    }
+
+    ConcurrentTransportHost& host = ConcurrentTransportHost::instance();
 };

@@ -7,21 +7,7 @@
 
 namespace
 {
-class ConcurrentTransportJobsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { ConcurrentTransportHost::ResetDevice(); }
-    void TearDown() override
-    {
-        ConcurrentTransportHost::ResetDevice();
-        ConcurrentTransportHost::OnDevice([](DeviceConcurrentTransport& device) {
-            device.currentPosition = TransportPosState();
-            device.valveOpen = false;
-        });
-    }
-
-    ConcurrentTransportHost& host = ConcurrentTransportHost::instance();
-};
+using ConcurrentTransportJobsTest = ConcurrentTransportTest;
 }  // namespace
 
 // The moves and the valve's switching need the bed configuration and the valve device, which this
@@ -78,10 +64,7 @@ TEST_F(ConcurrentTransportJobsTest, QueriesAndRefusalsComeBeforeTheMove)
         EXPECT_EQ(result.errorEvent, c.errorEvent);
         EXPECT_EQ(result.valveCollectMode, c.valveCollectMode);
         EXPECT_EQ(result.target, c.target);
-        size_t handlesLeft = 0;
-        ConcurrentTransportHost::OnDevice(
-            [&](DeviceConcurrentTransport& device) { handlesLeft = device.handles.size(); });
-        EXPECT_EQ(handlesLeft, c.heldByModule ? 1u : 0u) << "an implicit allocation ends with its job";
+        EXPECT_EQ(Handles().size(), c.heldByModule ? 1u : 0u) << "an implicit allocation ends with its job";
     }
 }
 

@@ -8,21 +8,7 @@
 
 namespace
 {
-class ConcurrentTransportNeedleJobTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { ConcurrentTransportHost::ResetDevice(); }
-    void TearDown() override
-    {
-        ConcurrentTransportHost::ResetDevice();
-        ConcurrentTransportHost::OnDevice([](DeviceConcurrentTransport& device) {
-            device.currentPosition = TransportPosState();
-            device.zState = {};
-        });
-    }
-
-    ConcurrentTransportHost& host = ConcurrentTransportHost::instance();
-};
+using ConcurrentTransportNeedleJobTest = ConcurrentTransportTest;
 }  // namespace
 
 // The Z-axis device has no host in this program: every Z job it is given comes back aborted, so a job
@@ -82,12 +68,8 @@ TEST_F(ConcurrentTransportNeedleJobTest, TheSubCommandsBranchOverTheVesselsTopAn
         EXPECT_EQ(result.needleResult.SubCmd, c.resultSubCmd);
         EXPECT_EQ(result.traceEntries, c.reply == 1000 ? moveFailed : Entries());
         bool stateOk = false;
-        size_t handlesLeft = 0;
-        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) {
-            stateOk = device.zState.StateOK;
-            handlesLeft = device.handles.size();
-        });
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) { stateOk = device.zState.StateOK; });
         EXPECT_EQ(stateOk, c.stateOkAfter);
-        EXPECT_EQ(handlesLeft, c.heldByModule ? 1u : 0u) << "the job's own allocation ends with it";
+        EXPECT_EQ(Handles().size(), c.heldByModule ? 1u : 0u) << "the job's own allocation ends with it";
     }
 }
