@@ -41,6 +41,8 @@ public:
     // The event-controller group of a client registered without one.
     static constexpr int32_t DEFAULT_EC_GROUP = 6;
     static constexpr const char* NOT_ALLOCATED = "<NotAllocated>";
+    // The client ID of the device's own process.
+    static constexpr const char* OWN_CLIENT_ID = "ConcurrentTransportAccess";
 
     // Replies and events.
     enum : int32_t
@@ -131,9 +133,10 @@ public:
     std::string clientConfigText() const;
     std::string transportStateText() const;
 
-    // The job log "TRANSPACT" is made (phase 2) and goes (de-initialisation phase 5); the wait list is
-    // emptied at phase 6.
+    // The job log "TRANSPACT" is made (phase 2) and goes (de-initialisation phase 5); the device's own
+    // process registers as a client (phase 3); the wait list is emptied at de-initialisation phase 6.
     void initPhase2(InitSignal* signal) override;
+    void initPhase3(InitSignal* signal) override;
     void deinitPhase5(DeInitSignal* signal) override;
     void deinitPhase6(DeInitSignal* signal) override;
     void handleEvent(EventSignal* signal) override;

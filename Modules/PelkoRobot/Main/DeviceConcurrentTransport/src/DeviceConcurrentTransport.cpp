@@ -311,6 +311,12 @@ void DeviceConcurrentTransport::initPhase2(InitSignal* signal)
     jobLog = std::make_unique<DiagBuffer>("TRANSPACT", "%s", 0, 40, 0, 4);
 }
 
+void DeviceConcurrentTransport::initPhase3(InitSignal* signal)
+{
+    OpSeqDeviceGeneric::initPhase3(signal);
+    executeActionToSelf(new ConcurrTrnspAct_ClientConfig(getHostPid(), OWN_CLIENT_ID, 0));
+}
+
 void DeviceConcurrentTransport::deinitPhase5(DeInitSignal* signal)
 {
     OpSeqDeviceGeneric::deinitPhase5(signal);

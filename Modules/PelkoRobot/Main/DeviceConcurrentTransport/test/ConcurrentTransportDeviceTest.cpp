@@ -171,3 +171,18 @@ TEST_F(ConcurrentTransportDeviceTest, TheCommandHandlesAreAStackOfOneClient)
         });
     }
 }
+
+TEST_F(ConcurrentTransportDeviceTest, TheDevicesOwnProcessRegistersAsAClientAtTheThirdPhase)
+{
+    host.block.runPhase(3);
+    const int32_t hostPid = host.process->GetPid();
+    EXPECT_TRUE(WaitUntil([&] {
+        std::string id;
+        int32_t group = 0;
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) {
+            id = device.clientIDs.count(hostPid) != 0 ? device.clientIDs[hostPid] : "";
+            group = device.clientECGroups.count(hostPid) != 0 ? device.clientECGroups[hostPid] : 0;
+        });
+        return id == "ConcurrentTransportAccess" && group == 6;
+    }));
+}
