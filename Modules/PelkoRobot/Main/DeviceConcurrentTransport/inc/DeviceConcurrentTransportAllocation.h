@@ -32,7 +32,7 @@ public:
 
     bool handleTotabSignal(TotabSignal* signal) override;
     void handleEvent(EventSignal* signal) override;
-    // Unlike the transport's jobs, allocations take no part in the system abort.
+    // Unlike the transport's jobs, allocations do not join the system abort.
     void abortStart() override;
     void abortDone() override;
     void doAction(uint32_t channel, bool abortRequested) override;
