@@ -123,6 +123,12 @@ public:
 
     // The position with the aliases of home (30) and waste (31 to 33) changed to them.
     static TransportPosState remapTarget(const TransportPosState& position);
+    // Whether a vessel with the access byte (the top byte of its access word) may be approached with the
+    // tool: byte 2 bars the needle, byte 1 the valve; any other tool may go anywhere.
+    static bool accessMatches(uint8_t accessByte, int32_t tool);
+    // Whether the target suits the valve's state: a bed location always, a functional position only with
+    // the valve closed.
+    static bool toolStateMatches(int32_t posState, bool valveOpen);
     // A notification of the position to every registered receiver but except.
     void broadcastPosition(const TransportPosState& position, SigConsumer* except);
 

@@ -238,6 +238,20 @@ TransportPosState DeviceConcurrentTransport::remapTarget(const TransportPosState
     return remapped;
 }
 
+bool DeviceConcurrentTransport::accessMatches(uint8_t accessByte, int32_t tool)
+{
+    if (tool == TransportPosState::TOOL_NEEDLE)
+        return accessByte != 2;
+    if (tool == TransportPosState::TOOL_FCVALVE)
+        return accessByte != 1;
+    return true;
+}
+
+bool DeviceConcurrentTransport::toolStateMatches(int32_t posState, bool valveOpen)
+{
+    return posState == TransportPosState::LOCATION || !valveOpen;
+}
+
 void DeviceConcurrentTransport::broadcastPosition(const TransportPosState& position, SigConsumer* except)
 {
     for (const auto& [pid, receiver] : positionReceivers)

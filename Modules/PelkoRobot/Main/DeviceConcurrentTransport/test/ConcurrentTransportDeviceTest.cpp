@@ -103,6 +103,33 @@ TEST_F(ConcurrentTransportDeviceTest, TheAliasesOfHomeAndWasteAreRemapped)
     }
 }
 
+TEST_F(ConcurrentTransportDeviceTest, TheVesselsAccessByteAndTheValveStateDecideWhetherATargetMatches)
+{
+    const struct
+    {
+        uint8_t accessByte;
+        int32_t tool;
+        bool matches;
+    } access[] = {
+        {0, 1, true}, {1, 1, true},  {2, 1, false}, {3, 1, true}, {0, 2, true}, {1, 2, false}, {2, 2, true},
+        {3, 2, true}, {1, 3, true},  {2, 3, true},  {1, 0, true}, {2, 0, true},
+    };
+    for (const auto& c : access)
+        EXPECT_EQ(DeviceConcurrentTransport::accessMatches(c.accessByte, c.tool), c.matches)
+            << "byte " << int(c.accessByte) << " tool " << c.tool;
+
+    const struct
+    {
+        int32_t posState;
+        bool valveOpen;
+        bool matches;
+    } toolState[] = {{1, true, true}, {1, false, true}, {0, true, false}, {0, false, true},
+                     {2, true, false}, {3, true, false}, {11, true, false}, {12, false, true}};
+    for (const auto& c : toolState)
+        EXPECT_EQ(DeviceConcurrentTransport::toolStateMatches(c.posState, c.valveOpen), c.matches)
+            << "PosState " << c.posState << " valve " << c.valveOpen;
+}
+
 TEST_F(ConcurrentTransportDeviceTest, APositionReachesEveryReceiverButTheRequesters)
 {
     ConcurrentTransportClient sampler(host.block.id());
