@@ -1,0 +1,209 @@
+#pragma once
+
+#include "OpSeqDeviceGeneric.h"
+#include "SignalHandle.h"
+#include "TransportPosState.h"
+#include "VesselStateInfo.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ConcurrentTransportAction;
+class ConcurrTrnspAct_ClientConfig;
+class ConcurrTrnspAct_ControlFractionValve;
+class ConcurrTrnspAct_MoveToPos;
+class ConcurrTrnspAct_MoveToolNeedle;
+class ConcurrTrnspAllocationGranted;
+class DiagBuffer;
+class SigConsumer;
+class TotabSignal;
+
+// The arbiter of the one robot arm between its client modules: it keeps the registry of clients (client
+// key, client ID, event-controller group), the allocation of the robot (its holder, the handles issued to
+// it, the requesters waiting for it, the handles taken through the instrument command), the transport's
+// position as the clients see it with the receivers told of every change, and it runs the clients' jobs
+// one at a time on its single channel. The allocation jobs run on its allocation device beside it.
+//
+// Threads: everything runs on the device's host process (actions and notifications arrive as signals);
+// the fields have no lock. Before the device has a host, the caller's thread is the only one using it.
+class DeviceConcurrentTransport : public OpSeqDeviceGeneric
+{
+public:
+    static constexpr const char* DEVICE_NAME = "DeviceConcurrentTransport";
+    // The most handles one holder may have at once.
+    static constexpr size_t MAX_HANDLES = 20;
+    // The event-controller group of a client registered without one.
+    static constexpr int32_t DEFAULT_EC_GROUP = 6;
+    static constexpr const char* NOT_ALLOCATED = "<NotAllocated>";
+    // The client ID of the device's own process.
+    static constexpr const char* OWN_CLIENT_ID = "ConcurrentTransportAccess";
+
+    // Replies and events.
+    enum : int32_t
+    {
+        PELKO_ROBOT_ALLOCATION_FAILED = 29600,
+        PELKO_ROBOT_ALLOCATION_LIMIT = 29601,
+        PELKO_ROBOT_DEALLOCATION_FAILED = 29602,
+        PELKO_ROBOT_ACCESS_DENIED = 29603,
+        PELKO_ROBOT_INVALID_POSITION = 29605,
+        PELKO_ROBOT_INVALID_TOOL = 29606,
+        PELKO_ROBOT_MOVE_FAILURE = 29612,
+        PELKO_ROBOT_CMD_DONE = 29520,
+        PELKO_ROBOT_CMD_ABORTED = 29521,
+    };
+    // The transport's instrument commands.
+    enum : int32_t
+    {
+        TOKEN_POS = 17403,
+        TOKEN_FCVALVE = 17404,
+        TOKEN_POS_QUERY = 17405,
+        TOKEN_ZAXIS_POS_QUERY = 17406,
+        TOKEN_FCVALVE_QUERY = 17407,
+        TOKEN_ZAXIS_POS = 17411,
+        TOKEN_CALIB_STATE_QUERY = 17412,
+        TOKEN_ACT_POS_QUERY = 17431,
+        TOKEN_ANAENDOK = 17432,
+        TOKEN_VALVECLOSED = 17433,
+    };
+    // The highest position state and tool a command may ask for.
+    static constexpr int32_t MAX_POS_STATE = 33;
+    static constexpr int32_t MAX_TOOL = 3;
+
+    // The needle's Z axis as the jobs last saw it (um); top and bottom are those of the vessel at the
+    // current position.
+    struct ZState
+    {
+        bool StateOK = false;
+        bool StateRetracted = false;
+        int32_t target = 0;
+        int32_t current = 0;
+        int32_t top = 0;
+        int32_t bottom = 0;
+        int32_t retracted = 0;
+    };
+
+    static DeviceConcurrentTransport& instance();
+    ~DeviceConcurrentTransport() override;
+
+    // Client registration: the registered ID (group) of the key; an unknown key is registered with the
+    // given one, a known one only when overwrite is set. An empty ID becomes "C<key>", group 0 the default.
+    std::string queryAndRegisterClientID(int32_t clientKey, const std::string& givenId, bool overwrite);
+    int32_t queryAndRegisterClientECGroup(int32_t clientKey, int32_t givenGroup, bool overwrite);
+    // The client key of an instrument command: the sending process for a host's command, -1000 (-2000
+    // within an analysis) minus the sending process's block for one of a sequencer list.
+    static int32_t clientKey(const TotabSignal& command);
+    // Answers the command: acknowledged for reply 0, with the reply code.
+    static void answerCommand(TotabSignal* command, int32_t reply);
+
+    // Allocation: 0 with the handle issued, or 29600 (another client holds the robot) or 29601 (the
+    // holder has MAX_HANDLES); refusals change nothing.
+    int32_t allocateAndIssueHandle(int32_t clientKey, int32_t& handle);
+    // Releases the handle (all handles with removeAll); false for a handle not issued, handle 0 too. The
+    // last release frees the robot and hands it to the first waiting requester.
+    bool removeAllocationHandle(int32_t handle, bool removeAll);
+    bool hasHandle(int32_t handle) const;
+    // True when the handle is issued; else allocates for the key and writes the new handle to handle and
+    // temporaryHandle; false when refused.
+    bool ensureAccess(int32_t clientKey, int32_t& handle, int32_t& temporaryHandle);
+    bool ensureAccess(ConcurrentTransportAction& action);
+    // The command-handle stack: the top for the key that filled it, else 0.
+    int32_t commandHandle(int32_t clientKey) const;
+    void pushCommandHandle(int32_t clientKey, int32_t handle);
+    void popCommandHandle(bool resetAll);
+    // The refused requester waits for the robot; the list takes the signal.
+    void appendToWaitList(ConcurrTrnspAllocationGranted* request);
+    // The client ID of a fresh action: the holder's when its handle is issued, else its key's.
+    void stampClientID(ConcurrentTransportAction& action);
+
+    // The position with the aliases of home (30) and waste (31 to 33) changed to them.
+    static TransportPosState remapTarget(const TransportPosState& position);
+    // Whether a vessel with the access byte (the top byte of its access word) may be approached with the
+    // tool: byte 2 bars the needle, byte 1 the valve; any other tool may go anywhere.
+    static bool accessMatches(uint8_t accessByte, int32_t tool);
+    // Whether the target suits the valve's state: a bed location always, a functional position only with
+    // the valve closed.
+    static bool toolStateMatches(int32_t posState, bool valveOpen);
+    // A notification of the position to every registered receiver but except.
+    void broadcastPosition(const TransportPosState& position, SigConsumer* except);
+
+    // The job line of the action in "TRANSPACT" (when the buffer exists).
+    void logJob(ConcurrentTransportAction& action);
+    // The state dumps, each its title line and then its content.
+    std::string allocationStateText() const;
+    std::string clientConfigText() const;
+    std::string transportStateText() const;
+
+    // The job log "TRANSPACT" is made (phase 2) and goes (de-initialisation phase 5); the device's own
+    // process registers as a client (phase 3); the wait list is emptied at de-initialisation phase 6.
+    void initPhase2(InitSignal* signal) override;
+    void initPhase3(InitSignal* signal) override;
+    void deinitPhase5(DeInitSignal* signal) override;
+    void deinitPhase6(DeInitSignal* signal) override;
+    void handleEvent(EventSignal* signal) override;
+    // The transport's commands; false for any other token.
+    bool handleTotabSignal(TotabSignal* signal) override;
+    void doAction(uint32_t channel, bool abortRequested) override;
+    // The job end: reply, job log, command answer and the release of an implicit allocation.
+    void finishAction(int32_t resultCode, uint32_t channel) override;
+    // Registrations of position receivers and calls from other threads; everything else to the engine.
+    void receiveSignal(SigBase* signal) override;
+
+    int32_t holderPID = -1;
+    std::string holderClientID = NOT_ALLOCATED;
+    int32_t holderECGroup = DEFAULT_EC_GROUP;
+    std::vector<int32_t> handles;
+    std::deque<SignalHandle<ConcurrTrnspAllocationGranted>> waitList;
+    int32_t commandClientKey = -1;
+    std::vector<int32_t> commandHandles;
+    std::vector<std::pair<int32_t, SigConsumer*>> positionReceivers;
+    std::map<int32_t, std::string> clientIDs;
+    std::map<int32_t, int32_t> clientECGroups;
+    TransportPosState targetPosition;
+    TransportPosState currentPosition;
+    TransportPosState lastPosition;
+    ZState zState;
+    bool valveOpen = false;
+    VesselStateInfo vesselState;
+    std::array<double, 3> nominalMachinePos{};
+    std::array<double, 3> actualMachinePos{};
+
+private:
+    DeviceConcurrentTransport();
+
+    void jobClientConfig(ConcurrTrnspAct_ClientConfig& action, uint32_t channel);
+    // The needle's Z command: a query, or a move, bottom sensing or homing of the Z axis relative to the
+    // vessel at the current position.
+    void jobNeedle(ConcurrTrnspAct_MoveToolNeedle& action, uint32_t channel);
+    // The valve's state, or its switching (collecting needs access; the arm must carry the valve).
+    void jobValve(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel);
+    // The current position, or a move (with access).
+    void jobMoveToPos(ConcurrTrnspAct_MoveToPos& action, uint32_t channel);
+    // A job whose moves this build cannot make fails without moving.
+    void finishNotAvailable(uint32_t channel);
+    // The job's error event, then its finish.
+    void fail(int32_t reply, int32_t event, uint32_t channel);
+
+    // The commands that start jobs: the device idle, the arguments checked, then access for the client;
+    // any refusal answers the command and issues no handle.
+    void commandMoveToPos(TotabSignal* command, int32_t key);
+    void commandValve(TotabSignal* command, int32_t key);
+    void commandNeedle(TotabSignal* command, int32_t key);
+    // A handle for the command's job: the client's command handle, or one issued for the job alone
+    // (temporary). False when the robot is held by another client.
+    bool commandAccess(int32_t key, int32_t& handle, int32_t& temporary);
+    // The command's completion signal and events go to the job, which runs on this device; the command
+    // is answered at once.
+    void startCommandJob(TotabSignal* command, ConcurrentTransportAction* job, int32_t key, int32_t temporary);
+    // Answers the failure; a command that did not come from a host also raises 29603 in its client's group.
+    void failCommand(TotabSignal* command, int32_t key, int32_t reply);
+    void commandPositionQuery(TotabSignal* command);
+    void commandEndOfAnalysisCheck(TotabSignal* command, int32_t key);
+
+    std::unique_ptr<DiagBuffer> jobLog;
+};

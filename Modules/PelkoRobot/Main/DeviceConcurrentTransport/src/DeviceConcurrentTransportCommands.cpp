@@ -1,0 +1,187 @@
+#include "ConcurrTrnspAct_ControlFractionValve.h"
+#include "ConcurrTrnspAct_MoveToPos.h"
+#include "ConcurrTrnspAct_MoveToolNeedle.h"
+#include "DeviceConcurrentTransport.h"
+#include "DeviceConcurrentTransportTrace.h"
+#include "EventController.h"
+#include "SyncSignal.h"
+#include "TotabSignal.h"
+#include "Trace.h"
+
+#include <cmath>
+
+namespace
+{
+// The location of the home position that the end-of-analysis check expects.
+bool IsHomeLocation(const ODF_LocationAddress& location)
+{
+    int32_t tray = 0, rack = 0, unit = 0, row = 0, column = 0;
+    location.Get(tray, rack, unit, row, column);
+    return tray == -1 && rack == 1 && unit == 1 && row == 1 && column == 1;
+}
+}  // namespace
+
+bool DeviceConcurrentTransport::handleTotabSignal(TotabSignal* signal)
+{
+    const int32_t key = clientKey(*signal);
+    switch (signal->getToken())
+    {
+    case TOKEN_POS:
+        commandMoveToPos(signal, key);
+        return true;
+    case TOKEN_FCVALVE:
+        commandValve(signal, key);
+        return true;
+    case TOKEN_POS_QUERY:
+    case TOKEN_ACT_POS_QUERY:
+        commandPositionQuery(signal);
+        return true;
+    case TOKEN_ZAXIS_POS_QUERY:
+        // Whole millimetres, truncated toward zero.
+        signal->setFloat(static_cast<float>(zState.current / 1000), 0, 0);
+        answerCommand(signal, 0);
+        return true;
+    case TOKEN_FCVALVE_QUERY:
+        signal->setInt(valveOpen ? 1 : 0, 0, 0);
+        answerCommand(signal, 0);
+        return true;
+    case TOKEN_ZAXIS_POS:
+        commandNeedle(signal, key);
+        return true;
+    case TOKEN_CALIB_STATE_QUERY:
+        failCommand(signal, key, PELKO_ROBOT_ACCESS_DENIED);
+        return true;
+    case TOKEN_ANAENDOK:
+    case TOKEN_VALVECLOSED:
+        commandEndOfAnalysisCheck(signal, key);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DeviceConcurrentTransport::commandMoveToPos(TotabSignal* command, int32_t key)
+{
+    if (!isIdle(0))
+    {
+        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+        return;
+    }
+    const int32_t posState = command->getInt(0, 0);
+    const int32_t tool = command->getInt(1, 0);
+    if (posState > MAX_POS_STATE || tool > MAX_TOOL)
+    {
+        failCommand(command, key, posState > MAX_POS_STATE ? PELKO_ROBOT_INVALID_POSITION : PELKO_ROBOT_INVALID_TOOL);
+        return;
+    }
+    int32_t handle = 0;
+    int32_t temporary = 0;
+    if (!commandAccess(key, handle, temporary))
+    {
+        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+        return;
+    }
+    ODF_LocationAddress location;
+    if (command->hasArg(2) && posState == TransportPosState::LOCATION)
+        location.Set(command->getInt(2, 0), command->getInt(3, 0), command->getInt(4, 0), command->getInt(5, 0),
+                     command->getInt(6, 0));
+    const std::string text = command->getInstruction();
+    auto* job = new ConcurrTrnspAct_MoveToPos(handle, true, TransportPosState(posState, tool, text, location),
+                                              CTALP(text, 0), this);
+    startCommandJob(command, job, key, temporary);
+}
+
+void DeviceConcurrentTransport::commandValve(TotabSignal* command, int32_t key)
+{
+    int32_t handle = 0;
+    int32_t temporary = 0;
+    if (!isIdle(0) || !commandAccess(key, handle, temporary))
+    {
+        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+        return;
+    }
+    startCommandJob(command, new ConcurrTrnspAct_ControlFractionValve(handle, true, command->getInt(0, 0) != 0), key,
+                    temporary);
+}
+
+void DeviceConcurrentTransport::commandNeedle(TotabSignal* command, int32_t key)
+{
+    int32_t handle = 0;
+    int32_t temporary = 0;
+    if (!isIdle(0) || !commandAccess(key, handle, temporary))
+    {
+        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+        return;
+    }
+    const auto zPos_um = static_cast<int32_t>(std::floor(command->getFloat(0, 0) * 1000.0));
+    const ZAxisNcbCmd needle(ZAxisNcbCmd::MOVETOZPOS, zPos_um, 0, 500, -1, -1, -1, -1);
+    startCommandJob(command, new ConcurrTrnspAct_MoveToolNeedle(handle, needle), key, temporary);
+}
+
+bool DeviceConcurrentTransport::commandAccess(int32_t key, int32_t& handle, int32_t& temporary)
+{
+    handle = commandHandle(key);
+    temporary = 0;
+    return ensureAccess(key, handle, temporary);
+}
+
+void DeviceConcurrentTransport::startCommandJob(TotabSignal* command, ConcurrentTransportAction* job, int32_t key,
+                                                int32_t temporary)
+{
+    job->setReplySignal(command->takeSyncSignal());
+    job->setDoneEvent(PELKO_ROBOT_CMD_DONE);
+    job->setAbortEvent(PELKO_ROBOT_CMD_ABORTED);
+    job->ClientPID_Alternative = key;
+    job->temporaryHandle = temporary;
+    executeActionToSelf(job);
+    answerCommand(command, 0);
+}
+
+void DeviceConcurrentTransport::failCommand(TotabSignal* command, int32_t key, int32_t reply)
+{
+    if (!command->isFromCommandUnit())
+        EventController::sendEventToGroup(static_cast<uint32_t>(queryAndRegisterClientECGroup(key, 0, false)), 'E',
+                                          PELKO_ROBOT_ACCESS_DENIED, 0, 0, 0);
+    answerCommand(command, reply);
+}
+
+void DeviceConcurrentTransport::commandPositionQuery(TotabSignal* command)
+{
+    int32_t values[7] = {currentPosition.PosState, currentPosition.Tool};
+    currentPosition.TRURC.Get(values[2], values[3], values[4], values[5], values[6]);
+    for (uint32_t i = 0; i < 7; ++i)
+        command->setInt(values[i], i, 0);
+    command->setFloat(0.0f, 7, 0);
+    command->setStr(currentPosition.Name.c_str(), 8, 0);
+    answerCommand(command, 0);
+}
+
+void DeviceConcurrentTransport::commandEndOfAnalysisCheck(TotabSignal* command, int32_t key)
+{
+    int32_t failure = 0;
+    if (command->getToken() == TOKEN_ANAENDOK && !IsHomeLocation(currentPosition.TRURC))
+        failure = 10;
+    if (valveOpen)
+        failure += 1;
+    if (failure == 0)
+    {
+        answerCommand(command, 0);
+        return;
+    }
+    switch (command->getInt(0, 0))
+    {
+    case 1:
+        // The command's sequencer wait is not completed.
+        if (SyncSignal* sync = command->takeSyncSignalIfAny())
+            sync->free();
+        break;
+    case 2:
+        // A controller's command must not end the program: the stop it asks for is only traced.
+        TRACE_STREAM(deviceConcurrentTransportTrace, 1,
+                     "~ROBOT:ANAENDOK: not at HOME or Valve open: " << failure);
+        break;
+    default:
+        break;
+    }
+    failCommand(command, key, failure);
+}

@@ -1,0 +1,4 @@
+#include "DeviceConcurrentTransportTrace.h"
+
+TraceScope deviceConcurrentTransportTrace("DeviceConcurrentTransport");
+TraceScope deviceConcurrentTransportAllocationTrace("DeviceConcurrentTransportAllocation");

@@ -1,0 +1,160 @@
+#include "ConcurrentTransportHost.h"
+
+#include "EventController.h"
+#include "ParElem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using ConcurrentTransportCommandsTest = ConcurrentTransportTest;
+using Device = DeviceConcurrentTransport;
+constexpr int32_t INT = ParElem::TYPE_INT;
+constexpr int32_t FIXED = ParElem::TYPE_FIXED;
+constexpr int32_t STR = ParElem::TYPE_STR;
+
+// ROBOT:POS with its two arguments and, when given, the location.
+std::vector<CommandArg> PosArguments(int32_t posState, int32_t tool)
+{
+    return {{INT, false, static_cast<double>(posState)}, {INT, false, static_cast<double>(tool)}};
+}
+}  // namespace
+
+TEST_F(ConcurrentTransportCommandsTest, RefusedCommandsStartNoJobAndLeaveNoHandle)
+{
+    ConcurrentTransportClient controller(host.block.id());
+    ConcurrentTransportClient module(host.block.id());
+    const struct
+    {
+        const char* name;
+        bool robotHeldByModule;
+        int32_t token;
+        std::vector<CommandArg> arguments;
+        int32_t reply;
+    } cases[] = {
+        {"position above 33", false, Device::TOKEN_POS, PosArguments(34, 1), 29605},
+        {"tool above 3", false, Device::TOKEN_POS, PosArguments(1, 4), 29606},
+        {"both above", false, Device::TOKEN_POS, PosArguments(34, 4), 29605},
+        {"calibration state", false, Device::TOKEN_CALIB_STATE_QUERY, {{INT, false}, {INT, false}, {INT}}, 29603},
+        {"arguments before access", true, Device::TOKEN_POS, PosArguments(40, 1), 29605},
+        {"tool before access", true, Device::TOKEN_POS, PosArguments(0, 9), 29606},
+        {"no access: move", true, Device::TOKEN_POS, PosArguments(1, 1), 29603},
+        {"no access: valve", true, Device::TOKEN_FCVALVE, {{INT, false, 1}}, 29603},
+        {"no access: needle", true, Device::TOKEN_ZAXIS_POS, {{FIXED, false, 2.5}}, 29603},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ConcurrentTransportHost::ResetDevice();
+        std::vector<int32_t> before;
+        if (c.robotHeldByModule)
+            before = {module.Run(new ConcurrTrnspAct_Allocate(1, 0, false, -1, -1)).issuedHandle};
+        const CommandReply reply = controller.Command(MakeCommand(c.token, c.arguments));
+        EXPECT_EQ(reply.ack, 0);
+        EXPECT_EQ(reply.reply, c.reply);
+        bool idle = false;
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) { idle = device.isIdle(0); });
+        EXPECT_TRUE(idle);
+        EXPECT_EQ(Handles(), before);
+    }
+}
+
+TEST_F(ConcurrentTransportCommandsTest, TheQueriesAnswerThePositionTheNeedleAndTheValve)
+{
+    ConcurrentTransportClient controller(host.block.id());
+    ODF_LocationAddress location;
+    location.Set(2, 3, 1, 4, 5);
+    const struct
+    {
+        TransportPosState position;
+        int32_t zCurrent;
+        bool valveOpen;
+        std::vector<std::string> position_;
+        std::string z;
+        std::string valve;
+    } cases[] = {
+        {TransportPosState(), 0, false, {"-1", "0", "0", "0", "0", "0", "0", "0", "Unknown"}, "0", "0"},
+        {TransportPosState(1, 2, "Vial", location), 12345, true, {"1", "2", "2", "3", "1", "4", "5", "0", "Vial"}, "12",
+         "1"},
+        {TransportPosState(0, 1, "Home", ODF_LocationAddress()), -1500, false,
+         {"0", "1", "0", "0", "0", "0", "0", "0", "Home"}, "-1", "0"},
+    };
+    const std::vector<CommandArg> positionOutputs = {{INT}, {INT}, {INT}, {INT}, {INT}, {INT}, {INT}, {FIXED}, {STR}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.position.toString());
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) {
+            device.currentPosition = c.position;
+            device.zState.current = c.zCurrent;
+            device.valveOpen = c.valveOpen;
+        });
+        for (int32_t token : {Device::TOKEN_POS_QUERY, Device::TOKEN_ACT_POS_QUERY})
+        {
+            const CommandReply reply = controller.Command(MakeCommand(token, positionOutputs));
+            EXPECT_EQ(reply.reply, 0);
+            EXPECT_EQ(reply.outputs, c.position_);
+        }
+        const CommandReply z = controller.Command(MakeCommand(Device::TOKEN_ZAXIS_POS_QUERY, {{FIXED}}));
+        EXPECT_EQ(z.reply, 0);
+        ASSERT_EQ(z.outputs.size(), 1u);
+        EXPECT_EQ(z.outputs[0], c.z);
+        const CommandReply valve = controller.Command(MakeCommand(Device::TOKEN_FCVALVE_QUERY, {{INT}}));
+        EXPECT_EQ(valve.outputs, std::vector<std::string>{c.valve});
+    }
+}
+
+TEST_F(ConcurrentTransportCommandsTest, TheEndOfAnalysisChecksAnswerWhatIsNotReady)
+{
+    ConcurrentTransportClient controller(host.block.id());
+    ODF_LocationAddress home;
+    home.Set(-1, 1, 1, 1, 1);
+    ODF_LocationAddress away;
+    away.Set(1, 1, 1, 1, 1);
+    const struct
+    {
+        int32_t token;
+        ODF_LocationAddress location;
+        bool valveOpen;
+        int32_t argument;
+        int32_t reply;
+    } cases[] = {
+        {Device::TOKEN_ANAENDOK, home, false, 0, 0},   {Device::TOKEN_ANAENDOK, away, true, 0, 11},
+        {Device::TOKEN_ANAENDOK, away, false, 0, 10},  {Device::TOKEN_ANAENDOK, home, true, 0, 1},
+        {Device::TOKEN_VALVECLOSED, away, false, 0, 0}, {Device::TOKEN_VALVECLOSED, away, true, 1, 1},
+        {Device::TOKEN_ANAENDOK, away, true, 2, 11},   {Device::TOKEN_ANAENDOK, away, false, 1, 10},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.token) + " " + c.location.ToString() + " valve " +
+                     std::to_string(c.valveOpen) + " argument " + std::to_string(c.argument));
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) {
+            device.currentPosition.TRURC = c.location;
+            device.valveOpen = c.valveOpen;
+        });
+        const CommandReply reply =
+            controller.Command(MakeCommand(c.token, {{INT, false, static_cast<double>(c.argument)}}));
+        EXPECT_EQ(reply.reply, c.reply);
+        EXPECT_EQ(reply.ack, c.reply == 0 ? 1 : 0);
+    }
+}
+
+TEST_F(ConcurrentTransportCommandsTest, AFailedCommandOfASequencerListRaisesAccessDeniedInItsClientsGroup)
+{
+    ConcurrentTransportClient list(host.block.id());
+    const int32_t key = -1000 - host.block.id();
+    ConcurrentTransportHost::OnDevice(
+        [&](DeviceConcurrentTransport& device) { device.queryAndRegisterClientECGroup(key, 4, true); });
+    host.block.events().Take();
+    const CommandReply reply =
+        list.Command(MakeCommand(Device::TOKEN_POS, PosArguments(34, 1), /*fromHost=*/false));
+    EXPECT_EQ(reply.reply, 29605);
+    EXPECT_EQ(host.block.events().Take(1), std::vector<std::string>{"E29603,0"});
+
+    // From a host the failure is only answered.
+    ConcurrentTransportClient controller(host.block.id());
+    EXPECT_EQ(controller.Command(MakeCommand(Device::TOKEN_POS, PosArguments(34, 1))).reply, 29605);
+    EXPECT_TRUE(host.block.events().Take().empty());
+}
