@@ -4,14 +4,36 @@
 #include <cstdint>
 
 #include "Clock.h"
+#include "IdleProcessors.h"
 #include "Prefetch.h"
 #include "QueueElement.h"
 #include "SigFast.h"
+#include "TrafficPoll.h"
 
 namespace
 {
 // Bytes of a taken signal fetched ahead: the header of most signals.
 constexpr size_t SIGNAL_PREFETCH = 128;
+
+// How long a receiver in an exchange watches its queue before it sleeps, and the longest wait that still
+// counts as answered at once. A wake-up of a sleeping thread costs tens of microseconds, far more on a
+// busy host; a command's whole way through the protocol's processes and back fits in the watch, so that
+// none of them sleeps while a controller exchanges with the module.
+constexpr uint32_t WATCH_US = 150;
+constexpr uint64_t WATCH_NS = WATCH_US * 1000ULL;
+
+// Most threads of the program that watch at once: about the processes one command passes through.
+constexpr int MOST_WATCHERS = 8;
+// Threads of the program that watch now.
+std::atomic<int> watchers{0};
+
+// What the watch looks at.
+struct ArrivalWatch
+{
+    const ReceiveQueue* queue;
+    uint32_t seenMoves;
+    const std::stop_token* kill;
+};
 
 // Stands in the incoming list of a closed queue; never taken or freed.
 QueueElement closedMark{};
@@ -142,6 +164,8 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
 {
     // A kill wakes the wait, also where the caller receives on behalf of another process.
     std::stop_callback wakeOnKill(kill, [this] { wake(); });
+    bool watched = false;
+    uint64_t waitBegan = 0;
     for (;;)
     {
         Seen seen;
@@ -150,13 +174,53 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
             element = takeLocked(filter, seen);
         }
         if (element != nullptr)
+        {
+            if (waitBegan != 0)
+                watchFirst.store(Clock::MonotonicCounter() - waitBegan <= WATCH_NS, std::memory_order_relaxed);
             return WaitResult::Taken;
+        }
+        if (waitBegan == 0)
+            waitBegan = Clock::MonotonicCounter();
+        // One watch per take: what it found may not pass the filter, and then the taker sleeps.
+        if (!watched && watchFirst.load(std::memory_order_relaxed))
+        {
+            watched = true;
+            if (watchForArrival(seen, kill))
+                continue;
+        }
         waiters.fetch_add(1, std::memory_order_seq_cst);
         const WaitResult result = waitOnce(seen, deadline, kill);
         waiters.fetch_sub(1, std::memory_order_relaxed);
         if (result != WaitResult::Taken)
+        {
+            watchFirst.store(false, std::memory_order_relaxed);
             return result;
+        }
     }
+}
+
+int ReceiveQueue::lookForArrival(void* watch)
+{
+    const auto* looked = static_cast<const ArrivalWatch*>(watch);
+    return looked->queue->hasIncoming() || looked->queue->moves.load(std::memory_order_relaxed) != looked->seenMoves ||
+                   looked->kill->stop_requested()
+               ? 1
+               : 0;
+}
+
+bool ReceiveQueue::watchForArrival(const Seen& seen, const std::stop_token& kill) const
+{
+    // A watch takes a processor of its own and leaves one for the thread that answers it; on a host
+    // without idle processors it would only take the time of threads that have work, this program's too.
+    const int others = watchers.fetch_add(1, std::memory_order_relaxed);
+    bool arrived = false;
+    if (others < MOST_WATCHERS && IdleProcessors::Count(others) >= others + 2)
+    {
+        ArrivalWatch watch{this, seen.moves, &kill};
+        arrived = WatchAfterTraffic(WATCH_US, lookForArrival, &watch) != 0;
+    }
+    watchers.fetch_sub(1, std::memory_order_relaxed);
+    return arrived;
 }
 
 ReceiveQueue::WaitResult ReceiveQueue::waitOnce(const Seen& seen, const uint64_t* deadline,

@@ -21,6 +21,12 @@ struct QueueElement;
 // incoming list at once to the taken part, which is under the queue's lock, and takes from there. So a
 // stream of sends and its receiver do not meet on a lock for each element. Every taken element is older
 // than every incoming one, so arrival order holds across both.
+//
+// A receiver whose last wait was answered within 150 microseconds is in an exchange (a request out, its
+// answer due at once): its next wait first watches the incoming list for that long before it sleeps,
+// yielding the processor every few looks, so that the answer is taken without a sleep and a wake-up of
+// its thread, which on a busy host also waits for a free processor. A receiver whose waits are long (an
+// idle process on its timer beat) never watches.
 class ReceiveQueue
 {
 public:
@@ -66,6 +72,12 @@ private:
     WaitResult waitOnce(const Seen& seen, const uint64_t* deadline, const std::stop_token& kill);
     // Wakes a waiting receiver so that it sees a pending kill.
     void wake();
+    // Watches the incoming list for a short while without counting as waiting (so that appends cost no
+    // wake-up meanwhile): true when something came, another taker moved elements or a kill is pending.
+    bool watchForArrival(const Seen& seen, const std::stop_token& kill) const;
+    // Whether the incoming list holds an element, another taker moved elements since seen, or kill is
+    // stopped: the watch's look.
+    static int lookForArrival(void* watch);
 
     // The receiver's part, on cache lines of its own: senders only touch the incoming list and the waiter
     // count.
@@ -74,6 +86,9 @@ private:
     int takenFast GUARDED_BY(mutex) = 0;
     // Moves of the incoming list to the taken part so far (changed under mutex).
     std::atomic<uint32_t> moves{0};
+    // Whether the last wait of a taker was answered within the watch: its next wait watches first. Any
+    // taker reads and writes it, as a hint only.
+    std::atomic<bool> watchFirst{false};
 
     // Newest first, linked through QueueElement::next; the closed mark once the queue is closed.
     alignas(CACHE_LINE) std::atomic<QueueElement*> incoming{nullptr};
