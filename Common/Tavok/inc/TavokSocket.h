@@ -41,7 +41,7 @@ public:
     void handleUnit(TavokSig* unit);
     // A flow-control entry for this socket.
     virtual void handleTriggers(uint8_t count, uint32_t sid) = 0;
-    // Called once the dispatcher has registered the socket.
+    // Called by the dispatcher, on its thread, once it has registered the socket.
     virtual void start() = 0;
     // Called after the dispatcher has unregistered the socket.
     virtual void close(bool quiet) = 0;

@@ -195,6 +195,10 @@ void Dispatcher::registerSocket(RegSocketSig* signal)
         registry.unregisterSocket(extSid, taken);
         registered = false;
     }
+    // The socket's flow counters are the dispatcher's from here on: its first grants are given on this
+    // thread, which routes the units that use them up.
+    if (registered)
+        socket->start();
     signal->setRegistered(registered);
     signal->ReturnToSender();
 }
