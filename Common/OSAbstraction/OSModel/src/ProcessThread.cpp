@@ -103,20 +103,20 @@ void ProcessThread::RunObject(void* argument)
     if (passStartGate(*record))
     {
         PendingHunts::Instance().Answer(record->name, record->pid);
-        bool ran = false;
+        bool started = false;
         try
         {
             owner.onThreadStart();
+            started = true;
             if (!record->kill.stop_requested() && enterRunning(owner))
-            {
-                ran = true;
                 owner.run();
-            }
         }
         catch (const ProcessEnd&)
         {
         }
-        if (ran)
+        // What the start handler set up is taken down by the end handler, also when a kill came before
+        // the run loop began.
+        if (started)
         {
             owner.state = OSUtil::STATE_ENDING;
             // The run loop is over, by its kill request or unwound by the kill: the end handler runs to

@@ -298,7 +298,9 @@ TEST(ProcessTest, ATimedWaitForWorkEndsOnceItsTimeHasPassedAndBeforeOnASignal)
     EXPECT_EQ(ProbeSig::alive, 0);
 }
 
-TEST(ProcessTest, KillDuringOnThreadStartEndsRightAfterIt)
+// A process killed while its start handler runs never enters its run loop; its end handler still runs,
+// so that what the start set up (a registration, a table entry) is taken down.
+TEST(ProcessTest, KillDuringOnThreadStartEndsRightAfterItThroughTheEndHandler)
 {
     RecordingProcess owner;
     std::atomic<bool> inStart{false};
@@ -317,7 +319,7 @@ TEST(ProcessTest, KillDuringOnThreadStartEndsRightAfterIt)
     release = true;
     EXPECT_TRUE(OSUtil::KillProcess(pid));
     EXPECT_FALSE(owner.ran);
-    EXPECT_FALSE(owner.ended);
+    EXPECT_TRUE(owner.ended);
 }
 
 TEST(ProcessTest, StopsNestAndHaltTheProcessAtItsNextReceive)

@@ -76,7 +76,8 @@ private:
     SystemStmBlock(int32_t coreType, const std::string& missingReceiver, const Definition& moduleDefinition,
                    const std::vector<std::string>& moduleReceivers);
     void run(const std::function<void()>& body) const;
-    // Waits until the controller has handled everything sent to it before.
+    // Waits until the controller has handled everything sent to it before, and the receivers the internal
+    // events it sent on the way.
     void settle() const;
 
     int32_t block;

@@ -10,6 +10,7 @@
 #include "InitSignal.h"
 #include "OSUtilBlock.h"
 #include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "ParElemKinds.h"
 #include "ProcessTestSupport.h"
 #include "SyncSignal.h"
@@ -41,6 +42,12 @@ struct SystemStmBlock::Receiver
     Receiver(const char* name, int32_t block)
     {
         recorder.onSignal = [this](SigBase* signal) {
+            if (signalCast<ProbeSig>(signal) != nullptr)
+            {
+                signal->free();
+                ++probesHandled;
+                return;
+            }
             int32_t number = -1;
             if (auto* event = signalCast<EventSignal>(signal))
                 number = event->getEventId();
@@ -59,8 +66,17 @@ struct SystemStmBlock::Receiver
         std::lock_guard<std::mutex> guard(mutex);
         return numbers;
     }
+    // Waits until the receiver has handled what was sent to it before.
+    void settle()
+    {
+        const int sent = ++probesSent;
+        OSUtil::Send(new ProbeSig(0), process->pid);
+        EXPECT_TRUE(WaitUntil([&] { return probesHandled.load() >= sent; }));
+    }
 
     RecordingProcess recorder;
+    std::atomic<int> probesSent{0};
+    std::atomic<int> probesHandled{0};
     std::mutex mutex;
     std::vector<int32_t> numbers;
     std::string name;
@@ -145,6 +161,9 @@ void SystemStmBlock::settle() const
         std::string names;
         EXPECT_TRUE(EventController::queryReachableStates("", COMMAND_TIMEOUT_MS, mask, names));
     });
+    // The internal events the controller sent on the way are handled by their receivers too.
+    for (const auto& receiver : receivers)
+        receiver->settle();
 }
 
 void SystemStmBlock::fire(int32_t number)

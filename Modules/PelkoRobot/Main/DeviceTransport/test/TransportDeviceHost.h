@@ -55,9 +55,18 @@ public:
         auto* action = signalCast<OpSeqAction>(signal);
         if (action != nullptr && action->getProgress() == OpSeqAction::PROGRESS_NEW)
         {
+            SigBase* next = followUp.exchange(nullptr);
+            if (next == nullptr)
+            {
+                action->execute();
+                return;
+            }
+            // The device's process takes nothing until both wait in its queue: else it could run the
+            // job and take back its first drive action before the follow-up came.
+            OSUtil::StopProcess(followUpPid);
             action->execute();
-            if (SigBase* next = followUp.exchange(nullptr))
-                next->Send(followUpPid);
+            next->Send(followUpPid);
+            OSUtil::StartProcess(followUpPid);
             return;
         }
         if (auto* job = signalCast<ActionDeviceTransport>(signal))
