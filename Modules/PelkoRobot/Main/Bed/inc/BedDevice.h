@@ -5,7 +5,7 @@
 class TraceScope;
 
 // A device of the robot bed hosted by the robot module, in its least form: its channels, the phases of the
-// base, no commands and no lists. An action that reaches it is finished with RE_ABORTED and a trace line:
+// base, no instrument commands and no lists. An action that reaches it is finished with RE_ABORTED and a trace line:
 // the device cannot run it. Runs on the thread of its host.
 class BedDevice : public OpSeqDeviceGeneric
 {
