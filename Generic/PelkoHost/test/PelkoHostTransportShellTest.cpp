@@ -19,17 +19,6 @@ const std::vector<std::string> USAGES = {
     "DeviceTransport_StaticClearanceUp( [ double clearUp ])",
 };
 
-// What the shell printed for the command line up to the next command's echo; empty when it is missing.
-std::string Answer(const std::string& output, const std::string& line)
-{
-    const std::string echo = "COMMAND TraceServer: ";
-    const size_t start = output.find(echo + line + "\n");
-    if (start == std::string::npos)
-        return "";
-    const size_t end = output.find(echo, start + echo.size());
-    return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 TEST(PelkoHostTransportShellTest, TheShellListsTheTransportCommandsAndAnswersThem)
 {
     TestFolder root("PelkoHostTransportShell");
@@ -57,12 +46,12 @@ TEST(PelkoHostTransportShellTest, TheShellListsTheTransportCommandsAndAnswersThe
     ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: flist DeviceTransport_State*")) << program.ErrorOutput();
     const std::string output = program.ErrorOutput();
 
-    const std::string list = Answer(output, "flist DeviceTransport*");
+    const std::string list = ShellAnswer(output, "flist DeviceTransport*");
     EXPECT_EQ(USAGES, ListedFunctions(list, "DeviceTransport")) << list;
     for (const auto& each : commands)
     {
         SCOPED_TRACE(each.line);
-        const std::string answer = Answer(output, each.line);
+        const std::string answer = ShellAnswer(output, each.line);
         for (const std::string& text : each.texts)
             EXPECT_NE(std::string::npos, answer.find(text)) << text << "\n" << answer;
     }

@@ -14,3 +14,14 @@ inline std::vector<std::string> ListedFunctions(const std::string& list, const s
         listed.push_back((*each)[1]);
     return listed;
 }
+
+// What the shell printed for the command line up to the next command's echo; empty when it is missing.
+inline std::string ShellAnswer(const std::string& output, const std::string& line)
+{
+    const std::string echo = "COMMAND TraceServer: ";
+    const size_t start = output.find(echo + line + "\n");
+    if (start == std::string::npos)
+        return "";
+    const size_t end = output.find(echo, start + echo.size());
+    return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}

@@ -15,6 +15,10 @@ class ReferenceMarkTrack;
 class ReferenceMarkActiveTrack
 {
 public:
+    // Out of line, so that an owner needs no definition of the track.
+    ReferenceMarkActiveTrack();
+    ~ReferenceMarkActiveTrack();
+
     // The track receives the edges from now; one that was active before is given back.
     std::unique_ptr<ReferenceMarkTrack> activate(std::unique_ptr<ReferenceMarkTrack> track);
     // Ends the recording; the caller owns the track again (null when none was active).

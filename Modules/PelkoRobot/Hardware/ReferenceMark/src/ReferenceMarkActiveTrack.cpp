@@ -2,6 +2,10 @@
 
 #include "ReferenceMarkTrack.h"
 
+ReferenceMarkActiveTrack::ReferenceMarkActiveTrack() = default;
+
+ReferenceMarkActiveTrack::~ReferenceMarkActiveTrack() = default;
+
 std::unique_ptr<ReferenceMarkTrack> ReferenceMarkActiveTrack::activate(std::unique_ptr<ReferenceMarkTrack> track)
 {
     MutexLock lock(mLock);

@@ -2,21 +2,20 @@
 
 #include "OpSeqAction.h"
 #include "Trace.h"
+#include "TraceForced.h"
+#include "TraceFunction.h"
 
-namespace
-{
-// Registered by name before main, so that the shell finds it from the start.
-TraceScope bedScope("RobotBed");
-}  // namespace
+#include <sstream>
 
-TraceScope& BedDevice::traceScope()
+BedDevice::BedDevice(const char* name, TraceScope& scope, bool lockable, uint32_t channelCount)
+    : OpSeqDeviceGeneric(false, channelCount, name, lockable, false), scope(scope)
 {
-    return bedScope;
 }
 
-BedDevice::BedDevice(const char* name, bool lockable, uint32_t channelCount)
-    : OpSeqDeviceGeneric(false, channelCount, name, lockable, false)
+int BedDevice::answerNotBuilt(const char* deviceName)
 {
+    TRACE_FORCE_STREAM(deviceName << ": the device is not built, the command is not run");
+    return TraceFunction::PARAMETER_ERROR;
 }
 
 void BedDevice::doAction(uint32_t channel, bool)

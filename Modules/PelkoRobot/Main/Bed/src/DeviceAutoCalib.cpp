@@ -3,13 +3,18 @@
 #include "CalibJobAutoCalibNotification.h"
 #include "Trace.h"
 
+namespace
+{
+TraceScope autoCalibScope("DeviceAutoCalib");
+}  // namespace
+
 DeviceAutoCalib* DeviceAutoCalib::instance()
 {
     static DeviceAutoCalib device;
     return &device;
 }
 
-DeviceAutoCalib::DeviceAutoCalib() : BedDevice("DeviceAutoCalib", false) {}
+DeviceAutoCalib::DeviceAutoCalib() : BedDevice("DeviceAutoCalib", autoCalibScope, false) {}
 
 void DeviceAutoCalib::addCalibJob(CalibJobAutoCalibNotification* signal)
 {

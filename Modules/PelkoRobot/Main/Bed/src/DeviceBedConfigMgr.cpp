@@ -2,7 +2,25 @@
 
 #include "BedControlNotificationSig.h"
 #include "FractionConfigFeedBack.h"
+#include "StringTokenizer.h"
 #include "Trace.h"
+#include "TraceFunction.h"
+
+namespace
+{
+TraceScope bedConfigMgrScope("DeviceBedConfigMgr");
+
+int NotBuilt(StringTokenizer&)
+{
+    return BedDevice::answerNotBuilt("DeviceBedConfigMgr");
+}
+
+// The shell commands of the device: each answers that the device is not built yet.
+TraceFunction dumpBedConfigFunction(&NotBuilt, "DeviceBCMDumpBedConfig([ int hwPosIdx [, int location ] ] )");
+TraceFunction dumpShadowConfigFunction(&NotBuilt, "DeviceBCMDumpShadowConfig([ int hwPosIdx [, int posIdx [, int location ] ] ])");
+TraceFunction dumpUsrAccGridConfigFunction(&NotBuilt, "DeviceBCMDumpUsrAccGridConfig(int drawer, int rack)");
+TraceFunction dumpUsrAccGridUnitFunction(&NotBuilt, "DeviceBCMDumpUsrAccGridUnit(int drawer, int rack, int unit)");
+}  // namespace
 
 DeviceBedConfigMgr* DeviceBedConfigMgr::getInstance()
 {
@@ -10,7 +28,7 @@ DeviceBedConfigMgr* DeviceBedConfigMgr::getInstance()
     return &device;
 }
 
-DeviceBedConfigMgr::DeviceBedConfigMgr() : BedDevice("DeviceBedConfigMgr", false) {}
+DeviceBedConfigMgr::DeviceBedConfigMgr() : BedDevice("DeviceBedConfigMgr", bedConfigMgrScope, false) {}
 
 void DeviceBedConfigMgr::handleNotification(BedControlNotificationSig* signal)
 {

@@ -1,11 +1,17 @@
 #include "DeviceBedControl.h"
 
 #include "ListSignal.h"
+#include "Trace.h"
 
 #include <algorithm>
 #include <iterator>
 #include <string>
 
+
+namespace
+{
+TraceScope bedControlScope("DeviceBedControl");
+}  // namespace
 
 DeviceBedControl* DeviceBedControl::instance()
 {
@@ -13,7 +19,7 @@ DeviceBedControl* DeviceBedControl::instance()
     return &device;
 }
 
-DeviceBedControl::DeviceBedControl() : BedDevice("DeviceBedControl", true) {}
+DeviceBedControl::DeviceBedControl() : BedDevice("DeviceBedControl", bedControlScope, true) {}
 
 bool DeviceBedControl::handleTagActivationCmdSig(TagActivationCmdSig*)
 {

@@ -1,5 +1,21 @@
 #include "DeviceRobotCalibStore.h"
 
+#include "StringTokenizer.h"
+#include "Trace.h"
+#include "TraceFunction.h"
+
+namespace
+{
+TraceScope calibStoreScope("DeviceRobotCalibStore");
+
+int NotBuilt(StringTokenizer&)
+{
+    return BedDevice::answerNotBuilt("DeviceRobotCalibStore");
+}
+
+// The shell commands of the device: each answers that the device is not built yet.
+TraceFunction stateFunction(&NotBuilt, "DevRCS_State([int base, int domain])");
+}  // namespace
 
 DeviceRobotCalibStore* DeviceRobotCalibStore::instance()
 {
@@ -7,4 +23,4 @@ DeviceRobotCalibStore* DeviceRobotCalibStore::instance()
     return &device;
 }
 
-DeviceRobotCalibStore::DeviceRobotCalibStore() : BedDevice("DeviceRobotCalibStore", false) {}
+DeviceRobotCalibStore::DeviceRobotCalibStore() : BedDevice("DeviceRobotCalibStore", calibStoreScope, false) {}

@@ -4,6 +4,7 @@
 #include "DTSR.h"
 #include "OpSeqDeviceGeneric.h"
 #include "PhysPosYTZ.h"
+#include "ReferenceMarkActiveTrack.h"
 #include "TransportDefaultParams.h"
 
 #include <atomic>
@@ -16,6 +17,8 @@
 class ActionDeviceTransport;
 class ActionDeviceTransport_Private;
 class ActionDeviceTransport_Public;
+class ActionDeviceTransport_ScanRefMark;
+class ActionDeviceTransport_ScanRefMark_Measure;
 class BLDCMotorAction;
 class BLDCMotorAsyncNotification;
 class BLDCMotorOpSeqDev;
@@ -54,6 +57,12 @@ public:
     static constexpr int32_t TOKEN_PPOS_QUERY = 17517;
     static constexpr int32_t TOKEN_ENCLOSURE = 19405;
     static constexpr int32_t TOKEN_ENCLOSURE_QUERY = 19406;
+    // The reflection sensor's control register: bit 0 on, bit 1 the reflection input (clear: reflection),
+    // bits 2 and 3 cleared on each re-arm, bit 4 the edge interrupt.
+    static constexpr uint32_t REFLECTION_SENSOR_REGISTER = 0x40020E2C;
+    // The sensor's edge interrupt: unit and source.
+    static constexpr int32_t REFLECTION_INTERRUPT_UNIT = 1;
+    static constexpr uint32_t REFLECTION_INTERRUPT_SOURCE = 28;
     // The record number of a status record made from a drive report.
     static constexpr uint32_t DRIVE_REPORT_UJTID = 900;
 
@@ -120,7 +129,13 @@ public:
     BLDCMotorAction* createThetaAxisMove(double theta, double speed, int32_t current, bool absolute,
                                          const TransientMonitorConfig& monitor);
 
+    // One reflection edge, on the thread of the interrupt: appended to the active track with the joints'
+    // positions in counts, then the sensor re-armed while a track records.
+    void onReflectionEdge();
+
     RobotMotorRegistry& robotMotors;
+    // The track the reflection edges go to between a scan track's begin and end.
+    ReferenceMarkActiveTrack activeTrack;
     ContourBasedPathComputation& pathComputation;
     std::vector<std::pair<int32_t, SigConsumer*>> subscribers;
     std::unique_ptr<RobotCoordinateTranslation_Base> basicHomeDestination;
@@ -163,6 +178,23 @@ private:
     void jobMoveWithPath(ActionDeviceTransport_Public& action, uint32_t channel);
     // JOB_ZAXIS_INIT_VIRTUAL and JOB_ZAXIS_HOME_VIRTUAL: the Z-axis device's initialisation or reset.
     void jobZAxisVirtual(ActionDeviceTransport_Public& action, uint32_t channel);
+    // JOB_REFMARK_HITTEST, JOB_REFMARK_INDICATEBEAM and JOB_REFMARK_SCAN.
+    void jobScanRefMark(ActionDeviceTransport_ScanRefMark& action, uint32_t channel);
+    void jobMarkHitTest(ActionDeviceTransport_ScanRefMark& action, uint32_t channel);
+    void jobThetaScan(ActionDeviceTransport_ScanRefMark& action, uint32_t channel);
+    void jobTwoDimensionalScan(ActionDeviceTransport_ScanRefMark& action, uint32_t channel);
+    // The end of a scan whose hit test or track failed: recording stopped, the sensor off, the scan data
+    // evaluated, the failure's reply.
+    void jobScanCleanUp(ActionDeviceTransport_ScanRefMark& action, uint32_t channel);
+    // The measuring steps of a scan: hit test, track begin, turn and end.
+    void jobScanRefMarkMeasure(ActionDeviceTransport_ScanRefMark_Measure& action, uint32_t channel);
+    // The sensor's static reflection state; the simulated hardware has none and answers false.
+    bool reflectionStaticState() const;
+    // Connects the sensor's edge interrupt to onReflectionEdge (once; without a running interrupt
+    // controller the sensor reports no edges).
+    void installReflectionInterrupt();
+    // Arms or disarms the sensor's edge interrupt.
+    void armReflectionSensor(bool armed);
     // A new public job of this device, started as a sub-job of parent.
     void executeSubJob(int32_t job, const ActionDeviceTransport& parent, uint32_t channel);
     void onDriveReport(BLDCMotorAsyncNotification& notification);

@@ -19,8 +19,7 @@
 
 namespace
 {
-// The reflection sensor's control register and its on bit.
-constexpr uint32_t REFLECTION_SENSOR_REGISTER = 0x40020E2C;
+// The reflection sensor's on bit.
 constexpr uint32_t REFLECTION_SENSOR_ON = 0x01;
 
 constexpr int32_t TRIGGER_Z_NOT_INITIALIZED = 551;
@@ -68,10 +67,10 @@ void DeviceTransport::doAction(uint32_t channel, bool subActionFailed)
         actionPublic(*publicAction, channel, subActionFailed);
     else if (auto* privateAction = signalCast<ActionDeviceTransport_Private>(action))
         actionPrivate(*privateAction, channel);
-    else if (signalCast<ActionDeviceTransport_ScanRefMark>(action) != nullptr ||
-             signalCast<ActionDeviceTransport_ScanRefMark_Measure>(action) != nullptr)
-        // The reference-mark sequences are not part of this device yet: the jobs are refused.
-        finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
+    else if (auto* scan = signalCast<ActionDeviceTransport_ScanRefMark>(action))
+        jobScanRefMark(*scan, channel);
+    else if (auto* measure = signalCast<ActionDeviceTransport_ScanRefMark_Measure>(action))
+        jobScanRefMarkMeasure(*measure, channel);
     else
         PANIC("unknown action");
 }

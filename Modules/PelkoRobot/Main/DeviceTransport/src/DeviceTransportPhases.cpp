@@ -16,8 +16,6 @@
 
 namespace
 {
-constexpr uint32_t REFLECTION_SENSOR_REGISTER = 0x40020E2C;
-
 std::unique_ptr<DiagBuffer> NewJobLog(const char* name)
 {
     return std::make_unique<DiagBuffer>(name, "%s", DIAG_FLASH, 30, 0, 4);
@@ -59,6 +57,7 @@ void DeviceTransport::initPhase4(InitSignal* signal)
     OpSeqDeviceGeneric::initPhase4(signal);
     if (FPGADriver* fpga = FPGADriver::instance())
         fpga->SetRegister32(REFLECTION_SENSOR_REGISTER, 0);
+    installReflectionInterrupt();
 }
 
 void DeviceTransport::initPhase6(InitSignal* signal)

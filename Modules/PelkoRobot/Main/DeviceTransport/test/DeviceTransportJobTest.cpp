@@ -432,7 +432,7 @@ TEST(DeviceTransportJobTest, ADriveReportWhileAJobRunsNotifiesNobody)
 
 namespace
 {
-TEST(DeviceTransportJobTest, AMarkJobDrivesToTheMarksCenterAndIsRefusedUntilTheMarkSequencesCome)
+TEST(DeviceTransportJobTest, AMarkJobDrivesToTheMarksCenterAndAScanOfPlainDataFinishesWith3)
 {
     TransportDeviceHost& host = TransportDeviceHost::instance();
     TransportClient client(host.block.id());

@@ -40,6 +40,7 @@ TransportDeviceHost::TransportDeviceHost()
           process->Start();
       })
 {
+    interrupts.init();
     fpga.DriverInit();
     block.runPhases(6);
 }
