@@ -15,6 +15,7 @@
 #include <vector>
 
 class ConcurrentTransportAction;
+class ConcurrTrnspAct_CalibCmd;
 class ConcurrTrnspAct_ClientConfig;
 class ConcurrTrnspAct_ControlFractionValve;
 class ConcurrTrnspAct_MoveToPos;
@@ -22,6 +23,7 @@ class ConcurrTrnspAct_MoveToolNeedle;
 class ConcurrTrnspAllocationGranted;
 class DiagBuffer;
 class SigConsumer;
+class SyncSignal;
 class TotabSignal;
 
 // The arbiter of the one robot arm between its client modules: it keeps the registry of clients (client
@@ -53,7 +55,11 @@ public:
         PELKO_ROBOT_ACCESS_DENIED = 29603,
         PELKO_ROBOT_INVALID_POSITION = 29605,
         PELKO_ROBOT_INVALID_TOOL = 29606,
+        PELKO_ROBOT_POSITION_ACCESS_MISMATCH = 29609,
+        PELKO_ROBOT_POSITION_TOOLSTATE_MISMTACH = 29610,
         PELKO_ROBOT_MOVE_FAILURE = 29612,
+        PELKO_ROBOT_CALIB_UNKNOWN = 29620,
+        PELKO_ROBOT_CALIB_USING_UNCAL_POS = 29621,
         PELKO_ROBOT_CMD_DONE = 29520,
         PELKO_ROBOT_CMD_ABORTED = 29521,
     };
@@ -67,10 +73,19 @@ public:
         TOKEN_FCVALVE_QUERY = 17407,
         TOKEN_ZAXIS_POS = 17411,
         TOKEN_CALIB_STATE_QUERY = 17412,
+        TOKEN_CALIB_SCAN = 17420,
+        TOKEN_CALIB_EXEC = 17425,
+        TOKEN_CALIB_TEST = 17430,
         TOKEN_ACT_POS_QUERY = 17431,
         TOKEN_ANAENDOK = 17432,
         TOKEN_VALVECLOSED = 17433,
+        TOKEN_HOME = 17434,
     };
+    // The reply of a calibration execute command whose variant is outside 0 to MAX_CALIB_EXEC_VARIANT.
+    static constexpr int32_t RE_BAD_PARAMETER = 502;
+    static constexpr int32_t MAX_CALIB_EXEC_VARIANT = 5;
+    // The robot-locked action of the commands that lock the robot: the transport and the Z axis.
+    static constexpr uint32_t ROBOT_LOCK_MASK = 1;
     // The highest position state and tool a command may ask for.
     static constexpr int32_t MAX_POS_STATE = 33;
     static constexpr int32_t MAX_TOOL = 3;
@@ -184,6 +199,8 @@ private:
     void jobValve(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel);
     // The current position, or a move (with access).
     void jobMoveToPos(ConcurrTrnspAct_MoveToPos& action, uint32_t channel);
+    // A calibration command or job on the calibration device (with access and the valve closed).
+    void jobCalib(ConcurrTrnspAct_CalibCmd& action, uint32_t channel);
     // A job whose moves this build cannot make fails without moving.
     void finishNotAvailable(uint32_t channel);
     // The job's error event, then its finish.
@@ -197,9 +214,17 @@ private:
     // A handle for the command's job: the client's command handle, or one issued for the job alone
     // (temporary). False when the robot is held by another client.
     bool commandAccess(int32_t key, int32_t& handle, int32_t& temporary);
+    // The calibration commands: a scan, an execute (its variant checked first) and a hit test, which is
+    // answered with its results when its job ends.
+    void commandCalib(TotabSignal* command, int32_t key);
     // The command's completion signal and events go to the job, which runs on this device; the command
     // is answered at once.
     void startCommandJob(TotabSignal* command, ConcurrentTransportAction* job, int32_t key, int32_t temporary);
+    // The same for a job run inside a robot-locked action (mask 1) that takes the completion signal.
+    void startLockedCommandJob(TotabSignal* command, ConcurrentTransportAction* job, int32_t key, int32_t temporary);
+    // Executes the job inside a robot-locked action of the mask, which gets the reply signal; without the
+    // robot module's maker the job runs alone with it.
+    void executeLocked(ConcurrentTransportAction* job, SyncSignal* replySignal, uint32_t mask);
     // Answers the failure; a command that did not come from a host also raises 29603 in its client's group.
     void failCommand(TotabSignal* command, int32_t key, int32_t reply);
     void commandPositionQuery(TotabSignal* command);

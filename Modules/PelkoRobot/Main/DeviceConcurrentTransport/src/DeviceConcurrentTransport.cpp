@@ -1,6 +1,7 @@
 #include "DeviceConcurrentTransport.h"
 
 #include "BLDCDeviceCallSig.h"
+#include "ConcurrTrnspAct_CalibCmd.h"
 #include "ConcurrTrnspAct_ClientConfig.h"
 #include "ConcurrTrnspAct_ControlFractionValve.h"
 #include "ConcurrTrnspAct_MoveToPos.h"
@@ -379,6 +380,11 @@ void DeviceConcurrentTransport::doAction(uint32_t channel, bool)
         jobMoveToPos(*move, channel);
         return;
     }
+    if (auto* calib = signalCast<ConcurrTrnspAct_CalibCmd>(action))
+    {
+        jobCalib(*calib, channel);
+        return;
+    }
     if (config != nullptr)
     {
         jobClientConfig(*config, channel);
@@ -485,7 +491,15 @@ void DeviceConcurrentTransport::finishAction(int32_t resultCode, uint32_t channe
                      "Finished: JobID=" << action->JobID << ", Reply=" << resultCode << ", "
                                         << action->getResultText());
         if (TotabSignal* command = action->takeCommand())
+        {
+            if (auto* calib = signalCast<ConcurrTrnspAct_CalibCmd>(action);
+                calib != nullptr && command->getToken() == TOKEN_CALIB_TEST)
+            {
+                command->setInt(calib->CalibTranslationUpdateResult, 4, 0);
+                command->setInt(calib->Hit ? 1 : 0, 5, 0);
+            }
             answerCommand(command, resultCode);
+        }
         removeAllocationHandle(action->temporaryHandle, false);
         const std::string entries = action->traceList.toText();
         if (!entries.empty())

@@ -1,9 +1,13 @@
+#include "ConcurrTrnspAct_CalibCmd.h"
 #include "ConcurrTrnspAct_ControlFractionValve.h"
 #include "ConcurrTrnspAct_MoveToPos.h"
 #include "ConcurrTrnspAct_MoveToolNeedle.h"
 #include "DeviceConcurrentTransport.h"
 #include "DeviceConcurrentTransportTrace.h"
 #include "EventController.h"
+#include "OpSeqActionLocked.h"
+#include "RobotLockedActionMaker.h"
+#include "ServiceSlot.h"
 #include "SyncSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -50,6 +54,11 @@ bool DeviceConcurrentTransport::handleTotabSignal(TotabSignal* signal)
         return true;
     case TOKEN_CALIB_STATE_QUERY:
         failCommand(signal, key, PELKO_ROBOT_ACCESS_DENIED);
+        return true;
+    case TOKEN_CALIB_SCAN:
+    case TOKEN_CALIB_EXEC:
+    case TOKEN_CALIB_TEST:
+        commandCalib(signal, key);
         return true;
     case TOKEN_ANAENDOK:
     case TOKEN_VALVECLOSED:
@@ -118,6 +127,55 @@ void DeviceConcurrentTransport::commandNeedle(TotabSignal* command, int32_t key)
     startCommandJob(command, new ConcurrTrnspAct_MoveToolNeedle(handle, needle), key, temporary);
 }
 
+void DeviceConcurrentTransport::commandCalib(TotabSignal* command, int32_t key)
+{
+    if (!isIdle(0))
+    {
+        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+        return;
+    }
+    int32_t arguments[5] = {};
+    for (uint32_t i = 0; i < 5 && command->hasArg(i); ++i)
+        arguments[i] = command->getInt(i, 0);
+    CalibCmd record;
+    switch (command->getToken())
+    {
+    case TOKEN_CALIB_SCAN:
+    {
+        // Argument 3 carries the scan's direction and the point: d * 10000 + r.
+        const int32_t direction = arguments[3] / 10000;
+        const int32_t point = arguments[3] % 10000;
+        record = CalibCmd(CalibCmd::POINT_SCAN_FORCE, direction == 1 || direction == 2 ? 7 : 6, direction == 2 ? 4 : 3,
+                          arguments[0], arguments[1], arguments[2], point, 0);
+        break;
+    }
+    case TOKEN_CALIB_EXEC:
+        // The variant selects one of the commands CHECK_STATUS to ONLY_COMPUTE; nothing outside them.
+        if (arguments[3] < 0 || arguments[3] > MAX_CALIB_EXEC_VARIANT)
+        {
+            failCommand(command, key, RE_BAD_PARAMETER);
+            return;
+        }
+        record = CalibCmd(CalibCmd::CHECK_STATUS + arguments[3], 3, 1, arguments[0], arguments[1], arguments[2], 0, 0);
+        break;
+    default:
+        record = CalibCmd(16, 0, 0, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4]);
+        break;
+    }
+    int32_t handle = 0;
+    int32_t temporary = 0;
+    if (!commandAccess(key, handle, temporary))
+    {
+        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+        return;
+    }
+    auto* job = new ConcurrTrnspAct_CalibCmd(handle, record);
+    if (command->getToken() == TOKEN_CALIB_TEST)
+        startLockedCommandJob(command, job, key, temporary);
+    else
+        startCommandJob(command, job, key, temporary);
+}
+
 bool DeviceConcurrentTransport::commandAccess(int32_t key, int32_t& handle, int32_t& temporary)
 {
     handle = commandHandle(key);
@@ -135,6 +193,38 @@ void DeviceConcurrentTransport::startCommandJob(TotabSignal* command, Concurrent
     job->temporaryHandle = temporary;
     executeActionToSelf(job);
     answerCommand(command, 0);
+}
+
+void DeviceConcurrentTransport::startLockedCommandJob(TotabSignal* command, ConcurrentTransportAction* job,
+                                                      int32_t key, int32_t temporary)
+{
+    job->setDoneEvent(PELKO_ROBOT_CMD_DONE);
+    job->setAbortEvent(PELKO_ROBOT_CMD_ABORTED);
+    job->ClientPID_Alternative = key;
+    job->temporaryHandle = temporary;
+    SyncSignal* completion = command->takeSyncSignalIfAny();
+    if (command->getToken() == TOKEN_CALIB_TEST)
+        job->setCommand(command);
+    executeLocked(job, completion, ROBOT_LOCK_MASK);
+    if (command->getToken() != TOKEN_CALIB_TEST)
+        answerCommand(command, 0);
+}
+
+void DeviceConcurrentTransport::executeLocked(ConcurrentTransportAction* job, SyncSignal* replySignal, uint32_t mask)
+{
+    RobotLockedActionMaker* maker = ServiceSlot<RobotLockedActionMaker>::Get();
+    if (maker == nullptr)
+    {
+        if (replySignal != nullptr)
+            job->setReplySignal(replySignal);
+        executeActionToSelf(job);
+        return;
+    }
+    OpSeqActionLocked* locked = maker->create(mask, job->name());
+    locked->forwardToDevice(job);
+    if (replySignal != nullptr)
+        locked->setReplySignal(replySignal);
+    executeActionToSelf(locked);
 }
 
 void DeviceConcurrentTransport::failCommand(TotabSignal* command, int32_t key, int32_t reply)

@@ -1,6 +1,7 @@
 #include "ConcurrentTransportHost.h"
 
 #include "DeviceConcurrentTransportAllocation.h"
+#include "DeviceRobotCalibration.h"
 #include "EventController.h"
 #include "OpSeqDeviceParallel.h"
 #include "OpSeqDeviceSerial.h"
@@ -219,6 +220,7 @@ ConcurrentTransportHost::ConcurrentTransportHost()
           process = std::make_unique<OpSeqDeviceProcess>("PelkoRobot", true, 25);
           process->addDevice(&DeviceConcurrentTransport::instance());
           process->addDevice(&DeviceConcurrentTransportAllocation::instance());
+          process->addDevice(DeviceRobotCalibration::getInstance());
           process->Start();
       })
 {

@@ -1,3 +1,5 @@
+#include "CalibJob.h"
+#include "ConcurrTrnspAct_CalibCmd.h"
 #include "ConcurrentTransportHost.h"
 
 #include <gtest/gtest.h>
@@ -77,4 +79,44 @@ TEST_F(ConcurrentTransportJobsTest, TheValveNeedsTheValveTool)
     const ReturnedAction result = client.Run(new ConcurrTrnspAct_ControlFractionValve(0, true, true));
     EXPECT_EQ(result.reply, 29606);
     EXPECT_EQ(result.errorEvent, 29606);
+}
+
+// The calibration device of this program refuses its actions: a calibration job with access ends with
+// that reply, one without access or while the valve collects never reaches it.
+TEST_F(ConcurrentTransportJobsTest, CalibrationJobsNeedAccessAndTheValveClosed)
+{
+    ConcurrentTransportClient client(host.block.id());
+    ConcurrentTransportClient module(host.block.id());
+    using Make = std::function<ConcurrentTransportAction*()>;
+    const Make command = [] { return new ConcurrTrnspAct_CalibCmd(0, CalibCmd(8, 3, 1, 2, 1, 4, 0, 0)); };
+    const Make job = [] {
+        return new ConcurrTrnspAct_CalibCmd(0, std::make_unique<CalibJob>(CalibCmd(10, 3, 1, 2, 1, 4, 0, 0), 5));
+    };
+    const struct
+    {
+        const char* name;
+        Make make;
+        bool heldByModule;
+        bool valveOpen;
+        int32_t reply;
+        int32_t errorEvent;
+    } cases[] = {
+        {"command", command, false, false, OpSeqAction::RE_ABORTED, 0},
+        {"calibration job", job, false, false, OpSeqAction::RE_ABORTED, 0},
+        {"command while collecting", command, false, true, 29603, 29603},
+        {"job while collecting", job, false, true, 29603, 29603},
+        {"command without access", command, true, false, 29603, 29603},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ConcurrentTransportHost::ResetDevice();
+        if (c.heldByModule)
+            module.Run(new ConcurrTrnspAct_Allocate(1, 0, false, -1, -1));
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) { device.valveOpen = c.valveOpen; });
+        const ReturnedAction result = client.Run(c.make());
+        EXPECT_EQ(result.reply, c.reply);
+        EXPECT_EQ(result.errorEvent, c.errorEvent);
+        EXPECT_EQ(Handles().size(), c.heldByModule ? 1u : 0u) << "an implicit allocation ends with its job";
+    }
 }
