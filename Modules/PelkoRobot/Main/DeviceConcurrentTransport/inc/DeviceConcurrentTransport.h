@@ -161,6 +161,10 @@ public:
     void deinitPhase5(DeInitSignal* signal) override;
     void deinitPhase6(DeInitSignal* signal) override;
     void handleEvent(EventSignal* signal) override;
+    // A system abort closes the fraction-collector valve at once, whatever its state; once the abort is
+    // done (or the next job ends) the trailing operations of every abort not yet handled run once.
+    void abortStart() override;
+    void abortDone() override;
     // The transport's commands; false for any other token.
     bool handleTotabSignal(TotabSignal* signal) override;
     void doAction(uint32_t channel, bool abortRequested) override;
@@ -184,6 +188,8 @@ public:
     TransportPosState lastPosition;
     ZState zState;
     bool valveOpen = false;
+    int32_t AbortHandlingCounter_Current = 0;
+    int32_t AbortHandlingCounter_Handled = 0;
     VesselStateInfo vesselState;
     std::array<double, 3> nominalMachinePos{};
     std::array<double, 3> actualMachinePos{};
@@ -197,10 +203,14 @@ private:
     void jobNeedle(ConcurrTrnspAct_MoveToolNeedle& action, uint32_t channel);
     // The valve's state, or its switching (collecting needs access; the arm must carry the valve).
     void jobValve(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel);
+    void valveSwitched(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel);
     // The current position, or a move (with access).
     void jobMoveToPos(ConcurrTrnspAct_MoveToPos& action, uint32_t channel);
     // A calibration command or job on the calibration device (with access and the valve closed).
     void jobCalib(ConcurrTrnspAct_CalibCmd& action, uint32_t channel);
+    // Closes the valve by an action of its own, outside the channel's job.
+    void closeValveDirectly();
+    void trailingAbort();
     // A job whose moves this build cannot make fails without moving.
     void finishNotAvailable(uint32_t channel);
     // The job's error event, then its finish.

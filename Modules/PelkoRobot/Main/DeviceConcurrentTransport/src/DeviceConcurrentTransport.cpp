@@ -11,6 +11,8 @@
 #include "DeviceConcurrentTransportTrace.h"
 #include "DiagBuffer.h"
 #include "OSUtilProcessInfo.h"
+#include "SolenoidValveActionNotAborting.h"
+#include "SolenoidValveDeviceNotAborting.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 
@@ -20,6 +22,10 @@
 
 namespace
 {
+// The fraction-collector valve: valve 1 of the valve device 1.
+constexpr int32_t FC_VALVE_DEVICE = 1;
+constexpr uint8_t FC_VALVE = 1;
+
 // Handles are never reused: one program-wide counter, first 1000.
 int32_t NextHandle()
 {
@@ -346,6 +352,55 @@ void DeviceConcurrentTransport::deinitPhase6(DeInitSignal* signal)
 
 void DeviceConcurrentTransport::handleEvent(EventSignal*) {}
 
+void DeviceConcurrentTransport::abortStart()
+{
+    OpSeqDeviceGeneric::abortStart();
+    ++AbortHandlingCounter_Current;
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1,
+                 "DeviceConcurrentTransport::emergencyAbort(): AbortHandlingCounter_Current="
+                     << AbortHandlingCounter_Current << "\n ==> Execute emergency abort actions:\n     ==> Close FC-Valve...");
+    closeValveDirectly();
+}
+
+void DeviceConcurrentTransport::abortDone()
+{
+    OpSeqDeviceGeneric::abortDone();
+    trailingAbort();
+}
+
+void DeviceConcurrentTransport::closeValveDirectly()
+{
+    // Its return is freed by the device, not taken for a sub-action of the running job.
+    if (!SolenoidValveDeviceNotAborting::exists())
+        TRACE_STREAM(deviceConcurrentTransportTrace, 1, getName() << ": no valve device to close the valve");
+    else
+        executeActionToSelf(
+        new SolenoidValveActionNotAborting(FC_VALVE_DEVICE, SolenoidValveActionNotAborting::JOB_CLOSE, FC_VALVE));
+    valveOpen = false;
+}
+
+void DeviceConcurrentTransport::trailingAbort()
+{
+    std::ostringstream text;
+    text << "DeviceConcurrentTransport::trailingAbort(): AbortHandlingCounter_Current=" << AbortHandlingCounter_Current
+         << ", AbortHandlingCounter_Handled=" << AbortHandlingCounter_Handled << "\n";
+    if (AbortHandlingCounter_Current > AbortHandlingCounter_Handled)
+    {
+        text << " ==> Execute trailing abort operations:\n";
+        if (valveOpen)
+        {
+            text << "     ==> Close FC-Valve...";
+            closeValveDirectly();
+        }
+        else
+            text << "     [ FC-Valve already closed. ]";
+        AbortHandlingCounter_Handled = AbortHandlingCounter_Current;
+    }
+    else
+        text << " [ No abort/trailing abort was already handled. ]";
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1, text.str());
+}
+
 void DeviceConcurrentTransport::doAction(uint32_t channel, bool)
 {
     auto* action = signalCast<ConcurrentTransportAction>(getCurrentAction(channel));
@@ -417,6 +472,11 @@ void DeviceConcurrentTransport::doAction(uint32_t channel, bool)
 
 void DeviceConcurrentTransport::jobValve(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel)
 {
+    if (getState(channel) != 0)
+    {
+        valveSwitched(action, channel);
+        return;
+    }
     if (!action.SetNotQuery)
     {
         action.ValveCollectMode = valveOpen;
@@ -434,7 +494,32 @@ void DeviceConcurrentTransport::jobValve(ConcurrTrnspAct_ControlFractionValve& a
         fail(PELKO_ROBOT_INVALID_TOOL, PELKO_ROBOT_INVALID_TOOL, channel);
         return;
     }
-    finishNotAvailable(channel);
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1, " FC-valve to collect=" << action.ValveCollectMode);
+    if (!SolenoidValveDeviceNotAborting::exists())
+    {
+        finishNotAvailable(channel);
+        return;
+    }
+    executeSubAction(new SolenoidValveActionNotAborting(FC_VALVE_DEVICE,
+                                                        action.ValveCollectMode ? SolenoidValveActionNotAborting::JOB_OPEN
+                                                                                : SolenoidValveActionNotAborting::JOB_CLOSE,
+                                                        FC_VALVE),
+                     channel);
+}
+
+void DeviceConcurrentTransport::valveSwitched(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel)
+{
+    // A valve that did not switch keeps the state it had: the job answers the valve's failure.
+    OpSeqAction* valve = getReturnedAction(channel);
+    const int32_t reply = valve != nullptr ? valve->getReply() : OpSeqAction::RE_DEPENDENT_ACTION_FAILED;
+    if (reply != OpSeqAction::RA_DONE)
+    {
+        action.ValveCollectMode = valveOpen;
+        finishAction(reply, channel);
+        return;
+    }
+    valveOpen = action.ValveCollectMode;
+    finishAction(OpSeqAction::RA_DONE, channel);
 }
 
 void DeviceConcurrentTransport::jobMoveToPos(ConcurrTrnspAct_MoveToPos& action, uint32_t channel)
@@ -501,6 +586,7 @@ void DeviceConcurrentTransport::finishAction(int32_t resultCode, uint32_t channe
             answerCommand(command, resultCode);
         }
         removeAllocationHandle(action->temporaryHandle, false);
+        trailingAbort();
         const std::string entries = action->traceList.toText();
         if (!entries.empty())
             TRACE_STREAM(deviceConcurrentTransportTrace, 1, entries);

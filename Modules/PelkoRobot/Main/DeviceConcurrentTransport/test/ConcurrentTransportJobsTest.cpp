@@ -1,9 +1,11 @@
 #include "CalibJob.h"
 #include "ConcurrTrnspAct_CalibCmd.h"
 #include "ConcurrentTransportHost.h"
+#include "SolenoidValveActionNotAborting.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -12,8 +14,8 @@ namespace
 using ConcurrentTransportJobsTest = ConcurrentTransportTest;
 }  // namespace
 
-// The moves and the valve's switching need the bed configuration and the valve device, which this
-// program does not have: a job that gets that far fails with RE_DEPENDENT_ACTION_FAILED.
+// The moves need the bed configuration, which this program does not have: a job that gets that far
+// fails with RE_DEPENDENT_ACTION_FAILED.
 TEST_F(ConcurrentTransportJobsTest, QueriesAndRefusalsComeBeforeTheMove)
 {
     ConcurrentTransportClient client(host.block.id());
@@ -34,9 +36,9 @@ TEST_F(ConcurrentTransportJobsTest, QueriesAndRefusalsComeBeforeTheMove)
         {"valve query", [] { return new ConcurrTrnspAct_ControlFractionValve(0, false, false); }, true, 0, 0, true, ""},
         {"collect without access", [] { return new ConcurrTrnspAct_ControlFractionValve(0, true, true); }, true, 29603,
          29603, true, ""},
-        {"stop without access", [] { return new ConcurrTrnspAct_ControlFractionValve(0, true, false); }, true, 3, 0,
+        {"stop without access", [] { return new ConcurrTrnspAct_ControlFractionValve(0, true, false); }, true, 0, 0,
          false, ""},
-        {"collect", [] { return new ConcurrTrnspAct_ControlFractionValve(0, true, true); }, false, 3, 0, true, ""},
+        {"collect", [] { return new ConcurrTrnspAct_ControlFractionValve(0, true, true); }, false, 0, 0, true, ""},
         {"move query", [&] { return new ConcurrTrnspAct_MoveToPos(0, false, elsewhere, CTALP(), nullptr); }, true, 0, 0,
          false, at.toString()},
         {"move without access", [&] { return new ConcurrTrnspAct_MoveToPos(0, true, elsewhere, CTALP(), nullptr); },
@@ -118,5 +120,101 @@ TEST_F(ConcurrentTransportJobsTest, CalibrationJobsNeedAccessAndTheValveClosed)
         EXPECT_EQ(result.reply, c.reply);
         EXPECT_EQ(result.errorEvent, c.errorEvent);
         EXPECT_EQ(Handles().size(), c.heldByModule ? 1u : 0u) << "an implicit allocation ends with its job";
+    }
+}
+
+using ValveJob = RecordingValveDevice::Job;
+constexpr int32_t OPEN = SolenoidValveActionNotAborting::JOB_OPEN;
+constexpr int32_t CLOSE = SolenoidValveActionNotAborting::JOB_CLOSE;
+
+// The valve job switches valve 1 of the valve device 1 and keeps the state the valve reached; a valve
+// that fails to switch keeps the old state and the job answers the valve's failure.
+TEST_F(ConcurrentTransportJobsTest, TheValveJobSwitchesTheFractionValve)
+{
+    ConcurrentTransportClient client(host.block.id());
+    const struct
+    {
+        bool openBefore;
+        bool collect;
+        int32_t valveReply;
+        int32_t reply;
+        bool openAfter;
+        ValveJob job;
+    } cases[] = {
+        {false, true, 0, 0, true, {1, OPEN, 1}},
+        {true, false, 0, 0, false, {1, CLOSE, 1}},
+        {true, true, 0, 0, true, {1, OPEN, 1}},
+        {false, true, SolenoidValveActionNotAborting::RE_NOT_PRESENT, SolenoidValveActionNotAborting::RE_NOT_PRESENT,
+         false, {1, OPEN, 1}},
+        {true, false, SolenoidValveActionNotAborting::RE_CURRENT_STUCK,
+         SolenoidValveActionNotAborting::RE_CURRENT_STUCK, true, {1, CLOSE, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.openBefore) + " collect " + std::to_string(c.collect) + " valve reply " +
+                     std::to_string(c.valveReply));
+        ConcurrentTransportHost::ResetDevice();
+        host.valves->SetReply(c.valveReply);
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) {
+            device.currentPosition = TransportPosState(1, TransportPosState::TOOL_FCVALVE, "Vial", ODF_LocationAddress());
+            device.valveOpen = c.openBefore;
+        });
+        const ReturnedAction result = client.Run(new ConcurrTrnspAct_ControlFractionValve(0, true, c.collect));
+        EXPECT_EQ(result.reply, c.reply);
+        EXPECT_EQ(result.valveCollectMode, c.openAfter);
+        bool open = !c.openAfter;
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) { open = device.valveOpen; });
+        EXPECT_EQ(open, c.openAfter);
+        EXPECT_EQ(host.valves->Jobs(), std::vector<ValveJob>{c.job});
+    }
+}
+
+// Every abort start closes the valve at once; the trailing operations run once for all aborts seen,
+// closing the valve only when it was opened again meanwhile. A valve job afterwards is the last one.
+TEST_F(ConcurrentTransportJobsTest, AbortsCloseTheValveAtOnceAndRunTheTrailingOperationsOnce)
+{
+    ConcurrentTransportClient client(host.block.id());
+    const ValveJob close{1, CLOSE, 1};
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> steps;
+        std::vector<ValveJob> closes;
+        int32_t handled;
+    } cases[] = {
+        {"one abort", {"start", "done"}, {close}, 1},
+        {"two aborts before one done", {"start", "start", "done", "done"}, {close, close}, 2},
+        {"valve opened during the abort", {"start", "open", "done"}, {close, close}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ConcurrentTransportHost::ResetDevice();
+        for (const std::string& step : c.steps)
+            ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) {
+                if (step == "start")
+                    device.abortStart();
+                else if (step == "done")
+                    device.abortDone();
+                else
+                    device.valveOpen = true;
+            });
+        int32_t current = 0, handled = 0;
+        bool open = true;
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) {
+            current = device.AbortHandlingCounter_Current;
+            handled = device.AbortHandlingCounter_Handled;
+            open = device.valveOpen;
+        });
+        EXPECT_EQ(current, static_cast<int32_t>(std::count(c.steps.begin(), c.steps.end(), "start")));
+        EXPECT_EQ(handled, c.handled);
+        EXPECT_FALSE(open);
+        ConcurrentTransportHost::OnDevice([](DeviceConcurrentTransport& device) {
+            device.currentPosition = TransportPosState(1, TransportPosState::TOOL_FCVALVE, "Vial", ODF_LocationAddress());
+        });
+        EXPECT_EQ(client.Run(new ConcurrTrnspAct_ControlFractionValve(0, true, true)).reply, 0);
+        std::vector<ValveJob> expected = c.closes;
+        expected.push_back({1, OPEN, 1});
+        EXPECT_EQ(host.valves->Jobs(), expected);
     }
 }
