@@ -21,6 +21,7 @@ class ConcurrTrnspAct_ControlFractionValve;
 class ConcurrTrnspAct_MoveToPos;
 class ConcurrTrnspAct_MoveToolNeedle;
 class ConcurrTrnspAllocationGranted;
+class DTSR;
 class DiagBuffer;
 class SigConsumer;
 class SyncSignal;
@@ -138,6 +139,13 @@ public:
 
     // The position with the aliases of home (30) and waste (31 to 33) changed to them.
     static TransportPosState remapTarget(const TransportPosState& position);
+    // The functional position (PosState) whose bed location is the location; unchanged when none is.
+    void functionalPositionOf(const ODF_LocationAddress& location, int32_t& posState) const;
+    // A location target taken for the functional position at its location; a functional position with its
+    // tool, name and bed location; anything else unknown. A tool outside 1 to 3 becomes 0.
+    TransportPosState expandFunctionalPosition(const TransportPosState& position) const;
+    // The position the transport's status record reports: unknown unless it holds a valid position.
+    TransportPosState positionFromDTSR(const DTSR& record) const;
     // Whether a vessel with the access byte (the top byte of its access word) may be approached with the
     // tool: byte 2 bars the needle, byte 1 the valve; any other tool may go anywhere.
     static bool accessMatches(uint8_t accessByte, int32_t tool);
@@ -204,8 +212,13 @@ private:
     // The valve's state, or its switching (collecting needs access; the arm must carry the valve).
     void jobValve(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel);
     void valveSwitched(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel);
-    // The current position, or a move (with access).
+    // The current position, or a move (with access): the target remapped and expanded, the valve closed
+    // when the tool changes, the target vessel asked for.
     void jobMoveToPos(ConcurrTrnspAct_MoveToPos& action, uint32_t channel);
+    // The transport's initialisation (nothing without access), the valve closed first when it collects.
+    void jobInit(ConcurrentTransportAction& action, uint32_t channel);
+    // A move to the home position, run on this device.
+    void jobHome(ConcurrentTransportAction& action, uint32_t channel);
     // A calibration command or job on the calibration device (with access and the valve closed).
     void jobCalib(ConcurrTrnspAct_CalibCmd& action, uint32_t channel);
     // Closes the valve by an action of its own, outside the channel's job.

@@ -448,21 +448,10 @@ void DeviceConcurrentTransport::doAction(uint32_t channel, bool)
     switch (action->Kind)
     {
     case ConcurrentTransportAction::KIND_HOME:
-        if (!ensureAccess(*action))
-        {
-            fail(PELKO_ROBOT_ACCESS_DENIED, PELKO_ROBOT_ACCESS_DENIED, channel);
-            return;
-        }
-        finishNotAvailable(channel);
+        jobHome(*action, channel);
         return;
     case ConcurrentTransportAction::KIND_INIT:
-        // Without access the robot is another client's: the initialisation is left to it.
-        if (!ensureAccess(*action))
-        {
-            finishAction(OpSeqAction::RA_DONE, channel);
-            return;
-        }
-        finishNotAvailable(channel);
+        jobInit(*action, channel);
         return;
     default:
         PANIC("unknown action");
@@ -520,22 +509,6 @@ void DeviceConcurrentTransport::valveSwitched(ConcurrTrnspAct_ControlFractionVal
     }
     valveOpen = action.ValveCollectMode;
     finishAction(OpSeqAction::RA_DONE, channel);
-}
-
-void DeviceConcurrentTransport::jobMoveToPos(ConcurrTrnspAct_MoveToPos& action, uint32_t channel)
-{
-    if (!action.SetNotQuery)
-    {
-        action.Target = currentPosition;
-        finishAction(OpSeqAction::RA_DONE, channel);
-        return;
-    }
-    if (!ensureAccess(action))
-    {
-        fail(PELKO_ROBOT_ACCESS_DENIED, PELKO_ROBOT_ACCESS_DENIED, channel);
-        return;
-    }
-    finishNotAvailable(channel);
 }
 
 void DeviceConcurrentTransport::finishNotAvailable(uint32_t channel)

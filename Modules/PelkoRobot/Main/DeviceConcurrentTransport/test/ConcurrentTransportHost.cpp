@@ -1,6 +1,7 @@
 #include "ConcurrentTransportHost.h"
 
 #include "DeviceConcurrentTransportAllocation.h"
+#include "DeviceBedConfigMgr.h"
 #include "DeviceRobotCalibration.h"
 #include "EventController.h"
 #include "OpSeqDeviceParallel.h"
@@ -248,6 +249,7 @@ ConcurrentTransportHost::ConcurrentTransportHost()
           process = std::make_unique<OpSeqDeviceProcess>("PelkoRobot", true, 25);
           process->addDevice(&DeviceConcurrentTransport::instance());
           process->addDevice(&DeviceConcurrentTransportAllocation::instance());
+          process->addDevice(DeviceBedConfigMgr::getInstance());
           process->addDevice(DeviceRobotCalibration::getInstance());
           process->Start();
           valves = std::make_unique<RecordingValveDevice>();

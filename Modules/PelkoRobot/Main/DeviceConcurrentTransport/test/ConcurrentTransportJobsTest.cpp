@@ -14,14 +14,17 @@ namespace
 using ConcurrentTransportJobsTest = ConcurrentTransportTest;
 }  // namespace
 
-// The moves need the bed configuration, which this program does not have: a job that gets that far
-// fails with RE_DEPENDENT_ACTION_FAILED.
+// Without a bed configuration the bed manager knows no vessel: a move fails after the vessel query with
+// the manager's reply and the event of an invalid position. The transport device is not hosted here: its
+// initialisation comes back refused.
 TEST_F(ConcurrentTransportJobsTest, QueriesAndRefusalsComeBeforeTheMove)
 {
     ConcurrentTransportClient client(host.block.id());
     ConcurrentTransportClient module(host.block.id());
     const TransportPosState at(1, 2, "Vial", ODF_LocationAddress(1, 2));
-    const TransportPosState elsewhere(3, 1, "Needle-Wash", ODF_LocationAddress());
+    const TransportPosState elsewhere(3, 1, "Wash", ODF_LocationAddress(4, 4));
+    // The wash position at its bed location, none without a bed configuration.
+    const TransportPosState expandedWash(3, 1, "Needle-Wash", ODF_LocationAddress());
     using Make = std::function<ConcurrentTransportAction*()>;
     const struct
     {
@@ -43,15 +46,15 @@ TEST_F(ConcurrentTransportJobsTest, QueriesAndRefusalsComeBeforeTheMove)
          false, at.toString()},
         {"move without access", [&] { return new ConcurrTrnspAct_MoveToPos(0, true, elsewhere, CTALP(), nullptr); },
          true, 29603, 29603, false, elsewhere.toString()},
-        {"move", [&] { return new ConcurrTrnspAct_MoveToPos(0, true, elsewhere, CTALP(), nullptr); }, false, 3, 0, false,
-         elsewhere.toString()},
+        {"move", [&] { return new ConcurrTrnspAct_MoveToPos(0, true, elsewhere, CTALP(), nullptr); }, false, 99007,
+         29605, false, expandedWash.toString()},
         {"home without access", [] { return new ConcurrentTransportAction(ConcurrentTransportAction::KIND_HOME, "Home"); },
          true, 29603, 29603, false, ""},
         {"init without access",
          [] { return new ConcurrentTransportAction(ConcurrentTransportAction::KIND_INIT, "Init startup"); }, true, 0, 0,
          false, ""},
         {"init", [] { return new ConcurrentTransportAction(ConcurrentTransportAction::KIND_INIT, "Init startup"); }, false,
-         3, 0, false, ""},
+         OpSeqAction::RE_ABORTED, 0, false, ""},
     };
     for (const auto& c : cases)
     {
