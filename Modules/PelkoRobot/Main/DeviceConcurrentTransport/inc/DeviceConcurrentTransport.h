@@ -240,6 +240,8 @@ private:
     // The calibration commands: a scan, an execute (its variant checked first) and a hit test, which is
     // answered with its results when its job ends.
     void commandCalib(TotabSignal* command, int32_t key);
+    // A move home inside a robot-locked action; answered at once.
+    void commandHome(TotabSignal* command, int32_t key);
     // The command's completion signal and events go to the job, which runs on this device; the command
     // is answered at once.
     void startCommandJob(TotabSignal* command, ConcurrentTransportAction* job, int32_t key, int32_t temporary);

@@ -9,6 +9,8 @@
 #include "ConcurrTrnspAllocationGranted.h"
 #include "ConcurrTrnspAsyncNotification.h"
 #include "DeviceConcurrentTransportTrace.h"
+#include "DeviceTransport.h"
+#include "DeviceTransportAsyncNotification.h"
 #include "DiagBuffer.h"
 #include "OSUtilProcessInfo.h"
 #include "SolenoidValveActionNotAborting.h"
@@ -330,6 +332,7 @@ void DeviceConcurrentTransport::initPhase2(InitSignal* signal)
 {
     OpSeqDeviceGeneric::initPhase2(signal);
     jobLog = std::make_unique<DiagBuffer>("TRANSPACT", "%s", 0, 40, 0, 4);
+    DeviceTransport::instance().subscribe(getHostPid(), this);
 }
 
 void DeviceConcurrentTransport::initPhase3(InitSignal* signal)
@@ -572,6 +575,16 @@ void DeviceConcurrentTransport::receiveSignal(SigBase* signal)
     if (auto* registration = signalCast<ConcurrTrnspAsyncNotification>(signal))
     {
         positionReceivers.emplace_back(registration->ReceiverPID, registration->Receiver);
+        signal->free();
+        return;
+    }
+    if (auto* notification = signalCast<DeviceTransportAsyncNotification>(signal))
+    {
+        currentPosition = positionFromDTSR(notification->record);
+        TRACE_STREAM(deviceConcurrentTransportTrace, 1,
+                     getName() << ": async notification from DeviceTransport:\n DTSR=(" << notification->record.toString()
+                               << ")\n CTALP_Current=(" << currentPosition.toString() << ")");
+        broadcastPosition(currentPosition, nullptr);
         signal->free();
         return;
     }

@@ -60,6 +60,9 @@ bool DeviceConcurrentTransport::handleTotabSignal(TotabSignal* signal)
     case TOKEN_CALIB_TEST:
         commandCalib(signal, key);
         return true;
+    case TOKEN_HOME:
+        commandHome(signal, key);
+        return true;
     case TOKEN_ANAENDOK:
     case TOKEN_VALVECLOSED:
         commandEndOfAnalysisCheck(signal, key);
@@ -174,6 +177,21 @@ void DeviceConcurrentTransport::commandCalib(TotabSignal* command, int32_t key)
         startLockedCommandJob(command, job, key, temporary);
     else
         startCommandJob(command, job, key, temporary);
+}
+
+void DeviceConcurrentTransport::commandHome(TotabSignal* command, int32_t key)
+{
+    int32_t handle = 0;
+    int32_t temporary = 0;
+    if (!isIdle(0) || !commandAccess(key, handle, temporary))
+    {
+        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+        return;
+    }
+    auto* job = new ConcurrTrnspAct_MoveToPos(
+        handle, true, TransportPosState(TransportPosState::HOME, TransportPosState::TOOL_NONE, "", ODF_LocationAddress()),
+        CTALP("Home", 0), this);
+    startLockedCommandJob(command, job, key, temporary);
 }
 
 bool DeviceConcurrentTransport::commandAccess(int32_t key, int32_t& handle, int32_t& temporary)

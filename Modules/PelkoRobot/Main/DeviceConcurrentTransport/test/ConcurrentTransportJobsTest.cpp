@@ -221,3 +221,30 @@ TEST_F(ConcurrentTransportJobsTest, AbortsCloseTheValveAtOnceAndRunTheTrailingOp
         EXPECT_EQ(host.valves->Jobs(), expected);
     }
 }
+
+// The home job and ROBOT:HOME move home on the device itself: the valve is closed as the arm leaves it,
+// then the move fails at the vessel query, without a bed configuration, and its handle is released.
+TEST_F(ConcurrentTransportJobsTest, TheHomeJobMovesHomeOnTheDeviceItself)
+{
+    ConcurrentTransportClient client(host.block.id());
+    ConcurrentTransportHost::OnDevice([](DeviceConcurrentTransport& device) {
+        device.currentPosition = TransportPosState(1, TransportPosState::TOOL_FCVALVE, "Vial", ODF_LocationAddress());
+        device.valveOpen = true;
+    });
+    const ReturnedAction home = client.Run(new ConcurrentTransportAction(ConcurrentTransportAction::KIND_HOME, "Home"));
+    EXPECT_EQ(home.reply, 99007);
+    EXPECT_EQ(host.valves->Jobs(), (std::vector<ValveJob>{{1, CLOSE, 1}}));
+    EXPECT_TRUE(Handles().empty());
+
+    host.valves->Clear();
+    const CommandReply reply = client.Command(MakeCommand(DeviceConcurrentTransport::TOKEN_HOME, {}));
+    EXPECT_EQ(reply.reply, 0);
+    EXPECT_TRUE(WaitUntil([] { return Handles().empty(); }));
+    bool idle = false;
+    EXPECT_TRUE(WaitUntil([&] {
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) { idle = device.isIdle(0); });
+        return idle;
+    }));
+    // The arm still carries the valve: the valve is closed again as it leaves.
+    EXPECT_EQ(host.valves->Jobs(), (std::vector<ValveJob>{{1, CLOSE, 1}}));
+}
