@@ -516,8 +516,8 @@ void DeviceConcurrentTransport::valveSwitched(ConcurrTrnspAct_ControlFractionVal
 
 void DeviceConcurrentTransport::finishNotAvailable(uint32_t channel)
 {
-    // The moves need the bed configuration and the valve device, which this build does not have: the job
-    // fails without moving anything.
+    // The approach of a vessel needs the bed configuration's positions and calibration, which this build
+    // does not have (nor the valve device in some programs): the job fails without moving anything.
     TRACE_STREAM(deviceConcurrentTransportTrace, 1, getName() << ": job not available in this build");
     finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
 }
