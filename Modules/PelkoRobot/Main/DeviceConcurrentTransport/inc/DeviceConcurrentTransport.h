@@ -234,9 +234,11 @@ private:
     void commandMoveToPos(TotabSignal* command, int32_t key);
     void commandValve(TotabSignal* command, int32_t key);
     void commandNeedle(TotabSignal* command, int32_t key);
+    // True (the command answered 29603) while a job runs.
+    bool refusedBusy(TotabSignal* command, int32_t key);
     // A handle for the command's job: the client's command handle, or one issued for the job alone
-    // (temporary). False when the robot is held by another client.
-    bool commandAccess(int32_t key, int32_t& handle, int32_t& temporary);
+    // (temporary). False (the command answered 29603) when the robot is held by another client.
+    bool commandAccess(TotabSignal* command, int32_t key, int32_t& handle, int32_t& temporary);
     // The calibration commands: a scan, an execute (its variant checked first) and a hit test, which is
     // answered with its results when its job ends.
     void commandCalib(TotabSignal* command, int32_t key);
@@ -245,6 +247,8 @@ private:
     // The command's completion signal and events go to the job, which runs on this device; the command
     // is answered at once.
     void startCommandJob(TotabSignal* command, ConcurrentTransportAction* job, int32_t key, int32_t temporary);
+    // The job's events, its client key and the handle issued for it alone.
+    void prepareCommandJob(ConcurrentTransportAction* job, int32_t key, int32_t temporary);
     // The same for a job run inside a robot-locked action (mask 1) that takes the completion signal.
     void startLockedCommandJob(TotabSignal* command, ConcurrentTransportAction* job, int32_t key, int32_t temporary);
     // Executes the job inside a robot-locked action of the mask, which gets the reply signal; without the

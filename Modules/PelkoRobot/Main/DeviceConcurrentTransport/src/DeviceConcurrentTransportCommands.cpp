@@ -74,11 +74,8 @@ bool DeviceConcurrentTransport::handleTotabSignal(TotabSignal* signal)
 
 void DeviceConcurrentTransport::commandMoveToPos(TotabSignal* command, int32_t key)
 {
-    if (!isIdle(0))
-    {
-        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    if (refusedBusy(command, key))
         return;
-    }
     const int32_t posState = command->getInt(0, 0);
     const int32_t tool = command->getInt(1, 0);
     if (posState > MAX_POS_STATE || tool > MAX_TOOL)
@@ -88,11 +85,8 @@ void DeviceConcurrentTransport::commandMoveToPos(TotabSignal* command, int32_t k
     }
     int32_t handle = 0;
     int32_t temporary = 0;
-    if (!commandAccess(key, handle, temporary))
-    {
-        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    if (!commandAccess(command, key, handle, temporary))
         return;
-    }
     ODF_LocationAddress location;
     if (command->hasArg(2) && posState == TransportPosState::LOCATION)
         location.Set(command->getInt(2, 0), command->getInt(3, 0), command->getInt(4, 0), command->getInt(5, 0),
@@ -107,11 +101,8 @@ void DeviceConcurrentTransport::commandValve(TotabSignal* command, int32_t key)
 {
     int32_t handle = 0;
     int32_t temporary = 0;
-    if (!isIdle(0) || !commandAccess(key, handle, temporary))
-    {
-        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    if (refusedBusy(command, key) || !commandAccess(command, key, handle, temporary))
         return;
-    }
     startCommandJob(command, new ConcurrTrnspAct_ControlFractionValve(handle, true, command->getInt(0, 0) != 0), key,
                     temporary);
 }
@@ -120,11 +111,8 @@ void DeviceConcurrentTransport::commandNeedle(TotabSignal* command, int32_t key)
 {
     int32_t handle = 0;
     int32_t temporary = 0;
-    if (!isIdle(0) || !commandAccess(key, handle, temporary))
-    {
-        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    if (refusedBusy(command, key) || !commandAccess(command, key, handle, temporary))
         return;
-    }
     const auto zPos_um = static_cast<int32_t>(std::floor(command->getFloat(0, 0) * 1000.0));
     const ZAxisNcbCmd needle(ZAxisNcbCmd::MOVETOZPOS, zPos_um, 0, 500, -1, -1, -1, -1);
     startCommandJob(command, new ConcurrTrnspAct_MoveToolNeedle(handle, needle), key, temporary);
@@ -132,11 +120,8 @@ void DeviceConcurrentTransport::commandNeedle(TotabSignal* command, int32_t key)
 
 void DeviceConcurrentTransport::commandCalib(TotabSignal* command, int32_t key)
 {
-    if (!isIdle(0))
-    {
-        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    if (refusedBusy(command, key))
         return;
-    }
     int32_t arguments[5] = {};
     for (uint32_t i = 0; i < 5 && command->hasArg(i); ++i)
         arguments[i] = command->getInt(i, 0);
@@ -167,11 +152,8 @@ void DeviceConcurrentTransport::commandCalib(TotabSignal* command, int32_t key)
     }
     int32_t handle = 0;
     int32_t temporary = 0;
-    if (!commandAccess(key, handle, temporary))
-    {
-        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    if (!commandAccess(command, key, handle, temporary))
         return;
-    }
     auto* job = new ConcurrTrnspAct_CalibCmd(handle, record);
     if (command->getToken() == TOKEN_CALIB_TEST)
         startLockedCommandJob(command, job, key, temporary);
@@ -183,43 +165,53 @@ void DeviceConcurrentTransport::commandHome(TotabSignal* command, int32_t key)
 {
     int32_t handle = 0;
     int32_t temporary = 0;
-    if (!isIdle(0) || !commandAccess(key, handle, temporary))
-    {
-        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    if (refusedBusy(command, key) || !commandAccess(command, key, handle, temporary))
         return;
-    }
     auto* job = new ConcurrTrnspAct_MoveToPos(
         handle, true, TransportPosState(TransportPosState::HOME, TransportPosState::TOOL_NONE, "", ODF_LocationAddress()),
         CTALP("Home", 0), this);
     startLockedCommandJob(command, job, key, temporary);
 }
 
-bool DeviceConcurrentTransport::commandAccess(int32_t key, int32_t& handle, int32_t& temporary)
+bool DeviceConcurrentTransport::refusedBusy(TotabSignal* command, int32_t key)
+{
+    if (isIdle(0))
+        return false;
+    failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    return true;
+}
+
+bool DeviceConcurrentTransport::commandAccess(TotabSignal* command, int32_t key, int32_t& handle, int32_t& temporary)
 {
     handle = commandHandle(key);
     temporary = 0;
-    return ensureAccess(key, handle, temporary);
+    if (ensureAccess(key, handle, temporary))
+        return true;
+    failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    return false;
 }
 
 void DeviceConcurrentTransport::startCommandJob(TotabSignal* command, ConcurrentTransportAction* job, int32_t key,
                                                 int32_t temporary)
 {
     job->setReplySignal(command->takeSyncSignal());
-    job->setDoneEvent(PELKO_ROBOT_CMD_DONE);
-    job->setAbortEvent(PELKO_ROBOT_CMD_ABORTED);
-    job->ClientPID_Alternative = key;
-    job->temporaryHandle = temporary;
+    prepareCommandJob(job, key, temporary);
     executeActionToSelf(job);
     answerCommand(command, 0);
 }
 
-void DeviceConcurrentTransport::startLockedCommandJob(TotabSignal* command, ConcurrentTransportAction* job,
-                                                      int32_t key, int32_t temporary)
+void DeviceConcurrentTransport::prepareCommandJob(ConcurrentTransportAction* job, int32_t key, int32_t temporary)
 {
     job->setDoneEvent(PELKO_ROBOT_CMD_DONE);
     job->setAbortEvent(PELKO_ROBOT_CMD_ABORTED);
     job->ClientPID_Alternative = key;
     job->temporaryHandle = temporary;
+}
+
+void DeviceConcurrentTransport::startLockedCommandJob(TotabSignal* command, ConcurrentTransportAction* job,
+                                                      int32_t key, int32_t temporary)
+{
+    prepareCommandJob(job, key, temporary);
     SyncSignal* completion = command->takeSyncSignalIfAny();
     if (command->getToken() == TOKEN_CALIB_TEST)
         job->setCommand(command);
