@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+struct CalibCmd;
 class ConcurrentTransportAction;
 class ConcurrTrnspAct_CalibCmd;
 class ConcurrTrnspAct_ClientConfig;
@@ -137,6 +138,9 @@ public:
     // The client ID of a fresh action: the holder's when its handle is issued, else its key's.
     void stampClientID(ConcurrentTransportAction& action);
 
+    // The calibration record of a calibration command (scan, execute or hit test) from its arguments: 0,
+    // or RE_BAD_PARAMETER for an execute variant outside 0 to MAX_CALIB_EXEC_VARIANT.
+    static int32_t calibRecord(int32_t token, const int32_t (&arguments)[5], CalibCmd& record);
     // The position with the aliases of home (30) and waste (31 to 33) changed to them.
     static TransportPosState remapTarget(const TransportPosState& position);
     // The functional position (PosState) whose bed location is the location; unchanged when none is.

@@ -118,15 +118,9 @@ void DeviceConcurrentTransport::commandNeedle(TotabSignal* command, int32_t key)
     startCommandJob(command, new ConcurrTrnspAct_MoveToolNeedle(handle, needle), key, temporary);
 }
 
-void DeviceConcurrentTransport::commandCalib(TotabSignal* command, int32_t key)
+int32_t DeviceConcurrentTransport::calibRecord(int32_t token, const int32_t (&arguments)[5], CalibCmd& record)
 {
-    if (refusedBusy(command, key))
-        return;
-    int32_t arguments[5] = {};
-    for (uint32_t i = 0; i < 5 && command->hasArg(i); ++i)
-        arguments[i] = command->getInt(i, 0);
-    CalibCmd record;
-    switch (command->getToken())
+    switch (token)
     {
     case TOKEN_CALIB_SCAN:
     {
@@ -135,20 +129,32 @@ void DeviceConcurrentTransport::commandCalib(TotabSignal* command, int32_t key)
         const int32_t point = arguments[3] % 10000;
         record = CalibCmd(CalibCmd::POINT_SCAN_FORCE, direction == 1 || direction == 2 ? 7 : 6, direction == 2 ? 4 : 3,
                           arguments[0], arguments[1], arguments[2], point, 0);
-        break;
+        return 0;
     }
     case TOKEN_CALIB_EXEC:
         // The variant selects one of the commands CHECK_STATUS to ONLY_COMPUTE; nothing outside them.
         if (arguments[3] < 0 || arguments[3] > MAX_CALIB_EXEC_VARIANT)
-        {
-            failCommand(command, key, RE_BAD_PARAMETER);
-            return;
-        }
+            return RE_BAD_PARAMETER;
         record = CalibCmd(CalibCmd::CHECK_STATUS + arguments[3], 3, 1, arguments[0], arguments[1], arguments[2], 0, 0);
-        break;
+        return 0;
     default:
         record = CalibCmd(16, 0, 0, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4]);
-        break;
+        return 0;
+    }
+}
+
+void DeviceConcurrentTransport::commandCalib(TotabSignal* command, int32_t key)
+{
+    if (refusedBusy(command, key))
+        return;
+    int32_t arguments[5] = {};
+    for (uint32_t i = 0; i < 5 && command->hasArg(i); ++i)
+        arguments[i] = command->getInt(i, 0);
+    CalibCmd record;
+    if (const int32_t refused = calibRecord(command->getToken(), arguments, record); refused != 0)
+    {
+        failCommand(command, key, refused);
+        return;
     }
     int32_t handle = 0;
     int32_t temporary = 0;

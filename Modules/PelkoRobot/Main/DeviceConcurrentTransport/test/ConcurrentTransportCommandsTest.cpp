@@ -1,5 +1,6 @@
 #include "ConcurrentTransportHost.h"
 
+#include "CalibCmd.h"
 #include "EventController.h"
 #include "ParElem.h"
 
@@ -198,5 +199,34 @@ TEST_F(ConcurrentTransportCommandsTest, TheCalibrationCommandsRunTheirJobsAndRel
         EXPECT_EQ(reply.reply, c.reply);
         EXPECT_EQ(reply.outputs, c.outputs);
         EXPECT_TRUE(WaitUntil([] { return Handles().empty(); })) << "the job's handle is released at its end";
+    }
+}
+
+TEST(ConcurrentTransportCalibRecordTest, TheCalibrationCommandsBuildTheirRecords)
+{
+    const struct
+    {
+        int32_t token;
+        int32_t arguments[5];
+        int32_t reply;
+        CalibCmd record;
+    } cases[] = {
+        {Device::TOKEN_CALIB_SCAN, {2, 1, 4, 3}, 0, CalibCmd(18, 6, 3, 2, 1, 4, 3, 0)},
+        {Device::TOKEN_CALIB_SCAN, {2, 1, 4, 10007}, 0, CalibCmd(18, 7, 3, 2, 1, 4, 7, 0)},
+        {Device::TOKEN_CALIB_SCAN, {2, 1, 4, 20007}, 0, CalibCmd(18, 7, 4, 2, 1, 4, 7, 0)},
+        {Device::TOKEN_CALIB_SCAN, {2, 1, 4, 30012}, 0, CalibCmd(18, 6, 3, 2, 1, 4, 12, 0)},
+        {Device::TOKEN_CALIB_EXEC, {2, 1, 4, 0}, 0, CalibCmd(8, 3, 1, 2, 1, 4, 0, 0)},
+        {Device::TOKEN_CALIB_EXEC, {2, 1, 4, 5}, 0, CalibCmd(13, 3, 1, 2, 1, 4, 0, 0)},
+        {Device::TOKEN_CALIB_EXEC, {2, 1, 4, 6}, 502, CalibCmd()},
+        {Device::TOKEN_CALIB_EXEC, {2, 1, 4, -1}, 502, CalibCmd()},
+        {Device::TOKEN_CALIB_EXEC, {2, 1, 4, -8}, 502, CalibCmd()},
+        {Device::TOKEN_CALIB_TEST, {2, 1, 4, 7, 9}, 0, CalibCmd(16, 0, 0, 2, 1, 4, 7, 9)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.token) + " " + std::to_string(c.arguments[3]));
+        CalibCmd record;
+        EXPECT_EQ(Device::calibRecord(c.token, c.arguments, record), c.reply);
+        EXPECT_EQ(record, c.record) << record.toString();
     }
 }
