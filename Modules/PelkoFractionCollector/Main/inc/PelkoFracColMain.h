@@ -10,8 +10,11 @@ class PelkoRobot;
 // locking devices. It makes and starts the robot module at its construction and ends it at its
 // destruction; INIT phase 1 sets up the block's acquisition controller on the raw-data processes,
 // phase 2 joins the block to the event groups of mask 4 with the right to send to mask 6 and registers
-// the rules that bring it events 136 (trigger 94) and 137 (trigger 4), phase 6 starts the acquisition
-// and sends trigger 534: the fraction collector has started.
+// the rules that bring it events 136 (trigger 94) and 137 (trigger 4) and registers its three clients of
+// the concurrent transport (the parser's commands and the sequencer lists' commands outside and within an
+// analysis), phase 6 starts the acquisition and sends trigger 534: the fraction collector has started.
+// Events 136 and 137 initialise the robot through the concurrent transport ("Init startup"), inside a
+// robot-locked action of the transport and the Z axis.
 //
 // Made on the thread of the core's manager; its handlers run on its own thread.
 class PelkoFracColMain : public OpSeqDeviceProcess
@@ -28,7 +31,17 @@ public:
 
     void DefaultInitHandler(InitSignal* signal) override;
     void DefaultDeInitHandler(DeInitSignal* signal) override;
+    void distributeEvent(EventSignal* signal) override;
+
+    static constexpr int32_t EVENT_STARTUP_FIRST = 136;
+    static constexpr int32_t EVENT_STARTUP_SECOND = 137;
+    // The event-controller group of the fraction collector's clients.
+    static constexpr int32_t CLIENT_EC_GROUP = 4;
 
 private:
+    // The actions come back to this process, which deletes them.
+    void registerTransportClients(int32_t parserPid);
+    void initialiseRobot();
+
     PelkoRobot* robot;
 };

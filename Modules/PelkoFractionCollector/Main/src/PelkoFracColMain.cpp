@@ -1,14 +1,19 @@
 #include "PelkoFracColMain.h"
 
 #include "AcquisitionController.h"
+#include "ConcurrTrnspAct_ClientConfig.h"
+#include "ConcurrentTransportAction.h"
 #include "DeInitSignal.h"
 #include "EventController.h"
+#include "EventSignal.h"
+#include "OpSeqActionLocked.h"
 #include "FracColMainMaker.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "PelkoRobot.h"
+#include "RobotLockedAction.h"
 #include "RBERegistrationSignal.h"
 #include "Rational.h"
 #include "RuleBaseEntry.h"
@@ -69,6 +74,7 @@ void PelkoFracColMain::DefaultInitHandler(InitSignal* signal)
             rule->addAction(new SendInternalEvent(NAME, event, 0, INTERNAL_EVENT_TYPE));
             OSUtil::Send(new RBERegistrationSignal(rule), controller);
         }
+        registerTransportClients(signal->getPid("Parser"));
         break;
     }
     case 6:
@@ -79,6 +85,32 @@ void PelkoFracColMain::DefaultInitHandler(InitSignal* signal)
         break;
     }
     OpSeqDeviceProcess::DefaultInitHandler(signal);
+}
+
+void PelkoFracColMain::registerTransportClients(int32_t parserPid)
+{
+    const std::pair<int32_t, const char*> clients[] = {
+        {parserPid, "FracCol_Commands"},
+        {ConcurrTrnspAct_ClientConfig::SEQUENCER_KEY, "FracCol_Cosy"},
+        {ConcurrTrnspAct_ClientConfig::ANALYSIS_KEY, "FracCol_CosyAnalysis"},
+    };
+    for (const auto& [key, id] : clients)
+        (new ConcurrTrnspAct_ClientConfig(key, id, CLIENT_EC_GROUP))->execute();
+}
+
+void PelkoFracColMain::distributeEvent(EventSignal* signal)
+{
+    if (signal->getEventId() == EVENT_STARTUP_FIRST || signal->getEventId() == EVENT_STARTUP_SECOND)
+        initialiseRobot();
+    OpSeqDeviceProcess::distributeEvent(signal);
+}
+
+void PelkoFracColMain::initialiseRobot()
+{
+    static constexpr const char* INIT_NAME = "Init startup";
+    OpSeqActionLocked* locked = createRobotLockedAction(1, INIT_NAME);
+    locked->forwardToDevice(new ConcurrentTransportAction(ConcurrentTransportAction::KIND_INIT, INIT_NAME));
+    locked->execute();
 }
 
 void PelkoFracColMain::DefaultDeInitHandler(DeInitSignal* signal)

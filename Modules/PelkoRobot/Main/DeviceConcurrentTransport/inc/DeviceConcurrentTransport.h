@@ -14,14 +14,18 @@
 #include <utility>
 #include <vector>
 
+struct CalibCmd;
 class ConcurrentTransportAction;
+class ConcurrTrnspAct_CalibCmd;
 class ConcurrTrnspAct_ClientConfig;
 class ConcurrTrnspAct_ControlFractionValve;
 class ConcurrTrnspAct_MoveToPos;
 class ConcurrTrnspAct_MoveToolNeedle;
 class ConcurrTrnspAllocationGranted;
+class DTSR;
 class DiagBuffer;
 class SigConsumer;
+class SyncSignal;
 class TotabSignal;
 
 // The arbiter of the one robot arm between its client modules: it keeps the registry of clients (client
@@ -67,10 +71,19 @@ public:
         TOKEN_FCVALVE_QUERY = 17407,
         TOKEN_ZAXIS_POS = 17411,
         TOKEN_CALIB_STATE_QUERY = 17412,
+        TOKEN_CALIB_SCAN = 17420,
+        TOKEN_CALIB_EXEC = 17425,
+        TOKEN_CALIB_TEST = 17430,
         TOKEN_ACT_POS_QUERY = 17431,
         TOKEN_ANAENDOK = 17432,
         TOKEN_VALVECLOSED = 17433,
+        TOKEN_HOME = 17434,
     };
+    // The reply of a calibration execute command whose variant is outside 0 to MAX_CALIB_EXEC_VARIANT.
+    static constexpr int32_t RE_BAD_PARAMETER = 502;
+    static constexpr int32_t MAX_CALIB_EXEC_VARIANT = 5;
+    // The robot-locked action of the commands that lock the robot: the transport and the Z axis.
+    static constexpr uint32_t ROBOT_LOCK_MASK = 1;
     // The highest position state and tool a command may ask for.
     static constexpr int32_t MAX_POS_STATE = 33;
     static constexpr int32_t MAX_TOOL = 3;
@@ -121,8 +134,18 @@ public:
     // The client ID of a fresh action: the holder's when its handle is issued, else its key's.
     void stampClientID(ConcurrentTransportAction& action);
 
+    // The calibration record of a calibration command (scan, execute or hit test) from its arguments: 0,
+    // or RE_BAD_PARAMETER for an execute variant outside 0 to MAX_CALIB_EXEC_VARIANT.
+    static int32_t calibRecord(int32_t token, const int32_t (&arguments)[5], CalibCmd& record);
     // The position with the aliases of home (30) and waste (31 to 33) changed to them.
     static TransportPosState remapTarget(const TransportPosState& position);
+    // The functional position (PosState) whose bed location is the location; unchanged when none is.
+    void functionalPositionOf(const ODF_LocationAddress& location, int32_t& posState) const;
+    // A location target taken for the functional position at its location; a functional position with its
+    // tool, name and bed location; anything else unknown. A tool outside 1 to 3 becomes 0.
+    TransportPosState expandFunctionalPosition(const TransportPosState& position) const;
+    // The position the transport's status record reports: unknown unless it holds a valid position.
+    TransportPosState positionFromDTSR(const DTSR& record) const;
     // Whether a vessel with the access byte (the top byte of its access word) may be approached with the
     // tool: byte 2 bars the needle, byte 1 the valve; any other tool may go anywhere.
     static bool accessMatches(uint8_t accessByte, int32_t tool);
@@ -146,6 +169,10 @@ public:
     void deinitPhase5(DeInitSignal* signal) override;
     void deinitPhase6(DeInitSignal* signal) override;
     void handleEvent(EventSignal* signal) override;
+    // A system abort closes the fraction-collector valve at once, whatever its state; once the abort is
+    // done (or the next job ends) the trailing operations of every abort not yet handled run once.
+    void abortStart() override;
+    void abortDone() override;
     // The transport's commands; false for any other token.
     bool handleTotabSignal(TotabSignal* signal) override;
     void doAction(uint32_t channel, bool abortRequested) override;
@@ -169,6 +196,8 @@ public:
     TransportPosState lastPosition;
     ZState zState;
     bool valveOpen = false;
+    int32_t AbortHandlingCounter_Current = 0;
+    int32_t AbortHandlingCounter_Handled = 0;
     VesselStateInfo vesselState;
     std::array<double, 3> nominalMachinePos{};
     std::array<double, 3> actualMachinePos{};
@@ -182,8 +211,19 @@ private:
     void jobNeedle(ConcurrTrnspAct_MoveToolNeedle& action, uint32_t channel);
     // The valve's state, or its switching (collecting needs access; the arm must carry the valve).
     void jobValve(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel);
-    // The current position, or a move (with access).
+    void valveSwitched(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel);
+    // The current position, or a move (with access): the target remapped and expanded, the valve closed
+    // when the tool changes, the target vessel asked for.
     void jobMoveToPos(ConcurrTrnspAct_MoveToPos& action, uint32_t channel);
+    // The transport's initialisation (nothing without access), the valve closed first when it collects.
+    void jobInit(ConcurrentTransportAction& action, uint32_t channel);
+    // A move to the home position, run on this device.
+    void jobHome(ConcurrentTransportAction& action, uint32_t channel);
+    // A calibration command or job on the calibration device (with access and the valve closed).
+    void jobCalib(ConcurrTrnspAct_CalibCmd& action, uint32_t channel);
+    // Closes the valve by an action of its own, outside the channel's job.
+    void closeValveDirectly();
+    void trailingAbort();
     // A job whose moves this build cannot make fails without moving.
     void finishNotAvailable(uint32_t channel);
     // The job's error event, then its finish.
@@ -194,12 +234,26 @@ private:
     void commandMoveToPos(TotabSignal* command, int32_t key);
     void commandValve(TotabSignal* command, int32_t key);
     void commandNeedle(TotabSignal* command, int32_t key);
+    // True (the command answered 29603) while a job runs.
+    bool refusedBusy(TotabSignal* command, int32_t key);
     // A handle for the command's job: the client's command handle, or one issued for the job alone
-    // (temporary). False when the robot is held by another client.
-    bool commandAccess(int32_t key, int32_t& handle, int32_t& temporary);
+    // (temporary). False (the command answered 29603) when the robot is held by another client.
+    bool commandAccess(TotabSignal* command, int32_t key, int32_t& handle, int32_t& temporary);
+    // The calibration commands: a scan, an execute (its variant checked first) and a hit test, which is
+    // answered with its results when its job ends.
+    void commandCalib(TotabSignal* command, int32_t key);
+    // A move home inside a robot-locked action; answered at once.
+    void commandHome(TotabSignal* command, int32_t key);
     // The command's completion signal and events go to the job, which runs on this device; the command
     // is answered at once.
     void startCommandJob(TotabSignal* command, ConcurrentTransportAction* job, int32_t key, int32_t temporary);
+    // The job's events, its client key and the handle issued for it alone.
+    void prepareCommandJob(ConcurrentTransportAction* job, int32_t key, int32_t temporary);
+    // The same for a job run inside a robot-locked action (mask 1) that takes the completion signal.
+    void startLockedCommandJob(TotabSignal* command, ConcurrentTransportAction* job, int32_t key, int32_t temporary);
+    // Executes the job inside a robot-locked action of the mask, which gets the reply signal; without the
+    // robot module's maker the job runs alone with it.
+    void executeLocked(ConcurrentTransportAction* job, SyncSignal* replySignal, uint32_t mask);
     // Answers the failure; a command that did not come from a host also raises 29603 in its client's group.
     void failCommand(TotabSignal* command, int32_t key, int32_t reply);
     void commandPositionQuery(TotabSignal* command);

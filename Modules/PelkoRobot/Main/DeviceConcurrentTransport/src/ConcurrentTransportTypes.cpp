@@ -1,6 +1,7 @@
 // The concurrent transport's signal and action types, registered in one place so that their class numbers
 // follow one another in this order.
 #include "ConcurrTrnspAct_Allocate.h"
+#include "ConcurrTrnspAct_CalibCmd.h"
 #include "ConcurrTrnspAct_ClientConfig.h"
 #include "ConcurrTrnspAct_ControlFractionValve.h"
 #include "ConcurrTrnspAct_MoveToPos.h"
@@ -11,6 +12,8 @@
 
 TYPED_OBJECT_DEFINE(ConcurrTrnspAct_Allocate, ConcurrentTransportAction, SignalType::KIND_SIGNAL,
                     "ConcurrTrnspAct_Allocate", &newTypedObject<ConcurrTrnspAct_Allocate>)
+TYPED_OBJECT_DEFINE(ConcurrTrnspAct_CalibCmd, ConcurrentTransportAction, SignalType::KIND_SIGNAL,
+                    "ConcurrTrnspAct_CalibCmd", &newTypedObject<ConcurrTrnspAct_CalibCmd>)
 TYPED_OBJECT_DEFINE(ConcurrTrnspAct_ClientConfig, ConcurrentTransportAction, SignalType::KIND_SIGNAL,
                     "ConcurrTrnspAct_ClientConfig", &newTypedObject<ConcurrTrnspAct_ClientConfig>)
 TYPED_OBJECT_DEFINE(ConcurrTrnspAct_ControlFractionValve, ConcurrentTransportAction, SignalType::KIND_SIGNAL,

@@ -1,6 +1,7 @@
 #include "DeviceConcurrentTransport.h"
 
 #include "BLDCDeviceCallSig.h"
+#include "ConcurrTrnspAct_CalibCmd.h"
 #include "ConcurrTrnspAct_ClientConfig.h"
 #include "ConcurrTrnspAct_ControlFractionValve.h"
 #include "ConcurrTrnspAct_MoveToPos.h"
@@ -8,8 +9,12 @@
 #include "ConcurrTrnspAllocationGranted.h"
 #include "ConcurrTrnspAsyncNotification.h"
 #include "DeviceConcurrentTransportTrace.h"
+#include "DeviceTransport.h"
+#include "DeviceTransportAsyncNotification.h"
 #include "DiagBuffer.h"
 #include "OSUtilProcessInfo.h"
+#include "SolenoidValveActionNotAborting.h"
+#include "SolenoidValveDeviceNotAborting.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 
@@ -19,6 +24,10 @@
 
 namespace
 {
+// The fraction-collector valve: valve 1 of the valve device 1.
+constexpr int32_t FC_VALVE_DEVICE = 1;
+constexpr uint8_t FC_VALVE = 1;
+
 // Handles are never reused: one program-wide counter, first 1000.
 int32_t NextHandle()
 {
@@ -323,6 +332,7 @@ void DeviceConcurrentTransport::initPhase2(InitSignal* signal)
 {
     OpSeqDeviceGeneric::initPhase2(signal);
     jobLog = std::make_unique<DiagBuffer>("TRANSPACT", "%s", 0, 40, 0, 4);
+    DeviceTransport::instance().subscribe(getHostPid(), this);
 }
 
 void DeviceConcurrentTransport::initPhase3(InitSignal* signal)
@@ -344,6 +354,55 @@ void DeviceConcurrentTransport::deinitPhase6(DeInitSignal* signal)
 }
 
 void DeviceConcurrentTransport::handleEvent(EventSignal*) {}
+
+void DeviceConcurrentTransport::abortStart()
+{
+    OpSeqDeviceGeneric::abortStart();
+    ++AbortHandlingCounter_Current;
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1,
+                 "DeviceConcurrentTransport::emergencyAbort(): AbortHandlingCounter_Current="
+                     << AbortHandlingCounter_Current << "\n ==> Execute emergency abort actions:\n     ==> Close FC-Valve...");
+    closeValveDirectly();
+}
+
+void DeviceConcurrentTransport::abortDone()
+{
+    OpSeqDeviceGeneric::abortDone();
+    trailingAbort();
+}
+
+void DeviceConcurrentTransport::closeValveDirectly()
+{
+    // Its return is freed by the device, not taken for a sub-action of the running job.
+    if (!SolenoidValveDeviceNotAborting::exists())
+        TRACE_STREAM(deviceConcurrentTransportTrace, 1, getName() << ": no valve device to close the valve");
+    else
+        executeActionToSelf(
+        new SolenoidValveActionNotAborting(FC_VALVE_DEVICE, SolenoidValveActionNotAborting::JOB_CLOSE, FC_VALVE));
+    valveOpen = false;
+}
+
+void DeviceConcurrentTransport::trailingAbort()
+{
+    std::ostringstream text;
+    text << "DeviceConcurrentTransport::trailingAbort(): AbortHandlingCounter_Current=" << AbortHandlingCounter_Current
+         << ", AbortHandlingCounter_Handled=" << AbortHandlingCounter_Handled << "\n";
+    if (AbortHandlingCounter_Current > AbortHandlingCounter_Handled)
+    {
+        text << " ==> Execute trailing abort operations:\n";
+        if (valveOpen)
+        {
+            text << "     ==> Close FC-Valve...";
+            closeValveDirectly();
+        }
+        else
+            text << "     [ FC-Valve already closed. ]";
+        AbortHandlingCounter_Handled = AbortHandlingCounter_Current;
+    }
+    else
+        text << " [ No abort/trailing abort was already handled. ]";
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1, text.str());
+}
 
 void DeviceConcurrentTransport::doAction(uint32_t channel, bool)
 {
@@ -379,6 +438,11 @@ void DeviceConcurrentTransport::doAction(uint32_t channel, bool)
         jobMoveToPos(*move, channel);
         return;
     }
+    if (auto* calib = signalCast<ConcurrTrnspAct_CalibCmd>(action))
+    {
+        jobCalib(*calib, channel);
+        return;
+    }
     if (config != nullptr)
     {
         jobClientConfig(*config, channel);
@@ -387,21 +451,10 @@ void DeviceConcurrentTransport::doAction(uint32_t channel, bool)
     switch (action->Kind)
     {
     case ConcurrentTransportAction::KIND_HOME:
-        if (!ensureAccess(*action))
-        {
-            fail(PELKO_ROBOT_ACCESS_DENIED, PELKO_ROBOT_ACCESS_DENIED, channel);
-            return;
-        }
-        finishNotAvailable(channel);
+        jobHome(*action, channel);
         return;
     case ConcurrentTransportAction::KIND_INIT:
-        // Without access the robot is another client's: the initialisation is left to it.
-        if (!ensureAccess(*action))
-        {
-            finishAction(OpSeqAction::RA_DONE, channel);
-            return;
-        }
-        finishNotAvailable(channel);
+        jobInit(*action, channel);
         return;
     default:
         PANIC("unknown action");
@@ -411,6 +464,11 @@ void DeviceConcurrentTransport::doAction(uint32_t channel, bool)
 
 void DeviceConcurrentTransport::jobValve(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel)
 {
+    if (getState(channel) != 0)
+    {
+        valveSwitched(action, channel);
+        return;
+    }
     if (!action.SetNotQuery)
     {
         action.ValveCollectMode = valveOpen;
@@ -428,29 +486,38 @@ void DeviceConcurrentTransport::jobValve(ConcurrTrnspAct_ControlFractionValve& a
         fail(PELKO_ROBOT_INVALID_TOOL, PELKO_ROBOT_INVALID_TOOL, channel);
         return;
     }
-    finishNotAvailable(channel);
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1, " FC-valve to collect=" << action.ValveCollectMode);
+    if (!SolenoidValveDeviceNotAborting::exists())
+    {
+        finishNotAvailable(channel);
+        return;
+    }
+    executeSubAction(new SolenoidValveActionNotAborting(FC_VALVE_DEVICE,
+                                                        action.ValveCollectMode ? SolenoidValveActionNotAborting::JOB_OPEN
+                                                                                : SolenoidValveActionNotAborting::JOB_CLOSE,
+                                                        FC_VALVE),
+                     channel);
 }
 
-void DeviceConcurrentTransport::jobMoveToPos(ConcurrTrnspAct_MoveToPos& action, uint32_t channel)
+void DeviceConcurrentTransport::valveSwitched(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel)
 {
-    if (!action.SetNotQuery)
+    // A valve that did not switch keeps the state it had: the job answers the valve's failure.
+    OpSeqAction* valve = getReturnedAction(channel);
+    const int32_t reply = valve != nullptr ? valve->getReply() : OpSeqAction::RE_DEPENDENT_ACTION_FAILED;
+    if (reply != OpSeqAction::RA_DONE)
     {
-        action.Target = currentPosition;
-        finishAction(OpSeqAction::RA_DONE, channel);
+        action.ValveCollectMode = valveOpen;
+        finishAction(reply, channel);
         return;
     }
-    if (!ensureAccess(action))
-    {
-        fail(PELKO_ROBOT_ACCESS_DENIED, PELKO_ROBOT_ACCESS_DENIED, channel);
-        return;
-    }
-    finishNotAvailable(channel);
+    valveOpen = action.ValveCollectMode;
+    finishAction(OpSeqAction::RA_DONE, channel);
 }
 
 void DeviceConcurrentTransport::finishNotAvailable(uint32_t channel)
 {
-    // The moves need the bed configuration and the valve device, which this build does not have: the job
-    // fails without moving anything.
+    // The approach of a vessel needs the bed configuration's positions and calibration, which this build
+    // does not have (nor the valve device in some programs): the job fails without moving anything.
     TRACE_STREAM(deviceConcurrentTransportTrace, 1, getName() << ": job not available in this build");
     finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
 }
@@ -485,8 +552,17 @@ void DeviceConcurrentTransport::finishAction(int32_t resultCode, uint32_t channe
                      "Finished: JobID=" << action->JobID << ", Reply=" << resultCode << ", "
                                         << action->getResultText());
         if (TotabSignal* command = action->takeCommand())
+        {
+            if (auto* calib = signalCast<ConcurrTrnspAct_CalibCmd>(action);
+                calib != nullptr && command->getToken() == TOKEN_CALIB_TEST)
+            {
+                command->setInt(calib->CalibTranslationUpdateResult, 4, 0);
+                command->setInt(calib->Hit ? 1 : 0, 5, 0);
+            }
             answerCommand(command, resultCode);
+        }
         removeAllocationHandle(action->temporaryHandle, false);
+        trailingAbort();
         const std::string entries = action->traceList.toText();
         if (!entries.empty())
             TRACE_STREAM(deviceConcurrentTransportTrace, 1, entries);
@@ -499,6 +575,16 @@ void DeviceConcurrentTransport::receiveSignal(SigBase* signal)
     if (auto* registration = signalCast<ConcurrTrnspAsyncNotification>(signal))
     {
         positionReceivers.emplace_back(registration->ReceiverPID, registration->Receiver);
+        signal->free();
+        return;
+    }
+    if (auto* notification = signalCast<DeviceTransportAsyncNotification>(signal))
+    {
+        currentPosition = positionFromDTSR(notification->record);
+        TRACE_STREAM(deviceConcurrentTransportTrace, 1,
+                     getName() << ": async notification from DeviceTransport:\n DTSR=(" << notification->record.toString()
+                               << ")\n CTALP_Current=(" << currentPosition.toString() << ")");
+        broadcastPosition(currentPosition, nullptr);
         signal->free();
         return;
     }

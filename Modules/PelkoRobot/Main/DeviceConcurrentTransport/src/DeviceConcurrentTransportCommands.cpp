@@ -1,9 +1,13 @@
+#include "ConcurrTrnspAct_CalibCmd.h"
 #include "ConcurrTrnspAct_ControlFractionValve.h"
 #include "ConcurrTrnspAct_MoveToPos.h"
 #include "ConcurrTrnspAct_MoveToolNeedle.h"
 #include "DeviceConcurrentTransport.h"
 #include "DeviceConcurrentTransportTrace.h"
 #include "EventController.h"
+#include "OpSeqActionLocked.h"
+#include "RobotLockedActionMaker.h"
+#include "ServiceSlot.h"
 #include "SyncSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -51,6 +55,14 @@ bool DeviceConcurrentTransport::handleTotabSignal(TotabSignal* signal)
     case TOKEN_CALIB_STATE_QUERY:
         failCommand(signal, key, PELKO_ROBOT_ACCESS_DENIED);
         return true;
+    case TOKEN_CALIB_SCAN:
+    case TOKEN_CALIB_EXEC:
+    case TOKEN_CALIB_TEST:
+        commandCalib(signal, key);
+        return true;
+    case TOKEN_HOME:
+        commandHome(signal, key);
+        return true;
     case TOKEN_ANAENDOK:
     case TOKEN_VALVECLOSED:
         commandEndOfAnalysisCheck(signal, key);
@@ -62,11 +74,8 @@ bool DeviceConcurrentTransport::handleTotabSignal(TotabSignal* signal)
 
 void DeviceConcurrentTransport::commandMoveToPos(TotabSignal* command, int32_t key)
 {
-    if (!isIdle(0))
-    {
-        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    if (refusedBusy(command, key))
         return;
-    }
     const int32_t posState = command->getInt(0, 0);
     const int32_t tool = command->getInt(1, 0);
     if (posState > MAX_POS_STATE || tool > MAX_TOOL)
@@ -76,11 +85,8 @@ void DeviceConcurrentTransport::commandMoveToPos(TotabSignal* command, int32_t k
     }
     int32_t handle = 0;
     int32_t temporary = 0;
-    if (!commandAccess(key, handle, temporary))
-    {
-        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    if (!commandAccess(command, key, handle, temporary))
         return;
-    }
     ODF_LocationAddress location;
     if (command->hasArg(2) && posState == TransportPosState::LOCATION)
         location.Set(command->getInt(2, 0), command->getInt(3, 0), command->getInt(4, 0), command->getInt(5, 0),
@@ -95,11 +101,8 @@ void DeviceConcurrentTransport::commandValve(TotabSignal* command, int32_t key)
 {
     int32_t handle = 0;
     int32_t temporary = 0;
-    if (!isIdle(0) || !commandAccess(key, handle, temporary))
-    {
-        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    if (refusedBusy(command, key) || !commandAccess(command, key, handle, temporary))
         return;
-    }
     startCommandJob(command, new ConcurrTrnspAct_ControlFractionValve(handle, true, command->getInt(0, 0) != 0), key,
                     temporary);
 }
@@ -108,33 +111,136 @@ void DeviceConcurrentTransport::commandNeedle(TotabSignal* command, int32_t key)
 {
     int32_t handle = 0;
     int32_t temporary = 0;
-    if (!isIdle(0) || !commandAccess(key, handle, temporary))
-    {
-        failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    if (refusedBusy(command, key) || !commandAccess(command, key, handle, temporary))
         return;
-    }
     const auto zPos_um = static_cast<int32_t>(std::floor(command->getFloat(0, 0) * 1000.0));
     const ZAxisNcbCmd needle(ZAxisNcbCmd::MOVETOZPOS, zPos_um, 0, 500, -1, -1, -1, -1);
     startCommandJob(command, new ConcurrTrnspAct_MoveToolNeedle(handle, needle), key, temporary);
 }
 
-bool DeviceConcurrentTransport::commandAccess(int32_t key, int32_t& handle, int32_t& temporary)
+int32_t DeviceConcurrentTransport::calibRecord(int32_t token, const int32_t (&arguments)[5], CalibCmd& record)
+{
+    switch (token)
+    {
+    case TOKEN_CALIB_SCAN:
+    {
+        // Argument 3 carries the scan's direction and the point: d * 10000 + r.
+        const int32_t direction = arguments[3] / 10000;
+        const int32_t point = arguments[3] % 10000;
+        record = CalibCmd(CalibCmd::POINT_SCAN_FORCE, direction == 1 || direction == 2 ? 7 : 6, direction == 2 ? 4 : 3,
+                          arguments[0], arguments[1], arguments[2], point, 0);
+        return 0;
+    }
+    case TOKEN_CALIB_EXEC:
+        // The variant selects one of the commands CHECK_STATUS to ONLY_COMPUTE; nothing outside them.
+        if (arguments[3] < 0 || arguments[3] > MAX_CALIB_EXEC_VARIANT)
+            return RE_BAD_PARAMETER;
+        record = CalibCmd(CalibCmd::CHECK_STATUS + arguments[3], 3, 1, arguments[0], arguments[1], arguments[2], 0, 0);
+        return 0;
+    default:
+        record = CalibCmd(16, 0, 0, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4]);
+        return 0;
+    }
+}
+
+void DeviceConcurrentTransport::commandCalib(TotabSignal* command, int32_t key)
+{
+    if (refusedBusy(command, key))
+        return;
+    int32_t arguments[5] = {};
+    for (uint32_t i = 0; i < 5 && command->hasArg(i); ++i)
+        arguments[i] = command->getInt(i, 0);
+    CalibCmd record;
+    if (const int32_t refused = calibRecord(command->getToken(), arguments, record); refused != 0)
+    {
+        failCommand(command, key, refused);
+        return;
+    }
+    int32_t handle = 0;
+    int32_t temporary = 0;
+    if (!commandAccess(command, key, handle, temporary))
+        return;
+    auto* job = new ConcurrTrnspAct_CalibCmd(handle, record);
+    if (command->getToken() == TOKEN_CALIB_TEST)
+        startLockedCommandJob(command, job, key, temporary);
+    else
+        startCommandJob(command, job, key, temporary);
+}
+
+void DeviceConcurrentTransport::commandHome(TotabSignal* command, int32_t key)
+{
+    int32_t handle = 0;
+    int32_t temporary = 0;
+    if (refusedBusy(command, key) || !commandAccess(command, key, handle, temporary))
+        return;
+    auto* job = new ConcurrTrnspAct_MoveToPos(
+        handle, true, TransportPosState(TransportPosState::HOME, TransportPosState::TOOL_NONE, "", ODF_LocationAddress()),
+        CTALP("Home", 0), this);
+    startLockedCommandJob(command, job, key, temporary);
+}
+
+bool DeviceConcurrentTransport::refusedBusy(TotabSignal* command, int32_t key)
+{
+    if (isIdle(0))
+        return false;
+    failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    return true;
+}
+
+bool DeviceConcurrentTransport::commandAccess(TotabSignal* command, int32_t key, int32_t& handle, int32_t& temporary)
 {
     handle = commandHandle(key);
     temporary = 0;
-    return ensureAccess(key, handle, temporary);
+    if (ensureAccess(key, handle, temporary))
+        return true;
+    failCommand(command, key, PELKO_ROBOT_ACCESS_DENIED);
+    return false;
 }
 
 void DeviceConcurrentTransport::startCommandJob(TotabSignal* command, ConcurrentTransportAction* job, int32_t key,
                                                 int32_t temporary)
 {
     job->setReplySignal(command->takeSyncSignal());
+    prepareCommandJob(job, key, temporary);
+    executeActionToSelf(job);
+    answerCommand(command, 0);
+}
+
+void DeviceConcurrentTransport::prepareCommandJob(ConcurrentTransportAction* job, int32_t key, int32_t temporary)
+{
     job->setDoneEvent(PELKO_ROBOT_CMD_DONE);
     job->setAbortEvent(PELKO_ROBOT_CMD_ABORTED);
     job->ClientPID_Alternative = key;
     job->temporaryHandle = temporary;
-    executeActionToSelf(job);
-    answerCommand(command, 0);
+}
+
+void DeviceConcurrentTransport::startLockedCommandJob(TotabSignal* command, ConcurrentTransportAction* job,
+                                                      int32_t key, int32_t temporary)
+{
+    prepareCommandJob(job, key, temporary);
+    SyncSignal* completion = command->takeSyncSignalIfAny();
+    if (command->getToken() == TOKEN_CALIB_TEST)
+        job->setCommand(command);
+    executeLocked(job, completion, ROBOT_LOCK_MASK);
+    if (command->getToken() != TOKEN_CALIB_TEST)
+        answerCommand(command, 0);
+}
+
+void DeviceConcurrentTransport::executeLocked(ConcurrentTransportAction* job, SyncSignal* replySignal, uint32_t mask)
+{
+    RobotLockedActionMaker* maker = ServiceSlot<RobotLockedActionMaker>::Get();
+    if (maker == nullptr)
+    {
+        if (replySignal != nullptr)
+            job->setReplySignal(replySignal);
+        executeActionToSelf(job);
+        return;
+    }
+    OpSeqActionLocked* locked = maker->create(mask, job->name());
+    locked->forwardToDevice(job);
+    if (replySignal != nullptr)
+        locked->setReplySignal(replySignal);
+    executeActionToSelf(locked);
 }
 
 void DeviceConcurrentTransport::failCommand(TotabSignal* command, int32_t key, int32_t reply)

@@ -1,5 +1,6 @@
 #include "ConcurrentTransportHost.h"
 
+#include "CalibCmd.h"
 #include "EventController.h"
 #include "ParElem.h"
 
@@ -20,6 +21,15 @@ constexpr int32_t STR = ParElem::TYPE_STR;
 std::vector<CommandArg> PosArguments(int32_t posState, int32_t tool)
 {
     return {{INT, false, static_cast<double>(posState)}, {INT, false, static_cast<double>(tool)}};
+}
+// A calibration command's four arguments, the last one given.
+std::vector<CommandArg> CalibArguments(int32_t last)
+{
+    return {{INT, false, 2}, {INT, false, 1}, {INT, false, 4}, {INT, false, static_cast<double>(last)}};
+}
+std::vector<CommandArg> HitTestArguments()
+{
+    return {{INT, false, 2}, {INT, false, 1}, {INT, false, 4}, {INT, false, 7}, {INT, false, 0}, {INT}};
 }
 }  // namespace
 
@@ -44,6 +54,12 @@ TEST_F(ConcurrentTransportCommandsTest, RefusedCommandsStartNoJobAndLeaveNoHandl
         {"no access: move", true, Device::TOKEN_POS, PosArguments(1, 1), 29603},
         {"no access: valve", true, Device::TOKEN_FCVALVE, {{INT, false, 1}}, 29603},
         {"no access: needle", true, Device::TOKEN_ZAXIS_POS, {{FIXED, false, 2.5}}, 29603},
+        {"calibration variant above 5", false, Device::TOKEN_CALIB_EXEC, CalibArguments(6), 502},
+        {"negative calibration variant", false, Device::TOKEN_CALIB_EXEC, CalibArguments(-1), 502},
+        {"calibration variant before access", true, Device::TOKEN_CALIB_EXEC, CalibArguments(-8), 502},
+        {"no access: calibration execute", true, Device::TOKEN_CALIB_EXEC, CalibArguments(5), 29603},
+        {"no access: calibration scan", true, Device::TOKEN_CALIB_SCAN, CalibArguments(20003), 29603},
+        {"no access: hit test", true, Device::TOKEN_CALIB_TEST, HitTestArguments(), 29603},
     };
     for (const auto& c : cases)
     {
@@ -157,4 +173,60 @@ TEST_F(ConcurrentTransportCommandsTest, AFailedCommandOfASequencerListRaisesAcce
     ConcurrentTransportClient controller(host.block.id());
     EXPECT_EQ(controller.Command(MakeCommand(Device::TOKEN_POS, PosArguments(34, 1))).reply, 29605);
     EXPECT_TRUE(host.block.events().Take().empty());
+}
+
+// The scan and the execute command answer as their job starts; the hit test only when its job has ended,
+// with the job's reply (the calibration device of this program refuses) and its results.
+TEST_F(ConcurrentTransportCommandsTest, TheCalibrationCommandsRunTheirJobsAndReleaseTheirHandles)
+{
+    ConcurrentTransportClient controller(host.block.id());
+    const struct
+    {
+        int32_t token;
+        std::vector<CommandArg> arguments;
+        int32_t reply;
+        std::vector<std::string> outputs;
+    } cases[] = {
+        {Device::TOKEN_CALIB_SCAN, CalibArguments(20003), 0, {"2", "1", "4", "20003"}},
+        {Device::TOKEN_CALIB_EXEC, CalibArguments(0), 0, {"2", "1", "4", "0"}},
+        {Device::TOKEN_CALIB_EXEC, CalibArguments(5), 0, {"2", "1", "4", "5"}},
+        {Device::TOKEN_CALIB_TEST, HitTestArguments(), OpSeqAction::RE_ABORTED, {"2", "1", "4", "7", "0", "0"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.token));
+        const CommandReply reply = controller.Command(MakeCommand(c.token, c.arguments));
+        EXPECT_EQ(reply.reply, c.reply);
+        EXPECT_EQ(reply.outputs, c.outputs);
+        EXPECT_TRUE(WaitUntil([] { return Handles().empty(); })) << "the job's handle is released at its end";
+    }
+}
+
+TEST(ConcurrentTransportCalibRecordTest, TheCalibrationCommandsBuildTheirRecords)
+{
+    const struct
+    {
+        int32_t token;
+        int32_t arguments[5];
+        int32_t reply;
+        CalibCmd record;
+    } cases[] = {
+        {Device::TOKEN_CALIB_SCAN, {2, 1, 4, 3}, 0, CalibCmd(18, 6, 3, 2, 1, 4, 3, 0)},
+        {Device::TOKEN_CALIB_SCAN, {2, 1, 4, 10007}, 0, CalibCmd(18, 7, 3, 2, 1, 4, 7, 0)},
+        {Device::TOKEN_CALIB_SCAN, {2, 1, 4, 20007}, 0, CalibCmd(18, 7, 4, 2, 1, 4, 7, 0)},
+        {Device::TOKEN_CALIB_SCAN, {2, 1, 4, 30012}, 0, CalibCmd(18, 6, 3, 2, 1, 4, 12, 0)},
+        {Device::TOKEN_CALIB_EXEC, {2, 1, 4, 0}, 0, CalibCmd(8, 3, 1, 2, 1, 4, 0, 0)},
+        {Device::TOKEN_CALIB_EXEC, {2, 1, 4, 5}, 0, CalibCmd(13, 3, 1, 2, 1, 4, 0, 0)},
+        {Device::TOKEN_CALIB_EXEC, {2, 1, 4, 6}, 502, CalibCmd()},
+        {Device::TOKEN_CALIB_EXEC, {2, 1, 4, -1}, 502, CalibCmd()},
+        {Device::TOKEN_CALIB_EXEC, {2, 1, 4, -8}, 502, CalibCmd()},
+        {Device::TOKEN_CALIB_TEST, {2, 1, 4, 7, 9}, 0, CalibCmd(16, 0, 0, 2, 1, 4, 7, 9)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.token) + " " + std::to_string(c.arguments[3]));
+        CalibCmd record;
+        EXPECT_EQ(Device::calibRecord(c.token, c.arguments, record), c.reply);
+        EXPECT_EQ(record, c.record) << record.toString();
+    }
 }

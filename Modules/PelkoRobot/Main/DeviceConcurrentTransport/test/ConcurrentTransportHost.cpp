@@ -1,10 +1,13 @@
 #include "ConcurrentTransportHost.h"
 
 #include "DeviceConcurrentTransportAllocation.h"
+#include "DeviceBedConfigMgr.h"
+#include "DeviceRobotCalibration.h"
 #include "EventController.h"
 #include "OpSeqDeviceParallel.h"
 #include "OpSeqDeviceSerial.h"
 #include "ParElemKinds.h"
+#include "SolenoidValveActionNotAborting.h"
 
 namespace
 {
@@ -185,6 +188,30 @@ std::vector<std::string> ConcurrentTransportClient::Positions()
     return positions;
 }
 
+void RecordingValveDevice::doAction(uint32_t channel, bool)
+{
+    auto* action = signalCast<SolenoidValveActionNotAborting>(getCurrentAction(channel));
+    if (action != nullptr)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        jobs.push_back({action->getChannel(), action->getJob(), action->getValveNo()});
+    }
+    finishAction(reply.load(), channel);
+}
+
+std::vector<RecordingValveDevice::Job> RecordingValveDevice::Jobs()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return jobs;
+}
+
+void RecordingValveDevice::Clear()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    jobs.clear();
+    reply = 0;
+}
+
 ConcurrentTransportHost& ConcurrentTransportHost::instance()
 {
     if (Slot() == nullptr)
@@ -211,7 +238,10 @@ void ConcurrentTransportHost::ResetDevice()
         device.currentPosition = TransportPosState();
         device.zState = {};
         device.valveOpen = false;
+        device.AbortHandlingCounter_Current = 0;
+        device.AbortHandlingCounter_Handled = 0;
     });
+    ConcurrentTransportHost::instance().valves->Clear();
 }
 
 ConcurrentTransportHost::ConcurrentTransportHost()
@@ -219,7 +249,11 @@ ConcurrentTransportHost::ConcurrentTransportHost()
           process = std::make_unique<OpSeqDeviceProcess>("PelkoRobot", true, 25);
           process->addDevice(&DeviceConcurrentTransport::instance());
           process->addDevice(&DeviceConcurrentTransportAllocation::instance());
+          process->addDevice(DeviceBedConfigMgr::getInstance());
+          process->addDevice(DeviceRobotCalibration::getInstance());
           process->Start();
+          valves = std::make_unique<RecordingValveDevice>();
+          valves->start();
       })
 {
     block.runPhases(6);
@@ -232,6 +266,7 @@ ConcurrentTransportHost::~ConcurrentTransportHost()
 {
     block.run([&] {
         process.reset();
+        valves.reset();
         OpSeqDeviceSerial::destroyInstance();
         OpSeqDeviceParallel::destroyInstance();
     });

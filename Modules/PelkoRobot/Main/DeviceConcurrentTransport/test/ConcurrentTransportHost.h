@@ -12,10 +12,12 @@
 #include "OSUtil.h"
 #include "OpSeqDeviceProcess.h"
 #include "RunnableObject.h"
+#include "SolenoidValveDeviceNotAborting.h"
 #include "SigConsumer.h"
 #include "TotabSignal.h"
 #include "WaitUntil.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -90,6 +92,32 @@ private:
     std::vector<std::string> positions;
 };
 
+// The program's valve device, which switches nothing: it records every valve job (valve device, job,
+// valve) and finishes it with the reply the test chose (0 unless told). Its jobs run on its own process;
+// any thread reads and sets.
+class RecordingValveDevice : public SolenoidValveDeviceNotAborting
+{
+public:
+    RecordingValveDevice() : SolenoidValveDeviceNotAborting(2) {}
+    void doAction(uint32_t channel, bool abortRequested) override;
+
+    struct Job
+    {
+        int32_t device;
+        int32_t job;
+        int32_t valve;
+        bool operator==(const Job&) const = default;
+    };
+    std::vector<Job> Jobs();
+    void Clear();
+    void SetReply(int32_t value) { reply = value; }
+
+private:
+    std::mutex mutex;
+    std::vector<Job> jobs;
+    std::atomic<int32_t> reply{0};
+};
+
 // The concurrent transport and its allocation device hosted, as in the robot module, by a device process
 // "PelkoRobot" in a block with an event controller, through the INIT phases. The devices are the
 // program's single instances, so one host serves every test of the program; it is made on first use and
@@ -117,6 +145,7 @@ public:
     static void ResetDevice();
 
     std::unique_ptr<OpSeqDeviceProcess> process;
+    std::unique_ptr<RecordingValveDevice> valves;
     ControllerBlock block;
 
 private:

@@ -1,7 +1,11 @@
+#include "CalibJob.h"
+#include "ConcurrTrnspAct_CalibCmd.h"
 #include "ConcurrentTransportHost.h"
+#include "SolenoidValveActionNotAborting.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -10,14 +14,17 @@ namespace
 using ConcurrentTransportJobsTest = ConcurrentTransportTest;
 }  // namespace
 
-// The moves and the valve's switching need the bed configuration and the valve device, which this
-// program does not have: a job that gets that far fails with RE_DEPENDENT_ACTION_FAILED.
+// Without a bed configuration the bed manager knows no vessel: a move fails after the vessel query with
+// the manager's reply and the event of an invalid position. The transport device is not hosted here: its
+// initialisation comes back refused.
 TEST_F(ConcurrentTransportJobsTest, QueriesAndRefusalsComeBeforeTheMove)
 {
     ConcurrentTransportClient client(host.block.id());
     ConcurrentTransportClient module(host.block.id());
     const TransportPosState at(1, 2, "Vial", ODF_LocationAddress(1, 2));
-    const TransportPosState elsewhere(3, 1, "Needle-Wash", ODF_LocationAddress());
+    const TransportPosState elsewhere(3, 1, "Wash", ODF_LocationAddress(4, 4));
+    // The wash position at its bed location, none without a bed configuration.
+    const TransportPosState expandedWash(3, 1, "Needle-Wash", ODF_LocationAddress());
     using Make = std::function<ConcurrentTransportAction*()>;
     const struct
     {
@@ -32,22 +39,22 @@ TEST_F(ConcurrentTransportJobsTest, QueriesAndRefusalsComeBeforeTheMove)
         {"valve query", [] { return new ConcurrTrnspAct_ControlFractionValve(0, false, false); }, true, 0, 0, true, ""},
         {"collect without access", [] { return new ConcurrTrnspAct_ControlFractionValve(0, true, true); }, true, 29603,
          29603, true, ""},
-        {"stop without access", [] { return new ConcurrTrnspAct_ControlFractionValve(0, true, false); }, true, 3, 0,
+        {"stop without access", [] { return new ConcurrTrnspAct_ControlFractionValve(0, true, false); }, true, 0, 0,
          false, ""},
-        {"collect", [] { return new ConcurrTrnspAct_ControlFractionValve(0, true, true); }, false, 3, 0, true, ""},
+        {"collect", [] { return new ConcurrTrnspAct_ControlFractionValve(0, true, true); }, false, 0, 0, true, ""},
         {"move query", [&] { return new ConcurrTrnspAct_MoveToPos(0, false, elsewhere, CTALP(), nullptr); }, true, 0, 0,
          false, at.toString()},
         {"move without access", [&] { return new ConcurrTrnspAct_MoveToPos(0, true, elsewhere, CTALP(), nullptr); },
          true, 29603, 29603, false, elsewhere.toString()},
-        {"move", [&] { return new ConcurrTrnspAct_MoveToPos(0, true, elsewhere, CTALP(), nullptr); }, false, 3, 0, false,
-         elsewhere.toString()},
+        {"move", [&] { return new ConcurrTrnspAct_MoveToPos(0, true, elsewhere, CTALP(), nullptr); }, false, 99007,
+         29605, false, expandedWash.toString()},
         {"home without access", [] { return new ConcurrentTransportAction(ConcurrentTransportAction::KIND_HOME, "Home"); },
          true, 29603, 29603, false, ""},
         {"init without access",
          [] { return new ConcurrentTransportAction(ConcurrentTransportAction::KIND_INIT, "Init startup"); }, true, 0, 0,
          false, ""},
         {"init", [] { return new ConcurrentTransportAction(ConcurrentTransportAction::KIND_INIT, "Init startup"); }, false,
-         3, 0, false, ""},
+         OpSeqAction::RE_ABORTED, 0, false, ""},
     };
     for (const auto& c : cases)
     {
@@ -77,4 +84,167 @@ TEST_F(ConcurrentTransportJobsTest, TheValveNeedsTheValveTool)
     const ReturnedAction result = client.Run(new ConcurrTrnspAct_ControlFractionValve(0, true, true));
     EXPECT_EQ(result.reply, 29606);
     EXPECT_EQ(result.errorEvent, 29606);
+}
+
+// The calibration device of this program refuses its actions: a calibration job with access ends with
+// that reply, one without access or while the valve collects never reaches it.
+TEST_F(ConcurrentTransportJobsTest, CalibrationJobsNeedAccessAndTheValveClosed)
+{
+    ConcurrentTransportClient client(host.block.id());
+    ConcurrentTransportClient module(host.block.id());
+    using Make = std::function<ConcurrentTransportAction*()>;
+    const Make command = [] { return new ConcurrTrnspAct_CalibCmd(0, CalibCmd(8, 3, 1, 2, 1, 4, 0, 0)); };
+    const Make job = [] {
+        return new ConcurrTrnspAct_CalibCmd(0, std::make_unique<CalibJob>(CalibCmd(10, 3, 1, 2, 1, 4, 0, 0), 5));
+    };
+    const struct
+    {
+        const char* name;
+        Make make;
+        bool heldByModule;
+        bool valveOpen;
+        int32_t reply;
+        int32_t errorEvent;
+    } cases[] = {
+        {"command", command, false, false, OpSeqAction::RE_ABORTED, 0},
+        {"calibration job", job, false, false, OpSeqAction::RE_ABORTED, 0},
+        {"command while collecting", command, false, true, 29603, 29603},
+        {"job while collecting", job, false, true, 29603, 29603},
+        {"command without access", command, true, false, 29603, 29603},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ConcurrentTransportHost::ResetDevice();
+        if (c.heldByModule)
+            module.Run(new ConcurrTrnspAct_Allocate(1, 0, false, -1, -1));
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) { device.valveOpen = c.valveOpen; });
+        const ReturnedAction result = client.Run(c.make());
+        EXPECT_EQ(result.reply, c.reply);
+        EXPECT_EQ(result.errorEvent, c.errorEvent);
+        EXPECT_EQ(Handles().size(), c.heldByModule ? 1u : 0u) << "an implicit allocation ends with its job";
+    }
+}
+
+using ValveJob = RecordingValveDevice::Job;
+constexpr int32_t OPEN = SolenoidValveActionNotAborting::JOB_OPEN;
+constexpr int32_t CLOSE = SolenoidValveActionNotAborting::JOB_CLOSE;
+
+// The valve job switches valve 1 of the valve device 1 and keeps the state the valve reached; a valve
+// that fails to switch keeps the old state and the job answers the valve's failure.
+TEST_F(ConcurrentTransportJobsTest, TheValveJobSwitchesTheFractionValve)
+{
+    ConcurrentTransportClient client(host.block.id());
+    const struct
+    {
+        bool openBefore;
+        bool collect;
+        int32_t valveReply;
+        int32_t reply;
+        bool openAfter;
+        ValveJob job;
+    } cases[] = {
+        {false, true, 0, 0, true, {1, OPEN, 1}},
+        {true, false, 0, 0, false, {1, CLOSE, 1}},
+        {true, true, 0, 0, true, {1, OPEN, 1}},
+        {false, true, SolenoidValveActionNotAborting::RE_NOT_PRESENT, SolenoidValveActionNotAborting::RE_NOT_PRESENT,
+         false, {1, OPEN, 1}},
+        {true, false, SolenoidValveActionNotAborting::RE_CURRENT_STUCK,
+         SolenoidValveActionNotAborting::RE_CURRENT_STUCK, true, {1, CLOSE, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.openBefore) + " collect " + std::to_string(c.collect) + " valve reply " +
+                     std::to_string(c.valveReply));
+        ConcurrentTransportHost::ResetDevice();
+        host.valves->SetReply(c.valveReply);
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) {
+            device.currentPosition = TransportPosState(1, TransportPosState::TOOL_FCVALVE, "Vial", ODF_LocationAddress());
+            device.valveOpen = c.openBefore;
+        });
+        const ReturnedAction result = client.Run(new ConcurrTrnspAct_ControlFractionValve(0, true, c.collect));
+        EXPECT_EQ(result.reply, c.reply);
+        EXPECT_EQ(result.valveCollectMode, c.openAfter);
+        bool open = !c.openAfter;
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) { open = device.valveOpen; });
+        EXPECT_EQ(open, c.openAfter);
+        EXPECT_EQ(host.valves->Jobs(), std::vector<ValveJob>{c.job});
+    }
+}
+
+// Every abort start closes the valve at once; the trailing operations run once for all aborts seen,
+// closing the valve only when it was opened again meanwhile. A valve job afterwards is the last one.
+TEST_F(ConcurrentTransportJobsTest, AbortsCloseTheValveAtOnceAndRunTheTrailingOperationsOnce)
+{
+    ConcurrentTransportClient client(host.block.id());
+    const ValveJob close{1, CLOSE, 1};
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> steps;
+        std::vector<ValveJob> closes;
+        int32_t handled;
+    } cases[] = {
+        {"one abort", {"start", "done"}, {close}, 1},
+        {"two aborts before one done", {"start", "start", "done", "done"}, {close, close}, 2},
+        {"valve opened during the abort", {"start", "open", "done"}, {close, close}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ConcurrentTransportHost::ResetDevice();
+        for (const std::string& step : c.steps)
+            ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) {
+                if (step == "start")
+                    device.abortStart();
+                else if (step == "done")
+                    device.abortDone();
+                else
+                    device.valveOpen = true;
+            });
+        int32_t current = 0, handled = 0;
+        bool open = true;
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) {
+            current = device.AbortHandlingCounter_Current;
+            handled = device.AbortHandlingCounter_Handled;
+            open = device.valveOpen;
+        });
+        EXPECT_EQ(current, static_cast<int32_t>(std::count(c.steps.begin(), c.steps.end(), "start")));
+        EXPECT_EQ(handled, c.handled);
+        EXPECT_FALSE(open);
+        ConcurrentTransportHost::OnDevice([](DeviceConcurrentTransport& device) {
+            device.currentPosition = TransportPosState(1, TransportPosState::TOOL_FCVALVE, "Vial", ODF_LocationAddress());
+        });
+        EXPECT_EQ(client.Run(new ConcurrTrnspAct_ControlFractionValve(0, true, true)).reply, 0);
+        std::vector<ValveJob> expected = c.closes;
+        expected.push_back({1, OPEN, 1});
+        EXPECT_EQ(host.valves->Jobs(), expected);
+    }
+}
+
+// The home job and ROBOT:HOME move home on the device itself: the valve is closed as the arm leaves it,
+// then the move fails at the vessel query, without a bed configuration, and its handle is released.
+TEST_F(ConcurrentTransportJobsTest, TheHomeJobMovesHomeOnTheDeviceItself)
+{
+    ConcurrentTransportClient client(host.block.id());
+    ConcurrentTransportHost::OnDevice([](DeviceConcurrentTransport& device) {
+        device.currentPosition = TransportPosState(1, TransportPosState::TOOL_FCVALVE, "Vial", ODF_LocationAddress());
+        device.valveOpen = true;
+    });
+    const ReturnedAction home = client.Run(new ConcurrentTransportAction(ConcurrentTransportAction::KIND_HOME, "Home"));
+    EXPECT_EQ(home.reply, 99007);
+    EXPECT_EQ(host.valves->Jobs(), (std::vector<ValveJob>{{1, CLOSE, 1}}));
+    EXPECT_TRUE(Handles().empty());
+
+    host.valves->Clear();
+    const CommandReply reply = client.Command(MakeCommand(DeviceConcurrentTransport::TOKEN_HOME, {}));
+    EXPECT_EQ(reply.reply, 0);
+    EXPECT_TRUE(WaitUntil([] { return Handles().empty(); }));
+    bool idle = false;
+    EXPECT_TRUE(WaitUntil([&] {
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) { idle = device.isIdle(0); });
+        return idle;
+    }));
+    // The arm still carries the valve: the valve is closed again as it leaves.
+    EXPECT_EQ(host.valves->Jobs(), (std::vector<ValveJob>{{1, CLOSE, 1}}));
 }

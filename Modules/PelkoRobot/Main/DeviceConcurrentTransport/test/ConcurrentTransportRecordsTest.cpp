@@ -1,4 +1,6 @@
+#include "CalibJob.h"
 #include "ConcurrTrnspAct_Allocate.h"
+#include "ConcurrTrnspAct_CalibCmd.h"
 #include "ConcurrTrnspAct_ClientConfig.h"
 #include "ConcurrTrnspAct_ControlFractionValve.h"
 #include "ConcurrTrnspAct_MoveToPos.h"
@@ -75,9 +77,14 @@ TEST(ConcurrentTransportRecordsTest, ActionsPrintTheirParametersAndResults)
                                                CTALP("Home", 5), nullptr);
     auto* needle = new ConcurrTrnspAct_MoveToolNeedle(1003, ZAxisNcbCmd(2, -2000, 0, 500, -1, -1, -1, -1));
     auto* config = new ConcurrTrnspAct_ClientConfig(-1000, "FracCol_Cosy", 4);
+    auto* calib = new ConcurrTrnspAct_CalibCmd(1004, CalibCmd(8, 3, 1, 2, 1, 4, 0, 0));
+    calib->Hit = true;
+    calib->CalibState = 3;
+    calib->CalibTranslationUpdateResult = -2;
+    auto* calibDefault = new ConcurrTrnspAct_CalibCmd(1006, std::make_unique<CalibJob>());
     std::vector<SignalHandle<ConcurrentTransportAction>> actions;
     for (ConcurrentTransportAction* action :
-         std::initializer_list<ConcurrentTransportAction*>{allocation, valve, move, needle, config})
+         std::initializer_list<ConcurrentTransportAction*>{allocation, valve, move, needle, config, calib, calibDefault})
     {
         action->ClientID = "C9";
         actions.emplace_back(action);
@@ -103,6 +110,14 @@ TEST(ConcurrentTransportRecordsTest, ActionsPrintTheirParametersAndResults)
         {needle,
          base(needle, 1003) + " Cmd:    " + needle->Cmd.toString() + " Result: " + needle->Result.toString(), 3},
         {config, base(config, 0), 0},
+        {calib,
+         base(calib, 1004) + " CalibCmd=(" + CalibCmd(8, 3, 1, 2, 1, 4, 0, 0).toString() + "), Hit=1, CMR=(" +
+             CMR().toString() + "), CalibState=3 CalibTranslationUpdateResult=-2",
+         5},
+        {calibDefault,
+         base(calibDefault, 1006) + " CalibCmd=(" + CalibCmd(0, 0, 0, -1, 0, 0, 0, 0).toString() + "), Hit=0, CMR=(" +
+             CMR().toString() + "), CalibState=0 CalibTranslationUpdateResult=0",
+         5},
     };
     for (const auto& c : cases)
     {
@@ -128,11 +143,12 @@ TEST(ConcurrentTransportRecordsTest, ActionsPrintTheirParametersAndResults)
 
 TEST(ConcurrentTransportRecordsTest, TheTypesAreRegisteredInTheirOrder)
 {
-    const char* names[] = {"ConcurrTrnspAct_Allocate",      "ConcurrTrnspAct_ClientConfig",
+    const char* names[] = {"ConcurrTrnspAct_Allocate",      "ConcurrTrnspAct_CalibCmd", "ConcurrTrnspAct_ClientConfig",
                            "ConcurrTrnspAct_ControlFractionValve", "ConcurrTrnspAct_MoveToPos",
                            "ConcurrTrnspAct_MoveToolNeedle", "ConcurrTrnspAllocationGranted",
                            "ConcurrTrnspAsyncNotification", "ConcurrentTransportAction"};
-    const uint32_t ids[] = {ConcurrTrnspAct_Allocate::classId(),      ConcurrTrnspAct_ClientConfig::classId(),
+    const uint32_t ids[] = {ConcurrTrnspAct_Allocate::classId(),      ConcurrTrnspAct_CalibCmd::classId(),
+                            ConcurrTrnspAct_ClientConfig::classId(),
                             ConcurrTrnspAct_ControlFractionValve::classId(), ConcurrTrnspAct_MoveToPos::classId(),
                             ConcurrTrnspAct_MoveToolNeedle::classId(), ConcurrTrnspAllocationGranted::classId(),
                             ConcurrTrnspAsyncNotification::classId(), ConcurrentTransportAction::classId()};

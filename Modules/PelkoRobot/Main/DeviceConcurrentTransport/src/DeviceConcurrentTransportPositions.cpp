@@ -1,0 +1,69 @@
+#include "DTSR.h"
+#include "DeviceBedConfigMgr.h"
+#include "DeviceConcurrentTransport.h"
+#include "RobotCoordinateTranslation_Base.h"
+
+namespace
+{
+// The functional positions with their locations in the bed configuration, in the order in which a
+// location is matched against them.
+struct Function
+{
+    int32_t posState;
+    ODF_LocationAddress BedFunctionalLocations::*location;
+    const char* name;
+    // The tool the position is approached with; TOOL_NONE: the caller's.
+    int32_t tool;
+};
+constexpr Function FUNCTIONS[] = {
+    {TransportPosState::HOME, &BedFunctionalLocations::home, "Home", TransportPosState::TOOL_NEEDLE},
+    {TransportPosState::WASTE, &BedFunctionalLocations::waste, "Waste", TransportPosState::TOOL_NONE},
+    {TransportPosState::NEEDLE_WASH, &BedFunctionalLocations::needleWash, "Needle-Wash", TransportPosState::TOOL_NONE},
+    {TransportPosState::DRAW, &BedFunctionalLocations::draw, "Draw", TransportPosState::TOOL_NONE},
+    {TransportPosState::NEEDLE_MAINTENANCE, &BedFunctionalLocations::needleMaintenance, "NeedleMaintenance_Right",
+     TransportPosState::TOOL_NEEDLE},
+    {TransportPosState::FCVALVE_MAINTENANCE, &BedFunctionalLocations::valveMaintenance, "FCValveMaintenance_Left",
+     TransportPosState::TOOL_FCVALVE},
+    {TransportPosState::ROBOT_PARK, &BedFunctionalLocations::robotPark, "RobotPark", TransportPosState::TOOL_NEEDLE},
+};
+}  // namespace
+
+void DeviceConcurrentTransport::functionalPositionOf(const ODF_LocationAddress& location, int32_t& posState) const
+{
+    // A function the bed configuration has no location for matches nothing.
+    const BedFunctionalLocations& locations = DeviceBedConfigMgr::getInstance()->functionalLocations();
+    for (const Function& function : FUNCTIONS)
+        if (!(locations.*function.location == ODF_LocationAddress()) && location == locations.*function.location)
+        {
+            posState = function.posState;
+            return;
+        }
+}
+
+TransportPosState DeviceConcurrentTransport::expandFunctionalPosition(const TransportPosState& position) const
+{
+    TransportPosState expanded;
+    int32_t posState = position.PosState;
+    if (posState == TransportPosState::LOCATION)
+        functionalPositionOf(position.TRURC, posState);
+    if (posState == TransportPosState::LOCATION)
+        expanded = position;
+    const BedFunctionalLocations& locations = DeviceBedConfigMgr::getInstance()->functionalLocations();
+    for (const Function& function : FUNCTIONS)
+        if (function.posState == posState)
+            expanded = TransportPosState(posState, function.tool != TransportPosState::TOOL_NONE ? function.tool : position.Tool,
+                                         function.name, locations.*function.location);
+    if (expanded.Tool < TransportPosState::TOOL_NEEDLE || expanded.Tool > TransportPosState::TOOL_BEAM)
+        expanded.Tool = TransportPosState::TOOL_NONE;
+    return expanded;
+}
+
+TransportPosState DeviceConcurrentTransport::positionFromDTSR(const DTSR& record) const
+{
+    if (record.AVTP == 0)
+        return TransportPosState();
+    int32_t tool = record.CurrPos ? record.CurrPos->tool().ToolIdx : TransportPosState::TOOL_NONE;
+    if (tool < TransportPosState::TOOL_NEEDLE || tool > TransportPosState::TOOL_BEAM)
+        tool = TransportPosState::TOOL_NONE;
+    return expandFunctionalPosition(TransportPosState(TransportPosState::LOCATION, tool, record.TMC.UM, record.TMC.TRURC));
+}
