@@ -12,8 +12,9 @@ TraceScope& scope = deviceTransportPositionTrace;
 constexpr double searchThetaHalfRange = 5.0;
 constexpr double searchThetaStep = 0.02;
 
-// The beam and the detector of the reflection sensor work over the marks without the housing's
-// restriction unless the job asks for it; every other tool keeps to the closed housing when there is one.
+const char* Bit(bool value) { return value ? "1" : "0"; }
+}  // namespace
+
 PathCalculator_Base& HousingFor(int32_t toolIndex, const MoveDestinationRequest& request,
                                 const MoveHousingSituation& situation, ContourBasedPathComputation& computation)
 {
@@ -25,9 +26,6 @@ PathCalculator_Base& HousingFor(int32_t toolIndex, const MoveDestinationRequest&
         return computation.closedSamplerAndFC;
     return computation.closedFCOnly;
 }
-
-const char* Bit(bool value) { return value ? "1" : "0"; }
-}  // namespace
 
 MoveDestinationVerdict ValidateMoveDestination(const std::string& deviceName, const MoveDestinationRequest& request,
                                                const MoveHousingSituation& situation,
@@ -51,9 +49,8 @@ MoveDestinationVerdict ValidateMoveDestination(const std::string& deviceName, co
     verdict.housing = &HousingFor(destination.tool().ToolIdx, request, situation, computation);
     TRACE_STREAM(scope, 1, " Using Housing '" << verdict.housing->name() << "'");
 
-    const NearestValidYTZ& nearest = verdict.nearest =
-        ComputeNearestValidYTZFromXYZ(deviceName, destination, *verdict.housing, searchThetaHalfRange,
-                                      searchThetaStep, situation.staticClearance);
+    const NearestValidYTZ& nearest = verdict.nearest = ComputeNearestValidYTZFromXYZ(
+        deviceName, destination, *verdict.housing, searchThetaHalfRange, searchThetaStep, situation.staticClearance);
     const bool withinGrace = verdict.graceAllowed && verdict.grace > nearest.distance_near;
     verdict.proceed = nearest.exact() || withinGrace;
 
@@ -67,14 +64,16 @@ MoveDestinationVerdict ValidateMoveDestination(const std::string& deviceName, co
         TRACE_STREAM(scope, 1, "  ==> Position achieved EXACTLY.");
     else
     {
-        TRACE_STREAM(scope, 1, "  ==> Position " << (withinGrace ? "achieved with grace" : "*** OUT OF VALID RANGE ***")
-                                                 << ":");
-        TRACE_STREAM(scope, 1, "   xPosProjection=" << Bit(nearest.xPosProjection) << ", axisRangeAdjusted="
-                                                    << Bit(nearest.axisRangeAdjusted) << ", housingAdjusted="
-                                                    << Bit(nearest.housingAdjusted) << ", distance_near="
-                                                    << nearest.distance_near << "um, distance_grace_limit="
-                                                    << verdict.grace << "um");
-        TRACE_STREAM(scope, 1, "   dx=" << nearest.XYZ_near.x - xyz.x << "um, dy=" << nearest.XYZ_near.y - xyz.y << "um");
+        TRACE_STREAM(scope, 1,
+                     "  ==> Position " << (withinGrace ? "achieved with grace" : "*** OUT OF VALID RANGE ***") << ":");
+        TRACE_STREAM(scope, 1,
+                     "   xPosProjection=" << Bit(nearest.xPosProjection)
+                                          << ", axisRangeAdjusted=" << Bit(nearest.axisRangeAdjusted)
+                                          << ", housingAdjusted=" << Bit(nearest.housingAdjusted)
+                                          << ", distance_near=" << nearest.distance_near
+                                          << "um, distance_grace_limit=" << verdict.grace << "um");
+        TRACE_STREAM(scope, 1,
+                     "   dx=" << nearest.XYZ_near.x - xyz.x << "um, dy=" << nearest.XYZ_near.y - xyz.y << "um");
     }
     TRACE_STREAM(scope, 1, "  housingClearance=" << nearest.housingClearance << "um");
     return verdict;

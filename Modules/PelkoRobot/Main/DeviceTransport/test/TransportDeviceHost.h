@@ -125,9 +125,10 @@ private:
     std::atomic<int32_t> followUpPid{0};
 };
 
-// The transport device hosted, as in the robot module, beside the simulated FPGA by a device process "PelkoRobot" in a block with
-// an event controller, through the INIT phases. The device is the program's one instance, so one host serves
-// every test of the program; it is made on first use and ends with the tests.
+// The transport device hosted, as in the robot module, beside the simulated FPGA by a device process "PelkoRobot" in a
+// block with an event controller and a process with the block's device locking, through the INIT phases. The device is
+// the program's one instance, so one host serves every test of the program; it is made on first use and ends with the
+// tests.
 class TransportDeviceHost
 {
 public:
@@ -160,6 +161,8 @@ public:
 
     FPGASimulDriver fpga;
     std::unique_ptr<OpSeqDeviceProcess> process;
+    // The locking device and master of the block, as the module's main process has them.
+    std::unique_ptr<OpSeqDeviceProcess> locking;
     ControllerBlock block;
 
 private:
