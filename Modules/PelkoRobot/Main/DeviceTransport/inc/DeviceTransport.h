@@ -110,8 +110,6 @@ public:
     bool isFullyInitialized() const;
     bool isRangeKnown() const;
     bool isReferenced() const;
-    // Neither a job on the channel nor a command's job on its way to it or back.
-    bool hasNoJobs();
 
     // The current action's error event becomes errorEvent; it finishes with reply.
     void finishWithEvent(int32_t reply, int32_t errorEvent);
@@ -198,6 +196,8 @@ private:
     // Runs the job in a robot-locked action of that name on this device, with the command's completion
     // signal as its reply signal; the lock's maker is the robot module's.
     int32_t runCommandJob(TotabSignal* command, OpSeqActionSerial* job, const std::string& name);
+    // Neither a job on the channel nor a command's job on its way to it or back.
+    bool hasNoJobs();
     MoveHousingSituation housingSituation() const;
 
     TransportDefaultParams defaultParams;

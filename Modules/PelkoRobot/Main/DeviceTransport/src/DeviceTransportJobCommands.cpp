@@ -16,7 +16,6 @@
 #include "RobotCoordTrans_ReflectionSensorDetector.h"
 #include "RobotLockedActionMaker.h"
 #include "SyncSignal.h"
-#include "ServiceSlot.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 #include "TransportJobFactories.h"
@@ -180,14 +179,13 @@ int32_t DeviceTransport::commandMarker(TotabSignal* command)
 
 int32_t DeviceTransport::runCommandJob(TotabSignal* command, OpSeqActionSerial* job, const std::string& name)
 {
-    RobotLockedActionMaker* maker = ServiceSlot<RobotLockedActionMaker>::Get();
-    if (maker == nullptr)
+    OpSeqActionLocked* locked = MakeRobotLockedAction(TRANSPORT_AND_Z_AXIS, name.c_str());
+    if (locked == nullptr)
     {
         TRACE_STREAM(deviceTransportTrace, 1, "No robot lock: '" << name << "' not started");
         job->free();
         return PELKO_ROBOT_CMD_FAILED;
     }
-    OpSeqActionLocked* locked = maker->create(TRANSPORT_AND_Z_AXIS, name.c_str());
     locked->forwardToDevice(job);
     locked->setReplySignal(command->takeSyncSignalIfAny());
     ++commandJobsPending;

@@ -25,14 +25,6 @@ TotabSignal* Command(int32_t token, const std::string& instruction, const std::v
     return command;
 }
 
-// True once every job has come back to the transport, its command's too.
-bool NoJobs()
-{
-    bool none = false;
-    TransportDeviceHost::OnDevice([&](DeviceTransport& transport) { none = transport.hasNoJobs(); });
-    return none;
-}
-
 bool Has(const std::vector<std::string>& lines, const std::string& text)
 {
     return std::any_of(lines.begin(), lines.end(),
@@ -76,7 +68,7 @@ TEST(TransportCommandTest, CommandsThatCannotRunAnswerAtOnceAndStartNothing)
         EXPECT_EQ(each.reply, client.reply);
         EXPECT_EQ(0, client.ack);
     }
-    EXPECT_TRUE(maker.Made().empty()) << "no job was started";
+    EXPECT_TRUE(maker.Executed().empty()) << "no job was started";
     TransportDeviceHost::ResetDevice();
 }
 
@@ -178,14 +170,14 @@ TEST(TransportCommandTest, EachCommandRunsItsJobLockedOnTheTransportAndTheZAxis)
         });
         EXPECT_EQ(0, client.reply);
         EXPECT_EQ(1, client.ack);
-        ASSERT_FALSE(maker.Made().empty());
-        EXPECT_EQ(1u, maker.Made().back().first);
-        EXPECT_EQ(each.lockName, maker.Made().back().second);
+        ASSERT_FALSE(maker.Executed().empty());
+        EXPECT_EQ(1u, maker.Executed().back().mask);
+        EXPECT_EQ(each.lockName, maker.Executed().back().name);
         for (const std::string& text : each.traced)
             EXPECT_TRUE(Has(lines, text)) << text << "\n" << testing::PrintToString(lines);
         // The virtual Z job and the transport job are two top-level jobs, each told to the subscribers.
         EXPECT_TRUE(WaitUntil([&] { return subscriber.Notified().size() >= before + 2; }));
-        EXPECT_TRUE(WaitUntil(NoJobs));
+        EXPECT_TRUE(WaitUntil([&] { return maker.Alive() == 0; }));
     }
     traces.Run([] { TraceServer::ExecuteCommand("clear DeviceTransport all"); });
     TransportDeviceHost::ResetDevice();
@@ -230,7 +222,7 @@ TEST(TransportCommandTest, AMarkerCommandIsRefusedWhileAJobIsOnItsWayOrRunning)
         [](const std::function<void()>& work) { TransportDeviceHost::OnDevice([&](DeviceTransport&) { work(); }); });
     // Two jobs of two top-level jobs each.
     ASSERT_TRUE(WaitUntil([&] { return subscriber.Notified().size() >= 4; }));
-    ASSERT_TRUE(WaitUntil(NoJobs));
+    ASSERT_TRUE(WaitUntil([&] { return maker.Alive() == 0; }));
     client.Send(Command(T::TOKEN_CPOS, "again", markOnTheBed, {3}), device);
     EXPECT_EQ(0, client.reply) << "once the jobs are back the marker commands run again";
     ASSERT_TRUE(WaitUntil([&] { return subscriber.Notified().size() >= 6; }));
@@ -259,7 +251,7 @@ TEST(TransportCommandTest, TheScanCountSelectsTheScanMode)
         client.Send(Command(T::TOKEN_SCAN_SPOT, "~HW:SCAN:SPOT", markOnTheBed, each.count), host.process->GetPid());
         ASSERT_EQ(0, client.reply);
         ASSERT_TRUE(WaitUntil([&] { return subscriber.Notified().size() >= before + 2; }));
-        ASSERT_TRUE(WaitUntil(NoJobs));
+        ASSERT_TRUE(WaitUntil([&] { return maker.Alive() == 0; }));
         uint32_t mode = 99;
         double radius = 0.0;
         TransportDeviceHost::OnDevice([&](DeviceTransport& transport) {
