@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // What came back to a client: a finished transport job, or a notification's status record.
@@ -57,7 +58,10 @@ public:
         {
             action->execute();
             if (SigBase* next = followUp.exchange(nullptr))
+            {
                 next->Send(followUpPid);
+                followUpSent = true;
+            }
             return;
         }
         if (auto* job = signalCast<ActionDeviceTransport>(signal))
@@ -93,16 +97,30 @@ public:
     {
         const size_t before = Returned().size();
         action->Send(pid);
-        EXPECT_TRUE(WaitUntil([&] { return Returned().size() > before; })) << "the job did not come back";
-        const std::vector<ReturnedJob> all = Returned();
-        return all.size() > before ? all[before] : ReturnedJob{};
+        return WaitForReturn(before);
     }
-    // As Run, the signal sent to pid right after the action, so that it waits in the same queue.
-    ReturnedJob RunFollowedBy(ActionDeviceTransport* action, SigBase* next, int32_t pid)
+    // As Run, the signal sent to pid right after the action, so that it waits in the same queue. The
+    // device's host waits meanwhile, so that nothing the action starts there comes between the two.
+    ReturnedJob RunFollowedBy(ActionDeviceTransport* action, SigBase* next, int32_t nextPid)
     {
-        followUpPid = pid;
+        followUpPid = nextPid;
         followUp = next;
-        return Run(action);
+        followUpSent = false;
+        std::atomic<bool> entered{false};
+        std::thread holder([&] {
+            BLDCDeviceCallSig::call(
+                DeviceTransport::instance(),
+                [&](std::string&) {
+                    entered = true;
+                    return WaitUntil([&] { return followUpSent.load(); }) ? 0 : 1;
+                },
+                holderText);
+        });
+        EXPECT_TRUE(WaitUntil([&] { return entered.load(); }));
+        const size_t before = Returned().size();
+        action->Send(pid);
+        holder.join();
+        return WaitForReturn(before);
     }
     std::vector<ReturnedJob> Returned()
     {
@@ -118,11 +136,20 @@ public:
     int32_t pid;
 
 private:
+    ReturnedJob WaitForReturn(size_t before)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return Returned().size() > before; })) << "the job did not come back";
+        const std::vector<ReturnedJob> all = Returned();
+        return all.size() > before ? all[before] : ReturnedJob{};
+    }
+
     std::mutex mutex;
     std::vector<ReturnedJob> returned;
     std::vector<NotifiedRecord> notified;
     std::atomic<SigBase*> followUp{nullptr};
     std::atomic<int32_t> followUpPid{0};
+    std::atomic<bool> followUpSent{false};
+    std::string holderText;
 };
 
 // The transport device hosted, as in the robot module, beside the simulated FPGA by a device process "PelkoRobot" in a
