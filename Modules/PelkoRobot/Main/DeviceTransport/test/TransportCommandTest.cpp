@@ -266,3 +266,18 @@ TEST(TransportCommandTest, TheScanCountSelectsTheScanMode)
     TransportDeviceHost::ResetDevice();
 }
 }  // namespace
+
+namespace
+{
+TEST(TransportCommandTest, WithoutTheRobotModulesLockACommandFailsAtOnceAndStartsNothing)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    CommandClient client(host.block.id());
+    ServiceSlot<RobotLockedActionMaker>::ScopedInstall none(nullptr);
+    TransportDeviceHost::ResetDevice(F::FULL, 1);
+    client.Send(Command(T::TOKEN_HIDE, "~HW:TRANS:HIDE"), host.process->GetPid());
+    EXPECT_EQ(T::PELKO_ROBOT_CMD_FAILED, client.reply);
+    EXPECT_EQ(0, client.ack);
+    TransportDeviceHost::ResetDevice();
+}
+}  // namespace

@@ -215,3 +215,17 @@ TEST(ZAxisCommandTest, TheAnsweringCommandsAnswerWithTheJobsResults)
     }
 }
 }  // namespace
+
+namespace
+{
+TEST(ZAxisCommandTest, WithoutTheRobotModulesLockACommandFailsAtOnceAndStartsNothing)
+{
+    ZAxisTestHost& host = ZAxisTestHost::instance();
+    CommandClient client(host.block.id());
+    ServiceSlot<RobotLockedActionMaker>::ScopedInstall none(nullptr);
+    host.Place(3000, INITIALIZED, true, 0);
+    client.Send(CommandWithNumbers(Z::TOKEN_POS_QUERY, {-99.0}), host.process->GetPid());
+    EXPECT_EQ(Z::PELKO_ROBOT_CMD_FAILED, client.reply);
+    EXPECT_EQ(0, client.ack);
+}
+}  // namespace
