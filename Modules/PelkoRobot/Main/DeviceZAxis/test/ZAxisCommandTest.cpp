@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -218,6 +219,24 @@ TEST(ZAxisCommandTest, TheAnsweringCommandsAnswerWithTheJobsResults)
 
 namespace
 {
+TEST(ZAxisCommandTest, AQueryWhoseJobNeverRunsIsAnsweredAborted)
+{
+    ZAxisTestHost& host = ZAxisTestHost::instance();
+    CommandClient client(host.block.id());
+    TestLockMaker maker;
+    maker.Close();
+    host.Place(3000, INITIALIZED, true, 0);
+    // The command waits for its job's end; the job waits at the gate until it is dropped.
+    std::thread dropper([&] {
+        EXPECT_TRUE(WaitUntil([&] { return maker.Held() == 1; }));
+        maker.Drop();
+    });
+    client.Send(CommandWithNumbers(Z::TOKEN_POS_QUERY, {-99.0}), host.process->GetPid());
+    dropper.join();
+    EXPECT_EQ(OpSeqAction::RE_ABORTED, client.reply);
+    EXPECT_EQ(0, client.ack);
+}
+
 TEST(ZAxisCommandTest, WithoutTheRobotModulesLockACommandFailsAtOnceAndStartsNothing)
 {
     ZAxisTestHost& host = ZAxisTestHost::instance();

@@ -81,6 +81,18 @@ public:
         });
     }
 
+    // Frees the waiting actions with their jobs, as a lock that never came would.
+    void Drop()
+    {
+        std::vector<OpSeqActionLocked*> waiting;
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            waiting.swap(held);
+        }
+        for (OpSeqActionLocked* action : waiting)
+            action->free();
+    }
+
 private:
     class GatedAction final : public OpSeqActionLocked
     {
