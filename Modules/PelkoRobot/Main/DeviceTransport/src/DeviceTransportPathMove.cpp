@@ -133,8 +133,7 @@ void DeviceTransport::jobMoveWithPath(ActionDeviceTransport_Public& action, uint
     {
         const PhysPosYTZ prefix = toYTZ(path.PCP_Start_Adj, rcp);
         TRACE_STREAM(deviceTransportPathTrace, 1,
-                     getName() << " Prefix with y-adjustment move: " << start.toString() << " -> "
-                               << prefix.toString());
+                     getName() << " Prefix with y-adjustment move: " << start.toString() << " -> " << prefix.toString());
         moves->addOpSeqAction(NewRampMove(action, from, prefix));
         from = prefix;
     }

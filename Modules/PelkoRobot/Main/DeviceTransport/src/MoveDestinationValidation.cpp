@@ -49,8 +49,9 @@ MoveDestinationVerdict ValidateMoveDestination(const std::string& deviceName, co
     verdict.housing = &HousingFor(destination.tool().ToolIdx, request, situation, computation);
     TRACE_STREAM(scope, 1, " Using Housing '" << verdict.housing->name() << "'");
 
-    const NearestValidYTZ& nearest = verdict.nearest = ComputeNearestValidYTZFromXYZ(
-        deviceName, destination, *verdict.housing, searchThetaHalfRange, searchThetaStep, situation.staticClearance);
+    const NearestValidYTZ& nearest = verdict.nearest =
+        ComputeNearestValidYTZFromXYZ(deviceName, destination, *verdict.housing, searchThetaHalfRange,
+                                      searchThetaStep, situation.staticClearance);
     const bool withinGrace = verdict.graceAllowed && verdict.grace > nearest.distance_near;
     verdict.proceed = nearest.exact() || withinGrace;
 
@@ -64,16 +65,14 @@ MoveDestinationVerdict ValidateMoveDestination(const std::string& deviceName, co
         TRACE_STREAM(scope, 1, "  ==> Position achieved EXACTLY.");
     else
     {
-        TRACE_STREAM(scope, 1,
-                     "  ==> Position " << (withinGrace ? "achieved with grace" : "*** OUT OF VALID RANGE ***") << ":");
-        TRACE_STREAM(scope, 1,
-                     "   xPosProjection=" << Bit(nearest.xPosProjection)
-                                          << ", axisRangeAdjusted=" << Bit(nearest.axisRangeAdjusted)
-                                          << ", housingAdjusted=" << Bit(nearest.housingAdjusted)
-                                          << ", distance_near=" << nearest.distance_near
-                                          << "um, distance_grace_limit=" << verdict.grace << "um");
-        TRACE_STREAM(scope, 1,
-                     "   dx=" << nearest.XYZ_near.x - xyz.x << "um, dy=" << nearest.XYZ_near.y - xyz.y << "um");
+        TRACE_STREAM(scope, 1, "  ==> Position " << (withinGrace ? "achieved with grace" : "*** OUT OF VALID RANGE ***")
+                                                 << ":");
+        TRACE_STREAM(scope, 1, "   xPosProjection=" << Bit(nearest.xPosProjection) << ", axisRangeAdjusted="
+                                                    << Bit(nearest.axisRangeAdjusted) << ", housingAdjusted="
+                                                    << Bit(nearest.housingAdjusted) << ", distance_near="
+                                                    << nearest.distance_near << "um, distance_grace_limit="
+                                                    << verdict.grace << "um");
+        TRACE_STREAM(scope, 1, "   dx=" << nearest.XYZ_near.x - xyz.x << "um, dy=" << nearest.XYZ_near.y - xyz.y << "um");
     }
     TRACE_STREAM(scope, 1, "  housingClearance=" << nearest.housingClearance << "um");
     return verdict;
