@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServiceSlot.h"
+
 #include <cstdint>
 
 class OpSeqActionLocked;
@@ -16,3 +18,10 @@ public:
 protected:
     ~RobotLockedActionMaker() = default;
 };
+
+// The installed maker's locked action; null when none is installed (no robot module in the program).
+inline OpSeqActionLocked* MakeRobotLockedAction(uint32_t mask, const char* name)
+{
+    RobotLockedActionMaker* maker = ServiceSlot<RobotLockedActionMaker>::Get();
+    return maker != nullptr ? maker->create(mask, name) : nullptr;
+}

@@ -26,7 +26,10 @@ class ContourBasedPathComputation;
 class DiagBuffer;
 class DiagCounter;
 class DistanceDiagCounter;
+class OpSeqActionSerial;
+struct MoveHousingSituation;
 class RobotCoordinateTranslation_Base;
+class ReferenceMarkScanData;
 class RobotMotorRegistry;
 class SigConsumer;
 class TransientMonitorConfig;
@@ -53,8 +56,20 @@ public:
     static constexpr int32_t TRIGGER_INIT_START = 547;
     static constexpr int32_t TRIGGER_RESET_DONE = 550;
     // The instrument commands the transport answers itself.
+    static constexpr int32_t TOKEN_HIDE = 17501;
+    static constexpr int32_t TOKEN_Y = 17503;
+    static constexpr int32_t TOKEN_T = 17504;
+    static constexpr int32_t TOKEN_OFF = 17505;
+    static constexpr int32_t TOKEN_RESET = 17506;
     static constexpr int32_t TOKEN_CPOS_QUERY = 17509;
+    static constexpr int32_t TOKEN_PPOS = 17511;
+    static constexpr int32_t TOKEN_SCAN_SPOT = 17515;
+    static constexpr int32_t TOKEN_SPOT_POS = 17516;
     static constexpr int32_t TOKEN_PPOS_QUERY = 17517;
+    static constexpr int32_t TOKEN_CPOS = 17519;
+    static constexpr int32_t TOKEN_INIT = 17524;
+    // The answer to a command whose arguments or moment the transport refuses.
+    static constexpr int32_t REPLY_INVALID = 502;
     static constexpr int32_t TOKEN_ENCLOSURE = 19405;
     static constexpr int32_t TOKEN_ENCLOSURE_QUERY = 19406;
     // The reflection sensor's control register: bit 0 on, bit 1 the reflection input (clear: reflection),
@@ -88,7 +103,8 @@ public:
     void finishAction(int32_t resultCode, uint32_t channel) override;
     // Subscriptions, drive reports and shell calls; everything else to the engine.
     void receiveSignal(SigBase* signal) override;
-    // The position queries and the enclosure setting; false for every other command.
+    // The transport's instrument commands: the jobs they start run in a robot-locked action on this
+    // device; the command is answered at once. False for every other command.
     bool handleTotabSignal(TotabSignal* signal) override;
 
     // Asks the device (on its host process) to notify the receiver in process pid of every job's end.
@@ -155,6 +171,8 @@ public:
     std::unique_ptr<DiagCounter> tanglCounter;
     std::unique_ptr<DiagBuffer> jobLog;
     std::unique_ptr<DiagBuffer> jobLogFine;
+    // The reference mark of the last marker command; the job that command started uses it.
+    std::unique_ptr<ReferenceMarkScanData> refMarkScanData;
     uint8_t Debug_DisableSegmentReductionPhase = 0;
     double Debug_StaticClearance_LowerBound = 0.0;
     double Debug_StaticClearance_UpperBound = 0.0;
@@ -203,7 +221,20 @@ private:
     // The job's line in the buffer (when it is there).
     void logJobsGeneric(DiagBuffer* buffer, bool withCorrection, bool withTrace, ActionDeviceTransport& action);
 
+    // The commands that start jobs; each answers the command's reply.
+    int32_t commandMoveYT(TotabSignal* command);
+    int32_t commandMoveCartesian(TotabSignal* command);
+    int32_t commandMarker(TotabSignal* command);
+    // Runs the job in a robot-locked action of that name on this device, with the command's completion
+    // signal as its reply signal; the lock's maker is the robot module's.
+    int32_t runCommandJob(TotabSignal* command, OpSeqActionSerial* job, const std::string& name);
+    // Neither a job on the channel nor a command's job on its way to it or back.
+    bool hasNoJobs();
+    MoveHousingSituation housingSituation() const;
+
     TransportDefaultParams defaultParams;
+    // The command jobs started and not yet come back.
+    uint32_t commandJobsPending = 0;
     // The Z drive is asked once per program run.
     bool zAxisDetectionDone = false;
 };

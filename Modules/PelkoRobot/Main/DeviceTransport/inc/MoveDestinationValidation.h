@@ -45,6 +45,12 @@ struct MoveDestinationVerdict
     bool proceed = false;
 };
 
+// The housing contour a move of the tool keeps to: the beam and the detector of the reflection sensor
+// work over the marks without the housing's restriction unless the job asks for it; every other tool
+// keeps to the closed housing when there is one, and no tool when the job allows the open housing.
+PathCalculator_Base& HousingFor(int32_t toolIndex, const MoveDestinationRequest& request,
+                                const MoveHousingSituation& situation, ContourBasedPathComputation& computation);
+
 // Chooses the housing contour by tool and policies, finds the nearest valid position of the destination
 // in it (theta searched +-5 degrees in steps of 0.02 degrees) and decides by the grace whether the move
 // goes there. Traces the decision under "DeviceTransportPosition". Runs on the caller's thread.

@@ -10,6 +10,8 @@
 #include "DiagBuffer.h"
 #include "DiagCounter.h"
 #include "DistanceDiagCounter.h"
+#include "OpSeqActionLocked.h"
+#include "ReferenceMarkScanData.h"
 #include "RobotCoordTrans_FixedTool.h"
 #include "RobotCoordTrans_ReflectionSensorDetector.h"
 #include "RobotMotorRegistry.h"
@@ -43,7 +45,6 @@ DeviceTransport::DeviceTransport()
       currentPosTranslation(std::make_unique<RobotCoordTrans_Needle>())
 {
 }
-
 
 BLDCMotorOpSeqDev* DeviceTransport::axisDevice(int32_t axis)
 {
@@ -138,6 +139,10 @@ void DeviceTransport::receiveSignal(SigBase* signal)
     }
     if (BLDCDeviceCallSig::receiveOnHost(signal))
         return;
+    // A command's job comes back in its locked action, which the engine frees.
+    auto* locked = signalCast<OpSeqActionLocked>(signal);
+    if (locked != nullptr && locked->getParent() == static_cast<void*>(this) && commandJobsPending > 0)
+        --commandJobsPending;
     OpSeqDeviceGeneric::receiveSignal(signal);
 }
 

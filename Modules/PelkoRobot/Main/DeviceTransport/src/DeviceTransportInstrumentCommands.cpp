@@ -1,5 +1,6 @@
-// The instrument commands the transport answers at once: where the arm stands (joint and Cartesian) and
-// whether the enclosure is installed, which is kept in the settings and selects the housing contours.
+// The instrument commands of the transport, all answered at once: the jobs they start (home, off, reset,
+// initialisation, the moves and the marker jobs), where the arm stands (joint and Cartesian) and whether
+// the enclosure is installed, which is kept in the settings and selects the housing contours.
 #include "DeviceTransport.h"
 
 #include "CARegEntry.h"
@@ -10,13 +11,43 @@
 #include "RobotCoordinateTranslation_Base.h"
 #include "TotabSignal.h"
 #include "Trace.h"
+#include "TransportJobFactories.h"
 
 #include <memory>
 
 bool DeviceTransport::handleTotabSignal(TotabSignal* signal)
 {
+    int32_t reply = 0;
     switch (signal->getToken())
     {
+    case TOKEN_HIDE:
+        TRACE_STREAM(deviceTransportTrace, 1, "BasicHome");
+        reply = runCommandJob(signal, basicHomeJob(), signal->getInstruction());
+        break;
+    case TOKEN_OFF:
+        TRACE_STREAM(deviceTransportTrace, 1, "TRANSPORT OFF!");
+        reply = runCommandJob(signal, offJob(), signal->getInstruction());
+        break;
+    case TOKEN_RESET:
+        TRACE_STREAM(deviceTransportTrace, 1, "Reset transport");
+        reply = runCommandJob(signal, resetJob(), signal->getInstruction());
+        break;
+    case TOKEN_INIT:
+        TRACE_STREAM(deviceTransportTrace, 1, "Init transport");
+        reply = runCommandJob(signal, initJob(CTALP(), nullptr), signal->getInstruction());
+        break;
+    case TOKEN_Y:
+    case TOKEN_T:
+    case TOKEN_PPOS:
+        reply = commandMoveYT(signal);
+        break;
+    case TOKEN_CPOS:
+        reply = commandMoveCartesian(signal);
+        break;
+    case TOKEN_SPOT_POS:
+    case TOKEN_SCAN_SPOT:
+        reply = commandMarker(signal);
+        break;
     case TOKEN_CPOS_QUERY:
     {
         TRACE_STREAM(deviceTransportTrace, 1, dumpStateText());
@@ -53,8 +84,8 @@ bool DeviceTransport::handleTotabSignal(TotabSignal* signal)
     default:
         return false;
     }
-    signal->setReplyCode(0);
-    signal->setAck(1);
+    signal->setReplyCode(reply);
+    signal->setAck(reply == 0 ? 1 : 0);
     signal->ReturnToSender();
     return true;
 }

@@ -49,6 +49,16 @@ BLDCCombinedRampMoveAction* NewRampMove(const ActionDeviceTransport_Public& acti
 }
 }  // namespace
 
+MoveHousingSituation DeviceTransport::housingSituation() const
+{
+    MoveHousingSituation situation;
+    situation.enclosureInstalled = enclosureInstalled != 0;
+    situation.samplerPresent = robotMotors.samplerPresent != 0;
+    situation.staticClearance = staticClearance;
+    situation.defaultPositionGrace = defaultPositionGrace;
+    return situation;
+}
+
 void DeviceTransport::jobMoveWithPath(ActionDeviceTransport_Public& action, uint32_t channel)
 {
     const int32_t state = getState(channel);
@@ -92,12 +102,8 @@ void DeviceTransport::jobMoveWithPath(ActionDeviceTransport_Public& action, uint
     request.PositionGrace = action.PositionGrace;
     request.RestrictiveHousingPolicy = action.RestrictiveHousingPolicy;
     request.PathControl_AllowOpenHousing = action.PathControl_AllowOpenHousing;
-    MoveHousingSituation situation;
-    situation.enclosureInstalled = enclosureInstalled != 0;
-    situation.samplerPresent = robotMotors.samplerPresent != 0;
-    situation.staticClearance = staticClearance;
-    situation.defaultPositionGrace = defaultPositionGrace;
-    const MoveDestinationVerdict verdict = ValidateMoveDestination(getName(), request, situation, pathComputation);
+    const MoveDestinationVerdict verdict =
+        ValidateMoveDestination(getName(), request, housingSituation(), pathComputation);
     if (!verdict.proceed)
     {
         finishWithEvent(PELKO_ROBOT_INVALID_TOOL_POS, PELKO_ROBOT_INVALID_POSITION);

@@ -12,6 +12,7 @@
 #include "DistanceDiagCounter.h"
 #include "FPGADriver.h"
 #include "RegistryEntries.h"
+#include "ReferenceMarkScanData.h"
 #include "RobotCoordinateTranslation_Base.h"
 
 namespace

@@ -12,8 +12,9 @@ TraceScope& scope = deviceTransportPositionTrace;
 constexpr double searchThetaHalfRange = 5.0;
 constexpr double searchThetaStep = 0.02;
 
-// The beam and the detector of the reflection sensor work over the marks without the housing's
-// restriction unless the job asks for it; every other tool keeps to the closed housing when there is one.
+const char* Bit(bool value) { return value ? "1" : "0"; }
+}  // namespace
+
 PathCalculator_Base& HousingFor(int32_t toolIndex, const MoveDestinationRequest& request,
                                 const MoveHousingSituation& situation, ContourBasedPathComputation& computation)
 {
@@ -25,9 +26,6 @@ PathCalculator_Base& HousingFor(int32_t toolIndex, const MoveDestinationRequest&
         return computation.closedSamplerAndFC;
     return computation.closedFCOnly;
 }
-
-const char* Bit(bool value) { return value ? "1" : "0"; }
-}  // namespace
 
 MoveDestinationVerdict ValidateMoveDestination(const std::string& deviceName, const MoveDestinationRequest& request,
                                                const MoveHousingSituation& situation,

@@ -38,6 +38,8 @@ TransportDeviceHost::TransportDeviceHost()
           process = std::make_unique<OpSeqDeviceProcess>("PelkoRobot", true, 25);
           process->addDevice(&DeviceTransport::instance());
           process->Start();
+          locking = std::make_unique<OpSeqDeviceProcess>("RobotLocking", false, 25);
+          locking->Start();
       })
 {
     interrupts.init();
@@ -49,6 +51,7 @@ TransportDeviceHost::~TransportDeviceHost()
 {
     block.run([&] {
         process.reset();
+        locking.reset();
         OpSeqDeviceSerial::destroyInstance();
         OpSeqDeviceParallel::destroyInstance();
     });

@@ -6,7 +6,6 @@
 #include "DeviceTransport.h"
 #include "DeviceTransportAsyncNotification.h"
 #include "FPGASimulDriver.h"
-#include "InterruptController.h"
 #include "OSUtil.h"
 #include "OpSeqDeviceProcess.h"
 #include "RunnableObject.h"
@@ -18,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // What came back to a client: a finished transport job, or a notification's status record.
@@ -56,18 +56,12 @@ public:
         auto* action = signalCast<OpSeqAction>(signal);
         if (action != nullptr && action->getProgress() == OpSeqAction::PROGRESS_NEW)
         {
-            SigBase* next = followUp.exchange(nullptr);
-            if (next == nullptr)
-            {
-                action->execute();
-                return;
-            }
-            // The device's process takes nothing until both wait in its queue: else it could run the
-            // job and take back its first drive action before the follow-up came.
-            OSUtil::StopProcess(followUpPid);
             action->execute();
-            next->Send(followUpPid);
-            OSUtil::StartProcess(followUpPid);
+            if (SigBase* next = followUp.exchange(nullptr))
+            {
+                next->Send(followUpPid);
+                followUpSent = true;
+            }
             return;
         }
         if (auto* job = signalCast<ActionDeviceTransport>(signal))
@@ -103,16 +97,30 @@ public:
     {
         const size_t before = Returned().size();
         action->Send(pid);
-        EXPECT_TRUE(WaitUntil([&] { return Returned().size() > before; })) << "the job did not come back";
-        const std::vector<ReturnedJob> all = Returned();
-        return all.size() > before ? all[before] : ReturnedJob{};
+        return WaitForReturn(before);
     }
-    // As Run, the signal sent to pid right after the action, so that it waits in the same queue.
-    ReturnedJob RunFollowedBy(ActionDeviceTransport* action, SigBase* next, int32_t pid)
+    // As Run, the signal sent to pid right after the action, so that it waits in the same queue. The
+    // device's host waits meanwhile, so that nothing the action starts there comes between the two.
+    ReturnedJob RunFollowedBy(ActionDeviceTransport* action, SigBase* next, int32_t nextPid)
     {
-        followUpPid = pid;
+        followUpPid = nextPid;
         followUp = next;
-        return Run(action);
+        followUpSent = false;
+        std::atomic<bool> entered{false};
+        std::thread holder([&] {
+            BLDCDeviceCallSig::call(
+                DeviceTransport::instance(),
+                [&](std::string&) {
+                    entered = true;
+                    return WaitUntil([&] { return followUpSent.load(); }) ? 0 : 1;
+                },
+                holderText);
+        });
+        EXPECT_TRUE(WaitUntil([&] { return entered.load(); }));
+        const size_t before = Returned().size();
+        action->Send(pid);
+        holder.join();
+        return WaitForReturn(before);
     }
     std::vector<ReturnedJob> Returned()
     {
@@ -128,16 +136,26 @@ public:
     int32_t pid;
 
 private:
+    ReturnedJob WaitForReturn(size_t before)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return Returned().size() > before; })) << "the job did not come back";
+        const std::vector<ReturnedJob> all = Returned();
+        return all.size() > before ? all[before] : ReturnedJob{};
+    }
+
     std::mutex mutex;
     std::vector<ReturnedJob> returned;
     std::vector<NotifiedRecord> notified;
     std::atomic<SigBase*> followUp{nullptr};
     std::atomic<int32_t> followUpPid{0};
+    std::atomic<bool> followUpSent{false};
+    std::string holderText;
 };
 
-// The transport device hosted, as in the robot module, beside the simulated FPGA by a device process "PelkoRobot" in a block with
-// an event controller, through the INIT phases. The device is the program's one instance, so one host serves
-// every test of the program; it is made on first use and ends with the tests.
+// The transport device hosted, as in the robot module, beside the simulated FPGA by a device process "PelkoRobot" in a
+// block with an event controller and a process with the block's device locking, through the INIT phases. The device is
+// the program's one instance, so one host serves every test of the program; it is made on first use and ends with the
+// tests.
 class TransportDeviceHost
 {
 public:
@@ -168,10 +186,10 @@ public:
         });
     }
 
-    // The simulated controller, so that the device's sensor interrupt is connected at INIT phase 4.
-    InterruptController interrupts;
     FPGASimulDriver fpga;
     std::unique_ptr<OpSeqDeviceProcess> process;
+    // The locking device and master of the block, as the module's main process has them.
+    std::unique_ptr<OpSeqDeviceProcess> locking;
     ControllerBlock block;
 
 private:

@@ -7,6 +7,7 @@
 #include <string>
 
 class DeviceZAxis;
+class TotabSignal;
 
 // One job of the Z-axis device with its target, speeds and currents, the bottom-sensing limits and the
 // block reaction, and the results the job leaves in it. Used by the thread that holds it.
@@ -44,6 +45,8 @@ public:
     // A job with the usual tail: target 0, drive defaults, lowest 0, final 1000, block time-out 5000 ms,
     // re-homing after a block.
     ActionDeviceZAxis(DeviceZAxis* device, int32_t job);
+    // A command still waiting for its answer is answered with the action's reply (aborted when it has
+    // none): a job that never reached its device leaves no command unanswered.
     ~ActionDeviceZAxis() override;
 
     // "UNKNOWN" for a number outside the job table.
@@ -73,5 +76,7 @@ public:
     int32_t zPosAct_um = 0;
     int32_t zBottom_um = 0;
     bool foundBottom = false;
+    // The command answered when the job finishes; the action owns it until then.
+    TotabSignal* replyCommand = nullptr;
     ActionTraceList traceList{this};
 };

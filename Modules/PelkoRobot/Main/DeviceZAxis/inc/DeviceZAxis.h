@@ -41,9 +41,31 @@ public:
     static constexpr int32_t HOME_ABOVE_UM = 6799;
     // Up to this a target move starts without first leaving the home.
     static constexpr int32_t LEAVE_HOME_ABOVE_UM = 5110;
-    // The instrument commands of the block time-out of target moves: set and query.
+    // The axis state as the event controller hears it.
+    static constexpr int32_t TRIGGER_NOT_INITIALIZED = 551;
+    static constexpr int32_t TRIGGER_INITIALIZING = 552;
+    static constexpr int32_t TRIGGER_INIT_DONE = 553;
+    static constexpr int32_t TRIGGER_INITIALIZED_OFF = 554;
+    static constexpr int32_t TRIGGER_OPERATING = 555;
+    // The events of the axis's jobs and the answer to a command on an axis that cannot move.
+    static constexpr int32_t PELKO_Z_ERROR = 29539;
+    static constexpr int32_t PELKO_Z_ABORTED = 29540;
+    static constexpr int32_t PELKO_Z_MOVE_DONE = 29541;
+    static constexpr int32_t PELKO_ROBOT_NOT_INITIALIZED = 29514;
+    static constexpr int32_t PELKO_ROBOT_CMD_FAILED = 29522;
+    static constexpr int32_t REPLY_INVALID = 502;
+    // The instrument commands.
+    static constexpr int32_t TOKEN_POS = 17502;
+    static constexpr int32_t TOKEN_Z = 17507;
+    static constexpr int32_t TOKEN_HOME = 17508;
+    static constexpr int32_t TOKEN_OFF = 17512;
+    static constexpr int32_t TOKEN_POS_QUERY = 17518;
+    static constexpr int32_t TOKEN_INIT = 17520;
+    static constexpr int32_t TOKEN_BOTTOM_SENSE = 17521;
     static constexpr int32_t TOKEN_BLOCK_TIMEOUT = 17522;
     static constexpr int32_t TOKEN_BLOCK_TIMEOUT_QUERY = 17523;
+    static constexpr int32_t TOKEN_BOTTOM_SENSE_FIXED = 17525;
+    static constexpr int32_t TOKEN_RESET = 17526;
 
     static DeviceZAxis& instance();
     ~DeviceZAxis() override;
@@ -60,7 +82,9 @@ public:
     // Takes the first recorded code as the reply of a job finishing with 0, traces the job and its list.
     void finishAction(int32_t resultCode, uint32_t channel) override;
     void receiveSignal(SigBase* signal) override;
-    // The block time-out commands; every other command is not this device's.
+    // The axis's instrument commands: a job they start runs in a robot-locked action on this device;
+    // the position query and the bottom sensing are answered when their job ends, the others at once.
+    // Every other command is not this device's.
     bool handleTotabSignal(TotabSignal* signal) override;
     // The move log and the distance counter come in phase 2 and go in shut-down phase 5.
     void initPhase2(InitSignal* signal) override;
@@ -110,6 +134,14 @@ private:
     // or with 0; answers whether it did.
     bool refusedWithoutOperatingAxis(ActionDeviceZAxis& action, uint32_t channel, bool answerCode);
     void onBldcMonitorNotification(BLDCMotorAsyncNotification& notification);
+    // The commands' checks and jobs; each answers the command's reply, 0 for a started job.
+    int32_t commandMove(TotabSignal* command);
+    int32_t commandBottomSense(TotabSignal* command);
+    // Runs the job in a robot-locked action named by the command, with the command's completion signal
+    // as its reply signal; doneTrigger 0 for none. A job that answers the command at its end takes it.
+    int32_t runCommandJob(TotabSignal* command, ActionDeviceZAxis* job, int32_t doneTrigger, bool answerAtEnd);
+    // The answer of the command the finishing job took.
+    void answerReplyCommand(ActionDeviceZAxis& action, int32_t reply);
     void reportStateChange();
     void logReturnedMove(const char* name, uint32_t channel);
     void logMove(const std::string& desc, double zSet_um, int32_t iMax_mA, int32_t iAct_mA, int32_t rc,

@@ -2,6 +2,7 @@
 
 #include "DeviceZAxis.h"
 #include "SignalType.h"
+#include "TotabSignal.h"
 
 #include <sstream>
 
@@ -35,7 +36,15 @@ ActionDeviceZAxis::ActionDeviceZAxis(DeviceZAxis* device, int32_t job)
 {
 }
 
-ActionDeviceZAxis::~ActionDeviceZAxis() = default;
+ActionDeviceZAxis::~ActionDeviceZAxis()
+{
+    if (replyCommand == nullptr)
+        return;
+    const int32_t reply = getReply() != RA_DONE ? getReply() : RE_ABORTED;
+    replyCommand->setReplyCode(reply);
+    replyCommand->setAck(0);
+    replyCommand->ReturnToSender();
+}
 
 const char* ActionDeviceZAxis::jobName(int32_t job)
 {

@@ -21,15 +21,8 @@ TraceScope deviceZAxisTrace("DeviceZAxis");
 
 namespace
 {
-constexpr int32_t TRIGGER_NOT_INITIALIZED = 551;
-constexpr int32_t TRIGGER_INITIALIZING = 552;
-constexpr int32_t TRIGGER_INITIALIZED_OFF = 554;
-constexpr int32_t TRIGGER_OPERATING = 555;
 constexpr double POS_DEV_TIMEOUT_MS = 12000.0;
 constexpr int32_t HOMING_DROP_ZONE_UM = 1200;
-// A block time-out below this switches the time-out off.
-constexpr int32_t BLOCK_TIMEOUT_MIN_MS = 1000;
-constexpr int32_t BLOCK_TIMEOUT_MAX_MS = 10000;
 }  // namespace
 
 DeviceZAxis& DeviceZAxis::instance()
@@ -117,30 +110,6 @@ void DeviceZAxis::receiveSignal(SigBase* signal)
     OpSeqDeviceGeneric::receiveSignal(signal);
 }
 
-bool DeviceZAxis::handleTotabSignal(TotabSignal* signal)
-{
-    switch (signal->getToken())
-    {
-    case TOKEN_BLOCK_TIMEOUT:
-    {
-        int32_t timeout = std::clamp(signal->getInt(0, 0), 0, BLOCK_TIMEOUT_MAX_MS);
-        blockTimeOut_ms = timeout < BLOCK_TIMEOUT_MIN_MS ? 0 : timeout;
-        blockShutOff = signal->getInt(1, 0) != 0;
-        break;
-    }
-    case TOKEN_BLOCK_TIMEOUT_QUERY:
-        signal->setInt(blockTimeOut_ms, 0, 0);
-        signal->setInt(blockShutOff ? 1 : 0, 1, 0);
-        break;
-    default:
-        return false;
-    }
-    signal->setReplyCode(0);
-    signal->setAck(1);
-    signal->ReturnToSender();
-    return true;
-}
-
 void DeviceZAxis::onBldcMonitorNotification(BLDCMotorAsyncNotification& notification)
 {
     TRACE_STREAM(deviceZAxisTrace, 1,
@@ -209,6 +178,7 @@ void DeviceZAxis::finishAction(int32_t resultCode, uint32_t channel)
                                  << action->getResultText());
         TRACE_STREAM(deviceZAxisTrace, 1, action->traceList.toText());
         TRACE_STREAM(deviceZAxisTrace, 2, dumpStateText());
+        answerReplyCommand(*action, resultCode);
     }
     OpSeqDeviceGeneric::finishAction(resultCode, channel);
 }

@@ -18,12 +18,9 @@ namespace
 {
 using A = ActionDeviceZAxis;
 
-constexpr int32_t PELKO_ROBOT_NOT_INITIALIZED = 29514;
 constexpr int32_t PELKO_Z_INIT_FAILED = 29538;
-constexpr int32_t PELKO_Z_ERROR = 29539;
 constexpr int32_t PELKO_ZAXIS_ERROR = 29596;
 constexpr int32_t PELKO_AXIS_INIT_INDEX_FAILED = 29636;
-constexpr int32_t TRIGGER_INITIALIZING = 552;
 
 // Positions of the initialisation and the homing.
 constexpr int32_t INIT_HOME_BLOCK_SEARCH_UM = 181500;

@@ -41,6 +41,8 @@ ZAxisTestHost::ZAxisTestHost()
           process = std::make_unique<OpSeqDeviceProcess>("PelkoRobot", true, 25);
           process->addDevice(&DeviceZAxis::instance());
           process->Start();
+          locking = std::make_unique<OpSeqDeviceProcess>("RobotLocking", false, 25);
+          locking->Start();
       })
 {
     block.runPhases(6);
@@ -50,6 +52,7 @@ ZAxisTestHost::~ZAxisTestHost()
 {
     block.run([&] {
         process.reset();
+        locking.reset();
         OpSeqDeviceSerial::destroyInstance();
         OpSeqDeviceParallel::destroyInstance();
         motor.reset();

@@ -73,8 +73,8 @@ private:
     std::vector<ReturnedZJob> returned;
 };
 
-// The Z-axis device hosted by a device process "PelkoRobot" in a block with an event controller, through
-// the INIT phases, with a Z motor on the simulated FPGA that has no host of its own: every drive action
+// The Z-axis device hosted by a device process "PelkoRobot" in a block with an event controller and a
+// process with the block's device locking, through the INIT phases, with a Z motor on the simulated FPGA that has no host of its own: every drive action
 // comes back aborted at once, and the test puts the axis where it wants through the drive's position
 // register. The device is the program's one instance, so one host serves every test of the program.
 class ZAxisTestHost
@@ -111,6 +111,8 @@ public:
     FPGASimulDriver& fpga = simulated.driver;
     std::unique_ptr<ZAxisMotor> motor;
     std::unique_ptr<OpSeqDeviceProcess> process;
+    // The locking device and master of the block, as the module's main process has them.
+    std::unique_ptr<OpSeqDeviceProcess> locking;
     ControllerBlock block;
 
 private:

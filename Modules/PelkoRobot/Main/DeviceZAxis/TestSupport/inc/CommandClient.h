@@ -15,15 +15,15 @@
 #include <set>
 #include <vector>
 
-// An instrument command with int arguments, as the parser hands it to the command's owner.
-inline TotabSignal* CommandWithInts(int32_t token, const std::vector<int32_t>& arguments)
+// An instrument command as the parser hands it to the command's owner: decimal arguments (fixed point,
+// three places) first, then int arguments, all given.
+inline TotabSignal* CommandWithNumbers(int32_t token, const std::vector<double>& decimals,
+                                       const std::vector<int32_t>& ints = {})
 {
     auto* command = new TotabSignal(token);
     std::unique_ptr<ParElem> chain;
     ParElem* last = nullptr;
-    for (int32_t argument : arguments)
-    {
-        auto element = std::make_unique<ParElemInt>(argument, ParElem::DIR_INOUT, false, 0, false);
+    auto append = [&](std::unique_ptr<ParElem> element) {
         element->setGiven(true);
         ParElem* added = element.get();
         if (last == nullptr)
@@ -31,9 +31,18 @@ inline TotabSignal* CommandWithInts(int32_t token, const std::vector<int32_t>& a
         else
             last->setNext(std::move(element));
         last = added;
-    }
+    };
+    for (double decimal : decimals)
+        append(std::make_unique<ParElemFixed>(static_cast<float>(decimal), ParElem::DIR_INOUT, false, 0, false, 3));
+    for (int32_t argument : ints)
+        append(std::make_unique<ParElemInt>(argument, ParElem::DIR_INOUT, false, 0, false));
     command->setArgList(std::move(chain));
     return command;
+}
+
+inline TotabSignal* CommandWithInts(int32_t token, const std::vector<int32_t>& arguments)
+{
+    return CommandWithNumbers(token, {}, arguments);
 }
 
 // The issuer of instrument commands: it sends a command to the owner's process from its own process
