@@ -6,6 +6,7 @@
 #include "DeviceTransport.h"
 #include "DeviceTransportAsyncNotification.h"
 #include "FPGASimulDriver.h"
+#include "InterruptController.h"
 #include "OSUtil.h"
 #include "OpSeqDeviceProcess.h"
 #include "RunnableObject.h"
@@ -186,6 +187,8 @@ public:
         });
     }
 
+    // The simulated controller, so that the device's sensor interrupt is connected at INIT phase 4.
+    InterruptController interrupts;
     FPGASimulDriver fpga;
     std::unique_ptr<OpSeqDeviceProcess> process;
     // The locking device and master of the block, as the module's main process has them.
