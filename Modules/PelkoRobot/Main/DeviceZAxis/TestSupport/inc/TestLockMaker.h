@@ -15,7 +15,7 @@
 // The maker of robot-locked actions as a test installs it in place of the robot module's: it keeps the
 // mask, name, triggers and events of every action it made as it is executed; its actions lock nothing. While the gate
 // is closed, an action it made waits at the gate when it is executed instead of going to the block's locking device;
-// opening the gate sends the waiting ones on. The devices call it on their host's thread; the test's thread reads and
+// opening the gate sends the waiting ones on, one after the other as a lock would. The devices call it on their host's thread; the test's thread reads and
 // opens.
 class TestLockMaker final : public RobotLockedActionMaker
 {
@@ -75,10 +75,14 @@ public:
             closed = false;
             waiting.swap(held);
         }
-        onHost([&] {
-            for (OpSeqActionLocked* action : waiting)
-                action->OpSeqActionLocked::execute();
-        });
+        // One after the other, each once the one before has come back, as the robot's lock lets them run:
+        // two jobs of one device at once would meet on its channel, which the lock never allows.
+        for (OpSeqActionLocked* action : waiting)
+        {
+            const size_t before = Alive();
+            onHost([&] { action->OpSeqActionLocked::execute(); });
+            EXPECT_TRUE(WaitUntil([&] { return Alive() < before; })) << "a released action did not come back";
+        }
     }
 
     // Frees the waiting actions with their jobs, as a lock that never came would.
