@@ -25,6 +25,7 @@ public:
     // beforeHost runs in the block while the init signal is set, just before the device process is made.
     DeviceHostFrame(int32_t block, EventTargetRecorder& events, const char* coreName, const char* hostName,
                     int cyclesPerWaitTick, const std::function<void()>& beforeHost = {});
+    ~DeviceHostFrame();
     DeviceHostFrame(const DeviceHostFrame&) = delete;
     DeviceHostFrame& operator=(const DeviceHostFrame&) = delete;
 

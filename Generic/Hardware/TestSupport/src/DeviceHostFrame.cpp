@@ -40,6 +40,8 @@ DeviceHostFrame::DeviceHostFrame(int32_t block, EventTargetRecorder& events, con
     });
 }
 
+DeviceHostFrame::~DeviceHostFrame() = default;
+
 void DeviceHostFrame::Start(const std::vector<AcquisitionChannelClient*>& acquired)
 {
     Run([&] {
