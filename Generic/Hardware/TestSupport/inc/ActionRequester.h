@@ -10,7 +10,8 @@
 
 class OpSeqActionGeneric;
 
-// What came back of an action: its reply, and of a brushless-DC action also what the drive answered.
+// What came back of an action: its reply, of a brushless-DC action also what the drive answered, of a
+// combined move its identifier, result flag and end record.
 struct ReturnedJob
 {
     int32_t umid = 0;
@@ -23,6 +24,8 @@ struct ReturnedJob
     std::string startText;
     uint32_t transientMonitorWord = 0;
     std::string driveObjectName;
+    int32_t resultFlag = 0;
+    std::string endText;
 };
 
 // A requester process: executes the actions sent to it that are new and records those that come back.

@@ -1,5 +1,6 @@
 #include "ActionRequester.h"
 
+#include "BLDCCombinedRampMoveAction.h"
 #include "BLDCMotorAction.h"
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
@@ -34,6 +35,12 @@ void ActionRequester::sigHandler(SigBase* signal)
                     motorAction->encoderValue,  motorAction->resultValue,  motorAction->positionsText,
                     motorAction->replyText,     motorAction->startRecord.text2,
                     motorAction->transientMonitorWord, motorAction->driveObjectName};
+        }
+        else if (auto* combined = signalCast<BLDCCombinedRampMoveAction>(signal))
+        {
+            back.umid = combined->umid;
+            back.resultFlag = combined->transientMonitorResultFlag;
+            back.endText = combined->endRecord.text2;
         }
         std::lock_guard<std::mutex> guard(mutex);
         returned.push_back(std::move(back));
