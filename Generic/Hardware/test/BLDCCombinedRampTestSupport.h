@@ -34,16 +34,20 @@ struct ReturnedCombinedMove
 
 // A requester process for combined moves: executes the new ones sent to it and records those that come
 // back. Its handler runs on its own thread; any thread reads what it recorded.
-class CRMRequester : public ActionRequester
+class CRMRequester
 {
+    ActionRequester requester;
+
 public:
-    explicit CRMRequester(int32_t block) : ActionRequester(block, "CRMRequester") {}
+    explicit CRMRequester(int32_t block) : requester(block, "CRMRequester"), pid(requester.pid) {}
 
     std::vector<ReturnedCombinedMove> Returned()
     {
         std::vector<ReturnedCombinedMove> moves;
-        for (const ReturnedJob& back : ActionRequester::Returned())
+        for (const ReturnedJob& back : requester.Returned())
             moves.push_back({back.umid, back.reply, back.resultFlag, back.endText});
         return moves;
     }
+
+    const int32_t pid;
 };

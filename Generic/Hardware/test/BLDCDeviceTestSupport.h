@@ -38,11 +38,7 @@
 #include <vector>
 
 // The requester of the brushless-DC tests.
-class BLDCRequester : public ActionRequester
-{
-public:
-    explicit BLDCRequester(int32_t block) : ActionRequester(block, "BLDCRequester") {}
-};
+using BLDCRequester = ActionRequester;
 
 // Two brushless-DC axes in a block (of its own, or the one given) with a running core, its event
 // controller and the block's wait device on test time: motor 1 "AxisOne" (motor number 1, tag "Motor01")

@@ -29,11 +29,12 @@ struct ReturnedJob
 };
 
 // A requester process: executes the actions sent to it that are new and records those that come back.
-// Its handler runs on its own thread; any thread reads what it recorded.
-class ActionRequester : public RunnableObject
+// Its handler runs on its own thread; any thread reads what it recorded. Final: its process starts in
+// the constructor, so no class may derive from it.
+class ActionRequester final : public RunnableObject
 {
 public:
-    ActionRequester(int32_t block, const char* name);
+    explicit ActionRequester(int32_t block, const char* name = "ActionRequester");
     ~ActionRequester() override;
     ActionRequester(const ActionRequester&) = delete;
     ActionRequester& operator=(const ActionRequester&) = delete;

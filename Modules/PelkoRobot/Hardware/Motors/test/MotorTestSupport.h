@@ -44,12 +44,7 @@ struct RobotAxisBases
 };
 
 // The requester of the motor tests; what comes back of a job keeps its reply and drive-object name.
-class MotorRequester : public ActionRequester
-{
-public:
-    using Back = ReturnedJob;
-    explicit MotorRequester(int32_t block) : ActionRequester(block, "MotorRequester") {}
-};
+using MotorRequester = ActionRequester;
 
 // The robot's three motors at their register bases with a period of 20 ms in a block of their own: the
 // simulated FPGA, a hosting object-definition factory, a stand-in for the block's diagnosis process, and
@@ -148,7 +143,7 @@ public:
         });
     }
     // The reply and drive-object name of a job of the motor run through the requester.
-    MotorRequester::Back Job(PelkoBLDCMotor& motor, int32_t job, const std::string& driveObjectName = "")
+    ReturnedJob Job(PelkoBLDCMotor& motor, int32_t job, const std::string& driveObjectName = "")
     {
         auto* action = new BLDCMotorAction(motor.getMotorId(), job);
         action->driveObjectName = driveObjectName;
