@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActionRequester.h"
 #include "BLDCCombinedRampMoveAction.h"
 #include "BLDCMotorOpSeqDev.h"
 #include "OSUtil.h"
@@ -33,41 +34,20 @@ struct ReturnedCombinedMove
 
 // A requester process for combined moves: executes the new ones sent to it and records those that come
 // back. Its handler runs on its own thread; any thread reads what it recorded.
-class CRMRequester : public RunnableObject
+class CRMRequester
 {
-public:
-    explicit CRMRequester(int32_t block)
-    {
-        pid = OSUtil::CreateProcess(this, "CRMRequester", 8000, 20, block, 0);
-        OSUtil::StartProcess(pid);
-    }
-    ~CRMRequester() override { (void)OSUtil::KillProcess(pid); }
+    ActionRequester requester;
 
-    void sigHandler(SigBase* signal) override
-    {
-        auto* action = signalCast<BLDCCombinedRampMoveAction>(signal);
-        if (action != nullptr && action->getProgress() == OpSeqAction::PROGRESS_NEW)
-        {
-            action->execute();
-            return;
-        }
-        if (action != nullptr)
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            returned.push_back({action->umid, action->getReply(), action->transientMonitorResultFlag,
-                                action->endRecord.text2});
-        }
-        signal->free();
-    }
+public:
+    explicit CRMRequester(int32_t block) : requester(block, "CRMRequester"), pid(requester.pid) {}
+
     std::vector<ReturnedCombinedMove> Returned()
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        return returned;
+        std::vector<ReturnedCombinedMove> moves;
+        for (const ReturnedJob& back : requester.Returned())
+            moves.push_back({back.umid, back.reply, back.resultFlag, back.endText});
+        return moves;
     }
 
-    int32_t pid;
-
-private:
-    std::mutex mutex;
-    std::vector<ReturnedCombinedMove> returned;
+    const int32_t pid;
 };

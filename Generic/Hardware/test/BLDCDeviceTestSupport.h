@@ -1,11 +1,14 @@
 #pragma once
 
 #include "AcquisitionController.h"
+#include "ActionRequester.h"
 #include "BLDCCombinedRampMoveOpSeqDev.h"
 #include "BLDCDeviceCallSig.h"
 #include "BLDCMotorAction.h"
 #include "BLDCMotorOpSeqDev.h"
+#include "CallInHost.h"
 #include "CoreConfiguration.h"
+#include "DeviceHostFrame.h"
 #include "EventControllerInstance.h"
 #include "EventTargetRecorder.h"
 #include "FunctionProcess.h"
@@ -34,61 +37,8 @@
 #include <string>
 #include <vector>
 
-// What came back of a brushless-DC action.
-struct ReturnedJob
-{
-    int32_t umid;
-    int32_t job;
-    int32_t reply;
-    int32_t encoderValue;
-    int32_t resultValue;
-    std::string positionsText;
-    std::string replyText;
-    std::string startText;
-    uint32_t transientMonitorWord;
-};
-
-// A requester process: executes the actions sent to it that are new and records those that come back.
-// Its handler runs on its own thread; any thread reads what it recorded.
-class BLDCRequester : public RunnableObject
-{
-public:
-    explicit BLDCRequester(int32_t block)
-    {
-        pid = OSUtil::CreateProcess(this, "BLDCRequester", 8000, 20, block, 0);
-        OSUtil::StartProcess(pid);
-    }
-    ~BLDCRequester() override { (void)OSUtil::KillProcess(pid); }
-
-    void sigHandler(SigBase* signal) override
-    {
-        auto* action = signalCast<BLDCMotorAction>(signal);
-        if (action != nullptr && action->getProgress() == OpSeqAction::PROGRESS_NEW)
-        {
-            action->execute();
-            return;
-        }
-        if (action != nullptr)
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            returned.push_back({action->umid, action->job, action->getReply(), action->encoderValue,
-                                action->resultValue, action->positionsText, action->replyText,
-                                action->startRecord.text2, action->transientMonitorWord});
-        }
-        signal->free();
-    }
-    std::vector<ReturnedJob> Returned()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return returned;
-    }
-
-    int32_t pid;
-
-private:
-    std::mutex mutex;
-    std::vector<ReturnedJob> returned;
-};
+// The requester of the brushless-DC tests.
+using BLDCRequester = ActionRequester;
 
 // Two brushless-DC axes in a block (of its own, or the one given) with a running core, its event
 // controller and the block's wait device on test time: motor 1 "AxisOne" (motor number 1, tag "Motor01")
@@ -115,18 +65,10 @@ public:
 
     // distanceUnit: the first axis counts its moves and distance in it (0: no counting).
     explicit BLDCCell(int32_t inBlock = 0, int32_t distanceUnit = 0, bool combinedRamp = false, bool thirdAxis = false)
-        : block(inBlock != 0 ? inBlock : OSUtil::CreateBlock("BLDCCell", 0, "", true)), ownBlock(inBlock == 0)
+        : block(inBlock != 0 ? inBlock : OSUtil::CreateBlock("BLDCCell", 0, "", true)), ownBlock(inBlock == 0),
+          frame(block, events, "BLDCCellCore", "BLDCHost", CYCLES_PER_WAIT_TICK)
     {
-        tags = std::make_unique<TagCore>(block);
         Run([&] {
-            core = std::make_unique<CoreConfiguration>("BLDCCellCore");
-            core->SetInterruptsOpen(true);
-            init = new InitSignal(block, 0);
-            events.Enter(*init);
-            AppProcess::SetInitSignal(init);
-            controller = std::make_unique<EventControllerInstance>(true);
-            host = std::make_unique<OpSeqDeviceProcess>("BLDCHost", true, 25);
-            AppProcess::SetInitSignal(nullptr);
             one = std::make_unique<BLDCMotorOpSeqDev>(1, 1, "AxisOne", MOTOR_BASE_1, CONTROLLER_BASE_1, 0, TICK_MS);
             two = std::make_unique<BLDCMotorOpSeqDev>(2, 2, "AxisTwo", MOTOR_BASE_2, CONTROLLER_BASE_2, 0, TICK_MS);
             if (thirdAxis)
@@ -153,63 +95,24 @@ public:
                     responders.push_back(&responderThree);
                 ramp = std::make_unique<BLDCRampResponder>(fpga.fpga, responders, TICK_MS);
             }
-            host->Start();
-            AcquisitionController* acquisition = AcquisitionController::instance();
-            // The host plays the raw-data timer as well: the trigger channel's signals come to it.
-            acquisition->ConfigureRawData(-1, host->GetPid(), Rational(5, 1000));
-            acquisition->defineChannel(1, 1, 0, host->GetPid(), 0, 24, 8, true, 0);
-            for (BLDCMotorOpSeqDev* axis : Axes())
-                acquisition->attachToChannel(1, axis);
-            if (crm)
-                acquisition->attachToChannel(1, crm.get());
-            acquisition->Start();
-            runInitPhase(1, init);
-            runInitPhase(2, init);
-            OpSeqDeviceWait* waitDevice = OpSeqDeviceWait::instance();
-            waitDevice->setTestTime(true);
-            waitPid = waitDevice->GetPid();
         });
-        // The tag handler tells the host of each activation; both tags are ready before it does.
-        std::string text;
-        BLDCDeviceCallSig::call(
-            *one,
-            [&](std::string&) {
-                for (BLDCMotorOpSeqDev* axis : Axes())
-                    axis->registerTag(1, tags->Pid());
-                return 0;
-            },
-            text);
-        EXPECT_TRUE(WaitUntil([&] {
-            bool valid = true;
-            InHost(*one, [&] {
-                for (BLDCMotorOpSeqDev* axis : Axes())
-                    valid = valid && axis->getTag().isTagDataValid();
-            });
-            return valid;
-        })) << "the tags did not become valid";
+        const std::vector<BLDCMotorOpSeqDev*> axes = Axes();
+        std::vector<AcquisitionChannelClient*> acquired(axes.begin(), axes.end());
+        if (crm)
+            acquired.push_back(crm.get());
+        frame.Start(acquired);
+        frame.ActivateTags(axes);
         requester = std::make_unique<BLDCRequester>(block);
     }
     ~BLDCCell()
     {
         requester.reset();
-        Run([&] {
-            host.reset();
+        frame.End([&] {
             crm.reset();
             one.reset();
             two.reset();
             three.reset();
-            AcquisitionController::destroyInstance();
-            OpSeqDeviceSerial::destroyInstance();
-            OpSeqDeviceWait::destroyInstance();
-            TraceSignalProbe::destroyInstance();
-            // The controller ends before the block's condition sets go: its thread may still read them.
-            controller.reset();
-            UserConds::destroy();
-            core.reset();
         });
-        if (init != nullptr)
-            init->free();
-        tags.reset();
         if (ownBlock)
             OSUtil::KillBlock(block);
     }
@@ -224,23 +127,9 @@ public:
             axes.push_back(three.get());
         return axes;
     }
-    void Run(const std::function<void()>& body) const
-    {
-        FunctionProcess process("BLDCTestRunner", body, block);
-        EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
-    }
+    void Run(const std::function<void()>& body) const { frame.Run(body); }
     // Runs body on the host thread of the axis.
-    void InHost(BLDCMotorOpSeqDev& axis, const std::function<void()>& body)
-    {
-        std::string text;
-        BLDCDeviceCallSig::call(
-            axis,
-            [&](std::string&) {
-                body();
-                return 0;
-            },
-            text);
-    }
+    void InHost(BLDCMotorOpSeqDev& axis, const std::function<void()>& body) { CallInHost(axis, body); }
     // One acquisition cycle, in a process of the block.
     void Tick(int count = 1)
     {
@@ -253,9 +142,7 @@ public:
                     responderThree.tick();
                 if (ramp)
                     ramp->tick();
-                AcquisitionController::instance()->tick();
-                if (++cycles % CYCLES_PER_WAIT_TICK == 0)
-                    OSUtil::Send(new TimeOverSignal(0, nullptr, OpSeqDeviceWait::PERIOD_MS, 0), waitPid);
+                frame.Cycle();
             }
         });
     }
@@ -272,13 +159,7 @@ public:
     // Executes the action and answers what came back of it; ticks meanwhile unless told not to.
     ReturnedJob Finish(BLDCMotorAction* action, bool ticking = true)
     {
-        const size_t before = requester->Returned().size();
-        Execute(action);
-        const bool back = ticking ? TickUntilReturned(before + 1)
-                                  : WaitUntil([&] { return requester->Returned().size() > before; });
-        EXPECT_TRUE(back) << "the action did not come back";
-        const std::vector<ReturnedJob> returned = requester->Returned();
-        return returned.size() > before ? returned[before] : ReturnedJob{};
+        return ticking ? requester->Finish(action, [&] { Tick(); }) : requester->Finish(action);
     }
     uint32_t Reg(uint32_t base, uint32_t offset) { return fpga.Get(base, static_cast<int32_t>(offset)); }
     void SetReg(uint32_t base, uint32_t offset, uint32_t value) { fpga.Set(base, static_cast<int32_t>(offset), value); }
@@ -292,18 +173,19 @@ public:
     const bool ownBlock;
     // What the diagnosis handles of the block's devices record.
     DiagTestReceiver diag{block};
+    DeviceHostFrame frame;
     // The tag processes of the cell's block, where the axes' tags are registered and reached.
-    std::unique_ptr<TagCore> tags;
-    std::unique_ptr<CoreConfiguration> core;
-    InitSignal* init = nullptr;
-    std::unique_ptr<EventControllerInstance> controller;
-    std::unique_ptr<OpSeqDeviceProcess> host;
+    std::unique_ptr<TagCore>& tags = frame.tags;
+    std::unique_ptr<CoreConfiguration>& core = frame.core;
+    InitSignal*& init = frame.init;
+    std::unique_ptr<EventControllerInstance>& controller = frame.controller;
+    std::unique_ptr<OpSeqDeviceProcess>& host = frame.host;
     std::unique_ptr<BLDCMotorOpSeqDev> one;
     std::unique_ptr<BLDCMotorOpSeqDev> two;
     std::unique_ptr<BLDCMotorOpSeqDev> three;
     std::unique_ptr<BLDCCombinedRampMoveOpSeqDev> crm;
     std::unique_ptr<BLDCRampResponder> ramp;
     std::unique_ptr<BLDCRequester> requester;
-    int32_t waitPid = 0;
-    int cycles = 0;
+    int32_t& waitPid = frame.waitPid;
+    int& cycles = frame.cycles;
 };

@@ -3,6 +3,7 @@
 #include "AcquisitionController.h"
 #include "CoreConfiguration.h"
 #include "FunctionProcess.h"
+#include "HardwareTestSupport.h"
 #include "InitSignal.h"
 #include "OLStepperEncMoveControl.h"
 #include "OLStepperMotorAction.h"
@@ -23,13 +24,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-// Runs body in a new process of block and waits until it has returned.
-inline void RunInBlock(int32_t block, const std::function<void()>& body)
-{
-    FunctionProcess process("StepperTestRunner", body, block);
-    EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
-}
 
 // What came back of a stepper action.
 struct ReturnedMove

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "ActionRequester.h"
 #include "AsyncTraceLines.h"
 #include "BLDCDeviceCallSig.h"
 #include "BLDCMotorAction.h"
+#include "CallInHost.h"
 #include "CoreConfiguration.h"
 #include "DiagTestReceiver.h"
 #include "FPGASimulDriver.h"
 #include "FunctionProcess.h"
+#include "HardwareTestSupport.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
 #include "OSUtilBlock.h"
@@ -40,50 +43,8 @@ struct RobotAxisBases
     static constexpr uint32_t Z_B = 0x40000110;
 };
 
-// A requester process: executes the actions sent to it that are new and keeps those that come back.
-// Its handler runs on its own thread; any thread reads what it kept.
-class MotorRequester : public RunnableObject
-{
-public:
-    explicit MotorRequester(int32_t block)
-    {
-        pid = OSUtil::CreateProcess(this, "MotorRequester", 8000, 20, block, 0);
-        OSUtil::StartProcess(pid);
-    }
-    ~MotorRequester() override { (void)OSUtil::KillProcess(pid); }
-
-    void sigHandler(SigBase* signal) override
-    {
-        auto* action = signalCast<BLDCMotorAction>(signal);
-        if (action != nullptr && action->getProgress() == OpSeqAction::PROGRESS_NEW)
-        {
-            action->execute();
-            return;
-        }
-        if (action != nullptr)
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            returned.push_back({action->getReply(), action->driveObjectName});
-        }
-        signal->free();
-    }
-    struct Back
-    {
-        int32_t reply;
-        std::string driveObjectName;
-    };
-    std::vector<Back> Returned()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return returned;
-    }
-
-    int32_t pid;
-
-private:
-    std::mutex mutex;
-    std::vector<Back> returned;
-};
+// The requester of the motor tests; what comes back of a job keeps its reply and drive-object name.
+using MotorRequester = ActionRequester;
 
 // The robot's three motors at their register bases with a period of 20 ms in a block of their own: the
 // simulated FPGA, a hosting object-definition factory, a stand-in for the block's diagnosis process, and
@@ -152,11 +113,7 @@ public:
         });
         phasesRun = true;
     }
-    void Run(const std::function<void()>& body) const
-    {
-        FunctionProcess process("MotorTestRunner", body, block);
-        EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
-    }
+    void Run(const std::function<void()>& body) const { RunInBlock(block, body); }
     // Runs body on the motors' host thread; before INIT phase 1 has told the motors their host, in a
     // process of the block.
     void InHost(const std::function<void()>& body)
@@ -166,15 +123,7 @@ public:
             Run(body);
             return;
         }
-        std::string text;
-        EXPECT_EQ(BLDCDeviceCallSig::call(
-                      *theta,
-                      [&](std::string&) {
-                          body();
-                          return 0;
-                      },
-                      text),
-                  0);
+        EXPECT_EQ(CallInHost(*theta, body), 0);
     }
     // INIT phase 3 of each motor, on the host thread.
     void RunPhase3()
@@ -194,15 +143,11 @@ public:
         });
     }
     // The reply and drive-object name of a job of the motor run through the requester.
-    MotorRequester::Back Job(PelkoBLDCMotor& motor, int32_t job, const std::string& driveObjectName = "")
+    ReturnedJob Job(PelkoBLDCMotor& motor, int32_t job, const std::string& driveObjectName = "")
     {
-        const size_t before = requester->Returned().size();
         auto* action = new BLDCMotorAction(motor.getMotorId(), job);
         action->driveObjectName = driveObjectName;
-        OSUtil::Send(action, requester->pid);
-        EXPECT_TRUE(WaitUntil([&] { return requester->Returned().size() > before; })) << "the job did not return";
-        const std::vector<MotorRequester::Back> back = requester->Returned();
-        return back.size() > before ? back[before] : MotorRequester::Back{-1, ""};
+        return requester->Finish(action);
     }
     // From now on the lines of the scopes are kept (made in the block, for its trace bits).
     void TraceScopes(std::initializer_list<const char*> scopes)

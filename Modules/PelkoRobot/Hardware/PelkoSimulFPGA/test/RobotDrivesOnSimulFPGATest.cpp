@@ -1,31 +1,21 @@
 #include "PelkoSimulFPGA.h"
 
-#include "AcquisitionController.h"
+#include "ActionRequester.h"
 #include "BLDCCombinedRampMoveAction.h"
 #include "BLDCCombinedRampMoveOpSeqDev.h"
-#include "BLDCDeviceCallSig.h"
 #include "BLDCMotorAction.h"
-#include "CoreConfiguration.h"
+#include "CallInHost.h"
+#include "DeviceHostFrame.h"
 #include "DiagTestReceiver.h"
-#include "EventControllerInstance.h"
 #include "EventTargetRecorder.h"
 #include "FPGASimulDriver.h"
-#include "FunctionProcess.h"
-#include "InitSignal.h"
 #include "InterruptController.h"
 #include "OSUtil.h"
 #include "OSUtilBlock.h"
 #include "OSUtilSignal.h"
 #include "ObjectDefinitionFactory.h"
-#include "OpSeqDeviceProcess.h"
-#include "OpSeqDeviceSerial.h"
 #include "OpSeqDeviceWait.h"
-#include "RunnableObject.h"
-#include "TagCore.h"
 #include "ThetaMotor.h"
-#include "TimeOverSignal.h"
-#include "TraceSignalProbe.h"
-#include "UserConds.h"
 #include "WaitUntil.h"
 #include "YAxisMotor.h"
 #include "ZAxisMotor.h"
@@ -36,7 +26,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 // The robot's three motors and the combined-ramp device in a device process of a block of their own,
@@ -47,46 +36,6 @@ namespace
 using S = PelkoSimulFPGA;
 using A = BLDCMotorAction;
 using CRM = BLDCCombinedRampMoveAction;
-
-// Executes the actions sent to it that are new and keeps the replies of those that come back. Its
-// handler runs on its own thread; any thread reads the replies.
-class ActionRequester : public RunnableObject
-{
-public:
-    explicit ActionRequester(int32_t block)
-    {
-        pid = OSUtil::CreateProcess(this, "RobotDrivesRequester", 8000, 20, block, 0);
-        OSUtil::StartProcess(pid);
-    }
-    ~ActionRequester() override { (void)OSUtil::KillProcess(pid); }
-
-    void sigHandler(SigBase* signal) override
-    {
-        auto* action = signalCast<OpSeqActionGeneric>(signal);
-        if (action != nullptr && action->getProgress() == OpSeqAction::PROGRESS_NEW)
-        {
-            action->execute();
-            return;
-        }
-        if (action != nullptr)
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            replies.push_back(action->getReply());
-        }
-        signal->free();
-    }
-    std::vector<int32_t> Replies()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return replies;
-    }
-
-    int32_t pid;
-
-private:
-    std::mutex mutex;
-    std::vector<int32_t> replies;
-};
 
 class RobotDrivesOnSimulFPGATest : public ::testing::Test
 {
@@ -101,18 +50,10 @@ protected:
         interrupts.init();
         PelkoSimulFPGA::resetClassStateForTest();
         ThetaMotor::allowDefaultDriveObjectsAgain();
-        tags = std::make_unique<TagCore>(block);
+        frame = std::make_unique<DeviceHostFrame>(block, events, "RobotDrivesCore", "RobotMotors", CYCLES_PER_WAIT_TICK,
+                                                  [&] { factory = std::make_unique<ObjectDefinitionFactory>(false); });
         Run([&] {
-            core = std::make_unique<CoreConfiguration>("RobotDrivesCore");
-            core->SetInterruptsOpen(true);
-            init = new InitSignal(block, 0);
-            events.Enter(*init);
-            AppProcess::SetInitSignal(init);
-            controller = std::make_unique<EventControllerInstance>(true);
-            factory = std::make_unique<ObjectDefinitionFactory>(false);
-            host = std::make_unique<OpSeqDeviceProcess>("RobotMotors", true, 25);
-            AppProcess::SetInitSignal(nullptr);
-            const int32_t owner = host->GetPid();
+            const int32_t owner = frame->host->GetPid();
             z = std::make_unique<ZAxisMotor>(0, "ZAXIS", S::Z_MOTOR_BLOCK, S::Z_CONTROLLER_BLOCK, owner, PERIOD_MS);
             y = std::make_unique<YAxisMotor>(1, "YAXIS", S::Y_MOTOR_BLOCK, S::Y_CONTROLLER_BLOCK, owner, PERIOD_MS);
             theta = std::make_unique<ThetaMotor>(2, "THETA", S::THETA_MOTOR_BLOCK, S::THETA_CONTROLLER_BLOCK, owner,
@@ -120,85 +61,36 @@ protected:
             for (PelkoBLDCMotor* motor : Motors())
             {
                 motor->registerTagWithHandler(0, 0);
-                host->addDevice(motor);
+                frame->host->addDevice(motor);
             }
             crm = std::make_unique<BLDCCombinedRampMoveOpSeqDev>(
                 BLDCCombinedRampMoveOpSeqDev::Registers{S::CBR_CONTROL, 0x40000604, S::CBR_SPEED, S::CBR_END,
                                                         S::CBR_POSITION},
                 0.00005);
-            host->addDevice(crm.get());
+            frame->host->addDevice(crm.get());
             factory->Start();
-            host->Start();
-            AcquisitionController* acquisition = AcquisitionController::instance();
-            acquisition->ConfigureRawData(-1, host->GetPid(), Rational(5, 1000));
-            acquisition->defineChannel(1, 1, 0, host->GetPid(), 0, 24, 8, true, 0);
-            for (PelkoBLDCMotor* motor : Motors())
-                acquisition->attachToChannel(1, motor);
-            acquisition->attachToChannel(1, crm.get());
-            acquisition->Start();
-            runInitPhase(1, init);
-            runInitPhase(2, init);
-            OpSeqDeviceWait* waitDevice = OpSeqDeviceWait::instance();
-            waitDevice->setTestTime(true);
-            waitPid = waitDevice->GetPid();
         });
-        InHost([&] {
-            for (PelkoBLDCMotor* motor : Motors())
-                motor->registerTag(1, tags->Pid());
-        });
-        EXPECT_TRUE(WaitUntil([&] {
-            bool valid = true;
-            InHost([&] {
-                for (PelkoBLDCMotor* motor : Motors())
-                    valid = valid && motor->getTag().isTagDataValid();
-            });
-            return valid;
-        })) << "the tags did not become valid";
-        requester = std::make_unique<ActionRequester>(block);
+        frame->Start({z.get(), y.get(), theta.get(), crm.get()});
+        frame->ActivateTags({z.get(), y.get(), theta.get()});
+        requester = std::make_unique<ActionRequester>(block, "RobotDrivesRequester");
         // The first tick of the run writes the initial image.
         Cycles(1);
     }
     ~RobotDrivesOnSimulFPGATest() override
     {
         requester.reset();
-        Run([&] {
-            host.reset();
+        frame->End([&] {
             crm.reset();
             theta.reset();
             y.reset();
             z.reset();
             factory.reset();
-            AcquisitionController::destroyInstance();
-            OpSeqDeviceSerial::destroyInstance();
-            OpSeqDeviceWait::destroyInstance();
-            TraceSignalProbe::destroyInstance();
-            controller.reset();
-            UserConds::destroy();
-            core.reset();
         });
-        if (init != nullptr)
-            init->free();
-        tags.reset();
         OSUtil::KillBlock(block);
     }
 
     std::vector<PelkoBLDCMotor*> Motors() const { return {z.get(), y.get(), theta.get()}; }
-    void Run(const std::function<void()>& body) const
-    {
-        FunctionProcess process("RobotDrivesRunner", body, block);
-        EXPECT_TRUE(WaitUntil([&] { return process.Finished(); })) << "the body run in the block did not return";
-    }
-    void InHost(const std::function<void()>& body)
-    {
-        std::string text;
-        (void)BLDCDeviceCallSig::call(
-            *theta,
-            [&](std::string&) {
-                body();
-                return 0;
-            },
-            text);
-    }
+    void Run(const std::function<void()>& body) const { frame->Run(body); }
     // count control cycles, each taken by the host before the next; every axis stays inside its travel.
     void Cycles(int count)
     {
@@ -207,11 +99,9 @@ protected:
             Run([&] {
                 for (int tick = 0; tick < FPGA_TICKS_PER_CYCLE; ++tick)
                     simulation.tick();
-                AcquisitionController::instance()->tick();
-                if (++cycles % CYCLES_PER_WAIT_TICK == 0)
-                    OSUtil::Send(new TimeOverSignal(0, nullptr, OpSeqDeviceWait::PERIOD_MS, 0), waitPid);
+                frame->Cycle();
             });
-            InHost([] {});
+            CallInHost(*theta, [] {});
             ExpectInsideTravel();
         }
     }
@@ -228,17 +118,7 @@ protected:
     }
     int32_t Actual(uint32_t motorBlock) { return static_cast<int32_t>(fpga.GetRegister32(motorBlock + S::ACTUAL)); }
     // Executes the action and answers its reply, stepping the time until it is back.
-    int32_t Finish(OpSeqActionGeneric* action)
-    {
-        const size_t before = requester->Replies().size();
-        OSUtil::Send(action, requester->pid);
-        EXPECT_TRUE(WaitUntil([&] {
-            Cycles(1);
-            return requester->Replies().size() > before;
-        })) << "the action did not come back";
-        const std::vector<int32_t> replies = requester->Replies();
-        return replies.size() > before ? replies[before] : -1;
-    }
+    int32_t Finish(OpSeqActionGeneric* action) { return requester->Finish(action, [&] { Cycles(1); }).reply; }
 
     FPGASimulDriver fpga;
     InterruptController interrupts;
@@ -246,19 +126,13 @@ protected:
     EventTargetRecorder events;
     const int32_t block;
     DiagTestReceiver diag{block};
-    std::unique_ptr<TagCore> tags;
-    std::unique_ptr<CoreConfiguration> core;
-    InitSignal* init = nullptr;
-    std::unique_ptr<EventControllerInstance> controller;
     std::unique_ptr<ObjectDefinitionFactory> factory;
-    std::unique_ptr<OpSeqDeviceProcess> host;
+    std::unique_ptr<DeviceHostFrame> frame;
     std::unique_ptr<ZAxisMotor> z;
     std::unique_ptr<YAxisMotor> y;
     std::unique_ptr<ThetaMotor> theta;
     std::unique_ptr<BLDCCombinedRampMoveOpSeqDev> crm;
     std::unique_ptr<ActionRequester> requester;
-    int32_t waitPid = 0;
-    int cycles = 0;
 };
 
 // INIT references the axis to 0 in position control; without a position-offset word the simulated axis
@@ -339,7 +213,7 @@ TEST_F(RobotDrivesOnSimulFPGATest, ACombinedYAndThetaMoveEndsTogetherInsideTheTr
         thetaJob.Pos_End_Cnts = each.thetaEnd;
         action->addMotorJob(yJob);
         action->addMotorJob(thetaJob);
-        const size_t before = requester->Replies().size();
+        const size_t before = requester->Returned().size();
         OSUtil::Send(action, requester->pid);
         int cycle = 0;
         int yArrived = -1;
@@ -353,12 +227,12 @@ TEST_F(RobotDrivesOnSimulFPGATest, ACombinedYAndThetaMoveEndsTogetherInsideTheTr
                 yArrived = cycle;
             if (thetaArrived < 0 && Actual(S::THETA_MOTOR_BLOCK) == thetaGoal)
                 thetaArrived = cycle;
-            return requester->Replies().size() > before;
+            return requester->Returned().size() > before;
         })) << "the combined move did not come back";
         // One reply for both: each axis at its end by then, and still there; a move done when the ramp
         // has ended, one with an end beyond the travel reported as a miss with that axis at its limit.
-        ASSERT_EQ(before + 1, requester->Replies().size());
-        EXPECT_EQ(each.reply, requester->Replies().back());
+        ASSERT_EQ(before + 1, requester->Returned().size());
+        EXPECT_EQ(each.reply, requester->Returned().back().reply);
         EXPECT_GT(yArrived, 0);
         EXPECT_GT(thetaArrived, 0);
         if (each.reply == A::RA_DONE)
