@@ -220,7 +220,6 @@ void CommandHandler::socketRegistered(RegSocketSig* signal)
         delete socket;
         return;
     }
-    socket->start();
     TRACE_STREAM(registrationScope(), 1, "TavokCmdReg, registered socket, sid 0x" << sidText(socket->getExtSid()));
 }
 

@@ -242,7 +242,6 @@ void CommandHandler::finishOpen(AllocCuSig* signal, TavokSocket* socket, bool re
         sendOpenAnswer(*allocation);
         return;
     }
-    socket->start();
     TRACE_STREAM(registrationScope(), 1, "TavokCmdReg, registered socket, sid 0x" << sidText(newSid));
     auto* opened = new OpenCuSig();
     opened->setSid(newSid);

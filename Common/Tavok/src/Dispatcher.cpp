@@ -195,6 +195,10 @@ void Dispatcher::registerSocket(RegSocketSig* signal)
         registry.unregisterSocket(extSid, taken);
         registered = false;
     }
+    // From its registration on the socket is this process's: its first grants are counted here, before
+    // the answers they allow can come back to be routed.
+    if (registered)
+        socket->start();
     signal->setRegistered(registered);
     signal->ReturnToSender();
 }
