@@ -14,8 +14,8 @@ class TavokSig;
 // transport towards the serving module), passes every unit between them under a credit flow control
 // in both directions ("triggers"), and queues units that may not yet be passed on.
 //
-// Threads: set up, started, closed and deleted by the command handler's process; between registration
-// and unregistration called by the dispatcher's process. The hand-over is ordered by the registration
+// Threads: set up, closed and deleted by the command handler's process; started by the dispatcher's
+// process as it registers the socket, and called by it until unregistration. The hand-over is ordered by the registration
 // signals; the controller's heartbeat words are atomics.
 class TavokSocket
 {
@@ -41,7 +41,7 @@ public:
     void handleUnit(TavokSig* unit);
     // A flow-control entry for this socket.
     virtual void handleTriggers(uint8_t count, uint32_t sid) = 0;
-    // Called by the dispatcher, on its thread, once it has registered the socket.
+    // Called by the dispatcher as it registers the socket, on its process.
     virtual void start() = 0;
     // Called after the dispatcher has unregistered the socket.
     virtual void close(bool quiet) = 0;

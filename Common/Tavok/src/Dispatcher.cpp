@@ -195,8 +195,8 @@ void Dispatcher::registerSocket(RegSocketSig* signal)
         registry.unregisterSocket(extSid, taken);
         registered = false;
     }
-    // The socket's flow counters are the dispatcher's from here on: its first grants are given on this
-    // thread, which routes the units that use them up.
+    // From its registration on the socket is this process's: its first grants are counted here, before
+    // the answers they allow can come back to be routed.
     if (registered)
         socket->start();
     signal->setRegistered(registered);

@@ -182,8 +182,9 @@ int32_t TavokSocket::grant(uint32_t sid, int32_t pid, int32_t& counter, uint8_t 
     unit->setData(entry, 3, true);
     unit->setSid(sid);
     unit->setSocket(TavokSig::SOCKET_FLOW);
-    unit->Send(pid);
+    // Counted before it goes: the unit that the grant allows may come back at once.
     counter += n;
+    unit->Send(pid);
     return n;
 }
 

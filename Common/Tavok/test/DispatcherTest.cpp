@@ -1,6 +1,7 @@
 #include "AllocCuSig.h"
 #include "AsyncTraceLines.h"
 #include "CommandHandlerFixture.h"
+#include "ControllerRecord.h"
 #include "Dispatcher.h"
 #include "LanSyncSig.h"
 #include "LocalSocket.h"
@@ -8,6 +9,7 @@
 #include "RedcardSig.h"
 #include "RegCuSig.h"
 #include "RegSocketSig.h"
+#include "RemoteSocket.h"
 #include "ShellSig.h"
 #include "TavokEventRegSig.h"
 #include "TraceForced.h"
@@ -87,6 +89,39 @@ TEST_F(DispatcherTest, ControlTrafficBetweenNodesGoesToTheHandlerFromTheBusOnly)
                   "WARNING: TavokDspDat, control message between nodes from a controller dropped, Sid 0xfffe0002, "
                   "source 2, node 0"}),
               lines.Lines());
+}
+
+// A socket towards a module across the bus is started by the dispatcher as it registers it: its grant of
+// two answers goes to the bus transport, counted before the registration comes back, so that an answer
+// the grant allows is never routed to a socket that has no credit for it yet.
+TEST_F(DispatcherTest, ARemoteSocketIsStartedAndItsGrantCountedAsItIsRegistered)
+{
+    ControllerRecord controller{0x1234, 1, 1};
+    auto* socket = new RemoteSocket(3, 1);
+    const int32_t self = OSUtil::GetCurrentPid();
+    socket->setName("G7777A:DE002:IN");
+    socket->setCid(0x1234);
+    socket->setPids(self, self);
+    socket->setSids(0xF8050101u, 0x18020500u);
+    socket->attachController(&controller);
+    auto* registration = new RegSocketSig();
+    registration->setSocket(socket);
+    OSUtil::Send(registration, dispatcherProcess.pid);
+
+    SignalHandle<TavokSig> grant = ReceiveSignal<TavokSig>(WAIT_UNTIL_BOUND_MS);
+    ASSERT_TRUE(grant);
+    EXPECT_EQ(TavokSig::SOCKET_FLOW, grant->getSocket());
+    EXPECT_EQ(std::string("\x18\x02\x02", 3), grant->dataAsString());
+    SignalHandle<RegSocketSig> back = ReceiveSignal<RegSocketSig>(WAIT_UNTIL_BOUND_MS);
+    ASSERT_TRUE(back && back->isRegistered());
+    EXPECT_EQ(2, socket->getIntRx());
+
+    auto* unregistration = new UnregSocketSig();
+    unregistration->setSid(0xF8050101u);
+    OSUtil::Send(unregistration, dispatcherProcess.pid);
+    SignalHandle<UnregSocketSig> gone = ReceiveSignal<UnregSocketSig>(WAIT_UNTIL_BOUND_MS);
+    ASSERT_TRUE(gone && gone->getSocket() == socket);
+    delete socket;
 }
 
 TEST_F(DispatcherTest, FlowFrameEntriesReachTheirSockets)
