@@ -95,9 +95,19 @@ TEST(PelkoHostRobotTest, TheRawDataListsShowTheRobotsSignals)
     Listings listings(controller);
     ASSERT_TRUE(listings.Opened()) << host.Program().ErrorOutput();
     const std::string names = listings.List("RAWD:NAME");
-    // The axes' signals come with the motors.
-    for (const char* signal : {"Sig|4017|Delay Sensor;", "Sig|4018|Delay Sensor Fast;"})
+    for (const char* signal : {"Sig|4000|Theta-Axis-Pos;", "Sig|4001|Y-Axis-Pos;", "Sig|4002|DeviceZAxis-Pos;",
+                               "Sig|4011|DeviceZAxis-Temp;", "Sig|4017|Delay Sensor;", "Sig|4018|Delay Sensor Fast;"})
         EXPECT_NE(std::string::npos, names.find(signal)) << signal << "\n" << names;
+    // Every signal of the robot gets its points: the axes' channels every 20 ms as well as the sensor's.
+    for (const char* source : {"4000", "4001", "4002", "4007", "4011", "4017", "4018"})
+    {
+        const std::string query = std::string("RAWD:SIG:DATA? ") + source;
+        std::string answer;
+        EXPECT_TRUE(WaitUntil([&] {
+            answer = controller.Ask(listings.Input(), query);
+            return answer.rfind(std::string("RA 00000 RAWD:SIG:DATA ") + source + ",\"no. " + source + ",", 0) == 0;
+        })) << answer;
+    }
     controller.ExpectAnswers(listings.Input(), {
         {"RAWD:SIG:NAME? 4018", "RA 00000 RAWD:SIG:NAME 4018,\"Delay Sensor Fast\""},
         {"RAWD:SIG:UNIT? 4017", "RA 00000 RAWD:SIG:UNIT 4017,\"1\""},

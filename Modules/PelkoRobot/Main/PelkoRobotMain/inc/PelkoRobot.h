@@ -62,6 +62,7 @@ public:
     static PelkoRobot* instance();
     static TraceScope& traceScope();
 
+    int route(SigBase* signal) override;
     using OpSeqDeviceProcess::sigHandler;
     void sigHandler(SigBase* signal) override;
     void sigHandler(TotabSignal* signal) override;

@@ -475,6 +475,16 @@ void PelkoRobot::initPhase6()
     OSUtil::SetTimer(STARTUP_DELAY_MS, STARTUP_TIMER, 1, nullptr);
 }
 
+int PelkoRobot::route(SigBase* signal)
+{
+    // The axes' devices name themselves the consumers of their channels' signals, which would take the
+    // signals past the module: the module collects them itself, every client of the channel included,
+    // and makes their points.
+    if (signalCast<AcquisitionChannelSignal>(signal) != nullptr)
+        return dispatchSignal(signal);
+    return OpSeqDeviceProcess::route(signal);
+}
+
 void PelkoRobot::sigHandler(SigBase* signal)
 {
     if (auto* channel = signalCast<AcquisitionChannelSignal>(signal))
