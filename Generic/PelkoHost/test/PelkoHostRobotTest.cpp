@@ -51,6 +51,14 @@ TEST(PelkoHostRobotTest, StartBringsTheRobotUpAndItAnswersItsCommandsAndRefusesW
         {"~FPGA? 134668", Register32(0x20E0C, "0x00000001").c_str()},
         {"~FPGA? 134676", Register32(0x20E14, "0x000000c8").c_str()},
         {"~FPGA? 268,2", "RA 00000 ~FPGA 268,2,\"0x0000, 0x8000\""},
+        // The open position limits of the theta, Y and Z drives (lower, then upper).
+        {"~FPGA? 1416,4", "RA 00000 ~FPGA 1416,4,\"0x0000, 0x8000, 0xffff, 0x7fff\""},
+        {"~FPGA? 1160,4", "RA 00000 ~FPGA 1160,4,\"0x0000, 0x8000, 0xffff, 0x7fff\""},
+        {"~FPGA? 904,4", "RA 00000 ~FPGA 904,4,\"0x0000, 0x8000, 0xffff, 0x7fff\""},
+        // The Z-axis device of the module takes its commands.
+        {"~HW:ZAXIS:BLCKTMO?", "RA 00000 ~HW:ZAXIS:BLCKTMO 5000,0"},
+        {"~HW:ZAXIS:BLCKTMO 3000,1", "RA 00000 ~HW:ZAXIS:BLCKTMO 3000,1"},
+        {"~HW:ZAXIS:BLCKTMO?", "RA 00000 ~HW:ZAXIS:BLCKTMO 3000,1"},
     });
 
     // Valve device 2 opens its valve 0 (drive code 3 in its bits) shortly after the answer, and closes it
