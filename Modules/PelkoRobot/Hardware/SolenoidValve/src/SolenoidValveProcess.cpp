@@ -1,7 +1,6 @@
 #include "SolenoidValveProcess.h"
 
 #include "AbortSignal.h"
-#include "OSUtil.h"
 #include "OpSeqAction.h"
 #include "SolenoidValveDeviceNotAborting.h"
 #include "TimeOverSignal.h"
@@ -11,12 +10,6 @@ SolenoidValveProcess::SolenoidValveProcess(SolenoidValveDeviceNotAborting& devic
       device(device)
 {
     addDevice(&device);
-}
-
-SolenoidValveProcess::~SolenoidValveProcess()
-{
-    // The thread ends before this object's handlers go: it may be in one of them now.
-    (void)OSUtil::KillProcess(GetPid());
 }
 
 void SolenoidValveProcess::sigHandler(SigBase* signal)
