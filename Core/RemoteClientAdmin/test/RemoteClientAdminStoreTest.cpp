@@ -7,6 +7,7 @@
 #include "RegisterStartFilterSig.h"
 #include "TraceServer.h"
 #include "TraceTestSupport.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,9 @@ TEST_F(RemoteClientAdminStoreTest, StoredServersComeBackAfterARestartAndAreAppro
     Start();
     // Nothing stored yet: the client that accepts AUTO starts in AUTO mode.
     EXPECT_TRUE(Traced("RemoteClient::initNVRamInfo( " + SERVICE + " )"));
-    EXPECT_EQ((Texts{"RCA_CONFIGURED_SERVERS_IDX:" + SERVICE, "AUTO", ""}), Configured());
+    // The set-up to AUTO goes through the parser after the trace.
+    const Texts autoMode{"RCA_CONFIGURED_SERVERS_IDX:" + SERVICE, "AUTO", ""};
+    EXPECT_TRUE(WaitUntil([&] { return Configured() == autoMode; })) << Configured().size();
     // In AUTO mode the block keeps the entry of "AUTO" alone.
     EXPECT_EQ(Texts{"AUTO:1;"}, Stored());
 
