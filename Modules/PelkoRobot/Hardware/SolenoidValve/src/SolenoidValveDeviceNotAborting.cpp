@@ -2,7 +2,6 @@
 
 #include "AbortSignal.h"
 #include "Assertion.h"
-#include "OSUtil.h"
 #include "OSUtilClock.h"
 #include "SignalHandle.h"
 #include "SolenoidValveActionNotAborting.h"
@@ -39,9 +38,6 @@ SolenoidValveDeviceNotAborting::~SolenoidValveDeviceNotAborting()
     // deleted.
     SolenoidValveDeviceNotAborting* self = this;
     instance.compare_exchange_strong(self, nullptr);
-    // Ended before the process object's destruction begins: its thread still calls the object's own
-    // handlers until it is killed.
-    (void)OSUtil::KillProcess(process->GetPid());  // another process, no time limit: never false
     process.reset();
 }
 

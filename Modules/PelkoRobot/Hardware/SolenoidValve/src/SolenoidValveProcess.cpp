@@ -1,6 +1,7 @@
 #include "SolenoidValveProcess.h"
 
 #include "AbortSignal.h"
+#include "OSUtil.h"
 #include "OpSeqAction.h"
 #include "SolenoidValveDeviceNotAborting.h"
 #include "TimeOverSignal.h"
@@ -10,6 +11,12 @@ SolenoidValveProcess::SolenoidValveProcess(SolenoidValveDeviceNotAborting& devic
       device(device)
 {
     addDevice(&device);
+}
+
+SolenoidValveProcess::~SolenoidValveProcess()
+{
+    // The thread ends before this object's destruction goes on: it calls this object's handlers until then.
+    (void)OSUtil::KillProcess(GetPid());  // another process, no time limit: never false
 }
 
 void SolenoidValveProcess::sigHandler(SigBase* signal)

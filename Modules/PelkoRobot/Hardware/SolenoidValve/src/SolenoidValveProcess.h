@@ -11,6 +11,7 @@ class SolenoidValveProcess : public OpSeqDeviceProcess
 {
 public:
     explicit SolenoidValveProcess(SolenoidValveDeviceNotAborting& device);
+    ~SolenoidValveProcess() override;
 
     void sigHandler(SigBase* signal) override;
     void DefaultAbortHandler(AbortSignal* signal) override;
