@@ -112,13 +112,20 @@ public:
         }
         return shown;
     }
-    // Waits until the handler has handled everything sent to it before.
+    // Waits until the handler has handled everything sent to it before: its queue is first in, first
+    // out, and it sends a command it does not know back at once. Then the controller has every trigger
+    // it sent.
     void Settle()
     {
-        OSUtil::Send(new EventSignal('x', 23, 0, 0, false), handler->GetPid());
+        constexpr int32_t UNKNOWN_TOKEN = 0;
+        OSUtil::SendAs(new TotabSignal(UNKNOWN_TOKEN), handler->GetPid(), barrier.pid);
+        EXPECT_TRUE(barrierProcess.WaitForCount(++barriers));
         core.settle();
     }
 
+    RecordingProcess barrierProcess;
+    ScopedProcess barrier{barrierProcess, "LedBarrier"};
+    size_t barriers = 0;
     std::unique_ptr<CoreConfiguration> configuration;
     std::unique_ptr<LEDHandler> handler;
     ControllerBlock core;
