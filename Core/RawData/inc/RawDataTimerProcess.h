@@ -35,6 +35,9 @@ public:
     RawDataTimerProcess();
     ~RawDataTimerProcess() override;
 
+    // An acquisition channel's signal is the timer's to stamp and forward, whichever consumer a client of
+    // the channel named for it at its destination.
+    int route(SigBase* signal) override;
     void sigHandler(SigBase* signal) override;
     // Phase 1: the manager's pid; phase 2: the registrations with "RunTimer".
     void DefaultInitHandler(InitSignal* signal) override;

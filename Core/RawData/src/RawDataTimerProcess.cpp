@@ -46,6 +46,13 @@ RawDataTimerProcess::~RawDataTimerProcess()
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
 }
 
+int RawDataTimerProcess::route(SigBase* signal)
+{
+    if (signalCast<AcquisitionChannelSignal>(signal) != nullptr)
+        return dispatchSignal(signal);
+    return AppTInt::route(signal);
+}
+
 void RawDataTimerProcess::sigHandler(SigBase* signal)
 {
     if (auto* data = signalCast<RawDataDataSignal>(signal))

@@ -196,8 +196,8 @@ public:
     static constexpr uint32_t OFFSET_CALIBRATION = 104;
     static constexpr uint32_t OFFSET_ANGLE_DIFFERENCE = 112;
     static constexpr uint32_t OFFSET_TARGET_POSITION = 132;
-    static constexpr uint32_t OFFSET_AXIS_WORD1 = 136;
-    static constexpr uint32_t OFFSET_AXIS_WORD2 = 140;
+    static constexpr uint32_t OFFSET_LOWER_POSITION_LIMIT = 136;
+    static constexpr uint32_t OFFSET_UPPER_POSITION_LIMIT = 140;
     static constexpr uint32_t OFFSET_ACTUAL_POSITION = 144;
     static constexpr uint32_t OFFSET_SPEED_SETPOINT = 148;
     static constexpr uint32_t OFFSET_WORD152 = 152;
@@ -261,7 +261,8 @@ public:
     uint32_t readLRWord() const;
     int32_t readAngleDifference() const;
     int32_t readTargetPosition() const;
-    void writeAxisWords(uint32_t word136, uint32_t word140);
+    // The travel the drive allows, in counts (the robot opens it wide: its devices keep the axes in range).
+    void writePositionLimits(int32_t lower, int32_t upper);
     uint32_t readControlRegister() const;
     // 1 without an encoder, else the index-found bit of the encoder register.
     int32_t readEncoderIndexFound() const;

@@ -199,6 +199,9 @@ public:
     void logOkEvent(const std::string& text1, const std::string& text2, const std::string& text4);
 
     int32_t getMotorId() const { return motorId; }
+    // The position counts of the last acquisition tick and of the one before; read on the host process.
+    int32_t getActualPosition() const { return actualPosition; }
+    int32_t getPreviousActualPosition() const { return previousActualPosition; }
     BLDCMotorDrive& getDrive() { return drive; }
     BLDCMotorTag& getTag() { return tag; }
     bool isIndexFound() const { return indexFound != 0; }

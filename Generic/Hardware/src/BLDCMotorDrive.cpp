@@ -400,10 +400,10 @@ int32_t BLDCMotorDrive::readTargetPosition() const
     return static_cast<int32_t>(readRegister(motorBase + OFFSET_TARGET_POSITION));
 }
 
-void BLDCMotorDrive::writeAxisWords(uint32_t word136, uint32_t word140)
+void BLDCMotorDrive::writePositionLimits(int32_t lower, int32_t upper)
 {
-    writeRegister(motorBase + OFFSET_AXIS_WORD1, word136);
-    writeRegister(motorBase + OFFSET_AXIS_WORD2, word140);
+    writeRegister(motorBase + OFFSET_LOWER_POSITION_LIMIT, static_cast<uint32_t>(lower));
+    writeRegister(motorBase + OFFSET_UPPER_POSITION_LIMIT, static_cast<uint32_t>(upper));
 }
 
 uint32_t BLDCMotorDrive::readControlRegister() const

@@ -118,15 +118,14 @@ public:
 
     // -1 until INIT phase 1.
     int32_t getHostPid() const { return hostPid; }
+    // The device has no host any more (its host process is going while the device lives on), so that a
+    // later host may take it.
+    void clearHostPid() { hostPid = -1; }
     uint32_t getChannelCount() const { return channelCount; }
     // Where this device's actions are to be sent (Concrete actions: sendToDevice).
     void sendAction(OpSeqAction* action);
     // Used by the host when it asks the device to postpone its init.
     void setPostponedInitHost(OpSeqDeviceProcess* host) { postponedInitHost = host; }
-
-protected:
-    // The device has no host any more (its host process is going while the device lives on).
-    void clearHostPid() { hostPid = -1; }
 
 private:
     // The front entry of a channel; null (after the panic of the operation) for a bad or idle channel.

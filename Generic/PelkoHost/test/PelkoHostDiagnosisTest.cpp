@@ -22,11 +22,15 @@ struct CounterLine
     int value = -1;
 };
 
-// The operating-time counter's line of a counter file: "TONT,<total base>,<value base>".
+// The operating-time counter's line of a counter file, among the lines of the other counters (the robot
+// axes' distances and moves): "TONT,<total base>,<value base>".
 CounterLine OperatingTime(const std::string& text)
 {
     CounterLine line;
-    line.read = std::sscanf(text.c_str(), "TONT,%d,%d\n", &line.total, &line.value) == 2;
+    const std::string lines = "\n" + text;
+    const size_t at = lines.find("\nTONT,");
+    line.read = at != std::string::npos &&
+                std::sscanf(lines.c_str() + at + 1, "TONT,%d,%d\n", &line.total, &line.value) == 2;
     return line;
 }
 }  // namespace

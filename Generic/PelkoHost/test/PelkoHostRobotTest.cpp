@@ -51,6 +51,14 @@ TEST(PelkoHostRobotTest, StartBringsTheRobotUpAndItAnswersItsCommandsAndRefusesW
         {"~FPGA? 134668", Register32(0x20E0C, "0x00000001").c_str()},
         {"~FPGA? 134676", Register32(0x20E14, "0x000000c8").c_str()},
         {"~FPGA? 268,2", "RA 00000 ~FPGA 268,2,\"0x0000, 0x8000\""},
+        // The open position limits of the theta, Y and Z drives (lower, then upper).
+        {"~FPGA? 1416,4", "RA 00000 ~FPGA 1416,4,\"0x0000, 0x8000, 0xffff, 0x7fff\""},
+        {"~FPGA? 1160,4", "RA 00000 ~FPGA 1160,4,\"0x0000, 0x8000, 0xffff, 0x7fff\""},
+        {"~FPGA? 904,4", "RA 00000 ~FPGA 904,4,\"0x0000, 0x8000, 0xffff, 0x7fff\""},
+        // The Z-axis device of the module takes its commands.
+        {"~HW:ZAXIS:BLCKTMO?", "RA 00000 ~HW:ZAXIS:BLCKTMO 5000,0"},
+        {"~HW:ZAXIS:BLCKTMO 3000,1", "RA 00000 ~HW:ZAXIS:BLCKTMO 3000,1"},
+        {"~HW:ZAXIS:BLCKTMO?", "RA 00000 ~HW:ZAXIS:BLCKTMO 3000,1"},
     });
 
     // Valve device 2 opens its valve 0 (drive code 3 in its bits) shortly after the answer, and closes it
@@ -95,9 +103,19 @@ TEST(PelkoHostRobotTest, TheRawDataListsShowTheRobotsSignals)
     Listings listings(controller);
     ASSERT_TRUE(listings.Opened()) << host.Program().ErrorOutput();
     const std::string names = listings.List("RAWD:NAME");
-    // The axes' signals come with the motors.
-    for (const char* signal : {"Sig|4017|Delay Sensor;", "Sig|4018|Delay Sensor Fast;"})
+    for (const char* signal : {"Sig|4000|Theta-Axis-Pos;", "Sig|4001|Y-Axis-Pos;", "Sig|4002|DeviceZAxis-Pos;",
+                               "Sig|4011|DeviceZAxis-Temp;", "Sig|4017|Delay Sensor;", "Sig|4018|Delay Sensor Fast;"})
         EXPECT_NE(std::string::npos, names.find(signal)) << signal << "\n" << names;
+    // Every signal of the robot gets its points: the axes' channels every 20 ms as well as the sensor's.
+    for (const char* source : {"4000", "4001", "4002", "4007", "4011", "4017", "4018"})
+    {
+        const std::string query = std::string("RAWD:SIG:DATA? ") + source;
+        std::string answer;
+        EXPECT_TRUE(WaitUntil([&] {
+            answer = controller.Ask(listings.Input(), query);
+            return answer.rfind(std::string("RA 00000 RAWD:SIG:DATA ") + source + ",\"no. " + source + ",", 0) == 0;
+        })) << answer;
+    }
     controller.ExpectAnswers(listings.Input(), {
         {"RAWD:SIG:NAME? 4018", "RA 00000 RAWD:SIG:NAME 4018,\"Delay Sensor Fast\""},
         {"RAWD:SIG:UNIT? 4017", "RA 00000 RAWD:SIG:UNIT 4017,\"1\""},

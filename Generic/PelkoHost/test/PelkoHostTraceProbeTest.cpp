@@ -34,7 +34,6 @@ TEST(PelkoHostTraceProbeTest, TheShellPublishesAConverterChannelThatTheManagersL
     // Each module core has a raw-data manager, and the shell's call reached one of them: that core's
     // listing shows the point after those it had. The first core holds the robot's points and the TP
     // signals the robot defined; the other core defined none.
-    const std::string robotPoints = "0,Robot-Power;1,Board-Power;2,Driver-Power;3,FracColValve;";
     std::map<std::string, std::string> pointListings;
     for (const char* core : {RunningHost::FIRST_CORE_TYPE, RunningHost::SECOND_CORE_TYPE})
     {
@@ -50,10 +49,10 @@ TEST(PelkoHostTraceProbeTest, TheShellPublishesAConverterChannelThatTheManagersL
             << core;
     }
     const std::map<std::string, std::string> inTheFirstCore = {
-        {RunningHost::FIRST_CORE_TYPE, "LIX0001 TPINFOS, T\n" + robotPoints + "4,ADC_64;\n"},
+        {RunningHost::FIRST_CORE_TYPE, RobotTracePointListing("28,ADC_64;")},
         {RunningHost::SECOND_CORE_TYPE, "LIX0000 TPINFOS, T\n\n"}};
     const std::map<std::string, std::string> inTheSecondCore = {
-        {RunningHost::FIRST_CORE_TYPE, "LIX0001 TPINFOS, T\n" + robotPoints + "\n"},
+        {RunningHost::FIRST_CORE_TYPE, RobotTracePointListing()},
         {RunningHost::SECOND_CORE_TYPE, "LIX0001 TPINFOS, T\n0,ADC_64;\n"}};
     EXPECT_TRUE(pointListings == inTheFirstCore || pointListings == inTheSecondCore)
         << ::testing::PrintToString(pointListings);

@@ -8,11 +8,14 @@
 #include <memory>
 #include <string>
 
+class AcquisitionController;
 class ActionDeviceZAxis;
 class BLDCMotorAction;
 class BLDCMotorAsyncNotification;
 class DiagBuffer;
 class DistanceDiagCounter;
+class RawDataPointSignal;
+class RawDataTimeStamp;
 class ZAxisMotor;
 
 // The device of the robot's needle axis Z: it initialises the axis against its upper block (the home
@@ -90,6 +93,15 @@ public:
     void initPhase2(InitSignal* signal) override;
     void deinitPhase5(DeInitSignal* signal) override;
 
+    // The axis's raw data: its position, speed, current and temperature signals, named after the device.
+    void registerRawData(AcquisitionController& acquisition, uint16_t posId, uint16_t speedId, uint16_t currentId,
+                         uint16_t tempId);
+    // Attaches the motor to acquisition channel 2, every 20 ms to the host process; define: the channel is
+    // defined here too.
+    void configureAcquisition(AcquisitionController& acquisition, bool define);
+    // The points of the last tick of channel 2 (kind 2); nothing for another kind or without a motor.
+    void provideRawData(RawDataPointSignal& points, const RawDataTimeStamp& stamp, int32_t kind) const;
+
     // " initState: ", " inOperatingState: ", " zPos(state): ", " zPos(drive): ", one item a line.
     std::string dumpStateText();
     static const char* initStateName(int32_t state);
@@ -101,6 +113,7 @@ public:
     TransientMonitorConfig homingMonitor;
     TransientMonitorConfig toPosMonitor;
     TransientMonitorConfig bottomSenseMonitor;
+    uint16_t rawDataIds[4] = {};
     int32_t initState = INIT_NEEDED;
     int32_t reportedInitState = INIT_NEEDED;
     bool inOperatingState = false;

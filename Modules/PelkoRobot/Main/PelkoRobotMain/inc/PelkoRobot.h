@@ -4,20 +4,30 @@
 
 #include <atomic>
 #include <cstdint>
+#include <array>
 #include <memory>
 
 class AcquisitionChannelSignal;
 class AcquisitionController;
+class BLDCCombinedRampMoveOpSeqDev;
+class BLDCMotorOpSeqDev;
 class DeviceAutoCalib;
 class DeviceBedConfigMgr;
 class DeviceRobotCalibration;
+class DeviceTransport;
+class DeviceZAxis;
 class FPGADriver;
+class RawDataPointSignal;
+class RawDataTimeStamp;
 class RobotMotorRegistry;
 class RobotPowerMonitor;
 class SolenoidValveDeviceNotAborting;
 class TagActivationCmdSig;
+class ThetaMotor;
 class TraceScope;
 class TraceSignalProbe;
+class YAxisMotor;
+class ZAxisMotor;
 
 // The robot module: the process "PelkoRobot" of the fraction-collector core that hosts every device of
 // the robot and brings its hardware up through the phased start. It answers the valve switch and the
@@ -52,6 +62,7 @@ public:
     static PelkoRobot* instance();
     static TraceScope& traceScope();
 
+    int route(SigBase* signal) override;
     using OpSeqDeviceProcess::sigHandler;
     void sigHandler(SigBase* signal) override;
     void sigHandler(TotabSignal* signal) override;
@@ -72,7 +83,11 @@ private:
     void initPhase2(InitSignal* signal);
     void initPhase3();
     void initPhase4();
+    void initPhase5(InitSignal* signal);
     void initPhase6();
+    void createMotors();
+    // Theta, Y and Z, in this order; empty before INIT phase 1.
+    std::array<BLDCMotorOpSeqDev*, 3> motors() const;
     // Removes the interrupt handler when installed and waits until no call of it runs.
     void removeInterruptHandler();
     void defineAcquisition();
@@ -82,8 +97,12 @@ private:
     int32_t switchDrawerLight(TotabSignal* signal);
     void sigHandler(TagActivationCmdSig* signal);
     void makeRawDataPoints(AcquisitionChannelSignal* signal);
+    void addAxesPoints(RawDataPointSignal& points, const RawDataTimeStamp& stamp);
 
     RobotMotorRegistry* motorRegistry;
+    DeviceTransport* transport;
+    DeviceZAxis* zAxisDevice;
+    std::unique_ptr<BLDCCombinedRampMoveOpSeqDev> rampMoveDevice;
     DeviceBedConfigMgr* bedConfigMgr;
     DeviceRobotCalibration* calibration;
     DeviceAutoCalib* autoCalib;
@@ -93,5 +112,8 @@ private:
     TraceSignalProbe* traceProbe;
     std::unique_ptr<RobotPowerMonitor> powerMonitor;
     std::unique_ptr<SolenoidValveDeviceNotAborting> valveDevice;
+    std::unique_ptr<ThetaMotor> thetaMotor;
+    std::unique_ptr<YAxisMotor> yMotor;
+    std::unique_ptr<ZAxisMotor> zMotor;
     std::atomic<bool> interruptInstalled{false};
 };

@@ -3,14 +3,19 @@
 #include "AcquisitionChannelSignal.h"
 #include "AcquisitionController.h"
 #include "AuxLedSwitchSig.h"
+#include "BLDCCombinedRampMoveOpSeqDev.h"
 #include "CalibJobAutoCalibNotification.h"
 #include "CalibJobNotification.h"
 #include "BedControlNotificationSig.h"
 #include "DeviceAutoCalib.h"
+#include "DeviceConcurrentTransport.h"
+#include "DeviceConcurrentTransportAllocation.h"
 #include "DeviceBedConfigMgr.h"
 #include "DeviceBedControl.h"
 #include "DeviceRobotCalibStore.h"
 #include "DeviceRobotCalibration.h"
+#include "DeviceTransport.h"
+#include "DeviceZAxis.h"
 #include "DeInitSignal.h"
 #include "EventController.h"
 #include "EventSignal.h"
@@ -35,6 +40,7 @@
 #include "SolenoidValveDeviceNotAborting.h"
 #include "SolenoidValveNotAborting.h"
 #include "TempSensDS1820.h"
+#include "ThetaMotor.h"
 #include "OSUtilSignal.h"
 #include "TagActivationCmdSig.h"
 #include "TimeOverSignal.h"
@@ -42,6 +48,12 @@
 #include "Trace.h"
 #include "TracePointFPGABase.h"
 #include "TraceSignalProbe.h"
+#include "YAxisMotor.h"
+#include "ZAxisMotor.h"
+
+#include <cmath>
+#include <iomanip>
+#include <limits>
 
 namespace
 {
@@ -105,6 +117,37 @@ constexpr ChannelDefinition AXES_CHANNEL{1, 4, 25};
 constexpr ChannelDefinition DELAY_SENSOR_CHANNEL{RobotPowerMonitor::DELAY_SENSOR_CHANNEL, 5, 1};
 constexpr ChannelDefinition FAST_DELAY_SENSOR_CHANNEL{RobotPowerMonitor::FAST_DELAY_SENSOR_CHANNEL, 1, 1};
 constexpr uint32_t CHANNEL_POOL = 50;
+
+// The axes: their numbers, names and register blocks, and the unit of their distance counters.
+struct AxisDefinition
+{
+    int32_t axis;
+    const char* name;
+    uint32_t motorRegisters;
+    uint32_t controllerRegisters;
+    int32_t distanceUnit;
+};
+constexpr AxisDefinition THETA_AXIS{2, "THETA", 0x40000500, 0x40000190, 360};
+constexpr AxisDefinition Y_AXIS{1, "YAXIS", 0x40000400, 0x40000150, 1000000};
+constexpr AxisDefinition Z_AXIS{0, "ZAXIS", 0x40000300, 0x40000110, 1000000};
+// The axes sample every 20 ms.
+constexpr double AXES_PERIOD_MS = 20.0;
+constexpr double AXES_PERIOD_S = AXES_PERIOD_MS / 1000.0;
+// The motor tags are EEPROM tags on channel 2, their contents read into the drives' registers.
+constexpr int32_t MOTOR_TAG_CHANNEL = 2;
+constexpr int32_t MOTOR_TAG_ACTIVATION = 0;
+
+// The Z axis's raw data and the channel kind of its points.
+constexpr uint16_t Z_POS_SOURCE = 4002;
+constexpr uint16_t Z_SPEED_SOURCE = 4005;
+constexpr uint16_t Z_CURRENT_SOURCE = 4008;
+constexpr uint16_t Z_TEMP_SOURCE = 4011;
+constexpr int32_t Z_RAW_DATA_CHANNEL = 2;
+
+// The combined ramp of the Y and theta axes: its registers and its tick.
+constexpr BLDCCombinedRampMoveOpSeqDev::Registers RAMP_REGISTERS{0x40000600, 0x40000604, 0x40000608, 0x4000060C,
+                                                                 0x40000610};
+constexpr double RAMP_TICK_S = 0.00005;
 
 // A raw-data signal of the module.
 struct RawDataDefinition
@@ -192,6 +235,8 @@ PelkoRobot* PelkoRobot::instance()
 PelkoRobot::PelkoRobot()
     : OpSeqDeviceProcess("PelkoRobot", true, PRIORITY),
       motorRegistry(&RobotMotorRegistry::instance()),
+      transport(&DeviceTransport::instance()),
+      zAxisDevice(&DeviceZAxis::instance()),
       bedConfigMgr(DeviceBedConfigMgr::getInstance()),
       calibration(DeviceRobotCalibration::getInstance()),
       autoCalib(DeviceAutoCalib::instance()),
@@ -201,6 +246,14 @@ PelkoRobot::PelkoRobot()
     robotInstance = this;
     motorRegistry->robotPresent = 1;
     acquisition = AcquisitionController::instance();
+    addDevice(&DeviceConcurrentTransport::instance());
+    addDevice(&DeviceConcurrentTransportAllocation::instance());
+    addDevice(transport);
+    motorRegistry->zAxisDevice = zAxisDevice;
+    addDevice(zAxisDevice);
+    rampMoveDevice = std::make_unique<BLDCCombinedRampMoveOpSeqDev>(RAMP_REGISTERS, RAMP_TICK_S);
+    motorRegistry->rampMoveDevice = rampMoveDevice.get();
+    addDevice(rampMoveDevice.get());
     addDevice(bedConfigMgr);
     addDevice(calibration);
     addDevice(autoCalib);
@@ -235,11 +288,24 @@ PelkoRobot::~PelkoRobot()
     }
     valveDevice.reset();
     powerMonitor.reset();
+    // The devices that outlive the module forget it and its motors.
+    zAxisDevice->motor = nullptr;
+    motorRegistry->setMotors(nullptr, nullptr, nullptr);
+    motorRegistry->zAxisDevice = nullptr;
+    motorRegistry->rampMoveDevice = nullptr;
+    yMotor.reset();
+    thetaMotor.reset();
+    zMotor.reset();
+    rampMoveDevice.reset();
     TraceSignalProbe::destroyInstance();
     for (BedDevice* device : std::initializer_list<BedDevice*>{bedConfigMgr, calibration, autoCalib,
                                                               DeviceRobotCalibStore::instance(),
                                                               DeviceBedControl::instance()})
         device->leaveHost();
+    for (OpSeqDeviceGeneric* device : std::initializer_list<OpSeqDeviceGeneric*>{
+             &DeviceConcurrentTransport::instance(), &DeviceConcurrentTransportAllocation::instance(), transport,
+             zAxisDevice})
+        device->clearHostPid();
     motorRegistry->robotPresent = 0;
 }
 
@@ -259,6 +325,9 @@ void PelkoRobot::DefaultInitHandler(InitSignal* signal)
     case 4:
         initPhase4();
         break;
+    case 5:
+        initPhase5(signal);
+        break;
     case 6:
         initPhase6();
         break;
@@ -276,7 +345,35 @@ void PelkoRobot::initPhase1(InitSignal* signal)
     // The module's board temperature, 24.71 degrees, is registered once for all module cores by the first
     // core's misc main: a second registration would be fatal.
     fpga = FPGADriver::instance();
+    createMotors();
     powerMonitor = std::make_unique<RobotPowerMonitor>();
+}
+
+void PelkoRobot::createMotors()
+{
+    thetaMotor = std::make_unique<ThetaMotor>(THETA_AXIS.axis, THETA_AXIS.name, THETA_AXIS.motorRegisters,
+                                              THETA_AXIS.controllerRegisters, GetPid(), AXES_PERIOD_MS);
+    yMotor = std::make_unique<YAxisMotor>(Y_AXIS.axis, Y_AXIS.name, Y_AXIS.motorRegisters, Y_AXIS.controllerRegisters,
+                                          GetPid(), AXES_PERIOD_MS);
+    zMotor = std::make_unique<ZAxisMotor>(Z_AXIS.axis, Z_AXIS.name, Z_AXIS.motorRegisters, Z_AXIS.controllerRegisters,
+                                          GetPid(), AXES_PERIOD_MS);
+    const int32_t units[] = {THETA_AXIS.distanceUnit, Y_AXIS.distanceUnit, Z_AXIS.distanceUnit};
+    int index = 0;
+    for (BLDCMotorOpSeqDev* motor : motors())
+    {
+        // The devices keep the axes in their travel: the drives' own limits are open.
+        motor->getDrive().writePositionLimits(std::numeric_limits<int32_t>::min(),
+                                              std::numeric_limits<int32_t>::max());
+        motor->setupTotalDistanceDiagCounter(units[index++]);
+        addDevice(motor);
+    }
+    zAxisDevice->setMotor(*zMotor);
+    motorRegistry->setMotors(yMotor.get(), thetaMotor.get(), zMotor.get());
+}
+
+std::array<BLDCMotorOpSeqDev*, 3> PelkoRobot::motors() const
+{
+    return {thetaMotor.get(), yMotor.get(), zMotor.get()};
 }
 
 void PelkoRobot::initPhase2(InitSignal* signal)
@@ -300,6 +397,11 @@ void PelkoRobot::initPhase2(InitSignal* signal)
 
 void PelkoRobot::defineAcquisition()
 {
+    acquisition->attachToChannel(AXES_CHANNEL.channel, thetaMotor.get());
+    acquisition->attachToChannel(AXES_CHANNEL.channel, yMotor.get());
+    // The Z axis samples on a channel of its own.
+    zAxisDevice->configureAcquisition(*acquisition, true);
+    acquisition->attachToChannel(AXES_CHANNEL.channel, rampMoveDevice.get());
     for (const ChannelDefinition& channel : {AXES_CHANNEL, DELAY_SENSOR_CHANNEL, FAST_DELAY_SENSOR_CHANNEL})
     {
         if (channel.channel != AXES_CHANNEL.channel)
@@ -311,11 +413,9 @@ void PelkoRobot::defineAcquisition()
 
 void PelkoRobot::registerRawData()
 {
-    // A source that makes no points holds every run open: the axes' signals come with their motors.
-    if (motorRegistry->yMotor != nullptr && motorRegistry->thetaMotor != nullptr)
-        for (const RawDataDefinition& data : axesRawData)
-            acquisition->RegisterRawDataSignal(data.source, data.name, data.unit, data.interval, data.countsPerUnit,
-                                               true);
+    for (const RawDataDefinition& data : axesRawData)
+        acquisition->RegisterRawDataSignal(data.source, data.name, data.unit, data.interval, data.countsPerUnit, true);
+    zAxisDevice->registerRawData(*acquisition, Z_POS_SOURCE, Z_SPEED_SOURCE, Z_CURRENT_SOURCE, Z_TEMP_SOURCE);
     for (const RawDataDefinition& data : delaySensorRawData)
         acquisition->RegisterRawDataSignal(data.source, data.name, data.unit, data.interval, data.countsPerUnit, true);
 }
@@ -329,6 +429,8 @@ void PelkoRobot::initPhase3()
     fpga->SetRegister32(0x40020E08, 0x7FFF);
     fpga->OrToRegister32(0x40020E04, 1);
     fpga->OrToRegister32(0x40020E0C, 1);
+    for (BLDCMotorOpSeqDev* motor : motors())
+        motor->registerTagWithHandler(MOTOR_TAG_CHANNEL, MOTOR_TAG_ACTIVATION);
 }
 
 void PelkoRobot::initPhase4()
@@ -361,9 +463,26 @@ void PelkoRobot::sampleInterrupt()
     traceProbe->sample();
 }
 
+void PelkoRobot::initPhase5(InitSignal* signal)
+{
+    const int32_t tagHandlerPid = signal->getPid("TagHandler");
+    for (BLDCMotorOpSeqDev* motor : motors())
+        motor->registerTag(1, tagHandlerPid);
+}
+
 void PelkoRobot::initPhase6()
 {
     OSUtil::SetTimer(STARTUP_DELAY_MS, STARTUP_TIMER, 1, nullptr);
+}
+
+int PelkoRobot::route(SigBase* signal)
+{
+    // The axes' devices name themselves the consumers of their channels' signals, which would take the
+    // signals past the module: the module collects them itself, every client of the channel included,
+    // and makes their points.
+    if (signalCast<AcquisitionChannelSignal>(signal) != nullptr)
+        return dispatchSignal(signal);
+    return OpSeqDeviceProcess::route(signal);
 }
 
 void PelkoRobot::sigHandler(SigBase* signal)
@@ -457,6 +576,18 @@ void PelkoRobot::eventSigHandler(EventSignal* signal)
 void PelkoRobot::sigHandler(TagActivationCmdSig* signal)
 {
     TRACE_STREAM(traceScope(), 1, "PelkoRobot::sigHandler(TagActivationCmdSig *)");
+    // The answer of the tag handler to an activation of a motor's tag: the motor's tag events follow.
+    for (BLDCMotorOpSeqDev* motor : {static_cast<BLDCMotorOpSeqDev*>(yMotor.get()),
+                                     static_cast<BLDCMotorOpSeqDev*>(thetaMotor.get()),
+                                     static_cast<BLDCMotorOpSeqDev*>(zMotor.get())})
+        if (motor != nullptr && motor->getTag().getTagName() == signal->getTagName())
+        {
+            TRACE_STREAM(traceScope(), 1,
+                         "PelkoRobot: tag " << signal->getTagName() << " of " << motor->getName()
+                                            << ", result " << signal->getResult());
+            signal->free();
+            return;
+        }
     if (DeviceBedControl::instance()->handleTagActivationCmdSig(signal))
         return;
     PANIC(("PelkoRobot::sigHandler(TagActivationCmdSig*): not found " + signal->getTagName()).c_str());
@@ -475,7 +606,36 @@ void PelkoRobot::makeRawDataPoints(AcquisitionChannelSignal* signal)
         return;
     }
     auto* points = new RawDataPointSignal();
-    powerMonitor->addPoint(channel == AXES_CHANNEL.channel ? FAST_DELAY_SENSOR_CHANNEL.channel : channel, *points,
-                           *stamp);
+    if (channel == AXES_CHANNEL.channel)
+    {
+        addAxesPoints(*points, *stamp);
+        powerMonitor->addPoint(FAST_DELAY_SENSOR_CHANNEL.channel, *points, *stamp);
+    }
+    else if (channel == Z_RAW_DATA_CHANNEL)
+        zAxisDevice->provideRawData(*points, *stamp, channel);
+    else
+        powerMonitor->addPoint(channel, *points, *stamp);
     OSUtil::Send(points, rawDataManagerPid);
+}
+
+void PelkoRobot::addAxesPoints(RawDataPointSignal& points, const RawDataTimeStamp& stamp)
+{
+    const int32_t thetaCounts = thetaMotor->getActualPosition();
+    const double degrees = thetaMotor->countsToPosition(thetaCounts);
+    const double previousDegrees = thetaMotor->countsToPosition(thetaMotor->getPreviousActualPosition());
+    TRACE_STREAM(rawDataScope, 1,
+                 "T-Angle pos: " << thetaCounts << " -> " << std::fixed << std::setprecision(2) << degrees << "deg");
+    points.AddInt32Point(4000, stamp, static_cast<int32_t>(std::trunc(degrees * 100 + 0.5)));
+    points.AddInt32Point(4003, stamp,
+                         static_cast<int32_t>(std::trunc((degrees - previousDegrees) / AXES_PERIOD_S * 100 + 0.5)));
+    points.AddInt32Point(4006, stamp, thetaMotor->getDrive().getMotorCurrent_mA());
+    points.AddInt32Point(4009, stamp, static_cast<int32_t>(std::trunc(thetaMotor->getMotorTemperature() * 100)));
+
+    const int32_t yCounts = yMotor->getActualPosition();
+    TRACE_STREAM(rawDataScope, 1, "Y-Axis pos : " << yCounts << " -> " << yMotor->countsToPosition(yCounts) << "um");
+    points.AddInt32Point(4001, stamp, yCounts);
+    points.AddInt32Point(4004, stamp,
+                         static_cast<int32_t>(std::trunc((yCounts - yMotor->getPreviousActualPosition()) / AXES_PERIOD_S)));
+    points.AddInt32Point(4007, stamp, yMotor->getDrive().getMotorCurrent_mA());
+    points.AddInt32Point(4010, stamp, static_cast<int32_t>(std::trunc(yMotor->getMotorTemperature() * 100)));
 }

@@ -140,13 +140,14 @@ TEST_F(PelkoRobotTest, ItAnswersItsValveAndLightCommandsAndRefusesWhatNoDeviceTa
         {PelkoRobot::TOKEN_LIGHT_DRAWER, {1, 1}, 0},       {PelkoRobot::TOKEN_LIGHT_DRAWER, {3, 0}, 0},
         {PelkoRobot::TOKEN_LIGHT_DRAWER, {4, 1}, 502},     {PelkoRobot::TOKEN_LIGHT_DRAWER, {0, 1}, 502},
         {17510, {1}, 503},                                 {17514, {0, 0, 0}, 503},
-        {17401, {0}, 503},
     };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.token);
         EXPECT_EQ(test.reply, Command(test.token, test.arguments));
     }
+    // The robot's allocation is a command of the allocation device, which answers it itself.
+    EXPECT_NE(PelkoRobot::REPLY_NOT_HANDLED, Command(17401, {0}));
     EXPECT_EQ(0u, fpga.GetRegister32(VALVE_BLOCK_2) & 7) << "no valve switched";
     // Valve device 2 opens its valve 0 after the answer, then closes it.
     EXPECT_EQ(0, Command(PelkoRobot::TOKEN_SOLE_SWITCH, {2, 0, 1}));
