@@ -80,8 +80,12 @@ public:
     static Limits thetaLimits();
     static Limits yLimits();
     static Limits zLimits();
-    // The counts one axis pass moves an axis with the speed register value speed.
+    // The counts one axis pass moves an axis with the speed register value speed: the travel of 4 ms
+    // at the register's counts per ms (times 12.8).
     static int32_t stepSize(uint32_t speed);
+    // The counts one pass moves the combined ramp with the ramp speed register value speed: the travel of
+    // 4 ms at the register's counts per 50 us ramp tick, as for the axes.
+    static int32_t rampStepSize(uint32_t speed);
 
     // Forgets that the initial image was written and restarts the tick divider, so that each test's
     // instance begins as the program's first does. Tests only.

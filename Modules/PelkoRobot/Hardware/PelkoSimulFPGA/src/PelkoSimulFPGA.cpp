@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace
 {
@@ -27,6 +28,8 @@ uint32_t divider = 0;
 constexpr uint32_t DIVIDER_ADD = 4;
 constexpr uint32_t DIVIDER_LIMIT = 5;
 constexpr int32_t MINIMUM_STEP = 21;
+// The ramp ticks (50 us each) in the 4 ms of travel a pass stands for.
+constexpr int64_t RAMP_TICKS_PER_PASS = 80;
 
 // The stepper's encoder status: the index-seen bit and the index counter in the low byte.
 constexpr uint32_t INDEX_SEEN = 0x8000;
@@ -107,6 +110,12 @@ int32_t PelkoSimulFPGA::stepSize(uint32_t speed)
 {
     const auto step = static_cast<int32_t>(4 * ((speed * 20u) >> 8));
     return step > MINIMUM_STEP ? step : MINIMUM_STEP;
+}
+
+int32_t PelkoSimulFPGA::rampStepSize(uint32_t speed)
+{
+    const int64_t step = std::min<int64_t>(int64_t{speed} * RAMP_TICKS_PER_PASS, std::numeric_limits<int32_t>::max());
+    return step > MINIMUM_STEP ? static_cast<int32_t>(step) : MINIMUM_STEP;
 }
 
 void PelkoSimulFPGA::resetClassStateForTest()
@@ -204,7 +213,7 @@ void PelkoSimulFPGA::stepCombinedRamp()
     const int32_t position = readSigned(registers, CBR_POSITION);
     if (position == end)
         return;
-    const int32_t next = approach(position, end, stepSize(registers.GetRegister32(CBR_SPEED)));
+    const int32_t next = approach(position, end, rampStepSize(registers.GetRegister32(CBR_SPEED)));
     writeSigned(registers, CBR_POSITION, next);
     if (next == end)
         (void)registers.ModifyRegister32(CBR_CONTROL, CBR_RUNNING, 0);  // the ramp has ended

@@ -143,6 +143,18 @@ TEST_F(PelkoSimulFPGATest, OnePassMovesAnAxisByFourTimesTheScaledSpeedAtLeast21C
     }
 }
 
+TEST(PelkoSimulFPGARampTest, OnePassMovesTheCombinedRampBy80TicksOfItsSpeedAtLeast21Counts)
+{
+    // A move the board ramps in 144 ms (95 counts per 50 us tick over 273794 counts) takes 37 passes.
+    const struct
+    {
+        uint32_t speed;
+        int32_t step;
+    } cases[] = {{0, 21}, {1, 80}, {95, 7600}, {26843545, 2147483600}, {26843546, INT32_MAX}, {0xFFFFFFFF, INT32_MAX}};
+    for (const auto& each : cases)
+        EXPECT_EQ(each.step, PelkoSimulFPGA::rampStepSize(each.speed)) << each.speed;
+}
+
 TEST_F(PelkoSimulFPGATest, TheTravelLimitIsTestedBeforeTheTarget)
 {
     EXPECT_EQ(-3395128, THETA.limits.lower);
@@ -301,11 +313,12 @@ TEST_F(PelkoSimulFPGATest, TheCombinedRampRunsToItsEndThenClearsItsRunningBitUnl
     Set(S::CBR_SPEED, -1);
     Set(S::CBR_CONTROL, 0x8000);
     Passes(1);
-    EXPECT_EQ(INT32_MIN + 67108860, Get(S::CBR_POSITION));
-    // Downwards at the ramp speed's step, and an end equal to the position leaves the bit alone.
+    EXPECT_EQ(-1, Get(S::CBR_POSITION));
+    // Downwards at the ramp speed's step (counts per 50 us tick, 4 ms a pass), and an end equal to the
+    // position leaves the bit alone.
     Set(S::CBR_POSITION, 1000);
     Set(S::CBR_END, 0);
-    Set(S::CBR_SPEED, 256);
+    Set(S::CBR_SPEED, 1);
     Set(S::CBR_CONTROL, 0x8000);
     Passes(1);
     EXPECT_EQ(920, Get(S::CBR_POSITION));
