@@ -87,7 +87,8 @@ TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
     const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
     controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
-    controller.ExpectAnswers(unit, {{"~TRIG 4", "RA 00000 ~TRIG 4"}, {"STRS", "RA 00000 STRS "}});
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    controller.ExpectAnswers(unit, {{"STRS", "RA 00000 STRS "}});
     EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "INPR?") == "RA 00000 INPR -600"; }));
     controller.ExpectAnswers(unit, {{"COSY:STRT -600", "RE 00901 COSY:STRT -600"}});
 }

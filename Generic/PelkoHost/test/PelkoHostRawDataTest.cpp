@@ -160,15 +160,15 @@ void PrepareARun(RunningHost& host, HostController& controller, uint16_t& unit, 
         program.Type(line);
     unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
-    ASSERT_TRUE(MakeTheRobotReady(controller, unit));
     const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
     ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", idleWithBothCores).rfind(idleWithBothCores, 0));
     second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
+    controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
     for (const uint16_t core : {second, unit})
         controller.ExpectAnswers(core, {
             {"RAWD:SIGSTOR:ADD 9003", "RA 00000 RAWD:SIGSTOR:ADD 9003"},
-            {"~TRIG 4", "RA 00000 ~TRIG 4"},
             {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
             {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
             {"MAIN 7", "RA 00000 MAIN 7"},

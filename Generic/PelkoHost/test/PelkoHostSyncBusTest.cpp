@@ -49,7 +49,6 @@ struct Instance
           unit(controller.Open(RunningHost::FIRST_CORE_TYPE, "IN"))
     {
         EXPECT_NE(HostController::REFUSED, unit);
-        EXPECT_TRUE(MakeTheRobotReady(controller, unit));
     }
     std::string Ask(const std::string& line) { return controller.Ask(unit, line); }
     // The first module core (block 4) traces what its sync manager takes from the bus, once this has
@@ -274,7 +273,11 @@ TEST(PelkoHostSyncBusTest, ASyncWithTheStampOfAnotherAnalysisIsNotKept)
         // analysis.
         for (const uint16_t unit : {instance.unit, secondUnits[i]})
         {
-            std::vector<std::string> lines{"~TRIG 4", "COSY:NEW 8"};
+            if (unit == instance.unit)
+                ASSERT_TRUE(EndTheStartUpWithTheRobotReady(instance.controller, unit)) << i;
+            else
+                EXPECT_EQ("RA 00000 ~TRIG 4", instance.controller.Ask(unit, "~TRIG 4"));
+            std::vector<std::string> lines{"COSY:NEW 8"};
             if (&instance == &a && unit == a.unit)
                 lines.push_back("COSY:SEND 8,150");
             for (const char* line : {"COSY:SYNC 8,300", "MAIN 8"})

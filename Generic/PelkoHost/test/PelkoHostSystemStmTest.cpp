@@ -110,12 +110,12 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
 
     // The module's other core joins the handshake once the bus has found it.
     ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0));
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
     const struct
     {
         const char* line;
         const char* answer;
     } started[] = {
-        {"~TRIG 4", "RA 00000 ~TRIG 4"},
         {"ACT:STAT?", "RA 00000 ACT:STAT 0,0,0,0,0"},
         {"STAT?", "RA 00000 STAT \"PRERUN, NO_ANALYSIS, NO_ERROR, READY, NO_TEST\""},
         {"~RDY?", "RA 00000 ~rdy \"ready\""},
@@ -124,8 +124,6 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
         EXPECT_EQ(row.answer, controller.Ask(unit, row.line)) << row.line;
     FinishStartUp(controller, RunningHost::SECOND_CORE_TYPE);
     EXPECT_TRUE(WaitForTrace(program, "STM LED: LEDYellow (", 0));
-
-    ASSERT_TRUE(MakeTheRobotReady(controller, unit));
 
     // A single start runs the whole handshake of both cores back to Idle, without a main list.
     size_t from = program.ErrorOutput().size();
@@ -190,11 +188,10 @@ TEST(PelkoHostSystemStmTest, AStartWhileTheOtherCoreIsStillStartingUpEndsInIdleI
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
-    ASSERT_TRUE(MakeTheRobotReady(controller, unit));
     ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0));
     const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
-    EXPECT_EQ("RA 00000 ~TRIG 4", controller.Ask(unit, "~TRIG 4"));
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
     const auto bothIdle = [&] {
         return AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0) == 0 &&
                AskUntil(controller, program, second, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0) == 0;
@@ -233,8 +230,6 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
         units[i] = controllers[i]->Open(RunningHost::FIRST_CORE_TYPE, "IN");
         ASSERT_NE(HostController::REFUSED, units[i]) << i;
     }
-    for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(MakeTheRobotReady(*controllers[i], units[i])) << i;
     const auto untilIdle = [&](int i) {
         return AskUntil(*controllers[i], hosts[i]->Program(), units[i], "ACT:~MOCA?", IDLE_WITH_FOUR_CORES);
     };
@@ -246,7 +241,7 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
     for (int i = 0; i < 2; ++i)
     {
         ASSERT_EQ(0u, untilIdle(i).rfind(IDLE_WITH_FOUR_CORES, 0)) << i;
-        EXPECT_EQ("RA 00000 ~TRIG 4", controllers[i]->Ask(units[i], "~TRIG 4")) << i;
+        ASSERT_TRUE(EndTheStartUpWithTheRobotReady(*controllers[i], units[i])) << i;
         FinishStartUp(*controllers[i], RunningHost::SECOND_CORE_TYPE);
         EXPECT_TRUE(WaitForTrace(hosts[i]->Program(), "STM ErrorMachine: ErrorStartUp (", 0)) << i;
     }

@@ -123,7 +123,6 @@ TEST(PelkoHostTimeTableTest, InARunTheOwnerTakesTheEntryAndAtItsStopTheHomeValue
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
-    ASSERT_TRUE(MakeTheRobotReady(controller, unit));
     // The module's other core takes part in the analysis once the bus has found it.
     const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
     ASSERT_EQ(0u,
@@ -131,10 +130,11 @@ TEST(PelkoHostTimeTableTest, InARunTheOwnerTakesTheEntryAndAtItsStopTheHomeValue
     // The command protocol learns the other core a little after the run coordination has.
     const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
+    // Start-up is done; the main list starts the run.
+    controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
     for (const uint16_t core : {second, unit})
         controller.ExpectAnswers(core, {
-            // Start-up is done; the main list starts the run.
-            {"~TRIG 4", "RA 00000 ~TRIG 4"},
             {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
             {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
             {"MAIN 7", "RA 00000 MAIN 7"},

@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The program started from outside for one test: in a root folder that the test owns (so that a second
@@ -226,26 +227,35 @@ inline std::string AskUntil(HostController& controller, ChildProcess& program, u
     return answer;
 }
 
-// The robot of the first module core has no transport device yet: five seconds after the start its
-// start-up delay puts it in error ("PelkoRobotError", state event 29588), and the core then refuses
-// analyses (29580). Waits for that state on an event unit of the core, then reports the transport
-// initialised on the input unit (triggers 547 and 548): the robot is ready. False when the state does not
-// come.
+// The robot of the first module core initialises itself after the start and again at the end of the
+// start-up (the Z axis, the referencing of Y and theta on the simulated hardware, the basic home: some
+// seconds of simulated travel); the core refuses analyses meanwhile ("RobotInitRunning"). Asks "~RDY?" on
+// the input unit until it answers wanted, for at most a minute; false when it does not.
+inline bool AskReadyUntil(HostController& controller, uint16_t unit, const std::string& wanted)
+{
+    const std::string answer = "RA 00000 ~rdy \"" + wanted + "\"";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string last = controller.Ask(unit, "~RDY?");
+    while (last != answer && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        last = controller.Ask(unit, "~RDY?");
+    }
+    EXPECT_EQ(answer, last);
+    return last == answer;
+}
+
+// Waits until the first initialisation of the robot has ended and its core is ready.
 inline bool MakeTheRobotReady(HostController& controller, uint16_t unit)
 {
-    const uint16_t events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
-    if (events == HostController::REFUSED)
-        return false;
-    // One line granted at a time; none left granted once the state has come.
-    bool inError = false;
-    while (!inError)
-    {
-        controller.Send(TavokGrant(events));
-        const std::string line = controller.AnswerOn(events);
-        if (line.empty())
-            return false;
-        inError = line.rfind("ES 29588", 0) == 0;
-    }
-    return inError && controller.Ask(unit, "~TRIG 547") == "RA 00000 ~TRIG 547" &&
-           controller.Ask(unit, "~TRIG 548") == "RA 00000 ~TRIG 548";
+    return AskReadyUntil(controller, unit, "ready");
+}
+
+// Ends the start-up of the first module core ("~TRIG 4" on its input unit) with its robot ready: once the
+// first initialisation has ended, the end of the start-up starts another, and the core is ready again
+// once that has ended. False when a step fails.
+inline bool EndTheStartUpWithTheRobotReady(HostController& controller, uint16_t unit)
+{
+    return MakeTheRobotReady(controller, unit) && controller.Ask(unit, "~TRIG 4") == "RA 00000 ~TRIG 4" &&
+           AskReadyUntil(controller, unit, "RobotInitRunning") && AskReadyUntil(controller, unit, "ready");
 }
