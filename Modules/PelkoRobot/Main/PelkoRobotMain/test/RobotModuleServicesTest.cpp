@@ -1,5 +1,12 @@
+#include "BoardTemperature.h"
+#include "ControllerBlock.h"
 #include "DeviceBedControl.h"
+#include "DynamicMiscMain.h"
+#include "EventController.h"
+#include "HardwareTestSupport.h"
 #include "OpSeqActionLocked.h"
+#include "PanicRecorder.h"
+#include "RobotGroupSignals.h"
 #include "RobotInitState.h"
 #include "RobotLockedAction.h"
 #include "RobotLockedActionMaker.h"
@@ -65,5 +72,47 @@ TEST(RobotModuleServices, TheInitStateKeepsItsThreeValuesAndNamesThem)
         EXPECT_STREQ(test.name, initStateName(test.value));
     }
     setInitState(RobotInitState::INIT_NEEDED);
+}
+
+TEST(RobotModuleServices, TheModulesBoardTemperatureIsRegisteredOnceHoweverOftenItsCoresStart)
+{
+    // The robot's INIT phase 1 of a first and of a restarted module core, and a module core without a
+    // robot: the program's one source, and no second registration.
+    PanicRecorder panics;
+    const TestCore core("RobotBoardTemperature", 4);
+    core.Run([] {
+        for (int start = 0; start < 3; ++start)
+            DynamicMiscMain::registerModuleBoardTemperature();
+        EXPECT_TRUE(BoardTemperature::hasTemperature());
+        EXPECT_DOUBLE_EQ(24.71, BoardTemperature::getTemperature());
+    });
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST(RobotModuleServices, TheRobotsTriggersAndEventsReachTheBlocksOfItsClientGroupsOnly)
+{
+    // The fraction collector's block (member of 4, sender to 6), a client of group 2 and a block of
+    // group 1 only.
+    ControllerBlock robot("RobotGroupRobot");
+    ControllerBlock client("RobotGroupClient");
+    ControllerBlock outside("RobotGroupOutside");
+    for (ControllerBlock* block : {&robot, &client, &outside})
+        block->runPhases(EventController::PHASE_PREPARE);
+    EventController::registerGroupMember(robot.id(), 4);
+    EventController::registerGroupSender(robot.id(), 6);
+    EventController::registerGroupMember(client.id(), 2);
+    EventController::registerGroupMember(outside.id(), 1);
+    robot.run([] {
+        sendRobotGroupEvent(29700, 101);
+        sendRobotTrigger(565);
+        sendRobotGroupEvent(29701, -3);
+    });
+    for (ControllerBlock* member : {&robot, &client})
+    {
+        EXPECT_EQ(std::vector<int32_t>{565}, member->takeTriggers());
+        EXPECT_EQ((std::vector<std::string>{"V29700,101", "V29701,-3"}), member->events().Take(2));
+    }
+    EXPECT_TRUE(outside.takeTriggers().empty());
+    EXPECT_TRUE(outside.events().Take().empty());
 }
 }  // namespace
