@@ -1,6 +1,8 @@
 #include "BoardTemperature.h"
 #include "ControllerBlock.h"
 #include "DeviceBedControl.h"
+#include "DeviceTransport.h"
+#include "DeviceZAxis.h"
 #include "DynamicMiscMain.h"
 #include "EventController.h"
 #include "HardwareTestSupport.h"
@@ -15,16 +17,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace
 {
-std::vector<OpSeqDeviceGeneric*> LockedDevices(const OpSeqActionLocked& action)
+// The locks are kept in no order of the caller's.
+std::set<OpSeqDeviceGeneric*> LockedDevices(const OpSeqActionLocked& action)
 {
-    std::vector<OpSeqDeviceGeneric*> devices;
+    std::set<OpSeqDeviceGeneric*> devices;
     for (const LockKey& key : action.getLocks())
-        devices.push_back(key.device);
+        devices.insert(key.device);
     return devices;
 }
 
@@ -33,11 +37,19 @@ TEST(RobotModuleServices, ALockedActionLocksTheDevicesOfItsMaskBitsThroughTheHoo
     struct Case
     {
         uint32_t mask;
-        std::vector<OpSeqDeviceGeneric*> devices;
+        std::set<OpSeqDeviceGeneric*> devices;
     };
     OpSeqDeviceGeneric* bedControl = DeviceBedControl::instance();
-    // The transport, the Z axis (bit 0) and the sampler's valves (bit 4) are not part of the module yet.
-    const Case cases[] = {{0, {}}, {1, {}}, {4, {bedControl}}, {16, {}}, {0xFFFFFFFF, {bedControl}}, {2 | 8, {}}};
+    OpSeqDeviceGeneric* transport = &DeviceTransport::instance();
+    OpSeqDeviceGeneric* zAxis = &DeviceZAxis::instance();
+    // The sampler's valves (bit 4) are not part of the program yet.
+    const Case cases[] = {{0, {}},
+                          {1, {transport, zAxis}},
+                          {4, {bedControl}},
+                          {16, {}},
+                          {1 | 4, {transport, zAxis, bedControl}},
+                          {0xFFFFFFFF, {transport, zAxis, bedControl}},
+                          {2 | 8, {}}};
     RobotLockedActionMaker* hook = ServiceSlot<RobotLockedActionMaker>::Get();
     ASSERT_NE(nullptr, hook) << "the module installs the hook of the devices below it";
     for (const Case& test : cases)
