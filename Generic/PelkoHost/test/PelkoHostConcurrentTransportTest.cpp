@@ -147,6 +147,16 @@ TEST(PelkoHostConcurrentTransportTest, TheStartRegistersTheClientsAndInitialises
                                "\n Client PID=[0-9]+, Client ID=ConcurrentTransportAccess, ECGroup=6\n"})
         EXPECT_TRUE(std::regex_search(clients, std::regex(client))) << client << clients;
     EXPECT_TRUE(Contains(robot.Shell("DeviceTransport_State()"), " InitStateFlags: full,\n OperatingState: operating\n"));
+    // Without a bed configuration the functional positions have the all-zero location.
+    const std::string zero = "TRURC=(T=0,R=0,U=0,R=0,C=0)";
+    EXPECT_TRUE(Contains(robot.Shell("DevCT_StatePositions()"),
+                         "DeviceConcurrentTransport: Functional-positions state:\n"
+                         " Home                =(PosState=0, Name='Home', " + zero + ", Tool=1)\n"
+                         " Waste               =(PosState=2, Name='Waste', " + zero + ", Tool=0)\n"
+                         " Needle-Wash         =(PosState=3, Name='Needle-Wash', " + zero + ", Tool=0)\n"
+                         " Draw                =(PosState=4, Name='Draw', " + zero + ", Tool=0)\n"
+                         " Needle-Maintenance  =(PosState=10, Name='NeedleMaintenance_Right', " + zero + ", Tool=1)\n"
+                         " FC-Valve-Maintenance=(PosState=11, Name='FCValveMaintenance_Left', " + zero + ", Tool=2)\n"));
     const std::string startLog = robot.JobLog();
     const std::regex init("\n[0-9]+, #[0-9]+,Init startup,RA 0,ClientID=[^\n]*");
     EXPECT_EQ(2, std::distance(std::sregex_iterator(startLog.begin(), startLog.end(), init), std::sregex_iterator()))
@@ -203,6 +213,8 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
         {"ROBOT:POS 34,1", "RE 29605 ROBOT:POS 34,1"},
         {"ROBOT:POS 1,4", "RE 29606 ROBOT:POS 1,4"},
         {"ROBOT:POS 34,4,1,1,1,1,1", "RE 29605 ROBOT:POS 34,4,1,1,1,1,1"},
+        // The valve's state is 0 or 1: the parser refuses any other.
+        {"ROBOT:FCVALVE 2", "RE 00502 ROBOT:FCVALVE 2"},
         {"ROBOT:CALIB:STATE? 1,2", "RE 29603 ROBOT:CALIB:STATE 1,2"},
         {"~ROBOT:CALIB:EXEC 1,2,3,6", "RE 00502 ~ROBOT:CALIB:EXEC 1,2,3,6"},
         {"~ROBOT:CALIB:EXEC 1,2,3,-1", "RE 00502 ~ROBOT:CALIB:EXEC 1,2,3,-1"},
