@@ -126,16 +126,34 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// The program started in a root folder of its own, with its start-up ended and the robot ready, and the
+// controller of its transport.
+struct ReadyRobot
+{
+    ReadyRobot(const char* folder, unsigned address) : root(folder), host(root, address), robot(host, root)
+    {
+        ready = host.Ready() && robot.Opened() && EndTheStartUpWithTheRobotReady(robot.Controller(), robot.Input());
+    }
+    // Stops the program, which ends by itself at once.
+    void ExpectCleanStop()
+    {
+        const int exit = host.Stop();
+        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+    }
+
+    TestFolder root;
+    RunningHost host;
+    TransportController robot;
+    bool ready = false;
+};
+
 constexpr char NOT_ALLOCATED[] = " Client=<NotAllocated>, Allocation handles=[  ]";
 
 TEST(PelkoHostConcurrentTransportTest, TheStartRegistersTheClientsAndInitialisesTheRobotAndTheCommandsAllocateIt)
 {
-    TestFolder root("PelkoHostConcurrentTransportAlloc");
-    RunningHost host(root, 238);
-    ASSERT_TRUE(host.Ready());
-    TransportController robot(host, root);
-    ASSERT_TRUE(robot.Opened());
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(robot.Controller(), robot.Input()));
+    ReadyRobot started("PelkoHostConcurrentTransportAlloc", 238);
+    ASSERT_TRUE(started.ready);
+    TransportController& robot = started.robot;
 
     // The fraction collector's three clients in its event group, the transport's own client; the robot
     // initialised at the start and again at the end of the start-up, each time a job "Init startup".
@@ -194,18 +212,14 @@ TEST(PelkoHostConcurrentTransportTest, TheStartRegistersTheClientsAndInitialises
         << entry;
     EXPECT_EQ("RE 29602 ROBOT:TRANS:ALLOCRST", robot.Ask("ROBOT:TRANS:ALLOCRST"));
     EXPECT_TRUE(Contains(robot.Shell("DevCT_StateAlloc()"), NOT_ALLOCATED));
-    const int exit = host.Stop();
-    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+    started.ExpectCleanStop();
 }
 
 TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThroughEventsAndTheirCompletion)
 {
-    TestFolder root("PelkoHostConcurrentTransportJobs");
-    RunningHost host(root, 239);
-    ASSERT_TRUE(host.Ready());
-    TransportController robot(host, root);
-    ASSERT_TRUE(robot.Opened());
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(robot.Controller(), robot.Input()));
+    ReadyRobot started("PelkoHostConcurrentTransportJobs", 239);
+    ASSERT_TRUE(started.ready);
+    TransportController& robot = started.robot;
 
     // Refused before any job: the log gets no line and no handle stays issued.
     const std::vector<long> before = JobIDs(robot.JobLog());
@@ -271,7 +285,6 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
     for (const std::string& line : robot.SeenEvents())
         EXPECT_EQ(std::string::npos, line.find("EE 29603")) << "a list's command refused: " << line;
     EXPECT_EQ("RA 00000 ROBOT:TRANS:ALLOC 0,0", robot.Ask("ROBOT:TRANS:ALLOC?"));
-    const int exit = host.Stop();
-    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+    started.ExpectCleanStop();
 }
 }  // namespace
