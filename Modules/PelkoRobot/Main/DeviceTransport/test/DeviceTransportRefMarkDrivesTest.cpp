@@ -1,0 +1,267 @@
+#include "BLDCMotorOpSeqDev.h"
+#include "ReferenceMarkScanData.h"
+#include "ReferenceMarkScanData_ThetaScan_YTrack.h"
+#include "ReferenceMarkTrack.h"
+#include "RobotCoordTrans_FixedTool.h"
+#include "RobotCoordTrans_ReflectionSensorDetector.h"
+#include "TransportDeviceHost.h"
+#include "TransportDrivesHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+// The transport's reference-mark jobs past their move to the mark, on the robot's motors and combined
+// ramp over the simulated motion hardware. The test plays the reflection sensor: it watches the axes
+// after every control cycle and, when the detector enters or leaves the reflecting band it chose, flips
+// the sensor's reflection bit and raises the sensor's interrupt.
+namespace
+{
+using S = PelkoSimulFPGA;
+constexpr uint32_t SENSOR = DeviceTransport::REFLECTION_SENSOR_REGISTER;
+constexpr uint32_t SENSOR_ON = 0x01;
+constexpr uint32_t NO_REFLECTION = 0x02;
+constexpr uint32_t SENSOR_INTERRUPT = 0x10;
+// The waits of the hit test, in control cycles of the test's clock.
+constexpr int64_t SETTLE_AND_BEAM_CYCLES = (100 + 5000) / 20;
+
+int32_t Register(FPGASimulDriver& fpga, uint32_t address) { return static_cast<int32_t>(fpga.GetRegister32(address)); }
+
+// What the test's sensor saw and did, cycle by cycle. Written on the stepper thread, read by the test.
+class SensorResponder
+{
+public:
+    struct Switch
+    {
+        int64_t cycle;
+        bool on;
+        int32_t yCounts;
+        int32_t thetaCounts;
+    };
+
+    // Reflection while theta lies inside [lower, upper] counts; none when lower > upper.
+    void SetBand(int32_t lower, int32_t upper)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        bandLower = lower;
+        bandUpper = upper;
+    }
+    void Observe(FPGASimulDriver& fpga, int64_t cycle)
+    {
+        const int32_t theta = Register(fpga, S::THETA_MOTOR_BLOCK + S::ACTUAL);
+        const int32_t y = Register(fpga, S::Y_MOTOR_BLOCK + S::ACTUAL);
+        const uint32_t sensor = fpga.GetRegister32(SENSOR);
+        std::lock_guard<std::mutex> guard(mutex);
+        const bool on = (sensor & SENSOR_ON) != 0;
+        if (on != sensorOn)
+            switches.push_back({cycle, on, y, theta});
+        sensorOn = on;
+        // The speed limits of single-axis moves, while the axis moves outside the combined ramp.
+        for (const auto& [block, last, speeds] :
+             {std::tuple{S::THETA_MOTOR_BLOCK, &lastTheta, &thetaSpeeds}, std::tuple{S::Y_MOTOR_BLOCK, &lastY, &ySpeeds}})
+        {
+            const int32_t actual = Register(fpga, block + S::ACTUAL);
+            if (actual != *last && (fpga.GetRegister32(block + S::MODE) & 0x7FFF) != S::MODE_COMBINED_RAMP)
+                speeds->insert(Register(fpga, block + S::SPEED));
+            *last = actual;
+        }
+        const bool reflects = theta >= bandLower && theta <= bandUpper;
+        if (reflects != reflecting)
+        {
+            reflecting = reflects;
+            fpga.ModifyRegister32(SENSOR, reflects ? NO_REFLECTION : 0, reflects ? 0 : NO_REFLECTION);
+            InterruptController::requestInterrupt(DeviceTransport::REFLECTION_INTERRUPT_SOURCE, 0);
+            ++edgesPlayed;
+        }
+    }
+    std::vector<Switch> Switches()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return switches;
+    }
+    std::set<int32_t> ThetaSpeeds()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return thetaSpeeds;
+    }
+    std::set<int32_t> YSpeeds()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return ySpeeds;
+    }
+    int EdgesPlayed()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return edgesPlayed;
+    }
+    void Forget()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        switches.clear();
+        thetaSpeeds.clear();
+        ySpeeds.clear();
+        edgesPlayed = 0;
+    }
+
+private:
+    std::mutex mutex;
+    int32_t bandLower = 1;
+    int32_t bandUpper = 0;
+    bool reflecting = false;
+    bool sensorOn = false;
+    int32_t lastTheta = 0;
+    int32_t lastY = 0;
+    std::vector<Switch> switches;
+    std::set<int32_t> thetaSpeeds;
+    std::set<int32_t> ySpeeds;
+    int edgesPlayed = 0;
+};
+
+class DeviceTransportRefMarkDrivesTest : public ::testing::Test
+{
+protected:
+    DeviceTransportRefMarkDrivesTest()
+        : host([this](FPGASimulDriver& fpga, int64_t cycle) { responder.Observe(fpga, cycle); })
+    {
+        responder.Forget();
+    }
+
+    // Runs the job; once it is back, the responder has seen the registers as the job left them.
+    ReturnedJob Run(OpSeqAction* action)
+    {
+        const ReturnedJob returned = host.client->Run(action);
+        const int64_t cycle = host.Cycles();
+        EXPECT_TRUE(WaitUntil([&] { return host.Cycles() > cycle + 1; }));
+        return returned;
+    }
+    static PhysPosYTZ Position()
+    {
+        PhysPosYTZ position;
+        TransportDeviceHost::OnDevice([&](DeviceTransport& device) { position = device.currentYTZ(); });
+        return position;
+    }
+    // The mark of the tests, where the detector reaches it inside the housing.
+    static RobotCoordTrans_ReflectionSensorDetector Mark()
+    {
+        return RobotCoordTrans_ReflectionSensorDetector(PhysPosXYZ(10000.0, 150000.0), RCP::zero());
+    }
+    int32_t ThetaCounts(double theta) const { return host.theta->positionToCounts(theta); }
+
+    SensorResponder responder;
+    TransportDrivesHost host;
+};
+
+// The hit test puts the detector on the mark, the beam indication the beam; only then the sensor goes
+// on, and it stays on, the arm at rest, for the settling and the beam's five seconds, and goes off
+// before the job ends.
+TEST_F(DeviceTransportRefMarkDrivesTest, TheHitTestAndTheBeamIndicationSwitchTheSensorOnAtTheMarkForTheBeam)
+{
+    const RobotCoordTrans_ReflectionSensorDetector mark = Mark();
+    const RobotCoordTrans_ReflectionSensorBeam beam(mark.xyz(), mark.rcp());
+    const struct
+    {
+        const char* name;
+        int32_t job;
+        PhysPosYTZ destination;
+    } cases[] = {{"hit test", JOB_REFMARK_HITTEST, mark.ytz()}, {"beam indication", JOB_REFMARK_INDICATEBEAM, beam.ytz()}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        responder.Forget();
+        ReferenceMarkScanData data(ReferenceMarkScanData::KIND_PLAIN, mark, 0.0);
+        EXPECT_EQ(0, Run(new ActionDeviceTransport_ScanRefMark(each.job, data)).reply);
+        EXPECT_EQ(1, data.hit);
+        const PhysPosYTZ at = Position();
+        EXPECT_NEAR(each.destination.y, at.y, 100.0);
+        EXPECT_NEAR(each.destination.theta, at.theta, 0.1);
+        const std::vector<SensorResponder::Switch> switches = responder.Switches();
+        ASSERT_EQ(2u, switches.size());
+        EXPECT_TRUE(switches[0].on);
+        EXPECT_FALSE(switches[1].on);
+        EXPECT_GE(switches[1].cycle - switches[0].cycle, SETTLE_AND_BEAM_CYCLES);
+        EXPECT_LE(switches[1].cycle - switches[0].cycle, SETTLE_AND_BEAM_CYCLES + 25);
+        EXPECT_EQ(switches[0].yCounts, switches[1].yCounts) << "the arm rests while the sensor is on";
+        EXPECT_EQ(switches[0].thetaCounts, switches[1].thetaCounts);
+        EXPECT_NEAR(host.y->positionToCounts(at.y), switches[0].yCounts, 2) << "the sensor went on at the destination";
+        EXPECT_TRUE(data.tracks().empty());
+    }
+}
+
+// A mark the detector cannot reach: the move fails, the job ends with its reply, and the sensor never
+// goes on.
+TEST_F(DeviceTransportRefMarkDrivesTest, AMoveToAnUnreachableMarkFailsAndTheSensorNeverGoesOn)
+{
+    const PhysPosYTZ before = Position();
+    ReferenceMarkScanData_ThetaScan_YTrack theta(
+        RobotCoordTrans_ReflectionSensorDetector(PhysPosXYZ(0.0, 900000.0), RCP::zero()), 4, 2, 200.0, 2.0, 1000.0);
+    ReferenceMarkScanData plain(ReferenceMarkScanData::KIND_PLAIN,
+                                RobotCoordTrans_ReflectionSensorDetector(PhysPosXYZ(0.0, 900000.0), RCP::zero()), 0.0);
+    for (auto [job, data] : {std::pair<int32_t, ReferenceMarkScanData*>{JOB_REFMARK_HITTEST, &plain},
+                             {JOB_REFMARK_INDICATEBEAM, &plain},
+                             {JOB_REFMARK_SCAN, &theta}})
+    {
+        SCOPED_TRACE(transportJobName(job));
+        data->hit = 0;
+        const ReturnedJob returned = Run(new ActionDeviceTransport_ScanRefMark(job, *data));
+        EXPECT_NE(0, returned.reply);
+        EXPECT_EQ(0, data->hit);
+    }
+    EXPECT_TRUE(responder.Switches().empty());
+    EXPECT_NEAR(before.y, Position().y, 1.0);
+}
+
+// A theta scan drives every track it asks for: Y to the track and theta to its start at 12 mm/s and
+// 12 deg/s, then the sweep out and back at 8 deg/s. Each track records the edges of its two sweeps, each
+// with the sweep's direction, and none of the moves between the tracks.
+TEST_F(DeviceTransportRefMarkDrivesTest, ATheraScanSweepsEachTrackAndRecordsOnlyTheEdgesOfItsSweeps)
+{
+    const RobotCoordTrans_ReflectionSensorDetector mark = Mark();
+    // Seeded with four tracks, then four more to drive.
+    ReferenceMarkScanData_ThetaScan_YTrack scan(mark, 4, 20, 300.0, 2.0, 1000.0);
+    scan.raiseSearchMax(8);
+    const double center = mark.ytz().theta;
+    const int32_t a = ThetaCounts(center - 0.3);
+    const int32_t b = ThetaCounts(center + 0.3);
+    responder.SetBand(std::min(a, b), std::max(a, b));
+    EXPECT_EQ(0, Run(new ActionDeviceTransport_ScanRefMark(JOB_REFMARK_SCAN, scan)).reply);
+    responder.SetBand(1, 0);
+
+    const auto& tracks = scan.tracks();
+    ASSERT_EQ(8u, tracks.size());
+    for (size_t index = 4; index < tracks.size(); ++index)
+    {
+        SCOPED_TRACE(index);
+        const std::vector<ReflectionEdgeRaw> edges = tracks[index]->rawEdges();
+        ASSERT_EQ(4u, edges.size());
+        const int32_t directions[] = {-1, -1, 1, 1};
+        for (size_t edge = 0; edge < edges.size(); ++edge)
+        {
+            EXPECT_EQ(directions[edge], edges[edge].direction) << edge;
+            EXPECT_EQ(edge % 2 == 0 ? 1 : 0, edges[edge].rising) << edge;
+        }
+        EXPECT_NEAR(tracks[index]->start().y, tracks[index]->end().y, 100.0);
+    }
+    const std::vector<SensorResponder::Switch> switches = responder.Switches();
+    ASSERT_EQ(2u, switches.size());
+    EXPECT_FALSE(switches[1].on);
+    // The path moves to the mark and the approach of the first track cross the band outside the tracks.
+    EXPECT_GT(responder.EdgesPlayed(), 16);
+
+    const std::set<int32_t> thetaSpeeds = responder.ThetaSpeeds();
+    const std::set<int32_t> ySpeeds = responder.YSpeeds();
+    ASSERT_EQ(2u, thetaSpeeds.size());
+    ASSERT_EQ(1u, ySpeeds.size());
+    // The drives take their speed limit in proportion to the counts the motors convert it to.
+    const double sweep = *thetaSpeeds.begin();
+    const double approach = *thetaSpeeds.rbegin();
+    EXPECT_NEAR(8.0 / 12.0, sweep / approach, 0.02);
+    EXPECT_NEAR(host.y->speedToCounts(12000.0) / host.theta->speedToCounts(12.0), *ySpeeds.begin() / approach, 0.02);
+}
+}  // namespace
