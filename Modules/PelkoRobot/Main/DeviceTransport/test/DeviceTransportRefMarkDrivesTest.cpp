@@ -1,6 +1,7 @@
 #include "BLDCMotorOpSeqDev.h"
 #include "ReferenceMarkScanData.h"
 #include "ReferenceMarkScanData_ThetaScan_YTrack.h"
+#include "ReferenceMarkScanData_ThetaY2DScan.h"
 #include "ReferenceMarkTrack.h"
 #include "RobotCoordTrans_FixedTool.h"
 #include "RobotCoordTrans_ReflectionSensorDetector.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -28,6 +30,7 @@ using S = PelkoSimulFPGA;
 constexpr uint32_t SENSOR = DeviceTransport::REFLECTION_SENSOR_REGISTER;
 constexpr uint32_t SENSOR_ON = 0x01;
 constexpr uint32_t NO_REFLECTION = 0x02;
+constexpr uint32_t SENSOR_LATCHES = 0x0C;
 constexpr uint32_t SENSOR_INTERRUPT = 0x10;
 // The waits of the hit test, in control cycles of the test's clock.
 constexpr int64_t SETTLE_AND_BEAM_CYCLES = (100 + 5000) / 20;
@@ -75,10 +78,19 @@ public:
         const bool reflects = theta >= bandLower && theta <= bandUpper;
         if (reflects != reflecting)
         {
+            // The sensor latches the edge; an armed sensor's handler takes it (and clears the latches)
+            // before the time goes on.
             reflecting = reflects;
-            fpga.ModifyRegister32(SENSOR, reflects ? NO_REFLECTION : 0, reflects ? 0 : NO_REFLECTION);
+            const bool armed = (sensor & SENSOR_INTERRUPT) != 0;
+            fpga.ModifyRegister32(SENSOR, reflects ? NO_REFLECTION : 0, (reflects ? 0 : NO_REFLECTION) | SENSOR_LATCHES);
             InterruptController::requestInterrupt(DeviceTransport::REFLECTION_INTERRUPT_SOURCE, 0);
             ++edgesPlayed;
+            if (armed)
+            {
+                ++edgesArmed;
+                EXPECT_TRUE(WaitUntil([&] { return (fpga.GetRegister32(SENSOR) & SENSOR_LATCHES) == 0; }))
+                    << "the sensor's handler did not take the edge";
+            }
         }
     }
     std::vector<Switch> Switches()
@@ -101,6 +113,12 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         return edgesPlayed;
     }
+    // The edges played while the sensor's interrupt was armed.
+    int EdgesArmed()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return edgesArmed;
+    }
     void Forget()
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -108,6 +126,7 @@ public:
         thetaSpeeds.clear();
         ySpeeds.clear();
         edgesPlayed = 0;
+        edgesArmed = 0;
     }
 
 private:
@@ -122,6 +141,7 @@ private:
     std::set<int32_t> thetaSpeeds;
     std::set<int32_t> ySpeeds;
     int edgesPlayed = 0;
+    int edgesArmed = 0;
 };
 
 class DeviceTransportRefMarkDrivesTest : public ::testing::Test
@@ -152,7 +172,14 @@ protected:
     {
         return RobotCoordTrans_ReflectionSensorDetector(PhysPosXYZ(10000.0, 150000.0), RCP::zero());
     }
-    int32_t ThetaCounts(double theta) const { return host.theta->positionToCounts(theta); }
+    // Reflection while the detector's theta lies within 0.3 deg of the mark's.
+    void ReflectAroundTheMark()
+    {
+        const double center = Mark().ytz().theta;
+        const int32_t a = host.theta->positionToCounts(center - 0.3);
+        const int32_t b = host.theta->positionToCounts(center + 0.3);
+        responder.SetBand(std::min(a, b), std::max(a, b));
+    }
 
     SensorResponder responder;
     TransportDrivesHost host;
@@ -220,18 +247,14 @@ TEST_F(DeviceTransportRefMarkDrivesTest, AMoveToAnUnreachableMarkFailsAndTheSens
 // A theta scan drives every track it asks for: Y to the track and theta to its start at 12 mm/s and
 // 12 deg/s, then the sweep out and back at 8 deg/s. Each track records the edges of its two sweeps, each
 // with the sweep's direction, and none of the moves between the tracks.
-TEST_F(DeviceTransportRefMarkDrivesTest, ATheraScanSweepsEachTrackAndRecordsOnlyTheEdgesOfItsSweeps)
+TEST_F(DeviceTransportRefMarkDrivesTest, AThetaScanSweepsEachTrackAndRecordsOnlyTheEdgesOfItsSweeps)
 {
     const RobotCoordTrans_ReflectionSensorDetector mark = Mark();
     // Seeded with four tracks, then four more to drive.
     ReferenceMarkScanData_ThetaScan_YTrack scan(mark, 4, 20, 300.0, 2.0, 1000.0);
     scan.raiseSearchMax(8);
-    const double center = mark.ytz().theta;
-    const int32_t a = ThetaCounts(center - 0.3);
-    const int32_t b = ThetaCounts(center + 0.3);
-    responder.SetBand(std::min(a, b), std::max(a, b));
+    ReflectAroundTheMark();
     EXPECT_EQ(0, Run(new ActionDeviceTransport_ScanRefMark(JOB_REFMARK_SCAN, scan)).reply);
-    responder.SetBand(1, 0);
 
     const auto& tracks = scan.tracks();
     ASSERT_EQ(8u, tracks.size());
@@ -251,7 +274,8 @@ TEST_F(DeviceTransportRefMarkDrivesTest, ATheraScanSweepsEachTrackAndRecordsOnly
     const std::vector<SensorResponder::Switch> switches = responder.Switches();
     ASSERT_EQ(2u, switches.size());
     EXPECT_FALSE(switches[1].on);
-    // The path moves to the mark and the approach of the first track cross the band outside the tracks.
+    // The path move to the mark and the approach of the first track cross the band outside the tracks.
+    EXPECT_EQ(16, responder.EdgesArmed());
     EXPECT_GT(responder.EdgesPlayed(), 16);
 
     const std::set<int32_t> thetaSpeeds = responder.ThetaSpeeds();
@@ -263,5 +287,62 @@ TEST_F(DeviceTransportRefMarkDrivesTest, ATheraScanSweepsEachTrackAndRecordsOnly
     const double approach = *thetaSpeeds.rbegin();
     EXPECT_NEAR(8.0 / 12.0, sweep / approach, 0.02);
     EXPECT_NEAR(host.y->speedToCounts(12000.0) / host.theta->speedToCounts(12.0), *ySpeeds.begin() / approach, 0.02);
+}
+
+// A track that fails (its Y move runs into the end of the axis's travel) ends the scan with the track's
+// reply: the tracks recorded before it stay with the scan data, the sensor goes off and its interrupt
+// is disarmed.
+TEST_F(DeviceTransportRefMarkDrivesTest, AFailedTrackEndsTheThetaScanWithItsReplyAndTheSensorOff)
+{
+    // One pair of tracks seeded at the mark, then tracks 45 mm apart upwards until Y's travel ends.
+    ReferenceMarkScanData_ThetaScan_YTrack scan(Mark(), 2, 40, 45000.0, 2.0, 1000.0);
+    scan.raiseSearchMax(40);
+    ReflectAroundTheMark();
+    const ReturnedJob returned = Run(new ActionDeviceTransport_ScanRefMark(JOB_REFMARK_SCAN, scan));
+    EXPECT_EQ(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, returned.reply);
+    const auto& tracks = scan.tracks();
+    ASSERT_GT(tracks.size(), 2u);
+    for (size_t index = 2; index < tracks.size(); ++index)
+    {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(4u, tracks[index]->rawEdges().size());
+    }
+    EXPECT_EQ(static_cast<int>(4 * (tracks.size() - 2)), responder.EdgesArmed());
+    const std::vector<SensorResponder::Switch> switches = responder.Switches();
+    ASSERT_EQ(2u, switches.size());
+    EXPECT_FALSE(switches[1].on);
+    EXPECT_EQ(0u, host.fpga.GetRegister32(SENSOR) & (SENSOR_ON | SENSOR_INTERRUPT));
+}
+
+// The two-dimensional scan starts every track 50 um and 0.05 deg beyond the point its pattern gives, at
+// first the arm's position on the mark, and records the edges of the track's move only, each with the
+// track's direction.
+TEST_F(DeviceTransportRefMarkDrivesTest, TheTwoDimensionalScanShiftsEachTracksStartAndRecordsOnlyItsTracks)
+{
+    const RobotCoordTrans_ReflectionSensorDetector mark = Mark();
+    ReferenceMarkScanData_ThetaY2DScan scan(mark, 4000.0, 0, 15, 3.5, 8, 1000.0, 3.0, 3.0);
+    const size_t seeded = scan.tracks().size();
+    ReflectAroundTheMark();
+    EXPECT_EQ(0, Run(new ActionDeviceTransport_ScanRefMark(JOB_REFMARK_SCAN, scan)).reply);
+
+    const auto& tracks = scan.tracks();
+    ASSERT_GT(tracks.size(), seeded + 2);
+    const ReferenceMarkTrack& first = *tracks[seeded];
+    EXPECT_NEAR(mark.ytz().y + 50.0, first.start().y, 2.0);
+    EXPECT_NEAR(mark.ytz().theta + 0.05, first.start().theta, 0.002);
+    size_t edges = 0;
+    for (size_t index = seeded; index < tracks.size(); ++index)
+    {
+        SCOPED_TRACE(index);
+        for (const ReflectionEdgeRaw& edge : tracks[index]->rawEdges())
+            EXPECT_EQ(tracks[index]->direction(), edge.direction);
+        edges += tracks[index]->rawEdges().size();
+    }
+    EXPECT_GT(edges, 0u);
+    EXPECT_EQ(static_cast<int>(edges), responder.EdgesArmed());
+    EXPECT_GT(responder.EdgesPlayed(), responder.EdgesArmed()) << "the moves between the tracks crossed the band";
+    const std::vector<SensorResponder::Switch> switches = responder.Switches();
+    ASSERT_EQ(2u, switches.size());
+    EXPECT_FALSE(switches[1].on);
 }
 }  // namespace
