@@ -1,3 +1,5 @@
+#include "BLDCCombinedRampMoveAction.h"
+#include "BLDCMotorDrive.h"
 #include "BLDCMotorOpSeqDev.h"
 #include "ReferenceMarkScanData.h"
 #include "ReferenceMarkScanData_ThetaScan_YTrack.h"
@@ -66,13 +68,18 @@ public:
         if (on != sensorOn)
             switches.push_back({cycle, on, y, theta});
         sensorOn = on;
-        // The speed limits of single-axis moves, while the axis moves outside the combined ramp.
-        for (const auto& [block, last, speeds] :
-             {std::tuple{S::THETA_MOTOR_BLOCK, &lastTheta, &thetaSpeeds}, std::tuple{S::Y_MOTOR_BLOCK, &lastY, &ySpeeds}})
+        // The speed limits of the moves while the sensor is on, of single-axis moves and of moves on the
+        // combined ramp apart, while the axis moves.
+        for (const auto& [block, last, speeds, rampSpeeds] :
+             {std::tuple{S::THETA_MOTOR_BLOCK, &lastTheta, &thetaSpeeds, &rampThetaSpeeds},
+              std::tuple{S::Y_MOTOR_BLOCK, &lastY, &ySpeeds, &rampYSpeeds}})
         {
             const int32_t actual = Register(fpga, block + S::ACTUAL);
-            if (actual != *last && (fpga.GetRegister32(block + S::MODE) & 0x7FFF) != S::MODE_COMBINED_RAMP)
-                speeds->insert(Register(fpga, block + S::SPEED));
+            if (actual != *last && on)
+            {
+                const bool ramp = (fpga.GetRegister32(block + S::MODE) & 0x7FFF) == S::MODE_COMBINED_RAMP;
+                (ramp ? rampSpeeds : speeds)->insert(Register(fpga, block + S::SPEED));
+            }
             *last = actual;
         }
         const bool reflects = theta >= bandLower && theta <= bandUpper;
@@ -108,6 +115,16 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         return ySpeeds;
     }
+    std::set<int32_t> RampThetaSpeeds()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return rampThetaSpeeds;
+    }
+    std::set<int32_t> RampYSpeeds()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return rampYSpeeds;
+    }
     int EdgesPlayed()
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -125,6 +142,8 @@ public:
         switches.clear();
         thetaSpeeds.clear();
         ySpeeds.clear();
+        rampThetaSpeeds.clear();
+        rampYSpeeds.clear();
         edgesPlayed = 0;
         edgesArmed = 0;
     }
@@ -140,6 +159,8 @@ private:
     std::vector<Switch> switches;
     std::set<int32_t> thetaSpeeds;
     std::set<int32_t> ySpeeds;
+    std::set<int32_t> rampThetaSpeeds;
+    std::set<int32_t> rampYSpeeds;
     int edgesPlayed = 0;
     int edgesArmed = 0;
 };
@@ -278,15 +299,12 @@ TEST_F(DeviceTransportRefMarkDrivesTest, AThetaScanSweepsEachTrackAndRecordsOnly
     EXPECT_EQ(16, responder.EdgesArmed());
     EXPECT_GT(responder.EdgesPlayed(), 16);
 
-    const std::set<int32_t> thetaSpeeds = responder.ThetaSpeeds();
-    const std::set<int32_t> ySpeeds = responder.YSpeeds();
-    ASSERT_EQ(2u, thetaSpeeds.size());
-    ASSERT_EQ(1u, ySpeeds.size());
-    // The drives take their speed limit in proportion to the counts the motors convert it to.
-    const double sweep = *thetaSpeeds.begin();
-    const double approach = *thetaSpeeds.rbegin();
-    EXPECT_NEAR(8.0 / 12.0, sweep / approach, 0.02);
-    EXPECT_NEAR(host.y->speedToCounts(12000.0) / host.theta->speedToCounts(12.0), *ySpeeds.begin() / approach, 0.02);
+    // Each drive's speed limit in its register, of the speed in whole counts per ms.
+    const auto limit = [](const BLDCMotorOpSeqDev& motor, double speed) {
+        return speedToRegister(static_cast<int32_t>(motor.speedToCounts(speed)));
+    };
+    EXPECT_EQ((std::set<int32_t>{limit(*host.theta, 8.0), limit(*host.theta, 12.0)}), responder.ThetaSpeeds());
+    EXPECT_EQ(std::set<int32_t>{limit(*host.y, 12000.0)}, responder.YSpeeds());
 }
 
 // A track that fails (its Y move runs into the end of the axis's travel) ends the scan with the track's
@@ -314,35 +332,60 @@ TEST_F(DeviceTransportRefMarkDrivesTest, AFailedTrackEndsTheThetaScanWithItsRepl
     EXPECT_EQ(0u, host.fpga.GetRegister32(SENSOR) & (SENSOR_ON | SENSOR_INTERRUPT));
 }
 
-// The two-dimensional scan starts every track 50 um and 0.05 deg beyond the point its pattern gives, at
-// first the arm's position on the mark, and records the edges of the track's move only, each with the
-// track's direction.
-TEST_F(DeviceTransportRefMarkDrivesTest, TheTwoDimensionalScanShiftsEachTracksStartAndRecordsOnlyItsTracks)
+// The two-dimensional scan starts every track 50 um and 0.05 deg beyond the point its pattern gives (at
+// first the arm's position on the mark) and drives it on the combined ramp at the share of the motors'
+// configured speeds that the pattern's speed mode gives: 0.15 for the robust scan's polygon, 0.1 for the
+// update pattern. Each track records the edges of its own move only, each with the track's direction.
+TEST_F(DeviceTransportRefMarkDrivesTest, TheTwoDimensionalScanShiftsEachTracksStartAndDrivesItAtItsPatternsSpeed)
 {
     const RobotCoordTrans_ReflectionSensorDetector mark = Mark();
-    ReferenceMarkScanData_ThetaY2DScan scan(mark, 4000.0, 0, 15, 3.5, 8, 1000.0, 3.0, 3.0);
-    const size_t seeded = scan.tracks().size();
-    ReflectAroundTheMark();
-    EXPECT_EQ(0, Run(new ActionDeviceTransport_ScanRefMark(JOB_REFMARK_SCAN, scan)).reply);
-
-    const auto& tracks = scan.tracks();
-    ASSERT_GT(tracks.size(), seeded + 2);
-    const ReferenceMarkTrack& first = *tracks[seeded];
-    EXPECT_NEAR(mark.ytz().y + 50.0, first.start().y, 2.0);
-    EXPECT_NEAR(mark.ytz().theta + 0.05, first.start().theta, 0.002);
-    size_t edges = 0;
-    for (size_t index = seeded; index < tracks.size(); ++index)
+    const struct
     {
-        SCOPED_TRACE(index);
-        for (const ReflectionEdgeRaw& edge : tracks[index]->rawEdges())
-            EXPECT_EQ(tracks[index]->direction(), edge.direction);
-        edges += tracks[index]->rawEdges().size();
+        const char* name;
+        uint32_t scanMode;
+        double factor;
+    } cases[] = {{"robust scan", 0, 0.15}, {"update scan", 1, 0.1}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        responder.Forget();
+        ReferenceMarkScanData_ThetaY2DScan scan(mark, 4000.0, each.scanMode, 15, 3.5, 8, 1000.0, 3.0, 3.0);
+        const size_t seeded = scan.tracks().size();
+        ReflectAroundTheMark();
+        EXPECT_EQ(0, Run(new ActionDeviceTransport_ScanRefMark(JOB_REFMARK_SCAN, scan)).reply);
+
+        const auto& tracks = scan.tracks();
+        ASSERT_GT(tracks.size(), seeded + 2);
+        const ReferenceMarkTrack& first = *tracks[seeded];
+        EXPECT_NEAR(mark.ytz().y + 50.0, first.start().y, 2.0);
+        EXPECT_NEAR(mark.ytz().theta + 0.05, first.start().theta, 0.002);
+        size_t edges = 0;
+        for (size_t index = seeded; index < tracks.size(); ++index)
+        {
+            SCOPED_TRACE(index);
+            for (const ReflectionEdgeRaw& edge : tracks[index]->rawEdges())
+                EXPECT_EQ(tracks[index]->direction(), edge.direction);
+            edges += tracks[index]->rawEdges().size();
+        }
+        EXPECT_GT(edges, 0u);
+        EXPECT_EQ(static_cast<int>(edges), responder.EdgesArmed());
+        EXPECT_GT(responder.EdgesPlayed(), responder.EdgesArmed()) << "the moves between the tracks crossed the band";
+        const std::vector<SensorResponder::Switch> switches = responder.Switches();
+        ASSERT_EQ(2u, switches.size());
+        EXPECT_FALSE(switches[1].on);
+
+        // The combined-ramp device runs each axis at its share of the move's speed with its reserve; an
+        // axis with (almost) no travel in a move gets none.
+        const auto rampSpeed = [&](const BLDCMotorOpSeqDev& motor) {
+            const double counts = std::floor(motor.speedToCounts(motor.getSpeed() * each.factor) + 0.5);
+            return speedToRegister(counts * CombinedRampMotorJob().CtrlrSpeedReserveFactor);
+        };
+        for (auto [axis, seen] : {std::pair<const BLDCMotorOpSeqDev*, std::set<int32_t>>{host.y.get(), responder.RampYSpeeds()},
+                                  {host.theta.get(), responder.RampThetaSpeeds()}})
+        {
+            seen.erase(0);
+            EXPECT_EQ(std::set<int32_t>{rampSpeed(*axis)}, seen) << axis->getName();
+        }
     }
-    EXPECT_GT(edges, 0u);
-    EXPECT_EQ(static_cast<int>(edges), responder.EdgesArmed());
-    EXPECT_GT(responder.EdgesPlayed(), responder.EdgesArmed()) << "the moves between the tracks crossed the band";
-    const std::vector<SensorResponder::Switch> switches = responder.Switches();
-    ASSERT_EQ(2u, switches.size());
-    EXPECT_FALSE(switches[1].on);
 }
 }  // namespace
