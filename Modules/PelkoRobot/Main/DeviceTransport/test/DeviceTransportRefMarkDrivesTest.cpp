@@ -14,8 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -242,8 +240,8 @@ TEST_F(DeviceTransportRefMarkDrivesTest, TheHitTestAndTheBeamIndicationSwitchThe
     }
 }
 
-// A mark the detector cannot reach: the move fails, the job ends with its reply, and the sensor never
-// goes on.
+// A mark the detector cannot reach: the move is refused, the job ends with its reply, nothing moves and
+// the sensor never goes on.
 TEST_F(DeviceTransportRefMarkDrivesTest, AMoveToAnUnreachableMarkFailsAndTheSensorNeverGoesOn)
 {
     const PhysPosYTZ before = Position();
@@ -257,8 +255,7 @@ TEST_F(DeviceTransportRefMarkDrivesTest, AMoveToAnUnreachableMarkFailsAndTheSens
     {
         SCOPED_TRACE(transportJobName(job));
         data->hit = 0;
-        const ReturnedJob returned = Run(new ActionDeviceTransport_ScanRefMark(job, *data));
-        EXPECT_NE(0, returned.reply);
+        EXPECT_EQ(PELKO_ROBOT_INVALID_TOOL_POS, Run(new ActionDeviceTransport_ScanRefMark(job, *data)).reply);
         EXPECT_EQ(0, data->hit);
     }
     EXPECT_TRUE(responder.Switches().empty());
