@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
@@ -24,7 +23,7 @@ namespace
 class TransportController
 {
 public:
-    TransportController(RunningHost& host, const TestFolder& root) : host(host), root(root), controller(host)
+    explicit TransportController(RunningHost& host) : host(host), controller(host)
     {
         input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
         events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
@@ -56,20 +55,7 @@ public:
     const std::vector<std::string>& SeenEvents() const { return seen; }
 
     // The job log as the diagnosis dumps it, newest line first, each "<seconds>, " and the entry.
-    std::string JobLog()
-    {
-        const std::string name = "transpact" + std::to_string(++dumps) + ".txt";
-        const std::string line = "DIAG:~FILE \"TRANSPACT\",3,\"" + name + "\"";
-        EXPECT_EQ("RA 00001 " + line, Ask(line));
-        std::string text;
-        EXPECT_TRUE(WaitUntil([&] {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(root.Path() + "/RAM"))
-                if (entry.path().filename() == name)
-                    text = TestFolder::Read(entry.path().string());
-            return text.find("end of diag dump in block ") != std::string::npos;
-        })) << text;
-        return text;
-    }
+    std::string JobLog() { return controller.DiagBuffer(input, "TRANSPACT"); }
 
     // What the shell answers to "call " + function, once the shell has run it.
     std::string Shell(const std::string& function)
@@ -91,12 +77,10 @@ public:
 
 private:
     RunningHost& host;
-    const TestFolder& root;
     HostController controller;
     uint16_t input = HostController::REFUSED;
     uint16_t events = HostController::REFUSED;
     std::vector<std::string> seen;
-    int dumps = 0;
 };
 
 // The entry of job number jobID in the job log: "<name>,<RA|RE> <reply>,<parameter text>"; empty when
@@ -130,7 +114,7 @@ bool Contains(const std::string& text, const std::string& part)
 // controller of its transport.
 struct ReadyRobot
 {
-    ReadyRobot(const char* folder, unsigned address) : root(folder), host(root, address), robot(host, root)
+    ReadyRobot(const char* folder, unsigned address) : root(folder), host(root, address), robot(host)
     {
         ready = host.Ready() && robot.Opened() && EndTheStartUpWithTheRobotReady(robot.Controller(), robot.Input());
     }

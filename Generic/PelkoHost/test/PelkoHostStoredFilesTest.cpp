@@ -56,20 +56,6 @@ std::string FindFile(const std::string& folder, const std::string& name)
     return "";
 }
 
-std::vector<std::string> FilesEndingIn(const std::string& folder, const std::string& ending)
-{
-    std::vector<std::string> found;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-    {
-        const std::string name = it->path().filename().string();
-        if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
-            found.push_back(it->path().string());
-    }
-    return found;
-}
-
 // The program over root for one run, with one controller and an input unit of its first module core.
 struct InputRun
 {

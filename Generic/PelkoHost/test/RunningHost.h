@@ -11,8 +11,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,7 +39,7 @@ public:
 
     RunningHost(const TestFolder& root, unsigned last, const std::vector<std::string>& more = {},
                 const std::string& serialNumber = SERIAL)
-        : address(TestAddress(last)), serial(serialNumber),
+        : address(TestAddress(last)), serial(serialNumber), rootPath(root.Path()),
           host(PELKO_HOST_PROGRAM, Arguments(root, address, serial, more))
     {
         EXPECT_TRUE(host.Started());
@@ -53,6 +55,8 @@ public:
     bool Ready() const { return ready; }
     const std::string& Address() const { return address; }
     const std::string& Serial() const { return serial; }
+    // The program's root folder ("/ROOTDIR").
+    const std::string& Root() const { return rootPath; }
     ChildProcess& Program() { return host; }
 
     // Ends the program by a stop signal: its exit status, -1 when it does not end in time.
@@ -109,6 +113,7 @@ private:
 
     std::string address;
     std::string serial;
+    std::string rootPath;
     ChildProcess host;
     bool ready = false;
     bool stopped = false;
@@ -120,7 +125,8 @@ private:
 class HostController : public TavokPeer
 {
 public:
-    explicit HostController(const RunningHost& host) : TavokPeer(host.Address()), serial(host.Serial())
+    explicit HostController(const RunningHost& host)
+        : TavokPeer(host.Address()), serial(host.Serial()), rootPath(host.Root())
     {
         EXPECT_TRUE(Connected());
         Send(TAVOK_REDCARD);
@@ -205,6 +211,23 @@ public:
         return "";
     }
 
+    // The diagnosis buffer as "DIAG:~FILE" on the input unit dumps it into a file of the program's RAM
+    // drive, once the dump has ended: "<seconds>, <entry>" lines, newest first.
+    std::string DiagBuffer(uint16_t unit, const std::string& buffer)
+    {
+        const std::string name = "diagdump" + std::to_string(++dumps) + ".txt";
+        const std::string line = "DIAG:~FILE \"" + buffer + "\",3,\"" + name + "\"";
+        EXPECT_EQ("RA 00001 " + line, Ask(unit, line));
+        std::string text;
+        EXPECT_TRUE(WaitUntil([&] {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(rootPath + "/RAM"))
+                if (entry.path().filename() == name)
+                    text = TestFolder::Read(entry.path().string());
+            return text.find("end of diag dump in block ") != std::string::npos;
+        })) << text;
+        return text;
+    }
+
 private:
     static uint16_t Word(const std::string& bytes, size_t at)
     {
@@ -212,6 +235,8 @@ private:
     }
 
     std::string serial;
+    std::string rootPath;
+    int dumps = 0;
     uint16_t configSocket = 0;
     uint16_t openSocket = 0;
 };
@@ -255,11 +280,33 @@ inline bool MakeTheRobotReady(HostController& controller, uint16_t unit)
     return AskReadyUntil(controller, unit, "ready");
 }
 
+// The "Init startup" jobs of the concurrent transport that have ended, as its job log "TRANSPACT" on the
+// input unit of the first module core shows them.
+inline long RobotInitialisations(HostController& controller, uint16_t unit)
+{
+    const std::string log = controller.DiagBuffer(unit, "TRANSPACT");
+    static const std::regex init("\n[0-9]+, #[0-9]+,Init startup,R[AE] [0-9]+,");
+    return std::distance(std::sregex_iterator(log.begin(), log.end(), init), std::sregex_iterator());
+}
+
 // Ends the start-up of the first module core ("~TRIG 4" on its input unit) with its robot ready: once the
-// first initialisation has ended, the end of the start-up starts another, and the core is ready again
-// once that has ended. False when a step fails.
+// first initialisation has ended, the end of the start-up runs another "Init startup" (which initialises
+// the robot again unless another client holds it), and the core is ready once that job has ended. False
+// when a step fails.
 inline bool EndTheStartUpWithTheRobotReady(HostController& controller, uint16_t unit)
 {
-    return MakeTheRobotReady(controller, unit) && controller.Ask(unit, "~TRIG 4") == "RA 00000 ~TRIG 4" &&
-           AskReadyUntil(controller, unit, "RobotInitRunning") && AskReadyUntil(controller, unit, "ready");
+    if (!MakeTheRobotReady(controller, unit))
+        return false;
+    const long before = RobotInitialisations(controller, unit);
+    if (controller.Ask(unit, "~TRIG 4") != "RA 00000 ~TRIG 4")
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    long ended = RobotInitialisations(controller, unit);
+    while (ended == before && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ended = RobotInitialisations(controller, unit);
+    }
+    EXPECT_EQ(before + 1, ended) << "the initialisation of the end of the start-up";
+    return ended == before + 1 && MakeTheRobotReady(controller, unit);
 }
