@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "AcquisitionChannel.h"
@@ -156,16 +157,16 @@ void MonitorTickDuringPathMove(benchmark::State& state)
             }).reply != 0)
             state.SkipWithError("an axis did not find its index");
     const size_t initialised = drives.requester->Returned().size();
+    // The failure's text, with the move's reply when it has come back.
+    const auto failure = [&](const std::string& text) {
+        const std::vector<ReturnedJob> back = drives.requester->Returned();
+        return back.size() <= initialised ? text : text + ": reply " + std::to_string(back.back().reply);
+    };
     OSUtil::Send(drives.PathSegment(), drives.requester->pid);
     for (int cycle = 0; cycle < 100 && !drives.Moving(); ++cycle)
         drives.Cycle();
     if (!drives.Moving())
-    {
-        const std::vector<ReturnedJob> back = drives.requester->Returned();
-        state.SkipWithError(("the combined move did not start" +
-                             (back.size() <= initialised ? std::string() : ": reply " + std::to_string(back.back().reply)))
-                                .c_str());
-    }
+        state.SkipWithError(failure("the combined move did not start").c_str());
     std::vector<AcquisitionChannelClient*> clients;
     for (BLDCMotorOpSeqDev* motor : drives.Motors())
         clients.push_back(motor);
@@ -201,12 +202,7 @@ void MonitorTickDuringPathMove(benchmark::State& state)
         ticks += CYCLES_PER_BATCH;
     }
     if (!drives.Moving())
-    {
-        const std::vector<ReturnedJob> back = drives.requester->Returned();
-        state.SkipWithError(("the combined move ended during the benchmark" +
-                             (back.size() <= initialised ? std::string() : ": reply " + std::to_string(back.back().reply)))
-                                .c_str());
-    }
+        state.SkipWithError(failure("the combined move ended during the benchmark").c_str());
     state.counters["ns_per_tick"] = seconds * 1e9 / static_cast<double>(std::max<uint64_t>(ticks, 1));
     state.counters["allocs_per_tick"] =
         static_cast<double>(allocationsInTicks) / static_cast<double>(std::max<uint64_t>(ticks, 1));
