@@ -22,7 +22,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned HOST_ADDRESS = 176;
+constexpr unsigned HOST_ADDRESS = 149;
 // The times measured when these benchmarks were made (9.6 s and 0.593 s on a machine of 15 cores, under
 // a load of 5), plus 20 %.
 constexpr double INIT_BOUND_S = 1.2 * 9.6;
