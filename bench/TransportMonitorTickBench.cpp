@@ -13,99 +13,26 @@
 
 #include "AcquisitionChannel.h"
 #include "AcquisitionChannelSignal.h"
-#include "ActionRequester.h"
 #include "AllocationCounter.h"
 #include "BLDCCombinedRampMoveAction.h"
-#include "BLDCCombinedRampMoveOpSeqDev.h"
 #include "BLDCMotorAction.h"
-#include "CallInHost.h"
-#include "DeviceHostFrame.h"
-#include "DiagTestReceiver.h"
-#include "EventTargetRecorder.h"
-#include "FPGASimulDriver.h"
-#include "InterruptController.h"
-#include "OSUtil.h"
-#include "OSUtilBlock.h"
 #include "OSUtilSignal.h"
-#include "ObjectDefinitionFactory.h"
-#include "OpSeqDeviceWait.h"
-#include "PelkoSimulFPGA.h"
-#include "ThetaMotor.h"
-#include "YAxisMotor.h"
-#include "ZAxisMotor.h"
+#include "RobotDrivesHost.h"
 
 namespace
 {
 using S = PelkoSimulFPGA;
 using CRM = BLDCCombinedRampMoveAction;
 
-constexpr double PERIOD_MS = 20.0;
-constexpr int FPGA_TICKS_PER_CYCLE = 5;
-constexpr int CYCLES_PER_WAIT_TICK = OpSeqDeviceWait::PERIOD_MS / static_cast<int>(PERIOD_MS);
 constexpr int CYCLES_PER_BATCH = 100;
 // Slow enough that the move runs through the whole benchmark: one count a millisecond.
 constexpr int32_t SPEED_CNTS_PER_MS = 1;
 
-// The robot's drives in a device process of a block of their own, as the robot module hosts them.
-class RobotDrives
+// The robot's drives with a combined move of Y and theta towards the far ends of their travel.
+class RobotDrives : public RobotDrivesHost
 {
 public:
-    RobotDrives() : block(OSUtil::CreateBlock("TransportTick", 0, "", true))
-    {
-        fpga.DriverInit();
-        interrupts.init();
-        PelkoSimulFPGA::resetClassStateForTest();
-        frame = std::make_unique<DeviceHostFrame>(block, events, "TransportTickCore", "RobotMotors",
-                                                  CYCLES_PER_WAIT_TICK,
-                                                  [&] { factory = std::make_unique<ObjectDefinitionFactory>(false); });
-        frame->Run([&] {
-            const int32_t owner = frame->host->GetPid();
-            z = std::make_unique<ZAxisMotor>(0, "ZAXIS", S::Z_MOTOR_BLOCK, S::Z_CONTROLLER_BLOCK, owner, PERIOD_MS);
-            y = std::make_unique<YAxisMotor>(1, "YAXIS", S::Y_MOTOR_BLOCK, S::Y_CONTROLLER_BLOCK, owner, PERIOD_MS);
-            theta = std::make_unique<ThetaMotor>(2, "THETA", S::THETA_MOTOR_BLOCK, S::THETA_CONTROLLER_BLOCK, owner,
-                                                 PERIOD_MS);
-            for (BLDCMotorOpSeqDev* motor : Motors())
-            {
-                motor->registerTagWithHandler(0, 0);
-                frame->host->addDevice(motor);
-            }
-            crm = std::make_unique<BLDCCombinedRampMoveOpSeqDev>(
-                BLDCCombinedRampMoveOpSeqDev::Registers{S::CBR_CONTROL, 0x40000604, S::CBR_SPEED, S::CBR_END,
-                                                        S::CBR_POSITION},
-                0.00005);
-            frame->host->addDevice(crm.get());
-            factory->Start();
-        });
-        frame->Start({z.get(), y.get(), theta.get(), crm.get()});
-        frame->ActivateTags({z.get(), y.get(), theta.get()});
-        requester = std::make_unique<ActionRequester>(block, "TransportTickRequester");
-        simulation.tick();  // the initial image
-    }
-    ~RobotDrives()
-    {
-        requester.reset();
-        frame->End([&] {
-            crm.reset();
-            theta.reset();
-            y.reset();
-            z.reset();
-            factory.reset();
-        });
-        OSUtil::KillBlock(block);
-    }
-
-    std::vector<BLDCMotorOpSeqDev*> Motors() const { return {z.get(), y.get(), theta.get()}; }
-    // One control cycle as the program plays it, the devices' part on their host thread.
-    void Cycle()
-    {
-        frame->Run([&] {
-            for (int tick = 0; tick < FPGA_TICKS_PER_CYCLE; ++tick)
-                simulation.tick();
-            frame->Cycle();
-        });
-        CallInHost(*theta, [] {});
-    }
-    // A combined move of Y and theta towards the far ends of their travel.
+    RobotDrives() : RobotDrivesHost("TransportTick") {}
     CRM* PathSegment()
     {
         auto* action = new CRM(CRM::CRM_MOVE_ABSOLUTE);
@@ -130,20 +57,6 @@ public:
         });
         return moving;
     }
-
-    FPGASimulDriver fpga;
-    InterruptController interrupts;
-    PelkoSimulFPGA simulation;
-    EventTargetRecorder events;
-    const int32_t block;
-    DiagTestReceiver diag{block};
-    std::unique_ptr<ObjectDefinitionFactory> factory;
-    std::unique_ptr<DeviceHostFrame> frame;
-    std::unique_ptr<ZAxisMotor> z;
-    std::unique_ptr<YAxisMotor> y;
-    std::unique_ptr<ThetaMotor> theta;
-    std::unique_ptr<BLDCCombinedRampMoveOpSeqDev> crm;
-    std::unique_ptr<ActionRequester> requester;
 };
 
 void MonitorTickDuringPathMove(benchmark::State& state)
@@ -181,8 +94,8 @@ void MonitorTickDuringPathMove(benchmark::State& state)
         // The FPGA moves the axes on between the monitor ticks, which run on the devices' host thread.
         for (int cycle = 0; cycle < CYCLES_PER_BATCH; ++cycle)
         {
-            drives.frame->Run([&] {
-                for (int tick = 0; tick < FPGA_TICKS_PER_CYCLE; ++tick)
+            drives.Run([&] {
+                for (int tick = 0; tick < RobotDrives::FPGA_TICKS_PER_CYCLE; ++tick)
                     drives.simulation.tick();
             });
             CallInHost(*drives.theta, [&] {
