@@ -32,8 +32,8 @@ constexpr double HOME_Y_MM = 91.0;
 constexpr double POLAR_MOVE_MM = 100.0;
 constexpr double HOME_THETA_DEG = 270.0;
 
-// The program with its start-up ended and its robot initialised, and a controller's input unit on its
-// first module core.
+// The program with its robot initialised after the start, and a controller's input unit on its first
+// module core. The start-up is left unended: its end would start another initialisation.
 class ReadyRobot
 {
 public:
@@ -46,7 +46,7 @@ public:
         }
         controller = std::make_unique<HostController>(host);
         unit = controller->Open(RunningHost::FIRST_CORE_TYPE, "IN");
-        if (unit == HostController::REFUSED || !EndTheStartUpWithTheRobotReady(*controller, unit))
+        if (unit == HostController::REFUSED || !MakeTheRobotReady(*controller, unit))
             state.SkipWithError("the robot did not become ready");
     }
     std::string Ask(const std::string& line) { return controller->Ask(unit, line); }
