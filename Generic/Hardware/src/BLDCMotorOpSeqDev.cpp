@@ -13,6 +13,7 @@
 #include "OSUtilClock.h"
 #include "OSUtilSignal.h"
 #include "OpSeqNotification.h"
+#include "SigConsumer.h"
 #include "TagEventSig.h"
 #include "Trace.h"
 #include "TraceForced.h"
@@ -516,7 +517,9 @@ void BLDCMotorOpSeqDev::superviseDriveStatus()
             {
                 auto* notification =
                     new BLDCMotorAsyncNotification(this, code, word, drive.getThermalState(), drive.thermalStateText());
-                notification->setAddressee(asyncReceiver);
+                // The receiver word names the object in the receiving process that takes the report:
+                // that process's loop hands it straight to it, past the process's own handlers.
+                notification->setConsumer(SigConsumer::fromHandle(static_cast<uint32_t>(asyncReceiver)));
                 OSUtil::Send(notification, asyncPid);
             }
             logRecord(BLDCLogRecord{BLDCLogRecord::KIND_EVENT_FAIL, 0, "C-Mon Error",

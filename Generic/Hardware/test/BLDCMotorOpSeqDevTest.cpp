@@ -6,10 +6,12 @@
 #include "PanicRecorder.h"
 #include "TagEventSig.h"
 #include "OSUtil.h"
+#include "OpSeqDeviceProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -185,22 +187,20 @@ TEST_F(BLDCMotorOpSeqDevTest, JobsThatCommandTheDriveAreRefusedWhileAnotherOwner
     EXPECT_EQ(D::RUN, cell.Reg(BASE, D::OFFSET_MODE) & 0x7FFF);
 }
 
-// A receiver of the devices' notifications: records their texts.
-class NotificationReceiver : public RunnableObject
+// A device that keeps the texts of the drive reports handed to it; any thread reads them.
+class ReportTarget : public OpSeqDeviceGeneric
 {
 public:
-    explicit NotificationReceiver(int32_t block)
+    explicit ReportTarget(const char* name) : OpSeqDeviceGeneric(false, 1, name, false, false) {}
+    void doAction(uint32_t, bool) override {}
+    void receiveSignal(SigBase* signal) override
     {
-        pid = OSUtil::CreateProcess(this, "BLDCNotified", 8000, 20, block, 0);
-        OSUtil::StartProcess(pid);
-    }
-    ~NotificationReceiver() override { (void)OSUtil::KillProcess(pid); }
-    void sigHandler(SigBase* signal) override
-    {
-        if (auto* notification = signalCast<BLDCMotorAsyncNotification>(signal))
+        auto* notification = signalCast<BLDCMotorAsyncNotification>(signal);
+        if (notification == nullptr)
+            return OpSeqDeviceGeneric::receiveSignal(signal);
         {
             std::lock_guard<std::mutex> guard(mutex);
-            texts.push_back(std::to_string(notification->getAddressee()) + ":" + notification->text());
+            texts.push_back(notification->text());
         }
         signal->free();
     }
@@ -209,17 +209,64 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         return texts;
     }
-    int32_t pid;
 
 private:
     std::mutex mutex;
     std::vector<std::string> texts;
 };
 
+// A device process that counts the drive reports its own handler gets.
+class ReportHost : public OpSeqDeviceProcess
+{
+public:
+    ReportHost() : OpSeqDeviceProcess("BLDCNotified", true, 20) {}
+    void sigHandler(SigBase* signal) override
+    {
+        if (signalCast<BLDCMotorAsyncNotification>(signal) != nullptr)
+            ++reports;
+        OpSeqDeviceProcess::sigHandler(signal);
+    }
+    std::atomic<size_t> reports{0};
+};
+
+// The receiver of the drive reports: a device process of the cell's block hosting two devices, of which
+// the second is the one registered as receiver. What reaches the other device or the process's own
+// handler instead is counted apart.
+class NotificationReceiver
+{
+public:
+    explicit NotificationReceiver(BLDCCell& cell) : cell(cell)
+    {
+        cell.Run([&] {
+            process = std::make_unique<ReportHost>();
+            process->addDevice(&first);
+            process->addDevice(&named);
+            process->Start();
+            pid = process->GetPid();
+        });
+    }
+    ~NotificationReceiver()
+    {
+        cell.Run([&] { process.reset(); });
+    }
+    std::vector<std::string> Texts() { return named.Texts(); }
+    size_t Misrouted() { return process->reports + first.Texts().size(); }
+    uint32_t ReceiverWord() const { return named.getHandle(); }
+    int32_t pid = 0;
+
+private:
+    BLDCCell& cell;
+    ReportTarget first{"ReportFirst"};
+    ReportTarget named{"ReportNamed"};
+    std::unique_ptr<ReportHost> process;
+};
+
 TEST_F(BLDCMotorOpSeqDevTest, ANewHardwareErrorRaisesItsEventSwitchesTheDriveOffAndNotifiesTheReceiver)
 {
-    NotificationReceiver receiver(cell.block);
-    cell.InHost(*cell.one, [&] { cell.one->setAsyncNotificationReceiver(receiver.pid, 7); });
+    NotificationReceiver receiver(cell);
+    cell.InHost(*cell.one, [&] {
+        cell.one->setAsyncNotificationReceiver(receiver.pid, static_cast<int32_t>(receiver.ReceiverWord()));
+    });
     cell.Tick(2);
     struct Case
     {
@@ -241,7 +288,8 @@ TEST_F(BLDCMotorOpSeqDevTest, ANewHardwareErrorRaisesItsEventSwitchesTheDriveOff
             return receiver.Texts().size() > notified;
         })) << c.event;
         ++notified;
-        EXPECT_EQ(0u, receiver.Texts().back().find(std::string("7: errorCode=")));
+        EXPECT_EQ(0u, receiver.Texts().back().find(std::string(" errorCode=")));
+        EXPECT_EQ(0u, receiver.Misrouted());
         ExpectMonitorStop(receiver.Texts().back(), c.event, c.result);
     }
     // an unchanged status word raises nothing more
@@ -257,8 +305,10 @@ TEST_F(BLDCMotorOpSeqDevTest, ANewHardwareErrorRaisesItsEventSwitchesTheDriveOff
 
 TEST_F(BLDCMotorOpSeqDevTest, APositionDeviationAndAnOverTemperatureOfAStandingMotorRaiseTheirEvents)
 {
-    NotificationReceiver receiver(cell.block);
-    cell.InHost(*cell.one, [&] { cell.one->setAsyncNotificationReceiver(receiver.pid, 7); });
+    NotificationReceiver receiver(cell);
+    cell.InHost(*cell.one, [&] {
+        cell.one->setAsyncNotificationReceiver(receiver.pid, static_cast<int32_t>(receiver.ReceiverWord()));
+    });
     cell.Tick(2);
     struct Case
     {

@@ -1,24 +1,10 @@
 #include "PelkoSimulFPGA.h"
 
-#include "ActionRequester.h"
 #include "BLDCCombinedRampMoveAction.h"
-#include "BLDCCombinedRampMoveOpSeqDev.h"
 #include "BLDCMotorAction.h"
-#include "CallInHost.h"
-#include "DeviceHostFrame.h"
-#include "DiagTestReceiver.h"
-#include "EventTargetRecorder.h"
-#include "FPGASimulDriver.h"
-#include "InterruptController.h"
-#include "OSUtil.h"
-#include "OSUtilBlock.h"
 #include "OSUtilSignal.h"
-#include "ObjectDefinitionFactory.h"
-#include "OpSeqDeviceWait.h"
-#include "ThetaMotor.h"
+#include "RobotDrivesHost.h"
 #include "WaitUntil.h"
-#include "YAxisMotor.h"
-#include "ZAxisMotor.h"
 
 #include <gtest/gtest.h>
 
@@ -28,80 +14,24 @@
 #include <memory>
 #include <vector>
 
-// The robot's three motors and the combined-ramp device in a device process of a block of their own,
-// on the robot's simulated motion hardware. The test steps the time: one control cycle of 20 ms is five
-// ticks of the simulated FPGA and then the acquisition tick that supervises the drives.
+// The robot's drives on the robot's simulated motion hardware, the time stepped by the test.
 namespace
 {
 using S = PelkoSimulFPGA;
 using A = BLDCMotorAction;
 using CRM = BLDCCombinedRampMoveAction;
 
-class RobotDrivesOnSimulFPGATest : public ::testing::Test
+class RobotDrivesOnSimulFPGATest : public ::testing::Test, protected RobotDrivesHost
 {
 protected:
-    static constexpr double PERIOD_MS = 20.0;
-    static constexpr int FPGA_TICKS_PER_CYCLE = 5;
-    static constexpr int CYCLES_PER_WAIT_TICK = OpSeqDeviceWait::PERIOD_MS / static_cast<int>(PERIOD_MS);
+    RobotDrivesOnSimulFPGATest() : RobotDrivesHost("RobotDrives") {}
 
-    RobotDrivesOnSimulFPGATest() : block(OSUtil::CreateBlock("RobotDrives", 0, "", true))
-    {
-        fpga.DriverInit();
-        interrupts.init();
-        PelkoSimulFPGA::resetClassStateForTest();
-        ThetaMotor::allowDefaultDriveObjectsAgain();
-        frame = std::make_unique<DeviceHostFrame>(block, events, "RobotDrivesCore", "RobotMotors", CYCLES_PER_WAIT_TICK,
-                                                  [&] { factory = std::make_unique<ObjectDefinitionFactory>(false); });
-        Run([&] {
-            const int32_t owner = frame->host->GetPid();
-            z = std::make_unique<ZAxisMotor>(0, "ZAXIS", S::Z_MOTOR_BLOCK, S::Z_CONTROLLER_BLOCK, owner, PERIOD_MS);
-            y = std::make_unique<YAxisMotor>(1, "YAXIS", S::Y_MOTOR_BLOCK, S::Y_CONTROLLER_BLOCK, owner, PERIOD_MS);
-            theta = std::make_unique<ThetaMotor>(2, "THETA", S::THETA_MOTOR_BLOCK, S::THETA_CONTROLLER_BLOCK, owner,
-                                                 PERIOD_MS);
-            for (PelkoBLDCMotor* motor : Motors())
-            {
-                motor->registerTagWithHandler(0, 0);
-                frame->host->addDevice(motor);
-            }
-            crm = std::make_unique<BLDCCombinedRampMoveOpSeqDev>(
-                BLDCCombinedRampMoveOpSeqDev::Registers{S::CBR_CONTROL, 0x40000604, S::CBR_SPEED, S::CBR_END,
-                                                        S::CBR_POSITION},
-                0.00005);
-            frame->host->addDevice(crm.get());
-            factory->Start();
-        });
-        frame->Start({z.get(), y.get(), theta.get(), crm.get()});
-        frame->ActivateTags({z.get(), y.get(), theta.get()});
-        requester = std::make_unique<ActionRequester>(block, "RobotDrivesRequester");
-        // The first tick of the run writes the initial image.
-        Cycles(1);
-    }
-    ~RobotDrivesOnSimulFPGATest() override
-    {
-        requester.reset();
-        frame->End([&] {
-            crm.reset();
-            theta.reset();
-            y.reset();
-            z.reset();
-            factory.reset();
-        });
-        OSUtil::KillBlock(block);
-    }
-
-    std::vector<PelkoBLDCMotor*> Motors() const { return {z.get(), y.get(), theta.get()}; }
-    void Run(const std::function<void()>& body) const { frame->Run(body); }
     // count control cycles, each taken by the host before the next; every axis stays inside its travel.
     void Cycles(int count)
     {
         for (int cycle = 0; cycle < count; ++cycle)
         {
-            Run([&] {
-                for (int tick = 0; tick < FPGA_TICKS_PER_CYCLE; ++tick)
-                    simulation.tick();
-                frame->Cycle();
-            });
-            CallInHost(*theta, [] {});
+            Cycle();
             ExpectInsideTravel();
         }
     }
@@ -119,20 +49,6 @@ protected:
     int32_t Actual(uint32_t motorBlock) { return static_cast<int32_t>(fpga.GetRegister32(motorBlock + S::ACTUAL)); }
     // Executes the action and answers its reply, stepping the time until it is back.
     int32_t Finish(OpSeqActionGeneric* action) { return requester->Finish(action, [&] { Cycles(1); }).reply; }
-
-    FPGASimulDriver fpga;
-    InterruptController interrupts;
-    PelkoSimulFPGA simulation;
-    EventTargetRecorder events;
-    const int32_t block;
-    DiagTestReceiver diag{block};
-    std::unique_ptr<ObjectDefinitionFactory> factory;
-    std::unique_ptr<DeviceHostFrame> frame;
-    std::unique_ptr<ZAxisMotor> z;
-    std::unique_ptr<YAxisMotor> y;
-    std::unique_ptr<ThetaMotor> theta;
-    std::unique_ptr<BLDCCombinedRampMoveOpSeqDev> crm;
-    std::unique_ptr<ActionRequester> requester;
 };
 
 // INIT references the axis to 0 in position control; without a position-offset word the simulated axis
@@ -236,7 +152,9 @@ TEST_F(RobotDrivesOnSimulFPGATest, ACombinedYAndThetaMoveEndsTogetherInsideTheTr
         EXPECT_GT(yArrived, 0);
         EXPECT_GT(thetaArrived, 0);
         if (each.reply == A::RA_DONE)
+        {
             EXPECT_EQ(0u, fpga.GetRegister32(S::CBR_CONTROL) & S::CBR_RUNNING);
+        }
         EXPECT_EQ(yGoal, Actual(S::Y_MOTOR_BLOCK));
         EXPECT_EQ(thetaGoal, Actual(S::THETA_MOTOR_BLOCK));
     }

@@ -46,7 +46,8 @@ class DeviceTransport : public OpSeqDeviceGeneric
 {
 public:
     static constexpr const char* DEVICE_NAME = "DeviceTransport";
-    // The axis numbers of the joints' motors.
+    // The axis numbers of the motors: the needle's and the joints'.
+    static constexpr int32_t Z_AXIS = 0;
     static constexpr int32_t Y_AXIS = 1;
     static constexpr int32_t THETA_AXIS = 2;
     // The events a job finishes with besides its reply.
@@ -119,6 +120,9 @@ public:
     bool isFullyInitialized() const;
     bool isRangeKnown() const;
     bool isReferenced() const;
+    // Opens the drives' position limits of the Y, theta and Z motors to the whole count range, so that
+    // the referencing and the moves after it are bounded by the axes' blocks and the path checks only.
+    void openAxisLimits();
 
     // The current action's error event becomes errorEvent; it finishes with reply.
     void finishWithEvent(int32_t reply, int32_t errorEvent);

@@ -23,6 +23,8 @@
 #include "TransportInitState.h"
 #include "TransportJobLog.h"
 
+#include <limits>
+
 namespace
 {
 std::unique_ptr<RobotCoordinateTranslation_Base> CloneOf(const RobotCoordinateTranslation_Base& translation)
@@ -50,6 +52,14 @@ BLDCMotorOpSeqDev* DeviceTransport::axisDevice(int32_t axis)
 {
     PelkoBLDCMotor* motor = nullptr;
     return RobotMotorRegistry::instance().motorForAxis(axis, motor) ? motor : nullptr;
+}
+
+void DeviceTransport::openAxisLimits()
+{
+    for (int32_t axis : {Y_AXIS, THETA_AXIS, Z_AXIS})
+        if (BLDCMotorOpSeqDev* motor = axisDevice(axis))
+            motor->getDrive().writePositionLimits(std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max());
 }
 
 PhysPosYTZ DeviceTransport::currentYTZ() const

@@ -158,6 +158,7 @@ void DeviceTransport::jobInitialize(ActionDeviceTransport_Public& action, uint32
         start(JOB_CHECK_RANGE_BED, false);
         return;
     case 21:
+        openAxisLimits();
         setState(replied == 0 ? 30 : 900, channel);
         jobInitialize(action, channel, false);
         return;
@@ -230,6 +231,7 @@ void DeviceTransport::jobInitReference(ActionDeviceTransport_Public& action, uin
         clearInitFlags(TransportInitState::FULL);
         EventController::sendTrigger(TRIGGER_INIT_START);
         switchReflectionSensor(false);
+        openAxisLimits();
         auto* init = new OpSeqActionSerial();
         init->addOpSeqAction(NewAxisAction(Y_AXIS, BLDCMotorAction::INIT, 0));
         init->addOpSeqAction(NewAxisAction(THETA_AXIS, BLDCMotorAction::INIT, 0));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,75 @@ TEST(DeviceZAxisTest, JobsAnswerByTheAxisState)
         {
             EXPECT_EQ(4000, back.zPos_um);
         }
+    }
+}
+
+// While it lives, the test motor has the device's host: its moves end at once, at their target or at the
+// bottom given.
+class HostedMotor
+{
+public:
+    HostedMotor(ZAxisTestHost& host, int32_t bottom_um) : host(host)
+    {
+        ZAxisTestHost::OnDevice([&](DeviceZAxis&) {
+            host.motor->OpSeqDeviceGeneric::initPhase1(nullptr);
+            host.motor->bottom_um = bottom_um;
+        });
+    }
+    ~HostedMotor()
+    {
+        ZAxisTestHost::OnDevice([&](DeviceZAxis&) {
+            host.motor->bottom_um.reset();
+            host.motor->clearHostPid();
+        });
+    }
+
+private:
+    ZAxisTestHost& host;
+};
+
+// The sensing move runs from -30000 um towards -60000 um; the bottom stops it where it lies above that.
+// Positions are compared as the drive reads them back (whole counts).
+TEST(DeviceZAxisTest, TheBottomSensingEndsAtLeast50umAboveAFoundBottomAndReportsAMissingOne)
+{
+    constexpr int32_t START = -30000;
+    constexpr int32_t LOWEST = -60000;
+    constexpr int32_t TO_START = INT32_MIN;
+    ZAxisTestHost& host = ZAxisTestHost::instance();
+    ZAxisClient client(host.block.id());
+    const auto read = [&](int32_t position_um) {
+        return static_cast<int32_t>(host.motor->countsToPosition(host.motor->positionToCounts(position_um)));
+    };
+    const struct
+    {
+        const char* name;
+        int32_t bottom;
+        int32_t finalRelative;
+        int32_t reply;
+        bool found;
+        int32_t endAboveBottom;  // TO_START: the move ends at the start
+    } cases[] = {
+        {"a final distance below 50 um ends 50 um above the bottom", -50000, 20, 0, true, 50},
+        {"a final distance of 0 as well", -50000, 0, 0, true, 50},
+        {"a final distance above 50 um is kept", -50000, 1000, 0, true, 1000},
+        {"a negative final distance returns to the start", -50000, -1, 0, true, TO_START},
+        {"a missing bottom is reported, the final distance taken from the lowest", -70000, 20,
+         A::RE_BOTTOMSENSE_FAILED, false, 20},
+        {"a missing bottom with a return to the start is not reported", -70000, -1, 0, false, TO_START},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        host.Place(-20000, INITIALIZED, true, 0);
+        HostedMotor motor(host, each.bottom);
+        const ReturnedZJob back =
+            client.Run(new ActionDeviceZAxis(&DeviceZAxis::instance(), A::JOB_BOTTOM_SENSE, START, -1, -1, LOWEST,
+                                             each.finalRelative, -1, -1, 5000, false));
+        const int32_t sensed = read(each.found ? each.bottom : LOWEST);
+        EXPECT_EQ(each.reply, back.reply);
+        EXPECT_EQ(each.found, back.foundBottom);
+        EXPECT_EQ(sensed, back.zBottom_um);
+        EXPECT_EQ(read(each.endAboveBottom == TO_START ? START : sensed + each.endAboveBottom), host.Position_um());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // What came back of a Z job.
@@ -22,6 +23,22 @@ struct ReturnedZJob
     int32_t job = -1;
     int32_t reply = -1;
     int32_t zPos_um = 0;
+    int32_t zBottom_um = 0;
+    bool foundBottom = false;
+};
+
+// The Z motor of the tests. Without a host every drive action comes back aborted at once. With one (the
+// test gives it the device's host), each drive action ends done at once; a move puts the axis at its
+// target, or, when a bottom is set and the target lies below it, at the bottom, blocked (an unexpected
+// block unless the move expects one).
+class ScriptedZAxisMotor : public ZAxisMotor
+{
+public:
+    using ZAxisMotor::ZAxisMotor;
+    void doAction(uint32_t channel, bool abortRequested) override;
+
+    // Read and set on the motor's host thread.
+    std::optional<int32_t> bottom_um;
 };
 
 // A client process of the Z-axis device: executes the actions handed to it and keeps those that come
@@ -47,7 +64,8 @@ public:
         if (action != nullptr)
         {
             std::lock_guard<std::mutex> guard(mutex);
-            returned.push_back({action->job, action->getReply(), action->zPos_um});
+            returned.push_back(
+                {action->job, action->getReply(), action->zPos_um, action->zBottom_um, action->foundBottom});
         }
         signal->free();
     }
@@ -100,6 +118,8 @@ public:
     }
     // The axis at position_um with the given state.
     void Place(int32_t position_um, int32_t initState, bool operating, int32_t homeState);
+    // The axis's position as its drive reads it.
+    int32_t Position_um();
 
     // Ready before the motor is made.
     struct InitialisedFpga
@@ -109,7 +129,7 @@ public:
     };
     InitialisedFpga simulated;
     FPGASimulDriver& fpga = simulated.driver;
-    std::unique_ptr<ZAxisMotor> motor;
+    std::unique_ptr<ScriptedZAxisMotor> motor;
     std::unique_ptr<OpSeqDeviceProcess> process;
     // The locking device and master of the block, as the module's main process has them.
     std::unique_ptr<OpSeqDeviceProcess> locking;
