@@ -219,6 +219,9 @@ TEST_F(ClockElementTest, TheTimeOfAListsClockIsTraced)
     // The list starts its clock on its own thread: the ticks count once it has reached its wait.
     ASSERT_TRUE(WallClocksHeld(1));
     Tick(ListClock(), 3);
+    // The ticks reach the clock manager through the peer, the query another way: the manager has taken
+    // them before the query asks it.
+    (void)Time(0);
     FileSystemForcedLines forced;
     EXPECT_EQ("RA 00000 ~COSY:DBUG:CLIS 5", Ask("~COSY:DBUG:CLIS? 5"));
     // Forced lines of other processes of the core may come before it.
