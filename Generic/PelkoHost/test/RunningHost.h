@@ -162,11 +162,13 @@ public:
     }
 
     // Opens the unit as Open does, asking again while the module refuses it (within the wait bound): the
-    // command protocol learns a module core across the bus a little after the bus has found it.
+    // command protocol learns a module core across the bus a little after the bus has found it. A
+    // connection that has ended is asked no more.
     uint16_t OpenOnceKnown(const std::string& type, const std::string& kind, const char (&buffers)[7] = BOTH_WAYS)
     {
         uint16_t socket = REFUSED;
-        (void)WaitUntil([&] { return (socket = Open(type, kind, buffers)) != REFUSED; });
+        (void)WaitUntil([&] { return Ended() || (socket = Open(type, kind, buffers)) != REFUSED; });
+        EXPECT_FALSE(Ended()) << "the module ended the connection";
         return socket;
     }
 
