@@ -125,7 +125,7 @@ public:
         EXPECT_TRUE(Connected());
         Send(TAVOK_REDCARD);
         const std::string sockets = Unit();
-        EXPECT_EQ(12u, sockets.size()) << "no control sockets";
+        EXPECT_EQ(12u, sockets.size()) << "no control sockets: " << ::testing::PrintToString(sockets);
         if (sockets.size() == 12)
         {
             configSocket = Word(sockets, 6);
