@@ -218,10 +218,11 @@ TEST_F(ClockElementTest, TheTimeOfAListsClockIsTraced)
     EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
     // The list starts its clock on its own thread: the ticks count once it has reached its wait.
     ASSERT_TRUE(WallClocksHeld(1));
-    Tick(ListClock(), 3);
-    // The ticks reach the clock manager through the peer, the query another way: the manager has taken
-    // them before the query asks it.
-    (void)Time(0);
+    const int32_t clock = ListClock();
+    Tick(clock, 3);
+    // The ticks reach the clock manager through the peer, the query through the parser and the sequencer:
+    // the manager has taken the ticks before the query is sent.
+    EXPECT_EQ(30, Time(clock));
     FileSystemForcedLines forced;
     EXPECT_EQ("RA 00000 ~COSY:DBUG:CLIS 5", Ask("~COSY:DBUG:CLIS? 5"));
     // Forced lines of other processes of the core may come before it.

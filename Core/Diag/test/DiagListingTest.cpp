@@ -12,6 +12,7 @@
 #include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "ParElemKinds.h"
+#include "ProcessTestSupport.h"
 #include "SignalHandle.h"
 #include "TotabSignal.h"
 
@@ -166,6 +167,15 @@ protected:
         return Instruct(DynamicDiagProcess::TOKEN_LIST, controller, {names});
     }
     void Open(int32_t controller) { core.Send({new DiCuOpenSignal(controller)}); }
+    // Waits until the dump process has handled everything sent to it before: it handles its signals in
+    // order and frees a probe it does not know. The diagnosis process hands a dump on to it, so a settled
+    // diagnosis process says nothing of the dump's files.
+    bool SettleDump()
+    {
+        const int before = ProbeSig::alive;
+        core.Run([&] { (new ProbeSig())->Send(static_cast<DynamicDiagProcess&>(*core.process).getDiUsbPid()); });
+        return WaitUntil([&] { return ProbeSig::alive == before; });
+    }
 
     FileSystemTestRoot root;
     PanicRecorder panics;
@@ -300,7 +310,7 @@ TEST_F(DiagListingTest, AFileThatDoesNotOpenKeepsTheConfigurationForTheNextInstr
     // skipped.
     root.Write("RAM/taken.txt/inside", "x");
     EXPECT_EQ((Answer{1, 1}), Instruct(DynamicDiagProcess::TOKEN_FILE, 7, {"A", 3, "taken.txt"}));
-    core.Settle();
+    ASSERT_TRUE(SettleDump()) << "the open is tried";
     EXPECT_EQ("x", root.Read("RAM/taken.txt/inside"));
     std::filesystem::remove_all(root.Host("RAM/taken.txt"));
     // The next dump goes to the kept file and ends it.

@@ -259,8 +259,13 @@ TEST(PelkoHostObjectDefinitionTest, TheShellListsTheContainersAndABaseTypeIsNoTy
     program.Type("call ODF_LocalObjectContainers_State()");
     EXPECT_TRUE(program.WaitForErrorText("Parameter error when executing 'ODF_LocalObjectContainers_State(int locID_Start"))
         << program.ErrorOutput();
+    // The shell runs its lines in order: what comes before the next command's first line is all the state
+    // command printed. The emulate command prints the state of every container it sets after its head line.
+    const std::string emulateHead = "ODF_LocalObjectProxy::SetEmulateEmptyEntryOnNextWakeup(0,100,0):";
     program.Type("call ODF_LocalObjectContainers_EmulateEmptyEntry(0, 100, 0)");
-    EXPECT_TRUE(program.WaitForErrorText("ODF_LocalObjectProxy::SetEmulateEmptyEntryOnNextWakeup(0,100,0):"))
+    EXPECT_TRUE(program.WaitForErrorText(emulateHead)) << program.ErrorOutput();
+    const size_t emulated = program.ErrorOutput().find(emulateHead);
+    EXPECT_EQ(program.ErrorOutput().substr(0, emulated).find("ODF_LocalObjectContainer: "), std::string::npos)
         << program.ErrorOutput();
     EXPECT_TRUE(program.WaitForErrorText("ODF_LocalObjectContainer: LOCID=0 'ThetaDrive': object type base "
                                          "class='ODFObject_PelkoThetaDrive'"))

@@ -130,12 +130,12 @@ public:
     {
         EXPECT_TRUE(Connected());
         Send(TAVOK_REDCARD);
-        // The first grants of the new control sockets come from the dispatcher, which may send them before
-        // the connection's answer: a flow unit whose data begins with the flow socket's number.
+        // Flow-control frames may come before the connection's answer, whose data begins with 0xFFFF: they
+        // are skipped.
         std::string sockets = Unit();
         while (!sockets.empty() && sockets.compare(4, 2, std::string("\xFF\xFF", 2)) != 0)
             sockets = Unit();
-        EXPECT_EQ(12u, sockets.size()) << "no control sockets";
+        EXPECT_EQ(12u, sockets.size()) << "no control sockets: " << ::testing::PrintToString(sockets);
         if (sockets.size() == 12)
         {
             configSocket = Word(sockets, 6);
@@ -172,11 +172,13 @@ public:
     }
 
     // Opens the unit as Open does, asking again while the module refuses it (within the wait bound): the
-    // command protocol learns a module core across the bus a little after the bus has found it.
+    // command protocol learns a module core across the bus a little after the bus has found it. A
+    // connection that has ended is asked no more.
     uint16_t OpenOnceKnown(const std::string& type, const std::string& kind, const char (&buffers)[7] = BOTH_WAYS)
     {
         uint16_t socket = REFUSED;
-        (void)WaitUntil([&] { return (socket = Open(type, kind, buffers)) != REFUSED; });
+        (void)WaitUntil([&] { return Ended() || (socket = Open(type, kind, buffers)) != REFUSED; });
+        EXPECT_FALSE(Ended()) << "the module ended the connection";
         return socket;
     }
 

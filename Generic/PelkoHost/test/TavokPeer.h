@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <netinet/in.h>
@@ -52,6 +53,8 @@ public:
     TavokPeer& operator=(const TavokPeer&) = delete;
 
     bool Connected() const { return connected; }
+    // Whether a read has met the end of the connection.
+    bool Ended() const { return ended; }
     int Descriptor() const { return socket; }
     void Send(const std::string& bytes) const
     {
@@ -133,6 +136,11 @@ private:
         while (connected && text.size() < count &&
                (received = ::recv(socket, buffer, std::min(sizeof buffer, count - text.size()), 0)) > 0)
             text.append(buffer, static_cast<size_t>(received));
+        // A read that waited out its time leaves the connection as it is; any other end of the read is
+        // the end of the connection.
+        if (connected && text.size() < count &&
+            !(received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
+            ended = true;
         return text;
     }
 
@@ -149,6 +157,7 @@ private:
 
     int socket;
     bool connected = false;
+    mutable bool ended = false;
     // The units the module still takes, by socket.
     mutable std::map<uint16_t, int> grants;
 };
