@@ -138,10 +138,11 @@ TEST(PelkoHostEventUnitTest, EventUnitsLearnTheEndOfStartUpTheCurrentStatesAndTh
 }
 // The robot's machines in the fraction-collector core: the start-up delay of five seconds after the
 // start ends the robot's start-up, and the robot module tells its group that start-up is done (event
-// 128, trigger 4), so the core's start-up ends without a controller's trigger; the delay also marks the
-// transport as not initialised, and the robot and transport machines enter their error states, whose
-// state events the event unit shows.
-TEST(PelkoHostEventUnitTest, TheRobotsStartUpDelayEndsTheStartUpAndPutsTheRobotAndItsTransportInError)
+// 128, trigger 4), so the core's start-up ends without a controller's trigger. The robot initialises
+// itself meanwhile, and the robot and transport machines end in their ready states, whose state events
+// the event unit shows (the error states the delay marks show only when the start-up ends before the
+// initialisation has begun).
+TEST(PelkoHostEventUnitTest, TheRobotsStartUpDelayEndsTheStartUpAndTheRobotAndItsTransportGetReady)
 {
     TestFolder root("PelkoHostEventUnitRobot");
     RunningHost host(root, 178);
@@ -152,7 +153,7 @@ TEST(PelkoHostEventUnitTest, TheRobotsStartUpDelayEndsTheStartUpAndPutsTheRobotA
     auto shows = [](const std::vector<std::string>& lines, const char* head) {
         return std::any_of(lines.begin(), lines.end(), [head](const std::string& line) { return line.rfind(head, 0) == 0; });
     };
-    const char* const expected[] = {"EC 00010", "ES 29588", "ES 29592"};
+    const char* const expected[] = {"EC 00010", "ES 29591", "ES 29595"};
     std::vector<std::string> others;
     const std::vector<std::string> lines = EventLines(
         controller, events,
