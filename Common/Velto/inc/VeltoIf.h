@@ -90,6 +90,12 @@ public:
     bool StoreLanReceived(const VeltoMessage& message);
     int GetBusState() const { return busState.load(std::memory_order_acquire); }
     void SetBusState(int state) { busState.store(state, std::memory_order_release); }
+    // The state becomes to only while it is from, so that a change another thread made meanwhile (the
+    // pipe's "online" on its own thread) stands; whether it changed.
+    bool ChangeBusState(int from, int to)
+    {
+        return busState.compare_exchange_strong(from, to, std::memory_order_acq_rel);
+    }
     int32_t GetTransmitPid() const { return transmitPid.load(std::memory_order_acquire); }
     int32_t GetReceivePid() const { return receivePid.load(std::memory_order_acquire); }
     int32_t GetRouterPid() const { return routerPid.load(std::memory_order_acquire); }

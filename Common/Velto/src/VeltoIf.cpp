@@ -93,8 +93,11 @@ int VeltoIf::GetState()
     // Without LAN controller the LAN counts as offline.
     const int lan = lanController ? lanController->Supervise() : STATE_OFFLINE;
     lanState.store(lan, std::memory_order_release);
-    const int bus = controller->Supervise();
-    SetBusState(bus);
+    // A controller whose state another thread sets (the pipe's receiving thread) may answer a state that
+    // has changed meanwhile: it is taken only over the state it was asked in.
+    const int asked = GetBusState();
+    (void)ChangeBusState(asked, controller->Supervise());
+    const int bus = GetBusState();
     if (bus == STATE_ONLINE || lan == STATE_ONLINE)
         return STATE_ONLINE;
     if (bus == STATE_OFFLINE && lan == STATE_OFFLINE)

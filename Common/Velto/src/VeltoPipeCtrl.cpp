@@ -35,8 +35,7 @@ void VeltoPipeCtrl::Client::OnData(const uint8_t* data, int count)
 void VeltoPipeCtrl::Client::OnConnected()
 {
     if (VeltoIf* owner = controller.owner.load())
-        if (owner->GetBusState() == VeltoIf::STATE_STARTING)
-            owner->SetBusState(VeltoIf::STATE_OFFLINE);
+        (void)owner->ChangeBusState(VeltoIf::STATE_STARTING, VeltoIf::STATE_OFFLINE);
 }
 
 void VeltoPipeCtrl::Client::OnDisconnected()
@@ -76,8 +75,9 @@ int VeltoPipeCtrl::Supervise()
     {
         bus->ResetRxQueue();
         startingCounter += SUPERVISION_STEP_MS;
+        // Only while still starting: the hub's "online" may have come meanwhile.
         if (startingCounter > STARTING_LIMIT_MS)
-            bus->SetBusState(VeltoIf::STATE_OFFLINE);
+            (void)bus->ChangeBusState(VeltoIf::STATE_STARTING, VeltoIf::STATE_OFFLINE);
     }
     return bus->GetBusState();
 }

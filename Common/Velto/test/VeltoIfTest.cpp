@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -48,6 +49,27 @@ public:
     int state = VeltoIf::STATE_OFFLINE;
     bool accept = true;
     std::vector<VeltoMessage> sent;
+};
+
+// A controller whose receiving thread sets the state itself, as the pipe's does: the hub's "online"
+// comes while the router supervises, after the controller has read the state it answers.
+class OnlineDuringSupervision : public StubCtrl
+{
+public:
+    bool Attach(VeltoIf* owner) override
+    {
+        bus = owner;
+        return true;
+    }
+    int Supervise() override
+    {
+        const int found = bus->GetBusState();
+        if (std::exchange(onlineComes, false))
+            bus->SetBusState(VeltoIf::STATE_ONLINE);
+        return found;
+    }
+    VeltoIf* bus = nullptr;
+    bool onlineComes = true;
 };
 } // namespace
 
@@ -139,6 +161,18 @@ TEST(VeltoIf, TheStateIsTheControllersAndOnlyOnlineSends)
     controller->accept = true;
     EXPECT_TRUE(bus.SendTo(Numbered(4), "CAN"));
     EXPECT_EQ(3u, controller->sent.size());
+}
+
+// The hub says "online" once: an answer of the supervision that was read before it must not undo it.
+TEST(VeltoIf, AnOnlineThatComesDuringTheSupervisionStands)
+{
+    auto* controller = new OnlineDuringSupervision;
+    VeltoIf bus(controller, 4);
+    ASSERT_TRUE(bus.Init(-1, -1, -1));
+    bus.Start();
+    EXPECT_EQ(VeltoIf::STATE_ONLINE, bus.GetState());
+    EXPECT_EQ(VeltoIf::STATE_ONLINE, bus.GetState()) << "it stays online";
+    EXPECT_TRUE(bus.Send(Numbered(1)));
 }
 
 TEST(VeltoIf, OnlyTheReceiveProcessReadsTheRingInOrder)

@@ -40,6 +40,7 @@ void unregisterBusPid(int32_t block);
 // Sends the message to every node through the calling block's bus node; traced and dropped when the
 // block has none.
 void broadcast(const SyncBusMessage& message);
-// Sends the message to every node through the bus node pid (the message is dropped for pid 0).
+// Sends the message to every node through the bus node pid (the message is dropped for pid 0); the bus
+// node gives it back to the calling block's sync manager.
 void sendToBus(const SyncBusMessage& message, int32_t busPid);
 }  // namespace CounterUtil

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -8,23 +9,27 @@
 
 #include "AppProcess.h"
 #include "Sync.h"
+#include "SyncBusMessage.h"
 
 class AwaitSyncsSig;
 class CheckSyncSig;
 class ClearSig;
 class MapSyncSig;
 class DiagBuffer;
-class SyncBusMessage;
 class SyncSignal;
 class TotabSignal;
 class VeltoGenericDataSig;
+class VeltoGenericNetSig;
 class WithDrawSignal;
 
 // The block's sync manager "SyncManager": it keeps the history of the syncs that happened in the
 // block, answers the lists' waits for syncs and parks those that cannot be answered yet. A sync is
 // valid while its analysis stamp is 0, 4096 or the block's current stamp. Global syncs (below 70000)
 // go to every node of the bus first; what other nodes send on the bus channel (syncs, clears, counter
-// changes) is applied here, never sent back.
+// changes) is applied here, never sent back. Every message this block gives to its bus node comes back
+// here: one that the bus node refused because the node had no number yet (it is on its way to one, or
+// gave it up to find a free one) is sent again once the node has its number, so that no other node
+// misses it.
 class SyncManager final : public AppProcess
 {
 public:
@@ -37,6 +42,9 @@ public:
     static constexpr int32_t FIRST_PRIVATE_SYNC = 70000;
     static constexpr int32_t LAST_PRIVATE_SYNC = 79999;
     static constexpr int32_t ALWAYS_VALID_STAMP = 4096;
+    // The most refused bus messages kept for the node's number (a node that left the bus for good
+    // never gets one); beyond it the oldest is dropped.
+    static constexpr size_t REFUSED_LIMIT = 256;
 
     SyncManager();
     ~SyncManager() override;
@@ -55,6 +63,10 @@ private:
     void onSync(SyncSignal* signal);
     void onBusData(VeltoGenericDataSig* signal);
     void applyBusMessage(const SyncBusMessage& message, uint16_t node);
+    // One of the block's own messages come back from the bus node: kept when it was refused.
+    void onOwnMessageBack(const SyncBusMessage& message, uint32_t error);
+    // Once the node has its number, the refused messages go out again in their order.
+    void onBusNotice(VeltoGenericNetSig* notice);
     void onAwait(AwaitSyncsSig* signal);
     void onCheck(CheckSyncSig* signal);
     void onWithDraw(WithDrawSignal* signal);
@@ -84,6 +96,8 @@ private:
     std::map<int32_t, int32_t> syncMap;
     std::list<AwaitSyncsSig*> registeredWaits;
     int32_t veltoNodePid = 0;
+    // Refused by the bus node while it had no number, oldest first.
+    std::deque<SyncBusMessage> refused;
     bool busPidRegistered = false;
     std::unique_ptr<DiagBuffer> waitDiag;
     std::unique_ptr<DiagBuffer> historyDiag;

@@ -9,6 +9,7 @@
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "SyncBusMessage.h"
+#include "SyncManager.h"
 #include "Trace.h"
 #include "VeltoGenericDataSig.h"
 
@@ -205,6 +206,8 @@ void CounterUtil::sendToBus(const SyncBusMessage& message, int32_t busPid)
     data->SetData(payload, SyncBusMessage::LENGTH);
     data->channel = SyncBusMessage::CHANNEL;
     data->destination = SyncBusMessage::DEST_ALL;
-    data->clientPid = OSUtil::GetCurrentPid();
+    // It comes back to the block's sync manager, which sends it again when the bus node refused it.
+    const int32_t manager = SyncManager::pidOfBlock();
+    data->clientPid = manager != 0 ? manager : -1;
     OSUtil::Send(data, busPid);  // pid 0 frees it
 }

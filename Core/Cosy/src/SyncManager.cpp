@@ -22,7 +22,9 @@
 #include "Trace.h"
 #include "TraceForced.h"
 #include "VeltoGenericDataSig.h"
+#include "VeltoGenericNetSig.h"
 #include "VeltoGenericRegSig.h"
+#include "VeltoMessage.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -147,6 +149,8 @@ void SyncManager::sigHandler(SigBase* signal)
         onSync(sync);
     else if (auto* data = signalCast<VeltoGenericDataSig>(signal))
         onBusData(data);
+    else if (auto* notice = signalCast<VeltoGenericNetSig>(signal))
+        onBusNotice(notice);
     else if (auto* check = signalCast<CheckSyncSig>(signal))
         onCheck(check);
     else if (auto* await = signalCast<AwaitSyncsSig>(signal))
@@ -196,6 +200,7 @@ void SyncManager::DefaultDeInitHandler(DeInitSignal* signal)
         for (AwaitSyncsSig* wait : registeredWaits)
             wait->free();
         registeredWaits.clear();
+        refused.clear();
         veltoNodePid = 0;
         waitDiag.reset();
         historyDiag.reset();
@@ -312,11 +317,18 @@ void SyncManager::onBusData(VeltoGenericDataSig* signal)
     signal->TakeData(bytes, length);
     std::unique_ptr<uint8_t[]> payload(bytes);
     const auto node = signal->GetNode16();
+    const uint32_t error = signal->error;
     signal->free();
     SyncBusMessage message = SyncBusMessage::sync(0, 0);
     if (!SyncBusMessage::decode(payload.get(), length, message))
     {
         TRACE_STREAM(busScope, 1, "SYMA- VELTO message of " << length << " bytes dropped");
+        return;
+    }
+    // What arrives from the bus names its sender; the block's own message, given back, names none.
+    if (node == VELTO_NO_NODE)
+    {
+        onOwnMessageBack(message, error);
         return;
     }
     TRACE_STREAM(busScope, 1, "SYMA- VELTO [" << message.function() << "] sync=" << message.syncNumber() << ", stamp="
@@ -328,6 +340,36 @@ void SyncManager::onBusData(VeltoGenericDataSig* signal)
         return;
     }
     applyBusMessage(message, node);
+}
+
+void SyncManager::onOwnMessageBack(const SyncBusMessage& message, uint32_t error)
+{
+    // Applied here when it was sent; one that went out needs nothing more.
+    if (error != VELTO_ERR_NO_NODE_NUMBER)
+        return;
+    TRACE_STREAM(busScope, 1, "SYMA- VELTO [" << message.function() << "] sync=" << message.syncNumber()
+                                              << " refused, the node has no number yet: kept");
+    if (refused.size() == REFUSED_LIMIT)
+    {
+        TRACE_STREAM(busScope, 1, "SYMA- VELTO [" << refused.front().function() << "] sync="
+                                                  << refused.front().syncNumber() << " dropped, the node got no number");
+        refused.pop_front();
+    }
+    refused.push_back(message);
+}
+
+void SyncManager::onBusNotice(VeltoGenericNetSig* notice)
+{
+    SignalHandle<VeltoGenericNetSig> held(notice);
+    if (held->GetKind() != VeltoGenericNetSig::KIND_CONNECTED || refused.empty())
+        return;
+    TRACE_STREAM(busScope, 1, "SYMA- VELTO node # " << held->GetNodeNumber() << " connected: " << refused.size()
+                                                    << " refused messages sent again");
+    // Refused again, they come back and wait for the next number.
+    std::deque<SyncBusMessage> waiting;
+    waiting.swap(refused);
+    for (const SyncBusMessage& message : waiting)
+        CounterUtil::sendToBus(message, veltoNodePid);
 }
 
 void SyncManager::applyBusMessage(const SyncBusMessage& message, uint16_t node)

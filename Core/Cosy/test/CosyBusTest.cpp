@@ -10,11 +10,14 @@
 #include "SyncManagerSignals.h"
 #include "SyncSignal.h"
 #include "VeltoGenericDataSig.h"
+#include "VeltoGenericNetSig.h"
 #include "VeltoGenericRegSig.h"
+#include "VeltoMessage.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -107,14 +110,18 @@ public:
             Note("Reg " + std::to_string(registration->channel));
         else if (auto* data = signalCast<VeltoGenericDataSig>(signal))
         {
-            uint8_t* bytes = nullptr;
-            uint16_t count = 0;
-            data->TakeData(bytes, count);
-            std::unique_ptr<uint8_t[]> owned(bytes);
+            // Like network management: the data is copied out and the signal given back, with error 141
+            // while the node has no number.
+            std::vector<uint8_t> bytes(data->length);
+            data->CopyOutboundData(bytes.data());
+            const bool refused = refusing;
             if (data->channel == SyncBusMessage::CHANNEL && data->destination == SyncBusMessage::DEST_ALL)
-                Note(Hex(bytes, count));
+                Note((refused ? "refused " : "") + Hex(bytes.data(), data->length));
             else
                 Note("other bus data");
+            data->error = refused ? static_cast<uint32_t>(VELTO_ERR_NO_NODE_NUMBER) : 0u;
+            if (data->ReturnToClient())
+                return;
         }
         else if (signalCast<ProbeSig>(signal) != nullptr)
             ++probes;
@@ -126,6 +133,8 @@ public:
         signal->free();
     }
     std::atomic<int> probes{0};
+    // The node has no number: what it is given goes back refused.
+    std::atomic<bool> refusing{false};
     Strings Seen()
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -190,6 +199,39 @@ protected:
 
     std::unique_ptr<BusNodeStandIn> busNode;
 };
+
+// A message given to the bus node while the node has no number (on its way to one, or looking for a
+// free one after a clash of numbers) is refused; the sync manager sends it again, in its order, once
+// the node is connected. What the bus node gives back after sending is not applied a second time.
+TEST_F(CosyBusTest, WhatTheBusNodeRefusesWithoutANumberGoesOutOnceTheNodeHasOne)
+{
+    (void)BusMessages();
+    busNode->refusing = true;
+    EXPECT_EQ("RA 00000 COSY:SND 100", Ask("COSY:SND 100"));
+    EXPECT_EQ("RA 00000 COSY:CLR0 100", Ask("COSY:CLR0 100"));
+    RunInBlock(block, [&] { CounterUtil::inc(12, 0); });
+    const Strings sent{"00 00 00 64 00 00 00 00", "00 00 00 64 00 01 00 00", "00 00 00 00 00 02 00 0C"};
+    Strings refused;
+    for (const std::string& message : sent)
+        refused.push_back("refused " + message);
+    EXPECT_EQ(refused, BusMessages());
+    busNode->refusing = false;
+
+    const auto connected = [&](uint32_t kind) {
+        RunInBlock(block, [&] {
+            (new VeltoGenericNetSig(kind, 1, 0, "P5162K", "DEAAB09150", 11))->Send(SyncManager::pidOfBlock());
+        });
+    };
+    connected(VeltoGenericNetSig::KIND_NEW_NODE);
+    EXPECT_EQ((Strings{}), BusMessages()) << "another node's arrival gives this one no number";
+    connected(VeltoGenericNetSig::KIND_CONNECTED);
+    EXPECT_EQ(sent, BusMessages()) << "sent again in their order";
+    connected(VeltoGenericNetSig::KIND_CONNECTED);
+    EXPECT_EQ((Strings{}), BusMessages()) << "each goes out once";
+
+    EXPECT_FALSE(HasSync(100)) << "the sync given back after its clear is not kept again";
+    EXPECT_EQ("RA 00000 ~COSY:CNT 12,1,0", Ask("~COSY:CNT? 12")) << "the increment counted once";
+}
 
 TEST_F(CosyBusTest, TheSyncManagerRegistersForChannel1AndSendsGlobalSyncsToAllNodes)
 {
