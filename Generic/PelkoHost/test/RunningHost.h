@@ -276,7 +276,7 @@ inline bool AskReadyUntil(HostController& controller, uint16_t unit, const std::
     return last == answer;
 }
 
-// Waits until the first initialisation of the robot has ended and its core is ready.
+// Waits until the core of the robot is ready (no initialisation running).
 inline bool MakeTheRobotReady(HostController& controller, uint16_t unit)
 {
     return AskReadyUntil(controller, unit, "ready");
@@ -291,24 +291,22 @@ inline long RobotInitialisations(HostController& controller, uint16_t unit)
     return std::distance(std::sregex_iterator(log.begin(), log.end(), init), std::sregex_iterator());
 }
 
-// Ends the start-up of the first module core ("~TRIG 4" on its input unit) with its robot ready: once the
-// first initialisation has ended, the end of the start-up runs another "Init startup" (which initialises
-// the robot again unless another client holds it), and the core is ready once that job has ended. False
-// when a step fails.
+// Ends the start-up of the first module core ("~TRIG 4" on its input unit) with its robot ready. Each
+// start runs two "Init startup" jobs, one after the start and one at the end of the start-up (each
+// initialises the robot unless another client holds it); the core may answer ready before the first has
+// begun. Waits until the job log shows both ended, then until the core is ready. False when a step fails.
 inline bool EndTheStartUpWithTheRobotReady(HostController& controller, uint16_t unit)
 {
-    if (!MakeTheRobotReady(controller, unit))
-        return false;
-    const long before = RobotInitialisations(controller, unit);
+    constexpr long INITIALISATIONS = 2;
     if (controller.Ask(unit, "~TRIG 4") != "RA 00000 ~TRIG 4")
         return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     long ended = RobotInitialisations(controller, unit);
-    while (ended == before && std::chrono::steady_clock::now() < deadline)
+    while (ended < INITIALISATIONS && std::chrono::steady_clock::now() < deadline)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ended = RobotInitialisations(controller, unit);
     }
-    EXPECT_EQ(before + 1, ended) << "the initialisation of the end of the start-up";
-    return ended == before + 1 && MakeTheRobotReady(controller, unit);
+    EXPECT_EQ(INITIALISATIONS, ended) << "the robot's initialisations of the start";
+    return ended == INITIALISATIONS && MakeTheRobotReady(controller, unit);
 }
