@@ -1,12 +1,15 @@
 #include "RobotLockedAction.h"
 
 #include "DeviceBedControl.h"
+#include "DeviceTransport.h"
+#include "DeviceZAxis.h"
 #include "OpSeqActionLocked.h"
 #include "RobotLockedActionMaker.h"
 #include "ServiceSlot.h"
 
 namespace
 {
+constexpr uint32_t TRANSPORT_AND_Z_AXIS = 1u << 0;
 constexpr uint32_t BED_CONTROL = 1u << 2;
 
 class Maker final : public RobotLockedActionMaker
@@ -22,8 +25,14 @@ const ServiceSlot<RobotLockedActionMaker>::Registrar makerRegistrar(maker);
 OpSeqActionLocked* createRobotLockedAction(uint32_t mask, const char* name)
 {
     auto* action = new OpSeqActionLocked(false, name);
-    // The transport and the Z-axis devices (bit 0) and the sampler's valves (bit 4) join the module with
-    // their own sources; until then their bits lock nothing.
+    // The sampler's valves (bit 4) join the module with their own source; until then their bit locks
+    // nothing. A second job for the transport waits here for the first to end instead of being refused by
+    // the busy device.
+    if ((mask & TRANSPORT_AND_Z_AXIS) != 0)
+    {
+        action->addLock(&DeviceTransport::instance(), 0);
+        action->addLock(&DeviceZAxis::instance(), 0);
+    }
     if ((mask & BED_CONTROL) != 0)
         action->addLock(DeviceBedControl::instance(), 0);
     return action;

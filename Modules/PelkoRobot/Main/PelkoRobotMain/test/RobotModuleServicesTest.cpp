@@ -1,4 +1,6 @@
 #include "DeviceBedControl.h"
+#include "DeviceTransport.h"
+#include "DeviceZAxis.h"
 #include "OpSeqActionLocked.h"
 #include "RobotInitState.h"
 #include "RobotLockedAction.h"
@@ -8,16 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
-#include <vector>
 
 namespace
 {
-std::vector<OpSeqDeviceGeneric*> LockedDevices(const OpSeqActionLocked& action)
+std::set<OpSeqDeviceGeneric*> LockedDevices(const OpSeqActionLocked& action)
 {
-    std::vector<OpSeqDeviceGeneric*> devices;
+    std::set<OpSeqDeviceGeneric*> devices;
     for (const LockKey& key : action.getLocks())
-        devices.push_back(key.device);
+        devices.insert(key.device);
     return devices;
 }
 
@@ -26,11 +28,18 @@ TEST(RobotModuleServices, ALockedActionLocksTheDevicesOfItsMaskBitsThroughTheHoo
     struct Case
     {
         uint32_t mask;
-        std::vector<OpSeqDeviceGeneric*> devices;
+        std::set<OpSeqDeviceGeneric*> devices;
     };
     OpSeqDeviceGeneric* bedControl = DeviceBedControl::instance();
-    // The transport, the Z axis (bit 0) and the sampler's valves (bit 4) are not part of the module yet.
-    const Case cases[] = {{0, {}}, {1, {}}, {4, {bedControl}}, {16, {}}, {0xFFFFFFFF, {bedControl}}, {2 | 8, {}}};
+    OpSeqDeviceGeneric* transport = &DeviceTransport::instance();
+    OpSeqDeviceGeneric* zAxis = &DeviceZAxis::instance();
+    // The sampler's valves (bit 4) are not part of the module yet.
+    const Case cases[] = {{0, {}},
+                          {1, {transport, zAxis}},
+                          {4, {bedControl}},
+                          {16, {}},
+                          {0xFFFFFFFF, {transport, zAxis, bedControl}},
+                          {2 | 8, {}}};
     RobotLockedActionMaker* hook = ServiceSlot<RobotLockedActionMaker>::Get();
     ASSERT_NE(nullptr, hook) << "the module installs the hook of the devices below it";
     for (const Case& test : cases)
