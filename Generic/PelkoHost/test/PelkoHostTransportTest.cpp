@@ -53,25 +53,15 @@ std::string MissingInOrder(const std::string& text, const std::vector<std::strin
     return "";
 }
 
-size_t Count(const std::string& text, const std::string& fragment)
+// The triggers the event controller took in text, one "trigger ID n" line each, in their order. Its trace
+// lines and the robot's come from two processes: only each one's own lines keep their order.
+std::string Triggers(const std::string& text)
 {
-    size_t count = 0;
-    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + fragment.size()))
-        ++count;
-    return count;
-}
-
-// Waits until the program has written fragment count times after from.
-bool WaitForCount(ChildProcess& program, const std::string& fragment, size_t count, size_t from)
-{
-    size_t at = from;
-    for (size_t found = 0; found < count; ++found)
-    {
-        if (!program.WaitForErrorTextAfter(fragment, at, JOB_WAIT_MS))
-            return false;
-        at = program.ErrorOutput().find(fragment, at) + fragment.size();
-    }
-    return true;
+    std::string triggers;
+    const std::regex trigger("trigger ID [0-9]+");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), trigger); it != std::sregex_iterator(); ++it)
+        triggers += it->str() + "\n";
+    return triggers;
 }
 
 // The numbers of an answer such as "RA 00000 ~HW:TRANS:PPOS 100.0,20.0".
@@ -133,9 +123,7 @@ TEST(PelkoHostTransportTest, TheInitCommandReferencesTheAxesWhileMotionCommandsA
     // encoder reference makes the rear Y block -2000 um; the move tests leave Y at 5000 um.
     const std::string trace = program.ErrorOutput().substr(from);
     EXPECT_EQ("", MissingInOrder(trace, {"Init transport",
-                                         "trigger ID 547",
                                          "Oo. 0: BLDC-Init y, theta...",
-                                         "trigger ID 547",
                                          "Oo. 1: find rear-block y preliminary...",
                                          "DeviceTransport::createYAxisMove: y-pos=-342510um =",
                                          "Oo. 2: make space for theta-move...",
@@ -160,9 +148,11 @@ TEST(PelkoHostTransportTest, TheInitCommandReferencesTheAxesWhileMotionCommandsA
                                          "DeviceTransport: Finished JOB_CHECK_RANGE_AXIS, Reply=0",
                                          "DeviceTransport: Finished JOB_CHECK_RANGE_BED, Reply=0",
                                          "DeviceTransport: Finished JOB_BASICHOME, Reply=0",
-                                         "DeviceTransport: Finished JOB_INITIALIZE_FULL, Reply=0",
-                                         "trigger ID 548"}))
+                                         "DeviceTransport: Finished JOB_INITIALIZE_FULL, Reply=0"}))
         << trace;
+    // The start of the initialisation and that of the referencing each send 547; the end sends 548.
+    EXPECT_EQ("", MissingInOrder(Triggers(trace), {"trigger ID 547\n", "trigger ID 547\n", "trigger ID 548\n"}))
+        << Triggers(trace);
 
     const size_t state = program.ErrorOutput().size();
     program.Type("call DeviceTransport_State()");
@@ -306,6 +296,162 @@ TEST(PelkoHostTransportTest, MovesFollowAComputedPathToTheirTargetAndEachJobLogs
     const std::string jobs = WaitForKeptLines(root, "TRANSPJOBS", refused);
     for (const std::string& job : {polar, valve, refused})
         EXPECT_TRUE(std::regex_search(jobs, std::regex("\n" + zJob + job))) << job << "\n" << jobs;
+    host.Stop();
+}
+
+std::string RegistryOfTheRobot(const TestFolder& root)
+{
+    return TestFolder::Read(root.Path() + "/FLASH/" + RunningHost::FIRST_CORE_TYPE + "_Local/Registry/Reg_Robot.REG");
+}
+
+TEST(PelkoHostTransportTest, TheEnclosureSettingLastsAcrossARestartAndTheParameterSetReachesTheMotors)
+{
+    TestFolder root("PelkoHostTransportEnclosure");
+    // The registry keeps only what differs from an entry's default (1 for the enclosure, 0 for the mark).
+    const std::string stored = "<EnclosureStateStored p=\"{i|1}\"/>";
+    const std::string changed = "<EnclosureInstalled p=\"{i|0}\"/>\n<EnclosureStateStored p=\"{i|1}\"/>";
+    {
+        RunningHost host(root, 80);
+        ASSERT_TRUE(host.Ready());
+        ChildProcess& program = host.Program();
+        HostController controller(host);
+        const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+        ASSERT_NE(HostController::REFUSED, unit);
+        // On an empty registry the enclosure counts as installed, and the start stores that.
+        EXPECT_EQ("RA 00000 ROBOT:SERVICE:ENCLOSURE 1", controller.Ask(unit, "ROBOT:SERVICE:ENCLOSURE?"));
+        EXPECT_TRUE(WaitUntil([&] { return RegistryOfTheRobot(root).find(stored) != std::string::npos; }))
+            << RegistryOfTheRobot(root);
+        ASSERT_TRUE(MakeTheRobotReady(controller, unit));
+        TraceTheRobot(program, {"DeviceTransport stream", "DeviceTransport level 1", "DeviceTransportPosition stream"});
+
+        // The parameter set takes its bounds inclusively, refuses what lies beyond them and gives the
+        // Y zones to the Y motor (motor 1).
+        const struct
+        {
+            std::string line;
+            std::vector<std::string> texts;
+        } commands[] = {
+            {"call DeviceTransportDefaultConfigSet(2, 5000)",
+             {"YDropZoneSize'=        5000 [", "Successfully executed 'DeviceTransportDefaultConfigSet(int id, Float val)'"}},
+            {"call DeviceTransportDefaultConfigSet(2, 5000.5)",
+             {"ERROR: set val 5000.5 out of range!", "Parameter error when executing"}},
+            {"call DeviceTransportDefaultConfigSet(4, 50)", {"YSettlZoneSize'=          50 [", "Successfully executed"}},
+            {"call DeviceTransportDefaultConfigSet(4, 49.99)",
+             {"ERROR: set val 49.99 out of range!", "Parameter error when executing"}},
+            {"call DeviceTransportDefaultConfigDump()",
+             {"DeviceTransport: Transport default params:\n", "YDropZoneSize'=        5000 [",
+              "YDropZoneSpeed'=        5000 [", "YSettlZoneSize'=          50 ["}},
+            {"call BLDCDefaultConfigDump(1)",
+             {"YAXIS: Motor default params:\n", "DropZoneSize_um'=        5000 [", "DropZoneSize_Cnts'=        8192 [",
+              "SettlZoneSize_um'=          50 ["}},
+        };
+        const size_t from = program.ErrorOutput().size();
+        for (const auto& each : commands)
+            program.Type(each.line);
+        program.Type("idn");
+        ASSERT_TRUE(program.WaitForErrorTextAfter("CoreSystem IDN", from)) << program.ErrorOutput().substr(from);
+        const std::string output = program.ErrorOutput().substr(from);
+        for (const auto& each : commands)
+        {
+            SCOPED_TRACE(each.line);
+            const std::string answer = ShellAnswer(output, each.line);
+            EXPECT_EQ("", MissingInOrder(answer, each.texts)) << answer;
+        }
+
+        // Without the enclosure the moves take the open housing's contour.
+        EXPECT_EQ("RA 00000 ROBOT:SERVICE:ENCLOSURE 0", controller.Ask(unit, "ROBOT:SERVICE:ENCLOSURE 0"));
+        EXPECT_EQ("RA 00000 ROBOT:SERVICE:ENCLOSURE 0", controller.Ask(unit, "ROBOT:SERVICE:ENCLOSURE?"));
+        const size_t move = program.ErrorOutput().size();
+        EXPECT_EQ("RA 00000 ~HW:TRANS:PPOS 100.0,20.0", controller.Ask(unit, "~HW:TRANS:PPOS 100,20"));
+        ASSERT_TRUE(program.WaitForErrorTextAfter("DeviceTransport: Finished JOB_MOVE_YTVIRTUALTOOL, Reply=0", move,
+                                                  JOB_WAIT_MS))
+            << program.ErrorOutput().substr(move);
+        EXPECT_NE(std::string::npos, program.ErrorOutput().find(" Using Housing 'PathCalculator_HousingOpen'", move))
+            << program.ErrorOutput().substr(move);
+        EXPECT_TRUE(WaitUntil([&] { return RegistryOfTheRobot(root).find(changed) != std::string::npos; }))
+            << RegistryOfTheRobot(root);
+        host.Stop();
+    }
+    RunningHost host(root, 80);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    EXPECT_EQ("RA 00000 ROBOT:SERVICE:ENCLOSURE 0", controller.Ask(unit, "ROBOT:SERVICE:ENCLOSURE?"));
+    EXPECT_NE(std::string::npos, RegistryOfTheRobot(root).find(changed)) << RegistryOfTheRobot(root);
+    host.Stop();
+}
+
+TEST(PelkoHostTransportTest, TheZAxisInitialisesMovesAndLogsItsMovesAndItsTriggersFollowItsState)
+{
+    TestFolder root("PelkoHostTransportZAxis");
+    RunningHost host(root, 81);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    ASSERT_TRUE(MakeTheRobotReady(controller, unit));
+    TraceTheRobot(program, {"DeviceZAxis stream", "EventControllerSigTrigger stream", "EventControllerSigTrigger level 2"});
+
+    // The block time-out is clamped to 0 to 10000 ms, and one below a second is none.
+    controller.ExpectAnswers(unit, {
+        {"~HW:ZAXIS:BLCKTMO 999,1", "RA 00000 ~HW:ZAXIS:BLCKTMO 999,1"},
+        {"~HW:ZAXIS:BLCKTMO?", "RA 00000 ~HW:ZAXIS:BLCKTMO 0,1"},
+        {"~HW:ZAXIS:BLCKTMO 20000,0", "RA 00000 ~HW:ZAXIS:BLCKTMO 20000,0"},
+        {"~HW:ZAXIS:BLCKTMO?", "RA 00000 ~HW:ZAXIS:BLCKTMO 10000,0"},
+        {"~HW:ZAXIS:BLCKTMO -5,1", "RA 00000 ~HW:ZAXIS:BLCKTMO -5,1"},
+        {"~HW:ZAXIS:BLCKTMO?", "RA 00000 ~HW:ZAXIS:BLCKTMO 0,1"},
+        {"~HW:ZAXIS:BLCKTMO 1000,0", "RA 00000 ~HW:ZAXIS:BLCKTMO 1000,0"},
+        {"~HW:ZAXIS:BLCKTMO?", "RA 00000 ~HW:ZAXIS:BLCKTMO 1000,0"},
+    });
+
+    // Switched off, the axis refuses to move; its initialisation runs whatever the state and homes it.
+    size_t from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 ~HW:ZAXIS:OFF", controller.Ask(unit, "~HW:ZAXIS:OFF"));
+    ASSERT_TRUE(program.WaitForErrorTextAfter("trigger ID 554", from, JOB_WAIT_MS)) << program.ErrorOutput().substr(from);
+    EXPECT_EQ("RE 29514 ~HW:ZAXIS:POS -1.000", controller.Ask(unit, "~HW:ZAXIS:POS -1"));
+    from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 ~HW:ZAXIS:INIT", controller.Ask(unit, "~HW:ZAXIS:INIT"));
+    ASSERT_TRUE(program.WaitForErrorTextAfter("trigger ID 553", from, JOB_WAIT_MS)) << program.ErrorOutput().substr(from);
+    std::string trace = program.ErrorOutput().substr(from);
+    EXPECT_EQ("", MissingInOrder(trace, {"DeviceZAxis::doAction(DeviceZAxis): JOB_Z_INIT", "prepare init...",
+                                         "DeviceZAxis::logMove: init home,",
+                                         "DeviceZAxis::doAction(DeviceZAxis): JOB_HOME",
+                                         "DeviceZAxis::logMove: home ready,", "Finished JOB_HOME, Reply=0, RA_DONE",
+                                         "Finished JOB_Z_INIT, Reply=0, RA_DONE"}))
+        << trace;
+    // Initialising, then initialised and operating, then the command's own end.
+    EXPECT_EQ("", MissingInOrder(Triggers(trace), {"trigger ID 552\n", "trigger ID 555\n", "trigger ID 553\n"}))
+        << Triggers(trace);
+
+    // A move down leaves the home first; the position is answered in whole millimetres. A target above
+    // the working range is refused.
+    EXPECT_EQ("RE 00502 ~HW:ZAXIS:POS 6.000", controller.Ask(unit, "~HW:ZAXIS:POS 6"));
+    from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 ~HW:ZAXIS:POS -10.000", controller.Ask(unit, "~HW:ZAXIS:POS -10"));
+    ASSERT_TRUE(program.WaitForErrorTextAfter("Finished JOB_MOVE_TO_POS, Reply=0", from, JOB_WAIT_MS))
+        << program.ErrorOutput().substr(from);
+    EXPECT_EQ("RA 00000 ~HW:ZAXIS:POS -9.000", controller.Ask(unit, "~HW:ZAXIS:POS? "));
+
+    const std::string moves = WaitForKeptLines(root, "ZMOVELOG_DeviceZAxis", "\nto pos,");
+    const std::string number = "[-0-9.]+";
+    EXPECT_EQ(0u, moves.find("Desc,Zold,Zset,Zcurr,Imax,Iact,RC,Err\n")) << moves;
+    const std::string expected = "\nOFF," + number + "," + number + "," + number + ",0,0,0,RA_DONE\n"
+                                 "init home," + number + ",8,8,2000," + number + ",0,INIT\n"
+                                 "home prelim,8,8,8,2000," + number + ",0,RA_DONE\n"
+                                 "home block low-force,8,8,8,500," + number + ",0,RA_DONE\n"
+                                 "home ready,8,7.9,7.9,2000," + number + ",0,RA_DONE\n"
+                                 "leave home,7.9,5.1,5.1,3000," + number + ",0,RA_DONE\n"
+                                 "to pos,5.1," + number + "," + number + ",2000," + number + ",0,RA_DONE\n";
+    EXPECT_TRUE(std::regex_search(moves, std::regex(expected))) << moves;
+
+    // A bottom sensing that starts below its lowest position fails at once; the command is answered at
+    // its end, and the error trigger of the axis follows.
+    from = program.ErrorOutput().size();
+    EXPECT_EQ("RE 01006 ~HW:ZAXIS:BTMSNS -20.000,-10.000,1.000,10.0,100,0.000,0",
+              controller.Ask(unit, "~HW:ZAXIS:BTMSNS -20,-10,1,10,100"));
+    ASSERT_TRUE(program.WaitForErrorTextAfter("trigger ID 551", from, JOB_WAIT_MS)) << program.ErrorOutput().substr(from);
     host.Stop();
 }
 }  // namespace
