@@ -392,7 +392,8 @@ TEST(PelkoHostTransportTest, TheZAxisInitialisesMovesAndLogsItsMovesAndItsTrigge
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
     ASSERT_TRUE(MakeTheRobotReady(controller, unit));
-    TraceTheRobot(program, {"DeviceZAxis stream", "EventControllerSigTrigger stream", "EventControllerSigTrigger level 2"});
+    TraceTheRobot(program, {"DeviceZAxis stream", "DistanceDiagCounter stream", "EventControllerSigTrigger stream",
+                            "EventControllerSigTrigger level 2"});
 
     // The block time-out is clamped to 0 to 10000 ms, and one below a second is none.
     controller.ExpectAnswers(unit, {
@@ -433,6 +434,14 @@ TEST(PelkoHostTransportTest, TheZAxisInitialisesMovesAndLogsItsMovesAndItsTrigge
     ASSERT_TRUE(program.WaitForErrorTextAfter("Finished JOB_MOVE_TO_POS, Reply=0", from, JOB_WAIT_MS))
         << program.ErrorOutput().substr(from);
     EXPECT_EQ("RA 00000 ~HW:ZAXIS:POS -9.000", controller.Ask(unit, "~HW:ZAXIS:POS? "));
+    // The distance counter takes each logged move's travel and counts whole centimetres.
+    trace = program.ErrorOutput().substr(from);
+    EXPECT_EQ("", MissingInOrder(trace, {"DeviceZAxis::logMove: leave home,",
+                                         "Update 'ZMOVELOG_DeviceZAxis' distance counter by 2.8 mm",
+                                         "DeviceZAxis::logMove: to pos,",
+                                         "Update 'ZMOVELOG_DeviceZAxis' distance counter by 15.099 mm",
+                                         "... inc by 1 cm"}))
+        << trace;
 
     const std::string moves = WaitForKeptLines(root, "ZMOVELOG_DeviceZAxis", "\nto pos,");
     const std::string number = "[-0-9.]+";
