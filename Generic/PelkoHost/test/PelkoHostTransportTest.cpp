@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <initializer_list>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -25,7 +26,7 @@ constexpr int JOB_WAIT_MS = 60000;
 constexpr double THETA_TOLERANCE_DEG = 3 / 9102.2;
 
 // The traces of the fraction-collector core (block 4), where the robot's devices run, on the console.
-void TraceTheRobot(ChildProcess& program, std::initializer_list<const char*> settings)
+bool TraceTheRobot(ChildProcess& program, std::initializer_list<const char*> settings)
 {
     program.Type("bshell 4");
     program.Type("ton");
@@ -35,8 +36,25 @@ void TraceTheRobot(ChildProcess& program, std::initializer_list<const char*> set
         last = std::string("set ") + setting;
         program.Type(last);
     }
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: " + last)) << program.ErrorOutput();
+    return program.WaitForErrorText("COMMAND TraceServer: " + last);
 }
+
+// The program started on root with a controller on the input unit of its first module core, once the
+// robot's own initialisation after the start has ended, and with the robot's traces on the console.
+struct ReadyRobot
+{
+    ReadyRobot(const TestFolder& root, unsigned last, std::initializer_list<const char*> traces)
+        : host(root, last), controller(host), unit(controller.Open(RunningHost::FIRST_CORE_TYPE, "IN"))
+    {
+        ready = host.Ready() && unit != HostController::REFUSED && MakeTheRobotReady(controller, unit) &&
+                TraceTheRobot(host.Program(), traces);
+    }
+
+    RunningHost host;
+    HostController controller;
+    const uint16_t unit;
+    bool ready = false;
+};
 
 // The first of fragments that text does not hold after the ones before it; empty when it holds them all
 // in their order.
@@ -62,6 +80,11 @@ std::string Triggers(const std::string& text)
     for (auto it = std::sregex_iterator(text.begin(), text.end(), trigger); it != std::sregex_iterator(); ++it)
         triggers += it->str() + "\n";
     return triggers;
+}
+
+size_t Count(const std::string& text, const std::regex& pattern)
+{
+    return static_cast<size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
 }
 
 // The numbers of an answer such as "RA 00000 ~HW:TRANS:PPOS 100.0,20.0".
@@ -96,15 +119,13 @@ std::string WaitForKeptLines(const TestFolder& root, const std::string& name, co
 TEST(PelkoHostTransportTest, TheInitCommandReferencesTheAxesWhileMotionCommandsAreRefused)
 {
     TestFolder root("PelkoHostTransportInit");
-    RunningHost host(root, 78);
-    ASSERT_TRUE(host.Ready());
-    ChildProcess& program = host.Program();
-    HostController controller(host);
-    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, unit);
-    ASSERT_TRUE(MakeTheRobotReady(controller, unit));
-    TraceTheRobot(program, {"DeviceTransport stream", "DeviceTransport level 1", "DeviceTransportLog stream",
+    ReadyRobot robot(root, 78, {"DeviceTransport stream", "DeviceTransport level 1", "DeviceTransportLog stream",
                             "EventControllerSigTrigger stream", "EventControllerSigTrigger level 2"});
+    ASSERT_TRUE(robot.ready) << robot.host.Program().ErrorOutput();
+    RunningHost& host = robot.host;
+    ChildProcess& program = host.Program();
+    HostController& controller = robot.controller;
+    const uint16_t unit = robot.unit;
 
     const size_t from = program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 ~HW:TRANS:INIT", controller.Ask(unit, "~HW:TRANS:INIT"));
@@ -193,15 +214,15 @@ void ExpectJointPosition(HostController& controller, uint16_t unit, const std::s
 TEST(PelkoHostTransportTest, MovesFollowAComputedPathToTheirTargetAndEachJobLogsTwoLines)
 {
     TestFolder root("PelkoHostTransportMoves");
-    RunningHost host(root, 79);
-    ASSERT_TRUE(host.Ready());
-    ChildProcess& program = host.Program();
-    HostController controller(host);
-    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, unit);
     // The robot's own initialisation after the start references the axes and sends the arm home.
-    ASSERT_TRUE(MakeTheRobotReady(controller, unit));
-    TraceTheRobot(program, {"DeviceTransport stream", "DeviceTransport level 1", "DeviceTransportPosition stream"});
+    ReadyRobot robot(root, 79,
+                     {"DeviceTransport stream", "DeviceTransport level 1", "DeviceTransportPosition stream",
+                      "DeviceTransportPath stream", "BLDCCombinedRampMoveDevice stream"});
+    ASSERT_TRUE(robot.ready) << robot.host.Program().ErrorOutput();
+    RunningHost& host = robot.host;
+    ChildProcess& program = host.Program();
+    HostController& controller = robot.controller;
+    const uint16_t unit = robot.unit;
 
     // Each move goes from where the arm stands when the command comes: each waits for the one before.
     const struct
@@ -234,6 +255,13 @@ TEST(PelkoHostTransportTest, MovesFollowAComputedPathToTheirTargetAndEachJobLogs
                                              "DeviceTransport: Finished JOB_MOVE_YT_WITH_PATH, Reply=0",
                                              "DeviceTransport: Finished JOB_MOVE_YTVIRTUALTOOL, Reply=0"}))
             << trace;
+        // One combined ramp move for each point of the computed path, the first from the start to where
+        // the path leaves it.
+        const size_t points = Count(trace, std::regex("\n  [0-9]+: \\(Theta="));
+        EXPECT_LE(1u, points) << trace;
+        const std::regex rampMoveEnd("BLDCCRMDev: Finished: UMID=[0-9]+: CRM_MOVE_ABSOLUTE, Reply=0");
+        EXPECT_TRUE(WaitUntil([&] { return Count(program.ErrorOutput().substr(from), rampMoveEnd) >= points; }));
+        EXPECT_EQ(points, Count(program.ErrorOutput().substr(from), rampMoveEnd)) << program.ErrorOutput().substr(from);
         ExpectJointPosition(controller, unit, move.y, move.theta);
     }
 
@@ -311,18 +339,16 @@ TEST(PelkoHostTransportTest, TheEnclosureSettingLastsAcrossARestartAndTheParamet
     const std::string stored = "<EnclosureStateStored p=\"{i|1}\"/>";
     const std::string changed = "<EnclosureInstalled p=\"{i|0}\"/>\n<EnclosureStateStored p=\"{i|1}\"/>";
     {
-        RunningHost host(root, 80);
-        ASSERT_TRUE(host.Ready());
+        ReadyRobot robot(root, 80, {"DeviceTransport stream", "DeviceTransport level 1", "DeviceTransportPosition stream"});
+        ASSERT_TRUE(robot.ready) << robot.host.Program().ErrorOutput();
+        RunningHost& host = robot.host;
         ChildProcess& program = host.Program();
-        HostController controller(host);
-        const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-        ASSERT_NE(HostController::REFUSED, unit);
+        HostController& controller = robot.controller;
+        const uint16_t unit = robot.unit;
         // On an empty registry the enclosure counts as installed, and the start stores that.
         EXPECT_EQ("RA 00000 ROBOT:SERVICE:ENCLOSURE 1", controller.Ask(unit, "ROBOT:SERVICE:ENCLOSURE?"));
         EXPECT_TRUE(WaitUntil([&] { return RegistryOfTheRobot(root).find(stored) != std::string::npos; }))
             << RegistryOfTheRobot(root);
-        ASSERT_TRUE(MakeTheRobotReady(controller, unit));
-        TraceTheRobot(program, {"DeviceTransport stream", "DeviceTransport level 1", "DeviceTransportPosition stream"});
 
         // The parameter set takes its bounds inclusively, refuses what lies beyond them and gives the
         // Y zones to the Y motor (motor 1).
@@ -385,15 +411,13 @@ TEST(PelkoHostTransportTest, TheEnclosureSettingLastsAcrossARestartAndTheParamet
 TEST(PelkoHostTransportTest, TheZAxisInitialisesMovesAndLogsItsMovesAndItsTriggersFollowItsState)
 {
     TestFolder root("PelkoHostTransportZAxis");
-    RunningHost host(root, 81);
-    ASSERT_TRUE(host.Ready());
-    ChildProcess& program = host.Program();
-    HostController controller(host);
-    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, unit);
-    ASSERT_TRUE(MakeTheRobotReady(controller, unit));
-    TraceTheRobot(program, {"DeviceZAxis stream", "DistanceDiagCounter stream", "EventControllerSigTrigger stream",
+    ReadyRobot robot(root, 81, {"DeviceZAxis stream", "DistanceDiagCounter stream", "EventControllerSigTrigger stream",
                             "EventControllerSigTrigger level 2"});
+    ASSERT_TRUE(robot.ready) << robot.host.Program().ErrorOutput();
+    RunningHost& host = robot.host;
+    ChildProcess& program = host.Program();
+    HostController& controller = robot.controller;
+    const uint16_t unit = robot.unit;
 
     // The block time-out is clamped to 0 to 10000 ms, and one below a second is none.
     controller.ExpectAnswers(unit, {
