@@ -3,9 +3,11 @@
 // sizes between two threads of this benchmark, in the same run. "IDN?" is answered by the command
 // protocol's parser; "TIME?" reaches the module core's owner and back; "~HW:SOLE:SWITCH" reaches the
 // robot module, which queues the valve's action and answers at once, beside the same command with a
-// valve device out of its range, which the parser refuses (the bare road). Each as the median and 99th
-// percentile of its round trips, quiet and beside busy loops on all cores but two (BUSY=<n> sets their
-// number).
+// valve device out of its range, which the parser refuses (the bare road); "ROBOT:TRANS:ALLOC" then
+// "ROBOT:TRANS:DEALLOC", an allocation job and a release job of the robot's concurrent transport answered
+// as each job ends, once the robot has initialised itself, beside two valve commands of the robot that
+// the parser refuses. Each as the median and 99th percentile of its rounds (one line, or the pair),
+// quiet and beside busy loops on all cores but two (BUSY=<n> sets their number).
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -16,6 +18,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BusyLoops.h"
 #include "RoundTripSamples.h"
@@ -27,8 +30,11 @@ namespace
 constexpr int ROUND_TRIPS = 10000;
 // Round trips before the measured ones, so that the caches and the scheduler have settled.
 constexpr int WARM_UP = 200;
+using Round = std::vector<std::string>;
 
-void CommandRoundTrip(benchmark::State& state, const std::string& line)
+// A round is the lines asked one after the other; with robotReady the rounds begin once the robot of the
+// first module core has ended its initialisations (it holds itself meanwhile).
+void CommandRoundTrip(benchmark::State& state, const std::vector<std::string>& round, bool robotReady = false)
 {
     const BusyLoops busy(state.range(0) != 0);
     const TestFolder root("CommandRoundTripBench");
@@ -40,18 +46,26 @@ void CommandRoundTrip(benchmark::State& state, const std::string& line)
     }
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    if (unit == HostController::REFUSED || controller.Ask(unit, line).empty())
+    // Every line of the round, asked once: false when one gets no answer.
+    const auto askRound = [&] {
+        for (const std::string& line : round)
+            if (controller.Ask(unit, line).empty())
+                return false;
+        return true;
+    };
+    if (unit == HostController::REFUSED || (robotReady && !EndTheStartUpWithTheRobotReady(controller, unit)) ||
+        !askRound())
     {
         state.SkipWithError("no answer on the IN unit");
         return;
     }
     for (int trip = 0; trip < WARM_UP; ++trip)
-        (void)controller.Ask(unit, line);
+        (void)askRound();
     RoundTripSamples samples(ROUND_TRIPS);
     for (auto _ : state)
     {
         const auto begin = RoundTripSamples::Clock::now();
-        if (controller.Ask(unit, line).empty())
+        if (!askRound())
         {
             state.SkipWithError("an instruction got no answer");
             break;
@@ -135,26 +149,39 @@ void BareTcpRequestAnswer(benchmark::State& state)
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(CommandRoundTrip, IDN, std::string("IDN?"))
+BENCHMARK_CAPTURE(CommandRoundTrip, IDN, Round{"IDN?"})
     ->Apply(BusyLoops::Arguments)
     ->Iterations(ROUND_TRIPS)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(CommandRoundTrip, TIME, std::string("TIME?"))
+BENCHMARK_CAPTURE(CommandRoundTrip, TIME, Round{"TIME?"})
     ->Apply(BusyLoops::Arguments)
     ->Iterations(ROUND_TRIPS)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 // The robot's valve switch 1,000 times, and the parser's refusal of the same command.
 constexpr int VALVE_SWITCHES = 1000;
-BENCHMARK_CAPTURE(CommandRoundTrip, HW_SOLE_SWITCH, std::string("~HW:SOLE:SWITCH 2,0,1"))
+BENCHMARK_CAPTURE(CommandRoundTrip, HW_SOLE_SWITCH, Round{"~HW:SOLE:SWITCH 2,0,1"})
     ->Apply(BusyLoops::Arguments)
     ->Iterations(VALVE_SWITCHES)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(CommandRoundTrip, HW_SOLE_SWITCH_REFUSED, std::string("~HW:SOLE:SWITCH 11,0,1"))
+BENCHMARK_CAPTURE(CommandRoundTrip, HW_SOLE_SWITCH_REFUSED, Round{"~HW:SOLE:SWITCH 11,0,1"})
     ->Apply(BusyLoops::Arguments)
     ->Iterations(VALVE_SWITCHES)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+// The robot's allocation and release 1,000 times, and two valve commands that the parser refuses (the
+// valve's state is 0 or 1).
+constexpr int ALLOCATION_PAIRS = 1000;
+BENCHMARK_CAPTURE(CommandRoundTrip, TRANS_ALLOC_DEALLOC, Round{"ROBOT:TRANS:ALLOC", "ROBOT:TRANS:DEALLOC"}, true)
+    ->Apply(BusyLoops::Arguments)
+    ->Iterations(ALLOCATION_PAIRS)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(CommandRoundTrip, TRANS_REFUSED_PAIR, Round{"ROBOT:FCVALVE 2", "ROBOT:FCVALVE 2"}, true)
+    ->Apply(BusyLoops::Arguments)
+    ->Iterations(ALLOCATION_PAIRS)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(BareTcpRequestAnswer)

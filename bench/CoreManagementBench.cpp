@@ -1,6 +1,9 @@
 // Start and stop of the firmware: from CoreManagement::Start until every INIT phase is done, and from
 // CoreManagement::Stop until every core has ended. Once with the program's own cores, once with its static
-// core and dynamic cores that make no processes (what the core management itself costs). Beside them, a
+// core and dynamic cores that make no processes (what the core management itself costs). Then the
+// program's cores left running for ten minutes (PELKO_SIGNAL_WATCH_S seconds when set) with the OS
+// model's signal counters on: the live signals of every class after the start has settled and at the
+// end, and the classes whose count moved (each printed). Beside them, a
 // bare relay of plain threads with the program's counts of processes, phase hand-offs and ends: what the
 // same sequence of thread starts, wakes and ends costs on this machine with no work at all.
 #include "BareMailbox.h"
@@ -8,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -22,6 +26,9 @@
 #include "FileSystem.h"
 #include "MultiCoreManagement.h"
 #include "ServiceSlot.h"
+#include "SignalRegistry.h"
+#include "SignalType.h"
+#include "TraceOS.h"
 
 namespace
 {
@@ -81,6 +88,62 @@ void BM_StopUntilEveryCoreEnded(benchmark::State& state)
 // Argument 1: the program's dynamic cores; 0: plain ones.
 BENCHMARK(BM_StartUntilAllInitPhasesDone)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StopUntilEveryCoreEnded)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The live signals of every class slot the OS model counts.
+std::vector<int32_t> liveSignals()
+{
+    std::vector<int32_t> counts(TraceOS::CLASS_SLOTS);
+    for (uint32_t slot = 0; slot < TraceOS::CLASS_SLOTS; ++slot)
+        counts[slot] = TraceOS::GetLiveCount(slot);
+    return counts;
+}
+
+int64_t sum(const std::vector<int32_t>& counts)
+{
+    int64_t total = 0;
+    for (int32_t count : counts)
+        total += count;
+    return total;
+}
+
+void BM_SignalCountsAfterTenMinutes(benchmark::State& state)
+{
+    // The robot's start-up delay, its initialisation and the cores' first reports are over by then.
+    constexpr int SETTLE_SECONDS = 30;
+    const char* given = std::getenv("PELKO_SIGNAL_WATCH_S");
+    const int watchSeconds = given != nullptr ? std::atoi(given) : 600;
+    char pattern[] = "/tmp/CoreManagementBenchXXXXXX";
+    const std::string folder = ::mkdtemp(pattern);
+    SetFileSystemRoot((folder + "/").c_str());
+    SetCmdLineParams("CoreManagementBench /NOCAP /TYPE P5160K");
+    for (auto _ : state)
+    {
+        TraceOS::Start(true);
+        HostCoreManagement coreManagement;
+        coreManagement.Start();
+        std::this_thread::sleep_for(std::chrono::seconds(SETTLE_SECONDS));
+        const std::vector<int32_t> start = liveSignals();
+        std::this_thread::sleep_for(std::chrono::seconds(watchSeconds));
+        const std::vector<int32_t> end = liveSignals();
+        int moved = 0;
+        for (uint32_t slot = 0; slot < TraceOS::CLASS_SLOTS; ++slot)
+            if (start[slot] != end[slot])
+            {
+                ++moved;
+                const SignalType* type = SignalRegistry::instance().find(slot, SignalRegistry::LIST_ALL);
+                std::fprintf(stderr, "signal class %u (%s): %d live after the start, %d at the end\n", slot,
+                             type != nullptr ? type->getName() : "?", start[slot], end[slot]);
+            }
+        state.counters["live_signals_start"] = static_cast<double>(sum(start));
+        state.counters["live_signals_end"] = static_cast<double>(sum(end));
+        state.counters["classes_moved"] = moved;
+        state.counters["watch_s"] = watchSeconds;
+        coreManagement.Stop();
+        TraceOS::Start(false);
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SignalCountsAfterTenMinutes)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The program's cores, counted in a traced start and stop: about 100 processes; a START hands its init
 // signal on about 600 times (six phases through the processes in turn and back), a STOP its deinit

@@ -9,6 +9,11 @@
 // - with a slave given by "/SLAVE", the time from START to the INIT phase 6 of the slave's hosted core
 //   (its trace line "INIT: (6) send to <type>_<serial>Manager ..."), beside the end of the module's own
 //   cores' START in the same start.
+// - the time from START to the end of the robot module's INIT phase 6 (its console lines "INIT: (6) send
+//   to PelkoRobot ..." and the next one, which the module sends when it hands the phase on);
+// - once the start is done and every acquisition channel of the robot samples, the CPU of the
+//   "PelkoRobot" thread, found by its thread id in "OS_ProcessTable()" (the OS model does not name its
+//   threads), beside the whole program's, sampled over 30 s.
 // The programs measured are those in PELKO_HOST_PROGRAMS (separated by ":"; an older build beside the
 // current one gives before and after in one run), else the PelkoHost of this build.
 #include "BareMailbox.h"
@@ -178,6 +183,27 @@ bool awaitPrompt(uint16_t port)
     return text == PROMPT;
 }
 
+// Reads the next whole line into line (without its end); false at the end of the output or when none
+// comes by the deadline.
+bool awaitAnyLine(int descriptor, std::string& line, std::string& pending, SteadyClock::time_point deadline)
+{
+    for (size_t end = pending.find('\n'); end == std::string::npos; end = pending.find('\n'))
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        pollfd readable{descriptor, POLLIN, 0};
+        char buffer[4096];
+        ssize_t count = 0;
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0 ||
+            (count = read(descriptor, buffer, sizeof buffer)) <= 0)
+            return false;
+        pending.append(buffer, static_cast<size_t>(count));
+    }
+    const size_t end = pending.find('\n');
+    line = pending.substr(0, end);
+    pending.erase(0, end + 1);
+    return true;
+}
+
 // Reads whole lines from the descriptor until one equals line (with prefix, begins with it); false at
 // the end of the output or when it does not come within the wait. Bytes after that line stay in pending
 // for the next call.
@@ -185,32 +211,30 @@ bool awaitLine(int descriptor, const std::string& line, std::string& pending, bo
                std::chrono::seconds wait = std::chrono::seconds(10))
 {
     const SteadyClock::time_point deadline = SteadyClock::now() + wait;
-    for (;;)
+    for (std::string next; awaitAnyLine(descriptor, next, pending, deadline);)
     {
-        for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n'))
-        {
-            const bool found =
-                pending.compare(0, line.size(), line) == 0 && (prefix ? end >= line.size() : end == line.size());
-            pending.erase(0, end + 1);
-            if (found)
-                return true;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-        pollfd readable{descriptor, POLLIN, 0};
-        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0)
-            return false;
-        char buffer[4096];
-        const ssize_t count = read(descriptor, buffer, sizeof buffer);
-        if (count <= 0)
-            return false;
-        pending.append(buffer, static_cast<size_t>(count));
+        if (next.compare(0, line.size(), line) == 0 && (prefix || next.size() == line.size()))
+            return true;
     }
+    return false;
+}
+
+// Reads and drops the output of the program until the descriptor closes, so that the program never
+// waits on a full pipe.
+std::thread drainOutput(int descriptor)
+{
+    return std::thread([descriptor] {
+        char buffer[4096];
+        while (read(descriptor, buffer, sizeof buffer) > 0)
+        {
+        }
+    });
 }
 
 // The CPU time of a process so far, from /proc/<pid>/stat (user and system time), in seconds.
-double cpuSeconds(pid_t pid)
+double cpuSeconds(const std::string& process)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::ifstream stat("/proc/" + process + "/stat");
     std::string line;
     std::getline(stat, line);
     // The fields after the command name, which is in parentheses and may hold spaces.
@@ -231,6 +255,11 @@ double cpuSeconds(pid_t pid)
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+double cpuSeconds(pid_t pid)
+{
+    return cpuSeconds(std::to_string(pid));
+}
+
 // The context switches of all threads of a process so far: its wake-ups.
 unsigned long long contextSwitches(pid_t pid)
 {
@@ -245,6 +274,33 @@ unsigned long long contextSwitches(pid_t pid)
         }
     }
     return total;
+}
+
+// The CPU time of one thread of a process so far, from /proc/<pid>/task/<tid>/stat, in seconds.
+double threadCpuSeconds(pid_t pid, long thread)
+{
+    return cpuSeconds(std::to_string(pid) + "/task/" + std::to_string(thread));
+}
+
+// The thread id that "OS_ProcessTable()" lists for the process name ("0x<pid> - <thread id> - <name>"),
+// typed into the program's shell; 0 when the table does not list it.
+long threadOfProcess(Child& host, std::string& pending, const std::string& name)
+{
+    const std::string command = "call OS_ProcessTable()\nidn\n";
+    if (write(host.input, command.data(), command.size()) != static_cast<ssize_t>(command.size()))
+        return 0;
+    long thread = 0;
+    const std::string suffix = " - " + name;
+    const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::seconds(10);
+    for (std::string line;
+         awaitAnyLine(host.output, line, pending, deadline) && line.find("CoreSystem IDN") == std::string::npos;)
+    {
+        const size_t first = line.find(" - ");
+        if (line.rfind("0x", 0) == 0 && first != std::string::npos && line.size() > suffix.size() &&
+            line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+            thread = std::stol(line.substr(first + 3));
+    }
+    return thread;
 }
 
 void IdleCpu(benchmark::State& state, const std::string& program)
@@ -371,6 +427,64 @@ void StartToSlaveInitPhase6(benchmark::State& state, const std::string& program)
     state.counters["module_start_ms"] = 1000.0 * moduleSeconds / static_cast<double>(state.iterations());
 }
 
+// From START to the end of the robot module's INIT phase 6: the init signal of phase 6 reaches the
+// module and the module hands it on.
+void StartToRobotInitPhase6(benchmark::State& state, const std::string& program)
+{
+    const TestFolder root("PelkoHostBench");
+    for (auto _ : state)
+    {
+        Child host(hostArguments(program, root), true, true);
+        std::string pending;
+        if (!awaitLine(host.output, "Status: Initializing ...", pending))
+        {
+            state.SkipWithError("the program did not start its cores");
+            return;
+        }
+        const SteadyClock::time_point started = SteadyClock::now();
+        if (!awaitLine(host.output, "INIT: (6) send to PelkoRobot ", pending, true) ||
+            !awaitLine(host.output, "INIT: (6) send to ", pending, true))
+        {
+            state.SkipWithError("the robot module did not end its INIT phase 6");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(SteadyClock::now() - started).count());
+    }
+}
+
+// The "PelkoRobot" thread's CPU once the start is done, the module's start-up delay is over and its
+// acquisition channels sample on every robot interrupt, beside the whole program's.
+void RobotThreadCpu(benchmark::State& state, const std::string& program)
+{
+    constexpr int ROBOT_SETTLE_SECONDS = 8;
+    for (auto _ : state)
+    {
+        const TestFolder root("PelkoHostBench");
+        Child host(hostArguments(program, root), true, true);
+        std::string pending;
+        if (!awaitLine(host.output, "Status: Initializing ...", pending) || !awaitLine(host.output, "Status: ", pending))
+        {
+            state.SkipWithError("the program did not finish its start");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(ROBOT_SETTLE_SECONDS));
+        const long robot = threadOfProcess(host, pending, "PelkoRobot");
+        if (robot == 0)
+        {
+            state.SkipWithError("the process table lists no PelkoRobot");
+            return;
+        }
+        std::thread drain = drainOutput(host.output);
+        const double robotStart = threadCpuSeconds(host.pid, robot);
+        const double hostStart = cpuSeconds(host.pid);
+        std::this_thread::sleep_for(std::chrono::seconds(SAMPLE_SECONDS));
+        state.counters["robot_thread_cpu_%"] = 100.0 * (threadCpuSeconds(host.pid, robot) - robotStart) / SAMPLE_SECONDS;
+        state.counters["host_cpu_%"] = 100.0 * (cpuSeconds(host.pid) - hostStart) / SAMPLE_SECONDS;
+        kill(host.pid, SIGKILL);
+        drain.join();
+    }
+}
+
 void BareStartToPrompt(benchmark::State& state)
 {
     for (auto _ : state)
@@ -477,6 +591,14 @@ int main(int argc, char** argv)
             ->Iterations(5)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
+        benchmark::RegisterBenchmark(("StartToRobotInitPhase6/" + program).c_str(), StartToRobotInitPhase6, program)
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+        benchmark::RegisterBenchmark(("RobotThreadCpu/" + program).c_str(), RobotThreadCpu, program)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark(("StartToSlaveInitPhase6/" + program).c_str(), StartToSlaveInitPhase6, program)
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond)

@@ -248,9 +248,12 @@ TEST(PelkoHostObjectDefinitionTest, TheShellListsTheContainersAndABaseTypeIsNoTy
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
 
-    program.Type("call ODF_LocalObjectContainers_List()");
-    EXPECT_TRUE(program.WaitForErrorText("Successfully executed 'ODF_LocalObjectContainers_List()'")) << program.ErrorOutput();
-    EXPECT_NE(program.ErrorOutput().find("ODF_LocalObjectProxy:"), std::string::npos) << program.ErrorOutput();
+    // The program's one container is the theta motor's drive object, which joins the list while the robot
+    // module starts.
+    EXPECT_TRUE(WaitUntil([&] {
+        program.Type("call ODF_LocalObjectContainers_List()");
+        return program.WaitForErrorText("ODF_LocalObjectProxy:\n LOCID=0 'ThetaDrive'\n", 200);
+    })) << program.ErrorOutput();
 
     // Without its first integer the state command does nothing.
     program.Type("call ODF_LocalObjectContainers_State()");
@@ -259,7 +262,9 @@ TEST(PelkoHostObjectDefinitionTest, TheShellListsTheContainersAndABaseTypeIsNoTy
     program.Type("call ODF_LocalObjectContainers_EmulateEmptyEntry(0, 100, 0)");
     EXPECT_TRUE(program.WaitForErrorText("ODF_LocalObjectProxy::SetEmulateEmptyEntryOnNextWakeup(0,100,0):"))
         << program.ErrorOutput();
-    EXPECT_EQ(program.ErrorOutput().find("ODF_LocalObjectContainer: "), std::string::npos) << program.ErrorOutput();
+    EXPECT_TRUE(program.WaitForErrorText("ODF_LocalObjectContainer: LOCID=0 'ThetaDrive': object type base "
+                                         "class='ODFObject_PelkoThetaDrive'"))
+        << program.ErrorOutput();
 
     HostController controller(host);
     DefinitionUnits units(controller);

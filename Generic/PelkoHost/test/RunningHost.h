@@ -124,7 +124,11 @@ public:
     {
         EXPECT_TRUE(Connected());
         Send(TAVOK_REDCARD);
-        const std::string sockets = Unit();
+        // The first grants of the new control sockets come from the dispatcher, which may send them before
+        // the connection's answer: a flow unit whose data begins with the flow socket's number.
+        std::string sockets = Unit();
+        while (!sockets.empty() && sockets.compare(4, 2, std::string("\xFF\xFF", 2)) != 0)
+            sockets = Unit();
         EXPECT_EQ(12u, sockets.size()) << "no control sockets";
         if (sockets.size() == 12)
         {

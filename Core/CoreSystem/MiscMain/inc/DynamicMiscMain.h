@@ -57,6 +57,11 @@ public:
     static void logLine(const char* tag, const std::string& line);
     // The wait condition: 1 when the calling block's waited-for set is empty.
     static int32_t isWaitingForController();
+    // The board temperature of the module's cores, one source for the whole program and a second
+    // registration fatal: registered once, by the robot module's INIT phase 1 or, where no robot runs
+    // (or before it), by the first module core; every later call, a restarted core's included, keeps it.
+    static void registerModuleBoardTemperature();
+    static constexpr double ROBOT_BOARD_TEMPERATURE = 24.71;
 
     bool isTestMode() const { return testMode; }
     // The record of that name ("ABRT", "MTNC", "COM0" to "COM4", "BTMS", "BTML"); null while it does not
@@ -116,9 +121,6 @@ private:
     void selectProgram(ProgramKind kind, const Program& program);
     // round(temperature x 10), round(x) being floor(x + 0.5).
     static int32_t boardTemperatureTenths();
-    // The stand-in for the robot main's registration of the module's board temperature.
-    static void registerModuleBoardTemperature();
-    static constexpr double ROBOT_BOARD_TEMPERATURE = 24.71;
     void enterRecord(Record record, int32_t value);
 
     // ---- DynamicMiscMainCommands.cpp: the commands ----

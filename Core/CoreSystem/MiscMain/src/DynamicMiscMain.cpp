@@ -114,8 +114,6 @@ int32_t DynamicMiscMain::boardTemperatureTenths()
 
 void DynamicMiscMain::registerModuleBoardTemperature()
 {
-    // The robot's main registers the board temperature of the module's cores; until it is part of the
-    // program, the first module core registers the robot's constant in its place.
     static std::once_flag registered;
     std::call_once(registered, [] { BoardTemperature::registerSource([] { return ROBOT_BOARD_TEMPERATURE; }); });
 }

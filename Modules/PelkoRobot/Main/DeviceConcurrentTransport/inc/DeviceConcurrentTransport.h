@@ -160,6 +160,8 @@ public:
     // The state dumps, each its title line and then its content.
     std::string allocationStateText() const;
     std::string clientConfigText() const;
+    // The functional positions but the robot park, each expanded with the bed configuration's location.
+    std::string functionalPositionsText() const;
     std::string transportStateText() const;
 
     // The job log "TRANSPACT" is made (phase 2) and goes (de-initialisation phase 5); the device's own

@@ -3,6 +3,8 @@
 #include "DeviceConcurrentTransport.h"
 #include "RobotCoordinateTranslation_Base.h"
 
+#include <iterator>
+
 namespace
 {
 // The functional positions with their locations in the bed configuration, in the order in which a
@@ -56,6 +58,22 @@ TransportPosState DeviceConcurrentTransport::expandFunctionalPosition(const Tran
     if (expanded.Tool < TransportPosState::TOOL_NEEDLE || expanded.Tool > TransportPosState::TOOL_BEAM)
         expanded.Tool = TransportPosState::TOOL_NONE;
     return expanded;
+}
+
+std::string DeviceConcurrentTransport::functionalPositionsText() const
+{
+    // The labels of the first six functions of the table, in its order.
+    static constexpr const char* LABELS[] = {" Home                =(", " Waste               =(",
+                                             " Needle-Wash         =(", " Draw                =(",
+                                             " Needle-Maintenance  =(", " FC-Valve-Maintenance=("};
+    std::string text = "DeviceConcurrentTransport: Functional-positions state:\n";
+    for (size_t i = 0; i < std::size(LABELS); ++i)
+        text += LABELS[i] +
+                expandFunctionalPosition(TransportPosState(FUNCTIONS[i].posState, TransportPosState::TOOL_NONE, "",
+                                                           ODF_LocationAddress()))
+                    .toString() +
+                ")\n";
+    return text;
 }
 
 TransportPosState DeviceConcurrentTransport::positionFromDTSR(const DTSR& record) const

@@ -25,9 +25,11 @@ int Dump(std::string (DeviceConcurrentTransport::*dump)() const)
 
 int StateAlloc(StringTokenizer&) { return Dump(&DeviceConcurrentTransport::allocationStateText); }
 int StateClients(StringTokenizer&) { return Dump(&DeviceConcurrentTransport::clientConfigText); }
+int StatePositions(StringTokenizer&) { return Dump(&DeviceConcurrentTransport::functionalPositionsText); }
 int StateTransport(StringTokenizer&) { return Dump(&DeviceConcurrentTransport::transportStateText); }
 
 TraceFunction stateAllocFunction(&StateAlloc, "DevCT_StateAlloc()");
 TraceFunction stateClientsFunction(&StateClients, "DevCT_StateClients()");
+TraceFunction statePositionsFunction(&StatePositions, "DevCT_StatePositions()");
 TraceFunction stateTransportFunction(&StateTransport, "DevCT_StateTransport()");
 }  // namespace

@@ -32,6 +32,14 @@ TEST(ConcurrentTransportShellTest, TheDumpsShowTheAllocationTheClientsAndTheTran
     EXPECT_TRUE(shows("call DevCT_StateClients()", "DeviceConcurrentTransport: Client-config:\n Client PID=" +
                                                        std::to_string(client.pid) + ", Client ID=" + id +
                                                        ", ECGroup=6\n"));
+    // Without a bed configuration the functions have the all-zero location; the robot park is not shown.
+    const std::string positions = "DeviceConcurrentTransport: Functional-positions state:\n"
+                                  " Home                =(PosState=0, Name='Home', TRURC=(T=0,R=0,U=0,R=0,C=0), Tool=1)\n"
+                                  " Waste               =(PosState=2, Name='Waste', TRURC=(T=0,R=0,U=0,R=0,C=0), Tool=0)\n";
+    EXPECT_TRUE(shows("call DevCT_StatePositions()", positions));
+    EXPECT_TRUE(shows("call DevCT_StatePositions()", " FC-Valve-Maintenance=(PosState=11, Name='FCValveMaintenance_Left', "
+                                                     "TRURC=(T=0,R=0,U=0,R=0,C=0), Tool=2)\n"));
+    EXPECT_FALSE(shows("call DevCT_StatePositions()", "RobotPark"));
     EXPECT_TRUE(shows("call DevCT_StateTransport()",
                       "DeviceConcurrentTransport: Transport-state:\n Position target= (PosState=-1, Name='Unknown'"));
     EXPECT_TRUE(shows("call DevCT_StateTransport()", " FCValve: Valve to collect=0\n Machine Pos: Nom=0,0,0\n"

@@ -211,6 +211,8 @@ private:
     // Connects the sensor's edge interrupt to onReflectionEdge (once; without a running interrupt
     // controller the sensor reports no edges).
     void installReflectionInterrupt();
+    // Disconnects it again, so that the next start connects it to the controller then running.
+    void removeReflectionInterrupt();
     // Arms or disarms the sensor's edge interrupt.
     void armReflectionSensor(bool armed);
     // A new public job of this device, started as a sub-job of parent.

@@ -70,6 +70,7 @@ void DeviceTransport::initPhase6(InitSignal* signal)
 void DeviceTransport::deinitPhase5(DeInitSignal* signal)
 {
     OpSeqDeviceGeneric::deinitPhase5(signal);
+    removeReflectionInterrupt();
     jobLogFine.reset();
     jobLog.reset();
     tanglCounter.reset();

@@ -46,6 +46,12 @@ void DeviceTransport::installReflectionInterrupt()
         interruptInstalled = false;
 }
 
+void DeviceTransport::removeReflectionInterrupt()
+{
+    if (interruptInstalled.exchange(false) && InterruptController::isRunning())
+        (void)InterruptController::removeHandler(REFLECTION_INTERRUPT_UNIT, REFLECTION_INTERRUPT_SOURCE);
+}
+
 bool DeviceTransport::reflectionStaticState() const
 {
     return false;

@@ -49,6 +49,8 @@ TransportDeviceHost::TransportDeviceHost()
 
 TransportDeviceHost::~TransportDeviceHost()
 {
+    // As the block's end does: the sensor interrupt leaves the controller that ends with this host.
+    OnDevice([](DeviceTransport& device) { device.deinitPhase5(nullptr); });
     block.run([&] {
         process.reset();
         locking.reset();

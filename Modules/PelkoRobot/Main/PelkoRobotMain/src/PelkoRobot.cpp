@@ -17,6 +17,7 @@
 #include "DeviceTransport.h"
 #include "DeviceZAxis.h"
 #include "DeInitSignal.h"
+#include "DynamicMiscMain.h"
 #include "EventController.h"
 #include "EventSignal.h"
 #include "FPGADriver.h"
@@ -342,8 +343,9 @@ void PelkoRobot::initPhase1(InitSignal* signal)
     // The module's timers count in 100 ms steps.
     OSUtil::SetTimeBase(100);
     rawDataManagerPid = signal->getPid("RawDataManagerProcess");
-    // The module's board temperature, 24.71 degrees, is registered once for all module cores by the first
-    // core's misc main: a second registration would be fatal.
+    // The module's board temperature, 24.71 degrees: one registration for the program, which a robot of a
+    // restarted core, or a module core that came first, has made already.
+    DynamicMiscMain::registerModuleBoardTemperature();
     fpga = FPGADriver::instance();
     createMotors();
     powerMonitor = std::make_unique<RobotPowerMonitor>();

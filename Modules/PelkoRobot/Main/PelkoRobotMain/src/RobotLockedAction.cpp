@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr uint32_t TRANSPORT_AND_Z_AXIS = 1u << 0;
+constexpr uint32_t TRANSPORT = 1u << 0;
 constexpr uint32_t BED_CONTROL = 1u << 2;
 
 class Maker final : public RobotLockedActionMaker
@@ -25,14 +25,12 @@ const ServiceSlot<RobotLockedActionMaker>::Registrar makerRegistrar(maker);
 OpSeqActionLocked* createRobotLockedAction(uint32_t mask, const char* name)
 {
     auto* action = new OpSeqActionLocked(false, name);
-    // The sampler's valves (bit 4) join the module with their own source; until then their bit locks
-    // nothing. A second job for the transport waits here for the first to end instead of being refused by
-    // the busy device.
-    if ((mask & TRANSPORT_AND_Z_AXIS) != 0)
+    if ((mask & TRANSPORT) != 0)
     {
         action->addLock(&DeviceTransport::instance(), 0);
         action->addLock(&DeviceZAxis::instance(), 0);
     }
+    // The sampler's valves (bit 4) join with the sampler's sources; until then their bit locks nothing.
     if ((mask & BED_CONTROL) != 0)
         action->addLock(DeviceBedControl::instance(), 0);
     return action;
