@@ -288,11 +288,14 @@ TEST(PelkoHostTransportTest, MovesFollowAComputedPathToTheirTargetAndEachJobLogs
     EXPECT_NEAR(110.0, numbers[1], 0.001) << cartesian;
     EXPECT_EQ(1.0, numbers[2]) << cartesian;
 
-    // A tool the transport does not have: refused, and no job starts.
+    // A tool the transport does not have, and a mark the detector cannot reach inside the housing: refused,
+    // and no job starts.
     from = program.ErrorOutput().size();
     controller.ExpectAnswers(unit, {
         {"~HW:TRANS:CPOS 10,20,5", "RE 00502 ~HW:TRANS:CPOS 10.0,20.0,5"},
         {"~HW:TRANS:CPOS 10,20,0", "RE 00502 ~HW:TRANS:CPOS 10.0,20.0,0"},
+        {"~HW:SPOT:POS 1000,1000", "RE 00502 ~HW:SPOT:POS 1000.000,1000.000"},
+        {"~HW:SCAN:SPOT 1000,1000", "RE 00502 ~HW:SCAN:SPOT 1000.000,1000.000"},
     });
     // The transport's answers come in order: once the state is printed the refused commands are done.
     program.Type("call DeviceTransport_State()");
