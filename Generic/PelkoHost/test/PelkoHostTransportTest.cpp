@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <initializer_list>
@@ -39,15 +40,35 @@ bool TraceTheRobot(ChildProcess& program, std::initializer_list<const char*> set
     return program.WaitForErrorText("COMMAND TraceServer: " + last);
 }
 
-// The program started on root with a controller on the input unit of its first module core, once the
-// robot's own initialisation after the start has ended, and with the robot's traces on the console.
+// Whether the transport's state dump shows it initialised and operating within the wait: the robot's own
+// initialisation after the start has ended (the core's readiness does not tell, as it may answer
+// "ready" before that initialisation has begun). Asks the shell again every tenth of a second.
+bool WaitForTheTransportOperating(ChildProcess& program)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(JOB_WAIT_MS);
+    for (;;)
+    {
+        const size_t from = program.ErrorOutput().size();
+        program.Type("call DeviceTransport_State()");
+        if (!program.WaitForErrorTextAfter("Successfully executed 'DeviceTransport_State()'", from))
+            return false;
+        if (program.ErrorOutput().find(" InitStateFlags: full,\n OperatingState: operating\n", from) != std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        (void)program.WaitForErrorTextAfter("\x01", program.ErrorOutput().size(), 100);
+    }
+}
+
+// The program started on root with a controller on the input unit of its first module core, the robot's
+// traces on the console, once the robot's own initialisation after the start has ended.
 struct ReadyRobot
 {
     ReadyRobot(const TestFolder& root, unsigned last, std::initializer_list<const char*> traces)
         : host(root, last), controller(host), unit(controller.Open(RunningHost::FIRST_CORE_TYPE, "IN"))
     {
-        ready = host.Ready() && unit != HostController::REFUSED && MakeTheRobotReady(controller, unit) &&
-                TraceTheRobot(host.Program(), traces);
+        ready = host.Ready() && unit != HostController::REFUSED && TraceTheRobot(host.Program(), traces) &&
+                WaitForTheTransportOperating(host.Program());
     }
 
     RunningHost host;
