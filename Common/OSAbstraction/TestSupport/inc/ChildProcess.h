@@ -118,7 +118,12 @@ public:
     }
     bool WaitForErrorText(const std::string& text, int timeoutMs = 30000)
     {
-        return WaitFor([&] { return errText.find(text) != std::string::npos; }, timeoutMs);
+        return WaitForErrorTextAfter(text, 0, timeoutMs);
+    }
+    // The same for text written after the first `from` characters of the error output.
+    bool WaitForErrorTextAfter(const std::string& text, size_t from, int timeoutMs = 30000)
+    {
+        return WaitFor([&] { return errText.find(text, from) != std::string::npos; }, timeoutMs);
     }
 
     // Waits for the end; the raw wait status, or -1 when it did not end in time.
