@@ -83,6 +83,19 @@ TEST(PelkoHostFpgaTest, TheLampBitsShowAsTheConsolesStatusPictureOncePerChange)
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
+    // The module's LED handler writes the lamp bits too: its start-up sequence, then the state the two
+    // module cores wish, which follows their start-up and the robot's initialisations. The other core ends
+    // its start-up first; once this core has ended its own and the robot is ready again, the LED is
+    // switched off (no bit) and nothing changes it any more.
+    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    EXPECT_EQ("RA 00000 ~TRIG 4", controller.Ask(second, "~TRIG 4"));
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    EXPECT_TRUE(WaitUntil([&] {
+        (void)host.Program().WaitForOutputLine(NO_LINE, 20);  // reads what the program printed
+        const std::vector<std::string> shown = StatusPictures(host.Program().Output());
+        return !shown.empty() && shown.back() == "131";
+    })) << host.Program().Output();
     const size_t before = StatusPictures(host.Program().Output()).size();
     // Picture numbers: 131 none, 132 bit 0 only, 134 both, 133 bit 1 only.
     const std::vector<std::pair<int, std::string>> writes = {{1, "132"}, {3, "134"}, {7, ""}, {2, "133"}, {0, "131"}};
