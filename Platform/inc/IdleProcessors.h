@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-// How many of the host's processors no runnable thread wants just now: the online processors less the
-// threads that run or wait for a processor, read from the kernel at most once in SAMPLE_MS (the value
-// read last in between). A thread that would spin for a moment instead of sleeping asks it first, so that
+// How many of the processors this program may run on no runnable thread wants just now: those
+// processors less the host's threads that run or wait for a processor, read from the kernel at most once
+// in SAMPLE_MS (the value read last in between). A thread that would spin for a moment instead of sleeping asks it first, so that
 // it never takes a processor that another thread waits for. Any thread may call it.
 class IdleProcessors
 {

@@ -3,6 +3,7 @@
 #include "Clock.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,16 @@ bool readLoadLine(char* buffer, size_t size)
         return false;
     buffer[count] = '\0';
     return true;
+}
+
+// The processors this program may run on: fewer than the host's when it is bound to some of them.
+int usableProcessors()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return CPU_COUNT(&allowed);
+    return static_cast<int>(std::max(0L, sysconf(_SC_NPROCESSORS_ONLN)));
 }
 } // namespace
 
@@ -51,7 +62,6 @@ int IdleProcessors::FromLoadLine(const char* line, int processors, int ownSpinne
 
 int IdleProcessors::Count(int ownSpinners)
 {
-    static const int processors = static_cast<int>(std::max(0L, sysconf(_SC_NPROCESSORS_ONLN)));
     static std::atomic<uint64_t> sampledAt{0};
     static std::atomic<int> idle{0};
     const uint64_t now = Clock::MonotonicCounter();
@@ -61,7 +71,7 @@ int IdleProcessors::Count(int ownSpinners)
         sampledAt.compare_exchange_strong(last, now, std::memory_order_relaxed))
     {
         char line[128];
-        idle.store(readLoadLine(line, sizeof line) ? FromLoadLine(line, processors, ownSpinners) : 0,
+        idle.store(readLoadLine(line, sizeof line) ? FromLoadLine(line, usableProcessors(), ownSpinners) : 0,
                    std::memory_order_relaxed);
     }
     return idle.load(std::memory_order_relaxed);

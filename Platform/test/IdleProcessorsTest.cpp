@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 TEST(IdleProcessorsTest, TheLoadLineGivesTheProcessorsThatNoOtherRunnableThreadWants)
 {
@@ -38,4 +42,24 @@ TEST(IdleProcessorsTest, TheHostsFigureLiesBetweenNoneAndEveryProcessor)
     const int idle = IdleProcessors::Count(0);
     EXPECT_GE(idle, 0);
     EXPECT_LE(idle, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+TEST(IdleProcessorsTest, AProgramBoundToOneProcessorHasNoneIdleBesideItsRunningThread)
+{
+    cpu_set_t before;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof before, &before));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &before))
+        {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+    // The next sample is taken by this call, bound to the one processor, which this thread itself runs on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * IdleProcessors::SAMPLE_MS));
+    const int idle = IdleProcessors::Count(0);
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof before, &before));
+    EXPECT_EQ(0, idle);
 }

@@ -65,11 +65,15 @@ int32_t LanIn::receive(uint8_t* buffer, int32_t size, int32_t& error, bool& time
     return 0;
 }
 
-void LanIn::awaitUnitsTaken() const
+void LanIn::sendMark() const
 {
     auto* mark = new LanSyncSig();
     mark->setAddressee(OSUtil::GetCurrentPid());
     OSUtil::Send(mark, dispatcherPid);
+}
+
+void LanIn::awaitMark() const
+{
     (void)ReceiveSignal<LanSyncSig>(OSUtil::RECEIVE_WAIT_FOREVER);
 }
 
@@ -78,6 +82,7 @@ void LanIn::receiveUntilClosed()
     startMs = OSUtil::GetMsTicks();
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[RECEIVE_BLOCK_SIZE]);
     int32_t error = 0;
+    bool markOut = false;
     for (;;)
     {
         // The answers to what came before wait for a controller that does not read them: nothing more
@@ -101,13 +106,20 @@ void LanIn::receiveUntilClosed()
         }
         std::vector<SignalHandle<TavokSig>> units;
         const bool valid = cutter.take(buffer.get(), static_cast<uint16_t>(received), units);
-        for (SignalHandle<TavokSig>& unit : units)
-        {
-            connectionRequested = connectionRequested || isConnectionRequest(*unit);
-            OSUtil::Send(unit.release(), dispatcherPid);
-        }
         if (!units.empty())
-            awaitUnitsTaken();
+        {
+            // The mark of the read before is back at once when the stack keeps up; its return came while
+            // this receiver waited on the socket, so it costs no wake-up of its own.
+            if (markOut)
+                awaitMark();
+            for (SignalHandle<TavokSig>& unit : units)
+            {
+                connectionRequested = connectionRequested || isConnectionRequest(*unit);
+                OSUtil::Send(unit.release(), dispatcherPid);
+            }
+            sendMark();
+            markOut = true;
+        }
         if (!valid)
         {
             // The stream cannot be cut into units after a wrong frame length: the connection ends.

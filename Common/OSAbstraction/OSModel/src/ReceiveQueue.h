@@ -55,6 +55,11 @@ public:
     static bool Passes(const int* filter, uint32_t classWord);
 
 private:
+    // The waits in a row that outlast the watch before the takers sleep at once: one slow exchange (a
+    // time slice of another program, a page fault) does not switch the watch off, which would slow the
+    // exchanges after it past the watch in turn.
+    static constexpr uint32_t LONG_WAITS_TO_SLEEP = 8;
+
     // What a taker saw when it found nothing: a wait that still sees the same has missed nothing.
     struct Seen
     {
@@ -72,6 +77,8 @@ private:
     WaitResult waitOnce(const Seen& seen, const uint64_t* deadline, const std::stop_token& kill);
     // Wakes a waiting receiver so that it sees a pending kill.
     void wake();
+    // Counts a wait that ended with an element: answered within the watch or not.
+    void noteWait(bool answeredWithinWatch);
     // Watches the incoming list for a short while without counting as waiting (so that appends cost no
     // wake-up meanwhile): true when something came, another taker moved elements or a kill is pending.
     bool watchForArrival(const Seen& seen, const std::stop_token& kill) const;
@@ -86,9 +93,10 @@ private:
     int takenFast GUARDED_BY(mutex) = 0;
     // Moves of the incoming list to the taken part so far (changed under mutex).
     std::atomic<uint32_t> moves{0};
-    // Whether the last wait of a taker was answered within the watch: its next wait watches first. Any
-    // taker reads and writes it, as a hint only.
-    std::atomic<bool> watchFirst{false};
+    // The waits in a row of its takers that were not answered within the watch (at most
+    // LONG_WAITS_TO_SLEEP): a wait watches first while fewer have been. Any taker reads and writes it, as
+    // a hint only.
+    std::atomic<uint32_t> longWaits{LONG_WAITS_TO_SLEEP};
 
     // Newest first, linked through QueueElement::next; the closed mark once the queue is closed.
     alignas(CACHE_LINE) std::atomic<QueueElement*> incoming{nullptr};
