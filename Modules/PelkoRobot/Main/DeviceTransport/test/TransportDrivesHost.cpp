@@ -1,9 +1,7 @@
 #include "TransportDrivesHost.h"
 
-#include "CallInHost.h"
 #include "OSUtilBlock.h"
 #include "OpSeqDeviceProcess.h"
-#include "OpSeqDeviceWait.h"
 #include "RobotMotorRegistry.h"
 #include "TransportDeviceHost.h"
 #include "TransportInitState.h"
@@ -12,11 +10,6 @@
 
 namespace
 {
-using S = PelkoSimulFPGA;
-
-constexpr int FPGA_TICKS_PER_CYCLE = 5;
-constexpr int CYCLES_PER_WAIT_TICK = OpSeqDeviceWait::PERIOD_MS / static_cast<int>(TransportDrivesHost::PERIOD_MS);
-
 // The transport has one host at a time.
 bool EndPlainHost()
 {
@@ -36,29 +29,14 @@ TransportDrivesHost::TransportDrivesHost(const std::function<void(FPGASimulDrive
     frame = std::make_unique<DeviceHostFrame>(block, events, "TransportDrivesCore", "PelkoRobot", CYCLES_PER_WAIT_TICK,
                                               [&] { factory = std::make_unique<ObjectDefinitionFactory>(false); });
     frame->Run([&] {
-        const int32_t owner = frame->host->GetPid();
-        z = std::make_unique<ZAxisMotor>(0, "ZAXIS", S::Z_MOTOR_BLOCK, S::Z_CONTROLLER_BLOCK, owner, PERIOD_MS);
-        y = std::make_unique<YAxisMotor>(1, "YAXIS", S::Y_MOTOR_BLOCK, S::Y_CONTROLLER_BLOCK, owner, PERIOD_MS);
-        theta = std::make_unique<ThetaMotor>(2, "THETA", S::THETA_MOTOR_BLOCK, S::THETA_CONTROLLER_BLOCK, owner,
-                                             PERIOD_MS);
-        for (PelkoBLDCMotor* motor : std::initializer_list<PelkoBLDCMotor*>{z.get(), y.get(), theta.get()})
-        {
-            motor->registerTagWithHandler(0, 0);
-            frame->host->addDevice(motor);
-        }
-        crm = std::make_unique<BLDCCombinedRampMoveOpSeqDev>(
-            BLDCCombinedRampMoveOpSeqDev::Registers{S::CBR_CONTROL, 0x40000604, S::CBR_SPEED, S::CBR_END,
-                                                    S::CBR_POSITION},
-            0.00005);
-        frame->host->addDevice(crm.get());
+        MakeDrives(*frame);
         RobotMotorRegistry& registry = RobotMotorRegistry::instance();
         registry.setMotors(y.get(), theta.get(), z.get());
         registry.rampMoveDevice = crm.get();
         frame->host->addDevice(&DeviceTransport::instance());
         factory->Start();
     });
-    frame->Start({z.get(), y.get(), theta.get(), crm.get()});
-    frame->ActivateTags({z.get(), y.get(), theta.get()});
+    StartDrives(*frame);
     stepper = std::thread([this] {
         while (stepping)
             Step();
@@ -92,10 +70,7 @@ TransportDrivesHost::~TransportDrivesHost()
         registry.setMotors(nullptr, nullptr, nullptr);
         registry.rampMoveDevice = nullptr;
         DeviceTransport::instance().clearHostPid();
-        crm.reset();
-        theta.reset();
-        y.reset();
-        z.reset();
+        DeleteDrives();
         factory.reset();
     });
     OSUtil::KillBlock(block);
@@ -103,13 +78,8 @@ TransportDrivesHost::~TransportDrivesHost()
 
 void TransportDrivesHost::Step()
 {
-    frame->Run([&] {
-        for (int tick = 0; tick < FPGA_TICKS_PER_CYCLE; ++tick)
-            simulation.tick();
-        frame->Cycle();
-    });
     // The host has taken the cycle before the next one comes.
-    CallInHost(*theta, [] {});
+    CycleDrives(*frame, simulation);
     const int64_t cycle = ++cycles;
     if (observer)
         observer(fpga, cycle);

@@ -8,6 +8,7 @@
 #include "InterruptController.h"
 #include "ObjectDefinitionFactory.h"
 #include "PelkoSimulFPGA.h"
+#include "RobotDriveSet.h"
 #include "ThetaMotor.h"
 #include "YAxisMotor.h"
 #include "ZAxisMotor.h"
@@ -28,11 +29,9 @@ class TransportClient;
 // The Y and theta axes are referenced by the transport's own referencing job, and the transport is then
 // marked initialised and operating. Made and used on the test's thread; one at a time, and never beside
 // the plain transport host of the other tests.
-class TransportDrivesHost
+class TransportDrivesHost : public RobotDriveSet
 {
 public:
-    static constexpr double PERIOD_MS = 20.0;
-
     explicit TransportDrivesHost(const std::function<void(FPGASimulDriver&, int64_t)>& observer = {});
     ~TransportDrivesHost();
     TransportDrivesHost(const TransportDrivesHost&) = delete;
@@ -54,10 +53,6 @@ public:
     DiagTestReceiver diag{block};
     std::unique_ptr<ObjectDefinitionFactory> factory;
     std::unique_ptr<DeviceHostFrame> frame;
-    std::unique_ptr<ZAxisMotor> z;
-    std::unique_ptr<YAxisMotor> y;
-    std::unique_ptr<ThetaMotor> theta;
-    std::unique_ptr<BLDCCombinedRampMoveOpSeqDev> crm;
     std::unique_ptr<TransportClient> client;
 
 private:
