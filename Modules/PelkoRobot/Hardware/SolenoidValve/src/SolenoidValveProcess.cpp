@@ -3,6 +3,7 @@
 #include "AbortSignal.h"
 #include "OSUtil.h"
 #include "OpSeqAction.h"
+#include "OpSeqActionDumpState.h"
 #include "SolenoidValveDeviceNotAborting.h"
 #include "TimeOverSignal.h"
 
@@ -21,7 +22,10 @@ SolenoidValveProcess::~SolenoidValveProcess()
 
 void SolenoidValveProcess::sigHandler(SigBase* signal)
 {
-    if (auto* action = signalCast<OpSeqAction>(signal))
+    // The dump of the device processes is an action addressed to the process, not to its device.
+    if (signalCast<OpSeqActionDumpState>(signal) != nullptr)
+        OpSeqDeviceProcess::sigHandler(signal);
+    else if (auto* action = signalCast<OpSeqAction>(signal))
         device.sigHandler(action);
     else if (auto* expiry = signalCast<TimeOverSignal>(signal))
         device.timeOver(expiry);
