@@ -21,6 +21,8 @@ public:
 
     FPGARegisterMemory();
 
+    // Whether the length bytes at the address lie wholly inside one window.
+    static bool holds(uint32_t address, uint64_t length);
     // The memory of length bytes at the address, or null after the panic.
     uint8_t* locate(uint32_t address, uint64_t length);
 

@@ -4,8 +4,10 @@
 
 #include "CommandRegistrar.h"
 #include "DynamicCoreParts.h"
+#include "FPGARegisterMemory.h"
 #include "FileSystem.h"
 #include "ParsedCommand.h"
+#include "TraceForced.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +20,9 @@ constexpr uint32_t FPGA1_BASE = 0x40000000;
 constexpr uint32_t FPGA2_BASE = 0x80000000;
 constexpr uint32_t DATE_REGISTER = 0x400200B0;
 constexpr uint32_t REVISION_REGISTER = 0x40020004;
+
+// The answer to a register outside the FPGA's registers or not aligned to them.
+constexpr int32_t REPLY_INVALID = 502;
 
 // The answer of a read: whole values only, within the text argument's 255 characters.
 constexpr size_t ANSWER_LENGTH = 255;
@@ -37,13 +42,33 @@ uint32_t commandAddress(ParsedCommand& command)
     return base + static_cast<uint32_t>(command.getInt(0, 0));
 }
 
-// count registers from address: 16-bit registers in the 16-bit area, 32-bit ones above it. False
-// (nothing read) for a misaligned address or a block outside the FPGA's registers, after its panic.
-bool readRegisters(FPGADriver& fpga, uint32_t address, uint32_t count, std::vector<uint32_t>& values)
+// A command's count registers from the address are refused with 502 and a trace line, before the
+// driver (whose panics are meant for the firmware's own accesses), when the address is not aligned to
+// its area's registers or the block does not lie inside an FPGA's registers.
+bool refusedBlock(ParsedCommand& command, uint32_t address, uint32_t count)
 {
-    const bool narrow = isRegister16(address);
-    if (!FPGADriver::CheckAddressAlign(address, narrow ? 1 : 0))
+    const uint32_t width = isRegister16(address) ? 2 : 4;
+    char text[48];
+    if ((address & (width - 1)) != 0)
+        std::snprintf(text, sizeof text, "FPGADriver::CheckAddressAlign(%08lX)", static_cast<unsigned long>(address));
+    else if (!FPGARegisterMemory::holds(address, static_cast<uint64_t>(count) * width))
+        std::snprintf(text, sizeof text, "Invalid Address");
+    else
         return false;
+    TRACE_FORCE_STREAM(text);
+    command.setReplyCode(REPLY_INVALID);
+    command.setAck(0);
+    return true;
+}
+
+// count registers from address: 16-bit registers in the 16-bit area, 32-bit ones above it. False
+// (nothing read, the command refused) for a misaligned address or a block outside the FPGA's registers.
+bool readRegisters(FPGADriver& fpga, ParsedCommand& command, uint32_t address, uint32_t count,
+                   std::vector<uint32_t>& values)
+{
+    if (refusedBlock(command, address, count))
+        return false;
+    const bool narrow = isRegister16(address);
     values.assign(count, 0);
     if (!narrow)
         return fpga.GetRegisterBlock32(address, values.data(), count) == 1;
@@ -59,11 +84,8 @@ void readCommand(FPGADriver& fpga, ParsedCommand& command)
     const uint32_t address = commandAddress(command);
     const uint32_t count = command.argCount() > 1 ? static_cast<uint32_t>(command.getInt(1, 0)) : 1;
     std::vector<uint32_t> values;
-    if (!readRegisters(fpga, address, count, values))
-    {
-        command.setAck(0);
+    if (!readRegisters(fpga, command, address, count, values))
         return;
-    }
     const char* first = isRegister16(address) ? "0x%04x" : "0x%08x";
     const char* further = isRegister16(address) ? ", 0x%04x" : ", 0x%08x";
     std::string text;
@@ -86,13 +108,10 @@ void writeCommand(FPGADriver& fpga, ParsedCommand& command)
 {
     const uint32_t address = commandAddress(command);
     const bool narrow = isRegister16(address);
-    if (!FPGADriver::CheckAddressAlign(address, narrow ? 1 : 0))
-    {
-        command.setAck(0);
-        return;
-    }
     // The values are every repetition of the second parameter; their number is an 8-bit count.
     const auto count = static_cast<uint8_t>(command.argCount() - 1);
+    if (refusedBlock(command, address, count))
+        return;
     int32_t written = 0;
     if (narrow)
     {
@@ -125,11 +144,8 @@ void dumpCommand(FPGADriver& fpga, ParsedCommand& command)
     else
         std::snprintf(name, sizeof name, "FPGA_0x%08x+0x%08x.txt", offset, 4 * count);
     std::vector<uint32_t> values;
-    if (!readRegisters(fpga, address, count, values))
-    {
-        command.setAck(0);
+    if (!readRegisters(fpga, command, address, count, values))
         return;
-    }
     FILE* file = FileSystem::fopen(FileSystem::RAM, name, "w");
     if (file == nullptr)
     {

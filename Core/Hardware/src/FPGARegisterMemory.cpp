@@ -76,13 +76,27 @@ FPGARegisterMemory::Window FPGARegisterMemory::zeroedWindow()
     return Window(static_cast<uint8_t*>(ZeroedPages::Allocate(WINDOW_SIZE)), ZeroedPages::Deleter{WINDOW_SIZE});
 }
 
+namespace
+{
+bool inWindow(uint64_t offset, uint64_t length)
+{
+    return offset < FPGARegisterMemory::WINDOW_SIZE && offset + length <= FPGARegisterMemory::WINDOW_SIZE;
+}
+}  // namespace
+
+bool FPGARegisterMemory::holds(uint32_t address, uint64_t length)
+{
+    return inWindow(static_cast<uint32_t>(address - FPGA1_BASE), length) ||
+           inWindow(static_cast<uint32_t>(address - FPGA2_BASE), length);
+}
+
 uint8_t* FPGARegisterMemory::locate(uint32_t address, uint64_t length)
 {
     const uint64_t offset1 = static_cast<uint32_t>(address - FPGA1_BASE);
     const uint64_t offset2 = static_cast<uint32_t>(address - FPGA2_BASE);
-    if (offset1 < WINDOW_SIZE && offset1 + length <= WINDOW_SIZE)
+    if (inWindow(offset1, length))
         return fpga1.get() + offset1;
-    if (offset2 < WINDOW_SIZE && offset2 + length <= WINDOW_SIZE)
+    if (inWindow(offset2, length))
         return fpga2.get() + offset2;
     PANIC("Invalid Address");
     return nullptr;

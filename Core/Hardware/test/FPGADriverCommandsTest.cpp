@@ -102,17 +102,21 @@ TEST_F(FPGADriverCommandsTest, ReadAndWriteUseTheRegisterWidthOfTheirArea)
     EXPECT_EQ("1", single.outputs.at(1));
 }
 
-TEST_F(FPGADriverCommandsTest, AMisalignedRegisterPanicsWithItsAddressAndIsNotReached)
+// A command from outside may name any register: one not aligned to its area's registers is refused
+// with 502 before the driver, which would panic, and nothing is reached.
+TEST_F(FPGADriverCommandsTest, AMisalignedRegisterIsRefusedWith502AndIsNotReached)
 {
     PanicRecorder panics;
-    EXPECT_EQ(0, Run(10102, {{0x101}}).ack);
-    EXPECT_EQ(0, Run(10103, {{0x20002}, {1}}).ack);
-    EXPECT_EQ(0, Run(10100, {{0x21}, {1}}).ack);
-    EXPECT_EQ(
-        (std::vector<std::string>{"FPGADriver::CheckAddressAlign(40000101)", "FPGADriver::CheckAddressAlign(40020002)",
-                                  "FPGADriver::CheckAddressAlign(40000021)"}),
-        panics.Texts());
+    for (const auto& [token, inputs] : std::vector<std::pair<int32_t, std::vector<std::vector<int32_t>>>>{
+             {10102, {{0x101}}}, {10103, {{0x20002}, {1}}}, {10100, {{0x21}, {1}}}, {10107, {{1}, {1}}}})
+    {
+        const TestCommand refused = Run(token, inputs);
+        EXPECT_EQ(0, refused.ack) << token;
+        EXPECT_EQ(502, refused.replyCode) << token;
+    }
+    EXPECT_TRUE(panics.Texts().empty()) << panics.Texts().front();
     EXPECT_EQ(0u, fpga.GetRegister32(0x40020000));
+    EXPECT_EQ(0u, fpga.GetRegister32(0x80000000));
 }
 
 TEST_F(FPGADriverCommandsTest, DumpsWriteOneDecimalLinePerRegisterToTheRamDrive)
@@ -177,19 +181,26 @@ TEST_F(FPGADriverCommandsTest, AReadAnswersTheValuesThatFitWholeAndCountsThem)
     }
 }
 
-// Offsets and counts reach past the FPGA's registers: such a read, write or dump panics "Invalid
-// Address", moves nothing and writes no file.
+// Offsets and counts reach past the FPGA's registers: such a read, write or dump is refused with 502,
+// moves nothing and writes no file.
 TEST_F(FPGADriverCommandsTest, ABlockRunningPastTheRegistersIsRefusedWhole)
 {
     PanicRecorder panics;
     (void)fpga.SetRegister32(0x401FFFFC, 0x12345678);
-    EXPECT_EQ(0, Run(10102, {{0x1FFFFC}, {2}}).ack);
-    EXPECT_EQ(0, Run(10103, {{0x1FFFFC}, {1, 2}}).ack);
-    EXPECT_EQ(0, Run(10100, {{0x1FFFF0}, {99999}}).ack);
-    EXPECT_EQ(0, Run(10108, {{0x7FFFFFFC}, {1}}).ack);
+    for (const auto& [token, inputs] : std::vector<std::pair<int32_t, std::vector<std::vector<int32_t>>>>{
+             {10102, {{0x1FFFFC}, {2}}},
+             {10103, {{0x1FFFFC}, {1, 2}}},
+             {10100, {{0x1FFFF0}, {99999}}},
+             {10108, {{0x7FFFFFFC}, {1}}},
+             {10103, {{0x7FFFFFFC}, {1}}}})
+    {
+        const TestCommand refused = Run(token, inputs);
+        EXPECT_EQ(0, refused.ack) << token;
+        EXPECT_EQ(502, refused.replyCode) << token;
+    }
     EXPECT_EQ(0x12345678u, fpga.GetRegister32(0x401FFFFC));
     EXPECT_FALSE(FileSystem::exists(FileSystem::RAM, "FPGA_0x001ffff0+0x00061a7c.txt"));
-    EXPECT_EQ(std::vector<std::string>(4, "Invalid Address"), panics.Texts());
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST(FPGADriverRegistrationTest, WithoutAnInitialisedDriverNothingIsRegistered)

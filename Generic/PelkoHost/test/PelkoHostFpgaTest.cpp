@@ -74,6 +74,36 @@ TEST(PelkoHostFpgaTest, TheDebugCommandsReadWriteAndDumpBothFpgasFromAController
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
 }
 
+// A debug line may name any register: one not aligned to its area's registers, or a block beyond the
+// FPGA's registers, is refused with 502 and the program goes on answering.
+TEST(PelkoHostFpgaTest, ADebugLineWithAnAddressOutsideTheRegistersIsRefusedAndTheProgramGoesOn)
+{
+    TestFolder root("PelkoHostFpgaRefused");
+    RunningHost host(root, 221);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    const char* const lines[] = {
+        "~FPGA? 1",          "~FPGA 1,5",          "~FPGA:DUMP 1,1",   "~FPGA2 1,7",       "~FPGA 131074,1",
+        "~FPGA? 2097152",    "~FPGA 2097152,1",    "~FPGA 2147483647,3", "~FPGA2? 2147483644",
+        "~FPGA:DUMP 2097150,2", "~FPGA2:DUMP 2097148,99999", "~FPGA? 2097148,31",
+    };
+    for (const char* line : lines)
+    {
+        const std::string answer = controller.Ask(unit, line);
+        EXPECT_EQ(0u, answer.rfind("RE 00502 ", 0)) << line << ": " << answer;
+    }
+    // Still running and answering, the registers at the edge of the window unchanged.
+    controller.ExpectAnswers(unit, {
+        {"~FPGA? 2097148", "RA 00000 ~FPGA 2097148,1,\"0x00000000\""},
+        {"~FPGA2? 0", "RA 00000 ~FPGA2 0,1,\"0x00000000\""},
+    });
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
+    EXPECT_EQ(std::string::npos, host.Program().ErrorOutput().find("PANIC")) << host.Program().ErrorOutput();
+}
+
 // Bits 0 and 1 of the lamp register show on the console as the status picture, once per change.
 TEST(PelkoHostFpgaTest, TheLampBitsShowAsTheConsolesStatusPictureOncePerChange)
 {
