@@ -242,9 +242,9 @@ void MoccaMessageHandler::start(bool singleStart)
     const uint16_t stamp = createStamp();
     send(singleStart ? C_REQUEST_SINGLE : C_START_REQUEST, masterTime, stamp);
     stateEntry("IEV", singleStart ? "StartS" : "Start");
-    // The module that starts a single analysis runs it as single too, like every module that takes its
-    // request: no main list.
-    single = singleStart;
+    // The module that starts the analysis runs its main list, a single one too: only the modules that
+    // take a single start's request run it as single.
+    single = false;
     enter(PSTR);
     push("IEV", stamp);
     countMessage();

@@ -249,18 +249,33 @@ TEST_F(MoccaMessageHandlerTest, TheMainListStartsInTheSequencerAndOnlyItsEndComp
     EXPECT_TRUE(panics.Texts().empty());
 }
 
-TEST_F(MoccaMessageHandlerTest, ASingleStartRunsNoMainListInTheModuleThatStartsIt)
+// The module that starts a single analysis asks the others for a single one, but runs its own main
+// list: only the modules that take the request run the analysis as single.
+TEST_F(MoccaMessageHandlerTest, ASingleStartRunsTheMainListInTheModuleThatStartsIt)
 {
+    std::unique_ptr<CosyManager> sequencer;
+    RunInBlock(block, [&] {
+        sequencer = std::make_unique<CosyManager>();
+        sequencer->Start();
+    });
     Event(4);
     Expect(Router(), {"Ana 5,1000,7"});
     Event(7);
     EXPECT_EQ("\"Ana \",3,1,1", Moca());
-    ExpectTriggers({25, 16, 18});
+    ExpectTriggers({25, 16, 17, 18});
+    Expect(Router(), {"Ana 20,0,0", "Ana 6,0,0"});
+
     Event(1);
+    EXPECT_TRUE(WaitUntil([&] { return outputs.Triggers().size() >= 3; }));
+    EXPECT_EQ("\"Ana \",3,1,1", Moca());
+    (void)Triggers();
+    RunInBlock(block, [&] { OSUtil::Send(new CosyEndSignal(), handler->GetPid()); });
     EXPECT_EQ("\"PEnd\",2,1,1", Moca());
-    ExpectTriggers({19});
+    Expect(Router(), {"Ana 21,0,0"});
     const Strings log = StateLog();
-    EXPECT_EQ(Strings(log.end() - 3, log.end()), (Strings{"IEV,Ana ,AnaSBegin", "IEV,Ana ,CosyEnd", "CAS,Ana ,PEnd"}));
+    EXPECT_EQ(Strings(log.end() - 4, log.end()),
+              (Strings{"IEV,Ana ,AnaBegin", "IEV,Ana ,CosyStart", "IEV,Ana ,CosyEnd", "CAS,Ana ,PEnd"}));
+    sequencer.reset();
     EXPECT_TRUE(panics.Texts().empty());
 }
 

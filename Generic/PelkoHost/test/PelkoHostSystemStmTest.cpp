@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -76,6 +77,39 @@ Strings StatesEntered(const ChildProcess& program, const std::string& machine, s
                                          << ::testing::PrintToString(StatesEntered(program, machine, from));
 }
 
+// The main list of the tests' single starts: a wait of half a second.
+constexpr const char* MAIN_LIST = "7";
+
+void DefineTheMainList(HostController& controller, uint16_t unit)
+{
+    controller.ExpectAnswers(unit, {{"COSY:NEW 7", "RA 00000 COSY:NEW 7"}, {"COSY:WAIT 7,0.50", "RA 00000 COSY:WAIT 7,0.50"}});
+}
+
+// The entries of the handshake's state log "MOCA" of the core, oldest first, without their times.
+Strings HandshakeLog(HostController& controller, uint16_t unit)
+{
+    const std::string log = controller.DiagBuffer(unit, "MOCA");
+    const std::regex entry("\n[0-9]+, ([A-Z]+,[A-Za-z ]+,[A-Za-z]+)");
+    Strings entries;
+    for (std::sregex_iterator it(log.begin(), log.end(), entry), end; it != end; ++it)
+        entries.insert(entries.begin(), (*it)[1]);
+    return entries;
+}
+
+// Whether the entries follow each other in the log, others between them.
+bool InOrder(const Strings& log, const Strings& entries)
+{
+    auto at = log.begin();
+    for (const std::string& entry : entries)
+    {
+        at = std::find(at, log.end(), entry);
+        if (at == log.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
 // Tells the module core of the type that its start-up is done (trigger 4), which its module main will
 // do once it exists: a core still in start-up takes part in no analysis.
 void FinishStartUp(HostController& controller, const char* coreType)
@@ -125,9 +159,11 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     FinishStartUp(controller, RunningHost::SECOND_CORE_TYPE);
     EXPECT_TRUE(WaitForTrace(program, "STM LED: LEDYellow (", 0));
 
-    // A single start runs the whole handshake of both cores back to Idle, without a main list.
+    // A single start runs the whole handshake of both cores back to Idle, with the main list of the
+    // core that starts it.
+    DefineTheMainList(controller, unit);
     size_t from = program.ErrorOutput().size();
-    EXPECT_EQ("RA 00000 STRS ", controller.Ask(unit, "STRS"));
+    EXPECT_EQ("RA 00000 STRS " + std::string(MAIN_LIST), controller.Ask(unit, std::string("STRS ") + MAIN_LIST));
     EXPECT_TRUE(WaitForTrace(program, "STM AnalysisMachine: Analysis (", from)) << program.ErrorOutput().substr(from);
     EXPECT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0));
     EXPECT_TRUE(EnteredStates(program, "AnalysisMachine", from, {"AnalysisPending", "Analysis", "NoAnalysis"}));
@@ -176,6 +212,47 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
 }
 
+// "STRS n" runs the main list n on the core that starts the analysis; the module's other core, which takes
+// the single start's request, runs the analysis as single, without a main list of its own.
+TEST(PelkoHostSystemStmTest, ASingleStartRunsTheMainListOfTheStartingCoreAndTheOtherCoreRunsItSingle)
+{
+    TestFolder root("PelkoHostSystemStmSingle");
+    RunningHost host(root, 223);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    TraceTheFirstCore(program);
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0));
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    FinishStartUp(controller, RunningHost::SECOND_CORE_TYPE);
+    EXPECT_TRUE(WaitForTrace(program, "STM LED: LEDYellow (", 0));
+    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+
+    DefineTheMainList(controller, unit);
+    const size_t from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 STRS " + std::string(MAIN_LIST), controller.Ask(unit, std::string("STRS ") + MAIN_LIST));
+    EXPECT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0));
+    EXPECT_TRUE(EnteredStates(program, "AnalysisMachine", from, {"AnalysisPending", "Analysis", "NoAnalysis"}));
+    EXPECT_TRUE(EnteredStates(program, "ErrorMachine", from, {}));
+
+    // The list ran to its end on the starting core ("CosyEnd" follows only a list that ended well).
+    const Strings starting = HandshakeLog(controller, unit);
+    EXPECT_TRUE(InOrder(starting, {"IEV,Idle,StartS", "IEV,Ana ,AnaBegin", "IEV,Ana ,CosyStart", "IEV,Ana ,CosyEnd",
+                                   "IEV,PEnd,AnaDone", "CAS,PEnd,Idle"}))
+        << ::testing::PrintToString(starting);
+    const Strings taking = HandshakeLog(controller, second);
+    EXPECT_TRUE(InOrder(taking, {"IEV,Ana ,AnaSBegin", "IEV,Ana ,CosyEnd", "CAS,PEnd,Idle"}))
+        << ::testing::PrintToString(taking);
+    EXPECT_EQ(taking.end(), std::find(taking.begin(), taking.end(), "IEV,Ana ,CosyStart"));
+
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
+}
+
 // A core whose start-up is not done takes part in no analysis: a start of the other core, single or not,
 // is refused by it with an abort, and both cores are back in Idle, ready for the next start once the
 // start-up is done.
@@ -204,7 +281,8 @@ TEST(PelkoHostSystemStmTest, AStartWhileTheOtherCoreIsStillStartingUpEndsInIdleI
         EXPECT_TRUE(bothIdle());
     }
     EXPECT_EQ("RA 00000 ~TRIG 4", controller.Ask(second, "~TRIG 4"));
-    EXPECT_EQ("RA 00000 STRS ", controller.Ask(unit, "STRS"));
+    DefineTheMainList(controller, unit);
+    EXPECT_EQ("RA 00000 STRS " + std::string(MAIN_LIST), controller.Ask(unit, std::string("STRS ") + MAIN_LIST));
     EXPECT_TRUE(bothIdle());
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
 }
@@ -246,9 +324,11 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
         EXPECT_TRUE(WaitForTrace(hosts[i]->Program(), "STM ErrorMachine: ErrorStartUp (", 0)) << i;
     }
 
-    // A single start on the first runs the whole handshake of all four cores back to Idle.
+    // A single start on the first runs the whole handshake of all four cores back to Idle: the main list
+    // on the core that starts it, the analysis as single on the other simulator's.
+    DefineTheMainList(*controllers[0], units[0]);
     mark();
-    EXPECT_EQ("RA 00000 STRS ", controllers[0]->Ask(units[0], "STRS"));
+    EXPECT_EQ("RA 00000 STRS " + std::string(MAIN_LIST), controllers[0]->Ask(units[0], std::string("STRS ") + MAIN_LIST));
     for (int i = 0; i < 2; ++i)
     {
         ChildProcess& program = hosts[i]->Program();
@@ -258,6 +338,8 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
             << i;
         EXPECT_TRUE(EnteredStates(program, "ErrorMachine", from[i], {})) << i;
     }
+    EXPECT_TRUE(InOrder(HandshakeLog(*controllers[0], units[0]), {"IEV,Ana ,AnaBegin", "IEV,Ana ,CosyStart", "IEV,Ana ,CosyEnd"}));
+    EXPECT_TRUE(InOrder(HandshakeLog(*controllers[1], units[1]), {"IEV,Ana ,AnaSBegin", "IEV,Ana ,CosyEnd"}));
 
     // A start on the second runs the main list "-2" in every core, which no sequencer knows: the
     // abort that follows is decided by all four cores and ends in Idle everywhere.
