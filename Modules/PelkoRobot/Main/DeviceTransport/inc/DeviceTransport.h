@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CTALP.h"
+#include "ClientJobCount.h"
 #include "DTSR.h"
 #include "OpSeqDeviceGeneric.h"
 #include "PhysPosYTZ.h"
@@ -239,8 +240,8 @@ private:
     MoveHousingSituation housingSituation() const;
 
     TransportDefaultParams defaultParams;
-    // The command jobs started and not yet come back.
-    uint32_t commandJobsPending = 0;
+    // The command jobs started and not yet come back, per client.
+    ClientJobCount commandJobs;
     // The Z drive is asked once per program run.
     bool zAxisDetectionDone = false;
 };

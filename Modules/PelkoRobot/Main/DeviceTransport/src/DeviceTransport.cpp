@@ -151,8 +151,8 @@ void DeviceTransport::receiveSignal(SigBase* signal)
         return;
     // A command's job comes back in its locked action, which the engine frees.
     auto* locked = signalCast<OpSeqActionLocked>(signal);
-    if (locked != nullptr && locked->getParent() == static_cast<void*>(this) && commandJobsPending > 0)
-        --commandJobsPending;
+    if (locked != nullptr && locked->getParent() == static_cast<void*>(this))
+        (void)commandJobs.ended(locked);
     OpSeqDeviceGeneric::receiveSignal(signal);
 }
 

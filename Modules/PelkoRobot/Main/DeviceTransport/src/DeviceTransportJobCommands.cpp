@@ -179,6 +179,12 @@ int32_t DeviceTransport::commandMarker(TotabSignal* command)
 
 int32_t DeviceTransport::runCommandJob(TotabSignal* command, OpSeqActionSerial* job, const std::string& name)
 {
+    if (!commandJobs.mayStart(command->getCuId()))
+    {
+        TRACE_STREAM(deviceTransportTrace, 1, "Transport busy: '" << name << "' not started");
+        job->free();
+        return REPLY_INVALID;
+    }
     OpSeqActionLocked* locked = MakeRobotLockedAction(TRANSPORT_AND_Z_AXIS, name.c_str());
     if (locked == nullptr)
     {
@@ -188,9 +194,9 @@ int32_t DeviceTransport::runCommandJob(TotabSignal* command, OpSeqActionSerial* 
     }
     locked->forwardToDevice(job);
     locked->setReplySignal(command->takeSyncSignalIfAny());
-    ++commandJobsPending;
+    commandJobs.started(locked, command->getCuId());
     executeActionToSelf(locked);
     return 0;
 }
 
-bool DeviceTransport::hasNoJobs() { return isIdle(0) && commandJobsPending == 0; }
+bool DeviceTransport::hasNoJobs() { return isIdle(0) && commandJobs.none(); }

@@ -1,3 +1,4 @@
+#include "ClientJobCount.h"
 #include "CommandClient.h"
 #include "ReferenceMarkScanData_ThetaY2DScan.h"
 #include "TestLockMaker.h"
@@ -226,6 +227,35 @@ TEST(TransportCommandTest, AMarkerCommandIsRefusedWhileAJobIsOnItsWayOrRunning)
     client.Send(Command(T::TOKEN_CPOS, "again", markOnTheBed, {3}), device);
     EXPECT_EQ(0, client.reply) << "once the jobs are back the marker commands run again";
     ASSERT_TRUE(WaitUntil([&] { return subscriber.Notified().size() >= 6; }));
+    TransportDeviceHost::ResetDevice();
+}
+
+// A client keeps a few jobs at the transport: beyond them its moves are refused as busy (502), while
+// another client's are still taken; once the jobs are back it is taken again.
+TEST(TransportCommandTest, AClientKeepsAFewJobsAndIsRefusedAsBusyBeyondThem)
+{
+    TransportDeviceHost& host = TransportDeviceHost::instance();
+    CommandClient client(host.block.id());
+    TestLockMaker maker;
+    TransportDeviceHost::ResetDevice(F::FULL, 1);
+    const int32_t device = host.process->GetPid();
+    maker.Close();
+    const auto move = [&](int32_t cuId) {
+        TotabSignal* command = Command(T::TOKEN_PPOS, "move of " + std::to_string(cuId), {150.0, 30.0});
+        command->setCuId(cuId);
+        client.Send(command, device);
+        return client.reply;
+    };
+    for (uint32_t job = 0; job < ClientJobCount::JOBS_PER_CLIENT; ++job)
+        EXPECT_EQ(0, move(1)) << job;
+    EXPECT_EQ(T::REPLY_INVALID, move(1));
+    EXPECT_EQ(0, move(2));
+    EXPECT_EQ(ClientJobCount::JOBS_PER_CLIENT + 1, maker.Held());
+    maker.Open(
+        [](const std::function<void()>& work) { TransportDeviceHost::OnDevice([&](DeviceTransport&) { work(); }); });
+    ASSERT_TRUE(WaitUntil([&] { return maker.Alive() == 0; }));
+    EXPECT_EQ(0, move(1));
+    ASSERT_TRUE(WaitUntil([&] { return maker.Alive() == 0; }));
     TransportDeviceHost::ResetDevice();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientJobCount.h"
 #include "ContinuousMonitorConfig.h"
 #include "OpSeqDeviceGeneric.h"
 #include "TransientMonitorConfig.h"
@@ -86,7 +87,8 @@ public:
     void finishAction(int32_t resultCode, uint32_t channel) override;
     void receiveSignal(SigBase* signal) override;
     // The axis's instrument commands: a job they start runs in a robot-locked action on this device;
-    // the position query and the bottom sensing are answered when their job ends, the others at once.
+    // the bottom sensing is answered when its job ends, the others at once. A client keeps a few jobs at
+    // most: beyond them a command is refused as busy (502).
     // Every other command is not this device's.
     bool handleTotabSignal(TotabSignal* signal) override;
     // The move log and the distance counter come in phase 2 and go in shut-down phase 5.
@@ -129,6 +131,9 @@ public:
 private:
     DeviceZAxis();
 
+    // The command jobs started and not yet come back, per client.
+    ClientJobCount commandJobs;
+
     void jobInit(ActionDeviceZAxis& action, uint32_t channel);
     void jobHome(ActionDeviceZAxis& action, uint32_t channel);
     void jobMoveToPos(ActionDeviceZAxis& action, uint32_t channel);
@@ -149,6 +154,7 @@ private:
     void onBldcMonitorNotification(BLDCMotorAsyncNotification& notification);
     // The commands' checks and jobs; each answers the command's reply, 0 for a started job.
     int32_t commandMove(TotabSignal* command);
+    int32_t commandPositionQuery(TotabSignal* command);
     int32_t commandBottomSense(TotabSignal* command);
     // Runs the job in a robot-locked action named by the command, with the command's completion signal
     // as its reply signal; doneTrigger 0 for none. A job that answers the command at its end takes it.

@@ -9,6 +9,7 @@
 #include "DiagKinds.h"
 #include "DistanceDiagCounter.h"
 #include "EventController.h"
+#include "OpSeqActionLocked.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 #include "ZAxisMotor.h"
@@ -107,6 +108,10 @@ void DeviceZAxis::receiveSignal(SigBase* signal)
     }
     if (BLDCDeviceCallSig::receiveOnHost(signal))
         return;
+    // A command's job comes back in its locked action, which the engine frees.
+    auto* locked = signalCast<OpSeqActionLocked>(signal);
+    if (locked != nullptr && locked->getParent() == static_cast<void*>(this))
+        (void)commandJobs.ended(locked);
     OpSeqDeviceGeneric::receiveSignal(signal);
 }
 

@@ -1,6 +1,6 @@
 // The instrument commands of the Z axis: moves, homing, switch-off, reset, initialisation, the position
 // query, the bottom sensing and the block time-out of target moves. A job runs in a robot-locked
-// action on this device; the query and the bottom sensing answer when their job ends.
+// action on this device; the bottom sensing answers when its job ends.
 #include "DeviceZAxis.h"
 
 #include "ActionDeviceZAxis.h"
@@ -62,10 +62,7 @@ bool DeviceZAxis::handleTotabSignal(TotabSignal* signal)
         reply = runCommandJob(signal, new A(this, A::JOB_Z_INIT), TRIGGER_INIT_DONE, false);
         break;
     case TOKEN_POS_QUERY:
-        // Answered when the job ends.
-        reply = runCommandJob(signal, new A(this, A::JOB_QUERY_POS), 0, true);
-        if (reply == 0)
-            return true;
+        reply = commandPositionQuery(signal);
         break;
     case TOKEN_BOTTOM_SENSE:
     case TOKEN_BOTTOM_SENSE_FIXED:
@@ -116,6 +113,20 @@ int32_t DeviceZAxis::commandMove(TotabSignal* command)
         TRIGGER_OPERATING, false);
 }
 
+// Answered at once with the present position, as the moves are answered: a controller that waited for
+// the end of the jobs ahead would hold every other controller of the module meanwhile. The query's job
+// follows them and carries the command's completion.
+int32_t DeviceZAxis::commandPositionQuery(TotabSignal* command)
+{
+    if (initState != INITIALIZED)
+    {
+        command->setFloat(0.0F, 0, 0);
+        return PELKO_ROBOT_NOT_INITIALIZED;
+    }
+    command->setFloat(static_cast<float>(position() / 1000), 0, 0);
+    return runCommandJob(command, new A(this, A::JOB_QUERY_POS), 0, false);
+}
+
 int32_t DeviceZAxis::commandBottomSense(TotabSignal* command)
 {
     if (initState != INITIALIZED || !inOperatingState)
@@ -139,6 +150,12 @@ int32_t DeviceZAxis::commandBottomSense(TotabSignal* command)
 
 int32_t DeviceZAxis::runCommandJob(TotabSignal* command, ActionDeviceZAxis* job, int32_t doneTrigger, bool answerAtEnd)
 {
+    if (!commandJobs.mayStart(command->getCuId()))
+    {
+        TRACE_STREAM(deviceZAxisTrace, 1, "Z axis busy: '" << command->getInstruction() << "' not started");
+        job->free();
+        return REPLY_INVALID;
+    }
     OpSeqActionLocked* locked = MakeRobotLockedAction(TRANSPORT_AND_Z_AXIS, command->getInstruction().c_str());
     if (locked == nullptr)
     {
@@ -158,6 +175,7 @@ int32_t DeviceZAxis::runCommandJob(TotabSignal* command, ActionDeviceZAxis* job,
     if (answerAtEnd)
         job->replyCommand = command;
     locked->forwardToDevice(job);
+    commandJobs.started(locked, command->getCuId());
     executeActionToSelf(locked);
     return 0;
 }
@@ -168,13 +186,8 @@ void DeviceZAxis::answerReplyCommand(ActionDeviceZAxis& action, int32_t reply)
     if (command == nullptr)
         return;
     action.replyCommand = nullptr;
-    if (command->getToken() == TOKEN_POS_QUERY)
-        command->setFloat(static_cast<float>(action.zPos_um / 1000), 0, 0);
-    else
-    {
-        command->setFloat(static_cast<float>(action.zBottom_um / 1000), 5, 0);
-        command->setInt(action.foundBottom ? 1 : 0, 6, 0);
-    }
+    command->setFloat(static_cast<float>(action.zBottom_um / 1000), 5, 0);
+    command->setInt(action.foundBottom ? 1 : 0, 6, 0);
     command->setReplyCode(reply);
     command->setAck(reply == 0 ? 1 : 0);
     command->ReturnToSender();

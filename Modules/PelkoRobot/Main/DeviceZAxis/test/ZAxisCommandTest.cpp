@@ -1,4 +1,5 @@
 #include "ActionDeviceZAxis.h"
+#include "ClientJobCount.h"
 #include "CommandClient.h"
 #include "DeviceZAxis.h"
 #include "TestLockMaker.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -219,22 +221,58 @@ TEST(ZAxisCommandTest, TheAnsweringCommandsAnswerWithTheJobsResults)
 
 namespace
 {
-TEST(ZAxisCommandTest, AQueryWhoseJobNeverRunsIsAnsweredAborted)
+// Lets the jobs waiting at the closed gate run, one after the other, on the axis's host.
+void OpenTheGate(TestLockMaker& maker)
+{
+    maker.Open([](const std::function<void()>& work) { ZAxisTestHost::OnDevice([&](DeviceZAxis&) { work(); }); });
+}
+
+// The query is answered at once with the present position, as a move is, while its job waits behind
+// the others for the robot's lock.
+TEST(ZAxisCommandTest, AQueryIsAnsweredAtOnceWhileItsJobWaits)
 {
     ZAxisTestHost& host = ZAxisTestHost::instance();
     CommandClient client(host.block.id());
     TestLockMaker maker;
     maker.Close();
     host.Place(3000, INITIALIZED, true, 0);
-    // The command waits for its job's end; the job waits at the gate until it is dropped.
-    std::thread dropper([&] {
-        EXPECT_TRUE(WaitUntil([&] { return maker.Held() == 1; }));
-        maker.Drop();
-    });
-    client.Send(CommandWithNumbers(Z::TOKEN_POS_QUERY, {-99.0}), host.process->GetPid());
-    dropper.join();
-    EXPECT_EQ(OpSeqAction::RE_ABORTED, client.reply);
-    EXPECT_EQ(0, client.ack);
+    float answer = -99.0f;
+    client.Send(CommandWithNumbers(Z::TOKEN_POS_QUERY, {-99.0}), host.process->GetPid(),
+                [&](TotabSignal& answered) { answer = answered.getFloat(0, 0); });
+    EXPECT_EQ(0, client.reply);
+    EXPECT_EQ(1, client.ack);
+    EXPECT_FLOAT_EQ(3.0f, answer);
+    EXPECT_TRUE(WaitUntil([&] { return maker.Held() == 1; }));
+    OpenTheGate(maker);
+    ASSERT_TRUE(WaitUntil([&] { return maker.Alive() == 0; }));
+}
+
+// A client keeps a few jobs at the axis: beyond them its commands are refused as busy, while another
+// client's are still taken; a job that ends makes room again.
+TEST(ZAxisCommandTest, AClientKeepsAFewJobsAndIsRefusedAsBusyBeyondThem)
+{
+    ZAxisTestHost& host = ZAxisTestHost::instance();
+    CommandClient client(host.block.id());
+    TestLockMaker maker;
+    maker.Close();
+    host.Place(3000, INITIALIZED, true, 0);
+    const auto move = [&](int32_t cuId) {
+        TotabSignal* command = CommandWithNumbers(Z::TOKEN_POS, {1.0});
+        command->setInstruction("move of %d", cuId);
+        command->setCuId(cuId);
+        client.Send(command, host.process->GetPid());
+        return client.reply;
+    };
+    for (uint32_t job = 0; job < ClientJobCount::JOBS_PER_CLIENT; ++job)
+        EXPECT_EQ(0, move(1)) << job;
+    EXPECT_EQ(Z::REPLY_INVALID, move(1));
+    EXPECT_EQ(0, move(2));
+    EXPECT_TRUE(WaitUntil([&] { return maker.Held() == ClientJobCount::JOBS_PER_CLIENT + 1; }));
+    OpenTheGate(maker);
+    ASSERT_TRUE(WaitUntil([&] { return maker.Alive() == 0; }));
+    host.Place(3000, INITIALIZED, true, 0);  // the failed moves switched the motor off
+    EXPECT_EQ(0, move(1));
+    ASSERT_TRUE(WaitUntil([&] { return maker.Alive() == 0; }));
 }
 
 TEST(ZAxisCommandTest, WithoutTheRobotModulesLockACommandFailsAtOnceAndStartsNothing)
