@@ -1,3 +1,4 @@
+#include "ResidentMemory.h"
 #include "RunningHost.h"
 #include "ShellFunctionList.h"
 #include "TestFolder.h"
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/wait.h>
 
 // The transport and the Z axis of the robot in the running program, seen from outside: their commands
 // through a controller on port 9100, their traces on the console, their job and move logs in the kept
@@ -510,5 +512,82 @@ TEST(PelkoHostTransportTest, TheZAxisInitialisesMovesAndLogsItsMovesAndItsTrigge
               controller.Ask(unit, "~HW:ZAXIS:BTMSNS -20,-10,1,10,100"));
     ASSERT_TRUE(program.WaitForErrorTextAfter("trigger ID 551", from, JOB_WAIT_MS)) << program.ErrorOutput().substr(from);
     host.Stop();
+}
+
+// The position query of the Z axis, sent while a long move runs, is answered as the move is, at once: the
+// module's other controllers are answered meanwhile, not held until the move's job has ended.
+TEST(PelkoHostTransportTest, AZAxisPositionQueryDuringAMoveHoldsNoOtherController)
+{
+    TestFolder root("PelkoHostTransportZQuery");
+    ReadyRobot robot(root, 224, {"DeviceZAxis stream"});
+    ASSERT_TRUE(robot.ready) << robot.host.Program().ErrorOutput();
+    ChildProcess& program = robot.host.Program();
+    HostController& controller = robot.controller;
+    HostController other(robot.host);
+    const uint16_t otherUnit = other.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, otherUnit);
+
+    // From the home block down to the lowest position: seconds of travel.
+    const size_t from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 ~HW:ZAXIS:POS -163.000", controller.Ask(robot.unit, "~HW:ZAXIS:POS -163"));
+    ASSERT_TRUE(program.WaitForErrorTextAfter("move to target pos...", from, JOB_WAIT_MS))
+        << program.ErrorOutput().substr(from);
+    // Sent without waiting for its answer: a query held until the move's end would hold the other
+    // controller too.
+    controller.SendUnit(robot.unit, "~HW:ZAXIS:POS?");
+    const auto asked = std::chrono::steady_clock::now();
+    const std::string identity = other.Ask(otherUnit, "IDN?");
+    const auto answered = std::chrono::steady_clock::now() - asked;
+    EXPECT_EQ(0u, identity.rfind("RA 00000 IDN ", 0)) << identity;
+    // Answered while the move still runs (what the program printed until now holds no end of it), and
+    // well within the rest of the move's travel (seconds), which a held controller would wait for: the
+    // bound leaves room for a loaded machine's round trip.
+    (void)program.WaitForErrorTextAfter("\x01", program.ErrorOutput().size(), 20);  // reads what it printed
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("Finished JOB_MOVE_TO_POS", from))
+        << program.ErrorOutput().substr(from);
+    EXPECT_LT(answered, std::chrono::milliseconds(500));
+    const std::string position = controller.AnswerOn(robot.unit);
+    EXPECT_TRUE(std::regex_match(position, std::regex("RA 00000 ~HW:ZAXIS:POS -?[0-9]+\\.000"))) << position;
+    ASSERT_TRUE(program.WaitForErrorTextAfter("Finished JOB_MOVE_TO_POS, Reply=0", from, JOB_WAIT_MS))
+        << program.ErrorOutput().substr(from);
+    robot.host.Stop();
+}
+
+// Moves sent as fast as they are answered, to the transport and to the Z axis in turn: the robot keeps a
+// few of the controller's jobs and refuses the others as busy, so the program's memory does not grow with
+// the flood, and another controller is answered.
+TEST(PelkoHostTransportTest, AFloodOfMovesFromOneControllerIsBoundedAndAnotherControllerIsAnswered)
+{
+    TestFolder root("PelkoHostTransportFlood");
+    RunningHost host(root, 225, {}, RunningHost::SERIAL, MemoryMeasureEnvironment());
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    ASSERT_TRUE(TraceTheRobot(program, {"DeviceZAxis level 1"}));
+    ASSERT_TRUE(WaitForTheTransportOperating(program)) << program.ErrorOutput();
+
+    const size_t before = ResidentMegabytes(program.Pid());
+    constexpr int MOVES = 20000;
+    const char* const moves[] = {"~HW:TRANS:Y 10", "~HW:ZAXIS:POS -20", "~HW:TRANS:Y 60", "~HW:ZAXIS:POS -40"};
+    int refused = 0;
+    for (int move = 0; move < MOVES; ++move)
+    {
+        const std::string answer = controller.Ask(unit, moves[move % 4]);
+        ASSERT_FALSE(answer.empty()) << move;
+        refused += answer.rfind("RE 00502 ", 0) == 0 ? 1 : 0;
+        if (move % 1000 == 0)
+            (void)program.WaitForErrorTextAfter("\x01", program.ErrorOutput().size(), 0);  // keeps its output flowing
+    }
+    EXPECT_LT(MOVES / 2, refused);
+    EXPECT_LT(ResidentMegabytes(program.Pid()), before + GROWTH_LIMIT_MB);
+
+    HostController other(host);
+    const uint16_t otherUnit = other.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, otherUnit);
+    EXPECT_EQ(0u, other.Ask(otherUnit, "IDN?").rfind("RA 00000 IDN ", 0));
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
 }
 }  // namespace

@@ -38,9 +38,9 @@ public:
     static constexpr int END_WAIT_MS = 10000;
 
     RunningHost(const TestFolder& root, unsigned last, const std::vector<std::string>& more = {},
-                const std::string& serialNumber = SERIAL)
+                const std::string& serialNumber = SERIAL, const ChildProcess::Environment& environment = {})
         : address(TestAddress(last)), serial(serialNumber), rootPath(root.Path()),
-          host(PELKO_HOST_PROGRAM, Arguments(root, address, serial, more))
+          host(PELKO_HOST_PROGRAM, Arguments(root, address, serial, more), environment)
     {
         EXPECT_TRUE(host.Started());
         ready = host.WaitForOutputLine("Status: ", START_WAIT_MS);
