@@ -88,7 +88,8 @@ TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
     ASSERT_NE(HostController::REFUSED, second);
     controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
     ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
-    controller.ExpectAnswers(unit, {{"STRS", "RA 00000 STRS "}});
+    // The core that starts the analysis runs its main list: an empty one of its own.
+    controller.ExpectAnswers(unit, {{"COSY:NEW 7", "RA 00000 COSY:NEW 7"}, {"STRS 7", "RA 00000 STRS 7"}});
     EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "INPR?") == "RA 00000 INPR -600"; }));
     controller.ExpectAnswers(unit, {{"COSY:STRT -600", "RE 00901 COSY:STRT -600"}});
 }
