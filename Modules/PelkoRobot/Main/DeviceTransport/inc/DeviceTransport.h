@@ -233,7 +233,8 @@ private:
     int32_t commandMoveCartesian(TotabSignal* command);
     int32_t commandMarker(TotabSignal* command);
     // Runs the job in a robot-locked action of that name on this device, with the command's completion
-    // signal as its reply signal; the lock's maker is the robot module's.
+    // signal as its reply signal; the lock's maker is the robot module's. A client that keeps a few jobs
+    // already is refused as busy (502) and the job freed.
     int32_t runCommandJob(TotabSignal* command, OpSeqActionSerial* job, const std::string& name);
     // Neither a job on the channel nor a command's job on its way to it or back.
     bool hasNoJobs();

@@ -157,7 +157,8 @@ private:
     int32_t commandPositionQuery(TotabSignal* command);
     int32_t commandBottomSense(TotabSignal* command);
     // Runs the job in a robot-locked action named by the command, with the command's completion signal
-    // as its reply signal; doneTrigger 0 for none. A job that answers the command at its end takes it.
+    // as its reply signal; doneTrigger 0 for none. A job that answers the command at its end takes it. A
+    // client that keeps a few jobs already is refused as busy (502) and the job freed.
     int32_t runCommandJob(TotabSignal* command, ActionDeviceZAxis* job, int32_t doneTrigger, bool answerAtEnd);
     // The answer of the command the finishing job took.
     void answerReplyCommand(ActionDeviceZAxis& action, int32_t reply);
