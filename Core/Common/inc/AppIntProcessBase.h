@@ -46,7 +46,7 @@ public:
     // Traces the signal and hands it to handleSystemSignal.
     void sigHandler(SigBase* signal) override;
     // A kill or the base's control signal terminates the process; INIT phase 4 opens the core's
-    // interrupts and lets the loop run, DEINIT phase 3 ends its ticks; the rest as in AppProcess.
+    // interrupts and lets a prepared loop run, DEINIT phase 3 ends its ticks; the rest as in AppProcess.
     void handleSystemSignal(SigBase* signal) override;
     // Traces and deletes the signal.
     void DefaultHandler(SigBase* signal) override;

@@ -119,7 +119,11 @@ void AppIntProcessBase::handleSystemSignal(SigBase* signal)
     {
         if (CoreConfiguration* core = CoreConfiguration::Current())
             core->SetInterruptsOpen(true);
-        setState(STATE_RUNNING);
+        // Only a loop that waits prepared starts running: a process whose loop never ran, or has ended,
+        // keeps its state, so that its end does not wait for a loop to leave it.
+        int32_t prepared = STATE_PREPARED;
+        if (state.compare_exchange_strong(prepared, STATE_RUNNING))
+            state.notify_all();
     }
     else if (auto* deInit = signalCast<DeInitSignal>(signal); deInit != nullptr && deInit->getPhase() == END_OF_TICKS_PHASE)
     {
