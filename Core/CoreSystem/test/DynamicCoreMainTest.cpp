@@ -483,7 +483,8 @@ TEST_F(DynamicCoreMainTest, TheInputUnitIsMadeWithTheStaticCoresInstructionLogs)
     int32_t marks[3] = {};
     TestInstructionLogs logs;
     for (int log = 0; log < 3; ++log)
-        logs.logs[log] = std::shared_ptr<DiagBuffer>(std::shared_ptr<void>(), reinterpret_cast<DiagBuffer*>(&marks[log]));
+        logs.logs[log] =
+            std::shared_ptr<DiagBuffer>(std::shared_ptr<void>(), reinterpret_cast<DiagBuffer*>(&marks[log]));
     const ServiceSlot<InstructionLogs>::ScopedInstall install(&logs);
     SetupRecordingMaker inputUnitMaker("InCuProcess");
     DynamicProcessMaker* previous = DynamicCoreParts::InstallProcess("InCuProcess", &inputUnitMaker);
