@@ -9,22 +9,17 @@
 #include "FileSystem.h"
 #include "InitSignal.h"
 #include "NVRAMHandler.h"
-#include "OSUtil.h"
 #include "OSUtilBlock.h"
 #include "RFTagObject.h"
-#include "RunnableObject.h"
 #include "VersionInfo.h"
+#include "support/BlockRunner.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <stdlib.h>
@@ -41,37 +36,13 @@ void RemoveFolder()
     std::filesystem::remove_all(gFolder, error);
 }
 
-// Runs a function in a new process of a block and waits for its end.
-class Runner : public RunnableObject
-{
-public:
-    Runner(std::function<void()> body, int32_t block) : body(std::move(body))
-    {
-        pid = OSUtil::CreateProcess(this, "RFBackupRunner", 64000, 20, block, 0);
-        OSUtil::StartProcess(pid);
-        while (!finished)
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    ~Runner() override { (void)OSUtil::KillProcess(pid); }
-    void run() override
-    {
-        body();
-        finished = true;
-    }
-
-private:
-    std::function<void()> body;
-    int32_t pid = 0;
-    std::atomic<bool> finished{false};
-};
-
 // A core of type 8 (its memory kept while it runs) with one RF tag whose backup is allocated before the
 // memory starts, as a registration does.
 struct Core
 {
     Core() : block(OSUtil::CreateBlock("RFBackupFuzz", 0, "", true))
     {
-        Runner([&] {
+        BlockRunner([&] {
             configuration = std::make_unique<CoreConfiguration>("RFBackupFuzz");
             configuration->SetType(8);
             VersionInfo::Init(VersionInfo::CORE_MAIN);
