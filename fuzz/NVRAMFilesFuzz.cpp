@@ -2,8 +2,8 @@
 // "NV_IMMEDIATE_<n>.bin", the images "NV_PERIODIC.bin" and "NV_POWER.bin" and their rescue files), as
 // the core's handler reads them when it starts: the input is cut into the files at each "#NV#" (an
 // empty piece is a missing file), and with its first byte odd each file begins with the version text of
-// the running firmware, so that the files may start the memory WARM. Nothing may crash, panic or read outside the files, every block then
-// reads and writes, and the core stops with its files written.
+// the running firmware, so that the files may start the memory WARM. Nothing may crash, panic or read
+// outside the files, every block then reads and writes, and the core stops with its files written.
 #include "AppProcess.h"
 #include "CoreConfiguration.h"
 #include "DeInitSignal.h"
@@ -28,8 +28,8 @@
 
 namespace
 {
-const char* const FILES[] = {"NV_IMMEDIATE_0.bin", "NV_IMMEDIATE_1.bin", "NV_PERIODIC.bin",
-                             "NV_PERIODIC_RESCUE.bin", "NV_POWER.bin", "NV_POWER_SWITCH_RESCUE.bin"};
+const char* const FILES[] = {"NV_IMMEDIATE_0.bin",     "NV_IMMEDIATE_1.bin", "NV_PERIODIC.bin",
+                             "NV_PERIODIC_RESCUE.bin", "NV_POWER.bin",       "NV_POWER_SWITCH_RESCUE.bin"};
 const char* const SEPARATOR = "#NV#";
 
 std::string gFolder;
@@ -54,44 +54,46 @@ void Put(const std::string& name, const std::string& bytes)
 void StartAndStop()
 {
     const int32_t block = OSUtil::CreateBlock("NvFilesFuzz", 0, "", true);
-    BlockRunner([&] {
-        CoreConfiguration configuration("NvFilesFuzz");
-        configuration.SetType(2);
-        VersionInfo::Init(VersionInfo::CORE_MAIN);
-        VersionInfo::SetRevision("01.00");
-        VersionInfo::SetBuildNo("0042");
-        InitSignal* init = new InitSignal(block, 0);
-        AppProcess::SetInitSignal(init);
-        NVRAMHandler::create();
-        AppProcess::SetInitSignal(nullptr);
-        NVRAMHandler* handler = NVRAMHandler::instanceForCore();
-        const uint8_t defaults[40] = {1, 2, 3, 4};
-        std::vector<int32_t> handles;
-        for (int32_t storageClass = 0; storageClass < 3; ++storageClass)
-            for (const int32_t size : {4, 40})
-                handles.push_back(handler->allocate("B" + std::to_string(storageClass) + "_" + std::to_string(size),
-                                                    size, defaults, storageClass));
-        for (int32_t phase = 1; phase <= 6; ++phase)
-            runInitPhase(phase, init);
-        for (size_t at = 0; at < handles.size(); ++at)
-        {
-            uint8_t bytes[40] = {};
-            const int32_t size = at % 2 == 0 ? 4 : 40;
-            if (!handler->read(handles[at], bytes, size))
-                std::abort();
-            bytes[0] ^= 0x5A;
-            if (!handler->write(handles[at], bytes, size))
-                std::abort();
-        }
-        auto* deinit = new DeInitSignal(block, 0);
-        deinit->copyPids(init);
-        for (int32_t phase = 1; phase <= 6; ++phase)
-            runDeInitPhase(phase, deinit);
-        deinit->free();
-        NVRAMHandler::destroy();
-        init->free();
-        VersionInfo::Deinit();
-    }, block);
+    BlockRunner(
+        [&] {
+            CoreConfiguration configuration("NvFilesFuzz");
+            configuration.SetType(2);
+            VersionInfo::Init(VersionInfo::CORE_MAIN);
+            VersionInfo::SetRevision("01.00");
+            VersionInfo::SetBuildNo("0042");
+            InitSignal* init = new InitSignal(block, 0);
+            AppProcess::SetInitSignal(init);
+            NVRAMHandler::create();
+            AppProcess::SetInitSignal(nullptr);
+            NVRAMHandler* handler = NVRAMHandler::instanceForCore();
+            const uint8_t defaults[40] = {1, 2, 3, 4};
+            std::vector<int32_t> handles;
+            for (int32_t storageClass = 0; storageClass < 3; ++storageClass)
+                for (const int32_t size : {4, 40})
+                    handles.push_back(handler->allocate("B" + std::to_string(storageClass) + "_" + std::to_string(size),
+                                                        size, defaults, storageClass));
+            for (int32_t phase = 1; phase <= 6; ++phase)
+                runInitPhase(phase, init);
+            for (size_t at = 0; at < handles.size(); ++at)
+            {
+                uint8_t bytes[40] = {};
+                const int32_t size = at % 2 == 0 ? 4 : 40;
+                if (!handler->read(handles[at], bytes, size))
+                    std::abort();
+                bytes[0] ^= 0x5A;
+                if (!handler->write(handles[at], bytes, size))
+                    std::abort();
+            }
+            auto* deinit = new DeInitSignal(block, 0);
+            deinit->copyPids(init);
+            for (int32_t phase = 1; phase <= 6; ++phase)
+                runDeInitPhase(phase, deinit);
+            deinit->free();
+            NVRAMHandler::destroy();
+            init->free();
+            VersionInfo::Deinit();
+        },
+        block);
     OSUtil::KillBlock(block);
     NVRAMHandlerProcess::resetFirstStartResult();
 }

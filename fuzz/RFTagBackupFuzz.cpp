@@ -42,18 +42,20 @@ struct Core
 {
     Core() : block(OSUtil::CreateBlock("RFBackupFuzz", 0, "", true))
     {
-        BlockRunner([&] {
-            configuration = std::make_unique<CoreConfiguration>("RFBackupFuzz");
-            configuration->SetType(8);
-            VersionInfo::Init(VersionInfo::CORE_MAIN);
-            init = new InitSignal(block, 0);
-            AppProcess::SetInitSignal(init);
-            NVRAMHandler::create();
-            AppProcess::SetInitSignal(nullptr);
-            tag = std::make_unique<RFTagObject>(block, "FUZZ", -1, 0, 0, BACKUP_SIZE, 2);
-            for (int32_t phase = 1; phase <= 6; ++phase)
-                runInitPhase(phase, init);
-        }, block);
+        BlockRunner(
+            [&] {
+                configuration = std::make_unique<CoreConfiguration>("RFBackupFuzz");
+                configuration->SetType(8);
+                VersionInfo::Init(VersionInfo::CORE_MAIN);
+                init = new InitSignal(block, 0);
+                AppProcess::SetInitSignal(init);
+                NVRAMHandler::create();
+                AppProcess::SetInitSignal(nullptr);
+                tag = std::make_unique<RFTagObject>(block, "FUZZ", -1, 0, 0, BACKUP_SIZE, 2);
+                for (int32_t phase = 1; phase <= 6; ++phase)
+                    runInitPhase(phase, init);
+            },
+            block);
     }
 
     const int32_t block;
