@@ -121,13 +121,13 @@ void AppIntProcessBase::handleSystemSignal(SigBase* signal)
             core->SetInterruptsOpen(true);
         // Only a loop that waits prepared starts running: a process whose loop never ran, or has ended,
         // keeps its state, so that its end does not wait for a loop to leave it.
-        int32_t prepared = STATE_PREPARED;
-        if (state.compare_exchange_strong(prepared, STATE_RUNNING))
-            state.notify_all();
+        (void)changeState(STATE_PREPARED, STATE_RUNNING);
     }
     else if (auto* deInit = signalCast<DeInitSignal>(signal); deInit != nullptr && deInit->getPhase() == END_OF_TICKS_PHASE)
     {
-        setState(STATE_DEINIT);
+        // Likewise only a loop ends its ticks.
+        if (!changeState(STATE_RUNNING, STATE_DEINIT))
+            (void)changeState(STATE_PREPARED, STATE_DEINIT);
     }
     AppProcess::handleSystemSignal(signal);
 }

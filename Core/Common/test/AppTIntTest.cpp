@@ -202,7 +202,8 @@ TEST_F(TickProcessTest, ATickerHandlesSignalsButTicksOnlyOnceTheCoreHasOpenedIts
 }
 
 // A ticker whose thread was started without preparing it (not through Start or getPid) runs no loop:
-// the phase that opens the interrupts leaves it as it is, and its end does not wait for a loop.
+// the phases that open the interrupts and end the ticks leave it as it is, and its end does not wait
+// for a loop.
 TEST_F(TickProcessTest, ATickerWhoseLoopNeverRanStaysOutOfTheRunningStateAndEndsOnTerminate)
 {
     InBlock([&] {
@@ -218,6 +219,15 @@ TEST_F(TickProcessTest, ATickerWhoseLoopNeverRanStaysOutOfTheRunningStateAndEnds
     InBlock([&] { runInitPhase(4, initSignal); });
     EXPECT_EQ(0, Probe());
     ASSERT_EQ(AppIntProcessBase::STATE_LOOP_ENDED, ticker->getState()) << "no loop runs";
+    DeInitSignal* deinitSignal = nullptr;
+    InBlock([&] {
+        deinitSignal = new DeInitSignal(block, 0);
+        deinitSignal->copyPids(initSignal);
+        runDeInitPhase(3, deinitSignal);
+    });
+    deinitSignal->free();
+    EXPECT_EQ(0, Probe());
+    ASSERT_EQ(AppIntProcessBase::STATE_LOOP_ENDED, ticker->getState()) << "no loop ends its ticks";
     ticker->terminate();
     EXPECT_EQ(AppIntProcessBase::STATE_TERMINATED, ticker->getState());
     EXPECT_EQ(0, ticker->ticks);
