@@ -23,8 +23,9 @@ public:
     // The value read as a hexadecimal number, with or without "0x"; false when the key is absent. A
     // value that does not parse gives 0.
     bool HexValue(const char* key, uint32_t& number) const;
-    // The value read as a decimal number; false when the key is absent. A value that does not parse
-    // gives 0.
+    // The value read as a decimal number; false when the key is absent, and when the value is a number
+    // beyond the unsigned 32 bits (negative or too large), which no count of bytes can be. A value that
+    // does not parse gives 0.
     bool DecimalValue(const char* key, uint32_t& number) const;
     // Converts the whole text, values included, to upper case.
     void ToUpper();

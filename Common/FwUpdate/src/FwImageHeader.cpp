@@ -7,16 +7,33 @@
 
 namespace
 {
-uint32_t parseNumber(const std::string& value, int base)
+struct Parsed
+{
+    uint32_t number = 0;
+    // The value is a number beyond the unsigned 32 bits: negative, or too large.
+    bool outOfRange = false;
+};
+
+// The number that begins the value; 0 when none does.
+Parsed parseNumber(const std::string& value, int base)
 {
     const char* begin = value.data();
     const char* end = begin + value.size();
     if (base == 16 && value.size() >= 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X'))
         begin += 2;
-    uint32_t number = 0;
-    if (std::from_chars(begin, end, number, base).ec != std::errc())
-        return 0;
-    return number;
+    Parsed parsed;
+    if (value.size() >= 2 && value[0] == '-' && std::isdigit(static_cast<unsigned char>(value[1])))
+    {
+        parsed.outOfRange = true;
+        return parsed;
+    }
+    const std::from_chars_result result = std::from_chars(begin, end, parsed.number, base);
+    if (result.ec != std::errc())
+    {
+        parsed.number = 0;
+        parsed.outOfRange = result.ec == std::errc::result_out_of_range;
+    }
+    return parsed;
 }
 }  // namespace
 
@@ -40,7 +57,7 @@ bool FwImageHeader::HexValue(const char* key, uint32_t& number) const
     std::string value;
     if (!Value(key, value))
         return false;
-    number = parseNumber(value, 16);
+    number = parseNumber(value, 16).number;
     return true;
 }
 
@@ -49,8 +66,9 @@ bool FwImageHeader::DecimalValue(const char* key, uint32_t& number) const
     std::string value;
     if (!Value(key, value))
         return false;
-    number = parseNumber(value, 10);
-    return true;
+    const Parsed parsed = parseNumber(value, 10);
+    number = parsed.number;
+    return !parsed.outOfRange;
 }
 
 void FwImageHeader::ToUpper()

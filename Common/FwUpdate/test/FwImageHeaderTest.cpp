@@ -37,8 +37,8 @@ TEST(FwImageHeader, NumbersParseOrGiveZero)
         {"N=0x1F", true, 0x1F},        {"N=0X1f", true, 0x1F},   {"N=1F", true, 0x1F},
         {"N=zz", true, 0},             {"N=", true, 0},          {"N=0x", true, 0},
         {"N=123456789", true, 0},      {"N=FFFFFFFF", true, 0xFFFFFFFFu},
-        {"N=1024", false, 1024},       {"N=abc", false, 0},      {"N=99999999999", false, 0},
-        {"N=12ab", false, 12},
+        {"N=1024", false, 1024},       {"N=abc", false, 0},      {"N=4294967295", false, 0xFFFFFFFFu},
+        {"N=12ab", false, 12},         {"N=-", false, 0},        {"N=-x", false, 0},
     };
     for (const Case& c : cases)
     {
@@ -50,6 +50,18 @@ TEST(FwImageHeader, NumbersParseOrGiveZero)
     uint32_t number = 7;
     EXPECT_FALSE(FwImageHeader("X=1").HexValue("N=", number));
     EXPECT_FALSE(FwImageHeader("X=1").DecimalValue("N=", number));
+}
+
+// A decimal count beyond the unsigned 32 bits is no count: it is refused like a missing one instead of
+// being folded into a small number.
+TEST(FwImageHeader, ADecimalNumberBeyondThirtyTwoBitsIsRefused)
+{
+    for (const char* text : {"N=-1", "N=-0", "N=4294967296", "N=99999999999", "N=99999999999999999999999,X=1"})
+    {
+        uint32_t number = 7;
+        EXPECT_FALSE(FwImageHeader(text).DecimalValue("N=", number)) << text;
+        EXPECT_EQ(0u, number) << text;
+    }
 }
 
 TEST(FwImageHeader, WordsAndUpperCase)

@@ -47,6 +47,10 @@ TEST_F(FwUpdateProcTest, ImagesGiveTheSameResultWhereverAPieceEnds)
          {{4, 4}},
          {{"y.txt", MISSING}, {"FLASH/x.txt", "old"}}},
         {"#FILE,FILENAME=q.txt#", {{4, 1}}, {{"FLASH/q.txt", MISSING}}},
+        // A length beyond 32 bits is refused as a missing one.
+        {"#FILE,FILENAME=q.txt,FILELENGTH=-1#q", {{4, 1}}, {{"FLASH/q.txt", MISSING}}},
+        {"#FILE,FILENAME=q.txt,FILELENGTH=99999999999999999999999#q", {{4, 1}}, {{"FLASH/q.txt", MISSING}}},
+        {"#EXT,TYPE=OTHER,LENGTH=4294967296#", {{4, 1}}, {}},
         {"#EXT,TYPE=OTHER#", {{4, 1}}, {}},
         {"#BIBOP,START=0,LEN=1#", {{4, 10}}, {}},
         // The simulated device has no type in its identity.

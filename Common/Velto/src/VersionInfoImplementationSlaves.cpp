@@ -213,8 +213,9 @@ void VersionInfoImplementationSlaves::initPhase(int32_t phase, int32_t proxy)
 
 void VersionInfoImplementationSlaves::waitForConnection()
 {
-    // One notice is enough: the proxy sends it once per registration.
-    for (int attempt = 0; attempt < CONNECT_TRIES && !connected; ++attempt)
+    // Every receive is made, a notice or not: each notice that comes meanwhile is taken and deleted, so
+    // that none reaches the handler once the filter is cleared.
+    for (int attempt = 0; attempt < CONNECT_TRIES; ++attempt)
         if (ReceiveSignal<CanSlaveAppConSig>(connectTimeout) != nullptr)
             connected = true;
 }

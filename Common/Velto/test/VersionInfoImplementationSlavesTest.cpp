@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -271,6 +272,25 @@ TEST_F(SlaveVersionTest, ASlaveThatStopsAnsweringKeepsItsDefaultsFromThere)
         EXPECT_EQ("P5101K-R", VersionInfo::GetType());
         EXPECT_EQ("", VersionInfo::GetLastSerialNumber());
     });
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+// The connection wait of INIT phase 4 is five receives, whatever the first of them brings: a notice
+// queued since the registration does not cut it short.
+TEST_F(SlaveVersionTest, TheConnectionWaitMakesItsFiveReceivesAfterAnEarlyNotice)
+{
+    constexpr int32_t CONNECT_WAIT_MS = 80;
+    VersionInfoImplementationSlaves::SetTimeouts(3000, CONNECT_WAIT_MS, 3000);
+    Create(6);
+    RunPhases(1, 3);
+    const auto begin = std::chrono::steady_clock::now();
+    RunPhases(4, 4);
+    const auto waited = std::chrono::steady_clock::now() - begin;
+    EXPECT_TRUE(Slave().isConnected());
+    EXPECT_TRUE(Slave().isLoaded());
+    // The first receive takes the queued notice at once; the other four each wait their time out.
+    EXPECT_GE(waited, std::chrono::milliseconds(4 * CONNECT_WAIT_MS));
+    RunPhases(5, 6);
     EXPECT_TRUE(panics.Texts().empty());
 }
 

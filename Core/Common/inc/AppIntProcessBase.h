@@ -46,7 +46,8 @@ public:
     // Traces the signal and hands it to handleSystemSignal.
     void sigHandler(SigBase* signal) override;
     // A kill or the base's control signal terminates the process; INIT phase 4 opens the core's
-    // interrupts and lets the loop run, DEINIT phase 3 ends its ticks; the rest as in AppProcess.
+    // interrupts and lets a prepared loop run, DEINIT phase 3 ends the ticks of a loop; a process whose
+    // loop does not run keeps its state; the rest as in AppProcess.
     void handleSystemSignal(SigBase* signal) override;
     // Traces and deletes the signal.
     void DefaultHandler(SigBase* signal) override;
@@ -97,6 +98,14 @@ protected:
     {
         state = value;
         state.notify_all();
+    }
+    // Changes the state to value only from the state from (as setState); whether it did.
+    bool changeState(int32_t from, int32_t value)
+    {
+        if (!state.compare_exchange_strong(from, value))
+            return false;
+        state.notify_all();
+        return true;
     }
 
     std::atomic<int32_t> state{STATE_CREATED};

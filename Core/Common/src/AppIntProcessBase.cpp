@@ -119,11 +119,15 @@ void AppIntProcessBase::handleSystemSignal(SigBase* signal)
     {
         if (CoreConfiguration* core = CoreConfiguration::Current())
             core->SetInterruptsOpen(true);
-        setState(STATE_RUNNING);
+        // Only a loop that waits prepared starts running: a process whose loop never ran, or has ended,
+        // keeps its state, so that its end does not wait for a loop to leave it.
+        (void)changeState(STATE_PREPARED, STATE_RUNNING);
     }
     else if (auto* deInit = signalCast<DeInitSignal>(signal); deInit != nullptr && deInit->getPhase() == END_OF_TICKS_PHASE)
     {
-        setState(STATE_DEINIT);
+        // Likewise only a loop ends its ticks.
+        if (!changeState(STATE_RUNNING, STATE_DEINIT))
+            (void)changeState(STATE_PREPARED, STATE_DEINIT);
     }
     AppProcess::handleSystemSignal(signal);
 }

@@ -201,6 +201,38 @@ TEST_F(TickProcessTest, ATickerHandlesSignalsButTicksOnlyOnceTheCoreHasOpenedIts
     EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 3; }));
 }
 
+// A ticker whose thread was started without preparing it (not through Start or getPid) runs no loop:
+// the phases that open the interrupts and end the ticks leave it as it is, and its end does not wait
+// for a loop.
+TEST_F(TickProcessTest, ATickerWhoseLoopNeverRanStaysOutOfTheRunningStateAndEndsOnTerminate)
+{
+    InBlock([&] {
+        core->SetInterruptsOpen(false);
+        initSignal = new InitSignal(block, 0);
+        AppProcess::SetInitSignal(initSignal);
+        ticker = std::make_unique<CountingTicker>(4);
+        AppProcess::SetInitSignal(nullptr);
+        OSUtil::StartProcess(ticker->GetPid());
+    });
+    EXPECT_EQ(0, Probe());
+    EXPECT_EQ(AppIntProcessBase::STATE_LOOP_ENDED, ticker->getState());
+    InBlock([&] { runInitPhase(4, initSignal); });
+    EXPECT_EQ(0, Probe());
+    ASSERT_EQ(AppIntProcessBase::STATE_LOOP_ENDED, ticker->getState()) << "no loop runs";
+    DeInitSignal* deinitSignal = nullptr;
+    InBlock([&] {
+        deinitSignal = new DeInitSignal(block, 0);
+        deinitSignal->copyPids(initSignal);
+        runDeInitPhase(3, deinitSignal);
+    });
+    deinitSignal->free();
+    EXPECT_EQ(0, Probe());
+    ASSERT_EQ(AppIntProcessBase::STATE_LOOP_ENDED, ticker->getState()) << "no loop ends its ticks";
+    ticker->terminate();
+    EXPECT_EQ(AppIntProcessBase::STATE_TERMINATED, ticker->getState());
+    EXPECT_EQ(0, ticker->ticks);
+}
+
 TEST_F(TickProcessTest, BeforeAndAfterItsTicksATickerHandlesSignalsAndPhasesAndEndsOnTerminate)
 {
     // A period far longer than the test: only the signals, and terminate, end the ticker's waits.

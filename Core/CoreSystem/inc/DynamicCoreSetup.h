@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class DiagBuffer;
@@ -16,6 +17,6 @@ struct DynamicCoreSetup
     bool moduleLike = false;
     // The process of the core's bus node; -1 while the core has none.
     int32_t busNodePid = -1;
-    // The three logs the input command unit writes; each may be null.
-    DiagBuffer* inputLogs[3] = {nullptr, nullptr, nullptr};
+    // The three logs the input command unit writes, held by it; each may be null.
+    std::shared_ptr<DiagBuffer> inputLogs[3];
 };

@@ -457,10 +457,10 @@ private:
 class TestInstructionLogs final : public InstructionLogs
 {
 public:
-    DiagBuffer* instructions() override { return logs[0]; }
-    DiagBuffer* filteredInstructions() override { return logs[1]; }
-    DiagBuffer* rejections() override { return logs[2]; }
-    DiagBuffer* logs[3] = {};
+    std::shared_ptr<DiagBuffer> instructions() override { return logs[0]; }
+    std::shared_ptr<DiagBuffer> filteredInstructions() override { return logs[1]; }
+    std::shared_ptr<DiagBuffer> rejections() override { return logs[2]; }
+    std::shared_ptr<DiagBuffer> logs[3];
 };
 
 // The slave's proxy is made with the process of the core's bus node and the slave's identity.
@@ -479,11 +479,12 @@ TEST_F(DynamicCoreMainTest, TheSlavesProxyIsMadeWithTheBusNodeAndTheSlavesIdenti
 }
 TEST_F(DynamicCoreMainTest, TheInputUnitIsMadeWithTheStaticCoresInstructionLogs)
 {
-    // The core only passes the logs on: three distinct addresses stand for them.
+    // The core only passes the logs on: three distinct addresses, which nobody owns, stand for them.
     int32_t marks[3] = {};
     TestInstructionLogs logs;
     for (int log = 0; log < 3; ++log)
-        logs.logs[log] = reinterpret_cast<DiagBuffer*>(&marks[log]);
+        logs.logs[log] =
+            std::shared_ptr<DiagBuffer>(std::shared_ptr<void>(), reinterpret_cast<DiagBuffer*>(&marks[log]));
     const ServiceSlot<InstructionLogs>::ScopedInstall install(&logs);
     SetupRecordingMaker inputUnitMaker("InCuProcess");
     DynamicProcessMaker* previous = DynamicCoreParts::InstallProcess("InCuProcess", &inputUnitMaker);

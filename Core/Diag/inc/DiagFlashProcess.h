@@ -11,8 +11,9 @@ class DiagFlashSignal;
 // its own thread, so that the diagnosis process never waits for the drive. Each file is replaced whole:
 // a write that fails, or the program's end during one, leaves the file as it was.
 //
-// Made and started by the block's diagnosis process, which owns it; it enters itself in the block's
-// table of flash processes when it is made and leaves it when it goes.
+// Made and started by the block's diagnosis process, which owns it; when it is made it removes what
+// writes cut short by the program's end left, and enters itself in the block's table of flash
+// processes, which it leaves when it goes.
 class DiagFlashProcess : public AppProcess
 {
 public:

@@ -4,8 +4,8 @@
 
 // A buffer whose lines are also kept in the file "Diag/Buf/F" + name on the core's FLASH drive: one line
 // per entry, oldest first, at most N lines, each "%lu, " seconds and the text (or one value line per
-// value), cut to 255 characters. The block's flash process writes the file; the descriptor reads it at
-// start and for dumps, and empties it.
+// value), cut to 255 characters. The block's flash process writes the file, and empties it on a reset
+// in turn with the appends sent before; the descriptor reads it at start and for dumps.
 class FlashBufDesc : public RamBufDesc
 {
 public:
@@ -25,7 +25,8 @@ public:
 private:
     template <class Value>
     void sendValues(const Value* values, uint32_t count);
-    void send(const std::string& text, int32_t lines) const;
+    // Appends the text of that many lines, the file keeping at most kept lines.
+    void send(const std::string& text, int32_t lines, int32_t kept) const;
 
     std::string path;
     int32_t lineCount = 0;

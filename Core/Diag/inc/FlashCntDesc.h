@@ -22,6 +22,12 @@ public:
     // Called by the flash process on its own thread.
     std::string flush();
 
+    // The file line of a counter's bases, and the bases of a line without its line end: false unless it
+    // holds a name, a comma and two whole decimal numbers, each with an optional sign, separated by a
+    // comma (further comma-separated fields are left).
+    static std::string fileLine(const std::string& name, int32_t totalBase, int32_t valueBase);
+    static bool readLine(const std::string& line, std::string& name, int32_t& totalBase, int32_t& valueBase);
+
 private:
     // Sets the value (ofValue) or the total to n, the block folded into the bases.
     void preset(int32_t n, bool ofValue);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "DiagProcess.h"
@@ -18,10 +19,11 @@ public:
 
     void DefaultDeInitHandler(DeInitSignal* signal) override;
 
-    // The handles of the three buffers while the static core runs; none before its INIT phase 1.
-    static DiagBuffer* instructionBuffer();
-    static DiagBuffer* filteredInstructionBuffer();
-    static DiagBuffer* rejectionBuffer();
+    // The handles of the three buffers from the static core's INIT phase 1 to its DEINIT phase 6, none
+    // before or after; a handle given out lives on with its last holder.
+    static std::shared_ptr<DiagBuffer> instructionBuffer();
+    static std::shared_ptr<DiagBuffer> filteredInstructionBuffer();
+    static std::shared_ptr<DiagBuffer> rejectionBuffer();
     // What the static core published, for the dynamic core's merge; empty before.
     static Counters staticCoreCounters();
     static Buffers staticCoreBuffers();

@@ -4,6 +4,9 @@
 #include "DiagFile.h"
 #include "DiagFlashCounterSignal.h"
 #include "DiagFlashSignal.h"
+#include "DiagProcess.h"
+#include "FileReplacement.h"
+#include "FileSystem.h"
 #include "FlashCntDesc.h"
 #include "Mutex.h"
 #include "OSUtil.h"
@@ -24,11 +27,24 @@ Table& table()
     static Table flashProcesses;
     return flashProcesses;
 }
+
+// The folder of the buffer files ("Diag/Buf/F" + name).
+constexpr const char* BUFFER_FOLDER = "Diag/Buf";
+
+// What writes of the block's files cut short by the program's end left: the temporary files beside the
+// counter file and the buffer files.
+void removeLeftovers()
+{
+    FileReplacement::RemoveLeftover(FileSystem::FLASH, DiagProcess::COUNTER_FILE, FileReplacement::PER_CORE);
+    FileReplacement::RemoveLeftovers(FileSystem::FLASH, BUFFER_FOLDER, FileReplacement::PER_CORE);
+}
 }  // namespace
 
 DiagFlashProcess::DiagFlashProcess()
     : AppProcess("DiagFlashProcess", PRIORITY, STACK_SIZE, 0), block(OSUtil::GetCurrentBlock())
 {
+    // Made before the diagnosis reads its files or writes them.
+    removeLeftovers();
     Table& entries = table();
     MutexLock guard(entries.lock);
     entries.pids.Insert(block, GetPid());

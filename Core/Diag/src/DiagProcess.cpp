@@ -26,7 +26,6 @@
 #include "TimeOverSignal.h"
 #include "Trace.h"
 
-#include <charconv>
 #include <deque>
 
 namespace
@@ -35,27 +34,6 @@ TraceScope cycleTrace("DiagProcessCycleTrace");
 
 constexpr const char* CYCLE_TIME_BUFFER = "CYTI";
 
-// A whole decimal number with an optional sign; false for anything else.
-bool parseNumber(const std::string& text, int32_t& number)
-{
-    const char* end = text.data() + text.size();
-    const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
-    const auto [stop, error] = std::from_chars(begin, end, number);
-    return error == std::errc() && stop == end && begin != end;
-}
-
-std::deque<std::string> splitAtCommas(const std::string& line)
-{
-    std::deque<std::string> tokens;
-    size_t start = 0;
-    for (size_t comma = line.find(','); comma != std::string::npos; comma = line.find(',', start))
-    {
-        tokens.push_back(line.substr(start, comma - start));
-        start = comma + 1;
-    }
-    tokens.push_back(line.substr(start));
-    return tokens;
-}
 }  // namespace
 
 TraceScope& diagProcessTrace()
@@ -321,12 +299,12 @@ void DiagProcess::restoreFlashCounters()
     // written it anew, so that an end of the program in between loses none of the totals.
     for (const std::string& line : DiagFile::readLines(COUNTER_FILE).value_or(std::vector<std::string>{}))
     {
-        const std::deque<std::string> tokens = splitAtCommas(line);
+        std::string name;
         int32_t total = 0;
         int32_t value = 0;
-        if (tokens.size() < 3 || !parseNumber(tokens[1], total) || !parseNumber(tokens[2], value))
+        if (!FlashCntDesc::readLine(line, name, total, value))
             continue;
-        const auto found = flashCounters.find(tokens[0]);
+        const auto found = flashCounters.find(name);
         if (found == flashCounters.end())
             continue;
         MutexLock guard(found->second->lock());

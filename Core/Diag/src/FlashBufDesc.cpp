@@ -40,9 +40,9 @@ void FlashBufDesc::init()
         lastEntryTime = static_cast<uint32_t>(std::strtoul(lines.back().c_str(), nullptr, 10));
 }
 
-void FlashBufDesc::send(const std::string& text, int32_t lines) const
+void FlashBufDesc::send(const std::string& text, int32_t lines, int32_t kept) const
 {
-    (new DiagFlashSignal(path, text, lines, getEntryCount()))->Send(DiagFlashProcess::flashProcessPid());
+    (new DiagFlashSignal(path, text, lines, kept))->Send(DiagFlashProcess::flashProcessPid());
 }
 
 void FlashBufDesc::enter(const DiagEntry& entry)
@@ -50,7 +50,7 @@ void FlashBufDesc::enter(const DiagEntry& entry)
     std::string line = std::to_string(entry.seconds) + ", " + entry.text;
     if (line.size() > MAX_LINE)
         line.resize(MAX_LINE);
-    send(line + "\n", 1);
+    send(line + "\n", 1, getEntryCount());
     DiagEntry cut = entry;
     if (cut.text.size() > MAX_LINE)
         cut.text.resize(MAX_LINE);
@@ -65,7 +65,7 @@ void FlashBufDesc::sendValues(const Value* values, uint32_t count)
     std::string text;
     for (size_t index = 0; index < stored; ++index)
         text += valueLine(values[index], MAX_LINE) + "\n";
-    send(text, static_cast<int32_t>(stored));
+    send(text, static_cast<int32_t>(stored), getEntryCount());
 }
 
 void FlashBufDesc::enterValues32(const int32_t* values, uint32_t count)
@@ -93,6 +93,7 @@ void FlashBufDesc::dump()
 
 void FlashBufDesc::reset()
 {
-    (void)DiagFile::replace(path, "");  // a file that stays is read again only at the next start
+    // Appends still queued for the file are written first: nothing entered before the reset is kept.
+    send("", 0, 0);
     RamBufDesc::reset();
 }

@@ -22,9 +22,9 @@ constexpr int INSTRUCTION_ENTRY_SIZE = 85;
 struct Published
 {
     Mutex lock;
-    std::unique_ptr<DiagBuffer> instructions GUARDED_BY(lock);
-    std::unique_ptr<DiagBuffer> filtered GUARDED_BY(lock);
-    std::unique_ptr<DiagBuffer> rejections GUARDED_BY(lock);
+    std::shared_ptr<DiagBuffer> instructions GUARDED_BY(lock);
+    std::shared_ptr<DiagBuffer> filtered GUARDED_BY(lock);
+    std::shared_ptr<DiagBuffer> rejections GUARDED_BY(lock);
     DiagProcess::Counters counters GUARDED_BY(lock);
     DiagProcess::Buffers buffers GUARDED_BY(lock);
 };
@@ -39,9 +39,12 @@ Published& published()
 class PublishedInstructionLogs final : public InstructionLogs
 {
 public:
-    DiagBuffer* instructions() override { return StaticDiagProcess::instructionBuffer(); }
-    DiagBuffer* filteredInstructions() override { return StaticDiagProcess::filteredInstructionBuffer(); }
-    DiagBuffer* rejections() override { return StaticDiagProcess::rejectionBuffer(); }
+    std::shared_ptr<DiagBuffer> instructions() override { return StaticDiagProcess::instructionBuffer(); }
+    std::shared_ptr<DiagBuffer> filteredInstructions() override
+    {
+        return StaticDiagProcess::filteredInstructionBuffer();
+    }
+    std::shared_ptr<DiagBuffer> rejections() override { return StaticDiagProcess::rejectionBuffer(); }
 };
 
 PublishedInstructionLogs instructionLogs;
@@ -71,7 +74,7 @@ void StaticDiagProcess::startPhase(InitSignal& signal)
     if (signal.getPhase() == 1)
     {
         auto make = [](const char* name, int32_t kind, size_t lines) {
-            return std::make_unique<DiagBuffer>(name, INSTRUCTION_FORMAT, kind, lines, DIAG_TS_SECONDS,
+            return std::make_shared<DiagBuffer>(name, INSTRUCTION_FORMAT, kind, lines, DIAG_TS_SECONDS,
                                                 INSTRUCTION_ENTRY_SIZE);
         };
         auto instructions = make("INST", DIAG_NVRAM, 10);
@@ -98,9 +101,10 @@ void StaticDiagProcess::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 6)
     {
-        std::unique_ptr<DiagBuffer> instructions;
-        std::unique_ptr<DiagBuffer> filtered;
-        std::unique_ptr<DiagBuffer> rejections;
+        // The input units of dynamic cores that still hold a handle keep it until they go.
+        std::shared_ptr<DiagBuffer> instructions;
+        std::shared_ptr<DiagBuffer> filtered;
+        std::shared_ptr<DiagBuffer> rejections;
         {
             Published& shared = published();
             MutexLock guard(shared.lock);
@@ -112,25 +116,25 @@ void StaticDiagProcess::DefaultDeInitHandler(DeInitSignal* signal)
     DiagProcess::DefaultDeInitHandler(signal);
 }
 
-DiagBuffer* StaticDiagProcess::instructionBuffer()
+std::shared_ptr<DiagBuffer> StaticDiagProcess::instructionBuffer()
 {
     Published& shared = published();
     MutexLock guard(shared.lock);
-    return shared.instructions.get();
+    return shared.instructions;
 }
 
-DiagBuffer* StaticDiagProcess::filteredInstructionBuffer()
+std::shared_ptr<DiagBuffer> StaticDiagProcess::filteredInstructionBuffer()
 {
     Published& shared = published();
     MutexLock guard(shared.lock);
-    return shared.filtered.get();
+    return shared.filtered;
 }
 
-DiagBuffer* StaticDiagProcess::rejectionBuffer()
+std::shared_ptr<DiagBuffer> StaticDiagProcess::rejectionBuffer()
 {
     Published& shared = published();
     MutexLock guard(shared.lock);
-    return shared.rejections.get();
+    return shared.rejections;
 }
 
 DiagProcess::Counters StaticDiagProcess::staticCoreCounters()

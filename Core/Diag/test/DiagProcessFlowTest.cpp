@@ -1,5 +1,6 @@
 #include "DiagCounterSignals.h"
 #include "DiagBufSignal.h"
+#include "DiagBuffer.h"
 #include "DiagCollection.h"
 #include "DiagKinds.h"
 #include "DiagProcessTestCore.h"
@@ -15,6 +16,7 @@
 #include <cstdarg>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -258,6 +260,40 @@ TEST_F(DiagProcessFlowTest, TheDynamicCoreListsItsOwnAndTheStaticCoresBuffersInN
     EXPECT_EQ(3, module.process->findBuffer("AB")->getEntryCount()) << "the own buffer of a name stays";
     module.Stop();
     staticCore.Stop();
+    EXPECT_TRUE(panics.Texts().empty());
+}
+}  // namespace
+
+namespace
+{
+// The input units of the dynamic cores hold the static core's instruction logs: a log they hold stays
+// after the static core has stopped, and goes with its last holder.
+TEST_F(DiagProcessFlowTest, TheInstructionLogsLiveUntilTheirLastHolderLetsThemGo)
+{
+    std::shared_ptr<DiagBuffer> held[3];
+    std::weak_ptr<DiagBuffer> watched[3];
+    {
+        DiagProcessTestCore<StaticDiagProcess> staticCore("DiagStatic", 2);
+        staticCore.Init(1, 6);
+        held[0] = StaticDiagProcess::instructionBuffer();
+        held[1] = StaticDiagProcess::filteredInstructionBuffer();
+        held[2] = StaticDiagProcess::rejectionBuffer();
+        staticCore.Stop();
+        EXPECT_EQ(nullptr, StaticDiagProcess::instructionBuffer()) << "the static core no longer gives them out";
+        EXPECT_EQ(nullptr, StaticDiagProcess::filteredInstructionBuffer());
+        EXPECT_EQ(nullptr, StaticDiagProcess::rejectionBuffer());
+    }
+    const char* const names[] = {"INST", "IINS", "REPL"};
+    for (int log = 0; log < 3; ++log)
+    {
+        ASSERT_NE(nullptr, held[log]) << names[log];
+        EXPECT_EQ(names[log], held[log]->getName());
+        // An input unit's late entry after the static core's end goes nowhere, and harms nothing.
+        held[log]->enter(nullptr, "CORE", 1, "IDN?");
+        watched[log] = held[log];
+        held[log].reset();
+        EXPECT_TRUE(watched[log].expired()) << names[log] << " goes with its last holder";
+    }
     EXPECT_TRUE(panics.Texts().empty());
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -109,8 +110,46 @@ TEST_F(FlashStorageTest, AMissingFileIsCreatedEmptyAndAResetEmptiesIt)
     core->Run([&] { buffer.enterValues32(values, 5); });
     EXPECT_TRUE(FileIs("Diag/Buf/FNEW", "1\n2\n3\n4\n"));
     core->Run([&] { buffer.reset(); });
-    EXPECT_EQ("", File("Diag/Buf/FNEW"));
+    EXPECT_TRUE(FileIs("Diag/Buf/FNEW", ""));
     EXPECT_TRUE(Entries(buffer).empty());
+}
+
+// The flash process writes the file in its own time: a reset empties it in turn with the entries sent
+// before it, so that none of those comes back after it.
+TEST_F(FlashStorageTest, AResetEmptiesTheFileAfterTheEntriesStillQueuedForIt)
+{
+    // A flash process that has not started yet: what the buffer sends waits in its queue.
+    core->Run([&] { flash.reset(); });
+    core->Run([&] { flash = std::make_unique<DiagFlashProcess>(); });
+    FlashBufDesc buffer("RS", "%s", DIAG_FLASH, 5, DIAG_TS_SECONDS);
+    core->Run([&] {
+        buffer.init();
+        buffer.enter({"before 1", 7, 0});
+        buffer.enter({"before 2", 8, 0});
+        buffer.reset();
+        buffer.enter({"after", 9, 0});
+    });
+    flash->Start();
+    EXPECT_TRUE(FileIs("Diag/Buf/FRS", "9, after\n")) << File("Diag/Buf/FRS");
+    EXPECT_EQ(Lines{"9, after"}, Entries(buffer));
+}
+
+// Writes cut short by the program's end leave temporary files beside the block's diagnosis files; the
+// block's next flash process removes them before anything reads the files, and leaves the files.
+TEST_F(FlashStorageTest, TheTemporaryFilesOfCutWritesGoWhenTheFlashProcessIsMade)
+{
+    core->Run([&] { flash.reset(); });
+    const char* const leftovers[] = {"Diag/Cnt.tmp", "Diag/Buf/FTCHG.tmp", "Diag/Buf/FLS.tmp"};
+    for (const char* leftover : leftovers)
+        root.Write(std::string("FLASH/") + leftover, "cut");
+    root.Write("FLASH/Diag/Buf/FTCHG", "1, kept\n");
+    root.Write("FLASH/Diag/Cnt", "A 1\n");
+    core->Run([&] { flash = std::make_unique<DiagFlashProcess>(); });
+    flash->Start();
+    for (const char* leftover : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(root.Host(std::string("FLASH/") + leftover))) << leftover;
+    EXPECT_EQ("1, kept\n", File("Diag/Buf/FTCHG"));
+    EXPECT_EQ("A 1\n", File("Diag/Cnt"));
 }
 
 TEST_F(FlashStorageTest, AnAppendKeepsTheNewestLinesUpToTheMaximum)

@@ -293,6 +293,11 @@ void NVRAMHandlerProcess::sigHandler(SigBase* signal)
     {
         const uint32_t cookie = expired->getCookie();
         signal->free();
+        if (slaveQueue != nullptr && cookie == NVRAMSlaveQueue::WRITE_WATCH_COOKIE)
+        {
+            slaveQueue->dropUnansweredWrite();
+            return;
+        }
         if (cookie >= storages.size())
         {
             PANIC("NVRAMHandler : Unexpected pointer");

@@ -11,6 +11,7 @@
 #include "VersionInfo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -20,6 +21,10 @@ constexpr int32_t HEADER_SIZE = 3;
 // The first core version that keeps a reset record on its master.
 constexpr const char* FIRST_RESET_VERSION = "001.02";
 constexpr size_t VERSION_DIGITS = 6;
+// The watch looks at the write on the bus this many times in one answer wait.
+constexpr int32_t WATCHES_PER_WAIT = 5;
+
+std::atomic<int32_t> answerWait{NVRAMSlaveQueue::ANSWER_WAIT_MS};
 
 struct Header
 {
@@ -52,9 +57,28 @@ void traceAnswer(const char* what, const Header& header)
 }
 }  // namespace
 
+int32_t NVRAMSlaveQueue::AnswerWait()
+{
+    return answerWait.load();
+}
+
+void NVRAMSlaveQueue::SetAnswerWait(int32_t ms)
+{
+    answerWait.store(ms);
+}
+
+void NVRAMSlaveQueue::ResetAnswerWait()
+{
+    SetAnswerWait(ANSWER_WAIT_MS);
+}
+
 NVRAMSlaveQueue::NVRAMSlaveQueue(RunnableObject& owner, int32_t ownerPid) : owner(owner), ownerPid(ownerPid) {}
 
-NVRAMSlaveQueue::~NVRAMSlaveQueue() = default;
+NVRAMSlaveQueue::~NVRAMSlaveQueue()
+{
+    if (watch != nullptr)
+        OSUtil::KillTimer(watch);
+}
 
 bool NVRAMSlaveQueue::isConnected() const
 {
@@ -82,8 +106,31 @@ void NVRAMSlaveQueue::send(const Request& request) const
 
 void NVRAMSlaveQueue::sendHeadUnlessBusy()
 {
-    if (!reading && !queue.empty())
-        send(queue.front());
+    if (reading || queue.empty())
+        return;
+    // 0 stands for "not sent": a send at the clock's 0 counts as sent a millisecond later.
+    queue.front().sentAt = std::max<uint32_t>(OSUtil::GetMsTicks(), 1);
+    send(queue.front());
+}
+
+int32_t NVRAMSlaveQueue::waitLeft(const Request& request)
+{
+    const uint32_t waited = OSUtil::GetMsTicks() - request.sentAt;
+    const auto wait = static_cast<uint32_t>(AnswerWait());
+    return waited < wait ? static_cast<int32_t>(wait - waited) : 0;
+}
+
+void NVRAMSlaveQueue::dropUnansweredWrite()
+{
+    MutexLock guard(lock);
+    if (reading || queue.empty() || queue.front().sentAt == 0 || waitLeft(queue.front()) > 0)
+        return;
+    const Request& dropped = queue.front();
+    TRACE_FORCE_STREAM("NVRAMHandler : no answer of the bus master to the write of cmd "
+                       << static_cast<int>(dropped.command) << " offset " << dropped.offset << " length "
+                       << static_cast<int>(dropped.length) << ", the write is dropped");
+    queue.pop_front();
+    sendHeadUnlessBusy();
 }
 
 CanSlaveAppDataSig* NVRAMSlaveQueue::awaitAnswer(int32_t timeoutMs)
@@ -96,6 +143,7 @@ bool NVRAMSlaveQueue::read(uint8_t command, int32_t offset, uint8_t* destination
 {
     for (;;)
     {
+        int32_t wait = 0;
         {
             MutexLock guard(lock);
             if (!connected)
@@ -105,15 +153,14 @@ bool NVRAMSlaveQueue::read(uint8_t command, int32_t offset, uint8_t* destination
                 reading = true;
                 break;
             }
+            wait = waitLeft(queue.front());
         }
-        CanSlaveAppDataSig* answer = awaitAnswer(ANSWER_WAIT_MS);
+        // The write on the bus gets what is left of its wait; then it fails and the next one goes out.
+        CanSlaveAppDataSig* answer = wait > 0 ? awaitAnswer(wait) : nullptr;
         if (answer == nullptr)
-        {
-            TRACE_FORCE_STREAM("NVRAMHandler : the bus master does not answer a queued write, cmd "
-                               << static_cast<int>(command) << " offset " << offset << " not read");
-            return false;
-        }
-        handleAnswer(answer);
+            dropUnansweredWrite();
+        else
+            handleAnswer(answer);
     }
     const Request request{command, static_cast<uint16_t>(offset), {}, static_cast<uint8_t>(length)};
     send(request);
@@ -127,11 +174,11 @@ bool NVRAMSlaveQueue::read(uint8_t command, int32_t offset, uint8_t* destination
 bool NVRAMSlaveQueue::awaitRead(const Request& request, uint8_t* destination)
 {
     const uint32_t begin = OSUtil::GetMsTicks();
+    const auto wait = static_cast<uint32_t>(AnswerWait());
     for (;;)
     {
         const uint32_t waited = OSUtil::GetMsTicks() - begin;
-        CanSlaveAppDataSig* answer =
-            waited < ANSWER_WAIT_MS ? awaitAnswer(static_cast<int32_t>(ANSWER_WAIT_MS - waited)) : nullptr;
+        CanSlaveAppDataSig* answer = waited < wait ? awaitAnswer(static_cast<int32_t>(wait - waited)) : nullptr;
         if (answer == nullptr)
         {
             TRACE_FORCE_STREAM("NVRAMHandler : no answer of the bus master to the read of cmd "
@@ -244,6 +291,9 @@ void NVRAMSlaveQueue::initPhase(const InitSignal& signal)
     case 5:
         connect();
         owner.setSignalFilter(0, {});
+        if (isConnected())
+            watch = OSUtil::SetTimer(static_cast<uint32_t>(std::max(AnswerWait() / WATCHES_PER_WAIT, 1)),
+                                     WRITE_WATCH_COOKIE, -1, nullptr);
         break;
     default:
         break;
@@ -254,6 +304,9 @@ void NVRAMSlaveQueue::deInitPhase(int32_t phase)
 {
     if (phase != 5)
         return;
+    if (watch != nullptr)
+        OSUtil::KillTimer(watch);
+    watch = nullptr;
     panic.reset();
     reset.reset();
     revs.reset();

@@ -9,6 +9,8 @@
 #include "NVRAMTestCore.h"
 #include "PanicRecorder.h"
 #include "PendingWrites.h"
+#include "TimeBaseInterrupt.h"
+#include "TimerServer.h"
 #include "VersionInfoImplementationLocal.h"
 #include "WaitUntil.h"
 #include "DiagTestReceiver.h"
@@ -46,6 +48,20 @@ class CoreVersion final : public VersionInfoImplementationLocal
 {
 public:
     explicit CoreVersion(const std::string& text) : VersionInfoImplementationLocal(false) { coreVersionText = text; }
+};
+
+// The program's timers: the timer server with its beat.
+struct RunningTimers
+{
+    RunningTimers()
+    {
+        server.start();
+        TimeBaseInterrupt::setTargetPid(server.getPid());
+        OSUtil::StartProcess(TimeBaseInterrupt::getOwnPid());
+    }
+
+    TimerServer server{"TimerServer", 18, 3000};
+    TimeBaseInterrupt beat;
 };
 
 // A hosted bus slave's core (type 6) whose "CanSlaveProxy" is the master, with one block per class.
@@ -101,7 +117,11 @@ class NVRAMSlaveTest : public ::testing::Test
 {
 protected:
     NVRAMSlaveTest() { NVRAMHandlerProcess::resetFirstStartResult(); }
-    ~NVRAMSlaveTest() override { NVRAMHandlerProcess::resetFirstStartResult(); }
+    ~NVRAMSlaveTest() override
+    {
+        NVRAMSlaveQueue::ResetAnswerWait();
+        NVRAMHandlerProcess::resetFirstStartResult();
+    }
 
     // Runs body with a slave queue owned by body's own process, connected to the master through
     // phases 1, 2 and 5, in a core with version information.
@@ -224,6 +244,58 @@ TEST_F(NVRAMSlaveTest, AReadWaitsForTheAnswersToEveryQueuedWrite)
     EXPECT_EQ(expected, master.Requests());
     EXPECT_EQ(1, master.OutstandingMost());
     EXPECT_EQ(Strings{NVRAMSlaveMaster::PANIC_TEXT}, panicLines);
+}
+
+// A write whose answer never comes fails once it has waited the answer wait, with a forced line, and
+// the requests behind it go out: the handler's process looks at the write on the bus by itself.
+TEST_F(NVRAMSlaveTest, AWriteWithoutAnswerIsDroppedAfterTheAnswerWaitAndTheNextRequestsGoOut)
+{
+    NVRAMSlaveQueue::SetAnswerWait(1000);
+    FileSystemForcedLines lines;
+    RunningTimers timers;
+    SlaveCore slave(master);
+    slave.core.Init(1, 6);
+    ASSERT_TRUE(slave.Settled());
+    const size_t before = master.Requests().size();
+    master.Hold(true);
+    ASSERT_TRUE(slave.core.Write(slave.periodic, Bytes{5, 5, 5, 5}));
+    ASSERT_TRUE(WaitUntil([&] { return master.Held() == 1; }));
+    // The answer to the first request stays held: it never comes.
+    master.Hold(false);
+    EXPECT_TRUE(slave.Settled());
+    EXPECT_EQ(before + 5, master.Requests().size()) << "the four requests behind it went out";
+    EXPECT_EQ((Data{5, 5, 5, 5}), master.Area(PERIODIC_AT, 4));
+    EXPECT_TRUE(HasLine(lines.Take(),
+                        "NVRAMHandler : no answer of the bus master to the write of cmd 1 offset 30 length 4, the "
+                        "write is dropped"));
+    slave.Stop();
+    EXPECT_TRUE(panics.Texts().empty()) << panics.Texts().front();
+}
+
+// A read behind a write whose answer never comes waits what is left of the write's wait, then the
+// write fails and the read goes out.
+TEST_F(NVRAMSlaveTest, AReadBehindAWriteWithoutAnswerIsAnsweredOnceTheWriteHasFailed)
+{
+    NVRAMSlaveQueue::SetAnswerWait(1000);
+    FileSystemForcedLines lines;
+    bool read = false;
+    size_t queuedAfter = 99;
+    Data got(2);
+    WithQueue([&](NVRAMSlaveQueue& queue) {
+        const uint8_t bytes[] = {0x11, 0x22};
+        master.Hold(true);
+        queue.write(NVRAMSlaveQueue::WRITE_AREA, 200, bytes, 2);
+        ASSERT_TRUE(WaitUntil([&] { return master.Held() == 1; }));
+        master.Hold(false);
+        queue.write(NVRAMSlaveQueue::WRITE_AREA, 300, bytes, 2);
+        read = queue.read(NVRAMSlaveQueue::READ_AREA, 300, got.data(), 2);
+        queuedAfter = queue.queuedRequests();
+    });
+    EXPECT_TRUE(read);
+    EXPECT_EQ((Data{0x11, 0x22}), got);
+    EXPECT_EQ(0u, queuedAfter);
+    EXPECT_TRUE(HasLine(lines.Take(), "no answer of the bus master to the write of cmd 1 offset 200 length 2"));
+    EXPECT_TRUE(panics.Texts().empty()) << panics.Texts().front();
 }
 
 TEST_F(NVRAMSlaveTest, AnswersThatDoNotFitFailTheReadOrAreDroppedWithoutPanic)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "CuProcess.h"
@@ -10,7 +11,8 @@ class DiagBuffer;
 // The process of the input command units ("IN"): controllers write instruction lines into these
 // sockets, and each unit (an InCu) hands the instructions to the block's "Parser" and writes back one
 // answer line. The process keeps the pids that the units need and the three diagnostic logs of
-// instructions and answers; each log may be missing.
+// instructions and answers; each log may be missing. The process holds its logs: they stay while its
+// units may write into them.
 //
 // Runs on its own thread; the process-wide watchdog pid is shared by the input processes of all cores.
 class SWWatchdogLink;
@@ -18,8 +20,8 @@ class SWWatchdogLink;
 class InCuProcess : public CuProcess
 {
 public:
-    InCuProcess(const std::string& coreName, DiagBuffer* instructionLog, DiagBuffer* filteredLog,
-                DiagBuffer* rejectionLog);
+    InCuProcess(const std::string& coreName, std::shared_ptr<DiagBuffer> instructionLog,
+                std::shared_ptr<DiagBuffer> filteredLog, std::shared_ptr<DiagBuffer> rejectionLog);
     ~InCuProcess() override;
 
     void sigHandler(SigBase* signal) override;
@@ -49,9 +51,9 @@ public:
 
 private:
     std::string coreName;
-    DiagBuffer* instructionLog;
-    DiagBuffer* filteredLog;
-    DiagBuffer* rejectionLog;
+    std::shared_ptr<DiagBuffer> instructionLog;
+    std::shared_ptr<DiagBuffer> filteredLog;
+    std::shared_ptr<DiagBuffer> rejectionLog;
     int32_t parserPid = -1;
     int32_t dynamicMiscMainPid = -1;
     int32_t parameterHandlerPid = -1;

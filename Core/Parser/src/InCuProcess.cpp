@@ -9,6 +9,7 @@
 #include "StringTokenizer.h"
 #include "Trace.h"
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -26,10 +27,11 @@ int32_t pidOrNone(int32_t pid)
 }
 }  // namespace
 
-InCuProcess::InCuProcess(const std::string& coreName, DiagBuffer* instructionLog, DiagBuffer* filteredLog,
-                         DiagBuffer* rejectionLog)
-    : CuProcess({"InCuProcess", "IN", 1, 1024, 1, 1024, 50, 10}), coreName(coreName), instructionLog(instructionLog),
-      filteredLog(filteredLog), rejectionLog(rejectionLog)
+InCuProcess::InCuProcess(const std::string& coreName, std::shared_ptr<DiagBuffer> instructionLog,
+                         std::shared_ptr<DiagBuffer> filteredLog, std::shared_ptr<DiagBuffer> rejectionLog)
+    : CuProcess({"InCuProcess", "IN", 1, 1024, 1, 1024, 50, 10}), coreName(coreName),
+      instructionLog(std::move(instructionLog)), filteredLog(std::move(filteredLog)),
+      rejectionLog(std::move(rejectionLog))
 {
     TRACE_STREAM(createScope, 1, "InCuProcess created for core " << coreName);
 }

@@ -105,7 +105,7 @@ struct InCuParts
     }
     void Make(InitSignal& init)
     {
-        inCu = std::make_unique<InCuProcess>("TestCore", &instructionLog, &filteredLog, &rejectionLog);
+        inCu = std::make_unique<InCuProcess>("TestCore", instructionLog, filteredLog, rejectionLog);
         miscMainProcess = std::make_unique<ScopedProcess>(miscMain, "DynamicMiscMain");
         parameterHandlerProcess = std::make_unique<ScopedProcess>(parameterHandler, "ParameterHandler");
         init.setPid("Tavok", 0x10000620);
@@ -116,9 +116,9 @@ struct InCuParts
 
     // The logs are built on the test's thread: its block's diagnosis is the receiver.
     DiagTestReceiver diag{OSUtil::GetCurrentBlock()};
-    DiagBuffer instructionLog{"INST", "%s, %d, %s"};
-    DiagBuffer filteredLog{"IINS", "%s, %d, %s"};
-    DiagBuffer rejectionLog{"REPL", "%s, %d, %s"};
+    std::shared_ptr<DiagBuffer> instructionLog = std::make_shared<DiagBuffer>("INST", "%s, %d, %s");
+    std::shared_ptr<DiagBuffer> filteredLog = std::make_shared<DiagBuffer>("IINS", "%s, %d, %s");
+    std::shared_ptr<DiagBuffer> rejectionLog = std::make_shared<DiagBuffer>("REPL", "%s, %d, %s");
     RecordingProcess miscMain;
     RecordingProcess parameterHandler;
     std::unique_ptr<ScopedProcess> miscMainProcess;

@@ -77,9 +77,9 @@ struct ProtocolStackPart
 // exist before it.
 struct InputUnitPart
 {
-    DiagBuffer instructionLog{"INST", "%s, %d, %s"};
-    DiagBuffer filteredLog{"IINS", "%s, %d, %s"};
-    DiagBuffer rejectionLog{"REPL", "%s, %d, %s"};
+    std::shared_ptr<DiagBuffer> instructionLog = std::make_shared<DiagBuffer>("INST", "%s, %d, %s");
+    std::shared_ptr<DiagBuffer> filteredLog = std::make_shared<DiagBuffer>("IINS", "%s, %d, %s");
+    std::shared_ptr<DiagBuffer> rejectionLog = std::make_shared<DiagBuffer>("REPL", "%s, %d, %s");
     std::unique_ptr<InCuProcess> inCu;
 };
 
@@ -90,7 +90,7 @@ class TavokInCuTest : protected ProtocolStackPart, protected InputUnitPart, publ
 protected:
     TavokInCuTest()
         : ParserFixture([this](InitSignal& init) {
-              inCu = std::make_unique<InCuProcess>("TestCore", &instructionLog, &filteredLog, &rejectionLog);
+              inCu = std::make_unique<InCuProcess>("TestCore", instructionLog, filteredLog, rejectionLog);
               init.setPid("Tavok", stack->dispatcherPid());
               inCu->Start();
           })

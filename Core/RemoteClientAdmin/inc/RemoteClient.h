@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "RemoteServerEntry.h"
 
@@ -65,6 +66,10 @@ public:
 
     // Turns the stored servers into setup and teardown lines for the parser parserPid.
     void retrieveInfoFromNVRam(int32_t parserPid);
+    // The setup and teardown lines of a service's stored text ("<server>:<index>;" per entry); an empty
+    // text gives the AUTO setup when autoConnect, else none.
+    static std::vector<std::string> replayLines(const std::string& serviceName, const std::string& text,
+                                                bool autoConnect);
 
     // The list lines of the client's configured, missing and offered servers.
     void listConfiguredServers(ListSignal& list, bool withIndex) const;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -68,13 +69,21 @@ void RemoteClient::retrieveInfoFromNVRam(int32_t parserPid)
     Buffer buffer{};
     if (useNVRam)
         (void)NVRAMHandler::instanceForCore()->read(nvramHandle, buffer.data(), maxServers * NV_BYTES_PER_SERVER);
-    if (buffer[0] == 0)
+    for (const std::string& line : replayLines(serviceName, std::string(buffer.data()), autoConnectAllowed))
+        sendLine(parserPid, line);
+}
+
+std::vector<std::string> RemoteClient::replayLines(const std::string& serviceName, const std::string& text,
+                                                   bool autoConnect)
+{
+    std::vector<std::string> lines;
+    if (text.empty())
     {
-        if (autoConnectAllowed)
-            sendLine(parserPid, "REMOTECLIENT:SETUP \"" + serviceName + "\", \"AUTO\"");
-        return;
+        if (autoConnect)
+            lines.push_back("REMOTECLIENT:SETUP \"" + serviceName + "\", \"AUTO\"");
+        return lines;
     }
-    const StringTokenizer tokens(std::string(buffer.data()), ":;");
+    const StringTokenizer tokens(text, ":;");
     for (unsigned u = 0; u < tokens.Count();)
     {
         std::string server = tokens.At(u);
@@ -87,10 +96,11 @@ void RemoteClient::retrieveInfoFromNVRam(int32_t parserPid)
         }
         const std::string index = tokens.At(u++);
         if (server == RemoteServerEntry::AUTO_OFF)
-            sendLine(parserPid, "REMOTECLIENT:TEARDOWN \"" + serviceName + "\"");
+            lines.push_back("REMOTECLIENT:TEARDOWN \"" + serviceName + "\"");
         else
-            sendLine(parserPid, "REMOTECLIENT:SETUP \"" + serviceName + "\", \"" + server + "\", " + index);
+            lines.push_back("REMOTECLIENT:SETUP \"" + serviceName + "\", \"" + server + "\", " + index);
     }
+    return lines;
 }
 
 void RemoteClient::sendLine(int32_t parserPid, const std::string& line) const

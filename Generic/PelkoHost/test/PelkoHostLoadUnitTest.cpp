@@ -117,4 +117,28 @@ TEST(PelkoHostLoadUnitTest, AFileBeyondTheDrivesRoomAndARefusedDeletionReportThe
     for (const auto& entry : std::filesystem::recursive_directory_iterator(flash))
         EXPECT_NE(".tmp", entry.path().extension()) << entry.path();
 }
+
+// A length beyond 32 bits is no length: the section is refused with the header error and no file is
+// made, instead of a file of a length folded into 32 bits.
+TEST(PelkoHostLoadUnitTest, ALengthBeyondThirtyTwoBitsRefusesTheSectionWithTheHeaderError)
+{
+    TestFolder root("PelkoHostLoadUnitLength");
+    RunningHost host(root, 239);
+    ASSERT_TRUE(host.Ready());
+    LoadController controller(host);
+    ASSERT_TRUE(controller.Opened());
+    const uint16_t commands = controller.commands;
+    const std::string flash = root.Path() + "/FLASH/" + RunningHost::FIRST_CORE_TYPE + "_Local/";
+    for (const char* piece : {"#FILE,FILENAME=long.bin,FILELENGTH=-1#x",
+                              "#FILE,FILENAME=long.bin,FILELENGTH=99999999999999999999999#x",
+                              "#EXT,TYPE=OTHER,LENGTH=4294967296#x"})
+    {
+        SCOPED_TRACE(piece);
+        controller.SendPiece(piece);
+        EXPECT_EQ("RA 00000 LOAD:STAT 4,1", controller.Ask(commands, "LOAD:STAT?"));
+        EXPECT_EQ("RA 00000 LOAD:RSET", controller.Ask(commands, "LOAD:RSET"));
+        EXPECT_TRUE(WaitUntil([&] { return controller.Ask(commands, "LOAD:STAT?") == "RA 00000 LOAD:STAT 0,0"; }));
+        EXPECT_FALSE(std::filesystem::exists(flash + "long.bin"));
+    }
+}
 }  // namespace

@@ -202,6 +202,9 @@ TEST(PelkoHostStoredFilesTest, TemporaryFilesLeftByAKillAreRemovedAtTheNextStart
         core + "FileData/Data/ABC.tmp",
         core + "FileData/Meth/M1.tmp",
         core + "ld.bin.ld.tmp",
+        core + "Diag/Cnt.tmp",
+        core + "Diag/Buf/FTRANSPJOBS.tmp",
+        flash + "StaticCore/Diag/Buf/FTCHG.tmp",
         root.Path() + "/RAM/" + CORE + "_Local/FTRANS/0000AB00.tmp",
     };
     for (const std::string& leftover : leftovers)

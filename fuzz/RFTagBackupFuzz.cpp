@@ -1,0 +1,139 @@
+// Reads arbitrary bytes as an RF transponder's last good image kept in the non-volatile memory of its
+// block (the backup), as the tag handler restores a transponder whose reads keep failing from it: the
+// first half of the input is the image that was backed up, the second the transponder's later content.
+// Nothing may crash or read outside the backup or the image, and a read that restores nothing never
+// names more user data than the image holds.
+#include "AppProcess.h"
+#include "Checksum.h"
+#include "CoreConfiguration.h"
+#include "FileSystem.h"
+#include "InitSignal.h"
+#include "NVRAMHandler.h"
+#include "OSUtilBlock.h"
+#include "RFTagObject.h"
+#include "VersionInfo.h"
+#include "support/BlockRunner.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace
+{
+constexpr int32_t BACKUP_SIZE = 448;
+
+std::string gFolder;
+
+void RemoveFolder()
+{
+    std::error_code error;
+    std::filesystem::remove_all(gFolder, error);
+}
+
+// A core of type 8 (its memory kept while it runs) with one RF tag whose backup is allocated before the
+// memory starts, as a registration does.
+struct Core
+{
+    Core() : block(OSUtil::CreateBlock("RFBackupFuzz", 0, "", true))
+    {
+        BlockRunner(
+            [&] {
+                configuration = std::make_unique<CoreConfiguration>("RFBackupFuzz");
+                configuration->SetType(8);
+                VersionInfo::Init(VersionInfo::CORE_MAIN);
+                init = new InitSignal(block, 0);
+                AppProcess::SetInitSignal(init);
+                NVRAMHandler::create();
+                AppProcess::SetInitSignal(nullptr);
+                tag = std::make_unique<RFTagObject>(block, "FUZZ", -1, 0, 0, BACKUP_SIZE, 2);
+                for (int32_t phase = 1; phase <= 6; ++phase)
+                    runInitPhase(phase, init);
+            },
+            block);
+    }
+
+    const int32_t block;
+    std::unique_ptr<CoreConfiguration> configuration;
+    InitSignal* init = nullptr;
+    std::unique_ptr<RFTagObject> tag;
+};
+
+// Reads the transponder once, its content the bytes (0xFF beyond them).
+void Read(RFTagObject& tag, const std::vector<uint8_t>& content)
+{
+    tag.StartRead();
+    int32_t address = 0;
+    uint8_t* data = nullptr;
+    int32_t length = 0;
+    for (int step = 0; step < 64 && tag.ReadStep(address, data, length); ++step)
+    {
+        const int64_t from = static_cast<int64_t>(address) * RFTagObject::HEADER_SIZE;
+        if (length < 0 || address < 0 || from + length > tag.ImageSize())
+            std::abort();
+        for (int32_t at = 0; at < length; ++at)
+        {
+            const int64_t byte = from + at;
+            data[at] = byte < static_cast<int64_t>(content.size()) ? content[static_cast<size_t>(byte)] : 0xFF;
+        }
+    }
+    // A restored transponder is written back from its backup and read again: its read gives no result.
+    if (tag.Restored())
+        return;
+    uint8_t revision = 0;
+    uint8_t* user = nullptr;
+    int32_t capacity = 0;
+    int32_t used = 0;
+    tag.GetReadResult(revision, user, capacity, used);
+    if (used < 0 || used > capacity)
+        std::abort();
+    std::free(user);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    char pattern[] = "/tmp/RFTagBackupFuzzXXXXXX";
+    if (::mkdtemp(pattern) == nullptr)
+        std::abort();
+    gFolder = pattern;
+    SetFileSystemRoot((gFolder + "/").c_str());
+    FileSystem::Init(false);
+    std::atexit(RemoveFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Kept to the end of the run: its processes never stop.
+    static Core* core = new Core();
+    if (size > 2 * BACKUP_SIZE)
+        return 0;
+    const size_t half = size / 2;
+    // The image backed up is a good one: its length (from its byte 10, within the user area) and CRC
+    // hold, so that the handler's read takes it and backs it up.
+    std::vector<uint8_t> backedUp(data, data + half);
+    backedUp.resize(static_cast<size_t>(BACKUP_SIZE), 0);
+    const uint32_t used = backedUp[10] % (BACKUP_SIZE - RFTagObject::HEADER_SIZE + 1);
+    backedUp[7] = backedUp[8] = 0;
+    backedUp[9] = static_cast<uint8_t>(used >> 8);
+    backedUp[10] = static_cast<uint8_t>(used);
+    const uint16_t crc = Crc16(backedUp.data() + RFTagObject::HEADER_SIZE, used, 0);
+    backedUp[4] = static_cast<uint8_t>(crc >> 8);
+    backedUp[5] = static_cast<uint8_t>(crc);
+    std::vector<uint8_t> later(data + half, data + size);
+    RFTagObject& tag = *core->tag;
+    Read(tag, backedUp);
+    (void)tag.Backup();
+    // The later content keeps the data id of the image backed up, so that the backup is its own.
+    for (size_t at = 0; at < 4; ++at)
+        if (later.size() > at)
+            later[at] = tag.TransponderImage()[at];
+    Read(tag, later);
+    return 0;
+}
