@@ -24,8 +24,8 @@ const std::string CHECK_TEXT =
 CMR Mark()
 {
     CMR mark;
-    mark.markId = 12;
-    mark.nominalX = 5000.0;
+    mark.PID = 12;
+    mark.XYZ_Nom.X = 5.0;
     return mark;
 }
 
@@ -53,7 +53,7 @@ TEST(RobotCalibrationActionTest, RegisteredTypesWithKindsSelectorsAndTexts)
          0, ", CJDB=(Empty])"},
         {"RobotCalibrationAct_ProcessCalibJob",
          [] {
-             return new RobotCalibrationAct_ProcessCalibJob(std::make_unique<CalibJob>(CalibCmd(), 8), 1);
+             return new RobotCalibrationAct_ProcessCalibJob(std::make_unique<CalibJob>(CalibCmd(), ChangeId(8)), 1);
          },
          1, 1, ", CJDB=(CJDB: CalCmd=(Config job,SL=Global,KB=0,KD=0,PIdx=0,Prm1=0),SI=8)"},
         {"RobotCalibrationAct_Command", [] { return new RobotCalibrationAct_Command(CHECK); }, 2, 1,
@@ -113,10 +113,10 @@ TEST(RobotCalibrationActionTest, AnswersInTheTextAndCommonResultTexts)
 
 TEST(RobotCalibrationActionTest, HandedOverJobObjectAndValueChangeOwnerOnce)
 {
-    RobotCalibrationAct_ProcessCalibJob process(std::make_unique<CalibJob>(CalibCmd(), 5), 0);
+    RobotCalibrationAct_ProcessCalibJob process(std::make_unique<CalibJob>(CalibCmd(), ChangeId(5)), 0);
     std::unique_ptr<CalibJob> job = process.takeCalibJob();
     ASSERT_NE(nullptr, job);
-    EXPECT_EQ(5, job->SI);
+    EXPECT_EQ(ChangeId(5), job->SI);
     EXPECT_EQ(nullptr, process.takeCalibJob());
     EXPECT_EQ(", CJDB=(Empty])", process.printParams("").substr(process.printParams("").find(", CJDB")));
 

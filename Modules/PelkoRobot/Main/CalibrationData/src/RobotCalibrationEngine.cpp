@@ -1,0 +1,6 @@
+#include "Trace.h"
+
+namespace
+{
+TraceScope robotCalibrationEngineScope("RobotCalibrationEngine");
+}  // namespace
