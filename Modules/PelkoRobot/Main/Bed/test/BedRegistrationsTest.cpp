@@ -82,7 +82,7 @@ TEST(BedRegistrationsTest, TraceScopesOfTheBedAndCalibrationSources)
 // a device without a host they come back aborted.
 TEST(BedRegistrationsTest, LeastActionTypesAreCreatableAndComeBackAborted)
 {
-    for (const char* type : {"ActionBedControl", "ActionRobotCalibStore", "ActionAutoCalib"})
+    for (const char* type : {"ActionBedControl", "ActionAutoCalib"})
     {
         SCOPED_TRACE(type);
         auto* made = dynamic_cast<BedDeviceAction*>(SignalRegistry::instance().createByName(type));

@@ -5,6 +5,7 @@
 #include "CARegistry.h"
 #include "RegistryEntries.h"
 #include "RegistryFiles.h"
+#include "SignalRegistry.h"
 #include "StoreCell.h"
 #include "StringTokenizer.h"
 #include "TraceForced.h"
@@ -289,9 +290,26 @@ TEST(RobotCalibStoreTest, ShellDumpOfTheTableAndOfOneDomain)
 // The store runs no jobs: an action given to it comes back at once with RE_DEPENDENT_ACTION_FAILED.
 TEST(RobotCalibStoreTest, AnActionIsCompletedAtOnceWithDependentActionFailed)
 {
+    auto* made = dynamic_cast<ActionRobotCalibStore*>(SignalRegistry::instance().createByName("ActionRobotCalibStore"));
+    ASSERT_NE(nullptr, made);
+    ExpectRegisteredAction(*made, "ActionRobotCalibStore");
+    EXPECT_EQ(-1, made->getActionCode());
+    made->free();
+    ActionRobotCalibStore action(5, 1, -2, 30);
+    EXPECT_EQ("para[ 1, -2, 30] ", action.printParams(""));
+    EXPECT_EQ(5, action.getActionCode());
+    EXPECT_STREQ("JOB_UNDEF", ActionRobotCalibStore::jobName(-1));
+    EXPECT_STREQ("undefined", ActionRobotCalibStore::jobName(0));
+    action.setReply(3);
+    EXPECT_STREQ("RE_DEPENDENT_ACTION_FAILED", action.getResultText());
+    action.setReply(4);
+    EXPECT_STREQ("NO_TEXT_DEFINED", action.getResultText());
+
+    // Without a host it comes back aborted; with its host, failed.
+    EXPECT_EQ(OpSeqAction::RE_ABORTED, ExecuteAndTakeBack(new ActionRobotCalibStore(0, 0, 0, 0)));
     StoreCell cell;
     int32_t reply = -1;
-    cell.Run([&] { reply = ExecuteAndTakeBack(new ActionRobotCalibStore()); });
+    cell.Run([&] { reply = ExecuteAndTakeBack(new ActionRobotCalibStore(0, 1, 2, 3)); });
     EXPECT_EQ(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, reply);
 }
 }  // namespace
