@@ -1,4 +1,6 @@
 #include "ActionTestSupport.h"
+#include "CalibJobAutoCalibNotification.h"
+#include "CalibJobNotification.h"
 #include "RobotCalibrationAct_CalibrateBase.h"
 #include "RobotCalibrationAct_CalibrateDomain.h"
 #include "RobotCalibrationAct_Command.h"
@@ -109,6 +111,20 @@ TEST(RobotCalibrationActionTest, AnswersInTheTextAndCommonResultTexts)
         command.setReply(code);
         EXPECT_EQ(result, command.getResultText()) << code;
     }
+}
+
+// A job notification owns its job until the receiver takes it out; it deletes one that is left.
+TEST(RobotCalibrationActionTest, JobNotificationsOwnTheirJob)
+{
+    CalibJobNotification notification(std::make_unique<CalibJob>(CalibCmd(), ChangeId(6)));
+    ASSERT_NE(nullptr, notification.getCalibJob());
+    EXPECT_EQ(ChangeId(6), notification.takeCalibJob()->SI);
+    EXPECT_EQ(nullptr, notification.getCalibJob());
+    EXPECT_EQ(nullptr, CalibJobAutoCalibNotification().getCalibJob());
+    CalibJobAutoCalibNotification queued(std::make_unique<CalibJob>(CalibCmd(), ChangeId(7)));
+    EXPECT_EQ(ChangeId(7), queued.getCalibJob()->SO);
+    EXPECT_STREQ("CalibJobAutoCalibNotification", queued.getType().getName());
+    EXPECT_STREQ("CalibJobNotification", notification.getType().getName());
 }
 
 TEST(RobotCalibrationActionTest, HandedOverJobObjectAndValueChangeOwnerOnce)
