@@ -71,8 +71,10 @@ private:
     DeviceRobotCalibStore();
 
     Domain* findDomain(int32_t KB, int32_t KD);
-    // Fresh, empty slots with new containers, as at every start.
+    // Fresh, empty slots, as at every start.
     void resetDomains();
+    // The slots' object containers, made at INIT phase 2 of every start; until then nothing is stored.
+    void makeContainers();
     // Takes the container's object into the slot when it is one the slot has not taken yet (or always);
     // a slot whose container holds none is left as it is.
     void loadSlot(Domain& domain, Slot& slot, bool always);

@@ -132,13 +132,23 @@ void DeviceRobotCalibStore::resetDomains()
             Slot& slot = domain.slots[s];
             slot.key = slotKey(domain.KB, domain.KD, s);
             slot.entry = s == 0 ? DOMAINS[d].service : s == 1 ? DOMAINS[d].onTheFly : nullptr;
+            slot.record = RCSDDB();
+            slot.record.KB = domain.KB;
+            slot.record.KD = domain.KD;
+        }
+    }
+}
+
+void DeviceRobotCalibStore::makeContainers()
+{
+    for (Domain& domain : domains)
+    {
+        for (Slot& slot : domain.slots)
+        {
             slot.container.reset();
             slot.container = std::make_unique<ODF_LocalObjectContainer>(slot.key, ODFObject_PelkoRobotCalib::classId(),
                                                                         slot.entry, false);
             slot.container->SetRestoreVolume(RESTORE_VOLUME);
-            slot.record = RCSDDB();
-            slot.record.KB = domain.KB;
-            slot.record.KD = domain.KD;
         }
     }
 }
@@ -155,6 +165,8 @@ DeviceRobotCalibStore::Domain* DeviceRobotCalibStore::findDomain(int32_t KB, int
 
 void DeviceRobotCalibStore::loadSlot(Domain& domain, Slot& slot, bool always)
 {
+    if (slot.container == nullptr)
+        return;
     // The store takes a container's object once: again and again would renew the slot's id each time
     // and refuse every later record as stale.
     const bool changed = slot.container->TakeChanged();
@@ -228,6 +240,11 @@ bool DeviceRobotCalibStore::updateRCSDDB(int32_t KB, int32_t KD, int32_t origin,
 bool DeviceRobotCalibStore::storeSlot(Domain& domain, int32_t origin, const RCSDDB& record)
 {
     Slot& slot = domain.slots[origin];
+    if (slot.container == nullptr)
+    {
+        TRACE_STREAM(calibStoreScope, 1, "DeviceRobotCalibStore: not started, " << slot.key << " not stored");
+        return false;
+    }
     if (!slot.record.S.isOlderThan(record.S))
         return false;
     if (!record.Def)
@@ -304,7 +321,8 @@ std::string DeviceRobotCalibStore::domainState(Domain& domain)
         Slot& slot = domain.slots[s];
         loadSlot(domain, slot, false);
         text += "\n" + rule + "\n|CQL=" + std::to_string(s) + "(" + calibDataOriginName(s) + "):\n|" +
-                slot.container->StateText(false) + "\n" + slot.record.toString("|");
+                (slot.container != nullptr ? slot.container->StateText(false) : std::string("[not started]")) + "\n" +
+                slot.record.toString("|");
     }
     return text + "\n" + rule;
 }
@@ -345,7 +363,9 @@ std::string DeviceRobotCalibStore::tableState()
 void DeviceRobotCalibStore::initPhase2(InitSignal* signal)
 {
     BedDevice::initPhase2(signal);
+    // Every start begins with empty slots and new containers; the kept slots come back at phase 3.
     resetDomains();
+    makeContainers();
     ObjectDefinitionFactory::SendToHostingDevice(
         new ODF_Signal_DBVolumeRegistration(ODF_DBVolumeDescriptor{RESTORE_VOLUME, 0, false, false, false}));
     ObjectDefinitionFactory::SendToHostingDevice(
