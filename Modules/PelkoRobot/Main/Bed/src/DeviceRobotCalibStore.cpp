@@ -6,6 +6,7 @@
 #include "ODFObject_PelkoRobotCalib.h"
 #include "ODF_DBVolumeDescriptor.h"
 #include "ODF_LocalObjectContainer.h"
+#include "ODF_LocalObjectProxy.h"
 #include "ODF_Signal_DBVolumeRegistration.h"
 #include "ODF_Signal_ObjectDefinition.h"
 #include "ODF_Signal_TypeRegistration.h"
@@ -110,6 +111,9 @@ DeviceRobotCalibStore* DeviceRobotCalibStore::instance()
 
 DeviceRobotCalibStore::DeviceRobotCalibStore() : BedDevice("DeviceRobotCalibStore", calibStoreScope, false)
 {
+    // The containers made at each start leave the proxy when the store goes at exit: the proxy is made
+    // first so that it goes after the store.
+    (void)ODF_LocalObjectProxy::Instance();
     resetDomains();
 }
 
