@@ -50,35 +50,47 @@ void ReadFlag(const ODF_JsonNode& node, bool& flag)
     }
 }
 
+// Bed positions are kept in micrometres in x and y and in millimetres in z; the record holds
+// millimetres.
+constexpr double UM_PER_MM = 1000.0;
+
+Vector3 BedPoint(const ODF_Vector2D& xy_um, double z_mm)
+{
+    return Vector3(xy_um.x / UM_PER_MM, xy_um.y / UM_PER_MM, z_mm);
+}
+
+ODF_Vector2D PlanePoint_um(const Vector3& point_mm)
+{
+    return ODF_Vector2D{point_mm.X * UM_PER_MM, point_mm.Y * UM_PER_MM};
+}
+
+// The robot position and the measured position of a mark are read as the only ones known; the means
+// are the same.
 CMR ReadMark(const ODF_JsonNode& node)
 {
     CMR mark;
-    node.Member(pidKey).ReadInt(mark.markId, 0, 2147483647);
+    node.Member(pidKey).ReadInt(mark.PID, 0, 2147483647);
     const ODF_Vector2D xyMin{-180000.0, -50000.0};
     const ODF_Vector2D xyMax{180000.0, 500000.0};
-    ODF_Vector2D nominal{mark.nominalX, mark.nominalY};
+    ODF_Vector2D nominal{};
     node.Member(xyNomKey).ReadVector2D(nominal, xyMin, xyMax);
-    mark.nominalX = nominal.x;
-    mark.nominalY = nominal.y;
     double height = 0.0;
     node.Member(zNomKey).ReadDouble(height, -200.0, -1.0);
-    mark.nominalHeight_mm = height <= -1.0 ? height : defaultMarkHeight_mm;
-    mark.nominalHeight_um = mark.nominalHeight_mm * 1000.0;
-    ODF_Vector2D robot{mark.robotY, mark.robotTheta};
+    const double z_mm = height <= -1.0 ? height : defaultMarkHeight_mm;
+    mark.XYZ_Nom = BedPoint(nominal, z_mm);
+    ODF_Vector2D robot{};
     node.Member(ytKey).ReadVector2D(robot, ODF_Vector2D{0.0, -11.0}, ODF_Vector2D{323200.0, 371.0});
-    mark.robotY = robot.x;
-    mark.robotTheta = robot.y;
-    ODF_Vector2D measured{mark.measuredX, mark.measuredY};
+    mark.YTZ_Act = PhysPosYTZ(robot.x, robot.y, z_mm * UM_PER_MM);
+    mark.YTZ_ActMean = mark.YTZ_Act;
+    ODF_Vector2D measured{};
     node.Member(xyKey).ReadVector2D(measured, xyMin, xyMax);
-    mark.measuredX = measured.x;
-    mark.measuredY = measured.y;
+    mark.XYZ_Act = BedPoint(measured, z_mm);
+    mark.XYZ_ActMean = mark.XYZ_Act;
     int32_t calibrated = 0;
-    if (node.Member(iscalKey).ReadInt(calibrated, 0, 0))
-    {
-        mark.calibrationState = calibrated != 0 ? CMR::CALIBRATED : CMR::NOT_CALIBRATED;
-    }
-    ReadFlag(node.Member(echKey), mark.ech);
-    ReadFlag(node.Member(eapKey), mark.eap);
+    node.Member(iscalKey).ReadInt(calibrated, 0, 0);
+    mark.CS = calibrated != 0 ? CS_OK : CS_NONE;
+    ReadFlag(node.Member(echKey), mark.ECH);
+    ReadFlag(node.Member(eapKey), mark.EAP);
     return mark;
 }
 
@@ -97,14 +109,14 @@ void ReadMarks(const ODF_JsonNode& list, std::vector<CMR>& marks)
 CAVariant MarkVariant(const CMR& mark)
 {
     CAVariant object(VARIANT_OBJECT);
-    ODF_KeyValuePair(pidKey, CAVariant(mark.markId)).AddTo(object);
-    ODF_KeyValuePair(xyNomKey, ODF_Vector2D{mark.nominalX, mark.nominalY}.ToVariant()).AddTo(object);
-    ODF_KeyValuePair(zNomKey, CAVariant(mark.nominalHeight_mm)).AddTo(object);
-    ODF_KeyValuePair(ytKey, ODF_Vector2D{mark.robotY, mark.robotTheta}.ToVariant()).AddTo(object);
-    ODF_KeyValuePair(xyKey, ODF_Vector2D{mark.measuredX, mark.measuredY}.ToVariant()).AddTo(object);
-    ODF_KeyValuePair(iscalKey, CAVariant(mark.calibrationState == CMR::CALIBRATED ? 1 : 0)).AddTo(object);
-    ODF_KeyValuePair(echKey, CAVariant(mark.ech ? 1 : 0)).AddTo(object);
-    ODF_KeyValuePair(eapKey, CAVariant(mark.eap ? 1 : 0)).AddTo(object);
+    ODF_KeyValuePair(pidKey, CAVariant(mark.PID)).AddTo(object);
+    ODF_KeyValuePair(xyNomKey, PlanePoint_um(mark.XYZ_Nom).ToVariant()).AddTo(object);
+    ODF_KeyValuePair(zNomKey, CAVariant(mark.XYZ_Nom.Z)).AddTo(object);
+    ODF_KeyValuePair(ytKey, ODF_Vector2D{mark.YTZ_Act.y, mark.YTZ_Act.theta}.ToVariant()).AddTo(object);
+    ODF_KeyValuePair(xyKey, PlanePoint_um(mark.XYZ_Act).ToVariant()).AddTo(object);
+    ODF_KeyValuePair(iscalKey, CAVariant(mark.isMeasured() ? 1 : 0)).AddTo(object);
+    ODF_KeyValuePair(echKey, CAVariant(mark.ECH ? 1 : 0)).AddTo(object);
+    ODF_KeyValuePair(eapKey, CAVariant(mark.EAP ? 1 : 0)).AddTo(object);
     return object;
 }
 

@@ -60,14 +60,13 @@ TEST(RobotCalibTest, AMarkWithoutNominalHeightGetsTheDefaultHeight)
     const auto reader = Read(calib, R"("cmrs":[)" + Mark(R"("pid":4,"xy_nom":[1000,2000])") + "," + Mark(R"("pid":5,"z_nom":-35)") + "]");
     EXPECT_FALSE(reader->HasErrors());
     ASSERT_EQ(calib.cmrs.size(), 2u);
-    EXPECT_EQ(calib.cmrs[0].markId, 4);
-    EXPECT_EQ(calib.cmrs[0].nominalX, 1000.0);
-    EXPECT_EQ(calib.cmrs[0].nominalY, 2000.0);
-    EXPECT_DOUBLE_EQ(calib.cmrs[0].nominalHeight_mm, -28.6);
-    EXPECT_DOUBLE_EQ(calib.cmrs[0].nominalHeight_um, -28600.0);
-    EXPECT_EQ(calib.cmrs[0].calibrationState, CMR::NOT_CALIBRATED);
-    EXPECT_DOUBLE_EQ(calib.cmrs[1].nominalHeight_mm, -35.0);
-    EXPECT_DOUBLE_EQ(calib.cmrs[1].nominalHeight_um, -35000.0);
+    EXPECT_EQ(calib.cmrs[0].PID, 4);
+    // x and y are kept in micrometres, z in millimetres; the record holds millimetres.
+    EXPECT_EQ(calib.cmrs[0].XYZ_Nom, Vector3(1.0, 2.0, -28.6));
+    EXPECT_DOUBLE_EQ(calib.cmrs[0].YTZ_Act.z, -28600.0);
+    EXPECT_EQ(calib.cmrs[0].CS, CS_NONE);
+    EXPECT_DOUBLE_EQ(calib.cmrs[1].XYZ_Nom.Z, -35.0);
+    EXPECT_DOUBLE_EQ(calib.cmrs[1].YTZ_Act.z, -35000.0);
 }
 
 TEST(RobotCalibTest, SizesAndRangesAreChecked)
@@ -108,9 +107,9 @@ TEST(RobotCalibTest, AnyNonZeroCalibrationStateIsCalibratedAndWrittenAsOne)
     ODFObject_PelkoRobotCalib calib("", "", 0);
     Read(calib, R"("cmrs":[)" + Mark(R"("iscal":5,"ech":3,"eap":0)") + R"(],"clsdhsng":7)");
     ASSERT_EQ(calib.cmrs.size(), 1u);
-    EXPECT_EQ(calib.cmrs[0].calibrationState, CMR::CALIBRATED);
-    EXPECT_TRUE(calib.cmrs[0].ech);
-    EXPECT_FALSE(calib.cmrs[0].eap);
+    EXPECT_EQ(calib.cmrs[0].CS, CS_OK);
+    EXPECT_TRUE(calib.cmrs[0].ECH);
+    EXPECT_FALSE(calib.cmrs[0].EAP);
     EXPECT_TRUE(calib.closedHousing);
     CAVariant written;
     calib.ContributeToVariant(written);
@@ -128,21 +127,21 @@ TEST(RobotCalibTest, WrittenAndReadBackTheRecordIsTheSame)
     calib.secsince1970 = 4000000000u;
     calib.datetime = "2026-12-31 21:00:00";
     calib.closedHousing = true;
+    // Only what is kept: the means are the measured positions, the robot's z the nominal height.
     CMR mark;
-    mark.markId = 17;
-    mark.nominalX = -120000.5;
-    mark.nominalY = 320000.25;
-    mark.nominalHeight_mm = -35.5;
-    mark.nominalHeight_um = -35500.0;
-    mark.robotY = 1500.75;
-    mark.robotTheta = 271.5;
-    mark.measuredX = -119990.5;
-    mark.measuredY = 320010.5;
-    mark.calibrationState = CMR::CALIBRATED;
-    mark.ech = true;
-    calib.cmrs = {mark, CMR{}};
-    calib.cmrs[1].nominalHeight_mm = -28.6;
-    calib.cmrs[1].nominalHeight_um = -28600.0;
+    mark.PID = 17;
+    mark.XYZ_Nom = Vector3(-120.5, 320.25, -35.5);
+    mark.YTZ_Act = PhysPosYTZ(1500.75, 271.5, -35500.0);
+    mark.YTZ_ActMean = mark.YTZ_Act;
+    mark.XYZ_Act = Vector3(-119.875, 320.5, -35.5);
+    mark.XYZ_ActMean = mark.XYZ_Act;
+    mark.CS = CS_OK;
+    mark.ECH = true;
+    CMR unmeasured;
+    unmeasured.CS = CS_NONE;
+    unmeasured.XYZ_Nom.Z = unmeasured.XYZ_Act.Z = unmeasured.XYZ_ActMean.Z = -28.6;
+    unmeasured.YTZ_Act.z = unmeasured.YTZ_ActMean.z = -28600.0;
+    calib.cmrs = {mark, unmeasured};
     calib.cmrsAp = {mark};
     calib.rtpTheta = -2.5;
     calib.rtpRadius = 150000.5;
@@ -169,6 +168,7 @@ TEST(RobotCalibTest, WrittenAndReadBackTheRecordIsTheSame)
     std::string text;
     written.ToJSON(text);
     EXPECT_EQ(text.rfind(R"({"ROBOTCALIB":{"CLSDHSNG":1,"CMRS":[{"EAP":0,"ECH":1,"ISCAL":1,"PID":17,)", 0), 0u) << text;
+    EXPECT_NE(text.find(R"("XY_NOM":[-120500,320250])"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("datetime":"2026-12-31 21:00:00")"), std::string::npos);
     EXPECT_NE(text.find(R"("SECSINCE1970":4000000000)"), std::string::npos);
 }

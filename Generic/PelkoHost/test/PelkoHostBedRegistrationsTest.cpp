@@ -12,13 +12,13 @@
 // on its standard input.
 namespace
 {
-TEST(PelkoHostBedRegistrationsTest, TheShellListsTheBedCommandsAndScopesAndTheCommandsSayTheirDeviceIsNotBuilt)
+TEST(PelkoHostBedRegistrationsTest, TheShellListsTheBedCommandsAndScopesAndTheCommandsOfUnbuiltDevicesSaySo)
 {
     TestFolder root("PelkoHostBedRegistrations");
     RunningHost host(root, 197);
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
-    const std::string calledLine = "call DevRCS_State(1, 2)";
+    const std::string calledLine = "call DevRC_CMRState()";
     for (const char* line : {"flist DeviceBCM*", "flist DevRC*", "list", calledLine.c_str(), "flist DevRCS_State*"})
         program.Type(line);
     ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: flist DevRCS_State*")) << program.ErrorOutput();
@@ -51,8 +51,8 @@ TEST(PelkoHostBedRegistrationsTest, TheShellListsTheBedCommandsAndScopesAndTheCo
         EXPECT_TRUE(std::regex_search(scopes, std::regex("\n +[0-9]+ " + std::string(name) + " +0x"))) << name << "\n" << scopes;
 
     const std::string called = ShellAnswer(output, calledLine);
-    for (const char* text : {"DeviceRobotCalibStore: the device is not built, the command is not run",
-                             "Parameter error when executing 'DevRCS_State([int base, int domain])'"})
+    for (const char* text : {"DeviceRobotCalibration: the device is not built, the command is not run",
+                             "Parameter error when executing 'DevRC_CMRState()'"})
         EXPECT_NE(std::string::npos, called.find(text)) << text << "\n" << called;
     host.Stop();
 }

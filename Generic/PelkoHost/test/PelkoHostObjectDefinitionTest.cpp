@@ -213,7 +213,7 @@ TEST(PelkoHostObjectDefinitionTest, TypesVolumesAndTheTestCommandsOfABuiltInPlat
 
     EXPECT_EQ(units.List("ODF:TYPES"),
               "LIX0001 ODF:TYPES:, T\np5120functionalrack, q4msamplerbimzelrack;p5120washportrack, q4msamplerbimzelrack;"
-              "q4msamplerbimzelrack, q4msamplerbimzelrack;sbsplate, plate;thetadrive, driveparams;\n");
+              "q4msamplerbimzelrack, q4msamplerbimzelrack;robotcalib, robotcalib;sbsplate, plate;thetadrive, driveparams;\n");
     EXPECT_EQ(units.List("ODF:DBVOL"), "LIX0001 ODF:DBVOL:, T\ndefault, Vis, -, -;user, Vis, ExtWr, IntWr;\n");
 
     EXPECT_EQ(units.Ask("~ODFTEST:LOAD \"?\",\"*96Morvane*\"").substr(0, 8), "RA 00000");
@@ -248,8 +248,8 @@ TEST(PelkoHostObjectDefinitionTest, TheShellListsTheContainersAndABaseTypeIsNoTy
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
 
-    // The program's one container is the theta motor's drive object, which joins the list while the robot
-    // module starts.
+    // The program's first container is the theta motor's drive object, which joins the list while the robot
+    // module starts; the calibration store's follow.
     EXPECT_TRUE(WaitUntil([&] {
         program.Type("call ODF_LocalObjectContainers_List()");
         return program.WaitForErrorText("ODF_LocalObjectProxy:\n LOCID=0 'ThetaDrive'\n", 200);

@@ -79,21 +79,6 @@ struct ReadyRobot
     bool ready = false;
 };
 
-// The first of fragments that text does not hold after the ones before it; empty when it holds them all
-// in their order.
-std::string MissingInOrder(const std::string& text, const std::vector<std::string>& fragments)
-{
-    size_t at = 0;
-    for (const std::string& fragment : fragments)
-    {
-        at = text.find(fragment, at);
-        if (at == std::string::npos)
-            return fragment;
-        at += fragment.size();
-    }
-    return "";
-}
-
 // The triggers the event controller took in text, one "trigger ID n" line each, in their order. Its trace
 // lines and the robot's come from two processes: only each one's own lines keep their order.
 std::string Triggers(const std::string& text)

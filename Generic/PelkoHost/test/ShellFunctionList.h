@@ -25,3 +25,18 @@ inline std::string ShellAnswer(const std::string& output, const std::string& lin
     const size_t end = output.find(echo, start + echo.size());
     return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
+
+// The first of fragments that text does not hold after the ones before it; empty when it holds them all
+// in their order.
+inline std::string MissingInOrder(const std::string& text, const std::vector<std::string>& fragments)
+{
+    size_t at = 0;
+    for (const std::string& fragment : fragments)
+    {
+        at = text.find(fragment, at);
+        if (at == std::string::npos)
+            return fragment;
+        at += fragment.size();
+    }
+    return "";
+}

@@ -17,6 +17,7 @@ public:
 
     // "PhysPosYTZ(<y>um, <theta>deg, <z>um, <selector>, <range>)".
     std::string toString() const;
+    bool operator==(const PhysPosYTZ&) const = default;
 
     double y = 0.0;
     double theta = 0.0;

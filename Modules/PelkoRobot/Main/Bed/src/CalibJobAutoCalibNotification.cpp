@@ -4,6 +4,6 @@
 
 TYPED_OBJECT_DEFINE(CalibJobAutoCalibNotification, SigBase, SignalType::KIND_SIGNAL, "CalibJobAutoCalibNotification")
 
-CalibJobAutoCalibNotification::CalibJobAutoCalibNotification() = default;
+CalibJobAutoCalibNotification::CalibJobAutoCalibNotification(std::unique_ptr<CalibJob> job) : job(std::move(job)) {}
 
 CalibJobAutoCalibNotification::~CalibJobAutoCalibNotification() = default;

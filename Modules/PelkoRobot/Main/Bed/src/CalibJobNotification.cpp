@@ -4,6 +4,6 @@
 
 TYPED_OBJECT_DEFINE(CalibJobNotification, SigBase, SignalType::KIND_SIGNAL, "CalibJobNotification")
 
-CalibJobNotification::CalibJobNotification() = default;
+CalibJobNotification::CalibJobNotification(std::unique_ptr<CalibJob> job) : job(std::move(job)) {}
 
 CalibJobNotification::~CalibJobNotification() = default;

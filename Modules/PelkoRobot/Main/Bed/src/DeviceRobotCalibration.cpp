@@ -1,6 +1,7 @@
 #include "DeviceRobotCalibration.h"
 
 #include "CalibJobNotification.h"
+#include "RobotCalibrationEngine.h"
 #include "StringTokenizer.h"
 #include "Trace.h"
 #include "TraceFunction.h"
@@ -27,6 +28,8 @@ TraceFunction setCalibScanAlgorithmFunction(&NotBuilt, "DevRC_SetCalibScanAlgori
 DeviceRobotCalibration* DeviceRobotCalibration::getInstance()
 {
     static DeviceRobotCalibration device;
+    // The calibration engine whose scopes the device keeps is made with it.
+    (void)RobotCalibrationEngine::instance();
     return &device;
 }
 

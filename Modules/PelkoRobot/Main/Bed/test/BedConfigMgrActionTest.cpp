@@ -131,7 +131,7 @@ TEST(BedConfigMgrActionTest, RegisteredTypesWithJobsAndRequestLines)
         int32_t job;
         std::string request;
     };
-    CalibJob calibJob(CalibCmd(CalibCmd::EXECUTE_CALIB_DOMAIN, 3, 1, 2, 1, 2, 0, 0), 17);
+    CalibJob calibJob(CalibCmd(CalibCmd::EXECUTE_CALIB_DOMAIN, 3, 1, 2, 1, 2, 0, 0), ChangeId(17));
     const std::vector<Case> cases = {
         {"BedConfigMgrAct_Cmd", [] { return new BedConfigMgrAct_Cmd(3, Address(), "abc"); }, 3,
          "\n T=1,R=2,U=1,R=3,C=4,PI1=0,AI='abc'"},
@@ -166,7 +166,9 @@ TEST(BedConfigMgrActionTest, RegisteredTypesWithJobsAndRequestLines)
          ""},
         {"BedConfigMgrAct_ProcessCalibJobReply",
          [&] { return new BedConfigMgrAct_ProcessCalibJobReply(std::make_unique<CalibJob>(calibJob)); }, 22,
-         "\n CJDB: CalCmd=(Execute calib domain,Normal poses,Housing closed,SL=Domain,KB=1,KD=2,PIdx=0,Prm1=0),SI=17"},
+         "\n CJDB: CalCmd=(Execute calib domain,Normal poses,Housing closed,SL=Domain,KB=1,KD=2,PIdx=0,Prm1=0),SI=17"
+         ",(D: 0, C: 0),CQLMR=-1([INVALID]),CQLHC=-1([INVALID]),CQLRCPE=-1([INVALID]),CQLMR=-1([INVALID]),"
+         "CQLHC=-1([INVALID]),CQLRCPE=-1([INVALID]),SO=17"},
     };
     for (const Case& c : cases)
     {
@@ -204,10 +206,10 @@ TEST(BedConfigMgrActionTest, ReplyDetailsFollowTheRequestLine)
 
 TEST(BedConfigMgrActionTest, HandedOverObjectsChangeOwnerOnce)
 {
-    BedConfigMgrAct_ProcessCalibJobReply reply(std::make_unique<CalibJob>(CalibCmd(), 3));
+    BedConfigMgrAct_ProcessCalibJobReply reply(std::make_unique<CalibJob>(CalibCmd(), ChangeId(3)));
     std::unique_ptr<CalibJob> job = reply.takeCalibJob();
     ASSERT_NE(nullptr, job);
-    EXPECT_EQ(3, job->SI);
+    EXPECT_EQ(ChangeId(3), job->SI);
     EXPECT_EQ(nullptr, reply.takeCalibJob());
 
     auto* result = new BedConfigMgrAct_ConfigFCEmission();

@@ -46,7 +46,6 @@ TEST(BedRegistrationsTest, ShellCommandsAnswerThatTheirDeviceIsNotBuilt)
         {"DeviceBCMDumpShadowConfig([ int hwPosIdx [, int posIdx [, int location ] ] ])", "DeviceBedConfigMgr"},
         {"DeviceBCMDumpUsrAccGridConfig(int drawer, int rack)", "DeviceBedConfigMgr"},
         {"DeviceBCMDumpUsrAccGridUnit(int drawer, int rack, int unit)", "DeviceBedConfigMgr"},
-        {"DevRCS_State([int base, int domain])", "DeviceRobotCalibStore"},
         {"DevRC_CMRState()", "DeviceRobotCalibration"},
         {"DevRC_CalibState([int (0)...5])", "DeviceRobotCalibration"},
         {"DevRC_GetCalibScanAlgorithm()", "DeviceRobotCalibration"},
@@ -83,7 +82,7 @@ TEST(BedRegistrationsTest, TraceScopesOfTheBedAndCalibrationSources)
 // a device without a host they come back aborted.
 TEST(BedRegistrationsTest, LeastActionTypesAreCreatableAndComeBackAborted)
 {
-    for (const char* type : {"ActionBedControl", "ActionRobotCalibStore", "ActionAutoCalib"})
+    for (const char* type : {"ActionBedControl", "ActionAutoCalib"})
     {
         SCOPED_TRACE(type);
         auto* made = dynamic_cast<BedDeviceAction*>(SignalRegistry::instance().createByName(type));

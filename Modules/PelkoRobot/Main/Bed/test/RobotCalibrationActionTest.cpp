@@ -1,4 +1,6 @@
 #include "ActionTestSupport.h"
+#include "CalibJobAutoCalibNotification.h"
+#include "CalibJobNotification.h"
 #include "RobotCalibrationAct_CalibrateBase.h"
 #include "RobotCalibrationAct_CalibrateDomain.h"
 #include "RobotCalibrationAct_Command.h"
@@ -24,8 +26,8 @@ const std::string CHECK_TEXT =
 CMR Mark()
 {
     CMR mark;
-    mark.markId = 12;
-    mark.nominalX = 5000.0;
+    mark.PID = 12;
+    mark.XYZ_Nom.X = 5.0;
     return mark;
 }
 
@@ -53,7 +55,7 @@ TEST(RobotCalibrationActionTest, RegisteredTypesWithKindsSelectorsAndTexts)
          0, ", CJDB=(Empty])"},
         {"RobotCalibrationAct_ProcessCalibJob",
          [] {
-             return new RobotCalibrationAct_ProcessCalibJob(std::make_unique<CalibJob>(CalibCmd(), 8), 1);
+             return new RobotCalibrationAct_ProcessCalibJob(std::make_unique<CalibJob>(CalibCmd(), ChangeId(8)), 1);
          },
          1, 1, ", CJDB=(CJDB: CalCmd=(Config job,SL=Global,KB=0,KD=0,PIdx=0,Prm1=0),SI=8)"},
         {"RobotCalibrationAct_Command", [] { return new RobotCalibrationAct_Command(CHECK); }, 2, 1,
@@ -111,12 +113,26 @@ TEST(RobotCalibrationActionTest, AnswersInTheTextAndCommonResultTexts)
     }
 }
 
+// A job notification owns its job until the receiver takes it out; it deletes one that is left.
+TEST(RobotCalibrationActionTest, JobNotificationsOwnTheirJob)
+{
+    CalibJobNotification notification(std::make_unique<CalibJob>(CalibCmd(), ChangeId(6)));
+    ASSERT_NE(nullptr, notification.getCalibJob());
+    EXPECT_EQ(ChangeId(6), notification.takeCalibJob()->SI);
+    EXPECT_EQ(nullptr, notification.getCalibJob());
+    EXPECT_EQ(nullptr, CalibJobAutoCalibNotification().getCalibJob());
+    CalibJobAutoCalibNotification queued(std::make_unique<CalibJob>(CalibCmd(), ChangeId(7)));
+    EXPECT_EQ(ChangeId(7), queued.getCalibJob()->SO);
+    EXPECT_STREQ("CalibJobAutoCalibNotification", queued.getType().getName());
+    EXPECT_STREQ("CalibJobNotification", notification.getType().getName());
+}
+
 TEST(RobotCalibrationActionTest, HandedOverJobObjectAndValueChangeOwnerOnce)
 {
-    RobotCalibrationAct_ProcessCalibJob process(std::make_unique<CalibJob>(CalibCmd(), 5), 0);
+    RobotCalibrationAct_ProcessCalibJob process(std::make_unique<CalibJob>(CalibCmd(), ChangeId(5)), 0);
     std::unique_ptr<CalibJob> job = process.takeCalibJob();
     ASSERT_NE(nullptr, job);
-    EXPECT_EQ(5, job->SI);
+    EXPECT_EQ(ChangeId(5), job->SI);
     EXPECT_EQ(nullptr, process.takeCalibJob());
     EXPECT_EQ(", CJDB=(Empty])", process.printParams("").substr(process.printParams("").find(", CJDB")));
 

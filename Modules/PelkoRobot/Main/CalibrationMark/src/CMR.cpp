@@ -1,25 +1,53 @@
 #include "CMR.h"
 
-#include "CalibNames.h"
 #include "DefaultFloatText.h"
-#include "PhysPosYTZ.h"
-#include "Vector3.h"
+#include "PhysPosXYZ.h"
+#include "RobotCoordTrans_ReflectionSensorDetector.h"
 
 namespace
 {
-constexpr double MM_PER_UM = 0.001;
-} // namespace
+// The detector's robot position over a bed point, on the side the pose asks for.
+PhysPosYTZ DetectorOver(const Vector3& point, bool alternativePose, const RCP& rcp)
+{
+    PhysPosXYZ position(point);
+    position.poseSelector = alternativePose ? POSE_YT_INVERSE : POSE_YT_AUTO;
+    return RobotCoordTrans_ReflectionSensorDetector(position, rcp).ytz();
+}
+
+Vector3 BedPointUnder(const PhysPosYTZ& position, const RCP& rcp)
+{
+    return RobotCoordTrans_ReflectionSensorDetector(position, rcp).xyz().toVector();
+}
+}  // namespace
+
+CMR::CMR(int32_t PID, const Vector3& XYZ_Nom, double RN, int32_t Q) : PID(PID), XYZ_Nom(XYZ_Nom), RN(RN), Q(Q), CS(CS_NONE)
+{
+    S.renew();
+}
+
+void CMR::setMeasured(const Vector3& act, const Vector3& actMean, const RCP& rcp, double rmsScanDev)
+{
+    XYZ_Act = act;
+    XYZ_ActMean = actMean;
+    YTZ_Act = DetectorOver(act, EAP, rcp);
+    YTZ_ActMean = DetectorOver(actMean, EAP, rcp);
+    CS = CS_OK;
+    RMSScanDev = rmsScanDev;
+    S.renew();
+}
+
+void CMR::recomputeActual(const RCP& rcp)
+{
+    XYZ_Act = BedPointUnder(YTZ_Act, rcp);
+    XYZ_ActMean = BedPointUnder(YTZ_ActMean, rcp);
+}
 
 std::string CMR::toString(const std::string& prefix) const
 {
-    const Vector3 nominal(nominalX * MM_PER_UM, nominalY * MM_PER_UM, nominalHeight_mm);
-    const Vector3 measured(measuredX * MM_PER_UM, measuredY * MM_PER_UM, nominalHeight_mm);
-    const Vector3 measuredMean(measuredMeanX * MM_PER_UM, measuredMeanY * MM_PER_UM, nominalHeight_mm);
-    return prefix + "CMR: SL=" + calibScopeLevelName(scopeLevel) + ",SK=(" + calibKeysText(scopeKeys) + ")" +
-           ",PID=" + std::to_string(markId) + ",S=" + std::to_string(stamp) + ",CS=" +
-           calibStateName(calibrationState) + "\n" + prefix + " XYZ_Nom=" + nominal.ToString() +
-           ",RN=" + DefaultFloatText(radius_mm) + ",ECH=" + calibFlagText(ech) + ",EAP=" + calibFlagText(eap) +
-           ",Q=" + std::to_string(quality) + ",W=" + DefaultFloatText(weight) + "\n" + prefix +
-           " YTZ_Act=" + PhysPosYTZ(robotY, robotTheta).toString() + ",XYZ_Act=" + measured.ToString() +
-           ",XYZ_ActMean=" + measuredMean.ToString() + ",RMSScanDev=" + DefaultFloatText(rmsScanDev);
+    return prefix + "CMR: SL=" + calibScopeLevelName(SL) + ",SK=(" + calibKeysText(SK) + ")" + ",PID=" +
+           std::to_string(PID) + ",S=" + S.toString() + ",CS=" + calibStateName(CS) + "\n" + prefix +
+           " XYZ_Nom=" + XYZ_Nom.ToString() + ",RN=" + DefaultFloatText(RN) + ",ECH=" + calibFlagText(ECH) +
+           ",EAP=" + calibFlagText(EAP) + ",Q=" + std::to_string(Q) + ",W=" + DefaultFloatText(W) + "\n" + prefix +
+           " YTZ_Act=" + YTZ_Act.toString() + ",XYZ_Act=" + XYZ_Act.ToString() + ",XYZ_ActMean=" +
+           XYZ_ActMean.ToString() + ",RMSScanDev=" + DefaultFloatText(RMSScanDev);
 }

@@ -1,5 +1,22 @@
 #include "CalibNames.h"
 
+const char* calibDataOriginName(int32_t origin)
+{
+    switch (origin)
+    {
+    case CDO_PERM_SERVICE:
+        return "Perm/Service";
+    case CDO_PERM_ONTHEFLY:
+        return "Perm/On-the-fly";
+    case CDO_RUNTIME_KEPT_LAST_BEST:
+        return "Runtime/kept last best";
+    case CDO_PRESENT:
+        return "Present";
+    default:
+        return "[INVALID]";
+    }
+}
+
 const char* calibScopeLevelName(int32_t level)
 {
     switch (level)

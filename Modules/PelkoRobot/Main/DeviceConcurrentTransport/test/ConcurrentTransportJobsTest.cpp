@@ -95,7 +95,7 @@ TEST_F(ConcurrentTransportJobsTest, CalibrationJobsNeedAccessAndTheValveClosed)
     using Make = std::function<ConcurrentTransportAction*()>;
     const Make command = [] { return new ConcurrTrnspAct_CalibCmd(0, CalibCmd(8, 3, 1, 2, 1, 4, 0, 0)); };
     const Make job = [] {
-        return new ConcurrTrnspAct_CalibCmd(0, std::make_unique<CalibJob>(CalibCmd(10, 3, 1, 2, 1, 4, 0, 0), 5));
+        return new ConcurrTrnspAct_CalibCmd(0, std::make_unique<CalibJob>(CalibCmd(10, 3, 1, 2, 1, 4, 0, 0), ChangeId(5)));
     };
     const struct
     {

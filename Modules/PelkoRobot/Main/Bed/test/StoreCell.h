@@ -1,0 +1,84 @@
+#pragma once
+
+#include "BLDCDeviceCallSig.h"
+#include "CoreConfiguration.h"
+#include "DeviceRobotCalibStore.h"
+#include "FunctionProcess.h"
+#include "InitSignal.h"
+#include "OSUtilBlock.h"
+#include "ObjectDefinitionFactory.h"
+#include "OpSeqDeviceProcess.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// A start of the robot's core for the calibration store: a block with a hosting object-definition
+// factory and the device process "PelkoRobot" that hosts the store, through INIT phases 1 to 3 (phase 3
+// of the store on its host). The settings of the core "StoreCell" stay from one start to the next as
+// the registry keeps them. Made and used on the test's thread.
+class StoreCell
+{
+public:
+    StoreCell() : block(OSUtil::CreateBlock("StoreCell", 0, "", true))
+    {
+        Run([&] {
+            core = std::make_unique<CoreConfiguration>("StoreCellCore");
+            init = new InitSignal(block, 0);
+            AppProcess::SetInitSignal(init);
+            factory = std::make_unique<ObjectDefinitionFactory>(false);
+            host = std::make_unique<OpSeqDeviceProcess>("PelkoRobot", true, 25);
+            AppProcess::SetInitSignal(nullptr);
+            host->addDevice(&store);
+            factory->Start();
+            host->Start();
+        });
+        Run([&] {
+            runInitPhase(1, init);
+            runInitPhase(2, init);
+        });
+        InHost([&] { store.initPhase3(nullptr); });
+    }
+    ~StoreCell()
+    {
+        Run([&] {
+            host.reset();
+            store.leaveHost();
+            factory.reset();
+            core.reset();
+        });
+        if (init != nullptr)
+            init->free();
+        OSUtil::KillBlock(block);
+    }
+    StoreCell(const StoreCell&) = delete;
+    StoreCell& operator=(const StoreCell&) = delete;
+
+    // Runs body in a process of the block.
+    void Run(const std::function<void()>& body) const
+    {
+        FunctionProcess runner("StoreCellRunner", body, block);
+        EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); })) << "the body run in the block did not return";
+    }
+    // Runs body on the store's host thread.
+    void InHost(const std::function<void()>& body)
+    {
+        std::string text;
+        EXPECT_EQ(0, BLDCDeviceCallSig::call(
+                         store,
+                         [&](std::string&) {
+                             body();
+                             return 0;
+                         },
+                         text));
+    }
+
+    DeviceRobotCalibStore& store = *DeviceRobotCalibStore::instance();
+    const int32_t block;
+    std::unique_ptr<CoreConfiguration> core;
+    InitSignal* init = nullptr;
+    std::unique_ptr<ObjectDefinitionFactory> factory;
+    std::unique_ptr<OpSeqDeviceProcess> host;
+};
