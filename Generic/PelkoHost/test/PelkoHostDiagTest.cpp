@@ -148,7 +148,9 @@ TEST(PelkoHostDiagTest, ARamBufferStartsEmptyAtTheNextStartWhileAnNvramBufferKee
         DiagController controller(host);
         ASSERT_TRUE(controller.Opened()) << host.Program().ErrorOutput();
         if (start == 0)
+        {
             EXPECT_EQ("RA 00000 " + trigger, controller.Ask(trigger));
+        }
 
         // The trigger's line in the event controller's RAM buffer, the instruction's in "INST".
         EXPECT_EQ("RA 00001 DIAG:LIST \"EVCTR\"", controller.Ask("DIAG:LIST \"EVCTR\""));
@@ -197,6 +199,12 @@ TEST(PelkoHostDiagTest, TheDiagnosisAnswersItsInstructionsAndTheDiUnitTakesOneCo
         {"DIAG:CLMT? \"NOSUCH\"", "RE 00502 DIAG:CLMT \"NOSUCH\""},
         {"DIAG:CLMT \"NOSUCH\",3", "RE 00000 DIAG:CLMT \"NOSUCH\",3"},
         {"DIAG:CRST \"NOSUCH\",3", "RE 00000 DIAG:CRST \"NOSUCH\",3"},
+        // A known counter; without a number the limit and the value are set to 0.
+        {"DIAG:CLMT \"TONT\",7", "RA 00000 DIAG:CLMT \"TONT\",7"},
+        {"DIAG:CLMT? \"TONT\"", "RA 00000 DIAG:CLMT \"TONT\",7"},
+        {"DIAG:CLMT \"TONT\"", "RA 00000 DIAG:CLMT \"TONT\""},
+        {"DIAG:CLMT? \"TONT\"", "RA 00000 DIAG:CLMT \"TONT\",0"},
+        {"DIAG:CRST \"TONT\"", "RA 00000 DIAG:CRST \"TONT\""},
     });
     EXPECT_FALSE(std::filesystem::exists(root.Path() + "/outside"));
 }

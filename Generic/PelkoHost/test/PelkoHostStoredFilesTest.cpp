@@ -23,6 +23,7 @@ constexpr unsigned TRANSFER_ADDRESS = 231;
 constexpr unsigned KILL_ADDRESS = 232;
 constexpr unsigned LEFTOVER_ADDRESS = 233;
 constexpr unsigned DAMAGED_ADDRESS = 234;
+constexpr unsigned FULL_FLASH_ADDRESS = 221;
 
 // The buffers of a file-transfer unit: one of 4096 bytes each way.
 constexpr char TRANSFER_BUFFERS[] = "\x01\x10\x00\x01\x10\x00";
@@ -244,5 +245,29 @@ TEST(PelkoHostStoredFilesTest, DamagedStoredFilesAreNamedWithWhatWasKept)
     const std::string& errors = program.ErrorOutput();
     EXPECT_EQ(errors.find(lines[0]), errors.rfind(lines[0]));
     EXPECT_EQ(std::string::npos, errors.find("GOOD is not read"));
+}
+// A name that the full flash cannot take is refused with the write error; the old name stays, also
+// after the restart. The version file's replacement is written into a device that is always full.
+TEST(PelkoHostStoredFilesTest, ANameThatAFullFlashCannotTakeIsRefusedAndTheOldOneStays)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "needs /dev/full";
+    TestFolder root("PelkoHostStoredFilesFullFlash");
+    const std::string replacement = root.Path() + "/FLASH/VersInfo.txt.tmp";
+    {
+        InputRun run(root, FULL_FLASH_ADDRESS);
+        ASSERT_TRUE(run.Ready());
+        ASSERT_EQ("RA 00000 NAME \"old\"", run.Ask("NAME \"old\""));
+        std::filesystem::create_symlink("/dev/full", replacement);
+        EXPECT_EQ("RE 00104 NAME \"new\"", run.Ask("NAME \"new\""));
+        EXPECT_EQ("RA 00000 NAME \"old\"", run.Ask("NAME?"));
+        EXPECT_TRUE(run.host.Program().WaitForErrorText("VersionStore: VersInfo.txt is not written, NickName keeps "
+                                                         "its value\n"))
+            << run.host.Program().ErrorOutput();
+        std::filesystem::remove(replacement);
+    }
+    InputRun run(root, FULL_FLASH_ADDRESS);
+    ASSERT_TRUE(run.Ready());
+    EXPECT_EQ("RA 00000 NAME \"old\"", run.Ask("NAME?"));
 }
 }  // namespace

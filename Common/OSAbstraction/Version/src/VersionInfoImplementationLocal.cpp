@@ -90,9 +90,11 @@ bool VersionInfoImplementationLocal::StoreStaticValue(const std::string& key, co
         return false;
     }
     // A full store makes room by dropping the entries of keys that no firmware of this system knows
-    // (left by another firmware); only when that frees nothing is the value refused.
-    if (store->Store(key, value))
-        return true;
+    // (left by another firmware); only when that frees nothing is the value refused. A file that cannot
+    // be written (a full drive) refuses it too, without a panic: the drive is no fault of the firmware.
+    const VersionStore::Result result = store->Store(key, value);
+    if (result != VersionStore::Result::NO_ENTRY)
+        return result == VersionStore::Result::STORED;
     if (!resident)
         PANIC("StoreStaticValue: couldn't find key or free entry");
     return false;
@@ -115,8 +117,11 @@ std::string VersionInfoImplementationLocal::LookupStaticOrStore(const std::strin
 
 bool VersionInfoImplementationLocal::setStored(std::string& value, const char* key, const std::string& text)
 {
+    // A value that is not stored keeps the old one, which the store and its file still hold.
+    if (!StoreStaticValue(key, text))
+        return false;
     value = text;
-    return StoreStaticValue(key, text);
+    return true;
 }
 
 bool VersionInfoImplementationLocal::SetOwnRevision(const std::string& text)
@@ -221,8 +226,7 @@ bool VersionInfoImplementationLocal::SetNickName(const std::string& text)
 {
     if (text.size() > VersionStore::MAX_VALUE_LENGTH)
         return false;
-    setStored(nickName, "NickName", text);
-    return true;
+    return setStored(nickName, "NickName", text);
 }
 
 void VersionInfoImplementationLocal::SetBoardId(const std::string& text) { boardId = text; }

@@ -122,7 +122,7 @@ void VersionStore::load()
     (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
 }
 
-void VersionStore::write() const
+bool VersionStore::write() const
 {
     int count = 0;
     std::string lines;
@@ -134,8 +134,8 @@ void VersionStore::write() const
         lines += std::string(entry.key) + "\n" + entry.value + "\n";
     }
     // Written whole, so that a crash never leaves the identity values half written.
-    (void)FileReplacement::Write(FileSystem::FLASH, FILE_NAME, FileReplacement::SHARED,
-                                 std::to_string(count) + "\n" + lines);
+    return FileReplacement::Write(FileSystem::FLASH, FILE_NAME, FileReplacement::SHARED,
+                                  std::to_string(count) + "\n" + lines);
 }
 
 bool VersionStore::Lookup(const std::string& key, std::string& value) const
@@ -150,7 +150,7 @@ bool VersionStore::Lookup(const std::string& key, std::string& value) const
     return false;
 }
 
-bool VersionStore::Store(const std::string& key, const std::string& value)
+VersionStore::Result VersionStore::Store(const std::string& key, const std::string& value)
 {
     std::lock_guard<std::mutex> guard(mutex);
     int chosen = -1;
@@ -166,13 +166,18 @@ bool VersionStore::Store(const std::string& key, const std::string& value)
     if (chosen < 0)
         chosen = highestFree >= 0 ? highestFree : freeUnknownEntries();
     if (chosen < 0)
-        return false;
+        return Result::NO_ENTRY;
     Entry& entry = entries[chosen];
+    const Entry before = entry;
     CopyVersionField(entry.key, sizeof(entry.key), key);
     CopyVersionField(entry.value, MAX_VALUE_LENGTH + 1, WithoutLineEnds(value));
     entry.valid = VALID_MARK;
-    write();
-    return true;
+    if (write())
+        return Result::STORED;
+    // The file still holds the old value: so does the entry, and the next start finds what it shows now.
+    entry = before;
+    TRACE_FORCE_STREAM("VersionStore: " << FILE_NAME << " is not written, " << key << " keeps its value");
+    return Result::NOT_WRITTEN;
 }
 
 int VersionStore::FreeUnknownEntries()

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -189,6 +190,28 @@ TEST_F(VersionStoreTest, TheTemporaryFileOfACutReplacementIsRemovedAtStart)
     EXPECT_EQ("DE11111111", Stored(*implementation, "SerNo"));
     EXPECT_FALSE(root.HostExists(std::string(STORE_FILE) + ".tmp"));
     EXPECT_EQ(file, StoreFile());
+}
+
+// A file that cannot be written (its replacement goes into a device that is always full) refuses the
+// value without a panic, also for the main firmware: the store, the object and the file keep the old one.
+TEST_F(VersionStoreTest, AValueThatAFullDriveCannotTakeIsRefusedAndTheOldOneStays)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "needs /dev/full";
+    const std::string file = StoreText(AllKnownKeys());
+    root.Write(STORE_FILE, file);
+    auto implementation = Make();
+    std::filesystem::create_symlink("/dev/full", root.Host(std::string(STORE_FILE) + ".tmp"));
+    {
+        FileSystemForcedLines lines;
+        EXPECT_FALSE(implementation->SetNickName("other"));
+        EXPECT_EQ(std::vector<std::string>{"VersionStore: VersInfo.txt is not written, NickName keeps its value"},
+                  lines.Get());
+    }
+    EXPECT_EQ("bench", implementation->GetNickName());
+    EXPECT_EQ("bench", Stored(*implementation, "NickName"));
+    EXPECT_EQ(file, StoreFile());
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST_F(VersionStoreTest, AtMostNineteenEntriesAreRead)
