@@ -58,6 +58,9 @@ public:
     // highest free entry, else the highest entry that the clean-up of unknown keys freed, and rewrites
     // the file.
     Result Store(const std::string& key, const std::string& value);
+    // Whether the load named the file as damaged (empty, cut, without its count, with a bad key line):
+    // the values it lacks may have been lost.
+    bool LoadedDamaged() const { return damaged; }
     // Frees every entry whose key is none of the known keys; the highest such index, or -1.
     int FreeUnknownEntries();
     // The valid entries in index order.
@@ -70,4 +73,5 @@ private:
 
     mutable std::mutex mutex;
     Entry entries[ENTRY_COUNT];
+    bool damaged = false;
 };

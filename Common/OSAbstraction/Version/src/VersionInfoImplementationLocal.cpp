@@ -45,22 +45,40 @@ const TypeStem* findStem(const std::string& typeText)
 VersionInfoImplementationLocal::VersionInfoImplementationLocal(bool resident)
     : VersionInfoImplementation(resident), store(VersionStore::Open())
 {
-    revision = LookupStaticOrStore("Revision", "");
-    buildNo = LookupStaticOrStore("BuildNo", "");
-    resRevision = LookupStaticOrStore("ResRevision", "");
-    resBuildNo = LookupStaticOrStore("ResBuildNo", "");
-    prevRevision = LookupStaticOrStore("PrevRevision", "");
-    prevBuildNo = LookupStaticOrStore("PrevBuildNo", "");
+    // A damaged file (cut or garbage) makes the module start with the defaults of the values it lost:
+    // one line says which, so that a serial number or name gone is seen.
+    std::string defaults;
+    const auto note = [&](const char* key, const std::string& value) {
+        defaults += std::string(defaults.empty() ? "" : ", ") + key + " \"" + value + "\"";
+    };
+    const auto take = [&](const char* key, const std::string& defaultValue) {
+        std::string value;
+        if (LookupStatic(key, value))
+            return value;
+        note(key, defaultValue);
+        return LookupStaticOrStore(key, defaultValue);
+    };
+    revision = take("Revision", "");
+    buildNo = take("BuildNo", "");
+    resRevision = take("ResRevision", "");
+    resBuildNo = take("ResBuildNo", "");
+    prevRevision = take("PrevRevision", "");
+    prevBuildNo = take("PrevBuildNo", "");
     if (!LookupStatic("Type", type))
+    {
         type = DEFAULT_TYPE;
-    serNo = LookupStaticOrStore("SerNo", DEFAULT_SERIAL_NUMBER);
-    coldStart = LookupStaticOrStore("ColdStart", "true") == "true";
-    manufactDate = LookupStaticOrStore("ManufactDate", "0");
-    origType = LookupStaticOrStore("OrigType", "");
-    trueType = LookupStaticOrStore("TrueType", "");
-    lastType = LookupStaticOrStore("LastType", "");
-    lastSerNo = LookupStaticOrStore("LastSerNo", DEFAULT_SERIAL_NUMBER);
-    nickName = LookupStaticOrStore("NickName", "");
+        note("Type", type);
+    }
+    serNo = take("SerNo", DEFAULT_SERIAL_NUMBER);
+    coldStart = take("ColdStart", "true") == "true";
+    manufactDate = take("ManufactDate", "0");
+    origType = take("OrigType", "");
+    trueType = take("TrueType", "");
+    lastType = take("LastType", "");
+    lastSerNo = take("LastSerNo", DEFAULT_SERIAL_NUMBER);
+    nickName = take("NickName", "");
+    if (store->LoadedDamaged() && !defaults.empty())
+        TRACE_FORCE_STREAM("VersInfo.txt: missing values set to their defaults: " << defaults);
     BoardInfoFile::Read(boardInfo);
     UpdateRevisionLetter();
 }

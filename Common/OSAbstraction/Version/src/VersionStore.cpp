@@ -76,6 +76,7 @@ void VersionStore::load()
     unsigned count = ENTRY_COUNT;
     if (!ReadVersionFileLine(file, key, keyLength))
     {
+        damaged = true;
         StoredFileNotice::Report("VersionStore", FILE_NAME, "it is empty", "every entry is unset");
         (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
         return;
@@ -85,6 +86,7 @@ void VersionStore::load()
     const bool counted = ReadVersionFileCount(key, count);
     if (!counted)
     {
+        damaged = true;
         TRACE_FORCE_STREAM("VersInfo.txt: no entry count, reading up to " << ENTRY_COUNT << " entries");
         count = ENTRY_COUNT;
         haveKey = true;
@@ -102,6 +104,7 @@ void VersionStore::load()
             break;
         if (keyLength == 0 || keyLength > MAX_KEY_LENGTH)
         {
+            damaged = true;
             TRACE_FORCE_STREAM("VersInfo.txt: " << (keyLength == 0 ? "empty key line" : "key line too long")
                                                 << ", entry " << index << " skipped");
             continue;
@@ -114,6 +117,7 @@ void VersionStore::load()
         CopyVersionField(entry.value, MAX_VALUE_LENGTH + 1, value);
         entry.valid = VALID_MARK;
     }
+    damaged = damaged || (counted && index < wanted);
     if (counted && index < wanted)
         StoredFileNotice::Report("VersionStore", FILE_NAME,
                                  "it ends after " + std::to_string(index) + " of its " + std::to_string(wanted) +
