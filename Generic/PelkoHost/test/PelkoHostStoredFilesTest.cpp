@@ -1,4 +1,5 @@
 #include "RunningHost.h"
+#include "SmallDrive.h"
 #include "TestFolder.h"
 #include "WaitUntil.h"
 
@@ -257,24 +258,24 @@ TEST(PelkoHostStoredFilesTest, DamagedStoredFilesAreNamedWithWhatWasKept)
     EXPECT_EQ(std::string::npos, errors.find("GOOD is not read"));
 }
 // A name that the full flash cannot take is refused with the write error; the old name stays, also
-// after the restart. The version file's replacement is written into a device that is always full.
+// after the restart.
 TEST(PelkoHostStoredFilesTest, ANameThatAFullFlashCannotTakeIsRefusedAndTheOldOneStays)
 {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "needs /dev/full";
     TestFolder root("PelkoHostStoredFilesFullFlash");
-    const std::string replacement = root.Path() + "/FLASH/VersInfo.txt.tmp";
+    const SmallDrive flash(root.Path() + "/FLASH", 8192);
+    if (!flash.Mounted())
+        GTEST_SKIP() << "needs the right to mount a small drive";
     {
         InputRun run(root, FULL_FLASH_ADDRESS);
         ASSERT_TRUE(run.Ready());
         ASSERT_EQ("RA 00000 NAME \"old\"", run.Ask("NAME \"old\""));
-        std::filesystem::create_symlink("/dev/full", replacement);
+        flash.Fill();
         EXPECT_EQ("RE 00104 NAME \"new\"", run.Ask("NAME \"new\""));
         EXPECT_EQ("RA 00000 NAME \"old\"", run.Ask("NAME?"));
         EXPECT_TRUE(run.host.Program().WaitForErrorText("VersionStore: VersInfo.txt is not written, NickName keeps "
                                                          "its value\n"))
             << run.host.Program().ErrorOutput();
-        std::filesystem::remove(replacement);
+        flash.Empty();
     }
     InputRun run(root, FULL_FLASH_ADDRESS);
     ASSERT_TRUE(run.Ready());

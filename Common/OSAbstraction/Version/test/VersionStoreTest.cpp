@@ -207,16 +207,15 @@ TEST_F(VersionStoreTest, TheTemporaryFileOfACutReplacementIsRemovedAtStart)
     EXPECT_EQ(file, StoreFile());
 }
 
-// A file that cannot be written (its replacement goes into a device that is always full) refuses the
-// value without a panic, also for the main firmware: the store, the object and the file keep the old one.
-TEST_F(VersionStoreTest, AValueThatAFullDriveCannotTakeIsRefusedAndTheOldOneStays)
+// A file that cannot be written (a folder stands where its replacement goes; a full drive: the host's
+// PelkoHostStoredFilesTest) refuses the value without a panic, also for the main firmware: the store,
+// the object and the file keep the old one.
+TEST_F(VersionStoreTest, AValueWhoseFileCannotBeWrittenIsRefusedAndTheOldOneStays)
 {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "needs /dev/full";
     const std::string file = StoreText(AllKnownKeys());
     root.Write(STORE_FILE, file);
     auto implementation = Make();
-    std::filesystem::create_symlink("/dev/full", root.Host(std::string(STORE_FILE) + ".tmp"));
+    std::filesystem::create_directories(root.Host(std::string(STORE_FILE) + ".tmp/inner"));
     {
         FileSystemForcedLines lines;
         EXPECT_FALSE(implementation->SetNickName("other"));
