@@ -5,8 +5,8 @@
 #include "Mutex.h"
 #include "StoredFileNotice.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <set>
 
 namespace
@@ -53,7 +53,9 @@ std::optional<std::vector<std::string>> DiagFile::readLines(const std::string& p
     FILE* file = FileSystem::fopen(FileSystem::FLASH, path, "rb");
     if (file == nullptr)
         return std::nullopt;
-    std::deque<std::string> lines;
+    // The last lines as a ring: once it holds maxLines, each line takes the place of the oldest.
+    std::vector<std::string> lines;
+    size_t oldest = 0;
     std::string line;
     bool open = false;
     size_t dropped = 0;
@@ -64,12 +66,16 @@ std::optional<std::vector<std::string>> DiagFile::readLines(const std::string& p
             line.pop_back();
         if (line.size() > MAX_LINE)
             ++skipped;
-        else
+        else if (lines.size() < maxLines)
             lines.push_back(std::move(line));
-        if (lines.size() > maxLines)
+        else
         {
-            lines.pop_front();
             ++dropped;
+            if (maxLines != 0)
+            {
+                lines[oldest] = std::move(line);
+                oldest = (oldest + 1) % maxLines;
+            }
         }
         line.clear();
         open = false;
@@ -92,7 +98,8 @@ std::optional<std::vector<std::string>> DiagFile::readLines(const std::string& p
         endLine();
     (void)FileSystem::fclose(file);  // read only
     reportOnce(path, lines.size(), maxLines, dropped, skipped);
-    return std::vector<std::string>(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    std::rotate(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(oldest), lines.end());
+    return lines;
 }
 
 bool DiagFile::replace(const std::string& path, const std::string& text)

@@ -63,8 +63,8 @@ TEST(PelkoHostDiagnosisTest, TheCounterFileIsReadAtTheStartAndWrittenAnewWithWha
 }
 
 // The most the program may hold at its peak while it reads files of 20 MB: far less than their lines
-// would take, also with a sanitizer's shadow memory.
-constexpr size_t PEAK_LIMIT_MB = 300;
+// would take (above 600 MB), also with a sanitizer's shadow memory (a start takes about 260 MB then).
+constexpr size_t PEAK_LIMIT_MB = 400;
 
 size_t PeakResidentMegabytes(pid_t pid)
 {
