@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "RunnableObject.h"
@@ -20,6 +21,11 @@ class LanSendBacklog;
 //
 // The transport owns every connection's socket and closes it once both connection processes have
 // ended: a shutdown wakes them, the kills end them, and only then is it closed.
+//
+// A closed connection's slot takes no new connection until the stack has dropped the connection's
+// sockets: a mark sent behind its end comes back through the command handler and the dispatcher once
+// they have. Until then units for its node still come from the units that had it as their socket; a
+// new connection in the slot would get them (another controller's trace text, say). They fail instead.
 //
 // Threads: the handlers run on the transport's process; any thread may read the listening port and the
 // transport's pid. The stack makes the object and its process, starts, kills and deletes it.
@@ -77,6 +83,8 @@ private:
         int32_t senderPid = 0;
         uint32_t peerAddress = 0;
         uint16_t peerPort = 0;
+        // Closed, waiting for its mark to come back.
+        bool draining = false;
     };
 
     void pollAccept();
@@ -84,6 +92,8 @@ private:
     // Shuts the socket down, ends both connection processes, frees the slot and closes the socket.
     void closeSlot(Slot& slot);
     void handleClose(SigBase* signal);
+    // The mark of the slot closed longest ago is back: the slot is free.
+    void handleMark(SigBase* signal);
     void sendUnit(SigBase* signal);
     void handleNetwork(SigBase* signal);
     void handleDebug(SigBase* signal);
@@ -101,4 +111,6 @@ private:
     IntervalTimer* timer = nullptr;
     std::unique_ptr<AcceptWatch> acceptWatch;
     Slot slots[SLOT_COUNT];
+    // The draining slots, in the order of their marks.
+    std::deque<uint8_t> draining;
 };

@@ -135,8 +135,9 @@ void CommandHandler::sigHandler(SigBase* signal)
     else if (auto* shell = signalCast<ShellSig>(signal))
         dumpLists(shell);
     else if (signalCast<LanSyncSig>(signal) != nullptr)
-        // Everything that the LAN receiver's units brought here before it is done.
-        OSUtil::Send(signal, signal->getAddressee());
+        // Everything that the LAN units brought here before it is done; it goes back through the
+        // dispatcher, behind what this sent it meanwhile (the sockets of a connection that ended).
+        OSUtil::Send(signal, dispatcherPid > 0 ? dispatcherPid : signal->getAddressee());
     else
         signal->free();
 }

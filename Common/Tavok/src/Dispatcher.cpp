@@ -74,8 +74,9 @@ void Dispatcher::sigHandler(SigBase* signal)
     else if (auto* shell = signalCast<ShellSig>(signal))
         dumpSockets(shell);
     else if (signalCast<LanSyncSig>(signal) != nullptr)
-        // Behind what the receiver's units gave the handler; without a handler straight back.
-        OSUtil::Send(signal, handlerPid > 0 ? handlerPid : signal->getAddressee());
+        // Behind what the units before it gave the handler, then back from the handler to the mark's
+        // sender; without a handler straight back.
+        OSUtil::Send(signal, handlerPid > 0 && signal->getSender() != handlerPid ? handlerPid : signal->getAddressee());
     else
         signal->free();
 }

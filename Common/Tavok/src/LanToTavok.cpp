@@ -13,6 +13,7 @@
 #include "LanIn.h"
 #include "LanOut.h"
 #include "LanSendBacklog.h"
+#include "LanSyncSig.h"
 #include "LanToTavokTrace.h"
 #include "NetworkSig.h"
 #include "OSUtil.h"
@@ -121,6 +122,8 @@ void LanToTavok::sigHandler(SigBase* signal)
 {
     if (signalCast<LanCloseSig>(signal) != nullptr)
         return handleClose(signal);
+    if (signalCast<LanSyncSig>(signal) != nullptr)
+        return handleMark(signal);
     if (signalCast<TavokSig>(signal) != nullptr)
         return sendUnit(signal);
     if (signalCast<NetworkSig>(signal) != nullptr)
@@ -157,7 +160,7 @@ void LanToTavok::pollAccept()
                                                                                << ", Port " << peerPort);
     for (uint8_t index = 0; index < SLOT_COUNT; ++index)
     {
-        if (!slots[index].used)
+        if (!slots[index].used && !slots[index].draining)
             return openConnection(index, socket, peer, peerPort);
     }
     TRACE_STREAM(lanToTavokScope, 1, "LanConnection: refusing connection, socket: " << socket);
@@ -241,6 +244,20 @@ void LanToTavok::handleClose(SigBase* signal)
                                                                                         << closed->getError());
     closeSlot(slots[index]);
     reportNode(index, NetworkSig::REMOVED_NODE);
+    slots[index].draining = true;
+    draining.push_back(index);
+    auto* mark = new LanSyncSig();
+    mark->setAddressee(OSUtil::GetCurrentPid());
+    OSUtil::Send(mark, dispatcherPid);
+}
+
+void LanToTavok::handleMark(SigBase* signal)
+{
+    signal->free();
+    if (draining.empty())
+        return;
+    slots[draining.front()].draining = false;
+    draining.pop_front();
 }
 
 void LanToTavok::sendUnit(SigBase* signal)

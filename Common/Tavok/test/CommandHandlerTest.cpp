@@ -84,7 +84,8 @@ TEST_F(CommandHandlerRoutingTest, RequestOnAControlSocketIsAnsweredOnTheSameSid)
     EXPECT_EQ(VERSION_ANSWER.size() + 4, reply->getFrameLength());
 }
 
-// Behind a request, a LAN receiver's mark goes back to the receiver once the request is answered.
+// Behind a request, a LAN receiver's mark goes back through the dispatcher once the request is answered,
+// behind the answer.
 TEST_F(CommandHandlerRoutingTest, AReceiversMarkGoesBackBehindTheAnswers)
 {
     Start();
@@ -92,12 +93,13 @@ TEST_F(CommandHandlerRoutingTest, AReceiversMarkGoesBackBehindTheAnswers)
     auto* mark = new LanSyncSig();
     mark->setAddressee(Self());
     Send(mark);
-    SignalHandle<LanSyncSig> back = ReceiveSignal<LanSyncSig>(WAIT_UNTIL_BOUND_MS);
-    ASSERT_EQ(mark, back.get());
     EXPECT_TRUE(Returned());
     SignalHandle<TavokSig> reply = dispatcher.TakeOne<TavokSig>();
     ASSERT_TRUE(reply);
     EXPECT_EQ(VERSION_ANSWER, DataOf(*reply));
+    SignalHandle<LanSyncSig> back = dispatcher.TakeOne<LanSyncSig>();
+    ASSERT_EQ(mark, back.get());
+    EXPECT_EQ(Self(), back->getAddressee());
 }
 
 TEST_F(CommandHandlerRoutingTest, CodesWithoutHandlerAnswerError2WithTheRequest)

@@ -175,6 +175,17 @@ TEST_F(DispatcherTest, AReceiversMarkFollowsItsUnitsToTheHandler)
     EXPECT_EQ(0x1234, passed->getAddressee());
 }
 
+// A mark back from the handler goes on to its addressee, behind what the handler sent before it.
+TEST_F(DispatcherTest, AMarkFromTheHandlerGoesToItsAddressee)
+{
+    auto* mark = new LanSyncSig();
+    mark->setAddressee(OSUtil::GetCurrentPid());
+    OSUtil::SendAs(mark, dispatcherProcess.pid, handlerProcess.pid);
+    SignalHandle<LanSyncSig> back = ReceiveSignal<LanSyncSig>(WAIT_UNTIL_BOUND_MS);
+    ASSERT_EQ(mark, back.get());
+    EXPECT_EQ(0u, handler.Count());
+}
+
 TEST_F(DispatcherTest, UnitsForUnknownSockets)
 {
     AsyncTraceLines lines({"TavokDspDat"}, TraceScope::ASYNC | TraceScope::LEVEL1);

@@ -60,7 +60,13 @@ public:
     void sigHandler(SigBase* signal) override
     {
         if (signalCast<LanSyncSig>(signal) != nullptr)
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            if (holdMarks)
+                return heldMarks.push_back(signal);
+            ++marksBack;
             return OSUtil::Send(signal, signal->getAddressee());
+        }
         SignalHandle<> owned(signal);
         std::lock_guard<std::mutex> guard(mutex);
         if (auto* unit = signalCast<TavokSig>(signal))
@@ -69,6 +75,29 @@ public:
             received.push_back({true, event->getEvent(), event->getSource(), event->getNode(), event->getNodeType(), 0, ""});
     }
 
+    // Keeps the marks from now on, as a stack that has not yet dropped a connection's sockets would.
+    void HoldMarks()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        holdMarks = true;
+    }
+    // Sends the kept marks back, and those that come later at once.
+    void ReleaseMarks()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        holdMarks = false;
+        for (SigBase* mark : heldMarks)
+        {
+            ++marksBack;
+            OSUtil::Send(mark, mark->getAddressee());
+        }
+        heldMarks.clear();
+    }
+    size_t MarksBack()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return marksBack;
+    }
     std::vector<Received> Get()
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -100,6 +129,9 @@ public:
 private:
     std::mutex mutex;
     std::vector<Received> received;
+    bool holdMarks = false;
+    std::vector<SigBase*> heldMarks;
+    size_t marksBack = 0;
 };
 
 // The transport on a free port of the loopback address, with its fake dispatcher.
@@ -192,6 +224,8 @@ TEST(LanToTavokTest, FiveConnectionsAtMostAndFreedSlotsAreReused)
     clients[2]->Close();
     ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
     EXPECT_EQ(2, lan.dispatcher.LastNode(NetworkSig::REMOVED_NODE));
+    // The slot is free once the mark behind the connection's end is back.
+    ASSERT_TRUE(WaitUntil([&] { return lan.dispatcher.MarksBack() == 1; }));
     Client next(lan.Port());
     ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::NEW_NODE, 6));
     EXPECT_EQ(2, lan.dispatcher.LastNode(NetworkSig::NEW_NODE));
@@ -199,6 +233,31 @@ TEST(LanToTavokTest, FiveConnectionsAtMostAndFreedSlotsAreReused)
     for (const std::string& line : lines.Lines())
         refused = refused || line.starts_with("LanConnection: refusing connection, socket: ");
     EXPECT_TRUE(refused);
+}
+
+// Until the stack has dropped the sockets of a connection that ended, its slot takes no new connection:
+// the units that still come for its node fail instead of reaching the next controller.
+TEST(LanToTavokTest, AClosedSlotTakesNoConnectionUntilTheStackHasDroppedItsSockets)
+{
+    TransportUnderTest lan;
+    lan.dispatcher.HoldMarks();
+    auto first = std::make_unique<Client>(lan.Port());
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::NEW_NODE, 1));
+    first.reset();
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::REMOVED_NODE, 1));
+    Client second(lan.Port());
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::NEW_NODE, 2));
+    EXPECT_EQ(1, lan.dispatcher.LastNode(NetworkSig::NEW_NODE));
+    OSUtil::Send(UnitFor(0, 0xF800, "late trace text"), lan.pid);
+    SignalHandle<TavokSig> answer = ReceiveSignal<TavokSig>(WAIT_UNTIL_BOUND_MS);
+    ASSERT_NE(nullptr, answer);
+    EXPECT_EQ(TavokSig::KIND_TRANSMIT_ERROR, answer->getKind());
+
+    lan.dispatcher.ReleaseMarks();
+    ASSERT_TRUE(WaitUntil([&] { return lan.dispatcher.MarksBack() == 1; }));
+    Client third(lan.Port());
+    ASSERT_TRUE(lan.dispatcher.WaitFor(true, NetworkSig::NEW_NODE, 3));
+    EXPECT_EQ(0, lan.dispatcher.LastNode(NetworkSig::NEW_NODE));
 }
 
 TEST(LanToTavokTest, UnitsAreSentAndAnsweredToTheirSender)

@@ -11,6 +11,7 @@
 #include "StringTokenizer.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
+#include "TraceForced.h"
 #include "TraceFunction.h"
 #include "TraceScope.h"
 
@@ -23,6 +24,8 @@ namespace
 TraceScope testProcScope("VeltoSlaveTestProc");
 
 const char* const TEST_TEXT = "0123456789ABCDEFGHIJKLMNOPQRST";
+const char* const PROXY_NAME = "CanSlaveProxy";
+const char* const HUNT_FAILED = "Init: hunting CanSlaveProxy failed";
 constexpr uint8_t TEST_TEXT_LENGTH = 30;
 
 // The length of the next test message, for the whole program: 0, 1, ..., 30, 0, ...
@@ -41,13 +44,20 @@ TestClient& testClient()
     return holder;
 }
 
-// A second client while one runs would register group 66 twice: refused.
+// A second client while one runs would register group 66 twice, and one without a proxy to talk to
+// could not start: both refused.
 int StartTestProc(StringTokenizer&)
 {
     TestClient& holder = testClient();
     std::lock_guard<std::mutex> guard(holder.lock);
     if (holder.client != nullptr && OSUtil::GetProcessKind(holder.client->GetPid()) != OSUtil::ProcessKind::UNKNOWN)
         return TraceFunction::PARAMETER_ERROR;
+    int32_t proxy = -1;
+    if (!OSUtil::Hunt(PROXY_NAME, 0, &proxy, nullptr))
+    {
+        TRACE_FORCE_STREAM(HUNT_FAILED);
+        return TraceFunction::PARAMETER_ERROR;
+    }
     delete holder.client;
     holder.client = new CanSlaveTestProc();
     holder.client->Start();
@@ -67,10 +77,11 @@ CanSlaveTestProc::~CanSlaveTestProc()
 void CanSlaveTestProc::onThreadStart()
 {
     AppProcess::onThreadStart();
-    if (!OSUtil::Hunt("CanSlaveProxy", 0, &proxyPid, nullptr))
+    // The shell started it only once the proxy was found: a proxy gone since is the program's fault.
+    if (!OSUtil::Hunt(PROXY_NAME, 0, &proxyPid, nullptr))
     {
         proxyPid = -1;
-        PANIC("Init: hunting CanSlaveProxy failed");
+        PANIC(HUNT_FAILED);
     }
     OSUtil::SetTimeBase(static_cast<int32_t>(TICK_MS));
     timer = OSUtil::SetTimer(TICK_MS, 0, -1, nullptr);

@@ -2,6 +2,7 @@
 
 #include "CanSlaveAppSig.h"
 #include "ManualTimers.h"
+#include "OSUtilHunt.h"
 #include "SlaveCoreTestSupport.h"
 #include "TimeOverSignal.h"
 
@@ -72,5 +73,19 @@ TEST(CanSlaveTestProcTest, OnceConnectedEveryTickSendsALongerPieceOfTheTestTextA
     }
     EXPECT_EQ(0u, proxy.Count<CanSlaveAppDataSig>());
     (void)OSUtil::KillProcess(client);  // another process, no time limit: never false
+}
+// Without a proxy in the core the shell is refused with the line of the failed hunt; no client starts.
+TEST(CanSlaveTestProcTest, WithoutAProxyTheStartIsRefusedAndTheProgramRunsOn)
+{
+    TraceServerFixture server;
+    TraceTestBlock core("SlaveCoreBlock");
+    const std::vector<std::string> lines = core.Command("call CanSlaveProxyStartTestProc()");
+    EXPECT_TRUE(HasLineStarting(lines, "Parameter error when executing 'CanSlaveProxyStartTestProc()'"));
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<std::string> all = core.Lines();
+        return std::find(all.begin(), all.end(), "Init: hunting CanSlaveProxy failed") != all.end();
+    }));
+    int32_t client = -1;
+    EXPECT_FALSE(OSUtil::Hunt("CanSlaveTestProc", 0, &client, nullptr));
 }
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "AppProcess.h"
+#include "FileSystem.h"
 #include "SignalHandle.h"
 
 class DiCuSignal;
@@ -23,6 +25,15 @@ public:
     static constexpr uint32_t STACK_SIZE = 8000;
     // The folder of the USB files.
     static constexpr const char* USB_FOLDER = "SORBEL/DIAG/";
+    // A file that dumps are appended to grows to this size at most (as the file-transfer unit bounds
+    // its folder), and a dump leaves its drive this much free.
+    static constexpr uint64_t MAX_FILE_SIZE = 0x100000;
+    static constexpr uint64_t FREE_RESERVE = 0x100000;
+
+    // Whether a dump may go to the drive: it has more than the reserve free and, when the dump is
+    // appended to the file that stays (shared; empty file name for the USB files), that file is below
+    // its bound. False with a trace line that says why.
+    static bool HasRoom(FileSystem::Drive drive, const std::string& fileName, bool shared);
 
     DiUsbProcess();
     ~DiUsbProcess() override;

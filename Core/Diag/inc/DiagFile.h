@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,8 +9,14 @@
 // Any thread may call it; the files of one path are written by one process.
 namespace DiagFile
 {
-// The file's lines without their line ends ("\n" or "\r\n"), each whole; none when it cannot be opened.
-std::optional<std::vector<std::string>> readLines(const std::string& path);
+// The longest line of a diagnosis file: a buffer's line is cut to it when it is entered.
+constexpr size_t MAX_LINE = 255;
+
+// The last maxLines lines of the file without their line ends ("\n" or "\r\n"), each whole; none when
+// it cannot be opened. A line longer than MAX_LINE is skipped: what the file holds beyond what its
+// reader can keep is never held in memory. A file with more lines or with a skipped line is named in
+// one line, once until it is replaced.
+std::optional<std::vector<std::string>> readLines(const std::string& path, size_t maxLines);
 // Replaces the file whole with text, its folder made first; false when it could not be written, and the
 // old file then stays.
 bool replace(const std::string& path, const std::string& text);

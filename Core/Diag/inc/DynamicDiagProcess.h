@@ -34,6 +34,7 @@ public:
     static constexpr int32_t TOKEN_USB = 0x2BC8;
     // Reply codes.
     static constexpr int32_t REPLY_LISTING_RUNS = 100;
+    static constexpr int32_t REPLY_WRITE_FAILED = 104;
     static constexpr int32_t REPLY_NOT_OPEN = 105;
     static constexpr int32_t REPLY_BAD_ARGUMENT = 502;
     static constexpr int32_t REPLY_NOTHING_TO_LIST = 503;

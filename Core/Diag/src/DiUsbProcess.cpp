@@ -7,6 +7,7 @@
 #include "OSUtil.h"
 #include "OSUtilProcessInfo.h"
 #include "Trace.h"
+#include "TraceForced.h"
 #include "TraceScope.h"
 
 namespace
@@ -36,6 +37,25 @@ void writeEndMarker(FILE* file)
 }  // namespace
 
 DiUsbProcess::DiUsbProcess() : AppProcess("DiUsbProcess", PRIORITY, STACK_SIZE, 1) {}
+
+bool DiUsbProcess::HasRoom(FileSystem::Drive drive, const std::string& fileName, bool shared)
+{
+    if (FileSystem::availableBytes(drive) <= FREE_RESERVE)
+    {
+        TRACE_FORCE_STREAM("DiUsbProcess: no dump to drive " << static_cast<int>(drive) << ", it has "
+                                                             << FREE_RESERVE << " bytes free or less");
+        return false;
+    }
+    FileSystem::FindData file;
+    if (!fileName.empty() && shared &&
+        FileSystem::getFileInfoShared(drive, fileName, file) && file.size >= MAX_FILE_SIZE)
+    {
+        TRACE_FORCE_STREAM("DiUsbProcess: no dump to " << fileName << ", it holds " << MAX_FILE_SIZE
+                                                       << " bytes or more");
+        return false;
+    }
+    return true;
+}
 
 DiUsbProcess::~DiUsbProcess()
 {

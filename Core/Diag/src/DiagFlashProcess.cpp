@@ -89,7 +89,8 @@ void DiagFlashProcess::append(const DiagFlashSignal& signal)
 {
     // Whole lines: a line is one entry whatever its length.
     const std::vector<std::string> lines =
-        DiagFile::readLines(signal.getPath()).value_or(std::vector<std::string>{});
+        DiagFile::readLines(signal.getPath(), static_cast<size_t>(std::max<int32_t>(signal.getMaxLines(), 0)))
+            .value_or(std::vector<std::string>{});
     const auto read = static_cast<int64_t>(lines.size());
     const int64_t first = std::max<int64_t>(read + signal.getLines() - signal.getMaxLines(), 0);
     std::string text;

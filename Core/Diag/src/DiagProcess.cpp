@@ -20,6 +20,7 @@
 #include "OSUtilReceive.h"
 #include "RamBufDesc.h"
 #include "RamCntDesc.h"
+#include "StoredFileNotice.h"
 #include "TagBufDesc.h"
 #include "TagCntDesc.h"
 #include "TagEventSig.h"
@@ -295,21 +296,34 @@ void DiagProcess::restoreFlashCounters()
 {
     if (flashCounters.empty())
         return;
-    // Whole lines: a long line is read as one line, never cut. The file stays until the save below has
-    // written it anew, so that an end of the program in between loses none of the totals.
-    for (const std::string& line : DiagFile::readLines(COUNTER_FILE).value_or(std::vector<std::string>{}))
+    // Whole lines: a long line is skipped, never cut. The file stays until the save below has written it
+    // anew, so that an end of the program in between loses none of the totals. It holds one line per
+    // counter of the block: a block has far fewer than the lines read.
+    constexpr size_t MAX_COUNTER_LINES = 1024;
+    const std::vector<std::string> lines =
+        DiagFile::readLines(COUNTER_FILE, MAX_COUNTER_LINES).value_or(std::vector<std::string>{});
+    size_t firstGarbage = 0;
+    for (size_t index = 0; index < lines.size(); ++index)
     {
         std::string name;
         int32_t total = 0;
         int32_t value = 0;
-        if (!FlashCntDesc::readLine(line, name, total, value))
+        if (!FlashCntDesc::readLine(lines[index], name, total, value))
+        {
+            if (firstGarbage == 0)
+                firstGarbage = index + 1;
             continue;
+        }
         const auto found = flashCounters.find(name);
         if (found == flashCounters.end())
             continue;
         MutexLock guard(found->second->lock());
         found->second->loadBases(total, value);
     }
+    if (firstGarbage != 0)
+        StoredFileNotice::Report("DiagProcess", COUNTER_FILE,
+                                 "its line " + std::to_string(firstGarbage) + " is no counter line",
+                                 "the counters of its other lines are read");
     saveFlashCounters();
 }
 

@@ -4,6 +4,7 @@
 #include "CoreConfiguration.h"
 #include "DiCuControllerSignals.h"
 #include "DiCuSignal.h"
+#include "DiUsbProcess.h"
 #include "DiagCycleTime.h"
 #include "DiagConfigSignal.h"
 #include "DiagTrace.h"
@@ -213,6 +214,8 @@ void DynamicDiagProcess::dumpToUsb(TotabSignal& command)
         refuse(command, REPLY_NOT_OPEN);
     else if (!validNames(list, names))
         refuse(command, REPLY_BAD_ARGUMENT);
+    else if (!DiUsbProcess::HasRoom(FileSystem::USB, "", false))
+        refuse(command, REPLY_WRITE_FAILED);
     else
     {
         SignalHandle<DiCuSignal> listing(new DiCuSignal(names, diUsbPid));
@@ -238,6 +241,12 @@ void DynamicDiagProcess::dumpToFile(TotabSignal& command)
         refuse(command, REPLY_BAD_ARGUMENT);
         return;
     }
+    const int32_t shared = command.hasArg(3) ? command.getInt(3, 0) : 0;
+    if (!DiUsbProcess::HasRoom(drive, fileName, shared != 0))
+    {
+        refuse(command, REPLY_WRITE_FAILED);
+        return;
+    }
     SignalHandle<DiCuSignal> listing(new DiCuSignal(names, diUsbPid));
     command.setReplyCode(listing->nameCount());
     if (!fill(*listing))
@@ -245,7 +254,6 @@ void DynamicDiagProcess::dumpToFile(TotabSignal& command)
         refuse(command, REPLY_NOTHING_TO_LIST);
         return;
     }
-    const int32_t shared = command.hasArg(3) ? command.getInt(3, 0) : 0;
     OSUtil::Send(new DiagConfigSignal(drive, fileName, shared), diUsbPid);
     listing.release()->sendToReturnPid();
 }

@@ -31,8 +31,8 @@ constexpr const char* OWNER = "DiagProcess";
 const SyntaxTableEntry INSTRUCTIONS[] = {
     {"ACT:CNT? <inout:str><out:int><out:int><out:int>", DynamicDiagProcess::TOKEN_COUNTER_QUERY, OWNER, nullptr,
      OCCUPY_QUERY},
-    {"DIAG:CLMT <inout:str><inout:int>", DynamicDiagProcess::TOKEN_COUNTER_LIMIT, OWNER, nullptr, OCCUPY_COUNTERS},
-    {"DIAG:CRST <inout:str><inout:int>", DynamicDiagProcess::TOKEN_COUNTER_RESET, OWNER, nullptr, OCCUPY_COUNTERS},
+    {"DIAG:CLMT <inout:str>[<inout:int>]", DynamicDiagProcess::TOKEN_COUNTER_LIMIT, OWNER, nullptr, OCCUPY_COUNTERS},
+    {"DIAG:CRST <inout:str>[<inout:int>]", DynamicDiagProcess::TOKEN_COUNTER_RESET, OWNER, nullptr, OCCUPY_COUNTERS},
     {"DIAG:LIST <inout:str>", DynamicDiagProcess::TOKEN_LIST, OWNER, nullptr, OCCUPY_QUERY},
     {"DIAG:~DMP <inout:str>", DynamicDiagProcess::TOKEN_DUMP, OWNER, nullptr, OCCUPY_NON_OFFICIALS},
     {"DIAG:~CYTI <inout:int>", DynamicDiagProcess::TOKEN_CYCLE_TIME, OWNER, nullptr, OCCUPY_NON_OFFICIALS},

@@ -32,7 +32,7 @@ void FlashBufDesc::init()
         lineCount = 0;
     }
     RamBufDesc::init();
-    const std::vector<std::string> lines = DiagFile::readLines(path).value_or(std::vector<std::string>{});
+    const std::vector<std::string> lines = DiagFile::readLines(path, entryCount()).value_or(std::vector<std::string>{});
     for (const std::string& line : lines)
         push(getTimeMode() == DIAG_TS_NONE ? withoutStamp(line) : line);
     lastEntryTime = 0;
@@ -83,7 +83,7 @@ void FlashBufDesc::enterValues64(const int64_t* values, uint32_t count)
 void FlashBufDesc::dump()
 {
     traceDumpHeader();
-    const auto lines = DiagFile::readLines(path);
+    const auto lines = DiagFile::readLines(path, entryCount());
     if (!lines)
         return;
     for (const std::string& line : *lines)

@@ -3,6 +3,7 @@
 #include "DiagFlashSignal.h"
 #include "DiagKinds.h"
 #include "DiagTestCore.h"
+#include "FileSystemForcedLines.h"
 #include "FileSystemTestRoot.h"
 #include "FlashBufDesc.h"
 #include "FlashCntDesc.h"
@@ -169,12 +170,36 @@ TEST_F(FlashStorageTest, AnAppendKeepsTheNewestLinesUpToTheMaximum)
              // A line of 255 characters is one line, whole.
              Case{full + "\n" + Numbered(1, 2), 1, 3, Numbered(1, 2) + "line 11\n"},
              Case{full + "\n", 1, 2, full + "\nline 11\n"},
+             // A longer one is no entry of this buffer: skipped, also with a carriage return.
+             Case{full + "y\n" + Numbered(1, 2), 1, 10, Numbered(1, 2) + "line 11\n"},
+             Case{full + "\r\n" + full + "y\r\n", 1, 10, full + "\nline 11\n"},
          })
     {
         root.Write("FLASH/Diag/Buf/FAP", each.before);
         Send(new DiagFlashSignal("Diag/Buf/FAP", Numbered(11, 10 + each.lines), each.lines, each.maximum));
         EXPECT_TRUE(FileIs("Diag/Buf/FAP", each.after)) << File("Diag/Buf/FAP");
     }
+}
+
+// A file with more lines than its buffer holds, or with over-long lines, is named once until it is
+// written again; the newest lines that fit are its entries.
+TEST_F(FlashStorageTest, AnOverfullFileIsNamedOnceUntilItIsWrittenAgain)
+{
+    root.Write("FLASH/Diag/Buf/FOV", std::string(1000, 'z') + "\n" + std::string(100000, '\n') + Numbered(1, 3));
+    FileSystemForcedLines forced;
+    FlashBufDesc buffer("OV", "%s", DIAG_FLASH, 2, DIAG_TS_NONE);
+    core->Run([&] { buffer.init(); });
+    EXPECT_EQ((Lines{"line 2", "line 3"}), Entries(buffer));
+    core->Run([&] { buffer.dump(); });
+    const Lines named = {"DiagFile: Diag/Buf/FOV is not read, it holds 100004 lines, more than the 2 it can keep, and 1 "
+                         "lines over 255 characters; the last 2 lines that fit are read"};
+    EXPECT_EQ(named, forced.Take());
+    core->Run([&] { buffer.reset(); });
+    root.Write("FLASH/Diag/Buf/FOV", Numbered(1, 3));
+    core->Run([&] { buffer.init(); });
+    EXPECT_EQ((Lines{"DiagFile: Diag/Buf/FOV is not read, it holds 3 lines, more than the 2 it can keep; the last 2 "
+                     "lines that fit are read"}),
+              forced.Take());
 }
 
 TEST_F(FlashStorageTest, TheCounterFileIsWrittenWholeFromTheFoldedCounters)

@@ -45,6 +45,9 @@ public:
     // Whether the last load found a whole persisted copy; without one the storage starts COLD whatever
     // its version field holds.
     bool holdsKeptCopy() const { return kept; }
+    // The file that the last load read the kept copy from, for the line that says why it is not used;
+    // empty for a storage without files.
+    virtual std::string keptFile() const { return ""; }
     // Whether the version field holds version, compared as text of at most 30 bytes.
     bool versionMatches(const std::string& version);
     virtual void start(bool cold, const std::string& version);

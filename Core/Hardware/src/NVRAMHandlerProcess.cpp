@@ -15,6 +15,7 @@
 #include "NVRAMSlaveQueue.h"
 #include "NVRAMSlaveStorage.h"
 #include "OSUtil.h"
+#include "StoredFileNotice.h"
 #include "TimeOverSignal.h"
 #include "TraceForced.h"
 #include "TypedObject.h"
@@ -271,7 +272,11 @@ void NVRAMHandlerProcess::startDecision()
         if (!cold)
         {
             storage->load();
+            // A copy that was not kept whole was named by the load.
             cold = !storage->holdsKeptCopy() || !storage->versionMatches(version);
+            if (storage->holdsKeptCopy() && cold && !storage->keptFile().empty())
+                StoredFileNotice::Report("NVRAMHandler", storage->keptFile(),
+                                         "its version field is not this firmware's", "the memory starts COLD");
         }
         storage->start(cold, version);
         anyCold = anyCold || storage->startedCold();

@@ -15,6 +15,7 @@ public:
     void load() override;
     void start(bool cold, const std::string& version) override;
     void save() override;
+    std::string keptFile() const override { return rescueRead ? rescue : file; }
 
     const std::string& fileName() const { return file; }
 

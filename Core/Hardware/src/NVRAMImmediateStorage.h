@@ -18,6 +18,8 @@ public:
     static std::string pageFile(int32_t page);
 
     void load() override;
+    // The version field is in page 0.
+    std::string keptFile() const override { return pageFile(0); }
     void writeJob(int32_t offset, const std::vector<uint8_t>& data) override;
 
 protected:

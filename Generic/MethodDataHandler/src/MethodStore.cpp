@@ -182,12 +182,14 @@ bool MethodStore::dataFileExists(const std::string& file) const
 DataFile::Pairs MethodStore::readDataFile(const std::string& file) const
 {
     const std::string path = pathOf(DATA_FOLDER, file);
-    std::string fault;
-    DataFile::Pairs pairs = DataFile::read(readText(path), &fault);
+    // A folder in a data file's place holds no keys.
+    const bool folder = FileSystem::isDirectory(drive, path);
+    std::string fault = folder ? "it is a folder" : "";
+    DataFile::Pairs pairs = folder ? DataFile::Pairs() : DataFile::read(readText(path), &fault);
     // Named once, until the file is written or deleted.
     if (!fault.empty() && reportedDataFiles.insert(file).second)
         StoredFileNotice::Report("MethodStore", path, fault,
-                                 "the " + std::to_string(pairs.size()) + " keys before it are kept");
+                                 folder ? "no key is read" : "the " + std::to_string(pairs.size()) + " keys before it are kept");
     return pairs;
 }
 

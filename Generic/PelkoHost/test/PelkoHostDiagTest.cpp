@@ -1,4 +1,5 @@
 #include "RunningHost.h"
+#include "SmallDrive.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +149,9 @@ TEST(PelkoHostDiagTest, ARamBufferStartsEmptyAtTheNextStartWhileAnNvramBufferKee
         DiagController controller(host);
         ASSERT_TRUE(controller.Opened()) << host.Program().ErrorOutput();
         if (start == 0)
+        {
             EXPECT_EQ("RA 00000 " + trigger, controller.Ask(trigger));
+        }
 
         // The trigger's line in the event controller's RAM buffer, the instruction's in "INST".
         EXPECT_EQ("RA 00001 DIAG:LIST \"EVCTR\"", controller.Ask("DIAG:LIST \"EVCTR\""));
@@ -197,7 +200,60 @@ TEST(PelkoHostDiagTest, TheDiagnosisAnswersItsInstructionsAndTheDiUnitTakesOneCo
         {"DIAG:CLMT? \"NOSUCH\"", "RE 00502 DIAG:CLMT \"NOSUCH\""},
         {"DIAG:CLMT \"NOSUCH\",3", "RE 00000 DIAG:CLMT \"NOSUCH\",3"},
         {"DIAG:CRST \"NOSUCH\",3", "RE 00000 DIAG:CRST \"NOSUCH\",3"},
+        // A known counter; without a number the limit and the value are set to 0.
+        {"DIAG:CLMT \"TONT\",7", "RA 00000 DIAG:CLMT \"TONT\",7"},
+        {"DIAG:CLMT? \"TONT\"", "RA 00000 DIAG:CLMT \"TONT\",7"},
+        {"DIAG:CLMT \"TONT\"", "RA 00000 DIAG:CLMT \"TONT\""},
+        {"DIAG:CLMT? \"TONT\"", "RA 00000 DIAG:CLMT \"TONT\",0"},
+        {"DIAG:CRST \"TONT\"", "RA 00000 DIAG:CRST \"TONT\""},
     });
     EXPECT_FALSE(std::filesystem::exists(root.Path() + "/outside"));
+}
+// The host path of the first file of that name under folder; empty when there is none.
+std::string FindFile(const std::string& folder, const std::string& name)
+{
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->path().filename() == name)
+            return it->path().string();
+    return "";
+}
+
+// A dump to a stick without room, or appended to a file that has reached its bound, is refused with the
+// write error and writes nothing; below the bound the file takes the dump.
+TEST(PelkoHostDiagTest, DumpsToAFullStickOrToAFileAtItsBoundAreRefusedWithTheWriteError)
+{
+    TestFolder root("PelkoHostDiagFull");
+    const SmallDrive stick(root.Path() + "/USB", 2048);
+    if (!stick.Mounted())
+        GTEST_SKIP() << "needs the right to mount a small drive";
+    RunningHost host(root, 224);
+    ASSERT_TRUE(host.Ready());
+    DiagController controller(host);
+    ASSERT_TRUE(controller.Opened()) << host.Program().ErrorOutput();
+    ChildProcess& program = host.Program();
+
+    EXPECT_EQ("RA 00001 DIAG:USB \"LS\"", controller.Ask("DIAG:USB \"LS\""));
+    EXPECT_TRUE(WaitUntil([&] { return !FindFile(root.Path() + "/USB", "LS").empty(); }));
+    stick.Fill();
+    EXPECT_EQ("RE 00104 DIAG:USB \"LS\"", controller.Ask("DIAG:USB \"LS\""));
+    EXPECT_TRUE(program.WaitForErrorText("DiUsbProcess: no dump to drive 1, it has 1048576 bytes free or less\n"))
+        << program.ErrorOutput();
+
+    // Files that stay and take every dump appended, on the RAM drive: one at its bound, one below.
+    const std::string full = root.Path() + "/RAM/grow.txt";
+    const std::string below = root.Path() + "/RAM/below.txt";
+    TestFolder::Write(full, std::string(0x100000, 'g'));
+    TestFolder::Write(below, std::string(0x100000 - 1, 'b'));
+    EXPECT_EQ("RE 00104 DIAG:~FILE \"LS\",3,\"grow.txt\",1", controller.Ask("DIAG:~FILE \"LS\",3,\"grow.txt\",1"));
+    EXPECT_TRUE(program.WaitForErrorText("DiUsbProcess: no dump to grow.txt, it holds 1048576 bytes or more\n"))
+        << program.ErrorOutput();
+    EXPECT_EQ("RA 00001 DIAG:~FILE \"LS\",3,\"below.txt\",1", controller.Ask("DIAG:~FILE \"LS\",3,\"below.txt\",1"));
+    EXPECT_TRUE(WaitUntil([&] {
+        return TestFolder::Read(below).find("end of diag dump in block ") != std::string::npos;
+    }));
+    EXPECT_EQ("RE 00104 DIAG:~FILE \"LS\",3,\"below.txt\",1", controller.Ask("DIAG:~FILE \"LS\",3,\"below.txt\",1"));
+    EXPECT_EQ(0x100000u, std::filesystem::file_size(full));
 }
 }  // namespace

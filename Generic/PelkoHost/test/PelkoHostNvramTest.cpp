@@ -280,10 +280,24 @@ TEST(PelkoHostNvramTest, ADamagedImageOrBlockIsNamedWithWhatWasKept)
             << host.Program().ErrorOutput();
         EXPECT_TRUE(EndsCleanly(host));
     }
-    TestFolder::Write(power, TestFolder::Read(power).substr(0, 10));
+    {
+        TestFolder::Write(power, TestFolder::Read(power).substr(0, 10));
+        RunningHost host(root, DAMAGED_ADDRESS);
+        ASSERT_TRUE(host.Ready());
+        EXPECT_TRUE(host.Program().WaitForErrorText("NVRAMHandler: System/NV/NV_POWER.bin is not read, it holds 10 of the "))
+            << host.Program().ErrorOutput();
+        EXPECT_TRUE(EndsCleanly(host));
+    }
+    // Garbage of the right size: whole, but its version field is no firmware's.
+    const std::string periodic = root.Path() + "/FLASH/System/NV/NV_PERIODIC.bin";
+    TestFolder::Write(periodic, std::string(TestFolder::Read(periodic).size(), '\x5A'));
     RunningHost host(root, DAMAGED_ADDRESS);
     ASSERT_TRUE(host.Ready());
-    EXPECT_TRUE(host.Program().WaitForErrorText("NVRAMHandler: System/NV/NV_POWER.bin is not read, it holds 10 of the "))
-        << host.Program().ErrorOutput();
+    const std::string cold = "NVRAMHandler: System/NV/NV_PERIODIC.bin is not read, its version field is not this "
+                             "firmware's; the memory starts COLD\n";
+    EXPECT_TRUE(host.Program().WaitForErrorText(cold)) << host.Program().ErrorOutput();
+    const std::string& errors = host.Program().ErrorOutput();
+    EXPECT_EQ(errors.find(cold), errors.rfind(cold));
+    EXPECT_EQ(std::string::npos, errors.find("NV_POWER.bin is not read")) << errors;
 }
 }  // namespace

@@ -1,4 +1,5 @@
 #include "RunningHost.h"
+#include "SmallDrive.h"
 #include "TestFolder.h"
 #include "WaitUntil.h"
 
@@ -23,6 +24,7 @@ constexpr unsigned TRANSFER_ADDRESS = 231;
 constexpr unsigned KILL_ADDRESS = 232;
 constexpr unsigned LEFTOVER_ADDRESS = 233;
 constexpr unsigned DAMAGED_ADDRESS = 234;
+constexpr unsigned FULL_FLASH_ADDRESS = 221;
 
 // The buffers of a file-transfer unit: one of 4096 bytes each way.
 constexpr char TRANSFER_BUFFERS[] = "\x01\x10\x00\x01\x10\x00";
@@ -229,23 +231,57 @@ TEST(PelkoHostStoredFilesTest, DamagedStoredFilesAreNamedWithWhatWasKept)
     const std::string core = flash + CORE + "_Local/";
     WriteFile(core + "FileData/Data/ABC", "garbage\n@@K\nv\n");
     WriteFile(core + "FileData/Data/GOOD", "@@K\nv\n");
+    std::filesystem::create_directories(core + "FileData/Data/DIR/inner");
     WriteFile(flash + "VersInfo.txt", "15\nType\nP5160K\nSer");
     InputRun run(root, DAMAGED_ADDRESS);
     ASSERT_TRUE(run.Ready());
     EXPECT_EQ("RE 00205 FILE:DATA \"ABC\",\"K\"", run.Ask("FILE:DATA? \"ABC\",\"K\""));
     EXPECT_EQ("RE 00205 FILE:DATA \"ABC\",\"X\"", run.Ask("FILE:DATA? \"ABC\",\"X\""));
     EXPECT_EQ("RA 00000 FILE:DATA \"GOOD\",\"K\",\"v\"", run.Ask("FILE:DATA? \"GOOD\",\"K\""));
+    EXPECT_EQ("RE 00205 FILE:DATA \"DIR\",\"K\"", run.Ask("FILE:DATA? \"DIR\",\"K\""));
+    EXPECT_EQ("RE 00205 FILE:DATA \"DIR\",\"X\"", run.Ask("FILE:DATA? \"DIR\",\"X\""));
+    // The serial number and the name that the cut file lost are their defaults now: the line says so.
+    EXPECT_EQ("RA 00000 NAME \"\"", run.Ask("NAME?"));
     const std::vector<std::string> lines = {
         "MethodStore: FileData/Data/ABC is not read, its line 1 is no key line; the 0 keys before it are kept",
+        "MethodStore: FileData/Data/DIR is not read, it is a folder; no key is read",
         "VersionStore: VersInfo.txt is not read, it ends after 1 of its 15 entries (cut); the entries before its end "
             "are kept, the others are unset",
+        "VersInfo.txt: missing values set to their defaults: Revision \"\", BuildNo \"\", ResRevision \"\", "
+            "ResBuildNo \"\", PrevRevision \"\", PrevBuildNo \"\", SerNo \"QXA0000000\", ColdStart \"true\", "
+            "ManufactDate \"0\", OrigType \"\", TrueType \"\", LastType \"\", LastSerNo \"QXA0000000\", NickName \"\"",
     };
     ChildProcess& program = run.host.Program();
     for (const std::string& line : lines)
         EXPECT_TRUE(program.WaitForErrorText(line + "\n")) << line << "\n" << program.ErrorOutput();
     // Named once, also when it is read again.
     const std::string& errors = program.ErrorOutput();
-    EXPECT_EQ(errors.find(lines[0]), errors.rfind(lines[0]));
+    for (const std::string& line : lines)
+        EXPECT_EQ(errors.find(line), errors.rfind(line)) << line;
     EXPECT_EQ(std::string::npos, errors.find("GOOD is not read"));
+}
+// A name that the full flash cannot take is refused with the write error; the old name stays, also
+// after the restart.
+TEST(PelkoHostStoredFilesTest, ANameThatAFullFlashCannotTakeIsRefusedAndTheOldOneStays)
+{
+    TestFolder root("PelkoHostStoredFilesFullFlash");
+    const SmallDrive flash(root.Path() + "/FLASH", 8192);
+    if (!flash.Mounted())
+        GTEST_SKIP() << "needs the right to mount a small drive";
+    {
+        InputRun run(root, FULL_FLASH_ADDRESS);
+        ASSERT_TRUE(run.Ready());
+        ASSERT_EQ("RA 00000 NAME \"old\"", run.Ask("NAME \"old\""));
+        flash.Fill();
+        EXPECT_EQ("RE 00104 NAME \"new\"", run.Ask("NAME \"new\""));
+        EXPECT_EQ("RA 00000 NAME \"old\"", run.Ask("NAME?"));
+        EXPECT_TRUE(run.host.Program().WaitForErrorText("VersionStore: VersInfo.txt is not written, NickName keeps "
+                                                         "its value\n"))
+            << run.host.Program().ErrorOutput();
+        flash.Empty();
+    }
+    InputRun run(root, FULL_FLASH_ADDRESS);
+    ASSERT_TRUE(run.Ready());
+    EXPECT_EQ("RA 00000 NAME \"old\"", run.Ask("NAME?"));
 }
 }  // namespace

@@ -111,4 +111,46 @@ TEST(PelkoHostTraceUnitTest, TheTraceOutputComesBackToTheConsoleWhenTheTraceUnit
         ADD_FAILURE() << "unit " << socket << " got: " << answer.substr(4);
     }
 }
+
+// The trace lines of the LAN connections come to a controller's trace unit; the controller leaves
+// without closing it, and the next one connects at once: the lines of its own connection, made while
+// the stack still ends the first one, never reach it.
+TEST(PelkoHostTraceUnitTest, TheLanLinesOfATraceUnitLeftOpenNeverReachTheNextController)
+{
+    TestFolder root("PelkoHostTraceUnitLeft");
+    RunningHost host(root, 225);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    // Without a console output of its own, the core's lines go nowhere once its trace unit is gone.
+    program.Type("bshell " + std::to_string(FIRST_CORE_BLOCK));
+    program.Type("toff");
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE(round);
+        {
+            HostController leaving(host);
+            const uint16_t unit = leaving.Open(RunningHost::FIRST_CORE_TYPE, "TR", TRACE_BUFFERS);
+            ASSERT_NE(HostController::REFUSED, unit);
+            leaving.Send(TavokGrant(unit, 10));
+            leaving.SendUnit(unit, "set LanToTavok stream");
+            leaving.SendUnit(unit, "ton");
+            EXPECT_FALSE(leaving.AnswerOn(unit).empty());
+        }
+        HostController later(host);
+        const uint16_t files = later.Open(RunningHost::FIRST_CORE_TYPE, "FI", FILE_BUFFERS);
+        const uint16_t input = later.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+        ASSERT_NE(HostController::REFUSED, files);
+        ASSERT_NE(HostController::REFUSED, input);
+        later.Send(TavokGrant(files, 10));
+        later.SendUnit(input, "~ERR?");
+        for (std::string answer = later.Answer(); !answer.empty(); answer = later.Answer())
+        {
+            const auto socket =
+                static_cast<uint16_t>(static_cast<uint8_t>(answer[2]) << 8 | static_cast<uint8_t>(answer[3]));
+            if (socket == input)
+                break;
+            ADD_FAILURE() << "unit " << socket << " got: " << answer.substr(4);
+        }
+    }
+}
 }  // namespace

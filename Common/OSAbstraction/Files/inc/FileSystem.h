@@ -117,6 +117,9 @@ public:
     static int GetDriveState(Drive drive);
     // Size 1024 and free 512 for every drive; always true.
     static bool GetVolumeInfo(Drive drive, uint32_t& size, uint32_t& free);
+    // The bytes that the host's file system of the drive's folder has free for the program; 0 when it
+    // cannot be told.
+    static uint64_t availableBytes(Drive drive);
     // Whether a file of bytes fits the free space that GetVolumeInfo reports for the drive: its size in
     // KiB (rounded down) plus one must stay below the free KiB.
     static bool fitsDrive(Drive drive, uint32_t bytes);

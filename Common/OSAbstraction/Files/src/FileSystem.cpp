@@ -361,6 +361,14 @@ bool FileSystem::GetVolumeInfo(Drive, uint32_t& size, uint32_t& free)
     return true;
 }
 
+uint64_t FileSystem::availableBytes(Drive drive)
+{
+    const std::string host = FullPath(drive, "");
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(host, error);
+    return host == ERROR_PATH || error ? 0 : space.available;
+}
+
 bool FileSystem::fitsDrive(Drive drive, uint32_t bytes)
 {
     uint32_t size = 0;

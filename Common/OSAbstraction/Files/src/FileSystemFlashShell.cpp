@@ -20,6 +20,10 @@ namespace
 const char* const CREATED_FILE = "xxxyyy";
 const char* const RATIO_FILE = "temp";
 constexpr size_t WRITE_BLOCK_SIZE = 512;
+// The largest test file, as large as the file-transfer unit lets a folder grow, and the most writes of
+// one erase-ratio test: the shell's thread is busy only for moments, the drive never fills.
+constexpr unsigned MAX_FILE_SIZE = 0x100000;
+constexpr unsigned MAX_WRITES = 100;
 
 // The state of one event trace: its hook (null while off) and its count.
 struct EventTrace
@@ -85,8 +89,11 @@ void WriteFlashFile(const char* name, uint32_t size, const std::function<uint8_t
 int FFXCreateFile(StringTokenizer& arguments)
 {
     unsigned size = 0;
-    if (arguments.NextUnsigned(size))
-        WriteFlashFile(CREATED_FILE, size, [size](uint32_t i) { return static_cast<uint8_t>(size - 1 - i); });
+    if (!arguments.NextUnsigned(size))
+        return TraceFunction::SUCCESS;
+    if (size > MAX_FILE_SIZE)
+        return TraceFunction::PARAMETER_ERROR;
+    WriteFlashFile(CREATED_FILE, size, [size](uint32_t i) { return static_cast<uint8_t>(size - 1 - i); });
     return TraceFunction::SUCCESS;
 }
 
@@ -114,7 +121,9 @@ int FFXTestEraseRatio(StringTokenizer& arguments)
 {
     unsigned num = 0;
     unsigned size = 0;
-    if (arguments.NextUnsigned(num) && arguments.NextUnsigned(size))
+    const bool read = arguments.NextUnsigned(num) && arguments.NextUnsigned(size);
+    const bool bounded = num <= MAX_WRITES && size <= MAX_FILE_SIZE;
+    if (read && bounded)
     {
         TRACE_FORCE_STREAM("TestFFXEraseRatio Start num files = " << num << ", size = " << size);
         EraseTrace().count = 0;
@@ -123,7 +132,7 @@ int FFXTestEraseRatio(StringTokenizer& arguments)
         FileSystem::remove(FileSystem::FLASH, RATIO_FILE);
     }
     TRACE_FORCE_STREAM("TestFFXEraseRatio End");
-    return TraceFunction::SUCCESS;
+    return read && !bounded ? TraceFunction::PARAMETER_ERROR : TraceFunction::SUCCESS;
 }
 
 TraceFunction createFileFunction(&FFXCreateFile, "FFXCreateFile(UInt32 size)");

@@ -322,6 +322,20 @@ TEST_F(FileSystemShellTest, FlashFilesOfAGivenSize)
     EXPECT_FALSE(root.HostExists("FLASH/temp"));
     EXPECT_EQ(Call("FFXTestEraseRatio", "(3)"), TraceFunction::SUCCESS);
     EXPECT_EQ(forced.Take(), std::vector<std::string>{"TestFFXEraseRatio End"});
+
+    // Files up to 1 MiB and up to 100 writes of one test; beyond, the shell is refused and nothing written.
+    EXPECT_EQ(Call("FFXCreateFile", "(1048576)"), TraceFunction::SUCCESS);
+    EXPECT_EQ(root.Read("FLASH/xxxyyy").size(), 1048576u);
+    EXPECT_EQ(Call("FFXCreateFile", "(1048577)"), TraceFunction::PARAMETER_ERROR);
+    EXPECT_EQ(root.Read("FLASH/xxxyyy").size(), 1048576u);
+    EXPECT_EQ(Call("FFXTestEraseRatio", "(100, 1)"), TraceFunction::SUCCESS);
+    (void)forced.Take();
+    for (const char* beyond : {"(101, 1)", "(1, 1048577)", "(0x40000001, 5)"})
+    {
+        EXPECT_EQ(Call("FFXTestEraseRatio", beyond), TraceFunction::PARAMETER_ERROR) << beyond;
+        EXPECT_EQ(forced.Take(), std::vector<std::string>{"TestFFXEraseRatio End"}) << beyond;
+        EXPECT_FALSE(root.HostExists("FLASH/temp"));
+    }
 }
 
 TEST_F(FileSystemShellTest, EraseAndWriteTracesAreSwitchedFromTheShell)

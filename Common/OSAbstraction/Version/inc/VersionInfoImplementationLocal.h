@@ -57,14 +57,15 @@ public:
     virtual void UpdateRevisionLetter();
 
     // Stores the value under the key and rewrites "VersInfo.txt"; false when the key or the value is
-    // too long or the store has no entry left (the main firmware panics in those cases).
+    // too long or the store has no entry left (the main firmware panics in those cases), and when the
+    // file cannot be written (the store keeps the old value).
     bool StoreStaticValue(const std::string& key, const std::string& value);
     bool LookupStatic(const std::string& key, std::string& value) const;
     // The stored value of the key; when there is none the default is stored and answered.
     std::string LookupStaticOrStore(const std::string& key, const std::string& defaultValue);
 
 private:
-    // value := text and stored under key.
+    // value := text and stored under key; a value that is not stored leaves value as it was.
     bool setStored(std::string& value, const char* key, const std::string& text);
 
     std::shared_ptr<VersionStore> store;

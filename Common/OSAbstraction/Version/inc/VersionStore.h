@@ -48,10 +48,19 @@ public:
 
     // The value of the first valid entry with the key (compared on at most 15 characters).
     bool Lookup(const std::string& key, std::string& value) const;
+    enum class Result
+    {
+        STORED,
+        NO_ENTRY,     // no entry could be had; nothing changed
+        NOT_WRITTEN,  // the file could not be rewritten (a full drive): the entry keeps its old value
+    };
     // Writes key and value (line ends removed; cut to the field sizes) into the key's entry, else the
     // highest free entry, else the highest entry that the clean-up of unknown keys freed, and rewrites
-    // the file. False, with nothing changed, when no entry can be had.
-    bool Store(const std::string& key, const std::string& value);
+    // the file.
+    Result Store(const std::string& key, const std::string& value);
+    // Whether the load named the file as damaged (empty, cut, without its count, with a bad key line):
+    // the values it lacks may have been lost.
+    bool LoadedDamaged() const { return damaged; }
     // Frees every entry whose key is none of the known keys; the highest such index, or -1.
     int FreeUnknownEntries();
     // The valid entries in index order.
@@ -59,9 +68,10 @@ public:
 
 private:
     void load();
-    void write() const;
+    bool write() const;
     int freeUnknownEntries();
 
     mutable std::mutex mutex;
     Entry entries[ENTRY_COUNT];
+    bool damaged = false;
 };

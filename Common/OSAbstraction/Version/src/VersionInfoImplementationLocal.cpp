@@ -45,22 +45,40 @@ const TypeStem* findStem(const std::string& typeText)
 VersionInfoImplementationLocal::VersionInfoImplementationLocal(bool resident)
     : VersionInfoImplementation(resident), store(VersionStore::Open())
 {
-    revision = LookupStaticOrStore("Revision", "");
-    buildNo = LookupStaticOrStore("BuildNo", "");
-    resRevision = LookupStaticOrStore("ResRevision", "");
-    resBuildNo = LookupStaticOrStore("ResBuildNo", "");
-    prevRevision = LookupStaticOrStore("PrevRevision", "");
-    prevBuildNo = LookupStaticOrStore("PrevBuildNo", "");
+    // A damaged file (cut or garbage) makes the module start with the defaults of the values it lost:
+    // one line says which, so that a serial number or name gone is seen.
+    std::string defaults;
+    const auto note = [&](const char* key, const std::string& value) {
+        defaults += std::string(defaults.empty() ? "" : ", ") + key + " \"" + value + "\"";
+    };
+    const auto take = [&](const char* key, const std::string& defaultValue) {
+        std::string value;
+        if (LookupStatic(key, value))
+            return value;
+        note(key, defaultValue);
+        return LookupStaticOrStore(key, defaultValue);
+    };
+    revision = take("Revision", "");
+    buildNo = take("BuildNo", "");
+    resRevision = take("ResRevision", "");
+    resBuildNo = take("ResBuildNo", "");
+    prevRevision = take("PrevRevision", "");
+    prevBuildNo = take("PrevBuildNo", "");
     if (!LookupStatic("Type", type))
+    {
         type = DEFAULT_TYPE;
-    serNo = LookupStaticOrStore("SerNo", DEFAULT_SERIAL_NUMBER);
-    coldStart = LookupStaticOrStore("ColdStart", "true") == "true";
-    manufactDate = LookupStaticOrStore("ManufactDate", "0");
-    origType = LookupStaticOrStore("OrigType", "");
-    trueType = LookupStaticOrStore("TrueType", "");
-    lastType = LookupStaticOrStore("LastType", "");
-    lastSerNo = LookupStaticOrStore("LastSerNo", DEFAULT_SERIAL_NUMBER);
-    nickName = LookupStaticOrStore("NickName", "");
+        note("Type", type);
+    }
+    serNo = take("SerNo", DEFAULT_SERIAL_NUMBER);
+    coldStart = take("ColdStart", "true") == "true";
+    manufactDate = take("ManufactDate", "0");
+    origType = take("OrigType", "");
+    trueType = take("TrueType", "");
+    lastType = take("LastType", "");
+    lastSerNo = take("LastSerNo", DEFAULT_SERIAL_NUMBER);
+    nickName = take("NickName", "");
+    if (store->LoadedDamaged() && !defaults.empty())
+        TRACE_FORCE_STREAM("VersInfo.txt: missing values set to their defaults: " << defaults);
     BoardInfoFile::Read(boardInfo);
     UpdateRevisionLetter();
 }
@@ -90,9 +108,11 @@ bool VersionInfoImplementationLocal::StoreStaticValue(const std::string& key, co
         return false;
     }
     // A full store makes room by dropping the entries of keys that no firmware of this system knows
-    // (left by another firmware); only when that frees nothing is the value refused.
-    if (store->Store(key, value))
-        return true;
+    // (left by another firmware); only when that frees nothing is the value refused. A file that cannot
+    // be written (a full drive) refuses it too, without a panic: the drive is no fault of the firmware.
+    const VersionStore::Result result = store->Store(key, value);
+    if (result != VersionStore::Result::NO_ENTRY)
+        return result == VersionStore::Result::STORED;
     if (!resident)
         PANIC("StoreStaticValue: couldn't find key or free entry");
     return false;
@@ -115,8 +135,11 @@ std::string VersionInfoImplementationLocal::LookupStaticOrStore(const std::strin
 
 bool VersionInfoImplementationLocal::setStored(std::string& value, const char* key, const std::string& text)
 {
+    // A value that is not stored keeps the old one, which the store and its file still hold.
+    if (!StoreStaticValue(key, text))
+        return false;
     value = text;
-    return StoreStaticValue(key, text);
+    return true;
 }
 
 bool VersionInfoImplementationLocal::SetOwnRevision(const std::string& text)
@@ -221,8 +244,7 @@ bool VersionInfoImplementationLocal::SetNickName(const std::string& text)
 {
     if (text.size() > VersionStore::MAX_VALUE_LENGTH)
         return false;
-    setStored(nickName, "NickName", text);
-    return true;
+    return setStored(nickName, "NickName", text);
 }
 
 void VersionInfoImplementationLocal::SetBoardId(const std::string& text) { boardId = text; }

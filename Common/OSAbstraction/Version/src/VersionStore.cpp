@@ -76,6 +76,7 @@ void VersionStore::load()
     unsigned count = ENTRY_COUNT;
     if (!ReadVersionFileLine(file, key, keyLength))
     {
+        damaged = true;
         StoredFileNotice::Report("VersionStore", FILE_NAME, "it is empty", "every entry is unset");
         (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
         return;
@@ -85,6 +86,7 @@ void VersionStore::load()
     const bool counted = ReadVersionFileCount(key, count);
     if (!counted)
     {
+        damaged = true;
         TRACE_FORCE_STREAM("VersInfo.txt: no entry count, reading up to " << ENTRY_COUNT << " entries");
         count = ENTRY_COUNT;
         haveKey = true;
@@ -102,6 +104,7 @@ void VersionStore::load()
             break;
         if (keyLength == 0 || keyLength > MAX_KEY_LENGTH)
         {
+            damaged = true;
             TRACE_FORCE_STREAM("VersInfo.txt: " << (keyLength == 0 ? "empty key line" : "key line too long")
                                                 << ", entry " << index << " skipped");
             continue;
@@ -114,6 +117,7 @@ void VersionStore::load()
         CopyVersionField(entry.value, MAX_VALUE_LENGTH + 1, value);
         entry.valid = VALID_MARK;
     }
+    damaged = damaged || (counted && index < wanted);
     if (counted && index < wanted)
         StoredFileNotice::Report("VersionStore", FILE_NAME,
                                  "it ends after " + std::to_string(index) + " of its " + std::to_string(wanted) +
@@ -122,7 +126,7 @@ void VersionStore::load()
     (void)FileSystem::fclose(file);  // read only: a failed close loses nothing
 }
 
-void VersionStore::write() const
+bool VersionStore::write() const
 {
     int count = 0;
     std::string lines;
@@ -134,8 +138,8 @@ void VersionStore::write() const
         lines += std::string(entry.key) + "\n" + entry.value + "\n";
     }
     // Written whole, so that a crash never leaves the identity values half written.
-    (void)FileReplacement::Write(FileSystem::FLASH, FILE_NAME, FileReplacement::SHARED,
-                                 std::to_string(count) + "\n" + lines);
+    return FileReplacement::Write(FileSystem::FLASH, FILE_NAME, FileReplacement::SHARED,
+                                  std::to_string(count) + "\n" + lines);
 }
 
 bool VersionStore::Lookup(const std::string& key, std::string& value) const
@@ -150,7 +154,7 @@ bool VersionStore::Lookup(const std::string& key, std::string& value) const
     return false;
 }
 
-bool VersionStore::Store(const std::string& key, const std::string& value)
+VersionStore::Result VersionStore::Store(const std::string& key, const std::string& value)
 {
     std::lock_guard<std::mutex> guard(mutex);
     int chosen = -1;
@@ -166,13 +170,18 @@ bool VersionStore::Store(const std::string& key, const std::string& value)
     if (chosen < 0)
         chosen = highestFree >= 0 ? highestFree : freeUnknownEntries();
     if (chosen < 0)
-        return false;
+        return Result::NO_ENTRY;
     Entry& entry = entries[chosen];
+    const Entry before = entry;
     CopyVersionField(entry.key, sizeof(entry.key), key);
     CopyVersionField(entry.value, MAX_VALUE_LENGTH + 1, WithoutLineEnds(value));
     entry.valid = VALID_MARK;
-    write();
-    return true;
+    if (write())
+        return Result::STORED;
+    // The file still holds the old value: so does the entry, and the next start finds what it shows now.
+    entry = before;
+    TRACE_FORCE_STREAM("VersionStore: " << FILE_NAME << " is not written, " << key << " keeps its value");
+    return Result::NOT_WRITTEN;
 }
 
 int VersionStore::FreeUnknownEntries()

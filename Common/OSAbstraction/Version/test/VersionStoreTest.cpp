@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -150,22 +151,37 @@ TEST_F(VersionStoreTest, ReadsFilesOfOtherSystemsAndDamagedFiles)
 TEST_F(VersionStoreTest, AnEmptyOrCutFileIsNamedWithWhatWasKept)
 {
     const std::string cut = "the entries before its end are kept, the others are unset";
+    // The values that a damaged file lost take their defaults: one line names them.
+    const std::string defaults = "VersInfo.txt: missing values set to their defaults: Revision \"\", BuildNo \"\", "
+                                 "ResRevision \"\", ResBuildNo \"\", PrevRevision \"\", PrevBuildNo \"\", ";
+    const std::string identity = "SerNo \"QXA0000000\", ColdStart \"true\", ManufactDate \"0\", OrigType \"\", "
+                                 "TrueType \"\", LastType \"\", LastSerNo \"QXA0000000\", NickName \"\"";
     const struct
     {
         const char* what;
         std::string file;
         std::vector<std::string> lines;
     } cases[] = {
-        {"empty file", "", {"VersionStore: VersInfo.txt is not read, it is empty; every entry is unset"}},
+        {"empty file",
+         "",
+         {"VersionStore: VersInfo.txt is not read, it is empty; every entry is unset",
+          defaults + "Type \"PxxzzK\", " + identity}},
         {"cut in a key",
          "3\nType\nP5101K\nSer",
-         {"VersionStore: VersInfo.txt is not read, it ends after 1 of its 3 entries (cut); " + cut}},
+         {"VersionStore: VersInfo.txt is not read, it ends after 1 of its 3 entries (cut); " + cut, defaults + identity}},
         {"only a count",
          "2\n",
-         {"VersionStore: VersInfo.txt is not read, it ends after 0 of its 2 entries (cut); " + cut}},
+         {"VersionStore: VersInfo.txt is not read, it ends after 0 of its 2 entries (cut); " + cut,
+          defaults + "Type \"PxxzzK\", " + identity}},
+        // A whole file of a firmware that kept fewer values is no damage: its missing values are new.
         {"whole file", StoreText({{"Type", "P5101K"}, {"SerNo", "DE12345678"}}), {}},
         {"no line end at the end", "2\nType\nP5101K\nSerNo\nDE12345678", {}},
-        {"missing count", "Type\nP5101K\n", {"VersInfo.txt: no entry count, reading up to 19 entries"}},
+        {"missing count",
+         "Type\nP5101K\n",
+         {"VersInfo.txt: no entry count, reading up to 19 entries", defaults + identity}},
+        {"garbage",
+         "\x01\x7f garbage",
+         {"VersInfo.txt: no entry count, reading up to 19 entries", defaults + "Type \"PxxzzK\", " + identity}},
     };
     for (const auto& c : cases)
     {
@@ -189,6 +205,27 @@ TEST_F(VersionStoreTest, TheTemporaryFileOfACutReplacementIsRemovedAtStart)
     EXPECT_EQ("DE11111111", Stored(*implementation, "SerNo"));
     EXPECT_FALSE(root.HostExists(std::string(STORE_FILE) + ".tmp"));
     EXPECT_EQ(file, StoreFile());
+}
+
+// A file that cannot be written (a folder stands where its replacement goes; a full drive: the host's
+// PelkoHostStoredFilesTest) refuses the value without a panic, also for the main firmware: the store,
+// the object and the file keep the old one.
+TEST_F(VersionStoreTest, AValueWhoseFileCannotBeWrittenIsRefusedAndTheOldOneStays)
+{
+    const std::string file = StoreText(AllKnownKeys());
+    root.Write(STORE_FILE, file);
+    auto implementation = Make();
+    std::filesystem::create_directories(root.Host(std::string(STORE_FILE) + ".tmp/inner"));
+    {
+        FileSystemForcedLines lines;
+        EXPECT_FALSE(implementation->SetNickName("other"));
+        EXPECT_EQ(std::vector<std::string>{"VersionStore: VersInfo.txt is not written, NickName keeps its value"},
+                  lines.Get());
+    }
+    EXPECT_EQ("bench", implementation->GetNickName());
+    EXPECT_EQ("bench", Stored(*implementation, "NickName"));
+    EXPECT_EQ(file, StoreFile());
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST_F(VersionStoreTest, AtMostNineteenEntriesAreRead)

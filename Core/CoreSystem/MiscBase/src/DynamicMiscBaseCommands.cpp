@@ -23,6 +23,7 @@ constexpr int32_t REPLY_REFUSED = 502;
 constexpr int32_t REPLY_NOT_ON_THIS_CORE = 506;
 constexpr int32_t REPLY_NO_ENTRY = 300;
 constexpr int32_t REPLY_NOT_TAKEN = 0;
+constexpr int32_t REPLY_WRITE_FAILED = 104;
 constexpr size_t MAX_NICK_NAME = 30;
 constexpr size_t HOST_ID_LENGTH = 17;
 constexpr size_t HOST_ID_SEPARATOR = 6;
@@ -252,8 +253,8 @@ bool DynamicMiscBase::runSettingCommand(TotabSignal* signal)
         const std::string name = signal->getStr(0, 0);
         if (name.size() > MAX_NICK_NAME)
             refuse(signal, REPLY_REFUSED);
-        else
-            acknowledge(signal, VersionInfo::SetNickName(name));
+        else if (!VersionInfo::SetNickName(name))
+            refuse(signal, REPLY_WRITE_FAILED);  // the name fits: only its file could not be written
         return true;
     }
     case MFD:
