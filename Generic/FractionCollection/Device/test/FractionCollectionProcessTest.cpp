@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -245,5 +246,61 @@ TEST(FractionCollectionProcessTest, ASecondRegistrationWithAnotherBitAndASecondI
           "FractionCollectionProcess(): second instance within this block!",
           "~FractionCollectionProcess(): NO instance within this block!"})
         EXPECT_EQ(1, std::count(texts.begin(), texts.end(), text)) << text;
+}
+
+TEST(FractionCollectionProcessTest, PhaseTwoMakesTheDevicesBuffersWithTheirFormatsAndHeaderLines)
+{
+    CollectionBlock block;
+    block.controller.runPhases(2);
+    block.Settle();
+    struct Case
+    {
+        const char* name;
+        int32_t lines;
+        const char* format;
+        const char* header;
+    };
+    const char* dataFormat = "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s,%2.3f,%2.3f,%2.3f,%2.3f,%2.3f,%2.3f,%2.3f,%2.3f,%2.3f,"
+                             "%2.3f%s";
+    const char* dataHeader = "SecsSince1970,RecNum,AnaId,RunId,EventNo,FracNum,Pos(5),Reason,TrigSrcType,TrigSrc,Vol,"
+                             "Begin(3),End(3),TrueEnd(3),extTrigSrc";
+    const Case cases[] = {
+        {"FC_ExecutedTriggers", 100, "%d,%s,%6.3f,%6.3f,%6.3f,%6.3f",
+         "SecsSince1970, trigNum, trigType, runTime, dueTime, dueVol, duePow"},
+        {"FC_RemotePeakDetTrigger", 100, "%s,%s,%d,%d,%d,%d",
+         "SecsSince1970, detector, type, signalId, event, ev_time, run_time"},
+        {"FC_RemoteGPIOTrigger", 100, "%d,%d,%d", "SecsSince1970, source, event, run_time"},
+        {"FC_CollectionState", 300, "%d", "SecsSince1970, collState"},
+        {"FC_CombineExtTrigSrcs", 300, "%s", "SecsSince1970, mode flags result (prev state)"},
+        {"FC_Positions", 200, "%d,%s,%s,%d,%d,%d,%d,%d,%d,%d",
+         "SecsSince1970, AnaId, calcFirst/calcNext/set, trigType, error, tray, rack, unit, row, col, usedAs"},
+        {"FC_FractionDataFile", 100, dataFormat, dataHeader},
+        {"FC_FractionEvents", 100, dataFormat, dataHeader},
+        {"FC_PushPopTriggers", 300, "%d,%d,%s,%d,%.3f", "SecsSince1970,pushPop,trigNum,trigType,delayMode,delay"},
+        {"FC_ParkedTriggers", 100, "%d,%d,%s,%d,%.3f", "SecsSince1970,pushPop,trigNum,trigType,delayMode,delay"},
+        {"FC_RinseProgram", 100, "%d,%d,%.3f,%.3f", "SecsSince1970,reason,repititions,open-time,close-time"},
+        {"FC_RinseNeedleDataFile", 100, "%d,%d,%d,%2.3f,%2.3f,%d,%d,%d,%2.3f,%2.3f,%2.3f",
+         "SecsSince1970,RecNum,AnaId,RunId,Begin,End,Mode,Aborted,Repetitions,OpenTime,CloseTime,Flow"},
+        {"FC_BoF_EoF", 100, "%d,%6.3f", "SecsSince1970, BoF/EoF, runTime"},
+        {"FC_HWIF_Sigs", 200, "%6.3f,%d,%d,%d,%d,%s", "SecsSince1970, runTime, sigType, action, Pid, SigId[, reply]"},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        const DiagTestReceiver::BufferRegistration registration = block.diag.registration(each.name);
+        EXPECT_EQ(each.format, registration.format);
+        EXPECT_EQ(each.lines, registration.lines);
+        EXPECT_EQ(each.header, registration.header);
+        const std::vector<std::string> rows = block.diag.entries(each.name);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(each.header, rows.front());
+    }
+
+    // The list of triggers to execute writes its rows into its buffer.
+    block.SendAs(block.HardwarePid(), new AbortBegin());
+    block.Settle();
+    const std::vector<std::string> rows = block.diag.entries("FC_PushPopTriggers");
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_TRUE(std::regex_match(rows[1], std::regex("1,[0-9]+,TRIG_TYPE_ON_ABORT_BEGIN,0,0\\.000"))) << rows[1];
 }
 }  // namespace
