@@ -10,7 +10,6 @@ class FractionCollectionCluster
 public:
     // How an inactive member lets the flow pass: 0 as it asks, 1 never through an inactive member.
     int32_t getTopology() const { return topology; }
-    bool isActive() const { return true; }
     // The cluster state for the shell.
     std::string toString() const;
 

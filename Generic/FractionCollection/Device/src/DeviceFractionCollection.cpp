@@ -104,8 +104,7 @@ bool DeviceFractionCollection::consume(SigBase* signal)
     auto* expiry = signalCast<TimeOverSignal>(signal);
     if (expiry == nullptr || expiry->getTimer() != cyclicTimer)
         return false;
-    // The trigger engine and the rinse-needle program's waiting run on this tick once they are built.
-    (void)getRunTime();
+    // The tick of the trigger engine and of the rinse-needle program's waiting, once they are built.
     signal->free();
     return true;
 }
