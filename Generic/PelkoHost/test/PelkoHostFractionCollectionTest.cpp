@@ -1,3 +1,4 @@
+#include "DiagController.h"
 #include "HostListings.h"
 #include "RunningHost.h"
 #include "TestFolder.h"
@@ -101,9 +102,11 @@ TEST(PelkoHostFractionCollectionTest, TheCoreRunsTheProcessAndItsShellCommandsAn
         EXPECT_EQ(each.identified, identified != std::string::npos) << text;
         // The heading, the pid in eight hexadecimal digits, a line end, then the command's own text.
         if (each.identified)
+        {
             EXPECT_TRUE(std::regex_match(text.substr(identified, heading.size() + 9), std::regex(".*0x[0-9a-f]{8}\n")) &&
                         text.compare(identified + heading.size() + 9, std::string(each.rest).size(), each.rest) == 0)
                 << text;
+        }
     }
 
     program.Type("bshell " + std::to_string(OTHER_CORE_BLOCK));
@@ -225,6 +228,29 @@ TEST(PelkoHostFractionCollectionTest, TheModuleCoreHoldsThreeReservedAndThreeFor
             EXPECT_TRUE(std::regex_search(dump, std::regex(name + " +120 "))) << name;
         }
     EXPECT_EQ(std::string::npos, dump.find("_Resv4"));
+    EXPECT_TRUE(WIFEXITED(host.Stop()));
+}
+
+TEST(PelkoHostFractionCollectionTest, TheDeviceAndItsQueueListTheirBuffersWithTheirHeaderLines)
+{
+    TestFolder root("PelkoHostFractionCollectionDiag");
+    RunningHost host(root, 225);
+    ASSERT_TRUE(host.Ready());
+    DiagController diag(host);
+    ASSERT_TRUE(diag.Opened()) << host.Program().ErrorOutput();
+    const std::vector<std::string> names = {"FC_BoF_EoF", "FC_HWIF_Sigs", "FC_PushPopTriggers", "FC_CollectionState"};
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    EXPECT_EQ("RA 00004 DIAG:LIST \"" + list + "\"", diag.Ask("DIAG:LIST \"" + list + "\""));
+    const std::vector<std::string> pages = diag.Pages();
+    EXPECT_EQ(names, CompletedBuffers(pages));
+    std::string text;
+    for (const std::string& page : pages)
+        text += page;
+    for (const char* header : {"SecsSince1970, BoF/EoF, runTime", "SecsSince1970, runTime, sigType, action, Pid, SigId[, reply]",
+                               "SecsSince1970,pushPop,trigNum,trigType,delayMode,delay", "SecsSince1970, collState"})
+        EXPECT_NE(std::string::npos, text.find(header)) << header << "\n" << text;
     EXPECT_TRUE(WIFEXITED(host.Stop()));
 }
 }  // namespace
