@@ -6,6 +6,7 @@
 #include "DiagTestReceiver.h"
 #include "EventSignal.h"
 #include "FileSystemTestRoot.h"
+#include "FractionBedConfigurationSig.h"
 #include "FractionCollectionHWActivitySig.h"
 #include "FractionCollectionHWReadySig.h"
 #include "FractionCollectionProcess.h"
@@ -143,9 +144,11 @@ TEST(FractionCollectionProcessTest, TheHardwaresConfigurationWaitsForPhaseSixAnd
     CollectionBlock block;
     block.controller.runPhases(5);
     auto* delay = new FractionDelaySensorConfigSig(12.5, 40.0, 0.8, 3);
+    // A report's reply 1 is logged by its number.
+    delay->setReply(1);
     auto* data = new FractionDataConfigSig(200);
     auto* ready = new FractionCollectionHWReadySig(1);
-    const std::vector<std::string> expected = {Row(9, 3, block.HardwarePid(), delay->getSigId(), "DONE"),
+    const std::vector<std::string> expected = {Row(9, 3, block.HardwarePid(), delay->getSigId(), "RE 1"),
                                                Row(10, 3, block.HardwarePid(), data->getSigId(), "DONE"),
                                                Row(11, 3, block.HardwarePid(), ready->getSigId(), "DONE")};
     for (SigBase* signal : std::vector<SigBase*>{delay, data, ready})
@@ -166,6 +169,15 @@ TEST(FractionCollectionProcessTest, TheHardwaresConfigurationWaitsForPhaseSixAnd
     EXPECT_EQ(202, device.getRawDataSource(2));
     EXPECT_EQ(block.HardwarePid(), device.getHWInterface().getHWPid());
     EXPECT_TRUE(device.isStarted());
+    // The hardware side and the bed-configuration partner are learnt from their first reports only.
+    const int32_t stranger = block.ProcessPid() + 1000;
+    block.SendAs(stranger, new FractionDataConfigSig(300));
+    block.SendAs(block.HardwarePid(), new FractionBedConfigurationSig(1));
+    block.SendAs(stranger, new FractionBedConfigurationSig(2));
+    block.Settle();
+    EXPECT_EQ(block.HardwarePid(), device.getHWInterface().getHWPid());
+    EXPECT_EQ(block.HardwarePid(), device.getHWInterface().getConfigPartnerPid());
+    EXPECT_EQ(300, device.getRawDataSource(0));
     // A hosted core keeps one reserved and one forbidden list block.
     EXPECT_EQ(1u, device.getReservedBlocks().size());
     EXPECT_EQ(1u, device.getForbiddenBlocks().size());
