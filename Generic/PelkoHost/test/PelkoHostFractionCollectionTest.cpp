@@ -210,6 +210,8 @@ TEST(PelkoHostFractionCollectionTest, TheSequencerListsAreDefinedAndThePeakInput
         active = controller.Ask(listings.Input(), "COSY:ACT? -152");
         return active == "RA 00000 COSY:ACT -152,\"cosy:sync -152,43000,43001,43002,43003,43004,43005,43006,43007,0\"";
     })) << active;
+    // The peak-inputs list runs as long as the core does.
+    EXPECT_EQ(RunningHost::FirstCoreSequencerStat(0), controller.Ask(listings.Input(), "COSY:STAT?"));
     EXPECT_TRUE(WIFEXITED(host.Stop()));
 }
 
