@@ -34,10 +34,10 @@ TEST(PelkoHostClockTest, ListsWaitOnRealClocksAndAreBoundByTheirTimeOut)
                                        {"~COSY:DBUG:CLK?", "RA 00000 ~COSY:DBUG:CLK"},
                                        {"~COSY:DBUG:CLIS? 7", "RE 00901 ~COSY:DBUG:CLIS 7"},
                                    });
-    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == "RA 00000 COSY:STAT 0"; }))
+    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == RunningHost::FirstCoreSequencerStat(0); }))
         << "list 5 has waited its second, list 6 has met its time-out";
     EXPECT_EQ("RA 00000 COSY:STRT 5", controller.Ask(unit, "COSY:STRT 5")) << "and runs again";
-    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == "RA 00000 COSY:STAT 0"; }));
+    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == RunningHost::FirstCoreSequencerStat(0); }));
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
 }

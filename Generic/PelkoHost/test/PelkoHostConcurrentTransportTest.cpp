@@ -260,7 +260,7 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
     });
     const long move = robot.NextJobEvent("EE 29605");
     const long valve = robot.NextJobEvent("EE 29606");
-    EXPECT_TRUE(WaitUntil([&] { return robot.Ask("COSY:STAT?") == "RA 00000 COSY:STAT 0"; }));
+    EXPECT_TRUE(WaitUntil([&] { return robot.Ask("COSY:STAT?") == RunningHost::FirstCoreSequencerStat(0); }));
     const std::string log = robot.JobLog();
     EXPECT_EQ(0u, JobEntry(log, move).rfind("ConcurrTrnspAct_MoveToPos,RE 99007,ClientID=FracCol_Cosy,", 0)) << log;
     EXPECT_EQ(0u, JobEntry(log, valve).rfind("ConcurrTrnspAct_ControlFractionValve,RE 29606,ClientID=FracCol_Cosy,", 0))

@@ -46,7 +46,7 @@ TEST(PelkoHostCosyFlowTest, AListCombiningTheElementFamiliesRunsAndRunsAgain)
     for (int run = 0; run < 2; ++run)
     {
         EXPECT_EQ("RA 00000 COSY:STRT 5", controller.Ask(unit, "COSY:STRT 5"));
-        EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == "RA 00000 COSY:STAT 0"; }))
+        EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == RunningHost::FirstCoreSequencerStat(0); }))
             << host.Program().ErrorOutput();
         EXPECT_EQ("RA 00000 STPT 2.50", controller.Ask(unit, "STPT?")) << "the POP restored the pushed value";
     }

@@ -1,3 +1,4 @@
+#include "DiagController.h"
 #include "RunningHost.h"
 #include "SmallDrive.h"
 #include "TestFolder.h"
@@ -14,69 +15,6 @@ namespace
 {
 // Output buffers of 255 bytes, one byte too small for a DI unit.
 constexpr char SMALL_OUT[] = "\x01\x00\xFF\x00\x00\x00";
-
-uint16_t SocketOf(const std::string& unit)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(unit[2]) << 8 | static_cast<uint8_t>(unit[3]));
-}
-
-// An IN and a DI unit of one controller of the first module core. Used on the test's thread.
-class DiagController
-{
-public:
-    explicit DiagController(RunningHost& host) : controller(host)
-    {
-        input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-        diag = controller.Open(RunningHost::FIRST_CORE_TYPE, "DI", HostController::OUT_ONLY);
-    }
-    bool Opened() const { return input != HostController::REFUSED && diag != HostController::REFUSED; }
-
-    // Sends the instruction and gives its answer; the pages that come meanwhile are kept.
-    std::string Ask(const std::string& line)
-    {
-        controller.SendUnit(input, line);
-        for (std::string unit = controller.Answer(); !unit.empty(); unit = controller.Answer())
-        {
-            if (SocketOf(unit) == input)
-                return unit.substr(4);
-            if (SocketOf(unit) == diag)
-                pages.push_back(unit.substr(4));
-        }
-        return "";
-    }
-    // Lets the module send count more pages and reads until the last page of the instruction
-    // ("DIX...") is in: the pages of the listing.
-    std::vector<std::string> Pages(uint8_t count = 50)
-    {
-        controller.Send(TavokGrant(diag, count));
-        while (pages.empty() || pages.back().rfind("DIX", 0) != 0)
-        {
-            const std::string unit = controller.Answer();
-            if (unit.empty())
-                break;
-            if (SocketOf(unit) == diag)
-                pages.push_back(unit.substr(4));
-        }
-        std::vector<std::string> listing;
-        listing.swap(pages);
-        return listing;
-    }
-
-    HostController controller;
-    uint16_t input = HostController::REFUSED;
-    uint16_t diag = HostController::REFUSED;
-    std::vector<std::string> pages;
-};
-
-// The buffer names whose last pages are among the pages, in order.
-std::vector<std::string> CompletedBuffers(const std::vector<std::string>& pages)
-{
-    std::vector<std::string> names;
-    for (const std::string& page : pages)
-        if (page.size() > 8 && (page[2] == 'E' || page[2] == 'X'))
-            names.push_back(page.substr(8, page.find(',') - 8));
-    return names;
-}
 
 TEST(PelkoHostDiagTest, ListingsComeAsPagesOnTheControllersDiUnit)
 {

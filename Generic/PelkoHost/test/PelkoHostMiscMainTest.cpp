@@ -73,7 +73,7 @@ TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
         {"INPR 5", "RA 00000 INPR 5"},
         {"COSY:STRT -600", "RA 00000 COSY:STRT -600"},
     });
-    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == "RA 00000 COSY:STAT 0"; }));
+    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == RunningHost::FirstCoreSequencerStat(0); }));
     controller.ExpectAnswers(unit, {
         {"INPR 0", "RA 00000 INPR 0"},
         {"COSY:STRT -600", "RE 00901 COSY:STRT -600"},

@@ -56,7 +56,7 @@ TEST(PelkoHostSequencerTest, AControllerDefinesAndRunsAListOfInstructionElements
         EXPECT_EQ(row.answer, answer) << row.line;
         ASSERT_FALSE(answer.empty()) << "the program stopped answering:\n" << host.Program().ErrorOutput();
     }
-    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == "RA 00000 COSY:STAT 0"; }));
+    EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "COSY:STAT?") == RunningHost::FirstCoreSequencerStat(0); }));
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
 }

@@ -121,7 +121,7 @@ bool SendUntilBGoesOn(Instance& a, Instance& b)
                 EXPECT_EQ("RA 00000 COSY:SND 100", a.Ask("COSY:SND 100"));
                 sent = std::chrono::steady_clock::now();
             }
-            return b.Ask("COSY:STAT?") == "RA 00000 COSY:STAT 0";
+            return b.Ask("COSY:STAT?") == RunningHost::FirstCoreSequencerStat(0);
         },
         "B's list waits for the sync that A sends");
 }
@@ -139,7 +139,7 @@ TEST(PelkoHostSyncBusTest, SyncsClearsAndCounterChangesOfOneInstanceReachTheOthe
 
     for (const char* line : {"COSY:NEW 7", "COSY:SYNC 7,100", "COSY:STRT 7"})
         EXPECT_EQ(0u, b.Ask(line).find("RA 00000")) << line;
-    EXPECT_EQ("RA 00000 COSY:STAT 1", b.Ask("COSY:STAT?"));
+    EXPECT_EQ(RunningHost::FirstCoreSequencerStat(1), b.Ask("COSY:STAT?"));
     EXPECT_TRUE(SendUntilBGoesOn(a, b));
     EXPECT_NE(std::string::npos, b.SyncHistory().find(": 100 [")) << b.host.Program().ErrorOutput();
 

@@ -36,6 +36,15 @@ public:
     static constexpr char SECOND_CORE_TYPE[] = "P5163K";
     static constexpr int START_WAIT_MS = 30000;
     static constexpr int END_WAIT_MS = 10000;
+    // The lists that the first module core's sequencer always runs: the fraction collection's list of
+    // the peak-trigger inputs and the loop it calls.
+    static constexpr int FIRST_CORE_RESIDENT_LISTS = 2;
+
+    // The first module core's answer to "COSY:STAT?" while the test's own lists of that number run.
+    static std::string FirstCoreSequencerStat(int ownLists)
+    {
+        return "RA 00000 COSY:STAT " + std::to_string(FIRST_CORE_RESIDENT_LISTS + ownLists);
+    }
 
     RunningHost(const TestFolder& root, unsigned last, const std::vector<std::string>& more = {},
                 const std::string& serialNumber = SERIAL, const ChildProcess::Environment& environment = {})

@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
+class FractionCollectionProcess;
 class PelkoRobot;
 
 // The main process of the fraction-collector core, "PelkoFracColMain": not hosted, so it holds the block's
-// locking devices. It makes and starts the robot module at its construction and ends it at its
-// destruction; INIT phase 1 sets up the block's acquisition controller on the raw-data processes,
+// locking devices. It makes and starts the robot module and the block's fraction-collection process at
+// its construction and ends them at its destruction; INIT phase 1 sets up the block's acquisition controller on the raw-data processes,
 // phase 2 joins the block to the event groups of mask 4 with the right to send to mask 6 and registers
 // the rules that bring it events 136 (trigger 94) and 137 (trigger 4) and registers its three clients of
 // the concurrent transport (the parser's commands and the sequencer lists' commands outside and within an
@@ -24,7 +25,7 @@ public:
     static constexpr int32_t TRIGGER_STARTED = 534;
 
     PelkoFracColMain();
-    // The robot module ends and goes first, then this process.
+    // The fraction-collection process and the robot module end and go first, then this process.
     ~PelkoFracColMain() override;
     PelkoFracColMain(const PelkoFracColMain&) = delete;
     PelkoFracColMain& operator=(const PelkoFracColMain&) = delete;
@@ -44,4 +45,5 @@ private:
     void initialiseRobot();
 
     PelkoRobot* robot;
+    FractionCollectionProcess* collection;
 };

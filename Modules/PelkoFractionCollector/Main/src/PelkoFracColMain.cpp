@@ -8,6 +8,7 @@
 #include "EventSignal.h"
 #include "OpSeqActionLocked.h"
 #include "FracColMainMaker.h"
+#include "FractionCollectionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
 #include "OSUtilProcessInfo.h"
@@ -43,14 +44,17 @@ Maker maker;
 const ServiceSlot<FracColMainMaker>::Registrar makerRegistrar(maker);
 }  // namespace
 
-PelkoFracColMain::PelkoFracColMain() : OpSeqDeviceProcess(NAME, false, PRIORITY), robot(new PelkoRobot)
+PelkoFracColMain::PelkoFracColMain()
+    : OpSeqDeviceProcess(NAME, false, PRIORITY), robot(new PelkoRobot), collection(new FractionCollectionProcess)
 {
     robot->Start();
+    collection->Start();
 }
 
 PelkoFracColMain::~PelkoFracColMain()
 {
     (void)OSUtil::KillProcess(GetPid());
+    delete collection;
     delete robot;
 }
 

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ExternalTriggerSources.h"
+#include "FractionCollectionCluster.h"
+#include "FractionCollectionHWInterface.h"
+#include "FractionCollectionPositions.h"
+#include "FractionCollectorSettings.h"
+#include "FractionTriggerMap.h"
+#include "SigConsumer.h"
+
+class DiagBuffer;
+class FractionCollectionHWIFSig;
+class FractionTrigger;
+class GPIOParametersComplete;
+class InitSignal;
+class IntervalTimer;
+class PeakDetectorParamsComplete;
+class TriggerModeComplete;
+
+// The generic fraction-collection device of a block: the whole state of the collector (settings, run
+// state, triggers, positions, cluster membership, external trigger sources, hardware requests), driven
+// by the signals its fraction-collection process hands to it and by its own 20 ms timer, whose expiries
+// it takes as their consumer. Made at the process's thread start and deleted at its thread end; only
+// that thread touches it.
+class DeviceFractionCollection : public SigConsumer
+{
+public:
+    static constexpr uint32_t TIMER_PERIOD_MS = 20;
+    static constexpr int32_t FC_NOT_COLLECTING = 0;
+    // The non-volatile blocks of the reserved and of the forbidden lists in a module core, their size.
+    static constexpr int32_t MODULE_CORE_LIST_BLOCKS = 3;
+    static constexpr uint32_t LIST_BLOCK_SIZE = 120;
+
+    DeviceFractionCollection();
+    ~DeviceFractionCollection() override;
+    DeviceFractionCollection(const DeviceFractionCollection&) = delete;
+    DeviceFractionCollection& operator=(const DeviceFractionCollection&) = delete;
+
+    // The cyclic timer's expiries (deleted here); other signals are not the device's.
+    bool consume(SigBase* signal) override;
+
+    void initPhase1(InitSignal* signal);
+    void initPhase2(InitSignal* signal, int32_t timeBase);
+    void initPhase6();
+    void deinitPhase1();
+    void deinitPhase5();
+    void abortBegin();
+    void abortDone();
+
+    // The run timer's run time, seconds.
+    double getRunTime() const;
+    void setCollectingState(int32_t state, FractionTrigger* trigger);
+    // moduleId + "; PID: 0x" + the pid in eight hexadecimal digits + "\n".
+    std::string identificationText() const;
+
+    // The hardware side and the bed-configuration partner, once known.
+    void setHWPid(int32_t pid);
+    void setConfigPartnerPid(int32_t pid);
+    // The hardware side's reports (the caller keeps and deletes them).
+    void handleHWReady(FractionCollectionHWIFSig* signal);
+    void handleDelaySensorConfig(FractionCollectionHWIFSig* signal);
+    void handleFractionDataConfig(FractionCollectionHWIFSig* signal);
+    void handleBedConfiguration(FractionCollectionHWIFSig* signal);
+    // A request that came back from the hardware side (deleted here).
+    void acknowledgeRequest(FractionCollectionHWIFSig* signal);
+    // A request of this device's own process (the cluster's activity switch), queued.
+    void queueActivityRequest(FractionCollectionHWIFSig* signal);
+    // A trigger for the list of triggers to execute (taken).
+    void pushTrigger(FractionTrigger* trigger);
+    void setCalibrationRunning(bool running) { calibrationRunning = running ? 1 : 0; }
+
+    // The texts of the shell commands.
+    std::string clusterText() const;
+    std::string deadVolumeText() const;
+    std::string forbiddenPositionsText() const;
+    std::string internalPositionsText() const;
+    std::string trayConfigurationText() const;
+    std::string fractionDataPointText();
+    std::string triggerListText() const;
+
+    bool isStarted() const { return started != 0; }
+    bool isCalibrationRunning() const { return calibrationRunning != 0; }
+    int32_t getCollectingState() const { return collectingState; }
+    double getDeadVolumeSensorToValve() const { return deadVolumeSensorToValve; }
+    double getDeadVolumeValveToTip() const { return deadVolumeValveToTip; }
+    double getCancelAdvance() const { return cancelAdvance; }
+    bool isRinsingPossible() const { return mRinsingPossibleOnThisModule != 0; }
+    bool isPurgePossible() const { return mPurgePossibleOnThisModule != 0; }
+    uint16_t getRawDataSource(int32_t index) const { return rawDataSources[index]; }
+    FractionCollectionHWInterface& getHWInterface() { return hwInterface; }
+    FractionTriggerMap& getExecuteTriggers() { return executeTriggers; }
+    FractionTriggerMap& getParkedTriggers() { return parkedTriggers; }
+    const std::vector<int32_t>& getReservedBlocks() const { return reservedBlocks; }
+    const std::vector<int32_t>& getForbiddenBlocks() const { return forbiddenBlocks; }
+
+private:
+    void registerStateMachines(InitSignal* signal);
+    void createDiagBuffers();
+    void deleteDiagBuffers();
+    void allocateListBlocks();
+
+    uint8_t started = 0;
+    int32_t ownPid = -1;
+    std::string moduleId;
+    IntervalTimer* cyclicTimer = nullptr;
+    int32_t parserPid = -1;
+    int32_t repetitiveNotificationAdminPid = -1;
+    int32_t collectingState = FC_NOT_COLLECTING;
+    std::unique_ptr<FractionTrigger> collectingTrigger;
+    std::unique_ptr<TriggerModeComplete> triggerModeComplete;
+    std::unique_ptr<TriggerModeComplete> triggerModeCurrent;
+    std::unique_ptr<TriggerModeComplete> triggerModePrevious;
+    FractionCollectorSettings collector;
+    double actualFlow = 0.0;
+    std::map<int32_t, std::unique_ptr<PeakDetectorParamsComplete>> peakDetectorParams;
+    std::map<int32_t, std::unique_ptr<GPIOParametersComplete>> gpioParams;
+    uint8_t mRinsingPossibleOnThisModule = 0;
+    uint8_t mPurgePossibleOnThisModule = 0;
+    double deadVolumeSensorToValve = 0.0;
+    double deadVolumeValveToTip = 0.0;
+    double cancelAdvance = 0.0;
+    FractionCollectionHWInterface hwInterface;
+    FractionCollectionCluster cluster;
+    ExternalTriggerSources peakDetectorSources;
+    ExternalTriggerSources gpioSources;
+    FractionCollectionPositions positions;
+    FractionTriggerMap executeTriggers;
+    FractionTriggerMap parkedTriggers;
+    // The device's own buffers, by name ("FC_CollectionState" and the others).
+    std::map<std::string, std::unique_ptr<DiagBuffer>> diagBuffers;
+    uint16_t rawDataSources[3] = {0, 0, 0};
+    uint8_t calibrationRunning = 0;
+    uint8_t inModuleCore = 0;
+    std::vector<int32_t> reservedBlocks;
+    std::vector<int32_t> forbiddenBlocks;
+};

@@ -1,0 +1,323 @@
+#include "DeviceFractionCollection.h"
+
+#include "CoreConfiguration.h"
+#include "DiagBuffer.h"
+#include "FractionCollectionHWActivitySig.h"
+#include "FractionCollectionStateMachines.h"
+#include "FractionDataConfigSig.h"
+#include "FractionDelaySensorConfigSig.h"
+#include "FractionTrigger.h"
+#include "GPIOParametersComplete.h"
+#include "InitSignal.h"
+#include "NVRAMHandler.h"
+#include "OSUtilClock.h"
+#include "OSUtilProcessInfo.h"
+#include "PeakDetectorParamsComplete.h"
+#include "RunTimer.h"
+#include "TimeOverSignal.h"
+#include "Trace.h"
+#include "TriggerModeComplete.h"
+#include "VersionInfo.h"
+
+namespace
+{
+TraceScope deviceScope("DeviceFractionCollection");
+
+constexpr int32_t SOURCE_COUNT = 4;
+constexpr int32_t CORE_STATIC = 2;
+constexpr int32_t CORE_DYNAMIC = 4;
+constexpr int32_t STORAGE_CLASS_MODULE = 2;
+constexpr int32_t STORAGE_CLASS_HOSTED = 0;
+constexpr int32_t CAPABILITY_RINSE = 0x1;
+constexpr int32_t CAPABILITY_PURGE = 0x2;
+constexpr int32_t NO_PID = -1;
+
+struct BufferDefinition
+{
+    const char* name;
+    int32_t rows;
+    const char* format;
+    const char* header;
+};
+
+constexpr const char* FRACTION_DATA_FORMAT = "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s,%2.3f,%2.3f,%2.3f,%2.3f,%2.3f,"
+                                             "%2.3f,%2.3f,%2.3f,%2.3f,%2.3f%s";
+constexpr const char* FRACTION_DATA_HEADER = "SecsSince1970,RecNum,AnaId,RunId,EventNo,FracNum,Pos(5),Reason,"
+                                             "TrigSrcType,TrigSrc,Vol,Begin(3),End(3),TrueEnd(3),extTrigSrc";
+constexpr const char* TRIGGER_MAP_FORMAT = "%d,%d,%s,%d,%.3f";
+constexpr const char* TRIGGER_MAP_HEADER = "SecsSince1970,pushPop,trigNum,trigType,delayMode,delay";
+
+// The device's buffers, the two of the trigger maps among them.
+const BufferDefinition buffers[] = {
+    {"FC_ExecutedTriggers", 100, "%d,%s,%6.3f,%6.3f,%6.3f,%6.3f",
+     "SecsSince1970, trigNum, trigType, runTime, dueTime, dueVol, duePow"},
+    {"FC_RemotePeakDetTrigger", 100, "%s,%s,%d,%d,%d,%d",
+     "SecsSince1970, detector, type, signalId, event, ev_time, run_time"},
+    {"FC_RemoteGPIOTrigger", 100, "%d,%d,%d", "SecsSince1970, source, event, run_time"},
+    {"FC_CollectionState", 300, "%d", "SecsSince1970, collState"},
+    {"FC_CombineExtTrigSrcs", 300, "%s", "SecsSince1970, mode flags result (prev state)"},
+    {"FC_Positions", 200, "%d,%s,%s,%d,%d,%d,%d,%d,%d,%d",
+     "SecsSince1970, AnaId, calcFirst/calcNext/set, trigType, error, tray, rack, unit, row, col, usedAs"},
+    {"FC_FractionDataFile", 100, FRACTION_DATA_FORMAT, FRACTION_DATA_HEADER},
+    {"FC_FractionEvents", 100, FRACTION_DATA_FORMAT, FRACTION_DATA_HEADER},
+    {"FC_PushPopTriggers", 300, TRIGGER_MAP_FORMAT, TRIGGER_MAP_HEADER},
+    {"FC_ParkedTriggers", 100, TRIGGER_MAP_FORMAT, TRIGGER_MAP_HEADER},
+    {"FC_RinseProgram", 100, "%d,%d,%.3f,%.3f", "SecsSince1970,reason,repititions,open-time,close-time"},
+    {"FC_RinseNeedleDataFile", 100, "%d,%d,%d,%2.3f,%2.3f,%d,%d,%d,%2.3f,%2.3f,%2.3f",
+     "SecsSince1970,RecNum,AnaId,RunId,Begin,End,Mode,Aborted,Repetitions,OpenTime,CloseTime,Flow"},
+};
+
+std::unique_ptr<DiagBuffer> makeBuffer(const BufferDefinition& definition)
+{
+    auto buffer = std::make_unique<DiagBuffer>(definition.name, definition.format, definition.rows);
+    buffer->setHeader(definition.header);
+    buffer->enterString(definition.header);
+    return buffer;
+}
+}  // namespace
+
+DeviceFractionCollection::DeviceFractionCollection()
+    : triggerModeComplete(std::make_unique<TriggerModeComplete>()),
+      triggerModeCurrent(std::make_unique<TriggerModeComplete>()),
+      triggerModePrevious(std::make_unique<TriggerModeComplete>()), executeTriggers("ExecuteTriggers"),
+      parkedTriggers("ParkedTriggers")
+{
+    for (int32_t number = 1; number <= SOURCE_COUNT; ++number)
+    {
+        peakDetectorParams.emplace(number, std::make_unique<PeakDetectorParamsComplete>(number));
+        gpioParams.emplace(number, std::make_unique<GPIOParametersComplete>(number));
+    }
+    collectingState = FC_NOT_COLLECTING;
+    collectingTrigger.reset();
+}
+
+DeviceFractionCollection::~DeviceFractionCollection()
+{
+    if (cyclicTimer != nullptr)
+        OSUtil::KillTimer(cyclicTimer);
+    executeTriggers.deleteDiagBuffer();
+    parkedTriggers.deleteDiagBuffer();
+}
+
+bool DeviceFractionCollection::consume(SigBase* signal)
+{
+    auto* expiry = signalCast<TimeOverSignal>(signal);
+    if (expiry == nullptr || expiry->getTimer() != cyclicTimer)
+        return false;
+    // The tick of the trigger engine and of the rinse-needle program's waiting, once they are built.
+    signal->free();
+    return true;
+}
+
+void DeviceFractionCollection::initPhase1(InitSignal* signal)
+{
+    ownPid = OSUtil::GetCurrentPid();
+    moduleId = VersionInfo::GetType() + ":" + VersionInfo::GetSerialNumber();
+    repetitiveNotificationAdminPid = signal->getPid("RepetitiveNotificationAdminProcess", true);
+}
+
+void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
+{
+    parserPid = signal->getPid("Parser", true);
+    registerStateMachines(signal);
+    createDiagBuffers();
+    allocateListBlocks();
+    hwInterface.createDiagBuffers();
+}
+
+void DeviceFractionCollection::initPhase6()
+{
+    cyclicTimer = OSUtil::SetTimer(TIMER_PERIOD_MS, 0, -1, this);
+    started = 1;
+}
+
+void DeviceFractionCollection::deinitPhase1()
+{
+    if (cyclicTimer == nullptr)
+        return;
+    OSUtil::StopTimer(cyclicTimer);
+    OSUtil::KillTimer(cyclicTimer);
+    cyclicTimer = nullptr;
+}
+
+void DeviceFractionCollection::deinitPhase5()
+{
+    deleteDiagBuffers();
+    hwInterface.deleteDiagBuffers();
+}
+
+void DeviceFractionCollection::abortBegin()
+{
+    pushTrigger(new FractionTrigger(FractionTrigger::TRIG_TYPE_ON_ABORT_BEGIN, 0.0, 0.0, 0.0, 0, 0.0, false));
+    hwInterface.holdRequests();
+}
+
+void DeviceFractionCollection::abortDone()
+{
+    pushTrigger(new FractionTrigger(FractionTrigger::TRIG_TYPE_ON_ABORT_DONE, 0.0, 0.0, 0.0, 0, 0.0, false));
+    hwInterface.releaseRequests();
+}
+
+double DeviceFractionCollection::getRunTime() const
+{
+    return RunTimer::getRunTimeSec();
+}
+
+void DeviceFractionCollection::setCollectingState(int32_t state, FractionTrigger* trigger)
+{
+    collectingState = state;
+    collectingTrigger.reset(trigger);
+    auto buffer = diagBuffers.find("FC_CollectionState");
+    if (buffer != diagBuffers.end())
+        buffer->second->enter(nullptr, state);
+}
+
+std::string DeviceFractionCollection::identificationText() const
+{
+    return moduleId + "; PID: 0x" + TraceFormat("%08x", static_cast<uint32_t>(ownPid)) + "\n";
+}
+
+void DeviceFractionCollection::setHWPid(int32_t pid)
+{
+    hwInterface.setHWPid(pid);
+}
+
+void DeviceFractionCollection::setConfigPartnerPid(int32_t pid)
+{
+    hwInterface.setConfigPartnerPid(pid);
+}
+
+void DeviceFractionCollection::handleHWReady(FractionCollectionHWIFSig* signal)
+{
+    hwInterface.handleHWReady(signal);
+}
+
+void DeviceFractionCollection::handleDelaySensorConfig(FractionCollectionHWIFSig* signal)
+{
+    hwInterface.logReply(signal);
+    const auto* configuration = static_cast<const FractionDelaySensorConfigSig*>(signal);
+    deadVolumeSensorToValve = configuration->sensorToValve;
+    deadVolumeValveToTip = configuration->valveToTip;
+    cancelAdvance = configuration->cancelAdvance;
+    mRinsingPossibleOnThisModule = (configuration->capabilities & CAPABILITY_RINSE) != 0 ? 1 : 0;
+    mPurgePossibleOnThisModule = (configuration->capabilities & CAPABILITY_PURGE) != 0 ? 1 : 0;
+}
+
+void DeviceFractionCollection::handleFractionDataConfig(FractionCollectionHWIFSig* signal)
+{
+    hwInterface.logReply(signal);
+    const uint16_t first = static_cast<const FractionDataConfigSig*>(signal)->firstRawDataSource;
+    for (uint16_t index = 0; index < 3; ++index)
+        rawDataSources[index] = static_cast<uint16_t>(first + index);
+}
+
+void DeviceFractionCollection::handleBedConfiguration(FractionCollectionHWIFSig* signal)
+{
+    // The position table takes the configuration once it is built; until then it is only logged.
+    hwInterface.logReply(signal);
+}
+
+void DeviceFractionCollection::acknowledgeRequest(FractionCollectionHWIFSig* signal)
+{
+    TRACE_STREAM(deviceScope, 1, "DeviceFractionCollection::acknowledgeRequest(): " << signal->toString() << ": "
+                                                                                     << signal->replyText(true));
+    hwInterface.handleReply(signal, getRunTime());
+    delete signal;
+}
+
+void DeviceFractionCollection::queueActivityRequest(FractionCollectionHWIFSig* signal)
+{
+    auto* request = static_cast<FractionCollectionHWActivitySig*>(signal);
+    static constexpr int32_t FC_INACTIVE_WO_FLOW = 0;
+    static constexpr int32_t FC_INACTIVE_W_FLOW = 1;
+    if (cluster.getTopology() == 1 && request->activity == FC_INACTIVE_W_FLOW)
+        request->activity = FC_INACTIVE_WO_FLOW;
+    (void)hwInterface.enqueueRequest(request, getRunTime());
+}
+
+void DeviceFractionCollection::pushTrigger(FractionTrigger* trigger)
+{
+    executeTriggers.pushTrigger(trigger);
+}
+
+std::string DeviceFractionCollection::clusterText() const
+{
+    return identificationText() + cluster.toString();
+}
+
+std::string DeviceFractionCollection::deadVolumeText() const
+{
+    return identificationText() + "FracCol_DeadVolumes:";
+}
+
+std::string DeviceFractionCollection::forbiddenPositionsText() const
+{
+    return {};
+}
+
+std::string DeviceFractionCollection::internalPositionsText() const
+{
+    return identificationText() + "DeviceFractionCollection: print INTERNAL positions:\n";
+}
+
+std::string DeviceFractionCollection::trayConfigurationText() const
+{
+    return identificationText() + "DeviceFractionCollection: print Tray configuration:\n";
+}
+
+std::string DeviceFractionCollection::fractionDataPointText()
+{
+    return {};
+}
+
+std::string DeviceFractionCollection::triggerListText() const
+{
+    return identificationText() + executeTriggers.printList();
+}
+
+void DeviceFractionCollection::registerStateMachines(InitSignal* signal)
+{
+    const int32_t controllerPid = signal->getPid("EventController", true);
+    if (controllerPid != NO_PID)
+        FractionCollectionStateMachines::registerWith(controllerPid);
+}
+
+void DeviceFractionCollection::createDiagBuffers()
+{
+    executeTriggers.deleteDiagBuffer();
+    parkedTriggers.deleteDiagBuffer();
+    diagBuffers.clear();
+    for (const BufferDefinition& definition : buffers)
+    {
+        std::unique_ptr<DiagBuffer> buffer = makeBuffer(definition);
+        const std::string name = definition.name;
+        if (name == "FC_PushPopTriggers")
+            executeTriggers.setDiagBuffer(buffer.release());
+        else if (name == "FC_ParkedTriggers")
+            parkedTriggers.setDiagBuffer(buffer.release());
+        else
+            diagBuffers.emplace(name, std::move(buffer));
+    }
+}
+
+void DeviceFractionCollection::deleteDiagBuffers()
+{
+    diagBuffers.clear();
+}
+
+void DeviceFractionCollection::allocateListBlocks()
+{
+    const CoreConfiguration* core = CoreConfiguration::Current();
+    inModuleCore = core != nullptr && (core->GetType() == CORE_STATIC || core->GetType() == CORE_DYNAMIC) ? 1 : 0;
+    if (!NVRAMHandler::exists())
+        return;
+    NVRAMHandler* handler = NVRAMHandler::instanceForCore();
+    const int32_t blocks = inModuleCore != 0 ? MODULE_CORE_LIST_BLOCKS : 1;
+    const int32_t storageClass = inModuleCore != 0 ? STORAGE_CLASS_MODULE : STORAGE_CLASS_HOSTED;
+    for (int32_t block = 1; block <= blocks; ++block)
+    {
+        const std::string number = std::to_string(block);
+        reservedBlocks.push_back(handler->allocate("Resv" + number, LIST_BLOCK_SIZE, nullptr, storageClass));
+        forbiddenBlocks.push_back(handler->allocate("Forb" + number, LIST_BLOCK_SIZE, nullptr, storageClass));
+    }
+}

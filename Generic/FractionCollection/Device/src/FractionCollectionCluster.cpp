@@ -1,0 +1,6 @@
+#include "FractionCollectionCluster.h"
+
+std::string FractionCollectionCluster::toString() const
+{
+    return {};
+}

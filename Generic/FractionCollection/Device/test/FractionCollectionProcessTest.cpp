@@ -1,0 +1,318 @@
+#include "AbortSignal.h"
+#include "ActingAsProcess.h"
+#include "ControllerBlock.h"
+#include "CoreConfiguration.h"
+#include "DeviceFractionCollection.h"
+#include "DiagTestReceiver.h"
+#include "EventSignal.h"
+#include "FileSystemTestRoot.h"
+#include "FractionBedConfigurationSig.h"
+#include "FractionCollectionHWActivitySig.h"
+#include "FractionCollectionHWReadySig.h"
+#include "FractionCollectionProcess.h"
+#include "FractionCollectionTextSig.h"
+#include "FractionDataConfigSig.h"
+#include "FractionDelaySensorConfigSig.h"
+#include "NVRAMHandler.h"
+#include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
+#include "PanicRecorder.h"
+#include "ProcessTestSupport.h"
+#include "RegisterNotReadyBitSig.h"
+#include "RegisterStartFilterSig.h"
+#include "VersionInfo.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A hosted core's block with its event controller, a diagnosis stand-in, a non-volatile-memory handler
+// and the fraction-collection process, made under the block's init signal; and a hardware side that
+// keeps what it is sent. The test plays the hardware side's sends.
+class CollectionBlock
+{
+public:
+    static constexpr int32_t HOSTED_CORE_TYPE = 7;
+
+    CollectionBlock()
+        : controller("FractionCollectionBlock",
+                     [this](InitSignal&) {
+                         configuration = std::make_unique<CoreConfiguration>("FractionCollectionCore");
+                         configuration->SetType(HOSTED_CORE_TYPE);
+                         VersionInfo::Init(VersionInfo::CORE_MAIN);
+                         VersionInfo::SetRevision("01.00");
+                         VersionInfo::SetBuildNo("0042");
+                         NVRAMHandler::create();
+                         process = std::make_unique<FractionCollectionProcess>();
+                         process->Start();
+                     }),
+          diag(controller.id())
+    {
+        hardware.onSignal = [this](SigBase* signal) {
+            std::lock_guard<std::mutex> guard(mutex);
+            received.push_back(signal);
+        };
+        hardwareProcess = std::make_unique<ScopedProcess>(hardware, "FractionHardware", controller.id());
+    }
+    ~CollectionBlock()
+    {
+        hardwareProcess.reset();
+        for (SigBase* left : received)
+            left->free();
+        controller.run([&] {
+            process.reset();
+            if (NVRAMHandler::exists())
+                NVRAMHandler::destroy();
+            VersionInfo::Deinit();
+            configuration.reset();
+        });
+    }
+
+    // Sends the signal to the collection process as the process pid of the block.
+    void SendAs(int32_t pid, SigBase* signal)
+    {
+        controller.run([&] {
+            ActingAsProcess acting(pid);
+            OSUtil::Send(signal, process->GetPid());
+        });
+    }
+    int32_t HardwarePid() const { return hardwareProcess->pid; }
+    int32_t ProcessPid() const { return process->GetPid(); }
+    size_t ReceivedCount()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return received.size();
+    }
+    // The device's text, asked for as the shell asks.
+    std::string Text(FractionCollectionTextSig::Text text)
+    {
+        std::string answer = "no answer";
+        controller.run([&] {
+            SigBase* request = new FractionCollectionTextSig(text);
+            if (OSUtil::SendSynchronousSignal(request, process->GetPid(), nullptr, 5000) == OSUtil::SYNC_RETURNED)
+            {
+                answer = static_cast<FractionCollectionTextSig*>(request)->getAnswer();
+                request->free();
+            }
+        });
+        return answer;
+    }
+    // The rows of the request log without the clock-time column and the header.
+    std::vector<std::string> SigRows()
+    {
+        std::vector<std::string> rows;
+        for (const std::string& row : diag.entries("FC_HWIF_Sigs"))
+            if (row.rfind("SecsSince1970", 0) != 0)
+                rows.push_back(row.substr(row.find(',') + 1));
+        return rows;
+    }
+    // Waits until the process has handled everything sent to it before.
+    void Settle() { (void)Text(FractionCollectionTextSig::CLUSTER); }
+
+    // The non-volatile memory's files.
+    FileSystemTestRoot root;
+    // Made by the controller block's construction, so declared before it.
+    std::unique_ptr<CoreConfiguration> configuration;
+    std::unique_ptr<FractionCollectionProcess> process;
+    ControllerBlock controller;
+    DiagTestReceiver diag;
+
+private:
+    RecordingProcess hardware;
+    std::unique_ptr<ScopedProcess> hardwareProcess;
+    std::mutex mutex;
+    std::vector<SigBase*> received;
+};
+
+std::string Row(int32_t type, int32_t action, int32_t pid, int32_t sigId, const std::string& reply)
+{
+    return std::to_string(type) + "," + std::to_string(action) + "," + std::to_string(pid) + "," +
+           std::to_string(sigId) + "," + reply;
+}
+
+TEST(FractionCollectionProcessTest, TheHardwaresConfigurationWaitsForPhaseSixAndIsThenTakenInArrivalOrder)
+{
+    CollectionBlock block;
+    block.controller.runPhases(5);
+    auto* delay = new FractionDelaySensorConfigSig(12.5, 40.0, 0.8, 3);
+    // A report's reply 1 is logged by its number.
+    delay->setReply(1);
+    auto* data = new FractionDataConfigSig(200);
+    auto* ready = new FractionCollectionHWReadySig(1);
+    const std::vector<std::string> expected = {Row(9, 3, block.HardwarePid(), delay->getSigId(), "RE 1"),
+                                               Row(10, 3, block.HardwarePid(), data->getSigId(), "DONE"),
+                                               Row(11, 3, block.HardwarePid(), ready->getSigId(), "DONE")};
+    for (SigBase* signal : std::vector<SigBase*>{delay, data, ready})
+        block.SendAs(block.HardwarePid(), signal);
+    // Another signal overtakes them: the held classes wait in the queue.
+    block.Settle();
+    EXPECT_TRUE(block.SigRows().empty());
+    block.controller.runPhase(6);
+    block.Settle();
+    EXPECT_EQ(expected, block.SigRows());
+    DeviceFractionCollection& device = *block.process->getDevice();
+    EXPECT_DOUBLE_EQ(12.5, device.getDeadVolumeSensorToValve());
+    EXPECT_DOUBLE_EQ(40.0, device.getDeadVolumeValveToTip());
+    EXPECT_DOUBLE_EQ(0.8, device.getCancelAdvance());
+    EXPECT_TRUE(device.isRinsingPossible());
+    EXPECT_TRUE(device.isPurgePossible());
+    EXPECT_EQ(200, device.getRawDataSource(0));
+    EXPECT_EQ(202, device.getRawDataSource(2));
+    EXPECT_EQ(block.HardwarePid(), device.getHWInterface().getHWPid());
+    EXPECT_TRUE(device.isStarted());
+    // The hardware side and the bed-configuration partner are learnt from their first reports only.
+    const int32_t stranger = block.ProcessPid() + 1000;
+    block.SendAs(stranger, new FractionDataConfigSig(300));
+    block.SendAs(block.HardwarePid(), new FractionBedConfigurationSig(1));
+    block.SendAs(stranger, new FractionBedConfigurationSig(2));
+    block.Settle();
+    EXPECT_EQ(block.HardwarePid(), device.getHWInterface().getHWPid());
+    EXPECT_EQ(block.HardwarePid(), device.getHWInterface().getConfigPartnerPid());
+    EXPECT_EQ(300, device.getRawDataSource(0));
+    // A hosted core keeps one reserved and one forbidden list block.
+    EXPECT_EQ(1u, device.getReservedBlocks().size());
+    EXPECT_EQ(1u, device.getForbiddenBlocks().size());
+}
+
+TEST(FractionCollectionProcessTest, AnActivitySignalOfTheProcessIsARequestAndOneOfTheHardwareIsItsAnswer)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    block.SendAs(block.HardwarePid(), new FractionCollectionHWReadySig(1));
+    auto* request = new FractionCollectionHWActivitySig(1, 0.0);
+    const int32_t requestId = request->getSigId();
+    block.SendAs(block.ProcessPid(), request);
+    EXPECT_TRUE(WaitUntil([&] { return block.ReceivedCount() == 1; }));
+    auto* answer = new FractionCollectionHWActivitySig(2, 0.0);
+    const int32_t answerId = answer->getSigId();
+    block.SendAs(block.HardwarePid(), answer);
+    block.Settle();
+    std::vector<std::string> rows = block.SigRows();
+    ASSERT_EQ(4u, rows.size());
+    EXPECT_EQ(Row(5, 1, -1, requestId, ""), rows[1]);
+    EXPECT_EQ(Row(5, 2, block.HardwarePid(), requestId, ""), rows[2]);
+    EXPECT_EQ(Row(5, 3, block.HardwarePid(), answerId, "DONE"), rows[3]);
+    EXPECT_EQ(0, block.process->getDevice()->getHWInterface().getOutstandingSigId());
+}
+
+TEST(FractionCollectionProcessTest, AnAbortPushesItsTriggersAndHoldsTheRequestsUntilItIsDone)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    block.SendAs(block.HardwarePid(), new FractionCollectionHWReadySig(1));
+    block.SendAs(block.HardwarePid(), new AbortBegin());
+    block.SendAs(block.ProcessPid(), new FractionCollectionHWActivitySig(2, 0.0));
+    block.Settle();
+    EXPECT_EQ(0u, block.ReceivedCount());
+    const std::string held = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
+    EXPECT_NE(std::string::npos, held.find("TRIG_TYPE_ON_ABORT_BEGIN")) << held;
+    block.SendAs(block.HardwarePid(), new AbortDone());
+    EXPECT_TRUE(WaitUntil([&] { return block.ReceivedCount() == 1; }));
+    const std::string done = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
+    EXPECT_NE(std::string::npos, done.find("TRIG_TYPE_ON_ABORT_DONE")) << done;
+}
+
+TEST(FractionCollectionProcessTest, TheTextsBeginWithTheIdentificationAndAFreshListIsEmpty)
+{
+    CollectionBlock block;
+    const std::string before = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
+    EXPECT_EQ("; PID: 0xffffffff\nFractionTriggerMap( ExecuteTriggers ): is empty!", before);
+    block.controller.runPhases(1);
+    const std::string after = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
+    char pid[16];
+    snprintf(pid, sizeof pid, "%08x", static_cast<uint32_t>(block.ProcessPid()));
+    EXPECT_NE(std::string::npos, after.find(std::string("; PID: 0x") + pid + "\n")) << after;
+    EXPECT_EQ("", block.Text(FractionCollectionTextSig::FORBIDDEN_POSITIONS));
+}
+
+TEST(FractionCollectionProcessTest, ASecondRegistrationWithAnotherBitAndASecondInstanceAreReported)
+{
+    PanicRecorder panics;
+    {
+        CollectionBlock block;
+        block.controller.runPhases(2);
+        for (int32_t bit : {9, 9, 10})
+            block.SendAs(block.HardwarePid(), new RegisterNotReadyBitSig(bit));
+        for (int32_t bit : {9, 9, 11})
+            block.SendAs(block.HardwarePid(), new RegisterStartFilterSig(38002, 38002, bit));
+        // Event 102 reaches the process and changes nothing.
+        block.SendAs(block.HardwarePid(), new EventSignal('x', 102, 0, 0, false));
+        block.Settle();
+        block.controller.run([] { FractionCollectionProcess second; });
+    }
+    const std::vector<std::string> texts = panics.Texts();
+    for (const char* text :
+         {"FractionCollectionProcess::sigHandler( RegisterNotReadyBitSig * ): second call with differnt NotReadyBit: 9 "
+          "(1 <--> 2) 10",
+          "FractionCollectionProcess::sigHandler( RegisterStartFilterSig * ): second call with differnt StartFilterBit: "
+          "9 (1 <--> 2) 11",
+          "FractionCollectionProcess(): second instance within this block!",
+          "~FractionCollectionProcess(): NO instance within this block!"})
+        EXPECT_EQ(1, std::count(texts.begin(), texts.end(), text)) << text;
+}
+
+TEST(FractionCollectionProcessTest, PhaseTwoMakesTheDevicesBuffersWithTheirFormatsAndHeaderLines)
+{
+    CollectionBlock block;
+    block.controller.runPhases(2);
+    block.Settle();
+    struct Case
+    {
+        const char* name;
+        int32_t lines;
+        const char* format;
+        const char* header;
+    };
+    const char* dataFormat = "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s,%2.3f,%2.3f,%2.3f,%2.3f,%2.3f,%2.3f,%2.3f,%2.3f,%2.3f,"
+                             "%2.3f%s";
+    const char* dataHeader = "SecsSince1970,RecNum,AnaId,RunId,EventNo,FracNum,Pos(5),Reason,TrigSrcType,TrigSrc,Vol,"
+                             "Begin(3),End(3),TrueEnd(3),extTrigSrc";
+    const Case cases[] = {
+        {"FC_ExecutedTriggers", 100, "%d,%s,%6.3f,%6.3f,%6.3f,%6.3f",
+         "SecsSince1970, trigNum, trigType, runTime, dueTime, dueVol, duePow"},
+        {"FC_RemotePeakDetTrigger", 100, "%s,%s,%d,%d,%d,%d",
+         "SecsSince1970, detector, type, signalId, event, ev_time, run_time"},
+        {"FC_RemoteGPIOTrigger", 100, "%d,%d,%d", "SecsSince1970, source, event, run_time"},
+        {"FC_CollectionState", 300, "%d", "SecsSince1970, collState"},
+        {"FC_CombineExtTrigSrcs", 300, "%s", "SecsSince1970, mode flags result (prev state)"},
+        {"FC_Positions", 200, "%d,%s,%s,%d,%d,%d,%d,%d,%d,%d",
+         "SecsSince1970, AnaId, calcFirst/calcNext/set, trigType, error, tray, rack, unit, row, col, usedAs"},
+        {"FC_FractionDataFile", 100, dataFormat, dataHeader},
+        {"FC_FractionEvents", 100, dataFormat, dataHeader},
+        {"FC_PushPopTriggers", 300, "%d,%d,%s,%d,%.3f", "SecsSince1970,pushPop,trigNum,trigType,delayMode,delay"},
+        {"FC_ParkedTriggers", 100, "%d,%d,%s,%d,%.3f", "SecsSince1970,pushPop,trigNum,trigType,delayMode,delay"},
+        {"FC_RinseProgram", 100, "%d,%d,%.3f,%.3f", "SecsSince1970,reason,repititions,open-time,close-time"},
+        {"FC_RinseNeedleDataFile", 100, "%d,%d,%d,%2.3f,%2.3f,%d,%d,%d,%2.3f,%2.3f,%2.3f",
+         "SecsSince1970,RecNum,AnaId,RunId,Begin,End,Mode,Aborted,Repetitions,OpenTime,CloseTime,Flow"},
+        {"FC_BoF_EoF", 100, "%d,%6.3f", "SecsSince1970, BoF/EoF, runTime"},
+        {"FC_HWIF_Sigs", 200, "%6.3f,%d,%d,%d,%d,%s", "SecsSince1970, runTime, sigType, action, Pid, SigId[, reply]"},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        const DiagTestReceiver::BufferRegistration registration = block.diag.registration(each.name);
+        EXPECT_EQ(each.format, registration.format);
+        EXPECT_EQ(each.lines, registration.lines);
+        EXPECT_EQ(each.header, registration.header);
+        const std::vector<std::string> rows = block.diag.entries(each.name);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(each.header, rows.front());
+    }
+
+    // The list of triggers to execute writes its rows into its buffer.
+    block.SendAs(block.HardwarePid(), new AbortBegin());
+    block.Settle();
+    const std::vector<std::string> rows = block.diag.entries("FC_PushPopTriggers");
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_TRUE(std::regex_match(rows[1], std::regex("1,[0-9]+,TRIG_TYPE_ON_ABORT_BEGIN,0,0\\.000"))) << rows[1];
+}
+}  // namespace

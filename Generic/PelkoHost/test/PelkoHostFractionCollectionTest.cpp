@@ -1,0 +1,258 @@
+#include "DiagController.h"
+#include "HostListings.h"
+#include "RunningHost.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+// The fraction collection in the running program, seen from outside: its process in the
+// fraction-collector core (block 4, whose command protocol listens on port 9100), the shell commands
+// there and elsewhere, the device's state machines and conditions as the event controller shows them and
+// as triggers move them, its sequencer lists and its non-volatile list blocks.
+namespace
+{
+constexpr int FRACTION_COLLECTOR_BLOCK = 4;
+constexpr int OTHER_CORE_BLOCK = 5;
+
+// The console lines that a shell line prints: typed, then "idn", whose answer ends them.
+std::string ShellText(ChildProcess& program, const std::string& line)
+{
+    const size_t from = program.ErrorOutput().size();
+    program.Type(line);
+    program.Type("idn");
+    EXPECT_TRUE(WaitUntil([&] {
+        (void)program.WaitForErrorText("\x01", 20);
+        return program.ErrorOutput().find("CoreSystem IDN", from) != std::string::npos;
+    })) << program.ErrorOutput();
+    const std::string text = program.ErrorOutput().substr(from);
+    return text.substr(0, text.find("CoreSystem IDN"));
+}
+
+// The state that the event controller of the shell's block names for the machine.
+std::string StateOf(ChildProcess& program, const std::string& machine)
+{
+    const std::string text = ShellText(program, "call EVC_ListStates()");
+    std::smatch found;
+    if (!std::regex_search(text, found, std::regex("STM " + machine + " +is in STA ([^ ]+) ")))
+        return "none";
+    return found[1];
+}
+
+// Whether the event controller of the shell's block lists the condition as true.
+bool ConditionTrue(ChildProcess& program, int condition)
+{
+    const std::string text = ShellText(program, "call EVC_ListConds()");
+    std::smatch found;
+    if (!std::regex_search(text, found, std::regex("Conditions true: ([0-9,]*)")))
+        return false;
+    std::istringstream list(found[1].str());
+    for (std::string number; std::getline(list, number, ',');)
+        if (number == std::to_string(condition))
+            return true;
+    return false;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(PelkoHostFractionCollectionTest, TheCoreRunsTheProcessAndItsShellCommandsAnswerInItsBlockOnly)
+{
+    TestFolder root("PelkoHostFractionCollection");
+    RunningHost host(root, 221);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    EXPECT_EQ(1, host.ProcessCounts()["FractionCollectionProcess"]);
+
+    program.Type("bshell " + std::to_string(FRACTION_COLLECTOR_BLOCK));
+    program.Type("ton");
+    const std::string heading = std::string(RunningHost::FIRST_CORE_TYPE) + ":" + RunningHost::SERIAL + "; PID: 0x";
+    struct Case
+    {
+        const char* command;
+        const char* rest;
+        bool identified;
+    };
+    const Case cases[] = {
+        {"FracCol_TriggerList()", "FractionTriggerMap( ExecuteTriggers ): is empty!", true},
+        {"FracCol_Cluster()", "", true},
+        {"FracCol_DeadVolumes()", "FracCol_DeadVolumes:", true},
+        {"FracCol_PrintInternalPositions()", "DeviceFractionCollection: print INTERNAL positions:", true},
+        {"FracCol_PrintTrayConfiguration()", "DeviceFractionCollection: print Tray configuration:", true},
+        {"FracCol_ForbiddenPositions()", "", false},
+        {"FracCol_SendFractionDataPoint()", "", false},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.command);
+        const std::string text = ShellText(program, std::string("call ") + each.command);
+        EXPECT_NE(std::string::npos, text.find(std::string("Successfully executed '") + each.command)) << text;
+        const size_t identified = text.find(heading);
+        EXPECT_EQ(each.identified, identified != std::string::npos) << text;
+        // The heading, the pid in eight hexadecimal digits, a line end, then the command's own text.
+        if (each.identified)
+        {
+            EXPECT_TRUE(std::regex_match(text.substr(identified, heading.size() + 9), std::regex(".*0x[0-9a-f]{8}\n")) &&
+                        text.compare(identified + heading.size() + 9, std::string(each.rest).size(), each.rest) == 0)
+                << text;
+        }
+    }
+
+    program.Type("bshell " + std::to_string(OTHER_CORE_BLOCK));
+    program.Type("ton");
+    const std::string elsewhere = ShellText(program, "call FracCol_TriggerList()");
+    EXPECT_NE(std::string::npos, elsewhere.find("  --> no FractionCollectionProcess within this block!")) << elsewhere;
+    EXPECT_EQ(std::string::npos, elsewhere.find(heading)) << elsewhere;
+
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
+}
+
+TEST(PelkoHostFractionCollectionTest, TheDevicesMachinesFollowTheirTriggersAndTellTheProcess)
+{
+    TestFolder root("PelkoHostFractionCollectionStates");
+    RunningHost host(root, 222);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    program.Type("bshell " + std::to_string(FRACTION_COLLECTOR_BLOCK));
+    program.Type("ton");
+    program.Type("set FractionCollectionProcess stream");
+
+    const std::map<std::string, std::string> initial = {
+        {"FC_Ready_STM", "FC_NotReady"},
+        {"FC_Activity_STM", "FC_ActivityState_Active"},
+        {"FC_Calibration_STM", "FC_No_Calibration"},
+        {"FC_Prepare_STM", "FC_No_Prepare"},
+        {"FC_Rinse_Program_STM", "FC_Rinse_Program_Inactive"},
+        {"FC_Purge_STM", "FC_Purge_Inactive"},
+    };
+    for (const auto& [machine, state] : initial)
+        EXPECT_EQ(state, StateOf(program, machine)) << machine;
+    // Set at registration: active, and no tray configuration yet.
+    EXPECT_TRUE(ConditionTrue(program, 211));
+    EXPECT_TRUE(ConditionTrue(program, 233));
+    EXPECT_FALSE(ConditionTrue(program, 232));
+
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    const std::string beginLine = "FractionCollectionProcess::onPrepareBeginEvent()";
+    const std::string endLine = "FractionCollectionProcess::onPrepareEndEvent()";
+    const size_t from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 ~TRIG 406", controller.Ask(unit, "~TRIG 406"));
+    EXPECT_TRUE(program.WaitForErrorText(beginLine)) << program.ErrorOutput().substr(from);
+    EXPECT_EQ("FC_Prepare", StateOf(program, "FC_Prepare_STM"));
+    EXPECT_TRUE(ConditionTrue(program, 208));
+    // Preparing already: the rule's state check lets nothing through.
+    EXPECT_EQ("RA 00000 ~TRIG 406", controller.Ask(unit, "~TRIG 406"));
+    EXPECT_EQ("FC_Prepare", StateOf(program, "FC_Prepare_STM"));
+    EXPECT_EQ("RA 00000 ~TRIG 407", controller.Ask(unit, "~TRIG 407"));
+    EXPECT_TRUE(program.WaitForErrorText(endLine)) << program.ErrorOutput().substr(from);
+    EXPECT_EQ("FC_No_Prepare", StateOf(program, "FC_Prepare_STM"));
+    EXPECT_EQ(1u, Count(program.ErrorOutput().substr(from), beginLine));
+    EXPECT_FALSE(ConditionTrue(program, 208));
+
+    // A calibration, ended by trigger 7, which also aborts the rinse-needle program (event 105).
+    EXPECT_EQ("RA 00000 ~TRIG 413", controller.Ask(unit, "~TRIG 413"));
+    EXPECT_EQ("FC_Calibration", StateOf(program, "FC_Calibration_STM"));
+    EXPECT_TRUE(ConditionTrue(program, 212));
+    EXPECT_EQ("RA 00000 ~TRIG 7", controller.Ask(unit, "~TRIG 7"));
+    EXPECT_TRUE(program.WaitForErrorText("abort the rinse-needle program, reason 14")) << program.ErrorOutput();
+    EXPECT_EQ("FC_No_Calibration", StateOf(program, "FC_Calibration_STM"));
+    EXPECT_FALSE(ConditionTrue(program, 212));
+    // No tray configuration has come: still not ready.
+    EXPECT_EQ("FC_NotReady", StateOf(program, "FC_Ready_STM"));
+
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
+}
+
+TEST(PelkoHostFractionCollectionTest, TheSequencerListsAreDefinedAndThePeakInputsListWaitsOnItsSyncs)
+{
+    TestFolder root("PelkoHostFractionCollectionLists");
+    RunningHost host(root, 223);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    Listings listings(controller);
+    ASSERT_TRUE(listings.Opened()) << host.Program().ErrorOutput();
+    // The lists' own elements; the instructions they send join them once the parser knows the fraction
+    // collection's commands.
+    const std::map<std::string, std::string> lists = {
+        {"-42", "cosy:trc -42,'>> G_FRACCOL_PREPARE';"},
+        {"-43", "cosy:trc -43,'>> G_FRACCOL_POST_RUN';cosy:trc -43,'<< G_FRACCOL_POST_RUN';"},
+        {"-44", "cosy:trc -44,'>> G_FRACCOL_END_OF_RUN';"},
+        {"-45", "cosy:call -45,-145;"},
+        {"-145", "cosy:clr -145,80145;"},
+        {"-52", "cosy:clr -52,43000;cosy:clr -52,43001;cosy:clr -52,43002;cosy:clr -52,43003;cosy:clr -52,43004;"
+                "cosy:clr -52,43005;cosy:clr -52,43006;cosy:clr -52,43007;cosy:call -52,-152;"},
+        {"-152", "cosy:sync -152,43000,43001,43002,43003,43004,43005,43006,43007,0;cosy:if -152,43000;"
+                 "cosy:clr -152,43000;cosy:else -152;cosy:if -152,43001;cosy:clr -152,43001;cosy:fi -152;cosy:fi -152;"},
+    };
+    for (const auto& [number, part] : lists)
+    {
+        const std::string text = listings.List("COSY:" + number);
+        EXPECT_NE(std::string::npos, text.find(" COSY:" + number + ", T\n")) << number << "\n" << text;
+        EXPECT_NE(std::string::npos, text.find(part)) << number << "\n" << text;
+    }
+    std::string active;
+    EXPECT_TRUE(WaitUntil([&] {
+        active = controller.Ask(listings.Input(), "COSY:ACT? -152");
+        return active == "RA 00000 COSY:ACT -152,\"cosy:sync -152,43000,43001,43002,43003,43004,43005,43006,43007,0\"";
+    })) << active;
+    // The peak-inputs list runs as long as the core does.
+    EXPECT_EQ(RunningHost::FirstCoreSequencerStat(0), controller.Ask(listings.Input(), "COSY:STAT?"));
+    EXPECT_TRUE(WIFEXITED(host.Stop()));
+}
+
+TEST(PelkoHostFractionCollectionTest, TheModuleCoreHoldsThreeReservedAndThreeForbiddenBlocks)
+{
+    TestFolder root("PelkoHostFractionCollectionNv");
+    RunningHost host(root, 224);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    const std::string dump = ShellText(program, "call NV_DumpAlloc(" + std::to_string(FRACTION_COLLECTOR_BLOCK) + ")");
+    for (const char* kind : {"Resv", "Forb"})
+        for (int number = 1; number <= 3; ++number)
+        {
+            const std::string name =
+                std::string(RunningHost::FIRST_CORE_TYPE) + "_Local_" + kind + std::to_string(number);
+            EXPECT_TRUE(std::regex_search(dump, std::regex(name + " +120 "))) << name;
+        }
+    EXPECT_EQ(std::string::npos, dump.find("_Resv4"));
+    EXPECT_TRUE(WIFEXITED(host.Stop()));
+}
+
+TEST(PelkoHostFractionCollectionTest, TheDeviceAndItsQueueListTheirBuffersWithTheirHeaderLines)
+{
+    TestFolder root("PelkoHostFractionCollectionDiag");
+    RunningHost host(root, 225);
+    ASSERT_TRUE(host.Ready());
+    DiagController diag(host);
+    ASSERT_TRUE(diag.Opened()) << host.Program().ErrorOutput();
+    const std::vector<std::string> names = {"FC_BoF_EoF", "FC_HWIF_Sigs", "FC_PushPopTriggers", "FC_CollectionState"};
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    EXPECT_EQ("RA 00004 DIAG:LIST \"" + list + "\"", diag.Ask("DIAG:LIST \"" + list + "\""));
+    const std::vector<std::string> pages = diag.Pages();
+    EXPECT_EQ(names, CompletedBuffers(pages));
+    std::string text;
+    for (const std::string& page : pages)
+        text += page;
+    for (const char* header : {"SecsSince1970, BoF/EoF, runTime", "SecsSince1970, runTime, sigType, action, Pid, SigId[, reply]",
+                               "SecsSince1970,pushPop,trigNum,trigType,delayMode,delay", "SecsSince1970, collState"})
+        EXPECT_NE(std::string::npos, text.find(header)) << header << "\n" << text;
+    EXPECT_TRUE(WIFEXITED(host.Stop()));
+}
+}  // namespace
