@@ -24,5 +24,5 @@ void InertValveCompanion::sigHandler(SigBase* signal)
         command->ReturnToSender();
         return;
     }
-    DefaultHandler(signal);
+    handleSystemSignal(signal);
 }

@@ -155,7 +155,7 @@ void PressureLimitCluster::sigHandler(SigBase* signal)
         command->ReturnToSender();
     }
     else
-        DefaultHandler(signal);
+        handleSystemSignal(signal);
 }
 
 void PressureLimitCluster::onServiceInfo(const ServiceInfoSig& info)

@@ -203,19 +203,19 @@ void RotaryValve::DefaultInitHandler(InitSignal* signal)
                                        pathMapImage.data(), NVRAMHandler::CLASS_IMMEDIATE);
         break;
     }
-    case 5:
+    case 6:
     {
+        // The block's memory handler starts its memory in phase 5, in whatever order the processes of
+        // the block take that phase: the path map is read in the next one.
         (void)NVRAMHandler::instanceForCore()->read(pathMapBlock, pathMapImage.data(),
                                                     static_cast<uint32_t>(pathMapImage.size()));
         const ValvePathMap::Map map = ValvePathMap::fromImage(pathMapImage);
         pathMapText = ValvePathMap::toText(map);
         (void)mode->setPathMap(map);
         EventController::sendTrigger(trigger(RotaryValveTriggers::UNLOCK));
-        break;
-    }
-    case 6:
         ParameterHandler::manageParameters("ar", {RotaryValveCommandTable::positionParameter(valveIndex)});
         break;
+    }
     default:
         break;
     }
@@ -331,5 +331,5 @@ void RotaryValve::sigHandler(SigBase* signal)
         signal->free();
     }
     else
-        DefaultHandler(signal);
+        handleSystemSignal(signal);
 }
