@@ -90,6 +90,8 @@ private:
     // command's switch waits (mOwnSwitchPending).
     std::unique_ptr<PressureLimitSignal> mPendingSwitch;
     bool mOwnSwitchPending = false;
+    // The running switch is the debug command's.
+    bool mSwitchIsOwn = false;
     bool mAllPartnersConnected = true;
     bool mPartnerCheckOff = false;
 };

@@ -409,6 +409,7 @@ void PressureLimitCluster::endSwitch(int32_t p)
                                      << mPressure);
     sendAllPartners(RS_EV_RESTORE_FLOW, mPressure);
     mOwnSwitchPending = false;
+    mSwitchIsOwn = false;
     mPressure = p;
     mState = STATE_LIMIT_SET;
 }
@@ -430,7 +431,7 @@ void PressureLimitCluster::handleJob(int32_t job, int32_t p, PressureLimitSignal
         return;
     case PressureLimitSignal::SWITCH:
         // The valve's switch ends an open switch of the debug command as its DONE would.
-        if (signal != nullptr && mState == STATE_SWITCHING && mOwnSwitchPending)
+        if (signal != nullptr && mState == STATE_SWITCHING && mSwitchIsOwn)
             endSwitch(0);
         if (mState != STATE_LIMIT_SET)
         {
@@ -444,7 +445,8 @@ void PressureLimitCluster::handleJob(int32_t job, int32_t p, PressureLimitSignal
         sendAllPartners(RS_EV_REDUCE_FLOW, p);
         mState = STATE_SWITCHING;
         mPendingSwitch = std::move(owned);
-        mOwnSwitchPending = signal == nullptr;
+        mSwitchIsOwn = signal == nullptr;
+        mOwnSwitchPending = mSwitchIsOwn;
         checkReply();
         return;
     case PressureLimitSignal::DONE:
@@ -470,7 +472,7 @@ bool PressureLimitCluster::debugJobFits(int32_t job) const
         return mState == STATE_LIMIT_SET;
     case PressureLimitSignal::DONE:
         // A switch of the valve is ended by the valve only.
-        return mState == STATE_SWITCHING && mPendingSwitch == nullptr;
+        return mState == STATE_SWITCHING && mSwitchIsOwn;
     default:
         return false;
     }
