@@ -108,7 +108,6 @@ RotaryValve::RotaryValve(int32_t valveIndex, int32_t positionEvent, int32_t swit
 
 RotaryValve::~RotaryValve()
 {
-    mode.reset();
     for (AppProcess* companion : std::initializer_list<AppProcess*>{
              pressureLimitCluster.get(), canSlaveValveService.get(), positionClusterServer.get(),
              positionClusterClient.get()})
@@ -120,6 +119,7 @@ RotaryValve::~RotaryValve()
     canSlaveValveService.reset();
     positionClusterServer.reset();
     positionClusterClient.reset();
+    mode.reset();
     delete injection.kept;
     delete load.kept;
     delete keptWst;

@@ -40,6 +40,13 @@ const char* keep(const std::string& text)
     return texts().emplace_back(text).c_str();
 }
 
+// A one-line default list that the tables point to.
+const char* const* keepDefault(const char* line)
+{
+    static std::deque<std::array<const char*, 1>> lists;
+    return lists.emplace_back(std::array<const char*, 1>{line}).data();
+}
+
 // The syntax with the valve's prefix after a leading "ACT:".
 const char* withPrefix(int32_t v, const std::string& syntax)
 {
@@ -73,8 +80,7 @@ std::unique_ptr<Description> parameter(int32_t v, const std::string& key, const 
         description->rows[2] = {Description::ROLE_ACTUAL, withPrefix(v, "ACT:" + key + "? <out:" + argument + ">"),
                                 QUERY, actualToken};
     description->format = 2;
-    auto* defaults = new const char*[1]{withPrefix(v, key + " " + defaultValue)};
-    description->factoryDefaults = defaults;
+    description->factoryDefaults = keepDefault(withPrefix(v, key + " " + defaultValue));
     return description;
 }
 

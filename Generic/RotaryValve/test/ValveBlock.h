@@ -8,6 +8,7 @@
 #include "InstructionSignal.h"
 #include "NVRAMHandler.h"
 #include "NVRAMHandlerProcess.h"
+#include "OSUtil.h"
 #include "OSUtilSignal.h"
 #include "PanicRecorder.h"
 #include "ParElemKinds.h"
@@ -95,6 +96,8 @@ public:
     ~ValveBlock()
     {
         core.run([&] {
+            // An owner ends the process before it deletes it.
+            EXPECT_TRUE(OSUtil::KillProcess(valve->GetPid(), OSUtil::WAIT_INFINITE));
             delete valve;
             NVRAMHandler::destroy();
             VersionInfo::Deinit();
