@@ -1,6 +1,9 @@
 #include "CanSlaveAppSig.h"
 #include "EventSignal.h"
 #include "RotaryValveTokens.h"
+#include "FixedPoint.h"
+#include "ManualTimers.h"
+#include "TimeOverSignal.h"
 #include "ValveBlock.h"
 
 #include <gtest/gtest.h>
@@ -125,5 +128,65 @@ TEST(RotaryValveBlockTest, TheLocalLockKeepsTheModeObjectAndNamesTheController)
     ASSERT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL; }));
     EXPECT_EQ("0/1", block.Command(t.lckr, {}, 1, nullptr, nullptr, &locker));
     EXPECT_EQ("", locker);
+}
+}  // namespace
+
+namespace
+{
+constexpr int32_t VINJ_WAIT_START = 362;
+constexpr int32_t VINJ_WAIT_END = 363;
+constexpr int32_t VLOD_WAIT_START = 356;
+constexpr int32_t VLOD_WAIT_END = 357;
+
+// The program triggers among the triggers the block's controller handled.
+std::vector<int32_t> ProgramTriggers(ControllerBlock& core)
+{
+    std::vector<int32_t> programs;
+    for (const int32_t trigger : core.takeTriggers())
+    {
+        if (trigger == VINJ_WAIT_START || trigger == VINJ_WAIT_END || trigger == VLOD_WAIT_START ||
+            trigger == VLOD_WAIT_END)
+            programs.push_back(trigger);
+    }
+    return programs;
+}
+
+TEST(RotaryValveBlockTest, TheProgramWaitsRunOnTimersOfTheirOwnInsideAnAnalysis)
+{
+    ValveBlock block;
+    block.StartUp();
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    // VINJ 2, 0.40 s, 3 and VLOD 4, 0.05 s, 5.
+    block.leading = {new ParElemInt(2, ParElem::DIR_INOUT, false, 1, false),
+                     new ParElemFixed(FixedPoint(0.40, 2), ParElem::DIR_INOUT, false, 1, false, 2)};
+    EXPECT_EQ("0/1", block.Command(t.vinjSet, {3}));
+    block.leading = {new ParElemInt(4, ParElem::DIR_INOUT, false, 1, false),
+                     new ParElemFixed(FixedPoint(0.05, 2), ParElem::DIR_INOUT, false, 1, false, 2)};
+    EXPECT_EQ("0/1", block.Command(t.vlodSet, {5}));
+    EXPECT_EQ("506/0", block.Command(t.vinjWait, {}));
+    block.fromAnalysis = true;
+    ManualTimers timers;
+    EXPECT_EQ("0/1", block.Command(t.vinjWait, {}));
+    EXPECT_EQ("0/1", block.Command(t.vlodWait, {}));
+    EXPECT_EQ((std::vector<int32_t>{VINJ_WAIT_START, VLOD_WAIT_START}), ProgramTriggers(block.core));
+    // One timer per program: neither took the other's place.
+    const std::vector<ManualTimers::Timer> set = timers.Timers();
+    ASSERT_EQ(2u, set.size());
+    EXPECT_EQ(400u, set[0].timeMs);
+    EXPECT_EQ(50u, set[1].timeMs);
+    EXPECT_FALSE(set[0].killed || set[1].killed);
+    block.Send(new TimeOverSignal(set[1].cookie, set[1].handle, set[1].timeMs, 1));
+    block.Send(new TimeOverSignal(set[0].cookie, set[0].handle, set[0].timeMs, 1));
+    std::vector<int32_t> ends;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const int32_t trigger : ProgramTriggers(block.core))
+            ends.push_back(trigger);
+        return ends.size() >= 2;
+    }));
+    EXPECT_EQ((std::vector<int32_t>{VLOD_WAIT_END, VINJ_WAIT_END}), ends);
+    // The program's positions: its second from the analysis.
+    EXPECT_EQ("0/1", block.Command(t.vinjMpas, {}));
+    ASSERT_TRUE(block.drive.WaitForCount(5));
+    EXPECT_EQ("1: 02 D0 00 00 00 00 01 00", block.drive.Requests().back());
 }
 }  // namespace

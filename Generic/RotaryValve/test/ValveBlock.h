@@ -134,6 +134,9 @@ public:
             };
             if (text != nullptr)
                 append(new ParElemStr(text, ParElem::DIR_INOUT, false, 1, false));
+            for (ParElem* element : leading)
+                append(element);
+            leading.clear();
             for (const int32_t value : inputs)
                 append(new ParElemInt(value, ParElem::DIR_INOUT, false, 1, false));
             for (int i = 0; i < outputs; ++i)
@@ -145,6 +148,8 @@ public:
                 append(element);
             }
             command->setArgList(std::move(head));
+            if (fromAnalysis)
+                command->setOriginAnalysis();
             OSUtil::Send(command, pid);
             SignalHandle<TotabSignal> reply = ReceiveSignal<TotabSignal>(5000);
             if (reply == nullptr)
@@ -170,6 +175,10 @@ public:
 
     PanicRecorder panics;
     std::string scratch;
+    // The commands come from an analysis.
+    bool fromAnalysis = false;
+    // Further arguments (before the integers) of the next command, taken by it.
+    std::vector<ParElem*> leading;
     FileSystemTestRoot root;
     DriveStandIn drive{"ValveTestDrive"};
     InstructionRecorder parser{"Parser"};
