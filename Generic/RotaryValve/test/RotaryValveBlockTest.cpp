@@ -190,3 +190,23 @@ TEST(RotaryValveBlockTest, TheProgramWaitsRunOnTimersOfTheirOwnInsideAnAnalysis)
     EXPECT_EQ("1: 02 D0 00 00 00 00 01 00", block.drive.Requests().back());
 }
 }  // namespace
+
+namespace
+{
+TEST(RotaryValveBlockTest, AFailedTagReadOfAValveInServiceKeepsItsPartNumber)
+{
+    ValveBlock block;
+    block.StartUp();
+    ASSERT_TRUE(WaitUntil([&] { return block.parser.Lines().size() == 7; }));
+    // A later failed read repeats the start-up without taking the valve out of service.
+    block.Send(Tag(false));
+    ASSERT_TRUE(block.drive.WaitForCount(5));
+    EXPECT_EQ("4:", block.drive.Requests().back());
+    EXPECT_EQ(RotaryValve::MODE_NORMAL, block.valve->getMode());
+    // The same valve read again is the stored one: no defaults this time.
+    block.Send(Tag(true));
+    ASSERT_TRUE(block.drive.WaitForCount(7));
+    EXPECT_EQ("0/1", block.Command(RotaryValveTokens::forIndex(0).lckr, {}, 1, nullptr, nullptr, &block.scratch));
+    EXPECT_EQ(7u, block.parser.Lines().size());
+}
+}  // namespace
