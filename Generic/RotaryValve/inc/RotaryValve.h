@@ -116,6 +116,7 @@ private:
     int32_t currentMode = MODE_NONE;
     int32_t requestedMode = MODE_NONE;
     int32_t parserPid = -1;
+    int32_t parkadePid = -1;
     int32_t canSlaveProxyPid = -1;
     int32_t torvilanRemoteServicePid = -1;
     int32_t canSlaveValveServicePid = -1;

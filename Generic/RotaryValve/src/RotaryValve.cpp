@@ -16,6 +16,7 @@
 #include "OSUtilSignal.h"
 #include "ParameterHandler.h"
 #include "ParameterRegistrationSignals.h"
+#include "ParkadeSignal.h"
 #include "PressureLimitCluster.h"
 #include "PressureLimitSignal.h"
 #include "PressureLimitTable.h"
@@ -108,6 +109,8 @@ RotaryValve::RotaryValve(int32_t valveIndex, int32_t positionEvent, int32_t swit
 
 RotaryValve::~RotaryValve()
 {
+    // The valve's own thread ends before its members go.
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // no time limit: false only for the caller itself
     for (AppProcess* companion : std::initializer_list<AppProcess*>{
              pressureLimitCluster.get(), canSlaveValveService.get(), positionClusterServer.get(),
              positionClusterClient.get()})
@@ -168,6 +171,7 @@ void RotaryValve::DefaultInitHandler(InitSignal* signal)
         positionClusterClientPid = signal->getPid(CLIENT_NAMES[valveIndex]);
         valveTagHandlerPid = signal->getPid(TAG_HANDLERS[valveIndex]);
         parserPid = signal->getPid("Parser");
+        parkadePid = signal->getPid("Parkade");
         canSlaveProxyPid = canSlaveProxyOverride != -1 ? canSlaveProxyOverride : signal->getPid("CanSlaveProxy");
         const int32_t clusterPid = signal->getPid(PressureLimitCluster::processName(valveIndex));
         mode->setProcessIds(canSlaveProxyPid, clusterPid, canSlaveValveServicePid, positionClusterServerPid,
@@ -315,6 +319,14 @@ void RotaryValve::sigHandler(SigBase* signal)
     }
     else if (auto* verification = signalCast<VerifySig>(signal))
         verify(*verification);
+    else if (auto* parking = signalCast<ParkadeSignal>(signal))
+    {
+        const int32_t count = mode->getPositionCount();
+        const auto position = static_cast<int32_t>(parking->getPosition());
+        if (syncMode == 3 && position >= -count && position <= count)
+            mode->receiveTimeTableCommand(static_cast<int8_t>(position));
+        parking->free();
+    }
     else if (signalCast<RotaryValveClientRegSig>(signal) != nullptr)
     {
         mode->addInfoReceiver(signal->getSender());

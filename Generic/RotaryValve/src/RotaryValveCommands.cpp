@@ -9,6 +9,7 @@
 #include "OSUtilClock.h"
 #include "OSUtilSignal.h"
 #include "ParameterRegistrationSignals.h"
+#include "ParkadeSignal.h"
 #include "RotaryValveMode.h"
 #include "RotaryValveTokens.h"
 #include "RotaryValveTriggers.h"
@@ -187,6 +188,11 @@ int32_t RotaryValve::valveCommand(TotabSignal& command)
     {
         syncMode = static_cast<uint8_t>(command.getInt(0, 0));
         syncArgument = command.hasArg(1) ? static_cast<int8_t>(command.getInt(1, 0)) : static_cast<int8_t>(-1);
+        // In sync mode 3 the valve follows the parking positions.
+        if (syncMode == 3)
+            OSUtil::Send(new ParkadeSignal(-1.0, syncArgument, 0, 1, 0), parkadePid);
+        else
+            OSUtil::Send(new ParkadeSignal(-1.0, -1, 1, 1, 0), parkadePid);
         return 0;
     }
     if (token == t.tosyQuery)

@@ -210,3 +210,28 @@ TEST(RotaryValveBlockTest, AFailedTagReadOfAValveInServiceKeepsItsPartNumber)
     EXPECT_EQ(7u, block.parser.Lines().size());
 }
 }  // namespace
+
+namespace
+{
+TEST(RotaryValveBlockTest, InSyncModeThreeTheValveFollowsTheParkingPositions)
+{
+    ValveBlock block;
+    block.StartUp();
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    EXPECT_EQ("0/1", block.Command(t.tosy, {1}));
+    // Outside mode 3 a parking position moves nothing.
+    block.Send(new ParkadeSignal(4.0, 0, 0, 0, 0));
+    EXPECT_EQ("0/1", block.Command(t.tosy, {3}));
+    ASSERT_TRUE(WaitUntil([&] { return block.parkade.Lines().size() == 2; }));
+    EXPECT_EQ((Texts{"-1,1,1,0", "-1,0,1,0"}), block.parkade.Lines());
+    std::vector<int32_t> mode;
+    EXPECT_EQ("0/1", block.Command(t.tosyQuery, {}, 2, &mode));
+    EXPECT_EQ((std::vector<int32_t>{3, 255}), mode);
+    EXPECT_EQ(4u, block.drive.Requests().size());
+    // Positions beyond the valve's are dropped; one within moves the valve.
+    block.Send(new ParkadeSignal(9.0, 0, 0, 0, 0));
+    block.Send(new ParkadeSignal(5.7, 0, 0, 0, 0));
+    ASSERT_TRUE(block.drive.WaitForCount(5));
+    EXPECT_EQ("1: 04 B0 00 00 00 00 01 00", block.drive.Requests().back());
+}
+}  // namespace

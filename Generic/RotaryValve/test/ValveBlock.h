@@ -11,6 +11,7 @@
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
 #include "PanicRecorder.h"
+#include "ParkadeSignal.h"
 #include "ParElemKinds.h"
 #include "ProcessTestSupport.h"
 #include "RotaryValve.h"
@@ -91,6 +92,12 @@ public:
     explicit ValveBlock(std::function<std::string(SigBase*)> describeRemote = {})
     {
         remote.describe = std::move(describeRemote);
+        parkade.describe = [](SigBase* signal) {
+            auto* parking = signalCast<ParkadeSignal>(signal);
+            return parking == nullptr ? std::string()
+                                      : std::to_string(parking->getA()) + "," + std::to_string(parking->getB()) + "," +
+                                            std::to_string(parking->getC()) + "," + std::to_string(parking->getD());
+        };
         core.runPhases(6);
     }
     ~ValveBlock()
@@ -184,6 +191,7 @@ public:
     InstructionRecorder parser{"Parser"};
     InstructionRecorder tagHandler{"ValveTagHandler"};
     InstructionRecorder remote{"Remote"};
+    InstructionRecorder parkade{"Parkade"};
     // Stand-ins for the processes the system definition sends internal events to.
     std::vector<std::unique_ptr<InstructionRecorder>> receivers = [] {
         std::vector<std::unique_ptr<InstructionRecorder>> all;
@@ -205,6 +213,7 @@ public:
                              init.setPid("Parser", parser.Pid());
                              init.setPid("ValveTagHandler", tagHandler.Pid());
                              init.setPid("Remote", remote.Pid());
+                             init.setPid("Parkade", parkade.Pid());
                              for (const auto& receiver : receivers)
                                  init.setPid(receiver->Name(), receiver->Pid());
                              defineSystemStm(init.getPid("EventController"));
