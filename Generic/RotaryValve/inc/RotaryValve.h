@@ -13,9 +13,11 @@ class DiagBuffer;
 class EventSignal;
 class InertValveCompanion;
 class IntervalTimer;
+class PositionClusterClientSignal;
 class PressureLimitCluster;
 class PressureLimitTable;
 class RawDataVariantSource;
+class RemoteTorvilanCommandSig;
 class RotaryValveEventControl;
 class RotaryValveMode;
 class SyncSignal;
@@ -104,6 +106,11 @@ private:
     void tryModeSwitch();
     void tryModeSwitch(bool lock);
     void switchMode();
+    void onTorvilanRequest(RemoteTorvilanCommandSig& request);
+    // The lock or unlock of a remote locker: this build has no mode of a remote locker, so every
+    // request is refused.
+    void refuseRemoteRequest(const char* kind, bool lock, const char* lockMode) const;
+    void onClusterClient(PositionClusterClientSignal& signal);
 
     void storePathMap(const ValvePathMap::Map& map);
     int32_t trigger(const int32_t (&values)[3]) const { return values[valveIndex]; }
@@ -115,6 +122,7 @@ private:
     const int32_t canSlaveProxyOverride;
     int32_t currentMode = MODE_NONE;
     int32_t requestedMode = MODE_NONE;
+    bool positionMaster = false;
     int32_t parserPid = -1;
     int32_t parkadePid = -1;
     int32_t canSlaveProxyPid = -1;

@@ -16,7 +16,11 @@
 #include "OSUtilSignal.h"
 #include "ParameterHandler.h"
 #include "ParameterRegistrationSignals.h"
+#include "CanSlaveValveSignal.h"
 #include "ParkadeSignal.h"
+#include "PositionClusterClientSignal.h"
+#include "PositionClusterServerSignal.h"
+#include "RemoteTorvilanCommandSig.h"
 #include "PressureLimitCluster.h"
 #include "PressureLimitSignal.h"
 #include "PressureLimitTable.h"
@@ -319,6 +323,35 @@ void RotaryValve::sigHandler(SigBase* signal)
     }
     else if (auto* verification = signalCast<VerifySig>(signal))
         verify(*verification);
+    else if (auto* torvilan = signalCast<RemoteTorvilanCommandSig>(signal))
+        onTorvilanRequest(*torvilan);
+    else if (auto* canSlave = signalCast<CanSlaveValveSignal>(signal))
+    {
+        if (canSlave->GetType() == CanSlaveValveSignal::TYPE_LOCK || canSlave->GetType() == CanSlaveValveSignal::TYPE_UNLOCK)
+        {
+            refuseRemoteRequest("CanSlaveValveSignal", canSlave->GetType() == CanSlaveValveSignal::TYPE_LOCK,
+                                "MODE_CAN_SLAVE");
+            canSlave->setReply(false);
+            canSlave->ReturnToSender();
+        }
+        else
+            canSlave->free();
+    }
+    else if (auto* server = signalCast<PositionClusterServerSignal>(signal))
+    {
+        if (server->GetType() == PositionClusterServerSignal::TYPE_LOCK ||
+            server->GetType() == PositionClusterServerSignal::TYPE_UNLOCK)
+        {
+            refuseRemoteRequest("PositionClusterServerSignal", server->GetType() == PositionClusterServerSignal::TYPE_LOCK,
+                                positionMaster ? "MODE_POSITION_MASTER" : "MODE_POSITION_SLAVE");
+            server->setAccepted(false);
+            server->ReturnToSender();
+        }
+        else
+            server->free();
+    }
+    else if (auto* client = signalCast<PositionClusterClientSignal>(signal))
+        onClusterClient(*client);
     else if (auto* parking = signalCast<ParkadeSignal>(signal))
     {
         const int32_t count = mode->getPositionCount();

@@ -5,7 +5,11 @@
 #include "Assertion.h"
 #include "EventController.h"
 #include "EventSignal.h"
+#include "CanSlaveValveSignal.h"
 #include "OSUtilSignal.h"
+#include "PositionClusterClientSignal.h"
+#include "PositionClusterServerSignal.h"
+#include "RemoteTorvilanCommandSig.h"
 #include "RemoteTorvilanEventSig.h"
 #include "RotaryValveModeNormal.h"
 #include "RotaryValveTriggers.h"
@@ -19,6 +23,13 @@ TraceScope scope("RotaryValveModeSwitch");
 constexpr int32_t EVENT_UNLOCK = 80;
 constexpr int32_t EVENT_LOCK = 81;
 constexpr const char* LOCAL_LOCKER = "controller";
+constexpr uint16_t TORVILAN_LOCK = 0;
+constexpr uint16_t TORVILAN_UNLOCK = 1;
+constexpr uint16_t TORVILAN_INIT = 2;
+constexpr uint16_t TORVILAN_SWITCH = 3;
+constexpr uint16_t ERR_LOCKED = 2;
+constexpr uint16_t ERR_NOT_LOCKED = 3;
+constexpr uint16_t ERR_INVALID_DATA = 5;
 }  // namespace
 
 void RotaryValve::onEvent(EventSignal& event)
@@ -101,6 +112,20 @@ void RotaryValve::switchMode()
         TRACE_STREAM(scope, 1, GetName() << " switchMode() sends REMOTE_SERVICES_ALLOWED_TRIGGER");
         EventController::sendTrigger(trigger(RotaryValveTriggers::REMOTE_ALLOWED));
     }
+    if (requestedMode == MODE_NORMAL)
+    {
+        if (canSlaveValveServicePid != -1)
+        {
+            TRACE_STREAM(scope, 1, GetName() << " switchMode() sends CanSlaveValveSignal(TYPE_AVAIL)");
+            OSUtil::Send(new CanSlaveValveSignal(CanSlaveValveSignal::TYPE_AVAIL), canSlaveValveServicePid);
+        }
+        if (positionClusterServerPid != -1)
+        {
+            TRACE_STREAM(scope, 1, GetName() << " switchMode() sends PositionClusterServerSignal(TYPE_AVAIL)");
+            OSUtil::Send(new PositionClusterServerSignal(PositionClusterServerSignal::TYPE_AVAIL),
+                         positionClusterServerPid);
+        }
+    }
     TRACE_STREAM(scope, 1, GetName() << " switchMode() sends UNLOCK_TRIGGER");
     EventController::sendTrigger(trigger(RotaryValveTriggers::UNLOCK));
     if (currentMode != MODE_NONE && currentMode != MODE_NORMAL && currentMode != MODE_NORMAL_LOCKED)
@@ -127,4 +152,47 @@ void RotaryValve::switchMode()
     if (!keepObject)
         mode = std::make_unique<RotaryValveModeNormal>(*mode);
     currentMode = requestedMode;
+}
+
+void RotaryValve::refuseRemoteRequest(const char* kind, bool lock, const char* lockMode) const
+{
+    TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(" << kind << ") rejects " << (lock ? lockMode : "MODE_NORMAL"));
+}
+
+void RotaryValve::onTorvilanRequest(RemoteTorvilanCommandSig& request)
+{
+    const uint16_t command = request.getCommand();
+    if (command == TORVILAN_LOCK || command == TORVILAN_UNLOCK)
+    {
+        refuseRemoteRequest("RemoteTorvilanCommandSig", command == TORVILAN_LOCK, "MODE_TORV");
+        request.setReply(command == TORVILAN_LOCK ? ERR_LOCKED : ERR_NOT_LOCKED);
+    }
+    else if (command == TORVILAN_INIT || command == TORVILAN_SWITCH)
+        request.setReply(ERR_NOT_LOCKED);
+    else
+        request.setReply(ERR_INVALID_DATA);
+    request.ReturnToSender();
+}
+
+void RotaryValve::onClusterClient(PositionClusterClientSignal& signal)
+{
+    switch (signal.GetType())
+    {
+    case PositionClusterClientSignal::TYPE_MASTER_QUERY:
+        signal.setAccepted(currentMode == MODE_NORMAL && requestedMode == MODE_NORMAL);
+        signal.ReturnToSender();
+        return;
+    case PositionClusterClientSignal::TYPE_MASTER_ON:
+        positionMaster = true;
+        break;
+    case PositionClusterClientSignal::TYPE_MASTER_OFF:
+        positionMaster = false;
+        break;
+    case PositionClusterClientSignal::TYPE_PARTNERS_COMPLETE:
+        break;
+    default:
+        PANIC("unexpected type");
+        break;
+    }
+    signal.free();
 }

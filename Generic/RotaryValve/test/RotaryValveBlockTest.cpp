@@ -1,5 +1,9 @@
 #include "CanSlaveAppSig.h"
+#include "CanSlaveValveSignal.h"
 #include "EventSignal.h"
+#include "PositionClusterClientSignal.h"
+#include "PositionClusterServerSignal.h"
+#include "RemoteTorvilanCommandSig.h"
 #include "RotaryValveTokens.h"
 #include "FixedPoint.h"
 #include "ManualTimers.h"
@@ -233,5 +237,59 @@ TEST(RotaryValveBlockTest, InSyncModeThreeTheValveFollowsTheParkingPositions)
     block.Send(new ParkadeSignal(5.7, 0, 0, 0, 0));
     ASSERT_TRUE(block.drive.WaitForCount(5));
     EXPECT_EQ("1: 04 B0 00 00 00 00 01 00", block.drive.Requests().back());
+}
+}  // namespace
+
+namespace
+{
+// Sends the request to the valve and answers the signal it returned, or null.
+template <class Signal>
+std::unique_ptr<Signal> Ask(ValveBlock& block, Signal* request)
+{
+    std::unique_ptr<Signal> answer;
+    block.core.run([&] {
+        OSUtil::Send(request, block.valve->GetPid());
+        SignalHandle<Signal> reply = ReceiveSignal<Signal>(5000);
+        if (reply != nullptr)
+            answer.reset(reply.release());
+    });
+    return answer;
+}
+
+TEST(RotaryValveBlockTest, RemoteLockersAreRefusedAndTheMasterQueryAnswersTheMode)
+{
+    ValveBlock block;
+    block.StartUp();
+    struct Case
+    {
+        uint16_t command;
+        uint16_t reply;
+    };
+    // No remote locker's mode in this build: lock 2, unlock 3, init and switch 3, others 5.
+    for (const Case& c : {Case{0, 2}, Case{1, 3}, Case{2, 3}, Case{3, 3}, Case{7, 5}})
+    {
+        std::unique_ptr<RemoteTorvilanCommandSig> answer = Ask(block, new RemoteTorvilanCommandSig(2, c.command));
+        ASSERT_NE(nullptr, answer) << c.command;
+        EXPECT_EQ(c.reply, answer->getReply()) << c.command;
+    }
+    auto* lock = new CanSlaveValveSignal(CanSlaveValveSignal::TYPE_LOCK);
+    lock->setReply(true);
+    std::unique_ptr<CanSlaveValveSignal> canSlave = Ask(block, lock);
+    ASSERT_NE(nullptr, canSlave);
+    EXPECT_FALSE(canSlave->getReply());
+    std::unique_ptr<PositionClusterServerSignal> server =
+        Ask(block, new PositionClusterServerSignal(PositionClusterServerSignal::TYPE_LOCK, "A1234B:XY12345678"));
+    ASSERT_NE(nullptr, server);
+    EXPECT_FALSE(server->getAccepted());
+    EXPECT_EQ(RotaryValve::MODE_NORMAL, block.valve->getMode());
+
+    std::unique_ptr<PositionClusterClientSignal> query =
+        Ask(block, new PositionClusterClientSignal(PositionClusterClientSignal::TYPE_MASTER_QUERY));
+    ASSERT_NE(nullptr, query);
+    EXPECT_TRUE(query->getAccepted());
+    block.Send(new EventSignal('x', 81, 0, -1, false));
+    query = Ask(block, new PositionClusterClientSignal(PositionClusterClientSignal::TYPE_MASTER_QUERY));
+    ASSERT_NE(nullptr, query);
+    EXPECT_FALSE(query->getAccepted());
 }
 }  // namespace
