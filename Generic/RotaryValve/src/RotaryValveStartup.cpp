@@ -165,7 +165,11 @@ void RotaryValve::takeValveIntoService(const ValveTagSignal& tag, bool drivePres
     OSUtil::Send(new GPInfoSignal(0, 0, ""), positionClusterServerPid);
     if (canSlaveValveServicePid != -1)
         OSUtil::Send(new GPInfoSignal(0, 0, ""), canSlaveValveServicePid);
-    switchMode();
+    // A raw move of the service command may still be under way: the change waits for its reply.
+    if (mode->hasPendingJob())
+        TRACE_STREAM(scope, 1, GetName() << " takes MODE_NORMAL once the drive's jobs are done");
+    else
+        switchMode();
 }
 
 void RotaryValve::storePathMap(const ValvePathMap::Map& map)
@@ -201,13 +205,13 @@ void RotaryValve::onDriveMessage(CanSlaveAppDataSig& message)
     }
     const uint8_t command = message.getCommand();
     if (command == RotaryValveMode::CMD_VALVE_SWITCH)
-    {
         OSUtil::Send(new GPInfoSignal(0, 0, ""), valveTagHandlerPid);
+    // The logs exist from INIT phase 2 on.
+    if (switchLog != nullptr && command == RotaryValveMode::CMD_VALVE_SWITCH)
         switchLog->enter(nullptr, mode->getSwitchCount(), int{switchTime});
-    }
-    else if (command == RotaryValveMode::CMD_VALVE_INIT)
+    else if (switchLog != nullptr && command == RotaryValveMode::CMD_VALVE_INIT)
         switchLog->enter(nullptr, 0, int{switchTime});
-    if (indexOffset != 0)
+    if (indexOffsetLog != nullptr && indexOffset != 0)
         indexOffsetLog->enter(nullptr, int{indexOffset});
     mode->receiveSlaveMessage(command, encoder, error);
     tryModeSwitch();

@@ -44,6 +44,15 @@ void DriveStandIn::onSignal(SigBase* signal)
     const int32_t sender = request->getSender();
     const uint8_t group = request->getGroup();
     request->free();
+    if (holding)
+    {
+        if (command == 0 || command == 1)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            held.push_back({sender, group, command, data[0], data[1]});
+        }
+        return;
+    }
     if (command == QUERY && !silent)
         OSUtil::Send(new CanSlaveAppDataSig(group, QUERY, new uint8_t[1]{1}, 1), sender);
     else if (command == 0 || command == 1)
@@ -63,4 +72,17 @@ std::vector<std::string> DriveStandIn::Requests()
 {
     std::lock_guard<std::mutex> lock(mutex);
     return requests;
+}
+
+void DriveStandIn::ReleaseHeld()
+{
+    std::vector<Held> answers;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        answers.swap(held);
+    }
+    for (const Held& answer : answers)
+        OSUtil::Send(new CanSlaveAppDataSig(answer.group, answer.command,
+                                            new uint8_t[8]{answer.high, answer.low, 0, 10, 0, 0, 0, 0}, 8),
+                     answer.to);
 }

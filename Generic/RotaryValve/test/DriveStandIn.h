@@ -20,6 +20,10 @@ public:
 
     int32_t Pid() const { return process->pid; }
     void SetSilent(bool value) { silent = value; }
+    // While holding, the drive answers nothing and keeps its answers to inits and switches.
+    void SetHolding(bool value) { holding = value; }
+    // Sends the kept answers.
+    void ReleaseHeld();
     bool WaitForCount(size_t count);
     std::vector<std::string> Requests();
 
@@ -30,5 +34,15 @@ private:
     std::mutex mutex;
     std::vector<std::string> requests;
     std::atomic<bool> silent{false};
+    std::atomic<bool> holding{false};
+    struct Held
+    {
+        int32_t to;
+        uint8_t group;
+        uint8_t command;
+        uint8_t high;
+        uint8_t low;
+    };
+    std::vector<Held> held;
     std::unique_ptr<ScopedProcess> process;
 };

@@ -293,3 +293,24 @@ TEST(RotaryValveBlockTest, RemoteLockersAreRefusedAndTheMasterQueryAnswersTheMod
     EXPECT_FALSE(query->getAccepted());
 }
 }  // namespace
+
+namespace
+{
+TEST(RotaryValveBlockTest, ARawMoveUnderWayAtStartUpDefersTheNormalModeToItsReply)
+{
+    ValveBlock block;
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    // The drive holds its reply to the raw move: it is silent to the query as well.
+    block.drive.SetHolding(true);
+    EXPECT_EQ("0/1", block.Command(t.tildePos, {720}));
+    ASSERT_TRUE(block.drive.WaitForCount(1));
+    block.Send(new CanSlaveAppConSig);
+    block.Send(Tag(true));
+    ASSERT_TRUE(block.drive.WaitForCount(3));
+    EXPECT_EQ("0/1", block.Command(t.lckr, {}, 1, nullptr, nullptr, &block.scratch));
+    EXPECT_EQ(RotaryValve::MODE_NONE, block.valve->getMode());
+    block.drive.SetHolding(false);
+    block.drive.ReleaseHeld();
+    ASSERT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL; }));
+}
+}  // namespace
