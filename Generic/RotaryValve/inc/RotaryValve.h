@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,7 +64,8 @@ public:
     void DefaultDeInitHandler(DeInitSignal* signal) override;
     void DefaultAbortHandler(AbortSignal* signal) override;
 
-    int32_t getMode() const { return currentMode; }
+    // The current mode; any thread may read it.
+    int32_t getMode() const { return currentMode.load(); }
 
 private:
     struct Program
@@ -120,7 +122,7 @@ private:
     const uint16_t rawDataSource;
     const Rational rawDataRatio;
     const int32_t canSlaveProxyOverride;
-    int32_t currentMode = MODE_NONE;
+    std::atomic<int32_t> currentMode{MODE_NONE};
     int32_t requestedMode = MODE_NONE;
     bool positionMaster = false;
     int32_t parserPid = -1;
