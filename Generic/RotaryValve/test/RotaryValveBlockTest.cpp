@@ -314,3 +314,22 @@ TEST(RotaryValveBlockTest, ARawMoveUnderWayAtStartUpDefersTheNormalModeToItsRepl
     ASSERT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL; }));
 }
 }  // namespace
+
+namespace
+{
+TEST(RotaryValveBlockTest, ALegacyTwoPositionValveHasItsPositionsSwapped)
+{
+    ValveBlock block;
+    auto* tag = new ValveTagSignal(1);
+    tag->setValveData("4710-2000", 6, 2, 600, -600, 400);
+    block.Send(new CanSlaveAppConSig);
+    block.Send(tag);
+    ASSERT_TRUE(block.drive.WaitForCount(4));
+    // Position 1 is port 1 (480), position 2 port 0 (240).
+    EXPECT_EQ("1: 01 E0 00 00 00 00 01 00", block.drive.Requests().back());
+    ASSERT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL; }));
+    EXPECT_EQ("0/1", block.Command(RotaryValveTokens::forIndex(0).posSet, {2}));
+    ASSERT_TRUE(block.drive.WaitForCount(5));
+    EXPECT_EQ("1: 00 F0 00 00 00 00 01 00", block.drive.Requests().back());
+}
+}  // namespace
