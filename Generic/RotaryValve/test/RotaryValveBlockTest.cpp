@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,15 @@ TEST(RotaryValveBlockTest, ThePathMapIsCheckedKeptAndAnsweredAsItsText)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.answer, block.Command(t.copaMap, {}, 0, nullptr, c.text)) << c.text;
+    // The accepted map changed the stored one: event 440 once; the same map again changes nothing.
+    EXPECT_EQ("0/1", block.Command(t.copaMap, {}, 0, nullptr, cases[5].text));
+    auto changes = [&] {
+        const Texts entries = block.core.events().Entries();
+        return std::count(entries.begin(), entries.end(), std::string("V440,0"));
+    };
+    ASSERT_TRUE(WaitUntil([&] { return changes() >= 1; }));
+    EXPECT_EQ("0/1", block.Command(t.lckr, {}, 1, nullptr, nullptr, &block.scratch));
+    EXPECT_EQ(1, changes());
     std::string text;
     EXPECT_EQ("0/1", block.Command(t.copaMapQuery, {}, 1, nullptr, nullptr, &text));
     EXPECT_EQ(R"({"Path":[1,2],"Position":[4,3]})", text);
