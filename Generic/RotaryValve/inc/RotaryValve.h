@@ -12,9 +12,11 @@
 class CanSlaveAppDataSig;
 class DiagBuffer;
 class EventSignal;
-class InertValveCompanion;
+class CanSlaveValveService;
 class IntervalTimer;
+class PositionClusterClient;
 class PositionClusterClientSignal;
+class PositionClusterServer;
 class PressureLimitCluster;
 class PressureLimitTable;
 class RawDataVariantSource;
@@ -139,9 +141,9 @@ private:
     std::unique_ptr<RotaryValveEventControl> eventControl;
     std::unique_ptr<PressureLimitTable> pressureTable;
     std::unique_ptr<PressureLimitCluster> pressureLimitCluster;
-    std::unique_ptr<InertValveCompanion> canSlaveValveService;
-    std::unique_ptr<InertValveCompanion> positionClusterServer;
-    std::unique_ptr<InertValveCompanion> positionClusterClient;
+    std::unique_ptr<CanSlaveValveService> canSlaveValveService;
+    std::unique_ptr<PositionClusterServer> positionClusterServer;
+    std::unique_ptr<PositionClusterClient> positionClusterClient;
     std::unique_ptr<RotaryValveMode> mode;
     int8_t analysisStartPosition = 0;
     int8_t runStartPosition = 0;

@@ -7,7 +7,7 @@
 #include "EventController.h"
 #include "EventSignal.h"
 #include "GPInfoSignal.h"
-#include "InertValveCompanion.h"
+#include "CanSlaveValveService.h"
 #include "InitSignal.h"
 #include "NVRAMHandler.h"
 #include "OSUtil.h"
@@ -18,6 +18,8 @@
 #include "ParameterRegistrationSignals.h"
 #include "CanSlaveValveSignal.h"
 #include "ParkadeSignal.h"
+#include "PositionClusterClient.h"
+#include "PositionClusterServer.h"
 #include "PositionClusterClientSignal.h"
 #include "PositionClusterServerSignal.h"
 #include "RemoteTorvilanCommandSig.h"
@@ -48,9 +50,6 @@ TraceScope scope("RotaryValve");
 constexpr const char* TAG_HANDLERS[] = {"ValveTagHandler", "ValveTagHandler1", "ValveTagHandler2"};
 constexpr const char* SWITCH_LOGS[] = {"VLSW", "VLSW1", "VLSW2"};
 constexpr const char* OFFSET_LOGS[] = {"VLIO", "VLIO1", "VLIO2"};
-constexpr const char* SERVER_NAMES[] = {"ValvePathServer", "ValvePath1Server", "ValvePath2Server"};
-constexpr const char* CLIENT_NAMES[] = {"ValvePathClient", "ValvePath1Client", "ValvePath2Client"};
-constexpr const char* CAN_SLAVE_VALVE_SERVICE = "CanSlaveValveService";
 constexpr const char* TORVILAN_REMOTE_SERVICE = "TorvilanRemoteService";
 constexpr uint32_t PART_NUMBER_LENGTH = 9;
 
@@ -92,13 +91,13 @@ RotaryValve::RotaryValve(int32_t valveIndex, int32_t positionEvent, int32_t swit
 {
     pressureLimitCluster = std::make_unique<PressureLimitCluster>(valveIndex);
     pressureLimitCluster->Start();
-    positionClusterServer = std::make_unique<InertValveCompanion>(SERVER_NAMES[valveIndex]);
+    positionClusterServer = std::make_unique<PositionClusterServer>(valveIndex);
     positionClusterServer->Start();
-    positionClusterClient = std::make_unique<InertValveCompanion>(CLIENT_NAMES[valveIndex]);
+    positionClusterClient = std::make_unique<PositionClusterClient>(valveIndex);
     positionClusterClient->Start();
     if (valveIndex != 2)
     {
-        canSlaveValveService = std::make_unique<InertValveCompanion>(CAN_SLAVE_VALVE_SERVICE);
+        canSlaveValveService = std::make_unique<CanSlaveValveService>(valveIndex);
         canSlaveValveService->Start();
     }
     RotaryValveMode::EventIds ids;
@@ -169,10 +168,10 @@ void RotaryValve::DefaultInitHandler(InitSignal* signal)
     case 1:
     {
         if (valveIndex != 2)
-            canSlaveValveServicePid = signal->getPid(CAN_SLAVE_VALVE_SERVICE, true);
+            canSlaveValveServicePid = signal->getPid(CanSlaveValveService::processName(valveIndex), true);
         torvilanRemoteServicePid = signal->getPid(TORVILAN_REMOTE_SERVICE, true);
-        positionClusterServerPid = signal->getPid(SERVER_NAMES[valveIndex]);
-        positionClusterClientPid = signal->getPid(CLIENT_NAMES[valveIndex]);
+        positionClusterServerPid = signal->getPid(PositionClusterServer::processName(valveIndex));
+        positionClusterClientPid = signal->getPid(PositionClusterClient::processName(valveIndex));
         valveTagHandlerPid = signal->getPid(TAG_HANDLERS[valveIndex]);
         parserPid = signal->getPid("Parser");
         parkadePid = signal->getPid("Parkade");

@@ -3,6 +3,7 @@
 #include "ParameterDescription.h"
 #include "ParameterHandler.h"
 #include "Parser.h"
+#include "PositionClusterClient.h"
 #include "PressureLimitCluster.h"
 #include "RotaryValveTokens.h"
 #include "SyntaxTableEntry.h"
@@ -158,8 +159,9 @@ ValveParameters build(int32_t v)
     row("~PLMT <inout:int><inout:int>", t.plmt, cluster, NON_OFFICIALS);
     if (t.plds != NONE)
         row("~PLDS <inout:Int_0_1>", t.plds, cluster, NON_OFFICIALS);
-    row("PVPM? <out:String_255>", t.pvpm, "", QUERY);
-    row("LVPM? <out:String_255>", t.lvpm, "", QUERY);
+    const char* client = PositionClusterClient::processName(v);
+    row("PVPM? <out:String_255>", t.pvpm, client, QUERY);
+    row("LVPM? <out:String_255>", t.lvpm, client, QUERY);
     row("~SWER", t.swer, valve, NON_OFFICIALS);
     row("ACT:LCKR? <out:String_32>", t.lckr, valve, QUERY);
     row("RLOC? <out:Int_0_1>", t.rlocQuery, EVENT_CONTROLLER, QUERY);
