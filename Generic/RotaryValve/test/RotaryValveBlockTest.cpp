@@ -343,3 +343,20 @@ TEST(RotaryValveBlockTest, ALegacyTwoPositionValveHasItsPositionsSwapped)
     EXPECT_EQ("1: 00 F0 00 00 00 00 01 00", block.drive.Requests().back());
 }
 }  // namespace
+
+namespace
+{
+TEST(RotaryValveBlockTest, ADriveMessageOfAnotherLengthIsDroppedAndAJoblessOneChangesNothing)
+{
+    ValveBlock block;
+    block.StartUp();
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    // A late query answer, then a switch report with no job in flight.
+    block.Send(new CanSlaveAppDataSig(0x82, 4, new uint8_t[1]{1}, 1));
+    block.Send(new CanSlaveAppDataSig(0x82, 1, new uint8_t[8]{0x02, 0xD0, 0, 0, 0, 0, 0, 0}, 8));
+    std::vector<int32_t> position;
+    EXPECT_EQ("0/1", block.Command(t.actPos, {}, 1, &position));
+    EXPECT_EQ(std::vector<int32_t>{1}, position);
+    EXPECT_EQ(4u, block.drive.Requests().size());
+}
+}  // namespace
