@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "InertValveCompanion.h"
+
+// The position-cluster client of a valve, "ValvePathClient", "ValvePath1Client" or "ValvePath2Client" by valve index. This build connects to no cluster partners and answers the cluster commands not acknowledged.
+class PositionClusterClient : public InertValveCompanion
+{
+public:
+    explicit PositionClusterClient(int32_t valveIndex);
+    ~PositionClusterClient() override;
+
+    static const char* processName(int32_t valveIndex);
+};

@@ -1,0 +1,198 @@
+// The valve's changes of mode: the local lock and unlock of the event controller and the changes that
+// waited for the drive's jobs.
+#include "RotaryValve.h"
+
+#include "Assertion.h"
+#include "EventController.h"
+#include "EventSignal.h"
+#include "CanSlaveValveSignal.h"
+#include "OSUtilSignal.h"
+#include "PositionClusterClientSignal.h"
+#include "PositionClusterServerSignal.h"
+#include "RemoteTorvilanCommandSig.h"
+#include "RemoteTorvilanEventSig.h"
+#include "RotaryValveModeNormal.h"
+#include "RotaryValveTriggers.h"
+#include "Trace.h"
+#include "TraceScope.h"
+
+namespace
+{
+TraceScope scope("RotaryValveModeSwitch");
+
+constexpr int32_t EVENT_UNLOCK = 80;
+constexpr int32_t EVENT_LOCK = 81;
+constexpr const char* LOCAL_LOCKER = "controller";
+constexpr uint16_t TORVILAN_LOCK = 0;
+constexpr uint16_t TORVILAN_UNLOCK = 1;
+constexpr uint16_t TORVILAN_INIT = 2;
+constexpr uint16_t TORVILAN_SWITCH = 3;
+constexpr uint16_t ERR_LOCKED = 2;
+constexpr uint16_t ERR_NOT_LOCKED = 3;
+constexpr uint16_t ERR_INVALID_DATA = 5;
+}  // namespace
+
+void RotaryValve::onEvent(EventSignal& event)
+{
+    const int32_t id = event.getEventId();
+    if (id == EVENT_UNLOCK || id == EVENT_LOCK)
+        tryModeSwitch(id == EVENT_LOCK);
+    else
+        mode->receiveInternalEvent(id);
+}
+
+void RotaryValve::tryModeSwitch()
+{
+    if (requestedMode == currentMode || mode->hasPendingJob())
+        return;
+    TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch() switches mode");
+    switchMode();
+}
+
+void RotaryValve::tryModeSwitch(bool lock)
+{
+    // A valve not yet in service has nothing to lock: its start-up decides its mode.
+    if (currentMode == MODE_NONE)
+    {
+        TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(" << (lock ? "true" : "false")
+                                         << ") ignored before start-up");
+        return;
+    }
+    if (lock)
+    {
+        requestedMode = MODE_NORMAL_LOCKED;
+        if (currentMode == MODE_NORMAL || !mode->hasPendingJob())
+        {
+            TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(true) switches to MODE_NORMAL_LOCKED");
+            switchMode();
+        }
+        else
+            TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(true) requests MODE_NORMAL_LOCKED");
+        return;
+    }
+    requestedMode = MODE_NORMAL;
+    if (currentMode == MODE_NORMAL_LOCKED)
+    {
+        TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(false) switches to MODE_NORMAL");
+        switchMode();
+    }
+    else
+        TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(false) requests MODE_NORMAL");
+}
+
+void RotaryValve::switchMode()
+{
+    if (requestedMode == currentMode)
+        return;
+    const auto hardware = static_cast<uint16_t>(trigger(RotaryValveTriggers::TORVILAN_HARDWARE));
+    if (torvilanRemoteServicePid != -1)
+    {
+        if (requestedMode == MODE_NORMAL && currentMode != MODE_NONE)
+        {
+            TRACE_STREAM(scope, 1, GetName() << " switchMode() sends EV_LOCK(false) to TorvilanRemoteService");
+            auto* event = new RemoteTorvilanEventSig(RemoteTorvilanEventSig::EV_LOCK, hardware, false);
+            event->rsid = 0;
+            OSUtil::Send(event, torvilanRemoteServicePid);
+        }
+        else if (requestedMode == MODE_NORMAL_LOCKED)
+        {
+            TRACE_STREAM(scope, 1, GetName() << " switchMode() sends EV_LOCK(true) to TorvilanRemoteService");
+            auto* event = new RemoteTorvilanEventSig(RemoteTorvilanEventSig::EV_LOCK, hardware, true);
+            event->rsid = 0;
+            OSUtil::Send(event, torvilanRemoteServicePid);
+        }
+    }
+    if (requestedMode == MODE_NORMAL_LOCKED)
+    {
+        TRACE_STREAM(scope, 1, GetName() << " switchMode() sends REMOTE_SERVICES_NOT_ALLOWED_TRIGGER");
+        EventController::sendTrigger(trigger(RotaryValveTriggers::REMOTE_NOT_ALLOWED));
+    }
+    else
+    {
+        TRACE_STREAM(scope, 1, GetName() << " switchMode() sends REMOTE_SERVICES_ALLOWED_TRIGGER");
+        EventController::sendTrigger(trigger(RotaryValveTriggers::REMOTE_ALLOWED));
+    }
+    if (requestedMode == MODE_NORMAL)
+    {
+        if (canSlaveValveServicePid != -1)
+        {
+            TRACE_STREAM(scope, 1, GetName() << " switchMode() sends CanSlaveValveSignal(TYPE_AVAIL)");
+            OSUtil::Send(new CanSlaveValveSignal(CanSlaveValveSignal::TYPE_AVAIL), canSlaveValveServicePid);
+        }
+        if (positionClusterServerPid != -1)
+        {
+            TRACE_STREAM(scope, 1, GetName() << " switchMode() sends PositionClusterServerSignal(TYPE_AVAIL)");
+            OSUtil::Send(new PositionClusterServerSignal(PositionClusterServerSignal::TYPE_AVAIL),
+                         positionClusterServerPid);
+        }
+    }
+    TRACE_STREAM(scope, 1, GetName() << " switchMode() sends UNLOCK_TRIGGER");
+    EventController::sendTrigger(trigger(RotaryValveTriggers::UNLOCK));
+    if (currentMode != MODE_NONE && currentMode != MODE_NORMAL && currentMode != MODE_NORMAL_LOCKED)
+    {
+        PANIC("unexpected mode");
+        return;
+    }
+    // Normal and locked share one mode object and its queue.
+    const bool keepObject = currentMode == MODE_NORMAL || currentMode == MODE_NORMAL_LOCKED;
+    switch (requestedMode)
+    {
+    case MODE_NORMAL:
+        lockerName.clear();
+        TRACE_STREAM(scope, 1, GetName() << " switchMode() switches to MODE_NORMAL, no locker");
+        break;
+    case MODE_NORMAL_LOCKED:
+        lockerName = LOCAL_LOCKER;
+        TRACE_STREAM(scope, 1, GetName() << " switchMode() switches to MODE_NORMAL_LOCKED, locker " << lockerName);
+        break;
+    default:
+        PANIC("unexpected mode");
+        return;
+    }
+    if (!keepObject)
+        mode = std::make_unique<RotaryValveModeNormal>(*mode);
+    currentMode = requestedMode;
+}
+
+void RotaryValve::refuseRemoteRequest(const char* kind, bool lock, const char* lockMode) const
+{
+    TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(" << kind << ") rejects " << (lock ? lockMode : "MODE_NORMAL"));
+}
+
+void RotaryValve::onTorvilanRequest(RemoteTorvilanCommandSig& request)
+{
+    const uint16_t command = request.getCommand();
+    if (command == TORVILAN_LOCK || command == TORVILAN_UNLOCK)
+    {
+        refuseRemoteRequest("RemoteTorvilanCommandSig", command == TORVILAN_LOCK, "MODE_TORV");
+        request.setReply(command == TORVILAN_LOCK ? ERR_LOCKED : ERR_NOT_LOCKED);
+    }
+    else if (command == TORVILAN_INIT || command == TORVILAN_SWITCH)
+        request.setReply(ERR_NOT_LOCKED);
+    else
+        request.setReply(ERR_INVALID_DATA);
+    request.ReturnToSender();
+}
+
+void RotaryValve::onClusterClient(PositionClusterClientSignal& signal)
+{
+    switch (signal.GetType())
+    {
+    case PositionClusterClientSignal::TYPE_MASTER_QUERY:
+        signal.setAccepted(currentMode == MODE_NORMAL && requestedMode == MODE_NORMAL);
+        signal.ReturnToSender();
+        return;
+    case PositionClusterClientSignal::TYPE_MASTER_ON:
+        positionMaster = true;
+        break;
+    case PositionClusterClientSignal::TYPE_MASTER_OFF:
+        positionMaster = false;
+        break;
+    case PositionClusterClientSignal::TYPE_PARTNERS_COMPLETE:
+        break;
+    default:
+        PANIC("unexpected type");
+        break;
+    }
+    signal.free();
+}

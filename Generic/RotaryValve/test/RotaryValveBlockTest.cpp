@@ -1,0 +1,362 @@
+#include "CanSlaveAppSig.h"
+#include "CanSlaveValveSignal.h"
+#include "EventSignal.h"
+#include "PositionClusterClientSignal.h"
+#include "PositionClusterServerSignal.h"
+#include "RemoteTorvilanCommandSig.h"
+#include "RotaryValveTokens.h"
+#include "FixedPoint.h"
+#include "ManualTimers.h"
+#include "TimeOverSignal.h"
+#include "ValveBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+TEST(RotaryValveBlockTest, StartUpWaitsForConnectionAndTagInEitherOrderThenTakesTheValveIntoService)
+{
+    for (const bool tagFirst : {true, false})
+    {
+        ValveBlock block;
+        block.Send(tagFirst ? static_cast<SigBase*>(Tag(true)) : new CanSlaveAppConSig);
+        // Once the valve has answered a command it has taken what came before: nothing before both.
+        EXPECT_EQ("0/1", block.Command(RotaryValveTokens::forIndex(0).lckr, {}, 1, nullptr, nullptr, &block.scratch));
+        EXPECT_TRUE(block.drive.Requests().empty());
+        block.Send(tagFirst ? static_cast<SigBase*>(new CanSlaveAppConSig) : Tag(true));
+        ASSERT_TRUE(block.drive.WaitForCount(4)) << tagFirst << " " << testing::PrintToString(block.drive.Requests());
+        // The query, the geometry (bpAngle -30.0 degrees: 1320 of 1440), the init and the switch to 1
+        // (offset 240, step -240: port 0 at 240).
+        EXPECT_EQ((Texts{"4:", "5: 64 00 05 28", "0: 00 00 00 00 00 00 01 00", "1: 00 F0 00 00 00 00 01 00"}),
+                  block.drive.Requests())
+            << tagFirst;
+        ASSERT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL; }));
+        // Another part number than the stored one: the defaults go to the parser.
+        ASSERT_TRUE(WaitUntil([&] { return block.parser.Lines().size() == 7; }));
+        EXPECT_EQ((Texts{"POS 1", "COPA 1", "APOS 0", "RPOS 0", "HPOS 0", "RHPO 0", "AT:POS:DEL"}),
+                  block.parser.Lines());
+    }
+}
+
+TEST(RotaryValveBlockTest, ADriveThatDoesNotAnswerTheQueryIsResetBeforeItGetsTheGeometry)
+{
+    ValveBlock block;
+    block.drive.SetSilent(true);
+    block.Send(new CanSlaveAppConSig);
+    block.Send(Tag(true));
+    ASSERT_TRUE(block.drive.WaitForCount(3));
+    const Texts requests = block.drive.Requests();
+    EXPECT_EQ((Texts{"4:", "3: 01", "5: 64 00 05 28"}), Texts(requests.begin(), requests.begin() + 3));
+}
+
+TEST(RotaryValveBlockTest, WithoutAValidTagTheValveStaysInTheDummyMode)
+{
+    ValveBlock block;
+    block.Send(new CanSlaveAppConSig);
+    block.Send(Tag(false));
+    ASSERT_TRUE(block.drive.WaitForCount(1));
+    // Once the valve has answered a command it has taken what came before: only the query went out.
+    EXPECT_EQ("0/1", block.Command(RotaryValveTokens::forIndex(0).lckr, {}, 1, nullptr, nullptr, &block.scratch));
+    EXPECT_EQ(Texts{"4:"}, block.drive.Requests());
+    EXPECT_EQ(RotaryValve::MODE_NONE, block.valve->getMode());
+    // The dummy moves the bookkeeping only.
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    EXPECT_EQ("0/1", block.Command(t.posSet, {3}));
+    std::vector<int32_t> position;
+    EXPECT_EQ("0/1", block.Command(t.actPos, {}, 1, &position));
+    EXPECT_EQ(std::vector<int32_t>{3}, position);
+    EXPECT_EQ(1u, block.drive.Requests().size());
+}
+
+TEST(RotaryValveBlockTest, APositionCommandSwitchesTheDriveThroughTheCluster)
+{
+    ValveBlock block;
+    block.StartUp();
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    EXPECT_EQ("0/1", block.Command(t.posSet, {3}));
+    ASSERT_TRUE(block.drive.WaitForCount(5));
+    // Position 3 is port 2: 240 + 480.
+    EXPECT_EQ("1: 02 D0 00 00 00 00 01 00", block.drive.Requests().back());
+    std::vector<int32_t> position;
+    ASSERT_TRUE(WaitUntil([&] {
+        position.clear();
+        return block.Command(t.actPos, {}, 1, &position) == "0/1" && position == std::vector<int32_t>{3};
+    }));
+    EXPECT_EQ("502/0", block.Command(t.aposSet, {9}));
+    EXPECT_EQ("506/0", block.Command(t.dpos, {2}));
+    EXPECT_EQ("0/1", block.Command(t.aposSet, {-6}));
+}
+
+TEST(RotaryValveBlockTest, ThePathMapIsCheckedKeptAndAnsweredAsItsText)
+{
+    ValveBlock block;
+    block.StartUp();
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    struct Case
+    {
+        const char* text;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"no json", "440/0"},
+        {R"({"Path":[1,2],"Position":[1]})", "440/0"},
+        {R"({"Path":[65],"Position":[1]})", "441/0"},
+        {R"({"Path":[1],"Position":[0]})", "442/0"},
+        {R"({"Path":[1],"Position":[7]})", "442/0"},
+        {R"({"Path":[2,1],"Position":[3,4]})", "0/1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.answer, block.Command(t.copaMap, {}, 0, nullptr, c.text)) << c.text;
+    // The accepted map changed the stored one: event 440 once; the same map again changes nothing.
+    EXPECT_EQ("0/1", block.Command(t.copaMap, {}, 0, nullptr, cases[5].text));
+    auto changes = [&] {
+        const Texts entries = block.core.events().Entries();
+        return std::count(entries.begin(), entries.end(), std::string("V440,0"));
+    };
+    ASSERT_TRUE(WaitUntil([&] { return changes() >= 1; }));
+    EXPECT_EQ("0/1", block.Command(t.lckr, {}, 1, nullptr, nullptr, &block.scratch));
+    EXPECT_EQ(1, changes());
+    std::string text;
+    EXPECT_EQ("0/1", block.Command(t.copaMapQuery, {}, 1, nullptr, nullptr, &text));
+    EXPECT_EQ(R"({"Path":[1,2],"Position":[4,3]})", text);
+}
+
+TEST(RotaryValveBlockTest, TheLocalLockKeepsTheModeObjectAndNamesTheController)
+{
+    ValveBlock block;
+    block.StartUp();
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    block.Send(new EventSignal('x', 81, 0, -1, false));
+    ASSERT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL_LOCKED; }));
+    std::string locker;
+    EXPECT_EQ("0/1", block.Command(t.lckr, {}, 1, nullptr, nullptr, &locker));
+    EXPECT_EQ("controller", locker);
+    // The locked valve still switches for its own commands.
+    EXPECT_EQ("0/1", block.Command(t.posSet, {2}));
+    ASSERT_TRUE(block.drive.WaitForCount(5));
+    block.Send(new EventSignal('x', 80, 0, -1, false));
+    ASSERT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL; }));
+    EXPECT_EQ("0/1", block.Command(t.lckr, {}, 1, nullptr, nullptr, &locker));
+    EXPECT_EQ("", locker);
+}
+}  // namespace
+
+namespace
+{
+constexpr int32_t VINJ_WAIT_START = 362;
+constexpr int32_t VINJ_WAIT_END = 363;
+constexpr int32_t VLOD_WAIT_START = 356;
+constexpr int32_t VLOD_WAIT_END = 357;
+
+// The program triggers among the triggers the block's controller handled.
+std::vector<int32_t> ProgramTriggers(ControllerBlock& core)
+{
+    std::vector<int32_t> programs;
+    for (const int32_t trigger : core.takeTriggers())
+    {
+        if (trigger == VINJ_WAIT_START || trigger == VINJ_WAIT_END || trigger == VLOD_WAIT_START ||
+            trigger == VLOD_WAIT_END)
+            programs.push_back(trigger);
+    }
+    return programs;
+}
+
+TEST(RotaryValveBlockTest, TheProgramWaitsRunOnTimersOfTheirOwnInsideAnAnalysis)
+{
+    ValveBlock block;
+    block.StartUp();
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    // VINJ 2, 0.40 s, 3 and VLOD 4, 0.05 s, 5.
+    block.leading = {new ParElemInt(2, ParElem::DIR_INOUT, false, 1, false),
+                     new ParElemFixed(FixedPoint(0.40, 2), ParElem::DIR_INOUT, false, 1, false, 2)};
+    EXPECT_EQ("0/1", block.Command(t.vinjSet, {3}));
+    block.leading = {new ParElemInt(4, ParElem::DIR_INOUT, false, 1, false),
+                     new ParElemFixed(FixedPoint(0.05, 2), ParElem::DIR_INOUT, false, 1, false, 2)};
+    EXPECT_EQ("0/1", block.Command(t.vlodSet, {5}));
+    EXPECT_EQ("506/0", block.Command(t.vinjWait, {}));
+    block.fromAnalysis = true;
+    ManualTimers timers;
+    EXPECT_EQ("0/1", block.Command(t.vinjWait, {}));
+    EXPECT_EQ("0/1", block.Command(t.vlodWait, {}));
+    EXPECT_EQ((std::vector<int32_t>{VINJ_WAIT_START, VLOD_WAIT_START}), ProgramTriggers(block.core));
+    // One timer per program: neither took the other's place.
+    const std::vector<ManualTimers::Timer> set = timers.Timers();
+    ASSERT_EQ(2u, set.size());
+    EXPECT_EQ(400u, set[0].timeMs);
+    EXPECT_EQ(50u, set[1].timeMs);
+    EXPECT_FALSE(set[0].killed || set[1].killed);
+    block.Send(new TimeOverSignal(set[1].cookie, set[1].handle, set[1].timeMs, 1));
+    block.Send(new TimeOverSignal(set[0].cookie, set[0].handle, set[0].timeMs, 1));
+    std::vector<int32_t> ends;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const int32_t trigger : ProgramTriggers(block.core))
+            ends.push_back(trigger);
+        return ends.size() >= 2;
+    }));
+    EXPECT_EQ((std::vector<int32_t>{VLOD_WAIT_END, VINJ_WAIT_END}), ends);
+    // The program's positions: its second from the analysis.
+    EXPECT_EQ("0/1", block.Command(t.vinjMpas, {}));
+    ASSERT_TRUE(block.drive.WaitForCount(5));
+    EXPECT_EQ("1: 02 D0 00 00 00 00 01 00", block.drive.Requests().back());
+}
+}  // namespace
+
+namespace
+{
+TEST(RotaryValveBlockTest, AFailedTagReadOfAValveInServiceKeepsItsPartNumber)
+{
+    ValveBlock block;
+    block.StartUp();
+    ASSERT_TRUE(WaitUntil([&] { return block.parser.Lines().size() == 7; }));
+    // A later failed read repeats the start-up without taking the valve out of service.
+    block.Send(Tag(false));
+    ASSERT_TRUE(block.drive.WaitForCount(5));
+    EXPECT_EQ("4:", block.drive.Requests().back());
+    EXPECT_EQ(RotaryValve::MODE_NORMAL, block.valve->getMode());
+    // The same valve read again is the stored one: no defaults this time.
+    block.Send(Tag(true));
+    ASSERT_TRUE(block.drive.WaitForCount(7));
+    EXPECT_EQ("0/1", block.Command(RotaryValveTokens::forIndex(0).lckr, {}, 1, nullptr, nullptr, &block.scratch));
+    EXPECT_EQ(7u, block.parser.Lines().size());
+}
+}  // namespace
+
+namespace
+{
+TEST(RotaryValveBlockTest, InSyncModeThreeTheValveFollowsTheParkingPositions)
+{
+    ValveBlock block;
+    block.StartUp();
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    EXPECT_EQ("0/1", block.Command(t.tosy, {1}));
+    // Outside mode 3 a parking position moves nothing.
+    block.Send(new ParkadeSignal(4.0, 0, 0, 0, 0));
+    EXPECT_EQ("0/1", block.Command(t.tosy, {3}));
+    ASSERT_TRUE(WaitUntil([&] { return block.parkade.Lines().size() == 2; }));
+    EXPECT_EQ((Texts{"-1,1,1,0", "-1,0,1,0"}), block.parkade.Lines());
+    std::vector<int32_t> mode;
+    EXPECT_EQ("0/1", block.Command(t.tosyQuery, {}, 2, &mode));
+    EXPECT_EQ((std::vector<int32_t>{3, 255}), mode);
+    EXPECT_EQ(4u, block.drive.Requests().size());
+    // Positions beyond the valve's are dropped; one within moves the valve.
+    block.Send(new ParkadeSignal(9.0, 0, 0, 0, 0));
+    block.Send(new ParkadeSignal(5.7, 0, 0, 0, 0));
+    ASSERT_TRUE(block.drive.WaitForCount(5));
+    EXPECT_EQ("1: 04 B0 00 00 00 00 01 00", block.drive.Requests().back());
+}
+}  // namespace
+
+namespace
+{
+// Sends the request to the valve and answers the signal it returned, or null.
+template <class Signal>
+std::unique_ptr<Signal> Ask(ValveBlock& block, Signal* request)
+{
+    std::unique_ptr<Signal> answer;
+    block.core.run([&] {
+        OSUtil::Send(request, block.valve->GetPid());
+        SignalHandle<Signal> reply = ReceiveSignal<Signal>(5000);
+        if (reply != nullptr)
+            answer.reset(reply.release());
+    });
+    return answer;
+}
+
+TEST(RotaryValveBlockTest, RemoteLockersAreRefusedAndTheMasterQueryAnswersTheMode)
+{
+    ValveBlock block;
+    block.StartUp();
+    struct Case
+    {
+        uint16_t command;
+        uint16_t reply;
+    };
+    // No remote locker's mode in this build: lock 2, unlock 3, init and switch 3, others 5.
+    for (const Case& c : {Case{0, 2}, Case{1, 3}, Case{2, 3}, Case{3, 3}, Case{7, 5}})
+    {
+        std::unique_ptr<RemoteTorvilanCommandSig> answer = Ask(block, new RemoteTorvilanCommandSig(2, c.command));
+        ASSERT_NE(nullptr, answer) << c.command;
+        EXPECT_EQ(c.reply, answer->getReply()) << c.command;
+    }
+    auto* lock = new CanSlaveValveSignal(CanSlaveValveSignal::TYPE_LOCK);
+    lock->setReply(true);
+    std::unique_ptr<CanSlaveValveSignal> canSlave = Ask(block, lock);
+    ASSERT_NE(nullptr, canSlave);
+    EXPECT_FALSE(canSlave->getReply());
+    std::unique_ptr<PositionClusterServerSignal> server =
+        Ask(block, new PositionClusterServerSignal(PositionClusterServerSignal::TYPE_LOCK, "A1234B:XY12345678"));
+    ASSERT_NE(nullptr, server);
+    EXPECT_FALSE(server->getAccepted());
+    EXPECT_EQ(RotaryValve::MODE_NORMAL, block.valve->getMode());
+
+    std::unique_ptr<PositionClusterClientSignal> query =
+        Ask(block, new PositionClusterClientSignal(PositionClusterClientSignal::TYPE_MASTER_QUERY));
+    ASSERT_NE(nullptr, query);
+    EXPECT_TRUE(query->getAccepted());
+    block.Send(new EventSignal('x', 81, 0, -1, false));
+    query = Ask(block, new PositionClusterClientSignal(PositionClusterClientSignal::TYPE_MASTER_QUERY));
+    ASSERT_NE(nullptr, query);
+    EXPECT_FALSE(query->getAccepted());
+}
+}  // namespace
+
+namespace
+{
+TEST(RotaryValveBlockTest, ARawMoveUnderWayAtStartUpDefersTheNormalModeToItsReply)
+{
+    ValveBlock block;
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    // The drive holds its reply to the raw move: it is silent to the query as well.
+    block.drive.SetHolding(true);
+    EXPECT_EQ("0/1", block.Command(t.tildePos, {720}));
+    ASSERT_TRUE(block.drive.WaitForCount(1));
+    block.Send(new CanSlaveAppConSig);
+    block.Send(Tag(true));
+    ASSERT_TRUE(block.drive.WaitForCount(3));
+    EXPECT_EQ("0/1", block.Command(t.lckr, {}, 1, nullptr, nullptr, &block.scratch));
+    EXPECT_EQ(RotaryValve::MODE_NONE, block.valve->getMode());
+    block.drive.SetHolding(false);
+    block.drive.ReleaseHeld();
+    ASSERT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL; }));
+}
+}  // namespace
+
+namespace
+{
+TEST(RotaryValveBlockTest, ALegacyTwoPositionValveHasItsPositionsSwapped)
+{
+    ValveBlock block;
+    auto* tag = new ValveTagSignal(1);
+    tag->setValveData("4710-2000", 6, 2, 600, -600, 400);
+    block.Send(new CanSlaveAppConSig);
+    block.Send(tag);
+    ASSERT_TRUE(block.drive.WaitForCount(4));
+    // Position 1 is port 1 (480), position 2 port 0 (240).
+    EXPECT_EQ("1: 01 E0 00 00 00 00 01 00", block.drive.Requests().back());
+    ASSERT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL; }));
+    EXPECT_EQ("0/1", block.Command(RotaryValveTokens::forIndex(0).posSet, {2}));
+    ASSERT_TRUE(block.drive.WaitForCount(5));
+    EXPECT_EQ("1: 00 F0 00 00 00 00 01 00", block.drive.Requests().back());
+}
+}  // namespace
+
+namespace
+{
+TEST(RotaryValveBlockTest, ADriveMessageOfAnotherLengthIsDroppedAndAJoblessOneChangesNothing)
+{
+    ValveBlock block;
+    block.StartUp();
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    // A late query answer, then a switch report with no job in flight.
+    block.Send(new CanSlaveAppDataSig(0x82, 4, new uint8_t[1]{1}, 1));
+    block.Send(new CanSlaveAppDataSig(0x82, 1, new uint8_t[8]{0x02, 0xD0, 0, 0, 0, 0, 0, 0}, 8));
+    std::vector<int32_t> position;
+    EXPECT_EQ("0/1", block.Command(t.actPos, {}, 1, &position));
+    EXPECT_EQ(std::vector<int32_t>{1}, position);
+    EXPECT_EQ(4u, block.drive.Requests().size());
+}
+}  // namespace
