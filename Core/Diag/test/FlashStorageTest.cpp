@@ -194,7 +194,9 @@ TEST_F(FlashStorageTest, AnOverfullFileIsNamedOnceUntilItIsWrittenAgain)
     const Lines named = {"DiagFile: Diag/Buf/FOV is not read, it holds 100004 lines, more than the 2 it can keep, and 1 "
                          "lines over 255 characters; the last 2 lines that fit are read"};
     EXPECT_EQ(named, forced.Take());
+    // The flash process empties the file in its own time: the new content is written once it has.
     core->Run([&] { buffer.reset(); });
+    EXPECT_TRUE(FileIs("Diag/Buf/FOV", "")) << File("Diag/Buf/FOV");
     root.Write("FLASH/Diag/Buf/FOV", Numbered(1, 3));
     core->Run([&] { buffer.init(); });
     EXPECT_EQ((Lines{"DiagFile: Diag/Buf/FOV is not read, it holds 3 lines, more than the 2 it can keep; the last 2 "
