@@ -17,6 +17,7 @@
 #include "ServiceInfoSig.h"
 #include "TimeOverSignal.h"
 #include "TraceOS.h"
+#include "TwoBrokerNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,10 @@ TYPED_OBJECT_DEFINE(SizedWrapperSig, RemoteWrapperSig, SignalType::KIND_SIGNAL, 
 // learned each other, services, users, connections and the signals on them.
 namespace
 {
-const std::string ID_A = "P5160K:DEAAB00001";
-const std::string ID_B = "P5160K:DEAAB00002";
-constexpr uint16_t NODE_A = 2;
-constexpr uint16_t NODE_B = 7;
+const std::string ID_A = TwoBrokerNodes::ID_A;
+const std::string ID_B = TwoBrokerNodes::ID_B;
+constexpr uint16_t NODE_A = TwoBrokerNodes::NODE_A;
+constexpr uint16_t NODE_B = TwoBrokerNodes::NODE_B;
 
 using Bytes = RemoteMessage::Bytes;
 
@@ -74,20 +75,7 @@ std::string Dump(FileSystemForcedLines& forced, int32_t broker, uint32_t kind)
 }
 
 // Two brokers whose buses carry messages between them, each knowing the other.
-struct TwoNodes
-{
-    TwoNodes() : a("BusA", NODE_A, ID_A), b("BusB", NODE_B, ID_B)
-    {
-        a.bus.link(b.pid(), NODE_B);
-        b.bus.link(a.pid(), NODE_A);
-        a.NodeEvent(VeltoGenericNetSig::KIND_CONNECTED, NODE_A, "P5160K", "DEAAB00001");
-        b.NodeEvent(VeltoGenericNetSig::KIND_CONNECTED, NODE_B, "P5160K", "DEAAB00002");
-        a.NodeEvent(VeltoGenericNetSig::KIND_NEW_NODE, NODE_B, "P5160K", "DEAAB00002");
-        b.NodeEvent(VeltoGenericNetSig::KIND_NEW_NODE, NODE_A, "P5160K", "DEAAB00001");
-    }
-    BrokerNode a;
-    BrokerNode b;
-};
+using TwoNodes = TwoBrokerNodes;
 
 // A provider of "PeakDetection" on node B and a client on node A that knows of it.
 struct ProviderAndClient : TwoNodes
