@@ -130,7 +130,9 @@ TEST(ThreadTest, APrioritySetBeforeOrAfterTheThreadFirstRanHoldsWhenItsFunctionR
         probe.release = true;
         Thread thread(&body, &probe, 2000);
         if (afterFirstRun)
+        {
             EXPECT_GT(thread.GetThreadId(), 0);
+        }
         thread.SetPriority(ThreadPriority::Lowest);
         thread.Resume();
         EXPECT_TRUE(thread.Wait(5000));

@@ -70,7 +70,9 @@ protected:
             {
                 runInitPhase(phase, initSignal);
                 if (phase == 1)
+                {
                     EXPECT_TRUE(TagHandler::RegisterCommands());
+                }
             }
         });
     }
