@@ -650,9 +650,14 @@ TEST(PelkoHostBusTest, AnInstanceWithTheIdentityOfARunningOneLeavesTheBusAndTheR
             copy->WaitForErrorText("NmtProc: " + std::string(type) + Serial(0) + " leaves the bus", BUS_WAIT_MS))
             << copy->ErrorOutput();
     }
-    // Whether the running one hears the newcomer's request for a number first, or the newcomer hears the
-    // running one's identity first and leaves without asking, depends on the order of the messages on the
-    // hub: either way the newcomer leaves and the running one keeps its place (below).
+    // The running one announces itself (alive and identity messages) to the newcomer for two reasons. A
+    // core that hears a request for a number under its own identity answers it so. And a request under
+    // the identity of the other running core is, to the network manager, that core restarted ("node # N
+    // restarted !"): its life entry is freed, so its next alive message is news, which every connected
+    // core answers with its own alive and identity messages. Whether a newcomer's core hears such an
+    // answer before it has asked for a number itself (and leaves without asking) or after depends on the
+    // order of the messages on the hub: either way the newcomer leaves and the running one keeps its
+    // place (below).
     // The newcomer's shell still answers: its core knows no bus and no number.
     ASSERT_TRUE(Runs(*copy));
     BusView left;
