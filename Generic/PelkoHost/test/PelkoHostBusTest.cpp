@@ -483,7 +483,9 @@ void ExpectOneBus(std::unique_ptr<ChildProcess> (&hosts)[3], const std::string& 
     {
         EXPECT_EQ(views[0].nodes, views[i].nodes) << round << i << ": " << Describe(views[i]);
         if (numbers.count("P5162K:" + Serial(i)) != 0)
+        {
             EXPECT_EQ(numbers.at("P5162K:" + Serial(i)), views[i].ownNode) << round << i;
+        }
     }
 }
 
@@ -604,8 +606,10 @@ TEST(PelkoHostBusTest, RecordedBusMessagesSentBackEndNoInstanceAndEachStaysOnThe
             // Through the hub every instance got messages of its own cores back while it held its
             // number.
             if (!intoLanPort)
+            {
                 EXPECT_NE(std::string::npos, hosts[i]->ErrorOutput().find("identical node on bus P5162K:" + Serial(i)))
                     << i << ": " << hosts[i]->ErrorOutput();
+            }
         }
         for (int i = 0; i < 3; ++i)
         {
