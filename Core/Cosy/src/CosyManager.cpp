@@ -197,6 +197,8 @@ void CosyManager::DefaultDeInitHandler(DeInitSignal* signal)
         InstructionElmt::unregisterDiagBuffer();
         instructionErrorDiag.reset();
     }
+    if (signal->getPhase() == 6)
+        Cosy::clearRunList();
     AppProcess::DefaultDeInitHandler(signal);
 }
 
