@@ -123,7 +123,7 @@ void BM_MonitorTickThreeDrives(benchmark::State& state)
     }
     bool stillMoving = false;
     cell->InHost(*cell->one, [&] {
-        stillMoving = (cell->crm->getMonitorState() & BLDCCombinedRampMoveOpSeqDev::MonitorState::TERMINATED) == 0 &&
+        stillMoving = (cell->crm->getMonitorState() & BLDCCombinedRampMoveOpSeqDev::CombinedRampMonitorState::TERMINATED) == 0 &&
                       !cell->crm->isIdle(0);
     });
     if (!stillMoving)

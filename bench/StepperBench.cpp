@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "AcquisitionChannel.h"
-#include "AcquisitionChannelSignal.h"
 #include "AllocationCounter.h"
 #include "OLStepperEncMoveControl.h"
 #include "StepperTestSupport.h"
@@ -80,13 +79,15 @@ void BM_EvaluateAndSimulateSixAxes(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluateAndSimulateSixAxes);
 
-// The acquisition tick of six axis devices as their channel makes it: each device's fill (evaluateMove and
-// four values) into one pooled signal, the FPGA simulation of each drive, and the signal back to its pool.
+// The acquisition tick of six axis devices as their channel makes it: the channel's tick has each device
+// fill (evaluateMove and four values) its pooled signal and sends it to no process, which puts it back
+// into the pool; then the FPGA simulation of each drive. The channel owns its signal.
 void BM_FillAndSimulateSixAxes(benchmark::State& state)
 {
     TestFpga fpga;
     AcquisitionChannel channel(1);
-    auto* signal = new AcquisitionChannelSignal(&channel, 4 * AXES);
+    // Every tick, to no destination and not through the raw-data timer: one signal is enough.
+    channel.define(1, 0, 0, 0, 4 * AXES, 1, false, 0);
     std::vector<std::string> names;
     names.reserve(AXES);  // the devices keep pointers to the names
     std::vector<std::unique_ptr<OLStepperMotorOpSeqDev>> devices;
@@ -97,22 +98,19 @@ void BM_FillAndSimulateSixAxes(benchmark::State& state)
             StepperDeviceConfig(i, names.back().c_str(), StepperRegisters::BASE + 0x100 * i, true, Rational(4),
                                 new OLStepperEncMoveControl(false, 0, 1000))));
         StartBenchMove(devices.back()->getDrive(), 1000000000, 250);
+        channel.attach(devices.back().get());
     }
     uint64_t allocationsInLoop = 0;
     for (auto _ : state)
     {
         const uint64_t before = allocations.load(std::memory_order_relaxed);
+        channel.step(0);
         for (auto& device : devices)
-        {
-            device->fill(signal);
             benchmark::DoNotOptimize(device->getDrive().simulateTick());
-        }
-        signal->free();
         allocationsInLoop += allocations.load(std::memory_order_relaxed) - before;
     }
     SetTickCounters(state, allocationsInLoop);
     devices.clear();
-    delete signal;
 }
 BENCHMARK(BM_FillAndSimulateSixAxes);
 

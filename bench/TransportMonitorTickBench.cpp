@@ -53,7 +53,7 @@ public:
         bool moving = false;
         CallInHost(*theta, [&] {
             moving = !crm->isIdle(0) &&
-                     (crm->getMonitorState() & BLDCCombinedRampMoveOpSeqDev::MonitorState::TERMINATED) == 0;
+                     (crm->getMonitorState() & BLDCCombinedRampMoveOpSeqDev::CombinedRampMonitorState::TERMINATED) == 0;
         });
         return moving;
     }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Runs the whole suite of a build folder the way no test may fail: all tests in parallel, repeated,
-# beside one busy loop per core. Usage: tools/stress.sh <build folder> [repeats, default 10]
+# Runs the whole suite of a build folder the way no test may fail: twice as many tests at a time as
+# there are processors, repeated, beside one busy loop per processor (the load of a shared CI machine).
+# Usage: tools/stress.sh <build folder> [repeats, default 10]
 # (BUSY=<n> sets the number of busy loops, JOBS=<n> the number of tests at a time.)
 set -euo pipefail
 build=${1:?usage: tools/stress.sh <build folder> [repeats]}
 repeats=${2:-10}
-jobs=${JOBS:-$(nproc)}
+jobs=${JOBS:-$((2 * $(nproc)))}
 busy=()
 trap 'kill "${busy[@]}" 2>/dev/null || true' EXIT
 for ((loop = 0; loop < ${BUSY:-$(nproc)}; ++loop)); do

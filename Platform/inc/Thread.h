@@ -20,10 +20,15 @@ public:
     // Time-out of Wait without limit.
     static constexpr uint32_t WAIT_INFINITE = 0xFFFFFFFFu;
 
+    // The longest name the host gives a thread; a longer name is cut to its first characters.
+    static constexpr size_t MAX_NAME_LENGTH = 15;
+
     // A new thread, waiting at its gate, that will call function(argument); IsValid answers false when
     // the host could not create it. stackSize is kept for listings; the thread gets at least
-    // MINIMUM_STACK_SIZE (more in sanitizer builds).
-    Thread(Function function, void* argument, size_t stackSize);
+    // MINIMUM_STACK_SIZE (more in sanitizer builds). The thread carries the name (its first
+    // MAX_NAME_LENGTH characters) in the host's thread listings and debuggers before its gate opens;
+    // without one it keeps the name of the thread that created it.
+    Thread(Function function, void* argument, size_t stackSize, const char* name = nullptr);
     ~Thread();
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "Event.h"
 
@@ -39,14 +41,18 @@ struct Thread::Control
     long threadId = 0;
     bool idKnown = false;
     std::optional<ThreadPriority> pendingPriority;
+    // Empty: the thread keeps its creator's name.
+    std::string name;
     Event ended{Event::Reset::Manual, false};
 };
 
-Thread::Thread(Function function, void* argument, size_t requestedStackSize)
+Thread::Thread(Function function, void* argument, size_t requestedStackSize, const char* name)
     : control(std::make_shared<Control>()), stackSize(requestedStackSize)
 {
     control->function = function;
     control->argument = argument;
+    if (name != nullptr)
+        control->name.assign(name, strnlen(name, MAX_NAME_LENGTH));
 
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -71,6 +77,10 @@ void* Thread::Start(void* argument)
     std::shared_ptr<Control> control = std::move(*static_cast<std::shared_ptr<Control>*>(argument));
     delete static_cast<std::shared_ptr<Control>*>(argument);
 
+    // Named by the thread itself, before anyone learns its id: a listing that finds the thread finds
+    // its name.
+    if (!control->name.empty())
+        (void)pthread_setname_np(pthread_self(), control->name.c_str());
     GateState gate;
     {
         std::unique_lock<std::mutex> lock(control->mutex);

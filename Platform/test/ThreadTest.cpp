@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "Thread.h"
@@ -130,10 +132,53 @@ TEST(ThreadTest, APrioritySetBeforeOrAfterTheThreadFirstRanHoldsWhenItsFunctionR
         probe.release = true;
         Thread thread(&body, &probe, 2000);
         if (afterFirstRun)
+        {
             EXPECT_GT(thread.GetThreadId(), 0);
+        }
         thread.SetPriority(ThreadPriority::Lowest);
         thread.Resume();
         EXPECT_TRUE(thread.Wait(5000));
         EXPECT_GE(probe.nice, ThreadPriorityToNice(ThreadPriority::Lowest));
+    }
+}
+
+namespace
+{
+// The name the host lists for a thread of this program, as top -H and debuggers show it.
+std::string ListedName(long threadId)
+{
+    std::ifstream comm("/proc/self/task/" + std::to_string(threadId) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+}  // namespace
+
+TEST(ThreadTest, AThreadCarriesTheFirstFifteenCharactersOfItsNameFromTheStartAndNoNameKeepsTheCreators)
+{
+    char creator[16] = {};
+    ASSERT_EQ(0, pthread_getname_np(pthread_self(), creator, sizeof creator));
+    const struct
+    {
+        const char* name;
+        std::string listed;
+    } cases[] = {
+        {"Cosy", "Cosy"},
+        {"FifteenLetters!", "FifteenLetters!"},
+        {"VeltoNmtProcessOfCoreTwo", "VeltoNmtProcess"},
+        {nullptr, creator},
+        {"", creator},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name == nullptr ? "no name" : c.name);
+        Probe probe;
+        probe.release = true;
+        Thread thread(&body, &probe, 2000, c.name);
+        ASSERT_TRUE(thread.IsValid());
+        // Named before its gate opens.
+        EXPECT_EQ(c.listed, ListedName(thread.GetThreadId()));
+        thread.Resume();
+        EXPECT_TRUE(thread.Wait(Thread::WAIT_INFINITE));
     }
 }

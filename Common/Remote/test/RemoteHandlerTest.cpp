@@ -529,8 +529,14 @@ TEST(RemoteHandler, ABroadcastGoesToEveryNodeAndToEachListenerThere)
     // An id that no listener registered is dropped.
     BusStandIn::Deliver(nodes.b.pid(), NODE_A, {0x00, 0x0D, 0x02, 0x00, 0x01, 0x00, 0x2A});
     SendFrom(new FCClusterBroadcastSig(2, 1), nodes.a.pid(), sender.pid());
-    ASSERT_NE(nullptr, second.waitFor<FCClusterBroadcastSig>(1));
-    EXPECT_EQ(2u, first.all<FCClusterBroadcastSig>().size());
+    // Each listener takes its copies on its own thread, in the order the node sent them: a listener
+    // registered twice that got the first broadcast twice would hold it again before the second one.
+    for (KeepingPeer* listener : {&first, &second})
+    {
+        FCClusterBroadcastSig* next = listener->waitFor<FCClusterBroadcastSig>(1);
+        ASSERT_NE(nullptr, next);
+        EXPECT_EQ(2, next->event);
+    }
 }
 
 TEST(RemoteHandler, TheServicesChangedCallbackRunsOnceAfterTheLastWatchedChange)

@@ -2,7 +2,11 @@
 #include "NmtMessages.h"
 #include "PanicRecorder.h"
 
+#include "SignalRegistry.h"
 #include "SignalType.h"
+#include "VeltoDummySig.h"
+#include "VeltoNetworkChangeSig.h"
+#include "VeltoStartSig.h"
 
 #include <gtest/gtest.h>
 
@@ -147,4 +151,22 @@ TEST(NmtMessages, AnIdentityCopiesNothingPastItsLengthNorWithoutPayload)
     EXPECT_EQ((std::vector<std::string>{"CopyOutboundData: no buffer", "CopyOutboundData: too much data",
                                         "CopyInboundData: buffer too small"}),
               panics.Texts());
+}
+
+TEST(NmtMessagesTest, TheSignalsOfTheNetworkManagementAreRegisteredAsSignalsByTheirNames)
+{
+    const struct
+    {
+        const SignalType* type;
+        const char* name;
+    } cases[] = {
+        {&VeltoStartSig::classType(), "VeltoStartSig"},
+        {&VeltoDummySig::classType(), "VeltoDummySig"},
+        {&VeltoNetworkChangeSig::classType(), "VeltoNetworkChangeSig"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_STREQ(c.name, c.type->getName());
+        EXPECT_EQ(c.type, SignalRegistry::instance().find(c.type->getClassId(), SignalRegistry::LIST_SIGNALS)) << c.name;
+    }
 }

@@ -5,6 +5,7 @@
 
 class AppProcess;
 class CosyEndSignal;
+class SigBase;
 
 // The operations with which the modules of a block work with the block's sequencer. They run in the
 // caller's process and reach the block's sequencer manager by signals.
@@ -36,6 +37,15 @@ void clearSync(int32_t sync);
 // The calling block's current analysis stamp and analysis-masters value (0 without a run coordination).
 int32_t currentAnalysisStamp();
 int32_t analysisMasters();
+// The calling block's run list: set once at start-up, "-4" while the block has none, cleared by the
+// manager at its end.
+void setRunList(const std::string& name);
+std::string getRunList();
+void clearRunList();
+// Abort and reset of the block's sequencer: each sends the signal (taken over; may be null) to the
+// manager in a ResetCosySignal, on which the manager does not act.
+void abort(SigBase* signal);
+void reset(SigBase* signal);
 // The calling block's sequencer manager; 0 when the block has none.
 int32_t getManagerPid();
 }  // namespace Cosy

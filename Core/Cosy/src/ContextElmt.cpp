@@ -4,7 +4,7 @@
 #include "ElementSteps.h"
 #include "OSUtilHunt.h"
 #include "OSUtilSignal.h"
-#include "ParameterContextSignal.h"
+#include "PopSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 
@@ -74,14 +74,14 @@ bool PushElmt::setup(TotabSignal& line)
 void PushElmt::sendContext(CosyList& list, int32_t parameterHandler)
 {
     list.push(value);
-    OSUtil::Send(new PushSignal(list.getName(), static_cast<uint16_t>(list.getAnalysisStamp()), value),
+    OSUtil::Send(new PushSignal(list.getName(), list.getAnalysisStamp(), value),
                  parameterHandler);
 }
 
 void PopElmt::sendContext(CosyList& list, int32_t parameterHandler)
 {
     const std::string value = list.pop();
-    auto* request = new PopSignal(list.getName(), static_cast<uint16_t>(list.getAnalysisStamp()), value);
+    auto* request = new PopSignal(list.getName(), list.getAnalysisStamp(), value);
     request->setCuId(LIST_CU_ID);
     OSUtil::Send(request, parameterHandler);
 }

@@ -2,8 +2,12 @@
 
 #include "CosyEndSignal.h"
 #include "AppProcess.h"
+#include "BlockMap/BlockMap.h"
 #include "ClearSig.h"
 #include "MapSyncSig.h"
+#include "Mutex.h"
+#include "OSUtilProcessInfo.h"
+#include "ResetCosySignal.h"
 #include "CosyManager.h"
 #include "ListSelectorSignals.h"
 #include "OSUtilReceive.h"
@@ -18,6 +22,31 @@
 namespace
 {
 TraceScope cosyScope("Cosy");
+TraceScope abortScope("CosyAbort");
+TraceScope resetScope("CosyReset");
+
+// The run list of each block that set one; blocks start up side by side.
+struct RunLists
+{
+    Mutex lock;
+    BlockMap<std::string> byBlock GUARDED_BY(lock);
+};
+
+RunLists& runLists()
+{
+    static RunLists* lists = new RunLists;
+    return *lists;
+}
+
+constexpr const char* NO_RUN_LIST = "-4";
+
+void sendReset(bool abort, SigBase* signal)
+{
+    auto* reset = new ResetCosySignal(abort);
+    if (signal != nullptr)
+        reset->InsertSignal(signal);
+    reset->Send(Cosy::getManagerPid());  // pid 0 frees it with the signal inside
+}
 }  // namespace
 
 void Cosy::startList(const std::string& selector, int32_t endSync, CosyEndSignal* finishSignal, int32_t analysisStamp)
@@ -112,6 +141,46 @@ int32_t Cosy::analysisMasters()
 {
     SequencerRunState* state = ServiceSlot<SequencerRunState>::Get();
     return state != nullptr ? state->analysisMasters() : 0;
+}
+
+void Cosy::setRunList(const std::string& name)
+{
+    RunLists& lists = runLists();
+    MutexLock guard(lists.lock);
+    lists.byBlock.Insert(OSUtil::GetCurrentBlock(), name);
+}
+
+std::string Cosy::getRunList()
+{
+    const int32_t block = OSUtil::GetCurrentBlock();
+    std::string name = NO_RUN_LIST;
+    {
+        RunLists& lists = runLists();
+        MutexLock guard(lists.lock);
+        if (lists.byBlock.Contains(block))
+            name = lists.byBlock.Get(block);
+    }
+    TRACE_STREAM(cosyScope, 1, "COSY- get run list '" << name << "' for block " << block);
+    return name;
+}
+
+void Cosy::clearRunList()
+{
+    RunLists& lists = runLists();
+    MutexLock guard(lists.lock);
+    lists.byBlock.Remove(OSUtil::GetCurrentBlock());
+}
+
+void Cosy::abort(SigBase* signal)
+{
+    TRACE_STREAM(abortScope, 1, "COSY- abort ...");
+    sendReset(true, signal);
+}
+
+void Cosy::reset(SigBase* signal)
+{
+    TRACE_STREAM(resetScope, 1, "COSY- reset ...");
+    sendReset(false, signal);
 }
 
 int32_t Cosy::getManagerPid()

@@ -20,7 +20,7 @@
 #include "ListElement.h"
 #include "OSUtil.h"
 #include "OSUtilClock.h"
-#include "ParameterContextSignal.h"
+#include "PopSignal.h"
 #include "RunElmt.h"
 #include "SignalHandle.h"
 #include "StartInternalSignal.h"
@@ -438,21 +438,22 @@ void CosyList::sigHandler(SigBase* signal)
             carried->ReturnToSender();
         TRACE_STREAM(listScope, 1, "COLI-WithDraw '" << name << "' WithDrawSignal: done");
     }
-    else if (auto* pushed = signalCast<PushSignal>(signal))
-    {
-        SignalHandle<PushSignal> held(pushed);
-        if (auto* element = dynamic_cast<PushElmt*>(&current()); element != nullptr && state == STARTED)
-        {
-            currentIndex = element->pushReply();
-            runElements();
-        }
-    }
+    // A pop is a push too: it is tested first.
     else if (auto* popped = signalCast<PopSignal>(signal))
     {
         SignalHandle<PopSignal> held(popped);
         if (auto* element = dynamic_cast<PopElmt*>(&current()); element != nullptr && state == STARTED)
         {
             currentIndex = element->popReply();
+            runElements();
+        }
+    }
+    else if (auto* pushed = signalCast<PushSignal>(signal))
+    {
+        SignalHandle<PushSignal> held(pushed);
+        if (auto* element = dynamic_cast<PushElmt*>(&current()); element != nullptr && state == STARTED)
+        {
+            currentIndex = element->pushReply();
             runElements();
         }
     }

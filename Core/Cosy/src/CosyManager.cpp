@@ -5,8 +5,6 @@
 #include "ChildListSignals.h"
 #include "ClearSig.h"
 #include "ClockSignals.h"
-#include "CounterUtil.h"
-#include "SyncBusMessage.h"
 #include "Cosy.h"
 #include "CosyCommandTable.h"
 #include "CosyEndSignal.h"
@@ -199,6 +197,8 @@ void CosyManager::DefaultDeInitHandler(DeInitSignal* signal)
         InstructionElmt::unregisterDiagBuffer();
         instructionErrorDiag.reset();
     }
+    if (signal->getPhase() == 6)
+        Cosy::clearRunList();
     AppProcess::DefaultDeInitHandler(signal);
 }
 
@@ -309,9 +309,9 @@ bool CosyManager::handleCommand(TotabSignal& command)
         auto* clear = new ClearSig();
         clear->sync = command.getInt(0, 0);
         clear->all = false;
+        // The sync manager sends the clear to the other nodes: after every sync it sent before, which
+        // the clear would otherwise overtake on the bus.
         clear->broadcast = true;
-        // The sync manager clears only here; the other nodes hear of it on the bus.
-        CounterUtil::broadcast(SyncBusMessage::clear(clear->sync));
         clear->Send(syncManagerPid);
         break;
     }

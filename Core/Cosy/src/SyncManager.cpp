@@ -550,6 +550,9 @@ void SyncManager::onClear(ClearSig* signal)
     else
     {
         TRACE_STREAM(sigScope, 1, ".... clear " << held->sync << " (no broadcasting) - by node '42'");
+        // Sent from here, the clear follows on the bus every sync this manager sent before it.
+        if (held->broadcast)
+            CounterUtil::sendToBus(SyncBusMessage::clear(held->sync), veltoNodePid);
         eraseOne(held->sync, OWN_NODE);
     }
 }

@@ -3,7 +3,7 @@
 #include "CosyTestSupport.h"
 #include "FileSystemForcedLines.h"
 #include "IndicatorRecorder.h"
-#include "ParameterContextSignal.h"
+#include "PopSignal.h"
 
 #include <cstdio>
 
@@ -19,12 +19,12 @@ public:
 
     void sigHandler(SigBase* signal) override
     {
-        if (auto* context = signalCast<ParameterContextSignal>(signal))
+        if (auto* context = signalCast<PushSignal>(signal))
         {
             // A pop names the command unit of the lists, to which the handler reports what it changes.
             char cuId[16];
             std::snprintf(cuId, sizeof cuId, " %x", static_cast<unsigned>(context->getCuId()));
-            const bool push = signalCast<PushSignal>(signal) != nullptr;
+            const bool push = signalCast<PopSignal>(signal) == nullptr;
             add((push ? "PUSH " : "POP ") + context->getSource() + " " + context->getList() + (push ? "" : cuId));
             context->ReturnToSender();
         }

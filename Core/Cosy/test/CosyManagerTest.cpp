@@ -1,3 +1,4 @@
+#include "ContextStrtListSignal.h"
 #include "Cosy.h"
 #include "CosyEndSignal.h"
 #include "CosyManager.h"
@@ -7,6 +8,8 @@
 #include "FunctionProcess.h"
 #include "OSUtilProcessInfo.h"
 #include "SignalHandle.h"
+#include "SignalRegistry.h"
+#include "SignalType.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -71,3 +74,10 @@ TEST_F(CosyManagerTest, AStartWithoutNotificationAndAStopOfAnUnknownListAreTaken
     EXPECT_EQ((Outputs{{1}, {"E301:-3"}}), cosyBlock->Sent());
 }
 }  // namespace
+
+TEST(CosySignalsTest, ContextStrtListSignalIsRegisteredAsASignalByItsNameWithTheOtherSequencerSignals)
+{
+    for (const SignalType* type : {&ContextStrtListSignal::classType(), &CosyEndSignal::classType()})
+        EXPECT_EQ(type, SignalRegistry::instance().find(type->getClassId(), SignalRegistry::LIST_SIGNALS)) << type->getName();
+    EXPECT_STREQ("ContextStrtListSignal", ContextStrtListSignal::classType().getName());
+}

@@ -31,6 +31,8 @@ public:
     static constexpr int32_t TOKEN_ERRORS = 11614;
     static constexpr int32_t REPLY_UNKNOWN_TOKEN = 503;
     static constexpr uint32_t MAX_UNCONFIRMED = 255;
+    // The events held while the connections wait for their state events, at most.
+    static constexpr size_t MAX_HELD = 255;
     // The events that open and close an error period in "ERR2".
     static constexpr int32_t EVENT_ERROR = 102;
     static constexpr int32_t EVENT_NO_ERROR = 107;
@@ -66,6 +68,8 @@ private:
     void startupEvent();
     // Counts one answer of the handshake; the last one completes it.
     void stateEventsAnswered();
+    // Start-up is done: a connection that has not had EC 10 gets it, then every connection the events
+    // held during the handshake that are meant for it.
     void completeStartup();
     void applyStoreMode(const EventSignal& event);
     void removeStored(const EventSignal& event);
@@ -74,6 +78,8 @@ private:
     std::vector<EvCu*> units() const;
 
     std::vector<SignalHandle<EventSignal>> storedEvents;
+    // The events that are not stored and came after EC 10 while the handshake ran, in their order.
+    std::vector<SignalHandle<EventSignal>> heldEvents;
     std::unique_ptr<DiagBuffer> errBuffer;
     std::unique_ptr<DiagBuffer> err2Buffer;
     std::unique_ptr<DiagBuffer> sttBuffer;

@@ -12,6 +12,7 @@
 class StateChangeAction;
 class SyncSignal;
 struct EventControllerContext;
+class TraceScope;
 
 // One state of a state machine: four condition masks (all true, all false, one true, one false; a mask
 // no condition was put into is not tested), a status value (reported by token queries), an optional state
@@ -58,8 +59,9 @@ public:
 
     // ---- controller side ----
 
-    // Whether every mask in use holds under conditions.
-    bool matches(const Conditions& conditions) const;
+    // Whether every mask in use holds under conditions; with a scope, each mask in use and whether it
+    // holds are traced at level 3 of the asking operation's scope.
+    bool matches(const Conditions& conditions, TraceScope* scope = nullptr) const;
     void runEntryActions(EventControllerContext& context);
     void runExitActions(EventControllerContext& context);
     bool prepareActions(EventControllerContext& context);

@@ -151,8 +151,18 @@ void EvCuProcess::handleEventSignal(EventSignal* signal)
         return;
     }
     applyStoreMode(*event);
-    if (event->getMode() == STORE_REMOVE || !startupDone)
+    if (event->getMode() == STORE_REMOVE)
         return;
+    if (!startupDone)
+    {
+        // Once EC 10 has gone out, the connections wait only for their state events: an event of that
+        // time goes to them when the handshake ends, after the state and stored events, where it was
+        // lost before. A stored event reaches them through the store; before EC 10 every other is lost.
+        const bool stored = event->getMode() == STORE_APPEND || event->getMode() == STORE_REPLACE;
+        if (stateEventRequests > 0 && !stored && heldEvents.size() < MAX_HELD)
+            heldEvents.push_back(std::move(event));
+        return;
+    }
     TRACE_PRINTF(eventScope, 1, "EVpr: recv EventSignal E%c %05d %d to controllerId %s", event->getTypeChar(),
                  event->getEventId(), event->getParameter(), receiverText(*event).c_str());
     for (EvCu* unit : units())
@@ -203,11 +213,23 @@ void EvCuProcess::stateEventsAnswered()
         --stateEventRequests;
     if (stateEventRequests != 0)
         return;
+    completeStartup();
+}
+
+void EvCuProcess::completeStartup()
+{
     startupDone = true;
     // A connection opened while the handshake ran asked for EC 10 in vain: it learns it now.
-    for (EvCu* unit : units())
+    const std::vector<EvCu*> open = units();
+    for (EvCu* unit : open)
         if (!unit->hasSentStartupDone())
             unit->sendStartupDone();
+    std::vector<SignalHandle<EventSignal>> held;
+    held.swap(heldEvents);
+    for (const SignalHandle<EventSignal>& event : held)
+        for (EvCu* unit : open)
+            if (event->isForController(unit->getControllerId()))
+                unit->sendEvent(*event);
 }
 
 void EvCuProcess::removeStored(const EventSignal& event)

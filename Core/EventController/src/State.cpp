@@ -14,6 +14,7 @@
 namespace
 {
 TraceScope stateScope("EventControllerStateSendStateEvents");
+TraceScope syncsScope("EventControllerStateSendStateSyncs");
 
 std::atomic<int32_t> nextStateId{1};
 
@@ -74,14 +75,26 @@ void State::addStateSync(SyncSignal* sync)
     stateSyncs.push_back(sync);
 }
 
-bool State::matches(const Conditions& conditions) const
+bool State::matches(const Conditions& conditions, TraceScope* scope) const
 {
-    const Mask& allT = masks[allTrue];
-    const Mask& allF = masks[allFalse];
-    const Mask& oneT = masks[oneTrue];
-    const Mask& oneF = masks[oneFalse];
-    return (!allT.inUse || (conditions & allT.bits) == allT.bits) && (!allF.inUse || (conditions & allF.bits).none()) &&
-           (!oneT.inUse || (conditions & oneT.bits).any()) && (!oneF.inUse || (conditions & oneF.bits) != oneF.bits);
+    static const char* const LABELS[] = {"allT", "allF", "oneT", "oneF"};
+    bool all = true;
+    for (int32_t kind = allTrue; kind <= oneFalse; ++kind)
+    {
+        const Mask& mask = masks[kind];
+        if (!mask.inUse)
+            continue;
+        const Conditions set = conditions & mask.bits;
+        const bool holds = kind == allTrue    ? set == mask.bits
+                           : kind == allFalse ? set.none()
+                           : kind == oneTrue  ? set.any()
+                                              : set != mask.bits;
+        if (scope != nullptr)
+            TRACE_STREAM(*scope, 3,
+                         "EVTC: ----   " << LABELS[kind] << " " << conditionText(mask.bits) << (holds ? " TRUE" : " FALSE"));
+        all = all && holds;
+    }
+    return all;
 }
 
 void State::runEntryActions(EventControllerContext& context)
@@ -121,7 +134,7 @@ void State::sendStateSyncs()
     waiting.swap(stateSyncs);
     for (SyncSignal* sync : waiting)
     {
-        TRACE_PRINTF(stateScope, 1, "EVTC: send SyncSignal stateSync of STA %s syncNo=%d", name.c_str(),
+        TRACE_PRINTF(syncsScope, 1, "EVTC: send SyncSignal stateSync of STA %s syncNo=%d", name.c_str(),
                      sync->getSyncNumber());
         sync->Send(0);
     }

@@ -14,6 +14,13 @@
 namespace
 {
 TraceScope changeScope("EventControllerStateMachineChangeState");
+TraceScope calculateScope("EventControllerStateMachineCalculateState");
+TraceScope reachableScope("EventControllerStateMachineQueryReachable");
+
+const char* modeText(StateMachine::ActionMode mode)
+{
+    return mode == StateMachine::ACTION_NONE ? "ACTION_NONE" : "ACTION_ENTRY/EXIT/ALL";
+}
 
 std::atomic<int32_t> nextMachineId{1};
 
@@ -37,12 +44,18 @@ bool StateMachine::addState(State* state)
 
 bool StateMachine::calculateState(EventControllerContext& context, ActionMode mode)
 {
+    const Conditions& conditions = *context.conditions;
+    TRACE_STREAM(calculateScope, 3, "EVTC: ----  calculateState for STM=" << name << " action-mode=" << modeText(mode));
+    TRACE_STREAM(calculateScope, 3, "EVTC: ----  cond " << conditionText(conditions));
     State* chosen = states.empty() ? &noState() : states.back().get();
     bool matched = false;
     for (const auto& state : states)
     {
-        if (state->matches(*context.conditions))
+        TRACE_STREAM(calculateScope, 3,
+                     "EVTC: ----  checkState(name=" << state->getName() << " id=" << state->getId() << ")");
+        if (state->matches(conditions, &calculateScope))
         {
+            TRACE_STREAM(calculateScope, 3, "EVTC: ====         state result is TRUE");
             chosen = state.get();
             matched = true;
             break;
@@ -50,6 +63,9 @@ bool StateMachine::calculateState(EventControllerContext& context, ActionMode mo
     }
     if (chosen != currentState)
         changeState(chosen, mode, context);
+    else
+        TRACE_STREAM(calculateScope, 3, "EVTC: ----  no statechange, stay in state=" << chosen->getName());
+    TRACE_STREAM(calculateScope, 3, "");
     // The shared "-no state-" never holds syncs; it is left alone, since every controller's thread sees it.
     if (currentState != &noState())
         currentState->sendStateSyncs();
@@ -141,10 +157,19 @@ void StateMachine::insertState(State* state, const std::string& beforeName)
 
 uint32_t StateMachine::queryReachableStates(const Conditions& conditions) const
 {
+    TRACE_STREAM(reachableScope, 3, "EVTC: ----  queryReachableStates for STM=" << name);
+    TRACE_STREAM(reachableScope, 3, "EVTC: ----  cond " << conditionText(conditions));
     uint32_t mask = 0;
     for (size_t place = 0; place < states.size() && place < 32; ++place)
-        if (states[place]->matches(conditions))
+    {
+        const State& state = *states[place];
+        TRACE_STREAM(reachableScope, 3, "EVTC: ----  queryState(name=" << state.getName() << " id=" << state.getId() << ")");
+        const bool reachable = state.matches(conditions, &reachableScope);
+        TRACE_STREAM(reachableScope, 3,
+                     (reachable ? "EVTC: ====         state is reachable" : "EVTC: ====         state is not reachable"));
+        if (reachable)
             mask |= 1u << place;
+    }
     return mask;
 }
 

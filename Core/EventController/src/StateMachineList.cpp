@@ -8,6 +8,7 @@
 namespace
 {
 TraceScope listScope("EventControllerStateMachineListCalculateStates");
+TraceScope stateEventsScope("EventControllerStateMachineListSendStateEvents");
 }  // namespace
 
 StateMachineList::StateMachineList() = default;
@@ -42,11 +43,11 @@ void StateMachineList::calculateStates(EventControllerContext& context, StateMac
 
 void StateMachineList::sendStateEvents(uint32_t socketId) const
 {
-    TRACE_PRINTF(listScope, 2, "EVTC: .... send StateEvents ....");
+    TRACE_PRINTF(stateEventsScope, 2, "EVTC: .... send StateEvents ....");
     for (const State* state : currentStates)
         if (state != nullptr)
             state->sendStateEvent(socketId);
-    TRACE_PRINTF(listScope, 2, "EVTC: .... end send StateEvents ....");
+    TRACE_PRINTF(stateEventsScope, 2, "EVTC: .... end send StateEvents ....");
 }
 
 void StateMachineList::configureState(EventControllerContext& context, State& state)

@@ -185,15 +185,46 @@ TEST_F(EvCuTest, BeforeStartUpAConnectionGetsEC3AndTheHandshakeBringsStateAndSto
     EXPECT_EQ("1 EC 00010, t, 0", NextLine());
     EXPECT_EQ("12201 " + std::to_string(SOCKET) + " Request-StateEvents", NextRequest());
     StateEvent(SOCKET, 1234);
-    Event('V', 600, 6);  // start-up not done until the answer: lost
+    Event('V', 600, 6);  // after EC 10: held until the handshake ends
     Answer();
     EXPECT_EQ("1 ES 01234, t, 0", NextLine());
     EXPECT_EQ("1 EV 10180, t, 2", NextLine());
     EXPECT_EQ("1 EV 10181, t, 4", NextLine());
+    EXPECT_EQ("1 EV 00600, t, 6", NextLine());
     Event('V', 700, 7);
     EXPECT_EQ("1 EV 00700, t, 7", NextLine());
     EXPECT_TRUE(NoLine());
     EXPECT_TRUE(process->isStartupDone());
+}
+
+// Told by EC 10 that start-up is done, a controller may have the module raise events before the event
+// controller has answered its request for the state events: those events come once the last answer is
+// in, after the state and stored events, each to the connections it is meant for and a stored one once.
+TEST_F(EvCuTest, EventsThatComeWhileTheConnectionsWaitForTheirStateEventsFollowThemInOrder)
+{
+    ASSERT_TRUE(Open(SOCKET, CONTROLLER));
+    ASSERT_TRUE(Open(SOCKET + 1, CONTROLLER + 1));
+    EXPECT_EQ("1 EC 00003, t, 0", NextLine());
+    EXPECT_EQ("2 EC 00003, t, 0", NextLine());
+    EXPECT_EQ("12200 0 Request-EC10", NextRequest());
+    EXPECT_EQ("12200 0 Request-EC10", NextRequest());
+    StartupDone();
+    EXPECT_EQ("1 EC 00010, t, 0", NextLine());
+    EXPECT_EQ("12201 " + std::to_string(SOCKET) + " Request-StateEvents", NextRequest());
+    EXPECT_EQ("2 EC 00010, t, 0", NextLine());
+    EXPECT_EQ("12201 " + std::to_string(SOCKET + 1) + " Request-StateEvents", NextRequest());
+    Event('I', 30500, 52);
+    Event('V', 10180, 2, 1);            // stored: replayed, not held as well
+    Event('V', 601, 1, 0, CONTROLLER);  // for the first controller only
+    Answer();
+    EXPECT_EQ("1 EV 10180, t, 2", NextLine());
+    EXPECT_TRUE(NoLine()) << "the other connection still waits";
+    Answer();
+    EXPECT_EQ("2 EV 10180, t, 2", NextLine());
+    EXPECT_EQ((std::vector<std::string>{"1 EI 30500, t, 52", "2 EI 30500, t, 52", "1 EV 00601, t, 1"}), SentLines());
+    EXPECT_TRUE(process->isStartupDone());
+    Event('V', 700, 7);
+    EXPECT_EQ((std::vector<std::string>{"1 EV 00700, t, 7", "2 EV 00700, t, 7"}), SentLines());
 }
 
 TEST_F(EvCuTest, AfterStartUpAConnectionGetsEC10ItsStateEventsAndTheStoredOnesAtOnce)

@@ -3,6 +3,9 @@
 #include "State.h"
 #include "StateChangeAction.h"
 #include "StateMachine.h"
+#include "TraceRegistry.h"
+#include "TraceServer.h"
+#include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,72 @@ TEST_F(StateMachineTest, ReachableStatesAreTheFirstThirtyTwoThatHold)
         machine.addState(new State("Free" + std::to_string(i)));
     EXPECT_EQ(0b11u | ~0u << 3, machine.queryReachableStates(conditionsOf({5, 6})));
     EXPECT_EQ(~0u << 3, machine.queryReachableStates(Conditions()));
+}
+
+TEST(StateMachineTraceTest, EveryOperationOfTheMachinesHasItsOwnTraceScope)
+{
+    for (const char* name :
+         {"EventControllerStateMachineCalculateState", "EventControllerStateMachineChangeState",
+          "EventControllerStateMachineListCalculateStates", "EventControllerStateMachineListSendStateEvents",
+          "EventControllerStateMachineQueryReachable", "EventControllerStateSendStateEvents",
+          "EventControllerStateSendStateSyncs"})
+        EXPECT_NE(nullptr, TraceRegistry::instance().findScope(name)) << name;
+}
+
+// The level-3 lines of a calculation and of a reachability query, each in its own scope, with every
+// state tested and every mask in use.
+TEST_F(StateMachineTest, ACalculationAndAReachabilityQueryTraceEachStateTheyTestAtLevelThree)
+{
+    TraceServerFixture server;
+    TraceTestBlock block("StmTraceTest");
+    machine.getStates()[2]->setConditions(State::oneFalse, {8, 9});
+    block.Run([] {
+        for (const char* scope : {"EventControllerStateMachineCalculateState", "EventControllerStateMachineQueryReachable"})
+        {
+            TraceServer::ExecuteCommand(std::string("set ") + scope + " stream");
+            TraceServer::ExecuteCommand(std::string("set ") + scope + " level 3");
+        }
+    });
+    const auto id = [&](size_t place) { return std::to_string(machine.getStates()[place]->getId()); };
+    conditions = conditionsOf({7, 8});
+    const std::vector<std::string> calculated = block.RunAndCollect([&] { machine.calculateState(context, StateMachine::ACTION_NONE); });
+    const std::vector<std::string> expected = {
+        "EVTC: ----  calculateState for STM=M action-mode=ACTION_NONE",
+        "EVTC: ----  cond 7,8",
+        "EVTC: ----  checkState(name=A id=" + id(0) + ")",
+        "EVTC: ----   allT 5 FALSE",
+        "EVTC: ----  checkState(name=B id=" + id(1) + ")",
+        "EVTC: ----   allT 5,6 FALSE",
+        "EVTC: ----  checkState(name=C id=" + id(2) + ")",
+        "EVTC: ----   allT 7 TRUE",
+        "EVTC: ----   oneF 8,9 TRUE",
+        "EVTC: ====         state result is TRUE",
+        "",
+    };
+    EXPECT_EQ(expected, calculated);
+    const std::vector<std::string> stayed = block.RunAndCollect([&] { machine.calculateState(context, StateMachine::ACTION_ALL); });
+    ASSERT_LE(2u, stayed.size());
+    EXPECT_EQ("EVTC: ----  calculateState for STM=M action-mode=ACTION_ENTRY/EXIT/ALL", stayed.front());
+    EXPECT_EQ("EVTC: ----  no statechange, stay in state=C", stayed[stayed.size() - 2]);
+
+    uint32_t mask = 0;
+    const std::vector<std::string> queried = block.RunAndCollect([&] { mask = machine.queryReachableStates(conditionsOf({5, 6, 7, 8, 9})); });
+    EXPECT_EQ(0b011u, mask);
+    const std::vector<std::string> reachable = {
+        "EVTC: ----  queryReachableStates for STM=M",
+        "EVTC: ----  cond 5,6,7,8,9",
+        "EVTC: ----  queryState(name=A id=" + id(0) + ")",
+        "EVTC: ----   allT 5 TRUE",
+        "EVTC: ====         state is reachable",
+        "EVTC: ----  queryState(name=B id=" + id(1) + ")",
+        "EVTC: ----   allT 5,6 TRUE",
+        "EVTC: ====         state is reachable",
+        "EVTC: ----  queryState(name=C id=" + id(2) + ")",
+        "EVTC: ----   allT 7 TRUE",
+        "EVTC: ----   oneF 8,9 FALSE",
+        "EVTC: ====         state is not reachable",
+    };
+    EXPECT_EQ(reachable, queried);
 }
 
 TEST(StateMachineIdsTest, MachinesAndStatesDrawDistinctIds)

@@ -16,7 +16,7 @@
 #include "OSUtilClock.h"
 #include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
-#include "ParameterContextSignal.h"
+#include "PopSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 #include "VeltoGenericNetSig.h"
@@ -148,8 +148,7 @@ void MoccaMessageHandler::sigHandler(SigBase* signal)
         mainListEnded(listEnd->getResult());
         signal->free();
     }
-    else if (signalCast<PushSignal>(signal) != nullptr)
-        signal->free();
+    // A pop is a push too: it is tested first.
     else if (signalCast<PopSignal>(signal) != nullptr)
     {
         stateEntry("IEV", "ParaPopDone");
@@ -157,6 +156,8 @@ void MoccaMessageHandler::sigHandler(SigBase* signal)
         trigger(21);
         signal->free();
     }
+    else if (signalCast<PushSignal>(signal) != nullptr)
+        signal->free();
     else if (signalCast<RemoteStartSignal>(signal) != nullptr)
     {
         handleRemoteStart();

@@ -2,7 +2,7 @@
 #include "CosyManager.h"
 #include "MoccaBusFakes.h"
 #include "MoccaMessageHandler.h"
-#include "ParameterContextSignal.h"
+#include "PopSignal.h"
 #include "DiagTestReceiver.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ protected:
                 fakes.push_back(std::make_unique<Collector>(name));
             RunTimer().answer = [this](SigBase* signal) { return AnswerStamp(signal); };
             Parameters().answer = [](SigBase* signal) {
-                if (signalCast<ParameterContextSignal>(signal) == nullptr)
+                if (signalCast<PushSignal>(signal) == nullptr)
                     return false;
                 signal->ReturnToSender();
                 return true;

@@ -14,7 +14,8 @@ class BasicHomeParameter;
 class DiagBuffer;
 class EventSignal;
 class ListSignal;
-class ParameterContextSignal;
+class PopSignal;
+class PushSignal;
 class ParameterState;
 class ParserSignal;
 class RegisterParameterSignal;
@@ -80,8 +81,10 @@ private:
     // The NV requests and listing signals (true when the signal was one of them; it is then deleted).
     bool handleParameterSignal(SigBase* signal);
 
-    void push(ParameterContextSignal* request);
-    void pop(ParameterContextSignal* request);
+    void push(PushSignal* request);
+    void pop(PopSignal* request);
+    // Whether the request is for the whole context of its source: sent by the run coordination, or marked.
+    bool isContextRequest(const PushSignal& request) const;
     void pushCommand(TotabSignal* command);
     void popCommand(TotabSignal* command);
     void contextPush(const std::string& source, int32_t stamp);

@@ -19,7 +19,6 @@
 #include "OSUtilProcessInfo.h"
 #include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
-#include "ParameterContextSignal.h"
 #include "ParameterDescription.h"
 #include "ParameterDistributionRules.h"
 #include "ParameterHandlerSignals.h"
@@ -28,6 +27,7 @@
 #include "ParElem.h"
 #include "Parser.h"
 #include "ParserSignal.h"
+#include "PopSignal.h"
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"
 #include "TextHelper.h"
@@ -987,9 +987,14 @@ void ParameterHandler::handleUnregistration(UnregisterParameterSignal* unregistr
         parameter->resetOwnerPid();
 }
 
-void ParameterHandler::push(ParameterContextSignal* request)
+bool ParameterHandler::isContextRequest(const PushSignal& request) const
 {
-    if (isSentBy(request, runCoordinationPid))
+    return request.getMarker() != 0 || isSentBy(&request, runCoordinationPid);
+}
+
+void ParameterHandler::push(PushSignal* request)
+{
+    if (isContextRequest(*request))
     {
         TRACE_PRINTF(handlerScope, 1, "PAHA PUSH  all for '%s', anaID=%d", request->getSource().c_str(),
                      static_cast<int>(request->getStamp()));
@@ -1004,12 +1009,12 @@ void ParameterHandler::push(ParameterContextSignal* request)
     request->ReturnToSender();
 }
 
-void ParameterHandler::pop(ParameterContextSignal* request)
+void ParameterHandler::pop(PopSignal* request)
 {
     auto* job = new PopState(request);
     job->setCuId(request->getCuId());
     job->setInAnalysis(request->getStamp() != 0);
-    if (isSentBy(request, runCoordinationPid))
+    if (isContextRequest(*request))
     {
         TRACE_PRINTF(handlerScope, 1, "PAHA POP all for '%s', anaID=%d", request->getSource().c_str(),
                      static_cast<int>(request->getStamp()));

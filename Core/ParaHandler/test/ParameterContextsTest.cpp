@@ -1,4 +1,6 @@
-#include "ParameterContextSignal.h"
+#include "AnalysisPopSignal.h"
+#include "AnalysisPushSignal.h"
+#include "PopSignal.h"
 #include "ParameterHandlerTestSupport.h"
 
 namespace
@@ -16,7 +18,37 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return handshake->Received().size() > before; }));
     }
     std::string Dump(const char* name) { return Ask(std::string("~PARA:DUMP \"") + name + "\""); }
+    // Sends the request from the list unit, which is not the run coordination, and waits until it comes
+    // back there.
+    void FromOtherProcess(SigBase* request)
+    {
+        const size_t before = listUnit->Received().size();
+        RunInBlock(block, [&] { OSUtil::SendAs(request, handler->GetPid(), listUnit->GetPid()); });
+        EXPECT_TRUE(WaitUntil([&] { return listUnit->Received().size() > before; }));
+    }
 };
+
+TEST_F(ParameterContextsTest, AMarkedPushOrPopTakesTheWholeContextFromAnySenderWithItsFullStamp)
+{
+    const AnalysisPushSignal push("Sampler", 70000);
+    AnalysisPopSignal pop("Sampler", 70000);
+    EXPECT_EQ(888, push.getMarker());
+    EXPECT_EQ(999, pop.getMarker());
+    EXPECT_EQ(0, PushSignal("Sampler", 1, "*").getMarker());
+    EXPECT_NE(nullptr, signalCast<PushSignal>(static_cast<SigBase*>(&pop))) << "a pop is a push";
+
+    FromOtherProcess(new AnalysisPushSignal("Sampler", 70000));
+    EXPECT_NE(std::string::npos, Dump("~TESTPAR1").find("ctxt-Stack :'Sampler' list-Stacks : \n"));
+    // Unmarked from the same sender: the named form.
+    FromOtherProcess(new PushSignal("Sampler", 0, "~TESTPAR1"));
+    EXPECT_NE(std::string::npos, Dump("~TESTPAR1").find("list-Stack ::'Sampler' top [1] ~TESTPAR1")) << Dump("~TESTPAR1");
+    EXPECT_EQ((Strings{"Sampler, 70000, *", "Sampler, 0, ~TESTPAR1"}), diag->entries("PUSH"));
+
+    FromOtherProcess(new AnalysisPopSignal("Sampler", 70000));
+    EXPECT_NE(std::string::npos, Dump("~TESTPAR1").find("ctxt-Stack :---"));
+    EXPECT_EQ((Strings{"Sampler, 70000, *"}), diag->entries("POP"));
+    EXPECT_EQ((Strings{"AnalysisPushSignal", "PushSignal", "AnalysisPopSignal"}), listUnit->Received());
+}
 
 TEST_F(ParameterContextsTest, AHostSetDuringAnAnalysisContextIsWhatThePopRestores)
 {

@@ -3,7 +3,7 @@
 #include "OSUtilProcessInfo.h"
 #include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
-#include "ParameterContextSignal.h"
+#include "PopSignal.h"
 #include "ParameterHandler.h"
 #include "SignalHandle.h"
 #include "WaitUntil.h"

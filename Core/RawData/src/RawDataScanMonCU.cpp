@@ -106,14 +106,19 @@ void RawDataScanMonCU::ReceiveTavokSig(TavokSig* signal)
 
 void RawDataScanMonCU::ExecuteMonitor(const RawDataRunRecord& record)
 {
+    TRACE_STREAM(scanMonScope, 3, "ExecuteMonitor");
     if (!started)
         return;
-    TRACE_STREAM(scanMonScope, 3, "ExecuteMonitor");
+    TRACE_STREAM(scanMonScope, 3, "mMonitorStarted");
     if (++actualPhase < currentPeriod)
         return;
+    TRACE_STREAM(scanMonScope, 3, "mActualPhase");
     actualPhase = 0;
     if (source != nullptr)
     {
+        TRACE_STREAM(scanMonScope, 3, "mpSource");
+        if (needInfo)
+            TRACE_STREAM(scanMonScope, 3, "mNeedInfo");
         if (pendingStartStop != nullptr && startStop.signal)
         {
             startStop.record->SetHeader(*pendingStartStop);
@@ -132,8 +137,11 @@ void RawDataScanMonCU::ExecuteMonitor(const RawDataRunRecord& record)
             scanCounter = 0;
             needInfo = false;
         }
+        if (!needInfo)
+            TRACE_STREAM(scanMonScope, 3, "!mNeedInfo");
         if (!needInfo && !freeSignals.empty() && !freeRecords.empty() && source->GetLastPoint() != nullptr)
         {
+            TRACE_STREAM(scanMonScope, 3, "pScanSignal");
             RawDataPoint& scan = *source->GetLastPoint();
             ++scanCounter;
             std::unique_ptr<RawDataRecordBuffer> scanRecord = std::move(freeRecords.front());

@@ -288,15 +288,18 @@ void RawDataSigMonCU::SendSimpleRecord()
 
 void RawDataSigMonCU::ExecuteMonitor(const RawDataRunRecord& record)
 {
+    TRACE_STREAM(sigMonScope, 3, "ExecuteMonitor");
     if (!started)
         return;
-    TRACE_STREAM(sigMonScope, 3, "ExecuteMonitor");
+    TRACE_STREAM(sigMonScope, 3, "MonitorStarted");
     currentTime = record;
     if (++actualPhase < currentPeriod)
         return;
+    TRACE_STREAM(sigMonScope, 3, "ActualPhase");
     actualPhase = 0;
     if (!simpleSet.empty())
     {
+        TRACE_STREAM(sigMonScope, 3, "!SimpleSet.empty()");
         if (simpleInfoNeeded)
             SendInfoRecords();
         SendSimpleRecord();
@@ -306,6 +309,8 @@ void RawDataSigMonCU::ExecuteMonitor(const RawDataRunRecord& record)
         currentPeriod = requestedPeriod;
         simpleInfoNeeded = true;
     }
+    if (!completeSet.empty())
+        TRACE_STREAM(sigMonScope, 3, "SendCompleteRecord");
     for (auto& [number, entry] : completeSet)
         entry->SendCompleteRecord(*this);
     DoTavokOut();

@@ -75,6 +75,9 @@ public:
             signal->free();
         };
         scoped = std::make_unique<ScopedProcess>(process, "RemoteTestClient", block);
+        // The registration is on its way before the constructor returns, ahead of any INIT phase the
+        // test runs next: registered after phase 4, the client would find no room in the memory.
+        Do([] {});
     }
     ~TestClient() override { scoped.reset(); }
 
@@ -94,6 +97,13 @@ public:
         done = false;
         OSUtil::Send(new ProbeSig(), pid());
         EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
+    }
+    // The proxy's connections once the client has handled what was sent to it before: the
+    // administration hands opened and closed connections to the client's own thread.
+    std::vector<TARemoteServiceProxy::Connection> Connections()
+    {
+        Do([] {});
+        return proxy.connections();
     }
     std::vector<std::string> Remote()
     {

@@ -179,9 +179,9 @@ TEST_F(RemoteClientAdminProcessTest, AMissingServerHoldsTheModuleNotReadyUntilIt
     EXPECT_EQ(std::make_pair(std::string(), false), core->NotReady());
     EXPECT_EQ(std::make_pair(1, 0), core->Start());
     EXPECT_EQ(Texts{}, ChangeEvents());
-    ASSERT_EQ(1u, core->Client().proxy.connections().size());
-    EXPECT_EQ(A, core->Client().proxy.connections()[0].moduleId);
-    EXPECT_EQ(0x8001, core->Client().proxy.connections()[0].rsid);
+    ASSERT_EQ(1u, core->Client().Connections().size());
+    EXPECT_EQ(A, core->Client().Connections()[0].moduleId);
+    EXPECT_EQ(0x8001, core->Client().Connections()[0].rsid);
     EXPECT_EQ((Texts{"RCA_POSSIBLE_SERVERS:" + SERVICE, A, B, ""}), core->List("RCA_POSSIBLE_SERVERS:", "pressurelimit"));
 
     // The module leaves: the connection falls back to waiting and the module is not ready again.
@@ -191,7 +191,7 @@ TEST_F(RemoteClientAdminProcessTest, AMissingServerHoldsTheModuleNotReadyUntilIt
     core->Settle();
     EXPECT_EQ("RemoteServerMissing", core->MachineState());
     EXPECT_EQ(Texts{"V3300,0"}, ChangeEvents());
-    EXPECT_TRUE(core->Client().proxy.connections().empty());
+    EXPECT_TRUE(core->Client().Connections().empty());
 }
 
 TEST_F(RemoteClientAdminProcessTest, RemoteSignalsPassBetweenClientAndBrokerAndStrayOnesAreFreed)

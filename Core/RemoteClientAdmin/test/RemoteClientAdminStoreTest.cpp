@@ -5,6 +5,7 @@
 #include "PanicRecorder.h"
 #include "RegisterNotReadyBitSig.h"
 #include "RegisterStartFilterSig.h"
+#include "TraceForced.h"
 #include "TraceServer.h"
 #include "TraceTestSupport.h"
 #include "WaitUntil.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,10 +60,14 @@ protected:
         core->Init();
         core->Settle();
     }
-    // The texts written to the block, in order, as the trace names them.
+    // The texts written to the block, in order, as the trace names them. The administration's lines
+    // are on their way to the output once it has settled; a marker written after them arrives after them.
     Texts Stored()
     {
         core->Settle();
+        const std::string marker = "stored until here " + std::to_string(++markers);
+        output->Run([&] { TRACE_FORCE_STREAM(marker); });
+        EXPECT_TRUE(Traced(marker));
         const std::string head = "RemoteClient::refreshMyServersListInNVRam(): " + SERVICE + " ";
         Texts stored;
         for (const std::string& line : output->Lines())
@@ -81,11 +87,23 @@ protected:
         });
     }
     Texts Configured() { return core->List("RCA_CONFIGURED_SERVERS_IDX:", SERVICE); }
+    // What the reader answers once it answers expected, or when the wait ends: after a start the stored
+    // setups replay through the parser and the client's approval, after the start has settled.
+    static Texts Once(const Texts& expected, const std::function<Texts()>& reader)
+    {
+        Texts now;
+        (void)WaitUntil([&] {
+            now = reader();
+            return now == expected;
+        });
+        return now;
+    }
 
     FileSystemTestRoot root;
     TraceServerFixture server;
     std::unique_ptr<AdminCore> core;
     std::unique_ptr<TraceBlockOutput> output;
+    int markers = 0;
 
     void TearDown() override
     {
@@ -111,7 +129,8 @@ TEST_F(RemoteClientAdminStoreTest, StoredServersComeBackAfterARestartAndAreAppro
     EXPECT_EQ((Texts{"AUTO:1;", "AUTO_OFF:1;", A + ":2;", A + ":2;" + B + ":100;"}), Stored());
 
     Start();
-    EXPECT_EQ((Texts{"RCA_CONFIGURED_SERVERS_IDX:" + SERVICE, A + ",2", B + ",100", ""}), Configured());
+    const Texts replayed{"RCA_CONFIGURED_SERVERS_IDX:" + SERVICE, A + ",2", B + ",100", ""};
+    EXPECT_EQ(replayed, Once(replayed, [&] { return Configured(); }));
     // Each replayed setup was approved again and stored again as it was.
     EXPECT_EQ((Texts{A + ":2;", A + ":2;" + B + ":100;"}), Stored());
     EXPECT_EQ("RemoteServerMissing", core->MachineState());
@@ -120,8 +139,9 @@ TEST_F(RemoteClientAdminStoreTest, StoredServersComeBackAfterARestartAndAreAppro
     // A teardown of every server stores that automatic connection is off, which a restart keeps.
     EXPECT_EQ("RA 00000", core->Ask(Teardown()).substr(0, 8));
     Start();
+    // The list is empty before the replay as well: what the replayed teardown stores tells its end.
+    EXPECT_EQ((Texts{"AUTO_OFF:1;"}), Once({"AUTO_OFF:1;"}, [&] { return Stored(); }));
     EXPECT_EQ((Texts{"RCA_CONFIGURED_SERVERS_IDX:" + SERVICE, ""}), Configured());
-    EXPECT_EQ((Texts{"AUTO_OFF:1;"}), Stored());
     EXPECT_EQ("RemoteClientAdmin_Ready", core->MachineState());
 }
 
@@ -135,7 +155,8 @@ TEST_F(RemoteClientAdminStoreTest, OnlyWholeEntriesThatFitTheBlockAreStored)
     EXPECT_TRUE(Traced("RemoteClient::refreshMyServersListInNVRam(): " + SERVICE + " no room for " + B + ":100;"));
 
     Start({SERVICE, 3300, true, 2, false});
-    EXPECT_EQ((Texts{"RCA_CONFIGURED_SERVERS_IDX:" + SERVICE, A + ",100", ""}), Configured());
+    const Texts replayed{"RCA_CONFIGURED_SERVERS_IDX:" + SERVICE, A + ",100", ""};
+    EXPECT_EQ(replayed, Once(replayed, [&] { return Configured(); }));
 }
 
 TEST_F(RemoteClientAdminStoreTest, AfterTheStopCommandsAndListsGoBackAndServersAreDroppedSilently)
@@ -148,7 +169,7 @@ TEST_F(RemoteClientAdminStoreTest, AfterTheStopCommandsAndListsGoBackAndServersA
     core->FromBroker(answer);
     core->Settle();
     (void)core->ToBroker();
-    ASSERT_EQ(1u, core->Client().proxy.connections().size());
+    ASSERT_EQ(1u, core->Client().Connections().size());
 
     core->DeInit(1, 1);
     EXPECT_EQ(Texts{}, core->List("RCA_REMOTE_SERVICES"));
@@ -156,11 +177,12 @@ TEST_F(RemoteClientAdminStoreTest, AfterTheStopCommandsAndListsGoBackAndServersA
     EXPECT_NE("RA 00000", core->Ask(SetupLine(B, "2")).substr(0, 8));
     core->DeInit(2, 5);
     EXPECT_EQ(Texts{}, core->ToBroker());
-    EXPECT_EQ(1u, core->Client().proxy.connections().size());
+    EXPECT_EQ(1u, core->Client().Connections().size());
     EXPECT_EQ((Texts{A + ":1;"}), Stored());
 
     Start({SERVICE, 3300, true, 2, false});
-    EXPECT_EQ((Texts{"RCA_CONFIGURED_SERVERS_IDX:" + SERVICE, A + ",1", ""}), Configured());
+    const Texts replayed{"RCA_CONFIGURED_SERVERS_IDX:" + SERVICE, A + ",1", ""};
+    EXPECT_EQ(replayed, Once(replayed, [&] { return Configured(); }));
 }
 
 TEST_F(RemoteClientAdminStoreTest, TheTwelveKeywordsAreDeclaredInTheirOrder)

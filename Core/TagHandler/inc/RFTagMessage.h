@@ -32,7 +32,7 @@ constexpr uint8_t FLAG_VERIFY = 4;
 constexpr uint8_t FLAG_PRESENT = 8;
 
 // The long form of the job's fields with the length field length and the first count bytes of data in
-// a data area of areaBytes bytes (zeros after them).
+// a data area of areaBytes bytes (zeros after them), DATA_BYTES at most.
 std::vector<uint8_t> EncodeLong(const RFTagJobSig& job, uint16_t length, const uint8_t* data = nullptr,
                                 size_t count = 0, size_t areaBytes = 0);
 // The short form of the job's POLL.

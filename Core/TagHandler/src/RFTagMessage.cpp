@@ -9,7 +9,10 @@
 std::vector<uint8_t> RFTagMessage::EncodeLong(const RFTagJobSig& job, uint16_t length, const uint8_t* data,
                                               size_t count, size_t areaBytes)
 {
-    std::vector<uint8_t> bytes(LONG_LENGTH + areaBytes, 0);
+    // The message holds a data area of DATA_BYTES at most: a wider area asked for would leave the message
+    // (and, near the size limit, wrap its length round to fewer bytes than the fields take).
+    const size_t area = std::min(areaBytes, DATA_BYTES);
+    std::vector<uint8_t> bytes(LONG_LENGTH + area, 0);
     const std::string& name = job.getTagName();
     std::memcpy(bytes.data(), name.data(), std::min(name.size(), NAME_BYTES));
     TagBytes::PutBigEndian(&bytes[10], static_cast<uint32_t>(job.getBlock()), 4);
@@ -23,7 +26,7 @@ std::vector<uint8_t> RFTagMessage::EncodeLong(const RFTagJobSig& job, uint16_t l
     bytes[23] = static_cast<uint8_t>(job.getAddress());
     TagBytes::PutBigEndian(&bytes[LENGTH_OFFSET], length, 2);
     if (data != nullptr)
-        std::memcpy(bytes.data() + LONG_LENGTH, data, std::min(count, areaBytes));
+        std::memcpy(bytes.data() + LONG_LENGTH, data, std::min(count, area));
     return bytes;
 }
 

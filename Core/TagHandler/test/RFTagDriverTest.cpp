@@ -22,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <string>
 #include <iterator>
 #include <vector>
 
@@ -142,6 +145,30 @@ TEST_F(RFTagDriverTest, TheReaderKeepsTheTransponderInItsFileAndRefusesWhatTheFi
     EXPECT_EQ(0xA1B2C3u, poll.getId());
     EXPECT_EQ(615, Run(Job(RFTagJobSig::JOB_WAIT, "Col"), driver.GetPid()));
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+TEST(RFTagMessageTest, TheLongFormCarriesADataAreaOf96BytesAtMost)
+{
+    RFTagJobSig job(0, "Col");
+    Bytes data(200);
+    for (size_t at = 0; at < data.size(); ++at)
+        data[at] = static_cast<uint8_t>(at + 1);
+    const struct
+    {
+        size_t count;
+        size_t area;
+        size_t length;
+    } cases[] = {
+        {0, 0, 27}, {16, 16, 43}, {20, 16, 43}, {96, 96, 123}, {200, 97, 123}, {200, SIZE_MAX, 123},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.count) + " bytes in an area of " + std::to_string(c.area));
+        const Bytes message = RFTagMessage::EncodeLong(job, static_cast<uint16_t>(c.count), data.data(), c.count, c.area);
+        ASSERT_EQ(c.length, message.size());
+        EXPECT_EQ("Col", std::string(reinterpret_cast<const char*>(message.data())));
+        EXPECT_TRUE(std::equal(message.begin() + RFTagMessage::LONG_LENGTH, message.end(), data.begin()));
+    }
 }
 
 TEST_F(RFTagDriverTest, ASlaveMessageThatIsShortTooLongOrNamesNoPlainTagFailsAndTouchesNoFile)

@@ -6,7 +6,12 @@
 #include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
 #include "PanicRecorder.h"
+#include "RFTagAdminSig.h"
 #include "RFTagHandler.h"
+#include "RFTagInterruptSig.h"
+#include "RFTagJobSig.h"
+#include "SignalRegistry.h"
+#include "SignalType.h"
 #include "TagAccess.h"
 #include "TagActivationSig.h"
 #include "TagBytes.h"
@@ -167,6 +172,18 @@ protected:
     std::unique_ptr<TagCore> tags = std::make_unique<TagCore>(block, true);
 };
 }  // namespace
+
+TEST(RFTagSignalsTest, TheRFTagSignalsAreRegisteredAsSignalsByTheirNames)
+{
+    const std::string listing = SignalRegistry::instance().list(0);
+    for (const SignalType* type : {&RFTagAdminSig::classType(), &RFTagJobSig::classType(), &RFTagInterruptSig::classType()})
+    {
+        SCOPED_TRACE(type->getName());
+        EXPECT_EQ(type, SignalRegistry::instance().find(type->getClassId(), SignalRegistry::LIST_SIGNALS));
+        EXPECT_NE(std::string::npos, listing.find(" - " + std::string(type->getName()) + "\n"));
+    }
+    EXPECT_STREQ("RFTagInterruptSig", RFTagInterruptSig::classType().getName());
+}
 
 TEST_F(RFTagCoreTest, ANewTransponderGetsAFreshImageAndKeepsItsFieldsThroughAReactivation)
 {

@@ -70,7 +70,9 @@ protected:
             {
                 runInitPhase(phase, initSignal);
                 if (phase == 1)
+                {
                     EXPECT_TRUE(TagHandler::RegisterCommands());
+                }
             }
         });
     }
@@ -480,7 +482,9 @@ TEST_F(TagHandlerTest, AMainFirmwaresCoreReportsItsTagTestsToTheEventTargetOfThe
         events.clear();
         jobs->SetWriteResult(0);
         if (c.writeResult != 0)
+        {
             EXPECT_EQ("RA", Ask("TAG:ACT \"COL1\"").substr(0, 2));
+        }
     }
     EventSignal::setTargetLookup(nullptr);
     done = true;

@@ -36,8 +36,8 @@ public:
     static constexpr int32_t MAX_DIVIDER = 65535;
     static constexpr int32_t DEFAULT_VIRTUAL_DISTANCE = 1000;
 
-    // Bits of the monitor state word.
-    struct MonitorState
+    // Bits of the monitor state word (its text after "CRM-Mon= " names the set bits in this order).
+    struct CombinedRampMonitorState
     {
         static constexpr uint32_t MOVE = 1u << 0;
         static constexpr uint32_t CRM_TERMINATED = 1u << 1;

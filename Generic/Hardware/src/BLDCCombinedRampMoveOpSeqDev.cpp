@@ -30,7 +30,7 @@ constexpr double MAX_RESERVE_FACTOR = 5.0;
 constexpr double DEFAULT_VIRTUAL_LIMIT = 1000.0;
 
 using A = BLDCCombinedRampMoveAction;
-using MS = BLDCCombinedRampMoveOpSeqDev::MonitorState;
+using MS = BLDCCombinedRampMoveOpSeqDev::CombinedRampMonitorState;
 using TM = BLDCMotorDrive::TransientMonitorState;
 using Flags = BLDCMotorDrive::DriveStatusFlags;
 

@@ -112,7 +112,7 @@ TEST(BLDCCombinedRampComputation, AStillMotorDoesNotLimitTheRampAndTheMonitorNam
     EXPECT_EQ(5, ramp.speedValue);
     EXPECT_EQ(0.0, jobs[0].AdaptedSpeed_MaxCntsPerMs);
 
-    using MS = Dev::MonitorState;
+    using MS = Dev::CombinedRampMonitorState;
     EXPECT_EQ("CRM-Mon= ", Dev::monitorStateText(0));
     EXPECT_EQ("CRM-Mon= move-|CRM term.|motors term.|terminated|arrived|blocked|ERR FAIL|",
               Dev::monitorStateText(0x7F));

@@ -483,7 +483,9 @@ void ExpectOneBus(std::unique_ptr<ChildProcess> (&hosts)[3], const std::string& 
     {
         EXPECT_EQ(views[0].nodes, views[i].nodes) << round << i << ": " << Describe(views[i]);
         if (numbers.count("P5162K:" + Serial(i)) != 0)
+        {
             EXPECT_EQ(numbers.at("P5162K:" + Serial(i)), views[i].ownNode) << round << i;
+        }
     }
 }
 
@@ -604,8 +606,10 @@ TEST(PelkoHostBusTest, RecordedBusMessagesSentBackEndNoInstanceAndEachStaysOnThe
             // Through the hub every instance got messages of its own cores back while it held its
             // number.
             if (!intoLanPort)
+            {
                 EXPECT_NE(std::string::npos, hosts[i]->ErrorOutput().find("identical node on bus P5162K:" + Serial(i)))
                     << i << ": " << hosts[i]->ErrorOutput();
+            }
         }
         for (int i = 0; i < 3; ++i)
         {
@@ -650,9 +654,14 @@ TEST(PelkoHostBusTest, AnInstanceWithTheIdentityOfARunningOneLeavesTheBusAndTheR
             copy->WaitForErrorText("NmtProc: " + std::string(type) + Serial(0) + " leaves the bus", BUS_WAIT_MS))
             << copy->ErrorOutput();
     }
-    // Whether the running one hears the newcomer's request for a number first, or the newcomer hears the
-    // running one's identity first and leaves without asking, depends on the order of the messages on the
-    // hub: either way the newcomer leaves and the running one keeps its place (below).
+    // The running one announces itself (alive and identity messages) to the newcomer for two reasons. A
+    // core that hears a request for a number under its own identity answers it so. And a request under
+    // the identity of the other running core is, to the network manager, that core restarted ("node # N
+    // restarted !"): its life entry is freed, so its next alive message is news, which every connected
+    // core answers with its own alive and identity messages. Whether a newcomer's core hears such an
+    // answer before it has asked for a number itself (and leaves without asking) or after depends on the
+    // order of the messages on the hub: either way the newcomer leaves and the running one keeps its
+    // place (below).
     // The newcomer's shell still answers: its core knows no bus and no number.
     ASSERT_TRUE(Runs(*copy));
     BusView left;

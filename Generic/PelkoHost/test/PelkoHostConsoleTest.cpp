@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <filesystem>
@@ -30,6 +33,26 @@ TEST(PelkoHostConsoleTest, StartsShowsStatusAndPassesTypedLinesToTheShell)
     EXPECT_TRUE(host.WaitForErrorText("CoreManagementStartSlave: invalid slave id P5112K:AB123"))
         << host.ErrorOutput();
     EXPECT_TRUE(std::filesystem::is_directory(root.Path() + "/FLASH"));
+    // The threads of the processes carry their names (cut to the host's 15 characters) in the host's
+    // thread listings, once the cores have made them.
+    const auto threads = [&] {
+        std::set<std::string> names;
+        std::error_code error;
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(host.Pid()) + "/task", error))
+        {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            if (std::getline(comm, name))
+                names.insert(name);
+        }
+        return names;
+    };
+    const std::set<std::string> processes{"Cosy", "VeltoNmtProcess", "ParameterHandle", "EventController"};
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::set<std::string> names = threads();
+        return std::includes(names.begin(), names.end(), processes.begin(), processes.end());
+    })) << ::testing::PrintToString(threads());
 
     host.Type("  NoSuchShellCommand  ");
     EXPECT_TRUE(host.WaitForErrorText("ERROR: TraceShell - unknown command 'NoSuchShellCommand'"))

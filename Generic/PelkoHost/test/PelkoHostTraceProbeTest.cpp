@@ -29,33 +29,30 @@ TEST(PelkoHostTraceProbeTest, TheShellPublishesAConverterChannelThatTheManagersL
     program.Type("xcall RawDataManagerProcess TPInt32Ptr(5000, 0x10)");
     EXPECT_TRUE(program.WaitForErrorText("Parameter error when executing 'TPInt32Ptr(")) << program.ErrorOutput();
     program.Type("xcall RawDataManagerProcess TPInfo()");
-    EXPECT_TRUE(program.WaitForErrorText("   0 | ADC_64")) << program.ErrorOutput();
+    EXPECT_TRUE(program.WaitForErrorText("  28 | ADC_64")) << program.ErrorOutput();
 
-    // Each module core has a raw-data manager, and the shell's call reached one of them: that core's
-    // listing shows the point after those it had. The first core holds the robot's points and the TP
-    // signals the robot defined; the other core defined none.
-    std::map<std::string, std::string> pointListings;
-    for (const char* core : {RunningHost::FIRST_CORE_TYPE, RunningHost::SECOND_CORE_TYPE})
+    // Each module core has a raw-data manager; the shell's call reaches the one of the first core in start
+    // order, every time: its listing shows the point after the robot's points, and the TP signal the call
+    // assigned beside those the robot defined. The other core has none.
+    const struct
+    {
+        const char* core;
+        std::string points;
+        std::string signals;
+    } cores[] = {
+        {RunningHost::FIRST_CORE_TYPE, RobotTracePointListing("28,ADC_64;"),
+         "LIX0001 TPLIST, T\n5000,5,28,ADC_64;5001,5,-,-;5002,5,-,-;5003,5,-,-;5004,5,-,-;"
+         "5005,200,-,-;5006,200,-,-;5007,200,-,-;5008,200,-,-;5009,200,-,-;\n"},
+        {RunningHost::SECOND_CORE_TYPE, "LIX0000 TPINFOS, T\n\n", "LIX0000 TPLIST, T\n\n"},
+    };
+    for (const auto& each : cores)
     {
         HostController controller(host);
-        Listings listings(controller, core);
-        ASSERT_TRUE(listings.Opened()) << core << program.ErrorOutput();
-        pointListings[core] = listings.List("TPINFOS");
-        const bool robotCore = std::string(core) == RunningHost::FIRST_CORE_TYPE;
-        EXPECT_EQ(robotCore ? "LIX0001 TPLIST, T\n5000,5,-,-;5001,5,-,-;5002,5,-,-;5003,5,-,-;5004,5,-,-;"
-                              "5005,200,-,-;5006,200,-,-;5007,200,-,-;5008,200,-,-;5009,200,-,-;\n"
-                            : "LIX0000 TPLIST, T\n\n",
-                  listings.List("TPLIST"))
-            << core;
+        Listings listings(controller, each.core);
+        ASSERT_TRUE(listings.Opened()) << each.core << program.ErrorOutput();
+        EXPECT_EQ(each.points, listings.List("TPINFOS")) << each.core;
+        EXPECT_EQ(each.signals, listings.List("TPLIST")) << each.core;
     }
-    const std::map<std::string, std::string> inTheFirstCore = {
-        {RunningHost::FIRST_CORE_TYPE, RobotTracePointListing("28,ADC_64;")},
-        {RunningHost::SECOND_CORE_TYPE, "LIX0000 TPINFOS, T\n\n"}};
-    const std::map<std::string, std::string> inTheSecondCore = {
-        {RunningHost::FIRST_CORE_TYPE, RobotTracePointListing()},
-        {RunningHost::SECOND_CORE_TYPE, "LIX0001 TPINFOS, T\n0,ADC_64;\n"}};
-    EXPECT_TRUE(pointListings == inTheFirstCore || pointListings == inTheSecondCore)
-        << ::testing::PrintToString(pointListings);
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
 }

@@ -31,20 +31,24 @@ bool OSUtil::Hunt(const char* name, int32_t userWord, int32_t* pid, SigBase* hun
     // The pending-hunt lock is held across the walk, so that a process that starts meanwhile (and answers
     // the pending hunts of its name) cannot miss this one.
     std::unique_lock<std::mutex> pendingLock(PendingHunts::Instance().Lock());
-    int32_t ownBlock = GetCurrentBlock();
+    // The table has no order: of the live processes of that name the one in the caller's block is
+    // taken, else the one in the block made first (the first core in start order), the first made of
+    // them in either case, so that the same hunt finds the same process every time.
+    const int32_t ownBlock = GetCurrentBlock();
     int32_t found = -1;
-    bool foundInOwnBlock = false;
+    int32_t foundBlock = 0;
+    const auto precedes = [ownBlock](int32_t block, int32_t pid, int32_t otherBlock, int32_t otherPid) {
+        if ((block == ownBlock) != (otherBlock == ownBlock))
+            return block == ownBlock;
+        return block != otherBlock ? block < otherBlock : pid < otherPid;
+    };
     ProcessTable::Instance().ForEach([&](const ProcessTable::RecordPtr& record) {
-        if (foundInOwnBlock || std::strcmp(record->name, wanted) != 0 || record->owner->state == STATE_ENDING)
+        if (std::strcmp(record->name, wanted) != 0 || record->owner->state == STATE_ENDING)
             return;
-        if (record->block == ownBlock)
+        if (found == -1 || precedes(record->block, record->pid, foundBlock, found))
         {
             found = record->pid;
-            foundInOwnBlock = true;
-        }
-        else if (found == -1)
-        {
-            found = record->pid;
+            foundBlock = record->block;
         }
     });
     if (found == -1)

@@ -66,7 +66,7 @@ int32_t createProcess(RunnableBase* owner, const char* name, uint32_t stackSize,
 
     auto* handed = new std::shared_ptr<ProcessRecord>(record);
     record->thread = std::make_unique<Thread>(
-        entry == nullptr ? &ProcessThread::RunObject : &ProcessThread::RunInterrupt, handed, stackSize);
+        entry == nullptr ? &ProcessThread::RunObject : &ProcessThread::RunInterrupt, handed, stackSize, record->name);
     if (!record->thread->IsValid())
     {
         delete handed;

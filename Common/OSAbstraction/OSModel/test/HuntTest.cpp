@@ -39,32 +39,33 @@ TEST(HuntTest, AProcessThatWasNeverStartedIsFound)
     EXPECT_EQ(pid, process.pid);
 }
 
-TEST(HuntTest, TheCallersOwnBlockWins)
+TEST(HuntTest, TheCallersOwnBlockWinsElseTheBlockMadeFirstEveryTime)
 {
     int32_t blockA = OSUtil::CreateBlock("HuntA", 0, "", false);
     int32_t blockB = OSUtil::CreateBlock("HuntB", 0, "", false);
     int32_t blockC = OSUtil::CreateBlock("HuntC", 0, "", false);
     RecordingProcess inA;
     RecordingProcess inB;
-    ScopedProcess processA(inA, "Twin", blockA, false);
+    RecordingProcess alsoInB;
+    // The process of the later block is made first: the block's age decides, not the process's.
     ScopedProcess processB(inB, "Twin", blockB, false);
+    ScopedProcess processA(inA, "Twin", blockA, false);
+    ScopedProcess laterInB(alsoInB, "Twin", blockB, false);
     struct Case
     {
         int32_t hunterBlock;
         int32_t pid;
     };
     const Case cases[] = {{blockA, 0x10000201}, {blockB, 0x10000202}, {blockC, 0x10000203}};
-    for (const Case& each : cases)
+    for (int round = 0; round < 3; ++round)
     {
-        int32_t found = -1;
-        RunAsExternalProcess("Hunter", each.pid, each.hunterBlock,
-                             [&found] { EXPECT_TRUE(OSUtil::Hunt("Twin", 0, &found, nullptr)); });
-        if (each.hunterBlock == blockA)
-            EXPECT_EQ(found, processA.pid);
-        else if (each.hunterBlock == blockB)
-            EXPECT_EQ(found, processB.pid);
-        else
-            EXPECT_TRUE(found == processA.pid || found == processB.pid);
+        for (const Case& each : cases)
+        {
+            int32_t found = -1;
+            RunAsExternalProcess("Hunter", each.pid, each.hunterBlock,
+                                 [&found] { EXPECT_TRUE(OSUtil::Hunt("Twin", 0, &found, nullptr)); });
+            EXPECT_EQ(each.hunterBlock == blockB ? processB.pid : processA.pid, found) << each.hunterBlock;
+        }
     }
     OSUtil::KillBlock(blockA);
     OSUtil::KillBlock(blockB);

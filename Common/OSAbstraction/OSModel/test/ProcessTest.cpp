@@ -4,6 +4,8 @@
 #include <functional>
 #include <algorithm>
 #include <memory>
+#include <pthread.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,6 +80,22 @@ TEST(ProcessTest, CreatedProcessWaitsStoppedUntilStarted)
     EXPECT_TRUE(owner.started);
     EXPECT_EQ(owner.state, OSUtil::STATE_RUNNING);
     OSUtil::KillBlock(block);
+}
+
+TEST(ProcessTest, EveryProcessThreadCarriesTheFirstFifteenCharactersOfItsProcessName)
+{
+    RecordingProcess object;
+    std::string objectName;
+    object.onStart = [&] {
+        char name[16] = {};
+        (void)pthread_getname_np(pthread_self(), name, sizeof name);
+        objectName = name;
+    };
+    {
+        ScopedProcess process(object, "SequencerListOfCoreTwo");
+        EXPECT_TRUE(OSUtil::WaitForExecuting(&object, 5000, false));
+    }
+    EXPECT_EQ("SequencerListOf", objectName);
 }
 
 TEST(ProcessTest, BlockZeroIsTheCallersBlock)

@@ -1,4 +1,4 @@
-#include "CAMutex.h"
+#include "CASyncObjects.h"
 
 #include "FunctionProcess.h"
 #include "OSUtil.h"
