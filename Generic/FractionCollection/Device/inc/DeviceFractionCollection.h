@@ -95,6 +95,7 @@ public:
     uint16_t getRawDataSource(int32_t index) const { return rawDataSources[index]; }
     FractionCollectionHWInterface& getHWInterface() { return hwInterface; }
     FractionTriggerMap& getExecuteTriggers() { return executeTriggers; }
+    FractionCollectionPositions& getPositions() { return positions; }
     FractionTriggerMap& getParkedTriggers() { return parkedTriggers; }
     const std::vector<int32_t>& getReservedBlocks() const { return reservedBlocks; }
     const std::vector<int32_t>& getForbiddenBlocks() const { return forbiddenBlocks; }

@@ -2,6 +2,7 @@
 
 #include "CoreConfiguration.h"
 #include "DiagBuffer.h"
+#include "FractionBedConfigurationSig.h"
 #include "FractionCollectionHWActivitySig.h"
 #include "FractionCollectionStateMachines.h"
 #include "FractionDataConfigSig.h"
@@ -213,8 +214,8 @@ void DeviceFractionCollection::handleFractionDataConfig(FractionCollectionHWIFSi
 
 void DeviceFractionCollection::handleBedConfiguration(FractionCollectionHWIFSig* signal)
 {
-    // The position table takes the configuration once it is built; until then it is only logged.
     hwInterface.logReply(signal);
+    positions.processTrayConfigurationChanged(*static_cast<const FractionBedConfigurationSig*>(signal));
 }
 
 void DeviceFractionCollection::acknowledgeRequest(FractionCollectionHWIFSig* signal)
@@ -262,7 +263,7 @@ std::string DeviceFractionCollection::internalPositionsText() const
 
 std::string DeviceFractionCollection::trayConfigurationText() const
 {
-    return identificationText() + "DeviceFractionCollection: print Tray configuration:\n";
+    return identificationText() + "DeviceFractionCollection: print Tray configuration:\n" + positions.toString();
 }
 
 std::string DeviceFractionCollection::fractionDataPointText()
