@@ -128,12 +128,16 @@ void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
 
 void DeviceFractionCollection::initPhase6()
 {
+    reservedLists.load();
+    forbiddenLists.load();
     cyclicTimer = OSUtil::SetTimer(TIMER_PERIOD_MS, 0, -1, this);
     started = 1;
 }
 
 void DeviceFractionCollection::deinitPhase1()
 {
+    reservedLists.save();
+    forbiddenLists.save();
     if (cyclicTimer == nullptr)
         return;
     OSUtil::StopTimer(cyclicTimer);
@@ -253,12 +257,12 @@ std::string DeviceFractionCollection::deadVolumeText() const
 
 std::string DeviceFractionCollection::forbiddenPositionsText() const
 {
-    return {};
+    return reservedLists.readableText("ReservedPositions") + "\n" + forbiddenLists.readableText("ForbiddenPositions");
 }
 
 std::string DeviceFractionCollection::internalPositionsText() const
 {
-    return identificationText() + "DeviceFractionCollection: print INTERNAL positions:\n";
+    return identificationText() + "DeviceFractionCollection: print INTERNAL positions:\n" + printInternalPositions();
 }
 
 std::string DeviceFractionCollection::trayConfigurationText() const
@@ -321,4 +325,6 @@ void DeviceFractionCollection::allocateListBlocks()
         reservedBlocks.push_back(handler->allocate("Resv" + number, LIST_BLOCK_SIZE, nullptr, storageClass));
         forbiddenBlocks.push_back(handler->allocate("Forb" + number, LIST_BLOCK_SIZE, nullptr, storageClass));
     }
+    reservedLists.setItems(reservedBlocks);
+    forbiddenLists.setItems(forbiddenBlocks);
 }
