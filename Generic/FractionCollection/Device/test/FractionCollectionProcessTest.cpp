@@ -231,7 +231,7 @@ TEST(FractionCollectionProcessTest, TheTextsBeginWithTheIdentificationAndAFreshL
     char pid[16];
     snprintf(pid, sizeof pid, "%08x", static_cast<uint32_t>(block.ProcessPid()));
     EXPECT_NE(std::string::npos, after.find(std::string("; PID: 0x") + pid + "\n")) << after;
-    EXPECT_EQ("", block.Text(FractionCollectionTextSig::FORBIDDEN_POSITIONS));
+    EXPECT_EQ("ReservedPositions\nForbiddenPositions", block.Text(FractionCollectionTextSig::FORBIDDEN_POSITIONS));
 }
 
 TEST(FractionCollectionProcessTest, ASecondRegistrationWithAnotherBitAndASecondInstanceAreReported)
