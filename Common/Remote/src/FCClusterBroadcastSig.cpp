@@ -4,7 +4,7 @@
 
 TYPED_OBJECT_DEFINE(FCClusterBroadcastSig, RemoteBroadcastMessageSig, SignalType::KIND_SIGNAL, "FCClusterBroadcastSig")
 
-FCClusterBroadcastSig::FCClusterBroadcastSig(int16_t event, int16_t value)
+FCClusterBroadcastSig::FCClusterBroadcastSig(int16_t event, uint16_t value)
     : RemoteBroadcastMessageSig(BROADCAST_ID), event(event), value(value)
 {
 }
@@ -13,5 +13,5 @@ void FCClusterBroadcastSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32
 {
     RemoteBroadcastMessageSig::SerializeData(mode, cursor, remaining);
     serializeI16(event, mode, cursor, remaining);
-    serializeI16(value, mode, cursor, remaining);
+    serializeU16(value, mode, cursor, remaining);
 }

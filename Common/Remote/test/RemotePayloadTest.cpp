@@ -252,8 +252,8 @@ std::vector<PayloadCase> payloadCases()
              s.setPosition(300);
          }),
          make<RemoteValvePositionSig>(), hex("00000003 0000002C")},
-        {"FCClusterBroadcastSig", make<FCClusterBroadcastSig>(int16_t{2}, int16_t{-1}),
-         make<FCClusterBroadcastSig>(int16_t{0}, int16_t{0}), hex("0002 FFFF")},
+        {"FCClusterBroadcastSig", make<FCClusterBroadcastSig>(int16_t{2}, uint16_t{65535}),
+         make<FCClusterBroadcastSig>(int16_t{0}, uint16_t{0}), hex("0002 FFFF")},
         {"RemoteFlowmetraFlowCmdSig", fill<RemoteFlowmetraFlowCmdSig>([](RemoteFlowmetraFlowCmdSig& s) {
              s.rsid = 0x0102;
              s.value1 = -1;

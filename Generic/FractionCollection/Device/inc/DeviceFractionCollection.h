@@ -9,8 +9,11 @@
 #include "ExternalTriggerSources.h"
 #include "FractionCollectionCluster.h"
 #include "FractionCollectionHWInterface.h"
+#include "FC_ForbiddenReserved.h"
+#include "FractionCollectionPosition.h"
 #include "FractionCollectionPositions.h"
 #include "FractionCollectorSettings.h"
+#include "ForbResvPosLists.h"
 #include "FractionTriggerMap.h"
 #include "SigConsumer.h"
 
@@ -84,6 +87,46 @@ public:
     std::string fractionDataPointText();
     std::string triggerListText() const;
 
+    // Positions: whether a location names an installed position (with writeBack the installed copy
+    // replaces it), and the checks of a position for fractions and recovery liquid: 0 usable, 9 not in
+    // the table, 10 full (or not empty), 11 reserved, 12 forbidden.
+    bool doesPositionExist(const std::string& callerName, FractionCollectionPosition& position,
+                           bool writeBack) const;
+    bool doesUnitExist(int32_t tray, int32_t rack, int32_t unit) const;
+    bool itIsAReservedPosition(const FractionCollectionPosition& position) const;
+    bool itIsAForbiddenPosition(const FractionCollectionPosition& position) const;
+    int32_t itIsAValidFractionPosition(FractionCollectionPosition& position, bool update) const;
+    int32_t itIsAValidRecoveryPosition(FractionCollectionPosition& position, bool update, bool emptyTest) const;
+    bool itIsAVolumeFreePosition(const FractionCollectionPosition& position) const;
+    bool itIsAnEmptyPosition(const FractionCollectionPosition& position) const;
+    // µl; 0.0 for what is not in the table.
+    double getVolumePosition(const FractionCollectionPosition& position) const;
+    // The unit's maximum fill, µl; -1.0 for what is not in the table.
+    double getMaxFillVolumePosition(const FractionCollectionPosition& position) const;
+    // The fill limit, µl, of the unit and the method's maximum fill by the maximum-fill mode; 0 no limit.
+    double calculateMaxFillFromUserDefAndMethod(const FractionCollectionPosition& position) const;
+    // µm: the surface offset in contact control, else the top offset.
+    int32_t getCalculatedNeedlePositionOffset() const;
+    void setNeedlePosition(int32_t mode, int32_t topOffsetUm, int32_t surfaceOffsetUm);
+    int32_t setFractionCollectionScheme(int32_t scheme);
+    int32_t setFractionCollectionFIRSTPOSITION_MODE(int32_t mode);
+    // The instruction's arguments: tray, rack, unit, row and column as far as present.
+    int32_t setFractionCollectionFIRSTPOSITION(const int32_t* arguments, int32_t count);
+    int32_t setFractionCollectionRECOVERY_POSITION(const int32_t* arguments, int32_t count);
+    void setCurrentRecoveryPosition(int32_t tray, int32_t rack, int32_t unit, int32_t row, int32_t column,
+                                    int32_t kind);
+    // The label and the installed position's text, or "is not real: " and the location's numbers.
+    std::string positionText(const std::string& label, const FractionCollectionPosition& position) const;
+    std::string printInternalPositions() const;
+    const FractionCollectionPosition& getCurrentPosition() const { return mCurrPosition; }
+    const FractionCollectionPosition& getUserFirstPosition() const { return mUserFirstPosition; }
+    const FractionCollectionPosition& getRecoveryFirstPosition() const { return mRecoveryFirstPosition; }
+    const FractionCollectionPosition& getCurrentRecoveryPosition() const { return mCurrentRecoveryPosition; }
+    int32_t getFractionCollectionScheme() const { return scheme; }
+    int32_t getFirstPositionMode() const { return firstPositionMode; }
+    ForbResvPosLists& getReservedLists() { return reservedLists; }
+    ForbResvPosLists& getForbiddenLists() { return forbiddenLists; }
+
     bool isStarted() const { return started != 0; }
     bool isCalibrationRunning() const { return calibrationRunning != 0; }
     int32_t getCollectingState() const { return collectingState; }
@@ -95,6 +138,7 @@ public:
     uint16_t getRawDataSource(int32_t index) const { return rawDataSources[index]; }
     FractionCollectionHWInterface& getHWInterface() { return hwInterface; }
     FractionTriggerMap& getExecuteTriggers() { return executeTriggers; }
+    FractionCollectionPositions& getPositions() { return positions; }
     FractionTriggerMap& getParkedTriggers() { return parkedTriggers; }
     const std::vector<int32_t>& getReservedBlocks() const { return reservedBlocks; }
     const std::vector<int32_t>& getForbiddenBlocks() const { return forbiddenBlocks; }
@@ -139,4 +183,18 @@ private:
     uint8_t inModuleCore = 0;
     std::vector<int32_t> reservedBlocks;
     std::vector<int32_t> forbiddenBlocks;
+    ForbResvPosLists reservedLists{FC_ForbiddenReserved::RESERVED};
+    ForbResvPosLists forbiddenLists{FC_ForbiddenReserved::FORBIDDEN};
+    FractionCollectionPosition mCurrPosition;
+    FractionCollectionPosition mNextPosition;
+    FractionCollectionPosition mUserFirstPosition;
+    FractionCollectionPosition mRecoveryFirstPosition;
+    FractionCollectionPosition mCurrentRecoveryPosition;
+    FractionCollectionPosition mFPLAPosition;
+    FractionCollectionPosition mLPLAPosition;
+    int32_t scheme = 0;
+    int32_t firstPositionMode = 0;
+    int32_t needleMode = 0;
+    int32_t needleOffsetTop = 0;
+    int32_t needleOffsetSurface = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "CoreConfiguration.h"
 #include "DiagBuffer.h"
+#include "FractionBedConfigurationSig.h"
 #include "FractionCollectionHWActivitySig.h"
 #include "FractionCollectionStateMachines.h"
 #include "FractionDataConfigSig.h"
@@ -127,12 +128,16 @@ void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
 
 void DeviceFractionCollection::initPhase6()
 {
+    reservedLists.load();
+    forbiddenLists.load();
     cyclicTimer = OSUtil::SetTimer(TIMER_PERIOD_MS, 0, -1, this);
     started = 1;
 }
 
 void DeviceFractionCollection::deinitPhase1()
 {
+    reservedLists.save();
+    forbiddenLists.save();
     if (cyclicTimer == nullptr)
         return;
     OSUtil::StopTimer(cyclicTimer);
@@ -213,8 +218,8 @@ void DeviceFractionCollection::handleFractionDataConfig(FractionCollectionHWIFSi
 
 void DeviceFractionCollection::handleBedConfiguration(FractionCollectionHWIFSig* signal)
 {
-    // The position table takes the configuration once it is built; until then it is only logged.
     hwInterface.logReply(signal);
+    positions.processTrayConfigurationChanged(*static_cast<const FractionBedConfigurationSig*>(signal));
 }
 
 void DeviceFractionCollection::acknowledgeRequest(FractionCollectionHWIFSig* signal)
@@ -252,17 +257,17 @@ std::string DeviceFractionCollection::deadVolumeText() const
 
 std::string DeviceFractionCollection::forbiddenPositionsText() const
 {
-    return {};
+    return reservedLists.readableText("ReservedPositions") + "\n" + forbiddenLists.readableText("ForbiddenPositions");
 }
 
 std::string DeviceFractionCollection::internalPositionsText() const
 {
-    return identificationText() + "DeviceFractionCollection: print INTERNAL positions:\n";
+    return identificationText() + "DeviceFractionCollection: print INTERNAL positions:\n" + printInternalPositions();
 }
 
 std::string DeviceFractionCollection::trayConfigurationText() const
 {
-    return identificationText() + "DeviceFractionCollection: print Tray configuration:\n";
+    return identificationText() + "DeviceFractionCollection: print Tray configuration:\n" + positions.toString();
 }
 
 std::string DeviceFractionCollection::fractionDataPointText()
@@ -320,4 +325,6 @@ void DeviceFractionCollection::allocateListBlocks()
         reservedBlocks.push_back(handler->allocate("Resv" + number, LIST_BLOCK_SIZE, nullptr, storageClass));
         forbiddenBlocks.push_back(handler->allocate("Forb" + number, LIST_BLOCK_SIZE, nullptr, storageClass));
     }
+    reservedLists.setItems(reservedBlocks);
+    forbiddenLists.setItems(forbiddenBlocks);
 }

@@ -9,6 +9,7 @@
 #include "FractionBedConfigurationSig.h"
 #include "FractionCollectionHWActivitySig.h"
 #include "FractionCollectionHWReadySig.h"
+#include "FractionCollectionPosition.h"
 #include "FractionCollectionProcess.h"
 #include "FractionCollectionTextSig.h"
 #include "FractionDataConfigSig.h"
@@ -231,7 +232,7 @@ TEST(FractionCollectionProcessTest, TheTextsBeginWithTheIdentificationAndAFreshL
     char pid[16];
     snprintf(pid, sizeof pid, "%08x", static_cast<uint32_t>(block.ProcessPid()));
     EXPECT_NE(std::string::npos, after.find(std::string("; PID: 0x") + pid + "\n")) << after;
-    EXPECT_EQ("", block.Text(FractionCollectionTextSig::FORBIDDEN_POSITIONS));
+    EXPECT_EQ("ReservedPositions\nForbiddenPositions", block.Text(FractionCollectionTextSig::FORBIDDEN_POSITIONS));
 }
 
 TEST(FractionCollectionProcessTest, ASecondRegistrationWithAnotherBitAndASecondInstanceAreReported)
@@ -316,3 +317,42 @@ TEST(FractionCollectionProcessTest, PhaseTwoMakesTheDevicesBuffersWithTheirForma
     EXPECT_TRUE(std::regex_match(rows[1], std::regex("1,[0-9]+,TRIG_TYPE_ON_ABORT_BEGIN,0,0\\.000"))) << rows[1];
 }
 }  // namespace
+
+TEST(FractionCollectionProcessTest, ABedConfigurationBuildsTheTableAndTheHomePositionMakesTheCollectorReady)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    block.Settle();
+    const auto readyEvents = [&] {
+        const std::vector<std::string> entries = block.controller.events().Entries();
+        return std::count_if(entries.begin(), entries.end(),
+                             [](const std::string& entry) { return entry.find("4872,") != std::string::npos; });
+    };
+    ODF_PlateGrid grid;
+    grid.grid_idx = 2;
+    grid.grid_num_points = ODF_Vector2I{3, 2};
+    grid.volume = 500.0;
+    auto* unit = new FractionBedConfigurationSig(15, grid, "Rack A", 1, 1, FractionCollectionPosition::NORMAL_POS);
+    unit->setVolumeAt(2, 3, 75.0);
+    block.SendAs(block.HardwarePid(), unit);
+    block.Settle();
+    const std::string tray = block.Text(FractionCollectionTextSig::TRAY_CONFIGURATION);
+    EXPECT_NE(std::string::npos,
+              tray.find("DeviceFractionCollection: print Tray configuration:\ntray #1\nrack #1 on tray #1\nRack A --> "
+                        "tray #1, rack #1, unit #2: rows 2  cols 3  maxFillVolumeUnitDef 500.000ul, isWellPlate\n"))
+        << tray;
+    EXPECT_EQ(0, readyEvents());
+
+    ODF_PlateGrid home;
+    home.grid_idx = 1;
+    home.grid_num_points = ODF_Vector2I{1, 1};
+    block.SendAs(block.HardwarePid(),
+                 new FractionBedConfigurationSig(15, home, "Home", 9, 1, FractionCollectionPosition::HOME_POS));
+    EXPECT_TRUE(WaitUntil([&] { return readyEvents() == 1; })) << ::testing::PrintToString(block.controller.events().Entries());
+    const std::string positions = block.Text(FractionCollectionTextSig::INTERNAL_POSITIONS);
+    EXPECT_NE(std::string::npos,
+              positions.find("HOME pos:         T=9,R=1,U=1,R=1,C=1, CurrentFillVolume: 0.000ul, used as HOME_POS\n"))
+        << positions;
+    EXPECT_DOUBLE_EQ(75.0, block.process->getDevice()->getVolumePosition(
+                               FractionCollectionPosition(1, 1, 2, 2, 3, FractionCollectionPosition::NORMAL_POS)));
+}
