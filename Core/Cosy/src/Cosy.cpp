@@ -168,7 +168,10 @@ void Cosy::clearRunList()
 {
     RunLists& lists = runLists();
     MutexLock guard(lists.lock);
-    lists.byBlock.Remove(OSUtil::GetCurrentBlock());
+    // A block whose lists never set one has nothing to clear.
+    const int32_t block = OSUtil::GetCurrentBlock();
+    if (lists.byBlock.Contains(block))
+        lists.byBlock.Remove(block);
 }
 
 void Cosy::abort(SigBase* signal)

@@ -74,6 +74,9 @@ TEST_F(CosyOperationsTest, ARunListBelongsToItsBlockUntilItsManagerEnds)
     EXPECT_EQ("-3", RunList(other));
     RunInBlock(other, [] { Cosy::clearRunList(); });
     EXPECT_EQ("-4", RunList(other));
+    // Clearing again, as the manager of a block without a run list does at its end, changes nothing.
+    RunInBlock(other, [] { Cosy::clearRunList(); });
+    EXPECT_EQ("-4", RunList(other));
     OSUtil::KillBlock(other);
 }
 
