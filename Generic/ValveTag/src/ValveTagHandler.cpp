@@ -287,7 +287,10 @@ void ValveTagHandler::trace(const char* line) const
 void ValveTagHandler::onTagEvent(const TagEventSig& event)
 {
     const int32_t kind = event.getEvent();
-    if (kind == TagEventSig::EVENT_READ && mRFStatus == STATUS_NONE)
+    // The first read decides, also when the tag is the one read before (a restart, or a fresh tag the
+    // reader has just given its image): either way it is the tag of the mounted valve.
+    const bool read = kind == TagEventSig::EVENT_READ || kind == TagEventSig::EVENT_REAPPEARED;
+    if (read && mRFStatus == STATUS_NONE)
     {
         if (readTag())
         {
