@@ -79,11 +79,20 @@ public:
     {
         core.run([&] { OSUtil::Send(signal, handler->GetPid()); });
     }
+    // The handler's start-up timer: the one timer of one repetition.
+    ManualTimers::Timer StartUpTimer()
+    {
+        std::vector<ManualTimers::Timer> once;
+        for (const ManualTimers::Timer& timer : timers.Timers())
+            if (timer.repetition == 1)
+                once.push_back(timer);
+        EXPECT_EQ(1u, once.size());
+        return once.empty() ? ManualTimers::Timer{} : once.front();
+    }
     // The start-up timer ends.
     void Expire()
     {
-        ASSERT_FALSE(timers.Timers().empty());
-        const ManualTimers::Timer timer = timers.Timers().front();
+        const ManualTimers::Timer timer = StartUpTimer();
         Send(new TimeOverSignal(timer.cookie, timer.handle, timer.timeMs, 1));
     }
     // Waits until the valve has been sent count tag signals; they are kept.

@@ -1,5 +1,7 @@
 #include "ValveTagBlock.h"
 
+#include "TagEventSig.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -63,4 +65,126 @@ TEST(ValveTagHandlerTest, TheDefaultTagIsReadOnceAndDescribesASixPositionValve)
     block.Settle();
     EXPECT_EQ(1u, block.TagCount());
     EXPECT_EQ(ValveTagHandler::PRESENT, block.handler->status());
+
+    // A lost tag and its return leave the status; another read is a second tag.
+    for (const int32_t kind : {TagEventSig::EVENT_ERROR, TagEventSig::EVENT_REAPPEARED})
+    {
+        auto* event = new TagEventSig("Valve");
+        event->setEvent(kind);
+        block.Send(event);
+    }
+    block.Settle();
+    EXPECT_EQ(ValveTagHandler::PRESENT, block.handler->status());
+    EXPECT_EQ(1u, block.TagCount());
+    auto* event = new TagEventSig("Valve");
+    event->setEvent(TagEventSig::EVENT_READ);
+    block.Send(event);
+    ASSERT_TRUE(block.WaitForTags(2));
+    EXPECT_FALSE(block.TagAt(1).isValid());
+    EXPECT_EQ(ValveTagHandler::FAILED, block.handler->status());
+}
+
+namespace
+{
+// The default image with a VI field of 10 bytes in place of 12.
+std::vector<uint8_t> ShortViImage()
+{
+    std::vector<uint8_t> image = ValveTagHandler::defaultTagImage();
+    image.resize(image.size() - 2);
+    image[image.size() - 11] = 10;
+    return image;
+}
+}  // namespace
+
+// A tag without a usable VI field: the tag error with parameter 1 and one invalid signal; the start-up
+// timer after it sends nothing more.
+TEST(ValveTagHandlerTest, ATagWithAShortViFieldIsInvalidAndRaisesTheTagError)
+{
+    const std::vector<uint8_t> image = ShortViImage();
+    ValveTagBlock block(0, false, image);
+    block.Tick();
+    ASSERT_TRUE(block.WaitForTags(1));
+    EXPECT_FALSE(block.TagAt(0).isValid());
+    EXPECT_EQ(ValveTagHandler::FAILED, block.handler->status());
+    EXPECT_EQ(Texts({"0"}), Ask(block, MXSW, 1));
+    EXPECT_EQ(Texts({"4710-4120,DE00000001,----,0,0,0,0,17"}), Ask(block, DUMP, 1, true))
+        << "the fields after VI are read all the same";
+    block.Expire();
+    block.Settle();
+    EXPECT_EQ(1u, block.TagCount());
+    EXPECT_EQ("E23073,1", block.core.events().Take().at(0)) << "the tag error with parameter 1";
+}
+
+// The status and the signals follow the events in turn; events of another tag are dropped. (The tag
+// is never read by the reader here: the handler is sent the events.)
+TEST(ValveTagHandlerTest, TheStatusFollowsTheTagEventsAndTheStartUpTimer)
+{
+    constexpr int32_t TIMEOUT = -1;
+    const struct
+    {
+        std::vector<int32_t> steps;  // tag event kinds, or TIMEOUT
+        int32_t status;
+        size_t signals;
+        Texts errors;
+    } cases[] = {
+        {{TIMEOUT}, ValveTagHandler::NOT_PRESENT, 1, {}},
+        {{TIMEOUT, 0}, ValveTagHandler::FAILED, 2, {"E23073,0"}},
+        {{TIMEOUT, 2}, ValveTagHandler::FAILED, 2, {"E23073,1"}},
+        {{TIMEOUT, 1, 3}, ValveTagHandler::NOT_PRESENT, 1, {}},
+        {{2}, ValveTagHandler::FAILED, 1, {"E23073,1"}},
+        {{2, 2, 0}, ValveTagHandler::FAILED, 2, {"E23073,1", "E23073,0"}},
+        {{3, 1 + 100}, ValveTagHandler::STATUS_NONE, 0, {}},
+        {{2, TIMEOUT}, ValveTagHandler::FAILED, 1, {"E23073,1"}},
+    };
+    for (const auto& c : cases)
+    {
+        ValveTagBlock block(0, false);
+        for (const int32_t step : c.steps)
+        {
+            if (step == TIMEOUT)
+                block.Expire();
+            else
+            {
+                // A kind above 100 is sent for another tag.
+                auto* event = new TagEventSig(step > 100 ? "Valve1" : "Valve");
+                event->setEvent(step % 100);
+                block.Send(event);
+            }
+        }
+        block.Settle();
+        EXPECT_EQ(c.status, block.handler->status()) << ::testing::PrintToString(c.steps);
+        ASSERT_EQ(c.signals, block.TagCount()) << ::testing::PrintToString(c.steps);
+        for (size_t i = 0; i < c.signals; ++i)
+            EXPECT_FALSE(block.TagAt(i).isValid());
+        Texts errors;
+        for (const std::string& event : block.core.events().Take())
+            if (event.rfind("E", 0) == 0)
+                errors.push_back(event);
+        EXPECT_EQ(c.errors, errors) << ::testing::PrintToString(c.steps);
+    }
+}
+
+// Fixed data: one valid signal when the start-up timer of 3000 ms ends, no tag work; the maintenance
+// byte is acknowledged and written nowhere.
+TEST(ValveTagHandlerTest, FixedDataAreAnnouncedAfterTheStartUpWaitWithoutATag)
+{
+    ValveTagBlock block(1, true);
+    EXPECT_EQ(3000u, block.StartUpTimer().timeMs);
+    block.Expire();
+    ASSERT_TRUE(block.WaitForTags(1));
+    ValveTagSignal& tag = block.TagAt(0);
+    EXPECT_TRUE(tag.isValid());
+    std::string part;
+    uint8_t ports = 0, positions = 0;
+    int16_t offset = 0, step = 0, pressure = 0;
+    tag.getValveData(part, ports, positions, offset, step, pressure);
+    EXPECT_EQ("4710-5555", part);
+    EXPECT_EQ(std::vector<int>({4, 4, 100, 200, 200}), std::vector<int>({ports, positions, offset, step, pressure}));
+    EXPECT_EQ(1, block.Command(MNTC + 100, {5}, 0));
+    Texts results;
+    EXPECT_EQ(1, block.Command(MNTC_QUERY + 100, {}, 1, &results));
+    EXPECT_EQ(Texts({"0"}), results);
+    EXPECT_EQ(0, block.Command(MNTC, {5}, 0)) << "index 1 does not take the tokens of index 0";
+    EXPECT_EQ(ValveTagHandler::STATUS_NONE, block.handler->status());
+    EXPECT_EQ(1u, block.TagCount());
 }
