@@ -28,4 +28,8 @@ struct ValveTagData
     // to the word less that digit (c = 0: ten times the word). Computed wide and held within
     // 0..2147483647, the range the count is queried in; a negative word gives 0.
     static uint32_t decodeMaxSwitches(int16_t word);
+    // The answer of the dump query: the second number (the part number when there is none), serial,
+    // third text, ports, positions, pressure, rated switches and maintenance byte, cut to the 255
+    // characters of the answer.
+    std::string dumpText() const;
 };

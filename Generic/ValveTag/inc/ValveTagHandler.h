@@ -66,7 +66,6 @@ private:
     void reportTagError(int32_t parameter);
     void sendValveTag(bool valid);
     void trace(const char* text) const;
-    std::string dumpText() const;
     void defineValveTagEvents(int32_t eventControllerPid) const;
 
     std::string receiverName;

@@ -1,6 +1,7 @@
 #include "ValveTagData.h"
 
 #include <algorithm>
+#include <cstdio>
 
 uint32_t ValveTagData::decodeMaxSwitches(int16_t word)
 {
@@ -13,4 +14,15 @@ uint32_t ValveTagData::decodeMaxSwitches(int16_t word)
     for (int64_t i = 0; i < c && count <= LIMIT; ++i)
         count *= 10;
     return static_cast<uint32_t>(std::min(count, LIMIT));
+}
+
+std::string ValveTagData::dumpText() const
+{
+    constexpr size_t LENGTH = 255;
+    // Each text of a tag field has at most 255 characters.
+    char line[4 * 256 + 64];
+    std::snprintf(line, sizeof line, "%s,%s,%s,%u,%u,%u,%lu,%u", (rnText.empty() ? partNumber : rnText).c_str(),
+                  serialNumber.c_str(), dcText.c_str(), portCount, positionCount, maxPressure,
+                  static_cast<unsigned long>(maxSwitches), maintenanceByte);
+    return std::string(line).substr(0, LENGTH);
 }

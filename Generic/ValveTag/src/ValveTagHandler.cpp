@@ -44,7 +44,6 @@ constexpr uint32_t TAG_WAIT_MS = 15000;
 constexpr uint32_t FIXED_DATA_WAIT_MS = 3000;
 constexpr uint32_t COOKIE_TAG = 0;
 constexpr uint32_t COOKIE_FIXED = 1;
-constexpr size_t DUMP_LENGTH = 255;
 
 constexpr const char* PROCESS_NAMES[] = {"ValveTagHandler", "ValveTagHandler1", "ValveTagHandler2"};
 constexpr const char* TAG_NAMES[] = {"Valve", "Valve1", "Valve2"};
@@ -412,16 +411,6 @@ void ValveTagHandler::sendValveTag(bool valid)
     OSUtil::Send(tag, receiverPid);
 }
 
-std::string ValveTagHandler::dumpText() const
-{
-    char line[DUMP_LENGTH * 4 + 64];
-    std::snprintf(line, sizeof line, "%s,%s,%s,%u,%u,%u,%lu,%u",
-                  (data.rnText.empty() ? data.partNumber : data.rnText).c_str(), data.serialNumber.c_str(),
-                  data.dcText.c_str(), data.portCount, data.positionCount, data.maxPressure,
-                  static_cast<unsigned long>(data.maxSwitches), data.maintenanceByte);
-    return std::string(line).substr(0, DUMP_LENGTH);
-}
-
 void ValveTagHandler::handleCommand(TotabSignal& command)
 {
     bool known = true;
@@ -459,7 +448,7 @@ void ValveTagHandler::handleCommand(TotabSignal& command)
         }
         break;
     case DUMP:
-        (void)command.setStr(dumpText().c_str(), 0, 0);
+        (void)command.setStr(data.dumpText().c_str(), 0, 0);
         break;
     case VDRV:
         (void)command.setStr(valveDrive.c_str(), 0, 0);

@@ -31,3 +31,22 @@ TEST(ValveTagDataTest, TheRatedSwitchCountIsDecodedFromItsWord)
     for (const auto& c : cases)
         EXPECT_EQ(c.count, ValveTagData::decodeMaxSwitches(c.word)) << c.word;
 }
+
+// The dump answer shows the second number in place of the part number when there is one, and is cut to
+// the 255 characters of its answer.
+TEST(ValveTagDataTest, TheDumpShowsTheSecondNumberAndIsCutTo255Characters)
+{
+    ValveTagData data;
+    data.portCount = 7;
+    data.positionCount = 6;
+    data.maxPressure = 345;
+    data.maxSwitches = 30000;
+    data.maintenanceByte = 17;
+    EXPECT_EQ("----,----,----,7,6,345,30000,17", data.dumpText());
+    data.rnText = "RN-1";
+    EXPECT_EQ("RN-1,----,----,7,6,345,30000,17", data.dumpText());
+    data.rnText = std::string(200, 'r');
+    data.serialNumber = std::string(100, 's');
+    const std::string dump = data.dumpText();
+    EXPECT_EQ(std::string(200, 'r') + "," + std::string(54, 's'), dump);
+}

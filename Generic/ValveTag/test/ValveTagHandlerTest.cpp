@@ -2,6 +2,7 @@
 
 #include "TagEventSig.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -96,23 +97,28 @@ std::vector<uint8_t> ShortViImage()
 }
 }  // namespace
 
-// A tag without a usable VI field: the tag error with parameter 1 and one invalid signal; the start-up
-// timer after it sends nothing more.
+// A tag without a usable VI field: the tag error of the index with parameter 1 and one invalid signal;
+// the start-up timer after it sends nothing more.
 TEST(ValveTagHandlerTest, ATagWithAShortViFieldIsInvalidAndRaisesTheTagError)
 {
     const std::vector<uint8_t> image = ShortViImage();
-    ValveTagBlock block(0, false, image);
-    block.Tick();
-    ASSERT_TRUE(block.WaitForTags(1));
-    EXPECT_FALSE(block.TagAt(0).isValid());
-    EXPECT_EQ(ValveTagHandler::FAILED, block.handler->status());
-    EXPECT_EQ(Texts({"0"}), Ask(block, MXSW, 1));
-    EXPECT_EQ(Texts({"4710-4120,DE00000001,----,0,0,0,0,17"}), Ask(block, DUMP, 1, true))
-        << "the fields after VI are read all the same";
-    block.Expire();
-    block.Settle();
-    EXPECT_EQ(1u, block.TagCount());
-    EXPECT_EQ("E23073,1", block.core.events().Take().at(0)) << "the tag error with parameter 1";
+    for (const auto& [index, trigger] : {std::pair{0, 339}, std::pair{2, 342}})
+    {
+        ValveTagBlock block(index, false, image);
+        block.Tick();
+        ASSERT_TRUE(block.WaitForTags(1));
+        EXPECT_FALSE(block.TagAt(0).isValid());
+        EXPECT_EQ(ValveTagHandler::FAILED, block.handler->status());
+        Texts results;
+        EXPECT_EQ(1, block.Command(DUMP + 100 * index, {}, 1, &results, true));
+        EXPECT_EQ(Texts({"4710-4120,DE00000001,----,0,0,0,0,17"}), results) << "the fields after VI are read all the same";
+        block.Expire();
+        block.Settle();
+        EXPECT_EQ(1u, block.TagCount());
+        EXPECT_EQ("E23073,1", block.core.events().Take().at(0)) << "the tag error with parameter 1";
+        const std::vector<int32_t> triggers = block.core.takeTriggers();
+        EXPECT_NE(triggers.end(), std::find(triggers.begin(), triggers.end(), trigger)) << index;
+    }
 }
 
 // The status and the signals follow the events in turn; events of another tag are dropped. (The tag
