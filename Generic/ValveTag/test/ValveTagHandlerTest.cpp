@@ -1,6 +1,7 @@
 #include "ValveTagBlock.h"
 
 #include "TagEventSig.h"
+#include "TraceTestSupport.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -33,9 +34,20 @@ Texts Ask(ValveTagBlock& block, int32_t token, int outputs, bool texts = false)
 
 TEST(ValveTagHandlerTest, TheDefaultTagIsReadOnceAndDescribesASixPositionValve)
 {
+    TraceServerFixture server;
     ValveTagBlock block(0, false);
+    TraceBlockOutput output(block.core.id(), "ValveTagTraceBlock");
+    output.Run([] {
+        TraceServer::ExecuteCommand("set ValveTagHandler stream");
+        TraceServer::ExecuteCommand("set ValveTagHandler level 1");
+    });
     block.Tick();
     ASSERT_TRUE(block.WaitForTags(1));
+    const std::string valid = "ValveTagHandler[0] : Valid tag, mRFStatus = PRESENT";
+    EXPECT_TRUE(WaitUntil([&] {
+        const Texts lines = output.Lines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.ends_with(valid); });
+    }));
     ValveTagSignal& tag = block.TagAt(0);
     EXPECT_TRUE(tag.isValid());
     std::string part;
