@@ -1,0 +1,133 @@
+#include "ColumnTagData.h"
+
+#include "CAVariant.h"
+
+#include <cmath>
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+namespace
+{
+// The stored form of a scaled value.
+uint32_t scaled(double value, double scale)
+{
+    return static_cast<uint32_t>(value * scale + 0.5);
+}
+
+int32_t text(const CAVariant& value, std::string& field, size_t width, bool checked)
+{
+    const std::string& given = value.GetString();
+    if (given.size() > width)
+        return ColumnTagData::RESULT_OUT_OF_RANGE;
+    if (checked && ColumnTagData::hasForbiddenCharacter(given))
+        return ColumnTagData::RESULT_FORBIDDEN_CHARACTER;
+    field = given;
+    return ColumnTagData::RESULT_OK;
+}
+
+// A number within 0..limit: a value below 0 would wrap in its unsigned field.
+bool inRange(double value, double limit)
+{
+    return std::isfinite(value) && value >= 0.0 && value <= limit;
+}
+}  // namespace
+
+bool ColumnTagData::hasForbiddenCharacter(const std::string& text)
+{
+    return text.find_first_of(";'\"") != std::string::npos;
+}
+
+int32_t ColumnTagData::applyDataText(const std::string& json, bool tagPresent, std::string& errorKey)
+{
+    CAVariant object;
+    if (!object.FromJSON(json) || !object.IsObject())
+        return RESULT_NO_JSON;
+    ColumnTagData edit = *this;
+    const bool open = seal == 0;
+    // Each member is taken only when present and readable as its type.
+    auto isText = [](const CAVariant& v) { return v.IsString(); };
+    auto isUnsigned = [](const CAVariant& v) { return v.IsConvertibleTo(VARIANT_UINT) && !v.IsBoolean(); };
+    auto isNumber = [](const CAVariant& v) { return v.IsConvertibleTo(VARIANT_FLOAT) && !v.IsBoolean(); };
+    auto number = [](double limit, uint16_t ColumnTagData::*field, double scale) {
+        return [=](const CAVariant& v, ColumnTagData& d) {
+            if (!inRange(v.GetDouble(), limit))
+                return RESULT_OUT_OF_RANGE;
+            d.*field = static_cast<uint16_t>(scaled(v.GetDouble(), scale));
+            return RESULT_OK;
+        };
+    };
+    auto whole = [](uint32_t limit, auto field) {
+        return [=](const CAVariant& v, ColumnTagData& d) {
+            if (v.GetUInt() > limit)
+                return RESULT_OUT_OF_RANGE;
+            d.*field = static_cast<std::remove_reference_t<decltype(d.*field)>>(v.GetUInt());
+            return RESULT_OK;
+        };
+    };
+    struct Row
+    {
+        const char* key;
+        bool taken;
+        std::function<bool(const CAVariant&)> readable;
+        std::function<int32_t(const CAVariant&, ColumnTagData&)> apply;
+    };
+    const std::vector<Row> rows = {
+        {"DESC", open, isText, [](const CAVariant& v, ColumnTagData& d) { return text(v, d.desc, DESC_WIDTH, true); }},
+        {"CMNT", true, isText, [](const CAVariant& v, ColumnTagData& d) { return text(v, d.cmnt, CMNT_WIDTH, true); }},
+        {"PROD", open, isText, [](const CAVariant& v, ColumnTagData& d) { return text(v, d.prod, PROD_WIDTH, false); }},
+        {"SER", open, isText, [](const CAVariant& v, ColumnTagData& d) { return text(v, d.ser, SER_WIDTH, false); }},
+        {"BAT", open, isText, [](const CAVariant& v, ColumnTagData& d) { return text(v, d.bat, BAT_WIDTH, false); }},
+        {"LEN", open, isUnsigned, whole(500, &ColumnTagData::len)},
+        {"DIA", open, isNumber, number(50, &ColumnTagData::dia, 1000)},
+        {"PTSZ", open, isNumber, number(25, &ColumnTagData::ptsz, 10)},
+        {"VVOL", true, isNumber, number(50, &ColumnTagData::vvol, 1000)},
+        {"MPRS", open, isUnsigned,
+         [](const CAVariant& v, ColumnTagData& d) {
+             if (v.GetUInt() > 2000)
+                 return RESULT_OUT_OF_RANGE;
+             d.mprs = static_cast<uint8_t>(v.GetUInt() / 10);
+             return RESULT_OK;
+         }},
+        {"MTMP", open, isUnsigned, whole(255, &ColumnTagData::mtmp)},
+        {"MPH", open, [](const CAVariant& v) { return v.IsVector(); },
+         [&](const CAVariant& v, ColumnTagData& d) {
+             const CAVariant::Vector& values = v.GetVector();
+             const bool hasLowest = !values.empty() && isNumber(values[0]);
+             if (hasLowest)
+             {
+                 if (!inRange(values[0].GetDouble(), 14))
+                     return RESULT_OUT_OF_RANGE;
+                 d.lowestPh = static_cast<uint8_t>(scaled(values[0].GetDouble(), 10));
+             }
+             if (values.size() > 1 && isNumber(values[1]))
+             {
+                 const double highest = values[1].GetDouble();
+                 if (!inRange(highest, 14) || (hasLowest && highest < values[0].GetDouble()))
+                     return RESULT_OUT_OF_RANGE;
+                 d.highestPh = static_cast<uint8_t>(scaled(highest, 10));
+             }
+             return RESULT_OK;
+         }},
+        {"MFGD", open, isUnsigned, whole(0xFFFFFFFFu, &ColumnTagData::mfgd)},
+        {"FUSD", !tagPresent, isUnsigned, whole(0xFFFFFFFFu, &ColumnTagData::fusd)},
+        {"LUSD", !tagPresent, isUnsigned, whole(0xFFFFFFFFu, &ColumnTagData::lusd)},
+        {"INJ", !tagPresent, isUnsigned, whole(65535, &ColumnTagData::inj)},
+        {"PTMP", !tagPresent, isUnsigned, whole(255, &ColumnTagData::ptmp)},
+    };
+    for (const Row& row : rows)
+    {
+        if (!row.taken || !object.HasMember(row.key))
+            continue;
+        const CAVariant& value = object.Find(row.key);
+        if (!row.readable(value))
+            continue;
+        if (const int32_t result = row.apply(value, edit); result != RESULT_OK)
+        {
+            errorKey = row.key;
+            return result;
+        }
+    }
+    *this = edit;
+    return RESULT_OK;
+}

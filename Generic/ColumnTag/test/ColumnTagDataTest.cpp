@@ -1,0 +1,112 @@
+#include "ColumnTagData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// The default column's record as stored.
+ColumnTagData Column()
+{
+    ColumnTagData data;
+    data.desc = "C8";
+    data.cmnt = "ok!";
+    data.prod = "1";
+    data.len = 100;
+    data.dia = 4600;
+    data.ptsz = 50;
+    data.vvol = 1160;
+    data.mprs = 120;
+    data.mtmp = 60;
+    data.highestPh = 85;
+    data.lowestPh = 50;
+    data.mfgd = 1400000000;
+    return data;
+}
+}  // namespace
+
+// The members of the text form are checked in their order; the first refused one names its key and
+// leaves the record as it was.
+TEST(ColumnTagDataTest, TheTextFormIsCheckedMemberByMember)
+{
+    const struct
+    {
+        const char* json;
+        int32_t result;
+        const char* key;
+    } cases[] = {
+        {"no json", 501, ""},
+        {"[1]", 501, ""},
+        {R"({"DESC":"x;y"})", 614, "DESC"},
+        {R"({"CMNT":"it's"})", 614, "CMNT"},
+        {R"({"DESC":"123456789012345678901234567890123"})", 502, "DESC"},
+        {R"({"PROD":"123456789012345"})", 502, "PROD"},
+        {R"({"SER":"12345678901"})", 502, "SER"},
+        {R"({"BAT":"123456789"})", 502, "BAT"},
+        {R"({"LEN":501})", 502, "LEN"},
+        {R"({"DIA":50.001})", 502, "DIA"},
+        {R"({"DIA":-1})", 502, "DIA"},
+        {R"({"PTSZ":-0.5})", 502, "PTSZ"},
+        {R"({"VVOL":-2})", 502, "VVOL"},
+        {R"({"MPRS":2001})", 502, "MPRS"},
+        {R"({"MTMP":256})", 502, "MTMP"},
+        {R"({"MPH":[8.0,7.0]})", 502, "MPH"},
+        {R"({"MPH":[-1,7.0]})", 502, "MPH"},
+        {R"({"MPH":[1,-7.0]})", 502, "MPH"},
+        {R"({"MPH":[1,14.5]})", 502, "MPH"},
+        {R"({"INJ":65536})", 502, "INJ"},
+        {R"({"PTMP":256})", 502, "PTMP"},
+        {R"({"LEN":501,"DIA":-1})", 502, "LEN"},
+        {R"({"CMNT":"fine","DIA":-1})", 502, "DIA"},
+    };
+    for (const auto& c : cases)
+    {
+        ColumnTagData data = Column();
+        std::string key;
+        EXPECT_EQ(c.result, data.applyDataText(c.json, false, key)) << c.json;
+        EXPECT_EQ(c.key, key) << c.json;
+        EXPECT_EQ(Column(), data) << c.json;
+    }
+}
+
+// Accepted members are stored rounded; a sealed column takes only the comment and the volume, a column
+// with a tag present never takes its counts and time stamps from the text.
+TEST(ColumnTagDataTest, AcceptedMembersAreStoredScaledAndSealingAndTheTagLimitThem)
+{
+    const std::string json =
+        R"({"DESC":"New","CMNT":"c","PROD":"P","SER":"S","BAT":"B","LEN":250,"DIA":2.1004,"PTSZ":1.75,)"
+        R"("VVOL":0.0005,"MPRS":415,"MTMP":80,"MPH":[2.05,12],"MFGD":5,"FUSD":6,"LUSD":7,"INJ":8,"PTMP":9,"X":1})";
+    ColumnTagData open = Column();
+    std::string key;
+    ASSERT_EQ(0, open.applyDataText(json, false, key));
+    ColumnTagData expected = Column();
+    expected.desc = "New";
+    expected.cmnt = "c";
+    expected.prod = "P";
+    expected.ser = "S";
+    expected.bat = "B";
+    expected.len = 250;
+    expected.dia = 2100;
+    expected.ptsz = 18;
+    expected.vvol = 1;
+    expected.mprs = 41;
+    expected.mtmp = 80;
+    expected.lowestPh = 21;
+    expected.highestPh = 120;
+    expected.mfgd = 5;
+    expected.fusd = 6;
+    expected.lusd = 7;
+    expected.inj = 8;
+    expected.ptmp = 9;
+    EXPECT_EQ(expected, open);
+
+    ColumnTagData sealed = Column();
+    sealed.seal = 1;
+    ASSERT_EQ(0, sealed.applyDataText(json, true, key));
+    ColumnTagData kept = Column();
+    kept.seal = 1;
+    kept.cmnt = "c";
+    kept.vvol = 1;
+    EXPECT_EQ(kept, sealed);
+}
