@@ -48,4 +48,6 @@ struct ColumnTagData
     // is not sealed, the counts and time stamps only without a tag. Nothing is taken unless every
     // member is in range: the result then names the first refused member's key in errorKey.
     int32_t applyDataText(const std::string& json, bool tagPresent, std::string& errorKey);
+    // The JSON object of the record, its members in the record's order, the scaled values as given.
+    std::string dataText(bool tagPresent) const;
 };

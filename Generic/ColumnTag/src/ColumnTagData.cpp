@@ -131,3 +131,36 @@ int32_t ColumnTagData::applyDataText(const std::string& json, bool tagPresent, s
     *this = edit;
     return RESULT_OK;
 }
+
+std::string ColumnTagData::dataText(bool tagPresent) const
+{
+    std::string out = "{";
+    // Member by member: a record variant would write its members in key order.
+    auto member = [&out](const char* key, const CAVariant& value) {
+        std::string keyText;
+        std::string valueText;
+        (void)CAVariant(key).ToJSON(keyText);
+        (void)value.ToJSON(valueText);
+        out += (out.size() > 1 ? "," : "") + keyText + ":" + valueText;
+    };
+    member("TAG", CAVariant(tagPresent ? 1 : 0));
+    member("DESC", CAVariant(desc));
+    member("CMNT", CAVariant(cmnt));
+    member("PROD", CAVariant(prod));
+    member("SER", CAVariant(ser));
+    member("BAT", CAVariant(bat));
+    member("LEN", CAVariant(static_cast<unsigned>(len)));
+    member("DIA", CAVariant(dia / 1000.0));
+    member("PTSZ", CAVariant(ptsz / 10.0));
+    member("VVOL", CAVariant(vvol / 1000.0));
+    member("MPRS", CAVariant(static_cast<unsigned>(mprs) * 10u));
+    member("MTMP", CAVariant(static_cast<unsigned>(mtmp)));
+    member("MPH", CAVariant(CAVariant::Vector{CAVariant(lowestPh / 10.0), CAVariant(highestPh / 10.0)}));
+    member("MFGD", CAVariant(static_cast<unsigned>(mfgd)));
+    member("FUSD", CAVariant(static_cast<unsigned>(fusd)));
+    member("LUSD", CAVariant(static_cast<unsigned>(lusd)));
+    member("INJ", CAVariant(static_cast<unsigned>(inj)));
+    member("PTMP", CAVariant(static_cast<unsigned>(ptmp)));
+    member("SEAL", CAVariant(static_cast<unsigned>(seal)));
+    return out + "}";
+}

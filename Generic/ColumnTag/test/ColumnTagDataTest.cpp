@@ -110,3 +110,19 @@ TEST(ColumnTagDataTest, AcceptedMembersAreStoredScaledAndSealingAndTheTagLimitTh
     kept.vvol = 1;
     EXPECT_EQ(kept, sealed);
 }
+
+// The JSON form keeps the record's member order and shows the scaled values as given.
+TEST(ColumnTagDataTest, TheJsonFormKeepsTheRecordsOrder)
+{
+    ColumnTagData data = Column();
+    data.inj = 65535;
+    data.ptmp = 41;
+    EXPECT_EQ(R"({"TAG":1,"DESC":"C8","CMNT":"ok!","PROD":"1","SER":"","BAT":"","LEN":100,"DIA":4.6,"PTSZ":5,)"
+              R"("VVOL":1.16,"MPRS":1200,"MTMP":60,"MPH":[5,8.5],"MFGD":1400000000,"FUSD":0,"LUSD":0,"INJ":65535,)"
+              R"("PTMP":41,"SEAL":0})",
+              data.dataText(true));
+    std::string key;
+    ColumnTagData copy;
+    ASSERT_EQ(0, copy.applyDataText(data.dataText(false), false, key));
+    EXPECT_EQ(data, copy) << "the text form reads back into the same record";
+}
