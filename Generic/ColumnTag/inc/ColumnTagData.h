@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,17 @@ struct ColumnTagData
     uint8_t ptmp = 0;
 
     bool operator==(const ColumnTagData&) const = default;
+
+    // The non-volatile copy of a column without a tag: the static data ("Data") and the use ("DynData"),
+    // multi-byte fields little-endian. The comment and the sealing state are not kept.
+    static constexpr size_t DATA_SIZE = 80;
+    static constexpr size_t DYN_DATA_SIZE = 12;
+    using DataImage = std::array<uint8_t, DATA_SIZE>;
+    using DynDataImage = std::array<uint8_t, DYN_DATA_SIZE>;
+    DataImage dataImage() const;
+    DynDataImage dynDataImage() const;
+    // The record of the copy: all else zero.
+    static ColumnTagData fromImages(const DataImage& data, const DynDataImage& dynData);
 
     // A description or comment may not hold ";", "'" or a double quote.
     static bool hasForbiddenCharacter(const std::string& text);

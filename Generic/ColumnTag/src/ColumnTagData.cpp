@@ -33,6 +33,97 @@ bool inRange(double value, double limit)
 }
 }  // namespace
 
+namespace
+{
+// Writes and reads the fields of an image in turn, byte by byte.
+class ImageCursor
+{
+public:
+    explicit ImageCursor(uint8_t* bytes) : bytes(bytes) {}
+    explicit ImageCursor(const uint8_t* bytes) : bytes(const_cast<uint8_t*>(bytes)) {}
+
+    void putText(const std::string& text, size_t width)
+    {
+        for (size_t i = 0; i < width; ++i)
+            bytes[at + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : 0;
+        at += width;
+    }
+    std::string text(size_t width)
+    {
+        size_t length = 0;
+        while (length < width && bytes[at + length] != 0)
+            ++length;
+        std::string result(reinterpret_cast<const char*>(bytes + at), length);
+        at += width;
+        return result;
+    }
+    void put(uint32_t value, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i)
+            bytes[at++] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    uint32_t get(size_t size)
+    {
+        uint32_t value = 0;
+        for (size_t i = 0; i < size; ++i)
+            value |= static_cast<uint32_t>(bytes[at++]) << (8 * i);
+        return value;
+    }
+
+private:
+    uint8_t* bytes;
+    size_t at = 0;
+};
+}  // namespace
+
+ColumnTagData::DataImage ColumnTagData::dataImage() const
+{
+    DataImage image{};
+    ImageCursor cursor(image.data());
+    cursor.putText(desc, DESC_WIDTH);
+    cursor.putText(prod, PROD_WIDTH);
+    cursor.putText(ser, SER_WIDTH);
+    cursor.putText(bat, BAT_WIDTH);
+    cursor.put(mfgd, 4);
+    for (const uint16_t value : {len, dia, ptsz, vvol})
+        cursor.put(value, 2);
+    for (const uint8_t value : {mprs, mtmp, lowestPh, highestPh})
+        cursor.put(value, 1);
+    return image;
+}
+
+ColumnTagData::DynDataImage ColumnTagData::dynDataImage() const
+{
+    DynDataImage image{};
+    ImageCursor cursor(image.data());
+    cursor.put(fusd, 4);
+    cursor.put(lusd, 4);
+    cursor.put(inj, 2);
+    cursor.put(ptmp, 1);
+    return image;
+}
+
+ColumnTagData ColumnTagData::fromImages(const DataImage& data, const DynDataImage& dynData)
+{
+    ColumnTagData record;
+    ImageCursor cursor(data.data());
+    record.desc = cursor.text(DESC_WIDTH);
+    record.prod = cursor.text(PROD_WIDTH);
+    record.ser = cursor.text(SER_WIDTH);
+    record.bat = cursor.text(BAT_WIDTH);
+    record.mfgd = cursor.get(4);
+    for (uint16_t* field : {&record.len, &record.dia, &record.ptsz, &record.vvol})
+        *field = static_cast<uint16_t>(cursor.get(2));
+    for (uint8_t* field : {&record.mprs, &record.mtmp, &record.lowestPh, &record.highestPh})
+        *field = static_cast<uint8_t>(cursor.get(1));
+    ImageCursor dyn(dynData.data());
+    record.fusd = dyn.get(4);
+    record.lusd = dyn.get(4);
+    record.inj = static_cast<uint16_t>(dyn.get(2));
+    record.ptmp = static_cast<uint8_t>(dyn.get(1));
+    return record;
+}
+
 bool ColumnTagData::hasForbiddenCharacter(const std::string& text)
 {
     return text.find_first_of(";'\"") != std::string::npos;

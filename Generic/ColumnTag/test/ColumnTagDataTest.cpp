@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -125,4 +126,33 @@ TEST(ColumnTagDataTest, TheJsonFormKeepsTheRecordsOrder)
     ColumnTagData copy;
     ASSERT_EQ(0, copy.applyDataText(data.dataText(false), false, key));
     EXPECT_EQ(data, copy) << "the text form reads back into the same record";
+}
+
+// The non-volatile copy keeps everything but the comment and the sealing state, little-endian at fixed
+// offsets; a text of its full width has no terminator there.
+TEST(ColumnTagDataTest, TheNonVolatileCopyHasItsFixedLayout)
+{
+    ColumnTagData data = Column();
+    data.desc = std::string(32, 'd');
+    data.seal = 2;
+    data.fusd = 0x01020304;
+    data.lusd = 0x05060708;
+    data.inj = 0x090A;
+    data.ptmp = 0x0B;
+    const ColumnTagData::DataImage image = data.dataImage();
+    EXPECT_EQ('d', image[31]);
+    EXPECT_EQ('1', image[32]) << "PROD follows DESC";
+    EXPECT_EQ(0, image[33]);
+    // MFGD 1400000000 = 0x53724E00 at 64, LEN 100 at 68, DIA 4600 = 0x11F8 at 70, the pH values last.
+    EXPECT_EQ(std::vector<uint8_t>({0x00, 0x4E, 0x72, 0x53, 100, 0, 0xF8, 0x11}),
+              std::vector<uint8_t>(image.begin() + 64, image.begin() + 72));
+    EXPECT_EQ(std::vector<uint8_t>({120, 60, 50, 85}), std::vector<uint8_t>(image.begin() + 76, image.end()));
+    const ColumnTagData::DynDataImage dyn = data.dynDataImage();
+    EXPECT_EQ(std::vector<uint8_t>({4, 3, 2, 1, 8, 7, 6, 5, 0x0A, 0x09, 0x0B, 0}), std::vector<uint8_t>(dyn.begin(), dyn.end()));
+
+    ColumnTagData expected = data;
+    expected.cmnt.clear();
+    expected.seal = 0;
+    EXPECT_EQ(expected, ColumnTagData::fromImages(image, dyn));
+    EXPECT_EQ(ColumnTagData{}, ColumnTagData::fromImages({}, {})) << "zeroed blocks give an empty record";
 }
