@@ -113,10 +113,21 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         return *tags.at(i);
     }
-    // Waits until the handler has handled everything sent to it before.
+    // Waits until the handler has handled everything sent to it before, and the valve and the event
+    // controller have handled what it sent meanwhile.
     void Settle()
     {
         (void)Command(0, {}, 0);
+        const int before = probes.load();
+        core.run([&] { OSUtil::Send(new ProbeSig, receiverProcess->pid); });
+        EXPECT_TRUE(WaitUntil([&] { return probes.load() > before; }));
+        core.settle();
+    }
+    // The events the block's event target recorded since the last call, once the handler is settled.
+    std::vector<std::string> TakeEvents()
+    {
+        Settle();
+        return core.events().Take();
     }
 
     // Sends the command with integer inputs and outputs (integers, or texts with texts set) and answers the
@@ -210,7 +221,11 @@ private:
             tags.emplace_back(tag);
         }
         else
+        {
+            if (signalCast<ProbeSig>(signal) != nullptr)
+                ++probes;
             signal->free();
+        }
     }
     std::unique_ptr<ValveTagHandler> makeHandler()
     {
@@ -223,6 +238,7 @@ private:
         return made;
     }
 
+    std::atomic<int> probes{0};
     std::atomic<bool> stopTicks{false};
     std::unique_ptr<FunctionProcess> ticker;
 };

@@ -24,6 +24,16 @@ constexpr int32_t MNTC = 15307;
 constexpr int32_t DUMP = 15308;
 constexpr int32_t VDRV = 15309;
 
+// The error events among the events.
+Texts Errors(const Texts& events)
+{
+    Texts errors;
+    for (const std::string& event : events)
+        if (event.rfind("E", 0) == 0)
+            errors.push_back(event);
+    return errors;
+}
+
 Texts Ask(ValveTagBlock& block, int32_t token, int outputs, bool texts = false)
 {
     Texts results;
@@ -127,7 +137,7 @@ TEST(ValveTagHandlerTest, ATagWithAShortViFieldIsInvalidAndRaisesTheTagError)
         block.Expire();
         block.Settle();
         EXPECT_EQ(1u, block.TagCount());
-        EXPECT_EQ("E23073,1", block.core.events().Take().at(0)) << "the tag error with parameter 1";
+        EXPECT_EQ(Texts({"E23073,1"}), Errors(block.TakeEvents())) << "the tag error with parameter 1";
         const std::vector<int32_t> triggers = block.core.takeTriggers();
         EXPECT_NE(triggers.end(), std::find(triggers.begin(), triggers.end(), trigger)) << index;
     }
@@ -169,15 +179,11 @@ TEST(ValveTagHandlerTest, TheStatusFollowsTheTagEventsAndTheStartUpTimer)
                 block.Send(event);
             }
         }
-        block.Settle();
+        const Texts errors = Errors(block.TakeEvents());
         EXPECT_EQ(c.status, block.handler->status()) << ::testing::PrintToString(c.steps);
         ASSERT_EQ(c.signals, block.TagCount()) << ::testing::PrintToString(c.steps);
         for (size_t i = 0; i < c.signals; ++i)
             EXPECT_FALSE(block.TagAt(i).isValid());
-        Texts errors;
-        for (const std::string& event : block.core.events().Take())
-            if (event.rfind("E", 0) == 0)
-                errors.push_back(event);
         EXPECT_EQ(c.errors, errors) << ::testing::PrintToString(c.steps);
     }
 }
