@@ -56,6 +56,29 @@ struct ColumnTagData
 
     // A description or comment may not hold ";", "'" or a double quote.
     static bool hasForbiddenCharacter(const std::string& text);
+    // The values of the fixed parameter list, as given (unscaled, in the ranges of the list); MPH is the
+    // highest pH.
+    struct Values
+    {
+        std::string desc;
+        std::string cmnt;
+        std::string prod;
+        std::string ser;
+        std::string bat;
+        uint32_t len = 0;
+        double dia = 0;
+        double ptsz = 0;
+        double vvol = 0;
+        uint32_t mprs = 0;
+        uint32_t mtmp = 0;
+        double mph = 0;
+    };
+    // Takes the values of the fixed list: the comment and the volume always, the rest only while the
+    // column is not sealed; texts are cut to their widths. A forbidden character in the description or
+    // the comment refuses them all.
+    int32_t applyValues(const Values& values);
+    // The trace text of the values as given.
+    static std::string valuesText(const Values& values);
     // The members of the JSON object text that the record takes: the static data only while the column
     // is not sealed, the counts and time stamps only without a tag. Nothing is taken unless every
     // member is in range: the result then names the first refused member's key in errorKey.

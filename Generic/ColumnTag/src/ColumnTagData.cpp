@@ -3,6 +3,7 @@
 #include "CAVariant.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <type_traits>
 #include <vector>
@@ -127,6 +128,39 @@ ColumnTagData ColumnTagData::fromImages(const DataImage& data, const DynDataImag
 bool ColumnTagData::hasForbiddenCharacter(const std::string& text)
 {
     return text.find_first_of(";'\"") != std::string::npos;
+}
+
+int32_t ColumnTagData::applyValues(const Values& values)
+{
+    if (hasForbiddenCharacter(values.desc) || hasForbiddenCharacter(values.cmnt))
+        return RESULT_FORBIDDEN_CHARACTER;
+    if (seal == 0)
+    {
+        desc = values.desc.substr(0, DESC_WIDTH);
+        prod = values.prod.substr(0, PROD_WIDTH);
+        ser = values.ser.substr(0, SER_WIDTH);
+        bat = values.bat.substr(0, BAT_WIDTH);
+        len = static_cast<uint16_t>(values.len);
+        dia = static_cast<uint16_t>(scaled(values.dia, 1000));
+        ptsz = static_cast<uint16_t>(scaled(values.ptsz, 10));
+        mprs = static_cast<uint8_t>(values.mprs / 10);
+        mtmp = static_cast<uint8_t>(values.mtmp);
+        highestPh = static_cast<uint8_t>(scaled(values.mph, 10));
+    }
+    cmnt = values.cmnt.substr(0, CMNT_WIDTH);
+    vvol = static_cast<uint16_t>(scaled(values.vvol, 1000));
+    return RESULT_OK;
+}
+
+std::string ColumnTagData::valuesText(const Values& v)
+{
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "DESC:\"%s\", CMNT:\"%s\", PROD:\"%s\", SER:\"%s\", BAT:\"%s\", LEN:%u, DIA:%.3f, PTSZ:%.1f, "
+                  "VVOL:%.3f, MPRS:%u, MTMP:%u, MPH:%.1f",
+                  v.desc.c_str(), v.cmnt.c_str(), v.prod.c_str(), v.ser.c_str(), v.bat.c_str(), v.len, v.dia, v.ptsz,
+                  v.vvol, v.mprs, v.mtmp, v.mph);
+    return line;
 }
 
 int32_t ColumnTagData::applyDataText(const std::string& json, bool tagPresent, std::string& errorKey)

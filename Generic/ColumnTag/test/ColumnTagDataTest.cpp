@@ -156,3 +156,59 @@ TEST(ColumnTagDataTest, TheNonVolatileCopyHasItsFixedLayout)
     EXPECT_EQ(expected, ColumnTagData::fromImages(image, dyn));
     EXPECT_EQ(ColumnTagData{}, ColumnTagData::fromImages({}, {})) << "zeroed blocks give an empty record";
 }
+
+// The fixed list: a sealed column takes only the comment and the volume; texts are cut to their widths;
+// a forbidden character refuses everything.
+TEST(ColumnTagDataTest, TheFixedListTakesItsValuesAsTheSealingAllows)
+{
+    ColumnTagData::Values values;
+    values.desc = "A long description of 40 characters ....";
+    values.cmnt = "new comment";
+    values.prod = "5190-1234";
+    values.ser = "SERIAL";
+    values.bat = "BATCH";
+    values.len = 150;
+    values.dia = 2.1;
+    values.ptsz = 1.8;
+    values.vvol = 0.5;
+    values.mprs = 605;
+    values.mtmp = 90;
+    values.mph = 9.5;
+    EXPECT_EQ(R"(DESC:"A long description of 40 characters ....", CMNT:"new comment", PROD:"5190-1234", )"
+              R"(SER:"SERIAL", BAT:"BATCH", LEN:150, DIA:2.100, PTSZ:1.8, VVOL:0.500, MPRS:605, MTMP:90, MPH:9.5)",
+              ColumnTagData::valuesText(values));
+
+    ColumnTagData open = Column();
+    ASSERT_EQ(0, open.applyValues(values));
+    ColumnTagData expected = Column();
+    expected.desc = values.desc.substr(0, 32);
+    expected.cmnt = "new comment";
+    expected.prod = "5190-1234";
+    expected.ser = "SERIAL";
+    expected.bat = "BATCH";
+    expected.len = 150;
+    expected.dia = 2100;
+    expected.ptsz = 18;
+    expected.vvol = 500;
+    expected.mprs = 60;
+    expected.mtmp = 90;
+    expected.highestPh = 95;
+    EXPECT_EQ(expected, open);
+
+    ColumnTagData sealed = Column();
+    sealed.seal = 1;
+    ASSERT_EQ(0, sealed.applyValues(values));
+    ColumnTagData kept = Column();
+    kept.seal = 1;
+    kept.cmnt = "new comment";
+    kept.vvol = 500;
+    EXPECT_EQ(kept, sealed);
+
+    for (const char* text : {"a;b", "a'b", "a\"b"})
+    {
+        ColumnTagData data = Column();
+        values.cmnt = text;
+        EXPECT_EQ(614, data.applyValues(values)) << text;
+        EXPECT_EQ(Column(), data) << text;
+    }
+}
