@@ -46,11 +46,6 @@ TEST(BedRegistrationsTest, ShellCommandsAnswerThatTheirDeviceIsNotBuilt)
         {"DeviceBCMDumpShadowConfig([ int hwPosIdx [, int posIdx [, int location ] ] ])", "DeviceBedConfigMgr"},
         {"DeviceBCMDumpUsrAccGridConfig(int drawer, int rack)", "DeviceBedConfigMgr"},
         {"DeviceBCMDumpUsrAccGridUnit(int drawer, int rack, int unit)", "DeviceBedConfigMgr"},
-        {"DevRC_CMRState()", "DeviceRobotCalibration"},
-        {"DevRC_CalibState([int (0)...5])", "DeviceRobotCalibration"},
-        {"DevRC_GetCalibScanAlgorithm()", "DeviceRobotCalibration"},
-        {"DevRC_RCPEstimators()", "DeviceRobotCalibration"},
-        {"DevRC_SetCalibScanAlgorithm( [int 0...(1) ] )", "DeviceRobotCalibration"},
     };
     SetTraceForcedReceiver(&RecordForced);
     for (const auto& each : commands)

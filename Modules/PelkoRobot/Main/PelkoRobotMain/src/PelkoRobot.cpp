@@ -394,6 +394,7 @@ void PelkoRobot::initPhase2(InitSignal* signal)
     calibration->setupPhase2();
     autoCalib->setupPhase2();
     registerBedListings();
+    calibration->registerLists();
     registerBedSyntax();
 }
 
