@@ -1,3 +1,4 @@
+#include "HostListings.h"
 #include "RunningHost.h"
 #include "ShellFunctionList.h"
 #include "TestFolder.h"
@@ -75,9 +76,11 @@ TEST(PelkoHostRobotCalibrationTest, CommandsAnswerOnTheRobotsCoreAndTheShellSets
         const std::string coord = controller.Ask(input, "~ROBOT:CALIB:COORD? -1,10,20");
         EXPECT_EQ(0u, coord.rfind("RA 00000 ~ROBOT:CALIB:COORD -1,10.0,20.0,-1,0,0,10.0,20.0,0", 0)) << coord;
 
-        const std::string list = controller.Ask(input, "LIST ROBOTCALIB_RCP");
-        EXPECT_TRUE(Contains(list, "ROBOTCALIB_RCP")) << list;
-        EXPECT_TRUE(Contains(list, "'RCP(Theta_corr=")) << list;
+        Listings listings(controller);
+        ASSERT_TRUE(listings.Opened());
+        // The keyword is compared upper-cased.
+        EXPECT_EQ("LIX0001 ROBOTCALIB_RCP, T\n'RCP(Theta_corr=0deg,Radius_corr=0um)';\n", listings.List("robotcalib_rcp"));
+        EXPECT_EQ("LIX0000 ROBOTCALIB_TRNS, T\n\n", listings.List("ROBOTCALIB_TRNS"));
 
         EXPECT_TRUE(Contains(Shell(host, "DevRC_SetCalibScanAlgorithm(0)"), "set CalibScanAlgorithm: 0"));
         EXPECT_TRUE(WaitUntil([&] { return Contains(Shell(host, "DevRC_GetCalibScanAlgorithm()"), "get CalibScanAlgorithm: 0"); }));

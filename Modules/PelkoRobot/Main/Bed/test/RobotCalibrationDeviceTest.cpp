@@ -1,0 +1,255 @@
+#include "ActionTestSupport.h"
+#include "CalibJob.h"
+#include "CalibJobNotification.h"
+#include "CalibScope.h"
+#include "DeviceAutoCalib.h"
+#include "DeviceBedConfigMgr.h"
+#include "DeviceRobotCalibration.h"
+#include "RCSDDB.h"
+#include "RobotCalibrationAct_Command.h"
+#include "RobotCalibrationAct_ProcessCalibJob.h"
+#include "RobotCalibrationEngine.h"
+#include "StoreCell.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The calibration device on the robot's core with the store, the bed configuration manager and the
+// queue beside it: the bed's jobs build and remove the scopes of the engine, the commands run their step
+// machines, and measurements are written into the store's origins by the command's rules.
+namespace
+{
+class CalibrationCell : public StoreCell
+{
+public:
+    CalibrationCell()
+        : StoreCell({DeviceRobotCalibration::getInstance(), DeviceBedConfigMgr::getInstance(), DeviceAutoCalib::instance()})
+    {
+    }
+    ~CalibrationCell()
+    {
+        // The engine lives on: every test leaves the bed with only its root.
+        InHost([] {
+            for (int32_t key : RobotCalibrationEngine::instance().childKeys())
+                RobotCalibrationEngine::instance().removeChild(key);
+        });
+    }
+    DeviceRobotCalibration& device = *DeviceRobotCalibration::getInstance();
+};
+
+CMRC Points(int32_t count)
+{
+    CMRC points("Physical");
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_TRUE(points.addPoint(CMR(i + 1, Vector3(20.0 + 30.0 * i, 100.0 + 20.0 * i, -28.6), 1.5, 100)));
+    return points;
+}
+
+int32_t Configure(int32_t KB, int32_t KD, int32_t DT, const std::string& HWN, int32_t points)
+{
+    CRESR range;
+    range.extend(Vector3(0.0, 0.0, 0.0));
+    range.extend(Vector3(100.0, 200.0, 0.0));
+    auto job = std::make_unique<CalibJob>(CalibCmd(0, 1, 0, 2, KB, KD, 0, 0), DT, HWN, Points(points), range,
+                                          ChangeId::fresh());
+    return ExecuteAndTakeBack(
+        new RobotCalibrationAct_ProcessCalibJob(std::move(job), RobotCalibrationAction::DRC_DEVICE_DATA_MANAGER));
+}
+
+int32_t Remove(int32_t KB, int32_t KD)
+{
+    auto job = std::make_unique<CalibJob>(CalibCmd(CalibCmd::CONFIG_JOB, 2, 0, 2, KB, KD, 0, 0), ChangeId::fresh());
+    return ExecuteAndTakeBack(
+        new RobotCalibrationAct_ProcessCalibJob(std::move(job), RobotCalibrationAction::DRC_DEVICE_DATA_MANAGER));
+}
+
+// "<kind> '<name>' <physical count>" of every scope below the root, in tree order.
+std::vector<std::string> Tree(CalibrationCell& cell)
+{
+    std::vector<std::string> lines;
+    cell.InHost([&] {
+        std::vector<CalibScope*> scopes;
+        RobotCalibrationEngine::instance().listAll(scopes);
+        for (const CalibScope* scope : scopes)
+            if (scope->level > 0)
+                lines.push_back(scope->kindName() + " '" + scope->name + "' " +
+                                std::to_string(scope->Physical.NormPose.size()));
+    });
+    return lines;
+}
+
+TEST(RobotCalibrationTest, ConfigureJobsMakeBasesAndDomainsAndRemoveJobsDropThem)
+{
+    CalibrationCell cell;
+    EXPECT_EQ(0, Configure(1, 1, 2, "PTB_D1C1", 3));
+    EXPECT_EQ(0, Configure(0, 1, 1, "WASH", 2));
+    EXPECT_EQ(0, Configure(4, 1, 5, "VIRT", 1));
+    EXPECT_EQ((std::vector<std::string>{"Base_Static 'StaticBase0' 0", "Domain_Static 'WashPort[WASH]' 2",
+                                        "Base_Drawer 'Drawer1' 0", "Domain_PhysRack 'Container[PTB_D1C1]' 3",
+                                        "Base_Static 'StaticBase4' 0", "Domain_Static 'VirtualPosition[VIRT]' 1"}),
+              Tree(cell));
+    // A configure job of an existing domain replaces it; a remove job takes the base with its last domain.
+    EXPECT_EQ(0, Configure(1, 1, 2, "PTB_D1C1", 4));
+    EXPECT_EQ(0, Configure(1, 2, 2, "PTB_D1C2", 2));
+    EXPECT_EQ(0, Remove(0, 1));
+    EXPECT_EQ(0, Remove(1, 1));
+    EXPECT_EQ((std::vector<std::string>{"Base_Drawer 'Drawer1' 0", "Domain_PhysRack 'Container[PTB_D1C2]' 2",
+                                        "Base_Static 'StaticBase4' 0", "Domain_Static 'VirtualPosition[VIRT]' 1"}),
+              Tree(cell));
+    EXPECT_EQ(0, Remove(1, 2));
+    EXPECT_EQ(0, Remove(4, 1));
+    EXPECT_TRUE(Tree(cell).empty());
+    // The points of a configured domain carry its scope.
+    EXPECT_EQ(0, Configure(2, 1, 2, "PTB_D2C1", 2));
+    cell.InHost([] {
+        const CalibScope* domain = RobotCalibrationEngine::instance().findByKeys({2, 1});
+        ASSERT_NE(nullptr, domain);
+        EXPECT_EQ(2, domain->Physical.NormPose[1].SL);
+        EXPECT_EQ((std::vector<int32_t>{2, 1}), domain->Physical.NormPose[1].SK);
+    });
+}
+
+TEST(RobotCalibrationTest, CommandsAnswerByTheirStepMachines)
+{
+    CalibrationCell cell;
+    EXPECT_EQ(0, Configure(2, 1, 2, "PTB_D2C1", 2));
+    EXPECT_EQ(0, Configure(2, 2, 2, "PTB_D2C2", 1));
+    const struct
+    {
+        CalibCmd command;
+        int32_t reply;
+    } cases[] = {
+        // A drawer whose second container has one point only: nothing is measured.
+        {CalibCmd(CalibCmd::SERVICE_CALIB_DRAWER, 0, 0, 1, 2, 0, 0, 0), DeviceRobotCalibration::RE_TOO_FEW_POINTS},
+        {CalibCmd(CalibCmd::SERVICE_CALIB_DRAWER, 0, 0, 1, 3, 0, 0, 0), DeviceRobotCalibration::RE_NO_SCOPE},
+        {CalibCmd(CalibCmd::RESET_DOMAIN, 3, 1, 2, 2, 1, 0, 0), 0},
+        {CalibCmd(CalibCmd::RESET_DOMAIN, 3, 1, 2, 3, 1, 0, 0), DeviceRobotCalibration::RE_NO_SCOPE},
+        // A base is not a domain.
+        {CalibCmd(CalibCmd::CALIBRATE_DOMAIN, 3, 1, 1, 2, 0, 0, 0), DeviceRobotCalibration::RE_NO_SCOPE},
+        {CalibCmd(CalibCmd::POINT_SCAN, 7, 3, 2, 2, 1, 9, 0), DeviceRobotCalibration::RE_POINT_NOT_FOUND},
+        {CalibCmd(CalibCmd::POINT_SCAN, 7, 3, 2, 3, 1, 1, 0), DeviceRobotCalibration::RE_POINT_NOT_FOUND},
+        // No reflection edges reach the simulated sensor.
+        {CalibCmd(CalibCmd::POINT_SCAN, 7, 3, 2, 2, 1, 1, 0), DeviceRobotCalibration::RE_MEASUREMENT_INCOMPLETE},
+        {CalibCmd(CalibCmd::CHECK_STATUS, 3, 1, 2, 2, 1, 0, 0), 0},
+        {CalibCmd(CalibCmd::RCC_SET_SCANALGORITHM, 0, 0, 0, 0, 0, 0, 0), 0},
+        {CalibCmd(CalibCmd::RCC_SET_SCANALGORITHM, 0, 0, 0, 0, 0, 0, 2), DeviceRobotCalibration::RE_BAD_PARAMETER},
+        {CalibCmd(CalibCmd::RCC_SET_SCANALGORITHM, 0, 0, 0, 0, 0, 0, -1), DeviceRobotCalibration::RE_BAD_PARAMETER},
+        {CalibCmd(4, 0, 0, 0, 0, 0, 0, 0), 0},
+        {CalibCmd(21, 0, 0, 0, 0, 0, 0, 0), 0},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.command.toString());
+        EXPECT_EQ(each.reply, ExecuteAndTakeBack(new RobotCalibrationAct_Command(each.command)));
+    }
+    // The refused values kept the accepted one.
+    EXPECT_EQ(0, cell.device.getScanAlgorithm());
+    auto* query = new RobotCalibrationAct_Command(CalibCmd(CalibCmd::RCC_GET_SCANALGORITHM, 0, 0, 0, 0, 0, 0, 7));
+    query->execute();
+    EXPECT_TRUE(WaitUntil([&] { return query->getReply() == 0 && query->command.Prm1 == 0; }));
+    EXPECT_EQ(0, ExecuteAndTakeBack(new RobotCalibrationAct_Command(CalibCmd(19, 0, 0, 0, 0, 0, 0, 1))));
+    EXPECT_EQ(1, cell.device.getScanAlgorithm());
+}
+
+// A record of the domain with the housing open: measured normal poses out of three.
+RCSDDB Measured(int32_t measured)
+{
+    RCSDDB record;
+    record.Def = true;
+    record.setTime(1700000000u);
+    record.points = Points(3);
+    for (int32_t i = 0; i < measured; ++i)
+        record.points.NormPose[static_cast<size_t>(i)].CS = CS_OK;
+    record.recount();
+    return record;
+}
+
+TEST(RobotCalibrationTest, MeasurementsAreWrittenIntoTheOriginsByTheCommandsRules)
+{
+    CalibrationCell cell;
+    const struct
+    {
+        int32_t command;
+        int32_t KB;
+        int32_t KD;
+        int32_t measured;
+        int32_t answer;
+        // Whether origins 0 to 3 hold data afterwards.
+        std::vector<bool> held;
+    } cases[] = {
+        {CalibCmd::SERVICE_CALIB_STORE, 1, 1, 3, 0, {true, true, false, true}},
+        {CalibCmd::CONTINUE_EXECUTE_COMPUTE, 1, 2, 3, 0, {false, true, true, true}},
+        // Unmeasured usable points: the Present origin only.
+        {CalibCmd::CONTINUE_EXECUTE_COMPUTE, 2, 1, 2, DeviceRobotCalibration::RE_MEASUREMENT_INCOMPLETE,
+         {false, false, false, true}},
+        // The zeroing writes the record it is given into the on-the-fly origin, empty ones elsewhere.
+        {CalibCmd::SERVICE_CALIB_ZERO, 2, 2, 3, 0, {false, true, false, false}},
+    };
+    // The service zeroing empties every origin of every domain, the kept ones of earlier starts too.
+    EXPECT_EQ(0, ExecuteAndTakeBack(new RobotCalibrationAct_Command(CalibCmd(CalibCmd::SERVICE_CALIB_ZERO, 0, 0, 0, 0, 0, 0, 0))));
+    cell.InHost([&] {
+        for (const auto& [KB, KD] : cell.store.domainKeys())
+            for (int32_t origin = 0; origin < 4; ++origin)
+            {
+                RCSDDB out;
+                EXPECT_FALSE(cell.store.getRCSDDB(KB, KD, origin, out) && out.Def) << KB << KD << origin;
+            }
+    });
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.command);
+        const CalibCmd command(each.command, 3, 2, 2, each.KB, each.KD, 0, 0);
+        std::vector<bool> held;
+        cell.InHost([&] {
+            EXPECT_EQ(each.answer, cell.device.updateRCSDDBToCalibStore(command, Measured(each.measured)));
+            for (int32_t origin = 0; origin < 4; ++origin)
+            {
+                RCSDDB out;
+                held.push_back(cell.store.getRCSDDB(each.KB, each.KD, origin, out) && out.Def);
+            }
+        });
+        EXPECT_EQ(each.held, held);
+    }
+    // The service zeroing writes empty records over kept ones.
+    std::vector<bool> held;
+    cell.InHost([&] {
+        cell.device.updateRCSDDBToCalibStore(CalibCmd(CalibCmd::SERVICE_CALIB_ZERO, 3, 2, 2, 1, 1, 0, 0), RCSDDB());
+        for (int32_t origin = 0; origin < 4; ++origin)
+        {
+            RCSDDB out;
+            held.push_back(cell.store.getRCSDDB(1, 1, origin, out) && out.Def);
+        }
+    });
+    EXPECT_EQ((std::vector<bool>{false, false, false, false}), held);
+}
+
+TEST(RobotCalibrationTest, TheMeasurementCheckCountsTheUsablePointsOfTheVariant)
+{
+    CalibrationCell cell;
+    CMRC points = Points(2);
+    points.NormPose[0].CS = CS_OK;
+    points.NormPose[1].CS = CS_OK;
+    CMRC oneMissing = points;
+    oneMissing.NormPose[1].CS = CS_NONE;
+    const bool altUsable = points.countUsableAlt(false) > 0;
+    const struct
+    {
+        int32_t variant;
+        const CMRC& points;
+        int32_t answer;
+    } cases[] = {
+        {3, points, 0},
+        {3, oneMissing, DeviceRobotCalibration::RE_MEASUREMENT_INCOMPLETE},
+        {4, points, altUsable ? DeviceRobotCalibration::RE_MEASUREMENT_INCOMPLETE : 0},
+        {5, points, altUsable ? DeviceRobotCalibration::RE_MEASUREMENT_INCOMPLETE : 0},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.variant);
+        EXPECT_EQ(each.answer, cell.device.checkMeasurement(CalibCmd(12, each.variant, 2, 2, 1, 1, 0, 0), each.points));
+    }
+}
+}  // namespace
