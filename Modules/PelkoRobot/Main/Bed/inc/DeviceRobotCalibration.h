@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CalibJobNotification;
 class CalibScope;
@@ -22,6 +23,7 @@ class RobotCalibrationEngine;
 class SigBase;
 struct CalibCmd;
 struct RCSDDB;
+struct ReferenceMarkPoint;
 
 // The robot calibration: the device that calibrates the robot against the bed and translates nominal
 // bed positions into calibrated ones. Channel 0 ("DRC_DEVICE_DATA_MANAGER") processes the bed's
@@ -107,7 +109,11 @@ private:
     void executeCommand(RobotCalibrationAct_Command& action, uint32_t channel);
     void calibrateBase(RobotCalibrationAct_CalibrateBase& action, uint32_t channel, bool aborting);
     void calibrateDomain(RobotCalibrationAct_CalibrateDomain& action, uint32_t channel, bool aborting);
-    void measureCalibPos(RobotCalibrationAct_MeasureCalibPos& action, uint32_t channel, bool aborting);
+    void measure(RobotCalibrationAct_MeasureCalibPos& action, uint32_t channel, bool aborting);
+    // One scan trial: the robot's scan, or the simulated edge points evaluated at once.
+    void scanTrial(RobotCalibrationAct_MeasureCalibPos& action, uint32_t channel);
+    void evaluateScan(RobotCalibrationAct_MeasureCalibPos& action, const std::vector<ReferenceMarkPoint>& points,
+                      uint32_t channel);
 
     // The steps of processCalibJob.
     void configureDomain(RobotCalibrationAct_ProcessCalibJob& action, CalibScope* base, CalibScope* domain);

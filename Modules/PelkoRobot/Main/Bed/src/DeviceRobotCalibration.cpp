@@ -27,8 +27,6 @@
 namespace
 {
 TraceScope calibrationScope("DeviceRobotCalibration");
-// The scope of the calibration's plots.
-TraceScope calibrationGraphScope("DeviceRobotCalibrationGraph");
 
 // Runs the work on the device's host and writes its text as forced lines.
 int WriteOnHost(const BLDCDeviceCallSig::Work& work)
@@ -209,7 +207,7 @@ void DeviceRobotCalibration::doAction(uint32_t channel, bool abortRequested)
     else if (auto* domain = signalCast<RobotCalibrationAct_CalibrateDomain>(action))
         calibrateDomain(*domain, channel, abortRequested);
     else if (auto* measurement = signalCast<RobotCalibrationAct_MeasureCalibPos>(action))
-        measureCalibPos(*measurement, channel, abortRequested);
+        measure(*measurement, channel, abortRequested);
     else
         PANIC("unknown action");
 }

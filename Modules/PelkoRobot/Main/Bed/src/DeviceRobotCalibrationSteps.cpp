@@ -1,6 +1,5 @@
 // The calibration work of channel 1: the domains of a base one after the other, the marks of a domain
-// one after the other with the store written and the fits recomputed at the end, and the measurement of
-// one mark.
+// one after the other with the store written and the fits recomputed at the end.
 #include "DeviceRobotCalibration.h"
 
 #include "CalibScope.h"
@@ -210,14 +209,4 @@ void DeviceRobotCalibration::calibrateDomain(RobotCalibrationAct_CalibrateDomain
     action.CalibTranslationUpdateResult = domain->rtc.UpdRes;
     action.CalibState = domain->CalibState;
     finishAction(action.result, channel);
-}
-
-void DeviceRobotCalibration::measureCalibPos(RobotCalibrationAct_MeasureCalibPos& action, uint32_t channel,
-                                             bool aborting)
-{
-    if (abortTest(channel, aborting))
-        return;
-    // No reflection edges reach the sensor on this hardware: a scan finds too few points.
-    TRACE_STREAM(traceScope(), 1, ": measure " << action.cmr.toString() << ": too few edge points");
-    finishAction(RE_MEASUREMENT_INCOMPLETE, channel);
 }

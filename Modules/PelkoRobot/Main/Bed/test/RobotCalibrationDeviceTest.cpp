@@ -6,7 +6,9 @@
 #include "DeviceBedConfigMgr.h"
 #include "DeviceRobotCalibration.h"
 #include "RCSDDB.h"
+#include "ReferenceMarkCircleFit.h"
 #include "RobotCalibrationAct_Command.h"
+#include "RobotCalibrationAct_MeasureCalibPos.h"
 #include "RobotCalibrationAct_ProcessCalibJob.h"
 #include "RobotCalibrationEngine.h"
 #include "StoreCell.h"
@@ -131,8 +133,8 @@ TEST(RobotCalibrationTest, CommandsAnswerByTheirStepMachines)
         {CalibCmd(CalibCmd::CALIBRATE_DOMAIN, 3, 1, 1, 2, 0, 0, 0), DeviceRobotCalibration::RE_NO_SCOPE},
         {CalibCmd(CalibCmd::POINT_SCAN, 7, 3, 2, 2, 1, 9, 0), DeviceRobotCalibration::RE_POINT_NOT_FOUND},
         {CalibCmd(CalibCmd::POINT_SCAN, 7, 3, 2, 3, 1, 1, 0), DeviceRobotCalibration::RE_POINT_NOT_FOUND},
-        // No reflection edges reach the simulated sensor.
-        {CalibCmd(CalibCmd::POINT_SCAN, 7, 3, 2, 2, 1, 1, 0), DeviceRobotCalibration::RE_MEASUREMENT_INCOMPLETE},
+        // The robot's scan goes to a transport that is not there: its reply comes back unchanged.
+        {CalibCmd(CalibCmd::POINT_SCAN, 7, 3, 2, 2, 1, 1, 0), OpSeqAction::RE_ABORTED},
         {CalibCmd(CalibCmd::CHECK_STATUS, 3, 1, 2, 2, 1, 0, 0), 0},
         {CalibCmd(CalibCmd::RCC_SET_SCANALGORITHM, 0, 0, 0, 0, 0, 0, 0), 0},
         {CalibCmd(CalibCmd::RCC_SET_SCANALGORITHM, 0, 0, 0, 0, 0, 0, 2), DeviceRobotCalibration::RE_BAD_PARAMETER},
@@ -152,6 +154,85 @@ TEST(RobotCalibrationTest, CommandsAnswerByTheirStepMachines)
     EXPECT_TRUE(WaitUntil([&] { return query->getReply() == 0 && query->command.Prm1 == 0; }));
     EXPECT_EQ(0, ExecuteAndTakeBack(new RobotCalibrationAct_Command(CalibCmd(19, 0, 0, 0, 0, 0, 0, 1))));
     EXPECT_EQ(1, cell.device.getScanAlgorithm());
+}
+
+// Executes the measurement from a process of its own and waits (bounded) for it to come back; null when
+// it does not.
+ActionHandle<RobotCalibrationAct_MeasureCalibPos> Measure(const CalibCmd& command, const CMR& point, bool simulated)
+{
+    auto* action = new RobotCalibrationAct_MeasureCalibPos(command, point, false, simulated);
+    bool back = false;
+    {
+        FunctionProcess requester("MeasureRequester", [&] {
+            action->execute();
+            back = OSUtil::Receive(nullptr, 10000) == action;
+        });
+        EXPECT_TRUE(WaitUntil([&] { return requester.Finished(); }));
+    }
+    EXPECT_TRUE(back);
+    return HoldAction(action);
+}
+
+TEST(RobotCalibrationTest, TheSimulatedScanMeasuresTheMarkWhereTheSimulationPutsIt)
+{
+    CalibrationCell cell;
+    EXPECT_EQ(0, Configure(2, 1, 2, "PTB_D2C1", 2));
+    const CMR point = Points(1).NormPose[0];
+    const CalibCmd scan(CalibCmd::POINT_SCAN, 7, 4, 2, 2, 1, 1, 0);
+    auto measured = Measure(scan, point, true);
+    EXPECT_EQ(0, measured->getReply());
+    EXPECT_EQ(CS_OK, measured->cmr.CS);
+    EXPECT_EQ(ReferenceMarkCircleFit::Fit_Converg_Ok, measured->RMEEvalStatus);
+    EXPECT_NEAR(point.XYZ_Nom.X, measured->cmr.XYZ_Act.X, 1e-6);
+    EXPECT_NEAR(point.XYZ_Nom.Y, measured->cmr.XYZ_Act.Y, 1e-6);
+    // A measured point is not scanned again, unless forced.
+    auto again = Measure(scan, measured->cmr, false);
+    EXPECT_EQ(0, again->getReply());
+    EXPECT_EQ(measured->cmr, again->cmr);
+
+    // A domain in simulation mode moves the simulated mark by its simulated misplacement.
+    cell.InHost([] {
+        CalibScope* domain = RobotCalibrationEngine::instance().findByKeys({2, 1});
+        domain->RobotSimulationMode = true;
+        domain->RobotSimul.set(0.0, 0.5, -0.25);
+    });
+    auto moved = Measure(scan, point, true);
+    EXPECT_EQ(0, moved->getReply());
+    EXPECT_NEAR(point.XYZ_Nom.X + 0.5, moved->cmr.XYZ_Act.X, 1e-6);
+    EXPECT_NEAR(point.XYZ_Nom.Y - 0.25, moved->cmr.XYZ_Act.Y, 1e-6);
+
+    CMR unknown = point;
+    unknown.CS = CS_UNKNOWN;
+    EXPECT_EQ(DeviceRobotCalibration::RE_POINT_NOT_FOUND, Measure(scan, unknown, true)->getReply());
+    EXPECT_EQ(0, Measure(CalibCmd(CalibCmd::POINT_CHECK_STATUS, 0, 0, 2, 2, 1, 1, 0), point, true)->getReply());
+    EXPECT_EQ(DeviceRobotCalibration::RE_BAD_PARAMETER,
+              Measure(CalibCmd(CalibCmd::RESET_DOMAIN, 0, 0, 2, 2, 1, 1, 0), point, true)->getReply());
+}
+
+TEST(RobotCalibrationTest, AHitTestAimsByItsPositionSource)
+{
+    CalibrationCell cell;
+    CMR measured = Points(1).NormPose[0];
+    measured.setMeasured(measured.XYZ_Nom, measured.XYZ_Nom, RCP::zero(), 0.0);
+    const CMR never = Points(1).NormPose[0];
+    const struct
+    {
+        int32_t Prm1;
+        const CMR& point;
+        int32_t source;
+    } cases[] = {
+        {1, never, 0}, {1, measured, 1}, {2, measured, 2}, {2, never, 0},
+        // No domain calibrates the position.
+        {3, measured, 0}, {4, measured, 4}, {5, measured, 5}, {5, never, 0}, {7, measured, 0},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.Prm1);
+        auto test = Measure(CalibCmd(CalibCmd::POINT_HIT_TEST, 0, 0, 2, 2, 1, 1, each.Prm1), each.point, false);
+        // The transport is not there: the hit test comes back aborted, the position source chosen.
+        EXPECT_EQ(OpSeqAction::RE_ABORTED, test->getReply());
+        EXPECT_EQ(each.source, test->command.Prm1);
+    }
 }
 
 // A record of the domain with the housing open: measured normal poses out of three.
