@@ -81,6 +81,9 @@ TEST(PelkoHostRobotCalibrationTest, CommandsAnswerOnTheRobotsCoreAndTheShellSets
         // The keyword is compared upper-cased.
         EXPECT_EQ("LIX0001 ROBOTCALIB_RCP, T\n'RCP(Theta_corr=0deg,Radius_corr=0um)';\n", listings.List("robotcalib_rcp"));
         EXPECT_EQ("LIX0000 ROBOTCALIB_TRNS, T\n\n", listings.List("ROBOTCALIB_TRNS"));
+        EXPECT_EQ("LIX0001 ROBOTCALIBPARAMS, T\nGlobal,Bed,(),", listings.List("ROBOTCALIBPARAMS").substr(0, 42));
+        // No job is queued.
+        EXPECT_EQ("LIX0000 CALIBJOBS, T\n\n", listings.List("calibjobs"));
 
         EXPECT_TRUE(Contains(Shell(host, "DevRC_SetCalibScanAlgorithm(0)"), "set CalibScanAlgorithm: 0"));
         EXPECT_TRUE(WaitUntil([&] { return Contains(Shell(host, "DevRC_GetCalibScanAlgorithm()"), "get CalibScanAlgorithm: 0"); }));

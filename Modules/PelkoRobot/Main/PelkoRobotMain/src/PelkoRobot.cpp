@@ -395,6 +395,7 @@ void PelkoRobot::initPhase2(InitSignal* signal)
     autoCalib->setupPhase2();
     registerBedListings();
     calibration->registerLists();
+    autoCalib->registerList();
     registerBedSyntax();
 }
 
