@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 
+class ActionAutoCalib;
 class CalibJobAutoCalibNotification;
 class EventSignal;
 class ListSignal;
@@ -20,6 +21,8 @@ class DeviceAutoCalib : public BedDevice
 public:
     static constexpr int32_t TRIGGER_JOBS_PENDING = 556;
     static constexpr int32_t TRIGGER_NO_JOBS_PENDING = 557;
+    static constexpr int32_t TRIGGER_EXECUTION_STARTS = 558;
+    static constexpr int32_t TRIGGER_EXECUTION_ENDS = 559;
     static constexpr int32_t EVENT_CALIBRATION_ACTIVE = 130;
     static constexpr int32_t EVENT_CALIBRATION_INACTIVE = 131;
     static constexpr int32_t EVENT_SERVICE_MODE_ON = 132;
@@ -40,13 +43,24 @@ public:
     bool handleListSignal(ListSignal* signal) override;
     // The internal events of the robot's state machines: calibration active or not, service mode.
     void handleEvent(EventSignal* signal) override;
+    void finishAction(int32_t resultCode, uint32_t channel) override;
+    // Starts the scheduled execution of the queue when jobs wait, calibration is active, service mode is
+    // off and the device is idle.
+    void continueProcessing();
 
     int32_t queueCount() const { return static_cast<int32_t>(queue.size()); }
     bool isCalibrationActive() const { return calibrationActive; }
     bool isServiceMode() const { return serviceMode; }
 
+protected:
+    void doAction(uint32_t channel, bool abortRequested) override;
+
 private:
     DeviceAutoCalib();
+
+    // Whether the scheduled execution may take a job.
+    bool mayExecute() const { return !queue.empty() && calibrationActive && !serviceMode; }
+    void executeScheduled(ActionAutoCalib& action, uint32_t channel);
 
     bool calibrationActive = false;
     std::deque<std::unique_ptr<CalibJob>> queue;

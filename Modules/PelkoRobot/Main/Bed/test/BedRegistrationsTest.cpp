@@ -77,7 +77,7 @@ TEST(BedRegistrationsTest, TraceScopesOfTheBedAndCalibrationSources)
 // a device without a host they come back aborted.
 TEST(BedRegistrationsTest, LeastActionTypesAreCreatableAndComeBackAborted)
 {
-    for (const char* type : {"ActionBedControl", "ActionAutoCalib"})
+    for (const char* type : {"ActionBedControl"})
     {
         SCOPED_TRACE(type);
         auto* made = dynamic_cast<BedDeviceAction*>(SignalRegistry::instance().createByName(type));

@@ -114,6 +114,13 @@ TEST(RobotCalibrationTest, ConfigureJobsMakeBasesAndDomainsAndRemoveJobsDropThem
     });
 }
 
+int32_t ScanAlgorithm(CalibrationCell& cell)
+{
+    int32_t value = -1;
+    cell.InHost([&] { value = cell.device.getScanAlgorithm(); });
+    return value;
+}
+
 TEST(RobotCalibrationTest, CommandsAnswerByTheirStepMachines)
 {
     CalibrationCell cell;
@@ -148,12 +155,21 @@ TEST(RobotCalibrationTest, CommandsAnswerByTheirStepMachines)
         EXPECT_EQ(each.reply, ExecuteAndTakeBack(new RobotCalibrationAct_Command(each.command)));
     }
     // The refused values kept the accepted one.
-    EXPECT_EQ(0, cell.device.getScanAlgorithm());
+    EXPECT_EQ(0, ScanAlgorithm(cell));
     auto* query = new RobotCalibrationAct_Command(CalibCmd(CalibCmd::RCC_GET_SCANALGORITHM, 0, 0, 0, 0, 0, 0, 7));
-    query->execute();
-    EXPECT_TRUE(WaitUntil([&] { return query->getReply() == 0 && query->command.Prm1 == 0; }));
+    int32_t answered = -1;
+    {
+        FunctionProcess requester("QueryRequester", [&] {
+            query->execute();
+            if (OSUtil::Receive(nullptr, 10000) == query && query->getReply() == 0)
+                answered = query->command.Prm1;
+        });
+        EXPECT_TRUE(WaitUntil([&] { return requester.Finished(); }));
+    }
+    query->free();
+    EXPECT_EQ(0, answered);
     EXPECT_EQ(0, ExecuteAndTakeBack(new RobotCalibrationAct_Command(CalibCmd(19, 0, 0, 0, 0, 0, 0, 1))));
-    EXPECT_EQ(1, cell.device.getScanAlgorithm());
+    EXPECT_EQ(1, ScanAlgorithm(cell));
 }
 
 // Executes the measurement from a process of its own and waits (bounded) for it to come back; null when
