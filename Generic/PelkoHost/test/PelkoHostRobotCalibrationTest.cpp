@@ -72,6 +72,9 @@ TEST(PelkoHostRobotCalibrationTest, CommandsAnswerOnTheRobotsCoreAndTheShellSets
             {"~ROBOT:CALIB:EXEC 1,2,3,-2", "RE 00502 ~ROBOT:CALIB:EXEC 1,2,3,-2"},
             {"~ROBOT:CALIB:EXEC 1,2,3,-7", "RE 00502 ~ROBOT:CALIB:EXEC 1,2,3,-7"},
             {"~ROBOT:CALIB:EXEC 1,2,3,6", "RE 00502 ~ROBOT:CALIB:EXEC 1,2,3,6"},
+            // The service calibrations run in service mode only.
+            {"ROBOT:SERVICE:MEASURE 1", "RE 29547 ROBOT:SERVICE:MEASURE 1"},
+            {"ROBOT:SERVICE:CALIB:ZERO", "RE 29547 ROBOT:SERVICE:CALIB:ZERO"},
         });
         const std::string coord = controller.Ask(input, "~ROBOT:CALIB:COORD? -1,10,20");
         EXPECT_EQ(0u, coord.rfind("RA 00000 ~ROBOT:CALIB:COORD -1,10.0,20.0,-1,0,0,10.0,20.0,0", 0)) << coord;

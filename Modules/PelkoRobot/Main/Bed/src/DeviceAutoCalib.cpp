@@ -11,6 +11,8 @@
 #include "RegisterListing.h"
 #include "RobotLockedActionMaker.h"
 #include "ServiceSlot.h"
+#include "SyncSignal.h"
+#include "TotabSignal.h"
 #include "Trace.h"
 
 #include <algorithm>
@@ -26,6 +28,14 @@ constexpr int32_t STEP_HOME = 80;
 constexpr int32_t STEP_END = 82;
 // The transport and the Z axis.
 constexpr uint32_t ROBOT_LOCK_MASK = 1;
+constexpr int32_t TOKEN_SERVICE_MEASURE = 19402;
+constexpr int32_t TOKEN_SERVICE_CALIB_STORE = 19403;
+constexpr int32_t TOKEN_SERVICE_CALIB_ZERO = 19404;
+constexpr int32_t EVENT_MEASURE_DONE = 29525;
+constexpr int32_t EVENT_MEASURE_ABORTED = 29526;
+constexpr int32_t EVENT_MEASURE_FAILED = 29527;
+// The event parameter of a service store.
+constexpr int32_t STORE_EVENT_PARAMETER = 123;
 }  // namespace
 
 DeviceAutoCalib* DeviceAutoCalib::instance()
@@ -34,7 +44,7 @@ DeviceAutoCalib* DeviceAutoCalib::instance()
     return &device;
 }
 
-DeviceAutoCalib::DeviceAutoCalib() : BedDevice("DeviceAutoCalib", autoCalibScope, false) {}
+DeviceAutoCalib::DeviceAutoCalib() : BedDevice("DeviceAutoCalib", autoCalibScope, false, 1, true) {}
 
 DeviceAutoCalib::~DeviceAutoCalib() = default;
 
@@ -80,15 +90,71 @@ void DeviceAutoCalib::continueProcessing()
 {
     if (!mayExecute() || !isIdle(0))
         return;
-    auto* job = new ActionAutoCalib(ActionAutoCalib::JOB_EXEC_SCHEDULED_CALIB_JOB);
-    OpSeqActionLocked* locked = MakeRobotLockedAction(ROBOT_LOCK_MASK, "ContinueProcessingAutoCalibJobs");
-    if (locked == nullptr)
+    runLocked(new ActionAutoCalib(ActionAutoCalib::JOB_EXEC_SCHEDULED_CALIB_JOB), "ContinueProcessingAutoCalibJobs",
+              nullptr, 0);
+}
+
+void DeviceAutoCalib::runLocked(ActionAutoCalib* job, const char* name, TotabSignal* command, int32_t eventParameter)
+{
+    OpSeqActionLocked* locked = MakeRobotLockedAction(ROBOT_LOCK_MASK, name);
+    OpSeqAction* outer = job;
+    if (locked != nullptr)
     {
-        executeActionToSelf(job);
-        return;
+        locked->forwardToDevice(job);
+        outer = locked;
     }
-    locked->forwardToDevice(job);
-    executeActionToSelf(locked);
+    if (command != nullptr)
+    {
+        outer->setDoneEvent(EVENT_MEASURE_DONE);
+        outer->setAbortEvent(EVENT_MEASURE_ABORTED);
+        outer->setErrorEvent(EVENT_MEASURE_FAILED);
+        outer->setParam(eventParameter);
+        if (SigBase* completion = command->takeSyncSignalIfAny())
+            outer->setReplySignal(completion);
+    }
+    executeActionToSelf(outer);
+}
+
+bool DeviceAutoCalib::handleTotabSignal(TotabSignal* signal)
+{
+    const int32_t token = signal->getToken();
+    if (token != TOKEN_SERVICE_MEASURE && token != TOKEN_SERVICE_CALIB_STORE && token != TOKEN_SERVICE_CALIB_ZERO)
+        return false;
+    int32_t reply = 0;
+    if (!serviceMode)
+        reply = RE_NOT_IN_SERVICE_MODE;
+    else if (token == TOKEN_SERVICE_MEASURE)
+    {
+        const int32_t drawer = signal->getInt(0, 0);
+        if (drawer < 0)
+            reply = RE_INVALID_DRAWER;
+        else
+        {
+            ++pendingServiceMeasurements;
+            runLocked(new ActionAutoCalib(ActionAutoCalib::JOB_EXEC_SERVICE_CALIB_DRAWER, drawer),
+                      signal->getInstruction().c_str(), signal, drawer);
+        }
+    }
+    else if (token == TOKEN_SERVICE_CALIB_STORE)
+        runLocked(new ActionAutoCalib(ActionAutoCalib::JOB_EXEC_SERVICE_CALIB_STORE), signal->getInstruction().c_str(),
+                  signal, STORE_EVENT_PARAMETER);
+    else
+        runLocked(new ActionAutoCalib(ActionAutoCalib::JOB_EXEC_SERVICE_CALIB_ZERO), signal->getInstruction().c_str(),
+                  signal, 0);
+    signal->setReplyCode(reply);
+    signal->setAck(reply == 0 ? 1 : 0);
+    signal->ReturnToSender();
+    return true;
+}
+
+void DeviceAutoCalib::abortDone()
+{
+    BedDevice::abortDone();
+    if (pendingServiceMeasurements > 0)
+    {
+        pendingServiceMeasurements = 0;
+        EventController::sendTrigger(TRIGGER_SERVICE_DONE);
+    }
 }
 
 void DeviceAutoCalib::doAction(uint32_t channel, bool)
@@ -101,10 +167,22 @@ void DeviceAutoCalib::doAction(uint32_t channel, bool)
     }
     if (getState(channel) == 0)
         TRACE_STREAM(traceScope(), 1, "::doAction: " << ActionAutoCalib::jobName(action->job) << ":");
-    if (action->job == ActionAutoCalib::JOB_EXEC_SCHEDULED_CALIB_JOB)
+    switch (action->job)
+    {
+    case ActionAutoCalib::JOB_EXEC_SCHEDULED_CALIB_JOB:
         executeScheduled(*action, channel);
-    else
+        return;
+    case ActionAutoCalib::JOB_EXEC_SERVICE_CALIB_DRAWER:
+        executeServiceDrawer(*action, channel);
+        return;
+    case ActionAutoCalib::JOB_EXEC_SERVICE_CALIB_STORE:
+    case ActionAutoCalib::JOB_EXEC_SERVICE_CALIB_ZERO:
+        executeServiceCommand(*action, channel);
+        return;
+    default:
         finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
+        return;
+    }
 }
 
 void DeviceAutoCalib::finishAction(int32_t resultCode, uint32_t channel)
@@ -212,4 +290,69 @@ void DeviceAutoCalib::handleEvent(EventSignal* signal)
     default:
         break;
     }
+}
+
+void DeviceAutoCalib::executeServiceDrawer(ActionAutoCalib& action, uint32_t channel)
+{
+    AutoCalibTransportJobs* jobs = ServiceSlot<AutoCalibTransportJobs>::Get();
+    int32_t step = getState(channel);
+    if (step == 0)
+    {
+        if (jobs == nullptr)
+        {
+            --pendingServiceMeasurements;
+            finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
+            return;
+        }
+        EventController::sendTrigger(TRIGGER_SERVICE_BUSY);
+        executeSubAction(jobs->calibCommand(CalibCmd(CalibCmd::SERVICE_CALIB_DRAWER, 0, 0, -1, action.p0, 0, 0, 0)),
+                         channel);
+        return;
+    }
+    if (step == 1)
+    {
+        action.result = getReturnedAction(channel)->getReply();
+        --pendingServiceMeasurements;
+        if (action.result == OpSeqAction::RE_ABORTED)
+            step = STEP_END;
+        else if (pendingServiceMeasurements > 0)
+        {
+            // The robot stays where it is for the next drawer.
+            finishAction(action.result, channel);
+            return;
+        }
+        else
+        {
+            pendingServiceMeasurements = 0;
+            setState(STEP_HOME, channel);
+            executeSubAction(jobs->home(this), channel);
+            return;
+        }
+    }
+    else if (step == STEP_HOME + 1)
+    {
+        if (action.result == 0)
+            action.result = getReturnedAction(channel)->getReply();
+        step = STEP_END;
+    }
+    EventController::sendTrigger(TRIGGER_SERVICE_DONE);
+    finishAction(action.result, channel);
+}
+
+void DeviceAutoCalib::executeServiceCommand(ActionAutoCalib& action, uint32_t channel)
+{
+    AutoCalibTransportJobs* jobs = ServiceSlot<AutoCalibTransportJobs>::Get();
+    if (getState(channel) != 0)
+    {
+        finishAction(getReturnedAction(channel)->getReply(), channel);
+        return;
+    }
+    if (jobs == nullptr)
+    {
+        finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
+        return;
+    }
+    const int32_t command = action.job == ActionAutoCalib::JOB_EXEC_SERVICE_CALIB_STORE ? CalibCmd::SERVICE_CALIB_STORE
+                                                                                        : CalibCmd::SERVICE_CALIB_ZERO;
+    executeSubAction(jobs->calibCommand(CalibCmd(command, 0, 0, -1, 0, 0, 0, 0)), channel);
 }

@@ -2,6 +2,7 @@
 #include "ActionBedControl.h"
 #include "AutoCalibTransportJobs.h"
 #include "CalibJob.h"
+#include "CommandClient.h"
 #include "CalibJobAutoCalibNotification.h"
 #include "DeviceAutoCalib.h"
 #include "EventSignal.h"
@@ -147,6 +148,31 @@ TEST(AutoCalibTest, QueuedJobsRunWhileCalibrationIsActiveAndOutsideServiceModeAn
     EXPECT_TRUE(WaitUntil([&] { return jobs.taken().size() == 5 && State(cell).second; }));
     EXPECT_EQ((std::vector<std::string>{"job 1", "job 9", "job 2", "job 3", "home"}), jobs.taken());
     EXPECT_EQ(0, State(cell).first);
+}
+
+TEST(AutoCalibTest, ServiceCommandsRunOnlyInServiceModeAndTheDrawerMeasurementEndsAtHome)
+{
+    RecordingJobs jobs;
+    ServiceSlot<AutoCalibTransportJobs>::ScopedInstall installed(&jobs);
+    StoreCell cell({DeviceAutoCalib::instance()});
+    CommandClient client(cell.block);
+    const int32_t host = DeviceAutoCalib::instance()->getHostPid();
+    auto answer = [&](int32_t token, const std::vector<int32_t>& arguments) {
+        client.Send(CommandWithInts(token, arguments), host);
+        return client.reply;
+    };
+    for (int32_t token : {19402, 19403, 19404})
+        EXPECT_EQ(DeviceAutoCalib::RE_NOT_IN_SERVICE_MODE, answer(token, {1})) << token;
+    Event(cell, DeviceAutoCalib::EVENT_SERVICE_MODE_ON);
+    EXPECT_EQ(DeviceAutoCalib::RE_INVALID_DRAWER, answer(19402, {-1}));
+    EXPECT_TRUE(jobs.taken().empty());
+    EXPECT_EQ(0, answer(19402, {2}));
+    EXPECT_TRUE(WaitUntil([&] { return jobs.taken().size() == 2 && State(cell).second; }));
+    EXPECT_EQ(0, answer(19403, {}));
+    EXPECT_TRUE(WaitUntil([&] { return jobs.taken().size() == 3 && State(cell).second; }));
+    EXPECT_EQ(0, answer(19404, {}));
+    EXPECT_TRUE(WaitUntil([&] { return jobs.taken().size() == 4 && State(cell).second; }));
+    EXPECT_EQ((std::vector<std::string>{"command 5", "home", "command 6", "command 7"}), jobs.taken());
 }
 
 TEST(AutoCalibTest, ActionNamesAndParameters)
