@@ -93,6 +93,7 @@ TEST(PelkoHostRobotCalibrationTest, CommandsAnswerOnTheRobotsCoreAndTheShellSets
         EXPECT_TRUE(Contains(Shell(host, "DevRC_SetCalibScanAlgorithm(7)"), "set CalibScanAlgorithm: 7"));
         EXPECT_TRUE(Contains(Shell(host, "DevRC_CMRState()"), "CMRs:\n.Global,Bed"));
         EXPECT_TRUE(Contains(Shell(host, "DevRC_RCPEstimators()"), "RCP-estimators:\n CQL=0(Perm/Service)"));
+        EXPECT_TRUE(Contains(Shell(host, "DevRC_CalibState(2)"), "Scope () [Global] 'Bed'"));
         const int exit = host.Stop();
         EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0);
     }

@@ -157,8 +157,13 @@ void DeviceRobotCalibration::forwardToAutoCalib(RobotCalibrationAct_ProcessCalib
     std::unique_ptr<CalibJob> job = action.takeCalibJob();
     if (job->command.command == CalibCmd::REQUEST_CALIB_DOMAIN)
         job->command.command = CalibCmd::EXECUTE_CALIB_DOMAIN;
-    DeviceAutoCalib* autoCalib = DeviceAutoCalib::instance();
-    OSUtil::Send(new CalibJobAutoCalibNotification(std::move(job)), autoCalib->getHostPid());
+    const int32_t host = DeviceAutoCalib::instance()->getHostPid();
+    if (host < 0)
+    {
+        TRACE_STREAM(traceScope(), 1, ": no scheduled calibration takes the job: " << job->toString());
+        return;
+    }
+    OSUtil::Send(new CalibJobAutoCalibNotification(std::move(job)), host);
 }
 
 void DeviceRobotCalibration::configureDomain(RobotCalibrationAct_ProcessCalibJob& action, CalibScope* base,
