@@ -19,8 +19,6 @@
 
 namespace
 {
-constexpr int32_t STEP_CONFIGURE = 20;
-constexpr int32_t STEP_REMOVE = 40;
 constexpr int32_t STEP_QUERY = 60;
 constexpr int32_t STEP_REQUEST = 80;
 constexpr int32_t STEP_EXECUTE = 100;

@@ -27,7 +27,6 @@
 namespace
 {
 constexpr int32_t STEP_SCAN = 10;
-constexpr int32_t STEP_EVALUATE = 12;
 constexpr int32_t STEP_HIT = 20;
 constexpr int32_t VARIANT_NOMINAL_START = 6;
 constexpr int32_t SCAN_UPDATE = 4;
