@@ -2,6 +2,7 @@
 #include "CalibJob.h"
 #include "CalibJobNotification.h"
 #include "CalibScope.h"
+#include "CommandClient.h"
 #include "DeviceAutoCalib.h"
 #include "DeviceBedConfigMgr.h"
 #include "DeviceRobotCalibration.h"
@@ -223,6 +224,40 @@ TEST(RobotCalibrationTest, TheSimulatedScanMeasuresTheMarkWhereTheSimulationPuts
     EXPECT_EQ(0, Measure(CalibCmd(CalibCmd::POINT_CHECK_STATUS, 0, 0, 2, 2, 1, 1, 0), point, true)->getReply());
     EXPECT_EQ(DeviceRobotCalibration::RE_BAD_PARAMETER,
               Measure(CalibCmd(CalibCmd::RESET_DOMAIN, 0, 0, 2, 2, 1, 1, 0), point, true)->getReply());
+}
+
+TEST(RobotCalibrationTest, ADomainCalibrationWithTheScanSimulationMeasuresEveryPointAndStoresThem)
+{
+    CalibrationCell cell;
+    EXPECT_EQ(0, Configure(3, 2, 2, "PTB_D3C2", 3));
+    CommandClient client(cell.block);
+    client.Send(CommandWithInts(17421, {1}), cell.device.getHostPid());
+    EXPECT_EQ(0, client.reply);
+    auto* calibrate = new RobotCalibrationAct_Command(CalibCmd(CalibCmd::CALIBRATE_DOMAIN, 3, 2, 2, 3, 2, 0, 0));
+    int32_t reply = -1;
+    {
+        FunctionProcess requester("CalibrateRequester", [&] {
+            calibrate->execute();
+            if (OSUtil::Receive(nullptr, 10000) == calibrate)
+                reply = calibrate->getReply();
+        });
+        EXPECT_TRUE(WaitUntil([&] { return requester.Finished(); }));
+    }
+    // The stored data sets no levels of the domain's data, so that its fit has no points.
+    EXPECT_EQ(DeviceRobotCalibration::RE_NOT_CALIBRATED, reply);
+    EXPECT_EQ(CS_NONE, calibrate->CalibState);
+    calibrate->free();
+    cell.InHost([&] {
+        const CalibScope* domain = RobotCalibrationEngine::instance().findByKeys({3, 2});
+        ASSERT_NE(nullptr, domain);
+        EXPECT_EQ(3, domain->Physical.countOk(false));
+        RCSDDB present;
+        EXPECT_TRUE(cell.store.getRCSDDB(3, 2, CDO_PRESENT, present));
+        EXPECT_EQ(3, present.CMRS_COH);
+        RCSDDB runtime;
+        EXPECT_TRUE(cell.store.getRCSDDB(3, 2, CDO_RUNTIME_KEPT_LAST_BEST, runtime));
+    });
+    client.Send(CommandWithInts(17421, {0}), cell.device.getHostPid());
 }
 
 TEST(RobotCalibrationTest, AHitTestAimsByItsPositionSource)
