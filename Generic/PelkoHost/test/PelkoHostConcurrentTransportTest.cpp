@@ -235,9 +235,6 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
         {"ROBOT:HOME", "RA 00000 ROBOT:HOME", "EE 29605", "ConcurrTrnspAct_MoveToPos,RE 99007,"},
         {"ROBOT:ZAXIS:POS -5", "RA 00000 ROBOT:ZAXIS:POS -5.000", "EE 29606", "ConcurrTrnspAct_MoveToolNeedle,RE 29606,"},
         {"ROBOT:FCVALVE 0", "RA 00000 ROBOT:FCVALVE 0", "EE 29606", "ConcurrTrnspAct_ControlFractionValve,RE 29606,"},
-        {"~ROBOT:CALIB:SCAN 1,2,3,20003", "RA 00000 ~ROBOT:CALIB:SCAN 1,2,3,20003", "EV 29521",
-         "ConcurrTrnspAct_CalibCmd,RE 2,"},
-        {"~ROBOT:CALIB:EXEC 1,2,3,1", "RA 00000 ~ROBOT:CALIB:EXEC 1,2,3,1", "EV 29521", "ConcurrTrnspAct_CalibCmd,RE 2,"},
     };
     for (const auto& job : jobs)
     {
@@ -247,6 +244,33 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
         const std::string entry = JobEntry(robot.JobLog(), jobID);
         EXPECT_EQ(0u, entry.rfind(std::string(job.entry) + "ClientID=FracCol_Commands,", 0)) << entry;
         EXPECT_TRUE(Contains(entry, "JobID=" + std::to_string(jobID))) << entry;
+    }
+    // The calibration device fails the calibration jobs on scopes that do not exist: no event, the reply in
+    // the log.
+    const struct
+    {
+        const char* line;
+        const char* answer;
+        const char* entry;
+    } calibrations[] = {
+        {"~ROBOT:CALIB:SCAN 1,2,3,20003", "RA 00000 ~ROBOT:CALIB:SCAN 1,2,3,20003", "ConcurrTrnspAct_CalibCmd,RE 29542,"},
+        {"~ROBOT:CALIB:EXEC 1,2,3,1", "RA 00000 ~ROBOT:CALIB:EXEC 1,2,3,1", "ConcurrTrnspAct_CalibCmd,RE 29540,"},
+    };
+    for (const auto& calibration : calibrations)
+    {
+        SCOPED_TRACE(calibration.line);
+        const std::vector<long> earlier = JobIDs(robot.JobLog());
+        EXPECT_EQ(calibration.answer, robot.Ask(calibration.line));
+        std::string entry;
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::string log = robot.JobLog();
+            const std::vector<long> ids = JobIDs(log);
+            if (ids.empty() || (!earlier.empty() && ids.front() == earlier.front()))
+                return false;
+            entry = JobEntry(log, ids.front());
+            return true;
+        }));
+        EXPECT_EQ(0u, entry.rfind(std::string(calibration.entry) + "ClientID=FracCol_Commands,", 0)) << entry;
     }
     EXPECT_EQ("RA 00000 ROBOT:TRANS:ALLOC 0,0", robot.Ask("ROBOT:TRANS:ALLOC?")) << "the jobs' handles are released";
 

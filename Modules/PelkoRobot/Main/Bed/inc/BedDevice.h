@@ -22,7 +22,7 @@ public:
     void leaveHost() { clearHostPid(); }
 
 protected:
-    BedDevice(const char* name, TraceScope& scope, bool lockable, uint32_t channelCount = 1);
+    BedDevice(const char* name, TraceScope& scope, bool lockable, uint32_t channelCount = 1, bool keepsTotab = false);
 
     void doAction(uint32_t channel, bool abortRequested) override;
 

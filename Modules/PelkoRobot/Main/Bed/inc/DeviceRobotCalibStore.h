@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CARegEntry;
 class ODFObject_PelkoRobotCalib;
@@ -33,6 +35,8 @@ public:
     // The key of a slot: "RMD_" + KB + KD + "_SVC_PER", "_OTF_PER", "_DEF_B_TMP" or "_DEF_TMP".
     static std::string slotKey(int32_t KB, int32_t KD, int32_t slot);
 
+    // The (KB, KD) of the seven domains, in the store's order.
+    std::vector<std::pair<int32_t, int32_t>> domainKeys() const;
     // Copies out the slot of the origin (3 for an origin outside 0 to 3), first refreshed from its
     // container; answers whether it holds data (false for a pair that names no domain).
     bool getRCSDDB(int32_t KB, int32_t KD, int32_t origin, RCSDDB& out);

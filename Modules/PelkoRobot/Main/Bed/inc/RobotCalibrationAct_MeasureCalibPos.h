@@ -3,8 +3,12 @@
 #include "RobotCalibrationAction.h"
 #include "CMR.h"
 #include "CalibCmd.h"
-#include "PhysPosXYZ.h"
 #include "RCP.h"
+#include "Vector3.h"
+
+#include <memory>
+
+class ReferenceMarkScanData;
 
 // Has the calibration device measure one calibration mark; it answers the scan trial, the measured
 // position, the calibration it used and the evaluation's status.
@@ -22,10 +26,12 @@ public:
     bool PathControl_AllowOpenHousing;
     bool RobotScanSimulation;
     int32_t ScanTrialIdx = 0;
-    PhysPosXYZ CalibPoint_XYZ_Act_curr;
+    // The position the sensor is aimed at (mm); after each evaluation the fitted centre.
+    Vector3 CalibPoint_XYZ_Act_curr;
     bool IsCalibrated = false;
     RCP RCP_curr;
-    int32_t scanData = 0;
+    // The scan pattern of the last trial with its edges; the transport's jobs use it.
+    std::unique_ptr<ReferenceMarkScanData> scanData;
     bool Hit = false;
     int32_t RMEEvalStatus = 0;
 

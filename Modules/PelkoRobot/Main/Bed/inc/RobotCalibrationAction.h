@@ -53,6 +53,9 @@ public:
     // The attached value; 0 is left behind.
     int32_t takeHandOverValue();
 
+    // The result a step machine keeps while its sub-actions run.
+    int32_t result = 0;
+
 protected:
     RobotCalibrationAction(int32_t kind, int32_t selector);
 

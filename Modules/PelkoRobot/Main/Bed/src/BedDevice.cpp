@@ -7,8 +7,8 @@
 
 #include <sstream>
 
-BedDevice::BedDevice(const char* name, TraceScope& scope, bool lockable, uint32_t channelCount)
-    : OpSeqDeviceGeneric(false, channelCount, name, lockable, false), scope(scope)
+BedDevice::BedDevice(const char* name, TraceScope& scope, bool lockable, uint32_t channelCount, bool keepsTotab)
+    : OpSeqDeviceGeneric(false, channelCount, name, lockable, keepsTotab), scope(scope)
 {
 }
 

@@ -103,6 +103,14 @@ int StateCommand(StringTokenizer& arguments)
 TraceFunction stateFunction(&StateCommand, "DevRCS_State([int base, int domain])");
 }  // namespace
 
+std::vector<std::pair<int32_t, int32_t>> DeviceRobotCalibStore::domainKeys() const
+{
+    std::vector<std::pair<int32_t, int32_t>> keys;
+    for (const Domain& domain : domains)
+        keys.emplace_back(domain.KB, domain.KD);
+    return keys;
+}
+
 DeviceRobotCalibStore* DeviceRobotCalibStore::instance()
 {
     static DeviceRobotCalibStore device;

@@ -46,11 +46,6 @@ TEST(BedRegistrationsTest, ShellCommandsAnswerThatTheirDeviceIsNotBuilt)
         {"DeviceBCMDumpShadowConfig([ int hwPosIdx [, int posIdx [, int location ] ] ])", "DeviceBedConfigMgr"},
         {"DeviceBCMDumpUsrAccGridConfig(int drawer, int rack)", "DeviceBedConfigMgr"},
         {"DeviceBCMDumpUsrAccGridUnit(int drawer, int rack, int unit)", "DeviceBedConfigMgr"},
-        {"DevRC_CMRState()", "DeviceRobotCalibration"},
-        {"DevRC_CalibState([int (0)...5])", "DeviceRobotCalibration"},
-        {"DevRC_GetCalibScanAlgorithm()", "DeviceRobotCalibration"},
-        {"DevRC_RCPEstimators()", "DeviceRobotCalibration"},
-        {"DevRC_SetCalibScanAlgorithm( [int 0...(1) ] )", "DeviceRobotCalibration"},
     };
     SetTraceForcedReceiver(&RecordForced);
     for (const auto& each : commands)
@@ -82,7 +77,7 @@ TEST(BedRegistrationsTest, TraceScopesOfTheBedAndCalibrationSources)
 // a device without a host they come back aborted.
 TEST(BedRegistrationsTest, LeastActionTypesAreCreatableAndComeBackAborted)
 {
-    for (const char* type : {"ActionBedControl", "ActionAutoCalib"})
+    for (const char* type : {"ActionBedControl"})
     {
         SCOPED_TRACE(type);
         auto* made = dynamic_cast<BedDeviceAction*>(SignalRegistry::instance().createByName(type));

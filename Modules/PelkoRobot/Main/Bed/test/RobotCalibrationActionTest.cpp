@@ -69,7 +69,7 @@ TEST(RobotCalibrationActionTest, RegisteredTypesWithKindsSelectorsAndTexts)
          [] { return new RobotCalibrationAct_MeasureCalibPos(CHECK, Mark(), true, false); }, 6, 1,
          CHECK_TEXT + ", CMR=(" + Mark().toString() +
              "), PathControl_AllowOpenHousing=1, RobotScanSimulation=0, ScanTrialIdx=0, CalibPoint_XYZ_Act_curr=" +
-             PhysPosXYZ().toString() + ", IsCalibrated=0, RCP_curr=" + rcpZero + "\nHit=0, RMEEvalStatus=0"},
+             Vector3().ToString() + ", IsCalibrated=0, RCP_curr=" + rcpZero + "\nHit=0, RMEEvalStatus=0"},
         {"RobotCalibrationAct_TranslatePosition",
          [] { return new RobotCalibrationAct_TranslatePosition(CalibTrnsl(1, Vector3(1.0, 2.0, 3.0))); }, 8, 0,
          ", CTT_Query=( RangeNotScopeMode=1, ScopeKeys=(), CalibTrnsl.Scope=Base, XYZ_Nom=(X=1, Y=2, Z=3), "

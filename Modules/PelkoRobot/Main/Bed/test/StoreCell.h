@@ -14,15 +14,18 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // A start of the robot's core for the calibration store: a block with a hosting object-definition
-// factory and the device process "PelkoRobot" that hosts the store, through INIT phases 1 to 3 (phase 3
-// of the store on its host). The settings of the core "StoreCell" stay from one start to the next as
+// factory and the device process "PelkoRobot" that hosts the store and the other devices given, through
+// INIT phases 1 to 3 (phase 3 of the store on its host). The settings of the core "StoreCell" stay from one start to the next as
 // the registry keeps them. Made and used on the test's thread.
 class StoreCell
 {
 public:
-    StoreCell() : block(OSUtil::CreateBlock("StoreCell", 0, "", true))
+    explicit StoreCell(std::vector<BedDevice*> others = {})
+        : others(std::move(others)), block(OSUtil::CreateBlock("StoreCell", 0, "", true))
     {
         Run([&] {
             core = std::make_unique<CoreConfiguration>("StoreCellCore");
@@ -32,6 +35,8 @@ public:
             host = std::make_unique<OpSeqDeviceProcess>("PelkoRobot", true, 25);
             AppProcess::SetInitSignal(nullptr);
             host->addDevice(&store);
+            for (BedDevice* device : this->others)
+                host->addDevice(device);
             factory->Start();
             host->Start();
         });
@@ -46,6 +51,8 @@ public:
         Run([&] {
             host.reset();
             store.leaveHost();
+            for (BedDevice* device : others)
+                device->leaveHost();
             factory.reset();
             core.reset();
         });
@@ -62,7 +69,7 @@ public:
         FunctionProcess runner("StoreCellRunner", body, block);
         EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); })) << "the body run in the block did not return";
     }
-    // Runs body on the store's host thread.
+    // Runs body on the store's host thread, that of every device of the cell.
     void InHost(const std::function<void()>& body)
     {
         std::string text;
@@ -76,6 +83,7 @@ public:
     }
 
     DeviceRobotCalibStore& store = *DeviceRobotCalibStore::instance();
+    const std::vector<BedDevice*> others;
     const int32_t block;
     std::unique_ptr<CoreConfiguration> core;
     InitSignal* init = nullptr;

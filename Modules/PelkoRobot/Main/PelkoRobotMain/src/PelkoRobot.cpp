@@ -14,6 +14,7 @@
 #include "DeviceBedControl.h"
 #include "DeviceRobotCalibStore.h"
 #include "DeviceRobotCalibration.h"
+#include "RobotAutoCalibTransportJobs.h"
 #include "DeviceTransport.h"
 #include "DeviceZAxis.h"
 #include "DeInitSignal.h"
@@ -245,6 +246,7 @@ PelkoRobot::PelkoRobot()
       traceProbe(TraceSignalProbe::instance())
 {
     robotInstance = this;
+    RobotAutoCalibTransportJobs::install();
     motorRegistry->robotPresent = 1;
     acquisition = AcquisitionController::instance();
     addDevice(&DeviceConcurrentTransport::instance());
@@ -394,6 +396,8 @@ void PelkoRobot::initPhase2(InitSignal* signal)
     calibration->setupPhase2();
     autoCalib->setupPhase2();
     registerBedListings();
+    calibration->registerLists();
+    autoCalib->registerList();
     registerBedSyntax();
 }
 

@@ -1,0 +1,75 @@
+// The calibration device's translation as another device of the robot asks for it: a
+// RobotCalibrationAct_TranslatePosition from a process of the robot's core to the device and back, with
+// a bed of seven domains (target: under 200 us).
+
+#include "CalibJob.h"
+#include "CalibTrnsl.h"
+#include "DeviceRobotCalibration.h"
+#include "OSUtilReceive.h"
+#include "RobotCalibrationAct_ProcessCalibJob.h"
+#include "RobotCalibrationAct_TranslatePosition.h"
+#include "RobotCalibrationEngine.h"
+#include "StoreCell.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace
+{
+// Configures the seven domains of the bed, each with three marks over its range.
+void ConfigureBed(StoreCell& cell)
+{
+    const int32_t domains[][2] = {{0, 1}, {1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}};
+    for (const auto& keys : domains)
+    {
+        const double x0 = -150.0 + 75.0 * keys[0];
+        const double y0 = 100.0 + 120.0 * (keys[1] - 1);
+        CMRC points("Physical");
+        int32_t pid = 1;
+        for (const Vector3& at : {Vector3(x0 + 5, y0 + 5, -28.6), Vector3(x0 + 65, y0 + 5, -28.6), Vector3(x0 + 35, y0 + 100, -28.6)})
+            points.addPoint(CMR(pid++, at, 1.5, 100));
+        CRESR range;
+        range.extend(Vector3(x0, y0, 0));
+        range.extend(Vector3(x0 + 70, y0 + 110, 0));
+        auto job = std::make_unique<CalibJob>(CalibCmd(0, 1, 0, 2, keys[0], keys[1], 0, 0), keys[0] == 0 ? 1 : 2,
+                                              "B" + std::to_string(keys[0]) + std::to_string(keys[1]), points, range,
+                                              ChangeId::fresh());
+        cell.Run([&] {
+            auto* action = new RobotCalibrationAct_ProcessCalibJob(std::move(job), RobotCalibrationAction::DRC_DEVICE_DATA_MANAGER);
+            action->execute();
+            if (SigBase* back = OSUtil::Receive(nullptr, 10000))
+                back->free();
+        });
+    }
+}
+
+void TranslatePositionRoundTrip(benchmark::State& state)
+{
+    StoreCell cell({DeviceRobotCalibration::getInstance()});
+    ConfigureBed(cell);
+    for (auto _ : state)
+    {
+        double seconds = 0.0;
+        // The requester runs in a process of the core: only its round trip is timed.
+        cell.Run([&] {
+            auto* action = new RobotCalibrationAct_TranslatePosition(CalibTrnsl(CSL_DOMAIN, Vector3(80.0, 250.0, -28.6)));
+            const auto start = std::chrono::steady_clock::now();
+            action->execute();
+            SigBase* back = OSUtil::Receive(nullptr, 10000);
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (back != nullptr)
+                back->free();
+        });
+        state.SetIterationTime(seconds);
+    }
+    cell.InHost([] {
+        for (int32_t key : RobotCalibrationEngine::instance().childKeys())
+            RobotCalibrationEngine::instance().removeChild(key);
+    });
+}
+BENCHMARK(TranslatePositionRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();
