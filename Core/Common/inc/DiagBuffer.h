@@ -49,6 +49,8 @@ public:
 
     // One entry formatted printf-style with format, or with the buffer's format when format is null.
     void enter(const char* format, ...);
+    // One entry of the text as it is, whatever the buffer's format.
+    void enterString(const std::string& text);
     void enterArray32(const int32_t* values, uint32_t count) { implementation->enterArray32(values, count); }
     void enterArray64(const int64_t* values, uint32_t count) { implementation->enterArray64(values, count); }
     void clear() { implementation->clear(); }

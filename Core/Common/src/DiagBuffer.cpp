@@ -79,3 +79,8 @@ void DiagBuffer::enter(const char* format, ...)
     implementation->enter(format, arguments);
     va_end(arguments);
 }
+
+void DiagBuffer::enterString(const std::string& text)
+{
+    enter("%s", text.c_str());
+}
