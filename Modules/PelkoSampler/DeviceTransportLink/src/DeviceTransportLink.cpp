@@ -63,19 +63,13 @@ ActionTransportLink* internalPosition(int32_t position)
     return new ActionTransportLink(ActionTransportLink::JOB_MOVE_TO_INTERNAL_POS, position, 0);
 }
 
-// The entries' events: an entry with the error flag as an error, the others as reports.
+// The entries' events, each as a report of the sampler: the robot's entries and the link's own.
 void sendEntryEvents(ActionTraceList& list)
 {
     list.selectAll();
     for (const ActionTraceEntry& entry : list.entries())
-    {
-        if (entry.eventNumber == 0)
-            continue;
-        if (entry.errorFlag != 0)
-            EventController::sendError(entry.eventNumber, entry.eventParameter);
-        else
+        if (entry.eventNumber != 0)
             EventController::sendEvent('V', entry.eventNumber, entry.eventParameter);
-    }
 }
 }  // namespace
 

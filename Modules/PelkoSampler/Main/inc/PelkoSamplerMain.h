@@ -11,7 +11,8 @@ class InjectionValve;
 
 // The main process of the sampler core, "PelkoSamplerMain": not hosted, so it holds its block's locking
 // devices, and it hosts the sampler's devices in the order they are offered every command: the sampler
-// device, the transport link, the selection valves, the metering pumps and the injection valve. It answers
+// device, the transport link, the selection valves, the metering pumps, the injection valve and
+// the wash pumps. It answers
 // the test counter itself ("~PS:TCNT", "~PS:TCNT:INC"), registers the sampler's rules, command table,
 // parameters, tags, failure log and sequencer lists in the phased start, forwards the reset and start-up
 // events to its event groups, and adds the test counter to the raw data of acquisition channel 7.

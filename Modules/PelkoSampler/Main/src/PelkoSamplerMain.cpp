@@ -19,6 +19,7 @@
 #include "OpSeqDeviceParallel.h"
 #include "OpSeqDeviceSerial.h"
 #include "OpSeqDeviceWait.h"
+#include "PelkoDevicePeristaltic.h"
 #include "Parser.h"
 #include "RFTagHandler.h"
 #include "Rational.h"
@@ -75,6 +76,7 @@ PelkoSamplerMain::PelkoSamplerMain() : OpSeqDeviceProcess(NAME, false, PRIORITY)
     addDevice(pumps);
     injectionValve = new InjectionValve(INJECTION_VALVE_DRIVE);
     addDevice(injectionValve);
+    addDevice(PelkoDevicePeristaltic::instance());
     robotTransportSamplerStartup();
 }
 

@@ -22,8 +22,13 @@ void writeList(int32_t number, const char* name, std::initializer_list<Element> 
     for (const Element& element : elements)
     {
         writer.add(element.keyword);
+        bool first = true;
         for (const Argument& argument : element.arguments)
         {
+            // The writer puts the comma before an element's first argument; the others need their own.
+            if (!first)
+                writer.add(",");
+            first = false;
             if (const auto* integer = std::get_if<int32_t>(&argument))
                 writer.addInt(*integer);
             else if (const auto* real = std::get_if<double>(&argument))
