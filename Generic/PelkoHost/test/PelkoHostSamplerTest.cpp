@@ -14,16 +14,21 @@
 // its process and trace scopes.
 namespace
 {
-// A controller of the sampler core: the IN unit on the sampler core for the commands. Used on the test's
-// thread.
+// A controller of the sampler core: the IN unit for the commands and an EV unit read only while an event
+// is awaited (Ask drops what comes on other sockets). The core's events reach the controllers once its
+// start-up has ended, which the controller ends ("~TRIG 4"). Used on the test's thread.
 class SamplerController
 {
 public:
     explicit SamplerController(RunningHost& host) : controller(host)
     {
         input = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+        events = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "EV", HostController::OUT_ONLY);
+        if (Opened())
+            startUpEnded = Ask("~TRIG 4") == "RA 00000 ~TRIG 4";
     }
-    bool Opened() const { return input != HostController::REFUSED; }
+    bool Opened() const { return input != HostController::REFUSED && events != HostController::REFUSED; }
+    bool StartUpEnded() const { return startUpEnded; }
     std::string Ask(const std::string& line) { return controller.Ask(input, line); }
     void ExpectAnswers(std::initializer_list<HostController::Exchange> exchanges)
     {
@@ -31,9 +36,28 @@ public:
     }
     std::string DiagBuffer(const std::string& name) { return controller.DiagBuffer(input, name); }
 
+    // Reads the event unit's lines until one of the event ("EV <number>, <time>, <parameter>"): its
+    // parameter text; empty when none comes. The lines before it are skipped.
+    std::string NextEvent(const std::string& event)
+    {
+        const std::regex line(event + ", [0-9]+, (.*)");
+        for (;;)
+        {
+            controller.Send(TavokGrant(events));
+            const std::string unit = controller.AnswerOn(events);
+            if (unit.empty())
+                return "";
+            std::smatch parts;
+            if (std::regex_match(unit, parts, line))
+                return parts[1];
+        }
+    }
+
 private:
     HostController controller;
     uint16_t input = HostController::REFUSED;
+    uint16_t events = HostController::REFUSED;
+    bool startUpEnded = false;
 };
 
 struct RunningSampler
@@ -43,7 +67,7 @@ struct RunningSampler
 
     RunningSampler(const char* folder, unsigned address) : root(folder), host(root, address), sampler(host)
     {
-        ready = host.Ready() && sampler.Opened();
+        ready = host.Ready() && sampler.Opened() && sampler.StartUpEnded();
     }
     // Switches the sampler core's trace on with the scopes' streams; true once the shell has taken the last.
     bool Trace(std::initializer_list<const char*> scopes)
@@ -147,16 +171,29 @@ TEST(PelkoHostSamplerTest, TheSamplerDeviceKeepsTheSampleAndEntersTheInjectionMo
                            {"~IPRG", "RA 00000 ~IPRG 1,7"},
                            {"~IPRG 0,7", "RA 00000 ~IPRG 0,7"},
                            {"SAMPLE:NAME \"vial 7\"", "RA 00000 SAMPLE:NAME \"vial 7\""},
-                           {"SAMPLE:NAME?", "RA 00000 SAMPLE:NAME \"vial 7\""},
-                           {"SAMPLE:POS 25,100,10,100,1000", "RA 00000 SAMPLE:POS 25,100,10,100,1000"},
-                           {"SAMPLE:POS?", "RA 00000 SAMPLE:POS 25,100,10,100,1000"},
-                           // An all-zero position is a blank injection.
-                           {"SAMPLE:POS 0,0,0,0,0", "RA 00000 SAMPLE:POS 0,0,0,0,0"},
-                           {"SAMPLE:INJ:MODEQ", "RA 00000 SAMPLE:INJ:MODEQ"},
-                           // The largest volume of the syntax is kept whole.
-                           {"SAMPLE:POS 1,2,3,4,5", "RA 00000 SAMPLE:POS 1,2,3,4,5"},
+                           {"SAMPLE:NAME?", "RA 00000 SAMPLE:NAME \"vial 7\""}});
+    EXPECT_EQ("0", sampler.NextEvent("EV 33102"));
+    // The packed position caps each component: tray 20, rack 99, unit 9, row 99, column 999.
+    const struct
+    {
+        const char* position;
+        const char* packed;
+    } positions[] = {{"2,1,1,3,12", "201103012"}, {"25,100,10,100,1000", "2099999999"}, {"0,0,0,0,0", "0"}};
+    for (const auto& each : positions)
+    {
+        const std::string set = std::string("SAMPLE:POS ") + each.position;
+        EXPECT_EQ("RA 00000 " + set, sampler.Ask(set));
+        EXPECT_EQ("RA 00000 " + set, sampler.Ask("SAMPLE:POS?"));
+        EXPECT_EQ(each.packed, sampler.NextEvent("EV 33100")) << each.position;
+    }
+    // An all-zero position is a blank injection.
+    EXPECT_EQ("RA 00000 SAMPLE:INJ:MODEQ", sampler.Ask("SAMPLE:INJ:MODEQ"));
+    EXPECT_EQ("0", sampler.NextEvent("EV 33104"));
+    // The largest volume of the syntax is kept whole.
+    sampler.ExpectAnswers({{"SAMPLE:POS 1,2,3,4,5", "RA 00000 SAMPLE:POS 1,2,3,4,5"},
                            {"SAMPLE:VOL 42949672", "RA 00000 SAMPLE:VOL 42949672.00"},
                            {"SAMPLE:INJ:MODEQ", "RA 00000 SAMPLE:INJ:MODEQ"}});
+    EXPECT_EQ("0", sampler.NextEvent("EV 33105"));
     const std::string log = sampler.DiagBuffer("INJECT");
     const std::regex entries("\n[0-9]+,  NORMAL_A, T=1,R=2,U=3,R=4,C=5, 4.29497e\\+07, -, -, -4\n[0-9]+,  BLANK\n"
                              "[0-9]+, Time,Mode,Pos,Vol,Npos,NVol,IPrg\n");
@@ -187,29 +224,32 @@ TEST(PelkoHostSamplerTest, TheNeedleCommandsAnswerAtOnceAndAFailedMoveEndsWithTh
     {
         const char* line;
         const char* echo;
+        const char* code;
         const char* finished;
         const char* request;
     } moves[] = {
-        {"SERVICE:NEEDLE:TO:HOME", "SERVICE:NEEDLE:TO:HOME", "Finished JOB_MOVE_TO_INTERNAL_POS, Reply=RE_VIAL_POS_NOT_VALID",
+        {"SERVICE:NEEDLE:TO:HOME", "SERVICE:NEEDLE:TO:HOME", "1000", "Finished JOB_MOVE_TO_INTERNAL_POS, Reply=RE_VIAL_POS_NOT_VALID",
          "ConcurrTrnspAct_MoveToPos: "},
-        {"SERVICE:NEEDLE:TO:REFVIAL 2,3,4", "SERVICE:NEEDLE:TO:REFVIAL 2,3,4", "Finished JOB_MOVE_TO_POS, Reply=RE_VIAL_POS_NOT_VALID",
+        {"SERVICE:NEEDLE:TO:REFVIAL 2,3,4", "SERVICE:NEEDLE:TO:REFVIAL 2,3,4", "1000", "Finished JOB_MOVE_TO_POS, Reply=RE_VIAL_POS_NOT_VALID",
          "TRURC=(T=0,R=10,U=2,R=3,C=4)"},
-        {"SERVICE:NEEDLE:ZAXIS:POS 12.345", "SERVICE:NEEDLE:ZAXIS:POS 12.345", "Finished JOB_MOVE_NEEDLE_TO_Z_POS, Reply=RE_NEEDLE_ERROR",
+        {"SERVICE:NEEDLE:ZAXIS:POS 12.345", "SERVICE:NEEDLE:ZAXIS:POS 12.345", "1001", "Finished JOB_MOVE_NEEDLE_TO_Z_POS, Reply=RE_NEEDLE_ERROR",
          "SubCmd=MOVETOZPOS, ZPos_um=12345, ZPosBtmSenseLowest_um=0, ZPosBtmSenseFinalRel_um=500"},
-        {"SERVICE:NEEDLE:ZAXIS:BTMSNS 0,10,20,1", "SERVICE:NEEDLE:ZAXIS:BTMSNS 0,10.000,20.000,1.000", "Finished JOB_MOVE_NEEDLE_TO_Z_POS, Reply=RE_NEEDLE_ERROR",
+        {"SERVICE:NEEDLE:ZAXIS:BTMSNS 0,10,20,1", "SERVICE:NEEDLE:ZAXIS:BTMSNS 0,10.000,20.000,1.000", "1001", "Finished JOB_MOVE_NEEDLE_TO_Z_POS, Reply=RE_NEEDLE_ERROR",
          "SubCmd=MOVETOZPOSABOVEBOTTOM_RELTOTOP, ZPos_um=10000, ZPosBtmSenseLowest_um=20000, ZPosBtmSenseFinalRel_um=1000"},
-        {"SERVICE:NEEDLE:ZAXIS:BTMSNS 1,1,2,0.5", "SERVICE:NEEDLE:ZAXIS:BTMSNS 1,1.000,2.000,0.500", "Finished JOB_MOVE_NEEDLE_TO_Z_POS, Reply=RE_NEEDLE_ERROR",
+        {"SERVICE:NEEDLE:ZAXIS:BTMSNS 1,1,2,0.5", "SERVICE:NEEDLE:ZAXIS:BTMSNS 1,1.000,2.000,0.500", "1001", "Finished JOB_MOVE_NEEDLE_TO_Z_POS, Reply=RE_NEEDLE_ERROR",
          "SubCmd=MOVETOZPOSABOVEBOTTOM_RELTOBOTTOM, ZPos_um=1000"},
     };
     for (const auto& move : moves)
     {
         const size_t from = started.host.Program().ErrorOutput().size();
         EXPECT_EQ(std::string("RA 00000 ") + move.echo, sampler.Ask(move.line));
+        EXPECT_EQ(move.code, sampler.NextEvent("EV 33199")) << move.line;
         EXPECT_TRUE(started.WaitForOutput(move.finished, from)) << move.line;
     }
     // An empty sample position moves nothing.
     sampler.ExpectAnswers({{"SAMPLE:POS 0,0,0,0,0", "RA 00000 SAMPLE:POS 0,0,0,0,0"},
                            {"SERVICE:NEEDLE:TO:SAMPLE", "RA 00000 SERVICE:NEEDLE:TO:SAMPLE"}});
+    EXPECT_EQ("0", sampler.NextEvent("EV 33197"));
 
     const std::string log = sampler.DiagBuffer("OBSFAIL");
     EXPECT_EQ(std::size(moves), Count(log, ", DeviceTransportLink,")) << log;
@@ -218,12 +258,28 @@ TEST(PelkoHostSamplerTest, TheNeedleCommandsAnswerAtOnceAndAFailedMoveEndsWithTh
     EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+, Time,Device,Error\\[Num\\], ActionInfo\n"))) << log;
 }
 
-TEST(PelkoHostSamplerTest, TheSelectionValveCommandsAreAnsweredAtOnce)
+TEST(PelkoHostSamplerTest, TheSelectionValvesReportOneDigitPerValveOfTheListTheySwitched)
 {
     RunningSampler started("PelkoHostSamplerValves", 126);
     ASSERT_TRUE(started.ready);
-    started.sampler.ExpectAnswers({{"SERVICE:SV:PUTONE 1,0,1,1", "RA 00000 SERVICE:SV:PUTONE 1,0,1,1"},
-                                   {"SERVICE:SV:SOLVENT 0,1", "RA 00000 SERVICE:SV:SOLVENT 0,1"}});
+    SamplerController& sampler = started.sampler;
+    const struct
+    {
+        const char* line;
+        const char* event;
+        const char* digits;
+    } switches[] = {
+        {"SERVICE:SV:PUTONE 1,0,1,1", "EV 33121", "1011"},
+        {"SERVICE:SV:SOLVENT 0,1", "EV 33120", "1"},
+        {"SERVICE:SV:PUTONE 0,0,0,1", "EV 33121", "1"},
+        {"SERVICE:SV:SOLVENT 1,1", "EV 33120", "11"},
+        {"SERVICE:SV:SOLVENT 0,0", "EV 33120", "0"},
+    };
+    for (const auto& each : switches)
+    {
+        EXPECT_EQ(std::string("RA 00000 ") + each.line, sampler.Ask(each.line));
+        EXPECT_EQ(each.digits, sampler.NextEvent(each.event)) << each.line;
+    }
 }
 
 TEST(PelkoHostSamplerTest, TheEquilibrationWaitHoldsTheTransportAndANeedleCommandStartsAfterIt)
