@@ -20,6 +20,7 @@ class TARemoteServiceProxy : public SigConsumer
 {
 public:
     // What the owning process decides and receives; every part has a default.
+    struct Connection;
     class Owner
     {
     public:
@@ -28,6 +29,8 @@ public:
         virtual int32_t approveRemoteSetup(TotabSignal& setup);
         // A remote signal of one of the connections; the owner takes it.
         virtual void receiveRemoteSignal(RemoteSig* signal);
+        // A connection has opened (it is in the list already); nothing by default.
+        virtual void connectionOpened(const Connection& connection);
     };
     struct Connection
     {

@@ -27,6 +27,8 @@ void TARemoteServiceProxy::Owner::receiveRemoteSignal(RemoteSig* signal)
     signal->free();
 }
 
+void TARemoteServiceProxy::Owner::connectionOpened(const Connection&) {}
+
 void TARemoteServiceProxy::registerClient(Owner* owner, const std::string& serviceName, int32_t connections,
                                           int32_t changeEvent, bool useNVRam, bool autoConnect, int32_t adminPid)
 {
@@ -58,11 +60,14 @@ bool TARemoteServiceProxy::consume(SigBase* signal)
     }
     else if (auto* opened = signalCast<RemoteClientOpenSig>(signal))
     {
+        const Connection connection{opened->moduleId, opened->rsid, opened->index};
         {
             MutexLock guard(lock);
-            open.push_back({opened->moduleId, opened->rsid, opened->index});
+            open.push_back(connection);
         }
         signal->free();
+        if (owner != nullptr)
+            owner->connectionOpened(connection);
     }
     else if (auto* closed = signalCast<RemoteClientClosedSig>(signal))
     {

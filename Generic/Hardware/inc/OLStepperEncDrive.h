@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class DiagBuffer;
@@ -53,6 +54,9 @@ public:
 
     // The registered drive of that name, or null.
     static OLStepperEncDrive* findByName(const char* name);
+    // Calls visit with the drive of that name while the registry holds it, so that the drive cannot go
+    // meanwhile (a going drive waits); false when there is none. visit must not register or remove drives.
+    static bool visitByName(const char* name, const std::function<void(OLStepperEncDrive&)>& visit);
 
     // Prepares the move with moveControl (the default control when null), starts it and makes the
     // control the active one.

@@ -93,6 +93,17 @@ OLStepperEncDrive* OLStepperEncDrive::findByName(const char* name)
     return entry == drives.drives.end() ? nullptr : entry->second;
 }
 
+bool OLStepperEncDrive::visitByName(const char* name, const std::function<void(OLStepperEncDrive&)>& visit)
+{
+    DriveRegistry& drives = registry();
+    MutexLock lock(drives.mutex);
+    auto entry = drives.drives.find(name);
+    if (entry == drives.drives.end())
+        return false;
+    visit(*entry->second);
+    return true;
+}
+
 void OLStepperEncDrive::startMove(int32_t target, int32_t speed, int32_t current, int32_t accel, bool expectBlock,
                                   bool extStop, OLStepperMoveControl* moveControl, int32_t minSpeed,
                                   int32_t accelSpeedDiv, int32_t direction)

@@ -258,7 +258,8 @@ TEST(PelkoHostTransportTest, MovesFollowAComputedPathToTheirTargetAndEachJobLogs
         EXPECT_EQ("", MissingInOrder(trace, {move.traced, "DeviceTransport::doAction: JOB_ZAXIS_HOME_VIRTUAL",
                                              "DeviceTransport::doAction: JOB_MOVE_YTVIRTUALTOOL",
                                              "DeviceTransport::doAction: JOB_MOVE_YT_WITH_PATH",
-                                             " Using Housing 'PathCalculator_HousingClosed_FCOnly'",
+                                             // The default model carries the sampler core, which tells the robot.
+                                             " Using Housing 'PathCalculator_HousingClosed_SamplerAndFC'",
                                              "  ==> Position achieved EXACTLY.",
                                              "DeviceTransport: Finished JOB_MOVE_YT_WITH_PATH, Reply=0",
                                              "DeviceTransport: Finished JOB_MOVE_YTVIRTUALTOOL, Reply=0"}))

@@ -99,14 +99,10 @@ private:
     // travel).
     bool followCombinedRamp(uint32_t motorBlock, uint32_t controllerBlock, int32_t lower, int32_t upper);
     void stepAxis(uint32_t motorBlock, uint32_t controllerBlock, int32_t lower, int32_t upper);
-    void findSteppers();
-    void stepStepper(OLStepperEncDrive* drive);
+    void stepStepper(OLStepperEncDrive& drive);
 
     FPGADriver* fpga = nullptr;
-    OLStepperEncDrive* injectionValve = nullptr;
-    OLStepperEncDrive* precisionPump = nullptr;
     CyclicInt pumpAngle{-2000, 1999, -2000};
-    OLStepperEncDrive* highFlowPump = nullptr;
     int32_t thetaLower = 0;
     int32_t thetaUpper = 0;
     int32_t yUpper = 0;

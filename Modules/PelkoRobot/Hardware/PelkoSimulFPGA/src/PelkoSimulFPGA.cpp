@@ -191,16 +191,15 @@ void PelkoSimulFPGA::tick()
         (void)InterruptController::requestInterrupt(AXIS_PASS_INTERRUPT, 0);
     }
 
-    findSteppers();
-    stepStepper(injectionValve);
-    stepStepper(precisionPump);
-    if (precisionPump != nullptr)
-    {
-        pumpAngle = precisionPump->readEncoder();
+    // The drives are looked up at each tick and stepped while their registry holds them: a drive that
+    // goes with its core (a stop and start in one run) is not stepped after it went.
+    (void)OLStepperEncDrive::visitByName(INJECTION_VALVE_MOTOR, [this](OLStepperEncDrive& drive) { stepStepper(drive); });
+    (void)OLStepperEncDrive::visitByName(PRECISION_PUMP, [this](OLStepperEncDrive& drive) {
+        stepStepper(drive);
+        pumpAngle = drive.readEncoder();
         writeSigned(*fpga, PUMP_ANGLE, pumpAngle.Value());
-    }
-    if (highFlowPump != nullptr)
-        (void)highFlowPump->simulateStep();
+    });
+    (void)OLStepperEncDrive::visitByName(HIGH_FLOW_PUMP, [](OLStepperEncDrive& drive) { (void)drive.simulateStep(); });
 }
 
 void PelkoSimulFPGA::stepCombinedRamp()
@@ -264,26 +263,14 @@ void PelkoSimulFPGA::stepAxis(uint32_t motorBlock, uint32_t controllerBlock, int
     TRACE_FLOW(moveEndScope);
 }
 
-void PelkoSimulFPGA::findSteppers()
+void PelkoSimulFPGA::stepStepper(OLStepperEncDrive& drive)
 {
-    if (injectionValve == nullptr)
-        injectionValve = OLStepperEncDrive::findByName(INJECTION_VALVE_MOTOR);
-    if (precisionPump == nullptr)
-        precisionPump = OLStepperEncDrive::findByName(PRECISION_PUMP);
-    if (highFlowPump == nullptr)
-        highFlowPump = OLStepperEncDrive::findByName(HIGH_FLOW_PUMP);
-}
-
-void PelkoSimulFPGA::stepStepper(OLStepperEncDrive* drive)
-{
-    if (drive == nullptr)
-        return;
     TRACE_FLOW(olsMoveScope);
-    (void)drive->simulateTick();
+    (void)drive.simulateTick();
     // The index is seen again at every tick after the firmware cleared its bit; the counter stops at 255.
-    const uint32_t status = drive->readStatus();
+    const uint32_t status = drive.readStatus();
     if ((status & INDEX_SEEN) != 0)
         return;
     const uint32_t counter = status & INDEX_COUNTER;
-    drive->modifyStatus(INDEX_COUNTER, INDEX_SEEN | (counter == INDEX_COUNTER ? counter : counter + 1));
+    drive.modifyStatus(INDEX_COUNTER, INDEX_SEEN | (counter == INDEX_COUNTER ? counter : counter + 1));
 }

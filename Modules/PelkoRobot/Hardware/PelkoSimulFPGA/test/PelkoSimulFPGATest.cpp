@@ -450,4 +450,21 @@ TEST_F(PelkoSimulFPGASteppersTest, TheIndexCounterCountsEachClearedIndexSeenBitA
     simulation.tick();
     EXPECT_EQ(0x00018011u, valve->readStatus());
 }
+TEST_F(PelkoSimulFPGASteppersTest, ADriveThatGoesIsNotSteppedAndTheDriveMadeAgainIs)
+{
+    // A stop and start of the cores in one run: the drives go and come again, here on another block.
+    auto first = MakeStepper(S::INJECTION_VALVE_MOTOR, 0x40020800, Rational(1));
+    StartMove(*first, 40, 1000);
+    simulation.tick();
+    EXPECT_EQ(4, first->readSteps());
+    first.reset();
+    Set(0x40020800 + StepperLayout::STEPS, 0);
+    simulation.tick();
+    EXPECT_EQ(0, Get(0x40020800 + StepperLayout::STEPS)) << "the drive that went is stepped no more";
+    auto again = MakeStepper(S::INJECTION_VALVE_MOTOR, 0x40020C00, Rational(1));
+    StartMove(*again, 40, 1000);
+    simulation.tick();
+    EXPECT_EQ(4, again->readSteps());
+    EXPECT_EQ(0, Get(0x40020800 + StepperLayout::STEPS));
+}
 }  // namespace

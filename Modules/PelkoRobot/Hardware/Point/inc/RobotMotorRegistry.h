@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class BLDCCombinedRampMoveOpSeqDev;
@@ -45,7 +46,8 @@ public:
     ZAxisMotor* zMotor = nullptr;
     DeviceZAxis* zAxisDevice = nullptr;
     BLDCCombinedRampMoveOpSeqDev* rampMoveDevice = nullptr;
-    uint8_t samplerPresent = 0;
+    // Set by the sampler main on its construction thread, read by the robot's.
+    std::atomic<uint8_t> samplerPresent{0};
     uint8_t robotPresent = 0;
 
 private:

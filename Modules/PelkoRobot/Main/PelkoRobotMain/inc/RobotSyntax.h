@@ -12,6 +12,9 @@ namespace RobotSyntax
 void registerRobotSyntax();
 }  // namespace RobotSyntax
 
+// The named ranges of drawers and containers that the bed list uses; the robot module and the sampler
+// module register them.
+void registerBedRanges();
 // The bed list; the robot module and the sampler module register it.
 void registerBedSyntax();
 // The six listings of the bed, served by the process that hosts the bed control.

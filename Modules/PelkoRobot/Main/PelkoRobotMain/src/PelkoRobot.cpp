@@ -37,6 +37,7 @@
 #include "RobotGroupSignals.h"
 #include "RobotMotorRegistry.h"
 #include "RobotPowerMonitor.h"
+#include "RobotSamplerSlots.h"
 #include "RobotSyntax.h"
 #include "SolenoidValveActionNotAborting.h"
 #include "SolenoidValveDeviceNotAborting.h"
@@ -467,6 +468,7 @@ void PelkoRobot::sampleInterrupt()
     acquisition->tick(-1);
     fpga->AndToRegister32(INTERRUPT_REGISTER, INTERRUPT_PENDING_CLEAR);
     traceProbe->sample();
+    sampleSamplerSlots();
 }
 
 void PelkoRobot::initPhase5(InitSignal* signal)

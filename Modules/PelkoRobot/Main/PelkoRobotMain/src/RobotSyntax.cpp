@@ -136,11 +136,16 @@ void registerList(const SyntaxTableEntry (&rows)[N])
 
 void RobotSyntax::registerRobotSyntax()
 {
-    Parser::registerRangeList(static_cast<uint32_t>(std::size(ranges)), ranges);
+    registerBedRanges();
     registerList(robotList);
     registerList(bedSimulationList);
     registerList(serviceList);
     registerList(hardwareList);
+}
+
+void registerBedRanges()
+{
+    Parser::registerRangeList(static_cast<uint32_t>(std::size(ranges)), ranges);
 }
 
 void registerBedSyntax()

@@ -1,0 +1,395 @@
+#include "RunningHost.h"
+#include "ShellFunctionList.h"
+#include "TestFolder.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+
+// The sampler core's main process in the running program, seen from outside: a controller on port 9100
+// with an IN and an EV unit on the sampler core asks its commands and reads its events; the shell shows
+// its process and trace scopes.
+namespace
+{
+// A controller of the sampler core: the IN unit for the commands and an EV unit read only while an event
+// is awaited (Ask drops what comes on other sockets). The core's events reach the controllers once its
+// start-up has ended, which the controller ends ("~TRIG 4"). Used on the test's thread.
+class SamplerController
+{
+public:
+    explicit SamplerController(RunningHost& host) : controller(host)
+    {
+        input = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+        events = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "EV", HostController::OUT_ONLY);
+        if (Opened())
+            startUpEnded = Ask("~TRIG 4") == "RA 00000 ~TRIG 4";
+    }
+    bool Opened() const { return input != HostController::REFUSED && events != HostController::REFUSED; }
+    bool StartUpEnded() const { return startUpEnded; }
+    std::string Ask(const std::string& line) { return controller.Ask(input, line); }
+    void ExpectAnswers(std::initializer_list<HostController::Exchange> exchanges)
+    {
+        controller.ExpectAnswers(input, exchanges);
+    }
+    std::string DiagBuffer(const std::string& name) { return controller.DiagBuffer(input, name); }
+
+    // Reads the event unit's lines until one of the event ("EV <number>, <time>, <parameter>"): its
+    // parameter text; empty when none comes. The lines before it are skipped.
+    std::string NextEvent(const std::string& event)
+    {
+        const std::regex line(event + ", [0-9]+, (.*)");
+        for (;;)
+        {
+            controller.Send(TavokGrant(events));
+            const std::string unit = controller.AnswerOn(events);
+            if (unit.empty())
+                return "";
+            std::smatch parts;
+            if (std::regex_match(unit, parts, line))
+                return parts[1];
+        }
+    }
+
+private:
+    HostController controller;
+    uint16_t input = HostController::REFUSED;
+    uint16_t events = HostController::REFUSED;
+    bool startUpEnded = false;
+};
+
+struct RunningSampler
+{
+    // The sampler core's block in the debug shell.
+    static constexpr int SAMPLER_BLOCK = 5;
+
+    RunningSampler(const char* folder, unsigned address) : root(folder), host(root, address), sampler(host)
+    {
+        ready = host.Ready() && sampler.Opened() && sampler.StartUpEnded();
+    }
+    // Switches the sampler core's trace on with the scopes' streams; true once the shell has taken the last.
+    bool Trace(std::initializer_list<const char*> scopes)
+    {
+        ChildProcess& program = host.Program();
+        program.Type("bshell " + std::to_string(SAMPLER_BLOCK));
+        program.Type("ton");
+        std::string last;
+        for (const char* scope : scopes)
+        {
+            last = std::string("set ") + scope + " stream";
+            program.Type(last);
+        }
+        return program.WaitForErrorText("COMMAND TraceServer: " + last);
+    }
+    // Whether the program's output shows text after from within the wait bound.
+    bool WaitForOutput(const std::string& text, size_t from)
+    {
+        ChildProcess& program = host.Program();
+        return WaitUntil([&] {
+            program.WaitForErrorText("\x01", 50);
+            return program.ErrorOutput().find(text, from) != std::string::npos;
+        });
+    }
+
+    TestFolder root;
+    RunningHost host;
+    SamplerController sampler;
+    bool ready = false;
+};
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+TEST(PelkoHostSamplerTest, TheSamplerCoreRunsItsMainProcessAndListsItsTraceScopes)
+{
+    RunningSampler started("PelkoHostSamplerStart", 120);
+    ASSERT_TRUE(started.ready);
+    EXPECT_EQ(1, started.host.ProcessCounts()["PelkoSamplerMain"]);
+    ChildProcess& program = started.host.Program();
+    const size_t from = program.ErrorOutput().size();
+    program.Type("list");
+    program.Type("flist DeviceCPP*");
+    ASSERT_TRUE(started.WaitForOutput("COMMAND TraceServer: flist DeviceCPP*", from)) << program.ErrorOutput();
+    const std::string scopes = ShellAnswer(program.ErrorOutput().substr(from), "list");
+    for (const char* name : {"PelkoSamplerMain", "PelkoSamplerMain_Totab", "PelkoSamplerEventControl",
+                             "DeviceCalibratedPeristalticPumps", "InjectionValve", "InjectionValveDiag", "WashPump",
+                             "DeviceSampler", "DeviceSamplerRemoteService", "DeviceTransportLink", "BubbleSensor",
+                             "BubbleSensorChannel", "BubbleSensorSimulation", "BubbleSensorTemperature", "FlowSensor",
+                             "FlowSensorLightChannel"})
+        EXPECT_TRUE(std::regex_search(scopes, std::regex("\n +[0-9]+ " + std::string(name) + " +0x"))) << name;
+}
+
+TEST(PelkoHostSamplerTest, TheTestCounterIsSetQueriedAndIncreasedWrappingInThirtyTwoBits)
+{
+    RunningSampler started("PelkoHostSamplerCounter", 121);
+    ASSERT_TRUE(started.ready);
+    started.sampler.ExpectAnswers({{"~PS:TCNT", "RA 00000 ~PS:TCNT 0"},
+                                   {"~PS:TCNT 5", "RA 00000 ~PS:TCNT 5"},
+                                   {"~PS:TCNT:INC 3", "RA 00000 ~PS:TCNT:INC 3,8"},
+                                   {"~PS:TCNT", "RA 00000 ~PS:TCNT 8"},
+                                   {"~PS:TCNT 2147483647", "RA 00000 ~PS:TCNT 2147483647"},
+                                   {"~PS:TCNT:INC 1", "RA 00000 ~PS:TCNT:INC 1,-2147483648"},
+                                   {"~PS:TCNT:INC -1", "RA 00000 ~PS:TCNT:INC -1,2147483647"}});
+}
+
+TEST(PelkoHostSamplerTest, ThePumpsTakeTheirWholeRangeAndThePumpsAndTheValveRefuseTheirCommandsUntilTheyAreBuilt)
+{
+    RunningSampler started("PelkoHostSamplerRanges", 122);
+    ASSERT_TRUE(started.ready);
+    started.sampler.ExpectAnswers({
+        {"~MD:BS:ARM 1,0,0", "RE 00502 ~MD:BS:ARM 1,0,0"},
+        {"~MD:DRAW 0,1,1,1", "RE 00502 ~MD:DRAW 0,1.0,1.0,1.0"},
+        {"~MD:DEADMOVETURBO 5", "RE 00502 ~MD:DEADMOVETURBO 5.0"},
+        {"~VALVE:INIT", "RE 00502 ~VALVE:INIT"},
+        {"VALVE:POS?", "RE 00502 VALVE:POS "},
+        {"~VALVE:DEPRESSPRM? ", "RE 00502 ~VALVE:DEPRESSPRM "},
+        {"~WASH:STOP 1", "RE 00502 ~WASH:STOP 1"},
+    });
+}
+
+TEST(PelkoHostSamplerTest, TheSamplerDeviceKeepsTheSampleAndEntersTheInjectionModeOfEachQuestion)
+{
+    RunningSampler started("PelkoHostSamplerDevice", 123);
+    ASSERT_TRUE(started.ready);
+    SamplerController& sampler = started.sampler;
+    sampler.ExpectAnswers({{"SAMPLE:POS?", "RA 00000 SAMPLE:POS 1,1,1,1,1"},
+                           {"IPRG?", "RA 00000 IPRG -4"},
+                           {"SAMPLE:VOL?", "RA 00000 SAMPLE:VOL 500.00"},
+                           {"METER:EQT?", "RA 00000 METER:EQT 1.2"},
+                           {"MIVI?", "RA 00000 MIVI 0"},
+                           {"ACT:SAMPLE:VOL?", "RA 00000 ACT:SAMPLE:VOL -1.00"},
+                           {"ACT:SAMPLE:POS?", "RA 00000 ACT:SAMPLE:POS 0,0,0,0,0"},
+                           {"~IPRG", "RA 00000 ~IPRG 0,0"},
+                           {"~IPRG 1,7", "RA 00000 ~IPRG 1,7"},
+                           {"~IPRG", "RA 00000 ~IPRG 1,7"},
+                           {"~IPRG 0,7", "RA 00000 ~IPRG 0,7"},
+                           {"SAMPLE:NAME \"vial 7\"", "RA 00000 SAMPLE:NAME \"vial 7\""},
+                           {"SAMPLE:NAME?", "RA 00000 SAMPLE:NAME \"vial 7\""}});
+    EXPECT_EQ("0", sampler.NextEvent("EV 33102"));
+    // The packed position caps each component: tray 20, rack 99, unit 9, row 99, column 999.
+    const struct
+    {
+        const char* position;
+        const char* packed;
+    } positions[] = {{"2,1,1,3,12", "201103012"}, {"25,100,10,100,1000", "2099999999"}, {"0,0,0,0,0", "0"}};
+    for (const auto& each : positions)
+    {
+        const std::string set = std::string("SAMPLE:POS ") + each.position;
+        EXPECT_EQ("RA 00000 " + set, sampler.Ask(set));
+        EXPECT_EQ("RA 00000 " + set, sampler.Ask("SAMPLE:POS?"));
+        EXPECT_EQ(each.packed, sampler.NextEvent("EV 33100")) << each.position;
+    }
+    // An all-zero position is a blank injection.
+    EXPECT_EQ("RA 00000 SAMPLE:INJ:MODEQ", sampler.Ask("SAMPLE:INJ:MODEQ"));
+    EXPECT_EQ("0", sampler.NextEvent("EV 33104"));
+    // The largest volume of the syntax is kept whole.
+    sampler.ExpectAnswers({{"SAMPLE:POS 1,2,3,4,5", "RA 00000 SAMPLE:POS 1,2,3,4,5"},
+                           {"SAMPLE:VOL 42949672", "RA 00000 SAMPLE:VOL 42949672.00"},
+                           {"SAMPLE:INJ:MODEQ", "RA 00000 SAMPLE:INJ:MODEQ"}});
+    EXPECT_EQ("0", sampler.NextEvent("EV 33105"));
+    const std::string log = sampler.DiagBuffer("INJECT");
+    const std::regex entries("\n[0-9]+,  NORMAL_A, T=1,R=2,U=3,R=4,C=5, 4.29497e\\+07, -, -, -4\n[0-9]+,  BLANK\n"
+                             "[0-9]+, Time,Mode,Pos,Vol,Npos,NVol,IPrg\n");
+    EXPECT_TRUE(std::regex_search(log, entries)) << log;
+}
+
+TEST(PelkoHostSamplerTest, ANewSampleStateIsTracedOnlyWhenItChanges)
+{
+    RunningSampler started("PelkoHostSamplerState", 124);
+    ASSERT_TRUE(started.ready);
+    ASSERT_TRUE(started.Trace({"DeviceSampler"}));
+    const size_t from = started.host.Program().ErrorOutput().size();
+    started.sampler.ExpectAnswers({{"SAMPLE:STATE 1", "RA 00000 SAMPLE:STATE 1"},
+                                   {"SAMPLE:STATE 1", "RA 00000 SAMPLE:STATE 1"},
+                                   {"SAMPLE:STATE 2", "RA 00000 SAMPLE:STATE 2"}});
+    ASSERT_TRUE(started.WaitForOutput("NewCosySampleState: 1 -> 2", from));
+    EXPECT_EQ(1u, Count(started.host.Program().ErrorOutput().substr(from), "NewCosySampleState: 0 -> 1"));
+}
+
+TEST(PelkoHostSamplerTest, TheNeedleCommandsAnswerAtOnceAndAFailedMoveEndsWithTheLinksCodeAndOneFailureEntry)
+{
+    RunningSampler started("PelkoHostSamplerLink", 125);
+    ASSERT_TRUE(started.ready);
+    ASSERT_TRUE(started.Trace({"DeviceTransportLink"}));
+    SamplerController& sampler = started.sampler;
+    // The robot has not been set up: every move fails, the bed moves with 1000, the needle's with 1001.
+    const struct
+    {
+        const char* line;
+        const char* echo;
+        const char* code;
+        const char* finished;
+        const char* request;
+    } moves[] = {
+        {"SERVICE:NEEDLE:TO:HOME", "SERVICE:NEEDLE:TO:HOME", "1000", "Finished JOB_MOVE_TO_INTERNAL_POS, Reply=RE_VIAL_POS_NOT_VALID",
+         "ConcurrTrnspAct_MoveToPos: "},
+        {"SERVICE:NEEDLE:TO:REFVIAL 2,3,4", "SERVICE:NEEDLE:TO:REFVIAL 2,3,4", "1000", "Finished JOB_MOVE_TO_POS, Reply=RE_VIAL_POS_NOT_VALID",
+         "TRURC=(T=0,R=10,U=2,R=3,C=4)"},
+        {"SERVICE:NEEDLE:ZAXIS:POS 12.345", "SERVICE:NEEDLE:ZAXIS:POS 12.345", "1001", "Finished JOB_MOVE_NEEDLE_TO_Z_POS, Reply=RE_NEEDLE_ERROR",
+         "SubCmd=MOVETOZPOS, ZPos_um=12345, ZPosBtmSenseLowest_um=0, ZPosBtmSenseFinalRel_um=500"},
+        {"SERVICE:NEEDLE:ZAXIS:BTMSNS 0,10,20,1", "SERVICE:NEEDLE:ZAXIS:BTMSNS 0,10.000,20.000,1.000", "1001", "Finished JOB_MOVE_NEEDLE_TO_Z_POS, Reply=RE_NEEDLE_ERROR",
+         "SubCmd=MOVETOZPOSABOVEBOTTOM_RELTOTOP, ZPos_um=10000, ZPosBtmSenseLowest_um=20000, ZPosBtmSenseFinalRel_um=1000"},
+        {"SERVICE:NEEDLE:ZAXIS:BTMSNS 1,1,2,0.5", "SERVICE:NEEDLE:ZAXIS:BTMSNS 1,1.000,2.000,0.500", "1001", "Finished JOB_MOVE_NEEDLE_TO_Z_POS, Reply=RE_NEEDLE_ERROR",
+         "SubCmd=MOVETOZPOSABOVEBOTTOM_RELTOBOTTOM, ZPos_um=1000"},
+    };
+    for (const auto& move : moves)
+    {
+        const size_t from = started.host.Program().ErrorOutput().size();
+        EXPECT_EQ(std::string("RA 00000 ") + move.echo, sampler.Ask(move.line));
+        EXPECT_EQ(move.code, sampler.NextEvent("EV 33199")) << move.line;
+        EXPECT_TRUE(started.WaitForOutput(move.finished, from)) << move.line;
+    }
+    // An empty sample position moves nothing.
+    sampler.ExpectAnswers({{"SAMPLE:POS 0,0,0,0,0", "RA 00000 SAMPLE:POS 0,0,0,0,0"},
+                           {"SERVICE:NEEDLE:TO:SAMPLE", "RA 00000 SERVICE:NEEDLE:TO:SAMPLE"}});
+    EXPECT_EQ("0", sampler.NextEvent("EV 33197"));
+
+    const std::string log = sampler.DiagBuffer("OBSFAIL");
+    EXPECT_EQ(std::size(moves), Count(log, ", DeviceTransportLink,")) << log;
+    for (const auto& move : moves)
+        EXPECT_NE(std::string::npos, log.find(move.request)) << move.request << "\n" << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+, Time,Device,Error\\[Num\\], ActionInfo\n"))) << log;
+}
+
+TEST(PelkoHostSamplerTest, TheSelectionValvesReportOneDigitPerValveOfTheListTheySwitched)
+{
+    RunningSampler started("PelkoHostSamplerValves", 126);
+    ASSERT_TRUE(started.ready);
+    SamplerController& sampler = started.sampler;
+    const struct
+    {
+        const char* line;
+        const char* event;
+        const char* digits;
+    } switches[] = {
+        {"SERVICE:SV:PUTONE 1,0,1,1", "EV 33121", "1011"},
+        {"SERVICE:SV:SOLVENT 0,1", "EV 33120", "1"},
+        {"SERVICE:SV:PUTONE 0,0,0,1", "EV 33121", "1"},
+        {"SERVICE:SV:SOLVENT 1,1", "EV 33120", "11"},
+        {"SERVICE:SV:SOLVENT 0,0", "EV 33120", "0"},
+    };
+    for (const auto& each : switches)
+    {
+        EXPECT_EQ(std::string("RA 00000 ") + each.line, sampler.Ask(each.line));
+        EXPECT_EQ(each.digits, sampler.NextEvent(each.event)) << each.line;
+    }
+}
+
+TEST(PelkoHostSamplerTest, TheEquilibrationWaitHoldsTheTransportAndANeedleCommandStartsAfterIt)
+{
+    RunningSampler started("PelkoHostSamplerWait", 127);
+    ASSERT_TRUE(started.ready);
+    ASSERT_TRUE(started.Trace({"DeviceTransportLink"}));
+    SamplerController& sampler = started.sampler;
+    const std::string job = "DeviceTransportLink: Job=JOB_MOVE_TO_INTERNAL_POS";
+    // Nothing to wait with the stored time at 0: the needle command runs at once.
+    size_t from = started.host.Program().ErrorOutput().size();
+    sampler.ExpectAnswers({{"METER:EQT 0", "RA 00000 METER:EQT 0.0"},
+                           {"METER:WEQT 0,5", "RA 00000 METER:WEQT 0,5.0"},
+                           {"SERVICE:NEEDLE:TO:HOME", "RA 00000 SERVICE:NEEDLE:TO:HOME"}});
+    EXPECT_TRUE(started.WaitForOutput(job, from));
+    from = started.host.Program().ErrorOutput().size();
+    const auto start = std::chrono::steady_clock::now();
+    sampler.ExpectAnswers({{"METER:WEQT 1,2", "RA 00000 METER:WEQT 1,2.0"},
+                           {"SERVICE:NEEDLE:TO:HOME", "RA 00000 SERVICE:NEEDLE:TO:HOME"}});
+    EXPECT_TRUE(started.WaitForOutput(job, from));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(PelkoHostSamplerTest, TheRulesBringTheStartUpTriggersToTheMainProcess)
+{
+    RunningSampler started("PelkoHostSamplerRules", 128);
+    ASSERT_TRUE(started.ready);
+    ASSERT_TRUE(started.Trace({"PelkoSamplerMain"}));
+    const size_t from = started.host.Program().ErrorOutput().size();
+    started.sampler.ExpectAnswers({{"~TRIG 4", "RA 00000 ~TRIG 4"}, {"~TRIG 567", "RA 00000 ~TRIG 567"}});
+    EXPECT_TRUE(started.WaitForOutput("PelkoSamplerMain::sigHandler( IEV_PELKO_SAMPLER_STARTUP_DONE )", from));
+    EXPECT_TRUE(started.WaitForOutput("PelkoRobot::eventSigHandler( IEV_PELKO_DISTRIBUTE_SAMPLER_STARTUP_DONE )", from));
+}
+
+TEST(PelkoHostSamplerTest, TheSequencerListsOfARunAreWrittenAsTheSamplerDefinesThem)
+{
+    RunningSampler started("PelkoHostSamplerLists", 129);
+    ASSERT_TRUE(started.ready);
+    ChildProcess& program = started.host.Program();
+    const struct
+    {
+        const char* list;
+        const char* dump;
+    } lists[] = {
+        {"-51", "cosy:trc -51,'>> CLST_STANDARD_RUN' : self=1, next=2\n"
+                "cosy:run -51,-6,80001 : self=2, next=3\n"
+                "cosy:sync -51,80001,80101,0 : self=3, next=4\n"
+                ".cosy:ifn -51,107 : self=4, next=5, else=7\n"
+                ".cosy:call -51,-56 : self=5, next=6\n"
+                ".cosy:fi -51 : self=6, next=7\n"
+                "cosy:call -51,-57 : self=7, next=8\n"
+                "cosy:run -51,-55,80002 : self=8, next=9\n"
+                "cosy:run -51,-58,80003 : self=9, next=10\n"
+                "cosy:sync -51,80001 : self=10, next=11\n"
+                "cosy:iseq -51,'sample:state 2' : self=11, next=12\n"
+                "cosy:sync -51,80002 : self=12, next=13\n"
+                "cosy:sync -51,80003 : self=13, next=14\n"
+                "cosy:trc -51,'<< CLST_STANDARD_RUN' : self=14, next=15\n"
+                "COSY:~END -51 : self=15, next=1, endSync=0, endSignal=0x0\n"},
+        {"-2", "cosy:trc -2,'>> CLST_G_MAIN' : self=1, next=2\n"
+               "cosy:inc -2,101,101 : self=2, next=3\n"
+               "cosy:inc -2,102,102 : self=3, next=4\n"
+               "cosy:inc -2,103,103 : self=4, next=5\n"
+               "cosy:inc -2,104,104 : self=5, next=6\n"
+               "cosy:inc -2,105,105 : self=6, next=7\n"
+               "cosy:inc -2,106,106 : self=7, next=8\n"
+               "cosy:inc -2,107,107 : self=8, next=9\n"
+               "cosy:inc -2,108,108 : self=9, next=10\n"
+               "cosy:synp -2 : self=10, next=11\n"
+               "cosy:dec -2,101,101 : self=11, next=12\n"
+               "cosy:sync -2,101 : self=12, next=13\n"
+               "cosy:call -2,-13 : self=13, next=14\n"
+               "cosy:clr -2,303 : self=14, next=15\n"
+               "cosy:dec -2,108,108 : self=15, next=16\n"
+               "cosy:dec -2,102,102 : self=16, next=17\n"
+               "cosy:sync -2,102 : self=17, next=18\n"
+               "cosy:dec -2,103,103 : self=18, next=19\n"
+               "cosy:sync -2,103 : self=19, next=20\n"
+               "cosy:iseq -2,'remo:prep' : self=20, next=21\n"
+               "cosy:wait -2,0.6 : self=21, next=22\n"
+               "cosy:dec -2,104,104 : self=22, next=23\n"
+               "cosy:sync -2,104 : self=23, next=24\n"
+               "cosy:iseq -2,'wrmr -1' : self=24, next=25\n"
+               "cosy:dec -2,105,105 : self=25, next=26\n"
+               "cosy:sync -2,105 : self=26, next=27\n"
+               "cosy:dec -2,106,106 : self=27, next=28\n"
+               "cosy:sync -2,106 : self=28, next=29\n"
+               "cosy:iseq -2,'sample:inj:modeq' : self=29, next=30\n"
+               "cosy:iseq -2,'sample:state 1' : self=30, next=31\n"
+               ".cosy:if -2,80103 : self=31, next=32, else=34\n"
+               ".cosy:call -2,-50 : self=32, next=33\n"
+               ".cosy:fi -2 : self=33, next=34\n"
+               ".cosy:if -2,80104 : self=34, next=35, else=37\n"
+               ".cosy:call -2,-51 : self=35, next=36\n"
+               ".cosy:fi -2 : self=36, next=37\n"
+               "cosy:iseq -2,'sample:state 0' : self=37, next=38\n"
+               "cosy:trc -2,'<< CLST_G_MAIN' : self=38, next=39\n"
+               "COSY:~END -2 : self=39, next=1, endSync=0, endSignal=0x0\n"},
+    };
+    for (const auto& each : lists)
+    {
+        const std::string line = std::string("COSY:DUMP ") + each.list;
+        const size_t from = program.ErrorOutput().size();
+        EXPECT_EQ("RA 00000 " + line, started.sampler.Ask(line));
+        const std::string end = std::string("COSY:~END ") + each.list + " : ";
+        ASSERT_TRUE(started.WaitForOutput(end, from)) << program.ErrorOutput().substr(from);
+        const std::string output = program.ErrorOutput();
+        const size_t first = output.find(std::string("cosy:trc ") + each.list + ",'>> ", from);
+        ASSERT_NE(std::string::npos, first);
+        EXPECT_EQ(each.dump, output.substr(first, output.find('\n', output.find(end, first)) + 1 - first));
+    }
+}
+}  // namespace
