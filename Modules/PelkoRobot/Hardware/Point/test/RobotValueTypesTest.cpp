@@ -209,7 +209,9 @@ TEST(RobotValueTypesTest, MotorForAxisAnswersTheThreeAxesAndLeavesOutAloneForAny
 {
     RobotMotorRegistry& registry = RobotMotorRegistry::instance();
     EXPECT_EQ(&registry, &RobotMotorRegistry::instance());
-    const RobotMotorRegistry saved = registry;
+    YAxisMotor* const savedY = registry.yMotor;
+    ThetaMotor* const savedTheta = registry.thetaMotor;
+    ZAxisMotor* const savedZ = registry.zMotor;
     // The registry never looks through its pointers, so tokens stand for the motors here.
     int tokens[3];
     registry.setMotors(reinterpret_cast<YAxisMotor*>(&tokens[1]), reinterpret_cast<ThetaMotor*>(&tokens[2]),
@@ -226,6 +228,6 @@ TEST(RobotValueTypesTest, MotorForAxisAnswersTheThreeAxesAndLeavesOutAloneForAny
         EXPECT_FALSE(registry.motorForAxis(axis, out));
         EXPECT_EQ(static_cast<void*>(&tokens), out);
     }
-    registry = saved;
+    registry.setMotors(savedY, savedTheta, savedZ);
 }
 }  // namespace
