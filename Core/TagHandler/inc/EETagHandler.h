@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppProcess.h"
+#include "TagObjectList.h"
 
 class EETagAdminSig;
 class EETagDriverProxy;
@@ -68,14 +69,13 @@ private:
     // Starts the job of the tag; false when none had to be sent (a write with nothing to write).
     bool startJob(EETagObject& tag, int32_t job);
     void jobDone(const EETagObject& tag);
-    size_t find(int32_t block, const std::string& name) const;
     bool isSlaveTag(const EETagObject& tag) const;
 
     bool busy = false;
     std::atomic<int32_t> tagHandlerPid{-1};
     std::unique_ptr<EETagDriverSimul> drivers[2];
     std::unique_ptr<EETagDriverProxy> proxy;
-    std::vector<std::unique_ptr<EETagObject>> tags;
+    TagObjectList<EETagObject> tags;
     // The tag whose job is out, and a removed tag kept until its job has come back (the job's data
     // points into it).
     EETagObject* jobTag = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppProcess.h"
+#include "TagObjectList.h"
 
 class DiagBuffer;
 class IntervalTimer;
@@ -92,12 +93,10 @@ private:
     void sendError(const RFTagObject& tag, int32_t error);
     void history(const RFTagObject& tag, const char* leadIn, const std::string& tail, const std::string* idText = nullptr);
     void recovery(const RFTagObject& tag, const std::string& tail);
-    size_t find(int32_t block, const std::string& name) const;
-    size_t indexOf(const RFTagObject* tag) const;
 
     IntervalTimer* timer = nullptr;
     int32_t currentJob;
-    std::vector<std::unique_ptr<RFTagObject>> tags;
+    TagObjectList<RFTagObject> tags;
     std::unique_ptr<RFTagDriverProxy> proxy;
     std::atomic<int32_t> tagHandlerPid{-1};
     std::unique_ptr<RFTagDriverSimul> simulDriver;

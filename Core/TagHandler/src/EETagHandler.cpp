@@ -35,7 +35,7 @@ std::atomic<EETagHandler*> instance{nullptr};
 constexpr int32_t RESULT_REFUSED = 615;
 constexpr int32_t RESULT_ERROR_STATUS = 618;
 constexpr int32_t RESULT_NO_TAG = 624;
-constexpr size_t NOT_LISTED = static_cast<size_t>(-1);
+constexpr size_t NOT_LISTED = TagObjectList<EETagObject>::NOT_LISTED;
 // The first core revision whose slave boards serve EEPROM jobs.
 constexpr const char* FIRST_SLAVE_REVISION = "001.03";
 
@@ -187,25 +187,17 @@ void EETagHandler::sigHandler(SigBase* signal)
         handleSystemSignal(signal);
 }
 
-size_t EETagHandler::find(int32_t block, const std::string& name) const
-{
-    for (size_t i = 0; i < tags.size(); ++i)
-        if (tags[i]->GetBlock() == block && tags[i]->GetName() == name)
-            return i;
-    return NOT_LISTED;
-}
-
 bool EETagHandler::isSlaveTag(const EETagObject& tag) const { return tag.GetJobPid() == proxy->GetPid(); }
 
 void EETagHandler::handleAdmin(EETagAdminSig& admin)
 {
-    const size_t index = find(admin.getBlock(), admin.getTagName());
+    const size_t index = tags.Find(admin.getBlock(), admin.getTagName());
     if (admin.getCommand() == EETagAdminSig::COMMAND_ADD)
     {
         if (index != NOT_LISTED)
             PANIC("EETagHandler: tag already exists");
         else
-            tags.push_back(admin.takeTag());
+            tags.Add(admin.takeTag());
         return;
     }
     if (index == NOT_LISTED)
@@ -222,8 +214,9 @@ void EETagHandler::handleAdmin(EETagAdminSig& admin)
         return;
     // A tag whose job is out stays until the job is back: the job works on its image.
     if (busy && jobTag == tags[index].get())
-        removedWithJob = std::move(tags[index]);
-    tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(index));
+        removedWithJob = tags.Take(index);
+    else
+        (void)tags.Take(index);
 }
 
 void EETagHandler::StartNextJob(size_t start)
@@ -297,13 +290,13 @@ void EETagHandler::jobDone(const EETagObject& tag)
 {
     busy = false;
     jobTag = nullptr;
-    StartNextJob(find(tag.GetBlock(), tag.GetName()));
+    StartNextJob(tags.Find(tag.GetBlock(), tag.GetName()));
 }
 
 void EETagHandler::handleJobAnswer(EETagJobSig* answer)
 {
     EETagObject* tag = jobTag;
-    if (tag == nullptr || tag == removedWithJob.get() || find(answer->getBlock(), answer->getTagName()) == NOT_LISTED)
+    if (tag == nullptr || tag == removedWithJob.get() || tags.Find(answer->getBlock(), answer->getTagName()) == NOT_LISTED)
     {
         TRACE_STREAM(EETagTraceScope(), 1, "EETagHandler: job for unregistered tag returned"
                                          << TagText(answer->getBlock(), answer->getTagName())
@@ -391,7 +384,7 @@ void EETagHandler::handleJobAnswer(EETagJobSig* answer)
 
 void EETagHandler::handleActivation(TagActivationSig& activation)
 {
-    const size_t index = find(activation.getBlock(), activation.getTagName());
+    const size_t index = tags.Find(activation.getBlock(), activation.getTagName());
     if (index == NOT_LISTED)
     {
         activation.setResult(RESULT_NO_TAG);
@@ -439,7 +432,7 @@ void EETagHandler::handleActivation(TagActivationSig& activation)
 
 void EETagHandler::handleWrite(TagWriteSig& write)
 {
-    const size_t index = find(write.getBlock(), write.getTagName());
+    const size_t index = tags.Find(write.getBlock(), write.getTagName());
     if (index == NOT_LISTED || tags[index]->GetStatus() == EETagObject::STATUS_ERROR)
     {
         write.setResult(index == NOT_LISTED ? RESULT_NO_TAG : RESULT_ERROR_STATUS);
@@ -458,7 +451,7 @@ void EETagHandler::handleWrite(TagWriteSig& write)
 
 void EETagHandler::handleStatus(TagStatusSig& status) const
 {
-    const size_t index = find(status.getBlock(), status.getTagName());
+    const size_t index = tags.Find(status.getBlock(), status.getTagName());
     status.setStatus(index == NOT_LISTED ? STATUS_INVALID : tags[index]->GetStatus());
     status.ReturnToSender();
 }

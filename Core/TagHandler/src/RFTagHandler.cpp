@@ -41,7 +41,7 @@ constexpr int32_t RESULT_WRITE_REFUSED = 610;
 constexpr int32_t RESULT_REFUSED = 615;
 constexpr int32_t RESULT_ERROR_STATUS = 618;
 constexpr int32_t RESULT_NO_TAG = 624;
-constexpr size_t NOT_LISTED = static_cast<size_t>(-1);
+constexpr size_t NOT_LISTED = TagObjectList<RFTagObject>::NOT_LISTED;
 constexpr int32_t MAX_ANTENNA = 10;
 constexpr int32_t MAX_GAIN = 3;
 constexpr uint8_t MAX_PHASE = 63;
@@ -241,31 +241,15 @@ void RFTagHandler::sigHandler(SigBase* signal)
         handleSystemSignal(signal);
 }
 
-size_t RFTagHandler::find(int32_t block, const std::string& name) const
-{
-    for (size_t i = 0; i < tags.size(); ++i)
-        if (tags[i]->GetBlock() == block && tags[i]->GetName() == name)
-            return i;
-    return NOT_LISTED;
-}
-
-size_t RFTagHandler::indexOf(const RFTagObject* tag) const
-{
-    for (size_t i = 0; i < tags.size(); ++i)
-        if (tags[i].get() == tag)
-            return i;
-    return NOT_LISTED;
-}
-
 void RFTagHandler::handleAdmin(RFTagAdminSig& admin)
 {
-    const size_t index = find(admin.getBlock(), admin.getTagName());
+    const size_t index = tags.Find(admin.getBlock(), admin.getTagName());
     if (admin.getCommand() == RFTagAdminSig::COMMAND_ADD)
     {
         if (index != NOT_LISTED)
             PANIC("RFTagHandler: tag already exists");
         else
-            tags.push_back(admin.takeTag());
+            tags.Add(admin.takeTag());
         return;
     }
     if (index == NOT_LISTED)
@@ -289,8 +273,9 @@ void RFTagHandler::handleAdmin(RFTagAdminSig& admin)
         currentTag = nullptr;
     // A tag whose job is out stays until the job is back: the job works on its image.
     if (currentJob != RFTagJobSig::NO_JOB && jobTag == &tag)
-        removedWithJob = std::move(tags[index]);
-    tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(index));
+        removedWithJob = tags.Take(index);
+    else
+        (void)tags.Take(index);
 }
 
 void RFTagHandler::StartNextJob()
@@ -302,7 +287,7 @@ void RFTagHandler::StartNextJob()
     }
     if (tags.empty())
         return;
-    size_t index = indexOf(currentTag);
+    size_t index = tags.IndexOf(currentTag);
     if (index == NOT_LISTED)
     {
         index = 0;
@@ -479,7 +464,7 @@ void RFTagHandler::recovery(const RFTagObject& tag, const std::string& tail)
 void RFTagHandler::handleReply(RFTagJobSig* reply)
 {
     RFTagObject* tag = jobTag;
-    const size_t index = find(reply->getBlock(), reply->getTagName());
+    const size_t index = tags.Find(reply->getBlock(), reply->getTagName());
     if (tag == nullptr || tag == removedWithJob.get() || index == NOT_LISTED || tags[index].get() != tag)
     {
         TRACE_STREAM(RFTagTraceScope(), 1, "TagRfid, reply for unregistered tag" << RFTagText(reply->getBlock(), reply->getTagName()));
@@ -676,7 +661,7 @@ void RFTagHandler::lost(RFTagObject& tag, int32_t job)
 
 void RFTagHandler::handleActivation(TagActivationSig& activation)
 {
-    const size_t index = find(activation.getBlock(), activation.getTagName());
+    const size_t index = tags.Find(activation.getBlock(), activation.getTagName());
     int32_t result = 0;
     if (index == NOT_LISTED)
         result = RESULT_NO_TAG;
@@ -705,7 +690,7 @@ void RFTagHandler::handleActivation(TagActivationSig& activation)
 
 void RFTagHandler::handleConfiguration(TagConfigurationSig& configuration)
 {
-    const size_t index = find(configuration.getBlock(), configuration.getTagName());
+    const size_t index = tags.Find(configuration.getBlock(), configuration.getTagName());
     int32_t result = 0;
     if (index == NOT_LISTED)
         result = RESULT_NO_TAG;
@@ -756,7 +741,7 @@ void RFTagHandler::handleConfiguration(TagConfigurationSig& configuration)
 
 void RFTagHandler::handleWrite(TagWriteSig& write)
 {
-    const size_t index = find(write.getBlock(), write.getTagName());
+    const size_t index = tags.Find(write.getBlock(), write.getTagName());
     int32_t result = 0;
     if (index == NOT_LISTED)
         result = RESULT_NO_TAG;
@@ -775,7 +760,7 @@ void RFTagHandler::handleWrite(TagWriteSig& write)
 
 void RFTagHandler::handleStatus(TagStatusSig& status) const
 {
-    const size_t index = find(status.getBlock(), status.getTagName());
+    const size_t index = tags.Find(status.getBlock(), status.getTagName());
     status.setStatus(index == NOT_LISTED ? STATUS_INVALID : tags[index]->GetStatus());
     status.ReturnToSender();
 }
