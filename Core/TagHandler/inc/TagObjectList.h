@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Assertion.h"
+
 // A tag job handler's own tags (RF or EEPROM tag objects), in the order of their registration, each
 // named by its block and its name. Only the handler's thread touches it.
 template <class Tag>
@@ -35,7 +37,26 @@ public:
                 return i;
         return NOT_LISTED;
     }
-    void Add(std::unique_ptr<Tag> tag) { tags.push_back(std::move(tag)); }
+    // An admin command of a tag (an ADD, a removal or new init data): an ADD lists the tag it carries and
+    // answers NOT_LISTED; any other command answers the index of its tag. A second ADD of a listed tag and
+    // a command for an unlisted one are the registering component's faults: fatal
+    // "<owner>: tag already exists" or "<owner>: tag does not exist", and NOT_LISTED.
+    template <class Admin>
+    size_t Administer(Admin& admin, const std::string& owner)
+    {
+        const size_t index = Find(admin.getBlock(), admin.getTagName());
+        if (admin.getCommand() == Admin::COMMAND_ADD)
+        {
+            if (index != NOT_LISTED)
+                PANIC((owner + ": tag already exists").c_str());
+            else
+                tags.push_back(admin.takeTag());
+            return NOT_LISTED;
+        }
+        if (index == NOT_LISTED)
+            PANIC((owner + ": tag does not exist").c_str());
+        return index;
+    }
     // Takes the tag at the index out of the list; the ones behind it move up.
     std::unique_ptr<Tag> Take(size_t index)
     {

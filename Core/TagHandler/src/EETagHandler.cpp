@@ -191,20 +191,9 @@ bool EETagHandler::isSlaveTag(const EETagObject& tag) const { return tag.GetJobP
 
 void EETagHandler::handleAdmin(EETagAdminSig& admin)
 {
-    const size_t index = tags.Find(admin.getBlock(), admin.getTagName());
-    if (admin.getCommand() == EETagAdminSig::COMMAND_ADD)
-    {
-        if (index != NOT_LISTED)
-            PANIC("EETagHandler: tag already exists");
-        else
-            tags.Add(admin.takeTag());
-        return;
-    }
+    const size_t index = tags.Administer(admin, "EETagHandler");
     if (index == NOT_LISTED)
-    {
-        PANIC("EETagHandler: tag does not exist");
         return;
-    }
     if (admin.getCommand() == EETagAdminSig::COMMAND_SET_INIT_DATA)
     {
         tags[index]->SetInitData(admin.takeInitData(), admin.getInitDataSize());

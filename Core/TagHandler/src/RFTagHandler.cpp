@@ -243,20 +243,9 @@ void RFTagHandler::sigHandler(SigBase* signal)
 
 void RFTagHandler::handleAdmin(RFTagAdminSig& admin)
 {
-    const size_t index = tags.Find(admin.getBlock(), admin.getTagName());
-    if (admin.getCommand() == RFTagAdminSig::COMMAND_ADD)
-    {
-        if (index != NOT_LISTED)
-            PANIC("RFTagHandler: tag already exists");
-        else
-            tags.Add(admin.takeTag());
-        return;
-    }
+    const size_t index = tags.Administer(admin, "RFTagHandler");
     if (index == NOT_LISTED)
-    {
-        PANIC("RFTagHandler: tag does not exist");
         return;
-    }
     RFTagObject& tag = *tags[index];
     if (admin.getCommand() == RFTagAdminSig::COMMAND_SET_INIT_DATA)
     {
