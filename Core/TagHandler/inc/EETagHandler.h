@@ -1,12 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "AppProcess.h"
+#include "TagJobHandlerBase.h"
 #include "TagObjectList.h"
 
 class EETagAdminSig;
@@ -26,7 +25,7 @@ class TagWriteSig;
 //
 // RegisterTag, UnregisterTag and SetInitData run on the caller's thread and reach the tag list only by
 // signals to the process; the list, the objects and the scheduling belong to the process's thread.
-class EETagHandler : public AppProcess
+class EETagHandler : public TagJobHandlerBase
 {
 public:
     static constexpr uint8_t PRIORITY = 25;
@@ -55,8 +54,6 @@ public:
     void SetInitData(const char* tagName, const uint8_t* data, int32_t size);
 
     void sigHandler(SigBase* signal) override;
-    // Phase 1: the pid of "TagHandler", which a core must have.
-    void DefaultInitHandler(InitSignal* signal) override;
 
 private:
     void handleAdmin(EETagAdminSig& admin);
@@ -72,7 +69,6 @@ private:
     bool isSlaveTag(const EETagObject& tag) const;
 
     bool busy = false;
-    std::atomic<int32_t> tagHandlerPid{-1};
     std::unique_ptr<EETagDriverSimul> drivers[2];
     std::unique_ptr<EETagDriverProxy> proxy;
     TagObjectList<EETagObject> tags;

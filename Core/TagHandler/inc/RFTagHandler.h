@@ -1,12 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "AppProcess.h"
+#include "TagJobHandlerBase.h"
 #include "TagObjectList.h"
 
 class DiagBuffer;
@@ -30,7 +29,7 @@ class TagWriteSig;
 //
 // RegisterTag, UnregisterTag and SetInitData run on the caller's thread and reach the tag list only by
 // signals to the process; the list, the objects and the scheduler belong to the process's thread.
-class RFTagHandler : public AppProcess
+class RFTagHandler : public TagJobHandlerBase
 {
 public:
     static constexpr uint8_t PRIORITY = 25;
@@ -98,7 +97,6 @@ private:
     int32_t currentJob;
     TagObjectList<RFTagObject> tags;
     std::unique_ptr<RFTagDriverProxy> proxy;
-    std::atomic<int32_t> tagHandlerPid{-1};
     std::unique_ptr<RFTagDriverSimul> simulDriver;
     std::unique_ptr<DiagBuffer> historyBuffer;
     std::unique_ptr<DiagBuffer> recoveryBuffer;

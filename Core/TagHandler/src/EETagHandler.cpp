@@ -10,7 +10,6 @@
 #include "EETagObject.h"
 #include "EETagTrace.h"
 #include "EETagTypes.h"
-#include "InitSignal.h"
 #include "OSUtil.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
@@ -20,7 +19,6 @@
 #include "TagReadSig.h"
 #include "TagRegistrationSig.h"
 #include "TagStatusSig.h"
-#include "TagUnregistrationSig.h"
 #include "TagWriteSig.h"
 #include "Trace.h"
 #include "VersionInfo.h"
@@ -56,7 +54,7 @@ EETagHandlerMaker maker;
 const DynamicCoreParts::ProcessRegistrar registrar("EETagHandler", maker);
 }  // namespace
 
-EETagHandler::EETagHandler() : AppProcess("EETagHandler", PRIORITY, STACK_SIZE, 0)
+EETagHandler::EETagHandler() : TagJobHandlerBase("EETagHandler", PRIORITY, STACK_SIZE)
 {
     EETagHandler* none = nullptr;
     if (!instance.compare_exchange_strong(none, this))
@@ -133,15 +131,13 @@ void EETagHandler::RegisterTag(const char* tagName, int32_t eepromType, uint16_t
     }
     OSUtil::Send(new EETagAdminSig(block, name, std::make_unique<EETagObject>(block, name, eepromType, channel, jobPid)),
                  GetPid());
-    const std::string identity = VersionInfo::GetType() + ":" + VersionInfo::GetSerialNumber();
-    OSUtil::Send(new TagRegistrationSig(block, name, TagRegistrationSig::TECHNOLOGY_EEPROM, identity, GetPid()),
-                 tagHandlerPid.load());
+    announceTag(block, name, TagRegistrationSig::TECHNOLOGY_EEPROM);
 }
 
 void EETagHandler::UnregisterTag(const char* tagName)
 {
     const int32_t block = OSUtil::GetCurrentBlock();
-    OSUtil::Send(new TagUnregistrationSig(block, tagName), tagHandlerPid.load());
+    withdrawTag(block, tagName);
     OSUtil::Send(new EETagAdminSig(block, tagName), GetPid());
 }
 
@@ -153,13 +149,6 @@ void EETagHandler::SetInitData(const char* tagName, const uint8_t* data, int32_t
         std::memcpy(copy.get(), data, bytes);
     OSUtil::Send(new EETagAdminSig(OSUtil::GetCurrentBlock(), tagName, std::move(copy), static_cast<int32_t>(bytes)),
                  GetPid());
-}
-
-void EETagHandler::DefaultInitHandler(InitSignal* signal)
-{
-    if (signal->getPhase() == 1)
-        tagHandlerPid.store(signal->getPid("TagHandler"));
-    AppProcess::DefaultInitHandler(signal);
 }
 
 void EETagHandler::sigHandler(SigBase* signal)
@@ -302,7 +291,7 @@ void EETagHandler::handleJobAnswer(EETagJobSig* answer)
         TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, tag error" << TagText(*tag) << ", reply = " << answer->getResult());
         auto* error = new TagErrorSig(tag->GetBlock(), tag->GetName());
         error->setError(answer->getResult());
-        OSUtil::Send(error, tagHandlerPid.load());
+        OSUtil::Send(error, getTagHandlerPid());
         tag->SetStatus(EETagObject::STATUS_ERROR);
         tag->ClearJobs();
         answer->free();
@@ -351,7 +340,7 @@ void EETagHandler::handleJobAnswer(EETagJobSig* answer)
         read->setCapacity(capacity);
         read->setBytesUsed(used);
         read->setKind(tag->GetKind());
-        OSUtil::Send(read, tagHandlerPid.load());
+        OSUtil::Send(read, getTagHandlerPid());
         TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, end READ" << TagText(*tag) << ", num bytes used = " << used);
         tag->SetStatus(EETagObject::STATUS_READY);
         break;

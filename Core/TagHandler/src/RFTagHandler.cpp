@@ -24,7 +24,6 @@
 #include "TagReadSig.h"
 #include "TagRegistrationSig.h"
 #include "TagStatusSig.h"
-#include "TagUnregistrationSig.h"
 #include "TagWriteSig.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
@@ -76,7 +75,7 @@ const DynamicCoreParts::ProcessRegistrar registrar("RFTagHandler", maker);
 }  // namespace
 
 RFTagHandler::RFTagHandler()
-    : AppProcess("RFTagHandler", PRIORITY, STACK_SIZE, 0), currentJob(RFTagJobSig::NO_JOB),
+    : TagJobHandlerBase("RFTagHandler", PRIORITY, STACK_SIZE), currentJob(RFTagJobSig::NO_JOB),
       lastStartedJob(RFTagJobSig::NO_JOB)
 {
 }
@@ -157,15 +156,13 @@ void RFTagHandler::RegisterTag(const char* tagName, int32_t antenna, int32_t gai
     tag->SetPhase(phase);
     tag->SetGain(gain);
     OSUtil::Send(new RFTagAdminSig(block, name, std::move(tag)), GetPid());
-    const std::string identity = VersionInfo::GetType() + ":" + VersionInfo::GetSerialNumber();
-    OSUtil::Send(new TagRegistrationSig(block, name, TagRegistrationSig::TECHNOLOGY_RFID, identity, GetPid()),
-                 tagHandlerPid.load());
+    announceTag(block, name, TagRegistrationSig::TECHNOLOGY_RFID);
 }
 
 void RFTagHandler::UnregisterTag(const char* name)
 {
     const int32_t block = OSUtil::GetCurrentBlock();
-    OSUtil::Send(new TagUnregistrationSig(block, name), tagHandlerPid.load());
+    withdrawTag(block, name);
     // The proxy learns of it from the handler's thread, which knows whether the tag is one of its.
     OSUtil::Send(new RFTagAdminSig(block, name), GetPid());
 }
@@ -187,9 +184,7 @@ void RFTagHandler::SetInitData(const char* name, const uint8_t* data, int32_t le
 void RFTagHandler::DefaultInitHandler(InitSignal* signal)
 {
     const int32_t phase = signal->getPhase();
-    if (phase == 1)
-        tagHandlerPid.store(signal->getPid("TagHandler"));
-    else if (phase == 2)
+    if (phase == 2)
     {
         historyBuffer = std::make_unique<DiagBuffer>("RFHIST", "%s", DIAG_RAM, 50, 0, 4);
         historyBuffer->enter(nullptr, "RF Tag History");
@@ -202,7 +197,7 @@ void RFTagHandler::DefaultInitHandler(InitSignal* signal)
         timer = OSUtil::SetTimer(TICK_MS, 0, -1, nullptr);
         RFTagRandom::Seed(OSUtil::GetMsTicks());
     }
-    AppProcess::DefaultInitHandler(signal);
+    TagJobHandlerBase::DefaultInitHandler(signal);
 }
 
 void RFTagHandler::DefaultDeInitHandler(DeInitSignal* signal)
@@ -428,7 +423,7 @@ void RFTagHandler::sendError(const RFTagObject& tag, int32_t error)
 {
     auto* signal = new TagErrorSig(tag.GetBlock(), tag.GetName());
     signal->setError(error);
-    OSUtil::Send(signal, tagHandlerPid.load());
+    OSUtil::Send(signal, getTagHandlerPid());
 }
 
 void RFTagHandler::history(const RFTagObject& tag, const char* leadIn, const std::string& tail, const std::string* idText)
@@ -553,7 +548,7 @@ void RFTagHandler::readDone(RFTagObject& tag)
     read->setKind(1);
     read->setRevision(revision);
     read->setReappeared(reappeared ? 1 : 0);
-    OSUtil::Send(read, tagHandlerPid.load());
+    OSUtil::Send(read, getTagHandlerPid());
 }
 
 void RFTagHandler::replyDone(RFTagObject& tag, const RFTagJobSig& reply)
