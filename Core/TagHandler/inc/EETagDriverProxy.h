@@ -2,13 +2,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
-#include "AppProcess.h"
-#include "TagSlaveMap.h"
+#include "TagDriverProxy.h"
 
-class CanSlaveAppDataSig;
-class EETagDriverProxyRegSig;
 class EETagJobSig;
 
 // The process "EETagDriverProxy": the EEPROM tag driver of the tags on slave boards. It turns each job
@@ -19,21 +15,14 @@ class EETagJobSig;
 // a late one and dropped.
 //
 // Runs on its own thread; while a request is out it waits inside the job, other signals stay queued.
-class EETagDriverProxy : public AppProcess
+class EETagDriverProxy : public TagDriverProxy
 {
 public:
-    static constexpr uint8_t PRIORITY = 25;
-    static constexpr uint32_t STACK_SIZE = 8000;
-    static constexpr int32_t REPLY_TIMEOUT_MS = 5000;
-
     EETagDriverProxy();
     ~EETagDriverProxy() override;
 
-    void sigHandler(SigBase* signal) override;
-
 private:
-    using Bytes = std::vector<uint8_t>;
-
+    bool handleOwnSignal(SigBase* signal) override;
     void handleJob(EETagJobSig* job);
     int32_t runJob(const EETagJobSig& job);
     int32_t writeChunks(const EETagJobSig& job);
@@ -42,8 +31,6 @@ private:
     // One request to the block's slave and its answer; none when the block is not registered or no
     // answer came in time.
     std::optional<Bytes> exchange(const EETagJobSig& job, const Bytes& request);
-    static void traceLateReply(const CanSlaveAppDataSig& reply);
 
     EETagJobSig* current = nullptr;
-    TagSlaveMap slaves;
 };

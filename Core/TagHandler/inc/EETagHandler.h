@@ -1,12 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "AppProcess.h"
+#include "TagJobHandlerBase.h"
+#include "TagObjectList.h"
 
 class EETagAdminSig;
 class EETagDriverProxy;
@@ -25,7 +25,7 @@ class TagWriteSig;
 //
 // RegisterTag, UnregisterTag and SetInitData run on the caller's thread and reach the tag list only by
 // signals to the process; the list, the objects and the scheduling belong to the process's thread.
-class EETagHandler : public AppProcess
+class EETagHandler : public TagJobHandlerBase
 {
 public:
     static constexpr uint8_t PRIORITY = 25;
@@ -54,8 +54,6 @@ public:
     void SetInitData(const char* tagName, const uint8_t* data, int32_t size);
 
     void sigHandler(SigBase* signal) override;
-    // Phase 1: the pid of "TagHandler", which a core must have.
-    void DefaultInitHandler(InitSignal* signal) override;
 
 private:
     void handleAdmin(EETagAdminSig& admin);
@@ -68,14 +66,12 @@ private:
     // Starts the job of the tag; false when none had to be sent (a write with nothing to write).
     bool startJob(EETagObject& tag, int32_t job);
     void jobDone(const EETagObject& tag);
-    size_t find(int32_t block, const std::string& name) const;
     bool isSlaveTag(const EETagObject& tag) const;
 
     bool busy = false;
-    std::atomic<int32_t> tagHandlerPid{-1};
     std::unique_ptr<EETagDriverSimul> drivers[2];
     std::unique_ptr<EETagDriverProxy> proxy;
-    std::vector<std::unique_ptr<EETagObject>> tags;
+    TagObjectList<EETagObject> tags;
     // The tag whose job is out, and a removed tag kept until its job has come back (the job's data
     // points into it).
     EETagObject* jobTag = nullptr;

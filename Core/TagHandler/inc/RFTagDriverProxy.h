@@ -2,13 +2,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
-#include "AppProcess.h"
-#include "TagSlaveMap.h"
+#include "TagDriverProxy.h"
 
-class CanSlaveAppDataSig;
-class RFTagDriverProxyRegSig;
 class RFTagJobSig;
 
 // The process "RFTagDriverProxy": the RF tag driver of the tags on slave boards. It turns each job into
@@ -18,22 +14,16 @@ class RFTagJobSig;
 // the reply holds, and an answer of another command or another tag is traced as a late one and dropped.
 //
 // Runs on its own thread; while a message is out it waits inside the job, other signals stay queued.
-class RFTagDriverProxy : public AppProcess
+class RFTagDriverProxy : public TagDriverProxy
 {
 public:
-    static constexpr uint8_t PRIORITY = 25;
-    static constexpr uint32_t STACK_SIZE = 8000;
-    static constexpr int32_t REPLY_TIMEOUT_MS = 5000;
     static constexpr int32_t MAX_INIT_DATA = 80;
 
     RFTagDriverProxy();
     ~RFTagDriverProxy() override;
 
-    void sigHandler(SigBase* signal) override;
-
 private:
-    using Bytes = std::vector<uint8_t>;
-
+    bool handleOwnSignal(SigBase* signal) override;
     void handleJob(RFTagJobSig* job);
     int32_t runJob(RFTagJobSig& job);
     int32_t poll(RFTagJobSig& job);
@@ -43,8 +33,6 @@ private:
     // The job's message to the block's slave and its answer; none when the block is not registered or
     // no answer came in time.
     std::optional<Bytes> exchange(const RFTagJobSig& job, const Bytes& request);
-    static void traceLateReply(const CanSlaveAppDataSig& reply);
 
     RFTagJobSig* current = nullptr;
-    TagSlaveMap slaves;
 };

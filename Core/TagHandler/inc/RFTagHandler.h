@@ -1,12 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "AppProcess.h"
+#include "TagJobHandlerBase.h"
+#include "TagObjectList.h"
 
 class DiagBuffer;
 class IntervalTimer;
@@ -29,7 +29,7 @@ class TagWriteSig;
 //
 // RegisterTag, UnregisterTag and SetInitData run on the caller's thread and reach the tag list only by
 // signals to the process; the list, the objects and the scheduler belong to the process's thread.
-class RFTagHandler : public AppProcess
+class RFTagHandler : public TagJobHandlerBase
 {
 public:
     static constexpr uint8_t PRIORITY = 25;
@@ -92,14 +92,11 @@ private:
     void sendError(const RFTagObject& tag, int32_t error);
     void history(const RFTagObject& tag, const char* leadIn, const std::string& tail, const std::string* idText = nullptr);
     void recovery(const RFTagObject& tag, const std::string& tail);
-    size_t find(int32_t block, const std::string& name) const;
-    size_t indexOf(const RFTagObject* tag) const;
 
     IntervalTimer* timer = nullptr;
     int32_t currentJob;
-    std::vector<std::unique_ptr<RFTagObject>> tags;
+    TagObjectList<RFTagObject> tags;
     std::unique_ptr<RFTagDriverProxy> proxy;
-    std::atomic<int32_t> tagHandlerPid{-1};
     std::unique_ptr<RFTagDriverSimul> simulDriver;
     std::unique_ptr<DiagBuffer> historyBuffer;
     std::unique_ptr<DiagBuffer> recoveryBuffer;

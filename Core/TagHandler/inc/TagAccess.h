@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 // The client operations on a tag: each sends one command signal synchronously (no time-out) to the
 // process "TagHandler" named by the first argument, for the tag of the calling process's block named by
@@ -59,54 +60,62 @@ public:
     // The text up to the field's first zero byte.
     static int32_t GetFieldString(int32_t pid, const std::string& tag, const char* key, std::string& value);
 
-    static int32_t SetFieldU8(int32_t pid, const std::string& tag, const char* key, uint8_t value);
-    static int32_t SetArrayU8(int32_t pid, const std::string& tag, const char* key, uint32_t count,
-                               const uint8_t* values);
-    static int32_t GetFieldU8(int32_t pid, const std::string& tag, const char* key, uint8_t& value);
-    static int32_t GetArrayU8(int32_t pid, const std::string& tag, const char* key, uint32_t& count,
-                               uint8_t* values);
-    static int32_t SetFieldI8(int32_t pid, const std::string& tag, const char* key, int8_t value);
-    static int32_t SetArrayI8(int32_t pid, const std::string& tag, const char* key, uint32_t count,
-                               const int8_t* values);
-    static int32_t GetFieldI8(int32_t pid, const std::string& tag, const char* key, int8_t& value);
-    static int32_t GetArrayI8(int32_t pid, const std::string& tag, const char* key, uint32_t& count,
-                               int8_t* values);
-    static int32_t SetFieldU16(int32_t pid, const std::string& tag, const char* key, uint16_t value);
-    static int32_t SetArrayU16(int32_t pid, const std::string& tag, const char* key, uint32_t count,
-                               const uint16_t* values);
-    static int32_t GetFieldU16(int32_t pid, const std::string& tag, const char* key, uint16_t& value);
-    static int32_t GetArrayU16(int32_t pid, const std::string& tag, const char* key, uint32_t& count,
-                               uint16_t* values);
-    static int32_t SetFieldI16(int32_t pid, const std::string& tag, const char* key, int16_t value);
-    static int32_t SetArrayI16(int32_t pid, const std::string& tag, const char* key, uint32_t count,
-                               const int16_t* values);
-    static int32_t GetFieldI16(int32_t pid, const std::string& tag, const char* key, int16_t& value);
-    static int32_t GetArrayI16(int32_t pid, const std::string& tag, const char* key, uint32_t& count,
-                               int16_t* values);
-    static int32_t SetFieldU32(int32_t pid, const std::string& tag, const char* key, uint32_t value);
-    static int32_t SetArrayU32(int32_t pid, const std::string& tag, const char* key, uint32_t count,
-                               const uint32_t* values);
-    static int32_t GetFieldU32(int32_t pid, const std::string& tag, const char* key, uint32_t& value);
-    static int32_t GetArrayU32(int32_t pid, const std::string& tag, const char* key, uint32_t& count,
-                               uint32_t* values);
-    static int32_t SetFieldI32(int32_t pid, const std::string& tag, const char* key, int32_t value);
-    static int32_t SetArrayI32(int32_t pid, const std::string& tag, const char* key, uint32_t count,
-                               const int32_t* values);
-    static int32_t GetFieldI32(int32_t pid, const std::string& tag, const char* key, int32_t& value);
-    static int32_t GetArrayI32(int32_t pid, const std::string& tag, const char* key, uint32_t& count,
-                               int32_t* values);
-    static int32_t SetFieldFloat(int32_t pid, const std::string& tag, const char* key, float value);
-    static int32_t SetArrayFloat(int32_t pid, const std::string& tag, const char* key, uint32_t count,
-                               const float* values);
-    static int32_t GetFieldFloat(int32_t pid, const std::string& tag, const char* key, float& value);
-    static int32_t GetArrayFloat(int32_t pid, const std::string& tag, const char* key, uint32_t& count,
-                               float* values);
-    static int32_t SetFieldDouble(int32_t pid, const std::string& tag, const char* key, double value);
-    static int32_t SetArrayDouble(int32_t pid, const std::string& tag, const char* key, uint32_t count,
-                               const double* values);
-    static int32_t GetFieldDouble(int32_t pid, const std::string& tag, const char* key, double& value);
-    static int32_t GetArrayDouble(int32_t pid, const std::string& tag, const char* key, uint32_t& count,
-                               double* values);
+    // The typed accessors of one element type: the array setters write count elements, the single
+    // setters are the array setters with count 1, the getters are ReadFieldScalar and ReadFieldArray with
+    // the type's code and size.
+    template <class T>
+    static int32_t SetArray(int32_t pid, const std::string& tag, const char* key, uint32_t count, const T* values)
+    {
+        return WriteField(pid, tag, key, TypeCode<T>(), static_cast<int32_t>(count * sizeof(T)), values);
+    }
+    template <class T>
+    static int32_t SetField(int32_t pid, const std::string& tag, const char* key, T value)
+    {
+        return SetArray(pid, tag, key, 1, &value);
+    }
+    template <class T>
+    static int32_t GetField(int32_t pid, const std::string& tag, const char* key, T& value)
+    {
+        return ReadFieldScalar(pid, tag, key, TypeCode<T>(), sizeof(T), &value);
+    }
+    template <class T>
+    static int32_t GetArray(int32_t pid, const std::string& tag, const char* key, uint32_t& count, T* values)
+    {
+        return ReadFieldArray(pid, tag, key, TypeCode<T>(), sizeof(T), count, values);
+    }
+
+    static constexpr auto SetFieldU8 = &SetField<uint8_t>;
+    static constexpr auto SetArrayU8 = &SetArray<uint8_t>;
+    static constexpr auto GetFieldU8 = &GetField<uint8_t>;
+    static constexpr auto GetArrayU8 = &GetArray<uint8_t>;
+    static constexpr auto SetFieldI8 = &SetField<int8_t>;
+    static constexpr auto SetArrayI8 = &SetArray<int8_t>;
+    static constexpr auto GetFieldI8 = &GetField<int8_t>;
+    static constexpr auto GetArrayI8 = &GetArray<int8_t>;
+    static constexpr auto SetFieldU16 = &SetField<uint16_t>;
+    static constexpr auto SetArrayU16 = &SetArray<uint16_t>;
+    static constexpr auto GetFieldU16 = &GetField<uint16_t>;
+    static constexpr auto GetArrayU16 = &GetArray<uint16_t>;
+    static constexpr auto SetFieldI16 = &SetField<int16_t>;
+    static constexpr auto SetArrayI16 = &SetArray<int16_t>;
+    static constexpr auto GetFieldI16 = &GetField<int16_t>;
+    static constexpr auto GetArrayI16 = &GetArray<int16_t>;
+    static constexpr auto SetFieldU32 = &SetField<uint32_t>;
+    static constexpr auto SetArrayU32 = &SetArray<uint32_t>;
+    static constexpr auto GetFieldU32 = &GetField<uint32_t>;
+    static constexpr auto GetArrayU32 = &GetArray<uint32_t>;
+    static constexpr auto SetFieldI32 = &SetField<int32_t>;
+    static constexpr auto SetArrayI32 = &SetArray<int32_t>;
+    static constexpr auto GetFieldI32 = &GetField<int32_t>;
+    static constexpr auto GetArrayI32 = &GetArray<int32_t>;
+    static constexpr auto SetFieldFloat = &SetField<float>;
+    static constexpr auto SetArrayFloat = &SetArray<float>;
+    static constexpr auto GetFieldFloat = &GetField<float>;
+    static constexpr auto GetArrayFloat = &GetArray<float>;
+    static constexpr auto SetFieldDouble = &SetField<double>;
+    static constexpr auto SetArrayDouble = &SetArray<double>;
+    static constexpr auto GetFieldDouble = &GetField<double>;
+    static constexpr auto GetArrayDouble = &GetArray<double>;
 
     // The handler's pid and the tag's name, bound for the operations above.
     TagAccess(int32_t pid, const std::string& tag) : pid(pid), tag(tag) {}
@@ -122,6 +131,31 @@ public:
     int32_t GetFieldString(const char* key, std::string& value) const { return GetFieldString(pid, tag, key, value); }
 
 private:
+    // The field type code of an element type of the typed accessors.
+    template <class T>
+    static constexpr int32_t TypeCode()
+    {
+        if constexpr (std::is_same_v<T, uint8_t>)
+            return TYPE_U8;
+        else if constexpr (std::is_same_v<T, int8_t>)
+            return TYPE_I8;
+        else if constexpr (std::is_same_v<T, uint16_t>)
+            return TYPE_U16;
+        else if constexpr (std::is_same_v<T, int16_t>)
+            return TYPE_I16;
+        else if constexpr (std::is_same_v<T, uint32_t>)
+            return TYPE_U32;
+        else if constexpr (std::is_same_v<T, int32_t>)
+            return TYPE_I32;
+        else if constexpr (std::is_same_v<T, float>)
+            return TYPE_FLOAT;
+        else
+        {
+            static_assert(std::is_same_v<T, double>, "no field type for this element type");
+            return TYPE_DOUBLE;
+        }
+    }
+
     int32_t pid;
     std::string tag;
 };

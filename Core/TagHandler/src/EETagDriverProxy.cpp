@@ -1,12 +1,10 @@
 #include "EETagDriverProxy.h"
 
-#include "CanSlaveAppSig.h"
 #include "EETagDriverProxyRegSig.h"
 #include "EETagInitDataTable.h"
 #include "EETagJobSig.h"
 #include "EETagMessage.h"
 #include "OSUtil.h"
-#include "OSUtilClock.h"
 #include "OSUtilSignal.h"
 #include "OSUtilProcessInfo.h"
 #include "SignalHandle.h"
@@ -64,36 +62,24 @@ bool Succeeded(const std::vector<uint8_t>& reply)
 }  // namespace
 
 EETagDriverProxy::EETagDriverProxy()
-    : AppProcess("EETagDriverProxy", PRIORITY, STACK_SIZE, 0), slaves(GetPid(), EETagMessage::GROUP, proxyScope, "TagEepromProxy")
+    : TagDriverProxy("EETagDriverProxy", EETagMessage::GROUP, proxyScope, "TagEepromProxy", CommandText::CHARACTER)
 {
 }
 
 EETagDriverProxy::~EETagDriverProxy() { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
 
-void EETagDriverProxy::sigHandler(SigBase* signal)
+bool EETagDriverProxy::handleOwnSignal(SigBase* signal)
 {
-    if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
-        signal->free();
-    else if (auto* late = signalCast<CanSlaveAppDataSig>(signal))
+    if (auto* registration = signalCast<EETagDriverProxyRegSig>(signal))
     {
-        traceLateReply(*late);
-        signal->free();
-    }
-    else if (auto* registration = signalCast<EETagDriverProxyRegSig>(signal))
-    {
-        slaves.Apply(registration->getBlock(), registration->getSlavePid(), registration->getCommand());
+        slaveMap().Apply(registration->getBlock(), registration->getSlavePid(), registration->getCommand());
         signal->free();
     }
     else if (auto* job = signalCast<EETagJobSig>(signal))
         handleJob(job);
     else
-        handleSystemSignal(signal);
-}
-
-void EETagDriverProxy::traceLateReply(const CanSlaveAppDataSig& reply)
-{
-    TRACE_STREAM(proxyScope, 1,
-                 "TagEepromProxy, reply for timed-out job" << ", cmd = " << static_cast<char>(reply.getCommand()));
+        return false;
+    return true;
 }
 
 void EETagDriverProxy::handleJob(EETagJobSig* job)
@@ -202,39 +188,7 @@ int32_t EETagDriverProxy::actOrDeact(const EETagJobSig& job)
 
 std::optional<EETagDriverProxy::Bytes> EETagDriverProxy::exchange(const EETagJobSig& job, const Bytes& request)
 {
-    const int32_t slavePid = slaves.SlaveOf(job.getBlock());
-    if (slavePid == TagSlaveMap::NO_SLAVE)
-    {
-        TRACE_STREAM(proxyScope, 1, "TagEepromProxy, block not registered" << TagText(job));
-        return std::nullopt;
-    }
-    const char* name = EETagJobSig::JobName(job.getJob());
-    auto* bytes = new uint8_t[request.size()];
-    std::copy(request.begin(), request.end(), bytes);
-    OSUtil::Send(new CanSlaveAppDataSig(EETagMessage::GROUP, static_cast<uint8_t>(job.getJob()), bytes,
-                                        static_cast<uint8_t>(request.size())),
-                 slavePid);
-    const uint32_t start = OSUtil::GetMsTicks();
-    for (;;)
-    {
-        // Wrap-safe on the 32-bit millisecond clock.
-        const auto waited = static_cast<int32_t>(OSUtil::GetMsTicks() - start);
-        SignalHandle<CanSlaveAppDataSig> answer =
-            waited < REPLY_TIMEOUT_MS ? ReceiveSignal<CanSlaveAppDataSig>(REPLY_TIMEOUT_MS - waited)
-                                      : SignalHandle<CanSlaveAppDataSig>();
-        if (answer == nullptr)
-        {
-            TRACE_STREAM(proxyScope, 1, "TagEepromProxy" << ", " << name << " timeout" << TagText(job));
-            return std::nullopt;
-        }
-        Bytes reply(answer->getDataLength());
-        (void)answer->copyData(reply.data(), answer->getDataLength());
-        if (answer->getCommand() != job.getJob() || !EETagMessage::Answers(reply, request))
-        {
-            traceLateReply(*answer);
-            continue;
-        }
-        TRACE_STREAM(proxyScope, 1, "TagEepromProxy" << ", received " << name << " from slave" << TagText(job));
-        return reply;
-    }
+    // The line before the request is the job's, once for all its chunks.
+    return TagDriverProxy::exchange(job.getBlock(), static_cast<uint8_t>(job.getJob()), request, &EETagMessage::Answers,
+                                    {EETagJobSig::JobName(job.getJob()), TagText(job), NO_LINE, 1});
 }

@@ -10,7 +10,6 @@
 #include "EETagObject.h"
 #include "EETagTrace.h"
 #include "EETagTypes.h"
-#include "InitSignal.h"
 #include "OSUtil.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
@@ -20,7 +19,6 @@
 #include "TagReadSig.h"
 #include "TagRegistrationSig.h"
 #include "TagStatusSig.h"
-#include "TagUnregistrationSig.h"
 #include "TagWriteSig.h"
 #include "Trace.h"
 #include "VersionInfo.h"
@@ -35,7 +33,7 @@ std::atomic<EETagHandler*> instance{nullptr};
 constexpr int32_t RESULT_REFUSED = 615;
 constexpr int32_t RESULT_ERROR_STATUS = 618;
 constexpr int32_t RESULT_NO_TAG = 624;
-constexpr size_t NOT_LISTED = static_cast<size_t>(-1);
+constexpr size_t NOT_LISTED = TagObjectList<EETagObject>::NOT_LISTED;
 // The first core revision whose slave boards serve EEPROM jobs.
 constexpr const char* FIRST_SLAVE_REVISION = "001.03";
 
@@ -56,7 +54,7 @@ EETagHandlerMaker maker;
 const DynamicCoreParts::ProcessRegistrar registrar("EETagHandler", maker);
 }  // namespace
 
-EETagHandler::EETagHandler() : AppProcess("EETagHandler", PRIORITY, STACK_SIZE, 0)
+EETagHandler::EETagHandler() : TagJobHandlerBase("EETagHandler", PRIORITY, STACK_SIZE)
 {
     EETagHandler* none = nullptr;
     if (!instance.compare_exchange_strong(none, this))
@@ -133,15 +131,13 @@ void EETagHandler::RegisterTag(const char* tagName, int32_t eepromType, uint16_t
     }
     OSUtil::Send(new EETagAdminSig(block, name, std::make_unique<EETagObject>(block, name, eepromType, channel, jobPid)),
                  GetPid());
-    const std::string identity = VersionInfo::GetType() + ":" + VersionInfo::GetSerialNumber();
-    OSUtil::Send(new TagRegistrationSig(block, name, TagRegistrationSig::TECHNOLOGY_EEPROM, identity, GetPid()),
-                 tagHandlerPid.load());
+    announceTag(block, name, TagRegistrationSig::TECHNOLOGY_EEPROM);
 }
 
 void EETagHandler::UnregisterTag(const char* tagName)
 {
     const int32_t block = OSUtil::GetCurrentBlock();
-    OSUtil::Send(new TagUnregistrationSig(block, tagName), tagHandlerPid.load());
+    withdrawTag(block, tagName);
     OSUtil::Send(new EETagAdminSig(block, tagName), GetPid());
 }
 
@@ -153,13 +149,6 @@ void EETagHandler::SetInitData(const char* tagName, const uint8_t* data, int32_t
         std::memcpy(copy.get(), data, bytes);
     OSUtil::Send(new EETagAdminSig(OSUtil::GetCurrentBlock(), tagName, std::move(copy), static_cast<int32_t>(bytes)),
                  GetPid());
-}
-
-void EETagHandler::DefaultInitHandler(InitSignal* signal)
-{
-    if (signal->getPhase() == 1)
-        tagHandlerPid.store(signal->getPid("TagHandler"));
-    AppProcess::DefaultInitHandler(signal);
 }
 
 void EETagHandler::sigHandler(SigBase* signal)
@@ -187,32 +176,13 @@ void EETagHandler::sigHandler(SigBase* signal)
         handleSystemSignal(signal);
 }
 
-size_t EETagHandler::find(int32_t block, const std::string& name) const
-{
-    for (size_t i = 0; i < tags.size(); ++i)
-        if (tags[i]->GetBlock() == block && tags[i]->GetName() == name)
-            return i;
-    return NOT_LISTED;
-}
-
 bool EETagHandler::isSlaveTag(const EETagObject& tag) const { return tag.GetJobPid() == proxy->GetPid(); }
 
 void EETagHandler::handleAdmin(EETagAdminSig& admin)
 {
-    const size_t index = find(admin.getBlock(), admin.getTagName());
-    if (admin.getCommand() == EETagAdminSig::COMMAND_ADD)
-    {
-        if (index != NOT_LISTED)
-            PANIC("EETagHandler: tag already exists");
-        else
-            tags.push_back(admin.takeTag());
-        return;
-    }
+    const size_t index = tags.Administer(admin, "EETagHandler");
     if (index == NOT_LISTED)
-    {
-        PANIC("EETagHandler: tag does not exist");
         return;
-    }
     if (admin.getCommand() == EETagAdminSig::COMMAND_SET_INIT_DATA)
     {
         tags[index]->SetInitData(admin.takeInitData(), admin.getInitDataSize());
@@ -222,8 +192,9 @@ void EETagHandler::handleAdmin(EETagAdminSig& admin)
         return;
     // A tag whose job is out stays until the job is back: the job works on its image.
     if (busy && jobTag == tags[index].get())
-        removedWithJob = std::move(tags[index]);
-    tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(index));
+        removedWithJob = tags.Take(index);
+    else
+        (void)tags.Take(index);
 }
 
 void EETagHandler::StartNextJob(size_t start)
@@ -297,13 +268,13 @@ void EETagHandler::jobDone(const EETagObject& tag)
 {
     busy = false;
     jobTag = nullptr;
-    StartNextJob(find(tag.GetBlock(), tag.GetName()));
+    StartNextJob(tags.Find(tag.GetBlock(), tag.GetName()));
 }
 
 void EETagHandler::handleJobAnswer(EETagJobSig* answer)
 {
     EETagObject* tag = jobTag;
-    if (tag == nullptr || tag == removedWithJob.get() || find(answer->getBlock(), answer->getTagName()) == NOT_LISTED)
+    if (tag == nullptr || tag == removedWithJob.get() || tags.Find(answer->getBlock(), answer->getTagName()) == NOT_LISTED)
     {
         TRACE_STREAM(EETagTraceScope(), 1, "EETagHandler: job for unregistered tag returned"
                                          << TagText(answer->getBlock(), answer->getTagName())
@@ -320,7 +291,7 @@ void EETagHandler::handleJobAnswer(EETagJobSig* answer)
         TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, tag error" << TagText(*tag) << ", reply = " << answer->getResult());
         auto* error = new TagErrorSig(tag->GetBlock(), tag->GetName());
         error->setError(answer->getResult());
-        OSUtil::Send(error, tagHandlerPid.load());
+        OSUtil::Send(error, getTagHandlerPid());
         tag->SetStatus(EETagObject::STATUS_ERROR);
         tag->ClearJobs();
         answer->free();
@@ -369,7 +340,7 @@ void EETagHandler::handleJobAnswer(EETagJobSig* answer)
         read->setCapacity(capacity);
         read->setBytesUsed(used);
         read->setKind(tag->GetKind());
-        OSUtil::Send(read, tagHandlerPid.load());
+        OSUtil::Send(read, getTagHandlerPid());
         TRACE_STREAM(EETagTraceScope(), 1, "TagEeprom, end READ" << TagText(*tag) << ", num bytes used = " << used);
         tag->SetStatus(EETagObject::STATUS_READY);
         break;
@@ -391,7 +362,7 @@ void EETagHandler::handleJobAnswer(EETagJobSig* answer)
 
 void EETagHandler::handleActivation(TagActivationSig& activation)
 {
-    const size_t index = find(activation.getBlock(), activation.getTagName());
+    const size_t index = tags.Find(activation.getBlock(), activation.getTagName());
     if (index == NOT_LISTED)
     {
         activation.setResult(RESULT_NO_TAG);
@@ -439,7 +410,7 @@ void EETagHandler::handleActivation(TagActivationSig& activation)
 
 void EETagHandler::handleWrite(TagWriteSig& write)
 {
-    const size_t index = find(write.getBlock(), write.getTagName());
+    const size_t index = tags.Find(write.getBlock(), write.getTagName());
     if (index == NOT_LISTED || tags[index]->GetStatus() == EETagObject::STATUS_ERROR)
     {
         write.setResult(index == NOT_LISTED ? RESULT_NO_TAG : RESULT_ERROR_STATUS);
@@ -458,7 +429,7 @@ void EETagHandler::handleWrite(TagWriteSig& write)
 
 void EETagHandler::handleStatus(TagStatusSig& status) const
 {
-    const size_t index = find(status.getBlock(), status.getTagName());
+    const size_t index = tags.Find(status.getBlock(), status.getTagName());
     status.setStatus(index == NOT_LISTED ? STATUS_INVALID : tags[index]->GetStatus());
     status.ReturnToSender();
 }

@@ -1,9 +1,7 @@
 #include "RFTagDriverProxy.h"
 
 #include "Assertion.h"
-#include "CanSlaveAppSig.h"
 #include "OSUtil.h"
-#include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "RFTagDriverProxyRegSig.h"
@@ -45,36 +43,24 @@ bool Answers(const std::vector<uint8_t>& reply, const std::vector<uint8_t>& requ
 }  // namespace
 
 RFTagDriverProxy::RFTagDriverProxy()
-    : AppProcess("RFTagDriverProxy", PRIORITY, STACK_SIZE, 0), slaves(GetPid(), RFTagMessage::GROUP, proxyScope, "TagRfidProxy")
+    : TagDriverProxy("RFTagDriverProxy", RFTagMessage::GROUP, proxyScope, "TagRfidProxy", CommandText::NUMBER)
 {
 }
 
 RFTagDriverProxy::~RFTagDriverProxy() { (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE); }
 
-void RFTagDriverProxy::sigHandler(SigBase* signal)
+bool RFTagDriverProxy::handleOwnSignal(SigBase* signal)
 {
-    if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
-        signal->free();
-    else if (auto* late = signalCast<CanSlaveAppDataSig>(signal))
+    if (auto* registration = signalCast<RFTagDriverProxyRegSig>(signal))
     {
-        traceLateReply(*late);
-        signal->free();
-    }
-    else if (auto* registration = signalCast<RFTagDriverProxyRegSig>(signal))
-    {
-        slaves.Apply(registration->getBlock(), registration->getSlavePid(), registration->getCommand());
+        slaveMap().Apply(registration->getBlock(), registration->getSlavePid(), registration->getCommand());
         signal->free();
     }
     else if (auto* job = signalCast<RFTagJobSig>(signal))
         handleJob(job);
     else
-        handleSystemSignal(signal);
-}
-
-void RFTagDriverProxy::traceLateReply(const CanSlaveAppDataSig& reply)
-{
-    TRACE_STREAM(proxyScope, 1,
-                 "TagRfidProxy, reply for timed-out job" << ", cmd = " << static_cast<int32_t>(reply.getCommand()));
+        return false;
+    return true;
 }
 
 void RFTagDriverProxy::handleJob(RFTagJobSig* job)
@@ -209,42 +195,7 @@ int32_t RFTagDriverProxy::plain(RFTagJobSig& job)
 
 std::optional<RFTagDriverProxy::Bytes> RFTagDriverProxy::exchange(const RFTagJobSig& job, const Bytes& request)
 {
-    const int32_t slavePid = slaves.SlaveOf(job.getBlock());
-    if (slavePid == TagSlaveMap::NO_SLAVE)
-    {
-        TRACE_STREAM(proxyScope, 1, "TagRfidProxy, block not registered" << TagText(job));
-        return std::nullopt;
-    }
-    const char* name = RFTagJobSig::JobName(job.getJob());
-    const int32_t level = JobLevel(job);
-    TRACE_STREAM(proxyScope, level, "TagRfidProxy" << ", sending " << name << " to slave" << TagText(job));
-    auto* bytes = new uint8_t[request.size()];
-    std::copy(request.begin(), request.end(), bytes);
-    OSUtil::Send(new CanSlaveAppDataSig(RFTagMessage::GROUP, static_cast<uint8_t>(job.getJob()), bytes,
-                                        static_cast<uint8_t>(request.size())),
-                 slavePid);
-    const uint32_t start = OSUtil::GetMsTicks();
-    for (;;)
-    {
-        // Wrap-safe on the 32-bit millisecond clock.
-        const auto waited = static_cast<int32_t>(OSUtil::GetMsTicks() - start);
-        SignalHandle<CanSlaveAppDataSig> answer =
-            waited < REPLY_TIMEOUT_MS ? ReceiveSignal<CanSlaveAppDataSig>(REPLY_TIMEOUT_MS - waited)
-                                      : SignalHandle<CanSlaveAppDataSig>();
-        if (answer == nullptr)
-        {
-            TRACE_STREAM(proxyScope, 1, "TagRfidProxy" << ", " << name << " timeout" << TagText(job));
-            return std::nullopt;
-        }
-        Bytes reply(answer->getDataLength());
-        (void)answer->copyData(reply.data(), answer->getDataLength());
-        if (answer->getCommand() != job.getJob() || !Answers(reply, request))
-        {
-            traceLateReply(*answer);
-            continue;
-        }
-        TRACE_STREAM(proxyScope, job.getJob() == RFTagJobSig::JOB_POLL ? 2 : 1,
-                     "TagRfidProxy" << ", received " << name << " from slave" << TagText(job));
-        return reply;
-    }
+    return TagDriverProxy::exchange(job.getBlock(), static_cast<uint8_t>(job.getJob()), request, &Answers,
+                                    {RFTagJobSig::JobName(job.getJob()), TagText(job), JobLevel(job),
+                                     job.getJob() == RFTagJobSig::JOB_POLL ? 2 : 1});
 }

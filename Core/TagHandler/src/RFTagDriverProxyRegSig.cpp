@@ -5,7 +5,7 @@
 TYPED_OBJECT_DEFINE(RFTagDriverProxyRegSig, SigBase, SignalType::KIND_SIGNAL, "RFTagDriverProxyRegSig")
 
 RFTagDriverProxyRegSig::RFTagDriverProxyRegSig(int32_t block, int32_t slavePid, int32_t command)
-    : block(block), slavePid(slavePid), command(command)
+    : TagSlaveRegSig(block, slavePid, command)
 {
 }
 

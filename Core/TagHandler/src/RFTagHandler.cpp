@@ -24,7 +24,6 @@
 #include "TagReadSig.h"
 #include "TagRegistrationSig.h"
 #include "TagStatusSig.h"
-#include "TagUnregistrationSig.h"
 #include "TagWriteSig.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
@@ -41,7 +40,7 @@ constexpr int32_t RESULT_WRITE_REFUSED = 610;
 constexpr int32_t RESULT_REFUSED = 615;
 constexpr int32_t RESULT_ERROR_STATUS = 618;
 constexpr int32_t RESULT_NO_TAG = 624;
-constexpr size_t NOT_LISTED = static_cast<size_t>(-1);
+constexpr size_t NOT_LISTED = TagObjectList<RFTagObject>::NOT_LISTED;
 constexpr int32_t MAX_ANTENNA = 10;
 constexpr int32_t MAX_GAIN = 3;
 constexpr uint8_t MAX_PHASE = 63;
@@ -76,7 +75,7 @@ const DynamicCoreParts::ProcessRegistrar registrar("RFTagHandler", maker);
 }  // namespace
 
 RFTagHandler::RFTagHandler()
-    : AppProcess("RFTagHandler", PRIORITY, STACK_SIZE, 0), currentJob(RFTagJobSig::NO_JOB),
+    : TagJobHandlerBase("RFTagHandler", PRIORITY, STACK_SIZE), currentJob(RFTagJobSig::NO_JOB),
       lastStartedJob(RFTagJobSig::NO_JOB)
 {
 }
@@ -157,15 +156,13 @@ void RFTagHandler::RegisterTag(const char* tagName, int32_t antenna, int32_t gai
     tag->SetPhase(phase);
     tag->SetGain(gain);
     OSUtil::Send(new RFTagAdminSig(block, name, std::move(tag)), GetPid());
-    const std::string identity = VersionInfo::GetType() + ":" + VersionInfo::GetSerialNumber();
-    OSUtil::Send(new TagRegistrationSig(block, name, TagRegistrationSig::TECHNOLOGY_RFID, identity, GetPid()),
-                 tagHandlerPid.load());
+    announceTag(block, name, TagRegistrationSig::TECHNOLOGY_RFID);
 }
 
 void RFTagHandler::UnregisterTag(const char* name)
 {
     const int32_t block = OSUtil::GetCurrentBlock();
-    OSUtil::Send(new TagUnregistrationSig(block, name), tagHandlerPid.load());
+    withdrawTag(block, name);
     // The proxy learns of it from the handler's thread, which knows whether the tag is one of its.
     OSUtil::Send(new RFTagAdminSig(block, name), GetPid());
 }
@@ -187,9 +184,7 @@ void RFTagHandler::SetInitData(const char* name, const uint8_t* data, int32_t le
 void RFTagHandler::DefaultInitHandler(InitSignal* signal)
 {
     const int32_t phase = signal->getPhase();
-    if (phase == 1)
-        tagHandlerPid.store(signal->getPid("TagHandler"));
-    else if (phase == 2)
+    if (phase == 2)
     {
         historyBuffer = std::make_unique<DiagBuffer>("RFHIST", "%s", DIAG_RAM, 50, 0, 4);
         historyBuffer->enter(nullptr, "RF Tag History");
@@ -202,7 +197,7 @@ void RFTagHandler::DefaultInitHandler(InitSignal* signal)
         timer = OSUtil::SetTimer(TICK_MS, 0, -1, nullptr);
         RFTagRandom::Seed(OSUtil::GetMsTicks());
     }
-    AppProcess::DefaultInitHandler(signal);
+    TagJobHandlerBase::DefaultInitHandler(signal);
 }
 
 void RFTagHandler::DefaultDeInitHandler(DeInitSignal* signal)
@@ -241,38 +236,11 @@ void RFTagHandler::sigHandler(SigBase* signal)
         handleSystemSignal(signal);
 }
 
-size_t RFTagHandler::find(int32_t block, const std::string& name) const
-{
-    for (size_t i = 0; i < tags.size(); ++i)
-        if (tags[i]->GetBlock() == block && tags[i]->GetName() == name)
-            return i;
-    return NOT_LISTED;
-}
-
-size_t RFTagHandler::indexOf(const RFTagObject* tag) const
-{
-    for (size_t i = 0; i < tags.size(); ++i)
-        if (tags[i].get() == tag)
-            return i;
-    return NOT_LISTED;
-}
-
 void RFTagHandler::handleAdmin(RFTagAdminSig& admin)
 {
-    const size_t index = find(admin.getBlock(), admin.getTagName());
-    if (admin.getCommand() == RFTagAdminSig::COMMAND_ADD)
-    {
-        if (index != NOT_LISTED)
-            PANIC("RFTagHandler: tag already exists");
-        else
-            tags.push_back(admin.takeTag());
-        return;
-    }
+    const size_t index = tags.Administer(admin, "RFTagHandler");
     if (index == NOT_LISTED)
-    {
-        PANIC("RFTagHandler: tag does not exist");
         return;
-    }
     RFTagObject& tag = *tags[index];
     if (admin.getCommand() == RFTagAdminSig::COMMAND_SET_INIT_DATA)
     {
@@ -289,8 +257,9 @@ void RFTagHandler::handleAdmin(RFTagAdminSig& admin)
         currentTag = nullptr;
     // A tag whose job is out stays until the job is back: the job works on its image.
     if (currentJob != RFTagJobSig::NO_JOB && jobTag == &tag)
-        removedWithJob = std::move(tags[index]);
-    tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(index));
+        removedWithJob = tags.Take(index);
+    else
+        (void)tags.Take(index);
 }
 
 void RFTagHandler::StartNextJob()
@@ -302,7 +271,7 @@ void RFTagHandler::StartNextJob()
     }
     if (tags.empty())
         return;
-    size_t index = indexOf(currentTag);
+    size_t index = tags.IndexOf(currentTag);
     if (index == NOT_LISTED)
     {
         index = 0;
@@ -454,7 +423,7 @@ void RFTagHandler::sendError(const RFTagObject& tag, int32_t error)
 {
     auto* signal = new TagErrorSig(tag.GetBlock(), tag.GetName());
     signal->setError(error);
-    OSUtil::Send(signal, tagHandlerPid.load());
+    OSUtil::Send(signal, getTagHandlerPid());
 }
 
 void RFTagHandler::history(const RFTagObject& tag, const char* leadIn, const std::string& tail, const std::string* idText)
@@ -479,7 +448,7 @@ void RFTagHandler::recovery(const RFTagObject& tag, const std::string& tail)
 void RFTagHandler::handleReply(RFTagJobSig* reply)
 {
     RFTagObject* tag = jobTag;
-    const size_t index = find(reply->getBlock(), reply->getTagName());
+    const size_t index = tags.Find(reply->getBlock(), reply->getTagName());
     if (tag == nullptr || tag == removedWithJob.get() || index == NOT_LISTED || tags[index].get() != tag)
     {
         TRACE_STREAM(RFTagTraceScope(), 1, "TagRfid, reply for unregistered tag" << RFTagText(reply->getBlock(), reply->getTagName()));
@@ -579,7 +548,7 @@ void RFTagHandler::readDone(RFTagObject& tag)
     read->setKind(1);
     read->setRevision(revision);
     read->setReappeared(reappeared ? 1 : 0);
-    OSUtil::Send(read, tagHandlerPid.load());
+    OSUtil::Send(read, getTagHandlerPid());
 }
 
 void RFTagHandler::replyDone(RFTagObject& tag, const RFTagJobSig& reply)
@@ -676,7 +645,7 @@ void RFTagHandler::lost(RFTagObject& tag, int32_t job)
 
 void RFTagHandler::handleActivation(TagActivationSig& activation)
 {
-    const size_t index = find(activation.getBlock(), activation.getTagName());
+    const size_t index = tags.Find(activation.getBlock(), activation.getTagName());
     int32_t result = 0;
     if (index == NOT_LISTED)
         result = RESULT_NO_TAG;
@@ -705,7 +674,7 @@ void RFTagHandler::handleActivation(TagActivationSig& activation)
 
 void RFTagHandler::handleConfiguration(TagConfigurationSig& configuration)
 {
-    const size_t index = find(configuration.getBlock(), configuration.getTagName());
+    const size_t index = tags.Find(configuration.getBlock(), configuration.getTagName());
     int32_t result = 0;
     if (index == NOT_LISTED)
         result = RESULT_NO_TAG;
@@ -756,7 +725,7 @@ void RFTagHandler::handleConfiguration(TagConfigurationSig& configuration)
 
 void RFTagHandler::handleWrite(TagWriteSig& write)
 {
-    const size_t index = find(write.getBlock(), write.getTagName());
+    const size_t index = tags.Find(write.getBlock(), write.getTagName());
     int32_t result = 0;
     if (index == NOT_LISTED)
         result = RESULT_NO_TAG;
@@ -775,7 +744,7 @@ void RFTagHandler::handleWrite(TagWriteSig& write)
 
 void RFTagHandler::handleStatus(TagStatusSig& status) const
 {
-    const size_t index = find(status.getBlock(), status.getTagName());
+    const size_t index = tags.Find(status.getBlock(), status.getTagName());
     status.setStatus(index == NOT_LISTED ? STATUS_INVALID : tags[index]->GetStatus());
     status.ReturnToSender();
 }

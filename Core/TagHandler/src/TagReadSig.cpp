@@ -4,6 +4,6 @@
 
 TYPED_OBJECT_DEFINE(TagReadSig, SigBase, SignalType::KIND_SIGNAL, "TagReadSig")
 
-TagReadSig::TagReadSig(int32_t block, const std::string& tagName) : block(block), tagName(tagName) {}
+TagReadSig::TagReadSig(int32_t block, const std::string& tagName) : TagImageSig(block, tagName) {}
 
 TagReadSig::~TagReadSig() = default;

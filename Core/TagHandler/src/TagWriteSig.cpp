@@ -4,6 +4,6 @@
 
 TYPED_OBJECT_DEFINE(TagWriteSig, SigBase, SignalType::KIND_SIGNAL, "TagWriteSig")
 
-TagWriteSig::TagWriteSig(int32_t block, const std::string& tagName) : block(block), tagName(tagName) {}
+TagWriteSig::TagWriteSig(int32_t block, const std::string& tagName) : TagImageSig(block, tagName) {}
 
 TagWriteSig::~TagWriteSig() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PelkoBLDCMotor.h"
+#include "LinearAxisMotor.h"
 
 // The robot's needle axis Z in um. Its motion parameters come from the settings group "ROBOT"
 // ("Z-Speed", "Z-SpeedInit" in mm/s, "Z-Accel" in mm/s^2, "Z-Current" in mA), read at construction and
@@ -8,7 +8,7 @@
 // and persist, and the currents at and for leaving the home position are settings of their own. Each
 // move's drive command is preceded and followed by a change of the controller filter. Threads: as the
 // generic axis device.
-class ZAxisMotor : public PelkoBLDCMotor
+class ZAxisMotor : public LinearAxisMotor
 {
 public:
     static constexpr int32_t ERROR_PARAMETER = 551;
@@ -16,27 +16,17 @@ public:
     ZAxisMotor(int32_t axisNumber, const char* name, uint32_t registerBaseA, uint32_t registerBaseB,
                int32_t ownerPid, double periodMs);
 
-    void onTagEvent(TagEventSig* signal) override;
-    const char* positionUnit() const override;
     int32_t positionToCounts(double position) const override;
     double countsToPosition(int32_t counts) const override;
-    const char* speedUnit() const override;
-    double speedToCounts(double speed) const override;
-    double countsToSpeed(double counts) const override;
-    const char* accUnit() const override;
-    double accToCounts(double acc) const override;
-    double countsToAcc(double counts) const override;
     void onMoveStart(BLDCMotorAction* action) override;
     void onMoveEnd(BLDCMotorAction* action) override;
-    void onModuleSetup() override;
 
-    // Speed in mm/s and currents in mA: stored in the settings entries (the speed and current applied).
-    virtual void setSpeedSetting(int32_t speed);
-    virtual int32_t getSpeedSetting() const;
-    virtual void setCurrentSetting(int32_t current);
-    virtual int32_t getCurrentSetting() const;
+    // Currents in mA: stored in the settings entries.
     int32_t getCurrentHomeSetting() const;
     int32_t getCurrentLeaveHomeSetting() const;
     void setCurrentHomeSetting(int32_t current);
     void setCurrentLeaveHomeSetting(int32_t current);
+
+protected:
+    void setUpController() override;
 };

@@ -1,7 +1,6 @@
 #include "YAxisMotor.h"
 
 #include "HardwareConstants.h"
-#include "LinearAxisConversions.h"
 #include "MotorRegistrySettings.h"
 #include "RegistryEntries.h"
 #include "Trace.h"
@@ -31,11 +30,9 @@ constexpr int32_t INDEX_SEARCH_WIGGLE_TIME_MS = 200;
 
 YAxisMotor::YAxisMotor(int32_t axisNumber, const char* name, uint32_t registerBaseA, uint32_t registerBaseB,
                        int32_t ownerPid, double periodMs)
-    : PelkoBLDCMotor(axisNumber, axisNumber + 1, name, registerBaseA, registerBaseB, ownerPid, periodMs,
-                     ERROR_PARAMETER)
+    : LinearAxisMotor(axisNumber, name, registerBaseA, registerBaseB, ownerPid, periodMs, ERROR_PARAMETER,
+                      yAxisScope, "y", COUNTS_PER_UM, settings())
 {
-    setTraceIdentity(yAxisScope, "y");
-    settings().applyTo(*this);
 }
 
 int32_t YAxisMotor::yPositionToCounts(double position)
@@ -43,9 +40,8 @@ int32_t YAxisMotor::yPositionToCounts(double position)
     return static_cast<int32_t>(std::trunc(COUNTS_PER_UM * (0 - position) - 0.5));
 }
 
-void YAxisMotor::onTagEvent(TagEventSig* signal)
+void YAxisMotor::setUpController()
 {
-    PelkoBLDCMotor::onTagEvent(signal);
     getTag().setPositionGains(POSITION_P, POSITION_D);
     getTag().setControllerModeRegisters(SPEED_P, SPEED_I, 0);
     DynamicControllerParams gains;
@@ -60,10 +56,7 @@ void YAxisMotor::onTagEvent(TagEventSig* signal)
     MotorDefaultParams params = getMotorDefaultParams();
     params.IndexSearchWiggleTime = INDEX_SEARCH_WIGGLE_TIME_MS;
     setMotorDefaultParams(params);
-    settings().applyTo(*this);
 }
-
-const char* YAxisMotor::positionUnit() const { return "um"; }
 
 int32_t YAxisMotor::positionToCounts(double position) const
 {
@@ -71,18 +64,3 @@ int32_t YAxisMotor::positionToCounts(double position) const
 }
 
 double YAxisMotor::countsToPosition(int32_t counts) const { return std::floor(0.5 - counts / COUNTS_PER_UM); }
-const char* YAxisMotor::speedUnit() const { return "um/s"; }
-double YAxisMotor::speedToCounts(double speed) const { return LinearAxisConversions::speedToCounts(COUNTS_PER_UM, speed); }
-double YAxisMotor::countsToSpeed(double counts) const { return LinearAxisConversions::countsToSpeed(COUNTS_PER_UM, counts); }
-const char* YAxisMotor::accUnit() const { return "um/s^2"; }
-double YAxisMotor::accToCounts(double acc) const { return LinearAxisConversions::accToCounts(COUNTS_PER_UM, acc); }
-double YAxisMotor::countsToAcc(double counts) const { return LinearAxisConversions::countsToAcc(COUNTS_PER_UM, counts); }
-void YAxisMotor::onModuleSetup() {}
-
-void YAxisMotor::setSpeedSetting(int32_t speed) { settings().changeSpeed(*this, speed); }
-
-int32_t YAxisMotor::getSpeedSetting() const { return MotorRegistrySettings::readInt(settings().speed); }
-
-void YAxisMotor::setCurrentSetting(int32_t current) { settings().changeCurrent(*this, current); }
-
-int32_t YAxisMotor::getCurrentSetting() const { return MotorRegistrySettings::readInt(settings().current); }
