@@ -136,11 +136,19 @@ bool Rational::operator>(const Rational& r) const { return r < *this; }
 
 void Rational::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
 {
+    const Rational before = *this;
     SerializeBase::serializePair32(numerator, denominator, mode, cursor, remaining);
-    if (mode == SerializeBase::MODE_READ && !SerializeBase::failed(cursor))
+    if (mode != SerializeBase::MODE_READ || SerializeBase::failed(cursor))
+        return;
+    // What is read comes from another module or a file: a zero denominator there is bad input that fails
+    // the read, not a fault of this program's arithmetic.
+    if (denominator == 0)
     {
-        *this = Rational(numerator, denominator);
+        *this = before;
+        SerializeBase::failPass("Rational with denominator 0", cursor, remaining);
+        return;
     }
+    *this = Rational(numerator, denominator);
 }
 
 void Rational::ReportZeroDenominator() { assertFailed(__FILE__, __LINE__); }

@@ -237,7 +237,6 @@ TEST_F(RationalTest, SerialisedAsNumeratorThenDenominatorBigEndian)
     } reads[] = {
         {{0xFF, 0xFF, 0xFF, 0xFD, 0x00, 0x00, 0x00, 0x02}, "-3/2", 0},
         {{0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x04}, "3/2", 0},
-        {{0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00}, "2147483647/1", 1},
     };
     for (const auto& r : reads)
     {
@@ -251,4 +250,14 @@ TEST_F(RationalTest, SerialisedAsNumeratorThenDenominatorBigEndian)
         EXPECT_EQ(r.reports, reports);
         reports = 0;
     }
+    // A zero denominator read from outside fails the read and leaves the value as it was, with no report:
+    // a peer's message must not end the program.
+    std::vector<uint8_t> zero = {0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00};
+    Rational read(7, 3);
+    uint8_t* in = zero.data();
+    uint32_t left = 8;
+    read.SerializeData(SerializeBase::MODE_READ, in, left);
+    EXPECT_TRUE(SerializeBase::failed(in));
+    EXPECT_EQ("7/3", Text(read));
+    EXPECT_EQ(0, reports);
 }

@@ -56,9 +56,11 @@ public:
     // Size and write passes need a signal in the field; an empty field fails the write pass.
     static void serializeSignal(SigBase*& signal, int32_t mode, uint8_t*& cursor, uint32_t& remaining);
 
-protected:
-    // Fails the running read or write pass; the first failure's text is kept for SignalCodec.
+    // Fails the running read or write pass; the first failure's text is kept for SignalCodec. Also for
+    // the value types whose read pass meets bytes that no value of theirs has.
     static void failPass(const std::string& text, uint8_t*& cursor, uint32_t& remaining);
+
+protected:
     // True while SignalCodec reads a stream that came from outside the program (the bus): the header
     // codec then drops the words that only mean something inside the sending program.
     static bool readingFromOutside();
