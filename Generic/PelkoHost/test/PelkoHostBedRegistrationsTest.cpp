@@ -18,7 +18,7 @@ TEST(PelkoHostBedRegistrationsTest, TheShellListsTheBedCommandsAndScopesAndTheCo
     RunningHost host(root, 197);
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
-    const std::string calledLine = "call DevRC_CMRState()";
+    const std::string calledLine = "call DeviceBCMDumpBedConfig()";
     for (const char* line : {"flist DeviceBCM*", "flist DevRC*", "list", calledLine.c_str(), "flist DevRCS_State*"})
         program.Type(line);
     ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: flist DevRCS_State*")) << program.ErrorOutput();
@@ -51,8 +51,8 @@ TEST(PelkoHostBedRegistrationsTest, TheShellListsTheBedCommandsAndScopesAndTheCo
         EXPECT_TRUE(std::regex_search(scopes, std::regex("\n +[0-9]+ " + std::string(name) + " +0x"))) << name << "\n" << scopes;
 
     const std::string called = ShellAnswer(output, calledLine);
-    for (const char* text : {"DeviceRobotCalibration: the device is not built, the command is not run",
-                             "Parameter error when executing 'DevRC_CMRState()'"})
+    for (const char* text : {"DeviceBedConfigMgr: the device is not built, the command is not run",
+                             "Parameter error when executing 'DeviceBCMDumpBedConfig([ int hwPosIdx [, int location ] ] )'"})
         EXPECT_NE(std::string::npos, called.find(text)) << text << "\n" << called;
     host.Stop();
 }

@@ -40,9 +40,9 @@ TEST(PelkoHostDeviceDumpTest, TheShellDumpsEveryDeviceProcessInTurnAndTheProgram
     ASSERT_TRUE(program.WaitForErrorText("Successfully executed 'OpSeqDevicesDumpStates'")) << program.ErrorOutput();
     const std::string answer = ShellAnswer(program.ErrorOutput(), line);
     // The module's device processes: the object definitions, the fraction collector's main, the robot's
-    // main and the robot's valve process.
+    // main, the robot's valve process and the sampler's main.
     EXPECT_EQ((std::vector<std::string>{"ObjectDefinitionFactory", "PelkoFracColMain", "PelkoRobot",
-                                        "SolenoidValveDeviceNotAborting"}),
+                                        "SolenoidValveDeviceNotAborting", "PelkoSamplerMain"}),
               DumpedProcesses(answer))
         << answer;
 

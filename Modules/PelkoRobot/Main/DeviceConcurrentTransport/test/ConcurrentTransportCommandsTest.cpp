@@ -1,6 +1,7 @@
 #include "ConcurrentTransportHost.h"
 
 #include "CalibCmd.h"
+#include "DeviceRobotCalibration.h"
 #include "EventController.h"
 #include "ParElem.h"
 
@@ -190,7 +191,8 @@ TEST_F(ConcurrentTransportCommandsTest, TheCalibrationCommandsRunTheirJobsAndRel
         {Device::TOKEN_CALIB_SCAN, CalibArguments(20003), 0, {"2", "1", "4", "20003"}},
         {Device::TOKEN_CALIB_EXEC, CalibArguments(0), 0, {"2", "1", "4", "0"}},
         {Device::TOKEN_CALIB_EXEC, CalibArguments(5), 0, {"2", "1", "4", "5"}},
-        {Device::TOKEN_CALIB_TEST, HitTestArguments(), OpSeqAction::RE_ABORTED, {"2", "1", "4", "7", "0", "0"}},
+        // The calibration device knows no point of the hit test's domain yet.
+        {Device::TOKEN_CALIB_TEST, HitTestArguments(), DeviceRobotCalibration::RE_POINT_NOT_FOUND, {"2", "1", "4", "7", "0", "0"}},
     };
     for (const auto& c : cases)
     {

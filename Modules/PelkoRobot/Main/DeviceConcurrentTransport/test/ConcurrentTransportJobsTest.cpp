@@ -1,6 +1,7 @@
 #include "CalibJob.h"
-#include "ConcurrTrnspAct_CalibCmd.h"
 #include "ConcurrentTransportHost.h"
+#include "ConcurrTrnspAct_CalibCmd.h"
+#include "DeviceRobotCalibration.h"
 #include "SolenoidValveActionNotAborting.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +107,9 @@ TEST_F(ConcurrentTransportJobsTest, CalibrationJobsNeedAccessAndTheValveClosed)
         int32_t reply;
         int32_t errorEvent;
     } cases[] = {
-        {"command", command, false, false, OpSeqAction::RE_ABORTED, 0},
-        {"calibration job", job, false, false, OpSeqAction::RE_ABORTED, 0},
+        // Passed on, the calibration device answers: the command's scope does not exist, the job is done.
+        {"command", command, false, false, DeviceRobotCalibration::RE_NO_SCOPE, 0},
+        {"calibration job", job, false, false, 0, 0},
         {"command while collecting", command, false, true, 29603, 29603},
         {"job while collecting", job, false, true, 29603, 29603},
         {"command without access", command, true, false, 29603, 29603},
