@@ -1,10 +1,14 @@
-// The calibration device's translation as another device of the robot asks for it: a
-// RobotCalibrationAct_TranslatePosition from a process of the robot's core to the device and back, with
-// a bed of seven domains (target: under 200 us).
+// The calibration device on the robot's core with a bed of seven domains:
+// - its translation as another device of the robot asks for it: a RobotCalibrationAct_TranslatePosition
+//   from a process of the core to the device and back (target: under 200 us);
+// - the list "ROBOTCALIB_RM_POS_PHYS" as the list unit asks for it: a list job from a process of the core
+//   to the device's host and back with the answer lines, the part of the list's way that grows with the
+//   bed (the target of the whole way over port 9100 is under 10 ms).
 
 #include "CalibJob.h"
 #include "CalibTrnsl.h"
 #include "DeviceRobotCalibration.h"
+#include "ListSignal.h"
 #include "OSUtilReceive.h"
 #include "RobotCalibrationAct_ProcessCalibJob.h"
 #include "RobotCalibrationAct_TranslatePosition.h"
@@ -45,6 +49,14 @@ void ConfigureBed(StoreCell& cell)
     }
 }
 
+void RemoveBed(StoreCell& cell)
+{
+    cell.InHost([] {
+        for (int32_t key : RobotCalibrationEngine::instance().childKeys())
+            RobotCalibrationEngine::instance().removeChild(key);
+    });
+}
+
 void TranslatePositionRoundTrip(benchmark::State& state)
 {
     StoreCell cell({DeviceRobotCalibration::getInstance()});
@@ -64,12 +76,39 @@ void TranslatePositionRoundTrip(benchmark::State& state)
         });
         state.SetIterationTime(seconds);
     }
-    cell.InHost([] {
-        for (int32_t key : RobotCalibrationEngine::instance().childKeys())
-            RobotCalibrationEngine::instance().removeChild(key);
-    });
+    RemoveBed(cell);
 }
 BENCHMARK(TranslatePositionRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void PhysicalPositionsList(benchmark::State& state)
+{
+    StoreCell cell({DeviceRobotCalibration::getInstance()});
+    ConfigureBed(cell);
+    const int32_t host = DeviceRobotCalibration::getInstance()->getHostPid();
+    uint32_t lines = 0;
+    for (auto _ : state)
+    {
+        double seconds = 0.0;
+        cell.Run([&] {
+            auto* list = new ListSignal();
+            list->addJob(host, "ROBOTCALIB_RM_POS_PHYS", "");
+            (void)list->nextJob();
+            const auto start = std::chrono::steady_clock::now();
+            list->Send(host);
+            SigBase* back = OSUtil::Receive(nullptr, 10000);
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (auto* answer = signalCast<ListSignal>(back))
+                lines = answer->lineCount();
+            if (back != nullptr)
+                back->free();
+        });
+        state.SetIterationTime(seconds);
+    }
+    // The keyword line and one line per mark.
+    state.counters["lines"] = lines;
+    RemoveBed(cell);
+}
+BENCHMARK(PhysicalPositionsList)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();
