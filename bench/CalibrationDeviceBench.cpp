@@ -1,15 +1,25 @@
-// The calibration device's translation as another device of the robot asks for it: a
-// RobotCalibrationAct_TranslatePosition from a process of the robot's core to the device and back, with
-// a bed of seven domains (target: under 200 us).
+// The calibration device on the robot's core with a bed of seven domains:
+// - its translation as another device of the robot asks for it: a RobotCalibrationAct_TranslatePosition
+//   from a process of the core to the device and back (target: under 200 us);
+// - the list "ROBOTCALIB_RM_POS_PHYS" as the list unit asks for it: a list job from a process of the core
+//   to the device's host and back with the answer lines, the part of the list's way that grows with the
+//   bed (the target of the whole way over port 9100 is under 10 ms);
+// - the same list over port 9100 of the headless program once its robot is ready, from the sending of
+//   the LIST instruction to the last message of the listing: the program's bed has no domain, as no bed
+//   configuration reaches its calibration device yet, so this is the way without the bed's lines.
 
 #include "CalibJob.h"
 #include "CalibTrnsl.h"
 #include "DeviceRobotCalibration.h"
+#include "HostListings.h"
+#include "ListSignal.h"
 #include "OSUtilReceive.h"
 #include "RobotCalibrationAct_ProcessCalibJob.h"
 #include "RobotCalibrationAct_TranslatePosition.h"
 #include "RobotCalibrationEngine.h"
+#include "RunningHost.h"
 #include "StoreCell.h"
+#include "TestFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +55,14 @@ void ConfigureBed(StoreCell& cell)
     }
 }
 
+void RemoveBed(StoreCell& cell)
+{
+    cell.InHost([] {
+        for (int32_t key : RobotCalibrationEngine::instance().childKeys())
+            RobotCalibrationEngine::instance().removeChild(key);
+    });
+}
+
 void TranslatePositionRoundTrip(benchmark::State& state)
 {
     StoreCell cell({DeviceRobotCalibration::getInstance()});
@@ -64,12 +82,70 @@ void TranslatePositionRoundTrip(benchmark::State& state)
         });
         state.SetIterationTime(seconds);
     }
-    cell.InHost([] {
-        for (int32_t key : RobotCalibrationEngine::instance().childKeys())
-            RobotCalibrationEngine::instance().removeChild(key);
-    });
+    RemoveBed(cell);
 }
 BENCHMARK(TranslatePositionRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void PhysicalPositionsList(benchmark::State& state)
+{
+    StoreCell cell({DeviceRobotCalibration::getInstance()});
+    ConfigureBed(cell);
+    const int32_t host = DeviceRobotCalibration::getInstance()->getHostPid();
+    uint32_t lines = 0;
+    for (auto _ : state)
+    {
+        double seconds = 0.0;
+        cell.Run([&] {
+            auto* list = new ListSignal();
+            list->addJob(host, "ROBOTCALIB_RM_POS_PHYS", "");
+            (void)list->nextJob();
+            const auto start = std::chrono::steady_clock::now();
+            list->Send(host);
+            SigBase* back = OSUtil::Receive(nullptr, 10000);
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (auto* answer = signalCast<ListSignal>(back))
+                lines = answer->lineCount();
+            if (back != nullptr)
+                back->free();
+        });
+        state.SetIterationTime(seconds);
+    }
+    // The keyword line and one line per mark.
+    state.counters["lines"] = lines;
+    RemoveBed(cell);
+}
+BENCHMARK(PhysicalPositionsList)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void PhysicalPositionsListOverPort9100(benchmark::State& state)
+{
+    const TestFolder root("CalibrationDeviceBench");
+    RunningHost host(root, 241);
+    if (!host.Ready())
+    {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    HostController controller(host);
+    const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    if (input == HostController::REFUSED || !EndTheStartUpWithTheRobotReady(controller, input))
+    {
+        state.SkipWithError("the robot did not become ready");
+        return;
+    }
+    Listings listings(controller);
+    if (!listings.Opened())
+    {
+        state.SkipWithError("no IN or LI unit");
+        return;
+    }
+    for (auto _ : state)
+        if (listings.List("ROBOTCALIB_RM_POS_PHYS").rfind("LIX", 0) != 0)
+        {
+            state.SkipWithError("the listing did not end");
+            break;
+        }
+}
+BENCHMARK(PhysicalPositionsListOverPort9100)->Iterations(50)->UseRealTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -52,6 +52,9 @@ public:
     // Depth-first over the leaves: the first leaf of the type with the action code after *previous
     // (none: from the start); *previous is cleared once passed. Composites are never answered.
     OpSeqAction* findDependant(uint32_t typeId, int32_t actionCode, OpSeqAction** previous);
+    // The first leaf at any depth of the type whose action code is job, after the given one when that is
+    // not null; null when none.
+    OpSeqAction* findAction(uint32_t typeId, int32_t job, OpSeqAction* after);
 
 private:
     // Deletes every dependant, the last first.

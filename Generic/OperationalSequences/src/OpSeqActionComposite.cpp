@@ -290,3 +290,9 @@ OpSeqAction* OpSeqActionComposite::findDependant(uint32_t typeId, int32_t action
     }
     return nullptr;
 }
+
+OpSeqAction* OpSeqActionComposite::findAction(uint32_t typeId, int32_t job, OpSeqAction* after)
+{
+    OpSeqAction* previous = after;
+    return findDependant(typeId, job, &previous);
+}

@@ -328,6 +328,19 @@ TEST(OpSeqActionComposite, FindDependantVisitsTheMatchingLeavesDepthFirst)
     EXPECT_EQ(nullptr, tree.findDependant(TestJobAction::classId(), 99, &previous));
 }
 
+TEST(OpSeqActionComposite, FindActionAnswersTheNextMatchingLeafAfterTheGivenOne)
+{
+    auto* a = new TestJobAction();
+    auto* b = new TestJobAction();
+    auto* other = new OpSeqActionGeneric();
+    OpSeqActionSerial tree(other, {new OpSeqActionSerial(a), b});
+    const uint32_t type = TestJobAction::classId();
+    EXPECT_EQ(a, tree.findAction(type, TestJobAction::JOB_TEST, nullptr));
+    EXPECT_EQ(b, tree.findAction(type, TestJobAction::JOB_TEST, a));
+    EXPECT_EQ(nullptr, tree.findAction(type, TestJobAction::JOB_TEST, b));
+    EXPECT_EQ(nullptr, tree.findAction(type, TestJobAction::JOB_TEST + 1, nullptr));
+}
+
 TEST(OpSeqActionComposite, ACloneHasTheSameTreeOfTypesParentsAndIndexes)
 {
     OpSeqActionSerial tree(new TestJobAction(), {new OpSeqActionSerial(new OpSeqActionGeneric()), new TestJobAction()});

@@ -3,6 +3,8 @@
 // fitted centre until the fit is good or the trials are used up.
 #include "DeviceRobotCalibration.h"
 
+#include "ActionDeviceTransport.h"
+#include "Assertion.h"
 #include "CTALP.h"
 #include "CalibScope.h"
 #include "CalibTrnsl.h"
@@ -43,6 +45,22 @@ RobotCoordTrans_ReflectionSensorDetector DetectorOver(const Vector3& position, c
     PhysPosXYZ xyz(position);
     xyz.poseSelector = point.EAP ? POSE_YT_INVERSE : POSE_YT_AUTO;
     return RobotCoordTrans_ReflectionSensorDetector(xyz, rcp);
+}
+
+// The scan data of the transport job inside the returned sequence: the data the transport collected;
+// null (after the panic) when the sequence holds no such job.
+ReferenceMarkScanData* ReturnedScanData(OpSeqAction* returned, int32_t job)
+{
+    auto* sequence = signalCast<OpSeqActionComposite>(returned);
+    auto* transportJob = sequence == nullptr ? nullptr
+                                             : signalCast<ActionDeviceTransport_ScanRefMark>(sequence->findAction(
+                                                   ActionDeviceTransport_ScanRefMark::classId(), job, nullptr));
+    if (transportJob == nullptr || transportJob->RefMarkScanData == nullptr)
+    {
+        PANIC("DeviceRobotCalibration: the returned sequence holds no mark job");
+        return nullptr;
+    }
+    return transportJob->RefMarkScanData;
 }
 
 CalibTrnsl DomainTranslation(const Vector3& nominal, bool simulated)
@@ -183,9 +201,15 @@ void DeviceRobotCalibration::measure(RobotCalibrationAct_MeasureCalibPos& action
             finishAction(failed != nullptr ? failed->getReply() : returned->getReply(), channel);
             return;
         }
+        ReferenceMarkScanData* scanned = ReturnedScanData(returned, JOB_REFMARK_SCAN);
+        if (scanned == nullptr)
+        {
+            finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
+            return;
+        }
         std::vector<ReferenceMarkPoint> points;
         int32_t line = 0;
-        for (const auto& track : action.scanData->tracks())
+        for (const auto& track : scanned->tracks())
         {
             for (const ReflectionEdge& edge : track->edges())
             {
@@ -199,10 +223,19 @@ void DeviceRobotCalibration::measure(RobotCalibrationAct_MeasureCalibPos& action
     }
     case STEP_HIT + 1:
     {
-        const int32_t reply = getReturnedAction(channel)->getReply();
+        OpSeqAction* returned = getReturnedAction(channel);
+        const int32_t reply = returned->getReply();
         if (reply == 0)
         {
-            action.Hit = action.scanData->hit != 0;
+            const int32_t job =
+                command.command == CalibCmd::POINT_HIT_TEST ? JOB_REFMARK_HITTEST : JOB_REFMARK_INDICATEBEAM;
+            const ReferenceMarkScanData* scanned = ReturnedScanData(returned, job);
+            if (scanned == nullptr)
+            {
+                finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
+                return;
+            }
+            action.Hit = scanned->hit != 0;
             TRACE_STREAM(traceScope(), 1, ": -> hit: " << (action.Hit ? 1 : 0));
         }
         finishAction(reply, channel);

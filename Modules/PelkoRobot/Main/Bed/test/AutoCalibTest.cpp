@@ -8,10 +8,12 @@
 #include "EventSignal.h"
 #include "ServiceSlot.h"
 #include "StoreCell.h"
+#include "TestLockMaker.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <algorithm>
 #include <mutex>
 #include <utility>
 #include <string>
@@ -29,6 +31,20 @@ std::pair<int32_t, bool> State(StoreCell& cell)
     return state;
 }
 
+// The triggers of the calibration queue and the service calibration (556 to 563) that the cell's controller
+// has handled, once there are as many as expected.
+std::vector<int32_t> CalibTriggers(const StoreCell& cell, size_t expected)
+{
+    std::vector<int32_t> triggers;
+    auto take = [&] {
+        triggers = cell.Triggers();
+        std::erase_if(triggers, [](int32_t trigger) { return trigger < 556 || trigger > 563; });
+        return triggers.size() >= expected;
+    };
+    EXPECT_TRUE(WaitUntil(take)) << "too few triggers";
+    return triggers;
+}
+
 void Add(int32_t command, int32_t variant, int32_t KB, int32_t KD)
 {
     auto job = std::make_unique<CalibJob>(CalibCmd(command, variant, 0, 2, KB, KD, 0, 0), DrawerContainerRef(KB, KD),
@@ -38,7 +54,7 @@ void Add(int32_t command, int32_t variant, int32_t KB, int32_t KD)
 
 TEST(AutoCalibTest, ExecuteJobsAreQueuedAndARemovedDomainsJobsCleanedOut)
 {
-    StoreCell cell({DeviceAutoCalib::instance()});
+    StoreCell cell({DeviceAutoCalib::instance()}, true);
     DeviceAutoCalib& device = *DeviceAutoCalib::instance();
     const struct
     {
@@ -47,20 +63,24 @@ TEST(AutoCalibTest, ExecuteJobsAreQueuedAndARemovedDomainsJobsCleanedOut)
         int32_t KB;
         int32_t KD;
         int32_t count;
+        // Jobs pending (556) or none (557).
+        int32_t trigger;
     } steps[] = {
-        {CalibCmd::EXECUTE_CALIB_DOMAIN, 3, 1, 1, 1},
-        {CalibCmd::EXECUTE_CALIB_DOMAIN, 3, 1, 1, 2},
-        {CalibCmd::EXECUTE_CALIB_DOMAIN, 3, 2, 1, 3},
+        {CalibCmd::EXECUTE_CALIB_DOMAIN, 3, 1, 1, 1, 556},
+        {CalibCmd::EXECUTE_CALIB_DOMAIN, 3, 1, 1, 2, 556},
+        {CalibCmd::EXECUTE_CALIB_DOMAIN, 3, 2, 1, 3, 556},
         // Neither a request nor a configuration is queued.
-        {CalibCmd::REQUEST_CALIB_DOMAIN, 3, 3, 1, 3},
-        {CalibCmd::CONFIG_JOB, 1, 3, 1, 3},
+        {CalibCmd::REQUEST_CALIB_DOMAIN, 3, 3, 1, 3, 556},
+        {CalibCmd::CONFIG_JOB, 1, 3, 1, 3, 556},
         // Removing a domain without jobs changes nothing; removing one takes both of its jobs.
-        {CalibCmd::CONFIG_JOB, 2, 3, 2, 3},
-        {CalibCmd::CONFIG_JOB, 2, 1, 1, 1},
-        {CalibCmd::CONFIG_JOB, 2, 2, 1, 0},
+        {CalibCmd::CONFIG_JOB, 2, 3, 2, 3, 556},
+        {CalibCmd::CONFIG_JOB, 2, 1, 1, 1, 556},
+        {CalibCmd::CONFIG_JOB, 2, 2, 1, 0, 557},
     };
+    std::vector<int32_t> triggers;
     for (const auto& step : steps)
     {
+        triggers.push_back(step.trigger);
         SCOPED_TRACE(CalibCmd(step.command, step.variant, 0, 2, step.KB, step.KD, 0, 0).toString());
         int32_t count = -1;
         cell.InHost([&] {
@@ -72,6 +92,7 @@ TEST(AutoCalibTest, ExecuteJobsAreQueuedAndARemovedDomainsJobsCleanedOut)
     // A notification without a job is only deleted.
     cell.InHost([&] { device.addCalibJob(new CalibJobAutoCalibNotification()); });
     EXPECT_EQ(0, State(cell).first);
+    EXPECT_EQ(triggers, CalibTriggers(cell, triggers.size()));
 }
 
 // The transport's jobs as the scheduled calibration runs them: each recorded; a calibration job of base 9
@@ -89,7 +110,7 @@ public:
     }
     OpSeqAction* calibCommand(const CalibCmd& command) override
     {
-        record("command " + std::to_string(command.command));
+        record("command " + std::to_string(command.command) + " " + std::to_string(command.KB));
         return new ActionAutoCalib(ActionAutoCalib::JOB_UNDEF);
     }
     OpSeqAction* home(SigConsumer*) override
@@ -125,7 +146,7 @@ TEST(AutoCalibTest, QueuedJobsRunWhileCalibrationIsActiveAndOutsideServiceModeAn
 {
     RecordingJobs jobs;
     ServiceSlot<AutoCalibTransportJobs>::ScopedInstall installed(&jobs);
-    StoreCell cell({DeviceAutoCalib::instance()});
+    StoreCell cell({DeviceAutoCalib::instance()}, true);
     Event(cell, DeviceAutoCalib::EVENT_SERVICE_MODE_ON);
     Event(cell, DeviceAutoCalib::EVENT_CALIBRATION_ACTIVE);
     // In service mode, or with calibration inactive, the jobs stay queued.
@@ -148,6 +169,10 @@ TEST(AutoCalibTest, QueuedJobsRunWhileCalibrationIsActiveAndOutsideServiceModeAn
     EXPECT_TRUE(WaitUntil([&] { return jobs.taken().size() == 5 && State(cell).second; }));
     EXPECT_EQ((std::vector<std::string>{"job 1", "job 9", "job 2", "job 3", "home"}), jobs.taken());
     EXPECT_EQ(0, State(cell).first);
+    // Each queued job reports jobs pending; each execution starts (558) and ends (559), the second one
+    // reporting the queue empty (557) when it takes the last job.
+    const std::vector<int32_t> triggers{556, 556, 556, 556, 558, 559, 558, 557, 559};
+    EXPECT_EQ(triggers, CalibTriggers(cell, triggers.size()));
 }
 
 TEST(AutoCalibTest, ServiceCommandsRunOnlyInServiceModeAndTheDrawerMeasurementEndsAtHome)
@@ -172,7 +197,32 @@ TEST(AutoCalibTest, ServiceCommandsRunOnlyInServiceModeAndTheDrawerMeasurementEn
     EXPECT_TRUE(WaitUntil([&] { return jobs.taken().size() == 3 && State(cell).second; }));
     EXPECT_EQ(0, answer(19404, {}));
     EXPECT_TRUE(WaitUntil([&] { return jobs.taken().size() == 4 && State(cell).second; }));
-    EXPECT_EQ((std::vector<std::string>{"command 5", "home", "command 6", "command 7"}), jobs.taken());
+    EXPECT_EQ((std::vector<std::string>{"command 5 2", "home", "command 6 0", "command 7 0"}), jobs.taken());
+}
+
+TEST(AutoCalibTest, TwoDrawerMeasurementsInARowGoHomeOnlyAfterTheSecond)
+{
+    RecordingJobs jobs;
+    ServiceSlot<AutoCalibTransportJobs>::ScopedInstall installed(&jobs);
+    // The lock holds both measurements back until both are accepted, as the robot's lock does while
+    // another job has the robot.
+    TestLockMaker locks;
+    locks.Close();
+    StoreCell cell({DeviceAutoCalib::instance()}, true);
+    CommandClient client(cell.block);
+    const int32_t host = DeviceAutoCalib::instance()->getHostPid();
+    Event(cell, DeviceAutoCalib::EVENT_SERVICE_MODE_ON);
+    for (int32_t drawer : {1, 2})
+    {
+        client.Send(CommandWithInts(19402, {drawer}), host);
+        EXPECT_EQ(0, client.reply) << drawer;
+    }
+    EXPECT_EQ(2u, locks.Held());
+    locks.Open([&](const std::function<void()>& work) { cell.InHost(work); });
+    EXPECT_TRUE(WaitUntil([&] { return jobs.taken().size() == 3 && State(cell).second; }));
+    EXPECT_EQ((std::vector<std::string>{"command 5 1", "command 5 2", "home"}), jobs.taken());
+    const std::vector<int32_t> triggers{562, 562, 563};
+    EXPECT_EQ(triggers, CalibTriggers(cell, triggers.size()));
 }
 
 TEST(AutoCalibTest, ActionNamesAndParameters)
