@@ -27,9 +27,9 @@ public:
             const pid_t child = fork();
             if (child == 0)
             {
-                for (volatile unsigned long spin = 0;; spin = spin + 1)
-                {
-                }
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
             }
             if (child > 0)
                 children.push_back(child);

@@ -269,7 +269,9 @@ TEST_F(CanSlaveSimulatorTest, RequestsOutsideTheDataModelAndUnknownCommandsAreTr
         EXPECT_EQ(Bytes({8, 0, 1, 0x00, 0x1E}), Ask(8, 0, {1, 0, 0})) << int(each.group) << " " << int(each.command);
         const std::vector<std::string> lines = LinesUntilMarker(core, "marker");
         if (each.line != nullptr)
+        {
             EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), each.line)) << each.line;
+        }
     }
     EXPECT_EQ(0u, router.Count<VeltoRouterDataSig>());
 }

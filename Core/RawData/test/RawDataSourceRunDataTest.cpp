@@ -71,7 +71,9 @@ TEST_F(RawDataSourceRunDataTest, PointsAreKeptInOrderOfTheirTicks)
             EXPECT_EQ(answered.get(), taken ? previous : given);
             EXPECT_EQ(source->GetLastPoint(), taken ? given : previous);
             if (!taken)
+            {
                 EXPECT_EQ(answered->GetTicks(), ticks);
+            }
         }
         EXPECT_EQ(accepted, c.accepted);
     }

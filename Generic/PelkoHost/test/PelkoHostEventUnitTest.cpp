@@ -94,7 +94,9 @@ void ExpectTheEndOfStartUp(const std::vector<std::string>& lines)
         ASSERT_TRUE(std::regex_match(*line, parts, word)) << *line;
         numbers.push_back(parts[1]);
         if (parts[1] == "10180")
+        {
             EXPECT_EQ(0, std::stol(parts[2]) & 1) << "start-up still set";
+        }
     }
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ((std::vector<std::string>{"10180", "10181", "10182", "10183"}), numbers);

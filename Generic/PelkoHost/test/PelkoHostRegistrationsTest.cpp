@@ -137,13 +137,17 @@ TEST(PelkoHostRegistrationsTest, EveryLibraryThatRegistersShellFunctionsOrComman
     {
         SCOPED_TRACE(library);
         if (!registered.functions.empty())
+        {
             EXPECT_TRUE(std::any_of(registered.functions.begin(), registered.functions.end(), [&](const std::string& name) {
                 return std::regex_search(functions, std::regex("(^|[^A-Za-z0-9_])" + name + "\\("));
             })) << "none of its shell functions is in flist, e.g. " << *registered.functions.begin();
+        }
         if (!registered.commands.empty())
+        {
             EXPECT_TRUE(std::any_of(registered.commands.begin(), registered.commands.end(), [&](const std::string& name) {
                 return commands.find("\n" + name + " ") != std::string::npos;
             })) << "none of its commands is in a command table, e.g. " << *registered.commands.begin();
+        }
     }
     // The stepper shell functions answer without a device.
     EXPECT_NE(std::string::npos, ShellOutput(program, {"call OLStepperAllMotorsList()"}).find("Open Loop Motor List"))

@@ -34,7 +34,7 @@ void ActionRequester::sigHandler(SigBase* signal)
             back = {motorAction->umid,          motorAction->job,          back.reply,
                     motorAction->encoderValue,  motorAction->resultValue,  motorAction->positionsText,
                     motorAction->replyText,     motorAction->startRecord.text2,
-                    motorAction->transientMonitorWord, motorAction->driveObjectName};
+                    motorAction->transientMonitorWord, motorAction->driveObjectName, 0, std::string()};
         }
         else if (auto* combined = signalCast<BLDCCombinedRampMoveAction>(signal))
         {
