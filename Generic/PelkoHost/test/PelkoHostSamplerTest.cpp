@@ -150,7 +150,6 @@ TEST(PelkoHostSamplerTest, ThePumpsTakeTheirWholeRangeAndThePumpsAndTheValveRefu
         {"~VALVE:INIT", "RE 00502 ~VALVE:INIT"},
         {"VALVE:POS?", "RE 00502 VALVE:POS "},
         {"~VALVE:DEPRESSPRM? ", "RE 00502 ~VALVE:DEPRESSPRM "},
-        {"~WASH:STOP 1", "RE 00502 ~WASH:STOP 1"},
     });
 }
 
@@ -301,6 +300,75 @@ TEST(PelkoHostSamplerTest, TheEquilibrationWaitHoldsTheTransportAndANeedleComman
                            {"SERVICE:NEEDLE:TO:HOME", "RA 00000 SERVICE:NEEDLE:TO:HOME"}});
     EXPECT_TRUE(started.WaitForOutput(job, from));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(PelkoHostSamplerTest, TheWashPumpsRefuseAnUnknownPumpOrASpeedOutOfRange)
+{
+    RunningSampler started("PelkoHostSamplerWashArgs", 130);
+    ASSERT_TRUE(started.ready);
+    SamplerController& sampler = started.sampler;
+    sampler.ExpectAnswers({{"~WASH:START 3,100,500", "RE 00502 ~WASH:START 3,100.0,500"},
+                           {"~WASH:STOP 3", "RE 00502 ~WASH:STOP 3"},
+                           {"~WASH:START 1,100,62", "RE 00502 ~WASH:START 1,100.0,62"}});
+    // The lowest speed and the highest the command carries (its field ends at 32767, below the pumps'
+    // own limit): each start runs, and the pump stops by itself. A refused start would have come first.
+    const struct
+    {
+        const char* line;
+        const char* answer;
+        const char* pump;
+    } starts[] = {{"~WASH:START 1,100,63", "RA 00000 ~WASH:START 1,100.0,63", "1"},
+                  {"~WASH:START 2,100,32767", "RA 00000 ~WASH:START 2,100.0,32767", "2"}};
+    for (const auto& each : starts)
+    {
+        EXPECT_EQ(each.answer, sampler.Ask(each.line));
+        EXPECT_EQ(each.pump, sampler.NextEvent("EV 33020")) << each.line;
+        EXPECT_EQ(each.pump, sampler.NextEvent("EV 33022")) << each.line;
+    }
+}
+
+TEST(PelkoHostSamplerTest, AWashPumpRunsInTheDirectionOfItsStartUntilItsTimeOrItsStop)
+{
+    RunningSampler started("PelkoHostSamplerWash", 131);
+    ASSERT_TRUE(started.ready);
+    ASSERT_TRUE(started.Trace({"WashPump"}));
+    SamplerController& sampler = started.sampler;
+    const struct
+    {
+        const char* start;
+        const char* direction;
+    } runs[] = {{"2,60000,500,-1", "BWD"}, {"2,60000,500,0", "FWD"}, {"2,60000,500,1", "FWD"}, {"2,60000,500", "FWD"}};
+    for (const auto& run : runs)
+    {
+        const size_t from = started.host.Program().ErrorOutput().size();
+        EXPECT_EQ("RA 00000 ~WASH:START ", sampler.Ask(std::string("~WASH:START ") + run.start).substr(0, 21));
+        EXPECT_EQ("2", sampler.NextEvent("EV 33020")) << run.start;
+        EXPECT_EQ("RA 00000 ~WASH:STOP 2", sampler.Ask("~WASH:STOP 2"));
+        EXPECT_EQ("2", sampler.NextEvent("EV 33022")) << run.start;
+        EXPECT_TRUE(started.WaitForOutput("Start 'WP-2', OFF: 60000 ms", from)) << run.start;
+        EXPECT_TRUE(started.WaitForOutput(std::string("Stop 'WP-2', ON : 60000 ms, speed: 500, ") + run.direction, from))
+            << run.start;
+    }
+    // An idle pump still stops.
+    size_t from = started.host.Program().ErrorOutput().size();
+    EXPECT_EQ("RA 00000 ~WASH:STOP 1", sampler.Ask("~WASH:STOP 1"));
+    EXPECT_EQ("1", sampler.NextEvent("EV 33022"));
+    EXPECT_TRUE(started.WaitForOutput("Stop 'WP-1', OFF: 0 ms", from));
+    // A pump started again runs for its new time: the first start's timer is gone, and so is the timer of
+    // a stopped pump. Pump 2's own stop, after both of pump 1's early times, comes first.
+    from = started.host.Program().ErrorOutput().size();
+    sampler.ExpectAnswers({{"~WASH:START 1,100,500", "RA 00000 ~WASH:START 1,100.0,500"},
+                           {"~WASH:START 1,60000,700", "RA 00000 ~WASH:START 1,60000.0,700"},
+                           {"~WASH:START 2,200,500", "RA 00000 ~WASH:START 2,200.0,500"},
+                           {"~WASH:STOP 2", "RA 00000 ~WASH:STOP 2"},
+                           {"~WASH:START 2,1000,500", "RA 00000 ~WASH:START 2,1000.0,500"}});
+    EXPECT_EQ("2", sampler.NextEvent("EV 33022"));
+    EXPECT_EQ("2", sampler.NextEvent("EV 33022"));
+    EXPECT_TRUE(started.WaitForOutput("Stop 'WP-2', OFF: 1000 ms", from));
+    EXPECT_EQ("RA 00000 ~WASH:STOP 1", sampler.Ask("~WASH:STOP 1"));
+    EXPECT_EQ("1", sampler.NextEvent("EV 33022"));
+    EXPECT_TRUE(started.WaitForOutput("Stop 'WP-1', ON : 60000 ms, speed: 700, FWD", from));
+    EXPECT_EQ(1u, Count(started.host.Program().ErrorOutput().substr(from), "Stop 'WP-1'"));
 }
 
 TEST(PelkoHostSamplerTest, TheRulesBringTheStartUpTriggersToTheMainProcess)

@@ -7,6 +7,7 @@
 class AcquisitionChannelSignal;
 class AcquisitionController;
 class DeviceCalibratedPeristalticPumps;
+class PelkoDevicePeristaltic;
 class InjectionValve;
 
 // The main process of the sampler core, "PelkoSamplerMain": not hosted, so it holds its block's locking
@@ -60,6 +61,7 @@ private:
     int32_t rawDataTimerPid = -1;
     AcquisitionController* acquisition = nullptr;
     DeviceCalibratedPeristalticPumps* pumps = nullptr;
+    PelkoDevicePeristaltic* washPumps = nullptr;
     InjectionValve* injectionValve = nullptr;
     int32_t testCounter = 0;
 };

@@ -48,6 +48,13 @@ TraceScope eventControlTrace("PelkoSamplerEventControl");
 const Rational ACQUISITION_TICK(5, 1000);
 const Rational TEST_COUNTER_INTERVAL(1, 50);
 constexpr int32_t INJECTION_VALVE_DRIVE = 5;
+struct WashPump
+{
+    int32_t number;
+    int32_t drive;
+    uint32_t registerBlock;
+};
+constexpr WashPump WASH_PUMPS[] = {{1, 6, 0x40020A00}, {2, 7, 0x40020A80}};
 constexpr const char* const EEPROM_TAGS[] = {"NEEDLE", "PRECPUMP", "INJVALV"};
 constexpr int32_t EEPROM_TAG_TYPE = 1;
 constexpr uint16_t EEPROM_TAG_CHANNELS[] = {8, 7, 10};
@@ -76,7 +83,8 @@ PelkoSamplerMain::PelkoSamplerMain() : OpSeqDeviceProcess(NAME, false, PRIORITY)
     addDevice(pumps);
     injectionValve = new InjectionValve(INJECTION_VALVE_DRIVE);
     addDevice(injectionValve);
-    addDevice(PelkoDevicePeristaltic::instance());
+    washPumps = PelkoDevicePeristaltic::instance();
+    addDevice(washPumps);
     robotTransportSamplerStartup();
 }
 
@@ -204,6 +212,8 @@ void PelkoSamplerMain::initPhase1(InitSignal& signal)
     rawDataTimerPid = signal.getPid("RawDataTimerProcess");
     acquisition = AcquisitionController::instance();
     acquisition->ConfigureRawData(rawDataManagerPid, rawDataTimerPid, ACQUISITION_TICK);
+    for (const WashPump& pump : WASH_PUMPS)
+        washPumps->addPump(pump.number, pump.drive, pump.registerBlock);
     OLStepperMotorOpSeqDev::registerHostProcess(GetPid());
     // The block's parameter handler takes registrations while it passes its own INIT phase 2, which comes
     // before this process's: they are sent now and wait in its queue.
@@ -220,6 +230,7 @@ void PelkoSamplerMain::initPhase2(InitSignal& signal)
     registerBedSyntax();
     SamplerObsFail::open();
     pumps->defineAcquisition(*acquisition, GetPid());
+    washPumps->attachAcquisition(*acquisition);
 }
 
 void PelkoSamplerMain::initPhase3()
@@ -249,6 +260,11 @@ void PelkoSamplerMain::DefaultDeInitHandler(DeInitSignal* signal)
     if (signal->getPhase() == 1)
         robotTransportSamplerShutdown();
     if (signal->getPhase() == 5)
+    {
+        // The controller goes first: its tick samples the pumps' drives.
         AcquisitionController::destroyInstance();
+        for (const WashPump& pump : WASH_PUMPS)
+            washPumps->removePump(pump.number);
+    }
     OpSeqDeviceProcess::DefaultDeInitHandler(signal);
 }
