@@ -127,7 +127,10 @@ bool InjectionValve::handleTotabSignal(TotabSignal* signal)
     if (!isValveToken(token))
         return false;
     if (token == TYPE)
-        runJob(new InjectionValveAction(InjectionValveAction::SET_PODTYPE, signal->getStr(0, 0)), signal);
+    {
+        const char* nameKey = signal->getStr(0, 0);
+        runJob(new InjectionValveAction(InjectionValveAction::SET_PODTYPE, nameKey != nullptr ? nameKey : ""), signal);
+    }
     else if (token == TYPE_Q)
     {
         auto* action = new InjectionValveAction(InjectionValveAction::QUERY_PODTYPE, "");
