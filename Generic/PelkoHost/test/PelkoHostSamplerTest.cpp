@@ -454,4 +454,8 @@ TEST(PelkoHostInjectionValveTest, TheDriveAndDepressurisingParametersAreSetAndQu
         // The switching itself is not there yet.
         {"VALVE:MAINPASS", "RE 00502 VALVE:MAINPASS"},
     });
+    // Before the first move the moves' buffer holds only its column line.
+    const std::string moves = started.sampler.DiagBuffer("InjValveMoves");
+    EXPECT_TRUE(std::regex_search(moves, std::regex("\n[0-9]+, Txt,ANo,ANs,ANc,STo,STc,STDe,STDc,Flag,Time,Deg/s\n"))) << moves;
+    EXPECT_EQ(Count(moves, "Txt,"), 1u) << moves;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class DiagBuffer;
 class InjectionValveAction;
 class ODFObject_InjectionValvePod;
 class ODF_LocalObjectContainer;
@@ -39,6 +40,7 @@ public:
     void doAction(uint32_t channel, bool abortRequested) override;
     void initPhase2(InitSignal* signal) override;
     void initPhase3(InitSignal* signal) override;
+    void deinitPhase5(DeInitSignal* signal) override;
 
     int32_t getDriveId() const { return driveId; }
     const InjectionValveDrive& drive() const { return driveParams; }
@@ -60,6 +62,9 @@ private:
     int32_t driveId;
     InjectionValveDrive driveParams;
     std::unique_ptr<ODF_LocalObjectContainer> podContainer;
+    // "InjValveMoves": the column line, then one line per move; there from init phase 2 to de-init
+    // phase 5.
+    std::unique_ptr<DiagBuffer> moves;
     double adjustAngle = 0.0;
     double depressPressure = -1.0;
     double depressVolume = -1.0;

@@ -2,6 +2,8 @@
 
 #include "CARegEntry.h"
 #include "CARegUpdateJob.h"
+#include "DiagBuffer.h"
+#include "DiagKinds.h"
 #include "InjectionValveAction.h"
 #include "InjectionValveBuiltInPods.h"
 #include "ODFObject_InjectionValvePod.h"
@@ -28,6 +30,10 @@ TraceScope valveDiagTrace("InjectionValveDiag");
 
 constexpr const char* NAME = "InjectionValve";
 constexpr double angleLimit = 180.0;
+constexpr const char* MOVES_BUFFER = "InjValveMoves";
+constexpr const char* MOVES_COLUMNS = "Txt,ANo,ANs,ANc,STo,STc,STDe,STDc,Flag,Time,Deg/s";
+constexpr int32_t MOVES_LINES = 40;
+constexpr int32_t MOVES_ENTRY_SIZE = 4;
 
 enum Token : int32_t
 {
@@ -108,6 +114,8 @@ void InjectionValve::initPhase2(InitSignal* signal)
 {
     OpSeqDeviceGeneric::initPhase2(signal);
     registerBuiltInPods();
+    moves = std::make_unique<DiagBuffer>(MOVES_BUFFER, "%s", DIAG_FLASH, MOVES_LINES, DIAG_TS_SECONDS, MOVES_ENTRY_SIZE);
+    moves->enterString(MOVES_COLUMNS);
 }
 
 void InjectionValve::initPhase3(InitSignal* signal)
@@ -119,6 +127,12 @@ void InjectionValve::initPhase3(InitSignal* signal)
     adjustAngle = std::clamp(RegistryEntries::Sampler_InjectionValveAdjustAngle.Get().GetDouble(), -angleLimit, angleLimit);
     podContainer->InitHW_LoadFromRegistry();
     driveParams.applyDriveParams(pod());
+}
+
+void InjectionValve::deinitPhase5(DeInitSignal* signal)
+{
+    OpSeqDeviceGeneric::deinitPhase5(signal);
+    moves.reset();
 }
 
 bool InjectionValve::handleTotabSignal(TotabSignal* signal)
