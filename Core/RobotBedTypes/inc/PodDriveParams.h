@@ -16,3 +16,6 @@ struct PodDriveParams
 
     bool operator==(const PodDriveParams&) const = default;
 };
+
+// The injection valve's name of the record.
+using InjectionValveDriveParams = PodDriveParams;

@@ -24,3 +24,6 @@ struct PodPositionGroup
     std::vector<int32_t> auxpos;
     double flowmax = 0.0;
 };
+
+// The injection valve's name of the record.
+using InjectionValvePositionGroup = PodPositionGroup;

@@ -110,8 +110,8 @@ void ODFObject_InjectionValvePod::readGroups(const ODF_JsonNode& list)
         entry.Member(blockKey).ReadInt(read.block, -1, last);
         entry.Member(loadKey).ReadInt(read.load, 0, last);
         entry.Member(injectKey).ReadInt(read.inject, 0, last);
-        // A preparative path may go without depressurising; every other one must name it.
-        const bool depressOptional = read.type == PodPositionGroup::PREPARATIVE;
+        // A preparative path must name its depressurising; an analytical one may go without it.
+        const bool depressOptional = read.type != PodPositionGroup::PREPARATIVE;
         entry.Member(depressKey.text(), depressOptional).ReadInt(read.depress, -1, last);
         entry.Member(depresstimeconstKey.text(), depressOptional).ReadDouble(read.depresstimeconst, 0.0, maxDepressTimeConst);
         const ODF_JsonNode aux = entry.Member(auxposKey);

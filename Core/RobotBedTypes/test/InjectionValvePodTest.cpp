@@ -14,6 +14,9 @@ namespace
 {
 const std::string analytical =
     R"({"type":1,"block":-1,"load":0,"inject":1,"depress":-1,"depresstimeconst":0.5,"auxpos":[0,1],"flowmax":10000})";
+const std::string preparative = R"({"type":2,"block":0,"load":1,"inject":0,"depress":1,"depresstimeconst":5,"flowmax":5})";
+const std::string typeZero =
+    R"({"drivetype":0,"currentinit":10000,"current":10000,"speedinit":325,"speedstart":425,"speedfull":1350,"speedstep":330,"speedsteptimediv":-5})";
 const std::string drive =
     R"({"drivetype":3,"currentinit":500,"current":400,"speedinit":100,"speedstart":200,"speedfull":900,"speedstep":50,"speedsteptimediv":-3})";
 
@@ -37,15 +40,14 @@ std::unique_ptr<ODF_JsonReader> Read(ODFObject_InjectionValvePod& pod, const std
 TEST(InjectionValvePodTest, APodReadsItsAnglesGroupsAndDriveParameters)
 {
     ODFObject_InjectionValvePod pod("pod", "", 1);
-    const auto reader = Read(pod, PodText(analytical + R"(,{"type":2,"block":0,"load":1,"inject":0,"flowmax":5})", drive));
+    const auto reader = Read(pod, PodText(analytical + "," + preparative, drive));
     EXPECT_FALSE(reader->HasErrors()) << reader->errors()[0].text;
     EXPECT_FALSE(reader->HasWarnings()) << reader->warnings()[0].text;
     EXPECT_EQ(pod.indexangle, -12.5);
     EXPECT_EQ(pod.angles, (std::vector<double>{30, -150}));
     ASSERT_EQ(pod.groups.size(), 2u);
     EXPECT_EQ(pod.groups[0], (PodPositionGroup{1, -1, 0, 1, -1, 0.5, {0, 1}, 10000}));
-    // A preparative group goes without depressurising.
-    EXPECT_EQ(pod.groups[1], (PodPositionGroup{2, 0, 1, 0, -1, 0.0, {}, 5}));
+    EXPECT_EQ(pod.groups[1], (PodPositionGroup{2, 0, 1, 0, 1, 5.0, {}, 5}));
     ASSERT_EQ(pod.driveparams.size(), 1u);
     EXPECT_EQ(pod.driveparams.at(3), (PodDriveParams{500, 400, 100, 200, 900, 50, -3}));
 }
@@ -74,11 +76,28 @@ TEST(InjectionValvePodTest, BadValuesAreReportedWithTheirTexts)
         {"three groups", PodText(analytical + "," + analytical + "," + analytical), 30514,
          "array dimension to large (> 2 elements)"},
         {"17 auxiliary positions", PodText(tooManyAux), 30514, "array dimension to large (> 16 elements)"},
-        {"analytical without depressurising", PodText(R"({"type":1,"block":-1,"load":0,"inject":1,"flowmax":1})"),
+        {"preparative without depressurising", PodText(R"({"type":2,"block":-1,"load":0,"inject":1,"depresstimeconst":1,"flowmax":1})"),
          30510, nullptr},
+        {"preparative without its time constant", PodText(R"({"type":2,"block":-1,"load":0,"inject":1,"depress":0,"flowmax":1})"),
+         30510, nullptr},
+        {"block index equal to the number of angles",
+         PodText(R"({"type":1,"block":2,"load":0,"inject":1,"flowmax":1})"), 30516, nullptr},
+        {"21 angles",
+         R"({"q4minjvalvepod":{"indexangle":0,"angles":[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20],"groups":[)" +
+             analytical + "]}}",
+         30514, "array dimension to large (> 20 elements)"},
+        {"angle beyond 180 degrees",
+         R"({"q4minjvalvepod":{"indexangle":0,"angles":[0,180.5],"groups":[)" + analytical + "]}}", 30516, nullptr},
+        {"depressurising time constant above 10",
+         PodText(R"({"type":2,"block":-1,"load":0,"inject":1,"depress":0,"depresstimeconst":10.5,"flowmax":1})"), 30516, nullptr},
+        {"flow above 300000", PodText(R"({"type":1,"block":-1,"load":0,"inject":1,"flowmax":300001})"), 30516, nullptr},
         {"group type 3", PodText(R"({"type":3,"block":-1,"load":0,"inject":1,"depress":-1,"depresstimeconst":0,"flowmax":1})"),
          30516, nullptr},
         {"drive type twice", PodText(analytical, drive + "," + drive), 30519, "type not unique"},
+        {"drive type 0 twice", PodText(analytical, typeZero + "," + typeZero), 30519, "type not unique"},
+        {"full speed 400 below start speed 450",
+         PodText(analytical, R"({"drivetype":0,"currentinit":500,"current":400,"speedinit":100,"speedstart":450,"speedfull":400,"speedstep":50})"),
+         30516, nullptr},
         {"full speed below start speed",
          PodText(analytical, R"({"drivetype":1,"currentinit":500,"current":400,"speedinit":100,"speedstart":200,"speedfull":199,"speedstep":50})"),
          30516, nullptr},
@@ -101,6 +120,50 @@ TEST(InjectionValvePodTest, BadValuesAreReportedWithTheirTexts)
     }
 }
 
+// Definitions that read without a fault: ranges whose lower end is not below the upper one check
+// nothing, an analytical group may leave out its depressurising, and any drive type is a key.
+TEST(InjectionValvePodTest, EdgesOfTheRangesReadWithoutFault)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"single angle leaves load, inject and auxpos unchecked",
+         R"({"q4minjvalvepod":{"indexangle":180,"angles":[-180],"groups":[{"type":1,"block":0,"load":3,"inject":7,"auxpos":[9],"flowmax":0}]}})"},
+        {"analytical group without depressurising", PodText(R"({"type":1,"block":-1,"load":0,"inject":1,"flowmax":300000})")},
+        {"full speed unchecked at start speed 3600",
+         PodText(analytical, R"({"drivetype":-7,"currentinit":15000,"current":10000,"speedinit":1800,"speedstart":3600,"speedfull":100,"speedstep":3600})")},
+        {"twenty angles, two groups, sixteen auxiliary positions, ten drive types",
+         R"({"q4minjvalvepod":{"indexangle":0,"angles":[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19],"groups":[)" +
+             std::string(R"({"type":1,"block":19,"load":0,"inject":1,"auxpos":[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15],"flowmax":1},)") +
+             preparative + R"(],"driveparams":[)" + [] {
+                 std::string list;
+                 for (int type = 0; type < 10; ++type)
+                     list += (type == 0 ? "" : ",") +
+                             std::string(R"({"drivetype":)") + std::to_string(type) +
+                             R"(,"currentinit":100,"current":100,"speedinit":36,"speedstart":36,"speedfull":36,"speedstep":36,"speedsteptimediv":0})";
+                 return list;
+             }() + "]}}"},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        ODFObject_InjectionValvePod pod("pod", "", 1);
+        const auto reader = Read(pod, each.text);
+        EXPECT_FALSE(reader->HasErrors()) << reader->errors()[0].text;
+        EXPECT_FALSE(reader->HasWarnings()) << reader->warnings()[0].text;
+    }
+}
+
+TEST(InjectionValvePodTest, AnUnknownKeyIsReported)
+{
+    ODFObject_InjectionValvePod pod("pod", "", 1);
+    const auto reader = Read(pod, PodText(R"({"type":1,"block":-1,"load":0,"inject":1,"flowmax":1,"speed":3})"));
+    ASSERT_TRUE(reader->HasWarnings());
+    EXPECT_EQ(reader->warnings()[0].code, 30518) << reader->warnings()[0].text;
+}
+
 TEST(InjectionValvePodTest, TheFirstOfTwoEntriesOfOneDriveTypeStays)
 {
     ODFObject_InjectionValvePod pod("pod", "", 1);
@@ -113,7 +176,7 @@ TEST(InjectionValvePodTest, TheFirstOfTwoEntriesOfOneDriveTypeStays)
 TEST(InjectionValvePodTest, WrittenAndReadBackThePodIsTheSame)
 {
     ODFObject_InjectionValvePod pod("pod", "", 1);
-    const auto first = Read(pod, PodText(analytical + R"(,{"type":2,"block":0,"load":1,"inject":0,"flowmax":5})",
+    const auto first = Read(pod, PodText(analytical + "," + preparative,
                                          drive + R"(,{"drivetype":1,"currentinit":100,"current":100,"speedinit":36,"speedstart":36,"speedfull":36,"speedstep":36})"));
     ASSERT_FALSE(first->HasErrors()) << first->errors()[0].text;
 

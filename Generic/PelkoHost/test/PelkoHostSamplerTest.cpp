@@ -149,7 +149,6 @@ TEST(PelkoHostSamplerTest, ThePumpsTakeTheirWholeRangeAndThePumpsAndTheValveRefu
         {"~MD:DEADMOVETURBO 5", "RE 00502 ~MD:DEADMOVETURBO 5.0"},
         {"~VALVE:INIT", "RE 00502 ~VALVE:INIT"},
         {"VALVE:POS?", "RE 00502 VALVE:POS "},
-        {"~VALVE:DEPRESSPRM? ", "RE 00502 ~VALVE:DEPRESSPRM "},
     });
 }
 
@@ -461,3 +460,70 @@ TEST(PelkoHostSamplerTest, TheSequencerListsOfARunAreWrittenAsTheSamplerDefinesT
     }
 }
 }  // namespace
+
+// The valve's pod selection and adjust angle live in the sampler's own settings file and survive a
+// restart on the same root; the pumps' file of the same group name in capitals keeps none of them.
+TEST(PelkoHostInjectionValveTest, ThePodIsSelectedByItsPartNumberAndKeptAcrossARestart)
+{
+    TestFolder root("PelkoHostInjectionValvePod");
+    {
+        RunningHost host(root, 186);
+        SamplerController sampler(host);
+        ASSERT_TRUE(host.Ready() && sampler.Opened() && sampler.StartUpEnded());
+        sampler.ExpectAnswers({
+            {"VALVE:TYPE?", "RA 00000 VALVE:TYPE \"\""},
+            {"~VALVE:DRIVEPRM?", "RA 00000 ~VALVE:DRIVEPRM 10000,6000,325,450,1350,330,-5"},
+            {"~VALVE:TYPE \"4710-2292\"", "RA 00000 ~VALVE:TYPE \"4710-2292\""},
+            {"VALVE:TYPE?", "RA 00000 VALVE:TYPE \"4710-2292\""},
+            // The pod's own drive parameters replace the defaults.
+            {"~VALVE:DRIVEPRM?", "RA 00000 ~VALVE:DRIVEPRM 10000,10000,325,425,1350,330,-5"},
+            {"~VALVE:ADJUST 1.5", "RA 00000 ~VALVE:ADJUST 1.5"},
+            {"~VALVE:ADJUST 180.5", "RE 00502 ~VALVE:ADJUST 180.5"},
+        });
+        EXPECT_EQ(sampler.NextEvent("EV 33005"), "0");
+        // A part number that is not defined fails the switching and keeps the fitted pod.
+        EXPECT_EQ(sampler.Ask("~VALVE:TYPE \"4710-9999\""), "RA 00000 ~VALVE:TYPE \"4710-9999\"");
+        EXPECT_NE(sampler.NextEvent("EE 33000"), "");
+        EXPECT_NE(sampler.NextEvent("EE 33007"), "");
+        host.Stop();
+    }
+    const std::string registry = root.Path() + "/FLASH/" + RunningHost::SECOND_CORE_TYPE + "_Local/Registry/";
+    const std::string own = TestFolder::Read(registry + "Reg_Sampler.REG");
+    EXPECT_NE(own.find("InjectionValvePod"), std::string::npos) << own;
+    EXPECT_NE(own.find("InjectionValveAdjustAngle"), std::string::npos) << own;
+    const std::string pumps = TestFolder::Read(registry + "Reg_SAMPLER.REG");
+    EXPECT_EQ(pumps.find("InjectionValve"), std::string::npos) << pumps;
+
+    RunningHost host(root, 186);
+    SamplerController sampler(host);
+    ASSERT_TRUE(host.Ready() && sampler.Opened() && sampler.StartUpEnded());
+    sampler.ExpectAnswers({
+        {"VALVE:TYPE?", "RA 00000 VALVE:TYPE \"4710-2292\""},
+        {"~VALVE:ADJUST?", "RA 00000 ~VALVE:ADJUST 1.5"},
+        {"~VALVE:DRIVEPRM?", "RA 00000 ~VALVE:DRIVEPRM 10000,10000,325,425,1350,330,-5"},
+    });
+}
+
+TEST(PelkoHostInjectionValveTest, TheDriveAndDepressurisingParametersAreSetAndQueried)
+{
+    RunningSampler started("PelkoHostInjectionValveParameters", 187);
+    ASSERT_TRUE(started.ready);
+    started.sampler.ExpectAnswers({
+        {"~VALVE:DEPRESSPRM?", "RA 00000 ~VALVE:DEPRESSPRM -1.0,-1.0"},
+        {"~VALVE:DEPRESSPRM 400,0.25", "RA 00000 ~VALVE:DEPRESSPRM 400.0,0.25"},
+        {"~VALVE:DEPRESSPRM?", "RA 00000 ~VALVE:DEPRESSPRM 400.0,0.25"},
+        // Each value is held within the drive's limits.
+        {"~VALVE:DRIVEPRM 20000,50,100,200,4000,300,-9", "RA 00000 ~VALVE:DRIVEPRM 12000,100,100,200,3600,300,-5"},
+        {"~VALVE:DRIVEPRM -1,0,0,0,0,0,0", "RA 00000 ~VALVE:DRIVEPRM 10000,6000,325,450,1350,330,-5"},
+        // The only drive type is 0.
+        {"~VALVE:DRIVETYPE 3", "RA 00000 ~VALVE:DRIVETYPE 0"},
+        {"~VALVE:DRIVETYPE?", "RA 00000 ~VALVE:DRIVETYPE 0"},
+        {"~VALVE:DIAG?", "RA 00000 ~VALVE:DIAG \"\""},
+        // The switching itself is not there yet.
+        {"VALVE:MAINPASS", "RE 00502 VALVE:MAINPASS"},
+    });
+    // Before the first move the moves' buffer holds only its column line.
+    const std::string moves = started.sampler.DiagBuffer("InjValveMoves");
+    EXPECT_TRUE(std::regex_search(moves, std::regex("\n[0-9]+, Txt,ANo,ANs,ANc,STo,STc,STDe,STDc,Flag,Time,Deg/s\n"))) << moves;
+    EXPECT_EQ(Count(moves, "Txt,"), 1u) << moves;
+}
