@@ -170,32 +170,46 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     EXPECT_TRUE(EnteredStates(program, "ErrorMachine", from, {}));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("COMA- start", from));
 
-    // With the remote line's start-request pulse a start only asks the line for a start request.
+    // With the remote line's start-request pulse a start only asks the line for a start request. The
+    // module's sampler core, whose "REMC -1" starts the sequencer from the line, takes the request as a
+    // start: this core joins it with the main list "-2", which its sequencer does not know, refuses it,
+    // takes the error, and its abort takes the analysis back to "NoAnalysis".
     from = program.ErrorOutput().size();
     for (const char* line : {"REMC 2", "STRT", "REMC -1"})
         EXPECT_EQ("RA 00000 " + std::string(line), controller.Ask(unit, line));
     EXPECT_TRUE(WaitForTrace(program, "STM Remc: StrqPulse (", from));
     EXPECT_NE(std::string::npos, program.ErrorOutput().find("QTNProcess: event 36 for QTNStartRequest", from));
     EXPECT_TRUE(EnteredStates(program, "Remc", from, {"StrqPulse", "Auto"}));
-    EXPECT_TRUE(EnteredStates(program, "AnalysisMachine", from, {}));
+    const std::string refused = "COMA- start of '-2' refused with 901";
+    EXPECT_TRUE(WaitForTrace(program, refused, from)) << program.ErrorOutput().substr(from);
+    EXPECT_TRUE(EnteredStates(program, "AnalysisMachine", from, {"AnalysisPending", "Analysis", "NoAnalysis"}));
+    EXPECT_TRUE(EnteredStates(program, "ErrorMachine", from, {"Error"}));
+    EXPECT_TRUE(EnteredStates(program, "Abort", from, {"Abort", "NoAbort"}));
 
-    // A start runs the main list "-2" in both cores, which their sequencers do not know: the core that
-    // refuses it first (either) takes the error, and its abort takes the analysis back to "NoAnalysis";
-    // the error stays.
+    // A start runs the main list "-2" in both cores: the sampler core's sequencer runs it, this core's
+    // refuses it and takes the error again, and its abort ends the analysis of both; the sampler core
+    // stays without error.
     from = program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 STRT", controller.Ask(unit, "STRT"));
-    EXPECT_TRUE(WaitForTrace(program, "STM Abort: Abort (", from)) << program.ErrorOutput().substr(from);
+    EXPECT_TRUE(WaitForTrace(program, refused, from)) << program.ErrorOutput().substr(from);
     EXPECT_TRUE(EnteredStates(program, "AnalysisMachine", from, {"AnalysisPending", "Analysis", "NoAnalysis"}));
+    EXPECT_TRUE(EnteredStates(program, "ErrorMachine", from, {"NoError", "Error"}));
     EXPECT_TRUE(EnteredStates(program, "Abort", from, {"Abort", "NoAbort"}));
-    const bool firstRefused = program.ErrorOutput().find("COMA- start of '-2' refused with 901", from) != std::string::npos;
-    EXPECT_TRUE(EnteredStates(program, "ErrorMachine", from, firstRefused ? Strings{"Error"} : Strings{}));
-    const std::string inError = "RA 00000 STAT \"PRERUN, NO_ANALYSIS, ERROR, READY, NO_TEST\"";
     const uint16_t secondUnit = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, secondUnit);
-    const std::string firstState = controller.Ask(unit, "STAT?");
-    const std::string secondState = controller.Ask(secondUnit, "STAT?");
-    EXPECT_EQ(firstRefused, firstState == inError) << firstState;
-    EXPECT_TRUE(firstState == inError || secondState == inError) << firstState << "\n" << secondState;
+    EXPECT_EQ("RA 00000 STAT \"PRERUN, NO_ANALYSIS, ERROR, READY, NO_TEST\"", controller.Ask(unit, "STAT?"));
+    EXPECT_EQ("RA 00000 STAT \"PRERUN, NO_ANALYSIS, NO_ERROR, READY, NO_TEST\"", controller.Ask(secondUnit, "STAT?"));
+    // Each core's part of the two handshakes: the sampler core started the first from the line and took
+    // the second's request, and both times its main list started; this core took the first's request and
+    // started the second, and both times its main list was refused and it aborted.
+    const Strings sampler = HandshakeLog(controller, secondUnit);
+    EXPECT_TRUE(InOrder(sampler, {"IEV,Idle,Start", "IEV,Ana ,CosyStart", "CAS,Ana ,Abrt", "IEV,PStr,Accept",
+                                  "IEV,Ana ,CosyStart"}))
+        << ::testing::PrintToString(sampler);
+    const Strings starting = HandshakeLog(controller, unit);
+    EXPECT_TRUE(InOrder(starting, {"IEV,PStr,Accept", "IEV,Ana ,CosyStart", "IEV,Ana ,Abort", "IEV,Idle,Start",
+                                   "IEV,Ana ,CosyStart", "IEV,Ana ,Abort"}))
+        << ::testing::PrintToString(starting);
 
     // Batch mode, the force-ready input and an abort while idle.
     from = program.ErrorOutput().size();
