@@ -9,6 +9,7 @@
 #include "FractionCollector.h"
 
 class FCClusterRemoteSig;
+class FractionTrigger;
 class SigBase;
 
 // This collector's part in a cluster of fraction collectors: its role (unclustered, master or slave),
@@ -73,6 +74,16 @@ public:
     void becameRecoveryFractionCollector(bool notifyOthers);
     void stopBeingRecoveryFractionCollector(bool notifyOthers);
     void announceRecoveryState();
+
+    // Begin and end of a fraction to every collector, unless this one is a recovery collector; the
+    // counter travels as 0 above 65535.
+    void sendBeginOfFractionToAll(int32_t fractionCounter);
+    void sendEndOfFractionToAll(bool beginRecovery);
+    // What another collector's begin or end of fraction asks of this one, a recovery collector that is
+    // active: the trigger that ends or begins its recovery fraction (the caller takes it), else null.
+    FractionTrigger* receivedRemoteEventBeginOfFraction(int32_t fractionCounter) const;
+    FractionTrigger* receivedRemoteEventEndOfFraction(bool beginRecovery) const;
+    void sendOverfillEventToCluster();
 
     void setClusterValveConnected(uint16_t rsId, int32_t kind, const std::string& service, const std::string& server,
                                   int32_t index);

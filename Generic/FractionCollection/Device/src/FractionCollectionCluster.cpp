@@ -10,6 +10,7 @@
 #include "FCClusterBroadcastSig.h"
 #include "FCClusterRemoteSig.h"
 #include "FractionCollectionHWActivitySig.h"
+#include "FractionTrigger.h"
 #include "InstructionSignal.h"
 #include "OSUtilSignal.h"
 #include "RegServiceSig.h"
@@ -526,6 +527,56 @@ void FractionCollectionCluster::applyRecoveryState(int32_t event, bool notifyOth
         masterSendEventToAllSlaves(event, 0);
     else if (clusterState == SLAVE)
         slaveSendEventToMaster(event, 0);
+}
+
+void FractionCollectionCluster::sendBeginOfFractionToAll(int32_t fractionCounter)
+{
+    if (isRecoveryFractionCollector())
+        return;
+    TRACE_STREAM(clusterScope, 2, "FractionCollectionCluster::sendBeginOfFractionToAll(): fracCounter " << fractionCounter);
+    const uint16_t value = fractionCounter >= 0 && fractionCounter <= 0xFFFF ? static_cast<uint16_t>(fractionCounter) : 0;
+    if (remotePid != -1)
+        OSUtil::Send(new FCClusterBroadcastSig(1, value), remotePid);
+}
+
+void FractionCollectionCluster::sendEndOfFractionToAll(bool beginRecovery)
+{
+    if (isRecoveryFractionCollector())
+        return;
+    TRACE_STREAM(clusterScope, 2,
+                 "FractionCollectionCluster::sendEndOfFractionToAll(): beginRecovery " << yesNo(beginRecovery, "TRUE", "FALSE"));
+    if (remotePid != -1)
+        OSUtil::Send(new FCClusterBroadcastSig(2, beginRecovery ? 1 : 0), remotePid);
+}
+
+FractionTrigger* FractionCollectionCluster::receivedRemoteEventBeginOfFraction(int32_t fractionCounter) const
+{
+    TRACE_STREAM(clusterScope, 2,
+                 "FractionCollectionCluster::receivedRemoteEventBeginOfFraction(): fracCounter " << fractionCounter);
+    if (!isRecoveryFractionCollector() || !isActive())
+        return nullptr;
+    return new FractionTrigger(FractionTrigger::TRIG_TYPE_RECOVER_END, 0.0, 0.0, 0.0, 0, 0.0, false);
+}
+
+FractionTrigger* FractionCollectionCluster::receivedRemoteEventEndOfFraction(bool beginRecovery) const
+{
+    if (!isRecoveryFractionCollector() || !isActive())
+        return nullptr;
+    TRACE_STREAM(clusterScope, 2, "FractionCollectionCluster::receivedRemoteEventEndOfFraction(): beginRecovery "
+                                      << yesNo(beginRecovery, "TRUE", "FALSE"));
+    if (!beginRecovery)
+        return nullptr;
+    auto* trigger = new FractionTrigger(FractionTrigger::TRIG_TYPE_RECOVER_BEGIN, 0.0, 0.0, 0.0, 0, 0.0, false);
+    trigger->setSourceName(own.getName());
+    return trigger;
+}
+
+void FractionCollectionCluster::sendOverfillEventToCluster()
+{
+    if (clusterState == MASTER)
+        masterSendEventToAllSlaves(EVENT_OVERFILL, 0);
+    else if (clusterState == SLAVE)
+        slaveSendEventToMaster(EVENT_OVERFILL, 0);
 }
 
 void FractionCollectionCluster::setClusterValveConnected(uint16_t rsId, int32_t kind, const std::string& service,

@@ -1,5 +1,7 @@
 #include "CanSlaveValveSig.h"
 #include "ConnectSig.h"
+#include "FCClusterBroadcastSig.h"
+#include "FractionTrigger.h"
 #include "ControllerBlock.h"
 #include "FCClusterOverfillFromOtherMemberSig.h"
 #include "FCClusterRemoteSig.h"
@@ -401,4 +403,79 @@ TEST(FractionCollectionCluster, TheValveFollowsTheActiveMemberAndStaysQuietWhenU
         });
         EXPECT_EQ(FractionCollectionCluster::FC_INACTIVE_W_FLOW, member.last<FractionCollectionHWActivitySig>()->activity);
     }
+}
+
+TEST(FractionCollectionCluster, BeginAndEndOfFractionReachTheOtherCollectorUnlessSentByARecoveryCollector)
+{
+    TwoMembers members;
+    Member& sender = members.memberA;
+    Member& receiver = members.memberB;
+    struct Case
+    {
+        bool begin;
+        int32_t argument;
+        int16_t event;
+        uint16_t value;
+    };
+    const Case cases[] = {{true, 300, 1, 300}, {true, 65535, 1, 65535}, {true, 70000, 1, 0}, {false, 1, 2, 1}, {false, 0, 2, 0}};
+    size_t expected = 0;
+    for (const Case& sent : cases)
+    {
+        SCOPED_TRACE(sent.argument);
+        sender.in([&] {
+            if (sent.begin)
+                sender.cluster.sendBeginOfFractionToAll(sent.argument);
+            else
+                sender.cluster.sendEndOfFractionToAll(sent.argument != 0);
+        });
+        ++expected;
+        ASSERT_TRUE(WaitUntil([&] { return receiver.count<FCClusterBroadcastSig>() == expected; }));
+        EXPECT_EQ(sent.event, receiver.last<FCClusterBroadcastSig>()->event);
+        EXPECT_EQ(sent.value, receiver.last<FCClusterBroadcastSig>()->value);
+    }
+
+    // A recovery collector sends nothing; an active one answers the others' fractions with its triggers.
+    sender.in([&] {
+        sender.cluster.becameRecoveryFractionCollector(false);
+        sender.cluster.sendBeginOfFractionToAll(5);
+        sender.cluster.sendEndOfFractionToAll(true);
+        const std::unique_ptr<FractionTrigger> end(sender.cluster.receivedRemoteEventBeginOfFraction(5));
+        ASSERT_NE(nullptr, end);
+        EXPECT_EQ(FractionTrigger::TRIG_TYPE_RECOVER_END, end->getTrigType());
+        const std::unique_ptr<FractionTrigger> begin(sender.cluster.receivedRemoteEventEndOfFraction(true));
+        ASSERT_NE(nullptr, begin);
+        EXPECT_EQ(FractionTrigger::TRIG_TYPE_RECOVER_BEGIN, begin->getTrigType());
+        EXPECT_EQ(Nodes::ID_A, begin->getSourceName());
+        EXPECT_EQ(nullptr, sender.cluster.receivedRemoteEventEndOfFraction(false));
+    });
+    // The receiver is neither a recovery collector nor active.
+    receiver.in([&] {
+        EXPECT_EQ(nullptr, receiver.cluster.receivedRemoteEventBeginOfFraction(5));
+        EXPECT_EQ(nullptr, receiver.cluster.receivedRemoteEventEndOfFraction(true));
+    });
+    sender.in([] {});
+    receiver.in([] {});
+    EXPECT_EQ(expected, receiver.count<FCClusterBroadcastSig>());
+}
+
+TEST(FractionCollectionCluster, RecoveryChangesTravelToEveryMemberAndToTheCommands)
+{
+    TwoMembers members;
+    members.join();
+    members.blockA.takeTriggers();
+    members.blockB.takeTriggers();
+    const size_t before = members.parserA.all<InstructionSignal>().size();
+
+    // The slave's change goes to the master, which passes it on to all slaves, the sender included.
+    members.memberB.in([&] { members.memberB.cluster.becameRecoveryFractionCollector(true); });
+    EXPECT_TRUE(WaitUntil([&] { return members.parserA.all<InstructionSignal>().size() == before + 1; }));
+    EXPECT_EQ("FRACCOL:RECOVERY 1", members.parserA.all<InstructionSignal>().back()->getInstruction());
+    EXPECT_EQ(std::vector<int32_t>{415}, members.blockA.takeTriggers());
+    EXPECT_TRUE(WaitUntil([&] {
+        bool recovery = false;
+        members.memberA.in([&] { recovery = members.memberA.cluster.isRecoveryFractionCollector(); });
+        return recovery;
+    }));
+    EXPECT_TRUE(WaitUntil([&] { return members.parserB.all<InstructionSignal>().size() >= 3; }));
+    EXPECT_EQ((std::vector<int32_t>{415, 415}), members.blockB.takeTriggers());
 }
