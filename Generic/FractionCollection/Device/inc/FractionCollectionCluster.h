@@ -47,8 +47,9 @@ public:
 
     // The processes "Parser", "Remote" and "FractionCollectionProcess" (-1 while unknown).
     void setPartners(int32_t parser, int32_t remote, int32_t fcProcess);
-    // Offers "FC_Cluster", makes this collector unclustered and active and listens to "FC_Broadcast".
-    void registerCluster();
+    // Registers the role and recovery machines with the event controller (none: -1), offers
+    // "FC_Cluster", makes this collector unclustered and active and listens to "FC_Broadcast".
+    void registerCluster(int32_t controllerPid);
     void setOwnCollectorName(const std::string& name) { own.setName(name); }
 
     // The client side towards other members' "FC_Cluster" services.

@@ -10,6 +10,7 @@
 #include "FCClusterBroadcastSig.h"
 #include "FCClusterRemoteSig.h"
 #include "FractionCollectionHWActivitySig.h"
+#include "FractionCollectionStateMachines.h"
 #include "FractionTrigger.h"
 #include "InstructionSignal.h"
 #include "OSUtilSignal.h"
@@ -66,8 +67,10 @@ void FractionCollectionCluster::setPartners(int32_t parser, int32_t remote, int3
     fcProcessPid = fcProcess;
 }
 
-void FractionCollectionCluster::registerCluster()
+void FractionCollectionCluster::registerCluster(int32_t controllerPid)
 {
+    if (controllerPid != -1)
+        FractionCollectionStateMachines::registerClusterWith(controllerPid);
     if (remotePid != -1)
         OSUtil::Send(new RegServiceSig("FC_Cluster", fcProcessPid), remotePid);
     setMyClusterState(UNCLUSTERED);

@@ -85,7 +85,7 @@ public:
         scoped = std::make_unique<ScopedProcess>(process, name, block);
         in([&] {
             cluster.setPartners(parser.pid(), broker, scoped->pid);
-            cluster.registerCluster();
+            cluster.registerCluster(-1);
         });
     }
     ~Member() { scoped.reset(); }
