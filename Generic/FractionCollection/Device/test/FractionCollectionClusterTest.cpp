@@ -107,6 +107,18 @@ public:
             found += signalCast<T>(signal.get()) != nullptr ? 1 : 0;
         return found;
     }
+    // Whether a kept signal of class T holds.
+    template <class T>
+    bool any(const std::function<bool(T&)>& holds)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (const SignalHandle<>& signal : kept)
+        {
+            if (T* typed = signalCast<T>(signal.get()); typed != nullptr && holds(*typed))
+                return true;
+        }
+        return false;
+    }
     template <class T>
     T* last()
     {
@@ -171,9 +183,9 @@ struct TwoMembers : Nodes
     // Connects A to B's service; A becomes master with B as member 2. Answers A's end of the connection.
     uint16_t join()
     {
+        // The answers about "FC_Broadcast" come as well, in any order.
         EXPECT_TRUE(WaitUntil([&] {
-            ServiceInfoSig* info = memberA.last<ServiceInfoSig>();
-            return info != nullptr && info->countModules("FC_Cluster") == 1;
+            return memberA.any<ServiceInfoSig>([](ServiceInfoSig& info) { return info.countModules("FC_Cluster") == 1; });
         }));
         OSUtil::SendAs(new ConnectSig("FC_Cluster", ID_B), a.pid(), memberA.pid());
         EXPECT_TRUE(WaitUntil([&] { return memberB.last<RequestConnectSig>() != nullptr; }));
