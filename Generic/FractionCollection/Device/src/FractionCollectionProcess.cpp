@@ -453,6 +453,14 @@ bool FractionCollectionProcess::routeRemote(SigBase* signal)
         signal->free();
         return true;
     }
+    auto* closed = signalCast<DisconnectSig>(signal);
+    if (closed != nullptr && device->getCluster().getClusterState() == FractionCollectionCluster::SLAVE)
+    {
+        // The master's connection to this collector's "FC_Cluster" (another one leaves it in the cluster).
+        (void)device->getCluster().slaveDisconnectFCMaster(closed->rsid);
+        signal->free();
+        return true;
+    }
     if (auto* connect = signalCast<RequestConnectSig>(signal))
     {
         // A master joining this collector's cluster; the device offers no other service.

@@ -4,6 +4,7 @@
 #include "CoreConfiguration.h"
 #include "DeviceFractionCollection.h"
 #include "DiagTestReceiver.h"
+#include "DisconnectSig.h"
 #include "EventSignal.h"
 #include "FileSystemTestRoot.h"
 #include "FractionBedConfigurationSig.h"
@@ -21,6 +22,7 @@
 #include "ProcessTestSupport.h"
 #include "RegisterNotReadyBitSig.h"
 #include "RegisterStartFilterSig.h"
+#include "RequestConnectSig.h"
 #include "VersionInfo.h"
 #include "WaitUntil.h"
 
@@ -237,6 +239,28 @@ TEST(FractionCollectionProcessTest, AnAbortPushesItsTriggersAndHoldsTheRequestsU
     EXPECT_TRUE(WaitUntil([&] { return block.ReceivedCount() == 2; }));
     const std::string done = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
     EXPECT_NE(std::string::npos, done.find("TRIG_TYPE_ON_ABORT_DONE")) << done;
+}
+
+TEST(FractionCollectionProcessTest, AMasterConnectingToFCClusterMakesTheCollectorItsSlaveUntilItsConnectionCloses)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    const int32_t broker = block.HardwarePid();
+    block.SendAs(broker, new RequestConnectSig(0x8042, "P5160K:DEAAB00001", "PeakDetection"));
+    block.SendAs(broker, new RequestConnectSig(0x8043, "P5160K:DEAAB00001", "FC_Cluster"));
+    block.SendAs(broker, new RequestConnectSig(0x8044, "P5160K:DEAAB00003", "FC_Cluster"));
+    block.Settle();
+    const std::string joined = block.Text(FractionCollectionTextSig::CLUSTER);
+    EXPECT_NE(std::string::npos, joined.find("FC-Cluster: being SLAVE  #0, in-active\n(mMyClusterMemberNumber: 0, "
+                                             "mActiveClusterMember: -2)\n   P5160K:DEAAB00001\n"))
+        << joined;
+    // Another connection closing leaves the slave in the cluster; its master's ends it.
+    block.SendAs(broker, new DisconnectSig(0x8044));
+    block.Settle();
+    EXPECT_NE(std::string::npos, block.Text(FractionCollectionTextSig::CLUSTER).find("being SLAVE"));
+    block.SendAs(broker, new DisconnectSig(0x8043));
+    block.Settle();
+    EXPECT_NE(std::string::npos, block.Text(FractionCollectionTextSig::CLUSTER).find("FC-Cluster: un-clustered"));
 }
 
 TEST(FractionCollectionProcessTest, TheTextsBeginWithTheIdentificationAndAFreshListIsEmpty)
