@@ -22,6 +22,8 @@ public:
     static constexpr int32_t TRIG_TYPE_MAN_EOF = 9;
     static constexpr int32_t TRIG_TYPE_GPIO_EOF = 13;
     static constexpr int32_t TRIG_TYPE_PDET_EOP = 16;
+    static constexpr int32_t TRIG_TYPE_RECOVER_BEGIN = 18;
+    static constexpr int32_t TRIG_TYPE_RECOVER_END = 19;
     static constexpr int32_t TRIG_TYPE_MOVE_TO_HOME = 27;
     static constexpr int32_t TRIG_TYPE_STOP_RUN = 37;
     static constexpr int32_t TRIG_TYPE_POST_STOP_RUN = 38;

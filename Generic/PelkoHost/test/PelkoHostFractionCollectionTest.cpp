@@ -86,7 +86,7 @@ TEST(PelkoHostFractionCollectionTest, TheCoreRunsTheProcessAndItsShellCommandsAn
     };
     const Case cases[] = {
         {"FracCol_TriggerList()", "FractionTriggerMap( ExecuteTriggers ): is empty!", true},
-        {"FracCol_Cluster()", "", true},
+        {"FracCol_Cluster()", "FC-Cluster: un-clustered\n(mMyClusterMemberNumber: 0, mActiveClusterMember: 0)", true},
         {"FracCol_DeadVolumes()", "FracCol_DeadVolumes:", true},
         {"FracCol_PrintInternalPositions()", "DeviceFractionCollection: print INTERNAL positions:", true},
         {"FracCol_PrintTrayConfiguration()", "DeviceFractionCollection: print Tray configuration:", true},
@@ -136,6 +136,8 @@ TEST(PelkoHostFractionCollectionTest, TheDevicesMachinesFollowTheirTriggersAndTe
         {"FC_Prepare_STM", "FC_No_Prepare"},
         {"FC_Rinse_Program_STM", "FC_Rinse_Program_Inactive"},
         {"FC_Purge_STM", "FC_Purge_Inactive"},
+        {"FC_Cluster_STM", "FC_Cluster_Unclustered"},
+        {"FC_RecoveryFC_STM", "FC_RecoveryFC_In-Active"},
     };
     for (const auto& [machine, state] : initial)
         EXPECT_EQ(state, StateOf(program, machine)) << machine;

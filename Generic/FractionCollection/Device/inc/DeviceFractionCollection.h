@@ -139,6 +139,7 @@ public:
     FractionCollectionHWInterface& getHWInterface() { return hwInterface; }
     FractionTriggerMap& getExecuteTriggers() { return executeTriggers; }
     FractionCollectionPositions& getPositions() { return positions; }
+    FractionCollectionCluster& getCluster() { return cluster; }
     FractionTriggerMap& getParkedTriggers() { return parkedTriggers; }
     const std::vector<int32_t>& getReservedBlocks() const { return reservedBlocks; }
     const std::vector<int32_t>& getForbiddenBlocks() const { return forbiddenBlocks; }

@@ -3,7 +3,6 @@
 #include "CoreConfiguration.h"
 #include "DiagBuffer.h"
 #include "FractionBedConfigurationSig.h"
-#include "FractionCollectionHWActivitySig.h"
 #include "FractionCollectionStateMachines.h"
 #include "FractionDataConfigSig.h"
 #include "FractionDelaySensorConfigSig.h"
@@ -80,7 +79,8 @@ std::unique_ptr<DiagBuffer> makeBuffer(const BufferDefinition& definition)
 DeviceFractionCollection::DeviceFractionCollection()
     : triggerModeComplete(std::make_unique<TriggerModeComplete>()),
       triggerModeCurrent(std::make_unique<TriggerModeComplete>()),
-      triggerModePrevious(std::make_unique<TriggerModeComplete>()), executeTriggers("ExecuteTriggers"),
+      triggerModePrevious(std::make_unique<TriggerModeComplete>()), cluster([this] { return getRunTime(); }),
+      executeTriggers("ExecuteTriggers"),
       parkedTriggers("ParkedTriggers")
 {
     for (int32_t number = 1; number <= SOURCE_COUNT; ++number)
@@ -115,12 +115,14 @@ void DeviceFractionCollection::initPhase1(InitSignal* signal)
     ownPid = OSUtil::GetCurrentPid();
     moduleId = VersionInfo::GetType() + ":" + VersionInfo::GetSerialNumber();
     repetitiveNotificationAdminPid = signal->getPid("RepetitiveNotificationAdminProcess", true);
+    cluster.setPartners(signal->getPid("Parser", true), signal->getPid("Remote", true), ownPid);
 }
 
 void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
 {
     parserPid = signal->getPid("Parser", true);
     registerStateMachines(signal);
+    cluster.registerCluster(signal->getPid("EventController", true));
     createDiagBuffers();
     allocateListBlocks();
     hwInterface.createDiagBuffers();
@@ -128,6 +130,7 @@ void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
 
 void DeviceFractionCollection::initPhase6()
 {
+    cluster.setOwnCollectorName(moduleId);
     reservedLists.load();
     forbiddenLists.load();
     cyclicTimer = OSUtil::SetTimer(TIMER_PERIOD_MS, 0, -1, this);
@@ -232,12 +235,8 @@ void DeviceFractionCollection::acknowledgeRequest(FractionCollectionHWIFSig* sig
 
 void DeviceFractionCollection::queueActivityRequest(FractionCollectionHWIFSig* signal)
 {
-    auto* request = static_cast<FractionCollectionHWActivitySig*>(signal);
-    static constexpr int32_t FC_INACTIVE_WO_FLOW = 0;
-    static constexpr int32_t FC_INACTIVE_W_FLOW = 1;
-    if (cluster.getTopology() == 1 && request->activity == FC_INACTIVE_W_FLOW)
-        request->activity = FC_INACTIVE_WO_FLOW;
-    (void)hwInterface.enqueueRequest(request, getRunTime());
+    // The cluster chose the kind by its topology.
+    (void)hwInterface.enqueueRequest(signal, getRunTime());
 }
 
 void DeviceFractionCollection::pushTrigger(FractionTrigger* trigger)

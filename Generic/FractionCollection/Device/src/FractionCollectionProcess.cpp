@@ -9,6 +9,11 @@
 #include "DisconnectSig.h"
 #include "EventSignal.h"
 #include "FCClusterBroadcastSig.h"
+#include "FCClusterOverfillFromOtherMemberSig.h"
+#include "FCClusterRemoteSig.h"
+#include "FCClusterRinseNeedleProcedureSig.h"
+#include "FCClusterSetErrorOnBeginOfNextFractionSig.h"
+#include "FCClusterThisMemberBecameActiveSig.h"
 #include "FractionBedConfigurationSig.h"
 #include "FractionBeginSig.h"
 #include "FractionCollectionCommands.h"
@@ -442,10 +447,26 @@ bool FractionCollectionProcess::routeRemote(SigBase* signal)
         signal->free();
         return true;
     }
+    if (auto* event = signalCast<FCClusterRemoteSig>(signal))
+    {
+        device->getCluster().handleFCClusterRemoteSig(*event);
+        signal->free();
+        return true;
+    }
+    auto* closed = signalCast<DisconnectSig>(signal);
+    if (closed != nullptr && device->getCluster().getClusterState() == FractionCollectionCluster::SLAVE)
+    {
+        // The master's connection to this collector's "FC_Cluster" (another one leaves it in the cluster).
+        (void)device->getCluster().slaveDisconnectFCMaster(closed->rsid);
+        signal->free();
+        return true;
+    }
     if (auto* connect = signalCast<RequestConnectSig>(signal))
     {
-        // The device offers no service to connect to yet.
-        connect->refused = 1;
+        // A master joining this collector's cluster; the device offers no other service.
+        const bool accepted = connect->serviceName == "FC_Cluster" &&
+                              device->getCluster().slaveConnectFCMaster(connect->moduleId, connect->rsid) == 0;
+        connect->refused = accepted ? 0 : 1;
         connect->ReturnToSender();
         return true;
     }
@@ -458,7 +479,9 @@ bool FractionCollectionProcess::routeLaterFamilies(SigBase* signal)
     if (!is<RepetitiveNotificationStartSignal>(signal) && !is<RepetitiveNotificationStopSignal>(signal) &&
         !is<RepetitiveNotificationSignal>(signal) && !is<DisconnectSig>(signal) && !is<RemoteClientOpenSig>(signal) &&
         !is<RemoteClientClosedSig>(signal) && !is<FCClusterBroadcastSig>(signal) && !is<PeakDetEventSig>(signal) &&
-        !is<PeakDet_2EventSig>(signal) && !is<RemoteActFlowEventWrapperSig>(signal))
+        !is<PeakDet_2EventSig>(signal) && !is<RemoteActFlowEventWrapperSig>(signal) &&
+        !is<FCClusterThisMemberBecameActiveSig>(signal) && !is<FCClusterOverfillFromOtherMemberSig>(signal) &&
+        !is<FCClusterRinseNeedleProcedureSig>(signal) && !is<FCClusterSetErrorOnBeginOfNextFractionSig>(signal))
         return false;
     TRACE_STREAM(processScope, 1, "FractionCollectionProcess::sigHandler(): " << signal->getType().getName()
                                                                               << " is not taken yet");

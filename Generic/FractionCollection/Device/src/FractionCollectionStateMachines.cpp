@@ -77,6 +77,8 @@ struct StateDefinition
     int32_t stateEvent;
     // The internal event sent to the process on entry; 0 for none.
     int32_t internalEvent;
+    // Conditions that must be false besides.
+    std::initializer_list<int32_t> falseConditions = {};
 };
 
 void sendMachine(int32_t controllerPid, const char* name, std::initializer_list<StateDefinition> states)
@@ -87,12 +89,27 @@ void sendMachine(int32_t controllerPid, const char* name, std::initializer_list<
         auto* state = new State(definition.name);
         if (definition.conditions.size() != 0)
             state->setConditions(definition.maskKind, definition.conditions);
+        if (definition.falseConditions.size() != 0)
+            state->setConditions(State::allFalse, definition.falseConditions);
         state->setStateEvent(definition.stateEvent, STATE_EVENT_PARAMETER, true);
         if (definition.internalEvent != 0)
             state->addEntryAction(new SendInternalEvent(PROCESS_NAME, definition.internalEvent, 0, INTERNAL_EVENT_TYPE));
         machine->addState(state);
     }
     OSUtil::Send(new STMRegistrationSignal(machine), controllerPid);
+}
+// One rule that sets (> 0) and clears (< 0) the conditions in their order.
+void sendConditionRule(int32_t controllerPid, int32_t trigger, std::initializer_list<int32_t> conditions)
+{
+    auto* entry = new RuleBaseEntry(trigger);
+    for (const int32_t condition : conditions)
+    {
+        if (condition > 0)
+            entry->addAction(new SetCondition(condition));
+        else
+            entry->addAction(new ClearCondition(-condition));
+    }
+    OSUtil::Send(new RBERegistrationSignal(entry), controllerPid);
 }
 }  // namespace
 
@@ -137,4 +154,23 @@ void FractionCollectionStateMachines::registerWith(int32_t controllerPid)
                 {{"FC_Purge_Active", State::oneTrue, {CONDITION_PURGE}, 4877, 0},
                  {"FC_Purge_Inactive", State::allTrue, {}, 4876, 0}});
     sendRules(controllerPid, {{420, Check::NONE, nullptr, CONDITION_PURGE}, {419, Check::NONE, nullptr, -CONDITION_PURGE}});
+}
+
+void FractionCollectionStateMachines::registerClusterWith(int32_t controllerPid)
+{
+    sendConditionRule(controllerPid, 408, {-CONDITION_CLUSTER_SLAVE, -CONDITION_CLUSTER_MASTER});
+    sendConditionRule(controllerPid, 409, {CONDITION_CLUSTER_MASTER, -CONDITION_CLUSTER_SLAVE});
+    sendConditionRule(controllerPid, 410, {CONDITION_CLUSTER_SLAVE, -CONDITION_CLUSTER_MASTER});
+    sendConditionRule(controllerPid, 415, {CONDITION_RECOVERY});
+    sendConditionRule(controllerPid, 416, {-CONDITION_RECOVERY});
+    sendMachine(controllerPid, "FC_Cluster_STM",
+                {{"FC_Cluster_Slave", State::allTrue, {CONDITION_CLUSTER_SLAVE}, 4856, EVENT_CLUSTER_SLAVE,
+                  {CONDITION_CLUSTER_MASTER}},
+                 {"FC_Cluster_Master", State::allTrue, {CONDITION_CLUSTER_MASTER}, 4855, EVENT_CLUSTER_MASTER,
+                  {CONDITION_CLUSTER_SLAVE}},
+                 {"FC_Cluster_Unclustered", State::allFalse, {CONDITION_CLUSTER_MASTER, CONDITION_CLUSTER_SLAVE}, 4854,
+                  EVENT_CLUSTER_UNCLUSTERED}});
+    sendMachine(controllerPid, "FC_RecoveryFC_STM",
+                {{"FC_RecoveryFC_Active", State::allTrue, {CONDITION_RECOVERY}, 4859, 0},
+                 {"FC_RecoveryFC_In-Active", State::allFalse, {CONDITION_RECOVERY}, 4860, 0}});
 }

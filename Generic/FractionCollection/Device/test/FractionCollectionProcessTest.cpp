@@ -4,6 +4,7 @@
 #include "CoreConfiguration.h"
 #include "DeviceFractionCollection.h"
 #include "DiagTestReceiver.h"
+#include "DisconnectSig.h"
 #include "EventSignal.h"
 #include "FileSystemTestRoot.h"
 #include "FractionBedConfigurationSig.h"
@@ -21,6 +22,7 @@
 #include "ProcessTestSupport.h"
 #include "RegisterNotReadyBitSig.h"
 #include "RegisterStartFilterSig.h"
+#include "RequestConnectSig.h"
 #include "VersionInfo.h"
 #include "WaitUntil.h"
 
@@ -140,6 +142,14 @@ std::string Row(int32_t type, int32_t action, int32_t pid, int32_t sigId, const 
            std::to_string(sigId) + "," + reply;
 }
 
+// The hardware side takes the unclustered collector's start-up report of its activity and answers it.
+void AnswerStartUpActivity(CollectionBlock& block)
+{
+    ASSERT_TRUE(WaitUntil([&] { return block.ReceivedCount() == 1; }));
+    block.SendAs(block.HardwarePid(), new FractionCollectionHWActivitySig(2, 0.0));
+    block.Settle();
+}
+
 TEST(FractionCollectionProcessTest, TheHardwaresConfigurationWaitsForPhaseSixAndIsThenTakenInArrivalOrder)
 {
     CollectionBlock block;
@@ -156,10 +166,16 @@ TEST(FractionCollectionProcessTest, TheHardwaresConfigurationWaitsForPhaseSixAnd
         block.SendAs(block.HardwarePid(), signal);
     // Another signal overtakes them: the held classes wait in the queue.
     block.Settle();
-    EXPECT_TRUE(block.SigRows().empty());
+    // Only the start-up report of the collector's activity, queued until the hardware side is known.
+    const std::vector<std::string> before = block.SigRows();
+    ASSERT_EQ(1u, before.size());
+    EXPECT_TRUE(before[0].starts_with("5,1,-1,")) << before[0];
     block.controller.runPhase(6);
     block.Settle();
-    EXPECT_EQ(expected, block.SigRows());
+    std::vector<std::string> rows = block.SigRows();
+    ASSERT_EQ(5u, rows.size());
+    EXPECT_EQ(expected, std::vector<std::string>(rows.begin() + 1, rows.begin() + 4));
+    EXPECT_TRUE(rows[4].starts_with("5,2," + std::to_string(block.HardwarePid()) + ",")) << rows[4];
     DeviceFractionCollection& device = *block.process->getDevice();
     EXPECT_DOUBLE_EQ(12.5, device.getDeadVolumeSensorToValve());
     EXPECT_DOUBLE_EQ(40.0, device.getDeadVolumeValveToTip());
@@ -189,19 +205,21 @@ TEST(FractionCollectionProcessTest, AnActivitySignalOfTheProcessIsARequestAndOne
     CollectionBlock block;
     block.controller.runPhases(6);
     block.SendAs(block.HardwarePid(), new FractionCollectionHWReadySig(1));
+    AnswerStartUpActivity(block);
+    const size_t first = block.SigRows().size();
     auto* request = new FractionCollectionHWActivitySig(1, 0.0);
     const int32_t requestId = request->getSigId();
     block.SendAs(block.ProcessPid(), request);
-    EXPECT_TRUE(WaitUntil([&] { return block.ReceivedCount() == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return block.ReceivedCount() == 2; }));
     auto* answer = new FractionCollectionHWActivitySig(2, 0.0);
     const int32_t answerId = answer->getSigId();
     block.SendAs(block.HardwarePid(), answer);
     block.Settle();
     std::vector<std::string> rows = block.SigRows();
-    ASSERT_EQ(4u, rows.size());
-    EXPECT_EQ(Row(5, 1, -1, requestId, ""), rows[1]);
-    EXPECT_EQ(Row(5, 2, block.HardwarePid(), requestId, ""), rows[2]);
-    EXPECT_EQ(Row(5, 3, block.HardwarePid(), answerId, "DONE"), rows[3]);
+    ASSERT_EQ(first + 3, rows.size());
+    EXPECT_EQ(Row(5, 1, -1, requestId, ""), rows[first]);
+    EXPECT_EQ(Row(5, 2, block.HardwarePid(), requestId, ""), rows[first + 1]);
+    EXPECT_EQ(Row(5, 3, block.HardwarePid(), answerId, "DONE"), rows[first + 2]);
     EXPECT_EQ(0, block.process->getDevice()->getHWInterface().getOutstandingSigId());
 }
 
@@ -210,16 +228,39 @@ TEST(FractionCollectionProcessTest, AnAbortPushesItsTriggersAndHoldsTheRequestsU
     CollectionBlock block;
     block.controller.runPhases(6);
     block.SendAs(block.HardwarePid(), new FractionCollectionHWReadySig(1));
+    AnswerStartUpActivity(block);
     block.SendAs(block.HardwarePid(), new AbortBegin());
     block.SendAs(block.ProcessPid(), new FractionCollectionHWActivitySig(2, 0.0));
     block.Settle();
-    EXPECT_EQ(0u, block.ReceivedCount());
+    EXPECT_EQ(1u, block.ReceivedCount());
     const std::string held = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
     EXPECT_NE(std::string::npos, held.find("TRIG_TYPE_ON_ABORT_BEGIN")) << held;
     block.SendAs(block.HardwarePid(), new AbortDone());
-    EXPECT_TRUE(WaitUntil([&] { return block.ReceivedCount() == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return block.ReceivedCount() == 2; }));
     const std::string done = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
     EXPECT_NE(std::string::npos, done.find("TRIG_TYPE_ON_ABORT_DONE")) << done;
+}
+
+TEST(FractionCollectionProcessTest, AMasterConnectingToFCClusterMakesTheCollectorItsSlaveUntilItsConnectionCloses)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    const int32_t broker = block.HardwarePid();
+    block.SendAs(broker, new RequestConnectSig(0x8042, "P5160K:DEAAB00001", "PeakDetection"));
+    block.SendAs(broker, new RequestConnectSig(0x8043, "P5160K:DEAAB00001", "FC_Cluster"));
+    block.SendAs(broker, new RequestConnectSig(0x8044, "P5160K:DEAAB00003", "FC_Cluster"));
+    block.Settle();
+    const std::string joined = block.Text(FractionCollectionTextSig::CLUSTER);
+    EXPECT_NE(std::string::npos, joined.find("FC-Cluster: being SLAVE  #0, in-active\n(mMyClusterMemberNumber: 0, "
+                                             "mActiveClusterMember: -2)\n   P5160K:DEAAB00001\n"))
+        << joined;
+    // Another connection closing leaves the slave in the cluster; its master's ends it.
+    block.SendAs(broker, new DisconnectSig(0x8044));
+    block.Settle();
+    EXPECT_NE(std::string::npos, block.Text(FractionCollectionTextSig::CLUSTER).find("being SLAVE"));
+    block.SendAs(broker, new DisconnectSig(0x8043));
+    block.Settle();
+    EXPECT_NE(std::string::npos, block.Text(FractionCollectionTextSig::CLUSTER).find("FC-Cluster: un-clustered"));
 }
 
 TEST(FractionCollectionProcessTest, TheTextsBeginWithTheIdentificationAndAFreshListIsEmpty)
