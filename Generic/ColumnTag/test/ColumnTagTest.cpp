@@ -80,7 +80,7 @@ TEST(ColumnTagTest, AMissingFieldStaysZeroAndAnyOtherFailureKeepsTheOldRecord)
     const uint32_t firstUse = block.column.record().fusd;
     EXPECT_NE(0u, firstUse);
     int32_t deleted = -1;
-    block.Run([&] { deleted = TagAccess::DeleteField(block.tagCore->Pid(), block.column.getTagName(), "IC"); });
+    block.Run([&] { deleted = TagAccess::DeleteField(block.tags.TagHandlerPid(), block.column.getTagName(), "IC"); });
     ASSERT_EQ(0, deleted);
     const ColumnTagData reread = Reread(block);
     EXPECT_TRUE(block.column.isPresent());
@@ -89,7 +89,7 @@ TEST(ColumnTagTest, AMissingFieldStaysZeroAndAnyOtherFailureKeepsTheOldRecord)
 
     // A text where numbers are expected stops the read: the record stays as it was.
     int32_t retyped = -1;
-    block.Run([&] { retyped = TagAccess::SetFieldString(block.tagCore->Pid(), block.column.getTagName(), "GM", "x"); });
+    block.Run([&] { retyped = TagAccess::SetFieldString(block.tags.TagHandlerPid(), block.column.getTagName(), "GM", "x"); });
     ASSERT_EQ(0, retyped);
     const ColumnTagData before = block.column.record();
     block.TagEvent(TagEventSig::EVENT_READ);
