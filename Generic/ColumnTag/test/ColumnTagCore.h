@@ -38,16 +38,18 @@ public:
                    VersionInfo::Init(VersionInfo::CORE_MAIN);
                    VersionInfo::SetRevision("01.00");
                    NVRAMHandler::create();
-                   for (const char* name : {"CanSlaveProxy", "Parser", "RunTimer", "ListCuProcess", "ParameterHandler",
-                                            "QTNProcess", "MoccaProcess", "DynamicMiscMain", "LEDHandler"})
+                   for (const char* name : {"CanSlaveProxy", "Parser", "RunTimer", "ParameterHandler",
+                                            "QTNProcess", "MoccaProcess", "MoccaMessageHandler", "DynamicMiscMain", "LEDHandler",
+                                            "Cosy", "RawDataManagerProcess", "Tavok"})
                    {
                        sinks.push_back(std::make_unique<RecordingProcess>());
                        standIns.push_back(std::make_unique<ScopedProcess>(*sinks.back(), name, OSUtil::GetCurrentBlock()));
                        init.setPid(name, standIns.back()->pid);
                    }
+                   addProcesses(init);
+                   // The tag processes take their phases with an init signal of their own, made last.
                    tagCore = std::make_unique<TagCore>(OSUtil::GetCurrentBlock(), true);
                    init.setPid("TagHandler", tagCore->Pid());
-                   addProcesses(init);
                }}
     {
     }

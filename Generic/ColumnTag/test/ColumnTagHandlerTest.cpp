@@ -1,0 +1,103 @@
+#include "ColumnTagHandlerBlock.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Arg = ColumnTagHandlerBlock::Arg;
+using Texts = std::vector<std::string>;
+
+Arg Text(const std::string& text) { return Arg(text); }
+}  // namespace
+
+TEST(ColumnTagHandlerTest, QueriesAnswerTheRecordOfTheLocationAndRefuseOtherLocations)
+{
+    ColumnTagHandlerBlock block({0, 1, 2, 3});
+    ASSERT_TRUE(block.WaitForTags({0, 1, 2, 3}));
+    struct Case
+    {
+        int32_t token;
+        int32_t location;
+        std::string outputs;
+        int32_t code;
+        int32_t ack;
+        Texts values;
+    };
+    const Case cases[] = {
+        {18114, 2, "i", 0, 1, {"100"}},
+        {18111, 3, "s", 0, 1, {"3"}},
+        {18100, 1, "s", 0, 1, {"C8"}},
+        {18115, 1, "f", 0, 1, {"4.6"}},
+        {18102, 1, "ff", 0, 1, {"5.0", "8.5"}},
+        {18117, 1, "i", 0, 1, {"1200"}},
+        {18124, 1, "i", 0, 1, {"1400000000"}},
+        {18114, 9, "i", 502, 0, {"0"}},
+        {18114, 0, "i", 502, 0, {"0"}},
+        {18114, 5, "i", 502, 0, {"0"}},
+    };
+    for (const Case& c : cases)
+    {
+        const ColumnTagHandlerBlock::Reply reply = block.Command(c.token, {Arg{c.location}}, c.outputs);
+        EXPECT_EQ(c.code, reply.code) << c.token << " " << c.location;
+        EXPECT_EQ(c.ack, reply.ack) << c.token << " " << c.location;
+        if (c.code == 0)
+        {
+            EXPECT_EQ(c.values, reply.outputs) << c.token;
+        }
+    }
+    const ColumnTagHandlerBlock::Reply unknown = block.Command(18130, {Arg{1}}, "");
+    EXPECT_EQ(503, unknown.code);
+    EXPECT_EQ(0, unknown.ack);
+    EXPECT_EQ(Texts({"1", "1", "1", "1", "-1", "-1", "-1", "-1"}), block.Command(18107, {}, "iiiiiiii").outputs);
+}
+
+TEST(ColumnTagHandlerTest, DataChangesAreCheckedAndAnswerTheFailingKey)
+{
+    ColumnTagHandlerBlock block({0});
+    ASSERT_TRUE(block.WaitForTags({0}));
+    struct Case
+    {
+        std::string json;
+        int32_t code;
+        std::string key;
+    };
+    for (const Case& c : {Case{R"({"MPH":[8.0,7.0]})", 502, "MPH"}, Case{R"({"DIA":-1})", 502, "DIA"},
+                          Case{R"({"DESC":"a;b"})", 614, "DESC"}, Case{"no json", 501, ""},
+                          Case{R"({"PROD":"4711","LEN":250})", 0, ""}})
+    {
+        const ColumnTagHandlerBlock::Reply reply = block.Command(18119, {Arg{1}, Text(c.json)}, "s");
+        EXPECT_EQ(c.code, reply.code) << c.json;
+        EXPECT_EQ(c.code == 0 || c.code >= 650 ? 1 : 0, reply.ack) << c.json;
+        EXPECT_EQ(Texts({c.key}), reply.outputs) << c.json;
+    }
+    EXPECT_EQ(Texts({"4711"}), block.Command(18112, {Arg{1}}, "s").outputs);
+    EXPECT_EQ(Texts({"250"}), block.Command(18114, {Arg{1}}, "i").outputs);
+    const ColumnTagHandlerBlock::Reply text = block.Command(18120, {Arg{1}}, "s");
+    ASSERT_EQ(1u, text.outputs.size());
+    EXPECT_EQ(0u, text.outputs[0].find(R"({"TAG":1,"DESC":"C8")")) << text.outputs[0];
+}
+
+TEST(ColumnTagHandlerTest, TheRequiredTypeIsValidOnlyForTheActiveColumnWithThatProduct)
+{
+    ColumnTagHandlerBlock block({0, 1});
+    ASSERT_TRUE(block.WaitForTags({0, 1}));
+    ASSERT_EQ(0, block.Command(18119, {Arg{2}, Text(R"({"PROD":"4711"})")}, "s").code);
+    (void)block.TakeEvents();
+    struct Case
+    {
+        int32_t kind;
+        uint8_t location;
+        std::string type;
+        int32_t valid;
+    };
+    for (const Case& c : {Case{0, 1, "", 0}, Case{0, 1, "4711", 1}, Case{0, 0, "4711", 0}, Case{0, 1, "4711", 1},
+                          Case{1, 0, "4711", 0}, Case{0, 5, "4711", 0}})
+    {
+        block.Send(new ColumnTagSignal(c.kind, c.location));
+        EXPECT_EQ(0, block.Command(18104, {Text(c.type)}, "").code);
+        EXPECT_EQ(c.valid == 1 ? "ColumnTypeValid" : "ColumnTypeInvalid", block.StateOf("ColumnTypeValidSTM"))
+            << c.kind << " " << int(c.location) << " " << c.type;
+    }
+}
