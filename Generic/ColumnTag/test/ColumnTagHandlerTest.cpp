@@ -51,6 +51,9 @@ TEST(ColumnTagHandlerTest, QueriesAnswerTheRecordOfTheLocationAndRefuseOtherLoca
     EXPECT_EQ(503, unknown.code);
     EXPECT_EQ(0, unknown.ack);
     EXPECT_EQ(Texts({"1", "1", "1", "1", "-1", "-1", "-1", "-1"}), block.Command(18107, {}, "iiiiiiii").outputs);
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ((i < 4 ? "ColumnTagPresent" : "ColumnNotInstalled") + std::to_string(i),
+                  block.StateOf("ColumnTagPresentSTM" + std::to_string(i)));
 }
 
 TEST(ColumnTagHandlerTest, DataChangesAreCheckedAndAnswerTheFailingKey)
@@ -98,6 +101,10 @@ TEST(ColumnTagHandlerTest, TheRequiredTypeIsValidOnlyForTheActiveColumnWithThatP
         block.Send(new ColumnTagSignal(c.kind, c.location));
         EXPECT_EQ(0, block.Command(18104, {Text(c.type)}, "").code);
         EXPECT_EQ(c.valid == 1 ? "ColumnTypeValid" : "ColumnTypeInvalid", block.StateOf("ColumnTypeValidSTM"))
+            << c.kind << " " << int(c.location) << " " << c.type;
+        // Not ready exactly while a type is required and not valid.
+        EXPECT_EQ(!c.type.empty() && c.valid == 0 ? "ColumnTypeNotReady" : "ColumnTypeReady",
+                  block.StateOf("ColumnTypeNotReadySTM"))
             << c.kind << " " << int(c.location) << " " << c.type;
     }
 }
