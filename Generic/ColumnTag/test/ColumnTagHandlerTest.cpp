@@ -1,5 +1,8 @@
 #include "ColumnTagHandlerBlock.h"
 
+#include "ListSignal.h"
+#include "RunTimerNotificationSignal.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -107,4 +110,37 @@ TEST(ColumnTagHandlerTest, TheRequiredTypeIsValidOnlyForTheActiveColumnWithThatP
                   block.StateOf("ColumnTypeNotReadySTM"))
             << c.kind << " " << int(c.location) << " " << c.type;
     }
+}
+
+TEST(ColumnTagHandlerTest, TheActiveColumnCountsRunStartsAndEveryColumnIsListed)
+{
+    ColumnTagHandlerBlock block({0, 1});
+    ASSERT_TRUE(block.WaitForTags({0, 1}));
+    auto runStart = [] { return new RunTimerRunStartSignal(0, 0, 0, 0, 0, 0, 0, 0, false); };
+    // No active column: nothing is counted.
+    block.Send(runStart());
+    block.Send(new ColumnTagSignal(ColumnTagSignal::KIND_ACTIVE, 1));
+    block.Send(runStart());
+    auto* temperature = new ColumnTagSignal(ColumnTagSignal::KIND_TEMPERATURE, 0);
+    temperature->setValue(39.5);
+    block.Send(temperature);
+    EXPECT_EQ(Texts({"0"}), block.Command(18101, {Arg{1}}, "i").outputs);
+    EXPECT_EQ(Texts({"1"}), block.Command(18101, {Arg{2}}, "i").outputs);
+    EXPECT_EQ(Texts({"40"}), block.Command(18123, {Arg{1}}, "i").outputs);
+
+    Texts lines;
+    block.tags.core.run([&] {
+        auto* list = new ListSignal;
+        list->addJob(block.handler->GetPid(), "COL:DATA", "");
+        (void)list->nextJob();
+        OSUtil::Send(list, block.handler->GetPid());
+        SignalHandle<ListSignal> answer = ReceiveSignal<ListSignal>(5000);
+        ASSERT_NE(nullptr, answer);
+        for (uint32_t i = 0; i < answer->lineCount(); ++i)
+            lines.push_back(answer->line(i));
+    });
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(0u, lines[0].find(R"(Col1 = {"TAG":1,)")) << lines[0];
+    EXPECT_EQ(0u, lines[1].find(R"(Col2 = {"TAG":1,)")) << lines[1];
+    EXPECT_NE(std::string::npos, lines[1].find(R"("INJ":1,)")) << lines[1];
 }
