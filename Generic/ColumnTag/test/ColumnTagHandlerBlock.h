@@ -16,7 +16,8 @@
 #include <vector>
 
 // A column tag handler with the column thermostat's values in a hosted core, with columns at the
-// locations given (reappearance wait 5); its INIT phases have run and its tags are read at once.
+// locations given (reappearance wait 5), and columns whose tag is never activated at the untagged ones;
+// its INIT phases have run and its tags are read at once.
 class ColumnTagHandlerBlock
 {
 public:
@@ -36,7 +37,8 @@ public:
         std::vector<std::string> outputs;
     };
 
-    explicit ColumnTagHandlerBlock(const std::vector<int32_t>& locations) : locations(locations)
+    explicit ColumnTagHandlerBlock(const std::vector<int32_t>& locations, const std::vector<int32_t>& untagged = {})
+        : locations(locations), untagged(untagged)
     {
         tags.Start();
     }
@@ -116,6 +118,7 @@ public:
     }
 
     std::vector<int32_t> locations;
+    std::vector<int32_t> untagged;
     // The state the event controller's machine is in.
     std::string StateOf(const std::string& machine)
     {
@@ -134,6 +137,8 @@ public:
         handler = std::make_unique<ColumnTagHandler>();
         for (const int32_t location : locations)
             handler->addColumn(location, 1, 5);
+        for (const int32_t location : untagged)
+            handler->addColumn(location, 0, 5);
         handler->setEventParameters(32100, 32116, 32117, 32118, 32120, 25, 17, 32122, 32122);
         handler->setRfTagParameters(1, 1, 44);
         handler->Start();

@@ -17,7 +17,7 @@ Arg Text(const std::string& text) { return Arg(text); }
 
 TEST(ColumnTagHandlerTest, QueriesAnswerTheRecordOfTheLocationAndRefuseOtherLocations)
 {
-    ColumnTagHandlerBlock block({0, 1, 2, 3});
+    ColumnTagHandlerBlock block({0, 1, 2, 3}, {5});
     ASSERT_TRUE(block.WaitForTags({0, 1, 2, 3}));
     struct Case
     {
@@ -39,13 +39,20 @@ TEST(ColumnTagHandlerTest, QueriesAnswerTheRecordOfTheLocationAndRefuseOtherLoca
         {18114, 9, "i", 502, 0, {"0"}},
         {18114, 0, "i", 502, 0, {"0"}},
         {18114, 5, "i", 502, 0, {"0"}},
+        // Without a tag: the record of the copy, with the location's not-present code.
+        {18114, 6, "i", 32111, 1, {"0"}},
+        {18128, 6, "", 32111, 1, {}},
+        {18127, 6, "", 32111, 1, {}},
     };
     for (const Case& c : cases)
     {
-        const ColumnTagHandlerBlock::Reply reply = block.Command(c.token, {Arg{c.location}}, c.outputs);
+        std::vector<Arg> inputs = {Arg{c.location}};
+        if (c.token == 18127)
+            inputs.push_back(Arg{1});
+        const ColumnTagHandlerBlock::Reply reply = block.Command(c.token, inputs, c.outputs);
         EXPECT_EQ(c.code, reply.code) << c.token << " " << c.location;
         EXPECT_EQ(c.ack, reply.ack) << c.token << " " << c.location;
-        if (c.code == 0)
+        if (c.code != 502)
         {
             EXPECT_EQ(c.values, reply.outputs) << c.token;
         }
@@ -53,9 +60,9 @@ TEST(ColumnTagHandlerTest, QueriesAnswerTheRecordOfTheLocationAndRefuseOtherLoca
     const ColumnTagHandlerBlock::Reply unknown = block.Command(18130, {Arg{1}}, "");
     EXPECT_EQ(503, unknown.code);
     EXPECT_EQ(0, unknown.ack);
-    EXPECT_EQ(Texts({"1", "1", "1", "1", "-1", "-1", "-1", "-1"}), block.Command(18107, {}, "iiiiiiii").outputs);
+    EXPECT_EQ(Texts({"1", "1", "1", "1", "-1", "0", "-1", "-1"}), block.Command(18107, {}, "iiiiiiii").outputs);
     for (int32_t i = 0; i < 8; ++i)
-        EXPECT_EQ((i < 4 ? "ColumnTagPresent" : "ColumnNotInstalled") + std::to_string(i),
+        EXPECT_EQ((i < 4 ? "ColumnTagPresent" : i == 5 ? "ColumnTagNotPresent" : "ColumnNotInstalled") + std::to_string(i),
                   block.StateOf("ColumnTagPresentSTM" + std::to_string(i)));
 }
 
