@@ -215,6 +215,7 @@ TEST(ColumnTagTest, ResetClearsTheUseAndClearEmptiesTheTag)
 {
     ColumnTagBlock block(2, 0);
     ASSERT_TRUE(block.ReadTag());
+    (void)block.TakeEvents();
     int32_t result = -1;
     block.Run([&] {
         block.column.countInjection();
@@ -222,6 +223,12 @@ TEST(ColumnTagTest, ResetClearsTheUseAndClearEmptiesTheTag)
         result = block.column.reset();
     });
     EXPECT_EQ(0, result);
+    // Two uses and one data change of column 3.
+    std::vector<std::string> events;
+    for (const std::string& event : block.TakeEvents())
+        if (event.rfind("V", 0) == 0)
+            events.push_back(event);
+    EXPECT_EQ(std::vector<std::string>({"V32118,3", "V32118,3", "V32116,3"}), events);
     EXPECT_EQ(DefaultRecord(), block.column.record());
     EXPECT_EQ(DefaultRecord(), Reread(block));
     block.Run([&] { result = block.column.clear(); });
