@@ -213,7 +213,8 @@ TEST(PelkoHostObjectDefinitionTest, TypesVolumesAndTheTestCommandsOfABuiltInPlat
 
     EXPECT_EQ(units.List("ODF:TYPES"),
               "LIX0001 ODF:TYPES:, T\np5120functionalrack, q4msamplerbimzelrack;p5120washportrack, q4msamplerbimzelrack;"
-              "q4msamplerbimzelrack, q4msamplerbimzelrack;robotcalib, robotcalib;sbsplate, plate;thetadrive, driveparams;\n");
+              "q4minjvalvepod, q4minjvalvepod;q4msamplerbimzelrack, q4msamplerbimzelrack;robotcalib, robotcalib;"
+              "sbsplate, plate;thetadrive, driveparams;\n");
     EXPECT_EQ(units.List("ODF:DBVOL"), "LIX0001 ODF:DBVOL:, T\ndefault, Vis, -, -;user, Vis, ExtWr, IntWr;\n");
 
     EXPECT_EQ(units.Ask("~ODFTEST:LOAD \"?\",\"*96Morvane*\"").substr(0, 8), "RA 00000");

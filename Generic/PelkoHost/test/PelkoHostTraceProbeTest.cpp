@@ -33,7 +33,7 @@ TEST(PelkoHostTraceProbeTest, TheShellPublishesAConverterChannelThatTheManagersL
 
     // Each module core has a raw-data manager; the shell's call reaches the one of the first core in start
     // order, every time: its listing shows the point after the robot's points, and the TP signal the call
-    // assigned beside those the robot defined. The other core has none.
+    // assigned beside those the robot defined. The other core has its wash pumps' points and no signal.
     const struct
     {
         const char* core;
@@ -43,7 +43,7 @@ TEST(PelkoHostTraceProbeTest, TheShellPublishesAConverterChannelThatTheManagersL
         {RunningHost::FIRST_CORE_TYPE, RobotTracePointListing("28,ADC_64;"),
          "LIX0001 TPLIST, T\n5000,5,28,ADC_64;5001,5,-,-;5002,5,-,-;5003,5,-,-;5004,5,-,-;"
          "5005,200,-,-;5006,200,-,-;5007,200,-,-;5008,200,-,-;5009,200,-,-;\n"},
-        {RunningHost::SECOND_CORE_TYPE, "LIX0000 TPINFOS, T\n\n", "LIX0000 TPLIST, T\n\n"},
+        {RunningHost::SECOND_CORE_TYPE, "LIX0001 TPINFOS, T\n0,WP-1;1,WP-2;\n", "LIX0000 TPLIST, T\n\n"},
     };
     for (const auto& each : cores)
     {
