@@ -59,6 +59,7 @@ bool DQNProcess::ownCommand(int32_t token, TotabSignal& command)
         if (!name.empty() && !mode->isValidRequirement(name))
         {
             command.setReplyCode(REPLY_BAD_ARGUMENT);
+            command.setAck(0);
             return true;
         }
         TRACE_STREAM(commandScope, 1, "DQNProcess, required mode for method: " << (name.empty() ? "none" : name));
