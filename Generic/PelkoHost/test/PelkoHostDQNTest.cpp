@@ -45,6 +45,7 @@ public:
     {
         controller.SendUnit(unit, line);
         std::string answer;
+        std::string seen;
         bool found = wanted == nullptr;
         for (std::string each = controller.Answer(); !each.empty(); each = controller.Answer())
         {
@@ -52,6 +53,7 @@ public:
             if (socket == events)
             {
                 controller.Send(TavokGrant(events));
+                seen += each.substr(4) + "\n";
                 if (!found && wanted(each.substr(4)))
                 {
                     found = true;
@@ -63,7 +65,7 @@ public:
             if (found && !answer.empty())
                 break;
         }
-        EXPECT_TRUE(found) << "no wanted event after " << line;
+        EXPECT_TRUE(found) << "no wanted event after " << line << " among\n" << seen;
         return answer;
     }
 
