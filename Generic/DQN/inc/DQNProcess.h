@@ -10,6 +10,7 @@
 class DQNMode;
 class DiagBuffer;
 class EventSignal;
+class GPIOHandler;
 class IntervalTimer;
 class TotabSignal;
 class VoltageOutput;
@@ -55,6 +56,7 @@ private:
     bool localHardware = true;
     uint16_t tagAddress = 0;
     std::unique_ptr<DQNMode> mode;
+    std::unique_ptr<GPIOHandler> gpio;
     std::unique_ptr<VoltageOutput> voltage;
     bool initialModeChecked = false;
     bool classKnown = false;

@@ -14,6 +14,7 @@
 #include "EventController.h"
 #include "EventSignal.h"
 #include "FPGADriver.h"
+#include "GPIOHandler.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
 #include "OSUtilClock.h"
@@ -49,7 +50,7 @@ const DynamicCoreParts::ProcessRegistrar registrar("DQNProcess", maker);
 
 DQNProcess::DQNProcess()
     : AppProcess("DQNProcess", PRIORITY, STACK_SIZE, 1), mode(std::make_unique<DQNMode>(true)),
-      voltage(std::make_unique<VoltageOutput>())
+      gpio(std::make_unique<GPIOHandler>()), voltage(std::make_unique<VoltageOutput>())
 {
 }
 
@@ -89,6 +90,7 @@ void DQNProcess::DefaultInitHandler(InitSignal* signal)
     default:
         break;
     }
+    gpio->init(*signal, GetName());
     voltage->init(*signal);
     AppProcess::DefaultInitHandler(signal);
 }
@@ -105,6 +107,7 @@ void DQNProcess::DefaultDeInitHandler(DeInitSignal* signal)
         DQNParameters::unregisterAll(GetName().c_str(), localHardware);
         buffer.reset();
     }
+    gpio->deinit(*signal);
     AppProcess::DefaultDeInitHandler(signal);
 }
 

@@ -3,6 +3,7 @@
 
 #include "DQNMode.h"
 #include "DQNParameters.h"
+#include "GPIOHandler.h"
 #include "LibraryForm.h"
 #include "TagAccess.h"
 #include "TotabSignal.h"
@@ -24,8 +25,8 @@ constexpr uint8_t UNREADABLE_CLASS = 255;
 
 void DQNProcess::handleCommand(TotabSignal* command)
 {
-    if (!ownCommand(command->getToken(), *command))
-        (void)voltage->handleTotabSignal(*command);
+    if (!ownCommand(command->getToken(), *command) && !voltage->handleTotabSignal(*command))
+        (void)gpio->handleTotabSignal(*command);
     command->ReturnToSender();
 }
 

@@ -137,4 +137,29 @@ TEST(PelkoHostDQNTest, ARequiredModeMakesTheModuleNotReadyUntilTheConnectorIsInI
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }
+// The outputs start high; a setting writes its bit of the output level register (131188) and is
+// answered as the actual level.
+TEST(PelkoHostDQNTest, AnOutputSettingWritesItsLineAndIsAnsweredAsTheActualLevel)
+{
+    TestFolder root("PelkoHostDQNOutputs");
+    RunningHost host(root, 106);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    controller.ExpectAnswers(unit, {
+                                       {"GPO3?", "RA 00000 GPO3 1"},
+                                       {"ACT:GPO3?", "RA 00000 ACT:GPO3 1"},
+                                       {"GPO3 0", "RA 00000 GPO3 0"},
+                                       {"GPO7 0", "RA 00000 GPO7 0"},
+                                       {"ACT:GPO3?", "RA 00000 ACT:GPO3 0"},
+                                       {"GPO3?", "RA 00000 GPO3 0"},
+                                       {"~FPGA? 131188", "RA 00000 ~FPGA 131188,1,\"0x00000000\""},
+                                       {"GPO3 1", "RA 00000 GPO3 1"},
+                                       {"~FPGA? 131188", "RA 00000 ~FPGA 131188,1,\"0x00000008\""},
+                                       {"ACT:GPO0?", "RA 00000 ACT:GPO0 1"},
+                                   });
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
 }  // namespace
