@@ -162,4 +162,33 @@ TEST(PelkoHostDQNTest, AnOutputSettingWritesItsLineAndIsAnsweredAsTheActualLevel
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }
+// The shell functions answer with forced lines; the slave report keeps its last pair for the removal.
+TEST(PelkoHostDQNTest, TheShellFunctionsReportToTheCoreManagementAndTheConnectorProcess)
+{
+    TestFolder root("PelkoHostDQNShell");
+    RunningHost host(root, 107);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    const struct
+    {
+        const char* call;
+        const char* text;
+    } calls[] = {
+        {"call DQNSignalSlave()", "DQNSignalSlave: error:typeStr not specified"},
+        {"call DQNSignalSlave(\"P5107K\")", "DQNSignalSlave: error:serNoStr not specified"},
+        {"call DQNSignalSlave(\"P5107K\", \"4711\")", "DQNSignalSlave: sent info to CoreManagement"},
+        {"call DQNSignalSlave()", "DQNSignalSlave: sent remove-info to CoreManagement"},
+        {"call DQNOvercurrent24V()", "DQNOvercurrent24V, generating 24V overcurrent error."},
+    };
+    for (const auto& each : calls)
+    {
+        SCOPED_TRACE(each.call);
+        const size_t from = program.ErrorOutput().size();
+        program.Type(each.call);
+        EXPECT_TRUE(program.WaitForErrorText(each.text)) << program.ErrorOutput().substr(from);
+        EXPECT_NE(std::string::npos, program.ErrorOutput().find(each.text, from));
+    }
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+}
 }  // namespace
