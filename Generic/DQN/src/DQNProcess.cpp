@@ -15,6 +15,7 @@
 #include "EventSignal.h"
 #include "FPGADriver.h"
 #include "GPIOHandler.h"
+#include "GPIOInterruptSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
 #include "OSUtilClock.h"
@@ -122,6 +123,11 @@ void DQNProcess::sigHandler(SigBase* signal)
         handleCommand(command);
     else if (auto* event = signalCast<EventSignal>(signal))
         handleEvent(event);
+    else if (auto* report = signalCast<GPIOInterruptSignal>(signal))
+    {
+        gpio->handleInterruptSignal(*report);
+        report->free();
+    }
     else if (auto* registration = signalCast<DQNClientRegSig>(signal))
     {
         clients.push_back(registration->getClientPid());

@@ -162,6 +162,31 @@ TEST(PelkoHostDQNTest, AnOutputSettingWritesItsLineAndIsAnsweredAsTheActualLevel
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }
+// A pulse shows its level as the output's actual level until the simulated logic reports it finished
+// through the connector's interrupt.
+TEST(PelkoHostDQNTest, APulseEndsWhenTheSimulatedLogicReportsItFinished)
+{
+    TestFolder root("PelkoHostDQNPulse");
+    RunningHost host(root, 108);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    controller.ExpectAnswers(unit, {
+                                       {"GPO2:PULS 0,5.000", "RA 00000 GPO2:PULS 0,5.000"},
+                                       {"ACT:GPO2?", "RA 00000 ACT:GPO2 0"},
+                                       // 131152 + 4 n is output n's pulse duration, 131196 the pulse interrupts.
+                                       {"~FPGA? 131160", "RA 00000 ~FPGA 131160,1,\"0x00001388\""},
+                                       {"~FPGA? 131196", "RA 00000 ~FPGA 131196,1,\"0x00000004\""},
+                                       {"GPO5:PULS 0,0.050", "RA 00000 GPO5:PULS 0,0.050"},
+                                   });
+    EXPECT_EQ("RA 00000 ACT:GPO5 1", AskUntil(controller, host.Program(), unit, "ACT:GPO5?", "RA 00000 ACT:GPO5 1"));
+    EXPECT_EQ("RA 00000 ACT:GPO2 1", AskUntil(controller, host.Program(), unit, "ACT:GPO2?", "RA 00000 ACT:GPO2 1"));
+    controller.ExpectAnswers(unit, {{"~FPGA? 131196", "RA 00000 ~FPGA 131196,1,\"0x00000000\""}});
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+
 // The shell functions answer with forced lines; the slave report keeps its last pair for the removal.
 TEST(PelkoHostDQNTest, TheShellFunctionsReportToTheCoreManagementAndTheConnectorProcess)
 {
