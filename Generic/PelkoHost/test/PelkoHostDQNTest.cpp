@@ -16,7 +16,7 @@ namespace
 using LineTest = std::function<bool(const std::string&)>;
 
 // A controller with an input unit and an event unit of the first module core, opened after the end of
-// the start-up so that the event unit reports at once.
+// the start-up: the event unit reports every event from its replay on.
 class ConnectorController
 {
 public:
@@ -28,6 +28,15 @@ public:
         events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
         EXPECT_NE(HostController::REFUSED, events);
         controller.Send(TavokGrant(events));
+        // The unit reports events once it has replayed the four not-ready words of the ended start-up.
+        int words = 0;
+        for (std::string each = controller.Answer(); !each.empty(); each = controller.Answer())
+        {
+            controller.Send(TavokGrant(events));
+            if (each.compare(4, 7, "EV 1018") == 0 && ++words == 4)
+                break;
+        }
+        EXPECT_EQ(4, words);
     }
 
     void Expect(std::initializer_list<HostController::Exchange> exchanges)
