@@ -171,6 +171,23 @@ TEST(PelkoHostDQNTest, AnOutputSettingWritesItsLineAndIsAnsweredAsTheActualLevel
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }
+// The connector's tag keeps the class, part number, serial number and configuration written to it.
+TEST(PelkoHostDQNTest, TheConnectorTagIsWrittenAndReadBack)
+{
+    TestFolder root("PelkoHostDQNTag");
+    RunningHost host(root, 109);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    controller.ExpectAnswers(unit, {
+                                       {"DQN:~TAG 2,\"P5101K\",\"4711\",\"cfg\"", "RA 00000 DQN:~TAG 2,\"P5101K\",\"4711\",\"cfg\""},
+                                       {"DQN:~TAG?", "RA 00000 DQN:~TAG 2,\"P5101K\",\"4711\",\"cfg\""},
+                                   });
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+
 // A pulse shows its level as the output's actual level until the simulated logic reports it finished
 // through the connector's interrupt.
 TEST(PelkoHostDQNTest, APulseEndsWhenTheSimulatedLogicReportsItFinished)
