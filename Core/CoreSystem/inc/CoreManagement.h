@@ -94,6 +94,9 @@ public:
     // Hosted cores of remote-interface clients: DEVICE_CAME adds the core type + "_" + serial,
     // DEVICE_WENT removes it; sent to the process as a DQNClientInfoSig. Nothing happens before Start.
     void ClientInfo(DQNClientInfoKind kind, const std::string& type, const std::string& serial);
+    // The class (0 to 2) of the module's remote-interface connector: which devices it may power. Nothing
+    // on this system configures one, so it is 0.
+    static uint8_t getDQNClass() { return 0; }
 
 protected:
     // File system (with write test), trace, and the calling thread registered as "main".

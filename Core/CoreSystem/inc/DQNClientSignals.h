@@ -25,6 +25,8 @@ private:
 // ignores every kind it does not know.
 enum class DQNClientInfoKind : int32_t
 {
+    // The no-device notice when the connector is not in device mode.
+    NOT_DEVICE_MODE = 0,
     DEVICE_CAME = 1,
     DEVICE_WENT = 2,
 };

@@ -103,6 +103,7 @@ private:
     void stepChannels();
     void stepLamp();
     void stepPeriodicInterrupt();
+    void stepPulses();
 
     FPGARegisterMemory memory;
     std::unique_ptr<FPGASimulTimer> timer;
@@ -110,4 +111,8 @@ private:
     int32_t countdown[4] = {};
     int32_t lastLampBit0 = 0;
     int32_t lastLampBit1 = 0;
+    // The remote-interface outputs' pulses: the time left of each running one, and the outputs whose
+    // pulse interrupt was enabled at the last step.
+    int32_t pulseLeftMs[8] = {};
+    uint32_t pulsesEnabled = 0;
 };

@@ -25,6 +25,13 @@ constexpr int32_t CHANNEL_BOUNDARY = 10;  // the step count before the increment
 constexpr uint32_t SOURCE_CHANNELS = 1;
 constexpr uint32_t SOURCE_CONVERTER = 2;
 constexpr uint32_t SOURCE_PERIODIC = 6;
+constexpr uint32_t SOURCE_GPIO = 12;
+
+// The remote-interface outputs: the duration of output n's pulse is at PULSE_DURATION + 4 n.
+constexpr uint32_t PULSE_DURATION = 0x40020050;
+constexpr uint32_t PULSE_FINISHED = 0x40020078;
+constexpr uint32_t PULSE_INTERRUPTS = 0x4002007C;
+constexpr int32_t PULSE_OUTPUTS = 8;
 
 // A register of the step: a fixed address, aligned to its width, inside FPGA 1.
 template <typename T> std::atomic_ref<T> registerAt(FPGARegisterMemory& memory, uint32_t address)
@@ -65,6 +72,7 @@ void FPGASimulDriver::SimulationStep()
     stepChannels();
     stepLamp();
     stepPeriodicInterrupt();
+    stepPulses();
 }
 
 void FPGASimulDriver::stepFans()
@@ -144,4 +152,33 @@ void FPGASimulDriver::stepPeriodicInterrupt()
     }
     if (due)
         (void)requestInterrupt(SOURCE_PERIODIC);
+}
+
+// A pulse starts when its output's pulse interrupt is enabled and finishes after its duration: the
+// output's finished flag is set and the GPIO interrupt raised.
+void FPGASimulDriver::stepPulses()
+{
+    const uint32_t enabled = GetRegister32(PULSE_INTERRUPTS);
+    bool finished = false;
+    for (int32_t n = 0; n < PULSE_OUTPUTS; ++n)
+    {
+        const uint32_t bit = 1u << n;
+        if ((enabled & bit) == 0)
+        {
+            pulseLeftMs[n] = 0;
+            continue;
+        }
+        if ((pulsesEnabled & bit) == 0)
+            pulseLeftMs[n] = static_cast<int32_t>(GetRegister32(PULSE_DURATION + 4 * static_cast<uint32_t>(n)) & 0xFFFF);
+        else if (pulseLeftMs[n] <= 0)
+            continue;
+        pulseLeftMs[n] -= static_cast<int32_t>(STEP_PERIOD_MS);
+        if (pulseLeftMs[n] > 0)
+            continue;
+        (void)ModifyRegister32(PULSE_FINISHED, 0, bit);
+        finished = true;
+    }
+    pulsesEnabled = enabled;
+    if (finished)
+        (void)requestInterrupt(SOURCE_GPIO);
 }

@@ -31,6 +31,7 @@ protected:
         (void)InterruptController::installHandler(4, &record<1>, 1);
         (void)InterruptController::installHandler(7, &record<2>, 2);
         (void)InterruptController::installHandler(0, &record<6>, 6);
+        (void)InterruptController::installHandler(4, &record<12>, 12);
     }
 
     // Runs count steps; the sources requested meanwhile.
@@ -55,6 +56,26 @@ protected:
     InterruptController controller;
     FPGASimulDriver fpga;
 };
+
+// Output 2's pulse of 10 ms, enabled before the first step, finishes at the third 4-ms step; output 5's
+// of 9 ms, enabled at the second, at the fourth: each sets its finished flag and raises source 12. A
+// pulse whose interrupt stays enabled finishes once.
+TEST_F(FPGASimulStepTest, AnEnabledPulseFinishesAfterItsDurationAndRaisesSourceTwelve)
+{
+    fpga.SetRegister32(0x40020058, 10);
+    fpga.SetRegister32(0x40020064, 9);
+    fpga.SetRegister32(0x4002007C, 0x04);
+    EXPECT_EQ(std::vector<int>{}, Steps(1));
+    fpga.SetRegister32(0x4002007C, 0x24);
+    EXPECT_EQ(std::vector<int>{}, Steps(1));
+    EXPECT_EQ(std::vector<int>{12}, Steps(1));
+    EXPECT_EQ(0x04u, fpga.GetRegister32(0x40020078));
+    EXPECT_EQ(std::vector<int>{12}, Steps(1));
+    EXPECT_EQ(0x24u, fpga.GetRegister32(0x40020078));
+    fpga.SetRegister32(0x40020078, 0);
+    EXPECT_EQ(std::vector<int>{}, StepsRequesting(12, 10));
+    EXPECT_EQ(0u, fpga.GetRegister32(0x40020078));
+}
 
 TEST_F(FPGASimulStepTest, FanReadBacksArePercentOfTheirDriveValues)
 {

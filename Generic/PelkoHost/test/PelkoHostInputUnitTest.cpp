@@ -52,9 +52,9 @@ TEST(PelkoHostInputUnitTest, TheFpgaDebugCommandsAndTheTagInstructionsAnswerInTh
         {"~FPGA2? 64", "RA 00000 ~FPGA2 64,1,\"0xfffffffe\""},
         {"~FPGA:DUMP 1024,2", "RA 00000 ~FPGA:DUMP 1024,2"},
         {"FPGA:~FILE?", "RA 00000 FPGA:~FILE \"Simul\""},
-        // The static core's tag handler knows the robot's three motor tags only: every instruction on
-        // another tag answers 616.
-        {"TAG:TAGS?", "RA 00000 TAG:TAGS \"Motor01, Motor02, Motor03\""},
+        // The static core's tag handler knows the connector's tag and the robot's three motor tags only: every
+        // instruction on another tag answers 616.
+        {"TAG:TAGS?", "RA 00000 TAG:TAGS \"DQN, Motor01, Motor02, Motor03\""},
         {"TAG:~TEST? \"COL1\"", "RE 00616 TAG:~TEST \"COL1\""},
         {"TAG:ACT \"COL1\"", "RE 00616 TAG:ACT \"COL1\""},
         {"TAG:DEACT \"COL1\"", "RE 00616 TAG:DEACT \"COL1\""},

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -61,16 +62,14 @@ public:
         EXPECT_EQ(static_cast<ssize_t>(bytes.size()), ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL));
     }
     // The next unit, head included; empty when the connection ends or nothing comes in time. The grants
-    // of flow-control frames are counted on the way.
+    // of flow-control frames are counted on the way. Units that came while a send waited for its grant
+    // come first.
     std::string Unit() const
     {
-        const std::string head = Receive(4);
-        if (head.size() < 4)
-            return "";
-        const size_t length = static_cast<uint8_t>(head[0]) << 8 | static_cast<uint8_t>(head[1]);
-        const std::string unit = length <= 4 ? head : head + Receive(length - 4);
-        if (unit.compare(2, 2, std::string("\xFF\xFF", 2)) == 0)
-            TakeGrants(unit);
+        if (held.empty())
+            return NextUnit();
+        std::string unit = std::move(held.front());
+        held.pop_front();
         return unit;
     }
     // Sends a unit on the socket with one out-buffer granted for its answer. The module takes on a
@@ -79,13 +78,17 @@ public:
     void SendUnit(uint16_t socket, const std::string& data) const
     {
         auto granted = grants.try_emplace(socket, 1).first;
+        // What comes meanwhile (answers, events) is kept for the readers.
         while (granted->second == 0)
         {
-            if (Unit().empty())
+            std::string unit = NextUnit();
+            if (unit.empty())
             {
                 ADD_FAILURE() << "no grant for socket " << socket;
                 break;
             }
+            if (!IsFlowControl(unit))
+                held.push_back(std::move(unit));
         }
         if (granted->second > 0)
             --granted->second;
@@ -96,7 +99,7 @@ public:
     {
         for (std::string unit = Unit(); !unit.empty(); unit = Unit())
         {
-            if (unit.compare(2, 2, std::string("\xFF\xFF", 2)) != 0)
+            if (!IsFlowControl(unit))
                 return unit;
         }
         return "";
@@ -127,6 +130,21 @@ public:
 
 private:
     static constexpr int RECEIVE_WAIT_SECONDS = 10;
+
+    static bool IsFlowControl(const std::string& unit) { return unit.compare(2, 2, std::string("\xFF\xFF", 2)) == 0; }
+
+    // The next unit from the connection itself.
+    std::string NextUnit() const
+    {
+        const std::string head = Receive(4);
+        if (head.size() < 4)
+            return "";
+        const size_t length = static_cast<uint8_t>(head[0]) << 8 | static_cast<uint8_t>(head[1]);
+        const std::string unit = length <= 4 ? head : head + Receive(length - 4);
+        if (IsFlowControl(unit))
+            TakeGrants(unit);
+        return unit;
+    }
 
     std::string Receive(size_t count) const
     {
@@ -160,6 +178,8 @@ private:
     mutable bool ended = false;
     // The units the module still takes, by socket.
     mutable std::map<uint16_t, int> grants;
+    // Units read while a send waited for its grant, not yet taken.
+    mutable std::deque<std::string> held;
 };
 
 // The connection request of a controller.

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppProcess.h"
+
+class DQNMode;
+class DiagBuffer;
+class EventSignal;
+class GPIOHandler;
+class IntervalTimer;
+class TotabSignal;
+class VoltageOutput;
+
+// The process "DQNProcess": the owner of the module's remote-interface connector. It decides the
+// connector mode from the configuration parameter, the remote connections and the attached device,
+// writes it to the connector hardware, reports mode changes and unmet method requirements to the event
+// controller, keeps the connector's tag and tells its registered clients when no device is present.
+//
+// Runs on its own thread; its components are used on it only.
+class DQNProcess : public AppProcess
+{
+public:
+    static constexpr uint8_t PRIORITY = 18;
+    static constexpr uint32_t STACK_SIZE = 8000;
+    static constexpr int32_t REPLY_BAD_ARGUMENT = 502;
+    static constexpr uint32_t MODE_REGISTER = 0x4002003C;
+    static constexpr int32_t EVENT_MODE_CHANGED = 11110;
+
+    // The core form: the connector of the module's own FPGA.
+    DQNProcess();
+    ~DQNProcess() override;
+
+    void sigHandler(SigBase* signal) override;
+    void DefaultInitHandler(InitSignal* signal) override;
+    void DefaultDeInitHandler(DeInitSignal* signal) override;
+
+private:
+    void checkInitialMode();
+    void applyMode();
+    void checkRequirement();
+    void configureClass();
+    void handleEvent(EventSignal* signal);
+    void tick();
+    void reportNoDevice();
+    void handleCommand(TotabSignal* command);
+    // False for a token that is none of the process's own.
+    bool ownCommand(int32_t token, TotabSignal& command);
+    void writeTag(TotabSignal& command);
+    void readTag(TotabSignal& command);
+    void enter(const std::string& text);
+
+    bool localHardware = true;
+    uint16_t tagAddress = 0;
+    std::unique_ptr<DQNMode> mode;
+    std::unique_ptr<GPIOHandler> gpio;
+    std::unique_ptr<VoltageOutput> voltage;
+    bool initialModeChecked = false;
+    bool classKnown = false;
+    int32_t tagHandlerPid = -1;
+    std::string appliedName;
+    IntervalTimer* timer = nullptr;
+    uint32_t tickCount = 0;
+    std::string requiredMode;
+    std::vector<int32_t> clients;
+    std::unique_ptr<DiagBuffer> buffer;
+};

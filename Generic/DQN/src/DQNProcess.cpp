@@ -1,0 +1,239 @@
+#include "DQNProcess.h"
+
+#include "Assertion.h"
+#include "CoreManagement.h"
+#include "DeInitSignal.h"
+#include "DiagBuffer.h"
+#include "DiagKinds.h"
+#include "DQNClientSignals.h"
+#include "DQNEventItems.h"
+#include "DQNMode.h"
+#include "DQNParameters.h"
+#include "DynamicCoreParts.h"
+#include "EETagHandler.h"
+#include "EventController.h"
+#include "EventSignal.h"
+#include "FPGADriver.h"
+#include "GPIOHandler.h"
+#include "GPIOInterruptSignal.h"
+#include "InitSignal.h"
+#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilSignal.h"
+#include "TagAccess.h"
+#include "TimeOverSignal.h"
+#include "TotabSignal.h"
+#include "Trace.h"
+#include "VersionInfo.h"
+#include "VoltageOutput.h"
+
+namespace
+{
+TraceScope dqnScope("DQNProcess");
+
+constexpr const char* TAG = "DQN";
+constexpr int32_t EEPROM_TYPE = 2;
+constexpr uint32_t TICK_MS = 100;
+constexpr uint32_t TICKS_DONE = 200;
+constexpr uint32_t TICKS_BEFORE_NO_DEVICE = 30;
+constexpr uint8_t CLASS_LIMIT = 2;
+constexpr uint8_t NO_REQUIRED_CLASS = 255;
+
+class DQNProcessMaker final : public DynamicProcessMaker
+{
+public:
+    AppProcess* create(const DynamicCoreSetup&) override { return new DQNProcess(); }
+};
+
+DQNProcessMaker maker;
+const DynamicCoreParts::ProcessRegistrar registrar("DQNProcess", maker);
+}  // namespace
+
+DQNProcess::DQNProcess()
+    : AppProcess("DQNProcess", PRIORITY, STACK_SIZE, 1), mode(std::make_unique<DQNMode>(true)),
+      gpio(std::make_unique<GPIOHandler>()), voltage(std::make_unique<VoltageOutput>())
+{
+}
+
+DQNProcess::~DQNProcess()
+{
+    // The process ends before its components go: its handlers use them.
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+}
+
+void DQNProcess::enter(const std::string& text)
+{
+    if (buffer != nullptr)
+        buffer->enter(nullptr, text.c_str());
+}
+
+void DQNProcess::DefaultInitHandler(InitSignal* signal)
+{
+    switch (signal->getPhase())
+    {
+    case 1:
+        tagHandlerPid = signal->getPid("TagHandler", true);
+        DQNParameters::registerAll(GetName().c_str(), localHardware);
+        break;
+    case 2:
+        DQNEventItems::registerAll(signal->getPid("EventController"), GetName().c_str());
+        buffer = std::make_unique<DiagBuffer>(TAG, "%s", 0, 20, 0, 4);
+        buffer->enter(nullptr, "remote-interface connector: mode, class and device changes");
+        if (localHardware)
+            checkInitialMode();
+        break;
+    case 3:
+        EETagHandler::Instance()->RegisterTag(TAG, EEPROM_TYPE, tagAddress, localHardware);
+        break;
+    case 6:
+        timer = OSUtil::SetTimer(TICK_MS, 0, -1, nullptr);
+        break;
+    default:
+        break;
+    }
+    gpio->init(*signal, GetName());
+    voltage->init(*signal);
+    AppProcess::DefaultInitHandler(signal);
+}
+
+void DQNProcess::DefaultDeInitHandler(DeInitSignal* signal)
+{
+    if (signal->getPhase() == 1 && timer != nullptr)
+    {
+        OSUtil::KillTimer(timer);
+        timer = nullptr;
+    }
+    else if (signal->getPhase() == 5)
+    {
+        DQNParameters::unregisterAll(GetName().c_str(), localHardware);
+        buffer.reset();
+    }
+    gpio->deinit(*signal);
+    AppProcess::DefaultDeInitHandler(signal);
+}
+
+void DQNProcess::sigHandler(SigBase* signal)
+{
+    if (auto* expiry = signalCast<TimeOverSignal>(signal))
+    {
+        expiry->free();
+        tick();
+    }
+    else if (auto* command = signalCast<TotabSignal>(signal))
+        handleCommand(command);
+    else if (auto* event = signalCast<EventSignal>(signal))
+        handleEvent(event);
+    else if (auto* report = signalCast<GPIOInterruptSignal>(signal))
+    {
+        gpio->handleInterruptSignal(*report);
+        report->free();
+    }
+    else if (auto* registration = signalCast<DQNClientRegSig>(signal))
+    {
+        clients.push_back(registration->getClientPid());
+        registration->free();
+    }
+    else
+        handleSystemSignal(signal);
+}
+
+void DQNProcess::checkInitialMode()
+{
+    initialModeChecked = true;
+    TRACE_STREAM(dqnScope, 1, "DQNProcess, check initial mode");
+    applyMode();
+}
+
+void DQNProcess::applyMode()
+{
+    const std::string name = mode->currentName();
+    if (initialModeChecked && name != appliedName)
+    {
+        const int32_t code = mode->hardwareCode();
+        if (localHardware)
+        {
+            FPGADriver* fpga = FPGADriver::instance();
+            (void)fpga->SetRegister32(MODE_REGISTER, static_cast<uint32_t>(code));
+            if (fpga->GetRegister32(MODE_REGISTER) != static_cast<uint32_t>(code))
+                PANIC("FPGA: DQN mode not implemented!");
+        }
+        if (!appliedName.empty())
+            EventController::sendEvent('V', EVENT_MODE_CHANGED, code);
+        if (mode->isUnknownDevice())
+        {
+            const bool known = mode->isKnownModel(mode->getDevice().model);
+            const std::string reason = known ? "class not supported" : "device not supported";
+            TRACE_STREAM(dqnScope, 1, "DQNProcess, " << reason);
+            enter(reason);
+            EventController::sendTrigger(known ? DQNEventItems::TRIGGER_CLASS_UNSUPPORTED
+                                               : DQNEventItems::TRIGGER_DEVICE_UNSUPPORTED);
+        }
+        appliedName = name;
+        TRACE_STREAM(dqnScope, 1, "DQNProcess, mode: " << name);
+        enter("mode: " + name);
+    }
+    checkRequirement();
+}
+
+void DQNProcess::checkRequirement()
+{
+    const bool met = requiredMode.empty() || requiredMode == appliedName ||
+                     (requiredMode == "QTN" && mode->qtnLinesAvailable());
+    EventController::sendTrigger(met ? DQNEventItems::TRIGGER_REQUIREMENT_MET
+                                     : DQNEventItems::TRIGGER_REQUIREMENT_MISSED);
+}
+
+void DQNProcess::configureClass()
+{
+    uint8_t value = CLASS_LIMIT;
+    if (localHardware)
+    {
+        value = std::min(CoreManagement::getDQNClass(), CLASS_LIMIT);
+        if (VersionInfo::HasOption("DQN_CLASS_2"))
+            ;
+        else if (VersionInfo::HasOption("DQN_CLASS_1"))
+            value = std::min<uint8_t>(value, 1);
+        else if (VersionInfo::HasOption("DQN_CLASS_0"))
+            value = 0;
+    }
+    voltage->setClass(value);
+    mode->setClass(value);
+    enter("DQN class " + std::to_string(value));
+    classKnown = true;
+}
+
+void DQNProcess::handleEvent(EventSignal* signal)
+{
+    if (signal->getEventId() == DQNEventItems::EVENT_STARTED)
+        configureClass();
+    signal->free();
+}
+
+void DQNProcess::tick()
+{
+    if (tickCount >= TICKS_DONE)
+        return;
+    if (tickCount == 0 && tagHandlerPid > 0)
+        (void)TagAccess::Activate(tagHandlerPid, TAG);
+    if (classKnown && tickCount >= TICKS_BEFORE_NO_DEVICE)
+    {
+        reportNoDevice();
+        tickCount = TICKS_DONE;
+    }
+    ++tickCount;
+}
+
+void DQNProcess::reportNoDevice()
+{
+    TRACE_STREAM(dqnScope, 1, "DQNProcess, no device");
+    enter("no device");
+    mode->setDevice(false, "", NO_REQUIRED_CLASS);
+    applyMode();
+    DQNClientInfoKind kind = DQNClientInfoKind::DEVICE_CAME;
+    if (!mode->isDeviceMode())
+        kind = DQNClientInfoKind::NOT_DEVICE_MODE;
+    else if (mode->isUnknownDevice())
+        kind = DQNClientInfoKind::DEVICE_WENT;
+    for (int32_t client : clients)
+        OSUtil::Send(new DQNClientInfoSig(kind, "", "", ""), client);
+}

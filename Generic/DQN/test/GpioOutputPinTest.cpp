@@ -1,0 +1,49 @@
+#include "GpioOutputPin.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// An output pin whose hardware writes are recorded.
+class RecordedPin : public GpioOutputPin
+{
+public:
+    RecordedPin() : GpioOutputPin(10) {}
+
+    std::vector<std::string> writes;
+
+protected:
+    void setHardwareLevel(bool level) override { writes.push_back(level ? "level 1" : "level 0"); }
+    void startHardwarePulse(bool level, uint32_t durationMs) override
+    {
+        writes.push_back(std::string(level ? "pulse 1, " : "pulse 0, ") + std::to_string(durationMs));
+    }
+};
+
+TEST(GpioOutputPinTest, OnlyALevelThatDiffersFromTheOutputIsWritten)
+{
+    RecordedPin pin;
+    EXPECT_TRUE(pin.currentLevel());
+    pin.setLevel(true);
+    pin.setLevel(false);
+    pin.setLevel(false);
+    pin.setLevel(true);
+    EXPECT_EQ((std::vector<std::string>{"level 0", "level 1"}), pin.writes);
+    EXPECT_TRUE(pin.currentLevel());
+}
+
+TEST(GpioOutputPinTest, APulseShowsItsLevelUntilItIsReportedFinishedAndLeavesTheOutputLevel)
+{
+    RecordedPin pin;
+    pin.setLevel(false);
+    pin.pulse(true, 500, nullptr);
+    pin.pulse(true, 200, nullptr);
+    EXPECT_TRUE(pin.currentLevel());
+    pin.pulseDone(0);
+    EXPECT_FALSE(pin.currentLevel());
+    EXPECT_EQ((std::vector<std::string>{"level 0", "pulse 1, 500", "pulse 1, 200"}), pin.writes);
+}
+}  // namespace

@@ -1,0 +1,245 @@
+#include "RunningHost.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+
+// The remote-interface connector from outside: a controller on port 9100 reads and changes its mode
+// through an input unit of the first module core and sees the mode's events and not-ready state on the
+// event unit of that core.
+namespace
+{
+using LineTest = std::function<bool(const std::string&)>;
+
+// A controller with an input unit and an event unit of the first module core, opened after the end of
+// the start-up: the event unit reports every event from its replay on.
+class ConnectorController
+{
+public:
+    explicit ConnectorController(RunningHost& host) : controller(host)
+    {
+        unit = controller.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
+        EXPECT_NE(HostController::REFUSED, unit);
+        controller.ExpectAnswers(unit, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
+        events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
+        EXPECT_NE(HostController::REFUSED, events);
+        controller.Send(TavokGrant(events));
+        // The unit reports events once it has replayed the four not-ready words of the ended start-up.
+        int words = 0;
+        for (std::string each = controller.Answer(); !each.empty(); each = controller.Answer())
+        {
+            controller.Send(TavokGrant(events));
+            if (each.compare(4, 7, "EV 1018") == 0 && ++words == 4)
+                break;
+        }
+        EXPECT_EQ(4, words);
+    }
+
+    void Expect(std::initializer_list<HostController::Exchange> exchanges)
+    {
+        for (const auto& each : exchanges)
+        {
+            SCOPED_TRACE(each.line);
+            EXPECT_EQ(each.answer, Ask(each.line, nullptr));
+        }
+    }
+
+    // Sends line and reads until its answer has come and, with wanted, an event line that wanted takes
+    // (kept in matched); every event line is granted its next frame.
+    std::string Ask(const std::string& line, const LineTest& wanted)
+    {
+        controller.SendUnit(unit, line);
+        std::string answer;
+        std::string seen;
+        bool found = wanted == nullptr;
+        for (std::string each = controller.Answer(); !each.empty(); each = controller.Answer())
+        {
+            const auto socket = static_cast<uint16_t>(static_cast<uint8_t>(each[2]) << 8 | static_cast<uint8_t>(each[3]));
+            if (socket == events)
+            {
+                controller.Send(TavokGrant(events));
+                seen += each.substr(4) + "\n";
+                if (!found && wanted(each.substr(4)))
+                {
+                    found = true;
+                    matched = each.substr(4);
+                }
+            }
+            else if (socket == unit)
+                answer = each.substr(4);
+            if (found && !answer.empty())
+                break;
+        }
+        EXPECT_TRUE(found) << "no wanted event after " << line << " among\n" << seen;
+        return answer;
+    }
+
+    std::string matched;
+
+private:
+    HostController controller;
+    uint16_t unit = 0;
+    uint16_t events = 0;
+};
+
+LineTest Matches(const std::string& pattern)
+{
+    return [wanted = std::regex(pattern)](const std::string& line) { return std::regex_match(line, wanted); };
+}
+
+// Bit 127 of the not-ready words, set or clear: a method requires a mode the connector is not in.
+LineTest ModeNotReady(bool set)
+{
+    return [set](const std::string& line) {
+        std::smatch parts;
+        static const std::regex word("EV 10183, [0-9]+, (-?[0-9]+)");
+        return std::regex_match(line, parts, word) && ((std::stoll(parts[1]) & 0x80000000LL) != 0) == set;
+    };
+}
+
+TEST(PelkoHostDQNTest, TheConfiguredModeIsAnsweredAndAChangeIsWrittenToTheHardwareAndReported)
+{
+    TestFolder root("PelkoHostDQNMode");
+    RunningHost host(root, 104);
+    ASSERT_TRUE(host.Ready());
+    const std::map<std::string, int> processes = host.ProcessCounts();
+    EXPECT_EQ(1u, processes.count("DQNProcess"));
+    EXPECT_EQ(std::string::npos, host.Program().ErrorOutput().find("DQNProcess not available"));
+    ConnectorController controller(host);
+    // 131132 is the connector's mode register.
+    controller.Expect({
+        {"ACT:DQN:MODE?", "RA 00000 ACT:DQN:MODE \"QTN\""},
+        {"DQN:CFG?", "RA 00000 DQN:CFG 1"},
+        {"~FPGA? 131132", "RA 00000 ~FPGA 131132,1,\"0x00000002\""},
+        {"DQN:CLASS?", "RA 00000 DQN:CLASS 0"},
+    });
+    EXPECT_EQ("RA 00000 DQN:CFG 0", controller.Ask("DQN:CFG 0", Matches("EV 11110, [0-9]+.*")));
+    controller.Expect({
+        {"ACT:DQN:MODE?", "RA 00000 ACT:DQN:MODE \"GPIO\""},
+        {"~FPGA? 131132", "RA 00000 ~FPGA 131132,1,\"0x00000001\""},
+    });
+    EXPECT_EQ("RA 00000 DQN:CFG 1", controller.Ask("DQN:CFG 1", Matches("EV 11110, [0-9]+.*")));
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+
+TEST(PelkoHostDQNTest, ARequiredModeMakesTheModuleNotReadyUntilTheConnectorIsInItAndAnUnknownNameIsRefused)
+{
+    TestFolder root("PelkoHostDQNRequired");
+    RunningHost host(root, 105);
+    ASSERT_TRUE(host.Ready());
+    ConnectorController controller(host);
+    controller.Expect({
+        {"DQN:MODE \"Device\"", "RE 00502 DQN:MODE \"Device\""},
+        {"DQN:MODE \"Bogus\"", "RE 00502 DQN:MODE \"Bogus\""},
+        {"DQN:MODE?", "RA 00000 DQN:MODE \"\""},
+        {"DQN:MODE \"QTN\"", "RA 00000 DQN:MODE \"QTN\""},
+    });
+    EXPECT_EQ("RA 00000 DQN:MODE \"GPIO\"", controller.Ask("DQN:MODE \"GPIO\"", ModeNotReady(true)));
+    EXPECT_EQ("RA 00000 DQN:CFG 0", controller.Ask("DQN:CFG 0", ModeNotReady(false)));
+    EXPECT_EQ("RA 00000 DQN:MODE \"Remote\"", controller.Ask("DQN:MODE \"Remote\"", ModeNotReady(true)));
+    EXPECT_EQ("RA 00000 DQN:MODE \"\"", controller.Ask("DQN:MODE \"\"", ModeNotReady(false)));
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+// The outputs start high; a setting writes its bit of the output level register (131188) and is
+// answered as the actual level.
+TEST(PelkoHostDQNTest, AnOutputSettingWritesItsLineAndIsAnsweredAsTheActualLevel)
+{
+    TestFolder root("PelkoHostDQNOutputs");
+    RunningHost host(root, 106);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    controller.ExpectAnswers(unit, {
+                                       {"GPO3?", "RA 00000 GPO3 1"},
+                                       {"ACT:GPO3?", "RA 00000 ACT:GPO3 1"},
+                                       {"GPO3 0", "RA 00000 GPO3 0"},
+                                       {"GPO7 0", "RA 00000 GPO7 0"},
+                                       {"ACT:GPO3?", "RA 00000 ACT:GPO3 0"},
+                                       {"GPO3?", "RA 00000 GPO3 0"},
+                                       {"~FPGA? 131188", "RA 00000 ~FPGA 131188,1,\"0x00000000\""},
+                                       {"GPO3 1", "RA 00000 GPO3 1"},
+                                       {"~FPGA? 131188", "RA 00000 ~FPGA 131188,1,\"0x00000008\""},
+                                       {"ACT:GPO0?", "RA 00000 ACT:GPO0 1"},
+                                   });
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+// The connector's tag keeps the class, part number, serial number and configuration written to it.
+TEST(PelkoHostDQNTest, TheConnectorTagIsWrittenAndReadBack)
+{
+    TestFolder root("PelkoHostDQNTag");
+    RunningHost host(root, 109);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    controller.ExpectAnswers(unit, {
+                                       {"DQN:~TAG 2,\"P5101K\",\"4711\",\"cfg\"", "RA 00000 DQN:~TAG 2,\"P5101K\",\"4711\",\"cfg\""},
+                                       {"DQN:~TAG?", "RA 00000 DQN:~TAG 2,\"P5101K\",\"4711\",\"cfg\""},
+                                   });
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+
+// A pulse shows its level as the output's actual level until the simulated logic reports it finished
+// through the connector's interrupt.
+TEST(PelkoHostDQNTest, APulseEndsWhenTheSimulatedLogicReportsItFinished)
+{
+    TestFolder root("PelkoHostDQNPulse");
+    RunningHost host(root, 108);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    controller.ExpectAnswers(unit, {
+                                       {"GPO2:PULS 0,5.000", "RA 00000 GPO2:PULS 0,5.000"},
+                                       {"ACT:GPO2?", "RA 00000 ACT:GPO2 0"},
+                                       // 131152 + 4 n is output n's pulse duration, 131196 the pulse interrupts.
+                                       {"~FPGA? 131160", "RA 00000 ~FPGA 131160,1,\"0x00001388\""},
+                                       {"~FPGA? 131196", "RA 00000 ~FPGA 131196,1,\"0x00000004\""},
+                                       {"GPO5:PULS 0,0.050", "RA 00000 GPO5:PULS 0,0.050"},
+                                   });
+    EXPECT_EQ("RA 00000 ACT:GPO5 1", AskUntil(controller, host.Program(), unit, "ACT:GPO5?", "RA 00000 ACT:GPO5 1"));
+    EXPECT_EQ("RA 00000 ACT:GPO2 1", AskUntil(controller, host.Program(), unit, "ACT:GPO2?", "RA 00000 ACT:GPO2 1"));
+    controller.ExpectAnswers(unit, {{"~FPGA? 131196", "RA 00000 ~FPGA 131196,1,\"0x00000000\""}});
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+
+// The shell functions answer with forced lines; the slave report keeps its last pair for the removal.
+TEST(PelkoHostDQNTest, TheShellFunctionsReportToTheCoreManagementAndTheConnectorProcess)
+{
+    TestFolder root("PelkoHostDQNShell");
+    RunningHost host(root, 107);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    const struct
+    {
+        const char* call;
+        const char* text;
+    } calls[] = {
+        {"call DQNSignalSlave()", "DQNSignalSlave: error:typeStr not specified"},
+        {"call DQNSignalSlave(\"P5107K\")", "DQNSignalSlave: error:serNoStr not specified"},
+        {"call DQNSignalSlave(\"P5107K\", \"4711\")", "DQNSignalSlave: sent info to CoreManagement"},
+        {"call DQNSignalSlave()", "DQNSignalSlave: sent remove-info to CoreManagement"},
+        {"call DQNOvercurrent24V()", "DQNOvercurrent24V, generating 24V overcurrent error."},
+    };
+    for (const auto& each : calls)
+    {
+        SCOPED_TRACE(each.call);
+        const size_t from = program.ErrorOutput().size();
+        program.Type(each.call);
+        EXPECT_TRUE(program.WaitForErrorText(each.text)) << program.ErrorOutput().substr(from);
+        EXPECT_NE(std::string::npos, program.ErrorOutput().find(each.text, from));
+    }
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+}
+}  // namespace
