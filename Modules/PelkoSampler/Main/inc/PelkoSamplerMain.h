@@ -40,6 +40,7 @@ public:
     PelkoSamplerMain& operator=(const PelkoSamplerMain&) = delete;
 
     using OpSeqDeviceProcess::sigHandler;
+    int route(SigBase* signal) override;
     void sigHandler(SigBase* signal) override;
     void sigHandler(TotabSignal* signal) override;
     void DefaultInitHandler(InitSignal* signal) override;

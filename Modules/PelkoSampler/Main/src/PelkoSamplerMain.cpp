@@ -109,6 +109,16 @@ int32_t PelkoSamplerMain::incrementedCounter(int32_t counter, int32_t increment)
     return static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(increment));
 }
 
+int PelkoSamplerMain::route(SigBase* signal)
+{
+    // The wash pumps' motors name themselves the consumers of channel 7's signals, which would take the
+    // signals past this process: it collects them itself, every client of the channel included, and adds
+    // the test counter's point, by which the counter's source sees the end of a run.
+    if (signalCast<AcquisitionChannelSignal>(signal) != nullptr)
+        return dispatchSignal(signal);
+    return OpSeqDeviceProcess::route(signal);
+}
+
 void PelkoSamplerMain::sigHandler(SigBase* signal)
 {
     if (auto* channel = signalCast<AcquisitionChannelSignal>(signal))
