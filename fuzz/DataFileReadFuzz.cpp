@@ -7,29 +7,20 @@
 #include "DataFileHeader.h"
 #include "DataFileKey.h"
 #include "FileSystem.h"
+#include "support/FuzzRoot.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 namespace
 {
 const char* const kPath = "fuzz.dat";
-std::string gFolder;
 uint8_t gKey[DataFileKey::KEY_BYTES];
-
-void RemoveFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(gFolder, error);
-}
 
 bool WriteInput(const std::string& bytes)
 {
@@ -159,18 +150,12 @@ bool ReadBack(const std::vector<std::string>& names)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/DataFileReadFuzzXXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    gFolder = pattern;
-    SetFileSystemRoot((gFolder + "/").c_str());
-    FileSystem::Init(false);
+    (void)MakeFuzzRoot("DataFileReadFuzz");
     // A fixed key, so that the enciphered form of an input reaches the text reader.
     for (size_t index = 0; index < sizeof gKey; ++index)
         gKey[index] = static_cast<uint8_t>(index * 37 + 11);
     std::ofstream(DataFileKey::HostPath(), std::ios::binary)
         .write(reinterpret_cast<const char*>(gKey), sizeof gKey);
-    std::atexit(RemoveFolder);
     return 0;
 }
 

@@ -7,27 +7,17 @@
 #include "FileSystem.h"
 #include "FlashBufDesc.h"
 #include "Mutex.h"
+#include "support/FuzzRoot.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <string>
-
-#include <stdlib.h>
 
 namespace
 {
-std::string gFolder;
-
-void RemoveFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(gFolder, error);
-}
-
 void Write(const std::string& path, const std::string& bytes)
 {
     FileSystem::mkdir(FileSystem::FLASH, "Diag/Buf");
@@ -61,13 +51,7 @@ void ReadBack(int32_t timeMode, int32_t lines)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/DiagBufferFileFuzzXXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    gFolder = pattern;
-    SetFileSystemRoot((gFolder + "/").c_str());
-    FileSystem::Init(false);
-    std::atexit(RemoveFolder);
+    (void)MakeFuzzRoot("DiagBufferFileFuzz");
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "EETagObject.h"
 #include "EETagTypes.h"
 #include "FileSystem.h"
+#include "support/FuzzRoot.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,22 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 namespace
 {
-std::string gFolder;
-
-void RemoveFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(gFolder, error);
-}
-
 // The bytes at address of the input, zeros beyond its end.
 void CopyFrom(const std::vector<uint8_t>& input, int32_t address, uint8_t* data, int32_t length)
 {
@@ -113,13 +103,7 @@ void DecodeAsMessage(const std::vector<uint8_t>& input)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/EETagImageFuzzXXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    gFolder = pattern;
-    SetFileSystemRoot((gFolder + "/").c_str());
-    FileSystem::Init(false);
-    std::atexit(RemoveFolder);
+    (void)MakeFuzzRoot("EETagImageFuzz");
     return 0;
 }
 

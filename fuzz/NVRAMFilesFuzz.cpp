@@ -14,6 +14,7 @@
 #include "OSUtilBlock.h"
 #include "VersionInfo.h"
 #include "support/BlockRunner.h"
+#include "support/FuzzRoot.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +25,6 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 namespace
 {
 const char* const FILES[] = {"NV_IMMEDIATE_0.bin",     "NV_IMMEDIATE_1.bin", "NV_PERIODIC.bin",
@@ -33,12 +32,6 @@ const char* const FILES[] = {"NV_IMMEDIATE_0.bin",     "NV_IMMEDIATE_1.bin", "NV
 const char* const SEPARATOR = "#NV#";
 
 std::string gFolder;
-
-void RemoveFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(gFolder, error);
-}
 
 void Put(const std::string& name, const std::string& bytes)
 {
@@ -101,13 +94,7 @@ void StartAndStop()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/NVRAMFilesFuzzXXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    gFolder = pattern;
-    SetFileSystemRoot((gFolder + "/").c_str());
-    FileSystem::Init(false);
-    std::atexit(RemoveFolder);
+    gFolder = MakeFuzzRoot("NVRAMFilesFuzz");
     return 0;
 }
 

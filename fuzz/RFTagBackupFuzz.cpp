@@ -13,28 +13,18 @@
 #include "RFTagObject.h"
 #include "VersionInfo.h"
 #include "support/BlockRunner.h"
+#include "support/FuzzRoot.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 namespace
 {
 constexpr int32_t BACKUP_SIZE = 448;
-
-std::string gFolder;
-
-void RemoveFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(gFolder, error);
-}
 
 // A core of type 8 (its memory kept while it runs) with one RF tag whose backup is allocated before the
 // memory starts, as a registration does.
@@ -98,13 +88,7 @@ void Read(RFTagObject& tag, const std::vector<uint8_t>& content)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/RFTagBackupFuzzXXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    gFolder = pattern;
-    SetFileSystemRoot((gFolder + "/").c_str());
-    FileSystem::Init(false);
-    std::atexit(RemoveFolder);
+    (void)MakeFuzzRoot("RFTagBackupFuzz");
     return 0;
 }
 

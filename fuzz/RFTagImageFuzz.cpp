@@ -7,27 +7,17 @@
 #include "RFTagFile.h"
 #include "RFTagMessage.h"
 #include "RFTagObject.h"
+#include "support/FuzzRoot.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 namespace
 {
-std::string gFolder;
-
-void RemoveFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(gFolder, error);
-}
-
 void ReadAsTransponder(uint8_t protocolMask, const std::vector<uint8_t>& input)
 {
     RFTagObject tag(0, "FUZZ", -1, 0, 0, 0, protocolMask);
@@ -87,13 +77,7 @@ void ServeFromFile(const std::vector<uint8_t>& input)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/RFTagImageFuzzXXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    gFolder = pattern;
-    SetFileSystemRoot((gFolder + "/").c_str());
-    FileSystem::Init(false);
-    std::atexit(RemoveFolder);
+    (void)MakeFuzzRoot("RFTagImageFuzz");
     return 0;
 }
 

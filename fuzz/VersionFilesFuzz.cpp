@@ -4,30 +4,20 @@
 #include "Assertion.h"
 #include "FileSystem.h"
 #include "VersionInfoImplementationLocal.h"
+#include "support/FuzzRoot.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-
-#include <stdlib.h>
 
 namespace
 {
 const char* const KNOWN_KEYS[] = {"Type",        "OrigType",    "TrueType",   "LastType",    "SerNo",
                                   "LastSerNo",   "Revision",    "BuildNo",    "PrevRevision", "PrevBuildNo",
                                   "ResRevision", "ResBuildNo",  "NickName",   "ManufactDate", "ColdStart"};
-std::string gFolder;
-
-void RemoveFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(gFolder, error);
-}
-
 // A store full of known keys (one key many times) makes the main firmware panic; the run goes on as
 // the panic returns.
 int IgnorePanic(const char*, int, const char*)
@@ -74,14 +64,8 @@ void Check(bool resident, const std::string& input)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/VersionFilesFuzzXXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    gFolder = pattern;
-    SetFileSystemRoot((gFolder + "/").c_str());
-    FileSystem::Init(false);
+    (void)MakeFuzzRoot("VersionFilesFuzz");
     setPanicHandler(&IgnorePanic);
-    std::atexit(RemoveFolder);
     return 0;
 }
 
