@@ -187,7 +187,9 @@ TEST_F(BracketsOperatorTest, AReadPositionByIdFindsTheOldestBracketOfTheSourceWh
         EXPECT_EQ(each.found, brackets.FindStartConsec(each.source, id, number));
         EXPECT_EQ(each.number, number);
         if (each.found)
+        {
             EXPECT_EQ(each.stamp, id.TimeStamp);
+        }
     }
     // The answer carries the bracket's whole id.
     ResultDataId id = Id(0, 0, 1, 0);

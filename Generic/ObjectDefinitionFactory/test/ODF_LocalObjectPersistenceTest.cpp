@@ -86,7 +86,9 @@ TEST(ODF_LocalObjectPersistenceTest, TheJsonTextIsKeptUnlessTheVolumeIsDefaultOr
         EXPECT_EQ(stored.Find("KeyName").GetString(), each.nameKey);
         EXPECT_EQ(stored.HasMember("JSONData"), each.withData) << each.volume << each.keyOnlyVolume;
         if (each.withData)
+        {
             EXPECT_EQ(stored.Find("JSONData").GetString(), container->GetLocalObject()->ToJSONText());
+        }
         EXPECT_EQ(stored.Find("EmuEmpEnt").GetInt(), 0);
         EXPECT_EQ(stored.MemberCount(), each.withData ? 3u : 2u);
         EXPECT_EQ(container->IsPersistedWithData(), each.withData);
