@@ -69,6 +69,19 @@ TEST(PelkoHostLedFanTest, TheStatusLedPlaysItsSequencesAndTakesTheLedCommands)
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
+    // The wished state follows the two cores' start-up and the robot's initialisations, which a loaded
+    // machine may still run when a sequence below plays and which then come between its steps: the
+    // sequences are played once both cores have ended their start-up, the robot is ready again and the
+    // lamp is off.
+    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    EXPECT_EQ("RA 00000 ~TRIG 4", controller.Ask(second, "~TRIG 4"));
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    EXPECT_TRUE(WaitUntil([&] {
+        (void)program.WaitForOutputLine(NO_LINE, 20);
+        const std::vector<std::string> lines = LedLines(program.Output());
+        return !lines.empty() && lines.back() == OFF_PICTURE;
+    })) << program.Output();
 
     // "IDN" is answered at once; its sequence follows at 500 ms steps.
     size_t from = program.Output().size();
