@@ -3,7 +3,8 @@
 #  - no two public headers (the files below the inc/ folders) share a file name;
 #  - every library includes, in its headers, sources and tests, only its own headers and the public
 #    headers of the libraries it depends on (directly or through them); its tests also those of its test
-#    dependencies and theirs.
+#    dependencies and theirs;
+#  - no library below Core/ depends, in its code or its tests, on a library below Generic/ or Modules/.
 #
 #   cmake -DLIBRARIES=<build folder>/pelko_libraries.txt -P tools/check_includes.cmake
 #
@@ -120,9 +121,18 @@ foreach(_name IN LISTS _names)
     list(APPEND _findings "${_name} depends on itself through its dependencies ${_shown}")
   endif()
   closure(_allowed ${_name})
+  closure(_test_allowed ${_name} ${TEST_DEPS_${_name}})
+  file(RELATIVE_PATH _folder "${ROOT}" "${DIR_${_name}}")
+  if(_folder MATCHES "^Core/")
+    foreach(_used IN LISTS _test_allowed)
+      file(RELATIVE_PATH _used_folder "${ROOT}" "${DIR_${_used}}")
+      if(_used_folder MATCHES "^(Generic|Modules)/")
+        list(APPEND _findings "${_name} in ${_folder} depends on ${_used} in ${_used_folder}: Core stands below Generic and Modules")
+      endif()
+    endforeach()
+  endif()
   check_folder(${_name} inc "${_allowed}")
   check_folder(${_name} ${SRC_${_name}} "${_allowed}")
-  closure(_test_allowed ${_name} ${TEST_DEPS_${_name}})
   check_folder(${_name} test "${_test_allowed}")
 endforeach()
 

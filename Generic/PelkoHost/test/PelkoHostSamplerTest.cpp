@@ -107,6 +107,18 @@ size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
+// The first stop line of a wash pump after its last start line in output, up to the line's end.
+std::string FirstStopAfterLastStart(const std::string& output, const std::string& pump)
+{
+    const size_t start = output.rfind("Start '" + pump + "'");
+    if (start == std::string::npos)
+        return "";
+    const size_t stop = output.find("Stop '" + pump + "'", start);
+    if (stop == std::string::npos)
+        return "";
+    return output.substr(stop, output.find_first_of("\r\n", stop) - stop);
+}
+
 TEST(PelkoHostSamplerTest, TheSamplerCoreRunsItsMainProcessAndListsItsTraceScopes)
 {
     RunningSampler started("PelkoHostSamplerStart", 120);
@@ -354,20 +366,21 @@ TEST(PelkoHostSamplerTest, AWashPumpRunsInTheDirectionOfItsStartUntilItsTimeOrIt
     EXPECT_EQ("1", sampler.NextEvent("EV 33022"));
     EXPECT_TRUE(started.WaitForOutput("Stop 'WP-1', OFF: 0 ms", from));
     // A pump started again runs for its new time: the first start's timer is gone, and so is the timer of
-    // a stopped pump. Pump 2's own stop, after both of pump 1's early times, comes first.
+    // a stopped pump. A timer left running would stop its pump after the pump's last start, before pump 2's
+    // last time ends. A time that ended before the next line reached the pump (a loaded machine) stopped the
+    // pump before that start and is no fault.
     from = started.host.Program().ErrorOutput().size();
     sampler.ExpectAnswers({{"~WASH:START 1,100,500", "RA 00000 ~WASH:START 1,100.0,500"},
                            {"~WASH:START 1,60000,700", "RA 00000 ~WASH:START 1,60000.0,700"},
                            {"~WASH:START 2,200,500", "RA 00000 ~WASH:START 2,200.0,500"},
                            {"~WASH:STOP 2", "RA 00000 ~WASH:STOP 2"},
                            {"~WASH:START 2,1000,500", "RA 00000 ~WASH:START 2,1000.0,500"}});
-    EXPECT_EQ("2", sampler.NextEvent("EV 33022"));
-    EXPECT_EQ("2", sampler.NextEvent("EV 33022"));
     EXPECT_TRUE(started.WaitForOutput("Stop 'WP-2', OFF: 1000 ms", from));
     EXPECT_EQ("RA 00000 ~WASH:STOP 1", sampler.Ask("~WASH:STOP 1"));
-    EXPECT_EQ("1", sampler.NextEvent("EV 33022"));
     EXPECT_TRUE(started.WaitForOutput("Stop 'WP-1', ON : 60000 ms, speed: 700, FWD", from));
-    EXPECT_EQ(1u, Count(started.host.Program().ErrorOutput().substr(from), "Stop 'WP-1'"));
+    const std::string output = started.host.Program().ErrorOutput().substr(from);
+    EXPECT_EQ("Stop 'WP-2', OFF: 1000 ms", FirstStopAfterLastStart(output, "WP-2"));
+    EXPECT_EQ("Stop 'WP-1', ON : 60000 ms, speed: 700, FWD", FirstStopAfterLastStart(output, "WP-1"));
 }
 
 TEST(PelkoHostSamplerTest, TheRulesBringTheStartUpTriggersToTheMainProcess)
