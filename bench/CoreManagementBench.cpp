@@ -1,10 +1,9 @@
 // Start and stop of the firmware: from CoreManagement::Start until every INIT phase is done, and from
-// CoreManagement::Stop until every core has ended. Once with the program's own cores, once with its static
-// core and dynamic cores that make no processes (what the core management itself costs). Then the
-// program's cores left running for ten minutes (PELKO_SIGNAL_WATCH_S seconds when set) with the OS
-// model's signal counters on: the live signals of every class after the start has settled and at the
-// end, and the classes whose count moved (each printed). Beside them, a
-// bare relay of plain threads with the program's counts of processes, phase hand-offs and ends: what the
+// CoreManagement::Stop until every core has ended. Once with the program's own cores, once without the
+// sampler core's main (what it adds to the phases). Then the program's cores left running for ten
+// minutes (PELKO_SIGNAL_WATCH_S seconds when set) with the OS model's signal counters on: the live signals
+// of every class after the start has settled and at the end, and the classes whose count moved (each
+// printed). Beside them, a bare relay of plain threads with the program's counts of processes, phase hand-offs and ends: what the
 // same sequence of thread starts, wakes and ends costs on this machine with no work at all.
 #include "BareMailbox.h"
 
@@ -21,10 +20,9 @@
 #include <vector>
 
 #include "CmdLineParams.h"
-#include "CoreBase.h"
-#include "DynamicCoreMainMaker.h"
 #include "FileSystem.h"
 #include "MultiCoreManagement.h"
+#include "SamplerMainMaker.h"
 #include "ServiceSlot.h"
 #include "SignalRegistry.h"
 #include "SignalType.h"
@@ -32,38 +30,26 @@
 
 namespace
 {
-// A dynamic core object with no work of its own.
-class PlainCore : public CoreBase
-{
-public:
-    explicit PlainCore(const std::string& name) : CoreBase(name) {}
-    void init(InitSignal*) override {}
-    void deinit(DeInitSignal*) override {}
-};
-
-class PlainCoreMaker final : public DynamicCoreMainMaker
-{
-public:
-    CoreBase* create(const std::string& name, int32_t, const std::string&, const char*) override
-    {
-        return new PlainCore(name);
-    }
-};
-
 using Clock = std::chrono::steady_clock;
 
+// The cores a start runs with: the benchmark's argument.
+enum Cores : int64_t
+{
+    PROGRAM_CORES = 1,
+    PROGRAM_CORES_WITHOUT_SAMPLER_MAIN = 2
+};
+
 // One start and stop per iteration on one root folder, fresh for the benchmark; timeStart selects which
-// half is timed, programCores whether the dynamic cores are the program's or plain ones.
-void runStartStop(benchmark::State& state, bool timeStart, bool programCores)
+// half is timed.
+void runStartStop(benchmark::State& state, bool timeStart)
 {
     char pattern[] = "/tmp/CoreManagementBenchXXXXXX";
     const std::string folder = ::mkdtemp(pattern);
     SetFileSystemRoot((folder + "/").c_str());
     SetCmdLineParams("CoreManagementBench /NOCAP /TYPE P5160K");
-    PlainCoreMaker plainCores;
-    std::optional<ServiceSlot<DynamicCoreMainMaker>::ScopedInstall> plainInstall;
-    if (!programCores)
-        plainInstall.emplace(&plainCores);
+    std::optional<ServiceSlot<SamplerMainMaker>::ScopedInstall> noSamplerMain;
+    if (state.range(0) == PROGRAM_CORES_WITHOUT_SAMPLER_MAIN)
+        noSamplerMain.emplace(nullptr);
     for (auto _ : state)
     {
         HostCoreManagement coreManagement;
@@ -79,15 +65,24 @@ void runStartStop(benchmark::State& state, bool timeStart, bool programCores)
 
 void BM_StartUntilAllInitPhasesDone(benchmark::State& state)
 {
-    runStartStop(state, true, state.range(0) != 0);
+    runStartStop(state, true);
 }
 void BM_StopUntilEveryCoreEnded(benchmark::State& state)
 {
-    runStartStop(state, false, state.range(0) != 0);
+    runStartStop(state, false);
 }
-// Argument 1: the program's dynamic cores; 0: plain ones.
-BENCHMARK(BM_StartUntilAllInitPhasesDone)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_StopUntilEveryCoreEnded)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartUntilAllInitPhasesDone)
+    ->Arg(PROGRAM_CORES)
+    ->Arg(PROGRAM_CORES_WITHOUT_SAMPLER_MAIN)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_StopUntilEveryCoreEnded)
+    ->Arg(PROGRAM_CORES)
+    ->Arg(PROGRAM_CORES_WITHOUT_SAMPLER_MAIN)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The live signals of every class slot the OS model counts.
 std::vector<int32_t> liveSignals()
