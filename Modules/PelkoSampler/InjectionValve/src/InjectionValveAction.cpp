@@ -2,6 +2,7 @@
 
 #include "Assertion.h"
 #include "InjectionValve.h"
+#include "InjectionValvePositions.h"
 #include "ODFObject_InjectionValvePod.h"
 #include "SignalType.h"
 #include "TotabSignal.h"
@@ -23,6 +24,15 @@ constexpr const char* jobNames[] = {"INIT",           "MOVE_TO_LOGPOS",    "MOVE
 InjectionValveAction::InjectionValveAction() = default;
 
 InjectionValveAction::InjectionValveAction(int32_t job, const std::string& nameKey) : job(job), nameKey(nameKey) {}
+
+InjectionValveAction::InjectionValveAction(int32_t job, double parF) : job(job), parF(parF) {}
+
+InjectionValveAction::InjectionValveAction(int32_t job, int32_t parI) : job(job), parI(parI) {}
+
+InjectionValveAction::InjectionValveAction(int32_t job, int32_t logPos, int32_t positionGroup)
+    : job(job), logPos(logPos), positionGroup(positionGroup)
+{
+}
 
 InjectionValveAction::~InjectionValveAction()
 {
@@ -59,7 +69,7 @@ std::string InjectionValveAction::describe()
 std::string InjectionValveAction::printParams(const std::string&)
 {
     std::ostringstream text;
-    text << "Job=" << jobName(job) << ", logPos=" << logPos
+    text << "Job=" << jobName(job) << ", logPos=" << InjectionValvePositions::logicalPositionName(logPos)
          << ", positionGroup=" << ODFObject_InjectionValvePod::podGroupName(positionGroup) << ", parI=" << parI
          << ", parF=" << parF << ", nameKey=" << nameKey;
     return text.str();
