@@ -566,6 +566,12 @@ TEST(PelkoHostInjectionValveTest, TheValveInitialisesSwitchesAndDepressurisesLea
         {"~VALVE:POSGROUP 1", "RE 00502 ~VALVE:POSGROUP 1"},
         {"VALVE:POS 104", "RE 00502 VALVE:POS 104"},
     });
+    // The drive's position is raw data every 5 ms.
+    sampler.ExpectAnswers({
+        {"RAWD:SIG:NAME? 4037", "RA 00000 RAWD:SIG:NAME 4037,\"Inj Valve Pos\""},
+        {"RAWD:SIG:UNIT? 4037", "RA 00000 RAWD:SIG:UNIT 4037,\"Grad\""},
+        {"RAWD:SIG:FREQ? 4037", "RA 00000 RAWD:SIG:FREQ 4037,\"200 Hz\""},
+    });
     // Leaving the main pass: the depressurising move, the wait, then the end of the switching.
     EXPECT_NE(sampler.NextEvent("EV 33010"), "");
     EXPECT_NE(sampler.NextEvent("EV 33011"), "");

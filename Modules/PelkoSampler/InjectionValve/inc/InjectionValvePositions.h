@@ -56,11 +56,23 @@ struct PositionStep
 
     bool operator==(const PositionStep&) const = default;
 };
-// The steps that take the valve from its logical position to index (the target's index in the
-// group): leaving the main pass of a group with a depressurising position for another index, unless
-// forced, first turns to that position and waits there.
-std::vector<PositionStep> positionChange(const PodPositionGroup& group, int32_t logicalPosition, int32_t target,
-                                         int32_t index, bool forced);
+// A position change within the valve's current group: the target (REDO_LAST is the current logical
+// position again, moved to as a forced one), its index in the group (-1 when the group lacks it), and
+// the steps; none when the valve already is at the index and the move is not forced.
+struct PositionChange
+{
+    int32_t target = UNKNOWN;
+    int32_t index = -1;
+    bool forced = false;
+    std::vector<PositionStep> steps;
+
+    bool operator==(const PositionChange&) const = default;
+};
+// From the logical position and position index the valve is at: leaving the main pass of a group with
+// a depressurising position for another index, unless forced, first turns to that position and waits
+// there.
+PositionChange positionChange(const PodPositionGroup& group, int32_t logicalPosition, int32_t positionIndex,
+                              int32_t logPos, bool forced);
 // "move to '" group ":" position "'".
 std::string moveDescription(const PodPositionGroup& group, int32_t logicalPosition);
 

@@ -289,35 +289,33 @@ void InjectionValve::logicalMoveStep(InjectionValveAction& action, uint32_t chan
 void InjectionValve::changePosition(InjectionValveAction& action, uint32_t channel)
 {
     setState(CHANGE_POSITION, channel);
+    // The current position again: driven whatever index the valve is at.
     if (action.logPos == P::REDO_LAST)
-    {
-        action.logPos = logicalPosition;
         positionIndex = -1;
-        action.forced = true;
-    }
-    const int32_t index = P::positionIndexOf(currentGroup, action.logPos);
-    if (index < 0)
+    const P::PositionChange change =
+        P::positionChange(currentGroup, logicalPosition, positionIndex, action.logPos, action.forced);
+    action.logPos = change.target;
+    action.forced = change.forced;
+    if (change.index < 0)
         return finishJob(REPLY_BAD_PARAMETER, channel, RE_POS_NOT_YET_ALLOWED);
-    if (index == positionIndex && !action.forced)
+    if (change.steps.empty())
     {
         TRACE_STREAM(jobTrace, 1, "same position");
         return finishJob(0, channel);
     }
     TRACE_STREAM(jobTrace, 1, "change position: " << P::logicalPositionName(logicalPosition) << " -> "
-                                                  << P::logicalPositionName(action.logPos) << "...");
-    const std::vector<P::PositionStep> steps =
-        P::positionChange(currentGroup, logicalPosition, action.logPos, index, action.forced);
-    if (steps.size() > 1)
+                                                  << P::logicalPositionName(change.target) << "...");
+    if (change.steps.size() > 1)
         TRACE_STREAM(jobTrace, 1, "depressurize...");
-    auto* change = new OpSeqActionSerial();
-    for (const P::PositionStep& step : steps)
+    auto* sequence = new OpSeqActionSerial();
+    for (const P::PositionStep& step : change.steps)
     {
         auto* job = step.depressWait ? new A(A::DEPRESS_WAIT, 0) : new A(A::MOVE_TO_POSIDX, step.positionIndex);
         job->description = step.description;
         job->setDoneEvent(step.doneEvent);
-        change->addOpSeqAction(job);
+        sequence->addOpSeqAction(job);
     }
-    executeSubAction(change, channel);
+    executeSubAction(sequence, channel);
 }
 
 void InjectionValve::indexMoveStep(InjectionValveAction& action, uint32_t channel, bool byIndex)
@@ -395,8 +393,8 @@ OLStepperMotorAction* InjectionValve::buildDriveMove(int32_t targetCounts) const
 
 void InjectionValve::updateDepressurizeTime()
 {
-    const double volume = depressVolume >= 0.0 ? depressVolume : 0.0;
-    const double pressure = depressPressure >= 0.0 ? depressPressure : 0.0;
+    const double volume = conv::depressurizeValue(depressVolume);
+    const double pressure = conv::depressurizeValue(depressPressure);
     depressTime = conv::depressurizeTimeMs(currentGroup.depresstimeconst, pressure, volume);
     TRACE_STREAM(jobTrace, 1, "updateDepressurizeTime: vol=" << volume << "ml, press=" << pressure << "bar, time="
                                                              << depressTime << "ms");

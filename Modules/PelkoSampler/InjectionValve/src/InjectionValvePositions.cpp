@@ -89,15 +89,25 @@ std::string InjectionValvePositions::moveDescription(const PodPositionGroup& gro
            logicalPositionName(logicalPosition) + "'";
 }
 
-std::vector<InjectionValvePositions::PositionStep> InjectionValvePositions::positionChange(
-    const PodPositionGroup& group, int32_t logicalPosition, int32_t target, int32_t index, bool forced)
+InjectionValvePositions::PositionChange InjectionValvePositions::positionChange(const PodPositionGroup& group,
+                                                                              int32_t logicalPosition,
+                                                                              int32_t positionIndex, int32_t logPos,
+                                                                              bool forced)
 {
-    std::vector<PositionStep> steps;
-    if (logicalPosition == MAINPASS && group.depress >= 0 && !forced && group.depress != index)
+    PositionChange change{logPos, -1, forced, {}};
+    if (logPos == REDO_LAST)
     {
-        steps.push_back({false, group.depress, moveDescription(group, DEPRESS), EVENT_DEPRESS_STARTED});
-        steps.push_back({true, -1, "", EVENT_DEPRESS_FINISHED});
+        change.target = logicalPosition;
+        change.forced = true;
     }
-    steps.push_back({false, index, moveDescription(group, target), 0});
-    return steps;
+    change.index = positionIndexOf(group, change.target);
+    if (change.index < 0 || (change.index == positionIndex && !change.forced))
+        return change;
+    if (logicalPosition == MAINPASS && group.depress >= 0 && !change.forced && group.depress != change.index)
+    {
+        change.steps.push_back({false, group.depress, moveDescription(group, DEPRESS), EVENT_DEPRESS_STARTED});
+        change.steps.push_back({true, -1, "", EVENT_DEPRESS_FINISHED});
+    }
+    change.steps.push_back({false, change.index, moveDescription(group, change.target), 0});
+    return change;
 }
