@@ -551,6 +551,8 @@ TEST(PelkoHostInjectionValveTest, TheValveInitialisesSwitchesAndDepressurisesLea
         // The pod check comes first, then the initialisation's.
         {"VALVE:MAINPASS", "RE 33001 VALVE:MAINPASS"},
         {"~VALVE:TYPE \"4710-2291\"", "RA 00000 ~VALVE:TYPE \"4710-2291\""},
+        // Answered once the pod is selected.
+        {"VALVE:TYPE?", "RA 00000 VALVE:TYPE \"4710-2291\""},
         {"VALVE:MAINPASS", "RE 33002 VALVE:MAINPASS"},
         {"~VALVE:DEPRESSPRM 400,0.05", "RA 00000 ~VALVE:DEPRESSPRM 400.0,0.05"},
         {"~VALVE:INIT", "RA 00000 ~VALVE:INIT"},
@@ -604,6 +606,18 @@ TEST(PelkoHostInjectionValveTest, TheValveInitialisesSwitchesAndDepressurisesLea
     ASSERT_TRUE(started.WaitForOutput("init: have encoder", again));
     const std::string repeated = started.host.Program().ErrorOutput().substr(again);
     EXPECT_NE(repeated.find("same position"), std::string::npos) << repeated;
+
+    // A move to an angle leaves the logical position unknown; a new adjust angle then turns the drive
+    // so that the pod stays at that angle.
+    sampler.ExpectAnswers({
+        {"~VALVE:ANGLE 181", "RE 00502 ~VALVE:ANGLE 181.0"},
+        {"~VALVE:ANGLE 10", "RA 00000 ~VALVE:ANGLE 10.0"},
+        {"VALVE:POS?", "RA 00000 VALVE:POS -1"},
+        {"~VALVE:ADJUST 1.5", "RA 00000 ~VALVE:ADJUST 1.5"},
+        {"~VALVE:ANGLE?", "RA 00000 ~VALVE:ANGLE 10.0"},
+    });
+    const std::string angle = sampler.Ask("~VALVE:DIAG?");
+    EXPECT_EQ(angle.rfind("RA 00000 ~VALVE:DIAG \"move to angle,", 0), 0u) << angle;
 }
 
 // In pod-change mode the logical moves are refused; leaving it moves the valve to the bypass of the
@@ -613,7 +627,13 @@ TEST(PelkoHostInjectionValveTest, ThePodChangeModeRefusesMovesAndLeavingItGoesTo
     RunningSampler started("PelkoHostInjectionValveChangeMode", 189);
     ASSERT_TRUE(started.ready);
     SamplerController& sampler = started.sampler;
+    // Without a pod the initialisation reaches drive angle 0, and its move to the bypass is refused.
+    EXPECT_EQ(sampler.Ask("~VALVE:INIT"), "RA 00000 ~VALVE:INIT");
+    EXPECT_NE(sampler.NextEvent("EE 33001"), "");
+    EXPECT_NE(sampler.NextEvent("EE 33007"), "");
+    EXPECT_TRUE(WaitUntil([&] { return sampler.Ask("VALVE:TYPE?") == "RA 00000 VALVE:TYPE \"\""; }));
     sampler.ExpectAnswers({
+        {"VALVE:MAINPASS", "RE 33001 VALVE:MAINPASS"},
         {"~VALVE:TYPE \"4710-2292\"", "RA 00000 ~VALVE:TYPE \"4710-2292\""},
         {"~VALVE:INIT", "RA 00000 ~VALVE:INIT"},
         // Answered at the end of the initialisation, at the bypass of the preparative group.
