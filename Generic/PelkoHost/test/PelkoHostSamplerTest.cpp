@@ -657,7 +657,13 @@ TEST(PelkoHostInjectionValveTest, ThePodChangeModeRefusesMovesAndLeavingItGoesTo
         {"VALVE:POS?", "RA 00000 VALVE:POS 2"},
         {"~VALVE:POSGROUP?", "RA 00000 ~VALVE:POSGROUP 2"},
         {"~VALVE:ANGLE?", "RA 00000 ~VALVE:ANGLE -70.0"},
+        // A new adjust angle at a known position drives to that position again (the rotor turns in steps
+        // of 0.1125 degrees).
+        {"~VALVE:ADJUST 0.5", "RA 00000 ~VALVE:ADJUST 0.5"},
+        {"VALVE:POS?", "RA 00000 VALVE:POS 2"},
     });
+    const std::string again = sampler.Ask("~VALVE:DIAG?");
+    EXPECT_EQ(again.rfind("RA 00000 ~VALVE:DIAG \"move to 'PREPARATIVE:BYPASS',-69.8625,-70,-69.9125,", 0), 0u) << again;
     // The safe group change went through the preparative block to the analytical main pass; the forced
     // one at the end of the mode went straight to the preparative bypass. The buffer lists the newest
     // line first.
