@@ -69,6 +69,8 @@ public:
     void addRawDataPoint(RawDataPointSignal& points, const RawDataTimeStamp& stamp) const;
 
     int32_t getDriveId() const { return driveId; }
+    // The valve motor's stepper device, which the acquisition channel samples.
+    OLStepperMotorOpSeqDev& driveDevice() { return *motor; }
     const InjectionValveDrive& drive() const { return driveParams; }
     // The fitted pod; none when no pod is selected.
     const ODFObject_InjectionValvePod* pod() const;

@@ -252,7 +252,7 @@ void InjectionValve::defineAcquisition(AcquisitionController& acquisition, int32
 {
     acquisition.defineChannel(ACQUISITION_CHANNEL, CHANNEL_CYCLE, 0, hostPid, 0, CHANNEL_INT_CAPACITY, CHANNEL_POOL,
                               true, 0);
-    acquisition.attachToChannel(ACQUISITION_CHANNEL, motor.get());
+    acquisition.attachToChannel(ACQUISITION_CHANNEL, &driveDevice());
 }
 
 void InjectionValve::registerRawData(AcquisitionController& acquisition)
