@@ -68,6 +68,9 @@ public:
     // The drive's encoder counts as a point of the source at the stamp of channel 9's sample.
     void addRawDataPoint(RawDataPointSignal& points, const RawDataTimeStamp& stamp) const;
 
+    // The pressure (bar) and the volume (ml) of the depressurising wait, as given; -1 is unset.
+    void setDepressurizeParams(double pressure, double volume);
+
     int32_t getDriveId() const { return driveId; }
     // The valve motor's stepper device, which the acquisition channel samples.
     OLStepperMotorOpSeqDev& driveDevice() { return *motor; }

@@ -108,10 +108,7 @@ enum Token : int32_t
 
 InjectionValve* theValve = nullptr;
 
-bool isValveToken(int32_t token)
-{
-    return (token >= 19500 && token <= 19510) || (token >= 19565 && token <= 19577);
-}
+bool isValveToken(int32_t token) { return (token >= 19500 && token <= 19510) || (token >= 19565 && token <= 19577); }
 
 std::array<int32_t, 7> fields(const InjectionValveDriveParams& record)
 {
@@ -132,10 +129,7 @@ void reply(TotabSignal& signal, int32_t code)
     signal.setAck(code == 0 ? 1 : 0);
 }
 
-bool isAngle(double value)
-{
-    return value >= -angleLimit && value <= angleLimit;
-}
+bool isAngle(double value) { return value >= -angleLimit && value <= angleLimit; }
 
 OLStepperMotorConfig motorConfig(int32_t drive)
 {
@@ -204,10 +198,7 @@ InjectionValve::~InjectionValve()
         theValve = nullptr;
 }
 
-InjectionValve* InjectionValve::instance()
-{
-    return theValve;
-}
+InjectionValve* InjectionValve::instance() { return theValve; }
 
 const ODFObject_InjectionValvePod* InjectionValve::pod() const
 {
@@ -216,18 +207,20 @@ const ODFObject_InjectionValvePod* InjectionValve::pod() const
 
 void InjectionValve::registerBuiltInPods()
 {
-    ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_TypeRegistration(&ODFObject_InjectionValvePod::typeDescriptor));
+    ObjectDefinitionFactory::SendToHostingDevice(
+        new ODF_Signal_TypeRegistration(&ODFObject_InjectionValvePod::typeDescriptor));
     for (const InjectionValveBuiltInPod& each : InjectionValveBuiltInPods::all())
         ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_ObjectDefinition(
-            InjectionValveBuiltInPods::VOLUME, each.nameKey, ODFObject_InjectionValvePod::typeDescriptor.typeName().c_str(),
-            each.json, false));
+            InjectionValveBuiltInPods::VOLUME, each.nameKey,
+            ODFObject_InjectionValvePod::typeDescriptor.typeName().c_str(), each.json, false));
 }
 
 void InjectionValve::initPhase2(InitSignal* signal)
 {
     OpSeqDeviceGeneric::initPhase2(signal);
     registerBuiltInPods();
-    moves = std::make_unique<DiagBuffer>(MOVES_BUFFER, "%s", DIAG_FLASH, MOVES_LINES, DIAG_TS_SECONDS, MOVES_ENTRY_SIZE);
+    moves =
+        std::make_unique<DiagBuffer>(MOVES_BUFFER, "%s", DIAG_FLASH, MOVES_LINES, DIAG_TS_SECONDS, MOVES_ENTRY_SIZE);
     moves->enterString(InjectionValveMoveRecord::COLUMNS);
 }
 
@@ -237,7 +230,8 @@ void InjectionValve::initPhase3(InitSignal* signal)
     driveParams.driveType = RegistryEntries::Sampler_InjectionValveDriveType.Get().GetInt();
     driveParams.updateDriveParamsFromType();
     driveParams.podDriveParams = driveParams.defaultDriveParams;
-    adjustAngle = std::clamp(RegistryEntries::Sampler_InjectionValveAdjustAngle.Get().GetDouble(), -angleLimit, angleLimit);
+    adjustAngle =
+        std::clamp(RegistryEntries::Sampler_InjectionValveAdjustAngle.Get().GetDouble(), -angleLimit, angleLimit);
     podContainer->InitHW_LoadFromRegistry();
     driveParams.applyDriveParams(pod());
 }
@@ -257,7 +251,8 @@ void InjectionValve::defineAcquisition(AcquisitionController& acquisition, int32
 
 void InjectionValve::registerRawData(AcquisitionController& acquisition)
 {
-    acquisition.RegisterRawDataSignal(RAW_DATA_SOURCE, "Inj Valve Pos", "Grad", Rational(5, 1000), Rational(1, 1), true);
+    acquisition.RegisterRawDataSignal(RAW_DATA_SOURCE, "Inj Valve Pos", "Grad", Rational(5, 1000), Rational(1, 1),
+                                      true);
 }
 
 void InjectionValve::addRawDataPoint(RawDataPointSignal& points, const RawDataTimeStamp& stamp) const
@@ -315,7 +310,8 @@ bool InjectionValve::startJob(TotabSignal* signal)
     };
     switch (token)
     {
-    case TYPE: {
+    case TYPE:
+    {
         const char* nameKey = signal->getStr(0, 0);
         return run(new A(A::SET_PODTYPE, std::string(nameKey != nullptr ? nameKey : "")));
     }
@@ -323,7 +319,8 @@ bool InjectionValve::startJob(TotabSignal* signal)
         return query(A::QUERY_PODTYPE);
     case INIT:
         return run(new A(A::INIT, 0));
-    case CHANGE: {
+    case CHANGE:
+    {
         const bool flag = signal->getInt(0, 0) != 0;
         if (flag == changeMode)
             return refuse(RE_CHANGE_MODE);
@@ -331,7 +328,8 @@ bool InjectionValve::startJob(TotabSignal* signal)
     }
     case CHANGE_Q:
         return query(A::QUERY_CHANGE_MODE);
-    case ANGLE: {
+    case ANGLE:
+    {
         const double value = signal->getFloat(0, 0);
         if (const int32_t refusal = moveRefusal(); refusal != 0)
             return refuse(refusal);
@@ -353,7 +351,8 @@ bool InjectionValve::startJob(TotabSignal* signal)
         return logicalMove(signal->getInt(0, 0), true);
     case POS_Q:
         return query(A::QUERY_POS);
-    case POSGROUP: {
+    case POSGROUP:
+    {
         const int32_t type = signal->getInt(0, 0);
         if (pod() == nullptr)
             return refuse(RE_UNDEFINED);
@@ -363,7 +362,8 @@ bool InjectionValve::startJob(TotabSignal* signal)
     }
     case POSGROUP_Q:
         return query(A::QUERY_POSGROUP);
-    case ADJUST: {
+    case ADJUST:
+    {
         const double value = signal->getFloat(0, 0);
         if (!isAngle(value))
             return refuse(REPLY_BAD_PARAMETER);
@@ -388,7 +388,8 @@ bool InjectionValve::answerAtOnce(TotabSignal* signal)
 {
     switch (signal->getToken())
     {
-    case DRIVEPRM: {
+    case DRIVEPRM:
+    {
         const int32_t first = signal->getInt(0, 0);
         if (first == 0)
             driveParams.activeDriveParams = driveParams.podDriveParams;
@@ -400,8 +401,8 @@ bool InjectionValve::answerAtOnce(TotabSignal* signal)
             for (uint32_t index = 0; index < values.size(); ++index)
                 values[index] = signal->getInt(index, 0);
             driveParams.activeDriveParams = ODFObject_InjectionValvePod::clampDriveParams(
-                {values[0], values[1], values[2], values[3], values[4], values[5], values[6]}, driveParams.driveParamFloor,
-                driveParams.driveParamCeiling);
+                {values[0], values[1], values[2], values[3], values[4], values[5], values[6]},
+                driveParams.driveParamFloor, driveParams.driveParamCeiling);
         }
         answerDriveParams(*signal, driveParams.activeDriveParams);
         break;
@@ -412,7 +413,8 @@ bool InjectionValve::answerAtOnce(TotabSignal* signal)
     case ADJUST_Q:
         signal->setFloat(static_cast<float>(adjustAngle), 0, 0);
         break;
-    case DRIVETYPE: {
+    case DRIVETYPE:
+    {
         driveParams.driveType = signal->getInt(0, 0);
         driveParams.updateDriveParamsFromType();
         driveParams.applyDriveParams(pod());
@@ -428,8 +430,7 @@ bool InjectionValve::answerAtOnce(TotabSignal* signal)
         signal->setStr(lastMove.line.c_str(), 0, 0);
         break;
     case DEPRESSPRM:
-        depressPressure = signal->getFloat(0, 0);
-        depressVolume = signal->getFloat(1, 0);
+        setDepressurizeParams(signal->getFloat(0, 0), signal->getFloat(1, 0));
         break;
     case DEPRESSPRM_Q:
         signal->setFloat(static_cast<float>(depressPressure), 0, 0);
@@ -440,6 +441,12 @@ bool InjectionValve::answerAtOnce(TotabSignal* signal)
     }
     reply(*signal, 0);
     return true;
+}
+
+void InjectionValve::setDepressurizeParams(double pressure, double volume)
+{
+    depressPressure = pressure;
+    depressVolume = volume;
 }
 
 void InjectionValve::storeAdjustAngle(double value)

@@ -15,10 +15,21 @@ TYPED_OBJECT_DEFINE(InjectionValveAction, OpSeqActionGeneric, SignalType::KIND_S
 
 namespace
 {
-constexpr const char* jobNames[] = {"INIT",           "MOVE_TO_LOGPOS",    "MOVE_TO_LOGPOS_FORCED", "QUERY_POS",
-                                    "MOVE_TO_POSIDX", "QUERY_POSIDX",      "DEPRESS_WAIT",          "SET_POSGROUP",
-                                    "QUERY_POSGROUP", "SET_CHANGE_MODE",   "QUERY_CHANGE_MODE",     "SET_PODTYPE",
-                                    "QUERY_PODTYPE",  "MOVE_TO_ANGLE",     "QUERY_ANGLE"};
+constexpr const char* jobNames[] = {"INIT",
+                                    "MOVE_TO_LOGPOS",
+                                    "MOVE_TO_LOGPOS_FORCED",
+                                    "QUERY_POS",
+                                    "MOVE_TO_POSIDX",
+                                    "QUERY_POSIDX",
+                                    "DEPRESS_WAIT",
+                                    "SET_POSGROUP",
+                                    "QUERY_POSGROUP",
+                                    "SET_CHANGE_MODE",
+                                    "QUERY_CHANGE_MODE",
+                                    "SET_PODTYPE",
+                                    "QUERY_PODTYPE",
+                                    "MOVE_TO_ANGLE",
+                                    "QUERY_ANGLE"};
 }  // namespace
 
 InjectionValveAction::InjectionValveAction() = default;
@@ -61,10 +72,7 @@ void InjectionValveAction::execute()
     sendToDevice(valve->getHostPid(), valve, valve->getName());
 }
 
-std::string InjectionValveAction::describe()
-{
-    return std::string(jobName(job)) + " " + printParams("");
-}
+std::string InjectionValveAction::describe() { return std::string(jobName(job)) + " " + printParams(""); }
 
 std::string InjectionValveAction::printParams(const std::string&)
 {

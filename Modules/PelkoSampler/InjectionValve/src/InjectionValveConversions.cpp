@@ -14,10 +14,7 @@ constexpr double initTravelDegrees = 60.0;
 constexpr double longestWaitMs = std::numeric_limits<int32_t>::max();
 }  // namespace
 
-double InjectionValveConversions::countsToDriveAngle(int32_t counts)
-{
-    return counts / countsPerDegree.ToDouble();
-}
+double InjectionValveConversions::countsToDriveAngle(int32_t counts) { return counts / countsPerDegree.ToDouble(); }
 
 int32_t InjectionValveConversions::driveAngleToCounts(double driveAngle)
 {
@@ -56,7 +53,6 @@ double InjectionValveConversions::depressurizeValue(double value)
 
 int32_t InjectionValveConversions::depressurizeTimeMs(double timeConstant, double pressure, double volume)
 {
-    const double wait =
-        depressurizeValue(timeConstant) * depressurizeValue(pressure) * depressurizeValue(volume) + 0.5;
+    const double wait = depressurizeValue(timeConstant) * depressurizeValue(pressure) * depressurizeValue(volume) + 0.5;
     return static_cast<int32_t>(std::trunc(std::min(wait, longestWaitMs)));
 }

@@ -62,10 +62,7 @@ enum QueryToken : int32_t
     POSGROUP_Q = 19575,
 };
 
-const char* flagText(bool flag)
-{
-    return flag ? "true" : "false";
-}
+const char* flagText(bool flag) { return flag ? "true" : "false"; }
 }  // namespace
 
 void InjectionValve::doAction(uint32_t channel, bool)
@@ -147,7 +144,8 @@ void InjectionValve::initStep(uint32_t channel)
     const int32_t initSpeed = conv::driveSpeed(params.speedinit);
     switch (getState(channel))
     {
-    case 0: {
+    case 0:
+    {
         TRACE_STREAM(jobTrace, 2, "currentInit=" << initCurrent << ", speedInit_EncCntsPerSec=" << initSpeed);
         auto* run = new OpSeqActionSerial();
         if (!encoderKnown)
@@ -168,7 +166,8 @@ void InjectionValve::initStep(uint32_t channel)
         executeSubAction(run, channel);
         return;
     }
-    case INIT_MOVE_CHECK_STATE: {
+    case INIT_MOVE_CHECK_STATE:
+    {
         // The run's outcome is not looked at: the move to drive angle 0 checks the drive.
         const int32_t counts = conv::driveAngleToCounts(0.0);
         TRACE_STREAM(jobTrace, 1, "init: movecheck with encoder to " << 0 << "deg...");
@@ -178,7 +177,8 @@ void InjectionValve::initStep(uint32_t channel)
         executeSubAction(check, channel);
         return;
     }
-    case INIT_RESULT: {
+    case INIT_RESULT:
+    {
         const int32_t result = getReturnedAction(channel)->getReply();
         initialized = result == 0;
         encoderKnown = encoderKnown || initialized;
@@ -213,11 +213,14 @@ void InjectionValve::logicalMoveStep(InjectionValveAction& action, uint32_t chan
 {
     switch (getState(channel))
     {
-    case 0: {
+    case 0:
+    {
         action.forced = action.job == A::MOVE_TO_LOGPOS_FORCED;
-        TRACE_STREAM(jobTrace, 2, "target position group:  " << ODFObject_InjectionValvePod::podGroupName(action.positionGroup));
+        TRACE_STREAM(jobTrace, 2,
+                     "target position group:  " << ODFObject_InjectionValvePod::podGroupName(action.positionGroup));
         TRACE_STREAM(jobTrace, 2, "target logical position:" << P::logicalPositionName(action.logPos));
-        TRACE_STREAM(jobTrace, 2, "current position group:  " << ODFObject_InjectionValvePod::podGroupName(currentGroup.type));
+        TRACE_STREAM(jobTrace, 2,
+                     "current position group:  " << ODFObject_InjectionValvePod::podGroupName(currentGroup.type));
         TRACE_STREAM(jobTrace, 2, "current logical position:" << P::logicalPositionName(logicalPosition));
         if (!initialized)
             return finishJob(RE_INIT_MISSING, channel, RE_INIT_MISSING);
@@ -261,7 +264,9 @@ void InjectionValve::logicalMoveStep(InjectionValveAction& action, uint32_t chan
             return finishJob(RE_POS_NOT_YET_ALLOWED, channel, RE_POS_NOT_YET_ALLOWED);
         setGroup = action.targetGroup;
         currentGroup = action.targetGroup;
-        TRACE_STREAM(jobTrace, 1, "current" << " position group=" << ODFObject_InjectionValvePod::podGroupName(currentGroup.type));
+        TRACE_STREAM(jobTrace, 1,
+                     "current"
+                         << " position group=" << ODFObject_InjectionValvePod::podGroupName(currentGroup.type));
         return runSubJob(new A(A::MOVE_TO_LOGPOS, P::MAINPASS, currentGroup.type), channel);
     case ENTERED_GROUP:
         if (const int32_t result = getReturnedAction(channel)->getReply(); result != 0)
@@ -271,11 +276,13 @@ void InjectionValve::logicalMoveStep(InjectionValveAction& action, uint32_t chan
         setState(TO_TARGET, channel);
         return logicalMoveStep(action, channel);
     case TO_TARGET:
-        return runSubJob(new A(action.forced ? A::MOVE_TO_LOGPOS_FORCED : A::MOVE_TO_LOGPOS, action.logPos, currentGroup.type),
-                         channel);
+        return runSubJob(
+            new A(action.forced ? A::MOVE_TO_LOGPOS_FORCED : A::MOVE_TO_LOGPOS, action.logPos, currentGroup.type),
+            channel);
     case AT_TARGET:
         return finishJob(getReturnedAction(channel)->getReply(), channel);
-    case POSITION_CHANGED: {
+    case POSITION_CHANGED:
+    {
         const int32_t result = getReturnedAction(channel)->getReply();
         logicalPosition = result == 0 ? action.logPos : P::UNKNOWN;
         TRACE_STREAM(jobTrace, 1, "current logical position=" << P::logicalPositionName(logicalPosition));
@@ -303,8 +310,9 @@ void InjectionValve::changePosition(InjectionValveAction& action, uint32_t chann
         TRACE_STREAM(jobTrace, 1, "same position");
         return finishJob(0, channel);
     }
-    TRACE_STREAM(jobTrace, 1, "change position: " << P::logicalPositionName(logicalPosition) << " -> "
-                                                  << P::logicalPositionName(change.target) << "...");
+    TRACE_STREAM(jobTrace, 1,
+                 "change position: " << P::logicalPositionName(logicalPosition) << " -> "
+                                     << P::logicalPositionName(change.target) << "...");
     if (change.steps.size() > 1)
         TRACE_STREAM(jobTrace, 1, "depressurize...");
     auto* sequence = new OpSeqActionSerial();
@@ -384,9 +392,10 @@ OLStepperMotorAction* InjectionValve::buildDriveMove(int32_t targetCounts) const
     const int32_t current = conv::driveCurrent(params.current);
     const int32_t speedStart = conv::driveSpeed(params.speedstart);
     const int32_t speedStep = conv::driveSpeed(params.speedstep);
-    TRACE_STREAM(jobTrace, 2, "driveCounts=" << targetCounts << ", driveCurrent=" << current << ", speedFull=" << speedFull
-                                             << ", speedStart=" << speedStart << ", speedStep=" << speedStep
-                                             << ", speedStepTimeDiv=" << params.speedsteptimediv);
+    TRACE_STREAM(jobTrace, 2,
+                 "driveCounts=" << targetCounts << ", driveCurrent=" << current << ", speedFull=" << speedFull
+                                << ", speedStart=" << speedStart << ", speedStep=" << speedStep
+                                << ", speedStepTimeDiv=" << params.speedsteptimediv);
     return new M(driveId, M::MOVE_ABSOLUTE, targetCounts, speedFull, current, -1, speedStep, false, false, nullptr,
                  speedStart, params.speedsteptimediv, OLStepperMotorDrive::DIR_AUTO);
 }
@@ -396,8 +405,9 @@ void InjectionValve::updateDepressurizeTime()
     const double volume = conv::depressurizeValue(depressVolume);
     const double pressure = conv::depressurizeValue(depressPressure);
     depressTime = conv::depressurizeTimeMs(currentGroup.depresstimeconst, pressure, volume);
-    TRACE_STREAM(jobTrace, 1, "updateDepressurizeTime: vol=" << volume << "ml, press=" << pressure << "bar, time="
-                                                             << depressTime << "ms");
+    TRACE_STREAM(jobTrace, 1,
+                 "updateDepressurizeTime: vol=" << volume << "ml, press=" << pressure << "bar, time=" << depressTime
+                                                << "ms");
 }
 
 void InjectionValve::depressWaitStep(uint32_t channel)
@@ -417,13 +427,16 @@ void InjectionValve::depressWaitStep(uint32_t channel)
 
 void InjectionValve::setPositionGroup(InjectionValveAction& action, uint32_t channel)
 {
-    TRACE_STREAM(jobTrace, 1, "change group: " << ODFObject_InjectionValvePod::podGroupName(setGroup.type) << " -> "
-                                               << ODFObject_InjectionValvePod::podGroupName(action.positionGroup));
+    TRACE_STREAM(jobTrace, 1,
+                 "change group: " << ODFObject_InjectionValvePod::podGroupName(setGroup.type) << " -> "
+                                  << ODFObject_InjectionValvePod::podGroupName(action.positionGroup));
     if (pod() == nullptr)
         return finishJob(RE_UNDEFINED, channel, RE_UNDEFINED);
     if (!selectGroup(action.positionGroup))
         return finishJob(RE_POS_NOT_YET_ALLOWED, channel, RE_POS_NOT_YET_ALLOWED);
-    TRACE_STREAM(jobTrace, 1, "set" << " position group=" << ODFObject_InjectionValvePod::podGroupName(setGroup.type));
+    TRACE_STREAM(jobTrace, 1,
+                 "set"
+                     << " position group=" << ODFObject_InjectionValvePod::podGroupName(setGroup.type));
     finishJob(0, channel);
 }
 
@@ -455,14 +468,11 @@ void InjectionValve::setPodType(InjectionValveAction& action)
     setGroup = PodPositionGroup();
     currentGroup = PodPositionGroup();
     logicalPosition = P::UNKNOWN;
-    TRACE_STREAM(jobTrace, 1, "current pod='" << (pod() != nullptr ? podContainer->GetObjectIdentity().GetNameKey() : "")
-                                               << "'");
+    TRACE_STREAM(jobTrace, 1,
+                 "current pod='" << (pod() != nullptr ? podContainer->GetObjectIdentity().GetNameKey() : "") << "'");
 }
 
-void InjectionValve::runSubJob(InjectionValveAction* job, uint32_t channel)
-{
-    executeSubAction(job, channel);
-}
+void InjectionValve::runSubJob(InjectionValveAction* job, uint32_t channel) { executeSubAction(job, channel); }
 
 double InjectionValve::podToDriveAngle(double angle) const
 {
@@ -482,12 +492,13 @@ void InjectionValve::finishJob(int32_t result, uint32_t channel, int32_t errorEv
     auto* action = signalCast<InjectionValveAction>(getCurrentAction(channel));
     driveCounts = motor->getDrive().readEncoder();
     TRACE_STREAM(jobTrace, 1, "Finished " << (action != nullptr ? action->describe() : "") << ", Reply=" << result);
-    TRACE_STREAM(jobTrace, 2, "InjectionValve:" << " isDriveInitialized=" << flagText(initialized) << ", pod='"
-                                                << (pod() != nullptr ? podContainer->GetObjectIdentity().GetNameKey() : "")
-                                                << "', group=" << ODFObject_InjectionValvePod::podGroupName(currentGroup.type)
-                                                << ", logPos=" << P::logicalPositionName(logicalPosition)
-                                                << ", podAngle=" << podAngle << ", driveAngle=" << driveAngle
-                                                << ", driveCounts=" << driveCounts);
+    TRACE_STREAM(jobTrace, 2,
+                 "InjectionValve:"
+                     << " isDriveInitialized=" << flagText(initialized) << ", pod='"
+                     << (pod() != nullptr ? podContainer->GetObjectIdentity().GetNameKey() : "")
+                     << "', group=" << ODFObject_InjectionValvePod::podGroupName(currentGroup.type)
+                     << ", logPos=" << P::logicalPositionName(logicalPosition) << ", podAngle=" << podAngle
+                     << ", driveAngle=" << driveAngle << ", driveCounts=" << driveCounts);
     if (action != nullptr)
     {
         if (result != 0 && errorEvent != 0)

@@ -90,9 +90,9 @@ std::string InjectionValvePositions::moveDescription(const PodPositionGroup& gro
 }
 
 InjectionValvePositions::PositionChange InjectionValvePositions::positionChange(const PodPositionGroup& group,
-                                                                              int32_t logicalPosition,
-                                                                              int32_t positionIndex, int32_t logPos,
-                                                                              bool forced)
+                                                                                int32_t logicalPosition,
+                                                                                int32_t positionIndex, int32_t logPos,
+                                                                                bool forced)
 {
     PositionChange change{logPos, -1, forced, {}};
     if (logPos == REDO_LAST)

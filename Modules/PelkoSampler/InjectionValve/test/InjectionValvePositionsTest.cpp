@@ -31,9 +31,9 @@ TEST(InjectionValvePositionsTest, LogicalPositionsNameTheirIndexOfTheGroup)
         int32_t analytical;
         int32_t preparative;
     } cases[] = {
-        {P::BLOCK, "BLOCK", 4, 0},       {P::MAINPASS, "MAINPASS", 1, 5},  {P::BYPASS, "BYPASS", 3, 7},
-        {P::DEPRESS, "DEPRESS", -1, 6},  {P::AUXPOS + 2, "AUXPOS2", 2, 2}, {P::AUXPOS + 8, "AUXPOS8", -1, -1},
-        {P::REDO_LAST, "REDO_LAST", -1, -1}, {P::UNKNOWN, "UNDEF", -1, -1}, {4, "UNDEF", -1, -1},
+        {P::BLOCK, "BLOCK", 4, 0},           {P::MAINPASS, "MAINPASS", 1, 5},  {P::BYPASS, "BYPASS", 3, 7},
+        {P::DEPRESS, "DEPRESS", -1, 6},      {P::AUXPOS + 2, "AUXPOS2", 2, 2}, {P::AUXPOS + 8, "AUXPOS8", -1, -1},
+        {P::REDO_LAST, "REDO_LAST", -1, -1}, {P::UNKNOWN, "UNDEF", -1, -1},    {4, "UNDEF", -1, -1},
     };
     for (const auto& each : cases)
     {
@@ -104,17 +104,38 @@ TEST(InjectionValvePositionsTest, APositionChangeDepressurisesOnlyWhenItLeavesTh
         bool forced;
         P::PositionChange change;
     } cases[] = {
-        {"main pass to bypass", PREPARATIVE, P::MAINPASS, 5, P::BYPASS, false, {P::BYPASS, 7, false, {depress, wait, toBypass}}},
+        {"main pass to bypass",
+         PREPARATIVE,
+         P::MAINPASS,
+         5,
+         P::BYPASS,
+         false,
+         {P::BYPASS, 7, false, {depress, wait, toBypass}}},
         {"forced", PREPARATIVE, P::MAINPASS, 5, P::BYPASS, true, {P::BYPASS, 7, true, {toBypass}}},
-        {"to the depressurising position itself", PREPARATIVE, P::MAINPASS, 5, P::DEPRESS, false,
+        {"to the depressurising position itself",
+         PREPARATIVE,
+         P::MAINPASS,
+         5,
+         P::DEPRESS,
+         false,
          {P::DEPRESS, 6, false, {{false, 6, "move to 'PREPARATIVE:DEPRESS'", 0}}}},
         {"from the block", PREPARATIVE, P::BLOCK, 0, P::BYPASS, false, {P::BYPASS, 7, false, {toBypass}}},
-        {"group without depressurising", ANALYTICAL, P::MAINPASS, 1, P::BYPASS, false,
+        {"group without depressurising",
+         ANALYTICAL,
+         P::MAINPASS,
+         1,
+         P::BYPASS,
+         false,
          {P::BYPASS, 3, false, {{false, 3, "move to 'ANALYTICAL:BYPASS'", 0}}}},
         {"same position", PREPARATIVE, P::BYPASS, 7, P::BYPASS, false, {P::BYPASS, 7, false, {}}},
         {"the index reached by index", PREPARATIVE, P::UNKNOWN, 7, P::BYPASS, false, {P::BYPASS, 7, false, {}}},
         {"same position forced", PREPARATIVE, P::BYPASS, 7, P::BYPASS, true, {P::BYPASS, 7, true, {toBypass}}},
-        {"the current position again", PREPARATIVE, P::MAINPASS, -1, P::REDO_LAST, false,
+        {"the current position again",
+         PREPARATIVE,
+         P::MAINPASS,
+         -1,
+         P::REDO_LAST,
+         false,
          {P::MAINPASS, 5, true, {{false, 5, "move to 'PREPARATIVE:MAINPASS'", 0}}}},
         {"again without a position", PREPARATIVE, P::UNKNOWN, -1, P::REDO_LAST, false, {P::UNKNOWN, -1, true, {}}},
         {"a position the group lacks", ANALYTICAL, P::BYPASS, 3, P::DEPRESS, false, {P::DEPRESS, -1, false, {}}},
