@@ -105,8 +105,6 @@ private:
     void changePosition(InjectionValveAction& action, uint32_t channel);
 
     OLStepperMotorAction* buildDriveMove(int32_t targetCounts) const;
-    // A sub-job of the valve.
-    void runSubJob(InjectionValveAction* job, uint32_t channel);
     // The drive's report after a move: counts, angles and the move record.
     void takeDriveReport(const OLStepperMotorAction& drive);
     void writeMoveDiag(const std::string& text);

@@ -195,7 +195,8 @@ void InjectionValve::initStep(uint32_t channel)
             finishJob(result, channel);
             return;
         }
-        runSubJob(new A(A::MOVE_TO_LOGPOS_FORCED, P::BYPASS, ODFObject_InjectionValvePod::GROUP_CURRENT), channel);
+        executeSubAction(new A(A::MOVE_TO_LOGPOS_FORCED, P::BYPASS, ODFObject_InjectionValvePod::GROUP_CURRENT),
+                         channel);
         return;
     }
     default:
@@ -251,7 +252,7 @@ void InjectionValve::logicalMoveStep(InjectionValveAction& action, uint32_t chan
     }
     case LEAVE_GROUP:
         if (currentGroup.type != 0)
-            return runSubJob(new A(A::MOVE_TO_LOGPOS, P::BLOCK, currentGroup.type), channel);
+            return executeSubAction(new A(A::MOVE_TO_LOGPOS, P::BLOCK, currentGroup.type), channel);
         setState(ENTER_GROUP, channel);
         return logicalMoveStep(action, channel);
     case LEFT_GROUP:
@@ -267,7 +268,7 @@ void InjectionValve::logicalMoveStep(InjectionValveAction& action, uint32_t chan
         TRACE_STREAM(jobTrace, 1,
                      "current"
                          << " position group=" << ODFObject_InjectionValvePod::podGroupName(currentGroup.type));
-        return runSubJob(new A(A::MOVE_TO_LOGPOS, P::MAINPASS, currentGroup.type), channel);
+        return executeSubAction(new A(A::MOVE_TO_LOGPOS, P::MAINPASS, currentGroup.type), channel);
     case ENTERED_GROUP:
         if (const int32_t result = getReturnedAction(channel)->getReply(); result != 0)
             return finishJob(result, channel);
@@ -276,7 +277,7 @@ void InjectionValve::logicalMoveStep(InjectionValveAction& action, uint32_t chan
         setState(TO_TARGET, channel);
         return logicalMoveStep(action, channel);
     case TO_TARGET:
-        return runSubJob(
+        return executeSubAction(
             new A(action.forced ? A::MOVE_TO_LOGPOS_FORCED : A::MOVE_TO_LOGPOS, action.logPos, currentGroup.type),
             channel);
     case AT_TARGET:
@@ -451,7 +452,7 @@ void InjectionValve::changeModeStep(InjectionValveAction& action, uint32_t chann
     changeMode = flag;
     if (flag)
         return finishJob(0, channel);
-    runSubJob(new A(A::MOVE_TO_LOGPOS_FORCED, P::BYPASS, ODFObject_InjectionValvePod::GROUP_DEFAULT), channel);
+    executeSubAction(new A(A::MOVE_TO_LOGPOS_FORCED, P::BYPASS, ODFObject_InjectionValvePod::GROUP_DEFAULT), channel);
 }
 
 void InjectionValve::setPodType(InjectionValveAction& action)
@@ -471,8 +472,6 @@ void InjectionValve::setPodType(InjectionValveAction& action)
     TRACE_STREAM(jobTrace, 1,
                  "current pod='" << (pod() != nullptr ? podContainer->GetObjectIdentity().GetNameKey() : "") << "'");
 }
-
-void InjectionValve::runSubJob(InjectionValveAction* job, uint32_t channel) { executeSubAction(job, channel); }
 
 double InjectionValve::podToDriveAngle(double angle) const
 {
