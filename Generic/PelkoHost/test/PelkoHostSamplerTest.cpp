@@ -583,6 +583,9 @@ TEST(PelkoHostInjectionValveTest, TheValveInitialisesSwitchesAndDepressurisesLea
     // Only the first initialisation resets the encoder.
     EXPECT_NE(output.find("init: reset encoder"), std::string::npos);
     EXPECT_EQ(output.find("init: have encoder"), std::string::npos);
+    // The run without encoder lasts what 60 degrees take at the init speed of 325 degrees per second.
+    EXPECT_NE(output.find("init: move w/o encoder by 60deg for 184ms)..."), std::string::npos) << output;
+    EXPECT_NE(output.find("init: movecheck with encoder to 0deg..."), std::string::npos) << output;
     const size_t depress = output.find("InjectionValve diagnostics: move to 'PREPARATIVE:DEPRESS'");
     const size_t bypass = output.find("InjectionValve diagnostics: move to 'PREPARATIVE:BYPASS'", depress);
     EXPECT_NE(depress, std::string::npos) << output;
