@@ -1,10 +1,12 @@
 #pragma once
 
 #include "OLStepperMotorDrive.h"
+#include "OLStepperMoveCheck.h"
 #include "OpSeqActionGeneric.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class OLStepperMotorOpSeqDev;
@@ -101,6 +103,8 @@ public:
     int32_t targetDistance = 0;
     int32_t movedDistance = 0;
     int32_t moveTime = 0;
+    // The check the requester asks for at the end of the move; none for most moves.
+    std::optional<OLStepperMoveCheck> moveCheck;
 
 private:
     std::unique_ptr<OLStepperMoveControl> moveControl;

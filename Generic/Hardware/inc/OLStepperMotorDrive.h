@@ -34,6 +34,8 @@ public:
     static constexpr uint32_t CTRL_BIT13 = 1u << 13;
     static constexpr uint32_t CTRL_INVERT = 1u << 14;
     static constexpr uint32_t CTRL_ENABLE = 1u << 15;
+    // Status-register bit: the encoder's index was seen.
+    static constexpr uint32_t INDEX_SEEN = 1u << 15;
     // An acceleration divider argument that asks for the drive's default.
     static constexpr int32_t DEFAULT_ACCEL_SPEED_DIV = INT32_MIN;
     // Directions of setupRamp and of moves.
@@ -89,8 +91,9 @@ public:
     void writeBlockLimit(int32_t limit);
     // status = (status AND NOT clearBits) OR setBits, indivisibly; nothing without a status register.
     void modifyStatus(uint32_t clearBits, uint32_t setBits);
-    // Keeps only the index-seen bit (0x8000) of the status register.
-    void keepIndexSeenOnly();
+    // Clears the index-seen bit (0x8000) of the status register, so that the next index the encoder
+    // passes is seen again; the index counter and the other bits stay.
+    void resetIndexSeen();
 
     // Loads the ramp registers for a move from -> to (steps) and returns the direction it was planned
     // for: 1, -1, or 2 after an AUTO request or for a short move. minSpeed < 0 takes mMinSpeedCnts,

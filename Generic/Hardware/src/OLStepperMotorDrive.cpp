@@ -228,10 +228,9 @@ void OLStepperMotorDrive::modifyStatus(uint32_t clearBits, uint32_t setBits)
         (void)fpga.ModifyRegister32(statusAddress, clearBits, setBits);
 }
 
-void OLStepperMotorDrive::keepIndexSeenOnly()
+void OLStepperMotorDrive::resetIndexSeen()
 {
-    if (hasStatus())
-        fpga.AndToRegister32(statusAddress, 0x8000);
+    modifyStatus(INDEX_SEEN, 0);
 }
 
 int32_t OLStepperMotorDrive::speedValue(int32_t speed) const

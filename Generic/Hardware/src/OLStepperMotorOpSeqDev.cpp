@@ -203,7 +203,7 @@ void OLStepperMotorOpSeqDev::doAction(uint32_t channel, bool)
         drive.testMove(0, 0, 0, 0);
         break;
     case A::RESET_ENC_INDEX_SEEN:
-        drive.keepIndexSeenOnly();
+        drive.resetIndexSeen();
         break;
     default:
         // A job this device does not know would keep the channel busy for good.

@@ -258,7 +258,7 @@ TEST_F(OLStepperMotorDriveTest, NoEncoderDiagnosisWithoutStatusRegister)
     EXPECT_EQ(drive->getCorrectionBuffer(), nullptr);
     drive->setEncoderDiag(true);
     drive->sampleEncoderDiag();
-    drive->keepIndexSeenOnly();
+    drive->resetIndexSeen();
     drive->writeStatus(5);
     EXPECT_EQ(drive->readStatus(), 0u);
 }

@@ -159,6 +159,16 @@ TEST_F(OLStepperMotorOpSeqDevTest, ImmediateJobsFinishDoneAndAnUnknownJobFinishe
     EXPECT_EQ(got[3].reply, A::RE_ABORTED);
 }
 
+TEST_F(OLStepperMotorOpSeqDevTest, ResettingTheIndexSeenClearsOnlyItsBit)
+{
+    // Index seen, index counter 0x23 and a correction count in the high half.
+    cell.SetReg(BASE, R::STATUS, 0x00058023);
+    cell.Execute(new A(0, A::RESET_ENC_INDEX_SEEN));
+    ASSERT_TRUE(WaitUntil([&] { return cell.requester->Returned().size() == 1; }));
+    EXPECT_EQ(cell.Last().reply, A::RA_DONE);
+    EXPECT_EQ(cell.Reg(BASE, R::STATUS), 0x00050023u);
+}
+
 TEST_F(OLStepperMotorOpSeqDevTest, AnUnknownMotorPanicsAndTheActionComesBackAborted)
 {
     PanicRecorder panics;

@@ -151,7 +151,7 @@ TEST(PelkoHostSamplerTest, TheTestCounterIsSetQueriedAndIncreasedWrappingInThirt
                                    {"~PS:TCNT:INC -1", "RA 00000 ~PS:TCNT:INC -1,2147483647"}});
 }
 
-TEST(PelkoHostSamplerTest, ThePumpsTakeTheirWholeRangeAndThePumpsAndTheValveRefuseTheirCommandsUntilTheyAreBuilt)
+TEST(PelkoHostSamplerTest, ThePumpsTakeTheirWholeRangeAndRefuseTheirCommandsUntilTheyAreBuilt)
 {
     RunningSampler started("PelkoHostSamplerRanges", 122);
     ASSERT_TRUE(started.ready);
@@ -159,8 +159,6 @@ TEST(PelkoHostSamplerTest, ThePumpsTakeTheirWholeRangeAndThePumpsAndTheValveRefu
         {"~MD:BS:ARM 1,0,0", "RE 00502 ~MD:BS:ARM 1,0,0"},
         {"~MD:DRAW 0,1,1,1", "RE 00502 ~MD:DRAW 0,1.0,1.0,1.0"},
         {"~MD:DEADMOVETURBO 5", "RE 00502 ~MD:DEADMOVETURBO 5.0"},
-        {"~VALVE:INIT", "RE 00502 ~VALVE:INIT"},
-        {"VALVE:POS?", "RE 00502 VALVE:POS "},
     });
 }
 
@@ -532,11 +530,151 @@ TEST(PelkoHostInjectionValveTest, TheDriveAndDepressurisingParametersAreSetAndQu
         {"~VALVE:DRIVETYPE 3", "RA 00000 ~VALVE:DRIVETYPE 0"},
         {"~VALVE:DRIVETYPE?", "RA 00000 ~VALVE:DRIVETYPE 0"},
         {"~VALVE:DIAG?", "RA 00000 ~VALVE:DIAG \"\""},
-        // The switching itself is not there yet.
-        {"VALVE:MAINPASS", "RE 00502 VALVE:MAINPASS"},
     });
     // Before the first move the moves' buffer holds only its column line.
     const std::string moves = started.sampler.DiagBuffer("InjValveMoves");
     EXPECT_TRUE(std::regex_search(moves, std::regex("\n[0-9]+, Txt,ANo,ANs,ANc,STo,STc,STDe,STDc,Flag,Time,Deg/s\n"))) << moves;
     EXPECT_EQ(Count(moves, "Txt,"), 1u) << moves;
+}
+
+// A controller fits the preparative pod, initialises the valve and switches it: leaving the main pass
+// it depressurises for the time pressure, volume and the pod's time constant give; each move is
+// recorded. The moves are stepped by the simulated FPGA.
+TEST(PelkoHostInjectionValveTest, TheValveInitialisesSwitchesAndDepressurisesLeavingTheMainPass)
+{
+    RunningSampler started("PelkoHostInjectionValveSwitching", 188);
+    ASSERT_TRUE(started.ready);
+    ASSERT_TRUE(started.Trace({"InjectionValve", "InjectionValveDiag"}));
+    SamplerController& sampler = started.sampler;
+    const size_t from = started.host.Program().ErrorOutput().size();
+    sampler.ExpectAnswers({
+        // The pod check comes first, then the initialisation's.
+        {"VALVE:MAINPASS", "RE 33001 VALVE:MAINPASS"},
+        {"~VALVE:TYPE \"4710-2291\"", "RA 00000 ~VALVE:TYPE \"4710-2291\""},
+        // Answered once the pod is selected.
+        {"VALVE:TYPE?", "RA 00000 VALVE:TYPE \"4710-2291\""},
+        {"VALVE:MAINPASS", "RE 33002 VALVE:MAINPASS"},
+        {"~VALVE:DEPRESSPRM 400,0.05", "RA 00000 ~VALVE:DEPRESSPRM 400.0,0.05"},
+        {"~VALVE:INIT", "RA 00000 ~VALVE:INIT"},
+        // Answered once the initialisation has ended at the bypass.
+        {"VALVE:POS?", "RA 00000 VALVE:POS 2"},
+        {"~VALVE:POSGROUP?", "RA 00000 ~VALVE:POSGROUP 2"},
+        {"VALVE:BLOCK", "RA 00000 VALVE:BLOCK"},
+        {"VALVE:MAINPASS", "RA 00000 VALVE:MAINPASS"},
+        {"VALVE:BYPASS", "RA 00000 VALVE:BYPASS"},
+        {"VALVE:POS?", "RA 00000 VALVE:POS 2"},
+        {"~VALVE:ANGLE?", "RA 00000 ~VALVE:ANGLE 0.0"},
+        // An analytical group the pod lacks, a position the group lacks.
+        {"~VALVE:POSGROUP 1", "RE 00502 ~VALVE:POSGROUP 1"},
+        {"VALVE:POS 104", "RE 00502 VALVE:POS 104"},
+    });
+    // The drive's position is raw data every 5 ms.
+    sampler.ExpectAnswers({
+        {"RAWD:SIG:NAME? 4037", "RA 00000 RAWD:SIG:NAME 4037,\"Inj Valve Pos\""},
+        {"RAWD:SIG:UNIT? 4037", "RA 00000 RAWD:SIG:UNIT 4037,\"Grad\""},
+        {"RAWD:SIG:FREQ? 4037", "RA 00000 RAWD:SIG:FREQ 4037,\"200 Hz\""},
+    });
+    // Leaving the main pass: the depressurising move, the wait, then the end of the switching.
+    EXPECT_NE(sampler.NextEvent("EV 33010"), "");
+    EXPECT_NE(sampler.NextEvent("EV 33011"), "");
+    EXPECT_EQ(sampler.NextEvent("EV 33005"), "0");
+    ASSERT_TRUE(started.WaitForOutput("updateDepressurizeTime: vol=0.05ml, press=400bar, time=100ms", from));
+    const std::string output = started.host.Program().ErrorOutput().substr(from);
+    // Only the first initialisation resets the encoder.
+    EXPECT_NE(output.find("init: reset encoder"), std::string::npos);
+    EXPECT_EQ(output.find("init: have encoder"), std::string::npos);
+    // The run without encoder lasts what 60 degrees take at the init speed of 325 degrees per second.
+    EXPECT_NE(output.find("init: move w/o encoder by 60deg for 184ms)..."), std::string::npos) << output;
+    EXPECT_NE(output.find("init: movecheck with encoder to 0deg..."), std::string::npos) << output;
+    const size_t depress = output.find("InjectionValve diagnostics: move to 'PREPARATIVE:DEPRESS'");
+    const size_t bypass = output.find("InjectionValve diagnostics: move to 'PREPARATIVE:BYPASS'", depress);
+    EXPECT_NE(depress, std::string::npos) << output;
+    EXPECT_NE(bypass, std::string::npos) << output;
+
+    // The last move's line: the bypass at pod angle 0 from the depressurising position at 27 degrees.
+    const std::string last = sampler.Ask("~VALVE:DIAG?");
+    EXPECT_TRUE(std::regex_match(last, std::regex("RA 00000 ~VALVE:DIAG \"move to 'PREPARATIVE:BYPASS',27,0,"
+                                                  "-?[0-9.e-]+,[-0-9]+,[-0-9]+,[-0-9]+,[-0-9]+,2,[0-9]+,[0-9.e+]+\"")))
+        << last;
+    const std::string moves = sampler.DiagBuffer("InjValveMoves");
+    for (const char* move : {"move to 'PREPARATIVE:BYPASS',", "move to 'PREPARATIVE:BLOCK',", "move to 'PREPARATIVE:MAINPASS',",
+                             "move to 'PREPARATIVE:DEPRESS',"})
+        EXPECT_NE(moves.find(move), std::string::npos) << move << "\n" << moves;
+
+    // The same position again: no move; a second initialisation keeps the encoder.
+    const size_t again = started.host.Program().ErrorOutput().size();
+    sampler.ExpectAnswers({{"VALVE:BYPASS", "RA 00000 VALVE:BYPASS"}, {"~VALVE:INIT", "RA 00000 ~VALVE:INIT"}});
+    EXPECT_EQ(sampler.NextEvent("EV 33005"), "0");
+    EXPECT_EQ(sampler.NextEvent("EV 33005"), "0");
+    ASSERT_TRUE(started.WaitForOutput("init: have encoder", again));
+    const std::string repeated = started.host.Program().ErrorOutput().substr(again);
+    EXPECT_NE(repeated.find("same position"), std::string::npos) << repeated;
+
+    // A move to an angle leaves the logical position unknown; a new adjust angle then turns the drive
+    // so that the pod stays at that angle.
+    sampler.ExpectAnswers({
+        {"~VALVE:ANGLE 181", "RE 00502 ~VALVE:ANGLE 181.0"},
+        {"~VALVE:ANGLE 10", "RA 00000 ~VALVE:ANGLE 10.0"},
+        {"VALVE:POS?", "RA 00000 VALVE:POS -1"},
+        {"~VALVE:ADJUST 1.5", "RA 00000 ~VALVE:ADJUST 1.5"},
+        {"~VALVE:ANGLE?", "RA 00000 ~VALVE:ANGLE 10.0"},
+    });
+    const std::string angle = sampler.Ask("~VALVE:DIAG?");
+    EXPECT_EQ(angle.rfind("RA 00000 ~VALVE:DIAG \"move to angle,", 0), 0u) << angle;
+}
+
+// In pod-change mode the logical moves are refused; leaving it moves the valve to the bypass of the
+// default group, the preparative one of a pod with both.
+TEST(PelkoHostInjectionValveTest, ThePodChangeModeRefusesMovesAndLeavingItGoesToTheBypass)
+{
+    RunningSampler started("PelkoHostInjectionValveChangeMode", 189);
+    ASSERT_TRUE(started.ready);
+    SamplerController& sampler = started.sampler;
+    // Without a pod the initialisation reaches drive angle 0, and its move to the bypass is refused.
+    EXPECT_EQ(sampler.Ask("~VALVE:INIT"), "RA 00000 ~VALVE:INIT");
+    EXPECT_NE(sampler.NextEvent("EE 33001"), "");
+    EXPECT_NE(sampler.NextEvent("EE 33007"), "");
+    EXPECT_TRUE(WaitUntil([&] { return sampler.Ask("VALVE:TYPE?") == "RA 00000 VALVE:TYPE \"\""; }));
+    sampler.ExpectAnswers({
+        {"VALVE:MAINPASS", "RE 33001 VALVE:MAINPASS"},
+        {"~VALVE:TYPE \"4710-2292\"", "RA 00000 ~VALVE:TYPE \"4710-2292\""},
+        {"~VALVE:INIT", "RA 00000 ~VALVE:INIT"},
+        // Answered at the end of the initialisation, at the bypass of the preparative group.
+        {"VALVE:POS?", "RA 00000 VALVE:POS 2"},
+        {"~VALVE:POSGROUP 1", "RA 00000 ~VALVE:POSGROUP 1"},
+        {"VALVE:MAINPASS", "RA 00000 VALVE:MAINPASS"},
+        {"~VALVE:POSGROUP?", "RA 00000 ~VALVE:POSGROUP 1"},
+        {"VALVE:POS?", "RA 00000 VALVE:POS 1"},
+        {"~VALVE:CHANGE 1", "RA 00000 ~VALVE:CHANGE 1"},
+        {"~VALVE:CHANGE?", "RA 00000 ~VALVE:CHANGE 1"},
+        {"~VALVE:CHANGE 1", "RE 33004 ~VALVE:CHANGE 1"},
+        {"VALVE:BYPASS", "RA 00000 VALVE:BYPASS"},
+    });
+    EXPECT_NE(sampler.NextEvent("EE 33008"), "");
+    EXPECT_NE(sampler.NextEvent("EE 33007"), "");
+    // The valve's error aborts the sampler; once the abort has ended its jobs run again, and the refused
+    // move left the valve where it was.
+    EXPECT_TRUE(WaitUntil([&] { return sampler.Ask("VALVE:POS?") == "RA 00000 VALVE:POS 1"; }));
+    sampler.ExpectAnswers({
+        {"~VALVE:CHANGE 0", "RA 00000 ~VALVE:CHANGE 0"},
+        {"VALVE:POS?", "RA 00000 VALVE:POS 2"},
+        {"~VALVE:POSGROUP?", "RA 00000 ~VALVE:POSGROUP 2"},
+        {"~VALVE:ANGLE?", "RA 00000 ~VALVE:ANGLE -70.0"},
+        // A new adjust angle at a known position drives to that position again (the rotor turns in steps
+        // of 0.1125 degrees).
+        {"~VALVE:ADJUST 0.5", "RA 00000 ~VALVE:ADJUST 0.5"},
+        {"VALVE:POS?", "RA 00000 VALVE:POS 2"},
+    });
+    const std::string again = sampler.Ask("~VALVE:DIAG?");
+    EXPECT_EQ(again.rfind("RA 00000 ~VALVE:DIAG \"move to 'PREPARATIVE:BYPASS',-69.8625,-70,-69.9125,", 0), 0u) << again;
+    // The safe group change went through the preparative block to the analytical main pass; the forced
+    // one at the end of the mode went straight to the preparative bypass. The buffer lists the newest
+    // line first.
+    const std::string moves = sampler.DiagBuffer("InjValveMoves");
+    const size_t bypass = moves.find("move to 'PREPARATIVE:BYPASS',65.025,-70,");
+    const size_t mainPass = moves.find("move to 'ANALYTICAL:MAINPASS',0,65,", bypass);
+    const size_t block = moves.find("move to 'PREPARATIVE:BLOCK',-69.8625,0,", mainPass);
+    EXPECT_NE(block, std::string::npos) << moves;
+    EXPECT_NE(mainPass, std::string::npos) << moves;
+    EXPECT_NE(bypass, std::string::npos) << moves;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OpSeqActionGeneric.h"
+#include "PodPositionGroup.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,9 @@ public:
 
     InjectionValveAction();
     InjectionValveAction(int32_t job, const std::string& nameKey);
+    InjectionValveAction(int32_t job, double parF);
+    InjectionValveAction(int32_t job, int32_t parI);
+    InjectionValveAction(int32_t job, int32_t logPos, int32_t positionGroup);
     ~InjectionValveAction() override;
 
     // The job's name, "unknown" for a number outside the table.
@@ -60,6 +64,11 @@ public:
     int32_t parI = 0;
     double parF = 0.0;
     std::string nameKey;
+    // The move's text in the move record; made by the move when empty.
+    std::string description;
+    // A logical move: the group its first step chose, and whether it moves as a forced one.
+    PodPositionGroup targetGroup;
+    bool forced = false;
 
 private:
     TotabSignal* query = nullptr;

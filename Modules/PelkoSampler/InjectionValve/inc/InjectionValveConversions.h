@@ -20,6 +20,9 @@ int32_t driveSpeed(int32_t degreesPerSecond);
 // Milliseconds the rotor needs for 60 degrees at the init speed in counts per second; 0 for a speed
 // below one count per second.
 int32_t initWaitMs(double initSpeedCountsPerSecond);
+// A depressurising pressure or volume as the wait takes it: a negative, not-a-number or infinite value
+// counts as 0.
+double depressurizeValue(double value);
 // Milliseconds of the depressurising wait: the time constant by pressure (bar) and volume (ml),
 // rounded. A negative, not-a-number or infinite pressure or volume counts as 0, and the wait is held
 // within 0..2147483647.

@@ -2,6 +2,7 @@
 
 #include "Assertion.h"
 #include "InjectionValve.h"
+#include "InjectionValvePositions.h"
 #include "ODFObject_InjectionValvePod.h"
 #include "SignalType.h"
 #include "TotabSignal.h"
@@ -14,15 +15,35 @@ TYPED_OBJECT_DEFINE(InjectionValveAction, OpSeqActionGeneric, SignalType::KIND_S
 
 namespace
 {
-constexpr const char* jobNames[] = {"INIT",           "MOVE_TO_LOGPOS",    "MOVE_TO_LOGPOS_FORCED", "QUERY_POS",
-                                    "MOVE_TO_POSIDX", "QUERY_POSIDX",      "DEPRESS_WAIT",          "SET_POSGROUP",
-                                    "QUERY_POSGROUP", "SET_CHANGE_MODE",   "QUERY_CHANGE_MODE",     "SET_PODTYPE",
-                                    "QUERY_PODTYPE",  "MOVE_TO_ANGLE",     "QUERY_ANGLE"};
+constexpr const char* jobNames[] = {"INIT",
+                                    "MOVE_TO_LOGPOS",
+                                    "MOVE_TO_LOGPOS_FORCED",
+                                    "QUERY_POS",
+                                    "MOVE_TO_POSIDX",
+                                    "QUERY_POSIDX",
+                                    "DEPRESS_WAIT",
+                                    "SET_POSGROUP",
+                                    "QUERY_POSGROUP",
+                                    "SET_CHANGE_MODE",
+                                    "QUERY_CHANGE_MODE",
+                                    "SET_PODTYPE",
+                                    "QUERY_PODTYPE",
+                                    "MOVE_TO_ANGLE",
+                                    "QUERY_ANGLE"};
 }  // namespace
 
 InjectionValveAction::InjectionValveAction() = default;
 
 InjectionValveAction::InjectionValveAction(int32_t job, const std::string& nameKey) : job(job), nameKey(nameKey) {}
+
+InjectionValveAction::InjectionValveAction(int32_t job, double parF) : job(job), parF(parF) {}
+
+InjectionValveAction::InjectionValveAction(int32_t job, int32_t parI) : job(job), parI(parI) {}
+
+InjectionValveAction::InjectionValveAction(int32_t job, int32_t logPos, int32_t positionGroup)
+    : job(job), logPos(logPos), positionGroup(positionGroup)
+{
+}
 
 InjectionValveAction::~InjectionValveAction()
 {
@@ -51,15 +72,12 @@ void InjectionValveAction::execute()
     sendToDevice(valve->getHostPid(), valve, valve->getName());
 }
 
-std::string InjectionValveAction::describe()
-{
-    return std::string(jobName(job)) + " " + printParams("");
-}
+std::string InjectionValveAction::describe() { return std::string(jobName(job)) + " " + printParams(""); }
 
 std::string InjectionValveAction::printParams(const std::string&)
 {
     std::ostringstream text;
-    text << "Job=" << jobName(job) << ", logPos=" << logPos
+    text << "Job=" << jobName(job) << ", logPos=" << InjectionValvePositions::logicalPositionName(logPos)
          << ", positionGroup=" << ODFObject_InjectionValvePod::podGroupName(positionGroup) << ", parI=" << parI
          << ", parF=" << parF << ", nameKey=" << nameKey;
     return text.str();

@@ -18,7 +18,4 @@ constexpr InjectionValveBuiltInPod builtInPods[] = {
 };
 }  // namespace
 
-std::span<const InjectionValveBuiltInPod> InjectionValveBuiltInPods::all()
-{
-    return builtInPods;
-}
+std::span<const InjectionValveBuiltInPod> InjectionValveBuiltInPods::all() { return builtInPods; }

@@ -12,18 +12,9 @@ const Rational countsPerDegree(InjectionValveConversions::COUNTS_PER_REVOLUTION,
 constexpr double currentScale = 0.00512;
 constexpr double initTravelDegrees = 60.0;
 constexpr double longestWaitMs = std::numeric_limits<int32_t>::max();
-
-// Values from outside that are negative, not a number or infinite count as 0.
-double orZero(double value)
-{
-    return std::isfinite(value) && value >= 0.0 ? value : 0.0;
-}
 }  // namespace
 
-double InjectionValveConversions::countsToDriveAngle(int32_t counts)
-{
-    return counts / countsPerDegree.ToDouble();
-}
+double InjectionValveConversions::countsToDriveAngle(int32_t counts) { return counts / countsPerDegree.ToDouble(); }
 
 int32_t InjectionValveConversions::driveAngleToCounts(double driveAngle)
 {
@@ -55,8 +46,13 @@ int32_t InjectionValveConversions::initWaitMs(double initSpeedCountsPerSecond)
     return static_cast<int32_t>(std::min(std::trunc(initTravelDegrees / degreesPerSecond * 1000.0), longestWaitMs));
 }
 
+double InjectionValveConversions::depressurizeValue(double value)
+{
+    return std::isfinite(value) && value >= 0.0 ? value : 0.0;
+}
+
 int32_t InjectionValveConversions::depressurizeTimeMs(double timeConstant, double pressure, double volume)
 {
-    const double wait = orZero(timeConstant) * orZero(pressure) * orZero(volume) + 0.5;
+    const double wait = depressurizeValue(timeConstant) * depressurizeValue(pressure) * depressurizeValue(volume) + 0.5;
     return static_cast<int32_t>(std::trunc(std::min(wait, longestWaitMs)));
 }

@@ -42,7 +42,8 @@ void InjectionValveDrive::applyDriveParams(const ODFObject_InjectionValvePod* po
     {
         const auto entry = pod->driveparams.find(driveType);
         if (entry != pod->driveparams.end())
-            podDriveParams = ODFObject_InjectionValvePod::clampDriveParams(entry->second, driveParamFloor, driveParamCeiling);
+            podDriveParams =
+                ODFObject_InjectionValvePod::clampDriveParams(entry->second, driveParamFloor, driveParamCeiling);
     }
     activeDriveParams = podDriveParams;
 }

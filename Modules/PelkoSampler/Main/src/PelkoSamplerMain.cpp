@@ -184,6 +184,8 @@ void PelkoSamplerMain::collectAcquisition(AcquisitionChannelSignal* signal)
     auto* points = new RawDataPointSignal();
     if (stamp && channel == TEST_COUNTER_CHANNEL)
         points->AddInt32Point(TEST_COUNTER_SOURCE, *stamp, testCounter);
+    if (stamp && channel == InjectionValve::ACQUISITION_CHANNEL)
+        injectionValve->addRawDataPoint(*points, *stamp);
     if (points->ItemCount() > 0)
         OSUtil::Send(points, rawDataManagerPid);
     else
@@ -241,12 +243,14 @@ void PelkoSamplerMain::initPhase2(InitSignal& signal)
     SamplerObsFail::open();
     pumps->defineAcquisition(*acquisition, GetPid());
     washPumps->attachAcquisition(*acquisition);
+    injectionValve->defineAcquisition(*acquisition, GetPid());
 }
 
 void PelkoSamplerMain::initPhase3()
 {
     acquisition->RegisterRawDataSignal(TEST_COUNTER_SOURCE, "TestCounter", "", TEST_COUNTER_INTERVAL, Rational(1, 1),
                                        true);
+    injectionValve->registerRawData(*acquisition);
     for (size_t index = 0; index < std::size(EEPROM_TAGS); ++index)
         EETagHandler::Instance()->RegisterTag(EEPROM_TAGS[index], EEPROM_TAG_TYPE, EEPROM_TAG_CHANNELS[index], true);
 }
