@@ -8,6 +8,7 @@
 
 #include "ValveJob.h"
 
+class CanSlaveValveSignal;
 class DiagBuffer;
 class PressureLimitTable;
 class RawDataVariantSource;
@@ -64,6 +65,9 @@ public:
     virtual void stopRun(int8_t position) = 0;
     virtual void stopAnalysis(int8_t position) = 0;
     virtual void receiveSlaveMessage(uint8_t command, uint16_t encoder, uint16_t error);
+    // A command of the CAN master that holds the valve; only the CAN-slave mode takes one, the signal
+    // becomes the mode's.
+    virtual void receiveCanSlaveValveSignal(CanSlaveValveSignal* signal);
     virtual std::string getStateText() const;
 
     void setProcessIds(int32_t canSlaveProxy, int32_t pressureLimitCluster, int32_t canSlaveValveService,
@@ -106,8 +110,12 @@ protected:
                         uint8_t flag);
     void sendFirstMessage();
     void logSwitch(uint8_t kind, uint8_t position, uint16_t error);
-    // Completes the sync of the front job and removes the job; false when no job is queued.
-    bool completeFrontJob();
+    // Completes the sync of the front job and removes the job; false when no job is queued. flag, when
+    // given, receives the job's enqueuer's mark.
+    bool completeFrontJob(uint8_t* flag = nullptr);
+    // Takes a "PLFS" or "PLFPn" command; true, with the new limit at the actual position, when that
+    // limit changed while no job is queued (the cluster then gets the new rest limit).
+    bool updatePressureLimits(TotabSignal& command, uint16_t& limit);
     void sendPressureLimit(int32_t job, uint16_t limit) const;
     void sendPositionEvent(int32_t parameter, int32_t storeMode) const;
     static void completeSync(SyncSignal* sync);

@@ -237,6 +237,7 @@ void RotaryValve::DefaultDeInitHandler(DeInitSignal* signal)
     {
         mode.reset();
         heldTag.reset();
+        heldCanSlave.reset();
         rawData.reset();
         OSUtil::KillTimer(injection.timer);
         OSUtil::KillTimer(load.timer);
@@ -325,17 +326,7 @@ void RotaryValve::sigHandler(SigBase* signal)
     else if (auto* torvilan = signalCast<RemoteTorvilanCommandSig>(signal))
         onTorvilanRequest(*torvilan);
     else if (auto* canSlave = signalCast<CanSlaveValveSignal>(signal))
-    {
-        if (canSlave->GetType() == CanSlaveValveSignal::TYPE_LOCK || canSlave->GetType() == CanSlaveValveSignal::TYPE_UNLOCK)
-        {
-            refuseRemoteRequest("CanSlaveValveSignal", canSlave->GetType() == CanSlaveValveSignal::TYPE_LOCK,
-                                "MODE_CAN_SLAVE");
-            canSlave->setReply(false);
-            canSlave->ReturnToSender();
-        }
-        else
-            canSlave->free();
-    }
+        onCanSlaveSignal(canSlave);
     else if (auto* server = signalCast<PositionClusterServerSignal>(signal))
     {
         if (server->GetType() == PositionClusterServerSignal::TYPE_LOCK ||

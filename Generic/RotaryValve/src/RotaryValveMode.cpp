@@ -3,6 +3,7 @@
 #include "Assertion.h"
 #include "CAVariant.h"
 #include "CanSlaveAppSig.h"
+#include "CanSlaveValveSignal.h"
 #include "DiagBuffer.h"
 #include "EventController.h"
 #include "OSUtilClock.h"
@@ -13,6 +14,7 @@
 #include "RawDataVariantSource.h"
 #include "RotaryValveInfoSig.h"
 #include "RunTimer.h"
+#include "SignalHandle.h"
 #include "SyncSignal.h"
 #include "Trace.h"
 #include "TraceScope.h"
@@ -341,13 +343,15 @@ void RotaryValveMode::startFrontJob()
     OSUtil::Send(message, canSlaveProxyPid);
 }
 
-bool RotaryValveMode::completeFrontJob()
+bool RotaryValveMode::completeFrontJob(uint8_t* flag)
 {
     if (!jobInFlight())
     {
         TRACE_STREAM(scope, 1, traceName << " receives a drive message without a job in flight");
         return false;
     }
+    if (flag != nullptr)
+        *flag = jobs.front().flag;
     completeSync(jobs.front().sync);
     jobs.pop_front();
     return true;
@@ -359,6 +363,20 @@ void RotaryValveMode::receiveSlaveMessage(uint8_t command, uint16_t encoder, uin
         return;
     const uint8_t position = command == CMD_VALVE_SWITCH && error == 0 ? getValvePosition(encoder) : 0;
     logSwitch(RotaryValveInfoSig::KIND_SWITCH_END, position, error);
+}
+
+void RotaryValveMode::receiveCanSlaveValveSignal(CanSlaveValveSignal* signal)
+{
+    SignalHandle<CanSlaveValveSignal> owned(signal);
+    PANIC("this mode may never receive CanSlaveValveSignal");
+}
+
+bool RotaryValveMode::updatePressureLimits(TotabSignal& command, uint16_t& limit)
+{
+    const uint16_t old = pressureTable->limitForPosition(actualPosition);
+    pressureTable->handleCommand(command);
+    limit = pressureTable->limitForPosition(actualPosition);
+    return limit != old && !hasPendingJob();
 }
 
 void RotaryValveMode::sendPositionEvent(int32_t parameter, int32_t storeMode) const

@@ -11,6 +11,8 @@
 #include "PositionClusterServerSignal.h"
 #include "RemoteTorvilanCommandSig.h"
 #include "RemoteTorvilanEventSig.h"
+#include "SignalHandle.h"
+#include "RotaryValveModeCanSlave.h"
 #include "RotaryValveModeNormal.h"
 #include "RotaryValveTriggers.h"
 #include "Trace.h"
@@ -49,6 +51,11 @@ void RotaryValve::tryModeSwitch()
     switchMode();
 }
 
+bool RotaryValve::remoteLockerInvolved() const
+{
+    return currentMode >= MODE_TORV || requestedMode >= MODE_TORV;
+}
+
 void RotaryValve::tryModeSwitch(bool lock)
 {
     // A valve not yet in service has nothing to lock: its start-up decides its mode.
@@ -60,6 +67,9 @@ void RotaryValve::tryModeSwitch(bool lock)
     }
     if (lock)
     {
+        // The local lock overrides a remote lock that still waits for the queue: that locker is refused.
+        if (currentMode == MODE_NORMAL && requestedMode == MODE_CAN_SLAVE)
+            answerHeldCanSlave(false);
         requestedMode = MODE_NORMAL_LOCKED;
         if (currentMode == MODE_NORMAL || !mode->hasPendingJob())
         {
@@ -68,6 +78,12 @@ void RotaryValve::tryModeSwitch(bool lock)
         }
         else
             TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(true) requests MODE_NORMAL_LOCKED");
+        return;
+    }
+    // The local unlock has nothing to take back from a remote locker, which gives the valve back itself.
+    if (remoteLockerInvolved())
+    {
+        TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(false) ignored while a remote locker holds the valve");
         return;
     }
     requestedMode = MODE_NORMAL;
@@ -80,6 +96,72 @@ void RotaryValve::tryModeSwitch(bool lock)
         TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(false) requests MODE_NORMAL");
 }
 
+void RotaryValve::onCanSlaveSignal(CanSlaveValveSignal* signal)
+{
+    switch (signal->GetType())
+    {
+    case CanSlaveValveSignal::TYPE_LOCK:
+    case CanSlaveValveSignal::TYPE_UNLOCK:
+        tryModeSwitch(signal);
+        return;
+    case CanSlaveValveSignal::TYPE_COMMAND:
+        if (currentMode == MODE_CAN_SLAVE)
+        {
+            mode->receiveCanSlaveValveSignal(signal);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    signal->free();
+}
+
+void RotaryValve::answerHeldCanSlave(bool result)
+{
+    if (heldCanSlave == nullptr)
+        return;
+    heldCanSlave->setReply(result);
+    heldCanSlave.release()->ReturnToSender();
+}
+
+void RotaryValve::tryModeSwitch(CanSlaveValveSignal* request)
+{
+    SignalHandle<CanSlaveValveSignal> owned(request);
+    const bool lock = request->GetType() == CanSlaveValveSignal::TYPE_LOCK;
+    const char* target = lock ? "MODE_CAN_SLAVE" : "MODE_NORMAL";
+    if (!lock && currentMode == MODE_NORMAL && requestedMode == MODE_CAN_SLAVE)
+    {
+        // The locker gives up its lock before the valve was handed over: the lock is refused, the
+        // unlock granted, and the valve stays in normal service.
+        TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(CanSlaveValveSignal) withdraws MODE_CAN_SLAVE");
+        answerHeldCanSlave(false);
+        requestedMode = MODE_NORMAL;
+        owned->setReply(true);
+        owned.release()->ReturnToSender();
+        // The refusal left the service closed; the valve is free for the next master.
+        OSUtil::Send(new CanSlaveValveSignal(CanSlaveValveSignal::TYPE_AVAIL), canSlaveValveServicePid);
+        return;
+    }
+    const int32_t held = lock ? MODE_NORMAL : MODE_CAN_SLAVE;
+    if (currentMode != held || requestedMode != held)
+    {
+        TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(CanSlaveValveSignal) rejects " << target);
+        owned->setReply(false);
+        owned.release()->ReturnToSender();
+        return;
+    }
+    heldCanSlave = std::move(owned);
+    requestedMode = lock ? MODE_CAN_SLAVE : MODE_NORMAL;
+    if (mode->hasPendingJob())
+    {
+        TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(CanSlaveValveSignal) requests " << target);
+        return;
+    }
+    TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(CanSlaveValveSignal) switches to " << target);
+    switchMode();
+}
+
 void RotaryValve::switchMode()
 {
     if (requestedMode == currentMode)
@@ -87,17 +169,14 @@ void RotaryValve::switchMode()
     const auto hardware = static_cast<uint16_t>(trigger(RotaryValveTriggers::TORVILAN_HARDWARE));
     if (torvilanRemoteServicePid != -1)
     {
-        if (requestedMode == MODE_NORMAL && currentMode != MODE_NONE)
+        const bool unlock = requestedMode == MODE_NORMAL && currentMode != MODE_NONE && currentMode != MODE_TORV;
+        const bool lock = requestedMode == MODE_NORMAL_LOCKED || requestedMode == MODE_CAN_SLAVE ||
+                          requestedMode == MODE_POSITION_MASTER || requestedMode == MODE_POSITION_SLAVE;
+        if (unlock || lock)
         {
-            TRACE_STREAM(scope, 1, GetName() << " switchMode() sends EV_LOCK(false) to TorvilanRemoteService");
-            auto* event = new RemoteTorvilanEventSig(RemoteTorvilanEventSig::EV_LOCK, hardware, false);
-            event->rsid = 0;
-            OSUtil::Send(event, torvilanRemoteServicePid);
-        }
-        else if (requestedMode == MODE_NORMAL_LOCKED)
-        {
-            TRACE_STREAM(scope, 1, GetName() << " switchMode() sends EV_LOCK(true) to TorvilanRemoteService");
-            auto* event = new RemoteTorvilanEventSig(RemoteTorvilanEventSig::EV_LOCK, hardware, true);
+            TRACE_STREAM(scope, 1, GetName() << " switchMode() sends EV_LOCK(" << (lock ? "true" : "false")
+                                             << ") to TorvilanRemoteService");
+            auto* event = new RemoteTorvilanEventSig(RemoteTorvilanEventSig::EV_LOCK, hardware, lock);
             event->rsid = 0;
             OSUtil::Send(event, torvilanRemoteServicePid);
         }
@@ -126,10 +205,45 @@ void RotaryValve::switchMode()
                          positionClusterServerPid);
         }
     }
-    TRACE_STREAM(scope, 1, GetName() << " switchMode() sends UNLOCK_TRIGGER");
-    EventController::sendTrigger(trigger(RotaryValveTriggers::UNLOCK));
-    if (currentMode != MODE_NONE && currentMode != MODE_NORMAL && currentMode != MODE_NORMAL_LOCKED)
+    if (requestedMode == MODE_TORV || requestedMode == MODE_CAN_SLAVE || requestedMode == MODE_POSITION_SLAVE)
     {
+        TRACE_STREAM(scope, 1, GetName() << " switchMode() sends LOCK_TRIGGER");
+        EventController::sendTrigger(trigger(RotaryValveTriggers::LOCK));
+    }
+    else
+    {
+        TRACE_STREAM(scope, 1, GetName() << " switchMode() sends UNLOCK_TRIGGER");
+        EventController::sendTrigger(trigger(RotaryValveTriggers::UNLOCK));
+    }
+    // Release the old locker.
+    switch (currentMode)
+    {
+    case MODE_NONE:
+    case MODE_NORMAL:
+    case MODE_NORMAL_LOCKED:
+        break;
+    case MODE_CAN_SLAVE:
+        // The locker's own unlock is answered; without one (the local lock took the valve) the service
+        // hears of the unlock.
+        if (heldCanSlave != nullptr && heldCanSlave->GetType() == CanSlaveValveSignal::TYPE_UNLOCK)
+        {
+            TRACE_STREAM(scope, 1, GetName() << " switchMode() returns CanSlaveValveSignal(TYPE_UNLOCK)");
+            answerHeldCanSlave(true);
+        }
+        else if (requestedMode == MODE_NORMAL_LOCKED)
+        {
+            TRACE_STREAM(scope, 1, GetName() << " switchMode() sends CanSlaveValveSignal(TYPE_UNLOCK)");
+            auto* unlock = new CanSlaveValveSignal(CanSlaveValveSignal::TYPE_UNLOCK);
+            unlock->setReply(true);
+            OSUtil::Send(unlock, canSlaveValveServicePid);
+        }
+        else
+        {
+            PANIC("unexpected mode");
+            return;
+        }
+        break;
+    default:
         PANIC("unexpected mode");
         return;
     }
@@ -140,17 +254,30 @@ void RotaryValve::switchMode()
     case MODE_NORMAL:
         lockerName.clear();
         TRACE_STREAM(scope, 1, GetName() << " switchMode() switches to MODE_NORMAL, no locker");
+        if (!keepObject)
+            mode = std::make_unique<RotaryValveModeNormal>(*mode);
         break;
     case MODE_NORMAL_LOCKED:
         lockerName = LOCAL_LOCKER;
         TRACE_STREAM(scope, 1, GetName() << " switchMode() switches to MODE_NORMAL_LOCKED, locker " << lockerName);
+        if (!keepObject)
+            mode = std::make_unique<RotaryValveModeNormal>(*mode);
+        break;
+    case MODE_CAN_SLAVE:
+        if (heldCanSlave == nullptr)
+        {
+            PANIC("no signal");
+            return;
+        }
+        lockerName = heldCanSlave->getLockerName();
+        TRACE_STREAM(scope, 1, GetName() << " switchMode() switches to MODE_CAN_SLAVE, locker " << lockerName);
+        mode = std::make_unique<RotaryValveModeCanSlave>(*mode);
+        answerHeldCanSlave(true);
         break;
     default:
         PANIC("unexpected mode");
         return;
     }
-    if (!keepObject)
-        mode = std::make_unique<RotaryValveModeNormal>(*mode);
     currentMode = requestedMode;
 }
 

@@ -88,8 +88,10 @@ inline ValveTagSignal* Tag(bool valid)
 class ValveBlock
 {
 public:
-    // describeRemote: what the broker stand-in notes of the signals it is sent.
-    explicit ValveBlock(std::function<std::string(SigBase*)> describeRemote = {})
+    // describeRemote: what the broker stand-in notes of the signals it is sent; broker: a real broker
+    // in its place, -1 for none.
+    explicit ValveBlock(std::function<std::string(SigBase*)> describeRemote = {}, int32_t broker = -1)
+        : broker(broker)
     {
         remote.describe = std::move(describeRemote);
         parkade.describe = [](SigBase* signal) {
@@ -203,6 +205,7 @@ public:
     }();
     std::unique_ptr<CoreConfiguration> configuration;
     RotaryValve* valve = nullptr;
+    int32_t broker = -1;
     ControllerBlock core{"RotaryValveTestCore", [&](InitSignal& init) {
                              NVRAMHandlerProcess::resetFirstStartResult();
                              configuration = std::make_unique<CoreConfiguration>("RotaryValveTestCore");
@@ -212,7 +215,7 @@ public:
                              NVRAMHandler::create();
                              init.setPid("Parser", parser.Pid());
                              init.setPid("ValveTagHandler", tagHandler.Pid());
-                             init.setPid("Remote", remote.Pid());
+                             init.setPid("Remote", broker != -1 ? broker : remote.Pid());
                              init.setPid("Parkade", parkade.Pid());
                              for (const auto& receiver : receivers)
                                  init.setPid(receiver->Name(), receiver->Pid());
