@@ -243,7 +243,8 @@ void RotaryValveModeCanSlave::receiveCanSlaveValveSignal(CanSlaveValveSignal* si
         EventController::sendTrigger(TRIG_CLEAR_ERROR);
         break;
     default:
-        PANIC("unexpected command");
+        // A command of the master that the valve does not know: the master is another module.
+        TRACE_STREAM(scope, 1, traceName << " ignores unexpected command " << command << " with parameter " << parameter);
         break;
     }
 }
