@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "AppProcess.h"
-#include "SignalHandle.h"
+#include "ValveLockerConnection.h"
 
 class CanSlaveValveCommandSig;
 class CanSlaveValveDebugClient;
@@ -47,11 +47,6 @@ private:
     const int32_t mValveIndex;
     int32_t mRemotePid = -1;
     int32_t mValvePid = -1;
-    // The connected client; 0 for none.
-    uint16_t mRsid = 0;
-    bool mServiceAvailable = true;
-    // A connection request that waits for the valve's answer to the lock.
-    SignalHandle<RequestConnectSig> mPendingRequest;
-    bool mDisconnectPending = false;
+    ValveLockerConnection mConnection;
     std::unique_ptr<CanSlaveValveDebugClient> mDebugClient;
 };

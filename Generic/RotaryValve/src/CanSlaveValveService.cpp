@@ -62,11 +62,8 @@ void CanSlaveValveService::DefaultInitHandler(InitSignal* signal)
 
 void CanSlaveValveService::DefaultDeInitHandler(DeInitSignal* signal)
 {
-    if (signal->getPhase() == 6 && mPendingRequest != nullptr)
-    {
-        mPendingRequest->refused = 1;
-        mPendingRequest.release()->ReturnToSender();
-    }
+    if (signal->getPhase() == 6)
+        mConnection.refusePending();
     AppProcess::DefaultDeInitHandler(signal);
 }
 
@@ -100,18 +97,15 @@ void CanSlaveValveService::sigHandler(SigBase* signal)
 
 void CanSlaveValveService::onConnectRequest(RequestConnectSig* request)
 {
-    if (mRsid != 0 || !mServiceAvailable || mPendingRequest != nullptr)
+    if (!mConnection.mayAccept())
     {
         TRACE_STREAM(scope, 1, "CanSlaveValveService rejects incoming connectsion request");
-        mServiceAvailable = false;
-        request->refused = 1;
-        request->ReturnToSender();
+        mConnection.refuse(request);
         return;
     }
-    mRsid = request->rsid;
     TRACE_STREAM(scope, 1, "CanSlaveValveService accepts incoming connectsion request with RSID "
-                               << mRsid << " and sends TYPE_LOCK to valve");
-    mPendingRequest.reset(request);
+                               << request->rsid << " and sends TYPE_LOCK to valve");
+    mConnection.accept(request);
     auto* lock = new CanSlaveValveSignal(CanSlaveValveSignal::TYPE_LOCK);
     lock->setLockerName(request->moduleId);
     OSUtil::Send(lock, mValvePid);
@@ -119,7 +113,7 @@ void CanSlaveValveService::onConnectRequest(RequestConnectSig* request)
 
 void CanSlaveValveService::onDisconnect(const DisconnectSig& request)
 {
-    if (request.rsid != mRsid || mRsid == 0)
+    if (!mConnection.isClient(request.rsid))
     {
         TRACE_STREAM(scope, 1, "CanSlaveValveService ignores incoming disconnect request with unknown RSID " << request.rsid);
         return;
@@ -127,12 +121,12 @@ void CanSlaveValveService::onDisconnect(const DisconnectSig& request)
     TRACE_STREAM(scope, 1, "CanSlaveValveService accepts incoming disconnect request with RSID "
                                << request.rsid << " and sends TYPE_UNLOCK to valve");
     OSUtil::Send(new CanSlaveValveSignal(CanSlaveValveSignal::TYPE_UNLOCK), mValvePid);
-    mDisconnectPending = true;
+    mConnection.startRelease();
 }
 
 void CanSlaveValveService::onCommand(const CanSlaveValveCommandSig& command)
 {
-    if (command.rsid != mRsid || mRsid == 0)
+    if (!mConnection.isClient(command.rsid))
     {
         TRACE_STREAM(scope, 1, "CanSlaveValveService ignores incoming CanSlaveValveCommandSig with unknown RSID " << command.rsid);
         return;
@@ -164,7 +158,7 @@ void CanSlaveValveService::onValve(CanSlaveValveSignal& signal)
         int32_t parameter = 0;
         signal.getEvent(event, parameter);
         // The valve may still report after its lock was dropped on the service's side: nobody listens.
-        if (mRsid == 0)
+        if (mConnection.getClient() == 0)
         {
             TRACE_STREAM(scope, 1, "CanSlaveValveService drops CanSlaveValveSignal with TYPE_EVENT, event "
                                        << event << ", parameter " << parameter << ": no client connected");
@@ -172,7 +166,8 @@ void CanSlaveValveService::onValve(CanSlaveValveSignal& signal)
         }
         TRACE_STREAM(scope, 1, "CanSlaveValveService receives CanSlaveValveSignal with TYPE_EVENT, event "
                                    << event << ", parameter " << parameter);
-        OSUtil::Send(new CanSlaveValveEventSig(mRsid, static_cast<uint16_t>(event), parameter), mRemotePid);
+        OSUtil::Send(new CanSlaveValveEventSig(mConnection.getClient(), static_cast<uint16_t>(event), parameter),
+                     mRemotePid);
         return;
     }
     default:
@@ -183,50 +178,37 @@ void CanSlaveValveService::onValve(CanSlaveValveSignal& signal)
 
 void CanSlaveValveService::onLockAnswer(const CanSlaveValveSignal& answer)
 {
-    if (mPendingRequest == nullptr)
-    {
-        PANIC("unexpected lock");
-        return;
-    }
     const bool granted = answer.getReply();
     TRACE_STREAM(scope, 1, "CanSlaveValveService receives CanSlaveValveSignal with TYPE_LOCK and reply "
                                << (granted ? "OK" : "error"));
-    if (!granted)
-    {
-        mServiceAvailable = false;
-        mPendingRequest->refused = 1;
-        mRsid = 0;
-    }
-    mPendingRequest.release()->ReturnToSender();
+    mConnection.answerLock(granted);
 }
 
 void CanSlaveValveService::onUnlock()
 {
-    if (mDisconnectPending)
+    uint16_t dropped = 0;
+    switch (mConnection.unlock(dropped))
     {
+    case ValveLockerConnection::Unlock::RELEASED:
         TRACE_STREAM(scope, 1, "CanSlaveValveService receives CanSlaveValveSignal with TYPE_UNLOCK and clears mDisconnectPending");
-        mRsid = 0;
-        mDisconnectPending = false;
-    }
-    else if (mRsid != 0)
-    {
+        break;
+    case ValveLockerConnection::Unlock::DROPPED:
         TRACE_STREAM(scope, 1, "CanSlaveValveService receives CanSlaveValveSignal with TYPE_UNLOCK and sends DisconnectSig");
-        OSUtil::Send(new DisconnectSig(mRsid), mRemotePid);
-        mRsid = 0;
-        mServiceAvailable = false;
-    }
-    else
+        OSUtil::Send(new DisconnectSig(dropped), mRemotePid);
+        break;
+    case ValveLockerConnection::Unlock::NOTHING:
         TRACE_STREAM(scope, 1, "CanSlaveValveService receives CanSlaveValveSignal with TYPE_UNLOCK and does nothing");
+        break;
+    }
 }
 
 void CanSlaveValveService::onAvailable()
 {
-    if (mServiceAvailable)
+    if (!mConnection.open())
     {
         TRACE_STREAM(scope, 1, "CanSlaveValveService receives CanSlaveValveSignal with TYPE_AVAIL and does nothing");
         return;
     }
     TRACE_STREAM(scope, 1, "CanSlaveValveService receives CanSlaveValveSignal with TYPE_AVAIL and send service available");
-    mServiceAvailable = true;
     OSUtil::Send(new ServiceAvailableSig, mRemotePid);
 }

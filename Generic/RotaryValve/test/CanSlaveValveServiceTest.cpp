@@ -20,7 +20,8 @@ constexpr uint16_t POS = CanSlaveValveCommandSig::RS_CS_VALVE_POS;
 
 std::string DescribeBroker(SigBase* signal)
 {
-    if (auto* service = signalCast<RegServiceSig>(signal))
+    // The valve's position-cluster server registers its own service meanwhile.
+    if (auto* service = signalCast<RegServiceSig>(signal); service != nullptr && service->serviceName == "CanSlaveValve")
         return "service " + service->serviceName;
     if (auto* request = signalCast<RequestConnectSig>(signal))
         return "request " + std::to_string(request->rsid) + " refused " + std::to_string(request->refused);
