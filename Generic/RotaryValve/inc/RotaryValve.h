@@ -12,6 +12,7 @@
 
 class CanSlaveAppDataSig;
 class CanSlaveValveSignal;
+class PositionClusterServerSignal;
 class DiagBuffer;
 class EventSignal;
 class CanSlaveValveService;
@@ -122,6 +123,21 @@ private:
     void tryModeSwitch(CanSlaveValveSignal* request);
     // Answers the held CAN-slave request with the result and lets it go.
     void answerHeldCanSlave(bool result);
+    void onPositionServerSignal(PositionClusterServerSignal* signal);
+    void tryModeSwitch(PositionClusterServerSignal* request);
+    void answerHeldPosition(bool result);
+    enum class RemoteDecision
+    {
+        REFUSED,
+        // The locker's unlock overtook its own lock, which still waited for the queue.
+        WITHDRAWN,
+        DEFERRED,
+        AT_ONCE
+    };
+    // The rule of the remote lockers: a lock only from plain normal service, an unlock only from the
+    // locker's own mode (lockerMode tells it); the requested mode and the trace follow the decision.
+    RemoteDecision decideRemote(const char* kind, bool lock, int32_t lockMode, bool (*lockerMode)(int32_t));
+    static const char* modeName(int32_t value);
     // The lock or unlock of a remote locker whose mode this build has not: refused.
     void refuseRemoteRequest(const char* kind, bool lock, const char* lockMode) const;
     // The valve is held by a remote locker, or is on its way to one.
@@ -172,6 +188,7 @@ private:
     std::string lockerName;
     // The lock or unlock request of the CAN-slave valve service that waits for the change of mode.
     SignalHandle<CanSlaveValveSignal> heldCanSlave;
+    SignalHandle<PositionClusterServerSignal> heldPosition;
     std::unique_ptr<DiagBuffer> switchLog;
     std::unique_ptr<DiagBuffer> indexOffsetLog;
     std::unique_ptr<RawDataVariantSource> rawData;

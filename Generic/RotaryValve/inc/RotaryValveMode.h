@@ -9,6 +9,8 @@
 #include "ValveJob.h"
 
 class CanSlaveValveSignal;
+class PositionClusterClientSignal;
+class PositionClusterServerSignal;
 class DiagBuffer;
 class PressureLimitTable;
 class RawDataVariantSource;
@@ -68,6 +70,13 @@ public:
     // A command of the CAN master that holds the valve; only the CAN-slave mode takes one, the signal
     // becomes the mode's.
     virtual void receiveCanSlaveValveSignal(CanSlaveValveSignal* signal);
+    // A notice of the valve's cluster client and a cluster event of its server; only the position-cluster
+    // mode takes them, the signal becomes the mode's.
+    virtual void receivePositionClusterClientSignal(PositionClusterClientSignal* signal);
+    virtual void receivePositionClusterSignal(PositionClusterServerSignal* signal);
+    // The valve leaves its cluster: a switch prepared for the cluster, which no request will start now,
+    // is dropped. Only the position-cluster mode prepares switches.
+    virtual void abandonPreparedSwitch();
     virtual std::string getStateText() const;
 
     void setProcessIds(int32_t canSlaveProxy, int32_t pressureLimitCluster, int32_t canSlaveValveService,
@@ -109,6 +118,8 @@ protected:
     void enqueueCommand(uint8_t command, uint16_t encoder, uint8_t position, uint8_t path, SyncSignal* sync,
                         uint8_t flag);
     void sendFirstMessage();
+    // Drops the front job unsent; its sync is completed.
+    void dropFrontJob();
     void logSwitch(uint8_t kind, uint8_t position, uint16_t error);
     // Completes the sync of the front job and removes the job; false when no job is queued. flag, when
     // given, receives the job's enqueuer's mark.

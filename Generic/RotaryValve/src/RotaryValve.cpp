@@ -238,6 +238,7 @@ void RotaryValve::DefaultDeInitHandler(DeInitSignal* signal)
         mode.reset();
         heldTag.reset();
         heldCanSlave.reset();
+        heldPosition.reset();
         rawData.reset();
         OSUtil::KillTimer(injection.timer);
         OSUtil::KillTimer(load.timer);
@@ -328,18 +329,7 @@ void RotaryValve::sigHandler(SigBase* signal)
     else if (auto* canSlave = signalCast<CanSlaveValveSignal>(signal))
         onCanSlaveSignal(canSlave);
     else if (auto* server = signalCast<PositionClusterServerSignal>(signal))
-    {
-        if (server->GetType() == PositionClusterServerSignal::TYPE_LOCK ||
-            server->GetType() == PositionClusterServerSignal::TYPE_UNLOCK)
-        {
-            refuseRemoteRequest("PositionClusterServerSignal", server->GetType() == PositionClusterServerSignal::TYPE_LOCK,
-                                positionMaster ? "MODE_POSITION_MASTER" : "MODE_POSITION_SLAVE");
-            server->setAccepted(false);
-            server->ReturnToSender();
-        }
-        else
-            server->free();
-    }
+        onPositionServerSignal(server);
     else if (auto* client = signalCast<PositionClusterClientSignal>(signal))
         onClusterClient(*client);
     else if (auto* parking = signalCast<ParkadeSignal>(signal))

@@ -4,6 +4,8 @@
 #include "CAVariant.h"
 #include "CanSlaveAppSig.h"
 #include "CanSlaveValveSignal.h"
+#include "PositionClusterClientSignal.h"
+#include "PositionClusterServerSignal.h"
 #include "DiagBuffer.h"
 #include "EventController.h"
 #include "OSUtilClock.h"
@@ -369,6 +371,26 @@ void RotaryValveMode::receiveCanSlaveValveSignal(CanSlaveValveSignal* signal)
 {
     SignalHandle<CanSlaveValveSignal> owned(signal);
     PANIC("this mode may never receive CanSlaveValveSignal");
+}
+
+void RotaryValveMode::receivePositionClusterClientSignal(PositionClusterClientSignal* signal)
+{
+    SignalHandle<PositionClusterClientSignal> owned(signal);
+    PANIC("this mode may never receive PositionClusterClientSignal");
+}
+
+void RotaryValveMode::receivePositionClusterSignal(PositionClusterServerSignal* signal)
+{
+    SignalHandle<PositionClusterServerSignal> owned(signal);
+    PANIC("this mode may never receive PositionClusterServerSignal");
+}
+
+void RotaryValveMode::abandonPreparedSwitch() {}
+
+void RotaryValveMode::dropFrontJob()
+{
+    if (!jobs.empty())
+        dropJob(jobs.begin());
 }
 
 bool RotaryValveMode::updatePressureLimits(TotabSignal& command, uint16_t& limit)

@@ -14,6 +14,7 @@
 #include "SignalHandle.h"
 #include "RotaryValveModeCanSlave.h"
 #include "RotaryValveModeNormal.h"
+#include "RotaryValveModePositionCluster.h"
 #include "RotaryValveTriggers.h"
 #include "Trace.h"
 #include "TraceScope.h"
@@ -70,6 +71,8 @@ void RotaryValve::tryModeSwitch(bool lock)
         // The local lock overrides a remote lock that still waits for the queue: that locker is refused.
         if (currentMode == MODE_NORMAL && requestedMode == MODE_CAN_SLAVE)
             answerHeldCanSlave(false);
+        else if (currentMode == MODE_NORMAL && requestedMode >= MODE_POSITION_MASTER)
+            answerHeldPosition(false);
         requestedMode = MODE_NORMAL_LOCKED;
         if (currentMode == MODE_NORMAL || !mode->hasPendingJob())
         {
@@ -77,7 +80,11 @@ void RotaryValve::tryModeSwitch(bool lock)
             switchMode();
         }
         else
+        {
             TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(true) requests MODE_NORMAL_LOCKED");
+            mode->abandonPreparedSwitch();
+            tryModeSwitch();
+        }
         return;
     }
     // The local unlock has nothing to take back from a remote locker, which gives the valve back itself.
@@ -125,41 +132,131 @@ void RotaryValve::answerHeldCanSlave(bool result)
     heldCanSlave.release()->ReturnToSender();
 }
 
-void RotaryValve::tryModeSwitch(CanSlaveValveSignal* request)
+const char* RotaryValve::modeName(int32_t value)
 {
-    SignalHandle<CanSlaveValveSignal> owned(request);
-    const bool lock = request->GetType() == CanSlaveValveSignal::TYPE_LOCK;
-    const char* target = lock ? "MODE_CAN_SLAVE" : "MODE_NORMAL";
-    if (!lock && currentMode == MODE_NORMAL && requestedMode == MODE_CAN_SLAVE)
+    static constexpr const char* NAMES[] = {"none", "MODE_NORMAL", "MODE_NORMAL_LOCKED", "MODE_TORV",
+                                            "MODE_CAN_SLAVE", "MODE_POSITION_MASTER", "MODE_POSITION_SLAVE"};
+    return value >= 0 && value <= MODE_POSITION_SLAVE ? NAMES[value] : "unknown";
+}
+
+RotaryValve::RemoteDecision RotaryValve::decideRemote(const char* kind, bool lock, int32_t lockMode,
+                                                      bool (*lockerMode)(int32_t))
+{
+    if (!lock && currentMode == MODE_NORMAL && lockerMode(requestedMode))
     {
         // The locker gives up its lock before the valve was handed over: the lock is refused, the
         // unlock granted, and the valve stays in normal service.
-        TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(CanSlaveValveSignal) withdraws MODE_CAN_SLAVE");
-        answerHeldCanSlave(false);
+        TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(" << kind << ") withdraws " << modeName(requestedMode));
         requestedMode = MODE_NORMAL;
+        return RemoteDecision::WITHDRAWN;
+    }
+    const char* target = lock ? modeName(lockMode) : "MODE_NORMAL";
+    const bool accepted = lock ? currentMode == MODE_NORMAL && requestedMode == MODE_NORMAL
+                               : currentMode == requestedMode && lockerMode(currentMode);
+    if (!accepted)
+    {
+        TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(" << kind << ") rejects " << target);
+        return RemoteDecision::REFUSED;
+    }
+    requestedMode = lock ? lockMode : MODE_NORMAL;
+    if (mode->hasPendingJob())
+    {
+        TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(" << kind << ") requests " << target);
+        return RemoteDecision::DEFERRED;
+    }
+    TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(" << kind << ") switches to " << target);
+    return RemoteDecision::AT_ONCE;
+}
+
+void RotaryValve::tryModeSwitch(CanSlaveValveSignal* request)
+{
+    SignalHandle<CanSlaveValveSignal> owned(request);
+    const RemoteDecision decision =
+        decideRemote("CanSlaveValveSignal", request->GetType() == CanSlaveValveSignal::TYPE_LOCK, MODE_CAN_SLAVE,
+                     [](int32_t m) { return m == MODE_CAN_SLAVE; });
+    switch (decision)
+    {
+    case RemoteDecision::REFUSED:
+        owned->setReply(false);
+        owned.release()->ReturnToSender();
+        return;
+    case RemoteDecision::WITHDRAWN:
+        answerHeldCanSlave(false);
         owned->setReply(true);
         owned.release()->ReturnToSender();
         // The refusal left the service closed; the valve is free for the next master.
         OSUtil::Send(new CanSlaveValveSignal(CanSlaveValveSignal::TYPE_AVAIL), canSlaveValveServicePid);
         return;
+    case RemoteDecision::DEFERRED:
+    case RemoteDecision::AT_ONCE:
+        heldCanSlave = std::move(owned);
+        if (decision == RemoteDecision::AT_ONCE)
+            switchMode();
+        return;
     }
-    const int32_t held = lock ? MODE_NORMAL : MODE_CAN_SLAVE;
-    if (currentMode != held || requestedMode != held)
+}
+
+void RotaryValve::answerHeldPosition(bool result)
+{
+    if (heldPosition == nullptr)
+        return;
+    heldPosition->setAccepted(result);
+    heldPosition.release()->ReturnToSender();
+}
+
+void RotaryValve::tryModeSwitch(PositionClusterServerSignal* request)
+{
+    SignalHandle<PositionClusterServerSignal> owned(request);
+    const RemoteDecision decision = decideRemote(
+        "PositionClusterServerSignal", request->GetType() == PositionClusterServerSignal::TYPE_LOCK,
+        positionMaster ? MODE_POSITION_MASTER : MODE_POSITION_SLAVE,
+        [](int32_t m) { return m == MODE_POSITION_MASTER || m == MODE_POSITION_SLAVE; });
+    switch (decision)
     {
-        TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(CanSlaveValveSignal) rejects " << target);
-        owned->setReply(false);
+    case RemoteDecision::REFUSED:
+        owned->setAccepted(false);
         owned.release()->ReturnToSender();
         return;
-    }
-    heldCanSlave = std::move(owned);
-    requestedMode = lock ? MODE_CAN_SLAVE : MODE_NORMAL;
-    if (mode->hasPendingJob())
-    {
-        TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(CanSlaveValveSignal) requests " << target);
+    case RemoteDecision::WITHDRAWN:
+        answerHeldPosition(false);
+        owned->setAccepted(true);
+        owned.release()->ReturnToSender();
+        OSUtil::Send(new PositionClusterServerSignal(PositionClusterServerSignal::TYPE_AVAIL), positionClusterServerPid);
+        return;
+    case RemoteDecision::DEFERRED:
+    case RemoteDecision::AT_ONCE:
+        heldPosition = std::move(owned);
+        if (decision == RemoteDecision::AT_ONCE)
+            switchMode();
+        else if (requestedMode == MODE_NORMAL)
+        {
+            // No request of the gone cluster will start a prepared switch: the valve leaves without it.
+            mode->abandonPreparedSwitch();
+            tryModeSwitch();
+        }
         return;
     }
-    TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(CanSlaveValveSignal) switches to " << target);
-    switchMode();
+}
+
+void RotaryValve::onPositionServerSignal(PositionClusterServerSignal* signal)
+{
+    switch (signal->GetType())
+    {
+    case PositionClusterServerSignal::TYPE_LOCK:
+    case PositionClusterServerSignal::TYPE_UNLOCK:
+        tryModeSwitch(signal);
+        return;
+    case PositionClusterServerSignal::TYPE_EVENT:
+        if (currentMode == MODE_POSITION_MASTER || currentMode == MODE_POSITION_SLAVE)
+        {
+            mode->receivePositionClusterSignal(signal);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    signal->free();
 }
 
 void RotaryValve::switchMode()
@@ -243,6 +340,26 @@ void RotaryValve::switchMode()
             return;
         }
         break;
+    case MODE_POSITION_MASTER:
+    case MODE_POSITION_SLAVE:
+        if (heldPosition != nullptr && heldPosition->GetType() == PositionClusterServerSignal::TYPE_UNLOCK)
+        {
+            TRACE_STREAM(scope, 1, GetName() << " switchMode() returns PositionClusterServerSignal(TYPE_UNLOCK)");
+            answerHeldPosition(true);
+        }
+        else if (requestedMode == MODE_NORMAL_LOCKED)
+        {
+            TRACE_STREAM(scope, 1, GetName() << " switchMode() sends PositionClusterServerSignal(TYPE_UNLOCK)");
+            auto* unlock = new PositionClusterServerSignal(PositionClusterServerSignal::TYPE_UNLOCK);
+            unlock->setAccepted(true);
+            OSUtil::Send(unlock, positionClusterServerPid);
+        }
+        else
+        {
+            PANIC("unexpected mode");
+            return;
+        }
+        break;
     default:
         PANIC("unexpected mode");
         return;
@@ -273,6 +390,19 @@ void RotaryValve::switchMode()
         TRACE_STREAM(scope, 1, GetName() << " switchMode() switches to MODE_CAN_SLAVE, locker " << lockerName);
         mode = std::make_unique<RotaryValveModeCanSlave>(*mode);
         answerHeldCanSlave(true);
+        break;
+    case MODE_POSITION_MASTER:
+    case MODE_POSITION_SLAVE:
+        if (heldPosition == nullptr)
+        {
+            PANIC("no signal");
+            return;
+        }
+        lockerName = heldPosition->getLockerText();
+        TRACE_STREAM(scope, 1, GetName() << " switchMode() switches to " << modeName(requestedMode) << ", locker "
+                                         << lockerName);
+        mode = std::make_unique<RotaryValveModePositionCluster>(*mode, requestedMode == MODE_POSITION_MASTER, *this);
+        answerHeldPosition(true);
         break;
     default:
         PANIC("unexpected mode");
@@ -316,6 +446,11 @@ void RotaryValve::onClusterClient(PositionClusterClientSignal& signal)
         positionMaster = false;
         break;
     case PositionClusterClientSignal::TYPE_PARTNERS_COMPLETE:
+        if (currentMode == MODE_POSITION_MASTER)
+        {
+            mode->receivePositionClusterClientSignal(&signal);
+            return;
+        }
         break;
     default:
         PANIC("unexpected type");

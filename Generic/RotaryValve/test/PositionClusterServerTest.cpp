@@ -6,11 +6,13 @@
 #include "GPInfoSignal.h"
 #include "OSUtil.h"
 #include "OSUtilHunt.h"
+#include "PositionClusterClientSignal.h"
 #include "PositionClusterServer.h"
 #include "PositionClusterServerSignal.h"
 #include "RegServiceSig.h"
 #include "RemoteValvePositionSig.h"
 #include "RequestConnectSig.h"
+#include "RotaryValveTokens.h"
 #include "ServiceAvailableSig.h"
 #include "ValveBlock.h"
 
@@ -197,22 +199,111 @@ TEST_F(PositionClusterServerTest, ARefusedLockAndAValveSideUnlockCloseTheService
     }
 }
 
-TEST(PositionClusterServerWithItsValveTest, TheValveRefusesTheClusterLockUntilItHasAClusterMode)
+// The valve of a one-valve host and its server, with the broker's side played by the test: a cluster
+// client on another module locks the valve as a member and switches it.
+class ClusterMemberTest : public ::testing::Test
 {
-    ValveBlock block(&DescribeBroker);
-    block.StartUp();
-    Notes fromServer(block.remote);
-    EXPECT_TRUE(fromServer.Next({"service ValvePath"}));
+protected:
+    ClusterMemberTest()
+    {
+        block.StartUp();
+        EXPECT_TRUE(fromServer.Next({"service ValvePath"}));
+        block.core.run([&] { EXPECT_TRUE(OSUtil::Hunt(PositionClusterServer::processName(0), 0, &server, nullptr)); });
+    }
+    void FromBroker(SigBase* signal)
+    {
+        block.core.run([&] { OSUtil::SendAs(signal, server, block.remote.Pid()); });
+    }
+    void Event(int32_t event, uint8_t value)
+    {
+        auto* signal = new RemoteValvePositionSig;
+        signal->rsid = 5;
+        signal->setEvent(event);
+        signal->setPosition(value);
+        FromBroker(signal);
+    }
+    bool Lock(int32_t mode)
+    {
+        FromBroker(new RequestConnectSig(5, CLIENT, "ValvePath"));
+        return fromServer.Next({"request 5 refused 0"}) &&
+               WaitUntil([&] { return block.valve->getMode() == mode; });
+    }
+
+    ValveBlock block{&DescribeBroker};
+    Notes fromServer{block.remote};
     int32_t server = -1;
-    block.core.run([&] {
-        ASSERT_TRUE(OSUtil::Hunt(PositionClusterServer::processName(0), 0, &server, nullptr));
-        OSUtil::SendAs(new RequestConnectSig(5, CLIENT, "ValvePath"), server, block.remote.Pid());
-    });
-    EXPECT_TRUE(fromServer.Next({"request 5 refused 1"}));
-    EXPECT_EQ(RotaryValve::MODE_NORMAL, block.valve->getMode());
-    // The valve's return to normal service opens the service again.
+};
+
+// Cluster positions are one less than the valve's own.
+TEST_F(ClusterMemberTest, AMemberPreparesAndSwitchesWhenTheClusterSaysSo)
+{
+    ASSERT_TRUE(Lock(RotaryValve::MODE_POSITION_SLAVE));
+    const size_t before = block.drive.Requests().size();
+    Event(0, 2);
+    EXPECT_TRUE(fromServer.Next({"event 5 1 2"}));
+    // Prepared, not moved: the drive moves with the request.
+    EXPECT_EQ(before, block.drive.Requests().size());
+    Event(2, 2);
+    EXPECT_TRUE(fromServer.Next({"event 5 3 2"}));
+    ASSERT_EQ(before + 1, block.drive.Requests().size());
+    EXPECT_EQ('1', block.drive.Requests().back()[0]);
+
+    // At the target already: ready and done at once; a position the valve has not: error.
+    struct Case
+    {
+        int32_t event;
+        uint8_t value;
+        Texts replies;
+    };
+    const Case cases[] = {
+        {0, 2, {"event 5 1 2"}}, {2, 2, {"event 5 3 2"}}, {0, 9, {"event 5 5 9"}},
+        // Out of turn, or never sent to a member: nothing.
+        {2, 2, {}}, {4, 2, {}}, {11, 1, {}},
+        // Aborted after ready: nothing moves.
+        {0, 4, {"event 5 1 4"}}, {4, 4, {}}, {2, 4, {}},
+    };
+    for (const Case& c : cases)
+    {
+        Event(c.event, c.value);
+        EXPECT_TRUE(fromServer.Next(c.replies)) << c.event << " " << int{c.value};
+    }
+    // The host's own command is kept, not carried out.
+    EXPECT_EQ("0/1", block.Command(RotaryValveTokens::forIndex(0).posSet, {5}));
+    Event(0, 1);
+    EXPECT_TRUE(fromServer.Next({"event 5 1 1"}));
+    EXPECT_EQ(before + 1, block.drive.Requests().size());
+    EXPECT_EQ("12345/0", block.Command(RotaryValveTokens::forIndex(0).tildePos, {100}));
+
+    // The client leaves; the valve is the host's again.
+    FromBroker(new DisconnectSig(5));
+    EXPECT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL; }));
+    EXPECT_TRUE(fromServer.Next({}));
+}
+
+TEST_F(ClusterMemberTest, TheLocalLockTakesTheValveOutOfTheCluster)
+{
+    ASSERT_TRUE(Lock(RotaryValve::MODE_POSITION_SLAVE));
     block.Send(new EventSignal('x', 81, 0, -1, false));
+    EXPECT_TRUE(fromServer.Next({"disconnect 5"}));
+    EXPECT_EQ(RotaryValve::MODE_NORMAL_LOCKED, block.valve->getMode());
+    FromBroker(new RequestConnectSig(6, CLIENT, "ValvePath"));
+    EXPECT_TRUE(fromServer.Next({"request 6 refused 1"}));
     block.Send(new EventSignal('x', 80, 0, -1, false));
     EXPECT_TRUE(fromServer.Next({"available"}));
+}
+
+TEST_F(ClusterMemberTest, TheMastersTargetWithoutPartnersCompletesAtOnceAndMovesNothing)
+{
+    block.Send(new PositionClusterClientSignal(PositionClusterClientSignal::TYPE_MASTER_ON));
+    ASSERT_TRUE(Lock(RotaryValve::MODE_POSITION_MASTER));
+    const size_t before = block.drive.Requests().size();
+    EXPECT_EQ("0/1", block.Command(RotaryValveTokens::forIndex(0).posSet, {4}));
+    EXPECT_EQ(before, block.drive.Requests().size());
+    // The master's own valve is a member of its cluster like any other.
+    Event(0, 3);
+    EXPECT_TRUE(fromServer.Next({"event 5 1 3"}));
+    Event(2, 3);
+    EXPECT_TRUE(fromServer.Next({"event 5 3 3"}));
+    EXPECT_EQ(before + 1, block.drive.Requests().size());
 }
 }  // namespace
