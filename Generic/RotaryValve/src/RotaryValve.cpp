@@ -131,9 +131,9 @@ RotaryValve::~RotaryValve()
     delete keptWst;
 }
 
-void RotaryValve::setPositionClusterClientParams(int32_t, int32_t, int32_t, int32_t)
+void RotaryValve::setPositionClusterClientParams(int32_t a, int32_t b, int32_t c, int32_t d)
 {
-    // The position-cluster client of this build serves no cluster; its ids have no use yet.
+    positionClusterClient->setClusterEventIds(a, b, c, d);
 }
 
 void RotaryValve::setPressureLimitClusterParams(int32_t a, int32_t b, int32_t c, int32_t d)
