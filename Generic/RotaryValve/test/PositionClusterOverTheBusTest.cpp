@@ -2,6 +2,7 @@
 // master's client connects to the member and to its own valve over the two brokers and their bus and
 // switches them together.
 #include "DisconnectSig.h"
+#include "EventSignal.h"
 #include "OSUtil.h"
 #include "OSUtilHunt.h"
 #include "PositionClusterClient.h"
@@ -185,5 +186,20 @@ TEST_F(PositionClusterOverTheBusTest, AMemberThatLeavesKeepsTheClusterIncomplete
     // The list emptied: the master's valve leaves the cluster.
     EXPECT_EQ("0/1", SetPartners(""));
     EXPECT_TRUE(WaitUntil([&] { return master.valve->getMode() == RotaryValve::MODE_NORMAL; }));
+}
+TEST_F(PositionClusterOverTheBusTest, TheMastersValveLockedLocallyLeavesTheClusterUntilItIsFreeAgain)
+{
+    FormTheCluster();
+    // The local lock takes the valve: its server ends the client's connection to it.
+    master.Send(new EventSignal('x', 81, 0, -1, false));
+    ASSERT_TRUE(WaitUntil([&] { return master.valve->getMode() == RotaryValve::MODE_NORMAL_LOCKED; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        std::string text;
+        (void)master.CommandTo(client, RotaryValveTokens::forIndex(0).lvpm, {}, 1, nullptr, nullptr, &text);
+        return text == TwoBrokerNodes::ID_B;
+    }));
+    // Free again, the valve is offered again and its client takes it back into the cluster.
+    master.Send(new EventSignal('x', 80, 0, -1, false));
+    EXPECT_TRUE(WaitUntil([&] { return master.valve->getMode() == RotaryValve::MODE_POSITION_MASTER; }));
 }
 }  // namespace
