@@ -87,9 +87,14 @@ public:
 
 TEST_F(CanSlaveValveServiceTest, OneMasterLocksCommandsAndReleasesTheValve)
 {
+    (void)block.core.takeTriggers();
     Connect(5);
     ASSERT_TRUE(Next({"request 5 refused 0"}));
     ASSERT_TRUE(ModeIs(RotaryValve::MODE_CAN_SLAVE));
+    // Remote services allowed, and the valve locked (with what the controller's rules make of that).
+    const std::vector<int32_t> triggers = block.core.takeTriggers();
+    ASSERT_GE(triggers.size(), 2u);
+    EXPECT_EQ((std::vector<int32_t>{384, 376}), std::vector<int32_t>(triggers.begin(), triggers.begin() + 2));
     // A command of another connection goes nowhere; the master's init is answered from the books.
     Master(6, INIT, 0);
     Master(5, INIT, 0);
@@ -151,6 +156,12 @@ TEST_F(CanSlaveValveServiceTest, DriveErrorsReachTheMasterWithTheStateOnceItAske
     Master(5, POS, 3);
     EXPECT_TRUE(Next({"event 5 1 3"}));
     EXPECT_EQ(before, block.drive.Requests().size());
+    // Clearing the error only asks the event controller; the valve stays in ERROR until it answers.
+    (void)block.core.takeTriggers();
+    Master(5, CanSlaveValveCommandSig::RS_CS_VALVE_CLEAR_ERROR, 0);
+    Master(5, POS, 3);
+    EXPECT_TRUE(Next({"event 5 1 3"}));
+    EXPECT_EQ((std::vector<int32_t>{91}), block.core.takeTriggers());
 }
 
 TEST_F(CanSlaveValveServiceTest, AFurtherMasterIsRefusedAndTheServiceWaitsForTheValveToBeFree)
