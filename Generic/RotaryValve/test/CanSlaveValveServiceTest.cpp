@@ -1,5 +1,6 @@
 // A CAN master locks and drives the valve through its CAN-slave valve service: the broker's side is a
 // stand-in that notes what the service sends it, and the master's signals come as from the broker.
+#include "AsyncTraceLines.h"
 #include "CanSlaveValveSig.h"
 #include "DisconnectSig.h"
 #include "EventSignal.h"
@@ -195,6 +196,43 @@ TEST_F(CanSlaveValveServiceTest, TheLocalLockTakesTheValveAndDisconnectsTheMaste
     EXPECT_TRUE(Next({"available"}));
     Connect(6);
     EXPECT_TRUE(Next({"request 6 refused 0"}));
+}
+
+TEST_F(CanSlaveValveServiceTest, TheValveReportingToAMasterThatHasGoneStopsNothing)
+{
+    Connect(5);
+    ASSERT_TRUE(Next({"request 5 refused 0"}));
+    ASSERT_TRUE(ModeIs(RotaryValve::MODE_CAN_SLAVE));
+    block.drive.SetHolding(true);
+    const size_t before = block.drive.Requests().size();
+    Master(5, POS, 3);
+    ASSERT_TRUE(block.drive.WaitForCount(before + 1));
+    // The local lock waits for the switch; the master's unlock meanwhile is refused, and the service
+    // lets the master go.
+    std::unique_ptr<AsyncTraceLines> trace;
+    block.core.run([&] {
+        trace = std::make_unique<AsyncTraceLines>(std::initializer_list<const char*>{"CanSlaveValveService"},
+                                                  TraceScope::ASYNC | TraceScope::LEVEL1);
+    });
+    auto traced = [&](const std::string& line) {
+        return WaitUntil([&] {
+            const Texts lines = trace->Lines();
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        });
+    };
+    block.Send(new EventSignal('x', 81, 0, -1, false));
+    Disconnect(5);
+    ASSERT_TRUE(traced("CanSlaveValveService receives CanSlaveValveSignal with TYPE_UNLOCK and clears mDisconnectPending"));
+    block.drive.SetHolding(false);
+    block.drive.ReleaseHeld();
+    // The switch's done finds no master: dropped. The valve is locked for local use.
+    EXPECT_TRUE(traced("CanSlaveValveService drops CanSlaveValveSignal with TYPE_EVENT, event 2, parameter 3: no client connected"));
+    ASSERT_TRUE(ModeIs(RotaryValve::MODE_NORMAL_LOCKED));
+    block.core.run([&] { trace.reset(); });
+    block.Send(new EventSignal('x', 80, 0, -1, false));
+    ASSERT_TRUE(ModeIs(RotaryValve::MODE_NORMAL));
+    Connect(8);
+    EXPECT_TRUE(Next({"request 8 refused 0"}));
 }
 
 TEST_F(CanSlaveValveServiceTest, ALockWaitsForTheDriveAndCanBeOverriddenMeanwhile)
