@@ -60,7 +60,12 @@ private:
 
     void setUpEventControl(int32_t eventControllerPid);
     void handleCommand(TotabSignal& command);
-    void setPartnerList(TotabSignal& command);
+    // Checks and takes the partner list of the command, which is then answered; false while it waits for
+    // the valve's answer whether it may become master.
+    bool setPartnerList(TotabSignal& command);
+    void takeList(TotabSignal& command);
+    void takeHeldLists();
+    void onMasterAnswer(bool accepted);
     void onServiceInfo(const ServiceInfoSig& info);
     void onConnect(const ConnectSig& answer);
     void onDisconnect(const DisconnectSig& notice);
@@ -90,4 +95,6 @@ private:
     std::deque<SwitchRequest> switchRequests;
     int32_t switchState = 0;
     std::map<uint16_t, Member> switchingPartners;
+    // The partner-list commands in their order; the first may wait for the valve's answer.
+    std::deque<SignalHandle<TotabSignal>> heldLists;
 };

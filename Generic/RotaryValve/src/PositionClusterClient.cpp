@@ -192,13 +192,26 @@ void PositionClusterClient::sigHandler(SigBase* signal)
         SignalHandle<RemoteValvePositionSig> owned(reply);
         onMemberReply(*reply);
     }
-    else if (auto* target = signalCast<PositionClusterClientSignal>(signal))
+    else if (auto* clientSignal = signalCast<PositionClusterClientSignal>(signal))
     {
-        onTarget(*target);
-        target->ReturnToSender();
+        if (clientSignal->GetType() == PositionClusterClientSignal::TYPE_MASTER_QUERY)
+            onMasterAnswer(SignalHandle<PositionClusterClientSignal>(clientSignal)->getAccepted());
+        else
+        {
+            onTarget(*clientSignal);
+            clientSignal->ReturnToSender();
+        }
     }
     else if (auto* command = signalCast<TotabSignal>(signal))
     {
+        // A partner list that waits for the valve's answer, or comes behind one, is answered later.
+        if (command->getToken() == RotaryValveTokens::forIndex(index).dvpmSet)
+        {
+            heldLists.emplace_back(command);
+            if (heldLists.size() == 1)
+                takeHeldLists();
+            return;
+        }
         handleCommand(*command);
         command->ReturnToSender();
     }
@@ -230,13 +243,51 @@ void PositionClusterClient::handleCommand(TotabSignal& command)
         (void)command.setStr(listWithoutOwn(keys).c_str(), 0, 0);
         command.setAck(1);
     }
-    else if (token == tokens.dvpmSet)
-        setPartnerList(command);
     else
         command.setAck(0);
 }
 
-void PositionClusterClient::setPartnerList(TotabSignal& command)
+void PositionClusterClient::takeHeldLists()
+{
+    while (!heldLists.empty())
+    {
+        if (!setPartnerList(*heldLists.front()))
+            return;
+        heldLists.front().release()->ReturnToSender();
+        heldLists.pop_front();
+    }
+}
+
+void PositionClusterClient::onMasterAnswer(bool accepted)
+{
+    TRACE_STREAM(scope, 1, GetName() << " checks about becoming master, reply is " << (accepted ? "OK" : "error"));
+    if (heldLists.empty())
+        return;
+    TotabSignal& command = *heldLists.front();
+    if (accepted)
+    {
+        OSUtil::Send(new PositionClusterClientSignal(PositionClusterClientSignal::TYPE_MASTER_ON), valvePid);
+        takeList(command);
+    }
+    else
+    {
+        command.setReplyCode(REPLY_MASTER_REFUSED);
+        command.setAck(0);
+    }
+    heldLists.front().release()->ReturnToSender();
+    heldLists.pop_front();
+    takeHeldLists();
+}
+
+void PositionClusterClient::takeList(TotabSignal& command)
+{
+    const char* given = command.getStr(0, 0);
+    (void)partnerList->StringToSet(given != nullptr ? given : "");  // checked before
+    comparePartnerLists();
+    command.setAck(1);
+}
+
+bool PositionClusterClient::setPartnerList(TotabSignal& command)
 {
     const char* given = command.getStr(0, 0);
     const std::string text = given != nullptr ? given : "";
@@ -244,7 +295,7 @@ void PositionClusterClient::setPartnerList(TotabSignal& command)
     {
         command.setReplyCode(REPLY_OUT_OF_RANGE);
         command.setAck(0);
-        return;
+        return true;
     }
     std::set<std::string> old;
     partnerList->getSet(old);
@@ -254,25 +305,15 @@ void PositionClusterClient::setPartnerList(TotabSignal& command)
     candidate.getSet(wanted);
     if (old.empty() && !wanted.empty())
     {
-        SigBase* query = new PositionClusterClientSignal(PositionClusterClientSignal::TYPE_MASTER_QUERY);
-        sendSynchronousSignal(query, valvePid, true, -1);
-        SignalHandle<> answer(query);
-        auto* asked = signalCast<PositionClusterClientSignal>(query);
-        const bool accepted = asked != nullptr && asked->getAccepted();
-        TRACE_STREAM(scope, 1, GetName() << " checks about becoming master, reply is " << (accepted ? "OK" : "error"));
-        if (!accepted)
-        {
-            command.setReplyCode(REPLY_MASTER_REFUSED);
-            command.setAck(0);
-            return;
-        }
-        OSUtil::Send(new PositionClusterClientSignal(PositionClusterClientSignal::TYPE_MASTER_ON), valvePid);
+        // The valve answers in its own handler; the client does not wait for it, since the valve may be
+        // waiting for the client itself.
+        OSUtil::Send(new PositionClusterClientSignal(PositionClusterClientSignal::TYPE_MASTER_QUERY), valvePid);
+        return false;
     }
-    else if (!old.empty() && wanted.empty())
+    if (!old.empty() && wanted.empty())
         OSUtil::Send(new PositionClusterClientSignal(PositionClusterClientSignal::TYPE_MASTER_OFF), valvePid);
-    (void)partnerList->StringToSet(text);
-    comparePartnerLists();
-    command.setAck(1);
+    takeList(command);
+    return true;
 }
 
 void PositionClusterClient::onServiceInfo(const ServiceInfoSig& info)

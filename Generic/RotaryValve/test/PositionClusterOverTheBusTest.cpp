@@ -149,6 +149,13 @@ TEST_F(PositionClusterOverTheBusTest, ThePartnerListIsCheckedBeforeItIsTaken)
     for (const Case& c : cases)
         EXPECT_EQ(c.answer, SetPartners(c.text.c_str())) << c.text;
     EXPECT_EQ(RotaryValve::MODE_NORMAL, master.valve->getMode());
+    // A valve locked for local use cannot become master; the list stays empty.
+    master.Send(new EventSignal('x', 81, 0, -1, false));
+    EXPECT_EQ("850/0", SetPartners(TwoBrokerNodes::ID_B.c_str()));
+    EXPECT_EQ("", Query(RotaryValveTokens::forIndex(0).lvpm));
+    master.Send(new EventSignal('x', 80, 0, -1, false));
+    EXPECT_TRUE(WaitUntil([&] { return master.valve->getMode() == RotaryValve::MODE_NORMAL; }));
+    EXPECT_EQ("0/1", SetPartners(""));
     // Another module's valve 1 on this module's list of index 0 is a partner of its own.
     EXPECT_EQ("0/1", SetPartners((TwoBrokerNodes::ID_B + "-1").c_str()));
     EXPECT_EQ("", Query(RotaryValveTokens::forIndex(0).lvpm));
