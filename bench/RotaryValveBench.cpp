@@ -1,6 +1,7 @@
 // The rotary valve's position command in the normal mode, its drive and its pressure-limit cluster
-// answering at once (no partner), beside a bare signal round trip; and a burst of position commands, of
-// which at most one waits behind the switch in progress.
+// answering at once (no partner), beside a bare signal round trip; a burst of position commands, of
+// which at most one waits behind the switch in progress; and a CAN master's position command in the
+// CAN-slave mode up to the valve's event that the switch is done.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,12 +9,15 @@
 #include <memory>
 
 #include "CanSlaveAppSig.h"
+#include "CanSlaveValveSig.h"
+#include "CanSlaveValveSignal.h"
 #include "OSUtil.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
 #include "PressureLimitSignal.h"
 #include "PressureLimitTable.h"
+#include "RotaryValveModeCanSlave.h"
 #include "RotaryValveModeDummy.h"
 #include "RotaryValveModeNormal.h"
 #include "RoundTripSamples.h"
@@ -86,7 +90,7 @@ public:
         for (uint8_t p = 1; p <= POSITIONS; ++p)
             ports[p] = static_cast<uint8_t>(p - 1);
         dummy.setValveGeometry(ports, ports, 100, 240, false);
-        dummy.setProcessIds(peer, peer, -1, -1, -1);
+        dummy.setProcessIds(peer, peer, peer, -1, -1);
         mode = std::make_unique<RotaryValveModeNormal>(dummy);
         drain();
     }
@@ -94,16 +98,25 @@ public:
     void drain()
     {
         while (mode->hasPendingJob())
-            takeOne();
+            (void)takeOne(*mode);
     }
-    // Hands the mode the next answer of its drive or cluster.
-    void takeOne()
+    // Hands the mode the next answer of its drive or cluster; the event of an event signal that came
+    // back instead, -1 for none.
+    static int32_t takeOne(RotaryValveMode& target)
     {
         SigBase* signal = OSUtil::Receive(nullptr, -1);
+        if (auto* event = signalCast<CanSlaveValveSignal>(signal))
+        {
+            int32_t code = -1;
+            int32_t parameter = 0;
+            event->getEvent(code, parameter);
+            event->free();
+            return code;
+        }
         if (signalCast<PressureLimitSignal>(signal) != nullptr)
         {
             signal->free();
-            mode->receivePressureLimitReply();
+            target.receivePressureLimitReply();
         }
         else if (auto* reply = signalCast<CanSlaveAppDataSig>(signal))
         {
@@ -111,10 +124,11 @@ public:
             (void)reply->copyData(data, sizeof data);
             const uint8_t command = reply->getCommand();
             reply->free();
-            mode->receiveSlaveMessage(command, static_cast<uint16_t>(data[0] << 8 | data[1]), 0);
+            target.receiveSlaveMessage(command, static_cast<uint16_t>(data[0] << 8 | data[1]), 0);
         }
         else
             signal->free();
+        return -1;
     }
 
     PressureLimitTable table;
@@ -183,6 +197,33 @@ void BurstOfPositionCommands(benchmark::State& state)
     state.counters["most_jobs"] = static_cast<double>(most);
 }
 BENCHMARK(BurstOfPositionCommands)->UseRealTime();
+
+// A CAN master's position: the cluster's release, the drive's switch and its reply, up to the event
+// for the master that the switch is done (the valve's part of the master's round trip).
+void CanSlavePositionToItsDone(benchmark::State& state)
+{
+    PeerProcess peer;
+    Valve valve(peer.pid);
+    RotaryValveModeCanSlave mode(*valve.mode);
+    RoundTripSamples samples(ROUND_TRIPS);
+    int32_t target = 2;
+    for (auto _ : state)
+    {
+        const auto begin = RoundTripSamples::Clock::now();
+        auto* command = new CanSlaveValveSignal(CanSlaveValveSignal::TYPE_COMMAND);
+        command->setCommand(CanSlaveValveCommandSig::RS_CS_VALVE_POS, target);
+        mode.receiveCanSlaveValveSignal(command);
+        while (Valve::takeOne(mode) != CanSlaveValveEventSig::RS_CS_VALVE_POS_DONE)
+        {
+        }
+        samples.Add(RoundTripSamples::Clock::now() - begin);
+        if (mode.getActualPosition() != static_cast<uint8_t>(target))
+            state.SkipWithError("the valve did not reach its position");
+        target = target == POSITIONS ? 1 : target + 1;
+    }
+    samples.Report(state);
+}
+BENCHMARK(CanSlavePositionToItsDone)->Iterations(ROUND_TRIPS)->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 class ConnectSig;
 class DisconnectSig;
 class PressureLimitSignal;
+class PressureLimitDebugServer;
 class RemotePartnerList;
 class RemotePressLimitEventWrapperSig;
 class ServiceInfoSig;
@@ -94,4 +95,7 @@ private:
     bool mSwitchIsOwn = false;
     bool mAllPartnersConnected = true;
     bool mPartnerCheckOff = false;
+    // The non-volatile flag that starts the debug server with the next start (valve index 0 and 1).
+    int32_t mDebugServerFlag = -1;
+    std::unique_ptr<PressureLimitDebugServer> mDebugServer;
 };

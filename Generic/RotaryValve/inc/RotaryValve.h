@@ -7,9 +7,12 @@
 
 #include "AppProcess.h"
 #include "Rational.h"
+#include "SignalHandle.h"
 #include "ValvePathMap.h"
 
 class CanSlaveAppDataSig;
+class CanSlaveValveSignal;
+class PositionClusterServerSignal;
 class DiagBuffer;
 class EventSignal;
 class CanSlaveValveService;
@@ -45,6 +48,10 @@ public:
     static constexpr int32_t MODE_NONE = 0;
     static constexpr int32_t MODE_NORMAL = 1;
     static constexpr int32_t MODE_NORMAL_LOCKED = 2;
+    static constexpr int32_t MODE_TORV = 3;
+    static constexpr int32_t MODE_CAN_SLAVE = 4;
+    static constexpr int32_t MODE_POSITION_MASTER = 5;
+    static constexpr int32_t MODE_POSITION_SLAVE = 6;
     static constexpr uint8_t CMD_DRIVE_RESET = 3;
     static constexpr uint8_t CMD_DRIVE_QUERY = 4;
     static constexpr uint8_t CMD_DRIVE_GEOMETRY = 5;
@@ -111,9 +118,30 @@ private:
     void tryModeSwitch(bool lock);
     void switchMode();
     void onTorvilanRequest(RemoteTorvilanCommandSig& request);
-    // The lock or unlock of a remote locker: this build has no mode of a remote locker, so every
-    // request is refused.
+    // A lock or unlock of the CAN-slave valve service, a command of its master or its notices.
+    void onCanSlaveSignal(CanSlaveValveSignal* signal);
+    void tryModeSwitch(CanSlaveValveSignal* request);
+    // Answers the held CAN-slave request with the result and lets it go.
+    void answerHeldCanSlave(bool result);
+    void onPositionServerSignal(PositionClusterServerSignal* signal);
+    void tryModeSwitch(PositionClusterServerSignal* request);
+    void answerHeldPosition(bool result);
+    enum class RemoteDecision
+    {
+        REFUSED,
+        // The locker's unlock overtook its own lock, which still waited for the queue.
+        WITHDRAWN,
+        DEFERRED,
+        AT_ONCE
+    };
+    // The rule of the remote lockers: a lock only from plain normal service, an unlock only from the
+    // locker's own mode (lockerMode tells it); the requested mode and the trace follow the decision.
+    RemoteDecision decideRemote(const char* kind, bool lock, int32_t lockMode, bool (*lockerMode)(int32_t));
+    static const char* modeName(int32_t value);
+    // The lock or unlock of a remote locker whose mode this build has not: refused.
     void refuseRemoteRequest(const char* kind, bool lock, const char* lockMode) const;
+    // The valve is held by a remote locker, or is on its way to one.
+    bool remoteLockerInvolved() const;
     void onClusterClient(PositionClusterClientSignal& signal);
 
     void storePathMap(const ValvePathMap::Map& map);
@@ -158,6 +186,9 @@ private:
     SyncSignal* keptWst = nullptr;
     IntervalTimer* wstTimer = nullptr;
     std::string lockerName;
+    // The lock or unlock request of the CAN-slave valve service that waits for the change of mode.
+    SignalHandle<CanSlaveValveSignal> heldCanSlave;
+    SignalHandle<PositionClusterServerSignal> heldPosition;
     std::unique_ptr<DiagBuffer> switchLog;
     std::unique_ptr<DiagBuffer> indexOffsetLog;
     std::unique_ptr<RawDataVariantSource> rawData;

@@ -8,6 +8,9 @@
 
 #include "ValveJob.h"
 
+class CanSlaveValveSignal;
+class PositionClusterClientSignal;
+class PositionClusterServerSignal;
 class DiagBuffer;
 class PressureLimitTable;
 class RawDataVariantSource;
@@ -64,6 +67,16 @@ public:
     virtual void stopRun(int8_t position) = 0;
     virtual void stopAnalysis(int8_t position) = 0;
     virtual void receiveSlaveMessage(uint8_t command, uint16_t encoder, uint16_t error);
+    // A command of the CAN master that holds the valve; only the CAN-slave mode takes one, the signal
+    // becomes the mode's.
+    virtual void receiveCanSlaveValveSignal(CanSlaveValveSignal* signal);
+    // A notice of the valve's cluster client and a cluster event of its server; only the position-cluster
+    // mode takes them, the signal becomes the mode's.
+    virtual void receivePositionClusterClientSignal(PositionClusterClientSignal* signal);
+    virtual void receivePositionClusterSignal(PositionClusterServerSignal* signal);
+    // The valve leaves its cluster: a switch prepared for the cluster, which no request will start now,
+    // is dropped. Only the position-cluster mode prepares switches.
+    virtual void abandonPreparedSwitch();
     virtual std::string getStateText() const;
 
     void setProcessIds(int32_t canSlaveProxy, int32_t pressureLimitCluster, int32_t canSlaveValveService,
@@ -105,9 +118,15 @@ protected:
     void enqueueCommand(uint8_t command, uint16_t encoder, uint8_t position, uint8_t path, SyncSignal* sync,
                         uint8_t flag);
     void sendFirstMessage();
+    // Drops the front job unsent; its sync is completed.
+    void dropFrontJob();
     void logSwitch(uint8_t kind, uint8_t position, uint16_t error);
-    // Completes the sync of the front job and removes the job; false when no job is queued.
-    bool completeFrontJob();
+    // Completes the sync of the front job and removes the job; false when no job is queued. flag, when
+    // given, receives the job's enqueuer's mark.
+    bool completeFrontJob(uint8_t* flag = nullptr);
+    // Takes a "PLFS" or "PLFPn" command; true, with the new limit at the actual position, when that
+    // limit changed while no job is queued (the cluster then gets the new rest limit).
+    bool updatePressureLimits(TotabSignal& command, uint16_t& limit);
     void sendPressureLimit(int32_t job, uint16_t limit) const;
     void sendPositionEvent(int32_t parameter, int32_t storeMode) const;
     static void completeSync(SyncSignal* sync);

@@ -7,7 +7,10 @@
 #include "EventController.h"
 #include "GenericUtils.h"
 #include "InitSignal.h"
+#include "NVRAMHandler.h"
+#include "OSUtil.h"
 #include "OSUtilSignal.h"
+#include "PressureLimitDebugServer.h"
 #include "PressureLimitSignal.h"
 #include "RBERegistrationSignal.h"
 #include "RegUserSig.h"
@@ -34,6 +37,7 @@ constexpr int32_t CONNECTED_TRIGGER[] = {392, 392, 394};
 constexpr int32_t MISSING_TRIGGER[] = {393, 393, 395};
 constexpr int32_t MISSING_CONDITION[] = {393, 393, 395};
 constexpr uint8_t MAX_PARTNERS = 3;
+constexpr const char* DEBUG_SERVER_FLAG = "PressureLimitDebugServer";
 
 std::string joined(const std::set<std::string>& names)
 {
@@ -51,7 +55,11 @@ PressureLimitCluster::PressureLimitCluster(int32_t valveIndex)
 {
 }
 
-PressureLimitCluster::~PressureLimitCluster() = default;
+PressureLimitCluster::~PressureLimitCluster()
+{
+    (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);  // no time limit: false only for the caller itself
+    mDebugServer.reset();
+}
 
 const char* PressureLimitCluster::processName(int32_t valveIndex)
 {
@@ -77,10 +85,25 @@ void PressureLimitCluster::DefaultInitHandler(InitSignal* signal)
         RotaryValveCommandTable::registerClusterParameters(mValveIndex, GetName().c_str());
         break;
     case 2:
+        if (mValveIndex != 2)
+        {
+            const uint8_t off = 0;
+            mDebugServerFlag = NVRAMHandler::instanceForCore()->allocate(DEBUG_SERVER_FLAG, 1, &off,
+                                                                         NVRAMHandler::CLASS_IMMEDIATE);
+        }
         setUpEventControl(signal->getPid("EventController"));
         break;
     case 6:
     {
+        // The block's memory handler starts its memory in phase 5, in whatever order the processes of
+        // the block take that phase: the flag is read in the next one.
+        uint8_t flag = 0;
+        if (mDebugServerFlag != -1 && NVRAMHandler::instanceForCore()->read(mDebugServerFlag, &flag, 1) && flag != 0)
+        {
+            TRACE_STREAM(scope, 1, GetName() << " starts PressureLimitDebugServer");
+            mDebugServer = std::make_unique<PressureLimitDebugServer>(mRemotePid);
+            mDebugServer->Start();
+        }
         auto* registration = new RegUserSig;
         registration->addService(SERVICE, true, false);
         OSUtil::Send(registration, mRemotePid);
@@ -518,6 +541,11 @@ void PressureLimitCluster::handleCommand(TotabSignal& command)
             names.insert(name);
         (void)command.setStr(joined(names).c_str(), 0, 0);
         command.setAck(1);
+    }
+    else if (token == tokens.plds && mDebugServerFlag != -1)
+    {
+        const uint8_t flag = command.getInt(0, 0) != 0 ? 1 : 0;
+        command.setAck(NVRAMHandler::instanceForCore()->write(mDebugServerFlag, &flag, 1) ? 1 : 0);
     }
     else if (token == tokens.plmt)
     {

@@ -131,9 +131,9 @@ RotaryValve::~RotaryValve()
     delete keptWst;
 }
 
-void RotaryValve::setPositionClusterClientParams(int32_t, int32_t, int32_t, int32_t)
+void RotaryValve::setPositionClusterClientParams(int32_t a, int32_t b, int32_t c, int32_t d)
 {
-    // The position-cluster client of this build serves no cluster; its ids have no use yet.
+    positionClusterClient->setClusterEventIds(a, b, c, d);
 }
 
 void RotaryValve::setPressureLimitClusterParams(int32_t a, int32_t b, int32_t c, int32_t d)
@@ -237,6 +237,8 @@ void RotaryValve::DefaultDeInitHandler(DeInitSignal* signal)
     {
         mode.reset();
         heldTag.reset();
+        heldCanSlave.reset();
+        heldPosition.reset();
         rawData.reset();
         OSUtil::KillTimer(injection.timer);
         OSUtil::KillTimer(load.timer);
@@ -325,30 +327,9 @@ void RotaryValve::sigHandler(SigBase* signal)
     else if (auto* torvilan = signalCast<RemoteTorvilanCommandSig>(signal))
         onTorvilanRequest(*torvilan);
     else if (auto* canSlave = signalCast<CanSlaveValveSignal>(signal))
-    {
-        if (canSlave->GetType() == CanSlaveValveSignal::TYPE_LOCK || canSlave->GetType() == CanSlaveValveSignal::TYPE_UNLOCK)
-        {
-            refuseRemoteRequest("CanSlaveValveSignal", canSlave->GetType() == CanSlaveValveSignal::TYPE_LOCK,
-                                "MODE_CAN_SLAVE");
-            canSlave->setReply(false);
-            canSlave->ReturnToSender();
-        }
-        else
-            canSlave->free();
-    }
+        onCanSlaveSignal(canSlave);
     else if (auto* server = signalCast<PositionClusterServerSignal>(signal))
-    {
-        if (server->GetType() == PositionClusterServerSignal::TYPE_LOCK ||
-            server->GetType() == PositionClusterServerSignal::TYPE_UNLOCK)
-        {
-            refuseRemoteRequest("PositionClusterServerSignal", server->GetType() == PositionClusterServerSignal::TYPE_LOCK,
-                                positionMaster ? "MODE_POSITION_MASTER" : "MODE_POSITION_SLAVE");
-            server->setAccepted(false);
-            server->ReturnToSender();
-        }
-        else
-            server->free();
-    }
+        onPositionServerSignal(server);
     else if (auto* client = signalCast<PositionClusterClientSignal>(signal))
         onClusterClient(*client);
     else if (auto* parking = signalCast<ParkadeSignal>(signal))

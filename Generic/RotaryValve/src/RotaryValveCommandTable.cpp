@@ -61,6 +61,7 @@ struct ValveParameters
 {
     std::vector<std::unique_ptr<Description>> valve;
     std::array<std::unique_ptr<Description>, 2> cluster;
+    std::unique_ptr<Description> partners;
     std::vector<SyntaxTableEntry> syntax;
 };
 
@@ -120,6 +121,7 @@ ValveParameters build(int32_t v)
     p.valve.push_back(program(v, "VLOD", v == 2 ? METHOD_HANDLING : HOME_VALUES, t.vlodSet, t.vlodQuery));
     p.cluster[0] = parameter(v, "PVC", "Int_0_1", SYSTEM_VARIABLES, t.pvcSet, t.pvcQuery, "0");
     p.cluster[1] = parameter(v, "DPLP", "String_100", SYSTEM_VARIABLES, t.dplpSet, t.dplpQuery, "\"AUTO\"");
+    p.partners = parameter(v, "DVPM", "String_100", SYSTEM_VARIABLES, t.dvpmSet, t.dvpmQuery, "\"\"");
 
     auto row = [&](const std::string& syntax, int32_t token, const char* owner, uint32_t mask) {
         p.syntax.push_back({withPrefix(v, syntax), token, owner, nullptr, mask});
@@ -223,6 +225,17 @@ void unregisterClusterParameters(int32_t valveIndex, const char* owner)
 {
     for (const auto& description : all()[static_cast<size_t>(valveIndex)].cluster)
         ParameterHandler::unregisterParameter(description.get(), description->rows[0].token, owner);
+}
+
+void registerPartnerParameter(int32_t valveIndex, const char* owner)
+{
+    ParameterHandler::registerParameter(all()[static_cast<size_t>(valveIndex)].partners.get(), owner, nullptr, false, -1);
+}
+
+void unregisterPartnerParameter(int32_t valveIndex, const char* owner)
+{
+    const Description* description = all()[static_cast<size_t>(valveIndex)].partners.get();
+    ParameterHandler::unregisterParameter(description, description->rows[0].token, owner);
 }
 
 void registerSyntaxList(int32_t valveIndex)

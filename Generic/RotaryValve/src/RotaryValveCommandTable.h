@@ -25,6 +25,9 @@ const ParameterDescription* positionParameter(int32_t valveIndex);
 // "PVC" and "DPLP" of the valve's pressure-limit cluster.
 void registerClusterParameters(int32_t valveIndex, const char* owner);
 void unregisterClusterParameters(int32_t valveIndex, const char* owner);
+// "DVPM", the partner list of the valve's position cluster.
+void registerPartnerParameter(int32_t valveIndex, const char* owner);
+void unregisterPartnerParameter(int32_t valveIndex, const char* owner);
 // The valve's syntax list: 33, 34 and 31 rows for the indexes 0, 1 and 2 (INIT phase 2).
 void registerSyntaxList(int32_t valveIndex);
 size_t syntaxListSize(int32_t valveIndex);

@@ -3,6 +3,9 @@
 #include "Assertion.h"
 #include "CAVariant.h"
 #include "CanSlaveAppSig.h"
+#include "CanSlaveValveSignal.h"
+#include "PositionClusterClientSignal.h"
+#include "PositionClusterServerSignal.h"
 #include "DiagBuffer.h"
 #include "EventController.h"
 #include "OSUtilClock.h"
@@ -13,6 +16,7 @@
 #include "RawDataVariantSource.h"
 #include "RotaryValveInfoSig.h"
 #include "RunTimer.h"
+#include "SignalHandle.h"
 #include "SyncSignal.h"
 #include "Trace.h"
 #include "TraceScope.h"
@@ -341,13 +345,15 @@ void RotaryValveMode::startFrontJob()
     OSUtil::Send(message, canSlaveProxyPid);
 }
 
-bool RotaryValveMode::completeFrontJob()
+bool RotaryValveMode::completeFrontJob(uint8_t* flag)
 {
     if (!jobInFlight())
     {
         TRACE_STREAM(scope, 1, traceName << " receives a drive message without a job in flight");
         return false;
     }
+    if (flag != nullptr)
+        *flag = jobs.front().flag;
     completeSync(jobs.front().sync);
     jobs.pop_front();
     return true;
@@ -359,6 +365,40 @@ void RotaryValveMode::receiveSlaveMessage(uint8_t command, uint16_t encoder, uin
         return;
     const uint8_t position = command == CMD_VALVE_SWITCH && error == 0 ? getValvePosition(encoder) : 0;
     logSwitch(RotaryValveInfoSig::KIND_SWITCH_END, position, error);
+}
+
+void RotaryValveMode::receiveCanSlaveValveSignal(CanSlaveValveSignal* signal)
+{
+    SignalHandle<CanSlaveValveSignal> owned(signal);
+    PANIC("this mode may never receive CanSlaveValveSignal");
+}
+
+void RotaryValveMode::receivePositionClusterClientSignal(PositionClusterClientSignal* signal)
+{
+    SignalHandle<PositionClusterClientSignal> owned(signal);
+    PANIC("this mode may never receive PositionClusterClientSignal");
+}
+
+void RotaryValveMode::receivePositionClusterSignal(PositionClusterServerSignal* signal)
+{
+    SignalHandle<PositionClusterServerSignal> owned(signal);
+    PANIC("this mode may never receive PositionClusterServerSignal");
+}
+
+void RotaryValveMode::abandonPreparedSwitch() {}
+
+void RotaryValveMode::dropFrontJob()
+{
+    if (!jobs.empty())
+        dropJob(jobs.begin());
+}
+
+bool RotaryValveMode::updatePressureLimits(TotabSignal& command, uint16_t& limit)
+{
+    const uint16_t old = pressureTable->limitForPosition(actualPosition);
+    pressureTable->handleCommand(command);
+    limit = pressureTable->limitForPosition(actualPosition);
+    return limit != old && !hasPendingJob();
 }
 
 void RotaryValveMode::sendPositionEvent(int32_t parameter, int32_t storeMode) const

@@ -152,10 +152,8 @@ uint16_t RotaryValveModeNormal::receiveTildeCommand(int16_t encoder)
 
 void RotaryValveModeNormal::receivePressureForPosition(TotabSignal& command)
 {
-    const uint16_t old = pressureTable->limitForPosition(actualPosition);
-    pressureTable->handleCommand(command);
-    const uint16_t limit = pressureTable->limitForPosition(actualPosition);
-    if (limit != old && !hasPendingJob())
+    uint16_t limit = 0;
+    if (updatePressureLimits(command, limit))
     {
         TRACE_STREAM(scope, 1, traceName << " sends pressure limit " << limit);
         sendPressureLimit(PressureLimitSignal::INIT, limit);

@@ -56,7 +56,7 @@ void DriveStandIn::onSignal(SigBase* signal)
     if (command == QUERY && !silent)
         OSUtil::Send(new CanSlaveAppDataSig(group, QUERY, new uint8_t[1]{1}, 1), sender);
     else if (command == 0 || command == 1)
-        OSUtil::Send(new CanSlaveAppDataSig(group, command, new uint8_t[8]{data[0], data[1], 0, 10, 0, 0, 0, 0}, 8),
+        OSUtil::Send(new CanSlaveAppDataSig(group, command, new uint8_t[8]{data[0], data[1], 0, 10, 0, 0, 0, error.load()}, 8),
                      sender);
 }
 

@@ -22,6 +22,8 @@ public:
     void SetSilent(bool value) { silent = value; }
     // While holding, the drive answers nothing and keeps its answers to inits and switches.
     void SetHolding(bool value) { holding = value; }
+    // The error byte of the answers to inits and switches from now on; 0 for none.
+    void SetError(uint8_t value) { error = value; }
     // Sends the kept answers.
     void ReleaseHeld();
     bool WaitForCount(size_t count);
@@ -35,6 +37,7 @@ private:
     std::vector<std::string> requests;
     std::atomic<bool> silent{false};
     std::atomic<bool> holding{false};
+    std::atomic<uint8_t> error{0};
     struct Held
     {
         int32_t to;

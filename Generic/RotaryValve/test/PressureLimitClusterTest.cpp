@@ -29,7 +29,9 @@ std::string DescribeForBroker(SigBase* signal)
     if (auto* event = signalCast<RemotePressLimitEventWrapperSig>(signal))
         return "event " + std::to_string(event->rsid) + " " + std::to_string(event->event) + " " +
                std::to_string(event->pressure);
-    if (signalCast<RegUserSig>(signal) != nullptr)
+    // The cluster's registration; the CAN-slave debug client of the block registers for its own service.
+    if (auto* user = signalCast<RegUserSig>(signal); user != nullptr && !user->services.empty() &&
+                                                     user->services[0].serviceName == "HighPressLimit")
         return "user";
     return {};
 }

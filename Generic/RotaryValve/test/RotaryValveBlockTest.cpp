@@ -1,8 +1,6 @@
 #include "CanSlaveAppSig.h"
-#include "CanSlaveValveSignal.h"
 #include "EventSignal.h"
 #include "PositionClusterClientSignal.h"
-#include "PositionClusterServerSignal.h"
 #include "RemoteTorvilanCommandSig.h"
 #include "RotaryValveTokens.h"
 #include "FixedPoint.h"
@@ -266,7 +264,7 @@ std::unique_ptr<Signal> Ask(ValveBlock& block, Signal* request)
     return answer;
 }
 
-TEST(RotaryValveBlockTest, RemoteLockersAreRefusedAndTheMasterQueryAnswersTheMode)
+TEST(RotaryValveBlockTest, TorvilanLockersAreRefusedAndTheMasterQueryAnswersTheMode)
 {
     ValveBlock block;
     block.StartUp();
@@ -275,22 +273,13 @@ TEST(RotaryValveBlockTest, RemoteLockersAreRefusedAndTheMasterQueryAnswersTheMod
         uint16_t command;
         uint16_t reply;
     };
-    // No remote locker's mode in this build: lock 2, unlock 3, init and switch 3, others 5.
+    // No Torvilan mode in this build: lock 2, unlock 3, init and switch 3, others 5.
     for (const Case& c : {Case{0, 2}, Case{1, 3}, Case{2, 3}, Case{3, 3}, Case{7, 5}})
     {
         std::unique_ptr<RemoteTorvilanCommandSig> answer = Ask(block, new RemoteTorvilanCommandSig(2, c.command));
         ASSERT_NE(nullptr, answer) << c.command;
         EXPECT_EQ(c.reply, answer->getReply()) << c.command;
     }
-    auto* lock = new CanSlaveValveSignal(CanSlaveValveSignal::TYPE_LOCK);
-    lock->setReply(true);
-    std::unique_ptr<CanSlaveValveSignal> canSlave = Ask(block, lock);
-    ASSERT_NE(nullptr, canSlave);
-    EXPECT_FALSE(canSlave->getReply());
-    std::unique_ptr<PositionClusterServerSignal> server =
-        Ask(block, new PositionClusterServerSignal(PositionClusterServerSignal::TYPE_LOCK, "A1234B:XY12345678"));
-    ASSERT_NE(nullptr, server);
-    EXPECT_FALSE(server->getAccepted());
     EXPECT_EQ(RotaryValve::MODE_NORMAL, block.valve->getMode());
 
     std::unique_ptr<PositionClusterClientSignal> query =

@@ -88,8 +88,12 @@ inline ValveTagSignal* Tag(bool valid)
 class ValveBlock
 {
 public:
-    // describeRemote: what the broker stand-in notes of the signals it is sent.
-    explicit ValveBlock(std::function<std::string(SigBase*)> describeRemote = {})
+    // describeRemote: what the broker stand-in notes of the signals it is sent; broker: a real broker
+    // in its place, -1 for none, and moduleId the module's id at that broker (type ":" serial number).
+    explicit ValveBlock(std::function<std::string(SigBase*)> describeRemote = {}, int32_t broker = -1,
+                        const std::string& moduleId = {})
+        : broker(broker),
+          moduleId(moduleId)
     {
         remote.describe = std::move(describeRemote);
         parkade.describe = [](SigBase* signal) {
@@ -203,16 +207,23 @@ public:
     }();
     std::unique_ptr<CoreConfiguration> configuration;
     RotaryValve* valve = nullptr;
+    int32_t broker = -1;
+    std::string moduleId;
     ControllerBlock core{"RotaryValveTestCore", [&](InitSignal& init) {
                              NVRAMHandlerProcess::resetFirstStartResult();
                              configuration = std::make_unique<CoreConfiguration>("RotaryValveTestCore");
                              configuration->SetType(7);
                              VersionInfo::Init(VersionInfo::CORE_MAIN);
                              VersionInfo::SetRevision("01.00");
+                             if (!moduleId.empty())
+                             {
+                                 EXPECT_TRUE(VersionInfo::SetType(moduleId.substr(0, 6)));
+                                 EXPECT_TRUE(VersionInfo::SetSerialNumber(moduleId.substr(7)));
+                             }
                              NVRAMHandler::create();
                              init.setPid("Parser", parser.Pid());
                              init.setPid("ValveTagHandler", tagHandler.Pid());
-                             init.setPid("Remote", remote.Pid());
+                             init.setPid("Remote", broker != -1 ? broker : remote.Pid());
                              init.setPid("Parkade", parkade.Pid());
                              for (const auto& receiver : receivers)
                                  init.setPid(receiver->Name(), receiver->Pid());
@@ -221,6 +232,7 @@ public:
                              valve->setEventControlParamsC(13, 0x5a0a, 0x5a0a);
                              valve->setEventControlIds(0x5a17, 0x5a18, 0x5a40, 0x5a41);
                              valve->setPressureLimitClusterParams(11, 15, 24010, 24010);
+                             valve->setPositionClusterClientParams(23, 26, 23071, 23071);
                              valve->Start();
                          }};
 };
