@@ -1,3 +1,4 @@
+#include "HostListings.h"
 #include "RunningHost.h"
 #include "RunningHub.h"
 #include "TestFolder.h"
@@ -43,7 +44,38 @@ TEST(PelkoHostTorvilanTest, TheHostedModuleComesUpAndAnswersItsCommandsThroughIt
                                            {"PPMP:~PRESENT 1", "RA 00000 PPMP:~PRESENT 1"},
                                            {"PPMP:~PRESENT?", "RA 00000 PPMP:~PRESENT 1"},
                                        });
+    // The built-in lists are there after the start (the parser builds them one line after another, the
+    // last one last); no other.
+    EXPECT_EQ("RA 00000 COSY:DUMP -1", AskUntil(controller, program, commands, "COSY:DUMP -1", "RA 00000 COSY:DUMP -1", 10000));
+    for (const char* list : {"-1", "-2", "-4", "-400", "-401", "-402", "-403", "-404", "-405", "-410", "-411", "-412",
+                             "-600", "-610", "-620"})
+        EXPECT_EQ(std::string("RA 00000 COSY:DUMP ") + list, controller.Ask(commands, std::string("COSY:DUMP ") + list));
+    EXPECT_EQ("RE 00901 COSY:DUMP -3", controller.Ask(commands, "COSY:DUMP -3"));
+
+    Listings listings(controller, SLAVE_TYPE);
+    ASSERT_TRUE(listings.Opened());
+    const std::string usage = "<pos>,<duration>,<pos>    // with pos = -1 for toggle, 0 for ignore, > 0 for position;";
+    EXPECT_EQ("LIX0001 VINJ, T\n// Valve(s) as Injector:;VLV1:VINJ " + usage + "VLV2:VINJ " + usage + "VLV1:VLOD " + usage +
+                  "VLV2:VLOD " + usage + "PPMP:DIVO <milliLiter>;PPMP:LOVO <milliLiter>;// use 'main -4';\n",
+              listings.List("VINJ"));
+
+    // The valves come up from their tags once the hardware has announced itself, and switch through the
+    // simulated drive.
+    EXPECT_EQ("RA 00000 ACT:VLV1:POS 1", AskUntil(controller, program, commands, "ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 1", 30000));
+    EXPECT_EQ("RA 00000 VLV1:POS 2", controller.Ask(commands, "VLV1:POS 2"));
+    EXPECT_EQ("RA 00000 ACT:VLV1:POS 2", AskUntil(controller, program, commands, "ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 2", 10000));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+
+    // The purge-pump flag is kept in the module's non-volatile memory over a restart.
+    EXPECT_EQ(0, host.Stop());
+    RunningHost again(root, 213, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
+    ASSERT_TRUE(again.Ready());
+    ASSERT_TRUE(again.Program().WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
+        << again.Program().ErrorOutput();
+    HostController next(again);
+    const uint16_t restarted = next.OpenOnceKnown(SLAVE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, restarted);
+    EXPECT_EQ("RA 00000 PPMP:~PRESENT 1", next.Ask(restarted, "PPMP:~PRESENT?")) << again.Program().ErrorOutput();
     StopHub(hub);
 }
 }  // namespace
