@@ -26,7 +26,9 @@ private:
     void writeBlock();
 
     int32_t nvStep;
-    int32_t nvHandle = 0;
+    // No block allocated yet: handles count from 0.
+    static constexpr int32_t NO_HANDLE = -1;
+    int32_t nvHandle = NO_HANDLE;
     bool loaded = false;
     // The restored numbers have not all come back from the counter yet: nothing is written or judged.
     bool restoring = false;

@@ -92,7 +92,7 @@ void SolventBottleSlave::restore()
     loaded = true;
     uint8_t bytes[BLOCK_SIZE] = {};
     NVRAMHandler* nvram = NVRAMHandler::instanceForCore();
-    if (nvram != nullptr && nvHandle != 0 && nvram->read(nvHandle, bytes, BLOCK_SIZE))
+    if (nvram != nullptr && nvHandle != NO_HANDLE && nvram->read(nvHandle, bytes, BLOCK_SIZE))
         decode(bytes, stored);
     DiagCounter* counter = getCounter();
     if (counter == nullptr)
@@ -107,6 +107,7 @@ void SolventBottleSlave::writeBlock()
 {
     uint8_t bytes[BLOCK_SIZE];
     encode(stored, bytes);
-    if (NVRAMHandler* nvram = NVRAMHandler::instanceForCore())
+    NVRAMHandler* nvram = NVRAMHandler::instanceForCore();
+    if (nvram != nullptr && nvHandle != NO_HANDLE)
         (void)nvram->write(nvHandle, bytes, BLOCK_SIZE);
 }

@@ -64,6 +64,8 @@ constexpr double MICROLITRES_PER_LITRE = 1000000.0;
 constexpr uint8_t LEAK_AMBIENT_CHANNEL = 2;
 constexpr uint8_t LEAK_CURRENT_CHANNEL = 3;
 constexpr int32_t TIME_TABLE_LINES = 20;
+// The flag's block before INIT phase 2 allocates it (handles count from 0).
+constexpr int32_t NO_HANDLE = -1;
 
 const SyntaxTableEntry COMMAND_ROWS[] = {
     {"LGHT <inout:Int_0_1>", TorvilanMain::TOKEN_LIGHT, "TorvilanMain", nullptr, ON_OFF},
@@ -105,7 +107,7 @@ int32_t presentHandle()
     if (!flags.handles.Contains(block))
     {
         PANIC("Block not found");
-        return 0;
+        return NO_HANDLE;
     }
     return flags.handles.Get(block);
 }
@@ -138,7 +140,7 @@ bool readPresentFlag()
     NVRAMHandler* nvram = NVRAMHandler::instanceForCore();
     const int32_t handle = presentHandle();
     uint8_t flag = 0;
-    return nvram != nullptr && handle != 0 && nvram->read(handle, &flag, 1) && flag != 0;
+    return nvram != nullptr && handle != NO_HANDLE && nvram->read(handle, &flag, 1) && flag != 0;
 }
 
 // The voltage of a diagnostic converter channel: 16 bits over 5 V.
@@ -178,7 +180,7 @@ TorvilanMain::TorvilanMain() : AppProcess("TorvilanMain", PRIORITY, STACK_SIZE, 
     {
         PresentFlags& flags = presentFlags();
         MutexLock lock(flags.mutex);
-        flags.handles.Insert(OSUtil::GetCurrentBlock(), 0);
+        flags.handles.Insert(OSUtil::GetCurrentBlock(), NO_HANDLE);
     }
     diagAdc = std::make_unique<DiagADC>(std::set<uint8_t>{2, 3, 5}, false);
     leakSensors = std::make_unique<LeakSensorProcess>();
@@ -315,7 +317,8 @@ void TorvilanMain::handleCommand(TotabSignal& command)
     {
         const uint8_t flag = command.getInt(0, 0) != 0 ? 1 : 0;
         NVRAMHandler* nvram = NVRAMHandler::instanceForCore();
-        accepted = nvram != nullptr && nvram->write(presentHandle(), &flag, 1);
+        const int32_t handle = presentHandle();
+        accepted = nvram != nullptr && handle != NO_HANDLE && nvram->write(handle, &flag, 1);
         break;
     }
     case TOKEN_PRESENT_QUERY:
