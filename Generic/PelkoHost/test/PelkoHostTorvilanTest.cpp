@@ -44,6 +44,15 @@ TEST(PelkoHostTorvilanTest, TheHostedModuleComesUpAndAnswersItsCommandsThroughIt
                                            {"PPMP:~PRESENT 1", "RA 00000 PPMP:~PRESENT 1"},
                                            {"PPMP:~PRESENT?", "RA 00000 PPMP:~PRESENT 1"},
                                        });
+    // The simulated sensor reads 2.098 V: 79.9 bar in the default range, found at the first tick.
+    EXPECT_EQ("RA 00000 ACT:PRES 79.9", AskUntil(controller, program, commands, "ACT:PRES?", "RA 00000 ACT:PRES 79.9", 10000));
+    controller.ExpectAnswers(commands, {
+                                           {"SENS:~RANG?", "RA 00000 SENS:~RANG 160"},
+                                           {"SENS:~RANG 4001", "RE 00502 SENS:~RANG 4001"},
+                                           {"SENS:~RANG 80", "RA 00000 SENS:~RANG 80"},
+                                       });
+    EXPECT_EQ("RA 00000 ACT:PRES 40.0", AskUntil(controller, program, commands, "ACT:PRES?", "RA 00000 ACT:PRES 40.0", 10000));
+
     // The built-in lists are there after the start (the parser builds them one line after another, the
     // last one last); no other.
     EXPECT_EQ("RA 00000 COSY:DUMP -1", AskUntil(controller, program, commands, "COSY:DUMP -1", "RA 00000 COSY:DUMP -1", 10000));
