@@ -73,6 +73,19 @@ TEST(PelkoHostTorvilanTest, TheHostedModuleComesUpAndAnswersItsCommandsThroughIt
     EXPECT_EQ("RA 00000 ACT:VLV1:POS 1", AskUntil(controller, program, commands, "ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 1", 30000));
     EXPECT_EQ("RA 00000 VLV1:POS 2", controller.Ask(commands, "VLV1:POS 2"));
     EXPECT_EQ("RA 00000 ACT:VLV1:POS 2", AskUntil(controller, program, commands, "ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 2", 10000));
+    // The valve's switch counter lives on its tag ("SC": the default image's 100 and 50) and is written
+    // there every ten switches: the start-up's first position, the one above and nine more.
+    const std::string counter = "TAG:GET? \"Valve1\",\"SC\"";
+    EXPECT_EQ("RA 00000 TAG:GET \"Valve1\",\"SC\",\"LO\",\"100,50,0\"", controller.Ask(commands, counter));
+    for (const int position : {1, 2, 1, 2, 1, 2, 1, 2})
+    {
+        const std::string line = "VLV1:POS " + std::to_string(position);
+        EXPECT_EQ("RA 00000 " + line, controller.Ask(commands, line));
+        const std::string reached = "RA 00000 ACT:VLV1:POS " + std::to_string(position);
+        EXPECT_EQ(reached, AskUntil(controller, program, commands, "ACT:VLV1:POS?", reached, 10000));
+    }
+    EXPECT_EQ("RA 00000 TAG:GET \"Valve1\",\"SC\",\"LO\",\"110,60,0\"",
+              AskUntil(controller, program, commands, counter, "RA 00000 TAG:GET \"Valve1\",\"SC\",\"LO\",\"110,60,0\"", 10000));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
 
     // The purge-pump flag is kept in the module's non-volatile memory over a restart.
