@@ -88,6 +88,17 @@ TEST(PelkoHostTorvilanTest, TheHostedModuleComesUpAndAnswersItsCommandsThroughIt
               AskUntil(controller, program, commands, counter, "RA 00000 TAG:GET \"Valve1\",\"SC\",\"LO\",\"110,60,0\"", 10000));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
 
+    // The module's main firmware runs: an image of it streamed to the core's "LD" unit is refused, and the
+    // bus device's boot link is the module's, not the hosted core's.
+    static constexpr char LOAD_BUFFERS[] = "\x00\x00\x00\x0A\x04\x00";
+    const uint16_t load = controller.Open(SLAVE_TYPE, "LD", LOAD_BUFFERS);
+    ASSERT_NE(HostController::REFUSED, load);
+    EXPECT_EQ("RE 00506 LOAD:BXFR", controller.Ask(commands, "LOAD:BXFR"));
+    const std::string image = "#MAIN,TYPE=P5107K,START=0,LEN=8,REV=B.02.00,BLDN=0042,ERASE,WRITE#12345678#END#";
+    controller.Send(TavokUnit(load, image));
+    ASSERT_TRUE(controller.WaitFor(TavokGrant(load))) << program.ErrorOutput();
+    EXPECT_EQ("RA 00000 LOAD:STAT 4,5", AskUntil(controller, program, commands, "LOAD:STAT?", "RA 00000 LOAD:STAT 4,5", 10000));
+
     // The purge-pump flag is kept in the module's non-volatile memory over a restart.
     EXPECT_EQ(0, host.Stop());
     RunningHost again(root, 213, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});

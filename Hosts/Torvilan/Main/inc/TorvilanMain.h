@@ -5,7 +5,6 @@
 
 #include "AppProcess.h"
 
-class AppProcess;
 class DiagADC;
 class EventSignal;
 class IntervalTimer;
