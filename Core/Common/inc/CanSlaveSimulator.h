@@ -51,6 +51,8 @@ public:
         std::string typeText;
         std::string serialText;
         int32_t pid = -1;
+        // The simulator's wait, for the objects' own waits on its thread.
+        WaitFunction wait;
     };
     // The identity of block's simulator; false when the block has none.
     static bool GetIdentity(int32_t block, Identity& identity);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // One simulated part of a hosted bus slave: it answers the application messages of its own groups and
@@ -33,6 +34,9 @@ protected:
     // The slave's type text and serial number, as the hosted core knows them.
     const std::string& getTypeText() const { return typeText; }
     const std::string& getSerialText() const { return serialText; }
+    // A wait of the hardware on the simulator's thread, through the block's simulator's wait function
+    // (a point where the simulator may be ended); OSUtil::Delay when the block has no simulator.
+    void waitMs(uint32_t ms) const;
 
 private:
     std::string typeText;
@@ -40,4 +44,5 @@ private:
     uint32_t uniqueNumber;
     // The CanSlaveSimulator of the block: the slave's simulator takes messages from it alone.
     int32_t simulatorPid;
+    std::function<void(uint32_t)> wait;
 };

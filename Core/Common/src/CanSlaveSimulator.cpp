@@ -86,6 +86,7 @@ bool CanSlaveSimulator::GetIdentity(int32_t block, Identity& identity)
     identity.typeText = simulator->typeText;
     identity.serialText = simulator->serialText;
     identity.pid = simulator->GetPid();
+    identity.wait = simulator->wait;
     return true;
 }
 

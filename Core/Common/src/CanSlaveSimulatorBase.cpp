@@ -2,6 +2,7 @@
 
 #include "CanSlaveAppSig.h"
 #include "CanSlaveSimulator.h"
+#include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "TraceForced.h"
@@ -20,6 +21,7 @@ CanSlaveSimulatorBase::CanSlaveSimulatorBase() : uniqueNumber(0), simulatorPid(-
         typeText = identity.typeText;
         serialText = identity.serialText;
         simulatorPid = identity.pid;
+        wait = identity.wait;
     }
     uniqueNumber = VersionInfo::MakeUniqueId(typeText, serialText);
 }
@@ -28,6 +30,14 @@ CanSlaveSimulatorBase::~CanSlaveSimulatorBase() = default;
 
 void CanSlaveSimulatorBase::tick()
 {
+}
+
+void CanSlaveSimulatorBase::waitMs(uint32_t ms) const
+{
+    if (wait)
+        wait(ms);
+    else
+        OSUtil::Delay(ms);
 }
 
 int CanSlaveSimulatorBase::sendMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length) const

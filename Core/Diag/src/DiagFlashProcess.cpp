@@ -10,6 +10,7 @@
 #include "FlashCntDesc.h"
 #include "Mutex.h"
 #include "OSUtil.h"
+#include "OSUtilBlock.h"
 #include "OSUtilProcessInfo.h"
 
 #include <algorithm>
@@ -35,6 +36,9 @@ constexpr const char* BUFFER_FOLDER = "Diag/Buf";
 // counter file and the buffer files.
 void removeLeftovers()
 {
+    // A core without FLASH (a hosted slave's) keeps no diagnosis files there.
+    if (OSUtil::HasBlockInfo(-1) && !OSUtil::GetBlockInfo(-1).allowFlash)
+        return;
     FileReplacement::RemoveLeftover(FileSystem::FLASH, DiagProcess::COUNTER_FILE, FileReplacement::PER_CORE);
     FileReplacement::RemoveLeftovers(FileSystem::FLASH, BUFFER_FOLDER, FileReplacement::PER_CORE);
 }

@@ -27,7 +27,7 @@ public:
     static constexpr int32_t SLOT_COUNT = 8;
     static constexpr uint32_t POLL_MS = 100;
 
-    // The first of the 13 rows' tokens; the fraction collector's library answers under its own.
+    // The first of the 13 tokens (the eighth, "ACT:GLEAK?", is the event controller's); the fraction collector's library answers under its own.
     static constexpr int32_t TOKEN_FIRST = LIBRARY_FORM ? 48900 : 11400;
     static constexpr int32_t TOKEN_DISABLE = TOKEN_FIRST;
     static constexpr int32_t TOKEN_PERMANENT = TOKEN_FIRST + 1;

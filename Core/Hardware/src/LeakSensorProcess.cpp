@@ -33,6 +33,7 @@ constexpr uint32_t ON_OFF = 0x8000;
 constexpr uint32_t QUERY = 0x1;
 constexpr const char* OWNER = "LeakSensorProcess";
 
+// The leak state "ACT:GLEAK?" is the event controller's, which registers it in every core.
 const SyntaxTableEntry COMMANDS[] = {
     {"~LK [<inout:Int_0_7>] <inout:Int_0_1>", LeakSensorProcess::TOKEN_FIRST, OWNER, nullptr, NON_OFFICIAL},
     {"~LKP [<inout:Int_0_7>] <inout:Int_0_1>", LeakSensorProcess::TOKEN_FIRST + 1, OWNER, nullptr, NON_OFFICIAL},
@@ -41,7 +42,6 @@ const SyntaxTableEntry COMMANDS[] = {
     {"LEAK:PWR [<inout:Int_0_7>] <inout:Int_0_1>", LeakSensorProcess::TOKEN_FIRST + 4, OWNER, nullptr, ON_OFF},
     {"LEAK:PWR? [<inout:Int_0_7>] <out:Int_0_1>", LeakSensorProcess::TOKEN_FIRST + 5, OWNER, nullptr, QUERY},
     {"ACT:LEAK:STATE? [<inout:Int_0_7>] <out:str>", LeakSensorProcess::TOKEN_FIRST + 6, OWNER, nullptr, QUERY},
-    {"ACT:GLEAK? <out:Int_-32k_32k>", LeakSensorProcess::TOKEN_FIRST + 7, "EventController", nullptr, QUERY},
     {"ACT:LEAK:MODE? [<inout:Int_0_7>] <out:Int_0_1>", LeakSensorProcess::TOKEN_FIRST + 8, OWNER, nullptr, QUERY},
     {"LEAK:SENSORS? <out:str><out:str><out:str><out:str><out:str><out:str><out:str><out:str>",
      LeakSensorProcess::TOKEN_FIRST + 9, OWNER, nullptr, QUERY},

@@ -112,7 +112,7 @@ protected:
 
 TEST_F(LeakSensorProcessTest, ItRegistersItsRowsMachinesAndItselfWithTheRemoteInterface)
 {
-    EXPECT_TRUE(parserProcess.WaitForCount(13));
+    EXPECT_TRUE(parserProcess.WaitForCount(12));
     EXPECT_TRUE(remoteProcess.WaitForCount(1));
     EXPECT_EQ(DQNClientRegSig::classId(), remoteProcess.Received().front().classId);
     for (int32_t slot = 0; slot < LeakSensorProcess::SLOT_COUNT; ++slot)

@@ -1,14 +1,19 @@
 // The program's hosted bus-slave cores: a slave that announces itself in its resident firmware is
-// hosted in a core of its own.
+// hosted in a core of its own, and so is the solvent and valve module.
 #include "CoreFactories.h"
 #include "ModuleMaster.h"
+#include "TorvilanCoreFactory.h"
 
 namespace
 {
-struct ResidentSlaveHost
+struct SimulatedSlaveHosts
 {
-    ResidentSlaveHost() { installSimulatedHost("PxxxxK-R", &createResidentCoreFactory); }
+    SimulatedSlaveHosts()
+    {
+        installSimulatedHost("PxxxxK-R", &createResidentCoreFactory);
+        installSimulatedHost("P5107K", &createTorvilanCoreFactory);
+    }
 };
 
-const ResidentSlaveHost residentSlaveHost;
+const SimulatedSlaveHosts simulatedSlaveHosts;
 }  // namespace

@@ -1,0 +1,5 @@
+#include "TorvilanEvents.h"
+
+void defineTorvilanEvents(int32_t)
+{
+}
