@@ -85,9 +85,10 @@ public:
     {
         const size_t from = host.ErrorOutput().size();
         host.Type("call OS_ProcessTable()");
-        // The shell runs its lines in order: once "idn" is answered the table is complete.
+        // The shell runs its lines in order: once this request's "idn" is answered the table is complete (an
+        // earlier request's answer stands before from).
         host.Type("idn");
-        EXPECT_TRUE(host.WaitForErrorText("CoreSystem IDN")) << host.ErrorOutput();
+        EXPECT_TRUE(host.WaitForErrorTextAfter("CoreSystem IDN", from)) << host.ErrorOutput();
         return ProcessTableCounts(host.ErrorOutput().substr(from));
     }
 
