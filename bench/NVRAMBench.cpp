@@ -18,6 +18,7 @@
 #include "FunctionProcess.h"
 #include "NVRAMAllocation.h"
 #include "NVRAMFlashAlgorithm.h"
+#include "NVRAMHandlerProcess.h"
 #include "NVRAMTestCore.h"
 #include "PendingWrites.h"
 

@@ -14,6 +14,10 @@
 // - once the start is done and every acquisition channel of the robot samples, the CPU of the
 //   "PelkoRobot" thread, found by its thread id in "OS_ProcessTable()" (the OS model does not name its
 //   threads), beside the whole program's, sampled over 30 s.
+// - idle at the floor of its timers: 20 s after the start, the table of the threads that wake
+//   periodically (owner: the thread's name, which is its process's; period: measured over 10 s), then
+//   the program's CPU and wake-ups beside those of a bare process whose threads wake at exactly those
+//   periods and do nothing else (the floor), sampled over 30 s in one run;
 // The programs measured are those in PELKO_HOST_PROGRAMS (separated by ":"; an older build beside the
 // current one gives before and after in one run), else the PelkoHost of this build.
 #include "BareMailbox.h"
@@ -30,12 +34,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -56,6 +64,11 @@ constexpr int FANOUT_CLIENTS = 11;
 constexpr char BARE_BEAT[] = "--bare-beat";
 constexpr char BARE_FANOUT[] = "--bare-fanout";
 constexpr char BARE_PROMPT[] = "--bare-prompt";
+constexpr char BARE_TIMERS[] = "--bare-timers";
+constexpr int IDLE_AFTER_START_SECONDS = 20;
+constexpr int TABLE_SECONDS = 10;
+// A thread that wakes less often than once in this many seconds has no period worth a floor thread.
+constexpr double LONGEST_PERIOD_SECONDS = 5.0;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -260,20 +273,76 @@ double cpuSeconds(pid_t pid)
     return cpuSeconds(std::to_string(pid));
 }
 
+// The context switches of one thread so far (/proc/<pid>/task/<tid>): its wake-ups.
+unsigned long long taskSwitches(const std::filesystem::path& task)
+{
+    unsigned long long total = 0;
+    std::ifstream status(task / "status");
+    for (std::string line; std::getline(status, line);)
+    {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            total += std::stoull(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
 // The context switches of all threads of a process so far: its wake-ups.
 unsigned long long contextSwitches(pid_t pid)
 {
     unsigned long long total = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
-    {
-        std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);)
-        {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                total += std::stoull(line.substr(line.find(':') + 1));
-        }
-    }
+        total += taskSwitches(task.path());
     return total;
+}
+
+// A thread of a process: its name and its wake-ups so far.
+struct TaskWakeups
+{
+    std::string name;
+    unsigned long long switches = 0;
+};
+
+// The threads of a process by thread id.
+std::map<std::string, TaskWakeups> taskWakeups(pid_t pid)
+{
+    std::map<std::string, TaskWakeups> tasks;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+    {
+        std::ifstream comm(task.path() / "comm");
+        TaskWakeups& entry = tasks[task.path().filename().string()];
+        std::getline(comm, entry.name);
+        entry.switches = taskSwitches(task.path());
+    }
+    return tasks;
+}
+
+// One thread of the idle program that wakes periodically: its name (its process's) and its period.
+struct PeriodicThread
+{
+    std::string owner;
+    double periodMs = 0.0;
+};
+
+// The threads of the process that wake at least once in the longest period while it runs for the given
+// time, with the period of their wake-ups, the most frequent first.
+std::vector<PeriodicThread> periodicThreads(pid_t pid, int seconds)
+{
+    const std::map<std::string, TaskWakeups> before = taskWakeups(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    std::vector<PeriodicThread> table;
+    for (const auto& [thread, after] : taskWakeups(pid))
+    {
+        const auto earlier = before.find(thread);
+        if (earlier == before.end() || after.switches <= earlier->second.switches)
+            continue;
+        const double wakeups = static_cast<double>(after.switches - earlier->second.switches);
+        const double periodMs = 1000.0 * seconds / wakeups;
+        if (periodMs <= 1000.0 * LONGEST_PERIOD_SECONDS)
+            table.push_back({after.name, periodMs});
+    }
+    std::sort(table.begin(), table.end(),
+              [](const PeriodicThread& a, const PeriodicThread& b) { return a.periodMs < b.periodMs; });
+    return table;
 }
 
 // The CPU time of one thread of a process so far, from /proc/<pid>/task/<tid>/stat, in seconds.
@@ -332,6 +401,53 @@ void IdleCpu(benchmark::State& state, const std::string& program)
         state.counters["fanout_cpu_%"] = 100.0 * (cpuSeconds(fanout.pid) - fanoutStart) / SAMPLE_SECONDS;
         state.counters["host_wakeups/s"] =
             static_cast<double>(contextSwitches(host.pid) - switchesStart) / SAMPLE_SECONDS;
+    }
+}
+
+// The idle program beside the floor of its periodic timers: the table goes to the error output, the
+// figures of both processes into the counters.
+void IdleFloor(benchmark::State& state, const std::string& program)
+{
+    for (auto _ : state)
+    {
+        if (connectLoopback(TELNET_PORT) >= 0)
+        {
+            state.SkipWithError("port 23 is served by another program");
+            return;
+        }
+        const TestFolder root("PelkoHostBench");
+        Child host(hostArguments(program, root));
+        if (!awaitPrompt(TELNET_PORT))
+        {
+            state.SkipWithError("no telnet prompt from the program");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(IDLE_AFTER_START_SECONDS));
+        const std::vector<PeriodicThread> table = periodicThreads(host.pid, TABLE_SECONDS);
+        std::vector<std::string> floorArguments{ownProgram(), BARE_TIMERS};
+        std::fprintf(stderr, "periodic threads of %s (owner, period ms):\n", program.c_str());
+        for (const PeriodicThread& each : table)
+        {
+            std::fprintf(stderr, "  %-16s %9.2f\n", each.owner.c_str(), each.periodMs);
+            floorArguments.push_back(std::to_string(std::lround(each.periodMs * 1000.0)));
+        }
+        Child floor(floorArguments);
+        std::this_thread::sleep_for(std::chrono::seconds(SETTLE_SECONDS));
+        const double hostStart = cpuSeconds(host.pid);
+        const double floorStart = cpuSeconds(floor.pid);
+        const unsigned long long hostSwitches = contextSwitches(host.pid);
+        const unsigned long long floorSwitches = contextSwitches(floor.pid);
+        std::this_thread::sleep_for(std::chrono::seconds(SAMPLE_SECONDS));
+        const double hostCpu = 100.0 * (cpuSeconds(host.pid) - hostStart) / SAMPLE_SECONDS;
+        const double floorCpu = 100.0 * (cpuSeconds(floor.pid) - floorStart) / SAMPLE_SECONDS;
+        state.counters["timers"] = static_cast<double>(table.size());
+        state.counters["host_cpu_%"] = hostCpu;
+        state.counters["floor_cpu_%"] = floorCpu;
+        state.counters["host/floor"] = floorCpu > 0.0 ? hostCpu / floorCpu : 0.0;
+        state.counters["host_wakeups/s"] =
+            static_cast<double>(contextSwitches(host.pid) - hostSwitches) / SAMPLE_SECONDS;
+        state.counters["floor_wakeups/s"] =
+            static_cast<double>(contextSwitches(floor.pid) - floorSwitches) / SAMPLE_SECONDS;
     }
 }
 
@@ -550,6 +666,24 @@ void sleepPeriod(timespec& due, long period)
     }
 }
 
+// One thread per period (in microseconds) that wakes at exactly that period and does nothing else.
+[[noreturn]] void runBareTimers(int count, char** periods)
+{
+    std::vector<std::thread> timers;
+    for (int index = 0; index < count; ++index)
+    {
+        const long period = std::atol(periods[index]) * 1000L;
+        timers.emplace_back([period] {
+            timespec due{};
+            clock_gettime(CLOCK_MONOTONIC, &due);
+            for (;;)
+                sleepPeriod(due, period);
+        });
+    }
+    pause();
+    std::exit(0);
+}
+
 [[noreturn]] void runBarePrompt()
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -577,9 +711,15 @@ int main(int argc, char** argv)
         runBarePrompt();
     if (argc > 1 && std::strcmp(argv[1], BARE_FANOUT) == 0)
         runBareFanout();
+    if (argc > 1 && std::strcmp(argv[1], BARE_TIMERS) == 0)
+        runBareTimers(argc - 2, argv + 2);
     for (const std::string& program : hostPrograms())
     {
         benchmark::RegisterBenchmark(("IdleCpu/" + program).c_str(), IdleCpu, program)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("IdleFloor/" + program).c_str(), IdleFloor, program)
             ->Iterations(1)
             ->Unit(benchmark::kSecond)
             ->UseRealTime();

@@ -4,11 +4,9 @@
 // empty piece is a missing file), and with its first byte odd each file begins with the version text of
 // the running firmware, so that the files may start the memory WARM. Nothing may crash, panic or read
 // outside the files, every block then reads and writes, and the core stops with its files written.
-#include "AppProcess.h"
 #include "CoreConfiguration.h"
-#include "DeInitSignal.h"
 #include "FileSystem.h"
-#include "InitSignal.h"
+#include "NVRAMBlockSetUp.h"
 #include "NVRAMHandler.h"
 #include "NVRAMHandlerProcess.h"
 #include "OSUtilBlock.h"
@@ -51,13 +49,7 @@ void StartAndStop()
         [&] {
             CoreConfiguration configuration("NvFilesFuzz");
             configuration.SetType(2);
-            VersionInfo::Init(VersionInfo::CORE_MAIN);
-            VersionInfo::SetRevision("01.00");
-            VersionInfo::SetBuildNo("0042");
-            InitSignal* init = new InitSignal(block, 0);
-            AppProcess::SetInitSignal(init);
-            NVRAMHandler::create();
-            AppProcess::SetInitSignal(nullptr);
+            NVRAMBlockSetUp setUp(block);
             NVRAMHandler* handler = NVRAMHandler::instanceForCore();
             const uint8_t defaults[40] = {1, 2, 3, 4};
             std::vector<int32_t> handles;
@@ -65,8 +57,7 @@ void StartAndStop()
                 for (const int32_t size : {4, 40})
                     handles.push_back(handler->allocate("B" + std::to_string(storageClass) + "_" + std::to_string(size),
                                                         size, defaults, storageClass));
-            for (int32_t phase = 1; phase <= 6; ++phase)
-                runInitPhase(phase, init);
+            setUp.Init(1, 6);
             for (size_t at = 0; at < handles.size(); ++at)
             {
                 uint8_t bytes[40] = {};
@@ -77,14 +68,7 @@ void StartAndStop()
                 if (!handler->write(handles[at], bytes, size))
                     std::abort();
             }
-            auto* deinit = new DeInitSignal(block, 0);
-            deinit->copyPids(init);
-            for (int32_t phase = 1; phase <= 6; ++phase)
-                runDeInitPhase(phase, deinit);
-            deinit->free();
-            NVRAMHandler::destroy();
-            init->free();
-            VersionInfo::Deinit();
+            setUp.DeInit(1, 6);
         },
         block);
     OSUtil::KillBlock(block);

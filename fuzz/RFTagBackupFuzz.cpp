@@ -3,15 +3,12 @@
 // first half of the input is the image that was backed up, the second the transponder's later content.
 // Nothing may crash or read outside the backup or the image, and a read that restores nothing never
 // names more user data than the image holds.
-#include "AppProcess.h"
 #include "Checksum.h"
 #include "CoreConfiguration.h"
 #include "FileSystem.h"
-#include "InitSignal.h"
-#include "NVRAMHandler.h"
+#include "NVRAMBlockSetUp.h"
 #include "OSUtilBlock.h"
 #include "RFTagObject.h"
-#include "VersionInfo.h"
 #include "support/BlockRunner.h"
 #include "support/FuzzRoot.h"
 
@@ -36,21 +33,16 @@ struct Core
             [&] {
                 configuration = std::make_unique<CoreConfiguration>("RFBackupFuzz");
                 configuration->SetType(8);
-                VersionInfo::Init(VersionInfo::CORE_MAIN);
-                init = new InitSignal(block, 0);
-                AppProcess::SetInitSignal(init);
-                NVRAMHandler::create();
-                AppProcess::SetInitSignal(nullptr);
+                setUp = std::make_unique<NVRAMBlockSetUp>(block);
                 tag = std::make_unique<RFTagObject>(block, "FUZZ", -1, 0, 0, BACKUP_SIZE, 2);
-                for (int32_t phase = 1; phase <= 6; ++phase)
-                    runInitPhase(phase, init);
+                setUp->Init(1, 6);
             },
             block);
     }
 
     const int32_t block;
     std::unique_ptr<CoreConfiguration> configuration;
-    InitSignal* init = nullptr;
+    std::unique_ptr<NVRAMBlockSetUp> setUp;
     std::unique_ptr<RFTagObject> tag;
 };
 

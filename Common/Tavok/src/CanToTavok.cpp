@@ -1,6 +1,7 @@
 #include "CanToTavok.h"
 
 #include "Assertion.h"
+#include "FindNmtProcess.h"
 #include "OSUtilHunt.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
@@ -20,9 +21,9 @@ TraceScope tavokSigScope("CanConTavokSigHandler");
 void CanToTavok::onThreadStart()
 {
     RunnableObject::onThreadStart();
-    if (!OSUtil::Hunt("VeltoNmtProcess", 0, &busPid, nullptr))
+    busPid = FindNmtProcess();
+    if (busPid == -1)
     {
-        busPid = -1;
         PANIC("Init: VELTO not accessible");
         return;
     }

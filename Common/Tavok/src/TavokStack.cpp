@@ -6,6 +6,7 @@
 #include "CmdLineParams.h"
 #include "CommandHandler.h"
 #include "Dispatcher.h"
+#include "FindNmtProcess.h"
 #include "LanToTavok.h"
 #include "OSUtil.h"
 #include "OSUtilHunt.h"
@@ -33,8 +34,8 @@ void killAndForget(int32_t& pid)
 // core, whose bus part is the router) has none.
 bool coreHasBusNode()
 {
-    int32_t node = -1;
-    return OSUtil::Hunt("VeltoNmtProcess", 0, &node, nullptr) && OSUtil::GetBlockOfPid(node) == OSUtil::GetCurrentBlock();
+    const int32_t node = FindNmtProcess();
+    return node != -1 && OSUtil::GetBlockOfPid(node) == OSUtil::GetCurrentBlock();
 }
 
 int32_t createBusTransport(std::unique_ptr<CanToTavok>& transport, const char* name, uint32_t channel,

@@ -1,6 +1,7 @@
 #include "StaticCoreMain.h"
 
 #include "Assertion.h"
+#include "CoreConfiguration.h"
 #include "DeInitSignal.h"
 #include "DynamicCoreParts.h"
 #include "InitSignal.h"
@@ -77,6 +78,11 @@ void StaticCoreMain::init(InitSignal* initSignal)
         createUsbDeviceManager();
         break;
     case 4:
+        // The core opens its interrupts in this phase. The interrupt controller's processes are made here,
+        // outside the phase's list of processes: they see the interrupts open, so that its timed process
+        // runs at once instead of waiting for a phase it never gets.
+        if (CoreConfiguration* core = CoreConfiguration::Current())
+            core->SetInterruptsOpen(true);
         if (interruptController)
             (void)interruptController->start();  // the simulated controller's start cannot fail
         break;

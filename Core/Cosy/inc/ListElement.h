@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CosyItem.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,35 +14,12 @@ class TotabSignal;
 // One element of a sequencer list: a small state machine that the list drives in its own process. The
 // list calls execute on its current element and makes the answer the current index; an element that
 // answers its own index waits for a signal, which the list hands to it.
-class ListElement
+class ListElement : public CosyItem
 {
 public:
     // The controller id of the instructions and parameter requests that lists send.
     static constexpr int32_t LIST_CU_ID = static_cast<int32_t>(0x80041213u);
 
-    enum State : int32_t
-    {
-        READY = 0,
-        EXECUTING = 1,
-        WAITING = 2,
-        DEAD = 0xAFFE,
-    };
-    enum SubState : int32_t
-    {
-        IDLE = 0,
-        REPLY = 1,
-        SYNC_AVAILABLE_WAIT_FOR_REPLY = 2,
-        AWAITSYNC = 3,
-        CHECKSYNC = 4,
-        AVAILABLE = 5,
-        SEND_EVENT = 6,
-        REPLY_NOERROR = 7,
-        BAD_ACK = 8,
-        WCKL_ABORTED = 9,
-        TOUT = 10,
-        WAIT_DEC_COUNTER = 11,
-        ERROR = 12,
-    };
     // Every list element is of this kind.
     static constexpr int16_t KIND_LIST_ELEMENT = 2;
     static constexpr int32_t EVENT_ABORT = 399;
@@ -50,13 +29,7 @@ public:
     static constexpr int32_t REPLY_BAD_TIME = 502;
 
     ListElement();
-    virtual ~ListElement();
-    ListElement(const ListElement&) = delete;
-    ListElement& operator=(const ListElement&) = delete;
-
-    // Reads the element line: text, token and the list name (argument 0); false without argument 0.
-    virtual bool setup(TotabSignal& line);
-    bool isKind(int16_t value) const { return value == kind; }
+    ~ListElement() override;
     // The element's step: the index of the element to run next (its own index: it waits).
     virtual int32_t execute(CosyList& list) = 0;
     virtual void totabReply(CosyList& list, TotabSignal& reply);
@@ -82,10 +55,6 @@ public:
     void abortList(CosyList& list, int32_t& next, int32_t& newState, int32_t& newSubState, int32_t code);
 
     std::string stateText() const;
-    const std::string& getText() const { return text; }
-    const std::string& getListName() const { return listName; }
-    int32_t getToken() const { return token; }
-    int32_t getError() const { return error; }
     int32_t getNext() const { return next; }
     void setNext(int32_t value) { next = value; }
     int32_t getSelf() const { return self; }
@@ -104,13 +73,6 @@ protected:
     // bits answers the line with 502.
     static int32_t readHundredths(TotabSignal& line, uint32_t index);
 
-    const int16_t kind = KIND_LIST_ELEMENT;
-    std::string listName = "nope";
-    int32_t token = 0;
-    int32_t state = READY;
-    int32_t subState = IDLE;
-    int32_t error = 0;
-    std::string text = "nope";
     int32_t nesting = 0;
     int32_t next = 0;
     int32_t self = 0;

@@ -39,18 +39,8 @@ const char* subStateName(int32_t subState)
 }
 }  // namespace
 
-ListElement::ListElement() = default;
+ListElement::ListElement() : CosyItem(KIND_LIST_ELEMENT) {}
 ListElement::~ListElement() = default;
-
-bool ListElement::setup(TotabSignal& line)
-{
-    text = line.getInstruction();
-    token = line.getToken();
-    if (!line.hasArg(0))
-        return false;
-    listName = std::to_string(line.getInt(0, 0));
-    return true;
-}
 
 void ListElement::totabReply(CosyList&, TotabSignal& reply)
 {

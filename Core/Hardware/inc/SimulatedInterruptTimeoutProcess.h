@@ -11,7 +11,9 @@ class SimulatedInterruptSignal;
 // SimulatedInterruptSignal without delay goes on to its target at once; one with a delay waits until its
 // due time (the process's milliseconds, which each tick advances by 4) and goes on at the first tick at
 // or after it, with the other due ones in due-time order (those of one due time in arrival order).
-// Signals still waiting when the process ends are deleted.
+// While no signal waits the process rests, as its ticks would only count milliseconds: the count stops
+// and goes on with the ticks that start again one period after the next signal, so that a delay counts
+// from that signal. Signals still waiting when the process ends are deleted.
 //
 // The waiting signals belong to the process's own thread (its handler and its ticks).
 class SimulatedInterruptTimeoutProcess final : public AppTInt
@@ -26,6 +28,9 @@ public:
     void tick() override;
 
     size_t pendingCount() const { return pending.size(); }
+
+protected:
+    bool resting() const override { return pending.empty(); }
 
 private:
     uint64_t now = 0;

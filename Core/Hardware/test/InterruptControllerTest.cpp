@@ -1,4 +1,5 @@
 #include "BiosDriver.h"
+#include "CoreConfiguration.h"
 #include "HardwareInterruptController.h"
 #include "HardwareTestSupport.h"
 #include "InterruptController.h"
@@ -187,6 +188,40 @@ TEST(InterruptControllerTest, DeferredSignalsAreDeliveredByDueTimeAndThoseOfOneD
     }
     // The signal still waiting goes with the process.
     EXPECT_EQ(1u, timeout->pendingCount());
+    core.Run([&] {
+        timeout.reset();
+        EXPECT_TRUE(OSUtil::KillProcess(unit->GetPid(), OSUtil::WAIT_INFINITE));
+        unit.reset();
+    });
+}
+
+// With nothing waiting the running process rests; each delayed signal wakes it, and its ticks start again
+// and deliver the signal once its delay has passed.
+TEST(InterruptControllerTest, AStartedProcessDeliversEachDelayedSignalThatComesWhileItRests)
+{
+    delivered.clear();
+    TestCore core("RestingInterruptCore", 2);
+    std::unique_ptr<SimulatedInterruptUnit> unit;
+    std::unique_ptr<SimulatedInterruptTimeoutProcess> timeout;
+    core.Run([&] {
+        // The timed processes tick once the core has opened its interrupts.
+        CoreConfiguration::Current()->SetInterruptsOpen(true);
+        unit = std::make_unique<SimulatedInterruptUnit>("SimWINT");
+        unit->Start();
+        timeout = std::make_unique<SimulatedInterruptTimeoutProcess>();
+        timeout->Start();
+    });
+    for (const char* expected : {"F@SimWINT", "G@SimWINT"})
+    {
+        const size_t before = Delivered().size();
+        core.Run([&] {
+            OSUtil::Send(new SimulatedInterruptSignal(expected[0] == 'F' ? &deliver<'F'> : &deliver<'G'>,
+                                                      unit->GetPid(), 3 * SimulatedInterruptTimeoutProcess::PERIOD_MS),
+                         timeout->GetPid());
+        });
+        ASSERT_TRUE(WaitUntil([&] { return Delivered().size() == before + 1; })) << expected;
+        EXPECT_EQ(expected, Delivered().back());
+    }
     core.Run([&] {
         timeout.reset();
         EXPECT_TRUE(OSUtil::KillProcess(unit->GetPid(), OSUtil::WAIT_INFINITE));

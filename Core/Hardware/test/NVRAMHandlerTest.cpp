@@ -8,6 +8,7 @@
 #include "PanicRecorder.h"
 #include "PendingWrites.h"
 #include "TimeOverSignal.h"
+#include "VersionInfo.h"
 #include "OSUtilSignal.h"
 #include "WaitUntil.h"
 

@@ -11,6 +11,7 @@
 #include "PendingWrites.h"
 #include "TimeBaseInterrupt.h"
 #include "TimerServer.h"
+#include "VersionInfo.h"
 #include "VersionInfoImplementationLocal.h"
 #include "WaitUntil.h"
 #include "DiagTestReceiver.h"

@@ -2,6 +2,7 @@
 
 #include "AnaChannelSignal.h"
 #include "DiagBuffer.h"
+#include "FindNmtProcess.h"
 #include "InitSignal.h"
 #include "MoccaSignals.h"
 #include "OSUtil.h"
@@ -66,12 +67,9 @@ void AnaChannelRouter::DefaultInitHandler(InitSignal* signal)
     }
     else if (signal->getPhase() == 2)
     {
-        int32_t pid = -1;
-        if (OSUtil::Hunt("VeltoNmtProcess", 0, &pid, nullptr))
-        {
-            nmtPid = pid;
+        nmtPid = FindNmtProcess();
+        if (nmtPid != -1)
             OSUtil::Send(new VeltoGenericRegSig(GetPid(), CHANNEL), nmtPid);
-        }
         logAna = std::make_unique<DiagBuffer>("CANA", LINE_FORMAT);
         logAna->enter("%s", LINE_HEADER);
         logRem = std::make_unique<DiagBuffer>("CANR", LINE_FORMAT);

@@ -1,14 +1,10 @@
 #include "Checksum.h"
-#include "DeInitSignal.h"
 #include "FileSystemTestRoot.h"
-#include "HardwareTestSupport.h"
-#include "InitSignal.h"
 #include "NVRAMHandler.h"
-#include "NVRAMHandlerProcess.h"
+#include "NVRAMTestCore.h"
 #include "PanicRecorder.h"
 #include "RFTagObject.h"
 #include "TagBytes.h"
-#include "VersionInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -23,47 +19,16 @@ using Bytes = std::vector<uint8_t>;
 
 // A core of type 7, whose non-volatile memory outlasts a restart of the core, with its NVRAM handler;
 // Start runs the INIT phases, the destructor the DEINIT phases. Made and dropped on the test's thread.
-class BackupCore
+class BackupCore : public NVRAMTestCore
 {
 public:
-    BackupCore() : core("RFBackupCore", 7)
-    {
-        NVRAMHandlerProcess::resetFirstStartResult();
-        core.Run([&] {
-            VersionInfo::Init(VersionInfo::CORE_MAIN);
-            VersionInfo::SetRevision("01.00");
-            init = new InitSignal(core.block, 0);
-            AppProcess::SetInitSignal(init);
-            NVRAMHandler::create();
-            AppProcess::SetInitSignal(nullptr);
-        });
-    }
-    ~BackupCore()
-    {
-        core.Run([&] {
-            auto* deinit = new DeInitSignal(core.block, 0);
-            deinit->copyPids(init);
-            for (int32_t phase = 1; phase <= 6; ++phase)
-                runDeInitPhase(phase, deinit);
-            deinit->free();
-            NVRAMHandler::destroy();
-            init->free();
-            VersionInfo::Deinit();
-        });
-    }
-    void Start()
-    {
-        core.Run([&] {
-            for (int32_t phase = 1; phase <= 6; ++phase)
-                runInitPhase(phase, init);
-        });
-    }
-    void Run(const std::function<void()>& body) const { core.Run(body); }
-    int32_t Block() const { return core.block; }
+    BackupCore() : NVRAMTestCore("RFBackupCore", 7, "01.00", FirstStart::DECIDED_ANEW) {}
+    ~BackupCore() { DeInit(1, 6); }
+    BackupCore(const BackupCore&) = delete;
+    BackupCore& operator=(const BackupCore&) = delete;
 
-private:
-    TestCore core;
-    InitSignal* init = nullptr;
+    void Start() { Init(1, 6); }
+    int32_t Block() const { return core.block; }
 };
 
 // A transponder's memory with a valid header over the user data.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BLDCMotorRegisters.h"
+
 #include <cstdint>
 #include <string>
 
@@ -60,11 +62,8 @@ public:
     int32_t isTagEnabled() const { return tagEnabled; }
     bool isTagDataValid() const { return tagDataValid != 0; }
 
-    // Each gain is written only when it is not 0.
-    void setPositionGains(uint32_t p, uint32_t d);
-    void setSpeedGains(uint32_t p, uint32_t i, uint32_t sf);
-    // The speed controller's P and I gains and the speed filter, each written as given (0 included).
-    void setControllerModeRegisters(uint32_t speedP, uint32_t speedI, uint32_t speedFilter);
+    // The motor's register block, which the tag fills and the drive's controller gains go to.
+    BLDCMotorRegisters& registers() { return motorRegisters; }
 
 private:
     bool hasTag() const { return tagEnabled != 0; }
@@ -74,8 +73,7 @@ private:
     void writeRegister(uint32_t offset, uint32_t value);
     uint32_t readRegister(uint32_t offset) const;
 
-    FPGADriver* fpga;
-    uint32_t registerBase;
+    BLDCMotorRegisters motorRegisters;
     std::string tagName;
     uint16_t motorNumber;
     int32_t tagHandlerPid = -1;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterSet.h"
+#include "HardwareParameterSet.h"
 
 #include <cstdint>
 #include <string>
@@ -8,7 +8,7 @@
 // The motor's thermal model: heating by the square of the current, exponential cooling toward ambient,
 // and the thresholds of the over-temperature error with its hysteresis. The last three values are
 // derived by the drive from its tick length and are read-only.
-class ThermalSimulationConfig : public ParameterSet
+class ThermalSimulationConfig : public HardwareParameterSet
 {
 public:
     const char* name() const override;

@@ -286,8 +286,8 @@ void BLDCMotorDrive::setCrmRange(int32_t start, int32_t end)
 
 void BLDCMotorDrive::writeGains(int32_t posP, int32_t posD, int32_t spdP, int32_t spdI)
 {
-    tag->setPositionGains(static_cast<uint32_t>(posP), static_cast<uint32_t>(posD));
-    tag->setSpeedGains(static_cast<uint32_t>(spdP), static_cast<uint32_t>(spdI), 0);
+    tag->registers().setControllerFilterRegisters(static_cast<uint32_t>(posP), static_cast<uint32_t>(posD));
+    tag->registers().setSpeedGains(static_cast<uint32_t>(spdP), static_cast<uint32_t>(spdI), 0);
 }
 
 // ---- Moves ----
@@ -315,8 +315,8 @@ void BLDCMotorDrive::moveToIRQ(int32_t pos, double countsPerMs, int32_t current_
 {
     if (!clearNextHardwareError())
         return;
-    tag->setPositionGains(static_cast<uint32_t>(controllerParams.POS_P_GAIN_SHIFT_Move),
-                          static_cast<uint32_t>(controllerParams.POS_D_GAIN_SHIFT_Move));
+    tag->registers().setControllerFilterRegisters(static_cast<uint32_t>(controllerParams.POS_P_GAIN_SHIFT_Move),
+                                                  static_cast<uint32_t>(controllerParams.POS_D_GAIN_SHIFT_Move));
     setModeIRQ(POSITION, pos, speedToRegister(countsPerMs), static_cast<int32_t>(currentToRegister(current_mA)));
 }
 

@@ -47,10 +47,7 @@ const char* const BLDCMotorTag::fieldNames[] = {"PP", "PD", "SF", "SP", "SI", "I
                                                 "DV", "DC", "NC", "EA", "TI", "SN", "TY", ""};
 
 BLDCMotorTag::BLDCMotorTag(FPGADriver* fpga, uint32_t registerBase, uint16_t motorNumber, uint8_t skipActivation)
-    : fpga(fpga),
-      registerBase(registerBase),
-      motorNumber(motorNumber),
-      skipActivation(skipActivation),
+    : motorRegisters(fpga, registerBase), motorNumber(motorNumber), skipActivation(skipActivation),
       // 3.5 A with 15 % reserve in raw current units; the reserve factor is single precision.
       defaultCurrent(static_cast<uint16_t>(3.5 * 1.15f * 3464))
 {
@@ -66,15 +63,9 @@ BLDCMotorTag::~BLDCMotorTag()
     tagEnabled = 0;
 }
 
-void BLDCMotorTag::writeRegister(uint32_t offset, uint32_t value)
-{
-    fpga->SetRegister32(registerBase + offset, value);
-}
+void BLDCMotorTag::writeRegister(uint32_t offset, uint32_t value) { motorRegisters.write(offset, value); }
 
-uint32_t BLDCMotorTag::readRegister(uint32_t offset) const
-{
-    return fpga->GetRegister32(registerBase + offset);
-}
+uint32_t BLDCMotorTag::readRegister(uint32_t offset) const { return motorRegisters.read(offset); }
 
 void BLDCMotorTag::registerEepromTag(uint8_t eepromType)
 {
@@ -155,8 +146,8 @@ uint32_t BLDCMotorTag::applyEncoderAlignment()
                                                      << " -> result " << 0);
     TRACE_STREAM(tagScope, 1,
                  "write encoder alignment to FPGA > [" << tagName << "] 0x" << std::hex
-                                                       << registerBase + D::OFFSET_ENCODER_ALIGNMENT << std::dec
-                                                       << "=" << ENCODER_ALIGNMENT);
+                                                       << motorRegisters.getBase() + D::OFFSET_ENCODER_ALIGNMENT
+                                                       << std::dec << "=" << ENCODER_ALIGNMENT);
     writeRegister(D::OFFSET_ENCODER_ALIGNMENT, ENCODER_ALIGNMENT);
     return 0;
 }
@@ -172,8 +163,8 @@ int32_t BLDCMotorTag::setEncoderAlignment(uint16_t value)
                                                       << result);
     }
     TRACE_STREAM(tagScope, 1,
-                 "FPGA set: encoder alignment > 0x" << std::hex << registerBase + D::OFFSET_ENCODER_ALIGNMENT
-                                                    << std::dec << "=" << value);
+                 "FPGA set: encoder alignment > 0x"
+                     << std::hex << motorRegisters.getBase() + D::OFFSET_ENCODER_ALIGNMENT << std::dec << "=" << value);
     writeRegister(D::OFFSET_ENCODER_ALIGNMENT, value);
     return result;
 }
@@ -279,29 +270,4 @@ int32_t BLDCMotorTag::getSerialNumber(std::string& value)
 int32_t BLDCMotorTag::setSerialNumber(const std::string& value)
 {
     return hasTag() ? TagAccess::SetFieldString(tagHandlerPid, tagName, "SN", value) : 0;
-}
-
-void BLDCMotorTag::setPositionGains(uint32_t p, uint32_t d)
-{
-    if (p != 0)
-        writeRegister(D::OFFSET_POS_P_GAIN, p);
-    if (d != 0)
-        writeRegister(D::OFFSET_POS_D_GAIN, d);
-}
-
-void BLDCMotorTag::setSpeedGains(uint32_t p, uint32_t i, uint32_t sf)
-{
-    if (p != 0)
-        writeRegister(D::OFFSET_SPD_P_GAIN, p);
-    if (i != 0)
-        writeRegister(D::OFFSET_SPD_I_GAIN, i);
-    if (sf != 0)
-        writeRegister(D::OFFSET_SF, sf);
-}
-
-void BLDCMotorTag::setControllerModeRegisters(uint32_t speedP, uint32_t speedI, uint32_t speedFilter)
-{
-    writeRegister(D::OFFSET_SPD_P_GAIN, speedP);
-    writeRegister(D::OFFSET_SPD_I_GAIN, speedI);
-    writeRegister(D::OFFSET_SF, speedFilter);
 }

@@ -40,7 +40,7 @@ TransientMonitorConfig DefaultsOfTheDrive()
 class BLDCMotorDriveTest : public ::testing::Test
 {
 protected:
-    BLDCMotorDriveTest() { tag.setPositionGains(0x11, 0x22); }
+    BLDCMotorDriveTest() { tag.registers().setControllerFilterRegisters(0x11, 0x22); }
 
     // One acquisition tick: the motor moves, the tick reads the hardware, the process supervises.
     void Tick(double ambient = 25.0)

@@ -173,11 +173,21 @@ TEST_F(BLDCMotorTagTest, SetMotorTypeWritesTypeParametersAndATimeStampOnce)
 
 TEST_F(BLDCMotorTagTest, GainsOfZeroAreNotWritten)
 {
-    tag.setSpeedGains(0x10, 0, 0);
-    tag.setPositionGains(0, 0x20);
+    tag.registers().setSpeedGains(0x10, 0, 0);
+    tag.registers().setControllerFilterRegisters(0, 0x20);
     EXPECT_EQ(0x10u, Motor(D::OFFSET_SPD_P_GAIN));
     EXPECT_EQ(0x77u, Motor(D::OFFSET_SPD_I_GAIN));
     EXPECT_EQ(0x77u, Motor(D::OFFSET_SF));
     EXPECT_EQ(0x77u, Motor(D::OFFSET_POS_P_GAIN));
     EXPECT_EQ(0x20u, Motor(D::OFFSET_POS_D_GAIN));
+}
+
+// The controller's mode registers take what they are given, 0 included: base + 64, 68 and 56.
+TEST_F(BLDCMotorTagTest, TheModeRegistersAreWrittenAsGivenZeroIncluded)
+{
+    tag.registers().setControllerModeRegisters(0x31, 0x32, 0);
+    EXPECT_EQ(0x31u, Motor(64));
+    EXPECT_EQ(0x32u, Motor(68));
+    EXPECT_EQ(0u, Motor(56));
+    EXPECT_EQ(0x77u, Motor(D::OFFSET_POS_P_GAIN));
 }

@@ -1,13 +1,10 @@
 #include "ChildProcess.h"
 #include "RunningHost.h"
 #include "TestFolder.h"
-#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
-#include <iterator>
 #include <map>
 #include <string>
 #include <sys/wait.h>
@@ -34,29 +31,15 @@ TEST(PelkoHostDynamicCoreTest, EachDynamicCoreRunsItsNodesParserAndInputUnitUnti
     ASSERT_TRUE(host.Started());
     ASSERT_TRUE(host.WaitForOutputLine("Status: ")) << host.Output() << host.ErrorOutput();
 
-    // Each dynamic core has its own command-protocol stack; the static core has none. The status line can
-    // come while the second core still makes its processes (seen under ThreadSanitizer): the table is
-    // asked again until both cores have theirs.
-    const char* const perCore[] = {"VeltoNmtProcess", "Parser", "InCuProcess", "DynamicMiscBase", "EventController",
-                                   "MoCuProcess", "TraceCuProcess", "FiCuProcess", "ParameterHandler", "Broadcast",
-                                   "RunTimer", "MoccaProcess", "MoccaMessageHandler", "AnaChannelRouter",
-                                   "RepetitiveNotificationAdminProcess", "TavokDispatcher", "TavokHandler",
-                                   "QTNProcess", "Cosy", "ListCuProcess", "RawDataManagerProcess", "LEDHandler",
-                                   "RemoteHandler"};
-    std::map<std::string, int> counts;
-    EXPECT_TRUE(WaitUntil([&] {
-        const size_t from = host.ErrorOutput().size();
-        host.Type("call OS_ProcessTable()");
-        // The shell runs its lines in order: once "idn" is answered the table is complete.
-        host.Type("idn");
-        if (!host.WaitForErrorTextAfter("CoreSystem IDN", from))
-            return false;
-        counts = RunningHost::ProcessTableCounts(host.ErrorOutput().substr(from));
-        return std::all_of(std::begin(perCore), std::end(perCore), [&](const char* name) { return counts[name] >= 2; });
-    })) << host.ErrorOutput();
+    // Each dynamic core has its own command-protocol stack; the static core has none.
+    std::map<std::string, int> counts = RunningHost::ProcessCounts(host);
     // The default model has two dynamic cores, the fraction collector's and the sampler's.
     EXPECT_EQ(2, counts["P5162K_LocalManager"] + counts["P5163K_LocalManager"]) << host.ErrorOutput();
-    for (const char* name : perCore)
+    for (const char* name : {"VeltoNmtProcess", "Parser", "InCuProcess", "DynamicMiscBase", "EventController", "MoCuProcess",
+                             "TraceCuProcess", "FiCuProcess", "ParameterHandler", "Broadcast", "RunTimer",
+                             "MoccaProcess", "MoccaMessageHandler", "AnaChannelRouter",
+                             "RepetitiveNotificationAdminProcess", "TavokDispatcher", "TavokHandler", "QTNProcess",
+                             "Cosy", "ListCuProcess", "RawDataManagerProcess", "LEDHandler", "RemoteHandler"})
         EXPECT_EQ(2, counts[name]) << name;
     // Every core has its diagnosis process; the static core holds the module's tag handlers and fan handler.
     EXPECT_EQ(3, counts["DiagProcess"]);

@@ -18,10 +18,7 @@ TEST(PelkoHostRfTagTest, TheRfTagHandlerRunsWithItsDriversAndTheShellSetsTheSimu
     ASSERT_TRUE(host.Started());
     ASSERT_TRUE(host.WaitForOutputLine("Status: ")) << host.Output() << host.ErrorOutput();
 
-    host.Type("call OS_ProcessTable()");
-    host.Type("idn");
-    ASSERT_TRUE(host.WaitForErrorText("CoreSystem IDN")) << host.ErrorOutput();
-    std::map<std::string, int> counts = RunningHost::ProcessTableCounts(host.ErrorOutput());
+    std::map<std::string, int> counts = RunningHost::ProcessCounts(host);
     for (const char* name : {"RFTagHandler", "RFTagDriver", "RFTagDriverProxy"})
         EXPECT_EQ(1, counts[name]) << name;
 

@@ -81,14 +81,21 @@ public:
     }
 
     // How many processes of each name "OS_ProcessTable()" lists now.
-    std::map<std::string, int> ProcessCounts()
+    std::map<std::string, int> ProcessCounts() { return ProcessCounts(host); }
+
+    // How many processes of each name "OS_ProcessTable()" of the program lists now. The table's lines
+    // reach the output through the trace's own process, whereas the shell's other answers ("idn") are
+    // written at once and may overtake them: the table's own last line ("Total <n> processes"), after
+    // the start of this request, ends the wait.
+    static std::map<std::string, int> ProcessCounts(ChildProcess& program)
     {
-        const size_t from = host.ErrorOutput().size();
-        host.Type("call OS_ProcessTable()");
-        // The shell runs its lines in order: once "idn" is answered the table is complete.
-        host.Type("idn");
-        EXPECT_TRUE(host.WaitForErrorText("CoreSystem IDN")) << host.ErrorOutput();
-        return ProcessTableCounts(host.ErrorOutput().substr(from));
+        const size_t from = program.ErrorOutput().size();
+        program.Type("call OS_ProcessTable()");
+        const std::string header = "PID - ThreadId - Name\n";
+        const bool listed = program.WaitForErrorTextAfter(header, from) &&
+                            program.WaitForErrorTextAfter(" processes\n", program.ErrorOutput().find(header, from));
+        EXPECT_TRUE(listed) << program.ErrorOutput().substr(from);
+        return ProcessTableCounts(program.ErrorOutput().substr(from));
     }
 
     // How many processes of each name the last "OS_ProcessTable()" in text lists.

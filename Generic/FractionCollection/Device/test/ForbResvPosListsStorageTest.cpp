@@ -1,14 +1,9 @@
-#include "AppProcess.h"
-#include "DeInitSignal.h"
 #include "FC_ForbiddenReserved.h"
 #include "FileSystemTestRoot.h"
 #include "ForbResvPosList.h"
 #include "ForbResvPosLists.h"
-#include "HardwareTestSupport.h"
-#include "InitSignal.h"
 #include "NVRAMHandler.h"
-#include "NVRAMHandlerProcess.h"
-#include "VersionInfo.h"
+#include "NVRAMTestCore.h"
 
 #include <gtest/gtest.h>
 
@@ -22,58 +17,30 @@ namespace
 {
 // A hosted core whose non-volatile memory (written at once) outlasts a restart in the same root, with
 // its three forbidden-list items; the constructor runs the INIT phases, the destructor the DEINIT phases.
-class ListCore
+class ListCore : public NVRAMTestCore
 {
 public:
-    ListCore() : core("FractionListCore", 7)
+    ListCore() : NVRAMTestCore("FractionListCore", 7, "01.00", FirstStart::DECIDED_ANEW)
     {
-        NVRAMHandlerProcess::resetFirstStartResult();
-        core.Run([&] {
-            VersionInfo::Init(VersionInfo::CORE_MAIN);
-            VersionInfo::SetRevision("01.00");
-            init = new InitSignal(core.block, 0);
-            AppProcess::SetInitSignal(init);
-            NVRAMHandler::create();
-            AppProcess::SetInitSignal(nullptr);
-            for (int32_t item = 1; item <= 3; ++item)
-                items.push_back(NVRAMHandler::instanceForCore()->allocate("Forb" + std::to_string(item),
-                                                                          ForbResvPosLists::ITEM_SIZE, nullptr, 0));
-            for (int32_t phase = 1; phase <= 6; ++phase)
-                runInitPhase(phase, init);
-        });
+        for (int32_t item = 1; item <= 3; ++item)
+            items.push_back(Allocate("Forb" + std::to_string(item), ForbResvPosLists::ITEM_SIZE, nullptr, 0));
+        Init(1, 6);
     }
-    ~ListCore()
-    {
-        core.Run([&] {
-            auto* deinit = new DeInitSignal(core.block, 0);
-            deinit->copyPids(init);
-            for (int32_t phase = 1; phase <= 6; ++phase)
-                runDeInitPhase(phase, deinit);
-            deinit->free();
-            NVRAMHandler::destroy();
-            init->free();
-            VersionInfo::Deinit();
-        });
-    }
+    ~ListCore() { DeInit(1, 6); }
     ListCore(const ListCore&) = delete;
     ListCore& operator=(const ListCore&) = delete;
 
     // The body runs in the core with the core's lists on its items.
     void WithLists(const std::function<void(ForbResvPosLists&)>& body)
     {
-        core.Run([&] {
+        Run([&] {
             ForbResvPosLists lists(FC_ForbiddenReserved::FORBIDDEN);
             lists.setItems(items);
             body(lists);
         });
     }
-    void Run(const std::function<void()>& body) const { core.Run(body); }
 
     std::vector<int32_t> items;
-
-private:
-    TestCore core;
-    InitSignal* init = nullptr;
 };
 
 int32_t add(ForbResvPosLists& lists, std::vector<int32_t> values)

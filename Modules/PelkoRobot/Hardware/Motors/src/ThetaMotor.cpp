@@ -72,7 +72,7 @@ ThetaMotor::~ThetaMotor()
 void ThetaMotor::onTagEvent(TagEventSig* signal)
 {
     PelkoBLDCMotor::onTagEvent(signal);
-    getTag().setControllerModeRegisters(SPEED_P, SPEED_I, 0);
+    getTag().registers().setControllerModeRegisters(SPEED_P, SPEED_I, 0);
 }
 
 const char* ThetaMotor::positionUnit() const { return "deg"; }

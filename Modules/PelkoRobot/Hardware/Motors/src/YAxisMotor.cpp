@@ -42,8 +42,8 @@ int32_t YAxisMotor::yPositionToCounts(double position)
 
 void YAxisMotor::setUpController()
 {
-    getTag().setPositionGains(POSITION_P, POSITION_D);
-    getTag().setControllerModeRegisters(SPEED_P, SPEED_I, 0);
+    getTag().registers().setControllerFilterRegisters(POSITION_P, POSITION_D);
+    getTag().registers().setControllerModeRegisters(SPEED_P, SPEED_I, 0);
     DynamicControllerParams gains;
     gains.POS_P_GAIN_SHIFT_Steady = gains.POS_P_GAIN_SHIFT_Move = gains.POS_P_GAIN_SHIFT_Settle = POSITION_P;
     gains.POS_D_GAIN_SHIFT_Steady = gains.POS_D_GAIN_SHIFT_Move = gains.POS_D_GAIN_SHIFT_Settle = POSITION_D;

@@ -40,8 +40,8 @@ ZAxisMotor::ZAxisMotor(int32_t axisNumber, const char* name, uint32_t registerBa
 
 void ZAxisMotor::setUpController()
 {
-    getTag().setPositionGains(FILTER_A, FILTER_B);
-    getTag().setControllerModeRegisters(SPEED_P, SPEED_I, 0);
+    getTag().registers().setControllerFilterRegisters(FILTER_A, FILTER_B);
+    getTag().registers().setControllerModeRegisters(SPEED_P, SPEED_I, 0);
     MotorDefaultParams params = getMotorDefaultParams();
     params.IndexSearchVoltageCounts = INDEX_SEARCH_VOLTAGE_COUNTS;
     params.IndexSearchWiggleTime = INDEX_SEARCH_WIGGLE_TIME_MS;
@@ -54,8 +54,11 @@ int32_t ZAxisMotor::positionToCounts(double position) const
 }
 
 double ZAxisMotor::countsToPosition(int32_t counts) const { return std::floor(counts / COUNTS_PER_UM + 0.5); }
-void ZAxisMotor::onMoveStart(BLDCMotorAction*) { getTag().setPositionGains(MOVE_FILTER_A, MOVE_FILTER_B); }
-void ZAxisMotor::onMoveEnd(BLDCMotorAction*) { getTag().setPositionGains(FILTER_A, FILTER_B); }
+void ZAxisMotor::onMoveStart(BLDCMotorAction*)
+{
+    getTag().registers().setControllerFilterRegisters(MOVE_FILTER_A, MOVE_FILTER_B);
+}
+void ZAxisMotor::onMoveEnd(BLDCMotorAction*) { getTag().registers().setControllerFilterRegisters(FILTER_A, FILTER_B); }
 
 int32_t ZAxisMotor::getCurrentHomeSetting() const
 {

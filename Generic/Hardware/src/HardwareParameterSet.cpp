@@ -1,8 +1,8 @@
-#include "ParameterSet.h"
+#include "HardwareParameterSet.h"
 
 #include "ParameterAccess.h"
 
-std::string ParameterSet::dump()
+std::string HardwareParameterSet::dump()
 {
     ParameterAccess range(0, false, 0.0);
     access(range);
@@ -12,7 +12,7 @@ std::string ParameterSet::dump()
     return text;
 }
 
-std::string ParameterSet::accessText(uint32_t id, bool set, double valueToSet)
+std::string HardwareParameterSet::accessText(uint32_t id, bool set, double valueToSet)
 {
     ParameterAccess request(id, set, valueToSet);
     access(request);

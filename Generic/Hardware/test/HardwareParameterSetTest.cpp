@@ -18,9 +18,9 @@ size_t Count(const std::string& text, const std::string& part)
         ++count;
     return count;
 }
-}
+}  // namespace
 
-TEST(ParameterSet, TheParameterLineShowsNameValueAndRange)
+TEST(HardwareParameterSet, TheParameterLineShowsNameValueAndRange)
 {
     TransientMonitorConfig config;
     EXPECT_EQ(" 1000: '             DropZoneSize_cnts'=          40 [            1...       10000 ]",
@@ -32,7 +32,7 @@ TEST(ParameterSet, TheParameterLineShowsNameValueAndRange)
               gains.accessText(1500, false, 0.0));
 }
 
-TEST(ParameterSet, SetRequestsRoundIntsAndRefuseWhatIsOutOfRangeOrReadOnly)
+TEST(HardwareParameterSet, SetRequestsRoundIntsAndRefuseWhatIsOutOfRangeOrReadOnly)
 {
     struct Case
     {
@@ -78,7 +78,7 @@ TEST(ParameterSet, SetRequestsRoundIntsAndRefuseWhatIsOutOfRangeOrReadOnly)
     EXPECT_EQ(50.0, continuous.PosDevTimeout_ms);
 }
 
-TEST(ParameterSet, AnUnknownIdNamesTheSetsRange)
+TEST(HardwareParameterSet, AnUnknownIdNamesTheSetsRange)
 {
     TransientMonitorConfig transient;
     EXPECT_EQ("ERROR: param with ID 1500 not found, (Range 1000...1012)", transient.accessText(1500, false, 0.0));
@@ -90,7 +90,7 @@ TEST(ParameterSet, AnUnknownIdNamesTheSetsRange)
     EXPECT_EQ(2002u, range.lastId);
 }
 
-TEST(ParameterSet, DumpListsEveryIdOfTheSet)
+TEST(HardwareParameterSet, DumpListsEveryIdOfTheSet)
 {
     ThermalSimulationConfig thermal;
     const std::string dump = thermal.dump();
@@ -101,7 +101,7 @@ TEST(ParameterSet, DumpListsEveryIdOfTheSet)
     EXPECT_EQ(0u, Count(dump, "ERROR"));
 }
 
-TEST(ParameterSet, FillFromDefaultsReplacesNegativeFieldsButNotTheFlags)
+TEST(HardwareParameterSet, FillFromDefaultsReplacesNegativeFieldsButNotTheFlags)
 {
     TransientMonitorConfig passed;
     passed.ExpectBlocking = true;
@@ -119,7 +119,7 @@ TEST(ParameterSet, FillFromDefaultsReplacesNegativeFieldsButNotTheFlags)
     EXPECT_EQ(12, passed.EncoderNoiseThreshold);
 }
 
-TEST(ParameterSet, TextForms)
+TEST(HardwareParameterSet, TextForms)
 {
     EXPECT_EQ("ExpectBlocking=0, DropZoneSize_cnts=40, DropZoneSpeed_cntsPerMs=0.5, DoSettleCtrlr=0, "
               "SettlingZoneSize_Cnts=160\n"
@@ -135,6 +135,7 @@ TEST(ParameterSet, TextForms)
               " ISqrToDegPerTick=0, ExpDecayTimeConstTicks=0, DecayConst=0",
               ThermalSimulationConfig().text());
     const std::string gains = DynamicControllerParams().text();
-    EXPECT_EQ(0u, gains.find("POS_P_GAIN_SHIFT_Steady=65536, POS_D_GAIN_SHIFT_Steady=65536\n SPD_P_GAIN_SHIFT_Steady="));
+    EXPECT_EQ(0u,
+              gains.find("POS_P_GAIN_SHIFT_Steady=65536, POS_D_GAIN_SHIFT_Steady=65536\n SPD_P_GAIN_SHIFT_Steady="));
     EXPECT_EQ(5u, Count(gains, "\n "));
 }

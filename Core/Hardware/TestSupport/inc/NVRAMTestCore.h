@@ -1,12 +1,11 @@
 #pragma once
 
 #include "AppProcess.h"
-#include "DeInitSignal.h"
 #include "HardwareTestSupport.h"
 #include "InitSignal.h"
+#include "NVRAMBlockSetUp.h"
 #include "NVRAMHandler.h"
 #include "NVRAMHandlerProcess.h"
-#include "VersionInfo.h"
 
 #include <functional>
 #include <memory>
@@ -18,27 +17,25 @@
 class NVRAMTestCore
 {
 public:
-    NVRAMTestCore(const std::string& name, int32_t type, const std::string& revision = "01.00")
+    // Whether the handler takes the first start of the memories as cold from the cores made before it
+    // (as the module cores of one program do), or decides anew as a start of the program does.
+    enum class FirstStart
+    {
+        AS_BEFORE,
+        DECIDED_ANEW
+    };
+
+    NVRAMTestCore(const std::string& name, int32_t type, const std::string& revision = "01.00",
+                  FirstStart firstStart = FirstStart::AS_BEFORE)
         : core(name, type)
     {
-        core.Run([&] {
-            VersionInfo::Init(VersionInfo::CORE_MAIN);
-            VersionInfo::SetRevision(revision);
-            VersionInfo::SetBuildNo("0042");
-            initSignal = new InitSignal(core.block, 0);
-            AppProcess::SetInitSignal(initSignal);
-            NVRAMHandler::create();
-            AppProcess::SetInitSignal(nullptr);
-        });
+        if (firstStart == FirstStart::DECIDED_ANEW)
+            NVRAMHandlerProcess::resetFirstStartResult();
+        core.Run([&] { setUp = std::make_unique<NVRAMBlockSetUp>(core.block, revision); });
     }
     ~NVRAMTestCore()
     {
-        core.Run([&] {
-            if (NVRAMHandler::exists())
-                NVRAMHandler::destroy();
-            initSignal->free();
-            VersionInfo::Deinit();
-        });
+        core.Run([&] { setUp.reset(); });
     }
     NVRAMTestCore(const NVRAMTestCore&) = delete;
     NVRAMTestCore& operator=(const NVRAMTestCore&) = delete;
@@ -46,7 +43,7 @@ public:
     // Enters name in the core's init signal, for the processes that look for it at their start.
     void SetPid(const std::string& name, int32_t pid)
     {
-        core.Run([&] { initSignal->setPid(name, pid); });
+        core.Run([&] { setUp->Signal()->setPid(name, pid); });
     }
     // A further process of the core, made with the core's init signal (so that the phases reach it and
     // its name is found) and started. The caller drops it before the core.
@@ -55,7 +52,7 @@ public:
     {
         std::unique_ptr<Process> made;
         core.Run([&] {
-            AppProcess::SetInitSignal(initSignal);
+            AppProcess::SetInitSignal(setUp->Signal());
             made.reset(make());
             AppProcess::SetInitSignal(nullptr);
             made->Start();
@@ -65,20 +62,11 @@ public:
     // The INIT phases from to to.
     void Init(int32_t from, int32_t to)
     {
-        core.Run([&] {
-            for (int32_t phase = from; phase <= to; ++phase)
-                runInitPhase(phase, initSignal);
-        });
+        core.Run([&] { setUp->Init(from, to); });
     }
     void DeInit(int32_t from, int32_t to)
     {
-        core.Run([&] {
-            auto* signal = new DeInitSignal(core.block, 0);
-            signal->copyPids(initSignal);
-            for (int32_t phase = from; phase <= to; ++phase)
-                runDeInitPhase(phase, signal);
-            signal->free();
-        });
+        core.Run([&] { setUp->DeInit(from, to); });
     }
     NVRAMHandler& Handler()
     {
@@ -111,5 +99,5 @@ public:
     TestCore core;
 
 private:
-    InitSignal* initSignal = nullptr;
+    std::unique_ptr<NVRAMBlockSetUp> setUp;
 };
