@@ -47,10 +47,7 @@ TEST(PelkoHostCalibStoreTest, AKeptServiceCalibrationIsLoadedAtTheStartAndDumped
     RunningHost host(root, 219);
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
-    for (const char* line : {"call DevRCS_State(1, 1)", "call DevRCS_State()", "idn"})
-        program.Type(line);
-    ASSERT_TRUE(program.WaitForErrorText("CoreSystem IDN")) << program.ErrorOutput();
-    const std::string output = program.ErrorOutput();
+    const std::string output = RunningHost::ShellCallsOutput(program, {"call DevRCS_State(1, 1)", "call DevRCS_State()"});
 
     const std::string domain = ShellAnswer(output, "call DevRCS_State(1, 1)");
     EXPECT_EQ("", MissingInOrder(domain, {"RobotCalibStoreDomainState: KB=1,KD=1:", "|CQL=0(Perm/Service):",

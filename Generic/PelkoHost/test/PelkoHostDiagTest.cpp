@@ -2,6 +2,7 @@
 #include "RunningHost.h"
 #include "SmallDrive.h"
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -91,10 +92,23 @@ TEST(PelkoHostDiagTest, ARamBufferStartsEmptyAtTheNextStartWhileAnNvramBufferKee
             EXPECT_EQ("RA 00000 " + trigger, controller.Ask(trigger));
         }
 
-        // The trigger's line in the event controller's RAM buffer, the instruction's in "INST".
-        EXPECT_EQ("RA 00001 DIAG:LIST \"EVCTR\"", controller.Ask("DIAG:LIST \"EVCTR\""));
-        const std::string triggers = ListingText(controller.Pages());
-        EXPECT_EQ(start == 0, triggers.find(", 4711\n") != std::string::npos) << triggers;
+        // The trigger's line in the event controller's RAM buffer, the instruction's in "INST". The event
+        // controller hands its line to the diagnosis process beside the parser's listing request, and
+        // nothing orders the two: the first start asks again until the line is there.
+        std::string triggers;
+        const auto listed = [&] {
+            EXPECT_EQ("RA 00001 DIAG:LIST \"EVCTR\"", controller.Ask("DIAG:LIST \"EVCTR\""));
+            triggers = ListingText(controller.Pages());
+            return triggers.find(", 4711\n") != std::string::npos;
+        };
+        if (start == 0)
+        {
+            EXPECT_TRUE(WaitUntil(listed)) << triggers;
+        }
+        else
+        {
+            EXPECT_FALSE(listed()) << triggers;
+        }
         EXPECT_EQ("RA 00001 DIAG:LIST \"INST\"", controller.Ask("DIAG:LIST \"INST\""));
         const std::string instructions = ListingText(controller.Pages());
         EXPECT_NE(std::string::npos, instructions.find(trigger)) << instructions;

@@ -34,21 +34,12 @@ int BlockOf(const std::string& output, const std::string& process)
     return static_cast<int>(std::stoul(output.substr(block + 12, 8), nullptr, 16));
 }
 
-// The trace lines a shell line prints: typed, then "idn", whose answer ends them.
+// The trace lines a shell line prints, up to its end.
 std::vector<std::string> ShellLines(RunningHost& host, const std::string& line)
 {
-    ChildProcess& program = host.Program();
-    const size_t from = program.ErrorOutput().size();
-    program.Type(line);
-    program.Type("idn");
-    // The start prints the identity too: only an answer after the line counts.
-    EXPECT_TRUE(WaitUntil([&] {
-        (void)program.WaitForErrorText("\x01", 20);  // reads what has come
-        return program.ErrorOutput().find("CoreSystem IDN", from) != std::string::npos;
-    })) << program.ErrorOutput();
-    std::istringstream text(program.ErrorOutput().substr(from));
+    std::istringstream text(RunningHost::ShellCallsOutput(host.Program(), {line}));
     std::vector<std::string> lines;
-    for (std::string next; std::getline(text, next) && next.find("CoreSystem IDN") == std::string::npos;)
+    for (std::string next; std::getline(text, next);)
         lines.push_back(next);
     return lines;
 }

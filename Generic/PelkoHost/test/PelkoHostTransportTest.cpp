@@ -383,12 +383,10 @@ TEST(PelkoHostTransportTest, TheEnclosureSettingLastsAcrossARestartAndTheParamet
              {"YAXIS: Motor default params:\n", "DropZoneSize_um'=        5000 [", "DropZoneSize_Cnts'=        8192 [",
               "SettlZoneSize_um'=          50 ["}},
         };
-        const size_t from = program.ErrorOutput().size();
+        std::vector<std::string> lines;
         for (const auto& each : commands)
-            program.Type(each.line);
-        program.Type("idn");
-        ASSERT_TRUE(program.WaitForErrorTextAfter("CoreSystem IDN", from)) << program.ErrorOutput().substr(from);
-        const std::string output = program.ErrorOutput().substr(from);
+            lines.push_back(each.line);
+        const std::string output = RunningHost::ShellCallsOutput(program, lines);
         for (const auto& each : commands)
         {
             SCOPED_TRACE(each.line);

@@ -98,6 +98,30 @@ public:
         return ProcessTableCounts(program.ErrorOutput().substr(from));
     }
 
+    // The output of shell lines typed now, once every "call" among them has ended. A function run on the
+    // shell's thread writes its lines, and the shell then its end line ("Successfully executed …",
+    // "Parameter error when executing …", "Function not declared …"), through the trace's own process,
+    // in order; an "idn" answer is written at once and may overtake them, so it ends nothing.
+    static std::string ShellCallsOutput(ChildProcess& program, const std::vector<std::string>& lines)
+    {
+        const size_t from = program.ErrorOutput().size();
+        size_t calls = 0;
+        for (const std::string& line : lines)
+        {
+            program.Type(line);
+            calls += line.rfind("call ", 0) == 0 ? 1 : 0;
+        }
+        const std::regex ended("(Successfully executed|Parameter error when executing|Function not declared) '[^\n]*\n");
+        std::string output;
+        EXPECT_TRUE(WaitUntil([&] {
+            (void)program.WaitForErrorText("\x01", 20);
+            output = program.ErrorOutput().substr(from);
+            return static_cast<size_t>(std::distance(std::sregex_iterator(output.begin(), output.end(), ended),
+                                                     std::sregex_iterator())) >= calls;
+        })) << output;
+        return output;
+    }
+
     // How many processes of each name the last "OS_ProcessTable()" in text lists.
     static std::map<std::string, int> ProcessTableCounts(const std::string& text)
     {
