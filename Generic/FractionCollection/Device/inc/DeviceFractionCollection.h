@@ -18,13 +18,18 @@
 #include "SigConsumer.h"
 
 class DiagBuffer;
+class FCClusterBroadcastSig;
 class FractionCollectionHWIFSig;
 class FractionTrigger;
 class GPIOParametersComplete;
 class InitSignal;
 class IntervalTimer;
 class PeakDetectorParamsComplete;
+class RemoteClientClosedSig;
+class RemoteClientOpenSig;
+class TotabSignal;
 class TriggerModeComplete;
+struct RemoteConnectionInfo;
 
 // The generic fraction-collection device of a block: the whole state of the collector (settings, run
 // state, triggers, positions, cluster membership, external trigger sources, hardware requests), driven
@@ -77,6 +82,22 @@ public:
     // A trigger for the list of triggers to execute (taken).
     void pushTrigger(FractionTrigger* trigger);
     void setCalibrationRunning(bool running) { calibrationRunning = running ? 1 : 0; }
+    bool isInRun() const { return inRun != 0; }
+    void setInRun(bool running) { inRun = running ? 1 : 0; }
+    int32_t getFractionCounter() const { return fractionCounter; }
+    int32_t getRecoveryMode() const { return recoveryMode; }
+
+    // The remote services this device is a client of, registered with the block's remote-client
+    // administration at INIT (none: -1).
+    void registerRemoteServices(int32_t remoteClientAdminPid);
+    // The administration's request to set up a client of a service (service, server and optional index
+    // in the arguments): 0 accepted, else the refusal's code.
+    int32_t clientRequestToSetupRemoteServer(TotabSignal& request);
+    // A client connection opened or closed (rsid 0: the service has no server left).
+    void clientOpenRemoteServer(const RemoteClientOpenSig& opened);
+    void clientCloseRemoteServer(const RemoteClientClosedSig& closed);
+    // A cluster member's begin or end of fraction; in a run the recovery trigger it asks for is pushed.
+    void handleFCClusterBroadcastSig(const FCClusterBroadcastSig& broadcast);
 
     // The texts of the shell commands.
     std::string clusterText() const;
@@ -149,6 +170,7 @@ private:
     void createDiagBuffers();
     void deleteDiagBuffers();
     void allocateListBlocks();
+    void sendParamsOnConnected(const RemoteConnectionInfo& connection);
 
     uint8_t started = 0;
     int32_t ownPid = -1;
@@ -181,6 +203,11 @@ private:
     std::map<std::string, std::unique_ptr<DiagBuffer>> diagBuffers;
     uint16_t rawDataSources[3] = {0, 0, 0};
     uint8_t calibrationRunning = 0;
+    uint8_t inRun = 0;
+    int32_t fractionCounter = 0;
+    int32_t recoveryMode = 2;
+    // The open client connections by their socket ids.
+    std::map<uint16_t, std::unique_ptr<RemoteConnectionInfo>> openConnections;
     uint8_t inModuleCore = 0;
     std::vector<int32_t> reservedBlocks;
     std::vector<int32_t> forbiddenBlocks;

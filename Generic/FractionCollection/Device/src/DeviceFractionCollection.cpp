@@ -13,6 +13,7 @@
 #include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
 #include "PeakDetectorParamsComplete.h"
+#include "RemoteConnectionInfo.h"
 #include "RunTimer.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
@@ -116,6 +117,7 @@ void DeviceFractionCollection::initPhase1(InitSignal* signal)
     moduleId = VersionInfo::GetType() + ":" + VersionInfo::GetSerialNumber();
     repetitiveNotificationAdminPid = signal->getPid("RepetitiveNotificationAdminProcess", true);
     cluster.setPartners(signal->getPid("Parser", true), signal->getPid("Remote", true), ownPid);
+    registerRemoteServices(signal->getPid("RemoteClientAdminProcess", true));
 }
 
 void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
