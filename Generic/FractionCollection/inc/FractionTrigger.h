@@ -22,9 +22,14 @@ public:
     static constexpr int32_t TRIG_TYPE_MAN_EOF = 9;
     static constexpr int32_t TRIG_TYPE_GPIO_EOF = 13;
     static constexpr int32_t TRIG_TYPE_PDET_EOP = 16;
+    static constexpr int32_t TRIG_TYPE_OVERFILL = 17;
     static constexpr int32_t TRIG_TYPE_RECOVER_BEGIN = 18;
     static constexpr int32_t TRIG_TYPE_RECOVER_END = 19;
+    static constexpr int32_t TRIG_TYPE_RECOVERY_OVERFILL = 20;
+    static constexpr int32_t TRIG_TYPE_MOVE_TO_NEXT_FRACTION_POS_AFTER_RINSE = 26;
     static constexpr int32_t TRIG_TYPE_MOVE_TO_HOME = 27;
+    static constexpr int32_t TRIG_TYPE_GO_TO_START_POS = 31;
+    static constexpr int32_t TRIG_TYPE_PREP_GO_TO_START_POS = 32;
     static constexpr int32_t TRIG_TYPE_STOP_RUN = 37;
     static constexpr int32_t TRIG_TYPE_POST_STOP_RUN = 38;
     static constexpr int32_t TRIG_TYPE_END_ANALYSIS = 40;

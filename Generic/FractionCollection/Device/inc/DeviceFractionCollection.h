@@ -18,6 +18,7 @@
 #include "SigConsumer.h"
 
 class DiagBuffer;
+class FractionCollectionSpecialOrders;
 class FCClusterBroadcastSig;
 class FractionCollectionHWIFSig;
 class FractionTrigger;
@@ -136,6 +137,61 @@ public:
     int32_t setFractionCollectionRECOVERY_POSITION(const int32_t* arguments, int32_t count);
     void setCurrentRecoveryPosition(int32_t tray, int32_t rack, int32_t unit, int32_t row, int32_t column,
                                     int32_t kind);
+    // The next position (the only lasting result of these calculations; the current position is put
+    // back): 0 done, 5 no further position, 8 the unit given does not exist, 9 not in the position table,
+    // 13 no recovery position. trigger may be null.
+    int32_t calculateNextPosition(const FractionTrigger* trigger);
+    int32_t calculateFirstPosition(const FractionTrigger* trigger);
+    int32_t calculateNextFractionPosition(const FractionTrigger* trigger);
+    int32_t calculateNextPositionAccordingToScheme();
+    int32_t calculateFirstFractionPosition();
+    int32_t calculateUserFirstPosition();
+    int32_t calculateFPLAPosition();
+    int32_t calculateLPLAPlusPlusPosition();
+    int32_t calculateFirstPositionOnNextRowCol();
+    int32_t calculateFirstPositionOnNextUnit();
+    int32_t calculateFirstPositionOnNextRack();
+    int32_t calculateFirstPositionOnNextTray();
+    int32_t calculateFirstInstalledPosition();
+    int32_t calculateFirstPositionOnNextUnit(int32_t tray, int32_t rack, int32_t unit);
+    int32_t calculateFirstPositionOnNextUnit_2(int32_t tray, int32_t rack, int32_t unit);
+    int32_t calculateNextPositionInUnit(bool byColumn, bool forwards, bool serpentine);
+    int32_t calcNextPosSpecialForVardometa();
+    int32_t calculateFirstRecoveryPosition();
+    int32_t calculateNextRecoveryPosition(const FractionTrigger* trigger);
+    int32_t setNextPositionToHome();
+    int32_t setNextPositionToRinse();
+    int32_t setNextPositionToWaste();
+    int32_t setNextPositionToDelaySensor();
+    // Out of positions during a calculation: the flag of the kind, the home position, the cluster's
+    // hand-over and the error; the action (0 error, handled here; 1 waste; 2 use recovery; 3 nothing).
+    int32_t handleOutOfPositions(const FractionTrigger* trigger, int32_t positionKind);
+    int32_t getOutOfPositionsAction(bool preparing, int32_t positionKind) const;
+    int32_t setFractionCollectionOUTOFPOSITIONS(int32_t value);
+    int32_t setFractionCollectionOUTOFPOSITIONS_PREPARE(int32_t value);
+    int32_t setFractionCollectionRECOVERY_OUTOFPOSITIONS(int32_t value);
+    void setRecoveryMode(int32_t value) { recoveryMode = value; }
+    void setRecoveryOverfill(int32_t value) { recoveryOverfill = value; }
+    // The special fill orders and their rule, made at INIT phase 6.
+    void buildSpecialOrders();
+    // The error that the next begin of a fraction reports (error 0: none).
+    struct PendingError
+    {
+        int32_t error = 0;
+        int32_t trigType = 0;
+        int32_t parameter = 0;
+    };
+    void setErrorOnNextBeginOfFraction(int32_t error, int32_t trigType, int32_t parameter);
+    const PendingError& getErrorOnNextBeginOfFraction() const { return pendingError; }
+    bool isOutOfPositions(int32_t positionKind) const;
+    // Where the acknowledgements of the moves and fractions leave the collector.
+    void setCurrentPosition(const FractionCollectionPosition& position) { mCurrPosition = position; }
+    void setLPLAPosition(const FractionCollectionPosition& position) { mLPLAPosition = position; }
+    void setFPLAPosition(const FractionCollectionPosition& position) { mFPLAPosition = position; }
+    void setRinseReturnPosition(const FractionCollectionPosition& position) { mRinseReturnPosition = position; }
+    const FractionCollectionPosition& getNextPosition() const { return mNextPosition; }
+    const FractionCollectionPosition& getStartPosition() const { return mStartPosition; }
+
     // The label and the installed position's text, or "is not real: " and the location's numbers.
     std::string positionText(const std::string& label, const FractionCollectionPosition& position) const;
     std::string printInternalPositions() const;
@@ -161,6 +217,7 @@ public:
     FractionTriggerMap& getExecuteTriggers() { return executeTriggers; }
     FractionCollectionPositions& getPositions() { return positions; }
     FractionCollectionCluster& getCluster() { return cluster; }
+    FractionCollectorSettings& getCollectorSettings() { return collector; }
     FractionTriggerMap& getParkedTriggers() { return parkedTriggers; }
     const std::vector<int32_t>& getReservedBlocks() const { return reservedBlocks; }
     const std::vector<int32_t>& getForbiddenBlocks() const { return forbiddenBlocks; }
@@ -171,6 +228,14 @@ private:
     void deleteDiagBuffers();
     void allocateListBlocks();
     void sendParamsOnConnected(const RemoteConnectionInfo& connection);
+    int32_t stepInUnit(const FractionCollectionPosition& from, bool byColumn, bool forwards, bool serpentine);
+    // A copy of the position with row and column for an index address; false when that fails.
+    bool resolvedRowColumn(const FractionCollectionPosition& position, FractionCollectionPosition& resolved) const;
+    // Whether a scheme step is the home position (scheme off).
+    bool isSchemeOff() const;
+    // The largest number of candidates one search may test: every position of the table once.
+    int32_t searchBound() const;
+    void enterPositionRow(const char* what, const FractionTrigger* trigger, const char* noTrigger, int32_t answer);
 
     uint8_t started = 0;
     int32_t ownPid = -1;
@@ -220,6 +285,20 @@ private:
     FractionCollectionPosition mCurrentRecoveryPosition;
     FractionCollectionPosition mFPLAPosition;
     FractionCollectionPosition mLPLAPosition;
+    FractionCollectionPosition mStartPosition;
+    FractionCollectionPosition mStartRecoveryPosition;
+    FractionCollectionPosition mCalibrationPosition;
+    FractionCollectionPosition mRinseReturnPosition;
+    int32_t analysisId = 0;
+    int32_t recoveryOverfill = 0;
+    int32_t recoveryOutOfPositions = 0;
+    int32_t outOfPositions = 0;
+    int32_t outOfPositionsPrepare = 0;
+    uint8_t outOfNormalPositions = 0;
+    uint8_t outOfRecoveryPositions = 0;
+    uint8_t specialTrayRuleEnabled = 0;
+    std::unique_ptr<FractionCollectionSpecialOrders> specialOrders;
+    PendingError pendingError;
     int32_t scheme = 0;
     int32_t firstPositionMode = 0;
     int32_t needleMode = 0;

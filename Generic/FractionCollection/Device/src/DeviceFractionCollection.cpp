@@ -6,6 +6,7 @@
 #include "FractionCollectionStateMachines.h"
 #include "FractionDataConfigSig.h"
 #include "FractionDelaySensorConfigSig.h"
+#include "FractionCollectionSpecialOrders.h"
 #include "FractionTrigger.h"
 #include "GPIOParametersComplete.h"
 #include "InitSignal.h"
@@ -133,6 +134,7 @@ void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
 void DeviceFractionCollection::initPhase6()
 {
     cluster.setOwnCollectorName(moduleId);
+    buildSpecialOrders();
     reservedLists.load();
     forbiddenLists.load();
     cyclicTimer = OSUtil::SetTimer(TIMER_PERIOD_MS, 0, -1, this);
