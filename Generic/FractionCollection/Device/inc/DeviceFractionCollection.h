@@ -20,6 +20,8 @@
 class DiagBuffer;
 class FractionCollectionSpecialOrders;
 class FCClusterBroadcastSig;
+class FractionDataRecord;
+class RawDataTimeStampSignal;
 class FractionCollectionHWIFSig;
 class FractionTrigger;
 class GPIOParametersComplete;
@@ -99,6 +101,16 @@ public:
     void clientCloseRemoteServer(const RemoteClientClosedSig& closed);
     // A cluster member's begin or end of fraction; in a run the recovery trigger it asks for is pushed.
     void handleFCClusterBroadcastSig(const FCClusterBroadcastSig& broadcast);
+
+    // The open fraction records by record number: each waits for its raw-data time stamp and its end.
+    // A record goes in with a request for its stamp (taken).
+    void insertFractionRecord(std::unique_ptr<FractionDataRecord> record);
+    // A stamp that came back: attached to the first open record without one, then every record that
+    // has its end and its stamp is written and removed.
+    void takeRawDataTimeStamp(RawDataTimeStampSignal& signal);
+    // The records not written yet.
+    int32_t incompleteFractionRecords() const { return static_cast<int32_t>(fractionRecords.size()); }
+    std::string getFractionReasonString(int32_t reason) const;
 
     // The texts of the shell commands.
     std::string clusterText() const;
@@ -228,6 +240,8 @@ private:
     void deleteDiagBuffers();
     void allocateListBlocks();
     void sendParamsOnConnected(const RemoteConnectionInfo& connection);
+    // The device's buffer of the name; none before INIT phase 2 and after DEINIT phase 5.
+    DiagBuffer* diagBuffer(const std::string& name) const;
     int32_t stepInUnit(const FractionCollectionPosition& from, bool byColumn, bool forwards, bool serpentine);
     // A copy of the position with row and column for an index address; false when that fails.
     bool resolvedRowColumn(const FractionCollectionPosition& position, FractionCollectionPosition& resolved) const;
@@ -267,6 +281,9 @@ private:
     // The device's own buffers, by name ("FC_CollectionState" and the others).
     std::map<std::string, std::unique_ptr<DiagBuffer>> diagBuffers;
     uint16_t rawDataSources[3] = {0, 0, 0};
+    int32_t rawDataManagerPid = -1;
+    int32_t rawDataTimerPid = -1;
+    std::map<int32_t, std::unique_ptr<FractionDataRecord>> fractionRecords;
     uint8_t calibrationRunning = 0;
     uint8_t inRun = 0;
     int32_t fractionCounter = 0;

@@ -7,13 +7,17 @@
 #include "FractionDataConfigSig.h"
 #include "FractionDelaySensorConfigSig.h"
 #include "FractionCollectionSpecialOrders.h"
+#include "FractionDataRecord.h"
 #include "FractionTrigger.h"
 #include "GPIOParametersComplete.h"
 #include "InitSignal.h"
 #include "NVRAMHandler.h"
 #include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "PeakDetectorParamsComplete.h"
+#include "RawDataTimeStamp.h"
+#include "RawDataTimeStampSignal.h"
 #include "RemoteConnectionInfo.h"
 #include "RunTimer.h"
 #include "TimeOverSignal.h"
@@ -100,6 +104,14 @@ DeviceFractionCollection::~DeviceFractionCollection()
         OSUtil::KillTimer(cyclicTimer);
     executeTriggers.deleteDiagBuffer();
     parkedTriggers.deleteDiagBuffer();
+    fractionRecords.clear();
+    FractionDataRecord::removeBlockInfo();
+}
+
+DiagBuffer* DeviceFractionCollection::diagBuffer(const std::string& name) const
+{
+    auto found = diagBuffers.find(name);
+    return found != diagBuffers.end() ? found->second.get() : nullptr;
 }
 
 bool DeviceFractionCollection::consume(SigBase* signal)
@@ -119,6 +131,8 @@ void DeviceFractionCollection::initPhase1(InitSignal* signal)
     repetitiveNotificationAdminPid = signal->getPid("RepetitiveNotificationAdminProcess", true);
     cluster.setPartners(signal->getPid("Parser", true), signal->getPid("Remote", true), ownPid);
     registerRemoteServices(signal->getPid("RemoteClientAdminProcess", true));
+    rawDataManagerPid = signal->getPid("RawDataManagerProcess", true);
+    rawDataTimerPid = signal->getPid("RawDataTimerProcess", true);
 }
 
 void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
@@ -154,6 +168,8 @@ void DeviceFractionCollection::deinitPhase1()
 
 void DeviceFractionCollection::deinitPhase5()
 {
+    // The records write their lines into the buffers: what is still open goes with them.
+    fractionRecords.clear();
     deleteDiagBuffers();
     hwInterface.deleteDiagBuffers();
 }
@@ -275,7 +291,44 @@ std::string DeviceFractionCollection::trayConfigurationText() const
 
 std::string DeviceFractionCollection::fractionDataPointText()
 {
-    return {};
+    auto record = std::make_unique<FractionDataRecord>(
+        23, 23, 0, 42, 1, 2, 3, 4, 5, 5, 99, "", FractionDataRecord::RunTimePoint{12.345, 12.345, 0.0}, 0.0,
+        rawDataSources[0], rawDataManagerPid, rawDataTimerPid, diagBuffer("FC_FractionDataFile"));
+    record->addTriggerSource("extTrigSrcDummy1", 2, 1234.0);
+    record->addTriggerSource("ext_Trig_Src_Dummy_2", 3, 1345.0);
+    record->setEnd(FractionDataRecord::RunTimePoint{15.123, 15.123, 0.0}, 43.567, 0);
+    insertFractionRecord(std::move(record));
+    return " ... done!";
+}
+
+void DeviceFractionCollection::insertFractionRecord(std::unique_ptr<FractionDataRecord> record)
+{
+    const int32_t number = record->getRecordNumber();
+    fractionRecords[number] = std::move(record);
+    if (rawDataTimerPid == NO_PID)
+        return;
+    auto* request = new RawDataTimeStampSignal();
+    request->SetForwardPid(ownPid);
+    OSUtil::Send(request, rawDataTimerPid);
+}
+
+void DeviceFractionCollection::takeRawDataTimeStamp(RawDataTimeStampSignal& signal)
+{
+    std::unique_ptr<RawDataTimeStamp> stamp = signal.TakeTimeStamp();
+    for (auto& [number, record] : fractionRecords)
+    {
+        if (!stamp)
+            break;
+        if (!record->hasTimeStamp())
+            record->attachRawDataTimeStamp(std::move(stamp));
+    }
+    for (auto entry = fractionRecords.begin(); entry != fractionRecords.end();)
+        entry = entry->second->putMeToRawData() ? fractionRecords.erase(entry) : std::next(entry);
+}
+
+std::string DeviceFractionCollection::getFractionReasonString(int32_t reason) const
+{
+    return FractionDataRecord::reasonName(reason);
 }
 
 std::string DeviceFractionCollection::triggerListText() const

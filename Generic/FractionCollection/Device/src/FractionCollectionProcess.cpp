@@ -304,6 +304,8 @@ bool FractionCollectionProcess::routeRunTimer(SigBase* signal)
         notification->Finalize();
         return true;
     }
+    if (auto* stamp = signalCast<RawDataTimeStampSignal>(signal))
+        device->takeRawDataTimeStamp(*stamp);
     if (is<RunTimerStopTimeSignal>(signal) || is<RawDataStartStopSignal>(signal) || is<RawDataTimeStampSignal>(signal))
     {
         signal->free();

@@ -23,6 +23,10 @@
 #include "ProcessTestSupport.h"
 #include "FCClusterBroadcastSig.h"
 #include "FCClusterRemoteSig.h"
+#include "RawDataPointInfoSignal.h"
+#include "RawDataPointSignal.h"
+#include "RawDataTimeStamp.h"
+#include "RawDataTimeStampSignal.h"
 #include "RegisterForRemoteServiceSig.h"
 #include "RemoteBrokerHarness.h"
 #include "RemoteClientClosedSig.h"
@@ -59,6 +63,8 @@ public:
                      [this](InitSignal& init) {
                          init.setPid("RemoteClientAdminProcess", admin.pid());
                          init.setPid("Remote", broker.pid());
+                         init.setPid("RawDataManagerProcess", rawDataManager.pid());
+                         init.setPid("RawDataTimerProcess", rawDataTimer.pid());
                          configuration = std::make_unique<CoreConfiguration>("FractionCollectionCore");
                          configuration->SetType(HOSTED_CORE_TYPE);
                          VersionInfo::Init(VersionInfo::CORE_MAIN);
@@ -136,6 +142,9 @@ public:
     // The block's remote-client administration and remote broker, which keep what they are sent.
     KeepingPeer admin{"RemoteClientAdminProcess"};
     KeepingPeer broker{"Remote"};
+    // The raw-data manager and timer.
+    KeepingPeer rawDataManager{"RawDataManagerProcess"};
+    KeepingPeer rawDataTimer{"RawDataTimerProcess"};
     // Made by the controller block's construction, so declared before it.
     std::unique_ptr<CoreConfiguration> configuration;
     std::unique_ptr<FractionCollectionProcess> process;
@@ -560,4 +569,34 @@ TEST(FractionCollectionProcessTest, BroadcastsSetTheCounterAndInARunAskAnActiveR
             EXPECT_EQ(count(before, each.trigger) + 1, count(after, each.trigger)) << after;
     }
     EXPECT_EQ(7, device.getFractionCounter());
+}
+
+TEST(FractionCollectionProcessTest, TheTestRecordWaitsForItsStampAndIsThenWrittenToTheFractionDataSource)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    block.SendAs(block.HardwarePid(), new FractionDataConfigSig(200));
+    EXPECT_EQ(" ... done!", block.Text(FractionCollectionTextSig::FRACTION_DATA_POINT));
+    EXPECT_EQ(1, block.process->getDevice()->incompleteFractionRecords());
+    RawDataTimeStampSignal* request = block.rawDataTimer.waitFor<RawDataTimeStampSignal>();
+    ASSERT_NE(nullptr, request);
+    EXPECT_EQ(block.ProcessPid(), request->GetForwardPid());
+    auto* stamped = static_cast<RawDataTimeStampSignal*>(block.rawDataTimer.take(request));
+    auto stamp = std::make_unique<RawDataTimeStamp>();
+    stamp->SetTicks(4242);
+    stamped->SetTimeStamp(std::move(stamp));
+    block.SendAs(block.rawDataTimer.pid(), stamped);
+    // The source's structure first, then the point.
+    RawDataPointSignal* points = block.rawDataManager.waitFor<RawDataPointSignal>();
+    ASSERT_NE(nullptr, points);
+    EXPECT_EQ(1u, block.rawDataManager.all<RawDataPointInfoSignal>().size());
+    EXPECT_EQ(200, points->TakeFirstItem()->GetSourceNumber());
+    block.Settle();
+    EXPECT_EQ(0, block.process->getDevice()->incompleteFractionRecords());
+    const std::vector<std::string> lines = block.diag.entries("FC_FractionDataFile");
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::string::npos,
+              lines[1].find(",23,23,0,42,1,2,3,4,5,0,99,,43.567,12.345,12.345,0.000,15.123,15.123,0.000,0.000,0.000,"
+                            "0.000,extTrigSrcDummy1,2,1234.000,ext_Trig_Src_Dummy_2,3,1345.000"))
+        << lines[1];
 }
