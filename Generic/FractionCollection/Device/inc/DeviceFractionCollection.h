@@ -20,7 +20,11 @@
 class DiagBuffer;
 class FractionCollectionSpecialOrders;
 class FCClusterBroadcastSig;
+class FractionBeginSig;
 class FractionDataRecord;
+class FractionEndSig;
+class FractionLockTraySig;
+class FractionSetPositionSig;
 class RawDataTimeStampSignal;
 class FractionCollectionHWIFSig;
 class FractionTrigger;
@@ -101,6 +105,32 @@ public:
     void clientCloseRemoteServer(const RemoteClientClosedSig& closed);
     // A cluster member's begin or end of fraction; in a run the recovery trigger it asks for is pushed.
     void handleFCClusterBroadcastSig(const FCClusterBroadcastSig& broadcast);
+
+    // The fraction execution. The executes answer the trigger's outcome: 0 handed on with the request,
+    // 2 park, 3 delete; each request carries a copy of the trigger with its completion sync, a valve
+    // switch the trigger itself.
+    int32_t executeBeginOfFraction(FractionTrigger* trigger, int32_t state);
+    int32_t executeBeginOfRecovery(FractionTrigger* trigger);
+    int32_t executeEndOfFraction(FractionTrigger* trigger, uint8_t closeValve, uint8_t flag, bool& sent);
+    int32_t executeEndOfRecovery(FractionTrigger* trigger, uint8_t closeValve);
+    int32_t executeSwitchValve(FractionTrigger* trigger, int32_t open);
+    int32_t executeSetNextPosition(FractionTrigger* trigger);
+    // 0, or the failure of the next position when the cluster did not take over.
+    int32_t closeValveAndMoveToNextPosition(double now, FractionTrigger* trigger);
+    void executeErrorOnBeginOfFraction(int32_t error, int32_t param1, int32_t param2);
+    int32_t unlockLockTrays(int32_t kind, int32_t tray, int32_t rack, int32_t unit);
+    // The acknowledgements of the returned requests (the caller deletes them).
+    void ackBeginOfFraction(FractionBeginSig& request);
+    void ackEndOfFraction(FractionEndSig& request);
+    void ackSetNextPosition(FractionSetPositionSig& request);
+    void ackLockTray(FractionLockTraySig& request);
+    // Deletes up to two pending OVERFILL and two RECOVERY_OVERFILL triggers.
+    void removePendingOverfillTriggers();
+    // The trigger of the time the current position is full at the flow; none without a limit or flow.
+    void createOverfillTrigger(int32_t type);
+    // µl/min.
+    double getFlow() const;
+    void setCollectionMode(int32_t mode) { collectionMode = mode; }
 
     // The open fraction records by record number: each waits for its raw-data time stamp and its end.
     // A record goes in with a request for its stamp (taken).
@@ -249,7 +279,16 @@ private:
     bool isSchemeOff() const;
     // The largest number of candidates one search may test: every position of the table once.
     int32_t searchBound() const;
-    void enterPositionRow(const char* what, const FractionTrigger* trigger, const char* noTrigger, int32_t answer);
+    void enterPositionRow(const char* what, const FractionTrigger* trigger, const char* noTrigger, int32_t answer,
+                          const FractionCollectionPosition& position);
+    void beginFractionRecord(const FractionTrigger* trigger, double time);
+    void endFractionRecord(const FractionEndSig& request, const FractionTrigger* trigger);
+    // The run time for an end request: the last one that was not 0.
+    double requestRunTime();
+    void lockTraysForMove(const FractionTrigger* trigger);
+    void sendLockTray(int32_t kind, int32_t tray, int32_t rack, int32_t unit, const FractionTrigger* trigger);
+    // Seconds from the valve to the tip of the needle at the flow; 0 without a flow.
+    double valveToTipDelay() const;
 
     uint8_t started = 0;
     int32_t ownPid = -1;
@@ -307,6 +346,10 @@ private:
     FractionCollectionPosition mCalibrationPosition;
     FractionCollectionPosition mRinseReturnPosition;
     int32_t analysisId = 0;
+    int32_t runId = 0;
+    int32_t collectionMode = 0;
+    uint8_t fplaRecorded = 0;
+    double lastRunTime = 0.0;
     int32_t recoveryOverfill = 0;
     int32_t recoveryOutOfPositions = 0;
     int32_t outOfPositions = 0;

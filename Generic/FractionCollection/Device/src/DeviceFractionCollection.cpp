@@ -3,6 +3,10 @@
 #include "CoreConfiguration.h"
 #include "DiagBuffer.h"
 #include "FractionBedConfigurationSig.h"
+#include "FractionBeginSig.h"
+#include "FractionEndSig.h"
+#include "FractionLockTraySig.h"
+#include "FractionSetPositionSig.h"
 #include "FractionCollectionStateMachines.h"
 #include "FractionDataConfigSig.h"
 #include "FractionDelaySensorConfigSig.h"
@@ -249,8 +253,17 @@ void DeviceFractionCollection::acknowledgeRequest(FractionCollectionHWIFSig* sig
 {
     TRACE_STREAM(deviceScope, 1, "DeviceFractionCollection::acknowledgeRequest(): " << signal->toString() << ": "
                                                                                      << signal->replyText(true));
-    hwInterface.handleReply(signal, getRunTime());
-    delete signal;
+    std::unique_ptr<FractionCollectionHWIFSig> owned(signal);
+    if (auto* begin = signalCast<FractionBeginSig>(signal))
+        ackBeginOfFraction(*begin);
+    else if (auto* end = signalCast<FractionEndSig>(signal))
+        ackEndOfFraction(*end);
+    else if (auto* move = signalCast<FractionSetPositionSig>(signal))
+        ackSetNextPosition(*move);
+    else if (auto* lock = signalCast<FractionLockTraySig>(signal))
+        ackLockTray(*lock);
+    else
+        hwInterface.handleReply(signal, getRunTime());
 }
 
 void DeviceFractionCollection::queueActivityRequest(FractionCollectionHWIFSig* signal)

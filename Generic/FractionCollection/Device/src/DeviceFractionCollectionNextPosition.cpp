@@ -351,19 +351,19 @@ int32_t DeviceFractionCollection::calculateNextPosition(const FractionTrigger* t
     TRACE_STREAM(execScope, 2, "calculateNextPosition()");
     const int32_t answer = cluster.isRecoveryFractionCollector() ? calculateNextRecoveryPosition(trigger)
                                                                  : calculateNextFractionPosition(trigger);
-    enterPositionRow(" next", trigger, "TRIG_TYPE_NULL", answer);
+    enterPositionRow(" next", trigger, "TRIG_TYPE_NULL", answer, mNextPosition);
     return answer;
 }
 
 void DeviceFractionCollection::enterPositionRow(const char* what, const FractionTrigger* trigger, const char* noTrigger,
-                                                int32_t answer)
+                                                int32_t answer, const FractionCollectionPosition& position)
 {
     auto buffer = diagBuffers.find("FC_Positions");
     if (buffer == diagBuffers.end())
         return;
-    const ODF_LocationAddress& at = mNextPosition.location;
+    const ODF_LocationAddress& at = position.location;
     buffer->second->enter(nullptr, analysisId, what, typeName(trigger, noTrigger).c_str(), answer, at.tray, at.rack,
-                          at.plate.unit, at.plate.row, at.plate.column, mNextPosition.usedAs);
+                          at.plate.unit, at.plate.row, at.plate.column, position.usedAs);
 }
 
 int32_t DeviceFractionCollection::calculateFirstFractionPosition()
@@ -656,7 +656,7 @@ int32_t DeviceFractionCollection::calculateFirstPosition(const FractionTrigger* 
         setNextPositionToHome();
         return answer;
     }
-    enterPositionRow("first", trigger, "no trigger", DONE);
+    enterPositionRow("first", trigger, "no trigger", DONE, mNextPosition);
     return DONE;
 }
 
