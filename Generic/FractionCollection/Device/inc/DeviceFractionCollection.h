@@ -132,6 +132,29 @@ public:
     double getFlow() const;
     void setCollectionMode(int32_t mode) { collectionMode = mode; }
 
+    // The trigger engine: the due triggers executed one at a time (now: the run time, s).
+    void processTriggerList(double now);
+    void processSingleTrigger(FractionTrigger* trigger, double now);
+    // The combined in-peak state of the external trigger sources.
+    void combineAllExternalTriggerSources(int32_t current, bool& becameIn, bool& becameOut);
+    void processCombinedStateOfAllExternalTriggerSources(double now);
+    void generateTrigger_GoToStartPos(bool duringPrep);
+    // Panics for a state outside 0 to 6.
+    static std::string getFCCollectingString(int32_t state);
+    // The liquid's travel time: true when the trigger was delayed and pushed again.
+    bool doDelayTrigger(FractionTrigger* trigger, double now);
+    double calculateDelayUpToValve(const FractionTrigger* trigger) const;
+    double calculateDelayFromValveToTipOfNeedle(const FractionTrigger* trigger) const;
+    void checkForPendingEndOfFractionTrigger(FractionTrigger* begin, double now);
+    // Parking while the collector is not the active member: one trigger per type, the newest kept.
+    void doParkTrigger(FractionTrigger* trigger);
+    void doDeleteParkedTrigger(int32_t type);
+    // This collector became the active member: one parked trigger comes back, due at once.
+    bool takeBackParkedTrigger();
+    void handleOverfillTriggerFromOtherClusterMember();
+    int32_t getCombinedExternalState() const { return combinedExternalState; }
+    void setAdditionalDelay(double seconds) { additionalDelay = seconds; }
+
     // The open fraction records by record number: each waits for its raw-data time stamp and its end.
     // A record goes in with a request for its stamp (taken).
     void insertFractionRecord(std::unique_ptr<FractionDataRecord> record);
@@ -270,6 +293,26 @@ private:
     void deleteDiagBuffers();
     void allocateListBlocks();
     void sendParamsOnConnected(const RemoteConnectionInfo& connection);
+    int32_t currentTriggerMode() const;
+    bool recoveryCollectionApplies() const;
+    int32_t dispatchTrigger(FractionTrigger* trigger, double now);
+    // Close and move with a copy of the trigger; then, unless that failed, a begin in state.
+    int32_t closeAndMove(double now, FractionTrigger* trigger);
+    int32_t closeMoveAndBegin(double now, FractionTrigger* trigger, int32_t state);
+    int32_t processTrigger_SLICE(FractionTrigger* trigger, double now);
+    int32_t processTrigger_AEQUI_OFF(FractionTrigger* trigger, double now);
+    int32_t processTrigger_MAN_BOF(FractionTrigger* trigger, double now);
+    int32_t processTrigger_MAN_EOF(FractionTrigger* trigger, double now);
+    int32_t processTrigger_EXTERNAL_BOF(FractionTrigger* trigger, double now);
+    int32_t externalBeginOfFraction(FractionTrigger* trigger, double now);
+    int32_t processTrigger_EXTERNAL_PRE_EOF(FractionTrigger* trigger);
+    int32_t changeTriggerType_PRE_EOF_to_EOF(FractionTrigger* trigger);
+    int32_t endExternallyTriggeredFraction(FractionTrigger* trigger, double now);
+    int32_t processTrigger_OVERFILL(FractionTrigger* trigger, double now);
+    int32_t processTrigger_RECOVERY_OVERFILL(FractionTrigger* trigger, double now);
+    int32_t processTrigger_START_RUN(double now);
+    int32_t processTrigger_STOP_RUN(FractionTrigger* trigger);
+    int32_t processTrigger_END_ANALYSIS(double now);
     // The device's buffer of the name; none before INIT phase 2 and after DEINIT phase 5.
     DiagBuffer* diagBuffer(const std::string& name) const;
     int32_t stepInUnit(const FractionCollectionPosition& from, bool byColumn, bool forwards, bool serpentine);
@@ -347,6 +390,9 @@ private:
     FractionCollectionPosition mRinseReturnPosition;
     int32_t analysisId = 0;
     int32_t runId = 0;
+    int32_t combinedExternalState = 0;
+    int32_t enableMethod = 1;
+    double additionalDelay = 0.0;
     int32_t collectionMode = 0;
     uint8_t fplaRecorded = 0;
     double lastRunTime = 0.0;

@@ -123,8 +123,8 @@ bool DeviceFractionCollection::consume(SigBase* signal)
     auto* expiry = signalCast<TimeOverSignal>(signal);
     if (expiry == nullptr || expiry->getTimer() != cyclicTimer)
         return false;
-    // The tick of the trigger engine and of the rinse-needle program's waiting, once they are built.
     signal->free();
+    processTriggerList(getRunTime());
     return true;
 }
 

@@ -454,7 +454,13 @@ bool FractionCollectionProcess::routeRemote(SigBase* signal)
         signal->free();
         return true;
     }
-    if (auto* opened = signalCast<RemoteClientOpenSig>(signal))
+    if (is<FCClusterThisMemberBecameActiveSig>(signal))
+        (void)device->takeBackParkedTrigger();
+    else if (is<FCClusterOverfillFromOtherMemberSig>(signal))
+        device->handleOverfillTriggerFromOtherClusterMember();
+    else if (auto* error = signalCast<FCClusterSetErrorOnBeginOfNextFractionSig>(signal))
+        device->setErrorOnNextBeginOfFraction(error->getErrorNumber(), error->getTriggerType(), error->getParam());
+    else if (auto* opened = signalCast<RemoteClientOpenSig>(signal))
         device->clientOpenRemoteServer(*opened);
     else if (auto* clientClosed = signalCast<RemoteClientClosedSig>(signal))
         device->clientCloseRemoteServer(*clientClosed);
@@ -494,8 +500,7 @@ bool FractionCollectionProcess::routeLaterFamilies(SigBase* signal)
     if (!is<RepetitiveNotificationStartSignal>(signal) && !is<RepetitiveNotificationStopSignal>(signal) &&
         !is<RepetitiveNotificationSignal>(signal) && !is<DisconnectSig>(signal) && !is<PeakDetEventSig>(signal) &&
         !is<PeakDet_2EventSig>(signal) && !is<RemoteActFlowEventWrapperSig>(signal) &&
-        !is<FCClusterThisMemberBecameActiveSig>(signal) && !is<FCClusterOverfillFromOtherMemberSig>(signal) &&
-        !is<FCClusterRinseNeedleProcedureSig>(signal) && !is<FCClusterSetErrorOnBeginOfNextFractionSig>(signal))
+        !is<FCClusterRinseNeedleProcedureSig>(signal))
         return false;
     TRACE_STREAM(processScope, 1, "FractionCollectionProcess::sigHandler(): " << signal->getType().getName()
                                                                               << " is not taken yet");

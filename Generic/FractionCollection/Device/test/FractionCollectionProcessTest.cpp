@@ -251,16 +251,21 @@ TEST(FractionCollectionProcessTest, AnAbortPushesItsTriggersAndHoldsTheRequestsU
     block.controller.runPhases(6);
     block.SendAs(block.HardwarePid(), new FractionCollectionHWReadySig(1));
     AnswerStartUpActivity(block);
+    // The triggers go into the list, for the device's next tick.
+    const auto pushed = [&](const std::string& type) {
+        const std::vector<std::string> rows = block.diag.entries("FC_PushPopTriggers");
+        return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+            return std::regex_search(row, std::regex("^1,[0-9]+," + type + ","));
+        });
+    };
     block.SendAs(block.HardwarePid(), new AbortBegin());
     block.SendAs(block.ProcessPid(), new FractionCollectionHWActivitySig(2, 0.0));
     block.Settle();
     EXPECT_EQ(1u, block.ReceivedCount());
-    const std::string held = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
-    EXPECT_NE(std::string::npos, held.find("TRIG_TYPE_ON_ABORT_BEGIN")) << held;
+    EXPECT_TRUE(pushed("TRIG_TYPE_ON_ABORT_BEGIN"));
     block.SendAs(block.HardwarePid(), new AbortDone());
     EXPECT_TRUE(WaitUntil([&] { return block.ReceivedCount() == 2; }));
-    const std::string done = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
-    EXPECT_NE(std::string::npos, done.find("TRIG_TYPE_ON_ABORT_DONE")) << done;
+    EXPECT_TRUE(pushed("TRIG_TYPE_ON_ABORT_DONE"));
 }
 
 TEST(FractionCollectionProcessTest, AMasterConnectingToFCClusterMakesTheCollectorItsSlaveUntilItsConnectionCloses)
