@@ -153,6 +153,7 @@ public:
     bool takeBackParkedTrigger();
     void handleOverfillTriggerFromOtherClusterMember();
     int32_t getCombinedExternalState() const { return combinedExternalState; }
+    TriggerModeComplete& getCurrentTriggerMode() { return *triggerModeCurrent; }
     void setAdditionalDelay(double seconds) { additionalDelay = seconds; }
 
     // The open fraction records by record number: each waits for its raw-data time stamp and its end.

@@ -14,6 +14,8 @@
 #include "RawDataTimeStampSignal.h"
 #include "RemoteBrokerHarness.h"
 #include "TraceForced.h"
+#include "TriggerModeComplete.h"
+#include "PanicRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -229,4 +231,117 @@ TEST(FractionCollectionExecutionTest, AnAbortedEndGoesAgainUnderItsNumberAndAMov
     EXPECT_EQ(1, unlock->tray);
     device.acknowledgeRequest(unlock);
     ASSERT_NE(nullptr, collector.answer<FractionSetPositionSig>());
+}
+
+TEST(FractionCollectionTriggerEngineTest, EachTypeActsByCollectingStateAndTriggerMode)
+{
+    constexpr int32_t MAN_PRE_EOF = 7;
+    constexpr int32_t PREP_RINSE = 23;
+    constexpr int32_t BEGIN_ANALYSIS = 39;
+    struct Case
+    {
+        int32_t type;
+        int32_t state;
+        int32_t mode;
+        bool active;
+        // What follows: the collecting state, whether a request went to the hardware, whether the
+        // trigger waits parked, and the trigger types left in the list.
+        int32_t newState;
+        bool request;
+        bool parked;
+        std::string left;
+    };
+    const Case cases[] = {
+        {FractionTrigger::TRIG_TYPE_TIME_NEXT, 0, 0, true, 0, false, false, ""},
+        {FractionTrigger::TRIG_TYPE_TIME_NEXT, 0, 4, true, 0, false, false, ""},
+        {FractionTrigger::TRIG_TYPE_TIME_NEXT, 0, 1, true, 1, true, false, ""},
+        {FractionTrigger::TRIG_TYPE_TIME_NEXT, 3, 1, true, 3, false, true, ""},
+        {FractionTrigger::TRIG_TYPE_TIME_NEXT, 1, 1, true, 1, true, false, ""},
+        {FractionTrigger::TRIG_TYPE_TIME_NEXT, 0, 1, false, 0, false, true, ""},
+        // A manual begin while slices run in mode 2 begins without closing; during a delay calibration
+        // it begins as well.
+        {FractionTrigger::TRIG_TYPE_MAN_BOF, 1, 2, true, 3, true, false, ""},
+        {FractionTrigger::TRIG_TYPE_MAN_BOF, 6, 2, true, 3, true, false, ""},
+        {FractionTrigger::TRIG_TYPE_MAN_BOF, 0, 2, false, 0, false, false, ""},
+        {MAN_PRE_EOF, 3, 2, true, 3, false, false, "TRIG_TYPE_MAN_EOF"},
+        {MAN_PRE_EOF, 0, 2, true, 0, false, false, ""},
+        {FractionTrigger::TRIG_TYPE_MAN_EOF, 3, 2, true, 0, false, false, ""},
+        // No external source is on: a remote-line begin makes no fraction.
+        {FractionTrigger::TRIG_TYPE_GPIO_BOF, 0, 5, true, 0, false, false, ""},
+        {BEGIN_ANALYSIS, 0, 1, true, 0, false, false, ""},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(FractionTrigger::getTriggerTypeString(each.type) + " state " + std::to_string(each.state) +
+                     " mode " + std::to_string(each.mode) + (each.active ? "" : " in-active"));
+        Collector collector;
+        DeviceFractionCollection& device = collector.device;
+        device.setInRun(true);
+        device.getCurrentTriggerMode().mode = each.mode;
+        device.setCollectingState(each.state, nullptr);
+        if (!each.active)
+        {
+            ASSERT_EQ(0, device.getCluster().slaveConnectFCMaster("P5160K:DEAAB00001", 0x8001));
+        }
+        device.processSingleTrigger(collector.trigger(each.type), 0.0);
+        EXPECT_EQ(each.newState, device.getCollectingState());
+        EXPECT_EQ(each.request, device.getHWInterface().getOutstandingSigId() != 0);
+        EXPECT_EQ(each.parked, device.getParkedTriggers().size() == 1);
+        const std::string list = device.getExecuteTriggers().printList();
+        if (each.left.empty())
+            EXPECT_NE(std::string::npos, list.find("is empty")) << list;
+        else
+            EXPECT_NE(std::string::npos, list.find(each.left)) << list;
+    }
+
+    // An unknown type is a fault of the program: reported, and the trigger goes.
+    PanicRecorder panics;
+    Collector collector;
+    collector.device.processSingleTrigger(collector.trigger(PREP_RINSE), 0.0);
+    EXPECT_EQ((std::vector<std::string>{"DeviceFractionCollection::processSingleTrigger(): unknown trigger "
+                                        "TRIG_TYPE_PREP_RINSE"}),
+              panics.Texts());
+}
+
+TEST(FractionCollectionTriggerEngineTest, ParkedBeginsKeepTheNewestPerTypeAndComeBackReactivated)
+{
+    Collector collector;
+    DeviceFractionCollection& device = collector.device;
+    ASSERT_EQ(0, device.getCluster().slaveConnectFCMaster("P5160K:DEAAB00001", 0x8001));
+    device.getCurrentTriggerMode().mode = 1;
+    std::vector<int32_t> numbers;
+    for (int32_t count = 0; count < 2; ++count)
+    {
+        FractionTrigger* slice = collector.trigger(FractionTrigger::TRIG_TYPE_TIME_NEXT);
+        numbers.push_back(slice->getTrigNum());
+        device.processSingleTrigger(slice, 0.0);
+    }
+    ASSERT_EQ(1u, device.getParkedTriggers().size());
+    EXPECT_TRUE(device.takeBackParkedTrigger());
+    FractionTrigger* back = device.getExecuteTriggers().popTrigger();
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(numbers[1], back->getTrigNum());
+    EXPECT_TRUE(back->isReactivated());
+    delete back;
+    EXPECT_FALSE(device.takeBackParkedTrigger());
+}
+
+TEST(FractionCollectionTriggerEngineTest, AnOverfillGoesOnInTheNextPositionAsTheSameFraction)
+{
+    Collector collector;
+    DeviceFractionCollection& device = collector.device;
+    std::unique_ptr<FractionTrigger> slice(collector.trigger(FractionTrigger::TRIG_TYPE_TIME_NEXT));
+    collector.openFraction(*slice);
+    ASSERT_EQ(1, device.getFractionCounter());
+    device.processSingleTrigger(collector.trigger(FractionTrigger::TRIG_TYPE_OVERFILL), 0.0);
+    // The end goes first; the state of the fraction is kept for the begin in the next position.
+    EXPECT_EQ(1, device.getCollectingState());
+    device.acknowledgeRequest(collector.answer<FractionEndSig>());
+    device.acknowledgeRequest(collector.answer<FractionSetPositionSig>());
+    FractionBeginSig* begin = collector.answer<FractionBeginSig>();
+    ASSERT_NE(nullptr, begin);
+    EXPECT_EQ(1, begin->collectingState);
+    device.acknowledgeRequest(begin);
+    EXPECT_EQ("T=1,R=1,U=1,R=1,C=2", device.getCurrentPosition().location.ToString());
+    EXPECT_EQ(1, device.getFractionCounter());
 }
