@@ -124,6 +124,9 @@ public:
     void ackEndOfFraction(FractionEndSig& request);
     void ackSetNextPosition(FractionSetPositionSig& request);
     void ackLockTray(FractionLockTraySig& request);
+    // "~FRACCOL:ANAENDOK": the number of fraction records not written yet. With records left, argument 1
+    // keeps the command from completing (its sync is let go); argument 2 is traced.
+    int32_t checkAnalysisEnd(TotabSignal& command);
     // Deletes up to two pending OVERFILL and two RECOVERY_OVERFILL triggers.
     void removePendingOverfillTriggers();
     // The trigger of the time the current position is full at the flow; none without a limit or flow.

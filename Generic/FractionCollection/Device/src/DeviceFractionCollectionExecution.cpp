@@ -17,6 +17,7 @@
 #include "FractionTrigger.h"
 #include "RawDataTimeStamp.h"
 #include "SyncSignal.h"
+#include "TotabSignal.h"
 #include "Trace.h"
 #include "TraceForced.h"
 
@@ -536,4 +537,24 @@ void DeviceFractionCollection::ackLockTray(FractionLockTraySig& request)
     auto* repeated = new FractionLockTraySig(request.lock, request.tray, request.rack, request.unit, nullptr, getRunTime());
     repeated->setSigId(request.getSigId());
     (void)hwInterface.enqueueRequest(repeated, getRunTime());
+}
+
+int32_t DeviceFractionCollection::checkAnalysisEnd(TotabSignal& command)
+{
+    const int32_t incomplete = incompleteFractionRecords();
+    if (incomplete == 0)
+        return 0;
+    switch (command.getInt(0, 0))
+    {
+    case 1:
+        if (SyncSignal* sync = command.takeSyncSignalIfAny())
+            sync->free();
+        break;
+    case 2:
+        // A controller's command must not end the program: the stop it asks for is only traced.
+        TRACE_STREAM(execScope, 1, "~FRACCOL:ANAENDOK: fraction data not complete!");
+        break;
+    default: break;
+    }
+    return incomplete;
 }

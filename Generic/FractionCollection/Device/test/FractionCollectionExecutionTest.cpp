@@ -16,6 +16,8 @@
 #include "TraceForced.h"
 #include "TriggerModeComplete.h"
 #include "PanicRecorder.h"
+#include "ParElemKinds.h"
+#include "TotabSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -344,4 +346,22 @@ TEST(FractionCollectionTriggerEngineTest, AnOverfillGoesOnInTheNextPositionAsThe
     device.acknowledgeRequest(begin);
     EXPECT_EQ("T=1,R=1,U=1,R=1,C=2", device.getCurrentPosition().location.ToString());
     EXPECT_EQ(1, device.getFractionCounter());
+}
+
+TEST(FractionCollectionExecutionTest, TheAnalysisEndCheckAnswersTheRecordsLeftAndEndsNothing)
+{
+    PanicRecorder panics;
+    Collector collector;
+    DeviceFractionCollection& device = collector.device;
+    const auto check = [&](int32_t argument) {
+        TotabSignal command(19317);
+        command.setArgList(std::make_unique<ParElemInt>(argument, ParElem::DIR_INOUT, false, 1, false));
+        return device.checkAnalysisEnd(command);
+    };
+    EXPECT_EQ(0, check(2));
+    std::unique_ptr<FractionTrigger> slice(collector.trigger(FractionTrigger::TRIG_TYPE_TIME_NEXT));
+    collector.openFraction(*slice);
+    for (int32_t argument : {0, 1, 2})
+        EXPECT_EQ(1, check(argument)) << argument;
+    EXPECT_TRUE(panics.Texts().empty());
 }
