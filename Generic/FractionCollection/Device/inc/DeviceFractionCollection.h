@@ -124,6 +124,11 @@ public:
     void ackEndOfFraction(FractionEndSig& request);
     void ackSetNextPosition(FractionSetPositionSig& request);
     void ackLockTray(FractionLockTraySig& request);
+    // Before a tray configuration change (kinds 13 to 15) of a unit in use: its event 4767, and the last
+    // position of the last analysis and the recovery position in use lose their place in it.
+    void checkTrayChange(int32_t kind, int32_t tray, int32_t rack, int32_t unit);
+    // ((tray × 100 + rack) × 100 + unit) × 10000, limited to the 32-bit range.
+    static int32_t trayChangeEventParameter(int32_t tray, int32_t rack, int32_t unit);
     // "~FRACCOL:ANAENDOK": the number of fraction records not written yet. With records left, argument 1
     // keeps the command from completing (its sync is let go); argument 2 is traced.
     int32_t checkAnalysisEnd(TotabSignal& command);

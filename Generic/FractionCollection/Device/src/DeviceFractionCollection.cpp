@@ -246,7 +246,14 @@ void DeviceFractionCollection::handleFractionDataConfig(FractionCollectionHWIFSi
 void DeviceFractionCollection::handleBedConfiguration(FractionCollectionHWIFSig* signal)
 {
     hwInterface.logReply(signal);
-    positions.processTrayConfigurationChanged(*static_cast<const FractionBedConfigurationSig*>(signal));
+    const auto& message = *static_cast<const FractionBedConfigurationSig*>(signal);
+    int32_t kind = 0;
+    int32_t tray = 0;
+    int32_t rack = 0;
+    int32_t unit = 0;
+    message.getConfig(kind, tray, rack, unit);
+    checkTrayChange(kind, tray, rack, unit);
+    positions.processTrayConfigurationChanged(message);
 }
 
 void DeviceFractionCollection::acknowledgeRequest(FractionCollectionHWIFSig* signal)

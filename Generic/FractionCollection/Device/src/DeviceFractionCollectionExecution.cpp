@@ -21,7 +21,9 @@
 #include "Trace.h"
 #include "TraceForced.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -557,4 +559,30 @@ int32_t DeviceFractionCollection::checkAnalysisEnd(TotabSignal& command)
     default: break;
     }
     return incomplete;
+}
+
+int32_t DeviceFractionCollection::trayChangeEventParameter(int32_t tray, int32_t rack, int32_t unit)
+{
+    const int64_t value = ((static_cast<int64_t>(tray) * 100 + rack) * 100 + unit) * 10000;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+void DeviceFractionCollection::checkTrayChange(int32_t kind, int32_t tray, int32_t rack, int32_t unit)
+{
+    constexpr int32_t FIRST_KIND = 13;
+    constexpr int32_t LAST_KIND = 15;
+    constexpr int32_t EVENT_TRAY_CHANGED = 4767;
+    if (kind < FIRST_KIND || kind > LAST_KIND)
+        return;
+    const FractionCollectionUnit* installed = positions.findUnit(FractionCollectionPositions::FIND, tray, rack, unit);
+    if (installed == nullptr || installed->isUntouched())
+        return;
+    EventController::sendEvent('V', EVENT_TRAY_CHANGED, trayChangeEventParameter(tray, rack, unit));
+    for (FractionCollectionPosition* position : {&mLPLAPosition, &mCurrentRecoveryPosition})
+    {
+        ODF_LocationAddress& at = position->location;
+        if (at.tray == tray && at.rack == rack && at.plate.unit == unit)
+            at.plate.SetRowColOrIndex(unit, 0, 0);
+    }
 }

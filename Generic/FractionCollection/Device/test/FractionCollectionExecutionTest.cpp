@@ -365,3 +365,22 @@ TEST(FractionCollectionExecutionTest, TheAnalysisEndCheckAnswersTheRecordsLeftAn
         EXPECT_EQ(1, check(argument)) << argument;
     EXPECT_TRUE(panics.Texts().empty());
 }
+
+TEST(FractionCollectionExecutionTest, ATrayChangeOfAUnitInUseClearsTheLastPositionThereAndItsEventStaysIn32Bits)
+{
+    EXPECT_EQ(1020030000, DeviceFractionCollection::trayChangeEventParameter(10, 20, 3));
+    EXPECT_EQ(2147483647, DeviceFractionCollection::trayChangeEventParameter(22, 1, 1));
+    Collector collector;
+    DeviceFractionCollection& device = collector.device;
+    device.setLPLAPosition(FractionCollectionPosition(1, 1, 1, 1, 3, NORMAL));
+    device.setFractionCollectionFIRSTPOSITION_MODE(2);
+    // A unit nobody filled keeps the place: after its last position nothing is left.
+    device.checkTrayChange(15, 1, 1, 1);
+    EXPECT_EQ(5, device.calculateFirstFractionPosition());
+    device.getPositions().getInstalledPosition(1, 1, 1, 1, 2)->setCurrentFillVolume(5.0);
+    device.checkTrayChange(12, 1, 1, 1);
+    device.checkTrayChange(13, 1, 1, 1);
+    // The last analysis ended on a whole unit now: the next one starts at its first position.
+    EXPECT_EQ(0, device.calculateFirstFractionPosition());
+    EXPECT_EQ("T=1,R=1,U=1,R=1,C=1", device.getNextPosition().location.ToString());
+}
