@@ -232,7 +232,10 @@ TEST(FractionCollectionExecutionTest, AnAbortedEndGoesAgainUnderItsNumberAndAMov
     EXPECT_EQ(0, unlock->lock);
     EXPECT_EQ(1, unlock->tray);
     device.acknowledgeRequest(unlock);
-    ASSERT_NE(nullptr, collector.answer<FractionSetPositionSig>());
+    FractionSetPositionSig* move = collector.answer<FractionSetPositionSig>();
+    ASSERT_NE(nullptr, move);
+    device.acknowledgeRequest(move);
+    EXPECT_EQ(FractionCollectionPosition::HOME_POS, device.getCurrentPosition().usedAs);
 }
 
 TEST(FractionCollectionTriggerEngineTest, EachTypeActsByCollectingStateAndTriggerMode)
