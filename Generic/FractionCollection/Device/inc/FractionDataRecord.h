@@ -78,9 +78,10 @@ public:
     int64_t timeStampValue() const;
     // Stores the end and enters the record's line into its buffer.
     void setEnd(const RunTimePoint& point, double fractionVolume, int32_t extra);
-    // Writes the record once it may (end set, and a stamp unless it is an event copy): true when sent.
+    // Writes the record once it may (end set, and a stamp unless it is an event copy) to a source other
+    // than 0: true when sent.
     bool putMeToRawData();
-    // A copy as fraction event eventNo, written at once; 0.
+    // A copy as fraction event eventNo, written at once (none to source 0); 0.
     int32_t copyAndSendForFractionEvent(int32_t eventNo, std::unique_ptr<RawDataTimeStamp> stamp,
                                         uint16_t sourceId, DiagBuffer* buffer, int32_t target, int32_t stamper);
     // The record's point value.

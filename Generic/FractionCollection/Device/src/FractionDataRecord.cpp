@@ -207,7 +207,8 @@ CAVariant FractionDataRecord::toVariant() const
 bool FractionDataRecord::putMeToRawData()
 {
     const bool isEvent = eventNo == EVENT_BEGIN || eventNo == EVENT_END;
-    if (!endSet || (!isEvent && (eventNo != 0 || !timeStamp)))
+    // Source 0: the hardware side has not given the sources yet, and the raw-data manager knows none.
+    if (!endSet || (!isEvent && (eventNo != 0 || !timeStamp)) || rawDataSourceId == 0)
         return false;
     TRACE_STREAM(dataScope, 2, "FractionDataRecord::putMeToRawData()\n" << toString());
     const CAVariant value = toVariant();
@@ -258,6 +259,13 @@ int32_t FractionDataRecord::copyAndSendForFractionEvent(int32_t number, std::uni
                                                         uint16_t sourceId, DiagBuffer* buffer, int32_t target,
                                                         int32_t stamper)
 {
+    if (sourceId == 0)
+    {
+        TRACE_STREAM(dataScope, 1,
+                     "FractionDataRecord::copyAndSendForFractionEvent( #" << recordNumber << " ): no source for event "
+                                                                          << number);
+        return 0;
+    }
     FractionDataRecord copy(anaId, runId, number, fractionNumber, tray, rack, unit, row, col, positionExtra,
                             triggerSourceType, triggerSource, begin, flow, sourceId, target, stamper, buffer);
     TRACE_STREAM(dataScope, 2, "FractionDataRecord::copyAndSendForFractionEvent( #" << copy.recordNumber << " )");

@@ -3,6 +3,7 @@
 #include "FractionBedConfigurationSig.h"
 #include "FractionBeginSig.h"
 #include "FractionCollectionHWReadySig.h"
+#include "FractionDataConfigSig.h"
 #include "FractionEndSig.h"
 #include "FractionLockTraySig.h"
 #include "FractionSetPositionSig.h"
@@ -55,6 +56,8 @@ struct Collector
         device.setHWPid(hardware.pid());
         FractionCollectionHWReadySig ready(1);
         device.handleHWReady(&ready);
+        FractionDataConfigSig sources(200);
+        device.handleFractionDataConfig(&sources);
         ODF_PlateGrid grid;
         grid.grid_idx = 1;
         grid.grid_num_points = ODF_Vector2I{3, 1};

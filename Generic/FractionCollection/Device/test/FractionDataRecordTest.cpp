@@ -87,6 +87,14 @@ TEST(FractionDataRecordTest, ARecordIsWrittenOnceItsEndAndItsStampAreThere)
     EXPECT_EQ(0, record->timeStampValue());
     ASSERT_NE(nullptr, raw.manager.waitFor<RawDataPointSignal>());
     EXPECT_TRUE(raw.stamper.all<RawDataPointSignal>().empty());
+
+    // Before the hardware side has given the sources there is nowhere to write to: the record waits.
+    std::unique_ptr<FractionDataRecord> early = raw.record(0, 0);
+    early->setEnd(Point{14.0, 14.0, 0.0}, 40.0, 0);
+    early->attachRawDataTimeStamp(RawData::stamp(80));
+    EXPECT_FALSE(early->putMeToRawData());
+    EXPECT_EQ(0, early->copyAndSendForFractionEvent(FractionDataRecord::EVENT_END, nullptr, 0, nullptr,
+                                                    raw.manager.pid(), raw.stamper.pid()));
 }
 
 TEST(FractionDataRecordTest, ThePointsMembersAndTextsAreThreeDecimalsAndTheStructureIsAnnouncedOncePerSource)
