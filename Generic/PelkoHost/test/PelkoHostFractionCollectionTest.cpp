@@ -93,7 +93,7 @@ TEST(PelkoHostFractionCollectionTest, TheCoreRunsTheProcessAndItsShellCommandsAn
         {"FracCol_PrintInternalPositions()", "DeviceFractionCollection: print INTERNAL positions:", true},
         {"FracCol_PrintTrayConfiguration()", "DeviceFractionCollection: print Tray configuration:", true},
         {"FracCol_ForbiddenPositions()", "", false},
-        {"FracCol_SendFractionDataPoint()", "", false},
+        {"FracCol_SendFractionDataPoint()", " ... done!", false},
     };
     for (const Case& each : cases)
     {
@@ -102,6 +102,7 @@ TEST(PelkoHostFractionCollectionTest, TheCoreRunsTheProcessAndItsShellCommandsAn
         EXPECT_NE(std::string::npos, text.find(std::string("Successfully executed '") + each.command)) << text;
         const size_t identified = text.find(heading);
         EXPECT_EQ(each.identified, identified != std::string::npos) << text;
+        EXPECT_NE(std::string::npos, text.find(each.rest)) << text;
         // The heading, the pid in eight hexadecimal digits, a line end, then the command's own text.
         if (each.identified)
         {
