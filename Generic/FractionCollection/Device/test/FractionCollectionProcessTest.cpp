@@ -7,6 +7,10 @@
 #include "DisconnectSig.h"
 #include "EventSignal.h"
 #include "FileSystemTestRoot.h"
+#include "FractionTrigger.h"
+#include "FractionTriggerSignal.h"
+#include "ManualTimers.h"
+#include "TimeOverSignal.h"
 #include "FractionBedConfigurationSig.h"
 #include "FractionCollectionHWActivitySig.h"
 #include "FractionCollectionHWReadySig.h"
@@ -604,4 +608,36 @@ TEST(FractionCollectionProcessTest, TheTestRecordWaitsForItsStampAndIsThenWritte
               lines[1].find(",23,23,0,42,1,2,3,4,5,0,99,,43.567,12.345,12.345,0.000,15.123,15.123,0.000,0.000,0.000,"
                             "0.000,extTrigSrcDummy1,2,1234.000,ext_Trig_Src_Dummy_2,3,1345.000"))
         << lines[1];
+}
+
+TEST(FractionCollectionProcessTest, EachTickOfTheDeviceExecutesTheDueTriggersAndARunStartCombinesTheSources)
+{
+    ManualTimers timers;
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    block.Settle();
+    std::vector<ManualTimers::Timer> set = timers.Timers();
+    const auto tick = std::find_if(set.begin(), set.end(), [](const ManualTimers::Timer& timer) {
+        return timer.timeMs == DeviceFractionCollection::TIMER_PERIOD_MS && timer.consumer != nullptr;
+    });
+    ASSERT_NE(set.end(), tick);
+    block.SendAs(block.HardwarePid(), new FractionTriggerSignal(new FractionTrigger(36, 0.0, 0.0, 0.0, 0, 0.0, false)));
+    block.SendAs(block.HardwarePid(),
+                 new FractionTriggerSignal(new FractionTrigger(FractionTrigger::TRIG_TYPE_TIME_NEXT, 1.0e6, 0.0, 0.0, 0,
+                                                               0.0, false)));
+    block.Settle();
+    auto* expiry = new TimeOverSignal(0, tick->handle, tick->timeMs, 1);
+    expiry->setConsumer(tick->consumer);
+    block.SendAs(block.ProcessPid(), expiry);
+    block.Settle();
+    const std::vector<std::string> executed = block.diag.entries("FC_ExecutedTriggers");
+    ASSERT_EQ(2u, executed.size());
+    EXPECT_NE(std::string::npos, executed[1].find(",TRIG_TYPE_START_RUN,")) << executed[1];
+    // With no source on the combined state is 0.
+    const std::vector<std::string> combined = block.diag.entries("FC_CombineExtTrigSrcs");
+    ASSERT_EQ(2u, combined.size());
+    EXPECT_NE(std::string::npos, combined[1].find("OR     - - - - x x x x inPeak: 0 outPeak: 0 >> newState 0 currState 0"))
+        << combined[1];
+    // The slice far ahead waits.
+    EXPECT_NE(std::string::npos, block.Text(FractionCollectionTextSig::TRIGGER_LIST).find("TRIG_TYPE_TIME_NEXT"));
 }
