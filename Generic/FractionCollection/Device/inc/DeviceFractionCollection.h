@@ -143,6 +143,10 @@ public:
     // The trigger engine: the due triggers executed one at a time (now: the run time, s).
     void processTriggerList(double now);
     void processSingleTrigger(FractionTrigger* trigger, double now);
+    // "FRACCOL:TRIGGER": a manual begin (or end, as a pre-end) due now. From a host's command unit it may
+    // name its trigger source (502 for an unknown one); from the time table or the sequencer it is a
+    // time-table trigger and takes no name. Nothing out of a run. 0 or 502.
+    int32_t doFractionCollectionTRIGGER(bool begin, bool fromHost, const std::string& sourceName);
     // The combined in-peak state of the external trigger sources.
     void combineAllExternalTriggerSources(int32_t current, bool& becameIn, bool& becameOut);
     void processCombinedStateOfAllExternalTriggerSources(double now);

@@ -662,3 +662,35 @@ void DeviceFractionCollection::handleOverfillTriggerFromOtherClusterMember()
     overfill->setSourceName(cluster.getMyName());
     pushTrigger(overfill);
 }
+
+int32_t DeviceFractionCollection::doFractionCollectionTRIGGER(bool begin, bool fromHost, const std::string& sourceName)
+{
+    constexpr int32_t REPLY_REFUSED = 502;
+    constexpr int32_t SOURCE_KIND_MANUAL = 4;
+    const bool named = fromHost && !sourceName.empty();
+    // The remote-line sources are there by their names; peak detectors get theirs with their settings.
+    bool known = false;
+    for (int32_t source = 1; source <= SOURCE_COUNT && named; ++source)
+        known = known || sourceName == "QTN_PEAKTRIGGER_" + std::to_string(source);
+    if (named && !known)
+    {
+        TRACE_STREAM(engineScope, 1, "doFractionCollectionTRIGGER(): unknown TriggerSource " << sourceName);
+        return REPLY_REFUSED;
+    }
+    const double now = getRunTime();
+    if (now == 0.0)
+    {
+        TRACE_STREAM(engineScope, 2, "doFractionCollectionTRIGGER(): not in Run");
+        return 0;
+    }
+    TRACE_STREAM(engineScope, 2,
+                 "doFractionCollectionTRIGGER(): " << (begin ? "bof" : "eof") << (fromHost ? "" : "-TT")
+                                                   << (named ? " (" + sourceName + ")" : std::string()));
+    const int32_t type = begin ? (fromHost ? FractionTrigger::TRIG_TYPE_MAN_BOF : FractionTrigger::TRIG_TYPE_MAN_TT_BOF)
+                               : (fromHost ? MAN_PRE_EOF : MAN_TT_PRE_EOF);
+    auto* trigger = new FractionTrigger(type, now, 0.0, 0.0, named || !fromHost ? DELAY_UP_TO_VALVE : 0, 0.0, false);
+    trigger->setSourceName(named ? sourceName : cluster.getMyName());
+    trigger->setSourceKind(SOURCE_KIND_MANUAL);
+    pushTrigger(trigger);
+    return 0;
+}

@@ -390,3 +390,27 @@ TEST(FractionCollectionExecutionTest, ATrayChangeOfAUnitInUseClearsTheLastPositi
     EXPECT_EQ(0, device.calculateFirstFractionPosition());
     EXPECT_EQ("T=1,R=1,U=1,R=1,C=1", device.getNextPosition().location.ToString());
 }
+
+TEST(FractionCollectionTriggerEngineTest, AManualTriggerNamesAKnownSourceAndOutOfARunMakesNone)
+{
+    Collector collector;
+    DeviceFractionCollection& device = collector.device;
+    struct Case
+    {
+        bool begin;
+        bool fromHost;
+        const char* source;
+        int32_t reply;
+    };
+    const Case cases[] = {
+        {true, true, "", 0},
+        {true, true, "QTN_PEAKTRIGGER_2", 0},
+        {false, true, "PeakDetector9", 502},
+        // A time-table trigger takes no name.
+        {false, false, "PeakDetector9", 0},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(each.reply, device.doFractionCollectionTRIGGER(each.begin, each.fromHost, each.source)) << each.source;
+    // Out of a run (run time 0) nothing is pushed.
+    EXPECT_NE(std::string::npos, device.getExecuteTriggers().printList().find("is empty"));
+}
