@@ -11,6 +11,7 @@
 #include "DeviceFractionCollection.h"
 #include "FractionBedConfigurationSig.h"
 #include "FractionBeginSig.h"
+#include "FractionDataConfigSig.h"
 #include "FractionEndSig.h"
 #include "FractionTrigger.h"
 #include "FunctionProcess.h"
@@ -39,7 +40,7 @@ struct Sink
     std::unique_ptr<FunctionProcess> process;
 };
 
-// A device with one unit of 8 × 12 positions and a flow, its partners the sink.
+// A device with its raw-data sources, one unit of 8 × 12 positions and a flow, its partners the sink.
 void Prepare(DeviceFractionCollection& device, int32_t sink)
 {
     InitSignal init(OSUtil::GetCurrentBlock(), 1);
@@ -47,6 +48,8 @@ void Prepare(DeviceFractionCollection& device, int32_t sink)
         init.setPid(name, sink);
     device.initPhase1(&init);
     device.getCluster().registerCluster(-1);
+    FractionDataConfigSig sources(200);
+    device.handleFractionDataConfig(&sources);
     ODF_PlateGrid grid;
     grid.grid_idx = 1;
     grid.grid_num_points = ODF_Vector2I{12, 8};
