@@ -1,11 +1,13 @@
 // The fraction collection's position table and position lists: the table rebuilt from 100 unit
 // configurations of 96 positions each; a full 360-byte list area written and read back (the CPU part of
-// a save and a load, without the file writes).
+// a save and a load, without the file writes); the next position in the worst case, a bed of 10 trays ×
+// 4 racks × 4 units × 96 positions all full but the last.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "DeviceFractionCollection.h"
 #include "FC_ForbiddenReserved.h"
 #include "FC_PackCursor.h"
 #include "ForbResvPosList.h"
@@ -76,6 +78,39 @@ void FullListAreaWriteAndRead(benchmark::State& state)
     }
 }
 BENCHMARK(FullListAreaWriteAndRead)->Unit(benchmark::kMicrosecond);
+
+void NextPositionWorstCase(benchmark::State& state)
+{
+    constexpr int32_t TRAYS = 10;
+    constexpr int32_t RACKS = 4;
+    constexpr int32_t UNITS_PER_RACK = 4;
+    DeviceFractionCollection device;
+    ODF_PlateGrid grid;
+    grid.grid_num_points = ODF_Vector2I{12, 8};
+    grid.volume = 2000.0;
+    for (int32_t tray = 1; tray <= TRAYS; ++tray)
+        for (int32_t rack = 1; rack <= RACKS; ++rack)
+            for (int32_t unit = 1; unit <= UNITS_PER_RACK; ++unit)
+            {
+                grid.grid_idx = unit;
+                FractionBedConfigurationSig message(15, grid, "Plate", tray, rack, FractionCollectionPosition::NORMAL_POS);
+                const bool last = tray == TRAYS && rack == RACKS && unit == UNITS_PER_RACK;
+                for (int32_t row = 1; row <= 8; ++row)
+                    for (int32_t column = 1; column <= 12; ++column)
+                        if (!last || row != 8 || column != 12)
+                            message.setVolumeAt(row, column, 2000.0);
+                device.getPositions().processTrayConfigurationChanged(message);
+            }
+    device.setFractionCollectionScheme(1);
+    device.setCurrentPosition(FractionCollectionPosition(1, 1, 1, 1, 1, FractionCollectionPosition::NORMAL_POS));
+    for (auto _ : state)
+    {
+        if (device.calculateNextFractionPosition(nullptr) != 0)
+            state.SkipWithError("no next position");
+        benchmark::DoNotOptimize(device.getNextPosition());
+    }
+}
+BENCHMARK(NextPositionWorstCase)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

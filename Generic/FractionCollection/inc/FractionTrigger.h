@@ -18,13 +18,27 @@ public:
     static constexpr double NOT_SET = 2147483647.0;
     static constexpr int32_t TRIG_TYPE_NULL = 0;
     static constexpr int32_t TRIG_TYPE_TIME_NEXT = 1;
+    static constexpr int32_t TRIG_TYPE_VOL_NEXT = 2;
+    static constexpr int32_t TRIG_TYPE_NOF_NEXT = 3;
+    static constexpr int32_t TRIG_TYPE_MAN_BOF = 5;
+    static constexpr int32_t TRIG_TYPE_MAN_TT_BOF = 6;
+    static constexpr int32_t TRIG_TYPE_GPIO_BOF = 11;
+    static constexpr int32_t TRIG_TYPE_PDET_BOP = 14;
     static constexpr int32_t TRIG_TYPE_MAN_TT_EOF = 10;
     static constexpr int32_t TRIG_TYPE_MAN_EOF = 9;
     static constexpr int32_t TRIG_TYPE_GPIO_EOF = 13;
     static constexpr int32_t TRIG_TYPE_PDET_EOP = 16;
+    static constexpr int32_t TRIG_TYPE_OVERFILL = 17;
     static constexpr int32_t TRIG_TYPE_RECOVER_BEGIN = 18;
     static constexpr int32_t TRIG_TYPE_RECOVER_END = 19;
+    static constexpr int32_t TRIG_TYPE_RECOVERY_OVERFILL = 20;
+    static constexpr int32_t TRIG_TYPE_MOVE_TO_NEXT_FRACTION_POS_AFTER_RINSE = 26;
     static constexpr int32_t TRIG_TYPE_MOVE_TO_HOME = 27;
+    static constexpr int32_t TRIG_TYPE_MOVE_TO_RINSE = 29;
+    static constexpr int32_t TRIG_TYPE_GO_TO_START_POS = 31;
+    static constexpr int32_t TRIG_TYPE_PREP_GO_TO_START_POS = 32;
+    static constexpr int32_t TRIG_TYPE_SWITCH_VALVE_TO_NEEDLE_RINSE = 34;
+    static constexpr int32_t TRIG_TYPE_SWITCH_VALVE_TO_NEEDLE_CALIBRATION = 35;
     static constexpr int32_t TRIG_TYPE_STOP_RUN = 37;
     static constexpr int32_t TRIG_TYPE_POST_STOP_RUN = 38;
     static constexpr int32_t TRIG_TYPE_END_ANALYSIS = 40;
@@ -57,6 +71,7 @@ public:
 
     int32_t getTrigNum() const { return trigNum; }
     int32_t getTrigType() const { return trigType; }
+    void setTrigType(int32_t value) { trigType = value; }
     double getDueTime() const { return dueTime; }
     void setDueTime(double value) { dueTime = value; }
     double getDueVol() const { return dueVol; }

@@ -1,6 +1,7 @@
 #include "DiagController.h"
 #include "HostListings.h"
 #include "RunningHost.h"
+#include "RunningHub.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 // The fraction collection in the running program, seen from outside: its process in the
@@ -107,7 +109,7 @@ TEST(PelkoHostFractionCollectionTest, TheCoreRunsTheProcessAndItsShellCommandsAn
         {"FracCol_PrintInternalPositions()", "DeviceFractionCollection: print INTERNAL positions:", true},
         {"FracCol_PrintTrayConfiguration()", "DeviceFractionCollection: print Tray configuration:", true},
         {"FracCol_ForbiddenPositions()", "", false},
-        {"FracCol_SendFractionDataPoint()", "", false},
+        {"FracCol_SendFractionDataPoint()", " ... done!", false},
     };
     for (const Case& each : cases)
     {
@@ -116,6 +118,7 @@ TEST(PelkoHostFractionCollectionTest, TheCoreRunsTheProcessAndItsShellCommandsAn
         EXPECT_NE(std::string::npos, text.find(std::string("Successfully executed '") + each.command)) << text;
         const size_t identified = text.find(heading);
         EXPECT_EQ(each.identified, identified != std::string::npos) << text;
+        EXPECT_NE(std::string::npos, text.find(each.rest)) << text;
         // The heading, the pid in eight hexadecimal digits, a line end, then the command's own text.
         if (each.identified)
         {
@@ -272,5 +275,61 @@ TEST(PelkoHostFractionCollectionTest, TheDeviceAndItsQueueListTheirBuffersWithTh
                                "SecsSince1970,pushPop,trigNum,trigType,delayMode,delay", "SecsSince1970, collState"})
         EXPECT_NE(std::string::npos, text.find(header)) << header << "\n" << text;
     EXPECT_TRUE(WIFEXITED(host.Stop()));
+}
+
+// Two programs on one hub: a controller of A sets up A's fraction collector as a client of B's
+// "FC_Cluster"; A becomes the master, active, and B its in-active slave number 2.
+TEST(PelkoHostFractionCollectionTest, TwoProgramsOnOneHubFormACollectorClusterWhenOneSetsUpTheOther)
+{
+    const std::string pipe = "FractionCluster-" + std::to_string(getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder roots[2] = {TestFolder("PelkoHostFractionClusterA"), TestFolder("PelkoHostFractionClusterB")};
+    const std::string serials[2] = {"DEAAB00226", "DEAAB00227"};
+    std::unique_ptr<RunningHost> hosts[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        hosts[i] = std::make_unique<RunningHost>(roots[i], 226 + i, std::vector<std::string>{"/PIPE", pipe}, serials[i]);
+        ASSERT_TRUE(hosts[i]->Ready()) << i;
+        hosts[i]->Program().Type("bshell " + std::to_string(FRACTION_COLLECTOR_BLOCK));
+        hosts[i]->Program().Type("ton");
+    }
+    const std::string ids[2] = {std::string(RunningHost::FIRST_CORE_TYPE) + ":" + serials[0],
+                                std::string(RunningHost::FIRST_CORE_TYPE) + ":" + serials[1]};
+    // Each broker has learnt the other's collector core: both are on the bus with their own numbers.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(WaitUntil([&] {
+            return ShellText(hosts[i]->Program(), "call RemoteModules()").find(", id = " + ids[1 - i]) != std::string::npos;
+        })) << i;
+
+    HostController controller(*hosts[0]);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    const std::string setup = "REMOTECLIENT:SETUP \"FC_Cluster\",\"" + ids[1] + "\",2";
+    EXPECT_EQ("RA 00000 " + setup, controller.Ask(unit, setup));
+    const auto cluster = [&](int i) { return ShellText(hosts[i]->Program(), "call FracCol_Cluster()"); };
+    std::string master;
+    EXPECT_TRUE(WaitUntil([&] {
+        master = cluster(0);
+        return master.find("used as slave of FC_Cluster,  #2  in-active") != std::string::npos;
+    })) << master;
+    EXPECT_NE(std::string::npos, master.find("FC-Cluster: being MASTER #1, active is ME\n")) << master;
+    EXPECT_NE(std::string::npos, master.find(ids[1] + "\n      used as slave of FC_Cluster,  #2  in-active")) << master;
+    std::string slave;
+    EXPECT_TRUE(WaitUntil([&] {
+        slave = cluster(1);
+        return slave.find("FC-Cluster: being SLAVE  #2, in-active\n") != std::string::npos;
+    })) << slave;
+    EXPECT_NE(std::string::npos, slave.find(ids[0] + "\n      used as master of FC_Cluster, #1")) << slave;
+    // A setup for a member number outside 2 to 5 is refused by the collector.
+    const std::string wrong = "REMOTECLIENT:SETUP \"FC_Cluster\",\"P5162K:DEAAB00228\",6";
+    EXPECT_EQ(0u, controller.Ask(unit, wrong).rfind("RE 03635 ", 0));
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const int exit = hosts[i]->Stop();
+        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << hosts[i]->Program().ErrorOutput();
+        EXPECT_EQ(std::string::npos, hosts[i]->Program().ErrorOutput().find("PANIC")) << i;
+    }
+    StopHub(hub);
 }
 }  // namespace

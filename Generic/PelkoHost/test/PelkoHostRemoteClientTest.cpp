@@ -20,7 +20,7 @@ const char* const KEYWORDS[] = {"RCA_REMOTE_SERVICES",        "RCA_POSSIBLE_SERV
                                 "RCA_CONFIGURED_SERVERS_IDX", "RCA_CONFIGURED_SERVERS_IDX:",
                                 "RCA_MISSING_SERVERS_IDX",    "RCA_MISSING_SERVERS_IDX:"};
 
-TEST(PelkoHostRemoteClientTest, EachModuleCoreAnswersTheSetupsAndListsWithoutClientsAndStaysReady)
+TEST(PelkoHostRemoteClientTest, EachModuleCoreAnswersTheSetupsAndListsItsClientsAndStaysReady)
 {
     TestFolder root("PelkoHostRemoteClient");
     RunningHost host(root, 83);
@@ -48,7 +48,8 @@ TEST(PelkoHostRemoteClientTest, EachModuleCoreAnswersTheSetupsAndListsWithoutCli
 
     Listings listings(controller);
     ASSERT_TRUE(listings.Opened()) << host.Program().ErrorOutput();
-    EXPECT_EQ("LIX0000 RCA_REMOTE_SERVICES, T\n\n", listings.List("RCA_REMOTE_SERVICES"));
+    // The fraction collector of the first core is the one client there.
+    EXPECT_EQ("LIX0001 RCA_REMOTE_SERVICES, T\nFC_Cluster;\n", listings.List("RCA_REMOTE_SERVICES"));
     // Every keyword has its producer: the answer is its heading and the empty line.
     for (const char* keyword : KEYWORDS)
         EXPECT_EQ(0u, listings.List(keyword).find("LIX")) << keyword;

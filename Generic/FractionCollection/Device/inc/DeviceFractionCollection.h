@@ -18,13 +18,25 @@
 #include "SigConsumer.h"
 
 class DiagBuffer;
+class FractionCollectionSpecialOrders;
+class FCClusterBroadcastSig;
+class FractionBeginSig;
+class FractionDataRecord;
+class FractionEndSig;
+class FractionLockTraySig;
+class FractionSetPositionSig;
+class RawDataTimeStampSignal;
 class FractionCollectionHWIFSig;
 class FractionTrigger;
 class GPIOParametersComplete;
 class InitSignal;
 class IntervalTimer;
 class PeakDetectorParamsComplete;
+class RemoteClientClosedSig;
+class RemoteClientOpenSig;
+class TotabSignal;
 class TriggerModeComplete;
+struct RemoteConnectionInfo;
 
 // The generic fraction-collection device of a block: the whole state of the collector (settings, run
 // state, triggers, positions, cluster membership, external trigger sources, hardware requests), driven
@@ -77,6 +89,94 @@ public:
     // A trigger for the list of triggers to execute (taken).
     void pushTrigger(FractionTrigger* trigger);
     void setCalibrationRunning(bool running) { calibrationRunning = running ? 1 : 0; }
+    bool isInRun() const { return inRun != 0; }
+    void setInRun(bool running) { inRun = running ? 1 : 0; }
+    int32_t getFractionCounter() const { return fractionCounter; }
+    int32_t getRecoveryMode() const { return recoveryMode; }
+
+    // The remote services this device is a client of, registered with the block's remote-client
+    // administration at INIT (none: -1).
+    void registerRemoteServices(int32_t remoteClientAdminPid);
+    // The administration's request to set up a client of a service (service, server and optional index
+    // in the arguments): 0 accepted, else the refusal's code.
+    int32_t clientRequestToSetupRemoteServer(TotabSignal& request);
+    // A client connection opened or closed (rsid 0: the service has no server left).
+    void clientOpenRemoteServer(const RemoteClientOpenSig& opened);
+    void clientCloseRemoteServer(const RemoteClientClosedSig& closed);
+    // A cluster member's begin or end of fraction; in a run the recovery trigger it asks for is pushed.
+    void handleFCClusterBroadcastSig(const FCClusterBroadcastSig& broadcast);
+
+    // The fraction execution. The executes answer the trigger's outcome: 0 handed on with the request,
+    // 2 park, 3 delete; each request carries a copy of the trigger with its completion sync, a valve
+    // switch the trigger itself.
+    int32_t executeBeginOfFraction(FractionTrigger* trigger, int32_t state);
+    int32_t executeBeginOfRecovery(FractionTrigger* trigger);
+    int32_t executeEndOfFraction(FractionTrigger* trigger, uint8_t closeValve, uint8_t flag, bool& sent);
+    int32_t executeEndOfRecovery(FractionTrigger* trigger, uint8_t closeValve);
+    int32_t executeSwitchValve(FractionTrigger* trigger, int32_t open);
+    int32_t executeSetNextPosition(FractionTrigger* trigger);
+    // 0, or the failure of the next position when the cluster did not take over.
+    int32_t closeValveAndMoveToNextPosition(double now, FractionTrigger* trigger);
+    void executeErrorOnBeginOfFraction(int32_t error, int32_t param1, int32_t param2);
+    int32_t unlockLockTrays(int32_t kind, int32_t tray, int32_t rack, int32_t unit);
+    // The acknowledgements of the returned requests (the caller deletes them).
+    void ackBeginOfFraction(FractionBeginSig& request);
+    void ackEndOfFraction(FractionEndSig& request);
+    void ackSetNextPosition(FractionSetPositionSig& request);
+    void ackLockTray(FractionLockTraySig& request);
+    // Before a tray configuration change (kinds 13 to 15) of a unit in use: its event 4767, and the last
+    // position of the last analysis and the recovery position in use lose their place in it.
+    void checkTrayChange(int32_t kind, int32_t tray, int32_t rack, int32_t unit);
+    // ((tray × 100 + rack) × 100 + unit) × 10000, limited to the 32-bit range.
+    static int32_t trayChangeEventParameter(int32_t tray, int32_t rack, int32_t unit);
+    // "~FRACCOL:ANAENDOK": the number of fraction records not written yet. With records left, argument 1
+    // keeps the command from completing (its sync is let go); argument 2 is traced.
+    int32_t checkAnalysisEnd(TotabSignal& command);
+    // Deletes up to two pending OVERFILL and two RECOVERY_OVERFILL triggers.
+    void removePendingOverfillTriggers();
+    // The trigger of the time the current position is full at the flow; none without a limit or flow.
+    void createOverfillTrigger(int32_t type);
+    // µl/min.
+    double getFlow() const;
+    void setCollectionMode(int32_t mode) { collectionMode = mode; }
+
+    // The trigger engine: the due triggers executed one at a time (now: the run time, s).
+    void processTriggerList(double now);
+    void processSingleTrigger(FractionTrigger* trigger, double now);
+    // "FRACCOL:TRIGGER": a manual begin (or end, as a pre-end) due now. From a host's command unit it may
+    // name its trigger source (502 for an unknown one); from the time table or the sequencer it is a
+    // time-table trigger and takes no name. Nothing out of a run. 0 or 502.
+    int32_t doFractionCollectionTRIGGER(bool begin, bool fromHost, const std::string& sourceName);
+    // The combined in-peak state of the external trigger sources.
+    void combineAllExternalTriggerSources(int32_t current, bool& becameIn, bool& becameOut);
+    void processCombinedStateOfAllExternalTriggerSources(double now);
+    void generateTrigger_GoToStartPos(bool duringPrep);
+    // Panics for a state outside 0 to 6.
+    static std::string getFCCollectingString(int32_t state);
+    // The liquid's travel time: true when the trigger was delayed and pushed again.
+    bool doDelayTrigger(FractionTrigger* trigger, double now);
+    double calculateDelayUpToValve(const FractionTrigger* trigger) const;
+    double calculateDelayFromValveToTipOfNeedle(const FractionTrigger* trigger) const;
+    void checkForPendingEndOfFractionTrigger(FractionTrigger* begin, double now);
+    // Parking while the collector is not the active member: one trigger per type, the newest kept.
+    void doParkTrigger(FractionTrigger* trigger);
+    void doDeleteParkedTrigger(int32_t type);
+    // This collector became the active member: one parked trigger comes back, due at once.
+    bool takeBackParkedTrigger();
+    void handleOverfillTriggerFromOtherClusterMember();
+    int32_t getCombinedExternalState() const { return combinedExternalState; }
+    TriggerModeComplete& getCurrentTriggerMode() { return *triggerModeCurrent; }
+    void setAdditionalDelay(double seconds) { additionalDelay = seconds; }
+
+    // The open fraction records by record number: each waits for its raw-data time stamp and its end.
+    // A record goes in with a request for its stamp (taken).
+    void insertFractionRecord(std::unique_ptr<FractionDataRecord> record);
+    // A stamp that came back: attached to the first open record without one, then every record that
+    // has its end and its stamp is written and removed.
+    void takeRawDataTimeStamp(RawDataTimeStampSignal& signal);
+    // The records not written yet.
+    int32_t incompleteFractionRecords() const { return static_cast<int32_t>(fractionRecords.size()); }
+    std::string getFractionReasonString(int32_t reason) const;
 
     // The texts of the shell commands.
     std::string clusterText() const;
@@ -115,6 +215,61 @@ public:
     int32_t setFractionCollectionRECOVERY_POSITION(const int32_t* arguments, int32_t count);
     void setCurrentRecoveryPosition(int32_t tray, int32_t rack, int32_t unit, int32_t row, int32_t column,
                                     int32_t kind);
+    // The next position (the only lasting result of these calculations; the current position is put
+    // back): 0 done, 5 no further position, 8 the unit given does not exist, 9 not in the position table,
+    // 13 no recovery position. trigger may be null.
+    int32_t calculateNextPosition(const FractionTrigger* trigger);
+    int32_t calculateFirstPosition(const FractionTrigger* trigger);
+    int32_t calculateNextFractionPosition(const FractionTrigger* trigger);
+    int32_t calculateNextPositionAccordingToScheme();
+    int32_t calculateFirstFractionPosition();
+    int32_t calculateUserFirstPosition();
+    int32_t calculateFPLAPosition();
+    int32_t calculateLPLAPlusPlusPosition();
+    int32_t calculateFirstPositionOnNextRowCol();
+    int32_t calculateFirstPositionOnNextUnit();
+    int32_t calculateFirstPositionOnNextRack();
+    int32_t calculateFirstPositionOnNextTray();
+    int32_t calculateFirstInstalledPosition();
+    int32_t calculateFirstPositionOnNextUnit(int32_t tray, int32_t rack, int32_t unit);
+    int32_t calculateFirstPositionOnNextUnit_2(int32_t tray, int32_t rack, int32_t unit);
+    int32_t calculateNextPositionInUnit(bool byColumn, bool forwards, bool serpentine);
+    int32_t calcNextPosSpecialForVardometa();
+    int32_t calculateFirstRecoveryPosition();
+    int32_t calculateNextRecoveryPosition(const FractionTrigger* trigger);
+    int32_t setNextPositionToHome();
+    int32_t setNextPositionToRinse();
+    int32_t setNextPositionToWaste();
+    int32_t setNextPositionToDelaySensor();
+    // Out of positions during a calculation: the flag of the kind, the home position, the cluster's
+    // hand-over and the error; the action (0 error, handled here; 1 waste; 2 use recovery; 3 nothing).
+    int32_t handleOutOfPositions(const FractionTrigger* trigger, int32_t positionKind);
+    int32_t getOutOfPositionsAction(bool preparing, int32_t positionKind) const;
+    int32_t setFractionCollectionOUTOFPOSITIONS(int32_t value);
+    int32_t setFractionCollectionOUTOFPOSITIONS_PREPARE(int32_t value);
+    int32_t setFractionCollectionRECOVERY_OUTOFPOSITIONS(int32_t value);
+    void setRecoveryMode(int32_t value) { recoveryMode = value; }
+    void setRecoveryOverfill(int32_t value) { recoveryOverfill = value; }
+    // The special fill orders and their rule, made at INIT phase 6.
+    void buildSpecialOrders();
+    // The error that the next begin of a fraction reports (error 0: none).
+    struct PendingError
+    {
+        int32_t error = 0;
+        int32_t trigType = 0;
+        int32_t parameter = 0;
+    };
+    void setErrorOnNextBeginOfFraction(int32_t error, int32_t trigType, int32_t parameter);
+    const PendingError& getErrorOnNextBeginOfFraction() const { return pendingError; }
+    bool isOutOfPositions(int32_t positionKind) const;
+    // Where the acknowledgements of the moves and fractions leave the collector.
+    void setCurrentPosition(const FractionCollectionPosition& position) { mCurrPosition = position; }
+    void setLPLAPosition(const FractionCollectionPosition& position) { mLPLAPosition = position; }
+    void setFPLAPosition(const FractionCollectionPosition& position) { mFPLAPosition = position; }
+    void setRinseReturnPosition(const FractionCollectionPosition& position) { mRinseReturnPosition = position; }
+    const FractionCollectionPosition& getNextPosition() const { return mNextPosition; }
+    const FractionCollectionPosition& getStartPosition() const { return mStartPosition; }
+
     // The label and the installed position's text, or "is not real: " and the location's numbers.
     std::string positionText(const std::string& label, const FractionCollectionPosition& position) const;
     std::string printInternalPositions() const;
@@ -140,6 +295,7 @@ public:
     FractionTriggerMap& getExecuteTriggers() { return executeTriggers; }
     FractionCollectionPositions& getPositions() { return positions; }
     FractionCollectionCluster& getCluster() { return cluster; }
+    FractionCollectorSettings& getCollectorSettings() { return collector; }
     FractionTriggerMap& getParkedTriggers() { return parkedTriggers; }
     const std::vector<int32_t>& getReservedBlocks() const { return reservedBlocks; }
     const std::vector<int32_t>& getForbiddenBlocks() const { return forbiddenBlocks; }
@@ -149,6 +305,46 @@ private:
     void createDiagBuffers();
     void deleteDiagBuffers();
     void allocateListBlocks();
+    void sendParamsOnConnected(const RemoteConnectionInfo& connection);
+    int32_t currentTriggerMode() const;
+    bool recoveryCollectionApplies() const;
+    int32_t dispatchTrigger(FractionTrigger* trigger, double now);
+    // Close and move with a copy of the trigger; then, unless that failed, a begin in state.
+    int32_t closeAndMove(double now, FractionTrigger* trigger);
+    int32_t closeMoveAndBegin(double now, FractionTrigger* trigger, int32_t state);
+    int32_t processTrigger_SLICE(FractionTrigger* trigger, double now);
+    int32_t processTrigger_AEQUI_OFF(FractionTrigger* trigger, double now);
+    int32_t processTrigger_MAN_BOF(FractionTrigger* trigger, double now);
+    int32_t processTrigger_MAN_EOF(FractionTrigger* trigger, double now);
+    int32_t processTrigger_EXTERNAL_BOF(FractionTrigger* trigger, double now);
+    int32_t externalBeginOfFraction(FractionTrigger* trigger, double now);
+    int32_t processTrigger_EXTERNAL_PRE_EOF(FractionTrigger* trigger);
+    int32_t changeTriggerType_PRE_EOF_to_EOF(FractionTrigger* trigger);
+    int32_t endExternallyTriggeredFraction(FractionTrigger* trigger, double now);
+    int32_t processTrigger_OVERFILL(FractionTrigger* trigger, double now);
+    int32_t processTrigger_RECOVERY_OVERFILL(FractionTrigger* trigger, double now);
+    int32_t processTrigger_START_RUN(double now);
+    int32_t processTrigger_STOP_RUN(FractionTrigger* trigger);
+    int32_t processTrigger_END_ANALYSIS(double now);
+    // The device's buffer of the name; none before INIT phase 2 and after DEINIT phase 5.
+    DiagBuffer* diagBuffer(const std::string& name) const;
+    int32_t stepInUnit(const FractionCollectionPosition& from, bool byColumn, bool forwards, bool serpentine);
+    // A copy of the position with row and column for an index address; false when that fails.
+    bool resolvedRowColumn(const FractionCollectionPosition& position, FractionCollectionPosition& resolved) const;
+    // Whether a scheme step is the home position (scheme off).
+    bool isSchemeOff() const;
+    // The largest number of candidates one search may test: every position of the table once.
+    int32_t searchBound() const;
+    void enterPositionRow(const char* what, const FractionTrigger* trigger, const char* noTrigger, int32_t answer,
+                          const FractionCollectionPosition& position);
+    void beginFractionRecord(const FractionTrigger* trigger, double time);
+    void endFractionRecord(const FractionEndSig& request, const FractionTrigger* trigger);
+    // The run time for an end request: the last one that was not 0.
+    double requestRunTime();
+    void lockTraysForMove(const FractionTrigger* trigger);
+    void sendLockTray(int32_t kind, int32_t tray, int32_t rack, int32_t unit, const FractionTrigger* trigger);
+    // Seconds from the valve to the tip of the needle at the flow; 0 without a flow.
+    double valveToTipDelay() const;
 
     uint8_t started = 0;
     int32_t ownPid = -1;
@@ -180,7 +376,15 @@ private:
     // The device's own buffers, by name ("FC_CollectionState" and the others).
     std::map<std::string, std::unique_ptr<DiagBuffer>> diagBuffers;
     uint16_t rawDataSources[3] = {0, 0, 0};
+    int32_t rawDataManagerPid = -1;
+    int32_t rawDataTimerPid = -1;
+    std::map<int32_t, std::unique_ptr<FractionDataRecord>> fractionRecords;
     uint8_t calibrationRunning = 0;
+    uint8_t inRun = 0;
+    int32_t fractionCounter = 0;
+    int32_t recoveryMode = 2;
+    // The open client connections by their socket ids.
+    std::map<uint16_t, std::unique_ptr<RemoteConnectionInfo>> openConnections;
     uint8_t inModuleCore = 0;
     std::vector<int32_t> reservedBlocks;
     std::vector<int32_t> forbiddenBlocks;
@@ -193,6 +397,27 @@ private:
     FractionCollectionPosition mCurrentRecoveryPosition;
     FractionCollectionPosition mFPLAPosition;
     FractionCollectionPosition mLPLAPosition;
+    FractionCollectionPosition mStartPosition;
+    FractionCollectionPosition mStartRecoveryPosition;
+    FractionCollectionPosition mCalibrationPosition;
+    FractionCollectionPosition mRinseReturnPosition;
+    int32_t analysisId = 0;
+    int32_t runId = 0;
+    int32_t combinedExternalState = 0;
+    int32_t enableMethod = 1;
+    double additionalDelay = 0.0;
+    int32_t collectionMode = 0;
+    uint8_t fplaRecorded = 0;
+    double lastRunTime = 0.0;
+    int32_t recoveryOverfill = 0;
+    int32_t recoveryOutOfPositions = 0;
+    int32_t outOfPositions = 0;
+    int32_t outOfPositionsPrepare = 0;
+    uint8_t outOfNormalPositions = 0;
+    uint8_t outOfRecoveryPositions = 0;
+    uint8_t specialTrayRuleEnabled = 0;
+    std::unique_ptr<FractionCollectionSpecialOrders> specialOrders;
+    PendingError pendingError;
     int32_t scheme = 0;
     int32_t firstPositionMode = 0;
     int32_t needleMode = 0;

@@ -55,6 +55,7 @@ private:
     bool routeRegistration(SigBase* signal);
     bool routeHardware(SigBase* signal);
     bool routeRemote(SigBase* signal);
+    bool routeServer(SigBase* signal);
     bool routeLaterFamilies(SigBase* signal);
     void learnHWPid(const SigBase& signal);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -48,8 +48,8 @@ public:
     template <typename Visit>
     void forEachPosition(Visit visit) const
     {
-        for (const auto& entry : positions)
-            visit(*entry.second);
+        for (const auto& position : positions)
+            visit(*position);
     }
 
     const int32_t tray;
@@ -61,5 +61,6 @@ private:
     static int32_t step(bool forwards, bool serpentine, int32_t& outer, int32_t outerCount, int32_t& inner,
                         int32_t innerCount);
 
-    std::map<int32_t, std::unique_ptr<FractionCollectionPosition>> positions;
+    // Row by row, the columns ascending: every cell of the grid.
+    std::vector<std::unique_ptr<FractionCollectionPosition>> positions;
 };

@@ -3,16 +3,26 @@
 #include "CoreConfiguration.h"
 #include "DiagBuffer.h"
 #include "FractionBedConfigurationSig.h"
+#include "FractionBeginSig.h"
+#include "FractionEndSig.h"
+#include "FractionLockTraySig.h"
+#include "FractionSetPositionSig.h"
 #include "FractionCollectionStateMachines.h"
 #include "FractionDataConfigSig.h"
 #include "FractionDelaySensorConfigSig.h"
+#include "FractionCollectionSpecialOrders.h"
+#include "FractionDataRecord.h"
 #include "FractionTrigger.h"
 #include "GPIOParametersComplete.h"
 #include "InitSignal.h"
 #include "NVRAMHandler.h"
 #include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "PeakDetectorParamsComplete.h"
+#include "RawDataTimeStamp.h"
+#include "RawDataTimeStampSignal.h"
+#include "RemoteConnectionInfo.h"
 #include "RunTimer.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
@@ -98,6 +108,14 @@ DeviceFractionCollection::~DeviceFractionCollection()
         OSUtil::KillTimer(cyclicTimer);
     executeTriggers.deleteDiagBuffer();
     parkedTriggers.deleteDiagBuffer();
+    fractionRecords.clear();
+    FractionDataRecord::removeBlockInfo();
+}
+
+DiagBuffer* DeviceFractionCollection::diagBuffer(const std::string& name) const
+{
+    auto found = diagBuffers.find(name);
+    return found != diagBuffers.end() ? found->second.get() : nullptr;
 }
 
 bool DeviceFractionCollection::consume(SigBase* signal)
@@ -105,8 +123,8 @@ bool DeviceFractionCollection::consume(SigBase* signal)
     auto* expiry = signalCast<TimeOverSignal>(signal);
     if (expiry == nullptr || expiry->getTimer() != cyclicTimer)
         return false;
-    // The tick of the trigger engine and of the rinse-needle program's waiting, once they are built.
     signal->free();
+    processTriggerList(getRunTime());
     return true;
 }
 
@@ -116,6 +134,9 @@ void DeviceFractionCollection::initPhase1(InitSignal* signal)
     moduleId = VersionInfo::GetType() + ":" + VersionInfo::GetSerialNumber();
     repetitiveNotificationAdminPid = signal->getPid("RepetitiveNotificationAdminProcess", true);
     cluster.setPartners(signal->getPid("Parser", true), signal->getPid("Remote", true), ownPid);
+    registerRemoteServices(signal->getPid("RemoteClientAdminProcess", true));
+    rawDataManagerPid = signal->getPid("RawDataManagerProcess", true);
+    rawDataTimerPid = signal->getPid("RawDataTimerProcess", true);
 }
 
 void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
@@ -131,6 +152,7 @@ void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
 void DeviceFractionCollection::initPhase6()
 {
     cluster.setOwnCollectorName(moduleId);
+    buildSpecialOrders();
     reservedLists.load();
     forbiddenLists.load();
     cyclicTimer = OSUtil::SetTimer(TIMER_PERIOD_MS, 0, -1, this);
@@ -150,6 +172,8 @@ void DeviceFractionCollection::deinitPhase1()
 
 void DeviceFractionCollection::deinitPhase5()
 {
+    // The records write their lines into the buffers: what is still open goes with them.
+    fractionRecords.clear();
     deleteDiagBuffers();
     hwInterface.deleteDiagBuffers();
 }
@@ -222,15 +246,31 @@ void DeviceFractionCollection::handleFractionDataConfig(FractionCollectionHWIFSi
 void DeviceFractionCollection::handleBedConfiguration(FractionCollectionHWIFSig* signal)
 {
     hwInterface.logReply(signal);
-    positions.processTrayConfigurationChanged(*static_cast<const FractionBedConfigurationSig*>(signal));
+    const auto& message = *static_cast<const FractionBedConfigurationSig*>(signal);
+    int32_t kind = 0;
+    int32_t tray = 0;
+    int32_t rack = 0;
+    int32_t unit = 0;
+    message.getConfig(kind, tray, rack, unit);
+    checkTrayChange(kind, tray, rack, unit);
+    positions.processTrayConfigurationChanged(message);
 }
 
 void DeviceFractionCollection::acknowledgeRequest(FractionCollectionHWIFSig* signal)
 {
     TRACE_STREAM(deviceScope, 1, "DeviceFractionCollection::acknowledgeRequest(): " << signal->toString() << ": "
                                                                                      << signal->replyText(true));
-    hwInterface.handleReply(signal, getRunTime());
-    delete signal;
+    std::unique_ptr<FractionCollectionHWIFSig> owned(signal);
+    if (auto* begin = signalCast<FractionBeginSig>(signal))
+        ackBeginOfFraction(*begin);
+    else if (auto* end = signalCast<FractionEndSig>(signal))
+        ackEndOfFraction(*end);
+    else if (auto* move = signalCast<FractionSetPositionSig>(signal))
+        ackSetNextPosition(*move);
+    else if (auto* lock = signalCast<FractionLockTraySig>(signal))
+        ackLockTray(*lock);
+    else
+        hwInterface.handleReply(signal, getRunTime());
 }
 
 void DeviceFractionCollection::queueActivityRequest(FractionCollectionHWIFSig* signal)
@@ -271,7 +311,44 @@ std::string DeviceFractionCollection::trayConfigurationText() const
 
 std::string DeviceFractionCollection::fractionDataPointText()
 {
-    return {};
+    auto record = std::make_unique<FractionDataRecord>(
+        23, 23, 0, 42, 1, 2, 3, 4, 5, 5, 99, "", FractionDataRecord::RunTimePoint{12.345, 12.345, 0.0}, 0.0,
+        rawDataSources[0], rawDataManagerPid, rawDataTimerPid, diagBuffer("FC_FractionDataFile"));
+    record->addTriggerSource("extTrigSrcDummy1", 2, 1234.0);
+    record->addTriggerSource("ext_Trig_Src_Dummy_2", 3, 1345.0);
+    record->setEnd(FractionDataRecord::RunTimePoint{15.123, 15.123, 0.0}, 43.567, 0);
+    insertFractionRecord(std::move(record));
+    return " ... done!";
+}
+
+void DeviceFractionCollection::insertFractionRecord(std::unique_ptr<FractionDataRecord> record)
+{
+    const int32_t number = record->getRecordNumber();
+    fractionRecords[number] = std::move(record);
+    if (rawDataTimerPid == NO_PID)
+        return;
+    auto* request = new RawDataTimeStampSignal();
+    request->SetForwardPid(ownPid);
+    OSUtil::Send(request, rawDataTimerPid);
+}
+
+void DeviceFractionCollection::takeRawDataTimeStamp(RawDataTimeStampSignal& signal)
+{
+    std::unique_ptr<RawDataTimeStamp> stamp = signal.TakeTimeStamp();
+    for (auto& [number, record] : fractionRecords)
+    {
+        if (!stamp)
+            break;
+        if (!record->hasTimeStamp())
+            record->attachRawDataTimeStamp(std::move(stamp));
+    }
+    for (auto entry = fractionRecords.begin(); entry != fractionRecords.end();)
+        entry = entry->second->putMeToRawData() ? fractionRecords.erase(entry) : std::next(entry);
+}
+
+std::string DeviceFractionCollection::getFractionReasonString(int32_t reason) const
+{
+    return FractionDataRecord::reasonName(reason);
 }
 
 std::string DeviceFractionCollection::triggerListText() const

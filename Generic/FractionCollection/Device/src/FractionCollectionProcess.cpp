@@ -304,6 +304,8 @@ bool FractionCollectionProcess::routeRunTimer(SigBase* signal)
         notification->Finalize();
         return true;
     }
+    if (auto* stamp = signalCast<RawDataTimeStampSignal>(signal))
+        device->takeRawDataTimeStamp(*stamp);
     if (is<RunTimerStopTimeSignal>(signal) || is<RawDataStartStopSignal>(signal) || is<RawDataTimeStampSignal>(signal))
     {
         signal->free();
@@ -323,10 +325,9 @@ bool FractionCollectionProcess::routeCommand(SigBase* signal)
         commands->handleTTSig(pattern);
     else if (auto* command = signalCast<TotabSignal>(signal))
     {
-        // A set-up request of the remote-client administration is the device's to answer; it takes none
-        // yet.
+        // A set-up request of the remote-client administration is the device's to answer.
         if (command->getSender() == remoteClientAdminPid)
-            command->setReplyCode(FractionCollectionCommands::REPLY_NOT_HANDLED);
+            command->setReplyCode(device->clientRequestToSetupRemoteServer(*command));
         else
             commands->handleTotab(command);
     }
@@ -453,6 +454,26 @@ bool FractionCollectionProcess::routeRemote(SigBase* signal)
         signal->free();
         return true;
     }
+    if (is<FCClusterThisMemberBecameActiveSig>(signal))
+        (void)device->takeBackParkedTrigger();
+    else if (is<FCClusterOverfillFromOtherMemberSig>(signal))
+        device->handleOverfillTriggerFromOtherClusterMember();
+    else if (auto* error = signalCast<FCClusterSetErrorOnBeginOfNextFractionSig>(signal))
+        device->setErrorOnNextBeginOfFraction(error->getErrorNumber(), error->getTriggerType(), error->getParam());
+    else if (auto* opened = signalCast<RemoteClientOpenSig>(signal))
+        device->clientOpenRemoteServer(*opened);
+    else if (auto* clientClosed = signalCast<RemoteClientClosedSig>(signal))
+        device->clientCloseRemoteServer(*clientClosed);
+    else if (auto* broadcast = signalCast<FCClusterBroadcastSig>(signal))
+        device->handleFCClusterBroadcastSig(*broadcast);
+    else
+        return routeServer(signal);
+    signal->free();
+    return true;
+}
+
+bool FractionCollectionProcess::routeServer(SigBase* signal)
+{
     auto* closed = signalCast<DisconnectSig>(signal);
     if (closed != nullptr && device->getCluster().getClusterState() == FractionCollectionCluster::SLAVE)
     {
@@ -477,11 +498,9 @@ bool FractionCollectionProcess::routeLaterFamilies(SigBase* signal)
 {
     // Signals whose handling by the device comes with its later families: traced and freed.
     if (!is<RepetitiveNotificationStartSignal>(signal) && !is<RepetitiveNotificationStopSignal>(signal) &&
-        !is<RepetitiveNotificationSignal>(signal) && !is<DisconnectSig>(signal) && !is<RemoteClientOpenSig>(signal) &&
-        !is<RemoteClientClosedSig>(signal) && !is<FCClusterBroadcastSig>(signal) && !is<PeakDetEventSig>(signal) &&
+        !is<RepetitiveNotificationSignal>(signal) && !is<DisconnectSig>(signal) && !is<PeakDetEventSig>(signal) &&
         !is<PeakDet_2EventSig>(signal) && !is<RemoteActFlowEventWrapperSig>(signal) &&
-        !is<FCClusterThisMemberBecameActiveSig>(signal) && !is<FCClusterOverfillFromOtherMemberSig>(signal) &&
-        !is<FCClusterRinseNeedleProcedureSig>(signal) && !is<FCClusterSetErrorOnBeginOfNextFractionSig>(signal))
+        !is<FCClusterRinseNeedleProcedureSig>(signal))
         return false;
     TRACE_STREAM(processScope, 1, "FractionCollectionProcess::sigHandler(): " << signal->getType().getName()
                                                                               << " is not taken yet");

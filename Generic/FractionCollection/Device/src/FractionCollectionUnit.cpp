@@ -6,11 +6,6 @@
 
 namespace
 {
-int32_t keyOf(int32_t row, int32_t column)
-{
-    return row * 1000 + column;
-}
-
 bool isEven(int32_t value)
 {
     return value % 2 == 0;
@@ -23,8 +18,8 @@ FractionCollectionUnit::FractionCollectionUnit(int32_t trayNumber, int32_t rackN
 {
     for (int32_t row = 1; row <= rows(); ++row)
         for (int32_t column = 1; column <= columns(); ++column)
-            positions.emplace(keyOf(row, column), std::make_unique<FractionCollectionPosition>(
-                                                      tray, rack, grid.grid_idx, row, column, usedAs));
+            positions.push_back(
+                std::make_unique<FractionCollectionPosition>(tray, rack, grid.grid_idx, row, column, usedAs));
 }
 
 FractionCollectionPosition* FractionCollectionUnit::findPosition(int32_t row, int32_t column) const
@@ -33,8 +28,7 @@ FractionCollectionPosition* FractionCollectionUnit::findPosition(int32_t row, in
         return nullptr;
     if (row < 1 || row > rows() || column < 1 || column > columns())
         return nullptr;
-    auto found = positions.find(keyOf(row, column));
-    return found != positions.end() ? found->second.get() : nullptr;
+    return positions[static_cast<size_t>((row - 1) * columns() + (column - 1))].get();
 }
 
 int32_t FractionCollectionUnit::copyPosition(int32_t row, int32_t column, FractionCollectionPosition& out) const
@@ -57,18 +51,18 @@ int32_t FractionCollectionUnit::copyFirstPosition(FractionCollectionPosition& ou
 
 FractionCollectionPosition* FractionCollectionUnit::firstPosition() const
 {
-    return positions.empty() ? nullptr : positions.begin()->second.get();
+    return positions.empty() ? nullptr : positions.front().get();
 }
 
 FractionCollectionPosition* FractionCollectionUnit::lastPosition() const
 {
-    return positions.empty() ? nullptr : positions.rbegin()->second.get();
+    return positions.empty() ? nullptr : positions.back().get();
 }
 
 bool FractionCollectionUnit::isUntouched() const
 {
-    for (const auto& entry : positions)
-        if (!entry.second->isEmpty)
+    for (const auto& position : positions)
+        if (!position->isEmpty)
             return false;
     return true;
 }

@@ -7,6 +7,10 @@
 #include "DisconnectSig.h"
 #include "EventSignal.h"
 #include "FileSystemTestRoot.h"
+#include "FractionTrigger.h"
+#include "FractionTriggerSignal.h"
+#include "ManualTimers.h"
+#include "TimeOverSignal.h"
 #include "FractionBedConfigurationSig.h"
 #include "FractionCollectionHWActivitySig.h"
 #include "FractionCollectionHWReadySig.h"
@@ -19,7 +23,19 @@
 #include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
 #include "PanicRecorder.h"
+#include "ParElemKinds.h"
 #include "ProcessTestSupport.h"
+#include "FCClusterBroadcastSig.h"
+#include "FCClusterRemoteSig.h"
+#include "RawDataPointInfoSignal.h"
+#include "RawDataPointSignal.h"
+#include "RawDataTimeStamp.h"
+#include "RawDataTimeStampSignal.h"
+#include "RegisterForRemoteServiceSig.h"
+#include "RemoteBrokerHarness.h"
+#include "RemoteClientClosedSig.h"
+#include "RemoteClientOpenSig.h"
+#include "TotabSignal.h"
 #include "RegisterNotReadyBitSig.h"
 #include "RegisterStartFilterSig.h"
 #include "RequestConnectSig.h"
@@ -48,7 +64,11 @@ public:
 
     CollectionBlock()
         : controller("FractionCollectionBlock",
-                     [this](InitSignal&) {
+                     [this](InitSignal& init) {
+                         init.setPid("RemoteClientAdminProcess", admin.pid());
+                         init.setPid("Remote", broker.pid());
+                         init.setPid("RawDataManagerProcess", rawDataManager.pid());
+                         init.setPid("RawDataTimerProcess", rawDataTimer.pid());
                          configuration = std::make_unique<CoreConfiguration>("FractionCollectionCore");
                          configuration->SetType(HOSTED_CORE_TYPE);
                          VersionInfo::Init(VersionInfo::CORE_MAIN);
@@ -123,6 +143,12 @@ public:
 
     // The non-volatile memory's files.
     FileSystemTestRoot root;
+    // The block's remote-client administration and remote broker, which keep what they are sent.
+    KeepingPeer admin{"RemoteClientAdminProcess"};
+    KeepingPeer broker{"Remote"};
+    // The raw-data manager and timer.
+    KeepingPeer rawDataManager{"RawDataManagerProcess"};
+    KeepingPeer rawDataTimer{"RawDataTimerProcess"};
     // Made by the controller block's construction, so declared before it.
     std::unique_ptr<CoreConfiguration> configuration;
     std::unique_ptr<FractionCollectionProcess> process;
@@ -229,16 +255,21 @@ TEST(FractionCollectionProcessTest, AnAbortPushesItsTriggersAndHoldsTheRequestsU
     block.controller.runPhases(6);
     block.SendAs(block.HardwarePid(), new FractionCollectionHWReadySig(1));
     AnswerStartUpActivity(block);
+    // The triggers go into the list, for the device's next tick.
+    const auto pushed = [&](const std::string& type) {
+        const std::vector<std::string> rows = block.diag.entries("FC_PushPopTriggers");
+        return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+            return std::regex_search(row, std::regex("^1,[0-9]+," + type + ","));
+        });
+    };
     block.SendAs(block.HardwarePid(), new AbortBegin());
     block.SendAs(block.ProcessPid(), new FractionCollectionHWActivitySig(2, 0.0));
     block.Settle();
     EXPECT_EQ(1u, block.ReceivedCount());
-    const std::string held = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
-    EXPECT_NE(std::string::npos, held.find("TRIG_TYPE_ON_ABORT_BEGIN")) << held;
+    EXPECT_TRUE(pushed("TRIG_TYPE_ON_ABORT_BEGIN"));
     block.SendAs(block.HardwarePid(), new AbortDone());
     EXPECT_TRUE(WaitUntil([&] { return block.ReceivedCount() == 2; }));
-    const std::string done = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
-    EXPECT_NE(std::string::npos, done.find("TRIG_TYPE_ON_ABORT_DONE")) << done;
+    EXPECT_TRUE(pushed("TRIG_TYPE_ON_ABORT_DONE"));
 }
 
 TEST(FractionCollectionProcessTest, AMasterConnectingToFCClusterMakesTheCollectorItsSlaveUntilItsConnectionCloses)
@@ -396,4 +427,217 @@ TEST(FractionCollectionProcessTest, ABedConfigurationBuildsTheTableAndTheHomePos
         << positions;
     EXPECT_DOUBLE_EQ(75.0, block.process->getDevice()->getVolumePosition(
                                FractionCollectionPosition(1, 1, 2, 2, 3, FractionCollectionPosition::NORMAL_POS)));
+}
+
+namespace
+{
+// The administration's set-up request of a client: service, server and index.
+TotabSignal* SetupRequest(const std::string& service, const std::string& server, int32_t index)
+{
+    auto* command = new TotabSignal(17000);
+    auto head = std::make_unique<ParElemStr>(service.c_str(), ParElem::DIR_INOUT, false, 1, false);
+    auto second = std::make_unique<ParElemStr>(server.c_str(), ParElem::DIR_INOUT, false, 1, false);
+    second->setNext(std::make_unique<ParElemInt>(index, ParElem::DIR_INOUT, true, 1, false));
+    head->setNext(std::move(second));
+    command->setArgList(std::move(head));
+    return command;
+}
+
+// The cluster events the broker was given for one socket, as "event:param1".
+std::vector<std::string> EventsTo(KeepingPeer& broker, uint16_t rsid)
+{
+    std::vector<std::string> events;
+    for (FCClusterRemoteSig* signal : broker.all<FCClusterRemoteSig>())
+    {
+        if (signal->rsid != rsid)
+            continue;
+        int32_t event = 0;
+        int32_t param1 = 0;
+        signal->getEvent(event, param1);
+        events.push_back(std::to_string(event) + ":" + std::to_string(param1));
+    }
+    return events;
+}
+}  // namespace
+
+TEST(FractionCollectionProcessTest, TheAdministrationsSetUpOfAnFCClusterClientMakesAMasterOfItsOpenedServers)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    // The collector is a client of "FC_Cluster" only, kept in non-volatile memory, up to five servers.
+    RegisterForRemoteServiceSig* registration = block.admin.waitFor<RegisterForRemoteServiceSig>();
+    ASSERT_NE(nullptr, registration);
+    const RegisterForRemoteServiceSig::Service service = registration->takeNextService();
+    EXPECT_EQ("FC_Cluster", service.name);
+    EXPECT_EQ(3513, service.registration.changeEvent);
+    EXPECT_TRUE(service.registration.useNVRam);
+    EXPECT_EQ(5, service.registration.maxServers);
+    EXPECT_FALSE(service.registration.autoConnectAllowed);
+    EXPECT_TRUE(registration->takeNextService().name.empty());
+
+    // The answers come back to the administration in the order of the requests; the service name in
+    // any letter case.
+    const int32_t admin = block.admin.pid();
+    block.SendAs(admin, SetupRequest("FC_Cluster", "P5160K:DEAAB00002", 6));
+    block.SendAs(admin, SetupRequest("fc_cluster", "P5160K:DEAAB00002", 2));
+    block.SendAs(admin, SetupRequest("FC_Cluster", "P5160K:DEAAB00003", 3));
+    for (const auto& [index, reply] : std::vector<std::pair<size_t, int32_t>>{{0, 3635}, {1, 0}, {2, 0}})
+    {
+        TotabSignal* answer = block.admin.waitFor<TotabSignal>(index);
+        ASSERT_NE(nullptr, answer) << index;
+        EXPECT_EQ(reply, answer->getReplyCode()) << index;
+    }
+    const int32_t broker = block.broker.pid();
+    block.SendAs(admin, new RemoteClientOpenSig("FC_Cluster", "P5160K:DEAAB00002", 2, 0x8051, broker));
+    block.SendAs(admin, new RemoteClientOpenSig("FC_Cluster", "P5160K:DEAAB00003", 3, 0x8052, broker));
+    block.Settle();
+    const std::string master = block.Text(FractionCollectionTextSig::CLUSTER);
+    EXPECT_NE(std::string::npos,
+              master.find("FC-Cluster: being MASTER #1, active is ME\n(mMyClusterMemberNumber: 1, mActiveClusterMember: "
+                          "1)\n"))
+        << master;
+    EXPECT_NE(std::string::npos, master.find("P5160K:DEAAB00002\n      used as slave of FC_Cluster,  #2  in-active"))
+        << master;
+    EXPECT_NE(std::string::npos, master.find("P5160K:DEAAB00003\n      used as slave of FC_Cluster,  #3  in-active"))
+        << master;
+    // Each new member learns its number, the activity and the master's recovery state; the first one
+    // hears the recovery state again when the second joins.
+    EXPECT_EQ((std::vector<std::string>{"2:2", "0:1", "8:0", "0:1", "8:0"}), EventsTo(block.broker, 0x8051));
+    EXPECT_EQ((std::vector<std::string>{"2:3", "0:1", "8:0"}), EventsTo(block.broker, 0x8052));
+
+    // A member's connection closing removes that member; an unknown one changes nothing; no server left
+    // ends the cluster.
+    block.SendAs(admin, new RemoteClientClosedSig("FC_Cluster", 0x8051));
+    block.SendAs(admin, new RemoteClientClosedSig("FC_Cluster", 0x9999));
+    block.Settle();
+    const std::string left = block.Text(FractionCollectionTextSig::CLUSTER);
+    EXPECT_EQ(std::string::npos, left.find("DEAAB00002")) << left;
+    EXPECT_NE(std::string::npos, left.find("#3  in-active")) << left;
+    block.SendAs(admin, new RemoteClientClosedSig("FC_Cluster", 0x8052));
+    block.SendAs(admin, new RemoteClientClosedSig("FC_Cluster", 0));
+    block.Settle();
+    EXPECT_NE(std::string::npos, block.Text(FractionCollectionTextSig::CLUSTER).find("FC-Cluster: un-clustered"));
+}
+
+TEST(FractionCollectionProcessTest, BroadcastsSetTheCounterAndInARunAskAnActiveRecoveryCollectorForItsTriggers)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    // A slave that its master made the active recovery collector.
+    const int32_t broker = block.broker.pid();
+    block.SendAs(broker, new RequestConnectSig(0x8043, "P5160K:DEAAB00001", "FC_Cluster"));
+    for (const auto& [event, param1] : std::vector<std::pair<int32_t, int32_t>>{{2, 2}, {7, 0}, {1, 2}})
+    {
+        auto* signal = new FCClusterRemoteSig();
+        signal->setEvent(event, param1);
+        block.SendAs(broker, signal);
+    }
+    block.Settle();
+    DeviceFractionCollection& device = *block.process->getDevice();
+    ASSERT_TRUE(device.getCluster().isRecoveryFractionCollector());
+    ASSERT_TRUE(device.getCluster().isActive());
+    const auto triggers = [&] { return block.Text(FractionCollectionTextSig::TRIGGER_LIST); };
+    const auto count = [](const std::string& text, const std::string& part) {
+        size_t found = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++found;
+        return found;
+    };
+
+    // Out of a run the triggers are not kept; the counter travels as unsigned 16 bits.
+    block.SendAs(broker, new FCClusterBroadcastSig(2, 1));
+    block.SendAs(broker, new FCClusterBroadcastSig(1, 40000));
+    block.Settle();
+    EXPECT_EQ(40000, device.getFractionCounter());
+    EXPECT_EQ(0u, count(triggers(), "TRIG_TYPE_RECOVER_"));
+
+    device.setInRun(true);
+    struct Case
+    {
+        int16_t event;
+        uint16_t value;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        {2, 1, "TRIG_TYPE_RECOVER_BEGIN"},
+        // An end that does not begin recovery, and an unknown event, make none.
+        {2, 0, nullptr},
+        {3, 1, nullptr},
+        {1, 7, "TRIG_TYPE_RECOVER_END"},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.event);
+        const std::string before = triggers();
+        block.SendAs(broker, new FCClusterBroadcastSig(each.event, each.value));
+        block.Settle();
+        const std::string after = triggers();
+        if (each.trigger == nullptr)
+            EXPECT_EQ(count(before, "TRIG_TYPE_RECOVER_"), count(after, "TRIG_TYPE_RECOVER_")) << after;
+        else
+            EXPECT_EQ(count(before, each.trigger) + 1, count(after, each.trigger)) << after;
+    }
+    EXPECT_EQ(7, device.getFractionCounter());
+}
+
+TEST(FractionCollectionProcessTest, TheTestRecordWaitsForItsStampAndIsThenWrittenToTheFractionDataSource)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    block.SendAs(block.HardwarePid(), new FractionDataConfigSig(200));
+    EXPECT_EQ(" ... done!", block.Text(FractionCollectionTextSig::FRACTION_DATA_POINT));
+    EXPECT_EQ(1, block.process->getDevice()->incompleteFractionRecords());
+    RawDataTimeStampSignal* request = block.rawDataTimer.waitFor<RawDataTimeStampSignal>();
+    ASSERT_NE(nullptr, request);
+    EXPECT_EQ(block.ProcessPid(), request->GetForwardPid());
+    auto* stamped = static_cast<RawDataTimeStampSignal*>(block.rawDataTimer.take(request));
+    auto stamp = std::make_unique<RawDataTimeStamp>();
+    stamp->SetTicks(4242);
+    stamped->SetTimeStamp(std::move(stamp));
+    block.SendAs(block.rawDataTimer.pid(), stamped);
+    // The source's structure first, then the point.
+    RawDataPointSignal* points = block.rawDataManager.waitFor<RawDataPointSignal>();
+    ASSERT_NE(nullptr, points);
+    EXPECT_EQ(1u, block.rawDataManager.all<RawDataPointInfoSignal>().size());
+    EXPECT_EQ(200, points->TakeFirstItem()->GetSourceNumber());
+    block.Settle();
+    EXPECT_EQ(0, block.process->getDevice()->incompleteFractionRecords());
+    const std::vector<std::string> lines = block.diag.entries("FC_FractionDataFile");
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::string::npos,
+              lines[1].find(",23,23,0,42,1,2,3,4,5,0,99,,43.567,12.345,12.345,0.000,15.123,15.123,0.000,0.000,0.000,"
+                            "0.000,extTrigSrcDummy1,2,1234.000,ext_Trig_Src_Dummy_2,3,1345.000"))
+        << lines[1];
+}
+
+TEST(FractionCollectionProcessTest, EachTickOfTheDeviceExecutesTheDueTriggersAndARunStartCombinesTheSources)
+{
+    ManualTimers timers;
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    block.Settle();
+    std::vector<ManualTimers::Timer> set = timers.Timers();
+    const auto tick = std::find_if(set.begin(), set.end(), [](const ManualTimers::Timer& timer) {
+        return timer.timeMs == DeviceFractionCollection::TIMER_PERIOD_MS && timer.consumer != nullptr;
+    });
+    ASSERT_NE(set.end(), tick);
+    block.SendAs(block.HardwarePid(), new FractionTriggerSignal(new FractionTrigger(36, 0.0, 0.0, 0.0, 0, 0.0, false)));
+    block.SendAs(block.HardwarePid(),
+                 new FractionTriggerSignal(new FractionTrigger(FractionTrigger::TRIG_TYPE_TIME_NEXT, 1.0e6, 0.0, 0.0, 0,
+                                                               0.0, false)));
+    block.Settle();
+    auto* expiry = new TimeOverSignal(0, tick->handle, tick->timeMs, 1);
+    expiry->setConsumer(tick->consumer);
+    block.SendAs(block.ProcessPid(), expiry);
+    block.Settle();
+    const std::vector<std::string> executed = block.diag.entries("FC_ExecutedTriggers");
+    ASSERT_EQ(2u, executed.size());
+    EXPECT_NE(std::string::npos, executed[1].find(",TRIG_TYPE_START_RUN,")) << executed[1];
+    // With no source on the combined state is 0.
+    const std::vector<std::string> combined = block.diag.entries("FC_CombineExtTrigSrcs");
+    ASSERT_EQ(2u, combined.size());
+    EXPECT_NE(std::string::npos, combined[1].find("OR     - - - - x x x x inPeak: 0 outPeak: 0 >> newState 0 currState 0"))
+        << combined[1];
+    // The slice far ahead waits.
+    EXPECT_NE(std::string::npos, block.Text(FractionCollectionTextSig::TRIGGER_LIST).find("TRIG_TYPE_TIME_NEXT"));
 }

@@ -57,6 +57,8 @@ public:
     FractionTrigger* getTrigger() const { return trigger.get(); }
 
     int32_t getSigId() const { return SigId; }
+    // A request sent again keeps the number of the one it repeats.
+    void setSigId(int32_t value) { SigId = value; }
     int32_t getSigType() const { return sigType; }
     double getRunTime() const { return runTime; }
     void setRunTime(double value) { runTime = value; }
