@@ -12,6 +12,7 @@ class DiagBuffer;
 class EventSignal;
 class GPIOHandler;
 class IntervalTimer;
+class RequestConnectSig;
 class TotabSignal;
 class VoltageOutput;
 
@@ -37,8 +38,12 @@ public:
     void sigHandler(SigBase* signal) override;
     void DefaultInitHandler(InitSignal* signal) override;
     void DefaultDeInitHandler(DeInitSignal* signal) override;
+    void DefaultAbortHandler(AbortSignal* signal) override;
 
 private:
+    // False for a signal that is no run-timer notification.
+    bool handleRunNotification(SigBase* signal);
+    void handleConnectRequest(RequestConnectSig* request);
     void checkInitialMode();
     void applyMode();
     void checkRequirement();

@@ -1,10 +1,13 @@
 #include "DQNProcess.h"
 
+#include "AbortSignal.h"
 #include "Assertion.h"
+#include "CanSlaveAppSig.h"
 #include "CoreManagement.h"
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
 #include "DiagKinds.h"
+#include "DisconnectSig.h"
 #include "DQNClientSignals.h"
 #include "DQNEventItems.h"
 #include "DQNMode.h"
@@ -14,12 +17,15 @@
 #include "EventController.h"
 #include "EventSignal.h"
 #include "FPGADriver.h"
+#include "GPIOCommandSig.h"
 #include "GPIOHandler.h"
 #include "GPIOInterruptSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
 #include "OSUtilClock.h"
 #include "OSUtilSignal.h"
+#include "RequestConnectSig.h"
+#include "RunTimerNotificationSignal.h"
 #include "TagAccess.h"
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"
@@ -51,7 +57,7 @@ const DynamicCoreParts::ProcessRegistrar registrar("DQNProcess", maker);
 
 DQNProcess::DQNProcess()
     : AppProcess("DQNProcess", PRIORITY, STACK_SIZE, 1), mode(std::make_unique<DQNMode>(true)),
-      gpio(std::make_unique<GPIOHandler>()), voltage(std::make_unique<VoltageOutput>())
+      gpio(std::make_unique<GPIOHandler>(false, 0, true)), voltage(std::make_unique<VoltageOutput>())
 {
 }
 
@@ -114,15 +120,38 @@ void DQNProcess::DefaultDeInitHandler(DeInitSignal* signal)
 
 void DQNProcess::sigHandler(SigBase* signal)
 {
-    if (auto* expiry = signalCast<TimeOverSignal>(signal))
+    if (handleRunNotification(signal))
+        return;
+    if (auto* message = signalCast<CanSlaveAppDataSig>(signal))
+    {
+        (void)gpio->handleSlaveData(*message);
+        message->free();
+    }
+    else if (auto* expiry = signalCast<TimeOverSignal>(signal))
     {
         expiry->free();
         tick();
+        gpio->tick();
     }
     else if (auto* command = signalCast<TotabSignal>(signal))
         handleCommand(command);
     else if (auto* event = signalCast<EventSignal>(signal))
         handleEvent(event);
+    else if (auto* request = signalCast<RequestConnectSig>(signal))
+        handleConnectRequest(request);
+    else if (auto* disconnect = signalCast<DisconnectSig>(signal))
+    {
+        TRACE_STREAM(dqnScope, 1, "DQNProcess, remote service disconnected");
+        gpio->handleRemoteDisconnect(*disconnect);
+        disconnect->free();
+        mode->setRemote(gpio->hasRemoteClients());
+        applyMode();
+    }
+    else if (auto* remote = signalCast<GPIOCommandSig>(signal))
+    {
+        gpio->handleRemoteCommand(*remote);
+        remote->free();
+    }
     else if (auto* report = signalCast<GPIOInterruptSignal>(signal))
     {
         gpio->handleInterruptSignal(*report);
@@ -137,9 +166,41 @@ void DQNProcess::sigHandler(SigBase* signal)
         handleSystemSignal(signal);
 }
 
+bool DQNProcess::handleRunNotification(SigBase* signal)
+{
+    if (signalCast<RunTimerAnalysisStartSignal>(signal) != nullptr)
+        gpio->onAnalysisStart();
+    else if (signalCast<RunTimerRunStartSignal>(signal) != nullptr)
+        gpio->onRunStart();
+    else if (signalCast<RunTimerRunStopSignal>(signal) != nullptr)
+        gpio->onRunStop();
+    else if (signalCast<RunTimerAnalysisStopSignal>(signal) != nullptr)
+        gpio->onAnalysisStop();
+    else
+        return false;
+    signalCast<RunTimerNotificationSignal>(signal)->Finalize();
+    return true;
+}
+
+void DQNProcess::handleConnectRequest(RequestConnectSig* request)
+{
+    TRACE_STREAM(dqnScope, 1, "DQNProcess, remote service connected");
+    gpio->handleConnectRequest(*request);
+    OSUtil::Reply(request);
+    mode->setRemote(gpio->hasRemoteClients());
+    applyMode();
+}
+
+void DQNProcess::DefaultAbortHandler(AbortSignal* signal)
+{
+    gpio->abort(*signal);
+    signal->Finalize();
+}
+
 void DQNProcess::checkInitialMode()
 {
     initialModeChecked = true;
+    gpio->start();
     TRACE_STREAM(dqnScope, 1, "DQNProcess, check initial mode");
     applyMode();
 }
@@ -149,6 +210,8 @@ void DQNProcess::applyMode()
     const std::string name = mode->currentName();
     if (initialModeChecked && name != appliedName)
     {
+        const DQNAccess lines = mode->gpioAccess();
+        gpio->setAccess(lines.localControl, lines.remoteEnabled);
         const int32_t code = mode->hardwareCode();
         if (localHardware)
         {
