@@ -47,3 +47,42 @@ TEST(GpioOutputPinTest, APulseShowsItsLevelUntilItIsReportedFinishedAndLeavesThe
     EXPECT_EQ((std::vector<std::string>{"level 0", "pulse 1, 500", "pulse 1, 200"}), pin.writes);
 }
 }  // namespace
+
+namespace
+{
+// A remote client's drive wins over the commanded level, which comes back when the last client lets go;
+// a pulse meanwhile does not switch the line.
+TEST(GpioOutputPinTest, ARemoteDriveOverridesTheCommandedLevelUntilTheLastClientLetsGo)
+{
+    RecordedPin pin;
+    pin.remoteSet(0x8001, true);
+    pin.remoteSet(0x8002, false);
+    pin.setLevel(true);
+    pin.pulse(true, 100, nullptr);
+    EXPECT_FALSE(pin.currentLevel());
+    pin.remoteRelease(0x8003);
+    pin.remoteRelease(0x8001);
+    pin.remoteRelease(0x8002);
+    EXPECT_TRUE(pin.currentLevel());
+    EXPECT_EQ((std::vector<std::string>{"level 1", "level 0", "level 1"}), pin.writes);
+}
+
+TEST(GpioOutputPinTest, TheEndOfARunRestoresTheLevelOfItsStartOnlyWithTheMethodFlag)
+{
+    const struct
+    {
+        bool method;
+        bool level;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.method);
+        RecordedPin pin;
+        pin.setMethod(each.method);
+        pin.saveForRun();
+        pin.setLevel(false);
+        pin.restoreAfterRun();
+        EXPECT_EQ(each.level, pin.currentLevel());
+    }
+}
+}  // namespace
