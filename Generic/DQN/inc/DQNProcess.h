@@ -7,6 +7,7 @@
 
 #include "AppProcess.h"
 
+class DQNDebugClient;
 class DQNMode;
 class DiagBuffer;
 class EventSignal;
@@ -70,6 +71,7 @@ private:
     IntervalTimer* timer = nullptr;
     uint32_t tickCount = 0;
     std::string requiredMode;
+    std::unique_ptr<DQNDebugClient> debugClient;
     std::vector<int32_t> clients;
     std::unique_ptr<DiagBuffer> buffer;
 };

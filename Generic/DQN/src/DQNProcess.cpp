@@ -9,6 +9,7 @@
 #include "DiagKinds.h"
 #include "DisconnectSig.h"
 #include "DQNClientSignals.h"
+#include "DQNDebugClient.h"
 #include "DQNEventItems.h"
 #include "DQNMode.h"
 #include "DQNParameters.h"
@@ -57,14 +58,17 @@ const DynamicCoreParts::ProcessRegistrar registrar("DQNProcess", maker);
 
 DQNProcess::DQNProcess()
     : AppProcess("DQNProcess", PRIORITY, STACK_SIZE, 1), mode(std::make_unique<DQNMode>(true)),
-      gpio(std::make_unique<GPIOHandler>(false, 0, true)), voltage(std::make_unique<VoltageOutput>())
+      gpio(std::make_unique<GPIOHandler>(false, 0, true)), voltage(std::make_unique<VoltageOutput>()),
+      debugClient(std::make_unique<DQNDebugClient>())
 {
+    debugClient->Start();
 }
 
 DQNProcess::~DQNProcess()
 {
     // The process ends before its components go: its handlers use them.
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+    debugClient.reset();
 }
 
 void DQNProcess::enter(const std::string& text)

@@ -109,6 +109,7 @@ TEST(PelkoHostDQNTest, TheConfiguredModeIsAnsweredAndAChangeIsWrittenToTheHardwa
     ASSERT_TRUE(host.Ready());
     const std::map<std::string, int> processes = host.ProcessCounts();
     EXPECT_EQ(1u, processes.count("DQNProcess"));
+    EXPECT_EQ(1u, processes.count("DQNDebugClient"));
     EXPECT_EQ(std::string::npos, host.Program().ErrorOutput().find("DQNProcess not available"));
     ConnectorController controller(host);
     // 131132 is the connector's mode register.
