@@ -45,6 +45,8 @@ constexpr uint32_t TICKS_DONE = 200;
 constexpr uint32_t TICKS_BEFORE_NO_DEVICE = 30;
 constexpr uint8_t CLASS_LIMIT = 2;
 constexpr uint8_t NO_REQUIRED_CLASS = 255;
+// The slave message that sets the connector mode of a CAN slave: one byte, the hardware code.
+constexpr uint8_t SLAVE_MODE_COMMAND = 6;
 
 class DQNProcessMaker final : public DynamicProcessMaker
 {
@@ -56,12 +58,21 @@ DQNProcessMaker maker;
 const DynamicCoreParts::ProcessRegistrar registrar("DQNProcess", maker);
 }  // namespace
 
-DQNProcess::DQNProcess()
-    : AppProcess("DQNProcess", PRIORITY, STACK_SIZE, 1), mode(std::make_unique<DQNMode>(true)),
-      gpio(std::make_unique<GPIOHandler>(false, 0, true)), voltage(std::make_unique<VoltageOutput>()),
-      debugClient(std::make_unique<DQNDebugClient>())
+DQNProcess::DQNProcess() : DQNProcess(true, 0, 0) {}
+
+DQNProcess::DQNProcess(bool local, uint16_t tagAddress, uint8_t group)
+    : AppProcess("DQNProcess", PRIORITY, STACK_SIZE, 1), localHardware(local), tagAddress(tagAddress),
+      mode(std::make_unique<DQNMode>(local)), gpio(std::make_unique<GPIOHandler>(!local, group, local)),
+      voltage(std::make_unique<VoltageOutput>()), slaveGroup(group), debugClient(std::make_unique<DQNDebugClient>())
 {
     debugClient->Start();
+}
+
+std::unique_ptr<DQNProcess> DQNProcess::StartForSimulator(uint16_t tagAddress, uint8_t group)
+{
+    std::unique_ptr<DQNProcess> process(new DQNProcess(false, tagAddress, group));
+    process->Start();
+    return process;
 }
 
 DQNProcess::~DQNProcess()
@@ -83,6 +94,8 @@ void DQNProcess::DefaultInitHandler(InitSignal* signal)
     {
     case 1:
         tagHandlerPid = signal->getPid("TagHandler", true);
+        if (!localHardware)
+            canSlaveProxyPid = signal->getPid("CanSlaveProxy", true);
         DQNParameters::registerAll(GetName().c_str(), localHardware);
         break;
     case 2:
@@ -91,6 +104,8 @@ void DQNProcess::DefaultInitHandler(InitSignal* signal)
         buffer->enter(nullptr, "remote-interface connector: mode, class and device changes");
         if (localHardware)
             checkInitialMode();
+        else
+            OSUtil::Send(new CanSlaveAppRegSig(GetPid(), slaveGroup), canSlaveProxyPid);
         break;
     case 3:
         EETagHandler::Instance()->RegisterTag(TAG, EEPROM_TYPE, tagAddress, localHardware);
@@ -126,7 +141,12 @@ void DQNProcess::sigHandler(SigBase* signal)
 {
     if (handleRunNotification(signal))
         return;
-    if (auto* message = signalCast<CanSlaveAppDataSig>(signal))
+    if (auto* connected = signalCast<CanSlaveAppConSig>(signal))
+    {
+        connected->free();
+        checkInitialMode();
+    }
+    else if (auto* message = signalCast<CanSlaveAppDataSig>(signal))
     {
         (void)gpio->handleSlaveData(*message);
         message->free();
@@ -224,6 +244,9 @@ void DQNProcess::applyMode()
             if (fpga->GetRegister32(MODE_REGISTER) != static_cast<uint32_t>(code))
                 PANIC("FPGA: DQN mode not implemented!");
         }
+        else
+            OSUtil::Send(new CanSlaveAppDataSig(slaveGroup, SLAVE_MODE_COMMAND, new uint8_t[1]{static_cast<uint8_t>(code)}, 1),
+                         canSlaveProxyPid);
         if (!appliedName.empty())
             EventController::sendEvent('V', EVENT_MODE_CHANGED, code);
         if (mode->isUnknownDevice())
