@@ -93,8 +93,9 @@ bool GPIOHandler::handleTotabSignal(TotabSignal*& command)
 {
     if (inputs.empty() || !execute(command))
         return false;
-    if (command != nullptr && command->getReplyCode() == 0)
-        command->setAck(1);
+    // A refused command is not acknowledged.
+    if (command != nullptr)
+        command->setAck(command->getReplyCode() == 0 ? 1 : 0);
     return true;
 }
 

@@ -317,3 +317,30 @@ TEST(PelkoHostDQNTest, AWaitEndsOnItsEdgeOrLevelAndTimesOutWithAnError)
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }
 }  // namespace
+
+namespace
+{
+// The run pulse takes an output line 0 to 7 or none; this module has no contacts to pulse.
+TEST(PelkoHostDQNTest, TheRunPulseSettingIsCheckedAgainstTheLinesOfTheModule)
+{
+    TestFolder root("PelkoHostDQNRunPulse");
+    RunningHost host(root, 130);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    controller.ExpectAnswers(unit, {
+                                       {"RUPA?", "RA 00000 RUPA 0,0,1.000"},
+                                       {"RUPA 2,3,0.500", "RA 00000 RUPA 2,3,0.500"},
+                                       {"RUPA 2,8,0.500", "RE 00502 RUPA 2,8,0.500"},
+                                       {"RUPA 1,0,1.000", "RE 00502 RUPA 1,0,1.000"},
+                                       {"RUPA?", "RA 00000 RUPA 2,3,0.500"},
+                                       {"RUPA 0,8,1.000", "RA 00000 RUPA 0,8,1.000"},
+                                       {"GP3:METH 0", "RA 00000 GP3:METH 0"},
+                                       {"GP3:METH?", "RA 00000 GP3:METH 0"},
+                                       {"ACT:GPIO:LCKR?", "RA 00000 ACT:GPIO:LCKR \"\""},
+                                   });
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+}  // namespace
