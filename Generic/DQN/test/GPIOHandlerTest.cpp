@@ -1,6 +1,13 @@
 #include "GPIOHandler.h"
 
+#include "AbortSignal.h"
 #include "CanSlaveAppSig.h"
+#include "FixedPoint.h"
+#include "GPIOCommandTable.h"
+#include "GPIOParameterTable.h"
+#include "GpioInputPin.h"
+#include "ParElemKinds.h"
+#include "TotabSignal.h"
 #include "ControllerBlock.h"
 #include "DisconnectSig.h"
 #include "GPIOCommandSig.h"
@@ -16,6 +23,42 @@
 
 namespace
 {
+// A command of token with the arguments given: integers, and fixed-point numbers of their decimals.
+struct Argument
+{
+    bool fixed;
+    int32_t integer;
+    FixedPoint number;
+};
+Argument Int(int32_t value)
+{
+    return {false, value, FixedPoint()};
+}
+Argument Fixed(int32_t integer, int32_t fraction, int32_t decimals)
+{
+    return {true, 0, FixedPoint(integer, fraction, decimals)};
+}
+
+TotabSignal* Command(int32_t token, std::initializer_list<Argument> arguments)
+{
+    auto* command = new TotabSignal(token);
+    std::unique_ptr<ParElem> head;
+    ParElem* last = nullptr;
+    for (const Argument& each : arguments)
+    {
+        ParElem* element = each.fixed ? static_cast<ParElem*>(new ParElemFixed(each.number, ParElem::DIR_INOUT, false, 1,
+                                                                                false, each.number.getDecimals()))
+                                      : new ParElemInt(each.integer, ParElem::DIR_INOUT, false, 1, false);
+        if (last == nullptr)
+            head.reset(element);
+        else
+            last->setNext(std::unique_ptr<ParElem>(element));
+        last = element;
+    }
+    command->setArgList(std::move(head));
+    return command;
+}
+
 // The handler of a CAN slave's lines (group 128, with contacts) after its first INIT phase, used from a
 // process of a block; recording stand-ins of "CanSlaveProxy" and "Remote" take what it sends.
 class GPIOHandlerTest : public ::testing::Test
@@ -80,6 +123,19 @@ protected:
             handler->handleRemoteCommand(remoteCommand);
         });
     }
+    // Runs the command and answers its acknowledgement and its first argument after it ran.
+    std::pair<int32_t, std::string> Run(TotabSignal* command)
+    {
+        std::pair<int32_t, std::string> result;
+        core.run([&] {
+            EXPECT_TRUE(handler->handleTotabSignal(command));
+            ASSERT_NE(nullptr, command);
+            result.first = command->getAck();
+            result.second = command->argType(0) == 0 ? "" : command->getFixedPoint(0, 0).toString();
+            command->free();
+        });
+        return result;
+    }
     bool Connect(uint16_t socket)
     {
         bool accepted = false;
@@ -132,6 +188,48 @@ TEST_F(GPIOHandlerTest, AClientClosedByTheModeReleasesItsOutputsAndSubscriptions
     EXPECT_EQ((std::vector<std::string>{"event 128,128", "disconnect 32769"}), ToRemote(2));
     // The switch-off goes at once: nothing is awaited any more.
     EXPECT_EQ((std::vector<std::string>{"3 7 0", "1 10 1", "3 7 1", "1 10 0"}), ToSlave(4));
+}
+
+// During an abort a wait is acknowledged and placed nowhere; a wait of 1.00 minute has half its time left
+// after 30 s.
+TEST_F(GPIOHandlerTest, WaitsArePlacedOutsideAbortsAndAnswerTheirRemainingTime)
+{
+    using C = GPIOCommandTable;
+    const int32_t wait = C::waitToken(GpioInputPin::FALLING, 0);
+    const int32_t remaining = C::remainingToken(GpioInputPin::FALLING, 0);
+    core.run([&] {
+        AbortBegin begin;
+        handler->abort(begin);
+    });
+    EXPECT_EQ(1, Run(Command(wait, {Fixed(1, 0, 2)})).first);
+    EXPECT_EQ("-1.00", Run(Command(remaining, {Fixed(0, 0, 2)})).second);
+    core.run([&] {
+        AbortEnd end;
+        handler->abort(end);
+    });
+    EXPECT_EQ(1, Run(Command(wait, {Fixed(1, 0, 2)})).first);
+    core.run([&] {
+        for (int tick = 0; tick < 300; ++tick)
+            handler->tick();
+    });
+    EXPECT_EQ("0.50", Run(Command(remaining, {Fixed(0, 0, 2)})).second);
+    // Edge reporting went on with the one wait placed.
+    EXPECT_EQ((std::vector<std::string>{"3 0 0"}), ToSlave(1));
+}
+
+// Contacts: -1 leaves a contact as it is, a pulse carries its whole duration; the run pulse takes them.
+TEST_F(GPIOHandlerTest, ContactsAreSetAndPulsedAndTakeTheRunPulse)
+{
+    using P = GPIOParameterTable;
+    EXPECT_EQ(1, Run(Command(P::contactSetToken(1), {Int(-1)})).first);
+    EXPECT_EQ(1, Run(Command(P::contactSetToken(1), {Int(1)})).first);
+    EXPECT_EQ(1, Run(Command(GPIOCommandTable::contactPulseToken(1), {Fixed(2, 5, 1)})).first);
+    EXPECT_EQ(1, Run(Command(P::runPulseToken(), {Int(1), Int(0), Fixed(1, 0, 3)})).first);
+    EXPECT_EQ(0, Run(Command(P::runPulseToken(), {Int(1), Int(4), Fixed(1, 0, 3)})).first);
+    EXPECT_EQ(0, Run(Command(P::runPulseToken(), {Int(2), Int(8), Fixed(0, 500, 3)})).first);
+    core.run([&] { handler->onRunStart(); });
+    // EC1 high, its pulse of 2500 ms; at the run start EC0 (low) pulses high for 1000 ms.
+    EXPECT_EQ((std::vector<std::string>{"1 17 0", "0 17 0 0 0 9 196", "0 16 0 0 0 3 232"}), ToSlave(3));
 }
 
 // Faulty slave messages are traced and change nothing; a level report nobody waits for still counts.
