@@ -66,11 +66,6 @@ public:
     void onRunStop();
     void tick();
 
-    // The pins, for their owner's tests: null outside INIT phase 1 to DEINIT phase 6.
-    GpioInputPin* input(int32_t line) const;
-    // Pins 8 to 19.
-    GpioOutputPin* output(int32_t pin) const;
-
 private:
     struct RunPulse
     {
@@ -83,6 +78,10 @@ private:
     static constexpr int32_t PULSE_OUTPUT = 2;
 
     static int interruptRoutine();
+    // The pin of a number, null for none: inputs 0 to 7, outputs 8 to 19 (null outside INIT phase 1 to
+    // DEINIT phase 6).
+    GpioInputPin* input(int32_t line) const;
+    GpioOutputPin* output(int32_t pin) const;
     void createPins(InitSignal& signal);
     void registerParameters();
     void unregisterParameters();

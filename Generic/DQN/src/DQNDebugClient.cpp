@@ -16,7 +16,7 @@
 #include "Trace.h"
 #include "VersionInfo.h"
 
-#include <cstdio>
+#include <iomanip>
 
 namespace
 {
@@ -36,13 +36,6 @@ const SyntaxTableEntry COMMANDS[] = {
     {"DQN:~SEND <inout:Int_0_1><inout:Int_0_2><inout:Int_0_65535><inout:Int_0_65535>", SEND, "DQNDebugClient", nullptr,
      NON_OFFICIALS},
 };
-
-std::string hex4(uint16_t value)
-{
-    char text[8];
-    (void)std::snprintf(text, sizeof text, "%04X", value);
-    return text;
-}
 }  // namespace
 
 DQNDebugClient::DQNDebugClient()
@@ -125,7 +118,8 @@ void DQNDebugClient::sigHandler(SigBase* signal)
         uint16_t edges = 0;
         report->getLevelsAndEdges(levels, edges);
         TRACE_STREAM(clientScope, 1, "DQNDebugClient::sigHandler(GPIOEventSig) receives levels 0x"
-                                         << hex4(levels) << ", edges 0x" << hex4(edges));
+                                         << std::uppercase << std::hex << std::setfill('0') << std::setw(4) << levels
+                                         << ", edges 0x" << std::setw(4) << edges);
         signal->free();
     }
     else

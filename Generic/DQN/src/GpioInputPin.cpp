@@ -8,18 +8,11 @@
 #include "Trace.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <iomanip>
 
 namespace
 {
 TraceScope pinScope("DQNGpioPin");
-
-std::string hex4(uint32_t value)
-{
-    char text[8];
-    (void)std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
-    return text;
-}
 }  // namespace
 
 GpioInputPin::GpioInputPin(int32_t pin, int32_t remotePid) : pin(pin), remotePid(remotePid) {}
@@ -97,8 +90,9 @@ void GpioInputPin::edge(uint32_t kind)
     const uint32_t edges = rising ? lines : 0;
     for (uint16_t socket : subscribers)
     {
-        TRACE_STREAM(pinScope, 1, "GPI " << pin << " sends lines 0x" << hex4(lines) << " edges 0x" << hex4(edges)
-                                          << " to RSID " << std::hex << socket);
+        TRACE_STREAM(pinScope, 1, "GPI " << pin << " sends lines 0x" << std::uppercase << std::hex << std::setfill('0')
+                                          << std::setw(4) << lines << " edges 0x" << std::setw(4) << edges
+                                          << " to RSID " << std::nouppercase << socket);
         auto* report = new GPIOEventSig();
         report->rsid = socket;
         report->setLevelsAndEdges(static_cast<uint16_t>(lines), static_cast<uint16_t>(edges));
