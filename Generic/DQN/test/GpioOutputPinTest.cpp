@@ -1,7 +1,12 @@
 #include "GpioOutputPin.h"
 
+#include "ControllerBlock.h"
+#include "ProcessTestSupport.h"
+#include "SyncSignal.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -84,5 +89,54 @@ TEST(GpioOutputPinTest, TheEndOfARunRestoresTheLevelOfItsStartOnlyWithTheMethodF
         pin.restoreAfterRun();
         EXPECT_EQ(each.level, pin.currentLevel());
     }
+}
+}  // namespace
+
+namespace
+{
+std::atomic<int32_t> completionSink{0};
+
+int32_t resolveToCompletionSink(SyncSignal&)
+{
+    return completionSink;
+}
+
+// Pulse completions (sync number n) sent from a process of a block to a recording process.
+class GpioOutputPinCompletionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        completionSink = sink.pid;
+        SyncSignal::setSyncResolver(&resolveToCompletionSink);
+        sinkProcess.onSignal = [this](SigBase* signal) {
+            if (auto* sync = signalCast<SyncSignal>(signal))
+                completed.push_back(sync->getSyncNumber());
+            signal->free();
+        };
+    }
+    void TearDown() override { SyncSignal::setSyncResolver(nullptr); }
+
+    RecordingProcess sinkProcess;
+    ScopedProcess sink{sinkProcess, "GpioOutputTestSink"};
+    // Written by the sink's thread before it counts the signal, read after WaitForCount.
+    std::vector<int32_t> completed;
+    ControllerBlock core{"GpioOutputTestCore"};
+};
+
+TEST_F(GpioOutputPinCompletionTest, OneFinishedReportCompletesEveryPendingPulseAndADrivenLineCompletesAtOnce)
+{
+    core.run([] {
+        RecordedPin pin;
+        for (int32_t number = 1; number <= 3; ++number)
+            pin.pulse(true, 100, new SyncSignal(true, number, 0));
+        pin.pulseDone(2);
+        pin.pulseDone(0);
+        pin.remoteSet(0x8001, false);
+        pin.pulse(true, 100, new SyncSignal(true, 4, 0));
+        EXPECT_EQ((std::vector<std::string>{"pulse 1, 100", "pulse 1, 100", "pulse 1, 100", "level 0"}), pin.writes);
+    });
+    EXPECT_TRUE(sinkProcess.WaitForCount(4));
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4}), completed);
 }
 }  // namespace
