@@ -32,6 +32,9 @@ constexpr uint32_t PULSE_DURATION = 0x40020050;
 constexpr uint32_t PULSE_FINISHED = 0x40020078;
 constexpr uint32_t PULSE_INTERRUPTS = 0x4002007C;
 constexpr int32_t PULSE_OUTPUTS = 8;
+// The remote-interface inputs' edge interrupt enables and edge flags (bit n falling, n + 8 rising).
+constexpr uint32_t EDGE_INTERRUPTS = 0x40020044;
+constexpr uint32_t EDGE_FLAGS = 0x40020048;
 
 // A register of the step: a fixed address, aligned to its width, inside FPGA 1.
 template <typename T> std::atomic_ref<T> registerAt(FPGARegisterMemory& memory, uint32_t address)
@@ -155,7 +158,8 @@ void FPGASimulDriver::stepPeriodicInterrupt()
 }
 
 // A pulse starts when its output's pulse interrupt is enabled and finishes after its duration: the
-// output's finished flag is set and the GPIO interrupt raised.
+// output's finished flag is set and the GPIO interrupt raised. An enabled edge flag of an input, which
+// whoever plays the edge sets, raises it too until the interrupt routine clears the flag.
 void FPGASimulDriver::stepPulses()
 {
     const uint32_t enabled = GetRegister32(PULSE_INTERRUPTS);
@@ -179,6 +183,6 @@ void FPGASimulDriver::stepPulses()
         finished = true;
     }
     pulsesEnabled = enabled;
-    if (finished)
+    if (finished || (GetRegister32(EDGE_FLAGS) & GetRegister32(EDGE_INTERRUPTS)) != 0)
         (void)requestInterrupt(SOURCE_GPIO);
 }

@@ -77,6 +77,19 @@ TEST_F(FPGASimulStepTest, AnEnabledPulseFinishesAfterItsDurationAndRaisesSourceT
     EXPECT_EQ(0u, fpga.GetRegister32(0x40020078));
 }
 
+// An input's edge flag raises source 12 at every step while its edge interrupt is enabled and the flag
+// is not cleared; a flag whose interrupt is off raises nothing.
+TEST_F(FPGASimulStepTest, AnEnabledEdgeFlagRaisesSourceTwelveUntilItIsCleared)
+{
+    fpga.SetRegister32(0x40020048, 0x0800);
+    EXPECT_EQ(std::vector<int>{}, Steps(1));
+    fpga.SetRegister32(0x40020044, 0x0808);
+    EXPECT_EQ(std::vector<int>{12}, Steps(1));
+    EXPECT_EQ(std::vector<int>{12}, Steps(1));
+    fpga.SetRegister32(0x40020048, 0);
+    EXPECT_EQ(std::vector<int>{}, Steps(1));
+}
+
 TEST_F(FPGASimulStepTest, FanReadBacksArePercentOfTheirDriveValues)
 {
     fpga.SetRegister(0x40000064, 32768);

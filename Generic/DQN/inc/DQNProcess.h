@@ -7,11 +7,13 @@
 
 #include "AppProcess.h"
 
+class DQNDebugClient;
 class DQNMode;
 class DiagBuffer;
 class EventSignal;
 class GPIOHandler;
 class IntervalTimer;
+class RequestConnectSig;
 class TotabSignal;
 class VoltageOutput;
 
@@ -33,12 +35,20 @@ public:
     // The core form: the connector of the module's own FPGA.
     DQNProcess();
     ~DQNProcess() override;
+    // The simulator form, started: the connector of the CAN slave of group, reached through
+    // "CanSlaveProxy", with its tag at tagAddress.
+    static std::unique_ptr<DQNProcess> StartForSimulator(uint16_t tagAddress, uint8_t group);
 
     void sigHandler(SigBase* signal) override;
     void DefaultInitHandler(InitSignal* signal) override;
     void DefaultDeInitHandler(DeInitSignal* signal) override;
+    void DefaultAbortHandler(AbortSignal* signal) override;
 
 private:
+    // False for a signal that is no run-timer notification.
+    bool handleRunNotification(SigBase* signal);
+    void handleConnectRequest(RequestConnectSig* request);
+    DQNProcess(bool local, uint16_t tagAddress, uint8_t group);
     void checkInitialMode();
     void applyMode();
     void checkRequirement();
@@ -58,13 +68,16 @@ private:
     std::unique_ptr<DQNMode> mode;
     std::unique_ptr<GPIOHandler> gpio;
     std::unique_ptr<VoltageOutput> voltage;
+    uint8_t slaveGroup = 0;
     bool initialModeChecked = false;
     bool classKnown = false;
+    int32_t canSlaveProxyPid = -1;
     int32_t tagHandlerPid = -1;
     std::string appliedName;
     IntervalTimer* timer = nullptr;
     uint32_t tickCount = 0;
     std::string requiredMode;
+    std::unique_ptr<DQNDebugClient> debugClient;
     std::vector<int32_t> clients;
     std::unique_ptr<DiagBuffer> buffer;
 };

@@ -1,11 +1,15 @@
 #include "DQNProcess.h"
 
+#include "AbortSignal.h"
 #include "Assertion.h"
+#include "CanSlaveAppSig.h"
 #include "CoreManagement.h"
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
 #include "DiagKinds.h"
+#include "DisconnectSig.h"
 #include "DQNClientSignals.h"
+#include "DQNDebugClient.h"
 #include "DQNEventItems.h"
 #include "DQNMode.h"
 #include "DQNParameters.h"
@@ -14,12 +18,15 @@
 #include "EventController.h"
 #include "EventSignal.h"
 #include "FPGADriver.h"
+#include "GPIOCommandSig.h"
 #include "GPIOHandler.h"
 #include "GPIOInterruptSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
 #include "OSUtilClock.h"
 #include "OSUtilSignal.h"
+#include "RequestConnectSig.h"
+#include "RunTimerNotificationSignal.h"
 #include "TagAccess.h"
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"
@@ -38,6 +45,8 @@ constexpr uint32_t TICKS_DONE = 200;
 constexpr uint32_t TICKS_BEFORE_NO_DEVICE = 30;
 constexpr uint8_t CLASS_LIMIT = 2;
 constexpr uint8_t NO_REQUIRED_CLASS = 255;
+// The slave message that sets the connector mode of a CAN slave: one byte, the hardware code.
+constexpr uint8_t SLAVE_MODE_COMMAND = 6;
 
 class DQNProcessMaker final : public DynamicProcessMaker
 {
@@ -49,16 +58,28 @@ DQNProcessMaker maker;
 const DynamicCoreParts::ProcessRegistrar registrar("DQNProcess", maker);
 }  // namespace
 
-DQNProcess::DQNProcess()
-    : AppProcess("DQNProcess", PRIORITY, STACK_SIZE, 1), mode(std::make_unique<DQNMode>(true)),
-      gpio(std::make_unique<GPIOHandler>()), voltage(std::make_unique<VoltageOutput>())
+DQNProcess::DQNProcess() : DQNProcess(true, 0, 0) {}
+
+DQNProcess::DQNProcess(bool local, uint16_t tagAddress, uint8_t group)
+    : AppProcess("DQNProcess", PRIORITY, STACK_SIZE, 1), localHardware(local), tagAddress(tagAddress),
+      mode(std::make_unique<DQNMode>(local)), gpio(std::make_unique<GPIOHandler>(!local, group, local)),
+      voltage(std::make_unique<VoltageOutput>()), slaveGroup(group), debugClient(std::make_unique<DQNDebugClient>())
 {
+    debugClient->Start();
+}
+
+std::unique_ptr<DQNProcess> DQNProcess::StartForSimulator(uint16_t tagAddress, uint8_t group)
+{
+    std::unique_ptr<DQNProcess> process(new DQNProcess(false, tagAddress, group));
+    process->Start();
+    return process;
 }
 
 DQNProcess::~DQNProcess()
 {
     // The process ends before its components go: its handlers use them.
     (void)OSUtil::KillProcess(GetPid(), OSUtil::WAIT_INFINITE);
+    debugClient.reset();
 }
 
 void DQNProcess::enter(const std::string& text)
@@ -73,6 +94,8 @@ void DQNProcess::DefaultInitHandler(InitSignal* signal)
     {
     case 1:
         tagHandlerPid = signal->getPid("TagHandler", true);
+        if (!localHardware)
+            canSlaveProxyPid = signal->getPid("CanSlaveProxy", true);
         DQNParameters::registerAll(GetName().c_str(), localHardware);
         break;
     case 2:
@@ -81,6 +104,8 @@ void DQNProcess::DefaultInitHandler(InitSignal* signal)
         buffer->enter(nullptr, "remote-interface connector: mode, class and device changes");
         if (localHardware)
             checkInitialMode();
+        else
+            OSUtil::Send(new CanSlaveAppRegSig(GetPid(), slaveGroup), canSlaveProxyPid);
         break;
     case 3:
         EETagHandler::Instance()->RegisterTag(TAG, EEPROM_TYPE, tagAddress, localHardware);
@@ -114,15 +139,43 @@ void DQNProcess::DefaultDeInitHandler(DeInitSignal* signal)
 
 void DQNProcess::sigHandler(SigBase* signal)
 {
-    if (auto* expiry = signalCast<TimeOverSignal>(signal))
+    if (handleRunNotification(signal))
+        return;
+    if (auto* connected = signalCast<CanSlaveAppConSig>(signal))
+    {
+        connected->free();
+        checkInitialMode();
+    }
+    else if (auto* message = signalCast<CanSlaveAppDataSig>(signal))
+    {
+        (void)gpio->handleSlaveData(*message);
+        message->free();
+    }
+    else if (auto* expiry = signalCast<TimeOverSignal>(signal))
     {
         expiry->free();
         tick();
+        gpio->tick();
     }
     else if (auto* command = signalCast<TotabSignal>(signal))
         handleCommand(command);
     else if (auto* event = signalCast<EventSignal>(signal))
         handleEvent(event);
+    else if (auto* request = signalCast<RequestConnectSig>(signal))
+        handleConnectRequest(request);
+    else if (auto* disconnect = signalCast<DisconnectSig>(signal))
+    {
+        TRACE_STREAM(dqnScope, 1, "DQNProcess, remote service disconnected");
+        gpio->handleRemoteDisconnect(*disconnect);
+        disconnect->free();
+        mode->setRemote(gpio->hasRemoteClients());
+        applyMode();
+    }
+    else if (auto* remote = signalCast<GPIOCommandSig>(signal))
+    {
+        gpio->handleRemoteCommand(*remote);
+        remote->free();
+    }
     else if (auto* report = signalCast<GPIOInterruptSignal>(signal))
     {
         gpio->handleInterruptSignal(*report);
@@ -137,9 +190,41 @@ void DQNProcess::sigHandler(SigBase* signal)
         handleSystemSignal(signal);
 }
 
+bool DQNProcess::handleRunNotification(SigBase* signal)
+{
+    if (signalCast<RunTimerAnalysisStartSignal>(signal) != nullptr)
+        gpio->onAnalysisStart();
+    else if (signalCast<RunTimerRunStartSignal>(signal) != nullptr)
+        gpio->onRunStart();
+    else if (signalCast<RunTimerRunStopSignal>(signal) != nullptr)
+        gpio->onRunStop();
+    else if (signalCast<RunTimerAnalysisStopSignal>(signal) != nullptr)
+        gpio->onAnalysisStop();
+    else
+        return false;
+    signalCast<RunTimerNotificationSignal>(signal)->Finalize();
+    return true;
+}
+
+void DQNProcess::handleConnectRequest(RequestConnectSig* request)
+{
+    TRACE_STREAM(dqnScope, 1, "DQNProcess, remote service connected");
+    gpio->handleConnectRequest(*request);
+    OSUtil::Reply(request);
+    mode->setRemote(gpio->hasRemoteClients());
+    applyMode();
+}
+
+void DQNProcess::DefaultAbortHandler(AbortSignal* signal)
+{
+    gpio->abort(*signal);
+    signal->Finalize();
+}
+
 void DQNProcess::checkInitialMode()
 {
     initialModeChecked = true;
+    gpio->start();
     TRACE_STREAM(dqnScope, 1, "DQNProcess, check initial mode");
     applyMode();
 }
@@ -149,6 +234,8 @@ void DQNProcess::applyMode()
     const std::string name = mode->currentName();
     if (initialModeChecked && name != appliedName)
     {
+        const DQNAccess lines = mode->gpioAccess();
+        gpio->setAccess(lines.localControl, lines.remoteEnabled);
         const int32_t code = mode->hardwareCode();
         if (localHardware)
         {
@@ -157,6 +244,9 @@ void DQNProcess::applyMode()
             if (fpga->GetRegister32(MODE_REGISTER) != static_cast<uint32_t>(code))
                 PANIC("FPGA: DQN mode not implemented!");
         }
+        else
+            OSUtil::Send(new CanSlaveAppDataSig(slaveGroup, SLAVE_MODE_COMMAND, new uint8_t[1]{static_cast<uint8_t>(code)}, 1),
+                         canSlaveProxyPid);
         if (!appliedName.empty())
             EventController::sendEvent('V', EVENT_MODE_CHANGED, code);
         if (mode->isUnknownDevice())

@@ -26,8 +26,9 @@ constexpr uint8_t UNREADABLE_CLASS = 255;
 void DQNProcess::handleCommand(TotabSignal* command)
 {
     if (!ownCommand(command->getToken(), *command) && !voltage->handleTotabSignal(*command))
-        (void)gpio->handleTotabSignal(*command);
-    command->ReturnToSender();
+        (void)gpio->handleTotabSignal(command);
+    if (command != nullptr)
+        command->ReturnToSender();
 }
 
 bool DQNProcess::ownCommand(int32_t token, TotabSignal& command)

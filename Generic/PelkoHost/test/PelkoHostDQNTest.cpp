@@ -1,5 +1,6 @@
 #include "RunningHost.h"
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,7 @@ TEST(PelkoHostDQNTest, TheConfiguredModeIsAnsweredAndAChangeIsWrittenToTheHardwa
     ASSERT_TRUE(host.Ready());
     const std::map<std::string, int> processes = host.ProcessCounts();
     EXPECT_EQ(1u, processes.count("DQNProcess"));
+    EXPECT_EQ(1u, processes.count("DQNDebugClient"));
     EXPECT_EQ(std::string::npos, host.Program().ErrorOutput().find("DQNProcess not available"));
     ConnectorController controller(host);
     // 131132 is the connector's mode register.
@@ -241,5 +243,104 @@ TEST(PelkoHostDQNTest, TheShellFunctionsReportToTheCoreManagementAndTheConnector
     }
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+}
+}  // namespace
+
+namespace
+{
+// The input lines from outside: a controller writes the simulated input-level (131148) and edge-flag
+// (131144) registers as the connector's lines would and watches the edge interrupt enables (131140).
+TEST(PelkoHostDQNTest, AnInputLineAnswersItsLevelAndReportsAPlayedEdgeAsAnEvent)
+{
+    TestFolder root("PelkoHostDQNInputs");
+    RunningHost host(root, 126);
+    ASSERT_TRUE(host.Ready());
+    ConnectorController controller(host);
+    controller.Expect({
+        {"ACT:GPI3?", "RA 00000 ACT:GPI3 0"},
+        {"~FPGA 131148,8", "RA 00000 ~FPGA 131148,8"},
+        {"ACT:GPI3?", "RA 00000 ACT:GPI3 1"},
+        {"GPI3:EVNT?", "RA 00000 GPI3:EVNT 0"},
+        {"~FPGA? 131140", "RA 00000 ~FPGA 131140,1,\"0x00000000\""},
+        {"GPI3:EVNT 1", "RA 00000 GPI3:EVNT 1"},
+        {"GPI3:EVNT?", "RA 00000 GPI3:EVNT 1"},
+        // Falling edge of line 3 is bit 3, the rising edge bit 11.
+        {"~FPGA? 131140", "RA 00000 ~FPGA 131140,1,\"0x00000808\""},
+    });
+    EXPECT_EQ("RA 00000 ~FPGA 131144,2048", controller.Ask("~FPGA 131144,2048", Matches("EV 11100, .*, 3")));
+    EXPECT_EQ("RA 00000 ~FPGA 131144,8", controller.Ask("~FPGA 131144,8", Matches("EV 11101, .*, 3")));
+    controller.Expect({
+        {"~FPGA? 131144", "RA 00000 ~FPGA 131144,1,\"0x00000000\""},
+        {"GPI3:EVNT 0", "RA 00000 GPI3:EVNT 0"},
+        {"~FPGA? 131140", "RA 00000 ~FPGA 131140,1,\"0x00000000\""},
+    });
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+
+// A wait keeps edge reporting on and answers its remaining time until an edge or a level ends it, or its
+// time runs out with error 62.
+TEST(PelkoHostDQNTest, AWaitEndsOnItsEdgeOrLevelAndTimesOutWithAnError)
+{
+    TestFolder root("PelkoHostDQNWaits");
+    RunningHost host(root, 127);
+    ASSERT_TRUE(host.Ready());
+    ConnectorController controller(host);
+    controller.Expect({
+        {"ACT:GPI5:WR?", "RA 00000 ACT:GPI5:WR -1.00"},
+        {"GPI5:WR 0.00", "RA 00000 GPI5:WR 0.00"},
+        {"GPI5:WH 90.00", "RA 00000 GPI5:WH 90.00"},
+        {"ACT:GPI5:WR?", "RA 00000 ACT:GPI5:WR -1.00"},
+        {"~FPGA? 131140", "RA 00000 ~FPGA 131140,1,\"0x00002020\""},
+    });
+    const std::string remaining = controller.Ask("ACT:GPI5:WH?", nullptr);
+    EXPECT_TRUE(remaining == "RA 00000 ACT:GPI5:WH 90.00" || remaining == "RA 00000 ACT:GPI5:WH 89.99") << remaining;
+    // A rising edge of line 5 (bit 13) ends both waits, and reporting goes off with them.
+    controller.Expect({
+        {"~FPGA 131144,8192", "RA 00000 ~FPGA 131144,8192"},
+    });
+    EXPECT_TRUE(WaitUntil([&] { return controller.Ask("~FPGA? 131140", nullptr) == "RA 00000 ~FPGA 131140,1,\"0x00000000\""; }));
+    controller.Expect({
+        {"ACT:GPI5:WH?", "RA 00000 ACT:GPI5:WH -1.00"},
+        {"GPI5:WL 0.00", "RA 00000 GPI5:WL 0.00"},
+        // The line is low: the level query ends the low wait.
+        {"ACT:GPI5?", "RA 00000 ACT:GPI5 0"},
+        {"~FPGA? 131140", "RA 00000 ~FPGA 131140,1,\"0x00000000\""},
+    });
+    // 0.01 minutes are six ticks.
+    EXPECT_EQ("RA 00000 GPI5:WF 0.01", controller.Ask("GPI5:WF 0.01", Matches("EE 00062, .*")));
+    controller.Expect({
+        {"ACT:GPI5:WF?", "RA 00000 ACT:GPI5:WF -1.00"},
+        {"~FPGA? 131140", "RA 00000 ~FPGA 131140,1,\"0x00000000\""},
+    });
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+}  // namespace
+
+namespace
+{
+// The run pulse takes an output line 0 to 7 or none; this module has no contacts to pulse.
+TEST(PelkoHostDQNTest, TheRunPulseSettingIsCheckedAgainstTheLinesOfTheModule)
+{
+    TestFolder root("PelkoHostDQNRunPulse");
+    RunningHost host(root, 130);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t unit = controller.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    controller.ExpectAnswers(unit, {
+                                       {"RUPA?", "RA 00000 RUPA 0,0,1.000"},
+                                       {"RUPA 2,3,0.500", "RA 00000 RUPA 2,3,0.500"},
+                                       {"RUPA 2,8,0.500", "RE 00502 RUPA 2,8,0.500"},
+                                       {"RUPA 1,0,1.000", "RE 00502 RUPA 1,0,1.000"},
+                                       {"RUPA?", "RA 00000 RUPA 2,3,0.500"},
+                                       {"RUPA 0,8,1.000", "RA 00000 RUPA 0,8,1.000"},
+                                       {"GP3:METH 0", "RA 00000 GP3:METH 0"},
+                                       {"GP3:METH?", "RA 00000 GP3:METH 0"},
+                                       {"ACT:GPIO:LCKR?", "RA 00000 ACT:GPIO:LCKR \"\""},
+                                   });
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }
 }  // namespace
