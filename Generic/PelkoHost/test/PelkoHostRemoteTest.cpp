@@ -185,9 +185,10 @@ TEST(PelkoHostRemoteTest, ABrokerNodeOnTheHubIsAnsweredAndInputThatDoesNotFitIsD
     };
     const std::string rsid = Hex2(0x80 | ((1 << 6) >> 8)) + Hex2((1 << 6) | peerNode);
     const std::string partner = Hex2((1 << 6) >> 8) + Hex2((1 << 6) | peerNode);
+    const std::string unknown = NameField("NoSuchService");
     const Exchange exchanges[] = {
-        {"a service the module does not offer", "00070000" + NameField("GPIO"), "00080000" + NameField("GPIO")},
-        {"a connection to an unknown service", "0003" + rsid + NameField("GPIO"), "0004" + partner + "000D"},
+        {"a service the module does not offer", "00070000" + unknown, "00080000" + unknown},
+        {"a connection to an unknown service", "0003" + rsid + unknown, "0004" + partner + "000D"},
         {"a kind the broker does not know", "000E55", "0006000E55"},
     };
     for (const Exchange& exchange : exchanges)
