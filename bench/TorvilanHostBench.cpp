@@ -1,0 +1,134 @@
+// The hosted solvent and valve module of the headless program, seen from outside: its core's INIT phases
+// 1 to 6 as the program's output shows them, and then its sequencer program parsed into its lists until
+// the last list answers "COSY:DUMP"; "LGHT?" through port 9100 and the bus to that core, beside the same
+// line to the module's own first core (which refuses it): what the bus road adds to a round trip. Each
+// round trip as the median and 99th percentile of its rounds.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "RoundTripSamples.h"
+#include "RunningHost.h"
+#include "RunningHub.h"
+#include "TestFolder.h"
+
+namespace
+{
+constexpr char SLAVE_TYPE[] = "P5107K";
+constexpr int ROUND_TRIPS = 2000;
+// Round trips before the measured ones, so that the caches and the scheduler have settled.
+constexpr int WARM_UP = 100;
+// The bound of each wait for the hosted core's start-up (it waits about 8 s before its phase 1).
+constexpr int START_UP_MS = 60000;
+// The last of the hosted core's built-in lists.
+const std::string LAST_LIST = "COSY:DUMP -620";
+
+using Clock = std::chrono::steady_clock;
+
+// The moment text has come in the program's output after from, read as the output arrives (within a
+// millisecond); false when it does not come within the bound.
+bool SeenAt(ChildProcess& program, const std::string& text, size_t from, Clock::time_point& at)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(START_UP_MS);
+    while (Clock::now() < end)
+    {
+        if (program.ErrorOutput().find(text, from) != std::string::npos)
+        {
+            at = Clock::now();
+            return true;
+        }
+        (void)program.WaitForErrorText("\x01", 1);
+    }
+    return false;
+}
+
+struct HostedModule
+{
+    explicit HostedModule(const std::string& name)
+        : pipe(name + "-" + std::to_string(getpid())), hub(StartHub(pipe)), root(name.c_str()),
+          host(root, 70, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL})
+    {
+    }
+
+    std::string pipe;
+    std::unique_ptr<ChildProcess> hub;
+    TestFolder root;
+    RunningHost host;
+};
+
+void HostedCoreStartUp(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        HostedModule module("TorvilanHostBenchStart");
+        ChildProcess& program = module.host.Program();
+        Clock::time_point first;
+        Clock::time_point sixth;
+        if (!module.host.Ready() || !SeenAt(program, "INIT: (1) send to " + std::string(SLAVE_TYPE) + "_", 0, first) ||
+            !SeenAt(program, "INIT: (6) send to " + std::string(SLAVE_TYPE) + "_", 0, sixth))
+        {
+            state.SkipWithError("the hosted core did not start");
+            return;
+        }
+        HostController controller(module.host);
+        const uint16_t unit = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+        Clock::time_point built = Clock::now();
+        while (unit != HostController::REFUSED && controller.Ask(unit, LAST_LIST) != "RA 00000 " + LAST_LIST &&
+               Clock::now() - sixth < std::chrono::milliseconds(START_UP_MS))
+            built = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(sixth - first).count());
+        state.counters["phase1_to_6_ms"] = std::chrono::duration<double, std::milli>(sixth - first).count();
+        state.counters["phase6_to_lists_ms"] = std::chrono::duration<double, std::milli>(built - sixth).count();
+    }
+}
+
+void LightQueryRoundTrip(benchmark::State& state)
+{
+    HostedModule module("TorvilanHostBenchLight");
+    ChildProcess& program = module.host.Program();
+    if (!module.host.Ready() || !program.WaitForErrorText("INIT: (6) send to " + std::string(SLAVE_TYPE) + "_", START_UP_MS))
+    {
+        state.SkipWithError("the hosted core did not start");
+        return;
+    }
+    HostController controller(module.host);
+    const uint16_t hosted = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+    const uint16_t own = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    if (hosted == HostController::REFUSED || own == HostController::REFUSED)
+    {
+        state.SkipWithError("no input unit on a core");
+        return;
+    }
+    for (int trip = 0; trip < WARM_UP; ++trip)
+    {
+        (void)controller.Ask(hosted, "LGHT?");
+        (void)controller.Ask(own, "LGHT?");
+    }
+    RoundTripSamples hostedTrips(ROUND_TRIPS);
+    RoundTripSamples ownTrips(ROUND_TRIPS);
+    for (auto _ : state)
+    {
+        for (auto [unit, samples] : {std::pair{hosted, &hostedTrips}, std::pair{own, &ownTrips}})
+        {
+            const Clock::time_point begin = Clock::now();
+            if (controller.Ask(unit, "LGHT?").empty())
+            {
+                state.SkipWithError("an instruction got no answer");
+                return;
+            }
+            samples->Add(Clock::now() - begin);
+        }
+    }
+    hostedTrips.Report(state, "hosted_");
+    ownTrips.Report(state, "own_core_");
+}
+}  // namespace
+
+BENCHMARK(HostedCoreStartUp)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LightQueryRoundTrip)->Iterations(ROUND_TRIPS)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+BENCHMARK_MAIN();
