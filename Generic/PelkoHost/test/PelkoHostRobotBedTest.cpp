@@ -1,0 +1,92 @@
+#include "HostListings.h"
+#include "RunningHost.h"
+#include "TestFolder.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+// The bed configuration in the running program, seen from outside over port 9100 on the robot's core:
+// the built-in racks, racks configured by hand, their queries, lists and transaction log, the calibration
+// domains they make and the robot's moves to their positions.
+namespace
+{
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndReachedByTheRobot)
+{
+    TestFolder root("PelkoHostRobotBed");
+    RunningHost host(root, 241);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    Listings listings(controller);
+    ASSERT_TRUE(listings.Opened());
+    const uint16_t input = listings.Input();
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
+
+    controller.ExpectAnswers(input, {
+        // The built-in racks come from the default objects.
+        {"BED:WASHPORT?", "RA 00000 BED:WASHPORT \"P5120-60415\""},
+        {"BED:VIRTUALPOSRACK?", "RA 00000 BED:VIRTUALPOSRACK \"P5120-HomePos\""},
+        // A drawer position is 1 to 6, refused before any job.
+        {"~BED:CONFIG:RACK 7", "RE 00502 ~BED:CONFIG:RACK 7"},
+        {"~BED:CONFIG:RACK 0", "RE 00502 ~BED:CONFIG:RACK 0"},
+        // The reply codes of the payload job: an empty position, tag data without a serial number, a part
+        // number without a default object, a configured rack, an occupied position.
+        {"~BED:CONFIG:RACK 1", "RE 29910 ~BED:CONFIG:RACK 1,\"\",\"\",\"\""},
+        {"~BED:CONFIG:RACK 1,'P5120-60025','',''", "RE 29909 ~BED:CONFIG:RACK 1,\"P5120-60025\",\"\",\"\""},
+        {"~BED:CONFIG:RACK 1,'P5120-99999','S1',''", "RE 30522 ~BED:CONFIG:RACK 1,\"P5120-99999\",\"S1\",\"\""},
+        {"~BED:CONFIG:RACK 1,'P5120-60025','S1',''", "RA 00000 ~BED:CONFIG:RACK 1,\"P5120-60025\",\"S1\",\"\""},
+        {"~BED:CONFIG:RACK 1,'P5120-60025','S1',''", "RE 29910 ~BED:CONFIG:RACK 1,\"P5120-60025\",\"S1\",\"\""},
+        {"~BED:CONFIG:RACK 1", "RA 00000 ~BED:CONFIG:RACK 1,\"P5120-60025\",\"S1\",\"\""},
+        // The nice name of the third field makes the key; a three-place rack at a front position fills its
+        // drawer's three user positions.
+        {"~BED:CONFIG:RACK 3,'P5120-60051','S3','$C0300'", "RA 00000 ~BED:CONFIG:RACK 3,\"P5120-60051\",\"S3\",\"$C0300\""},
+        // The grid of the tube rack; a unit it does not have, a position without a location, a drawer 0.
+        {"BED:CONFIG:UNIT? 1,1,1", "RA 00000 BED:CONFIG:UNIT 1,1,1,\"1,1,1,1,1,1,3,6,55000,3\""},
+        {"BED:CONFIG:UNIT? 1,1,2", "RE 29902 BED:CONFIG:UNIT 1,1,2,\"1,1,1,0,0,0,0,0,0,0\""},
+        {"BED:CONFIG:UNIT? 1,2,1", "RE 29903 BED:CONFIG:UNIT 1,2,1,\"1,2,0,0,0,0,0,0,0,0\""},
+        {"BED:CONFIG? 0,1", "RE 29901 BED:CONFIG 0,1,\"\""},
+        {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"\",2"},
+    });
+    const std::string location = controller.Ask(input, "BED:CONFIG? 1,1");
+    EXPECT_TRUE(std::regex_match(location, std::regex("RA 00000 BED:CONFIG 1,1,\"1,1,1,[0-9]+,'PTB_D1C1','P5120-60025','',"
+                                                      "'S1',0,'',2,'',0,1\"")))
+        << location;
+    const std::string middle = controller.Ask(input, "BED:CONFIG? 2,2");
+    EXPECT_TRUE(std::regex_match(middle, std::regex("RA 00000 BED:CONFIG 2,2,\"2,2,1,[0-9]+,'PTB_D2C1','P5120-60051 "
+                                                    "Wellplate Container 3','Wellplate Container 3','S3',1,'',2,'',0,2\"")))
+        << middle;
+
+    // The lists compare their keyword upper-cased and write it so; one line per user position.
+    const std::string units = listings.List("bed_units");
+    EXPECT_EQ(0u, units.rfind("LIX0001 BED_UNITS, T\n1,1,1,1,1,1,3,6,55000,3;1,2,0,0,0,0,0,0,0,0;", 0)) << units;
+    const std::string locations = listings.List("BED_LOCATIONS");
+    EXPECT_TRUE(std::regex_search(locations, std::regex(";2,3,1,[0-9]+,\"PTB_D2C1\",\"P5120-60051 Wellplate Container 3\","
+                                                        "\"Wellplate Container 3\",\"S3\",1,\"\",2,\"\",0,3;")))
+        << locations;
+    // The calibration device has a domain per rack besides the wash port's.
+    EXPECT_TRUE(Contains(listings.List("ROBOTCALIBPARAMS"), "Domain_PhysRack,Container[Bed_HW_D1F[P5120-60025]],(1, 1),"));
+    EXPECT_TRUE(Contains(listings.List("ROBOTCALIB_TRNS"), ";1,1,'Container[Bed_HW_D1F[P5120-60025]]',"));
+    // Each job's line comes before its detail lines in the log, which is dumped newest first.
+    const std::string log = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
+    EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+, ([0-9]+),JOB_CONFIG_PHYSPAYLOAD,RE 99016,RE_INVALID_RFID_DATA\n"
+                                                  "[0-9]+, \\1,\\+,HWPI=1\n[0-9]+, \\1,\\+,HWPI=1='PTB_D1C1',S=[0-9]+,"
+                                                  "PN='P5120-60025',SN='',US='',GD=\\[n/a\\],FISS=0\n")))
+        << log;
+
+    // The robot moves to a tube of the rack and home again.
+    EXPECT_EQ("RA 00000 ROBOT:POS 1,1,1,1,1,2,3", controller.Ask(input, "ROBOT:POS 1,1,1,1,1,2,3"));
+    EXPECT_EQ("RA 00000 ROBOT:POS 1,1,1,1,1,2,3,0.0,\"ROBOT:POS 1,1,1,1,1,2,3\"",
+              AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 1,1,1,1,1,2,3"));
+    EXPECT_EQ("RA 00000 ROBOT:HOME", controller.Ask(input, "ROBOT:HOME"));
+    EXPECT_EQ("RA 00000 ROBOT:POS 0,1,-1,1,1,1,1,0.0,\"Home\"",
+              AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 0,1,-1,1,1,1,1"));
+    host.Stop();
+}
+}  // namespace
