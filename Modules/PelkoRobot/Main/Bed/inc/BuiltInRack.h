@@ -10,6 +10,7 @@
 
 class CARegEntry;
 class HwPayloadContainer;
+class ODFObject_PelkoRackBase;
 class ODF_LocalObjectContainer;
 
 // A rack that is part of the instrument and is configured from an object of its own, not from a tag: its
@@ -38,6 +39,8 @@ public:
     // functional bits remains; RE_INVALID_CONTAINER_LOCATIONS otherwise, RE_ODF_LOAD_FAILURE without an
     // object. Grids without functional bits (16 to 23 all clear) are vessels, neither candidates nor surplus.
     int32_t configure();
+    // The same from the given object, which is copied.
+    int32_t configure(const ODFObject_PelkoRackBase& object, const std::string& key);
     void commit();
 
     const std::string& name() const { return rackName; }
@@ -49,6 +52,8 @@ public:
     HwPayloadContainer* published() { return publishedPayload.get(); }
     // The published address of a function by its position in the table; unset fields are NOT_SET.
     const ODF_LocationAddress& functional(size_t position) const { return publishedFunctional[position]; }
+    // The same of what configure built and commit has not published yet.
+    const ODF_LocationAddress& configured(size_t position) const { return workingFunctional[position]; }
     const std::vector<Function>& functions() const { return table; }
 
     static constexpr int32_t NOT_SET = static_cast<int32_t>(0x80000000);

@@ -54,8 +54,13 @@ int32_t BuiltInRack::configure()
     const auto* object = dynamic_cast<const ODFObject_PelkoRackBase*>(container->GetLocalObject());
     if (object == nullptr)
         return RE_ODF_LOAD_FAILURE;
-    std::unique_ptr<ODFObject_PelkoRackBase> rack(static_cast<ODFObject_PelkoRackBase*>(object->Clone()));
-    workingPayload = HwPayloadContainer::createBuiltIn(T, std::move(rack), container->GetObjectIdentity().GetNameKey());
+    return configure(*object, container->GetObjectIdentity().GetNameKey());
+}
+
+int32_t BuiltInRack::configure(const ODFObject_PelkoRackBase& object, const std::string& key)
+{
+    std::unique_ptr<ODFObject_PelkoRackBase> rack(static_cast<ODFObject_PelkoRackBase*>(object.Clone()));
+    workingPayload = HwPayloadContainer::createBuiltIn(T, std::move(rack), key);
     workingFunctional.assign(table.size(), Unset());
     bool surplus = false;
     for (const auto& [index, location] : workingPayload->locations)
