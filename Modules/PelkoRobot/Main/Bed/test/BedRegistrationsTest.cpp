@@ -73,8 +73,8 @@ TEST(BedRegistrationsTest, TraceScopesOfTheBedAndCalibrationSources)
         EXPECT_NE(nullptr, TraceRegistry::instance().findScope(name)) << name;
 }
 
-// The action types of the devices that run no jobs yet: made by name, numbered per family, and sent to
-// a device without a host they come back aborted.
+// The bed control's action type: made by name, numbered per family, printed with its job, and sent to a
+// device without a host it comes back aborted.
 TEST(BedRegistrationsTest, LeastActionTypesAreCreatableAndComeBackAborted)
 {
     for (const char* type : {"ActionBedControl"})
@@ -86,7 +86,7 @@ TEST(BedRegistrationsTest, LeastActionTypesAreCreatableAndComeBackAborted)
         auto* next = dynamic_cast<BedDeviceAction*>(SignalRegistry::instance().createByName(type));
         ASSERT_NE(nullptr, next);
         EXPECT_EQ(made->getActionId() + 1, next->getActionId());
-        EXPECT_EQ(", JobID=" + std::to_string(next->getActionId()), next->printParams(""));
+        EXPECT_EQ(", JobID=" + std::to_string(next->getActionId()) + ".JOB_UNDEF: '' para[ 0, 0, 0] ", next->printParams(""));
         next->free();
         EXPECT_EQ(OpSeqAction::RE_ABORTED, ExecuteAndTakeBack(made));
     }
