@@ -29,6 +29,17 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     const uint16_t input = listings.Input();
     ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
 
+    // Drawers 2 and 3 start simulated, each with a tube rack at its front position.
+    EXPECT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0", controller.Ask(input, "ACT:BED:DRAWERS?"));
+    const std::string simulated = AskUntil(controller, host.Program(), input, "BED:CONFIG? 2,1", "RA 00000 BED:CONFIG 2,1,\"2,1,1,");
+    EXPECT_TRUE(Contains(simulated, ",'PTB_D2C1','P5120-60025','','SIMRACK201',0,'',2,'',0,1\"")) << simulated;
+    // Drawer 3 goes out: its rack leaves the bed and its user positions.
+    EXPECT_EQ("RA 00000 ~BED:SIM:DRAWER 3,0,1,0", controller.Ask(input, "~BED:SIM:DRAWER 3,0,1,0"));
+    EXPECT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,0,0",
+              AskUntil(controller, host.Program(), input, "ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 0,0,1,0,0,0"));
+    EXPECT_EQ(0u, AskUntil(controller, host.Program(), input, "BED:CONFIG? 3,1", "RA 00000 BED:CONFIG 3,1,\"3,1,0,")
+                      .rfind("RA 00000 BED:CONFIG 3,1,\"3,1,0,", 0));
+
     controller.ExpectAnswers(input, {
         // The built-in racks come from the default objects.
         {"BED:WASHPORT?", "RA 00000 BED:WASHPORT \"P5120-60415\""},
@@ -46,7 +57,7 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
         {"~BED:CONFIG:RACK 1", "RA 00000 ~BED:CONFIG:RACK 1,\"P5120-60025\",\"S1\",\"\""},
         // The nice name of the third field makes the key; a three-place rack at a front position fills its
         // drawer's three user positions.
-        {"~BED:CONFIG:RACK 3,'P5120-60051','S3','$C0300'", "RA 00000 ~BED:CONFIG:RACK 3,\"P5120-60051\",\"S3\",\"$C0300\""},
+        {"~BED:CONFIG:RACK 5,'P5120-60051','S3','$C0300'", "RA 00000 ~BED:CONFIG:RACK 5,\"P5120-60051\",\"S3\",\"$C0300\""},
         // The grid of the tube rack; a unit it does not have, a position without a location, a drawer 0.
         {"BED:CONFIG:UNIT? 1,1,1", "RA 00000 BED:CONFIG:UNIT 1,1,1,\"1,1,1,1,1,1,3,6,55000,3\""},
         {"BED:CONFIG:UNIT? 1,1,2", "RE 29902 BED:CONFIG:UNIT 1,1,2,\"1,1,1,0,0,0,0,0,0,0\""},
@@ -58,8 +69,8 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     EXPECT_TRUE(std::regex_match(location, std::regex("RA 00000 BED:CONFIG 1,1,\"1,1,1,[0-9]+,'PTB_D1C1','P5120-60025','',"
                                                       "'S1',0,'',2,'',0,1\"")))
         << location;
-    const std::string middle = controller.Ask(input, "BED:CONFIG? 2,2");
-    EXPECT_TRUE(std::regex_match(middle, std::regex("RA 00000 BED:CONFIG 2,2,\"2,2,1,[0-9]+,'PTB_D2C1','P5120-60051 "
+    const std::string middle = controller.Ask(input, "BED:CONFIG? 3,2");
+    EXPECT_TRUE(std::regex_match(middle, std::regex("RA 00000 BED:CONFIG 3,2,\"3,2,1,[0-9]+,'PTB_D3C1','P5120-60051 "
                                                     "Wellplate Container 3','Wellplate Container 3','S3',1,'',2,'',0,2\"")))
         << middle;
 
@@ -67,7 +78,7 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     const std::string units = listings.List("bed_units");
     EXPECT_EQ(0u, units.rfind("LIX0001 BED_UNITS, T\n1,1,1,1,1,1,3,6,55000,3;1,2,0,0,0,0,0,0,0,0;", 0)) << units;
     const std::string locations = listings.List("BED_LOCATIONS");
-    EXPECT_TRUE(std::regex_search(locations, std::regex(";2,3,1,[0-9]+,\"PTB_D2C1\",\"P5120-60051 Wellplate Container 3\","
+    EXPECT_TRUE(std::regex_search(locations, std::regex("[;\n]3,3,1,[0-9]+,\"PTB_D3C1\",\"P5120-60051 Wellplate Container 3\","
                                                         "\"Wellplate Container 3\",\"S3\",1,\"\",2,\"\",0,3;")))
         << locations;
     // The calibration device has a domain per rack besides the wash port's.
@@ -87,6 +98,54 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     EXPECT_EQ("RA 00000 ROBOT:HOME", controller.Ask(input, "ROBOT:HOME"));
     EXPECT_EQ("RA 00000 ROBOT:POS 0,1,-1,1,1,1,1,0.0,\"Home\"",
               AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 0,1,-1,1,1,1,1"));
+    host.Stop();
+}
+
+TEST(PelkoHostRobotBedTest, DrawersAreLockedByTheirHoldersAndReleasedAfterTheForcedUnlock)
+{
+    TestFolder root("PelkoHostRobotBedLocks");
+    RunningHost host(root, 241);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    Listings listings(controller);
+    ASSERT_TRUE(listings.Opened());
+    const uint16_t input = listings.Input();
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
+    ASSERT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0",
+              AskUntil(controller, host.Program(), input, "ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0"));
+    controller.ExpectAnswers(input, {
+        // The drawer range of the parser starts at 0; the device takes 1 to 3, present ones only.
+        {"~BED:DRAWER:LOCK 0,1", "RE 29515 ~BED:DRAWER:LOCK 0,1"},
+        {"~BED:SIM:DRAWER 0,1,1,0", "RE 29515 ~BED:SIM:DRAWER 0,1,1,0"},
+        {"ACT:BED:CONTAINER? 0,1", "RE 29515 ACT:BED:CONTAINER 0,1"},
+        {"ACT:BED:CONTAINER? 2,3", "RE 29516 ACT:BED:CONTAINER 2,3"},
+        {"~BED:DRAWER:LOCK 1,1", "RE 29518 ~BED:DRAWER:LOCK 1,1"},
+        {"ACT:BED:CONTAINER? 2,1", "RA 00000 ACT:BED:CONTAINER 2,1,1,0,1,\"P5120-60025\",\"SIMRACK201\",\"\""},
+        {"~BED:ANAENDOK 0", "RA 00000 ~BED:ANAENDOK 0"},
+        {"~BED:DRAWER:LOCK 2,1", "RA 00000 ~BED:DRAWER:LOCK 2,1"},
+    });
+    EXPECT_EQ("RA 00000 ~BED:DRAWER:LOCK 0,1,0",
+              AskUntil(controller, host.Program(), input, "~BED:DRAWER:LOCK?", "RA 00000 ~BED:DRAWER:LOCK 0,1,0"));
+    controller.ExpectAnswers(input, {
+        {"ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 0,0,1,1,1,0"},
+        // The holder digits are the reply code; a controller's argument 2 does not end the program.
+        {"~BED:ANAENDOK 0", "RE 00010 ~BED:ANAENDOK 0"},
+        {"~BED:ANAENDOK 2", "RE 00010 ~BED:ANAENDOK 2"},
+        {"~BED:DRAWER:LOCK 2,0", "RA 00000 ~BED:DRAWER:LOCK 2,0"},
+    });
+    EXPECT_EQ("RA 00000 ~BED:DRAWER:LOCK 0,0,0",
+              AskUntil(controller, host.Program(), input, "~BED:DRAWER:LOCK?", "RA 00000 ~BED:DRAWER:LOCK 0,0,0"));
+    const std::string locks = controller.DiagBuffer(input, "PTB_LOCK2");
+    EXPECT_TRUE(std::regex_search(locks, std::regex("\n[0-9]+, 0, force unlock\n[0-9]+, 1, DeviceBedControl, [0-9]+\n")))
+        << locks;
+    EXPECT_EQ("LIX0001 BED:DRAWER, T\n1,0,0;2,1,0;3,1,0;\n", listings.List("BED:DRAWER"));
+    EXPECT_EQ("LIX0001 BED:CONTAINER, T\n1,1,0,0,0,,,;1,2,0,0,0,,,;2,1,1,0,1,P5120-60025,SIMRACK201,;2,2,1,0,0,,,;"
+              "3,1,1,0,1,P5120-60025,SIMRACK301,;3,2,1,0,0,,,;\n",
+              listings.List("BED:CONTAINER"));
+    const std::string drawers = controller.DiagBuffer(input, "PTB_DRAWER");
+    EXPECT_TRUE(Contains(drawers, ", 0,1,1\n")) << drawers;
+    // The program goes on after the refused argument 2.
+    EXPECT_EQ("RA 00000 ~BED:DRAWER:LOCK 0,0,0", controller.Ask(input, "~BED:DRAWER:LOCK?"));
     host.Stop();
 }
 }  // namespace

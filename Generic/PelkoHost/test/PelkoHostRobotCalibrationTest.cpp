@@ -84,10 +84,12 @@ TEST(PelkoHostRobotCalibrationTest, CommandsAnswerOnTheRobotsCoreAndTheShellSets
         ASSERT_TRUE(listings.Opened());
         // The keyword is compared upper-cased.
         EXPECT_EQ("LIX0001 ROBOTCALIB_RCP, T\n'RCP(Theta_corr=0deg,Radius_corr=0um)';\n", listings.List("robotcalib_rcp"));
-        EXPECT_EQ("LIX0001 ROBOTCALIB_TRNS, T\n0,1,'WashPort[Bed_HW_Washport[P5120-60415]]',0,'NONE','TOOLESSPOINTS',3,3,"
-                  "'NomToRobot(Phi=0, Off_x=0, Off_y=0)',0,0,0,0;\n",
-                  listings.List("ROBOTCALIB_TRNS"));
-        EXPECT_EQ("LIX0001 ROBOTCALIBPARAMS, T\nGlobal,Bed,(),", listings.List("ROBOTCALIBPARAMS").substr(0, 42));
+        // One row per domain: the wash port's and that of the simulated rack of drawer 2.
+        const std::string translations = listings.List("ROBOTCALIB_TRNS");
+        for (const char* row : {"\n0,1,'WashPort[Bed_HW_Washport[P5120-60415]]',0,'NONE','TOOLESSPOINTS',3,3,",
+                                ";2,1,'Container[Bed_HW_D2F[P5120-60025]]',"})
+            EXPECT_TRUE(Contains(translations, row)) << row << translations;
+        EXPECT_EQ(8u, listings.List("ROBOTCALIBPARAMS").find("ROBOTCALIBPARAMS, T\nGlobal,Bed,(),"));
         // No job is queued.
         EXPECT_EQ("LIX0000 CALIBJOBS, T\n\n", listings.List("calibjobs"));
 
