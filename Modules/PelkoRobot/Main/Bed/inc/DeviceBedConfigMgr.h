@@ -69,7 +69,8 @@ public:
     // A drawer's tag data becomes a drawer job on the manager itself; the signal is deleted.
     void onBedControlNotification(BedControlNotificationSig* signal);
     using OpSeqDeviceGeneric::sigHandler;
-    // The fraction collector's feedback is traced and deleted: the collector is not served yet.
+    // The fraction collector's feedback: an announcement keeps the collector's process, any other message
+    // updates vessel states by its type (1 one vessel, 2 to 6 empty ranges). The signal is deleted.
     void sigHandler(FractionConfigFeedBack* signal);
 
     // Lookups: the user grid of (drawer, container), RE_INVALID_USRACCGRID_LOC outside 1..3; the payload
@@ -135,6 +136,7 @@ private:
     void publishFunctionalLocations();
 
     HwLocationTable const& table;
+    int32_t fractionCollectorPid = -1;
     // Drawer by drawer, containers 1 to 3.
     std::vector<UserAccessGrid> grids;
     ChangeId bedStamp;

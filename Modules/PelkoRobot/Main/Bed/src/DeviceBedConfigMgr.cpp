@@ -88,7 +88,22 @@ void DeviceBedConfigMgr::onBedControlNotification(BedControlNotificationSig* sig
 
 void DeviceBedConfigMgr::sigHandler(FractionConfigFeedBack* signal)
 {
-    TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr: FractionConfigFeedBack dropped: no fraction collector is served");
+    TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr::sigHandler(FractionConfigFeedBack): messageType="
+                                      << signal->messageType << ", drawer=" << signal->tray << ", container=" << signal->rack
+                                      << ", unit=" << signal->unit << ", row=" << signal->row << ", column=" << signal->col
+                                      << ", volumeCurr=" << signal->fillVolume << "ul");
+    if (signal->messageType == FractionConfigFeedBack::ANNOUNCE_PID)
+    {
+        // The announced process, not the sender, is the collector.
+        fractionCollectorPid = signal->pid;
+        TRACE_STREAM(traceScope(), 1, " fraction collector announced: its configuration signals are not sent yet");
+    }
+    else
+    {
+        ODF_LocationAddress address;
+        address.Set(signal->tray, signal->rack, signal->unit, signal->row, signal->col);
+        executeActionToSelf(new BedConfigMgrAct_UpdateVesselState(signal->messageType, address, signal->fillVolume));
+    }
     signal->free();
 }
 
