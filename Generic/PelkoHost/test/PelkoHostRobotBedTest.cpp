@@ -81,6 +81,11 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     EXPECT_TRUE(std::regex_search(locations, std::regex("[;\n]3,3,1,[0-9]+,\"PTB_D3C1\",\"P5120-60051 Wellplate Container 3\","
                                                         "\"Wellplate Container 3\",\"S3\",1,\"\",2,\"\",0,3;")))
         << locations;
+    const std::string json = listings.List("bed_locations2");
+    EXPECT_TRUE(std::regex_search(json, std::regex("^LI[ X]0001 BED_LOCATIONS2, T\n'\\{\"AVAILABLE\":1,\"CONTAINER\":1,\"DRAWER\":1,"
+                                                   "\"KEY\":\"P5120-60025\",\"LOCATIONINDEXBACKREF\":1,\"LOCATIONTYPE\":0,"
+                                                   "\"NICENAME\":\"\",\"STAMP\":[0-9]+,\"VOLUME\":\"PTB_D1C1\",\"assignment\":")))
+        << json;
     // The calibration device has a domain per rack besides the wash port's.
     EXPECT_TRUE(Contains(listings.List("ROBOTCALIBPARAMS"), "Domain_PhysRack,Container[Bed_HW_D1F[P5120-60025]],(1, 1),"));
     EXPECT_TRUE(Contains(listings.List("ROBOTCALIB_TRNS"), ";1,1,'Container[Bed_HW_D1F[P5120-60025]]',"));
@@ -95,6 +100,22 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     EXPECT_EQ("RA 00000 ROBOT:POS 1,1,1,1,1,2,3", controller.Ask(input, "ROBOT:POS 1,1,1,1,1,2,3"));
     EXPECT_EQ("RA 00000 ROBOT:POS 1,1,1,1,1,2,3,0.0,\"ROBOT:POS 1,1,1,1,1,2,3\"",
               AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 1,1,1,1,1,2,3"));
+    // A tube outside the rack's grid and a user position without a rack are no vessels: the moves fail
+    // after the vessel query with its code.
+    const struct
+    {
+        const char* line;
+        const char* entry;
+    } refused[] = {
+        {"ROBOT:POS 1,1,1,1,1,4,1", ",ConcurrTrnspAct_MoveToPos,RE 99008,"},
+        {"ROBOT:POS 1,1,1,2,1,1,1", ",ConcurrTrnspAct_MoveToPos,RE 99020,"},
+    };
+    for (const auto& move : refused)
+    {
+        SCOPED_TRACE(move.line);
+        EXPECT_EQ("RA 00000 " + std::string(move.line), controller.Ask(input, move.line));
+        EXPECT_TRUE(WaitUntil([&] { return Contains(controller.DiagBuffer(input, "TRANSPACT"), move.entry); }));
+    }
     EXPECT_EQ("RA 00000 ROBOT:HOME", controller.Ask(input, "ROBOT:HOME"));
     EXPECT_EQ("RA 00000 ROBOT:POS 0,1,-1,1,1,1,1,0.0,\"Home\"",
               AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 0,1,-1,1,1,1,1"));

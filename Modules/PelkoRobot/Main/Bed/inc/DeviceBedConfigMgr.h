@@ -83,8 +83,9 @@ public:
     int32_t resolveVessel(const ODF_LocationAddress& address, HwPayloadLocation*& location, BedUnit*& unit,
                           VesselContent*& vessel);
 
-    // Texts of the queries and lists.
+    // Texts of the queries and lists: the location as text and as JSON between single quotes.
     std::string locationText(const UserAccessGrid& grid) const;
+    std::string locationJson(const UserAccessGrid& grid) const;
     std::string unitText(const UserAccessGrid& grid, int32_t unitIndex, int32_t& result) const;
     std::string calibStateText(const UserAccessGrid& grid) const;
 
@@ -99,7 +100,21 @@ protected:
     void finishAction(int32_t resultCode, uint32_t channel) override;
 
 private:
+    // What the location lists tell of a user grid.
+    struct LocationFacts
+    {
+        const HwPayloadLocation* location = nullptr;
+        std::string volume;
+        std::string key;
+        std::string niceName;
+        std::string serial;
+        std::string shadowKey;
+        bool mismatch = false;
+        int32_t locationIndex = 0;
+    };
+
     DeviceBedConfigMgr();
+    LocationFacts locationFacts(const UserAccessGrid& grid) const;
 
     // The command's job, or null when the command is answered at once.
     BedConfigMgrAction* jobOfCommand(TotabSignal& command);

@@ -5,6 +5,7 @@
 #include "BedConfigMgrAct_ConfigPhysPayLoad.h"
 #include "BedConfigResult.h"
 #include "BuiltInRack.h"
+#include "CAVariant.h"
 #include "DefaultFloatText.h"
 #include "HwPayloadContainer.h"
 #include "ListSignal.h"
@@ -199,25 +200,73 @@ int32_t DeviceBedConfigMgr::jobCommand(BedConfigMgrAct_Cmd& action)
     }
 }
 
-std::string DeviceBedConfigMgr::locationText(const UserAccessGrid& grid) const
+DeviceBedConfigMgr::LocationFacts DeviceBedConfigMgr::locationFacts(const UserAccessGrid& grid) const
 {
+    LocationFacts facts;
     HwPayloadContainer* payload = nullptr;
-    HwPayloadLocation* location = nullptr;
     if (grid.associated)
     {
         findPayload(grid.HWPI, payload);
-        location = payload != nullptr ? payload->findLocation(grid.locationIndex) : nullptr;
+        facts.location = payload != nullptr ? payload->findLocation(grid.locationIndex) : nullptr;
     }
+    if (payload != nullptr)
+    {
+        facts.volume = VolumeName(payload->record);
+        facts.key = payload->identity.key;
+        facts.niceName = payload->identity.niceName;
+        facts.serial = payload->identity.serial;
+    }
+    const HwPayloadLocation* location = facts.location;
     const bool withPlate = location != nullptr && location->loadingLocation && location->plate != nullptr;
+    facts.shadowKey = withPlate ? grid.shadowKey : "";
+    facts.mismatch = withPlate && grid.mismatch;
+    facts.locationIndex = location != nullptr ? location->definition.index : 0;
+    return facts;
+}
+
+std::string DeviceBedConfigMgr::locationText(const UserAccessGrid& grid) const
+{
+    const LocationFacts facts = locationFacts(grid);
     const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
     return std::to_string(grid.drawer) + "," + std::to_string(grid.container) + "," + flag(grid.associated) + "," +
-           grid.stamp.toString() + "," + Quoted(payload != nullptr ? VolumeName(payload->record) : "") + "," +
-           Quoted(payload != nullptr ? payload->identity.key : "") + "," +
-           Quoted(payload != nullptr ? payload->identity.niceName : "") + "," +
-           Quoted(payload != nullptr ? payload->identity.serial : "") + "," + flag(grid.loadingLocation) + "," +
-           Quoted(grid.assignedKey) + "," + std::to_string(grid.rotation) + "," +
-           Quoted(withPlate ? grid.shadowKey : "") + "," + flag(withPlate && grid.mismatch) + "," +
-           std::to_string(location != nullptr ? location->definition.index : 0);
+           grid.stamp.toString() + "," + Quoted(facts.volume) + "," + Quoted(facts.key) + "," + Quoted(facts.niceName) +
+           "," + Quoted(facts.serial) + "," + flag(grid.loadingLocation) + "," + Quoted(grid.assignedKey) + "," +
+           std::to_string(grid.rotation) + "," + Quoted(facts.shadowKey) + "," + flag(facts.mismatch) + "," +
+           std::to_string(facts.locationIndex);
+}
+
+std::string DeviceBedConfigMgr::locationJson(const UserAccessGrid& grid) const
+{
+    const LocationFacts facts = locationFacts(grid);
+    const LocationCalibState state = facts.location != nullptr ? facts.location->calibState : LocationCalibState();
+    CAVariant assignment(CAVariant::Object{});
+    assignment["KEY"] = grid.assignedKey;
+    assignment["ROTATION"] = grid.rotation;
+    assignment["shadowkey"] = facts.shadowKey;
+    assignment["MISSMATCH"] = facts.mismatch ? 1 : 0;
+    CAVariant calibration(CAVariant::Object{});
+    calibration["REQ_MR"] = state.required.CQLMR;
+    calibration["REQ_HC"] = state.required.CQLHC;
+    calibration["CUR_MR"] = state.current.CQLMR;
+    calibration["CUR_HC"] = state.current.CQLHC;
+    calibration["ACCESSIBLE"] = state.accessible ? 1 : 0;
+    calibration["STAMP"] = static_cast<unsigned>(grid.calibStamp.getCurrent());
+    CAVariant object(CAVariant::Object{});
+    object["DRAWER"] = grid.drawer;
+    object["CONTAINER"] = grid.container;
+    object["AVAILABLE"] = grid.associated ? 1 : 0;
+    object["STAMP"] = static_cast<unsigned>(grid.stamp.getCurrent());
+    object["VOLUME"] = facts.volume;
+    object["KEY"] = facts.key;
+    object["NICENAME"] = facts.niceName;
+    object["serial"] = facts.serial;
+    object["LOCATIONTYPE"] = grid.loadingLocation ? 1 : 0;
+    object["assignment"] = assignment;
+    object["LOCATIONINDEXBACKREF"] = facts.locationIndex;
+    object["calibstate"] = calibration;
+    std::string json;
+    object.ToJSON(json);
+    return "'" + json + "'";
 }
 
 std::string DeviceBedConfigMgr::unitText(const UserAccessGrid& grid, int32_t unitIndex, int32_t& result) const
@@ -260,13 +309,15 @@ std::string DeviceBedConfigMgr::calibStateText(const UserAccessGrid& grid) const
 bool DeviceBedConfigMgr::handleListSignal(ListSignal* signal)
 {
     const std::string keyword = Upper(signal->getKeyword());
-    if (keyword != "BED_LOCATIONS" && keyword != "BED_UNITS" && keyword != "BED_CALIBSTATE")
+    if (keyword != "BED_LOCATIONS" && keyword != "BED_LOCATIONS2" && keyword != "BED_UNITS" && keyword != "BED_CALIBSTATE")
         return false;
     signal->addLine(keyword);
     for (const UserAccessGrid& grid : grids)
     {
         if (keyword == "BED_LOCATIONS")
             signal->addLine(locationText(grid));
+        else if (keyword == "BED_LOCATIONS2")
+            signal->addLine(locationJson(grid));
         else if (keyword == "BED_CALIBSTATE")
             signal->addLine(calibStateText(grid));
         else
