@@ -1,5 +1,6 @@
 #include "HostListings.h"
 #include "RunningHost.h"
+#include "ShellFunctionList.h"
 #include "TestFolder.h"
 #include "WaitUntil.h"
 
@@ -16,6 +17,22 @@ namespace
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// What the shell answers to "call " + function, once the shell has run it.
+std::string Shell(RunningHost& host, const std::string& function)
+{
+    ChildProcess& program = host.Program();
+    const size_t from = program.ErrorOutput().size();
+    const std::string line = "call " + function;
+    program.Type(line);
+    const std::string done = "executed '" + function.substr(0, function.find('(') + 1);
+    EXPECT_TRUE(WaitUntil([&] {
+        // Reads the output for a while: the text waited for never comes.
+        program.WaitForErrorText("\x01", 50);
+        return program.ErrorOutput().find(done, from) != std::string::npos;
+    })) << program.ErrorOutput().substr(from);
+    return ShellAnswer(program.ErrorOutput().substr(from), line);
 }
 
 TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndReachedByTheRobot)
@@ -89,6 +106,16 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     // The calibration device has a domain per rack besides the wash port's.
     EXPECT_TRUE(Contains(listings.List("ROBOTCALIBPARAMS"), "Domain_PhysRack,Container[Bed_HW_D1F[P5120-60025]],(1, 1),"));
     EXPECT_TRUE(Contains(listings.List("ROBOTCALIB_TRNS"), ";1,1,'Container[Bed_HW_D1F[P5120-60025]]',"));
+    // The dumps, written by the robot's process.
+    const std::string bed = Shell(host, "DeviceBCMDumpBedConfig(1)");
+    EXPECT_TRUE(Contains(bed, "==========\nBed(RFID),HWPI=1,S=")) << bed;
+    EXPECT_TRUE(Contains(bed, "HW-payload-container 'Bed_HW_D1F[P5120-60025]',PLK=(NK='P5120-60025',US='',SN='S1'),S="))
+        << bed;
+    EXPECT_TRUE(Contains(bed, "+-HW-Location 'Bed_HW_D1F[P5120-60025]_L0_P[Built-in]' = 'D1F_P[Built-in]':\nS=")) << bed;
+    const std::string unit = Shell(host, "DeviceBCMDumpUsrAccGridUnit(1, 1, 1)");
+    EXPECT_TRUE(Contains(unit, "| | Rows: A...C, Columns: 1...6\n| | Filling state in 10% steps:\n| | RC| 1 2 3 4 5 6|\n"))
+        << unit;
+    EXPECT_TRUE(Contains(Shell(host, "DeviceBCMDumpShadowConfig(3)"), "==========\nHWPI=3\n==========\n[n/a]"));
     // Each job's line comes before its detail lines in the log, which is dumped newest first.
     const std::string log = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
     EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+, ([0-9]+),JOB_CONFIG_PHYSPAYLOAD,RE 99016,RE_INVALID_RFID_DATA\n"

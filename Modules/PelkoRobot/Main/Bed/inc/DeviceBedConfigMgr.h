@@ -88,6 +88,17 @@ public:
     std::string locationJson(const UserAccessGrid& grid) const;
     std::string unitText(const UserAccessGrid& grid, int32_t unitIndex, int32_t& result) const;
     std::string calibStateText(const UserAccessGrid& grid) const;
+    // The dumps: the bed of an HWPI (all six outside 1..6), the shadow store, a user grid with its
+    // location or one unit with its fill-state map (unit NOT_SET for the location); missing integer
+    // arguments are NOT_SET.
+    std::string bedText(int32_t HWPI, int32_t locationIndex) const;
+    std::string shadowText(int32_t HWPI, int32_t position, int32_t locationIndex) const;
+    std::string gridText(int32_t drawer, int32_t container, int32_t unitIndex);
+    static std::string payloadText(const HwPayloadContainer& payload, int32_t locationIndex);
+    static std::string hwLocationText(const HwPayloadLocation& location);
+    static std::string unitDumpText(const BedUnit& unit);
+    // A unit's vessels in tenths of the nominal volume.
+    static std::string fillStateText(const BedUnit& unit);
 
 protected:
     bool handleTotabSignal(TotabSignal* signal) override;
@@ -98,6 +109,8 @@ protected:
     void deinitPhase5(DeInitSignal* signal) override;
     void doAction(uint32_t channel, bool abortRequested) override;
     void finishAction(int32_t resultCode, uint32_t channel) override;
+    // The shell's dumps run here.
+    void receiveSignal(SigBase* signal) override;
 
 private:
     // What the location lists tell of a user grid.

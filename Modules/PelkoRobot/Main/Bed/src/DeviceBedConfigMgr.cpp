@@ -18,9 +18,7 @@
 #include "EventController.h"
 #include "FractionConfigFeedBack.h"
 #include "HwPayloadContainer.h"
-#include "StringTokenizer.h"
 #include "Trace.h"
-#include "TraceFunction.h"
 #include "VirtualPosRack.h"
 #include "WashPortRack.h"
 
@@ -30,16 +28,6 @@ namespace
 {
 TraceScope bedConfigMgrScope("DeviceBedConfigMgr");
 
-int NotBuilt(StringTokenizer&)
-{
-    return BedDevice::answerNotBuilt("DeviceBedConfigMgr");
-}
-
-// The dumps of the bed: each answers that it is not built yet.
-TraceFunction dumpBedConfigFunction(&NotBuilt, "DeviceBCMDumpBedConfig([ int hwPosIdx [, int location ] ] )");
-TraceFunction dumpShadowConfigFunction(&NotBuilt, "DeviceBCMDumpShadowConfig([ int hwPosIdx [, int posIdx [, int location ] ] ])");
-TraceFunction dumpUsrAccGridConfigFunction(&NotBuilt, "DeviceBCMDumpUsrAccGridConfig(int drawer, int rack)");
-TraceFunction dumpUsrAccGridUnitFunction(&NotBuilt, "DeviceBCMDumpUsrAccGridUnit(int drawer, int rack, int unit)");
 
 constexpr uint32_t ROBOT_GROUPS = 6;
 constexpr int32_t EVENT_BED_CHANGED = 29702;

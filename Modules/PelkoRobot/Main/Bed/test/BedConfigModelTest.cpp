@@ -1,4 +1,9 @@
 #include "BedConfigResult.h"
+#include "BedUnit.h"
+#include "DeviceBedConfigMgr.h"
+#include "HwLocationFrame.h"
+#include "ODFObject_Plate.h"
+#include "PlateLocation.h"
 #include "ContainerTagDataBlock.h"
 #include "DefaultRackDefinitions.h"
 #include "HwPayloadContainer.h"
@@ -158,6 +163,32 @@ TEST(BedConfigModelTest, TheBuiltInRacksGridsServeTheirFunctionalPositions)
         EXPECT_EQ(RE_INVALID_CONTAINER_LOCATIONS,
                   rack.configure(*DefaultRack(failure.rack, failure.from, failure.to), failure.rack));
     }
+}
+
+TEST(BedConfigModelTest, TheFillStateMapShowsTenthsOfTheNominalVolume)
+{
+    ODF_PlateGrid grid;
+    grid.grid_type = 3;
+    grid.grid_num_points = ODF_Vector2I{3, 2};
+    grid.volume = 100.0;
+    const PlateLocation location;
+    const ODFObject_Plate plate("plate", "", 1);
+    BedUnit unit("L", location, plate, 2, grid, HwLocationFrame(1));
+    const double volumes[2][3] = {{0.0, 5.0, 55.0}, {100.0, 120.0, 100.0}};
+    for (int32_t row = 1; row <= 2; ++row)
+        for (int32_t column = 1; column <= 3; ++column)
+            unit.vessel(row, column)->volume_ul = volumes[row - 1][column - 1];
+    EXPECT_EQ(nullptr, unit.vessel(3, 1));
+    EXPECT_EQ("| | L_U1\n"
+              "| | Type: 3, Volume: 100ul\n"
+              "| | Rows: A...B, Columns: 1...3\n"
+              "| | Filling state in 10% steps:\n"
+              "| | RC| 1 2 3|\n"
+              "| | --+------+\n"
+              "| | A | . 0 5|\n"
+              "| | B |10 +10|\n"
+              "| | --+------+",
+              DeviceBedConfigMgr::fillStateText(unit));
 }
 
 TEST(BedConfigModelTest, ARackGetsItsLocationsByItsSpansAndItsPosition)
