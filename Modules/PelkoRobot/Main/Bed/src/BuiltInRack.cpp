@@ -4,6 +4,7 @@
 #include "HwPayloadContainer.h"
 #include "ODFObject_PelkoRackBase.h"
 #include "ODF_LocalObjectContainer.h"
+#include "ObjectDefinitionFactory.h"
 
 namespace
 {
@@ -33,6 +34,9 @@ std::string BuiltInRack::objectKey() const
 
 int32_t BuiltInRack::load()
 {
+    // The container waits for the object device's answer: a block without one has no objects.
+    if (!ObjectDefinitionFactory::IsServed())
+        return RE_ODF_LOAD_FAILURE;
     container->InitHW_LoadFromRegistry();
     if (container->GetLocalObject() == nullptr)
         container->GetNewObject("", partNumber, false);

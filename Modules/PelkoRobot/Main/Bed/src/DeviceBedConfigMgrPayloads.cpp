@@ -9,6 +9,7 @@
 #include "HwPayloadContainer.h"
 #include "ODFObject_PelkoRackBase.h"
 #include "ODF_LocalObjectContainer.h"
+#include "ObjectDefinitionFactory.h"
 #include "Trace.h"
 
 #include <map>
@@ -131,6 +132,9 @@ int32_t DeviceBedConfigMgr::configurePayload(BedConfigMgrAct_ConfigPhysPayLoad& 
     {
         TRACE_STREAM(traceScope(), 1, " ...create new phys payload at HWPI=" << HWPI << "," << action.identity.toString() << "...");
         TRACE_STREAM(traceScope(), 1, " ...check default ODF-volumes...");
+        // The look-up waits for the object device's answer: a block without one has no objects.
+        if (!ObjectDefinitionFactory::IsServed())
+            return RE_ODF_LOAD_FAILURE;
         ODF_LocalObjectContainer lookup(ContainerTagDataBlock::tagNameOf(HWPI), ODFObject_PelkoRackBase::classId(), nullptr,
                                         false);
         const auto* rack = lookup.GetNewObject("", action.identity.key, false) == ODF_LocalObjectContainer::RESULT_SUCCESS
