@@ -81,6 +81,12 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
         {"BED:CONFIG:UNIT? 1,2,1", "RE 29903 BED:CONFIG:UNIT 1,2,1,\"1,2,0,0,0,0,0,0,0,0\""},
         {"BED:CONFIG? 0,1", "RE 29901 BED:CONFIG 0,1,\"\""},
         {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"\",2"},
+        // A built-in rack by name; a name without an object falls back to the one it had.
+        {"BED:WASHPORT 'P5120-60415'", "RA 00000 BED:WASHPORT \"P5120-60415\""},
+        {"BED:WASHPORT 'P5120-00000'", "RE 30522 BED:WASHPORT \"P5120-00000\""},
+        {"BED:WASHPORT?", "RA 00000 BED:WASHPORT \"P5120-60415\""},
+        {"BED:VIRTUALPOSRACK 'P5120-60415'", "RE 30522 BED:VIRTUALPOSRACK \"P5120-60415\""},
+        {"BED:VIRTUALPOSRACK?", "RA 00000 BED:VIRTUALPOSRACK \"P5120-HomePos\""},
     });
     const std::string location = controller.Ask(input, "BED:CONFIG? 1,1");
     EXPECT_TRUE(std::regex_match(location, std::regex("RA 00000 BED:CONFIG 1,1,\"1,1,1,[0-9]+,'PTB_D1C1','P5120-60025','',"

@@ -11,6 +11,7 @@
 class CARegEntry;
 class HwPayloadContainer;
 class ODFObject_PelkoRackBase;
+class TraceScope;
 class ODF_LocalObjectContainer;
 
 // A rack that is part of the instrument and is configured from an object of its own, not from a tag: its
@@ -42,6 +43,11 @@ public:
     // The same from the given object, which is copied.
     int32_t configure(const ODFObject_PelkoRackBase& object, const std::string& key);
     void commit();
+    // Another object by its name key: the key in the default volumes, then in "user", then the object
+    // the container holds and the one last configured, the first that configures wins and is committed.
+    // 0 for the key asked for, RE_ODF_LOAD_FAIL_WITH_FALLBACK for another, RE_ODF_LOAD_FAILURE when none
+    // configures (the container then keeps no persistence). Each try is traced in the scope.
+    int32_t setByName(const std::string& name, const TraceScope& scope);
 
     const std::string& name() const { return rackName; }
     int32_t tray() const { return T; }

@@ -25,6 +25,7 @@ class BedConfigMgrAct_UnlockVesselStateWithLock;
 class BedConfigMgrAct_UpdateVesselState;
 class BedControlNotificationSig;
 class BedUnit;
+class BuiltInRack;
 class ContainerTagDataBlock;
 class DiagBuffer;
 class FractionConfigFeedBack;
@@ -135,6 +136,8 @@ private:
     void logJob(BedConfigMgrAction& action, int32_t result);
 
     int32_t jobCommand(BedConfigMgrAct_Cmd& action);
+    // Sets a built-in rack by the command's name; on success its calibration and positions follow.
+    int32_t setBuiltInRack(BuiltInRack& rack, BedConfigMgrAct_Cmd& action);
     int32_t jobQueryVesselState(const ODF_LocationAddress& address, VesselStateInfo& state);
     int32_t jobQueryVesselStateWithLock(BedConfigMgrAct_QueryVesselStateWithLock& action);
     int32_t jobUpdateVesselState(BedConfigMgrAct_UpdateVesselState& action);

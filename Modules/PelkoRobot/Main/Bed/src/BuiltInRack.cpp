@@ -5,6 +5,7 @@
 #include "ODFObject_PelkoRackBase.h"
 #include "ODF_LocalObjectContainer.h"
 #include "ObjectDefinitionFactory.h"
+#include "Trace.h"
 
 namespace
 {
@@ -102,4 +103,40 @@ void BuiltInRack::commit()
 {
     publishedPayload = std::move(workingPayload);
     publishedFunctional = workingFunctional;
+}
+
+int32_t BuiltInRack::setByName(const std::string& name, const TraceScope& scope)
+{
+    TRACE_STREAM(scope, 1, "BedConfigPersistedRackType '" << rackName << "': set to nameKey='" << name << "':");
+    if (!ObjectDefinitionFactory::IsServed())
+        return RE_ODF_LOAD_FAILURE;
+    const ODF_ObjectIdentity current = container->GetObjectIdentity();
+    container->SetPersistenceEnabled(false);
+    const std::pair<std::string, std::string> candidates[] = {
+        {"", name},
+        {"user", name},
+        {current.GetDbVolume(), current.GetNameKey()},
+        {lastConfigured.GetDbVolume(), lastConfigured.GetNameKey()},
+    };
+    for (const auto& [volume, key] : candidates)
+    {
+        if (key.empty())
+            continue;
+        TRACE_STREAM(scope, 1, " searching object: vol='" << volume << "', nameKey='" << key << "'...");
+        if (container->GetNewObject(volume, key, false) == ODF_LocalObjectContainer::RESULT_SUCCESS)
+        {
+            TRACE_STREAM(scope, 1, " checking object...");
+            if (configure() == 0)
+            {
+                const bool asked = container->GetObjectIdentity().GetNameKey() == name;
+                TRACE_STREAM(scope, 1, (asked ? " success." : " FALLBACK."));
+                container->SetPersistenceEnabled(true);
+                lastConfigured = container->GetObjectIdentity();
+                commit();
+                return asked ? 0 : RE_ODF_LOAD_FAIL_WITH_FALLBACK;
+            }
+        }
+        TRACE_STREAM(scope, 1, " FAILED.");
+    }
+    return RE_ODF_LOAD_FAILURE;
 }

@@ -24,7 +24,9 @@ constexpr int32_t TOKEN_PLATE_QUERY = 17603;
 constexpr int32_t TOKEN_PLATE_ACT_QUERY = 17604;
 constexpr int32_t TOKEN_CONFIG_QUERY = 17605;
 constexpr int32_t TOKEN_CONFIG_UNIT_QUERY = 17606;
+constexpr int32_t TOKEN_WASHPORT = 17607;
 constexpr int32_t TOKEN_WASHPORT_QUERY = 17608;
+constexpr int32_t TOKEN_VIRTUALPOSRACK = 17609;
 constexpr int32_t TOKEN_VIRTUALPOSRACK_QUERY = 17610;
 constexpr int32_t TOKEN_CONFIG_RACK = 20304;
 constexpr int32_t RE_BAD_PARAMETER = 502;
@@ -62,7 +64,9 @@ bool DeviceBedConfigMgr::handleTotabSignal(TotabSignal* signal)
     case TOKEN_PLATE_ACT_QUERY:
     case TOKEN_CONFIG_QUERY:
     case TOKEN_CONFIG_UNIT_QUERY:
+    case TOKEN_WASHPORT:
     case TOKEN_WASHPORT_QUERY:
+    case TOKEN_VIRTUALPOSRACK:
     case TOKEN_VIRTUALPOSRACK_QUERY:
     case TOKEN_CONFIG_RACK:
         break;
@@ -96,6 +100,11 @@ BedConfigMgrAction* DeviceBedConfigMgr::jobOfCommand(TotabSignal& command)
     case TOKEN_CONFIG_UNIT_QUERY:
         return new BedConfigMgrAct_Cmd(BedConfigMgrAction::JOB_CMD_QUERY_BEDLOCUNIT,
                                        Address(argument(0), argument(1), argument(2)), "");
+    case TOKEN_WASHPORT:
+        return new BedConfigMgrAct_Cmd(BedConfigMgrAction::JOB_CMD_SET_WASHPORT, ODF_LocationAddress(), command.getStr(0, 0));
+    case TOKEN_VIRTUALPOSRACK:
+        return new BedConfigMgrAct_Cmd(BedConfigMgrAction::JOB_CMD_SET_VIRTPOSRACK, ODF_LocationAddress(),
+                                       command.getStr(0, 0));
     case TOKEN_WASHPORT_QUERY:
         return new BedConfigMgrAct_Cmd(BedConfigMgrAction::JOB_CMD_QUERY_WASHPORT, ODF_LocationAddress(), "");
     case TOKEN_VIRTUALPOSRACK_QUERY:
@@ -168,6 +177,13 @@ int32_t DeviceBedConfigMgr::jobCommand(BedConfigMgrAct_Cmd& action)
     case BedConfigMgrAction::JOB_CMD_QUERY_VIRTPOSRACK:
         action.AO = virtualPositions->objectKey();
         return 0;
+    case BedConfigMgrAction::JOB_CMD_SET_WASHPORT:
+    case BedConfigMgrAction::JOB_CMD_SET_VIRTPOSRACK:
+        action.AO = action.AI;
+        return setBuiltInRack(action.getJob() == BedConfigMgrAction::JOB_CMD_SET_WASHPORT
+                                  ? static_cast<BuiltInRack&>(*washPort)
+                                  : *virtualPositions,
+                              action);
     default:
         break;
     }
@@ -195,7 +211,7 @@ int32_t DeviceBedConfigMgr::jobCommand(BedConfigMgrAct_Cmd& action)
         return result;
     }
     default:
-        // Setting plates and built-in racks is not served yet.
+        // Setting plates is not served yet.
         return OpSeqAction::RE_DEPENDENT_ACTION_FAILED;
     }
 }
@@ -267,6 +283,24 @@ std::string DeviceBedConfigMgr::locationJson(const UserAccessGrid& grid) const
     std::string json;
     object.ToJSON(json);
     return "'" + json + "'";
+}
+
+int32_t DeviceBedConfigMgr::setBuiltInRack(BuiltInRack& rack, BedConfigMgrAct_Cmd& action)
+{
+    const int32_t result = rack.setByName(action.AI, traceScope());
+    // A fallback publishes the object it configured again.
+    publishFunctionalLocations();
+    const HwPayloadContainer* payload = rack.published();
+    if (result != 0 || payload == nullptr)
+        return result;
+    // The rack's calibration domain anew and a query for each of its locations.
+    const ChangeId stamp = ChangeId::fresh();
+    queuedUpdateCalibJob_RemovePayLoad(payload->record.drawer, payload->record.container, stamp);
+    queuedUpdateCalibJob_CreatePayLoad(*payload, rack.tray() == 0 ? 1 : 0, stamp);
+    for (const auto& [index, location] : payload->locations)
+        queuedUpdateCalibJob_QueryCalibrationForLocation(rack.tray(), index, *location, *payload, stamp);
+    emitCalibJobs(action);
+    return 0;
 }
 
 std::string DeviceBedConfigMgr::unitText(const UserAccessGrid& grid, int32_t unitIndex, int32_t& result) const
