@@ -155,6 +155,21 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     host.Stop();
 }
 
+// Reads the event unit until an event line matches: true when one does before the unit falls silent.
+bool NextEvent(HostController& controller, uint16_t events, const std::string& pattern)
+{
+    const std::regex line(pattern);
+    for (;;)
+    {
+        controller.Send(TavokGrant(events));
+        const std::string unit = controller.AnswerOn(events);
+        if (unit.empty())
+            return false;
+        if (std::regex_search(unit, line))
+            return true;
+    }
+}
+
 TEST(PelkoHostRobotBedTest, DrawersAreLockedByTheirHoldersAndReleasedAfterTheForcedUnlock)
 {
     TestFolder root("PelkoHostRobotBedLocks");
@@ -164,16 +179,30 @@ TEST(PelkoHostRobotBedTest, DrawersAreLockedByTheirHoldersAndReleasedAfterTheFor
     Listings listings(controller);
     ASSERT_TRUE(listings.Opened());
     const uint16_t input = listings.Input();
+    const uint16_t events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
+    ASSERT_NE(HostController::REFUSED, events);
     ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
     ASSERT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0",
               AskUntil(controller, host.Program(), input, "ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0"));
+    // Drawer 1 comes in simulated with a tagged rack: in the poll that sees it in, the rack's tag code and
+    // the presence digits; then the bed's change once the rack is configured.
+    controller.ExpectAnswers(input, {
+        {"~BED:SIM 1", "RA 00000 ~BED:SIM 1"},
+        {"~BED:SIM:CONTAINER:TAG 1,1,'P5120-60058','X1',''",
+         "RA 00000 ~BED:SIM:CONTAINER:TAG 1,1,\"P5120-60058\",\"X1\",\"\""},
+        {"~BED:SIM:DRAWER 1,1,1,0", "RA 00000 ~BED:SIM:DRAWER 1,1,1,0"},
+    });
+    EXPECT_TRUE(NextEvent(controller, events, "^EV 29701, [0-9]+, 101$"));
+    EXPECT_TRUE(NextEvent(controller, events, "^EV 29700, [0-9]+, 111$"));
+    EXPECT_TRUE(NextEvent(controller, events, "^EV 29702, [0-9]+, [0-9]+$"));
+    EXPECT_EQ(0u, AskUntil(controller, host.Program(), input, "BED:CONFIG? 1,1", "RA 00000 BED:CONFIG 1,1,\"1,1,1,")
+                      .find("RA 00000 BED:CONFIG 1,1,\"1,1,1,"));
     controller.ExpectAnswers(input, {
         // The drawer range of the parser starts at 0; the device takes 1 to 3, present ones only.
         {"~BED:DRAWER:LOCK 0,1", "RE 29515 ~BED:DRAWER:LOCK 0,1"},
         {"~BED:SIM:DRAWER 0,1,1,0", "RE 29515 ~BED:SIM:DRAWER 0,1,1,0"},
         {"ACT:BED:CONTAINER? 0,1", "RE 29515 ACT:BED:CONTAINER 0,1"},
         {"ACT:BED:CONTAINER? 2,3", "RE 29516 ACT:BED:CONTAINER 2,3"},
-        {"~BED:DRAWER:LOCK 1,1", "RE 29518 ~BED:DRAWER:LOCK 1,1"},
         {"ACT:BED:CONTAINER? 2,1", "RA 00000 ACT:BED:CONTAINER 2,1,1,0,1,\"P5120-60025\",\"SIMRACK201\",\"\""},
         {"~BED:ANAENDOK 0", "RA 00000 ~BED:ANAENDOK 0"},
         {"~BED:DRAWER:LOCK 2,1", "RA 00000 ~BED:DRAWER:LOCK 2,1"},
@@ -181,7 +210,7 @@ TEST(PelkoHostRobotBedTest, DrawersAreLockedByTheirHoldersAndReleasedAfterTheFor
     EXPECT_EQ("RA 00000 ~BED:DRAWER:LOCK 0,1,0",
               AskUntil(controller, host.Program(), input, "~BED:DRAWER:LOCK?", "RA 00000 ~BED:DRAWER:LOCK 0,1,0"));
     controller.ExpectAnswers(input, {
-        {"ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 0,0,1,1,1,0"},
+        {"ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 1,0,1,1,1,0"},
         // The holder digits are the reply code; a controller's argument 2 does not end the program.
         {"~BED:ANAENDOK 0", "RE 00010 ~BED:ANAENDOK 0"},
         {"~BED:ANAENDOK 2", "RE 00010 ~BED:ANAENDOK 2"},
@@ -192,12 +221,17 @@ TEST(PelkoHostRobotBedTest, DrawersAreLockedByTheirHoldersAndReleasedAfterTheFor
     const std::string locks = controller.DiagBuffer(input, "PTB_LOCK2");
     EXPECT_TRUE(std::regex_search(locks, std::regex("\n[0-9]+, 0, force unlock\n[0-9]+, 1, DeviceBedControl, [0-9]+\n")))
         << locks;
-    EXPECT_EQ("LIX0001 BED:DRAWER, T\n1,0,0;2,1,0;3,1,0;\n", listings.List("BED:DRAWER"));
-    EXPECT_EQ("LIX0001 BED:CONTAINER, T\n1,1,0,0,0,,,;1,2,0,0,0,,,;2,1,1,0,1,P5120-60025,SIMRACK201,;2,2,1,0,0,,,;"
+    EXPECT_EQ("LIX0001 BED:DRAWER, T\n1,1,0;2,1,0;3,1,0;\n", listings.List("BED:DRAWER"));
+    EXPECT_EQ("LIX0001 BED:CONTAINER, T\n1,1,1,0,1,P5120-60058,X1,;1,2,1,0,0,,,;2,1,1,0,1,P5120-60025,SIMRACK201,;2,2,1,0,0,,,;"
               "3,1,1,0,1,P5120-60025,SIMRACK301,;3,2,1,0,0,,,;\n",
               listings.List("BED:CONTAINER"));
     const std::string drawers = controller.DiagBuffer(input, "PTB_DRAWER");
     EXPECT_TRUE(Contains(drawers, ", 0,1,1\n")) << drawers;
+    EXPECT_TRUE(Contains(drawers, ", 1,1,1\n")) << drawers;
+    // A drawer that is out cannot be locked.
+    EXPECT_EQ("RA 00000 ~BED:SIM:DRAWER 1,0,1,0", controller.Ask(input, "~BED:SIM:DRAWER 1,0,1,0"));
+    EXPECT_TRUE(NextEvent(controller, events, "^EV 29700, [0-9]+, 11$"));
+    EXPECT_EQ("RE 29518 ~BED:DRAWER:LOCK 1,1", controller.Ask(input, "~BED:DRAWER:LOCK 1,1"));
     // The program goes on after the refused argument 2.
     EXPECT_EQ("RA 00000 ~BED:DRAWER:LOCK 0,0,0", controller.Ask(input, "~BED:DRAWER:LOCK?"));
     host.Stop();
