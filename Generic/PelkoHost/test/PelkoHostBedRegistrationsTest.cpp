@@ -12,7 +12,7 @@
 // on its standard input.
 namespace
 {
-TEST(PelkoHostBedRegistrationsTest, TheShellListsTheBedCommandsAndScopesAndTheCommandsOfUnbuiltDevicesSaySo)
+TEST(PelkoHostBedRegistrationsTest, TheShellListsTheBedCommandsAndScopesAndDumpsTheBed)
 {
     TestFolder root("PelkoHostBedRegistrations");
     RunningHost host(root, 197);
@@ -51,8 +51,9 @@ TEST(PelkoHostBedRegistrationsTest, TheShellListsTheBedCommandsAndScopesAndTheCo
         EXPECT_TRUE(std::regex_search(scopes, std::regex("\n +[0-9]+ " + std::string(name) + " +0x"))) << name << "\n" << scopes;
 
     const std::string called = ShellAnswer(output, calledLine);
-    for (const char* text : {"DeviceBedConfigMgr: the device is not built, the command is not run",
-                             "Parameter error when executing 'DeviceBCMDumpBedConfig([ int hwPosIdx [, int location ] ] )'"})
+    // One block per drawer position.
+    for (const char* text : {"==========\nBed(RFID),HWPI=1,S=", "==========\nBed(RFID),HWPI=6,S=",
+                             "executed 'DeviceBCMDumpBedConfig([ int hwPosIdx [, int location ] ] )'"})
         EXPECT_NE(std::string::npos, called.find(text)) << text << "\n" << called;
     host.Stop();
 }

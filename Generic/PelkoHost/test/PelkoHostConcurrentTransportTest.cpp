@@ -149,16 +149,19 @@ TEST(PelkoHostConcurrentTransportTest, TheStartRegistersTheClientsAndInitialises
                                "\n Client PID=[0-9]+, Client ID=ConcurrentTransportAccess, ECGroup=6\n"})
         EXPECT_TRUE(std::regex_search(clients, std::regex(client))) << client << clients;
     EXPECT_TRUE(Contains(robot.Shell("DeviceTransport_State()"), " InitStateFlags: full,\n OperatingState: operating\n"));
-    // Without a bed configuration the functional positions have the all-zero location.
-    const std::string zero = "TRURC=(T=0,R=0,U=0,R=0,C=0)";
+    // The functional positions are the single points of the built-in racks: the virtual positions (T -1)
+    // and the wash port (T 0).
+    const auto at = [](int tray, int rack) {
+        return "TRURC=(T=" + std::to_string(tray) + ",R=" + std::to_string(rack) + ",U=1,R=1,C=1)";
+    };
     EXPECT_TRUE(Contains(robot.Shell("DevCT_StatePositions()"),
                          "DeviceConcurrentTransport: Functional-positions state:\n"
-                         " Home                =(PosState=0, Name='Home', " + zero + ", Tool=1)\n"
-                         " Waste               =(PosState=2, Name='Waste', " + zero + ", Tool=0)\n"
-                         " Needle-Wash         =(PosState=3, Name='Needle-Wash', " + zero + ", Tool=0)\n"
-                         " Draw                =(PosState=4, Name='Draw', " + zero + ", Tool=0)\n"
-                         " Needle-Maintenance  =(PosState=10, Name='NeedleMaintenance_Right', " + zero + ", Tool=1)\n"
-                         " FC-Valve-Maintenance=(PosState=11, Name='FCValveMaintenance_Left', " + zero + ", Tool=2)\n"));
+                         " Home                =(PosState=0, Name='Home', " + at(-1, 1) + ", Tool=1)\n"
+                         " Waste               =(PosState=2, Name='Waste', " + at(0, 1) + ", Tool=0)\n"
+                         " Needle-Wash         =(PosState=3, Name='Needle-Wash', " + at(0, 2) + ", Tool=0)\n"
+                         " Draw                =(PosState=4, Name='Draw', " + at(0, 3) + ", Tool=0)\n"
+                         " Needle-Maintenance  =(PosState=10, Name='NeedleMaintenance_Right', " + at(-1, 2) + ", Tool=1)\n"
+                         " FC-Valve-Maintenance=(PosState=11, Name='FCValveMaintenance_Left', " + at(-1, 3) + ", Tool=2)\n"));
     const std::string startLog = robot.JobLog();
     const std::regex init("\n[0-9]+, #[0-9]+,Init startup,RA 0,ClientID=[^\n]*");
     EXPECT_EQ(2, std::distance(std::sregex_iterator(startLog.begin(), startLog.end(), init), std::sregex_iterator()))
@@ -221,9 +224,9 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
     EXPECT_EQ(before, JobIDs(robot.JobLog()));
     EXPECT_TRUE(Contains(robot.Shell("DevCT_StateAlloc()"), NOT_ALLOCATED));
 
-    // Answered at once; the job ends later with its event, whose parameter is its number in the log. Without
-    // the bed configuration the moves fail after the vessel query, the arm carries no tool for the needle
-    // and the valve, and the calibration device refuses its commands.
+    // Answered at once; the job ends later with its event, whose parameter is its number in the log. The
+    // moves go to the built-in racks' home position, which leaves the needle on the arm: the needle moves,
+    // the valve job finds no valve, and the calibration device refuses its commands.
     const struct
     {
         const char* line;
@@ -231,9 +234,9 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
         const char* event;
         const char* entry;
     } jobs[] = {
-        {"ROBOT:POS 0,1", "RA 00000 ROBOT:POS 0,1", "EE 29605", "ConcurrTrnspAct_MoveToPos,RE 99007,"},
-        {"ROBOT:HOME", "RA 00000 ROBOT:HOME", "EE 29605", "ConcurrTrnspAct_MoveToPos,RE 99007,"},
-        {"ROBOT:ZAXIS:POS -5", "RA 00000 ROBOT:ZAXIS:POS -5.000", "EE 29606", "ConcurrTrnspAct_MoveToolNeedle,RE 29606,"},
+        {"ROBOT:POS 0,1", "RA 00000 ROBOT:POS 0,1", "EV 29520", "ConcurrTrnspAct_MoveToPos,RA 0,"},
+        {"ROBOT:HOME", "RA 00000 ROBOT:HOME", "EV 29520", "ConcurrTrnspAct_MoveToPos,RA 0,"},
+        {"ROBOT:ZAXIS:POS -5", "RA 00000 ROBOT:ZAXIS:POS -5.000", "EV 29520", "ConcurrTrnspAct_MoveToolNeedle,RA 0,"},
         {"ROBOT:FCVALVE 0", "RA 00000 ROBOT:FCVALVE 0", "EE 29606", "ConcurrTrnspAct_ControlFractionValve,RE 29606,"},
     };
     for (const auto& job : jobs)
@@ -282,11 +285,11 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
         {"COSY:ISEQ 7,'ROBOT:FCVALVE 0'", "RA 00000 COSY:ISEQ 7,\"ROBOT:FCVALVE 0\""},
         {"COSY:STRT 7", "RA 00000 COSY:STRT 7"},
     });
-    const long move = robot.NextJobEvent("EE 29605");
+    const long move = robot.NextJobEvent("EV 29520");
     const long valve = robot.NextJobEvent("EE 29606");
     EXPECT_TRUE(WaitUntil([&] { return robot.Ask("COSY:STAT?") == RunningHost::FirstCoreSequencerStat(0); }));
     const std::string log = robot.JobLog();
-    EXPECT_EQ(0u, JobEntry(log, move).rfind("ConcurrTrnspAct_MoveToPos,RE 99007,ClientID=FracCol_Cosy,", 0)) << log;
+    EXPECT_EQ(0u, JobEntry(log, move).rfind("ConcurrTrnspAct_MoveToPos,RA 0,ClientID=FracCol_Cosy,", 0)) << log;
     EXPECT_EQ(0u, JobEntry(log, valve).rfind("ConcurrTrnspAct_ControlFractionValve,RE 29606,ClientID=FracCol_Cosy,", 0))
         << log;
     EXPECT_LT(move, valve);

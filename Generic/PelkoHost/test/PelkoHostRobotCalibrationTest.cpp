@@ -58,8 +58,9 @@ TEST(PelkoHostRobotCalibrationTest, CommandsAnswerOnTheRobotsCoreAndTheShellSets
             {"~ROBOT:CALIB:IGNORE?", "RA 00000 ~ROBOT:CALIB:IGNORE 2"},
             {"~ROBOT:CALIB:SCANSIM 1", "RA 00000 ~ROBOT:CALIB:SCANSIM 1"},
             {"~ROBOT:CALIB:SCANSIM?", "RA 00000 ~ROBOT:CALIB:SCANSIM 1"},
-            // Without a bed configuration only the global scope exists.
-            {"~ROBOT:CALIB:RANGE? 0,0,0", "RA 00000 ~ROBOT:CALIB:RANGE 0,0,0,0.0,0.0,200.0,450.0"},
+            // Without a rack in the drawers only the global scope and the wash port's base and domain exist; the
+            // wash port's range widens the global one.
+            {"~ROBOT:CALIB:RANGE? 0,0,0", "RA 00000 ~ROBOT:CALIB:RANGE 0,0,0,-106.0,-45.0,200.0,450.0"},
             {"~ROBOT:CALIB:RANGE? 2,1,1", "RE 29540 ~ROBOT:CALIB:RANGE 2,1,1"},
             {"~ROBOT:CALIB:RANGE? 3,0,0", "RE 29540 ~ROBOT:CALIB:RANGE 3,0,0"},
             {"~ROBOT:CALIB:PRM 0,0,0,45,20", "RA 00000 ~ROBOT:CALIB:PRM 0,0,0,45.0,20.0"},
@@ -83,8 +84,12 @@ TEST(PelkoHostRobotCalibrationTest, CommandsAnswerOnTheRobotsCoreAndTheShellSets
         ASSERT_TRUE(listings.Opened());
         // The keyword is compared upper-cased.
         EXPECT_EQ("LIX0001 ROBOTCALIB_RCP, T\n'RCP(Theta_corr=0deg,Radius_corr=0um)';\n", listings.List("robotcalib_rcp"));
-        EXPECT_EQ("LIX0000 ROBOTCALIB_TRNS, T\n\n", listings.List("ROBOTCALIB_TRNS"));
-        EXPECT_EQ("LIX0001 ROBOTCALIBPARAMS, T\nGlobal,Bed,(),", listings.List("ROBOTCALIBPARAMS").substr(0, 42));
+        // One row per domain: the wash port's and that of the simulated rack of drawer 2.
+        const std::string translations = listings.List("ROBOTCALIB_TRNS");
+        for (const char* row : {"\n0,1,'WashPort[Bed_HW_Washport[P5120-60415]]',0,'NONE','TOOLESSPOINTS',3,3,",
+                                ";2,1,'Container[Bed_HW_D2F[P5120-60025]]',"})
+            EXPECT_TRUE(Contains(translations, row)) << row << translations;
+        EXPECT_EQ(8u, listings.List("ROBOTCALIBPARAMS").find("ROBOTCALIBPARAMS, T\nGlobal,Bed,(),"));
         // No job is queued.
         EXPECT_EQ("LIX0000 CALIBJOBS, T\n\n", listings.List("calibjobs"));
 

@@ -11,6 +11,8 @@ class BedConfigMgrAct_ConfigPhysDrawer : public BedConfigMgrAction
 public:
     BedConfigMgrAct_ConfigPhysDrawer(int32_t D, uint8_t DP);
     ~BedConfigMgrAct_ConfigPhysDrawer() override;
+    // The texts of the two blocks.
+    void appendReplyDetails() override;
 
     int32_t D;
     uint8_t DP;

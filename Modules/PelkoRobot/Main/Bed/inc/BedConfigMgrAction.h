@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class TotabSignal;
+
 // The base of the bed configuration manager's actions: what the manager is to do (the job), a number
 // from one counter of the whole program, the request and reply details for the manager's job trace, and
 // an object the manager may attach for the client to take over. Made by a client on any thread, then used
@@ -70,6 +72,14 @@ public:
     // Called by the manager once the job has finished, before it logs the job.
     virtual void appendReplyDetails() {}
 
+    // The instrument command the job answers when it finishes; the action holds it until then and frees
+    // one still held unanswered.
+    void holdCommand(TotabSignal* command) { heldCommand = command; }
+    TotabSignal* takeCommand();
+    // The result kept: the first error wins.
+    void keepResult(int32_t code);
+    int32_t keptResult() const { return result; }
+
     int32_t getJob() const { return job; }
     int32_t getActionId() const { return actionId; }
     const std::vector<std::string>& getDetailLines() const { return detailLines; }
@@ -78,16 +88,19 @@ public:
     // The attached object, now the caller's; null is left behind.
     TypedObject* takeResultObject() { return resultObject.take(); }
 
+    // Every constructor appends its request line, the manager the updates a job sent; nothing is
+    // appended for an empty line.
+    void appendDetailLine(const std::string& line);
+
 protected:
     explicit BedConfigMgrAction(int32_t job);
-
-    // Every constructor appends its request line; nothing is appended for an empty line.
-    void appendDetailLine(const std::string& line);
 
 private:
     int32_t job;
     int32_t actionId;
     std::vector<std::string> detailLines;
+    int32_t result = 0;
+    TotabSignal* heldCommand = nullptr;
     HandOverObject resultObject;
     std::string resultTextHeld;
 };

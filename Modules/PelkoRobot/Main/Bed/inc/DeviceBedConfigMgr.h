@@ -2,39 +2,186 @@
 
 #include "BedDevice.h"
 #include "BedFunctionalLocations.h"
+#include "ChangeId.h"
+#include "HwLocationTable.h"
+#include "UserAccessGrid.h"
 
+#include <array>
 #include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
 
+class BedConfigMgrAction;
+class BedConfigMgrAct_Cmd;
+class BedConfigMgrAct_ConfigPhysDrawer;
+class BedConfigMgrAct_ConfigPhysPayLoad;
+class BedConfigMgrAct_LockPhysDrawer;
+class BedConfigMgrAct_ProcessCalibJobReply;
+class BedConfigMgrAct_QueryVesselState;
+class BedConfigMgrAct_QueryVesselStateWithLock;
+class BedConfigMgrAct_UnlockVesselStateWithLock;
+class BedConfigMgrAct_UpdateVesselState;
 class BedControlNotificationSig;
+class BedUnit;
+class BuiltInRack;
+class ContainerTagDataBlock;
+class DiagBuffer;
 class FractionConfigFeedBack;
+class HwPayloadContainer;
+class HwPayloadLocation;
 class ODF_LocationAddress;
+class TotabSignal;
+class VirtualPosRack;
+class WashPortRack;
+struct CalibJob;
+struct VesselContent;
 struct VesselStateInfo;
 
-// The bed configuration manager: the device of the bed configuration's actions. It takes the bed
-// control's notifications and the fraction collector's feedback. Without a bed configuration it knows no
-// location: a vessel query finishes with RE_INVALID_HWLOCATION, the functional locations are unset.
-// The one instance is made on first use; it runs on the thread of its host.
+// The bed configuration manager: what stands on the robot's bed. It keeps the payload at each of the six
+// drawer positions, the nine user grids (drawer 1 to 3, container 1 to 3) they are mapped to, the two
+// built-in racks (wash port T 0, virtual positions T -1) with their functional positions, the vessel
+// contents and each location's calibration state. All its work runs as jobs on its one channel in the
+// robot module's process; the other devices reach it by actions and signals and read it through the
+// accessors below on that same thread. The one instance is made on first use.
 class DeviceBedConfigMgr : public BedDevice
 {
 public:
     static DeviceBedConfigMgr* getInstance();
-    static constexpr int32_t RE_INVALID_HWLOCATION = 99007;
+    ~DeviceBedConfigMgr() override;
 
+    // The published functional positions; each is the empty address until the built-in racks were
+    // configured.
     const BedFunctionalLocations& functionalLocations() const { return locations; }
-    // 0 with the vessel state of the location when the bed has it, else RE_INVALID_HWLOCATION.
-    int32_t DirectQuery_VesselState(const ODF_LocationAddress& location, VesselStateInfo& state) const;
+    ODF_LocationAddress copyHomeTRURC() const { return locations.home; }
+    ODF_LocationAddress copyNeedleMaintenanceTRURC() const { return locations.needleMaintenance; }
+    ODF_LocationAddress copyFCValveMaintenanceTRURC() const { return locations.valveMaintenance; }
+    ODF_LocationAddress copyRobotParkTRURC() const { return locations.robotPark; }
+    ODF_LocationAddress copyWasteTRURC() const { return locations.waste; }
+    ODF_LocationAddress copyNeedleWashTRURC() const { return locations.needleWash; }
+    ODF_LocationAddress copyDrawTRURC() const { return locations.draw; }
+    ODF_LocationAddress copyNoLocationTRURC() const;
 
-    // Traces the notification and deletes it.
-    void handleNotification(BedControlNotificationSig* signal);
+    // The vessel query of a job run at once in the caller, which must be on the manager's thread; traces
+    // "DirectQuery_VesselState".
+    int32_t directQueryVesselState(const ODF_LocationAddress& address, VesselStateInfo& state);
+
+    // A drawer's tag data becomes a drawer job on the manager itself; the signal is deleted.
+    void onBedControlNotification(BedControlNotificationSig* signal);
     using OpSeqDeviceGeneric::sigHandler;
+    // The fraction collector's feedback: an announcement keeps the collector's process, any other message
+    // updates vessel states by its type (1 one vessel, 2 to 6 empty ranges). The signal is deleted.
     void sigHandler(FractionConfigFeedBack* signal);
 
+    // Lookups: the user grid of (drawer, container), RE_INVALID_USRACCGRID_LOC outside 1..3; the payload
+    // of a drawer position, RE_INVALID_HWPOSIDX outside 1..6 (0 and null for an empty position).
+    int32_t findGrid(int32_t drawer, int32_t container, UserAccessGrid*& grid);
+    int32_t findPayload(int32_t HWPI, HwPayloadContainer*& payload) const;
+    // The location a grid, or a built-in rack's location R for T 0 and -1, stands for.
+    int32_t resolveLocation(int32_t T, int32_t R, HwPayloadLocation*& location);
+    // The location, unit and vessel of a full address.
+    int32_t resolveVessel(const ODF_LocationAddress& address, HwPayloadLocation*& location, BedUnit*& unit,
+                          VesselContent*& vessel);
+
+    // Texts of the queries and lists: the location as text and as JSON between single quotes.
+    std::string locationText(const UserAccessGrid& grid) const;
+    std::string locationJson(const UserAccessGrid& grid) const;
+    std::string unitText(const UserAccessGrid& grid, int32_t unitIndex, int32_t& result) const;
+    std::string calibStateText(const UserAccessGrid& grid) const;
+    // The dumps: the bed of an HWPI (all six outside 1..6), the shadow store, a user grid with its
+    // location or one unit with its fill-state map (unit NOT_SET for the location); missing integer
+    // arguments are NOT_SET.
+    std::string bedText(int32_t HWPI, int32_t locationIndex) const;
+    std::string shadowText(int32_t HWPI, int32_t position, int32_t locationIndex) const;
+    std::string gridText(int32_t drawer, int32_t container, int32_t unitIndex);
+    static std::string payloadText(const HwPayloadContainer& payload, int32_t locationIndex);
+    static std::string hwLocationText(const HwPayloadLocation& location);
+    static std::string unitDumpText(const BedUnit& unit);
+    // A unit's vessels in tenths of the nominal volume.
+    static std::string fillStateText(const BedUnit& unit);
+
 protected:
-    // A vessel query is answered from the configuration; every other action is refused.
+    bool handleTotabSignal(TotabSignal* signal) override;
+    bool handleListSignal(ListSignal* signal) override;
+    void initPhase2(InitSignal* signal) override;
+    void initPhase3(InitSignal* signal) override;
+    void initPhase6(InitSignal* signal) override;
+    void deinitPhase5(DeInitSignal* signal) override;
     void doAction(uint32_t channel, bool abortRequested) override;
+    void finishAction(int32_t resultCode, uint32_t channel) override;
+    // The shell's dumps run here.
+    void receiveSignal(SigBase* signal) override;
 
 private:
-    DeviceBedConfigMgr();
+    // What the location lists tell of a user grid.
+    struct LocationFacts
+    {
+        const HwPayloadLocation* location = nullptr;
+        std::string volume;
+        std::string key;
+        std::string niceName;
+        std::string serial;
+        std::string shadowKey;
+        bool mismatch = false;
+        int32_t locationIndex = 0;
+    };
 
+    DeviceBedConfigMgr();
+    LocationFacts locationFacts(const UserAccessGrid& grid) const;
+
+    // The command's job, or null when the command is answered at once.
+    BedConfigMgrAction* jobOfCommand(TotabSignal& command);
+    void answerCommand(BedConfigMgrAction& action, int32_t result);
+    void logJob(BedConfigMgrAction& action, int32_t result);
+
+    int32_t jobCommand(BedConfigMgrAct_Cmd& action);
+    // Sets a built-in rack by the command's name; on success its calibration and positions follow.
+    int32_t setBuiltInRack(BuiltInRack& rack, BedConfigMgrAct_Cmd& action);
+    int32_t jobQueryVesselState(const ODF_LocationAddress& address, VesselStateInfo& state);
+    int32_t jobQueryVesselStateWithLock(BedConfigMgrAct_QueryVesselStateWithLock& action);
+    int32_t jobUpdateVesselState(BedConfigMgrAct_UpdateVesselState& action);
+    int32_t jobUnlockVesselStateWithLock(BedConfigMgrAct_UnlockVesselStateWithLock& action);
+    int32_t jobLockPhysDrawer(BedConfigMgrAct_LockPhysDrawer& action);
+    int32_t jobConfigPhysDrawer(BedConfigMgrAct_ConfigPhysDrawer& action);
+    int32_t jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad& action);
+    int32_t jobProcessCalibJobReply(BedConfigMgrAct_ProcessCalibJobReply& action);
+
+    // The payload steps: a new payload from the default volumes, and its removal into the shadow store.
+    int32_t configurePayload(BedConfigMgrAct_ConfigPhysPayLoad& action);
+    int32_t removePayload(int32_t HWPI);
+    // Maps the payload's locations at the HWPI to the user grids, or frees the grids it held.
+    int32_t mapToUserGrids(int32_t HWPI);
+    void dissociate(UserAccessGrid& grid);
+    void takeStamps(const UserAccessGrid& grid);
+
+    // Queued calibration jobs, sent by emitCalibJobs.
+    void queuedUpdateCalibJob_CreatePayLoad(const HwPayloadContainer& payload, int32_t domainType, const ChangeId& stamp);
+    void queuedUpdateCalibJob_RemovePayLoad(int32_t drawer, int32_t position, const ChangeId& stamp);
+    void queuedUpdateCalibJob_QueryCalibrationForLocation(int32_t T, int32_t R, const HwPayloadLocation& location,
+                                                          const HwPayloadContainer& payload, const ChangeId& stamp);
+    void emitCalibJobs(BedConfigMgrAction& action);
+    // The change events 29702 (bed) and 29703 (calibration) when a stamp is newer than reported.
+    void sendChangeEvents();
+    // The built-in racks' published positions become the functional locations.
+    void publishFunctionalLocations();
+
+    HwLocationTable const& table;
+    int32_t fractionCollectorPid = -1;
+    // Drawer by drawer, containers 1 to 3.
+    std::vector<UserAccessGrid> grids;
+    ChangeId bedStamp;
+    ChangeId calibStamp;
+    bool suppressEvents = false;
+    ChangeId reportedBedStamp;
+    ChangeId reportedCalibStamp;
+    std::array<bool, 3> drawerLocked{};
+    std::unique_ptr<WashPortRack> washPort;
+    std::unique_ptr<VirtualPosRack> virtualPositions;
+    std::array<std::unique_ptr<HwPayloadContainer>, 6> payloads;
+    std::array<ChangeId, 6> lastTagStamps;
+    std::array<std::vector<std::unique_ptr<HwPayloadContainer>>, 6> shadows;
+    std::list<std::unique_ptr<CalibJob>> calibQueue;
+    std::unique_ptr<DiagBuffer> transactions;
     BedFunctionalLocations locations;
 };

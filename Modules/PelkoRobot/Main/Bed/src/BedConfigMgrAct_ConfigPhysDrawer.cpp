@@ -10,4 +10,10 @@ BedConfigMgrAct_ConfigPhysDrawer::BedConfigMgrAct_ConfigPhysDrawer(int32_t D, ui
     appendDetailLine("D=" + std::to_string(D) + ",DP=" + std::to_string(DP));
 }
 
+void BedConfigMgrAct_ConfigPhysDrawer::appendReplyDetails()
+{
+    appendDetailLine(front.toString());
+    appendDetailLine(back.toString());
+}
+
 BedConfigMgrAct_ConfigPhysDrawer::~BedConfigMgrAct_ConfigPhysDrawer() = default;

@@ -2,6 +2,7 @@
 
 #include "DeviceBedConfigMgr.h"
 #include "SignalType.h"
+#include "TotabSignal.h"
 
 #include <atomic>
 
@@ -91,7 +92,24 @@ constexpr const char* JOB_NAMES[] = {
 
 BedConfigMgrAction::BedConfigMgrAction(int32_t job) : job(job), actionId(++lastActionId) {}
 
-BedConfigMgrAction::~BedConfigMgrAction() = default;
+BedConfigMgrAction::~BedConfigMgrAction()
+{
+    if (heldCommand != nullptr)
+        heldCommand->free();
+}
+
+TotabSignal* BedConfigMgrAction::takeCommand()
+{
+    TotabSignal* command = heldCommand;
+    heldCommand = nullptr;
+    return command;
+}
+
+void BedConfigMgrAction::keepResult(int32_t code)
+{
+    if (result == 0)
+        result = code;
+}
 
 const char* BedConfigMgrAction::jobName(int32_t job)
 {

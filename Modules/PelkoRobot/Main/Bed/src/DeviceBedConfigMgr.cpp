@@ -1,26 +1,44 @@
 #include "DeviceBedConfigMgr.h"
 
+#include "BedConfigMgrAct_Cmd.h"
+#include "BedConfigMgrAct_ConfigPhysDrawer.h"
+#include "BedConfigMgrAct_ConfigPhysPayLoad.h"
+#include "BedConfigMgrAct_LockPhysDrawer.h"
+#include "BedConfigMgrAct_ProcessCalibJobReply.h"
 #include "BedConfigMgrAct_QueryVesselState.h"
+#include "BedConfigMgrAct_QueryVesselStateWithLock.h"
+#include "BedConfigMgrAct_UnlockVesselStateWithLock.h"
+#include "BedConfigMgrAct_UpdateVesselState.h"
+#include "BedConfigMgrAct_CalibJobsEmission.h"
+#include "BedConfigMgrAct_ConfigFCEmission.h"
+#include "BedConfigResult.h"
 #include "BedControlNotificationSig.h"
+#include "CalibJob.h"
+#include "DiagBuffer.h"
+#include "EventController.h"
 #include "FractionConfigFeedBack.h"
-#include "StringTokenizer.h"
+#include "HwPayloadContainer.h"
 #include "Trace.h"
-#include "TraceFunction.h"
+#include "VirtualPosRack.h"
+#include "WashPortRack.h"
+
+#include <sstream>
 
 namespace
 {
 TraceScope bedConfigMgrScope("DeviceBedConfigMgr");
 
-int NotBuilt(StringTokenizer&)
-{
-    return BedDevice::answerNotBuilt("DeviceBedConfigMgr");
-}
 
-// The shell commands of the device: each answers that the device is not built yet.
-TraceFunction dumpBedConfigFunction(&NotBuilt, "DeviceBCMDumpBedConfig([ int hwPosIdx [, int location ] ] )");
-TraceFunction dumpShadowConfigFunction(&NotBuilt, "DeviceBCMDumpShadowConfig([ int hwPosIdx [, int posIdx [, int location ] ] ])");
-TraceFunction dumpUsrAccGridConfigFunction(&NotBuilt, "DeviceBCMDumpUsrAccGridConfig(int drawer, int rack)");
-TraceFunction dumpUsrAccGridUnitFunction(&NotBuilt, "DeviceBCMDumpUsrAccGridUnit(int drawer, int rack, int unit)");
+constexpr uint32_t ROBOT_GROUPS = 6;
+constexpr int32_t EVENT_BED_CHANGED = 29702;
+constexpr int32_t EVENT_CALIB_CHANGED = 29703;
+constexpr int32_t TRANSACTION_LINES = 100;
+
+template <class Action>
+Action* As(OpSeqAction* action)
+{
+    return signalCast<Action>(action);
+}
 }  // namespace
 
 DeviceBedConfigMgr* DeviceBedConfigMgr::getInstance()
@@ -29,33 +47,216 @@ DeviceBedConfigMgr* DeviceBedConfigMgr::getInstance()
     return &device;
 }
 
-DeviceBedConfigMgr::DeviceBedConfigMgr() : BedDevice("DeviceBedConfigMgr", bedConfigMgrScope, false) {}
-
-void DeviceBedConfigMgr::handleNotification(BedControlNotificationSig* signal)
+DeviceBedConfigMgr::DeviceBedConfigMgr()
+    : BedDevice("DeviceBedConfigMgr", bedConfigMgrScope, false, 1, true), table(HwLocationTable::instance()),
+      washPort(std::make_unique<WashPortRack>()), virtualPositions(std::make_unique<VirtualPosRack>())
 {
-    TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr: BedControlNotificationSig dropped");
+    for (int32_t drawer = 1; drawer <= 3; ++drawer)
+        for (int32_t container = 1; container <= 3; ++container)
+            grids.emplace_back(drawer, container);
+}
+
+DeviceBedConfigMgr::~DeviceBedConfigMgr() = default;
+
+ODF_LocationAddress DeviceBedConfigMgr::copyNoLocationTRURC() const
+{
+    ODF_LocationAddress address;
+    address.Set(-1, -1, -1, -1, -1);
+    return address;
+}
+
+void DeviceBedConfigMgr::onBedControlNotification(BedControlNotificationSig* signal)
+{
+    auto* job = new BedConfigMgrAct_ConfigPhysDrawer(signal->drawer, signal->present ? 1 : 0);
+    job->front = signal->front;
+    job->back = signal->back;
+    executeActionToSelf(job);
     signal->free();
 }
 
 void DeviceBedConfigMgr::sigHandler(FractionConfigFeedBack* signal)
 {
-    TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr: FractionConfigFeedBack dropped");
+    TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr::sigHandler(FractionConfigFeedBack): messageType="
+                                      << signal->messageType << ", drawer=" << signal->tray << ", container=" << signal->rack
+                                      << ", unit=" << signal->unit << ", row=" << signal->row << ", column=" << signal->col
+                                      << ", volumeCurr=" << signal->fillVolume << "ul");
+    if (signal->messageType == FractionConfigFeedBack::ANNOUNCE_PID)
+    {
+        // The announced process, not the sender, is the collector.
+        fractionCollectorPid = signal->pid;
+        TRACE_STREAM(traceScope(), 1, " fraction collector announced: its configuration signals are not sent yet");
+    }
+    else
+    {
+        ODF_LocationAddress address;
+        address.Set(signal->tray, signal->rack, signal->unit, signal->row, signal->col);
+        executeActionToSelf(new BedConfigMgrAct_UpdateVesselState(signal->messageType, address, signal->fillVolume));
+    }
     signal->free();
 }
 
-int32_t DeviceBedConfigMgr::DirectQuery_VesselState(const ODF_LocationAddress&, VesselStateInfo&) const
+int32_t DeviceBedConfigMgr::findGrid(int32_t drawer, int32_t container, UserAccessGrid*& grid)
 {
-    return RE_INVALID_HWLOCATION;
+    grid = nullptr;
+    if (drawer < 1 || drawer > 3 || container < 1 || container > 3)
+        return RE_INVALID_USRACCGRID_LOC;
+    grid = &grids[static_cast<size_t>((drawer - 1) * 3 + container - 1)];
+    return 0;
 }
 
-void DeviceBedConfigMgr::doAction(uint32_t channel, bool abortRequested)
+int32_t DeviceBedConfigMgr::findPayload(int32_t HWPI, HwPayloadContainer*& payload) const
 {
-    auto* query = signalCast<BedConfigMgrAct_QueryVesselState>(getCurrentAction(channel));
-    if (query == nullptr)
+    payload = nullptr;
+    if (HWPI < 1 || HWPI > 6)
+        return RE_INVALID_HWPOSIDX;
+    payload = payloads[static_cast<size_t>(HWPI - 1)].get();
+    return 0;
+}
+
+void DeviceBedConfigMgr::initPhase2(InitSignal* signal)
+{
+    BedDevice::initPhase2(signal);
+    transactions = std::make_unique<DiagBuffer>("BEDCONFIG_TRANSACT", "%s", TRANSACTION_LINES);
+}
+
+void DeviceBedConfigMgr::initPhase3(InitSignal* signal)
+{
+    BedDevice::initPhase3(signal);
+    const ChangeId stamp = ChangeId::fresh();
+    for (BuiltInRack* rack : std::initializer_list<BuiltInRack*>{washPort.get(), virtualPositions.get()})
     {
-        BedDevice::doAction(channel, abortRequested);
-        return;
+        const int32_t result = rack->load();
+        TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr: built-in rack '" << rack->name() << "' loaded: "
+                                                                            << BedConfigMgrAction::resultText(result));
+        const HwPayloadContainer* payload = rack->published();
+        if (payload == nullptr)
+            continue;
+        queuedUpdateCalibJob_CreatePayLoad(*payload, rack->tray() == 0 ? 1 : 0, stamp);
+        if (rack->tray() == 0)
+            for (const auto& [index, location] : payload->locations)
+                queuedUpdateCalibJob_QueryCalibrationForLocation(0, index, *location, *payload, stamp);
     }
-    TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr: no vessel at " << query->address.ToString());
-    finishAction(DirectQuery_VesselState(query->address, query->answer), channel);
+    publishFunctionalLocations();
+}
+
+void DeviceBedConfigMgr::initPhase6(InitSignal* signal)
+{
+    BedDevice::initPhase6(signal);
+    executeActionToSelf(new BedConfigMgrAct_ConfigFCEmission());
+    executeActionToSelf(new BedConfigMgrAct_CalibJobsEmission());
+}
+
+void DeviceBedConfigMgr::deinitPhase5(DeInitSignal* signal)
+{
+    transactions.reset();
+    BedDevice::deinitPhase5(signal);
+}
+
+void DeviceBedConfigMgr::publishFunctionalLocations()
+{
+    const auto take = [](const BuiltInRack& rack, size_t position, ODF_LocationAddress& into) {
+        const ODF_LocationAddress& address = rack.functional(position);
+        into = address.tray == BuiltInRack::NOT_SET ? ODF_LocationAddress() : address;
+    };
+    take(*washPort, 0, locations.waste);
+    take(*washPort, 1, locations.needleWash);
+    take(*washPort, 2, locations.draw);
+    take(*virtualPositions, 0, locations.home);
+    take(*virtualPositions, 1, locations.needleMaintenance);
+    take(*virtualPositions, 2, locations.valveMaintenance);
+    take(*virtualPositions, 3, locations.robotPark);
+}
+
+void DeviceBedConfigMgr::doAction(uint32_t channel, bool)
+{
+    OpSeqAction* current = getCurrentAction(channel);
+    auto* action = As<BedConfigMgrAction>(current);
+    if (action == nullptr)
+        PANIC("DeviceBedConfigMgr::doAction: unknown action");
+    TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr::doAction: " << BedConfigMgrAction::jobName(action->getJob())
+                                                                   << ", JobID=" << action->getActionId() << ":");
+    int32_t result = 0;
+    if (auto* query = As<BedConfigMgrAct_QueryVesselState>(current))
+        result = jobQueryVesselState(query->address, query->answer);
+    else if (auto* withLock = As<BedConfigMgrAct_QueryVesselStateWithLock>(current))
+        result = jobQueryVesselStateWithLock(*withLock);
+    else if (auto* update = As<BedConfigMgrAct_UpdateVesselState>(current))
+        result = jobUpdateVesselState(*update);
+    else if (auto* unlock = As<BedConfigMgrAct_UnlockVesselStateWithLock>(current))
+        result = jobUnlockVesselStateWithLock(*unlock);
+    else if (auto* lock = As<BedConfigMgrAct_LockPhysDrawer>(current))
+        result = jobLockPhysDrawer(*lock);
+    else if (auto* drawer = As<BedConfigMgrAct_ConfigPhysDrawer>(current))
+        result = jobConfigPhysDrawer(*drawer);
+    else if (auto* payload = As<BedConfigMgrAct_ConfigPhysPayLoad>(current))
+        result = jobConfigPhysPayLoad(*payload);
+    else if (As<BedConfigMgrAct_ConfigFCEmission>(current) != nullptr)
+        TRACE_STREAM(traceScope(), 1, " queued updates: no fraction collector is served");
+    else if (As<BedConfigMgrAct_CalibJobsEmission>(current) != nullptr)
+        emitCalibJobs(*action);
+    else if (auto* reply = As<BedConfigMgrAct_ProcessCalibJobReply>(current))
+        result = jobProcessCalibJobReply(*reply);
+    else if (auto* command = As<BedConfigMgrAct_Cmd>(current))
+        result = command->getJob() > BedConfigMgrAction::JOB_CMD_QUERY_VIRTPOSRACK ? OpSeqAction::RE_DEPENDENT_ACTION_FAILED
+                                                                                  : jobCommand(*command);
+    else
+        PANIC("DeviceBedConfigMgr::doAction: unknown action");
+    finishAction(result, channel);
+}
+
+void DeviceBedConfigMgr::finishAction(int32_t resultCode, uint32_t channel)
+{
+    auto* action = As<BedConfigMgrAction>(getCurrentAction(channel));
+    if (action != nullptr)
+    {
+        action->keepResult(resultCode);
+        const int32_t result = action->keptResult();
+        TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr::finishAction: " << BedConfigMgrAction::jobName(action->getJob())
+                                                                           << ", JobID=" << action->getActionId()
+                                                                           << ", Reply=" << result << " = "
+                                                                           << BedConfigMgrAction::resultText(result));
+        answerCommand(*action, result);
+        action->appendReplyDetails();
+        logJob(*action, result);
+        resultCode = result;
+    }
+    BedDevice::finishAction(resultCode, channel);
+}
+
+void DeviceBedConfigMgr::logJob(BedConfigMgrAction& action, int32_t result)
+{
+    const std::string id = std::to_string(action.getActionId());
+    std::vector<std::string> lines{id + "," + BedConfigMgrAction::jobName(action.getJob()) + ",R" +
+                                   (result != 0 ? "E" : "A") + " " + std::to_string(result) + "," +
+                                   BedConfigMgrAction::resultText(result)};
+    for (const std::string& entry : action.getDetailLines())
+        lines.push_back(id + ",+," + entry);
+    for (const std::string& line : lines)
+        TRACE_STREAM(traceScope(), 1, line);
+    if (transactions == nullptr)
+        return;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        transactions->enterString(*line);
+}
+
+void DeviceBedConfigMgr::takeStamps(const UserAccessGrid& grid)
+{
+    bedStamp.takeIfNewer(grid.stamp);
+    calibStamp.takeIfNewer(grid.calibStamp);
+}
+
+void DeviceBedConfigMgr::sendChangeEvents()
+{
+    if (suppressEvents)
+        return;
+    if (reportedBedStamp.isOlderThan(bedStamp))
+    {
+        reportedBedStamp = bedStamp;
+        EventController::sendEventToGroup(ROBOT_GROUPS, 'V', EVENT_BED_CHANGED, bedStamp.getCurrent(), 0, 0);
+    }
+    if (reportedCalibStamp.isOlderThan(calibStamp))
+    {
+        reportedCalibStamp = calibStamp;
+        EventController::sendEventToGroup(ROBOT_GROUPS, 'V', EVENT_CALIB_CHANGED, calibStamp.getCurrent(), 0, 0);
+    }
 }

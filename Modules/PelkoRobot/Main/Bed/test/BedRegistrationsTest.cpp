@@ -33,36 +33,38 @@ const TraceFunction* FindFunction(const std::string& usage)
     return nullptr;
 }
 
-// Every shell command of the bed sources is there with its usage text; until its device is built it
-// answers a parameter error and says so in one forced line, whatever the arguments.
-TEST(BedRegistrationsTest, ShellCommandsAnswerThatTheirDeviceIsNotBuilt)
+// The bed's dumps are shell commands under their usage texts. The grid dumps need their arguments; the bed
+// dump without any writes one block per drawer position, each empty here.
+TEST(BedRegistrationsTest, TheBedDumpsAnswerWithTheirBlocks)
 {
+    SetTraceForcedReceiver(&RecordForced);
     const struct
     {
         const char* usage;
-        const char* device;
-    } commands[] = {
-        {"DeviceBCMDumpBedConfig([ int hwPosIdx [, int location ] ] )", "DeviceBedConfigMgr"},
-        {"DeviceBCMDumpShadowConfig([ int hwPosIdx [, int posIdx [, int location ] ] ])", "DeviceBedConfigMgr"},
-        {"DeviceBCMDumpUsrAccGridConfig(int drawer, int rack)", "DeviceBedConfigMgr"},
-        {"DeviceBCMDumpUsrAccGridUnit(int drawer, int rack, int unit)", "DeviceBedConfigMgr"},
+        const char* arguments;
+        int result;
+    } calls[] = {
+        {"DeviceBCMDumpUsrAccGridConfig(int drawer, int rack)", "1", TraceFunction::PARAMETER_ERROR},
+        {"DeviceBCMDumpUsrAccGridUnit(int drawer, int rack, int unit)", "1, 2", TraceFunction::PARAMETER_ERROR},
+        {"DeviceBCMDumpShadowConfig([ int hwPosIdx [, int posIdx [, int location ] ] ])", "", TraceFunction::SUCCESS},
+        {"DeviceBCMDumpBedConfig([ int hwPosIdx [, int location ] ] )", "", TraceFunction::SUCCESS},
     };
-    SetTraceForcedReceiver(&RecordForced);
-    for (const auto& each : commands)
+    for (const auto& each : calls)
     {
         SCOPED_TRACE(each.usage);
         const TraceFunction* function = FindFunction(each.usage);
         ASSERT_NE(nullptr, function);
-        for (const char* arguments : {"", "1, 2"})
-        {
-            forcedLines.clear();
-            StringTokenizer tokens(arguments, ", ");
-            EXPECT_EQ(TraceFunction::PARAMETER_ERROR, function->call(tokens));
-            std::lock_guard<std::mutex> guard(forcedMutex);
-            EXPECT_EQ(std::vector<std::string>{std::string(each.device) + ": the device is not built, the command is not run"},
-                      forcedLines);
-        }
+        forcedLines.clear();
+        StringTokenizer tokens(each.arguments, ", ");
+        EXPECT_EQ(each.result, function->call(tokens));
     }
+    std::lock_guard<std::mutex> guard(forcedMutex);
+    ASSERT_EQ(1u, forcedLines.size());
+    std::string expected;
+    for (int hwpi = 1; hwpi <= 6; ++hwpi)
+        expected += std::string(hwpi == 1 ? "" : "\n") + "==========\nBed(RFID),HWPI=" + std::to_string(hwpi) +
+                    ",S=0\n==========\n[n/a]\n==========";
+    EXPECT_EQ(expected, forcedLines.front());
     SetTraceForcedReceiver(nullptr);
 }
 
@@ -73,8 +75,8 @@ TEST(BedRegistrationsTest, TraceScopesOfTheBedAndCalibrationSources)
         EXPECT_NE(nullptr, TraceRegistry::instance().findScope(name)) << name;
 }
 
-// The action types of the devices that run no jobs yet: made by name, numbered per family, and sent to
-// a device without a host they come back aborted.
+// The bed control's action type: made by name, numbered per family, printed with its job, and sent to a
+// device without a host it comes back aborted.
 TEST(BedRegistrationsTest, LeastActionTypesAreCreatableAndComeBackAborted)
 {
     for (const char* type : {"ActionBedControl"})
@@ -86,7 +88,7 @@ TEST(BedRegistrationsTest, LeastActionTypesAreCreatableAndComeBackAborted)
         auto* next = dynamic_cast<BedDeviceAction*>(SignalRegistry::instance().createByName(type));
         ASSERT_NE(nullptr, next);
         EXPECT_EQ(made->getActionId() + 1, next->getActionId());
-        EXPECT_EQ(", JobID=" + std::to_string(next->getActionId()), next->printParams(""));
+        EXPECT_EQ(", JobID=" + std::to_string(next->getActionId()) + ".JOB_UNDEF: '' para[ 0, 0, 0] ", next->printParams(""));
         next->free();
         EXPECT_EQ(OpSeqAction::RE_ABORTED, ExecuteAndTakeBack(made));
     }

@@ -57,7 +57,11 @@ public:
         PELKO_ROBOT_ACCESS_DENIED = 29603,
         PELKO_ROBOT_INVALID_POSITION = 29605,
         PELKO_ROBOT_INVALID_TOOL = 29606,
+        PELKO_ROBOT_POSITION_ACCESS_MISMATCH = 29609,
+        PELKO_ROBOT_POSITION_TOOLSTATE_MISMTACH = 29610,
         PELKO_ROBOT_MOVE_FAILURE = 29612,
+        PELKO_ROBOT_CALIB_UNKNOWN = 29620,
+        PELKO_ROBOT_CALIB_USING_UNCAL_POS = 29621,
         PELKO_ROBOT_CMD_DONE = 29520,
         PELKO_ROBOT_CMD_ABORTED = 29521,
     };
@@ -215,8 +219,13 @@ private:
     void jobValve(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel);
     void valveSwitched(ConcurrTrnspAct_ControlFractionValve& action, uint32_t channel);
     // The current position, or a move (with access): the target remapped and expanded, the valve closed
-    // when the tool changes, the target vessel asked for.
+    // when the tool changes, the target vessel asked for, its position calibrated and approached.
     void jobMoveToPos(ConcurrTrnspAct_MoveToPos& action, uint32_t channel);
+    // The move's steps once the vessel is known: its access checked and its position translated, then
+    // the transport move with the tool; each answers the next state.
+    int32_t checkTargetVessel(ConcurrTrnspAct_MoveToPos& action, uint32_t channel);
+    int32_t moveToTranslatedPosition(ConcurrTrnspAct_MoveToPos& action, uint32_t channel);
+    void finishMove(ConcurrTrnspAct_MoveToPos& action, uint32_t channel);
     // The transport's initialisation (nothing without access), the valve closed first when it collects.
     void jobInit(ConcurrentTransportAction& action, uint32_t channel);
     // A move to the home position, run on this device.

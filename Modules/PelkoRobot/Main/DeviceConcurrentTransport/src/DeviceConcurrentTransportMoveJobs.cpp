@@ -4,15 +4,28 @@
 #include "ConcurrTrnspAct_MoveToPos.h"
 #include "DeviceConcurrentTransport.h"
 #include "DeviceConcurrentTransportTrace.h"
+#include "EventController.h"
 #include "OpSeqActionSerial.h"
+#include "PhysPosXYZ.h"
+#include "RCP.h"
+#include "RobotCalibrationAct_TranslatePosition.h"
 #include "Trace.h"
 #include "TransportJobFactories.h"
+
+#include <cmath>
 
 namespace
 {
 constexpr int32_t STATE_TOOL = 1;
 constexpr int32_t STATE_QUERY = 10;
+constexpr int32_t STATE_TRANSLATED = 12;
+constexpr int32_t STATE_MOVED = 13;
+constexpr int32_t STATE_POSITION_LOST = 80;
 constexpr int32_t STATE_FAILED = 81;
+// A translation by the calibration of the domain that holds the position.
+constexpr int32_t TRANSLATION_SCOPE = 2;
+// The needle's top stands this far (um) above the calibrated vessel position.
+constexpr int32_t TOP_CLEARANCE_UM = 10000;
 }  // namespace
 
 void DeviceConcurrentTransport::jobMoveToPos(ConcurrTrnspAct_MoveToPos& action, uint32_t channel)
@@ -77,17 +90,42 @@ void DeviceConcurrentTransport::jobMoveToPos(ConcurrTrnspAct_MoveToPos& action, 
             return;
         case STATE_QUERY + 1:
         {
-            OpSeqAction* query = getReturnedAction(channel);
-            const int32_t reply = query != nullptr ? query->getReply() : OpSeqAction::RE_DEPENDENT_ACTION_FAILED;
+            const int32_t next = checkTargetVessel(action, channel);
+            if (next == 0)
+                return;
+            setState(next, channel);
+            continue;
+        }
+        case STATE_TRANSLATED:
+        {
+            const int32_t next = moveToTranslatedPosition(action, channel);
+            if (next == 0)
+                return;
+            setState(next, channel);
+            continue;
+        }
+        case STATE_MOVED:
+        {
+            lastPosition = currentPosition;
+            OpSeqAction* move = getReturnedAction(channel);
+            const int32_t reply = move != nullptr ? move->getReply() : OpSeqAction::RE_DEPENDENT_ACTION_FAILED;
             if (reply != OpSeqAction::RA_DONE)
             {
-                fail(reply, PELKO_ROBOT_INVALID_POSITION, channel);
-                return;
+                action.setReply(reply);
+                action.setErrorEvent(PELKO_ROBOT_MOVE_FAILURE);
+                setState(STATE_POSITION_LOST, channel);
+                continue;
             }
-            // The approach of a vessel needs the bed configuration's vessel positions and calibration.
-            finishNotAvailable(channel);
+            finishMove(action, channel);
             return;
         }
+        case STATE_POSITION_LOST:
+            lastPosition = currentPosition;
+            currentPosition = TransportPosState();
+            action.Reached = currentPosition;
+            broadcastPosition(currentPosition, action.NotifyExclude);
+            setState(STATE_FAILED, channel);
+            continue;
         case STATE_FAILED:
             fail(action.getReply(), action.getErrorEvent(), channel);
             return;
@@ -154,4 +192,90 @@ void DeviceConcurrentTransport::jobHome(ConcurrentTransportAction& action, uint3
     }
     OpSeqAction* move = getReturnedAction(channel);
     finishAction(move != nullptr ? move->getReply() : OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
+}
+
+int32_t DeviceConcurrentTransport::checkTargetVessel(ConcurrTrnspAct_MoveToPos& action, uint32_t channel)
+{
+    auto* query = signalCast<BedConfigMgrAct_QueryVesselState>(getReturnedAction(channel));
+    const int32_t reply = query != nullptr ? query->getReply() : OpSeqAction::RE_DEPENDENT_ACTION_FAILED;
+    if (reply != OpSeqAction::RA_DONE)
+    {
+        fail(reply, PELKO_ROBOT_INVALID_POSITION, channel);
+        return 0;
+    }
+    const auto accessByte = static_cast<uint8_t>(static_cast<uint32_t>(query->answer.content.code) >> 24);
+    const bool accessMatch = accessMatches(accessByte, action.Target.Tool);
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1, " Target position and access flag match=" << accessMatch);
+    const bool toolStateMatch = toolStateMatches(action.Target.PosState, valveOpen);
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1, " Target position and tool state match=" << toolStateMatch);
+    if (!accessMatch || !toolStateMatch)
+    {
+        const int32_t code = !accessMatch ? PELKO_ROBOT_POSITION_ACCESS_MISMATCH : PELKO_ROBOT_POSITION_TOOLSTATE_MISMTACH;
+        action.setReply(code);
+        action.setErrorEvent(code);
+        return STATE_FAILED;
+    }
+    targetPosition = action.Target;
+    vesselState = query->answer;
+    const Vector3& nominal = vesselState.content.position;
+    nominalMachinePos = {nominal.X, nominal.Y, nominal.Z};
+    actualMachinePos = nominalMachinePos;
+    executeSubAction(new RobotCalibrationAct_TranslatePosition(CalibTrnsl(TRANSLATION_SCOPE, nominal)), channel);
+    return 0;
+}
+
+int32_t DeviceConcurrentTransport::moveToTranslatedPosition(ConcurrTrnspAct_MoveToPos& action, uint32_t channel)
+{
+    auto* translation = signalCast<RobotCalibrationAct_TranslatePosition>(getReturnedAction(channel));
+    const int32_t reply = translation != nullptr ? translation->getReply() : OpSeqAction::RE_DEPENDENT_ACTION_FAILED;
+    if (reply != OpSeqAction::RA_DONE && targetPosition.PosState == TransportPosState::LOCATION)
+    {
+        action.setReply(reply);
+        action.setErrorEvent(PELKO_ROBOT_CALIB_UNKNOWN);
+        return STATE_POSITION_LOST;
+    }
+    // A functional position whose translation failed is approached at its nominal place.
+    const bool translated = reply == OpSeqAction::RA_DONE && translation != nullptr;
+    const Vector3 actual = translated ? translation->query.XYZ_Calib : vesselState.content.position;
+    actualMachinePos = {actual.X, actual.Y, actual.Z};
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1, " calibrated position: " << actual.ToString());
+    zState.top = static_cast<int32_t>(std::floor(actual.Z * 1000.0)) - TOP_CLEARANCE_UM;
+    zState.bottom = zState.top - static_cast<int32_t>(std::floor(vesselState.grid.depth * 1000.0));
+    const int32_t posState = targetPosition.PosState;
+    const bool functional = posState == TransportPosState::HOME || posState == TransportPosState::NEEDLE_MAINTENANCE ||
+                            posState == TransportPosState::FCVALVE_MAINTENANCE || posState == TransportPosState::ROBOT_PARK;
+    const RCP rcp = functional || !translated ? RCP() : translation->rcp;
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1, " using RCP=" << rcp.toString());
+    action.CTALP.TRURCvalid = true;
+    action.CTALP.TRURC = action.Target.TRURC;
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1, " TMC=" << action.CTALP.toString());
+    if (action.Target.Tool == TransportPosState::TOOL_BEAM)
+    {
+        // The beam's indication of a vessel needs a beam translation of the position, which this build
+        // does not make.
+        finishNotAvailable(channel);
+        return 0;
+    }
+    if (translated && !translation->query.IsCalib)
+        EventController::sendEventToGroup(static_cast<uint32_t>(holderECGroup), 'V', PELKO_ROBOT_CALIB_USING_UNCAL_POS, 0,
+                                          0, 0);
+    std::string jobText;
+    const PhysPosXYZ position(actual);
+    executeSubAction(action.Target.Tool == TransportPosState::TOOL_FCVALVE
+                         ? moveFcValveJob(position, rcp, action.CTALP, action.NotifyExclude, jobText)
+                         : moveNeedleJob(position, rcp, action.CTALP, action.NotifyExclude, jobText),
+                     channel);
+    return 0;
+}
+
+void DeviceConcurrentTransport::finishMove(ConcurrTrnspAct_MoveToPos& action, uint32_t channel)
+{
+    const int32_t job = action.Target.Tool == TransportPosState::TOOL_FCVALVE ? JOB_MOVE_FCVALVE_XY : JOB_MOVE_SAMPLE_XY;
+    OpSeqAction* previous = nullptr;
+    auto* transport =
+        signalCast<ActionDeviceTransport>(findReturnedAction(ActionDeviceTransport::classId(), job, &previous, channel));
+    currentPosition = transport != nullptr ? positionFromDTSR(transport->jobRecord) : TransportPosState();
+    action.Reached = currentPosition;
+    broadcastPosition(currentPosition, action.NotifyExclude);
+    finishAction(OpSeqAction::RA_DONE, channel);
 }

@@ -47,7 +47,8 @@ TEST_F(ConcurrentTransportJobsTest, QueriesAndRefusalsComeBeforeTheMove)
          false, at.toString()},
         {"move without access", [&] { return new ConcurrTrnspAct_MoveToPos(0, true, elsewhere, CTALP(), nullptr); },
          true, 29603, 29603, false, elsewhere.toString()},
-        {"move", [&] { return new ConcurrTrnspAct_MoveToPos(0, true, elsewhere, CTALP(), nullptr); }, false, 99007,
+        // Without an object device the wash port's rack is not configured: the vessel query fails.
+        {"move", [&] { return new ConcurrTrnspAct_MoveToPos(0, true, elsewhere, CTALP(), nullptr); }, false, 99023,
          29605, false, expandedWash.toString()},
         {"home without access", [] { return new ConcurrentTransportAction(ConcurrentTransportAction::KIND_HOME, "Home"); },
          true, 29603, 29603, false, ""},
@@ -225,7 +226,8 @@ TEST_F(ConcurrentTransportJobsTest, AbortsCloseTheValveAtOnceAndRunTheTrailingOp
 }
 
 // The home job and ROBOT:HOME move home on the device itself: the valve is closed as the arm leaves it,
-// then the move fails at the vessel query, without a bed configuration, and its handle is released.
+// then the move fails at the vessel query, the built-in racks not configured without an object device, and its
+// handle is released.
 TEST_F(ConcurrentTransportJobsTest, TheHomeJobMovesHomeOnTheDeviceItself)
 {
     ConcurrentTransportClient client(host.block.id());
@@ -234,7 +236,7 @@ TEST_F(ConcurrentTransportJobsTest, TheHomeJobMovesHomeOnTheDeviceItself)
         device.valveOpen = true;
     });
     const ReturnedAction home = client.Run(new ConcurrentTransportAction(ConcurrentTransportAction::KIND_HOME, "Home"));
-    EXPECT_EQ(home.reply, 99007);
+    EXPECT_EQ(home.reply, 99023);
     EXPECT_EQ(host.valves->Jobs(), (std::vector<ValveJob>{{1, CLOSE, 1}}));
     EXPECT_TRUE(Handles().empty());
 

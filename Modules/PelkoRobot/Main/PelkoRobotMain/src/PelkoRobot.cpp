@@ -508,7 +508,7 @@ void PelkoRobot::sigHandler(SigBase* signal)
         timer->free();
     }
     else if (auto* notification = signalCast<BedControlNotificationSig>(signal))
-        bedConfigMgr->handleNotification(notification);
+        bedConfigMgr->onBedControlNotification(notification);
     else if (auto* feedBack = signalCast<FractionConfigFeedBack>(signal))
         bedConfigMgr->sigHandler(feedBack);
     else if (auto* calibJob = signalCast<CalibJobNotification>(signal))

@@ -1,0 +1,239 @@
+#include "HostListings.h"
+#include "RunningHost.h"
+#include "ShellFunctionList.h"
+#include "TestFolder.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+// The bed configuration in the running program, seen from outside over port 9100 on the robot's core:
+// the built-in racks, racks configured by hand, their queries, lists and transaction log, the calibration
+// domains they make and the robot's moves to their positions.
+namespace
+{
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// What the shell answers to "call " + function, once the shell has run it.
+std::string Shell(RunningHost& host, const std::string& function)
+{
+    ChildProcess& program = host.Program();
+    const size_t from = program.ErrorOutput().size();
+    const std::string line = "call " + function;
+    program.Type(line);
+    const std::string done = "executed '" + function.substr(0, function.find('(') + 1);
+    EXPECT_TRUE(WaitUntil([&] {
+        // Reads the output for a while: the text waited for never comes.
+        program.WaitForErrorText("\x01", 50);
+        return program.ErrorOutput().find(done, from) != std::string::npos;
+    })) << program.ErrorOutput().substr(from);
+    return ShellAnswer(program.ErrorOutput().substr(from), line);
+}
+
+TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndReachedByTheRobot)
+{
+    TestFolder root("PelkoHostRobotBed");
+    RunningHost host(root, 241);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    Listings listings(controller);
+    ASSERT_TRUE(listings.Opened());
+    const uint16_t input = listings.Input();
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
+
+    // Drawers 2 and 3 start simulated, each with a tube rack at its front position.
+    EXPECT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0", controller.Ask(input, "ACT:BED:DRAWERS?"));
+    const std::string simulated = AskUntil(controller, host.Program(), input, "BED:CONFIG? 2,1", "RA 00000 BED:CONFIG 2,1,\"2,1,1,");
+    EXPECT_TRUE(Contains(simulated, ",'PTB_D2C1','P5120-60025','','SIMRACK201',0,'',2,'',0,1\"")) << simulated;
+    // Drawer 3 goes out: its rack leaves the bed and its user positions.
+    EXPECT_EQ("RA 00000 ~BED:SIM:DRAWER 3,0,1,0", controller.Ask(input, "~BED:SIM:DRAWER 3,0,1,0"));
+    EXPECT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,0,0",
+              AskUntil(controller, host.Program(), input, "ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 0,0,1,0,0,0"));
+    EXPECT_EQ(0u, AskUntil(controller, host.Program(), input, "BED:CONFIG? 3,1", "RA 00000 BED:CONFIG 3,1,\"3,1,0,")
+                      .rfind("RA 00000 BED:CONFIG 3,1,\"3,1,0,", 0));
+
+    controller.ExpectAnswers(input, {
+        // The built-in racks come from the default objects.
+        {"BED:WASHPORT?", "RA 00000 BED:WASHPORT \"P5120-60415\""},
+        {"BED:VIRTUALPOSRACK?", "RA 00000 BED:VIRTUALPOSRACK \"P5120-HomePos\""},
+        // A drawer position is 1 to 6, refused before any job.
+        {"~BED:CONFIG:RACK 7", "RE 00502 ~BED:CONFIG:RACK 7"},
+        {"~BED:CONFIG:RACK 0", "RE 00502 ~BED:CONFIG:RACK 0"},
+        // The reply codes of the payload job: an empty position, tag data without a serial number, a part
+        // number without a default object, a configured rack, an occupied position.
+        {"~BED:CONFIG:RACK 1", "RE 29910 ~BED:CONFIG:RACK 1,\"\",\"\",\"\""},
+        {"~BED:CONFIG:RACK 1,'P5120-60025','',''", "RE 29909 ~BED:CONFIG:RACK 1,\"P5120-60025\",\"\",\"\""},
+        {"~BED:CONFIG:RACK 1,'P5120-99999','S1',''", "RE 30522 ~BED:CONFIG:RACK 1,\"P5120-99999\",\"S1\",\"\""},
+        {"~BED:CONFIG:RACK 1,'P5120-60025','S1',''", "RA 00000 ~BED:CONFIG:RACK 1,\"P5120-60025\",\"S1\",\"\""},
+        {"~BED:CONFIG:RACK 1,'P5120-60025','S1',''", "RE 29910 ~BED:CONFIG:RACK 1,\"P5120-60025\",\"S1\",\"\""},
+        {"~BED:CONFIG:RACK 1", "RA 00000 ~BED:CONFIG:RACK 1,\"P5120-60025\",\"S1\",\"\""},
+        // The nice name of the third field makes the key; a three-place rack at a front position fills its
+        // drawer's three user positions.
+        {"~BED:CONFIG:RACK 5,'P5120-60051','S3','$C0300'", "RA 00000 ~BED:CONFIG:RACK 5,\"P5120-60051\",\"S3\",\"$C0300\""},
+        // The grid of the tube rack; a unit it does not have, a position without a location, a drawer 0.
+        {"BED:CONFIG:UNIT? 1,1,1", "RA 00000 BED:CONFIG:UNIT 1,1,1,\"1,1,1,1,1,1,3,6,55000,3\""},
+        {"BED:CONFIG:UNIT? 1,1,2", "RE 29902 BED:CONFIG:UNIT 1,1,2,\"1,1,1,0,0,0,0,0,0,0\""},
+        {"BED:CONFIG:UNIT? 1,2,1", "RE 29903 BED:CONFIG:UNIT 1,2,1,\"1,2,0,0,0,0,0,0,0,0\""},
+        {"BED:CONFIG? 0,1", "RE 29901 BED:CONFIG 0,1,\"\""},
+        {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"\",2"},
+        // A built-in rack by name; a name without an object falls back to the one it had.
+        {"BED:WASHPORT 'P5120-60415'", "RA 00000 BED:WASHPORT \"P5120-60415\""},
+        {"BED:WASHPORT 'P5120-00000'", "RE 30522 BED:WASHPORT \"P5120-00000\""},
+        {"BED:WASHPORT?", "RA 00000 BED:WASHPORT \"P5120-60415\""},
+        {"BED:VIRTUALPOSRACK 'P5120-60415'", "RE 30522 BED:VIRTUALPOSRACK \"P5120-60415\""},
+        {"BED:VIRTUALPOSRACK?", "RA 00000 BED:VIRTUALPOSRACK \"P5120-HomePos\""},
+    });
+    const std::string location = controller.Ask(input, "BED:CONFIG? 1,1");
+    EXPECT_TRUE(std::regex_match(location, std::regex("RA 00000 BED:CONFIG 1,1,\"1,1,1,[0-9]+,'PTB_D1C1','P5120-60025','',"
+                                                      "'S1',0,'',2,'',0,1\"")))
+        << location;
+    const std::string middle = controller.Ask(input, "BED:CONFIG? 3,2");
+    EXPECT_TRUE(std::regex_match(middle, std::regex("RA 00000 BED:CONFIG 3,2,\"3,2,1,[0-9]+,'PTB_D3C1','P5120-60051 "
+                                                    "Wellplate Container 3','Wellplate Container 3','S3',1,'',2,'',0,2\"")))
+        << middle;
+
+    // The lists compare their keyword upper-cased and write it so; one line per user position.
+    const std::string units = listings.List("bed_units");
+    EXPECT_EQ(0u, units.rfind("LIX0001 BED_UNITS, T\n1,1,1,1,1,1,3,6,55000,3;1,2,0,0,0,0,0,0,0,0;", 0)) << units;
+    const std::string locations = listings.List("BED_LOCATIONS");
+    EXPECT_TRUE(std::regex_search(locations, std::regex("[;\n]3,3,1,[0-9]+,\"PTB_D3C1\",\"P5120-60051 Wellplate Container 3\","
+                                                        "\"Wellplate Container 3\",\"S3\",1,\"\",2,\"\",0,3;")))
+        << locations;
+    const std::string json = listings.List("bed_locations2");
+    EXPECT_TRUE(std::regex_search(json, std::regex("^LI[ X]0001 BED_LOCATIONS2, T\n'\\{\"AVAILABLE\":1,\"CONTAINER\":1,\"DRAWER\":1,"
+                                                   "\"KEY\":\"P5120-60025\",\"LOCATIONINDEXBACKREF\":1,\"LOCATIONTYPE\":0,"
+                                                   "\"NICENAME\":\"\",\"STAMP\":[0-9]+,\"VOLUME\":\"PTB_D1C1\",\"assignment\":")))
+        << json;
+    // The calibration device has a domain per rack besides the wash port's.
+    EXPECT_TRUE(Contains(listings.List("ROBOTCALIBPARAMS"), "Domain_PhysRack,Container[Bed_HW_D1F[P5120-60025]],(1, 1),"));
+    EXPECT_TRUE(Contains(listings.List("ROBOTCALIB_TRNS"), ";1,1,'Container[Bed_HW_D1F[P5120-60025]]',"));
+    // The dumps, written by the robot's process.
+    const std::string bed = Shell(host, "DeviceBCMDumpBedConfig(1)");
+    EXPECT_TRUE(Contains(bed, "==========\nBed(RFID),HWPI=1,S=")) << bed;
+    EXPECT_TRUE(Contains(bed, "HW-payload-container 'Bed_HW_D1F[P5120-60025]',PLK=(NK='P5120-60025',US='',SN='S1'),S="))
+        << bed;
+    EXPECT_TRUE(Contains(bed, "+-HW-Location 'Bed_HW_D1F[P5120-60025]_L0_P[Built-in]' = 'D1F_P[Built-in]':\nS=")) << bed;
+    const std::string unit = Shell(host, "DeviceBCMDumpUsrAccGridUnit(1, 1, 1)");
+    EXPECT_TRUE(Contains(unit, "| | Rows: A...C, Columns: 1...6\n| | Filling state in 10% steps:\n| | RC| 1 2 3 4 5 6|\n"))
+        << unit;
+    EXPECT_TRUE(Contains(Shell(host, "DeviceBCMDumpShadowConfig(3)"), "==========\nHWPI=3\n==========\n[n/a]"));
+    // Each job's line comes before its detail lines in the log, which is dumped newest first.
+    const std::string log = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
+    EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+, ([0-9]+),JOB_CONFIG_PHYSPAYLOAD,RE 99016,RE_INVALID_RFID_DATA\n"
+                                                  "[0-9]+, \\1,\\+,HWPI=1\n[0-9]+, \\1,\\+,HWPI=1='PTB_D1C1',S=[0-9]+,"
+                                                  "PN='P5120-60025',SN='',US='',GD=\\[n/a\\],FISS=0\n")))
+        << log;
+
+    // The robot moves to a tube of the rack and home again.
+    EXPECT_EQ("RA 00000 ROBOT:POS 1,1,1,1,1,2,3", controller.Ask(input, "ROBOT:POS 1,1,1,1,1,2,3"));
+    EXPECT_EQ("RA 00000 ROBOT:POS 1,1,1,1,1,2,3,0.0,\"ROBOT:POS 1,1,1,1,1,2,3\"",
+              AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 1,1,1,1,1,2,3"));
+    // A tube outside the rack's grid and a user position without a rack are no vessels: the moves fail
+    // after the vessel query with its code.
+    const struct
+    {
+        const char* line;
+        const char* entry;
+    } refused[] = {
+        {"ROBOT:POS 1,1,1,1,1,4,1", ",ConcurrTrnspAct_MoveToPos,RE 99008,"},
+        {"ROBOT:POS 1,1,1,2,1,1,1", ",ConcurrTrnspAct_MoveToPos,RE 99020,"},
+    };
+    for (const auto& move : refused)
+    {
+        SCOPED_TRACE(move.line);
+        EXPECT_EQ("RA 00000 " + std::string(move.line), controller.Ask(input, move.line));
+        EXPECT_TRUE(WaitUntil([&] { return Contains(controller.DiagBuffer(input, "TRANSPACT"), move.entry); }));
+    }
+    EXPECT_EQ("RA 00000 ROBOT:HOME", controller.Ask(input, "ROBOT:HOME"));
+    EXPECT_EQ("RA 00000 ROBOT:POS 0,1,-1,1,1,1,1,0.0,\"Home\"",
+              AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 0,1,-1,1,1,1,1"));
+    host.Stop();
+}
+
+// Reads the event unit until an event line matches: true when one does before the unit falls silent.
+bool NextEvent(HostController& controller, uint16_t events, const std::string& pattern)
+{
+    const std::regex line(pattern);
+    for (;;)
+    {
+        controller.Send(TavokGrant(events));
+        const std::string unit = controller.AnswerOn(events);
+        if (unit.empty())
+            return false;
+        if (std::regex_search(unit, line))
+            return true;
+    }
+}
+
+TEST(PelkoHostRobotBedTest, DrawersAreLockedByTheirHoldersAndReleasedAfterTheForcedUnlock)
+{
+    TestFolder root("PelkoHostRobotBedLocks");
+    RunningHost host(root, 241);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    Listings listings(controller);
+    ASSERT_TRUE(listings.Opened());
+    const uint16_t input = listings.Input();
+    const uint16_t events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
+    ASSERT_NE(HostController::REFUSED, events);
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
+    ASSERT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0",
+              AskUntil(controller, host.Program(), input, "ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0"));
+    // Drawer 1 comes in simulated with a tagged rack: in the poll that sees it in, the rack's tag code and
+    // the presence digits; then the bed's change once the rack is configured.
+    controller.ExpectAnswers(input, {
+        {"~BED:SIM 1", "RA 00000 ~BED:SIM 1"},
+        {"~BED:SIM:CONTAINER:TAG 1,1,'P5120-60058','X1',''",
+         "RA 00000 ~BED:SIM:CONTAINER:TAG 1,1,\"P5120-60058\",\"X1\",\"\""},
+        {"~BED:SIM:DRAWER 1,1,1,0", "RA 00000 ~BED:SIM:DRAWER 1,1,1,0"},
+    });
+    EXPECT_TRUE(NextEvent(controller, events, "^EV 29701, [0-9]+, 101$"));
+    EXPECT_TRUE(NextEvent(controller, events, "^EV 29700, [0-9]+, 111$"));
+    EXPECT_TRUE(NextEvent(controller, events, "^EV 29702, [0-9]+, [0-9]+$"));
+    EXPECT_EQ(0u, AskUntil(controller, host.Program(), input, "BED:CONFIG? 1,1", "RA 00000 BED:CONFIG 1,1,\"1,1,1,")
+                      .find("RA 00000 BED:CONFIG 1,1,\"1,1,1,"));
+    controller.ExpectAnswers(input, {
+        // The drawer range of the parser starts at 0; the device takes 1 to 3, present ones only.
+        {"~BED:DRAWER:LOCK 0,1", "RE 29515 ~BED:DRAWER:LOCK 0,1"},
+        {"~BED:SIM:DRAWER 0,1,1,0", "RE 29515 ~BED:SIM:DRAWER 0,1,1,0"},
+        {"ACT:BED:CONTAINER? 0,1", "RE 29515 ACT:BED:CONTAINER 0,1"},
+        {"ACT:BED:CONTAINER? 2,3", "RE 29516 ACT:BED:CONTAINER 2,3"},
+        {"ACT:BED:CONTAINER? 2,1", "RA 00000 ACT:BED:CONTAINER 2,1,1,0,1,\"P5120-60025\",\"SIMRACK201\",\"\""},
+        {"~BED:ANAENDOK 0", "RA 00000 ~BED:ANAENDOK 0"},
+        {"~BED:DRAWER:LOCK 2,1", "RA 00000 ~BED:DRAWER:LOCK 2,1"},
+    });
+    EXPECT_EQ("RA 00000 ~BED:DRAWER:LOCK 0,1,0",
+              AskUntil(controller, host.Program(), input, "~BED:DRAWER:LOCK?", "RA 00000 ~BED:DRAWER:LOCK 0,1,0"));
+    controller.ExpectAnswers(input, {
+        {"ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 1,0,1,1,1,0"},
+        // The holder digits are the reply code; a controller's argument 2 does not end the program.
+        {"~BED:ANAENDOK 0", "RE 00010 ~BED:ANAENDOK 0"},
+        {"~BED:ANAENDOK 2", "RE 00010 ~BED:ANAENDOK 2"},
+        {"~BED:DRAWER:LOCK 2,0", "RA 00000 ~BED:DRAWER:LOCK 2,0"},
+    });
+    EXPECT_EQ("RA 00000 ~BED:DRAWER:LOCK 0,0,0",
+              AskUntil(controller, host.Program(), input, "~BED:DRAWER:LOCK?", "RA 00000 ~BED:DRAWER:LOCK 0,0,0"));
+    const std::string locks = controller.DiagBuffer(input, "PTB_LOCK2");
+    EXPECT_TRUE(std::regex_search(locks, std::regex("\n[0-9]+, 0, force unlock\n[0-9]+, 1, DeviceBedControl, [0-9]+\n")))
+        << locks;
+    EXPECT_EQ("LIX0001 BED:DRAWER, T\n1,1,0;2,1,0;3,1,0;\n", listings.List("BED:DRAWER"));
+    EXPECT_EQ("LIX0001 BED:CONTAINER, T\n1,1,1,0,1,P5120-60058,X1,;1,2,1,0,0,,,;2,1,1,0,1,P5120-60025,SIMRACK201,;2,2,1,0,0,,,;"
+              "3,1,1,0,1,P5120-60025,SIMRACK301,;3,2,1,0,0,,,;\n",
+              listings.List("BED:CONTAINER"));
+    const std::string drawers = controller.DiagBuffer(input, "PTB_DRAWER");
+    EXPECT_TRUE(Contains(drawers, ", 0,1,1\n")) << drawers;
+    EXPECT_TRUE(Contains(drawers, ", 1,1,1\n")) << drawers;
+    // A drawer that is out cannot be locked.
+    EXPECT_EQ("RA 00000 ~BED:SIM:DRAWER 1,0,1,0", controller.Ask(input, "~BED:SIM:DRAWER 1,0,1,0"));
+    EXPECT_TRUE(NextEvent(controller, events, "^EV 29700, [0-9]+, 11$"));
+    EXPECT_EQ("RE 29518 ~BED:DRAWER:LOCK 1,1", controller.Ask(input, "~BED:DRAWER:LOCK 1,1"));
+    // The program goes on after the refused argument 2.
+    EXPECT_EQ("RA 00000 ~BED:DRAWER:LOCK 0,0,0", controller.Ask(input, "~BED:DRAWER:LOCK?"));
+    host.Stop();
+}
+}  // namespace
