@@ -249,11 +249,14 @@ TEST(PelkoHostObjectDefinitionTest, TheShellListsTheContainersAndABaseTypeIsNoTy
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
 
-    // The program's first container is the theta motor's drive object, which joins the list while the robot
-    // module starts; the calibration store's follow.
+    // The theta motor's drive object joins the list while the robot module starts, beside the bed's
+    // built-in racks and the calibration store's containers.
+    const std::regex listed("ODF_LocalObjectProxy:\n( LOCID=[0-9]+ '[^'\n]*'\n)* LOCID=[0-9]+ 'ThetaDrive'\n");
     EXPECT_TRUE(WaitUntil([&] {
+        const size_t from = program.ErrorOutput().size();
         program.Type("call ODF_LocalObjectContainers_List()");
-        return program.WaitForErrorText("ODF_LocalObjectProxy:\n LOCID=0 'ThetaDrive'\n", 200);
+        (void)program.WaitForErrorTextAfter("Successfully executed 'ODF_LocalObjectContainers_List", from, 200);
+        return std::regex_search(program.ErrorOutput().substr(from), listed);
     })) << program.ErrorOutput();
 
     // Without its first integer the state command does nothing.
@@ -268,9 +271,12 @@ TEST(PelkoHostObjectDefinitionTest, TheShellListsTheContainersAndABaseTypeIsNoTy
     const size_t emulated = program.ErrorOutput().find(emulateHead);
     EXPECT_EQ(program.ErrorOutput().substr(0, emulated).find("ODF_LocalObjectContainer: "), std::string::npos)
         << program.ErrorOutput();
-    EXPECT_TRUE(program.WaitForErrorText("ODF_LocalObjectContainer: LOCID=0 'ThetaDrive': object type base "
-                                         "class='ODFObject_PelkoThetaDrive'"))
-        << program.ErrorOutput();
+    EXPECT_TRUE(WaitUntil([&] {
+        (void)program.WaitForErrorText("\x01", 20);
+        return std::regex_search(program.ErrorOutput(),
+                                 std::regex("ODF_LocalObjectContainer: LOCID=[0-9]+ 'ThetaDrive': object type base "
+                                            "class='ODFObject_PelkoThetaDrive'"));
+    })) << program.ErrorOutput();
 
     HostController controller(host);
     DefinitionUnits units(controller);

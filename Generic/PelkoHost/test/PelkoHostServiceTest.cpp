@@ -253,7 +253,9 @@ TEST(PelkoHostServiceTest, KillsAtRandomMomentsNeverLeaveTheSmallFilesPartial)
 }
 
 // Twenty starts and stops on one root folder: each ends with code 0, and the folder holds the same
-// files after the last as after the first, no temporary file among them.
+// files after the last as after the first, no temporary file among them. The RAM drive is left out of
+// the comparison: it holds the simulated tags, which the firmware makes as it activates them, at no
+// fixed moment after the start.
 TEST(PelkoHostServiceTest, TwentyStartsAndStopsOnOneRootFolderLeaveNothingBehind)
 {
     constexpr int STARTS = 20;
@@ -271,9 +273,12 @@ TEST(PelkoHostServiceTest, TwentyStartsAndStopsOnOneRootFolderLeaveNothingBehind
 
         std::set<std::string> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root.Path()))
-            files.insert(std::filesystem::relative(entry.path(), root.Path()).string());
-        for (const std::string& file : files)
+        {
+            const std::string file = std::filesystem::relative(entry.path(), root.Path()).string();
             EXPECT_EQ(std::string::npos, file.find(".tmp")) << start << ": " << file;
+            if (file != "RAM" && file.rfind("RAM/", 0) != 0)
+                files.insert(file);
+        }
         if (start == 0)
             firstFiles = files;
         EXPECT_EQ(firstFiles, files) << start;
