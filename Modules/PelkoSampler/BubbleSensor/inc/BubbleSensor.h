@@ -35,7 +35,6 @@ class BubbleSensor : public AcquisitionChannelClient
 {
 public:
     static constexpr int32_t SAMPLE_CHANNEL = 8;
-    static constexpr int32_t TEMPERATURE_CHANNEL = 10;
     static constexpr uint16_t RESULT_EVENT_SOURCE = 4032;
 
     // The window length (ms) is clamped to [100, 5000]; without a driver the LEDs are not written.
@@ -44,8 +43,13 @@ public:
     BubbleSensor(const BubbleSensor&) = delete;
     BubbleSensor& operator=(const BubbleSensor&) = delete;
 
-    // Channels 8 and 10, with this sensor attached to both; in the controller's definition phase only.
+    // Channel 8 with this sensor attached; in the controller's definition phase only.
     void defineAcquisition(AcquisitionController& acquisition, int32_t rawDataReceiver);
+    // The sources of the intensities and the volume position (4025 to 4027) and of the events (4028 to
+    // 4032); in the controller's registration phase.
+    void registerRawData(AcquisitionController& acquisition);
+    // Kind 8: the smoothed intensities and the volume position; other kinds add nothing.
+    void addRawDataPoints(RawDataPointSignal& points, const RawDataTimeStamp& stamp, int32_t kind) const;
 
     // The setting operations are refused (false, nothing changed) while monitoring.
     bool setLEDIntensities(double needle, double valve);
@@ -108,5 +112,6 @@ private:
     std::unique_ptr<VolumeModelState> controlModel;
     // The motor of the active record's link, for the acquisition tick.
     std::atomic<OLStepperMotorOpSeqDev*> monitoredMotor{nullptr};
+    std::unique_ptr<RawDataVariantSource> eventSources[4];
     std::unique_ptr<RawDataVariantSource> resultSource;
 };

@@ -12,6 +12,8 @@
 #include "OLStepperEncDrive.h"
 #include "OLStepperMotorOpSeqDev.h"
 #include "OLStepperTargetUpdate.h"
+#include "Rational.h"
+#include "RawDataPointSignal.h"
 #include "RawDataVariantSource.h"
 #include "Trace.h"
 #include "VolumeModel.h"
@@ -24,9 +26,9 @@ namespace
 {
 constexpr uint32_t NEEDLE_LED_OFFSET = 0x20F40;
 constexpr uint32_t VALVE_LED_OFFSET = 0x20F44;
-// Channel periods in ticks of the controller's 5 ms: 5 ms and 500 ms.
+// The channel's period in ticks of the controller's 5 ms.
 constexpr uint32_t SAMPLE_CYCLE = 1;
-constexpr uint32_t TEMPERATURE_CYCLE = 100;
+const Rational SAMPLE_INTERVAL(1, 200);
 constexpr uint32_t CHANNEL_INT_CAPACITY = 16;
 constexpr uint32_t CHANNEL_POOL = 50;
 
@@ -64,10 +66,31 @@ BubbleSensor::~BubbleSensor() = default;
 void BubbleSensor::defineAcquisition(AcquisitionController& acquisition, int32_t receiver)
 {
     acquisition.defineChannel(SAMPLE_CHANNEL, SAMPLE_CYCLE, 0, receiver, 0, CHANNEL_INT_CAPACITY, CHANNEL_POOL, true, 0);
-    acquisition.defineChannel(TEMPERATURE_CHANNEL, TEMPERATURE_CYCLE, 0, receiver, 0, CHANNEL_INT_CAPACITY, CHANNEL_POOL,
-                              true, 0);
     acquisition.attachToChannel(SAMPLE_CHANNEL, this);
-    acquisition.attachToChannel(TEMPERATURE_CHANNEL, this);
+}
+
+void BubbleSensor::registerRawData(AcquisitionController& acquisition)
+{
+    acquisition.RegisterRawDataSignal(4025, "Bubble sensor needle intensity", "cnts", SAMPLE_INTERVAL, Rational(1), true);
+    acquisition.RegisterRawDataSignal(4026, "Bubble sensor valve intensity", "cnts", SAMPLE_INTERVAL, Rational(1), true);
+    acquisition.RegisterRawDataSignal(4027, "Bubble sensor pump volume position", "ul", SAMPLE_INTERVAL, Rational(100), true);
+    const char* const names[] = {"Bubble sensor needle edge det raw", "Bubble sensor valve edge det raw",
+                                 "Bubble sensor needle edge det processed", "Bubble sensor valve edge det processed"};
+    for (uint16_t index = 0; index < 4; ++index)
+        eventSources[index].reset(acquisition.registerVariantSource(static_cast<uint16_t>(4028 + index), names[index]));
+    resultSource.reset(acquisition.registerVariantSource(RESULT_EVENT_SOURCE, "Bubble sensor result events"));
+    needle->setEventSources(eventSources[0].get(), eventSources[2].get());
+    valve->setEventSources(eventSources[1].get(), eventSources[3].get());
+}
+
+void BubbleSensor::addRawDataPoints(RawDataPointSignal& points, const RawDataTimeStamp& stamp, int32_t kind) const
+{
+    if (kind != SAMPLE_CHANNEL)
+        return;
+    const RawDataTimeStamp& centre = needle->getWindow().mark(needle->getNewerCentre()).timeStamp;
+    points.AddInt32Point(4025, centre, static_cast<int32_t>(std::floor(needle->getNewerMean() + 0.5)));
+    points.AddInt32Point(4026, centre, static_cast<int32_t>(std::floor(valve->getNewerMean() + 0.5)));
+    points.AddInt32Point(4027, stamp, static_cast<int32_t>(std::floor(active.State_VolumePassed_nom_ul * 100 + 0.5)));
 }
 
 bool BubbleSensor::setLEDIntensities(double needleValue, double valveValue)

@@ -184,6 +184,8 @@ void PelkoSamplerMain::collectAcquisition(AcquisitionChannelSignal* signal)
     auto* points = new RawDataPointSignal();
     if (stamp && channel == TEST_COUNTER_CHANNEL)
         points->AddInt32Point(TEST_COUNTER_SOURCE, *stamp, testCounter);
+    if (stamp)
+        pumps->addRawDataPoints(*points, *stamp, channel);
     if (points->ItemCount() > 0)
         OSUtil::Send(points, rawDataManagerPid);
     else
@@ -247,6 +249,7 @@ void PelkoSamplerMain::initPhase3()
 {
     acquisition->RegisterRawDataSignal(TEST_COUNTER_SOURCE, "TestCounter", "", TEST_COUNTER_INTERVAL, Rational(1, 1),
                                        true);
+    pumps->registerRawData(*acquisition);
     for (size_t index = 0; index < std::size(EEPROM_TAGS); ++index)
         EETagHandler::Instance()->RegisterTag(EEPROM_TAGS[index], EEPROM_TAG_TYPE, EEPROM_TAG_CHANNELS[index], true);
 }
