@@ -1,3 +1,4 @@
+#include "HostListings.h"
 #include "RunningSampler.h"
 
 #include <gtest/gtest.h>
@@ -87,5 +88,111 @@ TEST(PelkoHostMeteringPumpTest, ACalibrationOnTheSimulatedSensorFillsTheArmedReg
     std::smatch parts;
     ASSERT_TRUE(std::regex_match(answer, parts, std::regex("RA 00000 ~MD:VPT_CAL 0,2,([0-9.]+),60\\.0"))) << answer;
     EXPECT_NEAR(std::stod(parts[1]), 100, 2);
+}
+}  // namespace
+
+namespace
+{
+TEST(PelkoHostMeteringPumpTest, SettingsAreCheckedKeptWhileAJobOwnsTheSensorAndTheNominalsSurviveARestart)
+{
+    TestFolder root("PelkoHostMeteringPumpSettings");
+    {
+        RunningHost host(root, 194);
+        SamplerController sampler(host);
+        ASSERT_TRUE(host.Ready() && sampler.Opened() && sampler.StartUpEnded());
+        sampler.ExpectAnswers({
+            {"~MD:BS:PRMS?", "RA 00000 ~MD:BS:PRMS \"(init)\",\"LIN=0,LIV=0,AP=0,CPN(AWSS=50,EDTS=0,EDWL=100,EI=0),"
+                             "CPV(AWSS=50,EDTS=0,EDWL=100,EI=0),NE(WL=10,AWL=200,AWDL=200,IIRC=0.05)\""},
+            {"~MD:VPT_NOM 0,29.9", "RE 00502 ~MD:VPT_NOM 0,29.9"},
+            {"~MD:VPT_NOM 0,200", "RA 00000 ~MD:VPT_NOM 0,200.0"},
+            {"~MD:VPT_CAL 0,1,240,60", "RE 00502 ~MD:VPT_CAL 0,1,240.0,60.0"},
+            {"~MD:VPT_CAL 0,1,210,60", "RA 00000 ~MD:VPT_CAL 0,1,210.0,60.0"},
+            {"~MD:VPT_CAL? 0,5", "RA 00000 ~MD:VPT_CAL 0,5,0.0,0.0"},
+            {"~MD:BS:VOLDIST 5", "RE 00502 ~MD:BS:VOLDIST 5.000"},
+            {"~MD:BS:VOLDIST 500", "RA 00000 ~MD:BS:VOLDIST 500.000"},
+            {"~MD:BS:LIGHT -0.5,2", "RA 00000 ~MD:BS:LIGHT -0.5,2.0"},
+            {"~MD:BS:LIGHT?", "RA 00000 ~MD:BS:LIGHT 0.0,1.0"},
+            {"~MD:BS:SIM:ADD 0,0.0005,0.5", "RE 00502 ~MD:BS:SIM:ADD 0,0.0005,0.5"},
+            {"~MD:BS:PRMS:LOAD \"none\"", "RE 00502 ~MD:BS:PRMS:LOAD \"none\""},
+            {"~MD:BS:ARM 1,0,0", "RA 00000 ~MD:BS:ARM 1,0,0"},
+            {"~MD:DRAW 0,1600,0,60", "RA 00000 ~MD:DRAW 0,1600.0,0.0,60.0"},
+        });
+        EXPECT_EQ(sampler.NextEvent("EV 33030"), "0");
+        // The job owns the sensor: the value is held, the apply refused; the simulation switch answers 0.
+        sampler.ExpectAnswers({
+            {"~MD:BS:CAL_EM 1", "RE 00502 ~MD:BS:CAL_EM 1"},
+            {"~MD:BS:CAL_EM?", "RA 00000 ~MD:BS:CAL_EM 1"},
+            {"~MD:BS:SIM:ON 0", "RA 00000 ~MD:BS:SIM:ON 0"},
+        });
+        EXPECT_EQ(sampler.NextEvent("EV 33031"), "0");
+        EXPECT_EQ(sampler.Ask("~MD:BS:CAL_EM 1"), "RA 00000 ~MD:BS:CAL_EM 1");
+        EXPECT_EQ(sampler.Ask("~MD:BS:PRMS?").substr(0, 34), "RA 00000 ~MD:BS:PRMS \"(init)*\",\"LI");
+        host.Stop();
+    }
+    RunningHost host(root, 194);
+    SamplerController sampler(host);
+    ASSERT_TRUE(host.Ready() && sampler.Opened() && sampler.StartUpEnded());
+    sampler.ExpectAnswers({
+        {"~MD:VPT_NOM? 0", "RA 00000 ~MD:VPT_NOM 0,200.0"},
+        {"~MD:VPT_NOM? 1", "RA 00000 ~MD:VPT_NOM 1,300.0"},
+        {"~MD:BS:VOLDIST?", "RA 00000 ~MD:BS:VOLDIST 500.000"},
+        {"~MD:VPT_CAL? 0,1", "RA 00000 ~MD:VPT_CAL 0,1,0.0,0.0"},
+    });
+}
+
+TEST(PelkoHostMeteringPumpTest, RegistersAreListedAndTheShellWritesTheSensorsState)
+{
+    RunningSampler started("PelkoHostMeteringPumpLists", 195);
+    ASSERT_TRUE(started.ready);
+    HostController controller(started.host);
+    Listings listings(controller, RunningHost::SECOND_CORE_TYPE);
+    ASSERT_TRUE(listings.Opened());
+    EXPECT_EQ(listings.Ask("~MD:VPT_CAL 1,9,300,150"), "RA 00000 ~MD:VPT_CAL 1,9,300.0,150.0");
+    for (int index = 0; index < 63; ++index)
+        ASSERT_EQ(listings.Ask("~MD:BS:PRMS:SAVE \"r" + std::to_string(index) + "\"").substr(0, 8), "RA 00000");
+    EXPECT_EQ(listings.Ask("~MD:BS:PRMS:SAVE \"r63\"").substr(0, 8), "RE 00502");
+    EXPECT_EQ(listings.Ask("~MD:BS:PRMS:SAVE \"r5\"").substr(0, 8), "RA 00000");
+    const std::string registers = listings.List("~mcr");
+    EXPECT_EQ(registers.find("LIX0001 ~MCR, T\n0,0,0,0;0,1,0,0;"), 0u) << registers;
+    EXPECT_NE(registers.find("1,9,300,150"), std::string::npos) << registers;
+    const std::string settings = listings.List("~BS_SET");
+    EXPECT_NE(settings.find("\"r5\",\"LIN=0,LIV=0,AP=0,CPN(AWSS=50"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"(init)\",\"LIN=0"), std::string::npos) << settings;
+
+    ChildProcess& program = started.host.Program();
+    const size_t from = program.ErrorOutput().size();
+    program.Type("call BubbleSensor_State()");
+    EXPECT_TRUE(started.WaitForOutput("BSCP: Params: MotorLink=", from));
+    EXPECT_TRUE(started.WaitForOutput("BSCP: Status: NOTCHECKED ", from));
+}
+
+TEST(PelkoHostMeteringPumpTest, AGyratingPistonDrawRunsItsPassiveStretchesAtTurboSpeed)
+{
+    RunningSampler started("PelkoHostMeteringPumpTurbo", 196);
+    ASSERT_TRUE(started.ready);
+    ASSERT_TRUE(started.Trace({"DeviceCalibratedPeristalticPumps", "DeviceCalibratedPeristalticPumps_Job"}));
+    ChildProcess& program = started.host.Program();
+    SamplerController& sampler = started.sampler;
+    size_t from = program.ErrorOutput().size();
+    program.Type("call DeviceCPP_SetType(1)");
+    ASSERT_TRUE(started.WaitForOutput("Volume-model-type=1 'GyratingPistonPump'", from));
+    EXPECT_EQ(sampler.Ask("~MD:DEADMOVETURBO 90"), "RA 00000 ~MD:DEADMOVETURBO 90.0");
+    ASSERT_TRUE(started.WaitForOutput("Turbo-mode on with 90RPM", from));
+    from = program.ErrorOutput().size();
+    // Half a turn of volume from the turn's start: 2 to 178 degrees at turbo speed, then the active half.
+    EXPECT_EQ(sampler.Ask("~MD:DRAW 0,50,0,60"), "RA 00000 ~MD:DRAW 0,50.0,0.0,60.0");
+    ASSERT_TRUE(started.WaitForOutput("Finished DRAW, Reply=", from));
+    const std::string output = program.ErrorOutput().substr(from);
+    EXPECT_NE(output.find("Finished DRAW, Reply=0 RA_DONE"), std::string::npos) << output;
+    EXPECT_NE(output.find(": Turbo mode ENabled"), std::string::npos) << output;
+    EXPECT_NE(output.find(": Normal move: 0cnts -> 22cnts..."), std::string::npos) << output;
+    EXPECT_NE(output.find(": Turbo move: 22cnts -> 1978cnts..."), std::string::npos) << output;
+    EXPECT_NE(output.find(": Normal move: 1978cnts -> 3000cnts..."), std::string::npos) << output;
+    // The flag lasts one metering job.
+    from = program.ErrorOutput().size();
+    EXPECT_EQ(sampler.Ask("~MD:DRAW 0,10,0,60"), "RA 00000 ~MD:DRAW 0,10.0,0.0,60.0");
+    ASSERT_TRUE(started.WaitForOutput("Finished DRAW, Reply=0 RA_DONE", from));
+    EXPECT_EQ(program.ErrorOutput().find(": Turbo move: ", from), std::string::npos);
+    EXPECT_NE(program.ErrorOutput().find(": Turbo mode disabled", from), std::string::npos);
 }
 }  // namespace
