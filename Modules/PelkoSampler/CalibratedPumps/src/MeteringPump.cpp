@@ -39,8 +39,10 @@ constexpr int32_t NO_ENCODER = -1;
 // The precision pump's stop may be moved up to this far past a target the motor is about to reach.
 constexpr uint32_t ALLOWED_OVERRUN_COUNTS = 250;
 
-constexpr int32_t MIN_SPEED = 1;
 constexpr int32_t MAX_SPEED_CNTS = 34000;
+// A move starts at the lower of this and its own speed: the pumps run their moves at the asked speed from
+// the start, without a ramp, so that the volume passes at the speed the job was given.
+constexpr int32_t MIN_SPEED = MAX_SPEED_CNTS;
 constexpr int32_t DEFAULT_SPEED = 1000;
 constexpr int32_t DEFAULT_CURRENT = 20;
 constexpr int32_t HOLD_CURRENT = 0;
