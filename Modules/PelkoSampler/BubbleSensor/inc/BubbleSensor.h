@@ -90,6 +90,9 @@ private:
     void setLEDIntensity(uint32_t address, double intensity);
     int32_t motorPosition() const;
     void sendResult(const CAVariant& variant, const BSTPVMark& mark);
+    // The event sources send points only on events: each run that ended is ended on them too, so that
+    // they never hold a run open.
+    void endRuns(const RawDataTimeStamp& stamp);
 
     FPGADriver* fpga;
     double windowLength;
@@ -114,4 +117,5 @@ private:
     std::atomic<OLStepperMotorOpSeqDev*> monitoredMotor{nullptr};
     std::unique_ptr<RawDataVariantSource> eventSources[4];
     std::unique_ptr<RawDataVariantSource> resultSource;
+    uint32_t lastEndedRun = 0;
 };

@@ -323,7 +323,10 @@ void BubbleSensor::takeSample(AcquisitionChannelSignal* signal)
 
     BSTPVMark mark;
     if (const RawDataTimeStamp* stamp = signal->GetTimeStamp())
+    {
         mark.timeStamp = *stamp;
+        endRuns(*stamp);
+    }
     mark.MPPC = lastPositionCounts;
     sim->GetSimulationData(simulationState, lastPositionCounts, needleValue, valveValue);
     const bool measuring = lastSampleMonitoring == 1 && active.motorLink != nullptr && active.motorLink->getState();
@@ -455,6 +458,18 @@ void BubbleSensor::evaluateControl()
     TRACE_STREAM(bubbleSensorTrace(), 2, "  event BSTPVMark.MPPC=" << event.mark.MPPC);
     TRACE_STREAM(bubbleSensorTrace(), 2, "  positionAbsFutureStop=" << target);
     TRACE_STREAM(bubbleSensorTrace(), 2, "  getActualPosReg=" << motorPosition());
+}
+
+void BubbleSensor::endRuns(const RawDataTimeStamp& stamp)
+{
+    if (stamp.GetLastEndedRun() <= lastEndedRun)
+        return;
+    lastEndedRun = stamp.GetLastEndedRun();
+    for (const std::unique_ptr<RawDataVariantSource>& source : eventSources)
+        if (source)
+            source->SendEnd(static_cast<int32_t>(lastEndedRun));
+    if (resultSource)
+        resultSource->SendEnd(static_cast<int32_t>(lastEndedRun));
 }
 
 void BubbleSensor::sendResult(const CAVariant& variant, const BSTPVMark& mark)
