@@ -1,4 +1,5 @@
 #include "BubbleSensorChannel.h"
+#include "CAVariant.h"
 #include "EdgeDetector.h"
 #include "NoiseEstimator.h"
 
@@ -191,4 +192,43 @@ TEST(BubbleSensorTest, EdgeDetectorFreezesItsThresholdWhileAnEdgeRuns)
     detector.update(1000, -1000);
     EXPECT_EQ(detector.getState(), EdgeDetector::TRIGGERED);
     EXPECT_FALSE(detector.getDirection());
+}
+
+TEST(BubbleSensorTest, EventVariantsCarryTheVolumesThatAreKnown)
+{
+    BubbleSensorEvent event;
+    event.index = 7;
+    event.type = BubbleSensorEvent::EDGE_FALLING;
+    event.height = -812.5;
+    event.mark.timeStamp.SetTicks(300);
+    struct Case
+    {
+        bool measured;
+        bool control;
+        std::vector<std::string> keys;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {false, false, {"Height", "Id", "Time", "Type"}, "Event #7: TimePosVolMark: time=1.5, cnts=0cnts"},
+             {true, true, {"Calib_VolumePosition_ul", "Control_VolumePosition_ul", "Height", "Id", "Time", "Type"},
+              "Event #7: TimePosVolMark: time=1.5, vol_meas=12.345ul, vol_ctrl=2ul, cnts=0cnts"}})
+    {
+        event.mark.measuredVolumeValid = c.measured;
+        event.mark.measuredVolume = 12.345;
+        event.mark.controlVolumeValid = c.control;
+        event.mark.controlVolume = 2;
+        const CAVariant variant = event.toVariant();
+        std::vector<std::string> keys;
+        for (uint32_t index = 0; index < variant.MemberCount(); ++index)
+            keys.push_back(variant.MemberKey(index));
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(variant.Find("Type").GetString(), "Edge falling");
+        EXPECT_EQ(variant.Find("Time").GetString(), "1.5");
+        EXPECT_EQ(variant.Find("Height").GetString(), "-812.5");
+        if (c.measured)
+        {
+            EXPECT_EQ(variant.Find("Calib_VolumePosition_ul").GetString(), "12.345");
+        }
+        EXPECT_EQ(event.describe(), std::string(c.text) + ", type= =\\_ falling, height in bracket=-812.5cnts");
+    }
 }
