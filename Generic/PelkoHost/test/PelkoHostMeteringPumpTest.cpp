@@ -196,3 +196,37 @@ TEST(PelkoHostMeteringPumpTest, AGyratingPistonDrawRunsItsPassiveStretchesAtTurb
     EXPECT_NE(program.ErrorOutput().find(": Turbo mode disabled", from), std::string::npos);
 }
 }  // namespace
+
+namespace
+{
+TEST(PelkoHostMeteringPumpTest, ABubbleAtTheControlHeadStopsTheDrawItsDistanceLater)
+{
+    RunningSampler started("PelkoHostMeteringPumpControl", 190);
+    ASSERT_TRUE(started.ready);
+    ASSERT_TRUE(started.Trace({"BubbleSensor", "DeviceCalibratedPeristalticPumps", "DeviceCalibratedPeristalticPumps_Job"}));
+    SamplerController& sampler = started.sampler;
+    sampler.ExpectAnswers({
+        {"~MD:BS:SIM:CHAN_PRM 0,500,10000,0", "RA 00000 ~MD:BS:SIM:CHAN_PRM 0,500,10000,0"},
+        {"~MD:BS:SIM:ADD 0,200,0", "RA 00000 ~MD:BS:SIM:ADD 0,200.0,0.0"},
+        {"~MD:BS:SIM:ADD 0,1,0.1", "RA 00000 ~MD:BS:SIM:ADD 0,1.0,0.1"},
+        {"~MD:BS:SIM:ON 1", "RA 00000 ~MD:BS:SIM:ON 1"},
+        {"~MD:BS:CHAN_PRM 0,50,100,100,0", "RA 00000 ~MD:BS:CHAN_PRM 0,50.0,100.0,100.0,0"},
+        {"~MD:BS:CTRL_SENS 0", "RA 00000 ~MD:BS:CTRL_SENS 0"},
+        {"~MD:BS:CTRL_EM 1", "RA 00000 ~MD:BS:CTRL_EM 1"},
+        {"~MD:BS:CTRL_VD 50", "RA 00000 ~MD:BS:CTRL_VD 50.000"},
+        {"~MD:BS:ARM 1,0,1", "RA 00000 ~MD:BS:ARM 1,0,1"},
+    });
+    const size_t from = started.host.Program().ErrorOutput().size();
+    EXPECT_EQ(sampler.Ask("~MD:DRAW 0,1000,0,60"), "RA 00000 ~MD:DRAW 0,1000.0,0.0,60.0");
+    ASSERT_TRUE(started.WaitForOutput("Finished DRAW, Reply=", from));
+    const std::string output = started.host.Program().ErrorOutput().substr(from);
+    EXPECT_NE(output.find("Finished DRAW, Reply=0 RA_DONE"), std::string::npos) << output;
+    EXPECT_NE(output.find(" Control: captured event-to-stop, Control_VolumePerTurn_ul=100"), std::string::npos) << output;
+    EXPECT_NE(output.find(" => Status: Executed, in time"), std::string::npos) << output;
+    // The stop lies 50 ul after the bubble at 200 ul: the pump ends there, not after 1000 ul.
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_search(output, parts, std::regex("Event Processing finished, State_VolumePassed_nom_ul=([0-9.]+)")))
+        << output;
+    EXPECT_NEAR(std::stod(parts[1]), 250, 5);
+}
+}  // namespace
