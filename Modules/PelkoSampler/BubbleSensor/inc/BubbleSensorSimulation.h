@@ -19,7 +19,7 @@ public:
 
     BubbleSensorSimulation();
 
-    // Refused (false, nothing changed) unless idle.
+    // Refused (false, nothing changed) while running; a requested stop counts as done.
     bool SetSimParams(const BubbleSimParams& params);
     void Start();
     void Stop();

@@ -22,7 +22,9 @@ BubbleSensorSimulation::BubbleSensorSimulation()
 bool BubbleSensorSimulation::SetSimParams(const BubbleSimParams& newParams)
 {
     TRACE_STREAM(bubbleSensorSimulationTrace(), 1, "BubbleSensorSimulation::SetSimParams():");
-    if (state.load() != IDLE)
+    // A stop that the next sample has not yet seen counts as done: a new move right after the last one
+    // would otherwise run without its simulation.
+    if (state.load() == RUNNING)
         return false;
     params = newParams;
     pumpVolume = 0;
@@ -35,7 +37,7 @@ bool BubbleSensorSimulation::SetSimParams(const BubbleSimParams& newParams)
 void BubbleSensorSimulation::Start()
 {
     TRACE_STREAM(bubbleSensorSimulationTrace(), 1, "BubbleSensorSimulation::Start():");
-    if (state.load() != IDLE || params.motorLink == nullptr)
+    if (state.load() == RUNNING || params.motorLink == nullptr)
     {
         TRACE_STREAM(bubbleSensorSimulationTrace(), 1, " ERROR, already active!");
         return;
@@ -85,7 +87,9 @@ void BubbleSensorSimulation::GetSimulationData(int sampleState, int32_t counts, 
     }
     else if (sampleState == STOP_REQUESTED)
     {
-        state.store(IDLE);
+        // Only the stop it saw: a sample taken before a new start leaves the new run going.
+        int requested = STOP_REQUESTED;
+        (void)state.compare_exchange_strong(requested, IDLE);
     }
     needle = intensity(needleTrace);
     valve = intensity(valveTrace);

@@ -96,6 +96,14 @@ TEST(BubbleSensorTest, SimulationModesStopAndNoise)
     EXPECT_EQ(sampleAt(simulation, 1600).needle, 500);
     simulation.Stop();
     EXPECT_EQ(simulation.getState(), BubbleSensorSimulation::STOP_REQUESTED);
+    // A new run before the next sample: the sample taken while the stop was pending leaves it going.
+    ASSERT_TRUE(simulation.SetSimParams(specific));
+    simulation.Start();
+    int32_t needle = 0;
+    int32_t valve = 0;
+    simulation.GetSimulationData(BubbleSensorSimulation::STOP_REQUESTED, countsOf(1100), needle, valve);
+    EXPECT_EQ(simulation.getState(), BubbleSensorSimulation::RUNNING);
+    simulation.Stop();
     sampleAt(simulation, 1700);
     EXPECT_EQ(simulation.getState(), BubbleSensorSimulation::IDLE);
     simulation.Stop();
