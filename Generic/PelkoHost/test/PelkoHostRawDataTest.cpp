@@ -196,9 +196,11 @@ TEST(PelkoHostRawDataTest, ARunHoldsTheTraceOutputSourceUntilItHasEndedTheRun)
     size_t from = program.ErrorOutput().size();
     program.Type("call RawDataRunManagerDump(4)");
     program.Type("call RawDataRunManagerDump(5)");
-    // The sampler core's run holds its test counter (500), the injection valve's position (4037) and its
-    // probe's two sources beside 9003.
-    ASSERT_TRUE(program.WaitForErrorText("    Signal Sources : 500 4037 9001 9002 9003 ")) << program.ErrorOutput().substr(from);
+    // The sampler core's run holds its test counter (500) and the sources of its metering pumps and bubble
+    // sensor; its probe's two sources and 9003 follow beyond the dump line's 100 characters.
+    ASSERT_TRUE(program.WaitForErrorText(
+        "    Signal Sources : 500 4019 4020 4021 4022 4023 4024 4025 4026 4027 4028 4029 4030 4031 4032 \n"))
+        << program.ErrorOutput().substr(from);
     EXPECT_NE(std::string::npos, program.ErrorOutput().find("Run # ", from));
     for (const uint16_t core : {unit, second})
         EXPECT_EQ("RA 00000 STPR", controller.Ask(core, "STPR"));

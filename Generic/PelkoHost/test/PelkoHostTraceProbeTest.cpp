@@ -43,7 +43,11 @@ TEST(PelkoHostTraceProbeTest, TheShellPublishesAConverterChannelThatTheManagersL
         {RunningHost::FIRST_CORE_TYPE, RobotTracePointListing("28,ADC_64;"),
          "LIX0001 TPLIST, T\n5000,5,28,ADC_64;5001,5,-,-;5002,5,-,-;5003,5,-,-;5004,5,-,-;"
          "5005,200,-,-;5006,200,-,-;5007,200,-,-;5008,200,-,-;5009,200,-,-;\n"},
-        {RunningHost::SECOND_CORE_TYPE, "LIX0001 TPINFOS, T\n0,InjMot_Steps;1,InjMot_ActPos;2,InjValveStatusReg;3,WP-1;4,WP-2;\n", "LIX0000 TPLIST, T\n\n"},
+        {RunningHost::SECOND_CORE_TYPE, "LIX0001 TPINFOS, T\n0,NeedleVal;1,NeedleDetWinDiff;2,NeedleRMS;3,NeedleRMSAvg;4,NeedleRMSAvgDec;"
+                                          "5,NeedleRMSAvgDecIIR;6,NeedleEdgeThrshCurr;7,NeedleEdgeHeightWithinBracket;8,ValveVal;"
+                                          "9,ValveDetWinDiff;10,ValveRMS;11,ValveRMSAvg;12,ValveRMSAvgDec;13,ValveRMSAvgDecIIR;"
+                                          "14,ValveEdgeThrshCurr;15,ValveEdgeHeightWithinBracket;16,InjMot_Steps;17,InjMot_ActPos;"
+                                          "18,InjValveStatusReg;19,WP-1;20,WP-2;\n", "LIX0000 TPLIST, T\n\n"},
     };
     for (const auto& each : cores)
     {

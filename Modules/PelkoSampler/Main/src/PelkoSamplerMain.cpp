@@ -186,6 +186,8 @@ void PelkoSamplerMain::collectAcquisition(AcquisitionChannelSignal* signal)
         points->AddInt32Point(TEST_COUNTER_SOURCE, *stamp, testCounter);
     if (stamp && channel == InjectionValve::ACQUISITION_CHANNEL)
         injectionValve->addRawDataPoint(*points, *stamp);
+    if (stamp)
+        pumps->addRawDataPoints(*points, *stamp, channel);
     if (points->ItemCount() > 0)
         OSUtil::Send(points, rawDataManagerPid);
     else
@@ -251,6 +253,7 @@ void PelkoSamplerMain::initPhase3()
     acquisition->RegisterRawDataSignal(TEST_COUNTER_SOURCE, "TestCounter", "", TEST_COUNTER_INTERVAL, Rational(1, 1),
                                        true);
     injectionValve->registerRawData(*acquisition);
+    pumps->registerRawData(*acquisition);
     for (size_t index = 0; index < std::size(EEPROM_TAGS); ++index)
         EETagHandler::Instance()->RegisterTag(EEPROM_TAGS[index], EEPROM_TAG_TYPE, EEPROM_TAG_CHANNELS[index], true);
 }

@@ -1,0 +1,12 @@
+#include "FennoMovingAverage.h"
+
+#include <algorithm>
+
+FennoMovingAverage::FennoMovingAverage(size_t length) : ring(std::max<size_t>(length, 1), 0.0) {}
+
+void FennoMovingAverage::add(double value)
+{
+    sum = sum + value - ring[position];
+    ring[position] = value;
+    position = (position + 1) % ring.size();
+}
