@@ -26,6 +26,7 @@ TraceScope scope("TorvilanSSV");
 
 constexpr const char* NAME = "TorvilanSSV";
 constexpr uint32_t QUERY = 0x1;
+constexpr uint32_t HOME_VALUES = 0x4;
 constexpr uint32_t CONTROL = 0x4000;
 constexpr int32_t DISTRIBUTION_MODE = 3;
 constexpr uint8_t PAYLOAD_LENGTH = 3;
@@ -65,13 +66,13 @@ const char* const DEFAULT_B[] = {"SSVB 0"};
 
 const ParameterDescription PARAMETERS[] = {
     {ParameterDescription::KIND_BASIC, ParameterDescription::CATEGORY_HOME, 1, 0, 3,
-     {{ParameterDescription::ROLE_SET, "SSVA <inout:Int_0_1>", CONTROL, TOKEN_SET_A},
+     {{ParameterDescription::ROLE_SET, "SSVA <inout:Int_0_1>", HOME_VALUES, TOKEN_SET_A},
       {ParameterDescription::ROLE_QUERY, "SSVA? <out:Int_0_1>", QUERY, 22705},
       {ParameterDescription::ROLE_ACTUAL, "ACT:SSVA? <out:Int_0_1>", QUERY, TOKEN_ACTUAL_A},
       {}},
      2, DEFAULT_A},
     {ParameterDescription::KIND_BASIC, ParameterDescription::CATEGORY_HOME, 1, 0, 3,
-     {{ParameterDescription::ROLE_SET, "SSVB <inout:Int_0_1>", CONTROL, TOKEN_SET_B},
+     {{ParameterDescription::ROLE_SET, "SSVB <inout:Int_0_1>", HOME_VALUES, TOKEN_SET_B},
       {ParameterDescription::ROLE_QUERY, "SSVB? <out:Int_0_1>", QUERY, 22708},
       {ParameterDescription::ROLE_ACTUAL, "ACT:SSVB? <out:Int_0_1>", QUERY, TOKEN_ACTUAL_B},
       {}},
