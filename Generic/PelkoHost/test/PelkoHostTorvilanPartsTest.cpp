@@ -106,4 +106,28 @@ TEST(PelkoHostTorvilanPartsTest, TheSelectionValveStartsUpAndSwitchesItsSelector
     module.ExpectAnswers({{"ACT:SSV:LCKR?", "RA 00000 ACT:SSV:LCKR \"\""}});
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
 }
+
+TEST(PelkoHostTorvilanPartsTest, ThePurgePumpIsSwitchedOnAndPurgesThroughTheEventControllersRules)
+{
+    RunningTorvilan torvilan("PelkoHostTorvilanPump");
+    ASSERT_TRUE(torvilan.ready) << torvilan.host.Program().ErrorOutput();
+    ChildProcess& program = torvilan.host.Program();
+    TorvilanController& module = *torvilan.controller;
+    EXPECT_EQ("RA 00000 ACT:PPMP 0", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 0"));
+    // A volume taken from an empty LOVO pumps nothing and is accepted.
+    module.ExpectAnswers({{"PPMP:VOL -1", "RA 00000 PPMP:VOL -1.00"},
+                          {"ACT:PPMP?", "RA 00000 ACT:PPMP 0"},
+                          {"PPMP 1", "RA 00000 PPMP 1"}});
+    EXPECT_EQ("RA 00000 ACT:PPMP 1", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 1"));
+    // One stroke at the default 3 ml/min: busy with the purge's flow (shown in the parameter's own
+    // format) until the reply, a second purge refused meanwhile; then on again.
+    module.ExpectAnswers({{"PPMP:VOL 0.5", "RA 00000 PPMP:VOL 0.50"},
+                          {"ACT:PPMP?", "RA 00000 ACT:PPMP 3"},
+                          {"ACT:PPMP:FLOW?", "RA 00000 ACT:PPMP:FLOW 3.0"},
+                          {"PPMP:VOL 0.5", "RE 23028 PPMP:VOL 0.50"}});
+    EXPECT_EQ("RA 00000 ACT:PPMP 1", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 1"));
+    module.ExpectAnswers({{"ACT:PPMP:FLOW?", "RA 00000 ACT:PPMP:FLOW 0.0"}, {"PPMP 0", "RA 00000 PPMP 0"}});
+    EXPECT_EQ("RA 00000 ACT:PPMP 0", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 0"));
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+}
 }  // namespace
