@@ -1,0 +1,133 @@
+#include "RunningHost.h"
+#include "RunningHub.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+
+// The hosted solvent and valve module's solvent selection valve and purge pump, driven by a controller on
+// port 9100 through the module's core: commands on its IN unit, events on its EV unit, the simulated
+// hardware answering.
+namespace
+{
+constexpr char SLAVE_TYPE[] = "P5107K";
+
+class TorvilanController
+{
+public:
+    explicit TorvilanController(RunningHost& host) : controller(host)
+    {
+        input = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+        events = controller.OpenOnceKnown(SLAVE_TYPE, "EV", HostController::OUT_ONLY);
+    }
+    bool Opened() const { return input != HostController::REFUSED && events != HostController::REFUSED; }
+    std::string Ask(const std::string& line) { return controller.Ask(input, line); }
+    void ExpectAnswers(std::initializer_list<HostController::Exchange> exchanges)
+    {
+        controller.ExpectAnswers(input, exchanges);
+    }
+    std::string AskUntil(ChildProcess& program, const std::string& line, const std::string& wanted)
+    {
+        return ::AskUntil(controller, program, input, line, wanted, 30000);
+    }
+    // The parameter text of the next event of the number ("EV <number>, <time>, <parameter>"); empty when
+    // none comes. The lines before it are skipped.
+    std::string NextEvent(const std::string& event)
+    {
+        const std::regex line(event + ", [0-9]+, (.*)");
+        for (;;)
+        {
+            controller.Send(TavokGrant(events));
+            const std::string unit = controller.AnswerOn(events);
+            if (unit.empty())
+                return "";
+            std::smatch parts;
+            if (std::regex_match(unit, parts, line))
+                return parts[1];
+        }
+    }
+
+private:
+    HostController controller;
+    uint16_t input = HostController::REFUSED;
+    uint16_t events = HostController::REFUSED;
+};
+
+struct RunningTorvilan
+{
+    explicit RunningTorvilan(const char* name)
+        : pipe(std::string("HostTorvilan") + name + "-" + std::to_string(getpid())),
+          hub(StartHub(pipe)),
+          root(name),
+          host(root, 214, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL})
+    {
+        ready = host.Ready() && host.Program().WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_");
+        if (ready)
+        {
+            controller = std::make_unique<TorvilanController>(host);
+            ready = controller->Opened();
+        }
+    }
+    ~RunningTorvilan() { StopHub(hub); }
+
+    std::string pipe;
+    std::unique_ptr<ChildProcess> hub;
+    TestFolder root;
+    RunningHost host;
+    std::unique_ptr<TorvilanController> controller;
+    bool ready = false;
+};
+
+TEST(PelkoHostTorvilanPartsTest, TheSelectionValveStartsUpAndSwitchesItsSelectorsWithAnEventOnEveryChange)
+{
+    RunningTorvilan torvilan("PelkoHostTorvilanSSV");
+    ASSERT_TRUE(torvilan.ready) << torvilan.host.Program().ErrorOutput();
+    ChildProcess& program = torvilan.host.Program();
+    TorvilanController& module = *torvilan.controller;
+    // The start-up drives both selectors to their set points (0): the first confirmed positions.
+    EXPECT_EQ("RA 00000 ACT:SSVB 0", module.AskUntil(program, "ACT:SSVB?", "RA 00000 ACT:SSVB 0"));
+    EXPECT_EQ("RA 00000 ACT:SSVA 0", module.Ask("ACT:SSVA?"));
+    EXPECT_EQ("0", module.NextEvent("EV 23004"));
+    EXPECT_EQ("0", module.NextEvent("EV 23005"));
+    module.ExpectAnswers({{"SSVA 1", "RA 00000 SSVA 1"}, {"SSVB 1", "RA 00000 SSVB 1"}, {"SSVA?", "RA 00000 SSVA 1"}});
+    EXPECT_EQ("RA 00000 ACT:SSVB 1", module.AskUntil(program, "ACT:SSVB?", "RA 00000 ACT:SSVB 1"));
+    EXPECT_EQ("RA 00000 ACT:SSVA 1", module.Ask("ACT:SSVA?"));
+    EXPECT_EQ("1", module.NextEvent("EV 23004"));
+    EXPECT_EQ("1", module.NextEvent("EV 23005"));
+    // The same set point again switches nothing that an event would show; the next change does.
+    module.ExpectAnswers({{"SSVA 1", "RA 00000 SSVA 1"}, {"SSVA 0", "RA 00000 SSVA 0"}});
+    EXPECT_EQ("RA 00000 ACT:SSVA 0", module.AskUntil(program, "ACT:SSVA?", "RA 00000 ACT:SSVA 0"));
+    EXPECT_EQ("0", module.NextEvent("EV 23004"));
+    module.ExpectAnswers({{"ACT:SSV:LCKR?", "RA 00000 ACT:SSV:LCKR \"\""}});
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+}
+
+TEST(PelkoHostTorvilanPartsTest, ThePurgePumpIsSwitchedOnAndPurgesThroughTheEventControllersRules)
+{
+    RunningTorvilan torvilan("PelkoHostTorvilanPump");
+    ASSERT_TRUE(torvilan.ready) << torvilan.host.Program().ErrorOutput();
+    ChildProcess& program = torvilan.host.Program();
+    TorvilanController& module = *torvilan.controller;
+    EXPECT_EQ("RA 00000 ACT:PPMP 0", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 0"));
+    // A volume taken from an empty LOVO pumps nothing and is accepted.
+    module.ExpectAnswers({{"PPMP:VOL -1", "RA 00000 PPMP:VOL -1.00"},
+                          {"ACT:PPMP?", "RA 00000 ACT:PPMP 0"},
+                          {"PPMP 1", "RA 00000 PPMP 1"}});
+    EXPECT_EQ("RA 00000 ACT:PPMP 1", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 1"));
+    // One stroke at the default 3 ml/min: busy with the purge's flow (shown in the parameter's own
+    // format) until the reply, a second purge refused meanwhile; then on again.
+    module.ExpectAnswers({{"PPMP:VOL 0.5", "RA 00000 PPMP:VOL 0.50"},
+                          {"ACT:PPMP?", "RA 00000 ACT:PPMP 3"},
+                          {"ACT:PPMP:FLOW?", "RA 00000 ACT:PPMP:FLOW 3.0"},
+                          {"PPMP:VOL 0.5", "RE 23028 PPMP:VOL 0.50"}});
+    EXPECT_EQ("RA 00000 ACT:PPMP 1", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 1"));
+    module.ExpectAnswers({{"ACT:PPMP:FLOW?", "RA 00000 ACT:PPMP:FLOW 0.0"}, {"PPMP 0", "RA 00000 PPMP 0"}});
+    EXPECT_EQ("RA 00000 ACT:PPMP 0", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 0"));
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+}
+}  // namespace
