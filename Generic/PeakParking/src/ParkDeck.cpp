@@ -12,16 +12,9 @@ TraceScope deckScope("ParkingDeck");
 }
 
 ParkDeck::ParkDeck(const ParkDeck& other)
-    : positions(other.positions),
-      cursor(positions.begin()),
-      number(other.number),
-      active(other.active),
-      fresh(other.fresh),
-      exhausted(other.exhausted),
-      untouched(other.untouched),
-      positionLimit(other.positionLimit),
-      usedCount(other.usedCount),
-      backwards(other.backwards)
+    : positions(other.positions), cursor(positions.begin()), number(other.number), active(other.active),
+      fresh(other.fresh), exhausted(other.exhausted), untouched(other.untouched), positionLimit(other.positionLimit),
+      usedCount(other.usedCount), backwards(other.backwards)
 {
 }
 
@@ -102,10 +95,7 @@ bool ParkDeck::firstFlagged(ParkPosition& out) const
     return false;
 }
 
-bool ParkDeck::isAtLastOrLimit() const
-{
-    return positions.empty() || onLast() || limitReached(usedCount);
-}
+bool ParkDeck::isAtLastOrLimit() const { return positions.empty() || onLast() || limitReached(usedCount); }
 
 bool ParkDeck::isAtBoundary(bool lookAhead) const
 {
@@ -288,7 +278,7 @@ void ParkDeck::lostParkedSnip(int32_t val, int32_t count)
         {
             TRACE_STREAM(deckScope, 1,
                          "ParkDeck::lostParkedSnip: reInit position " << position.deck << " " << position.val << " "
-                                                                       << position.stateText());
+                                                                      << position.stateText());
             position.clearState(position.deck, true);
         }
     }

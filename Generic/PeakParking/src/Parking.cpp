@@ -12,10 +12,7 @@ namespace
 TraceScope parkingScope("Parking");
 
 // A command argument is a signed word; the checksum is carried as one.
-int32_t asSigned(uint32_t value)
-{
-    return static_cast<int32_t>(value);
-}
+int32_t asSigned(uint32_t value) { return static_cast<int32_t>(value); }
 }  // namespace
 
 void Parking::newPath(int32_t id)
@@ -101,15 +98,9 @@ void Parking::listPath(ListSignal& listSignal) const
     listSignal.addLine("PATH:CRC " + std::to_string(static_cast<uint32_t>(acceptedCrc)) + "\n");
 }
 
-void Parking::listParkDeck(ListSignal& listSignal) const
-{
-    parkDeck.list(listSignal, "ParkDeck (number ");
-}
+void Parking::listParkDeck(ListSignal& listSignal) const { parkDeck.list(listSignal, "ParkDeck (number "); }
 
-void Parking::listRepeatDeck(ListSignal& listSignal) const
-{
-    repeatDeck.list(listSignal, "RepeatDeck (number ");
-}
+void Parking::listRepeatDeck(ListSignal& listSignal) const { repeatDeck.list(listSignal, "RepeatDeck (number "); }
 
 void Parking::reportActual(ParsedCommand& command) const
 {
@@ -135,10 +126,7 @@ double Parking::calendarMillis()
     return static_cast<double>(seconds) * 1000.0 + millis;
 }
 
-double Parking::runTime() const
-{
-    return calendarMillis() - runStartTime;
-}
+double Parking::runTime() const { return calendarMillis() - runStartTime; }
 
 void Parking::runStart()
 {

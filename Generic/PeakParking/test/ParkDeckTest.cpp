@@ -80,11 +80,16 @@ TEST(ParkDeckTest, TextGivesTheCursorAndEveryPositionsPathText)
 TEST(ParkDeckTest, EveryStepOnAnEmptyDeckHandsOutTheEmptyDeckValue)
 {
     ParkDeck deck;
-    const std::vector<ParkPosition> results = {deck.reset(true),          deck.first(1, 1.0),
-                                               deck.next(true, 1, 1.0),   deck.advance(1, 1.0),
-                                               deck.advanceSelective(1, 1.0), deck.startRepeat({}, 1, 1.0),
-                                               deck.repeatNext(1, 1.0),   deck.repeatBack(1, 1.0, false, false),
-                                               deck.repeatFront(1, 1.0),  deck.activateCurrent()};
+    const std::vector<ParkPosition> results = {deck.reset(true),
+                                               deck.first(1, 1.0),
+                                               deck.next(true, 1, 1.0),
+                                               deck.advance(1, 1.0),
+                                               deck.advanceSelective(1, 1.0),
+                                               deck.startRepeat({}, 1, 1.0),
+                                               deck.repeatNext(1, 1.0),
+                                               deck.repeatBack(1, 1.0, false, false),
+                                               deck.repeatFront(1, 1.0),
+                                               deck.activateCurrent()};
     for (const ParkPosition& result : results)
     {
         EXPECT_EQ(0, result.num);
@@ -125,9 +130,9 @@ TEST(ParkDeckTest, PlainStepsStopAtThePositionLimit)
 TEST(ParkDeckTest, SelectiveStepsParkOnlyPositionsGivenACountOnArrival)
 {
     ParkDeck deck = Deck(4);
-    EXPECT_EQ(12, deck.next(true, 1, 1.0).val);   // the first position had no count: not parked
+    EXPECT_EQ(12, deck.next(true, 1, 1.0).val);  // the first position had no count: not parked
     EXPECT_EQ(13, deck.next(true, 2, 2.0).val);
-    EXPECT_EQ(14, deck.next(true, 3, 3.0).val);   // from the second-last on the deck is exhausted
+    EXPECT_EQ(14, deck.next(true, 3, 3.0).val);  // from the second-last on the deck is exhausted
     EXPECT_TRUE(deck.isExhausted());
     EXPECT_EQ((std::vector<int32_t>{12, 13}), ParkedVals(deck));
 }
@@ -136,8 +141,8 @@ TEST(ParkDeckTest, BoundariesForwardAndBackward)
 {
     ParkDeck deck = Deck(4);
     deck.first(1, 1.0);
-    deck.next(false, 2, 2.0);  // parks 11, cursor on 12 with a count
-    deck.next(false, 3, 3.0);  // parks 12, cursor on 13
+    deck.next(false, 2, 2.0);                     // parks 11, cursor on 12 with a count
+    deck.next(false, 3, 3.0);                     // parks 12, cursor on 13
     EXPECT_EQ(11, deck.repeatFront(0, 0.0).val);  // the first parked
     // Forward: a boundary when the next position holds nothing.
     EXPECT_FALSE(deck.isAtBoundary(false));

@@ -11,8 +11,8 @@
 namespace
 {
 const std::vector<PathEntry> DEFAULT_ENTRIES = {
-    {0, 0, true, 0},   {1, 1, true, 0},   {2, 2, true, 0},   {3, 3, true, 0},   {4, 4, true, 0},    {5, 5, true, 0},
-    {6, 6, false, 1},  {7, 7, false, 1},  {8, 8, false, 1},  {9, 9, false, 1},  {10, 10, false, 1}, {11, 11, false, 1},
+    {0, 0, true, 0},  {1, 1, true, 0},  {2, 2, true, 0},  {3, 3, true, 0},  {4, 4, true, 0},    {5, 5, true, 0},
+    {6, 6, false, 1}, {7, 7, false, 1}, {8, 8, false, 1}, {9, 9, false, 1}, {10, 10, false, 1}, {11, 11, false, 1},
 };
 
 std::vector<std::string> Lines(const ListSignal& list)
@@ -38,8 +38,11 @@ TEST(ParkingPathTest, TextAndChecksumOfPaths)
         {"the default path", -123456789, DEFAULT_ENTRIES,
          ".-123456789;0:0; 0,1,0; 1,1,0; 2,1,0; 3,1,0; 4,1,0; 5,1,0;1:6; 6,0,1; 7,0,1; 8,0,1; 9,0,1; 10,0,1; 11,0,1.",
          1476657116},
-        {"three positions of deck 0", 7, {{1, 3, true, 0}, {2, 4, true, 0}, {3, 5, true, 0}},
-         ".7;0:3; 3,1,0; 4,1,0; 5,1,0.", 1035468274},
+        {"three positions of deck 0",
+         7,
+         {{1, 3, true, 0}, {2, 4, true, 0}, {3, 5, true, 0}},
+         ".7;0:3; 3,1,0; 4,1,0; 5,1,0.",
+         1035468274},
         {"no entries", 7, {}, ".7;.", 1595336972},
     };
     for (const Case& c : cases)

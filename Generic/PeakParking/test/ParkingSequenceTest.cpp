@@ -93,11 +93,15 @@ TEST_F(ParkingSequenceTest, PlainParkingAndItsEdges)
         };
         const std::vector<Case> cases = {
             {"plain next parks the first", {{"next", NextParking, 12, 2, 1}}},
-            {"next without count change", {{"next", NextParkingNoCount, 12, 2, 0}, {"next", NextParkingNoCount, 13, 2, 0}}},
+            {"next without count change",
+             {{"next", NextParkingNoCount, 12, 2, 0}, {"next", NextParkingNoCount, 13, 2, 0}}},
             {"done on an untouched deck", {{"done", DoneParking, 11, 4, 1}}},
-            {"plain to the end", {{"next", NextParking, 12, 2, 1}, {"next", NextParking, 13, 2, 2},
-                                  {"next", NextParking, 14, 3, 3}, {"next", NextParking, 14, 3, 3},
-                                  {"done", DoneParking, 14, 3, 4}}},
+            {"plain to the end",
+             {{"next", NextParking, 12, 2, 1},
+              {"next", NextParking, 13, 2, 2},
+              {"next", NextParking, 14, 3, 3},
+              {"next", NextParking, 14, 3, 3},
+              {"done", DoneParking, 14, 3, 4}}},
             {"start again on an active deck", {{"next", NextParking, 12, 2, 1}, {"start", StartParking, 11, 1, 1}}},
         };
         for (const Case& c : cases)
@@ -128,9 +132,8 @@ TEST_F(ParkingSequenceTest, RepetitionSwapsTheDecksAndReplaysTheParkedSnips)
     block.run([](DiagBuffer& buffer) {
         Parking parking;
         Accept(parking, buffer, TWO_DECKS);
-        RunSteps(parking, {{"next", NextParking, 12, 2, 1},
-                           {"next", NextParking, 13, 2, 2},
-                           {"next", NextParking, 14, 3, 3}});
+        RunSteps(parking,
+                 {{"next", NextParking, 12, 2, 1}, {"next", NextParking, 13, 2, 2}, {"next", NextParking, 14, 3, 3}});
         // 11, 12 and 13 are parked; the repetition begins at the park deck's current position.
         const ParkPosition start = parking.startRepetition();
         EXPECT_EQ(2, start.snipRepeat);
@@ -222,7 +225,8 @@ TEST_F(ParkingSequenceTest, SignalReactions)
         // With a limit of 2, plain parking ends on the third position.
         parking.setPositionLimit(2);
         parking.loadDecks();
-        RunSteps(parking, {{"next", NextParking, 12, 2, 0}, {"next", NextParking, 13, 3, 1}, {"next", NextParking, 13, 3, 1}});
+        RunSteps(parking,
+                 {{"next", NextParking, 12, 2, 0}, {"next", NextParking, 13, 3, 1}, {"next", NextParking, 13, 3, 1}});
     });
 }
 
