@@ -19,6 +19,7 @@
 #include "RawDataTickSignal.h"
 #include "RotaryValve.h"
 #include "TimeOverSignal.h"
+#include "TimeTableSignals.h"
 #include "TraceForced.h"
 #include "UniversalValveEvents.h"
 #include "UniversalValveSequencerProgram.h"
@@ -32,6 +33,7 @@ constexpr uint8_t CURRENT_CHANNEL = 3;
 constexpr uint8_t READY_POLL = 0;
 constexpr uint16_t DUMMY_SOURCE = 9999;
 constexpr uint16_t DUMMY_DATA_TYPE = 6;
+constexpr int32_t TIME_TABLE_LINES = 20;
 
 // The voltage of a diagnostic converter channel: 16 bits over 5 V.
 double channelVolts(uint8_t channel) { return DiagADC::GetChannel(channel) * 5.0 / 65536.0; }
@@ -67,6 +69,8 @@ UniversalValveMain::UniversalValveMain() : AppProcess("UniversalValveMain", PRIO
     valve->setEventControlParamsB(12, 13, 0);
     valve->setEventControlIds(24022, 24023, 24020, 24021);
     valve->setPositionClusterClientParams(10, 14, 24011, 24011);
+    // The valve's cluster server ids: those of its pressure-limit cluster.
+    valve->setPressureLimitClusterParams(11, 15, 24010, 24010);
     const std::vector<uint8_t>& image = ValveTagHandler::defaultTagImage();
     tagHandler->setAntennaParameters(0, 1, 50, 0, image.data(), static_cast<uint8_t>(image.size()));
     tagHandler->setEventControllerParameters(24005, 24006, 24007, 24007, 13);
@@ -140,6 +144,9 @@ void UniversalValveMain::DefaultInitHandler(InitSignal* signal)
         canSlaveProxyPid = signal->getPid("CanSlaveProxy");
         defineUniversalValveEvents(signal->getPid("EventController"));
         rawDataTimerPid = signal->getPid("RawDataTimerProcess");
+        // The hosted core's non-volatile memory holds its time table beside its other blocks only with
+        // fewer lines than a module core's.
+        OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal->getPid("TimeTable"));
         break;
     case 2:
         CanSlaveSimulator::Register(new UniversalValveSimulator);
