@@ -114,4 +114,45 @@ TEST(PelkoHostParkingTest, APathGivenByCommandsDrivesTheRegisteredValve)
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     StopHub(hub);
 }
+
+TEST(PelkoHostParkingTest, AValveLeavingParkingTakesBackOnlyItsOwnRegistration)
+{
+    const std::string pipe = std::string("HostParkingTwo-") + std::to_string(getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder root("PelkoHostParkingTwo");
+    RunningHost host(root, 213, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
+        << program.ErrorOutput();
+    HostController controller(host);
+    const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
+    for (const char* valve : {"ACT:VLV1:POS?", "ACT:VLV2:POS?"})
+    {
+        const std::string up =
+            std::string("RA 00000 ") + std::string(valve).substr(0, std::string(valve).size() - 1) + " 1";
+        ASSERT_EQ(up, AskUntil(controller, program, commands, valve, up, 30000));
+    }
+
+    // Valve 1 parks for every deck, valve 2 for deck 0: the every-deck registration takes the positions.
+    controller.ExpectAnswers(commands, {
+                                           {"VLV1:TOSY 3,-1", "RA 00000 VLV1:TOSY 3,-1"},
+                                           {"VLV2:TOSY 3,0", "RA 00000 VLV2:TOSY 3,0"},
+                                           {"PATH:NEW 7", "RA 00000 PATH:NEW 7"},
+                                           {"PATH:ADD 3,1,0", "RA 00000 PATH:ADD 3,1,0"},
+                                           {"PATH:ADD 4,1,0", "RA 00000 PATH:ADD 4,1,0"},
+                                           {"PATH:ADD 5,1,0", "RA 00000 PATH:ADD 5,1,0"},
+                                           {"PATH:~CRC?", "RA 00000 PATH:~CRC 1035468274"},
+                                       });
+    EXPECT_EQ("RA 00000 ACT:VLV1:POS 3",
+              AskUntil(controller, program, commands, "ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 3", 10000));
+    // Valve 2 leaves parking; valve 1 keeps its registration and follows the next step.
+    EXPECT_EQ("RA 00000 VLV2:TOSY 0,0", controller.Ask(commands, "VLV2:TOSY 0,0"));
+    EXPECT_EQ("RA 00000 NSNP", controller.Ask(commands, "NSNP"));
+    EXPECT_EQ("RA 00000 ACT:VLV1:POS 4",
+              AskUntil(controller, program, commands, "ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 4", 10000));
+    EXPECT_EQ("RA 00000 ACT:VLV2:POS 1", controller.Ask(commands, "ACT:VLV2:POS?"));
+    StopHub(hub);
+}
 }  // namespace
