@@ -30,8 +30,9 @@ TEST(PelkoHostUniversalValveTest, TheHostedValveComesUpSwitchesAndParks)
         << program.ErrorOutput();
 
     HostController controller(host);
-    const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
+    Listings listings(controller, SLAVE_TYPE);
+    ASSERT_TRUE(listings.Opened()) << program.ErrorOutput();
+    const uint16_t commands = listings.Input();
     // The converter's readings come from the simulated electronics: channel 2 and 3, nothing else.
     EXPECT_EQ("RA 00000 ~ADC 2,35390",
               AskUntil(controller, program, commands, "~ADC? 2", "RA 00000 ~ADC 2,35390", 10000));
@@ -44,6 +45,9 @@ TEST(PelkoHostUniversalValveTest, TheHostedValveComesUpSwitchesAndParks)
                              "-414", "-415", "-416", "-600", "-610", "-620"})
         EXPECT_EQ(std::string("RA 00000 COSY:DUMP ") + list,
                   controller.Ask(commands, std::string("COSY:DUMP ") + list));
+
+    // The host's raw-data source is announced beside the core's own.
+    EXPECT_NE(std::string::npos, listings.List("RAWD:NAME").find("Sig|9999|Dummy;"));
 
     // The valve comes up from its tag once the drive has answered, and switches through the simulator.
     EXPECT_EQ("RA 00000 ACT:POS 1", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 1", 30000));
