@@ -111,6 +111,16 @@ TEST(PelkoHostParkingTest, APathGivenByCommandsDrivesTheRegisteredValve)
     EXPECT_EQ("RA 00000 PATH:DEL", controller.Ask(commands, "PATH:DEL"));
     EXPECT_EQ("RE 00680 NSNP", controller.Ask(commands, "NSNP"));
     EXPECT_EQ("RA 00000 ACT:VLV1:POS 3", controller.Ask(commands, "ACT:VLV1:POS?"));
+
+    // The default path: deck 0 with the valve positions 0 to 5, deck 1 with 6 to 11; parking stays on.
+    EXPECT_EQ("RA 00000 PATH:~DFLT", controller.Ask(commands, "PATH:~DFLT"));
+    EXPECT_EQ("RA 00000 PARK 1", controller.Ask(commands, "PARK?"));
+    // A plain step parks the first snip of the park deck with the next park count; the repeat deck holds none.
+    EXPECT_EQ("RA 00000 NSNP", controller.Ask(commands, "NSNP"));
+    EXPECT_EQ("LIX0001 ParkDeck" + header.substr(0, header.size() - 1) + ", T\n0:1:4:t;\n",
+              WithoutTimes(listings.List("PARK:SNIP")));
+    EXPECT_EQ("LIX0000 RepeatDeck (number 1): <PathOrderNum:Parked=1:CountSinceRun:ParkRunTime>, T\n\n",
+              listings.List("PARK:REPT"));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     StopHub(hub);
 }
