@@ -543,6 +543,33 @@ void StartToSlaveInitPhase6(benchmark::State& state, const std::string& program)
     state.counters["module_start_ms"] = 1000.0 * moduleSeconds / static_cast<double>(state.iterations());
 }
 
+// A hosted universal valve: the time from its core's INIT phase 1 to the end of its INIT phase 6, in which
+// its main sends its built-in sequencer program to the parser.
+void UniversalValveInitPhases(benchmark::State& state, const std::string& program)
+{
+    const TestFolder root("PelkoHostBench");
+    std::vector<std::string> arguments = hostArguments(program, root);
+    arguments.insert(arguments.end(), {"/SLAVE", "P5108K:DEAAB09100"});
+    for (auto _ : state)
+    {
+        Child host(arguments, true, true);
+        std::string pending;
+        if (!awaitLine(host.output, "INIT: (1) send to P5108K_DEAAB09100", pending, true, std::chrono::seconds(60)))
+        {
+            state.SkipWithError("the valve's core did not begin its INIT phase 1");
+            return;
+        }
+        const SteadyClock::time_point started = SteadyClock::now();
+        if (!awaitLine(host.output, "INIT: (6) send to P5108K_DEAAB09100Manager", pending, true,
+                       std::chrono::seconds(60)))
+        {
+            state.SkipWithError("the valve's core did not reach the end of INIT phase 6");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(SteadyClock::now() - started).count());
+    }
+}
+
 // From START to the end of the robot module's INIT phase 6: the init signal of phase 6 reaches the
 // module and the module hands it on.
 void StartToRobotInitPhase6(benchmark::State& state, const std::string& program)
@@ -740,6 +767,10 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kSecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("StartToSlaveInitPhase6/" + program).c_str(), StartToSlaveInitPhase6, program)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+        benchmark::RegisterBenchmark(("UniversalValveInitPhases/" + program).c_str(), UniversalValveInitPhases, program)
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();

@@ -1,17 +1,21 @@
 #include "ParkadeSignal.h"
 
+#include "ParkPosition.h"
 #include "SignalType.h"
 
 TYPED_OBJECT_DEFINE(ParkadeSignal, SigBase, SignalType::KIND_SIGNAL, "ParkadeSignal")
 
 ParkadeSignal::ParkadeSignal() = default;
 
-ParkadeSignal::ParkadeSignal(double position, int32_t a, int32_t b, int32_t c, int32_t d)
-    : position(position),
-      a(a),
-      b(b),
-      c(c),
-      d(d)
+ParkadeSignal::ParkadeSignal(double position, int32_t deck, uint8_t deregister, uint8_t wantPosition,
+                             int32_t deckPositions)
+    : position(position), deregister(deregister), wantPosition(wantPosition), deck(deck), deckPositions(deckPositions)
+{
+}
+
+ParkadeSignal::ParkadeSignal(const ParkPosition& record, int32_t deckPositions)
+    : position(record.val), deck(record.deck), countSinceRun(record.countSinceRun), snipRepeat(record.snipRepeat),
+      bnd(record.bnd), deckPositions(deckPositions)
 {
 }
 

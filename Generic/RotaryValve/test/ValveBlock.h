@@ -99,8 +99,10 @@ public:
         parkade.describe = [](SigBase* signal) {
             auto* parking = signalCast<ParkadeSignal>(signal);
             return parking == nullptr ? std::string()
-                                      : std::to_string(parking->getA()) + "," + std::to_string(parking->getB()) + "," +
-                                            std::to_string(parking->getC()) + "," + std::to_string(parking->getD());
+                                      : std::to_string(parking->getDeck()) + "," +
+                                            std::to_string(int(parking->isDeregistration())) + "," +
+                                            std::to_string(int(parking->wantsPosition())) + "," +
+                                            std::to_string(parking->getDeckPositions());
         };
         core.runPhases(6);
     }

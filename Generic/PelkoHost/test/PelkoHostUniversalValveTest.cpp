@@ -1,0 +1,83 @@
+#include "HostListings.h"
+#include "RunningHost.h"
+#include "RunningHub.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+// The universal valve on the command line is hosted in a core of its own beside the module's cores, on
+// the bus of the test's own hub; a controller on port 9100 opens that core's input unit, reads the
+// valve's converter, switches the valve and parks with it.
+namespace
+{
+constexpr char SLAVE_TYPE[] = "P5108K";
+
+TEST(PelkoHostUniversalValveTest, TheHostedValveComesUpSwitchesAndParks)
+{
+    const std::string pipe = std::string("HostUniversalValve-") + std::to_string(getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder root("PelkoHostUniversalValve");
+    // The slave shares the program's serial number, so that the controller reaches its core.
+    RunningHost host(root, 213, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
+        << program.ErrorOutput();
+
+    HostController controller(host);
+    Listings listings(controller, SLAVE_TYPE);
+    ASSERT_TRUE(listings.Opened()) << program.ErrorOutput();
+    const uint16_t commands = listings.Input();
+    // The converter's readings come from the simulated electronics: channel 2 and 3, nothing else.
+    EXPECT_EQ("RA 00000 ~ADC 2,35390",
+              AskUntil(controller, program, commands, "~ADC? 2", "RA 00000 ~ADC 2,35390", 10000));
+    EXPECT_EQ("RA 00000 ~ADC 3,4000", controller.Ask(commands, "~ADC? 3"));
+
+    // The built-in lists are there once the parser has built them.
+    EXPECT_EQ("RA 00000 COSY:DUMP -1",
+              AskUntil(controller, program, commands, "COSY:DUMP -1", "RA 00000 COSY:DUMP -1", 10000));
+    for (const char* list : {"-2", "-4", "-400", "-401", "-402", "-405", "-406", "-407", "-410", "-411", "-412", "-413",
+                             "-414", "-415", "-416", "-600", "-610", "-620"})
+        EXPECT_EQ(std::string("RA 00000 COSY:DUMP ") + list,
+                  controller.Ask(commands, std::string("COSY:DUMP ") + list));
+
+    // The host's raw-data source is announced beside the core's own.
+    EXPECT_NE(std::string::npos, listings.List("RAWD:NAME").find("Sig|9999|Dummy;"));
+
+    // The valve comes up from its tag once the drive has answered, and switches through the simulator.
+    EXPECT_EQ("RA 00000 ACT:POS 1", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 1", 30000));
+    EXPECT_EQ("RA 00000 POS 2", controller.Ask(commands, "POS 2"));
+    EXPECT_EQ("RA 00000 ACT:POS 2", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 2", 10000));
+
+    // In mode 3 the valve follows the parking path of the host's "Parkade".
+    controller.ExpectAnswers(commands, {
+                                           {"TOSY 3", "RA 00000 TOSY 3"},
+                                           {"PATH:NEW 7", "RA 00000 PATH:NEW 7"},
+                                           {"PATH:ADD 3,1,0", "RA 00000 PATH:ADD 3,1,0"},
+                                           {"PATH:ADD 4,1,0", "RA 00000 PATH:ADD 4,1,0"},
+                                           {"PATH:ADD 5,1,0", "RA 00000 PATH:ADD 5,1,0"},
+                                           {"PATH:~CRC?", "RA 00000 PATH:~CRC 1035468274"},
+                                       });
+    EXPECT_EQ("RA 00000 ACT:POS 3", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 3", 10000));
+    controller.ExpectAnswers(commands, {
+                                           {"PATH:NEW 7", "RA 00000 PATH:NEW 7"},
+                                           {"PATH:ADD 3,1,0", "RA 00000 PATH:ADD 3,1,0"},
+                                           {"PATH:ADD 4,1,0", "RA 00000 PATH:ADD 4,1,0"},
+                                           {"PATH:ADD 5,1,0", "RA 00000 PATH:ADD 5,1,0"},
+                                           {"PATH:CRC 1035468274", "RA 00000 PATH:CRC 1035468274"},
+                                           {"NSNP", "RA 00000 NSNP"},
+                                       });
+    EXPECT_EQ("RA 00000 ACT:POS 4", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 4", 10000));
+    EXPECT_EQ("RA 00000 DSNP", controller.Ask(commands, "DSNP"));
+    EXPECT_EQ("RA 00000 ACT:POS 5", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 5", 10000));
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("no simulated host P5108K")) << program.ErrorOutput();
+    EXPECT_EQ(0, host.Stop());
+    StopHub(hub);
+}
+}  // namespace

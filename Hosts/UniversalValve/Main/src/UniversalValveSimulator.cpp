@@ -1,0 +1,117 @@
+#include "UniversalValveSimulator.h"
+
+#include "TraceForced.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr uint8_t ADC_SELECT = 0;
+constexpr uint8_t ADC_READ = 1;
+constexpr uint8_t VALVE_SWITCH_STATE = 2;
+constexpr uint8_t VALVE_RESET = 3;
+constexpr uint8_t VALVE_QUERY = 4;
+constexpr uint8_t VALVE_GEOMETRY = 5;
+constexpr uint8_t VALVE_LENGTH = 8;
+constexpr uint8_t SWITCH_STATE_LENGTH = 2;
+constexpr uint8_t READY_QUERY = 0;
+constexpr uint8_t MASK_LENGTH = 4;
+constexpr uint8_t CHANNEL_BITS = 32;
+
+// A message of the wrong length comes from the bus: it is traced and dropped, the program goes on.
+bool lengthIs(uint8_t length, uint8_t required)
+{
+    if (length == required)
+        return true;
+    TRACE_FORCE_STREAM("unexpected length " << static_cast<int>(length));
+    return false;
+}
+}  // namespace
+
+UniversalValveSimulator::UniversalValveSimulator()
+{
+    readings[2] = 35390;
+    readings[3] = 4000;
+}
+
+UniversalValveSimulator::~UniversalValveSimulator() = default;
+
+void UniversalValveSimulator::handleMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length)
+{
+    switch (group)
+    {
+    case GROUP_ADC:
+        adcMessage(command, data, length);
+        break;
+    case GROUP_VALVE:
+        valveMessage(command, data, length);
+        break;
+    case GROUP_READY:
+        readyMessage(command, length);
+        break;
+    default:
+        break;
+    }
+}
+
+void UniversalValveSimulator::adcMessage(uint8_t command, const uint8_t* data, uint8_t length)
+{
+    if (command == ADC_SELECT)
+    {
+        // A mask shorter than its four bytes selects nothing.
+        if (length >= MASK_LENGTH)
+        {
+            const uint32_t mask = (static_cast<uint32_t>(data[0]) << 24) | (static_cast<uint32_t>(data[1]) << 16) |
+                                  (static_cast<uint32_t>(data[2]) << 8) | data[3];
+            for (uint8_t channel = 0; channel < CHANNEL_BITS; ++channel)
+                if ((mask >> channel) & 1u)
+                    selectedChannels.insert(channel);
+        }
+        (void)sendMessage(GROUP_ADC, ADC_SELECT, data, length);
+    }
+    else if (command == ADC_READ)
+    {
+        std::vector<uint8_t> reply;
+        for (const uint8_t channel : selectedChannels)
+        {
+            const uint16_t reading = channel < READING_COUNT ? readings[channel] : 0;
+            reply.push_back(static_cast<uint8_t>(reading >> 8));
+            reply.push_back(static_cast<uint8_t>(reading & 0xFF));
+        }
+        (void)sendMessage(GROUP_ADC, ADC_READ, reply.data(), static_cast<uint8_t>(reply.size()));
+    }
+}
+
+void UniversalValveSimulator::valveMessage(uint8_t command, const uint8_t* data, uint8_t length)
+{
+    if (command == VALVE_RESET || command == VALVE_GEOMETRY)
+        return;
+    if (command == VALVE_QUERY)
+    {
+        // The drive is there: the first byte 1, the rest as the query carried it.
+        std::vector<uint8_t> reply(data, data + length);
+        if (!reply.empty())
+            reply[0] = 1;
+        (void)sendMessage(GROUP_VALVE, VALVE_QUERY, reply.data(), length);
+        return;
+    }
+    const uint8_t required = command == VALVE_SWITCH_STATE ? SWITCH_STATE_LENGTH : VALVE_LENGTH;
+    if (!lengthIs(length, required))
+        return;
+    uint8_t reply[VALVE_LENGTH];
+    std::memcpy(reply, data, required);
+    if (command == VALVE_SWITCH_STATE)
+        reply[1] = 1;
+    else
+        reply[7] = 0;
+    (void)sendMessage(GROUP_VALVE, command, reply, required);
+}
+
+void UniversalValveSimulator::readyMessage(uint8_t command, uint8_t length)
+{
+    if (!lengthIs(length, 0) || command != READY_QUERY)
+        return;
+    const uint8_t ready = 1;
+    (void)sendMessage(GROUP_READY, READY_QUERY, &ready, 1);
+}
