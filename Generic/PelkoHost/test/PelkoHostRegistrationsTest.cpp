@@ -24,7 +24,9 @@
 // fails here.
 namespace
 {
-constexpr char SLAVE_TYPE[] = "P5107K-R";
+// The hosted slave cores beside the module's cores, in which the resident firmware and the hosts of the
+// slave modules register their commands.
+const char* const SLAVES[] = {"P5107K-R:DEAAB23101", "P5107K:DEAAB23102", "P5108K:DEAAB23103"};
 
 struct Registrations
 {
@@ -118,14 +120,22 @@ TEST(PelkoHostRegistrationsTest, EveryLibraryThatRegistersShellFunctionsOrComman
     ASSERT_TRUE(libraries.contains("GenericHardware") && !libraries.at("GenericHardware").functions.empty())
         << "the library list " << PELKO_LIBRARY_LIST << " or the sources were not read";
 
-    // A hosted slave core beside the module's cores: the resident firmware registers its commands there.
     const std::string pipe = "HostRegistrations-" + std::to_string(getpid());
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
     TestFolder root("PelkoHostRegistrations");
-    RunningHost host(root, 231, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
+    std::vector<std::string> arguments{"/PIPE", pipe};
+    for (const char* slave : SLAVES)
+        arguments.insert(arguments.end(), {"/SLAVE", slave});
+    RunningHost host(root, 231, arguments);
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
-    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_")) << program.ErrorOutput();
+    for (const char* slave : SLAVES)
+    {
+        // Each hosted core's blocks are named after its type and serial ("P5107K-R_DEAAB23101_…").
+        std::string block = slave;
+        block[block.find(':')] = '_';
+        EXPECT_TRUE(program.WaitForErrorText("INIT: (6) send to " + block + "Manager")) << slave << program.ErrorOutput();
+    }
 
     const std::string functions = ShellOutput(program, {"flist"});
     // The command tables of every core, each listed in its own block with its hidden commands.
