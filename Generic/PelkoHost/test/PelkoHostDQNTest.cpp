@@ -344,3 +344,86 @@ TEST(PelkoHostDQNTest, TheRunPulseSettingIsCheckedAgainstTheLinesOfTheModule)
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }
 }  // namespace
+
+namespace
+{
+// The supply control register of the connector (0x40020040): bit 0 is the 5 V output, bit 2 the 24 V one.
+constexpr char SUPPLY_QUERY[] = "~FPGA? 131136";
+
+// The module's trace lines of the connector come on the first dynamic core's block (4).
+void TraceSupplies(ChildProcess& program)
+{
+    program.Type("bshell 4");
+    program.Type("ton");
+    program.Type("set DQNVoltage stream");
+    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set DQNVoltage stream"));
+}
+
+// Asks line until the answer is wanted, within the bound of WaitUntil.
+bool AnswersEventually(ConnectorController& controller, const std::string& line, const std::string& wanted)
+{
+    return WaitUntil([&] { return controller.Ask(line, nullptr) == wanted; });
+}
+
+// The settings switch an output with their first value only, which the start-up brings; later ones wait
+// for the next mode change. The commands switch at once; the actual queries follow the outputs.
+TEST(PelkoHostDQNTest, TheSupplyOutputsSwitchByTheFirstSettingByCommandAndByMode)
+{
+    TestFolder root("PelkoHostDQNSupplies");
+    RunningHost host(root, 151);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    TraceSupplies(program);
+    ConnectorController controller(host);
+    // The defaults: 5 V on, 24 V off.
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V5?", "RA 00000 ACT:DQN:V5 1"));
+    controller.Expect({
+        {"ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 0"},
+        {SUPPLY_QUERY, "RA 00000 ~FPGA 131136,1,\"0x00000001\""},
+        {"DQN:ON24 1", "RA 00000 DQN:ON24 1"},
+        {"DQN:ON24?", "RA 00000 DQN:ON24 1"},
+        {"ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 0"},
+        {SUPPLY_QUERY, "RA 00000 ~FPGA 131136,1,\"0x00000001\""},
+        {"DQN:V5 0", "RA 00000 DQN:V5 0"},
+        {SUPPLY_QUERY, "RA 00000 ~FPGA 131136,1,\"0x00000000\""},
+    });
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V5?", "RA 00000 ACT:DQN:V5 0"));
+    // The switch-on by command is the process's own: the 24 V routine does not report it again.
+    controller.Expect({{"DQN:V24 1", "RA 00000 DQN:V24 1"}});
+    EXPECT_TRUE(program.WaitForErrorText("DQNVoltage, 24V switched on by command")) << program.ErrorOutput();
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 1"));
+    controller.Expect({{"DQN:V24 0", "RA 00000 DQN:V24 0"}});
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 0"));
+    // A mode change switches both outputs to their settings.
+    EXPECT_EQ("RA 00000 DQN:CFG 0", controller.Ask("DQN:CFG 0", Matches("EV 11110, [0-9]+.*")));
+    EXPECT_TRUE(program.WaitForErrorText("DQNVoltage, 24V switched on by mode")) << program.ErrorOutput();
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V5?", "RA 00000 ACT:DQN:V5 1"));
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 1"));
+    controller.Expect({{"DQN:V24 0", "RA 00000 DQN:V24 0"}});
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 0"));
+    controller.Expect({{SUPPLY_QUERY, "RA 00000 ~FPGA 131136,1,\"0x00000001\""}});
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("24V switched on by slave")) << program.ErrorOutput();
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+}
+
+// The shell's overcurrent test switches the 24 V output off and reports error 11121 with number 0.
+TEST(PelkoHostDQNTest, TheOvercurrentTestSwitchesThe24VOutputOffAndReportsItsError)
+{
+    TestFolder root("PelkoHostDQNOvercurrent");
+    RunningHost host(root, 152);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    TraceSupplies(program);
+    ConnectorController controller(host);
+    controller.Expect({{"DQN:V24 1", "RA 00000 DQN:V24 1"}});
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 1"));
+    program.Type("call DQNOvercurrent24V()");
+    EXPECT_EQ("RA 00000 ACT:DQN:V5 1", controller.Ask("ACT:DQN:V5?", Matches("EE 11121.*")));
+    EXPECT_TRUE(program.WaitForErrorText("DQNVoltage, 24V overcurrent, error: 0")) << program.ErrorOutput();
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 0"));
+    controller.Expect({{SUPPLY_QUERY, "RA 00000 ~FPGA 131136,1,\"0x00000001\""}});
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+}
+}  // namespace
