@@ -56,7 +56,7 @@ public:
     void start() { started = true; }
     void setAccess(bool localControl, bool remoteEnabled);
     void setClass(uint8_t value) { deviceClass = value; }
-    uint8_t getClass() const { return deviceClass; }
+    uint8_t getClass() const { return deviceClass.load(); }
     void setErrorReporting(bool on) { reportErrors = on; }
     bool is24VOn() const { return state24V.load() != 0; }
 
@@ -92,7 +92,8 @@ private:
     void command(TotabSignal& command, uint8_t output);
     void overcurrent(uint8_t output, uint8_t error);
 
-    uint8_t deviceClass = 0;
+    // Also read by the 24 V routine for its current limit.
+    std::atomic<uint8_t> deviceClass{0};
     std::unique_ptr<RemoteServiceAccess> access;
     uint8_t group;
     int32_t canSlaveProxyPid = -1;

@@ -191,7 +191,7 @@ void VoltageOutput::supervise24V(FPGADriver& driver)
     }
     (void)driver.AndToRegister32(CONTROL_REGISTER, ~BIT_SAMPLES_READY);
     const Supply24VCheck::Result result =
-        check.check(voltage, current, firstBatch.load() != 0, Supply24VCheck::currentLimit(deviceClass));
+        check.check(voltage, current, firstBatch.load() != 0, Supply24VCheck::currentLimit(deviceClass.load()));
     firstBatch = 0;
     if (result == Supply24VCheck::OK)
         return;
