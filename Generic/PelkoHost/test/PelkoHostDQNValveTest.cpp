@@ -1,0 +1,68 @@
+#include "RunningHost.h"
+#include "RunningHub.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+// The cluster valve of the remote-interface connector is hosted in debug programs only: a first start
+// writes the version files, the forced debug revision is written as its users write it, and the next
+// start hosts the valve named on the command line in a core of its own.
+namespace
+{
+constexpr char SLAVE_TYPE[] = "P5101K";
+
+TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBits)
+{
+    const std::string pipe = "HostDQNValve-" + std::to_string(getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder root("PelkoHostDQNValve");
+    {
+        RunningHost first(root, 155, {"/PIPE", pipe});
+        ASSERT_TRUE(first.Ready());
+        ChildProcess& program = first.Program();
+        // The module core's block (4) holds the version information.
+        program.Type("bshell 4");
+        program.Type("ton");
+        program.Type("call ModuleForceDebugRevision(1)");
+        ASSERT_TRUE(program.WaitForErrorText("state: enabled for")) << program.ErrorOutput();
+        const int exit = first.Stop();
+        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+    }
+    RunningHost host(root, 155, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
+        << TestFolder::Read(root.Path() + "/AssertionBufferPC.txt");
+    // The valve's core is the program's sixth block.
+    program.Type("bshell 6");
+    program.Type("ton");
+    program.Type("set DQNClusterValve stream");
+    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set DQNClusterValve stream"));
+    HostController controller(host);
+    const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
+    // Bits 4 and 6 are set at the start; bit 0 is valve A, bit 1 valve B.
+    controller.ExpectAnswers(commands, {
+                                           {"~DCV:STAT?", "RA 00000 ~DCV:STAT 80,0"},
+                                           {"~DCV:POS 0,1", "RA 00000 ~DCV:POS 0,1"},
+                                           {"~DCV:STAT?", "RA 00000 ~DCV:STAT 81,0"},
+                                           {"~DCV:POS 1,1", "RA 00000 ~DCV:POS 1,1"},
+                                           {"~DCV:STAT?", "RA 00000 ~DCV:STAT 83,0"},
+                                           {"~DCV:POS 0,0", "RA 00000 ~DCV:POS 0,0"},
+                                           {"~DCV:STAT?", "RA 00000 ~DCV:STAT 82,0"},
+                                       });
+    for (const char* position : {"A2", "B2", "A1"})
+        EXPECT_TRUE(program.WaitForErrorText(std::string("DQNValveMain::moveValveDirect -> switching to pos ") + position))
+            << program.ErrorOutput();
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+    StopHub(hub);
+}
+
+}  // namespace
