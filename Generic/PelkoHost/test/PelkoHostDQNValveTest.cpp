@@ -59,6 +59,25 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
     for (const char* position : {"A2", "B2", "A1"})
         EXPECT_TRUE(program.WaitForErrorText(std::string("DQNValveMain::moveValveDirect -> switching to pos ") + position))
             << program.ErrorOutput();
+    // The test blocks keep a text of up to 20 bytes; a shorter one leaves nothing of the one before.
+    const struct
+    {
+        const char* call;
+        const char* lines;
+    } tests[] = {
+        {"call NVRamTestDqnSlave(1, \"flash text\")", "NVRamTestDqnSlave: Written 1 flash text\nNVRamTestDqnSlave: Read 1 flash text\n"},
+        {"call NVRamTestDqnSlave(0, \"abcdefghijklmnopqrstuvwxyz\")",
+         "NVRamTestDqnSlave: Written 0 abcdefghijklmnopqrst\nNVRamTestDqnSlave: Read 0 abcdefghijklmnopqrst\n"},
+        {"call NVRamTestDqnSlave(0, \"ab\")", "NVRamTestDqnSlave: Written 0 ab\nNVRamTestDqnSlave: Read 0 ab\n"},
+        {"call NVRamTestDqnSlave(1)", "NVRamTestDqnSlave: Read 1 flash text\n"},
+    };
+    for (const auto& each : tests)
+    {
+        SCOPED_TRACE(each.call);
+        const size_t from = program.ErrorOutput().size();
+        program.Type(each.call);
+        EXPECT_TRUE(program.WaitForErrorTextAfter(each.lines, from)) << program.ErrorOutput().substr(from);
+    }
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();

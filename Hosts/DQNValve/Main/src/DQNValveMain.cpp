@@ -2,6 +2,7 @@
 
 #include "BoardTemperature.h"
 #include "DQNValveEvents.h"
+#include "DQNValveTestBlocks.h"
 #include "DQNVoutMonitor.h"
 #include "DeInitSignal.h"
 #include "EventController.h"
@@ -104,6 +105,7 @@ void DQNValveMain::DefaultInitHandler(InitSignal* signal)
     }
     case 3:
         fpga = FPGADriver::instance();
+        DQNValveTestBlocks::allocate();
         (void)fpga->OrToRegister32(VALVE_REGISTER, STARTUP_BITS);
         break;
     case 6:
