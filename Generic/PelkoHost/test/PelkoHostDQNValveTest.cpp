@@ -1,3 +1,4 @@
+#include "CoreEventController.h"
 #include "RunningHost.h"
 #include "RunningHub.h"
 #include "TestFolder.h"
@@ -15,6 +16,16 @@
 namespace
 {
 constexpr char SLAVE_TYPE[] = "P5101K";
+
+// Bit 126 of the not-ready words, set or clear: the valve's supply is missing ("DQN vout").
+LineTest SupplyNotReady(bool set)
+{
+    return [set](const std::string& line) {
+        std::smatch parts;
+        static const std::regex word("EV 10183, [0-9]+, (-?[0-9]+)");
+        return std::regex_match(line, parts, word) && ((std::stoll(parts[1]) & 0x40000000LL) != 0) == set;
+    };
+}
 
 TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBits)
 {
@@ -78,6 +89,18 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
         program.Type(each.call);
         EXPECT_TRUE(program.WaitForErrorTextAfter(each.lines, from)) << program.ErrorOutput().substr(from);
     }
+
+    // The valve's supply is the module's 24 V output, off by default: the valve is not ready until the
+    // output is on, and again once it goes off, with error 11121.
+    CoreEventController valve(host, SLAVE_TYPE);
+    HostController module(host);
+    const uint16_t moduleUnit = module.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, moduleUnit);
+    module.ExpectAnswers(moduleUnit, {{"DQN:V24 1", "RA 00000 DQN:V24 1"}});
+    EXPECT_EQ("RA 00000 ~DCV:STAT 82,0", valve.Ask("~DCV:STAT?", SupplyNotReady(false)));
+    module.ExpectAnswers(moduleUnit, {{"DQN:V24 0", "RA 00000 DQN:V24 0"}});
+    EXPECT_EQ("RA 00000 ~DCV:STAT 82,0", valve.Ask("~DCV:STAT?", Matches("EE 11121.*")));
+    EXPECT_EQ("RA 00000 ~DCV:STAT 82,0", valve.Ask("~DCV:STAT?", SupplyNotReady(true)));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
