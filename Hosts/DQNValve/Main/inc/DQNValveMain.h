@@ -5,6 +5,8 @@
 
 #include "AppProcess.h"
 
+class CanSlaveAppDataSig;
+class DQNClusterValve;
 class DQNVoutMonitor;
 class EventSignal;
 class FPGADriver;
@@ -27,6 +29,7 @@ public:
     static constexpr int32_t TOKEN_POSITION = 20600;
     static constexpr int32_t TOKEN_STATUS = 20602;
     static constexpr uint32_t POLL_MS = 200;
+    static constexpr uint8_t VALVE_GROUP = 130;
 
     DQNValveMain();
     ~DQNValveMain() override;
@@ -37,10 +40,11 @@ public:
 
 private:
     void handleCommand(TotabSignal& command);
-    // valve 0 is A, 1 is B; position 0 the first, 1 the second.
-    void moveValveDirect(int32_t valve, int32_t position);
+    // A slave message of the module side's rotary valve; the answer goes back to its sender.
+    void handleSlaveMessage(const CanSlaveAppDataSig& message);
 
     std::unique_ptr<DQNVoutMonitor> supply;
     FPGADriver* fpga = nullptr;
+    std::unique_ptr<DQNClusterValve> valve;
     IntervalTimer* pollTimer = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "DQNValveMain.h"
 
 #include "BoardTemperature.h"
+#include "CanSlaveAppSig.h"
+#include "DQNClusterValve.h"
 #include "DQNValveEvents.h"
 #include "DQNValveTestBlocks.h"
 #include "DQNVoutMonitor.h"
@@ -16,17 +18,16 @@
 #include "SyntaxTableEntry.h"
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"
-#include "Trace.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
-TraceScope valveScope("DQNClusterValve");
-
 constexpr uint32_t NON_OFFICIALS = 0x400;
 constexpr uint32_t POLL_COOKIE = 1;
 constexpr uint32_t STARTUP_BITS = 0x50;
 constexpr double BOARD_TEMPERATURE = 25.0;
-constexpr const char* POSITION_NAMES[2][2] = {{"A1", "A2"}, {"B1", "B2"}};
 
 const SyntaxTableEntry COMMAND_ROWS[] = {
     {"~DCV:POS <inout:Int_0_1><inout:Int_0_1>", DQNValveMain::TOKEN_POSITION, "DQNValveMain", nullptr, NON_OFFICIALS},
@@ -105,6 +106,7 @@ void DQNValveMain::DefaultInitHandler(InitSignal* signal)
     }
     case 3:
         fpga = FPGADriver::instance();
+        valve = std::make_unique<DQNClusterValve>(*fpga);
         DQNValveTestBlocks::allocate();
         (void)fpga->OrToRegister32(VALVE_REGISTER, STARTUP_BITS);
         break;
@@ -155,8 +157,26 @@ void DQNValveMain::sigHandler(SigBase* signal)
             supply->poll();
         expiry->free();
     }
+    else if (auto* message = signalCast<CanSlaveAppDataSig>(signal))
+    {
+        handleSlaveMessage(*message);
+        message->free();
+    }
     else
         handleSystemSignal(signal);
+}
+
+void DQNValveMain::handleSlaveMessage(const CanSlaveAppDataSig& message)
+{
+    std::vector<uint8_t> data(CanSlaveAppDataSig::MAX_DATA_LENGTH);
+    data.resize(message.copyData(data.data(), static_cast<uint8_t>(data.size())));
+    const DQNClusterValve::Answer answer = valve->handleSlaveCommand(message.getCommand(), data);
+    if (!answer.send)
+        return;
+    auto* bytes = new uint8_t[answer.data.size()];
+    std::copy(answer.data.begin(), answer.data.end(), bytes);
+    OSUtil::Send(new CanSlaveAppDataSig(VALVE_GROUP, answer.command, bytes, static_cast<uint8_t>(answer.data.size())),
+                 message.getSender());
 }
 
 void DQNValveMain::handleCommand(TotabSignal& command)
@@ -164,7 +184,7 @@ void DQNValveMain::handleCommand(TotabSignal& command)
     switch (command.getToken())
     {
     case TOKEN_POSITION:
-        moveValveDirect(command.getInt(0, 0), command.getInt(1, 0));
+        valve->moveValveDirect(command.getInt(0, 0), command.getInt(1, 0));
         break;
     case TOKEN_STATUS:
         (void)command.setInt(static_cast<int32_t>(fpga->GetRegister32(VALVE_REGISTER)), 0, 0);
@@ -175,17 +195,4 @@ void DQNValveMain::handleCommand(TotabSignal& command)
     }
     command.setReplyCode(0);
     command.setAck(1);
-}
-
-void DQNValveMain::moveValveDirect(int32_t valve, int32_t position)
-{
-    if ((valve != 0 && valve != 1) || (position != 0 && position != 1))
-        return;
-    TRACE_STREAM(valveScope, 1, "DQNValveMain::moveValveDirect -> switching to pos " << POSITION_NAMES[valve][position]);
-    const uint32_t bit = 1u << valve;
-    if (position == 0)
-        (void)fpga->AndToRegister32(VALVE_REGISTER, ~bit);
-    else
-        (void)fpga->OrToRegister32(VALVE_REGISTER, bit);
-    EventController::sendTrigger(DQNValveEvents::TRIGGER_POSITIONS[valve][position]);
 }
