@@ -27,23 +27,28 @@ LineTest SupplyNotReady(bool set)
     };
 }
 
+// The first start writes the version files; the forced debug revision makes the next start a debug
+// program.
+void ForceDebugRevision(const TestFolder& root, unsigned last, const std::string& pipe)
+{
+    RunningHost first(root, last, {"/PIPE", pipe});
+    ASSERT_TRUE(first.Ready());
+    ChildProcess& program = first.Program();
+    // The module core's block (4) holds the version information.
+    program.Type("bshell 4");
+    program.Type("ton");
+    program.Type("call ModuleForceDebugRevision(1)");
+    ASSERT_TRUE(program.WaitForErrorText("state: enabled for")) << program.ErrorOutput();
+    const int exit = first.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+}
+
 TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBits)
 {
     const std::string pipe = "HostDQNValve-" + std::to_string(getpid());
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
     TestFolder root("PelkoHostDQNValve");
-    {
-        RunningHost first(root, 155, {"/PIPE", pipe});
-        ASSERT_TRUE(first.Ready());
-        ChildProcess& program = first.Program();
-        // The module core's block (4) holds the version information.
-        program.Type("bshell 4");
-        program.Type("ton");
-        program.Type("call ModuleForceDebugRevision(1)");
-        ASSERT_TRUE(program.WaitForErrorText("state: enabled for")) << program.ErrorOutput();
-        const int exit = first.Stop();
-        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
-    }
+    ASSERT_NO_FATAL_FAILURE(ForceDebugRevision(root, 155, pipe));
     RunningHost host(root, 155, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
@@ -107,4 +112,32 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
     StopHub(hub);
 }
 
+
+// The connector's report of an attached valve starts its core, the report of its removal stops it.
+TEST(PelkoHostDQNValveTest, TheConnectorsSlaveReportStartsAndStopsTheValvesCore)
+{
+    const std::string pipe = "HostDQNValveSignal-" + std::to_string(getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder root("PelkoHostDQNValveSignal");
+    ASSERT_NO_FATAL_FAILURE(ForceDebugRevision(root, 157, pipe));
+    RunningHost host(root, 157, {"/PIPE", pipe});
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    program.Type(std::string("call DQNSignalSlave(\"") + SLAVE_TYPE + "\", \"" + RunningHost::SERIAL + "\")");
+    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
+        << TestFolder::Read(root.Path() + "/AssertionBufferPC.txt") << program.ErrorOutput();
+    {
+        HostController controller(host);
+        const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+        ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
+        controller.ExpectAnswers(commands, {{"~DCV:STAT?", "RA 00000 ~DCV:STAT 80,0"}});
+    }
+    program.Type("call DQNSignalSlave()");
+    EXPECT_TRUE(program.WaitForErrorText("DQNSignalSlave: sent remove-info to CoreManagement")) << program.ErrorOutput();
+    EXPECT_TRUE(program.WaitForErrorText("DINI: (6) send to DQNValveMain")) << program.ErrorOutput();
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+    StopHub(hub);
+}
 }  // namespace
