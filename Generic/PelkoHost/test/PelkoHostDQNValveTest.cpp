@@ -101,6 +101,11 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
     HostController module(host);
     const uint16_t moduleUnit = module.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, moduleUnit);
+    // The valves' machines report their positions as state events: B1 39002, B2 39003, A2 39001.
+    EXPECT_EQ("RA 00000 ~DCV:POS 1,0", valve.Ask("~DCV:POS 1,0", Matches("ES 39002.*")));
+    EXPECT_EQ("RA 00000 ~DCV:POS 1,1", valve.Ask("~DCV:POS 1,1", Matches("ES 39003.*")));
+    EXPECT_EQ("RA 00000 ~DCV:POS 0,1", valve.Ask("~DCV:POS 0,1", Matches("ES 39001.*")));
+    EXPECT_EQ("RA 00000 ~DCV:POS 0,0", valve.Ask("~DCV:POS 0,0", Matches("ES 39000.*")));
     module.ExpectAnswers(moduleUnit, {{"DQN:V24 1", "RA 00000 DQN:V24 1"}});
     EXPECT_EQ("RA 00000 ~DCV:STAT 82,0", valve.Ask("~DCV:STAT?", SupplyNotReady(false)));
     module.ExpectAnswers(moduleUnit, {{"DQN:V24 0", "RA 00000 DQN:V24 0"}});
