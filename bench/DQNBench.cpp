@@ -1,7 +1,9 @@
 // The connector's lines inside their process: the 100 ms tick of eight idle input lines, which an idle
 // "DQNProcess" runs ten times a second, counted for its allocations, beside the same tick while every
 // line holds a wait that counts down; and eight slave lines queried at once, whose requests go to the
-// slave one at a time, each after the answer to the one before, and are answered in the order asked.
+// slave one at a time, each after the answer to the one before, and are answered in the order asked;
+// and the 24 V supervision of one batch of eight voltage and eight current samples, counted for its
+// allocations, which runs in the 24 V interrupt at each 4 ms step while the output is on.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -11,6 +13,7 @@
 #include "ProcessTestSupport.h"
 #include "SlaveGpioInputPin.h"
 #include "SlaveRequestQueue.h"
+#include "Supply24VCheck.h"
 #include "TotabSignal.h"
 
 #include <array>
@@ -111,6 +114,26 @@ void EightSlaveLinesQueriedAtOnce(benchmark::State& state)
     state.counters["out_of_order"] = static_cast<double>(outOfOrder);
 }
 BENCHMARK(EightSlaveLinesQueriedAtOnce)->Unit(benchmark::kMicrosecond);
+
+// Batches inside the limits, the routine's usual case: every sample is checked against both counts.
+void Supply24VBatch(benchmark::State& state)
+{
+    Supply24VCheck check;
+    const uint32_t limit = Supply24VCheck::currentLimit(2);
+    uint32_t voltage[Supply24VCheck::SAMPLES] = {0x600, 0x601, 0x5FF, 0x600, 0x602, 0x600, 0x5FE, 0x600};
+    uint32_t current[Supply24VCheck::SAMPLES] = {0x100, 0x101, 0x0FF, 0x100, 0x102, 0x100, 0x0FE, 0x100};
+    uint64_t batches = 0;
+    const uint64_t before = allocations.load();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(voltage);
+        benchmark::DoNotOptimize(check.check(voltage, current, false, limit));
+        ++batches;
+    }
+    state.counters["allocations_per_batch"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(batches == 0 ? 1 : batches);
+}
+BENCHMARK(Supply24VBatch);
 }  // namespace
 
 BENCHMARK_MAIN();

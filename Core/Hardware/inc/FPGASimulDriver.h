@@ -104,6 +104,7 @@ private:
     void stepLamp();
     void stepPeriodicInterrupt();
     void stepPulses();
+    void stepSupply24V();
 
     FPGARegisterMemory memory;
     std::unique_ptr<FPGASimulTimer> timer;

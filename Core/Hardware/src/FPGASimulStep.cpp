@@ -26,6 +26,18 @@ constexpr uint32_t SOURCE_CHANNELS = 1;
 constexpr uint32_t SOURCE_CONVERTER = 2;
 constexpr uint32_t SOURCE_PERIODIC = 6;
 constexpr uint32_t SOURCE_GPIO = 12;
+constexpr uint32_t SOURCE_SUPPLY_24V = 11;
+
+// The remote-interface supply outputs: while the 24 V output is on, each step brings a batch of eight
+// voltage and eight current samples inside the supervision's limits and raises its interrupt.
+constexpr uint32_t SUPPLY_CONTROL = 0x40020040;
+constexpr uint32_t SUPPLY_24V_ON = 0x4;
+constexpr uint32_t SUPPLY_SAMPLES_READY = 0x10;
+constexpr uint32_t SUPPLY_VOLTAGES = 0x40080000;
+constexpr uint32_t SUPPLY_CURRENTS = 0x40080100;
+constexpr uint32_t SUPPLY_SAMPLES = 8;
+constexpr uint32_t SUPPLY_VOLTAGE = 0x600;
+constexpr uint32_t SUPPLY_CURRENT = 0x100;
 
 // The remote-interface outputs: the duration of output n's pulse is at PULSE_DURATION + 4 n.
 constexpr uint32_t PULSE_DURATION = 0x40020050;
@@ -76,6 +88,7 @@ void FPGASimulDriver::SimulationStep()
     stepLamp();
     stepPeriodicInterrupt();
     stepPulses();
+    stepSupply24V();
 }
 
 void FPGASimulDriver::stepFans()
@@ -185,4 +198,17 @@ void FPGASimulDriver::stepPulses()
     pulsesEnabled = enabled;
     if (finished || (GetRegister32(EDGE_FLAGS) & GetRegister32(EDGE_INTERRUPTS)) != 0)
         (void)requestInterrupt(SOURCE_GPIO);
+}
+
+void FPGASimulDriver::stepSupply24V()
+{
+    if ((GetRegister32(SUPPLY_CONTROL) & SUPPLY_24V_ON) == 0)
+        return;
+    for (uint32_t i = 0; i < SUPPLY_SAMPLES; ++i)
+    {
+        (void)SetRegister32(SUPPLY_VOLTAGES + 4 * i, SUPPLY_VOLTAGE);
+        (void)SetRegister32(SUPPLY_CURRENTS + 4 * i, SUPPLY_CURRENT);
+    }
+    (void)ModifyRegister32(SUPPLY_CONTROL, 0, SUPPLY_SAMPLES_READY);
+    (void)requestInterrupt(SOURCE_SUPPLY_24V);
 }

@@ -51,6 +51,8 @@ private:
     DQNProcess(bool local, uint16_t tagAddress, uint8_t group);
     void checkInitialMode();
     void applyMode();
+    // The supply outputs as the mode or the attached device wants them.
+    void switchSupplies();
     void checkRequirement();
     void configureClass();
     void handleEvent(EventSignal* signal);

@@ -63,7 +63,7 @@ DQNProcess::DQNProcess() : DQNProcess(true, 0, 0) {}
 DQNProcess::DQNProcess(bool local, uint16_t tagAddress, uint8_t group)
     : AppProcess("DQNProcess", PRIORITY, STACK_SIZE, 1), localHardware(local), tagAddress(tagAddress),
       mode(std::make_unique<DQNMode>(local)), gpio(std::make_unique<GPIOHandler>(!local, group, local)),
-      voltage(std::make_unique<VoltageOutput>()), slaveGroup(group), debugClient(std::make_unique<DQNDebugClient>())
+      voltage(std::make_unique<VoltageOutput>(group, local)), slaveGroup(group), debugClient(std::make_unique<DQNDebugClient>())
 {
     debugClient->Start();
 }
@@ -134,6 +134,7 @@ void DQNProcess::DefaultDeInitHandler(DeInitSignal* signal)
         buffer.reset();
     }
     gpio->deinit(*signal);
+    voltage->deinit(*signal);
     AppProcess::DefaultDeInitHandler(signal);
 }
 
@@ -148,7 +149,8 @@ void DQNProcess::sigHandler(SigBase* signal)
     }
     else if (auto* message = signalCast<CanSlaveAppDataSig>(signal))
     {
-        (void)gpio->handleSlaveData(*message);
+        if (!gpio->handleSlaveData(*message))
+            (void)voltage->handleSlaveData(*message);
         message->free();
     }
     else if (auto* expiry = signalCast<TimeOverSignal>(signal))
@@ -167,6 +169,7 @@ void DQNProcess::sigHandler(SigBase* signal)
     {
         TRACE_STREAM(dqnScope, 1, "DQNProcess, remote service disconnected");
         gpio->handleRemoteDisconnect(*disconnect);
+        voltage->handleRemoteDisconnect(*disconnect);
         disconnect->free();
         mode->setRemote(gpio->hasRemoteClients());
         applyMode();
@@ -174,6 +177,7 @@ void DQNProcess::sigHandler(SigBase* signal)
     else if (auto* remote = signalCast<GPIOCommandSig>(signal))
     {
         gpio->handleRemoteCommand(*remote);
+        voltage->handleRemoteCommand(*remote);
         remote->free();
     }
     else if (auto* report = signalCast<GPIOInterruptSignal>(signal))
@@ -210,6 +214,7 @@ void DQNProcess::handleConnectRequest(RequestConnectSig* request)
 {
     TRACE_STREAM(dqnScope, 1, "DQNProcess, remote service connected");
     gpio->handleConnectRequest(*request);
+    voltage->handleConnectRequest(*request);
     OSUtil::Reply(request);
     mode->setRemote(gpio->hasRemoteClients());
     applyMode();
@@ -225,6 +230,7 @@ void DQNProcess::checkInitialMode()
 {
     initialModeChecked = true;
     gpio->start();
+    voltage->start();
     TRACE_STREAM(dqnScope, 1, "DQNProcess, check initial mode");
     applyMode();
 }
@@ -236,6 +242,8 @@ void DQNProcess::applyMode()
     {
         const DQNAccess lines = mode->gpioAccess();
         gpio->setAccess(lines.localControl, lines.remoteEnabled);
+        const DQNAccess supplies = mode->voltageAccess();
+        voltage->setAccess(supplies.localControl, supplies.remoteEnabled);
         const int32_t code = mode->hardwareCode();
         if (localHardware)
         {
@@ -247,6 +255,7 @@ void DQNProcess::applyMode()
         else
             OSUtil::Send(new CanSlaveAppDataSig(slaveGroup, SLAVE_MODE_COMMAND, new uint8_t[1]{static_cast<uint8_t>(code)}, 1),
                          canSlaveProxyPid);
+        switchSupplies();
         if (!appliedName.empty())
             EventController::sendEvent('V', EVENT_MODE_CHANGED, code);
         if (mode->isUnknownDevice())
@@ -263,6 +272,20 @@ void DQNProcess::applyMode()
         enter("mode: " + name);
     }
     checkRequirement();
+}
+
+void DQNProcess::switchSupplies()
+{
+    if (!mode->isDeviceMode())
+    {
+        voltage->switchByMode();
+        return;
+    }
+    if (mode->noOvercurrentErrors())
+        voltage->setErrorReporting(false);
+    if (mode->isTestDevice())
+        voltage->setClass(mode->getDevice().requiredClass);
+    voltage->switchByModeExplicit(true, mode->supplies24V());
 }
 
 void DQNProcess::checkRequirement()
@@ -296,6 +319,12 @@ void DQNProcess::handleEvent(EventSignal* signal)
 {
     if (signal->getEventId() == DQNEventItems::EVENT_STARTED)
         configureClass();
+    else if (signal->getEventId() == DQNEventItems::EVENT_ERRORS_CLEARED && mode->isDeviceMode())
+    {
+        if (!mode->noOvercurrentErrors() && mode->supplies24V() && !voltage->is24VOn())
+            voltage->switchByModeExplicit(true, true);
+    }
+    voltage->handleEvent(*signal);
     signal->free();
 }
 

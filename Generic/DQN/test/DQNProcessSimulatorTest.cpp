@@ -3,6 +3,7 @@
 #include "CanSlaveAppSig.h"
 #include "ControllerBlock.h"
 #include "EventController.h"
+#include "EventSignal.h"
 #include "OSUtilSignal.h"
 #include "ProcessTestSupport.h"
 
@@ -54,13 +55,30 @@ protected:
 };
 
 // The slave's connector mode is set once the slave reports its connection: GPIO, code 1, as a table
-// without devices starts.
+// without devices starts; its supply outputs follow the settings, both off before any value arrives.
 TEST_F(DQNProcessSimulatorTest, TheModeGoesToTheSlaveOnceItIsConnected)
 {
     EXPECT_TRUE(proxyProcess.WaitForCount(1));
     EXPECT_EQ((std::vector<std::string>{"register 128 by the process"}), toProxy);
     core.run([&] { OSUtil::Send(new CanSlaveAppConSig(), process->GetPid()); });
-    EXPECT_TRUE(proxyProcess.WaitForCount(2));
-    EXPECT_EQ((std::vector<std::string>{"register 128 by the process", "128:6 1"}), toProxy);
+    EXPECT_TRUE(proxyProcess.WaitForCount(4));
+    EXPECT_EQ((std::vector<std::string>{"register 128 by the process", "128:6 1", "128:4 0 0", "128:4 1 0"}), toProxy);
+}
+
+// A hardware error switches both outputs off once, a second error number does not switch again; the
+// overcurrent test then switches the 24 V output off.
+TEST_F(DQNProcessSimulatorTest, AHardwareErrorSwitchesBothOutputsOffOnce)
+{
+    core.run([&] { OSUtil::Send(new CanSlaveAppConSig(), process->GetPid()); });
+    ASSERT_TRUE(proxyProcess.WaitForCount(4));
+    core.run([&] {
+        OSUtil::Send(new EventSignal('V', 82, 7, -1, false), process->GetPid());
+        OSUtil::Send(new EventSignal('V', 82, 8, -1, false), process->GetPid());
+        OSUtil::Send(new EventSignal('V', 0, 1, -1, false), process->GetPid());
+    });
+    EXPECT_TRUE(proxyProcess.WaitForCount(7));
+    EXPECT_EQ((std::vector<std::string>{"register 128 by the process", "128:6 1", "128:4 0 0", "128:4 1 0", "128:4 0 0",
+                                        "128:4 1 0", "128:4 1 0"}),
+              toProxy);
 }
 }  // namespace

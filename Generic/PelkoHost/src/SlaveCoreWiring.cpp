@@ -1,6 +1,8 @@
 // The program's hosted bus-slave cores: a slave that announces itself in its resident firmware is
-// hosted in a core of its own, and so are the solvent and valve module and the universal valve.
+// hosted in a core of its own, and so are the solvent and valve module, the universal valve and the
+// connector's cluster valve.
 #include "CoreFactories.h"
+#include "DQNValveCoreFactory.h"
 #include "ModuleMaster.h"
 #include "TorvilanCoreFactory.h"
 #include "UniversalValveCoreFactory.h"
@@ -14,6 +16,7 @@ struct SimulatedSlaveHosts
         installSimulatedHost("PxxxxK-R", &createResidentCoreFactory);
         installSimulatedHost("P5107K", &createTorvilanCoreFactory);
         installSimulatedHost("P5108K", &createUniversalValveCoreFactory);
+        installSimulatedHost("P5101K", &createDQNValveCoreFactory);
     }
 };
 

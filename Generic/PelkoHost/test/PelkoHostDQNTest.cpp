@@ -1,3 +1,4 @@
+#include "CoreEventController.h"
 #include "RunningHost.h"
 #include "TestFolder.h"
 #include "WaitUntil.h"
@@ -14,84 +15,6 @@
 // event unit of that core.
 namespace
 {
-using LineTest = std::function<bool(const std::string&)>;
-
-// A controller with an input unit and an event unit of the first module core, opened after the end of
-// the start-up: the event unit reports every event from its replay on.
-class ConnectorController
-{
-public:
-    explicit ConnectorController(RunningHost& host) : controller(host)
-    {
-        unit = controller.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
-        EXPECT_NE(HostController::REFUSED, unit);
-        controller.ExpectAnswers(unit, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
-        events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
-        EXPECT_NE(HostController::REFUSED, events);
-        controller.Send(TavokGrant(events));
-        // The unit reports events once it has replayed the four not-ready words of the ended start-up.
-        int words = 0;
-        for (std::string each = controller.Answer(); !each.empty(); each = controller.Answer())
-        {
-            controller.Send(TavokGrant(events));
-            if (each.compare(4, 7, "EV 1018") == 0 && ++words == 4)
-                break;
-        }
-        EXPECT_EQ(4, words);
-    }
-
-    void Expect(std::initializer_list<HostController::Exchange> exchanges)
-    {
-        for (const auto& each : exchanges)
-        {
-            SCOPED_TRACE(each.line);
-            EXPECT_EQ(each.answer, Ask(each.line, nullptr));
-        }
-    }
-
-    // Sends line and reads until its answer has come and, with wanted, an event line that wanted takes
-    // (kept in matched); every event line is granted its next frame.
-    std::string Ask(const std::string& line, const LineTest& wanted)
-    {
-        controller.SendUnit(unit, line);
-        std::string answer;
-        std::string seen;
-        bool found = wanted == nullptr;
-        for (std::string each = controller.Answer(); !each.empty(); each = controller.Answer())
-        {
-            const auto socket = static_cast<uint16_t>(static_cast<uint8_t>(each[2]) << 8 | static_cast<uint8_t>(each[3]));
-            if (socket == events)
-            {
-                controller.Send(TavokGrant(events));
-                seen += each.substr(4) + "\n";
-                if (!found && wanted(each.substr(4)))
-                {
-                    found = true;
-                    matched = each.substr(4);
-                }
-            }
-            else if (socket == unit)
-                answer = each.substr(4);
-            if (found && !answer.empty())
-                break;
-        }
-        EXPECT_TRUE(found) << "no wanted event after " << line << " among\n" << seen;
-        return answer;
-    }
-
-    std::string matched;
-
-private:
-    HostController controller;
-    uint16_t unit = 0;
-    uint16_t events = 0;
-};
-
-LineTest Matches(const std::string& pattern)
-{
-    return [wanted = std::regex(pattern)](const std::string& line) { return std::regex_match(line, wanted); };
-}
-
 // Bit 127 of the not-ready words, set or clear: a method requires a mode the connector is not in.
 LineTest ModeNotReady(bool set)
 {
@@ -111,7 +34,7 @@ TEST(PelkoHostDQNTest, TheConfiguredModeIsAnsweredAndAChangeIsWrittenToTheHardwa
     EXPECT_EQ(1u, processes.count("DQNProcess"));
     EXPECT_EQ(1u, processes.count("DQNDebugClient"));
     EXPECT_EQ(std::string::npos, host.Program().ErrorOutput().find("DQNProcess not available"));
-    ConnectorController controller(host);
+    CoreEventController controller(host);
     // 131132 is the connector's mode register.
     controller.Expect({
         {"ACT:DQN:MODE?", "RA 00000 ACT:DQN:MODE \"QTN\""},
@@ -134,7 +57,7 @@ TEST(PelkoHostDQNTest, ARequiredModeMakesTheModuleNotReadyUntilTheConnectorIsInI
     TestFolder root("PelkoHostDQNRequired");
     RunningHost host(root, 105);
     ASSERT_TRUE(host.Ready());
-    ConnectorController controller(host);
+    CoreEventController controller(host);
     controller.Expect({
         {"DQN:MODE \"Device\"", "RE 00502 DQN:MODE \"Device\""},
         {"DQN:MODE \"Bogus\"", "RE 00502 DQN:MODE \"Bogus\""},
@@ -255,7 +178,7 @@ TEST(PelkoHostDQNTest, AnInputLineAnswersItsLevelAndReportsAPlayedEdgeAsAnEvent)
     TestFolder root("PelkoHostDQNInputs");
     RunningHost host(root, 126);
     ASSERT_TRUE(host.Ready());
-    ConnectorController controller(host);
+    CoreEventController controller(host);
     controller.Expect({
         {"ACT:GPI3?", "RA 00000 ACT:GPI3 0"},
         {"~FPGA 131148,8", "RA 00000 ~FPGA 131148,8"},
@@ -285,7 +208,7 @@ TEST(PelkoHostDQNTest, AWaitEndsOnItsEdgeOrLevelAndTimesOutWithAnError)
     TestFolder root("PelkoHostDQNWaits");
     RunningHost host(root, 127);
     ASSERT_TRUE(host.Ready());
-    ConnectorController controller(host);
+    CoreEventController controller(host);
     controller.Expect({
         {"ACT:GPI5:WR?", "RA 00000 ACT:GPI5:WR -1.00"},
         {"GPI5:WR 0.00", "RA 00000 GPI5:WR 0.00"},
@@ -342,5 +265,88 @@ TEST(PelkoHostDQNTest, TheRunPulseSettingIsCheckedAgainstTheLinesOfTheModule)
                                    });
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
+}
+}  // namespace
+
+namespace
+{
+// The supply control register of the connector (0x40020040): bit 0 is the 5 V output, bit 2 the 24 V one.
+constexpr char SUPPLY_QUERY[] = "~FPGA? 131136";
+
+// The module's trace lines of the connector come on the first dynamic core's block (4).
+void TraceSupplies(ChildProcess& program)
+{
+    program.Type("bshell 4");
+    program.Type("ton");
+    program.Type("set DQNVoltage stream");
+    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set DQNVoltage stream"));
+}
+
+// Asks line until the answer is wanted, within the bound of WaitUntil.
+bool AnswersEventually(CoreEventController& controller, const std::string& line, const std::string& wanted)
+{
+    return WaitUntil([&] { return controller.Ask(line, nullptr) == wanted; });
+}
+
+// The settings switch an output with their first value only, which the start-up brings; later ones wait
+// for the next mode change. The commands switch at once; the actual queries follow the outputs.
+TEST(PelkoHostDQNTest, TheSupplyOutputsSwitchByTheFirstSettingByCommandAndByMode)
+{
+    TestFolder root("PelkoHostDQNSupplies");
+    RunningHost host(root, 151);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    TraceSupplies(program);
+    CoreEventController controller(host);
+    // The defaults: 5 V on, 24 V off.
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V5?", "RA 00000 ACT:DQN:V5 1"));
+    controller.Expect({
+        {"ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 0"},
+        {SUPPLY_QUERY, "RA 00000 ~FPGA 131136,1,\"0x00000001\""},
+        {"DQN:ON24 1", "RA 00000 DQN:ON24 1"},
+        {"DQN:ON24?", "RA 00000 DQN:ON24 1"},
+        {"ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 0"},
+        {SUPPLY_QUERY, "RA 00000 ~FPGA 131136,1,\"0x00000001\""},
+        {"DQN:V5 0", "RA 00000 DQN:V5 0"},
+        {SUPPLY_QUERY, "RA 00000 ~FPGA 131136,1,\"0x00000000\""},
+    });
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V5?", "RA 00000 ACT:DQN:V5 0"));
+    // The switch-on by command is the process's own: the 24 V routine does not report it again.
+    controller.Expect({{"DQN:V24 1", "RA 00000 DQN:V24 1"}});
+    EXPECT_TRUE(program.WaitForErrorText("DQNVoltage, 24V switched on by command")) << program.ErrorOutput();
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 1"));
+    controller.Expect({{"DQN:V24 0", "RA 00000 DQN:V24 0"}});
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 0"));
+    // A mode change switches both outputs to their settings.
+    EXPECT_EQ("RA 00000 DQN:CFG 0", controller.Ask("DQN:CFG 0", Matches("EV 11110, [0-9]+.*")));
+    EXPECT_TRUE(program.WaitForErrorText("DQNVoltage, 24V switched on by mode")) << program.ErrorOutput();
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V5?", "RA 00000 ACT:DQN:V5 1"));
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 1"));
+    controller.Expect({{"DQN:V24 0", "RA 00000 DQN:V24 0"}});
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 0"));
+    controller.Expect({{SUPPLY_QUERY, "RA 00000 ~FPGA 131136,1,\"0x00000001\""}});
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("24V switched on by slave")) << program.ErrorOutput();
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+}
+
+// The shell's overcurrent test switches the 24 V output off and reports error 11121 with number 0.
+TEST(PelkoHostDQNTest, TheOvercurrentTestSwitchesThe24VOutputOffAndReportsItsError)
+{
+    TestFolder root("PelkoHostDQNOvercurrent");
+    RunningHost host(root, 152);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    TraceSupplies(program);
+    CoreEventController controller(host);
+    controller.Expect({{"DQN:V24 1", "RA 00000 DQN:V24 1"}});
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 1"));
+    program.Type("call DQNOvercurrent24V()");
+    EXPECT_EQ("RA 00000 ACT:DQN:V5 1", controller.Ask("ACT:DQN:V5?", Matches("EE 11121.*")));
+    EXPECT_TRUE(program.WaitForErrorText("DQNVoltage, 24V overcurrent, error: 0")) << program.ErrorOutput();
+    EXPECT_TRUE(AnswersEventually(controller, "ACT:DQN:V24?", "RA 00000 ACT:DQN:V24 0"));
+    controller.Expect({{SUPPLY_QUERY, "RA 00000 ~FPGA 131136,1,\"0x00000001\""}});
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
 }
 }  // namespace

@@ -1,0 +1,148 @@
+#include "CoreEventController.h"
+#include "RunningHost.h"
+#include "RunningHub.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+// The cluster valve of the remote-interface connector is hosted in debug programs only: a first start
+// writes the version files, the forced debug revision is written as its users write it, and the next
+// start hosts the valve named on the command line in a core of its own.
+namespace
+{
+constexpr char SLAVE_TYPE[] = "P5101K";
+
+// Bit 126 of the not-ready words, set or clear: the valve's supply is missing ("DQN vout").
+LineTest SupplyNotReady(bool set)
+{
+    return [set](const std::string& line) {
+        std::smatch parts;
+        static const std::regex word("EV 10183, [0-9]+, (-?[0-9]+)");
+        return std::regex_match(line, parts, word) && ((std::stoll(parts[1]) & 0x40000000LL) != 0) == set;
+    };
+}
+
+// The first start writes the version files; the forced debug revision makes the next start a debug
+// program.
+void ForceDebugRevision(const TestFolder& root, unsigned last, const std::string& pipe)
+{
+    RunningHost first(root, last, {"/PIPE", pipe});
+    ASSERT_TRUE(first.Ready());
+    ChildProcess& program = first.Program();
+    // The module core's block (4) holds the version information.
+    program.Type("bshell 4");
+    program.Type("ton");
+    program.Type("call ModuleForceDebugRevision(1)");
+    ASSERT_TRUE(program.WaitForErrorText("state: enabled for")) << program.ErrorOutput();
+    const int exit = first.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+}
+
+TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBits)
+{
+    const std::string pipe = "HostDQNValve-" + std::to_string(getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder root("PelkoHostDQNValve");
+    ASSERT_NO_FATAL_FAILURE(ForceDebugRevision(root, 155, pipe));
+    RunningHost host(root, 155, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
+        << TestFolder::Read(root.Path() + "/AssertionBufferPC.txt");
+    // The valve's core is the program's sixth block.
+    program.Type("bshell 6");
+    program.Type("ton");
+    program.Type("set DQNClusterValve stream");
+    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set DQNClusterValve stream"));
+    HostController controller(host);
+    const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
+    // Bits 4 and 6 are set at the start; bit 0 is valve A, bit 1 valve B.
+    controller.ExpectAnswers(commands, {
+                                           {"~DCV:STAT?", "RA 00000 ~DCV:STAT 80,0"},
+                                           {"~DCV:POS 0,1", "RA 00000 ~DCV:POS 0,1"},
+                                           {"~DCV:STAT?", "RA 00000 ~DCV:STAT 81,0"},
+                                           {"~DCV:POS 1,1", "RA 00000 ~DCV:POS 1,1"},
+                                           {"~DCV:STAT?", "RA 00000 ~DCV:STAT 83,0"},
+                                           {"~DCV:POS 0,0", "RA 00000 ~DCV:POS 0,0"},
+                                           {"~DCV:STAT?", "RA 00000 ~DCV:STAT 82,0"},
+                                       });
+    for (const char* position : {"A2", "B2", "A1"})
+        EXPECT_TRUE(program.WaitForErrorText(std::string("DQNValveMain::moveValveDirect -> switching to pos ") + position))
+            << program.ErrorOutput();
+    // The test blocks keep a text of up to 20 bytes; a shorter one leaves nothing of the one before.
+    const struct
+    {
+        const char* call;
+        const char* lines;
+    } tests[] = {
+        {"call NVRamTestDqnSlave(1, \"flash text\")", "NVRamTestDqnSlave: Written 1 flash text\nNVRamTestDqnSlave: Read 1 flash text\n"},
+        {"call NVRamTestDqnSlave(0, \"abcdefghijklmnopqrstuvwxyz\")",
+         "NVRamTestDqnSlave: Written 0 abcdefghijklmnopqrst\nNVRamTestDqnSlave: Read 0 abcdefghijklmnopqrst\n"},
+        {"call NVRamTestDqnSlave(0, \"ab\")", "NVRamTestDqnSlave: Written 0 ab\nNVRamTestDqnSlave: Read 0 ab\n"},
+        {"call NVRamTestDqnSlave(1)", "NVRamTestDqnSlave: Read 1 flash text\n"},
+    };
+    for (const auto& each : tests)
+    {
+        SCOPED_TRACE(each.call);
+        const size_t from = program.ErrorOutput().size();
+        program.Type(each.call);
+        EXPECT_TRUE(program.WaitForErrorTextAfter(each.lines, from)) << program.ErrorOutput().substr(from);
+    }
+
+    // The valve's supply is the module's 24 V output, off by default: the valve is not ready until the
+    // output is on, and again once it goes off, with error 11121.
+    CoreEventController valve(host, SLAVE_TYPE);
+    HostController module(host);
+    const uint16_t moduleUnit = module.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, moduleUnit);
+    // The valves' machines report their positions as state events: B1 39002, B2 39003, A2 39001.
+    EXPECT_EQ("RA 00000 ~DCV:POS 1,0", valve.Ask("~DCV:POS 1,0", Matches("ES 39002.*")));
+    EXPECT_EQ("RA 00000 ~DCV:POS 1,1", valve.Ask("~DCV:POS 1,1", Matches("ES 39003.*")));
+    EXPECT_EQ("RA 00000 ~DCV:POS 0,1", valve.Ask("~DCV:POS 0,1", Matches("ES 39001.*")));
+    EXPECT_EQ("RA 00000 ~DCV:POS 0,0", valve.Ask("~DCV:POS 0,0", Matches("ES 39000.*")));
+    module.ExpectAnswers(moduleUnit, {{"DQN:V24 1", "RA 00000 DQN:V24 1"}});
+    EXPECT_EQ("RA 00000 ~DCV:STAT 82,0", valve.Ask("~DCV:STAT?", SupplyNotReady(false)));
+    module.ExpectAnswers(moduleUnit, {{"DQN:V24 0", "RA 00000 DQN:V24 0"}});
+    EXPECT_EQ("RA 00000 ~DCV:STAT 82,0", valve.Ask("~DCV:STAT?", Matches("EE 11121.*")));
+    EXPECT_EQ("RA 00000 ~DCV:STAT 82,0", valve.Ask("~DCV:STAT?", SupplyNotReady(true)));
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+    StopHub(hub);
+}
+
+
+// The connector's report of an attached valve starts its core, the report of its removal stops it.
+TEST(PelkoHostDQNValveTest, TheConnectorsSlaveReportStartsAndStopsTheValvesCore)
+{
+    const std::string pipe = "HostDQNValveSignal-" + std::to_string(getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder root("PelkoHostDQNValveSignal");
+    ASSERT_NO_FATAL_FAILURE(ForceDebugRevision(root, 157, pipe));
+    RunningHost host(root, 157, {"/PIPE", pipe});
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    program.Type(std::string("call DQNSignalSlave(\"") + SLAVE_TYPE + "\", \"" + RunningHost::SERIAL + "\")");
+    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
+        << TestFolder::Read(root.Path() + "/AssertionBufferPC.txt") << program.ErrorOutput();
+    {
+        HostController controller(host);
+        const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+        ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
+        controller.ExpectAnswers(commands, {{"~DCV:STAT?", "RA 00000 ~DCV:STAT 80,0"}});
+    }
+    program.Type("call DQNSignalSlave()");
+    EXPECT_TRUE(program.WaitForErrorText("DQNSignalSlave: sent remove-info to CoreManagement")) << program.ErrorOutput();
+    EXPECT_TRUE(program.WaitForErrorText("DINI: (6) send to DQNValveMain")) << program.ErrorOutput();
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+    StopHub(hub);
+}
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "AppProcess.h"
+
+class CanSlaveAppDataSig;
+class DQNClusterValve;
+class DQNVoutMonitor;
+class EventSignal;
+class FPGADriver;
+class IntervalTimer;
+class TotabSignal;
+
+// The main process "DQNValveMain" of the hosted cluster valve: two two-position valves A and B in a
+// simulated FPGA register, switched by its commands "~DCV:POS" and answered by "~DCV:STAT?", the
+// event-controller items of the valves and of the start-up, the built-in sequencer program and the
+// monitor of the 24 V supply that the connector gives the valve.
+//
+// Made and started by the valve's core factory on the core's thread; its handlers run on its own thread.
+class DQNValveMain : public AppProcess
+{
+public:
+    static constexpr uint8_t PRIORITY = 25;
+    static constexpr uint32_t STACK_SIZE = 8000;
+    static constexpr uint32_t VALVE_REGISTER = 0x400200B4;
+    static constexpr uint32_t SECOND_REGISTER = 0x400200B8;
+    static constexpr int32_t TOKEN_POSITION = 20600;
+    static constexpr int32_t TOKEN_STATUS = 20602;
+    static constexpr uint32_t POLL_MS = 200;
+    static constexpr uint8_t VALVE_GROUP = 130;
+
+    DQNValveMain();
+    ~DQNValveMain() override;
+
+    void sigHandler(SigBase* signal) override;
+    void DefaultInitHandler(InitSignal* signal) override;
+    void DefaultDeInitHandler(DeInitSignal* signal) override;
+
+private:
+    void handleCommand(TotabSignal& command);
+    // A slave message of the module side's rotary valve; the answer goes back to its sender.
+    void handleSlaveMessage(const CanSlaveAppDataSig& message);
+
+    std::unique_ptr<DQNVoutMonitor> supply;
+    FPGADriver* fpga = nullptr;
+    std::unique_ptr<DQNClusterValve> valve;
+    IntervalTimer* pollTimer = nullptr;
+};
