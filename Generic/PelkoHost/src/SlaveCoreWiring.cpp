@@ -1,6 +1,7 @@
 // The program's hosted bus-slave cores: a slave that announces itself in its resident firmware is
-// hosted in a core of its own, and so is the solvent and valve module.
+// hosted in a core of its own, and so are the solvent and valve module and the fraction box.
 #include "CoreFactories.h"
+#include "FractionBoxCoreFactory.h"
 #include "ModuleMaster.h"
 #include "TorvilanCoreFactory.h"
 
@@ -12,6 +13,7 @@ struct SimulatedSlaveHosts
     {
         installSimulatedHost("PxxxxK-R", &createResidentCoreFactory);
         installSimulatedHost("P5107K", &createTorvilanCoreFactory);
+        installSimulatedHost("P5112K", &createFractionBoxCoreFactory);
     }
 };
 

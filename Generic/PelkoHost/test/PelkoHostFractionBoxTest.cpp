@@ -1,0 +1,46 @@
+#include "RunningHost.h"
+#include "RunningHub.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+// The fraction box on the command line is hosted in a core of its own beside the module's cores, on the
+// bus of the test's own hub; a controller opens that core's input unit.
+namespace
+{
+constexpr char SLAVE_TYPE[] = "P5112K";
+
+TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpWithItsListsAndItsDelaySensor)
+{
+    const std::string pipe = std::string("HostFractionBoxUp-") + std::to_string(getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder root("PelkoHostFractionBoxUp");
+    // The slave shares the program's serial number, so that the controller reaches its core.
+    RunningHost host(root, 228, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_")) << program.ErrorOutput();
+
+    HostController controller(host);
+    const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
+
+    // The built-in lists are there after the start (the parser builds them one line after another, the
+    // last one last); no other.
+    EXPECT_EQ("RA 00000 COSY:DUMP -10", AskUntil(controller, program, commands, "COSY:DUMP -10", "RA 00000 COSY:DUMP -10", 10000));
+    for (const char* list : {"-1", "-2", "-9"})
+        EXPECT_EQ(std::string("RA 00000 COSY:DUMP ") + list, controller.Ask(commands, std::string("COSY:DUMP ") + list));
+    EXPECT_EQ("RE 00901 COSY:DUMP -3", controller.Ask(commands, "COSY:DUMP -3"));
+
+    // The delay sensor answers its smoothed value.
+    EXPECT_EQ(0u, controller.Ask(commands, "ACT:FDS?").rfind("RA 00000 ACT:FDS ", 0)) << program.ErrorOutput();
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+    EXPECT_EQ(0, host.Stop());
+    StopHub(hub);
+}
+}  // namespace
