@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class MovingAverageCascade;
 
@@ -43,4 +44,7 @@ private:
     double filteredLog = 0.0;
     bool referenceTaken = false;
     bool filteredTaken = false;
+    // Kept between samples, so that a sample allocates nothing.
+    std::vector<double> input;
+    std::vector<double> means;
 };

@@ -15,7 +15,7 @@ constexpr double FULL_SCALE = 4095.0;
 
 DelaySensorChain::DelaySensorChain(uint32_t samplesPerValue)
     : filter(std::make_unique<MovingAverageCascade>(std::vector<uint32_t>{STAGE_LENGTH, STAGE_LENGTH}, 1)),
-      reference(std::log10(samplesPerValue * FULL_SCALE))
+      reference(std::log10(samplesPerValue * FULL_SCALE)), input(1, 0.0)
 {
 }
 
@@ -35,10 +35,10 @@ DelaySensorChain::Points DelaySensorChain::sample(uint32_t value, const Stamp& s
     referenceTaken = stamp.has_value();
     Points points;
     points.unfiltered = valueOf(reference, logarithm);
-    filter->push({logarithm}, stamp);
+    input[0] = logarithm;
+    filter->push(input, stamp);
     if (filter->hasOutput(LAST_STAGE))
     {
-        std::vector<double> means;
         filter->getOutput(LAST_STAGE, means, points.filteredStamp);
         filteredLog = means[0];
         filteredTaken = true;
