@@ -15,7 +15,7 @@ namespace
 {
 constexpr char SLAVE_TYPE[] = "P5112K";
 
-TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpWithItsListsAndItsDelaySensor)
+TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpWithItsListsItsServiceModeAndItsDelaySensor)
 {
     const std::string pipe = std::string("HostFractionBoxUp-") + std::to_string(getpid());
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
@@ -36,6 +36,25 @@ TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpWithItsListsAndItsDelaySensor)
     for (const char* list : {"-1", "-2", "-9"})
         EXPECT_EQ(std::string("RA 00000 COSY:DUMP ") + list, controller.Ask(commands, std::string("COSY:DUMP ") + list));
     EXPECT_EQ("RE 00901 COSY:DUMP -3", controller.Ask(commands, "COSY:DUMP -3"));
+
+    // The valve opens single ports in service mode only, which the event controller switches.
+    controller.ExpectAnswers(commands, {
+                                           {"ACT:PORTS?", "RA 00000 ACT:PORTS 0,0,0,0,0,0,0,0,0,0,0,1,0"},
+                                           {"SRV?", "RA 00000 SRV 0"},
+                                           {"OPEN 3", "RE 27042 OPEN 3"},
+                                           {"ACT:PORTS?", "RA 00000 ACT:PORTS 0,0,0,0,0,0,0,0,0,0,0,1,0"},
+                                           {"SRV 1", "RA 00000 SRV 1"},
+                                           {"SRV?", "RA 00000 SRV 1"},
+                                           {"OPEN 14", "RE 00502 OPEN 14"},
+                                           {"OPEN 3", "RA 00000 OPEN 3"},
+                                           {"ACT:PORTS?", "RA 00000 ACT:PORTS 0,0,1,0,0,0,0,0,0,0,0,1,0"},
+                                           {"CLOSE 12", "RA 00000 CLOSE 12"},
+                                           {"ACT:PORTS?", "RA 00000 ACT:PORTS 0,0,1,0,0,0,0,0,0,0,0,0,0"},
+                                           {"SRV 0", "RA 00000 SRV 0"},
+                                           {"SRV?", "RA 00000 SRV 0"},
+                                           {"ACT:PORTS?", "RA 00000 ACT:PORTS 0,0,0,0,0,0,0,0,0,0,0,1,0"},
+                                           {"CLOSE 3", "RE 27042 CLOSE 3"},
+                                       });
 
     // The delay sensor answers its smoothed value.
     EXPECT_EQ(0u, controller.Ask(commands, "ACT:FDS?").rfind("RA 00000 ACT:FDS ", 0)) << program.ErrorOutput();

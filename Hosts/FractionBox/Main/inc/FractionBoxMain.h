@@ -8,13 +8,14 @@
 class CanSlaveAppDataSig;
 class DelaySensor;
 class DiagADC;
+class FractionBoxValve;
 class IntervalTimer;
 class LeakSensorA1;
 class LeakSensorProcess;
 
 // The main process of the hosted fraction box, "FractionBoxMain": it owns the box's converter channels,
 // its leak sensor and its delay sensor, registers the box's simulated electronics, loads the built-in
-// sequencer program and, once the slave is connected, polls it every second until it reports its leak
+// sequencer program, configures the event controller for the valve's service mode and, once the slave is connected, polls it every second until it reports its leak
 // sensor's data.
 //
 // Made by the box's core factory; its handlers run on its own thread.
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<LeakSensorProcess> leakSensors;
     LeakSensorA1* leakSensor = nullptr;
     std::unique_ptr<DelaySensor> delaySensor;
+    std::unique_ptr<FractionBoxValve> valve;
     int32_t canSlaveProxyPid = -1;
     IntervalTimer* readyPoll = nullptr;
 };

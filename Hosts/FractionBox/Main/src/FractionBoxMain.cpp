@@ -9,8 +9,10 @@
 #include "DiagADC.h"
 #include "EventController.h"
 #include "FanHandler.h"
+#include "FractionBoxEvents.h"
 #include "FractionBoxSequencerProgram.h"
 #include "FractionBoxSimulator.h"
+#include "FractionBoxValve.h"
 #include "InitSignal.h"
 #include "InstructionSignal.h"
 #include "LeakSensorA1.h"
@@ -56,6 +58,8 @@ FractionBoxMain::FractionBoxMain() : AppProcess("FractionBoxMain", PRIORITY, STA
     leakSensor = new LeakSensorA1([] { return boardTemperature() - AMBIENT_BELOW_BOARD; },
                                   [] { return DiagADC::GetChannel(LEAK_CURRENT_CHANNEL) * 5.0 / 65535.0 / 10.0; }, false);
     leakSensors->registerSensor(leakSensor);
+    valve = std::make_unique<FractionBoxValve>();
+    valve->Start();
     delaySensor = std::make_unique<DelaySensor>(DELAY_SENSOR_GROUP, DELAY_SENSOR_SAMPLES, DELAY_SENSOR_PRIORITY);
     delaySensor->configure(0, 1, Rational(1, 50), true);
     delaySensor->Start();
@@ -65,6 +69,8 @@ FractionBoxMain::~FractionBoxMain()
 {
     kill(delaySensor.get());
     delaySensor.reset();
+    kill(valve.get());
+    valve.reset();
     kill(leakSensors.get());
     leakSensors.reset();
     diagAdc.reset();
@@ -152,6 +158,7 @@ void FractionBoxMain::DefaultInitHandler(InitSignal* signal)
 void FractionBoxMain::initPhase2(InitSignal& signal)
 {
     (void)DiagADC::registerCommands();
+    defineFractionBoxEvents(signal.getPid("EventController"));
     CanSlaveSimulator::Register(new FractionBoxSimulator);
     OSUtil::Send(new CanSlaveAppRegSig(GetPid(), GROUP_READY), canSlaveProxyPid);
     OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal.getPid("TimeTable"));

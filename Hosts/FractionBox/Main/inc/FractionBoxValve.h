@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "AppProcess.h"
+
+class CanSlaveAppDataSig;
+class DiagBuffer;
+class EventSignal;
+class TotabSignal;
+
+// The outlet valve of the fraction box, the process "FractionBoxValve": 11 collection ports and the waste
+// port 12. It keeps the port status (bit n while port n is open, bit 13 while flushing; the waste open at
+// the start), opens and closes single ports in service mode, which the event controller's rules switch on
+// and off, and answers the valve's commands. Its commands go to the box's firmware as messages of group
+// 129 with a big-endian 32-bit value.
+//
+// Made by the box's main; its handlers run on its own thread.
+class FractionBoxValve : public AppProcess
+{
+public:
+    static constexpr uint8_t PRIORITY = 25;
+    static constexpr uint32_t STACK_SIZE = 8000;
+    static constexpr uint8_t GROUP = 129;
+    static constexpr int32_t TOKEN_BASE = 57200;
+    static constexpr int32_t TOKEN_PORTS = TOKEN_BASE;
+    static constexpr int32_t TOKEN_OPEN = TOKEN_BASE + 5;
+    static constexpr int32_t TOKEN_CLOSE = TOKEN_BASE + 6;
+    static constexpr int32_t TOKEN_SERVICE = TOKEN_BASE + 8;
+    static constexpr int32_t TOKEN_SERVICE_QUERY = TOKEN_BASE + 9;
+    static constexpr int32_t EVENT_SERVICE_ON = 131;
+    static constexpr int32_t EVENT_SERVICE_OFF = 132;
+    static constexpr int32_t TRIGGER_SERVICE_ON = 545;
+    static constexpr int32_t TRIGGER_SERVICE_OFF = 546;
+    static constexpr int32_t REPLY_NOT_IN_SERVICE = 27042;
+    static constexpr uint32_t WASTE_OPEN = 4096;
+
+    FractionBoxValve();
+    ~FractionBoxValve() override;
+
+    void sigHandler(SigBase* signal) override;
+    void DefaultInitHandler(InitSignal* signal) override;
+
+    // Bits 1 to 13 of the port status as the answer of "ACT:PORTS?".
+    uint32_t portStatus() const { return ports; }
+
+private:
+    void handleEvent(const EventSignal& event);
+    void handleAnswer(const CanSlaveAppDataSig& answer);
+    void handleCommand(TotabSignal& command);
+    int32_t switchPort(TotabSignal& command, uint8_t valveCommand);
+    void send(uint8_t command, uint32_t value);
+    void note(const std::string& text);
+
+    int32_t canSlaveProxyPid = -1;
+    bool inactive = false;
+    bool serviceMode = false;
+    uint32_t ports = WASTE_OPEN;
+    std::unique_ptr<DiagBuffer> log;
+};

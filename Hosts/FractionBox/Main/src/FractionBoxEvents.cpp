@@ -1,0 +1,141 @@
+#include "FractionBoxEvents.h"
+
+#include "EventController.h"
+#include "FractionBoxValve.h"
+#include "GenericUtils.h"
+#include "OSUtilSignal.h"
+#include "RBERegistrationSignal.h"
+#include "RuleBaseEntry.h"
+#include "STMRegistrationSignal.h"
+#include "State.h"
+#include "StateChangeAction.h"
+#include "StateMachine.h"
+#include "TokenActionRegistrationSignal.h"
+#include "UserCondsRegistrationSignal.h"
+
+#include <initializer_list>
+
+namespace
+{
+constexpr const char* VALVE = "FractionBoxValve";
+constexpr int32_t INTERNAL_EVENT_TYPE = 'x';
+constexpr int32_t CONDITION_OPTION = 290;
+constexpr int32_t CONDITION_PURGING = 291;
+constexpr int32_t CONDITION_FLUSHING = 292;
+constexpr int32_t CONDITION_AUTO_FLUSH = 293;
+constexpr int32_t CONDITION_SERVICE = 294;
+constexpr int32_t CONDITION_ERROR = 4;
+constexpr std::initializer_list<int32_t> ANALYSIS = {29, 30, 32};
+constexpr uint32_t NOT_READY_SERVICE = 9;
+constexpr int32_t TRIGGER_ERROR = 1;
+constexpr int32_t TRIGGER_ABORT = 44;
+constexpr int32_t TRIGGER_BUSY = 91;
+constexpr int32_t TRIGGER_SERVICE_ON_REQUEST = 543;
+constexpr int32_t TRIGGER_SERVICE_OFF_REQUEST = 544;
+
+struct StateDefinition
+{
+    const char* name;
+    int32_t maskKind;
+    std::initializer_list<int32_t> conditions;
+    int32_t stateEvent = 0;
+    int32_t userId = 0;
+};
+
+void sendMachine(int32_t controllerPid, const char* name, std::initializer_list<StateDefinition> states)
+{
+    auto* machine = new StateMachine(name);
+    for (const StateDefinition& definition : states)
+    {
+        auto* state = new State(definition.name);
+        if (definition.conditions.size() != 0)
+            state->setConditions(definition.maskKind, definition.conditions);
+        if (definition.stateEvent != 0)
+            state->setStateEvent(definition.stateEvent, 0, true);
+        state->setUserId(definition.userId);
+        machine->addState(state);
+    }
+    OSUtil::Send(new STMRegistrationSignal(machine), controllerPid);
+}
+
+RuleBaseEntry* rule(int32_t trigger, const char* trueState = nullptr, const char* falseState = nullptr)
+{
+    auto* entry = new RuleBaseEntry(trigger);
+    if (trueState != nullptr)
+        entry->insertTrueState(trueState);
+    if (falseState != nullptr)
+        entry->insertFalseState(falseState);
+    return entry;
+}
+
+void send(int32_t controllerPid, RuleBaseEntry* entry)
+{
+    OSUtil::Send(new RBERegistrationSignal(entry), controllerPid);
+}
+
+void sendRefusal(int32_t controllerPid, int32_t trigger, const char* state, int32_t replyCode)
+{
+    RuleBaseEntry* entry = rule(trigger, state);
+    entry->setReply(0, replyCode);
+    send(controllerPid, entry);
+}
+
+void sendValveEvent(int32_t controllerPid, int32_t trigger, const char* falseState, int32_t event)
+{
+    RuleBaseEntry* entry = rule(trigger, nullptr, falseState);
+    entry->addAction(new SendInternalEvent(VALVE, event, 0, INTERNAL_EVENT_TYPE));
+    send(controllerPid, entry);
+}
+
+void sendServiceToken(int32_t controllerPid, int32_t value, int32_t trigger, const char* completion)
+{
+    auto* token = new TokenActionRegistrationSignal(FractionBoxValve::TOKEN_SERVICE, trigger, completion);
+    token->setReply(0, value);
+    OSUtil::Send(token, controllerPid);
+}
+}  // namespace
+
+void defineFractionBoxEvents(int32_t controllerPid)
+{
+    EventController::setConditions({CONDITION_OPTION});
+    auto* options = new UserCondsRegistrationSignal("OptionConds", nullptr, 0, 0, 0, 0);
+    options->addCondition(CONDITION_OPTION, "FractionBox");
+    OSUtil::Send(options, controllerPid);
+    GenericUtils::RegisterNotReadyCondition("Service Mode", CONDITION_SERVICE, NOT_READY_SERVICE, -1);
+
+    RuleBaseEntry* abort = rule(TRIGGER_ABORT);
+    abort->addAction(new SendInternalTrigger(TRIGGER_SERVICE_OFF_REQUEST));
+    send(controllerPid, abort);
+
+    sendServiceToken(controllerPid, 0, TRIGGER_SERVICE_OFF_REQUEST, "ServiceModeOff");
+    sendServiceToken(controllerPid, 1, TRIGGER_SERVICE_ON_REQUEST, "ServiceModeOn");
+    auto* query = new TokenActionRegistrationSignal(FractionBoxValve::TOKEN_SERVICE_QUERY);
+    query->addCondition("ServiceModeSTM");
+    OSUtil::Send(query, controllerPid);
+
+    sendMachine(controllerPid, "ServiceModeSTM",
+                {{"ServiceModeOn", State::allTrue, {CONDITION_SERVICE}, 27041, 1}, {"ServiceModeOff", State::allTrue, {}, 27040, 0}});
+    sendMachine(controllerPid, "ServiceFilterSTM",
+                {{"NoServiceWhileError", State::allTrue, {CONDITION_ERROR}},
+                 {"NoServiceWhileAnalysis", State::oneTrue, ANALYSIS},
+                 {"NoServiceWhilePurging", State::allTrue, {CONDITION_PURGING}},
+                 {"NoServiceWhileFlushing", State::oneTrue, {CONDITION_FLUSHING, CONDITION_AUTO_FLUSH}},
+                 {"ServiceAllowed", State::allTrue, {}}});
+
+    sendRefusal(controllerPid, TRIGGER_SERVICE_ON_REQUEST, "NoServiceWhileError", 27045);
+    sendRefusal(controllerPid, TRIGGER_SERVICE_ON_REQUEST, "NoServiceWhileAnalysis", 27046);
+    sendRefusal(controllerPid, TRIGGER_SERVICE_ON_REQUEST, "NoServiceWhilePurging", 27047);
+    sendRefusal(controllerPid, TRIGGER_SERVICE_ON_REQUEST, "NoServiceWhileFlushing", 27048);
+    RuleBaseEntry* on = rule(TRIGGER_SERVICE_ON_REQUEST, "ServiceAllowed", "ServiceModeOn");
+    on->addAction(new SendExternalTrigger(TRIGGER_BUSY));
+    on->addAction(new SendInternalEvent(VALVE, FractionBoxValve::EVENT_SERVICE_ON, 0, INTERNAL_EVENT_TYPE));
+    send(controllerPid, on);
+    RuleBaseEntry* set = rule(FractionBoxValve::TRIGGER_SERVICE_ON);
+    set->addAction(new SetCondition(CONDITION_SERVICE));
+    send(controllerPid, set);
+    sendValveEvent(controllerPid, TRIGGER_SERVICE_OFF_REQUEST, "ServiceModeOff", FractionBoxValve::EVENT_SERVICE_OFF);
+    RuleBaseEntry* clear = rule(FractionBoxValve::TRIGGER_SERVICE_OFF);
+    clear->addAction(new ClearCondition(CONDITION_SERVICE));
+    send(controllerPid, clear);
+    sendValveEvent(controllerPid, TRIGGER_ERROR, "ServiceModeOff", FractionBoxValve::EVENT_SERVICE_OFF);
+}

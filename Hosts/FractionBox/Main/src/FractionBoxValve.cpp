@@ -1,0 +1,199 @@
+#include "FractionBoxValve.h"
+
+#include "CanSlaveAppSig.h"
+#include "DiagBuffer.h"
+#include "EventController.h"
+#include "EventSignal.h"
+#include "InitSignal.h"
+#include "OSUtilSignal.h"
+#include "Parser.h"
+#include "SignalHandle.h"
+#include "SyntaxTableEntry.h"
+#include "TotabSignal.h"
+#include "TraceForced.h"
+#include "TraceFunction.h"
+#include "TraceScope.h"
+#include "Trace.h"
+
+#include <string>
+
+namespace
+{
+constexpr const char* NAME = "FractionBoxValve";
+constexpr const char* EVENT_CONTROLLER = "EventController";
+constexpr uint32_t QUERY = 0x1;
+constexpr uint32_t CONTROL = 0x4000;
+constexpr uint8_t COMMAND_FLUSH_DONE = 2;
+constexpr uint8_t COMMAND_FLUSH_ABORTED = 3;
+constexpr uint8_t COMMAND_OPEN = 4;
+constexpr uint8_t COMMAND_CLOSE = 5;
+constexpr uint8_t COMMAND_ACTIVITY = 6;
+constexpr uint8_t VALUE_LENGTH = 4;
+constexpr int32_t PORT_COUNT = 13;
+constexpr int32_t LAST_SWITCHABLE_PORT = 13;
+constexpr uint32_t FLUSH_BIT = 1u << 13;
+constexpr int32_t REPLY_BAD_ARGUMENT = 502;
+constexpr int32_t REPLY_UNKNOWN = 503;
+constexpr int32_t LOG_LINES = 100;
+
+TraceScope scope(NAME);
+
+const TraceFunction testFunction(
+    [](StringTokenizer&) {
+        TRACE_STREAM(scope, 1, "FractionBoxTest: OK");
+        return 0;
+    },
+    "FractionBoxTest() - traces that the fraction box's valve is built in");
+
+const SyntaxTableEntry COMMAND_ROWS[] = {
+    {"ACT:PORTS? <out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1>"
+     "<out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1>",
+     FractionBoxValve::TOKEN_PORTS, NAME, nullptr, QUERY},
+    {"OPEN <inout:Int_1_16>", FractionBoxValve::TOKEN_OPEN, NAME, nullptr, CONTROL},
+    {"CLOSE <inout:Int_1_16>", FractionBoxValve::TOKEN_CLOSE, NAME, nullptr, CONTROL},
+    {"SRV <inout:Int_0_1>", FractionBoxValve::TOKEN_SERVICE, EVENT_CONTROLLER, nullptr, CONTROL},
+    {"SRV? <out:Int_0_1>", FractionBoxValve::TOKEN_SERVICE_QUERY, EVENT_CONTROLLER, nullptr, QUERY},
+};
+}  // namespace
+
+FractionBoxValve::FractionBoxValve() : AppProcess(NAME, PRIORITY, STACK_SIZE, 1) {}
+
+FractionBoxValve::~FractionBoxValve() = default;
+
+void FractionBoxValve::sigHandler(SigBase* signal)
+{
+    if (auto* event = signalCast<EventSignal>(signal))
+    {
+        SignalHandle<EventSignal> held(event);
+        handleEvent(*event);
+    }
+    else if (auto* answer = signalCast<CanSlaveAppDataSig>(signal))
+    {
+        SignalHandle<CanSlaveAppDataSig> held(answer);
+        handleAnswer(*answer);
+    }
+    else if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
+        signal->free();
+    else if (auto* command = signalCast<TotabSignal>(signal))
+        handleCommand(*command);
+    else
+        handleSystemSignal(signal);
+}
+
+void FractionBoxValve::note(const std::string& text)
+{
+    TRACE_STREAM(scope, 1, text);
+    if (log)
+        log->enterString(std::string(NAME) + ", " + text);
+}
+
+void FractionBoxValve::handleEvent(const EventSignal& event)
+{
+    switch (event.getEventId())
+    {
+    case EVENT_SERVICE_ON:
+        note("service mode on");
+        EventController::sendTrigger(TRIGGER_SERVICE_ON);
+        serviceMode = true;
+        break;
+    case EVENT_SERVICE_OFF:
+        note("service mode off");
+        send(COMMAND_ACTIVITY, inactive ? 0 : 1);
+        EventController::sendTrigger(TRIGGER_SERVICE_OFF);
+        serviceMode = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void FractionBoxValve::send(uint8_t command, uint32_t value)
+{
+    switch (command)
+    {
+    case COMMAND_OPEN:
+        ports |= 1u << value;
+        break;
+    case COMMAND_CLOSE:
+        ports &= ~(1u << value);
+        break;
+    case COMMAND_ACTIVITY:
+        ports = value != 0 ? WASTE_OPEN : 0;
+        break;
+    default:
+        break;
+    }
+    auto* data = new uint8_t[VALUE_LENGTH]{static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                                           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    OSUtil::Send(new CanSlaveAppDataSig(GROUP, command, data, VALUE_LENGTH), canSlaveProxyPid);
+}
+
+void FractionBoxValve::handleAnswer(const CanSlaveAppDataSig& answer)
+{
+    // The answers come over the bus: one of the wrong length or an unknown command is reported and
+    // dropped.
+    if (answer.getDataLength() != VALUE_LENGTH && answer.getCommand() != COMMAND_FLUSH_DONE &&
+        answer.getCommand() != COMMAND_FLUSH_ABORTED)
+    {
+        TRACE_FORCE_STREAM("FractionBoxValve, invalid valve data!");
+        return;
+    }
+    switch (answer.getCommand())
+    {
+    case COMMAND_FLUSH_DONE:
+    case COMMAND_FLUSH_ABORTED:
+        ports &= ~FLUSH_BIT;
+        break;
+    default:
+        TRACE_FORCE_STREAM("FractionBoxValve, unknown command!");
+        break;
+    }
+}
+
+int32_t FractionBoxValve::switchPort(TotabSignal& command, uint8_t valveCommand)
+{
+    if (!serviceMode)
+        return REPLY_NOT_IN_SERVICE;
+    const int32_t port = command.getInt(0, 0);
+    if (port > LAST_SWITCHABLE_PORT)
+        return REPLY_BAD_ARGUMENT;
+    send(valveCommand, static_cast<uint32_t>(port));
+    return 0;
+}
+
+void FractionBoxValve::handleCommand(TotabSignal& command)
+{
+    int32_t reply = 0;
+    switch (command.getToken())
+    {
+    case TOKEN_PORTS:
+        for (int32_t port = 1; port <= PORT_COUNT; ++port)
+            (void)command.setInt((ports >> port) & 1u, static_cast<uint32_t>(port - 1), 0);
+        break;
+    case TOKEN_OPEN:
+        reply = switchPort(command, COMMAND_OPEN);
+        break;
+    case TOKEN_CLOSE:
+        reply = switchPort(command, COMMAND_CLOSE);
+        break;
+    default:
+        reply = REPLY_UNKNOWN;
+        break;
+    }
+    command.setReplyCode(reply);
+    command.setAck(reply == 0 ? 1 : 0);
+    command.ReturnToSender();
+}
+
+void FractionBoxValve::DefaultInitHandler(InitSignal* signal)
+{
+    if (signal->getPhase() == 1)
+        canSlaveProxyPid = signal->getPid("CanSlaveProxy");
+    else if (signal->getPhase() == 2)
+    {
+        Parser::registerSyntaxList(sizeof COMMAND_ROWS / sizeof COMMAND_ROWS[0], COMMAND_ROWS);
+        OSUtil::Send(new CanSlaveAppRegSig(GetPid(), GROUP), canSlaveProxyPid);
+        log = std::make_unique<DiagBuffer>("FBOX", "%s", LOG_LINES);
+    }
+    AppProcess::DefaultInitHandler(signal);
+}
