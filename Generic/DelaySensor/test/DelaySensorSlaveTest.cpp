@@ -13,7 +13,8 @@ namespace
 CanSlaveAppDataSig Message(const std::vector<uint8_t>& bytes)
 {
     auto* data = new uint8_t[bytes.size() + 1];
-    std::memcpy(data, bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(data, bytes.data(), bytes.size());
     return CanSlaveAppDataSig(130, 2, data, static_cast<uint8_t>(bytes.size()));
 }
 
