@@ -15,7 +15,7 @@ namespace
 {
 constexpr char SLAVE_TYPE[] = "P5112K";
 
-TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpWithItsListsItsServiceModeAndItsDelaySensor)
+TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpWithItsListsItsFlushItsServiceModeAndItsDelaySensor)
 {
     const std::string pipe = std::string("HostFractionBoxUp-") + std::to_string(getpid());
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
@@ -45,6 +45,7 @@ TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpWithItsListsItsServiceModeAndI
                                            {"ACT:PORTS?", "RA 00000 ACT:PORTS 0,0,0,0,0,0,0,0,0,0,0,1,0"},
                                            {"SRV 1", "RA 00000 SRV 1"},
                                            {"SRV?", "RA 00000 SRV 1"},
+                                           {"FLUSH 1", "RE 27037 FLUSH 1"},
                                            {"OPEN 14", "RE 00502 OPEN 14"},
                                            {"OPEN 3", "RA 00000 OPEN 3"},
                                            {"ACT:PORTS?", "RA 00000 ACT:PORTS 0,0,1,0,0,0,0,0,0,0,0,1,0"},
@@ -54,6 +55,40 @@ TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpWithItsListsItsServiceModeAndI
                                            {"SRV?", "RA 00000 SRV 0"},
                                            {"ACT:PORTS?", "RA 00000 ACT:PORTS 0,0,0,0,0,0,0,0,0,0,0,1,0"},
                                            {"CLOSE 3", "RE 27042 CLOSE 3"},
+                                       });
+
+    // A flush runs in the simulated firmware for the flush time, or until it is switched off; service mode
+    // is refused meanwhile.
+    const std::string flushing = "RA 00000 ACT:PORTS 0,0,0,0,0,0,0,0,0,0,0,1,1";
+    const std::string wasteOpen = "RA 00000 ACT:PORTS 0,0,0,0,0,0,0,0,0,0,0,1,0";
+    controller.ExpectAnswers(commands, {
+                                           {"FLUSH:TIME?", "RA 00000 FLUSH:TIME 3"},
+                                           {"FLUSH:TIME 61", "RE 00502 FLUSH:TIME 61"},
+                                           {"FLUSH:TIME 60", "RA 00000 FLUSH:TIME 60"},
+                                           {"ACT:FLUSH?", "RA 00000 ACT:FLUSH 0"},
+                                           {"FLUSH 1", "RA 00000 FLUSH 1"},
+                                       });
+    EXPECT_EQ(flushing, AskUntil(controller, program, commands, "ACT:PORTS?", flushing, 10000));
+    const std::string left = controller.Ask(commands, "ACT:FLUSH?");
+    ASSERT_EQ(0u, left.rfind("RA 00000 ACT:FLUSH ", 0)) << left;
+    const int seconds = std::stoi(left.substr(19));
+    EXPECT_TRUE(seconds > 50 && seconds <= 60) << left;
+    controller.ExpectAnswers(commands, {
+                                           {"SRV 1", "RE 27048 SRV 1"},
+                                           {"FLUSH 0", "RA 00000 FLUSH 0"},
+                                       });
+    EXPECT_EQ(wasteOpen, AskUntil(controller, program, commands, "ACT:PORTS?", wasteOpen, 10000));
+    controller.ExpectAnswers(commands, {
+                                           {"ACT:FLUSH?", "RA 00000 ACT:FLUSH 0"},
+                                           {"FLUSH:TIME 1", "RA 00000 FLUSH:TIME 1"},
+                                           {"FLUSH 1", "RA 00000 FLUSH 1"},
+                                       });
+    EXPECT_EQ(flushing, AskUntil(controller, program, commands, "ACT:PORTS?", flushing, 10000));
+    // Done after ten ticks of the firmware.
+    EXPECT_EQ(wasteOpen, AskUntil(controller, program, commands, "ACT:PORTS?", wasteOpen, 10000));
+    controller.ExpectAnswers(commands, {
+                                           {"SRV 1", "RA 00000 SRV 1"},
+                                           {"SRV 0", "RA 00000 SRV 0"},
                                        });
 
     // The delay sensor answers its smoothed value.

@@ -3,6 +3,6 @@
 #include <cstdint>
 
 // The event controller's configuration of the fraction box: its option condition, the not-ready entry of
-// the service mode, and the service mode's token actions, state machines and rules, which switch the
-// valve's service mode through its internal events and refuse it in the filter states.
+// the service mode, and the token actions, state machines and rules of the flush and the service mode,
+// which switch the valve through its internal events and refuse them in the filter states.
 void defineFractionBoxEvents(int32_t controllerPid);

@@ -12,8 +12,8 @@ class TotabSignal;
 
 // The outlet valve of the fraction box, the process "FractionBoxValve": 11 collection ports and the waste
 // port 12. It keeps the port status (bit n while port n is open, bit 13 while flushing; the waste open at
-// the start), opens and closes single ports in service mode, which the event controller's rules switch on
-// and off, and answers the valve's commands. Its commands go to the box's firmware as messages of group
+// the start), flushes for the flush time ("FLUSH:TIME") and opens and closes single ports in service mode,
+// both of which the event controller's rules switch on and off, and answers the valve's commands. Its commands go to the box's firmware as messages of group
 // 129 with a big-endian 32-bit value.
 //
 // Made by the box's main; its handlers run on its own thread.
@@ -25,12 +25,19 @@ public:
     static constexpr uint8_t GROUP = 129;
     static constexpr int32_t TOKEN_BASE = 57200;
     static constexpr int32_t TOKEN_PORTS = TOKEN_BASE;
+    static constexpr int32_t TOKEN_FLUSH_LEFT = TOKEN_BASE + 3;
     static constexpr int32_t TOKEN_OPEN = TOKEN_BASE + 5;
     static constexpr int32_t TOKEN_CLOSE = TOKEN_BASE + 6;
+    static constexpr int32_t TOKEN_FLUSH = TOKEN_BASE + 7;
     static constexpr int32_t TOKEN_SERVICE = TOKEN_BASE + 8;
     static constexpr int32_t TOKEN_SERVICE_QUERY = TOKEN_BASE + 9;
+    static constexpr int32_t TOKEN_FLUSH_TIME = TOKEN_BASE + 14;
+    static constexpr int32_t TOKEN_FLUSH_TIME_QUERY = TOKEN_BASE + 15;
+    static constexpr int32_t EVENT_FLUSH_ON = 129;
+    static constexpr int32_t EVENT_FLUSH_OFF = 130;
     static constexpr int32_t EVENT_SERVICE_ON = 131;
     static constexpr int32_t EVENT_SERVICE_OFF = 132;
+    static constexpr int32_t TRIGGER_FLUSH_DONE = 542;
     static constexpr int32_t TRIGGER_SERVICE_ON = 545;
     static constexpr int32_t TRIGGER_SERVICE_OFF = 546;
     static constexpr int32_t REPLY_NOT_IN_SERVICE = 27042;
@@ -41,6 +48,7 @@ public:
 
     void sigHandler(SigBase* signal) override;
     void DefaultInitHandler(InitSignal* signal) override;
+    void DefaultDeInitHandler(DeInitSignal* signal) override;
 
     // Bits 1 to 13 of the port status as the answer of "ACT:PORTS?".
     uint32_t portStatus() const { return ports; }
@@ -52,10 +60,14 @@ private:
     int32_t switchPort(TotabSignal& command, uint8_t valveCommand);
     void send(uint8_t command, uint32_t value);
     void note(const std::string& text);
+    void flushEnded(const char* text);
 
     int32_t canSlaveProxyPid = -1;
     bool inactive = false;
     bool serviceMode = false;
+    bool flushing = false;
+    int64_t flushStart = 0;
+    uint32_t flushTime = 3;
     uint32_t ports = WASTE_OPEN;
     std::unique_ptr<DiagBuffer> log;
 };

@@ -30,6 +30,13 @@ constexpr uint32_t NOT_READY_SERVICE = 9;
 constexpr int32_t TRIGGER_ERROR = 1;
 constexpr int32_t TRIGGER_ABORT = 44;
 constexpr int32_t TRIGGER_BUSY = 91;
+constexpr int32_t TRIGGER_RUN_ABORT = 7;
+constexpr int32_t TRIGGER_FLUSH_INTERNAL = 538;
+constexpr int32_t TRIGGER_FLUSH_AUTO = 539;
+constexpr int32_t TRIGGER_FLUSH_HOST = 540;
+constexpr int32_t TRIGGER_FLUSH_OFF_REQUEST = 541;
+constexpr int32_t EVENT_FLUSH_ENDED = 27033;
+constexpr int32_t HOST_EVENT = 'V';
 constexpr int32_t TRIGGER_SERVICE_ON_REQUEST = 543;
 constexpr int32_t TRIGGER_SERVICE_OFF_REQUEST = 544;
 
@@ -87,11 +94,69 @@ void sendValveEvent(int32_t controllerPid, int32_t trigger, const char* falseSta
     send(controllerPid, entry);
 }
 
-void sendServiceToken(int32_t controllerPid, int32_t value, int32_t trigger, const char* completion)
+// A command of the token with argument 0 = value fires the trigger and completes in the state.
+TokenActionRegistrationSignal* token(int32_t number, int32_t value, int32_t trigger, const char* completion)
 {
-    auto* token = new TokenActionRegistrationSignal(FractionBoxValve::TOKEN_SERVICE, trigger, completion);
-    token->setReply(0, value);
-    OSUtil::Send(token, controllerPid);
+    auto* action = new TokenActionRegistrationSignal(number, trigger, completion);
+    action->setReply(0, value);
+    return action;
+}
+
+void sendConditions(int32_t controllerPid, int32_t trigger, const char* falseState, std::initializer_list<int32_t> conditions)
+{
+    RuleBaseEntry* entry = rule(trigger, nullptr, falseState);
+    for (const int32_t condition : conditions)
+    {
+        if (condition > 0)
+            entry->addAction(new SetCondition(condition));
+        else
+            entry->addAction(new ClearCondition(-condition));
+    }
+    send(controllerPid, entry);
+}
+
+// Flushing on request (from a host command unit or from inside the module), off request and end, with
+// the flush filter's refusals.
+void defineFlush(int32_t controllerPid)
+{
+    OSUtil::Send(token(FractionBoxValve::TOKEN_FLUSH, 0, TRIGGER_FLUSH_OFF_REQUEST, "FlushOff"), controllerPid);
+    TokenActionRegistrationSignal* on = token(FractionBoxValve::TOKEN_FLUSH, 1, 0, "FlushOff");
+    on->setTriggers(TRIGGER_FLUSH_HOST, TRIGGER_FLUSH_INTERNAL);
+    OSUtil::Send(on, controllerPid);
+
+    auto* machine = new StateMachine("FlushSTM");
+    auto* flushOn = new State("FlushOn");
+    flushOn->setConditions(State::allTrue, {CONDITION_FLUSHING});
+    flushOn->addEntryAction(new SendInternalEvent(VALVE, FractionBoxValve::EVENT_FLUSH_ON, 0, INTERNAL_EVENT_TYPE));
+    machine->addState(flushOn);
+    auto* flushAuto = new State("FlushAuto");
+    flushAuto->setConditions(State::allTrue, {CONDITION_AUTO_FLUSH});
+    flushAuto->addEntryAction(new SendInternalEvent(VALVE, FractionBoxValve::EVENT_FLUSH_ON, 1, INTERNAL_EVENT_TYPE));
+    machine->addState(flushAuto);
+    machine->addState(new State("FlushOff"));
+    OSUtil::Send(new STMRegistrationSignal(machine), controllerPid);
+    sendMachine(controllerPid, "FlushFilterSTM",
+                {{"NoFlushWhileError", State::allTrue, {CONDITION_ERROR}},
+                 {"NoFlushWhileAnalysis", State::oneTrue, ANALYSIS},
+                 {"NoFlushWhileService", State::allTrue, {CONDITION_SERVICE}},
+                 {"FlushAllowed", State::allTrue, {}}});
+
+    sendRefusal(controllerPid, TRIGGER_FLUSH_HOST, "NoFlushWhileError", 27035);
+    sendRefusal(controllerPid, TRIGGER_FLUSH_HOST, "NoFlushWhileAnalysis", 27036);
+    sendRefusal(controllerPid, TRIGGER_FLUSH_HOST, "NoFlushWhileService", 27037);
+    RuleBaseEntry* allowed = rule(TRIGGER_FLUSH_HOST, "FlushAllowed", "FlushAuto");
+    allowed->addAction(new SendInternalTrigger(TRIGGER_BUSY));
+    allowed->addAction(new SetCondition(CONDITION_FLUSHING));
+    send(controllerPid, allowed);
+    sendConditions(controllerPid, TRIGGER_FLUSH_INTERNAL, "FlushAuto", {CONDITION_FLUSHING});
+    sendConditions(controllerPid, TRIGGER_FLUSH_AUTO, "FlushOn", {CONDITION_AUTO_FLUSH});
+    sendConditions(controllerPid, FractionBoxValve::TRIGGER_FLUSH_DONE, nullptr, {-CONDITION_FLUSHING, -CONDITION_AUTO_FLUSH});
+    RuleBaseEntry* off = rule(TRIGGER_FLUSH_OFF_REQUEST, nullptr, "FlushOff");
+    off->addAction(new SendInternalEvent(VALVE, FractionBoxValve::EVENT_FLUSH_OFF, 0, INTERNAL_EVENT_TYPE));
+    off->addAction(new SendEvent(HOST_EVENT, EVENT_FLUSH_ENDED, 0));
+    send(controllerPid, off);
+    sendValveEvent(controllerPid, TRIGGER_ERROR, "FlushOff", FractionBoxValve::EVENT_FLUSH_OFF);
+    sendValveEvent(controllerPid, TRIGGER_RUN_ABORT, "FlushOff", FractionBoxValve::EVENT_FLUSH_OFF);
 }
 }  // namespace
 
@@ -104,11 +169,14 @@ void defineFractionBoxEvents(int32_t controllerPid)
     GenericUtils::RegisterNotReadyCondition("Service Mode", CONDITION_SERVICE, NOT_READY_SERVICE, -1);
 
     RuleBaseEntry* abort = rule(TRIGGER_ABORT);
+    abort->addAction(new SendInternalTrigger(TRIGGER_FLUSH_OFF_REQUEST));
     abort->addAction(new SendInternalTrigger(TRIGGER_SERVICE_OFF_REQUEST));
     send(controllerPid, abort);
 
-    sendServiceToken(controllerPid, 0, TRIGGER_SERVICE_OFF_REQUEST, "ServiceModeOff");
-    sendServiceToken(controllerPid, 1, TRIGGER_SERVICE_ON_REQUEST, "ServiceModeOn");
+    defineFlush(controllerPid);
+
+    OSUtil::Send(token(FractionBoxValve::TOKEN_SERVICE, 0, TRIGGER_SERVICE_OFF_REQUEST, "ServiceModeOff"), controllerPid);
+    OSUtil::Send(token(FractionBoxValve::TOKEN_SERVICE, 1, TRIGGER_SERVICE_ON_REQUEST, "ServiceModeOn"), controllerPid);
     auto* query = new TokenActionRegistrationSignal(FractionBoxValve::TOKEN_SERVICE_QUERY);
     query->addCondition("ServiceModeSTM");
     OSUtil::Send(query, controllerPid);

@@ -1,11 +1,15 @@
 #include "FractionBoxValve.h"
 
 #include "CanSlaveAppSig.h"
+#include "DeInitSignal.h"
 #include "DiagBuffer.h"
 #include "EventController.h"
 #include "EventSignal.h"
 #include "InitSignal.h"
+#include "OSUtilClock.h"
 #include "OSUtilSignal.h"
+#include "ParameterDescription.h"
+#include "ParameterHandler.h"
 #include "Parser.h"
 #include "SignalHandle.h"
 #include "SyntaxTableEntry.h"
@@ -23,6 +27,7 @@ constexpr const char* NAME = "FractionBoxValve";
 constexpr const char* EVENT_CONTROLLER = "EventController";
 constexpr uint32_t QUERY = 0x1;
 constexpr uint32_t CONTROL = 0x4000;
+constexpr uint8_t COMMAND_FLUSH = 2;
 constexpr uint8_t COMMAND_FLUSH_DONE = 2;
 constexpr uint8_t COMMAND_FLUSH_ABORTED = 3;
 constexpr uint8_t COMMAND_OPEN = 4;
@@ -35,6 +40,23 @@ constexpr uint32_t FLUSH_BIT = 1u << 13;
 constexpr int32_t REPLY_BAD_ARGUMENT = 502;
 constexpr int32_t REPLY_UNKNOWN = 503;
 constexpr int32_t LOG_LINES = 100;
+constexpr uint32_t HOST_EVENT = 'V';
+constexpr int32_t EVENT_FLUSHING = 27032;
+
+const char* const FLUSH_TIME_DEFAULTS[] = {"FLUSH:TIME 3"};
+const ParameterDescription FLUSH_TIME = {
+    ParameterDescription::KIND_BASIC,
+    ParameterDescription::CATEGORY_HOME,
+    1,
+    0,
+    2,
+    {{ParameterDescription::ROLE_SET, "FLUSH:TIME <inout:Int_1_60>", CONTROL, FractionBoxValve::TOKEN_FLUSH_TIME},
+     {ParameterDescription::ROLE_QUERY, "FLUSH:TIME? <out:Int_1_60>", QUERY, FractionBoxValve::TOKEN_FLUSH_TIME_QUERY},
+     {},
+     {}},
+    2,
+    FLUSH_TIME_DEFAULTS,
+};
 
 TraceScope scope(NAME);
 
@@ -49,6 +71,8 @@ const SyntaxTableEntry COMMAND_ROWS[] = {
     {"ACT:PORTS? <out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1>"
      "<out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1>",
      FractionBoxValve::TOKEN_PORTS, NAME, nullptr, QUERY},
+    {"ACT:FLUSH? <out:Int_0_2147483647>", FractionBoxValve::TOKEN_FLUSH_LEFT, NAME, nullptr, QUERY},
+    {"FLUSH <inout:Int_0_1>", FractionBoxValve::TOKEN_FLUSH, EVENT_CONTROLLER, nullptr, CONTROL},
     {"OPEN <inout:Int_1_16>", FractionBoxValve::TOKEN_OPEN, NAME, nullptr, CONTROL},
     {"CLOSE <inout:Int_1_16>", FractionBoxValve::TOKEN_CLOSE, NAME, nullptr, CONTROL},
     {"SRV <inout:Int_0_1>", FractionBoxValve::TOKEN_SERVICE, EVENT_CONTROLLER, nullptr, CONTROL},
@@ -91,6 +115,19 @@ void FractionBoxValve::handleEvent(const EventSignal& event)
 {
     switch (event.getEventId())
     {
+    case EVENT_FLUSH_ON:
+        note("flushing " + std::to_string(flushTime) + "s");
+        send(COMMAND_FLUSH, flushTime);
+        EventController::sendEvent(HOST_EVENT, EVENT_FLUSHING, static_cast<int32_t>(flushTime));
+        flushing = true;
+        flushStart = OSUtil::GetTime();
+        break;
+    case EVENT_FLUSH_OFF:
+        note("flush off");
+        send(COMMAND_FLUSH, 0);
+        EventController::sendTrigger(TRIGGER_FLUSH_DONE);
+        flushing = false;
+        break;
     case EVENT_SERVICE_ON:
         note("service mode on");
         EventController::sendTrigger(TRIGGER_SERVICE_ON);
@@ -111,6 +148,9 @@ void FractionBoxValve::send(uint8_t command, uint32_t value)
 {
     switch (command)
     {
+    case COMMAND_FLUSH:
+        ports = value > 0 ? ports | FLUSH_BIT : ports & ~FLUSH_BIT;
+        break;
     case COMMAND_OPEN:
         ports |= 1u << value;
         break;
@@ -141,13 +181,23 @@ void FractionBoxValve::handleAnswer(const CanSlaveAppDataSig& answer)
     switch (answer.getCommand())
     {
     case COMMAND_FLUSH_DONE:
+        flushEnded("flush done");
+        break;
     case COMMAND_FLUSH_ABORTED:
-        ports &= ~FLUSH_BIT;
+        flushEnded("flush aborted");
         break;
     default:
         TRACE_FORCE_STREAM("FractionBoxValve, unknown command!");
         break;
     }
+}
+
+void FractionBoxValve::flushEnded(const char* text)
+{
+    TRACE_STREAM(scope, 1, NAME << ", " << text);
+    EventController::sendTrigger(TRIGGER_FLUSH_DONE);
+    flushing = false;
+    ports &= ~FLUSH_BIT;
 }
 
 int32_t FractionBoxValve::switchPort(TotabSignal& command, uint8_t valveCommand)
@@ -170,6 +220,18 @@ void FractionBoxValve::handleCommand(TotabSignal& command)
         for (int32_t port = 1; port <= PORT_COUNT; ++port)
             (void)command.setInt((ports >> port) & 1u, static_cast<uint32_t>(port - 1), 0);
         break;
+    case TOKEN_FLUSH_LEFT:
+    {
+        const int64_t left = flushing ? static_cast<int64_t>(flushTime) + flushStart - OSUtil::GetTime() : 0;
+        (void)command.setInt(static_cast<int32_t>(left > 0 ? left : 0), 0, 0);
+        break;
+    }
+    case TOKEN_FLUSH_TIME:
+        flushTime = static_cast<uint32_t>(command.getInt(0, 0));
+        break;
+    case TOKEN_FLUSH_TIME_QUERY:
+        (void)command.setInt(static_cast<int32_t>(flushTime), 0, 0);
+        break;
     case TOKEN_OPEN:
         reply = switchPort(command, COMMAND_OPEN);
         break;
@@ -188,7 +250,10 @@ void FractionBoxValve::handleCommand(TotabSignal& command)
 void FractionBoxValve::DefaultInitHandler(InitSignal* signal)
 {
     if (signal->getPhase() == 1)
+    {
         canSlaveProxyPid = signal->getPid("CanSlaveProxy");
+        ParameterHandler::registerParameter(&FLUSH_TIME, NAME, NAME, true, -1);
+    }
     else if (signal->getPhase() == 2)
     {
         Parser::registerSyntaxList(sizeof COMMAND_ROWS / sizeof COMMAND_ROWS[0], COMMAND_ROWS);
@@ -196,4 +261,11 @@ void FractionBoxValve::DefaultInitHandler(InitSignal* signal)
         log = std::make_unique<DiagBuffer>("FBOX", "%s", LOG_LINES);
     }
     AppProcess::DefaultInitHandler(signal);
+}
+
+void FractionBoxValve::DefaultDeInitHandler(DeInitSignal* signal)
+{
+    if (signal->getPhase() == 5)
+        ParameterHandler::unregisterParameter(&FLUSH_TIME, TOKEN_FLUSH_TIME, NAME);
+    AppProcess::DefaultDeInitHandler(signal);
 }
