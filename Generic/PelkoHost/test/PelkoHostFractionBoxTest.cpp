@@ -15,7 +15,7 @@ namespace
 {
 constexpr char SLAVE_TYPE[] = "P5112K";
 
-TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpWithItsListsItsFlushItsServiceModeAndItsDelaySensor)
+TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpAndPurgesFlushesAndSwitchesServiceMode)
 {
     const std::string pipe = std::string("HostFractionBoxUp-") + std::to_string(getpid());
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
@@ -90,6 +90,43 @@ TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpWithItsListsItsFlushItsService
                                            {"SRV 1", "RA 00000 SRV 1"},
                                            {"SRV 0", "RA 00000 SRV 0"},
                                        });
+
+    // A purge opens the ports of its range one after another for the purge time each, then the waste; it
+    // is refused in service mode, and service mode is refused while it runs.
+    controller.ExpectAnswers(commands, {
+                                           {"PURGE:PORTS?", "RA 00000 PURGE:PORTS 1,11"},
+                                           {"PURGE:PORTS 5,3", "RE 00502 PURGE:PORTS 5,3"},
+                                           {"PURGE:PORTS?", "RA 00000 PURGE:PORTS 1,11"},
+                                           {"PURGE:PORTS 3,4", "RA 00000 PURGE:PORTS 3,4"},
+                                           {"PURGE:TIME?", "RA 00000 PURGE:TIME 10"},
+                                           {"ACT:PURGE?", "RA 00000 ACT:PURGE 0"},
+                                           {"SRV 1", "RA 00000 SRV 1"},
+                                           {"PURGE 1", "RE 27027 PURGE 1"},
+                                           {"SRV 0", "RA 00000 SRV 0"},
+                                           {"PURGE 1", "RA 00000 PURGE 1"},
+                                       });
+    const std::string leftToPurge = controller.Ask(commands, "ACT:PURGE?");
+    ASSERT_EQ(0u, leftToPurge.rfind("RA 00000 ACT:PURGE ", 0)) << leftToPurge;
+    const int purgeSeconds = std::stoi(leftToPurge.substr(19));
+    EXPECT_TRUE(purgeSeconds > 15 && purgeSeconds <= 20) << leftToPurge;
+    const std::string port3 = "RA 00000 ACT:PORTS 0,0,1,0,0,0,0,0,0,0,0,0,";
+    EXPECT_EQ(0u, AskUntil(controller, program, commands, "ACT:PORTS?", port3, 10000).rfind(port3, 0));
+    EXPECT_EQ("RE 27047 SRV 1", controller.Ask(commands, "SRV 1"));
+    controller.ExpectAnswers(commands, {
+                                           {"PURGE 0", "RA 00000 PURGE 0"},
+                                       });
+    EXPECT_EQ(wasteOpen, AskUntil(controller, program, commands, "ACT:PORTS?", wasteOpen, 10000));
+    EXPECT_EQ("RA 00000 ACT:PURGE 0", AskUntil(controller, program, commands, "ACT:PURGE?", "RA 00000 ACT:PURGE 0", 10000));
+    controller.ExpectAnswers(commands, {
+                                           {"PURGE:TIME 1", "RA 00000 PURGE:TIME 1"},
+                                           {"PURGE 1", "RA 00000 PURGE 1"},
+                                       });
+    // Ports 3 and 4 for a second each, then the waste: done.
+    const std::string port4 = "RA 00000 ACT:PORTS 0,0,0,1,0,0,0,0,0,0,0,0,";
+    EXPECT_EQ(0u, AskUntil(controller, program, commands, "ACT:PORTS?", port4, 10000).rfind(port4, 0));
+    EXPECT_EQ("RA 00000 ACT:PURGE 0", AskUntil(controller, program, commands, "ACT:PURGE?", "RA 00000 ACT:PURGE 0", 10000));
+    EXPECT_EQ("RA 00000 SRV 1", AskUntil(controller, program, commands, "SRV 1", "RA 00000 SRV 1", 10000));
+    EXPECT_EQ("RA 00000 SRV 0", controller.Ask(commands, "SRV 0"));
 
     // The delay sensor answers its smoothed value.
     EXPECT_EQ(0u, controller.Ask(commands, "ACT:FDS?").rfind("RA 00000 ACT:FDS ", 0)) << program.ErrorOutput();

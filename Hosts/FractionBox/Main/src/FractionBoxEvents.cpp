@@ -26,11 +26,16 @@ constexpr int32_t CONDITION_AUTO_FLUSH = 293;
 constexpr int32_t CONDITION_SERVICE = 294;
 constexpr int32_t CONDITION_ERROR = 4;
 constexpr std::initializer_list<int32_t> ANALYSIS = {29, 30, 32};
+constexpr uint32_t NOT_READY_PURGE = 8;
 constexpr uint32_t NOT_READY_SERVICE = 9;
 constexpr int32_t TRIGGER_ERROR = 1;
 constexpr int32_t TRIGGER_ABORT = 44;
 constexpr int32_t TRIGGER_BUSY = 91;
 constexpr int32_t TRIGGER_RUN_ABORT = 7;
+constexpr int32_t TRIGGER_PURGE_INTERNAL = 534;
+constexpr int32_t TRIGGER_PURGE_HOST = 535;
+constexpr int32_t TRIGGER_PURGE_OFF_REQUEST = 536;
+constexpr int32_t EVENT_PURGE_ENDED = 27023;
 constexpr int32_t TRIGGER_FLUSH_INTERNAL = 538;
 constexpr int32_t TRIGGER_FLUSH_AUTO = 539;
 constexpr int32_t TRIGGER_FLUSH_HOST = 540;
@@ -115,6 +120,48 @@ void sendConditions(int32_t controllerPid, int32_t trigger, const char* falseSta
     send(controllerPid, entry);
 }
 
+// Purging on request (from a host command unit or from inside the module), off request and end, with the
+// purge filter's refusals.
+void definePurge(int32_t controllerPid)
+{
+    OSUtil::Send(token(FractionBoxValve::TOKEN_PURGE, 0, TRIGGER_PURGE_OFF_REQUEST, "PurgeOff"), controllerPid);
+    TokenActionRegistrationSignal* on = token(FractionBoxValve::TOKEN_PURGE, 1, 0, "PurgeOff");
+    on->setTriggers(TRIGGER_PURGE_HOST, TRIGGER_PURGE_INTERNAL);
+    OSUtil::Send(on, controllerPid);
+
+    auto* machine = new StateMachine("PurgeSTM");
+    auto* purgeOn = new State("PurgeOn");
+    purgeOn->setConditions(State::allTrue, {CONDITION_PURGING});
+    purgeOn->setStateEvent(27021, 0, true);
+    purgeOn->addEntryAction(new SendInternalEvent(VALVE, FractionBoxValve::EVENT_PURGE_ON, 0, INTERNAL_EVENT_TYPE));
+    machine->addState(purgeOn);
+    auto* purgeOff = new State("PurgeOff");
+    purgeOff->setStateEvent(27020, 0, true);
+    machine->addState(purgeOff);
+    OSUtil::Send(new STMRegistrationSignal(machine), controllerPid);
+    sendMachine(controllerPid, "PurgeFilterSTM",
+                {{"NoPurgeWhileError", State::allTrue, {CONDITION_ERROR}},
+                 {"NoPurgeWhileAnalysis", State::oneTrue, ANALYSIS},
+                 {"NoPurgeWhileService", State::allTrue, {CONDITION_SERVICE}},
+                 {"PurgeAllowed", State::allTrue, {}}});
+
+    sendRefusal(controllerPid, TRIGGER_PURGE_HOST, "NoPurgeWhileError", 27025);
+    sendRefusal(controllerPid, TRIGGER_PURGE_HOST, "NoPurgeWhileAnalysis", 27026);
+    sendRefusal(controllerPid, TRIGGER_PURGE_HOST, "NoPurgeWhileService", 27027);
+    RuleBaseEntry* allowed = rule(TRIGGER_PURGE_HOST, "PurgeAllowed", "PurgeOn");
+    allowed->addAction(new SendInternalTrigger(TRIGGER_BUSY));
+    allowed->addAction(new SetCondition(CONDITION_PURGING));
+    send(controllerPid, allowed);
+    sendConditions(controllerPid, TRIGGER_PURGE_INTERNAL, nullptr, {CONDITION_PURGING});
+    RuleBaseEntry* off = rule(TRIGGER_PURGE_OFF_REQUEST, nullptr, "PurgeOff");
+    off->addAction(new SendInternalEvent(VALVE, FractionBoxValve::EVENT_PURGE_OFF, 0, INTERNAL_EVENT_TYPE));
+    off->addAction(new SendEvent(HOST_EVENT, EVENT_PURGE_ENDED, 0));
+    send(controllerPid, off);
+    sendConditions(controllerPid, FractionBoxValve::TRIGGER_PURGE_DONE, nullptr, {-CONDITION_PURGING});
+    sendValveEvent(controllerPid, TRIGGER_ERROR, "PurgeOff", FractionBoxValve::EVENT_PURGE_OFF);
+    sendValveEvent(controllerPid, TRIGGER_RUN_ABORT, "PurgeOff", FractionBoxValve::EVENT_PURGE_OFF);
+}
+
 // Flushing on request (from a host command unit or from inside the module), off request and end, with
 // the flush filter's refusals.
 void defineFlush(int32_t controllerPid)
@@ -166,13 +213,16 @@ void defineFractionBoxEvents(int32_t controllerPid)
     auto* options = new UserCondsRegistrationSignal("OptionConds", nullptr, 0, 0, 0, 0);
     options->addCondition(CONDITION_OPTION, "FractionBox");
     OSUtil::Send(options, controllerPid);
+    GenericUtils::RegisterNotReadyCondition("Purge", CONDITION_PURGING, NOT_READY_PURGE, -1);
     GenericUtils::RegisterNotReadyCondition("Service Mode", CONDITION_SERVICE, NOT_READY_SERVICE, -1);
 
     RuleBaseEntry* abort = rule(TRIGGER_ABORT);
+    abort->addAction(new SendInternalTrigger(TRIGGER_PURGE_OFF_REQUEST));
     abort->addAction(new SendInternalTrigger(TRIGGER_FLUSH_OFF_REQUEST));
     abort->addAction(new SendInternalTrigger(TRIGGER_SERVICE_OFF_REQUEST));
     send(controllerPid, abort);
 
+    definePurge(controllerPid);
     defineFlush(controllerPid);
 
     OSUtil::Send(token(FractionBoxValve::TOKEN_SERVICE, 0, TRIGGER_SERVICE_OFF_REQUEST, "ServiceModeOff"), controllerPid);

@@ -12,6 +12,7 @@
 #include "ParameterHandler.h"
 #include "Parser.h"
 #include "SignalHandle.h"
+#include "TimeOverSignal.h"
 #include "SyntaxTableEntry.h"
 #include "TotabSignal.h"
 #include "TraceForced.h"
@@ -27,6 +28,7 @@ constexpr const char* NAME = "FractionBoxValve";
 constexpr const char* EVENT_CONTROLLER = "EventController";
 constexpr uint32_t QUERY = 0x1;
 constexpr uint32_t CONTROL = 0x4000;
+constexpr uint8_t COMMAND_PURGE = 1;
 constexpr uint8_t COMMAND_FLUSH = 2;
 constexpr uint8_t COMMAND_FLUSH_DONE = 2;
 constexpr uint8_t COMMAND_FLUSH_ABORTED = 3;
@@ -42,6 +44,42 @@ constexpr int32_t REPLY_UNKNOWN = 503;
 constexpr int32_t LOG_LINES = 100;
 constexpr uint32_t HOST_EVENT = 'V';
 constexpr int32_t EVENT_FLUSHING = 27032;
+constexpr int32_t EVENT_PURGING_PORT = 27022;
+constexpr uint32_t WASTE = 12;
+constexpr uint32_t AUTO_FLUSH_MS = 500;
+constexpr uint32_t AUTO_FLUSH_COOKIE_BASE = 1000;
+
+const char* const PURGE_TIME_DEFAULTS[] = {"PURGE:TIME 10"};
+const ParameterDescription PURGE_TIME = {
+    ParameterDescription::KIND_BASIC,
+    ParameterDescription::CATEGORY_HOME,
+    1,
+    0,
+    2,
+    {{ParameterDescription::ROLE_SET, "PURGE:TIME <inout:Int_1_300>", CONTROL, FractionBoxValve::TOKEN_PURGE_TIME},
+     {ParameterDescription::ROLE_QUERY, "PURGE:TIME? <out:Int_1_300>", QUERY, FractionBoxValve::TOKEN_PURGE_TIME_QUERY},
+     {},
+     {}},
+    2,
+    PURGE_TIME_DEFAULTS,
+};
+
+const char* const PURGE_PORTS_DEFAULTS[] = {"PURGE:PORTS 1,11"};
+const ParameterDescription PURGE_PORTS = {
+    ParameterDescription::KIND_BASIC,
+    ParameterDescription::CATEGORY_HOME,
+    1,
+    0,
+    2,
+    {{ParameterDescription::ROLE_SET, "PURGE:PORTS <inout:Int_1_11><inout:Int_1_11>", CONTROL,
+      FractionBoxValve::TOKEN_PURGE_PORTS},
+     {ParameterDescription::ROLE_QUERY, "PURGE:PORTS? <out:Int_1_11><out:Int_1_11>", QUERY,
+      FractionBoxValve::TOKEN_PURGE_PORTS_QUERY},
+     {},
+     {}},
+    2,
+    PURGE_PORTS_DEFAULTS,
+};
 
 const char* const FLUSH_TIME_DEFAULTS[] = {"FLUSH:TIME 3"};
 const ParameterDescription FLUSH_TIME = {
@@ -58,6 +96,8 @@ const ParameterDescription FLUSH_TIME = {
     FLUSH_TIME_DEFAULTS,
 };
 
+const ParameterDescription* const PARAMETERS[] = {&PURGE_TIME, &PURGE_PORTS, &FLUSH_TIME};
+
 TraceScope scope(NAME);
 
 const TraceFunction testFunction(
@@ -71,6 +111,8 @@ const SyntaxTableEntry COMMAND_ROWS[] = {
     {"ACT:PORTS? <out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1>"
      "<out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1>",
      FractionBoxValve::TOKEN_PORTS, NAME, nullptr, QUERY},
+    {"PURGE <inout:Int_0_1>", FractionBoxValve::TOKEN_PURGE, EVENT_CONTROLLER, nullptr, CONTROL},
+    {"ACT:PURGE? <out:Int_0_2147483647>", FractionBoxValve::TOKEN_PURGE_LEFT, NAME, nullptr, QUERY},
     {"ACT:FLUSH? <out:Int_0_2147483647>", FractionBoxValve::TOKEN_FLUSH_LEFT, NAME, nullptr, QUERY},
     {"FLUSH <inout:Int_0_1>", FractionBoxValve::TOKEN_FLUSH, EVENT_CONTROLLER, nullptr, CONTROL},
     {"OPEN <inout:Int_1_16>", FractionBoxValve::TOKEN_OPEN, NAME, nullptr, CONTROL},
@@ -98,6 +140,12 @@ void FractionBoxValve::sigHandler(SigBase* signal)
     }
     else if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
         signal->free();
+    else if (auto* timer = signalCast<TimeOverSignal>(signal))
+    {
+        const uint32_t cookie = timer->getCookie();
+        signal->free();
+        timeOver(cookie);
+    }
     else if (auto* command = signalCast<TotabSignal>(signal))
         handleCommand(*command);
     else
@@ -115,6 +163,21 @@ void FractionBoxValve::handleEvent(const EventSignal& event)
 {
     switch (event.getEventId())
     {
+    case EVENT_PURGE_ON:
+        note("purge ports " + std::to_string(firstPurgePort) + ".." + std::to_string(lastPurgePort) + " for " +
+             std::to_string(purgeTime) + "s");
+        send(COMMAND_PURGE, firstPurgePort);
+        purgeOffRequested = false;
+        purging = true;
+        purgeStart = OSUtil::GetTime();
+        break;
+    case EVENT_PURGE_OFF:
+        note("purge off");
+        if (!purgeOutstanding)
+            send(COMMAND_PURGE, WASTE);
+        purgeOffRequested = true;
+        purgeStepPort = 0;
+        break;
     case EVENT_FLUSH_ON:
         note("flushing " + std::to_string(flushTime) + "s");
         send(COMMAND_FLUSH, flushTime);
@@ -127,6 +190,7 @@ void FractionBoxValve::handleEvent(const EventSignal& event)
         send(COMMAND_FLUSH, 0);
         EventController::sendTrigger(TRIGGER_FLUSH_DONE);
         flushing = false;
+        autoFlushArmed = false;
         break;
     case EVENT_SERVICE_ON:
         note("service mode on");
@@ -148,6 +212,10 @@ void FractionBoxValve::send(uint8_t command, uint32_t value)
 {
     switch (command)
     {
+    case COMMAND_PURGE:
+        ports = 1u << value;
+        purgeOutstanding = true;
+        break;
     case COMMAND_FLUSH:
         ports = value > 0 ? ports | FLUSH_BIT : ports & ~FLUSH_BIT;
         break;
@@ -178,8 +246,14 @@ void FractionBoxValve::handleAnswer(const CanSlaveAppDataSig& answer)
         TRACE_FORCE_STREAM("FractionBoxValve, invalid valve data!");
         return;
     }
+    uint8_t bytes[VALUE_LENGTH] = {};
+    (void)answer.copyData(bytes, VALUE_LENGTH);
+    const uint32_t value = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
     switch (answer.getCommand())
     {
+    case COMMAND_PURGE:
+        purgeAnswered(value);
+        break;
     case COMMAND_FLUSH_DONE:
         flushEnded("flush done");
         break;
@@ -198,6 +272,54 @@ void FractionBoxValve::flushEnded(const char* text)
     EventController::sendTrigger(TRIGGER_FLUSH_DONE);
     flushing = false;
     ports &= ~FLUSH_BIT;
+}
+
+void FractionBoxValve::purgeAnswered(uint32_t port)
+{
+    purgeOutstanding = false;
+    if (port == WASTE)
+    {
+        if (!purgeOffRequested)
+            note("purge done, waste is open");
+        EventController::sendTrigger(TRIGGER_PURGE_DONE);
+        purging = false;
+        return;
+    }
+    if (purgeOffRequested)
+    {
+        send(COMMAND_PURGE, WASTE);
+        return;
+    }
+    note("purging port " + std::to_string(port));
+    purgeStepPort = port;
+    (void)OSUtil::SetTimer(purgeTime * 1000, port, 1, nullptr);
+    EventController::sendEvent(HOST_EVENT, EVENT_PURGING_PORT, static_cast<int32_t>(port));
+    startAutoFlush();
+}
+
+void FractionBoxValve::startAutoFlush()
+{
+    autoFlushArmed = true;
+    ++autoFlushCookie;
+    (void)OSUtil::SetTimer(AUTO_FLUSH_MS, AUTO_FLUSH_COOKIE_BASE + autoFlushCookie, 1, nullptr);
+}
+
+void FractionBoxValve::timeOver(uint32_t cookie)
+{
+    if (cookie >= AUTO_FLUSH_COOKIE_BASE)
+    {
+        if (autoFlushArmed && cookie == AUTO_FLUSH_COOKIE_BASE + autoFlushCookie)
+        {
+            autoFlushArmed = false;
+            EventController::sendTrigger(TRIGGER_FLUSH_AUTO);
+        }
+        return;
+    }
+    // A step timer that purge off forgot no longer matches.
+    if (cookie == 0 || cookie != purgeStepPort)
+        return;
+    purgeStepPort = 0;
+    send(COMMAND_PURGE, cookie >= lastPurgePort ? WASTE : cookie + 1);
 }
 
 int32_t FractionBoxValve::switchPort(TotabSignal& command, uint8_t valveCommand)
@@ -219,6 +341,37 @@ void FractionBoxValve::handleCommand(TotabSignal& command)
     case TOKEN_PORTS:
         for (int32_t port = 1; port <= PORT_COUNT; ++port)
             (void)command.setInt((ports >> port) & 1u, static_cast<uint32_t>(port - 1), 0);
+        break;
+    case TOKEN_PURGE_LEFT:
+    {
+        const int64_t left = purging ? static_cast<int64_t>(lastPurgePort - firstPurgePort + 1) * purgeTime + purgeStart -
+                                           OSUtil::GetTime()
+                                     : 0;
+        (void)command.setInt(static_cast<int32_t>(left > 0 ? left : 0), 0, 0);
+        break;
+    }
+    case TOKEN_PURGE_TIME:
+        purgeTime = static_cast<uint32_t>(command.getInt(0, 0));
+        break;
+    case TOKEN_PURGE_TIME_QUERY:
+        (void)command.setInt(static_cast<int32_t>(purgeTime), 0, 0);
+        break;
+    case TOKEN_PURGE_PORTS:
+    {
+        const int32_t first = command.getInt(0, 0);
+        const int32_t last = command.getInt(1, 0);
+        if (first > last)
+            reply = REPLY_BAD_ARGUMENT;
+        else
+        {
+            firstPurgePort = static_cast<uint32_t>(first);
+            lastPurgePort = static_cast<uint32_t>(last);
+        }
+        break;
+    }
+    case TOKEN_PURGE_PORTS_QUERY:
+        (void)command.setInt(static_cast<int32_t>(firstPurgePort), 0, 0);
+        (void)command.setInt(static_cast<int32_t>(lastPurgePort), 1, 0);
         break;
     case TOKEN_FLUSH_LEFT:
     {
@@ -252,7 +405,8 @@ void FractionBoxValve::DefaultInitHandler(InitSignal* signal)
     if (signal->getPhase() == 1)
     {
         canSlaveProxyPid = signal->getPid("CanSlaveProxy");
-        ParameterHandler::registerParameter(&FLUSH_TIME, NAME, NAME, true, -1);
+        for (const ParameterDescription* parameter : PARAMETERS)
+            ParameterHandler::registerParameter(parameter, NAME, NAME, true, -1);
     }
     else if (signal->getPhase() == 2)
     {
@@ -266,6 +420,9 @@ void FractionBoxValve::DefaultInitHandler(InitSignal* signal)
 void FractionBoxValve::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 5)
-        ParameterHandler::unregisterParameter(&FLUSH_TIME, TOKEN_FLUSH_TIME, NAME);
+    {
+        for (const ParameterDescription* parameter : PARAMETERS)
+            ParameterHandler::unregisterParameter(parameter, parameter->rows[0].token, NAME);
+    }
     AppProcess::DefaultDeInitHandler(signal);
 }
