@@ -30,10 +30,10 @@ TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpAndPurgesFlushesAndSwitchesSer
     const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
 
-    // The built-in lists are there after the start (the parser builds them one line after another, the
-    // last one last); no other.
+    // The built-in lists and the fraction collection's are there after the start (the parser builds them
+    // one line after another, the last one last); no other.
     EXPECT_EQ("RA 00000 COSY:DUMP -10", AskUntil(controller, program, commands, "COSY:DUMP -10", "RA 00000 COSY:DUMP -10", 10000));
-    for (const char* list : {"-1", "-2", "-9"})
+    for (const char* list : {"-1", "-2", "-9", "-42", "-43"})
         EXPECT_EQ(std::string("RA 00000 COSY:DUMP ") + list, controller.Ask(commands, std::string("COSY:DUMP ") + list));
     EXPECT_EQ("RE 00901 COSY:DUMP -3", controller.Ask(commands, "COSY:DUMP -3"));
 

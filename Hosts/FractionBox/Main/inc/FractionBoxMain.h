@@ -9,6 +9,7 @@ class CanSlaveAppDataSig;
 class DelaySensor;
 class DiagADC;
 class FractionBoxValve;
+class FractionCollectionProcess;
 class IntervalTimer;
 class LeakSensorA1;
 class LeakSensorProcess;
@@ -45,6 +46,7 @@ private:
     LeakSensorA1* leakSensor = nullptr;
     std::unique_ptr<DelaySensor> delaySensor;
     std::unique_ptr<FractionBoxValve> valve;
+    std::unique_ptr<FractionCollectionProcess> fractionCollection;
     int32_t canSlaveProxyPid = -1;
     IntervalTimer* readyPoll = nullptr;
 };

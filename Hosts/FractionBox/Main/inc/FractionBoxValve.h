@@ -8,6 +8,7 @@
 class CanSlaveAppDataSig;
 class DiagBuffer;
 class EventSignal;
+class FractionCollectionHWIFSig;
 class TotabSignal;
 
 // The outlet valve of the fraction box, the process "FractionBoxValve": 11 collection ports and the waste
@@ -17,6 +18,9 @@ class TotabSignal;
 // and closes single ports in service mode, all of which the event controller's rules switch on and off,
 // and answers the valve's commands. Its commands go to the box's firmware as messages of group
 // 129 with a big-endian 32-bit value.
+//
+// It executes the hardware requests of the block's fraction collection: positions select the port of the
+// next fraction, a fraction begin opens it and a fraction end that closes the valve opens the waste.
 //
 // Made by the box's main; its handlers run on its own thread.
 class FractionBoxValve : public AppProcess
@@ -69,6 +73,10 @@ private:
     void handleEvent(const EventSignal& event);
     void handleAnswer(const CanSlaveAppDataSig& answer);
     void handleCommand(TotabSignal& command);
+    // The fraction collection's hardware requests; false for another signal.
+    bool handleRequest(SigBase* signal);
+    void answer(FractionCollectionHWIFSig* request, int32_t reply);
+    void sendBedConfiguration();
     int32_t switchPort(TotabSignal& command, uint8_t valveCommand);
     void send(uint8_t command, uint32_t value);
     void note(const std::string& text);
@@ -78,6 +86,10 @@ private:
     void startAutoFlush();
 
     int32_t canSlaveProxyPid = -1;
+    int32_t fractionCollectionPid = -1;
+    // The request that waits for the slave's answer to a collect command.
+    FractionCollectionHWIFSig* pending = nullptr;
+    uint32_t targetPort = 0;
     bool inactive = false;
     bool serviceMode = false;
     bool flushing = false;

@@ -13,6 +13,7 @@
 #include "FractionBoxSequencerProgram.h"
 #include "FractionBoxSimulator.h"
 #include "FractionBoxValve.h"
+#include "FractionCollectionProcess.h"
 #include "InitSignal.h"
 #include "InstructionSignal.h"
 #include "LeakSensorA1.h"
@@ -60,6 +61,8 @@ FractionBoxMain::FractionBoxMain() : AppProcess("FractionBoxMain", PRIORITY, STA
     leakSensors->registerSensor(leakSensor);
     valve = std::make_unique<FractionBoxValve>();
     valve->Start();
+    fractionCollection = std::make_unique<FractionCollectionProcess>();
+    fractionCollection->Start();
     delaySensor = std::make_unique<DelaySensor>(DELAY_SENSOR_GROUP, DELAY_SENSOR_SAMPLES, DELAY_SENSOR_PRIORITY);
     delaySensor->configure(0, 1, Rational(1, 50), true);
     delaySensor->Start();
@@ -69,6 +72,8 @@ FractionBoxMain::~FractionBoxMain()
 {
     kill(delaySensor.get());
     delaySensor.reset();
+    kill(fractionCollection.get());
+    fractionCollection.reset();
     kill(valve.get());
     valve.reset();
     kill(leakSensors.get());

@@ -1,10 +1,22 @@
 #include "FractionBoxValve.h"
 
+#include "Assertion.h"
 #include "CanSlaveAppSig.h"
 #include "DeInitSignal.h"
 #include "DiagBuffer.h"
 #include "EventController.h"
 #include "EventSignal.h"
+#include "FractionBedConfigurationSig.h"
+#include "FractionBeginSig.h"
+#include "FractionCollectionHWActivitySig.h"
+#include "FractionCollectionHWReadySig.h"
+#include "FractionCollectionPurgeSig.h"
+#include "FractionDataConfigSig.h"
+#include "FractionDelaySensorConfigSig.h"
+#include "FractionEndSig.h"
+#include "FractionLockTraySig.h"
+#include "FractionSetPositionSig.h"
+#include "ODF_PlateGrid.h"
 #include "InitSignal.h"
 #include "OSUtilClock.h"
 #include "OSUtilSignal.h"
@@ -28,6 +40,7 @@ constexpr const char* NAME = "FractionBoxValve";
 constexpr const char* EVENT_CONTROLLER = "EventController";
 constexpr uint32_t QUERY = 0x1;
 constexpr uint32_t CONTROL = 0x4000;
+constexpr uint8_t COMMAND_COLLECT = 0;
 constexpr uint8_t COMMAND_PURGE = 1;
 constexpr uint8_t COMMAND_FLUSH = 2;
 constexpr uint8_t COMMAND_FLUSH_DONE = 2;
@@ -48,6 +61,38 @@ constexpr int32_t EVENT_PURGING_PORT = 27022;
 constexpr uint32_t WASTE = 12;
 constexpr uint32_t AUTO_FLUSH_MS = 500;
 constexpr uint32_t AUTO_FLUSH_COOKIE_BASE = 1000;
+constexpr int32_t TRIGGER_PURGE_REQUEST = 535;
+constexpr int32_t TRIGGER_PURGE_OFF_REQUEST = 536;
+constexpr int32_t REPLY_REFUSED = 99;
+constexpr int32_t PURGE_START = 1;
+constexpr int32_t PURGE_ABORT = 2;
+constexpr uint16_t FIRST_RAW_DATA_SOURCE = 200;
+constexpr int32_t TRAY_NONE = -1;
+constexpr int32_t TRAY_PORTS = 1;
+constexpr uint32_t PORTS = 11;
+constexpr const char* UNITS[] = {"FractionBoxHome", "FractionBoxWaste", "FractionBoxRinse", "FractionBoxDelaySensor",
+                                 "FractionBoxService", "FractionBoxPark"};
+constexpr int32_t FIRST_UNIT_ID = 11;
+constexpr int32_t UNIT_KIND = 15;
+constexpr int32_t GRID_KIND = 4;
+constexpr int32_t OTHER_UNITS_GRID = 12;
+
+ODF_PlateGrid gridOf(int32_t index, bool flag)
+{
+    ODF_PlateGrid grid;
+    grid.grid_idx = index;
+    grid.grid_type = GRID_KIND;
+    grid.grid_num_points = {1, 1};
+    grid.volume = 0.0;
+    grid.isindexaddressed = flag;
+    return grid;
+}
+
+std::string positionText(const FractionSetPositionSig& position)
+{
+    return "tray " + std::to_string(position.tray) + ", rack " + std::to_string(position.rack) + ", unit " +
+           std::to_string(position.unit) + ", row " + std::to_string(position.row) + ", col " + std::to_string(position.col);
+}
 
 const char* const PURGE_TIME_DEFAULTS[] = {"PURGE:TIME 10"};
 const ParameterDescription PURGE_TIME = {
@@ -133,13 +178,18 @@ void FractionBoxValve::sigHandler(SigBase* signal)
         SignalHandle<EventSignal> held(event);
         handleEvent(*event);
     }
+    else if (handleRequest(signal))
+        return;
     else if (auto* answer = signalCast<CanSlaveAppDataSig>(signal))
     {
         SignalHandle<CanSlaveAppDataSig> held(answer);
         handleAnswer(*answer);
     }
     else if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
+    {
         signal->free();
+        OSUtil::Send(new FractionCollectionHWReadySig(1), fractionCollectionPid);
+    }
     else if (auto* timer = signalCast<TimeOverSignal>(signal))
     {
         const uint32_t cookie = timer->getCookie();
@@ -150,6 +200,131 @@ void FractionBoxValve::sigHandler(SigBase* signal)
         handleCommand(*command);
     else
         handleSystemSignal(signal);
+}
+
+void FractionBoxValve::answer(FractionCollectionHWIFSig* request, int32_t reply)
+{
+    request->setReply(reply);
+    request->Send(fractionCollectionPid);
+}
+
+bool FractionBoxValve::handleRequest(SigBase* signal)
+{
+    auto* request = signalCast<FractionCollectionHWIFSig>(signal);
+    if (request == nullptr)
+        return false;
+    if ((signalCast<FractionBeginSig>(signal) != nullptr || signalCast<FractionEndSig>(signal) != nullptr) &&
+        pending != nullptr)
+    {
+        PANIC("FractionBoxValve, fraction collector sig pending!");
+        answer(request, REPLY_REFUSED);
+        return true;
+    }
+    if (signalCast<FractionBeginSig>(signal) != nullptr)
+    {
+        if (targetPort == 0)
+        {
+            TRACE_STREAM(scope, 1, NAME << ", FRACTION BEGIN, ignored");
+            answer(request, 0);
+            return true;
+        }
+        // A fraction that begins keeps the valve on its port: no automatic flush cuts into it.
+        autoFlushArmed = false;
+        note("FRACTION BEGIN, port " + std::to_string(targetPort));
+        send(COMMAND_COLLECT, targetPort);
+        pending = request;
+    }
+    else if (auto* end = signalCast<FractionEndSig>(signal))
+    {
+        if (targetPort == 0)
+        {
+            TRACE_STREAM(scope, 1, NAME << ", FRACTION END, ignored");
+            answer(request, REPLY_REFUSED);
+            return true;
+        }
+        note("FRACTION END, port " + std::to_string(targetPort) + (end->closeValve != 0 ? "" : ", do NOT close valve!"));
+        if (end->closeValve == 0)
+        {
+            answer(request, 0);
+            return true;
+        }
+        send(COMMAND_COLLECT, WASTE);
+        startAutoFlush();
+        pending = request;
+    }
+    else if (auto* position = signalCast<FractionSetPositionSig>(signal))
+    {
+        const std::string text = positionText(*position);
+        TRACE_STREAM(scope, 1, NAME << ", FRACTION POS: " << text);
+        // The position comes from a method: one the box does not have is refused.
+        if (position->tray == TRAY_NONE)
+            targetPort = 0;
+        else if (position->tray == TRAY_PORTS && position->unit >= 1 && position->unit <= static_cast<int32_t>(PORTS))
+            targetPort = static_cast<uint32_t>(position->unit);
+        else
+        {
+            TRACE_FORCE_STREAM((position->tray == TRAY_PORTS ? "FractionBoxValve, invalid fraction port: "
+                                                             : "FractionBoxValve, invalid tray: ")
+                               << text);
+            answer(request, REPLY_REFUSED);
+            return true;
+        }
+        answer(request, 0);
+    }
+    else if (signalCast<FractionLockTraySig>(signal) != nullptr)
+    {
+        TRACE_STREAM(scope, 1, NAME << ", FRACTION LOCK TRAY, nothing to do");
+        answer(request, 0);
+    }
+    else if (auto* activity = signalCast<FractionCollectionHWActivitySig>(signal))
+    {
+        if (purging)
+        {
+            if (log)
+                log->enterString("CLUSTER MODE, no change while purging");
+            answer(request, REPLY_REFUSED);
+            return true;
+        }
+        inactive = activity->activity == 0;
+        send(COMMAND_ACTIVITY, inactive ? 0 : 1);
+        answer(request, 0);
+    }
+    else if (auto* purge = signalCast<FractionCollectionPurgeSig>(signal))
+    {
+        if (purge->command == PURGE_START)
+        {
+            if (purging)
+            {
+                answer(request, REPLY_REFUSED);
+                return true;
+            }
+            TRACE_STREAM(scope, 1, "PurgeSig: start purging");
+            EventController::sendTrigger(TRIGGER_PURGE_REQUEST);
+        }
+        else if (purge->command == PURGE_ABORT && purging)
+        {
+            TRACE_STREAM(scope, 1, "PurgeSig: abort purging");
+            EventController::sendTrigger(TRIGGER_PURGE_OFF_REQUEST);
+        }
+        answer(request, 0);
+    }
+    else
+        return false;
+    return true;
+}
+
+void FractionBoxValve::sendBedConfiguration()
+{
+    OSUtil::Send(new FractionBedConfigurationSig(1, ODF_PlateGrid(), "", static_cast<int32_t>(PORTS), 1, 1),
+                 fractionCollectionPid);
+    for (uint32_t port = 1; port <= PORTS; ++port)
+        OSUtil::Send(new FractionBedConfigurationSig(UNIT_KIND, gridOf(static_cast<int32_t>(port), true),
+                                                     "FractionBoxPort" + std::to_string(port), 1, 1, 1),
+                     fractionCollectionPid);
+    int32_t id = FIRST_UNIT_ID;
+    for (const char* unit : UNITS)
+        OSUtil::Send(new FractionBedConfigurationSig(UNIT_KIND, gridOf(OTHER_UNITS_GRID, false), unit, -1, 1, id++),
+                     fractionCollectionPid);
 }
 
 void FractionBoxValve::note(const std::string& text)
@@ -212,6 +387,9 @@ void FractionBoxValve::send(uint8_t command, uint32_t value)
 {
     switch (command)
     {
+    case COMMAND_COLLECT:
+        ports = 1u << value;
+        break;
     case COMMAND_PURGE:
         ports = 1u << value;
         purgeOutstanding = true;
@@ -251,6 +429,16 @@ void FractionBoxValve::handleAnswer(const CanSlaveAppDataSig& answer)
     const uint32_t value = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
     switch (answer.getCommand())
     {
+    case COMMAND_COLLECT:
+        if (value == WASTE)
+            targetPort = 0;
+        if (pending != nullptr)
+        {
+            FractionCollectionHWIFSig* request = pending;
+            pending = nullptr;
+            this->answer(request, 0);
+        }
+        break;
     case COMMAND_PURGE:
         purgeAnswered(value);
         break;
@@ -283,6 +471,8 @@ void FractionBoxValve::purgeAnswered(uint32_t port)
             note("purge done, waste is open");
         EventController::sendTrigger(TRIGGER_PURGE_DONE);
         purging = false;
+        TRACE_STREAM(scope, 1, "FractionBoxValve::SendPurgeDoneToFractionCollector()");
+        OSUtil::Send(new FractionCollectionPurgeSig(0, 0), fractionCollectionPid);
         return;
     }
     if (purgeOffRequested)
@@ -405,6 +595,7 @@ void FractionBoxValve::DefaultInitHandler(InitSignal* signal)
     if (signal->getPhase() == 1)
     {
         canSlaveProxyPid = signal->getPid("CanSlaveProxy");
+        fractionCollectionPid = signal->getPid("FractionCollectionProcess");
         for (const ParameterDescription* parameter : PARAMETERS)
             ParameterHandler::registerParameter(parameter, NAME, NAME, true, -1);
     }
@@ -413,7 +604,15 @@ void FractionBoxValve::DefaultInitHandler(InitSignal* signal)
         Parser::registerSyntaxList(sizeof COMMAND_ROWS / sizeof COMMAND_ROWS[0], COMMAND_ROWS);
         OSUtil::Send(new CanSlaveAppRegSig(GetPid(), GROUP), canSlaveProxyPid);
         log = std::make_unique<DiagBuffer>("FBOX", "%s", LOG_LINES);
+        OSUtil::Send(new FractionDataConfigSig(FIRST_RAW_DATA_SOURCE), fractionCollectionPid);
     }
+    else if (signal->getPhase() == 3)
+    {
+        OSUtil::Send(new FractionDelaySensorConfigSig(200.0, 0.0, 0.0, 2), fractionCollectionPid);
+        sendBedConfiguration();
+    }
+    else if (signal->getPhase() == 6)
+        OSUtil::SetTimeBase(100);
     AppProcess::DefaultInitHandler(signal);
 }
 
