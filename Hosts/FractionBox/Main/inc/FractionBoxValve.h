@@ -66,9 +66,6 @@ public:
     void DefaultInitHandler(InitSignal* signal) override;
     void DefaultDeInitHandler(DeInitSignal* signal) override;
 
-    // Bits 1 to 13 of the port status as the answer of "ACT:PORTS?".
-    uint32_t portStatus() const { return ports; }
-
 private:
     void handleEvent(const EventSignal& event);
     void handleAnswer(const CanSlaveAppDataSig& answer);
