@@ -1,8 +1,9 @@
 // The program's hosted bus-slave cores: a slave that announces itself in its resident firmware is
-// hosted in a core of its own, and so are the solvent and valve module, the universal valve and the
-// connector's cluster valve.
+// hosted in a core of its own, and so are the solvent and valve module, the universal valve, the
+// connector's cluster valve and the fraction box.
 #include "CoreFactories.h"
 #include "DQNValveCoreFactory.h"
+#include "FractionBoxCoreFactory.h"
 #include "ModuleMaster.h"
 #include "TorvilanCoreFactory.h"
 #include "UniversalValveCoreFactory.h"
@@ -17,6 +18,7 @@ struct SimulatedSlaveHosts
         installSimulatedHost("P5107K", &createTorvilanCoreFactory);
         installSimulatedHost("P5108K", &createUniversalValveCoreFactory);
         installSimulatedHost("P5101K", &createDQNValveCoreFactory);
+        installSimulatedHost("P5112K", &createFractionBoxCoreFactory);
     }
 };
 

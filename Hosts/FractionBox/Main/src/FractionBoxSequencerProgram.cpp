@@ -1,0 +1,63 @@
+#include "FractionBoxSequencerProgram.h"
+
+namespace
+{
+const char* const PROGRAM[] = {
+    "COSY:NEW  -2",
+    "COSY:INC  -2, 101, 101",
+    "COSY:INC  -2, 102, 102",
+    "COSY:INC  -2, 103, 103",
+    "COSY:INC  -2, 104, 104",
+    "COSY:INC  -2, 105, 105",
+    "COSY:INC  -2, 106, 106",
+    "COSY:INC  -2, 107, 107",
+    "COSY:INC  -2, 108, 108",
+    "COSY:SYNP -2",
+    "COSY:DEC  -2, 101, 101",
+    "COSY:SYNC -2, 101",
+    "COSY:CLR  -2, 303",
+    "COSY:CLR  -2, 80000",
+    "COSY:DEC  -2, 107, 107",
+    "COSY:DEC  -2, 108, 108",
+    "COSY:DEC  -2, 102, 102",
+    "COSY:SYNC -2, 102",
+    "COSY:DEC  -2, 103, 103",
+    "COSY:CLR  -2, 80001",
+    "COSY:RUN  -2, -6, 80001",
+    "COSY:SYNC -2, 80001",
+    "COSY:DEC  -2, 104, 104",
+    "COSY:SYNC -2, 103",
+    "COSY:SYNC -2, 104",
+    "COSY:ISEQ -2,'WRMR -1'",
+    "COSY:DEC  -2, 105, 105",
+    "COSY:SYNC -2, 105",
+    "COSY:DEC  -2, 106, 106",
+    "COSY:SYNC -2, 106",
+    "COSY:SYNC -2, 107",
+    "COSY:SYNC -2, 108",
+    "COSY:ISEQ -2,'REMO:STRT'",
+    "COSY:IPAR -2,'RUN',80000",
+    "COSY:SYNC -2,303,80000",
+    "COSY:ISEQ -2,'STPR'",
+    "COSY:ISEQ -2,'REMO:STCO'",
+    "COSY:ISEQ -2,'RPST'",
+    "COSY:CLR  -2, 80003",
+    "COSY:RUN  -2, -7, 80003",
+    "COSY:SYNC -2, 80003",
+    "COSY:NEW  -1",
+    "COSY:ISEQ -1,'RUN'",
+    "COSY:NEW  -9",
+    "COSY:CLR  -9, 80042",
+    "COSY:RUN  -9, -42, 80042",
+    "COSY:SYNC -9, 80042",
+    "COSY:NEW  -10",
+    "COSY:CLR  -10, 80043",
+    "COSY:RUN  -10, -43, 80043",
+    "COSY:SYNC -10, 80043",
+};
+}  // namespace
+
+std::span<const char* const> fractionBoxSequencerProgram()
+{
+    return PROGRAM;
+}

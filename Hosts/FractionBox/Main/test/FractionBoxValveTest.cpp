@@ -1,0 +1,132 @@
+#include "FractionBoxValve.h"
+
+#include "CanSlaveAppSig.h"
+#include "FractionBedConfigurationSig.h"
+#include "FractionBeginSig.h"
+#include "FractionCollectionHWActivitySig.h"
+#include "FractionDataConfigSig.h"
+#include "FractionDelaySensorConfigSig.h"
+#include "FractionEndSig.h"
+#include "FractionSetPositionSig.h"
+#include "ManualTimers.h"
+#include "SlaveCoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+// The valve in a block of its own, with the block's proxy and fraction collection played by the test.
+class FractionBoxValveTest : public ::testing::Test
+{
+protected:
+    FractionBoxValveTest()
+    {
+        valve.Make([] { return new FractionBoxValve; }, {{"CanSlaveProxy", proxy.pid}, {"FractionCollectionProcess", collection.pid}});
+        for (int32_t phase = 1; phase <= 3; ++phase)
+            valve.Init(phase);
+    }
+
+    // The next valve command the proxy got: command, then the value's four bytes.
+    Bytes Command()
+    {
+        SignalHandle<CanSlaveAppDataSig> message = proxy.Take<CanSlaveAppDataSig>();
+        if (message == nullptr)
+            return {};
+        EXPECT_EQ(FractionBoxValve::GROUP, message->getGroup());
+        Bytes bytes(1 + message->getDataLength());
+        bytes[0] = message->getCommand();
+        (void)message->copyData(bytes.data() + 1, message->getDataLength());
+        return bytes;
+    }
+    void Answer(const Bytes& command)
+    {
+        auto* data = new uint8_t[command.size() - 1];
+        std::copy(command.begin() + 1, command.end(), data);
+        OSUtil::Send(new CanSlaveAppDataSig(FractionBoxValve::GROUP, command[0], data, static_cast<uint8_t>(command.size() - 1)),
+                     valve->GetPid());
+    }
+    // The reply of the request, once the valve has sent it back.
+    template <class Request>
+    int32_t Reply()
+    {
+        SignalHandle<Request> request = collection.Take<Request>();
+        return request == nullptr ? -1 : request->getReply();
+    }
+    void Position(int32_t tray, int32_t unit)
+    {
+        OSUtil::Send(new FractionSetPositionSig(tray, 1, unit, 1, 1, 0, nullptr, 0, 0.0, 0.0), valve->GetPid());
+    }
+
+    TraceServerFixture server;
+    ManualTimers timers;
+    TraceTestBlock core{"FractionBoxValveCore"};
+    KeepingProcess proxy{"CanSlaveProxy", core.block};
+    KeepingProcess collection{"FractionCollectionProcess", core.block};
+    ProcessInCore<FractionBoxValve> valve{core};
+};
+
+TEST_F(FractionBoxValveTest, TheFractionCollectionLearnsTheBoxsDataSensorAndBed)
+{
+    ASSERT_NE(nullptr, collection.Take<FractionDataConfigSig>());
+    SignalHandle<FractionDelaySensorConfigSig> sensor = collection.Take<FractionDelaySensorConfigSig>();
+    ASSERT_NE(nullptr, sensor);
+    EXPECT_DOUBLE_EQ(200.0, sensor->sensorToValve);
+    EXPECT_EQ(2, sensor->capabilities);
+    std::vector<std::string> names;
+    for (int unit = 0; unit < 18; ++unit)
+    {
+        SignalHandle<FractionBedConfigurationSig> configuration = collection.Take<FractionBedConfigurationSig>();
+        ASSERT_NE(nullptr, configuration) << unit;
+        names.push_back(configuration->name);
+    }
+    EXPECT_EQ("", names[0]);
+    EXPECT_EQ("FractionBoxPort1", names[1]);
+    EXPECT_EQ("FractionBoxPort11", names[11]);
+    EXPECT_EQ("FractionBoxHome", names[12]);
+    EXPECT_EQ("FractionBoxPark", names[17]);
+}
+
+TEST_F(FractionBoxValveTest, AFractionOpensThePortOfThePositionAndItsEndTheWaste)
+{
+    // No port yet: the begin is answered at once, the end refused.
+    OSUtil::Send(new FractionBeginSig(1.0, 0, 0, nullptr, 0.0), valve->GetPid());
+    EXPECT_EQ(0, Reply<FractionBeginSig>());
+    OSUtil::Send(new FractionEndSig(1, 0, 0, nullptr, 0.0), valve->GetPid());
+    EXPECT_EQ(99, Reply<FractionEndSig>());
+
+    // A position the box does not have comes from a method: refused, the program goes on.
+    Position(2, 3);
+    EXPECT_EQ(99, Reply<FractionSetPositionSig>());
+    Position(1, 12);
+    EXPECT_EQ(99, Reply<FractionSetPositionSig>());
+
+    Position(1, 3);
+    EXPECT_EQ(0, Reply<FractionSetPositionSig>());
+    OSUtil::Send(new FractionBeginSig(1.0, 0, 0, nullptr, 0.0), valve->GetPid());
+    const Bytes collect3 = {0, 0, 0, 0, 3};
+    EXPECT_EQ(collect3, Command());
+    Answer(collect3);
+    EXPECT_EQ(0, Reply<FractionBeginSig>());
+
+    // An end that keeps the valve open is answered at once and sends nothing.
+    OSUtil::Send(new FractionEndSig(0, 0, 0, nullptr, 0.0), valve->GetPid());
+    EXPECT_EQ(0, Reply<FractionEndSig>());
+    OSUtil::Send(new FractionEndSig(1, 0, 0, nullptr, 0.0), valve->GetPid());
+    const Bytes collect12 = {0, 0, 0, 0, 12};
+    EXPECT_EQ(collect12, Command());
+    Answer(collect12);
+    EXPECT_EQ(0, Reply<FractionEndSig>());
+
+    // The waste's answer cleared the port: the next begin has none.
+    OSUtil::Send(new FractionBeginSig(1.0, 0, 0, nullptr, 0.0), valve->GetPid());
+    EXPECT_EQ(0, Reply<FractionBeginSig>());
+    OSUtil::Send(new FractionCollectionHWActivitySig(0, 0.0), valve->GetPid());
+    EXPECT_EQ((Bytes{6, 0, 0, 0, 0}), Command());
+    EXPECT_EQ(0, Reply<FractionCollectionHWActivitySig>());
+}
+}  // namespace
