@@ -31,9 +31,11 @@ class FractionTrigger;
 class GPIOParametersComplete;
 class InitSignal;
 class IntervalTimer;
+class ListSignal;
 class PeakDetectorParamsComplete;
 class RemoteClientClosedSig;
 class RemoteClientOpenSig;
+class TimePatternSig;
 class TotabSignal;
 class TriggerModeComplete;
 struct RemoteConnectionInfo;
@@ -288,6 +290,55 @@ public:
     const std::vector<int32_t>& getReservedBlocks() const { return reservedBlocks; }
     const std::vector<int32_t>& getForbiddenBlocks() const { return forbiddenBlocks; }
 
+    // The settings, queries and lists of the command set. Each setter answers its reply code: 0 done,
+    // 502 value refused, 851 not during an analysis, 3810 invalid position; setters trace real changes.
+    bool isInAnalysis() const { return analysisActive != 0; }
+    void setInAnalysis(bool active) { analysisActive = active ? 1 : 0; }
+    // The run timer's run time, or the last one it gave when that is 0.
+    double getDeviceRunTime();
+    int32_t setFractionCollectionENABLE_METHOD(int32_t value);
+    int32_t setFractionCollectionCOLLECTIONMODE(int32_t value);
+    int32_t setFractionCollectionNEEDLEPOSITION(int32_t value);
+    int32_t setFractionCollectionNEEDLEPOSITION_OFFSET_TOP(int64_t thousandths);
+    int32_t setFractionCollectionNEEDLEPOSITION_OFFSET_SURFACE(int64_t thousandths);
+    int32_t setFractionCollectionVOLUME_AUTORESET(int32_t value);
+    int32_t setFractionCollectionRECOVERY(int32_t value);
+    int32_t setFractionCollectionRECOVERY_MODE(int32_t value);
+    int32_t setFractionCollectionRECOVERY_OVERFILL(int32_t value);
+    int32_t setFractionCollectionFORBIDDEN_ON(int32_t value);
+    int32_t setFractionCollectionRESERVED_ON(int32_t value);
+    int32_t setFractionCollectionMSD_INSTALLED(int32_t value);
+    int32_t setFractionCollectionRINSE_PROGRAM(int32_t repetitions, int32_t interval);
+    int32_t setFractionCollectionMAXFILL(int64_t thousandths);
+    int32_t setFractionCollectionMAXFILL_MODE(int32_t mode);
+    int32_t setFractionCollectionTRIGGER_MODE(TimePatternSig& pattern);
+    int32_t verifyFractionCollectionTRIGGER_MODE(TotabSignal& command, bool isTimeTableEntry);
+    void queryActualTriggerMode(TotabSignal& command) const;
+    // Tray, rack, unit, row and column of the position into out arguments 0 to 4; an index-addressed
+    // unit's position as row 0 and its index address.
+    void writeExternalPosition(TotabSignal& command, const FractionCollectionPosition& position) const;
+    // Number 0: every numbered list of the kind. A removal sends the kind's change event.
+    int32_t clearForbiddenOrReservedList(bool reserved, int32_t number);
+    int32_t doFractionCollectionVOLUME_SET(const int32_t* address, double volume);
+    int32_t doFractionCollectionVOLUME_ZERO(const int32_t* address, int32_t count);
+    int32_t queryFractionCollectionVOLUME(TotabSignal& command) const;
+    // The "FRACCOL_VOLUME" lines after the keyword: one JSON object per position in table order.
+    std::vector<std::string> volumeListLines() const;
+    // The device's list keywords with the list unit, for the producer process (INIT phase 2).
+    void registerListKeywords(int32_t producer);
+    // Adds the answer to a list request of one of them; false for any other keyword.
+    bool handleListSignal(ListSignal& list);
+    const FractionCollectionPosition& getFPLAPosition() const { return mFPLAPosition; }
+    const FractionCollectionPosition& getLPLAPosition() const { return mLPLAPosition; }
+    int32_t getEnableMethod() const { return enableMethod; }
+    int32_t getCollectionMode() const { return collectionMode; }
+    int32_t getNeedleOffsetTop() const { return needleOffsetTop; }
+    int32_t getNeedleOffsetSurface() const { return needleOffsetSurface; }
+    int32_t getRinseInterval() const { return rinseInterval; }
+    TriggerModeComplete& getCompleteTriggerMode() { return *triggerModeComplete; }
+    // Peak-detector set 1 to 4.
+    PeakDetectorParamsComplete& getPeakDetectorParams(int32_t number) { return *peakDetectorParams.at(number); }
+
 private:
     void registerStateMachines(InitSignal* signal);
     void createDiagBuffers();
@@ -411,4 +462,11 @@ private:
     int32_t needleMode = 0;
     int32_t needleOffsetTop = 0;
     int32_t needleOffsetSurface = 0;
+    // The command set's settings.
+    int32_t storeTraced(const char* setter, int32_t& setting, int32_t value);
+    uint8_t analysisActive = 0;
+    int32_t volumeAutoReset = 0;
+    int32_t msdInstalled = 0;
+    int32_t rinseRepetitions = 1;
+    int32_t rinseInterval = 1;
 };

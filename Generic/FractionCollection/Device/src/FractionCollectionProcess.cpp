@@ -167,6 +167,7 @@ void FractionCollectionProcess::DefaultInitHandler(InitSignal* signal)
     {
     case 1:
         device->initPhase1(signal);
+        FractionCollectionCommands::registerParameters(NAME);
         remoteClientAdminPid = signal->getPid("RemoteClientAdminProcess", true);
         break;
     case 2:
@@ -182,6 +183,8 @@ void FractionCollectionProcess::DefaultInitHandler(InitSignal* signal)
             OSUtil::Send(new RunTimerStopTimeSignal(), runTimer);
         }
         device->initPhase2(signal, TIME_BASE_MS);
+        device->registerListKeywords(GetPid());
+        FractionCollectionCommands::registerSyntax();
         break;
     }
     case 5:
@@ -318,6 +321,7 @@ bool FractionCollectionProcess::routeCommand(SigBase* signal)
 {
     if (auto* list = signalCast<ListSignal>(signal))
     {
+        (void)device->handleListSignal(*list);
         list->returnToRequester();
         return true;
     }
