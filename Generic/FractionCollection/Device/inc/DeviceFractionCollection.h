@@ -35,6 +35,7 @@ class ListSignal;
 class PeakDetectorParamsComplete;
 class RemoteClientClosedSig;
 class RemoteClientOpenSig;
+class SyncSignal;
 class TimePatternSig;
 class TotabSignal;
 class TriggerModeComplete;
@@ -336,6 +337,36 @@ public:
     int32_t getNeedleOffsetSurface() const { return needleOffsetSurface; }
     int32_t getRinseInterval() const { return rinseInterval; }
     TriggerModeComplete& getCompleteTriggerMode() { return *triggerModeComplete; }
+    // The run lifecycle as the run timer reports it (times in seconds; the stop time in hundredths).
+    void processRunTimerRunStartSignal(double time, int32_t newRunId);
+    void processRunTimerRunStopSignal(double time);
+    void processRunTimerAnalysisStartSignal(double time, int32_t newAnalysisId);
+    void processRunTimerAnalysisStopSignal();
+    void processRunTimerStopTimeSignal(uint32_t hundredths);
+    double getStopTime() const { return stopTime; }
+    double getLastRunLength() const { return lastRunLength; }
+    // A copy of the complete trigger-mode set as the pending set of an update trigger.
+    void scheduleTriggerModeUpdate();
+    // The two run commands that may answer later: they keep the command's completion sync.
+    int32_t doFractionCollectionPrepareFirstPosition(TotabSignal& command);
+    int32_t doFractionCollectionENDRUN_DONE(TotabSignal& command);
+    bool isEndRunDonePending() const { return pendingEndRunDone != nullptr; }
+    // The trigger-mode processing and its repetitions.
+    bool updateTriggerModeCompleteAfterDelay(const TriggerModeComplete& set);
+    bool isProcessingNecessaryDueToChangeOfTriggerMode() const;
+    void processTriggerMode(double now);
+    // type 0 nothing to start, 1 start with an immediate trigger, 3 without; kind 0 keep, 1 stop with an
+    // AEQUI_OFF trigger, 2 stop silently.
+    void startStopRepitition(int32_t type, int32_t kind, double now);
+    void stopRepitition(int32_t id, bool force);
+    void stopAllRepititions();
+    void processRepetitiveNotificationStopSig(int32_t id);
+    void processRepetitiveNotification(int32_t id, double dueTime, double dueVolume);
+    // The low 24 bits of id become the repetition counter, which continues with 1 after 0xFFFFFF.
+    void nextRepetitionId(int32_t& id);
+    int32_t getRunningRepetitionId() const { return runningRepetitionId; }
+    size_t repetitionCount() const { return repetitions.size(); }
+    TriggerModeComplete& getPreviousTriggerMode() { return *triggerModePrevious; }
     // Peak-detector set 1 to 4.
     PeakDetectorParamsComplete& getPeakDetectorParams(int32_t number) { return *peakDetectorParams.at(number); }
 
@@ -365,6 +396,11 @@ private:
     int32_t processTrigger_START_RUN(double now);
     int32_t processTrigger_STOP_RUN(FractionTrigger* trigger);
     int32_t processTrigger_END_ANALYSIS(double now);
+    int32_t processTrigger_UPDATE_TRIGGER_MODE(FractionTrigger* trigger, double now);
+    // A trigger of this collector, pushed by the caller.
+    FractionTrigger* newOwnTrigger(int32_t type, double dueTime, int32_t delayMode) const;
+    // The pending end-of-run reply goes out once the needle is home.
+    void answerEndRunDoneAtHome();
     // The device's buffer of the name; none before INIT phase 2 and after DEINIT phase 5.
     DiagBuffer* diagBuffer(const std::string& name) const;
     int32_t stepInUnit(const FractionCollectionPosition& from, bool byColumn, bool forwards, bool serpentine);
@@ -469,4 +505,29 @@ private:
     int32_t msdInstalled = 0;
     int32_t rinseRepetitions = 1;
     int32_t rinseInterval = 1;
+    // The run lifecycle.
+    struct FreeSignal
+    {
+        void operator()(SyncSignal* signal) const;
+    };
+    uint8_t runStartInProgress = 0;
+    uint8_t runStopInProgress = 0;
+    double runStartTime = 0.0;
+    double lastRunLength = 0.0;
+    double analysisTime = 0.0;
+    double stopTime = 0.0;
+    std::unique_ptr<SyncSignal, FreeSignal> pendingEndRunDone;
+    // The repetitions by id; a stopped one stays until the administration confirms its stop.
+    struct Repetition
+    {
+        int32_t id;
+        bool stopped;
+        double timeSlice;
+        double volumeSlice;
+        int32_t numberOfFractions;
+        int32_t triggerType;
+    };
+    std::map<int32_t, Repetition> repetitions;
+    int32_t runningRepetitionId = 0x1000000;
+    int32_t repetitionCounter = 1;
 };

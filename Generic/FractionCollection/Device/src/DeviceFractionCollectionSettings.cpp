@@ -51,10 +51,7 @@ double reportedFillVolume(const FractionCollectionPosition& position)
 
 double DeviceFractionCollection::getDeviceRunTime()
 {
-    const double now = getRunTime();
-    if (now != 0.0)
-        lastRunTime = now;
-    return lastRunTime;
+    return requestRunTime();
 }
 
 int32_t DeviceFractionCollection::setFractionCollectionENABLE_METHOD(int32_t value)

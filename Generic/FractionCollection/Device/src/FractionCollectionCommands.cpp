@@ -49,6 +49,7 @@ enum Token : int32_t
     MSD_INSTALLED = 19089,
     CLUSTER_TOPOLOGY = 19200,
     SCHEME = 19303,
+    PREPARE_FIRST_POSITION = 19302,
     FORBIDDEN_CLEARALL = 19305,
     FORBIDDEN_ON = 19306,
     FORBIDDEN_ADD = 19308,
@@ -57,6 +58,7 @@ enum Token : int32_t
     RESERVED_CLEAR = 19311,
     RESERVED_CLEARALL = 19312,
     RESERVED_ON = 19313,
+    END_RUN_DONE = 19315,
     ACT_POSITION = 19318,
     FIRST_POSITION_LAST_ANALYSIS = 19319,
     LAST_POSITION_LAST_ANALYSIS = 19320,
@@ -225,6 +227,8 @@ int32_t FractionCollectionCommands::dispatchSetting(TotabSignal& command)
         (void)integerArguments(command, values, 5);
         return d.doFractionCollectionVOLUME_SET(values, command.getFixedPoint(5, 0).toDouble());
     case VOLUME_ZERO: return d.doFractionCollectionVOLUME_ZERO(values, integerArguments(command, values, 5));
+    case PREPARE_FIRST_POSITION: return d.doFractionCollectionPrepareFirstPosition(command);
+    case END_RUN_DONE: return d.doFractionCollectionENDRUN_DONE(command);
     default: return REPLY_NOT_HANDLED;
     }
 }
