@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 // The FRACCOL command set of the fraction-collector core from outside: a controller on port 9100 sets,
 // queries and lists through the core's IN and LI units; the shell of the core's block shows what its
@@ -156,5 +158,74 @@ TEST(PelkoHostFracColCommandsTest, SettingsAreCheckedQueriesAnswerAndTheListsAns
               listings.List("FRACCOL_FORBIDDEN:3"));
     EXPECT_EQ("RA 00000 FRACCOL:RESERVED:CLEARALL", listings.Ask("FRACCOL:RESERVED:CLEARALL"));
     EXPECT_EQ("LIX0000 FRACCOL_RESERVED, T\n\n", listings.List("FRACCOL_RESERVED"));
+
+    // A home value of the trigger mode is taken over as the mode in effect.
+    EXPECT_EQ("RA 00000 FRACCOL:TRIGGER:MODE 0,6.000,100.000,1,2",
+              listings.Ask("FRACCOL:TRIGGER:MODE 0,6.000,100.000,1,2"));
+    EXPECT_EQ("RA 00000 ACT:FRACCOL:TRIGGER:MODE 0,6.000,100.000,1,2",
+              AskUntil(controller, host.Program(), listings.Input(), "ACT:FRACCOL:TRIGGER:MODE?",
+                       "RA 00000 ACT:FRACCOL:TRIGGER:MODE 0,6.000,100.000,1,2"));
+    EXPECT_TRUE(WIFEXITED(host.Stop()));
+}
+
+// During an analysis the system variables of the group keep their values; the lists saved at its start
+// come back after a restart of the program on the same root folder.
+TEST(PelkoHostFracColCommandsTest, AnAnalysisKeepsTheGroupsSettingsAndTheListsSavedAtItsStartSurviveARestart)
+{
+    TestFolder root("PelkoHostFracColAnalysis");
+    const std::vector<std::string> bus = {"/PIPE", "FracColAnalysis-" + std::to_string(getpid())};
+    std::string reserved;
+    std::string forbidden;
+    {
+        RunningHost host(root, 233, bus);
+        ASSERT_TRUE(host.Ready());
+        ChildProcess& program = host.Program();
+        for (const char* line : {"bshell 4", "ton", "set DeviceFractionCollection stream"})
+            program.Type(line);
+        HostController controller(host);
+        const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+        ASSERT_NE(HostController::REFUSED, unit);
+        const std::string idle = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
+        ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", idle).rfind(idle, 0));
+        const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+        ASSERT_NE(HostController::REFUSED, second);
+        controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
+        ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+        for (const uint16_t core : {second, unit})
+            controller.ExpectAnswers(core, {
+                                               {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
+                                               {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
+                                               {"MAIN 7", "RA 00000 MAIN 7"},
+                                           });
+        controller.ExpectAnswers(unit, {
+                                           {"FRACCOL:RESERVED:ADD 2,1,1,1,1,1,1,0,0", "RA 00000 FRACCOL:RESERVED:ADD 2,1,1,1,1,1,1,0,0"},
+                                           {"FRACCOL:FORBIDDEN:ADD 3,1,1,1,2,0,0,0,0", "RA 00000 FRACCOL:FORBIDDEN:ADD 3,1,1,1,2,0,0,0,0"},
+                                           {"STRT", "RA 00000 STRT"},
+                                       });
+        // Once the analysis has begun, setting the scheme again (to the value it has) is refused.
+        ASSERT_EQ("RE 00851 FRACCOL:SCHEME 1",
+                  AskUntil(controller, program, unit, "FRACCOL:SCHEME 1", "RE 00851 FRACCOL:SCHEME 1"));
+        controller.ExpectAnswers(unit, {
+                                           {"FRACCOL:COLLECTIONMODE 1", "RE 00851 FRACCOL:COLLECTIONMODE 1"},
+                                           {"FRACCOL:COLLECTIONMODE?", "RA 00000 FRACCOL:COLLECTIONMODE 0"},
+                                           {"FRACCOL:FORBIDDEN:ON 3", "RA 00000 FRACCOL:FORBIDDEN:ON 3"},
+                                           {"FRACCOL:OUTOFPOSITIONS 1", "RA 00000 FRACCOL:OUTOFPOSITIONS 1"},
+                                       });
+        for (const uint16_t core : {unit, second})
+            EXPECT_EQ("RA 00000 STPR", controller.Ask(core, "STPR"));
+        Listings listings(controller);
+        reserved = listings.List("FRACCOL_RESERVED");
+        forbidden = ShellText(program, {"bshell 4", "call FracCol_ForbiddenPositions()"});
+        EXPECT_NE(std::string::npos, reserved.find("FRACCOL:RESERVED:ADD 2,"));
+        EXPECT_TRUE(WIFEXITED(host.Stop()));
+    }
+    RunningHost host(root, 233, bus);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    Listings listings(controller);
+    ASSERT_TRUE(listings.Opened());
+    EXPECT_EQ(reserved, listings.List("FRACCOL_RESERVED"));
+    const std::string again = ShellText(host.Program(), {"bshell 4", "ton", "call FracCol_ForbiddenPositions()"});
+    EXPECT_EQ(forbidden.substr(forbidden.find("ReservedPositions")), again.substr(again.find("ReservedPositions")));
     EXPECT_TRUE(WIFEXITED(host.Stop()));
 }

@@ -188,7 +188,10 @@ int32_t DeviceFractionCollection::setFractionCollectionTRIGGER_MODE(TimePatternS
     changed = set.updateNumberOfFractions(pattern) || changed;
     changed = set.updateCombination(pattern) || changed;
     if (changed)
+    {
         TRACE_STREAM(settingsScope, 1, "setFractionCollectionTRIGGER_MODE()");
+        scheduleTriggerModeUpdate();
+    }
     return DONE;
 }
 
