@@ -1,4 +1,6 @@
 #include "DeviceFractionCollection.h"
+#include "FractionBedConfigurationSig.h"
+#include "FixedPoint.h"
 #include "FractionCollectionCommandTable.h"
 #include "FractionCollectionCommands.h"
 #include "ParElemKinds.h"
@@ -335,4 +337,43 @@ TEST(FractionCollectionCommandsTest, APeakDetectorSetKeepsItsServerUpperCaseAndI
     EXPECT_EQ(0, set.getOn());
     EXPECT_EQ(0, set.getPeakState());
     EXPECT_EQ(2, set.getNumber());
+}
+
+TEST(FractionCollectionCommandsTest, TheFillVolumesAreSetQueriedEmptiedAndListedInTableOrder)
+{
+    DeviceFractionCollection device;
+    ODF_PlateGrid grid;
+    grid.grid_idx = 1;
+    grid.grid_num_points = ODF_Vector2I{2, 2};
+    grid.volume = 1500.0;
+    for (int32_t tray : {2, 1})
+        device.getPositions().processTrayConfigurationChanged(
+            FractionBedConfigurationSig(15, grid, "Plate", tray, 1, FractionCollectionPosition::NORMAL_POS));
+    const int32_t position[] = {1, 1, 1, 2, 1};
+    EXPECT_EQ(3810, device.doFractionCollectionVOLUME_SET(position, 1500.5));
+    EXPECT_EQ(0, device.doFractionCollectionVOLUME_SET(position, 0.5));
+    const int32_t missing[] = {1, 1, 1, 3, 1};
+    EXPECT_EQ(3810, device.doFractionCollectionVOLUME_SET(missing, 1.0));
+    EXPECT_EQ(0, device.setFractionCollectionMAXFILL(2000000));
+
+    std::unique_ptr<TotabSignal> query(Instruction(18720, {{1, -1}, {1, -1}, {1, -1}, {2, -1}, {1, -1}, {0, 3}, {0, 3}, {0, 3}}));
+    EXPECT_EQ(0, device.queryFractionCollectionVOLUME(*query));
+    EXPECT_EQ(std::string("0.001"), query->getFixedPoint(5, 0).toString());
+    EXPECT_EQ(std::string("1.500"), query->getFixedPoint(6, 0).toString());
+    EXPECT_EQ(std::string("2000.000"), query->getFixedPoint(7, 0).toString());
+
+    // Trays in the table's order, row by row; a position never filled lists 0.
+    const std::vector<std::string> lines = device.volumeListLines();
+    ASSERT_EQ(8u, lines.size());
+    EXPECT_EQ("{\"Tray\":1,\"Rack\":1,\"Unit\":1,\"Row\":1,\"Col\":1,\"Vol\":\"0.000\",\"MaxVolLoc\":\"1.500\","
+              "\"MaxVolMeth\":\"2000.000\"}",
+              lines[0]);
+    EXPECT_EQ(0u, lines[2].rfind("{\"Tray\":1,\"Rack\":1,\"Unit\":1,\"Row\":2,\"Col\":1,\"Vol\":\"0.001\",", 0));
+    EXPECT_EQ(0u, lines[4].rfind("{\"Tray\":2,", 0));
+
+    // A tray the bed does not have is refused; the tray that exists is emptied.
+    const int32_t farTray[] = {22, 1};
+    EXPECT_EQ(3810, device.doFractionCollectionVOLUME_ZERO(farTray, 2));
+    EXPECT_EQ(0, device.doFractionCollectionVOLUME_ZERO(position, 1));
+    EXPECT_EQ(0u, device.volumeListLines()[2].rfind("{\"Tray\":1,\"Rack\":1,\"Unit\":1,\"Row\":2,\"Col\":1,\"Vol\":\"0.000\",", 0));
 }
