@@ -25,6 +25,7 @@ class FractionDataRecord;
 class FractionEndSig;
 class FractionLockTraySig;
 class FractionSetPositionSig;
+class RawDataTimeStamp;
 class RawDataTimeStampSignal;
 class FractionCollectionHWIFSig;
 class FractionTrigger;
@@ -351,6 +352,12 @@ public:
     int32_t doFractionCollectionPrepareFirstPosition(TotabSignal& command);
     int32_t doFractionCollectionENDRUN_DONE(TotabSignal& command);
     bool isEndRunDonePending() const { return pendingEndRunDone != nullptr; }
+    // A raw-data run boundary with the timer's stamp: the records of the run that ends get it, and the
+    // end of the run's fraction data goes out once its last record is written.
+    void processRawDataStartStopSignal(std::unique_ptr<RawDataTimeStamp> stamp);
+    // With no stamp only the check whether the last record of a closing run has been written.
+    void closeFractionDataFile(int32_t runIdOfData, std::unique_ptr<RawDataTimeStamp> stamp);
+    int32_t getRawDataRunId() const { return rawDataRunId; }
     // The trigger-mode processing and its repetitions.
     bool updateTriggerModeCompleteAfterDelay(const TriggerModeComplete& set);
     bool isProcessingNecessaryDueToChangeOfTriggerMode() const;
@@ -517,6 +524,8 @@ private:
     double analysisTime = 0.0;
     double stopTime = 0.0;
     std::unique_ptr<SyncSignal, FreeSignal> pendingEndRunDone;
+    uint8_t fractionDataClosePending = 0;
+    int32_t rawDataRunId = 0;
     // The repetitions by id; a stopped one stays until the administration confirms its stop.
     struct Repetition
     {

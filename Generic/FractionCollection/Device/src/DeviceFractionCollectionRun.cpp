@@ -4,7 +4,11 @@
 #include "DeviceFractionCollection.h"
 
 #include "EventController.h"
+#include "FractionDataRecord.h"
 #include "FractionTrigger.h"
+#include "OSUtilSignal.h"
+#include "RawDataEndSignal.h"
+#include "RawDataTimeStamp.h"
 #include "SyncSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -182,4 +186,47 @@ void DeviceFractionCollection::answerEndRunDoneAtHome()
         mCurrPosition.location != positions.specialPosition(FractionCollectionPosition::HOME_POS).location)
         return;
     pendingEndRunDone.release()->Send(0);
+}
+
+void DeviceFractionCollection::processRawDataStartStopSignal(std::unique_ptr<RawDataTimeStamp> stamp)
+{
+    if (stamp == nullptr)
+        return;
+    rawDataRunId = static_cast<int32_t>(stamp->GetRunId());
+    TRACE_STREAM(runScope, 1, "DeviceFractionCollection::processRawDataStartStopSignal(): runId " << rawDataRunId);
+    closeFractionDataFile(rawDataRunId, std::move(stamp));
+}
+
+void DeviceFractionCollection::closeFractionDataFile(int32_t runIdOfData, std::unique_ptr<RawDataTimeStamp> stamp)
+{
+    if (stamp != nullptr)
+    {
+        TRACE_STREAM(runScope, 1, "DeviceFractionCollection::closeFractionDataFile(): RawDataStartStopSignal() received");
+        fractionDataClosePending = 1;
+        // A record without a stamp, or with a later one, belongs to the run that ends here.
+        for (auto entry = fractionRecords.begin(); entry != fractionRecords.end();)
+        {
+            FractionDataRecord& record = *entry->second;
+            if (record.hasTimeStamp() && record.timeStampValue() <= stamp->GetTicks())
+            {
+                ++entry;
+                continue;
+            }
+            record.exchangeRawDataTimeStamp(std::make_unique<RawDataTimeStamp>(*stamp));
+            entry = record.putMeToRawData() ? fractionRecords.erase(entry) : std::next(entry);
+        }
+    }
+    if (!fractionRecords.empty() || fractionDataClosePending == 0)
+        return;
+    TRACE_STREAM(runScope, 1, "DeviceFractionCollection::closeFractionDataFile(): runId " << runIdOfData);
+    for (uint16_t source : {rawDataSources[0], rawDataSources[1]})
+    {
+        auto* end = new RawDataEndSignal(false, source, runIdOfData);
+        end->SetForwardPid(rawDataManagerPid);
+        if (rawDataTimerPid != -1)
+            OSUtil::Send(end, rawDataTimerPid);
+        else
+            end->free();
+    }
+    fractionDataClosePending = 0;
 }

@@ -331,7 +331,12 @@ bool FractionCollectionProcess::routeRunTimer(SigBase* signal)
         return true;
     }
     if (auto* stamp = signalCast<RawDataTimeStampSignal>(signal))
+    {
         device->takeRawDataTimeStamp(*stamp);
+        device->closeFractionDataFile(device->getRawDataRunId(), nullptr);
+    }
+    if (auto* boundary = signalCast<RawDataStartStopSignal>(signal))
+        device->processRawDataStartStopSignal(boundary->TakeTimeStamp());
     if (is<RunTimerStopTimeSignal>(signal) || is<RawDataStartStopSignal>(signal) || is<RawDataTimeStampSignal>(signal))
     {
         signal->free();

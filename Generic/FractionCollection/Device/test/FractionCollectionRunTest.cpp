@@ -1,5 +1,9 @@
 #include "DeviceFractionCollection.h"
+#include "FractionDataConfigSig.h"
+#include "FractionDataRecord.h"
 #include "FractionTrigger.h"
+#include "RawDataEndSignal.h"
+#include "RawDataTimeStamp.h"
 #include "InitSignal.h"
 #include "OSUtilProcessInfo.h"
 #include "RemoteBrokerHarness.h"
@@ -261,4 +265,47 @@ TEST(FractionCollectionRunTest, RepetitionIdsKeepTheirHighByteAndStartAgainAtOne
     EXPECT_EQ(0x1FFFFFF, id);
     device.nextRepetitionId(id);
     EXPECT_EQ(0x1000001, id);
+}
+
+TEST(FractionCollectionRunTest, TheRunsFractionDataEndsOnlyOnceItsLastRecordIsWritten)
+{
+    FractionDataRecord::removeBlockInfo();
+    KeepingPeer manager("RawDataManagerProcess");
+    KeepingPeer timer("RawDataTimerProcess");
+    DeviceFractionCollection device;
+    InitSignal init(OSUtil::GetCurrentBlock(), 1);
+    init.setPid("RawDataManagerProcess", manager.pid());
+    init.setPid("RawDataTimerProcess", timer.pid());
+    device.initPhase1(&init);
+    FractionDataConfigSig configuration(300);
+    device.handleFractionDataConfig(&configuration);
+    const auto stamp = [](int64_t ticks, uint32_t run) {
+        auto made = std::make_unique<RawDataTimeStamp>();
+        made->SetTicks(ticks);
+        made->SetRunId(run);
+        return made;
+    };
+    // An open record (no end yet) holds the end of its run's data back.
+    device.insertFractionRecord(std::make_unique<FractionDataRecord>(
+        7, 3, 0, 1, 1, 1, 1, 1, 1, 0, 1, "PeakDet1", FractionDataRecord::RunTimePoint{1.0, 1.0, 0.0}, 600.0, 300,
+        manager.pid(), timer.pid(), nullptr));
+    device.processRawDataStartStopSignal(stamp(100, 5));
+    EXPECT_EQ(5, device.getRawDataRunId());
+    EXPECT_EQ(1, device.incompleteFractionRecords());
+    EXPECT_TRUE(timer.all<RawDataEndSignal>().empty());
+
+    // Without records the ends of both fraction sources go to the timer, to be forwarded to the manager.
+    DeviceFractionCollection empty;
+    empty.initPhase1(&init);
+    empty.handleFractionDataConfig(&configuration);
+    empty.processRawDataStartStopSignal(stamp(200, 6));
+    RawDataEndSignal* data = timer.waitFor<RawDataEndSignal>(0);
+    RawDataEndSignal* events = timer.waitFor<RawDataEndSignal>(1);
+    ASSERT_NE(nullptr, data);
+    ASSERT_NE(nullptr, events);
+    EXPECT_EQ(300, data->GetSourceNumber());
+    EXPECT_EQ(301, events->GetSourceNumber());
+    EXPECT_EQ(6, data->GetValue());
+    EXPECT_EQ(manager.pid(), events->GetForwardPid());
+    FractionDataRecord::removeBlockInfo();
 }
