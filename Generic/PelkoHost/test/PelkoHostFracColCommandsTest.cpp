@@ -143,6 +143,8 @@ TEST(PelkoHostFracColCommandsTest, SettingsAreCheckedQueriesAnswerAndTheListsAns
             {"FRACCOL:VOLUME? 1,1,1,1,1", "RE 03810 FRACCOL:VOLUME 1,1,1,1,1"},
             {"FRACCOL:VOLUME:SET 1,1,1,1,1,0.5", "RE 03810 FRACCOL:VOLUME:SET 1,1,1,1,1,0.500"},
             {"FRACCOL:VOLUME:ZERO 25,1", "RE 03810 FRACCOL:VOLUME:ZERO 25,1"},
+            {"~FRACCOL:LOCKTRAY 1,1,1,1", "RA 00000 ~FRACCOL:LOCKTRAY 1,1,1,1"},
+            {"ACT:FRACCOL:CLUSTER:ACTIVE?", "RA 00000 ACT:FRACCOL:CLUSTER:ACTIVE 0"},
             // The commands of the external trigger sources and the rinse are not taken by the device.
             {"FRACCOL:RINSE 1", "RE 00506 FRACCOL:RINSE 1"},
             {"FRACCOL:PEAKDET1 \"det\",2", "RE 00506 FRACCOL:PEAKDET1 \"det\",2"},

@@ -48,6 +48,8 @@ enum Token : int32_t
     ADDITIONAL_DELAY = 19087,
     MSD_INSTALLED = 19089,
     CLUSTER_TOPOLOGY = 19200,
+    ACT_CLUSTER_ACTIVE = 19202,
+    CLUSTER_ACTIVE = 19203,
     SCHEME = 19303,
     PREPARE_FIRST_POSITION = 19302,
     FORBIDDEN_CLEARALL = 19305,
@@ -59,6 +61,7 @@ enum Token : int32_t
     RESERVED_CLEARALL = 19312,
     RESERVED_ON = 19313,
     END_RUN_DONE = 19315,
+    LOCK_TRAY = 19316,
     ACT_POSITION = 19318,
     FIRST_POSITION_LAST_ANALYSIS = 19319,
     LAST_POSITION_LAST_ANALYSIS = 19320,
@@ -229,6 +232,10 @@ int32_t FractionCollectionCommands::dispatchSetting(TotabSignal& command)
     case VOLUME_ZERO: return d.doFractionCollectionVOLUME_ZERO(values, integerArguments(command, values, 5));
     case PREPARE_FIRST_POSITION: return d.doFractionCollectionPrepareFirstPosition(command);
     case END_RUN_DONE: return d.doFractionCollectionENDRUN_DONE(command);
+    case LOCK_TRAY:
+        (void)d.unlockLockTrays(command.getInt(3, 0), command.getInt(0, 0), command.getInt(1, 0), command.getInt(2, 0));
+        return REPLY_DONE;
+    case CLUSTER_ACTIVE: return d.getCluster().requestActiveClusterMember(command.getInt(0, 0));
     default: return REPLY_NOT_HANDLED;
     }
 }
@@ -244,6 +251,7 @@ int32_t FractionCollectionCommands::dispatchQuery(TotabSignal& command)
         command.setFloat(static_cast<float>(d.getCollectorSettings().getMaxFill() / 1000.0), 0, 0);
         return REPLY_DONE;
     case RECOVERY_MODE_QUERY: command.setInt(d.getRecoveryMode(), 0, 0); return REPLY_DONE;
+    case ACT_CLUSTER_ACTIVE: command.setInt(d.getCluster().getActiveClusterMemberCode(), 0, 0); return REPLY_DONE;
     case FIRST_POSITION_MODE_QUERY: command.setInt(d.getFirstPositionMode(), 0, 0); return REPLY_DONE;
     case ACT_POSITION: d.writeExternalPosition(command, d.getCurrentPosition()); return REPLY_DONE;
     case FIRST_POSITION_QUERY: d.writeExternalPosition(command, d.getUserFirstPosition()); return REPLY_DONE;
