@@ -1,6 +1,7 @@
 // The command round trip that a controller feels: an instruction on an IN unit over port 9100 of the
 // headless program and its answer, one after the other, beside a bare TCP request and answer of the same
-// sizes between two threads of this benchmark, in the same run. "IDN?" is answered by the command
+// sizes between two threads of this benchmark, in the same run. "FRACCOL:SCHEME 1" and "~TESTPAR1 3" go
+// through the parameter handler to their owners and back. "IDN?" is answered by the command
 // protocol's parser; "TIME?" reaches the module core's owner and back; "~HW:SOLE:SWITCH" reaches the
 // robot module, which queues the valve's action and answers at once, beside the same command with a
 // valve device out of its range, which the parser refuses (the bare road); "ROBOT:TRANS:ALLOC" then
@@ -33,11 +34,15 @@ constexpr int WARM_UP = 200;
 using Round = std::vector<std::string>;
 
 // A round is the lines asked one after the other; with robotReady the rounds begin once the robot of the
-// first module core has ended its initialisations (it holds itself meanwhile).
-void CommandRoundTrip(benchmark::State& state, const std::vector<std::string>& round, bool robotReady = false)
+// first module core has ended its initialisations (it holds itself meanwhile); with testMode the program
+// starts in test mode.
+void CommandRoundTrip(benchmark::State& state, const std::vector<std::string>& round, bool robotReady = false,
+                      bool testMode = false)
 {
     const BusyLoops busy(state.range(0) != 0);
-    const TestFolder root("CommandRoundTripBench");
+    TestFolder root("CommandRoundTripBench");
+    if (testMode)
+        root.WriteTestModeFile();
     RunningHost host(root, 10 + static_cast<unsigned>(state.range(0)));
     if (!host.Ready())
     {
@@ -155,6 +160,18 @@ BENCHMARK_CAPTURE(CommandRoundTrip, IDN, Round{"IDN?"})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(CommandRoundTrip, TIME, Round{"TIME?"})
+    ->Apply(BusyLoops::Arguments)
+    ->Iterations(ROUND_TRIPS)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+// A system variable of the fraction collection set through the parameter handler to its owner, beside
+// the misc main's test parameter on the same road (both in test mode, which the test parameter needs).
+BENCHMARK_CAPTURE(CommandRoundTrip, FRACCOL_SCHEME, Round{"FRACCOL:SCHEME 1"}, false, true)
+    ->Apply(BusyLoops::Arguments)
+    ->Iterations(ROUND_TRIPS)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(CommandRoundTrip, TESTPAR1, Round{"~TESTPAR1 3"}, false, true)
     ->Apply(BusyLoops::Arguments)
     ->Iterations(ROUND_TRIPS)
     ->Unit(benchmark::kMicrosecond)

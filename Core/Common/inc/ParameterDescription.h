@@ -18,6 +18,8 @@ struct ParameterDescription
     static constexpr uint32_t ROLE_SET = 1;
     static constexpr uint32_t ROLE_QUERY = 2;
     static constexpr uint32_t ROLE_ACTUAL = 3;
+    // The time-table set form ("AT:" before the set syntax); recorded only, the handler derives its own.
+    static constexpr uint32_t ROLE_TIME_TABLE = 4;
 
     struct Row
     {

@@ -39,10 +39,13 @@ public:
     static constexpr int32_t TRIG_TYPE_PREP_GO_TO_START_POS = 32;
     static constexpr int32_t TRIG_TYPE_SWITCH_VALVE_TO_NEEDLE_RINSE = 34;
     static constexpr int32_t TRIG_TYPE_SWITCH_VALVE_TO_NEEDLE_CALIBRATION = 35;
+    static constexpr int32_t TRIG_TYPE_START_RUN = 36;
     static constexpr int32_t TRIG_TYPE_STOP_RUN = 37;
     static constexpr int32_t TRIG_TYPE_POST_STOP_RUN = 38;
+    static constexpr int32_t TRIG_TYPE_BEGIN_ANALYSIS = 39;
     static constexpr int32_t TRIG_TYPE_END_ANALYSIS = 40;
     static constexpr int32_t TRIG_TYPE_POST_END_ANALYSIS = 41;
+    static constexpr int32_t TRIG_TYPE_UPDATE_TRIGGER_MODE_AFTER_DELAY = 42;
     static constexpr int32_t TRIG_TYPE_UPDATE_TRIGGER_MODE_AT_ONCE = 43;
     static constexpr int32_t TRIG_TYPE_ON_ABORT_BEGIN = 45;
     static constexpr int32_t TRIG_TYPE_ON_ABORT_DONE = 46;

@@ -25,15 +25,19 @@ class FractionDataRecord;
 class FractionEndSig;
 class FractionLockTraySig;
 class FractionSetPositionSig;
+class RawDataTimeStamp;
 class RawDataTimeStampSignal;
 class FractionCollectionHWIFSig;
 class FractionTrigger;
 class GPIOParametersComplete;
 class InitSignal;
 class IntervalTimer;
+class ListSignal;
 class PeakDetectorParamsComplete;
 class RemoteClientClosedSig;
 class RemoteClientOpenSig;
+class SyncSignal;
+class TimePatternSig;
 class TotabSignal;
 class TriggerModeComplete;
 struct RemoteConnectionInfo;
@@ -300,6 +304,91 @@ public:
     const std::vector<int32_t>& getReservedBlocks() const { return reservedBlocks; }
     const std::vector<int32_t>& getForbiddenBlocks() const { return forbiddenBlocks; }
 
+    // The settings, queries and lists of the command set. Each setter answers its reply code: 0 done,
+    // 502 value refused, 851 not during an analysis, 3810 invalid position; setters trace real changes.
+    bool isInAnalysis() const { return analysisActive != 0; }
+    void setInAnalysis(bool active) { analysisActive = active ? 1 : 0; }
+    // The run timer's run time, or the last one it gave when that is 0.
+    double getDeviceRunTime();
+    int32_t setFractionCollectionENABLE_METHOD(int32_t value);
+    int32_t setFractionCollectionCOLLECTIONMODE(int32_t value);
+    int32_t setFractionCollectionNEEDLEPOSITION(int32_t value);
+    int32_t setFractionCollectionNEEDLEPOSITION_OFFSET_TOP(int64_t thousandths);
+    int32_t setFractionCollectionNEEDLEPOSITION_OFFSET_SURFACE(int64_t thousandths);
+    int32_t setFractionCollectionVOLUME_AUTORESET(int32_t value);
+    int32_t setFractionCollectionRECOVERY(int32_t value);
+    int32_t setFractionCollectionRECOVERY_MODE(int32_t value);
+    int32_t setFractionCollectionRECOVERY_OVERFILL(int32_t value);
+    int32_t setFractionCollectionFORBIDDEN_ON(int32_t value);
+    int32_t setFractionCollectionRESERVED_ON(int32_t value);
+    int32_t setFractionCollectionMSD_INSTALLED(int32_t value);
+    int32_t setFractionCollectionRINSE_PROGRAM(int32_t repetitions, int32_t interval);
+    int32_t setFractionCollectionMAXFILL(int64_t thousandths);
+    int32_t setFractionCollectionMAXFILL_MODE(int32_t mode);
+    int32_t setFractionCollectionTRIGGER_MODE(TimePatternSig& pattern);
+    int32_t verifyFractionCollectionTRIGGER_MODE(TotabSignal& command, bool isTimeTableEntry);
+    void queryActualTriggerMode(TotabSignal& command) const;
+    // Tray, rack, unit, row and column of the position into out arguments 0 to 4; an index-addressed
+    // unit's position as row 0 and its index address.
+    void writeExternalPosition(TotabSignal& command, const FractionCollectionPosition& position) const;
+    // Number 0: every numbered list of the kind. A removal sends the kind's change event.
+    int32_t clearForbiddenOrReservedList(bool reserved, int32_t number);
+    int32_t doFractionCollectionVOLUME_SET(const int32_t* address, double volume);
+    int32_t doFractionCollectionVOLUME_ZERO(const int32_t* address, int32_t count);
+    int32_t queryFractionCollectionVOLUME(TotabSignal& command) const;
+    // The "FRACCOL_VOLUME" lines after the keyword: one JSON object per position in table order.
+    std::vector<std::string> volumeListLines() const;
+    // The device's list keywords with the list unit, for the producer process (INIT phase 2).
+    void registerListKeywords(int32_t producer);
+    // Adds the answer to a list request of one of them; false for any other keyword.
+    bool handleListSignal(ListSignal& list);
+    const FractionCollectionPosition& getFPLAPosition() const { return mFPLAPosition; }
+    const FractionCollectionPosition& getLPLAPosition() const { return mLPLAPosition; }
+    int32_t getEnableMethod() const { return enableMethod; }
+    int32_t getCollectionMode() const { return collectionMode; }
+    int32_t getNeedleOffsetTop() const { return needleOffsetTop; }
+    int32_t getNeedleOffsetSurface() const { return needleOffsetSurface; }
+    int32_t getRinseInterval() const { return rinseInterval; }
+    TriggerModeComplete& getCompleteTriggerMode() { return *triggerModeComplete; }
+    // The run lifecycle as the run timer reports it (times in seconds; the stop time in hundredths).
+    void processRunTimerRunStartSignal(double time, int32_t newRunId);
+    void processRunTimerRunStopSignal(double time);
+    void processRunTimerAnalysisStartSignal(double time, int32_t newAnalysisId);
+    void processRunTimerAnalysisStopSignal();
+    void processRunTimerStopTimeSignal(uint32_t hundredths);
+    double getStopTime() const { return stopTime; }
+    double getLastRunLength() const { return lastRunLength; }
+    // A copy of the complete trigger-mode set as the pending set of an update trigger.
+    void scheduleTriggerModeUpdate();
+    // The two run commands that may answer later: they keep the command's completion sync.
+    int32_t doFractionCollectionPrepareFirstPosition(TotabSignal& command);
+    int32_t doFractionCollectionENDRUN_DONE(TotabSignal& command);
+    bool isEndRunDonePending() const { return pendingEndRunDone != nullptr; }
+    // A raw-data run boundary with the timer's stamp: the records of the run that ends get it, and the
+    // end of the run's fraction data goes out once its last record is written.
+    void processRawDataStartStopSignal(std::unique_ptr<RawDataTimeStamp> stamp);
+    // With no stamp only the check whether the last record of a closing run has been written.
+    void closeFractionDataFile(int32_t runIdOfData, std::unique_ptr<RawDataTimeStamp> stamp);
+    int32_t getRawDataRunId() const { return rawDataRunId; }
+    // The trigger-mode processing and its repetitions.
+    bool updateTriggerModeCompleteAfterDelay(const TriggerModeComplete& set);
+    bool isProcessingNecessaryDueToChangeOfTriggerMode() const;
+    void processTriggerMode(double now);
+    // type 0 nothing to start, 1 start with an immediate trigger, 3 without; kind 0 keep, 1 stop with an
+    // AEQUI_OFF trigger, 2 stop silently.
+    void startStopRepitition(int32_t type, int32_t kind, double now);
+    void stopRepitition(int32_t id, bool force);
+    void stopAllRepititions();
+    void processRepetitiveNotificationStopSig(int32_t id);
+    void processRepetitiveNotification(int32_t id, double dueTime, double dueVolume);
+    // The low 24 bits of id become the repetition counter, which continues with 1 after 0xFFFFFF.
+    void nextRepetitionId(int32_t& id);
+    int32_t getRunningRepetitionId() const { return runningRepetitionId; }
+    size_t repetitionCount() const { return repetitions.size(); }
+    TriggerModeComplete& getPreviousTriggerMode() { return *triggerModePrevious; }
+    // Peak-detector set 1 to 4.
+    PeakDetectorParamsComplete& getPeakDetectorParams(int32_t number) { return *peakDetectorParams.at(number); }
+
 private:
     void registerStateMachines(InitSignal* signal);
     void createDiagBuffers();
@@ -326,6 +415,11 @@ private:
     int32_t processTrigger_START_RUN(double now);
     int32_t processTrigger_STOP_RUN(FractionTrigger* trigger);
     int32_t processTrigger_END_ANALYSIS(double now);
+    int32_t processTrigger_UPDATE_TRIGGER_MODE(FractionTrigger* trigger, double now);
+    // A trigger of this collector, pushed by the caller.
+    FractionTrigger* newOwnTrigger(int32_t type, double dueTime, int32_t delayMode) const;
+    // The pending end-of-run reply goes out once the needle is home.
+    void answerEndRunDoneAtHome();
     // The device's buffer of the name; none before INIT phase 2 and after DEINIT phase 5.
     DiagBuffer* diagBuffer(const std::string& name) const;
     int32_t stepInUnit(const FractionCollectionPosition& from, bool byColumn, bool forwards, bool serpentine);
@@ -423,4 +517,38 @@ private:
     int32_t needleMode = 0;
     int32_t needleOffsetTop = 0;
     int32_t needleOffsetSurface = 0;
+    // The command set's settings.
+    int32_t storeTraced(const char* setter, int32_t& setting, int32_t value);
+    uint8_t analysisActive = 0;
+    int32_t volumeAutoReset = 0;
+    int32_t msdInstalled = 0;
+    int32_t rinseRepetitions = 1;
+    int32_t rinseInterval = 1;
+    // The run lifecycle.
+    struct FreeSignal
+    {
+        void operator()(SyncSignal* signal) const;
+    };
+    uint8_t runStartInProgress = 0;
+    uint8_t runStopInProgress = 0;
+    double runStartTime = 0.0;
+    double lastRunLength = 0.0;
+    double analysisTime = 0.0;
+    double stopTime = 0.0;
+    std::unique_ptr<SyncSignal, FreeSignal> pendingEndRunDone;
+    uint8_t fractionDataClosePending = 0;
+    int32_t rawDataRunId = 0;
+    // The repetitions by id; a stopped one stays until the administration confirms its stop.
+    struct Repetition
+    {
+        int32_t id;
+        bool stopped;
+        double timeSlice;
+        double volumeSlice;
+        int32_t numberOfFractions;
+        int32_t triggerType;
+    };
+    std::map<int32_t, Repetition> repetitions;
+    int32_t runningRepetitionId = 0x1000000;
+    int32_t repetitionCounter = 1;
 };

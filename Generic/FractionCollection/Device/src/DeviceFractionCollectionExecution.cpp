@@ -514,6 +514,7 @@ void DeviceFractionCollection::ackSetNextPosition(FractionSetPositionSig& reques
         enterPositionRow("  set", trigger.get(), "TRIG_TYPE_NULL", 0, mCurrPosition);
         if (trigger && trigger->getTrigType() == FractionTrigger::TRIG_TYPE_MOVE_TO_RINSE)
             cluster.sendBeginOfFractionToAll(fractionCounter);
+        answerEndRunDoneAtHome();
     }
     else if (request.getReply() == FractionCollectionHWIFSig::REPLY_ABORTED)
     {

@@ -181,10 +181,7 @@ int32_t DeviceFractionCollection::dispatchTrigger(FractionTrigger* trigger, doub
     case BEGIN_ANALYSIS: return DELETE;
     case FractionTrigger::TRIG_TYPE_END_ANALYSIS: return processTrigger_END_ANALYSIS(now);
     case UPDATE_TRIGGER_MODE_AFTER_DELAY:
-    case FractionTrigger::TRIG_TYPE_UPDATE_TRIGGER_MODE_AT_ONCE:
-        // The set is taken over with the repetitions of the trigger mode; here it is only let go.
-        delete trigger->takePendingTriggerMode();
-        return DELETE;
+    case FractionTrigger::TRIG_TYPE_UPDATE_TRIGGER_MODE_AT_ONCE: return processTrigger_UPDATE_TRIGGER_MODE(trigger, now);
     case CANCEL_FRACTION: return DELETE;
     case FractionTrigger::TRIG_TYPE_ON_ABORT_BEGIN:
     case FractionTrigger::TRIG_TYPE_ON_ABORT_DONE: return DELETE;

@@ -1,22 +1,272 @@
 #include "FractionCollectionCommands.h"
 
+#include "DeviceFractionCollection.h"
+#include "FixedPoint.h"
+#include "FractionCollectionCommandTable.h"
+#include "ParameterHandler.h"
+#include "PeakDetectorParamsComplete.h"
 #include "ParameterRegistrationSignals.h"
+#include "Parser.h"
 #include "TimePatternSig.h"
 #include "TotabSignal.h"
+#include "Trace.h"
 
-FractionCollectionCommands::FractionCollectionCommands(DeviceFractionCollection&) {}
+#include <set>
+
+namespace
+{
+TraceScope totabScope("FCCommandsTotab");
+TraceScope patternScope("FCCommandsTimePattern");
+TraceScope verifyScope("FCCommandsVerify");
+
+enum Token : int32_t
+{
+    ENABLE_METHOD = 18600,
+    TRIGGER_MODE = 18602,
+    ACT_TRIGGER_MODE = 18604,
+    FLOW = 18700,
+    ACT_FLOW = 18702,
+    COLLECTION_MODE = 18703,
+    NEEDLE_POSITION = 18705,
+    MAX_FILL = 18707,
+    ACT_MAX_FILL = 18709,
+    VOLUME_AUTORESET = 18710,
+    MAX_FILL_MODE = 18712,
+    NEEDLE_OFFSET_TOP = 18714,
+    NEEDLE_OFFSET_SURFACE = 18716,
+    VOLUME_SET = 18718,
+    VOLUME_ZERO = 18719,
+    VOLUME_QUERY = 18720,
+    RECOVERY = 18800,
+    RECOVERY_MODE_QUERY = 18802,
+    RECOVERY_MODE = 18803,
+    RECOVERY_POSITION = 18804,
+    RECOVERY_POSITION_QUERY = 18805,
+    RECOVERY_OVERFILL = 18806,
+    RECOVERY_OUT_OF_POSITIONS = 18808,
+    RINSE_PROGRAM = 18900,
+    ADDITIONAL_DELAY = 19087,
+    MSD_INSTALLED = 19089,
+    CLUSTER_TOPOLOGY = 19200,
+    ACT_CLUSTER_ACTIVE = 19202,
+    CLUSTER_ACTIVE = 19203,
+    SCHEME = 19303,
+    PREPARE_FIRST_POSITION = 19302,
+    FORBIDDEN_CLEARALL = 19305,
+    FORBIDDEN_ON = 19306,
+    FORBIDDEN_ADD = 19308,
+    FORBIDDEN_CLEAR = 19309,
+    RESERVED_ADD = 19310,
+    RESERVED_CLEAR = 19311,
+    RESERVED_CLEARALL = 19312,
+    RESERVED_ON = 19313,
+    END_RUN_DONE = 19315,
+    LOCK_TRAY = 19316,
+    ACT_POSITION = 19318,
+    FIRST_POSITION_LAST_ANALYSIS = 19319,
+    LAST_POSITION_LAST_ANALYSIS = 19320,
+    FIRST_POSITION_MODE = 19321,
+    FIRST_POSITION_MODE_QUERY = 19322,
+    FIRST_POSITION = 19323,
+    FIRST_POSITION_QUERY = 19324,
+    OVERFILL = 19325,
+    OUT_OF_POSITIONS_PREPARE = 19327,
+    OUT_OF_POSITIONS = 19329,
+};
+
+// The system variables that an analysis keeps as they are.
+const std::set<int32_t> NOT_DURING_ANALYSIS = {COLLECTION_MODE,   NEEDLE_POSITION,   VOLUME_AUTORESET,
+                                               NEEDLE_OFFSET_TOP, NEEDLE_OFFSET_SURFACE, RECOVERY,
+                                               RECOVERY_OVERFILL, RECOVERY_OUT_OF_POSITIONS, RINSE_PROGRAM,
+                                               MSD_INSTALLED,     CLUSTER_TOPOLOGY,  SCHEME,
+                                               RESERVED_ON};
+
+// The peak-detection parameter sets by their set tokens and by their actual-value queries; the ON
+// parameters of the external sources.
+constexpr int32_t PEAK_PARAMETER_TOKENS[] = {19007, 19011, 19015, 19019};
+constexpr int32_t ACT_PEAK_PARAMETER_TOKENS[] = {19010, 19014, 19018, 19022};
+bool isOnParameter(int32_t token)
+{
+    return (token >= 19026 && token <= 19038 && (token - 19026) % 4 == 0) ||
+           (token >= 19042 && token <= 19054 && (token - 19042) % 4 == 0);
+}
+
+// The set number 1 to 4 of the token in tokens, 0 for none.
+int32_t peakParameterSet(int32_t token, const int32_t (&tokens)[4] = PEAK_PARAMETER_TOKENS)
+{
+    for (int32_t n = 0; n < 4; ++n)
+        if (tokens[n] == token)
+            return n + 1;
+    return 0;
+}
+
+// The thousandths of a fixed-point argument.
+int64_t thousandths(TotabSignal& command, uint32_t index)
+{
+    return command.getFixedPoint(index, 0).getRaw64At(3);
+}
+
+void answer(TotabSignal& command, int32_t reply)
+{
+    command.setReplyCode(reply);
+    command.setAck(reply == FractionCollectionCommands::REPLY_DONE ? 1 : 0);
+}
+
+// The present leading integer arguments, at most count of them.
+int32_t integerArguments(TotabSignal& command, int32_t* values, int32_t count)
+{
+    int32_t present = 0;
+    while (present < count && command.hasArg(static_cast<uint32_t>(present)))
+    {
+        values[present] = command.getInt(static_cast<uint32_t>(present), 0);
+        ++present;
+    }
+    return present;
+}
+}  // namespace
+
+FractionCollectionCommands::FractionCollectionCommands(DeviceFractionCollection& device) : device(device) {}
+
+void FractionCollectionCommands::registerParameters(const char* ownerName)
+{
+    const auto& parameters = FractionCollectionCommandTable::parameters();
+    for (size_t i = 0; i < parameters.size(); ++i)
+        ParameterHandler::registerParameter(&parameters[i], ownerName, ownerName,
+                                            i < FractionCollectionCommandTable::TIME_TABLE_PARAMETERS, -1);
+}
+
+void FractionCollectionCommands::registerSyntax()
+{
+    for (const auto& list : FractionCollectionCommandTable::syntaxLists())
+        Parser::registerSyntaxList(static_cast<uint32_t>(list.size()), list.data());
+}
 
 void FractionCollectionCommands::handleTotab(TotabSignal* command)
 {
-    command->setReplyCode(REPLY_NOT_HANDLED);
+    TRACE_STREAM(totabScope, 1,
+                 "FractionCollectionCommands::handleTotab( runTime " << device.getDeviceRunTime()
+                                                                      << " ): " << command->getInstruction());
+    answer(*command, dispatchTotab(*command));
 }
 
 void FractionCollectionCommands::handleTTSig(TimePatternSig* pattern)
 {
-    pattern->setReplyCode(REPLY_NOT_HANDLED);
+    TRACE_STREAM(patternScope, 1, "FractionCollectionCommands::handleTTSig( runTime " << device.getDeviceRunTime()
+                                                                                      << " ): " << pattern->text());
+    int32_t reply = REPLY_NOT_HANDLED;
+    if (pattern->getToken() == TRIGGER_MODE)
+        reply = device.setFractionCollectionTRIGGER_MODE(*pattern);
+    answer(*pattern, reply);
 }
 
 void FractionCollectionCommands::handleVerify(VerifySig* verification)
 {
-    verification->getExamined()->setReplyCode(REPLY_NOT_HANDLED);
+    TotabSignal& examined = *verification->getExamined();
+    const bool timeTableEntry = verification->getFlag();
+    TRACE_STREAM(verifyScope, 1,
+                 "FractionCollectionCommands::handleVerify( " << (timeTableEntry ? "TTEntry" : "HOME val")
+                                                              << " ): " << examined.getInstruction());
+    int32_t reply = REPLY_NOT_HANDLED;
+    if (examined.getToken() == TRIGGER_MODE)
+        reply = device.verifyFractionCollectionTRIGGER_MODE(examined, timeTableEntry);
+    else if (peakParameterSet(examined.getToken()) != 0)
+        reply = PeakDetectorParamsComplete::verifyPeakDetectionParameters(examined);
+    else if (isOnParameter(examined.getToken()))
+        reply = REPLY_DONE;
+    answer(examined, reply);
+}
+
+int32_t FractionCollectionCommands::dispatchTotab(TotabSignal& command)
+{
+    if (NOT_DURING_ANALYSIS.count(command.getToken()) != 0 && device.isInAnalysis())
+        return REPLY_IN_ANALYSIS;
+    const int32_t reply = dispatchSetting(command);
+    return reply != REPLY_NOT_HANDLED ? reply : dispatchQuery(command);
+}
+
+int32_t FractionCollectionCommands::dispatchSetting(TotabSignal& command)
+{
+    DeviceFractionCollection& d = device;
+    int32_t values[ForbResvPosLists::ARGUMENT_COUNT] = {};
+    switch (command.getToken())
+    {
+    case ENABLE_METHOD: return d.setFractionCollectionENABLE_METHOD(command.getInt(0, 0));
+    case FLOW: d.getCollectorSettings().setFlow(command.getFixedPoint(0, 0).toDouble()); return REPLY_DONE;
+    case MAX_FILL: return d.setFractionCollectionMAXFILL(thousandths(command, 0));
+    case MAX_FILL_MODE: return d.setFractionCollectionMAXFILL_MODE(command.getInt(0, 0));
+    case COLLECTION_MODE: return d.setFractionCollectionCOLLECTIONMODE(command.getInt(0, 0));
+    case NEEDLE_POSITION: return d.setFractionCollectionNEEDLEPOSITION(command.getInt(0, 0));
+    case NEEDLE_OFFSET_TOP: return d.setFractionCollectionNEEDLEPOSITION_OFFSET_TOP(thousandths(command, 0));
+    case NEEDLE_OFFSET_SURFACE: return d.setFractionCollectionNEEDLEPOSITION_OFFSET_SURFACE(thousandths(command, 0));
+    case VOLUME_AUTORESET: return d.setFractionCollectionVOLUME_AUTORESET(command.getInt(0, 0));
+    case RECOVERY: return d.setFractionCollectionRECOVERY(command.getInt(0, 0));
+    case RECOVERY_MODE: return d.setFractionCollectionRECOVERY_MODE(command.getInt(0, 0));
+    case RECOVERY_OVERFILL: return d.setFractionCollectionRECOVERY_OVERFILL(command.getInt(0, 0));
+    case RECOVERY_OUT_OF_POSITIONS: return d.setFractionCollectionRECOVERY_OUTOFPOSITIONS(command.getInt(0, 0));
+    case RINSE_PROGRAM: return d.setFractionCollectionRINSE_PROGRAM(command.getInt(0, 0), command.getInt(1, 0));
+    case MSD_INSTALLED: return d.setFractionCollectionMSD_INSTALLED(command.getInt(0, 0));
+    case CLUSTER_TOPOLOGY: return d.getCluster().setTopology(command.getInt(0, 0));
+    case SCHEME: return d.setFractionCollectionScheme(command.getInt(0, 0));
+    case FORBIDDEN_ON: return d.setFractionCollectionFORBIDDEN_ON(command.getInt(0, 0));
+    case RESERVED_ON: return d.setFractionCollectionRESERVED_ON(command.getInt(0, 0));
+    case OUT_OF_POSITIONS: return d.setFractionCollectionOUTOFPOSITIONS(command.getInt(0, 0));
+    case OUT_OF_POSITIONS_PREPARE: return d.setFractionCollectionOUTOFPOSITIONS_PREPARE(command.getInt(0, 0));
+    case OVERFILL: d.getCollectorSettings().setOverfillMode(command.getInt(0, 0)); return REPLY_DONE;
+    case ADDITIONAL_DELAY: d.setAdditionalDelay(command.getFixedPoint(0, 0).toDouble()); return REPLY_DONE;
+    case FIRST_POSITION_MODE: return d.setFractionCollectionFIRSTPOSITION_MODE(command.getInt(0, 0));
+    case FIRST_POSITION: return d.setFractionCollectionFIRSTPOSITION(values, integerArguments(command, values, 5));
+    case RECOVERY_POSITION:
+        return d.setFractionCollectionRECOVERY_POSITION(values, integerArguments(command, values, 5));
+    case FORBIDDEN_ADD:
+    case RESERVED_ADD:
+        (void)integerArguments(command, values, ForbResvPosLists::ARGUMENT_COUNT);
+        return (command.getToken() == RESERVED_ADD ? d.getReservedLists() : d.getForbiddenLists())
+            .addFromArguments(values);
+    case FORBIDDEN_CLEAR: return d.clearForbiddenOrReservedList(false, command.getInt(0, 0));
+    case FORBIDDEN_CLEARALL: return d.clearForbiddenOrReservedList(false, 0);
+    case RESERVED_CLEAR: return d.clearForbiddenOrReservedList(true, command.getInt(0, 0));
+    case RESERVED_CLEARALL: return d.clearForbiddenOrReservedList(true, 0);
+    case VOLUME_SET:
+        (void)integerArguments(command, values, 5);
+        return d.doFractionCollectionVOLUME_SET(values, command.getFixedPoint(5, 0).toDouble());
+    case VOLUME_ZERO: return d.doFractionCollectionVOLUME_ZERO(values, integerArguments(command, values, 5));
+    case PREPARE_FIRST_POSITION: return d.doFractionCollectionPrepareFirstPosition(command);
+    case END_RUN_DONE: return d.doFractionCollectionENDRUN_DONE(command);
+    case LOCK_TRAY:
+        (void)d.unlockLockTrays(command.getInt(3, 0), command.getInt(0, 0), command.getInt(1, 0), command.getInt(2, 0));
+        return REPLY_DONE;
+    case CLUSTER_ACTIVE: return d.getCluster().requestActiveClusterMember(command.getInt(0, 0));
+    default: return REPLY_NOT_HANDLED;
+    }
+}
+
+int32_t FractionCollectionCommands::dispatchQuery(TotabSignal& command)
+{
+    DeviceFractionCollection& d = device;
+    switch (command.getToken())
+    {
+    case ACT_TRIGGER_MODE: d.queryActualTriggerMode(command); return REPLY_DONE;
+    case ACT_FLOW: command.setFloat(static_cast<float>(d.getFlow()), 0, 0); return REPLY_DONE;
+    case ACT_MAX_FILL:
+        command.setFloat(static_cast<float>(d.getCollectorSettings().getMaxFill() / 1000.0), 0, 0);
+        return REPLY_DONE;
+    case RECOVERY_MODE_QUERY: command.setInt(d.getRecoveryMode(), 0, 0); return REPLY_DONE;
+    case ACT_CLUSTER_ACTIVE: command.setInt(d.getCluster().getActiveClusterMemberCode(), 0, 0); return REPLY_DONE;
+    case FIRST_POSITION_MODE_QUERY: command.setInt(d.getFirstPositionMode(), 0, 0); return REPLY_DONE;
+    case ACT_POSITION: d.writeExternalPosition(command, d.getCurrentPosition()); return REPLY_DONE;
+    case FIRST_POSITION_QUERY: d.writeExternalPosition(command, d.getUserFirstPosition()); return REPLY_DONE;
+    case FIRST_POSITION_LAST_ANALYSIS: d.writeExternalPosition(command, d.getFPLAPosition()); return REPLY_DONE;
+    case LAST_POSITION_LAST_ANALYSIS: d.writeExternalPosition(command, d.getLPLAPosition()); return REPLY_DONE;
+    case RECOVERY_POSITION_QUERY:
+        d.writeExternalPosition(command, d.getRecoveryFirstPosition());
+        return REPLY_DONE;
+    case VOLUME_QUERY: return d.queryFractionCollectionVOLUME(command);
+    default: break;
+    }
+    if (const int32_t set = peakParameterSet(command.getToken(), ACT_PEAK_PARAMETER_TOKENS); set != 0)
+    {
+        d.getPeakDetectorParams(set).writeParameters(command);
+        return REPLY_DONE;
+    }
+    return REPLY_NOT_HANDLED;
 }

@@ -167,6 +167,7 @@ void FractionCollectionProcess::DefaultInitHandler(InitSignal* signal)
     {
     case 1:
         device->initPhase1(signal);
+        FractionCollectionCommands::registerParameters(NAME);
         remoteClientAdminPid = signal->getPid("RemoteClientAdminProcess", true);
         break;
     case 2:
@@ -182,6 +183,8 @@ void FractionCollectionProcess::DefaultInitHandler(InitSignal* signal)
             OSUtil::Send(new RunTimerStopTimeSignal(), runTimer);
         }
         device->initPhase2(signal, TIME_BASE_MS);
+        device->registerListKeywords(GetPid());
+        FractionCollectionCommands::registerSyntax();
         break;
     }
     case 5:
@@ -301,11 +304,39 @@ bool FractionCollectionProcess::routeRunTimer(SigBase* signal)
                            : is<RunTimerRunStartSignal>(signal)     ? "RunStart"
                                                                     : "RunStop";
         TRACE_STREAM(processScope, 1, "FractionCollectionProcess::" << what << "(): " << notification->GetTime());
+        if (is<RunTimerAnalysisStartSignal>(signal))
+            device->processRunTimerAnalysisStartSignal(notification->GetTime(), notification->getAnalysisId());
+        else if (is<RunTimerAnalysisStopSignal>(signal))
+            device->processRunTimerAnalysisStopSignal();
+        else if (is<RunTimerRunStartSignal>(signal))
+            device->processRunTimerRunStartSignal(notification->GetTime(), notification->getRunId());
+        else
+            device->processRunTimerRunStopSignal(notification->GetTime());
         notification->Finalize();
         return true;
     }
+    if (auto* stopTime = signalCast<RunTimerStopTimeSignal>(signal))
+        device->processRunTimerStopTimeSignal(stopTime->getStopTime());
+    if (auto* notification = signalCast<RepetitiveNotificationSignal>(signal))
+        device->processRepetitiveNotification(notification->getId(), notification->getTimeMark(),
+                                              notification->getVolumeMark());
+    else if (auto* stop = signalCast<RepetitiveNotificationStopSignal>(signal))
+        device->processRepetitiveNotificationStopSig(stop->getId());
+    else if (is<RepetitiveNotificationStartSignal>(signal))
+        TRACE_STREAM(processScope, 1, "DeviceFractionCollection::processRepetitiveNotificationStartSig()");
+    if (is<RepetitiveNotificationSignal>(signal) || is<RepetitiveNotificationStopSignal>(signal) ||
+        is<RepetitiveNotificationStartSignal>(signal))
+    {
+        signal->free();
+        return true;
+    }
     if (auto* stamp = signalCast<RawDataTimeStampSignal>(signal))
+    {
         device->takeRawDataTimeStamp(*stamp);
+        device->closeFractionDataFile(device->getRawDataRunId(), nullptr);
+    }
+    if (auto* boundary = signalCast<RawDataStartStopSignal>(signal))
+        device->processRawDataStartStopSignal(boundary->TakeTimeStamp());
     if (is<RunTimerStopTimeSignal>(signal) || is<RawDataStartStopSignal>(signal) || is<RawDataTimeStampSignal>(signal))
     {
         signal->free();
@@ -318,6 +349,7 @@ bool FractionCollectionProcess::routeCommand(SigBase* signal)
 {
     if (auto* list = signalCast<ListSignal>(signal))
     {
+        (void)device->handleListSignal(*list);
         list->returnToRequester();
         return true;
     }
@@ -497,8 +529,7 @@ bool FractionCollectionProcess::routeServer(SigBase* signal)
 bool FractionCollectionProcess::routeLaterFamilies(SigBase* signal)
 {
     // Signals whose handling by the device comes with its later families: traced and freed.
-    if (!is<RepetitiveNotificationStartSignal>(signal) && !is<RepetitiveNotificationStopSignal>(signal) &&
-        !is<RepetitiveNotificationSignal>(signal) && !is<DisconnectSig>(signal) && !is<PeakDetEventSig>(signal) &&
+    if (!is<DisconnectSig>(signal) && !is<PeakDetEventSig>(signal) &&
         !is<PeakDet_2EventSig>(signal) && !is<RemoteActFlowEventWrapperSig>(signal) &&
         !is<FCClusterRinseNeedleProcedureSig>(signal))
         return false;

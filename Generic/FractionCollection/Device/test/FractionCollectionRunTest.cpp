@@ -1,0 +1,311 @@
+#include "DeviceFractionCollection.h"
+#include "FractionDataConfigSig.h"
+#include "FractionDataRecord.h"
+#include "FractionTrigger.h"
+#include "RawDataEndSignal.h"
+#include "RawDataTimeStamp.h"
+#include "InitSignal.h"
+#include "OSUtilProcessInfo.h"
+#include "RemoteBrokerHarness.h"
+#include "RepetitiveNotificationSignals.h"
+#include "SyncSignal.h"
+#include "TotabSignal.h"
+#include "TriggerModeComplete.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// The run lifecycle of the fraction-collection device and the repetitions of its slicing trigger modes:
+// a device on the test's thread whose repetitive-notification administration keeps what it is sent.
+namespace
+{
+constexpr int32_t NORMAL = FractionCollectionPosition::NORMAL_POS;
+
+struct Collector
+{
+    Collector()
+    {
+        InitSignal init(OSUtil::GetCurrentBlock(), 1);
+        init.setPid("RepetitiveNotificationAdminProcess", admin.pid());
+        device.initPhase1(&init);
+        device.getCluster().registerCluster(-1);
+    }
+
+    // The types of the triggers waiting, in due order.
+    std::vector<int32_t> triggerTypes()
+    {
+        std::vector<FractionTrigger*> taken;
+        std::vector<int32_t> types;
+        while (FractionTrigger* trigger = device.getExecuteTriggers().popTrigger())
+        {
+            types.push_back(trigger->getTrigType());
+            taken.push_back(trigger);
+        }
+        for (FractionTrigger* trigger : taken)
+            device.getExecuteTriggers().pushTrigger(trigger);
+        return types;
+    }
+    void push(int32_t type, double due = 0.0)
+    {
+        device.getExecuteTriggers().pushTrigger(new FractionTrigger(type, due, 0.0, 0.0, 0, 0.0, false));
+    }
+    // Makes the current set slice from out of a run into a run.
+    void applyInRun(int32_t mode, double timeSlice, int32_t fractions = 1)
+    {
+        TriggerModeComplete& current = device.getCurrentTriggerMode();
+        current.mode = mode;
+        current.timeSlice = timeSlice;
+        current.numberOfFractions = fractions;
+        device.setInRun(true);
+        device.processTriggerMode(0.0);
+    }
+
+    KeepingPeer admin{"RepetitiveNotificationAdminProcess"};
+    DeviceFractionCollection device;
+};
+
+std::atomic<int32_t> syncTarget{0};
+int32_t ResolveToTarget(SyncSignal&)
+{
+    return syncTarget.load();
+}
+
+TotabSignal* CommandWithSync(int32_t token, int32_t syncNumber)
+{
+    auto* command = new TotabSignal(token);
+    command->setSyncSignal(new SyncSignal(true, syncNumber, 0));
+    return command;
+}
+}  // namespace
+
+TEST(FractionCollectionRunTest, AStopWithoutAStartOnlyMeasuresTheRun)
+{
+    Collector collector;
+    collector.device.processRunTimerRunStopSignal(12.5);
+    EXPECT_DOUBLE_EQ(12.5, collector.device.getLastRunLength());
+    EXPECT_TRUE(collector.triggerTypes().empty());
+    collector.device.processRunTimerStopTimeSignal(12345);
+    EXPECT_DOUBLE_EQ(123.45, collector.device.getStopTime());
+}
+
+TEST(FractionCollectionRunTest, AStartDuringAnAnalysisKeepsTheTriggersAndAStopKeepsOnlyItsOwn)
+{
+    Collector collector;
+    DeviceFractionCollection& device = collector.device;
+    device.processRunTimerAnalysisStartSignal(1.0, 7);
+    EXPECT_TRUE(device.isInAnalysis());
+    collector.push(FractionTrigger::TRIG_TYPE_MAN_BOF, 5.0);
+    device.processRunTimerRunStartSignal(2.0, 3);
+    std::vector<int32_t> types = collector.triggerTypes();
+    EXPECT_NE(types.end(), std::find(types.begin(), types.end(), FractionTrigger::TRIG_TYPE_MAN_BOF));
+    EXPECT_NE(types.end(), std::find(types.begin(), types.end(), FractionTrigger::TRIG_TYPE_START_RUN));
+
+    // At the stop the run's and the analysis's own triggers stay, a time slice goes.
+    collector.push(FractionTrigger::TRIG_TYPE_END_ANALYSIS, 50.0);
+    collector.push(FractionTrigger::TRIG_TYPE_TIME_NEXT, 60.0);
+    device.processRunTimerRunStopSignal(10.0);
+    EXPECT_DOUBLE_EQ(8.0, device.getLastRunLength());
+    types = collector.triggerTypes();
+    EXPECT_EQ(types.end(), std::find(types.begin(), types.end(), FractionTrigger::TRIG_TYPE_TIME_NEXT));
+    EXPECT_EQ(types.end(), std::find(types.begin(), types.end(), FractionTrigger::TRIG_TYPE_MAN_BOF));
+    EXPECT_NE(types.end(), std::find(types.begin(), types.end(), FractionTrigger::TRIG_TYPE_END_ANALYSIS));
+    EXPECT_NE(types.end(), std::find(types.begin(), types.end(), FractionTrigger::TRIG_TYPE_STOP_RUN));
+
+    // A start without an analysis clears the map.
+    device.processRunTimerAnalysisStopSignal();
+    EXPECT_EQ(2, device.getFirstPositionMode());
+    collector.push(FractionTrigger::TRIG_TYPE_MAN_BOF, 5.0);
+    device.processRunTimerRunStartSignal(20.0, 4);
+    types = collector.triggerTypes();
+    EXPECT_EQ(types.end(), std::find(types.begin(), types.end(), FractionTrigger::TRIG_TYPE_MAN_BOF));
+}
+
+TEST(FractionCollectionRunTest, TheEndOfRunIsAnsweredAtHomeAndAReplacedRequestIsAnsweredAtOnce)
+{
+    Collector collector;
+    DeviceFractionCollection& device = collector.device;
+    KeepingPeer sequencer("SyncManager");
+    syncTarget = sequencer.pid();
+    SyncSignal::setSyncResolver(&ResolveToTarget);
+
+    // At home the command answers at once and keeps nothing.
+    device.setCurrentPosition(device.getPositions().specialPosition(FractionCollectionPosition::HOME_POS));
+    std::unique_ptr<TotabSignal> atHome(CommandWithSync(19315, 11));
+    EXPECT_EQ(0, device.doFractionCollectionENDRUN_DONE(*atHome));
+    EXPECT_FALSE(device.isEndRunDonePending());
+
+    // Elsewhere it waits; a second request takes its place and the first one is answered.
+    device.setCurrentPosition(FractionCollectionPosition(1, 1, 1, 1, 1, NORMAL));
+    std::unique_ptr<TotabSignal> first(CommandWithSync(19315, 12));
+    std::unique_ptr<TotabSignal> second(CommandWithSync(19315, 13));
+    EXPECT_EQ(0, device.doFractionCollectionENDRUN_DONE(*first));
+    EXPECT_TRUE(device.isEndRunDonePending());
+    EXPECT_EQ(0, device.doFractionCollectionENDRUN_DONE(*second));
+    SyncSignal* answered = sequencer.waitFor<SyncSignal>();
+    ASSERT_NE(nullptr, answered);
+    EXPECT_EQ(12, answered->getSyncNumber());
+    EXPECT_TRUE(device.isEndRunDonePending());
+    SyncSignal::setSyncResolver(nullptr);
+}
+
+TEST(FractionCollectionRunTest, TheNumberOfFractionsSliceComesFromTheStopTimeAndIsAtLeastOneSecond)
+{
+    const struct
+    {
+        uint32_t stopHundredths;
+        int32_t fractions;
+        double slice;  // 0: no repetition
+    } cases[] = {{60000, 10, 60.0}, {60000, 10000, 1.0}, {0, 10, 0.0}};
+    for (const auto& each : cases)
+    {
+        Collector collector;
+        collector.device.processRunTimerStopTimeSignal(each.stopHundredths);
+        collector.applyInRun(2, 6.0, each.fractions);
+        // The first fraction begins at once in every case.
+        EXPECT_EQ(std::vector<int32_t>{FractionTrigger::TRIG_TYPE_NOF_NEXT}, collector.triggerTypes());
+        if (each.slice == 0.0)
+        {
+            EXPECT_EQ(0u, collector.device.repetitionCount());
+            continue;
+        }
+        auto* start = collector.admin.waitFor<RepetitiveNotificationStartSignal>();
+        ASSERT_NE(nullptr, start) << each.fractions;
+        EXPECT_DOUBLE_EQ(each.slice, start->getTimeSlice());
+        EXPECT_EQ(1, start->getMode());
+    }
+}
+
+TEST(FractionCollectionRunTest, AChangedSliceReplacesTheRepetitionAndTheRunsEndStopsItSilently)
+{
+    Collector collector;
+    DeviceFractionCollection& device = collector.device;
+    collector.applyInRun(1, 6.0);
+    auto* first = collector.admin.waitFor<RepetitiveNotificationStartSignal>();
+    ASSERT_NE(nullptr, first);
+    const int32_t firstId = first->getId();
+    EXPECT_EQ(0x1000001, firstId);
+
+    // The same slice again needs no processing; another one does, and replaces the repetition.
+    device.getCurrentTriggerMode().timeSlice = 6.0;
+    EXPECT_FALSE(device.isProcessingNecessaryDueToChangeOfTriggerMode());
+    device.getCurrentTriggerMode().timeSlice = 10.0;
+    EXPECT_TRUE(device.isProcessingNecessaryDueToChangeOfTriggerMode());
+    device.processTriggerMode(5.0);
+    auto* stop = collector.admin.waitFor<RepetitiveNotificationStopSignal>();
+    ASSERT_NE(nullptr, stop);
+    EXPECT_EQ(firstId, stop->getId());
+    auto* second = collector.admin.waitFor<RepetitiveNotificationStartSignal>(1);
+    ASSERT_NE(nullptr, second);
+    EXPECT_DOUBLE_EQ(10.0, second->getTimeSlice());
+    EXPECT_EQ(second->getId(), device.getRunningRepetitionId());
+
+    // A notification of the stopped repetition makes no trigger; one of the running one does.
+    const size_t waiting = device.getExecuteTriggers().size();
+    device.processRepetitiveNotification(firstId, 6.0, 0.0);
+    device.processRepetitiveNotification(0x1000099, 6.0, 0.0);
+    EXPECT_EQ(waiting, device.getExecuteTriggers().size());
+    device.processRepetitiveNotification(second->getId(), 15.0, 0.0);
+    EXPECT_EQ(waiting + 1, device.getExecuteTriggers().size());
+    device.processRepetitiveNotificationStopSig(firstId);
+    EXPECT_EQ(1u, device.repetitionCount());
+
+    // The run's end stops the running repetition without an AEQUI_OFF trigger.
+    device.setInRun(false);
+    device.getCompleteTriggerMode().inRun = false;
+    device.processTriggerMode(20.0);
+    auto* stopped = collector.admin.waitFor<RepetitiveNotificationStopSignal>(1);
+    ASSERT_NE(nullptr, stopped);
+    EXPECT_EQ(second->getId(), stopped->getId());
+    EXPECT_EQ(0x1000000, device.getRunningRepetitionId());
+}
+
+TEST(FractionCollectionRunTest, WithoutAPeakTheProcessingTableAnswersRowByRow)
+{
+    const struct
+    {
+        int32_t previous;
+        int32_t next;
+        bool same;
+        bool necessary;
+    } cases[] = {
+        {1, 1, true, false}, {1, 1, false, true}, {1, 5, true, false}, {2, 2, true, false}, {2, 2, false, true},
+        {3, 3, true, false}, {3, 6, true, false}, {4, 4, false, false}, {4, 5, true, true}, {4, 7, true, false},
+        {5, 1, true, false}, {5, 4, true, true}, {5, 5, true, false}, {6, 3, true, false}, {6, 6, false, true},
+        {7, 4, true, false}, {7, 7, false, false}, {8, 6, false, false}, {0, 0, true, true}, {9, 9, true, true},
+        {10, 10, true, true}, {1, 3, true, true},
+    };
+    for (const auto& each : cases)
+    {
+        Collector collector;
+        TriggerModeComplete& previous = collector.device.getPreviousTriggerMode();
+        TriggerModeComplete& current = collector.device.getCurrentTriggerMode();
+        previous.mode = each.previous;
+        current.mode = each.next;
+        current.timeSlice = each.same ? previous.timeSlice : previous.timeSlice + 1.0;
+        current.volumeSlice = each.same ? previous.volumeSlice : previous.volumeSlice + 1.0;
+        current.numberOfFractions = each.same ? previous.numberOfFractions : previous.numberOfFractions + 1;
+        EXPECT_EQ(each.necessary, collector.device.isProcessingNecessaryDueToChangeOfTriggerMode())
+            << each.previous << " -> " << each.next << (each.same ? " same" : " changed");
+    }
+}
+
+TEST(FractionCollectionRunTest, RepetitionIdsKeepTheirHighByteAndStartAgainAtOneAfterTheLast)
+{
+    DeviceFractionCollection device;
+    int32_t id = 0x1000000;
+    device.nextRepetitionId(id);
+    EXPECT_EQ(0x1000001, id);
+    for (int32_t n = 2; n < 0xFFFFFF; ++n)
+        device.nextRepetitionId(id);
+    EXPECT_EQ(0x1FFFFFE, id);
+    device.nextRepetitionId(id);
+    EXPECT_EQ(0x1FFFFFF, id);
+    device.nextRepetitionId(id);
+    EXPECT_EQ(0x1000001, id);
+}
+
+TEST(FractionCollectionRunTest, TheRunsFractionDataEndsOnlyOnceItsLastRecordIsWritten)
+{
+    FractionDataRecord::removeBlockInfo();
+    KeepingPeer manager("RawDataManagerProcess");
+    KeepingPeer timer("RawDataTimerProcess");
+    DeviceFractionCollection device;
+    InitSignal init(OSUtil::GetCurrentBlock(), 1);
+    init.setPid("RawDataManagerProcess", manager.pid());
+    init.setPid("RawDataTimerProcess", timer.pid());
+    device.initPhase1(&init);
+    FractionDataConfigSig configuration(300);
+    device.handleFractionDataConfig(&configuration);
+    const auto stamp = [](int64_t ticks, uint32_t run) {
+        auto made = std::make_unique<RawDataTimeStamp>();
+        made->SetTicks(ticks);
+        made->SetRunId(run);
+        return made;
+    };
+    // An open record (no end yet) holds the end of its run's data back.
+    device.insertFractionRecord(std::make_unique<FractionDataRecord>(
+        7, 3, 0, 1, 1, 1, 1, 1, 1, 0, 1, "PeakDet1", FractionDataRecord::RunTimePoint{1.0, 1.0, 0.0}, 600.0, 300,
+        manager.pid(), timer.pid(), nullptr));
+    device.processRawDataStartStopSignal(stamp(100, 5));
+    EXPECT_EQ(5, device.getRawDataRunId());
+    EXPECT_EQ(1, device.incompleteFractionRecords());
+    EXPECT_TRUE(timer.all<RawDataEndSignal>().empty());
+
+    // Without records the ends of both fraction sources go to the timer, to be forwarded to the manager.
+    DeviceFractionCollection empty;
+    empty.initPhase1(&init);
+    empty.handleFractionDataConfig(&configuration);
+    empty.processRawDataStartStopSignal(stamp(200, 6));
+    RawDataEndSignal* data = timer.waitFor<RawDataEndSignal>(0);
+    RawDataEndSignal* events = timer.waitFor<RawDataEndSignal>(1);
+    ASSERT_NE(nullptr, data);
+    ASSERT_NE(nullptr, events);
+    EXPECT_EQ(300, data->GetSourceNumber());
+    EXPECT_EQ(301, events->GetSourceNumber());
+    EXPECT_EQ(6, data->GetValue());
+    EXPECT_EQ(manager.pid(), events->GetForwardPid());
+    FractionDataRecord::removeBlockInfo();
+}
