@@ -207,8 +207,7 @@ TEST(PelkoHostFractionCollectionTest, TheSequencerListsAreDefinedAndThePeakInput
     HostController controller(host);
     Listings listings(controller);
     ASSERT_TRUE(listings.Opened()) << host.Program().ErrorOutput();
-    // The lists' own elements; the instructions they send join them once the parser knows the fraction
-    // collection's commands.
+    // The lists' elements, the instructions they send to the fraction collection among them.
     const std::map<std::string, std::string> lists = {
         {"-42", "cosy:trc -42,'>> G_FRACCOL_PREPARE';"},
         {"-43", "cosy:trc -43,'>> G_FRACCOL_POST_RUN';cosy:trc -43,'<< G_FRACCOL_POST_RUN';"},
@@ -218,7 +217,8 @@ TEST(PelkoHostFractionCollectionTest, TheSequencerListsAreDefinedAndThePeakInput
         {"-52", "cosy:clr -52,43000;cosy:clr -52,43001;cosy:clr -52,43002;cosy:clr -52,43003;cosy:clr -52,43004;"
                 "cosy:clr -52,43005;cosy:clr -52,43006;cosy:clr -52,43007;cosy:call -52,-152;"},
         {"-152", "cosy:sync -152,43000,43001,43002,43003,43004,43005,43006,43007,0;cosy:if -152,43000;"
-                 "cosy:clr -152,43000;cosy:else -152;cosy:if -152,43001;cosy:clr -152,43001;cosy:fi -152;cosy:fi -152;"},
+                 "cosy:iseq -152,'fraccol:qtn:peaktrigger 1,0';cosy:clr -152,43000;cosy:else -152;cosy:if -152,43001;"
+                 "cosy:iseq -152,'fraccol:qtn:peaktrigger 1,1';cosy:clr -152,43001;"},
     };
     for (const auto& [number, part] : lists)
     {

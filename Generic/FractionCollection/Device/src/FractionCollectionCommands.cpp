@@ -91,6 +91,16 @@ bool isOnParameter(int32_t token)
            (token >= 19042 && token <= 19054 && (token - 19042) % 4 == 0);
 }
 
+// Whether the token sets one of the collection's parameters (the set row of its description).
+bool isParameterSetting(int32_t token)
+{
+    for (const ParameterDescription& description : FractionCollectionCommandTable::parameters())
+        for (uint32_t row = 0; row < description.rowCount; ++row)
+            if (description.rows[row].role == ParameterDescription::ROLE_SET && description.rows[row].token == token)
+                return true;
+    return false;
+}
+
 // The set number 1 to 4 of the token in tokens, 0 for none.
 int32_t peakParameterSet(int32_t token, const int32_t (&tokens)[4] = PEAK_PARAMETER_TOKENS)
 {
@@ -180,8 +190,18 @@ int32_t FractionCollectionCommands::dispatchTotab(TotabSignal& command)
 {
     if (NOT_DURING_ANALYSIS.count(command.getToken()) != 0 && device.isInAnalysis())
         return REPLY_IN_ANALYSIS;
-    const int32_t reply = dispatchSetting(command);
-    return reply != REPLY_NOT_HANDLED ? reply : dispatchQuery(command);
+    int32_t reply = dispatchSetting(command);
+    if (reply == REPLY_NOT_HANDLED)
+        reply = dispatchQuery(command);
+    // A parameter whose effect the device does not have yet (the external trigger sources, the rinse) is
+    // taken, so that the parameter handler keeps its value and a method that holds it loads again.
+    if (reply == REPLY_NOT_HANDLED && isParameterSetting(command.getToken()))
+    {
+        TRACE_STREAM(totabScope, 1,
+                     "FractionCollectionCommands: parameter kept, not applied: " << command.getInstruction());
+        reply = REPLY_DONE;
+    }
+    return reply;
 }
 
 int32_t FractionCollectionCommands::dispatchSetting(TotabSignal& command)
