@@ -1,5 +1,6 @@
 #include "TorvilanMain.h"
 
+#include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
 #include "OSUtil.h"
 #include "OSUtilBlock.h"
@@ -35,6 +36,8 @@ public:
 
 TEST(TorvilanMainTest, ThePumpsTagNeedsACoreRevisionOf00102OrLaterAndATooShortTextNamesNone)
 {
+    // The version information writes its file below a root of the test's own.
+    const FileSystemTestRoot root;
     const struct
     {
         const char* text;
