@@ -1,10 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <set>
+#include <memory>
 
 #include "CanSlaveSimulatorBase.h"
+
+class SimulatedSlaveADC;
 
 // The driver electronics of the solvent and valve module: answers the application messages of the
 // diagnostic converter (group 6), the solvent selection valve (128), the purge pump (129) and the two
@@ -16,7 +17,6 @@
 class TorvilanSimulator : public CanSlaveSimulatorBase
 {
 public:
-    static constexpr uint8_t GROUP_ADC = 6;
     static constexpr uint8_t GROUP_SSV = 128;
     static constexpr uint8_t GROUP_PUMP = 129;
     static constexpr uint8_t GROUP_VALVE1 = 130;
@@ -24,7 +24,6 @@ public:
     static constexpr uint8_t GROUP_LIGHT = 132;
     static constexpr uint32_t PUMP_INIT_MS = 3000;
     static constexpr int64_t PUMP_MOVE_FACTOR = 30000000;
-    static constexpr uint8_t CHANNEL_COUNT = 32;
 
     TorvilanSimulator();
     ~TorvilanSimulator() override;
@@ -32,11 +31,9 @@ public:
     void handleMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length) override;
 
 private:
-    void adcMessage(uint8_t command, const uint8_t* data, uint8_t length);
     void ssvMessage(uint8_t command, const uint8_t* data, uint8_t length);
     void pumpMessage(uint8_t command, const uint8_t* data, uint8_t length);
     void valveMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length);
 
-    std::set<uint8_t> selectedChannels;
-    std::array<uint16_t, CHANNEL_COUNT> channelValues{};
+    std::unique_ptr<SimulatedSlaveADC> adc;
 };

@@ -1,5 +1,6 @@
 #include "TorvilanSimulator.h"
 
+#include "SimulatedSlaveADC.h"
 #include "TraceForced.h"
 
 #include <algorithm>
@@ -8,8 +9,8 @@
 
 namespace
 {
-constexpr uint8_t ADC_SELECT = 0;
-constexpr uint8_t ADC_READ = 1;
+// The converter's fixed readings of its channels 2, 3 and 5; the others read 0.
+const std::array<uint16_t, SimulatedSlaveADC::READING_COUNT> ADC_READINGS = {0, 0, 32000, 4000, 0, 27500};
 constexpr uint8_t SSV_LENGTH = 3;
 constexpr uint8_t SSV_PRESENT_BYTE = 2;
 constexpr uint8_t PUMP_INIT = 0;
@@ -38,25 +39,16 @@ bool lengthIs(uint8_t length, uint8_t required)
 }
 }  // namespace
 
-TorvilanSimulator::TorvilanSimulator()
-{
-    channelValues[0] = 0;
-    channelValues[2] = 32000;
-    channelValues[3] = 4000;
-    channelValues[5] = 27500;
-}
+TorvilanSimulator::TorvilanSimulator() : adc(std::make_unique<SimulatedSlaveADC>(ADC_READINGS)) {}
 
-TorvilanSimulator::~TorvilanSimulator()
-{
-    selectedChannels.clear();
-}
+TorvilanSimulator::~TorvilanSimulator() = default;
 
 void TorvilanSimulator::handleMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length)
 {
     switch (group)
     {
-    case GROUP_ADC:
-        adcMessage(command, data, length);
+    case SimulatedSlaveADC::GROUP:
+        adc->handleMessage(*this, command, data, length);
         break;
     case GROUP_SSV:
         ssvMessage(command, data, length);
@@ -70,31 +62,6 @@ void TorvilanSimulator::handleMessage(uint8_t group, uint8_t command, const uint
         break;
     default:
         break;
-    }
-}
-
-void TorvilanSimulator::adcMessage(uint8_t command, const uint8_t* data, uint8_t length)
-{
-    if (command == ADC_SELECT)
-    {
-        if (!lengthIs(length, 4))
-            return;
-        const uint32_t mask = (static_cast<uint32_t>(data[0]) << 24) | (static_cast<uint32_t>(data[1]) << 16) |
-                              (static_cast<uint32_t>(data[2]) << 8) | data[3];
-        for (uint8_t channel = 0; channel < CHANNEL_COUNT; ++channel)
-            if ((mask >> channel) & 1u)
-                selectedChannels.insert(channel);
-        (void)sendMessage(GROUP_ADC, ADC_SELECT, data, length);
-    }
-    else if (command == ADC_READ)
-    {
-        std::vector<uint8_t> reply;
-        for (const uint8_t channel : selectedChannels)
-        {
-            reply.push_back(static_cast<uint8_t>(channelValues[channel] >> 8));
-            reply.push_back(static_cast<uint8_t>(channelValues[channel] & 0xFF));
-        }
-        (void)sendMessage(GROUP_ADC, ADC_READ, reply.data(), static_cast<uint8_t>(reply.size()));
     }
 }
 

@@ -1,25 +1,23 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <set>
+#include <memory>
 
 #include "CanSlaveSimulatorBase.h"
 
+class SimulatedSlaveADC;
+
 // The electronics of the universal valve: answers the messages of the diagnostic converter (group 6),
 // of the rotary valve's drive (130) and the ready poll (131) in place of the hardware. Multi-byte fields
-// are big-endian. The converter's readings never change; a selected channel past its 16 readings
-// reads 0.
+// are big-endian. The converter's readings never change.
 //
 // Made by the host's main in INIT phase 2 and handed to the block's CanSlaveSimulator, on whose thread
 // alone it runs.
 class UniversalValveSimulator : public CanSlaveSimulatorBase
 {
 public:
-    static constexpr uint8_t GROUP_ADC = 6;
     static constexpr uint8_t GROUP_VALVE = 130;
     static constexpr uint8_t GROUP_READY = 131;
-    static constexpr uint8_t READING_COUNT = 16;
 
     UniversalValveSimulator();
     ~UniversalValveSimulator() override;
@@ -27,10 +25,8 @@ public:
     void handleMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length) override;
 
 private:
-    void adcMessage(uint8_t command, const uint8_t* data, uint8_t length);
     void valveMessage(uint8_t command, const uint8_t* data, uint8_t length);
     void readyMessage(uint8_t command, uint8_t length);
 
-    std::set<uint8_t> selectedChannels;
-    std::array<uint16_t, READING_COUNT> readings{};
+    std::unique_ptr<SimulatedSlaveADC> adc;
 };

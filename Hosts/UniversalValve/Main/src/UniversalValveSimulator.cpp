@@ -1,5 +1,6 @@
 #include "UniversalValveSimulator.h"
 
+#include "SimulatedSlaveADC.h"
 #include "TraceForced.h"
 
 #include <cstring>
@@ -7,8 +8,8 @@
 
 namespace
 {
-constexpr uint8_t ADC_SELECT = 0;
-constexpr uint8_t ADC_READ = 1;
+// The converter's fixed readings of its channels 2 and 3; the others read 0.
+const std::array<uint16_t, SimulatedSlaveADC::READING_COUNT> ADC_READINGS = {0, 0, 35390, 4000};
 constexpr uint8_t VALVE_SWITCH_STATE = 2;
 constexpr uint8_t VALVE_RESET = 3;
 constexpr uint8_t VALVE_QUERY = 4;
@@ -16,8 +17,6 @@ constexpr uint8_t VALVE_GEOMETRY = 5;
 constexpr uint8_t VALVE_LENGTH = 8;
 constexpr uint8_t SWITCH_STATE_LENGTH = 2;
 constexpr uint8_t READY_QUERY = 0;
-constexpr uint8_t MASK_LENGTH = 4;
-constexpr uint8_t CHANNEL_BITS = 32;
 
 // A message of the wrong length comes from the bus: it is traced and dropped, the program goes on.
 bool lengthIs(uint8_t length, uint8_t required)
@@ -29,11 +28,7 @@ bool lengthIs(uint8_t length, uint8_t required)
 }
 }  // namespace
 
-UniversalValveSimulator::UniversalValveSimulator()
-{
-    readings[2] = 35390;
-    readings[3] = 4000;
-}
+UniversalValveSimulator::UniversalValveSimulator() : adc(std::make_unique<SimulatedSlaveADC>(ADC_READINGS)) {}
 
 UniversalValveSimulator::~UniversalValveSimulator() = default;
 
@@ -41,8 +36,8 @@ void UniversalValveSimulator::handleMessage(uint8_t group, uint8_t command, cons
 {
     switch (group)
     {
-    case GROUP_ADC:
-        adcMessage(command, data, length);
+    case SimulatedSlaveADC::GROUP:
+        adc->handleMessage(*this, command, data, length);
         break;
     case GROUP_VALVE:
         valveMessage(command, data, length);
@@ -52,34 +47,6 @@ void UniversalValveSimulator::handleMessage(uint8_t group, uint8_t command, cons
         break;
     default:
         break;
-    }
-}
-
-void UniversalValveSimulator::adcMessage(uint8_t command, const uint8_t* data, uint8_t length)
-{
-    if (command == ADC_SELECT)
-    {
-        // A mask shorter than its four bytes selects nothing.
-        if (length >= MASK_LENGTH)
-        {
-            const uint32_t mask = (static_cast<uint32_t>(data[0]) << 24) | (static_cast<uint32_t>(data[1]) << 16) |
-                                  (static_cast<uint32_t>(data[2]) << 8) | data[3];
-            for (uint8_t channel = 0; channel < CHANNEL_BITS; ++channel)
-                if ((mask >> channel) & 1u)
-                    selectedChannels.insert(channel);
-        }
-        (void)sendMessage(GROUP_ADC, ADC_SELECT, data, length);
-    }
-    else if (command == ADC_READ)
-    {
-        std::vector<uint8_t> reply;
-        for (const uint8_t channel : selectedChannels)
-        {
-            const uint16_t reading = channel < READING_COUNT ? readings[channel] : 0;
-            reply.push_back(static_cast<uint8_t>(reading >> 8));
-            reply.push_back(static_cast<uint8_t>(reading & 0xFF));
-        }
-        (void)sendMessage(GROUP_ADC, ADC_READ, reply.data(), static_cast<uint8_t>(reply.size()));
     }
 }
 

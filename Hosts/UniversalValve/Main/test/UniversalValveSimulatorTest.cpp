@@ -90,7 +90,7 @@ TEST_F(UniversalValveSimulatorTest, EachMessageIsAnsweredAsTheValvesElectronicsW
         {"channel 5 reads 0", {6, 1}, {{6, 1, 0x8A, 0x3E, 0x0F, 0xA0, 0, 0}}},
         {"channel 20, past the readings", {6, 0, 0, 0x10, 0, 0}, {{6, 0, 0, 0x10, 0, 0}}},
         {"channel 20 reads 0", {6, 1}, {{6, 1, 0x8A, 0x3E, 0x0F, 0xA0, 0, 0, 0, 0}}},
-        {"a short mask selects nothing and is echoed", {6, 0, 0xFF}, {{6, 0, 0xFF}}},
+        {"a short mask is dropped", {6, 0, 0xFF}, {}},
         {"another converter command", {6, 2}, {}},
         {"the switch state", {130, 2, 7, 0}, {{130, 2, 7, 1}}},
         {"a switch state of length 3", {130, 2, 7, 0, 0}, {}},
