@@ -104,6 +104,8 @@ private:
     int32_t counter = 0;
     bool single = false;
     int32_t earlyReady = 0;
+    // Abort decisions of other modules that came before this module entered its abort.
+    int32_t earlyAbortDecisions = 0;
     int32_t masterTime = 0;
     int64_t lastClearTime = 0;
     bool aborting = false;

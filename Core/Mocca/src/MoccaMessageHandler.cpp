@@ -359,6 +359,8 @@ void MoccaMessageHandler::handleMessage(const AnaChannelSignal& message)
     case C_ABORT_DEC:
         if (state == ABRT)
             countMessage();
+        else if (state != IDLE)
+            ++earlyAbortDecisions;
         break;
     case C_DEVICE_GONE_ABORT:
         if (state != IDLE)
@@ -575,6 +577,14 @@ void MoccaMessageHandler::enter(State next)
         }
     }
     earlyReady = 0;
+    if (next == ABRT)
+    {
+        // Another module's abort decision can come before its abort message (they come from different
+        // modules) and would be lost: it counts now. This module's own decision always follows.
+        counter = std::max(1, modules - earlyAbortDecisions);
+    }
+    if (next == ABRT || next == IDLE)
+        earlyAbortDecisions = 0;
     if (next == IDLE)
     {
         MoccaProcess::setModuleCount(0);

@@ -420,6 +420,22 @@ TEST_F(MoccaMessageHandlerTest, AbortFromAnotherModuleTimeAndRefusedStart)
     ExpectTriggers({36});
 }
 
+// Two modules in an analysis: the other module's abort decision overtakes its abort message. It still
+// counts once this module aborts, so the abort ends with this module's own decision.
+TEST_F(MoccaMessageHandlerTest, AnAbortDecisionThatComesBeforeTheAbortStillCounts)
+{
+    Node(VeltoGenericNetSig::KIND_NEW_NODE, 5);
+    Message(5, static_cast<int32_t>(OSUtil::GetTime()), 9);
+    EXPECT_EQ("\"PStr\",1,2,1", Moca());
+    Message(23);  // the other module's decision, before its abort message
+    Message(3);
+    EXPECT_EQ("\"Abrt\",5,2,1", Moca());
+    Event(13);
+    EXPECT_EQ("\"Idle\",0,2,2", Moca());
+    ExpectTriggers({25, 15, 34, 23});
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 TEST_F(MoccaMessageHandlerTest, StrsGoesThroughTheEventControllerAndAStrayReturnIsDropped)
 {
     EXPECT_EQ("0 STRS 5", Ask("STRS 5"));
