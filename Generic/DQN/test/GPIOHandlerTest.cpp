@@ -15,8 +15,11 @@
 #include "InitSignal.h"
 #include "ProcessTestSupport.h"
 #include "RequestConnectSig.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <string>
 #include <vector>
@@ -75,18 +78,23 @@ protected:
                 for (uint8_t i = 0; i < length; ++i)
                     text += " " + std::to_string(data[i]);
                 toSlave.push_back(text);
+                ++slaveRecorded;
             }
             signal->free();
         };
         remoteProcess.onSignal = [this](SigBase* signal) {
             if (auto* closed = signalCast<DisconnectSig>(signal))
+            {
                 toRemote.push_back("disconnect " + std::to_string(closed->rsid));
+                ++remoteRecorded;
+            }
             else if (auto* report = signalCast<GPIOEventSig>(signal))
             {
                 uint16_t lines = 0;
                 uint16_t edges = 0;
                 report->getLevelsAndEdges(lines, edges);
                 toRemote.push_back("event " + std::to_string(lines) + "," + std::to_string(edges));
+                ++remoteRecorded;
             }
             signal->free();
         };
@@ -147,14 +155,16 @@ protected:
         });
         return accepted;
     }
+    // What the stand-ins recorded once they have recorded count entries (they also take signals that
+    // they do not record, the service registration among them).
     std::vector<std::string> ToSlave(size_t count)
     {
-        EXPECT_TRUE(proxyProcess.WaitForCount(count));
+        EXPECT_TRUE(WaitUntil([&] { return slaveRecorded >= count; }));
         return toSlave;
     }
     std::vector<std::string> ToRemote(size_t count)
     {
-        EXPECT_TRUE(remoteProcess.WaitForCount(count));
+        EXPECT_TRUE(WaitUntil([&] { return remoteRecorded >= count; }));
         return toRemote;
     }
 
@@ -162,9 +172,11 @@ protected:
     ScopedProcess proxy{proxyProcess, "GPIOHandlerTestProxy"};
     RecordingProcess remoteProcess;
     ScopedProcess remote{remoteProcess, "GPIOHandlerTestRemote"};
-    // Written by the stand-ins' threads before they count the signal, read after WaitForCount.
+    // Written by the stand-ins' threads before they count the entry, read once the count is reached.
     std::vector<std::string> toSlave;
     std::vector<std::string> toRemote;
+    std::atomic<size_t> slaveRecorded{0};
+    std::atomic<size_t> remoteRecorded{0};
     ControllerBlock core{"GPIOHandlerTestCore"};
     std::unique_ptr<GPIOHandler> handler;
 };
