@@ -376,7 +376,9 @@ std::vector<std::string> DeviceFractionCollection::volumeListLines() const
     for (const FractionCollectionTray* tray = positions.firstTray(); tray != nullptr;
          tray = positions.nextTray(tray->tray))
         for (const auto& [rackNumber, rack] : tray->getRacks())
-            for (const auto& [unitNumber, unit] : rack->getUnits())
+            for (const auto& entry : rack->getUnits())
+            {
+                const auto& unit = entry.second;
                 unit->forEachPosition([&](const FractionCollectionPosition& position) {
                     int32_t t = 0, r = 0, u = 0, row = 0, column = 0;
                     position.location.Get(t, r, u, row, column);
@@ -387,5 +389,6 @@ std::vector<std::string> DeviceFractionCollection::volumeListLines() const
                                     threeDecimals(unit->maxFillVolume() / 1000.0) + "\",\"MaxVolMeth\":\"" +
                                     threeDecimals(collector.getMaxFill() / 1000.0) + "\"}");
                 });
+            }
     return lines;
 }
