@@ -26,7 +26,9 @@ namespace
 {
 // The hosted slave cores beside the module's cores, in which the resident firmware and the hosts of the
 // slave modules register their commands.
-const char* const SLAVES[] = {"P5107K-R:DEAAB23101", "P5107K:DEAAB23102", "P5108K:DEAAB23103"};
+// The resident firmware's core takes the program's serial number, so that this program is the host it
+// wants.
+const std::string SLAVES[] = {std::string("P5107K-R:") + RunningHost::SERIAL, "P5107K:DEAAB23102", "P5108K:DEAAB23103"};
 
 struct Registrations
 {
@@ -124,17 +126,21 @@ TEST(PelkoHostRegistrationsTest, EveryLibraryThatRegistersShellFunctionsOrComman
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
     TestFolder root("PelkoHostRegistrations");
     std::vector<std::string> arguments{"/PIPE", pipe};
-    for (const char* slave : SLAVES)
+    for (const std::string& slave : SLAVES)
         arguments.insert(arguments.end(), {"/SLAVE", slave});
     RunningHost host(root, 231, arguments);
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
-    for (const char* slave : SLAVES)
+    // The hosted cores start one after another, each over its phases (its version slave alone waits five
+    // seconds in phase 4): each is given the start's bound once the one before it has come.
+    for (const std::string& slave : SLAVES)
     {
-        // Each hosted core's blocks are named after its type and serial ("P5107K-R_DEAAB23101_…").
+        // Each hosted core's blocks are named after its type and serial ("P5107K_DEAAB23102_…").
         std::string block = slave;
         block[block.find(':')] = '_';
-        EXPECT_TRUE(program.WaitForErrorText("INIT: (6) send to " + block + "Manager")) << slave << program.ErrorOutput();
+        EXPECT_TRUE(program.WaitForErrorTextAfter("INIT: (6) send to " + block + "Manager", 0,
+                                                  RunningHost::START_WAIT_MS * static_cast<int>(std::size(SLAVES))))
+            << slave << program.ErrorOutput();
     }
 
     const std::string functions = ShellOutput(program, {"flist"});
