@@ -48,16 +48,17 @@ ParkPosition BackRepetition(Parking& p) { return p.backRepetition(false); }
 ParkPosition BackRepetitionKeep(Parking& p) { return p.backRepetition(true); }
 ParkPosition DoneRepetitions(Parking& p) { return p.doneRepetitions(); }
 
-// Runs the steps on a freshly accepted two-deck path and checks each handed-out record.
-void RunSteps(Parking& parking, const std::vector<Step>& steps)
+// Runs the steps on a freshly accepted two-deck path and checks each handed-out record. The checks name
+// their step themselves: they run on the block's thread, where a scoped trace of the test framework would
+// outlive the thread.
+void RunSteps(Parking& parking, const std::vector<Step>& steps, const std::string& what = {})
 {
     for (const Step& step : steps)
     {
-        SCOPED_TRACE(step.name);
         const ParkPosition out = step.run(parking);
-        EXPECT_EQ(step.val, out.val);
-        EXPECT_EQ(step.bnd, out.bnd);
-        EXPECT_EQ(step.parkCount, parking.getParkCount());
+        EXPECT_EQ(step.val, out.val) << what << step.name;
+        EXPECT_EQ(step.bnd, out.bnd) << what << step.name;
+        EXPECT_EQ(step.parkCount, parking.getParkCount()) << what << step.name;
     }
 }
 }  // namespace
@@ -106,11 +107,10 @@ TEST_F(ParkingSequenceTest, PlainParkingAndItsEdges)
         };
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(c.what);
             Parking parking;
             Accept(parking, buffer, TWO_DECKS);
-            RunSteps(parking, c.steps);
-            EXPECT_FALSE(parking.isSelective());
+            RunSteps(parking, c.steps, std::string(c.what) + ": ");
+            EXPECT_FALSE(parking.isSelective()) << c.what;
         }
     });
 }
@@ -162,17 +162,16 @@ TEST_F(ParkingSequenceTest, AFrontOrBackStepOnAFreshRepeatDeckStartsTheRepetitio
     block.run([](DiagBuffer& buffer) {
         for (const bool front : {true, false})
         {
-            SCOPED_TRACE(front);
             Parking parking;
             Accept(parking, buffer, TWO_DECKS);
             parking.nextParking(true);
             parking.nextParking(true);  // 11 and 12 parked, cursor on 13
             const ParkPosition out = front ? parking.frontRepetition() : parking.backRepetition(false);
-            EXPECT_EQ(0, parking.getRepeatDeck().getNumber());
-            EXPECT_EQ(2, out.snipRepeat);
+            EXPECT_EQ(0, parking.getRepeatDeck().getNumber()) << front;
+            EXPECT_EQ(2, out.snipRepeat) << front;
             // Front: the first parked snip, with the next one parked: code 1. Back from 13: 12, code 1.
-            EXPECT_EQ(front ? 11 : 12, out.val);
-            EXPECT_EQ(1, out.bnd);
+            EXPECT_EQ(front ? 11 : 12, out.val) << front;
+            EXPECT_EQ(1, out.bnd) << front;
         }
     });
 }
