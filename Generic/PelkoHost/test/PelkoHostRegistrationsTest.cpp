@@ -132,7 +132,7 @@ TEST(PelkoHostRegistrationsTest, EveryLibraryThatRegistersShellFunctionsOrComman
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
     // The hosted cores start one after another, each over its phases (its version slave alone waits five
-    // seconds in phase 4): each is given the start's bound once the one before it has come.
+    // seconds in phase 4): together they are given the start's bound once for each of them.
     for (const std::string& slave : SLAVES)
     {
         // Each hosted core's blocks are named after its type and serial ("P5107K_DEAAB23102_…").
