@@ -18,7 +18,7 @@
 #include "SigConsumer.h"
 
 class DiagBuffer;
-class FractionCollectionSpecialOrders;
+class FractionCollectionFixedOrders;
 class FCClusterBroadcastSig;
 class FractionBeginSig;
 class FractionDataRecord;
@@ -255,7 +255,7 @@ public:
     void setRecoveryMode(int32_t value) { recoveryMode = value; }
     void setRecoveryOverfill(int32_t value) { recoveryOverfill = value; }
     // The special fill orders and their rule, made at INIT phase 6.
-    void buildSpecialOrders();
+    void buildFixedOrders();
     // The error that the next begin of a fraction reports (error 0: none).
     struct PendingError
     {
@@ -510,7 +510,7 @@ private:
     uint8_t outOfNormalPositions = 0;
     uint8_t outOfRecoveryPositions = 0;
     uint8_t specialTrayRuleEnabled = 0;
-    std::unique_ptr<FractionCollectionSpecialOrders> specialOrders;
+    std::unique_ptr<FractionCollectionFixedOrders> fixedOrders;
     PendingError pendingError;
     int32_t scheme = 0;
     int32_t firstPositionMode = 0;

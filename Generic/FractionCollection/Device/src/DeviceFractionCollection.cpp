@@ -10,7 +10,7 @@
 #include "FractionCollectionStateMachines.h"
 #include "FractionDataConfigSig.h"
 #include "FractionDelaySensorConfigSig.h"
-#include "FractionCollectionSpecialOrders.h"
+#include "FractionCollectionFixedOrders.h"
 #include "FractionDataRecord.h"
 #include "FractionTrigger.h"
 #include "GPIOParametersComplete.h"
@@ -152,7 +152,7 @@ void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
 void DeviceFractionCollection::initPhase6()
 {
     cluster.setOwnCollectorName(moduleId);
-    buildSpecialOrders();
+    buildFixedOrders();
     reservedLists.load();
     forbiddenLists.load();
     cyclicTimer = OSUtil::SetTimer(TIMER_PERIOD_MS, 0, -1, this);

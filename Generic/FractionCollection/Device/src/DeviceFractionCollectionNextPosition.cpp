@@ -9,7 +9,7 @@
 #include "DiagBuffer.h"
 #include "EventController.h"
 #include "FractionCollectionRack.h"
-#include "FractionCollectionSpecialOrders.h"
+#include "FractionCollectionFixedOrders.h"
 #include "FractionCollectionTray.h"
 #include "FractionCollectionUnit.h"
 #include "FractionTrigger.h"
@@ -69,11 +69,11 @@ std::string trurc(const ODF_LocationAddress& at)
 }
 }  // namespace
 
-void DeviceFractionCollection::buildSpecialOrders()
+void DeviceFractionCollection::buildFixedOrders()
 {
     specialTrayRuleEnabled = 1;
-    if (!specialOrders)
-        specialOrders = std::make_unique<FractionCollectionSpecialOrders>();
+    if (!fixedOrders)
+        fixedOrders = std::make_unique<FractionCollectionFixedOrders>();
 }
 
 bool DeviceFractionCollection::isSchemeOff() const
@@ -262,21 +262,21 @@ int32_t DeviceFractionCollection::calculateNextPositionAccordingToScheme()
 int32_t DeviceFractionCollection::calcNextPosSpecialForVardometa()
 {
     FractionCollectionPosition current;
-    if (!specialOrders || !resolvedRowColumn(mCurrPosition, current))
+    if (!fixedOrders || !resolvedRowColumn(mCurrPosition, current))
         return NOT_IN_TABLE;
     const ODF_LocationAddress& at = current.location;
     const FractionCollectionUnit* unit =
         positions.findUnit(FractionCollectionPositions::FIND, at.tray, at.rack, at.plate.unit);
     if (unit == nullptr)
         return NOT_IN_TABLE;
-    const std::vector<FractionCollectionSpecialOrders::Cell>* order =
-        specialOrders->order(FractionCollectionSpecialOrders::trayTypeOf(unit->name), scheme);
+    const std::vector<FractionCollectionFixedOrders::Cell>* order =
+        fixedOrders->order(FractionCollectionFixedOrders::trayTypeOf(unit->name), scheme);
     if (order == nullptr)
         return NOT_IN_TABLE;
     std::string block = "calcNextPosSpecialForVardometa( " + unit->name + " ): scheme " + std::to_string(scheme) +
                         "\n    curr TRURC " + trurc(at);
-    FractionCollectionSpecialOrders::Cell following{};
-    const bool found = FractionCollectionSpecialOrders::next(
+    FractionCollectionFixedOrders::Cell following{};
+    const bool found = FractionCollectionFixedOrders::next(
         *order, {at.tray, at.rack, at.plate.unit, at.plate.row, at.plate.column}, following);
     int32_t answer = NO_FURTHER_POSITION;
     if (found)

@@ -5,7 +5,7 @@
 #include "FractionBedConfigurationSig.h"
 #include "FractionCollectionPosition.h"
 #include "FractionCollectionPositions.h"
-#include "FractionCollectionSpecialOrders.h"
+#include "FractionCollectionFixedOrders.h"
 #include "FractionCollectionUnit.h"
 #include "FractionTrigger.h"
 
@@ -249,13 +249,13 @@ TEST(FractionCollectionNextPositionTest, TheStartOfARunIsTheFirstPositionWithIts
 TEST(FractionCollectionNextPositionTest, TheSpecialTraysFollowTheirOrdersWhateverTheSchemesSign)
 {
     DeviceFractionCollection device;
-    const std::string small = std::string("Tray ") + FractionCollectionSpecialOrders::SMALL_TRAY_PART_NUMBERS[1];
-    const std::string large = std::string("Tray ") + FractionCollectionSpecialOrders::LARGE_TRAY_PART_NUMBERS[0];
+    const std::string small = std::string("Tray ") + FractionCollectionFixedOrders::SMALL_TRAY_PART_NUMBERS[1];
+    const std::string large = std::string("Tray ") + FractionCollectionFixedOrders::LARGE_TRAY_PART_NUMBERS[0];
     addUnit(device, 1, 1, 1, 5, 6, small);
     addUnit(device, 1, 1, 2, 5, 6, small);
     addUnit(device, 2, 1, 1, 17, 12, large);
     addUnit(device, 2, 1, 2, 1, 11, large);
-    device.buildSpecialOrders();
+    device.buildFixedOrders();
     struct Case
     {
         int32_t scheme;
@@ -286,14 +286,14 @@ TEST(FractionCollectionNextPositionTest, TheSpecialTraysFollowTheirOrdersWhateve
     }
 
     // The orders hold every cell of their tray once.
-    const FractionCollectionSpecialOrders orders;
+    const FractionCollectionFixedOrders orders;
     for (int32_t scheme = 1; scheme <= 4; ++scheme)
     {
-        EXPECT_EQ(215u, orders.order(FractionCollectionSpecialOrders::LARGE_TRAY, scheme)->size()) << scheme;
-        EXPECT_EQ(60u, orders.order(FractionCollectionSpecialOrders::SMALL_TRAY, -scheme)->size()) << scheme;
+        EXPECT_EQ(215u, orders.order(FractionCollectionFixedOrders::LARGE_TRAY, scheme)->size()) << scheme;
+        EXPECT_EQ(60u, orders.order(FractionCollectionFixedOrders::SMALL_TRAY, -scheme)->size()) << scheme;
     }
-    EXPECT_EQ(nullptr, orders.order(FractionCollectionSpecialOrders::SMALL_TRAY, 5));
-    EXPECT_EQ(0, FractionCollectionSpecialOrders::trayTypeOf("Plate 96"));
+    EXPECT_EQ(nullptr, orders.order(FractionCollectionFixedOrders::SMALL_TRAY, 5));
+    EXPECT_EQ(0, FractionCollectionFixedOrders::trayTypeOf("Plate 96"));
 }
 
 TEST(FractionCollectionNextPositionTest, TheFillLimitFollowsTheModeAndARecoveryPositionTakesTheUnits)

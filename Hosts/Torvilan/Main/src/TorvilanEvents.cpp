@@ -102,7 +102,7 @@ private:
 };
 
 // One state: conditions by kind (an empty list is not tested), entry and exit actions, rank and state event.
-struct StateSpec
+struct StateDefinition
 {
     const char* name;
     std::initializer_list<int32_t> allTrue = {};
@@ -114,26 +114,26 @@ struct StateSpec
     int32_t stateEvent = 0;
 };
 
-StateMachine* machine(const char* name, std::initializer_list<StateSpec> states)
+StateMachine* machine(const char* name, std::initializer_list<StateDefinition> states)
 {
     auto* result = new StateMachine(name);
-    for (const StateSpec& spec : states)
+    for (const StateDefinition& definition : states)
     {
-        auto* state = new State(spec.name);
-        if (spec.allTrue.size() != 0)
-            (void)state->setConditions(State::allTrue, spec.allTrue);
-        if (spec.allFalse.size() != 0)
-            (void)state->setConditions(State::allFalse, spec.allFalse);
-        if (spec.oneTrue.size() != 0)
-            (void)state->setConditions(State::oneTrue, spec.oneTrue);
-        for (StateChangeAction* action : spec.entry)
+        auto* state = new State(definition.name);
+        if (definition.allTrue.size() != 0)
+            (void)state->setConditions(State::allTrue, definition.allTrue);
+        if (definition.allFalse.size() != 0)
+            (void)state->setConditions(State::allFalse, definition.allFalse);
+        if (definition.oneTrue.size() != 0)
+            (void)state->setConditions(State::oneTrue, definition.oneTrue);
+        for (StateChangeAction* action : definition.entry)
             state->addEntryAction(action);
-        for (StateChangeAction* action : spec.exit)
+        for (StateChangeAction* action : definition.exit)
             state->addExitAction(action);
-        if (spec.rank != NO_RANK)
-            state->setUserId(spec.rank);
-        if (spec.stateEvent != 0)
-            state->setStateEvent(spec.stateEvent, 0, true);
+        if (definition.rank != NO_RANK)
+            state->setUserId(definition.rank);
+        if (definition.stateEvent != 0)
+            state->setStateEvent(definition.stateEvent, 0, true);
         (void)result->addState(state);
     }
     return result;

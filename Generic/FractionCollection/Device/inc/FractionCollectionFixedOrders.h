@@ -8,7 +8,7 @@
 // columns and unit 2 of 1 row × 11 columns; a tray of 60 positions: two units of 5 rows × 6 columns),
 // one per scheme 1 to 4, all on tray 1, rack 1. A tray is of a special type when its unit type name holds
 // one of the type's part numbers. Built once, then only read, on the thread of its device's process.
-class FractionCollectionSpecialOrders
+class FractionCollectionFixedOrders
 {
 public:
     static constexpr int32_t LARGE_TRAY = 215;
@@ -27,7 +27,7 @@ public:
         bool operator==(const Cell& other) const = default;
     };
 
-    FractionCollectionSpecialOrders();
+    FractionCollectionFixedOrders();
 
     // LARGE_TRAY or SMALL_TRAY for a unit type name that holds one of its part numbers, else 0.
     static int32_t trayTypeOf(const std::string& unitTypeName);

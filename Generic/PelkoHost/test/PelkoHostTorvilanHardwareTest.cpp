@@ -83,7 +83,7 @@ struct RunningTorvilan
     bool ready = false;
 };
 
-TEST(PelkoHostTorvilanPartsTest, TheSelectionValveStartsUpAndSwitchesItsSelectorsWithAnEventOnEveryChange)
+TEST(PelkoHostTorvilanHardwareTest, TheSelectionValveStartsUpAndSwitchesItsSelectorsWithAnEventOnEveryChange)
 {
     RunningTorvilan torvilan("PelkoHostTorvilanSSV");
     ASSERT_TRUE(torvilan.ready) << torvilan.host.Program().ErrorOutput();
@@ -107,7 +107,7 @@ TEST(PelkoHostTorvilanPartsTest, TheSelectionValveStartsUpAndSwitchesItsSelector
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
 }
 
-TEST(PelkoHostTorvilanPartsTest, ThePurgePumpIsSwitchedOnAndPurgesThroughTheEventControllersRules)
+TEST(PelkoHostTorvilanHardwareTest, ThePurgePumpIsSwitchedOnAndPurgesThroughTheEventControllersRules)
 {
     RunningTorvilan torvilan("PelkoHostTorvilanPump");
     ASSERT_TRUE(torvilan.ready) << torvilan.host.Program().ErrorOutput();

@@ -1,11 +1,11 @@
-#include "FractionCollectionSpecialOrders.h"
+#include "FractionCollectionFixedOrders.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace
 {
-using Cell = FractionCollectionSpecialOrders::Cell;
+using Cell = FractionCollectionFixedOrders::Cell;
 
 constexpr int32_t LARGE_ROWS = 17;
 constexpr int32_t LARGE_COLUMNS = 12;
@@ -38,7 +38,7 @@ bool isOdd(int32_t value)
 }
 }  // namespace
 
-FractionCollectionSpecialOrders::FractionCollectionSpecialOrders()
+FractionCollectionFixedOrders::FractionCollectionFixedOrders()
 {
     // The tray of 215 positions.
     for (int32_t row = 1; row <= LARGE_ROWS; ++row)
@@ -84,7 +84,7 @@ FractionCollectionSpecialOrders::FractionCollectionSpecialOrders()
     }
 }
 
-int32_t FractionCollectionSpecialOrders::trayTypeOf(const std::string& unitTypeName)
+int32_t FractionCollectionFixedOrders::trayTypeOf(const std::string& unitTypeName)
 {
     const auto holds = [&](const char* const* numbers) {
         return unitTypeName.find(numbers[0]) != std::string::npos || unitTypeName.find(numbers[1]) != std::string::npos;
@@ -96,7 +96,7 @@ int32_t FractionCollectionSpecialOrders::trayTypeOf(const std::string& unitTypeN
     return 0;
 }
 
-const std::vector<Cell>* FractionCollectionSpecialOrders::order(int32_t trayType, int32_t scheme) const
+const std::vector<Cell>* FractionCollectionFixedOrders::order(int32_t trayType, int32_t scheme) const
 {
     const int32_t magnitude = std::abs(scheme);
     if (magnitude < 1 || magnitude > 4 || (trayType != LARGE_TRAY && trayType != SMALL_TRAY))
@@ -104,7 +104,7 @@ const std::vector<Cell>* FractionCollectionSpecialOrders::order(int32_t trayType
     return trayType == LARGE_TRAY ? &large[magnitude - 1] : &small[magnitude - 1];
 }
 
-bool FractionCollectionSpecialOrders::next(const std::vector<Cell>& order, const Cell& from, Cell& following)
+bool FractionCollectionFixedOrders::next(const std::vector<Cell>& order, const Cell& from, Cell& following)
 {
     const auto found = std::find(order.begin(), order.end(), from);
     if (found == order.end() || std::next(found) == order.end())
