@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "CanSlaveSimulatorBase.h"
+#include "SimulatedValveDrive.h"
 
 class SimulatedSlaveADC;
 
@@ -33,7 +34,7 @@ public:
 private:
     void ssvMessage(uint8_t command, const uint8_t* data, uint8_t length);
     void pumpMessage(uint8_t command, const uint8_t* data, uint8_t length);
-    void valveMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length);
 
     std::unique_ptr<SimulatedSlaveADC> adc;
+    const SimulatedValveDrive valves{SimulatedValveDrive::QueryAnswer::ONE_BYTE, "TorvilanSimulator: "};
 };

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -18,11 +17,6 @@ constexpr uint8_t PUMP_MOVE = 4;
 constexpr uint8_t PUMP_STOP = 5;
 constexpr uint8_t PUMP_ABORT = 6;
 constexpr uint8_t PUMP_LENGTH = 10;
-constexpr uint8_t VALVE_SWITCH_STATE = 2;
-constexpr uint8_t VALVE_RESET = 3;
-constexpr uint8_t VALVE_QUERY = 4;
-constexpr uint8_t VALVE_GEOMETRY = 5;
-constexpr uint8_t VALVE_LENGTH = 8;
 
 int16_t signedWord(const uint8_t* bytes)
 {
@@ -58,7 +52,7 @@ void TorvilanSimulator::handleMessage(uint8_t group, uint8_t command, const uint
         break;
     case GROUP_VALVE1:
     case GROUP_VALVE2:
-        valveMessage(group, command, data, length);
+        valves.handleMessage(*this, group, command, data, length);
         break;
     default:
         break;
@@ -102,27 +96,4 @@ void TorvilanSimulator::pumpMessage(uint8_t command, const uint8_t* data, uint8_
             waitMs(static_cast<uint32_t>(std::min<int64_t>(ms, UINT32_MAX)));
     }
     (void)sendMessage(GROUP_PUMP, command, reply, PUMP_LENGTH);
-}
-
-void TorvilanSimulator::valveMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length)
-{
-    if (command == VALVE_RESET || command == VALVE_GEOMETRY)
-        return;
-    if (command == VALVE_QUERY)
-    {
-        // The drive is there: one byte, whatever the query carried.
-        const uint8_t present = 1;
-        (void)sendMessage(group, VALVE_QUERY, &present, 1);
-        return;
-    }
-    const uint8_t required = command == VALVE_SWITCH_STATE ? 2 : VALVE_LENGTH;
-    if (!lengthIs(length, required))
-        return;
-    uint8_t reply[VALVE_LENGTH];
-    std::memcpy(reply, data, required);
-    if (command == VALVE_SWITCH_STATE)
-        reply[1] = 1;
-    else
-        reply[7] = 0;
-    (void)sendMessage(group, command, reply, required);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "CanSlaveSimulatorBase.h"
+#include "SimulatedValveDrive.h"
 
 class SimulatedSlaveADC;
 
@@ -25,8 +26,8 @@ public:
     void handleMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length) override;
 
 private:
-    void valveMessage(uint8_t command, const uint8_t* data, uint8_t length);
     void readyMessage(uint8_t command, uint8_t length);
 
     std::unique_ptr<SimulatedSlaveADC> adc;
+    const SimulatedValveDrive valve{SimulatedValveDrive::QueryAnswer::MARKED_ECHO, ""};
 };

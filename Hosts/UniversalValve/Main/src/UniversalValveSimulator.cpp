@@ -3,19 +3,11 @@
 #include "SimulatedSlaveADC.h"
 #include "TraceForced.h"
 
-#include <cstring>
-#include <vector>
 
 namespace
 {
 // The converter's fixed readings of its channels 2 and 3; the others read 0.
 const std::array<uint16_t, SimulatedSlaveADC::READING_COUNT> ADC_READINGS = {0, 0, 35390, 4000};
-constexpr uint8_t VALVE_SWITCH_STATE = 2;
-constexpr uint8_t VALVE_RESET = 3;
-constexpr uint8_t VALVE_QUERY = 4;
-constexpr uint8_t VALVE_GEOMETRY = 5;
-constexpr uint8_t VALVE_LENGTH = 8;
-constexpr uint8_t SWITCH_STATE_LENGTH = 2;
 constexpr uint8_t READY_QUERY = 0;
 
 // A message of the wrong length comes from the bus: it is traced and dropped, the program goes on.
@@ -40,7 +32,7 @@ void UniversalValveSimulator::handleMessage(uint8_t group, uint8_t command, cons
         adc->handleMessage(*this, command, data, length);
         break;
     case GROUP_VALVE:
-        valveMessage(command, data, length);
+        valve.handleMessage(*this, GROUP_VALVE, command, data, length);
         break;
     case GROUP_READY:
         readyMessage(command, length);
@@ -48,31 +40,6 @@ void UniversalValveSimulator::handleMessage(uint8_t group, uint8_t command, cons
     default:
         break;
     }
-}
-
-void UniversalValveSimulator::valveMessage(uint8_t command, const uint8_t* data, uint8_t length)
-{
-    if (command == VALVE_RESET || command == VALVE_GEOMETRY)
-        return;
-    if (command == VALVE_QUERY)
-    {
-        // The drive is there: the first byte 1, the rest as the query carried it.
-        std::vector<uint8_t> reply(data, data + length);
-        if (!reply.empty())
-            reply[0] = 1;
-        (void)sendMessage(GROUP_VALVE, VALVE_QUERY, reply.data(), length);
-        return;
-    }
-    const uint8_t required = command == VALVE_SWITCH_STATE ? SWITCH_STATE_LENGTH : VALVE_LENGTH;
-    if (!lengthIs(length, required))
-        return;
-    uint8_t reply[VALVE_LENGTH];
-    std::memcpy(reply, data, required);
-    if (command == VALVE_SWITCH_STATE)
-        reply[1] = 1;
-    else
-        reply[7] = 0;
-    (void)sendMessage(GROUP_VALVE, command, reply, required);
 }
 
 void UniversalValveSimulator::readyMessage(uint8_t command, uint8_t length)
