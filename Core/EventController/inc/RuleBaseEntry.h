@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ public:
 
     // Appends; the entry owns the action.
     void addAction(StateChangeAction* action);
+    // Sets each condition above 0 and clears the negated others, in their order.
+    void addConditionChanges(std::initializer_list<int32_t> signedConditions);
     void insertTrueState(const std::string& name);
     void insertFalseState(const std::string& name);
     // The answer given to the command that fired the trigger when the rule fires.

@@ -28,6 +28,17 @@ void RuleBaseEntry::addAction(StateChangeAction* action)
     actions.emplace_back(action);
 }
 
+void RuleBaseEntry::addConditionChanges(std::initializer_list<int32_t> signedConditions)
+{
+    for (const int32_t condition : signedConditions)
+    {
+        if (condition > 0)
+            addAction(new SetCondition(condition));
+        else
+            addAction(new ClearCondition(-condition));
+    }
+}
+
 void RuleBaseEntry::insertTrueState(const std::string& name)
 {
     trueStateNames.push_back(name);

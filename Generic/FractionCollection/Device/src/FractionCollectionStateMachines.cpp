@@ -5,7 +5,7 @@
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
 #include "STMRegistrationSignal.h"
-#include "State.h"
+#include "StateDefinition.h"
 #include "StateChangeAction.h"
 #include "StateMachine.h"
 #include "TokenActionRegistrationSignal.h"
@@ -19,7 +19,6 @@ using Machines = FractionCollectionStateMachines;
 
 constexpr const char* PROCESS_NAME = "FractionCollectionProcess";
 constexpr int32_t INTERNAL_EVENT_TYPE = 'x';
-constexpr int32_t STATE_EVENT_PARAMETER = 0;
 
 // The instruction tokens that fire a trigger, and the trigger.
 constexpr std::pair<int32_t, int32_t> calibrationTokens[] = {{19006, 413}, {19100, 414}};
@@ -48,10 +47,8 @@ void sendRule(int32_t controllerPid, const Rule& rule)
         entry->insertFalseState(rule.state);
     else if (rule.check == Check::MUST_BE_ACTIVE)
         entry->insertTrueState(rule.state);
-    if (rule.condition > 0)
-        entry->addAction(new SetCondition(rule.condition));
-    else if (rule.condition < 0)
-        entry->addAction(new ClearCondition(-rule.condition));
+    if (rule.condition != 0)
+        entry->addConditionChanges({rule.condition});
     else
         entry->addAction(new SendInternalEvent(PROCESS_NAME, Machines::EVENT_ABORT_RINSE, 0, INTERNAL_EVENT_TYPE));
     OSUtil::Send(new RBERegistrationSignal(entry), controllerPid);
@@ -69,46 +66,21 @@ void sendTokens(int32_t controllerPid, const std::pair<int32_t, int32_t> (&token
         OSUtil::Send(new TokenActionRegistrationSignal(token, trigger, ""), controllerPid);
 }
 
-struct StateDefinition
-{
-    const char* name;
-    int32_t maskKind;
-    std::initializer_list<int32_t> conditions;
-    int32_t stateEvent;
-    // The internal event sent to the process on entry; 0 for none.
-    int32_t internalEvent;
-    // Conditions that must be false besides.
-    std::initializer_list<int32_t> falseConditions = {};
-};
-
 void sendMachine(int32_t controllerPid, const char* name, std::initializer_list<StateDefinition> states)
 {
-    auto* machine = new StateMachine(name);
-    for (const StateDefinition& definition : states)
-    {
-        auto* state = new State(definition.name);
-        if (definition.conditions.size() != 0)
-            state->setConditions(definition.maskKind, definition.conditions);
-        if (definition.falseConditions.size() != 0)
-            state->setConditions(State::allFalse, definition.falseConditions);
-        state->setStateEvent(definition.stateEvent, STATE_EVENT_PARAMETER, true);
-        if (definition.internalEvent != 0)
-            state->addEntryAction(new SendInternalEvent(PROCESS_NAME, definition.internalEvent, 0, INTERNAL_EVENT_TYPE));
-        machine->addState(state);
-    }
-    OSUtil::Send(new STMRegistrationSignal(machine), controllerPid);
+    OSUtil::Send(new STMRegistrationSignal(makeStateMachine(name, states)), controllerPid);
+}
+
+// Entry action: the internal event to the process.
+StateChangeAction* toProcess(int32_t event)
+{
+    return new SendInternalEvent(PROCESS_NAME, event, 0, INTERNAL_EVENT_TYPE);
 }
 // One rule that sets (> 0) and clears (< 0) the conditions in their order.
 void sendConditionRule(int32_t controllerPid, int32_t trigger, std::initializer_list<int32_t> conditions)
 {
     auto* entry = new RuleBaseEntry(trigger);
-    for (const int32_t condition : conditions)
-    {
-        if (condition > 0)
-            entry->addAction(new SetCondition(condition));
-        else
-            entry->addAction(new ClearCondition(-condition));
-    }
+    entry->addConditionChanges(conditions);
     OSUtil::Send(new RBERegistrationSignal(entry), controllerPid);
 }
 }  // namespace
@@ -133,26 +105,37 @@ void FractionCollectionStateMachines::registerWith(int32_t controllerPid)
                               {449, Check::NONE, nullptr, -CONDITION_NO_TRAY_CONFIGURATION}});
 
     sendMachine(controllerPid, "FC_Ready_STM",
-                {{"FC_NotReady", State::oneTrue, {CONDITION_SOURCES_UNCONFIGURED, CONDITION_NO_TRAY_CONFIGURATION}, 4873, 0},
-                 {"FC_Ready", State::allTrue, {}, 4872, 0}});
+                {{.name = "FC_NotReady",
+                  .oneTrue = {CONDITION_SOURCES_UNCONFIGURED, CONDITION_NO_TRAY_CONFIGURATION},
+                  .stateEvent = 4873},
+                 {.name = "FC_Ready", .stateEvent = 4872}});
     sendMachine(controllerPid, "FC_Activity_STM",
-                {{"FC_ActivityState_Active", State::allTrue, {CONDITION_ACTIVE}, 4870, 0},
-                 {"FC_ActivityState_In-Active", State::allFalse, {CONDITION_ACTIVE}, 4871, 0}});
+                {{.name = "FC_ActivityState_Active", .allTrue = {CONDITION_ACTIVE}, .stateEvent = 4870},
+                 {.name = "FC_ActivityState_In-Active", .allFalse = {CONDITION_ACTIVE}, .stateEvent = 4871}});
     sendMachine(controllerPid, "FC_Calibration_STM",
-                {{"FC_Calibration", State::allTrue, {CONDITION_CALIBRATION}, 4852, EVENT_CALIBRATION_BEGIN},
-                 {"FC_No_Calibration", State::allFalse, {CONDITION_CALIBRATION}, 4853, EVENT_CALIBRATION_END}});
+                {{.name = "FC_Calibration",
+                  .allTrue = {CONDITION_CALIBRATION},
+                  .entry = {toProcess(EVENT_CALIBRATION_BEGIN)},
+                  .stateEvent = 4852},
+                 {.name = "FC_No_Calibration",
+                  .allFalse = {CONDITION_CALIBRATION},
+                  .entry = {toProcess(EVENT_CALIBRATION_END)},
+                  .stateEvent = 4853}});
     sendMachine(controllerPid, "FC_Prepare_STM",
-                {{"FC_Prepare", State::allTrue, {CONDITION_PREPARE}, 4850, EVENT_PREPARE_BEGIN},
-                 {"FC_No_Prepare", State::allTrue, {}, 4851, EVENT_PREPARE_END}});
+                {{.name = "FC_Prepare",
+                  .allTrue = {CONDITION_PREPARE},
+                  .entry = {toProcess(EVENT_PREPARE_BEGIN)},
+                  .stateEvent = 4850},
+                 {.name = "FC_No_Prepare", .entry = {toProcess(EVENT_PREPARE_END)}, .stateEvent = 4851}});
     sendMachine(controllerPid, "FC_Rinse_Program_STM",
-                {{"FC_Rinse_Program_Active", State::oneTrue, {CONDITION_RINSE}, 4875, 0},
-                 {"FC_Rinse_Program_Inactive", State::allTrue, {}, 4874, 0}});
+                {{.name = "FC_Rinse_Program_Active", .oneTrue = {CONDITION_RINSE}, .stateEvent = 4875},
+                 {.name = "FC_Rinse_Program_Inactive", .stateEvent = 4874}});
     sendRules(controllerPid, {{418, Check::NONE, nullptr, CONDITION_RINSE},
                               {417, Check::NONE, nullptr, -CONDITION_RINSE},
                               {7, Check::NONE, nullptr, 0}});
     sendMachine(controllerPid, "FC_Purge_STM",
-                {{"FC_Purge_Active", State::oneTrue, {CONDITION_PURGE}, 4877, 0},
-                 {"FC_Purge_Inactive", State::allTrue, {}, 4876, 0}});
+                {{.name = "FC_Purge_Active", .oneTrue = {CONDITION_PURGE}, .stateEvent = 4877},
+                 {.name = "FC_Purge_Inactive", .stateEvent = 4876}});
     sendRules(controllerPid, {{420, Check::NONE, nullptr, CONDITION_PURGE}, {419, Check::NONE, nullptr, -CONDITION_PURGE}});
 }
 
@@ -164,13 +147,21 @@ void FractionCollectionStateMachines::registerClusterWith(int32_t controllerPid)
     sendConditionRule(controllerPid, 415, {CONDITION_RECOVERY});
     sendConditionRule(controllerPid, 416, {-CONDITION_RECOVERY});
     sendMachine(controllerPid, "FC_Cluster_STM",
-                {{"FC_Cluster_Slave", State::allTrue, {CONDITION_CLUSTER_SLAVE}, 4856, EVENT_CLUSTER_SLAVE,
-                  {CONDITION_CLUSTER_MASTER}},
-                 {"FC_Cluster_Master", State::allTrue, {CONDITION_CLUSTER_MASTER}, 4855, EVENT_CLUSTER_MASTER,
-                  {CONDITION_CLUSTER_SLAVE}},
-                 {"FC_Cluster_Unclustered", State::allFalse, {CONDITION_CLUSTER_MASTER, CONDITION_CLUSTER_SLAVE}, 4854,
-                  EVENT_CLUSTER_UNCLUSTERED}});
+                {{.name = "FC_Cluster_Slave",
+                  .allTrue = {CONDITION_CLUSTER_SLAVE},
+                  .allFalse = {CONDITION_CLUSTER_MASTER},
+                  .entry = {toProcess(EVENT_CLUSTER_SLAVE)},
+                  .stateEvent = 4856},
+                 {.name = "FC_Cluster_Master",
+                  .allTrue = {CONDITION_CLUSTER_MASTER},
+                  .allFalse = {CONDITION_CLUSTER_SLAVE},
+                  .entry = {toProcess(EVENT_CLUSTER_MASTER)},
+                  .stateEvent = 4855},
+                 {.name = "FC_Cluster_Unclustered",
+                  .allFalse = {CONDITION_CLUSTER_MASTER, CONDITION_CLUSTER_SLAVE},
+                  .entry = {toProcess(EVENT_CLUSTER_UNCLUSTERED)},
+                  .stateEvent = 4854}});
     sendMachine(controllerPid, "FC_RecoveryFC_STM",
-                {{"FC_RecoveryFC_Active", State::allTrue, {CONDITION_RECOVERY}, 4859, 0},
-                 {"FC_RecoveryFC_In-Active", State::allFalse, {CONDITION_RECOVERY}, 4860, 0}});
+                {{.name = "FC_RecoveryFC_Active", .allTrue = {CONDITION_RECOVERY}, .stateEvent = 4859},
+                 {.name = "FC_RecoveryFC_In-Active", .allFalse = {CONDITION_RECOVERY}, .stateEvent = 4860}});
 }

@@ -9,6 +9,7 @@
 #include "STMRegistrationSignal.h"
 #include "State.h"
 #include "StateChangeAction.h"
+#include "StateDefinition.h"
 #include "StateMachine.h"
 #include "TokenActionRegistrationSignal.h"
 #include "UserCondsRegistrationSignal.h"
@@ -45,29 +46,9 @@ constexpr int32_t HOST_EVENT = 'V';
 constexpr int32_t TRIGGER_SERVICE_ON_REQUEST = 543;
 constexpr int32_t TRIGGER_SERVICE_OFF_REQUEST = 544;
 
-struct StateDefinition
-{
-    const char* name;
-    int32_t maskKind;
-    std::initializer_list<int32_t> conditions;
-    int32_t stateEvent = 0;
-    int32_t userId = 0;
-};
-
 void sendMachine(int32_t controllerPid, const char* name, std::initializer_list<StateDefinition> states)
 {
-    auto* machine = new StateMachine(name);
-    for (const StateDefinition& definition : states)
-    {
-        auto* state = new State(definition.name);
-        if (definition.conditions.size() != 0)
-            state->setConditions(definition.maskKind, definition.conditions);
-        if (definition.stateEvent != 0)
-            state->setStateEvent(definition.stateEvent, 0, true);
-        state->setUserId(definition.userId);
-        machine->addState(state);
-    }
-    OSUtil::Send(new STMRegistrationSignal(machine), controllerPid);
+    OSUtil::Send(new STMRegistrationSignal(makeStateMachine(name, states)), controllerPid);
 }
 
 RuleBaseEntry* rule(int32_t trigger, const char* trueState = nullptr, const char* falseState = nullptr)
@@ -110,13 +91,7 @@ TokenActionRegistrationSignal* token(int32_t number, int32_t value, int32_t trig
 void sendConditions(int32_t controllerPid, int32_t trigger, const char* falseState, std::initializer_list<int32_t> conditions)
 {
     RuleBaseEntry* entry = rule(trigger, nullptr, falseState);
-    for (const int32_t condition : conditions)
-    {
-        if (condition > 0)
-            entry->addAction(new SetCondition(condition));
-        else
-            entry->addAction(new ClearCondition(-condition));
-    }
+    entry->addConditionChanges(conditions);
     send(controllerPid, entry);
 }
 
@@ -140,10 +115,10 @@ void definePurge(int32_t controllerPid)
     machine->addState(purgeOff);
     OSUtil::Send(new STMRegistrationSignal(machine), controllerPid);
     sendMachine(controllerPid, "PurgeFilterSTM",
-                {{"NoPurgeWhileError", State::allTrue, {CONDITION_ERROR}},
-                 {"NoPurgeWhileAnalysis", State::oneTrue, ANALYSIS},
-                 {"NoPurgeWhileService", State::allTrue, {CONDITION_SERVICE}},
-                 {"PurgeAllowed", State::allTrue, {}}});
+                {{.name = "NoPurgeWhileError", .allTrue = {CONDITION_ERROR}},
+                 {.name = "NoPurgeWhileAnalysis", .oneTrue = ANALYSIS},
+                 {.name = "NoPurgeWhileService", .allTrue = {CONDITION_SERVICE}},
+                 {.name = "PurgeAllowed"}});
 
     sendRefusal(controllerPid, TRIGGER_PURGE_HOST, "NoPurgeWhileError", 27025);
     sendRefusal(controllerPid, TRIGGER_PURGE_HOST, "NoPurgeWhileAnalysis", 27026);
@@ -183,10 +158,10 @@ void defineFlush(int32_t controllerPid)
     machine->addState(new State("FlushOff"));
     OSUtil::Send(new STMRegistrationSignal(machine), controllerPid);
     sendMachine(controllerPid, "FlushFilterSTM",
-                {{"NoFlushWhileError", State::allTrue, {CONDITION_ERROR}},
-                 {"NoFlushWhileAnalysis", State::oneTrue, ANALYSIS},
-                 {"NoFlushWhileService", State::allTrue, {CONDITION_SERVICE}},
-                 {"FlushAllowed", State::allTrue, {}}});
+                {{.name = "NoFlushWhileError", .allTrue = {CONDITION_ERROR}},
+                 {.name = "NoFlushWhileAnalysis", .oneTrue = ANALYSIS},
+                 {.name = "NoFlushWhileService", .allTrue = {CONDITION_SERVICE}},
+                 {.name = "FlushAllowed"}});
 
     sendRefusal(controllerPid, TRIGGER_FLUSH_HOST, "NoFlushWhileError", 27035);
     sendRefusal(controllerPid, TRIGGER_FLUSH_HOST, "NoFlushWhileAnalysis", 27036);
@@ -232,13 +207,14 @@ void defineFractionBoxEvents(int32_t controllerPid)
     OSUtil::Send(query, controllerPid);
 
     sendMachine(controllerPid, "ServiceModeSTM",
-                {{"ServiceModeOn", State::allTrue, {CONDITION_SERVICE}, 27041, 1}, {"ServiceModeOff", State::allTrue, {}, 27040, 0}});
+                {{.name = "ServiceModeOn", .allTrue = {CONDITION_SERVICE}, .userId = 1, .stateEvent = 27041},
+                 {.name = "ServiceModeOff", .stateEvent = 27040}});
     sendMachine(controllerPid, "ServiceFilterSTM",
-                {{"NoServiceWhileError", State::allTrue, {CONDITION_ERROR}},
-                 {"NoServiceWhileAnalysis", State::oneTrue, ANALYSIS},
-                 {"NoServiceWhilePurging", State::allTrue, {CONDITION_PURGING}},
-                 {"NoServiceWhileFlushing", State::oneTrue, {CONDITION_FLUSHING, CONDITION_AUTO_FLUSH}},
-                 {"ServiceAllowed", State::allTrue, {}}});
+                {{.name = "NoServiceWhileError", .allTrue = {CONDITION_ERROR}},
+                 {.name = "NoServiceWhileAnalysis", .oneTrue = ANALYSIS},
+                 {.name = "NoServiceWhilePurging", .allTrue = {CONDITION_PURGING}},
+                 {.name = "NoServiceWhileFlushing", .oneTrue = {CONDITION_FLUSHING, CONDITION_AUTO_FLUSH}},
+                 {.name = "ServiceAllowed"}});
 
     sendRefusal(controllerPid, TRIGGER_SERVICE_ON_REQUEST, "NoServiceWhileError", 27045);
     sendRefusal(controllerPid, TRIGGER_SERVICE_ON_REQUEST, "NoServiceWhileAnalysis", 27046);

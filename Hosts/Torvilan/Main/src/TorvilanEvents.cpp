@@ -6,7 +6,7 @@
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
 #include "STMRegistrationSignal.h"
-#include "State.h"
+#include "StateDefinition.h"
 #include "StateChangeAction.h"
 #include "StateMachine.h"
 #include "TokenActionRegistrationSignal.h"
@@ -19,7 +19,6 @@
 namespace
 {
 constexpr int32_t INTERNAL_EVENT = 'x';
-constexpr int32_t NO_RANK = -1;
 constexpr const char* PUMP = "PurgePump";
 constexpr const char* MAIN = "TorvilanMain";
 constexpr const char* SSV = "TorvilanSSV";
@@ -101,44 +100,6 @@ private:
     const int32_t pid;
 };
 
-// One state: conditions by kind (an empty list is not tested), entry and exit actions, rank and state event.
-struct StateDefinition
-{
-    const char* name;
-    std::initializer_list<int32_t> allTrue = {};
-    std::initializer_list<int32_t> allFalse = {};
-    std::initializer_list<int32_t> oneTrue = {};
-    Actions entry = {};
-    Actions exit = {};
-    int32_t rank = NO_RANK;
-    int32_t stateEvent = 0;
-};
-
-StateMachine* machine(const char* name, std::initializer_list<StateDefinition> states)
-{
-    auto* result = new StateMachine(name);
-    for (const StateDefinition& definition : states)
-    {
-        auto* state = new State(definition.name);
-        if (definition.allTrue.size() != 0)
-            (void)state->setConditions(State::allTrue, definition.allTrue);
-        if (definition.allFalse.size() != 0)
-            (void)state->setConditions(State::allFalse, definition.allFalse);
-        if (definition.oneTrue.size() != 0)
-            (void)state->setConditions(State::oneTrue, definition.oneTrue);
-        for (StateChangeAction* action : definition.entry)
-            state->addEntryAction(action);
-        for (StateChangeAction* action : definition.exit)
-            state->addExitAction(action);
-        if (definition.rank != NO_RANK)
-            state->setUserId(definition.rank);
-        if (definition.stateEvent != 0)
-            state->setStateEvent(definition.stateEvent, 0, true);
-        (void)result->addState(state);
-    }
-    return result;
-}
-
 void defineOptionsAndErrors(int32_t pid)
 {
     EventController::setConditions({290, 295, 293});
@@ -177,20 +138,22 @@ void defineStartup(const Registrar& r)
     r.rule(536, {clear(293)});
     r.rule(599, {clear(320)});
 
-    r.machine(machine("TorvilanStartup", {{.name = "WaitTorvilanStartup", .oneTrue = {295, 293, 177, 178, 320}},
-                                          {.name = "TorvilanStartupDone", .entry = {trigger(4)}}}));
-    r.machine(machine("TorvilanReset", {{.name = "WaitTorvilanReset", .oneTrue = {175, 176}},
-                                        {.name = "TorvilanResetDone", .entry = {trigger(229)}}}));
-    r.machine(machine("TorvilanFan",
-                      {{.name = "TorvilanStateFanError", .oneTrue = {14}}, {.name = "TorvilanStateFanOK"}}));
-    r.machine(machine("SSVPresentReadyMachine",
-                      {{.name = "SSVPresentStartup", .oneTrue = {1}},
-                       {.name = "SSVPresentNotReady", .allTrue = {312}, .allFalse = {291}, .entry = {trigger(589)}},
-                       {.name = "SSVPresentReady", .entry = {trigger(590)}}}));
-    r.machine(machine("SSVStartNotReadyMachine",
-                      {{.name = "SSVStarttartup", .oneTrue = {1}},
-                       {.name = "SSVStartNotReady", .oneTrue = {314, 316}, .entry = {trigger(592)}},
-                       {.name = "SSVStartReady", .entry = {trigger(591)}}}));
+    r.machine(
+        makeStateMachine("TorvilanStartup", {{.name = "WaitTorvilanStartup", .oneTrue = {295, 293, 177, 178, 320}},
+                                             {.name = "TorvilanStartupDone", .entry = {trigger(4)}}}));
+    r.machine(makeStateMachine("TorvilanReset", {{.name = "WaitTorvilanReset", .oneTrue = {175, 176}},
+                                                 {.name = "TorvilanResetDone", .entry = {trigger(229)}}}));
+    r.machine(makeStateMachine("TorvilanFan",
+                               {{.name = "TorvilanStateFanError", .oneTrue = {14}}, {.name = "TorvilanStateFanOK"}}));
+    r.machine(
+        makeStateMachine("SSVPresentReadyMachine",
+                         {{.name = "SSVPresentStartup", .oneTrue = {1}},
+                          {.name = "SSVPresentNotReady", .allTrue = {312}, .allFalse = {291}, .entry = {trigger(589)}},
+                          {.name = "SSVPresentReady", .entry = {trigger(590)}}}));
+    r.machine(makeStateMachine("SSVStartNotReadyMachine",
+                               {{.name = "SSVStarttartup", .oneTrue = {1}},
+                                {.name = "SSVStartNotReady", .oneTrue = {314, 316}, .entry = {trigger(592)}},
+                                {.name = "SSVStartReady", .entry = {trigger(591)}}}));
 
     r.rule(590, {clear(316)});
     r.rule(589, {set(316)});
@@ -210,33 +173,38 @@ void definePumpMachines(const Registrar& r)
     r.ranks(TOKEN_PPMP_QUERY, "PurgePumpMachine");
     r.command(TOKEN_WPMP, -1, 616, "NotWaitPurgePumpReady");
 
-    r.machine(machine("PPMP1Machine", {{.name = "PPMP1Busy", .oneTrue = {297}}, {.name = "PPMP1Done"}}));
-    r.machine(machine(
+    r.machine(makeStateMachine("PPMP1Machine", {{.name = "PPMP1Busy", .oneTrue = {297}}, {.name = "PPMP1Done"}}));
+    r.machine(makeStateMachine(
         "PurgePumpMachine",
-        {{.name = "PurgePumpNotPresent", .allFalse = {292}, .entry = {trigger(617)}, .rank = 5},
-         {.name = "PurgePumpLocked", .allTrue = {302}, .entry = {trigger(617), trigger(560)}, .exit = {trigger(562)},
-          .rank = 4, .stateEvent = 23024},
-         {.name = "PurgePumpBusy", .allTrue = {298}, .rank = 3, .stateEvent = 23023},
-         {.name = "PurgePumpOn", .allTrue = {296}, .entry = {trigger(617)}, .rank = 1, .stateEvent = 23022},
-         {.name = "PurgePumpInit", .allTrue = {297}, .rank = 2, .stateEvent = 23021},
-         {.name = "PurgePumpOff", .entry = {trigger(617)}, .rank = 0, .stateEvent = 23020}}));
-    r.machine(machine("PurgePumpAutoInitMachine",
-                      {{.name = "PurgePumpAutoInitOn", .allTrue = {306}}, {.name = "PurgePumpAutoInitOff"}}));
-    r.machine(machine("PurgePumpOnReadyMachine",
-                      {{.name = "PurgePumpOnStartup", .oneTrue = {1}},
-                       {.name = "PurgePumpOnNotReady1", .oneTrue = {297}, .entry = {trigger(549)}},
-                       {.name = "PurgePumpOnNotReady2", .allFalse = {306, 296, 308}, .entry = {trigger(549)}},
-                       {.name = "PurgePumpOnReady", .entry = {trigger(548)}}}));
+        {{.name = "PurgePumpNotPresent", .allFalse = {292}, .entry = {trigger(617)}, .userId = 5},
+         {.name = "PurgePumpLocked",
+          .allTrue = {302},
+          .entry = {trigger(617), trigger(560)},
+          .exit = {trigger(562)},
+          .userId = 4,
+          .stateEvent = 23024},
+         {.name = "PurgePumpBusy", .allTrue = {298}, .userId = 3, .stateEvent = 23023},
+         {.name = "PurgePumpOn", .allTrue = {296}, .entry = {trigger(617)}, .userId = 1, .stateEvent = 23022},
+         {.name = "PurgePumpInit", .allTrue = {297}, .userId = 2, .stateEvent = 23021},
+         {.name = "PurgePumpOff", .entry = {trigger(617)}, .userId = 0, .stateEvent = 23020}}));
+    r.machine(makeStateMachine("PurgePumpAutoInitMachine",
+                               {{.name = "PurgePumpAutoInitOn", .allTrue = {306}}, {.name = "PurgePumpAutoInitOff"}}));
+    r.machine(makeStateMachine("PurgePumpOnReadyMachine",
+                               {{.name = "PurgePumpOnStartup", .oneTrue = {1}},
+                                {.name = "PurgePumpOnNotReady1", .oneTrue = {297}, .entry = {trigger(549)}},
+                                {.name = "PurgePumpOnNotReady2", .allFalse = {306, 296, 308}, .entry = {trigger(549)}},
+                                {.name = "PurgePumpOnReady", .entry = {trigger(548)}}}));
     r.rule(548, {clear(299)});
     r.rule(549, {set(299)});
-    r.machine(machine("PurgePumpPresentReadyMachine",
-                      {{.name = "PurgePumpPresentStartup", .oneTrue = {1}},
-                       {.name = "PurgePumpPresentNotReady", .allTrue = {313}, .allFalse = {292}, .entry = {trigger(551)}},
-                       {.name = "PurgePumpPresentReady", .entry = {trigger(550)}}}));
-    r.machine(machine("PurgePumpStartNotReadyMachine",
-                      {{.name = "PurgePumpStartStartup", .oneTrue = {1}},
-                       {.name = "PurgePumpStartNotReady", .oneTrue = {315, 299, 300}, .entry = {trigger(553)}},
-                       {.name = "PurgePumpStartReady", .entry = {trigger(552)}}}));
+    r.machine(makeStateMachine(
+        "PurgePumpPresentReadyMachine",
+        {{.name = "PurgePumpPresentStartup", .oneTrue = {1}},
+         {.name = "PurgePumpPresentNotReady", .allTrue = {313}, .allFalse = {292}, .entry = {trigger(551)}},
+         {.name = "PurgePumpPresentReady", .entry = {trigger(550)}}}));
+    r.machine(makeStateMachine("PurgePumpStartNotReadyMachine",
+                               {{.name = "PurgePumpStartStartup", .oneTrue = {1}},
+                                {.name = "PurgePumpStartNotReady", .oneTrue = {315, 299, 300}, .entry = {trigger(553)}},
+                                {.name = "PurgePumpStartReady", .entry = {trigger(552)}}}));
     r.rule(550, {clear(300)});
     r.rule(551, {set(300)});
     r.rule(552, {clear(301)});
@@ -310,8 +278,8 @@ void definePumpCommands(const Registrar& r)
 
     r.rule(616, {}, {"PurgePumpNotPresent", "PurgePumpLocked", "PurgePumpOn", "PurgePumpOff"}, {set(329)});
     r.rule(617, {clear(329)});
-    r.machine(machine("WaitPurgePumpReadyMachine",
-                      {{.name = "WaitPurgePumpReady", .oneTrue = {329}}, {.name = "NotWaitPurgePumpReady"}}));
+    r.machine(makeStateMachine("WaitPurgePumpReadyMachine",
+                               {{.name = "WaitPurgePumpReady", .oneTrue = {329}}, {.name = "NotWaitPurgePumpReady"}}));
 }
 
 void definePumpRemote(const Registrar& r)
@@ -319,22 +287,22 @@ void definePumpRemote(const Registrar& r)
     r.rule(577, {"PurgePumpLocked"}, {}, {eventTo(PUMP, 133), set(311)});
     r.rule(577, {}, {"PurgePumpLocked"}, {eventTo(PUMP, 133, 1)});
     r.rule(578, {clear(311)});
-    r.machine(machine("PurgePumpRemoteAllowedRequestMachine",
-                      {{.name = "PurgePumpRemoteAllowedRequestBusy", .oneTrue = {311}},
-                       {.name = "PurgePumpRemoteAllowedRequestRequested",
-                        .oneTrue = {303},
-                        .entry = {trigger(574), trigger(559), eventTo(PUMP, 81)},
-                        .exit = {trigger(573), eventTo(PUMP, 80)}},
-                       {.name = "PurgePumpRemoteAllowedRequestIdle"}}));
-    r.machine(machine("PurgePumpRemoteLockRequestMachine",
-                      {{.name = "PurgePumpRemoteLockBusy", .oneTrue = {298, 297}},
-                       {.name = "PurgePumpRemoteLockRequested", .oneTrue = {304}, .entry = {trigger(558)}},
-                       {.name = "PurgePumpRemoteUnlockRequested", .oneTrue = {305}, .entry = {trigger(559)}},
-                       {.name = "PurgePumpRemoteLockIdle"}}));
-    r.machine(machine("PurgePumpRemoteLockReplyMachine",
-                      {{.name = "PurgePumpRemoteLockRequestedReply", .oneTrue = {304}},
-                       {.name = "PurgePumpRemoteUnlockRequestedReply", .oneTrue = {305}},
-                       {.name = "PurgePumpRemoteLockIdleReply"}}));
+    r.machine(makeStateMachine("PurgePumpRemoteAllowedRequestMachine",
+                               {{.name = "PurgePumpRemoteAllowedRequestBusy", .oneTrue = {311}},
+                                {.name = "PurgePumpRemoteAllowedRequestRequested",
+                                 .oneTrue = {303},
+                                 .entry = {trigger(574), trigger(559), eventTo(PUMP, 81)},
+                                 .exit = {trigger(573), eventTo(PUMP, 80)}},
+                                {.name = "PurgePumpRemoteAllowedRequestIdle"}}));
+    r.machine(makeStateMachine("PurgePumpRemoteLockRequestMachine",
+                               {{.name = "PurgePumpRemoteLockBusy", .oneTrue = {298, 297}},
+                                {.name = "PurgePumpRemoteLockRequested", .oneTrue = {304}, .entry = {trigger(558)}},
+                                {.name = "PurgePumpRemoteUnlockRequested", .oneTrue = {305}, .entry = {trigger(559)}},
+                                {.name = "PurgePumpRemoteLockIdle"}}));
+    r.machine(makeStateMachine("PurgePumpRemoteLockReplyMachine",
+                               {{.name = "PurgePumpRemoteLockRequestedReply", .oneTrue = {304}},
+                                {.name = "PurgePumpRemoteUnlockRequestedReply", .oneTrue = {305}},
+                                {.name = "PurgePumpRemoteLockIdleReply"}}));
     r.rule(576, {set(303)});
     r.rule(576, {"PurgePumpRemoteLockRequestedReply"}, {}, {trigger(561), clear(304)});
     r.rule(576, {"PurgePumpRemoteUnlockRequestedReply"}, {}, {trigger(562), clear(305)});
