@@ -1,12 +1,8 @@
 #include "RunningHost.h"
-#include "RunningHub.h"
-#include "TestFolder.h"
+#include "RunningSlaveHost.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <memory>
 #include <string>
 
 // The fraction box on the command line is hosted in a core of its own beside the module's cores, on the
@@ -17,14 +13,10 @@ constexpr char SLAVE_TYPE[] = "P5112K";
 
 TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpAndPurgesFlushesAndSwitchesServiceMode)
 {
-    const std::string pipe = std::string("HostFractionBoxUp-") + std::to_string(getpid());
-    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
-    TestFolder root("PelkoHostFractionBoxUp");
-    // The slave shares the program's serial number, so that the controller reaches its core.
-    RunningHost host(root, 228, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
-    ASSERT_TRUE(host.Ready());
+    RunningSlaveHost started("PelkoHostFractionBoxUp", 228, SLAVE_TYPE);
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
     ChildProcess& program = host.Program();
-    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_")) << program.ErrorOutput();
 
     HostController controller(host);
     const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
@@ -132,6 +124,6 @@ TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpAndPurgesFlushesAndSwitchesSer
     EXPECT_EQ(0u, controller.Ask(commands, "ACT:FDS?").rfind("RA 00000 ACT:FDS ", 0)) << program.ErrorOutput();
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     EXPECT_EQ(0, host.Stop());
-    StopHub(hub);
+    StopHub(started.hub);
 }
 }  // namespace

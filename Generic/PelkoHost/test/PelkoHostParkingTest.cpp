@@ -1,13 +1,9 @@
 #include "HostListings.h"
 #include "RunningHost.h"
-#include "RunningHub.h"
-#include "TestFolder.h"
+#include "RunningSlaveHost.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <memory>
 #include <regex>
 #include <string>
 
@@ -26,14 +22,10 @@ std::string WithoutTimes(const std::string& text)
 
 TEST(PelkoHostParkingTest, APathGivenByCommandsDrivesTheRegisteredValve)
 {
-    const std::string pipe = std::string("HostParking-") + std::to_string(getpid());
-    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
-    TestFolder root("PelkoHostParking");
-    RunningHost host(root, 213, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
-    ASSERT_TRUE(host.Ready());
+    RunningSlaveHost started("PelkoHostParking", 213, SLAVE_TYPE);
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
     ChildProcess& program = host.Program();
-    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
-        << program.ErrorOutput();
     HostController controller(host);
     Listings listings(controller, SLAVE_TYPE);
     ASSERT_TRUE(listings.Opened()) << program.ErrorOutput();
@@ -122,19 +114,15 @@ TEST(PelkoHostParkingTest, APathGivenByCommandsDrivesTheRegisteredValve)
     EXPECT_EQ("LIX0000 RepeatDeck (number 1): <PathOrderNum:Parked=1:CountSinceRun:ParkRunTime>, T\n\n",
               listings.List("PARK:REPT"));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
-    StopHub(hub);
+    StopHub(started.hub);
 }
 
 TEST(PelkoHostParkingTest, AValveLeavingParkingTakesBackOnlyItsOwnRegistration)
 {
-    const std::string pipe = std::string("HostParkingTwo-") + std::to_string(getpid());
-    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
-    TestFolder root("PelkoHostParkingTwo");
-    RunningHost host(root, 213, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
-    ASSERT_TRUE(host.Ready());
+    RunningSlaveHost started("PelkoHostParkingTwo", 213, SLAVE_TYPE);
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
     ChildProcess& program = host.Program();
-    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
-        << program.ErrorOutput();
     HostController controller(host);
     const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
@@ -163,6 +151,6 @@ TEST(PelkoHostParkingTest, AValveLeavingParkingTakesBackOnlyItsOwnRegistration)
     EXPECT_EQ("RA 00000 ACT:VLV1:POS 4",
               AskUntil(controller, program, commands, "ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 4", 10000));
     EXPECT_EQ("RA 00000 ACT:VLV2:POS 1", controller.Ask(commands, "ACT:VLV2:POS?"));
-    StopHub(hub);
+    StopHub(started.hub);
 }
 }  // namespace

@@ -1,12 +1,8 @@
 #include "RunningHost.h"
-#include "RunningHub.h"
-#include "TestFolder.h"
+#include "RunningSlaveHost.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,15 +29,10 @@ std::vector<std::string> LinesStartingWith(const std::string& text, const std::s
 
 TEST(PelkoHostSlaveLoadTest, AnImageStreamedToTheHostedSlaveCoresLoadUnitIsErasedAndWrittenOnTheSlave)
 {
-    const std::string pipe = "HostSlaveLoad-" + std::to_string(getpid());
-    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
-    TestFolder root("PelkoHostSlaveLoad");
-    // The slave shares the program's serial number, so that the controller reaches its core.
-    RunningHost host(root, 212, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
-    ASSERT_TRUE(host.Ready());
+    RunningSlaveHost started("PelkoHostSlaveLoad", 212, SLAVE_TYPE);
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
     ChildProcess& program = host.Program();
-    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
-        << program.ErrorOutput();
     program.Type("bshell " + std::to_string(SLAVE_CORE_BLOCK));
     program.Type("ton");
     program.Type("set CanSlaveUpdater stream");
@@ -115,6 +106,6 @@ TEST(PelkoHostSlaveLoadTest, AnImageStreamedToTheHostedSlaveCoresLoadUnitIsErase
     program.Type("call DumpVersionInfo()");
     EXPECT_TRUE(program.WaitForErrorText("arev : B.02.00\nabln : 0042\n")) << program.ErrorOutput().substr(tracedFrom);
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
-    StopHub(hub);
+    StopHub(started.hub);
 }
 }  // namespace

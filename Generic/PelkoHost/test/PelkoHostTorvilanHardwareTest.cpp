@@ -1,10 +1,7 @@
 #include "RunningHost.h"
-#include "RunningHub.h"
-#include "TestFolder.h"
+#include "RunningSlaveHost.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <memory>
 #include <regex>
@@ -58,15 +55,10 @@ private:
     uint16_t events = HostController::REFUSED;
 };
 
-struct RunningTorvilan
+struct RunningTorvilan : RunningSlaveHost
 {
-    explicit RunningTorvilan(const char* name)
-        : pipe(std::string("HostTorvilan") + name + "-" + std::to_string(getpid())),
-          hub(StartHub(pipe)),
-          root(name),
-          host(root, 214, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL})
+    explicit RunningTorvilan(const char* name) : RunningSlaveHost(name, 214, SLAVE_TYPE)
     {
-        ready = host.Ready() && host.Program().WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_");
         if (ready)
         {
             controller = std::make_unique<TorvilanController>(host);
@@ -75,12 +67,7 @@ struct RunningTorvilan
     }
     ~RunningTorvilan() { StopHub(hub); }
 
-    std::string pipe;
-    std::unique_ptr<ChildProcess> hub;
-    TestFolder root;
-    RunningHost host;
     std::unique_ptr<TorvilanController> controller;
-    bool ready = false;
 };
 
 TEST(PelkoHostTorvilanHardwareTest, TheSelectionValveStartsUpAndSwitchesItsSelectorsWithAnEventOnEveryChange)

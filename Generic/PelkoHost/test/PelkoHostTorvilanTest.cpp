@@ -1,13 +1,9 @@
 #include "HostListings.h"
 #include "RunningHost.h"
-#include "RunningHub.h"
-#include "TestFolder.h"
+#include "RunningSlaveHost.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <memory>
 #include <string>
 
 // The solvent and valve module on the command line is hosted in a core of its own beside the module's
@@ -17,21 +13,12 @@ namespace
 {
 constexpr char SLAVE_TYPE[] = "P5107K";
 
-std::string PipeFor(const char* name)
-{
-    return std::string("HostTorvilan") + name + "-" + std::to_string(getpid());
-}
-
 TEST(PelkoHostTorvilanTest, TheHostedModuleComesUpAndAnswersItsCommandsThroughItsSimulatedHardware)
 {
-    const std::string pipe = PipeFor("Up");
-    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
-    TestFolder root("PelkoHostTorvilanUp");
-    // The slave shares the program's serial number, so that the controller reaches its core.
-    RunningHost host(root, 213, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
-    ASSERT_TRUE(host.Ready());
+    RunningSlaveHost started("PelkoHostTorvilanUp", 213, SLAVE_TYPE);
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
     ChildProcess& program = host.Program();
-    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_")) << program.ErrorOutput();
 
     HostController controller(host);
     const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
@@ -101,7 +88,7 @@ TEST(PelkoHostTorvilanTest, TheHostedModuleComesUpAndAnswersItsCommandsThroughIt
 
     // The purge-pump flag is kept in the module's non-volatile memory over a restart.
     EXPECT_EQ(0, host.Stop());
-    RunningHost again(root, 213, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
+    RunningHost again(started.root, 213, RunningSlaveHost::Arguments(started.pipe, SLAVE_TYPE));
     ASSERT_TRUE(again.Ready());
     ASSERT_TRUE(again.Program().WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
         << again.Program().ErrorOutput();
@@ -109,6 +96,6 @@ TEST(PelkoHostTorvilanTest, TheHostedModuleComesUpAndAnswersItsCommandsThroughIt
     const uint16_t restarted = next.OpenOnceKnown(SLAVE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, restarted);
     EXPECT_EQ("RA 00000 PPMP:~PRESENT 1", next.Ask(restarted, "PPMP:~PRESENT?")) << again.Program().ErrorOutput();
-    StopHub(hub);
+    StopHub(started.hub);
 }
 }  // namespace

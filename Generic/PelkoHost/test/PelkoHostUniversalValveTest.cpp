@@ -1,13 +1,9 @@
 #include "HostListings.h"
 #include "RunningHost.h"
-#include "RunningHub.h"
-#include "TestFolder.h"
+#include "RunningSlaveHost.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <memory>
 #include <string>
 
 // The universal valve on the command line is hosted in a core of its own beside the module's cores, on
@@ -19,15 +15,10 @@ constexpr char SLAVE_TYPE[] = "P5108K";
 
 TEST(PelkoHostUniversalValveTest, TheHostedValveComesUpSwitchesAndParks)
 {
-    const std::string pipe = std::string("HostUniversalValve-") + std::to_string(getpid());
-    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
-    TestFolder root("PelkoHostUniversalValve");
-    // The slave shares the program's serial number, so that the controller reaches its core.
-    RunningHost host(root, 213, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
-    ASSERT_TRUE(host.Ready());
+    RunningSlaveHost started("PelkoHostUniversalValve", 213, SLAVE_TYPE);
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
     ChildProcess& program = host.Program();
-    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
-        << program.ErrorOutput();
 
     HostController controller(host);
     Listings listings(controller, SLAVE_TYPE);
@@ -78,6 +69,6 @@ TEST(PelkoHostUniversalValveTest, TheHostedValveComesUpSwitchesAndParks)
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("no simulated host P5108K")) << program.ErrorOutput();
     EXPECT_EQ(0, host.Stop());
-    StopHub(hub);
+    StopHub(started.hub);
 }
 }  // namespace
