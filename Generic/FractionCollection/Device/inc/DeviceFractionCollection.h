@@ -229,6 +229,8 @@ public:
     int32_t calculateFirstFractionPosition();
     int32_t calculateUserFirstPosition();
     int32_t calculateFPLAPosition();
+    // The kept position (named member in the lines) as the next one when the table has it.
+    int32_t takeKeptPosition(const char* function, const char* member, const FractionCollectionPosition& kept);
     int32_t calculateLPLAPlusPlusPosition();
     int32_t calculateFirstPositionOnNextRowCol();
     int32_t calculateFirstPositionOnNextUnit();

@@ -409,31 +409,27 @@ int32_t DeviceFractionCollection::calculateFirstFractionPosition()
 
 int32_t DeviceFractionCollection::calculateUserFirstPosition()
 {
-    TRACE_STREAM(execScope, 2, "calculateUserFirstPosition()");
-    FractionCollectionPosition candidate = mUserFirstPosition;
-    const int32_t answer = doesPositionExist("mUserFirstPosition", candidate, false) ? DONE : NOT_IN_TABLE;
-    if (answer == DONE)
-    {
-        mNextPosition = mUserFirstPosition;
-        TRACE_STREAM(execScope, 2, "calculateUserFirstPosition(): " << mNextPosition.toString());
-    }
-    else
-        TRACE_STREAM(execScope, 2, "calculateUserFirstPosition(): err " << answer);
-    return answer;
+    return takeKeptPosition("calculateUserFirstPosition()", "mUserFirstPosition", mUserFirstPosition);
 }
 
 int32_t DeviceFractionCollection::calculateFPLAPosition()
 {
-    TRACE_STREAM(execScope, 2, "calculateFPLAPosition()");
-    FractionCollectionPosition candidate = mFPLAPosition;
-    const int32_t answer = doesPositionExist("mFPLAPosition", candidate, false) ? DONE : NOT_IN_TABLE;
+    return takeKeptPosition("calculateFPLAPosition()", "mFPLAPosition", mFPLAPosition);
+}
+
+int32_t DeviceFractionCollection::takeKeptPosition(const char* function, const char* member,
+                                                   const FractionCollectionPosition& kept)
+{
+    TRACE_STREAM(execScope, 2, function);
+    FractionCollectionPosition candidate = kept;
+    const int32_t answer = doesPositionExist(member, candidate, false) ? DONE : NOT_IN_TABLE;
     if (answer == DONE)
     {
-        mNextPosition = mFPLAPosition;
-        TRACE_STREAM(execScope, 2, "calculateFPLAPosition(): " << mNextPosition.toString());
+        mNextPosition = kept;
+        TRACE_STREAM(execScope, 2, function << ": " << mNextPosition.toString());
     }
     else
-        TRACE_STREAM(execScope, 2, "calculateFPLAPosition(): err " << answer);
+        TRACE_STREAM(execScope, 2, function << ": err " << answer);
     return answer;
 }
 
