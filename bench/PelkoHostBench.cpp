@@ -9,6 +9,9 @@
 // - with a slave given by "/SLAVE", the time from START to the INIT phase 6 of the slave's hosted core
 //   (its trace line "INIT: (6) send to <type>_<serial>Manager ..."), beside the end of the module's own
 //   cores' START in the same start.
+// - for each hosted slave module (the universal valve, the solvent and valve module), the time from its
+//   core's INIT phase 1 to the end of its INIT phase 6, in which its main sends its built-in sequencer
+//   program to the parser;
 // - the time from START to the end of the robot module's INIT phase 6 (its console lines "INIT: (6) send
 //   to PelkoRobot ..." and the next one, which the module sends when it hands the phase on);
 // - once the start is done and every acquisition channel of the robot samples, the CPU of the
@@ -543,27 +546,28 @@ void StartToSlaveInitPhase6(benchmark::State& state, const std::string& program)
     state.counters["module_start_ms"] = 1000.0 * moduleSeconds / static_cast<double>(state.iterations());
 }
 
-// A hosted universal valve: the time from its core's INIT phase 1 to the end of its INIT phase 6, in which
-// its main sends its built-in sequencer program to the parser.
-void UniversalValveInitPhases(benchmark::State& state, const std::string& program)
+// A hosted slave module: the time from its core's INIT phase 1 to the end of its INIT phase 6, in which its
+// main sends its built-in sequencer program to the parser.
+void HostedCoreInitPhases(benchmark::State& state, const std::string& program, const std::string& type)
 {
     const TestFolder root("PelkoHostBench");
     std::vector<std::string> arguments = hostArguments(program, root);
-    arguments.insert(arguments.end(), {"/SLAVE", "P5108K:DEAAB09100"});
+    arguments.insert(arguments.end(), {"/SLAVE", type + ":DEAAB09100"});
     for (auto _ : state)
     {
         Child host(arguments, true, true);
         std::string pending;
-        if (!awaitLine(host.output, "INIT: (1) send to P5108K_DEAAB09100", pending, true, std::chrono::seconds(60)))
+        if (!awaitLine(host.output, "INIT: (1) send to " + type + "_DEAAB09100", pending, true,
+                       std::chrono::seconds(60)))
         {
-            state.SkipWithError("the valve's core did not begin its INIT phase 1");
+            state.SkipWithError("the hosted core did not begin its INIT phase 1");
             return;
         }
         const SteadyClock::time_point started = SteadyClock::now();
-        if (!awaitLine(host.output, "INIT: (6) send to P5108K_DEAAB09100Manager", pending, true,
+        if (!awaitLine(host.output, "INIT: (6) send to " + type + "_DEAAB09100Manager", pending, true,
                        std::chrono::seconds(60)))
         {
-            state.SkipWithError("the valve's core did not reach the end of INIT phase 6");
+            state.SkipWithError("the hosted core did not reach the end of INIT phase 6");
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(SteadyClock::now() - started).count());
@@ -770,10 +774,12 @@ int main(int argc, char** argv)
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
-        benchmark::RegisterBenchmark(("UniversalValveInitPhases/" + program).c_str(), UniversalValveInitPhases, program)
-            ->Iterations(3)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime();
+        for (const char* type : {"P5108K", "P5107K"})
+            benchmark::RegisterBenchmark(("HostedCoreInitPhases/" + std::string(type) + "/" + program).c_str(),
+                                         HostedCoreInitPhases, program, std::string(type))
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
     }
     benchmark::RegisterBenchmark("BareStartToPrompt", BareStartToPrompt)
         ->Iterations(5)

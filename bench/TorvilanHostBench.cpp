@@ -1,8 +1,8 @@
-// The hosted solvent and valve module of the headless program, seen from outside: its core's INIT phases
-// 1 to 6 as the program's output shows them, and then its sequencer program parsed into its lists until
-// the last list answers "COSY:DUMP"; "LGHT?" through port 9100 and the bus to that core, beside the same
-// line to the module's own first core (which refuses it): what the bus road adds to a round trip. Each
-// round trip as the median and 99th percentile of its rounds.
+// The hosted solvent and valve module of the headless program, seen from outside: from the end of its
+// core's INIT phase 6 until its sequencer program is parsed into its lists (the last list answers
+// "COSY:DUMP"; its phases themselves are measured in PelkoHostBench); "LGHT?" through port 9100 and the
+// bus to that core, beside the same line to the module's own first core (which refuses it): what the bus
+// road adds to a round trip. Each round trip as the median and 99th percentile of its rounds.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -60,16 +60,14 @@ struct HostedModule
     RunningHost host;
 };
 
-void HostedCoreStartUp(benchmark::State& state)
+void HostedCoreListsBuilt(benchmark::State& state)
 {
     for (auto _ : state)
     {
         HostedModule module("TorvilanHostBenchStart");
         ChildProcess& program = module.host.Program();
-        Clock::time_point first;
         Clock::time_point sixth;
-        if (!module.host.Ready() || !SeenAt(program, "INIT: (1) send to " + std::string(SLAVE_TYPE) + "_", 0, first) ||
-            !SeenAt(program, "INIT: (6) send to " + std::string(SLAVE_TYPE) + "_", 0, sixth))
+        if (!module.host.Ready() || !SeenAt(program, "INIT: (6) send to " + std::string(SLAVE_TYPE) + "_", 0, sixth))
         {
             state.SkipWithError("the hosted core did not start");
             return;
@@ -80,9 +78,7 @@ void HostedCoreStartUp(benchmark::State& state)
         while (unit != HostController::REFUSED && controller.Ask(unit, LAST_LIST) != "RA 00000 " + LAST_LIST &&
                Clock::now() - sixth < std::chrono::milliseconds(START_UP_MS))
             built = Clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(sixth - first).count());
-        state.counters["phase1_to_6_ms"] = std::chrono::duration<double, std::milli>(sixth - first).count();
-        state.counters["phase6_to_lists_ms"] = std::chrono::duration<double, std::milli>(built - sixth).count();
+        state.SetIterationTime(std::chrono::duration<double>(built - sixth).count());
     }
 }
 
@@ -128,7 +124,7 @@ void LightQueryRoundTrip(benchmark::State& state)
 }
 }  // namespace
 
-BENCHMARK(HostedCoreStartUp)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HostedCoreListsBuilt)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LightQueryRoundTrip)->Iterations(ROUND_TRIPS)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();
