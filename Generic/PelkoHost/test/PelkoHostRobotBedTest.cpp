@@ -147,7 +147,11 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     {
         SCOPED_TRACE(move.line);
         EXPECT_EQ("RA 00000 " + std::string(move.line), controller.Ask(input, move.line));
-        EXPECT_TRUE(WaitUntil([&] { return Contains(controller.DiagBuffer(input, "TRANSPACT"), move.entry); }));
+        std::string actions;
+        EXPECT_TRUE(WaitUntil([&] {
+            actions = controller.DiagBuffer(input, "TRANSPACT");
+            return Contains(actions, move.entry);
+        })) << actions;
     }
     EXPECT_EQ("RA 00000 ROBOT:HOME", controller.Ask(input, "ROBOT:HOME"));
     EXPECT_EQ("RA 00000 ROBOT:POS 0,1,-1,1,1,1,1,0.0,\"Home\"",
