@@ -35,6 +35,21 @@ std::string Shell(RunningHost& host, const std::string& function)
     return ShellAnswer(program.ErrorOutput().substr(from), line);
 }
 
+// Reads the event unit until an event line matches: true when one does before the unit falls silent.
+bool NextEvent(HostController& controller, uint16_t events, const std::string& pattern)
+{
+    const std::regex line(pattern);
+    for (;;)
+    {
+        controller.Send(TavokGrant(events));
+        const std::string unit = controller.AnswerOn(events);
+        if (unit.empty())
+            return false;
+        if (std::regex_search(unit, line))
+            return true;
+    }
+}
+
 TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndReachedByTheRobot)
 {
     TestFolder root("PelkoHostRobotBed");
@@ -134,14 +149,20 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     EXPECT_EQ("RA 00000 ROBOT:POS 1,1,1,1,1,2,3,0.0,\"ROBOT:POS 1,1,1,1,1,2,3\"",
               AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 1,1,1,1,1,2,3"));
     // A tube outside the rack's grid and a user position without a rack are no vessels: the moves fail
-    // after the vessel query with its code.
+    // after the vessel query with its code. The first one's error puts the module into its error state,
+    // whose entry aborts the module for a while (the abort's not-ready bit 7 is reported and cleared); a
+    // job that comes during the abort is aborted in turn, so the next move waits for the abort's end. The
+    // second error finds the error state entered already and aborts nothing.
+    const uint16_t events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
+    ASSERT_NE(HostController::REFUSED, events);
     const struct
     {
         const char* line;
         const char* entry;
+        bool aborts;
     } refused[] = {
-        {"ROBOT:POS 1,1,1,1,1,4,1", ",ConcurrTrnspAct_MoveToPos,RE 99008,"},
-        {"ROBOT:POS 1,1,1,2,1,1,1", ",ConcurrTrnspAct_MoveToPos,RE 99020,"},
+        {"ROBOT:POS 1,1,1,1,1,4,1", ",ConcurrTrnspAct_MoveToPos,RE 99008,", true},
+        {"ROBOT:POS 1,1,1,2,1,1,1", ",ConcurrTrnspAct_MoveToPos,RE 99020,", false},
     };
     for (const auto& move : refused)
     {
@@ -152,26 +173,16 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
             actions = controller.DiagBuffer(input, "TRANSPACT");
             return Contains(actions, move.entry);
         })) << actions;
+        if (move.aborts)
+        {
+            EXPECT_TRUE(NextEvent(controller, events, "^EV 10180, [0-9]+, 128$"));
+            EXPECT_TRUE(NextEvent(controller, events, "^EV 10180, [0-9]+, 0$"));
+        }
     }
     EXPECT_EQ("RA 00000 ROBOT:HOME", controller.Ask(input, "ROBOT:HOME"));
     EXPECT_EQ("RA 00000 ROBOT:POS 0,1,-1,1,1,1,1,0.0,\"Home\"",
               AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 0,1,-1,1,1,1,1"));
     host.Stop();
-}
-
-// Reads the event unit until an event line matches: true when one does before the unit falls silent.
-bool NextEvent(HostController& controller, uint16_t events, const std::string& pattern)
-{
-    const std::regex line(pattern);
-    for (;;)
-    {
-        controller.Send(TavokGrant(events));
-        const std::string unit = controller.AnswerOn(events);
-        if (unit.empty())
-            return false;
-        if (std::regex_search(unit, line))
-            return true;
-    }
 }
 
 TEST(PelkoHostRobotBedTest, DrawersAreLockedByTheirHoldersAndReleasedAfterTheForcedUnlock)
