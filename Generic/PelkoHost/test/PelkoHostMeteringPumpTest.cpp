@@ -247,7 +247,8 @@ std::optional<long> LatestPoint(SamplerController& sampler, const std::string& s
 }
 
 // The heads' 1-Wire temperatures are read every 500 ms and published in milli-degrees; the valve's
-// position and the pumps' counts are delivered beside them on their own channels.
+// position and the pumps' counts are delivered beside them on their own channels. The sampler main's
+// point signals are on their way by the hundred before the first temperature is due: they come back.
 TEST(PelkoHostMeteringPumpTest, TheHeadsTemperaturesAreRawDataEveryHalfSecond)
 {
     RunningSampler started("PelkoHostMeteringPumpTemperatures", 209);
