@@ -1,8 +1,9 @@
-// The injection valve's raw-data point of one 5 ms sample of its acquisition channel: the drive's
-// encoder counts added as a point of source 4037 to the sample's point signal (µs and allocations per
-// sample; the point signal of the raw-data service makes the point and its copy of the stamp on the
-// heap). And, on the time seam, a switching from the main pass to the bypass of the preparative pod
-// with its depressurising: the control cycles (20 ms each) from the job's start to its end, for the
+// The injection valve's raw-data point of one 5 ms sample of its acquisition channel, on the road the
+// sampler core gives it: a point signal of the sampler main's pool takes the drive's encoder counts as
+// a point of source 4037, the raw-data manager keeps it as the source's latest and gives the one before
+// back in the signal, which returns to the pool (µs and allocations per sample, once every signal has
+// been round). And, on the time seam, a switching from the main pass to the bypass of the preparative
+// pod with its depressurising: the control cycles (20 ms each) from the job's start to its end, for the
 // move to the depressurising position (32.4 degrees), the wait of 100 ms (5 x 400 bar x 0.05 ml) and
 // the move to the bypass (27 degrees).
 #include "AllocationCounter.h"
@@ -12,6 +13,7 @@
 #include "InjectionValvePositions.h"
 #include "ODFObject_InjectionValvePod.h"
 #include "RawDataPointSignal.h"
+#include "RawDataPointSignalPool.h"
 #include "RawDataTimeStamp.h"
 
 #include <benchmark/benchmark.h>
@@ -35,27 +37,26 @@ void RawDataPointPerSample(benchmark::State& state)
     (void)Fpga();
     const auto valve = std::make_unique<InjectionValve>(5);
     const RawDataTimeStamp stamp;
-    uint64_t allocationsInLoop = 0;
-    // A sample's signal is sent on with its points; here a signal takes 64 samples' points before it
-    // goes, outside the timing.
-    constexpr int SAMPLES_PER_SIGNAL = 64;
-    auto* points = new RawDataPointSignal();
-    int inSignal = 0;
-    for (auto _ : state)
-    {
-        const uint64_t before = allocations.load(std::memory_order_relaxed);
+    constexpr size_t POOL = 4;
+    RawDataPointSignalPool pool(POOL);
+    std::unique_ptr<RawDataItem> latest;  // the source's kept point at the manager
+    RawDataDataSignal::ItemList spent;    // the manager's list of points to give back
+    const auto sample = [&] {
+        RawDataPointSignal* points = pool.Take();
         valve->addRawDataPoint(*points, stamp);
-        allocationsInLoop += allocations.load(std::memory_order_relaxed) - before;
-        if (++inSignal == SAMPLES_PER_SIGNAL)
-        {
-            state.PauseTiming();
-            points->free();
-            points = new RawDataPointSignal();
-            inSignal = 0;
-            state.ResumeTiming();
-        }
-    }
-    points->free();
+        spent.clear();
+        if (latest)
+            spent.push_back(std::move(latest));
+        latest = points->TakeFirstItem();
+        points->SwapItems(spent);
+        pool.GiveBack(points);
+    };
+    for (size_t round = 0; round <= POOL; ++round)
+        sample();
+    const uint64_t before = allocations.load(std::memory_order_relaxed);
+    for (auto _ : state)
+        sample();
+    const uint64_t allocationsInLoop = allocations.load(std::memory_order_relaxed) - before;
     state.counters["allocations/sample"] =
         static_cast<double>(allocationsInLoop) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <vector>
 
 #include "RawDataItem.h"
 #include "SigBase.h"
@@ -12,13 +12,14 @@ class RawDataTimeStamp;
 // Carries raw-data items (points) from a source through the raw-data timer, which stamps them and
 // moves its clock by the advance word, to the forward pid (the manager). The signal owns the items in
 // its list. The receiver empties it and sends it back to the return pid, or deletes it when that is 0.
-// Only the thread that holds it touches it: its maker until it is sent, then its receiver.
+// Only the thread that holds it touches it: its maker until it is sent, then its receiver. The list keeps
+// its storage when it is emptied, so a signal that is sent again fills it without allocating.
 class RawDataDataSignal : public SigBase
 {
     TYPED_OBJECT(RawDataDataSignal)
 
 public:
-    using ItemList = std::deque<std::unique_ptr<RawDataItem>>;
+    using ItemList = std::vector<std::unique_ptr<RawDataItem>>;
 
     RawDataDataSignal();
     ~RawDataDataSignal() override;
@@ -26,9 +27,9 @@ public:
     void AppendItem(std::unique_ptr<RawDataItem> item) { items.push_back(std::move(item)); }
     // The first item, taken out of the list; none when the list is empty.
     std::unique_ptr<RawDataItem> TakeFirstItem();
-    // Exchanges the whole list with the given one.
-    void SwapItems(ItemList& other) { items.swap(other); }
-    size_t ItemCount() const { return items.size(); }
+    // Exchanges the items not yet taken with the given list.
+    void SwapItems(ItemList& other);
+    size_t ItemCount() const { return items.size() - taken; }
     // Every point of the list gets its own copy of the stamp.
     void AttachTimeStampToAll(const RawDataTimeStamp& stamp);
 
@@ -47,4 +48,6 @@ private:
     int32_t forwardPid = 0;
     int32_t advance = 0;
     ItemList items;
+    // The items before this index were taken.
+    size_t taken = 0;
 };

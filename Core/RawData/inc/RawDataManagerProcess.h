@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "AppProcess.h"
 #include "RawDataSource.h"
@@ -124,4 +125,6 @@ private:
     double timeOffset = 0.0;
     bool monitorStartPending = false;
     std::unique_ptr<RawDataTraceOutput> traceOutput;
+    // The points a data signal takes back to its sender; its storage goes from signal to signal.
+    std::vector<std::unique_ptr<RawDataItem>> spentPoints;
 };

@@ -30,6 +30,8 @@ public:
     RawDataTimeStamp* GetTimeStamp() const { return timeStamp.get(); }
     // Keeps the stamp; a stamp attached before is deleted.
     void AttachTimeStamp(std::unique_ptr<RawDataTimeStamp> stamp) { timeStamp = std::move(stamp); }
+    // Keeps a copy of the stamp: in the plain stamp the point holds already, else in a new one.
+    void CopyTimeStamp(const RawDataTimeStamp& stamp);
     // The stamp's run id, 0 without a stamp.
     uint32_t GetRunId() const;
     // The stamp's ticks, 0 without a stamp.

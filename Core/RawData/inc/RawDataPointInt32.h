@@ -13,6 +13,7 @@ public:
     RawDataPointInt32(uint16_t source, int32_t value);
 
     int32_t GetValue() const { return value; }
+    void SetValue(int32_t newValue) { value = newValue; }
 
 protected:
     void SerializeValue(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;

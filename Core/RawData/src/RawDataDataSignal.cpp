@@ -3,6 +3,8 @@
 #include "RawDataPoint.h"
 #include "SignalType.h"
 
+#include <cstddef>
+
 TYPED_OBJECT_DEFINE(RawDataDataSignal, SigBase, SignalType::KIND_SIGNAL, "RawDataDataSignal",
                     &newTypedObject<RawDataDataSignal>)
 
@@ -12,18 +14,29 @@ RawDataDataSignal::~RawDataDataSignal() = default;
 
 std::unique_ptr<RawDataItem> RawDataDataSignal::TakeFirstItem()
 {
-    if (items.empty())
+    if (taken == items.size())
         return nullptr;
-    std::unique_ptr<RawDataItem> first = std::move(items.front());
-    items.pop_front();
+    std::unique_ptr<RawDataItem> first = std::move(items[taken++]);
+    if (taken == items.size())
+    {
+        items.clear();
+        taken = 0;
+    }
     return first;
+}
+
+void RawDataDataSignal::SwapItems(ItemList& other)
+{
+    items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(taken));
+    taken = 0;
+    items.swap(other);
 }
 
 void RawDataDataSignal::AttachTimeStampToAll(const RawDataTimeStamp& stamp)
 {
-    for (std::unique_ptr<RawDataItem>& item : items)
-        if (auto* point = dynamic_cast<RawDataPoint*>(item.get()))
-            point->AttachTimeStamp(std::make_unique<RawDataTimeStamp>(stamp));
+    for (size_t index = taken; index < items.size(); ++index)
+        if (auto* point = dynamic_cast<RawDataPoint*>(items[index].get()))
+            point->CopyTimeStamp(stamp);
 }
 
 void RawDataDataSignal::ReturnOrFree()

@@ -415,7 +415,7 @@ void RawDataManagerProcess::HandlePoints(RawDataDataSignal* signal, bool scan)
 {
     SignalHandle<RawDataDataSignal> held(signal);
     const SourceMap& map = scan ? scanSources : signalSources;
-    RawDataDataSignal::ItemList toDelete;
+    spentPoints.clear();
     while (std::unique_ptr<RawDataItem> item = signal->TakeFirstItem())
     {
         auto* point = dynamic_cast<RawDataPoint*>(item.get());
@@ -437,9 +437,9 @@ void RawDataManagerProcess::HandlePoints(RawDataDataSignal* signal, bool scan)
                 monitor->ReceivePoint(*point);
         }
         if (rest)
-            toDelete.push_back(std::move(rest));
+            spentPoints.push_back(std::move(rest));
     }
-    signal->SwapItems(toDelete);
+    signal->SwapItems(spentPoints);
     held.release()->ReturnOrFree();
 }
 

@@ -1,6 +1,7 @@
 #include "RawDataPoint.h"
 
 #include <ostream>
+#include <typeinfo>
 
 #include "Assertion.h"
 #include "SerializeBase.h"
@@ -14,6 +15,15 @@ constexpr int64_t TICKS_DIVISOR = 4294967295LL;
 RawDataPoint::RawDataPoint(uint16_t kind) : RawDataItem(kind) {}
 
 RawDataPoint::~RawDataPoint() = default;
+
+void RawDataPoint::CopyTimeStamp(const RawDataTimeStamp& stamp)
+{
+    // A derived stamp held would keep its own fields beside the copied ones: it is replaced.
+    if (timeStamp && typeid(*timeStamp) == typeid(RawDataTimeStamp))
+        *timeStamp = stamp;
+    else
+        timeStamp = std::make_unique<RawDataTimeStamp>(stamp);
+}
 
 uint32_t RawDataPoint::GetRunId() const { return timeStamp ? timeStamp->GetRunId() : 0; }
 

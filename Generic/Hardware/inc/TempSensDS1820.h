@@ -14,7 +14,8 @@ class IntervalTimer;
 // nothing starts a run; the periodic 1000 ms timer's expiries are dropped.
 //
 // The owner kills the process (OSUtil::KillProcess) and then destroys it (destroy), never the static
-// destruction. addChannel and configure come before the start; the rest runs on the process.
+// destruction. addChannel and enableChannel come before the process's INIT phase 4, configure before
+// its start; the rest runs on the process.
 class TempSensDS1820 : public OneWireDriver
 {
 public:
@@ -31,6 +32,9 @@ public:
 
     // Adds the channel's steps to both programs (built at INIT phase 4).
     void addChannel(uint16_t channel, bool isDs18b20);
+    // Switches the channel's DS18B20 (the sensors of the sampler's bubble-sensor heads) on or off: its steps
+    // join both programs once, or leave them; before INIT phase 4.
+    void enableChannel(uint16_t channel, bool on);
     // The simulated temperature, whatever the channel.
     double getTemperature(uint16_t channel) const;
 

@@ -6,6 +6,7 @@
 #include "OSUtilClock.h"
 #include "Trace.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -72,6 +73,19 @@ void TempSensDS1820::addChannel(uint16_t channel, bool isDs18b20)
         readProgram.push_back({channel, READ_BYTE, APPEND_BYTE, 0});
     readProgram.push_back({channel, NO_OPERATION, isDs18b20 ? DS18B20_SCRATCHPAD : DS1820_SCRATCHPAD, 0});
     readProgram.push_back({channel, NO_OPERATION, RECORD_STATE, 0});
+}
+
+void TempSensDS1820::enableChannel(uint16_t channel, bool on)
+{
+    const auto ofChannel = [channel](const Step& step) { return step.idx == channel; };
+    const bool enabled = std::any_of(conversionProgram.begin(), conversionProgram.end(), ofChannel);
+    if (on && !enabled)
+        addChannel(channel, true);
+    if (!on)
+    {
+        std::erase_if(conversionProgram, ofChannel);
+        std::erase_if(readProgram, ofChannel);
+    }
 }
 
 double TempSensDS1820::getTemperature(uint16_t) const

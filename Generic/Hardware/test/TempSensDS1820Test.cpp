@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -126,11 +127,18 @@ protected:
 
     void Start(std::vector<std::pair<uint16_t, bool>> channels)
     {
+        StartWith([&](TempSensDS1820& made) {
+            for (const auto& [channel, isDs18b20] : channels)
+                made.addChannel(channel, isDs18b20);
+        });
+    }
+    // The channels are set up on the made process, before its start.
+    void StartWith(const std::function<void(TempSensDS1820&)>& channels)
+    {
         Stop();
         block = std::make_unique<ControllerBlock>("DS1820Core", [&](InitSignal&) {
             sensor = std::make_unique<CountingSensor>();
-            for (const auto& [channel, isDs18b20] : channels)
-                sensor->addChannel(channel, isDs18b20);
+            channels(*sensor);
             sensor->configure(SOURCE, DATA_REGISTER, CONTROL_REGISTER);
         });
         block->runPhases(6);
@@ -216,6 +224,28 @@ TEST_F(TempSensDS1820Test, ARunConvertsThenReadsEveryChannelAndEvaluatesItsScrat
     EXPECT_EQ(1, sensor->channelState(3));
     EXPECT_EQ(1, sensor->channelState(5));
     EXPECT_EQ((std::vector<uint32_t>{100, 100}), sensor->waited);
+}
+
+// Enabled channels are read as DS18B20, each once however often it is enabled; a channel switched off
+// is not read.
+TEST_F(TempSensDS1820Test, EnabledChannelsAreReadOnceAsDs18b20AndADisabledOneNotAtAll)
+{
+    fpga.sensors[0] = {0, 0, Pad(0x91, 0x01)};
+    fpga.sensors[1] = {0, 0, Pad(0x32, 0x00)};
+    StartWith([](TempSensDS1820& made) {
+        made.enableChannel(1, true);
+        made.enableChannel(2, true);
+        made.enableChannel(0, true);
+        made.enableChannel(1, true);
+        made.enableChannel(2, false);
+        made.enableChannel(4, false);
+    });
+    ASSERT_EQ(2u * (5 + 16), sensor->getProgram().size());
+    Run();
+    EXPECT_EQ(Joined({ChannelConversion(1), ChannelConversion(0), ChannelRead(1), ChannelRead(0)}), fpga.Commands());
+    EXPECT_DOUBLE_EQ(25.0625, sensor->channelTemperature(0));
+    EXPECT_DOUBLE_EQ(3.125, sensor->channelTemperature(1));
+    EXPECT_EQ(0, sensor->channelState(2));
 }
 
 // A missing presence pulse in channel 3's conversion goes on with channel 5's; channel 3 is read later.

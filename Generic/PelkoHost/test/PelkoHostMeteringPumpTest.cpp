@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <string>
+#include <sys/wait.h>
 
 // The calibrated metering pumps of the sampler core in the running program, seen from outside: their
 // commands on port 9100, their jobs' events, their trace lines and their settings across a restart.
@@ -228,5 +230,60 @@ TEST(PelkoHostMeteringPumpTest, ABubbleAtTheControlHeadStopsTheDrawItsDistanceLa
     ASSERT_TRUE(std::regex_search(output, parts, std::regex("Event Processing finished, State_VolumePassed_nom_ul=([0-9.]+)")))
         << output;
     EXPECT_NEAR(std::stod(parts[1]), 250, 5);
+}
+}  // namespace
+
+namespace
+{
+// The value of the latest point of a 32-bit source ("... : value"); none before the first point.
+std::optional<long> LatestPoint(SamplerController& sampler, const std::string& source)
+{
+    const std::string answer = sampler.Ask("RAWD:SIG:DATA? " + source);
+    std::smatch parts;
+    if (!std::regex_match(answer, parts, std::regex("RA 00000 RAWD:SIG:DATA " + source + ",\"no\\. " + source +
+                                                    ", type 6, .* : (-?[0-9]+)\"")))
+        return std::nullopt;
+    return std::stol(parts[1]);
+}
+
+// The heads' 1-Wire temperatures are read every 500 ms and published in milli-degrees; the valve's
+// position and the pumps' counts are delivered beside them on their own channels. The sampler main's
+// point signals are on their way by the hundred before the first temperature is due: they come back.
+TEST(PelkoHostMeteringPumpTest, TheHeadsTemperaturesAreRawDataEveryHalfSecond)
+{
+    RunningSampler started("PelkoHostMeteringPumpTemperatures", 209);
+    ASSERT_TRUE(started.ready);
+    const size_t from = started.host.Program().ErrorOutput().size();
+    ASSERT_TRUE(started.Trace({"BubbleSensorTemperature"}));
+    SamplerController& sampler = started.sampler;
+    sampler.ExpectAnswers({
+        {"RAWD:SIG:NAME? 4033", "RA 00000 RAWD:SIG:NAME 4033,\"Bubble sensor needle temp\""},
+        {"RAWD:SIG:NAME? 4034", "RA 00000 RAWD:SIG:NAME 4034,\"Bubble sensor valve temp\""},
+        {"RAWD:SIG:UNIT? 4033", "RA 00000 RAWD:SIG:UNIT 4033,\"C\""},
+        {"RAWD:SIG:UNIT? 4034", "RA 00000 RAWD:SIG:UNIT 4034,\"C\""},
+        {"RAWD:SIG:FREQ? 4033", "RA 00000 RAWD:SIG:FREQ 4033,\"2 Hz\""},
+        {"RAWD:SIG:FREQ? 4034", "RA 00000 RAWD:SIG:FREQ 4034,\"2 Hz\""},
+    });
+    // The simulated sensor reads 248.5 to 251.4 degrees.
+    for (const char* source : {"4033", "4034"})
+    {
+        std::optional<long> value;
+        EXPECT_TRUE(WaitUntil([&] { return (value = LatestPoint(sampler, source)).has_value(); })) << source;
+        if (value)
+        {
+            EXPECT_GE(*value, 248500) << source;
+            EXPECT_LE(*value, 251400) << source;
+        }
+    }
+    ASSERT_TRUE(started.WaitForOutput("Temperature Bubble-sensors: Needle = ", from));
+    EXPECT_TRUE(std::regex_search(
+        started.host.Program().ErrorOutput().substr(from),
+        std::regex("Temperature Bubble-sensors: Needle = 2[45][0-9]{4} m deg C Valve  = 2[45][0-9]{4} m deg C")))
+        << started.host.Program().ErrorOutput().substr(from);
+    for (const char* source : {"4037", "4021"})
+        EXPECT_TRUE(WaitUntil([&] { return LatestPoint(sampler, source).has_value(); })) << source;
+    // The temperature process started by the sampler core ends with the program.
+    const int status = started.host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << started.host.Program().ErrorOutput();
 }
 }  // namespace

@@ -23,7 +23,7 @@ class RawDataVariantSource;
 class VolumeModelState;
 
 // The bubble sensor of the metering pumps: two optical heads, "Needle" and "Valve", sampled every 5 ms
-// on acquisition channel 8. Their channels detect edges; while monitoring, each sample carries the volume
+// on acquisition channel 8, their 1-Wire temperature sensors read every 500 ms on channel 10. Their channels detect edges; while monitoring, each sample carries the volume
 // the pump has moved since the start of the move, and the active control parameters (BSCP) turn the
 // events into a calibration of the pump's volume per turn or into a stop position a given volume after a
 // bubble. On the PC a simulation makes the intensities.
@@ -35,6 +35,10 @@ class BubbleSensor : public AcquisitionChannelClient
 {
 public:
     static constexpr int32_t SAMPLE_CHANNEL = 8;
+    static constexpr int32_t TEMPERATURE_CHANNEL = 10;
+    // The 1-Wire lines of the heads' temperature sensors.
+    static constexpr int16_t NEEDLE_TEMPERATURE_LINE = 1;
+    static constexpr int16_t VALVE_TEMPERATURE_LINE = 0;
     static constexpr uint16_t RESULT_EVENT_SOURCE = 4032;
 
     // The window length (ms) is clamped to [100, 5000]; without a driver the LEDs are not written.
@@ -43,12 +47,20 @@ public:
     BubbleSensor(const BubbleSensor&) = delete;
     BubbleSensor& operator=(const BubbleSensor&) = delete;
 
-    // Channel 8 with this sensor attached; in the controller's definition phase only.
+    // The program's 1-Wire temperature process takes the heads' interrupt source and registers and
+    // starts; later (init phase 3, before its own phase 4) both heads' lines are enabled on it.
+    static void configureTemperatureSensors();
+    static void enableTemperatureSensors();
+    // Milli-degrees Celsius of the 1-Wire line, truncated; 0 for line -1.
+    static int32_t readTemperature(int16_t line);
+
+    // Channels 8 and 10 with this sensor attached; in the controller's definition phase only.
     void defineAcquisition(AcquisitionController& acquisition, int32_t rawDataReceiver);
-    // The sources of the intensities and the volume position (4025 to 4027) and of the events (4028 to
-    // 4032); in the controller's registration phase.
+    // The sources of the intensities and the volume position (4025 to 4027), of the events (4028 to
+    // 4032) and of the heads' temperatures (4033, 4034); in the controller's registration phase.
     void registerRawData(AcquisitionController& acquisition);
-    // Kind 8: the smoothed intensities and the volume position; other kinds add nothing.
+    // Kind 8: the smoothed intensities and the volume position; kind 10: the heads' temperatures; other
+    // kinds add nothing.
     void addRawDataPoints(RawDataPointSignal& points, const RawDataTimeStamp& stamp, int32_t kind) const;
 
     // The setting operations are refused (false, nothing changed) while monitoring.
@@ -84,6 +96,7 @@ public:
 
 private:
     void takeSample(AcquisitionChannelSignal* signal);
+    void takeTemperatures();
     void ProcessEvents();
     void evaluateCalibration();
     void evaluateControl();

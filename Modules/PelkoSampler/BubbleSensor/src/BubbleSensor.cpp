@@ -15,6 +15,7 @@
 #include "Rational.h"
 #include "RawDataPointSignal.h"
 #include "RawDataVariantSource.h"
+#include "TempSensDS1820.h"
 #include "Trace.h"
 #include "VolumeModel.h"
 #include "VolumeModelState.h"
@@ -31,6 +32,13 @@ constexpr uint32_t SAMPLE_CYCLE = 1;
 const Rational SAMPLE_INTERVAL(1, 200);
 constexpr uint32_t CHANNEL_INT_CAPACITY = 16;
 constexpr uint32_t CHANNEL_POOL = 50;
+// The temperature channel: 500 ms in ticks of 5 ms.
+constexpr uint32_t TEMPERATURE_CYCLE = 100;
+const Rational TEMPERATURE_INTERVAL(1, 2);
+// The 1-Wire master of the heads' temperature sensors: interrupt source, data and control register.
+constexpr uint8_t ONE_WIRE_INTERRUPT_SOURCE = 27;
+constexpr uint32_t ONE_WIRE_DATA_REGISTER = 0x40020F50;
+constexpr uint32_t ONE_WIRE_CONTROL_REGISTER = 0x40020F54;
 
 const char* timingText(bool inTime)
 {
@@ -63,10 +71,32 @@ BubbleSensor::BubbleSensor(uint32_t registerBase, FPGADriver* driver, double wan
 
 BubbleSensor::~BubbleSensor() = default;
 
+void BubbleSensor::configureTemperatureSensors()
+{
+    TempSensDS1820::instance().configure(ONE_WIRE_INTERRUPT_SOURCE, ONE_WIRE_DATA_REGISTER, ONE_WIRE_CONTROL_REGISTER);
+}
+
+void BubbleSensor::enableTemperatureSensors()
+{
+    TempSensDS1820& sensors = TempSensDS1820::instance();
+    sensors.enableChannel(NEEDLE_TEMPERATURE_LINE, true);
+    sensors.enableChannel(VALVE_TEMPERATURE_LINE, true);
+}
+
+int32_t BubbleSensor::readTemperature(int16_t line)
+{
+    if (line == -1)
+        return 0;
+    return static_cast<int32_t>(TempSensDS1820::instance().getTemperature(static_cast<uint16_t>(line)) * 1000);
+}
+
 void BubbleSensor::defineAcquisition(AcquisitionController& acquisition, int32_t receiver)
 {
     acquisition.defineChannel(SAMPLE_CHANNEL, SAMPLE_CYCLE, 0, receiver, 0, CHANNEL_INT_CAPACITY, CHANNEL_POOL, true, 0);
+    acquisition.defineChannel(TEMPERATURE_CHANNEL, TEMPERATURE_CYCLE, 0, receiver, 0, CHANNEL_INT_CAPACITY, CHANNEL_POOL,
+                              true, 0);
     acquisition.attachToChannel(SAMPLE_CHANNEL, this);
+    acquisition.attachToChannel(TEMPERATURE_CHANNEL, this);
 }
 
 void BubbleSensor::registerRawData(AcquisitionController& acquisition)
@@ -81,10 +111,18 @@ void BubbleSensor::registerRawData(AcquisitionController& acquisition)
     resultSource.reset(acquisition.registerVariantSource(RESULT_EVENT_SOURCE, "Bubble sensor result events"));
     needle->setEventSources(eventSources[0].get(), eventSources[2].get());
     valve->setEventSources(eventSources[1].get(), eventSources[3].get());
+    acquisition.RegisterRawDataSignal(4033, "Bubble sensor needle temp", "C", TEMPERATURE_INTERVAL, Rational(1000), true);
+    acquisition.RegisterRawDataSignal(4034, "Bubble sensor valve temp", "C", TEMPERATURE_INTERVAL, Rational(1000), true);
 }
 
 void BubbleSensor::addRawDataPoints(RawDataPointSignal& points, const RawDataTimeStamp& stamp, int32_t kind) const
 {
+    if (kind == TEMPERATURE_CHANNEL)
+    {
+        points.AddInt32Point(4033, stamp, needle->getTemperature());
+        points.AddInt32Point(4034, stamp, valve->getTemperature());
+        return;
+    }
     if (kind != SAMPLE_CHANNEL)
         return;
     const RawDataTimeStamp& centre = needle->getWindow().mark(needle->getNewerCentre()).timeStamp;
@@ -311,6 +349,17 @@ void BubbleSensor::consume(AcquisitionChannelSignal* signal)
 {
     if (signal->getChannelId() == SAMPLE_CHANNEL)
         takeSample(signal);
+    else
+        takeTemperatures();
+}
+
+void BubbleSensor::takeTemperatures()
+{
+    needle->setTemperature(readTemperature(NEEDLE_TEMPERATURE_LINE));
+    valve->setTemperature(readTemperature(VALVE_TEMPERATURE_LINE));
+    TRACE_STREAM(bubbleSensorTemperatureTrace(), 1,
+                 "Temperature Bubble-sensors:" << " Needle = " << needle->getTemperature() << " m deg C"
+                                               << " Valve  = " << valve->getTemperature() << " m deg C");
 }
 
 void BubbleSensor::takeSample(AcquisitionChannelSignal* signal)

@@ -64,6 +64,7 @@ public:
     bool handleTotabSignal(TotabSignal* signal) override;
     bool handleListSignal(ListSignal* signal) override;
     void initPhase2(InitSignal* signal) override;
+    void initPhase3(InitSignal* signal) override;
     // Debug-shell calls run here; the rest to the base.
     void receiveSignal(SigBase* signal) override;
     void doAction(uint32_t channel, bool abortRequested) override;

@@ -84,6 +84,7 @@ DeviceCalibratedPeristalticPumps::DeviceCalibratedPeristalticPumps()
     pumps[PUMP_HIGHFLOW] = std::make_unique<MeteringPump>(highFlowPump(), fpga);
     bubble = std::make_unique<BubbleSensor>(SENSOR_REGISTER_BASE, fpga, SENSOR_WINDOW_MS);
     theSensor = bubble.get();
+    BubbleSensor::configureTemperatureSensors();
 
     sensorVolumeDistance = RegistryEntries::SAMPLER_BSVolDist_ul.Get().GetDouble();
     bubble->getLEDIntensities(settings.ledNeedle, settings.ledValve);
@@ -187,6 +188,12 @@ void DeviceCalibratedPeristalticPumps::initPhase2(InitSignal* signal)
     for (const std::unique_ptr<MeteringPump>& pump : pumps)
         pump->createDiagCounter();
     registerLists();
+}
+
+void DeviceCalibratedPeristalticPumps::initPhase3(InitSignal* signal)
+{
+    OpSeqDeviceGeneric::initPhase3(signal);
+    BubbleSensor::enableTemperatureSensors();
 }
 
 void DeviceCalibratedPeristalticPumps::finishAction(int32_t code, uint32_t channel)

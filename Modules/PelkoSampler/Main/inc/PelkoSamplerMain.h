@@ -3,12 +3,14 @@
 #include "OpSeqDeviceProcess.h"
 
 #include <cstdint>
+#include <memory>
 
 class AcquisitionChannelSignal;
 class AcquisitionController;
 class DeviceCalibratedPeristalticPumps;
 class PelkoDevicePeristaltic;
 class InjectionValve;
+class RawDataPointSignalPool;
 
 // The main process of the sampler core, "PelkoSamplerMain": not hosted, so it holds its block's locking
 // devices, and it hosts the sampler's devices in the order they are offered every command: the sampler
@@ -16,7 +18,8 @@ class InjectionValve;
 // the wash pumps. It answers
 // the test counter itself ("~PS:TCNT", "~PS:TCNT:INC"), registers the sampler's rules, command table,
 // parameters, tags, failure log and sequencer lists in the phased start, forwards the reset and start-up
-// events to its event groups, and adds the test counter to the raw data of acquisition channel 7.
+// events to its event groups, and adds the test counter to the raw data of acquisition channel 7. The
+// points of its channels go to the raw-data manager in signals of its own pool, which come back to it.
 //
 // Made on the thread of the core's manager; its handlers and devices run on its own thread.
 class PelkoSamplerMain : public OpSeqDeviceProcess
@@ -65,4 +68,5 @@ private:
     PelkoDevicePeristaltic* washPumps = nullptr;
     InjectionValve* injectionValve = nullptr;
     int32_t testCounter = 0;
+    std::unique_ptr<RawDataPointSignalPool> pointSignals;
 };

@@ -24,6 +24,7 @@
 #include "RFTagHandler.h"
 #include "Rational.h"
 #include "RawDataPointSignal.h"
+#include "RawDataPointSignalPool.h"
 #include "RobotSamplerSlots.h"
 #include "RobotSyntax.h"
 #include "SamplerLists.h"
@@ -47,6 +48,8 @@ TraceScope eventControlTrace("PelkoSamplerEventControl");
 
 const Rational ACQUISITION_TICK(5, 1000);
 const Rational TEST_COUNTER_INTERVAL(1, 50);
+// Point signals on their way to the raw-data manager at once: 128 samples of the 5 ms channels.
+constexpr size_t POINT_SIGNALS = 128;
 constexpr int32_t INJECTION_VALVE_DRIVE = 5;
 struct WashPump
 {
@@ -70,7 +73,8 @@ Maker maker;
 const ServiceSlot<SamplerMainMaker>::Registrar makerRegistrar(maker);
 }  // namespace
 
-PelkoSamplerMain::PelkoSamplerMain() : OpSeqDeviceProcess(NAME, false, PRIORITY)
+PelkoSamplerMain::PelkoSamplerMain()
+    : OpSeqDeviceProcess(NAME, false, PRIORITY), pointSignals(std::make_unique<RawDataPointSignalPool>(POINT_SIGNALS))
 {
     (void)OpSeqDeviceLocking::instance();
     (void)OpSeqDeviceSerial::instance();
@@ -123,6 +127,8 @@ void PelkoSamplerMain::sigHandler(SigBase* signal)
 {
     if (auto* channel = signalCast<AcquisitionChannelSignal>(signal))
         collectAcquisition(channel);
+    else if (auto* points = signalCast<RawDataPointSignal>(signal))
+        pointSignals->GiveBack(points);
     else if (auto* activation = signalCast<TagActivationCmdSig>(signal))
     {
         TRACE_STREAM(mainTrace, 1, "Tag '" << activation->getTagName() << "' activation: " << activation->getResult());
@@ -181,17 +187,21 @@ void PelkoSamplerMain::collectAcquisition(AcquisitionChannelSignal* signal)
     const int32_t channel = signal->getChannelId();
     const std::shared_ptr<const RawDataTimeStamp> stamp = signal->sharedTimeStamp();
     acquisition->collectChannelSignal(signal);
-    auto* points = new RawDataPointSignal();
-    if (stamp && channel == TEST_COUNTER_CHANNEL)
+    if (!stamp)
+        return;
+    // None when every signal is on its way: the pool counts and traces the lost sample.
+    RawDataPointSignal* points = pointSignals->Take();
+    if (points == nullptr)
+        return;
+    if (channel == TEST_COUNTER_CHANNEL)
         points->AddInt32Point(TEST_COUNTER_SOURCE, *stamp, testCounter);
-    if (stamp && channel == InjectionValve::ACQUISITION_CHANNEL)
+    if (channel == InjectionValve::ACQUISITION_CHANNEL)
         injectionValve->addRawDataPoint(*points, *stamp);
-    if (stamp)
-        pumps->addRawDataPoints(*points, *stamp, channel);
+    pumps->addRawDataPoints(*points, *stamp, channel);
     if (points->ItemCount() > 0)
         OSUtil::Send(points, rawDataManagerPid);
     else
-        points->free();
+        pointSignals->GiveBack(points);
 }
 
 void PelkoSamplerMain::DefaultInitHandler(InitSignal* signal)
