@@ -51,6 +51,9 @@ public:
     // starts; later (init phase 3, before its own phase 4) both heads' lines are enabled on it.
     static void configureTemperatureSensors();
     static void enableTemperatureSensors();
+    // The process is the sampler core's, which made it: it ends with the core's processes and its object
+    // goes with the pumps device.
+    static void destroyTemperatureSensors();
     // Milli-degrees Celsius of the 1-Wire line, truncated; 0 for line -1.
     static int32_t readTemperature(int16_t line);
 

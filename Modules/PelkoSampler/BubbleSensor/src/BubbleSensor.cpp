@@ -76,6 +76,11 @@ void BubbleSensor::configureTemperatureSensors()
     TempSensDS1820::instance().configure(ONE_WIRE_INTERRUPT_SOURCE, ONE_WIRE_DATA_REGISTER, ONE_WIRE_CONTROL_REGISTER);
 }
 
+void BubbleSensor::destroyTemperatureSensors()
+{
+    TempSensDS1820::destroy();
+}
+
 void BubbleSensor::enableTemperatureSensors()
 {
     TempSensDS1820& sensors = TempSensDS1820::instance();

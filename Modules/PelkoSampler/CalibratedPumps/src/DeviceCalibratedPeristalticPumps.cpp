@@ -112,6 +112,7 @@ DeviceCalibratedPeristalticPumps::DeviceCalibratedPeristalticPumps()
 DeviceCalibratedPeristalticPumps::~DeviceCalibratedPeristalticPumps()
 {
     theSensor = nullptr;
+    BubbleSensor::destroyTemperatureSensors();
 }
 
 void DeviceCalibratedPeristalticPumps::defineAcquisition(AcquisitionController& acquisition, int32_t receiverPid)

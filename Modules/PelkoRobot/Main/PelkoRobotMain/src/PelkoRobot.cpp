@@ -42,7 +42,6 @@
 #include "SolenoidValveActionNotAborting.h"
 #include "SolenoidValveDeviceNotAborting.h"
 #include "SolenoidValveNotAborting.h"
-#include "TempSensDS1820.h"
 #include "ThetaMotor.h"
 #include "OSUtilSignal.h"
 #include "TagActivationCmdSig.h"
@@ -284,12 +283,6 @@ PelkoRobot::~PelkoRobot()
     removeInterruptHandler();
     // The thread ends before the devices and the monitor go: nothing of the module runs any more.
     (void)OSUtil::KillProcess(GetPid());
-    int32_t sensorPid = 0;
-    if (OSUtil::Hunt("DS1820", 0, &sensorPid, nullptr))
-    {
-        (void)OSUtil::KillProcess(sensorPid);
-        TempSensDS1820::destroy();
-    }
     valveDevice.reset();
     powerMonitor.reset();
     // The devices that outlive the module forget it and its motors.
