@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // The remote-service brokers of the program's dynamic cores, from outside: each core's broker learns
 // the brokers of the other cores on its bus, in its own program and in another program on the hub, and
@@ -94,9 +95,12 @@ TEST(PelkoHostRemoteTest, TheBrokersOfTwoProgramsOnOneHubLearnEachOther)
     ASSERT_TRUE(first.Ready());
     ASSERT_TRUE(second.Ready());
     ShellOnFirstCore(first.Program());
-    const std::string table = WaitForModules(first.Program(), {":DEAAB00246", "P5162K:DEAAB00247", "P5163K:DEAAB00247"});
-    for (const char* id : {"P5163K:DEAAB00246", "P5162K:DEAAB00247", "P5163K:DEAAB00247"})
-        EXPECT_NE(std::string::npos, table.find(std::string(", id = ") + id)) << table;
+    // The own program's second core may come onto the bus before or after the other program's cores.
+    const std::vector<std::string> others = {", id = P5163K:DEAAB00246", ", id = P5162K:DEAAB00247",
+                                             ", id = P5163K:DEAAB00247"};
+    const std::string table = WaitForModules(first.Program(), others);
+    for (const std::string& id : others)
+        EXPECT_NE(std::string::npos, table.find(id)) << table;
     // The second program leaves: its cores go from the table.
     EXPECT_EQ(0, second.Stop());
     std::string after;

@@ -384,14 +384,19 @@ TEST_F(USBTraceOutTest, MountStartsOneProcessPerBlockAndUnmountStopsThem)
         EXPECT_EQ("USBTraceOutProcess", OSUtil::GetProcessName(pid));
         EXPECT_EQ(each, OSUtil::GetBlockOfPid(pid));
     }
-    // A process killed inside its start hook runs no end hook; both have written their banners, so both
-    // start hooks are over. (Without folders per core, both use the same pair and archive.)
+    // A process killed inside its start hook runs no end hook, so both hooks must be over before the
+    // stop. The banners do not tell: the two start at once, and a line traced while the other process
+    // changes the output table is dropped (reported as a trace gap instead). With both outputs set no
+    // table changes any more: a line from each block is handled, and so written to the stick, only once
+    // its process has left its start hook. (Without folders per core, both use the same pair and archive.)
+    block.Run([] { TRACE_FORCE_STREAM("after the start of UsbCore"); });
+    second.Run([] { TRACE_FORCE_STREAM("after the start of UsbSecond"); });
     ASSERT_TRUE(WaitUntil([&] {
         std::string written;
         for (const auto& [name, content] : usb.Files())
             written += content;
-        return written.find("Trace started for block: UsbCore ") != std::string::npos &&
-               written.find("Trace started for block: UsbSecond ") != std::string::npos;
+        return written.find("after the start of UsbCore\r\n") != std::string::npos &&
+               written.find("after the start of UsbSecond\r\n") != std::string::npos;
     }));
     stopUSBTraceOutProcesses();
     for (int32_t each : {block.block, second.block})

@@ -178,6 +178,9 @@ void changeOutputTables(Change change)
     while (!server.outputLock.TryLock())
         OSUtil::Delay(TABLE_CHANGE_POLL_MS);
     MutexLock writing(server.outputLock, std::adopt_lock);
+    // Withdrawn again before the lock is let go, so that a thread that has read the changed tables finds
+    // the deliveries open (the first withdrawal covers a wait for the lock that ends the process).
+    Withdraw reopen{server.outputChanging};
     server.outputGeneration.fetch_add(1);
     change(server.outputs, server.usbOutputs);
 }
