@@ -59,6 +59,9 @@ TEST(PelkoHostActiveSplitterTest, TheHostedSplitterComesUpSwitchesAndFailsOnItsD
     Listings listings(controller, SLAVE_TYPE);
     ASSERT_TRUE(listings.Opened()) << program.ErrorOutput();
     const uint16_t commands = listings.Input();
+    // The built-in lists are there once the parser has built them.
+    EXPECT_EQ("RA 00000 COSY:DUMP -1", AskUntil(controller, program, commands, "COSY:DUMP -1", "RA 00000 COSY:DUMP -1", 10000));
+    EXPECT_EQ("RA 00000 COSY:DUMP -2", controller.Ask(commands, "COSY:DUMP -2"));
     // The default mode is the first row after the rest row of the tag's table: 0.2 Hz between positions 1
     // and 2; the table's last row is 30.
     controller.ExpectAnswers(commands, {
