@@ -84,9 +84,10 @@ TEST(PelkoHostActiveSplitterTest, TheHostedSplitterComesUpSwitchesAndFailsOnItsD
     // Switching is the state "SplitterOn" of the event controller; its switches are counted at the stop.
     CoreEventController valve(host, SLAVE_TYPE);
     EXPECT_EQ("RA 00000 SPLIT:MODE 10", valve.Ask("SPLIT:MODE 10", nullptr));
-    const time_t switchedOn = time(nullptr);
     EXPECT_EQ("RA 00000 SPLIT 1", valve.Ask("SPLIT 1", Matches("ES 31501.*")));
-    // Half a cycle of 250 ms: four switches a second, counted in whole seconds of the module's clock.
+    // Half a cycle of 250 ms: four switches a second, counted in whole seconds of the module's clock, which
+    // is the test's: once two seconds have begun since the start, the splitter has switched for one at least.
+    const time_t switchedOn = time(nullptr);
     EXPECT_TRUE(WaitUntil([&] { return time(nullptr) >= switchedOn + 2; }));
     EXPECT_EQ("RA 00000 SPLIT 0", valve.Ask("SPLIT 0", Matches("ES 31500.*")));
     DiagController diag(host, SLAVE_TYPE);
