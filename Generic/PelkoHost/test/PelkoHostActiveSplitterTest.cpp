@@ -76,6 +76,17 @@ TEST(PelkoHostActiveSplitterTest, TheHostedSplitterComesUpSwitchesAndFailsOnItsD
                                            {"SPLIT:MFLOW?", "RA 00000 SPLIT:MFLOW 1.500"},
                                            {"~ADC? 2", "RA 00000 ~ADC 2,35390"},
                                        });
+    // "SPLIT" is a command of the time table, which takes entries once its lines are ready after the
+    // start.
+    EXPECT_EQ("RA 00000 AT:SPLIT 1.50,1",
+              AskUntil(controller, program, commands, "AT:SPLIT 1.5,1", "RA 00000 AT:SPLIT 1.50,1", 10000));
+    controller.ExpectAnswers(commands, {
+                                           {"AT:SPLIT 3,0", "RA 00000 AT:SPLIT 3.00,0"},
+                                           {"AT:SPLIT? 1.5", "RA 00000 AT:SPLIT 1.50,1"},
+                                           {"AT:SPLIT:DEL 1.5", "RA 00000 AT:SPLIT:DEL 1.50"},
+                                           {"AT:SPLIT? 1.5", "RE 00304 AT:SPLIT 1.50"},
+                                           {"AT:SPLIT:DEL", "RA 00000 AT:SPLIT:DEL "},
+                                       });
     const std::string table = listings.List("SPLIT:TABLE");
     for (const char* row : {"Mode, Frequency, FirstPos, SecondPos, GrooveSize;0, 0, 1, 0, 18;1, 0.2, 1, 2, 18;",
                             ";11, 0.2, 5, 6, 30;", ";30, 2, 3, 4, 60;\n"})
