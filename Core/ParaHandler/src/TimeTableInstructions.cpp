@@ -16,7 +16,8 @@ const TimeTableInstruction ROWS[] = {
     {"GPO7:PULS <inout:Int_0_1><inout:Fixed_0_10_3>", COMMAND_TOKEN_OFFSET + 16750},
     // The library build gives this one its own token rather than the offset one.
     {"FRACCOL:TRIGGER <inout:Int_0_1>[<inout:String_20>]", LIBRARY_FORM ? 58906 : 18606},
-    {"SPLIT <inout:Int_0_1>", COMMAND_TOKEN_OFFSET + 20706},
+    // The hosted active splitter's command, which has its library token in every build.
+    {"SPLIT <inout:Int_0_1>", 56206},
     {"ECP0 <inout:Fixed_0_100_1>", COMMAND_TOKEN_OFFSET + 21926},
     {"ECP1 <inout:Fixed_0_100_1>", COMMAND_TOKEN_OFFSET + 21927},
     {"ECP2 <inout:Fixed_0_100_1>", COMMAND_TOKEN_OFFSET + 21928},

@@ -1,6 +1,7 @@
 // The program's hosted bus-slave cores: a slave that announces itself in its resident firmware is
 // hosted in a core of its own, and so are the solvent and valve module, the universal valve, the
 // connector's cluster valve and the fraction box.
+#include "ActiveSplitterCoreFactory.h"
 #include "CoreFactories.h"
 #include "DQNValveCoreFactory.h"
 #include "FractionBoxCoreFactory.h"
@@ -19,6 +20,7 @@ struct SimulatedSlaveHosts
         installSimulatedHost("P5108K", &createUniversalValveCoreFactory);
         installSimulatedHost("P5101K", &createDQNValveCoreFactory);
         installSimulatedHost("P5112K", &createFractionBoxCoreFactory);
+        installSimulatedHost("P5113K", &createActiveSplitterCoreFactory);
     }
 };
 

@@ -120,6 +120,15 @@ TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpAndPurgesFlushesAndSwitchesSer
     EXPECT_EQ("RA 00000 SRV 1", AskUntil(controller, program, commands, "SRV 1", "RA 00000 SRV 1", 10000));
     EXPECT_EQ("RA 00000 SRV 0", controller.Ask(commands, "SRV 0"));
 
+    // The ports' volumes are parameters, all 0 at first.
+    controller.ExpectAnswers(commands, {
+                                           {"VOL?", "RA 00000 VOL 0,0,0,0,0,0,0,0,0,0,0"},
+                                           {"VOL3 250", "RA 00000 VOL3 250"},
+                                           {"VOL3?", "RA 00000 VOL3 250"},
+                                           {"VOL12 1", "RE 00503 VOL12 1"},
+                                           {"VOL?", "RA 00000 VOL 0,0,250,0,0,0,0,0,0,0,0"},
+                                       });
+
     // The delay sensor answers its smoothed value.
     EXPECT_EQ(0u, controller.Ask(commands, "ACT:FDS?").rfind("RA 00000 ACT:FDS ", 0)) << program.ErrorOutput();
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();

@@ -14,8 +14,9 @@ public:
     static constexpr uint16_t COUNTS_PER_REVOLUTION = 1440;
 
     ActiveSplitterEncoder() = default;
-    // An empty map gives positions 1 to positionCount the indexes 0 to positionCount - 1.
-    ActiveSplitterEncoder(uint16_t offsetTenths, uint16_t stepTenths, const std::map<uint8_t, uint8_t>& positions,
+    // An empty map gives positions 1 to positionCount the indexes 0 to positionCount - 1. The tag's angles
+    // may be negative.
+    ActiveSplitterEncoder(int16_t offsetTenths, int16_t stepTenths, const std::map<uint8_t, uint8_t>& positions,
                           uint8_t positionCount);
     virtual ~ActiveSplitterEncoder();
 

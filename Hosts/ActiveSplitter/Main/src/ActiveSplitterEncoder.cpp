@@ -2,15 +2,17 @@
 
 namespace
 {
-constexpr uint32_t TENTHS_PER_REVOLUTION = 3600;
+constexpr int32_t TENTHS_PER_REVOLUTION = 3600;
 
-uint16_t countsOf(uint16_t tenths)
+// Truncated toward zero; a negative angle is kept in 16 bits, which the position's arithmetic turns back
+// into the revolution.
+uint16_t countsOf(int16_t tenths)
 {
-    return static_cast<uint16_t>(uint32_t{tenths} * ActiveSplitterEncoder::COUNTS_PER_REVOLUTION / TENTHS_PER_REVOLUTION);
+    return static_cast<uint16_t>(int32_t{tenths} * ActiveSplitterEncoder::COUNTS_PER_REVOLUTION / TENTHS_PER_REVOLUTION);
 }
 }  // namespace
 
-ActiveSplitterEncoder::ActiveSplitterEncoder(uint16_t offsetTenths, uint16_t stepTenths,
+ActiveSplitterEncoder::ActiveSplitterEncoder(int16_t offsetTenths, int16_t stepTenths,
                                              const std::map<uint8_t, uint8_t>& positions, uint8_t positionCount)
     : encoderOffset(countsOf(offsetTenths)), encoderStep(countsOf(stepTenths)), indexes(positions)
 {

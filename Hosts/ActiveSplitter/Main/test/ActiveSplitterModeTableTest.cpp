@@ -55,8 +55,8 @@ TEST(ActiveSplitterModeTableTest, EncoderPositionsTurnBackIntoTheRevolution)
 {
     const struct
     {
-        uint16_t offsetTenths;
-        uint16_t stepTenths;
+        int16_t offsetTenths;
+        int16_t stepTenths;
         std::map<uint8_t, uint8_t> map;
         uint8_t count;
         uint8_t position;
@@ -72,6 +72,10 @@ TEST(ActiveSplitterModeTableTest, EncoderPositionsTurnBackIntoTheRevolution)
         {900, 600, {{4, 0}, {9, 1}}, 6, 1, false, 0},
         {3599, 10, {}, 2, 2, true, 1435},
         {0, 3599, {}, 3, 3, true, 2},
+        // The splitter's own tag: -30 degrees, 60 degrees apart.
+        {-300, 600, {}, 6, 1, true, 1320},
+        {-300, 600, {}, 6, 2, true, 1080},
+        {-300, 600, {}, 6, 6, true, 120},
     };
     for (const auto& row : rows)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -13,7 +14,7 @@ class TotabSignal;
 
 // The outlet valve of the fraction box, the process "FractionBoxValve": 11 collection ports and the waste
 // port 12. It keeps the port status (bit n while port n is open, bit 13 while flushing; the waste open at
-// the start), purges the ports of "PURGE:PORTS" one after another for the purge time each and then opens
+// the start) and the volumes of the ports ("VOL1" to "VOL11", "VOL?"), purges the ports of "PURGE:PORTS" one after another for the purge time each and then opens
 // the waste, flushes for the flush time ("FLUSH:TIME", also half a second after each purge step) and opens
 // and closes single ports in service mode, all of which the event controller's rules switch on and off,
 // and answers the valve's commands. Its commands go to the box's firmware as messages of group
@@ -32,6 +33,7 @@ public:
     static constexpr int32_t TOKEN_BASE = 57200;
     static constexpr int32_t TOKEN_PORTS = TOKEN_BASE;
     static constexpr int32_t TOKEN_PURGE = TOKEN_BASE + 1;
+    static constexpr int32_t TOKEN_VOLUMES_QUERY = TOKEN_BASE + 2;
     static constexpr int32_t TOKEN_FLUSH_LEFT = TOKEN_BASE + 3;
     static constexpr int32_t TOKEN_PURGE_LEFT = TOKEN_BASE + 4;
     static constexpr int32_t TOKEN_OPEN = TOKEN_BASE + 5;
@@ -45,6 +47,9 @@ public:
     static constexpr int32_t TOKEN_PURGE_PORTS_QUERY = TOKEN_BASE + 13;
     static constexpr int32_t TOKEN_FLUSH_TIME = TOKEN_BASE + 14;
     static constexpr int32_t TOKEN_FLUSH_TIME_QUERY = TOKEN_BASE + 15;
+    // "VOL1" to "VOL11": the set token of port n is TOKEN_VOLUME + 2 (n - 1), its query the next.
+    static constexpr int32_t TOKEN_VOLUME = TOKEN_BASE + 16;
+    static constexpr uint32_t PORTS = 11;
     static constexpr int32_t EVENT_PURGE_ON = 127;
     static constexpr int32_t EVENT_PURGE_OFF = 128;
     static constexpr int32_t EVENT_FLUSH_ON = 129;
@@ -74,6 +79,7 @@ private:
     bool handleRequest(SigBase* signal);
     void answer(FractionCollectionHWIFSig* request, int32_t reply);
     void sendBedConfiguration();
+    void sendPortConfiguration(uint32_t port);
     int32_t switchPort(TotabSignal& command, uint8_t valveCommand);
     void send(uint8_t command, uint32_t value);
     void note(const std::string& text);
@@ -105,5 +111,8 @@ private:
     bool purgeOffRequested = false;
     bool purgeOutstanding = false;
     uint32_t ports = WASTE_OPEN;
+    // The volumes of the ports 1 to 11; a change is sent to the fraction collection once it has the bed.
+    std::array<int32_t, PORTS> volumes{};
+    bool bedConfigured = false;
     std::unique_ptr<DiagBuffer> log;
 };

@@ -45,6 +45,10 @@ constexpr int32_t EVENT_FLUSH_ENDED = 27033;
 constexpr int32_t HOST_EVENT = 'V';
 constexpr int32_t TRIGGER_SERVICE_ON_REQUEST = 543;
 constexpr int32_t TRIGGER_SERVICE_OFF_REQUEST = 544;
+constexpr int32_t TRIGGER_RESET_REQUEST = 94;
+constexpr int32_t TRIGGER_RESET_DONE = 229;
+constexpr int32_t TRIGGER_RESET = 248;
+constexpr int32_t TRIGGER_RESET_INTERNAL = 249;
 
 void sendMachine(int32_t controllerPid, const char* name, std::initializer_list<StateDefinition> states)
 {
@@ -191,6 +195,12 @@ void defineFractionBoxEvents(int32_t controllerPid)
     GenericUtils::RegisterNotReadyCondition("Purge", CONDITION_PURGING, NOT_READY_PURGE, -1);
     GenericUtils::RegisterNotReadyCondition("Service Mode", CONDITION_SERVICE, NOT_READY_SERVICE, -1);
 
+    RuleBaseEntry* resetRequest = rule(TRIGGER_RESET_REQUEST);
+    resetRequest->addAction(new SendInternalTrigger(TRIGGER_RESET_DONE));
+    send(controllerPid, resetRequest);
+    RuleBaseEntry* reset = rule(TRIGGER_RESET);
+    reset->addAction(new SendInternalTrigger(TRIGGER_RESET_INTERNAL));
+    send(controllerPid, reset);
     RuleBaseEntry* abort = rule(TRIGGER_ABORT);
     abort->addAction(new SendInternalTrigger(TRIGGER_PURGE_OFF_REQUEST));
     abort->addAction(new SendInternalTrigger(TRIGGER_FLUSH_OFF_REQUEST));

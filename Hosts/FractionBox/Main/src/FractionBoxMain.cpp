@@ -21,6 +21,7 @@
 #include "OSUtil.h"
 #include "OSUtilClock.h"
 #include "OSUtilSignal.h"
+#include "RegisterNotReadyBitSig.h"
 #include "SignalHandle.h"
 #include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
@@ -38,6 +39,7 @@ constexpr uint8_t DELAY_SENSOR_PRIORITY = 8;
 constexpr int32_t TIME_TABLE_LINES = 20;
 constexpr int32_t TRIGGER_STARTED = 4;
 constexpr uint8_t READY_POLL = 0;
+constexpr int32_t FRACTION_COLLECTION_NOT_READY = 10;
 
 double boardTemperature()
 {
@@ -164,6 +166,7 @@ void FractionBoxMain::initPhase2(InitSignal& signal)
 {
     (void)DiagADC::registerCommands();
     defineFractionBoxEvents(signal.getPid("EventController"));
+    OSUtil::Send(new RegisterNotReadyBitSig(FRACTION_COLLECTION_NOT_READY), signal.getPid("FractionCollectionProcess"));
     CanSlaveSimulator::Register(new FractionBoxSimulator);
     OSUtil::Send(new CanSlaveAppRegSig(GetPid(), GROUP_READY), canSlaveProxyPid);
     OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal.getPid("TimeTable"));

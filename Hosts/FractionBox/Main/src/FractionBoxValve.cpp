@@ -33,6 +33,7 @@
 #include "Trace.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -69,7 +70,8 @@ constexpr int32_t PURGE_ABORT = 2;
 constexpr uint16_t FIRST_RAW_DATA_SOURCE = 200;
 constexpr int32_t TRAY_NONE = -1;
 constexpr int32_t TRAY_PORTS = 1;
-constexpr uint32_t PORTS = 11;
+constexpr uint32_t PORTS = FractionBoxValve::PORTS;
+constexpr int32_t COLLECTING_DELAY_CALIBRATION = 6;
 constexpr const char* UNITS[] = {"FractionBoxHome", "FractionBoxWaste", "FractionBoxRinse", "FractionBoxDelaySensor",
                                  "FractionBoxService", "FractionBoxPark"};
 constexpr int32_t FIRST_UNIT_ID = 11;
@@ -77,13 +79,13 @@ constexpr int32_t UNIT_KIND = 15;
 constexpr int32_t GRID_KIND = 4;
 constexpr int32_t OTHER_UNITS_GRID = 12;
 
-ODF_PlateGrid gridOf(int32_t index, bool flag)
+ODF_PlateGrid gridOf(int32_t index, bool flag, int32_t volume = 0)
 {
     ODF_PlateGrid grid;
     grid.grid_idx = index;
     grid.grid_type = GRID_KIND;
     grid.grid_num_points = {1, 1};
-    grid.volume = 0.0;
+    grid.volume = volume;
     grid.isindexaddressed = flag;
     return grid;
 }
@@ -141,7 +143,55 @@ const ParameterDescription FLUSH_TIME = {
     FLUSH_TIME_DEFAULTS,
 };
 
-const ParameterDescription* const PARAMETERS[] = {&PURGE_TIME, &PURGE_PORTS, &FLUSH_TIME};
+// The volume parameters "VOL1" to "VOL11", with the texts they point to.
+struct VolumeParameters
+{
+    VolumeParameters()
+    {
+        for (uint32_t port = 1; port <= PORTS; ++port)
+        {
+            const std::string name = "VOL" + std::to_string(port);
+            Texts& text = texts[port - 1];
+            text = {name + " <inout:Int_0_2147483647>", name + "? <out:Int_0_2147483647>", name + " 0"};
+            text.defaults[0] = text.value.c_str();
+            const int32_t token = FractionBoxValve::TOKEN_VOLUME + 2 * static_cast<int32_t>(port - 1);
+            descriptions[port - 1] = {ParameterDescription::KIND_BASIC,
+                                      ParameterDescription::CATEGORY_HOME,
+                                      1,
+                                      0,
+                                      2,
+                                      {{ParameterDescription::ROLE_SET, text.set.c_str(), CONTROL, token},
+                                       {ParameterDescription::ROLE_QUERY, text.query.c_str(), QUERY, token + 1},
+                                       {},
+                                       {}},
+                                      2,
+                                      text.defaults};
+        }
+    }
+    struct Texts
+    {
+        std::string set;
+        std::string query;
+        std::string value;
+        const char* defaults[1] = {};
+    };
+    std::array<Texts, PORTS> texts;
+    std::array<ParameterDescription, PORTS> descriptions{};
+};
+
+// Built before main, so that no thread builds them.
+const VolumeParameters VOLUMES;
+
+const std::vector<const ParameterDescription*>& parameters()
+{
+    static const std::vector<const ParameterDescription*> all = [] {
+        std::vector<const ParameterDescription*> list = {&PURGE_TIME, &PURGE_PORTS, &FLUSH_TIME};
+        for (const ParameterDescription& volume : VOLUMES.descriptions)
+            list.push_back(&volume);
+        return list;
+    }();
+    return all;
+}
 
 TraceScope scope(NAME);
 
@@ -157,6 +207,10 @@ const SyntaxTableEntry COMMAND_ROWS[] = {
      "<out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1><out:Int_0_1>",
      FractionBoxValve::TOKEN_PORTS, NAME, nullptr, QUERY},
     {"PURGE <inout:Int_0_1>", FractionBoxValve::TOKEN_PURGE, EVENT_CONTROLLER, nullptr, CONTROL},
+    {"VOL? <out:Int_0_2147483647><out:Int_0_2147483647><out:Int_0_2147483647><out:Int_0_2147483647>"
+     "<out:Int_0_2147483647><out:Int_0_2147483647><out:Int_0_2147483647><out:Int_0_2147483647>"
+     "<out:Int_0_2147483647><out:Int_0_2147483647><out:Int_0_2147483647>",
+     FractionBoxValve::TOKEN_VOLUMES_QUERY, NAME, nullptr, QUERY},
     {"ACT:PURGE? <out:Int_0_2147483647>", FractionBoxValve::TOKEN_PURGE_LEFT, NAME, nullptr, QUERY},
     {"ACT:FLUSH? <out:Int_0_2147483647>", FractionBoxValve::TOKEN_FLUSH_LEFT, NAME, nullptr, QUERY},
     {"FLUSH <inout:Int_0_1>", FractionBoxValve::TOKEN_FLUSH, EVENT_CONTROLLER, nullptr, CONTROL},
@@ -220,8 +274,14 @@ bool FractionBoxValve::handleRequest(SigBase* signal)
         answer(request, REPLY_REFUSED);
         return true;
     }
-    if (signalCast<FractionBeginSig>(signal) != nullptr)
+    if (auto* begin = signalCast<FractionBeginSig>(signal))
     {
+        if (begin->collectingState == COLLECTING_DELAY_CALIBRATION)
+        {
+            TRACE_STREAM(scope, 1, NAME << ", FC_DELAY_CALIBRATION, ignored");
+            answer(request, 0);
+            return true;
+        }
         if (targetPort == 0)
         {
             TRACE_STREAM(scope, 1, NAME << ", FRACTION BEGIN, ignored");
@@ -318,13 +378,18 @@ void FractionBoxValve::sendBedConfiguration()
     OSUtil::Send(new FractionBedConfigurationSig(1, ODF_PlateGrid(), "", static_cast<int32_t>(PORTS), 1, 1),
                  fractionCollectionPid);
     for (uint32_t port = 1; port <= PORTS; ++port)
-        OSUtil::Send(new FractionBedConfigurationSig(UNIT_KIND, gridOf(static_cast<int32_t>(port), true),
-                                                     "FractionBoxPort" + std::to_string(port), 1, 1, 1),
-                     fractionCollectionPid);
+        sendPortConfiguration(port);
     int32_t id = FIRST_UNIT_ID;
     for (const char* unit : UNITS)
         OSUtil::Send(new FractionBedConfigurationSig(UNIT_KIND, gridOf(OTHER_UNITS_GRID, false), unit, -1, 1, id++),
                      fractionCollectionPid);
+}
+
+void FractionBoxValve::sendPortConfiguration(uint32_t port)
+{
+    OSUtil::Send(new FractionBedConfigurationSig(UNIT_KIND, gridOf(static_cast<int32_t>(port), true, volumes[port - 1]),
+                                                 "FractionBoxPort" + std::to_string(port), 1, 1, 1),
+                 fractionCollectionPid);
 }
 
 void FractionBoxValve::note(const std::string& text)
@@ -581,9 +646,25 @@ void FractionBoxValve::handleCommand(TotabSignal& command)
     case TOKEN_CLOSE:
         reply = switchPort(command, COMMAND_CLOSE);
         break;
-    default:
-        reply = REPLY_UNKNOWN;
+    case TOKEN_VOLUMES_QUERY:
+        for (uint32_t port = 1; port <= PORTS; ++port)
+            (void)command.setInt(volumes[port - 1], port - 1, 0);
         break;
+    default:
+    {
+        const int32_t offset = command.getToken() - TOKEN_VOLUME;
+        if (offset < 0 || offset >= static_cast<int32_t>(2 * PORTS) || offset % 2 != 0)
+        {
+            reply = REPLY_UNKNOWN;
+            break;
+        }
+        const auto port = static_cast<uint32_t>(offset / 2 + 1);
+        volumes[port - 1] = command.getInt(0, 0);
+        // Before the bed's first configuration the volume goes with it.
+        if (bedConfigured)
+            sendPortConfiguration(port);
+        break;
+    }
     }
     command.setReplyCode(reply);
     command.setAck(reply == 0 ? 1 : 0);
@@ -596,7 +677,7 @@ void FractionBoxValve::DefaultInitHandler(InitSignal* signal)
     {
         canSlaveProxyPid = signal->getPid("CanSlaveProxy");
         fractionCollectionPid = signal->getPid("FractionCollectionProcess");
-        for (const ParameterDescription* parameter : PARAMETERS)
+        for (const ParameterDescription* parameter : parameters())
             ParameterHandler::registerParameter(parameter, NAME, NAME, true, -1);
     }
     else if (signal->getPhase() == 2)
@@ -610,6 +691,7 @@ void FractionBoxValve::DefaultInitHandler(InitSignal* signal)
     {
         OSUtil::Send(new FractionDelaySensorConfigSig(200.0, 0.0, 0.0, 2), fractionCollectionPid);
         sendBedConfiguration();
+        bedConfigured = true;
     }
     else if (signal->getPhase() == 6)
         OSUtil::SetTimeBase(100);
@@ -620,7 +702,7 @@ void FractionBoxValve::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 5)
     {
-        for (const ParameterDescription* parameter : PARAMETERS)
+        for (const ParameterDescription* parameter : parameters())
             ParameterHandler::unregisterParameter(parameter, parameter->rows[0].token, NAME);
     }
     AppProcess::DefaultDeInitHandler(signal);

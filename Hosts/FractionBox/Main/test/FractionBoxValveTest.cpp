@@ -9,7 +9,10 @@
 #include "FractionEndSig.h"
 #include "FractionSetPositionSig.h"
 #include "ManualTimers.h"
+#include "ActingAsProcess.h"
+#include "ParElemKinds.h"
 #include "SlaveCoreTestSupport.h"
+#include "TotabSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -62,9 +65,30 @@ protected:
         OSUtil::Send(new FractionSetPositionSig(tray, 1, unit, 1, 1, 0, nullptr, 0, 0.0, 0.0), valve->GetPid());
     }
 
+    // The command as a controller sends it, with its arguments; back once the valve has answered it.
+    SignalHandle<TotabSignal> Command(int32_t token, std::vector<int32_t> arguments, int32_t direction = ParElem::DIR_INOUT)
+    {
+        auto* command = new TotabSignal(token);
+        std::unique_ptr<ParElem> chain;
+        for (auto each = arguments.rbegin(); each != arguments.rend(); ++each)
+        {
+            auto element = std::make_unique<ParElemInt>(*each, direction, false, 1, false);
+            if (chain != nullptr)
+                element->setNext(std::move(chain));
+            chain = std::move(element);
+        }
+        command->setArgList(std::move(chain));
+        core.Run([&] {
+            ActingAsProcess acting(commander.pid);
+            OSUtil::Send(command, valve->GetPid());
+        });
+        return commander.Take<TotabSignal>();
+    }
+
     TraceServerFixture server;
     ManualTimers timers;
     TraceTestBlock core{"FractionBoxValveCore"};
+    KeepingProcess commander{"Commander"};
     KeepingProcess proxy{"CanSlaveProxy", core.block};
     KeepingProcess collection{"FractionCollectionProcess", core.block};
     ProcessInCore<FractionBoxValve> valve{core};
@@ -93,6 +117,10 @@ TEST_F(FractionBoxValveTest, TheFractionCollectionLearnsTheBoxsDataSensorAndBed)
 
 TEST_F(FractionBoxValveTest, AFractionOpensThePortOfThePositionAndItsEndTheWaste)
 {
+    // A delay calibration opens nothing.
+    OSUtil::Send(new FractionBeginSig(1.0, 0, 6, nullptr, 0.0), valve->GetPid());
+    EXPECT_EQ(0, Reply<FractionBeginSig>());
+
     // No port yet: the begin is answered at once, the end refused.
     OSUtil::Send(new FractionBeginSig(1.0, 0, 0, nullptr, 0.0), valve->GetPid());
     EXPECT_EQ(0, Reply<FractionBeginSig>());
@@ -107,6 +135,9 @@ TEST_F(FractionBoxValveTest, AFractionOpensThePortOfThePositionAndItsEndTheWaste
 
     Position(1, 3);
     EXPECT_EQ(0, Reply<FractionSetPositionSig>());
+    // With a port, too, a delay calibration opens nothing.
+    OSUtil::Send(new FractionBeginSig(1.0, 0, 6, nullptr, 0.0), valve->GetPid());
+    EXPECT_EQ(0, Reply<FractionBeginSig>());
     OSUtil::Send(new FractionBeginSig(1.0, 0, 0, nullptr, 0.0), valve->GetPid());
     const Bytes collect3 = {0, 0, 0, 0, 3};
     EXPECT_EQ(collect3, Command());
@@ -128,5 +159,37 @@ TEST_F(FractionBoxValveTest, AFractionOpensThePortOfThePositionAndItsEndTheWaste
     OSUtil::Send(new FractionCollectionHWActivitySig(0, 0.0), valve->GetPid());
     EXPECT_EQ((Bytes{6, 0, 0, 0, 0}), Command());
     EXPECT_EQ(0, Reply<FractionCollectionHWActivitySig>());
+}
+TEST_F(FractionBoxValveTest, AVolumeIsKeptAndSentWithItsPortsConfiguration)
+{
+    // The bed's first configuration, all volumes 0.
+    for (int unit = 0; unit < 18; ++unit)
+        ASSERT_NE(nullptr, collection.Take<FractionBedConfigurationSig>()) << unit;
+    const struct
+    {
+        int32_t port;
+        int32_t volume;
+    } volumes[] = {{3, 250}, {11, 2147483647}, {1, 0}};
+    for (const auto& each : volumes)
+    {
+        SignalHandle<TotabSignal> answer = Command(FractionBoxValve::TOKEN_VOLUME + 2 * (each.port - 1), {each.volume});
+        ASSERT_NE(nullptr, answer);
+        EXPECT_EQ(0, answer->getReplyCode()) << each.port;
+        SignalHandle<FractionBedConfigurationSig> port = collection.Take<FractionBedConfigurationSig>();
+        ASSERT_NE(nullptr, port) << each.port;
+        EXPECT_EQ("FractionBoxPort" + std::to_string(each.port), port->name);
+        EXPECT_EQ(each.port, port->grid.grid_idx);
+        EXPECT_DOUBLE_EQ(each.volume, port->grid.volume) << each.port;
+    }
+    SignalHandle<TotabSignal> query = Command(FractionBoxValve::TOKEN_VOLUMES_QUERY, std::vector<int32_t>(11, -1), ParElem::DIR_OUT);
+    ASSERT_NE(nullptr, query);
+    std::vector<int32_t> all;
+    for (uint32_t index = 0; index < 11; ++index)
+        all.push_back(query->getInt(index, 0));
+    EXPECT_EQ((std::vector<int32_t>{0, 0, 250, 0, 0, 0, 0, 0, 0, 0, 2147483647}), all);
+    // A token past the volumes is not the valve's.
+    SignalHandle<TotabSignal> unknown = Command(FractionBoxValve::TOKEN_VOLUME + 22, {1});
+    ASSERT_NE(nullptr, unknown);
+    EXPECT_EQ(503, unknown->getReplyCode());
 }
 }  // namespace

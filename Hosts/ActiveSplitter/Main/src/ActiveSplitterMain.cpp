@@ -1,0 +1,188 @@
+#include "ActiveSplitterMain.h"
+
+#include "ActiveSplitterEvents.h"
+#include "ActiveSplitterSequencerProgram.h"
+#include "ActiveSplitterSimulator.h"
+#include "ActiveSplitterValve.h"
+#include "Assertion.h"
+#include "BoardTemperature.h"
+#include "CanSlaveAppSig.h"
+#include "CanSlaveSimulator.h"
+#include "DeInitSignal.h"
+#include "DiagADC.h"
+#include "InitSignal.h"
+#include "InstructionSignal.h"
+#include "LeakSensorA1.h"
+#include "LeakSensorProcess.h"
+#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilSignal.h"
+#include "RawDataTickSignal.h"
+#include "TimeOverSignal.h"
+#include "TimeTableSignals.h"
+#include "TraceForced.h"
+#include "ValveTagHandler.h"
+
+#include <set>
+
+namespace
+{
+constexpr uint8_t BOARD_CHANNEL = 2;
+constexpr uint8_t CURRENT_CHANNEL = 3;
+constexpr uint8_t READY_POLL = 0;
+constexpr double AMBIENT_BELOW_BOARD = 8.0;
+constexpr int32_t TIME_TABLE_LINES = 20;
+
+// The valve tag a splitter valve comes with: key, type, size, value; numbers most significant byte
+// first. Switch counts 100, 50, 0; part number "4710-2041"; 345 bar, 7 ports, 6 positions 60 degrees
+// apart from -30 degrees, 3000 switches.
+const uint8_t DEFAULT_TAG[] = {
+    'S', 'C', 5, 12, 0, 0, 0, 100, 0, 0, 0, 50, 0, 0, 0, 0,
+    'M', 'C', 0, 1, 0x11,
+    'S', 'N', 8, 10, 'D', 'E', '0', '0', '0', '0', '0', '0', '0', '1',
+    'P', 'N', 8, 9, '4', '7', '1', '0', '-', '2', '0', '4', '1',
+    'V', 'I', 3, 12, 0x01, 0x59, 0x00, 0x07, 0x00, 0x06, 0x02, 0x58, 0xFE, 0xD4, 0x0B, 0xB8,
+};
+static_assert(sizeof DEFAULT_TAG == 64);
+
+// The voltage of a diagnostic converter channel: 16 bits over 5 V.
+double channelVolts(uint8_t channel) { return DiagADC::GetChannel(channel) * 5.0 / 65536.0; }
+
+template <class Process>
+void killAndDelete(std::unique_ptr<Process>& process)
+{
+    if (process != nullptr)
+        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
+    process.reset();
+}
+}  // namespace
+
+ActiveSplitterMain::ActiveSplitterMain() : AppProcess("ActiveSplitterMain", PRIORITY, STACK_SIZE, 1)
+{
+    valve = std::make_unique<ActiveSplitterValve>();
+    valve->Start();
+    tagHandler = std::make_unique<ValveTagHandler>("ActiveSplitterValve", 0);
+    tagHandler->setAntennaParameters(0, 1, 50, 0, DEFAULT_TAG, sizeof DEFAULT_TAG);
+    tagHandler->setEventControllerParameters(24005, 24006, 24007, 24007, 13);
+    tagHandler->Start();
+    diagAdc = std::make_unique<DiagADC>(std::set<uint8_t>{BOARD_CHANNEL, CURRENT_CHANNEL}, false);
+    leakSensors = std::make_unique<LeakSensorProcess>();
+    leakSensors->Start();
+    leakSensor = new LeakSensorA1(&ActiveSplitterMain::leakTemperature, &ActiveSplitterMain::leakVoltage, false);
+    leakSensors->registerSensor(leakSensor);
+}
+
+ActiveSplitterMain::~ActiveSplitterMain()
+{
+    killAndDelete(tagHandler);
+    killAndDelete(valve);
+    killAndDelete(leakSensors);
+    diagAdc.reset();
+}
+
+double ActiveSplitterMain::boardTemperature() { return LeakSensorA1::voltageToValue(channelVolts(BOARD_CHANNEL)); }
+
+double ActiveSplitterMain::leakTemperature() { return boardTemperature() - AMBIENT_BELOW_BOARD; }
+
+double ActiveSplitterMain::leakVoltage() { return channelVolts(CURRENT_CHANNEL) / 10.0; }
+
+void ActiveSplitterMain::sigHandler(SigBase* signal)
+{
+    if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
+    {
+        signal->free();
+        if (readyPollTimer == nullptr)
+            readyPollTimer = OSUtil::SetTimer(READY_POLL_MS, READY_POLL_COOKIE, -1, nullptr);
+        if (rawDataTimer == nullptr)
+            rawDataTimer = OSUtil::SetTimer(RAW_DATA_TICK_MS, RAW_DATA_COOKIE, -1, nullptr);
+    }
+    else if (auto* answer = signalCast<CanSlaveAppDataSig>(signal))
+    {
+        if (answer->getGroup() == READY_GROUP)
+            onReadyAnswer(*answer);
+        signal->free();
+    }
+    else if (auto* expiry = signalCast<TimeOverSignal>(signal))
+    {
+        const uint32_t cookie = expiry->getCookie();
+        signal->free();
+        if (cookie == READY_POLL_COOKIE)
+            OSUtil::Send(new CanSlaveAppDataSig(READY_GROUP, READY_POLL, nullptr, 0), canSlaveProxyPid);
+        else if (cookie == RAW_DATA_COOKIE)
+            OSUtil::Send(new RawDataTickSignal(1), rawDataTimerPid);
+        else
+            PANIC("unexpected cookie");
+    }
+    else
+        handleSystemSignal(signal);
+}
+
+void ActiveSplitterMain::onReadyAnswer(const CanSlaveAppDataSig& answer)
+{
+    uint8_t ready = 0;
+    // An answer without its data byte comes from the bus: it is traced and changes nothing.
+    if (answer.copyData(&ready, 1) == 0)
+    {
+        TRACE_FORCE_STREAM("ActiveSplitterMain: ready answer without data");
+        return;
+    }
+    if (ready == 0 || readyPollTimer == nullptr)
+        return;
+    OSUtil::KillTimer(readyPollTimer);
+    readyPollTimer = nullptr;
+    leakSensor->markChanged();
+}
+
+void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
+{
+    switch (signal->getPhase())
+    {
+    case 1:
+        BoardTemperature::registerSource(&ActiveSplitterMain::boardTemperature);
+        canSlaveProxyPid = signal->getPid("CanSlaveProxy");
+        defineActiveSplitterEvents(signal->getPid("EventController"));
+        rawDataTimerPid = signal->getPid("RawDataTimerProcess");
+        // The hosted core's non-volatile memory holds its time table beside its other blocks only with
+        // fewer lines than a module core's.
+        OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal->getPid("TimeTable"));
+        break;
+    case 2:
+        CanSlaveSimulator::Register(new ActiveSplitterSimulator);
+        (void)DiagADC::registerCommands();
+        OSUtil::Send(new CanSlaveAppRegSig(GetPid(), READY_GROUP), canSlaveProxyPid);
+        break;
+    case 6:
+    {
+        const int32_t parser = signal->getPid("Parser");
+        for (const char* line : activeSplitterSequencerProgram())
+        {
+            auto* instruction = new InstructionSignal(line);
+            instruction->setNoAnswer(1);
+            OSUtil::Send(instruction, parser);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    AppProcess::DefaultInitHandler(signal);
+}
+
+void ActiveSplitterMain::killTimers()
+{
+    for (IntervalTimer** timer : {&readyPollTimer, &rawDataTimer})
+    {
+        if (*timer != nullptr)
+        {
+            OSUtil::KillTimer(*timer);
+            *timer = nullptr;
+        }
+    }
+}
+
+void ActiveSplitterMain::DefaultDeInitHandler(DeInitSignal* signal)
+{
+    if (signal->getPhase() == 1)
+        killTimers();
+    AppProcess::DefaultDeInitHandler(signal);
+}
