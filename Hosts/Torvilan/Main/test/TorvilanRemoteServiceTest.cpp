@@ -156,4 +156,123 @@ TEST(TorvilanRemoteServiceTest, EachRequestIsRejectedOrPassedOnByTheFirstRowThat
         EXPECT_TRUE(service.Traced(row.trace)) << row.name;
     }
 }
+TEST(TorvilanRemoteServiceTest, OnlyThePartsGrantMakesTheHolderAndTheOtherPartnersHearOfIt)
+{
+    Service service;
+    service.Send(5, Cmd::SSV, Cmd::LOCK);
+    ASSERT_TRUE(service.block.Answer(service.block.ssv, Cmd::ERR_LOCKED));
+    EXPECT_TRUE(service.block.remote.Next({"5 LOCK SSV ERR_LOCKED"}));
+    EXPECT_TRUE(service.Traced(P + "LOCK with reply ERR_LOCKED from hardware SSV for RSID 5 and forwards it"));
+    service.Send(5, Cmd::SSV, Cmd::LOCK);
+    ASSERT_TRUE(service.block.Answer(service.block.ssv, Cmd::OK));
+    EXPECT_TRUE(service.block.remote.Next({"6 EV_LOCK SSV locked", "5 LOCK SSV OK"}));
+    EXPECT_TRUE(service.Traced(P + "LOCK with reply OK from hardware SSV for RSID 5, forwards it and notifies partners"));
+    // The holder's unlock frees the part for everyone.
+    service.Send(5, Cmd::SSV, Cmd::UNLOCK);
+    ASSERT_TRUE(service.block.Answer(service.block.ssv, Cmd::OK));
+    EXPECT_TRUE(service.block.remote.Next({"5 UNLOCK SSV OK", "6 EV_LOCK SSV free"}));
+    service.block.ssv.Skip();
+    service.Send(6, Cmd::SSV, Cmd::LOCK);
+    EXPECT_EQ((Texts{"6 LOCK SSV OK"}), service.block.ssv.Fresh());
+}
+
+TEST(TorvilanRemoteServiceTest, AHolderThatLeavesHasItsPartReleasedAtOnceOrAfterTheOutstandingAnswer)
+{
+    Service service;
+    service.Hold(5, Cmd::SSV);
+    service.Hold(5, Cmd::PMP);
+    service.Send(5, Cmd::PMP, Cmd::PURGE_VOL);
+    service.block.ssv.Skip();
+    service.block.pump.Skip();
+    service.Disconnect(5);
+    EXPECT_TRUE(service.block.ssv.Next({"5 UNLOCK SSV OK"}));
+    EXPECT_TRUE(service.Traced("    unlocks hardware SSV"));
+    EXPECT_TRUE(service.Traced("    sets unlock pending for hardware PMP"));
+    EXPECT_EQ(Texts{}, service.block.pump.Fresh());
+    ASSERT_TRUE(service.block.Answer(service.block.ssv, Cmd::OK));   // the unlock
+    ASSERT_TRUE(service.block.Answer(service.block.pump, Cmd::OK));  // the purge
+    EXPECT_TRUE(service.block.pump.Next({"5 UNLOCK PMP OK"}));
+    EXPECT_TRUE(service.Traced(
+        "TorvilanRemoteService::sigHandler(RemoteTorvilanCommandSig) send pending unlock to hardware PMP"));
+    ASSERT_TRUE(service.block.Answer(service.block.pump, Cmd::OK));
+    // The answers go to the broker for the gone partner; partner 6 hears the parts are free.
+    EXPECT_TRUE(service.block.remote.Next(
+        {"5 UNLOCK SSV OK", "6 EV_LOCK SSV free", "5 PURGE_VOL PMP OK", "5 UNLOCK PMP OK", "6 EV_LOCK PMP free"}));
+}
+
+// An ABORT goes past the outstanding command; its answer leaves that command outstanding, so that the
+// holder's next command waits for the command's own answer instead of overwriting it at the part.
+TEST(TorvilanRemoteServiceTest, TheAnswerToAnAbortLeavesTheOutstandingCommandOutstanding)
+{
+    Service service;
+    service.Hold(5, Cmd::SSV);
+    service.Send(5, Cmd::SSV, Cmd::SWITCH);
+    service.Send(5, Cmd::SSV, Cmd::ABORT);
+    ASSERT_TRUE(service.block.Answer(service.block.ssv, Cmd::ERR_INVALID_DATA, true));
+    EXPECT_TRUE(service.block.remote.Next({"5 ABORT SSV ERR_INVALID_DATA"}));
+    service.block.Request(5, Cmd::SSV, Cmd::INIT);
+    EXPECT_TRUE(service.block.remote.Next({"5 INIT SSV ERR_BUSY"}));
+    ASSERT_TRUE(service.block.Answer(service.block.ssv, Cmd::OK));  // the switch
+    EXPECT_TRUE(service.block.remote.Next({"5 SWITCH SSV OK"}));
+    service.block.ssv.Skip();
+    service.Send(5, Cmd::SSV, Cmd::INIT);
+    EXPECT_EQ((Texts{"5 INIT SSV OK"}), service.block.ssv.Fresh());
+}
+
+TEST(TorvilanRemoteServiceTest, APartThatTakesItsLockBackLeavesItLockedLocallyWithoutAHolder)
+{
+    Service service;
+    service.Hold(5, Cmd::VLV_1);
+    service.block.FromPart(new Cmd(Cmd::VLV_1, Cmd::UNLOCK));
+    EXPECT_TRUE(service.block.remote.Next({"5 EV_LOCK VLV_1 locked", "6 EV_LOCK VLV_1 locked"}));
+    EXPECT_TRUE(service.Traced(P + "internal UNLOCK from hardware VLV_1 for RSID 0, deletes it and notifies partners"));
+    service.block.Request(5, Cmd::VLV_1, Cmd::SWITCH);
+    service.block.Request(6, Cmd::VLV_1, Cmd::LOCK);
+    EXPECT_TRUE(service.block.remote.Next({"5 SWITCH VLV_1 ERR_NOT_LOCKED", "6 LOCK VLV_1 ERR_LOCKED"}));
+    // The part gives itself free: nothing new the second time.
+    service.block.FromPart(new Ev(Ev::EV_LOCK, Cmd::VLV_1, false));
+    EXPECT_TRUE(service.block.remote.Next({"5 EV_LOCK VLV_1 free", "6 EV_LOCK VLV_1 free"}));
+    service.block.FromPart(new Ev(Ev::EV_LOCK, Cmd::VLV_1, false));
+    EXPECT_TRUE(service.Traced(Q + "EV_LOCK(false) for hardware VLV_1 but is nothing new"));
+    service.block.FromPart(new Ev(Ev::EV_LOCK, Cmd::VLV_1, true));
+    EXPECT_TRUE(service.block.remote.Next({"5 EV_LOCK VLV_1 locked", "6 EV_LOCK VLV_1 locked"}));
+}
+
+TEST(TorvilanRemoteServiceTest, EventsOfTheModuleReachThePartnersOncePerChangeAndAnOvercurrentOnlyTheHolder)
+{
+    Service service;
+    service.block.FromPart(new Ev(Ev::EV_SSV_OVERCURRENT));
+    EXPECT_TRUE(service.Traced(Q + "EV_SSV_OVERCURRENT but has no connection"));
+    for (const int32_t event : {134, 134, 137, 136, 135})
+        service.block.FromPart(new EventSignal('x', event, 0, -1, false));
+    EXPECT_TRUE(service.block.remote.Next(
+        {"5 EV_LEAK on", "6 EV_LEAK on", "5 EV_FAN_FAILED on", "6 EV_FAN_FAILED on", "5 EV_LEAK off", "6 EV_LEAK off"}));
+    service.Connect(7);
+    EXPECT_TRUE(WaitUntil([&] { return Service::Has(service.block.remote.Lines(), "7 EV_FAN_FAILED on"); }));
+    service.block.remote.Skip();
+    service.Hold(6, Cmd::SSV);
+    service.block.FromPart(new Ev(Ev::EV_SSV_OVERCURRENT));
+    EXPECT_TRUE(service.block.remote.Next({"6 EV_SSV_OVERCURRENT"}));
+    // Numbers beyond the module's parts are traced and dropped.
+    service.block.FromPart(new Ev(Ev::EV_LOCK, 9, true));
+    EXPECT_TRUE(service.Traced(Q + "EV_LOCK for unknown hardware 9 and deletes it"));
+}
+
+TEST(TorvilanRemoteServiceTest, AClearIsNeverAnsweredAndALockOfAnUnknownPartnerMakesItAPartner)
+{
+    Service service;
+    (void)service.block.core.takeTriggers();
+    service.block.Request(5, Cmd::VLV_2, Cmd::CLER);
+    service.block.Request(5, 7, Cmd::CLER);
+    const std::vector<int32_t> triggers = service.block.core.takeTriggers();
+    EXPECT_EQ(2, std::count(triggers.begin(), triggers.end(), REMOTE_CLEAR));
+    // A partner the broker never announced: its module text is empty, and it hears of changes from now on.
+    service.Send(9, Cmd::PMP, Cmd::LOCK);
+    RemoteTorvilanCommandSig* lock = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (lock = service.block.pump.Take()) != nullptr; }));
+    EXPECT_EQ(":", lock->getModule());
+    lock->free();
+    service.block.FromPart(new EventSignal('x', 134, 0, -1, false));
+    EXPECT_TRUE(service.block.remote.Next({"5 EV_LEAK on", "6 EV_LEAK on", "9 EV_LEAK on"}));
+}
 }  // namespace
