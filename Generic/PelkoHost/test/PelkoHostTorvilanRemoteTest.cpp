@@ -1,0 +1,144 @@
+#include "RunningHost.h"
+#include "RunningSlaveHost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The hosted solvent and valve module's remote service "Torvilan", used by the module's own debug client
+// through the core's broker: a controller on port 9100 gives the client's commands on the core's IN unit,
+// the client locks, uses and unlocks the module's parts one at a time, and its trace shows every answer
+// and event of the service.
+namespace
+{
+constexpr char SLAVE_TYPE[] = "P5107K";
+const std::string CLIENT = "TorvilanDebugClient::sigHandler(";
+const std::string RECEIVES_COMMAND = CLIENT + "RemoteTorvilanCommandSig) receives command ";
+const std::string RECEIVES_EVENT = CLIENT + "RemoteTorvilanEventSig) receives event ";
+
+struct CubeWithClient : RunningSlaveHost
+{
+    explicit CubeWithClient(const char* name) : RunningSlaveHost(name, 215, SLAVE_TYPE), program(host.Program())
+    {
+        if (!ready)
+            return;
+        input = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+        ready = input != HostController::REFUSED;
+    }
+    ~CubeWithClient() { StopHub(hub); }
+
+    // The trace of the client and the service (with the second level too) on the console.
+    bool TraceRemote(const std::string& block)
+    {
+        for (const std::string& line : {"bshell " + block, std::string("ton"), std::string("set TorvilanDebugClient stream"),
+                                       std::string("set TorvilanRemoteService stream")})
+            program.Type(line);
+        return program.WaitForErrorText("COMMAND TraceServer: set TorvilanRemoteService stream");
+    }
+    // The command is acknowledged and the client then traces the line.
+    bool SendAndTrace(const std::string& command, const std::string& traced)
+    {
+        const size_t from = program.ErrorOutput().size();
+        const std::string answer = controller.Ask(input, command);
+        EXPECT_EQ("RA 00000 " + command, answer);
+        if (answer != "RA 00000 " + command)
+            return false;
+        const bool seen = program.WaitForErrorTextAfter(traced, from);
+        EXPECT_TRUE(seen) << traced << "\n" << program.ErrorOutput().substr(from);
+        return seen;
+    }
+    std::string Ask(const std::string& line) { return controller.Ask(input, line); }
+    std::string AskUntil(const std::string& line, const std::string& wanted)
+    {
+        return ::AskUntil(controller, program, input, line, wanted, 30000);
+    }
+
+    ChildProcess& program;
+    HostController controller{host};
+    uint16_t input = HostController::REFUSED;
+};
+
+TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThroughTheModulesOwnService)
+{
+    CubeWithClient cube("PelkoHostTorvilanRemote");
+    ASSERT_TRUE(cube.ready) << cube.program.ErrorOutput();
+    ASSERT_TRUE(cube.TraceRemote("6")) << cube.program.ErrorOutput();
+    // The valves and the selection valve have started.
+    EXPECT_EQ("RA 00000 ACT:VLV1:POS 1", cube.AskUntil("ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 1"));
+    EXPECT_EQ("RA 00000 ACT:SSVB 0", cube.AskUntil("ACT:SSVB?", "RA 00000 ACT:SSVB 0"));
+
+    // Nothing to send on before a connection.
+    EXPECT_EQ("RE 00000 TORV:~SEND 2,0", cube.Ask("TORV:~SEND 2,0"));
+    const size_t connected = cube.program.ErrorOutput().size();
+    const std::string module = std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL;
+    ASSERT_TRUE(cube.SendAndTrace("TORV:~CON \"" + module + "\"", "accepts connection, RSID is"))
+        << cube.program.ErrorOutput().substr(connected);
+    // The new partner heard of every part, the leak and the fan before the acceptance.
+    const std::string since = cube.program.ErrorOutput().substr(connected);
+    const size_t accepted = since.find("accepts connection");
+    size_t last = 0;
+    for (const std::string event : {"EV_CONFIG from hardware SSV", "EV_CONFIG from hardware PMP",
+                                    "EV_CONFIG from hardware VLV_1", "EV_CONFIG from hardware VLV_2",
+                                    "EV_LEAK  OK", "EV_FAN_FAILED  OK"})
+    {
+        const size_t at = since.find(RECEIVES_EVENT + event, last);
+        ASSERT_NE(std::string::npos, at) << event << "\n" << since;
+        EXPECT_LT(at, accepted) << event;
+        last = at;
+    }
+    EXPECT_NE(std::string::npos, since.find("TorvilanRemoteService::sigHandler(RequestConnectSig) receives connection from"));
+    // The second level of the service's trace is off.
+    EXPECT_EQ(std::string::npos, since.find("TorvilanRemoteService informs RSID"));
+    EXPECT_EQ("RE 00000 TORV:~CON \"" + module + "\"", cube.Ask("TORV:~CON \"" + module + "\""));
+
+    // Valve 1: lock, switch, unlock. Meanwhile the host's own position only keeps the books.
+    ASSERT_TRUE(cube.SendAndTrace("TORV:~SEND 2,0", RECEIVES_COMMAND + "LOCK for hardware VLV_1 with reply OK"));
+    EXPECT_EQ("RA 00000 ACT:VLV1:LCKR \"" + module + "\"", cube.Ask("ACT:VLV1:LCKR?"));
+    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 2,3,7", RECEIVES_COMMAND + "SWITCH for hardware VLV_1 with reply ERR_INVALID_DATA position 7"));
+    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 2,3,3", RECEIVES_COMMAND + "SWITCH for hardware VLV_1 with reply OK position 3"));
+    EXPECT_EQ("RA 00000 ACT:VLV1:POS 3", cube.Ask("ACT:VLV1:POS?"));
+    EXPECT_EQ("RA 00000 VLV1:POS 2", cube.Ask("VLV1:POS 2"));
+    EXPECT_EQ("RA 00000 ACT:VLV1:POS 3", cube.Ask("ACT:VLV1:POS?"));
+    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 2,1", RECEIVES_COMMAND + "UNLOCK for hardware VLV_1 with reply OK"));
+    // Back with the host, the valve initialises again and goes to the host's position.
+    EXPECT_EQ("RA 00000 ACT:VLV1:POS 2", cube.AskUntil("ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 2"));
+    EXPECT_EQ("RA 00000 ACT:VLV1:LCKR \"\"", cube.Ask("ACT:VLV1:LCKR?"));
+
+    // The selection valve: lock, switch, unlock; its own start-up runs again afterwards.
+    ASSERT_TRUE(cube.SendAndTrace("TORV:~SEND 0,0", RECEIVES_COMMAND + "LOCK for hardware SSV with reply OK"));
+    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 0,3,1,1", RECEIVES_COMMAND + "SWITCH for hardware SSV with reply OK"));
+    EXPECT_EQ("RA 00000 ACT:SSVB 1", cube.AskUntil("ACT:SSVB?", "RA 00000 ACT:SSVB 1"));
+    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 0,1", RECEIVES_COMMAND + "UNLOCK for hardware SSV with reply OK"));
+    EXPECT_EQ("RA 00000 ACT:SSVB 0", cube.AskUntil("ACT:SSVB?", "RA 00000 ACT:SSVB 0"));
+
+    // The purge pump: lock, purge (flows in steps of 500 only), unlock.
+    ASSERT_TRUE(cube.SendAndTrace("TORV:~SEND 1,0", RECEIVES_COMMAND + "LOCK for hardware PMP with reply OK"));
+    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 1,4,200,50", RECEIVES_COMMAND +
+                                  "PURGE_VOL for hardware PMP with reply ERR_INVALID_DATA volume 200 time 200 flow 50"));
+    // The reply carries the pumped steps over 500 (one full stroke of 8000 steps), no time and the flow.
+    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 1,4,500,4000",
+                                  RECEIVES_COMMAND + "PURGE_VOL for hardware PMP with reply OK volume 16 time 0 flow 4000"));
+    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 1,1", RECEIVES_COMMAND + "UNLOCK for hardware PMP with reply OK"));
+
+    // The controller reserves the selection valve while the partner holds it: the lock is taken away.
+    ASSERT_TRUE(cube.SendAndTrace("TORV:~SEND 0,0", RECEIVES_COMMAND + "LOCK for hardware SSV with reply OK"));
+    const size_t reserved = cube.program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 SSV:RLOC 1", cube.Ask("SSV:RLOC 1"));
+    EXPECT_TRUE(cube.program.WaitForErrorTextAfter(
+        "TorvilanRemoteService::sigHandler(RemoteTorvilanCommandSig) receives internal UNLOCK from hardware SSV for RSID 0",
+        reserved));
+    EXPECT_EQ("RA 00000 SSV:RLOC 1", cube.AskUntil("SSV:RLOC?", "RA 00000 SSV:RLOC 1"));
+    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 0,3,0,0", RECEIVES_COMMAND + "SWITCH for hardware SSV with reply ERR_NOT_LOCKED"));
+    EXPECT_EQ("RA 00000 SSV:RLOC 0", cube.Ask("SSV:RLOC 0"));
+    EXPECT_EQ("RA 00000 SSV:RLOC 0", cube.AskUntil("SSV:RLOC?", "RA 00000 SSV:RLOC 0"));
+
+    // An overcurrent report of the selection valve needs no connection; a clear is never answered.
+    EXPECT_TRUE(cube.SendAndTrace("TORV:~OCUR 1", "sends overcurrent to SSV #1"));
+    EXPECT_EQ("RA 00000 TORV:~SEND 3,8", cube.Ask("TORV:~SEND 3,8"));
+    EXPECT_EQ("RE 00000 TORV:~SEND 1,3,5", cube.Ask("TORV:~SEND 1,3,5"));
+    EXPECT_EQ("RE 00000 TORV:~SEND 0,2", cube.Ask("TORV:~SEND 0,2"));
+    EXPECT_TRUE(cube.SendAndTrace("TORV:~DIS", "TorvilanRemoteService::sigHandler(DisconnectSig) receives disconnect from RSID"));
+    EXPECT_EQ("RE 00000 TORV:~DIS", cube.Ask("TORV:~DIS"));
+    EXPECT_EQ(std::string::npos, cube.program.ErrorOutput().find("PANIC")) << cube.program.ErrorOutput();
+}
+}  // namespace
