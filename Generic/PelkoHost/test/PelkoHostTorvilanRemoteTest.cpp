@@ -91,6 +91,37 @@ TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThrou
     EXPECT_EQ(std::string::npos, since.find("TorvilanRemoteService informs RSID"));
     EXPECT_EQ("RE 00000 TORV:~CON \"" + module + "\"", cube.Ask("TORV:~CON \"" + module + "\""));
 
+    // What the client makes of its arguments: the command it sends in its text form, or a refusal.
+    const struct
+    {
+        const char* line;
+        const char* sent;  // null: not acknowledged, nothing sent
+    } sends[] = {
+        {"TORV:~SEND 3,3,5", "SWITCH for hardware VLV_2 with reply OK position 5"},
+        {"TORV:~SEND 1,3,5", nullptr},
+        {"TORV:~SEND 1,4,200,50", "PURGE_VOL for hardware PMP with reply OK volume 200 time 200 flow 50"},
+        {"TORV:~SEND 1,5,30,500", "PURGE_TIME for hardware PMP with reply OK volume 30 time 30 flow 500"},
+        {"TORV:~SEND 0,2", nullptr},
+        {"TORV:~SEND 0,2,1", "INIT for hardware SSV with reply OK parameters "},
+        {"TORV:~SEND 2,2", "INIT for hardware VLV_1 with reply OK position 0"},
+        {"TORV:~SEND 0,3,1", nullptr},
+        {"TORV:~SEND 2,3", nullptr},
+        {"TORV:~SEND 2,6,1", nullptr},
+        {"TORV:~SEND 3,7", "OFF for hardware VLV_2 with reply OK"},
+    };
+    for (const auto& send : sends)
+    {
+        const std::string line = send.line;
+        if (send.sent == nullptr)
+        {
+            EXPECT_EQ("RE 00000 " + line, cube.Ask(line));
+            continue;
+        }
+        EXPECT_TRUE(cube.SendAndTrace(line, CLIENT + "TotabSignal) sends RemoteTorvilanCommandSig command " + send.sent));
+    }
+    // None of these holds a lock: the service refuses them all.
+    EXPECT_TRUE(cube.program.WaitForErrorText(RECEIVES_COMMAND + "OFF for hardware VLV_2 with reply ERR_NOT_LOCKED"));
+
     // Valve 1: lock, switch, unlock. Meanwhile the host's own position only keeps the books.
     ASSERT_TRUE(cube.SendAndTrace("TORV:~SEND 2,0", RECEIVES_COMMAND + "LOCK for hardware VLV_1 with reply OK"));
     EXPECT_EQ("RA 00000 ACT:VLV1:LCKR \"" + module + "\"", cube.Ask("ACT:VLV1:LCKR?"));
@@ -104,12 +135,16 @@ TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThrou
     EXPECT_EQ("RA 00000 ACT:VLV1:POS 2", cube.AskUntil("ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 2"));
     EXPECT_EQ("RA 00000 ACT:VLV1:LCKR \"\"", cube.Ask("ACT:VLV1:LCKR?"));
 
-    // The selection valve: lock, switch, unlock; its own start-up runs again afterwards.
+    // The selection valve: lock, switch, unlock; its own start-up runs again afterwards. The module needs
+    // it meanwhile: the event controller keeps the NEED parameter.
     ASSERT_TRUE(cube.SendAndTrace("TORV:~SEND 0,0", RECEIVES_COMMAND + "LOCK for hardware SSV with reply OK"));
+    EXPECT_EQ("RA 00000 NEED:SSV 1", cube.Ask("NEED:SSV 1"));
+    EXPECT_EQ("RA 00000 NEED:SSV 1", cube.AskUntil("NEED:SSV?", "RA 00000 NEED:SSV 1"));
     EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 0,3,1,1", RECEIVES_COMMAND + "SWITCH for hardware SSV with reply OK"));
     EXPECT_EQ("RA 00000 ACT:SSVB 1", cube.AskUntil("ACT:SSVB?", "RA 00000 ACT:SSVB 1"));
     EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 0,1", RECEIVES_COMMAND + "UNLOCK for hardware SSV with reply OK"));
     EXPECT_EQ("RA 00000 ACT:SSVB 0", cube.AskUntil("ACT:SSVB?", "RA 00000 ACT:SSVB 0"));
+    EXPECT_EQ("RA 00000 NEED:SSV 0", cube.Ask("NEED:SSV 0"));
 
     // The purge pump: lock, purge (flows in steps of 500 only), unlock.
     ASSERT_TRUE(cube.SendAndTrace("TORV:~SEND 1,0", RECEIVES_COMMAND + "LOCK for hardware PMP with reply OK"));
