@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+#include <unistd.h>
 
 // The hosted solvent and valve module's remote service "Torvilan", used by the module's own debug client
 // through the core's broker: a controller on port 9100 gives the client's commands on the core's IN unit,
@@ -175,5 +178,72 @@ TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThrou
     EXPECT_TRUE(cube.SendAndTrace("TORV:~DIS", "TorvilanRemoteService::sigHandler(DisconnectSig) receives disconnect from RSID"));
     EXPECT_EQ("RE 00000 TORV:~DIS", cube.Ask("TORV:~DIS"));
     EXPECT_EQ(std::string::npos, cube.program.ErrorOutput().find("PANIC")) << cube.program.ErrorOutput();
+}
+// Two programs on one hub, each with a hosted module: the first one's debug client locks the second one's
+// rotary valve over the bus, switches it and leaves without unlocking it, which gives the valve back.
+TEST(PelkoHostTorvilanRemoteTest, AModuleOfAnotherProgramLocksAndSwitchesTheValveOverTheBusAndLeaves)
+{
+    const std::string pipe = "PelkoHostTorvilanBus-" + std::to_string(::getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder clientRoot("PelkoHostTorvilanBusClient");
+    TestFolder serverRoot("PelkoHostTorvilanBusServer");
+    const std::string clientModule = std::string(SLAVE_TYPE) + ":DEAAB00216";
+    const std::string serverModule = std::string(SLAVE_TYPE) + ":DEAAB00217";
+    RunningHost client(clientRoot, 216, {"/PIPE", pipe, "/SLAVE", clientModule}, "DEAAB00216");
+    RunningHost server(serverRoot, 217, {"/PIPE", pipe, "/SLAVE", serverModule}, "DEAAB00217");
+    const std::string started = std::string("INIT: (6) send to ") + SLAVE_TYPE + "_";
+    ASSERT_TRUE(client.Ready() && client.Program().WaitForErrorText(started)) << client.Program().ErrorOutput();
+    ASSERT_TRUE(server.Ready() && server.Program().WaitForErrorText(started)) << server.Program().ErrorOutput();
+    ChildProcess& program = client.Program();
+    for (const char* line : {"bshell 6", "ton", "set TorvilanDebugClient stream"})
+        program.Type(line);
+    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set TorvilanDebugClient stream"));
+    HostController clientController(client);
+    HostController serverController(server);
+    const uint16_t clientUnit = clientController.OpenOnceKnown(SLAVE_TYPE, "IN");
+    const uint16_t serverUnit = serverController.OpenOnceKnown(SLAVE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, clientUnit);
+    ASSERT_NE(HostController::REFUSED, serverUnit);
+    EXPECT_EQ("RA 00000 ACT:VLV1:POS 1",
+              AskUntil(serverController, server.Program(), serverUnit, "ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 1", 30000));
+
+    // The client's broker may not know the other module yet: it refuses until it does.
+    const std::string connect = "TORV:~CON \"" + serverModule + "\"";
+    bool accepted = false;
+    for (int attempt = 0; attempt < 30 && !accepted; ++attempt)
+    {
+        const size_t from = program.ErrorOutput().size();
+        EXPECT_EQ("RA 00000 " + connect, clientController.Ask(clientUnit, connect));
+        EXPECT_TRUE(program.WaitForErrorTextAfter(" connection", from));
+        accepted = program.ErrorOutput().find("accepts connection, RSID is", from) != std::string::npos;
+        if (!accepted)
+            program.WaitForErrorText("\x01", 500);
+    }
+    ASSERT_TRUE(accepted) << program.ErrorOutput();
+    EXPECT_TRUE(program.WaitForErrorText(RECEIVES_EVENT + "EV_FAN_FAILED  OK")) << program.ErrorOutput();
+
+    size_t from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 TORV:~SEND 2,0", clientController.Ask(clientUnit, "TORV:~SEND 2,0"));
+    EXPECT_TRUE(program.WaitForErrorTextAfter(RECEIVES_COMMAND + "LOCK for hardware VLV_1 with reply OK", from))
+        << program.ErrorOutput().substr(from);
+    EXPECT_EQ("RA 00000 ACT:VLV1:LCKR \"" + clientModule + "\"", serverController.Ask(serverUnit, "ACT:VLV1:LCKR?"));
+    from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 TORV:~SEND 2,3,4", clientController.Ask(clientUnit, "TORV:~SEND 2,3,4"));
+    EXPECT_TRUE(program.WaitForErrorTextAfter(RECEIVES_COMMAND + "SWITCH for hardware VLV_1 with reply OK position 4", from))
+        << program.ErrorOutput().substr(from);
+    EXPECT_EQ("RA 00000 ACT:VLV1:POS 4", serverController.Ask(serverUnit, "ACT:VLV1:POS?"));
+
+    // The partner leaves holding the valve: the service unlocks it, and the valve is the host's again.
+    EXPECT_EQ("RA 00000 TORV:~DIS", clientController.Ask(clientUnit, "TORV:~DIS"));
+    EXPECT_EQ("RA 00000 ACT:VLV1:LCKR \"\"", AskUntil(serverController, server.Program(), serverUnit, "ACT:VLV1:LCKR?",
+                                                     "RA 00000 ACT:VLV1:LCKR \"\"", 30000));
+    EXPECT_EQ("RA 00000 ACT:VLV1:POS 1",
+              AskUntil(serverController, server.Program(), serverUnit, "ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 1", 30000));
+    for (RunningHost* host : {&client, &server})
+    {
+        EXPECT_EQ(std::string::npos, host->Program().ErrorOutput().find("PANIC"));
+        EXPECT_EQ(0, host->Stop()) << host->Program().ErrorOutput();
+    }
+    StopHub(hub);
 }
 }  // namespace
