@@ -289,8 +289,9 @@ TEST(RotaryValveBlockTest, ATorvilanPartnerLocksSwitchesAndUnlocksTheValve)
                                                   TraceScope::ASYNC | TraceScope::LEVEL1);
     });
     const size_t drive = block.drive.Requests().size();
+    // The answer goes out while the valve changes its mode: the change is complete a moment later.
     EXPECT_EQ(0, ask(RemoteTorvilanCommandSig::LOCK));
-    EXPECT_EQ(RotaryValve::MODE_TORV, block.valve->getMode());
+    EXPECT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_TORV; }));
     EXPECT_EQ(2, ask(RemoteTorvilanCommandSig::LOCK));
     EXPECT_TRUE(WaitUntil([&] {
         const Texts lines = trace->Lines();
@@ -324,7 +325,7 @@ TEST(RotaryValveBlockTest, ATorvilanPartnerLocksSwitchesAndUnlocksTheValve)
     // The unlock gives the valve back to the host, which initialises it again.
     const size_t beforeUnlock = block.drive.Requests().size();
     EXPECT_EQ(0, ask(RemoteTorvilanCommandSig::UNLOCK));
-    EXPECT_EQ(RotaryValve::MODE_NORMAL, block.valve->getMode());
+    EXPECT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL; }));
     ASSERT_TRUE(block.drive.WaitForCount(beforeUnlock + 1));
     EXPECT_EQ('0', block.drive.Requests()[beforeUnlock][0]);
     block.core.run([&] { trace.reset(); });
