@@ -198,6 +198,10 @@ TEST(PelkoHostTorvilanRemoteTest, AModuleOfAnotherProgramLocksAndSwitchesTheValv
     for (const char* line : {"bshell 6", "ton", "set TorvilanDebugClient stream"})
         program.Type(line);
     ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set TorvilanDebugClient stream"));
+    // The server's service with its second level: what it tells each partner.
+    for (const char* line : {"bshell 6", "ton", "set TorvilanRemoteService stream level 2"})
+        server.Program().Type(line);
+    ASSERT_TRUE(server.Program().WaitForErrorText("COMMAND TraceServer: set TorvilanRemoteService stream level 2"));
     HostController clientController(client);
     HostController serverController(server);
     const uint16_t clientUnit = clientController.OpenOnceKnown(SLAVE_TYPE, "IN");
@@ -221,6 +225,8 @@ TEST(PelkoHostTorvilanRemoteTest, AModuleOfAnotherProgramLocksAndSwitchesTheValv
     }
     ASSERT_TRUE(accepted) << program.ErrorOutput();
     EXPECT_TRUE(program.WaitForErrorText(RECEIVES_EVENT + "EV_FAN_FAILED  OK")) << program.ErrorOutput();
+    EXPECT_TRUE(server.Program().WaitForErrorText(" of new present state of hardware VLV_2"))
+        << server.Program().ErrorOutput();
 
     size_t from = program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 TORV:~SEND 2,0", clientController.Ask(clientUnit, "TORV:~SEND 2,0"));

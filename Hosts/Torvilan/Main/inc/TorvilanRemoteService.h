@@ -70,7 +70,7 @@ private:
     void sendUnlock(uint16_t hardware, uint16_t rsid);
     void informLocked(uint16_t rsid, uint16_t hardware) const;
     void informPresent(uint16_t rsid, uint16_t hardware) const;
-    // Every partner but except of the locked state of the part.
+    // Tells every partner but except of the locked state of the part.
     void informOthersLocked(uint16_t hardware, uint16_t except) const;
     void sendToPartner(RemoteTorvilanEventSig* event, uint16_t rsid) const;
     // EV_LEAK or EV_FAN_FAILED with the state, traced, to one partner.
