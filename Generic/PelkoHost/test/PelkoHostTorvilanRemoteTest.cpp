@@ -33,8 +33,9 @@ struct CubeWithClient : RunningSlaveHost
     // The trace of the client and the service (with the second level too) on the console.
     bool TraceRemote(const std::string& block)
     {
-        for (const std::string& line : {"bshell " + block, std::string("ton"), std::string("set TorvilanDebugClient stream"),
-                                       std::string("set TorvilanRemoteService stream")})
+        for (const std::string& line :
+             {"bshell " + block, std::string("ton"), std::string("set TorvilanDebugClient stream"),
+              std::string("set TorvilanRemoteService stream")})
             program.Type(line);
         return program.WaitForErrorText("COMMAND TraceServer: set TorvilanRemoteService stream");
     }
@@ -80,16 +81,17 @@ TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThrou
     const std::string since = cube.program.ErrorOutput().substr(connected);
     const size_t accepted = since.find("accepts connection");
     size_t last = 0;
-    for (const std::string event : {"EV_CONFIG from hardware SSV", "EV_CONFIG from hardware PMP",
-                                    "EV_CONFIG from hardware VLV_1", "EV_CONFIG from hardware VLV_2",
-                                    "EV_LEAK  OK", "EV_FAN_FAILED  OK"})
+    for (const std::string event :
+         {"EV_CONFIG from hardware SSV", "EV_CONFIG from hardware PMP", "EV_CONFIG from hardware VLV_1",
+          "EV_CONFIG from hardware VLV_2", "EV_LEAK  OK", "EV_FAN_FAILED  OK"})
     {
         const size_t at = since.find(RECEIVES_EVENT + event, last);
         ASSERT_NE(std::string::npos, at) << event << "\n" << since;
         EXPECT_LT(at, accepted) << event;
         last = at;
     }
-    EXPECT_NE(std::string::npos, since.find("TorvilanRemoteService::sigHandler(RequestConnectSig) receives connection from"));
+    EXPECT_NE(std::string::npos,
+              since.find("TorvilanRemoteService::sigHandler(RequestConnectSig) receives connection from"));
     // The second level of the service's trace is off.
     EXPECT_EQ(std::string::npos, since.find("TorvilanRemoteService informs RSID"));
     EXPECT_EQ("RE 00000 TORV:~CON \"" + module + "\"", cube.Ask("TORV:~CON \"" + module + "\""));
@@ -120,7 +122,8 @@ TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThrou
             EXPECT_EQ("RE 00000 " + line, cube.Ask(line));
             continue;
         }
-        EXPECT_TRUE(cube.SendAndTrace(line, CLIENT + "TotabSignal) sends RemoteTorvilanCommandSig command " + send.sent));
+        EXPECT_TRUE(
+            cube.SendAndTrace(line, CLIENT + "TotabSignal) sends RemoteTorvilanCommandSig command " + send.sent));
     }
     // None of these holds a lock: the service refuses them all.
     EXPECT_TRUE(cube.program.WaitForErrorText(RECEIVES_COMMAND + "OFF for hardware VLV_2 with reply ERR_NOT_LOCKED"));
@@ -128,8 +131,10 @@ TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThrou
     // Valve 1: lock, switch, unlock. Meanwhile the host's own position only keeps the books.
     ASSERT_TRUE(cube.SendAndTrace("TORV:~SEND 2,0", RECEIVES_COMMAND + "LOCK for hardware VLV_1 with reply OK"));
     EXPECT_EQ("RA 00000 ACT:VLV1:LCKR \"" + module + "\"", cube.Ask("ACT:VLV1:LCKR?"));
-    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 2,3,7", RECEIVES_COMMAND + "SWITCH for hardware VLV_1 with reply ERR_INVALID_DATA position 7"));
-    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 2,3,3", RECEIVES_COMMAND + "SWITCH for hardware VLV_1 with reply OK position 3"));
+    EXPECT_TRUE(cube.SendAndTrace(
+        "TORV:~SEND 2,3,7", RECEIVES_COMMAND + "SWITCH for hardware VLV_1 with reply ERR_INVALID_DATA position 7"));
+    EXPECT_TRUE(
+        cube.SendAndTrace("TORV:~SEND 2,3,3", RECEIVES_COMMAND + "SWITCH for hardware VLV_1 with reply OK position 3"));
     EXPECT_EQ("RA 00000 ACT:VLV1:POS 3", cube.Ask("ACT:VLV1:POS?"));
     EXPECT_EQ("RA 00000 VLV1:POS 2", cube.Ask("VLV1:POS 2"));
     EXPECT_EQ("RA 00000 ACT:VLV1:POS 3", cube.Ask("ACT:VLV1:POS?"));
@@ -151,22 +156,25 @@ TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThrou
 
     // The purge pump: lock, purge (flows in steps of 500 only), unlock.
     ASSERT_TRUE(cube.SendAndTrace("TORV:~SEND 1,0", RECEIVES_COMMAND + "LOCK for hardware PMP with reply OK"));
-    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 1,4,200,50", RECEIVES_COMMAND +
-                                  "PURGE_VOL for hardware PMP with reply ERR_INVALID_DATA volume 200 time 200 flow 50"));
+    EXPECT_TRUE(cube.SendAndTrace(
+        "TORV:~SEND 1,4,200,50",
+        RECEIVES_COMMAND + "PURGE_VOL for hardware PMP with reply ERR_INVALID_DATA volume 200 time 200 flow 50"));
     // The reply carries the pumped steps over 500 (one full stroke of 8000 steps), no time and the flow.
-    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 1,4,500,4000",
-                                  RECEIVES_COMMAND + "PURGE_VOL for hardware PMP with reply OK volume 16 time 0 flow 4000"));
+    EXPECT_TRUE(
+        cube.SendAndTrace("TORV:~SEND 1,4,500,4000",
+                          RECEIVES_COMMAND + "PURGE_VOL for hardware PMP with reply OK volume 16 time 0 flow 4000"));
     EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 1,1", RECEIVES_COMMAND + "UNLOCK for hardware PMP with reply OK"));
 
     // The controller reserves the selection valve while the partner holds it: the lock is taken away.
     ASSERT_TRUE(cube.SendAndTrace("TORV:~SEND 0,0", RECEIVES_COMMAND + "LOCK for hardware SSV with reply OK"));
     const size_t reserved = cube.program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 SSV:RLOC 1", cube.Ask("SSV:RLOC 1"));
-    EXPECT_TRUE(cube.program.WaitForErrorTextAfter(
-        "TorvilanRemoteService::sigHandler(RemoteTorvilanCommandSig) receives internal UNLOCK from hardware SSV for RSID 0",
-        reserved));
+    EXPECT_TRUE(cube.program.WaitForErrorTextAfter("TorvilanRemoteService::sigHandler(RemoteTorvilanCommandSig) "
+                                                   "receives internal UNLOCK from hardware SSV for RSID 0",
+                                                   reserved));
     EXPECT_EQ("RA 00000 SSV:RLOC 1", cube.AskUntil("SSV:RLOC?", "RA 00000 SSV:RLOC 1"));
-    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 0,3,0,0", RECEIVES_COMMAND + "SWITCH for hardware SSV with reply ERR_NOT_LOCKED"));
+    EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 0,3,0,0",
+                                  RECEIVES_COMMAND + "SWITCH for hardware SSV with reply ERR_NOT_LOCKED"));
     EXPECT_EQ("RA 00000 SSV:RLOC 0", cube.Ask("SSV:RLOC 0"));
     EXPECT_EQ("RA 00000 SSV:RLOC 0", cube.AskUntil("SSV:RLOC?", "RA 00000 SSV:RLOC 0"));
 
@@ -175,7 +183,8 @@ TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThrou
     EXPECT_EQ("RA 00000 TORV:~SEND 3,8", cube.Ask("TORV:~SEND 3,8"));
     EXPECT_EQ("RE 00000 TORV:~SEND 1,3,5", cube.Ask("TORV:~SEND 1,3,5"));
     EXPECT_EQ("RE 00000 TORV:~SEND 0,2", cube.Ask("TORV:~SEND 0,2"));
-    EXPECT_TRUE(cube.SendAndTrace("TORV:~DIS", "TorvilanRemoteService::sigHandler(DisconnectSig) receives disconnect from RSID"));
+    EXPECT_TRUE(cube.SendAndTrace("TORV:~DIS",
+                                  "TorvilanRemoteService::sigHandler(DisconnectSig) receives disconnect from RSID"));
     EXPECT_EQ("RE 00000 TORV:~DIS", cube.Ask("TORV:~DIS"));
     EXPECT_EQ(std::string::npos, cube.program.ErrorOutput().find("PANIC")) << cube.program.ErrorOutput();
 }
@@ -208,8 +217,8 @@ TEST(PelkoHostTorvilanRemoteTest, AModuleOfAnotherProgramLocksAndSwitchesTheValv
     const uint16_t serverUnit = serverController.OpenOnceKnown(SLAVE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, clientUnit);
     ASSERT_NE(HostController::REFUSED, serverUnit);
-    EXPECT_EQ("RA 00000 ACT:VLV1:POS 1",
-              AskUntil(serverController, server.Program(), serverUnit, "ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 1", 30000));
+    EXPECT_EQ("RA 00000 ACT:VLV1:POS 1", AskUntil(serverController, server.Program(), serverUnit, "ACT:VLV1:POS?",
+                                                  "RA 00000 ACT:VLV1:POS 1", 30000));
 
     // The client's broker may not know the other module yet: it refuses until it does.
     const std::string connect = "TORV:~CON \"" + serverModule + "\"";
@@ -235,16 +244,17 @@ TEST(PelkoHostTorvilanRemoteTest, AModuleOfAnotherProgramLocksAndSwitchesTheValv
     EXPECT_EQ("RA 00000 ACT:VLV1:LCKR \"" + clientModule + "\"", serverController.Ask(serverUnit, "ACT:VLV1:LCKR?"));
     from = program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 TORV:~SEND 2,3,4", clientController.Ask(clientUnit, "TORV:~SEND 2,3,4"));
-    EXPECT_TRUE(program.WaitForErrorTextAfter(RECEIVES_COMMAND + "SWITCH for hardware VLV_1 with reply OK position 4", from))
+    EXPECT_TRUE(
+        program.WaitForErrorTextAfter(RECEIVES_COMMAND + "SWITCH for hardware VLV_1 with reply OK position 4", from))
         << program.ErrorOutput().substr(from);
     EXPECT_EQ("RA 00000 ACT:VLV1:POS 4", serverController.Ask(serverUnit, "ACT:VLV1:POS?"));
 
     // The partner leaves holding the valve: the service unlocks it, and the valve is the host's again.
     EXPECT_EQ("RA 00000 TORV:~DIS", clientController.Ask(clientUnit, "TORV:~DIS"));
     EXPECT_EQ("RA 00000 ACT:VLV1:LCKR \"\"", AskUntil(serverController, server.Program(), serverUnit, "ACT:VLV1:LCKR?",
-                                                     "RA 00000 ACT:VLV1:LCKR \"\"", 30000));
-    EXPECT_EQ("RA 00000 ACT:VLV1:POS 1",
-              AskUntil(serverController, server.Program(), serverUnit, "ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 1", 30000));
+                                                      "RA 00000 ACT:VLV1:LCKR \"\"", 30000));
+    EXPECT_EQ("RA 00000 ACT:VLV1:POS 1", AskUntil(serverController, server.Program(), serverUnit, "ACT:VLV1:POS?",
+                                                  "RA 00000 ACT:VLV1:POS 1", 30000));
     for (RunningHost* host : {&client, &server})
     {
         EXPECT_EQ(std::string::npos, host->Program().ErrorOutput().find("PANIC"));

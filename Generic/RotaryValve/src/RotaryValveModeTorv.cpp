@@ -30,10 +30,7 @@ RotaryValveModeTorv::RotaryValveModeTorv(const RotaryValveMode& previous) : Rota
     sendPressureLimit(PressureLimitSignal::INIT, 0);
 }
 
-RotaryValveModeTorv::~RotaryValveModeTorv()
-{
-    TRACE_STREAM(scope, 1, traceName << " deleted");
-}
+RotaryValveModeTorv::~RotaryValveModeTorv() { TRACE_STREAM(scope, 1, traceName << " deleted"); }
 
 uint16_t RotaryValveModeTorv::receiveHomePos(int8_t position, SyncSignal* sync)
 {
@@ -60,15 +57,9 @@ void RotaryValveModeTorv::receiveTimeTableCommand(int8_t position)
     (void)updateSetPosition(position, 0);
 }
 
-uint16_t RotaryValveModeTorv::receiveTildeCommand(int16_t)
-{
-    return REPLY_TILDE;
-}
+uint16_t RotaryValveModeTorv::receiveTildeCommand(int16_t) { return REPLY_TILDE; }
 
-void RotaryValveModeTorv::receivePressureForPosition(TotabSignal& command)
-{
-    pressureTable->handleCommand(command);
-}
+void RotaryValveModeTorv::receivePressureForPosition(TotabSignal& command) { pressureTable->handleCommand(command); }
 
 bool RotaryValveModeTorv::setPathMap(const std::map<uint8_t, uint8_t>& map)
 {
@@ -76,10 +67,7 @@ bool RotaryValveModeTorv::setPathMap(const std::map<uint8_t, uint8_t>& map)
     return true;
 }
 
-void RotaryValveModeTorv::setPathUsage(uint8_t flag)
-{
-    RotaryValveMode::setPathUsage(flag);
-}
+void RotaryValveModeTorv::setPathUsage(uint8_t flag) { RotaryValveMode::setPathUsage(flag); }
 
 void RotaryValveModeTorv::receiveInternalEvent(int32_t id)
 {
@@ -151,7 +139,8 @@ void RotaryValveModeTorv::receiveRemoteTorvilanCommandSig(RemoteTorvilanCommandS
             owned.release()->ReturnToSender();
             return;
         }
-        TRACE_STREAM(scope, 1, traceName << " receives RemoteTorvilanCommandSig with command SWITCH, position " << int{p});
+        TRACE_STREAM(scope, 1,
+                     traceName << " receives RemoteTorvilanCommandSig with command SWITCH, position " << int{p});
         pendingCommand = std::move(owned);
         enqueueCommand(CMD_VALVE_SWITCH, getEncoderPosition(p), p, 0, nullptr, 0);
         return;
@@ -171,7 +160,8 @@ void RotaryValveModeTorv::receiveSlaveMessage(uint8_t command, uint16_t encoder,
     }
     RotaryValveMode::receiveSlaveMessage(command, encoder, error);
     (void)completeFrontJob();  // a job is in flight
-    const uint16_t expected = command == CMD_VALVE_INIT ? RemoteTorvilanCommandSig::INIT : RemoteTorvilanCommandSig::SWITCH;
+    const uint16_t expected =
+        command == CMD_VALVE_INIT ? RemoteTorvilanCommandSig::INIT : RemoteTorvilanCommandSig::SWITCH;
     if ((command != CMD_VALVE_INIT && command != CMD_VALVE_SWITCH) || pendingCommand == nullptr ||
         pendingCommand->getCommand() != expected)
     {
@@ -190,15 +180,17 @@ void RotaryValveModeTorv::receiveSlaveMessage(uint8_t command, uint16_t encoder,
     else if (error != 0)
     {
         actualPosition = 0;
-        TRACE_STREAM(scope, 1, traceName << " receives message CMD_VALVE_SWITCH with error " << error
-                                         << " and sets actual position to 0");
+        TRACE_STREAM(scope, 1,
+                     traceName << " receives message CMD_VALVE_SWITCH with error " << error
+                               << " and sets actual position to 0");
         answer(static_cast<uint16_t>(error + DRIVE_ERROR_OFFSET));
     }
     else
     {
         actualPosition = getValvePosition(encoder);
-        TRACE_STREAM(scope, 1, traceName << " receives message CMD_VALVE_SWITCH with no error and sets actual position to "
-                                         << int{actualPosition});
+        TRACE_STREAM(scope, 1,
+                     traceName << " receives message CMD_VALVE_SWITCH with no error and sets actual position to "
+                               << int{actualPosition});
         answer(RemoteTorvilanCommandSig::OK);
     }
     sendFirstMessage();

@@ -46,8 +46,10 @@ void defineLocks(const TorvilanEventRegistrar& r)
     r.rule(564, {clear(307)});
     r.rule(565, {set(308)});
     r.rule(566, {clear(308)});
-    r.machine(twoStateEvents("SSVStateEventMachine", "SSVStateEventLocked", 307, 23006, "SSVStateEventUnlocked", 23007));
-    r.machine(twoStateEvents("PMPStateEventMachine", "PMPStateEventLocked", 308, 23030, "PMPStateEventUnlocked", 23031));
+    r.machine(
+        twoStateEvents("SSVStateEventMachine", "SSVStateEventLocked", 307, 23006, "SSVStateEventUnlocked", 23007));
+    r.machine(
+        twoStateEvents("PMPStateEventMachine", "PMPStateEventLocked", 308, 23030, "PMPStateEventUnlocked", 23031));
 }
 
 void defineReservations(const TorvilanEventRegistrar& r)
@@ -79,7 +81,8 @@ struct Need
     int32_t onTrigger;
     int32_t condition;
 };
-constexpr Need NEEDS[] = {{22900, 580, 579, 312}, {22902, 582, 581, 313}, {22904, 584, 583, 181}, {22906, 586, 585, 182}};
+constexpr Need NEEDS[] = {
+    {22900, 580, 579, 312}, {22902, 582, 581, 313}, {22904, 584, 583, 181}, {22906, 586, 585, 182}};
 
 // A ready machine: start-up, not ready while the part is locked and needed, ready.
 struct ReadyMachine
@@ -111,11 +114,10 @@ void defineNeeds(const TorvilanEventRegistrar& r)
         r.rule(need.onTrigger, {set(need.condition)});
     }
     for (const ReadyMachine& m : READY_MACHINES)
-        r.machine(makeStateMachine(m.machine, {{.name = m.startup, .oneTrue = {1}},
-                                               {.name = m.notReady,
-                                                .allTrue = {m.locked, m.needed},
-                                                .entry = {trigger(m.notReadyTrigger)}},
-                                               {.name = m.ready, .entry = {trigger(m.readyTrigger)}}}));
+        r.machine(makeStateMachine(
+            m.machine, {{.name = m.startup, .oneTrue = {1}},
+                        {.name = m.notReady, .allTrue = {m.locked, m.needed}, .entry = {trigger(m.notReadyTrigger)}},
+                        {.name = m.ready, .entry = {trigger(m.readyTrigger)}}}));
     for (const ReadyMachine& m : READY_MACHINES)
     {
         r.rule(m.notReadyTrigger, {set(m.notReadyCondition)});
@@ -125,15 +127,15 @@ void defineNeeds(const TorvilanEventRegistrar& r)
 
 void defineRelays(const TorvilanEventRegistrar& r)
 {
-    r.configure(StateDefinition{.name = "StatLeak", .entry = {eventTo(REMOTE_SERVICE, 134)},
-                                .exit = {eventTo(REMOTE_SERVICE, 135)}}
+    r.configure(StateDefinition{
+        .name = "StatLeak", .entry = {eventTo(REMOTE_SERVICE, 134)}, .exit = {eventTo(REMOTE_SERVICE, 135)}}
                     .make());
     r.rule(244, {eventTo(REMOTE_SERVICE, 136)});
     r.rule(245, {eventTo(REMOTE_SERVICE, 137)});
     r.configure(StateDefinition{.name = "Error", .exit = {trigger(615)}}.make());
-    r.machine(makeStateMachine("AllowRemoteCLERMachine", {{.name = "AllowRemoteCLER", .oneTrue = {5, 22, 14},
-                                                           .entry = {trigger(614)}},
-                                                          {.name = "DoNotAllowRemoteCLER"}}));
+    r.machine(makeStateMachine("AllowRemoteCLERMachine",
+                               {{.name = "AllowRemoteCLER", .oneTrue = {5, 22, 14}, .entry = {trigger(614)}},
+                                {.name = "DoNotAllowRemoteCLER"}}));
     r.rule(614, {set(328)});
     r.rule(615, {clear(328)});
     r.machine(makeStateMachine("RemoteCLERMachine",

@@ -36,10 +36,7 @@ const SyntaxTableEntry SYNTAX[] = {
 };
 
 // The values after the hardware and the command number.
-int32_t value(TotabSignal& command, uint32_t n)
-{
-    return command.getInt(2, n);
-}
+int32_t value(TotabSignal& command, uint32_t n) { return command.getInt(2, n); }
 }  // namespace
 
 TorvilanDebugClient::TorvilanDebugClient() : AppProcess(NAME, PRIORITY, STACK_SIZE, 1) {}
@@ -82,12 +79,14 @@ void TorvilanDebugClient::sigHandler(SigBase* signal)
     else if (auto* event = signalCast<RemoteTorvilanEventSig>(signal))
     {
         SignalHandle<RemoteTorvilanEventSig> owned(event);
-        TRACE_STREAM(scope, 1, "TorvilanDebugClient::sigHandler(RemoteTorvilanEventSig) receives " << event->toString());
+        TRACE_STREAM(scope, 1,
+                     "TorvilanDebugClient::sigHandler(RemoteTorvilanEventSig) receives " << event->toString());
     }
     else if (auto* reply = signalCast<RemoteTorvilanCommandSig>(signal))
     {
         SignalHandle<RemoteTorvilanCommandSig> owned(reply);
-        TRACE_STREAM(scope, 1, "TorvilanDebugClient::sigHandler(RemoteTorvilanCommandSig) receives " << reply->toString());
+        TRACE_STREAM(scope, 1,
+                     "TorvilanDebugClient::sigHandler(RemoteTorvilanCommandSig) receives " << reply->toString());
     }
     else if (auto* command = signalCast<TotabSignal>(signal))
     {
@@ -102,12 +101,14 @@ void TorvilanDebugClient::onConnect(const ConnectSig& answer)
 {
     if (answer.rsid == 0 || answer.result != 0)
     {
-        TRACE_STREAM(scope, 1, "TorvilanDebugClient::sigHandler(ConnectSig) " << answer.serviceName << ", "
-                                                                               << answer.moduleId << " rejects connection");
+        TRACE_STREAM(scope, 1,
+                     "TorvilanDebugClient::sigHandler(ConnectSig) " << answer.serviceName << ", " << answer.moduleId
+                                                                    << " rejects connection");
         return;
     }
-    TRACE_STREAM(scope, 1, "TorvilanDebugClient::sigHandler(ConnectSig) " << answer.serviceName << ", " << answer.moduleId
-                                                                           << " accepts connection, RSID is " << answer.rsid);
+    TRACE_STREAM(scope, 1,
+                 "TorvilanDebugClient::sigHandler(ConnectSig) " << answer.serviceName << ", " << answer.moduleId
+                                                                << " accepts connection, RSID is " << answer.rsid);
     rsid = answer.rsid;
 }
 
@@ -191,7 +192,8 @@ bool TorvilanDebugClient::send(TotabSignal& command)
     else if (count != 2)
         return false;
     request->setReply(RemoteTorvilanCommandSig::OK);
-    TRACE_STREAM(scope, 1, "TorvilanDebugClient::sigHandler(TotabSignal) sends RemoteTorvilanCommandSig " << request->toString());
+    TRACE_STREAM(scope, 1,
+                 "TorvilanDebugClient::sigHandler(TotabSignal) sends RemoteTorvilanCommandSig " << request->toString());
     request->rsid = rsid;
     OSUtil::Send(request.release(), remoteHandler);
     return true;

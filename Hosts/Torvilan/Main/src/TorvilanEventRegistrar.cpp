@@ -48,27 +48,15 @@ void TorvilanEventRegistrar::command(int32_t token, int32_t value, int32_t numbe
     OSUtil::Send(action, pid);
 }
 
-void TorvilanEventRegistrar::configure(State* state) const
-{
-    OSUtil::Send(new StateConfigSignal(state), pid);
-}
+void TorvilanEventRegistrar::configure(State* state) const { OSUtil::Send(new StateConfigSignal(state), pid); }
 
 namespace TorvilanActions
 {
-StateChangeAction* trigger(int32_t number)
-{
-    return new SendInternalTrigger(number);
-}
+StateChangeAction* trigger(int32_t number) { return new SendInternalTrigger(number); }
 
-StateChangeAction* set(int32_t condition)
-{
-    return new SetCondition(condition);
-}
+StateChangeAction* set(int32_t condition) { return new SetCondition(condition); }
 
-StateChangeAction* clear(int32_t condition)
-{
-    return new ClearCondition(condition);
-}
+StateChangeAction* clear(int32_t condition) { return new ClearCondition(condition); }
 
 StateChangeAction* eventTo(const char* process, int32_t event, int32_t parameter)
 {

@@ -20,8 +20,8 @@ public:
 
     // A rule: trigger; states that must be active; states that must not be; actions; a reply code (0: none)
     // and its acknowledgement.
-    void rule(int32_t number, Names active, std::vector<const char*> inactive, Actions actions,
-              int32_t replyCode = 0, int32_t ack = 0) const;
+    void rule(int32_t number, Names active, std::vector<const char*> inactive, Actions actions, int32_t replyCode = 0,
+              int32_t ack = 0) const;
     void rule(int32_t number, Actions actions) const { rule(number, {}, {}, actions); }
     void machine(StateMachine* machine) const;
     // A command answered with the rank of the machine's current state.

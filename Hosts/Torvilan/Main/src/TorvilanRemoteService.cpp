@@ -28,7 +28,7 @@ TraceScope scope("TorvilanRemoteService");
 constexpr const char* SERVICE = "Torvilan";
 constexpr const char* EVENT_CONTROLLER = "EventController";
 constexpr const char* PART_PROCESSES[TorvilanRemoteService::PART_COUNT] = {"TorvilanSSV", "PurgePump", "RotaryValve1",
-                                                                            "RotaryValve2"};
+                                                                           "RotaryValve2"};
 constexpr int32_t TRIGGER_REMOTE_CLEAR = 613;
 constexpr int32_t EVENT_LEAK_ON = 134;
 constexpr int32_t EVENT_LEAK_OFF = 135;
@@ -71,20 +71,11 @@ const ParameterDescription NEEDS[] = {
     needParameter("NEED:VLV2 <inout:Int_0_1>", 22906, "NEED:VLV2? <out:Int_0_1>", 22907, NEED_VLV2_HOME),
 };
 
-const char* flag(bool value)
-{
-    return value ? "true" : "false";
-}
+const char* flag(bool value) { return value ? "true" : "false"; }
 
-bool known(uint16_t hardware)
-{
-    return hardware < TorvilanRemoteService::PART_COUNT;
-}
+bool known(uint16_t hardware) { return hardware < TorvilanRemoteService::PART_COUNT; }
 
-std::string hw(uint16_t hardware)
-{
-    return RemoteTorvilanCommandSig::hardwareNameOf(hardware);
-}
+std::string hw(uint16_t hardware) { return RemoteTorvilanCommandSig::hardwareNameOf(hardware); }
 
 // The commands that the holder may send while another command is outstanding.
 bool passesThrough(uint16_t command)
@@ -94,8 +85,7 @@ bool passesThrough(uint16_t command)
 }  // namespace
 
 TorvilanRemoteService::TorvilanRemoteService()
-    : AppProcess("TorvilanRemoteService", PRIORITY, STACK_SIZE, 1),
-      debugClient(std::make_unique<TorvilanDebugClient>())
+    : AppProcess("TorvilanRemoteService", PRIORITY, STACK_SIZE, 1), debugClient(std::make_unique<TorvilanDebugClient>())
 {
 }
 
@@ -177,8 +167,9 @@ void TorvilanRemoteService::onConnect(RequestConnectSig* request)
 {
     const uint16_t r = request->rsid;
     partners[r] = request->moduleId;
-    TRACE_STREAM(scope, 1, "TorvilanRemoteService::sigHandler(RequestConnectSig) receives connection from "
-                               << request->moduleId << " RSID " << r);
+    TRACE_STREAM(scope, 1,
+                 "TorvilanRemoteService::sigHandler(RequestConnectSig) receives connection from " << request->moduleId
+                                                                                                  << " RSID " << r);
     for (uint16_t h = 0; h < PART_COUNT; ++h)
         informPresent(r, h);
     sendCubeState(RemoteTorvilanEventSig::EV_LEAK, leakActive, r);
@@ -221,8 +212,8 @@ void TorvilanRemoteService::onRequest(RemoteTorvilanCommandSig* request)
         request->ReturnToSender();
     };
     auto passOn = [&](bool pending) {
-        TRACE_STREAM(scope, 1, P << request->commandName() << " for hardware " << hw(h)
-                                 << " and forwards signal to hardware");
+        TRACE_STREAM(scope, 1,
+                     P << request->commandName() << " for hardware " << hw(h) << " and forwards signal to hardware");
         if (pending)
             locks[h].mCommandPending = true;
         OSUtil::Send(request, locks[h].hardwarePid);
@@ -283,22 +274,25 @@ void TorvilanRemoteService::onAnswer(RemoteTorvilanCommandSig* answer)
         lock.unlockPending = false;
         if (r == 0)
         {
-            TRACE_STREAM(scope, 1, P << "internal UNLOCK from hardware " << hw(h) << " for RSID " << r
-                                     << ", deletes it and notifies partners");
+            TRACE_STREAM(scope, 1,
+                         P << "internal UNLOCK from hardware " << hw(h) << " for RSID " << r
+                           << ", deletes it and notifies partners");
             part.mLocked = true;
             lock.holder = 0;
         }
         else if (r == lock.holder)
         {
-            TRACE_STREAM(scope, 1, P << "external UNLOCK from hardware " << hw(h) << " for RSID " << r
-                                     << ", forwards it and notifies parnters");
+            TRACE_STREAM(scope, 1,
+                         P << "external UNLOCK from hardware " << hw(h) << " for RSID " << r
+                           << ", forwards it and notifies parnters");
             OSUtil::Send(owned.release(), remoteHandler);
             part.mLocked = false;
             lock.holder = 0;
         }
         else
-            TRACE_STREAM(scope, 1, P << "external UNLOCK from hardware " << hw(h) << " for obsolete RSID " << r
-                                     << " and deletes it");
+            TRACE_STREAM(scope, 1,
+                         P << "external UNLOCK from hardware " << hw(h) << " for obsolete RSID " << r
+                           << " and deletes it");
         informOthersLocked(h, r);
         break;
     case RemoteTorvilanCommandSig::LOCK:
@@ -306,24 +300,28 @@ void TorvilanRemoteService::onAnswer(RemoteTorvilanCommandSig* answer)
         {
             lock.holder = r;
             part.mLocked = true;
-            TRACE_STREAM(scope, 1, P << "LOCK with reply OK from hardware " << hw(h) << " for RSID " << r
-                                     << ", forwards it and notifies partners");
+            TRACE_STREAM(scope, 1,
+                         P << "LOCK with reply OK from hardware " << hw(h) << " for RSID " << r
+                           << ", forwards it and notifies partners");
             informOthersLocked(h, r);
         }
         else
-            TRACE_STREAM(scope, 1, P << "LOCK with reply " << answer->replyName() << " from hardware " << hw(h)
-                                     << " for RSID " << r << " and forwards it");
+            TRACE_STREAM(scope, 1,
+                         P << "LOCK with reply " << answer->replyName() << " from hardware " << hw(h) << " for RSID "
+                           << r << " and forwards it");
         lock.mCommandPending = false;
         OSUtil::Send(owned.release(), remoteHandler);
         break;
     default:
         if (r != lock.holder)
         {
-            TRACE_STREAM(scope, 1, P << answer->commandName() << " from hardware " << hw(h) << " for obsolete RSID " << r);
+            TRACE_STREAM(scope, 1,
+                         P << answer->commandName() << " from hardware " << hw(h) << " for obsolete RSID " << r);
             break;
         }
-        TRACE_STREAM(scope, 1, P << answer->commandName() << " from hardware " << hw(h) << " for RSID " << r
-                                 << " and forwards it");
+        TRACE_STREAM(scope, 1,
+                     P << answer->commandName() << " from hardware " << hw(h) << " for RSID " << r
+                       << " and forwards it");
         // An ABORT or OFF went past the outstanding command, whose own answer is still to come.
         if (!passesThrough(answer->getCommand()))
             lock.mCommandPending = false;
@@ -332,8 +330,9 @@ void TorvilanRemoteService::onAnswer(RemoteTorvilanCommandSig* answer)
     }
     if (lock.unlockPending && !lock.mCommandPending)
     {
-        TRACE_STREAM(scope, 1, "TorvilanRemoteService::sigHandler(RemoteTorvilanCommandSig) send pending unlock to hardware "
-                                   << hw(h));
+        TRACE_STREAM(scope, 1,
+                     "TorvilanRemoteService::sigHandler(RemoteTorvilanCommandSig) send pending unlock to hardware "
+                         << hw(h));
         lock.unlockPending = false;
         sendUnlock(h, lock.holder);
     }
@@ -435,8 +434,8 @@ void TorvilanRemoteService::informLocked(uint16_t rsid, uint16_t hardware) const
     const HardwarePartState& part = parts[hardware];
     if (!part.configured || !part.present)
         return;
-    TRACE_STREAM(scope, 2, "TorvilanRemoteService informs RSID " << rsid << " of new locked state of hardware "
-                                                                  << hw(hardware));
+    TRACE_STREAM(scope, 2,
+                 "TorvilanRemoteService informs RSID " << rsid << " of new locked state of hardware " << hw(hardware));
     sendToPartner(new RemoteTorvilanEventSig(RemoteTorvilanEventSig::EV_LOCK, hardware, part.mLocked), rsid);
 }
 
@@ -445,8 +444,8 @@ void TorvilanRemoteService::informPresent(uint16_t rsid, uint16_t hardware) cons
     const HardwarePartState& part = parts[hardware];
     if (!part.configured)
         return;
-    TRACE_STREAM(scope, 2, "TorvilanRemoteService informs RSID " << rsid << " of new present state of hardware "
-                                                                  << hw(hardware));
+    TRACE_STREAM(scope, 2,
+                 "TorvilanRemoteService informs RSID " << rsid << " of new present state of hardware " << hw(hardware));
     sendToPartner(new RemoteTorvilanEventSig(RemoteTorvilanEventSig::EV_CONFIG, hardware, part.mLocked, part.present,
                                              part.description),
                   rsid);
@@ -467,7 +466,9 @@ void TorvilanRemoteService::sendToPartner(RemoteTorvilanEventSig* event, uint16_
 
 void TorvilanRemoteService::sendCubeState(uint16_t event, bool state, uint16_t rsid) const
 {
-    TRACE_STREAM(scope, 1, "TorvilanRemoteService sends " << (event == RemoteTorvilanEventSig::EV_LEAK ? "EV_LEAK(" : "EV_FAN_FAILED(")
-                                                          << flag(state) << ") to RSID " << rsid);
+    TRACE_STREAM(scope, 1,
+                 "TorvilanRemoteService sends "
+                     << (event == RemoteTorvilanEventSig::EV_LEAK ? "EV_LEAK(" : "EV_FAN_FAILED(") << flag(state)
+                     << ") to RSID " << rsid);
     sendToPartner(new RemoteTorvilanEventSig(event, state), rsid);
 }

@@ -192,9 +192,8 @@ public:
     // Stand-ins for the processes the system definition sends internal events to.
     std::vector<std::unique_ptr<PartStandIn>> receivers = [] {
         std::vector<std::unique_ptr<PartStandIn>> all;
-        for (const char* name :
-             {"Parser", "QTNProcess", "MoccaMessageHandler", "RunTimer", "MoccaProcess", "ListCuProcess",
-              "DynamicMiscMain", "LEDHandler"})
+        for (const char* name : {"Parser", "QTNProcess", "MoccaMessageHandler", "RunTimer", "MoccaProcess",
+                                 "ListCuProcess", "DynamicMiscMain", "LEDHandler"})
         {
             all.push_back(std::make_unique<PartStandIn>(name));
             all.back()->keep = false;

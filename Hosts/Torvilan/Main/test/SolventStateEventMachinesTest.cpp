@@ -147,7 +147,7 @@ TEST(SolventStateEventMachinesTest, ANeededPartLockedByAPartnerMakesTheModuleNot
     {
         const char* name;
         int32_t needToken;
-        int32_t lockTrigger;    // 0: the lock is the valve's own condition
+        int32_t lockTrigger;  // 0: the lock is the valve's own condition
         int32_t unlockTrigger;
         int32_t lockCondition;
         int32_t notReady;

@@ -23,10 +23,7 @@ const std::string Q = "TorvilanRemoteService::sigHandler(RemoteTorvilanEventSig)
 constexpr const char* PARTNER = "A1234B:XY12345678";
 constexpr int32_t REMOTE_CLEAR = 613;
 
-std::string CommandName(uint16_t command)
-{
-    return Cmd(0, command).commandName();
-}
+std::string CommandName(uint16_t command) { return Cmd(0, command).commandName(); }
 
 // The service with its trace lines, partners 5 and 6 connected.
 class Service
@@ -92,8 +89,8 @@ TEST(TorvilanRemoteServiceTest, ANewPartnerHearsOfEachConfiguredPartAndOfLeakAnd
         "TorvilanRemoteService::sigHandler(RequestConnectSig) receives connection from A1234B:XY12345678 RSID 7"));
     // A part that reports later is told to every partner.
     service.block.FromPart(new Ev(Ev::EV_CONFIG, Cmd::VLV_2, false, false, "unknown"));
-    EXPECT_TRUE(service.block.remote.Next({"5 EV_CONFIG VLV_2 free absent", "6 EV_CONFIG VLV_2 free absent",
-                                           "7 EV_CONFIG VLV_2 free absent"}));
+    EXPECT_TRUE(service.block.remote.Next(
+        {"5 EV_CONFIG VLV_2 free absent", "6 EV_CONFIG VLV_2 free absent", "7 EV_CONFIG VLV_2 free absent"}));
     EXPECT_TRUE(service.Traced(Q + "EV_CONFIG for hardware VLV_2 and updates partners"));
 }
 
@@ -112,7 +109,8 @@ TEST(TorvilanRemoteServiceTest, EachRequestIsRejectedOrPassedOnByTheFirstRowThat
     const Row rows[] = {
         {"never configured", nothing, Cmd::VLV_2, Cmd::LOCK, "ERR_NOT_PRESENT",
          P + "LOCK for hardware VLV_2 and replies ERR_NOT_PRESENT"},
-        {"no such hardware", nothing, 7, Cmd::INIT, "ERR_NOT_PRESENT", P + "INIT for hardware 7 and replies ERR_NOT_PRESENT"},
+        {"no such hardware", nothing, 7, Cmd::INIT, "ERR_NOT_PRESENT",
+         P + "INIT for hardware 7 and replies ERR_NOT_PRESENT"},
         {"locked", [](Service& s) { s.Hold(6, Cmd::SSV); }, Cmd::SSV, Cmd::LOCK, "ERR_LOCKED",
          P + "LOCK for hardware SSV and replies ERR_LOCKED because of mLocked"},
         {"lock outstanding", [](Service& s) { s.Send(6, Cmd::SSV, Cmd::LOCK); }, Cmd::SSV, Cmd::LOCK, "ERR_LOCKED",
@@ -166,7 +164,8 @@ TEST(TorvilanRemoteServiceTest, OnlyThePartsGrantMakesTheHolderAndTheOtherPartne
     service.Send(5, Cmd::SSV, Cmd::LOCK);
     ASSERT_TRUE(service.block.Answer(service.block.ssv, Cmd::OK));
     EXPECT_TRUE(service.block.remote.Next({"6 EV_LOCK SSV locked", "5 LOCK SSV OK"}));
-    EXPECT_TRUE(service.Traced(P + "LOCK with reply OK from hardware SSV for RSID 5, forwards it and notifies partners"));
+    EXPECT_TRUE(
+        service.Traced(P + "LOCK with reply OK from hardware SSV for RSID 5, forwards it and notifies partners"));
     // The holder's unlock frees the part for everyone.
     service.Send(5, Cmd::SSV, Cmd::UNLOCK);
     ASSERT_TRUE(service.block.Answer(service.block.ssv, Cmd::OK));
@@ -245,8 +244,8 @@ TEST(TorvilanRemoteServiceTest, EventsOfTheModuleReachThePartnersOncePerChangeAn
     EXPECT_TRUE(service.Traced(Q + "EV_SSV_OVERCURRENT but has no connection"));
     for (const int32_t event : {134, 134, 137, 136, 135})
         service.block.FromPart(new EventSignal('x', event, 0, -1, false));
-    EXPECT_TRUE(service.block.remote.Next(
-        {"5 EV_LEAK on", "6 EV_LEAK on", "5 EV_FAN_FAILED on", "6 EV_FAN_FAILED on", "5 EV_LEAK off", "6 EV_LEAK off"}));
+    EXPECT_TRUE(service.block.remote.Next({"5 EV_LEAK on", "6 EV_LEAK on", "5 EV_FAN_FAILED on", "6 EV_FAN_FAILED on",
+                                           "5 EV_LEAK off", "6 EV_LEAK off"}));
     service.Connect(7);
     EXPECT_TRUE(WaitUntil([&] { return Service::Has(service.block.remote.Lines(), "7 EV_FAN_FAILED on"); }));
     service.block.remote.Skip();
