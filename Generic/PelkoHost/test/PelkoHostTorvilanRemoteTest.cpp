@@ -1,5 +1,6 @@
 #include "RunningHost.h"
 #include "RunningSlaveHost.h"
+#include "TorvilanController.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,12 @@ struct CubeWithClient : RunningSlaveHost
     {
         if (!ready)
             return;
-        input = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
-        ready = input != HostController::REFUSED;
+        module = std::make_unique<TorvilanController>(host);
+        ready = module->Opened();
     }
     ~CubeWithClient() { StopHub(hub); }
 
-    // The trace of the client and the service (with the second level too) on the console.
+    // The trace of the client and of the service's first level on the console.
     bool TraceRemote(const std::string& block)
     {
         for (const std::string& line :
@@ -43,7 +44,7 @@ struct CubeWithClient : RunningSlaveHost
     bool SendAndTrace(const std::string& command, const std::string& traced)
     {
         const size_t from = program.ErrorOutput().size();
-        const std::string answer = controller.Ask(input, command);
+        const std::string answer = Ask(command);
         EXPECT_EQ("RA 00000 " + command, answer);
         if (answer != "RA 00000 " + command)
             return false;
@@ -51,15 +52,14 @@ struct CubeWithClient : RunningSlaveHost
         EXPECT_TRUE(seen) << traced << "\n" << program.ErrorOutput().substr(from);
         return seen;
     }
-    std::string Ask(const std::string& line) { return controller.Ask(input, line); }
+    std::string Ask(const std::string& line) { return module->Ask(line); }
     std::string AskUntil(const std::string& line, const std::string& wanted)
     {
-        return ::AskUntil(controller, program, input, line, wanted, 30000);
+        return module->AskUntil(program, line, wanted);
     }
 
     ChildProcess& program;
-    HostController controller{host};
-    uint16_t input = HostController::REFUSED;
+    std::unique_ptr<TorvilanController> module;
 };
 
 TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThroughTheModulesOwnService)
@@ -148,10 +148,12 @@ TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThrou
     ASSERT_TRUE(cube.SendAndTrace("TORV:~SEND 0,0", RECEIVES_COMMAND + "LOCK for hardware SSV with reply OK"));
     EXPECT_EQ("RA 00000 NEED:SSV 1", cube.Ask("NEED:SSV 1"));
     EXPECT_EQ("RA 00000 NEED:SSV 1", cube.AskUntil("NEED:SSV?", "RA 00000 NEED:SSV 1"));
+    EXPECT_NE("", cube.module->NextEvent("ES 23006"));
     EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 0,3,1,1", RECEIVES_COMMAND + "SWITCH for hardware SSV with reply OK"));
     EXPECT_EQ("RA 00000 ACT:SSVB 1", cube.AskUntil("ACT:SSVB?", "RA 00000 ACT:SSVB 1"));
     EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 0,1", RECEIVES_COMMAND + "UNLOCK for hardware SSV with reply OK"));
     EXPECT_EQ("RA 00000 ACT:SSVB 0", cube.AskUntil("ACT:SSVB?", "RA 00000 ACT:SSVB 0"));
+    EXPECT_NE("", cube.module->NextEvent("ES 23007"));
     EXPECT_EQ("RA 00000 NEED:SSV 0", cube.Ask("NEED:SSV 0"));
 
     // The purge pump: lock, purge (flows in steps of 500 only), unlock.
@@ -173,10 +175,12 @@ TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThrou
                                                    "receives internal UNLOCK from hardware SSV for RSID 0",
                                                    reserved));
     EXPECT_EQ("RA 00000 SSV:RLOC 1", cube.AskUntil("SSV:RLOC?", "RA 00000 SSV:RLOC 1"));
+    EXPECT_NE("", cube.module->NextEvent("ES 23101"));
     EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 0,3,0,0",
                                   RECEIVES_COMMAND + "SWITCH for hardware SSV with reply ERR_NOT_LOCKED"));
     EXPECT_EQ("RA 00000 SSV:RLOC 0", cube.Ask("SSV:RLOC 0"));
     EXPECT_EQ("RA 00000 SSV:RLOC 0", cube.AskUntil("SSV:RLOC?", "RA 00000 SSV:RLOC 0"));
+    EXPECT_NE("", cube.module->NextEvent("ES 23100"));
 
     // An overcurrent report of the selection valve needs no connection; a clear is never answered.
     EXPECT_TRUE(cube.SendAndTrace("TORV:~OCUR 1", "sends overcurrent to SSV #1"));
