@@ -117,7 +117,11 @@ private:
     void tryModeSwitch();
     void tryModeSwitch(bool lock);
     void switchMode();
-    void onTorvilanRequest(RemoteTorvilanCommandSig& request);
+    // A lock or unlock of the cube's remote service, or a command of the partner that holds the valve.
+    void onTorvilanRequest(RemoteTorvilanCommandSig* request);
+    void tryModeSwitch(RemoteTorvilanCommandSig* request);
+    // Answers the held Torvilan request with the code and lets it go.
+    void answerHeldTorvilan(uint16_t code);
     // A lock or unlock of the CAN-slave valve service, a command of its master or its notices.
     void onCanSlaveSignal(CanSlaveValveSignal* signal);
     void tryModeSwitch(CanSlaveValveSignal* request);
@@ -138,8 +142,6 @@ private:
     // locker's own mode (lockerMode tells it); the requested mode and the trace follow the decision.
     RemoteDecision decideRemote(const char* kind, bool lock, int32_t lockMode, bool (*lockerMode)(int32_t));
     static const char* modeName(int32_t value);
-    // The lock or unlock of a remote locker whose mode this build has not: refused.
-    void refuseRemoteRequest(const char* kind, bool lock, const char* lockMode) const;
     // The valve is held by a remote locker, or is on its way to one.
     bool remoteLockerInvolved() const;
     void onClusterClient(PositionClusterClientSignal& signal);
@@ -186,6 +188,8 @@ private:
     SyncSignal* keptWst = nullptr;
     IntervalTimer* wstTimer = nullptr;
     std::string lockerName;
+    // The lock or unlock request of the cube's remote service that waits for the change of mode.
+    SignalHandle<RemoteTorvilanCommandSig> heldTorvilan;
     // The lock or unlock request of the CAN-slave valve service that waits for the change of mode.
     SignalHandle<CanSlaveValveSignal> heldCanSlave;
     SignalHandle<PositionClusterServerSignal> heldPosition;

@@ -9,6 +9,7 @@
 #include "ValveJob.h"
 
 class CanSlaveValveSignal;
+class RemoteTorvilanCommandSig;
 class PositionClusterClientSignal;
 class PositionClusterServerSignal;
 class DiagBuffer;
@@ -67,6 +68,9 @@ public:
     virtual void stopRun(int8_t position) = 0;
     virtual void stopAnalysis(int8_t position) = 0;
     virtual void receiveSlaveMessage(uint8_t command, uint16_t encoder, uint16_t error);
+    // An INIT or SWITCH of the cube's remote partner that holds the valve; only the Torv mode takes one,
+    // the signal becomes the mode's.
+    virtual void receiveRemoteTorvilanCommandSig(RemoteTorvilanCommandSig* signal);
     // A command of the CAN master that holds the valve; only the CAN-slave mode takes one, the signal
     // becomes the mode's.
     virtual void receiveCanSlaveValveSignal(CanSlaveValveSignal* signal);

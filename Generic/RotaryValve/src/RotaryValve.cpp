@@ -325,7 +325,7 @@ void RotaryValve::sigHandler(SigBase* signal)
     else if (auto* verification = signalCast<VerifySig>(signal))
         verify(*verification);
     else if (auto* torvilan = signalCast<RemoteTorvilanCommandSig>(signal))
-        onTorvilanRequest(*torvilan);
+        onTorvilanRequest(torvilan);
     else if (auto* canSlave = signalCast<CanSlaveValveSignal>(signal))
         onCanSlaveSignal(canSlave);
     else if (auto* server = signalCast<PositionClusterServerSignal>(signal))

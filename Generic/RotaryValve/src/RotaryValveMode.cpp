@@ -13,6 +13,7 @@
 #include "PressureLimitSignal.h"
 #include "PressureLimitTable.h"
 #include "RawDataTimeStamp.h"
+#include "RemoteTorvilanCommandSig.h"
 #include "RawDataVariantSource.h"
 #include "RotaryValveInfoSig.h"
 #include "RunTimer.h"
@@ -365,6 +366,12 @@ void RotaryValveMode::receiveSlaveMessage(uint8_t command, uint16_t encoder, uin
         return;
     const uint8_t position = command == CMD_VALVE_SWITCH && error == 0 ? getValvePosition(encoder) : 0;
     logSwitch(RotaryValveInfoSig::KIND_SWITCH_END, position, error);
+}
+
+void RotaryValveMode::receiveRemoteTorvilanCommandSig(RemoteTorvilanCommandSig* signal)
+{
+    SignalHandle<RemoteTorvilanCommandSig> owned(signal);
+    PANIC("this mode may never receive RemoteTorvilanCommandSig");
 }
 
 void RotaryValveMode::receiveCanSlaveValveSignal(CanSlaveValveSignal* signal)

@@ -15,6 +15,7 @@
 #include "RotaryValveModeCanSlave.h"
 #include "RotaryValveModeNormal.h"
 #include "RotaryValveModePositionCluster.h"
+#include "RotaryValveModeTorv.h"
 #include "RotaryValveTriggers.h"
 #include "Trace.h"
 #include "TraceScope.h"
@@ -26,13 +27,7 @@ TraceScope scope("RotaryValveModeSwitch");
 constexpr int32_t EVENT_UNLOCK = 80;
 constexpr int32_t EVENT_LOCK = 81;
 constexpr const char* LOCAL_LOCKER = "controller";
-constexpr uint16_t TORVILAN_LOCK = 0;
-constexpr uint16_t TORVILAN_UNLOCK = 1;
-constexpr uint16_t TORVILAN_INIT = 2;
-constexpr uint16_t TORVILAN_SWITCH = 3;
-constexpr uint16_t ERR_LOCKED = 2;
-constexpr uint16_t ERR_NOT_LOCKED = 3;
-constexpr uint16_t ERR_INVALID_DATA = 5;
+using Torvilan = RemoteTorvilanCommandSig;
 }  // namespace
 
 void RotaryValve::onEvent(EventSignal& event)
@@ -69,7 +64,9 @@ void RotaryValve::tryModeSwitch(bool lock)
     if (lock)
     {
         // The local lock overrides a remote lock that still waits for the queue: that locker is refused.
-        if (currentMode == MODE_NORMAL && requestedMode == MODE_CAN_SLAVE)
+        if (currentMode == MODE_NORMAL && requestedMode == MODE_TORV)
+            answerHeldTorvilan(Torvilan::ERR_LOCKED);
+        else if (currentMode == MODE_NORMAL && requestedMode == MODE_CAN_SLAVE)
             answerHeldCanSlave(false);
         else if (currentMode == MODE_NORMAL && requestedMode >= MODE_POSITION_MASTER)
             answerHeldPosition(false);
@@ -319,6 +316,28 @@ void RotaryValve::switchMode()
     case MODE_NORMAL:
     case MODE_NORMAL_LOCKED:
         break;
+    case MODE_TORV:
+        // The partner's own unlock is answered; without one (the local lock took the valve) the service
+        // hears that the valve gave the lock up by itself.
+        if (requestedMode == MODE_NORMAL_LOCKED)
+        {
+            TRACE_STREAM(scope, 1, GetName() << " switchMode() sends RemoteTorvilanCommandSig(TYPE_UNLOCK)");
+            // A waiting unlock of the partner is granted first: the valve is given up either way.
+            answerHeldTorvilan(Torvilan::OK);
+            if (torvilanRemoteServicePid != -1)
+                OSUtil::Send(new RemoteTorvilanCommandSig(hardware, Torvilan::UNLOCK), torvilanRemoteServicePid);
+        }
+        else if (requestedMode == MODE_NORMAL && heldTorvilan != nullptr)
+        {
+            TRACE_STREAM(scope, 1, GetName() << " switchMode() returns RemoteTorvilanCommandSig(TYPE_UNLOCK)");
+            answerHeldTorvilan(Torvilan::OK);
+        }
+        else
+        {
+            PANIC("unexpected mode");
+            return;
+        }
+        break;
     case MODE_CAN_SLAVE:
         // The locker's own unlock is answered; without one (the local lock took the valve) the service
         // hears of the unlock.
@@ -380,6 +399,17 @@ void RotaryValve::switchMode()
         if (!keepObject)
             mode = std::make_unique<RotaryValveModeNormal>(*mode);
         break;
+    case MODE_TORV:
+        if (heldTorvilan == nullptr)
+        {
+            PANIC("no signal");
+            return;
+        }
+        lockerName = heldTorvilan->getModule();
+        TRACE_STREAM(scope, 1, GetName() << " switchMode() switches to MODE_TORV, locker " << lockerName);
+        mode = std::make_unique<RotaryValveModeTorv>(*mode);
+        answerHeldTorvilan(Torvilan::OK);
+        break;
     case MODE_CAN_SLAVE:
         if (heldCanSlave == nullptr)
         {
@@ -411,24 +441,56 @@ void RotaryValve::switchMode()
     currentMode = requestedMode;
 }
 
-void RotaryValve::refuseRemoteRequest(const char* kind, bool lock, const char* lockMode) const
+void RotaryValve::answerHeldTorvilan(uint16_t code)
 {
-    TRACE_STREAM(scope, 1, GetName() << " tryModeSwitch(" << kind << ") rejects " << (lock ? lockMode : "MODE_NORMAL"));
+    if (heldTorvilan == nullptr)
+        return;
+    heldTorvilan->setReply(code);
+    heldTorvilan.release()->ReturnToSender();
 }
 
-void RotaryValve::onTorvilanRequest(RemoteTorvilanCommandSig& request)
+void RotaryValve::tryModeSwitch(RemoteTorvilanCommandSig* request)
 {
-    const uint16_t command = request.getCommand();
-    if (command == TORVILAN_LOCK || command == TORVILAN_UNLOCK)
+    SignalHandle<RemoteTorvilanCommandSig> owned(request);
+    const bool lock = request->getCommand() == Torvilan::LOCK;
+    const RemoteDecision decision =
+        decideRemote("RemoteTorvilanCommandSig", lock, MODE_TORV, [](int32_t m) { return m == MODE_TORV; });
+    switch (decision)
     {
-        refuseRemoteRequest("RemoteTorvilanCommandSig", command == TORVILAN_LOCK, "MODE_TORV");
-        request.setReply(command == TORVILAN_LOCK ? ERR_LOCKED : ERR_NOT_LOCKED);
+    case RemoteDecision::REFUSED:
+        owned->setReply(lock ? Torvilan::ERR_LOCKED : Torvilan::ERR_NOT_LOCKED);
+        owned.release()->ReturnToSender();
+        return;
+    case RemoteDecision::WITHDRAWN:
+        answerHeldTorvilan(Torvilan::ERR_LOCKED);
+        owned->setReply(Torvilan::OK);
+        owned.release()->ReturnToSender();
+        return;
+    case RemoteDecision::DEFERRED:
+    case RemoteDecision::AT_ONCE:
+        heldTorvilan = std::move(owned);
+        if (decision == RemoteDecision::AT_ONCE)
+            switchMode();
+        return;
     }
-    else if (command == TORVILAN_INIT || command == TORVILAN_SWITCH)
-        request.setReply(ERR_NOT_LOCKED);
-    else
-        request.setReply(ERR_INVALID_DATA);
-    request.ReturnToSender();
+}
+
+void RotaryValve::onTorvilanRequest(RemoteTorvilanCommandSig* request)
+{
+    const uint16_t command = request->getCommand();
+    if (command == Torvilan::LOCK || command == Torvilan::UNLOCK)
+    {
+        tryModeSwitch(request);
+        return;
+    }
+    if ((command == Torvilan::INIT || command == Torvilan::SWITCH) && currentMode == MODE_TORV)
+    {
+        mode->receiveRemoteTorvilanCommandSig(request);
+        return;
+    }
+    request->setReply(command == Torvilan::INIT || command == Torvilan::SWITCH ? Torvilan::ERR_NOT_LOCKED
+                                                                                : Torvilan::ERR_INVALID_DATA);
+    request->ReturnToSender();
 }
 
 void RotaryValve::onClusterClient(PositionClusterClientSignal& signal)

@@ -1,3 +1,4 @@
+#include "AsyncTraceLines.h"
 #include "CanSlaveAppSig.h"
 #include "EventSignal.h"
 #include "PositionClusterClientSignal.h"
@@ -264,24 +265,89 @@ std::unique_ptr<Signal> Ask(ValveBlock& block, Signal* request)
     return answer;
 }
 
-TEST(RotaryValveBlockTest, TorvilanLockersAreRefusedAndTheMasterQueryAnswersTheMode)
+// The cube's remote partner holds the valve: only its INIT and SWITCH move the valve, each answered after
+// the drive's reply; the host's own commands keep the books; the unlock gives the valve back, which then
+// initialises again.
+TEST(RotaryValveBlockTest, ATorvilanPartnerLocksSwitchesAndUnlocksTheValve)
 {
     ValveBlock block;
     block.StartUp();
-    struct Case
-    {
-        uint16_t command;
-        uint16_t reply;
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    auto ask = [&](uint16_t command, uint16_t position = 0) {
+        auto* request = new RemoteTorvilanCommandSig(2, command);
+        request->setPosition(position);
+        request->setModule("A1234B:XY12345678");
+        std::unique_ptr<RemoteTorvilanCommandSig> answer = Ask(block, request);
+        return answer == nullptr ? -1 : int{answer->getReply()};
     };
-    // No Torvilan mode in this build: lock 2, unlock 3, init and switch 3, others 5.
-    for (const Case& c : {Case{0, 2}, Case{1, 3}, Case{2, 3}, Case{3, 3}, Case{7, 5}})
-    {
-        std::unique_ptr<RemoteTorvilanCommandSig> answer = Ask(block, new RemoteTorvilanCommandSig(2, c.command));
-        ASSERT_NE(nullptr, answer) << c.command;
-        EXPECT_EQ(c.reply, answer->getReply()) << c.command;
-    }
-    EXPECT_EQ(RotaryValve::MODE_NORMAL, block.valve->getMode());
+    // Outside the mode: init and switch are refused, unknown commands are invalid, an unlock has nothing.
+    for (const auto& [command, reply] : {std::pair{2, 3}, {3, 3}, {7, 5}, {1, 3}})
+        EXPECT_EQ(reply, ask(static_cast<uint16_t>(command), 1)) << command;
+    std::unique_ptr<AsyncTraceLines> trace;
+    block.core.run([&] {
+        trace = std::make_unique<AsyncTraceLines>(std::initializer_list<const char*>{"RotaryValveModeTorv"},
+                                                  TraceScope::ASYNC | TraceScope::LEVEL1);
+    });
+    const size_t drive = block.drive.Requests().size();
+    // The answer goes out while the valve changes its mode: the change is complete a moment later.
+    EXPECT_EQ(0, ask(RemoteTorvilanCommandSig::LOCK));
+    EXPECT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_TORV; }));
+    EXPECT_EQ(2, ask(RemoteTorvilanCommandSig::LOCK));
+    EXPECT_TRUE(WaitUntil([&] {
+        const Texts lines = trace->Lines();
+        return std::find(lines.begin(), lines.end(), "RotaryValve:ModeTorv sends pressure limit 0") != lines.end();
+    }));
+    EXPECT_EQ(drive, block.drive.Requests().size());
+    EXPECT_EQ("0/1", block.Command(t.lckr, {}, 1, nullptr, nullptr, &block.scratch));
+    EXPECT_EQ("A1234B:XY12345678", block.scratch);
 
+    // The host's commands keep the books only.
+    EXPECT_EQ("0/1", block.Command(t.posSet, {3}));
+    EXPECT_EQ("12345/0", block.Command(t.tildePos, {100}));
+    EXPECT_EQ(drive, block.drive.Requests().size());
+    // A position the valve has not is invalid at once; a switch is answered after the drive's reply.
+    EXPECT_EQ(5, ask(RemoteTorvilanCommandSig::SWITCH, 7));
+    EXPECT_EQ(0, ask(RemoteTorvilanCommandSig::SWITCH, 2));
+    ASSERT_EQ(drive + 1, block.drive.Requests().size());
+    EXPECT_EQ('1', block.drive.Requests().back()[0]);
+    std::vector<int32_t> actual;
+    EXPECT_EQ("0/1", block.Command(t.actPos, {}, 1, &actual));
+    EXPECT_EQ((std::vector<int32_t>{2}), actual);
+    // Drive error 4 is the motor's: reply 33, no actual position.
+    block.drive.SetError(4);
+    EXPECT_EQ(33, ask(RemoteTorvilanCommandSig::SWITCH, 4));
+    actual.clear();
+    EXPECT_EQ("0/1", block.Command(t.actPos, {}, 1, &actual));
+    EXPECT_EQ((std::vector<int32_t>{0}), actual);
+    block.drive.SetError(0);
+    EXPECT_EQ(0, ask(RemoteTorvilanCommandSig::INIT));
+
+    // The unlock gives the valve back to the host, which initialises it again.
+    const size_t beforeUnlock = block.drive.Requests().size();
+    EXPECT_EQ(0, ask(RemoteTorvilanCommandSig::UNLOCK));
+    EXPECT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL; }));
+    ASSERT_TRUE(block.drive.WaitForCount(beforeUnlock + 1));
+    EXPECT_EQ('0', block.drive.Requests()[beforeUnlock][0]);
+    block.core.run([&] { trace.reset(); });
+}
+
+// The local lock takes the valve from a waiting remote lock, which is refused.
+TEST(RotaryValveBlockTest, TheLocalLockTakesTheValveFromTheTorvilanPartner)
+{
+    ValveBlock block;
+    block.StartUp();
+    EXPECT_EQ(0, Ask(block, new RemoteTorvilanCommandSig(2, RemoteTorvilanCommandSig::LOCK))->getReply());
+    block.Send(new EventSignal('x', 81, 0, -1, false));
+    EXPECT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL_LOCKED; }));
+    std::unique_ptr<RemoteTorvilanCommandSig> init = Ask(block, new RemoteTorvilanCommandSig(2, RemoteTorvilanCommandSig::INIT));
+    ASSERT_NE(nullptr, init);
+    EXPECT_EQ(3, init->getReply());
+}
+
+TEST(RotaryValveBlockTest, TheMasterQueryAnswersWhetherTheValveIsInPlainNormalService)
+{
+    ValveBlock block;
+    block.StartUp();
     std::unique_ptr<PositionClusterClientSignal> query =
         Ask(block, new PositionClusterClientSignal(PositionClusterClientSignal::TYPE_MASTER_QUERY));
     ASSERT_NE(nullptr, query);

@@ -1,15 +1,11 @@
 #include "TorvilanEvents.h"
 
+#include "TorvilanEventRegistrar.h"
+
 #include "EventController.h"
 #include "GenericUtils.h"
 #include "OSUtilSignal.h"
-#include "RBERegistrationSignal.h"
-#include "RuleBaseEntry.h"
-#include "STMRegistrationSignal.h"
 #include "StateDefinition.h"
-#include "StateChangeAction.h"
-#include "StateMachine.h"
-#include "TokenActionRegistrationSignal.h"
 #include "UserCondsRegistrationSignal.h"
 
 #include <initializer_list>
@@ -18,7 +14,6 @@
 
 namespace
 {
-constexpr int32_t INTERNAL_EVENT = 'x';
 constexpr const char* PUMP = "PurgePump";
 constexpr const char* MAIN = "TorvilanMain";
 constexpr const char* SSV = "TorvilanSSV";
@@ -28,25 +23,8 @@ constexpr int32_t TOKEN_AINI = 22801;
 constexpr int32_t TOKEN_PPMP_QUERY = 22808;
 constexpr int32_t TOKEN_WPMP = 22810;
 
-using Actions = std::initializer_list<StateChangeAction*>;
-using Names = std::initializer_list<const char*>;
-
-StateChangeAction* trigger(int32_t number)
-{
-    return new SendInternalTrigger(number);
-}
-StateChangeAction* set(int32_t condition)
-{
-    return new SetCondition(condition);
-}
-StateChangeAction* clear(int32_t condition)
-{
-    return new ClearCondition(condition);
-}
-StateChangeAction* eventTo(const char* process, int32_t event, int32_t parameter = 0)
-{
-    return new SendInternalEvent(process, event, parameter, INTERNAL_EVENT);
-}
+using Registrar = TorvilanEventRegistrar;
+using namespace TorvilanActions;
 
 // The four states in which the pump is neither switched on nor given work.
 const std::vector<const char*>& stopStates()
@@ -54,51 +32,6 @@ const std::vector<const char*>& stopStates()
     static const std::vector<const char*> states = {"StatLeak", "StatShutdown", "TorvilanStateFanError", "Abort"};
     return states;
 }
-
-// The registrations, sent to one controller in the order they are made.
-class Registrar
-{
-public:
-    explicit Registrar(int32_t pid) : pid(pid) {}
-
-    // A rule: trigger; states that must be active; states that must not be; actions; a reply code (0: none).
-    void rule(int32_t number, Names active, std::vector<const char*> inactive, Actions actions,
-              int32_t replyCode = 0) const
-    {
-        auto* entry = new RuleBaseEntry(number);
-        for (const char* name : active)
-            entry->insertTrueState(name);
-        for (const char* name : inactive)
-            entry->insertFalseState(name);
-        for (StateChangeAction* action : actions)
-            entry->addAction(action);
-        if (replyCode != 0)
-            entry->setReply(0, replyCode);
-        OSUtil::Send(new RBERegistrationSignal(entry), pid);
-    }
-    void rule(int32_t number, Actions actions) const { rule(number, {}, {}, actions); }
-
-    void machine(StateMachine* machine) const { OSUtil::Send(new STMRegistrationSignal(machine), pid); }
-
-    // A command answered with the rank of each machine's current state.
-    void ranks(int32_t token, const char* machineName) const
-    {
-        auto* action = new TokenActionRegistrationSignal(token);
-        action->addCondition(machineName);
-        OSUtil::Send(action, pid);
-    }
-
-    void command(int32_t token, int32_t value, int32_t number, const char* state) const
-    {
-        auto* action = new TokenActionRegistrationSignal(token, number, state);
-        if (value >= 0)
-            action->setReply(0, value);
-        OSUtil::Send(action, pid);
-    }
-
-private:
-    const int32_t pid;
-};
 
 void defineOptionsAndErrors(int32_t pid)
 {
