@@ -35,6 +35,11 @@ if [ -n "$stray" ]; then
   exit 1
 fi
 stage_done "ASan+UBSan tests"
+# A CI machine builds in a fresh clone on a limited disk: the sanitizer tree is not needed any more and
+# makes room for the ThreadSanitizer tree. A developer's tree stays for the next incremental build.
+if [ "${CI:-}" = true ]; then
+  rm -rf "$root/build/asan"
+fi
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DPELKO_TSAN=ON -DPELKO_BENCH=OFF
