@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "SigBase.h"
@@ -19,6 +20,10 @@ public:
     InstructionSignal();
     explicit InstructionSignal(const std::string& instruction);
     ~InstructionSignal() override;
+
+    // Sends each line to the parser process with no answer wanted (a program's built-in lists, say).
+    static void sendUnanswered(int32_t parserPid, const std::string& line);
+    static void sendUnanswered(int32_t parserPid, std::span<const char* const> lines);
 
     const std::string& getInstruction() const { return instruction; }
     void setInstruction(const std::string& text) { instruction = text; }

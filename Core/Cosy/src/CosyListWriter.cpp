@@ -62,9 +62,5 @@ void CosyListWriter::execute(int32_t pid)
     text << "\ncosy:trc " << number << ",'<< " << description << "'";
     std::istringstream lines(text.str());
     for (std::string line; std::getline(lines, line);)
-    {
-        auto* instruction = new InstructionSignal(line);
-        instruction->setNoAnswer(1);
-        OSUtil::Send(instruction, pid);
-    }
+        InstructionSignal::sendUnanswered(pid, line);
 }

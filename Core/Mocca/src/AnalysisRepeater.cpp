@@ -104,15 +104,7 @@ void AnalysisRepeater::DefaultInitHandler(InitSignal* signal)
         RegisterListing(GetPid(), LISTING, false);
     }
     else if (signal->getPhase() == 5)
-    {
-        const int32_t parser = signal->getPid("Parser");
-        for (const char* line : LIST_DEFINITION)
-        {
-            auto* instruction = new InstructionSignal(line);
-            instruction->setNoAnswer(1);
-            OSUtil::Send(instruction, parser);
-        }
-    }
+        InstructionSignal::sendUnanswered(signal->getPid("Parser"), LIST_DEFINITION);
     AppProcess::DefaultInitHandler(signal);
 }
 

@@ -105,7 +105,5 @@ std::vector<std::string> RemoteClient::replayLines(const std::string& serviceNam
 
 void RemoteClient::sendLine(int32_t parserPid, const std::string& line) const
 {
-    auto* instruction = new InstructionSignal(line);
-    instruction->setNoAnswer(1);
-    OSUtil::Send(instruction, parserPid);
+    InstructionSignal::sendUnanswered(parserPid, line);
 }

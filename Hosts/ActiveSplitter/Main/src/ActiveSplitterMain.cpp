@@ -152,16 +152,8 @@ void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
         OSUtil::Send(new CanSlaveAppRegSig(GetPid(), READY_GROUP), canSlaveProxyPid);
         break;
     case 6:
-    {
-        const int32_t parser = signal->getPid("Parser");
-        for (const char* line : activeSplitterSequencerProgram())
-        {
-            auto* instruction = new InstructionSignal(line);
-            instruction->setNoAnswer(1);
-            OSUtil::Send(instruction, parser);
-        }
+        InstructionSignal::sendUnanswered(signal->getPid("Parser"), activeSplitterSequencerProgram());
         break;
-    }
     default:
         break;
     }

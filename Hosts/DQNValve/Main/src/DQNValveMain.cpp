@@ -112,13 +112,7 @@ void DQNValveMain::DefaultInitHandler(InitSignal* signal)
         break;
     case 6:
     {
-        const int32_t parser = signal->getPid("Parser");
-        for (const char* line : RUN_LIST)
-        {
-            auto* instruction = new InstructionSignal(line);
-            instruction->setNoAnswer(1);
-            OSUtil::Send(instruction, parser);
-        }
+        InstructionSignal::sendUnanswered(signal->getPid("Parser"), RUN_LIST);
         EventController::sendTrigger(DQNValveEvents::TRIGGER_STARTED);
         pollTimer = OSUtil::SetTimer(POLL_MS, POLL_COOKIE, -1, nullptr);
         break;

@@ -144,12 +144,7 @@ void FractionBoxMain::DefaultInitHandler(InitSignal* signal)
         FanHandler::addCanSlaveFan(0, true);
         break;
     case 5:
-        for (const char* line : fractionBoxSequencerProgram())
-        {
-            auto* instruction = new InstructionSignal(line);
-            instruction->setNoAnswer(1);
-            OSUtil::Send(instruction, signal->getPid("Parser"));
-        }
+        InstructionSignal::sendUnanswered(signal->getPid("Parser"), fractionBoxSequencerProgram());
         break;
     case 6:
         EventController::sendTrigger(TRIGGER_STARTED);

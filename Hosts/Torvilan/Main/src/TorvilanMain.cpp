@@ -409,12 +409,7 @@ void TorvilanMain::initPhase2(InitSignal& signal)
 
 void TorvilanMain::sendSequencerProgram(int32_t parserPid)
 {
-    for (const char* line : torvilanSequencerProgram())
-    {
-        auto* instruction = new InstructionSignal(line);
-        instruction->setNoAnswer(1);
-        OSUtil::Send(instruction, parserPid);
-    }
+    InstructionSignal::sendUnanswered(parserPid, torvilanSequencerProgram());
 }
 
 void TorvilanMain::DefaultDeInitHandler(DeInitSignal* signal)

@@ -156,16 +156,8 @@ void UniversalValveMain::DefaultInitHandler(InitSignal* signal)
         OSUtil::Send(new CanSlaveAppRegSig(GetPid(), READY_GROUP), canSlaveProxyPid);
         break;
     case 6:
-    {
-        const int32_t parser = signal->getPid("Parser");
-        for (const char* line : universalValveSequencerProgram())
-        {
-            auto* instruction = new InstructionSignal(line);
-            instruction->setNoAnswer(1);
-            OSUtil::Send(instruction, parser);
-        }
+        InstructionSignal::sendUnanswered(signal->getPid("Parser"), universalValveSequencerProgram());
         break;
-    }
     default:
         break;
     }
