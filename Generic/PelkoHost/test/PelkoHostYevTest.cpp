@@ -1,0 +1,79 @@
+#include "HostListings.h"
+#include "RunningHost.h"
+#include "RunningSlaveHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+// The interface box on the command line is hosted in a core of its own beside the module's cores, on the
+// bus of the test's own hub; a controller opens that core's input unit.
+namespace
+{
+constexpr char SLAVE_TYPE[] = "P5109K";
+
+// The number of an answer "RA 00000 <command> <number>"; NaN for another answer.
+double NumberOf(const std::string& answer, const std::string& command)
+{
+    const std::string head = "RA 00000 " + command + " ";
+    return answer.rfind(head, 0) == 0 ? std::stod(answer.substr(head.size())) : std::nan("");
+}
+
+TEST(PelkoHostYevTest, TheHostedBoxComesUpOffersItsServicesAndMeasuresTheSawTooth)
+{
+    RunningSlaveHost started("PelkoHostYevUp", 237, SLAVE_TYPE);
+    ASSERT_TRUE(started.ready) << TestFolder::Read(started.root.Path() + "/AssertionBufferPC.txt") << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
+    ChildProcess& program = host.Program();
+
+    HostController controller(host);
+    Listings listings(controller, SLAVE_TYPE);
+    ASSERT_TRUE(listings.Opened()) << program.ErrorOutput();
+    const uint16_t commands = listings.Input();
+
+    // The built-in lists are there once the parser has built them, the last one last.
+    EXPECT_EQ("RA 00000 COSY:DUMP -1", AskUntil(controller, program, commands, "COSY:DUMP -1", "RA 00000 COSY:DUMP -1", 10000));
+    EXPECT_EQ("RA 00000 COSY:DUMP -2", controller.Ask(commands, "COSY:DUMP -2"));
+
+    // The analog input's two sources are announced beside the core's own.
+    const std::string sources = listings.List("RAWD:NAME");
+    EXPECT_NE(std::string::npos, sources.find("|Analog In;")) << sources;
+    EXPECT_NE(std::string::npos, sources.find("|Analog In Voltage;")) << sources;
+
+    // The box offers its services at its core's broker; the box's core is the program's sixth block.
+    program.Type("bshell 6");
+    program.Type("ton");
+    program.Type("call RemoteServices()");
+    for (const char* service : {"PeakDetection", "PeakDetection_2", "AnalogOut", "GPIO", "DQN_VOLT"})
+        EXPECT_TRUE(program.WaitForErrorText(std::string("srv = ") + service + ", mod = " + SLAVE_TYPE + ":")) << service << program.ErrorOutput();
+
+    // The input follows the simulated saw-tooth: its voltage changes, and the scaled value is the
+    // voltage in the range.
+    controller.ExpectAnswers(commands, {
+                                           {"PKWD -1", "RA 00000 PKWD -1"},
+                                           {"~BYP 1", "RA 00000 ~BYP 1"},
+                                           {"~BYP?", "RA 00000 ~BYP 1"},
+                                           {"AIN:RANG -5,2", "RA 00000 AIN:RANG -5.000000,2.000000"},
+                                       });
+    const double first = NumberOf(controller.Ask(commands, "ACT:VIN?"), "ACT:VIN");
+    ASSERT_FALSE(std::isnan(first));
+    double next = first;
+    ASSERT_TRUE(WaitUntil([&] {
+        next = NumberOf(controller.Ask(commands, "ACT:VIN?"), "ACT:VIN");
+        return next != first;
+    }));
+    EXPECT_LT(std::fabs(next), 1000.0);
+    const double scaled = NumberOf(controller.Ask(commands, "ACT:IN?"), "ACT:IN");
+    const double volts = NumberOf(controller.Ask(commands, "ACT:VIN?"), "ACT:VIN") / 1000.0;
+    EXPECT_GE(scaled, -5.0 - 7.0);
+    EXPECT_LE(scaled, 2.0 + 7.0);
+    EXPECT_FALSE(std::isnan(volts));
+
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("no simulated host " + std::string(SLAVE_TYPE)))
+        << program.ErrorOutput();
+    EXPECT_EQ(0, host.Stop());
+    StopHub(started.hub);
+}
+}  // namespace
