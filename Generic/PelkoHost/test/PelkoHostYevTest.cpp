@@ -70,6 +70,43 @@ TEST(PelkoHostYevTest, TheHostedBoxComesUpOffersItsServicesAndMeasuresTheSawToot
     EXPECT_LE(scaled, 2.0 + 7.0);
     EXPECT_FALSE(std::isnan(volts));
 
+    // The fan reports the status that the simulator is given; its temperature error raises the box's
+    // overtemperature once.
+    program.Type("set YevFan stream");
+    program.Type("set YevSimulator stream");
+    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set YevSimulator stream"));
+    program.Type("call YevSimulatorFanStatus(1, 1500)");
+    EXPECT_TRUE(program.WaitForErrorText("invalid arguments"));
+    EXPECT_EQ("RA 00000 ACT:FAN:STAT 0,0", controller.Ask(commands, "ACT:FAN:STAT?"));
+    program.Type("call YevSimulatorFanStatus(1, 1500, 0, 1)");
+    EXPECT_EQ("RA 00000 ACT:FAN:STAT 1,1500",
+              AskUntil(controller, program, commands, "ACT:FAN:STAT?", "RA 00000 ACT:FAN:STAT 1,1500", 10000));
+    EXPECT_TRUE(program.WaitForErrorText("send TRIG_Yev_TEMP_ERROR"));
+    program.Type("call YevSimulatorFanStatus(1, 1400, 0, 0)");
+    EXPECT_TRUE(program.WaitForErrorText("send TRIG_Yev_TEMP_NO_ERROR"));
+    EXPECT_EQ(program.ErrorOutput().find("send TRIG_Yev_TEMP_ERROR"), program.ErrorOutput().rfind("send TRIG_Yev_TEMP_ERROR"));
+    controller.ExpectAnswers(commands, {
+                                           {"FAN:~MODE?", "RA 00000 FAN:~MODE 2"},
+                                           {"FAN:~MODE 1", "RA 00000 FAN:~MODE 1"},
+                                           {"FAN:~MODE?", "RA 00000 FAN:~MODE 1"},
+                                       });
+    EXPECT_TRUE(program.WaitForErrorText("change fan mode to 1"));
+
+    // The DAC's test modes are the box's not-ready condition while they run.
+    controller.ExpectAnswers(commands, {
+                                           {"TEST:DAC 1", "RA 00000 TEST:DAC 1"},
+                                           {"TEST:DAC 0", "RA 00000 TEST:DAC 0"},
+                                       });
+
+    // The analog output's level reports trim the DAC clock once 10000 have come, bursts of 1000 at a
+    // time: a level rising by 9.9 a report asks for the fastest clock.
+    ASSERT_TRUE(WaitUntil([&] {
+        program.Type("call YevSimulatorSendAnalogOut(500000)");
+        return program.WaitForErrorText("set analog out divider to ", 200);
+    }, "the trim"));
+    EXPECT_TRUE(program.WaitForErrorText("set analog out divider to -1024"));
+
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("no group client found")) << program.ErrorOutput();
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("no simulated host " + std::string(SLAVE_TYPE)))
         << program.ErrorOutput();

@@ -15,10 +15,11 @@ class RemoteAnalogOut;
 class RemoteAnalogOutClient;
 class RemotePeakDetectorProcess;
 class YevAnalogIn;
+class YevFan;
 
 // The main process of the hosted interface box, "YevMain": it owns the box's processes (the
 // analog-out client, the remote-interface process in its simulator form, the analog input, the analog output, the remote peak
-// detector, the leak sensor with its converter channels), registers the box's simulated electronics and
+// detector, the fan, the leak sensor with its converter channels), registers the box's simulated electronics and
 // its event-controller items, loads the built-in sequencer program and, once the slave is connected,
 // polls it every second until it reports ready.
 //
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<YevAnalogIn> analogIn;
     std::unique_ptr<RemoteAnalogOut> analogOut;
     std::unique_ptr<RemotePeakDetectorProcess> peakDetector;
+    std::unique_ptr<YevFan> fan;
     int32_t canSlaveProxyPid = -1;
     IntervalTimer* readyPoll = nullptr;
 };

@@ -61,6 +61,7 @@ constexpr int32_t OUTPUT_TICKS_PER_SECOND = 100;
 constexpr size_t ADDRESS_LENGTH = 17;
 constexpr size_t SEPARATOR = 6;
 constexpr int32_t LARGEST_EXPONENT = 20;
+constexpr double ROUNDING = 1e-9;
 
 const char* const RANGE_DEFAULT[] = {"REMA:RANG 0,1"};
 const ParameterDescription RANGE = {
@@ -126,9 +127,10 @@ double RemoteAnalogOutClient::resolution(double countsPerUnit)
 {
     const double step = std::fabs(1000.0 / countsPerUnit);
     int32_t exponent = 0;
-    while (exponent < LARGEST_EXPONENT && step * std::pow(10.0, exponent) < 1.0)
+    // A little room for the rounding of the decimal powers.
+    while (exponent < LARGEST_EXPONENT && step * std::pow(10.0, exponent) < 1.0 - ROUNDING)
         ++exponent;
-    if (step * std::pow(10.0, exponent) > 5.0)
+    if (step * std::pow(10.0, exponent) > 5.0 + ROUNDING)
         --exponent;
     return std::pow(10.0, -exponent);
 }

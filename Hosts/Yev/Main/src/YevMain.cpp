@@ -25,6 +25,7 @@
 #include "TraceForced.h"
 #include "YevAnalogIn.h"
 #include "YevEvents.h"
+#include "YevFan.h"
 #include "YevSimulator.h"
 
 #include <set>
@@ -75,10 +76,14 @@ YevMain::YevMain() : AppProcess("YevMain", PRIORITY, STACK_SIZE, 1)
     analogIn->Start();
     analogOut->Start();
     peakDetector->Start();
+    // It starts itself.
+    fan = std::make_unique<YevFan>();
 }
 
 YevMain::~YevMain()
 {
+    kill(fan.get());
+    fan.reset();
     kill(peakDetector.get());
     peakDetector.reset();
     kill(analogOut.get());
