@@ -1,10 +1,14 @@
 #include "HostListings.h"
 #include "RunningHost.h"
 #include "RunningSlaveHost.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <memory>
 #include <string>
 
 // The interface box on the command line is hosted in a core of its own beside the module's cores, on the
@@ -112,5 +116,65 @@ TEST(PelkoHostYevTest, TheHostedBoxComesUpOffersItsServicesAndMeasuresTheSawToot
         << program.ErrorOutput();
     EXPECT_EQ(0, host.Stop());
     StopHub(started.hub);
+}
+
+// Two boxes in one program play each other's analog input: each lists the other's channel, and a box
+// connects to the channel that "REMA:SRC" names once its partner is confirmed and has listed it.
+TEST(PelkoHostYevTest, TwoBoxesInOneProgramPlayEachOthersAnalogInput)
+{
+    const std::string second = "DEAAB09101";
+    const std::string pipe = "PelkoHostYevTwo-" + std::to_string(::getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder root("PelkoHostYevTwo");
+    RunningHost host(root, 238,
+                     {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL, "/SLAVE",
+                      std::string(SLAVE_TYPE) + ":" + second});
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    for (const std::string& serial : {std::string(RunningHost::SERIAL), second})
+        ASSERT_TRUE(program.WaitForErrorText("INIT: (6) send to " + std::string(SLAVE_TYPE) + "_" + serial))
+            << TestFolder::Read(root.Path() + "/AssertionBufferPC.txt") << program.ErrorOutput();
+
+    HostController firstController(host);
+    HostController secondController(host, second);
+    Listings first(firstController, SLAVE_TYPE);
+    Listings other(secondController, SLAVE_TYPE);
+    ASSERT_TRUE(first.Opened() && other.Opened()) << program.ErrorOutput();
+
+    // Each box lists the other's channel once their connection is confirmed and the list has come.
+    const std::string firstAddress = std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL;
+    const std::string secondAddress = std::string(SLAVE_TYPE) + ":" + second;
+    const std::string firstListing = "LIX0001 REMANAOUT, T\n" + secondAddress + ",0,Analog In,V,-1,1,1e-06;\n";
+    const std::string secondListing = "LIX0001 REMANAOUT, T\n" + firstAddress + ",0,Analog In,V,-1,1,1e-06;\n";
+    std::string listed;
+    EXPECT_TRUE(WaitUntil([&] { return (listed = first.List("REMANAOUT")) == firstListing; })) << listed;
+    EXPECT_TRUE(WaitUntil([&] { return (listed = other.List("REMANAOUT")) == secondListing; })) << listed;
+
+    const uint16_t commands = first.Input();
+    const std::string source = "REMA:SRC \"" + secondAddress + "\",";
+    const struct
+    {
+        std::string line;
+        std::string answer;
+    } exchanges[] = {
+        {"REMA:SRC \"P5109K-DEAAB09101\",0", "RE 00501 REMA:SRC \"P5109K-DEAAB09101\",0"},
+        {"REMA:SRC \"PELKO\",0", "RE 00501 REMA:SRC \"PELKO\",0"},
+        // A module that is not there yet: accepted, the box waits for it.
+        {"REMA:SRC \"P5109K:DEAAB09999\",0", "RA 00000 REMA:SRC \"P5109K:DEAAB09999\",0"},
+        // The partner lists no channel 3.
+        {source + "3", "RE 00502 " + source + "3"},
+        {source + "0", "RA 00000 " + source + "0"},
+        {"REMA:SRC?", "RA 00000 " + source + "0"},
+        // The same source again does not reconnect.
+        {source + "0", "RA 00000 " + source + "0"},
+        {"REMA:RANG -0.5,0.5", "RA 00000 REMA:RANG -0.500000,0.500000"},
+        {"REMA:RANG?", "RA 00000 REMA:RANG -0.500000,0.500000"},
+        {"REMA:SRC \"\",0", "RA 00000 REMA:SRC \"\",0"},
+    };
+    for (const auto& exchange : exchanges)
+        EXPECT_EQ(exchange.answer, firstController.Ask(commands, exchange.line)) << exchange.line;
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+    EXPECT_EQ(0, host.Stop());
+    StopHub(hub);
 }
 }  // namespace
