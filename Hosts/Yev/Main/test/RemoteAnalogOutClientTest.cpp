@@ -96,9 +96,16 @@ protected:
         data->setValues(values);
         Send(data);
     }
+    // Returns once the client has handled everything sent to it before: a command of no token comes back.
+    void Settle()
+    {
+        OSUtil::SendAs(new TotabSignal(0), client->GetPid(), parser.pid);
+        EXPECT_NE(nullptr, parser.Take<TotabSignal>());
+    }
     // Everything the DAC got so far: command, then the data bytes.
     std::vector<Bytes> ToDac()
     {
+        Settle();
         proxy.Sync();
         std::vector<Bytes> messages;
         for (SignalHandle<CanSlaveAppDataSig> message = proxy.TakeNow<CanSlaveAppDataSig>(); message != nullptr;
@@ -114,6 +121,7 @@ protected:
     size_t Starts()
     {
         size_t starts = 0;
+        Settle();
         remote.Sync();
         for (SignalHandle<RemoteAnalogOutCommandSig> command = remote.TakeNow<RemoteAnalogOutCommandSig>();
              command != nullptr; command = remote.TakeNow<RemoteAnalogOutCommandSig>())

@@ -141,11 +141,13 @@ TEST_F(YevAnalogInTest, ThePeakOutputsFollowTheLocalPeakThroughTheLineService)
     Samples(std::vector<double>(40, 0.0));
     EXPECT_EQ((std::pair<uint16_t, uint16_t>{8, 0}), Output());
     EXPECT_EQ((std::pair<uint16_t, uint16_t>{32, 0xFFFF}), Output());
-    // Every sample reached the peak detector and the raw data.
+    // Every sample reached the peak detector and the raw data (a command of no token comes back after them).
+    EXPECT_EQ(-2, Command(0, {}));
     EXPECT_EQ(100u, peakDetector.Count<RemotePeakDetectorSignal>());
     EXPECT_EQ(100u, rawData.Count<RawDataPointSignal>());
 
     EXPECT_EQ(0, Command(TOKEN_GPO0 + 6, {{0, -1}}));
+    // GPO5 still needs the line service.
     EXPECT_EQ(0u, remote.Count<DisconnectSig>());
     EXPECT_EQ(0, Command(TOKEN_GPO5, {{0, -1}}));
     SignalHandle<DisconnectSig> disconnect = remote.Take<DisconnectSig>();
@@ -158,6 +160,7 @@ TEST_F(YevAnalogInTest, TheDefaultFilterRecordsEverySixteenthSample)
 {
     EXPECT_EQ(0, Command(TOKEN_PEAK_WIDTH, {{5, -1}}));
     Samples(std::vector<double>(64, 0.25));
+    EXPECT_EQ(-2, Command(0, {}));
     EXPECT_EQ(64u, peakDetector.Count<RemotePeakDetectorSignal>());
     EXPECT_EQ(4u, rawData.Count<RawDataPointSignal>());
 }
