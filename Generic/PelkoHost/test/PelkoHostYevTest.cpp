@@ -79,6 +79,12 @@ TEST(PelkoHostYevTest, TheHostedBoxComesUpOffersItsServicesAndMeasuresTheSawToot
     program.Type("set YevFan stream");
     program.Type("set YevSimulator stream");
     ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set YevSimulator stream"));
+    // The box's remote-interface process drives its lines through the simulated connector.
+    EXPECT_EQ("RA 00000 ACT:DQN:MODE \"GPIO\"", controller.Ask(commands, "ACT:DQN:MODE?"));
+    const size_t beforeLevel = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 GPO3 0", controller.Ask(commands, "GPO3 0"));
+    EXPECT_TRUE(program.WaitForErrorTextAfter("-level at pin GPO3", beforeLevel)) << program.ErrorOutput().substr(beforeLevel);
+
     program.Type("call YevSimulatorFanStatus(1, 1500)");
     EXPECT_TRUE(program.WaitForErrorText("invalid arguments"));
     EXPECT_EQ("RA 00000 ACT:FAN:STAT 0,0", controller.Ask(commands, "ACT:FAN:STAT?"));
