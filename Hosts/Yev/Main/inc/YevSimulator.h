@@ -46,6 +46,10 @@ public:
     // voltage 5 or 24; any other voltage changes nothing.
     static bool requestOvercurrent(uint32_t voltage, uint16_t parameter);
 
+    // Whether a fan status is due at nowMs after the last at lastMs: a second or more between them, as an
+    // unsigned difference that stays right across the 24.9 days of a signed clock and its 32-bit wrap.
+    static bool fanStatusDue(uint32_t nowMs, uint32_t lastMs) { return nowMs - lastMs >= FAN_STATUS_MS; }
+
     int16_t getDivider() const { return divider; }
 
 private:

@@ -307,8 +307,7 @@ void YevSimulator::fanMessage(uint8_t command, const uint8_t* data, uint8_t leng
 void YevSimulator::tick()
 {
     const uint32_t now = OSUtil::GetMsTicks();
-    // Unsigned differences stay right across the wrap of the millisecond clock.
-    if (now - lastFanStatusMs >= FAN_STATUS_MS)
+    if (fanStatusDue(now, lastFanStatusMs))
     {
         lastFanStatusMs = now;
         sendFanStatus();

@@ -217,6 +217,30 @@ TEST_F(YevSimulatorTest, BurstsOfLevelReportsContinueOneRampAndTheDividerIsKept)
     EXPECT_EQ(std::vector<Bytes>{}, TicksWithoutFan(1));
 }
 
+// Without a simulator (none made yet, or the last one gone with its core) the shell's requests reach none.
+TEST(YevSimulatorShellTest, TheShellsRequestsReachNoSimulatorWhenThereIsNone)
+{
+    EXPECT_FALSE(YevSimulator::requestFanStatus(1, 2, 3, 4));
+    EXPECT_FALSE(YevSimulator::requestAnalogOutBurst(500000));
+    EXPECT_FALSE(YevSimulator::requestOvercurrent(5, 1));
+}
+
+// A second between two fan statuses, also where a signed clock turns negative and where the clock wraps.
+TEST(YevSimulatorFanClockTest, AFanStatusIsDueASecondAfterTheLastAcrossTheClocksTurns)
+{
+    const struct
+    {
+        uint32_t now;
+        uint32_t last;
+        bool due;
+    } cases[] = {
+        {999, 0, false},           {1000, 0, true},           {0x80000100, 0x7FFFFF00, false},
+        {0x800002E8, 0x7FFFFF00, true}, {0x100, 0xFFFFFE00, false}, {0x200, 0xFFFFFE00, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.due, YevSimulator::fanStatusDue(c.now, c.last)) << std::hex << c.now << " after " << c.last;
+}
+
 TEST_F(YevSimulatorTest, OvercurrentsAndFanStatusesGoOutAsRequested)
 {
     EXPECT_TRUE(YevSimulator::requestOvercurrent(12, 7));
