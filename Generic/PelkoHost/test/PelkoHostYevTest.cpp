@@ -40,6 +40,10 @@ TEST(PelkoHostYevTest, TheHostedBoxComesUpOffersItsServicesAndMeasuresTheSawToot
     EXPECT_EQ("RA 00000 COSY:DUMP -1", AskUntil(controller, program, commands, "COSY:DUMP -1", "RA 00000 COSY:DUMP -1", 10000));
     EXPECT_EQ("RA 00000 COSY:DUMP -2", controller.Ask(commands, "COSY:DUMP -2"));
 
+    // The converter's readings come from the simulated electronics, read with each block of samples.
+    EXPECT_EQ("RA 00000 ~ADC 2,35390", AskUntil(controller, program, commands, "~ADC? 2", "RA 00000 ~ADC 2,35390", 10000));
+    EXPECT_EQ("RA 00000 ~ADC 3,4000", controller.Ask(commands, "~ADC? 3"));
+
     // The analog input's two sources are announced beside the core's own.
     const std::string sources = listings.List("RAWD:NAME");
     EXPECT_NE(std::string::npos, sources.find("|Analog In;")) << sources;
