@@ -1,3 +1,4 @@
+#include "CoreEventController.h"
 #include "HostListings.h"
 #include "RunningHost.h"
 #include "RunningSlaveHost.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <regex>
 #include <string>
 
 // The interface box on the command line is hosted in a core of its own beside the module's cores, on the
@@ -16,6 +18,16 @@
 namespace
 {
 constexpr char SLAVE_TYPE[] = "P5109K";
+
+// Bit 9 of the not-ready words, set or clear: the box's analog-out partner is missing ("rem ana partner").
+LineTest PartnerNotReady(bool set)
+{
+    return [set](const std::string& line) {
+        std::smatch parts;
+        static const std::regex word("EV 10180, [0-9]+, (-?[0-9]+)");
+        return std::regex_match(line, parts, word) && ((std::stoll(parts[1]) & 0x200LL) != 0) == set;
+    };
+}
 
 // The number of an answer "RA 00000 <command> <number>"; NaN for another answer.
 double NumberOf(const std::string& answer, const std::string& command)
@@ -169,8 +181,6 @@ TEST(PelkoHostYevTest, TwoBoxesInOneProgramPlayEachOthersAnalogInput)
     } exchanges[] = {
         {"REMA:SRC \"P5109K-DEAAB09101\",0", "RE 00501 REMA:SRC \"P5109K-DEAAB09101\",0"},
         {"REMA:SRC \"PELKO\",0", "RE 00501 REMA:SRC \"PELKO\",0"},
-        // A module that is not there yet: accepted, the box waits for it.
-        {"REMA:SRC \"P5109K:DEAAB09999\",0", "RA 00000 REMA:SRC \"P5109K:DEAAB09999\",0"},
         // The partner lists no channel 3.
         {source + "3", "RE 00502 " + source + "3"},
         {source + "0", "RA 00000 " + source + "0"},
@@ -183,6 +193,13 @@ TEST(PelkoHostYevTest, TwoBoxesInOneProgramPlayEachOthersAnalogInput)
     };
     for (const auto& exchange : exchanges)
         EXPECT_EQ(exchange.answer, firstController.Ask(commands, exchange.line)) << exchange.line;
+
+    // A module that is not there yet is accepted: the box is not ready for the missing partner until it
+    // connects to one that is.
+    CoreEventController box(host, SLAVE_TYPE);
+    const std::string missing = "REMA:SRC \"P5109K:DEAAB09999\",0";
+    EXPECT_EQ("RA 00000 " + missing, box.Ask(missing, PartnerNotReady(true)));
+    EXPECT_EQ("RA 00000 " + source + "0", box.Ask(source + "0", PartnerNotReady(false)));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     EXPECT_EQ(0, host.Stop());
     StopHub(hub);
