@@ -117,6 +117,13 @@ TEST(PelkoHostYevTest, TheHostedBoxComesUpOffersItsServicesAndMeasuresTheSawToot
                                            {"FAN:~MODE?", "RA 00000 FAN:~MODE 1"},
                                        });
     EXPECT_TRUE(program.WaitForErrorText("change fan mode to 1"));
+    // The mode it has already is accepted and not sent again.
+    controller.ExpectAnswers(commands, {
+                                           {"FAN:~MODE 1", "RA 00000 FAN:~MODE 1"},
+                                           {"FAN:~MODE 0", "RA 00000 FAN:~MODE 0"},
+                                       });
+    EXPECT_TRUE(program.WaitForErrorText("change fan mode to 0"));
+    EXPECT_EQ(program.ErrorOutput().find("change fan mode to 1"), program.ErrorOutput().rfind("change fan mode to 1"));
 
     // The DAC's test modes are the box's not-ready condition while they run.
     controller.ExpectAnswers(commands, {
