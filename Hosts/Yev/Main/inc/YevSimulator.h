@@ -50,8 +50,6 @@ public:
     // unsigned difference that stays right across the 24.9 days of a signed clock and its 32-bit wrap.
     static bool fanStatusDue(uint32_t nowMs, uint32_t lastMs) { return nowMs - lastMs >= FAN_STATUS_MS; }
 
-    int16_t getDivider() const { return divider; }
-
 private:
     void lineMessage(uint8_t command, const uint8_t* data, uint8_t length);
     void setLevel(uint8_t pin, uint8_t level);
