@@ -774,7 +774,7 @@ int main(int argc, char** argv)
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
-        for (const char* type : {"P5108K", "P5107K", "P5112K", "P5113K"})
+        for (const char* type : {"P5108K", "P5107K", "P5109K", "P5112K", "P5113K"})
             benchmark::RegisterBenchmark(("HostedCoreInitPhases/" + std::string(type) + "/" + program).c_str(),
                                          HostedCoreInitPhases, program, std::string(type))
                 ->Iterations(3)

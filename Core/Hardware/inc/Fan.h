@@ -41,6 +41,10 @@ protected:
     // Stores the reading and, with the detection on, judges it.
     void takeSpeed(uint16_t reading);
     void storeDuty(uint8_t percent) { duty = percent; }
+    // Stores a reading that the fan judges in its own way.
+    void storeSpeed(uint16_t reading) { speed = reading; }
+    int32_t getStallTrigger() const { return stallTrigger; }
+    int32_t getRecoveryTrigger() const { return recoveryTrigger; }
     // Where the fan's triggers go.
     virtual void sendTrigger(int32_t trigger) = 0;
 

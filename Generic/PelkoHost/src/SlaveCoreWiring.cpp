@@ -1,6 +1,6 @@
 // The program's hosted bus-slave cores: a slave that announces itself in its resident firmware is
 // hosted in a core of its own, and so are the solvent and valve module, the universal valve, the
-// connector's cluster valve and the fraction box.
+// connector's cluster valve, the interface box, the fraction box and the active splitter.
 #include "ActiveSplitterCoreFactory.h"
 #include "CoreFactories.h"
 #include "DQNValveCoreFactory.h"
@@ -8,6 +8,7 @@
 #include "ModuleMaster.h"
 #include "TorvilanCoreFactory.h"
 #include "UniversalValveCoreFactory.h"
+#include "YevCoreFactory.h"
 
 namespace
 {
@@ -19,6 +20,7 @@ struct SimulatedSlaveHosts
         installSimulatedHost("P5107K", &createTorvilanCoreFactory);
         installSimulatedHost("P5108K", &createUniversalValveCoreFactory);
         installSimulatedHost("P5101K", &createDQNValveCoreFactory);
+        installSimulatedHost("P5109K", &createYevCoreFactory);
         installSimulatedHost("P5112K", &createFractionBoxCoreFactory);
         installSimulatedHost("P5113K", &createActiveSplitterCoreFactory);
     }

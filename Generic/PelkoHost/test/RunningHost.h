@@ -165,8 +165,10 @@ private:
 class HostController : public TavokPeer
 {
 public:
-    explicit HostController(const RunningHost& host)
-        : TavokPeer(host.Address()), serial(host.Serial()), rootPath(host.Root())
+    explicit HostController(const RunningHost& host) : HostController(host, host.Serial()) {}
+    // A controller of the module cores of another serial number (a hosted slave's of its own).
+    HostController(const RunningHost& host, const std::string& serialNumber)
+        : TavokPeer(host.Address()), serial(serialNumber), rootPath(host.Root())
     {
         EXPECT_TRUE(Connected());
         Send(TAVOK_REDCARD);

@@ -10,6 +10,7 @@
 #include "EventController.h"
 #include "EventSignal.h"
 #include "FPGADriver.h"
+#include "HostedSlaveRunProgram.h"
 #include "InitSignal.h"
 #include "InstructionSignal.h"
 #include "OSUtilClock.h"
@@ -32,48 +33,6 @@ constexpr double BOARD_TEMPERATURE = 25.0;
 const SyntaxTableEntry COMMAND_ROWS[] = {
     {"~DCV:POS <inout:Int_0_1><inout:Int_0_1>", DQNValveMain::TOKEN_POSITION, "DQNValveMain", nullptr, NON_OFFICIALS},
     {"~DCV:STAT? <out:Int_0_1024><out:Int_0_1024>", DQNValveMain::TOKEN_STATUS, "DQNValveMain", nullptr, NON_OFFICIALS},
-};
-
-// The valve's built-in sequencer program.
-const char* const RUN_LIST[] = {
-    "COSY:NEW  -2",
-    "COSY:INC  -2, 101, 101",
-    "COSY:INC  -2, 102, 102",
-    "COSY:INC  -2, 103, 103",
-    "COSY:INC  -2, 104, 104",
-    "COSY:INC  -2, 105, 105",
-    "COSY:INC  -2, 106, 106",
-    "COSY:INC  -2, 107, 107",
-    "COSY:INC  -2, 108, 108",
-    "COSY:SYNP -2",
-    "COSY:DEC  -2, 101, 101",
-    "COSY:SYNC -2, 101",
-    "COSY:CLR  -2, 303",
-    "COSY:CLR  -2, 80000",
-    "COSY:CLR  -2, 80003",
-    "COSY:DEC  -2, 108, 108",
-    "COSY:DEC  -2, 102, 102",
-    "COSY:SYNC -2, 102",
-    "COSY:DEC  -2, 103, 103",
-    "COSY:SYNC -2, 103",
-    "COSY:DEC  -2, 104, 104",
-    "COSY:SYNC -2, 104",
-    "COSY:DEC  -2, 105, 105",
-    "COSY:SYNC -2, 105",
-    "COSY:DEC  -2, 106, 106",
-    "COSY:SYNC -2, 106",
-    "COSY:DEC  -2, 107, 107",
-    "COSY:SYNC -2, 107",
-    "COSY:SYNC -2, 108",
-    "COSY:ISEQ -2,'REMO:STRT'",
-    "COSY:IPAR -2,'RUN',80000",
-    "COSY:SYNC -2,303,80000",
-    "COSY:ISEQ -2,'STPR'",
-    "COSY:ISEQ -2, 'REMO:STCO'",
-    "COSY:ISEQ -2,'RPST'",
-    "COSY:SEND -2, 80003",
-    "COSY:NEW  -1",
-    "COSY:ISEQ -1,'RUN'",
 };
 
 double boardTemperature()
@@ -111,12 +70,10 @@ void DQNValveMain::DefaultInitHandler(InitSignal* signal)
         (void)fpga->OrToRegister32(VALVE_REGISTER, STARTUP_BITS);
         break;
     case 6:
-    {
-        InstructionSignal::sendUnanswered(signal->getPid("Parser"), RUN_LIST);
+        InstructionSignal::sendUnanswered(signal->getPid("Parser"), hostedSlaveRunProgram());
         EventController::sendTrigger(DQNValveEvents::TRIGGER_STARTED);
         pollTimer = OSUtil::SetTimer(POLL_MS, POLL_COOKIE, -1, nullptr);
         break;
-    }
     default:
         break;
     }

@@ -1,0 +1,50 @@
+#include "HostedSlaveRunProgram.h"
+
+namespace
+{
+const char* const PROGRAM[] = {
+    "COSY:NEW  -2",
+    "COSY:INC  -2, 101, 101",
+    "COSY:INC  -2, 102, 102",
+    "COSY:INC  -2, 103, 103",
+    "COSY:INC  -2, 104, 104",
+    "COSY:INC  -2, 105, 105",
+    "COSY:INC  -2, 106, 106",
+    "COSY:INC  -2, 107, 107",
+    "COSY:INC  -2, 108, 108",
+    "COSY:SYNP -2",
+    "COSY:DEC  -2, 101, 101",
+    "COSY:SYNC -2, 101",
+    "COSY:CLR  -2, 303",
+    "COSY:CLR  -2, 80000",
+    "COSY:CLR  -2, 80003",
+    "COSY:DEC  -2, 108, 108",
+    "COSY:DEC  -2, 102, 102",
+    "COSY:SYNC -2, 102",
+    "COSY:DEC  -2, 103, 103",
+    "COSY:SYNC -2, 103",
+    "COSY:DEC  -2, 104, 104",
+    "COSY:SYNC -2, 104",
+    "COSY:DEC  -2, 105, 105",
+    "COSY:SYNC -2, 105",
+    "COSY:DEC  -2, 106, 106",
+    "COSY:SYNC -2, 106",
+    "COSY:DEC  -2, 107, 107",
+    "COSY:SYNC -2, 107",
+    "COSY:SYNC -2, 108",
+    "COSY:ISEQ -2,'REMO:STRT'",
+    "COSY:IPAR -2,'RUN',80000",
+    "COSY:SYNC -2,303,80000",
+    "COSY:ISEQ -2,'STPR'",
+    "COSY:ISEQ -2, 'REMO:STCO'",
+    "COSY:ISEQ -2,'RPST'",
+    "COSY:SEND -2, 80003",
+    "COSY:NEW  -1",
+    "COSY:ISEQ -1,'RUN'",
+};
+}  // namespace
+
+std::span<const char* const> hostedSlaveRunProgram()
+{
+    return PROGRAM;
+}

@@ -1,0 +1,183 @@
+#include "YevMain.h"
+
+#include "BoardTemperature.h"
+#include "CanSlaveAppSig.h"
+#include "CanSlaveSimulator.h"
+#include "DQNProcess.h"
+#include "DeInitSignal.h"
+#include "DiagADC.h"
+#include "EventController.h"
+#include "HostedSlaveRunProgram.h"
+#include "InitSignal.h"
+#include "InstructionSignal.h"
+#include "LeakSensorA1.h"
+#include "LeakSensorProcess.h"
+#include "OSUtil.h"
+#include "OSUtilClock.h"
+#include "OSUtilSignal.h"
+#include "Rational.h"
+#include "RemoteAnalogOut.h"
+#include "RemoteAnalogOutClient.h"
+#include "RemotePeakDetectorProcess.h"
+#include "SignalHandle.h"
+#include "TimeOverSignal.h"
+#include "TimeTableSignals.h"
+#include "TraceForced.h"
+#include "YevAnalogIn.h"
+#include "YevEvents.h"
+#include "YevFan.h"
+#include "YevSimulator.h"
+
+#include <set>
+
+namespace
+{
+constexpr uint8_t BOARD_CHANNEL = 2;
+constexpr uint8_t LEAK_CURRENT_CHANNEL = 3;
+constexpr double AMBIENT_BELOW_BOARD = 8.0;
+constexpr double VOLTS_PER_COUNT = 5.0 / 65536.0;
+constexpr int32_t TRIGGER_STARTED = 4;
+constexpr uint8_t READY_POLL = 0;
+constexpr uint16_t TAG_ADDRESS = 0;
+constexpr int32_t PEAK_SIGNAL_ID = 1;
+// The time table's lines, as many as the slave's non-volatile memory holds beside the parameters.
+constexpr int32_t TIME_TABLE_LINES = 20;
+const Rational TIME_BASE(1, 100);
+
+double boardTemperature()
+{
+    return LeakSensorA1::voltageToValue(DiagADC::GetChannel(BOARD_CHANNEL) * VOLTS_PER_COUNT);
+}
+
+void kill(AppProcess* process)
+{
+    if (process != nullptr)
+        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
+}
+}  // namespace
+
+YevMain::YevMain() : AppProcess("YevMain", PRIORITY, STACK_SIZE, 1)
+{
+    analogOutClient = std::make_unique<RemoteAnalogOutClient>();
+    // Started at once.
+    remoteInterface = DQNProcess::StartForSimulator(TAG_ADDRESS, GROUP_LINES);
+    analogIn = std::make_unique<YevAnalogIn>();
+    analogOut = std::make_unique<RemoteAnalogOut>(TIME_BASE);
+    diagAdc = std::make_unique<DiagADC>(std::set<uint8_t>{BOARD_CHANNEL, LEAK_CURRENT_CHANNEL}, true);
+    peakDetector = std::make_unique<RemotePeakDetectorProcess>(std::vector<int32_t>{PEAK_SIGNAL_ID}, PEAK_SIGNAL_ID,
+                                                               TIME_BASE);
+    leakSensors = std::make_unique<LeakSensorProcess>();
+    leakSensors->Start();
+    leakSensor = new LeakSensorA1([] { return boardTemperature() - AMBIENT_BELOW_BOARD; },
+                                  [] { return DiagADC::GetChannel(LEAK_CURRENT_CHANNEL) * VOLTS_PER_COUNT / 10.0; },
+                                  false);
+    leakSensors->registerSensor(leakSensor);
+    analogOutClient->Start();
+    analogIn->Start();
+    analogOut->Start();
+    peakDetector->Start();
+    // It starts itself.
+    fan = std::make_unique<YevFan>();
+}
+
+YevMain::~YevMain()
+{
+    kill(fan.get());
+    fan.reset();
+    kill(peakDetector.get());
+    peakDetector.reset();
+    kill(analogOut.get());
+    analogOut.reset();
+    kill(analogIn.get());
+    analogIn.reset();
+    kill(analogOutClient.get());
+    analogOutClient.reset();
+    kill(remoteInterface.get());
+    remoteInterface.reset();
+    kill(leakSensors.get());
+    leakSensors.reset();
+    diagAdc.reset();
+}
+
+void YevMain::sigHandler(SigBase* signal)
+{
+    if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
+    {
+        signal->free();
+        if (readyPoll == nullptr)
+            readyPoll = OSUtil::SetTimer(READY_POLL_MS, 0, -1, nullptr);
+    }
+    else if (signalCast<TimeOverSignal>(signal) != nullptr)
+    {
+        signal->free();
+        if (readyPoll != nullptr)
+            OSUtil::Send(new CanSlaveAppDataSig(GROUP_READY, READY_POLL, nullptr, 0), canSlaveProxyPid);
+    }
+    else if (auto* answer = signalCast<CanSlaveAppDataSig>(signal))
+    {
+        SignalHandle<CanSlaveAppDataSig> held(answer);
+        readyAnswer(*answer);
+    }
+    else
+        handleSystemSignal(signal);
+}
+
+void YevMain::readyAnswer(const CanSlaveAppDataSig& answer)
+{
+    uint8_t first = 0;
+    // The answer comes over the bus: an empty one is reported and dropped.
+    if (answer.copyData(&first, 1) != 1)
+    {
+        TRACE_FORCE_STREAM("YevMain, empty ready answer");
+        return;
+    }
+    if (first == 0 || readyPoll == nullptr)
+        return;
+    stopReadyPoll();
+    leakSensor->markChanged();
+}
+
+void YevMain::stopReadyPoll()
+{
+    if (readyPoll == nullptr)
+        return;
+    OSUtil::KillTimer(readyPoll);
+    readyPoll = nullptr;
+}
+
+void YevMain::DefaultInitHandler(InitSignal* signal)
+{
+    switch (signal->getPhase())
+    {
+    case 1:
+        BoardTemperature::registerSource(&boardTemperature);
+        canSlaveProxyPid = signal->getPid("CanSlaveProxy");
+        break;
+    case 2:
+        initPhase2(*signal);
+        break;
+    case 6:
+        InstructionSignal::sendUnanswered(signal->getPid("Parser"), hostedSlaveRunProgram());
+        EventController::sendTrigger(TRIGGER_STARTED);
+        break;
+    default:
+        break;
+    }
+    AppProcess::DefaultInitHandler(signal);
+}
+
+void YevMain::initPhase2(InitSignal& signal)
+{
+    CanSlaveSimulator::Register(new YevSimulator);
+    YevEvents::registerAll(signal.getPid("EventController"));
+    (void)DiagADC::registerCommands();
+    OSUtil::Send(new CanSlaveAppRegSig(GetPid(), GROUP_READY), canSlaveProxyPid);
+    OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal.getPid("TimeTable"));
+}
+
+void YevMain::DefaultDeInitHandler(DeInitSignal* signal)
+{
+    if (signal->getPhase() == 1)
+        stopReadyPoll();
+    AppProcess::DefaultDeInitHandler(signal);
+}
