@@ -1,8 +1,9 @@
 // The program's hosted bus-slave cores: a slave that announces itself in its resident firmware is
 // hosted in a core of its own, and so are the solvent and valve module, the universal valve, the
-// connector's cluster valve and the fraction box.
+// connector's cluster valve, the fraction box and the column thermostat.
 #include "CoreFactories.h"
 #include "DQNValveCoreFactory.h"
+#include "FennoCoreFactory.h"
 #include "FractionBoxCoreFactory.h"
 #include "ModuleMaster.h"
 #include "TorvilanCoreFactory.h"
@@ -19,6 +20,8 @@ struct SimulatedSlaveHosts
         installSimulatedHost("P5108K", &createUniversalValveCoreFactory);
         installSimulatedHost("P5101K", &createDQNValveCoreFactory);
         installSimulatedHost("P5112K", &createFractionBoxCoreFactory);
+        installSimulatedHost("P5111K", &createFennoCoreFactoryB);
+        installSimulatedHost("P5110K", &createFennoCoreFactoryA);
     }
 };
 

@@ -28,7 +28,8 @@ namespace
 // slave modules register their commands.
 // The resident firmware's core takes the program's serial number, so that this program is the host it
 // wants.
-const std::string SLAVES[] = {std::string("P5107K-R:") + RunningHost::SERIAL, "P5107K:DEAAB23102", "P5108K:DEAAB23103"};
+const std::string SLAVES[] = {std::string("P5107K-R:") + RunningHost::SERIAL, "P5107K:DEAAB23102", "P5108K:DEAAB23103",
+                              "P5110K:DEAAB23104"};
 
 struct Registrations
 {

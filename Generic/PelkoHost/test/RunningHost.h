@@ -165,8 +165,9 @@ private:
 class HostController : public TavokPeer
 {
 public:
-    explicit HostController(const RunningHost& host)
-        : TavokPeer(host.Address()), serial(host.Serial()), rootPath(host.Root())
+    // coreSerial: the serial number of the cores it opens, when not the program's (a hosted slave's).
+    explicit HostController(const RunningHost& host, const std::string& coreSerial = {})
+        : TavokPeer(host.Address()), serial(coreSerial.empty() ? host.Serial() : coreSerial), rootPath(host.Root())
     {
         EXPECT_TRUE(Connected());
         Send(TAVOK_REDCARD);
