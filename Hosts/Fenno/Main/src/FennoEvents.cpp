@@ -134,7 +134,8 @@ void defineRules(int32_t eventController)
         {536, {-293}, {}, {}, {"StatLeak", "StatShutdown", "PermanentError", "ThermoControlled"}},
         {536, {}, {}, {"StatLeak"}, {}, 32018},
         {536, {}, {}, {"StatShutdown"}, {}, 32019},
-        {536, {}, {}, {"PermanentError"}, {}, 32016},
+        // A leak or a shutdown is a permanent error too: each answers its own code.
+        {536, {}, {}, {"PermanentError"}, {"StatLeak", "StatShutdown"}, 32016},
         {535, {-292, 293}},
         {1, {-292, 293}},
         {91, {}, {event(LEFT, 128), event(RIGHT, 128), event(TEMP, 128)}},
