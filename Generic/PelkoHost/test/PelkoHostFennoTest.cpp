@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +72,82 @@ TEST(PelkoHostFennoTest, EachModelComesUpOffWithItsListsAndAnswersItsOwnRanges)
         EXPECT_EQ(0, host.Stop());
         StopHub(started.hub);
     }
+}
+
+// The number at the end of an answer ("RA 00000 ACT:TEMP 25.012"); NaN when there is none.
+double Value(const std::string& answer)
+{
+    const size_t blank = answer.rfind(' ');
+    return blank == std::string::npos ? std::nan("") : std::atof(answer.c_str() + blank + 1);
+}
+
+// The temperature measurement works on the simulated sensor board's reports: the zones at 25 °C read
+// 25.5 above and 24.5 below, with ±0.01 K of noise.
+TEST(PelkoHostFennoTest, TheMeasurementFollowsTheSensorBoardAndTakesOffsetsAndCalibrations)
+{
+    RunningSlaveHost started("PelkoHostFennoTemp", 239, MODEL_B);
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
+    ChildProcess& program = host.Program();
+    HostController controller(host);
+    const uint16_t commands = controller.OpenOnceKnown(MODEL_B, "IN");
+    ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
+    std::string upper;
+    EXPECT_TRUE(WaitUntil([&] { return std::fabs(Value(upper = controller.Ask(commands, "ACT:LUHX?")) - 25.5) < 0.02; }))
+        << upper;
+    EXPECT_NEAR(24.5, Value(controller.Ask(commands, "ACT:LLHX?")), 0.02);
+    EXPECT_NEAR(25.0, Value(controller.Ask(commands, "ACT:LHS?")), 0.02);
+    // The drift needs ten reports.
+    EXPECT_EQ("RA 00000 ACT:DRIFT 0.000,0.000", controller.Ask(commands, "ACT:DRIFT?"));
+
+    // The sensor modes: upper, lower, their mean; a mode above 3 is ignored.
+    const struct
+    {
+        const char* mode;
+        double temperature;
+    } modes[] = {{"0", 25.5}, {"1", 24.5}, {"2", 25.0}};
+    for (const auto& mode : modes)
+    {
+        const std::string line = std::string("~SENS ") + mode.mode;
+        EXPECT_EQ("RA 00000 " + line, controller.Ask(commands, line));
+        std::string temperature;
+        EXPECT_TRUE(WaitUntil([&] {
+            return std::fabs(Value(temperature = controller.Ask(commands, "ACT:TEMP?")) - mode.temperature) < 0.03;
+        })) << mode.mode << " " << temperature;
+    }
+    EXPECT_EQ("RA 00000 ~SENS 9", controller.Ask(commands, "~SENS 9"));
+    EXPECT_EQ("RA 00000 ~SENS 2", controller.Ask(commands, "~SENS?"));
+
+    // The sensor offset halves the difference of the two sensors; cleared it is 0.
+    const std::string offset = controller.Ask(commands, "LSOF");
+    EXPECT_NEAR(1.0, Value(offset), 0.03) << offset;
+    EXPECT_NEAR(1.0, Value(controller.Ask(commands, "LSOF?")), 0.03);
+    EXPECT_TRUE(WaitUntil([&] { return std::fabs(Value(controller.Ask(commands, "ACT:LSOF?"))) < 0.03; }));
+    EXPECT_EQ("RA 00000 LSOF:CLEAR", controller.Ask(commands, "LSOF:CLEAR"));
+    EXPECT_EQ("RA 00000 LSOF 0.000", controller.Ask(commands, "LSOF?"));
+
+    // A calibration of one point, of two points at least 20 K apart, and the ambient correction's range.
+    const std::pair<std::string, std::string> exchanges[] = {
+        {"LCLB 20,0.5", "RA 00000 LCLB 20.0,0.500"},
+        {"LCLB?", "RA 00000 LCLB 20.0,0.500"},
+        {"LCLB 20,0.1,39.9,0.2", "RE 32059 LCLB 20.0,0.100,39.9,0.200"},
+        {"LCLB 20,0.1,40,0.2", "RA 00000 LCLB 20.0,0.100,40.0,0.200"},
+        {"LCLB?", "RA 00000 LCLB 20.0,0.100,40.0,0.200"},
+        {"~ACOR?", "RA 00000 ~ACOR -0.01"},
+        {"~ACOR 0.06", "RE 00502 ~ACOR 0.06"},
+        {"~ACOR -0.02", "RA 00000 ~ACOR -0.02"},
+        {"~ACOR?", "RA 00000 ~ACOR -0.02"},
+    };
+    for (const auto& [line, answer] : exchanges)
+        EXPECT_EQ(answer, controller.Ask(commands, line));
+    // At 25 °C the two-point calibration gives 0.1 + 0.1 * 5 / 20.
+    std::string calibration;
+    EXPECT_TRUE(WaitUntil([&] {
+        return std::fabs(Value(calibration = controller.Ask(commands, "ACT:LCLB?")) - 0.125) < 0.003;
+    })) << calibration;
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+    EXPECT_EQ(0, host.Stop());
+    StopHub(started.hub);
 }
 
 // Feature records, raw-data registrations and controller names are kept per core: two thermostat cores
