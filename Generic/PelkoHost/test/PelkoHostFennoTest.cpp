@@ -58,6 +58,17 @@ TEST(PelkoHostFennoTest, EachModelComesUpOffWithItsListsAndAnswersItsOwnRanges)
             {"ACT:SETL?", "RA 00000 ACT:SETL 25.0"},
             {std::string("TEMP ") + model.highest, std::string("RA 00000 TEMP ") + model.highest + ".0"},
             {"ACT:SETL?", std::string("RA 00000 ACT:SETL ") + model.highest + ".0"},
+            // -275 keeps the setpoint, -274 is none; no remote temperature yet.
+            {"TEMP -275", "RA 00000 TEMP -275.0"},
+            {"ACT:SETL?", std::string("RA 00000 ACT:SETL ") + model.highest + ".0"},
+            {"TEMP -274", "RA 00000 TEMP -274.0"},
+            {"ACT:SETL?", "RA 00000 ACT:SETL -274.0"},
+            {"ACT:REMT?", "RA 00000 ACT:REMT -274.00"},
+            {std::string("TEMP ") + model.highest, std::string("RA 00000 TEMP ") + model.highest + ".0"},
+            {"THRM 1", "RA 00000 THRM 1"},
+            {"THRM?", "RA 00000 THRM 1"},
+            {"THRM 0", "RA 00000 THRM 0"},
+            {"THRM?", "RA 00000 THRM 0"},
             // Not separated: the right zone follows the left setpoint.
             {"RTMP 40", "RA 00000 RTMP 40.0"},
             {"ACT:SETR?", std::string("RA 00000 ACT:SETR ") + model.highest + ".0"},
