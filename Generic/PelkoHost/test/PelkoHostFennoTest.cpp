@@ -1,3 +1,4 @@
+#include "HostListings.h"
 #include "RunningHost.h"
 #include "RunningSlaveHost.h"
 
@@ -108,6 +109,12 @@ TEST(PelkoHostFennoTest, TheMeasurementFollowsTheSensorBoardAndTakesOffsetsAndCa
         << upper;
     EXPECT_NEAR(24.5, Value(controller.Ask(commands, "ACT:LLHX?")), 0.02);
     EXPECT_NEAR(25.0, Value(controller.Ask(commands, "ACT:LHS?")), 0.02);
+    // The host's 25 raw-data sources are announced beside the core's own.
+    Listings listings(controller, MODEL_B);
+    ASSERT_TRUE(listings.Opened());
+    const std::string sources = listings.List("RAWD:NAME");
+    for (const char* source : {"Sig|0|Ambient Temperature;", "Sig|10|Right Heatsink Sensor;", "Sig|24|Right Fan Speed;"})
+        EXPECT_NE(std::string::npos, sources.find(source)) << source << sources;
     // The drift needs ten reports.
     EXPECT_EQ("RA 00000 ACT:DRIFT 0.000,0.000", controller.Ask(commands, "ACT:DRIFT?"));
 
