@@ -1,6 +1,16 @@
 #include "FennoEvents.h"
 
+#include "FunctionProcess.h"
+#include "OSUtilBlock.h"
+#include "PanicRecorder.h"
+#include "RBERegistrationSignal.h"
+#include "RuleBaseEntry.h"
+#include "STMRegistrationSignal.h"
+#include "SlaveCoreTestSupport.h"
+#include "StateMachine.h"
 #include "SystemStmBlock.h"
+#include "TokenActionRegistrationSignal.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -114,5 +124,53 @@ TEST(FennoEventsTest, SeparatedZonesAndRemoteTemperatureReachTheSetpointProcess)
     block.core.fire(541);
     EXPECT_EQ("RightPeltierSeparatedOn", block.core.state("RightPeltierSTM"));
     EXPECT_EQ("RightPeltierFilteredOn", block.core.state("RightPeltierFilterSTM"));
+}
+// The definition's rules, machines and token actions reach the controller in the order of the thermostat's
+// tables (copied here).
+TEST(FennoEventsTest, TheDefinitionsAreSentInTheOrderOfTheTables)
+{
+    PanicRecorder panics;
+    KeepingProcess controller("FennoEventsController");
+    const int32_t block = OSUtil::CreateBlock("FennoEventsOrder", 0, "", true);
+    {
+        FunctionProcess runner("FennoEventsOrderRunner", [&] { defineFennoEvents(controller.pid); }, block);
+        EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); }));
+    }
+    controller.Sync();
+    Numbers triggers;
+    for (SignalHandle<RBERegistrationSignal> rule = controller.TakeNow<RBERegistrationSignal>(); rule != nullptr;
+         rule = controller.TakeNow<RBERegistrationSignal>())
+    {
+        std::unique_ptr<RuleBaseEntry> entry(rule->take());
+        triggers.push_back(entry->getTrigger());
+    }
+    EXPECT_EQ((Numbers{50,  248, 536, 536, 536, 536, 536, 536, 535, 1,   91,  570, 571, 50,  274, 273, 537, 538,
+                       539, 540, 541, 542, 545, 546, 558, 559, 560, 561, 567, 562, 544, 563, 564, 565, 566, 568,
+                       569, 546, 572, 573, 574, 575, 547, 548, 549, 550, 553, 554, 557, 551, 552, 556, 555, 592,
+                       594, 593, 578, 579, 581, 580, 583, 582, 576, 577, 585, 584, 587, 586, 591, 590, 588, 589}),
+              triggers);
+    std::vector<std::string> machines;
+    for (SignalHandle<STMRegistrationSignal> machine = controller.TakeNow<STMRegistrationSignal>(); machine != nullptr;
+         machine = controller.TakeNow<STMRegistrationSignal>())
+    {
+        std::unique_ptr<StateMachine> taken(machine->take());
+        machines.push_back(taken->getName());
+    }
+    EXPECT_EQ((std::vector<std::string>{"FennoStartupSTM", "FennoResetSTM", "ThermoSTM", "ThermoAutoOnSTM",
+                                        "ThermoControlledSTM", "SeparatedSTM", "LeftPeltierSTM", "RightPeltierSTM",
+                                        "RightPeltierFilterSTM", "CondensateSTM", "DoorSTM", "DoorNotReadySTM",
+                                        "ValvePresentSTM", "ValveUnsupportedSTM", "ValveTempSTM", "CvmValidSTM",
+                                        "CvmNotReadySTM", "LeftRemoteTempSTM", "RightRemoteTempSTM",
+                                        "TempPartnerReadySTM"}),
+              machines);
+    Numbers tokens;
+    for (SignalHandle<TokenActionRegistrationSignal> action = controller.TakeNow<TokenActionRegistrationSignal>();
+         action != nullptr; action = controller.TakeNow<TokenActionRegistrationSignal>())
+        tokens.push_back(action->getToken());
+    EXPECT_EQ((Numbers{21406, 21406, 21407, 21407, 21213, 21213, 21400, 21400, 21403, 21403, 21202, 21202, 21204,
+                       21204, 21410, 21409, 21402, 21609, 21604}),
+              tokens);
+    EXPECT_EQ(std::vector<std::string>{}, panics.Texts());
+    OSUtil::KillBlock(block);
 }
 }  // namespace
