@@ -78,7 +78,8 @@ private:
     void answerCalibration(int zone, TotabSignal& command) const;
     // The sensor offsets of the zone's upper and lower sensors from its record's sensor offset.
     void applySensorOffset(int zone);
-    void storeCalibration(int zone);
+    // Stores the zone's record in the board and reports the change of its sensor offset or calibration.
+    void storeCalibration(int zone, bool sensorChange);
     void readCalibration(int zone);
     void readCorrectionFactor();
     void writeCorrectionFactor();

@@ -445,7 +445,7 @@ void FennoTemp::onCommand(TotabSignal& command)
         const int zone = token == LSOF_CLEAR ? 0 : 1;
         zones[zone].calibration.sensorOffset = 0;
         applySensorOffset(zone);
-        storeCalibration(zone);
+        storeCalibration(zone, true);
         break;
     }
     case ACT_LSOF:
@@ -467,9 +467,10 @@ void FennoTemp::onCommand(TotabSignal& command)
     case RCLB_CLEAR:
     {
         const int zone = token == LCLB_CLEAR ? 0 : 1;
+        const double sensorOffset = zones[zone].calibration.sensorOffset;
         zones[zone].calibration = {};
-        applySensorOffset(zone);
-        storeCalibration(zone);
+        zones[zone].calibration.sensorOffset = sensorOffset;
+        storeCalibration(zone, false);
         break;
     }
     case ACT_LCLB:
@@ -539,7 +540,7 @@ int32_t FennoTemp::setSensorOffset(int zone, TotabSignal& command)
         return zone == 0 ? 32056 : 32057;
     zones[zone].calibration.sensorOffset = d;
     applySensorOffset(zone);
-    storeCalibration(zone);
+    storeCalibration(zone, true);
     return 0;
 }
 
@@ -569,7 +570,7 @@ int32_t FennoTemp::setCalibration(int zone, TotabSignal& command)
     calibration.lowerOffset = lowerOffset;
     calibration.upperSetpoint = upperSetpoint;
     calibration.upperOffset = upperOffset;
-    storeCalibration(zone);
+    storeCalibration(zone, false);
     return 0;
 }
 
@@ -585,7 +586,7 @@ void FennoTemp::answerCalibration(int zone, TotabSignal& command) const
     }
 }
 
-void FennoTemp::storeCalibration(int zone)
+void FennoTemp::storeCalibration(int zone, bool sensorChange)
 {
     const FennoCalibration& c = zones[zone].calibration;
     TRACE_STREAM(scope, 1, "FennoTemp, " << SIDE_NAMES[zone] << " calibration stored: sensOff=" << c.sensorOffset
@@ -597,9 +598,6 @@ void FennoTemp::storeCalibration(int zone)
     OSUtil::Send(new CanSlaveAppDataSig(GROUP, static_cast<uint8_t>(COMMAND_STORE_LEFT + 2 * zone), data,
                                         FennoCalibration::BLOCK_SIZE),
                  canSlaveProxyPid);
-    // Which change this was: the sensor offset's or the calibration's (the last command's kind).
-    const bool calibrationChange = c.lowerSetpoint != 0 || c.upperSetpoint != 0 || c.lowerOffset != 0 || c.upperOffset != 0;
-    const bool sensorChange = !calibrationChange;
     const int32_t number = sensorChange ? 32050 + zone : 32052 + zone;
     const bool nonZero = sensorChange ? c.sensorOffset != 0 : (c.lowerOffset != 0 || c.upperOffset != 0);
     EventController::sendEvent('V', number, nonZero ? 1 : 0);
