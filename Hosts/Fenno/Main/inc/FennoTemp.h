@@ -8,6 +8,7 @@
 #include "AppProcess.h"
 #include "FennoCalibration.h"
 #include "FennoMovingAverage.h"
+#include "FennoTempAlarms.h"
 
 class CanSlaveAppDataSig;
 class DiagBuffer;
@@ -45,8 +46,6 @@ private:
     {
         double raw = NO_READING;
         double offset = 0;
-        int32_t errorEvent = 0;
-        bool errorLatched = false;
         double value() const { return raw + offset; }
     };
     struct Zone
@@ -70,8 +69,8 @@ private:
     void onCommand(TotabSignal& command);
     // The zone's temperature by the sensor mode from its upper and lower sensor values.
     double zoneTemperature(int zone, double upper, double lower);
-    void checkOverTemperature();
-    void checkCondensation();
+    // The "CNDS" entry of a change of the condensation state.
+    void condensationEntry(const char* change);
     void publish();
     int32_t setSensorOffset(int zone, TotabSignal& command);
     int32_t setCalibration(int zone, TotabSignal& command);
@@ -94,8 +93,6 @@ private:
     std::array<Zone, 2> zones;
     double correctionFactor = -0.01;
     int32_t correctionHandle = -1;
-    bool overTemperatureLatched = false;
-    bool belowCondensationLimit = false;
     bool condensationMode = false;
     bool previousMessage = false;
     uint32_t previousMs = 0;
@@ -105,4 +102,5 @@ private:
     std::unique_ptr<DiagBuffer> calibrationLog;
     std::unique_ptr<DiagBuffer> jitter;
     std::unique_ptr<DiagBuffer> condensation;
+    FennoTempAlarms alarms;
 };

@@ -36,16 +36,11 @@ constexpr uint8_t COMMAND_READ_LEFT = 2;
 constexpr uint8_t COMMAND_STORE_LEFT = 3;
 constexpr int32_t CALIBRATION_WAIT_MS = 5000;
 constexpr double RAW_SCALE = 10000.0;
-constexpr double LOWEST_READING = -45.0;
-constexpr double HIGHEST_READING = 130.0;
 constexpr double HEATSINK_GAIN = 0.0041;
-constexpr double HIGHEST_ZONE = 115.0;
-constexpr double HIGHEST_HEATSINK = 75.0;
 constexpr double LARGEST_SENSOR_OFFSET = 1.4;
 constexpr double LARGEST_CALIBRATION_OFFSET = 2.0;
 constexpr double SMALLEST_CALIBRATION_SPAN = 20.0;
 constexpr double LARGEST_CORRECTION = 0.05;
-constexpr double CONDENSATION_MARGIN = 1.0;
 constexpr int32_t MESSAGES_PER_ENTRY = 60;
 constexpr int32_t LATENESS_REPORTED_MS = 99;
 constexpr uint32_t PERIOD_MS = 1000;
@@ -186,10 +181,11 @@ FennoTemp::Zone::Zone(size_t fitWindow) : weight(WEIGHT_SAMPLES), fit(std::make_
 FennoTemp::Zone::~Zone() = default;
 
 FennoTemp::FennoTemp()
-    : AppProcess(NAME, PRIORITY, STACK_SIZE, 1), ambientFilter(AMBIENT_SAMPLES), zones{Zone(DRIFT_SAMPLES), Zone(DRIFT_SAMPLES)}
+    : AppProcess(NAME, PRIORITY, STACK_SIZE, 1), ambientFilter(AMBIENT_SAMPLES), zones{Zone(DRIFT_SAMPLES), Zone(DRIFT_SAMPLES)},
+      alarms({[](int32_t number) { EventController::sendError(number, 0); },
+              [](int32_t number) { EventController::sendTrigger(number); },
+              [this](const char* change) { condensationEntry(change); }})
 {
-    for (int32_t i = 0; i < SENSORS; ++i)
-        sensors[i].errorEvent = 32090 + i;
 }
 
 FennoTemp::~FennoTemp() = default;
@@ -225,9 +221,7 @@ void FennoTemp::onEvent(const EventSignal& event)
     switch (event.getEventId())
     {
     case EVENT_CLEAR_LATCHES:
-        for (Sensor& sensor : sensors)
-            sensor.errorLatched = false;
-        overTemperatureLatched = false;
+        alarms.clearLatches();
         break;
     case EVENT_CONDENSATION_ON:
         condensationMode = true;
@@ -271,18 +265,14 @@ void FennoTemp::sensorMessage(CanSlaveAppDataSig& message)
     previousMessage = true;
     previousMs = now;
 
+    std::array<double, SENSORS> raw = {};
     for (int32_t i = 0; i < SENSORS; ++i)
     {
         const auto value = static_cast<int32_t>(static_cast<uint32_t>(bytes[4 * i]) << 24 | bytes[4 * i + 1] << 16 |
                                                 bytes[4 * i + 2] << 8 | bytes[4 * i + 3]);
-        Sensor& sensor = sensors[i];
-        sensor.raw = value == 0 ? NO_READING : value / RAW_SCALE;
-        if ((sensor.raw < LOWEST_READING || sensor.raw > HIGHEST_READING) && !sensor.errorLatched)
-        {
-            EventController::sendError(sensor.errorEvent, 0);
-            sensor.errorLatched = true;
-        }
+        raw[i] = sensors[i].raw = value == 0 ? NO_READING : value / RAW_SCALE;
     }
+    alarms.checkSensors(raw);
 
     if (ambientFilter.average() == 0)
         ambientFilter.fill(FennoMain::boardTemperature());
@@ -310,8 +300,8 @@ void FennoTemp::sensorMessage(CanSlaveAppDataSig& message)
         0, {ambient, zones[0].temperature, zones[0].calibrationOffset, sensors[0].value(), sensors[2].value(),
             zones[0].heatsink, zones[1].temperature, zones[1].calibrationOffset, sensors[1].value(), sensors[3].value(),
             zones[1].heatsink});
-    checkOverTemperature();
-    checkCondensation();
+    alarms.checkTemperatures(zones[0].temperature, zones[1].temperature, zones[0].heatsink, zones[1].heatsink);
+    alarms.checkCondensation(ambient, zones[0].temperature, zones[1].temperature);
     publish();
 
     if (++messageCount >= MESSAGES_PER_ENTRY)
@@ -350,46 +340,11 @@ double FennoTemp::zoneTemperature(int zone, double upper, double lower)
     }
 }
 
-void FennoTemp::checkOverTemperature()
+void FennoTemp::condensationEntry(const char* change)
 {
-    if (overTemperatureLatched)
-        return;
-    const struct
-    {
-        bool over;
-        int32_t error;
-    } checks[] = {{zones[0].temperature > HIGHEST_ZONE, 32080},
-                  {zones[1].temperature > HIGHEST_ZONE, 32081},
-                  {zones[0].heatsink > HIGHEST_HEATSINK, 32082},
-                  {zones[1].heatsink > HIGHEST_HEATSINK, 32083}};
-    for (const auto& check : checks)
-        if (check.over)
-        {
-            EventController::sendError(check.error, 0);
-            overTemperatureLatched = true;
-            return;
-        }
-}
-
-void FennoTemp::checkCondensation()
-{
-    const double left = zones[0].temperature;
-    const double right = zones[1].temperature;
-    const char mode = condensationMode ? '1' : '0';
-    if (left > ambient + CONDENSATION_MARGIN && right > ambient + CONDENSATION_MARGIN && belowCondensationLimit)
-    {
-        TRACE_STREAM(scope, 1, "FennoTemp, above condensation limit");
-        condensation->enter(nullptr, "vaporisation", mode, ambient, left, right);
-        EventController::sendTrigger(550);
-        belowCondensationLimit = false;
-    }
-    else if ((left < ambient - CONDENSATION_MARGIN || right < ambient - CONDENSATION_MARGIN) && !belowCondensationLimit)
-    {
-        TRACE_STREAM(scope, 1, "FennoTemp, below condensation limit");
-        condensation->enter(nullptr, "condensation", mode, ambient, left, right);
-        EventController::sendTrigger(549);
-        belowCondensationLimit = true;
-    }
+    const bool below = std::strcmp(change, "condensation") == 0;
+    TRACE_STREAM(scope, 1, "FennoTemp, " << (below ? "below" : "above") << " condensation limit");
+    condensation->enter(nullptr, change, condensationMode ? '1' : '0', ambient, zones[0].temperature, zones[1].temperature);
 }
 
 void FennoTemp::publish()
