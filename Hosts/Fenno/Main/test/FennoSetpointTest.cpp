@@ -5,12 +5,14 @@
 #include "FennoDefinitions.h"
 #include "FennoSetpointSig.h"
 #include "FixedPoint.h"
+#include "ManualTimers.h"
 #include "PanicRecorder.h"
 #include "ParElemKinds.h"
 #include "RemoteClientClosedSig.h"
 #include "RemoteClientOpenSig.h"
 #include "RemoteTemperatureSig.h"
 #include "SlaveCoreTestSupport.h"
+#include "TimeOverSignal.h"
 #include "TotabSignal.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,7 @@ protected:
     }
 
     PanicRecorder panics;
+    ManualTimers timers;
     KeepingProcess receivers{"FennoSetpointReceivers"};
     KeepingProcess remoteAdmin{"FennoSetpointRemoteAdmin"};
     KeepingProcess commands{"FennoSetpointCommands"};
@@ -129,6 +132,24 @@ TEST_P(FennoSetpointTest, ASecondOpenOfTheServiceIsReported)
     Send(new RemoteClientOpenSig("RemoteTemp", "P5160K:DEAAB00001", 0, 7, 0));
     Send(new RemoteClientOpenSig("RemoteTemp", "P5160K:DEAAB00001", 0, 8, 0));
     EXPECT_EQ(std::vector<std::string>{"FennoSetpoint, remote temp service already open!"}, panics.Texts());
+}
+
+TEST_P(FennoSetpointTest, TheRemoteTemperatureIsPolledEveryFiveSecondsWhileTheServiceIsOpen)
+{
+    block.runPhases(6, 4);
+    const std::vector<ManualTimers::Timer> set = timers.Timers();
+    ASSERT_EQ(1u, set.size());
+    EXPECT_EQ(FennoSetpoint::POLL_MS, set[0].timeMs);
+    EXPECT_EQ(-1, set[0].repetition);
+    Send(new TimeOverSignal(0, nullptr, FennoSetpoint::POLL_MS, 0));
+    EXPECT_EQ(0u, remoteAdmin.Count<RemoteTemperatureSig>());
+    Send(new RemoteClientOpenSig("RemoteTemp", "P5160K:DEAAB00001", 0, 7, 0));
+    Send(new TimeOverSignal(0, nullptr, FennoSetpoint::POLL_MS, 0));
+    SignalHandle<RemoteTemperatureSig> request = remoteAdmin.Take<RemoteTemperatureSig>();
+    ASSERT_NE(nullptr, request);
+    EXPECT_EQ(7, request->rsid);
+    EXPECT_EQ(0, request->state);
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, FennoSetpointTest, ::testing::Values(true, false));
