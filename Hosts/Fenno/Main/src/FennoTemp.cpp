@@ -98,11 +98,6 @@ enum Token : int32_t
 constexpr uint32_t QUERY = 0x1;
 constexpr uint32_t NON_OFFICIAL = 0x400;
 constexpr uint32_t SETTING = 0x4000;
-const char* const CALIBRATION_IN =
-    "<inout:FennoCalibSetpoint><inout:Fixed_-2_2_3>[<inout:FennoCalibSetpoint><inout:Fixed_-2_2_3>]";
-const char* const CALIBRATION_OUT =
-    "<out:FennoCalibSetpoint><out:Fixed_-2_2_3>[<out:FennoCalibSetpoint><out:Fixed_-2_2_3>]";
-
 const SyntaxTableEntry COMMAND_ROWS[] = {
     {"~SENS <inout:Int_0_255>", SENS, NAME, nullptr, NON_OFFICIAL},
     {"~SENS? <out:Int_0_255>", SENS_QUERY, NAME, nullptr, NON_OFFICIAL},
