@@ -557,11 +557,18 @@ void FennoTemp::storeCalibration(int zone, bool sensorChange)
 
 void FennoTemp::readCalibration(int zone)
 {
-    auto* request = new CanSlaveAppDataSig(GROUP, static_cast<uint8_t>(COMMAND_READ_LEFT + 2 * zone), nullptr, 0);
+    const auto command = static_cast<uint8_t>(COMMAND_READ_LEFT + 2 * zone);
+    auto* request = new CanSlaveAppDataSig(GROUP, command, nullptr, 0);
     CanSlaveAppDataSig* reply = CanSlaveAppDataSig::sendAndWaitReply(request, canSlaveProxyPid, CALIBRATION_WAIT_MS);
     if (reply == nullptr)
         return;
     SignalHandle<CanSlaveAppDataSig> held(reply);
+    // The other zone's answer after its wait is not this zone's calibration.
+    if (reply->getCommand() != command || static_cast<int8_t>(reply->getGroup()) != GROUP_SIGNED)
+    {
+        TRACE_FORCE_STREAM("FennoTemp: calibration answer after its wait, dropped");
+        return;
+    }
     FennoCalibration::Block block = {};
     if (reply->getDataLength() != FennoCalibration::BLOCK_SIZE ||
         reply->copyData(block.data(), FennoCalibration::BLOCK_SIZE) != FennoCalibration::BLOCK_SIZE)
