@@ -14,14 +14,16 @@ inline uint16_t SocketOf(const std::string& unit)
     return static_cast<uint16_t>(static_cast<uint8_t>(unit[2]) << 8 | static_cast<uint8_t>(unit[3]));
 }
 
-// An IN and a DI unit of one controller of the first module core. Used on the test's thread.
+// An IN and a DI unit of one controller of a core (the first module core unless named). Used on the
+// test's thread.
 class DiagController
 {
 public:
-    explicit DiagController(RunningHost& host) : controller(host)
+    explicit DiagController(RunningHost& host, const char* coreType = RunningHost::FIRST_CORE_TYPE)
+        : controller(host)
     {
-        input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-        diag = controller.Open(RunningHost::FIRST_CORE_TYPE, "DI", HostController::OUT_ONLY);
+        input = controller.Open(coreType, "IN");
+        diag = controller.Open(coreType, "DI", HostController::OUT_ONLY);
     }
     bool Opened() const { return input != HostController::REFUSED && diag != HostController::REFUSED; }
 

@@ -1,3 +1,4 @@
+#include "DiagController.h"
 #include "HostListings.h"
 #include "RunningHost.h"
 #include "RunningSlaveHost.h"
@@ -158,6 +159,13 @@ TEST(PelkoHostFennoTest, TheMeasurementFollowsTheSensorBoardAndTakesOffsetsAndCa
     };
     for (const auto& [line, answer] : exchanges)
         EXPECT_EQ(answer, controller.Ask(commands, line));
+    // The measurement's and the door's diagnostic buffers.
+    DiagController diagnosis(host, MODEL_B);
+    ASSERT_TRUE(diagnosis.Opened());
+    EXPECT_EQ("RA 00005 DIAG:LIST \"CNDS, DOOR, HEATEX, TCAL, TSJIT\"",
+              diagnosis.Ask("DIAG:LIST \"CNDS, DOOR, HEATEX, TCAL, TSJIT\""));
+    EXPECT_EQ((std::vector<std::string>{"CNDS", "DOOR", "HEATEX", "TCAL", "TSJIT"}),
+              CompletedBuffers(diagnosis.Pages()));
     // At 25 °C the two-point calibration gives 0.1 + 0.1 * 5 / 20.
     std::string calibration;
     EXPECT_TRUE(WaitUntil([&] {
