@@ -19,6 +19,13 @@ namespace
 constexpr char MODEL_A[] = "P5110K";
 constexpr char MODEL_B[] = "P5111K";
 
+// The number at the end of an answer ("RA 00000 ACT:TEMP 25.012"); NaN when there is none.
+double Value(const std::string& answer)
+{
+    const size_t blank = answer.rfind(' ');
+    return blank == std::string::npos ? std::nan("") : std::atof(answer.c_str() + blank + 1);
+}
+
 struct Model
 {
     const char* type;
@@ -44,6 +51,9 @@ TEST(PelkoHostFennoTest, EachModelComesUpOffWithItsListsAndAnswersItsOwnRanges)
         // thermostat is off.
         const std::string up = "RA 00000 STAT \"PRERUN, NO_ANALYSIS, NO_ERROR, NOT_READY, NO_TEST\"";
         EXPECT_EQ(up, AskUntil(controller, program, commands, "STAT?", up, 10000));
+        // Not ready while the thermostat is off: not-ready bit 8, "ThermoOff".
+        const std::string notReady = controller.Ask(commands, "ACT:NRDY?");
+        EXPECT_EQ(256, static_cast<long>(Value(notReady)) & 256) << notReady;
         // The built-in lists are there once the parser has built them, the last one last.
         EXPECT_EQ("RA 00000 COSY:DUMP -999",
                   AskUntil(controller, program, commands, "COSY:DUMP -999", "RA 00000 COSY:DUMP -999", 10000));
@@ -85,13 +95,6 @@ TEST(PelkoHostFennoTest, EachModelComesUpOffWithItsListsAndAnswersItsOwnRanges)
         EXPECT_EQ(0, host.Stop());
         StopHub(started.hub);
     }
-}
-
-// The number at the end of an answer ("RA 00000 ACT:TEMP 25.012"); NaN when there is none.
-double Value(const std::string& answer)
-{
-    const size_t blank = answer.rfind(' ');
-    return blank == std::string::npos ? std::nan("") : std::atof(answer.c_str() + blank + 1);
 }
 
 // The temperature measurement works on the simulated sensor board's reports: the zones at 25 °C read
