@@ -162,6 +162,8 @@ TEST(PelkoHostFennoTest, TheMeasurementFollowsTheSensorBoardAndTakesOffsetsAndCa
     };
     for (const auto& [line, answer] : exchanges)
         EXPECT_EQ(answer, controller.Ask(commands, line));
+    // The column-switching valve comes up from its tag's whole default block once its drive has answered.
+    EXPECT_EQ("RA 00000 ACT:POS 1", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 1", 30000));
     // The measurement's and the door's diagnostic buffers.
     DiagController diagnosis(host, MODEL_B);
     ASSERT_TRUE(diagnosis.Opened());
