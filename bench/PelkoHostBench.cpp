@@ -9,7 +9,10 @@
 // - with a slave given by "/SLAVE", the time from START to the INIT phase 6 of the slave's hosted core
 //   (its trace line "INIT: (6) send to <type>_<serial>Manager ..."), beside the end of the module's own
 //   cores' START in the same start.
-// - for each hosted slave module (the universal valve, the solvent and valve module), the time from its
+// - two idle column thermostats: the program's CPU seconds per minute with their two hosted cores beside
+//   the same program without them;
+// - for each hosted slave module (the universal valve, the solvent and valve module, the column
+//   thermostat), the time from its
 //   core's INIT phase 1 to the end of its INIT phase 6, in which its main sends its built-in sequencer
 //   program to the parser;
 // - the time from START to the end of the robot module's INIT phase 6 (its console lines "INIT: (6) send
@@ -574,6 +577,38 @@ void HostedCoreInitPhases(benchmark::State& state, const std::string& program, c
     }
 }
 
+// Two idle column thermostats: the program's CPU seconds per minute with the two hosted cores beside the
+// same program without them, each sampled over 30 s once its start is done.
+void IdleThermostats(benchmark::State& state, const std::string& program)
+{
+    const char* const slaves[] = {"P5110K:DEAAB09101", "P5111K:DEAAB09102"};
+    for (auto _ : state)
+    {
+        for (const bool withThermostats : {false, true})
+        {
+            const TestFolder root("PelkoHostBench");
+            std::vector<std::string> arguments = hostArguments(program, root);
+            if (withThermostats)
+                for (const char* slave : slaves)
+                    arguments.insert(arguments.end(), {"/SLAVE", slave});
+            Child host(arguments, true, true);
+            std::string pending;
+            const std::string last = withThermostats ? "INIT: (6) send to P5111K_DEAAB09102Manager"
+                                                     : "INIT: (6) send to P5163K_LocalManager";
+            if (!awaitLine(host.output, last, pending, true, std::chrono::seconds(120)))
+            {
+                state.SkipWithError("the program did not end its start");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(SETTLE_SECONDS));
+            const double start = cpuSeconds(host.pid);
+            std::this_thread::sleep_for(std::chrono::seconds(SAMPLE_SECONDS));
+            state.counters[withThermostats ? "with_thermostats_cpu_s/min" : "without_cpu_s/min"] =
+                (cpuSeconds(host.pid) - start) * 60.0 / SAMPLE_SECONDS;
+        }
+    }
+}
+
 // From START to the end of the robot module's INIT phase 6: the init signal of phase 6 reaches the
 // module and the module hands it on.
 void StartToRobotInitPhase6(benchmark::State& state, const std::string& program)
@@ -750,6 +785,10 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->Unit(benchmark::kSecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark(("IdleThermostats/" + program).c_str(), IdleThermostats, program)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark(("IdleFloor/" + program).c_str(), IdleFloor, program)
             ->Iterations(1)
             ->Unit(benchmark::kSecond)
@@ -774,7 +813,7 @@ int main(int argc, char** argv)
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
-        for (const char* type : {"P5108K", "P5107K", "P5109K", "P5112K", "P5113K"})
+        for (const char* type : {"P5108K", "P5107K", "P5109K", "P5110K", "P5112K", "P5113K"})
             benchmark::RegisterBenchmark(("HostedCoreInitPhases/" + std::string(type) + "/" + program).c_str(),
                                          HostedCoreInitPhases, program, std::string(type))
                 ->Iterations(3)

@@ -1,9 +1,11 @@
 // The program's hosted bus-slave cores: a slave that announces itself in its resident firmware is
 // hosted in a core of its own, and so are the solvent and valve module, the universal valve, the
-// connector's cluster valve, the interface box, the fraction box and the active splitter.
+// connector's cluster valve, the interface box, the fraction box, the active splitter and the column
+// thermostat.
 #include "ActiveSplitterCoreFactory.h"
 #include "CoreFactories.h"
 #include "DQNValveCoreFactory.h"
+#include "FennoCoreFactory.h"
 #include "FractionBoxCoreFactory.h"
 #include "ModuleMaster.h"
 #include "TorvilanCoreFactory.h"
@@ -23,6 +25,8 @@ struct SimulatedSlaveHosts
         installSimulatedHost("P5109K", &createYevCoreFactory);
         installSimulatedHost("P5112K", &createFractionBoxCoreFactory);
         installSimulatedHost("P5113K", &createActiveSplitterCoreFactory);
+        installSimulatedHost("P5111K", &createFennoCoreFactoryB);
+        installSimulatedHost("P5110K", &createFennoCoreFactoryA);
     }
 };
 

@@ -25,10 +25,14 @@
 namespace
 {
 // The hosted slave cores beside the module's cores, in which the resident firmware and the hosts of the
-// slave modules register their commands.
+// slave modules register their commands: a program hosts three at most, so two programs run one after
+// the other.
 // The resident firmware's core takes the program's serial number, so that this program is the host it
 // wants.
-const std::string SLAVES[] = {std::string("P5107K-R:") + RunningHost::SERIAL, "P5107K:DEAAB23102", "P5108K:DEAAB23103"};
+const std::vector<std::vector<std::string>> SLAVE_ROUNDS = {
+    {std::string("P5107K-R:") + RunningHost::SERIAL, "P5107K:DEAAB23102", "P5108K:DEAAB23103"},
+    {"P5110K:DEAAB23104"},
+};
 
 struct Registrations
 {
@@ -122,32 +126,47 @@ TEST(PelkoHostRegistrationsTest, EveryLibraryThatRegistersShellFunctionsOrComman
     ASSERT_TRUE(libraries.contains("GenericHardware") && !libraries.at("GenericHardware").functions.empty())
         << "the library list " << PELKO_LIBRARY_LIST << " or the sources were not read";
 
-    const std::string pipe = "HostRegistrations-" + std::to_string(getpid());
-    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
-    TestFolder root("PelkoHostRegistrations");
-    std::vector<std::string> arguments{"/PIPE", pipe};
-    for (const std::string& slave : SLAVES)
-        arguments.insert(arguments.end(), {"/SLAVE", slave});
-    RunningHost host(root, 231, arguments);
-    ASSERT_TRUE(host.Ready());
-    ChildProcess& program = host.Program();
-    // The hosted cores start one after another, each over its phases (its version slave alone waits five
-    // seconds in phase 4): together they are given the start's bound once for each of them.
-    for (const std::string& slave : SLAVES)
-    {
-        // Each hosted core's blocks are named after its type and serial ("P5107K_DEAAB23102_…").
-        std::string block = slave;
-        block[block.find(':')] = '_';
-        EXPECT_TRUE(program.WaitForErrorTextAfter("INIT: (6) send to " + block + "Manager", 0,
-                                                  RunningHost::START_WAIT_MS * static_cast<int>(std::size(SLAVES))))
-            << slave << program.ErrorOutput();
-    }
-
-    const std::string functions = ShellOutput(program, {"flist"});
-    // The command tables of every core, each listed in its own block with its hidden commands.
+    std::string functions;
     std::string commands;
-    for (const int block : Blocks(program))
-        commands += ShellOutput(program, {"bshell " + std::to_string(block), "ton", "call Parser_CommandTable(\"\",\"~\")"});
+    for (size_t round = 0; round < SLAVE_ROUNDS.size(); ++round)
+    {
+        const std::vector<std::string>& slaves = SLAVE_ROUNDS[round];
+        const std::string pipe = "HostRegistrations-" + std::to_string(getpid()) + "-" + std::to_string(round);
+        std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+        TestFolder root("PelkoHostRegistrations" + std::to_string(round));
+        std::vector<std::string> arguments{"/PIPE", pipe};
+        for (const std::string& slave : slaves)
+            arguments.insert(arguments.end(), {"/SLAVE", slave});
+        RunningHost host(root, 231, arguments);
+        ASSERT_TRUE(host.Ready());
+        ChildProcess& program = host.Program();
+        // The hosted cores start one after another, each over its phases (its version slave alone waits
+        // five seconds in phase 4): together they are given the start's bound once for each of them.
+        for (const std::string& slave : slaves)
+        {
+            // Each hosted core's blocks are named after its type and serial ("P5107K_DEAAB23102_…").
+            std::string block = slave;
+            block[block.find(':')] = '_';
+            EXPECT_TRUE(program.WaitForErrorTextAfter("INIT: (6) send to " + block + "Manager", 0,
+                                                      RunningHost::START_WAIT_MS * static_cast<int>(slaves.size())))
+                << slave << program.ErrorOutput();
+        }
+
+        functions += ShellOutput(program, {"flist"});
+        // The command tables of every core, each listed in its own block with its hidden commands.
+        for (const int block : Blocks(program))
+            commands +=
+                ShellOutput(program, {"bshell " + std::to_string(block), "ton", "call Parser_CommandTable(\"\",\"~\")"});
+        if (round == 0)
+        {
+            // The stepper shell functions answer without a device.
+            EXPECT_NE(std::string::npos,
+                      ShellOutput(program, {"call OLStepperAllMotorsList()"}).find("Open Loop Motor List"))
+                << program.ErrorOutput();
+        }
+        host.Stop();
+        StopHub(hub);
+    }
 
     for (const auto& [library, registered] : libraries)
     {
@@ -165,10 +184,5 @@ TEST(PelkoHostRegistrationsTest, EveryLibraryThatRegistersShellFunctionsOrComman
             })) << "none of its commands is in a command table, e.g. " << *registered.commands.begin();
         }
     }
-    // The stepper shell functions answer without a device.
-    EXPECT_NE(std::string::npos, ShellOutput(program, {"call OLStepperAllMotorsList()"}).find("Open Loop Motor List"))
-        << program.ErrorOutput();
-    host.Stop();
-    StopHub(hub);
 }
 }  // namespace

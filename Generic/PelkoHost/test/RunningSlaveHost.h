@@ -10,23 +10,51 @@
 #include <string>
 #include <vector>
 
-// The program with one hosted slave core, on a hub of the test's own, its pipe and root folder named after
-// the test: the slave takes the program's serial number, so that a controller of the program reaches its
-// core. Ready once the program has started and the hosted core has passed its INIT phase 6. Used on the
-// test's thread.
+// The program with hosted slave cores (one of each type given), on a hub of the test's own, its pipe and
+// root folder named after the test: the first slave takes the program's serial number, so that a
+// controller of the program reaches its core; each further one a serial of its own (SlaveSerial), which
+// a controller of its own names. Ready once the program has started and every hosted core has passed its
+// INIT phase 6. Used on the test's thread.
 struct RunningSlaveHost
 {
     RunningSlaveHost(const std::string& name, unsigned address, const std::string& slaveType)
-        : pipe(name + "-" + std::to_string(::getpid())), hub(StartHub(pipe)), root(name),
-          host(root, address, Arguments(pipe, slaveType))
+        : RunningSlaveHost(name, address, std::vector<std::string>{slaveType})
     {
-        ready = host.Ready() && host.Program().WaitForErrorText("INIT: (6) send to " + slaveType + "_");
     }
 
-    // The program's arguments for the slave on the pipe's hub (a restart on the same root takes them too).
+    RunningSlaveHost(const std::string& name, unsigned address, const std::vector<std::string>& slaveTypes)
+        : pipe(name + "-" + std::to_string(::getpid())), hub(StartHub(pipe)), root(name),
+          host(root, address, Arguments(pipe, slaveTypes))
+    {
+        ready = host.Ready();
+        // The hosted cores start one after another, each over its phases: each is given the start's bound.
+        for (size_t i = 0; i < slaveTypes.size(); ++i)
+            ready = ready && host.Program().WaitForErrorTextAfter("INIT: (6) send to " + slaveTypes[i] + "_" +
+                                                                      SlaveSerial(i) + "Manager",
+                                                                  0, RunningHost::START_WAIT_MS);
+    }
+
+    // The program's arguments for the slaves on the pipe's hub (a restart on the same root takes them too).
+    static std::vector<std::string> Arguments(const std::string& pipe, const std::vector<std::string>& slaveTypes)
+    {
+        std::vector<std::string> arguments = {"/PIPE", pipe};
+        for (size_t i = 0; i < slaveTypes.size(); ++i)
+        {
+            arguments.push_back("/SLAVE");
+            arguments.push_back(slaveTypes[i] + ":" + SlaveSerial(i));
+        }
+        return arguments;
+    }
+    // The serial number of the slave at that place of the command line: two slaves on one bus need two.
+    static std::string SlaveSerial(size_t place)
+    {
+        std::string serial = RunningHost::SERIAL;
+        serial.back() = static_cast<char>(serial.back() + place);
+        return serial;
+    }
     static std::vector<std::string> Arguments(const std::string& pipe, const std::string& slaveType)
     {
-        return {"/PIPE", pipe, "/SLAVE", slaveType + ":" + RunningHost::SERIAL};
+        return Arguments(pipe, std::vector<std::string>{slaveType});
     }
 
     std::string pipe;

@@ -12,6 +12,8 @@ public:
     explicit FennoMovingAverage(size_t length);
 
     void add(double value);
+    // Every entry := value, the sum := length * value.
+    void fill(double value);
     double average() const { return sum / static_cast<double>(ring.size()); }
 
 private:

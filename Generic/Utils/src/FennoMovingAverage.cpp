@@ -10,3 +10,9 @@ void FennoMovingAverage::add(double value)
     ring[position] = value;
     position = (position + 1) % ring.size();
 }
+
+void FennoMovingAverage::fill(double value)
+{
+    std::fill(ring.begin(), ring.end(), value);
+    sum = value * static_cast<double>(ring.size());
+}

@@ -21,3 +21,12 @@ TEST(FennoMovingAverageTest, DividesByTheFullLengthAndForgetsTheOldest)
     single.add(5);
     EXPECT_EQ(single.average(), 5);
 }
+
+TEST(FennoMovingAverageTest, AFilledAverageStartsFromTheFillValue)
+{
+    FennoMovingAverage average(10);
+    average.fill(0.5);
+    EXPECT_DOUBLE_EQ(0.5, average.average());
+    average.add(1.5);
+    EXPECT_DOUBLE_EQ(0.6, average.average());
+}
