@@ -52,12 +52,7 @@ void announceAll(const std::vector<RawDataSignalService::Source>& sources, int32
 void sendInstructions(const std::vector<std::string>& lines, int32_t parserPid)
 {
     for (const std::string& line : lines)
-    {
-        auto* instruction = new InstructionSignal(line);
-        instruction->setOccupyCheck(0);
-        instruction->setNoAnswer(1);
-        OSUtil::Send(instruction, parserPid);
-    }
+        InstructionSignal::sendUnanswered(parserPid, line);
 }
 }  // namespace
 

@@ -150,11 +150,7 @@ void RotaryValve::takeValveIntoService(const ValveTagSignal& tag, bool drivePres
     {
         (void)nvram->write(partNumberBlock, fromTag, PART_NUMBER_LENGTH);
         for (const std::string& instruction : RotaryValveCommandTable::defaultInstructions(valveIndex))
-        {
-            auto* line = new InstructionSignal(instruction.c_str());
-            line->setNoAnswer(1);
-            OSUtil::Send(line, parserPid);
-        }
+            InstructionSignal::sendUnanswered(parserPid, instruction);
         TRACE_STREAM(scope, 1, GetName() << " sends default position to parser");
         storePathMap({});
         (void)mode->setPathMap({});

@@ -259,16 +259,8 @@ void FennoMain::DefaultInitHandler(InitSignal* signal)
         break;
     }
     case 6:
-    {
-        const int32_t parser = signal->getPid("Parser");
-        for (const char* line : fennoSequencerProgram())
-        {
-            auto* instruction = new InstructionSignal(line);
-            instruction->setNoAnswer(1);
-            OSUtil::Send(instruction, parser);
-        }
+        InstructionSignal::sendUnanswered(signal->getPid("Parser"), fennoSequencerProgram());
         break;
-    }
     default:
         break;
     }
