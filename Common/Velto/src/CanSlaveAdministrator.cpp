@@ -396,16 +396,9 @@ void CanSlaveAdministrator::onTimer()
                 entry.status = 0;
             }
             break;
-        case 8:
-            // The hosted core may never come (refused at the limit): the entry is freed after the same
-            // wait as every other.
-            if (timeElapsed(lastRequestTime, RequestTimeout()))
-            {
-                ADMIN_TRACE("core creation timed out !!! " << name);
-                report("tmo  core creation timed out !!! " + name);
-                entry.status = 0;
-            }
-            break;
+        // Status 8 waits for the core's node number, or for the core management's word that it made
+        // none: the cores are made one after another, each over all its phases, so a core asked for
+        // behind others comes after any fixed wait.
         case 9:
             ADMIN_TRACE("send NSQ " << name);
             report("send NSQ " + name);
@@ -537,7 +530,10 @@ void CanSlaveAdministrator::onHostRemoved(const CanSlaveHostRemovedSig& notice)
     const std::string name = Name(notice.getSlaveType(), notice.getSerial());
     ADMIN_TRACE("CanSlaveHostRemovedSig " << name);
     report("rcvd CanSlaveHostRemovedSig " + name);
-    if (CanSlaveEntry* entry = findByName(notice.getSlaveType(), notice.getSerial(), 11, 12))
+    CanSlaveEntry* entry = findByName(notice.getSlaveType(), notice.getSerial(), 11, 12);
+    if (entry == nullptr)
+        entry = findByName(notice.getSlaveType(), notice.getSerial(), 8, 8);
+    if (entry != nullptr)
         entry->status = 0;
 }
 

@@ -194,7 +194,8 @@ TEST(CanSlaveAdministrator, WaitsEndAfterTheTimeOut)
     h.Tick();  // no answer
     EXPECT_EQ(0, h.Status());
 
-    // A core that never comes frees its entry as well.
+    // A core asked for waits past the time-out (the cores are made one after another, each over all
+    // its phases); the core management's word that it made none frees the entry.
     h.Announce(SLAVE_ID, "G7000B:DEBAC00001 A.01 X");
     h.Tick();
     auto* answer = new CanSlaveHostingQuerySignal(static_cast<int32_t>(SLAVE_ID), "G7000B", "A.01");
@@ -205,6 +206,8 @@ TEST(CanSlaveAdministrator, WaitsEndAfterTheTimeOut)
     h.From(new RelationBuildingAnswerSig(SLAVE_ID, AdminHarness::OwnId()), h.router.pid);
     EXPECT_EQ(8, h.Status());
     h.Tick();
+    EXPECT_EQ(8, h.Status());
+    h.From(new CanSlaveHostRemovedSig("G7000B", "DEBAC00001"), h.coreManagement.pid);
     EXPECT_EQ(0, h.Status());
 }
 

@@ -370,8 +370,14 @@ void CoreManagement::run()
         SignalHandle<> signal(OSUtil::Receive(filter, timeout));
         if (auto* change = signalCast<AddRemoveCoreSignal>(signal.get()))
         {
+            // A core that is not made (at the limit, say) is reported to the asking administration,
+            // which otherwise waits for the core's node number.
             if (change->isAdd())
-                AddHostedCore(change->getSlaveType(), change->getSerial());
+            {
+                if (!AddHostedCore(change->getSlaveType(), change->getSerial()) && change->getSender() > 0)
+                    OSUtil::Send(new CanSlaveHostRemovedSig(change->getSlaveType(), change->getSerial()),
+                                 change->getSender());
+            }
             else
                 RemoveHostedCore(change->getSlaveType(), change->getSerial());
         }

@@ -6,6 +6,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,11 +31,18 @@ struct RunningSlaveHost
           host(root, address, Arguments(pipe, slaveTypes))
     {
         ready = host.Ready();
-        // The hosted cores start one after another, each over its phases: each is given the start's bound.
+        // The hosted cores start one after another, each over its phases, in the order the bus finds
+        // them (not that of the command line): all together are given the start's bound once for each.
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(RunningHost::START_WAIT_MS) * slaveTypes.size();
         for (size_t i = 0; i < slaveTypes.size(); ++i)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                   std::chrono::steady_clock::now());
             ready = ready && host.Program().WaitForErrorTextAfter("INIT: (6) send to " + slaveTypes[i] + "_" +
                                                                       SlaveSerial(i) + "Manager",
-                                                                  0, RunningHost::START_WAIT_MS);
+                                                                  0, static_cast<int>(std::max<int64_t>(0, left.count())));
+        }
     }
 
     // The program's arguments for the slaves on the pipe's hub (a restart on the same root takes them too).
