@@ -111,6 +111,13 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
     module.ExpectAnswers(moduleUnit, {{"DQN:V24 0", "RA 00000 DQN:V24 0"}});
     EXPECT_EQ("RA 00000 ~DCV:STAT 82,0", valve.Ask("~DCV:STAT?", Matches("EE 11121.*")));
     EXPECT_EQ("RA 00000 ~DCV:STAT 82,0", valve.Ask("~DCV:STAT?", SupplyNotReady(true)));
+
+    // The host's rotary valve comes up from its fixed tag data with the host as its drive: its switch
+    // reaches the host as an encoder value.
+    EXPECT_EQ("RA 00000 ACT:POS 1", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 1", 30000));
+    EXPECT_EQ("RA 00000 POS 2", controller.Ask(commands, "POS 2"));
+    EXPECT_EQ("RA 00000 ACT:POS 2", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 2", 10000));
+    EXPECT_TRUE(program.WaitForErrorText("DQN_VALVE_SWITCH_RCVD -> EncVal: ")) << program.ErrorOutput();
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();

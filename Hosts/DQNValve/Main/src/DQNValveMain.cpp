@@ -7,6 +7,7 @@
 #include "DQNValveAdcCheck.h"
 #include "DQNValveEvents.h"
 #include "DQNValveTestBlocks.h"
+#include "DQNValveTrace.h"
 #include "DQNVoutMonitor.h"
 #include "DeInitSignal.h"
 #include "EventController.h"
@@ -42,8 +43,6 @@ constexpr uint32_t STARTUP_BITS = 0x50;
 constexpr double BOARD_TEMPERATURE = 25.0;
 constexpr double LEAK_AMBIENT_OFFSET = 2.0;
 constexpr uint16_t RAW_DATA_SOURCE = 1;
-
-TraceScope mainScope("DQNClusterValve");
 
 const SyntaxTableEntry COMMAND_ROWS[] = {
     {"~DCV:POS <inout:Int_0_1><inout:Int_0_1>", DQNValveMain::TOKEN_POSITION, "DQNValveMain", nullptr, NON_OFFICIALS},
@@ -211,7 +210,7 @@ void DQNValveMain::checkLeakSensor()
 {
     if (leakTimer == nullptr || (fpga->GetRegister32(VALVE_REGISTER) & LEAK_SENSOR_BIT) == 0)
         return;
-    TRACE_STREAM(mainScope, 1, "DQNValveMain::sigHandler(TimeOverSignal): LeakSensor present");
+    TRACE_STREAM(dqnValveTraceScope, 1, "DQNValveMain::sigHandler(TimeOverSignal): LeakSensor present");
     OSUtil::KillTimer(leakTimer);
     leakTimer = nullptr;
     leakSensor->markChanged();
