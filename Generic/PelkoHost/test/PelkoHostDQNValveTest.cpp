@@ -118,6 +118,14 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
     EXPECT_EQ("RA 00000 POS 2", controller.Ask(commands, "POS 2"));
     EXPECT_EQ("RA 00000 ACT:POS 2", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 2", 10000));
     EXPECT_TRUE(program.WaitForErrorText("DQN_VALVE_SWITCH_RCVD -> EncVal: ")) << program.ErrorOutput();
+
+    // The simulated partner's request goes the partners' way: without a partner there is no connection
+    // to "ValvePath" to switch through.
+    controller.ExpectAnswers(commands, {{"~DCV:SIM_POS 1,1", "RA 00000 ~DCV:SIM_POS 1,1"}});
+    EXPECT_TRUE(program.WaitForErrorText("DQNValveMain::sigHandler(RemoteDqnValvePosSig) -> received\n"
+                                         "DQNValveMain::sigHandler(RemoteDqnValvePosSig) -> ValvePath connection is not "
+                                         "valid ignoring switch signal"))
+        << program.ErrorOutput();
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();

@@ -8,6 +8,7 @@
 class CanSlaveAppDataSig;
 class DQNClusterValve;
 class DQNValveAdcCheck;
+class DQNValvePartners;
 class DQNVoutMonitor;
 class EventSignal;
 class FPGADriver;
@@ -24,7 +25,8 @@ class ValveTagHandler;
 // event-controller items of the valves and of the start-up, the built-in sequencer program and the
 // monitor of the 24 V supply that the connector gives the valve. Its rotary valve drives the register
 // through the host's own slave messages (group 130), beside the valve's tag handler, peak parking and a
-// leak sensor, which the host marks plugged in once the register reports it.
+// leak sensor, which the host marks plugged in once the register reports it. Remote partners of its service
+// "DqnValvePos" switch the module's valve through the module's "ValvePath" server.
 //
 // Made and started by the valve's core factory on the core's thread; its handlers run on its own thread.
 class DQNValveMain : public AppProcess
@@ -35,6 +37,7 @@ public:
     static constexpr uint32_t VALVE_REGISTER = 0x400200B4;
     static constexpr uint32_t SECOND_REGISTER = 0x400200B8;
     static constexpr int32_t TOKEN_POSITION = 20600;
+    static constexpr int32_t TOKEN_SIMULATED_POSITION = 20601;
     static constexpr int32_t TOKEN_STATUS = 20602;
     static constexpr uint32_t POLL_MS = 200;
     static constexpr uint32_t LEAK_CHECK_MS = 1000;
@@ -50,6 +53,8 @@ public:
 
 private:
     void handleCommand(TotabSignal& command);
+    // The signals of the remote partners and of the "ValvePath" connection; false for any other.
+    bool handlePartnerSignal(SigBase* signal);
     // A slave message of the module side's rotary valve; the answer goes back to its sender.
     void handleSlaveMessage(const CanSlaveAppDataSig& message);
     void checkLeakSensor();
@@ -59,6 +64,7 @@ private:
     std::unique_ptr<DQNVoutMonitor> supply;
     std::unique_ptr<LeakSensorProcess> leakSensors;
     std::unique_ptr<DQNValveAdcCheck> adcCheck;
+    std::unique_ptr<DQNValvePartners> partners;
     // Owned by the leak-sensor process once registered.
     LeakSensorA1* leakSensor = nullptr;
     std::unique_ptr<RotaryValve> rotaryValve;
@@ -68,4 +74,5 @@ private:
     IntervalTimer* pollTimer = nullptr;
     IntervalTimer* leakTimer = nullptr;
     int32_t rotaryValvePid = -1;
+    int32_t remotePid = -1;
 };

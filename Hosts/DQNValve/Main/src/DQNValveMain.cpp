@@ -1,15 +1,18 @@
 #include "DQNValveMain.h"
 
 #include "BoardTemperature.h"
+#include "ConnectSig.h"
 #include "CanSlaveAppSig.h"
 #include "CanSlaveValveSignal.h"
 #include "DQNClusterValve.h"
 #include "DQNValveAdcCheck.h"
+#include "DQNValvePartners.h"
 #include "DQNValveEvents.h"
 #include "DQNValveTestBlocks.h"
 #include "DQNValveTrace.h"
 #include "DQNVoutMonitor.h"
 #include "DeInitSignal.h"
+#include "DisconnectSig.h"
 #include "EventController.h"
 #include "EventSignal.h"
 #include "FPGADriver.h"
@@ -23,9 +26,17 @@
 #include "Parkade.h"
 #include "Parser.h"
 #include "Rational.h"
+#include "RegServiceSig.h"
+#include "RegUserSig.h"
+#include "RemoteClientClosedSig.h"
+#include "RemoteClientOpenSig.h"
+#include "RemoteDqnValvePosSig.h"
+#include "RemoteValvePositionSig.h"
+#include "RequestConnectSig.h"
 #include "RotaryValve.h"
 #include "RotaryValveInfoSig.h"
 #include "SyntaxTableEntry.h"
+#include "ServiceInfoSig.h"
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -46,6 +57,8 @@ constexpr uint16_t RAW_DATA_SOURCE = 1;
 
 const SyntaxTableEntry COMMAND_ROWS[] = {
     {"~DCV:POS <inout:Int_0_1><inout:Int_0_1>", DQNValveMain::TOKEN_POSITION, "DQNValveMain", nullptr, NON_OFFICIALS},
+    {"~DCV:SIM_POS <inout:Int_0_1><inout:Int_0_1>", DQNValveMain::TOKEN_SIMULATED_POSITION, "DQNValveMain", nullptr,
+     NON_OFFICIALS},
     {"~DCV:STAT? <out:Int_0_1024><out:Int_0_1024>", DQNValveMain::TOKEN_STATUS, "DQNValveMain", nullptr, NON_OFFICIALS},
 };
 
@@ -110,7 +123,8 @@ DQNValveMain::DQNValveMain()
       parkade(std::make_unique<Parkade>()),
       supply(std::make_unique<DQNVoutMonitor>()),
       leakSensors(std::make_unique<LeakSensorProcess>()),
-      adcCheck(std::make_unique<DQNValveAdcCheck>())
+      adcCheck(std::make_unique<DQNValveAdcCheck>()),
+      partners(std::make_unique<DQNValvePartners>())
 {
     leakSensors->Start();
     DQNValveAdcCheck* check = adcCheck.get();
@@ -157,6 +171,9 @@ void DQNValveMain::DefaultInitHandler(InitSignal* signal)
         const int32_t controller = signal->getPid("EventController");
         DQNValveEvents::registerAll(controller);
         rotaryValvePid = signal->getPid("RotaryValve");
+        remotePid = signal->getPid("Remote");
+        partners->setRemotePid(remotePid);
+        OSUtil::Send(new RegServiceSig("DqnValvePos"), remotePid);
         supply->registerRules(controller);
         break;
     }
@@ -179,6 +196,9 @@ void DQNValveMain::DefaultInitHandler(InitSignal* signal)
         }
         EventController::sendTrigger(DQNValveEvents::TRIGGER_STARTED);
         pollTimer = OSUtil::SetTimer(POLL_MS, POLL_COOKIE, -1, nullptr);
+        auto* user = new RegUserSig;
+        user->addService("ValvePath", true, false);
+        OSUtil::Send(user, remotePid);
         break;
     }
     default:
@@ -236,8 +256,11 @@ void DQNValveMain::sigHandler(SigBase* signal)
             checkLeakSensor();
         expiry->free();
     }
+    else if (handlePartnerSignal(signal))
+        return;
     else if (signalCast<CanSlaveAppConSig>(signal) != nullptr || signalCast<CanSlaveValveSignal>(signal) != nullptr ||
-             signalCast<CanSlaveAppRegSig>(signal) != nullptr || signalCast<RotaryValveInfoSig>(signal) != nullptr)
+             signalCast<CanSlaveAppRegSig>(signal) != nullptr || signalCast<RotaryValveInfoSig>(signal) != nullptr ||
+             signalCast<RemoteClientOpenSig>(signal) != nullptr || signalCast<RemoteClientClosedSig>(signal) != nullptr)
         signal->free();
     else if (auto* message = signalCast<CanSlaveAppDataSig>(signal))
     {
@@ -246,6 +269,29 @@ void DQNValveMain::sigHandler(SigBase* signal)
     }
     else
         handleSystemSignal(signal);
+}
+
+bool DQNValveMain::handlePartnerSignal(SigBase* signal)
+{
+    if (auto* request = signalCast<RequestConnectSig>(signal))
+    {
+        partners->onRequestConnect(request);
+        return true;
+    }
+    if (auto* disconnect = signalCast<DisconnectSig>(signal))
+        partners->onDisconnect(*disconnect);
+    else if (auto* position = signalCast<RemoteDqnValvePosSig>(signal))
+        partners->onValveRequest(*position, position->getSender() == GetPid());
+    else if (auto* answer = signalCast<RemoteValvePositionSig>(signal))
+        partners->onServerAnswer(*answer);
+    else if (auto* info = signalCast<ServiceInfoSig>(signal))
+        partners->onServiceInfo(*info);
+    else if (auto* connect = signalCast<ConnectSig>(signal))
+        partners->onConnect(*connect);
+    else
+        return false;
+    signal->free();
+    return true;
 }
 
 void DQNValveMain::handleSlaveMessage(const CanSlaveAppDataSig& message)
@@ -267,6 +313,11 @@ void DQNValveMain::handleCommand(TotabSignal& command)
     {
     case TOKEN_POSITION:
         valve->moveValveDirect(command.getInt(0, 0), command.getInt(1, 0));
+        break;
+    case TOKEN_SIMULATED_POSITION:
+        OSUtil::Send(new RemoteDqnValvePosSig(static_cast<int16_t>(command.getInt(0, 0)),
+                                              static_cast<int16_t>(command.getInt(1, 0))),
+                     GetPid());
         break;
     case TOKEN_STATUS:
         (void)command.setInt(static_cast<int32_t>(fpga->GetRegister32(VALVE_REGISTER)), 0, 0);
