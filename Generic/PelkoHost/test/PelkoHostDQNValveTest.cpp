@@ -126,6 +126,15 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
                                          "DQNValveMain::sigHandler(RemoteDqnValvePosSig) -> ValvePath connection is not "
                                          "valid ignoring switch signal"))
         << program.ErrorOutput();
+
+    // Bit 0x80 of the valve register (0x400200B4) tells of the leak sensor; its readings then check the
+    // converter, whose bit 0x20 each check finds set and clears.
+    controller.ExpectAnswers(commands, {{"~FPGA 131252,208", "RA 00000 ~FPGA 131252,208"}});
+    EXPECT_TRUE(program.WaitForErrorText("DQNValveMain::sigHandler(TimeOverSignal): LeakSensor present"))
+        << program.ErrorOutput();
+    controller.ExpectAnswers(commands, {{"~FPGA 131252,240", "RA 00000 ~FPGA 131252,240"}});
+    EXPECT_EQ("RA 00000 ~DCV:STAT 208,0",
+              AskUntil(controller, program, commands, "~DCV:STAT?", "RA 00000 ~DCV:STAT 208,0", 10000));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
