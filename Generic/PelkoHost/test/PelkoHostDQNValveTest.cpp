@@ -135,6 +135,8 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
     controller.ExpectAnswers(commands, {{"~FPGA 131252,240", "RA 00000 ~FPGA 131252,240"}});
     EXPECT_EQ("RA 00000 ~DCV:STAT 208,0",
               AskUntil(controller, program, commands, "~DCV:STAT?", "RA 00000 ~DCV:STAT 208,0", 10000));
+    // The hidden converter command is there; the valve's core has no converter channels of its own.
+    EXPECT_EQ("RE 00502 ~ADC 2", controller.Ask(commands, "~ADC? 2"));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();

@@ -12,6 +12,7 @@
 #include "DQNValveTrace.h"
 #include "DQNVoutMonitor.h"
 #include "DeInitSignal.h"
+#include "DiagADC.h"
 #include "DisconnectSig.h"
 #include "EventController.h"
 #include "EventSignal.h"
@@ -172,6 +173,7 @@ void DQNValveMain::DefaultInitHandler(InitSignal* signal)
         DQNValveEvents::registerAll(controller);
         rotaryValvePid = signal->getPid("RotaryValve");
         remotePid = signal->getPid("Remote");
+        (void)DiagADC::registerCommands();
         partners->setRemotePid(remotePid);
         OSUtil::Send(new RegServiceSig("DqnValvePos"), remotePid);
         supply->registerRules(controller);
