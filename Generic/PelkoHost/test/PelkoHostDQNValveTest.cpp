@@ -1,6 +1,7 @@
 #include "CoreEventController.h"
 #include "RunningHost.h"
 #include "RunningHub.h"
+#include "RunningSlaveHost.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,33 +28,12 @@ LineTest SupplyNotReady(bool set)
     };
 }
 
-// The first start writes the version files; the forced debug revision makes the next start a debug
-// program.
-void ForceDebugRevision(const TestFolder& root, unsigned last, const std::string& pipe)
-{
-    RunningHost first(root, last, {"/PIPE", pipe});
-    ASSERT_TRUE(first.Ready());
-    ChildProcess& program = first.Program();
-    // The module core's block (4) holds the version information.
-    program.Type("bshell 4");
-    program.Type("ton");
-    program.Type("call ModuleForceDebugRevision(1)");
-    ASSERT_TRUE(program.WaitForErrorText("state: enabled for")) << program.ErrorOutput();
-    const int exit = first.Stop();
-    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
-}
-
 TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBits)
 {
-    const std::string pipe = "HostDQNValve-" + std::to_string(getpid());
-    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
-    TestFolder root("PelkoHostDQNValve");
-    ASSERT_NO_FATAL_FAILURE(ForceDebugRevision(root, 155, pipe));
-    RunningHost host(root, 155, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
-    ASSERT_TRUE(host.Ready());
+    RunningSlaveHost started("PelkoHostDQNValve", 155, SLAVE_TYPE, true);
+    RunningHost& host = started.host;
     ChildProcess& program = host.Program();
-    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
-        << TestFolder::Read(root.Path() + "/AssertionBufferPC.txt");
+    ASSERT_TRUE(started.ready) << TestFolder::Read(started.root.Path() + "/AssertionBufferPC.txt");
     // The valve's core is the program's sixth block.
     program.Type("bshell 6");
     program.Type("ton");
@@ -140,7 +120,7 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
-    StopHub(hub);
+    StopHub(started.hub);
 }
 
 
@@ -150,7 +130,7 @@ TEST(PelkoHostDQNValveTest, TheConnectorsSlaveReportStartsAndStopsTheValvesCore)
     const std::string pipe = "HostDQNValveSignal-" + std::to_string(getpid());
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
     TestFolder root("PelkoHostDQNValveSignal");
-    ASSERT_NO_FATAL_FAILURE(ForceDebugRevision(root, 157, pipe));
+    ASSERT_TRUE(ForceDebugRevision(root, 157, pipe));
     RunningHost host(root, 157, {"/PIPE", pipe});
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
