@@ -549,11 +549,30 @@ void StartToSlaveInitPhase6(benchmark::State& state, const std::string& program)
     state.counters["module_start_ms"] = 1000.0 * moduleSeconds / static_cast<double>(state.iterations());
 }
 
+// Makes the root's next start a debug program as its users do: a first start writes the version files,
+// then the module core's shell forces the debug revision.
+bool forceDebugRevision(const std::string& program, const TestFolder& root)
+{
+    Child first(hostArguments(program, root), true, true);
+    std::string pending;
+    if (!awaitLine(first.output, "Status: Initializing ...", pending) || !awaitLine(first.output, "Status: ", pending))
+        return false;
+    const std::string lines = "bshell 4\nton\ncall ModuleForceDebugRevision(1)\n";
+    if (write(first.input, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size()))
+        return false;
+    return awaitLine(first.output, "  state: enabled for", pending, true);
+}
+
 // A hosted slave module: the time from its core's INIT phase 1 to the end of its INIT phase 6, in which its
-// main sends its built-in sequencer program to the parser.
-void HostedCoreInitPhases(benchmark::State& state, const std::string& program, const std::string& type)
+// main sends its built-in sequencer program to the parser. A debug-only model runs in a debug program.
+void HostedCoreInitPhases(benchmark::State& state, const std::string& program, const std::string& type, bool debugOnly)
 {
     const TestFolder root("PelkoHostBench");
+    if (debugOnly && !forceDebugRevision(program, root))
+    {
+        state.SkipWithError("the debug revision could not be forced");
+        return;
+    }
     std::vector<std::string> arguments = hostArguments(program, root);
     arguments.insert(arguments.end(), {"/SLAVE", type + ":DEAAB09100"});
     for (auto _ : state)
@@ -813,9 +832,16 @@ int main(int argc, char** argv)
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
-        for (const char* type : {"P5108K", "P5107K", "P5109K", "P5110K", "P5112K", "P5113K"})
-            benchmark::RegisterBenchmark(("HostedCoreInitPhases/" + std::string(type) + "/" + program).c_str(),
-                                         HostedCoreInitPhases, program, std::string(type))
+        // The cluster valve "P5101K" is hosted by debug programs only.
+        const struct
+        {
+            const char* type;
+            bool debugOnly;
+        } hosted[] = {{"P5108K", false}, {"P5107K", false}, {"P5109K", false}, {"P5110K", false},
+                     {"P5112K", false}, {"P5113K", false}, {"P5101K", true}};
+        for (const auto& each : hosted)
+            benchmark::RegisterBenchmark(("HostedCoreInitPhases/" + std::string(each.type) + "/" + program).c_str(),
+                                         HostedCoreInitPhases, program, std::string(each.type), each.debugOnly)
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime();

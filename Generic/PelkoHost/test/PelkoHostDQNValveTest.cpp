@@ -1,6 +1,7 @@
 #include "CoreEventController.h"
 #include "RunningHost.h"
 #include "RunningHub.h"
+#include "RunningSlaveHost.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,33 +28,12 @@ LineTest SupplyNotReady(bool set)
     };
 }
 
-// The first start writes the version files; the forced debug revision makes the next start a debug
-// program.
-void ForceDebugRevision(const TestFolder& root, unsigned last, const std::string& pipe)
-{
-    RunningHost first(root, last, {"/PIPE", pipe});
-    ASSERT_TRUE(first.Ready());
-    ChildProcess& program = first.Program();
-    // The module core's block (4) holds the version information.
-    program.Type("bshell 4");
-    program.Type("ton");
-    program.Type("call ModuleForceDebugRevision(1)");
-    ASSERT_TRUE(program.WaitForErrorText("state: enabled for")) << program.ErrorOutput();
-    const int exit = first.Stop();
-    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
-}
-
 TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBits)
 {
-    const std::string pipe = "HostDQNValve-" + std::to_string(getpid());
-    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
-    TestFolder root("PelkoHostDQNValve");
-    ASSERT_NO_FATAL_FAILURE(ForceDebugRevision(root, 155, pipe));
-    RunningHost host(root, 155, {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL});
-    ASSERT_TRUE(host.Ready());
+    RunningSlaveHost started("PelkoHostDQNValve", 155, SLAVE_TYPE, true);
+    RunningHost& host = started.host;
     ChildProcess& program = host.Program();
-    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
-        << TestFolder::Read(root.Path() + "/AssertionBufferPC.txt");
+    ASSERT_TRUE(started.ready) << TestFolder::Read(started.root.Path() + "/AssertionBufferPC.txt");
     // The valve's core is the program's sixth block.
     program.Type("bshell 6");
     program.Type("ton");
@@ -111,10 +91,36 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
     module.ExpectAnswers(moduleUnit, {{"DQN:V24 0", "RA 00000 DQN:V24 0"}});
     EXPECT_EQ("RA 00000 ~DCV:STAT 82,0", valve.Ask("~DCV:STAT?", Matches("EE 11121.*")));
     EXPECT_EQ("RA 00000 ~DCV:STAT 82,0", valve.Ask("~DCV:STAT?", SupplyNotReady(true)));
+
+    // The host's rotary valve comes up from its fixed tag data with the host as its drive: its switch
+    // reaches the host as an encoder value.
+    EXPECT_EQ("RA 00000 ACT:POS 1", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 1", 30000));
+    EXPECT_EQ("RA 00000 POS 2", controller.Ask(commands, "POS 2"));
+    EXPECT_EQ("RA 00000 ACT:POS 2", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 2", 10000));
+    EXPECT_TRUE(program.WaitForErrorText("DQN_VALVE_SWITCH_RCVD -> EncVal: ")) << program.ErrorOutput();
+
+    // The simulated partner's request goes the partners' way: without a partner there is no connection
+    // to "ValvePath" to switch through.
+    controller.ExpectAnswers(commands, {{"~DCV:SIM_POS 1,1", "RA 00000 ~DCV:SIM_POS 1,1"}});
+    EXPECT_TRUE(program.WaitForErrorText("DQNValveMain::sigHandler(RemoteDqnValvePosSig) -> received\n"
+                                         "DQNValveMain::sigHandler(RemoteDqnValvePosSig) -> ValvePath connection is not "
+                                         "valid ignoring switch signal"))
+        << program.ErrorOutput();
+
+    // Bit 0x80 of the valve register (0x400200B4) tells of the leak sensor; its readings then check the
+    // converter, whose bit 0x20 each check finds set and clears.
+    controller.ExpectAnswers(commands, {{"~FPGA 131252,208", "RA 00000 ~FPGA 131252,208"}});
+    EXPECT_TRUE(program.WaitForErrorText("DQNValveMain::sigHandler(TimeOverSignal): LeakSensor present"))
+        << program.ErrorOutput();
+    controller.ExpectAnswers(commands, {{"~FPGA 131252,240", "RA 00000 ~FPGA 131252,240"}});
+    EXPECT_EQ("RA 00000 ~DCV:STAT 208,0",
+              AskUntil(controller, program, commands, "~DCV:STAT?", "RA 00000 ~DCV:STAT 208,0", 10000));
+    // The hidden converter command is there; the valve's core has no converter channels of its own.
+    EXPECT_EQ("RE 00502 ~ADC 2", controller.Ask(commands, "~ADC? 2"));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
-    StopHub(hub);
+    StopHub(started.hub);
 }
 
 
@@ -124,7 +130,7 @@ TEST(PelkoHostDQNValveTest, TheConnectorsSlaveReportStartsAndStopsTheValvesCore)
     const std::string pipe = "HostDQNValveSignal-" + std::to_string(getpid());
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
     TestFolder root("PelkoHostDQNValveSignal");
-    ASSERT_NO_FATAL_FAILURE(ForceDebugRevision(root, 157, pipe));
+    ASSERT_TRUE(ForceDebugRevision(root, 157, pipe));
     RunningHost host(root, 157, {"/PIPE", pipe});
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();

@@ -4,6 +4,7 @@
 #include "RunningHub.h"
 #include "TestFolder.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,23 +15,45 @@
 #include <string>
 #include <vector>
 
+// Makes the next start on root a debug program as its users do: a first start writes the version files,
+// then the module core's shell forces the debug revision. True when the first start has ended well.
+inline bool ForceDebugRevision(const TestFolder& root, unsigned address, const std::string& pipe)
+{
+    RunningHost first(root, address, {"/PIPE", pipe});
+    if (!first.Ready())
+        return false;
+    ChildProcess& program = first.Program();
+    // The module core's block (4) holds the version information.
+    program.Type("bshell 4");
+    program.Type("ton");
+    program.Type("call ModuleForceDebugRevision(1)");
+    const bool forced = program.WaitForErrorText("state: enabled for");
+    EXPECT_TRUE(forced) << program.ErrorOutput();
+    const int exit = first.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
+    return forced && WIFEXITED(exit) && WEXITSTATUS(exit) == 0;
+}
+
 // The program with hosted slave cores (one of each type given), on a hub of the test's own, its pipe and
 // root folder named after the test: the first slave takes the program's serial number, so that a
 // controller of the program reaches its core; each further one a serial of its own (SlaveSerial), which
-// a controller of its own names. Ready once the program has started and every hosted core has passed its
-// INIT phase 6. Used on the test's thread.
+// a controller of its own names. A model of debug programs only is hosted by a debug program
+// (debugProgram). Ready once the program has started and every hosted core has passed its INIT phase 6.
+// Used on the test's thread.
 struct RunningSlaveHost
 {
-    RunningSlaveHost(const std::string& name, unsigned address, const std::string& slaveType)
-        : RunningSlaveHost(name, address, std::vector<std::string>{slaveType})
+    RunningSlaveHost(const std::string& name, unsigned address, const std::string& slaveType, bool debugProgram = false)
+        : RunningSlaveHost(name, address, std::vector<std::string>{slaveType}, debugProgram)
     {
     }
 
-    RunningSlaveHost(const std::string& name, unsigned address, const std::vector<std::string>& slaveTypes)
+    RunningSlaveHost(const std::string& name, unsigned address, const std::vector<std::string>& slaveTypes,
+                     bool debugProgram = false)
         : pipe(name + "-" + std::to_string(::getpid())), hub(StartHub(pipe)), root(name),
+          prepared(!debugProgram || ForceDebugRevision(root, address, pipe)),
           host(root, address, Arguments(pipe, slaveTypes))
     {
-        ready = host.Ready();
+        ready = prepared && host.Ready();
         // The hosted cores start one after another, each over its phases, in the order the bus finds
         // them (not that of the command line): all together are given the start's bound once for each.
         const auto deadline = std::chrono::steady_clock::now() +
@@ -71,6 +94,7 @@ struct RunningSlaveHost
     std::string pipe;
     std::unique_ptr<ChildProcess> hub;
     TestFolder root;
+    bool prepared;
     RunningHost host;
     bool ready = false;
 };

@@ -3,6 +3,7 @@
 #include "Assertion.h"
 #include "DQNValveEvents.h"
 #include "DQNValveMain.h"
+#include "DQNValveTrace.h"
 #include "EventController.h"
 #include "FPGADriver.h"
 #include "Trace.h"
@@ -11,8 +12,6 @@
 
 namespace
 {
-TraceScope valveScope("DQNClusterValve");
-
 constexpr const char* POSITION_NAMES[2][2] = {{"A1", "A2"}, {"B1", "B2"}};
 constexpr int32_t ENCODER_ORIGIN = 200;
 constexpr int32_t ENCODER_STEPS = 1440;
@@ -29,7 +28,7 @@ int32_t DQNClusterValve::getValvePosition(int32_t value)
     if (d < 0)
         d = ENCODER_STEPS - 1 - ((value - ENCODER_ORIGIN - 1) % ENCODER_STEPS);
     const int32_t position = (d % ENCODER_STEPS) / STEPS_PER_POSITION;
-    TRACE_STREAM(valveScope, 1, "DQNValveMain::getValvePosition -> pos = " << position);
+    TRACE_STREAM(dqnValveTraceScope, 1, "DQNValveMain::getValvePosition -> pos = " << position);
     return position;
 }
 
@@ -37,7 +36,7 @@ void DQNClusterValve::moveValveDirect(int32_t valve, int32_t position)
 {
     if ((valve != 0 && valve != 1) || (position != 0 && position != 1))
         return;
-    TRACE_STREAM(valveScope, 1, "DQNValveMain::moveValveDirect -> switching to pos " << POSITION_NAMES[valve][position]);
+    TRACE_STREAM(dqnValveTraceScope, 1, "DQNValveMain::moveValveDirect -> switching to pos " << POSITION_NAMES[valve][position]);
     const uint32_t bit = 1u << valve;
     if (position == 0)
         (void)fpga.AndToRegister32(DQNValveMain::VALVE_REGISTER, ~bit);
@@ -50,7 +49,7 @@ void DQNClusterValve::moveValveToPos(int32_t position)
 {
     if (position < 1 || position > 4)
         return;
-    TRACE_STREAM(valveScope, 1, "DQNValveMain::moveValveToPos -> switching to position " << position);
+    TRACE_STREAM(dqnValveTraceScope, 1, "DQNValveMain::moveValveToPos -> switching to position " << position);
     moveValveDirect(0, COMBINED[position - 1][0]);
     moveValveDirect(1, COMBINED[position - 1][1]);
 }
@@ -61,7 +60,7 @@ DQNClusterValve::Answer DQNClusterValve::handleSlaveCommand(uint8_t command, con
     const size_t needed = command == 1 || command == 5 ? (command == 1 ? 2 : 4) : (command == 2 || command == 3 ? 1 : 0);
     if (data.size() < needed)
     {
-        TRACE_STREAM(valveScope, 1, "DQNValveMain, unexpected length " << data.size() << " of command " << int(command));
+        TRACE_STREAM(dqnValveTraceScope, 1, "DQNValveMain, unexpected length " << data.size() << " of command " << int(command));
         return answer;
     }
     switch (command)
@@ -72,7 +71,7 @@ DQNClusterValve::Answer DQNClusterValve::handleSlaveCommand(uint8_t command, con
     case 1:
     {
         const int32_t value = data[0] << 8 | data[1];
-        TRACE_STREAM(valveScope, 1, "DQN_VALVE_SWITCH_RCVD -> EncVal: " << value);
+        TRACE_STREAM(dqnValveTraceScope, 1, "DQN_VALVE_SWITCH_RCVD -> EncVal: " << value);
         moveValveToPos(getValvePosition(value));
         answer = {true, 1, std::vector<uint8_t>(ANSWER_LENGTH, 0)};
         answer.data[0] = data[0];

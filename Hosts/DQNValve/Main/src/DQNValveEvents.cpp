@@ -21,9 +21,7 @@ constexpr int32_t CONDITION_ADC = 294;
 constexpr int32_t TRIGGER_OPTION = 248;
 constexpr int32_t TRIGGER_OPTION_INTERNAL = 249;
 constexpr int32_t TRIGGER_STARTUP_DONE = 4;
-constexpr int32_t TRIGGER_ADC_FAILED = 540;
 constexpr int32_t EVENT_ADC_FILTER = 39405;
-constexpr int32_t EVENT_ADC_FAILED = 39024;
 
 RuleBaseEntry* rule(int32_t trigger, StateChangeAction* action)
 {

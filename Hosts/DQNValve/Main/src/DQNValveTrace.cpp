@@ -1,0 +1,5 @@
+#include "DQNValveTrace.h"
+
+#include "TraceScope.h"
+
+TraceScope dqnValveTraceScope("DQNClusterValve");
