@@ -65,6 +65,17 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     EXPECT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0", controller.Ask(input, "ACT:BED:DRAWERS?"));
     const std::string simulated = AskUntil(controller, host.Program(), input, "BED:CONFIG? 2,1", "RA 00000 BED:CONFIG 2,1,\"2,1,1,");
     EXPECT_TRUE(Contains(simulated, ",'PTB_D2C1','P5120-60025','','SIMRACK201',0,'',2,'',0,1\"")) << simulated;
+    // Both drawers' racks become calibration domains beside the built-in racks', though their jobs reach
+    // the calibration device while it waits for the manager's answers to the jobs before.
+    std::string domains;
+    EXPECT_TRUE(WaitUntil([&] {
+        domains = listings.List("ROBOTCALIBPARAMS");
+        return Contains(domains, "Domain_PhysRack,Container[Bed_HW_D3F[P5120-60025]],(3, 1),");
+    })) << domains;
+    for (const char* domain : {"Domain_Static,WashPort[Bed_HW_Washport[P5120-60415]],(0, 1),",
+                               "Domain_Static,VirtualPosition[Bed_HW_VirtualPositions[P5120-HomePos]],(-1, 1),",
+                               "Domain_PhysRack,Container[Bed_HW_D2F[P5120-60025]],(2, 1),"})
+        EXPECT_TRUE(Contains(domains, domain)) << domain;
     // Drawer 3 goes out: its rack leaves the bed and its user positions.
     EXPECT_EQ("RA 00000 ~BED:SIM:DRAWER 3,0,1,0", controller.Ask(input, "~BED:SIM:DRAWER 3,0,1,0"));
     EXPECT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,0,0",
@@ -125,7 +136,10 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
                                                    "\"NICENAME\":\"\",\"STAMP\":[0-9]+,\"VOLUME\":\"PTB_D1C1\",\"assignment\":")))
         << json;
     // The calibration device has a domain per rack besides the wash port's.
-    EXPECT_TRUE(Contains(listings.List("ROBOTCALIBPARAMS"), "Domain_PhysRack,Container[Bed_HW_D1F[P5120-60025]],(1, 1),"));
+    // The rack that went out took its domain along.
+    domains = listings.List("ROBOTCALIBPARAMS");
+    EXPECT_TRUE(Contains(domains, "Domain_PhysRack,Container[Bed_HW_D1F[P5120-60025]],(1, 1),")) << domains;
+    EXPECT_FALSE(Contains(domains, "Container[Bed_HW_D3F[P5120-60025]]")) << domains;
     EXPECT_TRUE(Contains(listings.List("ROBOTCALIB_TRNS"), ";1,1,'Container[Bed_HW_D1F[P5120-60025]]',"));
     // The dumps, written by the robot's process.
     const std::string bed = Shell(host, "DeviceBCMDumpBedConfig(1)");
