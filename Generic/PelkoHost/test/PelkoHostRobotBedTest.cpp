@@ -265,4 +265,64 @@ TEST(PelkoHostRobotBedTest, DrawersAreLockedByTheirHoldersAndReleasedAfterTheFor
     EXPECT_EQ("RA 00000 ~BED:DRAWER:LOCK 0,0,0", controller.Ask(input, "~BED:DRAWER:LOCK?"));
     host.Stop();
 }
+
+TEST(PelkoHostRobotBedTest, APlateAssignedToAGridIsAppliedToItsWellplateRackAndKeptOverARestart)
+{
+    TestFolder root("PelkoHostRobotBedPlates");
+    {
+        RunningHost host(root, 241);
+        ASSERT_TRUE(host.Ready());
+        HostController controller(host);
+        const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+        ASSERT_NE(HostController::REFUSED, input);
+        ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
+        controller.ExpectAnswers(input, {
+            // A rack of one plate-loading place at drawer 1's front position.
+            {"~BED:CONFIG:RACK 1,'P5120-60053','W1',''", "RA 00000 ~BED:CONFIG:RACK 1,\"P5120-60053\",\"W1\",\"\""},
+            {"BED:CONFIG:UNIT? 1,1,1", "RE 29902 BED:CONFIG:UNIT 1,1,1,\"1,1,1,0,0,0,0,0,0,0\""},
+            // A rotation of 1 or 3, an unknown drawer and a plate without an object change nothing.
+            {"BED:PLATE:SET 1,1,'*96Morvane*',3", "RE 29904 BED:PLATE:SET 1,1,\"*96Morvane*\",3"},
+            {"BED:PLATE:SET 1,1,'*96Morvane*',1", "RE 29904 BED:PLATE:SET 1,1,\"*96Morvane*\",1"},
+            {"BED:PLATE:SET 0,1,'*96Morvane*'", "RE 29901 BED:PLATE:SET 0,1,\"*96Morvane*\""},
+            {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"\",2"},
+            {"BED:PLATE:SET 1,1,'NoSuchPlate',4", "RE 30522 BED:PLATE:SET 1,1,\"NoSuchPlate\",4"},
+            {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"\",2"},
+            // The plate goes onto the rack's place: its grid is a unit of the position.
+            {"BED:PLATE:SET 1,1,'*96Morvane*',4", "RA 00000 BED:PLATE:SET 1,1,\"*96Morvane*\",4"},
+            {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"*96Morvane*\",4"},
+            {"BED:PLATE:ACT? 1,1", "RA 00000 BED:PLATE:ACT 1,1,\"*96Morvane*\",4"},
+            // A position without a rack keeps the assignment until a place for the plate comes.
+            {"BED:PLATE:SET 2,3,'*384Morvane*'", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\""},
+            {"BED:PLATE:SET? 2,3", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\",2"},
+            {"BED:PLATE:ACT? 2,3", "RA 00000 BED:PLATE:ACT 2,3,\"\",2"},
+        });
+        const std::string unit = controller.Ask(input, "BED:CONFIG:UNIT? 1,1,1");
+        EXPECT_EQ(0u, unit.rfind("RA 00000 BED:CONFIG:UNIT 1,1,1,\"1,1,1,1,1,", 0)) << unit;
+        const std::string location = controller.Ask(input, "BED:CONFIG? 1,1");
+        EXPECT_TRUE(Contains(location, ",'W1',1,'*96Morvane*',4,'*96Morvane*',0,1\"")) << location;
+        // An empty name takes the plate off again.
+        controller.ExpectAnswers(input, {
+            {"BED:PLATE:SET 1,1,''", "RA 00000 BED:PLATE:SET 1,1,\"\""},
+            {"BED:PLATE:ACT? 1,1", "RA 00000 BED:PLATE:ACT 1,1,\"\",2"},
+            {"BED:CONFIG:UNIT? 1,1,1", "RE 29902 BED:CONFIG:UNIT 1,1,1,\"1,1,1,0,0,0,0,0,0,0\""},
+            {"BED:PLATE:SET 1,1,'*54VialPlate*',4", "RA 00000 BED:PLATE:SET 1,1,\"*54VialPlate*\",4"},
+        });
+        // Each job's line in the log, the set plate's too.
+        EXPECT_TRUE(Contains(controller.DiagBuffer(input, "BEDCONFIG_TRANSACT"), ",JOB_CMD_SET_PLATE,RE 99025,RE_INVALID_ROTATION\n"));
+        const int exit = host.Stop();
+        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0);
+    }
+    // The assignments come back after a restart; the grids without one have the default.
+    RunningHost host(root, 241);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, input);
+    controller.ExpectAnswers(input, {
+        {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"*54VialPlate*\",4"},
+        {"BED:PLATE:SET? 2,3", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\",2"},
+        {"BED:PLATE:SET? 3,2", "RA 00000 BED:PLATE:SET 3,2,\"\",2"},
+    });
+    host.Stop();
+}
 }  // namespace
