@@ -296,6 +296,9 @@ TEST(PelkoHostRobotBedTest, APlateAssignedToAGridIsAppliedToItsWellplateRackAndK
             {"BED:PLATE:SET? 2,3", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\",2"},
             {"BED:PLATE:ACT? 2,3", "RA 00000 BED:PLATE:ACT 2,3,\"\",2"},
         });
+        // The set plate's jobs are logged as the others.
+        const std::string log = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
+        EXPECT_TRUE(Contains(log, ",JOB_CMD_SET_PLATE,RE 99025,RE_INVALID_ROTATION\n")) << log;
         const std::string unit = controller.Ask(input, "BED:CONFIG:UNIT? 1,1,1");
         EXPECT_EQ(0u, unit.rfind("RA 00000 BED:CONFIG:UNIT 1,1,1,\"1,1,1,1,1,", 0)) << unit;
         const std::string location = controller.Ask(input, "BED:CONFIG? 1,1");
@@ -307,8 +310,31 @@ TEST(PelkoHostRobotBedTest, APlateAssignedToAGridIsAppliedToItsWellplateRackAndK
             {"BED:CONFIG:UNIT? 1,1,1", "RE 29902 BED:CONFIG:UNIT 1,1,1,\"1,1,1,0,0,0,0,0,0,0\""},
             {"BED:PLATE:SET 1,1,'*54VialPlate*',4", "RA 00000 BED:PLATE:SET 1,1,\"*54VialPlate*\",4"},
         });
-        // Each job's line in the log, the set plate's too.
-        EXPECT_TRUE(Contains(controller.DiagBuffer(input, "BEDCONFIG_TRANSACT"), ",JOB_CMD_SET_PLATE,RE 99025,RE_INVALID_ROTATION\n"));
+        // Drawer 2's simulated tag becomes a wellplate rack's, and the rack gets a plate.
+        const auto drawer2 = [&](bool in) {
+            const std::string line = std::string("~BED:SIM:DRAWER 2,") + (in ? "1" : "0") + ",1,0";
+            EXPECT_EQ("RA 00000 " + line, controller.Ask(input, line));
+            const std::string prefix = std::string("RA 00000 BED:CONFIG 2,1,\"2,1,") + (in ? "1," : "0,");
+            return AskUntil(controller, host.Program(), input, "BED:CONFIG? 2,1", prefix);
+        };
+        drawer2(false);
+        EXPECT_EQ("RA 00000 ~BED:SIM:CONTAINER:TAG 2,1,\"P5120-60053\",\"WP1\",\"\"",
+                  controller.Ask(input, "~BED:SIM:CONTAINER:TAG 2,1,'P5120-60053','WP1',''"));
+        EXPECT_TRUE(Contains(drawer2(true), "'WP1',1,'',2,'',0,1\""));
+        EXPECT_EQ("RA 00000 BED:PLATE:SET 2,1,\"*96Morvane*\",4", controller.Ask(input, "BED:PLATE:SET 2,1,'*96Morvane*',4"));
+        // The rack goes out with its plate, the grid gets another assignment meanwhile: when the rack comes
+        // back, its plate is not the one assigned until the plate is set again.
+        drawer2(false);
+        EXPECT_EQ("RA 00000 BED:PLATE:SET 2,1,\"*384Morvane*\"", controller.Ask(input, "BED:PLATE:SET 2,1,'*384Morvane*'"));
+        const std::string back = drawer2(true);
+        EXPECT_TRUE(Contains(back, "'WP1',1,'*384Morvane*',2,'*96Morvane*',1,1\"")) << back;
+        controller.ExpectAnswers(input, {
+            {"BED:PLATE:SET? 2,1", "RA 00000 BED:PLATE:SET 2,1,\"*384Morvane*\",2"},
+            {"BED:PLATE:ACT? 2,1", "RA 00000 BED:PLATE:ACT 2,1,\"*96Morvane*\",4"},
+            {"BED:PLATE:SET 2,1,'*384Morvane*',2", "RA 00000 BED:PLATE:SET 2,1,\"*384Morvane*\",2"},
+            {"BED:PLATE:ACT? 2,1", "RA 00000 BED:PLATE:ACT 2,1,\"*384Morvane*\",2"},
+        });
+        EXPECT_TRUE(Contains(controller.Ask(input, "BED:CONFIG? 2,1"), "'WP1',1,'*384Morvane*',2,'*384Morvane*',0,1\""));
         const int exit = host.Stop();
         EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0);
     }
