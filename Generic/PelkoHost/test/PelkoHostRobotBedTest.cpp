@@ -348,6 +348,9 @@ TEST(PelkoHostRobotBedTest, APlateAssignedToAGridIsAppliedToItsWellplateRackAndK
         {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"*54VialPlate*\",4"},
         {"BED:PLATE:SET? 2,3", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\",2"},
         {"BED:PLATE:SET? 3,2", "RA 00000 BED:PLATE:SET 3,2,\"\",2"},
+        // A wellplate rack put at the position takes the assigned plate.
+        {"~BED:CONFIG:RACK 1,'P5120-60053','W1',''", "RA 00000 ~BED:CONFIG:RACK 1,\"P5120-60053\",\"W1\",\"\""},
+        {"BED:PLATE:ACT? 1,1", "RA 00000 BED:PLATE:ACT 1,1,\"*54VialPlate*\",4"},
     });
     host.Stop();
 }
