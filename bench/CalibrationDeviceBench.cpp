@@ -4,9 +4,9 @@
 // - the list "ROBOTCALIB_RM_POS_PHYS" as the list unit asks for it: a list job from a process of the core
 //   to the device's host and back with the answer lines, the part of the list's way that grows with the
 //   bed (the target of the whole way over port 9100 is under 10 ms);
-// - the same list over port 9100 of the headless program once its robot is ready, from the sending of
-//   the LIST instruction to the last message of the listing: the program's bed has no domain, as no bed
-//   configuration reaches its calibration device yet, so this is the way without the bed's lines.
+// - the same list over port 9100 of the headless program once its robot is ready and its bed has seven
+//   domains, from the sending of the LIST instruction to the last message of the listing (target: under
+//   10 ms), and the bed manager's "BED_LOCATIONS2" over the same way (target: under 10 ms).
 
 #include "CalibJob.h"
 #include "CalibTrnsl.h"
@@ -20,11 +20,13 @@
 #include "RunningHost.h"
 #include "StoreCell.h"
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -116,7 +118,10 @@ void PhysicalPositionsList(benchmark::State& state)
 }
 BENCHMARK(PhysicalPositionsList)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void PhysicalPositionsListOverPort9100(benchmark::State& state)
+// A list over port 9100 of the headless program whose bed has seven calibration domains: the built-in
+// racks', the simulated racks' of drawers 2 and 3 and three racks configured by hand; from the sending
+// of the LIST instruction to the last message of the listing.
+void ListOverPort9100(benchmark::State& state, const char* keyword)
 {
     const TestFolder root("CalibrationDeviceBench");
     RunningHost host(root, 241);
@@ -138,14 +143,38 @@ void PhysicalPositionsListOverPort9100(benchmark::State& state)
         state.SkipWithError("no IN or LI unit");
         return;
     }
+    for (const char* rack : {"~BED:CONFIG:RACK 1,'P5120-60025','B1',''", "~BED:CONFIG:RACK 2,'P5120-60025','B2',''",
+                             "~BED:CONFIG:RACK 4,'P5120-60025','B4',''"})
+        if (controller.Ask(input, rack).rfind("RA 00000 ", 0) != 0)
+        {
+            state.SkipWithError("a rack was not configured");
+            return;
+        }
+    const auto domains = [&] {
+        const std::string text = listings.List("ROBOTCALIBPARAMS");
+        size_t count = 0;
+        for (size_t at = text.find("Domain_"); at != std::string::npos; at = text.find("Domain_", at + 1))
+            ++count;
+        return count;
+    };
+    if (!WaitUntil([&] { return domains() == 7; }))
+    {
+        state.SkipWithError("the bed does not have seven domains");
+        return;
+    }
     for (auto _ : state)
-        if (listings.List("ROBOTCALIB_RM_POS_PHYS").rfind("LIX", 0) != 0)
+        // The last message of a listing is marked "LIX".
+        if (listings.List(keyword).find("LIX") == std::string::npos)
         {
             state.SkipWithError("the listing did not end");
             break;
         }
 }
-BENCHMARK(PhysicalPositionsListOverPort9100)->Iterations(50)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ListOverPort9100, ROBOTCALIB_RM_POS_PHYS, "ROBOTCALIB_RM_POS_PHYS")
+    ->Iterations(50)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ListOverPort9100, BED_LOCATIONS2, "BED_LOCATIONS2")->Iterations(50)->UseRealTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

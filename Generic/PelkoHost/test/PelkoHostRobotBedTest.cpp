@@ -65,6 +65,17 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     EXPECT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0", controller.Ask(input, "ACT:BED:DRAWERS?"));
     const std::string simulated = AskUntil(controller, host.Program(), input, "BED:CONFIG? 2,1", "RA 00000 BED:CONFIG 2,1,\"2,1,1,");
     EXPECT_TRUE(Contains(simulated, ",'PTB_D2C1','P5120-60025','','SIMRACK201',0,'',2,'',0,1\"")) << simulated;
+    // Both drawers' racks become calibration domains beside the built-in racks', though their jobs reach
+    // the calibration device while it waits for the manager's answers to the jobs before.
+    std::string domains;
+    EXPECT_TRUE(WaitUntil([&] {
+        domains = listings.List("ROBOTCALIBPARAMS");
+        return Contains(domains, "Domain_PhysRack,Container[Bed_HW_D3F[P5120-60025]],(3, 1),");
+    })) << domains;
+    for (const char* domain : {"Domain_Static,WashPort[Bed_HW_Washport[P5120-60415]],(0, 1),",
+                               "Domain_Static,VirtualPosition[Bed_HW_VirtualPositions[P5120-HomePos]],(-1, 1),",
+                               "Domain_PhysRack,Container[Bed_HW_D2F[P5120-60025]],(2, 1),"})
+        EXPECT_TRUE(Contains(domains, domain)) << domain;
     // Drawer 3 goes out: its rack leaves the bed and its user positions.
     EXPECT_EQ("RA 00000 ~BED:SIM:DRAWER 3,0,1,0", controller.Ask(input, "~BED:SIM:DRAWER 3,0,1,0"));
     EXPECT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,0,0",
@@ -125,7 +136,10 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
                                                    "\"NICENAME\":\"\",\"STAMP\":[0-9]+,\"VOLUME\":\"PTB_D1C1\",\"assignment\":")))
         << json;
     // The calibration device has a domain per rack besides the wash port's.
-    EXPECT_TRUE(Contains(listings.List("ROBOTCALIBPARAMS"), "Domain_PhysRack,Container[Bed_HW_D1F[P5120-60025]],(1, 1),"));
+    // The rack that went out took its domain along.
+    domains = listings.List("ROBOTCALIBPARAMS");
+    EXPECT_TRUE(Contains(domains, "Domain_PhysRack,Container[Bed_HW_D1F[P5120-60025]],(1, 1),")) << domains;
+    EXPECT_FALSE(Contains(domains, "Container[Bed_HW_D3F[P5120-60025]]")) << domains;
     EXPECT_TRUE(Contains(listings.List("ROBOTCALIB_TRNS"), ";1,1,'Container[Bed_HW_D1F[P5120-60025]]',"));
     // The dumps, written by the robot's process.
     const std::string bed = Shell(host, "DeviceBCMDumpBedConfig(1)");
@@ -249,6 +263,95 @@ TEST(PelkoHostRobotBedTest, DrawersAreLockedByTheirHoldersAndReleasedAfterTheFor
     EXPECT_EQ("RE 29518 ~BED:DRAWER:LOCK 1,1", controller.Ask(input, "~BED:DRAWER:LOCK 1,1"));
     // The program goes on after the refused argument 2.
     EXPECT_EQ("RA 00000 ~BED:DRAWER:LOCK 0,0,0", controller.Ask(input, "~BED:DRAWER:LOCK?"));
+    host.Stop();
+}
+
+TEST(PelkoHostRobotBedTest, APlateAssignedToAGridIsAppliedToItsWellplateRackAndKeptOverARestart)
+{
+    TestFolder root("PelkoHostRobotBedPlates");
+    {
+        RunningHost host(root, 241);
+        ASSERT_TRUE(host.Ready());
+        HostController controller(host);
+        const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+        ASSERT_NE(HostController::REFUSED, input);
+        ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
+        controller.ExpectAnswers(input, {
+            // A rack of one plate-loading place at drawer 1's front position.
+            {"~BED:CONFIG:RACK 1,'P5120-60053','W1',''", "RA 00000 ~BED:CONFIG:RACK 1,\"P5120-60053\",\"W1\",\"\""},
+            {"BED:CONFIG:UNIT? 1,1,1", "RE 29902 BED:CONFIG:UNIT 1,1,1,\"1,1,1,0,0,0,0,0,0,0\""},
+            // A rotation of 1 or 3, an unknown drawer and a plate without an object change nothing.
+            {"BED:PLATE:SET 1,1,'*96Morvane*',3", "RE 29904 BED:PLATE:SET 1,1,\"*96Morvane*\",3"},
+            {"BED:PLATE:SET 1,1,'*96Morvane*',1", "RE 29904 BED:PLATE:SET 1,1,\"*96Morvane*\",1"},
+            {"BED:PLATE:SET 0,1,'*96Morvane*'", "RE 29901 BED:PLATE:SET 0,1,\"*96Morvane*\""},
+            {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"\",2"},
+            {"BED:PLATE:SET 1,1,'NoSuchPlate',4", "RE 30522 BED:PLATE:SET 1,1,\"NoSuchPlate\",4"},
+            {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"\",2"},
+            // The plate goes onto the rack's place: its grid is a unit of the position.
+            {"BED:PLATE:SET 1,1,'*96Morvane*',4", "RA 00000 BED:PLATE:SET 1,1,\"*96Morvane*\",4"},
+            {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"*96Morvane*\",4"},
+            {"BED:PLATE:ACT? 1,1", "RA 00000 BED:PLATE:ACT 1,1,\"*96Morvane*\",4"},
+            // A position without a rack keeps the assignment until a place for the plate comes.
+            {"BED:PLATE:SET 2,3,'*384Morvane*'", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\""},
+            {"BED:PLATE:SET? 2,3", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\",2"},
+            {"BED:PLATE:ACT? 2,3", "RA 00000 BED:PLATE:ACT 2,3,\"\",2"},
+        });
+        // The set plate's jobs are logged as the others.
+        const std::string log = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
+        EXPECT_TRUE(Contains(log, ",JOB_CMD_SET_PLATE,RE 99025,RE_INVALID_ROTATION\n")) << log;
+        const std::string unit = controller.Ask(input, "BED:CONFIG:UNIT? 1,1,1");
+        EXPECT_EQ(0u, unit.rfind("RA 00000 BED:CONFIG:UNIT 1,1,1,\"1,1,1,1,1,", 0)) << unit;
+        const std::string location = controller.Ask(input, "BED:CONFIG? 1,1");
+        EXPECT_TRUE(Contains(location, ",'W1',1,'*96Morvane*',4,'*96Morvane*',0,1\"")) << location;
+        // An empty name takes the plate off again.
+        controller.ExpectAnswers(input, {
+            {"BED:PLATE:SET 1,1,''", "RA 00000 BED:PLATE:SET 1,1,\"\""},
+            {"BED:PLATE:ACT? 1,1", "RA 00000 BED:PLATE:ACT 1,1,\"\",2"},
+            {"BED:CONFIG:UNIT? 1,1,1", "RE 29902 BED:CONFIG:UNIT 1,1,1,\"1,1,1,0,0,0,0,0,0,0\""},
+            {"BED:PLATE:SET 1,1,'*54VialPlate*',4", "RA 00000 BED:PLATE:SET 1,1,\"*54VialPlate*\",4"},
+        });
+        // Drawer 2's simulated tag becomes a wellplate rack's, and the rack gets a plate.
+        const auto drawer2 = [&](bool in) {
+            const std::string line = std::string("~BED:SIM:DRAWER 2,") + (in ? "1" : "0") + ",1,0";
+            EXPECT_EQ("RA 00000 " + line, controller.Ask(input, line));
+            const std::string prefix = std::string("RA 00000 BED:CONFIG 2,1,\"2,1,") + (in ? "1," : "0,");
+            return AskUntil(controller, host.Program(), input, "BED:CONFIG? 2,1", prefix);
+        };
+        drawer2(false);
+        EXPECT_EQ("RA 00000 ~BED:SIM:CONTAINER:TAG 2,1,\"P5120-60053\",\"WP1\",\"\"",
+                  controller.Ask(input, "~BED:SIM:CONTAINER:TAG 2,1,'P5120-60053','WP1',''"));
+        EXPECT_TRUE(Contains(drawer2(true), "'WP1',1,'',2,'',0,1\""));
+        EXPECT_EQ("RA 00000 BED:PLATE:SET 2,1,\"*96Morvane*\",4", controller.Ask(input, "BED:PLATE:SET 2,1,'*96Morvane*',4"));
+        // The rack goes out with its plate, the grid gets another assignment meanwhile: when the rack comes
+        // back, its plate is not the one assigned until the plate is set again.
+        drawer2(false);
+        EXPECT_EQ("RA 00000 BED:PLATE:SET 2,1,\"*384Morvane*\"", controller.Ask(input, "BED:PLATE:SET 2,1,'*384Morvane*'"));
+        const std::string back = drawer2(true);
+        EXPECT_TRUE(Contains(back, "'WP1',1,'*384Morvane*',2,'*96Morvane*',1,1\"")) << back;
+        controller.ExpectAnswers(input, {
+            {"BED:PLATE:SET? 2,1", "RA 00000 BED:PLATE:SET 2,1,\"*384Morvane*\",2"},
+            {"BED:PLATE:ACT? 2,1", "RA 00000 BED:PLATE:ACT 2,1,\"*96Morvane*\",4"},
+            {"BED:PLATE:SET 2,1,'*384Morvane*',2", "RA 00000 BED:PLATE:SET 2,1,\"*384Morvane*\",2"},
+            {"BED:PLATE:ACT? 2,1", "RA 00000 BED:PLATE:ACT 2,1,\"*384Morvane*\",2"},
+        });
+        EXPECT_TRUE(Contains(controller.Ask(input, "BED:CONFIG? 2,1"), "'WP1',1,'*384Morvane*',2,'*384Morvane*',0,1\""));
+        const int exit = host.Stop();
+        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0);
+    }
+    // The assignments come back after a restart; the grids without one have the default.
+    RunningHost host(root, 241);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, input);
+    controller.ExpectAnswers(input, {
+        {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"*54VialPlate*\",4"},
+        {"BED:PLATE:SET? 2,3", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\",2"},
+        {"BED:PLATE:SET? 3,2", "RA 00000 BED:PLATE:SET 3,2,\"\",2"},
+        // A wellplate rack put at the position takes the assigned plate.
+        {"~BED:CONFIG:RACK 1,'P5120-60053','W1',''", "RA 00000 ~BED:CONFIG:RACK 1,\"P5120-60053\",\"W1\",\"\""},
+        {"BED:PLATE:ACT? 1,1", "RA 00000 BED:PLATE:ACT 1,1,\"*54VialPlate*\",4"},
+    });
     host.Stop();
 }
 }  // namespace

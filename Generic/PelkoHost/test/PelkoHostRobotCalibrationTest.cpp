@@ -58,9 +58,8 @@ TEST(PelkoHostRobotCalibrationTest, CommandsAnswerOnTheRobotsCoreAndTheShellSets
             {"~ROBOT:CALIB:IGNORE?", "RA 00000 ~ROBOT:CALIB:IGNORE 2"},
             {"~ROBOT:CALIB:SCANSIM 1", "RA 00000 ~ROBOT:CALIB:SCANSIM 1"},
             {"~ROBOT:CALIB:SCANSIM?", "RA 00000 ~ROBOT:CALIB:SCANSIM 1"},
-            // Without a rack in the drawers only the global scope and the wash port's base and domain exist; the
-            // wash port's range widens the global one.
-            {"~ROBOT:CALIB:RANGE? 0,0,0", "RA 00000 ~ROBOT:CALIB:RANGE 0,0,0,-106.0,-45.0,200.0,450.0"},
+            // The built-in racks' ranges widen the global one.
+            {"~ROBOT:CALIB:RANGE? 0,0,0", "RA 00000 ~ROBOT:CALIB:RANGE 0,0,0,-164.0,-45.0,200.0,450.0"},
             {"~ROBOT:CALIB:RANGE? 2,1,1", "RE 29540 ~ROBOT:CALIB:RANGE 2,1,1"},
             {"~ROBOT:CALIB:RANGE? 3,0,0", "RE 29540 ~ROBOT:CALIB:RANGE 3,0,0"},
             {"~ROBOT:CALIB:PRM 0,0,0,45,20", "RA 00000 ~ROBOT:CALIB:PRM 0,0,0,45.0,20.0"},
@@ -84,11 +83,13 @@ TEST(PelkoHostRobotCalibrationTest, CommandsAnswerOnTheRobotsCoreAndTheShellSets
         ASSERT_TRUE(listings.Opened());
         // The keyword is compared upper-cased.
         EXPECT_EQ("LIX0001 ROBOTCALIB_RCP, T\n'RCP(Theta_corr=0deg,Radius_corr=0um)';\n", listings.List("robotcalib_rcp"));
-        // One row per domain: the wash port's and that of the simulated rack of drawer 2.
+        // One row per domain: the wash port's and those of the simulated racks of drawers 2 and 3; none for
+        // the virtual positions, whose base has a negative key.
         const std::string translations = listings.List("ROBOTCALIB_TRNS");
         for (const char* row : {"\n0,1,'WashPort[Bed_HW_Washport[P5120-60415]]',0,'NONE','TOOLESSPOINTS',3,3,",
-                                ";2,1,'Container[Bed_HW_D2F[P5120-60025]]',"})
+                                ";2,1,'Container[Bed_HW_D2F[P5120-60025]]',", ";3,1,'Container[Bed_HW_D3F[P5120-60025]]',"})
             EXPECT_TRUE(Contains(translations, row)) << row << translations;
+        EXPECT_FALSE(Contains(translations, "VirtualPosition[")) << translations;
         EXPECT_EQ(8u, listings.List("ROBOTCALIBPARAMS").find("ROBOTCALIBPARAMS, T\nGlobal,Bed,(),"));
         // No job is queued.
         EXPECT_EQ("LIX0000 CALIBJOBS, T\n\n", listings.List("calibjobs"));

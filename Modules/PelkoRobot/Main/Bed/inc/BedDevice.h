@@ -22,7 +22,10 @@ public:
     void leaveHost() { clearHostPid(); }
 
 protected:
-    BedDevice(const char* name, TraceScope& scope, bool lockable, uint32_t channelCount = 1, bool keepsTotab = false);
+    // A device that queues foreign requests lets a request for a busy channel wait for its turn; the others
+    // refuse it.
+    BedDevice(const char* name, TraceScope& scope, bool lockable, uint32_t channelCount = 1, bool keepsTotab = false,
+              bool queueForeignRequests = false);
 
     void doAction(uint32_t channel, bool abortRequested) override;
 

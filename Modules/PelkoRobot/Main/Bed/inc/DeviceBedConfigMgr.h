@@ -153,6 +153,13 @@ private:
     // Maps the payload's locations at the HWPI to the user grids, or frees the grids it held.
     int32_t mapToUserGrids(int32_t HWPI);
     void dissociate(UserAccessGrid& grid);
+    // Plates: the grid's assigned plate applied to its mapped plate-loading location; a plate-loading
+    // location's own plate adopted by the grid it is mapped to; the set-plate command; the assignments
+    // from the registry (INIT phase 3).
+    int32_t applyAssignment(UserAccessGrid& grid);
+    int32_t adoptLocationPlate(UserAccessGrid& grid, HwPayloadLocation& location, const HwPayloadContainer& payload);
+    int32_t jobSetPlate(BedConfigMgrAct_Cmd& action);
+    void loadPlateAssignments();
     void takeStamps(const UserAccessGrid& grid);
 
     // Queued calibration jobs, sent by emitCalibJobs.

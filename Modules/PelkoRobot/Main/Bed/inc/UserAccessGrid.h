@@ -6,7 +6,12 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
+
+class CARegEntry;
+class ODF_LocalObjectContainer;
+class ODFObject_Plate;
 
 // One bed position as the user addresses it (drawer 1 to 3, container 1 front, 2 middle, 3 back) and the
 // payload location mapped to it, with the plate assigned to it and the vessel locks held on it. Used on
@@ -16,6 +21,11 @@ struct UserAccessGrid
     static constexpr int32_t NOT_SET = std::numeric_limits<int32_t>::min();
 
     UserAccessGrid(int32_t drawer, int32_t container);
+    UserAccessGrid(UserAccessGrid&&) noexcept;
+    ~UserAccessGrid();
+
+    // The plate object assigned to the grid, or null.
+    const ODFObject_Plate* assignedPlate() const;
 
     // "User-acces-grid '<name>'," then the association, ",S=<stamp>,SC=<calibration stamp>".
     std::string toString() const;
@@ -35,6 +45,10 @@ struct UserAccessGrid
     int32_t HWPI = NOT_SET;
     int32_t locationIndex = NOT_SET;
     bool loadingLocation = false;
+    // The assigned plate's object container, kept in the grid's registry entry, and the registry entry of
+    // the assigned rotation.
+    std::unique_ptr<ODF_LocalObjectContainer> plateContainer;
+    CARegEntry* rotationEntry;
     std::string assignedKey;
     ChangeId assignmentStamp;
     int32_t rotation = 2;

@@ -7,8 +7,9 @@
 
 #include <sstream>
 
-BedDevice::BedDevice(const char* name, TraceScope& scope, bool lockable, uint32_t channelCount, bool keepsTotab)
-    : OpSeqDeviceGeneric(false, channelCount, name, lockable, keepsTotab), scope(scope)
+BedDevice::BedDevice(const char* name, TraceScope& scope, bool lockable, uint32_t channelCount, bool keepsTotab,
+                     bool queueForeignRequests)
+    : OpSeqDeviceGeneric(queueForeignRequests, channelCount, name, lockable, keepsTotab), scope(scope)
 {
 }
 

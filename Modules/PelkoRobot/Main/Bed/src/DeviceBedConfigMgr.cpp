@@ -137,6 +137,7 @@ void DeviceBedConfigMgr::initPhase3(InitSignal* signal)
                 queuedUpdateCalibJob_QueryCalibrationForLocation(0, index, *location, *payload, stamp);
     }
     publishFunctionalLocations();
+    loadPlateAssignments();
 }
 
 void DeviceBedConfigMgr::initPhase6(InitSignal* signal)

@@ -20,6 +20,7 @@
 
 namespace
 {
+constexpr int32_t TOKEN_PLATE_SET = 17602;
 constexpr int32_t TOKEN_PLATE_QUERY = 17603;
 constexpr int32_t TOKEN_PLATE_ACT_QUERY = 17604;
 constexpr int32_t TOKEN_CONFIG_QUERY = 17605;
@@ -60,6 +61,7 @@ bool DeviceBedConfigMgr::handleTotabSignal(TotabSignal* signal)
 {
     switch (signal->getToken())
     {
+    case TOKEN_PLATE_SET:
     case TOKEN_PLATE_QUERY:
     case TOKEN_PLATE_ACT_QUERY:
     case TOKEN_CONFIG_QUERY:
@@ -91,6 +93,9 @@ BedConfigMgrAction* DeviceBedConfigMgr::jobOfCommand(TotabSignal& command)
     const auto argument = [&command](uint32_t index) { return command.getInt(index, 0); };
     switch (command.getToken())
     {
+    case TOKEN_PLATE_SET:
+        return new BedConfigMgrAct_Cmd(BedConfigMgrAction::JOB_CMD_SET_PLATE, Address(argument(0), argument(1)),
+                                       command.getStr(2, 0), command.hasArg(3) ? argument(3) : 2);
     case TOKEN_PLATE_QUERY:
         return new BedConfigMgrAct_Cmd(BedConfigMgrAction::JOB_CMD_QUERY_PLATE, Address(argument(0), argument(1)), "");
     case TOKEN_PLATE_ACT_QUERY:
@@ -133,6 +138,8 @@ void DeviceBedConfigMgr::answerCommand(BedConfigMgrAction& action, int32_t resul
     if (auto* query = signalCast<BedConfigMgrAct_Cmd>(&action))
         switch (command->getToken())
         {
+        case TOKEN_PLATE_SET:
+            break;
         case TOKEN_PLATE_QUERY:
         case TOKEN_PLATE_ACT_QUERY:
             command->setStr(query->AO.c_str(), 2, 0);
@@ -184,6 +191,8 @@ int32_t DeviceBedConfigMgr::jobCommand(BedConfigMgrAct_Cmd& action)
                                   ? static_cast<BuiltInRack&>(*washPort)
                                   : *virtualPositions,
                               action);
+    case BedConfigMgrAction::JOB_CMD_SET_PLATE:
+        return jobSetPlate(action);
     default:
         break;
     }
@@ -211,7 +220,6 @@ int32_t DeviceBedConfigMgr::jobCommand(BedConfigMgrAct_Cmd& action)
         return result;
     }
     default:
-        // Setting plates is not served yet.
         return OpSeqAction::RE_DEPENDENT_ACTION_FAILED;
     }
 }

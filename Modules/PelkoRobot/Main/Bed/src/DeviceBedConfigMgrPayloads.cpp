@@ -227,6 +227,8 @@ int32_t DeviceBedConfigMgr::mapToUserGrids(int32_t HWPI)
         if (grid->associated && (grid->HWPI != HWPI || grid->locationIndex != index))
             return RE_USRACCGRID_LOC_ALREADYASSOC;
     }
+    // A plate that cannot be adopted leaves the grid without it; the other grids are mapped all the same.
+    int32_t failed = 0;
     for (const auto& [index, container] : targets)
     {
         findGrid(record.drawer, container, grid);
@@ -242,7 +244,9 @@ int32_t DeviceBedConfigMgr::mapToUserGrids(int32_t HWPI)
             queuedUpdateCalibJob_QueryCalibrationForLocation(grid->drawer, grid->container, location, *payload,
                                                              location.stamp);
         }
+        else if (const int32_t adopted = adoptLocationPlate(*grid, location, *payload); adopted != 0)
+            failed = failed != 0 ? failed : adopted;
         takeStamps(*grid);
     }
-    return 0;
+    return failed;
 }

@@ -104,7 +104,9 @@ DeviceRobotCalibration* DeviceRobotCalibration::getInstance()
 }
 
 DeviceRobotCalibration::DeviceRobotCalibration()
-    : BedDevice("DeviceRobotCalibration", calibrationScope, false, 2, true),
+    // The manager's jobs come as notifications, each a request of its own: one that arrives while channel 0
+    // waits for the manager's answer to the job before it waits for its turn instead of being lost.
+    : BedDevice("DeviceRobotCalibration", calibrationScope, false, 2, true, true),
       transport(&DeviceTransport::instance()),
       engine(&RobotCalibrationEngine::instance()),
       store(DeviceRobotCalibStore::instance())

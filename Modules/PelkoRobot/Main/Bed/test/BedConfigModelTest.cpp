@@ -7,11 +7,14 @@
 #include "ContainerTagDataBlock.h"
 #include "DefaultRackDefinitions.h"
 #include "HwPayloadContainer.h"
+#include "HwPayloadLocation.h"
 #include "ODFObject_PelkoFunctionalRack.h"
 #include "ODFObject_PelkoRack.h"
 #include "ODFObject_PelkoWashPort.h"
 #include "ODF_JsonNode.h"
+#include "ODF_BuiltInPlates.h"
 #include "ODF_JsonReader.h"
+#include "ODFObject_SBSPlate.h"
 #include "PayloadIdentity.h"
 #include "RackLocation.h"
 #include "VirtualPosRack.h"
@@ -229,5 +232,71 @@ TEST(BedConfigModelTest, ARackGetsItsLocationsByItsSpansAndItsPosition)
     EXPECT_EQ(RE_INVALID_CONTAINER_BEDSPAN,
               HwPayloadContainer::createOnBed(1, ContainerTagDataBlock(1), PayloadIdentity{"K", "S", ""},
                                               DefaultRack("P5120-60025", "\"rackspan\":1", "\"rackspan\":3"), payload));
+}
+// A built-in plate of that name key.
+std::unique_ptr<ODFObject_SBSPlate> BuiltInPlate(const std::string& name)
+{
+    for (const ODF_BuiltInPlate& each : ODF_BuiltInPlates())
+        if (name == each.namekey)
+        {
+            auto plate = std::make_unique<ODFObject_SBSPlate>(name, "", 1);
+            ODF_JsonReader reader;
+            reader.AddPiece(each.definition);
+            EXPECT_TRUE(reader.Parse());
+            plate->PopulateFromJson(ODF_JsonNode(reader));
+            return plate;
+        }
+    ADD_FAILURE() << "no built-in plate " << name;
+    return nullptr;
+}
+
+TEST(BedConfigModelTest, APlateIsAppliedToAnEmptyPlateLoadingLocationOnlyAndTakenOffAgain)
+{
+    const std::unique_ptr<ODFObject_SBSPlate> plate = BuiltInPlate("*96Morvane*");
+    ASSERT_NE(nullptr, plate);
+    std::unique_ptr<HwPayloadContainer> wellplates;
+    ASSERT_EQ(0, HwPayloadContainer::createOnBed(1, ContainerTagDataBlock(1), PayloadIdentity{"W", "S", ""},
+                                                 DefaultRack("P5120-60053"), wellplates));
+    std::unique_ptr<HwPayloadContainer> tubes;
+    ASSERT_EQ(0, HwPayloadContainer::createOnBed(2, ContainerTagDataBlock(2), PayloadIdentity{"T", "S", ""},
+                                                 DefaultRack("P5120-60025"), tubes));
+    HwPayloadLocation& loading = *wellplates->findLocation(0);
+    HwPayloadLocation& tube = *tubes->findLocation(0);
+    const ChangeId stamp = ChangeId::fresh();
+    const struct
+    {
+        const char* step;
+        HwPayloadLocation& location;
+        bool apply;
+        int32_t rotation;
+        int32_t result;
+        const char* plateText;
+        size_t units;
+    } steps[] = {
+        // A location with a plate of its own takes none and gives none away.
+        {"apply to the tube rack", tube, true, 2, RE_LOCATION_NOTPLATELOADLOC, "P[Built-in]", 1},
+        {"take off the tube rack's", tube, false, 0, RE_LOCATION_NOTPLATELOADLOC, "P[Built-in]", 1},
+        {"take off nothing", loading, false, 0, RE_LOCATION_EMPTY, "P[n/a]", 0},
+        {"apply turned by 3", loading, true, 3, RE_INVALID_ROTATION, "P[n/a]", 0},
+        {"apply turned by 1", loading, true, 1, RE_INVALID_ROTATION, "P[n/a]", 0},
+        {"apply turned by 4", loading, true, 4, 0, "P[*96Morvane*]", plate->GetGridIndexes().size()},
+        {"apply a second", loading, true, 2, RE_LOCATION_NOTEMPTY, "P[*96Morvane*]", plate->GetGridIndexes().size()},
+        {"take off", loading, false, 0, 0, "P[n/a]", 0},
+    };
+    for (const auto& each : steps)
+    {
+        SCOPED_TRACE(each.step);
+        EXPECT_EQ(each.result, each.apply ? each.location.applyPlate(*plate, each.rotation, stamp)
+                                          : each.location.takeOffPlate(stamp));
+        EXPECT_EQ(each.plateText, each.location.plateText());
+        EXPECT_EQ(each.units, each.location.units.size());
+        if (each.result == 0 && each.apply)
+        {
+            EXPECT_EQ(4, each.location.rotation);
+            EXPECT_FALSE(each.location.stamp.isOlderThan(stamp));
+            // The location holds a copy of its own.
+            EXPECT_NE(plate.get(), each.location.plate);
+        }
+    }
 }
 }  // namespace

@@ -115,6 +115,35 @@ TEST(RobotCalibrationTest, ConfigureJobsMakeBasesAndDomainsAndRemoveJobsDropThem
     });
 }
 
+// The bed manager's jobs as it sends them, in one turn of the robot's process: a query waits on channel 0
+// for the manager's answer while the configuration jobs behind it arrive; they wait for their turn.
+TEST(RobotCalibrationTest, JobsThatArriveWhileAQueryWaitsForTheManagerRunAfterIt)
+{
+    CalibrationCell cell;
+    CRESR range;
+    range.extend(Vector3(0.0, 0.0, 0.0));
+    range.extend(Vector3(100.0, 200.0, 0.0));
+    cell.InHost([&] {
+        cell.device.handleCalibJobNotification(new CalibJobNotification(std::make_unique<CalibJob>(
+            CalibCmd(0, 1, 0, 2, 2, 1, 0, 0), 2, "PTB_D2C1", Points(2), range, ChangeId::fresh())));
+        cell.device.handleCalibJobNotification(new CalibJobNotification(std::make_unique<CalibJob>(
+            CalibCmd(CalibCmd::QUERY_CALIB_CQL, 0, 0, 2, 2, 1, 0, 0), DrawerContainerRef(2, 1), 10.0, ChangeId::fresh())));
+        cell.device.handleCalibJobNotification(new CalibJobNotification(
+            std::make_unique<CalibJob>(CalibCmd(0, 1, 0, 2, 3, 1, 0, 0), 2, "PTB_D3C1", Points(3), range, ChangeId::fresh())));
+        cell.device.handleCalibJobNotification(new CalibJobNotification(
+            std::make_unique<CalibJob>(CalibCmd(0, 1, 0, 2, -1, 1, 0, 0), 0, "VIRT", Points(1), range, ChangeId::fresh())));
+    });
+    const std::vector<std::string> expected{"Base_Static 'StaticBase-1' 0", "Domain_Static 'VirtualPosition[VIRT]' 1",
+                                            "Base_Drawer 'Drawer2' 0",     "Domain_PhysRack 'Container[PTB_D2C1]' 2",
+                                            "Base_Drawer 'Drawer3' 0",     "Domain_PhysRack 'Container[PTB_D3C1]' 3"};
+    std::vector<std::string> tree;
+    EXPECT_TRUE(WaitUntil([&] {
+        tree = Tree(cell);
+        return tree.size() == expected.size();
+    }));
+    EXPECT_EQ(expected, tree);
+}
+
 int32_t ScanAlgorithm(CalibrationCell& cell)
 {
     int32_t value = -1;

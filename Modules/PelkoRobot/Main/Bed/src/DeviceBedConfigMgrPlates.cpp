@@ -1,0 +1,182 @@
+// Plates on the user grids: the plate a user assigns to a grid is applied to the plate-loading location
+// mapped to it, a location that comes with a plate of its own lends it to its grid, and the assignments
+// survive a restart in the grids' registry entries.
+#include "DeviceBedConfigMgr.h"
+
+#include "BedConfigMgrAct_Cmd.h"
+#include "BedConfigResult.h"
+#include "CARegEntry.h"
+#include "CARegUpdateJob.h"
+#include "CAVariant.h"
+#include "HwPayloadContainer.h"
+#include "ODF_LocalObjectContainer.h"
+#include "ODF_Signal_ObjectDefinition.h"
+#include "ObjectDefinitionFactory.h"
+#include "Trace.h"
+
+namespace
+{
+// The volume that keeps the plates users brought along.
+constexpr const char* USER_VOLUME = "user";
+
+std::string PlateKey(const ODFObject_Plate& plate)
+{
+    return plate.identity().GetNameKey();
+}
+
+// A copy of the plate into the user volume; nothing waits for the object device.
+void KeepInUserVolume(const ODFObject_Plate& plate)
+{
+    ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_ObjectDefinition(USER_VOLUME, plate, false));
+}
+}  // namespace
+
+int32_t DeviceBedConfigMgr::applyAssignment(UserAccessGrid& grid)
+{
+    if (!grid.associated || !grid.loadingLocation)
+    {
+        grid.stamp.takeIfNewer(grid.assignmentStamp);
+        takeStamps(grid);
+        return 0;
+    }
+    HwPayloadLocation* location = nullptr;
+    if (const int32_t result = resolveLocation(grid.drawer, grid.container, location); result != 0)
+        return result;
+    HwPayloadContainer* payload = nullptr;
+    findPayload(grid.HWPI, payload);
+    const ODFObject_Plate* assigned = grid.assignedPlate();
+    const auto apply = [&] {
+        location->applyPlate(*assigned, grid.rotation, grid.assignmentStamp);
+        grid.shadowKey = grid.assignedKey;
+        grid.shadowRotation = grid.rotation;
+        grid.stamp.takeIfNewer(location->stamp);
+        queuedUpdateCalibJob_QueryCalibrationForLocation(grid.drawer, grid.container, *location, *payload,
+                                                         location->stamp);
+    };
+    if (assigned != nullptr && location->plate == nullptr)
+        apply();
+    else if (assigned != nullptr)
+    {
+        if (grid.assignedKey != grid.shadowKey || grid.rotation != grid.shadowRotation)
+        {
+            location->takeOffPlate(grid.assignmentStamp);
+            apply();
+        }
+        else
+            grid.stamp.takeIfNewer(grid.assignmentStamp);
+    }
+    else if (location->plate != nullptr)
+    {
+        location->takeOffPlate(grid.assignmentStamp);
+        // Nothing is applied any more.
+        grid.shadowKey.clear();
+        grid.shadowRotation = 2;
+        grid.stamp.takeIfNewer(location->stamp);
+    }
+    grid.mismatch = false;
+    takeStamps(grid);
+    return 0;
+}
+
+int32_t DeviceBedConfigMgr::adoptLocationPlate(UserAccessGrid& grid, HwPayloadLocation& location,
+                                               const HwPayloadContainer& payload)
+{
+    const ODFObject_Plate* assigned = grid.assignedPlate();
+    if (assigned == nullptr && location.plate == nullptr)
+        return 0;
+    if (assigned != nullptr && location.plate != nullptr)
+    {
+        grid.shadowKey = PlateKey(*location.plate);
+        grid.shadowRotation = location.rotation;
+        KeepInUserVolume(*location.plate);
+        location.stamp.renew();
+        grid.mismatch = grid.assignedKey != grid.shadowKey || grid.rotation != grid.shadowRotation;
+    }
+    else if (assigned != nullptr)
+    {
+        location.applyPlate(*assigned, grid.rotation, grid.assignmentStamp);
+        grid.shadowKey = grid.assignedKey;
+        grid.shadowRotation = grid.rotation;
+        grid.mismatch = false;
+    }
+    else
+    {
+        const std::string key = PlateKey(*location.plate);
+        KeepInUserVolume(*location.plate);
+        if (!ObjectDefinitionFactory::IsServed() ||
+            grid.plateContainer->GetNewObject(USER_VOLUME, key, false) != ODF_LocalObjectContainer::RESULT_SUCCESS)
+            return RE_ODF_DEF_FAILURE;
+        grid.assignedKey = grid.shadowKey = grid.plateContainer->GetObjectIdentity().GetNameKey();
+        grid.rotation = grid.shadowRotation = location.rotation;
+        grid.mismatch = false;
+    }
+    grid.stamp.takeIfNewer(location.stamp);
+    queuedUpdateCalibJob_QueryCalibrationForLocation(grid.drawer, grid.container, location, payload, location.stamp);
+    return 0;
+}
+
+int32_t DeviceBedConfigMgr::jobSetPlate(BedConfigMgrAct_Cmd& action)
+{
+    int32_t T = 0;
+    int32_t R = 0;
+    int32_t U = 0;
+    int32_t row = 0;
+    int32_t column = 0;
+    action.address.Get(T, R, U, row, column);
+    TRACE_STREAM(traceScope(), 1, " " << action.address.ToString() << ": sbsplate='" << action.AI << "'");
+    if (T < 1 || T > 3)
+        return RE_INVALID_DRAWER;
+    UserAccessGrid* grid = nullptr;
+    if (const int32_t result = findGrid(T, R, grid); result != 0)
+        return result;
+    if (action.PI1 != 2 && action.PI1 != 4)
+        return RE_INVALID_ROTATION;
+    int32_t result = 0;
+    if (!action.AI.empty())
+    {
+        const bool loaded = ObjectDefinitionFactory::IsServed() &&
+                            grid->plateContainer->GetNewObject("", action.AI, false) ==
+                                ODF_LocalObjectContainer::RESULT_SUCCESS &&
+                            grid->assignedPlate() != nullptr;
+        if (!loaded)
+            grid->plateContainer->ClearObject();
+        grid->assignedKey = loaded ? grid->plateContainer->GetObjectIdentity().GetNameKey() : "";
+        grid->rotation = loaded ? action.PI1 : 2;
+        grid->assignmentStamp.renew();
+        result = applyAssignment(*grid);
+        if (!loaded)
+            result = RE_ODF_LOAD_FAILURE;
+    }
+    else
+    {
+        grid->plateContainer->ClearObject();
+        grid->assignedKey.clear();
+        grid->rotation = 2;
+        grid->assignmentStamp.renew();
+        result = applyAssignment(*grid);
+    }
+    {
+        CARegUpdateJob update;
+        update.Set(*grid->rotationEntry, CAVariant(static_cast<int>(grid->rotation)));
+    }
+    emitCalibJobs(action);
+    suppressEvents = false;
+    sendChangeEvents();
+    return result;
+}
+
+void DeviceBedConfigMgr::loadPlateAssignments()
+{
+    const bool served = ObjectDefinitionFactory::IsServed();
+    for (UserAccessGrid& grid : grids)
+    {
+        if (served)
+            grid.plateContainer->InitHW_LoadFromRegistry();
+        if (grid.plateContainer->GetLocalObject() != nullptr)
+            grid.assignedKey = grid.plateContainer->GetObjectIdentity().GetNameKey();
+        // A rotation the registry file should not hold is the default.
+        const int32_t rotation = grid.rotationEntry->Get().GetInt();
+        grid.rotation = rotation == 2 || rotation == 4 ? rotation : 2;
+        grid.assignmentStamp.renew();
+    }
+}
