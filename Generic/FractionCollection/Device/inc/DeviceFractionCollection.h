@@ -391,11 +391,47 @@ public:
     // Peak-detector set 1 to 4.
     PeakDetectorParamsComplete& getPeakDetectorParams(int32_t number) { return *peakDetectorParams.at(number); }
 
+    // The external trigger sources: kind 1 or 2 a peak-detector source, 3 a remote-line input, n 1 to 4.
+    // Setters answer 0 and trace real changes; a server that is not a device id is ignored.
+    int32_t setFractionCollectionExternalSource(int32_t kind, int32_t n, TotabSignal& command);
+    int32_t setFractionCollectionExternalSourceOnOff(int32_t kind, int32_t n, TimePatternSig& pattern);
+    int32_t setFractionCollectionExternalSourceDelayMode(int32_t kind, int32_t n, int32_t mode);
+    int32_t setFractionCollectionExternalSourceDelay(int32_t kind, int32_t n, double delay);
+    // A volume other than 0 is stored with the sensor-to-valve volume added.
+    int32_t setFractionCollectionExternalSourceDeadVolume(int32_t n, double volume);
+    int32_t setFractionCollectionPDMP(int32_t n, TimePatternSig& pattern);
+    void setInternalDeadVolumes(int64_t sensorToValveThousandths, int64_t valveToTipThousandths);
+    int32_t getExternalSourceOn(int32_t kind, int32_t n) const;
+    // FRACCOL:DEADVOLUME:ADD and :DEL with their JSON object ("Type", "TSrc", "DVol"): 0, or 502 for text
+    // that is no such object, an unknown kind or a name that is not one of its kind.
+    int32_t addFractionCollectionExternalSourceDeadVolume(TotabSignal& command);
+    int32_t deleteFractionCollectionExternalSourceDeadVolume(TotabSignal& command);
+    // The "FRACCOL_DEADVOLUME" lines after the keyword: the peak detectors' records, then the lines'.
+    std::vector<std::string> deadVolumeListLines() const;
+    // A peak event of a connected detector (event time in milliseconds); only a source that a set names
+    // makes a trigger, every event its diagnostic row.
+    void eventFromRemotePeakDetector(uint16_t sourceId, int32_t kind, uint32_t eventTime, int32_t code, int32_t signal);
+    // FRACCOL:QTN:PEAKTRIGGER: the state of remote line 1 to 4 from the sequencer's lists.
+    int32_t receivedFractionCollectionQTN_PEAKTRIGGER(int32_t line, int32_t state);
+    // The peak state of the set naming server (ignoring case) with that signal; false for none.
+    bool setPeakDetectorPeakState(const std::string& server, int32_t signal, int32_t state);
+    bool setGPIOPeakState(const std::string& name, int32_t state);
+    ExternalTriggerSources& getPeakDetectorSources() { return peakDetectorSources; }
+    ExternalTriggerSources& getGPIOSources() { return gpioSources; }
+
 private:
+    void addRemoteLineSources();
+    ExternalTriggerSources& sourcesOfKind(int32_t kind);
+    // Trigger 503 when the sets naming one server agree on their delays, else 504.
+    void proofDelaySettingsPeakDetectorSources();
+    // Trigger 447 when every named source has its source, else 448.
+    void proofUnclusteredPeakDetGPIOSources();
     void registerStateMachines(InitSignal* signal);
     void createDiagBuffers();
     void deleteDiagBuffers();
     void allocateListBlocks();
+    // The storage class of the device's non-volatile blocks in its core.
+    int32_t listStorageClass() const;
     void sendParamsOnConnected(const RemoteConnectionInfo& connection);
     int32_t currentTriggerMode() const;
     bool recoveryCollectionApplies() const;

@@ -10,6 +10,7 @@
 #include "FractionCollectionStateMachines.h"
 #include "FractionDataConfigSig.h"
 #include "FractionDelaySensorConfigSig.h"
+#include "FractionCollectionExternalTriggerSource.h"
 #include "FractionCollectionFixedOrders.h"
 #include "FractionDataRecord.h"
 #include "FractionTrigger.h"
@@ -98,6 +99,7 @@ DeviceFractionCollection::DeviceFractionCollection()
         peakDetectorParams.emplace(number, std::make_unique<PeakDetectorParamsComplete>(number));
         gpioParams.emplace(number, std::make_unique<GPIOParametersComplete>(number));
     }
+    addRemoteLineSources();
     collectingState = FC_NOT_COLLECTING;
     collectingTrigger.reset();
 }
@@ -146,6 +148,9 @@ void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
     cluster.registerCluster(signal->getPid("EventController", true));
     createDiagBuffers();
     allocateListBlocks();
+    peakDetectorSources.onInitRegistration(FractionCollectionExternalTriggerSource::KIND_PEAK_DETECTION,
+                                           listStorageClass());
+    gpioSources.onInitRegistration(FractionCollectionExternalTriggerSource::KIND_GPIO, listStorageClass());
     hwInterface.createDiagBuffers();
 }
 
@@ -155,6 +160,9 @@ void DeviceFractionCollection::initPhase6()
     buildFixedOrders();
     reservedLists.load();
     forbiddenLists.load();
+    // The peak detectors' records come back as records of the second service's kind.
+    peakDetectorSources.onInitReady(FractionCollectionExternalTriggerSource::KIND_PEAK_DETECTION_2);
+    gpioSources.onInitReady(FractionCollectionExternalTriggerSource::KIND_GPIO);
     cyclicTimer = OSUtil::SetTimer(TIMER_PERIOD_MS, 0, -1, this);
     started = 1;
 }
@@ -289,11 +297,6 @@ std::string DeviceFractionCollection::clusterText() const
     return identificationText() + cluster.toString();
 }
 
-std::string DeviceFractionCollection::deadVolumeText() const
-{
-    return identificationText() + "FracCol_DeadVolumes:";
-}
-
 std::string DeviceFractionCollection::forbiddenPositionsText() const
 {
     return reservedLists.readableText("ReservedPositions") + "\n" + forbiddenLists.readableText("ForbiddenPositions");
@@ -386,6 +389,11 @@ void DeviceFractionCollection::deleteDiagBuffers()
     diagBuffers.clear();
 }
 
+int32_t DeviceFractionCollection::listStorageClass() const
+{
+    return inModuleCore != 0 ? STORAGE_CLASS_MODULE : STORAGE_CLASS_HOSTED;
+}
+
 void DeviceFractionCollection::allocateListBlocks()
 {
     const CoreConfiguration* core = CoreConfiguration::Current();
@@ -394,7 +402,7 @@ void DeviceFractionCollection::allocateListBlocks()
         return;
     NVRAMHandler* handler = NVRAMHandler::instanceForCore();
     const int32_t blocks = inModuleCore != 0 ? MODULE_CORE_LIST_BLOCKS : 1;
-    const int32_t storageClass = inModuleCore != 0 ? STORAGE_CLASS_MODULE : STORAGE_CLASS_HOSTED;
+    const int32_t storageClass = listStorageClass();
     for (int32_t block = 1; block <= blocks; ++block)
     {
         const std::string number = std::to_string(block);
