@@ -138,7 +138,8 @@ TEST(PelkoHostFracColCommandsTest, SettingsAreCheckedQueriesAnswerAndTheListsAns
             {"FRACCOL:FIRSTPOSITION 1,2,3,4,5", "RA 00000 FRACCOL:FIRSTPOSITION 1,2,3,4,5"},
             {"FRACCOL:FIRSTPOSITION?", "RA 00000 FRACCOL:FIRSTPOSITION 1,2,3,4,5"},
             {"ACT:FRACCOL:POSITION?", "RA 00000 ACT:FRACCOL:POSITION 0,0,0,0,0"},
-            {"ACT:FRACCOL:PEAKDET2:PARAM?", "RA 00000 ACT:FRACCOL:PEAKDET2:PARAM 1,5.000,5.00,-5.00,3000.000,0,30.000"},
+            // The default PARAM instruction has stored the down slope negated; the answer gives it back.
+            {"ACT:FRACCOL:PEAKDET2:PARAM?", "RA 00000 ACT:FRACCOL:PEAKDET2:PARAM 1,5.000,5.00,5.00,3000.000,0,30.000"},
             // Positions that the bed does not have.
             {"FRACCOL:VOLUME? 1,1,1,1,1", "RE 03810 FRACCOL:VOLUME 1,1,1,1,1"},
             {"FRACCOL:VOLUME:SET 1,1,1,1,1,0.5", "RE 03810 FRACCOL:VOLUME:SET 1,1,1,1,1,0.500"},

@@ -39,6 +39,7 @@ class RemoteClientOpenSig;
 class SyncSignal;
 class TimePatternSig;
 class TotabSignal;
+class TraceScope;
 class TriggerModeComplete;
 struct RemoteConnectionInfo;
 
@@ -55,6 +56,9 @@ public:
     // The non-volatile blocks of the reserved and of the forbidden lists in a module core, their size.
     static constexpr int32_t MODULE_CORE_LIST_BLOCKS = 3;
     static constexpr uint32_t LIST_BLOCK_SIZE = 120;
+
+    // The device's trace scope, shared by its source files (a scope name stands for one scope only).
+    static TraceScope& traceScope();
 
     DeviceFractionCollection();
     ~DeviceFractionCollection() override;

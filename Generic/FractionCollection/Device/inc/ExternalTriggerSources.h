@@ -10,6 +10,7 @@ class FractionCollectionExternalTriggerSource;
 class FractionCollectionExternalTriggerSourcesDeadVolume;
 class GPIOParametersComplete;
 class PeakDetectorParamsComplete;
+class TraceScope;
 
 // One list of the external trigger sources of a fraction-collection device: the remote peak detectors
 // (kinds 1 and 2, by the sockets of their connections) or the peak-trigger inputs of the external
@@ -27,6 +28,9 @@ public:
     static constexpr uint32_t NAME_LENGTH = NAME_FIELD - 1;
     static constexpr size_t TABLE_LIMIT = 5;
     static constexpr int32_t DONE = 0;
+
+    // The trace scope of the lists and their sources (one scope of the name in the program).
+    static TraceScope& traceScope();
 
     ExternalTriggerSources();
     ~ExternalTriggerSources();

@@ -32,7 +32,7 @@
 
 namespace
 {
-TraceScope deviceScope("DeviceFractionCollection");
+TraceScope& deviceScope = DeviceFractionCollection::traceScope();
 
 constexpr int32_t SOURCE_COUNT = 4;
 constexpr int32_t CORE_STATIC = 2;
@@ -112,6 +112,12 @@ DeviceFractionCollection::~DeviceFractionCollection()
     parkedTriggers.deleteDiagBuffer();
     fractionRecords.clear();
     FractionDataRecord::removeBlockInfo();
+}
+
+TraceScope& DeviceFractionCollection::traceScope()
+{
+    static TraceScope scope("DeviceFractionCollection");
+    return scope;
 }
 
 DiagBuffer* DeviceFractionCollection::diagBuffer(const std::string& name) const

@@ -23,7 +23,7 @@
 
 namespace
 {
-TraceScope sourcesScope("DeviceFractionCollection");
+TraceScope& sourcesScope = DeviceFractionCollection::traceScope();
 
 constexpr int32_t DONE = 0;
 constexpr int32_t REFUSED = 502;
@@ -107,7 +107,11 @@ int32_t DeviceFractionCollection::setFractionCollectionExternalSource(int32_t ki
         PANIC(("setFractionCollectionExternalSource( #" + std::to_string(n) + " ): " + server).c_str());
         return DONE;
     }
-    if (!server.empty() && !VersionInfo::IsValidModuleId(server))
+    // The set keeps the server in upper case: a device id written in lower case names the same module.
+    std::string upper = server;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!server.empty() && !VersionInfo::IsValidModuleId(upper))
         return DONE;
     PeakDetectorParamsComplete& set = getPeakDetectorParams(n);
     if (!set.setPeakDetector(command))

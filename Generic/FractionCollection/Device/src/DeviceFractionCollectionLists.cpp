@@ -11,7 +11,7 @@
 
 namespace
 {
-TraceScope listsScope("DeviceFractionCollection");
+TraceScope& listsScope = DeviceFractionCollection::traceScope();
 
 constexpr char DEAD_VOLUME[] = "FRACCOL_DEADVOLUME";
 constexpr char VOLUME[] = "FRACCOL_VOLUME";

@@ -16,7 +16,7 @@
 
 namespace
 {
-TraceScope remoteScope("DeviceFractionCollection");
+TraceScope& remoteScope = DeviceFractionCollection::traceScope();
 
 constexpr const char* CLUSTER_SERVICE = "FC_Cluster";
 constexpr int32_t CLUSTER_CHANGE_EVENT = 3513;

@@ -14,7 +14,7 @@
 namespace
 {
 TraceScope repetitiveScope("DeviceFractionCollectionRepetitive");
-TraceScope triggerModeScope("DeviceFractionCollection");
+TraceScope& triggerModeScope = DeviceFractionCollection::traceScope();
 
 constexpr int32_t NO_REPETITION = 0x1000000;
 constexpr int32_t COUNTER_MASK = 0xFFFFFF;

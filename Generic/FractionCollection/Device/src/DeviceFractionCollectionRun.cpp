@@ -16,7 +16,7 @@
 
 namespace
 {
-TraceScope runScope("DeviceFractionCollection");
+TraceScope& runScope = DeviceFractionCollection::traceScope();
 
 constexpr int32_t TRAY_LOCK_ALL = 7;
 constexpr int32_t FIRST_POSITION_MODE_AFTER_ANALYSIS = 2;

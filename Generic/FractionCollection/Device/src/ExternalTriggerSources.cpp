@@ -15,7 +15,7 @@
 
 namespace
 {
-TraceScope sourcesScope("FractionCollectionExternalTriggerSource");
+TraceScope& sourcesScope = ExternalTriggerSources::traceScope();
 
 constexpr int32_t KIND_GPIO = FractionCollectionExternalTriggerSource::KIND_GPIO;
 constexpr int32_t EVENT_PEAK_DETECTOR_TABLE = 4771;
@@ -56,6 +56,12 @@ void writeVolume(uint8_t* bytes, double volume)
         *bytes++ = static_cast<uint8_t>(bits >> shift);
 }
 }  // namespace
+
+TraceScope& ExternalTriggerSources::traceScope()
+{
+    static TraceScope scope("FractionCollectionExternalTriggerSource");
+    return scope;
+}
 
 ExternalTriggerSources::ExternalTriggerSources() = default;
 

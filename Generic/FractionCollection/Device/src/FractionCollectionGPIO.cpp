@@ -4,6 +4,7 @@
 #include "FractionTrigger.h"
 #include "GPIOParametersComplete.h"
 #include "SignalType.h"
+#include "ExternalTriggerSources.h"
 #include "Trace.h"
 
 TYPED_OBJECT_DEFINE(FractionCollectionGPIO, FractionCollectionExternalTriggerSource, SignalType::KIND_OTHER,
@@ -11,7 +12,7 @@ TYPED_OBJECT_DEFINE(FractionCollectionGPIO, FractionCollectionExternalTriggerSou
 
 namespace
 {
-TraceScope gpioScope("FractionCollectionExternalTriggerSource");
+TraceScope& gpioScope = ExternalTriggerSources::traceScope();
 
 constexpr int32_t EVENT_BEGIN = 4792;
 constexpr int32_t EVENT_END = 4793;

@@ -9,6 +9,7 @@
 #include "PeakDet_2DataSig.h"
 #include "PeakDetectorParamsComplete.h"
 #include "SignalType.h"
+#include "ExternalTriggerSources.h"
 #include "Trace.h"
 
 TYPED_OBJECT_DEFINE(FractionCollectionPeakDetector, FractionCollectionExternalTriggerSource, SignalType::KIND_OTHER,
@@ -16,7 +17,7 @@ TYPED_OBJECT_DEFINE(FractionCollectionPeakDetector, FractionCollectionExternalTr
 
 namespace
 {
-TraceScope peakScope("FractionCollectionExternalTriggerSource");
+TraceScope& peakScope = ExternalTriggerSources::traceScope();
 
 constexpr int32_t EVENT_BEGIN = 4790;
 constexpr int32_t EVENT_END = 4791;
