@@ -111,6 +111,15 @@ public:
     // A client connection opened or closed (rsid 0: the service has no server left).
     void clientOpenRemoteServer(const RemoteClientOpenSig& opened);
     void clientCloseRemoteServer(const RemoteClientClosedSig& closed);
+    // A remote client connecting to a service of this device: the cluster's answer for "FC_Cluster",
+    // 3635 for any other service.
+    int32_t serverConnectRemoteClient(const std::string& service, const std::string& client, uint16_t rsid);
+    // An actual-flow event (µl/min): while an actual-flow server is connected a new value becomes the
+    // flow in effect and goes to the repetitive-notification administration.
+    void processActualFlow(double flow);
+    // FRACCOL:FLOW: the configured flow, in effect while no actual-flow server is connected.
+    void setConfiguredFlow(double flow);
+    bool isActualFlowConnected() const { return actualFlowConnected != 0; }
     // A cluster member's begin or end of fraction; in a run the recovery trigger it asks for is pushed.
     void handleFCClusterBroadcastSig(const FCClusterBroadcastSig& broadcast);
 
@@ -163,8 +172,12 @@ public:
     static std::string getFCCollectingString(int32_t state);
     // The liquid's travel time: true when the trigger was delayed and pushed again.
     bool doDelayTrigger(FractionTrigger* trigger, double now);
-    double calculateDelayUpToValve(const FractionTrigger* trigger) const;
-    double calculateDelayFromValveToTipOfNeedle(const FractionTrigger* trigger) const;
+    double calculateDelayUpToValve(const FractionTrigger* trigger);
+    double calculateDelayFromValveToTipOfNeedle(const FractionTrigger* trigger);
+    // The delay up to the valve of a source (kind 3 a remote line, else a peak-detector set by server),
+    // seconds, with its delay mode; false for a source that is not there (delay 0, mode 0).
+    bool getDelayOfTriggerSource(double flow, const std::string& name, int32_t kind, double& delay, int32_t& delayMode);
+    void getBiggestDelayOfAllActiveTriggerSources(double flow, double& delay, int32_t& delayMode);
     void checkForPendingEndOfFractionTrigger(FractionTrigger* begin, double now);
     // Parking while the collector is not the active member: one trigger per type, the newest kept.
     void doParkTrigger(FractionTrigger* trigger);
@@ -437,6 +450,12 @@ private:
     // The storage class of the device's non-volatile blocks in its core.
     int32_t listStorageClass() const;
     void sendParamsOnConnected(const RemoteConnectionInfo& connection);
+    // The actual-flow server or the cluster valve of the service is gone.
+    void dropSingleServer(const std::string& service);
+    void setActualFlowConnected(bool connected);
+    // The flow in effect to the repetitive-notification administration (the configured one without an
+    // actual-flow server).
+    void applyFlow();
     int32_t currentTriggerMode() const;
     bool recoveryCollectionApplies() const;
     int32_t dispatchTrigger(FractionTrigger* trigger, double now);
@@ -447,6 +466,8 @@ private:
     int32_t processTrigger_AEQUI_OFF(FractionTrigger* trigger, double now);
     int32_t processTrigger_MAN_BOF(FractionTrigger* trigger, double now);
     int32_t processTrigger_MAN_EOF(FractionTrigger* trigger, double now);
+    // The peak state of the trigger's source (a remote line by name, a peak detector by name and signal).
+    void setSourcePeakState(const FractionTrigger& trigger, int32_t state);
     int32_t processTrigger_EXTERNAL_BOF(FractionTrigger* trigger, double now);
     int32_t externalBeginOfFraction(FractionTrigger* trigger, double now);
     int32_t processTrigger_EXTERNAL_PRE_EOF(FractionTrigger* trigger);
@@ -494,7 +515,9 @@ private:
     std::unique_ptr<TriggerModeComplete> triggerModeCurrent;
     std::unique_ptr<TriggerModeComplete> triggerModePrevious;
     FractionCollectorSettings collector;
+    // The flow in effect, µl/min: the actual flow while its server is connected.
     double actualFlow = 0.0;
+    uint8_t actualFlowConnected = 0;
     std::map<int32_t, std::unique_ptr<PeakDetectorParamsComplete>> peakDetectorParams;
     std::map<int32_t, std::unique_ptr<GPIOParametersComplete>> gpioParams;
     uint8_t mRinsingPossibleOnThisModule = 0;

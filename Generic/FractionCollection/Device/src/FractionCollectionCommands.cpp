@@ -240,7 +240,7 @@ int32_t FractionCollectionCommands::dispatchSetting(TotabSignal& command)
     switch (command.getToken())
     {
     case ENABLE_METHOD: return d.setFractionCollectionENABLE_METHOD(command.getInt(0, 0));
-    case FLOW: d.getCollectorSettings().setFlow(command.getFixedPoint(0, 0).toDouble()); return REPLY_DONE;
+    case FLOW: d.setConfiguredFlow(command.getFixedPoint(0, 0).toDouble()); return REPLY_DONE;
     case MAX_FILL: return d.setFractionCollectionMAXFILL(thousandths(command, 0));
     case MAX_FILL_MODE: return d.setFractionCollectionMAXFILL_MODE(command.getInt(0, 0));
     case COLLECTION_MODE: return d.setFractionCollectionCOLLECTIONMODE(command.getInt(0, 0));

@@ -35,6 +35,11 @@
 #include "RemoteBrokerHarness.h"
 #include "RemoteClientClosedSig.h"
 #include "RemoteClientOpenSig.h"
+#include "PeakDet_2DataSig.h"
+#include "PeakDet_2EventSig.h"
+#include "RemoteActFlowCmdWrapperSig.h"
+#include "RemoteActFlowEventSig.h"
+#include "RepetitiveNotificationSignals.h"
 #include "TotabSignal.h"
 #include "RegisterNotReadyBitSig.h"
 #include "RegisterStartFilterSig.h"
@@ -43,6 +48,8 @@
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include <algorithm>
 #include <cstdio>
@@ -69,6 +76,7 @@ public:
                          init.setPid("Remote", broker.pid());
                          init.setPid("RawDataManagerProcess", rawDataManager.pid());
                          init.setPid("RawDataTimerProcess", rawDataTimer.pid());
+                         init.setPid("RepetitiveNotificationAdminProcess", repetitiveAdmin.pid());
                          configuration = std::make_unique<CoreConfiguration>("FractionCollectionCore");
                          configuration->SetType(HOSTED_CORE_TYPE);
                          VersionInfo::Init(VersionInfo::CORE_MAIN);
@@ -149,6 +157,8 @@ public:
     // The raw-data manager and timer.
     KeepingPeer rawDataManager{"RawDataManagerProcess"};
     KeepingPeer rawDataTimer{"RawDataTimerProcess"};
+    // The repetitive-notification administration, which takes the flow in effect.
+    KeepingPeer repetitiveAdmin{"RepetitiveNotificationAdminProcess"};
     // Made by the controller block's construction, so declared before it.
     std::unique_ptr<CoreConfiguration> configuration;
     std::unique_ptr<FractionCollectionProcess> process;
@@ -464,15 +474,23 @@ TEST(FractionCollectionProcessTest, TheAdministrationsSetUpOfAnFCClusterClientMa
 {
     CollectionBlock block;
     block.controller.runPhases(6);
-    // The collector is a client of "FC_Cluster" only, kept in non-volatile memory, up to five servers.
+    // One registration of the seven services, each kept in non-volatile memory (the signal gives them
+    // back in name order): change event and the number of servers.
     RegisterForRemoteServiceSig* registration = block.admin.waitFor<RegisterForRemoteServiceSig>();
     ASSERT_NE(nullptr, registration);
-    const RegisterForRemoteServiceSig::Service service = registration->takeNextService();
-    EXPECT_EQ("FC_Cluster", service.name);
-    EXPECT_EQ(3513, service.registration.changeEvent);
-    EXPECT_TRUE(service.registration.useNVRam);
-    EXPECT_EQ(5, service.registration.maxServers);
-    EXPECT_FALSE(service.registration.autoConnectAllowed);
+    const std::vector<std::tuple<std::string, int32_t, int32_t>> services = {
+        {"ActualFlow", 3518, 1},    {"CanSlaveValve", 3515, 1},   {"DqnValvePos", 3529, 1}, {"FC_Cluster", 3513, 5},
+        {"PeakDetection", 3511, 4}, {"PeakDetection_2", 3511, 4}, {"ValvePath", 3516, 1},
+    };
+    for (const auto& [name, changeEvent, maxServers] : services)
+    {
+        const RegisterForRemoteServiceSig::Service service = registration->takeNextService();
+        EXPECT_EQ(name, service.name);
+        EXPECT_EQ(changeEvent, service.registration.changeEvent) << name;
+        EXPECT_TRUE(service.registration.useNVRam) << name;
+        EXPECT_EQ(maxServers, service.registration.maxServers) << name;
+        EXPECT_FALSE(service.registration.autoConnectAllowed) << name;
+    }
     EXPECT_TRUE(registration->takeNextService().name.empty());
 
     // The answers come back to the administration in the order of the requests; the service name in
@@ -640,4 +658,148 @@ TEST(FractionCollectionProcessTest, EachTickOfTheDeviceExecutesTheDueTriggersAnd
         << combined[1];
     // The slice far ahead waits.
     EXPECT_NE(std::string::npos, block.Text(FractionCollectionTextSig::TRIGGER_LIST).find("TRIG_TYPE_TIME_NEXT"));
+}
+
+namespace
+{
+// A command of the device with a text and an integer argument (FRACCOL:PEAKDETn).
+TotabSignal* TextAndNumber(int32_t token, const std::string& text, int32_t value)
+{
+    auto* command = new TotabSignal(token);
+    auto head = std::make_unique<ParElemStr>(text.c_str(), ParElem::DIR_INOUT, false, 1, false);
+    head->setNext(std::make_unique<ParElemInt>(value, ParElem::DIR_INOUT, false, 1, false));
+    command->setArgList(std::move(head));
+    return command;
+}
+
+std::vector<int32_t> SetupReplies(CollectionBlock& block, size_t from, size_t count)
+{
+    std::vector<int32_t> replies;
+    for (size_t index = from; index < from + count; ++index)
+    {
+        TotabSignal* answer = block.admin.waitFor<TotabSignal>(index);
+        replies.push_back(answer != nullptr ? answer->getReplyCode() : -1);
+    }
+    return replies;
+}
+}  // namespace
+
+// One actual-flow server and one cluster valve at a time; a closed one, whether its connection closed or
+// the administration reports no server at all, may be replaced. The connections get their parameters.
+TEST(FractionCollectionProcessTest, SetUpRepliesFollowTheServersInUseAndAClosedFlowOrValveServerMayBeReplaced)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    const int32_t admin = block.admin.pid();
+    const int32_t broker = block.broker.pid();
+    const auto ask = [&](const char* service) { block.SendAs(admin, SetupRequest(service, "P5160K:DEAAB00007", 1)); };
+    size_t asked = 0;
+    const auto replies = [&](std::initializer_list<const char*> services) {
+        for (const char* service : services)
+            ask(service);
+        const std::vector<int32_t> got = SetupReplies(block, asked, services.size());
+        asked += services.size();
+        return got;
+    };
+    EXPECT_EQ((std::vector<int32_t>{0, 0, 0, 0, 0, 0}),
+              replies({"ActualFlow", "PeakDetection", "peakdetection_2", "CanSlaveValve", "ValvePath", "DqnValvePos"}));
+    block.SendAs(admin, new RemoteClientOpenSig("ActualFlow", "P5160K:DEAAB00007", 1, 0x8061, broker));
+    block.SendAs(admin, new RemoteClientOpenSig("ValvePath", "P5160K:DEAAB00007", 1, 0x8062, broker));
+    block.Settle();
+    EXPECT_EQ((std::vector<int32_t>{3633, 3633, 3633, 3633, 0}),
+              replies({"ActualFlow", "CanSlaveValve", "ValvePath", "DQNVALVEPOS", "PeakDetection"}));
+    // The flow server is asked to report.
+    RemoteActFlowCmdWrapperSig* start = block.broker.waitFor<RemoteActFlowCmdWrapperSig>();
+    ASSERT_NE(nullptr, start);
+    EXPECT_EQ(0x8061, start->rsid);
+    EXPECT_EQ(1, start->command);
+    // The flow server's connection closes; the valve service has no server left.
+    block.SendAs(admin, new RemoteClientClosedSig("ActualFlow", 0x8061));
+    block.SendAs(admin, new RemoteClientClosedSig("ValvePath", 0));
+    block.Settle();
+    EXPECT_EQ((std::vector<int32_t>{0, 0}), replies({"ActualFlow", "CanSlaveValve"}));
+
+    // A remote client may connect to "FC_Cluster" only.
+    auto* other = new RequestConnectSig(0x0091, "P5160K:DEAAB00008", "ActualFlow");
+    block.SendAs(broker, other);
+    RequestConnectSig* answered = block.broker.waitFor<RequestConnectSig>();
+    ASSERT_NE(nullptr, answered);
+    EXPECT_EQ(1, answered->refused);
+}
+
+// The flow in effect: the configured one without a server, each new actual value while one is connected,
+// and the configured one again when none is left.
+TEST(FractionCollectionProcessTest, TheActualFlowBecomesTheFlowInEffectAndAnEqualValueSendsNothing)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    const int32_t admin = block.admin.pid();
+    const int32_t broker = block.broker.pid();
+    const auto flows = [&] {
+        std::vector<double> sent;
+        for (auto* update : block.repetitiveAdmin.all<RepetitiveNotificationUpdateFlowSignal>())
+            sent.push_back(update->getFlow());
+        return sent;
+    };
+    block.SendAs(admin, new RemoteClientOpenSig("ActualFlow", "P5160K:DEAAB00007", 1, 0x8061, broker));
+    for (uint32_t value : {1500u, 1500u, 2500u})
+        block.SendAs(broker, new RemoteActFlowEventWrapperSig(0x8061, value, 3));
+    block.SendAs(admin, new RemoteClientClosedSig("ActualFlow", 0));
+    block.Settle();
+    EXPECT_EQ((std::vector<double>{1500.0, 2500.0, 0.0}), flows());
+    // Without a server an event changes nothing.
+    block.SendAs(broker, new RemoteActFlowEventWrapperSig(0x8061, 4000, 3));
+    block.Settle();
+    EXPECT_EQ(3u, flows().size());
+}
+
+// A connected peak detector is sent the sets that name it, scaled; its begin event gives 'V' 4790 and a
+// begin trigger at the event's time, delayed; every event leaves its row, and only a detector that a set
+// names makes a trigger.
+TEST(FractionCollectionProcessTest, APeakDetectorGetsItsSetsOnConnectAndItsEventsBecomeTriggers)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    const int32_t admin = block.admin.pid();
+    const int32_t broker = block.broker.pid();
+    block.SendAs(block.HardwarePid(), TextAndNumber(19060, "p5160k:deaab00005", 2));
+    block.SendAs(admin, new RemoteClientOpenSig("PeakDetection_2", "P5160K:DEAAB00005", 1, 0x8071, broker));
+    block.SendAs(admin, new RemoteClientOpenSig("PeakDetection", "P5160K:DEAAB00006", 2, 0x8072, broker));
+    block.Settle();
+    std::vector<PeakDet_2DataSig*> sent = block.broker.all<PeakDet_2DataSig>();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(0x8071, sent[0]->rsid);
+    EXPECT_EQ(2u, sent[0]->signalId);
+    EXPECT_EQ(1, sent[0]->mode);
+    EXPECT_EQ(5000u, sent[0]->threshold);
+    EXPECT_EQ(500, sent[0]->upslope);
+    EXPECT_EQ(3000000u, sent[0]->upperThreshold);
+    EXPECT_EQ(0, sent[0]->timeout);
+
+    const auto event = [&](uint16_t rsid, uint16_t code, uint32_t time) {
+        auto* signal = new PeakDet_2EventSig();
+        signal->rsid = rsid;
+        signal->event = code;
+        signal->eventTime = time;
+        signal->signalId = 2;
+        block.SendAs(broker, signal);
+    };
+    event(0x8071, 6, 1500);
+    event(0x8072, 6, 1600);
+    event(0x9999, 6, 1700);
+    event(0x8071, 7, 2500);
+    block.Settle();
+    block.Settle();
+    const std::vector<std::string> rows = block.diag.entries("FC_RemotePeakDetTrigger");
+    ASSERT_EQ(5u, rows.size());
+    EXPECT_EQ("P5160K:DEAAB00005,PDet_2,32881,6,1500,0", rows[1]);
+    EXPECT_EQ("P5160K:DEAAB00006,PDet_2,32882,6,1600,0", rows[2]);
+    EXPECT_EQ(",PDet_2,39321,6,1700,0", rows[3]);
+    const std::vector<std::string> events = block.controller.events().Entries();
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4790,1500"));
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4791,2500"));
+    EXPECT_EQ(0, std::count(events.begin(), events.end(), "V4790,1600"));
+    const std::string list = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
+    EXPECT_NE(std::string::npos, list.find("TRIG_TYPE_PDET_BOP")) << list;
+    EXPECT_NE(std::string::npos, list.find("TRIG_TYPE_PDET_PRE_EOP")) << list;
 }
