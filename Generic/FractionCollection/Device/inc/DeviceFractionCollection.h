@@ -19,6 +19,7 @@
 
 class DiagBuffer;
 class FractionCollectionFixedOrders;
+class FractionCollectionPurgeSig;
 class FCClusterBroadcastSig;
 class FractionBeginSig;
 class FractionDataRecord;
@@ -434,10 +435,51 @@ public:
     bool setPeakDetectorPeakState(const std::string& server, int32_t signal, int32_t state);
     bool setGPIOPeakState(const std::string& name, int32_t state);
     ExternalTriggerSources& getPeakDetectorSources() { return peakDetectorSources; }
+
+    // The rinse-needle program and the purge. The step commands keep the command's completion sync when
+    // they answer later. Replies: 0, 101 busy, 502 no such member, 752 neither rinse nor purge possible,
+    // 3851 on a cluster slave.
+    int32_t doFractionCollectionRINSE(int32_t member);
+    int32_t execFractionCollectionRINSE_BEGIN(TotabSignal& command);
+    int32_t execFractionCollectionRINSE_SWITCHVALVE(TotabSignal& command, int32_t toNeedle);
+    int32_t execFractionCollectionRINSE_WAIT(TotabSignal& command, int32_t open);
+    int32_t execFractionCollectionRINSE_INCLOOPCOUNTER();
+    int32_t execFractionCollectionRINSE_END(TotabSignal& command);
+    // next: 0 nothing, 1 home, 2 the next fraction position.
+    int32_t abortFractionCollectionRINSE(int32_t reason, int32_t next);
+    // Whole seconds until the estimated end (ACT:FRACCOL:RINSE?).
+    int32_t remainingRinseTime() const;
+    void startRinseProgramViaTriggerMode();
+    // The cluster's rinse procedure for this member: 0 abort, 1 start, 2 next step back from member.
+    void handleRinseProcedure(int32_t procedure, int32_t member);
+    // A purge signal of the hardware (taken): a reply to a request or its done report.
+    void handleFractionCollectionPurgeSig(FractionCollectionPurgeSig* signal);
+    // Every tick: a wait whose time is up completes.
+    void processRinseWait();
+    int32_t getRinseProgramActive() const { return mRinseProgramActive; }
+    double getRinseOpenTime() const { return rinseOpenTime; }
+    double getRinseCloseTime() const { return rinseCloseTime; }
     ExternalTriggerSources& getGPIOSources() { return gpioSources; }
 
 private:
     void addRemoteLineSources();
+    // The rinse program's steps.
+    void enterRinseLine(int32_t reason);
+    bool isStandAlone() const;
+    void computeRinseTimes();
+    void startOnThisModule(const char* caller);
+    void startRinseProgram(const char* caller);
+    void startPurging(const char* caller);
+    void completePendingRinseWait();
+    void finishFractionCollectionRINSE(int32_t next, SyncSignal* reply);
+    void abortRinseOnThisModule(int32_t next);
+    int32_t abortRinseInFCCluster(int32_t next);
+    void startRinseProgramInFCCluster(int32_t member);
+    void startRinseProgramInFCClusterOnSpecifiedMember(int32_t member);
+    void nextStepRinseProgramInFCCluster(int32_t member);
+    void finishRinseProgramInFCCluster();
+    void startRinseProgramCalledFromFCMaster();
+    void finishFractionCollectionPURGE();
     ExternalTriggerSources& sourcesOfKind(int32_t kind);
     // Trigger 503 when the sets naming one server agree on their delays, else 504.
     void proofDelaySettingsPeakDetectorSources();
@@ -614,6 +656,21 @@ private:
         int32_t triggerType;
     };
     std::map<int32_t, Repetition> repetitions;
+    // The rinse-needle program: 0 none, 1 by command, 2 and 3 a master's rinse of all or one member, 4 and
+    // 5 by trigger mode (stand-alone, master), 6 by its begin alone, 7 on a slave by its master.
+    int32_t mRinseProgramActive = 0;
+    int32_t rinseLoopCounter = 0;
+    int32_t rinseAbortReason = 0;
+    int32_t rinseRequestedMember = 0;
+    int32_t rinseSavedActiveMember = 0;
+    double rinseOpenTime = 1.0;
+    double rinseCloseTime = 1.0;
+    // Calendar seconds of the estimated end.
+    double rinseEndTime = 0.0;
+    // Monotonic milliseconds at which the running wait ends (0: none), and its pending completion.
+    uint64_t rinseWaitEndMs = 0;
+    std::unique_ptr<SyncSignal, FreeSignal> pendingRinseWait;
+    uint8_t purgeRunning = 0;
     int32_t runningRepetitionId = 0x1000000;
     int32_t repetitionCounter = 1;
 };

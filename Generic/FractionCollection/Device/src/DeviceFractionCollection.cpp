@@ -133,6 +133,7 @@ bool DeviceFractionCollection::consume(SigBase* signal)
         return false;
     signal->free();
     processTriggerList(getRunTime());
+    processRinseWait();
     return true;
 }
 

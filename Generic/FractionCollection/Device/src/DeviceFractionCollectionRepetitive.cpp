@@ -267,5 +267,7 @@ int32_t DeviceFractionCollection::processTrigger_UPDATE_TRIGGER_MODE(FractionTri
     const int32_t mode = triggerModeCurrent->getTriggerMode();
     if (mode != 0 && mode != RINSE_MODE)
         processCombinedStateOfAllExternalTriggerSources(now);
+    else if (mode == RINSE_MODE)
+        startRinseProgramViaTriggerMode();
     return 3;
 }

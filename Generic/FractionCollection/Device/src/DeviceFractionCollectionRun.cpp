@@ -18,6 +18,10 @@ namespace
 {
 TraceScope& runScope = DeviceFractionCollection::traceScope();
 
+// The rinse program's abort reasons of a run start and of an analysis start.
+constexpr int32_t RINSE_ABORT_RUN_START = 16;
+constexpr int32_t RINSE_ABORT_ANALYSIS_START = 15;
+
 constexpr int32_t TRAY_LOCK_ALL = 7;
 constexpr int32_t FIRST_POSITION_MODE_AFTER_ANALYSIS = 2;
 constexpr int32_t RECOVERY_MODE_AFTER_ANALYSIS = 2;
@@ -42,6 +46,7 @@ void DeviceFractionCollection::processRunTimerRunStartSignal(double time, int32_
     runStartInProgress = 1;
     if (isInRun())
         return;
+    (void)abortFractionCollectionRINSE(RINSE_ABORT_RUN_START, 0);
     setInRun(true);
     runStartInProgress = 0;
     runStartTime = time;
@@ -90,6 +95,7 @@ void DeviceFractionCollection::processRunTimerAnalysisStartSignal(double time, i
     analysisTime = time;
     if (isInAnalysis())
         return;
+    (void)abortFractionCollectionRINSE(RINSE_ABORT_ANALYSIS_START, 0);
     setInAnalysis(true);
     analysisId = newAnalysisId;
     reservedLists.save();

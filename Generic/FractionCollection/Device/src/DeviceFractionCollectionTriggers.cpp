@@ -42,6 +42,7 @@ constexpr int32_t SOURCE_KIND_PEAK_DETECTION_2 = 2;
 constexpr int32_t SOURCE_KIND_GPIO = 3;
 constexpr int32_t IN_PEAK = 1;
 constexpr int32_t OUT_OF_PEAK = 0;
+constexpr int32_t RINSE_ABORT_ANALYSIS_END = 13;
 
 // Types named here only.
 constexpr int32_t AEQUI_OFF = 4;
@@ -587,6 +588,7 @@ int32_t DeviceFractionCollection::processTrigger_STOP_RUN(FractionTrigger* trigg
 int32_t DeviceFractionCollection::processTrigger_END_ANALYSIS(double now)
 {
     executeTriggers.clearList(1);
+    (void)abortFractionCollectionRINSE(RINSE_ABORT_ANALYSIS_END, 1);
     for (const auto& [number, set] : peakDetectorParams)
         set->setPeakState(OUT_OF_PEAK);
     for (const auto& [number, line] : gpioParams)

@@ -78,7 +78,20 @@ enum Token : int32_t
     DEAD_VOLUME_ADD = 19085,
     DEAD_VOLUME_DEL = 19086,
     INTERNAL_DEAD_VOLUMES_2_QUERY = 19099,
+    RINSE = 18902,
+    RINSE_SWITCH_VALVE = 18903,
+    RINSE_INC_LOOP_COUNTER = 18904,
+    RINSE_WAIT = 18905,
+    RINSE_END = 18906,
+    RINSE_BEGIN = 18907,
+    ACT_RINSE = 18908,
+    RINSE_ABORT = 18909,
 };
+
+// The rinse program's steps, which only the instrument's own lists send.
+const std::set<int32_t> RINSE_STEPS = {RINSE_SWITCH_VALVE, RINSE_INC_LOOP_COUNTER, RINSE_WAIT, RINSE_END, RINSE_BEGIN};
+constexpr int32_t REPLY_BUSY = 101;
+constexpr int32_t RINSE_ABORT_COMMAND = 10;
 
 constexpr int32_t KIND_PEAK_DETECTOR = 1;
 constexpr int32_t KIND_GPIO = 3;
@@ -221,6 +234,8 @@ int32_t FractionCollectionCommands::dispatchTotab(TotabSignal& command)
     if (reply == REPLY_NOT_HANDLED)
         reply = dispatchExternalSource(command);
     if (reply == REPLY_NOT_HANDLED)
+        reply = dispatchRinse(command);
+    if (reply == REPLY_NOT_HANDLED)
         reply = dispatchQuery(command);
     // A parameter whose effect the device does not have yet (the external trigger sources, the rinse) is
     // taken, so that the parameter handler keeps its value and a method that holds it loads again.
@@ -315,6 +330,26 @@ int32_t FractionCollectionCommands::dispatchExternalSource(TotabSignal& command)
     if (const int32_t n = peakParameterSet(token, PEAK_DEAD_VOLUME_TOKENS); n != 0)
         return d.setFractionCollectionExternalSourceDeadVolume(n, command.getFixedPoint(0, 0).toDouble());
     return REPLY_NOT_HANDLED;
+}
+
+int32_t FractionCollectionCommands::dispatchRinse(TotabSignal& command)
+{
+    DeviceFractionCollection& d = device;
+    const int32_t token = command.getToken();
+    if (RINSE_STEPS.count(token) != 0 && command.isFromCommandUnit())
+        return REPLY_BUSY;
+    switch (token)
+    {
+    case RINSE: return d.doFractionCollectionRINSE(command.getInt(0, 0));
+    case RINSE_BEGIN: return d.execFractionCollectionRINSE_BEGIN(command);
+    case RINSE_SWITCH_VALVE: return d.execFractionCollectionRINSE_SWITCHVALVE(command, command.getInt(0, 0));
+    case RINSE_WAIT: return d.execFractionCollectionRINSE_WAIT(command, command.getInt(0, 0));
+    case RINSE_INC_LOOP_COUNTER: return d.execFractionCollectionRINSE_INCLOOPCOUNTER();
+    case RINSE_END: return d.execFractionCollectionRINSE_END(command);
+    case RINSE_ABORT: return d.abortFractionCollectionRINSE(RINSE_ABORT_COMMAND, 1);
+    case ACT_RINSE: command.setInt(d.remainingRinseTime(), 0, 0); return REPLY_DONE;
+    default: return REPLY_NOT_HANDLED;
+    }
 }
 
 int32_t FractionCollectionCommands::dispatchQuery(TotabSignal& command)

@@ -290,6 +290,7 @@ bool FractionCollectionProcess::routeEvent(SigBase* signal)
         TRACE_STREAM(processScope, 1,
                      "FractionCollectionProcess::sigHandler( EventSignal * ): abort the rinse-needle program, reason "
                          << RINSE_ABORT_REASON_TRIGGER);
+        (void)device->abortFractionCollectionRINSE(RINSE_ABORT_REASON_TRIGGER, 1);
         break;
     default:
         break;
@@ -468,7 +469,12 @@ bool FractionCollectionProcess::routeHardware(SigBase* signal)
         learnHWPid(*signal);
         device->handleHWReady(hardware);
     }
-    else if (!is<FractionCollectionPurgeSig>(signal))
+    else if (auto* purge = signalCast<FractionCollectionPurgeSig>(signal))
+    {
+        device->handleFractionCollectionPurgeSig(purge);
+        return true;
+    }
+    else
         // The position reports and the configuration feedback: nobody here takes them.
         return false;
     signal->free();
@@ -547,7 +553,13 @@ bool FractionCollectionProcess::routeServiceEvent(SigBase* signal)
 bool FractionCollectionProcess::routeLaterFamilies(SigBase* signal)
 {
     // Signals whose handling by the device comes with its later families: traced and freed.
-    if (!is<DisconnectSig>(signal) && !is<FCClusterRinseNeedleProcedureSig>(signal))
+    if (auto* procedure = signalCast<FCClusterRinseNeedleProcedureSig>(signal))
+    {
+        device->handleRinseProcedure(procedure->getProcedure(), procedure->getMember());
+        signal->free();
+        return true;
+    }
+    if (!is<DisconnectSig>(signal))
         return false;
     TRACE_STREAM(processScope, 1, "FractionCollectionProcess::sigHandler(): " << signal->getType().getName()
                                                                               << " is not taken yet");

@@ -35,6 +35,9 @@
 #include "RemoteBrokerHarness.h"
 #include "RemoteClientClosedSig.h"
 #include "RemoteClientOpenSig.h"
+#include "OSUtilClock.h"
+#include "SyncSignal.h"
+#include "FractionCollectionPurgeSig.h"
 #include "PeakDet_2DataSig.h"
 #include "PeakDet_2EventSig.h"
 #include "RemoteActFlowCmdWrapperSig.h"
@@ -802,4 +805,192 @@ TEST(FractionCollectionProcessTest, APeakDetectorGetsItsSetsOnConnectAndItsEvent
     const std::string list = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
     EXPECT_NE(std::string::npos, list.find("TRIG_TYPE_PDET_BOP")) << list;
     EXPECT_NE(std::string::npos, list.find("TRIG_TYPE_PDET_PRE_EOP")) << list;
+}
+
+namespace
+{
+// A command of the device with integer arguments, from the instrument itself unless fromHost.
+TotabSignal* Numbers(int32_t token, std::vector<int32_t> values, bool fromHost = false, int32_t sync = 0)
+{
+    auto* command = new TotabSignal(token);
+    std::unique_ptr<ParElem> head;
+    for (auto value = values.rbegin(); value != values.rend(); ++value)
+    {
+        auto element = std::make_unique<ParElemInt>(*value, ParElem::DIR_INOUT, false, 1, false);
+        element->setNext(std::move(head));
+        head = std::move(element);
+    }
+    command->setArgList(std::move(head));
+    if (fromHost)
+        command->setOriginCommandUnit();
+    if (sync != 0)
+        command->setSyncSignal(new SyncSignal(true, sync, 0));
+    return command;
+}
+
+// A block whose hardware side is known and has reported its rinse and purge capabilities; commands come
+// from the broker's place, which takes their answers back.
+class RinseBlock : public CollectionBlock
+{
+public:
+    explicit RinseBlock(int32_t capabilities)
+    {
+        controller.runPhases(6);
+        SendAs(HardwarePid(), new FractionCollectionHWReadySig(1));
+        AnswerStartUpActivity(*this);
+        SendAs(HardwarePid(), new FractionDelaySensorConfigSig(0.0, 10.0, 0.0, capabilities));
+        // The syncs go to a sync manager of the test, which keeps them; each is noted as it is sent.
+        {
+            std::lock_guard<std::mutex> guard(sentMutex());
+            sent().clear();
+        }
+        syncManagerPid() = syncManager.pid();
+        SyncSignal::setSyncResolver([](SyncSignal&) { return syncManagerPid(); });
+        SyncSignal::setSyncNotifyHook([](int32_t, int32_t number) {
+            std::lock_guard<std::mutex> guard(sentMutex());
+            sent().push_back(number);
+        });
+    }
+    ~RinseBlock()
+    {
+        SyncSignal::setSyncNotifyHook(nullptr);
+        SyncSignal::setSyncResolver(nullptr);
+    }
+    static int32_t& syncManagerPid()
+    {
+        static int32_t pid = 0;
+        return pid;
+    }
+    static std::mutex& sentMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static size_t SentCount(int32_t number)
+    {
+        std::lock_guard<std::mutex> guard(sentMutex());
+        return static_cast<size_t>(std::count(sent().begin(), sent().end(), number));
+    }
+    KeepingPeer syncManager{"SyncManagerOfTheTest"};
+
+    // The reply of the command, once it has come back.
+    int32_t Reply(TotabSignal* command)
+    {
+        SendAs(broker.pid(), command);
+        TotabSignal* answer = broker.waitFor<TotabSignal>(answers++);
+        return answer != nullptr ? answer->getReplyCode() : -1;
+    }
+    // The syncs sent since the block was made.
+    static std::vector<int32_t>& sent()
+    {
+        static std::vector<int32_t> numbers;
+        return numbers;
+    }
+    bool SyncSent(int32_t number)
+    {
+        return WaitUntil([&] { return SentCount(number) != 0; });
+    }
+
+private:
+    size_t answers = 0;
+};
+
+constexpr int32_t RINSE = 18902;
+constexpr int32_t RINSE_PROGRAM = 18900;
+constexpr int32_t RINSE_INC_LOOP_COUNTER = 18904;
+constexpr int32_t RINSE_WAIT = 18905;
+constexpr int32_t RINSE_ABORT = 18909;
+}  // namespace
+
+TEST(FractionCollectionProcessTest, ARinseIsRefusedByTheRulesInTheirOrderAndItsLoopCounterEndsTheLoop)
+{
+    RinseBlock block(0);
+    EXPECT_EQ(752, block.Reply(Numbers(RINSE, {1})));
+    block.SendAs(block.HardwarePid(), new FractionDelaySensorConfigSig(0.0, 10.0, 0.0, 1));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_PROGRAM, {3, 1})));
+    EXPECT_EQ(502, block.Reply(Numbers(RINSE, {2})));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {1})));
+    EXPECT_EQ(101, block.Reply(Numbers(RINSE, {0})));
+    // A step from a host's command unit is refused and counts nothing.
+    EXPECT_EQ(101, block.Reply(Numbers(RINSE_INC_LOOP_COUNTER, {1}, true)));
+    for (int call = 1; call <= 6; ++call)
+    {
+        EXPECT_EQ(0, block.Reply(Numbers(RINSE_INC_LOOP_COUNTER, {1})));
+        // Sent on the third call, and after counting from 0 again on the sixth.
+        EXPECT_EQ(static_cast<size_t>(call / 3), RinseBlock::SentCount(80145)) << call;
+    }
+    const std::vector<std::string> rows = block.diag.entries("FC_RinseProgram");
+    ASSERT_EQ(5u, rows.size());
+    EXPECT_EQ((std::vector<std::string>{"-1,1,1.000,1.000", "-1,3,1.000,1.000", "1,3,1.000,1.000", "-1,3,1.000,1.000"}),
+              std::vector<std::string>(rows.begin() + 1, rows.end()));
+}
+
+TEST(FractionCollectionProcessTest, AWaitCompletesNoEarlierThanItsTimeAndAnAbortCompletesAPendingOneAtOnce)
+{
+    ManualTimers timers;
+    RinseBlock block(1);
+    std::vector<ManualTimers::Timer> set = timers.Timers();
+    const auto cyclic = std::find_if(set.begin(), set.end(), [](const ManualTimers::Timer& timer) {
+        return timer.timeMs == DeviceFractionCollection::TIMER_PERIOD_MS && timer.consumer != nullptr;
+    });
+    ASSERT_NE(set.end(), cyclic);
+    const auto tick = [&] {
+        auto* expiry = new TimeOverSignal(0, cyclic->handle, cyclic->timeMs, 1);
+        expiry->setConsumer(cyclic->consumer);
+        block.SendAs(block.ProcessPid(), expiry);
+        block.Settle();
+    };
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {1})));
+    const uint64_t start = OSUtil::GetMsTicks64();
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_WAIT, {1}, false, 777)));
+    ASSERT_TRUE(WaitUntil([&] {
+        tick();
+        return RinseBlock::SentCount(777) != 0;
+    }));
+    EXPECT_GE(OSUtil::GetMsTicks64() - start, 1000u);
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_WAIT, {0}, false, 778)));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_ABORT, {})));
+    ASSERT_TRUE(block.SyncSent(778));
+    EXPECT_LT(OSUtil::GetMsTicks64() - start, 2000u);
+    EXPECT_EQ(0, block.process->getDevice()->getRinseProgramActive());
+    const std::vector<std::string> events = block.controller.events().Entries();
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4773,0"));
+}
+
+// A purge on a hardware side that can only purge: its start, its abort and its end; a start the hardware
+// refuses ends the program.
+TEST(FractionCollectionProcessTest, APurgeStartsAbortsAndEndsByTheHardwaresSignalsAndARefusedStartEndsIt)
+{
+    RinseBlock block(2);
+    const auto purgeRequests = [&] {
+        std::vector<std::string> rows;
+        for (const std::string& row : block.SigRows())
+            if (row.rfind("13,", 0) == 0)
+                rows.push_back(row);
+        return rows;
+    };
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {1})));
+    ASSERT_TRUE(WaitUntil([&] { return purgeRequests().size() == 2; }));
+    auto* started = new FractionCollectionPurgeSig(1, 1);
+    block.SendAs(block.HardwarePid(), started);
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_ABORT, {})));
+    ASSERT_TRUE(WaitUntil([&] { return purgeRequests().size() >= 4; })) << ::testing::PrintToString(purgeRequests());
+    block.SendAs(block.HardwarePid(), new FractionCollectionPurgeSig(2, 1));
+    block.SendAs(block.HardwarePid(), new FractionCollectionPurgeSig(0, 0));
+    block.Settle();
+    EXPECT_EQ(0, block.process->getDevice()->getRinseProgramActive());
+    // Purge starts show as running: the state event of the active purge came.
+    const auto stateEvents = [&](const char* event) {
+        const std::vector<std::string> events = block.controller.events().Entries();
+        return std::count_if(events.begin(), events.end(),
+                             [&](const std::string& entry) { return entry.find(event) != std::string::npos; });
+    };
+    EXPECT_TRUE(WaitUntil([&] { return stateEvents("4877,") == 1; }));
+
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {1})));
+    auto* refused = new FractionCollectionPurgeSig(1, 1);
+    refused->setReply(99);
+    block.SendAs(block.HardwarePid(), refused);
+    block.Settle();
+    EXPECT_EQ(0, block.process->getDevice()->getRinseProgramActive());
 }
