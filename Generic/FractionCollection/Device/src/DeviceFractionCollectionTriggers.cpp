@@ -35,7 +35,6 @@ constexpr int32_t RINSE = 5;
 constexpr int32_t CALIBRATION = 6;
 constexpr int32_t DELAY_UP_TO_VALVE = 1;
 constexpr int32_t DELAY_VALVE_TO_TIP = 2;
-constexpr int32_t SOURCE_COUNT = 4;
 constexpr int32_t TRIGGER_CALIBRATION_STOPPED = 414;
 constexpr int32_t LOCK_RELEASE_ALL = 6;
 constexpr int32_t SOURCE_KIND_PEAK_DETECTION_2 = 2;
@@ -821,10 +820,12 @@ int32_t DeviceFractionCollection::doFractionCollectionTRIGGER(bool begin, bool f
     constexpr int32_t REPLY_REFUSED = 502;
     constexpr int32_t SOURCE_KIND_MANUAL = 4;
     const bool named = fromHost && !sourceName.empty();
-    // The remote-line sources are there by their names; peak detectors get theirs with their settings.
+    // A peak-detector set that names the source, else a remote line of that name.
     bool known = false;
-    for (int32_t source = 1; source <= SOURCE_COUNT && named; ++source)
-        known = known || sourceName == "QTN_PEAKTRIGGER_" + std::to_string(source);
+    for (const auto& [number, set] : peakDetectorParams)
+        known = known || (named && !set->getServer().empty() && RemoteClient::sameName(set->getServer(), sourceName));
+    for (const auto& [number, line] : gpioParams)
+        known = known || (named && RemoteClient::sameName(line->getServer(), sourceName));
     if (named && !known)
     {
         TRACE_STREAM(engineScope, 1, "doFractionCollectionTRIGGER(): unknown TriggerSource " << sourceName);

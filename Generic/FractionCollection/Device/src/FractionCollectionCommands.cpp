@@ -86,6 +86,7 @@ enum Token : int32_t
     RINSE_BEGIN = 18907,
     ACT_RINSE = 18908,
     RINSE_ABORT = 18909,
+    TRIGGER = 18606,
 };
 
 // The rinse program's steps, which only the instrument's own lists send.
@@ -315,6 +316,9 @@ int32_t FractionCollectionCommands::dispatchExternalSource(TotabSignal& command)
         return d.receivedFractionCollectionQTN_PEAKTRIGGER(command.getInt(0, 0), command.getInt(1, 0));
     case DEAD_VOLUME_ADD: return d.addFractionCollectionExternalSourceDeadVolume(command);
     case DEAD_VOLUME_DEL: return d.deleteFractionCollectionExternalSourceDeadVolume(command);
+    case TRIGGER:
+        return d.doFractionCollectionTRIGGER(command.getInt(0, 0) == 1, command.isFromCommandUnit(),
+                                             command.hasArg(1) ? command.getStr(1, 0) : "");
     default: break;
     }
     if (const int32_t n = peakParameterSet(token, PEAK_DETECTOR_TOKENS); n != 0)
