@@ -994,3 +994,62 @@ TEST(FractionCollectionProcessTest, APurgeStartsAbortsAndEndsByTheHardwaresSigna
     block.Settle();
     EXPECT_EQ(0, block.process->getDevice()->getRinseProgramActive());
 }
+
+// A master with members 2 and 3 rinses them all: itself first, then each member in turn, and the member
+// active before is active again at the end. An abort while a member rinses goes to that member only; the
+// master moves on when the member reports back.
+TEST(FractionCollectionProcessTest, AClusterRinseMovesFromMemberToMemberAndAnAbortGoesToTheRinsingMemberOnly)
+{
+    constexpr int32_t RINSE_END = 18906;
+    RinseBlock block(1);
+    const int32_t admin = block.admin.pid();
+    const int32_t broker = block.broker.pid();
+    block.SendAs(admin, SetupRequest("FC_Cluster", "P5160K:DEAAB00002", 2));
+    block.SendAs(admin, SetupRequest("FC_Cluster", "P5160K:DEAAB00003", 3));
+    block.SendAs(admin, new RemoteClientOpenSig("FC_Cluster", "P5160K:DEAAB00002", 2, 0x8051, broker));
+    block.SendAs(admin, new RemoteClientOpenSig("FC_Cluster", "P5160K:DEAAB00003", 3, 0x8052, broker));
+    block.Settle();
+    DeviceFractionCollection& device = *block.process->getDevice();
+    ASSERT_TRUE(device.getCluster().isMaster());
+    const auto memberDone = [&](uint16_t rsid) {
+        auto* signal = new FCClusterRemoteSig();
+        signal->rsid = rsid;
+        signal->setEvent(10, 0);
+        block.SendAs(broker, signal);
+        block.Settle();
+    };
+    const auto rinseEvents = [&](uint16_t rsid) {
+        std::vector<std::string> found;
+        for (const std::string& event : EventsTo(block.broker, rsid))
+            if (event.rfind("9:", 0) == 0 || event.rfind("11:", 0) == 0)
+                found.push_back(event);
+        return found;
+    };
+    const auto active = [&] { return device.getCluster().getActiveClusterMemberCode(); };
+
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {0})));
+    EXPECT_EQ(1, active());
+    // The master's own rinse ends; member 2 is asked, then member 3.
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_END, {})));
+    EXPECT_EQ(2, active());
+    EXPECT_EQ((std::vector<std::string>{"9:0"}), rinseEvents(0x8051));
+    memberDone(0x8051);
+    EXPECT_EQ(3, active());
+    EXPECT_EQ((std::vector<std::string>{"9:0"}), rinseEvents(0x8052));
+    memberDone(0x8052);
+    EXPECT_EQ(1, active());
+    EXPECT_EQ(0, device.getRinseProgramActive());
+
+    // Again; member 2 rinses when the master is told to abort.
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {0})));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_END, {})));
+    EXPECT_EQ(2, active());
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_ABORT, {})));
+    EXPECT_EQ((std::vector<std::string>{"9:0", "9:0", "11:0"}), rinseEvents(0x8051));
+    EXPECT_EQ((std::vector<std::string>{"9:0"}), rinseEvents(0x8052));
+    EXPECT_EQ(2, device.getRinseProgramActive());
+    memberDone(0x8051);
+    EXPECT_EQ(1, active());
+    EXPECT_EQ(0, device.getRinseProgramActive());
+    EXPECT_EQ((std::vector<std::string>{"9:0"}), rinseEvents(0x8052));
+}
