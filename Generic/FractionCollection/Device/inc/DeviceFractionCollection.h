@@ -23,6 +23,7 @@ class FractionCollectionPurgeSig;
 class FCClusterBroadcastSig;
 class FractionBeginSig;
 class FractionDataRecord;
+class RinseNeedleDataRecord;
 class FractionEndSig;
 class FractionLockTraySig;
 class FractionSetPositionSig;
@@ -198,6 +199,7 @@ public:
     void takeRawDataTimeStamp(RawDataTimeStampSignal& signal);
     // The records not written yet.
     int32_t incompleteFractionRecords() const { return static_cast<int32_t>(fractionRecords.size()); }
+    size_t incompleteRinseRecords() const { return rinseRecords.size(); }
     std::string getFractionReasonString(int32_t reason) const;
 
     // The texts of the shell commands.
@@ -480,6 +482,10 @@ private:
     void finishRinseProgramInFCCluster();
     void startRinseProgramCalledFromFCMaster();
     void finishFractionCollectionPURGE();
+    // A raw-data time stamp for the next record that waits for one, answered to this process.
+    void requestRawDataTimeStamp();
+    // The end of the first rinse record; written and removed when it can be.
+    void endRinseRecord();
     ExternalTriggerSources& sourcesOfKind(int32_t kind);
     // Trigger 503 when the sets naming one server agree on their delays, else 504.
     void proofDelaySettingsPeakDetectorSources();
@@ -671,6 +677,9 @@ private:
     uint64_t rinseWaitEndMs = 0;
     std::unique_ptr<SyncSignal, FreeSignal> pendingRinseWait;
     uint8_t purgeRunning = 0;
+    // The rinse records by number, each waiting for its stamp and its end.
+    std::map<int32_t, std::unique_ptr<RinseNeedleDataRecord>> rinseRecords;
+    uint8_t rinseDataClosePending = 0;
     int32_t runningRepetitionId = 0x1000000;
     int32_t repetitionCounter = 1;
 };

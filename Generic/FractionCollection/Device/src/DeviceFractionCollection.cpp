@@ -24,6 +24,7 @@
 #include "RawDataTimeStamp.h"
 #include "RawDataTimeStampSignal.h"
 #include "RemoteConnectionInfo.h"
+#include "RinseNeedleDataRecord.h"
 #include "RunTimer.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
@@ -111,7 +112,9 @@ DeviceFractionCollection::~DeviceFractionCollection()
     executeTriggers.deleteDiagBuffer();
     parkedTriggers.deleteDiagBuffer();
     fractionRecords.clear();
+    rinseRecords.clear();
     FractionDataRecord::removeBlockInfo();
+    RinseNeedleDataRecord::removeBlockInfo();
 }
 
 TraceScope& DeviceFractionCollection::traceScope()
@@ -189,6 +192,7 @@ void DeviceFractionCollection::deinitPhase5()
 {
     // The records write their lines into the buffers: what is still open goes with them.
     fractionRecords.clear();
+    rinseRecords.clear();
     deleteDiagBuffers();
     hwInterface.deleteDiagBuffers();
 }
@@ -335,6 +339,11 @@ void DeviceFractionCollection::insertFractionRecord(std::unique_ptr<FractionData
 {
     const int32_t number = record->getRecordNumber();
     fractionRecords[number] = std::move(record);
+    requestRawDataTimeStamp();
+}
+
+void DeviceFractionCollection::requestRawDataTimeStamp()
+{
     if (rawDataTimerPid == NO_PID)
         return;
     auto* request = new RawDataTimeStampSignal();
@@ -354,6 +363,15 @@ void DeviceFractionCollection::takeRawDataTimeStamp(RawDataTimeStampSignal& sign
     }
     for (auto entry = fractionRecords.begin(); entry != fractionRecords.end();)
         entry = entry->second->putMeToRawData() ? fractionRecords.erase(entry) : std::next(entry);
+    // A stamp that no fraction record waits for is the first waiting rinse record's.
+    for (auto entry = rinseRecords.begin(); stamp && entry != rinseRecords.end(); ++entry)
+        if (!entry->second->hasTimeStamp())
+        {
+            entry->second->attachRawDataTimeStamp(std::move(stamp));
+            if (entry->second->putMeToRawData())
+                rinseRecords.erase(entry);
+            break;
+        }
 }
 
 std::string DeviceFractionCollection::getFractionReasonString(int32_t reason) const

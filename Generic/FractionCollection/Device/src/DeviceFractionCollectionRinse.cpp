@@ -11,6 +11,7 @@
 #include "FractionTrigger.h"
 #include "OSUtilClock.h"
 #include "RawDataTimeStamp.h"
+#include "RinseNeedleDataRecord.h"
 #include "SyncSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -171,7 +172,23 @@ int32_t DeviceFractionCollection::execFractionCollectionRINSE_BEGIN(TotabSignal&
     if (cluster.isMaster() && (mRinseProgramActive == 2 || mRinseProgramActive == 5))
         duration *= cluster.getNumberOfClusterMembers();
     rinseEndTime = now() + duration + 2.0;
+    auto record = std::make_unique<RinseNeedleDataRecord>(
+        analysisId, runId, getRunTime(), rinseInterval, rinseRepetitions, rinseOpenTime, rinseCloseTime, getFlow(),
+        rawDataSources[2], rawDataManagerPid, diagBuffer("FC_RinseNeedleDataFile"));
+    const int32_t number = record->getRecordNumber();
+    rinseRecords[number] = std::move(record);
+    requestRawDataTimeStamp();
     return DONE;
+}
+
+void DeviceFractionCollection::endRinseRecord()
+{
+    if (rinseRecords.empty())
+        return;
+    const double time = getRunTime();
+    auto first = rinseRecords.begin();
+    if (first->second->setEnd(time != 0.0 ? time : lastRunLength, rinseAbortReason))
+        rinseRecords.erase(first);
 }
 
 int32_t DeviceFractionCollection::execFractionCollectionRINSE_SWITCHVALVE(TotabSignal& command, int32_t toNeedle)
@@ -254,6 +271,7 @@ void DeviceFractionCollection::finishFractionCollectionRINSE(int32_t next, SyncS
         (void)move->storeCompletionSync(owned.release());
         processSingleTrigger(move, getRunTime());
     }
+    endRinseRecord();
     rinseLoopCounter = 0;
     completePendingRinseWait();
     if (mRinseProgramActive == 7)

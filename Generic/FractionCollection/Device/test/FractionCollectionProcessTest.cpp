@@ -1053,3 +1053,27 @@ TEST(FractionCollectionProcessTest, AClusterRinseMovesFromMemberToMemberAndAnAbo
     EXPECT_EQ(0, device.getRinseProgramActive());
     EXPECT_EQ((std::vector<std::string>{"9:0"}), rinseEvents(0x8052));
 }
+
+// A rinse leaves one record: its line at its end, and its point on the RinseNeedleData source once its
+// raw-data time stamp has come.
+TEST(FractionCollectionProcessTest, ARinseLeavesOneRecordWrittenOnceItsStampHasCome)
+{
+    constexpr int32_t RINSE_BEGIN = 18907;
+    constexpr int32_t RINSE_END = 18906;
+    RinseBlock block(1);
+    block.SendAs(block.HardwarePid(), new FractionDataConfigSig(200));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {1})));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_BEGIN, {})));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_END, {})));
+    const std::vector<std::string> rows = block.diag.entries("FC_RinseNeedleDataFile");
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ("0,0,0,0.000,0.000,1,0,1,1.000,1.000,0.000", rows[1]);
+    EXPECT_EQ(1u, block.process->getDevice()->incompleteRinseRecords());
+    ASSERT_NE(nullptr, block.rawDataTimer.waitFor<RawDataTimeStampSignal>());
+    auto* stamp = new RawDataTimeStampSignal();
+    stamp->SetTimeStamp(std::make_unique<RawDataTimeStamp>());
+    block.SendAs(block.rawDataTimer.pid(), stamp);
+    RawDataPointSignal* point = block.rawDataManager.waitFor<RawDataPointSignal>();
+    ASSERT_NE(nullptr, point);
+    EXPECT_EQ(0u, block.process->getDevice()->incompleteRinseRecords());
+}
