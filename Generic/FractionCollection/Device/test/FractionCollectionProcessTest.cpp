@@ -35,6 +35,7 @@
 #include "RemoteBrokerHarness.h"
 #include "RemoteClientClosedSig.h"
 #include "RemoteClientOpenSig.h"
+#include "TimePatternSig.h"
 #include "OSUtilClock.h"
 #include "SyncSignal.h"
 #include "FractionCollectionPurgeSig.h"
@@ -1076,4 +1077,30 @@ TEST(FractionCollectionProcessTest, ARinseLeavesOneRecordWrittenOnceItsStampHasC
     RawDataPointSignal* point = block.rawDataManager.waitFor<RawDataPointSignal>();
     ASSERT_NE(nullptr, point);
     EXPECT_EQ(0u, block.process->getDevice()->incompleteRinseRecords());
+}
+
+// The remote lines' reports from the sequencer's lists: a line that is on gives 'V' 4792 or 4793 and a
+// begin or pre-end trigger, undelayed out of a run; a line that is off only leaves its diagnostic row.
+TEST(FractionCollectionProcessTest, ARemoteLineThatIsOnTriggersAndOneThatIsOffOnlyLeavesItsRow)
+{
+    constexpr int32_t QTN_PEAK_TRIGGER = 19068;
+    constexpr int32_t LINE_2_ON = 19046;
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    auto* on = new TimePatternSig();
+    on->add(0, Numbers(LINE_2_ON, {1}));
+    block.SendAs(block.broker.pid(), on);
+    for (const auto& [line, state] : std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {3, 1}, {2, 0}})
+        block.SendAs(block.broker.pid(), Numbers(QTN_PEAK_TRIGGER, {line, state}));
+    block.Settle();
+    EXPECT_EQ(1, block.process->getDevice()->getExternalSourceOn(3, 2));
+    const std::vector<std::string> rows = block.diag.entries("FC_RemoteGPIOTrigger");
+    ASSERT_EQ(4u, rows.size());
+    EXPECT_EQ((std::vector<std::string>{"2,1,0", "3,1,0", "2,0,0"}), std::vector<std::string>(rows.begin() + 1, rows.end()));
+    const std::vector<std::string> events = block.controller.events().Entries();
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4792,0"));
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4793,0"));
+    const std::string list = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
+    EXPECT_NE(std::string::npos, list.find("TRIG_TYPE_GPIO_BOF")) << list;
+    EXPECT_NE(std::string::npos, list.find("TRIG_TYPE_GPIO_PRE_EOF")) << list;
 }
