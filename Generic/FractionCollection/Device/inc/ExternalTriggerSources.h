@@ -37,9 +37,11 @@ public:
     ExternalTriggerSources(const ExternalTriggerSources&) = delete;
     ExternalTriggerSources& operator=(const ExternalTriggerSources&) = delete;
 
-    // INIT phase 2: the list's block in the core's non-volatile memory (storage class as the device
-    // keeps its lists). INIT phase 6: the table read from it, its records of the given kind.
-    void onInitRegistration(int32_t kind, int32_t storageClass);
+    // INIT phase 2: where the list keeps its table: with inSettingsRegistry the settings-registry entry
+    // "FracCol" / "GpioDeadVol" or "PDetDeadVol" (a vector of objects "Src", "DVol"), else a block in the
+    // core's non-volatile memory (storage class as the device keeps its lists). INIT phase 6: the table
+    // read from there, its records of the given kind.
+    void onInitRegistration(int32_t kind, int32_t storageClass, bool inSettingsRegistry);
     void onInitReady(int32_t kind);
 
     // Kinds 1 and 2 a peak detector, 3 a remote-line input; a key that is taken keeps its source.
@@ -79,8 +81,11 @@ public:
 
 private:
     void updateDeadVolNVRamInfo(int32_t kind);
+    void readBlock(int32_t kind);
+    void readRegistry(int32_t kind);
 
     std::map<uint16_t, std::unique_ptr<FractionCollectionExternalTriggerSource>> sources;
     std::map<std::string, std::unique_ptr<FractionCollectionExternalTriggerSourcesDeadVolume>> deadVolumes;
     int32_t nvramHandle = -1;
+    bool inSettingsRegistry = false;
 };

@@ -158,9 +158,10 @@ void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
     cluster.registerCluster(signal->getPid("EventController", true));
     createDiagBuffers();
     allocateListBlocks();
+    // This device keeps the dead-volume tables in non-volatile blocks, not in the settings registry.
     peakDetectorSources.onInitRegistration(FractionCollectionExternalTriggerSource::KIND_PEAK_DETECTION,
-                                           listStorageClass());
-    gpioSources.onInitRegistration(FractionCollectionExternalTriggerSource::KIND_GPIO, listStorageClass());
+                                           listStorageClass(), false);
+    gpioSources.onInitRegistration(FractionCollectionExternalTriggerSource::KIND_GPIO, listStorageClass(), false);
     hwInterface.createDiagBuffers();
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Assertion.h"
+#include "CARegEntry.h"
+#include "CARegUpdateJob.h"
 #include "CAVariant.h"
 #include "EventController.h"
 #include "FractionCollectionExternalTriggerSourcesDeadVolume.h"
@@ -21,6 +23,15 @@ constexpr int32_t KIND_GPIO = FractionCollectionExternalTriggerSource::KIND_GPIO
 constexpr int32_t EVENT_PEAK_DETECTOR_TABLE = 4771;
 constexpr int32_t EVENT_GPIO_TABLE = 4772;
 constexpr int32_t MAX_INDEX = 5;
+
+// The settings-registry entries of the two lists' tables where a core keeps them there.
+CARegEntry gpioDeadVolumes(CAVariant(VARIANT_VECTOR), "FracCol", "GpioDeadVol");
+CARegEntry peakDetectorDeadVolumes(CAVariant(VARIANT_VECTOR), "FracCol", "PDetDeadVol");
+
+CARegEntry& registryEntry(int32_t kind)
+{
+    return kind == KIND_GPIO ? gpioDeadVolumes : peakDetectorDeadVolumes;
+}
 
 const char* label(int32_t kind)
 {
@@ -67,10 +78,11 @@ ExternalTriggerSources::ExternalTriggerSources() = default;
 
 ExternalTriggerSources::~ExternalTriggerSources() = default;
 
-void ExternalTriggerSources::onInitRegistration(int32_t kind, int32_t storageClass)
+void ExternalTriggerSources::onInitRegistration(int32_t kind, int32_t storageClass, bool registry)
 {
     TRACE_STREAM(sourcesScope, 1, "ExternalTriggerSources::onInitRegistration" << label(kind));
-    if (!NVRAMHandler::exists())
+    inSettingsRegistry = registry;
+    if (inSettingsRegistry || !NVRAMHandler::exists())
         return;
     const uint8_t zeros[BLOCK_SIZE] = {};
     nvramHandle = NVRAMHandler::instanceForCore()->allocate(blockName(kind), BLOCK_SIZE, zeros, storageClass);
@@ -79,6 +91,31 @@ void ExternalTriggerSources::onInitRegistration(int32_t kind, int32_t storageCla
 void ExternalTriggerSources::onInitReady(int32_t kind)
 {
     TRACE_STREAM(sourcesScope, 1, "ExternalTriggerSources::onInitReady" << label(kind));
+    if (inSettingsRegistry)
+        readRegistry(kind);
+    else
+        readBlock(kind);
+}
+
+void ExternalTriggerSources::readRegistry(int32_t kind)
+{
+    const CAVariant table = registryEntry(kind).Get();
+    for (uint32_t index = 0; table.IsVector() && index < table.Size(); ++index)
+    {
+        // An element that is not such an object (a damaged settings file) is left out.
+        const CAVariant& element = table.At(index);
+        if (!element.IsObject() || !element.Find("Src").IsString() || !element.Find("DVol").IsConvertibleTo(VARIANT_FLOAT))
+            continue;
+        const std::string& name = element.Find("Src").GetString();
+        auto& record = deadVolumes[name];
+        if (record == nullptr)
+            record = std::make_unique<FractionCollectionExternalTriggerSourcesDeadVolume>(
+                kind, name, element.Find("DVol").GetDouble());
+    }
+}
+
+void ExternalTriggerSources::readBlock(int32_t kind)
+{
     if (nvramHandle < 0 || !NVRAMHandler::exists())
         return;
     uint8_t block[BLOCK_SIZE] = {};
@@ -267,20 +304,40 @@ std::string ExternalTriggerSources::toString() const
 
 void ExternalTriggerSources::updateDeadVolNVRamInfo(int32_t kind)
 {
-    uint8_t block[BLOCK_SIZE] = {};
     std::string trace;
-    uint32_t offset = 0;
     for (const auto& [name, record] : deadVolumes)
-    {
-        if (offset + SLOT_SIZE > BLOCK_SIZE)
-            break;
-        std::memcpy(block + offset, name.data(), std::min<size_t>(name.size(), NAME_LENGTH));
-        writeVolume(block + offset + NAME_FIELD, record->getDeadVolume());
-        offset += SLOT_SIZE;
         trace += "\n    " + name + " " + threeDecimals(record->getDeadVolume()) + "ul";
+    if (inSettingsRegistry)
+    {
+        TRACE_STREAM(sourcesScope, 1,
+                     "ExternalTriggerSources::updateDeadVolNVRamInfo( " << (kind == KIND_GPIO ? "GPIO, " : "PeakDet, ")
+                                                                        << "to flash ):" << trace);
+        CAVariant table(VARIANT_VECTOR);
+        for (const auto& [name, record] : deadVolumes)
+        {
+            CAVariant element(VARIANT_OBJECT);
+            element["Src"] = CAVariant(name);
+            element["DVol"] = CAVariant(record->getDeadVolume());
+            table.PushBack(element);
+        }
+        CARegUpdateJob job;
+        job.Set(registryEntry(kind), table);
     }
-    TRACE_STREAM(sourcesScope, 1, "ExternalTriggerSources::updateDeadVolNVRamInfo(): " << trace);
-    if (nvramHandle >= 0 && NVRAMHandler::exists())
-        (void)NVRAMHandler::instanceForCore()->write(nvramHandle, block, BLOCK_SIZE);
+    else
+    {
+        TRACE_STREAM(sourcesScope, 1, "ExternalTriggerSources::updateDeadVolNVRamInfo(): " << trace);
+        uint8_t block[BLOCK_SIZE] = {};
+        uint32_t offset = 0;
+        for (const auto& [name, record] : deadVolumes)
+        {
+            if (offset + SLOT_SIZE > BLOCK_SIZE)
+                break;
+            std::memcpy(block + offset, name.data(), std::min<size_t>(name.size(), NAME_LENGTH));
+            writeVolume(block + offset + NAME_FIELD, record->getDeadVolume());
+            offset += SLOT_SIZE;
+        }
+        if (nvramHandle >= 0 && NVRAMHandler::exists())
+            (void)NVRAMHandler::instanceForCore()->write(nvramHandle, block, BLOCK_SIZE);
+    }
     EventController::sendEvent('V', kind == KIND_GPIO ? EVENT_GPIO_TABLE : EVENT_PEAK_DETECTOR_TABLE, 0);
 }

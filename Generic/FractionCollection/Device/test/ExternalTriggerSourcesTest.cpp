@@ -32,7 +32,7 @@ public:
     {
         Run([&] {
             sources = std::make_unique<ExternalTriggerSources>();
-            sources->onInitRegistration(PEAK, 0);
+            sources->onInitRegistration(PEAK, 0, false);
         });
         if (beforeInit)
             beforeInit(*this);
@@ -201,4 +201,34 @@ TEST(ExternalTriggerSourcesTest, SourcesAreFoundByKeyAndByNameIgnoringCaseAndKee
         EXPECT_EQ(0, sources.removeSource(7));
         EXPECT_FALSE(sources.hasSourceByName("P5112K:QXRTM00123"));
     });
+}
+
+// A list that keeps its table in the settings registry: a write replaces the entry's vector, in name
+// order, and a list that starts later reads it back as records of its kind.
+TEST(ExternalTriggerSourcesTest, InTheSettingsRegistryTheTableIsAVectorOfSourcesAndVolumes)
+{
+    {
+        ExternalTriggerSources sources;
+        sources.onInitRegistration(3, 0, true);
+        sources.onInitReady(3);
+        EXPECT_EQ(0u, sources.deadVolumeCount());
+        (void)sources.setDeadVolume(3, "QTN_PEAKTRIGGER_2", 12.5);
+        (void)sources.setDeadVolume(3, "QTN_PEAKTRIGGER_1", 0.25);
+    }
+    ExternalTriggerSources again;
+    again.onInitRegistration(3, 0, true);
+    again.onInitReady(3);
+    EXPECT_EQ((std::vector<std::string>{"{\"DVol\":\"0.250\",\"TSrc\":\"QTN_PEAKTRIGGER_1\",\"Type\":3}",
+                                        "{\"DVol\":\"12.500\",\"TSrc\":\"QTN_PEAKTRIGGER_2\",\"Type\":3}"}),
+              again.listExtTrSrcsDeadVol(3, 0.0));
+    // The peak detectors' entry is another one.
+    ExternalTriggerSources peaks;
+    peaks.onInitRegistration(PEAK, 0, true);
+    peaks.onInitReady(PEAK_2);
+    EXPECT_EQ(0u, peaks.deadVolumeCount());
+    EXPECT_EQ(0, again.deleteAllDeadVolumes(3));
+    ExternalTriggerSources emptied;
+    emptied.onInitRegistration(3, 0, true);
+    emptied.onInitReady(3);
+    EXPECT_EQ(0u, emptied.deadVolumeCount());
 }
