@@ -499,6 +499,8 @@ bool FractionCollectionProcess::routeRemote(SigBase* signal)
         (void)device->takeBackParkedTrigger();
     else if (is<FCClusterOverfillFromOtherMemberSig>(signal))
         device->handleOverfillTriggerFromOtherClusterMember();
+    else if (auto* procedure = signalCast<FCClusterRinseNeedleProcedureSig>(signal))
+        device->handleRinseProcedure(procedure->getProcedure(), procedure->getMember());
     else if (auto* error = signalCast<FCClusterSetErrorOnBeginOfNextFractionSig>(signal))
         device->setErrorOnNextBeginOfFraction(error->getErrorNumber(), error->getTriggerType(), error->getParam());
     else if (auto* opened = signalCast<RemoteClientOpenSig>(signal))
@@ -553,12 +555,6 @@ bool FractionCollectionProcess::routeServiceEvent(SigBase* signal)
 bool FractionCollectionProcess::routeLaterFamilies(SigBase* signal)
 {
     // Signals whose handling by the device comes with its later families: traced and freed.
-    if (auto* procedure = signalCast<FCClusterRinseNeedleProcedureSig>(signal))
-    {
-        device->handleRinseProcedure(procedure->getProcedure(), procedure->getMember());
-        signal->free();
-        return true;
-    }
     if (!is<DisconnectSig>(signal))
         return false;
     TRACE_STREAM(processScope, 1, "FractionCollectionProcess::sigHandler(): " << signal->getType().getName()
