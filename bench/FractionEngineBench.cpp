@@ -1,7 +1,9 @@
 // The fraction collection's trigger engine and fraction execution: one tick of the device with 100
-// pending triggers of which none is due (no allocation), and one fraction end — the acknowledgement
+// pending triggers of which none is due (no allocation), one fraction end — the acknowledgement
 // with its record completed and written, the two event copies and the raw-data signals — with the
-// begin and the record's stamp made outside the measured time.
+// begin and the record's stamp made outside the measured time, and a peak detector's begin of peak to
+// the begin request handed to the hardware side: the event, its trigger signal taken from the process's
+// queue and the tick that executes it (the tick itself comes every 20 ms).
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -12,8 +14,16 @@
 #include "FractionBedConfigurationSig.h"
 #include "FractionBeginSig.h"
 #include "FractionDataConfigSig.h"
+#include "FractionCollectionHWActivitySig.h"
+#include "FractionCollectionHWReadySig.h"
 #include "FractionEndSig.h"
+#include "ExternalTriggerSources.h"
 #include "FractionTrigger.h"
+#include "FractionTriggerSignal.h"
+#include "ParElemKinds.h"
+#include "PeakDetectorParamsComplete.h"
+#include "TotabSignal.h"
+#include "TriggerModeComplete.h"
 #include "FunctionProcess.h"
 #include "InitSignal.h"
 #include "OSUtilProcessInfo.h"
@@ -102,6 +112,60 @@ void FractionEnd(benchmark::State& state)
         state.SkipWithError("records left");
 }
 BENCHMARK(FractionEnd)->Unit(benchmark::kMicrosecond);
+
+// Peak-detector set 1 names the detector, with its signal, and is on; the detector is connected.
+void ConnectPeakDetector(DeviceFractionCollection& device, int32_t sink)
+{
+    constexpr const char* DETECTOR = "P5160K:DEAAB00005";
+    TotabSignal server(19058);
+    auto name = std::make_unique<ParElemStr>(DETECTOR, ParElem::DIR_INOUT, false, 1, false);
+    name->setNext(std::make_unique<ParElemInt>(1, ParElem::DIR_INOUT, false, 1, false));
+    server.setArgList(std::move(name));
+    (void)device.getPeakDetectorParams(1).setPeakDetector(server);
+    TotabSignal on(19026);
+    on.setArgList(std::make_unique<ParElemInt>(1, ParElem::DIR_INOUT, false, 1, false));
+    (void)device.getPeakDetectorParams(1).setOn(on);
+    device.getPeakDetectorSources().addSource(sink, 0x8071, 2, DETECTOR);
+    device.getCurrentTriggerMode().mode = 4;
+    device.setInRun(true);
+    device.setHWPid(sink);
+    FractionCollectionHWReadySig ready(1);
+    device.handleHWReady(&ready);
+}
+
+void PeakEventToBeginRequest(benchmark::State& state)
+{
+    Sink sink;
+    const int32_t pid = sink.process->Pid();
+    std::unique_ptr<DeviceFractionCollection> device;
+    int64_t begun = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        device = std::make_unique<DeviceFractionCollection>();
+        Prepare(*device, pid);
+        ConnectPeakDetector(*device, pid);
+        // The hardware side answers the collector's activity report, which went out first.
+        device->acknowledgeRequest(new FractionCollectionHWActivitySig(2, 0.0));
+        while (SigBase* earlier = OSUtil::Receive(nullptr, OSUtil::RECEIVE_NO_WAIT))
+            earlier->free();
+        const bool idle = device->getHWInterface().getOutstandingSigId() == 0;
+        state.ResumeTiming();
+        device->eventFromRemotePeakDetector(0x8071, 2, 0, 6, 1);
+        auto* signal = static_cast<FractionTriggerSignal*>(OSUtil::Receive(nullptr, OSUtil::RECEIVE_WAIT_FOREVER));
+        device->pushTrigger(signal->takeTrigger());
+        signal->free();
+        device->processTriggerList(0.0);
+        state.PauseTiming();
+        // The begin request is the one at the hardware side.
+        begun += idle && device->getHWInterface().getOutstandingSigId() != 0 ? 1 : 0;
+        device.reset();
+        state.ResumeTiming();
+    }
+    if (begun != state.iterations())
+        state.SkipWithError("no begin request");
+}
+BENCHMARK(PeakEventToBeginRequest)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

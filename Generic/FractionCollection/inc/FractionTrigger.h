@@ -23,7 +23,9 @@ public:
     static constexpr int32_t TRIG_TYPE_MAN_BOF = 5;
     static constexpr int32_t TRIG_TYPE_MAN_TT_BOF = 6;
     static constexpr int32_t TRIG_TYPE_GPIO_BOF = 11;
+    static constexpr int32_t TRIG_TYPE_GPIO_PRE_EOF = 12;
     static constexpr int32_t TRIG_TYPE_PDET_BOP = 14;
+    static constexpr int32_t TRIG_TYPE_PDET_PRE_EOP = 15;
     static constexpr int32_t TRIG_TYPE_MAN_TT_EOF = 10;
     static constexpr int32_t TRIG_TYPE_MAN_EOF = 9;
     static constexpr int32_t TRIG_TYPE_GPIO_EOF = 13;

@@ -138,15 +138,17 @@ TEST(PelkoHostFracColCommandsTest, SettingsAreCheckedQueriesAnswerAndTheListsAns
             {"FRACCOL:FIRSTPOSITION 1,2,3,4,5", "RA 00000 FRACCOL:FIRSTPOSITION 1,2,3,4,5"},
             {"FRACCOL:FIRSTPOSITION?", "RA 00000 FRACCOL:FIRSTPOSITION 1,2,3,4,5"},
             {"ACT:FRACCOL:POSITION?", "RA 00000 ACT:FRACCOL:POSITION 0,0,0,0,0"},
-            {"ACT:FRACCOL:PEAKDET2:PARAM?", "RA 00000 ACT:FRACCOL:PEAKDET2:PARAM 1,5.000,5.00,-5.00,3000.000,0,30.000"},
+            // The default PARAM instruction has stored the down slope negated; the answer gives it back.
+            {"ACT:FRACCOL:PEAKDET2:PARAM?", "RA 00000 ACT:FRACCOL:PEAKDET2:PARAM 1,5.000,5.00,5.00,3000.000,0,30.000"},
             // Positions that the bed does not have.
             {"FRACCOL:VOLUME? 1,1,1,1,1", "RE 03810 FRACCOL:VOLUME 1,1,1,1,1"},
             {"FRACCOL:VOLUME:SET 1,1,1,1,1,0.5", "RE 03810 FRACCOL:VOLUME:SET 1,1,1,1,1,0.500"},
             {"FRACCOL:VOLUME:ZERO 25,1", "RE 03810 FRACCOL:VOLUME:ZERO 25,1"},
             {"~FRACCOL:LOCKTRAY 1,1,1,1", "RA 00000 ~FRACCOL:LOCKTRAY 1,1,1,1"},
             {"ACT:FRACCOL:CLUSTER:ACTIVE?", "RA 00000 ACT:FRACCOL:CLUSTER:ACTIVE 0"},
-            // The rinse is not the device's yet; a parameter of the external trigger sources is kept.
-            {"FRACCOL:RINSE 1", "RE 00506 FRACCOL:RINSE 1"},
+            // This core's hardware side announces neither a rinse nor a purge; a server that is no device id is
+            // ignored.
+            {"FRACCOL:RINSE 1", "RE 00752 FRACCOL:RINSE 1"},
             {"FRACCOL:PEAKDET1 \"det\",2", "RA 00000 FRACCOL:PEAKDET1 \"det\",2"},
             // Lists: a clear of an unknown list answers 0.
             {"FRACCOL:RESERVED:ADD 2,1,1,1,1,1,1,0,0", "RA 00000 FRACCOL:RESERVED:ADD 2,1,1,1,1,1,1,0,0"},

@@ -1,5 +1,6 @@
 #include "RunningHost.h"
 #include "RunningSlaveHost.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -136,3 +137,37 @@ TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpAndPurgesFlushesAndSwitchesSer
     StopHub(started.hub);
 }
 }  // namespace
+
+// The box's hardware side can purge but not rinse: a rinse by command of its fraction collection is a
+// purge of the box, the program busy until the box reports the purge done; an abort ends a running purge.
+TEST(PelkoHostFractionBoxTest, ARinseOfTheBoxsFractionCollectionIsAPurgeThatAnAbortEnds)
+{
+    RunningSlaveHost started("PelkoHostFractionBoxRinse", 86, SLAVE_TYPE);
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
+    ChildProcess& program = host.Program();
+    HostController controller(host);
+    const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
+    controller.ExpectAnswers(commands, {
+                                           // Ports 3 and 4 for a second each.
+                                           {"PURGE:PORTS 3,4", "RA 00000 PURGE:PORTS 3,4"},
+                                           {"PURGE:TIME 1", "RA 00000 PURGE:TIME 1"},
+                                           {"FRACCOL:RINSE 2", "RE 00502 FRACCOL:RINSE 2"},
+                                           {"FRACCOL:RINSE 1", "RA 00000 FRACCOL:RINSE 1"},
+                                       });
+    const std::string idle = "RA 00000 ACT:PURGE 0";
+    std::string left;
+    // The purge's seconds left, once the box has begun it.
+    ASSERT_TRUE(WaitUntil([&] { return (left = controller.Ask(commands, "ACT:PURGE?")) != idle; })) << left;
+    EXPECT_EQ("RE 00101 FRACCOL:RINSE 1", controller.Ask(commands, "FRACCOL:RINSE 1"));
+    // The box ends its purge and reports it: the program is free for the next one.
+    EXPECT_EQ("RA 00000 FRACCOL:RINSE 1", AskUntil(controller, program, commands, "FRACCOL:RINSE 1",
+                                                   "RA 00000 FRACCOL:RINSE 1", 10000));
+    ASSERT_TRUE(WaitUntil([&] { return (left = controller.Ask(commands, "ACT:PURGE?")) != idle; })) << left;
+    EXPECT_EQ("RA 00000 FRACCOL:RINSE:ABORT", controller.Ask(commands, "FRACCOL:RINSE:ABORT"));
+    EXPECT_EQ(idle, AskUntil(controller, program, commands, "ACT:PURGE?", idle, 10000));
+    EXPECT_EQ("RA 00000 FRACCOL:RINSE 1", AskUntil(controller, program, commands, "FRACCOL:RINSE 1",
+                                                   "RA 00000 FRACCOL:RINSE 1", 10000));
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+}

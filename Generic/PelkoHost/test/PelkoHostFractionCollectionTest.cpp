@@ -1,3 +1,4 @@
+#include "CoreEventController.h"
 #include "DiagController.h"
 #include "HostListings.h"
 #include "RunningHost.h"
@@ -333,3 +334,120 @@ TEST(PelkoHostFractionCollectionTest, TwoProgramsOnOneHubFormACollectorClusterWh
     StopHub(hub);
 }
 }  // namespace
+
+// The dead volumes of the external trigger sources: refused forms answer 502, every table write sends
+// its event on the EV unit, the list gives the peak detectors' records first, and after a restart the
+// table is there again, its peak records of the second service's kind. The reserved and forbidden lists
+// send their change events too.
+TEST(PelkoHostFractionCollectionTest, DeadVolumesAreCheckedListedSentAsEventsAndKeptOverARestart)
+{
+    TestFolder root("PelkoHostFractionCollectionDeadVolumes");
+    const std::string peak = "FRACCOL:DEADVOLUME:ADD '{\"Type\":1,\"TSrc\":\"P5112K:QXRTM00124\",\"DVol\":50}'";
+    const std::string line = "FRACCOL:DEADVOLUME:ADD '{\"Type\":3,\"TSrc\":\"QTN_PEAKTRIGGER_2\",\"DVol\":0}'";
+    std::string listed;
+    {
+        RunningHost host(root, 84);
+        ASSERT_TRUE(host.Ready());
+        CoreEventController events(host);
+        EXPECT_EQ(0u, events.Ask(peak, Matches("EV 04771, .*, 0")).rfind("RA 00000 FRACCOL:DEADVOLUME:ADD", 0));
+        EXPECT_EQ(0u, events.Ask(line, Matches("EV 04772, .*, 0")).rfind("RA 00000 FRACCOL:DEADVOLUME:ADD", 0));
+        EXPECT_EQ("RA 00000 FRACCOL:RESERVED:ADD 2,1,1,1,1,1,1,0,0",
+                  events.Ask("FRACCOL:RESERVED:ADD 2,1,1,1,1,1,1,0,0", Matches("EV 04775, .*")));
+        EXPECT_EQ("RA 00000 FRACCOL:FORBIDDEN:ADD 3,1,1,1,2,0,0,0,0",
+                  events.Ask("FRACCOL:FORBIDDEN:ADD 3,1,1,1,2,0,0,0,0", Matches("EV 04774, .*")));
+        HostController controller(host);
+        Listings listings(controller);
+        ASSERT_TRUE(listings.Opened());
+        const char* refused[] = {
+            "FRACCOL:DEADVOLUME:ADD 'no object'",
+            "FRACCOL:DEADVOLUME:ADD '[1,2]'",
+            "FRACCOL:DEADVOLUME:ADD '{\"Type\":4,\"TSrc\":\"P5112K:QXRTM00124\",\"DVol\":1}'",
+            "FRACCOL:DEADVOLUME:ADD '{\"TSrc\":\"P5112K:QXRTM00124\",\"DVol\":1}'",
+            "FRACCOL:DEADVOLUME:ADD '{\"Type\":\"2\",\"TSrc\":\"P5112K:QXRTM00124\",\"DVol\":1}'",
+            "FRACCOL:DEADVOLUME:ADD '{\"Type\":2,\"TSrc\":\"P5112K:QXRTM0012\",\"DVol\":1}'",
+            "FRACCOL:DEADVOLUME:ADD '{\"Type\":2,\"TSrc\":7,\"DVol\":1}'",
+            "FRACCOL:DEADVOLUME:ADD '{\"Type\":2,\"TSrc\":\"P5112K:QXRTM00124\",\"DVol\":\"1\"}'",
+            "FRACCOL:DEADVOLUME:ADD '{\"Type\":3,\"TSrc\":\"QTN_PEAKTRIGGER_5\",\"DVol\":1}'",
+            "FRACCOL:DEADVOLUME:ADD '{\"Type\":3,\"TSrc\":\"QTN_PEAKTRIGGER_\",\"DVol\":1}'",
+            "FRACCOL:DEADVOLUME:DEL '{\"Type\":3,\"TSrc\":\"P5112K:QXRTM00124\"}'",
+        };
+        for (const char* each : refused)
+            EXPECT_EQ(0u, listings.Ask(each).rfind("RE 00502 FRACCOL:DEADVOLUME:", 0)) << each;
+        listed = listings.List("FRACCOL_DEADVOLUME");
+        EXPECT_EQ("LIX0001 FRACCOL_DEADVOLUME, T\n{\"DVol\":\"50.000\",\"TSrc\":\"P5112K:QXRTM00124\",\"Type\":1};"
+                  "{\"DVol\":\"0.000\",\"TSrc\":\"QTN_PEAKTRIGGER_2\",\"Type\":3};\n",
+                  listed);
+        host.Program().Type("bshell " + std::to_string(FRACTION_COLLECTOR_BLOCK));
+        host.Program().Type("ton");
+        const std::string text = ShellText(host.Program(), "call FracCol_DeadVolumes()");
+        EXPECT_NE(std::string::npos, text.find("FracCol_DeadVolumes:\n    SensorToValve: 0.000ul; ValveToTip: 0.000ul\n"
+                                               "\n        server: P5112K:QXRTM00124 deadVol: 50.000ul lastAccess "))
+            << text;
+        EXPECT_NE(std::string::npos, text.find("    server: QTN_PEAKTRIGGER_2 deadVol: 0.000ul lastAccess ")) << text;
+        EXPECT_TRUE(WIFEXITED(host.Stop()));
+    }
+    RunningHost host(root, 84);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    Listings listings(controller);
+    ASSERT_TRUE(listings.Opened());
+    std::string again = listed;
+    again.replace(again.find("\"Type\":1"), 8, "\"Type\":2");
+    EXPECT_EQ(again, listings.List("FRACCOL_DEADVOLUME"));
+    EXPECT_EQ("RA 00000 FRACCOL:DEADVOLUME:DEL ", listings.Ask("FRACCOL:DEADVOLUME:DEL"));
+    EXPECT_EQ("LIX0000 FRACCOL_DEADVOLUME, T\n\n", listings.List("FRACCOL_DEADVOLUME"));
+    EXPECT_TRUE(WIFEXITED(host.Stop()));
+}
+
+// The peak-detector sets and the remote lines in the running program: a detector that no source serves
+// makes the collector not ready and an empty server ready again; two sets naming one detector with
+// conflicting delays are reported; a sync of the peak inputs reaches the device as the state of its line.
+TEST(PelkoHostFractionCollectionTest, PeakDetectorSetsDecideReadinessAndTheSyncsOfThePeakInputsReachTheDevice)
+{
+    TestFolder root("PelkoHostFractionCollectionSources");
+    RunningHost host(root, 85);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    for (const char* each : {"bshell 4", "ton", "set DeviceFractionCollection stream",
+                             "set FractionCollectionExternalTriggerSource stream"})
+        program.Type(each);
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    EXPECT_FALSE(ConditionTrue(program, 232));
+    const size_t from = program.ErrorOutput().size();
+    controller.ExpectAnswers(unit, {
+                                       {"FRACCOL:PEAKDET1 \"p5112k:qxrtm00124\",1",
+                                        "RA 00000 FRACCOL:PEAKDET1 \"p5112k:qxrtm00124\",1"},
+                                   });
+    EXPECT_TRUE(program.WaitForErrorText("unconfigured PeakDetector P5112K:QXRTM00124")) << program.ErrorOutput();
+    EXPECT_TRUE(ConditionTrue(program, 232));
+    controller.ExpectAnswers(unit, {
+                                       {"FRACCOL:PEAKDET2 \"P5112K:QXRTM00124\",2",
+                                        "RA 00000 FRACCOL:PEAKDET2 \"P5112K:QXRTM00124\",2"},
+                                       {"FRACCOL:PEAKDET1:DELAYMODE 1", "RA 00000 FRACCOL:PEAKDET1:DELAYMODE 1"},
+                                       {"FRACCOL:PEAKDET2:DELAYMODE 1", "RA 00000 FRACCOL:PEAKDET2:DELAYMODE 1"},
+                                       {"FRACCOL:PEAKDET1:DELAY 0.5", "RA 00000 FRACCOL:PEAKDET1:DELAY 0.500"},
+                                       {"FRACCOL:PEAKDET2:DELAY 0.6", "RA 00000 FRACCOL:PEAKDET2:DELAY 0.600"},
+                                       {"FRACCOL:PEAKDET2:DEADVOLUME 0", "RA 00000 FRACCOL:PEAKDET2:DEADVOLUME 0.000"},
+                                   });
+    EXPECT_TRUE(program.WaitForErrorText("setFractionCollectionExternalSourceDeadVolume( PeakDet #2 ): 0.000"))
+        << program.ErrorOutput().substr(from);
+    const std::string proofs = program.ErrorOutput().substr(from);
+    EXPECT_NE(std::string::npos, proofs.find("setFractionCollectionExternalSourceDelay( PeakDet #2 ): 0.600\n"
+                                             "DeviceFractionCollection::proofDelaySettingsPeakDetectorSources(): "
+                                             "NotReady"))
+        << proofs;
+    controller.ExpectAnswers(unit, {
+                                       {"FRACCOL:PEAKDET1 \"\",0", "RA 00000 FRACCOL:PEAKDET1 \"\",0"},
+                                       {"FRACCOL:PEAKDET2 \"\",0", "RA 00000 FRACCOL:PEAKDET2 \"\",0"},
+                                   });
+    EXPECT_TRUE(WaitUntil([&] { return !ConditionTrue(program, 232); }));
+
+    // Sync 43003 is line 2 in peak.
+    controller.ExpectAnswers(unit, {{"COSY:SND 43003", "RA 00000 COSY:SND 43003"}});
+    EXPECT_TRUE(program.WaitForErrorText("receivedFractionCollectionQTN_PEAKTRIGGER(): 2, 1")) << program.ErrorOutput();
+    EXPECT_TRUE(program.WaitForErrorText("FractionCollectionGPIO::eventFromRemoteGPIO(): QTN_PEAKTRIGGER_2 BoP runTime"))
+        << program.ErrorOutput();
+    EXPECT_TRUE(WIFEXITED(host.Stop()));
+}

@@ -48,8 +48,10 @@ TEST(PelkoHostRemoteClientTest, EachModuleCoreAnswersTheSetupsAndListsItsClients
 
     Listings listings(controller);
     ASSERT_TRUE(listings.Opened()) << host.Program().ErrorOutput();
-    // The fraction collector of the first core is the one client there.
-    EXPECT_EQ("LIX0001 RCA_REMOTE_SERVICES, T\nFC_Cluster;\n", listings.List("RCA_REMOTE_SERVICES"));
+    // The fraction collector of the first core is the one client there, of its seven services.
+    EXPECT_EQ("LIX0001 RCA_REMOTE_SERVICES, T\nActualFlow;CanSlaveValve;DqnValvePos;FC_Cluster;PeakDetection;"
+              "PeakDetection_2;ValvePath;\n",
+              listings.List("RCA_REMOTE_SERVICES"));
     // Every keyword has its producer: the answer is its heading and the empty line.
     for (const char* keyword : KEYWORDS)
         EXPECT_EQ(0u, listings.List(keyword).find("LIX")) << keyword;

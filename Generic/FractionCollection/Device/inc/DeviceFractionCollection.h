@@ -19,9 +19,11 @@
 
 class DiagBuffer;
 class FractionCollectionFixedOrders;
+class FractionCollectionPurgeSig;
 class FCClusterBroadcastSig;
 class FractionBeginSig;
 class FractionDataRecord;
+class RinseNeedleDataRecord;
 class FractionEndSig;
 class FractionLockTraySig;
 class FractionSetPositionSig;
@@ -39,6 +41,7 @@ class RemoteClientOpenSig;
 class SyncSignal;
 class TimePatternSig;
 class TotabSignal;
+class TraceScope;
 class TriggerModeComplete;
 struct RemoteConnectionInfo;
 
@@ -55,6 +58,9 @@ public:
     // The non-volatile blocks of the reserved and of the forbidden lists in a module core, their size.
     static constexpr int32_t MODULE_CORE_LIST_BLOCKS = 3;
     static constexpr uint32_t LIST_BLOCK_SIZE = 120;
+
+    // The device's trace scope, shared by its source files (a scope name stands for one scope only).
+    static TraceScope& traceScope();
 
     DeviceFractionCollection();
     ~DeviceFractionCollection() override;
@@ -107,6 +113,15 @@ public:
     // A client connection opened or closed (rsid 0: the service has no server left).
     void clientOpenRemoteServer(const RemoteClientOpenSig& opened);
     void clientCloseRemoteServer(const RemoteClientClosedSig& closed);
+    // A remote client connecting to a service of this device: the cluster's answer for "FC_Cluster",
+    // 3635 for any other service.
+    int32_t serverConnectRemoteClient(const std::string& service, const std::string& client, uint16_t rsid);
+    // An actual-flow event (µl/min): while an actual-flow server is connected a new value becomes the
+    // flow in effect and goes to the repetitive-notification administration.
+    void processActualFlow(double flow);
+    // FRACCOL:FLOW: the configured flow, in effect while no actual-flow server is connected.
+    void setConfiguredFlow(double flow);
+    bool isActualFlowConnected() const { return actualFlowConnected != 0; }
     // A cluster member's begin or end of fraction; in a run the recovery trigger it asks for is pushed.
     void handleFCClusterBroadcastSig(const FCClusterBroadcastSig& broadcast);
 
@@ -159,8 +174,12 @@ public:
     static std::string getFCCollectingString(int32_t state);
     // The liquid's travel time: true when the trigger was delayed and pushed again.
     bool doDelayTrigger(FractionTrigger* trigger, double now);
-    double calculateDelayUpToValve(const FractionTrigger* trigger) const;
-    double calculateDelayFromValveToTipOfNeedle(const FractionTrigger* trigger) const;
+    double calculateDelayUpToValve(const FractionTrigger* trigger);
+    double calculateDelayFromValveToTipOfNeedle(const FractionTrigger* trigger);
+    // The delay up to the valve of a source (kind 3 a remote line, else a peak-detector set by server),
+    // seconds, with its delay mode; false for a source that is not there (delay 0, mode 0).
+    bool getDelayOfTriggerSource(double flow, const std::string& name, int32_t kind, double& delay, int32_t& delayMode);
+    void getBiggestDelayOfAllActiveTriggerSources(double flow, double& delay, int32_t& delayMode);
     void checkForPendingEndOfFractionTrigger(FractionTrigger* begin, double now);
     // Parking while the collector is not the active member: one trigger per type, the newest kept.
     void doParkTrigger(FractionTrigger* trigger);
@@ -180,6 +199,7 @@ public:
     void takeRawDataTimeStamp(RawDataTimeStampSignal& signal);
     // The records not written yet.
     int32_t incompleteFractionRecords() const { return static_cast<int32_t>(fractionRecords.size()); }
+    size_t incompleteRinseRecords() const { return rinseRecords.size(); }
     std::string getFractionReasonString(int32_t reason) const;
 
     // The texts of the shell commands.
@@ -391,12 +411,99 @@ public:
     // Peak-detector set 1 to 4.
     PeakDetectorParamsComplete& getPeakDetectorParams(int32_t number) { return *peakDetectorParams.at(number); }
 
+    // The external trigger sources: kind 1 or 2 a peak-detector source, 3 a remote-line input, n 1 to 4.
+    // Setters answer 0 and trace real changes; a server that is not a device id is ignored.
+    int32_t setFractionCollectionExternalSource(int32_t kind, int32_t n, TotabSignal& command);
+    int32_t setFractionCollectionExternalSourceOnOff(int32_t kind, int32_t n, TimePatternSig& pattern);
+    int32_t setFractionCollectionExternalSourceDelayMode(int32_t kind, int32_t n, int32_t mode);
+    int32_t setFractionCollectionExternalSourceDelay(int32_t kind, int32_t n, double delay);
+    // A volume other than 0 is stored with the sensor-to-valve volume added.
+    int32_t setFractionCollectionExternalSourceDeadVolume(int32_t n, double volume);
+    int32_t setFractionCollectionPDMP(int32_t n, TimePatternSig& pattern);
+    void setInternalDeadVolumes(int64_t sensorToValveThousandths, int64_t valveToTipThousandths);
+    int32_t getExternalSourceOn(int32_t kind, int32_t n) const;
+    // FRACCOL:DEADVOLUME:ADD and :DEL with their JSON object ("Type", "TSrc", "DVol"): 0, or 502 for text
+    // that is no such object, an unknown kind or a name that is not one of its kind.
+    int32_t addFractionCollectionExternalSourceDeadVolume(TotabSignal& command);
+    int32_t deleteFractionCollectionExternalSourceDeadVolume(TotabSignal& command);
+    // The "FRACCOL_DEADVOLUME" lines after the keyword: the peak detectors' records, then the lines'.
+    std::vector<std::string> deadVolumeListLines() const;
+    // A peak event of a connected detector (event time in milliseconds); only a source that a set names
+    // makes a trigger, every event its diagnostic row.
+    void eventFromRemotePeakDetector(uint16_t sourceId, int32_t kind, uint32_t eventTime, int32_t code, int32_t signal);
+    // FRACCOL:QTN:PEAKTRIGGER: the state of remote line 1 to 4 from the sequencer's lists.
+    int32_t receivedFractionCollectionQTN_PEAKTRIGGER(int32_t line, int32_t state);
+    // The peak state of the set naming server (ignoring case) with that signal; false for none.
+    bool setPeakDetectorPeakState(const std::string& server, int32_t signal, int32_t state);
+    bool setGPIOPeakState(const std::string& name, int32_t state);
+    ExternalTriggerSources& getPeakDetectorSources() { return peakDetectorSources; }
+
+    // The rinse-needle program and the purge. The step commands keep the command's completion sync when
+    // they answer later. Replies: 0, 101 busy, 502 no such member, 752 neither rinse nor purge possible,
+    // 3851 on a cluster slave.
+    int32_t doFractionCollectionRINSE(int32_t member);
+    int32_t execFractionCollectionRINSE_BEGIN(TotabSignal& command);
+    int32_t execFractionCollectionRINSE_SWITCHVALVE(TotabSignal& command, int32_t toNeedle);
+    int32_t execFractionCollectionRINSE_WAIT(TotabSignal& command, int32_t open);
+    int32_t execFractionCollectionRINSE_INCLOOPCOUNTER();
+    int32_t execFractionCollectionRINSE_END(TotabSignal& command);
+    // next: 0 nothing, 1 home, 2 the next fraction position.
+    int32_t abortFractionCollectionRINSE(int32_t reason, int32_t next);
+    // Whole seconds until the estimated end (ACT:FRACCOL:RINSE?).
+    int32_t remainingRinseTime() const;
+    void startRinseProgramViaTriggerMode();
+    // The cluster's rinse procedure for this member: 0 abort, 1 start, 2 next step back from member.
+    void handleRinseProcedure(int32_t procedure, int32_t member);
+    // A purge signal of the hardware (taken): a reply to a request or its done report.
+    void handleFractionCollectionPurgeSig(FractionCollectionPurgeSig* signal);
+    // Every tick: a wait whose time is up completes.
+    void processRinseWait();
+    int32_t getRinseProgramActive() const { return mRinseProgramActive; }
+    double getRinseOpenTime() const { return rinseOpenTime; }
+    double getRinseCloseTime() const { return rinseCloseTime; }
+    ExternalTriggerSources& getGPIOSources() { return gpioSources; }
+
 private:
+    void addRemoteLineSources();
+    // The rinse program's steps.
+    void enterRinseLine(int32_t reason);
+    bool isStandAlone() const;
+    void computeRinseTimes();
+    void startOnThisModule(const char* caller);
+    void startRinseProgram(const char* caller);
+    void startPurging(const char* caller);
+    void completePendingRinseWait();
+    void finishFractionCollectionRINSE(int32_t next, SyncSignal* reply);
+    void abortRinseOnThisModule(int32_t next);
+    int32_t abortRinseInFCCluster(int32_t next);
+    void startRinseProgramInFCCluster(int32_t member);
+    void startRinseProgramInFCClusterOnSpecifiedMember(int32_t member);
+    void nextStepRinseProgramInFCCluster(int32_t member);
+    void finishRinseProgramInFCCluster();
+    void startRinseProgramCalledFromFCMaster();
+    void finishFractionCollectionPURGE();
+    // A raw-data time stamp for the next record that waits for one, answered to this process.
+    void requestRawDataTimeStamp();
+    // The end of the first rinse record; written and removed when it can be.
+    void endRinseRecord();
+    ExternalTriggerSources& sourcesOfKind(int32_t kind);
+    // Trigger 503 when the sets naming one server agree on their delays, else 504.
+    void proofDelaySettingsPeakDetectorSources();
+    // Trigger 447 when every named source has its source, else 448.
+    void proofUnclusteredPeakDetGPIOSources();
     void registerStateMachines(InitSignal* signal);
     void createDiagBuffers();
     void deleteDiagBuffers();
     void allocateListBlocks();
+    // The storage class of the device's non-volatile blocks in its core.
+    int32_t listStorageClass() const;
     void sendParamsOnConnected(const RemoteConnectionInfo& connection);
+    // The actual-flow server or the cluster valve of the service is gone.
+    void dropSingleServer(const std::string& service);
+    void setActualFlowConnected(bool connected);
+    // The flow in effect to the repetitive-notification administration (the configured one without an
+    // actual-flow server).
+    void applyFlow();
     int32_t currentTriggerMode() const;
     bool recoveryCollectionApplies() const;
     int32_t dispatchTrigger(FractionTrigger* trigger, double now);
@@ -407,6 +514,8 @@ private:
     int32_t processTrigger_AEQUI_OFF(FractionTrigger* trigger, double now);
     int32_t processTrigger_MAN_BOF(FractionTrigger* trigger, double now);
     int32_t processTrigger_MAN_EOF(FractionTrigger* trigger, double now);
+    // The peak state of the trigger's source (a remote line by name, a peak detector by name and signal).
+    void setSourcePeakState(const FractionTrigger& trigger, int32_t state);
     int32_t processTrigger_EXTERNAL_BOF(FractionTrigger* trigger, double now);
     int32_t externalBeginOfFraction(FractionTrigger* trigger, double now);
     int32_t processTrigger_EXTERNAL_PRE_EOF(FractionTrigger* trigger);
@@ -454,7 +563,9 @@ private:
     std::unique_ptr<TriggerModeComplete> triggerModeCurrent;
     std::unique_ptr<TriggerModeComplete> triggerModePrevious;
     FractionCollectorSettings collector;
+    // The flow in effect, µl/min: the actual flow while its server is connected.
     double actualFlow = 0.0;
+    uint8_t actualFlowConnected = 0;
     std::map<int32_t, std::unique_ptr<PeakDetectorParamsComplete>> peakDetectorParams;
     std::map<int32_t, std::unique_ptr<GPIOParametersComplete>> gpioParams;
     uint8_t mRinsingPossibleOnThisModule = 0;
@@ -551,6 +662,24 @@ private:
         int32_t triggerType;
     };
     std::map<int32_t, Repetition> repetitions;
+    // The rinse-needle program: 0 none, 1 by command, 2 and 3 a master's rinse of all or one member, 4 and
+    // 5 by trigger mode (stand-alone, master), 6 by its begin alone, 7 on a slave by its master.
+    int32_t mRinseProgramActive = 0;
+    int32_t rinseLoopCounter = 0;
+    int32_t rinseAbortReason = 0;
+    int32_t rinseRequestedMember = 0;
+    int32_t rinseSavedActiveMember = 0;
+    double rinseOpenTime = 1.0;
+    double rinseCloseTime = 1.0;
+    // Calendar seconds of the estimated end.
+    double rinseEndTime = 0.0;
+    // Monotonic milliseconds at which the running wait ends (0: none), and its pending completion.
+    uint64_t rinseWaitEndMs = 0;
+    std::unique_ptr<SyncSignal, FreeSignal> pendingRinseWait;
+    uint8_t purgeRunning = 0;
+    // The rinse records by number, each waiting for its stamp and its end.
+    std::map<int32_t, std::unique_ptr<RinseNeedleDataRecord>> rinseRecords;
+    uint8_t rinseDataClosePending = 0;
     int32_t runningRepetitionId = 0x1000000;
     int32_t repetitionCounter = 1;
 };

@@ -89,6 +89,7 @@ public:
     void setClusterValveConnected(uint16_t rsId, int32_t kind, const std::string& service, const std::string& server,
                                   int32_t index);
     void removeClusterValve();
+    bool isClusterValveConnected() const { return valveConnected; }
     int32_t switchClusterValve(int32_t position);
 
     void masterSendEventToSlave(int32_t memberNumber, int32_t event, int32_t param1);

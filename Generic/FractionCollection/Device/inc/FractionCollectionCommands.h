@@ -36,6 +36,8 @@ public:
 private:
     int32_t dispatchTotab(TotabSignal& command);
     int32_t dispatchSetting(TotabSignal& command);
+    int32_t dispatchExternalSource(TotabSignal& command);
+    int32_t dispatchRinse(TotabSignal& command);
     int32_t dispatchQuery(TotabSignal& command);
 
     DeviceFractionCollection& device;

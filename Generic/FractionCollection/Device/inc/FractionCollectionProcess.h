@@ -56,6 +56,8 @@ private:
     bool routeHardware(SigBase* signal);
     bool routeRemote(SigBase* signal);
     bool routeServer(SigBase* signal);
+    // The peak detectors' events and the actual flow.
+    bool routeServiceEvent(SigBase* signal);
     bool routeLaterFamilies(SigBase* signal);
     void learnHWPid(const SigBase& signal);
 

@@ -42,7 +42,17 @@ public:
     int32_t getNumber() const { return number; }
     int32_t getOn() const { return on; }
     const std::string& getServer() const { return server; }
+    int32_t getDelayMode() const { return delayMode; }
+    double getDelay() const { return delay; }
+    double getDeadVolume() const { return deadVolume; }
+    int32_t getSignal() const { return signal; }
+    int32_t getMode() const { return mode; }
+    double getThreshold() const { return threshold; }
+    double getUpSlope() const { return upSlope; }
     double getDownSlope() const { return downSlope; }
+    double getUpperThreshold() const { return upperThreshold; }
+    int32_t getMaxPeakDurationMode() const { return maxPeakDurationMode; }
+    double getMaxPeakDuration() const { return maxPeakDuration; }
     std::string toString() const;
 
 private:

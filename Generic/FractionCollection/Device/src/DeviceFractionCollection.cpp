@@ -10,6 +10,7 @@
 #include "FractionCollectionStateMachines.h"
 #include "FractionDataConfigSig.h"
 #include "FractionDelaySensorConfigSig.h"
+#include "FractionCollectionExternalTriggerSource.h"
 #include "FractionCollectionFixedOrders.h"
 #include "FractionDataRecord.h"
 #include "FractionTrigger.h"
@@ -23,6 +24,7 @@
 #include "RawDataTimeStamp.h"
 #include "RawDataTimeStampSignal.h"
 #include "RemoteConnectionInfo.h"
+#include "RinseNeedleDataRecord.h"
 #include "RunTimer.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
@@ -31,7 +33,7 @@
 
 namespace
 {
-TraceScope deviceScope("DeviceFractionCollection");
+TraceScope& deviceScope = DeviceFractionCollection::traceScope();
 
 constexpr int32_t SOURCE_COUNT = 4;
 constexpr int32_t CORE_STATIC = 2;
@@ -98,6 +100,7 @@ DeviceFractionCollection::DeviceFractionCollection()
         peakDetectorParams.emplace(number, std::make_unique<PeakDetectorParamsComplete>(number));
         gpioParams.emplace(number, std::make_unique<GPIOParametersComplete>(number));
     }
+    addRemoteLineSources();
     collectingState = FC_NOT_COLLECTING;
     collectingTrigger.reset();
 }
@@ -109,7 +112,15 @@ DeviceFractionCollection::~DeviceFractionCollection()
     executeTriggers.deleteDiagBuffer();
     parkedTriggers.deleteDiagBuffer();
     fractionRecords.clear();
+    rinseRecords.clear();
     FractionDataRecord::removeBlockInfo();
+    RinseNeedleDataRecord::removeBlockInfo();
+}
+
+TraceScope& DeviceFractionCollection::traceScope()
+{
+    static TraceScope scope("DeviceFractionCollection");
+    return scope;
 }
 
 DiagBuffer* DeviceFractionCollection::diagBuffer(const std::string& name) const
@@ -125,6 +136,7 @@ bool DeviceFractionCollection::consume(SigBase* signal)
         return false;
     signal->free();
     processTriggerList(getRunTime());
+    processRinseWait();
     return true;
 }
 
@@ -146,6 +158,10 @@ void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
     cluster.registerCluster(signal->getPid("EventController", true));
     createDiagBuffers();
     allocateListBlocks();
+    // This device keeps the dead-volume tables in non-volatile blocks, not in the settings registry.
+    peakDetectorSources.onInitRegistration(FractionCollectionExternalTriggerSource::KIND_PEAK_DETECTION,
+                                           listStorageClass(), false);
+    gpioSources.onInitRegistration(FractionCollectionExternalTriggerSource::KIND_GPIO, listStorageClass(), false);
     hwInterface.createDiagBuffers();
 }
 
@@ -155,6 +171,9 @@ void DeviceFractionCollection::initPhase6()
     buildFixedOrders();
     reservedLists.load();
     forbiddenLists.load();
+    // The peak detectors' records come back as records of the second service's kind.
+    peakDetectorSources.onInitReady(FractionCollectionExternalTriggerSource::KIND_PEAK_DETECTION_2);
+    gpioSources.onInitReady(FractionCollectionExternalTriggerSource::KIND_GPIO);
     cyclicTimer = OSUtil::SetTimer(TIMER_PERIOD_MS, 0, -1, this);
     started = 1;
 }
@@ -174,6 +193,7 @@ void DeviceFractionCollection::deinitPhase5()
 {
     // The records write their lines into the buffers: what is still open goes with them.
     fractionRecords.clear();
+    rinseRecords.clear();
     deleteDiagBuffers();
     hwInterface.deleteDiagBuffers();
 }
@@ -289,11 +309,6 @@ std::string DeviceFractionCollection::clusterText() const
     return identificationText() + cluster.toString();
 }
 
-std::string DeviceFractionCollection::deadVolumeText() const
-{
-    return identificationText() + "FracCol_DeadVolumes:";
-}
-
 std::string DeviceFractionCollection::forbiddenPositionsText() const
 {
     return reservedLists.readableText("ReservedPositions") + "\n" + forbiddenLists.readableText("ForbiddenPositions");
@@ -325,6 +340,11 @@ void DeviceFractionCollection::insertFractionRecord(std::unique_ptr<FractionData
 {
     const int32_t number = record->getRecordNumber();
     fractionRecords[number] = std::move(record);
+    requestRawDataTimeStamp();
+}
+
+void DeviceFractionCollection::requestRawDataTimeStamp()
+{
     if (rawDataTimerPid == NO_PID)
         return;
     auto* request = new RawDataTimeStampSignal();
@@ -344,6 +364,15 @@ void DeviceFractionCollection::takeRawDataTimeStamp(RawDataTimeStampSignal& sign
     }
     for (auto entry = fractionRecords.begin(); entry != fractionRecords.end();)
         entry = entry->second->putMeToRawData() ? fractionRecords.erase(entry) : std::next(entry);
+    // A stamp that no fraction record waits for is the first waiting rinse record's.
+    for (auto entry = rinseRecords.begin(); stamp && entry != rinseRecords.end(); ++entry)
+        if (!entry->second->hasTimeStamp())
+        {
+            entry->second->attachRawDataTimeStamp(std::move(stamp));
+            if (entry->second->putMeToRawData())
+                rinseRecords.erase(entry);
+            break;
+        }
 }
 
 std::string DeviceFractionCollection::getFractionReasonString(int32_t reason) const
@@ -386,6 +415,11 @@ void DeviceFractionCollection::deleteDiagBuffers()
     diagBuffers.clear();
 }
 
+int32_t DeviceFractionCollection::listStorageClass() const
+{
+    return inModuleCore != 0 ? STORAGE_CLASS_MODULE : STORAGE_CLASS_HOSTED;
+}
+
 void DeviceFractionCollection::allocateListBlocks()
 {
     const CoreConfiguration* core = CoreConfiguration::Current();
@@ -394,7 +428,7 @@ void DeviceFractionCollection::allocateListBlocks()
         return;
     NVRAMHandler* handler = NVRAMHandler::instanceForCore();
     const int32_t blocks = inModuleCore != 0 ? MODULE_CORE_LIST_BLOCKS : 1;
-    const int32_t storageClass = inModuleCore != 0 ? STORAGE_CLASS_MODULE : STORAGE_CLASS_HOSTED;
+    const int32_t storageClass = listStorageClass();
     for (int32_t block = 1; block <= blocks; ++block)
     {
         const std::string number = std::to_string(block);

@@ -108,7 +108,7 @@ int32_t milliseconds(double seconds)
 
 double DeviceFractionCollection::getFlow() const
 {
-    return collector.getFlow();
+    return actualFlowConnected != 0 ? actualFlow : collector.getFlow();
 }
 
 void DeviceFractionCollection::removePendingOverfillTriggers()

@@ -1,5 +1,6 @@
-// The list keywords of the fraction-collection device and their answers: the fill volumes of every
-// position and the reserved and forbidden lists, whole or one numbered list.
+// The list keywords of the fraction-collection device and their answers: the dead volumes of the
+// external trigger sources, the fill volumes of every position and the reserved and forbidden lists,
+// whole or one numbered list.
 #include "DeviceFractionCollection.h"
 
 #include <cstdlib>
@@ -10,8 +11,9 @@
 
 namespace
 {
-TraceScope listsScope("DeviceFractionCollection");
+TraceScope& listsScope = DeviceFractionCollection::traceScope();
 
+constexpr char DEAD_VOLUME[] = "FRACCOL_DEADVOLUME";
 constexpr char VOLUME[] = "FRACCOL_VOLUME";
 constexpr char RESERVED[] = "FRACCOL_RESERVED";
 constexpr char FORBIDDEN[] = "FRACCOL_FORBIDDEN";
@@ -22,6 +24,7 @@ void DeviceFractionCollection::registerListKeywords(int32_t producer)
     // A block without a list command unit takes no list requests.
     if (ListCuBlockMap::find() == 0)
         return;
+    RegisterListing(producer, DEAD_VOLUME, false);
     RegisterListing(producer, VOLUME, false);
     RegisterListing(producer, RESERVED, false);
     RegisterListing(producer, FORBIDDEN, false);
@@ -34,6 +37,13 @@ bool DeviceFractionCollection::handleListSignal(ListSignal& list)
     const std::string& keyword = list.getKeyword();
     TRACE_STREAM(listsScope, 1, "DeviceFractionCollection::handleListSignal( ListSignal * ): " << keyword);
     std::vector<std::string> lines;
+    if (keyword == DEAD_VOLUME)
+    {
+        list.addLine(keyword);
+        for (const std::string& line : deadVolumeListLines())
+            list.addLine(line);
+        return true;
+    }
     if (keyword == VOLUME)
     {
         lines = volumeListLines();

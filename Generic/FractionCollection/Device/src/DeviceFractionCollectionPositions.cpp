@@ -12,7 +12,7 @@
 
 namespace
 {
-TraceScope positionsScope("DeviceFractionCollection");
+TraceScope& positionsScope = DeviceFractionCollection::traceScope();
 
 constexpr int32_t USABLE = 0;
 constexpr int32_t NOT_IN_TABLE = 9;

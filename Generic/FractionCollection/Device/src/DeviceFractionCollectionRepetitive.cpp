@@ -14,12 +14,13 @@
 namespace
 {
 TraceScope repetitiveScope("DeviceFractionCollectionRepetitive");
-TraceScope triggerModeScope("DeviceFractionCollection");
+TraceScope& triggerModeScope = DeviceFractionCollection::traceScope();
 
 constexpr int32_t NO_REPETITION = 0x1000000;
 constexpr int32_t COUNTER_MASK = 0xFFFFFF;
 constexpr int32_t AEQUI_OFF = 4;
 constexpr int32_t RINSE_MODE = 10;
+constexpr int32_t RINSE_ABORT_MODE_LEFT = 11;
 constexpr double SMALLEST_SLICE = 1.0;
 
 bool sameTime(const TriggerModeComplete& a, const TriggerModeComplete& b)
@@ -106,6 +107,9 @@ void DeviceFractionCollection::processTriggerMode(double now)
     const TriggerModeComplete& current = *triggerModeCurrent;
     const int32_t was = previous.getTriggerMode();
     const int32_t will = current.getTriggerMode();
+    // Leaving the rinse mode ends its program; the needle goes on to the next fraction position.
+    if (was == RINSE_MODE)
+        (void)abortFractionCollectionRINSE(RINSE_ABORT_MODE_LEFT, 2);
     const bool x = combinedExternalState == 1;
     const bool wasSlicing =
         (was >= 1 && was <= 3) || ((was == 5 || was == 6) && !x) || ((was == 7 || was == 8) && x);
@@ -267,5 +271,7 @@ int32_t DeviceFractionCollection::processTrigger_UPDATE_TRIGGER_MODE(FractionTri
     const int32_t mode = triggerModeCurrent->getTriggerMode();
     if (mode != 0 && mode != RINSE_MODE)
         processCombinedStateOfAllExternalTriggerSources(now);
+    else if (mode == RINSE_MODE)
+        startRinseProgramViaTriggerMode();
     return 3;
 }

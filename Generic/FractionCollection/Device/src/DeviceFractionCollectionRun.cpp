@@ -9,6 +9,7 @@
 #include "OSUtilSignal.h"
 #include "RawDataEndSignal.h"
 #include "RawDataTimeStamp.h"
+#include "RinseNeedleDataRecord.h"
 #include "SyncSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -16,7 +17,11 @@
 
 namespace
 {
-TraceScope runScope("DeviceFractionCollection");
+TraceScope& runScope = DeviceFractionCollection::traceScope();
+
+// The rinse program's abort reasons of a run start and of an analysis start.
+constexpr int32_t RINSE_ABORT_RUN_START = 16;
+constexpr int32_t RINSE_ABORT_ANALYSIS_START = 15;
 
 constexpr int32_t TRAY_LOCK_ALL = 7;
 constexpr int32_t FIRST_POSITION_MODE_AFTER_ANALYSIS = 2;
@@ -42,6 +47,7 @@ void DeviceFractionCollection::processRunTimerRunStartSignal(double time, int32_
     runStartInProgress = 1;
     if (isInRun())
         return;
+    (void)abortFractionCollectionRINSE(RINSE_ABORT_RUN_START, 0);
     setInRun(true);
     runStartInProgress = 0;
     runStartTime = time;
@@ -90,6 +96,7 @@ void DeviceFractionCollection::processRunTimerAnalysisStartSignal(double time, i
     analysisTime = time;
     if (isInAnalysis())
         return;
+    (void)abortFractionCollectionRINSE(RINSE_ABORT_ANALYSIS_START, 0);
     setInAnalysis(true);
     analysisId = newAnalysisId;
     reservedLists.save();
@@ -197,36 +204,56 @@ void DeviceFractionCollection::processRawDataStartStopSignal(std::unique_ptr<Raw
     closeFractionDataFile(rawDataRunId, std::move(stamp));
 }
 
+namespace
+{
+// A record without a stamp, or with a later one, belongs to the run that ends at the stamp: it takes a
+// copy of it and is written, and removed when that worked.
+template <class Records>
+void stampRecordsOfTheEndingRun(Records& records, const RawDataTimeStamp& stamp)
+{
+    for (auto entry = records.begin(); entry != records.end();)
+    {
+        auto& record = *entry->second;
+        if (record.hasTimeStamp() && record.timeStampValue() <= stamp.GetTicks())
+        {
+            ++entry;
+            continue;
+        }
+        record.exchangeRawDataTimeStamp(std::make_unique<RawDataTimeStamp>(stamp));
+        entry = record.putMeToRawData() ? records.erase(entry) : std::next(entry);
+    }
+}
+}  // namespace
+
 void DeviceFractionCollection::closeFractionDataFile(int32_t runIdOfData, std::unique_ptr<RawDataTimeStamp> stamp)
 {
     if (stamp != nullptr)
     {
         TRACE_STREAM(runScope, 1, "DeviceFractionCollection::closeFractionDataFile(): RawDataStartStopSignal() received");
         fractionDataClosePending = 1;
-        // A record without a stamp, or with a later one, belongs to the run that ends here.
-        for (auto entry = fractionRecords.begin(); entry != fractionRecords.end();)
-        {
-            FractionDataRecord& record = *entry->second;
-            if (record.hasTimeStamp() && record.timeStampValue() <= stamp->GetTicks())
-            {
-                ++entry;
-                continue;
-            }
-            record.exchangeRawDataTimeStamp(std::make_unique<RawDataTimeStamp>(*stamp));
-            entry = record.putMeToRawData() ? fractionRecords.erase(entry) : std::next(entry);
-        }
+        stampRecordsOfTheEndingRun(fractionRecords, *stamp);
+        rinseDataClosePending = 1;
+        stampRecordsOfTheEndingRun(rinseRecords, *stamp);
     }
-    if (!fractionRecords.empty() || fractionDataClosePending == 0)
-        return;
-    TRACE_STREAM(runScope, 1, "DeviceFractionCollection::closeFractionDataFile(): runId " << runIdOfData);
-    for (uint16_t source : {rawDataSources[0], rawDataSources[1]})
-    {
+    const auto endSource = [&](uint16_t source) {
         auto* end = new RawDataEndSignal(false, source, runIdOfData);
         end->SetForwardPid(rawDataManagerPid);
         if (rawDataTimerPid != -1)
             OSUtil::Send(end, rawDataTimerPid);
         else
             end->free();
+    };
+    if (fractionRecords.empty() && fractionDataClosePending != 0)
+    {
+        TRACE_STREAM(runScope, 1, "DeviceFractionCollection::closeFractionDataFile(): runId " << runIdOfData);
+        endSource(rawDataSources[0]);
+        endSource(rawDataSources[1]);
+        fractionDataClosePending = 0;
     }
-    fractionDataClosePending = 0;
+    if (rinseRecords.empty() && rinseDataClosePending != 0)
+    {
+        TRACE_STREAM(runScope, 1, "DeviceFractionCollection::closeRinseNeedleDataFile(): runId " << runIdOfData);
+        endSource(rawDataSources[2]);
+        rinseDataClosePending = 0;
+    }
 }

@@ -18,7 +18,7 @@
 
 namespace
 {
-TraceScope settingsScope("DeviceFractionCollection");
+TraceScope& settingsScope = DeviceFractionCollection::traceScope();
 
 constexpr int32_t DONE = 0;
 constexpr int32_t REFUSED = 502;

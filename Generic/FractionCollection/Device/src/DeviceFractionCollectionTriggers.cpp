@@ -10,6 +10,10 @@
 #include "DiagBuffer.h"
 #include "EventController.h"
 #include "FractionTrigger.h"
+#include "FractionCollectionExternalTriggerSourcesDeadVolume.h"
+#include "GPIOParametersComplete.h"
+#include "PeakDetectorParamsComplete.h"
+#include "RemoteClient.h"
 #include "Trace.h"
 #include "TriggerModeComplete.h"
 
@@ -31,16 +35,20 @@ constexpr int32_t RINSE = 5;
 constexpr int32_t CALIBRATION = 6;
 constexpr int32_t DELAY_UP_TO_VALVE = 1;
 constexpr int32_t DELAY_VALVE_TO_TIP = 2;
-constexpr int32_t SOURCE_COUNT = 4;
 constexpr int32_t TRIGGER_CALIBRATION_STOPPED = 414;
 constexpr int32_t LOCK_RELEASE_ALL = 6;
+constexpr int32_t SOURCE_KIND_PEAK_DETECTION_2 = 2;
+constexpr int32_t SOURCE_KIND_GPIO = 3;
+constexpr int32_t IN_PEAK = 1;
+constexpr int32_t OUT_OF_PEAK = 0;
+constexpr int32_t RINSE_ABORT_ANALYSIS_END = 13;
 
 // Types named here only.
 constexpr int32_t AEQUI_OFF = 4;
 constexpr int32_t MAN_PRE_EOF = 7;
 constexpr int32_t MAN_TT_PRE_EOF = 8;
-constexpr int32_t GPIO_PRE_EOF = 12;
-constexpr int32_t PDET_PRE_EOP = 15;
+constexpr int32_t GPIO_PRE_EOF = FractionTrigger::TRIG_TYPE_GPIO_PRE_EOF;
+constexpr int32_t PDET_PRE_EOP = FractionTrigger::TRIG_TYPE_PDET_PRE_EOP;
 constexpr int32_t MOVE_TO_WASTE = 28;
 constexpr int32_t MOVE_TO_DELAY_SENSOR = 30;
 constexpr int32_t SWITCH_VALVE_TO_WASTE = 33;
@@ -271,10 +279,20 @@ int32_t DeviceFractionCollection::processTrigger_MAN_EOF(FractionTrigger* trigge
     return recoveryCollectionApplies() ? executeBeginOfRecovery(trigger) : DELETE;
 }
 
+void DeviceFractionCollection::setSourcePeakState(const FractionTrigger& trigger, int32_t state)
+{
+    if (trigger.getSourceKind() == SOURCE_KIND_GPIO)
+        (void)setGPIOPeakState(trigger.getSourceName(), state);
+    else
+        (void)setPeakDetectorPeakState(trigger.getSourceName(), trigger.getSignalId(), state);
+}
+
 int32_t DeviceFractionCollection::processTrigger_EXTERNAL_BOF(FractionTrigger* trigger, double now)
 {
     bool becameIn = false;
     bool becameOut = false;
+    if (!trigger->isReactivated())
+        setSourcePeakState(*trigger, IN_PEAK);
     combineAllExternalTriggerSources(combinedExternalState, becameIn, becameOut);
     if (!becameIn || !isInRun())
         return DELETE;
@@ -303,6 +321,7 @@ int32_t DeviceFractionCollection::processTrigger_EXTERNAL_PRE_EOF(FractionTrigge
 {
     bool becameIn = false;
     bool becameOut = false;
+    setSourcePeakState(*trigger, OUT_OF_PEAK);
     combineAllExternalTriggerSources(combinedExternalState, becameIn, becameOut);
     if (!becameOut || !isInRun())
         return DELETE;
@@ -373,14 +392,24 @@ void DeviceFractionCollection::combineAllExternalTriggerSources(int32_t current,
                   .c_str());
         break;
     }
-    // The sources' settings and peak states come with the external trigger sources: until then none is
-    // named (peak detectors) and none is on (remote lines).
-    const int32_t in = 0;
-    const int32_t out = 0;
-    for (int32_t source = 1; source <= SOURCE_COUNT; ++source)
-        text += "- ";
-    for (int32_t source = 1; source <= SOURCE_COUNT; ++source)
-        text += "x ";
+    int32_t in = 0;
+    int32_t out = 0;
+    const auto count = [&](bool named, bool on, int32_t peakState) {
+        if (!named)
+            text += "- ";
+        else if (!on)
+            text += "x ";
+        else
+        {
+            text += peakState == IN_PEAK ? "1 " : "0 ";
+            ++(peakState == IN_PEAK ? in : out);
+        }
+    };
+    for (const auto& [number, set] : peakDetectorParams)
+        count(!set->getServer().empty(), set->getOn() == 1, set->getPeakState());
+    // The remote lines have no master switch of their own: each line's on state decides.
+    for (const auto& [number, line] : gpioParams)
+        count(true, line->getOn() == 1, line->getPeakState());
     int32_t state = 0;
     if (in + out > 0)
     {
@@ -497,7 +526,7 @@ int32_t DeviceFractionCollection::processTrigger_START_RUN(double now)
     return DELETE;
 }
 
-void DeviceFractionCollection::processCombinedStateOfAllExternalTriggerSources(double)
+void DeviceFractionCollection::processCombinedStateOfAllExternalTriggerSources(double now)
 {
     bool becameIn = false;
     bool becameOut = false;
@@ -505,10 +534,35 @@ void DeviceFractionCollection::processCombinedStateOfAllExternalTriggerSources(d
     if (!isInRun())
         TRACE_STREAM(engineScope, 2,
                      "FractionCollectionExecTrigger::processCombinedStateOfAllExternalTriggerSources(): out of Run");
-    else
-        // No source is in peak without the external trigger sources: nothing begins.
+    else if (!becameIn)
         TRACE_STREAM(engineScope, 2,
                      "FractionCollectionExecTrigger::processCombinedStateOfAllExternalTriggerSources(): nothing to do");
+    else
+    {
+        // The source that begins: the first switched-on peak detector in peak, else the first such line.
+        int32_t type = FractionTrigger::TRIG_TYPE_NULL;
+        std::string name;
+        for (const auto& [number, set] : peakDetectorParams)
+            if (type == FractionTrigger::TRIG_TYPE_NULL && !set->getServer().empty() && set->getOn() == 1 &&
+                set->getPeakState() == IN_PEAK)
+            {
+                type = FractionTrigger::TRIG_TYPE_PDET_BOP;
+                name = set->getServer();
+            }
+        for (const auto& [number, line] : gpioParams)
+            if (type == FractionTrigger::TRIG_TYPE_NULL && line->getOn() == 1 && line->getPeakState() == IN_PEAK)
+            {
+                type = FractionTrigger::TRIG_TYPE_GPIO_BOF;
+                name = line->getServer();
+            }
+        TRACE_STREAM(engineScope, 2,
+                     "FractionCollectionExecTrigger::processCombinedStateOfAllExternalTriggerSources(): " << name
+                                                                                                          << " --> BoF");
+        auto trigger = std::make_unique<FractionTrigger>(type, now, 0.0, 0.0, 0, 0.0, false);
+        trigger->setSourceName(name);
+        // A begin request takes a copy; the trigger itself is deleted here whatever the outcome.
+        (void)externalBeginOfFraction(trigger.get(), now);
+    }
 }
 
 int32_t DeviceFractionCollection::processTrigger_STOP_RUN(FractionTrigger* trigger)
@@ -533,6 +587,11 @@ int32_t DeviceFractionCollection::processTrigger_STOP_RUN(FractionTrigger* trigg
 int32_t DeviceFractionCollection::processTrigger_END_ANALYSIS(double now)
 {
     executeTriggers.clearList(1);
+    (void)abortFractionCollectionRINSE(RINSE_ABORT_ANALYSIS_END, 1);
+    for (const auto& [number, set] : peakDetectorParams)
+        set->setPeakState(OUT_OF_PEAK);
+    for (const auto& [number, line] : gpioParams)
+        line->setPeakState(OUT_OF_PEAK);
     combinedExternalState = 0;
     if (mCurrPosition.location != positions.specialPosition(FractionCollectionPosition::HOME_POS).location)
     {
@@ -569,21 +628,117 @@ bool DeviceFractionCollection::doDelayTrigger(FractionTrigger* trigger, double n
     return true;
 }
 
-double DeviceFractionCollection::calculateDelayUpToValve(const FractionTrigger* trigger) const
+bool DeviceFractionCollection::getDelayOfTriggerSource(double flow, const std::string& name, int32_t kind,
+                                                       double& delay, int32_t& delayMode)
 {
-    // The external trigger sources, whose dead volumes and delays make this delay, come with their own
-    // settings: until then every source is unknown, which gives no delay.
-    TRACE_STREAM(engineScope, 2,
-                 "DeviceFractionCollection::calculateDelayUpToValve( "
-                     << FractionTrigger::getTriggerTypeString(trigger->getTrigType()) << " ): " << trigger->getSourceName()
-                     << " delay " << fixed3(0.0));
-    return 0.0;
+    delay = 0.0;
+    delayMode = 0;
+    double setting = 0.0;
+    double setVolume = 0.0;
+    bool found = false;
+    if (kind == SOURCE_KIND_GPIO)
+        for (const auto& [number, line] : gpioParams)
+            if (!found && RemoteClient::sameName(line->getServer(), name))
+            {
+                found = true;
+                delayMode = line->getDelayMode();
+                setting = line->getDelay();
+            }
+    if (kind != SOURCE_KIND_GPIO)
+        for (const auto& [number, set] : peakDetectorParams)
+            if (!found && !set->getServer().empty() && RemoteClient::sameName(set->getServer(), name))
+            {
+                found = true;
+                delayMode = set->getDelayMode();
+                setting = set->getDelay();
+                setVolume = set->getDeadVolume();
+            }
+    const auto volumeDelay = [flow](double volume) { return volume > 0.0 && flow > 0.0 ? volume / flow * 60.0 : 0.0; };
+    if (!found)
+        delayMode = 0;
+    else if (delayMode == 1)
+        delay = setting;
+    else if (delayMode == 2)
+    {
+        const auto* record = (kind == SOURCE_KIND_GPIO ? gpioSources : peakDetectorSources).findDeadVolume(name);
+        delay = volumeDelay(record != nullptr ? record->getDeadVolume() : 0.0);
+    }
+    else if (delayMode == 3 && kind != SOURCE_KIND_GPIO)
+        delay = volumeDelay(setVolume);
+    TRACE_STREAM(engineScope, 2, "getDelayOfTriggerSource( " << name << " ): " << fixed3(delay));
+    return found;
 }
 
-double DeviceFractionCollection::calculateDelayFromValveToTipOfNeedle(const FractionTrigger* trigger) const
+void DeviceFractionCollection::getBiggestDelayOfAllActiveTriggerSources(double flow, double& delay, int32_t& delayMode)
 {
-    // The source's delay mode; a manual time-table end always counts as one of dead volumes.
-    const int32_t sourceMode = trigger->getTrigType() == FractionTrigger::TRIG_TYPE_MAN_TT_EOF ? 2 : 0;
+    delay = 0.0;
+    delayMode = 0;
+    const auto take = [&](const std::string& name, int32_t kind) {
+        double candidate = 0.0;
+        int32_t mode = 0;
+        (void)getDelayOfTriggerSource(flow, name, kind, candidate, mode);
+        if (candidate > delay)
+        {
+            delay = candidate;
+            delayMode = mode;
+        }
+    };
+    for (const auto& [number, set] : peakDetectorParams)
+        if (!set->getServer().empty())
+            take(set->getServer(), SOURCE_KIND_PEAK_DETECTION_2);
+    for (const auto& [number, line] : gpioParams)
+        take(line->getServer(), SOURCE_KIND_GPIO);
+    TRACE_STREAM(engineScope, 2, "getBiggestDelayOfAllActiveTriggerSources(): " << fixed3(delay));
+}
+
+double DeviceFractionCollection::calculateDelayUpToValve(const FractionTrigger* trigger)
+{
+    double delay = 0.0;
+    int32_t delayMode = 0;
+    const int32_t type = trigger->getTrigType();
+    const int32_t kind = trigger->getSourceKind();
+    switch (type)
+    {
+    case FractionTrigger::TRIG_TYPE_TIME_NEXT:
+    case FractionTrigger::TRIG_TYPE_VOL_NEXT:
+    case FractionTrigger::TRIG_TYPE_NOF_NEXT:
+    case AEQUI_OFF:
+    case FractionTrigger::TRIG_TYPE_MAN_TT_BOF:
+    case MAN_TT_PRE_EOF:
+    case FractionTrigger::TRIG_TYPE_UPDATE_TRIGGER_MODE_AFTER_DELAY:
+    case FractionTrigger::TRIG_TYPE_UPDATE_TRIGGER_MODE_AT_ONCE:
+        getBiggestDelayOfAllActiveTriggerSources(getFlow(), delay, delayMode);
+        break;
+    case FractionTrigger::TRIG_TYPE_MAN_BOF:
+    case MAN_PRE_EOF:
+        if (trigger->getSourceName() != cluster.getMyName() &&
+            !getDelayOfTriggerSource(getFlow(), trigger->getSourceName(), SOURCE_KIND_PEAK_DETECTION_2, delay, delayMode))
+            (void)getDelayOfTriggerSource(getFlow(), trigger->getSourceName(), SOURCE_KIND_GPIO, delay, delayMode);
+        break;
+    case FractionTrigger::TRIG_TYPE_GPIO_BOF:
+    case GPIO_PRE_EOF:
+    case FractionTrigger::TRIG_TYPE_PDET_BOP:
+    case PDET_PRE_EOP:
+        if (kind >= 1 && kind <= SOURCE_KIND_GPIO)
+            (void)getDelayOfTriggerSource(getFlow(), trigger->getSourceName(), kind, delay, delayMode);
+        break;
+    default: break;
+    }
+    TRACE_STREAM(engineScope, 2,
+                 "DeviceFractionCollection::calculateDelayUpToValve( "
+                     << FractionTrigger::getTriggerTypeString(type) << " ): " << trigger->getSourceName() << " delay "
+                     << fixed3(delay));
+    return delay;
+}
+
+double DeviceFractionCollection::calculateDelayFromValveToTipOfNeedle(const FractionTrigger* trigger)
+{
+    double unused = 0.0;
+    int32_t sourceMode = 0;
+    (void)getDelayOfTriggerSource(getFlow(), trigger->getSourceName(), trigger->getSourceKind(), unused, sourceMode);
+    // A manual time-table end always counts as one of dead volumes.
+    if (trigger->getTrigType() == FractionTrigger::TRIG_TYPE_MAN_TT_EOF)
+        sourceMode = 2;
     const double delay = (sourceMode == 2 || sourceMode == 3 ? valveToTipDelay() : 0.0) + additionalDelay;
     TRACE_STREAM(engineScope, 2,
                  "DeviceFractionCollection::calculateDelayFromValveToTipOfNeedle( "
@@ -665,10 +820,12 @@ int32_t DeviceFractionCollection::doFractionCollectionTRIGGER(bool begin, bool f
     constexpr int32_t REPLY_REFUSED = 502;
     constexpr int32_t SOURCE_KIND_MANUAL = 4;
     const bool named = fromHost && !sourceName.empty();
-    // The remote-line sources are there by their names; peak detectors get theirs with their settings.
+    // A peak-detector set that names the source, else a remote line of that name.
     bool known = false;
-    for (int32_t source = 1; source <= SOURCE_COUNT && named; ++source)
-        known = known || sourceName == "QTN_PEAKTRIGGER_" + std::to_string(source);
+    for (const auto& [number, set] : peakDetectorParams)
+        known = known || (named && !set->getServer().empty() && RemoteClient::sameName(set->getServer(), sourceName));
+    for (const auto& [number, line] : gpioParams)
+        known = known || (named && RemoteClient::sameName(line->getServer(), sourceName));
     if (named && !known)
     {
         TRACE_STREAM(engineScope, 1, "doFractionCollectionTRIGGER(): unknown TriggerSource " << sourceName);

@@ -72,7 +72,30 @@ enum Token : int32_t
     OVERFILL = 19325,
     OUT_OF_POSITIONS_PREPARE = 19327,
     OUT_OF_POSITIONS = 19329,
+    INTERNAL_DEAD_VOLUMES = 19066,
+    INTERNAL_DEAD_VOLUMES_QUERY = 19067,
+    QTN_PEAK_TRIGGER = 19068,
+    DEAD_VOLUME_ADD = 19085,
+    DEAD_VOLUME_DEL = 19086,
+    INTERNAL_DEAD_VOLUMES_2_QUERY = 19099,
+    RINSE = 18902,
+    RINSE_SWITCH_VALVE = 18903,
+    RINSE_INC_LOOP_COUNTER = 18904,
+    RINSE_WAIT = 18905,
+    RINSE_END = 18906,
+    RINSE_BEGIN = 18907,
+    ACT_RINSE = 18908,
+    RINSE_ABORT = 18909,
+    TRIGGER = 18606,
 };
+
+// The rinse program's steps, which only the instrument's own lists send.
+const std::set<int32_t> RINSE_STEPS = {RINSE_SWITCH_VALVE, RINSE_INC_LOOP_COUNTER, RINSE_WAIT, RINSE_END, RINSE_BEGIN};
+constexpr int32_t REPLY_BUSY = 101;
+constexpr int32_t RINSE_ABORT_COMMAND = 10;
+
+constexpr int32_t KIND_PEAK_DETECTOR = 1;
+constexpr int32_t KIND_GPIO = 3;
 
 // The system variables that an analysis keeps as they are.
 const std::set<int32_t> NOT_DURING_ANALYSIS = {COLLECTION_MODE,   NEEDLE_POSITION,   VOLUME_AUTORESET,
@@ -85,11 +108,17 @@ const std::set<int32_t> NOT_DURING_ANALYSIS = {COLLECTION_MODE,   NEEDLE_POSITIO
 // parameters of the external sources.
 constexpr int32_t PEAK_PARAMETER_TOKENS[] = {19007, 19011, 19015, 19019};
 constexpr int32_t ACT_PEAK_PARAMETER_TOKENS[] = {19010, 19014, 19018, 19022};
-bool isOnParameter(int32_t token)
-{
-    return (token >= 19026 && token <= 19038 && (token - 19026) % 4 == 0) ||
-           (token >= 19042 && token <= 19054 && (token - 19042) % 4 == 0);
-}
+// The peak-detector sets' and the remote lines' families of four, by their tokens.
+constexpr int32_t PEAK_DETECTOR_TOKENS[] = {19058, 19060, 19062, 19064};
+constexpr int32_t PEAK_DELAY_TOKENS[] = {19023, 19101, 19103, 19105};
+constexpr int32_t PEAK_DEAD_VOLUME_TOKENS[] = {19091, 19093, 19095, 19097};
+constexpr int32_t PEAK_DELAY_MODE_TOKENS[] = {19107, 19000, 19002, 19004};
+constexpr int32_t GPIO_DELAY_TOKENS[] = {19069, 19073, 19077, 19081};
+constexpr int32_t GPIO_DELAY_MODE_TOKENS[] = {19071, 19075, 19079, 19083};
+constexpr int32_t PEAK_ON_TOKENS[] = {19026, 19030, 19034, 19038};
+constexpr int32_t GPIO_ON_TOKENS[] = {19042, 19046, 19050, 19054};
+constexpr int32_t ACT_PEAK_ON_TOKENS[] = {19028, 19032, 19036, 19040};
+constexpr int32_t ACT_GPIO_ON_TOKENS[] = {19044, 19048, 19052, 19056};
 
 // Whether the token sets one of the collection's parameters (the set row of its description).
 bool isParameterSetting(int32_t token)
@@ -108,6 +137,11 @@ int32_t peakParameterSet(int32_t token, const int32_t (&tokens)[4] = PEAK_PARAME
         if (tokens[n] == token)
             return n + 1;
     return 0;
+}
+
+bool isOnParameter(int32_t token)
+{
+    return peakParameterSet(token, PEAK_ON_TOKENS) != 0 || peakParameterSet(token, GPIO_ON_TOKENS) != 0;
 }
 
 // The thousandths of a fixed-point argument.
@@ -163,9 +197,16 @@ void FractionCollectionCommands::handleTTSig(TimePatternSig* pattern)
 {
     TRACE_STREAM(patternScope, 1, "FractionCollectionCommands::handleTTSig( runTime " << device.getDeviceRunTime()
                                                                                       << " ): " << pattern->text());
+    const int32_t token = pattern->getToken();
     int32_t reply = REPLY_NOT_HANDLED;
-    if (pattern->getToken() == TRIGGER_MODE)
+    if (token == TRIGGER_MODE)
         reply = device.setFractionCollectionTRIGGER_MODE(*pattern);
+    else if (const int32_t set = peakParameterSet(token); set != 0)
+        reply = device.setFractionCollectionPDMP(set, *pattern);
+    else if (const int32_t peak = peakParameterSet(token, PEAK_ON_TOKENS); peak != 0)
+        reply = device.setFractionCollectionExternalSourceOnOff(KIND_PEAK_DETECTOR, peak, *pattern);
+    else if (const int32_t line = peakParameterSet(token, GPIO_ON_TOKENS); line != 0)
+        reply = device.setFractionCollectionExternalSourceOnOff(KIND_GPIO, line, *pattern);
     answer(*pattern, reply);
 }
 
@@ -192,6 +233,10 @@ int32_t FractionCollectionCommands::dispatchTotab(TotabSignal& command)
         return REPLY_IN_ANALYSIS;
     int32_t reply = dispatchSetting(command);
     if (reply == REPLY_NOT_HANDLED)
+        reply = dispatchExternalSource(command);
+    if (reply == REPLY_NOT_HANDLED)
+        reply = dispatchRinse(command);
+    if (reply == REPLY_NOT_HANDLED)
         reply = dispatchQuery(command);
     // A parameter whose effect the device does not have yet (the external trigger sources, the rinse) is
     // taken, so that the parameter handler keeps its value and a method that holds it loads again.
@@ -211,7 +256,7 @@ int32_t FractionCollectionCommands::dispatchSetting(TotabSignal& command)
     switch (command.getToken())
     {
     case ENABLE_METHOD: return d.setFractionCollectionENABLE_METHOD(command.getInt(0, 0));
-    case FLOW: d.getCollectorSettings().setFlow(command.getFixedPoint(0, 0).toDouble()); return REPLY_DONE;
+    case FLOW: d.setConfiguredFlow(command.getFixedPoint(0, 0).toDouble()); return REPLY_DONE;
     case MAX_FILL: return d.setFractionCollectionMAXFILL(thousandths(command, 0));
     case MAX_FILL_MODE: return d.setFractionCollectionMAXFILL_MODE(command.getInt(0, 0));
     case COLLECTION_MODE: return d.setFractionCollectionCOLLECTIONMODE(command.getInt(0, 0));
@@ -260,6 +305,57 @@ int32_t FractionCollectionCommands::dispatchSetting(TotabSignal& command)
     }
 }
 
+int32_t FractionCollectionCommands::dispatchExternalSource(TotabSignal& command)
+{
+    DeviceFractionCollection& d = device;
+    const int32_t token = command.getToken();
+    switch (token)
+    {
+    case INTERNAL_DEAD_VOLUMES: d.setInternalDeadVolumes(thousandths(command, 0), thousandths(command, 1)); return REPLY_DONE;
+    case QTN_PEAK_TRIGGER:
+        return d.receivedFractionCollectionQTN_PEAKTRIGGER(command.getInt(0, 0), command.getInt(1, 0));
+    case DEAD_VOLUME_ADD: return d.addFractionCollectionExternalSourceDeadVolume(command);
+    case DEAD_VOLUME_DEL: return d.deleteFractionCollectionExternalSourceDeadVolume(command);
+    case TRIGGER:
+        return d.doFractionCollectionTRIGGER(command.getInt(0, 0) == 1, command.isFromCommandUnit(),
+                                             command.hasArg(1) ? command.getStr(1, 0) : "");
+    default: break;
+    }
+    if (const int32_t n = peakParameterSet(token, PEAK_DETECTOR_TOKENS); n != 0)
+        return d.setFractionCollectionExternalSource(KIND_PEAK_DETECTOR, n, command);
+    if (const int32_t n = peakParameterSet(token, PEAK_DELAY_TOKENS); n != 0)
+        return d.setFractionCollectionExternalSourceDelay(KIND_PEAK_DETECTOR, n, command.getFixedPoint(0, 0).toDouble());
+    if (const int32_t n = peakParameterSet(token, GPIO_DELAY_TOKENS); n != 0)
+        return d.setFractionCollectionExternalSourceDelay(KIND_GPIO, n, command.getFixedPoint(0, 0).toDouble());
+    if (const int32_t n = peakParameterSet(token, PEAK_DELAY_MODE_TOKENS); n != 0)
+        return d.setFractionCollectionExternalSourceDelayMode(KIND_PEAK_DETECTOR, n, command.getInt(0, 0));
+    if (const int32_t n = peakParameterSet(token, GPIO_DELAY_MODE_TOKENS); n != 0)
+        return d.setFractionCollectionExternalSourceDelayMode(KIND_GPIO, n, command.getInt(0, 0));
+    if (const int32_t n = peakParameterSet(token, PEAK_DEAD_VOLUME_TOKENS); n != 0)
+        return d.setFractionCollectionExternalSourceDeadVolume(n, command.getFixedPoint(0, 0).toDouble());
+    return REPLY_NOT_HANDLED;
+}
+
+int32_t FractionCollectionCommands::dispatchRinse(TotabSignal& command)
+{
+    DeviceFractionCollection& d = device;
+    const int32_t token = command.getToken();
+    if (RINSE_STEPS.count(token) != 0 && command.isFromCommandUnit())
+        return REPLY_BUSY;
+    switch (token)
+    {
+    case RINSE: return d.doFractionCollectionRINSE(command.getInt(0, 0));
+    case RINSE_BEGIN: return d.execFractionCollectionRINSE_BEGIN(command);
+    case RINSE_SWITCH_VALVE: return d.execFractionCollectionRINSE_SWITCHVALVE(command, command.getInt(0, 0));
+    case RINSE_WAIT: return d.execFractionCollectionRINSE_WAIT(command, command.getInt(0, 0));
+    case RINSE_INC_LOOP_COUNTER: return d.execFractionCollectionRINSE_INCLOOPCOUNTER();
+    case RINSE_END: return d.execFractionCollectionRINSE_END(command);
+    case RINSE_ABORT: return d.abortFractionCollectionRINSE(RINSE_ABORT_COMMAND, 1);
+    case ACT_RINSE: command.setInt(d.remainingRinseTime(), 0, 0); return REPLY_DONE;
+    default: return REPLY_NOT_HANDLED;
+    }
+}
+
 int32_t FractionCollectionCommands::dispatchQuery(TotabSignal& command)
 {
     DeviceFractionCollection& d = device;
@@ -281,7 +377,25 @@ int32_t FractionCollectionCommands::dispatchQuery(TotabSignal& command)
         d.writeExternalPosition(command, d.getRecoveryFirstPosition());
         return REPLY_DONE;
     case VOLUME_QUERY: return d.queryFractionCollectionVOLUME(command);
+    case INTERNAL_DEAD_VOLUMES_QUERY:
+        command.setFixedPoint(FixedPoint(0.0, 3), 0, 0);
+        command.setFixedPoint(FixedPoint(0.0, 3), 1, 0);
+        return REPLY_DONE;
+    case INTERNAL_DEAD_VOLUMES_2_QUERY:
+        command.setFixedPoint(FixedPoint(d.getDeadVolumeSensorToValve(), 3), 0, 0);
+        command.setFixedPoint(FixedPoint(d.getDeadVolumeValveToTip(), 3), 1, 0);
+        return REPLY_DONE;
     default: break;
+    }
+    if (const int32_t n = peakParameterSet(command.getToken(), ACT_PEAK_ON_TOKENS); n != 0)
+    {
+        command.setInt(d.getExternalSourceOn(KIND_PEAK_DETECTOR, n), 0, 0);
+        return REPLY_DONE;
+    }
+    if (const int32_t n = peakParameterSet(command.getToken(), ACT_GPIO_ON_TOKENS); n != 0)
+    {
+        command.setInt(d.getExternalSourceOn(KIND_GPIO, n), 0, 0);
+        return REPLY_DONE;
     }
     if (const int32_t set = peakParameterSet(command.getToken(), ACT_PEAK_PARAMETER_TOKENS); set != 0)
     {

@@ -17,6 +17,7 @@
 #include "FractionBedConfigurationSig.h"
 #include "FractionBeginSig.h"
 #include "FractionCollectionCommands.h"
+#include "FractionCollectionExternalTriggerSource.h"
 #include "FractionCollectionHWActivitySig.h"
 #include "FractionCollectionHWReadySig.h"
 #include "FractionCollectionPurgeSig.h"
@@ -72,6 +73,8 @@ constexpr int32_t NO_PID = -1;
 constexpr int32_t RUN_TIMER_KIND_ANALYSIS = 0;
 constexpr int32_t RUN_TIMER_KIND_RUN = 1;
 constexpr int32_t RINSE_ABORT_REASON_TRIGGER = 14;
+// The one signal of a detector of the service "PeakDetection".
+constexpr int32_t PEAK_DETECTION_SIGNAL = 1;
 
 // The fraction-collection process of each block.
 struct Instances
@@ -259,7 +262,7 @@ void FractionCollectionProcess::sigHandler(SigBase* signal)
         return;
     }
     if (routeEvent(signal) || routeRunTimer(signal) || routeCommand(signal) || routeRegistration(signal) ||
-        routeHardware(signal) || routeRemote(signal) || routeLaterFamilies(signal))
+        routeHardware(signal) || routeRemote(signal) || routeServiceEvent(signal) || routeLaterFamilies(signal))
         return;
     handleSystemSignal(signal);
 }
@@ -287,6 +290,7 @@ bool FractionCollectionProcess::routeEvent(SigBase* signal)
         TRACE_STREAM(processScope, 1,
                      "FractionCollectionProcess::sigHandler( EventSignal * ): abort the rinse-needle program, reason "
                          << RINSE_ABORT_REASON_TRIGGER);
+        (void)device->abortFractionCollectionRINSE(RINSE_ABORT_REASON_TRIGGER, 1);
         break;
     default:
         break;
@@ -465,7 +469,12 @@ bool FractionCollectionProcess::routeHardware(SigBase* signal)
         learnHWPid(*signal);
         device->handleHWReady(hardware);
     }
-    else if (!is<FractionCollectionPurgeSig>(signal))
+    else if (auto* purge = signalCast<FractionCollectionPurgeSig>(signal))
+    {
+        device->handleFractionCollectionPurgeSig(purge);
+        return true;
+    }
+    else
         // The position reports and the configuration feedback: nobody here takes them.
         return false;
     signal->free();
@@ -490,6 +499,8 @@ bool FractionCollectionProcess::routeRemote(SigBase* signal)
         (void)device->takeBackParkedTrigger();
     else if (is<FCClusterOverfillFromOtherMemberSig>(signal))
         device->handleOverfillTriggerFromOtherClusterMember();
+    else if (auto* procedure = signalCast<FCClusterRinseNeedleProcedureSig>(signal))
+        device->handleRinseProcedure(procedure->getProcedure(), procedure->getMember());
     else if (auto* error = signalCast<FCClusterSetErrorOnBeginOfNextFractionSig>(signal))
         device->setErrorOnNextBeginOfFraction(error->getErrorNumber(), error->getTriggerType(), error->getParam());
     else if (auto* opened = signalCast<RemoteClientOpenSig>(signal))
@@ -517,21 +528,34 @@ bool FractionCollectionProcess::routeServer(SigBase* signal)
     if (auto* connect = signalCast<RequestConnectSig>(signal))
     {
         // A master joining this collector's cluster; the device offers no other service.
-        const bool accepted = connect->serviceName == "FC_Cluster" &&
-                              device->getCluster().slaveConnectFCMaster(connect->moduleId, connect->rsid) == 0;
-        connect->refused = accepted ? 0 : 1;
+        connect->refused =
+            device->serverConnectRemoteClient(connect->serviceName, connect->moduleId, connect->rsid) == 0 ? 0 : 1;
         connect->ReturnToSender();
         return true;
     }
     return false;
 }
 
+bool FractionCollectionProcess::routeServiceEvent(SigBase* signal)
+{
+    if (auto* second = signalCast<PeakDet_2EventSig>(signal))
+        device->eventFromRemotePeakDetector(second->rsid, FractionCollectionExternalTriggerSource::KIND_PEAK_DETECTION_2,
+                                            second->eventTime, second->event, static_cast<int32_t>(second->signalId));
+    else if (auto* first = signalCast<PeakDetEventSig>(signal))
+        device->eventFromRemotePeakDetector(first->rsid, FractionCollectionExternalTriggerSource::KIND_PEAK_DETECTION,
+                                            first->eventTime, first->event, PEAK_DETECTION_SIGNAL);
+    else if (auto* flow = signalCast<RemoteActFlowEventWrapperSig>(signal))
+        device->processActualFlow(scaledValue(static_cast<int32_t>(flow->flow), static_cast<int8_t>(flow->scaleCode)));
+    else
+        return false;
+    signal->free();
+    return true;
+}
+
 bool FractionCollectionProcess::routeLaterFamilies(SigBase* signal)
 {
     // Signals whose handling by the device comes with its later families: traced and freed.
-    if (!is<DisconnectSig>(signal) && !is<PeakDetEventSig>(signal) &&
-        !is<PeakDet_2EventSig>(signal) && !is<RemoteActFlowEventWrapperSig>(signal) &&
-        !is<FCClusterRinseNeedleProcedureSig>(signal))
+    if (!is<DisconnectSig>(signal))
         return false;
     TRACE_STREAM(processScope, 1, "FractionCollectionProcess::sigHandler(): " << signal->getType().getName()
                                                                               << " is not taken yet");

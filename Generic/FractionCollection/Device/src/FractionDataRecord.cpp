@@ -3,11 +3,10 @@
 #include "Assertion.h"
 #include "CAVariant.h"
 #include "DiagBuffer.h"
+#include "FractionRecordSource.h"
 #include "Mutex.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
-#include "RawDataPointInfoSignal.h"
-#include "RawDataPointSignal.h"
 #include "RawDataPointVariant.h"
 #include "RawDataTimeStamp.h"
 #include "RawDataVariantInfo.h"
@@ -21,28 +20,13 @@ namespace
 TraceScope dataScope("FractionData");
 TraceScope structureScope("FractionDataStructureInfo");
 
-// A source's description with the member keys of the record it was last announced with: its structure.
-struct SourceDescription
-{
-    std::unique_ptr<RawDataVariantInfo> info;
-    std::vector<std::string> keys;
-};
-
 // The record counter of a block and the descriptions of its FractionData and FractionEvents sources.
 struct BlockInfo
 {
     int32_t counter = 0;
-    SourceDescription data;
-    SourceDescription events;
+    FractionRecordSource data;
+    FractionRecordSource events;
 };
-
-std::vector<std::string> keysOf(const CAVariant& value)
-{
-    std::vector<std::string> keys;
-    for (uint32_t index = 0; index < value.MemberCount(); ++index)
-        keys.push_back(value.MemberKey(index));
-    return keys;
-}
 
 struct BlockTable
 {
@@ -227,31 +211,14 @@ bool FractionDataRecord::putMeToRawData()
             PANIC("FractionDataRecord::putMeToRawData(): missing BlockInfo!");
             return false;
         }
-        SourceDescription& description = isEvent ? found->second.events : found->second.data;
-        if (!description.info)
-            description.info = std::make_unique<RawDataVariantInfo>(rawDataSourceId, Rational(1, 1), false);
-        description.info->SetSourceNumber(rawDataSourceId);
-        std::vector<std::string> keys = keysOf(value);
-        if (keys != description.keys)
-        {
-            description.keys = std::move(keys);
-            (void)description.info->UpdateLayout(value);
-            announcement = std::make_unique<RawDataVariantInfo>(*description.info);
-        }
+        announcement = (isEvent ? found->second.events : found->second.data).describe(rawDataSourceId, value);
     }
     if (announcement)
-    {
         TRACE_STREAM(structureScope, 2,
                      "FractionDataRecord::putMeToRawData( " << rawDataSourceId << " ): updateStructure - size "
                                                             << value.MemberCount());
-        auto* info = new RawDataPointInfoSignal();
-        info->SetInfo(std::move(announcement));
-        OSUtil::Send(info, rawDataTarget);
-    }
-    auto* signal = new RawDataPointSignal();
-    signal->SetForwardPid(rawDataTarget);
-    signal->AppendItem(std::move(point));
-    OSUtil::Send(signal, isEvent && unstamped ? timeStampProcess : rawDataTarget);
+    FractionRecordSource::send(std::move(announcement), std::move(point), rawDataTarget,
+                               isEvent && unstamped ? timeStampProcess : rawDataTarget);
     return true;
 }
 

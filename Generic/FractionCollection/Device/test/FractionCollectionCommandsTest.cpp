@@ -246,7 +246,7 @@ TEST(FractionCollectionCommandsTest, DuringAnAnalysisTheSystemVariablesOfTheGrou
         {19329, {{1, -1}}, 0},            // OUTOFPOSITIONS
         {19327, {{1, -1}}, 0},            // OUTOFPOSITIONS:PREPARE
         {18600, {{0, -1}}, 851},          // ENABLE:METHOD refuses a change itself
-        {18902, {{1, -1}}, 506},          // a rinse is not the device's yet
+        {18902, {{1, -1}}, 101},          // no rinse during an analysis
         {18701, {{1, -1}}, 506},          // a query the parameter handler answers
     };
     for (const auto& each : cases)

@@ -35,6 +35,15 @@
 #include "RemoteBrokerHarness.h"
 #include "RemoteClientClosedSig.h"
 #include "RemoteClientOpenSig.h"
+#include "TimePatternSig.h"
+#include "OSUtilClock.h"
+#include "SyncSignal.h"
+#include "FractionCollectionPurgeSig.h"
+#include "PeakDet_2DataSig.h"
+#include "PeakDet_2EventSig.h"
+#include "RemoteActFlowCmdWrapperSig.h"
+#include "RemoteActFlowEventSig.h"
+#include "RepetitiveNotificationSignals.h"
 #include "TotabSignal.h"
 #include "RegisterNotReadyBitSig.h"
 #include "RegisterStartFilterSig.h"
@@ -43,6 +52,8 @@
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include <algorithm>
 #include <cstdio>
@@ -69,6 +80,7 @@ public:
                          init.setPid("Remote", broker.pid());
                          init.setPid("RawDataManagerProcess", rawDataManager.pid());
                          init.setPid("RawDataTimerProcess", rawDataTimer.pid());
+                         init.setPid("RepetitiveNotificationAdminProcess", repetitiveAdmin.pid());
                          configuration = std::make_unique<CoreConfiguration>("FractionCollectionCore");
                          configuration->SetType(HOSTED_CORE_TYPE);
                          VersionInfo::Init(VersionInfo::CORE_MAIN);
@@ -149,6 +161,8 @@ public:
     // The raw-data manager and timer.
     KeepingPeer rawDataManager{"RawDataManagerProcess"};
     KeepingPeer rawDataTimer{"RawDataTimerProcess"};
+    // The repetitive-notification administration, which takes the flow in effect.
+    KeepingPeer repetitiveAdmin{"RepetitiveNotificationAdminProcess"};
     // Made by the controller block's construction, so declared before it.
     std::unique_ptr<CoreConfiguration> configuration;
     std::unique_ptr<FractionCollectionProcess> process;
@@ -464,15 +478,23 @@ TEST(FractionCollectionProcessTest, TheAdministrationsSetUpOfAnFCClusterClientMa
 {
     CollectionBlock block;
     block.controller.runPhases(6);
-    // The collector is a client of "FC_Cluster" only, kept in non-volatile memory, up to five servers.
+    // One registration of the seven services, each kept in non-volatile memory (the signal gives them
+    // back in name order): change event and the number of servers.
     RegisterForRemoteServiceSig* registration = block.admin.waitFor<RegisterForRemoteServiceSig>();
     ASSERT_NE(nullptr, registration);
-    const RegisterForRemoteServiceSig::Service service = registration->takeNextService();
-    EXPECT_EQ("FC_Cluster", service.name);
-    EXPECT_EQ(3513, service.registration.changeEvent);
-    EXPECT_TRUE(service.registration.useNVRam);
-    EXPECT_EQ(5, service.registration.maxServers);
-    EXPECT_FALSE(service.registration.autoConnectAllowed);
+    const std::vector<std::tuple<std::string, int32_t, int32_t>> services = {
+        {"ActualFlow", 3518, 1},    {"CanSlaveValve", 3515, 1},   {"DqnValvePos", 3529, 1}, {"FC_Cluster", 3513, 5},
+        {"PeakDetection", 3511, 4}, {"PeakDetection_2", 3511, 4}, {"ValvePath", 3516, 1},
+    };
+    for (const auto& [name, changeEvent, maxServers] : services)
+    {
+        const RegisterForRemoteServiceSig::Service service = registration->takeNextService();
+        EXPECT_EQ(name, service.name);
+        EXPECT_EQ(changeEvent, service.registration.changeEvent) << name;
+        EXPECT_TRUE(service.registration.useNVRam) << name;
+        EXPECT_EQ(maxServers, service.registration.maxServers) << name;
+        EXPECT_FALSE(service.registration.autoConnectAllowed) << name;
+    }
     EXPECT_TRUE(registration->takeNextService().name.empty());
 
     // The answers come back to the administration in the order of the requests; the service name in
@@ -640,4 +662,445 @@ TEST(FractionCollectionProcessTest, EachTickOfTheDeviceExecutesTheDueTriggersAnd
         << combined[1];
     // The slice far ahead waits.
     EXPECT_NE(std::string::npos, block.Text(FractionCollectionTextSig::TRIGGER_LIST).find("TRIG_TYPE_TIME_NEXT"));
+}
+
+namespace
+{
+// A command of the device with a text and an integer argument (FRACCOL:PEAKDETn).
+TotabSignal* TextAndNumber(int32_t token, const std::string& text, int32_t value)
+{
+    auto* command = new TotabSignal(token);
+    auto head = std::make_unique<ParElemStr>(text.c_str(), ParElem::DIR_INOUT, false, 1, false);
+    head->setNext(std::make_unique<ParElemInt>(value, ParElem::DIR_INOUT, false, 1, false));
+    command->setArgList(std::move(head));
+    return command;
+}
+
+std::vector<int32_t> SetupReplies(CollectionBlock& block, size_t from, size_t count)
+{
+    std::vector<int32_t> replies;
+    for (size_t index = from; index < from + count; ++index)
+    {
+        TotabSignal* answer = block.admin.waitFor<TotabSignal>(index);
+        replies.push_back(answer != nullptr ? answer->getReplyCode() : -1);
+    }
+    return replies;
+}
+}  // namespace
+
+// One actual-flow server and one cluster valve at a time; a closed one, whether its connection closed or
+// the administration reports no server at all, may be replaced. The connections get their parameters.
+TEST(FractionCollectionProcessTest, SetUpRepliesFollowTheServersInUseAndAClosedFlowOrValveServerMayBeReplaced)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    const int32_t admin = block.admin.pid();
+    const int32_t broker = block.broker.pid();
+    const auto ask = [&](const char* service) { block.SendAs(admin, SetupRequest(service, "P5160K:DEAAB00007", 1)); };
+    size_t asked = 0;
+    const auto replies = [&](std::initializer_list<const char*> services) {
+        for (const char* service : services)
+            ask(service);
+        const std::vector<int32_t> got = SetupReplies(block, asked, services.size());
+        asked += services.size();
+        return got;
+    };
+    EXPECT_EQ((std::vector<int32_t>{0, 0, 0, 0, 0, 0}),
+              replies({"ActualFlow", "PeakDetection", "peakdetection_2", "CanSlaveValve", "ValvePath", "DqnValvePos"}));
+    block.SendAs(admin, new RemoteClientOpenSig("ActualFlow", "P5160K:DEAAB00007", 1, 0x8061, broker));
+    block.SendAs(admin, new RemoteClientOpenSig("ValvePath", "P5160K:DEAAB00007", 1, 0x8062, broker));
+    block.Settle();
+    EXPECT_EQ((std::vector<int32_t>{3633, 3633, 3633, 3633, 0}),
+              replies({"ActualFlow", "CanSlaveValve", "ValvePath", "DQNVALVEPOS", "PeakDetection"}));
+    // The flow server is asked to report.
+    RemoteActFlowCmdWrapperSig* start = block.broker.waitFor<RemoteActFlowCmdWrapperSig>();
+    ASSERT_NE(nullptr, start);
+    EXPECT_EQ(0x8061, start->rsid);
+    EXPECT_EQ(1, start->command);
+    // The flow server's connection closes; the valve service has no server left.
+    block.SendAs(admin, new RemoteClientClosedSig("ActualFlow", 0x8061));
+    block.SendAs(admin, new RemoteClientClosedSig("ValvePath", 0));
+    block.Settle();
+    EXPECT_EQ((std::vector<int32_t>{0, 0}), replies({"ActualFlow", "CanSlaveValve"}));
+
+    // A remote client may connect to "FC_Cluster" only.
+    auto* other = new RequestConnectSig(0x0091, "P5160K:DEAAB00008", "ActualFlow");
+    block.SendAs(broker, other);
+    RequestConnectSig* answered = block.broker.waitFor<RequestConnectSig>();
+    ASSERT_NE(nullptr, answered);
+    EXPECT_EQ(1, answered->refused);
+}
+
+// The flow in effect: the configured one without a server, each new actual value while one is connected,
+// and the configured one again when none is left.
+TEST(FractionCollectionProcessTest, TheActualFlowBecomesTheFlowInEffectAndAnEqualValueSendsNothing)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    const int32_t admin = block.admin.pid();
+    const int32_t broker = block.broker.pid();
+    const auto flows = [&] {
+        std::vector<double> sent;
+        for (auto* update : block.repetitiveAdmin.all<RepetitiveNotificationUpdateFlowSignal>())
+            sent.push_back(update->getFlow());
+        return sent;
+    };
+    block.SendAs(admin, new RemoteClientOpenSig("ActualFlow", "P5160K:DEAAB00007", 1, 0x8061, broker));
+    for (uint32_t value : {1500u, 1500u, 2500u})
+        block.SendAs(broker, new RemoteActFlowEventWrapperSig(0x8061, value, 3));
+    block.SendAs(admin, new RemoteClientClosedSig("ActualFlow", 0));
+    block.Settle();
+    EXPECT_EQ((std::vector<double>{1500.0, 2500.0, 0.0}), flows());
+    // Without a server an event changes nothing.
+    block.SendAs(broker, new RemoteActFlowEventWrapperSig(0x8061, 4000, 3));
+    block.Settle();
+    EXPECT_EQ(3u, flows().size());
+}
+
+// A connected peak detector is sent the sets that name it, scaled; its begin event gives 'V' 4790 and a
+// begin trigger at the event's time, delayed; every event leaves its row, and only a detector that a set
+// names makes a trigger.
+TEST(FractionCollectionProcessTest, APeakDetectorGetsItsSetsOnConnectAndItsEventsBecomeTriggers)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    const int32_t admin = block.admin.pid();
+    const int32_t broker = block.broker.pid();
+    block.SendAs(block.HardwarePid(), TextAndNumber(19060, "p5160k:deaab00005", 2));
+    block.SendAs(admin, new RemoteClientOpenSig("PeakDetection_2", "P5160K:DEAAB00005", 1, 0x8071, broker));
+    block.SendAs(admin, new RemoteClientOpenSig("PeakDetection", "P5160K:DEAAB00006", 2, 0x8072, broker));
+    block.Settle();
+    std::vector<PeakDet_2DataSig*> sent = block.broker.all<PeakDet_2DataSig>();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(0x8071, sent[0]->rsid);
+    EXPECT_EQ(2u, sent[0]->signalId);
+    EXPECT_EQ(1, sent[0]->mode);
+    EXPECT_EQ(5000u, sent[0]->threshold);
+    EXPECT_EQ(500, sent[0]->upslope);
+    EXPECT_EQ(3000000u, sent[0]->upperThreshold);
+    EXPECT_EQ(0, sent[0]->timeout);
+
+    const auto event = [&](uint16_t rsid, uint16_t code, uint32_t time) {
+        auto* signal = new PeakDet_2EventSig();
+        signal->rsid = rsid;
+        signal->event = code;
+        signal->eventTime = time;
+        signal->signalId = 2;
+        block.SendAs(broker, signal);
+    };
+    event(0x8071, 6, 1500);
+    event(0x8072, 6, 1600);
+    event(0x9999, 6, 1700);
+    event(0x8071, 7, 2500);
+    block.Settle();
+    block.Settle();
+    const std::vector<std::string> rows = block.diag.entries("FC_RemotePeakDetTrigger");
+    ASSERT_EQ(5u, rows.size());
+    EXPECT_EQ("P5160K:DEAAB00005,PDet_2,32881,6,1500,0", rows[1]);
+    EXPECT_EQ("P5160K:DEAAB00006,PDet_2,32882,6,1600,0", rows[2]);
+    EXPECT_EQ(",PDet_2,39321,6,1700,0", rows[3]);
+    const std::vector<std::string> events = block.controller.events().Entries();
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4790,1500"));
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4791,2500"));
+    EXPECT_EQ(0, std::count(events.begin(), events.end(), "V4790,1600"));
+    const std::string list = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
+    EXPECT_NE(std::string::npos, list.find("TRIG_TYPE_PDET_BOP")) << list;
+    EXPECT_NE(std::string::npos, list.find("TRIG_TYPE_PDET_PRE_EOP")) << list;
+}
+
+namespace
+{
+// A command of the device with integer arguments, from the instrument itself unless fromHost.
+TotabSignal* Numbers(int32_t token, std::vector<int32_t> values, bool fromHost = false, int32_t sync = 0)
+{
+    auto* command = new TotabSignal(token);
+    std::unique_ptr<ParElem> head;
+    for (auto value = values.rbegin(); value != values.rend(); ++value)
+    {
+        auto element = std::make_unique<ParElemInt>(*value, ParElem::DIR_INOUT, false, 1, false);
+        element->setNext(std::move(head));
+        head = std::move(element);
+    }
+    command->setArgList(std::move(head));
+    if (fromHost)
+        command->setOriginCommandUnit();
+    if (sync != 0)
+        command->setSyncSignal(new SyncSignal(true, sync, 0));
+    return command;
+}
+
+// A block whose hardware side is known and has reported its rinse and purge capabilities; commands come
+// from the broker's place, which takes their answers back.
+class RinseBlock : public CollectionBlock
+{
+public:
+    explicit RinseBlock(int32_t capabilities)
+    {
+        controller.runPhases(6);
+        SendAs(HardwarePid(), new FractionCollectionHWReadySig(1));
+        AnswerStartUpActivity(*this);
+        SendAs(HardwarePid(), new FractionDelaySensorConfigSig(0.0, 10.0, 0.0, capabilities));
+        // The syncs go to a sync manager of the test, which keeps them; each is noted as it is sent.
+        {
+            std::lock_guard<std::mutex> guard(sentMutex());
+            sent().clear();
+        }
+        syncManagerPid() = syncManager.pid();
+        SyncSignal::setSyncResolver([](SyncSignal&) { return syncManagerPid(); });
+        SyncSignal::setSyncNotifyHook([](int32_t, int32_t number) {
+            std::lock_guard<std::mutex> guard(sentMutex());
+            sent().push_back(number);
+        });
+    }
+    ~RinseBlock()
+    {
+        SyncSignal::setSyncNotifyHook(nullptr);
+        SyncSignal::setSyncResolver(nullptr);
+    }
+    static int32_t& syncManagerPid()
+    {
+        static int32_t pid = 0;
+        return pid;
+    }
+    static std::mutex& sentMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static size_t SentCount(int32_t number)
+    {
+        std::lock_guard<std::mutex> guard(sentMutex());
+        return static_cast<size_t>(std::count(sent().begin(), sent().end(), number));
+    }
+    KeepingPeer syncManager{"SyncManagerOfTheTest"};
+
+    // The reply of the command, once it has come back.
+    int32_t Reply(TotabSignal* command)
+    {
+        SendAs(broker.pid(), command);
+        TotabSignal* answer = broker.waitFor<TotabSignal>(answers++);
+        return answer != nullptr ? answer->getReplyCode() : -1;
+    }
+    // The syncs sent since the block was made.
+    static std::vector<int32_t>& sent()
+    {
+        static std::vector<int32_t> numbers;
+        return numbers;
+    }
+    bool SyncSent(int32_t number)
+    {
+        return WaitUntil([&] { return SentCount(number) != 0; });
+    }
+
+private:
+    size_t answers = 0;
+};
+
+constexpr int32_t RINSE = 18902;
+constexpr int32_t RINSE_PROGRAM = 18900;
+constexpr int32_t RINSE_INC_LOOP_COUNTER = 18904;
+constexpr int32_t RINSE_WAIT = 18905;
+constexpr int32_t RINSE_ABORT = 18909;
+}  // namespace
+
+TEST(FractionCollectionProcessTest, ARinseIsRefusedByTheRulesInTheirOrderAndItsLoopCounterEndsTheLoop)
+{
+    RinseBlock block(0);
+    EXPECT_EQ(752, block.Reply(Numbers(RINSE, {1})));
+    block.SendAs(block.HardwarePid(), new FractionDelaySensorConfigSig(0.0, 10.0, 0.0, 1));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_PROGRAM, {3, 1})));
+    EXPECT_EQ(502, block.Reply(Numbers(RINSE, {2})));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {1})));
+    EXPECT_EQ(101, block.Reply(Numbers(RINSE, {0})));
+    // A step from a host's command unit is refused and counts nothing.
+    EXPECT_EQ(101, block.Reply(Numbers(RINSE_INC_LOOP_COUNTER, {1}, true)));
+    for (int call = 1; call <= 6; ++call)
+    {
+        EXPECT_EQ(0, block.Reply(Numbers(RINSE_INC_LOOP_COUNTER, {1})));
+        // Sent on the third call, and after counting from 0 again on the sixth.
+        EXPECT_EQ(static_cast<size_t>(call / 3), RinseBlock::SentCount(80145)) << call;
+    }
+    const std::vector<std::string> rows = block.diag.entries("FC_RinseProgram");
+    ASSERT_EQ(5u, rows.size());
+    EXPECT_EQ((std::vector<std::string>{"-1,1,1.000,1.000", "-1,3,1.000,1.000", "1,3,1.000,1.000", "-1,3,1.000,1.000"}),
+              std::vector<std::string>(rows.begin() + 1, rows.end()));
+}
+
+TEST(FractionCollectionProcessTest, AWaitCompletesNoEarlierThanItsTimeAndAnAbortCompletesAPendingOneAtOnce)
+{
+    ManualTimers timers;
+    RinseBlock block(1);
+    std::vector<ManualTimers::Timer> set = timers.Timers();
+    const auto cyclic = std::find_if(set.begin(), set.end(), [](const ManualTimers::Timer& timer) {
+        return timer.timeMs == DeviceFractionCollection::TIMER_PERIOD_MS && timer.consumer != nullptr;
+    });
+    ASSERT_NE(set.end(), cyclic);
+    const auto tick = [&] {
+        auto* expiry = new TimeOverSignal(0, cyclic->handle, cyclic->timeMs, 1);
+        expiry->setConsumer(cyclic->consumer);
+        block.SendAs(block.ProcessPid(), expiry);
+        block.Settle();
+    };
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {1})));
+    const uint64_t start = OSUtil::GetMsTicks64();
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_WAIT, {1}, false, 777)));
+    ASSERT_TRUE(WaitUntil([&] {
+        tick();
+        return RinseBlock::SentCount(777) != 0;
+    }));
+    EXPECT_GE(OSUtil::GetMsTicks64() - start, 1000u);
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_WAIT, {0}, false, 778)));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_ABORT, {})));
+    ASSERT_TRUE(block.SyncSent(778));
+    EXPECT_LT(OSUtil::GetMsTicks64() - start, 2000u);
+    EXPECT_EQ(0, block.process->getDevice()->getRinseProgramActive());
+    const std::vector<std::string> events = block.controller.events().Entries();
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4773,0"));
+}
+
+// A purge on a hardware side that can only purge: its start, its abort and its end; a start the hardware
+// refuses ends the program.
+TEST(FractionCollectionProcessTest, APurgeStartsAbortsAndEndsByTheHardwaresSignalsAndARefusedStartEndsIt)
+{
+    RinseBlock block(2);
+    const auto purgeRequests = [&] {
+        std::vector<std::string> rows;
+        for (const std::string& row : block.SigRows())
+            if (row.rfind("13,", 0) == 0)
+                rows.push_back(row);
+        return rows;
+    };
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {1})));
+    ASSERT_TRUE(WaitUntil([&] { return purgeRequests().size() == 2; }));
+    auto* started = new FractionCollectionPurgeSig(1, 1);
+    block.SendAs(block.HardwarePid(), started);
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_ABORT, {})));
+    ASSERT_TRUE(WaitUntil([&] { return purgeRequests().size() >= 4; })) << ::testing::PrintToString(purgeRequests());
+    block.SendAs(block.HardwarePid(), new FractionCollectionPurgeSig(2, 1));
+    block.SendAs(block.HardwarePid(), new FractionCollectionPurgeSig(0, 0));
+    block.Settle();
+    EXPECT_EQ(0, block.process->getDevice()->getRinseProgramActive());
+    // Purge starts show as running: the state event of the active purge came.
+    const auto stateEvents = [&](const char* event) {
+        const std::vector<std::string> events = block.controller.events().Entries();
+        return std::count_if(events.begin(), events.end(),
+                             [&](const std::string& entry) { return entry.find(event) != std::string::npos; });
+    };
+    EXPECT_TRUE(WaitUntil([&] { return stateEvents("4877,") == 1; }));
+
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {1})));
+    auto* refused = new FractionCollectionPurgeSig(1, 1);
+    refused->setReply(99);
+    block.SendAs(block.HardwarePid(), refused);
+    block.Settle();
+    EXPECT_EQ(0, block.process->getDevice()->getRinseProgramActive());
+}
+
+// A master with members 2 and 3 rinses them all: itself first, then each member in turn, and the member
+// active before is active again at the end. An abort while a member rinses goes to that member only; the
+// master moves on when the member reports back.
+TEST(FractionCollectionProcessTest, AClusterRinseMovesFromMemberToMemberAndAnAbortGoesToTheRinsingMemberOnly)
+{
+    constexpr int32_t RINSE_END = 18906;
+    RinseBlock block(1);
+    const int32_t admin = block.admin.pid();
+    const int32_t broker = block.broker.pid();
+    block.SendAs(admin, SetupRequest("FC_Cluster", "P5160K:DEAAB00002", 2));
+    block.SendAs(admin, SetupRequest("FC_Cluster", "P5160K:DEAAB00003", 3));
+    block.SendAs(admin, new RemoteClientOpenSig("FC_Cluster", "P5160K:DEAAB00002", 2, 0x8051, broker));
+    block.SendAs(admin, new RemoteClientOpenSig("FC_Cluster", "P5160K:DEAAB00003", 3, 0x8052, broker));
+    block.Settle();
+    DeviceFractionCollection& device = *block.process->getDevice();
+    ASSERT_TRUE(device.getCluster().isMaster());
+    const auto memberDone = [&](uint16_t rsid) {
+        auto* signal = new FCClusterRemoteSig();
+        signal->rsid = rsid;
+        signal->setEvent(10, 0);
+        block.SendAs(broker, signal);
+        block.Settle();
+    };
+    const auto rinseEvents = [&](uint16_t rsid) {
+        std::vector<std::string> found;
+        for (const std::string& event : EventsTo(block.broker, rsid))
+            if (event.rfind("9:", 0) == 0 || event.rfind("11:", 0) == 0)
+                found.push_back(event);
+        return found;
+    };
+    const auto active = [&] { return device.getCluster().getActiveClusterMemberCode(); };
+
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {0})));
+    EXPECT_EQ(1, active());
+    // The master's own rinse ends; member 2 is asked, then member 3.
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_END, {})));
+    EXPECT_EQ(2, active());
+    EXPECT_EQ((std::vector<std::string>{"9:0"}), rinseEvents(0x8051));
+    memberDone(0x8051);
+    EXPECT_EQ(3, active());
+    EXPECT_EQ((std::vector<std::string>{"9:0"}), rinseEvents(0x8052));
+    memberDone(0x8052);
+    EXPECT_EQ(1, active());
+    EXPECT_EQ(0, device.getRinseProgramActive());
+
+    // Again; member 2 rinses when the master is told to abort.
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {0})));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_END, {})));
+    EXPECT_EQ(2, active());
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_ABORT, {})));
+    EXPECT_EQ((std::vector<std::string>{"9:0", "9:0", "11:0"}), rinseEvents(0x8051));
+    EXPECT_EQ((std::vector<std::string>{"9:0"}), rinseEvents(0x8052));
+    EXPECT_EQ(2, device.getRinseProgramActive());
+    memberDone(0x8051);
+    EXPECT_EQ(1, active());
+    EXPECT_EQ(0, device.getRinseProgramActive());
+    EXPECT_EQ((std::vector<std::string>{"9:0"}), rinseEvents(0x8052));
+}
+
+// A rinse leaves one record: its line at its end, and its point on the RinseNeedleData source once its
+// raw-data time stamp has come.
+TEST(FractionCollectionProcessTest, ARinseLeavesOneRecordWrittenOnceItsStampHasCome)
+{
+    constexpr int32_t RINSE_BEGIN = 18907;
+    constexpr int32_t RINSE_END = 18906;
+    RinseBlock block(1);
+    block.SendAs(block.HardwarePid(), new FractionDataConfigSig(200));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {1})));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_BEGIN, {})));
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE_END, {})));
+    const std::vector<std::string> rows = block.diag.entries("FC_RinseNeedleDataFile");
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ("0,0,0,0.000,0.000,1,0,1,1.000,1.000,0.000", rows[1]);
+    EXPECT_EQ(1u, block.process->getDevice()->incompleteRinseRecords());
+    ASSERT_NE(nullptr, block.rawDataTimer.waitFor<RawDataTimeStampSignal>());
+    auto* stamp = new RawDataTimeStampSignal();
+    stamp->SetTimeStamp(std::make_unique<RawDataTimeStamp>());
+    block.SendAs(block.rawDataTimer.pid(), stamp);
+    RawDataPointSignal* point = block.rawDataManager.waitFor<RawDataPointSignal>();
+    ASSERT_NE(nullptr, point);
+    EXPECT_EQ(0u, block.process->getDevice()->incompleteRinseRecords());
+}
+
+// The remote lines' reports from the sequencer's lists: a line that is on gives 'V' 4792 or 4793 and a
+// begin or pre-end trigger, undelayed out of a run; a line that is off only leaves its diagnostic row.
+TEST(FractionCollectionProcessTest, ARemoteLineThatIsOnTriggersAndOneThatIsOffOnlyLeavesItsRow)
+{
+    constexpr int32_t QTN_PEAK_TRIGGER = 19068;
+    constexpr int32_t LINE_2_ON = 19046;
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    auto* on = new TimePatternSig();
+    on->add(0, Numbers(LINE_2_ON, {1}));
+    block.SendAs(block.broker.pid(), on);
+    for (const auto& [line, state] : std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {3, 1}, {2, 0}})
+        block.SendAs(block.broker.pid(), Numbers(QTN_PEAK_TRIGGER, {line, state}));
+    block.Settle();
+    EXPECT_EQ(1, block.process->getDevice()->getExternalSourceOn(3, 2));
+    const std::vector<std::string> rows = block.diag.entries("FC_RemoteGPIOTrigger");
+    ASSERT_EQ(4u, rows.size());
+    EXPECT_EQ((std::vector<std::string>{"2,1,0", "3,1,0", "2,0,0"}), std::vector<std::string>(rows.begin() + 1, rows.end()));
+    const std::vector<std::string> events = block.controller.events().Entries();
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4792,0"));
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4793,0"));
+    const std::string list = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
+    EXPECT_NE(std::string::npos, list.find("TRIG_TYPE_GPIO_BOF")) << list;
+    EXPECT_NE(std::string::npos, list.find("TRIG_TYPE_GPIO_PRE_EOF")) << list;
 }

@@ -289,23 +289,28 @@ TEST(FractionCollectionRunTest, TheRunsFractionDataEndsOnlyOnceItsLastRecordIsWr
     device.insertFractionRecord(std::make_unique<FractionDataRecord>(
         7, 3, 0, 1, 1, 1, 1, 1, 1, 0, 1, "PeakDet1", FractionDataRecord::RunTimePoint{1.0, 1.0, 0.0}, 600.0, 300,
         manager.pid(), timer.pid(), nullptr));
+    // The end signals the timer has been given, as "source:run".
+    const auto ends = [&] {
+        std::vector<std::string> found;
+        for (RawDataEndSignal* end : timer.all<RawDataEndSignal>())
+            found.push_back(std::to_string(end->GetSourceNumber()) + ":" + std::to_string(end->GetValue()));
+        return found;
+    };
     device.processRawDataStartStopSignal(stamp(100, 5));
     EXPECT_EQ(5, device.getRawDataRunId());
     EXPECT_EQ(1, device.incompleteFractionRecords());
-    EXPECT_TRUE(timer.all<RawDataEndSignal>().empty());
+    // Only the rinse records' source, which has none open, ends.
+    ASSERT_NE(nullptr, timer.waitFor<RawDataEndSignal>(0));
+    EXPECT_EQ((std::vector<std::string>{"302:5"}), ends());
 
-    // Without records the ends of both fraction sources go to the timer, to be forwarded to the manager.
+    // Without records the ends of the fraction sources and of the rinse records' source go to the timer,
+    // to be forwarded to the manager.
     DeviceFractionCollection empty;
     empty.initPhase1(&init);
     empty.handleFractionDataConfig(&configuration);
     empty.processRawDataStartStopSignal(stamp(200, 6));
-    RawDataEndSignal* data = timer.waitFor<RawDataEndSignal>(0);
-    RawDataEndSignal* events = timer.waitFor<RawDataEndSignal>(1);
-    ASSERT_NE(nullptr, data);
-    ASSERT_NE(nullptr, events);
-    EXPECT_EQ(300, data->GetSourceNumber());
-    EXPECT_EQ(301, events->GetSourceNumber());
-    EXPECT_EQ(6, data->GetValue());
-    EXPECT_EQ(manager.pid(), events->GetForwardPid());
+    ASSERT_NE(nullptr, timer.waitFor<RawDataEndSignal>(3));
+    EXPECT_EQ((std::vector<std::string>{"302:5", "300:6", "301:6", "302:6"}), ends());
+    EXPECT_EQ(manager.pid(), timer.all<RawDataEndSignal>()[2]->GetForwardPid());
     FractionDataRecord::removeBlockInfo();
 }
