@@ -57,6 +57,35 @@ void LockRemotely(PumpBlock& block)
     ASSERT_EQ(4, block.Rank());
 }
 
+// The pump's state events, in the order the pump passed through its states.
+std::vector<std::string> StateEvents(PumpBlock& block)
+{
+    std::vector<std::string> states;
+    for (const std::string& event : block.core.hostEvents())
+        if (event.rfind("S 2302", 0) == 0)
+            states.push_back(event.substr(2, 5));
+    return states;
+}
+
+TEST(PurgePumpRulesTest, EachStateOfThePumpIsReportedWithItsStateEvent)
+{
+    PumpBlock block;
+    SwitchOn(block);
+    EXPECT_EQ(1, block.core.commandTo(block.Pid(), TOKEN_VOL, {1}).ack);
+    ASSERT_TRUE(block.hardware.WaitFor(2));
+    block.Reply(PURGE, 8000, 2, 3000);
+    ASSERT_TRUE(WaitUntil([&] { return block.Rank() == 1; }));
+    ASSERT_EQ(0, block.core.command(TOKEN_PPMP, {0}).replyCode);
+    ASSERT_TRUE(WaitUntil([&] { return block.Rank() == 0; }));
+    LockRemotely(block);
+    block.Remote(Cmd::UNLOCK);
+    ASSERT_TRUE(block.remote.Next({"0 UNLOCK PMP OK"}));
+    ASSERT_TRUE(WaitUntil([&] { return block.Rank() == 0; }));
+    // Off, initialising, on, busy with the purge, on, off, locked, off.
+    EXPECT_EQ((std::vector<std::string>{"23020", "23021", "23022", "23023", "23022", "23020", "23024", "23020"}),
+              StateEvents(block));
+}
+
 TEST(PurgePumpRulesTest, AFailedInitialisationDropsThePurgeThatWaitedForIt)
 {
     PumpBlock block;
