@@ -8,13 +8,17 @@
 #include "PurgePump.h"
 #include "TorvilanEvents.h"
 #include "TorvilanSSVSignal.h"
+#include "TorvilanSimulator.h"
 #include "WaitUntil.h"
+
+#include <algorithm>
 
 namespace
 {
 constexpr int32_t TOKEN_PPMP_QUERY = 22808;
 constexpr int32_t PUMP_PRESENT = 535;
 constexpr uint8_t PAYLOAD_LENGTH = 10;
+constexpr uint8_t INIT = 0;
 
 uint16_t word(const uint8_t* bytes)
 {
@@ -27,8 +31,9 @@ void putWord(uint8_t* bytes, int32_t value)
     bytes[1] = static_cast<uint8_t>(value & 0xFF);
 }
 
-// A hardware message of the pump: its command, then steps, strokes and flow when it carries them.
-std::string Message(SigBase* signal)
+}  // namespace
+
+std::string PumpBlock::Message(SigBase* signal)
 {
     auto* message = signalCast<CanSlaveAppDataSig>(signal);
     std::string text;
@@ -37,13 +42,27 @@ std::string Message(SigBase* signal)
         text = std::to_string(message->getCommand());
         uint8_t bytes[PAYLOAD_LENGTH] = {};
         if (message->copyData(bytes, PAYLOAD_LENGTH) == PAYLOAD_LENGTH)
+        {
             text += " " + std::to_string(word(bytes)) + " " + std::to_string(word(bytes + 2)) + " " +
                     std::to_string(word(bytes + 4));
+            if (answerMoves)
+                AnswerAtOnce(message->getCommand(), bytes);
+        }
     }
     signal->free();
     return text;
 }
-}  // namespace
+
+void PumpBlock::AnswerAtOnce(uint8_t command, const uint8_t* bytes)
+{
+    const int32_t strokes = word(bytes + 2);
+    const int32_t flow = word(bytes + 4);
+    seamMs += command == INIT ? TorvilanSimulator::PUMP_INIT_MS
+                              : (flow > 0 ? strokes * TorvilanSimulator::PUMP_MOVE_FACTOR / flow : 0);
+    auto* payload = new uint8_t[PAYLOAD_LENGTH]{};
+    std::copy(bytes, bytes + 6, payload);
+    OSUtil::Send(new CanSlaveAppDataSig(PurgePump::GROUP, command, payload, PAYLOAD_LENGTH), Pid());
+}
 
 PumpBlock::StandIn::StandIn(const char* name, Handle handle) : handle(std::move(handle))
 {
@@ -73,7 +92,7 @@ bool PumpBlock::StandIn::WaitFor(size_t count)
 }
 
 PumpBlock::PumpBlock()
-    : hardware("CanSlaveProxy", &Message),
+    : hardware("CanSlaveProxy", [this](SigBase* signal) { return Message(signal); }),
       ssv("TorvilanSSV",
           [this](SigBase* signal) -> std::string {
               auto* request = signalCast<TorvilanSSVSignal>(signal);

@@ -17,7 +17,7 @@ class PurgePump;
 // The module's purge pump, the real process, in a block with the system definition and the module's
 // event objects: the pump's commands, triggers and internal events run through the event controller's
 // rules and machines. Stand-ins are the CAN-slave proxy (it notes the pump's hardware messages, which the
-// test answers), the selection valve (it answers the pump's switch requests), the remote service (it
+// test answers, or it answers them itself), the selection valve (it answers the pump's switch requests), the remote service (it
 // sends the partners' requests and notes their replies and the pump's notices), the main and an abort
 // sender. The INIT phases to the controller's preparation have run and the pump is present.
 class PumpBlock
@@ -61,11 +61,22 @@ public:
 
     // The selection valve fails the next switch requests.
     std::atomic<bool> failSwitch{false};
+    // The hardware answers each command with a payload itself, at once and without errors, as the
+    // simulated pump does on the time seam; the seam time of its waits adds up here.
+    std::atomic<bool> answerMoves{false};
+    std::atomic<int64_t> seamMs{0};
     StandIn hardware;
     StandIn ssv;
     StandIn aborts;
     PartStandIn remote{"TorvilanRemoteService"};
     PartStandIn main{"TorvilanMain"};
+private:
+    // A hardware message of the pump as noted: its command, then steps, strokes and flow when it carries
+    // them.
+    std::string Message(SigBase* signal);
+    void AnswerAtOnce(uint8_t command, const uint8_t* bytes);
+
+public:
     // Made in the block's constructor; ended and deleted before the block.
     PurgePump* pump = nullptr;
     // Goes first: the block ends before the stand-ins it sends to.
