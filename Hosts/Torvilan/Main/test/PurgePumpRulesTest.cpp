@@ -250,4 +250,55 @@ TEST(PurgePumpRulesTest, ARemotePurgeRunsAloneAndEndsTheMoveWithItsReply)
     ASSERT_TRUE(block.aborts.WaitFor(2));
     EXPECT_EQ(3u, block.hardware.Lines().size());
 }
+TEST(PurgePumpRulesTest, ARemoteLockWaitsForTheHostsMoveAndIsRefusedWhileTheControllerReservesThePump)
+{
+    PumpBlock block;
+    SwitchOn(block);
+    EXPECT_EQ(1, block.core.commandTo(block.Pid(), TOKEN_VOL, {1}).ack);
+    ASSERT_TRUE(block.hardware.WaitFor(2));
+    // The host's purge runs: the lock waits for its reply.
+    block.Remote(Cmd::LOCK);
+    ASSERT_TRUE(WaitUntil([&] { return block.core.condition(304); }));
+    EXPECT_EQ(3, block.Rank());
+    EXPECT_TRUE(block.remote.Fresh().empty());
+    block.Reply(PURGE, 8000, 2, 3000);
+    ASSERT_TRUE(block.remote.Next({"0 LOCK PMP OK"}));
+    EXPECT_EQ(4, block.Rank());
+    block.Remote(Cmd::UNLOCK);
+    ASSERT_TRUE(block.remote.Next({"0 UNLOCK PMP OK"}));
+
+    // The controller reserves the pump: the partners hear of it, and a lock is refused at once.
+    block.core.fire(576);
+    ASSERT_TRUE(block.remote.Next({"0 EV_LOCK PMP locked"}));
+    block.Remote(Cmd::LOCK);
+    ASSERT_TRUE(block.remote.Next({"0 LOCK PMP ERR_LOCKED"}));
+    block.core.fire(575);
+    ASSERT_TRUE(block.remote.Next({"0 EV_LOCK PMP free"}));
+    LockRemotely(block);
+}
+
+TEST(PurgePumpRulesTest, ARemoteInitialisationAnswersWithTheInitialisationsResult)
+{
+    const struct
+    {
+        int32_t drawError;
+        const char* reply;
+    } cases[] = {{0, "0 INIT PMP OK"}, {3, "0 INIT PMP PMP_INIT_ERROR"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reply);
+        PumpBlock block;
+        LockRemotely(block);
+        block.Remote(Cmd::INIT);
+        ASSERT_TRUE(block.hardware.WaitFor(1));
+        EXPECT_EQ(INIT_MESSAGE, block.hardware.Lines().back());
+        EXPECT_TRUE(block.core.condition(311));
+        block.Reply(INIT, 8000, 0, 3000, c.drawError, 0);
+        ASSERT_TRUE(block.remote.Next({c.reply}));
+        EXPECT_FALSE(block.core.condition(311));
+        // The partner's errors are its own: the host sees none.
+        for (const std::string& event : block.core.hostEvents())
+            EXPECT_NE(0u, event.rfind("E 23026", 0)) << event;
+    }
+}
 }  // namespace
