@@ -74,6 +74,12 @@ TEST(PelkoHostTorvilanHardwareTest, ThePurgePumpIsSwitchedOnAndPurgesThroughTheE
     EXPECT_EQ("RA 00000 ACT:PPMP 1", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 1"));
     module.ExpectAnswers({{"ACT:PPMP:FLOW?", "RA 00000 ACT:PPMP:FLOW 0.0"}, {"PPMP 0", "RA 00000 PPMP 0"}});
     EXPECT_EQ("RA 00000 ACT:PPMP 0", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 0"));
+    // A timed purge is kept in the time table in the pump's own form, with and without its flow.
+    module.ExpectAnswers({{"AT:PPMP:VOL 1.00,0.5", "RA 00000 AT:PPMP:VOL 1.00,0.50"},
+                          {"AT:PPMP:VOL 2.00,0.5,2", "RA 00000 AT:PPMP:VOL 2.00,0.50,2.0"},
+                          {"AT:PPMP:VOL? 2.00", "RA 00000 AT:PPMP:VOL 2.00,0.50,2.0"},
+                          {"AT:PPMP:VOL:DEL", "RA 00000 AT:PPMP:VOL:DEL "},
+                          {"AT:PPMP:VOL? 1.00", "RE 00304 AT:PPMP:VOL 1.00"}});
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
 }
 }  // namespace
