@@ -17,9 +17,9 @@ class PurgePump;
 // The module's purge pump, the real process, in a block with the system definition and the module's
 // event objects: the pump's commands, triggers and internal events run through the event controller's
 // rules and machines. Stand-ins are the CAN-slave proxy (it notes the pump's hardware messages, which the
-// test answers, or it answers them itself), the selection valve (it answers the pump's switch requests), the remote service (it
-// sends the partners' requests and notes their replies and the pump's notices), the main and an abort
-// sender. The INIT phases to the controller's preparation have run and the pump is present.
+// test answers, or it answers them itself), the selection valve (it answers the pump's switch requests),
+// the remote service (it sends the partners' requests and notes their replies and the pump's notices), the
+// main and an abort sender. The INIT phases to the controller's preparation have run and the pump is present.
 class PumpBlock
 {
 public:
@@ -70,15 +70,17 @@ public:
     StandIn aborts;
     PartStandIn remote{"TorvilanRemoteService"};
     PartStandIn main{"TorvilanMain"};
+
 private:
     // A hardware message of the pump as noted: its command, then steps, strokes and flow when it carries
     // them.
     std::string Message(SigBase* signal);
     void AnswerAtOnce(uint8_t command, const uint8_t* bytes);
 
-public:
-    // Made in the block's constructor; ended and deleted before the block.
+    // Made in the block's constructor (declared before it); ended and deleted before the block.
     PurgePump* pump = nullptr;
+
+public:
     // Goes first: the block ends before the stand-ins it sends to.
     SystemStmBlock core;
 };
