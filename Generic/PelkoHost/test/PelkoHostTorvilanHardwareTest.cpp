@@ -60,11 +60,16 @@ TEST(PelkoHostTorvilanHardwareTest, ThePurgePumpIsSwitchedOnAndPurgesThroughTheE
     ChildProcess& program = torvilan.host.Program();
     TorvilanController& module = *torvilan.controller;
     EXPECT_EQ("RA 00000 ACT:PPMP 0", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 0"));
+    // The events unit starts with the stored state events, the pump's among them: off.
+    EXPECT_EQ("0", module.NextEvent("ES 23020"));
     // A volume taken from an empty LOVO pumps nothing and is accepted.
     module.ExpectAnswers({{"PPMP:VOL -1", "RA 00000 PPMP:VOL -1.00"},
                           {"ACT:PPMP?", "RA 00000 ACT:PPMP 0"},
                           {"PPMP 1", "RA 00000 PPMP 1"}});
     EXPECT_EQ("RA 00000 ACT:PPMP 1", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 1"));
+    // Each state of the pump has its state event as the pump enters it: initialising, then on.
+    EXPECT_EQ("0", module.NextEvent("ES 23021"));
+    EXPECT_EQ("0", module.NextEvent("ES 23022"));
     // One stroke at the default 3 ml/min: busy with the purge's flow (shown in the parameter's own
     // format) until the reply, a second purge refused meanwhile; then on again.
     module.ExpectAnswers({{"PPMP:VOL 0.5", "RA 00000 PPMP:VOL 0.50"},
@@ -72,8 +77,17 @@ TEST(PelkoHostTorvilanHardwareTest, ThePurgePumpIsSwitchedOnAndPurgesThroughTheE
                           {"ACT:PPMP:FLOW?", "RA 00000 ACT:PPMP:FLOW 3.0"},
                           {"PPMP:VOL 0.5", "RE 23028 PPMP:VOL 0.50"}});
     EXPECT_EQ("RA 00000 ACT:PPMP 1", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 1"));
+    EXPECT_EQ("0", module.NextEvent("ES 23023"));
+    EXPECT_EQ("0", module.NextEvent("ES 23022"));
     module.ExpectAnswers({{"ACT:PPMP:FLOW?", "RA 00000 ACT:PPMP:FLOW 0.0"}, {"PPMP 0", "RA 00000 PPMP 0"}});
     EXPECT_EQ("RA 00000 ACT:PPMP 0", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 0"));
+    EXPECT_EQ("0", module.NextEvent("ES 23020"));
+    // A timed purge is kept in the time table in the pump's own form, with and without its flow.
+    module.ExpectAnswers({{"AT:PPMP:VOL 1.00,0.5", "RA 00000 AT:PPMP:VOL 1.00,0.50"},
+                          {"AT:PPMP:VOL 2.00,0.5,2", "RA 00000 AT:PPMP:VOL 2.00,0.50,2.0"},
+                          {"AT:PPMP:VOL? 2.00", "RA 00000 AT:PPMP:VOL 2.00,0.50,2.0"},
+                          {"AT:PPMP:VOL:DEL", "RA 00000 AT:PPMP:VOL:DEL "},
+                          {"AT:PPMP:VOL? 1.00", "RE 00304 AT:PPMP:VOL 1.00"}});
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
 }
 }  // namespace

@@ -158,6 +158,7 @@ TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThrou
 
     // The purge pump: lock, purge (flows in steps of 500 only), unlock.
     ASSERT_TRUE(cube.SendAndTrace("TORV:~SEND 1,0", RECEIVES_COMMAND + "LOCK for hardware PMP with reply OK"));
+    EXPECT_EQ("0", cube.module->NextEvent("ES 23024"));
     EXPECT_TRUE(cube.SendAndTrace(
         "TORV:~SEND 1,4,200,50",
         RECEIVES_COMMAND + "PURGE_VOL for hardware PMP with reply ERR_INVALID_DATA volume 200 time 200 flow 50"));
@@ -166,6 +167,7 @@ TEST(PelkoHostTorvilanRemoteTest, TheDebugClientLocksUsesAndUnlocksEachPartThrou
         cube.SendAndTrace("TORV:~SEND 1,4,500,4000",
                           RECEIVES_COMMAND + "PURGE_VOL for hardware PMP with reply OK volume 16 time 0 flow 4000"));
     EXPECT_TRUE(cube.SendAndTrace("TORV:~SEND 1,1", RECEIVES_COMMAND + "UNLOCK for hardware PMP with reply OK"));
+    EXPECT_EQ("0", cube.module->NextEvent("ES 23020"));
 
     // The controller reserves the selection valve while the partner holds it: the lock is taken away.
     ASSERT_TRUE(cube.SendAndTrace("TORV:~SEND 0,0", RECEIVES_COMMAND + "LOCK for hardware SSV with reply OK"));

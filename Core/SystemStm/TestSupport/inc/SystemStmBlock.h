@@ -36,11 +36,15 @@ public:
 
     // Sends a module's definition to the controller, in the block, after the system definition.
     using Definition = std::function<void(int32_t eventControllerPid)>;
+    // Makes and starts a module's real processes in the block, under its init signal, so that the INIT
+    // phases reach them.
+    using Processes = std::function<void(InitSignal& init)>;
 
     // missingReceiver: the one stand-in left out.
     explicit SystemStmBlock(int32_t coreType = 4, const std::string& missingReceiver = {});
     // The system definition of a core of type 4, then the module's, with stand-ins for its receivers too.
-    SystemStmBlock(const Definition& moduleDefinition, const std::vector<std::string>& moduleReceivers);
+    SystemStmBlock(const Definition& moduleDefinition, const std::vector<std::string>& moduleReceivers,
+                   const Processes& moduleProcesses = {});
     ~SystemStmBlock();
     SystemStmBlock(const SystemStmBlock&) = delete;
     SystemStmBlock& operator=(const SystemStmBlock&) = delete;
@@ -52,6 +56,11 @@ public:
     // A command from a command unit with the token and input values (argument 0 on) and outputs output
     // arguments; syncNumber non-zero attaches a completion sync with that number.
     Reply command(int32_t token, std::vector<int32_t> inputs = {}, int outputs = 0, int32_t syncNumber = 0);
+    // The same command to the process pid, which owns it.
+    Reply commandTo(int32_t pid, int32_t token, std::vector<int32_t> inputs = {}, int outputs = 0,
+                    int32_t syncNumber = 0);
+    // Runs body in a new process of the block and waits until it has returned.
+    void run(const std::function<void()>& body) const;
 
     bool condition(int32_t number) const;
     std::string state(const std::string& machine) const;
@@ -74,8 +83,7 @@ private:
     struct Receiver;
 
     SystemStmBlock(int32_t coreType, const std::string& missingReceiver, const Definition& moduleDefinition,
-                   const std::vector<std::string>& moduleReceivers);
-    void run(const std::function<void()>& body) const;
+                   const std::vector<std::string>& moduleReceivers, const Processes& moduleProcesses);
     // Waits until the controller has handled everything sent to it before, and the receivers the internal
     // events it sent on the way.
     void settle() const;

@@ -85,15 +85,17 @@ struct SystemStmBlock::Receiver
 };
 
 SystemStmBlock::SystemStmBlock(int32_t coreType, const std::string& missingReceiver)
-    : SystemStmBlock(coreType, missingReceiver, {}, {})
+    : SystemStmBlock(coreType, missingReceiver, {}, {}, {})
 {}
 
-SystemStmBlock::SystemStmBlock(const Definition& moduleDefinition, const std::vector<std::string>& moduleReceivers)
-    : SystemStmBlock(4, {}, moduleDefinition, moduleReceivers)
+SystemStmBlock::SystemStmBlock(const Definition& moduleDefinition, const std::vector<std::string>& moduleReceivers,
+                               const Processes& moduleProcesses)
+    : SystemStmBlock(4, {}, moduleDefinition, moduleReceivers, moduleProcesses)
 {}
 
 SystemStmBlock::SystemStmBlock(int32_t coreType, const std::string& missingReceiver,
-                               const Definition& moduleDefinition, const std::vector<std::string>& moduleReceivers)
+                               const Definition& moduleDefinition, const std::vector<std::string>& moduleReceivers,
+                               const Processes& moduleProcesses)
     : block(OSUtil::CreateBlock("SystemStmTestBlock", 0, "", true))
 {
     std::vector<std::string> names(std::begin(RECEIVERS), std::end(RECEIVERS));
@@ -119,6 +121,8 @@ SystemStmBlock::SystemStmBlock(int32_t coreType, const std::string& missingRecei
         hostTarget->Enter(*initSignal);
         AppProcess::SetInitSignal(initSignal);
         access = std::make_unique<EventControllerInstance>(true);
+        if (moduleProcesses)
+            moduleProcesses(*initSignal);
         AppProcess::SetInitSignal(nullptr);
         DynamicCoreSetup setup;
         setup.coreType = coreType;
@@ -184,6 +188,12 @@ void SystemStmBlock::setConditions(const std::vector<int32_t>& conditions)
 SystemStmBlock::Reply SystemStmBlock::command(int32_t token, std::vector<int32_t> inputs, int outputs,
                                               int32_t syncNumber)
 {
+    return commandTo(controller().GetPid(), token, std::move(inputs), outputs, syncNumber);
+}
+
+SystemStmBlock::Reply SystemStmBlock::commandTo(int32_t pid, int32_t token, std::vector<int32_t> inputs,
+                                                int outputs, int32_t syncNumber)
+{
     Reply reply;
     run([&] {
         auto* instruction = new TotabSignal(token);
@@ -207,7 +217,7 @@ SystemStmBlock::Reply SystemStmBlock::command(int32_t token, std::vector<int32_t
             instruction->setSyncSignal(new SyncSignal(true, syncNumber, 0));
         SigBase* signal = instruction;
         ASSERT_EQ(OSUtil::SYNC_RETURNED,
-                  OSUtil::SendSynchronousSignal(signal, controller().GetPid(), nullptr, COMMAND_TIMEOUT_MS));
+                  OSUtil::SendSynchronousSignal(signal, pid, nullptr, COMMAND_TIMEOUT_MS));
         reply.ack = instruction->getAck();
         reply.replyCode = instruction->getReplyCode();
         for (int output = 0; output < outputs; ++output)

@@ -516,8 +516,10 @@ void PurgePump::answerRemote(uint16_t code)
 void PurgePump::receiveWhileLocked(uint8_t command, int32_t steps, int32_t replyFlow, int32_t strokes,
                                    int32_t drawError, int32_t ejectError)
 {
-    // The moving flag ends with the reply, so that a later abort finds nothing to stop.
+    // The moving flag ends with the reply, so that a later abort finds nothing to stop; an abort that
+    // stopped this move ends with it.
     moving = false;
+    finishAbort();
     if (pendingRemoteRequest == nullptr)
     {
         TRACE_STREAM(scope, 1, NAME << " unexpected call of receiveWhileLocked()");

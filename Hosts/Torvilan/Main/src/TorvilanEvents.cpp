@@ -35,7 +35,8 @@ const std::vector<const char*>& stopStates()
 
 void defineOptionsAndErrors(int32_t pid)
 {
-    EventController::setConditions({290, 295, 293});
+    // The start-up waits for the pump, the selection valve and the pressure sensor, each clearing its own.
+    EventController::setConditions({290, 295, 293, 320});
     auto* options = new UserCondsRegistrationSignal("OptionConds", nullptr, 0, 0, 0, 0);
     options->addCondition(290, "Torvilan");
     options->addCondition(291, "SSV");

@@ -41,7 +41,7 @@ TEST(TorvilanEventsTest, TheStartUpEndsWithTrigger4OnlyWhenPumpValveAndSensorHav
 {
     ModuleBlock block;
     EXPECT_TRUE(block.core.condition(290));
-    block.core.setConditions({SENSOR_PENDING});
+    EXPECT_TRUE(block.core.condition(SENSOR_PENDING));
     for (const int32_t last : {538, 536, 599})
     {
         EXPECT_EQ("WaitTorvilanStartup", block.core.state("TorvilanStartup")) << last;
