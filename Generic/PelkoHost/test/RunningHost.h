@@ -83,19 +83,12 @@ public:
     // How many processes of each name "OS_ProcessTable()" lists now.
     std::map<std::string, int> ProcessCounts() { return ProcessCounts(host); }
 
-    // How many processes of each name "OS_ProcessTable()" of the program lists now. The table's lines
-    // reach the output through the trace's own process, whereas the shell's other answers ("idn") are
-    // written at once and may overtake them: the table's own last line ("Total <n> processes"), after
-    // the start of this request, ends the wait.
+    // How many processes of each name "OS_ProcessTable()" of the program lists now. The table's lines and
+    // the shell's end line reach the output through the trace's own process, in order: the wait for the
+    // end line takes the whole table and leaves nothing of the call to a later read of the output.
     static std::map<std::string, int> ProcessCounts(ChildProcess& program)
     {
-        const size_t from = program.ErrorOutput().size();
-        program.Type("call OS_ProcessTable()");
-        const std::string header = "PID - ThreadId - Name\n";
-        const bool listed = program.WaitForErrorTextAfter(header, from) &&
-                            program.WaitForErrorTextAfter(" processes\n", program.ErrorOutput().find(header, from));
-        EXPECT_TRUE(listed) << program.ErrorOutput().substr(from);
-        return ProcessTableCounts(program.ErrorOutput().substr(from));
+        return ProcessTableCounts(ShellCallsOutput(program, {"call OS_ProcessTable()"}));
     }
 
     // The output of shell lines typed now, once every "call" among them has ended. A function run on the
