@@ -30,7 +30,8 @@ struct HostedValve : RunningSlaveHost
     // The trace of the client and of the service on the console.
     bool TraceRemote()
     {
-        for (const char* line : {"bshell 6", "ton", "set CanSlaveValveDebugClient stream", "set CanSlaveValveService stream"})
+        for (const char* line :
+             {"bshell 6", "ton", "set CanSlaveValveDebugClient stream", "set CanSlaveValveService stream"})
             program.Type(line);
         return program.WaitForErrorText("COMMAND TraceServer: set CanSlaveValveService stream");
     }
@@ -120,15 +121,17 @@ TEST(PelkoHostCanSlaveValveTest, TheDebugClientPlaysTheMasterOfTheHostedValve)
                                          SERVICE + "receives CanSlaveValveCommandSig with command 7 and parameter 1"});
 
     // The master leaves: the valve is unlocked and is the host's again, which moves it to the host's position.
-    valve.SendAndTrace("CSV:~DIS", {SERVICE + "accepts incoming disconnect request with RSID ",
-                                    SERVICE + "receives CanSlaveValveSignal with TYPE_UNLOCK and clears mDisconnectPending"});
+    valve.SendAndTrace("CSV:~DIS",
+                       {SERVICE + "accepts incoming disconnect request with RSID ",
+                        SERVICE + "receives CanSlaveValveSignal with TYPE_UNLOCK and clears mDisconnectPending"});
     EXPECT_EQ("RE 00000 CSV:~SEND 1,2", valve.Ask("CSV:~SEND 1,2"));
     EXPECT_EQ("RA 00000 ACT:POS 4", valve.AskUntil("ACT:POS?", "RA 00000 ACT:POS 4"));
 
     // The service takes a new master afterwards.
     valve.SendAndTrace(connect, {"CanSlaveValve, " + module + " accepts connection, RSID is "});
     valve.SendAndTrace("CSV:~SEND 1,5", {RECEIVES + "RS_CS_VALVE_POS_DONE with parameter 5"});
-    valve.SendAndTrace("CSV:~DIS", {SERVICE + "receives CanSlaveValveSignal with TYPE_UNLOCK and clears mDisconnectPending"});
+    valve.SendAndTrace("CSV:~DIS",
+                       {SERVICE + "receives CanSlaveValveSignal with TYPE_UNLOCK and clears mDisconnectPending"});
     EXPECT_EQ(std::string::npos, valve.program.ErrorOutput().find("PANIC")) << valve.program.ErrorOutput();
     EXPECT_EQ(0, valve.host.Stop());
 }
