@@ -12,7 +12,7 @@ namespace
 {
 using namespace ValveClusterMembers;
 
-TEST(PelkoHostPositionClusterTest, TheMastersSwitchMovesEveryMemberAndALeavingMemberStopsTheCluster)
+TEST(PelkoHostPositionClusterTest, TheMastersSwitchMovesEveryMemberAndALockedMasterOrALeavingMemberStopsTheCluster)
 {
     ValveCluster cluster("PelkoHostPositionCluster");
     ASSERT_TRUE(cluster.Opened());
@@ -41,6 +41,30 @@ TEST(PelkoHostPositionClusterTest, TheMastersSwitchMovesEveryMemberAndALeavingMe
     for (auto& member : cluster.members)
         EXPECT_EQ("RA 00000 ACT:POS 3", member->Ask("ACT:POS?")) << member->key;
 
+    // The master's valve locked locally leaves the cluster: its own server disconnects and the master's
+    // targets do not reach the others; unlocked, the valve offers its service again, the client connects it and the
+    // cluster switches again.
+    ChildProcess& program = master.host.Program();
+    size_t from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 RLOC 1", master.Ask("RLOC 1"));
+    for (const char* step :
+         {"ValvePathServer receives PositionClusterServerSignal with TYPE_UNLOCK and sends DisconnectSig",
+          "checkAllPartnersConnected changes from 1 to 0"})
+        EXPECT_TRUE(program.WaitForErrorTextAfter(step, from)) << step << "\n" << program.ErrorOutput().substr(from);
+    from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 POS 4", master.Ask("POS 4"));
+    for (int index = 1; index < MEMBERS; ++index)
+        EXPECT_EQ("RA 00000 ACT:POS 3", cluster.members[index]->Ask("ACT:POS?")) << cluster.members[index]->key;
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("sends position 3 - 1", from));
+    // Back with the cluster, the master's target is the cluster's.
+    EXPECT_EQ("RA 00000 RLOC 0", master.Ask("RLOC 0"));
+    for (const char* step :
+         {"ValvePathServer receives PositionClusterServerSignal with TYPE_AVAIL and sends service available",
+          "checkAllPartnersConnected changes from 0 to 1", "changes state from switching to idle"})
+        EXPECT_TRUE(program.WaitForErrorTextAfter(step, from)) << step << "\n" << program.ErrorOutput().substr(from);
+    for (auto& member : cluster.members)
+        EXPECT_EQ("RA 00000 ACT:POS 4", member->Ask("ACT:POS?")) << member->key;
+
     // A member whose program ends leaves the cluster: the cluster is incomplete, and the master's next
     // target is refused at once without moving anything.
     Member& leaving = *cluster.members[2];
@@ -53,8 +77,8 @@ TEST(PelkoHostPositionClusterTest, TheMastersSwitchMovesEveryMemberAndALeavingMe
     EXPECT_TRUE(master.host.Program().WaitForErrorTextAfter("RotaryValve:ModePositionCluster remote partner not ready",
                                                             refused));
     for (int index = 0; index < 2; ++index)
-        EXPECT_EQ("RA 00000 ACT:POS 3", cluster.members[index]->Ask("ACT:POS?")) << cluster.members[index]->key;
-    EXPECT_EQ(std::string::npos, master.host.Program().ErrorOutput().find("sends position 4 - 1"));
+        EXPECT_EQ("RA 00000 ACT:POS 4", cluster.members[index]->Ask("ACT:POS?")) << cluster.members[index]->key;
+    EXPECT_EQ(std::string::npos, master.host.Program().ErrorOutput().find("sends position 4 - 1", refused));
     for (auto& member : cluster.members)
         EXPECT_EQ(std::string::npos, member->host.Program().ErrorOutput().find("PANIC")) << member->key;
     for (int index = 0; index < 2; ++index)
