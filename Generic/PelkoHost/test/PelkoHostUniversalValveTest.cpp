@@ -46,6 +46,8 @@ TEST(PelkoHostUniversalValveTest, TheHostedValveComesUpSwitchesAndParks)
     EXPECT_EQ("RA 00000 POS 2", controller.Ask(commands, "POS 2"));
     EXPECT_EQ("RA 00000 ACT:POS 2", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 2", 10000));
 
+    // Without a path a motion command has nothing to follow.
+    EXPECT_EQ("RE 00680 NSNP", controller.Ask(commands, "NSNP"));
     // In mode 3 the valve follows the parking path of the host's "Parkade".
     controller.ExpectAnswers(commands, {
                                            {"TOSY 3", "RA 00000 TOSY 3"},
@@ -67,6 +69,13 @@ TEST(PelkoHostUniversalValveTest, TheHostedValveComesUpSwitchesAndParks)
     EXPECT_EQ("RA 00000 ACT:POS 4", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 4", 10000));
     EXPECT_EQ("RA 00000 DSNP", controller.Ask(commands, "DSNP"));
     EXPECT_EQ("RA 00000 ACT:POS 5", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 5", 10000));
+    // A path whose checksum differs is refused and hands out no position.
+    controller.ExpectAnswers(commands, {
+                                           {"PATH:NEW 7", "RA 00000 PATH:NEW 7"},
+                                           {"PATH:ADD 2,1,0", "RA 00000 PATH:ADD 2,1,0"},
+                                           {"PATH:CRC 1035468274", "RE 00683 PATH:CRC 1035468274"},
+                                       });
+    EXPECT_EQ("RA 00000 ACT:POS 5", controller.Ask(commands, "ACT:POS?"));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("no simulated host P5108K")) << program.ErrorOutput();
     EXPECT_EQ(0, host.Stop());
