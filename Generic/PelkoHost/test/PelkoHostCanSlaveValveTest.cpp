@@ -1,9 +1,14 @@
 #include "RunningHost.h"
+#include "RunningHub.h"
 #include "RunningSlaveHost.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+#include <unistd.h>
 
 // The hosted universal valve's service "CanSlaveValve", driven by the core's own debug client through the
 // core's broker: a controller on port 9100 gives the client's commands on the core's IN unit, the client
@@ -134,5 +139,87 @@ TEST(PelkoHostCanSlaveValveTest, TheDebugClientPlaysTheMasterOfTheHostedValve)
                        {SERVICE + "receives CanSlaveValveSignal with TYPE_UNLOCK and clears mDisconnectPending"});
     EXPECT_EQ(std::string::npos, valve.program.ErrorOutput().find("PANIC")) << valve.program.ErrorOutput();
     EXPECT_EQ(0, valve.host.Stop());
+}
+// Two programs on one hub: the first one's debug client is the CAN master of the second one's valve over
+// the bus; the second one's own client is refused while that master holds the valve, and is taken once the
+// master has left and the valve is available again.
+TEST(PelkoHostCanSlaveValveTest, AMasterOfAnotherProgramDrivesTheValveAndASecondMasterWaitsForIt)
+{
+    const std::string pipe = "PelkoHostCanSlaveValveBus-" + std::to_string(::getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder masterRoot("PelkoHostCanSlaveValveBusMaster");
+    TestFolder valveRoot("PelkoHostCanSlaveValveBusValve");
+    const std::string masterModule = std::string(SLAVE_TYPE) + ":DEAAB00231";
+    const std::string valveModule = std::string(SLAVE_TYPE) + ":DEAAB00232";
+    RunningHost master(masterRoot, 231, {"/PIPE", pipe, "/SLAVE", masterModule}, "DEAAB00231");
+    RunningHost valve(valveRoot, 232, {"/PIPE", pipe, "/SLAVE", valveModule}, "DEAAB00232");
+    const std::string started = std::string("INIT: (6) send to ") + SLAVE_TYPE + "_";
+    for (RunningHost* host : {&master, &valve})
+    {
+        ASSERT_TRUE(host->Ready() && host->Program().WaitForErrorText(started)) << host->Program().ErrorOutput();
+        for (const char* line :
+             {"bshell 6", "ton", "set CanSlaveValveDebugClient stream", "set CanSlaveValveService stream"})
+            host->Program().Type(line);
+        ASSERT_TRUE(host->Program().WaitForErrorText("COMMAND TraceServer: set CanSlaveValveService stream"));
+    }
+    HostController masterController(master);
+    HostController valveController(valve);
+    const uint16_t masterUnit = masterController.OpenOnceKnown(SLAVE_TYPE, "IN");
+    const uint16_t valveUnit = valveController.OpenOnceKnown(SLAVE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, masterUnit);
+    ASSERT_NE(HostController::REFUSED, valveUnit);
+    ChildProcess& program = master.Program();
+    ChildProcess& served = valve.Program();
+    EXPECT_EQ("RA 00000 ACT:POS 1",
+              AskUntil(valveController, served, valveUnit, "ACT:POS?", "RA 00000 ACT:POS 1", 30000));
+
+    // The master's broker may not know the other module yet: it refuses until it does.
+    const std::string connect = "CSV:~CON \"" + valveModule + "\"";
+    bool accepted = false;
+    for (int attempt = 0; attempt < 30 && !accepted; ++attempt)
+    {
+        const size_t from = program.ErrorOutput().size();
+        ASSERT_EQ("RA 00000 " + connect, masterController.Ask(masterUnit, connect));
+        ASSERT_TRUE(program.WaitForErrorTextAfter(" connection", from));
+        accepted = program.ErrorOutput().find("accepts connection, RSID is", from) != std::string::npos;
+        if (!accepted)
+            program.WaitForErrorText("\x01", 500);
+    }
+    ASSERT_TRUE(accepted) << program.ErrorOutput();
+
+    // The valve's own client is a second master: refused, and the service takes none until the valve is
+    // available again.
+    const std::string own = "CSV:~CON \"" + valveModule + "\"";
+    size_t from = served.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 " + own, valveController.Ask(valveUnit, own));
+    for (const std::string step :
+         {SERVICE + "rejects incoming connectsion request", "CanSlaveValve, " + valveModule + " rejects connection"})
+        EXPECT_TRUE(served.WaitForErrorTextAfter(step, from)) << step << "\n" << served.ErrorOutput().substr(from);
+
+    // The first master switches the valve over the bus; the second one's commands go nowhere.
+    from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 CSV:~SEND 1,4", masterController.Ask(masterUnit, "CSV:~SEND 1,4"));
+    EXPECT_TRUE(program.WaitForErrorTextAfter(RECEIVES + "RS_CS_VALVE_POS_DONE with parameter 4", from))
+        << program.ErrorOutput().substr(from);
+    EXPECT_EQ("RA 00000 ACT:POS 4", valveController.Ask(valveUnit, "ACT:POS?"));
+    EXPECT_EQ("RE 00000 CSV:~SEND 1,2", valveController.Ask(valveUnit, "CSV:~SEND 1,2"));
+
+    // The master leaves: the valve goes back to the host, is available again and takes the second master.
+    from = served.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 CSV:~DIS", masterController.Ask(masterUnit, "CSV:~DIS"));
+    EXPECT_TRUE(served.WaitForErrorTextAfter(
+        SERVICE + "receives CanSlaveValveSignal with TYPE_AVAIL and send service available", from))
+        << served.ErrorOutput().substr(from);
+    from = served.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 " + own, valveController.Ask(valveUnit, own));
+    EXPECT_TRUE(served.WaitForErrorTextAfter("CanSlaveValve, " + valveModule + " accepts connection, RSID is ", from))
+        << served.ErrorOutput().substr(from);
+    EXPECT_EQ("RA 00000 CSV:~DIS", valveController.Ask(valveUnit, "CSV:~DIS"));
+    for (RunningHost* host : {&master, &valve})
+    {
+        EXPECT_EQ(std::string::npos, host->Program().ErrorOutput().find("PANIC"));
+        EXPECT_EQ(0, host->Stop()) << host->Program().ErrorOutput();
+    }
+    StopHub(hub);
 }
 }  // namespace
