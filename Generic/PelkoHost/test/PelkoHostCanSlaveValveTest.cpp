@@ -189,10 +189,9 @@ TEST(PelkoHostCanSlaveValveTest, AMasterOfAnotherProgramDrivesTheValveAndASecond
 
     // The valve's own client is a second master: refused, and the service takes none until the valve is
     // available again.
-    const std::string own = "CSV:~CON \"" + valveModule + "\"";
     size_t from = served.ErrorOutput().size();
-    EXPECT_EQ("RA 00000 " + own, valveController.Ask(valveUnit, own));
-    for (const std::string step :
+    EXPECT_EQ("RA 00000 " + connect, valveController.Ask(valveUnit, connect));
+    for (const std::string& step :
          {SERVICE + "rejects incoming connectsion request", "CanSlaveValve, " + valveModule + " rejects connection"})
         EXPECT_TRUE(served.WaitForErrorTextAfter(step, from)) << step << "\n" << served.ErrorOutput().substr(from);
 
@@ -211,7 +210,7 @@ TEST(PelkoHostCanSlaveValveTest, AMasterOfAnotherProgramDrivesTheValveAndASecond
         SERVICE + "receives CanSlaveValveSignal with TYPE_AVAIL and send service available", from))
         << served.ErrorOutput().substr(from);
     from = served.ErrorOutput().size();
-    EXPECT_EQ("RA 00000 " + own, valveController.Ask(valveUnit, own));
+    EXPECT_EQ("RA 00000 " + connect, valveController.Ask(valveUnit, connect));
     EXPECT_TRUE(served.WaitForErrorTextAfter("CanSlaveValve, " + valveModule + " accepts connection, RSID is ", from))
         << served.ErrorOutput().substr(from);
     EXPECT_EQ("RA 00000 CSV:~DIS", valveController.Ask(valveUnit, "CSV:~DIS"));
