@@ -1,3 +1,4 @@
+#include "ControllerShell.h"
 #include "RunningHost.h"
 #include "ValveCluster.h"
 
@@ -7,12 +8,17 @@
 
 // A position cluster of the universal valves of three programs on one hub: the first one's valve is the
 // master, its partner list names the other two; a controller on port 9100 of each program reads and
-// drives its valve, and the master's switches move all three.
+// drives its valve, and the master's switches move all three; a master locked locally or a member whose
+// program has ended stops the cluster until it is back, and the module stays not ready meanwhile.
 namespace
 {
 using namespace ValveClusterMembers;
 
-TEST(PelkoHostPositionClusterTest, TheMastersSwitchMovesEveryMemberAndALockedMasterOrALeavingMemberStopsTheCluster)
+// The event-controller condition that keeps the master's module not ready while its cluster is incomplete.
+constexpr int CLUSTER_NOT_READY = 196;
+
+TEST(PelkoHostPositionClusterTest,
+     TheMastersSwitchMovesEveryMemberAndALockedMasterOrAMissingMemberStopsTheClusterUntilBack)
 {
     ValveCluster cluster("PelkoHostPositionCluster");
     ASSERT_TRUE(cluster.Opened());
@@ -30,6 +36,7 @@ TEST(PelkoHostPositionClusterTest, TheMastersSwitchMovesEveryMemberAndALockedMas
     EXPECT_EQ("RA 00000 LVPM \"" + cluster.Others(0) + "\"", master.Ask("LVPM?"));
     EXPECT_EQ("RA 00000 LVPM \"\"", cluster.members[1]->Ask("LVPM?"));
     EXPECT_TRUE(master.host.Program().WaitForErrorText("checkAllPartnersConnected changes from 0 to 1"));
+    EXPECT_FALSE(ConditionTrue(master.host.Program(), CLUSTER_NOT_READY));
 
     // One switch of the master moves all three: the client prepares every member, then requests the
     // switch, and ends once every member is done.
@@ -79,9 +86,20 @@ TEST(PelkoHostPositionClusterTest, TheMastersSwitchMovesEveryMemberAndALockedMas
     for (int index = 0; index < 2; ++index)
         EXPECT_EQ("RA 00000 ACT:POS 4", cluster.members[index]->Ask("ACT:POS?")) << cluster.members[index]->key;
     EXPECT_EQ(std::string::npos, master.host.Program().ErrorOutput().find("sends position 4 - 1", refused));
+    EXPECT_TRUE(ConditionTrue(master.host.Program(), CLUSTER_NOT_READY));
+
+    // The member back: the cluster is complete again and carries out the master's newest target.
+    from = program.ErrorOutput().size();
+    Member& back = cluster.Restart(2);
+    ASSERT_TRUE(back.Opened() && back.TraceCluster()) << back.host.Program().ErrorOutput();
+    for (const char* step : {"checkAllPartnersConnected changes from 0 to 1", "changes state from switching to idle"})
+        EXPECT_TRUE(program.WaitForErrorTextAfter(step, from)) << step << "\n" << program.ErrorOutput().substr(from);
+    EXPECT_FALSE(ConditionTrue(program, CLUSTER_NOT_READY));
+    for (auto& member : cluster.members)
+        EXPECT_EQ("RA 00000 ACT:POS 5", member->Ask("ACT:POS?")) << member->key;
     for (auto& member : cluster.members)
         EXPECT_EQ(std::string::npos, member->host.Program().ErrorOutput().find("PANIC")) << member->key;
-    for (int index = 0; index < 2; ++index)
-        EXPECT_EQ(0, cluster.members[index]->host.Stop()) << cluster.members[index]->key;
+    for (auto& member : cluster.members)
+        EXPECT_EQ(0, member->host.Stop()) << member->key;
 }
 }  // namespace

@@ -18,13 +18,17 @@ inline constexpr char SLAVE_TYPE[] = "P5108K";
 inline constexpr int MEMBERS = 3;
 inline const std::string STARTED = std::string("INIT: (6) send to ") + SLAVE_TYPE + "_";
 
-// One program of the cluster with the controller on its valve core's IN unit.
+// One program of the cluster with the controller on its valve core's IN unit, opened once the hosted core
+// has started (the programs start side by side).
 struct Member
 {
     Member(const std::string& pipe, const std::string& test, int index)
         : serial("DEAAB0022" + std::to_string(index)), key(std::string(SLAVE_TYPE) + ":" + serial),
           root(test + std::to_string(index)),
           host(root, 221 + static_cast<unsigned>(index), {"/PIPE", pipe, "/SLAVE", key}, serial)
+    {
+    }
+    void Open()
     {
         if (!host.Ready() || !host.Program().WaitForErrorText(STARTED))
             return;
@@ -56,10 +60,13 @@ struct Member
 
 struct ValveCluster
 {
-    explicit ValveCluster(const std::string& test) : pipe(test + "-" + std::to_string(::getpid())), hub(StartHub(pipe))
+    explicit ValveCluster(const std::string& test)
+        : test(test), pipe(test + "-" + std::to_string(::getpid())), hub(StartHub(pipe))
     {
         for (int index = 0; index < MEMBERS; ++index)
             members.push_back(std::make_unique<Member>(pipe, test, index));
+        for (const auto& member : members)
+            member->Open();
     }
     ~ValveCluster()
     {
@@ -104,6 +111,16 @@ struct ValveCluster
         return keys;
     }
 
+    // The member's program started anew (its old one has ended).
+    Member& Restart(int index)
+    {
+        members[static_cast<size_t>(index)].reset();
+        members[static_cast<size_t>(index)] = std::make_unique<Member>(pipe, test, index);
+        members[static_cast<size_t>(index)]->Open();
+        return *members[static_cast<size_t>(index)];
+    }
+
+    std::string test;
     std::string pipe;
     std::unique_ptr<ChildProcess> hub;
     std::vector<std::unique_ptr<Member>> members;
