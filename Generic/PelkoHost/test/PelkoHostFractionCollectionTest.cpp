@@ -1,4 +1,5 @@
 #include "CoreEventController.h"
+#include "ControllerShell.h"
 #include "DiagController.h"
 #include "HostListings.h"
 #include "RunningHost.h"
@@ -24,58 +25,10 @@ namespace
 constexpr int FRACTION_COLLECTOR_BLOCK = 4;
 constexpr int OTHER_CORE_BLOCK = 5;
 
-// The console text from now until the pattern has come, read as the output arrives.
-std::string TextUntil(ChildProcess& program, size_t from, const std::regex& end)
-{
-    std::string text;
-    EXPECT_TRUE(WaitUntil([&] {
-        (void)program.WaitForErrorText("\x01", 20);
-        text = program.ErrorOutput().substr(from);
-        return std::regex_search(text, end);
-    })) << text;
-    return text;
-}
-
 // The console lines that a shell call run on the shell's thread prints, up to its end.
 std::string ShellText(ChildProcess& program, const std::string& line)
 {
     return RunningHost::ShellCallsOutput(program, {line});
-}
-
-// The lines that the event controller of the shell's block prints for the call. The shell hands such
-// calls to the controller's thread and answers at once; the controller runs them in order, so the
-// conditions' line of an "EVC_ListConds()" behind the call ends its lines.
-std::string ControllerText(ChildProcess& program, const std::string& call)
-{
-    const size_t from = program.ErrorOutput().size();
-    program.Type("call " + call);
-    if (call != "EVC_ListConds()")
-        program.Type("call EVC_ListConds()");
-    return TextUntil(program, from, std::regex("  Conditions true: [0-9,]*\r?\n"));
-}
-
-// The state that the event controller of the shell's block names for the machine.
-std::string StateOf(ChildProcess& program, const std::string& machine)
-{
-    const std::string text = ControllerText(program, "EVC_ListStates()");
-    std::smatch found;
-    if (!std::regex_search(text, found, std::regex("STM " + machine + " +is in STA ([^ ]+) ")))
-        return "none";
-    return found[1];
-}
-
-// Whether the event controller of the shell's block lists the condition as true.
-bool ConditionTrue(ChildProcess& program, int condition)
-{
-    const std::string text = ControllerText(program, "EVC_ListConds()");
-    std::smatch found;
-    if (!std::regex_search(text, found, std::regex("Conditions true: ([0-9,]*)")))
-        return false;
-    std::istringstream list(found[1].str());
-    for (std::string number; std::getline(list, number, ',');)
-        if (number == std::to_string(condition))
-            return true;
-    return false;
 }
 
 size_t Count(const std::string& text, const std::string& part)
@@ -123,8 +76,9 @@ TEST(PelkoHostFractionCollectionTest, TheCoreRunsTheProcessAndItsShellCommandsAn
         // The heading, the pid in eight hexadecimal digits, a line end, then the command's own text.
         if (each.identified)
         {
-            EXPECT_TRUE(std::regex_match(text.substr(identified, heading.size() + 9), std::regex(".*0x[0-9a-f]{8}\n")) &&
-                        text.compare(identified + heading.size() + 9, std::string(each.rest).size(), each.rest) == 0)
+            EXPECT_TRUE(
+                std::regex_match(text.substr(identified, heading.size() + 9), std::regex(".*0x[0-9a-f]{8}\n")) &&
+                text.compare(identified + heading.size() + 9, std::string(each.rest).size(), each.rest) == 0)
                 << text;
         }
     }
@@ -272,8 +226,9 @@ TEST(PelkoHostFractionCollectionTest, TheDeviceAndItsQueueListTheirBuffersWithTh
     std::string text;
     for (const std::string& page : pages)
         text += page;
-    for (const char* header : {"SecsSince1970, BoF/EoF, runTime", "SecsSince1970, runTime, sigType, action, Pid, SigId[, reply]",
-                               "SecsSince1970,pushPop,trigNum,trigType,delayMode,delay", "SecsSince1970, collState"})
+    for (const char* header :
+         {"SecsSince1970, BoF/EoF, runTime", "SecsSince1970, runTime, sigType, action, Pid, SigId[, reply]",
+          "SecsSince1970,pushPop,trigNum,trigType,delayMode,delay", "SecsSince1970, collState"})
         EXPECT_NE(std::string::npos, text.find(header)) << header << "\n" << text;
     EXPECT_TRUE(WIFEXITED(host.Stop()));
 }
@@ -289,7 +244,8 @@ TEST(PelkoHostFractionCollectionTest, TwoProgramsOnOneHubFormACollectorClusterWh
     std::unique_ptr<RunningHost> hosts[2];
     for (int i = 0; i < 2; ++i)
     {
-        hosts[i] = std::make_unique<RunningHost>(roots[i], 226 + i, std::vector<std::string>{"/PIPE", pipe}, serials[i]);
+        hosts[i] =
+            std::make_unique<RunningHost>(roots[i], 226 + i, std::vector<std::string>{"/PIPE", pipe}, serials[i]);
         ASSERT_TRUE(hosts[i]->Ready()) << i;
         hosts[i]->Program().Type("bshell " + std::to_string(FRACTION_COLLECTOR_BLOCK));
         hosts[i]->Program().Type("ton");
@@ -299,7 +255,8 @@ TEST(PelkoHostFractionCollectionTest, TwoProgramsOnOneHubFormACollectorClusterWh
     // Each broker has learnt the other's collector core: both are on the bus with their own numbers.
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(WaitUntil([&] {
-            return ShellText(hosts[i]->Program(), "call RemoteModules()").find(", id = " + ids[1 - i]) != std::string::npos;
+            return ShellText(hosts[i]->Program(), "call RemoteModules()").find(", id = " + ids[1 - i]) !=
+                   std::string::npos;
         })) << i;
 
     HostController controller(*hosts[0]);

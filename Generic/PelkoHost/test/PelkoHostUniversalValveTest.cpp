@@ -1,3 +1,4 @@
+#include "ControllerShell.h"
 #include "HostListings.h"
 #include "RunningHost.h"
 #include "RunningSlaveHost.h"
@@ -45,6 +46,8 @@ TEST(PelkoHostUniversalValveTest, TheHostedValveComesUpSwitchesAndParks)
     EXPECT_EQ("RA 00000 POS 2", controller.Ask(commands, "POS 2"));
     EXPECT_EQ("RA 00000 ACT:POS 2", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 2", 10000));
 
+    // Without a path a motion command has nothing to follow.
+    EXPECT_EQ("RE 00680 NSNP", controller.Ask(commands, "NSNP"));
     // In mode 3 the valve follows the parking path of the host's "Parkade".
     controller.ExpectAnswers(commands, {
                                            {"TOSY 3", "RA 00000 TOSY 3"},
@@ -66,8 +69,39 @@ TEST(PelkoHostUniversalValveTest, TheHostedValveComesUpSwitchesAndParks)
     EXPECT_EQ("RA 00000 ACT:POS 4", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 4", 10000));
     EXPECT_EQ("RA 00000 DSNP", controller.Ask(commands, "DSNP"));
     EXPECT_EQ("RA 00000 ACT:POS 5", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 5", 10000));
+    // A path whose checksum differs is refused and hands out no position.
+    controller.ExpectAnswers(commands, {
+                                           {"PATH:NEW 7", "RA 00000 PATH:NEW 7"},
+                                           {"PATH:ADD 2,1,0", "RA 00000 PATH:ADD 2,1,0"},
+                                           {"PATH:CRC 1035468274", "RE 00683 PATH:CRC 1035468274"},
+                                       });
+    EXPECT_EQ("RA 00000 ACT:POS 5", controller.Ask(commands, "ACT:POS?"));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("no simulated host P5108K")) << program.ErrorOutput();
+    EXPECT_EQ(0, host.Stop());
+    StopHub(started.hub);
+}
+// The host's start-up ends once the valve has initialised: its init-done trigger clears the starting
+// condition, and the start-up machine enters its done state, which raises the start-up trigger: the
+// system's start-up machine is done too.
+TEST(PelkoHostUniversalValveTest, TheStartUpEndsOnceTheValveHasInitialised)
+{
+    RunningSlaveHost started("PelkoHostUniversalValveStartUp", 213, SLAVE_TYPE);
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
+    ChildProcess& program = host.Program();
+    HostController controller(host);
+    const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, commands);
+    EXPECT_EQ("RA 00000 ACT:POS 1", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 1", 30000));
+
+    program.Type("bshell 6");
+    program.Type("ton");
+    EXPECT_TRUE(WaitUntil([&] { return StateOf(program, "UniversalValveStartup") == "UniversalValveStartupDone"; }));
+    EXPECT_FALSE(ConditionTrue(program, 291));
+    EXPECT_TRUE(ConditionTrue(program, 290));
+    // The start-up trigger has ended the system's start-up.
+    EXPECT_EQ("StartUpDone", StateOf(program, "StartUp"));
     EXPECT_EQ(0, host.Stop());
     StopHub(started.hub);
 }

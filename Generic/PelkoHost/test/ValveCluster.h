@@ -1,0 +1,128 @@
+#pragma once
+
+#include "RunningHost.h"
+#include "RunningHub.h"
+#include "TestFolder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+// Three programs on one hub of the test's own, each with a hosted universal valve, each with a
+// controller on its valve core's IN unit: the valves of a position cluster. Used on the test's thread.
+namespace ValveClusterMembers
+{
+inline constexpr char SLAVE_TYPE[] = "P5108K";
+inline constexpr int MEMBERS = 3;
+inline const std::string STARTED = std::string("INIT: (6) send to ") + SLAVE_TYPE + "_";
+
+// One program of the cluster with the controller on its valve core's IN unit, opened once the hosted core
+// has started (the programs start side by side).
+struct Member
+{
+    Member(const std::string& pipe, const std::string& test, int index)
+        : serial("DEAAB0022" + std::to_string(index)), key(std::string(SLAVE_TYPE) + ":" + serial),
+          root(test + std::to_string(index)),
+          host(root, 221 + static_cast<unsigned>(index), {"/PIPE", pipe, "/SLAVE", key}, serial)
+    {
+    }
+    void Open()
+    {
+        if (!host.Ready() || !host.Program().WaitForErrorText(STARTED))
+            return;
+        controller = std::make_unique<HostController>(host);
+        unit = controller->OpenOnceKnown(SLAVE_TYPE, "IN");
+    }
+    bool Opened() const { return controller != nullptr && unit != HostController::REFUSED; }
+    std::string Ask(const std::string& line) { return controller->Ask(unit, line); }
+    std::string AskUntil(const std::string& line, const std::string& wanted)
+    {
+        return ::AskUntil(*controller, host.Program(), unit, line, wanted, 30000);
+    }
+    // The valve's trace lines of the cluster on the console.
+    bool TraceCluster()
+    {
+        for (const char* line : {"bshell 6", "ton", "set PositionClusterClient stream",
+                                 "set PositionClusterServer stream", "set RotaryValveModePositionCluster stream"})
+            host.Program().Type(line);
+        return host.Program().WaitForErrorText("COMMAND TraceServer: set RotaryValveModePositionCluster stream");
+    }
+
+    std::string serial;
+    std::string key;
+    TestFolder root;
+    RunningHost host;
+    std::unique_ptr<HostController> controller;
+    uint16_t unit = HostController::REFUSED;
+};
+
+struct ValveCluster
+{
+    explicit ValveCluster(const std::string& test)
+        : test(test), pipe(test + "-" + std::to_string(::getpid())), hub(StartHub(pipe))
+    {
+        for (int index = 0; index < MEMBERS; ++index)
+            members.push_back(std::make_unique<Member>(pipe, test, index));
+        for (const auto& member : members)
+            member->Open();
+    }
+    ~ValveCluster()
+    {
+        members.clear();
+        StopHub(hub);
+    }
+    bool Opened() const
+    {
+        for (const auto& member : members)
+            if (!member->Opened())
+                return false;
+        return true;
+    }
+    Member& Master() { return *members[0]; }
+    // Forms the cluster: once every program sees the others' valves, the master's partner list names
+    // them; done once every member's valve is locked for the cluster and the master's client has ended
+    // its first switch (to the master's own position).
+    bool Form()
+    {
+        for (int index = 0; index < MEMBERS; ++index)
+        {
+            const std::string seen = "RA 00000 PVPM \"" + Others(index) + "\"";
+            if (members[index]->AskUntil("PVPM?", seen) != seen)
+                return false;
+        }
+        const std::string partners = "DVPM \"" + Others(0) + "\"";
+        if (Master().Ask(partners) != "RA 00000 " + partners)
+            return false;
+        for (const auto& member : members)
+            if (!member->host.Program().WaitForErrorText("ValvePathServer receives PositionClusterServerSignal with "
+                                                         "TYPE_LOCK and reply OK"))
+                return false;
+        return Master().host.Program().WaitForErrorText("checkSwitchingPartners changes state from switching to idle");
+    }
+    // The keys of the members other than the one of the index, in ascending order, joined by ";".
+    std::string Others(int index) const
+    {
+        std::string keys;
+        for (int other = 0; other < MEMBERS; ++other)
+            if (other != index)
+                keys += (keys.empty() ? "" : ";") + members[other]->key;
+        return keys;
+    }
+
+    // The member's program started anew (its old one has ended).
+    Member& Restart(int index)
+    {
+        members[static_cast<size_t>(index)].reset();
+        members[static_cast<size_t>(index)] = std::make_unique<Member>(pipe, test, index);
+        members[static_cast<size_t>(index)]->Open();
+        return *members[static_cast<size_t>(index)];
+    }
+
+    std::string test;
+    std::string pipe;
+    std::unique_ptr<ChildProcess> hub;
+    std::vector<std::unique_ptr<Member>> members;
+};
+}  // namespace ValveClusterMembers
