@@ -209,12 +209,17 @@ TEST_F(CosyBusTest, WhatTheBusNodeRefusesWithoutANumberGoesOutOnceTheNodeHasOne)
     busNode->refusing = true;
     EXPECT_EQ("RA 00000 COSY:SND 100", Ask("COSY:SND 100"));
     EXPECT_EQ("RA 00000 COSY:CLR0 100", Ask("COSY:CLR0 100"));
+    // The counter's increment takes another road to the sync manager than the commands: it is made
+    // once they are refused, so that the three come in a known order.
+    Strings refused = BusMessages();
     RunInBlock(block, [&] { CounterUtil::inc(12, 0); });
+    for (const std::string& message : BusMessages())
+        refused.push_back(message);
     const Strings sent{"00 00 00 64 00 00 00 00", "00 00 00 64 00 01 00 00", "00 00 00 00 00 02 00 0C"};
-    Strings refused;
+    Strings expected;
     for (const std::string& message : sent)
-        refused.push_back("refused " + message);
-    EXPECT_EQ(refused, BusMessages());
+        expected.push_back("refused " + message);
+    EXPECT_EQ(expected, refused);
     busNode->refusing = false;
 
     const auto connected = [&](uint32_t kind) {
