@@ -17,6 +17,7 @@
 #include "OpSeqDeviceProcess.h"
 #include "OpSeqDeviceWait.h"
 #include "TempSensDS1820.h"
+#include "WaitUntil.h"
 
 #include <memory>
 #include <string>
@@ -91,15 +92,19 @@ public:
         frame->Run([&] { position = device->pump(id).motorPosition(); });
         return position;
     }
-    // The pumps' events since the last call ("V33030,0"), those of the other devices left out.
-    std::vector<std::string> NewEvents()
+    // The pumps' events since the last call ("V33030,0"), those of the other devices left out, once at
+    // least `expected` of them have come: the recorder takes them on its own thread, and a job's reply
+    // can come before its events.
+    std::vector<std::string> NewEvents(size_t expected = 0)
     {
-        std::vector<std::string> all = events.Entries();
         std::vector<std::string> pumpEvents;
-        for (size_t index = eventsSeen; index < all.size(); ++index)
-            if (all[index].rfind("V3303", 0) == 0)
-                pumpEvents.push_back(all[index]);
-        eventsSeen = all.size();
+        (void)WaitUntil([&] {
+            const std::vector<std::string> all = events.Entries();
+            for (; eventsSeen < all.size(); ++eventsSeen)
+                if (all[eventsSeen].rfind("V3303", 0) == 0)
+                    pumpEvents.push_back(all[eventsSeen]);
+            return pumpEvents.size() >= expected;
+        });
         return pumpEvents;
     }
 

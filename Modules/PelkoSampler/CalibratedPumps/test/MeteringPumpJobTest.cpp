@@ -73,7 +73,7 @@ TEST_F(MeteringPumpJobTest, RefusedJobsEndWithTheirCodeAndEventAndMoveNothing)
         const int32_t precision = host.Position(0);
         const int32_t highFlow = host.Position(1);
         EXPECT_EQ(host.Run(Job(c.job, c.pump, c.volume, c.speed, c.calibrationRegister)), c.reply);
-        EXPECT_EQ(host.NewEvents(), Events{c.event});
+        EXPECT_EQ(host.NewEvents(1), Events{c.event});
         EXPECT_EQ(host.Position(0), precision);
         EXPECT_EQ(host.Position(1), highFlow);
     }
@@ -100,7 +100,7 @@ TEST_F(MeteringPumpJobTest, ADrawAndAnEjectMoveTheirVolumeAndReportStartAndEndOn
         const std::string channel = std::to_string(c.pump);
         ASSERT_EQ(host.Run(Job(c.job, c.pump, c.volume, 60)), 0);
         EXPECT_NEAR(host.Position(c.pump), c.position, 1);
-        EXPECT_EQ(host.NewEvents(), (Events{"V33030," + channel, "V33031," + channel}));
+        EXPECT_EQ(host.NewEvents(2), (Events{"V33030," + channel, "V33031," + channel}));
     }
 }
 
