@@ -3,6 +3,7 @@
 #include "LeakSensor.h"
 #include "Rational.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,8 +40,12 @@ public:
     void configureRawData(uint16_t ptcSource, uint16_t ambientSource, const Rational& timeBase);
     // Powers the sensor through switchFn instead of its own lamp-register bit.
     void setSwitchFunction(Switch switchFn);
-    // The sensor is plugged in: present, and a switched-on sensor warms up again.
+    // The sensor is plugged in (said from any thread: a hosted main's ready answer, say): on the sensor's
+    // process, at its next evaluation or switch, it becomes present and a switched-on sensor warms up
+    // again.
     void markChanged();
+    // On the sensor's process: takes a change that markChanged said at once.
+    void takeChange();
     void switchSensor(bool on);
 
     void handleTotabSignal(TotabSignal* signal) override;
@@ -73,6 +78,7 @@ private:
     Measurement ptcCurrentFn;
     Switch switchFn;
     bool present;
+    std::atomic<bool> changePending{false};
     int32_t state;
     uint32_t evalTick = 0;
     uint32_t warmupSeconds = WARMUP_SECONDS;

@@ -94,6 +94,13 @@ void LeakSensorA1::setSwitchFunction(Switch function)
 
 void LeakSensorA1::markChanged()
 {
+    changePending.store(true);
+}
+
+void LeakSensorA1::takeChange()
+{
+    if (!changePending.exchange(false))
+        return;
     present = true;
     if (powered)
         state = STATE_WARMUP;
@@ -101,6 +108,7 @@ void LeakSensorA1::markChanged()
 
 void LeakSensorA1::switchSensor(bool on)
 {
+    takeChange();
     if (on == powered)
         return;
     TRACE_STREAM(leakScope, 1, "LeakSensor" << getIndex() << (on ? ", switched on" : ", switched off"));
@@ -137,6 +145,7 @@ void LeakSensorA1::power(bool on)
 
 bool LeakSensorA1::evaluate()
 {
+    takeChange();
     current = state == STATE_OFF ? 0.0 : ptcCurrentFn();
     temperature = ambientTemperatureFn();
     sendRawData();

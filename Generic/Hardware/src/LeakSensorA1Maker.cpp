@@ -17,7 +17,13 @@ public:
         sensor->setSwitchFunction(std::move(powerSwitch));
         return sensor;
     }
-    void markPresent(LeakSensor& sensor) override { static_cast<LeakSensorA1&>(sensor).markChanged(); }
+    // Said on the sensor's process (the extension board's status poll): taken at once.
+    void markPresent(LeakSensor& sensor) override
+    {
+        auto& plugged = static_cast<LeakSensorA1&>(sensor);
+        plugged.markChanged();
+        plugged.takeChange();
+    }
 };
 
 LeakSensorA1Maker maker;

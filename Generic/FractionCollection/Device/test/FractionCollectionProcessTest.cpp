@@ -1076,6 +1076,8 @@ TEST(FractionCollectionProcessTest, ARinseLeavesOneRecordWrittenOnceItsStampHasC
     block.SendAs(block.rawDataTimer.pid(), stamp);
     RawDataPointSignal* point = block.rawDataManager.waitFor<RawDataPointSignal>();
     ASSERT_NE(nullptr, point);
+    // The record goes once its point is sent: a text answered by the process comes after that.
+    block.Settle();
     EXPECT_EQ(0u, block.process->getDevice()->incompleteRinseRecords());
 }
 
