@@ -56,6 +56,7 @@
 #include <tuple>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -175,6 +176,20 @@ private:
     std::mutex mutex;
     std::vector<SigBase*> received;
 };
+
+// The recorded events once each wanted one has come: the recorder takes them on its own thread, after
+// the process that sent them may have answered.
+std::vector<std::string> EventsOnceCome(CollectionBlock& block, std::initializer_list<const char*> wanted)
+{
+    std::vector<std::string> events;
+    EXPECT_TRUE(WaitUntil([&] {
+        events = block.controller.events().Entries();
+        return std::all_of(wanted.begin(), wanted.end(), [&](const char* event) {
+            return std::find(events.begin(), events.end(), event) != events.end();
+        });
+    })) << ::testing::PrintToString(events);
+    return events;
+}
 
 std::string Row(int32_t type, int32_t action, int32_t pid, int32_t sigId, const std::string& reply)
 {
@@ -799,7 +814,7 @@ TEST(FractionCollectionProcessTest, APeakDetectorGetsItsSetsOnConnectAndItsEvent
     EXPECT_EQ("P5160K:DEAAB00005,PDet_2,32881,6,1500,0", rows[1]);
     EXPECT_EQ("P5160K:DEAAB00006,PDet_2,32882,6,1600,0", rows[2]);
     EXPECT_EQ(",PDet_2,39321,6,1700,0", rows[3]);
-    const std::vector<std::string> events = block.controller.events().Entries();
+    const std::vector<std::string> events = EventsOnceCome(block, {"V4790,1500", "V4791,2500"});
     EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4790,1500"));
     EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4791,2500"));
     EXPECT_EQ(0, std::count(events.begin(), events.end(), "V4790,1600"));
@@ -954,7 +969,7 @@ TEST(FractionCollectionProcessTest, AWaitCompletesNoEarlierThanItsTimeAndAnAbort
     ASSERT_TRUE(block.SyncSent(778));
     EXPECT_LT(OSUtil::GetMsTicks64() - start, 2000u);
     EXPECT_EQ(0, block.process->getDevice()->getRinseProgramActive());
-    const std::vector<std::string> events = block.controller.events().Entries();
+    const std::vector<std::string> events = EventsOnceCome(block, {"V4773,0"});
     EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4773,0"));
 }
 
@@ -1099,7 +1114,7 @@ TEST(FractionCollectionProcessTest, ARemoteLineThatIsOnTriggersAndOneThatIsOffOn
     const std::vector<std::string> rows = block.diag.entries("FC_RemoteGPIOTrigger");
     ASSERT_EQ(4u, rows.size());
     EXPECT_EQ((std::vector<std::string>{"2,1,0", "3,1,0", "2,0,0"}), std::vector<std::string>(rows.begin() + 1, rows.end()));
-    const std::vector<std::string> events = block.controller.events().Entries();
+    const std::vector<std::string> events = EventsOnceCome(block, {"V4792,0", "V4793,0"});
     EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4792,0"));
     EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4793,0"));
     const std::string list = block.Text(FractionCollectionTextSig::TRIGGER_LIST);
