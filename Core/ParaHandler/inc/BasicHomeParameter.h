@@ -35,7 +35,12 @@ public:
     int32_t letVerify(TotabSignal* command, ParameterState* job);
     // Sends a copy of the setpoint to the owner (a TimePatternSig for a time-table-able parameter);
     // false when nothing was sent (not distributed in analyses and not forced, no owner, no setpoint).
+    // While a new value is with the owner for its verdict, the copy waits for that verdict: sent before,
+    // the older setpoint would overwrite the value the owner has just taken.
     bool distribute(ParameterState* job, bool force);
+    // A value sent by letVerify is back with its verdict (taken over when accepted): the distributions
+    // that waited for it send the setpoint now.
+    void verificationReturned();
     // For a time-table-able parameter: the examined instruction of an "AT" entry goes to the verifier in
     // the nested form, with the entry as outer command; no job waits for it. The reply code set: 0, or
     // 312 without owner.
@@ -108,6 +113,7 @@ private:
     // The handler's pid in both address words of the copy, as if the handler had sent it.
     TotabSignal* copyOf(const TotabSignal& value) const;
     bool keepsNv() const { return nvSize > 0 && nvSize <= MAX_NV_SIZE; }
+    void sendSetpoint(ParameterState* job);
 
     ParameterReplies& replies;
     std::vector<int32_t> ownerPids{NO_PID};
@@ -133,4 +139,7 @@ private:
     TotabSignal* defaultValue = nullptr;
     std::unique_ptr<ContextStack> context;
     ListStacks listStacks;
+    // New values with the owner for its verdict, and the distributions that wait for them.
+    int32_t verificationsOut = 0;
+    std::vector<ParameterState*> waitingDistributions;
 };

@@ -74,6 +74,7 @@ int32_t BasicHomeParameter::letVerify(TotabSignal* command, ParameterState* job)
     }
     command->setReplyCode(0);
     command->setAck(1);
+    ++verificationsOut;
     if (timeTableable && verifyBySignal)
         explicitVerify(command, job);
     else
@@ -155,8 +156,32 @@ bool BasicHomeParameter::distribute(ParameterState* job, bool force)
     TRACE_PRINTF(distributeScope, 1, "B-Par: perform distribution %s", dump().c_str());
     if (getOwnerPid() == NO_PID || setpoint == nullptr)
         return false;
-    TotabSignal* value = copyOf(*setpoint);
     job->addReply();
+    if (verificationsOut > 0)
+    {
+        TRACE_PRINTF(distributeScope, 1, "B-Par: distribution of %s waits for the owner's verdict", name().c_str());
+        waitingDistributions.push_back(job);
+        return true;
+    }
+    sendSetpoint(job);
+    return true;
+}
+
+void BasicHomeParameter::verificationReturned()
+{
+    if (verificationsOut > 0)
+        --verificationsOut;
+    if (verificationsOut > 0 || setpoint == nullptr)
+        return;
+    std::vector<ParameterState*> waiting;
+    waiting.swap(waitingDistributions);
+    for (ParameterState* job : waiting)
+        sendSetpoint(job);
+}
+
+void BasicHomeParameter::sendSetpoint(ParameterState* job)
+{
+    TotabSignal* value = copyOf(*setpoint);
     if (timeTableable)
     {
         auto* pattern = new TimePatternSig(PATTERN_TUPLES);
@@ -167,7 +192,6 @@ bool BasicHomeParameter::distribute(ParameterState* job, bool force)
     }
     replies.expect(value, job, this, getOwnerPid());
     value->Send(getOwnerPid());
-    return true;
 }
 
 void BasicHomeParameter::push(const std::string& listName, int32_t analysisStamp)

@@ -80,6 +80,7 @@ void VerifyState::onReply(BasicHomeParameter& parameter, SigBase* reply)
 {
     auto* command = static_cast<TotabSignal*>(reply);
     parameter.applyValue(command);
+    parameter.verificationReturned();
     parameter.sendHomeToTimeTable(command);
     if (command->getReplyCode() == 0 &&
         !(parameter.getModifyKind() == MODIFY_HOME && command->isFromAnalysis()))
