@@ -62,6 +62,17 @@ TEST(PelkoHostFennoColumnTest, TheColumnValveMapIsStoredRefusesARepeatedPosition
     ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
     EXPECT_EQ("RA 00000 CVM \"ABCDEFGHIJKLMNOP\",8,7,6,5,4,3,2,1,\"0123456789abcdefghijklmnopqrstuv\"",
               controller.Ask(commands, "CVM?"));
+
+    // The column-switching valve comes up from its tag (part number "4710-4120", six positions): a map
+    // for it is valid, and the active place follows the valve's position.
+    EXPECT_EQ("RA 00000 ACT:POS 1", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 1", 30000));
+    EXPECT_EQ("RA 00000 CVM \"4710-4120\",0,1,0,3,0,0,0,0", controller.Ask(commands, "CVM \"4710-4120\",0,1,0,3,0,0,0,0"));
+    EXPECT_EQ("RA 00000 CVM:VALID 1", AskUntil(controller, program, commands, "CVM:VALID?", "RA 00000 CVM:VALID 1", 10000));
+    EXPECT_EQ("RA 00000 ACT:ACL 2", controller.Ask(commands, "ACT:ACL?"));
+    EXPECT_EQ("RA 00000 POS 3", controller.Ask(commands, "POS 3"));
+    EXPECT_EQ("RA 00000 ACT:ACL 4", AskUntil(controller, program, commands, "ACT:ACL?", "RA 00000 ACT:ACL 4", 30000));
+    EXPECT_EQ("RA 00000 POS 2", controller.Ask(commands, "POS 2"));
+    EXPECT_EQ("RA 00000 ACT:ACL -1", AskUntil(controller, program, commands, "ACT:ACL?", "RA 00000 ACT:ACL -1", 30000));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     EXPECT_EQ(0, again.Stop());
     StopHub(started.hub);
