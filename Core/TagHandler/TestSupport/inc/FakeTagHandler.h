@@ -15,8 +15,9 @@
 #include <vector>
 
 // A process "TagHandler" that keeps the fields of the tags it holds in memory and answers the requests of
-// the diagnosis: activation, status (Ready), field names, and GET and SET of fields, with result 1 for an
-// unknown tag or field. Its handler runs on its own thread; the test reads and changes the fields.
+// a tag's users (TagAccess): activation, status (Ready), field names, and GET and SET of fields, with
+// result 1 for an unknown tag or field. Its handler runs on its own thread; the test reads and changes
+// the fields.
 class FakeTagHandler
 {
 public:
