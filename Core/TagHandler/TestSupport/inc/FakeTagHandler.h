@@ -36,6 +36,7 @@ public:
         running = std::make_unique<ScopedProcess>(process, "TagHandler");
     }
 
+    int32_t Pid() const { return running->pid; }
     Fields FieldsOf(const std::string& tag)
     {
         std::lock_guard<std::mutex> guard(mutex);
