@@ -1,5 +1,6 @@
 #include "FennoColumn.h"
 
+#include "AsyncTraceLines.h"
 #include "ColumnTagSignal.h"
 #include "ControllerBlock.h"
 #include "CoreConfiguration.h"
@@ -424,5 +425,33 @@ TEST_F(FennoColumnTest, AZoneMoreThanThreeKelvinAboveTheValveLimitWarnsUntilBoth
         Temperatures(step.left, step.right);
         EXPECT_EQ(step.triggers, core.takeTriggers());
     }
+}
+TEST_F(FennoColumnTest, TheMapTheValveAndThePlacesAreTraced)
+{
+    // The process's lines: the scope's bits are on for the process's block.
+    std::unique_ptr<AsyncTraceLines> traced;
+    core.run([&] { traced = std::make_unique<AsyncTraceLines>(std::initializer_list<const char*>{"FennoColumn"},
+                                                              TraceScope::ASYNC | TraceScope::LEVEL1); });
+    AsyncTraceLines& lines = *traced;
+    EXPECT_EQ("0: \"TYPE-A\",2,0,0,0,0,0,0,9", SetMap("TYPE-A", {2, 0, 0, 0, 0, 0, 0, 9}));
+    Identity("TYPE-A", 6, 600, 80);
+    Switched(2);
+    Switched(9, 1);
+    Send(new FennoSetpointSig(85.6, 25.0, false, false, true));
+    Send(new EventSignal('x', 135, 0, 0, false));
+    Identity("TYPE-B", 6, 600, 80);
+    EXPECT_TRUE(WaitUntil([&] { return lines.Lines().size() >= 10; }));
+    EXPECT_EQ((Texts{"FennoColumn, column valve map changed, valve: TYPE-A, positions: 2, 0, 0, 0, 0, 0, 0, 9",
+                     "FennoColumn, valve info: TYPE-A, 7PT/6PS, 600bar, 80degC",
+                     "FennoColumn, column valve map valid",
+                     "FennoColumn, valve position: 2",
+                     "FennoColumn, active column location: 1",
+                     "FennoColumn, valve position: 9",
+                     "FennoColumn, active column location unknown.",
+                     "FennoColumn, new valve peak temperature: 85 degC",
+                     "FennoColumn, valve info: TYPE-B, 7PT/6PS, 600bar, 80degC",
+                     "FennoColumn, column valve map invalid"}),
+              lines.Lines());
+    core.run([&] { traced.reset(); });
 }
 }  // namespace
