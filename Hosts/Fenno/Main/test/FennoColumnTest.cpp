@@ -10,6 +10,7 @@
 #include "FennoDefinitions.h"
 #include "FennoSetpointSig.h"
 #include "FennoTempSig.h"
+#include "FileSystemTestRoot.h"
 #include "NVRAMHandler.h"
 #include "NVRAMHandlerProcess.h"
 #include "OSUtilSignal.h"
@@ -201,6 +202,8 @@ protected:
     }
     std::vector<uint8_t> Peak() { return tags.FieldsOf("Valve")["PT"].bytes; }
 
+    // The version files of the core go to a folder of the test's own.
+    FileSystemTestRoot root;
     PanicRecorder panics;
     std::unique_ptr<CoreConfiguration> configuration;
     KeepingProcess columnTags{"FennoColumnTestTags"};
