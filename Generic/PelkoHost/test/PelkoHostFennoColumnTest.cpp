@@ -77,4 +77,27 @@ TEST(PelkoHostFennoColumnTest, TheColumnValveMapIsStoredRefusesARepeatedPosition
     EXPECT_EQ(0, again.Stop());
     StopHub(started.hub);
 }
+// The first model takes valves of at most four positions: its own column valve has four, so that it
+// comes up without the unsupported-valve error and its map is valid for it.
+TEST(PelkoHostFennoColumnTest, TheFirstModelComesUpWithAFourPositionValveThatItsMapFits)
+{
+    constexpr char FIRST_MODEL[] = "P5110K";
+    RunningSlaveHost started("PelkoHostFennoColumnA", ADDRESS + 2, FIRST_MODEL);
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
+    ChildProcess& program = host.Program();
+    HostController controller(host);
+    const uint16_t commands = controller.OpenOnceKnown(FIRST_MODEL, "IN");
+    ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
+    EXPECT_EQ("RA 00000 ACT:POS 1", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 1", 30000));
+    EXPECT_EQ("RA 00000 CVM \"4710-4120\",4,3,2,1,0,0,0,0", controller.Ask(commands, "CVM \"4710-4120\",4,3,2,1,0,0,0,0"));
+    EXPECT_EQ("RA 00000 CVM:VALID 1", AskUntil(controller, program, commands, "CVM:VALID?", "RA 00000 CVM:VALID 1", 10000));
+    EXPECT_EQ("RA 00000 ACT:ACL 4", controller.Ask(commands, "ACT:ACL?"));
+    EXPECT_EQ("RA 00000 POS 4", controller.Ask(commands, "POS 4"));
+    EXPECT_EQ("RA 00000 ACT:ACL 1", AskUntil(controller, program, commands, "ACT:ACL?", "RA 00000 ACT:ACL 1", 30000));
+    EXPECT_EQ("RA 00000 STAT \"PRERUN, NO_ANALYSIS, NO_ERROR, NOT_READY, NO_TEST\"", controller.Ask(commands, "STAT?"));
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+    EXPECT_EQ(0, host.Stop());
+    StopHub(started.hub);
+}
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AppProcess.h"
 
@@ -67,6 +68,8 @@ private:
     std::unique_ptr<ColumnTagHandler> columnTags;
     std::unique_ptr<RotaryValve> valve;
     std::unique_ptr<ValveTagHandler> valveTag;
+    // The valve tag's default block, which the valve tag handler reads from for its whole life.
+    std::vector<uint8_t> valveTagImage;
     std::unique_ptr<Parkade> parkade;
     std::unique_ptr<DiagADC> diagAdc;
     std::unique_ptr<LeakSensorProcess> leakSensors;

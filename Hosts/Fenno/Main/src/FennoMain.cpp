@@ -92,6 +92,35 @@ double channelVolts(uint8_t channel)
 {
     return DiagADC::GetChannel(channel) * ADC_VOLTS / FULL_SCALE;
 }
+
+// The tag of a column valve the model takes: the default valve with at most the model's largest position
+// count, its positions spread evenly over the turn. The default valve has six positions and the first
+// model takes four: with the default tag that model would report an unsupported valve at every start.
+std::vector<uint8_t> columnValveTag(uint8_t largestPositions)
+{
+    std::vector<uint8_t> image = ValveTagHandler::defaultTagImage();
+    // Fields of a two-letter key, a type, a length and the value; "VI" holds six 16-bit words, the most
+    // significant byte first: pressure, ports, positions, step (tenths of a degree), offset, switches.
+    constexpr size_t VALUE_AT = 4;
+    constexpr size_t INFO_LENGTH = 12;
+    constexpr uint16_t TURN = 3600;
+    for (size_t at = 0; at + VALUE_AT <= image.size(); at += VALUE_AT + image[at + 3])
+    {
+        if (image[at] != 'V' || image[at + 1] != 'I' || image[at + 3] != INFO_LENGTH ||
+            at + VALUE_AT + INFO_LENGTH > image.size())
+            continue;
+        uint8_t* words = image.data() + at + VALUE_AT;
+        if ((words[4] << 8 | words[5]) > largestPositions && largestPositions != 0)
+        {
+            const auto step = static_cast<uint16_t>(TURN / largestPositions);
+            words[4] = 0;
+            words[5] = largestPositions;
+            words[6] = static_cast<uint8_t>(step >> 8);
+            words[7] = static_cast<uint8_t>(step);
+        }
+    }
+    return image;
+}
 }  // namespace
 
 FennoMain::FennoMain(const std::string& model) : AppProcess(NAME, PRIORITY, STACK_SIZE, 1)
@@ -118,8 +147,8 @@ FennoMain::FennoMain(const std::string& model) : AppProcess(NAME, PRIORITY, STAC
     // The valve's cluster server ids: those of its pressure-limit cluster.
     valve->setPressureLimitClusterParams(23, 13, 32036, 32036);
     // The whole default block: its last field ends in its last byte.
-    const std::vector<uint8_t>& image = ValveTagHandler::defaultTagImage();
-    valveTag->setAntennaParameters(0, 1, 44, 0, image.data(), static_cast<uint8_t>(image.size()));
+    valveTagImage = columnValveTag(FennoDefinitions::feature().largestValvePositions);
+    valveTag->setAntennaParameters(0, 1, 44, 0, valveTagImage.data(), static_cast<uint8_t>(valveTagImage.size()));
     valveTag->setEventControllerParameters(32021, 32032, 32035, 32035, 15);
     columnTags->setEventParameters(32100, 32116, 32117, 32118, 32120, 25, 17, 32122, 32122);
     columnTags->setRfTagParameters(1, 1, 44);
