@@ -23,6 +23,7 @@
 #include "TagAccess.h"
 #include "TotabSignal.h"
 #include "VersionInfo.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
