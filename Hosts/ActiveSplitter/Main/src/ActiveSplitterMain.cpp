@@ -20,7 +20,6 @@
 #include "RawDataTickSignal.h"
 #include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
-#include "TraceForced.h"
 #include "ValveTagHandler.h"
 
 #include <set>
@@ -29,7 +28,6 @@ namespace
 {
 constexpr uint8_t BOARD_CHANNEL = 2;
 constexpr uint8_t CURRENT_CHANNEL = 3;
-constexpr uint8_t READY_POLL = 0;
 constexpr double AMBIENT_BELOW_BOARD = 8.0;
 constexpr int32_t TIME_TABLE_LINES = 20;
 
@@ -57,7 +55,10 @@ void killAndDelete(std::unique_ptr<Process>& process)
 }
 }  // namespace
 
-ActiveSplitterMain::ActiveSplitterMain() : AppProcess("ActiveSplitterMain", PRIORITY, STACK_SIZE, 1)
+ActiveSplitterMain::ActiveSplitterMain()
+    : AppProcess("ActiveSplitterMain", PRIORITY, STACK_SIZE, 1),
+      readyPoll(READY_GROUP, READY_POLL_COOKIE, "ActiveSplitterMain: ready answer without data",
+                [this] { leakSensor->markChanged(); })
 {
     valve = std::make_unique<ActiveSplitterValve>();
     valve->Start();
@@ -91,24 +92,17 @@ void ActiveSplitterMain::sigHandler(SigBase* signal)
     if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
     {
         signal->free();
-        if (readyPollTimer == nullptr)
-            readyPollTimer = OSUtil::SetTimer(READY_POLL_MS, READY_POLL_COOKIE, -1, nullptr);
+        readyPoll.start();
         if (rawDataTimer == nullptr)
             rawDataTimer = OSUtil::SetTimer(RAW_DATA_TICK_MS, RAW_DATA_COOKIE, -1, nullptr);
     }
-    else if (auto* answer = signalCast<CanSlaveAppDataSig>(signal))
-    {
-        if (answer->getGroup() == READY_GROUP)
-            onReadyAnswer(*answer);
-        signal->free();
-    }
+    else if (readyPoll.take(signal))
+        return;
     else if (auto* expiry = signalCast<TimeOverSignal>(signal))
     {
         const uint32_t cookie = expiry->getCookie();
         signal->free();
-        if (cookie == READY_POLL_COOKIE)
-            OSUtil::Send(new CanSlaveAppDataSig(READY_GROUP, READY_POLL, nullptr, 0), canSlaveProxyPid);
-        else if (cookie == RAW_DATA_COOKIE)
+        if (cookie == RAW_DATA_COOKIE)
             OSUtil::Send(new RawDataTickSignal(1), rawDataTimerPid);
         else
             PANIC("unexpected cookie");
@@ -117,29 +111,12 @@ void ActiveSplitterMain::sigHandler(SigBase* signal)
         handleSystemSignal(signal);
 }
 
-void ActiveSplitterMain::onReadyAnswer(const CanSlaveAppDataSig& answer)
-{
-    uint8_t ready = 0;
-    // An answer without its data byte comes from the bus: it is traced and changes nothing.
-    if (answer.copyData(&ready, 1) == 0)
-    {
-        TRACE_FORCE_STREAM("ActiveSplitterMain: ready answer without data");
-        return;
-    }
-    if (ready == 0 || readyPollTimer == nullptr)
-        return;
-    OSUtil::KillTimer(readyPollTimer);
-    readyPollTimer = nullptr;
-    leakSensor->markChanged();
-}
-
 void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
 {
     switch (signal->getPhase())
     {
     case 1:
         BoardTemperature::registerSource(&ActiveSplitterMain::boardTemperature);
-        canSlaveProxyPid = signal->getPid("CanSlaveProxy");
         defineActiveSplitterEvents(signal->getPid("EventController"));
         rawDataTimerPid = signal->getPid("RawDataTimerProcess");
         // The hosted core's non-volatile memory holds its time table beside its other blocks only with
@@ -149,7 +126,7 @@ void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
     case 2:
         CanSlaveSimulator::Register(new ActiveSplitterSimulator);
         (void)DiagADC::registerCommands();
-        OSUtil::Send(new CanSlaveAppRegSig(GetPid(), READY_GROUP), canSlaveProxyPid);
+        readyPoll.registerWith(signal->getPid("CanSlaveProxy"), GetPid());
         break;
     case 6:
         InstructionSignal::sendUnanswered(signal->getPid("Parser"), activeSplitterSequencerProgram());
@@ -162,13 +139,11 @@ void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
 
 void ActiveSplitterMain::killTimers()
 {
-    for (IntervalTimer** timer : {&readyPollTimer, &rawDataTimer})
+    readyPoll.stop();
+    if (rawDataTimer != nullptr)
     {
-        if (*timer != nullptr)
-        {
-            OSUtil::KillTimer(*timer);
-            *timer = nullptr;
-        }
+        OSUtil::KillTimer(rawDataTimer);
+        rawDataTimer = nullptr;
     }
 }
 

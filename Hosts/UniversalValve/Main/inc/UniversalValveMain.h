@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "AppProcess.h"
+#include "HostedSlaveReadyPoll.h"
 
-class CanSlaveAppDataSig;
 class DiagADC;
 class IntervalTimer;
 class LeakSensorA1;
@@ -28,7 +28,6 @@ public:
     static constexpr uint8_t PRIORITY = 25;
     static constexpr uint32_t STACK_SIZE = 8000;
     static constexpr uint8_t READY_GROUP = 131;
-    static constexpr uint32_t READY_POLL_MS = 1000;
     static constexpr uint32_t RAW_DATA_TICK_MS = 100;
     static constexpr uint32_t READY_POLL_COOKIE = 1;
     static constexpr uint32_t RAW_DATA_COOKIE = 2;
@@ -41,7 +40,6 @@ public:
     void DefaultDeInitHandler(DeInitSignal* signal) override;
 
 private:
-    void onReadyAnswer(const CanSlaveAppDataSig& answer);
     void killTimers();
 
     std::unique_ptr<RotaryValve> valve;
@@ -51,8 +49,7 @@ private:
     // Owned by the leak-sensor process once registered.
     LeakSensorA1* leakSensor = nullptr;
     std::unique_ptr<Parkade> parkade;
-    int32_t canSlaveProxyPid = -1;
-    IntervalTimer* readyPollTimer = nullptr;
+    HostedSlaveReadyPoll readyPoll;
     IntervalTimer* rawDataTimer = nullptr;
     int32_t rawDataTimerPid = -1;
 };
