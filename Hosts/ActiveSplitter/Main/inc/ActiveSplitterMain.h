@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "AppProcess.h"
+#include "HostedRawDataTick.h"
 #include "HostedSlaveReadyPoll.h"
 
 class ActiveSplitterValve;
 class DiagADC;
-class IntervalTimer;
 class LeakSensorA1;
 class LeakSensorProcess;
 class ValveTagHandler;
@@ -27,7 +27,6 @@ public:
     static constexpr uint8_t PRIORITY = 25;
     static constexpr uint32_t STACK_SIZE = 8000;
     static constexpr uint8_t READY_GROUP = 129;
-    static constexpr uint32_t RAW_DATA_TICK_MS = 100;
     static constexpr uint32_t READY_POLL_COOKIE = 1;
     static constexpr uint32_t RAW_DATA_COOKIE = 2;
 
@@ -45,7 +44,6 @@ public:
     void DefaultDeInitHandler(DeInitSignal* signal) override;
 
 private:
-    void killTimers();
 
     std::unique_ptr<ActiveSplitterValve> valve;
     std::unique_ptr<ValveTagHandler> tagHandler;
@@ -54,6 +52,5 @@ private:
     // Owned by the leak-sensor process once registered.
     LeakSensorA1* leakSensor = nullptr;
     HostedSlaveReadyPoll readyPoll;
-    int32_t rawDataTimerPid = -1;
-    IntervalTimer* rawDataTimer = nullptr;
+    HostedRawDataTick rawDataTick;
 };

@@ -4,7 +4,6 @@
 #include "ActiveSplitterSequencerProgram.h"
 #include "ActiveSplitterSimulator.h"
 #include "ActiveSplitterValve.h"
-#include "Assertion.h"
 #include "BoardTemperature.h"
 #include "CanSlaveAppSig.h"
 #include "CanSlaveSimulator.h"
@@ -15,10 +14,7 @@
 #include "LeakSensorA1.h"
 #include "LeakSensorProcess.h"
 #include "OSUtil.h"
-#include "OSUtilClock.h"
 #include "OSUtilSignal.h"
-#include "RawDataTickSignal.h"
-#include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
 #include "ValveTagHandler.h"
 
@@ -58,7 +54,8 @@ void killAndDelete(std::unique_ptr<Process>& process)
 ActiveSplitterMain::ActiveSplitterMain()
     : AppProcess("ActiveSplitterMain", PRIORITY, STACK_SIZE, 1),
       readyPoll(READY_GROUP, READY_POLL_COOKIE, "ActiveSplitterMain: ready answer without data",
-                [this] { leakSensor->markChanged(); })
+                [this] { leakSensor->markChanged(); }),
+      rawDataTick(RAW_DATA_COOKIE)
 {
     valve = std::make_unique<ActiveSplitterValve>();
     valve->Start();
@@ -93,21 +90,9 @@ void ActiveSplitterMain::sigHandler(SigBase* signal)
     {
         signal->free();
         readyPoll.start();
-        if (rawDataTimer == nullptr)
-            rawDataTimer = OSUtil::SetTimer(RAW_DATA_TICK_MS, RAW_DATA_COOKIE, -1, nullptr);
+        rawDataTick.start();
     }
-    else if (readyPoll.take(signal))
-        return;
-    else if (auto* expiry = signalCast<TimeOverSignal>(signal))
-    {
-        const uint32_t cookie = expiry->getCookie();
-        signal->free();
-        if (cookie == RAW_DATA_COOKIE)
-            OSUtil::Send(new RawDataTickSignal(1), rawDataTimerPid);
-        else
-            PANIC("unexpected cookie");
-    }
-    else
+    else if (!readyPoll.take(signal) && !rawDataTick.take(signal))
         handleSystemSignal(signal);
 }
 
@@ -118,7 +103,7 @@ void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
     case 1:
         BoardTemperature::registerSource(&ActiveSplitterMain::boardTemperature);
         defineActiveSplitterEvents(signal->getPid("EventController"));
-        rawDataTimerPid = signal->getPid("RawDataTimerProcess");
+        rawDataTick.setTimerProcess(signal->getPid("RawDataTimerProcess"));
         // The hosted core's non-volatile memory holds its time table beside its other blocks only with
         // fewer lines than a module core's.
         OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal->getPid("TimeTable"));
@@ -137,19 +122,12 @@ void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
     AppProcess::DefaultInitHandler(signal);
 }
 
-void ActiveSplitterMain::killTimers()
-{
-    readyPoll.stop();
-    if (rawDataTimer != nullptr)
-    {
-        OSUtil::KillTimer(rawDataTimer);
-        rawDataTimer = nullptr;
-    }
-}
-
 void ActiveSplitterMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 1)
-        killTimers();
+    {
+        readyPoll.stop();
+        rawDataTick.stop();
+    }
     AppProcess::DefaultDeInitHandler(signal);
 }

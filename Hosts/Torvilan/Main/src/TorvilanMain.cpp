@@ -23,7 +23,6 @@
 #include "Parkade.h"
 #include "Parser.h"
 #include "PurgePump.h"
-#include "RawDataTickSignal.h"
 #include "RegisterListing.h"
 #include "RotaryValve.h"
 #include "SSVUpdateSignal.h"
@@ -31,7 +30,6 @@
 #include "SyntaxTableEntry.h"
 #include "TagActivationCmdSig.h"
 #include "TagStatusCmdSig.h"
-#include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
 #include "TorvilanEvents.h"
 #include "TorvilanPressureSensor.h"
@@ -163,7 +161,7 @@ void killAndDelete(std::unique_ptr<Process>& process)
 }
 }  // namespace
 
-TorvilanMain::TorvilanMain() : AppProcess("TorvilanMain", PRIORITY, STACK_SIZE, 1)
+TorvilanMain::TorvilanMain() : AppProcess("TorvilanMain", PRIORITY, STACK_SIZE, 1), rawDataTick(RAW_DATA_COOKIE)
 {
     parkade = std::make_unique<Parkade>();
     ssv = std::make_unique<TorvilanSSV>();
@@ -264,8 +262,7 @@ void TorvilanMain::sigHandler(SigBase* signal)
         signal->free();
         connected = true;
         sendLight();
-        if (rawDataTimer == nullptr)
-            rawDataTimer = OSUtil::SetTimer(RAW_DATA_TICK_MS, RAW_DATA_COOKIE, -1, nullptr);
+        rawDataTick.start();
     }
     else if (auto* update = signalCast<SSVUpdateSignal>(signal))
     {
@@ -284,17 +281,8 @@ void TorvilanMain::sigHandler(SigBase* signal)
         onEvent(*event);
         signal->free();
     }
-    else if (auto* expiry = signalCast<TimeOverSignal>(signal))
-    {
-        const uint32_t cookie = expiry->getCookie();
-        signal->free();
-        if (cookie != RAW_DATA_COOKIE)
-        {
-            PANIC("unexpected cookie");
-            return;
-        }
-        OSUtil::Send(new RawDataTickSignal(1), rawDataTimerPid);
-    }
+    else if (rawDataTick.take(signal))
+        return;
     else if (auto* list = signalCast<ListSignal>(signal))
         onList(*list);
     else
@@ -374,7 +362,7 @@ void TorvilanMain::DefaultInitHandler(InitSignal* signal)
     {
     case 1:
         canSlaveProxyPid = signal->getPid("CanSlaveProxy");
-        rawDataTimerPid = signal->getPid("RawDataTimerProcess");
+        rawDataTick.setTimerProcess(signal->getPid("RawDataTimerProcess"));
         BoardTemperature::registerSource(nullptr);
         // The module's non-volatile memory holds its time table beside its other blocks only with
         // fewer lines than a module core's.
@@ -414,11 +402,8 @@ void TorvilanMain::sendSequencerProgram(int32_t parserPid)
 
 void TorvilanMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
-    if (signal->getPhase() == 1 && rawDataTimer != nullptr)
-    {
-        OSUtil::KillTimer(rawDataTimer);
-        rawDataTimer = nullptr;
-    }
+    if (signal->getPhase() == 1)
+        rawDataTick.stop();
     AppProcess::DefaultDeInitHandler(signal);
 }
 

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "AppProcess.h"
+#include "HostedRawDataTick.h"
 #include "HostedSlaveReadyPoll.h"
 
 class DiagADC;
-class IntervalTimer;
 class LeakSensorA1;
 class LeakSensorProcess;
 class Parkade;
@@ -28,7 +28,6 @@ public:
     static constexpr uint8_t PRIORITY = 25;
     static constexpr uint32_t STACK_SIZE = 8000;
     static constexpr uint8_t READY_GROUP = 131;
-    static constexpr uint32_t RAW_DATA_TICK_MS = 100;
     static constexpr uint32_t READY_POLL_COOKIE = 1;
     static constexpr uint32_t RAW_DATA_COOKIE = 2;
 
@@ -40,7 +39,6 @@ public:
     void DefaultDeInitHandler(DeInitSignal* signal) override;
 
 private:
-    void killTimers();
 
     std::unique_ptr<RotaryValve> valve;
     std::unique_ptr<ValveTagHandler> tagHandler;
@@ -50,6 +48,5 @@ private:
     LeakSensorA1* leakSensor = nullptr;
     std::unique_ptr<Parkade> parkade;
     HostedSlaveReadyPoll readyPoll;
-    IntervalTimer* rawDataTimer = nullptr;
-    int32_t rawDataTimerPid = -1;
+    HostedRawDataTick rawDataTick;
 };

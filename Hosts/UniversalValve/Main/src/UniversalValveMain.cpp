@@ -1,6 +1,5 @@
 #include "UniversalValveMain.h"
 
-#include "Assertion.h"
 #include "BoardTemperature.h"
 #include "CanSlaveAppSig.h"
 #include "CanSlaveSimulator.h"
@@ -11,14 +10,11 @@
 #include "LeakSensorA1.h"
 #include "LeakSensorProcess.h"
 #include "OSUtil.h"
-#include "OSUtilClock.h"
 #include "OSUtilSignal.h"
 #include "Parkade.h"
 #include "Rational.h"
 #include "RawDataAnnounceUnitSource.h"
-#include "RawDataTickSignal.h"
 #include "RotaryValve.h"
-#include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
 #include "UniversalValveEvents.h"
 #include "UniversalValveSequencerProgram.h"
@@ -50,7 +46,8 @@ void killAndDelete(std::unique_ptr<Process>& process)
 UniversalValveMain::UniversalValveMain()
     : AppProcess("UniversalValveMain", PRIORITY, STACK_SIZE, 1),
       readyPoll(READY_GROUP, READY_POLL_COOKIE, "UniversalValveMain: ready answer without data",
-                [this] { leakSensor->markChanged(); })
+                [this] { leakSensor->markChanged(); }),
+      rawDataTick(RAW_DATA_COOKIE)
 {
     valve = std::make_unique<RotaryValve>(0, 24000, 24001, 24002, 130, 0, Rational(1, 10), -1);
     tagHandler = std::make_unique<ValveTagHandler>("RotaryValve", 0);
@@ -92,21 +89,9 @@ void UniversalValveMain::sigHandler(SigBase* signal)
     {
         signal->free();
         readyPoll.start();
-        if (rawDataTimer == nullptr)
-            rawDataTimer = OSUtil::SetTimer(RAW_DATA_TICK_MS, RAW_DATA_COOKIE, -1, nullptr);
+        rawDataTick.start();
     }
-    else if (readyPoll.take(signal))
-        return;
-    else if (auto* expiry = signalCast<TimeOverSignal>(signal))
-    {
-        const uint32_t cookie = expiry->getCookie();
-        signal->free();
-        if (cookie == RAW_DATA_COOKIE)
-            OSUtil::Send(new RawDataTickSignal(1), rawDataTimerPid);
-        else
-            PANIC("unexpected cookie");
-    }
-    else
+    else if (!readyPoll.take(signal) && !rawDataTick.take(signal))
         handleSystemSignal(signal);
 }
 
@@ -117,7 +102,7 @@ void UniversalValveMain::DefaultInitHandler(InitSignal* signal)
     case 1:
         BoardTemperature::registerSource(&boardTemperature);
         defineUniversalValveEvents(signal->getPid("EventController"));
-        rawDataTimerPid = signal->getPid("RawDataTimerProcess");
+        rawDataTick.setTimerProcess(signal->getPid("RawDataTimerProcess"));
         // The hosted core's non-volatile memory holds its time table beside its other blocks only with
         // fewer lines than a module core's.
         OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal->getPid("TimeTable"));
@@ -138,19 +123,12 @@ void UniversalValveMain::DefaultInitHandler(InitSignal* signal)
     AppProcess::DefaultInitHandler(signal);
 }
 
-void UniversalValveMain::killTimers()
-{
-    readyPoll.stop();
-    if (rawDataTimer != nullptr)
-    {
-        OSUtil::KillTimer(rawDataTimer);
-        rawDataTimer = nullptr;
-    }
-}
-
 void UniversalValveMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 1)
-        killTimers();
+    {
+        readyPoll.stop();
+        rawDataTick.stop();
+    }
     AppProcess::DefaultDeInitHandler(signal);
 }
