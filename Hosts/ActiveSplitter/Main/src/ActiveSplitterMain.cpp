@@ -15,6 +15,7 @@
 #include "LeakSensorProcess.h"
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
+#include "OwnedProcess.h"
 #include "TimeTableSignals.h"
 #include "ValveTagHandler.h"
 
@@ -41,14 +42,6 @@ static_assert(sizeof DEFAULT_TAG == 64);
 
 // The voltage of a diagnostic converter channel: 16 bits over 5 V.
 double channelVolts(uint8_t channel) { return DiagADC::GetChannel(channel) * 5.0 / 65536.0; }
-
-template <class Process>
-void killAndDelete(std::unique_ptr<Process>& process)
-{
-    if (process != nullptr)
-        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
-    process.reset();
-}
 }  // namespace
 
 ActiveSplitterMain::ActiveSplitterMain()

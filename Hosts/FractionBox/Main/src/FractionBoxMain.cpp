@@ -20,6 +20,7 @@
 #include "LeakSensorProcess.h"
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
+#include "OwnedProcess.h"
 #include "RegisterNotReadyBitSig.h"
 #include "TimeTableSignals.h"
 
@@ -41,12 +42,6 @@ constexpr uint8_t READY_ANSWER_BYTES = 1;
 double boardTemperature()
 {
     return LeakSensorA1::voltageToValue(DiagADC::GetChannel(BOARD_CHANNEL) * 5.0 / 65536.0);
-}
-
-void kill(AppProcess* process)
-{
-    if (process != nullptr)
-        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
 }
 }  // namespace
 
@@ -72,14 +67,10 @@ FractionBoxMain::FractionBoxMain()
 
 FractionBoxMain::~FractionBoxMain()
 {
-    kill(delaySensor.get());
-    delaySensor.reset();
-    kill(fractionCollection.get());
-    fractionCollection.reset();
-    kill(valve.get());
-    valve.reset();
-    kill(leakSensors.get());
-    leakSensors.reset();
+    killAndDelete(delaySensor);
+    killAndDelete(fractionCollection);
+    killAndDelete(valve);
+    killAndDelete(leakSensors);
     diagAdc.reset();
 }
 

@@ -20,6 +20,7 @@
 #include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
+#include "OwnedProcess.h"
 #include "Parkade.h"
 #include "Parser.h"
 #include "PurgePump.h"
@@ -145,19 +146,6 @@ bool readPresentFlag()
 double channelVolts(uint8_t channel)
 {
     return DiagADC::GetChannel(channel) * 5.0 / 65536.0;
-}
-
-void kill(AppProcess* process)
-{
-    if (process != nullptr)
-        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
-}
-
-template <class Process>
-void killAndDelete(std::unique_ptr<Process>& process)
-{
-    kill(process.get());
-    process.reset();
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "LeakSensorProcess.h"
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
+#include "OwnedProcess.h"
 #include "Parkade.h"
 #include "Rational.h"
 #include "RawDataAnnounceUnitSource.h"
@@ -33,14 +34,6 @@ constexpr int32_t TIME_TABLE_LINES = 20;
 double channelVolts(uint8_t channel) { return DiagADC::GetChannel(channel) * 5.0 / 65536.0; }
 
 double boardTemperature() { return LeakSensorA1::voltageToValue(channelVolts(BOARD_CHANNEL)); }
-
-template <class Process>
-void killAndDelete(std::unique_ptr<Process>& process)
-{
-    if (process != nullptr)
-        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
-    process.reset();
-}
 }  // namespace
 
 UniversalValveMain::UniversalValveMain()

@@ -14,6 +14,7 @@
 #include "LeakSensorProcess.h"
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
+#include "OwnedProcess.h"
 #include "Rational.h"
 #include "RemoteAnalogOut.h"
 #include "RemoteAnalogOutClient.h"
@@ -42,12 +43,6 @@ const Rational TIME_BASE(1, 100);
 double boardTemperature()
 {
     return LeakSensorA1::voltageToValue(DiagADC::GetChannel(BOARD_CHANNEL) * VOLTS_PER_COUNT);
-}
-
-void kill(AppProcess* process)
-{
-    if (process != nullptr)
-        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
 }
 }  // namespace
 
@@ -79,20 +74,13 @@ YevMain::YevMain()
 
 YevMain::~YevMain()
 {
-    kill(fan.get());
-    fan.reset();
-    kill(peakDetector.get());
-    peakDetector.reset();
-    kill(analogOut.get());
-    analogOut.reset();
-    kill(analogIn.get());
-    analogIn.reset();
-    kill(analogOutClient.get());
-    analogOutClient.reset();
-    kill(remoteInterface.get());
-    remoteInterface.reset();
-    kill(leakSensors.get());
-    leakSensors.reset();
+    killAndDelete(fan);
+    killAndDelete(peakDetector);
+    killAndDelete(analogOut);
+    killAndDelete(analogIn);
+    killAndDelete(analogOutClient);
+    killAndDelete(remoteInterface);
+    killAndDelete(leakSensors);
     diagAdc.reset();
 }
 
