@@ -17,6 +17,7 @@ struct StateDefinition
     std::initializer_list<int32_t> allTrue = {};
     std::initializer_list<int32_t> allFalse = {};
     std::initializer_list<int32_t> oneTrue = {};
+    std::initializer_list<int32_t> oneFalse = {};
     std::initializer_list<StateChangeAction*> entry = {};
     std::initializer_list<StateChangeAction*> exit = {};
     int32_t userId = 0;
@@ -28,3 +29,5 @@ struct StateDefinition
 
 // A machine of the states in their order of priority.
 StateMachine* makeStateMachine(const std::string& name, std::initializer_list<StateDefinition> states);
+// Sends that machine to the event controller at controllerPid, which takes it.
+void sendStateMachine(int32_t controllerPid, const std::string& name, std::initializer_list<StateDefinition> states);

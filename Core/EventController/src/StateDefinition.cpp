@@ -1,5 +1,7 @@
 #include "StateDefinition.h"
 
+#include "OSUtilSignal.h"
+#include "STMRegistrationSignal.h"
 #include "State.h"
 #include "StateChangeAction.h"
 #include "StateMachine.h"
@@ -13,6 +15,8 @@ State* StateDefinition::make() const
         (void)state->setConditions(State::allFalse, allFalse);
     if (oneTrue.size() != 0)
         (void)state->setConditions(State::oneTrue, oneTrue);
+    if (oneFalse.size() != 0)
+        (void)state->setConditions(State::oneFalse, oneFalse);
     for (StateChangeAction* action : entry)
         state->addEntryAction(action);
     for (StateChangeAction* action : exit)
@@ -29,4 +33,9 @@ StateMachine* makeStateMachine(const std::string& name, std::initializer_list<St
     for (const StateDefinition& definition : states)
         (void)machine->addState(definition.make());
     return machine;
+}
+
+void sendStateMachine(int32_t controllerPid, const std::string& name, std::initializer_list<StateDefinition> states)
+{
+    OSUtil::Send(new STMRegistrationSignal(makeStateMachine(name, states)), controllerPid);
 }

@@ -2,6 +2,7 @@
 #include "EventControllerContext.h"
 #include "State.h"
 #include "StateChangeAction.h"
+#include "StateDefinition.h"
 #include "StateMachine.h"
 #include "TraceRegistry.h"
 #include "TraceServer.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +54,29 @@ TEST(StateTest, EachMaskKindHoldsAsItsNameSays)
         state.setConditions(each.kind, each.mask);
         EXPECT_EQ(each.holds, state.matches(conditionsOf(each.conditions))) << "kind " << each.kind;
     }
+}
+
+// The lists of a row become the masks of their kinds and its user id the status value.
+TEST(StateDefinitionTest, EachListOfARowIsTheMaskOfItsKind)
+{
+    const std::unique_ptr<State> state(StateDefinition{
+        .name = "Row", .allTrue = {5}, .allFalse = {6}, .oneTrue = {7, 8}, .oneFalse = {9, 10}, .userId = 3}
+                                           .make());
+    EXPECT_EQ("Row", state->getName());
+    EXPECT_EQ(3, state->getUserId());
+    const struct
+    {
+        std::initializer_list<int32_t> conditions;
+        bool holds;
+    } cases[] = {
+        {{5, 7, 9}, true},      {{7, 9}, false},  // 5 clear
+        {{5, 6, 7, 9}, false},                    // 6 set
+        {{5, 9}, false},                          // neither 7 nor 8
+        {{5, 7, 9, 10}, false},                   // both 9 and 10
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(each.holds, state->matches(conditionsOf(each.conditions)))
+            << conditionText(conditionsOf(each.conditions));
 }
 
 TEST(StateTest, AStateWithoutMasksHoldsAlwaysAndAZeroEndsTheList)

@@ -4,10 +4,8 @@
 #include "OSUtilSignal.h"
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
-#include "STMRegistrationSignal.h"
 #include "StateDefinition.h"
 #include "StateChangeAction.h"
-#include "StateMachine.h"
 #include "TokenActionRegistrationSignal.h"
 
 #include <initializer_list>
@@ -33,11 +31,6 @@ void rule(int32_t pid, int32_t trigger, int32_t condition)
     entry->addConditionChanges({condition});
     OSUtil::Send(new RBERegistrationSignal(entry), pid);
 }
-
-void machine(int32_t pid, const std::string& name, std::initializer_list<StateDefinition> states)
-{
-    OSUtil::Send(new STMRegistrationSignal(makeStateMachine(name, states)), pid);
-}
 }  // namespace
 
 void ColumnTagEventObjects::define(int32_t pid, const int32_t (&p)[9])
@@ -46,26 +39,26 @@ void ColumnTagEventObjects::define(int32_t pid, const int32_t (&p)[9])
     GenericUtils::RegisterFilter("ColumnType", CONDITION_NOT_READY, p[8], p[7], p[6], "ColumnType", -1);
     rule(pid, TRIGGER_TYPE_REQUIRED, CONDITION_TYPE_REQUIRED);
     rule(pid, TRIGGER_TYPE_NOT_REQUIRED, -CONDITION_TYPE_REQUIRED);
-    machine(pid, "ColumnTypeValidSTM",
-            {{.name = "ColumnTypeValid", .allTrue = {CONDITION_TYPE_VALID}, .userId = 1, .stateEvent = p[4]},
-             {.name = "ColumnTypeInvalid", .stateEvent = p[4] + 1}});
+    sendStateMachine(pid, "ColumnTypeValidSTM",
+                     {{.name = "ColumnTypeValid", .allTrue = {CONDITION_TYPE_VALID}, .userId = 1, .stateEvent = p[4]},
+                      {.name = "ColumnTypeInvalid", .stateEvent = p[4] + 1}});
     rule(pid, TRIGGER_TYPE_VALID, CONDITION_TYPE_VALID);
     rule(pid, TRIGGER_TYPE_INVALID, -CONDITION_TYPE_VALID);
     auto* query = new TokenActionRegistrationSignal(TOKEN_TYPE_VALID_QUERY);
     query->addCondition("ColumnTypeValidSTM");
     OSUtil::Send(query, pid);
-    machine(pid, "ColumnTypeNotReadySTM",
-            {{.name = "ColumnTypeNotReady",
-              .allTrue = {CONDITION_TYPE_REQUIRED},
-              .allFalse = {CONDITION_TYPE_VALID},
-              .entry = {new SendInternalTrigger(TRIGGER_NOT_READY)}},
-             {.name = "ColumnTypeReady", .entry = {new SendInternalTrigger(TRIGGER_READY)}}});
+    sendStateMachine(pid, "ColumnTypeNotReadySTM",
+                     {{.name = "ColumnTypeNotReady",
+                       .allTrue = {CONDITION_TYPE_REQUIRED},
+                       .allFalse = {CONDITION_TYPE_VALID},
+                       .entry = {new SendInternalTrigger(TRIGGER_NOT_READY)}},
+                      {.name = "ColumnTypeReady", .entry = {new SendInternalTrigger(TRIGGER_READY)}}});
     rule(pid, TRIGGER_NOT_READY, CONDITION_NOT_READY);
     rule(pid, TRIGGER_READY, -CONDITION_NOT_READY);
     for (int32_t i = 0; i < 8; ++i)
     {
         const std::string n = std::to_string(i);
-        machine(
+        sendStateMachine(
             pid, "ColumnTagPresentSTM" + n,
             {{.name = "ColumnNotInstalled" + n, .allFalse = {CONDITION_INSTALLED + i}, .userId = -1},
              {.name = "ColumnTagNotPresent" + n, .allFalse = {CONDITION_PRESENT + i}, .stateEvent = p[0] + 2 * i + 1},

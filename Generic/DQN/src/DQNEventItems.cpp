@@ -4,10 +4,8 @@
 #include "OSUtilSignal.h"
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
-#include "STMRegistrationSignal.h"
-#include "State.h"
 #include "StateChangeAction.h"
-#include "StateMachine.h"
+#include "StateDefinition.h"
 
 namespace
 {
@@ -69,13 +67,7 @@ void DQNEventItems::registerAll(int32_t controller, const char* owner)
         OSUtil::Send(new RBERegistrationSignal(entry), controller);
 
     for (const MachineRow& row : MACHINES)
-    {
-        auto* machine = new StateMachine(row.machine);
-        auto* active = new State(row.active);
-        active->setConditions(State::oneTrue, {row.condition});
-        active->addEntryAction(new SendEvent('E', row.event, 0));
-        machine->addState(active);
-        machine->addState(new State(row.idle));
-        OSUtil::Send(new STMRegistrationSignal(machine), controller);
-    }
+        sendStateMachine(controller, row.machine,
+                         {{.name = row.active, .oneTrue = {row.condition}, .entry = {new SendEvent('E', row.event, 0)}},
+                          {.name = row.idle}});
 }

@@ -6,10 +6,8 @@
 #include "OSUtilSignal.h"
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
-#include "STMRegistrationSignal.h"
-#include "State.h"
 #include "StateChangeAction.h"
-#include "StateMachine.h"
+#include "StateDefinition.h"
 #include "TokenActionRegistrationSignal.h"
 
 namespace
@@ -56,6 +54,8 @@ struct OutputMachine
     int32_t offEvent;
 };
 
+// Startup while the module starts, not ready on the conditions given, else ready; the not-ready state
+// sends its trigger and the ready state the one after it.
 struct ReadyMachine
 {
     const char* name;
@@ -63,6 +63,9 @@ struct ReadyMachine
     const char* notReady;
     const char* ready;
     int32_t notReadyTrigger;
+    std::initializer_list<int32_t> allTrue;
+    std::initializer_list<int32_t> oneTrue;
+    std::initializer_list<int32_t> oneFalse;
 };
 
 void sendToken(int32_t controller, int32_t token, int32_t value, int32_t trigger)
@@ -79,35 +82,6 @@ void sendAnswer(int32_t controller, int32_t token, const char* machine)
     OSUtil::Send(answer, controller);
 }
 
-StateMachine* outputMachine(const OutputMachine& row)
-{
-    auto* machine = new StateMachine(row.name);
-    auto* on = new State(row.on);
-    on->setConditions(State::allTrue, {row.condition});
-    on->setStateEvent(row.onEvent, 0, true);
-    on->setUserId(ON_VALUE);
-    machine->addState(on);
-    auto* off = new State(row.off);
-    off->setStateEvent(row.offEvent, 0, true);
-    machine->addState(off);
-    return machine;
-}
-
-// Startup while the module starts, not ready on the conditions given, else ready; the not-ready state
-// sends its trigger and the ready state the one after it.
-StateMachine* readyMachine(const ReadyMachine& row, State* notReady)
-{
-    auto* machine = new StateMachine(row.name);
-    auto* startup = new State(row.startup);
-    startup->setConditions(State::oneTrue, {CONDITION_STARTING});
-    machine->addState(startup);
-    notReady->addEntryAction(new SendInternalTrigger(row.notReadyTrigger));
-    machine->addState(notReady);
-    auto* ready = new State(row.ready);
-    ready->addEntryAction(new SendInternalTrigger(row.notReadyTrigger + 1));
-    machine->addState(ready);
-    return machine;
-}
 }  // namespace
 
 void VoltageEventItems::registerAll(int32_t controller)
@@ -139,22 +113,25 @@ void VoltageEventItems::registerAll(int32_t controller)
         {"DQN24VMachine", "DQN24VOn", "DQN24VOff", CONDITION_24V_ON, 11125, 11126},
     };
     for (const OutputMachine& row : outputs)
-        OSUtil::Send(new STMRegistrationSignal(outputMachine(row)), controller);
+        sendStateMachine(controller, row.name,
+                         {{.name = row.on, .allTrue = {row.condition}, .userId = ON_VALUE, .stateEvent = row.onEvent},
+                          {.name = row.off, .stateEvent = row.offEvent}});
 
-    auto* notReady5 = new State("DQN5VNotReady");
-    notReady5->setConditions(State::allTrue, {CONDITION_5V_NEEDED});
-    notReady5->setConditions(State::oneFalse, {CONDITION_5V_ON, CONDITION_LOCAL_FREE});
-    auto* notReady24 = new State("DQN24VNotReady");
-    notReady24->setConditions(State::allTrue, {CONDITION_24V_NEEDED});
-    notReady24->setConditions(State::oneFalse, {CONDITION_24V_ON, CONDITION_LOCAL_FREE});
-    auto* notReady = new State("DQNVoltageNotReady");
-    notReady->setConditions(State::oneTrue, {CONDITION_5V_NOT_READY, CONDITION_24V_NOT_READY});
     const ReadyMachine ready[] = {
-        {"DQN5VReadyMachine", "DQN5VStartup", "DQN5VNotReady", "DQN5VReady", TRIGGER_5V_NOT_READY},
-        {"DQN24VReadyMachine", "DQN24VStartup", "DQN24VNotReady", "DQN24VReady", TRIGGER_24V_NOT_READY},
-        {"DQNVoltageReadyMachine", "DQNVoltageStartup", "DQNVoltageNotReady", "DQNVoltageReady", TRIGGER_NOT_READY},
+        {"DQN5VReadyMachine", "DQN5VStartup", "DQN5VNotReady", "DQN5VReady", TRIGGER_5V_NOT_READY,
+         {CONDITION_5V_NEEDED}, {}, {CONDITION_5V_ON, CONDITION_LOCAL_FREE}},
+        {"DQN24VReadyMachine", "DQN24VStartup", "DQN24VNotReady", "DQN24VReady", TRIGGER_24V_NOT_READY,
+         {CONDITION_24V_NEEDED}, {}, {CONDITION_24V_ON, CONDITION_LOCAL_FREE}},
+        {"DQNVoltageReadyMachine", "DQNVoltageStartup", "DQNVoltageNotReady", "DQNVoltageReady", TRIGGER_NOT_READY,
+         {}, {CONDITION_5V_NOT_READY, CONDITION_24V_NOT_READY}, {}},
     };
-    State* notReadyStates[] = {notReady5, notReady24, notReady};
-    for (size_t i = 0; i < 3; ++i)
-        OSUtil::Send(new STMRegistrationSignal(readyMachine(ready[i], notReadyStates[i])), controller);
+    for (const ReadyMachine& row : ready)
+        sendStateMachine(controller, row.name,
+                         {{.name = row.startup, .oneTrue = {CONDITION_STARTING}},
+                          {.name = row.notReady,
+                           .allTrue = row.allTrue,
+                           .oneTrue = row.oneTrue,
+                           .oneFalse = row.oneFalse,
+                           .entry = {new SendInternalTrigger(row.notReadyTrigger)}},
+                          {.name = row.ready, .entry = {new SendInternalTrigger(row.notReadyTrigger + 1)}}});
 }

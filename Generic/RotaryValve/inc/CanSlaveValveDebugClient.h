@@ -3,10 +3,9 @@
 #include <cstdint>
 
 #include "AppProcess.h"
+#include "RemoteDebugConnection.h"
 
 class CanSlaveValveEventSig;
-class ConnectSig;
-class DisconnectSig;
 class TotabSignal;
 
 // Plays the CAN master of a valve from the debug shell: "CSV:~CON" connects to the service
@@ -30,11 +29,8 @@ public:
     void DefaultInitHandler(InitSignal* signal) override;
 
 private:
-    void onConnect(const ConnectSig& answer);
-    void onDisconnect(const DisconnectSig& notice);
     void onEvent(const CanSlaveValveEventSig& event) const;
     void onCommand(TotabSignal& command);
 
-    int32_t mRemotePid = -1;
-    uint16_t mRsid = 0;
+    RemoteDebugConnection connection;
 };

@@ -1,12 +1,10 @@
 #include "CanSlaveValveDebugClient.h"
 
 #include "CanSlaveValveSig.h"
-#include "ConnectSig.h"
-#include "DisconnectSig.h"
 #include "InitSignal.h"
 #include "OSUtilSignal.h"
 #include "Parser.h"
-#include "RegUserSig.h"
+#include "RemoteDebugConnection.h"
 #include "SignalHandle.h"
 #include "SyntaxTableEntry.h"
 #include "TotabSignal.h"
@@ -63,37 +61,28 @@ const char* stateName(int32_t state)
 }
 }  // namespace
 
-CanSlaveValveDebugClient::CanSlaveValveDebugClient() : AppProcess(NAME, PRIORITY, STACK_SIZE, 1) {}
+CanSlaveValveDebugClient::CanSlaveValveDebugClient()
+    : AppProcess(NAME, PRIORITY, STACK_SIZE, 1), connection(NAME, SERVICE, scope)
+{
+}
 
 CanSlaveValveDebugClient::~CanSlaveValveDebugClient() = default;
 
 void CanSlaveValveDebugClient::DefaultInitHandler(InitSignal* signal)
 {
-    if (signal->getPhase() == 1)
-        mRemotePid = signal->getPid("Remote");
-    else if (signal->getPhase() == 2)
+    if (signal->getPhase() == 2)
     {
         Parser::registerSyntaxList(static_cast<uint32_t>(std::size(SYNTAX)), SYNTAX);
-        auto* user = new RegUserSig;
-        user->addService(SERVICE);
-        OSUtil::Send(user, mRemotePid);
+        connection.registerUser(signal->getPid("Remote"));
     }
     AppProcess::DefaultInitHandler(signal);
 }
 
 void CanSlaveValveDebugClient::sigHandler(SigBase* signal)
 {
-    if (auto* answer = signalCast<ConnectSig>(signal))
-    {
-        SignalHandle<ConnectSig> owned(answer);
-        onConnect(*answer);
-    }
-    else if (auto* notice = signalCast<DisconnectSig>(signal))
-    {
-        SignalHandle<DisconnectSig> owned(notice);
-        onDisconnect(*notice);
-    }
-    else if (auto* event = signalCast<CanSlaveValveEventSig>(signal))
+    if (connection.take(signal))
+        return;
+    if (auto* event = signalCast<CanSlaveValveEventSig>(signal))
     {
         SignalHandle<CanSlaveValveEventSig> owned(event);
         onEvent(*event);
@@ -105,28 +94,6 @@ void CanSlaveValveDebugClient::sigHandler(SigBase* signal)
     }
     else
         handleSystemSignal(signal);
-}
-
-void CanSlaveValveDebugClient::onConnect(const ConnectSig& answer)
-{
-    if (answer.rsid == 0 || answer.result != 0)
-    {
-        TRACE_STREAM(scope, 1, "CanSlaveValveDebugClient::sigHandler(ConnectSig) " << answer.serviceName << ", "
-                                                                                     << answer.moduleId << " rejects connection");
-        return;
-    }
-    TRACE_STREAM(scope, 1, "CanSlaveValveDebugClient::sigHandler(ConnectSig) "
-                               << answer.serviceName << ", " << answer.moduleId << " accepts connection, RSID is "
-                               << answer.rsid);
-    mRsid = answer.rsid;
-}
-
-void CanSlaveValveDebugClient::onDisconnect(const DisconnectSig& notice)
-{
-    if (notice.rsid != mRsid)
-        return;
-    TRACE_STREAM(scope, 1, "CanSlaveValveDebugClient::sigHandler(DisonnectSig) terminates connection");
-    mRsid = 0;
 }
 
 void CanSlaveValveDebugClient::onEvent(const CanSlaveValveEventSig& event) const
@@ -161,30 +128,14 @@ void CanSlaveValveDebugClient::onCommand(TotabSignal& command)
     switch (command.getToken())
     {
     case TOKEN_CONNECT:
-    {
-        if (mRsid != 0)
-        {
-            command.setAck(0);
-            return;
-        }
-        command.setAck(1);
-        const char* server = command.getStr(0, 0);
-        OSUtil::Send(new ConnectSig(SERVICE, server != nullptr ? server : ""), mRemotePid);
+        command.setAck(connection.connect(command.getStr(0, 0)) ? 1 : 0);
         return;
-    }
     case TOKEN_DISCONNECT:
-        if (mRsid == 0)
-        {
-            command.setAck(0);
-            return;
-        }
-        command.setAck(1);
-        OSUtil::Send(new DisconnectSig(mRsid), mRemotePid);
-        mRsid = 0;
+        command.setAck(connection.disconnect() ? 1 : 0);
         return;
     case TOKEN_SEND:
     {
-        if (mRsid == 0)
+        if (connection.rsid() == 0)
         {
             command.setAck(0);
             return;
@@ -197,7 +148,7 @@ void CanSlaveValveDebugClient::onCommand(TotabSignal& command)
         else
             TRACE_STREAM(scope, 1, "CanSlaveValveDebugClient::sigHandler(TotabSignal) sends unknown command "
                                        << c << " with parameter " << p);
-        OSUtil::Send(new CanSlaveValveCommandSig(mRsid, static_cast<uint16_t>(c), p), mRemotePid);
+        OSUtil::Send(new CanSlaveValveCommandSig(connection.rsid(), static_cast<uint16_t>(c), p), connection.remotePid());
         return;
     }
     default:

@@ -8,10 +8,8 @@
 #include "RotaryValveCommandTable.h"
 #include "RotaryValveTokens.h"
 #include "RuleBaseEntry.h"
-#include "STMRegistrationSignal.h"
-#include "State.h"
 #include "StateChangeAction.h"
-#include "StateMachine.h"
+#include "StateDefinition.h"
 #include "TokenActionRegistrationSignal.h"
 #include "UserCondsRegistrationSignal.h"
 
@@ -96,21 +94,15 @@ public:
         return new SendInternalEvent(RotaryValveCommandTable::valveProcessName(v), event, 0, INTERNAL_EVENT);
     }
 
-    void machine(StateMachine* machine) const { OSUtil::Send(new STMRegistrationSignal(machine), pid); }
+    void machine(const std::string& name, std::initializer_list<StateDefinition> states) const
+    {
+        sendStateMachine(pid, name, states);
+    }
 
     const int32_t v;
     const int32_t pid;
     const std::string prefix;
 };
-
-State* state(const std::string& name, int32_t kind, std::initializer_list<int32_t> conditions, int32_t status = 0)
-{
-    auto* result = new State(name);
-    if (conditions.size() != 0)
-        (void)result->setConditions(kind, conditions);
-    result->setUserId(status);
-    return result;
-}
 
 int32_t c(const uint32_t (&bits)[3], int32_t v)
 {
@@ -193,14 +185,12 @@ void RotaryValveEventControl::defineRotaryValveEvents(int32_t v, int32_t eventCo
     r.rule(T_ERROR, {r.toValve(IEV_ERROR)});
     r.rule(T_PRESENT[v], {new ClearCondition(C_NOT_DETECTED[v])});
 
-    auto* missing = new StateMachine(p + "MissingMachine");
-    missing->addState(state(p + "MissingStartup", State::allTrue, {static_cast<int32_t>(C_ALWAYS)}));
-    State* absent = state(p + "Missing", State::allTrue, {c(C_NOT_DETECTED, v), c(C_MISSING_ARMED, v)});
-    absent->addEntryAction(new SendInternalTrigger(T_MISSING_ON[v]));
-    absent->addExitAction(new SendInternalTrigger(T_MISSING_OFF[v]));
-    missing->addState(absent);
-    missing->addState(state(p + "NotMissing", State::allTrue, {}));
-    r.machine(missing);
+    r.machine(p + "MissingMachine", {{.name = p + "MissingStartup", .allTrue = {static_cast<int32_t>(C_ALWAYS)}},
+                                     {.name = p + "Missing",
+                                      .allTrue = {c(C_NOT_DETECTED, v), c(C_MISSING_ARMED, v)},
+                                      .entry = {new SendInternalTrigger(T_MISSING_ON[v])},
+                                      .exit = {new SendInternalTrigger(T_MISSING_OFF[v])}},
+                                     {.name = p + "NotMissing"}});
 
     r.rule(T_MISSING_ON[v], {new SetCondition(C_MISSING[v])});
     r.rule(T_MISSING_OFF[v], {new ClearCondition(C_MISSING[v])});
@@ -214,14 +204,11 @@ void RotaryValveEventControl::defineRotaryValveEvents(int32_t v, int32_t eventCo
     {
         r.rule(T_ANY_FAILED_ON, {new SetCondition(C_ANY_FAILED)});
         r.rule(T_ANY_FAILED_OFF, {new ClearCondition(C_ANY_FAILED), new SendInternalTrigger(T_CLEAR_ERROR)});
-        auto* failed = new StateMachine("RotaryValveFailedMachine");
-        State* any = state("RotaryValveFailed", State::oneTrue, {c(C_FAILED, 1), c(C_FAILED, 2)});
-        any->addEntryAction(new SendInternalTrigger(T_ANY_FAILED_ON));
-        failed->addState(any);
-        State* ok = state("RotaryValvesOK", State::allTrue, {});
-        ok->addEntryAction(new SendInternalTrigger(T_ANY_FAILED_OFF));
-        failed->addState(ok);
-        r.machine(failed);
+        r.machine("RotaryValveFailedMachine",
+                  {{.name = "RotaryValveFailed",
+                    .oneTrue = {c(C_FAILED, 1), c(C_FAILED, 2)},
+                    .entry = {new SendInternalTrigger(T_ANY_FAILED_ON)}},
+                   {.name = "RotaryValvesOK", .entry = {new SendInternalTrigger(T_ANY_FAILED_OFF)}}});
     }
     const Remote& ids = remote[static_cast<size_t>(v)];
     if (!ids.set)
@@ -246,34 +233,26 @@ void RotaryValveEventControl::defineRotaryValveEvents(int32_t v, int32_t eventCo
     r.rule(T_REMOTE_ALLOWED[v], {new ClearCondition(C_REMOTE_NOT_ALLOWED[v])});
     r.rule(T_REMOTE_NOT_ALLOWED[v], {new SetCondition(C_REMOTE_NOT_ALLOWED[v])});
 
-    auto* services = new StateMachine(p + "RemoteServicesMachine");
-    State* notAllowed = state(p + "RemoteServicesNotAllowed", State::oneTrue, {c(C_REMOTE_NOT_ALLOWED, v)}, 1);
-    notAllowed->setStateEvent(ids.notAllowedStateEvent, 0, true);
-    services->addState(notAllowed);
-    State* allowed = state(p + "RemoteServicesAllowed", State::allTrue, {}, 0);
-    allowed->setStateEvent(ids.allowedStateEvent, 0, true);
-    services->addState(allowed);
-    r.machine(services);
+    r.machine(p + "RemoteServicesMachine",
+              {{.name = p + "RemoteServicesNotAllowed",
+                .oneTrue = {c(C_REMOTE_NOT_ALLOWED, v)},
+                .userId = 1,
+                .stateEvent = ids.notAllowedStateEvent},
+               {.name = p + "RemoteServicesAllowed", .stateEvent = ids.allowedStateEvent}});
 
     r.rule(T_LOCK[v], {new SetCondition(C_LOCKED[v])});
     r.rule(T_UNLOCK[v], {new ClearCondition(C_LOCKED[v])});
     r.rule(T_LOCK[v], {new ClearCondition(C_FAILED[v]), new SendInternalTrigger(T_CLEAR_ERROR)});
 
-    auto* events = new StateMachine(p + "StateEventMachine");
-    State* locked = state(p + "StateEventLocked", State::oneTrue, {c(C_LOCKED, v)}, 1);
-    locked->setStateEvent(ids.lockedStateEvent, 0, true);
-    events->addState(locked);
-    State* unlocked = state(p + "StateEventUnocked", State::allTrue, {}, 0);
-    unlocked->setStateEvent(ids.unlockedStateEvent, 0, true);
-    events->addState(unlocked);
-    r.machine(events);
+    r.machine(
+        p + "StateEventMachine",
+        {{.name = p + "StateEventLocked", .oneTrue = {c(C_LOCKED, v)}, .userId = 1, .stateEvent = ids.lockedStateEvent},
+         {.name = p + "StateEventUnocked", .stateEvent = ids.unlockedStateEvent}});
 
     auto* localQuery = new TokenActionRegistrationSignal(tokens.vnll);
     localQuery->addCondition(p + "LocalMachine");
     OSUtil::Send(localQuery, eventControllerPid);
-    auto* local = new StateMachine(p + "LocalMachine");
-    local->addState(state(p + "NotLocalMissingState", State::oneTrue, {c(C_NOT_DETECTED, v)}, 2));
-    local->addState(state(p + "NotLocalLockedState", State::oneTrue, {c(C_LOCKED, v)}, 1));
-    local->addState(state(p + "LocalState", State::allTrue, {}, 0));
-    r.machine(local);
+    r.machine(p + "LocalMachine", {{.name = p + "NotLocalMissingState", .oneTrue = {c(C_NOT_DETECTED, v)}, .userId = 2},
+                                   {.name = p + "NotLocalLockedState", .oneTrue = {c(C_LOCKED, v)}, .userId = 1},
+                                   {.name = p + "LocalState"}});
 }

@@ -4,10 +4,8 @@
 #include "OSUtilSignal.h"
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
-#include "STMRegistrationSignal.h"
 #include "StateDefinition.h"
 #include "StateChangeAction.h"
-#include "StateMachine.h"
 #include "TokenActionRegistrationSignal.h"
 
 #include <initializer_list>
@@ -66,11 +64,6 @@ void sendTokens(int32_t controllerPid, const std::pair<int32_t, int32_t> (&token
         OSUtil::Send(new TokenActionRegistrationSignal(token, trigger, ""), controllerPid);
 }
 
-void sendMachine(int32_t controllerPid, const char* name, std::initializer_list<StateDefinition> states)
-{
-    OSUtil::Send(new STMRegistrationSignal(makeStateMachine(name, states)), controllerPid);
-}
-
 // Entry action: the internal event to the process.
 StateChangeAction* toProcess(int32_t event)
 {
@@ -104,38 +97,38 @@ void FractionCollectionStateMachines::registerWith(int32_t controllerPid)
                               {448, Check::NONE, nullptr, CONDITION_SOURCES_UNCONFIGURED},
                               {449, Check::NONE, nullptr, -CONDITION_NO_TRAY_CONFIGURATION}});
 
-    sendMachine(controllerPid, "FC_Ready_STM",
-                {{.name = "FC_NotReady",
-                  .oneTrue = {CONDITION_SOURCES_UNCONFIGURED, CONDITION_NO_TRAY_CONFIGURATION},
-                  .stateEvent = 4873},
-                 {.name = "FC_Ready", .stateEvent = 4872}});
-    sendMachine(controllerPid, "FC_Activity_STM",
-                {{.name = "FC_ActivityState_Active", .allTrue = {CONDITION_ACTIVE}, .stateEvent = 4870},
-                 {.name = "FC_ActivityState_In-Active", .allFalse = {CONDITION_ACTIVE}, .stateEvent = 4871}});
-    sendMachine(controllerPid, "FC_Calibration_STM",
-                {{.name = "FC_Calibration",
-                  .allTrue = {CONDITION_CALIBRATION},
-                  .entry = {toProcess(EVENT_CALIBRATION_BEGIN)},
-                  .stateEvent = 4852},
-                 {.name = "FC_No_Calibration",
-                  .allFalse = {CONDITION_CALIBRATION},
-                  .entry = {toProcess(EVENT_CALIBRATION_END)},
-                  .stateEvent = 4853}});
-    sendMachine(controllerPid, "FC_Prepare_STM",
-                {{.name = "FC_Prepare",
-                  .allTrue = {CONDITION_PREPARE},
-                  .entry = {toProcess(EVENT_PREPARE_BEGIN)},
-                  .stateEvent = 4850},
-                 {.name = "FC_No_Prepare", .entry = {toProcess(EVENT_PREPARE_END)}, .stateEvent = 4851}});
-    sendMachine(controllerPid, "FC_Rinse_Program_STM",
-                {{.name = "FC_Rinse_Program_Active", .oneTrue = {CONDITION_RINSE}, .stateEvent = 4875},
-                 {.name = "FC_Rinse_Program_Inactive", .stateEvent = 4874}});
+    sendStateMachine(controllerPid, "FC_Ready_STM",
+                     {{.name = "FC_NotReady",
+                       .oneTrue = {CONDITION_SOURCES_UNCONFIGURED, CONDITION_NO_TRAY_CONFIGURATION},
+                       .stateEvent = 4873},
+                      {.name = "FC_Ready", .stateEvent = 4872}});
+    sendStateMachine(controllerPid, "FC_Activity_STM",
+                     {{.name = "FC_ActivityState_Active", .allTrue = {CONDITION_ACTIVE}, .stateEvent = 4870},
+                      {.name = "FC_ActivityState_In-Active", .allFalse = {CONDITION_ACTIVE}, .stateEvent = 4871}});
+    sendStateMachine(controllerPid, "FC_Calibration_STM",
+                     {{.name = "FC_Calibration",
+                       .allTrue = {CONDITION_CALIBRATION},
+                       .entry = {toProcess(EVENT_CALIBRATION_BEGIN)},
+                       .stateEvent = 4852},
+                      {.name = "FC_No_Calibration",
+                       .allFalse = {CONDITION_CALIBRATION},
+                       .entry = {toProcess(EVENT_CALIBRATION_END)},
+                       .stateEvent = 4853}});
+    sendStateMachine(controllerPid, "FC_Prepare_STM",
+                     {{.name = "FC_Prepare",
+                       .allTrue = {CONDITION_PREPARE},
+                       .entry = {toProcess(EVENT_PREPARE_BEGIN)},
+                       .stateEvent = 4850},
+                      {.name = "FC_No_Prepare", .entry = {toProcess(EVENT_PREPARE_END)}, .stateEvent = 4851}});
+    sendStateMachine(controllerPid, "FC_Rinse_Program_STM",
+                     {{.name = "FC_Rinse_Program_Active", .oneTrue = {CONDITION_RINSE}, .stateEvent = 4875},
+                      {.name = "FC_Rinse_Program_Inactive", .stateEvent = 4874}});
     sendRules(controllerPid, {{418, Check::NONE, nullptr, CONDITION_RINSE},
                               {417, Check::NONE, nullptr, -CONDITION_RINSE},
                               {7, Check::NONE, nullptr, 0}});
-    sendMachine(controllerPid, "FC_Purge_STM",
-                {{.name = "FC_Purge_Active", .oneTrue = {CONDITION_PURGE}, .stateEvent = 4877},
-                 {.name = "FC_Purge_Inactive", .stateEvent = 4876}});
+    sendStateMachine(controllerPid, "FC_Purge_STM",
+                     {{.name = "FC_Purge_Active", .oneTrue = {CONDITION_PURGE}, .stateEvent = 4877},
+                      {.name = "FC_Purge_Inactive", .stateEvent = 4876}});
     sendRules(controllerPid, {{420, Check::NONE, nullptr, CONDITION_PURGE}, {419, Check::NONE, nullptr, -CONDITION_PURGE}});
 }
 
@@ -146,22 +139,22 @@ void FractionCollectionStateMachines::registerClusterWith(int32_t controllerPid)
     sendConditionRule(controllerPid, 410, {CONDITION_CLUSTER_SLAVE, -CONDITION_CLUSTER_MASTER});
     sendConditionRule(controllerPid, 415, {CONDITION_RECOVERY});
     sendConditionRule(controllerPid, 416, {-CONDITION_RECOVERY});
-    sendMachine(controllerPid, "FC_Cluster_STM",
-                {{.name = "FC_Cluster_Slave",
-                  .allTrue = {CONDITION_CLUSTER_SLAVE},
-                  .allFalse = {CONDITION_CLUSTER_MASTER},
-                  .entry = {toProcess(EVENT_CLUSTER_SLAVE)},
-                  .stateEvent = 4856},
-                 {.name = "FC_Cluster_Master",
-                  .allTrue = {CONDITION_CLUSTER_MASTER},
-                  .allFalse = {CONDITION_CLUSTER_SLAVE},
-                  .entry = {toProcess(EVENT_CLUSTER_MASTER)},
-                  .stateEvent = 4855},
-                 {.name = "FC_Cluster_Unclustered",
-                  .allFalse = {CONDITION_CLUSTER_MASTER, CONDITION_CLUSTER_SLAVE},
-                  .entry = {toProcess(EVENT_CLUSTER_UNCLUSTERED)},
-                  .stateEvent = 4854}});
-    sendMachine(controllerPid, "FC_RecoveryFC_STM",
-                {{.name = "FC_RecoveryFC_Active", .allTrue = {CONDITION_RECOVERY}, .stateEvent = 4859},
-                 {.name = "FC_RecoveryFC_In-Active", .allFalse = {CONDITION_RECOVERY}, .stateEvent = 4860}});
+    sendStateMachine(controllerPid, "FC_Cluster_STM",
+                     {{.name = "FC_Cluster_Slave",
+                       .allTrue = {CONDITION_CLUSTER_SLAVE},
+                       .allFalse = {CONDITION_CLUSTER_MASTER},
+                       .entry = {toProcess(EVENT_CLUSTER_SLAVE)},
+                       .stateEvent = 4856},
+                      {.name = "FC_Cluster_Master",
+                       .allTrue = {CONDITION_CLUSTER_MASTER},
+                       .allFalse = {CONDITION_CLUSTER_SLAVE},
+                       .entry = {toProcess(EVENT_CLUSTER_MASTER)},
+                       .stateEvent = 4855},
+                      {.name = "FC_Cluster_Unclustered",
+                       .allFalse = {CONDITION_CLUSTER_MASTER, CONDITION_CLUSTER_SLAVE},
+                       .entry = {toProcess(EVENT_CLUSTER_UNCLUSTERED)},
+                       .stateEvent = 4854}});
+    sendStateMachine(controllerPid, "FC_RecoveryFC_STM",
+                     {{.name = "FC_RecoveryFC_Active", .allTrue = {CONDITION_RECOVERY}, .stateEvent = 4859},
+                      {.name = "FC_RecoveryFC_In-Active", .allFalse = {CONDITION_RECOVERY}, .stateEvent = 4860}});
 }

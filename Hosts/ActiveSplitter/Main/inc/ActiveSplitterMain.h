@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "AppProcess.h"
+#include "HostedRawDataTick.h"
+#include "HostedSlaveReadyPoll.h"
 
 class ActiveSplitterValve;
-class CanSlaveAppDataSig;
 class DiagADC;
-class IntervalTimer;
 class LeakSensorA1;
 class LeakSensorProcess;
 class ValveTagHandler;
@@ -27,8 +27,6 @@ public:
     static constexpr uint8_t PRIORITY = 25;
     static constexpr uint32_t STACK_SIZE = 8000;
     static constexpr uint8_t READY_GROUP = 129;
-    static constexpr uint32_t READY_POLL_MS = 1000;
-    static constexpr uint32_t RAW_DATA_TICK_MS = 100;
     static constexpr uint32_t READY_POLL_COOKIE = 1;
     static constexpr uint32_t RAW_DATA_COOKIE = 2;
 
@@ -46,8 +44,6 @@ public:
     void DefaultDeInitHandler(DeInitSignal* signal) override;
 
 private:
-    void onReadyAnswer(const CanSlaveAppDataSig& answer);
-    void killTimers();
 
     std::unique_ptr<ActiveSplitterValve> valve;
     std::unique_ptr<ValveTagHandler> tagHandler;
@@ -55,8 +51,6 @@ private:
     std::unique_ptr<LeakSensorProcess> leakSensors;
     // Owned by the leak-sensor process once registered.
     LeakSensorA1* leakSensor = nullptr;
-    int32_t canSlaveProxyPid = -1;
-    int32_t rawDataTimerPid = -1;
-    IntervalTimer* readyPollTimer = nullptr;
-    IntervalTimer* rawDataTimer = nullptr;
+    HostedSlaveReadyPoll readyPoll;
+    HostedRawDataTick rawDataTick;
 };

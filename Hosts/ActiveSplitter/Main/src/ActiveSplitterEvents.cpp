@@ -5,7 +5,6 @@
 #include "OSUtilSignal.h"
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
-#include "STMRegistrationSignal.h"
 #include "StateChangeAction.h"
 #include "StateDefinition.h"
 #include "UserCondsRegistrationSignal.h"
@@ -31,11 +30,6 @@ constexpr int32_t TRIGGER_RESET_DONE = 229;
 constexpr int32_t TRIGGER_RESET = 248;
 constexpr int32_t TRIGGER_RESET_INTERNAL = 250;
 constexpr int32_t TRIGGER_VALVE_INIT_LEFT = 535;
-
-void sendMachine(int32_t controllerPid, const char* name, std::initializer_list<StateDefinition> states)
-{
-    OSUtil::Send(new STMRegistrationSignal(makeStateMachine(name, states)), controllerPid);
-}
 
 void sendTriggerRule(int32_t controllerPid, int32_t trigger, int32_t internalTrigger)
 {
@@ -87,22 +81,23 @@ void defineActiveSplitterEvents(int32_t eventController)
     for (const auto& rule : rules)
         sendConditionRule(eventController, rule.trigger, rule.conditions);
 
-    sendMachine(eventController, "ActiveSplitterStartupSTM",
-                {{.name = "ActiveSplitterStartup", .oneTrue = {CONDITION_STARTING, CONDITION_VALVE_INIT_PENDING}},
-                 {.name = "ActiveSplitterStartupDone", .entry = {new SendInternalTrigger(TRIGGER_STARTUP_DONE)}}});
-    sendMachine(eventController, "SplitterSTM",
-                {{.name = "SplitterOn", .allTrue = {CONDITION_SWITCHING}, .userId = 1, .stateEvent = 31501},
-                 {.name = "SplitterOff", .userId = 0, .stateEvent = 31500}});
-    sendMachine(eventController, "SplitterValveSTM",
-                {{.name = "SplitterValveInit",
-                  .oneTrue = {CONDITION_VALVE_INITIALISING},
-                  .exit = {new SendInternalTrigger(TRIGGER_VALVE_INIT_LEFT)}},
-                 {.name = "SplitterValveNotPresent", .oneTrue = {CONDITION_VALVE_NOT_PRESENT}},
-                 {.name = "SplitterValveUnsupported", .oneTrue = {CONDITION_VALVE_UNSUPPORTED}},
-                 {.name = "SplitterValvePresent"}});
-    sendMachine(eventController, "SplitterAnalysisSTM",
-                {{.name = "SplitterAnalysisEnabled", .allTrue = {CONDITION_USED_IN_RUNS}},
-                 {.name = "SplitterAnalysisDisabled"}});
-    sendMachine(eventController, "SplitterDriveSTM",
-                {{.name = "SplitterValveFailed", .allTrue = {CONDITION_DRIVE_FAILED}}, {.name = "SplitterValveOk"}});
+    sendStateMachine(eventController, "ActiveSplitterStartupSTM",
+                     {{.name = "ActiveSplitterStartup", .oneTrue = {CONDITION_STARTING, CONDITION_VALVE_INIT_PENDING}},
+                      {.name = "ActiveSplitterStartupDone", .entry = {new SendInternalTrigger(TRIGGER_STARTUP_DONE)}}});
+    sendStateMachine(eventController, "SplitterSTM",
+                     {{.name = "SplitterOn", .allTrue = {CONDITION_SWITCHING}, .userId = 1, .stateEvent = 31501},
+                      {.name = "SplitterOff", .userId = 0, .stateEvent = 31500}});
+    sendStateMachine(eventController, "SplitterValveSTM",
+                     {{.name = "SplitterValveInit",
+                       .oneTrue = {CONDITION_VALVE_INITIALISING},
+                       .exit = {new SendInternalTrigger(TRIGGER_VALVE_INIT_LEFT)}},
+                      {.name = "SplitterValveNotPresent", .oneTrue = {CONDITION_VALVE_NOT_PRESENT}},
+                      {.name = "SplitterValveUnsupported", .oneTrue = {CONDITION_VALVE_UNSUPPORTED}},
+                      {.name = "SplitterValvePresent"}});
+    sendStateMachine(eventController, "SplitterAnalysisSTM",
+                     {{.name = "SplitterAnalysisEnabled", .allTrue = {CONDITION_USED_IN_RUNS}},
+                      {.name = "SplitterAnalysisDisabled"}});
+    sendStateMachine(
+        eventController, "SplitterDriveSTM",
+        {{.name = "SplitterValveFailed", .allTrue = {CONDITION_DRIVE_FAILED}}, {.name = "SplitterValveOk"}});
 }

@@ -4,7 +4,6 @@
 #include "ActiveSplitterSequencerProgram.h"
 #include "ActiveSplitterSimulator.h"
 #include "ActiveSplitterValve.h"
-#include "Assertion.h"
 #include "BoardTemperature.h"
 #include "CanSlaveAppSig.h"
 #include "CanSlaveSimulator.h"
@@ -15,12 +14,9 @@
 #include "LeakSensorA1.h"
 #include "LeakSensorProcess.h"
 #include "OSUtil.h"
-#include "OSUtilClock.h"
 #include "OSUtilSignal.h"
-#include "RawDataTickSignal.h"
-#include "TimeOverSignal.h"
+#include "OwnedProcess.h"
 #include "TimeTableSignals.h"
-#include "TraceForced.h"
 #include "ValveTagHandler.h"
 
 #include <set>
@@ -29,7 +25,6 @@ namespace
 {
 constexpr uint8_t BOARD_CHANNEL = 2;
 constexpr uint8_t CURRENT_CHANNEL = 3;
-constexpr uint8_t READY_POLL = 0;
 constexpr double AMBIENT_BELOW_BOARD = 8.0;
 constexpr int32_t TIME_TABLE_LINES = 20;
 
@@ -47,17 +42,13 @@ static_assert(sizeof DEFAULT_TAG == 64);
 
 // The voltage of a diagnostic converter channel: 16 bits over 5 V.
 double channelVolts(uint8_t channel) { return DiagADC::GetChannel(channel) * 5.0 / 65536.0; }
-
-template <class Process>
-void killAndDelete(std::unique_ptr<Process>& process)
-{
-    if (process != nullptr)
-        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
-    process.reset();
-}
 }  // namespace
 
-ActiveSplitterMain::ActiveSplitterMain() : AppProcess("ActiveSplitterMain", PRIORITY, STACK_SIZE, 1)
+ActiveSplitterMain::ActiveSplitterMain()
+    : AppProcess("ActiveSplitterMain", PRIORITY, STACK_SIZE, 1),
+      readyPoll(READY_GROUP, READY_POLL_COOKIE, "ActiveSplitterMain: ready answer without data",
+                [this] { leakSensor->markChanged(); }),
+      rawDataTick(RAW_DATA_COOKIE)
 {
     valve = std::make_unique<ActiveSplitterValve>();
     valve->Start();
@@ -91,46 +82,11 @@ void ActiveSplitterMain::sigHandler(SigBase* signal)
     if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
     {
         signal->free();
-        if (readyPollTimer == nullptr)
-            readyPollTimer = OSUtil::SetTimer(READY_POLL_MS, READY_POLL_COOKIE, -1, nullptr);
-        if (rawDataTimer == nullptr)
-            rawDataTimer = OSUtil::SetTimer(RAW_DATA_TICK_MS, RAW_DATA_COOKIE, -1, nullptr);
+        readyPoll.start();
+        rawDataTick.start();
     }
-    else if (auto* answer = signalCast<CanSlaveAppDataSig>(signal))
-    {
-        if (answer->getGroup() == READY_GROUP)
-            onReadyAnswer(*answer);
-        signal->free();
-    }
-    else if (auto* expiry = signalCast<TimeOverSignal>(signal))
-    {
-        const uint32_t cookie = expiry->getCookie();
-        signal->free();
-        if (cookie == READY_POLL_COOKIE)
-            OSUtil::Send(new CanSlaveAppDataSig(READY_GROUP, READY_POLL, nullptr, 0), canSlaveProxyPid);
-        else if (cookie == RAW_DATA_COOKIE)
-            OSUtil::Send(new RawDataTickSignal(1), rawDataTimerPid);
-        else
-            PANIC("unexpected cookie");
-    }
-    else
+    else if (!readyPoll.take(signal) && !rawDataTick.take(signal))
         handleSystemSignal(signal);
-}
-
-void ActiveSplitterMain::onReadyAnswer(const CanSlaveAppDataSig& answer)
-{
-    uint8_t ready = 0;
-    // An answer without its data byte comes from the bus: it is traced and changes nothing.
-    if (answer.copyData(&ready, 1) == 0)
-    {
-        TRACE_FORCE_STREAM("ActiveSplitterMain: ready answer without data");
-        return;
-    }
-    if (ready == 0 || readyPollTimer == nullptr)
-        return;
-    OSUtil::KillTimer(readyPollTimer);
-    readyPollTimer = nullptr;
-    leakSensor->markChanged();
 }
 
 void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
@@ -139,9 +95,8 @@ void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
     {
     case 1:
         BoardTemperature::registerSource(&ActiveSplitterMain::boardTemperature);
-        canSlaveProxyPid = signal->getPid("CanSlaveProxy");
         defineActiveSplitterEvents(signal->getPid("EventController"));
-        rawDataTimerPid = signal->getPid("RawDataTimerProcess");
+        rawDataTick.setTimerProcess(signal->getPid("RawDataTimerProcess"));
         // The hosted core's non-volatile memory holds its time table beside its other blocks only with
         // fewer lines than a module core's.
         OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal->getPid("TimeTable"));
@@ -149,7 +104,7 @@ void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
     case 2:
         CanSlaveSimulator::Register(new ActiveSplitterSimulator);
         (void)DiagADC::registerCommands();
-        OSUtil::Send(new CanSlaveAppRegSig(GetPid(), READY_GROUP), canSlaveProxyPid);
+        readyPoll.registerWith(signal->getPid("CanSlaveProxy"), GetPid());
         break;
     case 6:
         InstructionSignal::sendUnanswered(signal->getPid("Parser"), activeSplitterSequencerProgram());
@@ -160,21 +115,12 @@ void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
     AppProcess::DefaultInitHandler(signal);
 }
 
-void ActiveSplitterMain::killTimers()
-{
-    for (IntervalTimer** timer : {&readyPollTimer, &rawDataTimer})
-    {
-        if (*timer != nullptr)
-        {
-            OSUtil::KillTimer(*timer);
-            *timer = nullptr;
-        }
-    }
-}
-
 void ActiveSplitterMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 1)
-        killTimers();
+    {
+        readyPoll.stop();
+        rawDataTick.stop();
+    }
     AppProcess::DefaultDeInitHandler(signal);
 }

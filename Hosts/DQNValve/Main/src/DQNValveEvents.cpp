@@ -5,10 +5,8 @@
 #include "OSUtilSignal.h"
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
-#include "STMRegistrationSignal.h"
-#include "State.h"
 #include "StateChangeAction.h"
-#include "StateMachine.h"
+#include "StateDefinition.h"
 #include "UserCondsRegistrationSignal.h"
 
 namespace
@@ -51,14 +49,10 @@ void DQNValveEvents::registerAll(int32_t controller)
     OSUtil::Send(new RBERegistrationSignal(rule(TRIGGER_OPTION, new SendInternalTrigger(TRIGGER_OPTION_INTERNAL))),
                  controller);
 
-    auto* startup = new StateMachine("DQNClusterValveStartupSTM");
-    auto* starting = new State("DQNClusterValveStartup");
-    starting->setConditions(State::oneTrue, {CONDITION_STARTING});
-    startup->addState(starting);
-    auto* done = new State("DQNClusterValveStartupDone");
-    done->addEntryAction(new SendInternalTrigger(TRIGGER_STARTUP_DONE));
-    startup->addState(done);
-    OSUtil::Send(new STMRegistrationSignal(startup), controller);
+    sendStateMachine(
+        controller, "DQNClusterValveStartupSTM",
+        {{.name = "DQNClusterValveStartup", .oneTrue = {CONDITION_STARTING}},
+         {.name = "DQNClusterValveStartupDone", .entry = {new SendInternalTrigger(TRIGGER_STARTUP_DONE)}}});
     OSUtil::Send(new RBERegistrationSignal(rule(TRIGGER_STARTED, new ClearCondition(CONDITION_STARTING))), controller);
 
     const ValveMachine valves[] = {
@@ -68,26 +62,17 @@ void DQNValveEvents::registerAll(int32_t controller)
     for (size_t valve = 0; valve < 2; ++valve)
     {
         const ValveMachine& row = valves[valve];
-        auto* machine = new StateMachine(row.name);
-        auto* first = new State(row.first);
-        first->setConditions(State::allTrue, {row.condition});
-        first->setStateEvent(row.firstEvent, 0, true);
-        machine->addState(first);
-        auto* second = new State(row.second);
-        second->setStateEvent(row.secondEvent, 0, true);
-        machine->addState(second);
-        OSUtil::Send(new STMRegistrationSignal(machine), controller);
+        sendStateMachine(controller, row.name,
+                         {{.name = row.first, .allTrue = {row.condition}, .stateEvent = row.firstEvent},
+                          {.name = row.second, .stateEvent = row.secondEvent}});
         OSUtil::Send(new RBERegistrationSignal(rule(TRIGGER_POSITIONS[valve][0], new SetCondition(row.condition))),
                      controller);
         OSUtil::Send(new RBERegistrationSignal(rule(TRIGGER_POSITIONS[valve][1], new ClearCondition(row.condition))),
                      controller);
     }
 
-    auto* adc = new StateMachine("DQNClusterValveAdcSTM");
-    auto* failed = new State("DQNClusterValveAdcFailed");
-    failed->setConditions(State::allTrue, {CONDITION_ADC});
-    adc->addState(failed);
-    adc->addState(new State("DQNClusterValveAdcOK"));
-    OSUtil::Send(new STMRegistrationSignal(adc), controller);
+    sendStateMachine(
+        controller, "DQNClusterValveAdcSTM",
+        {{.name = "DQNClusterValveAdcFailed", .allTrue = {CONDITION_ADC}}, {.name = "DQNClusterValveAdcOK"}});
     OSUtil::Send(new RBERegistrationSignal(rule(TRIGGER_ADC_FAILED, new SetCondition(CONDITION_ADC))), controller);
 }

@@ -25,6 +25,7 @@
 #include "OSUtil.h"
 #include "OSUtilClock.h"
 #include "OSUtilSignal.h"
+#include "OwnedProcess.h"
 #include "Parkade.h"
 #include "Parser.h"
 #include "Rational.h"
@@ -67,14 +68,6 @@ const SyntaxTableEntry COMMAND_ROWS[] = {
 double boardTemperature()
 {
     return BOARD_TEMPERATURE;
-}
-
-template <class Process>
-void killAndDelete(std::unique_ptr<Process>& process)
-{
-    if (process != nullptr)
-        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
-    process.reset();
 }
 }  // namespace
 

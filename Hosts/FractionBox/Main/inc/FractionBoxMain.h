@@ -4,13 +4,12 @@
 #include <memory>
 
 #include "AppProcess.h"
+#include "HostedSlaveReadyPoll.h"
 
-class CanSlaveAppDataSig;
 class DelaySensor;
 class DiagADC;
 class FractionBoxValve;
 class FractionCollectionProcess;
-class IntervalTimer;
 class LeakSensorA1;
 class LeakSensorProcess;
 
@@ -27,7 +26,7 @@ public:
     static constexpr uint32_t STACK_SIZE = 8000;
     static constexpr uint8_t GROUP_READY = 128;
     static constexpr uint8_t DELAY_SENSOR_GROUP = 130;
-    static constexpr uint32_t READY_POLL_MS = 1000;
+    static constexpr uint32_t READY_POLL_COOKIE = 0;
 
     FractionBoxMain();
     ~FractionBoxMain() override;
@@ -38,8 +37,6 @@ public:
 
 private:
     void initPhase2(InitSignal& signal);
-    void readyAnswer(const CanSlaveAppDataSig& answer);
-    void stopReadyPoll();
 
     std::unique_ptr<DiagADC> diagAdc;
     std::unique_ptr<LeakSensorProcess> leakSensors;
@@ -47,6 +44,5 @@ private:
     std::unique_ptr<DelaySensor> delaySensor;
     std::unique_ptr<FractionBoxValve> valve;
     std::unique_ptr<FractionCollectionProcess> fractionCollection;
-    int32_t canSlaveProxyPid = -1;
-    IntervalTimer* readyPoll = nullptr;
+    HostedSlaveReadyPoll readyPoll;
 };

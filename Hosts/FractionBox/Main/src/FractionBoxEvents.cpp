@@ -6,11 +6,8 @@
 #include "OSUtilSignal.h"
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
-#include "STMRegistrationSignal.h"
-#include "State.h"
 #include "StateChangeAction.h"
 #include "StateDefinition.h"
-#include "StateMachine.h"
 #include "TokenActionRegistrationSignal.h"
 #include "UserCondsRegistrationSignal.h"
 
@@ -49,11 +46,6 @@ constexpr int32_t TRIGGER_RESET_REQUEST = 94;
 constexpr int32_t TRIGGER_RESET_DONE = 229;
 constexpr int32_t TRIGGER_RESET = 248;
 constexpr int32_t TRIGGER_RESET_INTERNAL = 249;
-
-void sendMachine(int32_t controllerPid, const char* name, std::initializer_list<StateDefinition> states)
-{
-    OSUtil::Send(new STMRegistrationSignal(makeStateMachine(name, states)), controllerPid);
-}
 
 RuleBaseEntry* rule(int32_t trigger, const char* trueState = nullptr, const char* falseState = nullptr)
 {
@@ -108,21 +100,18 @@ void definePurge(int32_t controllerPid)
     on->setTriggers(TRIGGER_PURGE_HOST, TRIGGER_PURGE_INTERNAL);
     OSUtil::Send(on, controllerPid);
 
-    auto* machine = new StateMachine("PurgeSTM");
-    auto* purgeOn = new State("PurgeOn");
-    purgeOn->setConditions(State::allTrue, {CONDITION_PURGING});
-    purgeOn->setStateEvent(27021, 0, true);
-    purgeOn->addEntryAction(new SendInternalEvent(VALVE, FractionBoxValve::EVENT_PURGE_ON, 0, INTERNAL_EVENT_TYPE));
-    machine->addState(purgeOn);
-    auto* purgeOff = new State("PurgeOff");
-    purgeOff->setStateEvent(27020, 0, true);
-    machine->addState(purgeOff);
-    OSUtil::Send(new STMRegistrationSignal(machine), controllerPid);
-    sendMachine(controllerPid, "PurgeFilterSTM",
-                {{.name = "NoPurgeWhileError", .allTrue = {CONDITION_ERROR}},
-                 {.name = "NoPurgeWhileAnalysis", .oneTrue = ANALYSIS},
-                 {.name = "NoPurgeWhileService", .allTrue = {CONDITION_SERVICE}},
-                 {.name = "PurgeAllowed"}});
+    sendStateMachine(
+        controllerPid, "PurgeSTM",
+        {{.name = "PurgeOn",
+          .allTrue = {CONDITION_PURGING},
+          .entry = {new SendInternalEvent(VALVE, FractionBoxValve::EVENT_PURGE_ON, 0, INTERNAL_EVENT_TYPE)},
+          .stateEvent = 27021},
+         {.name = "PurgeOff", .stateEvent = 27020}});
+    sendStateMachine(controllerPid, "PurgeFilterSTM",
+                     {{.name = "NoPurgeWhileError", .allTrue = {CONDITION_ERROR}},
+                      {.name = "NoPurgeWhileAnalysis", .oneTrue = ANALYSIS},
+                      {.name = "NoPurgeWhileService", .allTrue = {CONDITION_SERVICE}},
+                      {.name = "PurgeAllowed"}});
 
     sendRefusal(controllerPid, TRIGGER_PURGE_HOST, "NoPurgeWhileError", 27025);
     sendRefusal(controllerPid, TRIGGER_PURGE_HOST, "NoPurgeWhileAnalysis", 27026);
@@ -150,22 +139,20 @@ void defineFlush(int32_t controllerPid)
     on->setTriggers(TRIGGER_FLUSH_HOST, TRIGGER_FLUSH_INTERNAL);
     OSUtil::Send(on, controllerPid);
 
-    auto* machine = new StateMachine("FlushSTM");
-    auto* flushOn = new State("FlushOn");
-    flushOn->setConditions(State::allTrue, {CONDITION_FLUSHING});
-    flushOn->addEntryAction(new SendInternalEvent(VALVE, FractionBoxValve::EVENT_FLUSH_ON, 0, INTERNAL_EVENT_TYPE));
-    machine->addState(flushOn);
-    auto* flushAuto = new State("FlushAuto");
-    flushAuto->setConditions(State::allTrue, {CONDITION_AUTO_FLUSH});
-    flushAuto->addEntryAction(new SendInternalEvent(VALVE, FractionBoxValve::EVENT_FLUSH_ON, 1, INTERNAL_EVENT_TYPE));
-    machine->addState(flushAuto);
-    machine->addState(new State("FlushOff"));
-    OSUtil::Send(new STMRegistrationSignal(machine), controllerPid);
-    sendMachine(controllerPid, "FlushFilterSTM",
-                {{.name = "NoFlushWhileError", .allTrue = {CONDITION_ERROR}},
-                 {.name = "NoFlushWhileAnalysis", .oneTrue = ANALYSIS},
-                 {.name = "NoFlushWhileService", .allTrue = {CONDITION_SERVICE}},
-                 {.name = "FlushAllowed"}});
+    sendStateMachine(
+        controllerPid, "FlushSTM",
+        {{.name = "FlushOn",
+          .allTrue = {CONDITION_FLUSHING},
+          .entry = {new SendInternalEvent(VALVE, FractionBoxValve::EVENT_FLUSH_ON, 0, INTERNAL_EVENT_TYPE)}},
+         {.name = "FlushAuto",
+          .allTrue = {CONDITION_AUTO_FLUSH},
+          .entry = {new SendInternalEvent(VALVE, FractionBoxValve::EVENT_FLUSH_ON, 1, INTERNAL_EVENT_TYPE)}},
+         {.name = "FlushOff"}});
+    sendStateMachine(controllerPid, "FlushFilterSTM",
+                     {{.name = "NoFlushWhileError", .allTrue = {CONDITION_ERROR}},
+                      {.name = "NoFlushWhileAnalysis", .oneTrue = ANALYSIS},
+                      {.name = "NoFlushWhileService", .allTrue = {CONDITION_SERVICE}},
+                      {.name = "FlushAllowed"}});
 
     sendRefusal(controllerPid, TRIGGER_FLUSH_HOST, "NoFlushWhileError", 27035);
     sendRefusal(controllerPid, TRIGGER_FLUSH_HOST, "NoFlushWhileAnalysis", 27036);
@@ -216,15 +203,15 @@ void defineFractionBoxEvents(int32_t controllerPid)
     query->addCondition("ServiceModeSTM");
     OSUtil::Send(query, controllerPid);
 
-    sendMachine(controllerPid, "ServiceModeSTM",
-                {{.name = "ServiceModeOn", .allTrue = {CONDITION_SERVICE}, .userId = 1, .stateEvent = 27041},
-                 {.name = "ServiceModeOff", .stateEvent = 27040}});
-    sendMachine(controllerPid, "ServiceFilterSTM",
-                {{.name = "NoServiceWhileError", .allTrue = {CONDITION_ERROR}},
-                 {.name = "NoServiceWhileAnalysis", .oneTrue = ANALYSIS},
-                 {.name = "NoServiceWhilePurging", .allTrue = {CONDITION_PURGING}},
-                 {.name = "NoServiceWhileFlushing", .oneTrue = {CONDITION_FLUSHING, CONDITION_AUTO_FLUSH}},
-                 {.name = "ServiceAllowed"}});
+    sendStateMachine(controllerPid, "ServiceModeSTM",
+                     {{.name = "ServiceModeOn", .allTrue = {CONDITION_SERVICE}, .userId = 1, .stateEvent = 27041},
+                      {.name = "ServiceModeOff", .stateEvent = 27040}});
+    sendStateMachine(controllerPid, "ServiceFilterSTM",
+                     {{.name = "NoServiceWhileError", .allTrue = {CONDITION_ERROR}},
+                      {.name = "NoServiceWhileAnalysis", .oneTrue = ANALYSIS},
+                      {.name = "NoServiceWhilePurging", .allTrue = {CONDITION_PURGING}},
+                      {.name = "NoServiceWhileFlushing", .oneTrue = {CONDITION_FLUSHING, CONDITION_AUTO_FLUSH}},
+                      {.name = "ServiceAllowed"}});
 
     sendRefusal(controllerPid, TRIGGER_SERVICE_ON_REQUEST, "NoServiceWhileError", 27045);
     sendRefusal(controllerPid, TRIGGER_SERVICE_ON_REQUEST, "NoServiceWhileAnalysis", 27046);

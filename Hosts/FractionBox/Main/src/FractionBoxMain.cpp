@@ -19,13 +19,10 @@
 #include "LeakSensorA1.h"
 #include "LeakSensorProcess.h"
 #include "OSUtil.h"
-#include "OSUtilClock.h"
 #include "OSUtilSignal.h"
+#include "OwnedProcess.h"
 #include "RegisterNotReadyBitSig.h"
-#include "SignalHandle.h"
-#include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
-#include "TraceForced.h"
 
 #include <set>
 
@@ -38,22 +35,20 @@ constexpr uint32_t DELAY_SENSOR_SAMPLES = 10;
 constexpr uint8_t DELAY_SENSOR_PRIORITY = 8;
 constexpr int32_t TIME_TABLE_LINES = 20;
 constexpr int32_t TRIGGER_STARTED = 4;
-constexpr uint8_t READY_POLL = 0;
 constexpr int32_t FRACTION_COLLECTION_NOT_READY = 10;
+// The ready answer carries exactly the leak sensor's byte.
+constexpr uint8_t READY_ANSWER_BYTES = 1;
 
 double boardTemperature()
 {
     return LeakSensorA1::voltageToValue(DiagADC::GetChannel(BOARD_CHANNEL) * 5.0 / 65536.0);
 }
-
-void kill(AppProcess* process)
-{
-    if (process != nullptr)
-        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
-}
 }  // namespace
 
-FractionBoxMain::FractionBoxMain() : AppProcess("FractionBoxMain", PRIORITY, STACK_SIZE, 1)
+FractionBoxMain::FractionBoxMain()
+    : AppProcess("FractionBoxMain", PRIORITY, STACK_SIZE, 1),
+      readyPoll(GROUP_READY, READY_POLL_COOKIE, "FractionBox, invalid leak sensor data!",
+                [this] { leakSensor->markChanged(); }, READY_ANSWER_BYTES)
 {
     diagAdc = std::make_unique<DiagADC>(std::set<uint8_t>{2, 3, 4, 5}, false);
     leakSensors = std::make_unique<LeakSensorProcess>();
@@ -72,14 +67,10 @@ FractionBoxMain::FractionBoxMain() : AppProcess("FractionBoxMain", PRIORITY, STA
 
 FractionBoxMain::~FractionBoxMain()
 {
-    kill(delaySensor.get());
-    delaySensor.reset();
-    kill(fractionCollection.get());
-    fractionCollection.reset();
-    kill(valve.get());
-    valve.reset();
-    kill(leakSensors.get());
-    leakSensors.reset();
+    killAndDelete(delaySensor);
+    killAndDelete(fractionCollection);
+    killAndDelete(valve);
+    killAndDelete(leakSensors);
     diagAdc.reset();
 }
 
@@ -88,45 +79,10 @@ void FractionBoxMain::sigHandler(SigBase* signal)
     if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
     {
         signal->free();
-        if (readyPoll == nullptr)
-            readyPoll = OSUtil::SetTimer(READY_POLL_MS, 0, -1, nullptr);
+        readyPoll.start();
     }
-    else if (signalCast<TimeOverSignal>(signal) != nullptr)
-    {
-        signal->free();
-        if (readyPoll != nullptr)
-            OSUtil::Send(new CanSlaveAppDataSig(GROUP_READY, READY_POLL, nullptr, 0), canSlaveProxyPid);
-    }
-    else if (auto* answer = signalCast<CanSlaveAppDataSig>(signal))
-    {
-        SignalHandle<CanSlaveAppDataSig> held(answer);
-        readyAnswer(*answer);
-    }
-    else
+    else if (!readyPoll.take(signal))
         handleSystemSignal(signal);
-}
-
-void FractionBoxMain::readyAnswer(const CanSlaveAppDataSig& answer)
-{
-    uint8_t bytes[2] = {};
-    // The answer comes over the bus: a wrong length is reported and the answer dropped.
-    if (answer.copyData(bytes, sizeof bytes) != 1)
-    {
-        TRACE_FORCE_STREAM("FractionBox, invalid leak sensor data!");
-        return;
-    }
-    if (bytes[0] == 0 || readyPoll == nullptr)
-        return;
-    stopReadyPoll();
-    leakSensor->markChanged();
-}
-
-void FractionBoxMain::stopReadyPoll()
-{
-    if (readyPoll == nullptr)
-        return;
-    OSUtil::KillTimer(readyPoll);
-    readyPoll = nullptr;
 }
 
 void FractionBoxMain::DefaultInitHandler(InitSignal* signal)
@@ -134,7 +90,6 @@ void FractionBoxMain::DefaultInitHandler(InitSignal* signal)
     switch (signal->getPhase())
     {
     case 1:
-        canSlaveProxyPid = signal->getPid("CanSlaveProxy");
         BoardTemperature::registerSource(&boardTemperature);
         break;
     case 2:
@@ -163,13 +118,13 @@ void FractionBoxMain::initPhase2(InitSignal& signal)
     defineFractionBoxEvents(signal.getPid("EventController"));
     OSUtil::Send(new RegisterNotReadyBitSig(FRACTION_COLLECTION_NOT_READY), signal.getPid("FractionCollectionProcess"));
     CanSlaveSimulator::Register(new FractionBoxSimulator);
-    OSUtil::Send(new CanSlaveAppRegSig(GetPid(), GROUP_READY), canSlaveProxyPid);
+    readyPoll.registerWith(signal.getPid("CanSlaveProxy"), GetPid());
     OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal.getPid("TimeTable"));
 }
 
 void FractionBoxMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 1)
-        stopReadyPoll();
+        readyPoll.stop();
     AppProcess::DefaultDeInitHandler(signal);
 }

@@ -1,12 +1,6 @@
 #include "FractionBoxSimulator.h"
 
-#include "CanSlaveSimulator.h"
-#include "ManualTimers.h"
-#include "SlaveCoreTestSupport.h"
-#include "TimeOverSignal.h"
-#include "VeltoRouterDataSig.h"
-#include "VeltoSlaveSimulator.h"
-#include "VersionInfo.h"
+#include "SlaveSimulatorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,67 +14,11 @@ const char* const SERIAL = "DE12312345";
 
 using Bytes = std::vector<uint8_t>;
 
-// The box's electronics in a hosted core's simulator, the slave's simulator process on the bus and the
-// router played by the test; the test gives the simulator's ticks.
-class FractionBoxSimulatorTest : public ::testing::Test
+// The box's electronics under test; the test gives the simulator's ticks.
+class FractionBoxSimulatorTest : public SlaveSimulatorFixture
 {
 protected:
-    FractionBoxSimulatorTest()
-    {
-        VeltoStartSlave(std::string(TYPE) + ":" + SERIAL);
-        slavePid = VeltoFindSlaveSimulator(VersionInfo::MakeUniqueId(TYPE, SERIAL));
-        simulator.Make([] { return new CanSlaveSimulator(TYPE, SERIAL, [](uint32_t) {}); });
-        simulator.Init(1);
-        simulator.Init(2);
-        core.Run([] { CanSlaveSimulator::Register(new FractionBoxSimulator); });
-    }
-    ~FractionBoxSimulatorTest() override
-    {
-        simulator.Stop();
-        VeltoStopSlave(std::string(TYPE) + ":" + SERIAL);
-    }
-
-    // The answers to a message, then to that many ticks: each batch ends with a channel selection of no
-    // channel, which is echoed once everything before it has been handled.
-    std::vector<Bytes> Answers(const Bytes& message, int ticks = 0)
-    {
-        Send(message);
-        std::vector<Bytes> answers = UpToMarker();
-        for (int tick = 0; tick < ticks; ++tick)
-            OSUtil::Send(new TimeOverSignal(0, nullptr, CanSlaveSimulator::TICK_MS, 0), simulator->GetPid());
-        for (const Bytes& answer : UpToMarker())
-            answers.push_back(answer);
-        return answers;
-    }
-
-    static inline const Bytes MARKER = {6, 0, 0, 0, 0, 0};
-
-private:
-    std::vector<Bytes> UpToMarker()
-    {
-        Send(MARKER);
-        std::vector<Bytes> answers;
-        for (Bytes answer = Answer(); !answer.empty() && answer != MARKER; answer = Answer())
-            answers.push_back(answer);
-        return answers;
-    }
-    void Send(const Bytes& message)
-    {
-        OSUtil::SendAs(new VeltoRouterDataSig(2, 1, 1, message.data(), static_cast<uint16_t>(message.size())), slavePid,
-                       router.pid);
-    }
-    Bytes Answer()
-    {
-        SignalHandle<VeltoRouterDataSig> answer = router.Take<VeltoRouterDataSig>();
-        return answer == nullptr ? Bytes() : Bytes(answer->GetBuffer(), answer->GetBuffer() + answer->GetLength());
-    }
-
-    TraceServerFixture server;
-    ManualTimers timers;
-    KeepingProcess router{"VeltoRouterProcess"};
-    int32_t slavePid = -1;
-    TraceTestBlock core{"FractionBoxSimulatorCore"};
-    ProcessInCore<CanSlaveSimulator> simulator{core};
+    FractionBoxSimulatorTest() : SlaveSimulatorFixture(TYPE, SERIAL, [] { return new FractionBoxSimulator; }) {}
 };
 
 Bytes Valve(uint8_t command, uint32_t value)

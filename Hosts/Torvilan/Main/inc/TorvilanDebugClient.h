@@ -3,9 +3,8 @@
 #include <cstdint>
 
 #include "AppProcess.h"
+#include "RemoteDebugConnection.h"
 
-class ConnectSig;
-class DisconnectSig;
 class InitSignal;
 class TotabSignal;
 
@@ -35,13 +34,10 @@ public:
     void DefaultInitHandler(InitSignal* signal) override;
 
 private:
-    void onConnect(const ConnectSig& answer);
-    void onDisconnect(const DisconnectSig& notice);
     // True when the command is acknowledged.
     bool onCommand(TotabSignal& command);
     bool send(TotabSignal& command);
 
-    int32_t remoteHandler = -1;
-    uint16_t rsid = 0;
+    RemoteDebugConnection connection;
     int32_t ssvPid = -1;
 };

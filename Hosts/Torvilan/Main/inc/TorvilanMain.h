@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "AppProcess.h"
+#include "HostedRawDataTick.h"
 
 class DiagADC;
 class EventSignal;
-class IntervalTimer;
 class LeakSensorProcess;
 class ListSignal;
 class Parkade;
@@ -35,7 +35,6 @@ public:
     static constexpr uint8_t PRIORITY = 25;
     static constexpr uint32_t STACK_SIZE = 8000;
     static constexpr uint8_t LIGHT_GROUP = 132;
-    static constexpr uint32_t RAW_DATA_TICK_MS = 100;
     static constexpr int32_t TOKEN_LIGHT = 23100;
     static constexpr int32_t TOKEN_LIGHT_QUERY = 23101;
     static constexpr int32_t TOKEN_PRESENT = 23102;
@@ -80,8 +79,7 @@ private:
     bool lightOn = true;
     uint8_t ssvChannelA = 0;
     uint8_t ssvChannelB = 0;
-    IntervalTimer* rawDataTimer = nullptr;
-    int32_t rawDataTimerPid = -1;
+    HostedRawDataTick rawDataTick;
 };
 
 // Whether the block's purge pump is there: at once when the non-volatile flag "PurgePumpPresent" is set,

@@ -1,12 +1,10 @@
 #include "TorvilanDebugClient.h"
 
 #include "CanSlaveAppSig.h"
-#include "ConnectSig.h"
-#include "DisconnectSig.h"
 #include "InitSignal.h"
 #include "OSUtilSignal.h"
 #include "Parser.h"
-#include "RegUserSig.h"
+#include "RemoteDebugConnection.h"
 #include "RemoteTorvilanCommandSig.h"
 #include "RemoteTorvilanEventSig.h"
 #include "SignalHandle.h"
@@ -39,7 +37,7 @@ const SyntaxTableEntry SYNTAX[] = {
 int32_t value(TotabSignal& command, uint32_t n) { return command.getInt(2, n); }
 }  // namespace
 
-TorvilanDebugClient::TorvilanDebugClient() : AppProcess(NAME, PRIORITY, STACK_SIZE, 1) {}
+TorvilanDebugClient::TorvilanDebugClient() : AppProcess(NAME, PRIORITY, STACK_SIZE, 1), connection(NAME, SERVICE, scope) {}
 
 TorvilanDebugClient::~TorvilanDebugClient() = default;
 
@@ -51,32 +49,17 @@ void TorvilanDebugClient::registerCommands()
 void TorvilanDebugClient::DefaultInitHandler(InitSignal* signal)
 {
     if (signal->getPhase() == 1)
-    {
-        remoteHandler = signal->getPid("Remote");
         ssvPid = signal->getPid("TorvilanSSV");
-    }
     else if (signal->getPhase() == 2)
-    {
-        auto* user = new RegUserSig;
-        user->addService(SERVICE);
-        OSUtil::Send(user, remoteHandler);
-    }
+        connection.registerUser(signal->getPid("Remote"));
     AppProcess::DefaultInitHandler(signal);
 }
 
 void TorvilanDebugClient::sigHandler(SigBase* signal)
 {
-    if (auto* answer = signalCast<ConnectSig>(signal))
-    {
-        SignalHandle<ConnectSig> owned(answer);
-        onConnect(*answer);
-    }
-    else if (auto* notice = signalCast<DisconnectSig>(signal))
-    {
-        SignalHandle<DisconnectSig> owned(notice);
-        onDisconnect(*notice);
-    }
-    else if (auto* event = signalCast<RemoteTorvilanEventSig>(signal))
+    if (connection.take(signal))
+        return;
+    if (auto* event = signalCast<RemoteTorvilanEventSig>(signal))
     {
         SignalHandle<RemoteTorvilanEventSig> owned(event);
         TRACE_STREAM(scope, 1,
@@ -97,47 +80,14 @@ void TorvilanDebugClient::sigHandler(SigBase* signal)
         handleSystemSignal(signal);
 }
 
-void TorvilanDebugClient::onConnect(const ConnectSig& answer)
-{
-    if (answer.rsid == 0 || answer.result != 0)
-    {
-        TRACE_STREAM(scope, 1,
-                     "TorvilanDebugClient::sigHandler(ConnectSig) " << answer.serviceName << ", " << answer.moduleId
-                                                                    << " rejects connection");
-        return;
-    }
-    TRACE_STREAM(scope, 1,
-                 "TorvilanDebugClient::sigHandler(ConnectSig) " << answer.serviceName << ", " << answer.moduleId
-                                                                << " accepts connection, RSID is " << answer.rsid);
-    rsid = answer.rsid;
-}
-
-void TorvilanDebugClient::onDisconnect(const DisconnectSig& notice)
-{
-    if (notice.rsid != rsid)
-        return;
-    TRACE_STREAM(scope, 1, "TorvilanDebugClient::sigHandler(DisonnectSig) terminates connection");
-    rsid = 0;
-}
-
 bool TorvilanDebugClient::onCommand(TotabSignal& command)
 {
     switch (command.getToken())
     {
     case TOKEN_CONNECT:
-    {
-        if (rsid != 0)
-            return false;
-        const char* module = command.getStr(0, 0);
-        OSUtil::Send(new ConnectSig(SERVICE, module != nullptr ? module : ""), remoteHandler);
-        return true;
-    }
+        return connection.connect(command.getStr(0, 0));
     case TOKEN_DISCONNECT:
-        if (rsid == 0)
-            return false;
-        OSUtil::Send(new DisconnectSig(rsid), remoteHandler);
-        rsid = 0;
-        return true;
+        return connection.disconnect();
     case TOKEN_OVERCURRENT:
     {
         const int32_t n = command.getInt(0, 0);
@@ -157,7 +107,7 @@ bool TorvilanDebugClient::send(TotabSignal& command)
 {
     const auto h = static_cast<uint16_t>(command.getInt(0, 0));
     const auto k = static_cast<uint16_t>(command.getInt(1, 0));
-    if (rsid == 0 || k > RemoteTorvilanCommandSig::CLER)
+    if (connection.rsid() == 0 || k > RemoteTorvilanCommandSig::CLER)
         return false;
     const int32_t count = command.argCount();
     SignalHandle<RemoteTorvilanCommandSig> request(new RemoteTorvilanCommandSig(h, k));
@@ -194,7 +144,7 @@ bool TorvilanDebugClient::send(TotabSignal& command)
     request->setReply(RemoteTorvilanCommandSig::OK);
     TRACE_STREAM(scope, 1,
                  "TorvilanDebugClient::sigHandler(TotabSignal) sends RemoteTorvilanCommandSig " << request->toString());
-    request->rsid = rsid;
-    OSUtil::Send(request.release(), remoteHandler);
+    request->rsid = connection.rsid();
+    OSUtil::Send(request.release(), connection.remotePid());
     return true;
 }

@@ -20,10 +20,10 @@
 #include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
+#include "OwnedProcess.h"
 #include "Parkade.h"
 #include "Parser.h"
 #include "PurgePump.h"
-#include "RawDataTickSignal.h"
 #include "RegisterListing.h"
 #include "RotaryValve.h"
 #include "SSVUpdateSignal.h"
@@ -31,7 +31,6 @@
 #include "SyntaxTableEntry.h"
 #include "TagActivationCmdSig.h"
 #include "TagStatusCmdSig.h"
-#include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
 #include "TorvilanEvents.h"
 #include "TorvilanPressureSensor.h"
@@ -148,22 +147,9 @@ double channelVolts(uint8_t channel)
 {
     return DiagADC::GetChannel(channel) * 5.0 / 65536.0;
 }
-
-void kill(AppProcess* process)
-{
-    if (process != nullptr)
-        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
-}
-
-template <class Process>
-void killAndDelete(std::unique_ptr<Process>& process)
-{
-    kill(process.get());
-    process.reset();
-}
 }  // namespace
 
-TorvilanMain::TorvilanMain() : AppProcess("TorvilanMain", PRIORITY, STACK_SIZE, 1)
+TorvilanMain::TorvilanMain() : AppProcess("TorvilanMain", PRIORITY, STACK_SIZE, 1), rawDataTick(RAW_DATA_COOKIE)
 {
     parkade = std::make_unique<Parkade>();
     ssv = std::make_unique<TorvilanSSV>();
@@ -264,8 +250,7 @@ void TorvilanMain::sigHandler(SigBase* signal)
         signal->free();
         connected = true;
         sendLight();
-        if (rawDataTimer == nullptr)
-            rawDataTimer = OSUtil::SetTimer(RAW_DATA_TICK_MS, RAW_DATA_COOKIE, -1, nullptr);
+        rawDataTick.start();
     }
     else if (auto* update = signalCast<SSVUpdateSignal>(signal))
     {
@@ -284,17 +269,8 @@ void TorvilanMain::sigHandler(SigBase* signal)
         onEvent(*event);
         signal->free();
     }
-    else if (auto* expiry = signalCast<TimeOverSignal>(signal))
-    {
-        const uint32_t cookie = expiry->getCookie();
-        signal->free();
-        if (cookie != RAW_DATA_COOKIE)
-        {
-            PANIC("unexpected cookie");
-            return;
-        }
-        OSUtil::Send(new RawDataTickSignal(1), rawDataTimerPid);
-    }
+    else if (rawDataTick.take(signal))
+        return;
     else if (auto* list = signalCast<ListSignal>(signal))
         onList(*list);
     else
@@ -374,7 +350,7 @@ void TorvilanMain::DefaultInitHandler(InitSignal* signal)
     {
     case 1:
         canSlaveProxyPid = signal->getPid("CanSlaveProxy");
-        rawDataTimerPid = signal->getPid("RawDataTimerProcess");
+        rawDataTick.setTimerProcess(signal->getPid("RawDataTimerProcess"));
         BoardTemperature::registerSource(nullptr);
         // The module's non-volatile memory holds its time table beside its other blocks only with
         // fewer lines than a module core's.
@@ -414,11 +390,8 @@ void TorvilanMain::sendSequencerProgram(int32_t parserPid)
 
 void TorvilanMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
-    if (signal->getPhase() == 1 && rawDataTimer != nullptr)
-    {
-        OSUtil::KillTimer(rawDataTimer);
-        rawDataTimer = nullptr;
-    }
+    if (signal->getPhase() == 1)
+        rawDataTick.stop();
     AppProcess::DefaultDeInitHandler(signal);
 }
 

@@ -1,16 +1,10 @@
 #include "TorvilanCoreFactory.h"
 #include "TorvilanSimulator.h"
 
-#include "CanSlaveSimulator.h"
-#include "ManualTimers.h"
-#include "SlaveCoreTestSupport.h"
-#include "VeltoRouterDataSig.h"
-#include "VeltoSlaveSimulator.h"
-#include "VersionInfo.h"
+#include "SlaveSimulatorFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,70 +15,11 @@ const char* const SERIAL = "DE12312345";
 
 using Bytes = std::vector<uint8_t>;
 
-// The module's hardware in a hosted core's simulator, the slave's simulator process on the bus and the
-// router played by the test. The simulator's waits are recorded, not waited.
-class TorvilanSimulatorTest : public ::testing::Test
+// The module's hardware under test; the simulator's waits are recorded, not waited.
+class TorvilanSimulatorTest : public SlaveSimulatorFixture
 {
 protected:
-    TorvilanSimulatorTest()
-    {
-        VeltoStartSlave(std::string(TYPE) + ":" + SERIAL);
-        slavePid = VeltoFindSlaveSimulator(VersionInfo::MakeUniqueId(TYPE, SERIAL));
-        simulator.Make([this] {
-            return new CanSlaveSimulator(TYPE, SERIAL, [this](uint32_t ms) {
-                std::lock_guard<std::mutex> guard(waitLock);
-                waits.push_back(ms);
-            });
-        });
-        simulator.Init(1);
-        simulator.Init(2);
-        core.Run([] { CanSlaveSimulator::Register(new TorvilanSimulator); });
-    }
-    ~TorvilanSimulatorTest() override
-    {
-        simulator.Stop();
-        VeltoStopSlave(std::string(TYPE) + ":" + SERIAL);
-    }
-
-    // The message to the slave, then a channel selection of no channel, which is echoed: the answers up
-    // to that echo are the message's.
-    std::vector<Bytes> Answers(const Bytes& message)
-    {
-        Send(message);
-        Send(MARKER);
-        std::vector<Bytes> answers;
-        for (Bytes answer = Answer(); !answer.empty() && answer != MARKER; answer = Answer())
-            answers.push_back(answer);
-        return answers;
-    }
-    std::vector<uint32_t> TakeWaits()
-    {
-        std::lock_guard<std::mutex> guard(waitLock);
-        return std::exchange(waits, {});
-    }
-
-    static inline const Bytes MARKER = {6, 0, 0, 0, 0, 0};
-
-private:
-    void Send(const Bytes& message)
-    {
-        OSUtil::SendAs(new VeltoRouterDataSig(2, 1, 1, message.data(), static_cast<uint16_t>(message.size())), slavePid,
-                       router.pid);
-    }
-    Bytes Answer()
-    {
-        SignalHandle<VeltoRouterDataSig> answer = router.Take<VeltoRouterDataSig>();
-        return answer == nullptr ? Bytes() : Bytes(answer->GetBuffer(), answer->GetBuffer() + answer->GetLength());
-    }
-
-    TraceServerFixture server;
-    ManualTimers timers;
-    KeepingProcess router{"VeltoRouterProcess"};
-    int32_t slavePid = -1;
-    TraceTestBlock core{"TorvilanSimulatorCore"};
-    ProcessInCore<CanSlaveSimulator> simulator{core};
-    std::mutex waitLock;
-    std::vector<uint32_t> waits;
+    TorvilanSimulatorTest() : SlaveSimulatorFixture(TYPE, SERIAL, [] { return new TorvilanSimulator; }) {}
 };
 
 Bytes Pump(uint8_t command, int16_t strokes, int16_t flow)

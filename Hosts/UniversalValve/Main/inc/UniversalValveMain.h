@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "AppProcess.h"
+#include "HostedRawDataTick.h"
+#include "HostedSlaveReadyPoll.h"
 
-class CanSlaveAppDataSig;
 class DiagADC;
-class IntervalTimer;
 class LeakSensorA1;
 class LeakSensorProcess;
 class Parkade;
@@ -28,8 +28,6 @@ public:
     static constexpr uint8_t PRIORITY = 25;
     static constexpr uint32_t STACK_SIZE = 8000;
     static constexpr uint8_t READY_GROUP = 131;
-    static constexpr uint32_t READY_POLL_MS = 1000;
-    static constexpr uint32_t RAW_DATA_TICK_MS = 100;
     static constexpr uint32_t READY_POLL_COOKIE = 1;
     static constexpr uint32_t RAW_DATA_COOKIE = 2;
 
@@ -41,8 +39,6 @@ public:
     void DefaultDeInitHandler(DeInitSignal* signal) override;
 
 private:
-    void onReadyAnswer(const CanSlaveAppDataSig& answer);
-    void killTimers();
 
     std::unique_ptr<RotaryValve> valve;
     std::unique_ptr<ValveTagHandler> tagHandler;
@@ -51,8 +47,6 @@ private:
     // Owned by the leak-sensor process once registered.
     LeakSensorA1* leakSensor = nullptr;
     std::unique_ptr<Parkade> parkade;
-    int32_t canSlaveProxyPid = -1;
-    IntervalTimer* readyPollTimer = nullptr;
-    IntervalTimer* rawDataTimer = nullptr;
-    int32_t rawDataTimerPid = -1;
+    HostedSlaveReadyPoll readyPoll;
+    HostedRawDataTick rawDataTick;
 };

@@ -4,10 +4,8 @@
 #include "OSUtilSignal.h"
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
-#include "STMRegistrationSignal.h"
-#include "State.h"
 #include "StateChangeAction.h"
-#include "StateMachine.h"
+#include "StateDefinition.h"
 #include "UserCondsRegistrationSignal.h"
 
 namespace
@@ -28,21 +26,6 @@ void rule(int32_t eventController, int32_t trigger, StateChangeAction* action)
     entry->addAction(action);
     OSUtil::Send(new RBERegistrationSignal(entry), eventController);
 }
-
-// A machine that waits in its first state while one of the conditions is set, and enters its second,
-// which raises the trigger, when all are clear.
-void waitMachine(int32_t eventController, const char* name, const char* waitState, const char* doneState,
-                 std::initializer_list<int32_t> conditions, int32_t doneTrigger)
-{
-    auto* machine = new StateMachine(name);
-    auto* waiting = new State(waitState);
-    (void)waiting->setConditions(State::oneTrue, conditions);
-    machine->addState(waiting);
-    auto* done = new State(doneState);
-    done->addEntryAction(new SendInternalTrigger(doneTrigger));
-    machine->addState(done);
-    OSUtil::Send(new STMRegistrationSignal(machine), eventController);
-}
 }  // namespace
 
 void defineUniversalValveEvents(int32_t eventController)
@@ -52,9 +35,13 @@ void defineUniversalValveEvents(int32_t eventController)
     options->addCondition(C_OPTION, "UniversalValve");
     OSUtil::Send(options, eventController);
     rule(eventController, T_RESET, new SendInternalTrigger(T_RESET_INTERNAL));
-    waitMachine(eventController, "UniversalValveStartup", "WaitUniversalValveStartup", "UniversalValveStartupDone",
-                {C_STARTING, C_INIT_BUSY}, T_STARTUP_DONE);
+    // Each machine waits in its first state while one of its conditions is set and raises its trigger once
+    // all are clear.
+    sendStateMachine(eventController, "UniversalValveStartup",
+                     {{.name = "WaitUniversalValveStartup", .oneTrue = {C_STARTING, C_INIT_BUSY}},
+                      {.name = "UniversalValveStartupDone", .entry = {new SendInternalTrigger(T_STARTUP_DONE)}}});
     rule(eventController, T_INIT_DONE, new ClearCondition(C_STARTING));
-    waitMachine(eventController, "UniversalValveReset", "WaitUniversalValveReset", "UniversalValveResetDone",
-                {C_RESET_BUSY}, T_RESET_DONE);
+    sendStateMachine(eventController, "UniversalValveReset",
+                     {{.name = "WaitUniversalValveReset", .oneTrue = {C_RESET_BUSY}},
+                      {.name = "UniversalValveResetDone", .entry = {new SendInternalTrigger(T_RESET_DONE)}}});
 }

@@ -1,6 +1,5 @@
 #include "UniversalValveMain.h"
 
-#include "Assertion.h"
 #include "BoardTemperature.h"
 #include "CanSlaveAppSig.h"
 #include "CanSlaveSimulator.h"
@@ -11,16 +10,13 @@
 #include "LeakSensorA1.h"
 #include "LeakSensorProcess.h"
 #include "OSUtil.h"
-#include "OSUtilClock.h"
 #include "OSUtilSignal.h"
+#include "OwnedProcess.h"
 #include "Parkade.h"
 #include "Rational.h"
 #include "RawDataAnnounceUnitSource.h"
-#include "RawDataTickSignal.h"
 #include "RotaryValve.h"
-#include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
-#include "TraceForced.h"
 #include "UniversalValveEvents.h"
 #include "UniversalValveSequencerProgram.h"
 #include "UniversalValveSimulator.h"
@@ -30,7 +26,6 @@ namespace
 {
 constexpr uint8_t BOARD_CHANNEL = 2;
 constexpr uint8_t CURRENT_CHANNEL = 3;
-constexpr uint8_t READY_POLL = 0;
 constexpr uint16_t DUMMY_SOURCE = 9999;
 constexpr uint16_t DUMMY_DATA_TYPE = 6;
 constexpr int32_t TIME_TABLE_LINES = 20;
@@ -39,17 +34,13 @@ constexpr int32_t TIME_TABLE_LINES = 20;
 double channelVolts(uint8_t channel) { return DiagADC::GetChannel(channel) * 5.0 / 65536.0; }
 
 double boardTemperature() { return LeakSensorA1::voltageToValue(channelVolts(BOARD_CHANNEL)); }
-
-template <class Process>
-void killAndDelete(std::unique_ptr<Process>& process)
-{
-    if (process != nullptr)
-        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
-    process.reset();
-}
 }  // namespace
 
-UniversalValveMain::UniversalValveMain() : AppProcess("UniversalValveMain", PRIORITY, STACK_SIZE, 1)
+UniversalValveMain::UniversalValveMain()
+    : AppProcess("UniversalValveMain", PRIORITY, STACK_SIZE, 1),
+      readyPoll(READY_GROUP, READY_POLL_COOKIE, "UniversalValveMain: ready answer without data",
+                [this] { leakSensor->markChanged(); }),
+      rawDataTick(RAW_DATA_COOKIE)
 {
     valve = std::make_unique<RotaryValve>(0, 24000, 24001, 24002, 130, 0, Rational(1, 10), -1);
     tagHandler = std::make_unique<ValveTagHandler>("RotaryValve", 0);
@@ -90,49 +81,11 @@ void UniversalValveMain::sigHandler(SigBase* signal)
     if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
     {
         signal->free();
-        if (readyPollTimer == nullptr)
-            readyPollTimer = OSUtil::SetTimer(READY_POLL_MS, READY_POLL_COOKIE, -1, nullptr);
-        if (rawDataTimer == nullptr)
-            rawDataTimer = OSUtil::SetTimer(RAW_DATA_TICK_MS, RAW_DATA_COOKIE, -1, nullptr);
+        readyPoll.start();
+        rawDataTick.start();
     }
-    else if (auto* answer = signalCast<CanSlaveAppDataSig>(signal))
-    {
-        if (answer->getGroup() == READY_GROUP)
-            onReadyAnswer(*answer);
-        signal->free();
-    }
-    else if (auto* expiry = signalCast<TimeOverSignal>(signal))
-    {
-        const uint32_t cookie = expiry->getCookie();
-        signal->free();
-        if (cookie == READY_POLL_COOKIE)
-            OSUtil::Send(new CanSlaveAppDataSig(READY_GROUP, READY_POLL, nullptr, 0), canSlaveProxyPid);
-        else if (cookie == RAW_DATA_COOKIE)
-            OSUtil::Send(new RawDataTickSignal(1), rawDataTimerPid);
-        else
-            PANIC("unexpected cookie");
-    }
-    else
+    else if (!readyPoll.take(signal) && !rawDataTick.take(signal))
         handleSystemSignal(signal);
-}
-
-void UniversalValveMain::onReadyAnswer(const CanSlaveAppDataSig& answer)
-{
-    uint8_t ready = 0;
-    // An answer without its data byte comes from the bus: it is traced and changes nothing.
-    if (answer.copyData(&ready, 1) != 1)
-    {
-        TRACE_FORCE_STREAM("UniversalValveMain: ready answer without data");
-        return;
-    }
-    if (ready == 0)
-        return;
-    if (readyPollTimer != nullptr)
-    {
-        OSUtil::KillTimer(readyPollTimer);
-        readyPollTimer = nullptr;
-    }
-    leakSensor->markChanged();
 }
 
 void UniversalValveMain::DefaultInitHandler(InitSignal* signal)
@@ -141,9 +94,8 @@ void UniversalValveMain::DefaultInitHandler(InitSignal* signal)
     {
     case 1:
         BoardTemperature::registerSource(&boardTemperature);
-        canSlaveProxyPid = signal->getPid("CanSlaveProxy");
         defineUniversalValveEvents(signal->getPid("EventController"));
-        rawDataTimerPid = signal->getPid("RawDataTimerProcess");
+        rawDataTick.setTimerProcess(signal->getPid("RawDataTimerProcess"));
         // The hosted core's non-volatile memory holds its time table beside its other blocks only with
         // fewer lines than a module core's.
         OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal->getPid("TimeTable"));
@@ -153,7 +105,7 @@ void UniversalValveMain::DefaultInitHandler(InitSignal* signal)
         (void)DiagADC::registerCommands();
         RawDataAnnounceUnitSource(signal->getPid("RawDataManagerProcess"), "Dummy", "dummy", DUMMY_SOURCE,
                                   Rational(1, 1), Rational(1, 1), Rational(1, 10), DUMMY_DATA_TYPE);
-        OSUtil::Send(new CanSlaveAppRegSig(GetPid(), READY_GROUP), canSlaveProxyPid);
+        readyPoll.registerWith(signal->getPid("CanSlaveProxy"), GetPid());
         break;
     case 6:
         InstructionSignal::sendUnanswered(signal->getPid("Parser"), universalValveSequencerProgram());
@@ -164,21 +116,12 @@ void UniversalValveMain::DefaultInitHandler(InitSignal* signal)
     AppProcess::DefaultInitHandler(signal);
 }
 
-void UniversalValveMain::killTimers()
-{
-    for (IntervalTimer** timer : {&readyPollTimer, &rawDataTimer})
-    {
-        if (*timer != nullptr)
-        {
-            OSUtil::KillTimer(*timer);
-            *timer = nullptr;
-        }
-    }
-}
-
 void UniversalValveMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 1)
-        killTimers();
+    {
+        readyPoll.stop();
+        rawDataTick.stop();
+    }
     AppProcess::DefaultDeInitHandler(signal);
 }

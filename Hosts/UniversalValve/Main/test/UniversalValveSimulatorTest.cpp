@@ -1,12 +1,7 @@
 #include "UniversalValveCoreFactory.h"
 #include "UniversalValveSimulator.h"
 
-#include "CanSlaveSimulator.h"
-#include "ManualTimers.h"
-#include "SlaveCoreTestSupport.h"
-#include "VeltoRouterDataSig.h"
-#include "VeltoSlaveSimulator.h"
-#include "VersionInfo.h"
+#include "SlaveSimulatorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,59 +15,11 @@ const char* const SERIAL = "DE12312345";
 
 using Bytes = std::vector<uint8_t>;
 
-// The valve's electronics in a hosted core's simulator, the slave's simulator process on the bus and the
-// router played by the test.
-class UniversalValveSimulatorTest : public ::testing::Test
+// The valve's electronics under test.
+class UniversalValveSimulatorTest : public SlaveSimulatorFixture
 {
 protected:
-    UniversalValveSimulatorTest()
-    {
-        VeltoStartSlave(std::string(TYPE) + ":" + SERIAL);
-        slavePid = VeltoFindSlaveSimulator(VersionInfo::MakeUniqueId(TYPE, SERIAL));
-        simulator.Make([] { return new CanSlaveSimulator(TYPE, SERIAL); });
-        simulator.Init(1);
-        simulator.Init(2);
-        core.Run([] { CanSlaveSimulator::Register(new UniversalValveSimulator); });
-    }
-    ~UniversalValveSimulatorTest() override
-    {
-        simulator.Stop();
-        VeltoStopSlave(std::string(TYPE) + ":" + SERIAL);
-    }
-
-    // The message to the slave, then a ready poll, which is answered: the answers up to that one are
-    // the message's.
-    std::vector<Bytes> Answers(const Bytes& message)
-    {
-        Send(message);
-        Send(MARKER);
-        std::vector<Bytes> answers;
-        for (Bytes answer = Answer(); !answer.empty() && answer != MARKER_ANSWER; answer = Answer())
-            answers.push_back(answer);
-        return answers;
-    }
-
-    static inline const Bytes MARKER = {131, 0};
-    static inline const Bytes MARKER_ANSWER = {131, 0, 1};
-
-private:
-    void Send(const Bytes& message)
-    {
-        OSUtil::SendAs(new VeltoRouterDataSig(2, 1, 1, message.data(), static_cast<uint16_t>(message.size())), slavePid,
-                       router.pid);
-    }
-    Bytes Answer()
-    {
-        SignalHandle<VeltoRouterDataSig> answer = router.Take<VeltoRouterDataSig>();
-        return answer == nullptr ? Bytes() : Bytes(answer->GetBuffer(), answer->GetBuffer() + answer->GetLength());
-    }
-
-    TraceServerFixture server;
-    ManualTimers timers;
-    KeepingProcess router{"VeltoRouterProcess"};
-    int32_t slavePid = -1;
-    TraceTestBlock core{"UniversalValveSimulatorCore"};
-    ProcessInCore<CanSlaveSimulator> simulator{core};
+    UniversalValveSimulatorTest() : SlaveSimulatorFixture(TYPE, SERIAL, [] { return new UniversalValveSimulator; }) {}
 };
 
 TEST_F(UniversalValveSimulatorTest, EachMessageIsAnsweredAsTheValvesElectronicsWould)

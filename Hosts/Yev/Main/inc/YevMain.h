@@ -4,11 +4,10 @@
 #include <memory>
 
 #include "AppProcess.h"
+#include "HostedSlaveReadyPoll.h"
 
-class CanSlaveAppDataSig;
 class DQNProcess;
 class DiagADC;
-class IntervalTimer;
 class LeakSensorA1;
 class LeakSensorProcess;
 class RemoteAnalogOut;
@@ -31,7 +30,7 @@ public:
     static constexpr uint32_t STACK_SIZE = 8000;
     static constexpr uint8_t GROUP_READY = 131;
     static constexpr uint8_t GROUP_LINES = 128;
-    static constexpr uint32_t READY_POLL_MS = 1000;
+    static constexpr uint32_t READY_POLL_COOKIE = 0;
 
     YevMain();
     ~YevMain() override;
@@ -42,8 +41,6 @@ public:
 
 private:
     void initPhase2(InitSignal& signal);
-    void readyAnswer(const CanSlaveAppDataSig& answer);
-    void stopReadyPoll();
 
     std::unique_ptr<DiagADC> diagAdc;
     std::unique_ptr<LeakSensorProcess> leakSensors;
@@ -54,6 +51,5 @@ private:
     std::unique_ptr<RemoteAnalogOut> analogOut;
     std::unique_ptr<RemotePeakDetectorProcess> peakDetector;
     std::unique_ptr<YevFan> fan;
-    int32_t canSlaveProxyPid = -1;
-    IntervalTimer* readyPoll = nullptr;
+    HostedSlaveReadyPoll readyPoll;
 };

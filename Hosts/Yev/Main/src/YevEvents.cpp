@@ -6,10 +6,8 @@
 #include "OSUtilSignal.h"
 #include "RBERegistrationSignal.h"
 #include "RuleBaseEntry.h"
-#include "STMRegistrationSignal.h"
 #include "StateChangeAction.h"
 #include "StateDefinition.h"
-#include "StateMachine.h"
 #include "TokenActionRegistrationSignal.h"
 #include "UserCondsRegistrationSignal.h"
 
@@ -93,9 +91,7 @@ void YevEvents::registerAll(int32_t controller)
         action->setReply(0, value);
         OSUtil::Send(action, controller);
     }
-    OSUtil::Send(new STMRegistrationSignal(makeStateMachine(
-                     "TestFilterMachine", {{.name = ANALYSIS, .oneTrue = {29, 30, 32}}, {.name = IDLE}})),
-                 controller);
+    sendStateMachine(controller, "TestFilterMachine", {{.name = ANALYSIS, .oneTrue = {29, 30, 32}}, {.name = IDLE}});
     sendTest(controller, TRIGGER_TEST_2, 2);
     sendTest(controller, TRIGGER_TEST_1, 1);
     RuleBaseEntry* off = rule(TRIGGER_TEST_OFF);
@@ -112,13 +108,10 @@ void YevEvents::registerAll(int32_t controller)
         entry->addConditionChanges({change});
         send(controller, entry);
     }
-    OSUtil::Send(
-        new STMRegistrationSignal(makeStateMachine(
-            "FanTemperatureMachine",
-            {{.name = "FanTemperatureError",
-              .oneTrue = {CONDITION_OVERTEMPERATURE, CONDITION_HOT},
-              .entry = {new SendInternalEvent(DQN, EVENT_DQN_ERROR, ERROR_OVERTEMPERATURE, INTERNAL_EVENT_TYPE)}},
-             {.name = "FanTemperatureOK",
-              .entry = {new SendInternalEvent(DQN, EVENT_DQN_ERROR, 0, INTERNAL_EVENT_TYPE)}}})),
-        controller);
+    sendStateMachine(
+        controller, "FanTemperatureMachine",
+        {{.name = "FanTemperatureError",
+          .oneTrue = {CONDITION_OVERTEMPERATURE, CONDITION_HOT},
+          .entry = {new SendInternalEvent(DQN, EVENT_DQN_ERROR, ERROR_OVERTEMPERATURE, INTERNAL_EVENT_TYPE)}},
+         {.name = "FanTemperatureOK", .entry = {new SendInternalEvent(DQN, EVENT_DQN_ERROR, 0, INTERNAL_EVENT_TYPE)}}});
 }

@@ -13,16 +13,13 @@
 #include "LeakSensorA1.h"
 #include "LeakSensorProcess.h"
 #include "OSUtil.h"
-#include "OSUtilClock.h"
 #include "OSUtilSignal.h"
+#include "OwnedProcess.h"
 #include "Rational.h"
 #include "RemoteAnalogOut.h"
 #include "RemoteAnalogOutClient.h"
 #include "RemotePeakDetectorProcess.h"
-#include "SignalHandle.h"
-#include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
-#include "TraceForced.h"
 #include "YevAnalogIn.h"
 #include "YevEvents.h"
 #include "YevFan.h"
@@ -37,7 +34,6 @@ constexpr uint8_t LEAK_CURRENT_CHANNEL = 3;
 constexpr double AMBIENT_BELOW_BOARD = 8.0;
 constexpr double VOLTS_PER_COUNT = 5.0 / 65536.0;
 constexpr int32_t TRIGGER_STARTED = 4;
-constexpr uint8_t READY_POLL = 0;
 constexpr uint16_t TAG_ADDRESS = 0;
 constexpr int32_t PEAK_SIGNAL_ID = 1;
 // The time table's lines, as many as the slave's non-volatile memory holds beside the parameters.
@@ -48,15 +44,11 @@ double boardTemperature()
 {
     return LeakSensorA1::voltageToValue(DiagADC::GetChannel(BOARD_CHANNEL) * VOLTS_PER_COUNT);
 }
-
-void kill(AppProcess* process)
-{
-    if (process != nullptr)
-        (void)OSUtil::KillProcess(process->GetPid(), OSUtil::WAIT_INFINITE);  // another process, no time limit
-}
 }  // namespace
 
-YevMain::YevMain() : AppProcess("YevMain", PRIORITY, STACK_SIZE, 1)
+YevMain::YevMain()
+    : AppProcess("YevMain", PRIORITY, STACK_SIZE, 1),
+      readyPoll(GROUP_READY, READY_POLL_COOKIE, "YevMain, empty ready answer", [this] { leakSensor->markChanged(); })
 {
     analogOutClient = std::make_unique<RemoteAnalogOutClient>();
     // Started at once.
@@ -82,20 +74,13 @@ YevMain::YevMain() : AppProcess("YevMain", PRIORITY, STACK_SIZE, 1)
 
 YevMain::~YevMain()
 {
-    kill(fan.get());
-    fan.reset();
-    kill(peakDetector.get());
-    peakDetector.reset();
-    kill(analogOut.get());
-    analogOut.reset();
-    kill(analogIn.get());
-    analogIn.reset();
-    kill(analogOutClient.get());
-    analogOutClient.reset();
-    kill(remoteInterface.get());
-    remoteInterface.reset();
-    kill(leakSensors.get());
-    leakSensors.reset();
+    killAndDelete(fan);
+    killAndDelete(peakDetector);
+    killAndDelete(analogOut);
+    killAndDelete(analogIn);
+    killAndDelete(analogOutClient);
+    killAndDelete(remoteInterface);
+    killAndDelete(leakSensors);
     diagAdc.reset();
 }
 
@@ -104,45 +89,10 @@ void YevMain::sigHandler(SigBase* signal)
     if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
     {
         signal->free();
-        if (readyPoll == nullptr)
-            readyPoll = OSUtil::SetTimer(READY_POLL_MS, 0, -1, nullptr);
+        readyPoll.start();
     }
-    else if (signalCast<TimeOverSignal>(signal) != nullptr)
-    {
-        signal->free();
-        if (readyPoll != nullptr)
-            OSUtil::Send(new CanSlaveAppDataSig(GROUP_READY, READY_POLL, nullptr, 0), canSlaveProxyPid);
-    }
-    else if (auto* answer = signalCast<CanSlaveAppDataSig>(signal))
-    {
-        SignalHandle<CanSlaveAppDataSig> held(answer);
-        readyAnswer(*answer);
-    }
-    else
+    else if (!readyPoll.take(signal))
         handleSystemSignal(signal);
-}
-
-void YevMain::readyAnswer(const CanSlaveAppDataSig& answer)
-{
-    uint8_t first = 0;
-    // The answer comes over the bus: an empty one is reported and dropped.
-    if (answer.copyData(&first, 1) != 1)
-    {
-        TRACE_FORCE_STREAM("YevMain, empty ready answer");
-        return;
-    }
-    if (first == 0 || readyPoll == nullptr)
-        return;
-    stopReadyPoll();
-    leakSensor->markChanged();
-}
-
-void YevMain::stopReadyPoll()
-{
-    if (readyPoll == nullptr)
-        return;
-    OSUtil::KillTimer(readyPoll);
-    readyPoll = nullptr;
 }
 
 void YevMain::DefaultInitHandler(InitSignal* signal)
@@ -151,7 +101,6 @@ void YevMain::DefaultInitHandler(InitSignal* signal)
     {
     case 1:
         BoardTemperature::registerSource(&boardTemperature);
-        canSlaveProxyPid = signal->getPid("CanSlaveProxy");
         break;
     case 2:
         initPhase2(*signal);
@@ -171,13 +120,13 @@ void YevMain::initPhase2(InitSignal& signal)
     CanSlaveSimulator::Register(new YevSimulator);
     YevEvents::registerAll(signal.getPid("EventController"));
     (void)DiagADC::registerCommands();
-    OSUtil::Send(new CanSlaveAppRegSig(GetPid(), GROUP_READY), canSlaveProxyPid);
+    readyPoll.registerWith(signal.getPid("CanSlaveProxy"), GetPid());
     OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal.getPid("TimeTable"));
 }
 
 void YevMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 1)
-        stopReadyPoll();
+        readyPoll.stop();
     AppProcess::DefaultDeInitHandler(signal);
 }

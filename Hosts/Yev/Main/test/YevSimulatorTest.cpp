@@ -1,12 +1,6 @@
 #include "YevSimulator.h"
 
-#include "CanSlaveSimulator.h"
-#include "ManualTimers.h"
-#include "SlaveCoreTestSupport.h"
-#include "TimeOverSignal.h"
-#include "VeltoRouterDataSig.h"
-#include "VeltoSlaveSimulator.h"
-#include "VersionInfo.h"
+#include "SlaveSimulatorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,39 +15,11 @@ const char* const SERIAL = "DE12312345";
 
 using Bytes = std::vector<uint8_t>;
 
-// The box's electronics in a hosted core's simulator, the slave's simulator process on the bus and the
-// router played by the test; the test gives the simulator's ticks.
-class YevSimulatorTest : public ::testing::Test
+// The box's electronics under test; the test gives the simulator's ticks.
+class YevSimulatorTest : public SlaveSimulatorFixture
 {
 protected:
-    YevSimulatorTest()
-    {
-        VeltoStartSlave(std::string(TYPE) + ":" + SERIAL);
-        slavePid = VeltoFindSlaveSimulator(VersionInfo::MakeUniqueId(TYPE, SERIAL));
-        simulator.Make([] { return new CanSlaveSimulator(TYPE, SERIAL, [](uint32_t) {}); });
-        simulator.Init(1);
-        simulator.Init(2);
-        core.Run([] { CanSlaveSimulator::Register(new YevSimulator); });
-    }
-    ~YevSimulatorTest() override
-    {
-        simulator.Stop();
-        VeltoStopSlave(std::string(TYPE) + ":" + SERIAL);
-    }
-
-    // The answers to a message (none when empty), then to that many ticks: each batch ends with a
-    // channel selection of no channel, which is echoed once everything before it has been handled.
-    std::vector<Bytes> Answers(const Bytes& message, int ticks = 0)
-    {
-        if (!message.empty())
-            Send(message);
-        std::vector<Bytes> answers = UpToMarker();
-        for (int tick = 0; tick < ticks; ++tick)
-            OSUtil::Send(new TimeOverSignal(0, nullptr, CanSlaveSimulator::TICK_MS, 0), simulator->GetPid());
-        for (const Bytes& answer : UpToMarker())
-            answers.push_back(answer);
-        return answers;
-    }
+    YevSimulatorTest() : SlaveSimulatorFixture(TYPE, SERIAL, [] { return new YevSimulator; }) {}
 
     // The answers to that many ticks without the fan status, which comes once a second on its own.
     std::vector<Bytes> TicksWithoutFan(int ticks)
@@ -62,35 +28,6 @@ protected:
         std::erase_if(answers, [](const Bytes& message) { return message[0] == YevSimulator::GROUP_FAN; });
         return answers;
     }
-
-    static inline const Bytes MARKER = {6, 0, 0, 0, 0, 0};
-
-private:
-    std::vector<Bytes> UpToMarker()
-    {
-        Send(MARKER);
-        std::vector<Bytes> answers;
-        for (Bytes answer = Answer(); !answer.empty() && answer != MARKER; answer = Answer())
-            answers.push_back(answer);
-        return answers;
-    }
-    void Send(const Bytes& message)
-    {
-        OSUtil::SendAs(new VeltoRouterDataSig(2, 1, 1, message.data(), static_cast<uint16_t>(message.size())), slavePid,
-                       router.pid);
-    }
-    Bytes Answer()
-    {
-        SignalHandle<VeltoRouterDataSig> answer = router.Take<VeltoRouterDataSig>();
-        return answer == nullptr ? Bytes() : Bytes(answer->GetBuffer(), answer->GetBuffer() + answer->GetLength());
-    }
-
-    TraceServerFixture server;
-    ManualTimers timers;
-    KeepingProcess router{"VeltoRouterProcess"};
-    int32_t slavePid = -1;
-    TraceTestBlock core{"YevSimulatorCore"};
-    ProcessInCore<CanSlaveSimulator> simulator{core};
 };
 
 int32_t SampleAt(const Bytes& message, size_t index)
