@@ -587,7 +587,8 @@ void FennoPeltier::onCommand(TotabSignal& command)
     else if (number == token(index, WAIT))
         reply = startWait(command);
     else if (number == token(index, WAIT_QUERY))
-        (void)command.setInt((wait->remainingTime() + 9) / 10, 0, 0);
+        // Whole seconds, rounded up, counted in 64 bits: the longest wait has almost 2^31 ticks.
+        (void)command.setInt(static_cast<int32_t>((static_cast<int64_t>(wait->remainingTime()) + 9) / 10), 0, 0);
     else if (number == token(index, WAIT_STOP))
     {
         TRACE_STREAM(fennoPeltierTrace, 1, "FennoPeltier, wait " << name << " temp stopped");

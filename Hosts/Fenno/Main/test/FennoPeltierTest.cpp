@@ -1,0 +1,147 @@
+#include "FennoStageLoop.h"
+
+#include "FennoPowerDataSig.h"
+#include "ParElemKinds.h"
+#include "SyncSignal.h"
+#include "WaitFProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+namespace
+{
+using Numbers = std::vector<int32_t>;
+constexpr int32_t TOKEN_WLTR = 20903;
+constexpr int32_t TOKEN_WLTR_QUERY = 20904;
+constexpr int32_t TOKEN_WLTR_STOP = 20905;
+
+bool contains(const Numbers& numbers, int32_t number)
+{
+    return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
+// The PWM value of the stage's last duty message in messages, or -1.
+int lastPwm(const std::vector<FennoStageLoop::Message>& messages, uint8_t group)
+{
+    int pwm = -1;
+    for (const FennoStageLoop::Message& message : messages)
+        if (message.group == group && message.command == 0 && message.data.size() == 3)
+            pwm = message.data[0] << 8 | message.data[1];
+    return pwm;
+}
+
+// A setpoint step from 25 to 40 °C: both zones heat up, come into the band and become ready, each zone's
+// power stays within its limit, and each stage reports its power once a second.
+TEST(FennoPeltierTest, TheClosedLoopBringsBothZonesFrom25To40DegreesToReady)
+{
+    FennoStageLoop loop;
+    loop.switchOn(40, 40);
+    Numbers triggers = loop.block.takeTriggers();
+    EXPECT_EQ((Numbers{558, 563}), triggers);
+    int64_t seconds = 0;
+    const int64_t bound = 1800;
+    while (!(contains(triggers, 562) && contains(triggers, 569)) && seconds < bound)
+    {
+        for (int i = 0; i < 10; ++i)
+            loop.tick();
+        ++seconds;
+        for (const int32_t trigger : loop.block.takeTriggers())
+            triggers.push_back(trigger);
+    }
+    EXPECT_TRUE(contains(triggers, 562) && contains(triggers, 569)) << seconds << " s";
+    for (int side = 0; side < 2; ++side)
+        EXPECT_NEAR(40.0, loop.boards.zone(side), 0.8);
+    // No too-low or too-high report on the way.
+    for (const int32_t report : {560, 561, 565, 566})
+        EXPECT_FALSE(contains(triggers, report)) << report;
+    EXPECT_GE(loop.power.Count<FennoPowerDataSig>(), static_cast<size_t>(2 * seconds));
+    EXPECT_TRUE(loop.panics.Texts().empty());
+}
+
+// The limit narrows the duty: at once when it is immediate, else from the next controller step on.
+TEST(FennoPeltierTest, AnImmediateLimitCutsTheDutyAtOnceAndANonImmediateOneAtTheNextStep)
+{
+    FennoStageLoop loop;
+    loop.switchOn(60, 60);
+    for (int i = 0; i < 30; ++i)
+        loop.tick();
+    loop.boards.sync();
+    const int running = lastPwm(loop.boards.take(), 130);
+    ASSERT_GT(running, FennoDefinitions::percentToPwm(25));
+    // 2 W at a resistance of at most 4.5 ohm: at most 13 %.
+    loop.send(0, new FennoPowerLimitSig(2, false));
+    loop.boards.sync();
+    EXPECT_EQ(-1, lastPwm(loop.boards.take(), 130));
+    loop.send(1, new FennoPowerLimitSig(2, true));
+    loop.boards.sync();
+    const int cut = lastPwm(loop.boards.take(), 131);
+    EXPECT_GT(cut, 0);
+    EXPECT_LE(cut, FennoDefinitions::percentToPwm(13.1));
+    loop.tick();
+    loop.boards.sync();
+    EXPECT_LE(lastPwm(loop.boards.take(), 130), FennoDefinitions::percentToPwm(13.1));
+    EXPECT_TRUE(loop.panics.Texts().empty());
+}
+
+// Messages come over the bus: one of another group, command or length is dropped, the stage keeps running.
+TEST(FennoPeltierTest, AMessageOfAnotherGroupCommandOrLengthIsDropped)
+{
+    FennoStageLoop loop;
+    for (const auto& [group, command, length] : {std::tuple{129, 3, 8}, std::tuple{130, 9, 0}, std::tuple{130, 3, 7}})
+        loop.send(0, new CanSlaveAppDataSig(static_cast<uint8_t>(group), static_cast<uint8_t>(command),
+                                            length > 0 ? new uint8_t[length]() : nullptr, static_cast<uint8_t>(length)));
+    // A stage error goes to the event controller.
+    loop.send(1, new CanSlaveAppDataSig(131, 1, nullptr, 0));
+    loop.block.settle();
+    EXPECT_TRUE(loop.panics.Texts().empty());
+}
+
+std::atomic<int32_t> completedSync{0};
+std::atomic<int32_t> completions{0};
+
+TotabSignal* waitCommand(int32_t token, int32_t seconds, int32_t sync)
+{
+    auto* command = new TotabSignal(token);
+    if (token == TOKEN_WLTR)
+    {
+        command->setArgList(std::make_unique<ParElemInt>(seconds, ParElem::DIR_INOUT, false, 0, false));
+        command->setSyncSignal(new SyncSignal(true, sync, 0));
+    }
+    else if (token == TOKEN_WLTR_QUERY)
+        command->setArgList(std::make_unique<ParElemInt>(0, ParElem::DIR_OUT, false, 0, false));
+    return command;
+}
+
+// A wait of 214748365 s would overflow in ticks: it waits the longest time instead of none. A second wait
+// completes the first one's sync before it starts, and a stopped wait completes its own.
+TEST(FennoPeltierTest, ALongWaitKeepsItsTimeOutAndASecondWaitCompletesTheFirst)
+{
+    SyncSignal::setSyncNotifyHook([](int32_t, int32_t number) {
+        completedSync = number;
+        ++completions;
+    });
+    FennoStageLoop loop;
+    SignalHandle<TotabSignal> answer = loop.ask(0, waitCommand(TOKEN_WLTR, 214748365, 7));
+    ASSERT_NE(nullptr, answer);
+    EXPECT_EQ(0, answer->getReplyCode());
+    answer = loop.ask(0, waitCommand(TOKEN_WLTR_QUERY, 0, 0));
+    ASSERT_NE(nullptr, answer);
+    EXPECT_EQ(214748365, answer->getInt(0, 0));
+    EXPECT_EQ(0, completions.load());
+    answer = loop.ask(0, waitCommand(TOKEN_WLTR, 60, 8));
+    EXPECT_TRUE(WaitUntil([] { return completions == 1; }));
+    EXPECT_EQ(7, completedSync.load());
+    answer = loop.ask(0, waitCommand(TOKEN_WLTR_QUERY, 0, 0));
+    ASSERT_NE(nullptr, answer);
+    EXPECT_LE(answer->getInt(0, 0), 60);
+    EXPECT_GT(answer->getInt(0, 0), 50);
+    (void)loop.ask(0, waitCommand(TOKEN_WLTR_STOP, 0, 0));
+    EXPECT_TRUE(WaitUntil([] { return completions == 2; }));
+    EXPECT_EQ(8, completedSync.load());
+    SyncSignal::setSyncNotifyHook(nullptr);
+    EXPECT_TRUE(loop.panics.Texts().empty());
+}
+}  // namespace
