@@ -61,7 +61,7 @@ TEST(FennoPeltierTest, TheClosedLoopBringsBothZonesFrom25To40DegreesToReady)
     EXPECT_TRUE(loop.panics.Texts().empty());
 }
 
-// The limit narrows the duty: at once when it is immediate, else from the next controller step on.
+// The limit narrows the duty: at once when it is immediate, else with the next temperature sample.
 TEST(FennoPeltierTest, AnImmediateLimitCutsTheDutyAtOnceAndANonImmediateOneAtTheNextStep)
 {
     FennoStageLoop loop;
@@ -80,7 +80,8 @@ TEST(FennoPeltierTest, AnImmediateLimitCutsTheDutyAtOnceAndANonImmediateOneAtThe
     const int cut = lastPwm(loop.boards.take(), 131);
     EXPECT_GT(cut, 0);
     EXPECT_LE(cut, FennoDefinitions::percentToPwm(13.1));
-    loop.tick();
+    for (int i = 0; i < 11; ++i)
+        loop.tick();
     loop.boards.sync();
     EXPECT_LE(lastPwm(loop.boards.take(), 130), FennoDefinitions::percentToPwm(13.1));
     EXPECT_TRUE(loop.panics.Texts().empty());
@@ -99,8 +100,7 @@ TEST(FennoPeltierTest, AMessageOfAnotherGroupCommandOrLengthIsDropped)
     EXPECT_TRUE(loop.panics.Texts().empty());
 }
 
-std::atomic<int32_t> completedSync{0};
-std::atomic<int32_t> completions{0};
+std::atomic<int32_t> syncManager{0};
 
 TotabSignal* waitCommand(int32_t token, int32_t seconds, int32_t sync)
 {
@@ -119,29 +119,31 @@ TotabSignal* waitCommand(int32_t token, int32_t seconds, int32_t sync)
 // completes the first one's sync before it starts, and a stopped wait completes its own.
 TEST(FennoPeltierTest, ALongWaitKeepsItsTimeOutAndASecondWaitCompletesTheFirst)
 {
-    SyncSignal::setSyncNotifyHook([](int32_t, int32_t number) {
-        completedSync = number;
-        ++completions;
-    });
     FennoStageLoop loop;
+    // The completions come to the test's process.
+    syncManager = loop.commands.pid;
+    SyncSignal::setSyncResolver([](SyncSignal&) { return syncManager.load(); });
+    auto completed = [&] {
+        SignalHandle<SyncSignal> sync = loop.commands.Take<SyncSignal>();
+        return sync == nullptr ? 0 : sync->getSyncNumber();
+    };
     SignalHandle<TotabSignal> answer = loop.ask(0, waitCommand(TOKEN_WLTR, 214748365, 7));
     ASSERT_NE(nullptr, answer);
     EXPECT_EQ(0, answer->getReplyCode());
     answer = loop.ask(0, waitCommand(TOKEN_WLTR_QUERY, 0, 0));
     ASSERT_NE(nullptr, answer);
     EXPECT_EQ(214748365, answer->getInt(0, 0));
-    EXPECT_EQ(0, completions.load());
+    EXPECT_EQ(0u, loop.commands.Count<SyncSignal>());
     answer = loop.ask(0, waitCommand(TOKEN_WLTR, 60, 8));
-    EXPECT_TRUE(WaitUntil([] { return completions == 1; }));
-    EXPECT_EQ(7, completedSync.load());
+    EXPECT_EQ(7, completed());
     answer = loop.ask(0, waitCommand(TOKEN_WLTR_QUERY, 0, 0));
     ASSERT_NE(nullptr, answer);
     EXPECT_LE(answer->getInt(0, 0), 60);
     EXPECT_GT(answer->getInt(0, 0), 50);
     (void)loop.ask(0, waitCommand(TOKEN_WLTR_STOP, 0, 0));
-    EXPECT_TRUE(WaitUntil([] { return completions == 2; }));
-    EXPECT_EQ(8, completedSync.load());
-    SyncSignal::setSyncNotifyHook(nullptr);
-    EXPECT_TRUE(loop.panics.Texts().empty());
+    EXPECT_EQ(8, completed());
+    SyncSignal::setSyncResolver(nullptr);
+    for (const std::string& text : loop.panics.Texts())
+        ADD_FAILURE() << text;
 }
 }  // namespace

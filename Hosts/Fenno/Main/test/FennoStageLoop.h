@@ -2,6 +2,7 @@
 
 #include "CanSlaveAppSig.h"
 #include "ControllerBlock.h"
+#include "CoreConfiguration.h"
 #include "EventSignal.h"
 #include "FennoDefinitions.h"
 #include "FennoPeltier.h"
@@ -102,6 +103,8 @@ public:
 
     FennoStageLoop()
         : block("FennoStageLoop", [this](InitSignal& init) {
+              // The stages' wait processes take their thread's set-up from the core's configuration.
+              core = std::make_unique<CoreConfiguration>("FennoStageLoopCore");
               FennoDefinitions::setModel(false);
               init.setPid("CanSlaveProxy", boards.pid);
               init.setPid("FennoPower", power.pid);
@@ -123,6 +126,7 @@ public:
             for (auto& stage : stages)
                 stage.reset();
             FennoDefinitions::clearModel();
+            core.reset();
         });
     }
     FennoStageLoop(const FennoStageLoop&) = delete;
@@ -202,6 +206,7 @@ public:
     double heatsink = 25;
     int64_t ticks = 0;
     std::array<SlidingLineFit, 2> fits{SlidingLineFit(10), SlidingLineFit(10)};
+    std::unique_ptr<CoreConfiguration> core;
     std::array<std::unique_ptr<FennoPeltier>, 2> stages;
     ControllerBlock block;
 };
