@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <atomic>
 #include <vector>
 
@@ -97,6 +99,127 @@ TEST(FennoPeltierTest, AMessageOfAnotherGroupCommandOrLengthIsDropped)
     // A stage error goes to the event controller.
     loop.send(1, new CanSlaveAppDataSig(131, 1, nullptr, 0));
     loop.block.settle();
+    EXPECT_TRUE(loop.panics.Texts().empty());
+}
+
+// "~LPWM" sets the duty of a stage that is off, and its control ticks leave it; while on it is refused.
+TEST(FennoPeltierTest, TheManualDutyIsTakenOnlyWhileTheStageIsOff)
+{
+    FennoStageLoop loop;
+    auto manual = [&](float percent) {
+        return loop.ask(0, 20902, std::make_unique<ParElemFixed>(percent, ParElem::DIR_INOUT, false, 0, false, 1));
+    };
+    SignalHandle<TotabSignal> answer = manual(-30);
+    ASSERT_NE(nullptr, answer);
+    EXPECT_EQ(0, answer->getReplyCode());
+    for (int i = 0; i < 20; ++i)
+        loop.tick();
+    loop.boards.sync();
+    std::vector<std::vector<uint8_t>> duties;
+    for (const FennoStageLoop::Message& message : loop.boards.take())
+        if (message.group == 130 && message.command == 0)
+            duties.push_back(message.data);
+    // The duty set, cooling; the ticks of a stage that is off send none.
+    EXPECT_EQ((std::vector<std::vector<uint8_t>>{{0x4C, 0xCD, 0}}), duties);
+    loop.switchOn(40, 40);
+    answer = manual(10);
+    ASSERT_NE(nullptr, answer);
+    EXPECT_EQ(32001, answer->getReplyCode());
+    EXPECT_EQ(0, answer->getAck());
+    EXPECT_TRUE(loop.panics.Texts().empty());
+}
+
+// With 54 W and the resistance average at 2 ohm the duty is held at 45.18 %; a heat sink at 69 °C halves
+// the cooling current (-2.25 A, a duty of -25 % on the boards), one at 70 °C stops the cooling, and one
+// at 60 °C leaves the full -4.5 A (-50 %).
+TEST(FennoPeltierTest, ThePowerLimitAndTheHeatSinkLimitHoldTheDuty)
+{
+    FennoStageLoop loop;
+    loop.sample();
+    loop.switchOn(60, 60);
+    for (int i = 0; i < 5; ++i)
+        loop.tick();
+    loop.boards.sync();
+    EXPECT_EQ(FennoDefinitions::percentToPwm(std::sqrt(2 * 54.0) / 23 * 100), lastPwm(loop.boards.take(), 130));
+
+    const struct
+    {
+        double heatsink;
+        double duty;
+    } rows[] = {{69, 25}, {70, 0}, {60, 50}};
+    FennoStageLoop cooling;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.heatsink);
+        cooling.heatsink = row.heatsink;
+        cooling.sample();
+        if (cooling.ticks == 0)
+            cooling.switchOn(10, 10, 108);
+        for (int i = 0; i < 300; ++i)
+            cooling.tick();
+        cooling.boards.sync();
+        const std::vector<FennoStageLoop::Message> messages = cooling.boards.take();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NEAR(FennoDefinitions::percentToPwm(row.duty), lastPwm(messages, 130), 0.02 * 65535);
+        // Cooling, or no current at all.
+        EXPECT_EQ(0, messages.back().data.back());
+    }
+    EXPECT_TRUE(loop.panics.Texts().empty());
+}
+
+// A current below half its setpoint in five of the first ten samples after the switch-on is reported
+// once; the stage stays on.
+TEST(FennoPeltierTest, AMissingCurrentAfterTheSwitchOnIsReported)
+{
+    FennoStageLoop loop;
+    loop.channels = [](uint8_t channel) { return channel == 5 ? uint16_t{0} : uint16_t{20000}; };
+    loop.switchOn(40, 25);
+    (void)loop.block.events().Take();
+    for (int i = 0; i < 200; ++i)
+        loop.tick();
+    loop.block.settle();
+    const std::vector<std::string> events = loop.block.events().Take();
+    EXPECT_EQ(1, std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.find("32096") != std::string::npos; }))
+        << ::testing::PrintToString(events);
+    EXPECT_EQ(0, std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.find("32097") != std::string::npos; }));
+    EXPECT_TRUE(loop.panics.Texts().empty());
+}
+
+// Every 3600 samples the whole watt-hours and kelvin-hours go to the boards; the remainders are kept:
+// 7.2 W for five hours are 7, 7, 7, 7 and 8 Wh, 2 K for each hour 2 Kh.
+TEST(FennoPeltierTest, TheCountersAddWholeHoursAndKeepTheRemainder)
+{
+    FennoStageLoop loop;
+    // 12.0 V and 0.6 A: 7.2 W.
+    loop.channels = [](uint8_t channel) { return channel == 3 || channel == 4 ? uint16_t{32558} : uint16_t{6929}; };
+    loop.heatsink = 23;
+    // Ten ticks fill the power average without a sample.
+    for (int i = 0; i < 10; ++i)
+    {
+        OSUtil::Send(new TimeOverSignal(0, nullptr, FennoPeltier::TICK_MS, 0), loop.pid(0));
+        loop.sync(0);
+    }
+    loop.boards.sync();
+    (void)loop.boards.take();
+    std::vector<std::pair<uint32_t, uint32_t>> added;
+    for (int hour = 0; hour < 5; ++hour)
+    {
+        // The samples of an hour in one go to the left stage, the zone at 25 °C.
+        for (int i = 0; i < FennoPeltier::COUNTER_SAMPLES; ++i)
+        {
+            auto* values = new FennoTempSig();
+            values->left = 25;
+            values->leftHeatsink = loop.heatsink;
+            OSUtil::Send(values, loop.pid(0));
+        }
+        loop.sync(0);
+        loop.boards.sync();
+        for (const FennoStageLoop::Message& message : loop.boards.take())
+            if (message.group == 130 && message.command == 4 && message.data.size() == 8)
+                added.emplace_back(message.data[3], message.data[7]);
+    }
+    using Added = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ((Added{{7, 2}, {7, 2}, {7, 2}, {7, 2}, {8, 2}}), added);
     EXPECT_TRUE(loop.panics.Texts().empty());
 }
 

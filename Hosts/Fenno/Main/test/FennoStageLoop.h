@@ -11,6 +11,7 @@
 #include "FennoSimulator.h"
 #include "FennoTempSig.h"
 #include "ManualTimers.h"
+#include "ParElem.h"
 #include "PanicRecorder.h"
 #include "SlaveCoreTestSupport.h"
 #include "SlidingLineFit.h"
@@ -112,7 +113,7 @@ public:
               {
                   stages[side] = std::make_unique<FennoPeltier>(
                       side == 0 ? FennoPeltier::Side::LEFT : FennoPeltier::Side::RIGHT,
-                      [this](uint8_t channel) { return boards.channel(channel); });
+                      [this](uint8_t channel) { return channels ? channels(channel) : boards.channel(channel); });
                   stages[side]->Start();
               }
           })
@@ -172,6 +173,13 @@ public:
             sample();
         }
     }
+    // A command of the stage with one argument, answered to the test.
+    SignalHandle<TotabSignal> ask(int side, int32_t token, std::unique_ptr<ParElem> argument)
+    {
+        auto* command = new TotabSignal(token);
+        command->setArgList(std::move(argument));
+        return ask(side, command);
+    }
     // The measurement once a second: the zones' temperatures with the heat sinks at heatsink, and each
     // zone's drift (K/min) over the last ten samples.
     void sample()
@@ -204,6 +212,8 @@ public:
     KeepingProcess power{"FennoStageLoopPower"};
     KeepingProcess commands{"FennoStageLoopCommands"};
     double heatsink = 25;
+    // The converter's channels in place of the boards' (set before the stages read them).
+    std::function<uint16_t(uint8_t)> channels;
     int64_t ticks = 0;
     std::array<SlidingLineFit, 2> fits{SlidingLineFit(10), SlidingLineFit(10)};
     std::unique_ptr<CoreConfiguration> core;
