@@ -177,9 +177,9 @@ void sendRawValue(uint16_t source, double value)
     sendRawValues(source, {value});
 }
 
-void sendRawValues(uint16_t firstSource, const std::vector<double>& values)
+void sendRawValues(uint16_t firstSource, std::initializer_list<double> values)
 {
-    if (values.empty())
+    if (values.size() == 0)
         return;
     if (firstSource + values.size() > SOURCE_COUNT)
     {
@@ -190,10 +190,11 @@ void sendRawValues(uint16_t firstSource, const std::vector<double>& values)
     if (manager == -1)
         return;
     SignalHandle<RawDataPointSignal> signal(new RawDataPointSignal());
-    for (size_t i = 0; i < values.size(); ++i)
+    auto source = firstSource;
+    for (const double value : values)
     {
-        const auto source = static_cast<uint16_t>(firstSource + i);
-        signal->AddInt32Point(source, RawDataTimeStamp(), counts(source, values[i]));
+        signal->AddInt32Point(source, RawDataTimeStamp(), counts(source, value));
+        ++source;
     }
     signal.release()->Send(manager);
 }

@@ -125,8 +125,10 @@ protected:
                 continue;
             EXPECT_LT(set, duties.size());
             if (set < duties.size())
+            {
                 EXPECT_EQ(duties[set], std::to_string(bytes[0]) + ":" +
                                            std::to_string(static_cast<int>((bytes[1] << 8 | bytes[2]) * 100.0 / 65535 + 0.5)));
+            }
             ++set;
         }
         EXPECT_EQ(duties.size(), set);

@@ -43,16 +43,7 @@ TEST(FennoPeltierTest, TheClosedLoopBringsBothZonesFrom25To40DegreesToReady)
     loop.switchOn(40, 40);
     Numbers triggers = loop.block.takeTriggers();
     EXPECT_EQ((Numbers{558, 563}), triggers);
-    int64_t seconds = 0;
-    const int64_t bound = 1800;
-    while (!(contains(triggers, 562) && contains(triggers, 569)) && seconds < bound)
-    {
-        for (int i = 0; i < 10; ++i)
-            loop.tick();
-        ++seconds;
-        for (const int32_t trigger : loop.block.takeTriggers())
-            triggers.push_back(trigger);
-    }
+    const int64_t seconds = loop.untilBothReady(1800, triggers);
     EXPECT_TRUE(contains(triggers, 562) && contains(triggers, 569)) << seconds << " s";
     for (int side = 0; side < 2; ++side)
         EXPECT_NEAR(40.0, loop.boards.zone(side), 0.8);

@@ -18,7 +18,11 @@
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,16 +56,19 @@ public:
             std::lock_guard<std::mutex> guard(lock);
             if (auto* message = signalCast<CanSlaveAppDataSig>(signal))
             {
-                std::vector<uint8_t> data(message->getDataLength());
-                if (!data.empty())
-                    (void)message->copyData(data.data(), message->getDataLength());
-                simulator.handleMessage(message->getGroup(), message->getCommand(), data.data(), message->getDataLength());
-                messages.push_back({message->getGroup(), message->getCommand(), data});
+                uint8_t data[253] = {};
+                const uint8_t length = message->copyData(data, sizeof data);
+                simulator.handleMessage(message->getGroup(), message->getCommand(), data, length);
+                if (recording)
+                    messages.push_back({message->getGroup(), message->getCommand(), {data, data + length}});
             }
             else if (signalCast<TimeOverSignal>(signal) != nullptr)
                 simulator.tick();
             else if (signalCast<OtherSig>(signal) != nullptr)
+            {
                 ++markers;
+                marked.notify_one();
+            }
         }
         uint16_t channel(uint8_t number)
         {
@@ -81,25 +88,58 @@ public:
         // Returns once everything sent before has been handled.
         void sync()
         {
-            int before = 0;
+            std::unique_lock<std::mutex> guard(lock);
+            const int before = markers;
+            OSUtil::Send(new OtherSig(), pid);
+            EXPECT_TRUE(marked.wait_for(guard, std::chrono::seconds(20), [&] { return markers > before; }));
+        }
+
+        const int32_t pid;
+        // Whether the messages are kept for take (set before the stages send).
+        bool recording = true;
+
+    private:
+        std::mutex lock;
+        std::condition_variable marked;
+        FennoSimulator simulator;
+        std::vector<Message> messages;
+        int markers = 0;
+    };
+
+    // Takes the stages' answers to the test's commands; the test waits for each without polling.
+    class Answers : public RunnableObject
+    {
+    public:
+        Answers() : pid(OSUtil::CreateProcess(this, "FennoStageLoopAnswers", 8000, 20, 0, 0)) { OSUtil::StartProcess(pid); }
+        ~Answers() override { (void)OSUtil::KillProcess(pid); }
+        void sigHandler(SigBase* signal) override
+        {
             {
                 std::lock_guard<std::mutex> guard(lock);
-                before = markers;
+                kept.emplace_back(signal);
             }
-            OSUtil::Send(new OtherSig(), pid);
-            EXPECT_TRUE(WaitUntil([&] {
-                std::lock_guard<std::mutex> guard(lock);
-                return markers > before;
-            }));
+            arrived.notify_one();
+        }
+        // The next answer; null when none came within 20 s.
+        SignalHandle<TotabSignal> take()
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            if (!arrived.wait_for(guard, std::chrono::seconds(20), [&] { return !kept.empty(); }))
+            {
+                ADD_FAILURE() << "no answer of a stage";
+                return {};
+            }
+            SignalHandle<> first = std::move(kept.front());
+            kept.pop_front();
+            return SignalHandle<TotabSignal>(signalCast<TotabSignal>(first.release()));
         }
 
         const int32_t pid;
 
     private:
         std::mutex lock;
-        FennoSimulator simulator;
-        std::vector<Message> messages;
-        int markers = 0;
+        std::condition_variable arrived;
+        std::deque<SignalHandle<>> kept;
     };
 
     FennoStageLoop()
@@ -137,8 +177,8 @@ public:
     // The command to the stage, answered to the test; null without an answer.
     SignalHandle<TotabSignal> ask(int side, TotabSignal* command)
     {
-        OSUtil::SendAs(command, pid(side), commands.pid);
-        return commands.Take<TotabSignal>();
+        OSUtil::SendAs(command, pid(side), answers.pid);
+        return answers.take();
     }
     // Returns once the stage has handled everything sent to it before.
     void sync(int side) { (void)ask(side, new TotabSignal(17000)); }
@@ -172,6 +212,21 @@ public:
             boards.sync();
             sample();
         }
+    }
+    // Whole seconds of ticks until both zones are ready (triggers 562 and 569), at most bound; the
+    // triggers handled on the way are added to handled.
+    int64_t untilBothReady(int64_t bound, std::vector<int32_t>& handled)
+    {
+        auto has = [&](int32_t trigger) { return std::find(handled.begin(), handled.end(), trigger) != handled.end(); };
+        int64_t seconds = 0;
+        for (; !(has(562) && has(569)) && seconds < bound; ++seconds)
+        {
+            for (int i = 0; i < 10; ++i)
+                tick();
+            for (const int32_t trigger : block.takeTriggers())
+                handled.push_back(trigger);
+        }
+        return seconds;
     }
     // A command of the stage with one argument, answered to the test.
     SignalHandle<TotabSignal> ask(int side, int32_t token, std::unique_ptr<ParElem> argument)
@@ -210,7 +265,9 @@ public:
     ManualTimers timers;
     Boards boards;
     KeepingProcess power{"FennoStageLoopPower"};
+    // Where the stages' completion syncs go when the test resolves them here.
     KeepingProcess commands{"FennoStageLoopCommands"};
+    Answers answers;
     double heatsink = 25;
     // The converter's channels in place of the boards' (set before the stages read them).
     std::function<uint16_t(uint8_t)> channels;
