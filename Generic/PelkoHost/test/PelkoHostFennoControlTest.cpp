@@ -37,6 +37,12 @@ TEST(PelkoHostFennoControlTest, TheStagesSwitchOnHeatTheZonesToReadyAndTheFansAn
     // half of what the two fans leave.
     EXPECT_EQ("RA 00000 ACT:LFAN 24", AskUntil(controller, program, commands, "ACT:LFAN?", "RA 00000 ACT:LFAN 24", 10000));
     EXPECT_EQ("RA 00000 ACT:LIM 53.5,53.5", controller.Ask(commands, "ACT:LIM?"));
+    // A duty by hand: the fan turns at 60 rps, and its budget shrinks by its power at once.
+    EXPECT_EQ("RA 00000 ~LFAN 50", controller.Ask(commands, "~LFAN 50"));
+    EXPECT_EQ("RA 00000 ACT:LFAN 60", AskUntil(controller, program, commands, "ACT:LFAN?", "RA 00000 ACT:LFAN 60", 10000));
+    EXPECT_EQ("RA 00000 ACT:LIM 53.1,53.1", controller.Ask(commands, "ACT:LIM?"));
+    EXPECT_EQ("RA 00000 ~FAN:AUTO", controller.Ask(commands, "~FAN:AUTO"));
+    EXPECT_EQ("RA 00000 LRDD 0.8", controller.Ask(commands, "LRDD?"));
 
     const size_t from = program.ErrorOutput().size();
     const std::pair<std::string, std::string> switching[] = {
@@ -67,6 +73,7 @@ TEST(PelkoHostFennoControlTest, TheStagesSwitchOnHeatTheZonesToReadyAndTheFansAn
     }
     EXPECT_NE(std::string::npos, program.ErrorOutput().find(" -> 28deg (+/-0.8), range time = ", from));
 
+    EXPECT_EQ("RA 00000 ACT:WLTR 0", controller.Ask(commands, "ACT:WLTR?"));
     EXPECT_EQ("RA 00000 THRM 0", controller.Ask(commands, "THRM 0"));
     for (const char* side : {"left", "right"})
         EXPECT_TRUE(program.WaitForErrorTextAfter(std::string("FennoPeltier, ") + side + " peltier off", from));

@@ -12,6 +12,7 @@
 #include "SlaveCoreTestSupport.h"
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"
+#include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -194,10 +195,19 @@ TEST_F(FennoFanProcessTest, AFanIsReportedStalledAfterFiveLowReportsAndBackOnThe
         Report({30, 0, 30});
     EXPECT_EQ(Numbers{}, block.takeTriggers());
     EXPECT_EQ(0, Ask(21103)->getInt(0, 0));
-    // Reports of another group, command or length come over the bus: dropped.
-    Report({0, 0, 0}, 129);
-    Report({0, 0, 0}, 128, 3);
-    Report({0, 0});
+    // Reports of another group, command or length come over the bus: traced and dropped.
+    TraceServerFixture server;
+    TraceBlockOutput traces(block.id(), "FennoFanTestTrace");
+    const std::vector<std::string> lines = traces.RunAndCollect([&] {
+        Report({0, 0, 0}, 129);
+        Report({0, 0, 0}, 128, 3);
+        Report({0, 0});
+    });
+    const char* const expected[] = {"FennoFan: invalid velto group!", "FennoFan: invalid fan command!",
+                                    "FennoFan: invalid fan get data!"};
+    ASSERT_EQ(3u, lines.size()) << ::testing::PrintToString(lines);
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NE(std::string::npos, lines[i].find(expected[i])) << lines[i];
     EXPECT_EQ(30, Ask(21102)->getInt(0, 0));
     EXPECT_EQ(Numbers{}, block.takeTriggers());
     EXPECT_TRUE(panics.Texts().empty());

@@ -3,6 +3,7 @@
 #include "FennoPowerDataSig.h"
 #include "ParElemKinds.h"
 #include "SyncSignal.h"
+#include "TraceTestSupport.h"
 #include "WaitFProcess.h"
 
 #include <gtest/gtest.h>
@@ -80,16 +81,30 @@ TEST(FennoPeltierTest, AnImmediateLimitCutsTheDutyAtOnceAndANonImmediateOneAtThe
     EXPECT_TRUE(loop.panics.Texts().empty());
 }
 
-// Messages come over the bus: one of another group, command or length is dropped, the stage keeps running.
-TEST(FennoPeltierTest, AMessageOfAnotherGroupCommandOrLengthIsDropped)
+// Messages come over the bus: one of another group, command or length is traced and dropped, the stage
+// keeps running.
+TEST(FennoPeltierTest, AMessageOfAnotherGroupCommandOrLengthIsTracedAndDropped)
 {
+    TraceServerFixture server;
     FennoStageLoop loop;
-    for (const auto& [group, command, length] : {std::tuple{129, 3, 8}, std::tuple{130, 9, 0}, std::tuple{130, 3, 7}})
-        loop.send(0, new CanSlaveAppDataSig(static_cast<uint8_t>(group), static_cast<uint8_t>(command),
-                                            length > 0 ? new uint8_t[length]() : nullptr, static_cast<uint8_t>(length)));
+    TraceBlockOutput traces(loop.block.id(), "FennoStageLoopTrace");
+    const std::vector<std::string> lines = traces.RunAndCollect([&] {
+        for (const auto& [group, command, length] : {std::tuple{129, 3, 8}, std::tuple{130, 9, 0}, std::tuple{130, 3, 7}})
+            loop.send(0, new CanSlaveAppDataSig(static_cast<uint8_t>(group), static_cast<uint8_t>(command),
+                                                length > 0 ? new uint8_t[length]() : nullptr, static_cast<uint8_t>(length)));
+    });
+    const char* const expected[] = {"FennoPeltier: invalid velto group!", "FennoPeltier: invalid command!",
+                                    "FennoPeltier: invalid data!"};
+    ASSERT_EQ(3u, lines.size()) << ::testing::PrintToString(lines);
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NE(std::string::npos, lines[i].find(expected[i])) << lines[i];
     // A stage error goes to the event controller.
     loop.send(1, new CanSlaveAppDataSig(131, 1, nullptr, 0));
     loop.block.settle();
+    const std::vector<std::string> events = loop.block.events().Take();
+    EXPECT_NE(events.end(), std::find_if(events.begin(), events.end(),
+                                         [](const std::string& e) { return e.find("32099") != std::string::npos; }))
+        << ::testing::PrintToString(events);
     EXPECT_TRUE(loop.panics.Texts().empty());
 }
 
