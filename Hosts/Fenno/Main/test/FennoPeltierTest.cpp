@@ -20,6 +20,7 @@ using Numbers = std::vector<int32_t>;
 constexpr int32_t TOKEN_WLTR = 20903;
 constexpr int32_t TOKEN_WLTR_QUERY = 20904;
 constexpr int32_t TOKEN_WLTR_STOP = 20905;
+constexpr int32_t TOKEN_WRTR = 21302;
 
 bool contains(const Numbers& numbers, int32_t number)
 {
@@ -231,12 +232,16 @@ TEST(FennoPeltierTest, TheCountersAddWholeHoursAndKeepTheRemainder)
 
 std::atomic<int32_t> syncManager{0};
 
-TotabSignal* waitCommand(int32_t token, int32_t seconds, int32_t sync)
+TotabSignal* waitCommand(int32_t token, int32_t seconds, int32_t sync, double target = 0)
 {
     auto* command = new TotabSignal(token);
-    if (token == TOKEN_WLTR)
+    if (token == TOKEN_WLTR || token == TOKEN_WRTR)
     {
-        command->setArgList(std::make_unique<ParElemInt>(seconds, ParElem::DIR_INOUT, false, 0, false));
+        auto arguments = std::make_unique<ParElemInt>(seconds, ParElem::DIR_INOUT, false, 0, false);
+        if (target != 0)
+            arguments->setNext(std::make_unique<ParElemFixed>(static_cast<float>(target), ParElem::DIR_INOUT, true, 0,
+                                                              false, 1));
+        command->setArgList(std::move(arguments));
         command->setSyncSignal(new SyncSignal(true, sync, 0));
     }
     else if (token == TOKEN_WLTR_QUERY)
@@ -274,5 +279,40 @@ TEST(FennoPeltierTest, ALongWaitKeepsItsTimeOutAndASecondWaitCompletesTheFirst)
     SyncSignal::setSyncResolver(nullptr);
     for (const std::string& text : loop.panics.Texts())
         ADD_FAILURE() << text;
+}
+// A wait without a target ends once its zone is ready, one with a target once the zone has reached it;
+// each completes its command's sync then.
+TEST(FennoPeltierTest, AWaitEndsWhenItsZoneIsReadyOrHasReachedItsTarget)
+{
+    FennoStageLoop loop;
+    syncManager = loop.commands.pid;
+    SyncSignal::setSyncResolver([](SyncSignal&) { return syncManager.load(); });
+    loop.sample();
+    ASSERT_NE(nullptr, loop.ask(0, waitCommand(TOKEN_WLTR, 3600, 5)));
+    ASSERT_NE(nullptr, loop.ask(1, waitCommand(TOKEN_WRTR, 3600, 6, 30)));
+    loop.switchOn(40, 40);
+    // The wait process checks once a second of its own; the zones move only with the test's ticks.
+    std::vector<int32_t> completed;
+    auto take = [&] {
+        loop.commands.Sync();
+        while (SignalHandle<SyncSignal> sync = loop.commands.TakeNow<SyncSignal>())
+            completed.push_back(sync->getSyncNumber());
+    };
+    while (loop.boards.zone(1) < 30.5)
+        loop.tick();
+    EXPECT_TRUE(WaitUntil([&] {
+        take();
+        return !completed.empty();
+    }));
+    EXPECT_EQ(std::vector<int32_t>{6}, completed);
+    Numbers triggers;
+    (void)loop.untilBothReady(1800, triggers);
+    EXPECT_TRUE(WaitUntil([&] {
+        take();
+        return completed.size() == 2;
+    }));
+    EXPECT_EQ((std::vector<int32_t>{6, 5}), completed);
+    SyncSignal::setSyncResolver(nullptr);
+    EXPECT_TRUE(loop.panics.Texts().empty());
 }
 }  // namespace

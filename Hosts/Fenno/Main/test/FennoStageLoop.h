@@ -33,7 +33,7 @@
 // FennoSimulator, which the stages read their converter channels from; the test gives every 100 ms tick
 // (the left stage's timer, which it hands on to the right stage, then the boards' tick) and, every ten
 // ticks, the zones' temperatures and drifts as the measurement would. A stand-in keeps what the stages
-// send to "FennoPower". Used on the test's thread.
+// send to "FennoPower". Only the stages' wait processes run on the real clock. Used on the test's thread.
 class FennoStageLoop
 {
 public:
@@ -144,8 +144,10 @@ public:
 
     FennoStageLoop()
         : block("FennoStageLoop", [this](InitSignal& init) {
-              // The stages' wait processes take their thread's set-up from the core's configuration.
+              // The stages' wait processes take their thread's set-up from the core's configuration, and
+              // tick (in real time) once the core's interrupts are open, as after its INIT phase 4.
               core = std::make_unique<CoreConfiguration>("FennoStageLoopCore");
+              core->SetInterruptsOpen(true);
               FennoDefinitions::setModel(false);
               init.setPid("CanSlaveProxy", boards.pid);
               init.setPid("FennoPower", power.pid);
