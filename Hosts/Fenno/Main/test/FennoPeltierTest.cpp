@@ -1,5 +1,7 @@
 #include "FennoStageLoop.h"
 
+#include "AbortSignal.h"
+
 #include "FennoPowerDataSig.h"
 #include "ParElemKinds.h"
 #include "SyncSignal.h"
@@ -250,7 +252,7 @@ TotabSignal* waitCommand(int32_t token, int32_t seconds, int32_t sync, double ta
 }
 
 // A wait of 214748365 s would overflow in ticks: it waits the longest time instead of none. A second wait
-// completes the first one's sync before it starts, and a stopped wait completes its own.
+// completes the first one's sync before it starts; a stopped or aborted wait completes its own.
 TEST(FennoPeltierTest, ALongWaitKeepsItsTimeOutAndASecondWaitCompletesTheFirst)
 {
     FennoStageLoop loop;
@@ -276,6 +278,13 @@ TEST(FennoPeltierTest, ALongWaitKeepsItsTimeOutAndASecondWaitCompletesTheFirst)
     EXPECT_GT(answer->getInt(0, 0), 50);
     (void)loop.ask(0, waitCommand(TOKEN_WLTR_STOP, 0, 0));
     EXPECT_EQ(8, completed());
+    // An abort ends a pending wait; one without a wait changes nothing.
+    loop.send(0, new AbortBegin());
+    (void)loop.ask(0, waitCommand(TOKEN_WLTR, 60, 9));
+    loop.send(0, new AbortBegin());
+    EXPECT_EQ(9, completed());
+    loop.send(0, new AbortDone());
+    EXPECT_EQ(0u, loop.commands.Count<SyncSignal>());
     SyncSignal::setSyncResolver(nullptr);
     for (const std::string& text : loop.panics.Texts())
         ADD_FAILURE() << text;
