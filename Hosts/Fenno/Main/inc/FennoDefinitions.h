@@ -51,4 +51,7 @@ void sendRawValues(uint16_t firstSource, std::initializer_list<double> values);
 FixedPoint toFixedPoint(double value, int32_t decimals);
 // The magnitude of percent, at most 100, as a 16-bit PWM value.
 int percentToPwm(double percent);
+// Sends a message of the group and command with a copy of the length bytes to the simulated boards
+// through the CAN-slave proxy.
+void sendSlaveMessage(int32_t proxyPid, uint8_t group, uint8_t command, const uint8_t* data, uint8_t length);
 }  // namespace FennoDefinitions

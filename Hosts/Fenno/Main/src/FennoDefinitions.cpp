@@ -2,9 +2,11 @@
 
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
+#include "CanSlaveAppSig.h"
 #include "FixedPoint.h"
 #include "Mutex.h"
 #include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "Rational.h"
 #include "RawDataPointInfoSignal.h"
 #include "RawDataPointSignal.h"
@@ -210,5 +212,16 @@ FixedPoint toFixedPoint(double value, int32_t decimals)
 int percentToPwm(double percent)
 {
     return static_cast<int>(std::min(std::fabs(percent), 100.0) * 65535.0 / 100.0 + 0.5);
+}
+
+void sendSlaveMessage(int32_t proxyPid, uint8_t group, uint8_t command, const uint8_t* data, uint8_t length)
+{
+    uint8_t* bytes = nullptr;
+    if (length > 0)
+    {
+        bytes = new uint8_t[length];
+        std::copy(data, data + length, bytes);
+    }
+    OSUtil::Send(new CanSlaveAppDataSig(group, command, bytes, length), proxyPid);
 }
 }  // namespace FennoDefinitions

@@ -113,13 +113,7 @@ FennoFan::~FennoFan() = default;
 
 void FennoFan::send(uint8_t command, const uint8_t* data, uint8_t length) const
 {
-    uint8_t* bytes = nullptr;
-    if (length > 0)
-    {
-        bytes = new uint8_t[length];
-        std::copy(data, data + length, bytes);
-    }
-    OSUtil::Send(new CanSlaveAppDataSig(GROUP, command, bytes, length), canSlaveProxyPid);
+    FennoDefinitions::sendSlaveMessage(canSlaveProxyPid, GROUP, command, data, length);
 }
 
 void FennoFan::setDuty(int32_t fan, int32_t requested)

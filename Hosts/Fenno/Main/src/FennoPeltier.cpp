@@ -237,13 +237,7 @@ double FennoPeltier::readVoltage() const
 
 void FennoPeltier::send(uint8_t command, const uint8_t* data, uint8_t length) const
 {
-    uint8_t* bytes = nullptr;
-    if (length > 0)
-    {
-        bytes = new uint8_t[length];
-        std::copy(data, data + length, bytes);
-    }
-    OSUtil::Send(new CanSlaveAppDataSig(SIDES[index].group, command, bytes, length), canSlaveProxyPid);
+    FennoDefinitions::sendSlaveMessage(canSlaveProxyPid, SIDES[index].group, command, data, length);
 }
 
 void FennoPeltier::setPwm(double value)
