@@ -33,14 +33,14 @@ TEST(PelkoHostFennoControlTest, TheStagesSwitchOnHeatTheZonesToReadyAndTheFansAn
         ASSERT_TRUE(program.WaitForErrorText(std::string("COMMAND TraceServer: set ") + scope + " stream"));
     }
 
-    // The fans start at 20 % (the simulated heat-sink fans turn at 24 rps) and the budget leaves each stage
-    // half of what the two fans leave.
-    EXPECT_EQ("RA 00000 ACT:LFAN 24", AskUntil(controller, program, commands, "ACT:LFAN?", "RA 00000 ACT:LFAN 24", 10000));
-    EXPECT_EQ("RA 00000 ACT:LIM 53.5,53.5", controller.Ask(commands, "ACT:LIM?"));
-    // A duty by hand: the fan turns at 60 rps, and its budget shrinks by its power at once.
+    // Duties by hand, which the fans' timer leaves: the simulated heat-sink fans turn at 1.2 rps per
+    // percent, and the budget leaves each stage half of what the two fans (2.5 W at 100 %) leave.
     EXPECT_EQ("RA 00000 ~LFAN 50", controller.Ask(commands, "~LFAN 50"));
+    EXPECT_EQ("RA 00000 ~RFAN 20", controller.Ask(commands, "~RFAN 20"));
     EXPECT_EQ("RA 00000 ACT:LFAN 60", AskUntil(controller, program, commands, "ACT:LFAN?", "RA 00000 ACT:LFAN 60", 10000));
-    EXPECT_EQ("RA 00000 ACT:LIM 53.1,53.1", controller.Ask(commands, "ACT:LIM?"));
+    EXPECT_EQ("RA 00000 ACT:RFAN 24", AskUntil(controller, program, commands, "ACT:RFAN?", "RA 00000 ACT:RFAN 24", 10000));
+    EXPECT_EQ("RA 00000 ACT:LIM 53.1,53.1",
+              AskUntil(controller, program, commands, "ACT:LIM?", "RA 00000 ACT:LIM 53.1,53.1", 10000));
     EXPECT_EQ("RA 00000 ~FAN:AUTO", controller.Ask(commands, "~FAN:AUTO"));
     EXPECT_EQ("RA 00000 LRDD 0.8", controller.Ask(commands, "LRDD?"));
 
