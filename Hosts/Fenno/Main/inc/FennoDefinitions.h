@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <initializer_list>
 
 class FixedPoint;
 
@@ -44,11 +44,14 @@ void unregisterRawDataSources();
 // the source's counts, rounded. Nothing is sent from a block without registered sources.
 void sendRawValue(uint16_t source, double value);
 // One point per value on consecutive sources from firstSource.
-void sendRawValues(uint16_t firstSource, const std::vector<double>& values);
+void sendRawValues(uint16_t firstSource, std::initializer_list<double> values);
 
 // The value rounded to decimals (0 to 7, clamped) as a fixed-point number; its fraction carries the
 // sign, so that -0.5 stays negative.
 FixedPoint toFixedPoint(double value, int32_t decimals);
 // The magnitude of percent, at most 100, as a 16-bit PWM value.
 int percentToPwm(double percent);
+// Sends a message of the group and command with a copy of the length bytes to the simulated boards
+// through the CAN-slave proxy.
+void sendSlaveMessage(int32_t proxyPid, uint8_t group, uint8_t command, const uint8_t* data, uint8_t length);
 }  // namespace FennoDefinitions

@@ -28,6 +28,14 @@ public:
     void command(TotabSignal& command) override;
 
     double getOutput() const { return output; }
+    double getMin() const { return min; }
+    double getMax() const { return max; }
+    // The output limits from the next step on.
+    void setLimits(double low, double high)
+    {
+        min = low;
+        max = high;
+    }
 
 protected:
     // Adds the input; true with the step's averaged input once sampleCount inputs are in.

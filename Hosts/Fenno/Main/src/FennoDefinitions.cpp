@@ -2,9 +2,11 @@
 
 #include "Assertion.h"
 #include "BlockMap/BlockMap.h"
+#include "CanSlaveAppSig.h"
 #include "FixedPoint.h"
 #include "Mutex.h"
 #include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "Rational.h"
 #include "RawDataPointInfoSignal.h"
 #include "RawDataPointSignal.h"
@@ -177,9 +179,9 @@ void sendRawValue(uint16_t source, double value)
     sendRawValues(source, {value});
 }
 
-void sendRawValues(uint16_t firstSource, const std::vector<double>& values)
+void sendRawValues(uint16_t firstSource, std::initializer_list<double> values)
 {
-    if (values.empty())
+    if (values.size() == 0)
         return;
     if (firstSource + values.size() > SOURCE_COUNT)
     {
@@ -190,10 +192,11 @@ void sendRawValues(uint16_t firstSource, const std::vector<double>& values)
     if (manager == -1)
         return;
     SignalHandle<RawDataPointSignal> signal(new RawDataPointSignal());
-    for (size_t i = 0; i < values.size(); ++i)
+    auto source = firstSource;
+    for (const double value : values)
     {
-        const auto source = static_cast<uint16_t>(firstSource + i);
-        signal->AddInt32Point(source, RawDataTimeStamp(), counts(source, values[i]));
+        signal->AddInt32Point(source, RawDataTimeStamp(), counts(source, value));
+        ++source;
     }
     signal.release()->Send(manager);
 }
@@ -209,5 +212,16 @@ FixedPoint toFixedPoint(double value, int32_t decimals)
 int percentToPwm(double percent)
 {
     return static_cast<int>(std::min(std::fabs(percent), 100.0) * 65535.0 / 100.0 + 0.5);
+}
+
+void sendSlaveMessage(int32_t proxyPid, uint8_t group, uint8_t command, const uint8_t* data, uint8_t length)
+{
+    uint8_t* bytes = nullptr;
+    if (length > 0)
+    {
+        bytes = new uint8_t[length];
+        std::copy(data, data + length, bytes);
+    }
+    OSUtil::Send(new CanSlaveAppDataSig(group, command, bytes, length), proxyPid);
 }
 }  // namespace FennoDefinitions
