@@ -435,6 +435,8 @@ public:
     int32_t receivedFractionCollectionQTN_PEAKTRIGGER(int32_t line, int32_t state);
     // The peak state of the set naming server (ignoring case) with that signal; false for none.
     bool setPeakDetectorPeakState(const std::string& server, int32_t signal, int32_t state);
+    // The set naming server (ignoring case) with that signal; null for none.
+    PeakDetectorParamsComplete* findPeakDetectorParams(const std::string& server, int32_t signal) const;
     bool setGPIOPeakState(const std::string& name, int32_t state);
     ExternalTriggerSources& getPeakDetectorSources() { return peakDetectorSources; }
 
@@ -527,6 +529,11 @@ private:
     int32_t processTrigger_STOP_RUN(FractionTrigger* trigger);
     int32_t processTrigger_END_ANALYSIS(double now);
     int32_t processTrigger_UPDATE_TRIGGER_MODE(FractionTrigger* trigger, double now);
+    // Stops the slicing when the peak detector that the trigger names begins its delayed fraction soon.
+    int32_t processTrigger_CANCEL_FRACTION(const FractionTrigger* trigger, double now);
+    // The trigger that stops the slicing the hardware's cancel advance before the delayed begin of a
+    // fraction of an external source.
+    void pushCancelFraction(const FractionTrigger* begin, double delay);
     // A trigger of this collector, pushed by the caller.
     FractionTrigger* newOwnTrigger(int32_t type, double dueTime, int32_t delayMode) const;
     // The pending end-of-run reply goes out once the needle is home.

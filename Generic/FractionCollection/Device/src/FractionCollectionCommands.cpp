@@ -62,6 +62,7 @@ enum Token : int32_t
     RESERVED_ON = 19313,
     END_RUN_DONE = 19315,
     LOCK_TRAY = 19316,
+    ANALYSIS_END_OK = 19317,
     ACT_POSITION = 19318,
     FIRST_POSITION_LAST_ANALYSIS = 19319,
     LAST_POSITION_LAST_ANALYSIS = 19320,
@@ -297,6 +298,7 @@ int32_t FractionCollectionCommands::dispatchSetting(TotabSignal& command)
     case VOLUME_ZERO: return d.doFractionCollectionVOLUME_ZERO(values, integerArguments(command, values, 5));
     case PREPARE_FIRST_POSITION: return d.doFractionCollectionPrepareFirstPosition(command);
     case END_RUN_DONE: return d.doFractionCollectionENDRUN_DONE(command);
+    case ANALYSIS_END_OK: return d.checkAnalysisEnd(command);
     case LOCK_TRAY:
         (void)d.unlockLockTrays(command.getInt(3, 0), command.getInt(0, 0), command.getInt(1, 0), command.getInt(2, 0));
         return REPLY_DONE;
