@@ -216,7 +216,7 @@ TEST(PelkoHostYevTest, TwoBoxesInOneProgramPlayEachOthersAnalogInput)
 // The module's fraction collection as a client of the box's peak detection: set up for the box's
 // "PeakDetection_2", it connects and sends its set's parameters to the box; in the analysis of all three
 // cores the box's synthetic peak of the run reaches it as the begin and the end of a peak at their run
-// times.
+// times, which its peak query answers.
 TEST(PelkoHostYevTest, TheModulesFractionCollectionConnectsToTheBoxsPeakDetectionAndGetsItsPeaks)
 {
     RunningSlaveHost started("PelkoHostYevPeaks", 87, SLAVE_TYPE);
@@ -256,6 +256,8 @@ TEST(PelkoHostYevTest, TheModulesFractionCollectionConnectsToTheBoxsPeakDetectio
                                        });
     EXPECT_EQ("RA 00000 STRT", module.Ask("STRT", Matches("EV 04790, [0-9]+, 1000")));
     EXPECT_EQ("RA 00000 ACT:FRACCOL:FLOW 0.000", module.Ask("ACT:FRACCOL:FLOW?", Matches("EV 04791, [0-9]+, 2000")));
+    // The collection's record of the detector's last peak.
+    EXPECT_EQ("RA 00000 FRACCOL:PEAKINFO 1000,2000", module.Ask("FRACCOL:PEAKINFO?", nullptr));
     EXPECT_EQ("RA 00000 STPR", controller.Ask(unit, "STPR"));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     EXPECT_EQ(0, host.Stop());

@@ -1,6 +1,7 @@
 #include "FractionCollectionCommands.h"
 
 #include "DeviceFractionCollection.h"
+#include "ExternalTriggerSources.h"
 #include "FixedPoint.h"
 #include "FractionCollectionCommandTable.h"
 #include "ParameterHandler.h"
@@ -79,6 +80,7 @@ enum Token : int32_t
     DEAD_VOLUME_ADD = 19085,
     DEAD_VOLUME_DEL = 19086,
     INTERNAL_DEAD_VOLUMES_2_QUERY = 19099,
+    PEAK_INFO = 19025,
     RINSE = 18902,
     RINSE_SWITCH_VALVE = 18903,
     RINSE_INC_LOOP_COUNTER = 18904,
@@ -383,6 +385,15 @@ int32_t FractionCollectionCommands::dispatchQuery(TotabSignal& command)
         command.setFixedPoint(FixedPoint(0.0, 3), 0, 0);
         command.setFixedPoint(FixedPoint(0.0, 3), 1, 0);
         return REPLY_DONE;
+    case PEAK_INFO:
+    {
+        int32_t lastBegin = 0;
+        int32_t lastEnd = 0;
+        d.getPeakDetectorSources().getPeakTimes(lastBegin, lastEnd);
+        command.setInt(lastBegin, 0, 0);
+        command.setInt(lastEnd, 1, 0);
+        return REPLY_DONE;
+    }
     case INTERNAL_DEAD_VOLUMES_2_QUERY:
         command.setFixedPoint(FixedPoint(d.getDeadVolumeSensorToValve(), 3), 0, 0);
         command.setFixedPoint(FixedPoint(d.getDeadVolumeValveToTip(), 3), 1, 0);
