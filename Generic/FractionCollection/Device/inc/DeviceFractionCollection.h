@@ -90,6 +90,7 @@ public:
     // The hardware side's reports (the caller keeps and deletes them).
     void handleHWReady(FractionCollectionHWIFSig* signal);
     void handleDelaySensorConfig(FractionCollectionHWIFSig* signal);
+    // A new base number of the three raw-data sources, which are then named to the raw-data manager.
     void handleFractionDataConfig(FractionCollectionHWIFSig* signal);
     void handleBedConfiguration(FractionCollectionHWIFSig* signal);
     // A request that came back from the hardware side (deleted here).
@@ -538,6 +539,9 @@ private:
     FractionTrigger* newOwnTrigger(int32_t type, double dueTime, int32_t delayMode) const;
     // The pending end-of-run reply goes out once the needle is home.
     void answerEndRunDoneAtHome();
+    // The "FractionData", "FractionEvents" and "RinseNeedleData" descriptions of the sources, once the
+    // manager and a base number are known.
+    void registerRawDataSources() const;
     // The device's buffer of the name; none before INIT phase 2 and after DEINIT phase 5.
     DiagBuffer* diagBuffer(const std::string& name) const;
     int32_t stepInUnit(const FractionCollectionPosition& from, bool byColumn, bool forwards, bool serpentine);
