@@ -1,4 +1,5 @@
 #include "CoreEventController.h"
+#include "HostListings.h"
 #include "RunningHost.h"
 #include "RunningSlaveHost.h"
 #include "WaitUntil.h"
@@ -179,7 +180,8 @@ TEST(PelkoHostFractionBoxTest, ARinseOfTheBoxsFractionCollectionIsAPurgeThatAnAb
 // The box's collection slices time in trigger mode 5 and takes its peaks from the interface box's
 // "PeakDetection_2", delayed by 2 s: the begin of a peak stops the slicing at the delayed begin of the peak
 // fraction, whose begin follows the end of the time slice at once, and no further slice comes during the
-// peak. The analysis runs in all the program's cores.
+// peak. The analysis runs in all the program's cores; the fraction records go to the collection's named
+// raw-data sources.
 TEST(PelkoHostFractionBoxTest, ADelayedPeakOfTheInterfaceBoxStopsTheTimeSlicesAtItsFractionsBegin)
 {
     constexpr char DETECTOR_TYPE[] = "P5109K";
@@ -200,6 +202,12 @@ TEST(PelkoHostFractionBoxTest, ADelayedPeakOfTheInterfaceBoxStopsTheTimeSlicesAt
         {setup.c_str(), ("RA 00000 " + setup).c_str()},
     });
     HostController controller(host);
+    // The collection's three raw-data sources are known to the box's raw-data manager by their names.
+    Listings listings(controller, SLAVE_TYPE);
+    ASSERT_TRUE(listings.Opened());
+    const std::string sources = listings.List("RAWD:NAME");
+    EXPECT_NE(std::string::npos, sources.find("Sig|200|FractionData;Sig|201|FractionEvents;Sig|202|RinseNeedleData;"))
+        << sources;
     HostController interfaceBox(host, RunningSlaveHost::SlaveSerial(1));
     const uint16_t peaks = interfaceBox.OpenOnceKnown(DETECTOR_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, peaks);
