@@ -240,13 +240,27 @@ TEST(PelkoHostFractionBoxTest, ADelayedPeakOfTheInterfaceBoxStopsTheTimeSlicesAt
     // The box's fraction events (4764 begin, 4765 end) and peak events (4790, 4791) up to the peak's end.
     std::vector<std::string> events;
     const std::regex fraction("EV 0(4764|4765|4790|4791), [0-9]+, ([0-9]+)");
-    EXPECT_EQ("RA 00000 FRACCOL:RECOVERY:MODE 2",
-              box.Ask("FRACCOL:RECOVERY:MODE?", [&](const std::string& line) {
-                  std::smatch parts;
-                  if (std::regex_match(line, parts, fraction))
-                      events.push_back(parts[1].str() + "@" + parts[2].str());
-                  return line.rfind("EV 04791, ", 0) == 0;
-              }));
+    bool inPeak = false;
+    // Takes the events up to the first line that begins with last once the peak has begun.
+    const auto until = [&](const std::string& last) {
+        return [&, last](const std::string& line) {
+            std::smatch parts;
+            if (std::regex_match(line, parts, fraction))
+                events.push_back(parts[1].str() + "@" + parts[2].str());
+            inPeak = inPeak || line.rfind("EV 04790, ", 0) == 0;
+            return inPeak && line.rfind(last, 0) == 0;
+        };
+    };
+    const std::string recovery = "RA 00000 FRACCOL:RECOVERY:MODE 2";
+    EXPECT_EQ(recovery, box.Ask("FRACCOL:RECOVERY:MODE?", until("EV 04764, ")));
+    // The peak's fraction is being collected (up to 9 s + 2 s): the analysis-end check answers the records
+    // not written yet, and its argument 2 ends nothing.
+    for (const std::string check : {"~FRACCOL:ANAENDOK 0", "~FRACCOL:ANAENDOK 2"})
+    {
+        const std::string answer = controller.Ask(collector, check);
+        EXPECT_TRUE(std::regex_match(answer, std::regex("RE 0000[1-9] " + check))) << answer;
+    }
+    EXPECT_EQ(recovery, box.Ask("FRACCOL:RECOVERY:MODE?", until("EV 04791, ")));
     std::string seen;
     for (const std::string& each : events)
         seen += each + " ";
@@ -261,6 +275,9 @@ TEST(PelkoHostFractionBoxTest, ADelayedPeakOfTheInterfaceBoxStopsTheTimeSlicesAt
     EXPECT_GE(std::stoi(peak[1].substr(5)), 5000) << seen;
     box.Expect({{"FRACCOL:PEAKINFO?", "RA 00000 FRACCOL:PEAKINFO 3000,9000"}});
     EXPECT_EQ("RA 00000 STPR", controller.Ask(unit, "STPR"));
+    // Once the run has ended every record is written.
+    const std::string ended = "RA 00000 ~FRACCOL:ANAENDOK 1";
+    EXPECT_EQ(ended, AskUntil(controller, program, collector, "~FRACCOL:ANAENDOK 1", ended));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     EXPECT_EQ(0, host.Stop());
     StopHub(started.hub);
