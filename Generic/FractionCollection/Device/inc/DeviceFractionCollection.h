@@ -437,7 +437,7 @@ public:
     // The peak state of the set naming server (ignoring case) with that signal; false for none.
     bool setPeakDetectorPeakState(const std::string& server, int32_t signal, int32_t state);
     // The set naming server (ignoring case) with that signal; null for none.
-    PeakDetectorParamsComplete* findPeakDetectorParams(const std::string& server, int32_t signal) const;
+    PeakDetectorParamsComplete* findPeakDetectorParams(const std::string& server, int32_t signal);
     bool setGPIOPeakState(const std::string& name, int32_t state);
     ExternalTriggerSources& getPeakDetectorSources() { return peakDetectorSources; }
 

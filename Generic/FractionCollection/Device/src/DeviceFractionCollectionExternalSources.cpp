@@ -274,8 +274,7 @@ int32_t DeviceFractionCollection::receivedFractionCollectionQTN_PEAKTRIGGER(int3
     return DONE;
 }
 
-PeakDetectorParamsComplete* DeviceFractionCollection::findPeakDetectorParams(const std::string& server,
-                                                                           int32_t signal) const
+PeakDetectorParamsComplete* DeviceFractionCollection::findPeakDetectorParams(const std::string& server, int32_t signal)
 {
     for (const auto& [number, set] : peakDetectorParams)
         if (RemoteClient::sameName(set->getServer(), server) && set->getSignal() == signal)
