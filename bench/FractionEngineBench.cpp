@@ -3,7 +3,8 @@
 // with its record completed and written, the two event copies and the raw-data signals — with the
 // begin and the record's stamp made outside the measured time, and a peak detector's begin of peak to
 // the begin request handed to the hardware side: the event, its trigger signal taken from the process's
-// queue and the tick that executes it (the tick itself comes every 20 ms).
+// queue and the tick that executes it (the tick itself comes every 20 ms); and a run's start to the first
+// begin request, in time slices, with the hardware side answering every request before it at once.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -50,11 +51,12 @@ struct Sink
     std::unique_ptr<FunctionProcess> process;
 };
 
-// A device with its raw-data sources, one unit of 8 × 12 positions and a flow, its partners the sink.
+// A device with its raw-data sources, one unit of 8 × 12 positions and a flow, its partners (raw data,
+// broker, repetitions) the sink.
 void Prepare(DeviceFractionCollection& device, int32_t sink)
 {
     InitSignal init(OSUtil::GetCurrentBlock(), 1);
-    for (const char* name : {"RawDataManagerProcess", "RawDataTimerProcess", "Remote"})
+    for (const char* name : {"RawDataManagerProcess", "RawDataTimerProcess", "Remote", "RepetitiveNotificationAdminProcess"})
         init.setPid(name, sink);
     device.initPhase1(&init);
     device.getCluster().registerCluster(-1);
@@ -166,6 +168,64 @@ void PeakEventToBeginRequest(benchmark::State& state)
         state.SkipWithError("no begin request");
 }
 BENCHMARK(PeakEventToBeginRequest)->Unit(benchmark::kMicrosecond);
+// A run's start to its first begin request at the hardware side, which is the measuring thread and answers
+// every request before it at once: the run start, the tick that executes its triggers (the start of the
+// run, the trigger mode taken over, the first slice), and the acknowledgements of the requests before the
+// begin. The tick comes every 20 ms after the run start has come.
+void RunStartToFirstBeginRequest(benchmark::State& state)
+{
+    Sink sink;
+    const int32_t pid = sink.process->Pid();
+    std::unique_ptr<DeviceFractionCollection> device;
+    int64_t begun = 0;
+    int64_t answered = 0;
+    int32_t runId = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        device = std::make_unique<DeviceFractionCollection>();
+        Prepare(*device, pid);
+        device->setHWPid(OSUtil::GetCurrentPid());
+        FractionCollectionHWReadySig ready(1);
+        device->handleHWReady(&ready);
+        device->getCompleteTriggerMode().mode = 1;
+        while (SigBase* earlier = OSUtil::Receive(nullptr, OSUtil::RECEIVE_NO_WAIT))
+        {
+            if (auto* request = signalCast<FractionCollectionHWIFSig>(earlier))
+                device->acknowledgeRequest(request);
+            else
+                earlier->free();
+        }
+        state.ResumeTiming();
+        device->processRunTimerRunStartSignal(1.0, ++runId);
+        device->processTriggerList(0.0);
+        FractionBeginSig* begin = nullptr;
+        while (begin == nullptr)
+        {
+            SigBase* signal = OSUtil::Receive(nullptr, OSUtil::RECEIVE_WAIT_FOREVER);
+            auto* request = signalCast<FractionCollectionHWIFSig>(signal);
+            if (request == nullptr)
+                signal->free();
+            else if ((begin = signalCast<FractionBeginSig>(request)) == nullptr)
+            {
+                ++answered;
+                request->setReply(0);
+                device->acknowledgeRequest(request);
+            }
+        }
+        state.PauseTiming();
+        // The first fraction of the time slices.
+        begun += begin->collectingState == 1 ? 1 : 0;
+        begin->free();
+        device.reset();
+        state.ResumeTiming();
+    }
+    if (begun != state.iterations())
+        state.SkipWithError("no begin request of a time slice");
+    state.counters["requests_before"] =
+        benchmark::Counter(static_cast<double>(answered), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(RunStartToFirstBeginRequest)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

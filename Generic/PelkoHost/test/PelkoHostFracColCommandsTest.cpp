@@ -145,6 +145,10 @@ TEST(PelkoHostFracColCommandsTest, SettingsAreCheckedQueriesAnswerAndTheListsAns
             {"FRACCOL:VOLUME:SET 1,1,1,1,1,0.5", "RE 03810 FRACCOL:VOLUME:SET 1,1,1,1,1,0.500"},
             {"FRACCOL:VOLUME:ZERO 25,1", "RE 03810 FRACCOL:VOLUME:ZERO 25,1"},
             {"~FRACCOL:LOCKTRAY 1,1,1,1", "RA 00000 ~FRACCOL:LOCKTRAY 1,1,1,1"},
+            // No fraction record is left unwritten: the analysis-end check passes whatever it is asked to do.
+            {"~FRACCOL:ANAENDOK 0", "RA 00000 ~FRACCOL:ANAENDOK 0"},
+            {"~FRACCOL:ANAENDOK 1", "RA 00000 ~FRACCOL:ANAENDOK 1"},
+            {"~FRACCOL:ANAENDOK 2", "RA 00000 ~FRACCOL:ANAENDOK 2"},
             {"ACT:FRACCOL:CLUSTER:ACTIVE?", "RA 00000 ACT:FRACCOL:CLUSTER:ACTIVE 0"},
             // This core's hardware side announces neither a rinse nor a purge; a server that is no device id is
             // ignored.

@@ -1,10 +1,15 @@
+#include "CoreEventController.h"
+#include "HostListings.h"
 #include "RunningHost.h"
 #include "RunningSlaveHost.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <string>
+#include <vector>
 
 // The fraction box on the command line is hosted in a core of its own beside the module's cores, on the
 // bus of the test's own hub; a controller opens that core's input unit.
@@ -170,4 +175,110 @@ TEST(PelkoHostFractionBoxTest, ARinseOfTheBoxsFractionCollectionIsAPurgeThatAnAb
     EXPECT_EQ("RA 00000 FRACCOL:RINSE 1", AskUntil(controller, program, commands, "FRACCOL:RINSE 1",
                                                    "RA 00000 FRACCOL:RINSE 1", 10000));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+}
+
+// The box's collection slices time in trigger mode 5 and takes its peaks from the interface box's
+// "PeakDetection_2", delayed by 2 s: the begin of a peak stops the slicing at the delayed begin of the peak
+// fraction, whose begin follows the end of the time slice at once, and no further slice comes during the
+// peak. The analysis runs in all the program's cores; the fraction records go to the collection's named
+// raw-data sources.
+TEST(PelkoHostFractionBoxTest, ADelayedPeakOfTheInterfaceBoxStopsTheTimeSlicesAtItsFractionsBegin)
+{
+    constexpr char DETECTOR_TYPE[] = "P5109K";
+    RunningSlaveHost started("PelkoHostFractionBoxPeak", 88, std::vector<std::string>{SLAVE_TYPE, DETECTOR_TYPE});
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
+    ChildProcess& program = host.Program();
+    const std::string detector = std::string(DETECTOR_TYPE) + ":" + RunningSlaveHost::SlaveSerial(1);
+    CoreEventController box(host, SLAVE_TYPE);
+    const std::string set = "FRACCOL:PEAKDET1 \"" + detector + "\",1";
+    const std::string setup = "REMOTECLIENT:SETUP \"PeakDetection_2\",\"" + detector + "\"";
+    box.Expect({
+        {"AT:FRACCOL:TRIGGER:MODE 0.00,5,6.000,100.000,1,-1", "RA 00000 AT:FRACCOL:TRIGGER:MODE 0.00,5,6.000,100.000,1,-1"},
+        {set.c_str(), ("RA 00000 " + set).c_str()},
+        {"FRACCOL:PEAKDET1:ON 1", "RA 00000 FRACCOL:PEAKDET1:ON 1"},
+        {"FRACCOL:PEAKDET1:DELAYMODE 1", "RA 00000 FRACCOL:PEAKDET1:DELAYMODE 1"},
+        {"FRACCOL:PEAKDET1:DELAY 2.0", "RA 00000 FRACCOL:PEAKDET1:DELAY 2.000"},
+        {setup.c_str(), ("RA 00000 " + setup).c_str()},
+    });
+    HostController controller(host);
+    // The collection's three raw-data sources are known to the box's raw-data manager by their names.
+    Listings listings(controller, SLAVE_TYPE);
+    ASSERT_TRUE(listings.Opened());
+    const std::string sources = listings.List("RAWD:NAME");
+    EXPECT_NE(std::string::npos, sources.find("Sig|200|FractionData;Sig|201|FractionEvents;Sig|202|RinseNeedleData;"))
+        << sources;
+    HostController interfaceBox(host, RunningSlaveHost::SlaveSerial(1));
+    const uint16_t peaks = interfaceBox.OpenOnceKnown(DETECTOR_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, peaks);
+    // The box's parameters came with its connection.
+    const std::string sent = "RA 00000 PEAKDET1:PARAM 1,1,";
+    EXPECT_EQ(0u, AskUntil(interfaceBox, program, peaks, "PEAKDET1:PARAM?", sent).rfind(sent, 0));
+    interfaceBox.ExpectAnswers(peaks, {
+                                          {"PEAKDET:SYNTHETIC:EVENT:SET 3.0,1,1", "RA 00000 PEAKDET:SYNTHETIC:EVENT:SET 3.000,1,1"},
+                                          {"PEAKDET:SYNTHETIC:EVENT:SET 9.0,0,1", "RA 00000 PEAKDET:SYNTHETIC:EVENT:SET 9.000,0,1"},
+                                      });
+    const uint16_t collector = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    const HostController::Exchange method[] = {
+        {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
+        {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
+        {"MAIN 7", "RA 00000 MAIN 7"},
+    };
+    for (const HostController::Exchange& each : method)
+    {
+        for (const uint16_t core : {collector, second, unit})
+            EXPECT_EQ(each.answer, controller.Ask(core, each.line)) << each.line;
+        EXPECT_EQ(each.answer, interfaceBox.Ask(peaks, each.line)) << each.line;
+    }
+    EXPECT_EQ("RA 00000 STRT", controller.Ask(unit, "STRT"));
+
+    // The box's fraction events (4764 begin, 4765 end) and peak events (4790, 4791) up to the peak's end.
+    std::vector<std::string> events;
+    const std::regex fraction("EV 0(4764|4765|4790|4791), [0-9]+, ([0-9]+)");
+    bool inPeak = false;
+    // Takes the events up to the first line that begins with last once the peak has begun.
+    const auto until = [&](const std::string& last) {
+        return [&, last](const std::string& line) {
+            std::smatch parts;
+            if (std::regex_match(line, parts, fraction))
+                events.push_back(parts[1].str() + "@" + parts[2].str());
+            inPeak = inPeak || line.rfind("EV 04790, ", 0) == 0;
+            return inPeak && line.rfind(last, 0) == 0;
+        };
+    };
+    const std::string recovery = "RA 00000 FRACCOL:RECOVERY:MODE 2";
+    EXPECT_EQ(recovery, box.Ask("FRACCOL:RECOVERY:MODE?", until("EV 04764, ")));
+    // The peak's fraction is being collected (up to 9 s + 2 s): the analysis-end check answers the records
+    // not written yet, and its argument 2 ends nothing.
+    for (const std::string check : {"~FRACCOL:ANAENDOK 0", "~FRACCOL:ANAENDOK 2"})
+    {
+        const std::string answer = controller.Ask(collector, check);
+        EXPECT_TRUE(std::regex_match(answer, std::regex("RE 0000[1-9] " + check))) << answer;
+    }
+    EXPECT_EQ(recovery, box.Ask("FRACCOL:RECOVERY:MODE?", until("EV 04791, ")));
+    std::string seen;
+    for (const std::string& each : events)
+        seen += each + " ";
+    // From the begin of the peak to its end: the time slice ends at the peak fraction's delayed begin
+    // (3 s + 2 s), which begins then, and nothing more.
+    const auto peak = std::find(events.begin(), events.end(), "4790@3000");
+    ASSERT_NE(events.end(), peak) << seen;
+    ASSERT_EQ(4, events.end() - peak) << seen;
+    EXPECT_EQ(0u, peak[1].rfind("4765@", 0)) << seen;
+    EXPECT_EQ(0u, peak[2].rfind("4764@", 0)) << seen;
+    EXPECT_EQ("4791@9000", peak[3]) << seen;
+    EXPECT_GE(std::stoi(peak[1].substr(5)), 5000) << seen;
+    box.Expect({{"FRACCOL:PEAKINFO?", "RA 00000 FRACCOL:PEAKINFO 3000,9000"}});
+    EXPECT_EQ("RA 00000 STPR", controller.Ask(unit, "STPR"));
+    // Once the run has ended every record is written.
+    const std::string ended = "RA 00000 ~FRACCOL:ANAENDOK 1";
+    EXPECT_EQ(ended, AskUntil(controller, program, collector, "~FRACCOL:ANAENDOK 1", ended));
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+    EXPECT_EQ(0, host.Stop());
+    StopHub(started.hub);
 }

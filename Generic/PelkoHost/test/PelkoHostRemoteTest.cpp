@@ -141,6 +141,28 @@ std::string Hex2(unsigned value)
     return text;
 }
 
+std::string Hex4(unsigned value)
+{
+    return Hex2(value >> 8 & 0xFF) + Hex2(value & 0xFF);
+}
+
+// The bus numbers of the peer and of the program's core coreId once the program's broker has learned the
+// peer under the number the peer holds last (the bus may number its nodes anew while they join); -1 for
+// one not learnt within the bound.
+void JoinPeer(ChildProcess& host, ChildProcess& peer, const std::string& coreId, int& peerNode, int& core)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUS_WAIT_MS);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const std::string table = WaitForModules(host, {"G1234A:DEAAB12340"});
+        peer.WaitForOutputText("never", 50);
+        peerNode = LastNumber(table, "\nnode = ", ", id = G1234A:DEAAB12340");
+        core = LastNumber(peer.Output(), "node ", " " + coreId);
+        if (peerNode >= 0 && core >= 0 && peerNode == LastNumber(peer.Output(), "connected ", ""))
+            return;
+    }
+}
+
 // A name field of 16 bytes.
 std::string NameField(const std::string& name)
 {
@@ -162,20 +184,9 @@ TEST(PelkoHostRemoteTest, ABrokerNodeOnTheHubIsAnsweredAndInputThatDoesNotFitIsD
     ShellOnFirstCore(host.Program());
     host.Program().Type("set RemoteHandler all");
     std::unique_ptr<ChildProcess> peer = StartPeer(peerRoot, pipe);
-    // The numbers once the program's broker has learned the peer under the number the peer holds
-    // last (the bus may number its nodes anew while they join).
     int peerNode = -1;
     int core = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUS_WAIT_MS);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        const std::string table = WaitForModules(host.Program(), {"G1234A:DEAAB12340"});
-        peer->WaitForOutputText("never", 50);
-        peerNode = LastNumber(table, "\nnode = ", ", id = G1234A:DEAAB12340");
-        core = LastNumber(peer->Output(), "node ", " P5162K:DEAAB00248");
-        if (peerNode >= 0 && core >= 0 && peerNode == LastNumber(peer->Output(), "connected ", ""))
-            break;
-    }
+    JoinPeer(host.Program(), *peer, "P5162K:DEAAB00248", peerNode, core);
     ASSERT_GE(core, 0) << peer->Output();
     ASSERT_EQ(LastNumber(peer->Output(), "connected ", ""), peerNode) << peer->Output();
 
@@ -221,6 +232,92 @@ TEST(PelkoHostRemoteTest, ABrokerNodeOnTheHubIsAnsweredAndInputThatDoesNotFitIsD
     };
     EXPECT_TRUE(WaitUntil([&] { return drops() >= 2; }, "two dropped messages"));
     EXPECT_EQ(2u, drops()) << host.Program().ErrorOutput().substr(before);
+    EXPECT_EQ(std::string::npos, host.Program().ErrorOutput().find("PANIC"));
+    peer->Type("quit");
+    EXPECT_NE(-1, peer->WaitForEnd(BUS_WAIT_MS));
+    EXPECT_EQ(0, host.Stop());
+    StopHub(hub);
+}
+
+// The first core's fraction collection takes the actual flow of a server on the bus through the core's
+// client administration: the peer offers "ActualFlow", a controller sets the collection up for it, the
+// peer accepts the connection and is asked to report the flow, and the flow it reports is the flow in
+// effect.
+TEST(PelkoHostRemoteTest, TheFractionCollectionTakesTheActualFlowOfAServerOnTheBus)
+{
+    const std::string pipe = Pipe("flow");
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder root("PelkoHostRemoteFlowHost");
+    TestFolder peerRoot("PelkoHostRemoteFlowPeer");
+    RunningHost host(root, 89, {"/PIPE", pipe}, "DEAAB00089");
+    ASSERT_TRUE(host.Ready());
+    std::unique_ptr<ChildProcess> peer = StartPeer(peerRoot, pipe);
+    int peerNode = -1;
+    int core = -1;
+    JoinPeer(host.Program(), *peer, "P5162K:DEAAB00089", peerNode, core);
+    ASSERT_GE(core, 0) << peer->Output();
+    const std::string to = "bytes " + std::to_string(core) + " ";
+    // The peer's module offers the service.
+    peer->Type(to + "000C0001" + NameField("ActualFlow"));
+
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    controller.ExpectAnswers(unit, {
+                                       {"FRACCOL:FLOW 100", "RA 00000 FRACCOL:FLOW 100.000"},
+                                       {"ACT:FRACCOL:FLOW?", "RA 00000 ACT:FRACCOL:FLOW 100.000"},
+                                   });
+    const std::string setup = "REMOTECLIENT:SETUP \"ActualFlow\",\"G1234A:DEAAB12340\"";
+    EXPECT_EQ("RA 00000 " + setup, controller.Ask(unit, setup));
+    const std::string from = "bytes " + std::to_string(core) + " ";
+    // Where text comes in the peer's output after position start; npos when it does not come in time.
+    const auto seen = [&](const std::string& text, size_t start) {
+        (void)WaitUntil([&] {
+            peer->WaitForOutputText("never", 50);
+            return peer->Output().find(text, start) != std::string::npos;
+        });
+        return peer->Output().find(text, start);
+    };
+    // Accepts the collection's connection request that comes after position start: the request names the
+    // socket in the peer's numbering, the answer and the events name it in the program's (its partner
+    // id). The collection then asks the server to report the flow: a command of the service on the
+    // socket. The socket in the program's numbering; empty without a request.
+    const auto accept = [&](size_t start) {
+        const size_t at = seen(from + "0003", start);
+        if (at == std::string::npos)
+            return std::string();
+        const size_t field = at + from.size() + 4;
+        const std::string socket = peer->Output().substr(field, 4);
+        EXPECT_EQ(NameField("ActualFlow"), peer->Output().substr(field + 4, 32));
+        const std::string programs = Hex4(static_cast<unsigned>(std::stoul(socket, nullptr, 16)) ^ 0x8000);
+        const size_t answered = peer->Output().size();
+        peer->Type(to + "0004" + programs + "0000");
+        EXPECT_NE(std::string::npos, seen(from + "0001" + socket, answered)) << peer->Output().substr(answered);
+        return programs;
+    };
+    const std::string programs = accept(0);
+    ASSERT_FALSE(programs.empty()) << peer->Output();
+    // 250 µl/min: the value with the decade code 3.
+    peer->Type(to + "0002" + programs + "0005" + "000000FA" + "03");
+    const std::string flow = "RA 00000 ACT:FRACCOL:FLOW 250.000";
+    EXPECT_EQ(flow, AskUntil(controller, host.Program(), unit, "ACT:FRACCOL:FLOW?", flow));
+    // The service takes one server: the administration has no place for a second one.
+    const std::string another = "REMOTECLIENT:SETUP \"ActualFlow\",\"G1234A:DEAAB12341\"";
+    EXPECT_EQ("RE 03612 " + another, controller.Ask(unit, another));
+    // The server ends the connection: the configured flow is in effect again. Offered anew, the server is
+    // connected again and its flow taken.
+    const size_t left = peer->Output().size();
+    peer->Type(to + "0005" + programs + "0000");
+    const std::string configured = "RA 00000 ACT:FRACCOL:FLOW 100.000";
+    EXPECT_EQ(configured, AskUntil(controller, host.Program(), unit, "ACT:FRACCOL:FLOW?", configured));
+    peer->Type(to + "000C0001" + NameField("ActualFlow"));
+    // Its services are available again.
+    peer->Type(to + "000B");
+    const std::string second = accept(left);
+    ASSERT_FALSE(second.empty()) << peer->Output().substr(left);
+    peer->Type(to + "0002" + second + "0005" + "0000012C" + "03");
+    const std::string newFlow = "RA 00000 ACT:FRACCOL:FLOW 300.000";
+    EXPECT_EQ(newFlow, AskUntil(controller, host.Program(), unit, "ACT:FRACCOL:FLOW?", newFlow));
     EXPECT_EQ(std::string::npos, host.Program().ErrorOutput().find("PANIC"));
     peer->Type("quit");
     EXPECT_NE(-1, peer->WaitForEnd(BUS_WAIT_MS));

@@ -212,3 +212,54 @@ TEST(PelkoHostYevTest, TwoBoxesInOneProgramPlayEachOthersAnalogInput)
     StopHub(hub);
 }
 }  // namespace
+
+// The module's fraction collection as a client of the box's peak detection: set up for the box's
+// "PeakDetection_2", it connects and sends its set's parameters to the box; in the analysis of all three
+// cores the box's synthetic peak of the run reaches it as the begin and the end of a peak at their run
+// times, which its peak query answers.
+TEST(PelkoHostYevTest, TheModulesFractionCollectionConnectsToTheBoxsPeakDetectionAndGetsItsPeaks)
+{
+    RunningSlaveHost started("PelkoHostYevPeaks", 87, SLAVE_TYPE);
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
+    ChildProcess& program = host.Program();
+    const std::string box = std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL;
+    CoreEventController module(host);
+    HostController controller(host);
+    const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, commands);
+
+    // The box's detector runs on its own parameters until a client sends its own: mode 1 of the set.
+    const std::string own = "RA 00000 PEAKDET1:PARAM 1,0,";
+    EXPECT_EQ(0u, controller.Ask(commands, "PEAKDET1:PARAM?").rfind(own, 0));
+    const std::string set = "FRACCOL:PEAKDET1 \"" + box + "\",1";
+    const std::string setup = "REMOTECLIENT:SETUP \"PeakDetection_2\",\"" + box + "\"";
+    module.Expect({{set.c_str(), ("RA 00000 " + set).c_str()}, {setup.c_str(), ("RA 00000 " + setup).c_str()}});
+    const std::string sent = "RA 00000 PEAKDET1:PARAM 1,1,";
+    EXPECT_EQ(0u, AskUntil(controller, program, commands, "PEAKDET1:PARAM?", sent).rfind(sent, 0));
+
+    // A peak of the box's run from 1 s to 2 s.
+    controller.ExpectAnswers(commands, {
+                                           {"PEAKDET:SYNTHETIC:EVENT:SET 1.0,1,1", "RA 00000 PEAKDET:SYNTHETIC:EVENT:SET 1.000,1,1"},
+                                           {"PEAKDET:SYNTHETIC:EVENT:SET 2.0,0,1", "RA 00000 PEAKDET:SYNTHETIC:EVENT:SET 2.000,0,1"},
+                                       });
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    for (const uint16_t core : {commands, second, unit})
+        controller.ExpectAnswers(core, {
+                                           {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
+                                           {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
+                                           {"MAIN 7", "RA 00000 MAIN 7"},
+                                       });
+    EXPECT_EQ("RA 00000 STRT", module.Ask("STRT", Matches("EV 04790, [0-9]+, 1000")));
+    EXPECT_EQ("RA 00000 ACT:FRACCOL:FLOW 0.000", module.Ask("ACT:FRACCOL:FLOW?", Matches("EV 04791, [0-9]+, 2000")));
+    // The collection's record of the detector's last peak.
+    EXPECT_EQ("RA 00000 FRACCOL:PEAKINFO 1000,2000", module.Ask("FRACCOL:PEAKINFO?", nullptr));
+    EXPECT_EQ("RA 00000 STPR", controller.Ask(unit, "STPR"));
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+    EXPECT_EQ(0, host.Stop());
+    StopHub(started.hub);
+}

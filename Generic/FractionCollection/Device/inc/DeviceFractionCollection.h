@@ -90,6 +90,7 @@ public:
     // The hardware side's reports (the caller keeps and deletes them).
     void handleHWReady(FractionCollectionHWIFSig* signal);
     void handleDelaySensorConfig(FractionCollectionHWIFSig* signal);
+    // A new base number of the three raw-data sources, which are then named to the raw-data manager.
     void handleFractionDataConfig(FractionCollectionHWIFSig* signal);
     void handleBedConfiguration(FractionCollectionHWIFSig* signal);
     // A request that came back from the hardware side (deleted here).
@@ -435,6 +436,8 @@ public:
     int32_t receivedFractionCollectionQTN_PEAKTRIGGER(int32_t line, int32_t state);
     // The peak state of the set naming server (ignoring case) with that signal; false for none.
     bool setPeakDetectorPeakState(const std::string& server, int32_t signal, int32_t state);
+    // The set naming server (ignoring case) with that signal; null for none.
+    PeakDetectorParamsComplete* findPeakDetectorParams(const std::string& server, int32_t signal);
     bool setGPIOPeakState(const std::string& name, int32_t state);
     ExternalTriggerSources& getPeakDetectorSources() { return peakDetectorSources; }
 
@@ -527,10 +530,18 @@ private:
     int32_t processTrigger_STOP_RUN(FractionTrigger* trigger);
     int32_t processTrigger_END_ANALYSIS(double now);
     int32_t processTrigger_UPDATE_TRIGGER_MODE(FractionTrigger* trigger, double now);
+    // Stops the slicing when the peak detector that the trigger names begins its delayed fraction soon.
+    int32_t processTrigger_CANCEL_FRACTION(const FractionTrigger* trigger, double now);
+    // The trigger that stops the slicing the hardware's cancel advance before the delayed begin of a
+    // fraction of an external source.
+    void pushCancelFraction(const FractionTrigger* begin, double delay);
     // A trigger of this collector, pushed by the caller.
     FractionTrigger* newOwnTrigger(int32_t type, double dueTime, int32_t delayMode) const;
     // The pending end-of-run reply goes out once the needle is home.
     void answerEndRunDoneAtHome();
+    // The "FractionData", "FractionEvents" and "RinseNeedleData" descriptions of the sources, once the
+    // manager and a base number are known.
+    void registerRawDataSources() const;
     // The device's buffer of the name; none before INIT phase 2 and after DEINIT phase 5.
     DiagBuffer* diagBuffer(const std::string& name) const;
     int32_t stepInUnit(const FractionCollectionPosition& from, bool byColumn, bool forwards, bool serpentine);

@@ -21,8 +21,11 @@
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "PeakDetectorParamsComplete.h"
+#include "Rational.h"
+#include "RawDataPointInfoSignal.h"
 #include "RawDataTimeStamp.h"
 #include "RawDataTimeStampSignal.h"
+#include "RawDataVariantInfo.h"
 #include "RemoteConnectionInfo.h"
 #include "RinseNeedleDataRecord.h"
 #include "RunTimer.h"
@@ -149,6 +152,7 @@ void DeviceFractionCollection::initPhase1(InitSignal* signal)
     registerRemoteServices(signal->getPid("RemoteClientAdminProcess", true));
     rawDataManagerPid = signal->getPid("RawDataManagerProcess", true);
     rawDataTimerPid = signal->getPid("RawDataTimerProcess", true);
+    registerRawDataSources();
 }
 
 void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
@@ -259,8 +263,27 @@ void DeviceFractionCollection::handleFractionDataConfig(FractionCollectionHWIFSi
 {
     hwInterface.logReply(signal);
     const uint16_t first = static_cast<const FractionDataConfigSig*>(signal)->firstRawDataSource;
+    if (first == rawDataSources[0])
+        return;
     for (uint16_t index = 0; index < 3; ++index)
-        rawDataSources[index] = static_cast<uint16_t>(first + index);
+        rawDataSources[index] = first == 0 ? 0 : static_cast<uint16_t>(first + index);
+    registerRawDataSources();
+}
+
+void DeviceFractionCollection::registerRawDataSources() const
+{
+    if (rawDataManagerPid <= 0 || rawDataSources[0] == 0)
+        return;
+    // The manager takes records only of sources it has been given by name, each once.
+    constexpr const char* NAMES[] = {"FractionData", "FractionEvents", "RinseNeedleData"};
+    for (size_t index = 0; index < 3; ++index)
+    {
+        auto description = std::make_unique<RawDataVariantInfo>(rawDataSources[index], Rational(1, 1), false);
+        description->SetName(NAMES[index]);
+        auto* announcement = new RawDataPointInfoSignal();
+        announcement->SetInfo(std::move(description));
+        OSUtil::Send(announcement, rawDataManagerPid);
+    }
 }
 
 void DeviceFractionCollection::handleBedConfiguration(FractionCollectionHWIFSig* signal)

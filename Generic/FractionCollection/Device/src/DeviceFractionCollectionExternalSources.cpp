@@ -274,17 +274,24 @@ int32_t DeviceFractionCollection::receivedFractionCollectionQTN_PEAKTRIGGER(int3
     return DONE;
 }
 
-bool DeviceFractionCollection::setPeakDetectorPeakState(const std::string& server, int32_t signal, int32_t state)
+PeakDetectorParamsComplete* DeviceFractionCollection::findPeakDetectorParams(const std::string& server, int32_t signal)
 {
     for (const auto& [number, set] : peakDetectorParams)
         if (RemoteClient::sameName(set->getServer(), server) && set->getSignal() == signal)
-        {
-            TRACE_STREAM(sourcesScope, 2,
-                         "DeviceFractionCollection::setPeakDetectorPeakState( " << server << " sig " << signal
-                                                                                << " ): " << state);
-            set->setPeakState(state);
-            return true;
-        }
+            return set.get();
+    return nullptr;
+}
+
+bool DeviceFractionCollection::setPeakDetectorPeakState(const std::string& server, int32_t signal, int32_t state)
+{
+    if (PeakDetectorParamsComplete* set = findPeakDetectorParams(server, signal))
+    {
+        TRACE_STREAM(sourcesScope, 2,
+                     "DeviceFractionCollection::setPeakDetectorPeakState( " << server << " sig " << signal
+                                                                            << " ): " << state);
+        set->setPeakState(state);
+        return true;
+    }
     TRACE_STREAM(sourcesScope, 2,
                  "DeviceFractionCollection::setPeakDetectorPeakState( " << server << " sig " << signal
                                                                         << " ): not found!");

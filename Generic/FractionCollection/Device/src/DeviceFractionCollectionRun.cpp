@@ -64,6 +64,7 @@ void DeviceFractionCollection::processRunTimerRunStartSignal(double time, int32_
                  "DeviceFractionCollection::processRunTimerRunStartSignal(): RunId "
                      << runId << ", time " << TraceFormat("%.3f", runStartTime));
     fractionCounter = 0;
+    peakDetectorSources.resetPeakTimes();
     pushTrigger(newOwnTrigger(FractionTrigger::TRIG_TYPE_START_RUN, 0.0, 0));
     triggerModeCurrent->mode = 0;
     scheduleTriggerModeUpdate();

@@ -190,7 +190,7 @@ int32_t DeviceFractionCollection::dispatchTrigger(FractionTrigger* trigger, doub
     case FractionTrigger::TRIG_TYPE_END_ANALYSIS: return processTrigger_END_ANALYSIS(now);
     case UPDATE_TRIGGER_MODE_AFTER_DELAY:
     case FractionTrigger::TRIG_TYPE_UPDATE_TRIGGER_MODE_AT_ONCE: return processTrigger_UPDATE_TRIGGER_MODE(trigger, now);
-    case CANCEL_FRACTION: return DELETE;
+    case CANCEL_FRACTION: return processTrigger_CANCEL_FRACTION(trigger, now);
     case FractionTrigger::TRIG_TYPE_ON_ABORT_BEGIN:
     case FractionTrigger::TRIG_TYPE_ON_ABORT_DONE: return DELETE;
     default:
@@ -720,7 +720,11 @@ double DeviceFractionCollection::calculateDelayUpToValve(const FractionTrigger* 
     case FractionTrigger::TRIG_TYPE_PDET_BOP:
     case PDET_PRE_EOP:
         if (kind >= 1 && kind <= SOURCE_KIND_GPIO)
+        {
             (void)getDelayOfTriggerSource(getFlow(), trigger->getSourceName(), kind, delay, delayMode);
+            if (type == FractionTrigger::TRIG_TYPE_GPIO_BOF || type == FractionTrigger::TRIG_TYPE_PDET_BOP)
+                pushCancelFraction(trigger, delay);
+        }
         break;
     default: break;
     }
@@ -729,6 +733,35 @@ double DeviceFractionCollection::calculateDelayUpToValve(const FractionTrigger* 
                      << FractionTrigger::getTriggerTypeString(type) << " ): " << trigger->getSourceName() << " delay "
                      << fixed3(delay));
     return delay;
+}
+
+void DeviceFractionCollection::pushCancelFraction(const FractionTrigger* begin, double delay)
+{
+    const int32_t mode = currentTriggerMode();
+    if (mode != 5 && mode != 6)
+        return;
+    auto* cancel = new FractionTrigger(CANCEL_FRACTION, begin->getDueTime() + delay - cancelAdvance, 0.0, 0.0, 0, 0.0,
+                                       false);
+    cancel->setSourceKind(begin->getSourceKind());
+    cancel->setSourceName(begin->getSourceName());
+    cancel->setSignalId(begin->getSignalId());
+    TRACE_STREAM(engineScope, 2, "DeviceFractionCollection::calculateDelayUpToValve(): push TRIG_TYPE_CANCEL_FRACTION");
+    pushTrigger(cancel);
+}
+
+int32_t DeviceFractionCollection::processTrigger_CANCEL_FRACTION(const FractionTrigger* trigger, double now)
+{
+    const int32_t mode = currentTriggerMode();
+    const int32_t kind = trigger->getSourceKind();
+    if ((mode != 5 && mode != 6) || (kind != 1 && kind != SOURCE_KIND_PEAK_DETECTION_2))
+        return DELETE;
+    const PeakDetectorParamsComplete* set = findPeakDetectorParams(trigger->getSourceName(), trigger->getSignalId());
+    if (set == nullptr || set->getOn() != 1 || collectingState != TIME_BASED)
+        return DELETE;
+    TRACE_STREAM(engineScope, 2, "DeviceFractionCollection::processTrigger_CANCEL_FRACTION()");
+    // The stop of the slicing: the running repetition ends and its AEQUI_OFF closes the time-based fraction.
+    startStopRepitition(0, 1, now);
+    return DELETE;
 }
 
 double DeviceFractionCollection::calculateDelayFromValveToTipOfNeedle(const FractionTrigger* trigger)

@@ -1,6 +1,7 @@
 #include "FractionCollectionCommands.h"
 
 #include "DeviceFractionCollection.h"
+#include "ExternalTriggerSources.h"
 #include "FixedPoint.h"
 #include "FractionCollectionCommandTable.h"
 #include "ParameterHandler.h"
@@ -62,6 +63,7 @@ enum Token : int32_t
     RESERVED_ON = 19313,
     END_RUN_DONE = 19315,
     LOCK_TRAY = 19316,
+    ANALYSIS_END_OK = 19317,
     ACT_POSITION = 19318,
     FIRST_POSITION_LAST_ANALYSIS = 19319,
     LAST_POSITION_LAST_ANALYSIS = 19320,
@@ -78,6 +80,7 @@ enum Token : int32_t
     DEAD_VOLUME_ADD = 19085,
     DEAD_VOLUME_DEL = 19086,
     INTERNAL_DEAD_VOLUMES_2_QUERY = 19099,
+    PEAK_INFO = 19025,
     RINSE = 18902,
     RINSE_SWITCH_VALVE = 18903,
     RINSE_INC_LOOP_COUNTER = 18904,
@@ -297,6 +300,7 @@ int32_t FractionCollectionCommands::dispatchSetting(TotabSignal& command)
     case VOLUME_ZERO: return d.doFractionCollectionVOLUME_ZERO(values, integerArguments(command, values, 5));
     case PREPARE_FIRST_POSITION: return d.doFractionCollectionPrepareFirstPosition(command);
     case END_RUN_DONE: return d.doFractionCollectionENDRUN_DONE(command);
+    case ANALYSIS_END_OK: return d.checkAnalysisEnd(command);
     case LOCK_TRAY:
         (void)d.unlockLockTrays(command.getInt(3, 0), command.getInt(0, 0), command.getInt(1, 0), command.getInt(2, 0));
         return REPLY_DONE;
@@ -381,6 +385,15 @@ int32_t FractionCollectionCommands::dispatchQuery(TotabSignal& command)
         command.setFixedPoint(FixedPoint(0.0, 3), 0, 0);
         command.setFixedPoint(FixedPoint(0.0, 3), 1, 0);
         return REPLY_DONE;
+    case PEAK_INFO:
+    {
+        int32_t lastBegin = 0;
+        int32_t lastEnd = 0;
+        d.getPeakDetectorSources().getPeakTimes(lastBegin, lastEnd);
+        command.setInt(lastBegin, 0, 0);
+        command.setInt(lastEnd, 1, 0);
+        return REPLY_DONE;
+    }
     case INTERNAL_DEAD_VOLUMES_2_QUERY:
         command.setFixedPoint(FixedPoint(d.getDeadVolumeSensorToValve(), 3), 0, 0);
         command.setFixedPoint(FixedPoint(d.getDeadVolumeValveToTip(), 3), 1, 0);

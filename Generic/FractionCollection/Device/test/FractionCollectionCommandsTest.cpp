@@ -1,8 +1,10 @@
 #include "DeviceFractionCollection.h"
+#include "ExternalTriggerSources.h"
 #include "FractionBedConfigurationSig.h"
 #include "FixedPoint.h"
 #include "FractionCollectionCommandTable.h"
 #include "FractionCollectionCommands.h"
+#include "OSUtilReceive.h"
 #include "ParElemKinds.h"
 #include "ParameterRegistrationSignals.h"
 #include "PeakDetectorParamsComplete.h"
@@ -376,4 +378,34 @@ TEST(FractionCollectionCommandsTest, TheFillVolumesAreSetQueriedEmptiedAndListed
     EXPECT_EQ(3810, device.doFractionCollectionVOLUME_ZERO(farTray, 2));
     EXPECT_EQ(0, device.doFractionCollectionVOLUME_ZERO(position, 1));
     EXPECT_EQ(0u, device.volumeListLines()[2].rfind("{\"Tray\":1,\"Rack\":1,\"Unit\":1,\"Row\":2,\"Col\":1,\"Vol\":\"0.000\",", 0));
+}
+
+// FRACCOL:PEAKINFO? answers the run times of the last begin and end of peak of the first peak detector,
+// 0 and 0 without one; a run's start clears them.
+TEST(FractionCollectionCommandsTest, ThePeakInfoAnswersTheFirstDetectorsLastPeakUntilTheNextRunStarts)
+{
+    DeviceFractionCollection device;
+    FractionCollectionCommands commands(device);
+    const auto info = [&] {
+        std::unique_ptr<TotabSignal> query(Instruction(19025, {{0, -1}, {0, -1}}));
+        commands.handleTotab(query.get());
+        EXPECT_EQ(0, query->getReplyCode());
+        return std::to_string(query->getInt(0, 0)) + "," + std::to_string(query->getInt(1, 0));
+    };
+    EXPECT_EQ("0,0", info());
+    ExternalTriggerSources& sources = device.getPeakDetectorSources();
+    sources.addSource(-1, 0x8072, 2, "P5109K:DEAAB00238");
+    sources.addSource(-1, 0x8071, 1, "P5109K:DEAAB00237");
+    constexpr int32_t BEGIN = 6;
+    constexpr int32_t END = 7;
+    sources.eventFromRemotePeakDetector(0x8072, 1, 9000, BEGIN);
+    sources.eventFromRemotePeakDetector(0x8071, 1, 1500, BEGIN);
+    EXPECT_EQ("1500,0", info());
+    sources.eventFromRemotePeakDetector(0x8071, 1, 2500, END);
+    EXPECT_EQ("1500,2500", info());
+    device.processRunTimerRunStartSignal(1.0, 1);
+    EXPECT_EQ("0,0", info());
+    // The sources' triggers came to this thread.
+    while (SigBase* trigger = OSUtil::Receive(nullptr, OSUtil::RECEIVE_NO_WAIT))
+        trigger->free();
 }

@@ -2,6 +2,7 @@
 #include "FCClusterBroadcastSig.h"
 #include "FractionBedConfigurationSig.h"
 #include "FractionBeginSig.h"
+#include "FractionCollectionCommands.h"
 #include "FractionCollectionHWReadySig.h"
 #include "FractionDataConfigSig.h"
 #include "FractionEndSig.h"
@@ -14,6 +15,7 @@
 #include "RawDataTimeStamp.h"
 #include "RawDataTimeStampSignal.h"
 #include "RemoteBrokerHarness.h"
+#include "SyncSignal.h"
 #include "TraceForced.h"
 #include "TriggerModeComplete.h"
 #include "PanicRecorder.h"
@@ -354,21 +356,51 @@ TEST(FractionCollectionTriggerEngineTest, AnOverfillGoesOnInTheNextPositionAsThe
     EXPECT_EQ(1, device.getFractionCounter());
 }
 
+// "~FRACCOL:ANAENDOK" through the command handler: the records not written yet are its reply code; with
+// records left, argument 1 keeps the instruction from completing, and argument 2 ends nothing.
 TEST(FractionCollectionExecutionTest, TheAnalysisEndCheckAnswersTheRecordsLeftAndEndsNothing)
 {
     PanicRecorder panics;
     Collector collector;
-    DeviceFractionCollection& device = collector.device;
+    FractionCollectionCommands commands(collector.device);
+    struct Answer
+    {
+        int32_t reply;
+        int32_t ack;
+        bool syncKept;
+    };
     const auto check = [&](int32_t argument) {
         TotabSignal command(19317);
         command.setArgList(std::make_unique<ParElemInt>(argument, ParElem::DIR_INOUT, false, 1, false));
-        return device.checkAnalysisEnd(command);
+        command.setSyncSignal(new SyncSignal(true, 80001, 0));
+        commands.handleTotab(&command);
+        SyncSignal* sync = command.takeSyncSignalIfAny();
+        const Answer answer{command.getReplyCode(), command.getAck(), sync != nullptr};
+        if (sync != nullptr)
+            sync->free();
+        return answer;
     };
-    EXPECT_EQ(0, check(2));
+    for (int32_t argument : {0, 1, 2})
+    {
+        const Answer none = check(argument);
+        EXPECT_EQ(0, none.reply) << argument;
+        EXPECT_EQ(1, none.ack) << argument;
+        EXPECT_TRUE(none.syncKept) << argument;
+    }
     std::unique_ptr<FractionTrigger> slice(collector.trigger(FractionTrigger::TRIG_TYPE_TIME_NEXT));
     collector.openFraction(*slice);
-    for (int32_t argument : {0, 1, 2})
-        EXPECT_EQ(1, check(argument)) << argument;
+    const struct
+    {
+        int32_t argument;
+        bool syncKept;
+    } open[] = {{0, true}, {1, false}, {2, true}};
+    for (const auto& each : open)
+    {
+        const Answer left = check(each.argument);
+        EXPECT_EQ(1, left.reply) << each.argument;
+        EXPECT_EQ(0, left.ack) << each.argument;
+        EXPECT_EQ(each.syncKept, left.syncKept) << each.argument;
+    }
     EXPECT_TRUE(panics.Texts().empty());
 }
 

@@ -27,6 +27,7 @@
 #include "ProcessTestSupport.h"
 #include "FCClusterBroadcastSig.h"
 #include "FCClusterRemoteSig.h"
+#include "RawDataInfo.h"
 #include "RawDataPointInfoSignal.h"
 #include "RawDataPointSignal.h"
 #include "RawDataTimeStamp.h"
@@ -632,10 +633,21 @@ TEST(FractionCollectionProcessTest, TheTestRecordWaitsForItsStampAndIsThenWritte
     stamp->SetTicks(4242);
     stamped->SetTimeStamp(std::move(stamp));
     block.SendAs(block.rawDataTimer.pid(), stamped);
-    // The source's structure first, then the point.
+    // The three sources by name as the configuration gave their numbers, the source's structure before
+    // its first point, then the point.
     RawDataPointSignal* points = block.rawDataManager.waitFor<RawDataPointSignal>();
     ASSERT_NE(nullptr, points);
-    EXPECT_EQ(1u, block.rawDataManager.all<RawDataPointInfoSignal>().size());
+    std::vector<std::string> described;
+    for (RawDataPointInfoSignal* info : block.rawDataManager.all<RawDataPointInfoSignal>())
+    {
+        std::unique_ptr<RawDataItem> item = info->TakeInfo();
+        const auto* description = dynamic_cast<const RawDataInfo*>(item.get());
+        ASSERT_NE(nullptr, description);
+        described.push_back(std::to_string(description->GetSourceNumber()) + " " +
+                            (description->IsNameSet() ? description->GetName() : std::string("-")));
+    }
+    EXPECT_EQ((std::vector<std::string>{"200 FractionData", "201 FractionEvents", "202 RinseNeedleData", "200 -"}),
+              described);
     EXPECT_EQ(200, points->TakeFirstItem()->GetSourceNumber());
     block.Settle();
     EXPECT_EQ(0, block.process->getDevice()->incompleteFractionRecords());

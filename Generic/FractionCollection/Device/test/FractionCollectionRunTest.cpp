@@ -1,11 +1,14 @@
 #include "DeviceFractionCollection.h"
 #include "FractionDataConfigSig.h"
+#include "FractionDelaySensorConfigSig.h"
 #include "FractionDataRecord.h"
 #include "FractionTrigger.h"
 #include "RawDataEndSignal.h"
 #include "RawDataTimeStamp.h"
 #include "InitSignal.h"
 #include "OSUtilProcessInfo.h"
+#include "ParElemKinds.h"
+#include "PeakDetectorParamsComplete.h"
 #include "RemoteBrokerHarness.h"
 #include "RepetitiveNotificationSignals.h"
 #include "SyncSignal.h"
@@ -313,4 +316,128 @@ TEST(FractionCollectionRunTest, TheRunsFractionDataEndsOnlyOnceItsLastRecordIsWr
     EXPECT_EQ((std::vector<std::string>{"302:5", "300:6", "301:6", "302:6"}), ends());
     EXPECT_EQ(manager.pid(), timer.all<RawDataEndSignal>()[2]->GetForwardPid());
     FractionDataRecord::removeBlockInfo();
+}
+
+namespace
+{
+constexpr int32_t CANCEL_FRACTION = 44;
+constexpr char DETECTOR[] = "P5109K:DEAAB00237";
+
+// Peak-detector set 1 on the detector's signal 1 with a delay of 5 s, switched on or off.
+void NameDetector(DeviceFractionCollection& device, int32_t on)
+{
+    PeakDetectorParamsComplete& set = device.getPeakDetectorParams(1);
+    TotabSignal named(19058);
+    named.setArgList(std::make_unique<ParElemStr>(DETECTOR, ParElem::DIR_INOUT, false, 1, false));
+    named.getArgList()->setNext(std::make_unique<ParElemInt>(1, ParElem::DIR_INOUT, false, 1, false));
+    (void)set.setPeakDetector(named);
+    TotabSignal switched(19026);
+    switched.setArgList(std::make_unique<ParElemInt>(on, ParElem::DIR_INOUT, false, 1, false));
+    (void)set.setOn(switched);
+    (void)set.setDelayMode(1);
+    (void)set.setDelay(5.0);
+}
+
+FractionTrigger* ExternalTrigger(int32_t type, int32_t kind, int32_t signal, double due, int32_t delayMode)
+{
+    auto* trigger = new FractionTrigger(type, due, 0.0, 0.0, delayMode, 0.0, false);
+    trigger->setSourceKind(kind);
+    trigger->setSourceName(kind == 3 ? "QTN_PEAKTRIGGER_1" : DETECTOR);
+    trigger->setSignalId(signal);
+    return trigger;
+}
+
+// A slicing collector in a run with its first slice taken out of the list, collecting in state.
+void SliceInRun(Collector& collector, int32_t mode, int32_t state)
+{
+    collector.applyInRun(mode, 6.0);
+    ASSERT_NE(nullptr, collector.admin.waitFor<RepetitiveNotificationStartSignal>());
+    for (int32_t slice : {FractionTrigger::TRIG_TYPE_TIME_NEXT, FractionTrigger::TRIG_TYPE_VOL_NEXT})
+        delete collector.device.getExecuteTriggers().popTriggerByType(slice);
+    collector.device.setCollectingState(state, nullptr);
+}
+}  // namespace
+
+// A delayed begin of an external source while slices run outside peaks brings a CANCEL_FRACTION trigger,
+// due the hardware's cancel advance before the begin; in other modes none.
+TEST(FractionCollectionRunTest, ADelayedExternalBeginInModesFiveAndSixBringsItsCancelTheAdvanceBefore)
+{
+    const struct
+    {
+        int32_t type;
+        int32_t kind;
+        int32_t mode;
+        bool cancel;
+    } cases[] = {
+        {FractionTrigger::TRIG_TYPE_PDET_BOP, 2, 5, true},
+        {FractionTrigger::TRIG_TYPE_PDET_BOP, 1, 6, true},
+        {FractionTrigger::TRIG_TYPE_GPIO_BOF, 3, 6, true},
+        {FractionTrigger::TRIG_TYPE_PDET_BOP, 2, 1, false},
+        {FractionTrigger::TRIG_TYPE_PDET_PRE_EOP, 2, 5, false},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(FractionTrigger::getTriggerTypeString(each.type) + " mode " + std::to_string(each.mode));
+        Collector collector;
+        DeviceFractionCollection& device = collector.device;
+        FractionDelaySensorConfigSig configuration(0.0, 0.0, 0.8, 1);
+        device.handleDelaySensorConfig(&configuration);
+        NameDetector(device, 1);
+        SliceInRun(collector, each.mode, 1);
+        device.processSingleTrigger(ExternalTrigger(each.type, each.kind, 1, 10.0, 1), 10.0);
+        FractionTrigger* cancel = device.getExecuteTriggers().popTriggerByType(CANCEL_FRACTION);
+        ASSERT_EQ(each.cancel, cancel != nullptr);
+        if (cancel == nullptr)
+            continue;
+        // Peak detectors are delayed by their set's 5 s, remote lines without a set by nothing.
+        const double delay = each.kind == 3 ? 0.0 : 5.0;
+        EXPECT_DOUBLE_EQ(10.0 + delay - 0.8, cancel->getDueTime());
+        EXPECT_EQ(each.kind, cancel->getSourceKind());
+        EXPECT_EQ(1, cancel->getSignalId());
+        EXPECT_EQ(0, cancel->getDelayMode());
+        FractionTrigger* begin = device.getExecuteTriggers().popTriggerByType(each.type);
+        ASSERT_NE(nullptr, begin);
+        EXPECT_DOUBLE_EQ(10.0 + delay, begin->getDueTime());
+        delete begin;
+        delete cancel;
+    }
+}
+
+// A CANCEL_FRACTION stops the slicing only for a switched-on peak-detector set of its source and signal,
+// in modes 5 and 6, while a time-based fraction is collected.
+TEST(FractionCollectionRunTest, ACancelStopsTheSlicingOnlyForASwitchedOnDetectorDuringATimeBasedFraction)
+{
+    const struct
+    {
+        int32_t mode;
+        int32_t kind;
+        int32_t on;
+        int32_t signal;
+        int32_t state;
+        bool stops;
+    } cases[] = {
+        {5, 2, 1, 1, 1, true},
+        {6, 1, 1, 1, 1, true},
+        {1, 2, 1, 1, 1, false},
+        {5, 3, 1, 1, 1, false},
+        {5, 2, 0, 1, 1, false},
+        {5, 2, 1, 2, 1, false},
+        {5, 2, 1, 1, 2, false},
+        {5, 2, 1, 1, 0, false},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE("mode " + std::to_string(each.mode) + " kind " + std::to_string(each.kind) + " on " +
+                     std::to_string(each.on) + " signal " + std::to_string(each.signal) + " state " +
+                     std::to_string(each.state));
+        Collector collector;
+        DeviceFractionCollection& device = collector.device;
+        NameDetector(device, each.on);
+        SliceInRun(collector, each.mode, each.state);
+        const int32_t running = device.getRunningRepetitionId();
+        ASSERT_NE(0x1000000, running);
+        device.processSingleTrigger(ExternalTrigger(CANCEL_FRACTION, each.kind, each.signal, 1.0, 0), 1.0);
+        EXPECT_EQ(each.stops ? 0x1000000 : running, device.getRunningRepetitionId());
+        EXPECT_NE(std::string::npos, device.getExecuteTriggers().printList().find("is empty"));
+    }
 }
