@@ -178,7 +178,10 @@ void DeviceFractionCollection::startStopRepitition(int32_t type, int32_t kind, d
         }
         else if (stopTime != 0.0 && stopTime < end)
             end = stopTime;
-        const double delay = 0.0;  // the external sources' largest delay: none are registered
+        // The slices reach the valve as late as the slowest external source's peaks.
+        double delay = 0.0;
+        int32_t delayMode = 0;
+        getBiggestDelayOfAllActiveTriggerSources(getFlow(), delay, delayMode);
         timeSlice = std::max((delay + end - now) / std::max(current.numberOfFractions, 1), SMALLEST_SLICE);
     }
     if (type == 1)
