@@ -270,8 +270,8 @@ TEST(FractionCollectionTriggerEngineTest, EachTypeActsByCollectingStateAndTrigge
         {FractionTrigger::TRIG_TYPE_TIME_NEXT, 3, 1, true, 3, false, true, ""},
         {FractionTrigger::TRIG_TYPE_TIME_NEXT, 1, 1, true, 1, true, false, ""},
         {FractionTrigger::TRIG_TYPE_TIME_NEXT, 0, 1, false, 0, false, true, ""},
-        // A manual begin while slices run in mode 2 begins without closing; during a delay calibration
-        // it begins as well.
+        // A manual begin in mode 2 before any slices were applied has no repetition to stop and begins
+        // at once; during a delay calibration it begins as well.
         {FractionTrigger::TRIG_TYPE_MAN_BOF, 1, 2, true, 3, true, false, ""},
         {FractionTrigger::TRIG_TYPE_MAN_BOF, 6, 2, true, 3, true, false, ""},
         {FractionTrigger::TRIG_TYPE_MAN_BOF, 0, 2, false, 0, false, false, ""},
