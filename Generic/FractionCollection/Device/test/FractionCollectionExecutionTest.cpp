@@ -572,3 +572,33 @@ TEST(FractionCollectionTriggerEngineTest, TheRunsEndStopsEveryRepetitionAndGoesH
     EXPECT_NE(running, device.getRunningRepetitionId());
     EXPECT_TRUE(Waiting(device, "TRIG_TYPE_TIME_NEXT"));
 }
+
+// A trigger mode without external fractions, taken over during a run, ends an open external fraction;
+// a time-based one goes on.
+TEST(FractionCollectionTriggerEngineTest, ATakenOverModeZeroEndsAnOpenExternalFraction)
+{
+    for (const auto& [state, newState] : std::vector<std::pair<int32_t, int32_t>>{{2, 0}, {1, 1}})
+    {
+        SCOPED_TRACE(state);
+        Collector collector;
+        DeviceFractionCollection& device = collector.device;
+        device.setInRun(true);
+        device.getCurrentTriggerMode().mode = 4;
+        std::unique_ptr<FractionTrigger> begin(collector.trigger(FractionTrigger::TRIG_TYPE_PDET_BOP));
+        EXPECT_EQ(3, device.executeBeginOfFraction(begin.get(), state));
+        device.acknowledgeRequest(collector.answer<FractionBeginSig>());
+        auto* none = new TriggerModeComplete(device.getCurrentTriggerMode());
+        none->mode = 0;
+        FractionTrigger* update = collector.trigger(FractionTrigger::TRIG_TYPE_UPDATE_TRIGGER_MODE_AT_ONCE);
+        update->storePendingTriggerMode(none);
+        device.processSingleTrigger(update, 5.0);
+        EXPECT_EQ(0, device.getCurrentTriggerMode().getTriggerMode());
+        EXPECT_EQ(newState, device.getCollectingState());
+        if (state == 2)
+        {
+            FractionEndSig* end = collector.hardware.waitFor<FractionEndSig>();
+            ASSERT_NE(nullptr, end);
+            EXPECT_EQ(2, end->collectingState);
+        }
+    }
+}
