@@ -72,8 +72,9 @@ struct Seen
 };
 
 // A device whose raw-data processes and broker are its own thread (it frees what comes), one unit of
-// 8 × 12 positions of ample volume, a flow, and trigger mode 1 with 1 s slices taken over as the run
-// is in progress.
+// 24 × 30 positions of ample volume (more than the run's fractions: out of positions, a slice would
+// give the error instead of its begin), a flow, and trigger mode 1 with 1 s slices taken over as the
+// run is in progress.
 void Collect(double seconds, int32_t admin, Seen& seen)
 {
     const int32_t self = OSUtil::GetCurrentPid();
@@ -91,7 +92,7 @@ void Collect(double seconds, int32_t admin, Seen& seen)
     device.handleFractionDataConfig(&sources);
     ODF_PlateGrid grid;
     grid.grid_idx = 1;
-    grid.grid_num_points = ODF_Vector2I{12, 8};
+    grid.grid_num_points = ODF_Vector2I{30, 24};
     grid.volume = 1.0e9;
     device.getPositions().processTrayConfigurationChanged(
         FractionBedConfigurationSig(15, grid, "Plate", 1, 1, FractionCollectionPosition::NORMAL_POS));
