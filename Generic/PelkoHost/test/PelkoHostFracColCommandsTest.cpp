@@ -237,3 +237,46 @@ TEST(PelkoHostFracColCommandsTest, AnAnalysisKeepsTheGroupsSettingsAndTheListsSa
     EXPECT_EQ(forbidden.substr(forbidden.find("ReservedPositions")), again.substr(again.find("ReservedPositions")));
     EXPECT_TRUE(WIFEXITED(host.Stop()));
 }
+
+// In a run with 2 s time slices, a host's manual begin stops the slices' repetition (the stop of the
+// equidistant trigger mode at the administration), and the run's end leaves none running.
+TEST(PelkoHostFracColCommandsTest, AManualBeginDuringTimeSlicesStopsTheirRepetition)
+{
+    TestFolder root("PelkoHostFracColSlices");
+    const std::vector<std::string> bus = {"/PIPE", "FracColSlices-" + std::to_string(getpid())};
+    RunningHost host(root, 213, bus);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    for (const char* line : {"bshell 4", "ton", "set DeviceFractionCollectionRepetitive stream"})
+        program.Type(line);
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    const std::string idle = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
+    ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", idle).rfind(idle, 0));
+    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    for (const uint16_t core : {second, unit})
+        controller.ExpectAnswers(core, {
+                                           {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
+                                           {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
+                                           {"MAIN 7", "RA 00000 MAIN 7"},
+                                       });
+    controller.ExpectAnswers(unit, {
+                                       {"AT:FRACCOL:TRIGGER:MODE 0.00,1,2.000,100.000,1,-1",
+                                        "RA 00000 AT:FRACCOL:TRIGGER:MODE 0.00,1,2.000,100.000,1,-1"},
+                                       {"STRT", "RA 00000 STRT"},
+                                   });
+    EXPECT_TRUE(program.WaitForErrorText("DeviceFractionCollection::startStopRepitition(): start new RepNot #"))
+        << program.ErrorOutput();
+    controller.ExpectAnswers(unit, {{"FRACCOL:TRIGGER 1", "RA 00000 FRACCOL:TRIGGER 1"}});
+    EXPECT_TRUE(program.WaitForErrorText("DeviceFractionCollection::startStopRepitition(): stop aequidistant trigger mode"))
+        << program.ErrorOutput();
+    EXPECT_TRUE(program.WaitForErrorText("DeviceFractionCollection::stopRepitition():  stop RepNot #"))
+        << program.ErrorOutput();
+    for (const uint16_t core : {unit, second})
+        EXPECT_EQ("RA 00000 STPR", controller.Ask(core, "STPR"));
+    EXPECT_TRUE(WIFEXITED(host.Stop()));
+}

@@ -513,6 +513,9 @@ private:
     // Close and move with a copy of the trigger; then, unless that failed, a begin in state.
     int32_t closeAndMove(double now, FractionTrigger* trigger);
     int32_t closeMoveAndBegin(double now, FractionTrigger* trigger, int32_t state);
+    // Stops the equidistant repetition of a slicing trigger mode; its AEQUI_OFF trigger is executed at
+    // once.
+    void stopSlicing(double now);
     int32_t processTrigger_SLICE(FractionTrigger* trigger, double now);
     int32_t processTrigger_AEQUI_OFF(FractionTrigger* trigger, double now);
     int32_t processTrigger_MAN_BOF(FractionTrigger* trigger, double now);
@@ -527,7 +530,7 @@ private:
     int32_t processTrigger_OVERFILL(FractionTrigger* trigger, double now);
     int32_t processTrigger_RECOVERY_OVERFILL(FractionTrigger* trigger, double now);
     int32_t processTrigger_START_RUN(double now);
-    int32_t processTrigger_STOP_RUN(FractionTrigger* trigger);
+    int32_t processTrigger_STOP_RUN(FractionTrigger* trigger, double now);
     int32_t processTrigger_END_ANALYSIS(double now);
     int32_t processTrigger_UPDATE_TRIGGER_MODE(FractionTrigger* trigger, double now);
     // Stops the slicing when the peak detector that the trigger names begins its delayed fraction soon.

@@ -19,6 +19,7 @@ TraceScope& triggerModeScope = DeviceFractionCollection::traceScope();
 constexpr int32_t NO_REPETITION = 0x1000000;
 constexpr int32_t COUNTER_MASK = 0xFFFFFF;
 constexpr int32_t AEQUI_OFF = 4;
+constexpr int32_t CANCEL_FRACTION = 44;
 constexpr int32_t RINSE_MODE = 10;
 constexpr int32_t RINSE_ABORT_MODE_LEFT = 11;
 constexpr double SMALLEST_SLICE = 1.0;
@@ -178,7 +179,10 @@ void DeviceFractionCollection::startStopRepitition(int32_t type, int32_t kind, d
         }
         else if (stopTime != 0.0 && stopTime < end)
             end = stopTime;
-        const double delay = 0.0;  // the external sources' largest delay: none are registered
+        // The slices reach the valve as late as the slowest external source's peaks.
+        double delay = 0.0;
+        int32_t delayMode = 0;
+        getBiggestDelayOfAllActiveTriggerSources(getFlow(), delay, delayMode);
         timeSlice = std::max((delay + end - now) / std::max(current.numberOfFractions, 1), SMALLEST_SLICE);
     }
     if (type == 1)
@@ -271,7 +275,13 @@ int32_t DeviceFractionCollection::processTrigger_UPDATE_TRIGGER_MODE(FractionTri
     const int32_t mode = triggerModeCurrent->getTriggerMode();
     if (mode != 0 && mode != RINSE_MODE)
         processCombinedStateOfAllExternalTriggerSources(now);
-    else if (mode == RINSE_MODE)
-        startRinseProgramViaTriggerMode();
+    else
+    {
+        // No more external fractions: an open one ends here.
+        std::unique_ptr<FractionTrigger> cancel(newOwnTrigger(CANCEL_FRACTION, now, 0));
+        (void)endExternallyTriggeredFraction(cancel.get(), now);
+        if (mode == RINSE_MODE)
+            startRinseProgramViaTriggerMode();
+    }
     return 3;
 }

@@ -41,7 +41,18 @@ constexpr int32_t SOURCE_KIND_PEAK_DETECTION_2 = 2;
 constexpr int32_t SOURCE_KIND_GPIO = 3;
 constexpr int32_t IN_PEAK = 1;
 constexpr int32_t OUT_OF_PEAK = 0;
+constexpr int32_t RINSE_ABORT_RUN_END = 12;
 constexpr int32_t RINSE_ABORT_ANALYSIS_END = 13;
+constexpr int32_t RINSE_ABORT_MANUAL_BEGIN = 22;
+constexpr int32_t RINSE_NEXT_NONE = 0;
+constexpr int32_t RINSE_NEXT_FRACTION_POSITION = 2;
+// The arguments of startStopRepitition: what to start, and how to stop the running repetition.
+constexpr int32_t START_NOTHING = 0;
+constexpr int32_t START_WITH_TRIGGER = 1;
+constexpr int32_t START_WITHOUT_TRIGGER = 3;
+constexpr int32_t KEEP_RUNNING = 0;
+constexpr int32_t STOP_WITH_AEQUI_OFF = 1;
+constexpr int32_t NO_REPETITION = 0x1000000;
 
 // Types named here only.
 constexpr int32_t AEQUI_OFF = 4;
@@ -139,6 +150,11 @@ int32_t DeviceFractionCollection::closeMoveAndBegin(double now, FractionTrigger*
     return executeBeginOfFraction(trigger, state);
 }
 
+void DeviceFractionCollection::stopSlicing(double now)
+{
+    startStopRepitition(START_NOTHING, STOP_WITH_AEQUI_OFF, now);
+}
+
 int32_t DeviceFractionCollection::dispatchTrigger(FractionTrigger* trigger, double now)
 {
     const int32_t type = trigger->getTrigType();
@@ -185,7 +201,7 @@ int32_t DeviceFractionCollection::dispatchTrigger(FractionTrigger* trigger, doub
     case FractionTrigger::TRIG_TYPE_SWITCH_VALVE_TO_NEEDLE_RINSE:
     case FractionTrigger::TRIG_TYPE_SWITCH_VALVE_TO_NEEDLE_CALIBRATION: return executeSwitchValve(trigger, 1);
     case START_RUN: return processTrigger_START_RUN(now);
-    case FractionTrigger::TRIG_TYPE_STOP_RUN: return processTrigger_STOP_RUN(trigger);
+    case FractionTrigger::TRIG_TYPE_STOP_RUN: return processTrigger_STOP_RUN(trigger, now);
     case BEGIN_ANALYSIS: return DELETE;
     case FractionTrigger::TRIG_TYPE_END_ANALYSIS: return processTrigger_END_ANALYSIS(now);
     case UPDATE_TRIGGER_MODE_AFTER_DELAY:
@@ -235,7 +251,9 @@ int32_t DeviceFractionCollection::processTrigger_MAN_BOF(FractionTrigger* trigge
     {
     case NOT_COLLECTING:
     case RINSE:
-    // A manual begin during a delay calibration takes the same road as one without a fraction.
+        (void)abortFractionCollectionRINSE(RINSE_ABORT_MANUAL_BEGIN, RINSE_NEXT_FRACTION_POSITION);
+        return executeBeginOfFraction(trigger, MANUAL);
+    // A manual begin during a delay calibration begins as one whose state is not known.
     case CALIBRATION: return executeBeginOfFraction(trigger, MANUAL);
     case MANUAL:
     case RECOVERY: return closeMoveAndBegin(now, trigger, MANUAL);
@@ -245,13 +263,17 @@ int32_t DeviceFractionCollection::processTrigger_MAN_BOF(FractionTrigger* trigge
             return closeMoveAndBegin(now, trigger, MANUAL);
         if ((mode == 7 || mode == 8) && inPeak)
         {
-            if (collectingState == EXTERNAL && closeAndMove(now, trigger) != 0)
+            const int32_t failed = collectingState == EXTERNAL ? closeAndMove(now, trigger) : 0;
+            stopSlicing(now);
+            if (failed != 0)
             {
                 executeErrorOnBeginOfFraction(0, 0, 0);
                 return DELETE;
             }
             return executeBeginOfFraction(trigger, MANUAL);
         }
+        if ((mode >= 1 && mode <= 3) || mode == 5 || mode == 6)
+            stopSlicing(now);
         return executeBeginOfFraction(trigger, MANUAL);
     default:
         PANIC("processTrigger_MAN_BOF(): unknown collectionState!");
@@ -269,8 +291,14 @@ int32_t DeviceFractionCollection::processTrigger_MAN_EOF(FractionTrigger* trigge
     {
         if (mode == 4 || ((mode == 5 || mode == 6) && inPeak) || mode == 0 || mode > 8)
             (void)closeAndMove(now, trigger);
-        else if ((mode == 7 || mode == 8) && inPeak && collectingState == EXTERNAL)
-            (void)closeAndMove(now, trigger);
+        else if ((mode == 7 || mode == 8) && inPeak)
+        {
+            if (collectingState == EXTERNAL)
+                (void)closeAndMove(now, trigger);
+            stopSlicing(now);
+        }
+        else if ((mode >= 1 && mode <= 3) || mode == 5 || mode == 6)
+            stopSlicing(now);
     }
     else if (collectingState == MANUAL)
         (void)closeAndMove(now, trigger);
@@ -304,16 +332,26 @@ int32_t DeviceFractionCollection::externalBeginOfFraction(FractionTrigger* trigg
     if (collectingState == MANUAL)
         return DELETE;
     const int32_t mode = currentTriggerMode();
-    if ((mode == 4 || mode == 7 || mode == 8) &&
-        (collectingState == TIME_BASED || collectingState == EXTERNAL || collectingState == RECOVERY))
-        return closeMoveAndBegin(now, trigger, EXTERNAL);
-    if (mode == 5 || mode == 6)
+    if (mode == 4 || mode == 7 || mode == 8)
+    {
+        if ((collectingState == TIME_BASED || collectingState == EXTERNAL || collectingState == RECOVERY) &&
+            closeAndMove(now, trigger) != 0)
+        {
+            executeErrorOnBeginOfFraction(0, 0, 0);
+            return DELETE;
+        }
+    }
+    else if (mode == 5 || mode == 6)
     {
         delete executeTriggers.popTriggerByType(FractionTrigger::TRIG_TYPE_TIME_NEXT);
         delete executeTriggers.popTriggerByType(FractionTrigger::TRIG_TYPE_VOL_NEXT);
+        stopSlicing(now);
     }
-    else if (mode != 4 && mode != 7 && mode != 8)
+    else
         return DELETE;
+    // Slices run while the peak lasts; the begin here is the first of them.
+    if (mode == 7 || mode == 8)
+        startStopRepitition(START_WITHOUT_TRIGGER, KEEP_RUNNING, now);
     return executeBeginOfFraction(trigger, EXTERNAL);
 }
 
@@ -370,10 +408,14 @@ int32_t DeviceFractionCollection::endExternallyTriggeredFraction(FractionTrigger
         {
             delete executeTriggers.popTriggerByType(FractionTrigger::TRIG_TYPE_TIME_NEXT);
             delete executeTriggers.popTriggerByType(FractionTrigger::TRIG_TYPE_VOL_NEXT);
+            stopSlicing(now);
         }
         if (collectingState == EXTERNAL)
             (void)closeAndMove(now, trigger);
     }
+    // Out of the peak the slices run again, the first of them at once.
+    if (mode == 5 || mode == 6)
+        startStopRepitition(START_WITH_TRIGGER, KEEP_RUNNING, now);
     return DELETE;
 }
 
@@ -522,6 +564,7 @@ int32_t DeviceFractionCollection::processTrigger_START_RUN(double now)
         if (mCurrPosition.location != mStartPosition.location)
             generateTrigger_GoToStartPos(false);
     }
+    processTriggerMode(now);
     processCombinedStateOfAllExternalTriggerSources(now);
     return DELETE;
 }
@@ -565,8 +608,11 @@ void DeviceFractionCollection::processCombinedStateOfAllExternalTriggerSources(d
     }
 }
 
-int32_t DeviceFractionCollection::processTrigger_STOP_RUN(FractionTrigger* trigger)
+int32_t DeviceFractionCollection::processTrigger_STOP_RUN(FractionTrigger* trigger, double now)
 {
+    processTriggerMode(now);
+    stopAllRepititions();
+    runningRepetitionId = NO_REPETITION;
     int32_t outcome = DELETE;
     if (recoveryCollectionApplies())
         outcome = executeSwitchValve(trigger, 0);
@@ -575,6 +621,8 @@ int32_t DeviceFractionCollection::processTrigger_STOP_RUN(FractionTrigger* trigg
         bool sent = false;
         outcome = executeEndOfFraction(trigger, 1, 0, sent);
     }
+    // The run's own move home follows.
+    (void)abortFractionCollectionRINSE(RINSE_ABORT_RUN_END, RINSE_NEXT_NONE);
     if (isCalibrationRunning())
         EventController::sendTrigger(TRIGGER_CALIBRATION_STOPPED);
     auto* home = new FractionTrigger(FractionTrigger::TRIG_TYPE_MOVE_TO_HOME, 0.0, 0.0, 0.0, 0, 0.0, false);
@@ -773,10 +821,24 @@ double DeviceFractionCollection::calculateDelayFromValveToTipOfNeedle(const Frac
     if (trigger->getTrigType() == FractionTrigger::TRIG_TYPE_MAN_TT_EOF)
         sourceMode = 2;
     const double delay = (sourceMode == 2 || sourceMode == 3 ? valveToTipDelay() : 0.0) + additionalDelay;
-    TRACE_STREAM(engineScope, 2,
-                 "DeviceFractionCollection::calculateDelayFromValveToTipOfNeedle( "
-                     << FractionTrigger::getTriggerTypeString(trigger->getTrigType()) << " ): " << trigger->getSourceName()
-                     << " delay " << fixed3(delay));
+    const int32_t type = trigger->getTrigType();
+    const bool named = type == FractionTrigger::TRIG_TYPE_TIME_NEXT || type == FractionTrigger::TRIG_TYPE_VOL_NEXT ||
+                        type == FractionTrigger::TRIG_TYPE_NOF_NEXT || type == AEQUI_OFF ||
+                        type == FractionTrigger::TRIG_TYPE_MAN_BOF || type == FractionTrigger::TRIG_TYPE_MAN_TT_BOF ||
+                        type == FractionTrigger::TRIG_TYPE_MAN_EOF || type == FractionTrigger::TRIG_TYPE_MAN_TT_EOF ||
+                        type == FractionTrigger::TRIG_TYPE_GPIO_BOF || type == FractionTrigger::TRIG_TYPE_GPIO_EOF ||
+                        type == FractionTrigger::TRIG_TYPE_PDET_BOP || type == FractionTrigger::TRIG_TYPE_PDET_EOP;
+    // The delay applies whatever the type; the trace names the source only for the types that end or
+    // begin a fraction.
+    if (named)
+        TRACE_STREAM(engineScope, 2,
+                     "DeviceFractionCollection::calculateDelayFromValveToTipOfNeedle( "
+                         << FractionTrigger::getTriggerTypeString(type) << " ): " << trigger->getSourceName() << " delay "
+                         << fixed3(delay));
+    else
+        TRACE_STREAM(engineScope, 2,
+                     "DeviceFractionCollection::calculateDelayFromValveToTipOfNeedle( "
+                         << FractionTrigger::getTriggerTypeString(type) << " ): nothing to do");
     return delay;
 }
 

@@ -20,6 +20,8 @@
 #include "TriggerModeComplete.h"
 #include "PanicRecorder.h"
 #include "ParElemKinds.h"
+#include "PeakDetectorParamsComplete.h"
+#include "RepetitiveNotificationSignals.h"
 #include "TotabSignal.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +55,7 @@ struct Collector
         init.setPid("RawDataManagerProcess", manager.pid());
         init.setPid("RawDataTimerProcess", timer.pid());
         init.setPid("Remote", broker.pid());
+        init.setPid("RepetitiveNotificationAdminProcess", admin.pid());
         device.initPhase1(&init);
         device.getCluster().registerCluster(-1);
         device.setHWPid(hardware.pid());
@@ -99,6 +102,7 @@ struct Collector
     KeepingPeer manager{"RawDataManagerProcess"};
     KeepingPeer timer{"RawDataTimerProcess"};
     KeepingPeer broker{"Remote"};
+    KeepingPeer admin{"RepetitiveNotificationAdminProcess"};
     DeviceFractionCollection device;
 };
 }  // namespace
@@ -268,8 +272,8 @@ TEST(FractionCollectionTriggerEngineTest, EachTypeActsByCollectingStateAndTrigge
         {FractionTrigger::TRIG_TYPE_TIME_NEXT, 3, 1, true, 3, false, true, ""},
         {FractionTrigger::TRIG_TYPE_TIME_NEXT, 1, 1, true, 1, true, false, ""},
         {FractionTrigger::TRIG_TYPE_TIME_NEXT, 0, 1, false, 0, false, true, ""},
-        // A manual begin while slices run in mode 2 begins without closing; during a delay calibration
-        // it begins as well.
+        // A manual begin in mode 2 before any slices were applied has no repetition to stop and begins
+        // at once; during a delay calibration it begins as well.
         {FractionTrigger::TRIG_TYPE_MAN_BOF, 1, 2, true, 3, true, false, ""},
         {FractionTrigger::TRIG_TYPE_MAN_BOF, 6, 2, true, 3, true, false, ""},
         {FractionTrigger::TRIG_TYPE_MAN_BOF, 0, 2, false, 0, false, false, ""},
@@ -445,4 +449,188 @@ TEST(FractionCollectionTriggerEngineTest, AManualTriggerNamesAKnownSourceAndOutO
         EXPECT_EQ(each.reply, device.doFractionCollectionTRIGGER(each.begin, each.fromHost, each.source)) << each.source;
     // Out of a run (run time 0) nothing is pushed.
     EXPECT_NE(std::string::npos, device.getExecuteTriggers().printList().find("is empty"));
+}
+
+namespace
+{
+constexpr int32_t NO_REPETITION = 0x1000000;
+constexpr const char* DETECTOR = "P5160K:DEAAB00005";
+constexpr int32_t SIGNAL = 1;
+
+// In a run, slices of 6 s run (trigger mode 1 applied); then the trigger mode becomes mode, still
+// slicing, and the list is emptied of the first slice. Answers the running repetition.
+int32_t SlicesRun(DeviceFractionCollection& device, int32_t mode)
+{
+    TriggerModeComplete& current = device.getCurrentTriggerMode();
+    current.mode = 1;
+    current.timeSlice = 6.0;
+    device.setInRun(true);
+    device.processTriggerMode(0.0);
+    current.mode = mode;
+    while (FractionTrigger* first = device.getExecuteTriggers().popTrigger())
+        delete first;
+    return device.getRunningRepetitionId();
+}
+
+// Peak-detector set 1 names the detector and its signal and is on; inPeak: the detector is in a peak.
+void NameDetector(DeviceFractionCollection& device, bool inPeak)
+{
+    TotabSignal server(19058);
+    auto name = std::make_unique<ParElemStr>(DETECTOR, ParElem::DIR_INOUT, false, 1, false);
+    name->setNext(std::make_unique<ParElemInt>(SIGNAL, ParElem::DIR_INOUT, false, 1, false));
+    server.setArgList(std::move(name));
+    (void)device.getPeakDetectorParams(1).setPeakDetector(server);
+    TotabSignal on(19026);
+    on.setArgList(std::make_unique<ParElemInt>(1, ParElem::DIR_INOUT, false, 1, false));
+    (void)device.getPeakDetectorParams(1).setOn(on);
+    device.getPeakDetectorParams(1).setPeakState(inPeak ? 1 : 0);
+    bool becameIn = false;
+    bool becameOut = false;
+    device.combineAllExternalTriggerSources(0, becameIn, becameOut);
+}
+
+FractionTrigger* DetectorTrigger(int32_t type)
+{
+    auto* trigger = new FractionTrigger(type, 0.0, 0.0, 0.0, 0, 0.0, false);
+    trigger->setSourceName(DETECTOR);
+    trigger->setSignalId(SIGNAL);
+    trigger->setSourceKind(2);
+    return trigger;
+}
+
+bool Waiting(DeviceFractionCollection& device, const char* type)
+{
+    return device.getExecuteTriggers().printList().find(type) != std::string::npos;
+}
+}  // namespace
+
+// Manual and external begins and ends stop the slices of a slicing trigger mode, or start them again,
+// as the mode and the peak state say; the stop executes its AEQUI_OFF trigger at once, which ends a
+// time-based fraction before the manual one begins.
+TEST(FractionCollectionTriggerEngineTest, BeginsAndEndsStopAndStartTheSlicesByTriggerModeAndPeak)
+{
+    enum Slices
+    {
+        RUNNING_ON,
+        STOPPED,
+        STARTED_WITH_SLICE,
+        STARTED_WITHOUT_SLICE,
+    };
+    struct Case
+    {
+        int32_t type;
+        int32_t state;
+        int32_t mode;
+        bool inPeak;
+        Slices slices;
+        int32_t newState;
+    };
+    const Case cases[] = {
+        {FractionTrigger::TRIG_TYPE_MAN_BOF, 1, 1, false, STOPPED, 3},
+        {FractionTrigger::TRIG_TYPE_MAN_BOF, 2, 3, false, STOPPED, 3},
+        {FractionTrigger::TRIG_TYPE_MAN_BOF, 1, 5, false, STOPPED, 3},
+        {FractionTrigger::TRIG_TYPE_MAN_BOF, 1, 5, true, RUNNING_ON, 3},
+        {FractionTrigger::TRIG_TYPE_MAN_BOF, 2, 7, true, STOPPED, 3},
+        {FractionTrigger::TRIG_TYPE_MAN_BOF, 1, 7, false, RUNNING_ON, 3},
+        {FractionTrigger::TRIG_TYPE_MAN_BOF, 1, 4, false, RUNNING_ON, 3},
+        {FractionTrigger::TRIG_TYPE_MAN_BOF, 0, 1, false, RUNNING_ON, 3},
+        {FractionTrigger::TRIG_TYPE_MAN_EOF, 1, 2, false, STOPPED, 0},
+        {FractionTrigger::TRIG_TYPE_MAN_EOF, 2, 6, false, STOPPED, 2},
+        {FractionTrigger::TRIG_TYPE_MAN_EOF, 2, 8, true, STOPPED, 0},
+        {FractionTrigger::TRIG_TYPE_MAN_EOF, 2, 8, false, RUNNING_ON, 2},
+        {FractionTrigger::TRIG_TYPE_MAN_EOF, 1, 4, false, RUNNING_ON, 0},
+        // The detector's begin of peak: out-of-peak slices stop, in-peak slices start with the begin.
+        {FractionTrigger::TRIG_TYPE_PDET_BOP, 1, 5, false, STOPPED, 2},
+        {FractionTrigger::TRIG_TYPE_PDET_BOP, 0, 7, false, STARTED_WITHOUT_SLICE, 2},
+        {FractionTrigger::TRIG_TYPE_PDET_BOP, 3, 7, false, RUNNING_ON, 3},
+        // Its end: in-peak slices stop, out-of-peak slices start with a slice at once.
+        {FractionTrigger::TRIG_TYPE_PDET_EOP, 2, 5, true, STARTED_WITH_SLICE, 0},
+        {FractionTrigger::TRIG_TYPE_PDET_EOP, 2, 8, true, STOPPED, 0},
+        {FractionTrigger::TRIG_TYPE_PDET_EOP, 2, 4, true, RUNNING_ON, 0},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(FractionTrigger::getTriggerTypeString(each.type) + " state " + std::to_string(each.state) +
+                     " mode " + std::to_string(each.mode) + (each.inPeak ? " in peak" : ""));
+        Collector collector;
+        DeviceFractionCollection& device = collector.device;
+        const int32_t running = SlicesRun(device, each.mode);
+        ASSERT_NE(NO_REPETITION, running);
+        NameDetector(device, each.inPeak);
+        device.setCollectingState(each.state, nullptr);
+        const bool detector = each.type == FractionTrigger::TRIG_TYPE_PDET_BOP || each.type == FractionTrigger::TRIG_TYPE_PDET_EOP;
+        device.processSingleTrigger(detector ? DetectorTrigger(each.type) : collector.trigger(each.type), 0.0);
+        const int32_t now = device.getRunningRepetitionId();
+        switch (each.slices)
+        {
+        case RUNNING_ON: EXPECT_EQ(running, now); break;
+        case STOPPED: EXPECT_EQ(NO_REPETITION, now); break;
+        case STARTED_WITH_SLICE:
+        case STARTED_WITHOUT_SLICE:
+            EXPECT_NE(running, now);
+            EXPECT_NE(NO_REPETITION, now);
+            EXPECT_EQ(each.slices == STARTED_WITH_SLICE, Waiting(device, "TRIG_TYPE_TIME_NEXT"));
+            break;
+        }
+        EXPECT_EQ(each.newState, device.getCollectingState());
+        if (each.slices == STOPPED)
+        {
+            auto* stop = collector.admin.waitFor<RepetitiveNotificationStopSignal>();
+            ASSERT_NE(nullptr, stop);
+            EXPECT_EQ(running, stop->getId());
+        }
+    }
+}
+
+// The run's end stops every repetition, and the next run's slices begin with a fresh one; the run's
+// start applies the trigger mode for the run.
+TEST(FractionCollectionTriggerEngineTest, TheRunsEndStopsEveryRepetitionAndGoesHome)
+{
+    Collector collector;
+    DeviceFractionCollection& device = collector.device;
+    const int32_t running = SlicesRun(device, 1);
+    device.setInRun(false);
+    device.processSingleTrigger(collector.trigger(FractionTrigger::TRIG_TYPE_STOP_RUN), 10.0);
+    EXPECT_EQ(NO_REPETITION, device.getRunningRepetitionId());
+    auto* stop = collector.admin.waitFor<RepetitiveNotificationStopSignal>();
+    ASSERT_NE(nullptr, stop);
+    EXPECT_EQ(running, stop->getId());
+    EXPECT_TRUE(Waiting(device, "TRIG_TYPE_MOVE_TO_HOME"));
+
+    // At the next run's start the set in force (mode 1) is applied: its slices begin at once.
+    device.setInRun(true);
+    device.processSingleTrigger(collector.trigger(FractionTrigger::TRIG_TYPE_START_RUN), 0.0);
+    EXPECT_NE(NO_REPETITION, device.getRunningRepetitionId());
+    EXPECT_NE(running, device.getRunningRepetitionId());
+    EXPECT_TRUE(Waiting(device, "TRIG_TYPE_TIME_NEXT"));
+}
+
+// A trigger mode without external fractions, taken over during a run, ends an open external fraction;
+// a time-based one goes on.
+TEST(FractionCollectionTriggerEngineTest, ATakenOverModeZeroEndsAnOpenExternalFraction)
+{
+    for (const auto& [state, newState] : std::vector<std::pair<int32_t, int32_t>>{{2, 0}, {1, 1}})
+    {
+        SCOPED_TRACE(state);
+        Collector collector;
+        DeviceFractionCollection& device = collector.device;
+        device.setInRun(true);
+        device.getCurrentTriggerMode().mode = 4;
+        std::unique_ptr<FractionTrigger> begin(collector.trigger(FractionTrigger::TRIG_TYPE_PDET_BOP));
+        EXPECT_EQ(3, device.executeBeginOfFraction(begin.get(), state));
+        device.acknowledgeRequest(collector.answer<FractionBeginSig>());
+        auto* none = new TriggerModeComplete(device.getCurrentTriggerMode());
+        none->mode = 0;
+        FractionTrigger* update = collector.trigger(FractionTrigger::TRIG_TYPE_UPDATE_TRIGGER_MODE_AT_ONCE);
+        update->storePendingTriggerMode(none);
+        device.processSingleTrigger(update, 5.0);
+        EXPECT_EQ(0, device.getCurrentTriggerMode().getTriggerMode());
+        EXPECT_EQ(newState, device.getCollectingState());
+        if (state == 2)
+        {
+            FractionEndSig* end = collector.hardware.waitFor<FractionEndSig>();
+            ASSERT_NE(nullptr, end);
+            EXPECT_EQ(2, end->collectingState);
+        }
+    }
 }

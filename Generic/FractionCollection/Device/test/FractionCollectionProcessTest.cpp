@@ -901,6 +901,20 @@ public:
     }
     KeepingPeer syncManager{"SyncManagerOfTheTest"};
 
+    // One tick of the device's 20 ms timer, handled when it returns.
+    void Tick(ManualTimers& timers)
+    {
+        std::vector<ManualTimers::Timer> set = timers.Timers();
+        const auto cyclic = std::find_if(set.begin(), set.end(), [](const ManualTimers::Timer& timer) {
+            return timer.timeMs == DeviceFractionCollection::TIMER_PERIOD_MS && timer.consumer != nullptr;
+        });
+        ASSERT_NE(set.end(), cyclic);
+        auto* expiry = new TimeOverSignal(0, cyclic->handle, cyclic->timeMs, 1);
+        expiry->setConsumer(cyclic->consumer);
+        SendAs(ProcessPid(), expiry);
+        Settle();
+    }
+
     // The reply of the command, once it has come back.
     int32_t Reply(TotabSignal* command)
     {
@@ -957,22 +971,11 @@ TEST(FractionCollectionProcessTest, AWaitCompletesNoEarlierThanItsTimeAndAnAbort
 {
     ManualTimers timers;
     RinseBlock block(1);
-    std::vector<ManualTimers::Timer> set = timers.Timers();
-    const auto cyclic = std::find_if(set.begin(), set.end(), [](const ManualTimers::Timer& timer) {
-        return timer.timeMs == DeviceFractionCollection::TIMER_PERIOD_MS && timer.consumer != nullptr;
-    });
-    ASSERT_NE(set.end(), cyclic);
-    const auto tick = [&] {
-        auto* expiry = new TimeOverSignal(0, cyclic->handle, cyclic->timeMs, 1);
-        expiry->setConsumer(cyclic->consumer);
-        block.SendAs(block.ProcessPid(), expiry);
-        block.Settle();
-    };
     EXPECT_EQ(0, block.Reply(Numbers(RINSE, {1})));
     const uint64_t start = OSUtil::GetMsTicks64();
     EXPECT_EQ(0, block.Reply(Numbers(RINSE_WAIT, {1}, false, 777)));
     ASSERT_TRUE(WaitUntil([&] {
-        tick();
+        block.Tick(timers);
         return RinseBlock::SentCount(777) != 0;
     }));
     EXPECT_GE(OSUtil::GetMsTicks64() - start, 1000u);
@@ -983,6 +986,25 @@ TEST(FractionCollectionProcessTest, AWaitCompletesNoEarlierThanItsTimeAndAnAbort
     EXPECT_EQ(0, block.process->getDevice()->getRinseProgramActive());
     const std::vector<std::string> events = EventsOnceCome(block, {"V4773,0"});
     EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4773,0"));
+}
+
+// A manual begin that comes while the needle is rinsed aborts the rinse (reason 22) before the manual
+// fraction begins.
+TEST(FractionCollectionProcessTest, AManualBeginAbortsARunningRinseBeforeItsFractionBegins)
+{
+    ManualTimers timers;
+    RinseBlock block(1);
+    EXPECT_EQ(0, block.Reply(Numbers(RINSE, {1})));
+    ASSERT_NE(0, block.process->getDevice()->getRinseProgramActive());
+    auto* begin = new FractionTrigger(FractionTrigger::TRIG_TYPE_MAN_BOF, 0.0, 0.0, 0.0, 0, 0.0, false);
+    block.SendAs(block.ProcessPid(), new FractionTriggerSignal(begin));
+    block.Settle();
+    block.Tick(timers);
+    EXPECT_EQ(0, block.process->getDevice()->getRinseProgramActive());
+    const std::vector<std::string> rows = block.diag.entries("FC_RinseProgram");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(0u, rows.back().rfind("22,", 0)) << ::testing::PrintToString(rows);
+    EXPECT_EQ(3, block.process->getDevice()->getCollectingState());
 }
 
 // A purge on a hardware side that can only purge: its start, its abort and its end; a start the hardware

@@ -154,18 +154,24 @@ TEST(FractionCollectionRunTest, TheEndOfRunIsAnsweredAtHomeAndAReplacedRequestIs
     SyncSignal::setSyncResolver(nullptr);
 }
 
+// The slice spreads the fractions over the rest of the run and the largest delay of the external
+// sources, which the last fractions still collect.
 TEST(FractionCollectionRunTest, TheNumberOfFractionsSliceComesFromTheStopTimeAndIsAtLeastOneSecond)
 {
+    constexpr int32_t KIND_GPIO = 3;
     const struct
     {
         uint32_t stopHundredths;
         int32_t fractions;
-        double slice;  // 0: no repetition
-    } cases[] = {{60000, 10, 60.0}, {60000, 10000, 1.0}, {0, 10, 0.0}};
+        double lineDelay;  // of remote line 2, in delay mode 1
+        double slice;      // 0: no repetition
+    } cases[] = {{60000, 10, 0.0, 60.0}, {60000, 10, 40.0, 64.0}, {60000, 10000, 0.0, 1.0}, {0, 10, 40.0, 0.0}};
     for (const auto& each : cases)
     {
         Collector collector;
         collector.device.processRunTimerStopTimeSignal(each.stopHundredths);
+        EXPECT_EQ(0, collector.device.setFractionCollectionExternalSourceDelayMode(KIND_GPIO, 2, 1));
+        EXPECT_EQ(0, collector.device.setFractionCollectionExternalSourceDelay(KIND_GPIO, 2, each.lineDelay));
         collector.applyInRun(2, 6.0, each.fractions);
         // The first fraction begins at once in every case.
         EXPECT_EQ(std::vector<int32_t>{FractionTrigger::TRIG_TYPE_NOF_NEXT}, collector.triggerTypes());
