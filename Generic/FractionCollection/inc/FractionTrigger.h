@@ -20,6 +20,7 @@ public:
     static constexpr int32_t TRIG_TYPE_TIME_NEXT = 1;
     static constexpr int32_t TRIG_TYPE_VOL_NEXT = 2;
     static constexpr int32_t TRIG_TYPE_NOF_NEXT = 3;
+    static constexpr int32_t TRIG_TYPE_AEQUI_OFF = 4;
     static constexpr int32_t TRIG_TYPE_MAN_BOF = 5;
     static constexpr int32_t TRIG_TYPE_MAN_TT_BOF = 6;
     static constexpr int32_t TRIG_TYPE_GPIO_BOF = 11;
@@ -36,6 +37,7 @@ public:
     static constexpr int32_t TRIG_TYPE_RECOVERY_OVERFILL = 20;
     static constexpr int32_t TRIG_TYPE_MOVE_TO_NEXT_FRACTION_POS_AFTER_RINSE = 26;
     static constexpr int32_t TRIG_TYPE_MOVE_TO_HOME = 27;
+    static constexpr int32_t TRIG_TYPE_CANCEL_FRACTION = 44;
     static constexpr int32_t TRIG_TYPE_MOVE_TO_RINSE = 29;
     static constexpr int32_t TRIG_TYPE_GO_TO_START_POS = 31;
     static constexpr int32_t TRIG_TYPE_PREP_GO_TO_START_POS = 32;

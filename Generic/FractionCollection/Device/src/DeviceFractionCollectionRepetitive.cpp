@@ -18,8 +18,8 @@ TraceScope& triggerModeScope = DeviceFractionCollection::traceScope();
 
 constexpr int32_t NO_REPETITION = 0x1000000;
 constexpr int32_t COUNTER_MASK = 0xFFFFFF;
-constexpr int32_t AEQUI_OFF = 4;
-constexpr int32_t CANCEL_FRACTION = 44;
+constexpr int32_t AEQUI_OFF = FractionTrigger::TRIG_TYPE_AEQUI_OFF;
+constexpr int32_t CANCEL_FRACTION = FractionTrigger::TRIG_TYPE_CANCEL_FRACTION;
 constexpr int32_t RINSE_MODE = 10;
 constexpr int32_t RINSE_ABORT_MODE_LEFT = 11;
 constexpr double SMALLEST_SLICE = 1.0;

@@ -55,7 +55,7 @@ constexpr int32_t STOP_WITH_AEQUI_OFF = 1;
 constexpr int32_t NO_REPETITION = 0x1000000;
 
 // Types named here only.
-constexpr int32_t AEQUI_OFF = 4;
+constexpr int32_t AEQUI_OFF = FractionTrigger::TRIG_TYPE_AEQUI_OFF;
 constexpr int32_t MAN_PRE_EOF = 7;
 constexpr int32_t MAN_TT_PRE_EOF = 8;
 constexpr int32_t GPIO_PRE_EOF = FractionTrigger::TRIG_TYPE_GPIO_PRE_EOF;
@@ -66,7 +66,7 @@ constexpr int32_t SWITCH_VALVE_TO_WASTE = 33;
 constexpr int32_t START_RUN = 36;
 constexpr int32_t BEGIN_ANALYSIS = 39;
 constexpr int32_t UPDATE_TRIGGER_MODE_AFTER_DELAY = 42;
-constexpr int32_t CANCEL_FRACTION = 44;
+constexpr int32_t CANCEL_FRACTION = FractionTrigger::TRIG_TYPE_CANCEL_FRACTION;
 
 std::string fixed3(double value)
 {
@@ -807,8 +807,8 @@ int32_t DeviceFractionCollection::processTrigger_CANCEL_FRACTION(const FractionT
     if (set == nullptr || set->getOn() != 1 || collectingState != TIME_BASED)
         return DELETE;
     TRACE_STREAM(engineScope, 2, "DeviceFractionCollection::processTrigger_CANCEL_FRACTION()");
-    // The stop of the slicing: the running repetition ends and its AEQUI_OFF closes the time-based fraction.
-    startStopRepitition(0, 1, now);
+    // The running repetition ends and its AEQUI_OFF closes the time-based fraction.
+    stopSlicing(now);
     return DELETE;
 }
 
