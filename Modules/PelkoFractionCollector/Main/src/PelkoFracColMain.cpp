@@ -8,6 +8,7 @@
 #include "EventSignal.h"
 #include "OpSeqActionLocked.h"
 #include "FracColMainMaker.h"
+#include "FractionConfigFeedBack.h"
 #include "FractionCollectionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
@@ -79,6 +80,8 @@ void PelkoFracColMain::DefaultInitHandler(InitSignal* signal)
             OSUtil::Send(new RBERegistrationSignal(rule), controller);
         }
         registerTransportClients(signal->getPid("Parser"));
+        // The robot's bed configuration goes to the fraction collection.
+        OSUtil::Send(new FractionConfigFeedBack(collection->GetPid()), robot->GetPid());
         break;
     }
     case 6:
