@@ -15,7 +15,10 @@ class PelkoRobot;
 // the concurrent transport (the parser's commands and the sequencer lists' commands outside and within an
 // analysis), phase 6 starts the acquisition and sends trigger 534: the fraction collector has started.
 // Events 136 and 137 initialise the robot through the concurrent transport ("Init startup"), inside a
-// robot-locked action of the transport and the Z axis.
+// robot-locked action of the transport and the Z axis. Phase 3 reports the dead volume from the valve to
+// the delay sensor of the fitted tubing to the fraction collection and registers the module's EEPROM
+// tags, phase 5 writes the module's sequencer lists and phase 6 binds the fraction collection's list
+// placeholders -6, -7 and -8 to them.
 //
 // Made on the thread of the core's manager; its handlers run on its own thread.
 class PelkoFracColMain : public OpSeqDeviceProcess
@@ -43,7 +46,10 @@ private:
     // The actions come back to this process, which deletes them.
     void registerTransportClients(int32_t parserPid);
     void initialiseRobot();
+    // The dead volume (µl) from the valve to the delay sensor with tubing of that inner diameter (mm).
+    void calculateDeadVolumeValveToSensor(double innerDiameter);
 
     PelkoRobot* robot;
     FractionCollectionProcess* collection;
+    double deadVolumeValveToSensor = 0.0;
 };

@@ -3,11 +3,15 @@
 #include "AcquisitionController.h"
 #include "ConcurrTrnspAct_ClientConfig.h"
 #include "ConcurrentTransportAction.h"
+#include "Cosy.h"
 #include "DeInitSignal.h"
+#include "EETagHandler.h"
 #include "EventController.h"
 #include "EventSignal.h"
 #include "OpSeqActionLocked.h"
+#include "FracColLists.h"
 #include "FracColMainMaker.h"
+#include "FractionDelaySensorConfigSig.h"
 #include "FractionCollectionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
@@ -20,6 +24,9 @@
 #include "RuleBaseEntry.h"
 #include "ServiceSlot.h"
 #include "StateChangeAction.h"
+#include "Trace.h"
+
+#include <iomanip>
 
 namespace
 {
@@ -30,6 +37,30 @@ constexpr uint32_t SENDER_GROUPS = 6;
 // The acquisition controller's base tick.
 const Rational ACQUISITION_TICK(5, 1000);
 constexpr int32_t INTERNAL_EVENT_TYPE = 120;
+
+TraceScope mainScope(NAME);
+
+// The tubing from the valve to the delay sensor of the module as fitted, and the valve's own inner volume.
+constexpr double TUBING_INNER_DIAMETER_MM = 1.6;
+constexpr double TUBING_LENGTH_MM = 59.0;
+constexpr double VALVE_INNER_VOLUME = 84.0;
+constexpr double PI = 3.14159265359;
+// The rest of the delay-sensor configuration.
+constexpr double VALVE_TO_TIP = 40.0;
+constexpr double CANCEL_ADVANCE = 0.8;
+constexpr int32_t CAPABILITIES = 1;
+
+// The EEPROM tags of the module: (name, type, channel), all local.
+struct TagRegistration
+{
+    const char* name;
+    int32_t type;
+    uint16_t channel;
+};
+constexpr TagRegistration moduleTags[] = {{"TUBING", 1, 6}, {"FRACVALV", 1, 9}, {"TestTest", 1, 8}};
+
+// The placeholders of the fraction collection's lists and the lists of the module bound to them.
+constexpr std::pair<const char*, const char*> listSelectors[] = {{"-6", "-9"}, {"-7", "-10"}, {"-8", "-11"}};
 
 // The rules of the system's triggers that concern the fraction collector: (trigger, event to it).
 constexpr std::pair<int32_t, int32_t> startUpRules[] = {{94, 136}, {4, 137}};
@@ -81,14 +112,37 @@ void PelkoFracColMain::DefaultInitHandler(InitSignal* signal)
         registerTransportClients(signal->getPid("Parser"));
         break;
     }
+    case 3:
+        calculateDeadVolumeValveToSensor(TUBING_INNER_DIAMETER_MM);
+        OSUtil::Send(new FractionDelaySensorConfigSig(deadVolumeValveToSensor, VALVE_TO_TIP, CANCEL_ADVANCE, CAPABILITIES),
+                     collection->GetPid());
+        for (const TagRegistration& tag : moduleTags)
+            EETagHandler::Instance()->RegisterTag(tag.name, tag.type, tag.channel, true);
+        break;
+    case 5:
+        FracColLists::write(signal->getPid("Parser"));
+        break;
     case 6:
         AcquisitionController::instance()->Start();
+        for (const auto& [selector, list] : listSelectors)
+            Cosy::setListSelector(selector, list);
         EventController::sendTrigger(TRIGGER_STARTED);
         break;
     default:
         break;
     }
     OpSeqDeviceProcess::DefaultInitHandler(signal);
+}
+
+void PelkoFracColMain::calculateDeadVolumeValveToSensor(double innerDiameter)
+{
+    // Negative: the sensor lies before the valve in the flow.
+    deadVolumeValveToSensor = -(innerDiameter * innerDiameter * 0.25 * PI * TUBING_LENGTH_MM + VALVE_INNER_VOLUME);
+    TRACE_STREAM(mainScope, 1,
+                 std::fixed << std::setprecision(1)
+                            << "PelkoFracColMain::calculateDeadVolumeValveToSensor(): length " << TUBING_LENGTH_MM
+                            << "mm, id " << innerDiameter << "mm, inner vol valve " << VALVE_INNER_VOLUME
+                            << "ul--> deadVolume " << deadVolumeValveToSensor << "ul");
 }
 
 void PelkoFracColMain::registerTransportClients(int32_t parserPid)
