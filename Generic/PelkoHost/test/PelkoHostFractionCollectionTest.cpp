@@ -1,6 +1,7 @@
 #include "DiagController.h"
 #include "HostListings.h"
 #include "RunningHost.h"
+#include "ShellQueries.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,44 +21,6 @@ namespace
 {
 constexpr int FRACTION_COLLECTOR_BLOCK = 4;
 constexpr int OTHER_CORE_BLOCK = 5;
-
-// The console lines that a shell line prints: typed, then "idn", whose answer ends them.
-std::string ShellText(ChildProcess& program, const std::string& line)
-{
-    const size_t from = program.ErrorOutput().size();
-    program.Type(line);
-    program.Type("idn");
-    EXPECT_TRUE(WaitUntil([&] {
-        (void)program.WaitForErrorText("\x01", 20);
-        return program.ErrorOutput().find("CoreSystem IDN", from) != std::string::npos;
-    })) << program.ErrorOutput();
-    const std::string text = program.ErrorOutput().substr(from);
-    return text.substr(0, text.find("CoreSystem IDN"));
-}
-
-// The state that the event controller of the shell's block names for the machine.
-std::string StateOf(ChildProcess& program, const std::string& machine)
-{
-    const std::string text = ShellText(program, "call EVC_ListStates()");
-    std::smatch found;
-    if (!std::regex_search(text, found, std::regex("STM " + machine + " +is in STA ([^ ]+) ")))
-        return "none";
-    return found[1];
-}
-
-// Whether the event controller of the shell's block lists the condition as true.
-bool ConditionTrue(ChildProcess& program, int condition)
-{
-    const std::string text = ShellText(program, "call EVC_ListConds()");
-    std::smatch found;
-    if (!std::regex_search(text, found, std::regex("Conditions true: ([0-9,]*)")))
-        return false;
-    std::istringstream list(found[1].str());
-    for (std::string number; std::getline(list, number, ',');)
-        if (number == std::to_string(condition))
-            return true;
-    return false;
-}
 
 size_t Count(const std::string& text, const std::string& part)
 {

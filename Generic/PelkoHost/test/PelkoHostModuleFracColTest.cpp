@@ -1,5 +1,6 @@
 #include "HostListings.h"
 #include "RunningHost.h"
+#include "ShellQueries.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -99,5 +100,56 @@ TEST(PelkoHostModuleFracColTest, TheCoreHoldsTheMainsProcessesAndItsListsWithThe
     }
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
+}
+
+TEST(PelkoHostModuleFracColTest, TheTubingIsReadAtTheStartAndServiceModeBeginsOnlyWithTheRobotReady)
+{
+    TestFolder root("PelkoHostModuleFracColService");
+    RunningHost host(root, 202, FRACTION_COLLECTOR_ONLY);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    program.Type("bshell 4");
+    program.Type("ton");
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    constexpr int TUBING_INVALID = 308;
+    constexpr int SERVICE_MODE = 309;
+
+    // Still starting, the robot not initialised yet: no service mode.
+    const std::string early = controller.Ask(unit, "OBFC:SERVICE:ON");
+    EXPECT_EQ("RE 00", early.substr(0, 5)) << early;
+    EXPECT_EQ("FraColServiceIdle", StateOf(program, "FraColService"));
+    EXPECT_FALSE(ConditionTrue(program, SERVICE_MODE));
+
+    // The tubing's tag is read at the start: the module's fixed tubing is known, and the module no longer
+    // waits for it.
+    EXPECT_TRUE(WaitUntil([&] { return !ConditionTrue(program, TUBING_INVALID); }));
+    EXPECT_EQ("RA 00000 OBFC:TUBING \"P5120-60591\"", controller.Ask(unit, "OBFC:TUBING?"));
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+
+    EXPECT_EQ("RA 00000 OBFC:SERVICE:ON", controller.Ask(unit, "OBFC:SERVICE:ON"));
+    EXPECT_EQ("FraColServiceActive", StateOf(program, "FraColService"));
+    EXPECT_TRUE(ConditionTrue(program, SERVICE_MODE));
+    EXPECT_EQ("RA 00000 ~rdy \"ServiceMode\"", controller.Ask(unit, "~RDY?"));
+    EXPECT_EQ("RA 00000 OBFC:SERVICE:OFF", controller.Ask(unit, "OBFC:SERVICE:OFF"));
+    EXPECT_EQ("FraColServiceIdle", StateOf(program, "FraColService"));
+    EXPECT_FALSE(ConditionTrue(program, SERVICE_MODE));
+    // A tubing found invalid again keeps the ready module from being ready.
+    EXPECT_EQ("RA 00000 ~TRIG 568", controller.Ask(unit, "~TRIG 568"));
+    EXPECT_TRUE(ConditionTrue(program, TUBING_INVALID));
+    EXPECT_EQ("RA 00000 ~rdy \"TubingInvalid\"", controller.Ask(unit, "~RDY?"));
+    EXPECT_EQ("RA 00000 ~OBFC:TUBING:IGNORE", controller.Ask(unit, "~OBFC:TUBING:IGNORE"));
+    EXPECT_EQ("RA 00000 ~rdy \"ready\"", controller.Ask(unit, "~RDY?"));
+
+    // Trigger 7 ends service mode too.
+    EXPECT_EQ("RA 00000 OBFC:SERVICE:ON", controller.Ask(unit, "OBFC:SERVICE:ON"));
+    EXPECT_EQ("RA 00000 ~TRIG 7", controller.Ask(unit, "~TRIG 7"));
+    EXPECT_TRUE(WaitUntil([&] { return StateOf(program, "FraColService") == "FraColServiceIdle"; }));
+
+    // The module's own commands that no device serves yet are refused, and the program goes on.
+    EXPECT_EQ("RE 00503 OBFC:TO:HOME", controller.Ask(unit, "OBFC:TO:HOME"));
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
 }
 }  // namespace

@@ -10,8 +10,8 @@ class PelkoRobot;
 // The main process of the fraction-collector core, "PelkoFracColMain": not hosted, so it holds the block's
 // locking devices. It makes and starts the robot module and the block's fraction-collection process at
 // its construction and ends them at its destruction; INIT phase 1 sets up the block's acquisition controller on the raw-data processes,
-// phase 2 joins the block to the event groups of mask 4 with the right to send to mask 6 and registers
-// the rules that bring it events 136 (trigger 94) and 137 (trigger 4) and registers its three clients of
+// phase 2 registers the module's event-controller rules, conditions and service-mode machine
+// (FracColRules), its instrument commands (FracColSyntax) and its three clients of
 // the concurrent transport (the parser's commands and the sequencer lists' commands outside and within an
 // analysis), phase 6 starts the acquisition and sends trigger 534: the fraction collector has started.
 // Events 136 and 137 initialise the robot through the concurrent transport ("Init startup"), inside a
@@ -36,9 +36,10 @@ public:
     void DefaultInitHandler(InitSignal* signal) override;
     void DefaultDeInitHandler(DeInitSignal* signal) override;
     void distributeEvent(EventSignal* signal) override;
+    // A command of the module goes to the device that takes it; one that none takes is refused.
+    void sigHandler(TotabSignal* signal) override;
+    using OpSeqDeviceProcess::sigHandler;
 
-    static constexpr int32_t EVENT_STARTUP_FIRST = 136;
-    static constexpr int32_t EVENT_STARTUP_SECOND = 137;
     // The event-controller group of the fraction collector's clients.
     static constexpr int32_t CLIENT_EC_GROUP = 4;
 

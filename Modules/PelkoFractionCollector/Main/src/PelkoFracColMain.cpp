@@ -10,6 +10,8 @@
 #include "EventSignal.h"
 #include "OpSeqActionLocked.h"
 #include "FracColLists.h"
+#include "FracColRules.h"
+#include "FracColSyntax.h"
 #include "FracColMainMaker.h"
 #include "FractionDelaySensorConfigSig.h"
 #include "FractionCollectionProcess.h"
@@ -17,13 +19,14 @@
 #include "OSUtil.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
+#include "PelkoFCAutomationDevice.h"
 #include "PelkoRobot.h"
 #include "RobotLockedAction.h"
-#include "RBERegistrationSignal.h"
 #include "Rational.h"
-#include "RuleBaseEntry.h"
 #include "ServiceSlot.h"
-#include "StateChangeAction.h"
+#include "TagActivationCmdSig.h"
+#include "TagClientRegistrationSig.h"
+#include "TotabSignal.h"
 #include "Trace.h"
 
 #include <iomanip>
@@ -31,12 +34,10 @@
 namespace
 {
 constexpr const char* NAME = "PelkoFracColMain";
-// The block's event groups: a member of the groups of mask 4, a sender to those of mask 6.
-constexpr uint32_t MEMBER_GROUPS = 4;
-constexpr uint32_t SENDER_GROUPS = 6;
 // The acquisition controller's base tick.
 const Rational ACQUISITION_TICK(5, 1000);
-constexpr int32_t INTERNAL_EVENT_TYPE = 120;
+// The reply of a command that no device of the module takes.
+constexpr int32_t REPLY_NOT_HANDLED = 503;
 
 TraceScope mainScope(NAME);
 
@@ -62,9 +63,6 @@ constexpr TagRegistration moduleTags[] = {{"TUBING", 1, 6}, {"FRACVALV", 1, 9}, 
 // The placeholders of the fraction collection's lists and the lists of the module bound to them.
 constexpr std::pair<const char*, const char*> listSelectors[] = {{"-6", "-9"}, {"-7", "-10"}, {"-8", "-11"}};
 
-// The rules of the system's triggers that concern the fraction collector: (trigger, event to it).
-constexpr std::pair<int32_t, int32_t> startUpRules[] = {{94, 136}, {4, 137}};
-
 class Maker final : public FracColMainMaker
 {
 public:
@@ -80,11 +78,14 @@ PelkoFracColMain::PelkoFracColMain()
 {
     robot->Start();
     collection->Start();
+    addDevice(&PelkoFCAutomationDevice::instance());
 }
 
 PelkoFracColMain::~PelkoFracColMain()
 {
     (void)OSUtil::KillProcess(GetPid());
+    // The device lives on for a later main of the program.
+    PelkoFCAutomationDevice::instance().clearHostPid();
     delete collection;
     delete robot;
 }
@@ -98,20 +99,10 @@ void PelkoFracColMain::DefaultInitHandler(InitSignal* signal)
                                                             signal->getPid("RawDataTimerProcess"), ACQUISITION_TICK);
         break;
     case 2:
-    {
-        const int32_t block = OSUtil::GetCurrentBlock();
-        EventController::registerGroupMember(block, MEMBER_GROUPS);
-        EventController::registerGroupSender(block, SENDER_GROUPS);
-        const int32_t controller = signal->getPid("EventController");
-        for (const auto& [trigger, event] : startUpRules)
-        {
-            auto* rule = new RuleBaseEntry(trigger);
-            rule->addAction(new SendInternalEvent(NAME, event, 0, INTERNAL_EVENT_TYPE));
-            OSUtil::Send(new RBERegistrationSignal(rule), controller);
-        }
+        FracColRules::registerWith(signal->getPid("EventController"), collection->GetPid());
+        FracColSyntax::registerSyntax();
         registerTransportClients(signal->getPid("Parser"));
         break;
-    }
     case 3:
         calculateDeadVolumeValveToSensor(TUBING_INNER_DIAMETER_MM);
         OSUtil::Send(new FractionDelaySensorConfigSig(deadVolumeValveToSensor, VALVE_TO_TIP, CANCEL_ADVANCE, CAPABILITIES),
@@ -120,8 +111,16 @@ void PelkoFracColMain::DefaultInitHandler(InitSignal* signal)
             EETagHandler::Instance()->RegisterTag(tag.name, tag.type, tag.channel, true);
         break;
     case 5:
+    {
         FracColLists::write(signal->getPid("Parser"));
+        const int32_t tagHandler = signal->getPid("TagHandler");
+        auto* valveTag = new TagActivationCmdSig("FRACVALV");
+        valveTag->setJob(0);
+        OSUtil::Send(valveTag, tagHandler);
+        // The tubing's tag events come to this process, which hands them to its devices.
+        OSUtil::Send(new TagClientRegistrationSig(PelkoFracTubing::TAG_NAME, GetPid()), tagHandler);
         break;
+    }
     case 6:
         AcquisitionController::instance()->Start();
         for (const auto& [selector, list] : listSelectors)
@@ -156,9 +155,21 @@ void PelkoFracColMain::registerTransportClients(int32_t parserPid)
         (new ConcurrTrnspAct_ClientConfig(key, id, CLIENT_EC_GROUP))->execute();
 }
 
+void PelkoFracColMain::sigHandler(TotabSignal* signal)
+{
+    TRACE_STREAM(mainScope, 1, "PelkoFracColMain::sigHandler( pTotabSig* ): " << signal->getInstruction());
+    if (offerToDevices(signal))
+        return;
+    // Registered for the module, taken by no device of it: refused, and the module goes on.
+    TRACE_STREAM(mainScope, 1, "PelkoFracColMain: no device takes " << signal->getInstruction());
+    signal->setAck(0);
+    signal->setReplyCode(REPLY_NOT_HANDLED);
+    signal->ReturnToSender();
+}
+
 void PelkoFracColMain::distributeEvent(EventSignal* signal)
 {
-    if (signal->getEventId() == EVENT_STARTUP_FIRST || signal->getEventId() == EVENT_STARTUP_SECOND)
+    if (signal->getEventId() == FracColRules::EVENT_STARTUP || signal->getEventId() == FracColRules::EVENT_STARTUP_DONE)
         initialiseRobot();
     OpSeqDeviceProcess::distributeEvent(signal);
 }
