@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <utility>
@@ -127,6 +128,13 @@ TEST(PelkoHostModuleFracColTest, TheTubingIsReadAtTheStartAndServiceModeBeginsOn
     EXPECT_TRUE(WaitUntil([&] { return !ConditionTrue(program, TUBING_INVALID); }));
     EXPECT_EQ("RA 00000 OBFC:TUBING \"P5120-60591\"", controller.Ask(unit, "OBFC:TUBING?"));
     ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    // The automation device is the transport's client of its host.
+    EXPECT_NE(std::string::npos, ShellText(program, "call DevCT_StateClients()")
+                                     .find(", Client ID=FracCol_Automation, ECGroup=4\n"));
+    // The end of the start-up has told the fraction collection that its hardware is ready.
+    const std::string requests = controller.DiagBuffer(unit, "PelkoFC_IF_Sigs");
+    EXPECT_NE(std::string::npos, requests.find("SecsSince1970, sigType, snd-rcv, SigId")) << requests;
+    EXPECT_TRUE(std::regex_search(requests, std::regex("\n[0-9]+, 11,snd,[0-9]+"))) << requests;
 
     EXPECT_EQ("RA 00000 OBFC:SERVICE:ON", controller.Ask(unit, "OBFC:SERVICE:ON"));
     EXPECT_EQ("FraColServiceActive", StateOf(program, "FraColService"));

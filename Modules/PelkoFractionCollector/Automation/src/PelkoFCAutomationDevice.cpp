@@ -1,6 +1,9 @@
 #include "PelkoFCAutomationDevice.h"
 
+#include "ConcurrTrnspAct_ClientConfig.h"
+#include "DiagBuffer.h"
 #include "EventController.h"
+#include "FractionCollectionHWIFSig.h"
 #include "InitSignal.h"
 #include "OpSeqAction.h"
 #include "TagDataCmdSig.h"
@@ -67,6 +70,8 @@ void PelkoFCAutomationDevice::handleTagDataCmdSig(TagDataCmdSig* signal)
 void PelkoFCAutomationDevice::initPhase2(InitSignal* signal)
 {
     OpSeqDeviceGeneric::initPhase2(signal);
+    // The transport's jobs of this process are this device's: the host's own "Init startup" included.
+    (new ConcurrTrnspAct_ClientConfig(getHostPid(), CLIENT_NAME, CLIENT_EC_GROUP))->execute();
     tubing.setup(*signal);
 }
 
@@ -80,4 +85,20 @@ void PelkoFCAutomationDevice::doAction(uint32_t channel, bool)
 {
     TRACE_STREAM(deviceScope, 1, "PelkoFCAutomationDevice::doAction(): no action of this device runs yet");
     finishAction(OpSeqAction::RE_ABORTED, channel);
+}
+
+void PelkoFCAutomationDevice::sigHandler(FractionCollectionHWIFSig* request)
+{
+    logRequest(*request, "rcv");
+    TRACE_STREAM(deviceScope, 1,
+                 "PelkoFCAutomationDevice::sigHandler( FractionCollectionHWIFSig* ): not carried out: " << request->toString());
+    request->setReply(FractionCollectionHWIFSig::REPLY_FAILED);
+    logRequest(*request, "snd");
+    request->ReturnToSender();
+}
+
+void PelkoFCAutomationDevice::logRequest(const FractionCollectionHWIFSig& signal, const char* direction)
+{
+    if (requestLog != nullptr)
+        requestLog->enter(nullptr, signal.getSigType(), direction, signal.getSigId());
 }

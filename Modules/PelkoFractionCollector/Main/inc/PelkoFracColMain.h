@@ -3,7 +3,9 @@
 #include "OpSeqDeviceProcess.h"
 
 #include <cstdint>
+#include <memory>
 
+class DiagBuffer;
 class FractionCollectionProcess;
 class PelkoRobot;
 
@@ -14,6 +16,9 @@ class PelkoRobot;
 // (FracColRules), its instrument commands (FracColSyntax) and its three clients of
 // the concurrent transport (the parser's commands and the sequencer lists' commands outside and within an
 // analysis), phase 6 starts the acquisition and sends trigger 534: the fraction collector has started.
+// Phase 2 also announces the fraction collection to the robot's bed configuration, gives the collection its
+// raw-data sources and creates the request log "PelkoFC_IF_Sigs". Event 137 first reports the hardware
+// ready to the fraction collection, whose requests this process hands to the automation device.
 // Events 136 and 137 initialise the robot through the concurrent transport ("Init startup"), inside a
 // robot-locked action of the transport and the Z axis. Phase 3 reports the dead volume from the valve to
 // the delay sensor of the fitted tubing to the fraction collection and registers the module's EEPROM
@@ -36,6 +41,8 @@ public:
     void DefaultInitHandler(InitSignal* signal) override;
     void DefaultDeInitHandler(DeInitSignal* signal) override;
     void distributeEvent(EventSignal* signal) override;
+    // The fraction collection's hardware requests go to the automation device.
+    void sigHandler(SigBase* signal) override;
     // A command of the module goes to the device that takes it; one that none takes is refused.
     void sigHandler(TotabSignal* signal) override;
     using OpSeqDeviceProcess::sigHandler;
@@ -53,4 +60,6 @@ private:
     PelkoRobot* robot;
     FractionCollectionProcess* collection;
     double deadVolumeValveToSensor = 0.0;
+    // "PelkoFC_IF_Sigs", from INIT phase 2 to DEINIT phase 5; the automation device writes into it too.
+    std::unique_ptr<DiagBuffer> requestLog;
 };

@@ -5,6 +5,7 @@
 #include "ConcurrentTransportAction.h"
 #include "Cosy.h"
 #include "DeInitSignal.h"
+#include "DiagBuffer.h"
 #include "EETagHandler.h"
 #include "EventController.h"
 #include "EventSignal.h"
@@ -13,6 +14,9 @@
 #include "FracColRules.h"
 #include "FracColSyntax.h"
 #include "FracColMainMaker.h"
+#include "FractionCollectionHWReadySig.h"
+#include "FractionConfigFeedBack.h"
+#include "FractionDataConfigSig.h"
 #include "FractionDelaySensorConfigSig.h"
 #include "FractionCollectionProcess.h"
 #include "InitSignal.h"
@@ -36,6 +40,8 @@ namespace
 constexpr const char* NAME = "PelkoFracColMain";
 // The acquisition controller's base tick.
 const Rational ACQUISITION_TICK(5, 1000);
+// The first of the fraction collection's three raw-data sources.
+constexpr uint16_t FIRST_RAW_DATA_SOURCE = 200;
 // The reply of a command that no device of the module takes.
 constexpr int32_t REPLY_NOT_HANDLED = 503;
 
@@ -86,6 +92,7 @@ PelkoFracColMain::~PelkoFracColMain()
     (void)OSUtil::KillProcess(GetPid());
     // The device lives on for a later main of the program.
     PelkoFCAutomationDevice::instance().clearHostPid();
+    PelkoFCAutomationDevice::instance().setRequestLog(nullptr);
     delete collection;
     delete robot;
 }
@@ -101,7 +108,13 @@ void PelkoFracColMain::DefaultInitHandler(InitSignal* signal)
     case 2:
         FracColRules::registerWith(signal->getPid("EventController"), collection->GetPid());
         FracColSyntax::registerSyntax();
+        // The robot's bed configuration goes to the fraction collection.
+        OSUtil::Send(new FractionConfigFeedBack(collection->GetPid()), robot->GetPid());
+        OSUtil::Send(new FractionDataConfigSig(FIRST_RAW_DATA_SOURCE), collection->GetPid());
         registerTransportClients(signal->getPid("Parser"));
+        requestLog = std::make_unique<DiagBuffer>("PelkoFC_IF_Sigs", "%d,%s,%d", DIAG_RAM, 100, DIAG_TS_SECONDS, 4);
+        requestLog->enterString("SecsSince1970, sigType, snd-rcv, SigId");
+        PelkoFCAutomationDevice::instance().setRequestLog(requestLog.get());
         break;
     case 3:
         calculateDeadVolumeValveToSensor(TUBING_INNER_DIAMETER_MM);
@@ -155,6 +168,14 @@ void PelkoFracColMain::registerTransportClients(int32_t parserPid)
         (new ConcurrTrnspAct_ClientConfig(key, id, CLIENT_EC_GROUP))->execute();
 }
 
+void PelkoFracColMain::sigHandler(SigBase* signal)
+{
+    if (auto* request = signalCast<FractionCollectionHWIFSig>(signal))
+        PelkoFCAutomationDevice::instance().sigHandler(request);
+    else
+        OpSeqDeviceProcess::sigHandler(signal);
+}
+
 void PelkoFracColMain::sigHandler(TotabSignal* signal)
 {
     TRACE_STREAM(mainScope, 1, "PelkoFracColMain::sigHandler( pTotabSig* ): " << signal->getInstruction());
@@ -169,6 +190,13 @@ void PelkoFracColMain::sigHandler(TotabSignal* signal)
 
 void PelkoFracColMain::distributeEvent(EventSignal* signal)
 {
+    if (signal->getEventId() == FracColRules::EVENT_STARTUP_DONE)
+    {
+        TRACE_STREAM(mainScope, 1, "PelkoFracColMain::sigHandler( IEV_PELKO_FRACOL_STARTUP_DONE )");
+        auto* ready = new FractionCollectionHWReadySig(1);
+        PelkoFCAutomationDevice::instance().logRequest(*ready, "snd");
+        OSUtil::Send(ready, collection->GetPid());
+    }
     if (signal->getEventId() == FracColRules::EVENT_STARTUP || signal->getEventId() == FracColRules::EVENT_STARTUP_DONE)
         initialiseRobot();
     OpSeqDeviceProcess::distributeEvent(signal);
@@ -185,6 +213,10 @@ void PelkoFracColMain::initialiseRobot()
 void PelkoFracColMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 5)
+    {
         AcquisitionController::destroyInstance();
+        PelkoFCAutomationDevice::instance().setRequestLog(nullptr);
+        requestLog.reset();
+    }
     OpSeqDeviceProcess::DefaultDeInitHandler(signal);
 }
