@@ -160,4 +160,35 @@ TEST(PelkoHostModuleFracColTest, TheTubingIsReadAtTheStartAndServiceModeBeginsOn
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
 }
+
+TEST(PelkoHostModuleFracColTest, ThePresencePollEndsOnceTheExternalLeakSensorShows)
+{
+    TestFolder root("PelkoHostModuleFracColLeak");
+    RunningHost host(root, 203, FRACTION_COLLECTOR_ONLY);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    program.Type("bshell 4");
+    program.Type("ton");
+    program.Type("set PelkoFracColMain stream");
+    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set PelkoFracColMain stream"));
+    // The simulated module has the sensor fitted (bit 0 of 0x40020E04 set): the first poll, a second
+    // after the start, finds it, and none follows. Whether that poll ran before the trace was on or
+    // after, at most one poll shows, and it shows the sensor.
+    const std::string poll = "PelkoFracColMain::checkExternalLeakSensorIsPresent(): 0x";
+    const std::string present = "PelkoFracColMain::checkExternalLeakSensorIsPresent(): LeakSensor is present!";
+    const size_t from = program.ErrorOutput().size();
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    if (program.WaitForErrorTextAfter(poll, from, 3000))
+        EXPECT_TRUE(program.WaitForErrorTextAfter(poll + "1\n" + present, from)) << program.ErrorOutput().substr(from);
+    // The bit gone again: no poll runs any more to see it, three periods long.
+    EXPECT_EQ("RA 00000 ~FPGA 134660,0", controller.Ask(unit, "~FPGA 134660,0"));
+    const size_t after = program.ErrorOutput().size();
+    EXPECT_FALSE(program.WaitForErrorTextAfter(poll, after, 3000)) << program.ErrorOutput().substr(after);
+    const std::string output = program.ErrorOutput();
+    EXPECT_EQ(std::string::npos, output.find(poll, output.find(poll, from) + 1)) << output.substr(from);
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
+}
 }  // namespace

@@ -1,6 +1,7 @@
 #include "PelkoFracColMain.h"
 
 #include "AcquisitionController.h"
+#include "Assertion.h"
 #include "ConcurrTrnspAct_ClientConfig.h"
 #include "ConcurrentTransportAction.h"
 #include "Cosy.h"
@@ -10,6 +11,7 @@
 #include "EventController.h"
 #include "EventSignal.h"
 #include "OpSeqActionLocked.h"
+#include "FPGADriver.h"
 #include "FracColLists.h"
 #include "FracColRules.h"
 #include "FracColSyntax.h"
@@ -21,6 +23,7 @@
 #include "FractionCollectionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "PelkoFCAutomationDevice.h"
@@ -30,6 +33,7 @@
 #include "ServiceSlot.h"
 #include "TagActivationCmdSig.h"
 #include "TagClientRegistrationSig.h"
+#include "TimeOverSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
 
@@ -40,6 +44,10 @@ namespace
 constexpr const char* NAME = "PelkoFracColMain";
 // The acquisition controller's base tick.
 const Rational ACQUISITION_TICK(5, 1000);
+// The poll for the external leak sensor: once a second, until bit 0 of the register shows it.
+constexpr uint32_t PRESENCE_PERIOD_MS = 1000;
+constexpr uint32_t PRESENCE_TIMER_COOKIE = 1;
+constexpr uint32_t EXTERNAL_LEAK_SENSOR_REGISTER = 0x40020E04;
 // The first of the fraction collection's three raw-data sources.
 constexpr uint16_t FIRST_RAW_DATA_SOURCE = 200;
 // The reply of a command that no device of the module takes.
@@ -117,6 +125,7 @@ void PelkoFracColMain::DefaultInitHandler(InitSignal* signal)
         PelkoFCAutomationDevice::instance().setRequestLog(requestLog.get());
         break;
     case 3:
+        fpga = FPGADriver::instance();
         calculateDeadVolumeValveToSensor(TUBING_INNER_DIAMETER_MM);
         OSUtil::Send(new FractionDelaySensorConfigSig(deadVolumeValveToSensor, VALVE_TO_TIP, CANCEL_ADVANCE, CAPABILITIES),
                      collection->GetPid());
@@ -139,6 +148,8 @@ void PelkoFracColMain::DefaultInitHandler(InitSignal* signal)
         for (const auto& [selector, list] : listSelectors)
             Cosy::setListSelector(selector, list);
         EventController::sendTrigger(TRIGGER_STARTED);
+        if (presenceTimer == nullptr)
+            presenceTimer = OSUtil::SetTimer(PRESENCE_PERIOD_MS, PRESENCE_TIMER_COOKIE, -1, nullptr);
         break;
     default:
         break;
@@ -172,8 +183,55 @@ void PelkoFracColMain::sigHandler(SigBase* signal)
 {
     if (auto* request = signalCast<FractionCollectionHWIFSig>(signal))
         PelkoFCAutomationDevice::instance().sigHandler(request);
+    else if (auto* expiry = signalCast<TimeOverSignal>(signal))
+        sigHandler(expiry);
     else
         OpSeqDeviceProcess::sigHandler(signal);
+}
+
+void PelkoFracColMain::sigHandler(TimeOverSignal* signal)
+{
+    TRACE_STREAM(mainScope, 1, "PelkoFracColMain::sigHandler( TimeOverSignal* )");
+    if (handleTimeOverSignal(signal))
+        return;
+    // An expiry that was already queued when the presence timer was killed.
+    if (presenceTimer == nullptr && signal->getCookie() == PRESENCE_TIMER_COOKIE)
+    {
+        TRACE_STREAM(mainScope, 1, "PelkoFracColMain::sigHandler( TimeOverSignal* ): expiry of the killed presence timer dropped");
+        signal->free();
+        return;
+    }
+    PANIC("PelkoFracColMain::sigHandler( TimeOverSignal* ): unhandled!");
+    signal->free();
+}
+
+bool PelkoFracColMain::handleTimeOverSignal(TimeOverSignal* signal)
+{
+    TRACE_STREAM(mainScope, 1, "PelkoFracColMain::handleTimeOverSignal()");
+    if (presenceTimer == nullptr || signal->getTimer() != presenceTimer)
+        return false;
+    checkExternalLeakSensorIsPresent();
+    signal->free();
+    return true;
+}
+
+void PelkoFracColMain::checkExternalLeakSensorIsPresent()
+{
+    const uint32_t value = fpga != nullptr ? fpga->GetRegister32(EXTERNAL_LEAK_SENSOR_REGISTER) : 0;
+    TRACE_STREAM(mainScope, 1,
+                 "PelkoFracColMain::checkExternalLeakSensorIsPresent(): 0x" << std::hex << value << std::dec);
+    if ((value & 1u) == 0)
+        return;
+    TRACE_STREAM(mainScope, 1, "PelkoFracColMain::checkExternalLeakSensorIsPresent(): LeakSensor is present!");
+    killPresenceTimer();
+}
+
+void PelkoFracColMain::killPresenceTimer()
+{
+    if (presenceTimer == nullptr)
+        return;
+    OSUtil::KillTimer(presenceTimer);
+    presenceTimer = nullptr;
 }
 
 void PelkoFracColMain::sigHandler(TotabSignal* signal)
@@ -212,6 +270,8 @@ void PelkoFracColMain::initialiseRobot()
 
 void PelkoFracColMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
+    if (signal->getPhase() == 1)
+        killPresenceTimer();
     if (signal->getPhase() == 5)
     {
         AcquisitionController::destroyInstance();
