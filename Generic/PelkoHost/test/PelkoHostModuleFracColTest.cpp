@@ -136,13 +136,24 @@ TEST(PelkoHostModuleFracColTest, TheTubingIsReadAtTheStartAndServiceModeBeginsOn
     EXPECT_NE(std::string::npos, requests.find("SecsSince1970, sigType, snd-rcv, SigId")) << requests;
     EXPECT_TRUE(std::regex_search(requests, std::regex("\n[0-9]+, 11,snd,[0-9]+"))) << requests;
 
+    // Service mode moves the valve to its maintenance position and lays the tubing's tag aside, so that
+    // the module waits for the tubing again; its end moves home and reads the tag again.
     EXPECT_EQ("RA 00000 OBFC:SERVICE:ON", controller.Ask(unit, "OBFC:SERVICE:ON"));
     EXPECT_EQ("FraColServiceActive", StateOf(program, "FraColService"));
     EXPECT_TRUE(ConditionTrue(program, SERVICE_MODE));
-    EXPECT_EQ("RA 00000 ~rdy \"ServiceMode\"", controller.Ask(unit, "~RDY?"));
+    EXPECT_TRUE(WaitUntil([&] { return ConditionTrue(program, TUBING_INVALID); }));
+    EXPECT_EQ("RA 00000 ~rdy \"ServiceMode,TubingInvalid\"", controller.Ask(unit, "~RDY?"));
     EXPECT_EQ("RA 00000 OBFC:SERVICE:OFF", controller.Ask(unit, "OBFC:SERVICE:OFF"));
     EXPECT_EQ("FraColServiceIdle", StateOf(program, "FraColService"));
     EXPECT_FALSE(ConditionTrue(program, SERVICE_MODE));
+    EXPECT_TRUE(WaitUntil([&] { return !ConditionTrue(program, TUBING_INVALID); }));
+    // The transport logs each move once it has ended: the maintenance position, then home.
+    std::string jobs;
+    EXPECT_TRUE(WaitUntil([&] {
+        jobs = controller.DiagBuffer(unit, "TRANSPACT");
+        return std::regex_search(jobs, std::regex("ConcurrTrnspAct_MoveToPos,RA 0,[^\n]*PosState=0,[^]*"
+                                                  "ConcurrTrnspAct_MoveToPos,RA 0,[^\n]*PosState=11,"));
+    })) << jobs;
     // A tubing found invalid again keeps the ready module from being ready.
     EXPECT_EQ("RA 00000 ~TRIG 568", controller.Ask(unit, "~TRIG 568"));
     EXPECT_TRUE(ConditionTrue(program, TUBING_INVALID));
@@ -155,8 +166,6 @@ TEST(PelkoHostModuleFracColTest, TheTubingIsReadAtTheStartAndServiceModeBeginsOn
     EXPECT_EQ("RA 00000 ~TRIG 7", controller.Ask(unit, "~TRIG 7"));
     EXPECT_TRUE(WaitUntil([&] { return StateOf(program, "FraColService") == "FraColServiceIdle"; }));
 
-    // The module's own commands that no device serves yet are refused, and the program goes on.
-    EXPECT_EQ("RE 00503 OBFC:TO:HOME", controller.Ask(unit, "OBFC:TO:HOME"));
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
 }

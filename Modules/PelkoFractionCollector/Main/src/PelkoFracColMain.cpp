@@ -252,7 +252,7 @@ void PelkoFracColMain::distributeEvent(EventSignal* signal)
     {
         TRACE_STREAM(mainScope, 1, "PelkoFracColMain::sigHandler( IEV_PELKO_FRACOL_STARTUP_DONE )");
         auto* ready = new FractionCollectionHWReadySig(1);
-        PelkoFCAutomationDevice::instance().logRequest(*ready, "snd");
+        PelkoFCAutomationDevice::instance().logRequest(ready->getSigType(), "snd", ready->getSigId());
         OSUtil::Send(ready, collection->GetPid());
     }
     if (signal->getEventId() == FracColRules::EVENT_STARTUP || signal->getEventId() == FracColRules::EVENT_STARTUP_DONE)
