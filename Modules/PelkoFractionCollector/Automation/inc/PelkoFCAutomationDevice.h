@@ -79,7 +79,7 @@ public:
     void abortDone() override;
     void doAction(uint32_t channel, bool abortRequested) override;
     void finishAction(int32_t resultCode, uint32_t channel) override;
-    // The transport's position reports; every other signal goes to the base.
+    // The transport's position reports and the shell's calls; every other signal goes to the base.
     void receiveSignal(SigBase* signal) override;
 
     // A request of the fraction collection: taken over and answered when its work is done (or at once).

@@ -4,6 +4,7 @@
 #include "PelkoFCAutomationDevice.h"
 
 #include "ActionBedControl.h"
+#include "BLDCDeviceCallSig.h"
 #include "CTALP.h"
 #include "ConcurrTrnspAct_Allocate.h"
 #include "ConcurrTrnspAct_ClientConfig.h"
@@ -394,7 +395,9 @@ void PelkoFCAutomationDevice::receiveSignal(SigBase* signal)
     auto* notification = signalCast<ConcurrTrnspAsyncNotification>(signal);
     if (notification == nullptr)
     {
-        OpSeqDeviceGeneric::receiveSignal(signal);
+        // The shell's state dump runs on the host's thread.
+        if (!BLDCDeviceCallSig::receiveOnHost(signal))
+            OpSeqDeviceGeneric::receiveSignal(signal);
         return;
     }
     TRACE_STREAM(deviceScope, 1, NAME << ": async notification from DeviceConcurrentTransport:");
