@@ -25,12 +25,6 @@ namespace
 constexpr int FRACTION_COLLECTOR_BLOCK = 4;
 constexpr int OTHER_CORE_BLOCK = 5;
 
-// The console lines that a shell call run on the shell's thread prints, up to its end.
-std::string ShellText(ChildProcess& program, const std::string& line)
-{
-    return RunningHost::ShellCallsOutput(program, {line});
-}
-
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t count = 0;

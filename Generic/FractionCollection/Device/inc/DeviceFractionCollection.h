@@ -391,6 +391,9 @@ public:
     void processRawDataStartStopSignal(std::unique_ptr<RawDataTimeStamp> stamp);
     // With no stamp only the check whether the last record of a closing run has been written.
     void closeFractionDataFile(int32_t runIdOfData, std::unique_ptr<RawDataTimeStamp> stamp);
+    // Names the three raw-data sources at the raw-data manager: FractionData, FractionEvents and
+    // RinseNeedleData. Nothing when the block has no manager or no sources are configured.
+    void registerRawDataSources() const;
     int32_t getRawDataRunId() const { return rawDataRunId; }
     // The trigger-mode processing and its repetitions.
     bool updateTriggerModeCompleteAfterDelay(const TriggerModeComplete& set);

@@ -149,6 +149,7 @@ void DeviceFractionCollection::initPhase1(InitSignal* signal)
     registerRemoteServices(signal->getPid("RemoteClientAdminProcess", true));
     rawDataManagerPid = signal->getPid("RawDataManagerProcess", true);
     rawDataTimerPid = signal->getPid("RawDataTimerProcess", true);
+    registerRawDataSources();
 }
 
 void DeviceFractionCollection::initPhase2(InitSignal* signal, int32_t)
@@ -259,8 +260,12 @@ void DeviceFractionCollection::handleFractionDataConfig(FractionCollectionHWIFSi
 {
     hwInterface.logReply(signal);
     const uint16_t first = static_cast<const FractionDataConfigSig*>(signal)->firstRawDataSource;
+    // The manager refuses a second description of a named source: the same base is not named again.
+    if (first == rawDataSources[0])
+        return;
     for (uint16_t index = 0; index < 3; ++index)
         rawDataSources[index] = static_cast<uint16_t>(first + index);
+    registerRawDataSources();
 }
 
 void DeviceFractionCollection::handleBedConfiguration(FractionCollectionHWIFSig* signal)

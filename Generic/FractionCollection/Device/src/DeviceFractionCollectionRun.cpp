@@ -8,6 +8,8 @@
 #include "FractionTrigger.h"
 #include "OSUtilSignal.h"
 #include "RawDataEndSignal.h"
+#include "RawDataPointInfoSignal.h"
+#include "RawDataVariantInfo.h"
 #include "RawDataTimeStamp.h"
 #include "RinseNeedleDataRecord.h"
 #include "SyncSignal.h"
@@ -255,5 +257,20 @@ void DeviceFractionCollection::closeFractionDataFile(int32_t runIdOfData, std::u
         TRACE_STREAM(runScope, 1, "DeviceFractionCollection::closeRinseNeedleDataFile(): runId " << runIdOfData);
         endSource(rawDataSources[2]);
         rinseDataClosePending = 0;
+    }
+}
+
+void DeviceFractionCollection::registerRawDataSources() const
+{
+    if (rawDataManagerPid == -1 || rawDataSources[0] == 0)
+        return;
+    const char* const names[] = {"FractionData", "FractionEvents", "RinseNeedleData"};
+    for (size_t index = 0; index < 3; ++index)
+    {
+        auto description = std::make_unique<RawDataVariantInfo>(rawDataSources[index], Rational(1, 1), false);
+        description->SetName(names[index]);
+        auto* signal = new RawDataPointInfoSignal();
+        signal->SetInfo(std::move(description));
+        OSUtil::Send(signal, rawDataManagerPid);
     }
 }

@@ -632,10 +632,10 @@ TEST(FractionCollectionProcessTest, TheTestRecordWaitsForItsStampAndIsThenWritte
     stamp->SetTicks(4242);
     stamped->SetTimeStamp(std::move(stamp));
     block.SendAs(block.rawDataTimer.pid(), stamped);
-    // The source's structure first, then the point.
+    // The three sources named when the base number came, the source's structure, then the point.
     RawDataPointSignal* points = block.rawDataManager.waitFor<RawDataPointSignal>();
     ASSERT_NE(nullptr, points);
-    EXPECT_EQ(1u, block.rawDataManager.all<RawDataPointInfoSignal>().size());
+    EXPECT_EQ(4u, block.rawDataManager.all<RawDataPointInfoSignal>().size());
     EXPECT_EQ(200, points->TakeFirstItem()->GetSourceNumber());
     block.Settle();
     EXPECT_EQ(0, block.process->getDevice()->incompleteFractionRecords());

@@ -3,6 +3,8 @@
 #include "FractionDataRecord.h"
 #include "FractionTrigger.h"
 #include "RawDataEndSignal.h"
+#include "RawDataInfo.h"
+#include "RawDataPointInfoSignal.h"
 #include "RawDataTimeStamp.h"
 #include "InitSignal.h"
 #include "OSUtilProcessInfo.h"
@@ -16,6 +18,8 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 // The run lifecycle of the fraction-collection device and the repetitions of its slicing trigger modes:
@@ -313,4 +317,38 @@ TEST(FractionCollectionRunTest, TheRunsFractionDataEndsOnlyOnceItsLastRecordIsWr
     EXPECT_EQ((std::vector<std::string>{"302:5", "300:6", "301:6", "302:6"}), ends());
     EXPECT_EQ(manager.pid(), timer.all<RawDataEndSignal>()[2]->GetForwardPid());
     FractionDataRecord::removeBlockInfo();
+}
+
+TEST(FractionCollectionRunTest, TheRawDataSourcesAreNamedAtTheManagerForEachNewBaseNumber)
+{
+    KeepingPeer manager("RawDataManagerProcess");
+    DeviceFractionCollection device;
+    InitSignal init(OSUtil::GetCurrentBlock(), 1);
+    init.setPid("RawDataManagerProcess", manager.pid());
+    device.initPhase1(&init);
+    const auto named = [&] {
+        std::vector<std::pair<int, std::string>> sources;
+        for (RawDataPointInfoSignal* signal : manager.all<RawDataPointInfoSignal>())
+        {
+            const std::unique_ptr<RawDataItem> item = signal->TakeInfo();
+            const auto* info = dynamic_cast<const RawDataInfo*>(item.get());
+            sources.emplace_back(info == nullptr ? -1 : info->GetSourceNumber(), info == nullptr ? "" : info->GetName());
+        }
+        return sources;
+    };
+    // No base number yet: nothing is named.
+    EXPECT_TRUE(named().empty());
+    FractionDataConfigSig configuration(200);
+    device.handleFractionDataConfig(&configuration);
+    ASSERT_TRUE(WaitUntil([&] { return manager.all<RawDataPointInfoSignal>().size() == 3; }));
+    const std::vector<std::pair<int, std::string>> first{{200, "FractionData"}, {201, "FractionEvents"}, {202, "RinseNeedleData"}};
+    EXPECT_EQ(first, named());
+    // The same base again names nothing twice, which the manager would refuse; a new one names its three.
+    device.handleFractionDataConfig(&configuration);
+    FractionDataConfigSig moved(300);
+    device.handleFractionDataConfig(&moved);
+    ASSERT_TRUE(WaitUntil([&] { return manager.all<RawDataPointInfoSignal>().size() == 6; }));
+    const std::vector<std::pair<int, std::string>> next = named();
+    EXPECT_EQ((std::pair<int, std::string>{300, "FractionData"}), next[3]);
+    EXPECT_EQ((std::pair<int, std::string>{302, "RinseNeedleData"}), next[5]);
 }
