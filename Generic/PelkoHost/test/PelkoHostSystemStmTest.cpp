@@ -119,6 +119,20 @@ void FinishStartUp(HostController& controller, const char* coreType)
     EXPECT_EQ("RA 00000 ~TRIG 4", controller.Ask(unit, "~TRIG 4")) << coreType;
 }
 
+// Takes the simulated racks of drawers 2 and 3 off the fraction-collector core's bed, and with them the
+// fraction collector's positions: a start there then finds no first position, takes the error and aborts.
+void EmptyTheBed(HostController& controller, ChildProcess& program, uint16_t unit)
+{
+    for (const std::string drawer : {"2", "3"})
+    {
+        const std::string out = "~BED:SIM:DRAWER " + drawer + ",0,1,0";
+        EXPECT_EQ("RA 00000 " + out, controller.Ask(unit, out));
+        // The grid's answer comes after the job that told the collector.
+        const std::string empty = "RA 00000 BED:CONFIG " + drawer + ",1,\"" + drawer + ",1,0,";
+        EXPECT_EQ(0u, AskUntil(controller, program, unit, "BED:CONFIG? " + drawer + ",1", empty).rfind(empty, 0)) << drawer;
+    }
+}
+
 TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLineOfTheModuleCore)
 {
     TestFolder root("PelkoHostSystemStm");
@@ -145,6 +159,7 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     // The module's other core joins the handshake once the bus has found it.
     ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0));
     ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    EmptyTheBed(controller, program, unit);
     const struct
     {
         const char* line;
@@ -173,7 +188,7 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     // With the remote line's start-request pulse a start only asks the line for a start request. The
     // module's sampler core, whose "REMC -1" starts the sequencer from the line, takes the request as a
     // start: this core joins it with its main list "-2". Its fraction collector prepares the first
-    // position, finds none on the bed that nothing has configured, takes the error, and its abort takes
+    // position, finds none on the bed whose racks are out, takes the error, and its abort takes
     // the analysis back to "NoAnalysis". The fraction collector's module takes no pulses from the line:
     // its rule answers "REMC -1" with "REMC 0", at once and again when the abort restores the setting.
     from = program.ErrorOutput().size();
@@ -285,6 +300,7 @@ TEST(PelkoHostSystemStmTest, AStartWhileTheOtherCoreIsStillStartingUpEndsInIdleI
     const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
     ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    EmptyTheBed(controller, program, unit);
     const auto bothIdle = [&] {
         return AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0) == 0 &&
                AskUntil(controller, program, second, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0) == 0;
@@ -336,6 +352,7 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
     {
         ASSERT_EQ(0u, untilIdle(i).rfind(IDLE_WITH_FOUR_CORES, 0)) << i;
         ASSERT_TRUE(EndTheStartUpWithTheRobotReady(*controllers[i], units[i])) << i;
+        EmptyTheBed(*controllers[i], hosts[i]->Program(), units[i]);
         FinishStartUp(*controllers[i], RunningHost::SECOND_CORE_TYPE);
         EXPECT_TRUE(WaitForTrace(hosts[i]->Program(), "STM ErrorMachine: ErrorStartUp (", 0)) << i;
     }
@@ -358,7 +375,7 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
     EXPECT_TRUE(InOrder(HandshakeLog(*controllers[1], units[1]), {"IEV,Ana ,AnaSBegin", "IEV,Ana ,CosyEnd"}));
 
     // A start on the second runs the main list "-2" in every core; a fraction-collector core finds no
-    // first position on its bed, which nothing has configured, and takes the error: the abort that follows
+    // first position on its bed, whose racks are out, and takes the error: the abort that follows
     // is decided by all four cores and ends in Idle everywhere.
     mark();
     EXPECT_EQ("RA 00000 STRT", controllers[1]->Ask(units[1], "STRT"));

@@ -23,6 +23,7 @@
 #include "PeakDetectorParamsComplete.h"
 #include "RawDataTimeStamp.h"
 #include "RawDataTimeStampSignal.h"
+#include "RawDataTimerRegistrationSignal.h"
 #include "RemoteConnectionInfo.h"
 #include "RinseNeedleDataRecord.h"
 #include "RunTimer.h"
@@ -149,6 +150,9 @@ void DeviceFractionCollection::initPhase1(InitSignal* signal)
     registerRemoteServices(signal->getPid("RemoteClientAdminProcess", true));
     rawDataManagerPid = signal->getPid("RawDataManagerProcess", true);
     rawDataTimerPid = signal->getPid("RawDataTimerProcess", true);
+    // The timer tells the device of every run's stop, at which the device ends its sources' run.
+    if (rawDataTimerPid != NO_PID)
+        OSUtil::Send(new RawDataTimerRegistrationSignal(1), rawDataTimerPid);
     registerRawDataSources();
 }
 

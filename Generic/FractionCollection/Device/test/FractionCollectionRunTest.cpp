@@ -6,6 +6,7 @@
 #include "RawDataInfo.h"
 #include "RawDataPointInfoSignal.h"
 #include "RawDataTimeStamp.h"
+#include "RawDataTimerRegistrationSignal.h"
 #include "InitSignal.h"
 #include "OSUtilProcessInfo.h"
 #include "RemoteBrokerHarness.h"
@@ -281,6 +282,10 @@ TEST(FractionCollectionRunTest, TheRunsFractionDataEndsOnlyOnceItsLastRecordIsWr
     init.setPid("RawDataManagerProcess", manager.pid());
     init.setPid("RawDataTimerProcess", timer.pid());
     device.initPhase1(&init);
+    // The timer is asked to tell the device of every run's stop, and of nothing else.
+    const RawDataTimerRegistrationSignal* registration = timer.waitFor<RawDataTimerRegistrationSignal>(0);
+    ASSERT_NE(nullptr, registration);
+    EXPECT_EQ(1, registration->GetWord());
     FractionDataConfigSig configuration(300);
     device.handleFractionDataConfig(&configuration);
     const auto stamp = [](int64_t ticks, uint32_t run) {
