@@ -1,13 +1,19 @@
+#include "ActionTestSupport.h"
+#include "BedConfigMgrAct_ConfigFCEmission.h"
+#include "BedConfigMgrAct_ProcessCalibJobReply.h"
 #include "BedConfigResult.h"
 #include "BedUnit.h"
+#include "CalibJob.h"
 #include "DefaultRackObject.h"
 #include "DeviceBedConfigMgr.h"
+#include "EventController.h"
 #include "FcPositionQueue.h"
 #include "FractionBedConfigurationSig.h"
 #include "FractionConfigFeedBack.h"
 #include "FunctionProcess.h"
 #include "HwPayloadContainer.h"
 #include "HwPayloadLocation.h"
+#include "OSUtilProcessInfo.h"
 #include "SignalHandle.h"
 #include "StoreCell.h"
 #include "WashPortRack.h"
@@ -154,5 +160,60 @@ TEST(FcPositionQueueTest, AnAnnouncedCollectorGetsTheHostAndTheBedsLimitsAtOnce)
     EXPECT_EQ(FcPositionQueue::KIND_LIMITS, taken[1].kind);
     EXPECT_EQ(3, taken[1].T);
     EXPECT_EQ(3, taken[1].R);
+}
+// The wash port's places are offered once their calibration is known: a domain job carries the stamp of
+// the location that asked for it, so its reply counts, unless the location was asked again since.
+TEST(FcPositionQueueTest, ALocationIsOfferedOnceTheReplyToItsOwnDomainRequestMeetsItsLevels)
+{
+    // With the core's event controller, which takes the manager's change events.
+    StoreCell cell({DeviceBedConfigMgr::getInstance()}, true);
+    DeviceBedConfigMgr& manager = *DeviceBedConfigMgr::getInstance();
+    // The announcement's two, the virtual positions' Home and the no-location unit, the waste.
+    Collector collector(5);
+    cell.InHost([&] {
+        // The robot's core sends its bed and calibration events to the groups of mask 6.
+        EventController::registerGroupSender(OSUtil::GetCurrentBlock(), 6);
+        manager.sigHandler(new FractionConfigFeedBack(collector.Pid()));
+        // The built-in racks from the default objects, as the program's start gives them.
+        buildDefaultRackDefinitions();
+        static_cast<OpSeqDeviceGeneric&>(manager).initPhase3(nullptr);
+    });
+    EXPECT_EQ(0, ExecuteAndTakeBack(new BedConfigMgrAct_ConfigFCEmission()));
+    CQL required;
+    required.CQLMR = 3;
+    required.CQLHC = 0;
+    CQL reached;
+    reached.CQLMR = reached.CQLHC = reached.CQLRCPE = 3;
+    const auto query = [&](int32_t R, const ChangeId& stamp) {
+        auto job = std::make_unique<CalibJob>(CalibCmd(CalibCmd::QUERY_CALIB_CQL, 0, 0, 2, 0, 1, 0, 0),
+                                              DrawerContainerRef(0, R), 10.0, stamp);
+        job->required = required;
+        return ExecuteAndTakeBack(new BedConfigMgrAct_ProcessCalibJobReply(std::move(job)));
+    };
+    const auto domainReply = [&](int32_t R, const ChangeId& stamp) {
+        auto job = std::make_unique<CalibJob>(CalibCmd(CalibCmd::REQUEST_CALIB_DOMAIN, 0, 0, -1, 0, 1, 0, 0),
+                                              DrawerContainerRef(0, R), required, stamp);
+        job->reached = reached;
+        return ExecuteAndTakeBack(new BedConfigMgrAct_ProcessCalibJobReply(std::move(job)));
+    };
+    // Needle-Wash: asked again after its request, the older reply does not count.
+    const ChangeId first = ChangeId::fresh();
+    EXPECT_EQ(0, query(2, first));
+    EXPECT_EQ(0, query(2, ChangeId::fresh()));
+    EXPECT_EQ(RE_NOT_CALIBRATED, domainReply(2, first));
+    // Waste: the reply to its own request makes it accessible and a position of the collector.
+    const ChangeId asked = ChangeId::fresh();
+    EXPECT_EQ(0, query(1, asked));
+    EXPECT_EQ(0, domainReply(1, asked));
+
+    const std::vector<Taken>& taken = collector.Signals();
+    ASSERT_EQ(5u, taken.size());
+    EXPECT_EQ("Bed_HW_VirtualPositions[P5120-HomePos]_L1_U1", taken[2].name);
+    EXPECT_EQ(11, taken[2].usedAs);
+    EXPECT_EQ("Invalid HW-State", taken[3].name);
+    EXPECT_EQ(FcPositionQueue::KIND_ADD_UNIT, taken[4].kind);
+    EXPECT_EQ(0, taken[4].T);
+    EXPECT_EQ(1, taken[4].R);
+    EXPECT_EQ(12, taken[4].usedAs);
 }
 }  // namespace
