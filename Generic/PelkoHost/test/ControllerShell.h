@@ -8,8 +8,14 @@
 #include <sstream>
 #include <string>
 
-// What the event controller of the console shell's block shows of its machines and conditions, read
-// from the program's console. Used on the test's thread.
+// What the console shell's block answers, read from the program's console: a call's lines, and what its
+// event controller shows of its machines and conditions. Used on the test's thread.
+
+// The console lines that a shell call run on the shell's thread prints, up to its end.
+inline std::string ShellText(ChildProcess& program, const std::string& line)
+{
+    return RunningHost::ShellCallsOutput(program, {line});
+}
 
 // The console text from now until the pattern has come, read as the output arrives.
 inline std::string TextUntil(ChildProcess& program, size_t from, const std::regex& end)

@@ -150,17 +150,26 @@ TEST(PelkoHostFracColCommandsTest, SettingsAreCheckedQueriesAnswerAndTheListsAns
             {"~FRACCOL:ANAENDOK 1", "RA 00000 ~FRACCOL:ANAENDOK 1"},
             {"~FRACCOL:ANAENDOK 2", "RA 00000 ~FRACCOL:ANAENDOK 2"},
             {"ACT:FRACCOL:CLUSTER:ACTIVE?", "RA 00000 ACT:FRACCOL:CLUSTER:ACTIVE 0"},
-            // This core's hardware side announces neither a rinse nor a purge; a server that is no device id is
+            // This core's hardware side, the module main, announces a rinse; a server that is no device id is
             // ignored.
-            {"FRACCOL:RINSE 1", "RE 00752 FRACCOL:RINSE 1"},
+            {"FRACCOL:RINSE 1", "RA 00000 FRACCOL:RINSE 1"},
             {"FRACCOL:PEAKDET1 \"det\",2", "RA 00000 FRACCOL:PEAKDET1 \"det\",2"},
             // Lists: a clear of an unknown list answers 0.
             {"FRACCOL:RESERVED:ADD 2,1,1,1,1,1,1,0,0", "RA 00000 FRACCOL:RESERVED:ADD 2,1,1,1,1,1,1,0,0"},
             {"FRACCOL:FORBIDDEN:ADD 3,1,1,1,2,0,0,0,0", "RA 00000 FRACCOL:FORBIDDEN:ADD 3,1,1,1,2,0,0,0,0"},
             {"FRACCOL:RESERVED:CLEAR 7", "RA 00000 FRACCOL:RESERVED:CLEAR 7"},
         });
-    // This core's bed has no collection positions.
-    EXPECT_EQ("LIX0000 FRACCOL_VOLUME, T\n\n", listings.List("FRACCOL_VOLUME"));
+    // Every position the robot's bed gave the collection, with its volume; the drawers' racks come once
+    // their calibration is known.
+    std::string volumes;
+    EXPECT_TRUE(WaitUntil([&] {
+        volumes = listings.List("FRACCOL_VOLUME");
+        return volumes.find("{\"Tray\":3,\"Rack\":1,\"Unit\":1,\"Row\":3,\"Col\":6,") != std::string::npos;
+    })) << volumes;
+    EXPECT_EQ(0u, volumes.rfind("LI 0001 FRACCOL_VOLUME, T\n{\"Tray\":2,\"Rack\":1,\"Unit\":1,\"Row\":1,\"Col\":1,"
+                                "\"Vol\":\"0.000\",\"MaxVolLoc\":\"55.000\",\"MaxVolMeth\":\"2000000.000\"};",
+                                0))
+        << volumes;
     EXPECT_EQ("LIX0001 FRACCOL_RESERVED, T\nFRACCOL:RESERVED:ADD 2,1,1,1,1,0,0,0,0;\n", listings.List("FRACCOL_RESERVED"));
     EXPECT_EQ("LIX0001 FRACCOL_FORBIDDEN:3, T\nFRACCOL:FORBIDDEN:ADD 3,1,1,1,2,0,0,0,0;\n",
               listings.List("FRACCOL_FORBIDDEN:3"));

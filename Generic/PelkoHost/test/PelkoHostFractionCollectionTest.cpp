@@ -25,12 +25,6 @@ namespace
 constexpr int FRACTION_COLLECTOR_BLOCK = 4;
 constexpr int OTHER_CORE_BLOCK = 5;
 
-// The console lines that a shell call run on the shell's thread prints, up to its end.
-std::string ShellText(ChildProcess& program, const std::string& line)
-{
-    return RunningHost::ShellCallsOutput(program, {line});
-}
-
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t count = 0;
@@ -103,8 +97,10 @@ TEST(PelkoHostFractionCollectionTest, TheDevicesMachinesFollowTheirTriggersAndTe
     program.Type("ton");
     program.Type("set FractionCollectionProcess stream");
 
+    // The robot's bed configuration and the module main's ready report make the collection ready during
+    // the start.
+    EXPECT_TRUE(WaitUntil([&] { return StateOf(program, "FC_Ready_STM") == "FC_Ready"; }));
     const std::map<std::string, std::string> initial = {
-        {"FC_Ready_STM", "FC_NotReady"},
         {"FC_Activity_STM", "FC_ActivityState_Active"},
         {"FC_Calibration_STM", "FC_No_Calibration"},
         {"FC_Prepare_STM", "FC_No_Prepare"},
@@ -115,9 +111,9 @@ TEST(PelkoHostFractionCollectionTest, TheDevicesMachinesFollowTheirTriggersAndTe
     };
     for (const auto& [machine, state] : initial)
         EXPECT_EQ(state, StateOf(program, machine)) << machine;
-    // Set at registration: active, and no tray configuration yet.
+    // Active since the registration; the tray configuration has come.
     EXPECT_TRUE(ConditionTrue(program, 211));
-    EXPECT_TRUE(ConditionTrue(program, 233));
+    EXPECT_FALSE(ConditionTrue(program, 233));
     EXPECT_FALSE(ConditionTrue(program, 232));
 
     HostController controller(host);
@@ -147,8 +143,7 @@ TEST(PelkoHostFractionCollectionTest, TheDevicesMachinesFollowTheirTriggersAndTe
     EXPECT_TRUE(program.WaitForErrorText("abort the rinse-needle program, reason 14")) << program.ErrorOutput();
     EXPECT_EQ("FC_No_Calibration", StateOf(program, "FC_Calibration_STM"));
     EXPECT_FALSE(ConditionTrue(program, 212));
-    // No tray configuration has come: still not ready.
-    EXPECT_EQ("FC_NotReady", StateOf(program, "FC_Ready_STM"));
+    EXPECT_EQ("FC_Ready", StateOf(program, "FC_Ready_STM"));
 
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
@@ -336,9 +331,15 @@ TEST(PelkoHostFractionCollectionTest, DeadVolumesAreCheckedListedSentAsEventsAnd
                   listed);
         host.Program().Type("bshell " + std::to_string(FRACTION_COLLECTOR_BLOCK));
         host.Program().Type("ton");
-        const std::string text = ShellText(host.Program(), "call FracCol_DeadVolumes()");
-        EXPECT_NE(std::string::npos, text.find("FracCol_DeadVolumes:\n    SensorToValve: 0.000ul; ValveToTip: 0.000ul\n"
-                                               "\n        server: P5112K:QXRTM00124 deadVol: 50.000ul lastAccess "))
+        // The module's tubing gives the dead volume from the sensor to the valve once its tag is read; a
+        // server's dead volume is counted from the sensor.
+        std::string text;
+        EXPECT_TRUE(WaitUntil([&] {
+            text = ShellText(host.Program(), "call FracCol_DeadVolumes()");
+            return text.find("SensorToValve: -289.616ul") != std::string::npos;
+        })) << text;
+        EXPECT_NE(std::string::npos, text.find("FracCol_DeadVolumes:\n    SensorToValve: -289.616ul; ValveToTip: 40.000ul\n"
+                                               "\n        server: P5112K:QXRTM00124 deadVol: -239.616ul lastAccess "))
             << text;
         EXPECT_NE(std::string::npos, text.find("    server: QTN_PEAKTRIGGER_2 deadVol: 0.000ul lastAccess ")) << text;
         EXPECT_TRUE(WIFEXITED(host.Stop()));

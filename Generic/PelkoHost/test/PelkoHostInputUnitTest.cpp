@@ -52,10 +52,11 @@ TEST(PelkoHostInputUnitTest, TheFpgaDebugCommandsAndTheTagInstructionsAnswerInTh
         {"~FPGA2? 64", "RA 00000 ~FPGA2 64,1,\"0xfffffffe\""},
         {"~FPGA:DUMP 1024,2", "RA 00000 ~FPGA:DUMP 1024,2"},
         {"FPGA:~FILE?", "RA 00000 FPGA:~FILE \"Simul\""},
-        // The static core's tag handler knows the connector's tag, the robot's three motor tags and the bed's
-        // six rack tags only: every instruction on another tag answers 616.
-        {"TAG:TAGS?", "RA 00000 TAG:TAGS \"DQN, Motor01, Motor02, Motor03, PTB_D1C1, PTB_D1C2, PTB_D2C1, PTB_D2C2, "
-                      "PTB_D3C1, PTB_D3C2\""},
+        // The static core's tag handler knows the connector's tag, the fraction collector's valve, tubing and
+        // test tags, the robot's three motor tags and the bed's six rack tags only: every instruction on
+        // another tag answers 616.
+        {"TAG:TAGS?", "RA 00000 TAG:TAGS \"DQN, FRACVALV, Motor01, Motor02, Motor03, PTB_D1C1, PTB_D1C2, PTB_D2C1, "
+                      "PTB_D2C2, PTB_D3C1, PTB_D3C2, TUBING, TestTest\""},
         {"TAG:~TEST? \"COL1\"", "RE 00616 TAG:~TEST \"COL1\""},
         {"TAG:ACT \"COL1\"", "RE 00616 TAG:ACT \"COL1\""},
         {"TAG:DEACT \"COL1\"", "RE 00616 TAG:DEACT \"COL1\""},

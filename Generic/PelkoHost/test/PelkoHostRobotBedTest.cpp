@@ -355,3 +355,64 @@ TEST(PelkoHostRobotBedTest, APlateAssignedToAGridIsAppliedToItsWellplateRackAndK
     host.Stop();
 }
 }  // namespace
+
+// The fraction collection in the robot's core learns its positions from the bed: the virtual positions'
+// Home and the no-location unit at once, the wash port's waste and the simulated racks of drawers 2 and 3
+// once their calibration is known; a rack that leaves the bed leaves the collection too.
+TEST(PelkoHostRobotBedTest, TheFractionCollectionTakesItsPositionsFromTheBed)
+{
+    TestFolder root("PelkoHostRobotBedCollector");
+    RunningHost host(root, 241);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    Listings listings(controller);
+    ASSERT_TRUE(listings.Opened());
+    const uint16_t input = listings.Input();
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
+    // The collection's shell commands answer in its own block, on the trace's output.
+    host.Program().Type("bshell 4");
+    host.Program().Type("ton");
+
+    const std::string rackD2 = "Bed_HW_D2F[P5120-60025]_L0_U1 --> tray #2, rack #1, unit #1: rows 3  cols 6  "
+                               "maxFillVolumeUnitDef 55000.000ul";
+    const std::string rackD3 = "Bed_HW_D3F[P5120-60025]_L0_U1 --> tray #3, rack #1, unit #1: rows 3  cols 6  ";
+    std::string trays;
+    EXPECT_TRUE(WaitUntil([&] {
+        trays = Shell(host, "FracCol_PrintTrayConfiguration()");
+        return Contains(trays, rackD2) && Contains(trays, rackD3);
+    })) << trays;
+    EXPECT_EQ("", MissingInOrder(trays, {"tray #-1\nrack #-1 on tray #-1\n"
+                                         "Invalid HW-State --> tray #-1, rack #-1, unit #-1: rows 1  cols 1  ",
+                                         "rack #1 on tray #-1\nBed_HW_VirtualPositions[P5120-HomePos]_L1_U1 --> "
+                                         "tray #-1, rack #1, unit #1: rows 1  cols 1  ",
+                                         "tray #0\nrack #1 on tray #0\nBed_HW_Washport[P5120-60415]_L1_U1 --> "
+                                         "tray #0, rack #1, unit #1: rows 1  cols 1  ",
+                                         rackD2, rackD3}))
+        << trays;
+    // The wash port's other places serve the needle, not the collector.
+    EXPECT_FALSE(Contains(trays, "rack #2 on tray #0")) << trays;
+    EXPECT_FALSE(Contains(trays, "rack #10 on tray #0")) << trays;
+    // A first position on a rack of the bed is a real one; without a rack on drawer 1 none is.
+    controller.ExpectAnswers(input, {{"FRACCOL:FIRSTPOSITION 2,1,1,2,3", "RA 00000 FRACCOL:FIRSTPOSITION 2,1,1,2,3"}});
+    std::string positions = Shell(host, "FracCol_PrintInternalPositions()");
+    EXPECT_TRUE(Contains(positions, "FirstPos:    T=2,R=1,U=1,R=2,C=3, CurrentFillVolume: 0.000ul")) << positions;
+    EXPECT_TRUE(Contains(positions, "HOME pos:         T=-1,R=1,U=1,R=1,C=1,")) << positions;
+    EXPECT_TRUE(Contains(positions, "WASTE pos:        T=0,R=1,U=1,R=1,C=1,")) << positions;
+    controller.ExpectAnswers(input, {{"FRACCOL:FIRSTPOSITION 1,1,1,2,3", "RA 00000 FRACCOL:FIRSTPOSITION 1,1,1,2,3"}});
+    positions = Shell(host, "FracCol_PrintInternalPositions()");
+    EXPECT_TRUE(Contains(positions, "FirstPos:    is not real: 1, 1, 1, 2, 3,")) << positions;
+    // Each update is in the transaction log of the job that sent it.
+    const std::string log = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
+    EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+, ([0-9]+),\\+,add,unit,T=2,R=1,U=1,PUA=1,GT=3,NR=3,NC=6,"
+                                                  "V=55000\n")))
+        << log;
+
+    // Drawer 3 goes out: its rack's positions go from the collection.
+    EXPECT_EQ("RA 00000 ~BED:SIM:DRAWER 3,0,1,0", controller.Ask(input, "~BED:SIM:DRAWER 3,0,1,0"));
+    EXPECT_TRUE(WaitUntil([&] {
+        trays = Shell(host, "FracCol_PrintTrayConfiguration()");
+        return !Contains(trays, "Bed_HW_D3F");
+    })) << trays;
+    EXPECT_TRUE(Contains(trays, rackD2)) << trays;
+    host.Stop();
+}

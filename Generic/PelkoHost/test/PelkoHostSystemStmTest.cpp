@@ -119,6 +119,20 @@ void FinishStartUp(HostController& controller, const char* coreType)
     EXPECT_EQ("RA 00000 ~TRIG 4", controller.Ask(unit, "~TRIG 4")) << coreType;
 }
 
+// Takes the simulated racks of drawers 2 and 3 off the fraction-collector core's bed, and with them the
+// fraction collector's positions: a start there then finds no first position, takes the error and aborts.
+void EmptyTheBed(HostController& controller, ChildProcess& program, uint16_t unit)
+{
+    for (const std::string drawer : {"2", "3"})
+    {
+        const std::string out = "~BED:SIM:DRAWER " + drawer + ",0,1,0";
+        EXPECT_EQ("RA 00000 " + out, controller.Ask(unit, out));
+        // The grid's answer comes after the job that told the collector.
+        const std::string empty = "RA 00000 BED:CONFIG " + drawer + ",1,\"" + drawer + ",1,0,";
+        EXPECT_EQ(0u, AskUntil(controller, program, unit, "BED:CONFIG? " + drawer + ",1", empty).rfind(empty, 0)) << drawer;
+    }
+}
+
 TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLineOfTheModuleCore)
 {
     TestFolder root("PelkoHostSystemStm");
@@ -145,6 +159,7 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     // The module's other core joins the handshake once the bus has found it.
     ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0));
     ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    EmptyTheBed(controller, program, unit);
     const struct
     {
         const char* line;
@@ -172,26 +187,28 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
 
     // With the remote line's start-request pulse a start only asks the line for a start request. The
     // module's sampler core, whose "REMC -1" starts the sequencer from the line, takes the request as a
-    // start: this core joins it with the main list "-2", which its sequencer does not know, refuses it,
-    // takes the error, and its abort takes the analysis back to "NoAnalysis".
+    // start: this core joins it with its main list "-2". Its fraction collector prepares the first
+    // position, finds none on the bed whose racks are out, takes the error, and its abort takes
+    // the analysis back to "NoAnalysis". The fraction collector's module takes no pulses from the line:
+    // its rule answers "REMC -1" with "REMC 0", at once and again when the abort restores the setting.
     from = program.ErrorOutput().size();
     for (const char* line : {"REMC 2", "STRT", "REMC -1"})
         EXPECT_EQ("RA 00000 " + std::string(line), controller.Ask(unit, line));
     EXPECT_TRUE(WaitForTrace(program, "STM Remc: StrqPulse (", from));
     EXPECT_NE(std::string::npos, program.ErrorOutput().find("QTNProcess: event 36 for QTNStartRequest", from));
-    EXPECT_TRUE(EnteredStates(program, "Remc", from, {"StrqPulse", "Auto"}));
-    const std::string refused = "COMA- start of '-2' refused with 901";
-    EXPECT_TRUE(WaitForTrace(program, refused, from)) << program.ErrorOutput().substr(from);
     EXPECT_TRUE(EnteredStates(program, "AnalysisMachine", from, {"AnalysisPending", "Analysis", "NoAnalysis"}));
     EXPECT_TRUE(EnteredStates(program, "ErrorMachine", from, {"Error"}));
     EXPECT_TRUE(EnteredStates(program, "Abort", from, {"Abort", "NoAbort"}));
+    EXPECT_TRUE(EnteredStates(program, "Remc", from, {"StrqPulse", "Auto", "NoPulses", "Auto", "NoPulses"}));
+    const std::string noPosition = "EE 04958 EE_FC_NO_VALID_NEXT_POSITION";
+    EXPECT_NE(std::string::npos, controller.Ask(unit, "~ERR?").find(noPosition));
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("COMA- start", from));
 
     // A start runs the main list "-2" in both cores: the sampler core's sequencer runs it, this core's
-    // refuses it and takes the error again, and its abort ends the analysis of both; the sampler core
-    // stays without error.
+    // fraction collector again finds no first position and takes the error, and its abort ends the
+    // analysis of both; the sampler core stays without error.
     from = program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 STRT", controller.Ask(unit, "STRT"));
-    EXPECT_TRUE(WaitForTrace(program, refused, from)) << program.ErrorOutput().substr(from);
     EXPECT_TRUE(EnteredStates(program, "AnalysisMachine", from, {"AnalysisPending", "Analysis", "NoAnalysis"}));
     EXPECT_TRUE(EnteredStates(program, "ErrorMachine", from, {"NoError", "Error"}));
     EXPECT_TRUE(EnteredStates(program, "Abort", from, {"Abort", "NoAbort"}));
@@ -201,7 +218,7 @@ TEST(PelkoHostSystemStmTest, TheSystemStateMachinesRunStartsAbortsAndTheRemoteLi
     EXPECT_EQ("RA 00000 STAT \"PRERUN, NO_ANALYSIS, NO_ERROR, READY, NO_TEST\"", controller.Ask(secondUnit, "STAT?"));
     // Each core's part of the two handshakes: the sampler core started the first from the line and took
     // the second's request, and both times its main list started; this core took the first's request and
-    // started the second, and both times its main list was refused and it aborted.
+    // started the second, and both times its main list ran, its preparation failed and it aborted.
     const Strings sampler = HandshakeLog(controller, secondUnit);
     EXPECT_TRUE(InOrder(sampler, {"IEV,Idle,Start", "IEV,Ana ,CosyStart", "CAS,Ana ,Abrt", "IEV,PStr,Accept",
                                   "IEV,Ana ,CosyStart"}))
@@ -283,6 +300,7 @@ TEST(PelkoHostSystemStmTest, AStartWhileTheOtherCoreIsStillStartingUpEndsInIdleI
     const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
     ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    EmptyTheBed(controller, program, unit);
     const auto bothIdle = [&] {
         return AskUntil(controller, program, unit, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0) == 0 &&
                AskUntil(controller, program, second, "ACT:~MOCA?", IDLE_WITH_BOTH_CORES).rfind(IDLE_WITH_BOTH_CORES, 0) == 0;
@@ -334,6 +352,7 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
     {
         ASSERT_EQ(0u, untilIdle(i).rfind(IDLE_WITH_FOUR_CORES, 0)) << i;
         ASSERT_TRUE(EndTheStartUpWithTheRobotReady(*controllers[i], units[i])) << i;
+        EmptyTheBed(*controllers[i], hosts[i]->Program(), units[i]);
         FinishStartUp(*controllers[i], RunningHost::SECOND_CORE_TYPE);
         EXPECT_TRUE(WaitForTrace(hosts[i]->Program(), "STM ErrorMachine: ErrorStartUp (", 0)) << i;
     }
@@ -355,8 +374,9 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
     EXPECT_TRUE(InOrder(HandshakeLog(*controllers[0], units[0]), {"IEV,Ana ,AnaBegin", "IEV,Ana ,CosyStart", "IEV,Ana ,CosyEnd"}));
     EXPECT_TRUE(InOrder(HandshakeLog(*controllers[1], units[1]), {"IEV,Ana ,AnaSBegin", "IEV,Ana ,CosyEnd"}));
 
-    // A start on the second runs the main list "-2" in every core, which no sequencer knows: the
-    // abort that follows is decided by all four cores and ends in Idle everywhere.
+    // A start on the second runs the main list "-2" in every core; a fraction-collector core finds no
+    // first position on its bed, whose racks are out, and takes the error: the abort that follows
+    // is decided by all four cores and ends in Idle everywhere.
     mark();
     EXPECT_EQ("RA 00000 STRT", controllers[1]->Ask(units[1], "STRT"));
     for (int i = 0; i < 2; ++i)
@@ -368,9 +388,8 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
             << i;
         EXPECT_TRUE(EnteredStates(program, "Abort", from[i], {"Abort", "NoAbort"})) << i;
     }
-    // Refused with 901 where the list is unknown, or with 919 where the abort of another core's refusal
-    // came first; a core that the abort reached before its own start never tried the list. The first
-    // refusal is a 901, whose error each refusing core's status shows; only the first cores are traced.
+    // The first error (no first position, or a refused list) shows in the status of each core that took
+    // it; a core that the abort reached first shows none. Only the first cores are traced.
     const auto inError = [](HostController& controller, uint16_t unit) {
         return controller.Ask(unit, "STAT?").find(", ERROR, ") != std::string::npos;
     };
@@ -381,7 +400,7 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
         ASSERT_NE(HostController::REFUSED, second) << i;
         coresInError += static_cast<int>(inError(*controllers[i], units[i])) + static_cast<int>(inError(*controllers[i], second));
     }
-    EXPECT_LT(0, coresInError) << "the abort began with a refused start";
+    EXPECT_LT(0, coresInError) << "the abort began with an error";
 
     for (int i = 0; i < 2; ++i)
     {

@@ -26,6 +26,7 @@
 #include "RawDataTimeStamp.h"
 #include "RawDataTimeStampSignal.h"
 #include "RawDataVariantInfo.h"
+#include "RawDataTimerRegistrationSignal.h"
 #include "RemoteConnectionInfo.h"
 #include "RinseNeedleDataRecord.h"
 #include "RunTimer.h"
@@ -152,6 +153,9 @@ void DeviceFractionCollection::initPhase1(InitSignal* signal)
     registerRemoteServices(signal->getPid("RemoteClientAdminProcess", true));
     rawDataManagerPid = signal->getPid("RawDataManagerProcess", true);
     rawDataTimerPid = signal->getPid("RawDataTimerProcess", true);
+    // The timer tells the device of every run's stop, at which the device ends its sources' run.
+    if (rawDataTimerPid != NO_PID)
+        OSUtil::Send(new RawDataTimerRegistrationSignal(1), rawDataTimerPid);
     registerRawDataSources();
 }
 

@@ -4,7 +4,10 @@
 #include "FractionDataRecord.h"
 #include "FractionTrigger.h"
 #include "RawDataEndSignal.h"
+#include "RawDataInfo.h"
+#include "RawDataPointInfoSignal.h"
 #include "RawDataTimeStamp.h"
+#include "RawDataTimerRegistrationSignal.h"
 #include "InitSignal.h"
 #include "OSUtilProcessInfo.h"
 #include "ParElemKinds.h"
@@ -19,6 +22,8 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 // The run lifecycle of the fraction-collection device and the repetitions of its slicing trigger modes:
@@ -286,6 +291,10 @@ TEST(FractionCollectionRunTest, TheRunsFractionDataEndsOnlyOnceItsLastRecordIsWr
     init.setPid("RawDataManagerProcess", manager.pid());
     init.setPid("RawDataTimerProcess", timer.pid());
     device.initPhase1(&init);
+    // The timer is asked to tell the device of every run's stop, and of nothing else.
+    const RawDataTimerRegistrationSignal* registration = timer.waitFor<RawDataTimerRegistrationSignal>(0);
+    ASSERT_NE(nullptr, registration);
+    EXPECT_EQ(1, registration->GetWord());
     FractionDataConfigSig configuration(300);
     device.handleFractionDataConfig(&configuration);
     const auto stamp = [](int64_t ticks, uint32_t run) {
@@ -326,7 +335,7 @@ TEST(FractionCollectionRunTest, TheRunsFractionDataEndsOnlyOnceItsLastRecordIsWr
 
 namespace
 {
-constexpr int32_t CANCEL_FRACTION = 44;
+constexpr int32_t CANCEL_FRACTION = FractionTrigger::TRIG_TYPE_CANCEL_FRACTION;
 constexpr char DETECTOR[] = "P5109K:DEAAB00237";
 
 // Peak-detector set 1 on the detector's signal 1 with a delay of 5 s, switched on or off.
@@ -446,4 +455,38 @@ TEST(FractionCollectionRunTest, ACancelStopsTheSlicingOnlyForASwitchedOnDetector
         EXPECT_EQ(each.stops ? 0x1000000 : running, device.getRunningRepetitionId());
         EXPECT_NE(std::string::npos, device.getExecuteTriggers().printList().find("is empty"));
     }
+}
+
+TEST(FractionCollectionRunTest, TheRawDataSourcesAreNamedAtTheManagerForEachNewBaseNumber)
+{
+    KeepingPeer manager("RawDataManagerProcess");
+    DeviceFractionCollection device;
+    InitSignal init(OSUtil::GetCurrentBlock(), 1);
+    init.setPid("RawDataManagerProcess", manager.pid());
+    device.initPhase1(&init);
+    const auto named = [&] {
+        std::vector<std::pair<int, std::string>> sources;
+        for (RawDataPointInfoSignal* signal : manager.all<RawDataPointInfoSignal>())
+        {
+            const std::unique_ptr<RawDataItem> item = signal->TakeInfo();
+            const auto* info = dynamic_cast<const RawDataInfo*>(item.get());
+            sources.emplace_back(info == nullptr ? -1 : info->GetSourceNumber(), info == nullptr ? "" : info->GetName());
+        }
+        return sources;
+    };
+    // No base number yet: nothing is named.
+    EXPECT_TRUE(named().empty());
+    FractionDataConfigSig configuration(200);
+    device.handleFractionDataConfig(&configuration);
+    ASSERT_TRUE(WaitUntil([&] { return manager.all<RawDataPointInfoSignal>().size() == 3; }));
+    const std::vector<std::pair<int, std::string>> first{{200, "FractionData"}, {201, "FractionEvents"}, {202, "RinseNeedleData"}};
+    EXPECT_EQ(first, named());
+    // The same base again names nothing twice, which the manager would refuse; a new one names its three.
+    device.handleFractionDataConfig(&configuration);
+    FractionDataConfigSig moved(300);
+    device.handleFractionDataConfig(&moved);
+    ASSERT_TRUE(WaitUntil([&] { return manager.all<RawDataPointInfoSignal>().size() == 6; }));
+    const std::vector<std::pair<int, std::string>> next = named();
+    EXPECT_EQ((std::pair<int, std::string>{300, "FractionData"}), next[3]);
+    EXPECT_EQ((std::pair<int, std::string>{302, "RinseNeedleData"}), next[5]);
 }

@@ -1,38 +1,81 @@
 #include "PelkoFracColMain.h"
 
 #include "AcquisitionController.h"
+#include "Assertion.h"
 #include "ConcurrTrnspAct_ClientConfig.h"
 #include "ConcurrentTransportAction.h"
+#include "Cosy.h"
 #include "DeInitSignal.h"
+#include "DiagBuffer.h"
+#include "EETagHandler.h"
 #include "EventController.h"
 #include "EventSignal.h"
 #include "OpSeqActionLocked.h"
+#include "FPGADriver.h"
+#include "FracColLists.h"
+#include "FracColRules.h"
+#include "FracColSyntax.h"
 #include "FracColMainMaker.h"
+#include "FractionCollectionHWReadySig.h"
+#include "FractionConfigFeedBack.h"
+#include "FractionDataConfigSig.h"
+#include "FractionDelaySensorConfigSig.h"
 #include "FractionCollectionProcess.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
+#include "PelkoFCAutomationDevice.h"
 #include "PelkoRobot.h"
 #include "RobotLockedAction.h"
-#include "RBERegistrationSignal.h"
 #include "Rational.h"
-#include "RuleBaseEntry.h"
 #include "ServiceSlot.h"
-#include "StateChangeAction.h"
+#include "TagActivationCmdSig.h"
+#include "TagClientRegistrationSig.h"
+#include "TimeOverSignal.h"
+#include "TotabSignal.h"
+#include "Trace.h"
+
+#include <iomanip>
 
 namespace
 {
 constexpr const char* NAME = "PelkoFracColMain";
-// The block's event groups: a member of the groups of mask 4, a sender to those of mask 6.
-constexpr uint32_t MEMBER_GROUPS = 4;
-constexpr uint32_t SENDER_GROUPS = 6;
 // The acquisition controller's base tick.
 const Rational ACQUISITION_TICK(5, 1000);
-constexpr int32_t INTERNAL_EVENT_TYPE = 120;
+// The poll for the external leak sensor: once a second, until bit 0 of the register shows it.
+constexpr uint32_t PRESENCE_PERIOD_MS = 1000;
+constexpr uint32_t PRESENCE_TIMER_COOKIE = 1;
+constexpr uint32_t EXTERNAL_LEAK_SENSOR_REGISTER = 0x40020E04;
+// The first of the fraction collection's three raw-data sources.
+constexpr uint16_t FIRST_RAW_DATA_SOURCE = 200;
+// The reply of a command that no device of the module takes.
+constexpr int32_t REPLY_NOT_HANDLED = 503;
 
-// The rules of the system's triggers that concern the fraction collector: (trigger, event to it).
-constexpr std::pair<int32_t, int32_t> startUpRules[] = {{94, 136}, {4, 137}};
+TraceScope mainScope(NAME);
+
+// The tubing from the valve to the delay sensor of the module as fitted, and the valve's own inner volume.
+constexpr double TUBING_INNER_DIAMETER_MM = 1.6;
+constexpr double TUBING_LENGTH_MM = 59.0;
+constexpr double VALVE_INNER_VOLUME = 84.0;
+constexpr double PI = 3.14159265359;
+// The rest of the delay-sensor configuration.
+constexpr double VALVE_TO_TIP = 40.0;
+constexpr double CANCEL_ADVANCE = 0.8;
+constexpr int32_t CAPABILITIES = 1;
+
+// The EEPROM tags of the module: (name, type, channel), all local.
+struct TagRegistration
+{
+    const char* name;
+    int32_t type;
+    uint16_t channel;
+};
+constexpr TagRegistration moduleTags[] = {{"TUBING", 1, 6}, {"FRACVALV", 1, 9}, {"TestTest", 1, 8}};
+
+// The placeholders of the fraction collection's lists and the lists of the module bound to them.
+constexpr std::pair<const char*, const char*> listSelectors[] = {{"-6", "-9"}, {"-7", "-10"}, {"-8", "-11"}};
 
 class Maker final : public FracColMainMaker
 {
@@ -49,11 +92,15 @@ PelkoFracColMain::PelkoFracColMain()
 {
     robot->Start();
     collection->Start();
+    addDevice(&PelkoFCAutomationDevice::instance());
 }
 
 PelkoFracColMain::~PelkoFracColMain()
 {
     (void)OSUtil::KillProcess(GetPid());
+    // The device lives on for a later main of the program.
+    PelkoFCAutomationDevice::instance().clearHostPid();
+    PelkoFCAutomationDevice::instance().setRequestLog(nullptr);
     delete collection;
     delete robot;
 }
@@ -67,28 +114,58 @@ void PelkoFracColMain::DefaultInitHandler(InitSignal* signal)
                                                             signal->getPid("RawDataTimerProcess"), ACQUISITION_TICK);
         break;
     case 2:
-    {
-        const int32_t block = OSUtil::GetCurrentBlock();
-        EventController::registerGroupMember(block, MEMBER_GROUPS);
-        EventController::registerGroupSender(block, SENDER_GROUPS);
-        const int32_t controller = signal->getPid("EventController");
-        for (const auto& [trigger, event] : startUpRules)
-        {
-            auto* rule = new RuleBaseEntry(trigger);
-            rule->addAction(new SendInternalEvent(NAME, event, 0, INTERNAL_EVENT_TYPE));
-            OSUtil::Send(new RBERegistrationSignal(rule), controller);
-        }
+        FracColRules::registerWith(signal->getPid("EventController"), collection->GetPid());
+        FracColSyntax::registerSyntax();
+        // The robot's bed configuration goes to the fraction collection.
+        OSUtil::Send(new FractionConfigFeedBack(collection->GetPid()), robot->GetPid());
+        OSUtil::Send(new FractionDataConfigSig(FIRST_RAW_DATA_SOURCE), collection->GetPid());
         registerTransportClients(signal->getPid("Parser"));
+        requestLog = std::make_unique<DiagBuffer>("PelkoFC_IF_Sigs", "%d,%s,%d", DIAG_RAM, 100, DIAG_TS_SECONDS, 4);
+        requestLog->enterString("SecsSince1970, sigType, snd-rcv, SigId");
+        PelkoFCAutomationDevice::instance().setRequestLog(requestLog.get());
+        break;
+    case 3:
+        fpga = FPGADriver::instance();
+        calculateDeadVolumeValveToSensor(TUBING_INNER_DIAMETER_MM);
+        OSUtil::Send(new FractionDelaySensorConfigSig(deadVolumeValveToSensor, VALVE_TO_TIP, CANCEL_ADVANCE, CAPABILITIES),
+                     collection->GetPid());
+        for (const TagRegistration& tag : moduleTags)
+            EETagHandler::Instance()->RegisterTag(tag.name, tag.type, tag.channel, true);
+        break;
+    case 5:
+    {
+        FracColLists::write(signal->getPid("Parser"));
+        const int32_t tagHandler = signal->getPid("TagHandler");
+        auto* valveTag = new TagActivationCmdSig("FRACVALV");
+        valveTag->setJob(0);
+        OSUtil::Send(valveTag, tagHandler);
+        // The tubing's tag events come to this process, which hands them to its devices.
+        OSUtil::Send(new TagClientRegistrationSig(PelkoFracTubing::TAG_NAME, GetPid()), tagHandler);
         break;
     }
     case 6:
         AcquisitionController::instance()->Start();
+        for (const auto& [selector, list] : listSelectors)
+            Cosy::setListSelector(selector, list);
         EventController::sendTrigger(TRIGGER_STARTED);
+        if (presenceTimer == nullptr)
+            presenceTimer = OSUtil::SetTimer(PRESENCE_PERIOD_MS, PRESENCE_TIMER_COOKIE, -1, nullptr);
         break;
     default:
         break;
     }
     OpSeqDeviceProcess::DefaultInitHandler(signal);
+}
+
+void PelkoFracColMain::calculateDeadVolumeValveToSensor(double innerDiameter)
+{
+    // Negative: the sensor lies before the valve in the flow.
+    deadVolumeValveToSensor = -(innerDiameter * innerDiameter * 0.25 * PI * TUBING_LENGTH_MM + VALVE_INNER_VOLUME);
+    TRACE_STREAM(mainScope, 1,
+                 std::fixed << std::setprecision(1)
+                            << "PelkoFracColMain::calculateDeadVolumeValveToSensor(): length " << TUBING_LENGTH_MM
+                            << "mm, id " << innerDiameter << "mm, inner vol valve " << VALVE_INNER_VOLUME
+                            << "ul--> deadVolume " << deadVolumeValveToSensor << "ul");
 }
 
 void PelkoFracColMain::registerTransportClients(int32_t parserPid)
@@ -102,9 +179,83 @@ void PelkoFracColMain::registerTransportClients(int32_t parserPid)
         (new ConcurrTrnspAct_ClientConfig(key, id, CLIENT_EC_GROUP))->execute();
 }
 
+void PelkoFracColMain::sigHandler(SigBase* signal)
+{
+    if (auto* request = signalCast<FractionCollectionHWIFSig>(signal))
+        PelkoFCAutomationDevice::instance().sigHandler(request);
+    else if (auto* expiry = signalCast<TimeOverSignal>(signal))
+        sigHandler(expiry);
+    else
+        OpSeqDeviceProcess::sigHandler(signal);
+}
+
+void PelkoFracColMain::sigHandler(TimeOverSignal* signal)
+{
+    TRACE_STREAM(mainScope, 1, "PelkoFracColMain::sigHandler( TimeOverSignal* )");
+    if (handleTimeOverSignal(signal))
+        return;
+    // An expiry that was already queued when the presence timer was killed.
+    if (presenceTimer == nullptr && signal->getCookie() == PRESENCE_TIMER_COOKIE)
+    {
+        TRACE_STREAM(mainScope, 1, "PelkoFracColMain::sigHandler( TimeOverSignal* ): expiry of the killed presence timer dropped");
+        signal->free();
+        return;
+    }
+    PANIC("PelkoFracColMain::sigHandler( TimeOverSignal* ): unhandled!");
+    signal->free();
+}
+
+bool PelkoFracColMain::handleTimeOverSignal(TimeOverSignal* signal)
+{
+    TRACE_STREAM(mainScope, 1, "PelkoFracColMain::handleTimeOverSignal()");
+    if (presenceTimer == nullptr || signal->getTimer() != presenceTimer)
+        return false;
+    checkExternalLeakSensorIsPresent();
+    signal->free();
+    return true;
+}
+
+void PelkoFracColMain::checkExternalLeakSensorIsPresent()
+{
+    const uint32_t value = fpga != nullptr ? fpga->GetRegister32(EXTERNAL_LEAK_SENSOR_REGISTER) : 0;
+    TRACE_STREAM(mainScope, 1,
+                 "PelkoFracColMain::checkExternalLeakSensorIsPresent(): 0x" << std::hex << value << std::dec);
+    if ((value & 1u) == 0)
+        return;
+    TRACE_STREAM(mainScope, 1, "PelkoFracColMain::checkExternalLeakSensorIsPresent(): LeakSensor is present!");
+    killPresenceTimer();
+}
+
+void PelkoFracColMain::killPresenceTimer()
+{
+    if (presenceTimer == nullptr)
+        return;
+    OSUtil::KillTimer(presenceTimer);
+    presenceTimer = nullptr;
+}
+
+void PelkoFracColMain::sigHandler(TotabSignal* signal)
+{
+    TRACE_STREAM(mainScope, 1, "PelkoFracColMain::sigHandler( pTotabSig* ): " << signal->getInstruction());
+    if (offerToDevices(signal))
+        return;
+    // Registered for the module, taken by no device of it: refused, and the module goes on.
+    TRACE_STREAM(mainScope, 1, "PelkoFracColMain: no device takes " << signal->getInstruction());
+    signal->setAck(0);
+    signal->setReplyCode(REPLY_NOT_HANDLED);
+    signal->ReturnToSender();
+}
+
 void PelkoFracColMain::distributeEvent(EventSignal* signal)
 {
-    if (signal->getEventId() == EVENT_STARTUP_FIRST || signal->getEventId() == EVENT_STARTUP_SECOND)
+    if (signal->getEventId() == FracColRules::EVENT_STARTUP_DONE)
+    {
+        TRACE_STREAM(mainScope, 1, "PelkoFracColMain::sigHandler( IEV_PELKO_FRACOL_STARTUP_DONE )");
+        auto* ready = new FractionCollectionHWReadySig(1);
+        PelkoFCAutomationDevice::instance().logRequest(ready->getSigType(), "snd", ready->getSigId());
+        OSUtil::Send(ready, collection->GetPid());
+    }
+    if (signal->getEventId() == FracColRules::EVENT_STARTUP || signal->getEventId() == FracColRules::EVENT_STARTUP_DONE)
         initialiseRobot();
     OpSeqDeviceProcess::distributeEvent(signal);
 }
@@ -119,7 +270,13 @@ void PelkoFracColMain::initialiseRobot()
 
 void PelkoFracColMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
+    if (signal->getPhase() == 1)
+        killPresenceTimer();
     if (signal->getPhase() == 5)
+    {
         AcquisitionController::destroyInstance();
+        PelkoFCAutomationDevice::instance().setRequestLog(nullptr);
+        requestLog.reset();
+    }
     OpSeqDeviceProcess::DefaultDeInitHandler(signal);
 }

@@ -28,6 +28,7 @@ class BedUnit;
 class BuiltInRack;
 class ContainerTagDataBlock;
 class DiagBuffer;
+class FcPositionQueue;
 class FractionConfigFeedBack;
 class HwPayloadContainer;
 class HwPayloadLocation;
@@ -70,8 +71,9 @@ public:
     // A drawer's tag data becomes a drawer job on the manager itself; the signal is deleted.
     void onBedControlNotification(BedControlNotificationSig* signal);
     using OpSeqDeviceGeneric::sigHandler;
-    // The fraction collector's feedback: an announcement keeps the collector's process, any other message
-    // updates vessel states by its type (1 one vessel, 2 to 6 empty ranges). The signal is deleted.
+    // The fraction collector's feedback: an announcement keeps the collector's process and sends it the
+    // bed's limits at once, any other message updates vessel states by its type (1 one vessel, 2 to 6
+    // empty ranges). The signal is deleted.
     void sigHandler(FractionConfigFeedBack* signal);
 
     // Lookups: the user grid of (drawer, container), RE_INVALID_USRACCGRID_LOC outside 1..3; the payload
@@ -168,6 +170,16 @@ private:
     void queuedUpdateCalibJob_QueryCalibrationForLocation(int32_t T, int32_t R, const HwPayloadLocation& location,
                                                           const HwPayloadContainer& payload, const ChangeId& stamp);
     void emitCalibJobs(BedConfigMgrAction& action);
+    // Queued updates of the fraction collector's positions, sent by emitFCConfiguration: the units of a
+    // location (T, R) that the collector may use, the units of a built-in rack's payload (or the removal
+    // of drawer T without one), the removal of container (T, R).
+    void queuedUpdateFCPositionStore_CreateLocation(int32_t T, int32_t R, const HwPayloadLocation& location);
+    void queuedUpdateFCPositionStore_PayLoad(int32_t T, const HwPayloadContainer* payload);
+    void queuedUpdateFCPositionStore_RemoveLocation(int32_t T, int32_t R);
+    // Sends the queued updates to the collector that announced itself; without one they are dropped.
+    void emitFCConfiguration(BedConfigMgrAction& action);
+    // The unit of the no-location TRURC.
+    void queueInvalidLocation();
     // The change events 29702 (bed) and 29703 (calibration) when a stamp is newer than reported.
     void sendChangeEvents();
     // The built-in racks' published positions become the functional locations.
@@ -189,6 +201,7 @@ private:
     std::array<ChangeId, 6> lastTagStamps;
     std::array<std::vector<std::unique_ptr<HwPayloadContainer>>, 6> shadows;
     std::list<std::unique_ptr<CalibJob>> calibQueue;
+    std::unique_ptr<FcPositionQueue> fcQueue;
     std::unique_ptr<DiagBuffer> transactions;
     BedFunctionalLocations locations;
 };

@@ -16,7 +16,7 @@
 #include "CalibJob.h"
 #include "DiagBuffer.h"
 #include "EventController.h"
-#include "FractionConfigFeedBack.h"
+#include "FcPositionQueue.h"
 #include "HwPayloadContainer.h"
 #include "Trace.h"
 #include "VirtualPosRack.h"
@@ -49,7 +49,8 @@ DeviceBedConfigMgr* DeviceBedConfigMgr::getInstance()
 
 DeviceBedConfigMgr::DeviceBedConfigMgr()
     : BedDevice("DeviceBedConfigMgr", bedConfigMgrScope, false, 1, true), table(HwLocationTable::instance()),
-      washPort(std::make_unique<WashPortRack>()), virtualPositions(std::make_unique<VirtualPosRack>())
+      washPort(std::make_unique<WashPortRack>()), virtualPositions(std::make_unique<VirtualPosRack>()),
+      fcQueue(std::make_unique<FcPositionQueue>())
 {
     for (int32_t drawer = 1; drawer <= 3; ++drawer)
         for (int32_t container = 1; container <= 3; ++container)
@@ -71,27 +72,6 @@ void DeviceBedConfigMgr::onBedControlNotification(BedControlNotificationSig* sig
     job->front = signal->front;
     job->back = signal->back;
     executeActionToSelf(job);
-    signal->free();
-}
-
-void DeviceBedConfigMgr::sigHandler(FractionConfigFeedBack* signal)
-{
-    TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr::sigHandler(FractionConfigFeedBack): messageType="
-                                      << signal->messageType << ", drawer=" << signal->tray << ", container=" << signal->rack
-                                      << ", unit=" << signal->unit << ", row=" << signal->row << ", column=" << signal->col
-                                      << ", volumeCurr=" << signal->fillVolume << "ul");
-    if (signal->messageType == FractionConfigFeedBack::ANNOUNCE_PID)
-    {
-        // The announced process, not the sender, is the collector.
-        fractionCollectorPid = signal->pid;
-        TRACE_STREAM(traceScope(), 1, " fraction collector announced: its configuration signals are not sent yet");
-    }
-    else
-    {
-        ODF_LocationAddress address;
-        address.Set(signal->tray, signal->rack, signal->unit, signal->row, signal->col);
-        executeActionToSelf(new BedConfigMgrAct_UpdateVesselState(signal->messageType, address, signal->fillVolume));
-    }
     signal->free();
 }
 
@@ -131,11 +111,16 @@ void DeviceBedConfigMgr::initPhase3(InitSignal* signal)
         const HwPayloadContainer* payload = rack->published();
         if (payload == nullptr)
             continue;
+        // The wash port's locations are offered once their calibration is known, the virtual positions
+        // at once.
+        if (rack->tray() != 0)
+            queuedUpdateFCPositionStore_PayLoad(rack->tray(), payload);
         queuedUpdateCalibJob_CreatePayLoad(*payload, rack->tray() == 0 ? 1 : 0, stamp);
         if (rack->tray() == 0)
             for (const auto& [index, location] : payload->locations)
                 queuedUpdateCalibJob_QueryCalibrationForLocation(0, index, *location, *payload, stamp);
     }
+    queueInvalidLocation();
     publishFunctionalLocations();
     loadPlateAssignments();
 }
@@ -192,7 +177,7 @@ void DeviceBedConfigMgr::doAction(uint32_t channel, bool)
     else if (auto* payload = As<BedConfigMgrAct_ConfigPhysPayLoad>(current))
         result = jobConfigPhysPayLoad(*payload);
     else if (As<BedConfigMgrAct_ConfigFCEmission>(current) != nullptr)
-        TRACE_STREAM(traceScope(), 1, " queued updates: no fraction collector is served");
+        emitFCConfiguration(*action);
     else if (As<BedConfigMgrAct_CalibJobsEmission>(current) != nullptr)
         emitCalibJobs(*action);
     else if (auto* reply = As<BedConfigMgrAct_ProcessCalibJobReply>(current))

@@ -303,10 +303,12 @@ int32_t DeviceBedConfigMgr::setBuiltInRack(BuiltInRack& rack, BedConfigMgrAct_Cm
         return result;
     // The rack's calibration domain anew and a query for each of its locations.
     const ChangeId stamp = ChangeId::fresh();
+    queuedUpdateFCPositionStore_PayLoad(rack.tray(), nullptr);
     queuedUpdateCalibJob_RemovePayLoad(payload->record.drawer, payload->record.container, stamp);
     queuedUpdateCalibJob_CreatePayLoad(*payload, rack.tray() == 0 ? 1 : 0, stamp);
     for (const auto& [index, location] : payload->locations)
         queuedUpdateCalibJob_QueryCalibrationForLocation(rack.tray(), index, *location, *payload, stamp);
+    emitFCConfiguration(action);
     emitCalibJobs(action);
     return 0;
 }

@@ -97,6 +97,7 @@ int32_t DeviceBedConfigMgr::jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLo
     }
     TRACE_STREAM(traceScope(), 1, " ...updating user-access-grid for HWPI=" << HWPI << "...");
     action.keepResult(mapToUserGrids(HWPI));
+    emitFCConfiguration(action);
     emitCalibJobs(action);
     sendChangeEvents();
     return action.keptResult() != 0 ? action.keptResult() : result;
@@ -187,6 +188,7 @@ int32_t DeviceBedConfigMgr::removePayload(int32_t HWPI)
 void DeviceBedConfigMgr::dissociate(UserAccessGrid& grid)
 {
     grid.associated = false;
+    queuedUpdateFCPositionStore_RemoveLocation(grid.drawer, grid.container);
     grid.HWPI = UserAccessGrid::NOT_SET;
     grid.locationIndex = UserAccessGrid::NOT_SET;
     grid.stamp.renew();

@@ -60,6 +60,7 @@ int32_t DeviceBedConfigMgr::applyAssignment(UserAccessGrid& grid)
         if (grid.assignedKey != grid.shadowKey || grid.rotation != grid.shadowRotation)
         {
             location->takeOffPlate(grid.assignmentStamp);
+            queuedUpdateFCPositionStore_RemoveLocation(grid.drawer, grid.container);
             apply();
         }
         else
@@ -68,6 +69,7 @@ int32_t DeviceBedConfigMgr::applyAssignment(UserAccessGrid& grid)
     else if (location->plate != nullptr)
     {
         location->takeOffPlate(grid.assignmentStamp);
+        queuedUpdateFCPositionStore_RemoveLocation(grid.drawer, grid.container);
         // Nothing is applied any more.
         grid.shadowKey.clear();
         grid.shadowRotation = 2;
@@ -159,6 +161,7 @@ int32_t DeviceBedConfigMgr::jobSetPlate(BedConfigMgrAct_Cmd& action)
         CARegUpdateJob update;
         update.Set(*grid->rotationEntry, CAVariant(static_cast<int>(grid->rotation)));
     }
+    emitFCConfiguration(action);
     emitCalibJobs(action);
     suppressEvents = false;
     sendChangeEvents();

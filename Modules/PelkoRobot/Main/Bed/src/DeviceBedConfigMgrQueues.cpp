@@ -92,7 +92,11 @@ int32_t DeviceBedConfigMgr::jobProcessCalibJobReply(BedConfigMgrAct_ProcessCalib
     if (const int32_t result = resolveLocation(job->location.drawer, job->location.container, location); result != 0)
         return result;
     LocationCalibState& state = location->calibState;
-    if (state.stamp.isOlderThan(job->SO))
+    // A domain job carries the stamp of the location that asked for it: its reply counts unless the
+    // location changed since. A query counts when it is newer than what the location knows.
+    const bool takes = type == CalibCmd::QUERY_CALIB_CQL ? state.stamp.isOlderThan(job->SO)
+                                                         : !job->SO.isOlderThan(state.stamp);
+    if (takes)
     {
         state.stamp.take(job->SO);
         if (type == CalibCmd::QUERY_CALIB_CQL)
@@ -112,7 +116,8 @@ int32_t DeviceBedConfigMgr::jobProcessCalibJobReply(BedConfigMgrAct_ProcessCalib
     sendChangeEvents();
     if (state.accessible)
     {
-        TRACE_STREAM(traceScope(), 1, getName() << ": location accessible; no fraction collector is served");
+        queuedUpdateFCPositionStore_CreateLocation(job->location.drawer, job->location.container, *location);
+        emitFCConfiguration(action);
         return 0;
     }
     if (type != CalibCmd::QUERY_CALIB_CQL)

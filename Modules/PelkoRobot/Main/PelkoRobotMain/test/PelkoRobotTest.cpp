@@ -7,15 +7,13 @@
 #include "OSUtilSignal.h"
 #include "ParElemKinds.h"
 #include "PelkoRobot.h"
-#include "StandInEventController.h"
 #include "TotabSignal.h"
-#include "TriggerSignal.h"
+#include "TriggerRecorder.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 // The robot module in a core of the test tree, without its phased start: what it does with the events
@@ -27,34 +25,6 @@ using Numbers = std::vector<int32_t>;
 constexpr int32_t MODULE_CORE = 4;
 constexpr int32_t COMMAND_TIMEOUT_MS = 10000;
 constexpr uint32_t VALVE_BLOCK_2 = 0x40020F30;
-
-// The block's controller: records the triggers that reach it.
-class TriggerRecorder : public StandInEventController
-{
-public:
-    ~TriggerRecorder() override { endProcess(); }
-
-    void sigHandler(SigBase* signal) override
-    {
-        if (auto* trigger = signalCast<TriggerSignal>(signal))
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            triggers.push_back(trigger->getTrigger());
-        }
-        else if (signalCast<InitSignal>(signal) != nullptr || signalCast<DeInitSignal>(signal) != nullptr)
-            return handleSystemSignal(signal);
-        signal->free();
-    }
-    Numbers Triggers() const
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return triggers;
-    }
-
-private:
-    mutable std::mutex mutex;
-    Numbers triggers;
-};
 
 class PelkoRobotTest : public ::testing::Test
 {
