@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,10 @@ class AcquisitionChannelSignal;
 // raw-data timer) when it reports via the timer, else straight to its destination. Defined and attached
 // to during the controller's initialisation; afterwards only the controller's tick (counter, pool) and
 // the collecting process (clients' consume) use it.
+//
+// A firing that finds every signal of the pool on its way (the collecting process is behind) makes no
+// sample: the channel counts such samples as lost, traces the first of a run of them and, with the next
+// sample it sends, how many the run lost.
 class AcquisitionChannel
 {
 public:
@@ -37,7 +42,15 @@ public:
     // The clients read the signal back; then it goes back to the pool.
     void collect(AcquisitionChannelSignal* signal);
 
+    // Samples sent and samples lost for want of a free signal since the definition; read from any thread.
+    uint64_t getSentSamples() const { return sentSamples.load(std::memory_order_relaxed); }
+    uint64_t getLostSamples() const { return lostSamples.load(std::memory_order_relaxed); }
+
 private:
+    // Fills a free signal and sends it, or counts the sample lost.
+    void fire(int32_t timerPid);
+    AcquisitionChannelSignal* freeSignal() const;
+
     int32_t id;
     bool isTrigger = false;
     bool reportsViaTimer = true;
@@ -48,4 +61,8 @@ private:
     int32_t offset = 0;
     int32_t destination = -1;
     int32_t headerWord = 0;
+    std::atomic<uint64_t> sentSamples{0};
+    std::atomic<uint64_t> lostSamples{0};
+    // The tick's only.
+    uint64_t lostInRun = 0;
 };

@@ -62,6 +62,10 @@ public:
     // The destination's hand-back of a channel signal.
     void collectChannelSignal(AcquisitionChannelSignal* signal);
 
+    // The channel of that number, null when there is none; its counts may be read from any thread once
+    // the definitions are made.
+    const AcquisitionChannel* findChannel(int32_t channelId) const;
+
     int32_t getPhase() const { return phase; }
     uint32_t getTicksPerSecond() const { return ticksPerSecond; }
 

@@ -3,6 +3,12 @@
 #include "AcquisitionChannelClient.h"
 #include "AcquisitionChannelSignal.h"
 #include "OSUtilProcessInfo.h"
+#include "Trace.h"
+
+namespace
+{
+TraceScope channelScope("AcquisitionChannel");
+}  // namespace
 
 AcquisitionChannel::AcquisitionChannel(int32_t id) : id(id) {}
 
@@ -33,27 +39,47 @@ void AcquisitionChannel::define(uint32_t channelCycle, int32_t channelOffset, in
 void AcquisitionChannel::step(int32_t timerPid)
 {
     if (counter == static_cast<uint32_t>(offset))
-    {
-        for (AcquisitionChannelSignal* signal : pool)
-        {
-            if (!signal->isFree.load(std::memory_order_acquire))
-                continue;
-            signal->isFree.store(false, std::memory_order_relaxed);
-            for (AcquisitionChannelClient* client : clients)
-                client->fill(signal);
-            signal->SetForwardPid(destination);
-            signal->setHeaderWord(headerWord);
-            const int32_t self = OSUtil::GetCurrentPid();
-            signal->setSender(self);
-            signal->setOwner(self, 0);
-            if (isTrigger)
-                signal->SetFlagWord(1);
-            signal->Send(reportsViaTimer ? timerPid : destination);
-            break;
-        }
-    }
+        fire(timerPid);
     if (++counter >= cycle)
         counter = 0;
+}
+
+void AcquisitionChannel::fire(int32_t timerPid)
+{
+    AcquisitionChannelSignal* signal = freeSignal();
+    if (signal == nullptr)
+    {
+        lostSamples.fetch_add(1, std::memory_order_relaxed);
+        if (lostInRun++ == 0)
+            TRACE_STREAM(channelScope, 1,
+                         "Acquisition channel " << id << " samples lost: every signal of its pool is on its way");
+        return;
+    }
+    if (lostInRun > 0)
+    {
+        TRACE_STREAM(channelScope, 1, "Acquisition channel " << id << ": " << lostInRun << " samples lost");
+        lostInRun = 0;
+    }
+    signal->isFree.store(false, std::memory_order_relaxed);
+    for (AcquisitionChannelClient* client : clients)
+        client->fill(signal);
+    signal->SetForwardPid(destination);
+    signal->setHeaderWord(headerWord);
+    const int32_t self = OSUtil::GetCurrentPid();
+    signal->setSender(self);
+    signal->setOwner(self, 0);
+    if (isTrigger)
+        signal->SetFlagWord(1);
+    sentSamples.fetch_add(1, std::memory_order_relaxed);
+    signal->Send(reportsViaTimer ? timerPid : destination);
+}
+
+AcquisitionChannelSignal* AcquisitionChannel::freeSignal() const
+{
+    for (AcquisitionChannelSignal* signal : pool)
+        if (signal->isFree.load(std::memory_order_acquire))
+            return signal;
+    return nullptr;
 }
 
 void AcquisitionChannel::collect(AcquisitionChannelSignal* signal)

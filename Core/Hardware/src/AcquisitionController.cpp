@@ -60,13 +60,20 @@ void AcquisitionController::ConfigureRawData(int32_t manager, int32_t timer, con
     ticksPerSecond = secondsPerTick.Numerator() > 0 ? static_cast<uint32_t>((Rational(1) / secondsPerTick).Floor()) : 0;
 }
 
-AcquisitionChannel* AcquisitionController::findOrCreate(int32_t channelId)
+const AcquisitionChannel* AcquisitionController::findChannel(int32_t channelId) const
 {
     for (const auto& channel : channels)
     {
         if (channel->getId() == channelId)
             return channel.get();
     }
+    return nullptr;
+}
+
+AcquisitionChannel* AcquisitionController::findOrCreate(int32_t channelId)
+{
+    if (const AcquisitionChannel* channel = findChannel(channelId))
+        return const_cast<AcquisitionChannel*>(channel);
     channels.push_back(std::make_unique<AcquisitionChannel>(channelId));
     return channels.back().get();
 }

@@ -2,6 +2,7 @@
 #include "AcquisitionChannelSignal.h"
 #include "AcquisitionChannel.h"
 #include "AcquisitionController.h"
+#include "AsyncTraceLines.h"
 #include "HardwareTestSupport.h"
 #include "OSUtil.h"
 #include "PanicRecorder.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace
@@ -168,6 +170,45 @@ TEST_F(AcquisitionControllerTest, EmptyPoolSkipsFiringsUntilASignalComesBack)
     Ticks(5);
     ASSERT_TRUE(WaitUntil([&] { return destination.arrived.load() == 2; }));
     core.Run([&] { EXPECT_EQ(client.fills, 2); });
+}
+
+TEST_F(AcquisitionControllerTest, SamplesSkippedForWantOfASignalAreCountedAndReportedOncePerRun)
+{
+    // The lines of the core's block, where the ticks run.
+    std::optional<AsyncTraceLines> trace;
+    CountingClient client(1);
+    destination.keep.store(true);
+    const AcquisitionChannel* channel = nullptr;
+    core.Run([&] {
+        trace.emplace(std::initializer_list<const char*>{"AcquisitionChannel"}, TraceScope::ASYNC | TraceScope::LEVEL1);
+        AcquisitionController* controller = AcquisitionController::instance();
+        controller->ConfigureRawData(-1, destinationPid, Rational(5, 1000));
+        controller->defineChannel(8, 1, 0, destinationPid, 0, 2, 2, true, 0);
+        controller->attachToChannel(8, &client);
+        controller->Start();
+        channel = controller->findChannel(8);
+        EXPECT_EQ(controller->findChannel(9), nullptr);
+    });
+    ASSERT_NE(channel, nullptr);
+    Ticks(5);
+    ASSERT_TRUE(WaitUntil([&] { return destination.arrived.load() == 2; }));
+    EXPECT_EQ(channel->getSentSamples(), 2u);
+    EXPECT_EQ(channel->getLostSamples(), 3u);
+    ASSERT_TRUE(WaitUntil([&] { return trace->Lines().size() == 1; }));
+    EXPECT_EQ(trace->Lines()[0], "Acquisition channel 8 samples lost: every signal of its pool is on its way");
+
+    // One signal back: the next firing sends it and tells how many the run lost; a second run starts anew.
+    core.Run([&] { AcquisitionController::instance()->collectChannelSignal(destination.kept.front()); });
+    destination.kept.erase(destination.kept.begin());
+    EXPECT_EQ(client.Received().size(), 1u);
+    Ticks(3);
+    ASSERT_TRUE(WaitUntil([&] { return destination.arrived.load() == 3; }));
+    EXPECT_EQ(channel->getSentSamples(), 3u);
+    EXPECT_EQ(channel->getLostSamples(), 5u);
+    ASSERT_TRUE(WaitUntil([&] { return trace->Lines().size() == 3; }));
+    EXPECT_EQ(trace->Lines()[1], "Acquisition channel 8: 3 samples lost");
+    EXPECT_EQ(trace->Lines()[2], "Acquisition channel 8 samples lost: every signal of its pool is on its way");
+    core.Run([&] { trace.reset(); });
 }
 
 TEST_F(AcquisitionControllerTest, PhaseAndOverflowMisuseIsRefused)

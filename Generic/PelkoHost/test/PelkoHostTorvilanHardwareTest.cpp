@@ -90,4 +90,40 @@ TEST(PelkoHostTorvilanHardwareTest, ThePurgePumpIsSwitchedOnAndPurgesThroughTheE
                           {"AT:PPMP:VOL? 1.00", "RE 00304 AT:PPMP:VOL 1.00"}});
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
 }
+TEST(PelkoHostTorvilanHardwareTest, ATimedPurgeReachesThePumpInARunWithoutItsTime)
+{
+    RunningTorvilan torvilan("PelkoHostTorvilanTimedPurge");
+    ASSERT_TRUE(torvilan.ready) << torvilan.host.Program().ErrorOutput();
+    ChildProcess& program = torvilan.host.Program();
+    TorvilanController& module = *torvilan.controller;
+    EXPECT_EQ("RA 00000 ACT:PPMP 0", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 0"));
+    EXPECT_EQ("RA 00000 PPMP 1", module.Ask("PPMP 1"));
+    EXPECT_EQ("RA 00000 ACT:PPMP 1", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 1"));
+    // The host's own module cores take part in the analysis: their start-ups end too.
+    HostController host(torvilan.host);
+    const uint16_t first = host.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
+    const uint16_t second = host.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, first);
+    ASSERT_NE(HostController::REFUSED, second);
+    EXPECT_EQ("RA 00000 ~TRIG 4", host.Ask(second, "~TRIG 4"));
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(host, first));
+    for (const uint16_t core : {first, second})
+        host.ExpectAnswers(core, {{"COSY:NEW 8", "RA 00000 COSY:NEW 8"},
+                                  {"COSY:ISEQ 8,'RUN'", "RA 00000 COSY:ISEQ 8,\"RUN\""},
+                                  {"MAIN 8", "RA 00000 MAIN 8"}});
+    // One stroke at 2 ml/min a moment into the run; every core's main list starts it.
+    module.ExpectAnswers({{"AT:PPMP:VOL 0.01,0.5,2", "RA 00000 AT:PPMP:VOL 0.01,0.50,2.0"},
+                          {"COSY:NEW 8", "RA 00000 COSY:NEW 8"},
+                          {"COSY:ISEQ 8,'RUN'", "RA 00000 COSY:ISEQ 8,\"RUN\""},
+                          {"MAIN 8", "RA 00000 MAIN 8"},
+                          {"STRT", "RA 00000 STRT"}});
+    // The time table hands the pump the entry without its time: a purge at the entry's flow (with the time
+    // left in, the flow would stand in the volume's place), then the pump is on again.
+    EXPECT_FALSE(module.NextEvent("ES 23023").empty()) << "the pump's busy state";
+    EXPECT_EQ("RA 00000 ACT:PPMP:FLOW 2.0", module.Ask("ACT:PPMP:FLOW?"));
+    EXPECT_EQ("RA 00000 ACT:PPMP 1", module.AskUntil(program, "ACT:PPMP?", "RA 00000 ACT:PPMP 1"));
+    EXPECT_EQ("RA 00000 ACT:PPMP:FLOW 0.0", module.Ask("ACT:PPMP:FLOW?"));
+    EXPECT_EQ("RA 00000 STPR", module.Ask("STPR"));
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+}
 }  // namespace
