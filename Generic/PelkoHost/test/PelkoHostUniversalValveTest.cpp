@@ -144,7 +144,7 @@ TEST(PelkoHostUniversalValveTest, TheReadyPollEndsAtTheSlavesFirstReadyAnswer)
     TestFolder root("PelkoHostUniversalValveReady");
     std::filesystem::create_directories(root.Path() + "/FLASH/System");
     TestFolder::Write(root.Path() + "/FLASH/System/TraceScopes.txt", "VeltoRouterTrace 65537\n");
-    RunningHost host(root, 213, RunningSlaveHost::Arguments(pipe, std::string(SLAVE_TYPE)));
+    RunningHost host(root, 211, RunningSlaveHost::Arguments(pipe, std::string(SLAVE_TYPE)));
     ASSERT_TRUE(host.Ready()) << host.Program().ErrorOutput();
     ChildProcess& program = host.Program();
 
