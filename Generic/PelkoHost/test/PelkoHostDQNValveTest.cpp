@@ -1,3 +1,4 @@
+#include "ControllerShell.h"
 #include "CoreEventController.h"
 #include "RunningHost.h"
 #include "RunningHub.h"
@@ -117,6 +118,18 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
               AskUntil(controller, program, commands, "~DCV:STAT?", "RA 00000 ~DCV:STAT 208,0", 10000));
     // The hidden converter command is there; the valve's core has no converter channels of its own.
     EXPECT_EQ("RE 00502 ~ADC 2", controller.Ask(commands, "~ADC? 2"));
+
+    // A converter whose bit stays set over eleven checks in a row has failed: the bit is set again each
+    // time a check has cleared it (a check that finds it clear starts the count anew, so the loop allows
+    // for checks it misses). The failure is the valve's permanent error with the count of checks.
+    for (int round = 0; round < 60 && !ConditionTrue(program, 294); ++round)
+    {
+        ASSERT_EQ("RA 00000 ~DCV:STAT 208,0",
+                  AskUntil(controller, program, commands, "~DCV:STAT?", "RA 00000 ~DCV:STAT 208,0", 10000));
+        controller.ExpectAnswers(commands, {{"~FPGA 131252,240", "RA 00000 ~FPGA 131252,240"}});
+    }
+    EXPECT_EQ("DQNClusterValveAdcFailed", StateOf(program, "DQNClusterValveAdcSTM"));
+    EXPECT_EQ("RA 00000 ~DCV:STAT 208,0", valve.Ask("~DCV:STAT?", Matches("EE 39024, [0-9]+, 11")));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();
