@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 
 // The cluster valve of the remote-interface connector is hosted in debug programs only: a first start
@@ -107,6 +108,33 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
                                          "DQNValveMain::sigHandler(RemoteDqnValvePosSig) -> ValvePath connection is not "
                                          "valid ignoring switch signal"))
         << program.ErrorOutput();
+
+    // The module's fraction collector is a partner on "DqnValvePos": its client connects to the valve's
+    // host, which connects to its own valve's "ValvePath" server; a request then runs prepare, request
+    // and done there (the simulated partner's request, as the collector keeps its valve at position 1,
+    // where its connection puts it).
+    const size_t beforePartner = program.ErrorOutput().size();
+    size_t at = beforePartner;
+    const auto inOrder = [&](std::initializer_list<const char*> steps) {
+        for (const char* step : steps)
+        {
+            ASSERT_TRUE(program.WaitForErrorTextAfter(step, at)) << step << " in\n" << program.ErrorOutput().substr(beforePartner);
+            at = program.ErrorOutput().find(step, at);
+        }
+    };
+    const std::string setup = "REMOTECLIENT:SETUP \"DqnValvePos\",\"" + std::string(SLAVE_TYPE) + ":" + host.Serial() + "\"";
+    EXPECT_EQ("RA 00000 " + setup, module.Ask(moduleUnit, setup));
+    inOrder({"DQNValveMain::sigHandler(RequestConnectSig) -> connection received",
+             "DQNValveMain::sigHandler(RequestConnectSig) -> connecting RS_VALVE_PATH",
+             "DQNValveMain::sigHandler(RequestConnectSig) -> connection accepted"});
+    controller.ExpectAnswers(commands, {{"~DCV:SIM_POS 1,1", "RA 00000 ~DCV:SIM_POS 1,1"}});
+    inOrder({"DQNValveMain::sigHandler(RemoteDqnValvePosSig) -> received",
+             "DQNValveMain::sigHandler(RemoteDqnValvePosSig) -> ValvePath connection is valid",
+             "DQNValveMain::triggerRotaryValveRS -> now prepare switching, RS_EV_PREPARE_SWITCH",
+             "DQNValveMain::sigHandler(RemoteValvePositionSig) -> RS_EV_SWITCH_READY",
+             "DQNValveMain::sigHandler(RemoteValvePositionSig) -> RS_EV_SWITCH_DONE, switching time: "});
+    EXPECT_TRUE(std::regex_search(program.ErrorOutput().substr(at), std::regex("^[^\n]*switching time: [0-9]+ ms\n")))
+        << program.ErrorOutput().substr(at);
 
     // Bit 0x80 of the valve register (0x400200B4) tells of the leak sensor; its readings then check the
     // converter, whose bit 0x20 each check finds set and clears.
