@@ -135,6 +135,11 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
              "DQNValveMain::sigHandler(RemoteValvePositionSig) -> RS_EV_SWITCH_DONE, switching time: "});
     EXPECT_TRUE(std::regex_search(program.ErrorOutput().substr(at), std::regex("^[^\n]*switching time: [0-9]+ ms\n")))
         << program.ErrorOutput().substr(at);
+    // The last partner leaving disconnects "ValvePath".
+    const std::string teardown = "REMOTECLIENT:TEARDOWN \"DqnValvePos\"";
+    EXPECT_EQ("RA 00000 " + teardown, module.Ask(moduleUnit, teardown));
+    inOrder({"DQNValveMain::sigHandler(DisconnectSig) -> received",
+             "DQNValveMain::sigHandler(DisconnectSig) -> no DQN remote partner left, send disconnect to RS_VALVE_PATH"});
 
     // Bit 0x80 of the valve register (0x400200B4) tells of the leak sensor; its readings then check the
     // converter, whose bit 0x20 each check finds set and clears.
