@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <regex>
 #include <string>
@@ -129,6 +130,56 @@ TEST(PelkoHostActiveSplitterTest, TheHostedSplitterComesUpSwitchesAndFailsOnItsD
         return reported && line.rfind("ES 00102", 0) == 0;
     }));
     EXPECT_TRUE(reported);
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+    EXPECT_EQ(0, host.Stop());
+    StopHub(started.hub);
+}
+// A run of the program's analysis started from a controller of the module: the splitter's time table
+// switches it on at its entry's point of the run and off at the next; the run's stop ends it.
+TEST(PelkoHostActiveSplitterTest, ARunStartedFromOutsideCarriesOutTheTimedSplitEntries)
+{
+    RunningSlaveHost started("PelkoHostActiveSplitterRun", 210, SLAVE_TYPE);
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
+    ChildProcess& program = host.Program();
+
+    HostController module(host);
+    const uint16_t unit = module.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    const uint16_t second = module.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    module.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(module, unit));
+
+    CoreEventController splitter(host, SLAVE_TYPE);
+    // The entries: on 3 s into the run, off 3 s later. The time table takes them once its lines are
+    // ready after the start.
+    HostController entries(host);
+    const uint16_t table = entries.OpenOnceKnown(SLAVE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, table);
+    EXPECT_EQ("RA 00000 AT:SPLIT 0.05,1",
+              AskUntil(entries, program, table, "AT:SPLIT 0.05,1", "RA 00000 AT:SPLIT 0.05,1", 10000));
+    entries.ExpectAnswers(table, {
+                                     {"AT:SPLIT 0.10,0", "RA 00000 AT:SPLIT 0.10,0"},
+                                     {"SPLIT:MODE 10", "RA 00000 SPLIT:MODE 10"},
+                                 });
+    for (const uint16_t core : {second, unit})
+        module.ExpectAnswers(core, {
+                                       {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
+                                       {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
+                                       {"MAIN 7", "RA 00000 MAIN 7"},
+                                   });
+    // The run begins after the start is sent: each switch comes no earlier than its entry's point.
+    const auto sent = std::chrono::steady_clock::now();
+    const auto since = [&sent] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+    };
+    module.ExpectAnswers(unit, {{"STRT", "RA 00000 STRT"}});
+    EXPECT_EQ("RA 00000 SPLIT:MODE 10", splitter.Ask("SPLIT:MODE?", Matches("ES 31501.*")));
+    EXPECT_LE(3000, since());
+    EXPECT_EQ("RA 00000 SPLIT:MODE 10", splitter.Ask("SPLIT:MODE?", Matches("ES 31500.*")));
+    EXPECT_LE(6000, since());
+    EXPECT_EQ("RA 00000 STPR", module.Ask(unit, "STPR"));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     EXPECT_EQ(0, host.Stop());
     StopHub(started.hub);

@@ -1,3 +1,4 @@
+#include "ControllerShell.h"
 #include "CoreEventController.h"
 #include "RunningHost.h"
 #include "RunningHub.h"
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 
 // The cluster valve of the remote-interface connector is hosted in debug programs only: a first start
@@ -107,6 +109,38 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
                                          "valid ignoring switch signal"))
         << program.ErrorOutput();
 
+    // The module's fraction collector is a partner on "DqnValvePos": its client connects to the valve's
+    // host, which connects to its own valve's "ValvePath" server; a request then runs prepare, request
+    // and done there (the simulated partner's request, as the collector keeps its valve at position 1,
+    // where its connection puts it).
+    const size_t beforePartner = program.ErrorOutput().size();
+    size_t at = beforePartner;
+    const auto inOrder = [&](std::initializer_list<const char*> steps) {
+        for (const char* step : steps)
+        {
+            ASSERT_TRUE(program.WaitForErrorTextAfter(step, at)) << step << " in\n" << program.ErrorOutput().substr(beforePartner);
+            at = program.ErrorOutput().find(step, at);
+        }
+    };
+    const std::string setup = "REMOTECLIENT:SETUP \"DqnValvePos\",\"" + std::string(SLAVE_TYPE) + ":" + host.Serial() + "\"";
+    EXPECT_EQ("RA 00000 " + setup, module.Ask(moduleUnit, setup));
+    inOrder({"DQNValveMain::sigHandler(RequestConnectSig) -> connection received",
+             "DQNValveMain::sigHandler(RequestConnectSig) -> connecting RS_VALVE_PATH",
+             "DQNValveMain::sigHandler(RequestConnectSig) -> connection accepted"});
+    controller.ExpectAnswers(commands, {{"~DCV:SIM_POS 1,1", "RA 00000 ~DCV:SIM_POS 1,1"}});
+    inOrder({"DQNValveMain::sigHandler(RemoteDqnValvePosSig) -> received",
+             "DQNValveMain::sigHandler(RemoteDqnValvePosSig) -> ValvePath connection is valid",
+             "DQNValveMain::triggerRotaryValveRS -> now prepare switching, RS_EV_PREPARE_SWITCH",
+             "DQNValveMain::sigHandler(RemoteValvePositionSig) -> RS_EV_SWITCH_READY",
+             "DQNValveMain::sigHandler(RemoteValvePositionSig) -> RS_EV_SWITCH_DONE, switching time: "});
+    EXPECT_TRUE(std::regex_search(program.ErrorOutput().substr(at), std::regex("^[^\n]*switching time: [0-9]+ ms\n")))
+        << program.ErrorOutput().substr(at);
+    // The last partner leaving disconnects "ValvePath".
+    const std::string teardown = "REMOTECLIENT:TEARDOWN \"DqnValvePos\"";
+    EXPECT_EQ("RA 00000 " + teardown, module.Ask(moduleUnit, teardown));
+    inOrder({"DQNValveMain::sigHandler(DisconnectSig) -> received",
+             "DQNValveMain::sigHandler(DisconnectSig) -> no DQN remote partner left, send disconnect to RS_VALVE_PATH"});
+
     // Bit 0x80 of the valve register (0x400200B4) tells of the leak sensor; its readings then check the
     // converter, whose bit 0x20 each check finds set and clears.
     controller.ExpectAnswers(commands, {{"~FPGA 131252,208", "RA 00000 ~FPGA 131252,208"}});
@@ -117,6 +151,18 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
               AskUntil(controller, program, commands, "~DCV:STAT?", "RA 00000 ~DCV:STAT 208,0", 10000));
     // The hidden converter command is there; the valve's core has no converter channels of its own.
     EXPECT_EQ("RE 00502 ~ADC 2", controller.Ask(commands, "~ADC? 2"));
+
+    // A converter whose bit stays set over eleven checks in a row has failed: the bit is set again each
+    // time a check has cleared it (a check that finds it clear starts the count anew, so the loop allows
+    // for checks it misses). The failure is the valve's permanent error with the count of checks.
+    for (int round = 0; round < 60 && !ConditionTrue(program, 294); ++round)
+    {
+        ASSERT_EQ("RA 00000 ~DCV:STAT 208,0",
+                  AskUntil(controller, program, commands, "~DCV:STAT?", "RA 00000 ~DCV:STAT 208,0", 10000));
+        controller.ExpectAnswers(commands, {{"~FPGA 131252,240", "RA 00000 ~FPGA 131252,240"}});
+    }
+    EXPECT_EQ("DQNClusterValveAdcFailed", StateOf(program, "DQNClusterValveAdcSTM"));
+    EXPECT_EQ("RA 00000 ~DCV:STAT 208,0", valve.Ask("~DCV:STAT?", Matches("EE 39024, [0-9]+, 11")));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();

@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 // The universal valve on the command line is hosted in a core of its own beside the module's cores, on
 // the bus of the test's own hub; a controller on port 9100 opens that core's input unit, reads the
@@ -13,6 +21,24 @@
 namespace
 {
 constexpr char SLAVE_TYPE[] = "P5108K";
+
+// A transfer between the hosted core and its slave as the router's route trace shows it: its time
+// (milliseconds of the program's clock), its channel and its data bytes in hex.
+struct Transfer
+{
+    int64_t ms = 0;
+    std::string channel;
+    std::string data;
+};
+
+std::vector<Transfer> TransfersIn(const std::string& text)
+{
+    static const std::regex line("(\\d+)\\.(\\d+)\\.\\d+ \\S+ (HTS|STH) +\\d+ +\\d+ +\\d+  ((?:[0-9A-F]{2} ?)*[0-9A-F]{2})");
+    std::vector<Transfer> transfers;
+    for (std::sregex_iterator each(text.begin(), text.end(), line), end; each != end; ++each)
+        transfers.push_back({std::stoll((*each)[1]) * 1000 + std::stoll((*each)[2]), (*each)[3], (*each)[4]});
+    return transfers;
+}
 
 TEST(PelkoHostUniversalValveTest, TheHostedValveComesUpSwitchesAndParks)
 {
@@ -104,5 +130,55 @@ TEST(PelkoHostUniversalValveTest, TheStartUpEndsOnceTheValveHasInitialised)
     EXPECT_EQ("StartUpDone", StateOf(program, "StartUp"));
     EXPECT_EQ(0, host.Stop());
     StopHub(started.hub);
+}
+
+// The ready poll seen on the route between the hosted core and its slave: the router traces every
+// transfer from the program's start on (its stored trace configuration). The slave answers the first
+// poll "ready", and no poll follows it over more than two poll periods, while the core's other traffic
+// with the slave goes on.
+TEST(PelkoHostUniversalValveTest, TheReadyPollEndsAtTheSlavesFirstReadyAnswer)
+{
+    constexpr int64_t QUIET_MS = 2500;
+    const std::string pipe = "PelkoHostUniversalValveReady-" + std::to_string(::getpid());
+    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    TestFolder root("PelkoHostUniversalValveReady");
+    std::filesystem::create_directories(root.Path() + "/FLASH/System");
+    TestFolder::Write(root.Path() + "/FLASH/System/TraceScopes.txt", "VeltoRouterTrace 65537\n");
+    RunningHost host(root, 211, RunningSlaveHost::Arguments(pipe, std::string(SLAVE_TYPE)));
+    ASSERT_TRUE(host.Ready()) << host.Program().ErrorOutput();
+    ChildProcess& program = host.Program();
+
+    // Group 131, command 0: the poll carries no data, the answer one byte.
+    const auto isPoll = [](const Transfer& each) { return each.channel == "HTS" && each.data == "83 00"; };
+    const auto isAnswer = [](const Transfer& each) { return each.channel == "STH" && each.data.rfind("83 00", 0) == 0; };
+    std::vector<Transfer> transfers;
+    size_t read = 0;
+    int64_t answeredAt = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+        (void)program.WaitForErrorText("\x01", 20);
+        // The whole lines that have come since the last look.
+        const std::string& text = program.ErrorOutput();
+        const size_t end = text.rfind('\n');
+        if (end == std::string::npos || end < read)
+            return false;
+        for (const Transfer& each : TransfersIn(text.substr(read, end + 1 - read)))
+        {
+            transfers.push_back(each);
+            if (answeredAt < 0 && isAnswer(each))
+                answeredAt = each.ms;
+        }
+        read = end + 1;
+        return answeredAt >= 0 && !transfers.empty() && transfers.back().ms >= answeredAt + QUIET_MS;
+    })) << program.ErrorOutput();
+
+    std::vector<Transfer> polls, answers;
+    std::copy_if(transfers.begin(), transfers.end(), std::back_inserter(polls), isPoll);
+    std::copy_if(transfers.begin(), transfers.end(), std::back_inserter(answers), isAnswer);
+    ASSERT_EQ(1u, polls.size());
+    EXPECT_LE(polls.front().ms, answeredAt);
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ("83 00 01", answers.front().data);
+    EXPECT_EQ(0, host.Stop());
+    StopHub(hub);
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppProcess.h"
+#include "DeInitSignal.h"
 #include "EventController.h"
 #include "EventControllerInstance.h"
 #include "EventTargetRecorder.h"
@@ -71,6 +72,16 @@ public:
     void runPhase(int32_t phase)
     {
         run([&] { runInitPhase(phase, initSignal); });
+    }
+    // Runs the DEINIT phase, in one process of the block, for the processes the INIT phases reach.
+    void runDeInit(int32_t phase)
+    {
+        run([&] {
+            auto* deinit = new DeInitSignal(block, phase);
+            deinit->copyPids(initSignal);
+            runDeInitPhase(phase, deinit);
+            deinit->free();
+        });
     }
     // Waits until the controller has handled everything sent to it before (its queue is first in,
     // first out; the query is answered in turn).

@@ -1,0 +1,88 @@
+#include "CoreEventController.h"
+#include "RunningHost.h"
+#include "RunningSlaveHost.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+// Peaks across modules: the fraction collector of the module's first core takes its peak triggers from
+// the hosted interface box's second peak-detection service, whose synthetic peak events come at their
+// points of the run of the program's analysis.
+namespace
+{
+constexpr char SLAVE_TYPE[] = "P5109K";
+
+// The run time that a begin (4790) or end (4791) of a peak of the collector's detector carries.
+int RunTimeOf(const std::string& line)
+{
+    std::smatch parts;
+    static const std::regex peak("EV 0479[01], [0-9]+, (-?[0-9]+)");
+    return std::regex_match(line, parts, peak) ? std::stoi(parts[1]) : -1;
+}
+
+TEST(PelkoHostYevPeakTest, TheCollectorGetsTheBoxsSyntheticPeaksAtTheirRunTimes)
+{
+    constexpr int BEGIN_MS = 2000;
+    constexpr int END_MS = 4000;
+    RunningSlaveHost started("PelkoHostYevPeak", 201, SLAVE_TYPE);
+    ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
+    RunningHost& host = started.host;
+    ChildProcess& program = host.Program();
+
+    // The module takes analyses once its start-up has ended with its robot ready. The collector's
+    // controller ends the start-up; the robot's initialisations then run to their end.
+    CoreEventController collector(host);
+    HostController module(host);
+    const uint16_t unit = module.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    const uint16_t second = module.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, second);
+    module.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(module, unit));
+    for (const uint16_t core : {second, unit})
+        module.ExpectAnswers(core, {
+                                       {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
+                                       {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
+                                       {"MAIN 7", "RA 00000 MAIN 7"},
+                                   });
+
+    // The box's synthetic peak on its first signal: begin and end, seconds into the run.
+    HostController box(host);
+    const uint16_t commands = box.OpenOnceKnown(SLAVE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, commands);
+    box.ExpectAnswers(commands, {
+                                    {"PEAKDET:SYNTHETIC:EVENT:SET 2,1,1", "RA 00000 PEAKDET:SYNTHETIC:EVENT:SET 2.000,1,1"},
+                                    {"PEAKDET:SYNTHETIC:EVENT:SET 4,0,1", "RA 00000 PEAKDET:SYNTHETIC:EVENT:SET 4.000,0,1"},
+                                });
+
+    // The collector's client of the box's second peak-detection service connects to the box; its first
+    // detector is the box's first signal.
+    const std::string boxId = "\"" + std::string(SLAVE_TYPE) + ":" + host.Serial() + "\"";
+    EXPECT_EQ("RA 00000 REMOTECLIENT:SETUP \"PeakDetection_2\"," + boxId,
+              collector.Ask("REMOTECLIENT:SETUP \"PeakDetection_2\"," + boxId, nullptr));
+    const std::string detector = "\"" + std::string(SLAVE_TYPE) + ":" + host.Serial() + "\",1";
+    EXPECT_EQ("RA 00000 FRACCOL:PEAKDET1 " + detector, collector.Ask("FRACCOL:PEAKDET1 " + detector, nullptr));
+
+    // The analysis starts once the module is idle and the client has connected to the box ("remote
+    // server missing", 3702, before).
+    const std::string idle = "RA 00000 ACT:~MOCA \"Idle\"";
+    const std::string state = AskUntil(module, program, unit, "ACT:~MOCA?", idle);
+    ASSERT_EQ(0u, state.rfind(idle, 0)) << state;
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string answer = collector.Ask("STRT", nullptr);
+        EXPECT_TRUE(answer == "RA 00000 STRT" || answer == "RE 03702 STRT") << answer;
+        return answer == "RA 00000 STRT";
+    }));
+    EXPECT_EQ("RA 00000 FRACCOL:PEAKDET1 " + detector, collector.Ask("FRACCOL:PEAKDET1?", Matches("EV 04790, .*")));
+    EXPECT_EQ(BEGIN_MS, RunTimeOf(collector.matched)) << collector.matched;
+    EXPECT_EQ("RA 00000 FRACCOL:PEAKDET1 " + detector, collector.Ask("FRACCOL:PEAKDET1?", Matches("EV 04791, .*")));
+    EXPECT_EQ(END_MS, RunTimeOf(collector.matched)) << collector.matched;
+    EXPECT_EQ("RA 00000 STPR", collector.Ask("STPR", nullptr));
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
+    EXPECT_EQ(0, host.Stop());
+    StopHub(started.hub);
+}
+}  // namespace
