@@ -311,8 +311,10 @@ void FennoPeltier::controlTick(SigBase* tick)
         if (samplesSinceSwitch < SWITCH_SAMPLES && currentLog != nullptr)
             currentLog->enter(nullptr, voltage, currentSetpoint, current);
     }
+    // The left stage's tick is the block's raw-data time base; the right one's points share its time.
     FennoDefinitions::sendRawValues(SIDES[index].firstRawSource,
-                                    {current, voltage, resistance.average(), power.average(), duty});
+                                    {current, voltage, resistance.average(), power.average(), duty},
+                                    side == Side::LEFT);
     if (side == Side::LEFT && rightPid != -1)
         OSUtil::Send(tick, rightPid);
     else
@@ -388,7 +390,7 @@ void FennoPeltier::onSample(FennoTempSig* sample)
     }
     else
         currentSetpoint = 0;
-    FennoDefinitions::sendRawValue(table.currentSetpointSource, currentSetpoint);
+    FennoDefinitions::sendRawValue(table.currentSetpointSource, currentSetpoint, false);
     OSUtil::Send(new FennoPowerDataSig(power.average()), powerPid);
     energySum += power.average();
     loadSum += std::fabs(columnTemperature() - heatsinkTemperature());
