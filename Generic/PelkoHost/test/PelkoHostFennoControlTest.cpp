@@ -107,6 +107,8 @@ TEST(PelkoHostFennoControlTest, TheStagesSwitchOnHeatTheZonesToReadyAndTheFansAn
     for (const char* side : {"left", "right"})
         EXPECT_TRUE(program.WaitForErrorTextAfter(std::string("FennoPeltier, ") + side + " peltier off", from));
     EXPECT_EQ("RA 00000 ~LPWM 0.0", controller.Ask(commands, "~LPWM 0"));
+    // The stages' messages that the bus hands back are kept for the next ones, never read as the boards'.
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("FennoPeltier: invalid")) << program.ErrorOutput();
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     EXPECT_EQ(0, host.Stop());
     StopHub(started.hub);
