@@ -32,6 +32,10 @@ public:
     uint8_t copyData(uint8_t* destination, uint8_t maximum) const;
     // Hands the buffer (new[]) to the caller; the signal keeps no data.
     uint8_t* takeData();
+    // Makes the signal carry a new message to the slave: group, command and a copy of count bytes (at
+    // most 253, else reported and none kept), in the buffer it holds where that has room, so that a
+    // signal sent again and again takes no allocation.
+    void refill(uint8_t group, uint8_t command, const uint8_t* bytes, uint8_t count);
 
     void CopyOutboundData(uint8_t* bytes) override;
     // Takes a received payload of length bytes; one longer than group, command and 253 data bytes is
@@ -47,6 +51,8 @@ private:
     uint8_t group;
     uint8_t command;
     uint8_t dataLength;
+    // The bytes the buffer has room for.
+    uint8_t capacity = 0;
     std::unique_ptr<uint8_t[]> data;
 };
 

@@ -28,7 +28,7 @@ CanSlaveAppDataSig::CanSlaveAppDataSig() : group(0), command(0), dataLength(0)
 }
 
 CanSlaveAppDataSig::CanSlaveAppDataSig(uint8_t group, uint8_t command, uint8_t* bytes, uint8_t count)
-    : group(group), command(command), dataLength(count), data(bytes)
+    : group(group), command(command), dataLength(count), capacity(count), data(bytes)
 {
     channel = HOST_TO_SLAVE_CHANNEL;
     if (count > MAX_DATA_LENGTH)
@@ -36,6 +36,7 @@ CanSlaveAppDataSig::CanSlaveAppDataSig(uint8_t group, uint8_t command, uint8_t* 
         PANIC("Create Sig: data length too big");
         data.reset();
         dataLength = 0;
+        capacity = 0;
     }
     length = static_cast<uint16_t>(dataLength + HEADER_LENGTH);
 }
@@ -53,8 +54,31 @@ uint8_t CanSlaveAppDataSig::copyData(uint8_t* destination, uint8_t maximum) cons
 uint8_t* CanSlaveAppDataSig::takeData()
 {
     dataLength = 0;
+    capacity = 0;
     length = HEADER_LENGTH;
     return data.release();
+}
+
+void CanSlaveAppDataSig::refill(uint8_t newGroup, uint8_t newCommand, const uint8_t* bytes, uint8_t count)
+{
+    group = newGroup;
+    command = newCommand;
+    channel = HOST_TO_SLAVE_CHANNEL;
+    error = 0;
+    dataLength = 0;
+    if (count > MAX_DATA_LENGTH)
+        PANIC("Create Sig: data length too big");
+    else if (count > 0)
+    {
+        if (count > capacity)
+        {
+            data = std::make_unique<uint8_t[]>(count);
+            capacity = count;
+        }
+        std::memcpy(data.get(), bytes, count);
+        dataLength = count;
+    }
+    length = static_cast<uint16_t>(dataLength + HEADER_LENGTH);
 }
 
 void CanSlaveAppDataSig::CopyOutboundData(uint8_t* bytes)
@@ -82,6 +106,7 @@ void CanSlaveAppDataSig::CopyInboundData(const uint8_t* bytes)
     command = bytes[1];
     dataLength = static_cast<uint8_t>(length - HEADER_LENGTH);
     data.reset(new uint8_t[dataLength > 0 ? dataLength : 1]);
+    capacity = dataLength;
     if (dataLength > 0)
         std::memcpy(data.get(), bytes + HEADER_LENGTH, dataLength);
 }

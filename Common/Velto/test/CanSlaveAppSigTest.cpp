@@ -66,6 +66,13 @@ TEST(CanSlaveAppSig, BadLengthsAreRefused)
     EXPECT_EQ(std::vector<std::string>{"Create Sig: data length too big"}, panics.Texts());
     EXPECT_EQ(0, tooBig->getDataLength());
     EXPECT_EQ(2, tooBig->length);
+    // Refilled with too many bytes, a signal carries none.
+    const std::vector<uint8_t> many(254, 3);
+    tooBig->refill(2, 3, many.data(), 254);
+    EXPECT_EQ(2u, panics.Texts().size());
+    EXPECT_EQ(2, tooBig->getGroup());
+    EXPECT_EQ(0, tooBig->getDataLength());
+    EXPECT_EQ(2, tooBig->length);
     tooBig->free();
 
     // A payload shorter than group and command leaves the signal empty; one whose data length does not

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 
@@ -12,6 +14,18 @@ namespace
 {
 constexpr char MODEL[] = "P5111K";
 constexpr int HEAT_UP_MS = 240000;
+
+// The latest point of one of the thermostat's 32-bit raw-data sources ("... : value"); none before the
+// first point.
+std::optional<long> LatestPoint(HostController& controller, uint16_t unit, const std::string& source)
+{
+    const std::string answer = controller.Ask(unit, "RAWD:SIG:DATA? " + source);
+    std::smatch parts;
+    if (!std::regex_match(answer, parts, std::regex("RA 00000 RAWD:SIG:DATA " + source + ",\"no\\. " + source +
+                                                    ", type 6, .* : (-?[0-9]+)\"")))
+        return std::nullopt;
+    return std::stol(parts[1]);
+}
 
 TEST(PelkoHostFennoControlTest, TheStagesSwitchOnHeatTheZonesToReadyAndTheFansAndBudgetFollow)
 {
@@ -41,6 +55,13 @@ TEST(PelkoHostFennoControlTest, TheStagesSwitchOnHeatTheZonesToReadyAndTheFansAn
     EXPECT_EQ("RA 00000 ACT:RFAN 24", AskUntil(controller, program, commands, "ACT:RFAN?", "RA 00000 ACT:RFAN 24", 10000));
     EXPECT_EQ("RA 00000 ACT:LIM 53.1,53.1",
               AskUntil(controller, program, commands, "ACT:LIM?", "RA 00000 ACT:LIM 53.1,53.1", 10000));
+    // The speeds are raw data in rps, the left and right fan on the last two sources.
+    for (const auto& [source, speed] : {std::pair{"23", 60L}, std::pair{"24", 24L}})
+    {
+        std::optional<long> point;
+        EXPECT_TRUE(WaitUntil([&] { return (point = LatestPoint(controller, commands, source)) == speed; }))
+            << source << " " << controller.Ask(commands, std::string("RAWD:SIG:DATA? ") + source);
+    }
     EXPECT_EQ("RA 00000 ~FAN:AUTO", controller.Ask(commands, "~FAN:AUTO"));
     EXPECT_EQ("RA 00000 LRDD 0.8", controller.Ask(commands, "LRDD?"));
 
@@ -57,6 +78,14 @@ TEST(PelkoHostFennoControlTest, TheStagesSwitchOnHeatTheZonesToReadyAndTheFansAn
         EXPECT_TRUE(program.WaitForErrorTextAfter(std::string("FennoPeltier, ") + side + " peltier on", from))
             << program.ErrorOutput().substr(from);
     EXPECT_EQ(0u, controller.Ask(commands, "ACT:LPON?").rfind("RA 00000 ACT:LPON 1,\"00:00:", 0));
+    // Each tick's measurements are raw data: heating, both stages draw a current (mA), and their voltage,
+    // resistance and power come beside it.
+    for (const char* source : {"11", "17"})
+        EXPECT_TRUE(WaitUntil([&] { return LatestPoint(controller, commands, source).value_or(0) > 0; }))
+            << source << " " << controller.Ask(commands, std::string("RAWD:SIG:DATA? ") + source);
+    for (const char* source : {"12", "13", "14", "18", "19", "20"})
+        EXPECT_TRUE(LatestPoint(controller, commands, source).has_value())
+            << source << " " << controller.Ask(commands, std::string("RAWD:SIG:DATA? ") + source);
     // While the stage is controlled its duty is not set by hand.
     EXPECT_EQ("RE 32001 ~LPWM 10.0", controller.Ask(commands, "~LPWM 10"));
     // The wait is answered at once and ends once the left zone is ready.
@@ -78,6 +107,8 @@ TEST(PelkoHostFennoControlTest, TheStagesSwitchOnHeatTheZonesToReadyAndTheFansAn
     for (const char* side : {"left", "right"})
         EXPECT_TRUE(program.WaitForErrorTextAfter(std::string("FennoPeltier, ") + side + " peltier off", from));
     EXPECT_EQ("RA 00000 ~LPWM 0.0", controller.Ask(commands, "~LPWM 0"));
+    // The stages' messages that the bus hands back are kept for the next ones, never read as the boards'.
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("FennoPeltier: invalid")) << program.ErrorOutput();
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     EXPECT_EQ(0, host.Stop());
     StopHub(started.hub);

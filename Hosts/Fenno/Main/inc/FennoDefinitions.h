@@ -37,14 +37,17 @@ void clearModel();
 // The largest rate of the source table, samples per second (10).
 int32_t maxSampleRate();
 
-// Announces the 25 sources to the manager and sends the block's later points there.
-void registerRawDataSources(int32_t managerPid);
+// Announces the 25 sources to the manager; the block's later points go to its raw-data timer, which
+// stamps them with its clock and forwards them to the manager.
+void registerRawDataSources(int32_t managerPid, int32_t timerPid);
 void unregisterRawDataSources();
 // One point of the source (0 to 24, else panic "FennoDefinition, invalid raw data source"): the value in
-// the source's counts, rounded. Nothing is sent from a block without registered sources.
-void sendRawValue(uint16_t source, double value);
-// One point per value on consecutive sources from firstSource.
-void sendRawValues(uint16_t firstSource, std::initializer_list<double> values);
+// the source's counts, rounded. Nothing is sent from a block without registered sources. timeBaseTick:
+// the point marks one tick (100 ms, the fastest source's interval) of the block's raw-data time base,
+// which the timer counts before it stamps it; the left stage's control tick is that time base.
+void sendRawValue(uint16_t source, double value, bool timeBaseTick);
+// One point per value on consecutive sources from firstSource, in one signal.
+void sendRawValues(uint16_t firstSource, std::initializer_list<double> values, bool timeBaseTick);
 
 // The value rounded to decimals (0 to 7, clamped) as a fixed-point number; its fraction carries the
 // sign, so that -0.5 stays negative.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AppProcess.h"
+#include "CanSlaveAppDataSigPool.h"
 #include "FennoMovingAverage.h"
 #include "FennoTempMonitor.h"
 
@@ -64,7 +65,7 @@ private:
     double readCurrent() const;
     double readVoltage() const;
     void setPwm(double value);
-    void send(uint8_t command, const uint8_t* data, uint8_t length) const;
+    void send(uint8_t command, const uint8_t* data, uint8_t length);
     void controlTick(SigBase* timer);
     double temperatureControl();
     void limitDuty(bool keepResistance, bool apply);
@@ -87,6 +88,9 @@ private:
     const int32_t index;
     const ChannelReader reader;
     int32_t canSlaveProxyPid = -1;
+    // The messages to the stage's board, handed back by the bus: the duty of every tick takes no
+    // allocation.
+    CanSlaveAppDataSigPool messages;
     int32_t powerPid = -1;
     int32_t rightPid = -1;
     IntervalTimer* timer = nullptr;

@@ -62,13 +62,19 @@ const Source SOURCES[FennoDefinitions::SOURCE_COUNT] = {
     {"Right Fan Speed", "rps", 1, 1, true},
 };
 
-// Per block: the model choice and the raw-data manager of the block's points; read by every process of
-// the block.
+// Where a block's points go: the raw-data timer, which stamps them and forwards them to the manager.
+struct RawDataRoute
+{
+    int32_t manager;
+    int32_t timer;
+};
+
+// Per block: the model choice and the route of the block's points; read by every process of the block.
 struct Tables
 {
     Mutex mutex;
     BlockMap<bool> models GUARDED_BY(mutex);
-    BlockMap<int32_t> managers GUARDED_BY(mutex);
+    BlockMap<RawDataRoute> managers GUARDED_BY(mutex);
 };
 
 Tables& tables()
@@ -77,13 +83,13 @@ Tables& tables()
     return all;
 }
 
-// The manager of the calling block, or -1 when its sources are not registered.
-int32_t managerOfBlock()
+// The route of the calling block's points; none (-1) when its sources are not registered.
+RawDataRoute routeOfBlock()
 {
     Tables& all = tables();
     MutexLock lock(all.mutex);
     const int32_t block = OSUtil::GetCurrentBlock();
-    return all.managers.Contains(block) ? all.managers.Get(block) : -1;
+    return all.managers.Contains(block) ? all.managers.Get(block) : RawDataRoute{-1, -1};
 }
 
 int32_t counts(uint16_t source, double value)
@@ -133,7 +139,7 @@ int32_t maxSampleRate()
         ->rate;
 }
 
-void registerRawDataSources(int32_t managerPid)
+void registerRawDataSources(int32_t managerPid, int32_t timerPid)
 {
     {
         Tables& all = tables();
@@ -141,7 +147,7 @@ void registerRawDataSources(int32_t managerPid)
         const int32_t block = OSUtil::GetCurrentBlock();
         if (all.managers.Contains(block))
             all.managers.Remove(block);
-        all.managers.Insert(block, managerPid);
+        all.managers.Insert(block, RawDataRoute{managerPid, timerPid});
     }
     for (uint16_t number = 0; number < SOURCE_COUNT; ++number)
     {
@@ -174,12 +180,12 @@ void unregisterRawDataSources()
     all.managers.Remove(block);
 }
 
-void sendRawValue(uint16_t source, double value)
+void sendRawValue(uint16_t source, double value, bool timeBaseTick)
 {
-    sendRawValues(source, {value});
+    sendRawValues(source, {value}, timeBaseTick);
 }
 
-void sendRawValues(uint16_t firstSource, std::initializer_list<double> values)
+void sendRawValues(uint16_t firstSource, std::initializer_list<double> values, bool timeBaseTick)
 {
     if (values.size() == 0)
         return;
@@ -188,17 +194,19 @@ void sendRawValues(uint16_t firstSource, std::initializer_list<double> values)
         PANIC("FennoDefinition, invalid raw data source");
         return;
     }
-    const int32_t manager = managerOfBlock();
-    if (manager == -1)
+    const RawDataRoute route = routeOfBlock();
+    if (route.manager == -1)
         return;
     SignalHandle<RawDataPointSignal> signal(new RawDataPointSignal());
+    signal->SetForwardPid(route.manager);
+    signal->SetAdvance(timeBaseTick ? 1 : 0);
     auto source = firstSource;
     for (const double value : values)
     {
         signal->AddInt32Point(source, RawDataTimeStamp(), counts(source, value));
         ++source;
     }
-    signal.release()->Send(manager);
+    signal.release()->Send(route.timer);
 }
 
 FixedPoint toFixedPoint(double value, int32_t decimals)

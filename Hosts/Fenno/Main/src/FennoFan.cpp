@@ -200,7 +200,8 @@ void FennoFan::onReport(const CanSlaveAppDataSig& message)
         return;
     }
     std::copy(bytes, bytes + FANS, speed.begin());
-    FennoDefinitions::sendRawValues(FIRST_SPEED_SOURCE, {static_cast<double>(speed[0]), static_cast<double>(speed[1])});
+    FennoDefinitions::sendRawValues(FIRST_SPEED_SOURCE, {static_cast<double>(speed[0]), static_cast<double>(speed[1])},
+                                    false);
     for (int32_t fan = 0; fan < FANS; ++fan)
     {
         if (!running[fan])

@@ -305,7 +305,8 @@ void FennoMain::initPhase2(InitSignal& signal)
     (void)DiagADC::registerCommands();
     OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal.getPid("TimeTable"));
     OSUtil::Send(new CanSlaveAppRegSig(GetPid(), DOOR_GROUP), signal.getPid("CanSlaveProxy"));
-    FennoDefinitions::registerRawDataSources(signal.getPid("RawDataManagerProcess"));
+    FennoDefinitions::registerRawDataSources(signal.getPid("RawDataManagerProcess"),
+                                             signal.getPid("RawDataTimerProcess"));
     CanSlaveSimulator::Register(new FennoSimulator);
     doorBuffer = std::make_unique<DiagBuffer>("DOOR", "%s", 0, 20, 0, 4);
     doorBuffer->enterString("DoorState");

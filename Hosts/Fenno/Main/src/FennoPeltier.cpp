@@ -69,6 +69,8 @@ constexpr int32_t CURRENT_FAILURES = 5;
 constexpr int32_t TIME_BASE_MS = 20;
 constexpr int32_t WAIT_CHECK_TICKS = 10;
 constexpr int32_t TICKS_PER_SECOND = 10;
+// A tick's duty and the occasional other message, while the bus hands them back.
+constexpr size_t MESSAGES_ON_THE_WAY = 4;
 constexpr int32_t REPLY_UNKNOWN = 503;
 constexpr int32_t REPLY_STAGE_ON = 32001;
 constexpr uint8_t COMMAND_SET_DUTY = 0;
@@ -195,7 +197,7 @@ int32_t waitTicks(int32_t seconds)
 FennoPeltier::FennoPeltier(Side side, ChannelReader reader)
     : AppProcess(side == Side::LEFT ? SIDES[0].process : SIDES[1].process, PRIORITY, STACK_SIZE, 1), side(side),
       index(side == Side::LEFT ? 0 : 1), reader(reader ? std::move(reader) : ChannelReader(&DiagADC::GetChannel)),
-      latest(std::make_unique<FennoTempSig>()), monitor(index),
+      messages(MESSAGES_ON_THE_WAY), latest(std::make_unique<FennoTempSig>()), monitor(index),
       temperatureController(std::make_unique<Fenno::AntiWindupPID>(SIDES[index].temperatureController,
                                                                    TEMPERATURE_KP, TEMPERATURE_KI, TEMPERATURE_KD, 1,
                                                                    CURRENT_MIN, CURRENT_MAX)),
@@ -235,9 +237,9 @@ double FennoPeltier::readVoltage() const
     return positive ? value : -value;
 }
 
-void FennoPeltier::send(uint8_t command, const uint8_t* data, uint8_t length) const
+void FennoPeltier::send(uint8_t command, const uint8_t* data, uint8_t length)
 {
-    FennoDefinitions::sendSlaveMessage(canSlaveProxyPid, SIDES[index].group, command, data, length);
+    messages.send(canSlaveProxyPid, SIDES[index].group, command, data, length);
 }
 
 void FennoPeltier::setPwm(double value)
@@ -269,6 +271,8 @@ void FennoPeltier::sigHandler(SigBase* signal)
         signal->free();
     else if (auto* message = signalCast<CanSlaveAppDataSig>(signal))
     {
+        if (messages.takeBack(message))
+            return;
         SignalHandle<CanSlaveAppDataSig> held(message);
         onMessage(*message);
     }
@@ -307,8 +311,10 @@ void FennoPeltier::controlTick(SigBase* tick)
         if (samplesSinceSwitch < SWITCH_SAMPLES && currentLog != nullptr)
             currentLog->enter(nullptr, voltage, currentSetpoint, current);
     }
+    // The left stage's tick is the block's raw-data time base; the right one's points share its time.
     FennoDefinitions::sendRawValues(SIDES[index].firstRawSource,
-                                    {current, voltage, resistance.average(), power.average(), duty});
+                                    {current, voltage, resistance.average(), power.average(), duty},
+                                    side == Side::LEFT);
     if (side == Side::LEFT && rightPid != -1)
         OSUtil::Send(tick, rightPid);
     else
@@ -384,7 +390,7 @@ void FennoPeltier::onSample(FennoTempSig* sample)
     }
     else
         currentSetpoint = 0;
-    FennoDefinitions::sendRawValue(table.currentSetpointSource, currentSetpoint);
+    FennoDefinitions::sendRawValue(table.currentSetpointSource, currentSetpoint, false);
     OSUtil::Send(new FennoPowerDataSig(power.average()), powerPid);
     energySum += power.average();
     loadSum += std::fabs(columnTemperature() - heatsinkTemperature());

@@ -294,7 +294,8 @@ void FennoTemp::sensorMessage(CanSlaveAppDataSig& message)
     FennoDefinitions::sendRawValues(
         0, {ambient, zones[0].temperature, zones[0].calibrationOffset, sensors[0].value(), sensors[2].value(),
             zones[0].heatsink, zones[1].temperature, zones[1].calibrationOffset, sensors[1].value(), sensors[3].value(),
-            zones[1].heatsink});
+            zones[1].heatsink},
+        false);
     alarms.checkTemperatures(zones[0].temperature, zones[1].temperature, zones[0].heatsink, zones[1].heatsink);
     alarms.checkCondensation(ambient, zones[0].temperature, zones[1].temperature);
     publish();

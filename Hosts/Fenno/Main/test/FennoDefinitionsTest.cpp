@@ -4,12 +4,16 @@
 #include "FunctionProcess.h"
 #include "OSUtilBlock.h"
 #include "PanicRecorder.h"
+#include "RawDataPointInt32.h"
+#include "RawDataPointSignal.h"
+#include "SlaveCoreTestSupport.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -95,17 +99,53 @@ TEST(FennoDefinitionsTest, RawValuesBeyondTheLastSourceAreRefusedAndUnregistered
     const int32_t block = OSUtil::CreateBlock("FennoDefinitionsRaw", 0, "", true);
     InBlock(block, [] {
         // Sources 23 and 24 are the last two; no block registration: nothing goes out.
-        FennoDefinitions::sendRawValues(23, {1.0, 2.0});
-        FennoDefinitions::sendRawValue(24, 1.0);
+        FennoDefinitions::sendRawValues(23, {1.0, 2.0}, true);
+        FennoDefinitions::sendRawValue(24, 1.0, false);
         EXPECT_TRUE(true);
     });
     EXPECT_TRUE(panics.Texts().empty());
-    InBlock(block, [] { FennoDefinitions::sendRawValues(23, {1.0, 2.0, 3.0}); });
-    InBlock(block, [] { FennoDefinitions::sendRawValue(25, 1.0); });
+    InBlock(block, [] { FennoDefinitions::sendRawValues(23, {1.0, 2.0, 3.0}, false); });
+    InBlock(block, [] { FennoDefinitions::sendRawValue(25, 1.0, false); });
     InBlock(block, [] { FennoDefinitions::unregisterRawDataSources(); });
     EXPECT_EQ((std::vector<std::string>{"FennoDefinition, invalid raw data source",
                                         "FennoDefinition, invalid raw data source", "Block not found"}),
               panics.Texts());
+    OSUtil::KillBlock(block);
+}
+// A registered block's points go to its raw-data timer, which stamps them and forwards them to the
+// manager, in the sources' counts rounded half up; only a point of a time-base tick moves the timer's clock.
+TEST(FennoDefinitionsTest, PointsGoThroughTheRawDataTimerToTheManagerAndATickMovesItsClock)
+{
+    KeepingProcess manager("FennoDefinitionsManager");
+    KeepingProcess timer("FennoDefinitionsTimer");
+    const int32_t block = OSUtil::CreateBlock("FennoDefinitionsRoute", 0, "", true);
+    InBlock(block, [&] {
+        FennoDefinitions::registerRawDataSources(manager.pid, timer.pid);
+        FennoDefinitions::sendRawValues(23, {60.0, 24.4}, true);
+        FennoDefinitions::sendRawValue(11, -1.2345, false);
+    });
+    const struct
+    {
+        int32_t advance;
+        std::vector<std::pair<uint16_t, int32_t>> points;
+    } expected[] = {{1, {{23, 60}, {24, 24}}}, {0, {{11, -1234}}}};
+    for (const auto& signal : expected)
+    {
+        SignalHandle<RawDataPointSignal> points = timer.Take<RawDataPointSignal>();
+        ASSERT_NE(nullptr, points);
+        EXPECT_EQ(manager.pid, points->GetForwardPid());
+        EXPECT_EQ(signal.advance, points->GetAdvance());
+        std::vector<std::pair<uint16_t, int32_t>> carried;
+        while (std::unique_ptr<RawDataItem> item = points->TakeFirstItem())
+        {
+            const auto& point = static_cast<const RawDataPointInt32&>(*item);
+            carried.emplace_back(point.GetSourceNumber(), point.GetValue());
+        }
+        EXPECT_EQ(signal.points, carried);
+    }
+    manager.Sync();
+    EXPECT_EQ(nullptr, manager.TakeNow<RawDataPointSignal>());
+    InBlock(block, [] { FennoDefinitions::unregisterRawDataSources(); });
     OSUtil::KillBlock(block);
 }
 }  // namespace

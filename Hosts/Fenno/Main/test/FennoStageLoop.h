@@ -29,8 +29,9 @@
 #include <vector>
 
 // The two Peltier stages in a block with an event controller, closed over the simulated boards on the
-// time seam: a process of the test plays the CAN-slave proxy and hands the stages' messages to a
-// FennoSimulator, which the stages read their converter channels from; the test gives every 100 ms tick
+// time seam: a process of the test plays the CAN-slave proxy and the bus: it hands the stages' messages to a
+// FennoSimulator, which the stages read their converter channels from, and the signals back to their
+// senders as the bus does; the test gives every 100 ms tick
 // (the left stage's timer, which it hands on to the right stage, then the boards' tick) and, every ten
 // ticks, the zones' temperatures and drifts as the measurement would. A stand-in keeps what the stages
 // send to "FennoPower". Only the stages' wait processes run on the real clock. Used on the test's thread.
@@ -61,6 +62,9 @@ public:
                 simulator.handleMessage(message->getGroup(), message->getCommand(), data, length);
                 if (recording)
                     messages.push_back({message->getGroup(), message->getCommand(), {data, data + length}});
+                // As the bus's network management does once the bytes are on their way.
+                if (message->ReturnToClient())
+                    (void)held.release();
             }
             else if (signalCast<TimeOverSignal>(signal) != nullptr)
                 simulator.tick();
