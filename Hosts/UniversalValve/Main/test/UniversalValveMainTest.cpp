@@ -4,6 +4,8 @@
 #include "CanSlaveSimulator.h"
 #include "CoreConfiguration.h"
 #include "DeInitSignal.h"
+#include "HostedRawDataTick.h"
+#include "HostedSlaveReadyPoll.h"
 #include "InitSignal.h"
 #include "ManualTimers.h"
 #include "PanicRecorder.h"
@@ -130,10 +132,10 @@ TEST_F(UniversalValveMainTest, TheConnectedSlaveIsPolledEverySecondUntilItAnswer
     Send(new CanSlaveAppConSig);
     const ManualTimers::Timer* poll = Live(UniversalValveMain::READY_POLL_COOKIE);
     ASSERT_NE(nullptr, poll);
-    EXPECT_EQ(UniversalValveMain::READY_POLL_MS, poll->timeMs);
+    EXPECT_EQ(HostedSlaveReadyPoll::POLL_MS, poll->timeMs);
     const ManualTimers::Timer* tick = Live(UniversalValveMain::RAW_DATA_COOKIE);
     ASSERT_NE(nullptr, tick);
-    EXPECT_EQ(UniversalValveMain::RAW_DATA_TICK_MS, tick->timeMs);
+    EXPECT_EQ(HostedRawDataTick::TICK_MS, tick->timeMs);
 
     // Not ready, and an answer without its data byte: the poll goes on.
     for (const std::vector<uint8_t>& answer : {std::vector<uint8_t>{0}, std::vector<uint8_t>{}})
