@@ -6,6 +6,7 @@
 #include "EventSignal.h"
 #include "FennoDefinitions.h"
 #include "FennoPeltier.h"
+#include "OwnedProcess.h"
 #include "FennoPowerLimitSig.h"
 #include "FennoSetpointSig.h"
 #include "FennoSimulator.h"
@@ -170,8 +171,10 @@ public:
     ~FennoStageLoop()
     {
         block.run([this] {
+            // Each stage's thread ends before its object goes: a signal it still handled would meet a
+            // half-destroyed process.
             for (auto& stage : stages)
-                stage.reset();
+                killAndDelete(stage);
             FennoDefinitions::clearModel();
             core.reset();
         });
@@ -213,11 +216,10 @@ public:
         sync(0);
         sync(1);
         OSUtil::Send(new TimeOverSignal(0, nullptr, FennoPeltier::TICK_MS, 0), boards.pid);
+        // The next tick's stages read the converter channels the boards' tick has left.
+        boards.sync();
         if (++ticks % 10 == 0)
-        {
-            boards.sync();
             sample();
-        }
     }
     // Whole seconds of ticks until both zones are ready (triggers 562 and 569), at most bound; the
     // triggers handled on the way are added to handled.
