@@ -4,26 +4,29 @@
 
 bool WaitPattern::WatchNext() const
 {
-    const bool afterShort = lastShort.load(std::memory_order_relaxed);
-    return scores[afterShort ? 1 : 0].load(std::memory_order_relaxed) < SLEEP_SCORE;
+    return scores[history.load(std::memory_order_relaxed)].load(std::memory_order_relaxed) < SLEEP_SCORE;
 }
 
-std::atomic<uint32_t>& WaitPattern::scoreAfterLast()
+std::atomic<uint32_t>& WaitPattern::scoreOfNext()
 {
-    return scores[lastShort.load(std::memory_order_relaxed) ? 1 : 0];
+    return scores[history.load(std::memory_order_relaxed)];
+}
+
+void WaitPattern::note(bool answeredWithinWatch, uint32_t score)
+{
+    scoreOfNext().store(score, std::memory_order_relaxed);
+    const uint32_t before = history.load(std::memory_order_relaxed);
+    history.store(((before << 1) | (answeredWithinWatch ? 1 : 0)) % KINDS, std::memory_order_relaxed);
 }
 
 void WaitPattern::NoteTaken(bool answeredWithinWatch)
 {
-    std::atomic<uint32_t>& score = scoreAfterLast();
-    const uint32_t before = score.load(std::memory_order_relaxed);
-    score.store(answeredWithinWatch ? before - (before > 0 ? 1 : 0) : std::min(before + LONG_WEIGHT, HIGHEST_SCORE),
-                std::memory_order_relaxed);
-    lastShort.store(answeredWithinWatch, std::memory_order_relaxed);
+    const uint32_t before = scoreOfNext().load(std::memory_order_relaxed);
+    note(answeredWithinWatch,
+         answeredWithinWatch ? before - (before > 0 ? 1 : 0) : std::min(before + LONG_WEIGHT, HIGHEST_SCORE));
 }
 
 void WaitPattern::NoteUnanswered()
 {
-    scoreAfterLast().store(HIGHEST_SCORE, std::memory_order_relaxed);
-    lastShort.store(false, std::memory_order_relaxed);
+    note(false, HIGHEST_SCORE);
 }

@@ -8,11 +8,11 @@
 // sees the answer come saves a sleep and a wake-up, which costs far less. So the next wait watches only
 // while at most one in five of the waits like it outlasted the watch.
 //
-// Waits are told apart by the one before them. A process on a timer beat that asks another process
-// something on each beat waits at once for the answer, then long for the next beat: after a short wait
-// comes a long one, after a long one a short one. It watches for the answer and sleeps through the beat.
-// A receiver in a stream of exchanges has short waits after short ones and watches for all of them, and
-// one slow exchange (a time slice of another program, a page fault) does not switch its watch off.
+// Waits are told apart by the two before them. A process on a timer beat that asks another process
+// something once or twice on each beat waits at once for each answer, then long for the next beat: it
+// watches for the answers and sleeps through the beat. A receiver in a stream of exchanges has short
+// waits after short ones and watches for all of them, and one slow exchange (a time slice of another
+// program, a page fault) does not switch its watch off.
 //
 // Any thread may call it; it is a hint only, so its reads and writes are relaxed.
 class WaitPattern
@@ -27,18 +27,23 @@ public:
     void NoteUnanswered();
 
 private:
-    // The score from which the waits after a kind of wait sleep at once. A wait that outlasts the watch
-    // adds LONG_WEIGHT, one answered within it takes 1 off: the score stays below SLEEP_SCORE while at
-    // most one in LONG_WEIGHT + 1 waits outlasts it. It rises to HIGHEST_SCORE, so that a pattern with
-    // more long waits than that stays asleep instead of watching once each time a short wait takes 1 off.
+    // The score from which the waits of a kind sleep at once. A wait that outlasts the watch adds
+    // LONG_WEIGHT, one answered within it takes 1 off: the score stays below SLEEP_SCORE while at most
+    // one in LONG_WEIGHT + 1 waits outlasts it. It rises to HIGHEST_SCORE, so that a pattern with more
+    // long waits than that stays asleep instead of watching once each time a short wait takes 1 off. A
+    // kind not seen yet starts just below SLEEP_SCORE: its first wait watches, and a long one ends that.
     static constexpr uint32_t SLEEP_SCORE = 8;
     static constexpr uint32_t LONG_WEIGHT = 4;
     static constexpr uint32_t HIGHEST_SCORE = SLEEP_SCORE + LONG_WEIGHT;
+    static constexpr uint32_t FIRST_SCORE = SLEEP_SCORE - 1;
+    // The kinds of waits: the two waits before, each answered within the watch (1) or not (0).
+    static constexpr uint32_t KINDS = 4;
 
-    // The score of the waits that followed a long wait [0] or a short one [1].
-    std::atomic<uint32_t>& scoreAfterLast();
+    // Counts the outcome of a wait of the present kind with the score it leaves.
+    void note(bool answeredWithinWatch, uint32_t score);
+    std::atomic<uint32_t>& scoreOfNext();
 
-    std::atomic<uint32_t> scores[2] = {SLEEP_SCORE, SLEEP_SCORE};
-    // Whether the last wait was answered within the watch.
-    std::atomic<bool> lastShort{false};
+    std::atomic<uint32_t> scores[KINDS] = {FIRST_SCORE, FIRST_SCORE, FIRST_SCORE, FIRST_SCORE};
+    // The outcomes of the last two waits: bit 0 the last, bit 1 the one before.
+    std::atomic<uint32_t> history{0};
 };

@@ -28,8 +28,8 @@ std::string watchesOfLastRound(const std::string& round, int rounds)
 }
 }  // namespace
 
-// Once the pattern has settled, a wait watches only where the waits like it (after the same kind of
-// wait) were mostly answered within the watch.
+// Once the pattern has settled, a wait watches only where the waits like it (after the same two kinds
+// of wait) were mostly answered within the watch.
 TEST(WaitPatternTest, AWaitWatchesWhereTheWaitsLikeItWereMostlyAnsweredWithinTheWatch)
 {
     const struct
@@ -43,9 +43,10 @@ TEST(WaitPatternTest, AWaitWatchesWhereTheWaitsLikeItWereMostlyAnsweredWithinThe
         {"l", "-"},
         // One question on each beat: watch for the answer, sleep through the beat.
         {"sl", "w-"},
-        // Two questions on each beat: after a short wait one in two is long, too many to watch.
-        {"ssl", "w--"},
-        // Five short waits after short ones to one long: still worth the watch.
+        // Two or three questions on each beat: watch for the answers the two waits before tell apart.
+        {"ssl", "ww-"},
+        {"sssl", "ww--"},
+        // Four short waits of a kind to one long: still worth the watch.
         {"ssssssl", "wwwwwww"},
         // A beat that times out its receive.
         {"u", "-"},
@@ -60,7 +61,6 @@ TEST(WaitPatternTest, AWaitWatchesWhereTheWaitsLikeItWereMostlyAnsweredWithinThe
 TEST(WaitPatternTest, OneSlowAnswerKeepsTheWatchAndQuickAnswersBringItBack)
 {
     WaitPattern waits;
-    EXPECT_FALSE(waits.WatchNext());
     for (int each = 0; each < 20; ++each)
         waits.NoteTaken(true);
     EXPECT_TRUE(waits.WatchNext());
