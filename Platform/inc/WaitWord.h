@@ -19,6 +19,9 @@ public:
     // Sleeps while the word holds seen, at most timeoutMs (negative: without limit); it may also end
     // earlier without a bump.
     void Wait(uint32_t seen, int32_t timeoutMs) const;
+    // Sleeps while the word holds seen, at most until deadline (a value of Clock::MonotonicCounter); it
+    // may also end earlier without a bump.
+    void WaitUntil(uint32_t seen, uint64_t deadline) const;
     // Changes the word and wakes every thread that sleeps on it.
     void Bump();
 

@@ -1,10 +1,9 @@
 #include "Clock.h"
 
-#include <chrono>
-#include <condition_variable>
+#include "WaitWord.h"
+
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 
 namespace
 {
@@ -39,13 +38,14 @@ uint32_t Clock::MsUntil(uint64_t deadline)
 
 bool Clock::Sleep(uint32_t ms, std::stop_token stop)
 {
-    // A condition that nothing but the stop token wakes; the loop covers spurious wake-ups.
-    std::mutex mutex;
-    std::condition_variable_any never;
-    std::unique_lock<std::mutex> lock(mutex);
+    // One timed wait on a word that nothing but the stop token's callback bumps: no lock to take again on
+    // waking, nothing to allocate. The loop covers wake-ups before the deadline.
+    WaitWord stopped;
+    const uint32_t seen = stopped.Value();
+    const std::stop_callback wake(stop, [&stopped] { stopped.Bump(); });
     const uint64_t deadline = DeadlineAfterMs(ms);
-    for (uint32_t left = ms; left > 0 && !stop.stop_requested(); left = MsUntil(deadline))
-        never.wait_for(lock, stop, std::chrono::milliseconds(left), [] { return false; });
+    while (ms > 0 && !stop.stop_requested() && MonotonicCounter() < deadline)
+        stopped.WaitUntil(seen, deadline);
     return stop.stop_requested();
 }
 

@@ -176,13 +176,13 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
         if (element != nullptr)
         {
             if (waitBegan != 0)
-                noteWait(Clock::MonotonicCounter() - waitBegan <= WATCH_NS);
+                waits.NoteTaken(Clock::MonotonicCounter() - waitBegan <= WATCH_NS);
             return WaitResult::Taken;
         }
         if (waitBegan == 0)
             waitBegan = Clock::MonotonicCounter();
         // One watch per take: what it found may not pass the filter, and then the taker sleeps.
-        if (!watched && longWaits.load(std::memory_order_relaxed) < LONG_WAITS_TO_SLEEP)
+        if (!watched && waits.WatchNext())
         {
             watched = true;
             if (watchForArrival(seen, kill))
@@ -193,7 +193,7 @@ ReceiveQueue::WaitResult ReceiveQueue::Take(const int* filter,
         waiters.fetch_sub(1, std::memory_order_relaxed);
         if (result != WaitResult::Taken)
         {
-            longWaits.store(LONG_WAITS_TO_SLEEP, std::memory_order_relaxed);
+            waits.NoteUnanswered();
             return result;
         }
     }
@@ -206,12 +206,6 @@ int ReceiveQueue::lookForArrival(void* watch)
                    looked->kill->stop_requested()
                ? 1
                : 0;
-}
-
-void ReceiveQueue::noteWait(bool answeredWithinWatch)
-{
-    const uint32_t before = longWaits.load(std::memory_order_relaxed);
-    longWaits.store(answeredWithinWatch ? 0 : std::min(before + 1, LONG_WAITS_TO_SLEEP), std::memory_order_relaxed);
 }
 
 bool ReceiveQueue::watchForArrival(const Seen& seen, const std::stop_token& kill) const

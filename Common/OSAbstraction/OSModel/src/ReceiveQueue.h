@@ -9,6 +9,7 @@
 
 #include "Mutex.h"
 #include "Prefetch.h"
+#include "WaitPattern.h"
 #include "WaitWord.h"
 
 struct QueueElement;
@@ -22,11 +23,12 @@ struct QueueElement;
 // stream of sends and its receiver do not meet on a lock for each element. Every taken element is older
 // than every incoming one, so arrival order holds across both.
 //
-// A receiver whose last wait was answered within 150 microseconds is in an exchange (a request out, its
-// answer due at once): its next wait first watches the incoming list for that long before it sleeps,
-// yielding the processor every few looks, so that the answer is taken without a sleep and a wake-up of
-// its thread, which on a busy host also waits for a free processor. A receiver whose waits are long (an
-// idle process on its timer beat) never watches.
+// A receiver whose waits like the coming one were answered within 150 microseconds is in an exchange (a
+// request out, its answer due at once): its next wait first watches the incoming list for that long
+// before it sleeps, yielding the processor every few looks, so that the answer is taken without a sleep
+// and a wake-up of its thread, which on a busy host also waits for a free processor. A receiver whose
+// waits are long (an idle process on its timer beat, also one that asks another process something on
+// each beat) never watches for its beat (WaitPattern).
 class ReceiveQueue
 {
 public:
@@ -55,11 +57,6 @@ public:
     static bool Passes(const int* filter, uint32_t classWord);
 
 private:
-    // The waits in a row that outlast the watch before the takers sleep at once: one slow exchange (a
-    // time slice of another program, a page fault) does not switch the watch off, which would slow the
-    // exchanges after it past the watch in turn.
-    static constexpr uint32_t LONG_WAITS_TO_SLEEP = 8;
-
     // What a taker saw when it found nothing: a wait that still sees the same has missed nothing.
     struct Seen
     {
@@ -77,8 +74,6 @@ private:
     WaitResult waitOnce(const Seen& seen, const uint64_t* deadline, const std::stop_token& kill);
     // Wakes a waiting receiver so that it sees a pending kill.
     void wake();
-    // Counts a wait that ended with an element: answered within the watch or not.
-    void noteWait(bool answeredWithinWatch);
     // Watches the incoming list for a short while without counting as waiting (so that appends cost no
     // wake-up meanwhile): true when something came, another taker moved elements or a kill is pending.
     bool watchForArrival(const Seen& seen, const std::stop_token& kill) const;
@@ -93,10 +88,8 @@ private:
     int takenFast GUARDED_BY(mutex) = 0;
     // Moves of the incoming list to the taken part so far (changed under mutex).
     std::atomic<uint32_t> moves{0};
-    // The waits in a row of its takers that were not answered within the watch (at most
-    // LONG_WAITS_TO_SLEEP): a wait watches first while fewer have been. Any taker reads and writes it, as
-    // a hint only.
-    std::atomic<uint32_t> longWaits{LONG_WAITS_TO_SLEEP};
+    // The waits of its takers so far: whether the next one watches first.
+    WaitPattern waits;
 
     // Newest first, linked through QueueElement::next; the closed mark once the queue is closed.
     alignas(CACHE_LINE) std::atomic<QueueElement*> incoming{nullptr};
