@@ -274,8 +274,11 @@ TEST(PelkoHostFractionBoxTest, ADelayedPeakOfTheInterfaceBoxStopsTheTimeSlicesAt
     EXPECT_EQ("4791@9000", peak[3]) << seen;
     EXPECT_GE(std::stoi(peak[1].substr(5)), 5000) << seen;
     box.Expect({{"FRACCOL:PEAKINFO?", "RA 00000 FRACCOL:PEAKINFO 3000,9000"}});
-    EXPECT_EQ("RA 00000 STPR", controller.Ask(unit, "STPR"));
-    // Once the run has ended every record is written.
+    // Out of the peak the time slices run again: a slice is open until the collector's own run ends, and
+    // every core ends its run by its own STPR.
+    for (const uint16_t core : {unit, collector})
+        EXPECT_EQ("RA 00000 STPR", controller.Ask(core, "STPR"));
+    // Once the collector's run has ended every record is written.
     const std::string ended = "RA 00000 ~FRACCOL:ANAENDOK 1";
     EXPECT_EQ(ended, AskUntil(controller, program, collector, "~FRACCOL:ANAENDOK 1", ended));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
