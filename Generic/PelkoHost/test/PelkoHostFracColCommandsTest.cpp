@@ -273,7 +273,9 @@ TEST(PelkoHostFracColCommandsTest, AManualBeginDuringTimeSlicesStopsTheirRepetit
                                            {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
                                            {"MAIN 7", "RA 00000 MAIN 7"},
                                        });
+    // The preparation moves the valve to the run's first position; only there may a slice open it.
     controller.ExpectAnswers(unit, {
+                                       {"FRACCOL:PREP:FIRSTPOSITION", "RA 00000 FRACCOL:PREP:FIRSTPOSITION"},
                                        {"AT:FRACCOL:TRIGGER:MODE 0.00,1,2.000,100.000,1,-1",
                                         "RA 00000 AT:FRACCOL:TRIGGER:MODE 0.00,1,2.000,100.000,1,-1"},
                                        {"STRT", "RA 00000 STRT"},

@@ -235,7 +235,13 @@ TEST(PelkoHostModuleFracColTest, AStartRunsTheMainListToItsEndThroughTheRobotAnd
     ASSERT_NE(HostController::REFUSED, unit);
     const uint16_t events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
     ASSERT_NE(HostController::REFUSED, events);
+    for (const char* line : {"bshell 4", "ton", "set PelkoFCAutomationDevice stream"})
+        program.Type(line);
+    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set PelkoFCAutomationDevice stream"));
     ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    // The robot's start-up leaves the valve at no known place: the collection is told so once.
+    EXPECT_TRUE(program.WaitForErrorText(" GFC: HW IN INVALID STATE POSITION\n send update to GFC"))
+        << program.ErrorOutput();
     const uint16_t sampler = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, sampler);
     const std::string idle = "RA 00000 ACT:~MOCA \"Idle\"";
@@ -282,8 +288,8 @@ TEST(PelkoHostModuleFracColTest, AStartRunsTheMainListToItsEndThroughTheRobotAnd
                                                       "TRURC_SetPos_Alias=\\(T=-1,R=1,U=1,R=1,C=1\\)")))
         << actions;
     EXPECT_NE(std::string::npos, actions.find("PFCAAJOB_LOCKTRAY, RA 0, ")) << actions;
-    program.Type("bshell 4");
-    program.Type("ton");
+    // The valve reached the bed's home, which the collection is told.
+    EXPECT_TRUE(program.WaitForErrorText(" GFC: at home\n send update to GFC")) << program.ErrorOutput();
     const std::string state = ShellText(program, "call DevFCA_State()");
     EXPECT_NE(std::string::npos, state.find("PelkoFCAutomationDevice: State:\n Is allocated=0\n"
                                             " FC alias pos.    TRURC=(T=-1,R=1,U=1,R=1,C=1)\n"

@@ -84,12 +84,16 @@ void PelkoFCAutomationDevice::initPhase2(InitSignal* signal)
     (new ConcurrTrnspAct_ClientConfig(getHostPid(), CLIENT_NAME, CLIENT_EC_GROUP))->execute();
     registerPositionReceiver(getHostPid(), this);
     tubing.setup(*signal);
-    bedHomeLocation = DeviceBedConfigMgr::getInstance()->copyHomeTRURC();
+    // The bed's no-location address is reported while the valve is at no known place; it differs from
+    // the unknown position's all-zero address, so the collection learns that the valve is not at its start.
+    invalidLocation = DeviceBedConfigMgr::getInstance()->copyNoLocationTRURC();
 }
 
 void PelkoFCAutomationDevice::initPhase5(InitSignal* signal)
 {
     OpSeqDeviceGeneric::initPhase5(signal);
+    // The bed publishes its home address once its built-in racks are loaded, in its INIT phase 3.
+    bedHomeLocation = DeviceBedConfigMgr::getInstance()->copyHomeTRURC();
     tubing.activateTubingTag();
 }
 
