@@ -101,8 +101,9 @@ TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpAndPurgesFlushesAndSwitchesSer
                                            {"SRV 1", "RA 00000 SRV 1"},
                                            {"PURGE 1", "RE 27027 PURGE 1"},
                                            {"SRV 0", "RA 00000 SRV 0"},
-                                           {"PURGE 1", "RA 00000 PURGE 1"},
                                        });
+    // The end of service mode reaches the event controller's conditions after its answer.
+    EXPECT_EQ("RA 00000 PURGE 1", AskUntil(controller, program, commands, "PURGE 1", "RA 00000 PURGE 1", 10000));
     const std::string leftToPurge = controller.Ask(commands, "ACT:PURGE?");
     ASSERT_EQ(0u, leftToPurge.rfind("RA 00000 ACT:PURGE ", 0)) << leftToPurge;
     const int purgeSeconds = std::stoi(leftToPurge.substr(19));
