@@ -6,7 +6,9 @@
 #include <string>
 
 // A job of the wash pumps: start a pump for a time at a speed in one direction, or stop it. A stop
-// carries the pump, speed -1 and zeros. Used like every action by the thread that holds it.
+// carries the pump, speed -1 and zeros; the stop that a run's time makes also carries that run, so that
+// it stops nothing once a later start or a stop has ended the run. Used like every action by the thread
+// that holds it.
 class ActionPelkoDevicePeristaltic : public OpSeqActionGeneric
 {
     TYPED_OBJECT(ActionPelkoDevicePeristaltic)
@@ -24,7 +26,8 @@ public:
                                           bool forward = true);
     ~ActionPelkoDevicePeristaltic() override;
 
-    static ActionPelkoDevicePeristaltic* makeStop(int32_t pump);
+    // run 0: a stop on command, which stops whatever runs.
+    static ActionPelkoDevicePeristaltic* makeStop(int32_t pump, uint32_t run = 0);
     // "UNDEF" for -1, "undefined" for a number outside the job table.
     static const char* jobName(int32_t job);
 
@@ -41,4 +44,6 @@ public:
     int32_t edge;
     int32_t observedVolume;
     bool forward;
+    // The run that a timed stop ends (WashPumpUnit::run); 0 for every other job.
+    uint32_t run = 0;
 };

@@ -14,8 +14,11 @@ struct WashPumpUnit;
 
 // The sampler's peristaltic wash pumps, "PeristalticDevices": "~WASH:START" runs a pump continuously in
 // one direction at a speed for a time, after which its stop timer stops it; "~WASH:STOP" stops it at
-// once. Both are answered at once and run as actions on the device's one channel, so the jobs of the
-// pumps wait for each other. A start or a stop sends 33020 or 33022 with the pump number.
+// once. Both are answered at once and run as actions on the device's one channel: a job that comes while
+// another holds the channel waits behind it, so the jobs of the pumps run one after the other in the
+// order they came. A start or a stop sends 33020 or 33022 with the pump number. The stop that a run's
+// time makes waits like every job; when a later start or a stop has ended that run meanwhile, it stops
+// nothing.
 //
 // One per program (instance), hosted by the sampler main; everything runs on that process's thread.
 class PelkoDevicePeristaltic : public OpSeqDeviceGeneric
@@ -63,4 +66,6 @@ private:
     void timeOver(TimeOverSignal* signal);
 
     std::map<int32_t, std::unique_ptr<WashPumpUnit>> pumps;
+    // The number of the last run started on any pump.
+    uint32_t lastRun = 0;
 };

@@ -8,8 +8,8 @@ class IntervalTimer;
 class OLStepperMotorOpSeqDev;
 
 // One wash pump: its open-loop stepper drive "WP-<pump>" with a plain move control, and what the
-// running start asked for. Idle: speed -1 and no timer; running while its stop timer runs. Used on the
-// thread of the device that holds it.
+// running start asked for. Idle: speed -1, no timer and run 0; running while its stop timer runs. Used on
+// the thread of the device that holds it.
 struct WashPumpUnit
 {
     WashPumpUnit(int32_t pump, int32_t drive, uint32_t registerBlock);
@@ -29,4 +29,6 @@ struct WashPumpUnit
     int32_t speed = -1;
     bool forward = true;
     IntervalTimer* timer = nullptr;
+    // The number of the run that the last start began, 0 once a stop has ended it.
+    uint32_t run = 0;
 };

@@ -14,9 +14,11 @@ ActionPelkoDevicePeristaltic::ActionPelkoDevicePeristaltic(int32_t job, int32_t 
 
 ActionPelkoDevicePeristaltic::~ActionPelkoDevicePeristaltic() = default;
 
-ActionPelkoDevicePeristaltic* ActionPelkoDevicePeristaltic::makeStop(int32_t pump)
+ActionPelkoDevicePeristaltic* ActionPelkoDevicePeristaltic::makeStop(int32_t pump, uint32_t run)
 {
-    return new ActionPelkoDevicePeristaltic(STOP_PUMP_ACTION, pump, 0, -1, 0, 0, false);
+    auto* stop = new ActionPelkoDevicePeristaltic(STOP_PUMP_ACTION, pump, 0, -1, 0, 0, false);
+    stop->run = run;
+    return stop;
 }
 
 const char* ActionPelkoDevicePeristaltic::jobName(int32_t job)

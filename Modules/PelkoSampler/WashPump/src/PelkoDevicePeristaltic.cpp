@@ -37,7 +37,9 @@ PelkoDevicePeristaltic* PelkoDevicePeristaltic::instance()
     return &device;
 }
 
-PelkoDevicePeristaltic::PelkoDevicePeristaltic() : OpSeqDeviceGeneric(false, 1, NAME, true, false) {}
+// Every start and stop is a sequence of its own: the channel queues them instead of refusing the one that
+// comes while another runs (a refused start would be lost, its command answered long before).
+PelkoDevicePeristaltic::PelkoDevicePeristaltic() : OpSeqDeviceGeneric(true, 1, NAME, true, false) {}
 
 PelkoDevicePeristaltic::~PelkoDevicePeristaltic() = default;
 
@@ -126,7 +128,11 @@ void PelkoDevicePeristaltic::doAction(uint32_t channel, bool)
         startPump(*found->second, *action, channel);
         break;
     case ActionPelkoDevicePeristaltic::STOP_PUMP_ACTION:
-        stopPump(*found->second, channel);
+        // A timed stop whose run has already ended (restarted or stopped while the stop waited).
+        if (action->run != 0 && action->run != found->second->run)
+            finishAction(OpSeqAction::RA_DONE, channel);
+        else
+            stopPump(*found->second, channel);
         break;
     default:
         finishAction(RE_UNKNOWN_JOB, channel);
@@ -142,6 +148,7 @@ void PelkoDevicePeristaltic::startPump(WashPumpUnit& unit, const ActionPelkoDevi
     unit.edge = action.edge;
     unit.observedVolume = action.observedVolume;
     unit.forward = action.forward;
+    unit.run = ++lastRun;
     TRACE_STREAM(washPumpTrace, 1, "Start " << unit.statusText());
     startMotor(unit, unit.forward ? OLStepperMotorAction::TEST_FWD : OLStepperMotorAction::TEST_REV, unit.speed,
                channel);
@@ -183,7 +190,8 @@ void PelkoDevicePeristaltic::timeOver(TimeOverSignal* signal)
     // An expiry of a timer that was killed after it had fired belongs to an earlier run.
     if (found == pumps.end() || found->second->timer != signal->getTimer())
         return;
-    // The one-shot timer is gone: the stop kills nothing.
+    // The one-shot timer is gone: the stop kills nothing. It waits on the channel behind the jobs that
+    // came before the expiry, and stops nothing when one of them has ended this run.
     found->second->timer = nullptr;
-    executeActionToSelf(ActionPelkoDevicePeristaltic::makeStop(found->second->pump));
+    executeActionToSelf(ActionPelkoDevicePeristaltic::makeStop(found->second->pump, found->second->run));
 }

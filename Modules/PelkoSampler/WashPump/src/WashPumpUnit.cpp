@@ -96,4 +96,5 @@ void WashPumpUnit::reset()
     onTime = 0;
     speed = -1;
     timer = nullptr;
+    run = 0;
 }
