@@ -68,12 +68,14 @@ public:
             }
             if (stamp)
                 channelSignal->SetTimeStamp(stamp);
-            arrived.fetch_add(1);
             if (keep.load())
             {
+                // Kept before it is counted: the test reads the kept signals once the count is reached.
                 kept.push_back(channelSignal);
+                arrived.fetch_add(1);
                 return;
             }
+            arrived.fetch_add(1);
             AcquisitionController::instance()->collectChannelSignal(channelSignal);
             return;
         }
