@@ -42,7 +42,10 @@ TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpAndPurgesFlushesAndSwitchesSer
                                            {"OPEN 3", "RE 27042 OPEN 3"},
                                            {"ACT:PORTS?", "RA 00000 ACT:PORTS 0,0,0,0,0,0,0,0,0,0,0,1,0"},
                                            {"SRV 1", "RA 00000 SRV 1"},
-                                           {"SRV?", "RA 00000 SRV 1"},
+                                       });
+    // A mode command is answered at once; the mode is there once its state machine has entered it.
+    EXPECT_EQ("RA 00000 SRV 1", AskUntil(controller, program, commands, "SRV?", "RA 00000 SRV 1", 10000));
+    controller.ExpectAnswers(commands, {
                                            {"FLUSH 1", "RE 27037 FLUSH 1"},
                                            {"OPEN 14", "RE 00502 OPEN 14"},
                                            {"OPEN 3", "RA 00000 OPEN 3"},
@@ -50,7 +53,9 @@ TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpAndPurgesFlushesAndSwitchesSer
                                            {"CLOSE 12", "RA 00000 CLOSE 12"},
                                            {"ACT:PORTS?", "RA 00000 ACT:PORTS 0,0,1,0,0,0,0,0,0,0,0,0,0"},
                                            {"SRV 0", "RA 00000 SRV 0"},
-                                           {"SRV?", "RA 00000 SRV 0"},
+                                       });
+    EXPECT_EQ("RA 00000 SRV 0", AskUntil(controller, program, commands, "SRV?", "RA 00000 SRV 0", 10000));
+    controller.ExpectAnswers(commands, {
                                            {"ACT:PORTS?", "RA 00000 ACT:PORTS 0,0,0,0,0,0,0,0,0,0,0,1,0"},
                                            {"CLOSE 3", "RE 27042 CLOSE 3"},
                                        });
@@ -84,10 +89,11 @@ TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpAndPurgesFlushesAndSwitchesSer
     EXPECT_EQ(flushing, AskUntil(controller, program, commands, "ACT:PORTS?", flushing, 10000));
     // Done after ten ticks of the firmware.
     EXPECT_EQ(wasteOpen, AskUntil(controller, program, commands, "ACT:PORTS?", wasteOpen, 10000));
-    controller.ExpectAnswers(commands, {
-                                           {"SRV 1", "RA 00000 SRV 1"},
-                                           {"SRV 0", "RA 00000 SRV 0"},
-                                       });
+    // The flush's end reaches the service filter after the ports.
+    EXPECT_EQ("RA 00000 SRV 1", AskUntil(controller, program, commands, "SRV 1", "RA 00000 SRV 1", 10000));
+    EXPECT_EQ("RA 00000 SRV 1", AskUntil(controller, program, commands, "SRV?", "RA 00000 SRV 1", 10000));
+    EXPECT_EQ("RA 00000 SRV 0", controller.Ask(commands, "SRV 0"));
+    EXPECT_EQ("RA 00000 SRV 0", AskUntil(controller, program, commands, "SRV?", "RA 00000 SRV 0", 10000));
 
     // A purge opens the ports of its range one after another for the purge time each, then the waste; it
     // is refused in service mode, and service mode is refused while it runs.
@@ -99,6 +105,9 @@ TEST(PelkoHostFractionBoxTest, TheHostedBoxComesUpAndPurgesFlushesAndSwitchesSer
                                            {"PURGE:TIME?", "RA 00000 PURGE:TIME 10"},
                                            {"ACT:PURGE?", "RA 00000 ACT:PURGE 0"},
                                            {"SRV 1", "RA 00000 SRV 1"},
+                                       });
+    EXPECT_EQ("RA 00000 SRV 1", AskUntil(controller, program, commands, "SRV?", "RA 00000 SRV 1", 10000));
+    controller.ExpectAnswers(commands, {
                                            {"PURGE 1", "RE 27027 PURGE 1"},
                                            {"SRV 0", "RA 00000 SRV 0"},
                                        });
