@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -168,18 +169,20 @@ protected:
         return sent;
     }
 
-    // What a transport was given before now: a marker sent to it now comes behind everything that the
-    // handler sent it before its last answer.
+    // What a transport was given up to now: a marker sent to it now comes behind everything that the
+    // handler sent it before its last answer. What the handler sent after the marker (a slow handler's
+    // last signal) is taken along with the rest.
     static std::vector<SignalHandle<>> TakeFrom(SignalCollector& transport, int32_t pid)
     {
         OSUtil::Send(new ShellSig(), pid);
         std::vector<SignalHandle<>> taken;
+        const auto isMarker = [](const SignalHandle<>& signal) { return signalCast<ShellSig>(signal.get()) != nullptr; };
         EXPECT_TRUE(WaitUntil([&] {
             for (SignalHandle<>& signal : transport.Take())
                 taken.push_back(std::move(signal));
-            return !taken.empty() && signalCast<ShellSig>(taken.back().get()) != nullptr;
+            return std::any_of(taken.begin(), taken.end(), isMarker);
         }));
-        taken.pop_back();
+        taken.erase(std::remove_if(taken.begin(), taken.end(), isMarker), taken.end());
         return taken;
     }
     void Send(SigBase* signal) { OSUtil::Send(signal, handlerProcess.pid); }
