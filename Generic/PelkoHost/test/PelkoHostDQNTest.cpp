@@ -192,8 +192,11 @@ TEST(PelkoHostDQNTest, AnInputLineAnswersItsLevelAndReportsAPlayedEdgeAsAnEvent)
     });
     EXPECT_EQ("RA 00000 ~FPGA 131144,2048", controller.Ask("~FPGA 131144,2048", Matches("EV 11100, .*, 3")));
     EXPECT_EQ("RA 00000 ~FPGA 131144,8", controller.Ask("~FPGA 131144,8", Matches("EV 11101, .*, 3")));
+    // The handler takes the played edges off the register after it has reported them.
+    EXPECT_TRUE(WaitUntil([&] {
+        return controller.Ask("~FPGA? 131144", nullptr) == "RA 00000 ~FPGA 131144,1,\"0x00000000\"";
+    }));
     controller.Expect({
-        {"~FPGA? 131144", "RA 00000 ~FPGA 131144,1,\"0x00000000\""},
         {"GPI3:EVNT 0", "RA 00000 GPI3:EVNT 0"},
         {"~FPGA? 131140", "RA 00000 ~FPGA 131140,1,\"0x00000000\""},
     });
