@@ -148,8 +148,7 @@ TEST(PelkoHostActiveSplitterTest, ARunStartedFromOutsideCarriesOutTheTimedSplitE
     ASSERT_NE(HostController::REFUSED, unit);
     const uint16_t second = module.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
-    module.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(module, unit));
+    ASSERT_TRUE(EndTheStartUpOfBothCores(module, unit, second));
 
     CoreEventController splitter(host, SLAVE_TYPE);
     // The entries: on 3 s into the run, off 3 s later. The time table takes them once its lines are
@@ -163,12 +162,7 @@ TEST(PelkoHostActiveSplitterTest, ARunStartedFromOutsideCarriesOutTheTimedSplitE
                                      {"AT:SPLIT 0.10,0", "RA 00000 AT:SPLIT 0.10,0"},
                                      {"SPLIT:MODE 10", "RA 00000 SPLIT:MODE 10"},
                                  });
-    for (const uint16_t core : {second, unit})
-        module.ExpectAnswers(core, {
-                                       {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
-                                       {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
-                                       {"MAIN 7", "RA 00000 MAIN 7"},
-                                   });
+    GiveEachCoreTheMainListRun(module, {second, unit});
     // The run begins after the start is sent: each switch comes no earlier than its entry's point.
     const auto sent = std::chrono::steady_clock::now();
     const auto since = [&sent] {

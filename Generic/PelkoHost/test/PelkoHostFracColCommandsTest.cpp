@@ -200,20 +200,9 @@ TEST(PelkoHostFracColCommandsTest, AnAnalysisKeepsTheGroupsSettingsAndTheListsSa
         for (const char* line : {"bshell 4", "ton", "set DeviceFractionCollection stream"})
             program.Type(line);
         HostController controller(host);
-        const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-        ASSERT_NE(HostController::REFUSED, unit);
-        const std::string idle = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
-        ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", idle).rfind(idle, 0));
-        const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
-        ASSERT_NE(HostController::REFUSED, second);
-        controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
-        ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
-        for (const uint16_t core : {second, unit})
-            controller.ExpectAnswers(core, {
-                                               {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
-                                               {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
-                                               {"MAIN 7", "RA 00000 MAIN 7"},
-                                           });
+        uint16_t unit = HostController::REFUSED;
+        uint16_t second = HostController::REFUSED;
+        ASSERT_TRUE(ReadyForARun(controller, program, unit, second));
         controller.ExpectAnswers(unit, {
                                            {"FRACCOL:RESERVED:ADD 2,1,1,1,1,1,1,0,0", "RA 00000 FRACCOL:RESERVED:ADD 2,1,1,1,1,1,1,0,0"},
                                            {"FRACCOL:FORBIDDEN:ADD 3,1,1,1,2,0,0,0,0", "RA 00000 FRACCOL:FORBIDDEN:ADD 3,1,1,1,2,0,0,0,0"},
@@ -259,20 +248,9 @@ TEST(PelkoHostFracColCommandsTest, AManualBeginDuringTimeSlicesStopsTheirRepetit
     for (const char* line : {"bshell 4", "ton", "set DeviceFractionCollectionRepetitive stream"})
         program.Type(line);
     HostController controller(host);
-    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, unit);
-    const std::string idle = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
-    ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", idle).rfind(idle, 0));
-    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, second);
-    controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
-    for (const uint16_t core : {second, unit})
-        controller.ExpectAnswers(core, {
-                                           {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
-                                           {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
-                                           {"MAIN 7", "RA 00000 MAIN 7"},
-                                       });
+    uint16_t unit = HostController::REFUSED;
+    uint16_t second = HostController::REFUSED;
+    ASSERT_TRUE(ReadyForARun(controller, program, unit, second));
     // The preparation moves the valve to the run's first position; only there may a slice open it.
     controller.ExpectAnswers(unit, {
                                        {"FRACCOL:PREP:FIRSTPOSITION", "RA 00000 FRACCOL:PREP:FIRSTPOSITION"},

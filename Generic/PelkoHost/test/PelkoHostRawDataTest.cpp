@@ -166,8 +166,7 @@ void PrepareARun(RunningHost& host, HostController& controller, uint16_t& unit, 
     ASSERT_EQ(0u, AskUntil(controller, program, unit, "ACT:~MOCA?", idleWithBothCores).rfind(idleWithBothCores, 0));
     second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
-    controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    ASSERT_TRUE(EndTheStartUpOfBothCores(controller, unit, second));
     for (const uint16_t core : {second, unit})
         controller.ExpectAnswers(core, {
             {"RAWD:SIGSTOR:ADD 9003", "RA 00000 RAWD:SIGSTOR:ADD 9003"},

@@ -121,24 +121,11 @@ TEST(PelkoHostTimeTableTest, InARunTheOwnerTakesTheEntryAndAtItsStopTheHomeValue
     RunningHost host(root, RUN_ADDRESS, OwnBus());
     ASSERT_TRUE(host.Ready());
     HostController controller(host);
-    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, unit);
-    // The module's other core takes part in the analysis once the bus has found it.
-    const std::string idleWithBothCores = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
-    ASSERT_EQ(0u,
-              AskUntil(controller, host.Program(), unit, "ACT:~MOCA?", idleWithBothCores).rfind(idleWithBothCores, 0));
-    // The command protocol learns the other core a little after the run coordination has.
-    const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, second);
-    // Start-up is done; the main list starts the run.
-    controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
-    for (const uint16_t core : {second, unit})
-        controller.ExpectAnswers(core, {
-            {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
-            {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
-            {"MAIN 7", "RA 00000 MAIN 7"},
-        });
+    // The module's other core takes part in the analysis once the bus has found it; start-up is done
+    // and the main list starts the run.
+    uint16_t unit = HostController::REFUSED;
+    uint16_t second = HostController::REFUSED;
+    ASSERT_TRUE(ReadyForARun(controller, host.Program(), unit, second));
     controller.ExpectAnswers(unit, {
         {"AT 0.50,'~TESTPAR1 9'", "RA 00000 AT 0.50,\"~TESTPAR1 9\""},
         {"ACT:~TESTPAR1?", "RA 00000 ACT:~TESTPAR1 42"},

@@ -345,3 +345,40 @@ inline bool EndTheStartUpWithTheRobotReady(HostController& controller, uint16_t 
     EXPECT_EQ(INITIALISATIONS, ended) << "the robot's initialisations of the start";
     return ended == INITIALISATIONS && MakeTheRobotReady(controller, unit);
 }
+
+// Ends the start-up of both module cores: "~TRIG 4" on the second core's input unit, then the first core's
+// with its robot ready. False when a step fails.
+inline bool EndTheStartUpOfBothCores(HostController& controller, uint16_t unit, uint16_t second)
+{
+    if (controller.Ask(second, "~TRIG 4") != "RA 00000 ~TRIG 4")
+        return false;
+    return EndTheStartUpWithTheRobotReady(controller, unit);
+}
+
+// Gives each of the cores (input units) the main list 7 with the sequence "RUN", ready for "STRT".
+inline void GiveEachCoreTheMainListRun(HostController& controller, std::initializer_list<uint16_t> cores)
+{
+    for (const uint16_t core : cores)
+        controller.ExpectAnswers(core, {
+                                           {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
+                                           {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
+                                           {"MAIN 7", "RA 00000 MAIN 7"},
+                                       });
+}
+
+// Opens the input units of both module cores once both are idle in the run coordination, ends their
+// start-up and gives both the main list "RUN". False when a step fails.
+inline bool ReadyForARun(HostController& controller, ChildProcess& program, uint16_t& unit, uint16_t& second)
+{
+    unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    if (unit == HostController::REFUSED)
+        return false;
+    const std::string idle = "RA 00000 ACT:~MOCA \"Idle\",0,2,";
+    if (AskUntil(controller, program, unit, "ACT:~MOCA?", idle).rfind(idle, 0) != 0)
+        return false;
+    second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
+    if (second == HostController::REFUSED || !EndTheStartUpOfBothCores(controller, unit, second))
+        return false;
+    GiveEachCoreTheMainListRun(controller, {second, unit});
+    return true;
+}
