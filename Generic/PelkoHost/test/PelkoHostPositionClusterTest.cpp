@@ -10,7 +10,8 @@
 // A position cluster of the universal valves of three programs on one hub: the first one's valve is the
 // master, its partner list names the other two; a controller on port 9100 of each program reads and
 // drives its valve, and the master's switches move all three; a master locked locally or a member whose
-// program has ended stops the cluster until it is back, and the module stays not ready meanwhile.
+// program has ended stops the cluster until it is back, and the module stays not ready meanwhile; a member
+// in ERROR aborts every switch until its error is cleared.
 namespace
 {
 using namespace ValveClusterMembers;
@@ -173,6 +174,17 @@ TEST(PelkoHostPositionClusterTest, AMemberInErrorAbortsTheSwitchForEveryoneAndTh
     for (auto& member : cluster.members)
         EXPECT_EQ(&*member == &erring ? "RA 00000 ACT:POS 0" : "RA 00000 ACT:POS 3", member->Ask("ACT:POS?"))
             << member->key;
+
+    // The member's error cleared, its valve goes back to the cluster's last position on its own, and the
+    // master's next target moves all three again.
+    EXPECT_EQ("RA 00000 ~TRIG 2", erring.Ask("~TRIG 2"));
+    EXPECT_EQ("RA 00000 ACT:POS 3", erring.AskUntil("ACT:POS?", "RA 00000 ACT:POS 3"));
+    from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 POS 5", master.Ask("POS 5"));
+    EXPECT_TRUE(program.WaitForErrorTextAfter("changes state from switching to idle", from))
+        << program.ErrorOutput().substr(from);
+    for (auto& member : cluster.members)
+        EXPECT_EQ("RA 00000 ACT:POS 5", member->Ask("ACT:POS?")) << member->key;
     for (auto& member : cluster.members)
         EXPECT_EQ(std::string::npos, member->host.Program().ErrorOutput().find("PANIC")) << member->key;
     for (auto& member : cluster.members)
