@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // A position cluster of the universal valves of three programs on one hub: the first one's valve is the
 // master, its partner list names the other two; a controller on port 9100 of each program reads and
 // drives its valve, and the master's switches move all three; a master locked locally or a member whose
-// program has ended stops the cluster until it is back, and the module stays not ready meanwhile.
+// program has ended stops the cluster until it is back, and the module stays not ready meanwhile; a member
+// in ERROR aborts every switch until its error is cleared.
 namespace
 {
 using namespace ValveClusterMembers;
@@ -95,6 +97,92 @@ TEST(PelkoHostPositionClusterTest,
     for (const char* step : {"checkAllPartnersConnected changes from 0 to 1", "changes state from switching to idle"})
         EXPECT_TRUE(program.WaitForErrorTextAfter(step, from)) << step << "\n" << program.ErrorOutput().substr(from);
     EXPECT_FALSE(ConditionTrue(program, CLUSTER_NOT_READY));
+    for (auto& member : cluster.members)
+        EXPECT_EQ("RA 00000 ACT:POS 5", member->Ask("ACT:POS?")) << member->key;
+    for (auto& member : cluster.members)
+        EXPECT_EQ(std::string::npos, member->host.Program().ErrorOutput().find("PANIC")) << member->key;
+    for (auto& member : cluster.members)
+        EXPECT_EQ(0, member->host.Stop()) << member->key;
+}
+
+TEST(PelkoHostPositionClusterTest, AMemberInErrorAbortsTheSwitchForEveryoneAndTheCommandCompletesWithNothingMoved)
+{
+    ValveCluster cluster("PelkoHostPositionClusterError");
+    ASSERT_TRUE(cluster.Opened());
+    Member& master = cluster.Master();
+    Member& erring = *cluster.members[1];
+    for (auto& member : cluster.members)
+        ASSERT_TRUE(member->TraceCluster()) << member->host.Program().ErrorOutput();
+    for (auto& member : cluster.members)
+        EXPECT_EQ("RA 00000 ACT:POS 1", member->AskUntil("ACT:POS?", "RA 00000 ACT:POS 1"));
+    ASSERT_TRUE(cluster.Form()) << master.host.Program().ErrorOutput();
+
+    // The member's next drive reply carries an error: its valve is in ERROR without a position, and the
+    // switch still ends with it done, the others at the target.
+    ChildProcess& program = master.host.Program();
+    EXPECT_EQ("RA 00000 ~SWER", erring.Ask("~SWER"));
+    size_t from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 POS 3", master.Ask("POS 3"));
+    const std::string mode = "RotaryValve:ModePositionCluster receives ";
+    // Each member's output is read up to its drive's reply: what follows belongs to the next switch.
+    std::vector<size_t> starts;
+    for (auto& member : cluster.members)
+    {
+        ChildProcess& output = member->host.Program();
+        const std::string reply = mode + (&*member == &erring ? "CMD_VALVE_SWITCH with error 1"
+                                                              : "CMD_VALVE_SWITCH, new valve position 3");
+        EXPECT_TRUE(output.WaitForErrorText(reply)) << member->key;
+        starts.push_back(output.ErrorOutput().size());
+    }
+    EXPECT_TRUE(program.WaitForErrorTextAfter("changes state from switching to idle", from))
+        << program.ErrorOutput().substr(from);
+    for (auto& member : cluster.members)
+        EXPECT_EQ(&*member == &erring ? "RA 00000 ACT:POS 0" : "RA 00000 ACT:POS 3", member->Ask("ACT:POS?"))
+            << member->key;
+
+    // The next target, from a sequencer list that waits for the command's completion: the member in ERROR
+    // answers the prepare with an error, the master aborts the switch for every member, and the command
+    // completes without any valve having moved.
+    program.Type("set CosyElemTrc stream");
+    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set CosyElemTrc stream"));
+    master.controller->ExpectAnswers(master.unit, {
+        {"COSY:NEW 5", "RA 00000 COSY:NEW 5"},
+        {"COSY:ISEQ 5,'POS 4'", "RA 00000 COSY:ISEQ 5,\"POS 4\""},
+        {"COSY:TRC 5,'switch over'", "RA 00000 COSY:TRC 5,\"switch over\""},
+    });
+    from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 COSY:STRT 5", master.Ask("COSY:STRT 5"));
+    const std::string aborted = "changes state from preparing to idle because of reply error from switching partner";
+    ASSERT_TRUE(program.WaitForErrorTextAfter("COSY:TRC 5,'switch over'", from)) << program.ErrorOutput().substr(from);
+    const std::string switchText = program.ErrorOutput().substr(from);
+    EXPECT_LT(switchText.find(aborted), switchText.find("COSY:TRC 5,'switch over'")) << switchText;
+    EXPECT_EQ(std::string::npos, switchText.find("changes state from preparing to switching")) << switchText;
+
+    // The cluster position of local position 4 is 3.
+    EXPECT_TRUE(erring.host.Program().WaitForErrorTextAfter(
+        mode + "RS_EV_PREPARE_SWITCH 3 and does nothing, error or reset", starts[1]));
+    for (size_t index = 0; index < cluster.members.size(); ++index)
+    {
+        ChildProcess& member = cluster.members[index]->host.Program();
+        const std::string abort = &member == &erring.host.Program()
+                                      ? mode + "RS_EV_ABORT_SWITCH and does nothing in mode 0"
+                                      : mode + "RS_EV_ABORT_SWITCH 3 and aborts switching";
+        EXPECT_TRUE(member.WaitForErrorTextAfter(abort, starts[index])) << member.ErrorOutput().substr(starts[index]);
+        EXPECT_EQ(std::string::npos, member.ErrorOutput().find("and starts switching", starts[index]))
+            << cluster.members[index]->key << member.ErrorOutput().substr(starts[index]);
+    }
+    for (auto& member : cluster.members)
+        EXPECT_EQ(&*member == &erring ? "RA 00000 ACT:POS 0" : "RA 00000 ACT:POS 3", member->Ask("ACT:POS?"))
+            << member->key;
+
+    // The member's error cleared, its valve goes back to the cluster's last position on its own, and the
+    // master's next target moves all three again.
+    EXPECT_EQ("RA 00000 ~TRIG 2", erring.Ask("~TRIG 2"));
+    EXPECT_EQ("RA 00000 ACT:POS 3", erring.AskUntil("ACT:POS?", "RA 00000 ACT:POS 3"));
+    from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 POS 5", master.Ask("POS 5"));
+    EXPECT_TRUE(program.WaitForErrorTextAfter("changes state from switching to idle", from))
+        << program.ErrorOutput().substr(from);
     for (auto& member : cluster.members)
         EXPECT_EQ("RA 00000 ACT:POS 5", member->Ask("ACT:POS?")) << member->key;
     for (auto& member : cluster.members)

@@ -412,6 +412,9 @@ void RotaryValveModePositionCluster::receiveSlaveMessage(uint8_t command, uint16
             else if (state == RESET)
                 EventController::sendTrigger(ids.resetDoneTrigger);
             TRACE_STREAM(scope, 1, traceName << " receives CMD_VALVE_INIT with error " << error);
+            // A failed init leaves the valve in ERROR, not in the reset it has ended: the cluster's prepares
+            // are answered with an error until the error is cleared or a new reset succeeds.
+            state = ERROR;
             sendPositionEvent(0, STORE_REPLACE);
             sendFirstMessage();
             return;

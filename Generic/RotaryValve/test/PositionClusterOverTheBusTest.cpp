@@ -9,6 +9,7 @@
 #include "RegServiceSig.h"
 #include "RemoteValvePositionSig.h"
 #include "RequestConnectSig.h"
+#include "RotaryValveMode.h"
 #include "RotaryValveTokens.h"
 #include "TwoBrokerNodes.h"
 #include "ValveBlock.h"
@@ -178,6 +179,29 @@ TEST_F(PositionClusterOverTheBusTest, TheMasterSwitchesItsValveAndTheMemberToget
     EXPECT_EQ("0/1", master.Command(RotaryValveTokens::forIndex(0).posSet, {5}));
     EXPECT_TRUE(MemberSaw({"0 4", "4 4"}));
     EXPECT_EQ(before + 1, master.drive.Requests().size());
+}
+
+TEST_F(PositionClusterOverTheBusTest, AFailedInitLeavesTheValveInErrorUntilTheErrorIsCleared)
+{
+    FormTheCluster();
+    const size_t before = master.drive.Requests().size();
+    // A reset whose init the drive answers with an error.
+    master.drive.SetError(3);
+    master.Send(new EventSignal('x', RotaryValveMode::IEV_RESET, 0, -1, false));
+    ASSERT_TRUE(master.drive.WaitForCount(before + 1));
+    EXPECT_EQ("0: 00 00 00 00 00 00 01 00", master.drive.Requests().back());
+    master.drive.SetError(0);
+    // The valve in error answers its own prepare with an error: everyone is aborted and nothing moves.
+    EXPECT_EQ("0/1", master.Command(RotaryValveTokens::forIndex(0).posSet, {4}));
+    EXPECT_TRUE(MemberSaw({"0 3", "4 3"}));
+    EXPECT_EQ(before + 1, master.drive.Requests().size());
+    // The cleared error takes the valve to its set position, and the cluster switches again.
+    master.Send(new EventSignal('x', RotaryValveMode::IEV_ERROR, 0, -1, false));
+    ASSERT_TRUE(master.drive.WaitForCount(before + 2));
+    EXPECT_EQ("1: 03 C0 00 00 00 00 01 00", master.drive.Requests().back());
+    EXPECT_EQ("0/1", master.Command(RotaryValveTokens::forIndex(0).posSet, {5}));
+    EXPECT_TRUE(MemberSaw({"0 4", "2 4"}));
+    ASSERT_TRUE(master.drive.WaitForCount(before + 3));
 }
 
 TEST_F(PositionClusterOverTheBusTest, AMemberThatLeavesKeepsTheClusterIncompleteUntilItIsBack)
