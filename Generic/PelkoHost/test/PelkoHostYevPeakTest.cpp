@@ -10,7 +10,7 @@
 
 // Peaks across modules: the fraction collector of the module's first core takes its peak triggers from
 // the hosted interface box's second peak-detection service, whose synthetic peak events come at their
-// points of the run of the program's analysis.
+// points of the run of the program's analysis, in every analysis.
 namespace
 {
 constexpr char SLAVE_TYPE[] = "P5109K";
@@ -23,7 +23,7 @@ int RunTimeOf(const std::string& line)
     return std::regex_match(line, parts, peak) ? std::stoi(parts[1]) : -1;
 }
 
-TEST(PelkoHostYevPeakTest, TheCollectorGetsTheBoxsSyntheticPeaksAtTheirRunTimes)
+TEST(PelkoHostYevPeakTest, TheCollectorGetsTheBoxsSyntheticPeaksAtTheirRunTimesInEveryRun)
 {
     constexpr int BEGIN_MS = 2000;
     constexpr int END_MS = 4000;
@@ -76,11 +76,29 @@ TEST(PelkoHostYevPeakTest, TheCollectorGetsTheBoxsSyntheticPeaksAtTheirRunTimes)
         EXPECT_TRUE(answer == "RA 00000 STRT" || answer == "RE 03702 STRT") << answer;
         return answer == "RA 00000 STRT";
     }));
-    EXPECT_EQ("RA 00000 FRACCOL:PEAKDET1 " + detector, collector.Ask("FRACCOL:PEAKDET1?", Matches("EV 04790, .*")));
-    EXPECT_EQ(BEGIN_MS, RunTimeOf(collector.matched)) << collector.matched;
-    EXPECT_EQ("RA 00000 FRACCOL:PEAKDET1 " + detector, collector.Ask("FRACCOL:PEAKDET1?", Matches("EV 04791, .*")));
-    EXPECT_EQ(END_MS, RunTimeOf(collector.matched)) << collector.matched;
-    EXPECT_EQ("RA 00000 STPR", collector.Ask("STPR", nullptr));
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE("run " + std::to_string(run));
+        // The next analysis is taken at once: the client stays connected to the box.
+        if (run > 1)
+        {
+            ASSERT_EQ("RA 00000 STRT", collector.Ask("STRT", nullptr));
+        }
+        EXPECT_EQ("RA 00000 FRACCOL:PEAKDET1 " + detector, collector.Ask("FRACCOL:PEAKDET1?", Matches("EV 04790, .*")));
+        EXPECT_EQ(BEGIN_MS, RunTimeOf(collector.matched)) << collector.matched;
+        EXPECT_EQ("RA 00000 FRACCOL:PEAKDET1 " + detector, collector.Ask("FRACCOL:PEAKDET1?", Matches("EV 04791, .*")));
+        EXPECT_EQ(END_MS, RunTimeOf(collector.matched)) << collector.matched;
+        // Each core of the analysis runs its own run and ends it by its own "STPR": the module's two cores
+        // with their main list 7, the box with its main list -2, which waits for its run's end. The analysis
+        // ends on every core once the main lists of all three have ended.
+        EXPECT_EQ("RA 00000 STPR", collector.Ask("STPR", nullptr));
+        EXPECT_EQ("RA 00000 STPR", module.Ask(second, "STPR"));
+        EXPECT_EQ("RA 00000 STPR", box.Ask(commands, "STPR"));
+        const std::string ended = idle + ",0,3,3";
+        EXPECT_EQ(ended, AskUntil(module, program, unit, "ACT:~MOCA?", ended));
+        EXPECT_EQ(ended, AskUntil(module, program, second, "ACT:~MOCA?", ended));
+        EXPECT_EQ(ended, AskUntil(box, program, commands, "ACT:~MOCA?", ended));
+    }
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
     EXPECT_EQ(0, host.Stop());
     StopHub(started.hub);
