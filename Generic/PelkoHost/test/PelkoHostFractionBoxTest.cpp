@@ -232,8 +232,7 @@ TEST(PelkoHostFractionBoxTest, ADelayedPeakOfTheInterfaceBoxStopsTheTimeSlicesAt
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
-    controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    ASSERT_TRUE(EndTheStartUpOfBothCores(controller, unit, second));
     const HostController::Exchange method[] = {
         {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
         {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},

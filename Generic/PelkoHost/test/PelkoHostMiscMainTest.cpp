@@ -86,8 +86,7 @@ TEST(PelkoHostMiscMainTest, APreRunProgramPointsTheSequencersSelectorAtItsList)
     EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "ACT:~MOCA?").rfind(idleWithBothCores, 0) == 0; }));
     const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
-    controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
+    ASSERT_TRUE(EndTheStartUpOfBothCores(controller, unit, second));
     // The core that starts the analysis runs its main list: an empty one of its own.
     controller.ExpectAnswers(unit, {{"COSY:NEW 7", "RA 00000 COSY:NEW 7"}, {"STRS 7", "RA 00000 STRS 7"}});
     EXPECT_TRUE(WaitUntil([&] { return controller.Ask(unit, "INPR?") == "RA 00000 INPR -600"; }));

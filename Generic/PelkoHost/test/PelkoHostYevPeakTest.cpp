@@ -40,14 +40,8 @@ TEST(PelkoHostYevPeakTest, TheCollectorGetsTheBoxsSyntheticPeaksAtTheirRunTimesI
     ASSERT_NE(HostController::REFUSED, unit);
     const uint16_t second = module.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
-    module.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(module, unit));
-    for (const uint16_t core : {second, unit})
-        module.ExpectAnswers(core, {
-                                       {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
-                                       {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
-                                       {"MAIN 7", "RA 00000 MAIN 7"},
-                                   });
+    ASSERT_TRUE(EndTheStartUpOfBothCores(module, unit, second));
+    GiveEachCoreTheMainListRun(module, {second, unit});
 
     // The box's synthetic peak on its first signal: begin and end, seconds into the run.
     HostController box(host);

@@ -246,14 +246,8 @@ TEST(PelkoHostYevTest, TheModulesFractionCollectionConnectsToTheBoxsPeakDetectio
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     const uint16_t second = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, second);
-    controller.ExpectAnswers(second, {{"~TRIG 4", "RA 00000 ~TRIG 4"}});
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
-    for (const uint16_t core : {commands, second, unit})
-        controller.ExpectAnswers(core, {
-                                           {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
-                                           {"COSY:ISEQ 7,'RUN'", "RA 00000 COSY:ISEQ 7,\"RUN\""},
-                                           {"MAIN 7", "RA 00000 MAIN 7"},
-                                       });
+    ASSERT_TRUE(EndTheStartUpOfBothCores(controller, unit, second));
+    GiveEachCoreTheMainListRun(controller, {commands, second, unit});
     EXPECT_EQ("RA 00000 STRT", module.Ask("STRT", Matches("EV 04790, [0-9]+, 1000")));
     EXPECT_EQ("RA 00000 ACT:FRACCOL:FLOW 0.000", module.Ask("ACT:FRACCOL:FLOW?", Matches("EV 04791, [0-9]+, 2000")));
     // The collection's record of the detector's last peak.
