@@ -16,9 +16,9 @@
 #include "RunningHost.h"
 #include "StoreCell.h"
 #include "TagCore.h"
+#include "TestFolder.h"
 #include "TimeBaseInterrupt.h"
 #include "TimerServer.h"
-#include "TestFolder.h"
 #include "WaitUntil.h"
 
 #include <benchmark/benchmark.h>
@@ -32,10 +32,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-double Milliseconds(Clock::duration span)
-{
-    return std::chrono::duration<double, std::milli>(span).count();
-}
+double Milliseconds(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
 
 void DrawerPushedInToTheCollector(benchmark::State& state)
 {
@@ -55,7 +52,8 @@ void DrawerPushedInToTheCollector(benchmark::State& state)
     }
     ChildProcess& program = host.Program();
     // The robot's core traces the manager's jobs and the updates it sends the collector.
-    for (const char* line : {"bshell 4", "ton", "set DeviceBedConfigMgr stream level 1", "set DeviceBedConfigMgr level 1"})
+    for (const char* line :
+         {"bshell 4", "ton", "set DeviceBedConfigMgr stream level 1", "set DeviceBedConfigMgr level 1"})
         program.Type(line);
     if (controller.Ask(input, "~BED:SIM 1") != "RA 00000 ~BED:SIM 1")
     {
