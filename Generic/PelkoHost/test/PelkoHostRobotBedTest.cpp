@@ -82,6 +82,15 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
               AskUntil(controller, host.Program(), input, "ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 0,0,1,0,0,0"));
     EXPECT_EQ(0u, AskUntil(controller, host.Program(), input, "BED:CONFIG? 3,1", "RA 00000 BED:CONFIG 3,1,\"3,1,0,")
                       .rfind("RA 00000 BED:CONFIG 3,1,\"3,1,0,", 0));
+    // The drawer's job logs the job of each of its positions before its own line: the rack at the front
+    // goes into the shadow store, the empty back position has nothing to take away.
+    const std::string drawerLog = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
+    EXPECT_TRUE(std::regex_search(drawerLog, std::regex("\n[0-9]+, [0-9]+,JOB_CONFIG_PHYSDRAWER,RA 0,RA_DONE\n"
+                                                        "(.*\n)*[0-9]+, ([0-9]+),JOB_CONFIG_PHYSPAYLOAD,R.*\n"
+                                                        "[0-9]+, \\2,\\+,HWPI=6\n"
+                                                        "(.*\n)*[0-9]+, ([0-9]+),JOB_CONFIG_PHYSPAYLOAD,RA 0,RA_DONE\n"
+                                                        "[0-9]+, \\4,\\+,HWPI=5\n")))
+        << drawerLog;
 
     controller.ExpectAnswers(input, {
         // The built-in racks come from the default objects.

@@ -298,9 +298,10 @@ void DeviceFractionCollection::handleBedConfiguration(FractionCollectionHWIFSig*
     int32_t tray = 0;
     int32_t rack = 0;
     int32_t unit = 0;
+    // The checks look at the table as the change left it.
+    positions.processTrayConfigurationChanged(message);
     message.getConfig(kind, tray, rack, unit);
     checkTrayChange(kind, tray, rack, unit);
-    positions.processTrayConfigurationChanged(message);
 }
 
 void DeviceFractionCollection::acknowledgeRequest(FractionCollectionHWIFSig* signal)

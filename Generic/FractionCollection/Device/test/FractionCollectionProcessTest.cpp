@@ -459,6 +459,30 @@ TEST(FractionCollectionProcessTest, ABedConfigurationBuildsTheTableAndTheHomePos
                                FractionCollectionPosition(1, 1, 2, 2, 3, FractionCollectionPosition::NORMAL_POS)));
 }
 
+// The bed takes a rack away before it brings it back with its fill states: the tray change is seen on
+// the unit as it comes in, so a unit that holds liquid is reported and an empty one is not.
+TEST(FractionCollectionProcessTest, AUnitThatComesInHoldingLiquidIsReportedAsATrayChange)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    block.Settle();
+    const auto unit = [&](int32_t index, double volume) {
+        ODF_PlateGrid grid;
+        grid.grid_idx = index;
+        grid.grid_num_points = ODF_Vector2I{3, 2};
+        grid.volume = 500.0;
+        auto* signal = new FractionBedConfigurationSig(15, grid, "Rack A", 1, 1, FractionCollectionPosition::NORMAL_POS);
+        if (volume != 0.0)
+            signal->setVolumeAt(2, 3, volume);
+        block.SendAs(block.HardwarePid(), signal);
+    };
+    unit(1, 0.0);
+    unit(2, 75.0);
+    const std::vector<std::string> events = EventsOnceCome(block, {"V4767,101020000"});
+    EXPECT_EQ(events.end(), std::find(events.begin(), events.end(), "V4767,101010000"))
+        << ::testing::PrintToString(events);
+}
+
 namespace
 {
 // The administration's set-up request of a client: service, server and index.

@@ -135,6 +135,10 @@ private:
     // The command's job, or null when the command is answered at once.
     BedConfigMgrAction* jobOfCommand(TotabSignal& command);
     void answerCommand(BedConfigMgrAction& action, int32_t result);
+    // Ends a job of the manager, the top-level one or one that a job ran inside itself: keeps the first
+    // error as its result, answers its command, writes its lines into the transaction log and answers
+    // the result kept.
+    int32_t closeJob(BedConfigMgrAction& action, int32_t resultCode);
     void logJob(BedConfigMgrAction& action, int32_t result);
 
     int32_t jobCommand(BedConfigMgrAct_Cmd& action);

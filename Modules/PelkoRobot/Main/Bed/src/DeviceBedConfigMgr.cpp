@@ -192,21 +192,23 @@ void DeviceBedConfigMgr::doAction(uint32_t channel, bool)
 
 void DeviceBedConfigMgr::finishAction(int32_t resultCode, uint32_t channel)
 {
-    auto* action = As<BedConfigMgrAction>(getCurrentAction(channel));
-    if (action != nullptr)
-    {
-        action->keepResult(resultCode);
-        const int32_t result = action->keptResult();
-        TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr::finishAction: " << BedConfigMgrAction::jobName(action->getJob())
-                                                                           << ", JobID=" << action->getActionId()
-                                                                           << ", Reply=" << result << " = "
-                                                                           << BedConfigMgrAction::resultText(result));
-        answerCommand(*action, result);
-        action->appendReplyDetails();
-        logJob(*action, result);
-        resultCode = result;
-    }
+    if (auto* action = As<BedConfigMgrAction>(getCurrentAction(channel)))
+        resultCode = closeJob(*action, resultCode);
     BedDevice::finishAction(resultCode, channel);
+}
+
+int32_t DeviceBedConfigMgr::closeJob(BedConfigMgrAction& action, int32_t resultCode)
+{
+    action.keepResult(resultCode);
+    const int32_t result = action.keptResult();
+    TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr::finishAction: " << BedConfigMgrAction::jobName(action.getJob())
+                                                                       << ", JobID=" << action.getActionId()
+                                                                       << ", Reply=" << result << " = "
+                                                                       << BedConfigMgrAction::resultText(result));
+    answerCommand(action, result);
+    action.appendReplyDetails();
+    logJob(action, result);
+    return result;
 }
 
 void DeviceBedConfigMgr::logJob(BedConfigMgrAction& action, int32_t result)

@@ -43,12 +43,11 @@ int32_t DeviceBedConfigMgr::jobConfigPhysDrawer(BedConfigMgrAct_ConfigPhysDrawer
     if (drawerLocked[static_cast<size_t>(action.D - 1)])
         return RE_DRAWER_LOCKED;
     suppressEvents = true;
-    // The two positions' results do not make the drawer's.
+    // Each position's job is logged as every job of the manager is; its result does not make the drawer's.
     for (const ContainerTagDataBlock* block : {&action.front, &action.back})
     {
         BedConfigMgrAct_ConfigPhysPayLoad payload(*block);
-        const int32_t result = jobConfigPhysPayLoad(payload);
-        TRACE_STREAM(traceScope(), 1, " HWPI=" << payload.HWPI << ": " << BedConfigMgrAction::resultText(result));
+        (void)closeJob(payload, jobConfigPhysPayLoad(payload));
     }
     suppressEvents = false;
     sendChangeEvents();
