@@ -42,11 +42,22 @@ TEST(PelkoHostFennoRemoteTest, AZoneOnTheRemoteTemperatureFollowsTheOtherModules
     const auto askUntil = [&](const std::string& line, const std::string& wanted) {
         return AskUntil(controller, program, unit, line, wanted, RemoteTempModule::WAIT_MS);
     };
+    // The setpoint process's trace on the console; the thermostat's core is the program's sixth block.
+    for (const char* line : {"bshell 6", "ton", "set FennoSetpoint stream"})
+        program.Type(line);
+    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set FennoSetpoint stream"));
+    size_t from = program.ErrorOutput().size();
+    const auto traced = [&](const std::string& line) {
+        const bool seen = program.WaitForErrorTextAfter(line, from);
+        from = seen ? program.ErrorOutput().find(line, from) : from;
+        return seen;
+    };
 
     // The left zone on the remote temperature before there is one: no setpoint, not ready.
     EXPECT_EQ("RA 00000 TEMP 40.0", controller.Ask(unit, "TEMP 40"));
     EXPECT_EQ("RA 00000 LRT 1", controller.Ask(unit, "LRT 1"));
     EXPECT_EQ("RA 00000 ACT:SETL -274.0", askUntil("ACT:SETL?", "RA 00000 ACT:SETL -274.0"));
+    EXPECT_TRUE(traced("FennoSetpoint, left remote temp enabled"));
     EXPECT_TRUE(WaitUntil([&] { return TempPartnerNotReady(controller, unit); }));
 
     TestFolder moduleRoot("PelkoHostFennoRemoteModule");
@@ -60,6 +71,8 @@ TEST(PelkoHostFennoRemoteTest, AZoneOnTheRemoteTemperatureFollowsTheOtherModules
     ASSERT_TRUE(module->AwaitConnection()) << module->Node().Output() << program.ErrorOutput();
     ASSERT_TRUE(module->AwaitRequest(1)) << module->Node().Output();
     EXPECT_EQ("RA 00000 ACT:REMT 30.50", askUntil("ACT:REMT?", "RA 00000 ACT:REMT 30.50"));
+    EXPECT_TRUE(traced("FennoSetpoint, remote temp service open"));
+    EXPECT_TRUE(traced("FennoSetpoint, remote temp available"));
     EXPECT_EQ("RA 00000 ACT:SETL 30.5", controller.Ask(unit, "ACT:SETL?"));
     // Not separated: the right zone takes the left one's setpoint.
     EXPECT_EQ("RA 00000 ACT:SETR 30.5", controller.Ask(unit, "ACT:SETR?"));
@@ -82,6 +95,7 @@ TEST(PelkoHostFennoRemoteTest, AZoneOnTheRemoteTemperatureFollowsTheOtherModules
     EXPECT_EQ(0, module->Leave());
     EXPECT_EQ("RA 00000 ACT:REMT -274.00", askUntil("ACT:REMT?", "RA 00000 ACT:REMT -274.00"));
     EXPECT_EQ("RA 00000 ACT:SETL -274.0", controller.Ask(unit, "ACT:SETL?"));
+    EXPECT_TRUE(traced("FennoSetpoint, remote temp service closed"));
     EXPECT_TRUE(WaitUntil([&] { return TempPartnerNotReady(controller, unit); }));
 
     // Back on the bus, the module is the configured server again: the core connects anew and polls.
@@ -90,6 +104,8 @@ TEST(PelkoHostFennoRemoteTest, AZoneOnTheRemoteTemperatureFollowsTheOtherModules
     ASSERT_TRUE(module->Answer(2500));
     ASSERT_TRUE(module->AwaitConnection()) << module->Node().Output() << program.ErrorOutput();
     EXPECT_EQ("RA 00000 ACT:SETL 25.0", askUntil("ACT:SETL?", "RA 00000 ACT:SETL 25.0"));
+    EXPECT_TRUE(traced("FennoSetpoint, remote temp service open"));
+    EXPECT_TRUE(traced("FennoSetpoint, remote temp available"));
     EXPECT_TRUE(WaitUntil([&] { return !TempPartnerNotReady(controller, unit); }));
     // Off the remote temperature, the zone has its own setpoint again.
     EXPECT_EQ("RA 00000 LRT 0", controller.Ask(unit, "LRT 0"));
