@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A further module on the hub of a test, beside the programs there: a stand-in with a bus node and its
 // broker that offers the remote temperature "RemoteTemp", accepts every connection and answers every
@@ -21,9 +22,9 @@ public:
 
     RemoteTempModule(const TestFolder& root, const std::string& pipe, const std::string& serial)
         : id(std::string(TYPE) + ":" + serial),
-          node(std::make_unique<ChildProcess>(REMOTE_TEMP_NODE,
-                                              std::vector<std::string>{"/ROOTDIR", root.Path(), "/PIPE", pipe, "/TYPE",
-                                                                       TYPE, "/SERIAL", serial}))
+          node(std::make_unique<ChildProcess>(
+              REMOTE_TEMP_NODE,
+              std::vector<std::string>{"/ROOTDIR", root.Path(), "/PIPE", pipe, "/TYPE", TYPE, "/SERIAL", serial}))
     {
         started = node->WaitForOutputLine("started", WAIT_MS);
         EXPECT_TRUE(started) << node->Output() << node->ErrorOutput();

@@ -54,7 +54,8 @@ public:
             Print("connected " + std::to_string(request->rsid));
             OSUtil::Reply(signal);
         }
-        else if (auto* message = signalCast<RemoteTemperatureSig>(signal); message != nullptr && message->state == REQUEST)
+        else if (auto* message = signalCast<RemoteTemperatureSig>(signal);
+                 message != nullptr && message->state == REQUEST)
         {
             // The answer goes back on the socket the request came on.
             message->state = ANSWER;
