@@ -9,9 +9,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 
 // The cluster valve of the remote-interface connector is hosted in debug programs only: a first start
 // writes the version files, the forced debug revision is written as its users write it, and the next
@@ -98,7 +100,8 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
     // reaches the host as an encoder value.
     EXPECT_EQ("RA 00000 ACT:POS 1", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 1", 30000));
     EXPECT_EQ("RA 00000 POS 2", controller.Ask(commands, "POS 2"));
-    EXPECT_EQ("RA 00000 ACT:POS 2", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 2", 10000));
+    EXPECT_EQ("RA 00000 ACT:POS 2", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 2", 10000))
+        << program.ErrorOutput();
     EXPECT_TRUE(program.WaitForErrorText("DQN_VALVE_SWITCH_RCVD -> EncVal: ")) << program.ErrorOutput();
 
     // The simulated partner's request goes the partners' way: without a partner there is no connection
@@ -152,17 +155,25 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
     // The hidden converter command is there; the valve's core has no converter channels of its own.
     EXPECT_EQ("RE 00502 ~ADC 2", controller.Ask(commands, "~ADC? 2"));
 
-    // A converter whose bit stays set over eleven checks in a row has failed: the bit is set again each
-    // time a check has cleared it (a check that finds it clear starts the count anew, so the loop allows
-    // for checks it misses). The failure is the valve's permanent error with the count of checks.
-    for (int round = 0; round < 60 && !ConditionTrue(program, 294); ++round)
-    {
-        ASSERT_EQ("RA 00000 ~DCV:STAT 208,0",
-                  AskUntil(controller, program, commands, "~DCV:STAT?", "RA 00000 ~DCV:STAT 208,0", 10000));
-        controller.ExpectAnswers(commands, {{"~FPGA 131252,240", "RA 00000 ~FPGA 131252,240"}});
-    }
-    EXPECT_EQ("DQNClusterValveAdcFailed", StateOf(program, "DQNClusterValveAdcSTM"));
-    EXPECT_EQ("RA 00000 ~DCV:STAT 208,0", valve.Ask("~DCV:STAT?", Matches("EE 39024, [0-9]+, 11")));
+    // A converter whose bit stays set over eleven checks in a row has failed. Each leak-sensor reading
+    // (every 100 ms) checks and clears the bit, and a check that finds it clear starts the count anew: a
+    // stuck converter is played by setting the bit again and again, as fast as the core answers, so that
+    // the checks find it set on a loaded machine too. The failure is the valve's permanent error with
+    // the count of checks.
+    std::atomic<bool> failed = false;
+    std::thread stuckConverter([&] {
+        HostController converter(host);
+        const uint16_t unit = converter.OpenOnceKnown(SLAVE_TYPE, "IN");
+        while (!failed && unit != HostController::REFUSED && converter.Ask(unit, "~FPGA 131252,240") != "")
+        {
+        }
+    });
+    EXPECT_TRUE(WaitUntil([&] { return StateOf(program, "DQNClusterValveAdcSTM") == "DQNClusterValveAdcFailed"; },
+                          "the converter's failure"));
+    failed = true;
+    stuckConverter.join();
+    EXPECT_TRUE(ConditionTrue(program, 294));
+    (void)valve.Ask("~DCV:STAT?", Matches("EE 39024, [0-9]+, 11"));
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << program.ErrorOutput();

@@ -60,14 +60,15 @@ TEST(PelkoHostYevPeakTest, TheCollectorGetsTheBoxsSyntheticPeaksAtTheirRunTimesI
     const std::string detector = "\"" + std::string(SLAVE_TYPE) + ":" + host.Serial() + "\",1";
     EXPECT_EQ("RA 00000 FRACCOL:PEAKDET1 " + detector, collector.Ask("FRACCOL:PEAKDET1 " + detector, nullptr));
 
-    // The analysis starts once the module is idle and the client has connected to the box ("remote
-    // server missing", 3702, before).
+    // The analysis starts once the module is idle, the client has connected to the box ("remote server
+    // missing", 3702, before) and the box's detectors have come with the connection (the collector's peak
+    // detector names one of them: "unconfigured peak detector", 38002, before).
     const std::string idle = "RA 00000 ACT:~MOCA \"Idle\"";
     const std::string state = AskUntil(module, program, unit, "ACT:~MOCA?", idle);
     ASSERT_EQ(0u, state.rfind(idle, 0)) << state;
     ASSERT_TRUE(WaitUntil([&] {
         const std::string answer = collector.Ask("STRT", nullptr);
-        EXPECT_TRUE(answer == "RA 00000 STRT" || answer == "RE 03702 STRT") << answer;
+        EXPECT_TRUE(answer == "RA 00000 STRT" || answer == "RE 03702 STRT" || answer == "RE 38002 STRT") << answer;
         return answer == "RA 00000 STRT";
     }));
     for (int run = 1; run <= 2; ++run)

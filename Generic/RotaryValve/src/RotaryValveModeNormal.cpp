@@ -244,6 +244,7 @@ void RotaryValveModeNormal::receiveSlaveMessage(uint8_t command, uint16_t encode
 
 void RotaryValveModeNormal::onSwitchReply(uint16_t encoder, uint16_t error)
 {
+    const bool cameUp = state == UNINITIALIZED || state == RESET;
     if (state == UNINITIALIZED)
     {
         EventController::sendTrigger(ids.initDoneTrigger);
@@ -270,7 +271,12 @@ void RotaryValveModeNormal::onSwitchReply(uint16_t encoder, uint16_t error)
         TRACE_STREAM(scope, 1, traceName << " receives CMD_VALVE_SWITCH, new valve position " << int{actualPosition});
     }
     sendRestLimit();
-    sendFirstMessage();
+    // A position commanded while the valve came up (its init's switch was on its way) was only taken as
+    // the set position: the ready valve goes there now instead of dropping it.
+    if (cameUp && state == READY && jobs.empty() && setPosition != 0 && setPosition != actualPosition)
+        sendValvePosition(setPosition, nullptr);
+    else
+        sendFirstMessage();
 }
 
 void RotaryValveModeNormal::onInitReply(uint16_t error)

@@ -226,6 +226,50 @@ TEST_F(NormalModeTest, OnlyTheNewestWaitingSwitchIsKeptAndAnInitDropsTheWaitingO
     EXPECT_EQ((Items{"limit 2 0", "limit 1 400", "drive 1 " + std::to_string(normal->getEncoderPosition(5))}), Next(3));
 }
 
+// A position commanded while the init's switch to the set position runs, or a reset's, is taken as the
+// set position only; the valve goes there once that switch has made it ready.
+TEST_F(NormalModeTest, APositionCommandedWhileTheValveComesUpIsReachedOnceItIsReady)
+{
+    (void)Next(2);
+    normal->receivePressureLimitReply();
+    (void)Next(1);
+    Reply(RotaryValveMode::CMD_VALVE_INIT, 0);
+    (void)Next(2);
+    normal->receivePressureLimitReply();
+    (void)Next(1);
+    ASSERT_EQ(RotaryValveMode::UNINITIALIZED, normal->getState());
+    EXPECT_EQ(0, normal->receiveHomePos(4, nullptr));
+    EXPECT_EQ(1u, normal->queuedJobs());
+    Reply(RotaryValveMode::CMD_VALVE_SWITCH, 2);
+    EXPECT_EQ(RotaryValveMode::READY, normal->getState());
+    EXPECT_EQ((Items{"limit 2 0", "limit 1 400"}), Next(2));
+    normal->receivePressureLimitReply();
+    EXPECT_EQ(Items{"drive 1 " + std::to_string(normal->getEncoderPosition(4))}, Next(1));
+    Reply(RotaryValveMode::CMD_VALVE_SWITCH, 4);
+    EXPECT_EQ(4, normal->getActualPosition());
+    EXPECT_EQ(Items{"limit 2 0"}, Next(1));
+
+    // The same after a reset: its init, then its switch back to 4, while 5 is commanded.
+    normal->receiveInternalEvent(RotaryValveMode::IEV_RESET);
+    (void)Next(2);
+    normal->receivePressureLimitReply();
+    (void)Next(1);
+    Reply(RotaryValveMode::CMD_VALVE_INIT, 0);
+    (void)Next(2);
+    normal->receivePressureLimitReply();
+    (void)Next(1);
+    ASSERT_EQ(RotaryValveMode::RESET, normal->getState());
+    EXPECT_EQ(0, normal->receiveHomePos(5, nullptr));
+    Reply(RotaryValveMode::CMD_VALVE_SWITCH, 4);
+    EXPECT_EQ((Items{"limit 2 0", "limit 1 400"}), Next(2));
+    normal->receivePressureLimitReply();
+    EXPECT_EQ(Items{"drive 1 " + std::to_string(normal->getEncoderPosition(5))}, Next(1));
+    // Its switch ends the commanded move: nothing more goes out.
+    Reply(RotaryValveMode::CMD_VALVE_SWITCH, 5);
+    EXPECT_EQ(Items{"limit 2 0"}, Next(1));
+    EXPECT_FALSE(normal->hasPendingJob());
+}
+
 TEST_F(NormalModeTest, OutsideReadyAPositionCommandQueuesNothing)
 {
     Initialise();
