@@ -11,7 +11,8 @@
 // from the slave's CAN-slave proxy ("CanSlaveProxy" in the phase directory) with application messages
 // of group 5, and every change made here is written back to the slave, one change at a time. The
 // process "VersionInfoSlave" of the core talks to the proxy. The slave's firmware revision and options
-// come from the CAN-slave administration when the implementation is made.
+// come from the CAN-slave administration when the implementation is made; that revision (as the slave
+// announced it, "009.01-001.02") is also the core version text, empty when the slave announced none.
 //
 // Group-5 messages: command 0 writes a value (index, the text's bytes, a zero byte; a flag as the byte
 // 1 or 0), command 1 reads one (index; the answer holds a first byte, then the text up to a zero byte or

@@ -181,6 +181,9 @@ void VersionInfoImplementationSlaves::askInterfaceRevision(const std::string& ty
         return;
     interfaceRevision = answer->getFwRevision();
     options = answer->getOptions();
+    // The revision the slave announced when it asked to be hosted is its core's version text: the
+    // core's parts ask it which services the slave's firmware offers.
+    coreVersionText = interfaceRevision;
 }
 
 void VersionInfoImplementationSlaves::initPhase(int32_t phase, int32_t proxy)

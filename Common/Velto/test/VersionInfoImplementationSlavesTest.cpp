@@ -36,13 +36,16 @@ public:
     {
         if (auto* query = signalCast<CanSlaveInterfaceRevisionQuerySig>(signal))
         {
-            query->setFwRevision("A.01.02");
+            query->setFwRevision(revision);
             query->setOptions("OPT");
             query->ReturnToSender();
             return;
         }
         SignalHandle<> dropped(signal);
     }
+
+    // The revision the slave announced; set before the version information asks.
+    std::string revision = "A.01.02";
 };
 
 // The slave's proxy: confirms the connection when asked to, answers reads from its table (the first
@@ -320,4 +323,28 @@ TEST_F(SlaveVersionTest, WithoutAdministrationTheRevisionStaysUnknown)
     EXPECT_EQ("", Slave().getInterfaceRevision());
     RunPhases(1, 6);
     EXPECT_TRUE(Slave().isLoaded());
+}
+
+// The revision the slave announced for its hosting is its core's version text, known from the
+// implementation's making on; the core's revision is the text's second half.
+TEST_F(SlaveVersionTest, TheAnnouncedRevisionIsTheCoreVersionText)
+{
+    const struct
+    {
+        const char* announced;
+        const char* coreRevision;
+    } cases[] = {{"009.01-001.02", "001.02"}, {"001.01-001.01", "001.01"}, {"009.01", ""}, {"", ""}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.announced);
+        adminOwner.revision = each.announced;
+        Create(6);
+        InBlock([&] {
+            EXPECT_EQ(each.announced, VersionInfo::GetCoreVersionString());
+            EXPECT_EQ(each.coreRevision, VersionInfo::GetCoreRevision());
+            VersionInfoExtended::Destroy();
+        });
+        signal.reset();
+    }
+    EXPECT_TRUE(panics.Texts().empty());
 }

@@ -377,7 +377,10 @@ TEST_F(NVRAMSlaveTest, TheResetRecordIsReadFromCoreVersionOneTwoOn)
         Strings reset;
     };
     for (const Case& each : {Case{"001.01.000", {}}, Case{"001.02.000", {NVRAMSlaveMaster::RESET_TEXT}},
-                             Case{"002.00.000", {NVRAMSlaveMaster::RESET_TEXT}}})
+                             Case{"002.00.000", {NVRAMSlaveMaster::RESET_TEXT}},
+                             // A hosted slave's text is the revision it announced: its firmware's first.
+                             Case{"009.01-001.02", {NVRAMSlaveMaster::RESET_TEXT}}, Case{"001.01-001.02", {}},
+                             Case{"", {}}})
     {
         SlaveCore slave(master, each.coreVersion);
         slave.core.Init(1, 5);

@@ -214,7 +214,9 @@ TEST_F(EETagHandlerTest, ASlaveTagIsServedThroughTheProxyOnlyFromTheFirstRevisio
     {
         const char* version;
         bool served;
-    } cases[] = {{"PELKO  001.02 ", false}, {"", false}, {"PELKO  001.03 ", true}, {"PELKO  002.00 ", true}};
+    } cases[] = {{"PELKO  001.02 ", false}, {"", false}, {"PELKO  001.03 ", true}, {"PELKO  002.00 ", true},
+                 // A hosted slave's text, the revision it announced: its core's revision is the second.
+                 {"009.01-001.02", false}, {"009.01-001.03", true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.version);

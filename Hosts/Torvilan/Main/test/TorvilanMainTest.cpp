@@ -43,7 +43,9 @@ TEST(TorvilanMainTest, ThePumpsTagNeedsACoreRevisionOf00102OrLaterAndATooShortTe
         const char* text;
         bool revision;
     } cases[] = {{"P5107K 001.02", true}, {"P5107K 001.03", true}, {"P5107K 002.00", true}, {"P5107K 001.01", false},
-                 {"P5107K 001", false}, {"P5107K", false}, {"", false}};
+                 {"P5107K 001", false}, {"P5107K", false}, {"", false},
+                 // A hosted slave's text, the revision it announced: its core's revision is the second.
+                 {"009.01-001.02", true}, {"009.01-001.01", false}};
     const int32_t block = OSUtil::CreateBlock("TorvilanVersionCore", 0, "", true);
     for (const auto& each : cases)
     {
