@@ -51,8 +51,9 @@ bool BareRoundTrips(RoundTripSamples& samples)
     {
         const auto begin = RoundTripSamples::Clock::now();
         here.Send(message, sizeof(message));
-        const int count = there.Receive(buffer, sizeof(buffer), never);
-        there.Send(buffer, static_cast<uint32_t>(count));
+        if (there.Receive(buffer, sizeof(buffer), never) != static_cast<int>(sizeof(message)))
+            return false;
+        there.Send(buffer, sizeof(message));
         if (here.Receive(buffer, sizeof(buffer), never) != static_cast<int>(sizeof(message)))
             return false;
         samples.Add(RoundTripSamples::Clock::now() - begin);
