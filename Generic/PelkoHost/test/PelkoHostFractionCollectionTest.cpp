@@ -1,9 +1,9 @@
+#include "CollectorCluster.h"
 #include "CoreEventController.h"
 #include "ControllerShell.h"
 #include "DiagController.h"
 #include "HostListings.h"
 #include "RunningHost.h"
-#include "RunningHub.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -229,61 +229,50 @@ TEST(PelkoHostFractionCollectionTest, TheDeviceAndItsQueueListTheirBuffersWithTh
 }
 
 // Two programs on one hub: a controller of A sets up A's fraction collector as a client of B's
-// "FC_Cluster"; A becomes the master, active, and B its in-active slave number 2.
+// "FC_Cluster"; A becomes the master, active, and B its in-active slave number 2. The master's request
+// moves the activity to the slave and back, and each side's query follows.
 TEST(PelkoHostFractionCollectionTest, TwoProgramsOnOneHubFormACollectorClusterWhenOneSetsUpTheOther)
 {
-    const std::string pipe = "FractionCluster-" + std::to_string(getpid());
-    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
-    TestFolder roots[2] = {TestFolder("PelkoHostFractionClusterA"), TestFolder("PelkoHostFractionClusterB")};
-    const std::string serials[2] = {"DEAAB00226", "DEAAB00227"};
-    std::unique_ptr<RunningHost> hosts[2];
-    for (int i = 0; i < 2; ++i)
-    {
-        hosts[i] =
-            std::make_unique<RunningHost>(roots[i], 226 + i, std::vector<std::string>{"/PIPE", pipe}, serials[i]);
-        ASSERT_TRUE(hosts[i]->Ready()) << i;
-        hosts[i]->Program().Type("bshell " + std::to_string(FRACTION_COLLECTOR_BLOCK));
-        hosts[i]->Program().Type("ton");
-    }
-    const std::string ids[2] = {std::string(RunningHost::FIRST_CORE_TYPE) + ":" + serials[0],
-                                std::string(RunningHost::FIRST_CORE_TYPE) + ":" + serials[1]};
-    // Each broker has learnt the other's collector core: both are on the bus with their own numbers.
-    for (int i = 0; i < 2; ++i)
-        EXPECT_TRUE(WaitUntil([&] {
-            return ShellText(hosts[i]->Program(), "call RemoteModules()").find(", id = " + ids[1 - i]) !=
-                   std::string::npos;
-        })) << i;
-
-    HostController controller(*hosts[0]);
-    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, unit);
-    const std::string setup = "REMOTECLIENT:SETUP \"FC_Cluster\",\"" + ids[1] + "\",2";
-    EXPECT_EQ("RA 00000 " + setup, controller.Ask(unit, setup));
-    const auto cluster = [&](int i) { return ShellText(hosts[i]->Program(), "call FracCol_Cluster()"); };
+    using namespace CollectorClusterMembers;
+    CollectorCluster cluster("PelkoHostFractionCluster", 226);
+    ASSERT_TRUE(cluster.Opened());
+    ASSERT_TRUE(cluster.KnowEachOther());
     std::string master;
-    EXPECT_TRUE(WaitUntil([&] {
-        master = cluster(0);
-        return master.find("used as slave of FC_Cluster,  #2  in-active") != std::string::npos;
-    })) << master;
-    EXPECT_NE(std::string::npos, master.find("FC-Cluster: being MASTER #1, active is ME\n")) << master;
-    EXPECT_NE(std::string::npos, master.find(ids[1] + "\n      used as slave of FC_Cluster,  #2  in-active")) << master;
     std::string slave;
-    EXPECT_TRUE(WaitUntil([&] {
-        slave = cluster(1);
-        return slave.find("FC-Cluster: being SLAVE  #2, in-active\n") != std::string::npos;
-    })) << slave;
-    EXPECT_NE(std::string::npos, slave.find(ids[0] + "\n      used as master of FC_Cluster, #1")) << slave;
+    EXPECT_TRUE(cluster.Form(master, slave)) << master << slave;
+    EXPECT_NE(std::string::npos, master.find("FC-Cluster: being MASTER #1, active is ME\n")) << master;
+    EXPECT_NE(std::string::npos, master.find(cluster.Slave().id + "\n      used as slave of FC_Cluster,  #2  in-active"))
+        << master;
+    EXPECT_NE(std::string::npos, slave.find(cluster.Master().id + "\n      used as master of FC_Cluster, #1")) << slave;
     // A setup for a member number outside 2 to 5 is refused by the collector.
     const std::string wrong = "REMOTECLIENT:SETUP \"FC_Cluster\",\"P5162K:DEAAB00228\",6";
-    EXPECT_EQ(0u, controller.Ask(unit, wrong).rfind("RE 03635 ", 0));
+    EXPECT_EQ(0u, cluster.Master().Ask(wrong).rfind("RE 03635 ", 0));
 
-    for (int i = 0; i < 2; ++i)
+    // The master names the active member; the slave answers -1 while it is active itself, -2 otherwise.
+    // A member the cluster does not hold is refused.
+    const std::string query = "ACT:FRACCOL:CLUSTER:ACTIVE?";
+    const auto answer = [&](const char* value) { return "RA 00000 " + query.substr(0, query.size() - 1) + " " + value; };
+    EXPECT_EQ(0u, cluster.Master().Ask("FRACCOL:CLUSTER:ACTIVE 3").rfind("RE 03635 ", 0));
+    struct Switch
     {
-        const int exit = hosts[i]->Stop();
-        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << hosts[i]->Program().ErrorOutput();
-        EXPECT_EQ(std::string::npos, hosts[i]->Program().ErrorOutput().find("PANIC")) << i;
+        const char* member;
+        const char* onMaster;
+        const char* onSlave;
+    };
+    for (const Switch& each : {Switch{"2", "2", "-1"}, Switch{"1", "1", "-2"}})
+    {
+        const std::string request = std::string("FRACCOL:CLUSTER:ACTIVE ") + each.member;
+        EXPECT_EQ("RA 00000 " + request, cluster.Master().Ask(request));
+        EXPECT_EQ(answer(each.onMaster), cluster.Master().Ask(query)) << each.member;
+        EXPECT_TRUE(WaitUntil([&] { return cluster.Slave().Ask(query) == answer(each.onSlave); })) << each.member;
     }
-    StopHub(hub);
+
+    for (const auto& member : cluster.members)
+    {
+        const int exit = member->host.Stop();
+        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << member->host.Program().ErrorOutput();
+        EXPECT_EQ(std::string::npos, member->host.Program().ErrorOutput().find("PANIC")) << member->id;
+    }
 }
 }  // namespace
 

@@ -96,6 +96,24 @@ Strings HandshakeLog(HostController& controller, uint16_t unit)
     return entries;
 }
 
+// The handshake's state log "MOCA" and channel log "CANA" and the module abort's record "ABRT" of both
+// cores of each program, for the message of a failed handshake: together they show which core has not
+// ended its own abort and which module's message a core still waits for.
+std::string HandshakeLogs(const std::vector<HostController*>& controllers)
+{
+    std::string logs;
+    for (HostController* controller : controllers)
+        for (const char* type : {RunningHost::FIRST_CORE_TYPE, RunningHost::SECOND_CORE_TYPE})
+        {
+            const uint16_t unit = controller->OpenOnceKnown(type, "IN");
+            if (unit == HostController::REFUSED)
+                continue;
+            for (const char* buffer : {"MOCA", "CANA", "ABRT"})
+                logs += controller->DiagBuffer(unit, buffer);
+        }
+    return logs;
+}
+
 // Whether the entries follow each other in the log, others between them.
 bool InOrder(const Strings& log, const Strings& entries)
 {
@@ -388,6 +406,8 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
             << i;
         EXPECT_TRUE(EnteredStates(program, "Abort", from[i], {"Abort", "NoAbort"})) << i;
     }
+    if (::testing::Test::HasFailure())
+        ADD_FAILURE() << "the handshakes after the abort:\n" << HandshakeLogs({controllers[0].get(), controllers[1].get()});
     // The first error (no first position, or a refused list) shows in the status of each core that took
     // it; a core that the abort reached first shows none. Only the first cores are traced.
     const auto inError = [](HostController& controller, uint16_t unit) {
