@@ -1,3 +1,4 @@
+#include "CanSlaveAppSig.h"
 #include "ConnectSig.h"
 #include "DisconnectSig.h"
 #include "OSUtilHunt.h"
@@ -231,6 +232,41 @@ TEST_F(ClusterTest, AnOwedFlowDoneGoesWithItsConnection)
         SignalHandle<PressureLimitSignal> returned = ReturnedSoFar();
         EXPECT_EQ(next, returned.get());
     });
+}
+
+// The valve's switch that ends an open debug switch is not started by the partner's late answer to the
+// debug request: the drive gets the switch only after the partner has answered the valve's own request.
+TEST_F(ClusterTest, TheValveSwitchesOnlyAfterThePartnerAnsweredItsOwnRequest)
+{
+    block.StartUp();
+    Offer(MODULE_A);
+    ASSERT_TRUE(Next({std::string("connect ") + MODULE_A}));
+    Accept(MODULE_A, 11);
+    ASSERT_TRUE(Next({"event 11 0 400"}));
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    EXPECT_EQ("0/1", block.CommandTo(cluster, t.plmt, {1, 300}));
+    EXPECT_EQ("0/1", block.Command(t.posSet, {2}));
+    ASSERT_TRUE(Next({"event 11 2 300", "event 11 1 0", "event 11 4 300", "event 11 2 400"}));
+    const auto switches = [&] {
+        size_t n = 0;
+        for (const std::string& request : block.drive.Requests())
+            n += request.rfind("1:", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    const size_t before = switches();
+    core.run([&] {
+        // The partner's answer to the debug request; then the cluster, the valve and the drive have
+        // handled everything up to here once each answers a round trip.
+        OSUtil::Send(new RemotePressLimitEventWrapperSig(11, FLOW_DONE, 0), cluster);
+        EXPECT_EQ(nullptr, ReturnedSoFar());
+        OSUtil::Send(new TotabSignal(t.posQuery), block.valve->GetPid());
+        EXPECT_NE(nullptr, ReceiveSignal<TotabSignal>(5000));
+        OSUtil::Send(new CanSlaveAppDataSig(0x82, 4, new uint8_t[1]{0}, 1), block.drive.Pid());
+        EXPECT_NE(nullptr, ReceiveSignal<CanSlaveAppDataSig>(5000));
+    });
+    EXPECT_EQ(before, switches());
+    Send(new RemotePressLimitEventWrapperSig(11, FLOW_DONE, 0));
+    EXPECT_TRUE(WaitUntil([&] { return switches() == before + 1; }));
 }
 
 TEST_F(ClusterTest, AConnectionToAModuleNoLongerWantedEndsAtOnce)
