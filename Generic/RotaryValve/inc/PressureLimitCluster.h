@@ -85,6 +85,10 @@ private:
     std::set<std::string> mAvailablePartners;
     std::map<std::string, uint16_t> mConnectedPartners;
     std::map<uint16_t, bool> mReducedPartner;
+    // Per partner, the answers it still owes to reduce-flow requests of switches that ended before it
+    // confirmed. A partner answers every request and the answer names no switch, so its next answers are
+    // these late ones and confirm no later switch.
+    std::map<uint16_t, uint32_t> mOwedFlowDones;
     int32_t mState = STATE_INITIAL;
     int32_t mPressure = 0;
     // The valve's switch signal while it waits for the partners; null when none or when the debug

@@ -241,6 +241,15 @@ void PressureLimitCluster::onPartnerEvent(const RemotePressLimitEventWrapperSig&
                                          << " from " << event.rsid);
         return;
     }
+    const auto owed = mOwedFlowDones.find(event.rsid);
+    if (owed != mOwedFlowDones.end())
+    {
+        TRACE_STREAM(scope, 1, GetName() << " sigHandler(RemotePressLimitEventWrapperSig) receives " << event.rsid
+                                         << " for an ended switch");
+        if (--owed->second == 0)
+            mOwedFlowDones.erase(owed);
+        return;
+    }
     const auto partner = mReducedPartner.find(event.rsid);
     if (partner == mReducedPartner.end())
     {
@@ -310,6 +319,7 @@ void PressureLimitCluster::addPartner(uint16_t rsid)
 
 void PressureLimitCluster::removePartner(uint16_t rsid)
 {
+    mOwedFlowDones.erase(rsid);
     const auto partner = mReducedPartner.find(rsid);
     if (partner != mReducedPartner.end())
     {
@@ -380,6 +390,8 @@ void PressureLimitCluster::sendAllPartners(uint32_t event, int32_t pressure)
             TRACE_STREAM(scope, 1, GetName() << " sendAllPartners sends RS_EV_RESTORE_FLOW to " << rsid << " , pressure "
                                              << pressure);
             sendToPartner(rsid, event, pressure);
+            if (!confirmed)
+                ++mOwedFlowDones[rsid];
         }
         mReducedPartner.clear();
         break;
@@ -431,6 +443,8 @@ void PressureLimitCluster::endSwitch(int32_t p)
                                         "to all partners, pressure "
                                      << mPressure);
     sendAllPartners(RS_EV_RESTORE_FLOW, mPressure);
+    // A switch that ends before its partners confirmed (an aborted one) is released to nobody.
+    mPendingSwitch.reset();
     mOwnSwitchPending = false;
     mSwitchIsOwn = false;
     mPressure = p;

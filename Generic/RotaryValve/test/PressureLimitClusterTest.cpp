@@ -1,3 +1,4 @@
+#include "CanSlaveAppSig.h"
 #include "ConnectSig.h"
 #include "DisconnectSig.h"
 #include "OSUtilHunt.h"
@@ -6,6 +7,8 @@
 #include "RemotePressLimitEventSig.h"
 #include "RotaryValveTokens.h"
 #include "ServiceInfoSig.h"
+#include "SignalHandle.h"
+#include "TotabSignal.h"
 #include "ValveBlock.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +75,15 @@ protected:
         Send(reply);
     }
     void Send(SigBase* signal) { core.run([&] { OSUtil::Send(signal, cluster); }); }
+
+    // Inside a run: the switch signal the cluster has returned to the caller by the time it has handled
+    // everything the caller sent before (a query's round trip marks that point); null when none.
+    SignalHandle<PressureLimitSignal> ReturnedSoFar()
+    {
+        OSUtil::Send(new TotabSignal(RotaryValveTokens::forIndex(0).lplp), cluster);
+        EXPECT_NE(nullptr, ReceiveSignal<TotabSignal>(5000));
+        return ReceiveSignal<PressureLimitSignal>(OSUtil::RECEIVE_NO_WAIT);
+    }
 
     // Sends the job as the valve does and answers whether the cluster returned it within the wait.
     bool Job(int32_t job, int32_t pressure, bool expectReturn)
@@ -141,6 +153,120 @@ TEST_F(ClusterTest, APartnerThatDisconnectsNoLongerHoldsTheSwitch)
         returned = ReceiveSignal<PressureLimitSignal>(5000) != nullptr;
     });
     EXPECT_TRUE(returned);
+}
+
+// A switch that ends while a partner has not confirmed (the valve's switch aborted) gives its signal back
+// to nobody, also when that partner leaves afterwards: the valve's next switch gets the first reply.
+TEST_F(ClusterTest, AnEndedSwitchIsNotReleasedWhenItsPartnerLeaves)
+{
+    Offer(MODULE_A);
+    ASSERT_TRUE(Next({std::string("connect ") + MODULE_A}));
+    Accept(MODULE_A, 11);
+    Job(PressureLimitSignal::INIT, 0, false);
+    ASSERT_TRUE(Next({"event 11 1 0"}));
+    core.run([&] {
+        OSUtil::Send(new PressureLimitSignal(PressureLimitSignal::SWITCH, 250), cluster);
+        OSUtil::Send(new PressureLimitSignal(PressureLimitSignal::DONE, 0), cluster);
+        OSUtil::Send(new DisconnectSig(11), cluster);
+        EXPECT_EQ(nullptr, ReturnedSoFar());
+        auto* next = new PressureLimitSignal(PressureLimitSignal::SWITCH, 300);
+        OSUtil::Send(next, cluster);
+        SignalHandle<PressureLimitSignal> returned = ReturnedSoFar();
+        EXPECT_EQ(next, returned.get());
+    });
+    EXPECT_TRUE(Next({"event 11 2 250", "event 11 1 0", "event 11 4 250"}));
+}
+
+// The partner answers every reduce-flow request, also one whose switch has ended: that late answer does
+// not confirm the next switch, whose own answer does.
+TEST_F(ClusterTest, AFlowDoneOfAnEndedSwitchDoesNotReleaseTheNext)
+{
+    Offer(std::string(MODULE_A) + ";" + MODULE_B);
+    ASSERT_TRUE(Next({std::string("connect ") + MODULE_A, std::string("connect ") + MODULE_B}));
+    Accept(MODULE_A, 11);
+    Accept(MODULE_B, 12);
+    Job(PressureLimitSignal::INIT, 0, false);
+    ASSERT_TRUE(Next({"event 11 1 0", "event 12 1 0"}));
+    core.run([&] {
+        // The first switch ends with partner 11 confirmed and partner 12 not.
+        OSUtil::Send(new PressureLimitSignal(PressureLimitSignal::SWITCH, 250), cluster);
+        OSUtil::Send(new RemotePressLimitEventWrapperSig(11, FLOW_DONE, 0), cluster);
+        OSUtil::Send(new PressureLimitSignal(PressureLimitSignal::DONE, 0), cluster);
+        auto* next = new PressureLimitSignal(PressureLimitSignal::SWITCH, 300);
+        OSUtil::Send(next, cluster);
+        OSUtil::Send(new RemotePressLimitEventWrapperSig(11, FLOW_DONE, 0), cluster);
+        // Partner 12's answer to the first switch.
+        OSUtil::Send(new RemotePressLimitEventWrapperSig(12, FLOW_DONE, 0), cluster);
+        EXPECT_EQ(nullptr, ReturnedSoFar());
+        OSUtil::Send(new RemotePressLimitEventWrapperSig(12, FLOW_DONE, 0), cluster);
+        SignalHandle<PressureLimitSignal> returned = ReturnedSoFar();
+        EXPECT_EQ(next, returned.get());
+    });
+    EXPECT_TRUE(Next({"event 11 2 250", "event 12 2 250", "event 11 1 0", "event 12 1 0", "event 11 4 250",
+                      "event 12 4 250", "event 11 2 300", "event 12 2 300"}));
+}
+
+// An answer still owed for an ended switch is forgotten with the connection that owed it: the partner
+// that connects next under the same number confirms the switch with its first answer.
+TEST_F(ClusterTest, AnOwedFlowDoneGoesWithItsConnection)
+{
+    Offer(MODULE_A);
+    ASSERT_TRUE(Next({std::string("connect ") + MODULE_A}));
+    Accept(MODULE_A, 11);
+    Job(PressureLimitSignal::INIT, 0, false);
+    ASSERT_TRUE(Next({"event 11 1 0"}));
+    core.run([&] {
+        OSUtil::Send(new PressureLimitSignal(PressureLimitSignal::SWITCH, 250), cluster);
+        OSUtil::Send(new PressureLimitSignal(PressureLimitSignal::DONE, 0), cluster);
+        OSUtil::Send(new DisconnectSig(11), cluster);
+    });
+    ASSERT_TRUE(Next({"event 11 2 250", "event 11 1 0", "event 11 4 250"}));
+    Offer(MODULE_A);
+    ASSERT_TRUE(Next({std::string("connect ") + MODULE_A}));
+    Accept(MODULE_A, 11);
+    ASSERT_TRUE(Next({"event 11 1 0"}));
+    core.run([&] {
+        auto* next = new PressureLimitSignal(PressureLimitSignal::SWITCH, 300);
+        OSUtil::Send(next, cluster);
+        OSUtil::Send(new RemotePressLimitEventWrapperSig(11, FLOW_DONE, 0), cluster);
+        SignalHandle<PressureLimitSignal> returned = ReturnedSoFar();
+        EXPECT_EQ(next, returned.get());
+    });
+}
+
+// The valve's switch that ends an open debug switch is not started by the partner's late answer to the
+// debug request: the drive gets the switch only after the partner has answered the valve's own request.
+TEST_F(ClusterTest, TheValveSwitchesOnlyAfterThePartnerAnsweredItsOwnRequest)
+{
+    block.StartUp();
+    Offer(MODULE_A);
+    ASSERT_TRUE(Next({std::string("connect ") + MODULE_A}));
+    Accept(MODULE_A, 11);
+    ASSERT_TRUE(Next({"event 11 0 400"}));
+    const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
+    EXPECT_EQ("0/1", block.CommandTo(cluster, t.plmt, {1, 300}));
+    EXPECT_EQ("0/1", block.Command(t.posSet, {2}));
+    ASSERT_TRUE(Next({"event 11 2 300", "event 11 1 0", "event 11 4 300", "event 11 2 400"}));
+    const auto switches = [&] {
+        size_t n = 0;
+        for (const std::string& request : block.drive.Requests())
+            n += request.rfind("1:", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    const size_t before = switches();
+    core.run([&] {
+        // The partner's answer to the debug request; then the cluster, the valve and the drive have
+        // handled everything up to here once each answers a round trip.
+        OSUtil::Send(new RemotePressLimitEventWrapperSig(11, FLOW_DONE, 0), cluster);
+        EXPECT_EQ(nullptr, ReturnedSoFar());
+        OSUtil::Send(new TotabSignal(t.posQuery), block.valve->GetPid());
+        EXPECT_NE(nullptr, ReceiveSignal<TotabSignal>(5000));
+        OSUtil::Send(new CanSlaveAppDataSig(0x82, 4, new uint8_t[1]{0}, 1), block.drive.Pid());
+        EXPECT_NE(nullptr, ReceiveSignal<CanSlaveAppDataSig>(5000));
+    });
+    EXPECT_EQ(before, switches());
+    Send(new RemotePressLimitEventWrapperSig(11, FLOW_DONE, 0));
+    EXPECT_TRUE(WaitUntil([&] { return switches() == before + 1; }));
 }
 
 TEST_F(ClusterTest, AConnectionToAModuleNoLongerWantedEndsAtOnce)
