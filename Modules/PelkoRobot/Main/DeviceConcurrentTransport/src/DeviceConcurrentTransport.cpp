@@ -13,6 +13,7 @@
 #include "DeviceTransportAsyncNotification.h"
 #include "DiagBuffer.h"
 #include "OSUtilProcessInfo.h"
+#include "RobotCoordinateTranslation_Base.h"
 #include "SolenoidValveActionNotAborting.h"
 #include "SolenoidValveDeviceNotAborting.h"
 #include "TotabSignal.h"
