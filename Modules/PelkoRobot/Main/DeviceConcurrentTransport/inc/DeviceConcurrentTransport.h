@@ -247,7 +247,7 @@ private:
     // Closes the valve by an action of its own, outside the channel's job.
     void closeValveDirectly();
     void trailingAbort();
-    // A job whose moves this build cannot make fails without moving.
+    // A job whose device the program lacks (the valve's in some programs) fails without switching anything.
     void finishNotAvailable(uint32_t channel);
     // The job's error event, then its finish.
     void fail(int32_t reply, int32_t event, uint32_t channel);

@@ -141,7 +141,7 @@ public:
 };
 
 // The transport's jobs on a reference mark: the hit test, the scan and the beam indication. The job
-// drives to the mark's center; the scan data is the caller's and outlives the job.
+// drives to the mark's center; the scan data is the caller's and outlives the job, unless the job keeps its own.
 class ActionDeviceTransport_ScanRefMark : public ActionDeviceTransport
 {
     TYPED_OBJECT(ActionDeviceTransport_ScanRefMark)
