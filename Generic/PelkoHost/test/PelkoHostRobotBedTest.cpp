@@ -8,6 +8,8 @@
 
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The bed configuration in the running program, seen from outside over port 9100 on the robot's core:
 // the built-in racks, racks configured by hand, their queries, lists and transaction log, the calibration
@@ -205,6 +207,78 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     EXPECT_EQ("RA 00000 ROBOT:HOME", controller.Ask(input, "ROBOT:HOME"));
     EXPECT_EQ("RA 00000 ROBOT:POS 0,1,-1,1,1,1,1,0.0,\"Home\"",
               AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 0,1,-1,1,1,1,1"));
+    host.Stop();
+}
+
+// The x and y (mm) and the tool number that "~HW:TRANS:CPOS?" answers.
+std::vector<double> CartesianPosition(HostController& controller, uint16_t unit)
+{
+    const std::string answer = controller.Ask(unit, "~HW:TRANS:CPOS?");
+    std::smatch numbers;
+    if (!std::regex_match(answer, numbers, std::regex("RA 00000 ~HW:TRANS:CPOS ([-0-9.]+),([-0-9.]+),([0-9]+)")))
+    {
+        ADD_FAILURE() << answer;
+        return {};
+    }
+    return {std::stod(numbers[1]), std::stod(numbers[2]), std::stod(numbers[3])};
+}
+
+// The destination (x and y, mm) of the job's line in the transport's job log kept on FLASH, once the job
+// has ended well.
+std::pair<std::string, std::string> LoggedDestination(const TestFolder& root, const std::string& job,
+                                                      const std::string& tool)
+{
+    const std::string path = root.Path() + "/FLASH/" + RunningHost::FIRST_CORE_TYPE + "_Local/Diag/Buf/FTRANSPJOBS";
+    const std::regex line(job + ",[^\n]*,\\[D:" + tool + ",X:([-0-9.]+),Y:([-0-9.]+),[^\n]*,RA 0\n");
+    std::string log;
+    std::smatch found;
+    EXPECT_TRUE(WaitUntil([&] {
+        log = TestFolder::Read(path);
+        return std::regex_search(log, found, line);
+    })) << job << "\n" << log;
+    return found.empty() ? std::pair<std::string, std::string>() : std::pair(found.str(1), found.str(2));
+}
+
+// The beam tool goes where the needle goes: a move of tool 3 to a tube of the simulated rack on drawer 2
+// indicates the beam at a beam translation of the tube's calibrated position, and the transport stands
+// with the beam over the needle's place. The beam shares the detector's tool index, which the transport's
+// record does not count as a client's tool: the position the clients see has no tool.
+TEST(PelkoHostRobotBedTest, TheBeamToolIsMovedOverTheTubeWhereTheNeedleGoes)
+{
+    TestFolder root("PelkoHostRobotBedBeam");
+    RunningHost host(root, 241);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    Listings listings(controller);
+    ASSERT_TRUE(listings.Opened());
+    const uint16_t input = listings.Input();
+    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
+    std::string domains;
+    EXPECT_TRUE(WaitUntil([&] {
+        domains = listings.List("ROBOTCALIBPARAMS");
+        return Contains(domains, "Domain_PhysRack,Container[Bed_HW_D2F[P5120-60025]],(2, 1),");
+    })) << domains;
+
+    EXPECT_EQ("RA 00000 ROBOT:POS 1,1,2,1,1,2,3", controller.Ask(input, "ROBOT:POS 1,1,2,1,1,2,3"));
+    EXPECT_EQ("RA 00000 ROBOT:POS 1,1,2,1,1,2,3,0.0,\"ROBOT:POS 1,1,2,1,1,2,3\"",
+              AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 1,1,2,1,1,2,3", 60000));
+    const std::vector<double> needle = CartesianPosition(controller, input);
+    const auto needleDestination = LoggedDestination(root, "JOB_MOVE_SAMPLE_XY", "Needle-T");
+
+    EXPECT_EQ("RA 00000 ROBOT:POS 1,3,2,1,1,2,3", controller.Ask(input, "ROBOT:POS 1,3,2,1,1,2,3"));
+    EXPECT_EQ("RA 00000 ROBOT:POS 1,0,2,1,1,2,3,0.0,\"ROBOT:POS 1,3,2,1,1,2,3\"",
+              AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 1,0,2,1,1,2,3", 60000));
+    EXPECT_EQ(needleDestination, LoggedDestination(root, "JOB_REFMARK_INDICATEBEAM", "RflctnSensorBeam-T"));
+    const std::vector<double> beam = CartesianPosition(controller, input);
+    ASSERT_EQ(3u, needle.size());
+    ASSERT_EQ(3u, beam.size());
+    EXPECT_EQ(1.0, needle[2]);
+    EXPECT_EQ(4.0, beam[2]);
+    EXPECT_NEAR(needle[0], beam[0], 0.01);
+    EXPECT_NEAR(needle[1], beam[1], 0.01);
+    const std::string actions = controller.DiagBuffer(input, "TRANSPACT");
+    EXPECT_TRUE(std::regex_search(actions, std::regex("#[0-9]+,ConcurrTrnspAct_MoveToPos,RA 0,[^\n]*ROBOT:POS 1,3,2,1,1,2,3")))
+        << actions;
     host.Stop();
 }
 

@@ -22,8 +22,13 @@ class ConcurrTrnspAct_ControlFractionValve;
 class ConcurrTrnspAct_MoveToPos;
 class ConcurrTrnspAct_MoveToolNeedle;
 class ConcurrTrnspAllocationGranted;
+class CTALP;
 class DTSR;
 class DiagBuffer;
+class OpSeqActionSerial;
+class PhysPosXYZ;
+class RCP;
+class RobotCoordinateTranslation_Base;
 class SigConsumer;
 class SyncSignal;
 class TotabSignal;
@@ -156,6 +161,11 @@ public:
     // Whether the target suits the valve's state: a bed location always, a functional position only with
     // the valve closed.
     static bool toolStateMatches(int32_t posState, bool valveOpen);
+    // The transport's move of the tool to the Cartesian position with the calibration: the valve's or the
+    // needle's, or for the beam its indication at a beam translation of the position, which the device
+    // keeps in beamTranslation (replacing the one before). The caller owns the job.
+    OpSeqActionSerial* transportMoveJob(int32_t tool, const PhysPosXYZ& position, const RCP& rcp, const CTALP& tag,
+                                        SigConsumer* requester);
     // A notification of the position to every registered receiver but except.
     void broadcastPosition(const TransportPosState& position, SigConsumer* except);
 
@@ -207,6 +217,8 @@ public:
     VesselStateInfo vesselState;
     std::array<double, 3> nominalMachinePos{};
     std::array<double, 3> actualMachinePos{};
+    // The translation of the last beam indication.
+    std::unique_ptr<RobotCoordinateTranslation_Base> beamTranslation;
 
 private:
     DeviceConcurrentTransport();
@@ -235,7 +247,7 @@ private:
     // Closes the valve by an action of its own, outside the channel's job.
     void closeValveDirectly();
     void trailingAbort();
-    // A job whose moves this build cannot make fails without moving.
+    // A job whose device the program lacks (the valve's in some programs) fails without switching anything.
     void finishNotAvailable(uint32_t channel);
     // The job's error event, then its finish.
     void fail(int32_t reply, int32_t event, uint32_t channel);

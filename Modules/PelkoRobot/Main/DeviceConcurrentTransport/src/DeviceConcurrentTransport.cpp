@@ -13,6 +13,7 @@
 #include "DeviceTransportAsyncNotification.h"
 #include "DiagBuffer.h"
 #include "OSUtilProcessInfo.h"
+#include "RobotCoordinateTranslation_Base.h"
 #include "SolenoidValveActionNotAborting.h"
 #include "SolenoidValveDeviceNotAborting.h"
 #include "TotabSignal.h"
@@ -516,8 +517,7 @@ void DeviceConcurrentTransport::valveSwitched(ConcurrTrnspAct_ControlFractionVal
 
 void DeviceConcurrentTransport::finishNotAvailable(uint32_t channel)
 {
-    // The approach of a vessel needs the bed configuration's positions and calibration, which this build
-    // does not have (nor the valve device in some programs): the job fails without moving anything.
+    // Some programs have no valve device: the job fails without switching anything.
     TRACE_STREAM(deviceConcurrentTransportTrace, 1, getName() << ": job not available in this build");
     finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
 }

@@ -8,11 +8,13 @@
 #include "OpSeqActionSerial.h"
 #include "PhysPosXYZ.h"
 #include "RCP.h"
+#include "RobotCoordTrans_FixedTool.h"
 #include "RobotCalibrationAct_TranslatePosition.h"
 #include "Trace.h"
 #include "TransportJobFactories.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -249,28 +251,35 @@ int32_t DeviceConcurrentTransport::moveToTranslatedPosition(ConcurrTrnspAct_Move
     action.CTALP.TRURCvalid = true;
     action.CTALP.TRURC = action.Target.TRURC;
     TRACE_STREAM(deviceConcurrentTransportTrace, 1, " TMC=" << action.CTALP.toString());
-    if (action.Target.Tool == TransportPosState::TOOL_BEAM)
-    {
-        // The beam's indication of a vessel needs a beam translation of the position, which this build
-        // does not make.
-        finishNotAvailable(channel);
-        return 0;
-    }
+    executeSubAction(transportMoveJob(action.Target.Tool, PhysPosXYZ(actual), rcp, action.CTALP, action.NotifyExclude),
+                     channel);
     if (translated && !translation->query.IsCalib)
         EventController::sendEventToGroup(static_cast<uint32_t>(holderECGroup), 'V', PELKO_ROBOT_CALIB_USING_UNCAL_POS, 0,
                                           0, 0);
-    std::string jobText;
-    const PhysPosXYZ position(actual);
-    executeSubAction(action.Target.Tool == TransportPosState::TOOL_FCVALVE
-                         ? moveFcValveJob(position, rcp, action.CTALP, action.NotifyExclude, jobText)
-                         : moveNeedleJob(position, rcp, action.CTALP, action.NotifyExclude, jobText),
-                     channel);
     return 0;
+}
+
+OpSeqActionSerial* DeviceConcurrentTransport::transportMoveJob(int32_t tool, const PhysPosXYZ& position, const RCP& rcp,
+                                                               const CTALP& tag, SigConsumer* requester)
+{
+    std::string jobText;
+    switch (tool)
+    {
+    case TransportPosState::TOOL_FCVALVE:
+        return moveFcValveJob(position, rcp, tag, requester, jobText);
+    case TransportPosState::TOOL_BEAM:
+        beamTranslation = std::make_unique<RobotCoordTrans_ReflectionSensorBeam>(position, rcp);
+        return indicateBeamJob(*beamTranslation, tag, requester, jobText);
+    default:
+        return moveNeedleJob(position, rcp, tag, requester, jobText);
+    }
 }
 
 void DeviceConcurrentTransport::finishMove(ConcurrTrnspAct_MoveToPos& action, uint32_t channel)
 {
-    const int32_t job = action.Target.Tool == TransportPosState::TOOL_FCVALVE ? JOB_MOVE_FCVALVE_XY : JOB_MOVE_SAMPLE_XY;
+    const int32_t job = action.Target.Tool == TransportPosState::TOOL_FCVALVE ? JOB_MOVE_FCVALVE_XY
+                        : action.Target.Tool == TransportPosState::TOOL_BEAM ? JOB_REFMARK_INDICATEBEAM
+                                                                             : JOB_MOVE_SAMPLE_XY;
     OpSeqAction* previous = nullptr;
     auto* transport =
         signalCast<ActionDeviceTransport>(findReturnedAction(ActionDeviceTransport::classId(), job, &previous, channel));

@@ -7,6 +7,7 @@
 #include "OpSeqDeviceParallel.h"
 #include "OpSeqDeviceSerial.h"
 #include "ParElemKinds.h"
+#include "RobotCoordinateTranslation_Base.h"
 #include "SolenoidValveActionNotAborting.h"
 
 namespace
@@ -238,6 +239,7 @@ void ConcurrentTransportHost::ResetDevice()
         device.currentPosition = TransportPosState();
         device.zState = {};
         device.valveOpen = false;
+        device.beamTranslation.reset();
         device.AbortHandlingCounter_Current = 0;
         device.AbortHandlingCounter_Handled = 0;
     });

@@ -141,7 +141,7 @@ public:
             text);
     }
     // The device's state as a test starts it: the robot free, no clients, receivers or command handles,
-    // the position unknown, the needle's state cleared and the valve closed.
+    // the position unknown, the needle's state cleared, the valve closed and no beam translation kept.
     static void ResetDevice();
 
     std::unique_ptr<OpSeqDeviceProcess> process;

@@ -1,8 +1,16 @@
+#include "ActionDeviceTransport.h"
 #include "CalibJob.h"
 #include "ConcurrentTransportHost.h"
 #include "ConcurrTrnspAct_CalibCmd.h"
 #include "DeviceRobotCalibration.h"
+#include "OpSeqActionSerial.h"
+#include "PhysPosXYZ.h"
+#include "RCP.h"
+#include "ReferenceMarkScanData.h"
+#include "RobotCoordTrans_FixedTool.h"
+#include "RobotCoordTrans_ReflectionSensorDetector.h"
 #include "SolenoidValveActionNotAborting.h"
+#include "TransportJobFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -251,4 +259,77 @@ TEST_F(ConcurrentTransportJobsTest, TheHomeJobMovesHomeOnTheDeviceItself)
     }));
     // The arm still carries the valve: the valve is closed again as it leaves.
     EXPECT_EQ(host.valves->Jobs(), (std::vector<ValveJob>{{1, CLOSE, 1}}));
+}
+
+// The transport move of each tool: the valve's and the needle's moves, the beam's indication at a beam
+// translation of the position that the device keeps until the next beam move replaces it. The job's end
+// reports the beam, the mark job centred on the detector at the same place.
+TEST_F(ConcurrentTransportJobsTest, TheBeamIsMovedByItsIndicationAtABeamTranslationTheDeviceKeeps)
+{
+    ConcurrentTransportClient requester(host.block.id());
+    const RCP rcp(0.01, 250.0);
+    const CTALP tag("ROBOT:POS 1,3,1,1,1,2,3", 0);
+    const struct
+    {
+        int32_t tool;
+        PhysPosXYZ position;
+        int32_t job;
+        const char* destinationTool;
+        // The x of the kept beam translation afterwards; 0: none yet.
+        double beamX;
+    } cases[] = {
+        {TransportPosState::TOOL_NEEDLE, PhysPosXYZ(-90000.0, 150000.0, 42000.0, POSE_YT_AUTO), JOB_MOVE_SAMPLE_XY,
+         "Needle-T", 0.0},
+        {TransportPosState::TOOL_BEAM, PhysPosXYZ(-80000.0, 160000.0, 42000.0, POSE_YT_AUTO), JOB_REFMARK_INDICATEBEAM,
+         "RflctnSensorBeam-T", -80000.0},
+        {TransportPosState::TOOL_FCVALVE, PhysPosXYZ(-70000.0, 170000.0, 42000.0, POSE_YT_AUTO), JOB_MOVE_FCVALVE_XY,
+         "FCValve-T", -80000.0},
+        {TransportPosState::TOOL_BEAM, PhysPosXYZ(-60000.0, 180000.0, 41000.0, POSE_YT_AUTO), JOB_REFMARK_INDICATEBEAM,
+         "RflctnSensorBeam-T", -60000.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.destinationTool);
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport& device) {
+            OpSeqActionSerial* move = device.transportMoveJob(c.tool, c.position, rcp, tag, &requester);
+            ASSERT_NE(move, nullptr);
+            auto* transport =
+                signalCast<ActionDeviceTransport>(move->findAction(ActionDeviceTransport::classId(), c.job, nullptr));
+            ASSERT_NE(transport, nullptr);
+            EXPECT_EQ(transport->RCT_Destination->tool().Name, c.destinationTool);
+            EXPECT_DOUBLE_EQ(transport->RCT_Destination->xyz().x, c.position.x);
+            EXPECT_DOUBLE_EQ(transport->RCT_Destination->rcp().Radius_corr, rcp.Radius_corr);
+            EXPECT_EQ(transport->MoveCookie.toString(), tag.toString());
+            EXPECT_EQ(transport->requester, &requester);
+            if (auto* mark = signalCast<ActionDeviceTransport_ScanRefMark>(transport))
+            {
+                ASSERT_NE(mark->RefMarkScanData, nullptr);
+                const RobotCoordTrans_ReflectionSensorDetector center = mark->RefMarkScanData->center();
+                EXPECT_EQ(center.tool().Name, "RflctnSensorDetector-T");
+                EXPECT_DOUBLE_EQ(center.xyz().y, c.position.y);
+                EXPECT_DOUBLE_EQ(center.rcp().Theta_corr, rcp.Theta_corr);
+            }
+            move->free();
+            if (c.beamX == 0.0)
+            {
+                EXPECT_EQ(device.beamTranslation, nullptr);
+                return;
+            }
+            ASSERT_NE(device.beamTranslation, nullptr);
+            EXPECT_STREQ(device.beamTranslation->name(), "RobotCoordTrans_ReflectionSensorBeam");
+            EXPECT_DOUBLE_EQ(device.beamTranslation->xyz().x, c.beamX);
+            EXPECT_DOUBLE_EQ(device.beamTranslation->rcp().Theta_corr, rcp.Theta_corr);
+        });
+    }
+}
+
+// The beam's job text names the detector tool, as every mark job's does.
+TEST(ConcurrentTransportBeamJobTest, TheBeamIndicationsTextNamesTheDetectorAndTheTag)
+{
+    const CTALP tag("ROBOT:POS 1,3,1,1,1,2,3", 0);
+    std::string jobText;
+    OpSeqActionSerial* job = indicateBeamJob(
+        RobotCoordTrans_ReflectionSensorBeam(PhysPosXYZ(-60000.0, 180000.0), RCP::zero()), tag, nullptr, jobText);
+    EXPECT_EQ(jobText, "IndicateBeam RflctnSensorDetector-T " + tag.toString());
+    job->free();
 }

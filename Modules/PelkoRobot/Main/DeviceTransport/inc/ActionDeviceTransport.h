@@ -141,7 +141,7 @@ public:
 };
 
 // The transport's jobs on a reference mark: the hit test, the scan and the beam indication. The job
-// drives to the mark's center; the scan data is the caller's and outlives the job.
+// drives to the mark's center; the scan data is the caller's and outlives the job, unless the job keeps its own.
 class ActionDeviceTransport_ScanRefMark : public ActionDeviceTransport
 {
     TYPED_OBJECT(ActionDeviceTransport_ScanRefMark)
@@ -149,6 +149,10 @@ class ActionDeviceTransport_ScanRefMark : public ActionDeviceTransport
 public:
     ActionDeviceTransport_ScanRefMark();
     ActionDeviceTransport_ScanRefMark(int32_t job, ReferenceMarkScanData& scanData);
+    // A job at a destination of its own (the beam's over a position): the job keeps a plain scan data
+    // whose center is the detector at the destination's Cartesian position and calibration, and its
+    // status record reports the destination's tool.
+    ActionDeviceTransport_ScanRefMark(int32_t job, const RobotCoordinateTranslation_Base& destination);
     ~ActionDeviceTransport_ScanRefMark() override;
 
     // The base's lines, then ", RefMarkScanData=" and the scan's measurement text.
@@ -157,6 +161,9 @@ public:
     ReferenceMarkScanData* RefMarkScanData = nullptr;
     ReferenceMarkScanData_ThetaScan_YTrack* asThetaScanYTrack = nullptr;
     ReferenceMarkScanData_ThetaY2DScan* asThetaY2DScan = nullptr;
+
+private:
+    std::unique_ptr<ReferenceMarkScanData> ownScanData;
 };
 
 // One measuring step of a mark scan: the static hit state, or the start, turn and end of a scan track

@@ -8,6 +8,7 @@ class PhysPosXYZ;
 class PhysPosYTZ;
 class RCP;
 class ReferenceMarkScanData;
+class RobotCoordinateTranslation_Base;
 class SigConsumer;
 
 // Ready-to-run transport jobs: a serial composite whose first action homes or initialises the Z axis
@@ -31,6 +32,10 @@ OpSeqActionSerial* hitTestJob(ReferenceMarkScanData& scanData, const CTALP& tag,
                               std::string& jobText);
 OpSeqActionSerial* indicateBeamJob(ReferenceMarkScanData& scanData, const CTALP& tag, SigConsumer* requester,
                                    std::string& jobText);
+// The beam indication at the beam translation: the job keeps its own scan data, centred on the detector
+// at the same position, and its end reports the beam's position.
+OpSeqActionSerial* indicateBeamJob(const RobotCoordinateTranslation_Base& beam, const CTALP& tag,
+                                   SigConsumer* requester, std::string& jobText);
 OpSeqActionSerial* scanJob(ReferenceMarkScanData& scanData, bool allowOpenHousing, const CTALP& tag,
                            SigConsumer* requester, std::string& jobText);
 OpSeqActionSerial* moveYTVirtualJob(const PhysPosYTZ& position, const RCP& rcp, const CTALP& tag,

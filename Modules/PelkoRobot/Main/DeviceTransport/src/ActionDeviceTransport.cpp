@@ -3,6 +3,7 @@
 #include "DeviceTransport.h"
 #include "ReferenceMarkScanData.h"
 #include "RobotCoordTrans_FixedTool.h"
+#include "RobotCoordTrans_ReflectionSensorDetector.h"
 #include "SignalType.h"
 
 #include <atomic>
@@ -169,6 +170,16 @@ ActionDeviceTransport_ScanRefMark::ActionDeviceTransport_ScanRefMark(int32_t job
     : ActionDeviceTransport(job, scanData.center()), RefMarkScanData(&scanData),
       asThetaScanYTrack(scanData.asThetaScanYTrack()), asThetaY2DScan(scanData.asThetaY2DScan())
 {
+}
+
+ActionDeviceTransport_ScanRefMark::ActionDeviceTransport_ScanRefMark(int32_t job,
+                                                                     const RobotCoordinateTranslation_Base& destination)
+    : ActionDeviceTransport(job, destination),
+      ownScanData(std::make_unique<ReferenceMarkScanData>(
+          ReferenceMarkScanData::KIND_PLAIN, RobotCoordTrans_ReflectionSensorDetector(destination.xyz(), destination.rcp()),
+          0.0))
+{
+    RefMarkScanData = ownScanData.get();
 }
 
 ActionDeviceTransport_ScanRefMark::~ActionDeviceTransport_ScanRefMark() = default;

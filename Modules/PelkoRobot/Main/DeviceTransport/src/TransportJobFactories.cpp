@@ -40,15 +40,21 @@ ActionDeviceTransport_Public* MoveJob(int32_t job, const RobotCoordinateTranslat
     return move;
 }
 
-// A job on the mark with its text "<verb> <detector tool> <tag>".
+// The job on the mark with its text "<verb> <detector tool> <tag>".
+OpSeqActionSerial* MarkJob(ActionDeviceTransport_ScanRefMark* mark, const char* verb, bool allowOpenHousing,
+                           const CTALP& tag, SigConsumer* requester, std::string& jobText)
+{
+    mark->MoveCookie = tag;
+    mark->PathControl_AllowOpenHousing = allowOpenHousing;
+    jobText = std::string(verb) + " " + mark->RefMarkScanData->center().tool().Name + " " + tag.toString();
+    return Composite(JOB_ZAXIS_HOME_VIRTUAL, mark, requester);
+}
+
 OpSeqActionSerial* MarkJob(int32_t job, const char* verb, ReferenceMarkScanData& scanData, bool allowOpenHousing,
                            const CTALP& tag, SigConsumer* requester, std::string& jobText)
 {
-    auto* mark = new ActionDeviceTransport_ScanRefMark(job, scanData);
-    mark->MoveCookie = tag;
-    mark->PathControl_AllowOpenHousing = allowOpenHousing;
-    jobText = std::string(verb) + " " + mark->RCT_Destination->tool().Name + " " + tag.toString();
-    return Composite(JOB_ZAXIS_HOME_VIRTUAL, mark, requester);
+    return MarkJob(new ActionDeviceTransport_ScanRefMark(job, scanData), verb, allowOpenHousing, tag, requester,
+                   jobText);
 }
 }  // namespace
 
@@ -111,6 +117,13 @@ OpSeqActionSerial* indicateBeamJob(ReferenceMarkScanData& scanData, const CTALP&
                                    std::string& jobText)
 {
     return MarkJob(JOB_REFMARK_INDICATEBEAM, "IndicateBeam", scanData, false, tag, requester, jobText);
+}
+
+OpSeqActionSerial* indicateBeamJob(const RobotCoordinateTranslation_Base& beam, const CTALP& tag,
+                                   SigConsumer* requester, std::string& jobText)
+{
+    return MarkJob(new ActionDeviceTransport_ScanRefMark(JOB_REFMARK_INDICATEBEAM, beam), "IndicateBeam", false, tag,
+                   requester, jobText);
 }
 
 OpSeqActionSerial* scanJob(ReferenceMarkScanData& scanData, bool allowOpenHousing, const CTALP& tag,
