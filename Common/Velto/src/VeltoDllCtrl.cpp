@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "Assertion.h"
 #include "CanTraceProcess.h"
 #include "OSUtilProcessInfo.h"
 #include "Trace.h"
@@ -92,8 +91,10 @@ extern "C" void VeltoSendMessage(unsigned short descriptor, unsigned char d0, un
         trace->MediumMessage(message, "DLL", true);
     if (!bus->IsForLocalNode(message.descriptor, message.data[0]))
         return;
+    // A host that sends faster than the firmware takes its messages must not end the program: the message
+    // that finds the ring full is dropped and traced.
     if (!bus->StoreReceived(message))
-        PANIC("VeltoDllCtrl: receive queue full");
+        TRACE_STREAM(dllScope, 1, "VeltoDllCtrl: receive queue full");
 }
 
 extern "C" void VeltoSetReceiveMessageFuncPtr(VeltoReceiveMessageFunc function)

@@ -1,6 +1,5 @@
 #include "VeltoPipeCtrl.h"
 
-#include "Assertion.h"
 #include "CanTraceProcess.h"
 #include "OSUtilProcessInfo.h"
 #include "Trace.h"
@@ -150,6 +149,8 @@ void VeltoPipeCtrl::HandleData(const uint8_t* data, int count)
         }
         return;
     }
+    // A bus that sends faster than the firmware takes its messages must not end the program: the message
+    // that finds the ring full is dropped and traced.
     if (!bus->StoreReceived(message))
-        PANIC("VeltoPipeIf: receive queue full");
+        TRACE_STREAM(pipeScope, 1, "VeltoPipeIf: receive queue full");
 }

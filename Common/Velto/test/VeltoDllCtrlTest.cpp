@@ -90,14 +90,16 @@ TEST(VeltoDllCtrl, TheTextOfAMessageIsANewStringThatTheHostFrees)
     VeltoFreeString(text);
 }
 
-TEST(VeltoDllCtrl, AFullRingDropsTheNewMessageWithThePanicText)
+// A host that sends more than the ring holds is the outside's doing: the message that finds the ring
+// full is dropped, and the program goes on.
+TEST(VeltoDllCtrl, AFullRingDropsTheNewMessageWithoutAPanic)
 {
     PanicRecorder panics;
     VeltoIf bus(new VeltoDllCtrl, 2);
     bus.Init(-1, -1, -1);
-    VeltoSendMessage(0x2800, 0, 0, 0, 0, 0, 0, 0, 0);
-    VeltoSendMessage(0x2800, 0, 0, 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(std::vector<std::string>{"VeltoDllCtrl: receive queue full"}, panics.Texts());
+    for (int sent = 0; sent < 3; ++sent)
+        VeltoSendMessage(0x2800, 0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST(VeltoDllCtrl, WhileTheBusTraceIsOnBothDirectionsAreTracedAsDll)

@@ -158,7 +158,9 @@ TEST(VeltoPipeCtrl, ABrokenPipeIsOfflineAtOnceAndTheClientConnectsAgain)
     EXPECT_EQ(1, pipe.SendOnTransmitProcess(message));
 }
 
-TEST(VeltoPipeCtrl, AFullRingDropsTheNewMessageWithThePanicText)
+// A bus that sends more than the ring holds is the outside's doing: the message that finds the ring full
+// is dropped and the pipe goes on (its next control message still reaches the bus).
+TEST(VeltoPipeCtrl, AFullRingDropsTheNewMessageAndThePipeGoesOn)
 {
     PanicRecorder panics;
     const std::string name = UniquePipeName();
@@ -167,9 +169,12 @@ TEST(VeltoPipeCtrl, AFullRingDropsTheNewMessageWithThePanicText)
     bus.Init(-1, -1, -1);
     bus.Start();
     ASSERT_TRUE(hub.Accept());
+    hub.Control(3);
+    ASSERT_TRUE(WaitUntil([&] { return bus.GetBusState() == VeltoIf::STATE_ONLINE; }));
     const uint8_t message[10] = {0x66, 0x68, 0x10};
-    hub.SendRaw(message, 10);
-    hub.SendRaw(message, 10);
-    ASSERT_TRUE(WaitUntil([&] { return !panics.Texts().empty(); }));
-    EXPECT_EQ(std::vector<std::string>{"VeltoPipeIf: receive queue full"}, panics.Texts());
+    for (int sent = 0; sent < 3; ++sent)
+        hub.SendRaw(message, 10);
+    hub.Control(4);
+    ASSERT_TRUE(WaitUntil([&] { return bus.GetBusState() == VeltoIf::STATE_OFFLINE; }));
+    EXPECT_TRUE(panics.Texts().empty());
 }
