@@ -99,7 +99,7 @@ TEST(PurgePumpRulesTest, AFailedInitialisationDropsThePurgeThatWaitedForIt)
     ASSERT_TRUE(block.core.waitForCompletions(1));
     EXPECT_EQ(Numbers{7}, block.core.completions());
     EXPECT_TRUE(Has(block.core.hostEvents(), "E 23026 0")) << ::testing::PrintToString(block.core.hostEvents());
-    EXPECT_TRUE(Fired(block, 543));
+    EXPECT_TRUE(WaitUntil([&] { return Fired(block, 543); }));
     EXPECT_EQ(0, block.Rank());
 
     // The next "PPMP 1" initialises and switches on; nothing is purged.
@@ -130,7 +130,7 @@ TEST(PurgePumpRulesTest, APurgeWhoseValveSwitchFailsIsRefusedAndCompletesItsSync
         if (c.fail)
         {
             ASSERT_TRUE(block.core.waitForCompletions(1));
-            EXPECT_TRUE(Fired(block, 543));
+            EXPECT_TRUE(WaitUntil([&] { return Fired(block, 543); }));
             EXPECT_EQ(1u, block.hardware.Lines().size());
             continue;
         }
@@ -210,8 +210,11 @@ TEST(PurgePumpRulesTest, ARemoteRequestAnsweredWithoutTheHardwareLeavesThePumpFr
             block.core.fire(c.blockTrigger);
         block.Remote(Cmd::PURGE_VOL, c.volume, 0, c.flow);
         ASSERT_TRUE(block.remote.Next({c.reply}));
-        EXPECT_FALSE(block.core.condition(311));
-        EXPECT_EQ("PurgePumpRemoteAllowedRequestIdle", block.core.state("PurgePumpRemoteAllowedRequestMachine"));
+        // The request's busy condition goes with its refusal, after the reply has gone out.
+        EXPECT_TRUE(WaitUntil([&] { return !block.core.condition(311); }));
+        EXPECT_TRUE(WaitUntil([&] {
+            return block.core.state("PurgePumpRemoteAllowedRequestMachine") == "PurgePumpRemoteAllowedRequestIdle";
+        }));
         EXPECT_TRUE(block.hardware.Lines().empty());
         // The partner lets go and takes the pump again.
         block.Remote(Cmd::UNLOCK);
@@ -227,7 +230,7 @@ TEST(PurgePumpRulesTest, ARemotePurgeRunsAloneAndEndsTheMoveWithItsReply)
     block.Remote(Cmd::PURGE_VOL, 1000, 0, 2000);
     ASSERT_TRUE(block.hardware.WaitFor(1));
     EXPECT_EQ("4 8000 2 2000", block.hardware.Lines().back());
-    EXPECT_TRUE(block.core.condition(311));
+    EXPECT_TRUE(WaitUntil([&] { return block.core.condition(311); }));
     // A second request while the first runs is refused; the first keeps its place.
     block.Remote(Cmd::PURGE_TIME, 0, 10, 1000);
     ASSERT_TRUE(block.remote.Next({"0 PURGE_TIME PMP ERR_BUSY"}));
@@ -239,7 +242,7 @@ TEST(PurgePumpRulesTest, ARemotePurgeRunsAloneAndEndsTheMoveWithItsReply)
     block.Reply(PURGE, 8000, 2, 2000);
     ASSERT_TRUE(block.remote.Next({"0 PURGE_VOL PMP OK"}));
     ASSERT_TRUE(block.aborts.WaitFor(1));
-    EXPECT_FALSE(block.core.condition(311));
+    EXPECT_TRUE(WaitUntil([&] { return !block.core.condition(311); }));
 
     // The next purge's reply ends its move too: a later abort has nothing to stop.
     block.Remote(Cmd::PURGE_VOL, 500, 0, 4000);
@@ -292,10 +295,10 @@ TEST(PurgePumpRulesTest, ARemoteInitialisationAnswersWithTheInitialisationsResul
         block.Remote(Cmd::INIT);
         ASSERT_TRUE(block.hardware.WaitFor(1));
         EXPECT_EQ(INIT_MESSAGE, block.hardware.Lines().back());
-        EXPECT_TRUE(block.core.condition(311));
+        EXPECT_TRUE(WaitUntil([&] { return block.core.condition(311); }));
         block.Reply(INIT, 8000, 0, 3000, c.drawError, 0);
         ASSERT_TRUE(block.remote.Next({c.reply}));
-        EXPECT_FALSE(block.core.condition(311));
+        EXPECT_TRUE(WaitUntil([&] { return !block.core.condition(311); }));
         // The partner's errors are its own: the host sees none.
         for (const std::string& event : block.core.hostEvents())
             EXPECT_NE(0u, event.rfind("E 23026", 0)) << event;
