@@ -263,7 +263,13 @@ TEST(TorvilanRemoteServiceTest, AClearIsNeverAnsweredAndALockOfAnUnknownPartnerM
     (void)service.block.core.takeTriggers();
     service.block.Request(5, Cmd::VLV_2, Cmd::CLER);
     service.block.Request(5, 7, Cmd::CLER);
-    const std::vector<int32_t> triggers = service.block.core.takeTriggers();
+    // The service takes the requests on its own thread: the triggers come once it has.
+    std::vector<int32_t> triggers;
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<int32_t> more = service.block.core.takeTriggers();
+        triggers.insert(triggers.end(), more.begin(), more.end());
+        return std::count(triggers.begin(), triggers.end(), REMOTE_CLEAR) >= 2;
+    }));
     EXPECT_EQ(2, std::count(triggers.begin(), triggers.end(), REMOTE_CLEAR));
     // A partner the broker never announced: its module text is empty, and it hears of changes from now on.
     service.Send(9, Cmd::PMP, Cmd::LOCK);
