@@ -5,12 +5,24 @@
 #include "Clock.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
+#include "TickAllowance.h"
 #include "TickSignal.h"
+#include "TimerClient.h"
 #include "TimerService.h"
 #include "Trace.h"
 
-ServiceClient::ServiceClient(SigConsumer* consumer, int32_t pid)
-    : consumer(consumer), pid(pid), joined(Clock::MonotonicCounter())
+namespace
+{
+// Whether a tick writes lines: the service's interrupt lines or the clients' schedule lines.
+bool ticksTraced()
+{
+    return (TimerService::traceScope().getMask() & TraceScope::INT) != 0 ||
+           TraceScopeWantsLevel(TimerClient::scheduleScope(), TRACE_LEVEL_BIT(1));
+}
+}  // namespace
+
+ServiceClient::ServiceClient(SigConsumer* consumer, int32_t pid, TickAllowance* allowance)
+    : consumer(consumer), pid(pid), joined(Clock::MonotonicCounter()), allowance(allowance)
 {
 }
 
@@ -21,7 +33,10 @@ void ServiceClient::sendTick() const
     TRACE_INT(TimerService::traceScope(), toString().c_str());
     auto* tick = new TickSignal();
     tick->setConsumer(consumer);
-    OSUtil::Send(tick, pid);
+    if (allowance != nullptr && allowance->takeQuietly(!ticksTraced()))
+        OSUtil::SendQuietly(tick, pid);
+    else
+        OSUtil::Send(tick, pid);
 }
 
 std::string ServiceClient::toString() const
