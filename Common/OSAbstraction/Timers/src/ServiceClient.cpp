@@ -11,16 +11,6 @@
 #include "TimerService.h"
 #include "Trace.h"
 
-namespace
-{
-// Whether a tick writes lines: the service's interrupt lines or the clients' schedule lines.
-bool ticksTraced()
-{
-    return (TimerService::traceScope().getMask() & TraceScope::INT) != 0 ||
-           TraceScopeWantsLevel(TimerClient::scheduleScope(), TRACE_LEVEL_BIT(1));
-}
-}  // namespace
-
 ServiceClient::ServiceClient(SigConsumer* consumer, int32_t pid, TickAllowance* allowance)
     : consumer(consumer), pid(pid), joined(Clock::MonotonicCounter()), allowance(allowance)
 {
@@ -33,7 +23,9 @@ void ServiceClient::sendTick() const
     TRACE_INT(TimerService::traceScope(), toString().c_str());
     auto* tick = new TickSignal();
     tick->setConsumer(consumer);
-    if (allowance != nullptr && allowance->takeQuietly(!ticksTraced()))
+    // While the clients trace their schedule, each tick's lines are written as it comes.
+    const bool scheduleTraced = TraceScopeWantsLevel(TimerClient::scheduleScope(), TRACE_LEVEL_BIT(1));
+    if (allowance != nullptr && allowance->takeQuietly(!scheduleTraced))
         OSUtil::SendQuietly(tick, pid);
     else
         OSUtil::Send(tick, pid);
