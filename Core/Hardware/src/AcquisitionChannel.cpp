@@ -74,17 +74,11 @@ void AcquisitionChannel::fire(int32_t timerPid)
     signal->Send(reportsViaTimer ? timerPid : destination);
 }
 
-AcquisitionChannelSignal* AcquisitionChannel::freeSignal()
+AcquisitionChannelSignal* AcquisitionChannel::freeSignal() const
 {
-    for (size_t looked = 0; looked < pool.size(); ++looked)
-    {
-        const size_t index = (nextFree + looked) % pool.size();
-        if (pool[index]->isFree.load(std::memory_order_acquire))
-        {
-            nextFree = index + 1;
-            return pool[index];
-        }
-    }
+    for (AcquisitionChannelSignal* signal : pool)
+        if (signal->isFree.load(std::memory_order_acquire))
+            return signal;
     return nullptr;
 }
 
