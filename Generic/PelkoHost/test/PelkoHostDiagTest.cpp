@@ -109,9 +109,22 @@ TEST(PelkoHostDiagTest, ARamBufferStartsEmptyAtTheNextStartWhileAnNvramBufferKee
         {
             EXPECT_FALSE(listed()) << triggers;
         }
-        EXPECT_EQ("RA 00001 DIAG:LIST \"INST\"", controller.Ask("DIAG:LIST \"INST\""));
-        const std::string instructions = ListingText(controller.Pages());
-        EXPECT_NE(std::string::npos, instructions.find(trigger)) << instructions;
+        // The parser hands the instruction's line to the diagnosis process beside the answer: the first
+        // start asks again until the line is there, the second finds it kept.
+        std::string instructions;
+        const auto logged = [&] {
+            EXPECT_EQ("RA 00001 DIAG:LIST \"INST\"", controller.Ask("DIAG:LIST \"INST\""));
+            instructions = ListingText(controller.Pages());
+            return instructions.find(trigger) != std::string::npos;
+        };
+        if (start == 0)
+        {
+            EXPECT_TRUE(WaitUntil(logged)) << instructions;
+        }
+        else
+        {
+            EXPECT_TRUE(logged()) << instructions;
+        }
         const int exit = host.Stop();
         EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
     }

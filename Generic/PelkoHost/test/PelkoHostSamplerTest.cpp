@@ -267,7 +267,8 @@ TEST(PelkoHostSamplerTest, AWashPumpRunsInTheDirectionOfItsStartUntilItsTimeOrIt
         EXPECT_EQ("2", sampler.NextEvent("EV 33020")) << run.start;
         EXPECT_EQ("RA 00000 ~WASH:STOP 2", sampler.Ask("~WASH:STOP 2"));
         EXPECT_EQ("2", sampler.NextEvent("EV 33022")) << run.start;
-        EXPECT_TRUE(started.WaitForOutput("Start 'WP-2', OFF: 60000 ms", from)) << run.start;
+        EXPECT_TRUE(started.WaitForOutput("Start 'WP-2', OFF: 60000 ms", from))
+            << run.start << started.host.Program().ErrorOutput().substr(from);
         EXPECT_TRUE(started.WaitForOutput(std::string("Stop 'WP-2', ON : 60000 ms, speed: 500, ") + run.direction, from))
             << run.start;
     }

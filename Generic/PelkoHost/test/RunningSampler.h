@@ -68,13 +68,14 @@ struct RunningSampler
         ChildProcess& program = host.Program();
         program.Type("bshell " + std::to_string(SAMPLER_BLOCK));
         program.Type("ton");
-        std::string last;
         for (const char* scope : scopes)
-        {
-            last = std::string("set ") + scope + " stream";
-            program.Type(last);
-        }
-        return program.WaitForErrorText("COMMAND TraceServer: " + last);
+            program.Type(std::string("set ") + scope + " stream");
+        // The trace server writes a command's header before it carries the command out, and takes its
+        // commands one after the other: the header of a command typed after the settings shows that
+        // they are in force.
+        const std::string after = std::string("list ") + *std::prev(scopes.end());
+        program.Type(after);
+        return program.WaitForErrorText("COMMAND TraceServer: " + after);
     }
     // Whether the program's output shows text after from within the wait bound.
     bool WaitForOutput(const std::string& text, size_t from)
