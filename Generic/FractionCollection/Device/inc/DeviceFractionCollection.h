@@ -125,6 +125,10 @@ public:
     bool isActualFlowConnected() const { return actualFlowConnected != 0; }
     // A cluster member's begin or end of fraction; in a run the recovery trigger it asks for is pushed.
     void handleFCClusterBroadcastSig(const FCClusterBroadcastSig& broadcast);
+    // The fraction counter a cluster member takes over.
+    void handleFCClusterIncrementFractionCounterSig(int32_t counter);
+    // Switches the first connected "CanSlaveValve" server to the position; without one nothing is sent.
+    void forwardValvePosition(int32_t position);
 
     // The fraction execution. The executes answer the trigger's outcome: 0 handed on with the request,
     // 2 park, 3 delete; each request carries a copy of the trigger with its completion sync, a valve

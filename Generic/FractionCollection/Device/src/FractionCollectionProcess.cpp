@@ -9,11 +9,13 @@
 #include "DisconnectSig.h"
 #include "EventSignal.h"
 #include "FCClusterBroadcastSig.h"
+#include "FCClusterIncrementFractionCounterSig.h"
 #include "FCClusterOverfillFromOtherMemberSig.h"
 #include "FCClusterRemoteSig.h"
 #include "FCClusterRinseNeedleProcedureSig.h"
 #include "FCClusterSetErrorOnBeginOfNextFractionSig.h"
 #include "FCClusterThisMemberBecameActiveSig.h"
+#include "FCClusterValveSetPositionSig.h"
 #include "FractionBedConfigurationSig.h"
 #include "FractionBeginSig.h"
 #include "FractionCollectionCommands.h"
@@ -503,6 +505,10 @@ bool FractionCollectionProcess::routeRemote(SigBase* signal)
         device->handleRinseProcedure(procedure->getProcedure(), procedure->getMember());
     else if (auto* error = signalCast<FCClusterSetErrorOnBeginOfNextFractionSig>(signal))
         device->setErrorOnNextBeginOfFraction(error->getErrorNumber(), error->getTriggerType(), error->getParam());
+    else if (auto* counter = signalCast<FCClusterIncrementFractionCounterSig>(signal))
+        device->handleFCClusterIncrementFractionCounterSig(counter->getFractionCounter());
+    else if (auto* valve = signalCast<FCClusterValveSetPositionSig>(signal))
+        device->forwardValvePosition(valve->getPosition());
     else if (auto* opened = signalCast<RemoteClientOpenSig>(signal))
         device->clientOpenRemoteServer(*opened);
     else if (auto* clientClosed = signalCast<RemoteClientClosedSig>(signal))
