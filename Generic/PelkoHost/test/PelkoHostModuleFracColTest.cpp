@@ -236,6 +236,8 @@ TEST(PelkoHostModuleFracColTest, TheMainsLeakSensorsReportLeaksAndItsRemoteServi
         EXPECT_EQ("RA 00000 ACT:GLEAK 0", AskUntil(controller, program, unit, "ACT:GLEAK?", "RA 00000 ACT:GLEAK 0"));
     }
 
+    // The client starts connecting automatically; without that a named server may be set up.
+    EXPECT_EQ("RA 00000 REMOTECLIENT:TEARDOWN \"MaxFlowLimit\"", controller.Ask(unit, "REMOTECLIENT:TEARDOWN \"MaxFlowLimit\""));
     const size_t from = program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 REMOTECLIENT:SETUP \"maxflowlimit\",\"P5160K:DEAAB00001\",2",
               controller.Ask(unit, "REMOTECLIENT:SETUP \"maxflowlimit\", \"P5160K:DEAAB00001\", 2"));
