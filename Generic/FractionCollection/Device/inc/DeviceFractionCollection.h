@@ -202,6 +202,9 @@ public:
     // A stamp that came back: attached to the first open record without one, then every record that
     // has its end and its stamp is written and removed.
     void takeRawDataTimeStamp(RawDataTimeStampSignal& signal);
+    // The module's preparation for a run begins or ends (events 67 and 68 of the process).
+    void handleBeginPrepareSignal();
+    void handleEndPrepareSignal();
     // The records not written yet.
     int32_t incompleteFractionRecords() const { return static_cast<int32_t>(fractionRecords.size()); }
     size_t incompleteRinseRecords() const { return rinseRecords.size(); }

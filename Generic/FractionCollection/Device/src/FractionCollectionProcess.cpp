@@ -278,9 +278,11 @@ bool FractionCollectionProcess::routeEvent(SigBase* signal)
     {
     case FractionCollectionStateMachines::EVENT_PREPARE_BEGIN:
         TRACE_STREAM(processScope, 1, "FractionCollectionProcess::onPrepareBeginEvent()");
+        device->handleBeginPrepareSignal();
         break;
     case FractionCollectionStateMachines::EVENT_PREPARE_END:
         TRACE_STREAM(processScope, 1, "FractionCollectionProcess::onPrepareEndEvent()");
+        device->handleEndPrepareSignal();
         break;
     case FractionCollectionStateMachines::EVENT_CALIBRATION_BEGIN:
         device->setCalibrationRunning(true);
