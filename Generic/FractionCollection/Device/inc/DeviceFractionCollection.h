@@ -61,6 +61,8 @@ public:
 
     // The device's trace scope, shared by its source files (a scope name stands for one scope only).
     static TraceScope& traceScope();
+    // The trigger execution's trace scope "FractionCollectionExecTrigger", likewise shared.
+    static TraceScope& execTriggerScope();
 
     DeviceFractionCollection();
     ~DeviceFractionCollection() override;

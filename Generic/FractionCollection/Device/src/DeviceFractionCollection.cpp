@@ -131,6 +131,12 @@ TraceScope& DeviceFractionCollection::traceScope()
     return scope;
 }
 
+TraceScope& DeviceFractionCollection::execTriggerScope()
+{
+    static TraceScope scope("FractionCollectionExecTrigger");
+    return scope;
+}
+
 DiagBuffer* DeviceFractionCollection::diagBuffer(const std::string& name) const
 {
     auto found = diagBuffers.find(name);

@@ -20,7 +20,7 @@
 
 namespace
 {
-TraceScope execScope("FractionCollectionExecTrigger");
+TraceScope& execScope = DeviceFractionCollection::execTriggerScope();
 TraceScope specialScope("VardometaNextPosSpecial");
 
 constexpr int32_t DONE = 0;

@@ -19,7 +19,7 @@
 
 namespace
 {
-TraceScope engineScope("FractionCollectionExecTrigger");
+TraceScope& engineScope = DeviceFractionCollection::execTriggerScope();
 TraceScope combineScope("FractionCollectionExecTriggerCombineExtTrigSrcs");
 
 constexpr int32_t KEEP = 0;
