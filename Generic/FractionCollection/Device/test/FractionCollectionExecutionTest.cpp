@@ -658,6 +658,18 @@ TEST(FractionCollectionExecutionTest, TheDevicesLinesGoToTheirScopes)
              device.takeRawDataTimeStamp(stamp);
          },
          "DeviceFractionCollection::processRawDataTimeStampSignal()"},
+        {"FractionCollectionRinse",
+         [](DeviceFractionCollection& device) {
+             TotabSignal command(0);
+             (void)device.execFractionCollectionRINSE_SWITCHVALVE(command, 1);
+         },
+         "execFractionCollectionRINSE_SWITCHVALVE(): to Needle"},
+        {"FractionCollectionCalcDelay",
+         [](DeviceFractionCollection& device) {
+             const FractionTrigger trigger(FractionTrigger::TRIG_TYPE_TIME_NEXT, 0.0, 0.0, 0.0, 0, 0.0, false);
+             (void)device.calculateDelayFromValveToTipOfNeedle(&trigger);
+         },
+         "DeviceFractionCollection::calculateDelayFromValveToTipOfNeedle( TRIG_TYPE_TIME_NEXT ):  delay 0.000"},
         {"DeviceFractionCollection", [](DeviceFractionCollection& device) { device.handleBeginPrepareSignal(); },
          "DeviceFractionCollection::handleBeginPrepareSignal()"},
         {"DeviceFractionCollection", [](DeviceFractionCollection& device) { device.handleEndPrepareSignal(); },
@@ -666,7 +678,7 @@ TEST(FractionCollectionExecutionTest, TheDevicesLinesGoToTheirScopes)
     for (const auto& each : cases)
     {
         SCOPED_TRACE(each.line);
-        const std::string on = std::string("set ") + each.scope + " stream level 1";
+        const std::string on = std::string("set ") + each.scope + " stream level 2";
         const std::string off = std::string("clear ") + each.scope + " all";
         const auto collect = [&] {
             std::string text;
