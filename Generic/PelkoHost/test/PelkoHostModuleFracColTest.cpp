@@ -210,8 +210,8 @@ TEST(PelkoHostModuleFracColTest, ThePresencePollEndsOnceTheExternalLeakSensorSho
 
 // The module's leak-sensor process holds its two sensors; a leak of either is the core's leak. A set-up
 // request of the remote-client administration for the module's own remote service is the main's to
-// accept, whatever the case of its name.
-TEST(PelkoHostModuleFracColTest, TheMainsLeakSensorsReportLeaksAndItsRemoteServiceSetupIsAccepted)
+// accept, whatever the case of its name; an abort passes through the main.
+TEST(PelkoHostModuleFracColTest, TheMainsLeakSensorsReportLeaksItsRemoteServiceSetupIsAcceptedAndAnAbortIsTraced)
 {
     TestFolder root("PelkoHostModuleFracColSensors");
     RunningHost host(root, 205, FRACTION_COLLECTOR_ONLY);
@@ -245,6 +245,12 @@ TEST(PelkoHostModuleFracColTest, TheMainsLeakSensorsReportLeaksAndItsRemoteServi
                                               "server P5160K:DEAAB00001, idx: 2 --> reply 0",
                                               from))
         << program.ErrorOutput().substr(from);
+
+    // An abort reaches the main, which hands it to its devices.
+    const size_t before = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 ~TRIG 7", controller.Ask(unit, "~TRIG 7"));
+    EXPECT_TRUE(program.WaitForErrorTextAfter("PelkoFracColMain::abortHandler()", before))
+        << program.ErrorOutput().substr(before);
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
 }

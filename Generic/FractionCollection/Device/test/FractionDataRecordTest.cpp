@@ -1,4 +1,5 @@
 #include "CAVariant.h"
+#include "DeviceFractionCollection.h"
 #include "FractionDataRecord.h"
 #include "RinseNeedleDataRecord.h"
 #include "PanicRecorder.h"
@@ -158,6 +159,20 @@ TEST(FractionDataRecordTest, EachReasonOfTheTableHasItsNameAndOneOutsideItIsAFau
         EXPECT_EQ(name, FractionDataRecord::reasonName(reason)) << reason;
     EXPECT_EQ((std::vector<std::string>{"FractionDataRecord::reasonName(): unknown reason: 17",
                                         "FractionDataRecord::reasonName(): unknown reason: -1"}),
+              panics.Texts());
+}
+
+// The device's own reason texts are those of the nine reasons its fractions can have.
+TEST(FractionDataRecordTest, TheDeviceNamesOnlyTheNineReasonsOfItsFractions)
+{
+    PanicRecorder panics;
+    DeviceFractionCollection device;
+    EXPECT_EQ("FC_REASON_GPIO_TRIGGERED", device.getFractionReasonString(6));
+    EXPECT_EQ("FC_REASON_OVERFILL", device.getFractionReasonString(11));
+    EXPECT_EQ("", device.getFractionReasonString(5));
+    EXPECT_EQ("", device.getFractionReasonString(12));
+    EXPECT_EQ((std::vector<std::string>{"getFractionReasonString(): unknown reason: 5",
+                                        "getFractionReasonString(): unknown reason: 12"}),
               panics.Texts());
 }
 

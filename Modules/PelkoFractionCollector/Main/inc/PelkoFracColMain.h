@@ -81,8 +81,7 @@ private:
     // Set-up requests are recognised by this sender.
     int32_t clientAdmin = -1;
     std::unique_ptr<LeakSensorProcess> leakSensors;
-    // Owned by the leak-sensor process.
-    LeakSensorA1* planeLeakSensor = nullptr;
+    // "External", owned by the leak-sensor process.
     LeakSensorA1* externalLeakSensor = nullptr;
     PelkoRobot* robot;
     FractionCollectionProcess* collection;

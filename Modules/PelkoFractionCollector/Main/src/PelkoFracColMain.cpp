@@ -147,7 +147,7 @@ void PelkoFracColMain::createLeakSensors()
         leakSensors->registerSensorAt(setup.slot, sensor);
         return sensor;
     };
-    planeLeakSensor = make(PLANE_LEAK_SENSOR);
+    (void)make(PLANE_LEAK_SENSOR);
     externalLeakSensor = make(EXTERNAL_LEAK_SENSOR);
 }
 
