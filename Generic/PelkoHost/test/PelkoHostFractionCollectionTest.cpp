@@ -96,6 +96,7 @@ TEST(PelkoHostFractionCollectionTest, TheDevicesMachinesFollowTheirTriggersAndTe
     program.Type("bshell " + std::to_string(FRACTION_COLLECTOR_BLOCK));
     program.Type("ton");
     program.Type("set FractionCollectionProcess stream");
+    program.Type("set DeviceFractionCollection stream");
 
     // The robot's bed configuration and the module main's ready report make the collection ready during
     // the start.
@@ -124,6 +125,8 @@ TEST(PelkoHostFractionCollectionTest, TheDevicesMachinesFollowTheirTriggersAndTe
     const size_t from = program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 ~TRIG 406", controller.Ask(unit, "~TRIG 406"));
     EXPECT_TRUE(program.WaitForErrorText(beginLine)) << program.ErrorOutput().substr(from);
+    EXPECT_TRUE(program.WaitForErrorTextAfter("DeviceFractionCollection::handleBeginPrepareSignal()", from))
+        << program.ErrorOutput().substr(from);
     EXPECT_EQ("FC_Prepare", StateOf(program, "FC_Prepare_STM"));
     EXPECT_TRUE(ConditionTrue(program, 208));
     // Preparing already: the rule's state check lets nothing through.
@@ -131,6 +134,8 @@ TEST(PelkoHostFractionCollectionTest, TheDevicesMachinesFollowTheirTriggersAndTe
     EXPECT_EQ("FC_Prepare", StateOf(program, "FC_Prepare_STM"));
     EXPECT_EQ("RA 00000 ~TRIG 407", controller.Ask(unit, "~TRIG 407"));
     EXPECT_TRUE(program.WaitForErrorText(endLine)) << program.ErrorOutput().substr(from);
+    EXPECT_TRUE(program.WaitForErrorTextAfter("DeviceFractionCollection::handleEndPrepareSignal()", from))
+        << program.ErrorOutput().substr(from);
     EXPECT_EQ("FC_No_Prepare", StateOf(program, "FC_Prepare_STM"));
     EXPECT_EQ(1u, Count(program.ErrorOutput().substr(from), beginLine));
     EXPECT_FALSE(ConditionTrue(program, 208));

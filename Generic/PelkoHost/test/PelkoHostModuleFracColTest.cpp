@@ -207,6 +207,54 @@ TEST(PelkoHostModuleFracColTest, ThePresencePollEndsOnceTheExternalLeakSensorSho
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
 }
+
+// The module's leak-sensor process holds its two sensors; a leak of either is the core's leak. A set-up
+// request of the remote-client administration for the module's own remote service is the main's to
+// accept, whatever the case of its name; an abort passes through the main.
+TEST(PelkoHostModuleFracColTest, TheMainsLeakSensorsReportLeaksItsRemoteServiceSetupIsAcceptedAndAnAbortIsTraced)
+{
+    TestFolder root("PelkoHostModuleFracColSensors");
+    RunningHost host(root, 205, FRACTION_COLLECTOR_ONLY);
+    ASSERT_TRUE(host.Ready());
+    ChildProcess& program = host.Program();
+    program.Type("bshell 4");
+    program.Type("ton");
+    program.Type("set PelkoFracColMain stream");
+    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set PelkoFracColMain stream"));
+    HostController controller(host);
+    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, unit);
+    EXPECT_EQ("RA 00000 LEAK:SENSORS \"LeakPlane\",\"\",\"External\",\"\",\"\",\"\",\"\",\"\"",
+              controller.Ask(unit, "LEAK:SENSORS?"));
+    for (const char* slot : {"0", "2"})
+    {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ("RA 00000 ACT:GLEAK 0", controller.Ask(unit, "ACT:GLEAK?"));
+        EXPECT_EQ(std::string("RA 00000 ~LEAK ") + slot + ",1", controller.Ask(unit, std::string("~LEAK ") + slot + ",1"));
+        EXPECT_EQ("RA 00000 ACT:GLEAK 1", AskUntil(controller, program, unit, "ACT:GLEAK?", "RA 00000 ACT:GLEAK 1"));
+        EXPECT_EQ(std::string("RA 00000 ~LEAK ") + slot + ",0", controller.Ask(unit, std::string("~LEAK ") + slot + ",0"));
+        EXPECT_EQ("RA 00000 ACT:GLEAK 0", AskUntil(controller, program, unit, "ACT:GLEAK?", "RA 00000 ACT:GLEAK 0"));
+    }
+
+    // The client starts connecting automatically; without that a named server may be set up.
+    EXPECT_EQ("RA 00000 REMOTECLIENT:TEARDOWN \"MaxFlowLimit\"", controller.Ask(unit, "REMOTECLIENT:TEARDOWN \"MaxFlowLimit\""));
+    const size_t from = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 REMOTECLIENT:SETUP \"maxflowlimit\",\"P5160K:DEAAB00001\",2",
+              controller.Ask(unit, "REMOTECLIENT:SETUP \"maxflowlimit\", \"P5160K:DEAAB00001\", 2"));
+    EXPECT_TRUE(program.WaitForErrorTextAfter("PelkoFracColMain::clientRequestToSetupRemoteServer(): maxflowlimit to "
+                                              "server P5160K:DEAAB00001, idx: 2 --> reply 0",
+                                              from))
+        << program.ErrorOutput().substr(from);
+
+    // An abort reaches the main, which hands it to its devices.
+    const size_t before = program.ErrorOutput().size();
+    EXPECT_EQ("RA 00000 ~TRIG 7", controller.Ask(unit, "~TRIG 7"));
+    EXPECT_TRUE(program.WaitForErrorTextAfter("PelkoFracColMain::abortHandler()", before))
+        << program.ErrorOutput().substr(before);
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
+}
+
 // The event lines that the event unit reports, read until one begins with the event's text or none comes.
 bool EventComes(HostController& controller, uint16_t events, const std::string& event)
 {

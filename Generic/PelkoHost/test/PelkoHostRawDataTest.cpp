@@ -55,9 +55,9 @@ TEST(PelkoHostRawDataTest, TheManagerAnswersItsCommandsAndListsForTheTraceOutput
         {"RAWD:SIG:~SOURCE 9003,0", "RE 99999 RAWD:SIG:~SOURCE 9003,0"},
         {"RAWD:SIGSTOR:GET", "RA 00000 RAWD:SIGSTOR:GET "},
         {"RAWD:AUX:ADD", "RA 00000 RAWD:AUX:ADD "},
-        // Beside 9003 the fraction collection's three sources, the robot's axes and delay sensor, the TP signals it
-        // defined and the acquisition's load and heap.
-        {"RAWD:AUX:GET", "RA 00000 RAWD:AUX:GET 200,201,202,4000,4001,4002,4003,4004,4005,4006,4007,4008,4009,4010,4011,4017,4018,5000,5001,5002,5003,5004,5005,5006,5007,5008,5009,9001,9002,9003"},
+        // Beside 9003 the fraction collection's three sources, the leak sensors' ambient and PTC currents, the
+        // robot's axes and delay sensor, the TP signals it defined and the acquisition's load and heap.
+        {"RAWD:AUX:GET", "RA 00000 RAWD:AUX:GET 200,201,202,300,301,303,4000,4001,4002,4003,4004,4005,4006,4007,4008,4009,4010,4011,4017,4018,5000,5001,5002,5003,5004,5005,5006,5007,5008,5009,9001,9002,9003"},
         // The result storage of the core, with the manager's source "RAWD" and nothing stored yet.
         {"DABUF:MEM?", "RA 00000 DABUF:MEM \"RAM\",0.49"},
         {"DABUF:SRC? \"NONE\"", "RE 00620 DABUF:SRC \"NONE\""},
@@ -73,14 +73,16 @@ TEST(PelkoHostRawDataTest, TheManagerAnswersItsCommandsAndListsForTheTraceOutput
     ASSERT_NE(HostController::REFUSED,
               controller.Open(RunningHost::FIRST_CORE_TYPE, "RDSCANMON", HostController::OUT_ONLY));
     EXPECT_EQ("RA 00000 RAWD:SCANMON:SOURCE -1", controller.Ask(listings.Input(), "RAWD:SCANMON:SOURCE?"));
-    EXPECT_EQ("LIX0001 RAWD:NAME, T\nSig|200|FractionData;Sig|201|FractionEvents;Sig|202|RinseNeedleData;"
+    // Two pages.
+    EXPECT_EQ("LI 0001 RAWD:NAME, T\nSig|200|FractionData;Sig|201|FractionEvents;Sig|202|RinseNeedleData;"
+              "Sig|300|AmbientTemp_LeakSensor;Sig|301|PTCCurrent_301;Sig|303|PTCCurrent_303;"
               "Sig|4000|Theta-Axis-Pos;Sig|4001|Y-Axis-Pos;Sig|4002|DeviceZAxis-Pos;"
               "Sig|4003|Theta-Axis-Speed;Sig|4004|Y-Axis-Speed;Sig|4005|DeviceZAxis-Speed;Sig|4006|Theta-Axis-Current;"
               "Sig|4007|Y-Axis-Current;Sig|4008|DeviceZAxis-Current;Sig|4009|Theta-Axis-Temp;Sig|4010|Y-Axis-Temp;"
-              "Sig|4011|DeviceZAxis-Temp;Sig|4017|Delay Sensor;Sig|4018|Delay Sensor Fast;Sig|9001|Cpu Load;"
-              "Sig|9002|Heap Used;Sig|9003|Trace Output;\n",
+              "Sig|4011|DeviceZAxis-Temp;Sig|4017|Delay Sensor;\nLIX0002 RAWD:NAME, T\nSig|4018|Delay Sensor Fast;"
+              "Sig|9001|Cpu Load;Sig|9002|Heap Used;Sig|9003|Trace Output;\n",
               listings.List("RAWD:NAME"));
-    EXPECT_EQ("LIX0001 RAWD:AUX, T\n200;201;202;4000;4001;4002;4003;4004;4005;4006;4007;4008;4009;4010;4011;4017;4018;5000;5001;5002;5003;5004;5005;5006;5007;5008;5009;9001;9002;9003;\n", listings.List("RAWD:AUX"));
+    EXPECT_EQ("LIX0001 RAWD:AUX, T\n200;201;202;300;301;303;4000;4001;4002;4003;4004;4005;4006;4007;4008;4009;4010;4011;4017;4018;5000;5001;5002;5003;5004;5005;5006;5007;5008;5009;9001;9002;9003;\n", listings.List("RAWD:AUX"));
     // The list unit takes each listing's first line as its title; the core's trace points are the robot's:
     // its motors', its supplies and its fraction valve.
     EXPECT_EQ(RobotTracePointListing(), listings.List("TPINFOS"));

@@ -48,9 +48,9 @@ TEST(PelkoHostRemoteClientTest, EachModuleCoreAnswersTheSetupsAndListsItsClients
 
     Listings listings(controller);
     ASSERT_TRUE(listings.Opened()) << host.Program().ErrorOutput();
-    // The fraction collector of the first core is the one client there, of its seven services.
-    EXPECT_EQ("LIX0001 RCA_REMOTE_SERVICES, T\nActualFlow;CanSlaveValve;DqnValvePos;FC_Cluster;PeakDetection;"
-              "PeakDetection_2;ValvePath;\n",
+    // The fraction collection of the first core is a client of seven services there, its module main of one.
+    EXPECT_EQ("LIX0001 RCA_REMOTE_SERVICES, T\nActualFlow;CanSlaveValve;DqnValvePos;FC_Cluster;MaxFlowLimit;"
+              "PeakDetection;PeakDetection_2;ValvePath;\n",
               listings.List("RCA_REMOTE_SERVICES"));
     // Every keyword has its producer: the answer is its heading and the empty line.
     for (const char* keyword : KEYWORDS)

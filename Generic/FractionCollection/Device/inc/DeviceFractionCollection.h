@@ -61,6 +61,8 @@ public:
 
     // The device's trace scope, shared by its source files (a scope name stands for one scope only).
     static TraceScope& traceScope();
+    // The trigger execution's trace scope "FractionCollectionExecTrigger", likewise shared.
+    static TraceScope& execTriggerScope();
 
     DeviceFractionCollection();
     ~DeviceFractionCollection() override;
@@ -125,6 +127,10 @@ public:
     bool isActualFlowConnected() const { return actualFlowConnected != 0; }
     // A cluster member's begin or end of fraction; in a run the recovery trigger it asks for is pushed.
     void handleFCClusterBroadcastSig(const FCClusterBroadcastSig& broadcast);
+    // The fraction counter a cluster member takes over.
+    void handleFCClusterIncrementFractionCounterSig(int32_t counter);
+    // Switches the first connected "CanSlaveValve" server to the position; without one nothing is sent.
+    void forwardValvePosition(int32_t position);
 
     // The fraction execution. The executes answer the trigger's outcome: 0 handed on with the request,
     // 2 park, 3 delete; each request carries a copy of the trigger with its completion sync, a valve
@@ -198,6 +204,9 @@ public:
     // A stamp that came back: attached to the first open record without one, then every record that
     // has its end and its stamp is written and removed.
     void takeRawDataTimeStamp(RawDataTimeStampSignal& signal);
+    // The module's preparation for a run begins or ends (events 67 and 68 of the process).
+    void handleBeginPrepareSignal();
+    void handleEndPrepareSignal();
     // The records not written yet.
     int32_t incompleteFractionRecords() const { return static_cast<int32_t>(fractionRecords.size()); }
     size_t incompleteRinseRecords() const { return rinseRecords.size(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class DeviceFractionCollection;
 class TimePatternSig;
@@ -34,6 +35,8 @@ public:
     void handleVerify(VerifySig* verification);
 
 private:
+    // The instructions of the pattern's entry in force, the next two and home, a line each.
+    static std::string entriesText(const TimePatternSig& pattern);
     int32_t dispatchTotab(TotabSignal& command);
     int32_t dispatchSetting(TotabSignal& command);
     int32_t dispatchExternalSource(TotabSignal& command);

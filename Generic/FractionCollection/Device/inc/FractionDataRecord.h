@@ -48,7 +48,9 @@ public:
     FractionDataRecord(const FractionDataRecord&) = delete;
     FractionDataRecord& operator=(const FractionDataRecord&) = delete;
 
-    // The text of a fraction reason; panics for a code outside the table.
+    // The fraction reasons 0 to 16 have names.
+    static constexpr int32_t REASON_COUNT = 17;
+    // The name of a fraction reason; panics for a code outside 0 to 16.
     static std::string reasonName(int32_t reason);
     // Forgets the record counter and the source descriptions of the calling block (its device ends).
     static void removeBlockInfo();

@@ -1,5 +1,6 @@
 #include "DeviceFractionCollection.h"
 
+#include "Assertion.h"
 #include "CoreConfiguration.h"
 #include "DiagBuffer.h"
 #include "FractionBedConfigurationSig.h"
@@ -35,9 +36,12 @@
 #include "TriggerModeComplete.h"
 #include "VersionInfo.h"
 
+#include <algorithm>
+
 namespace
 {
 TraceScope& deviceScope = DeviceFractionCollection::traceScope();
+TraceScope dataFileScope("FractionDataFile");
 
 constexpr int32_t SOURCE_COUNT = 4;
 constexpr int32_t CORE_STATIC = 2;
@@ -124,6 +128,12 @@ DeviceFractionCollection::~DeviceFractionCollection()
 TraceScope& DeviceFractionCollection::traceScope()
 {
     static TraceScope scope("DeviceFractionCollection");
+    return scope;
+}
+
+TraceScope& DeviceFractionCollection::execTriggerScope()
+{
+    static TraceScope scope("FractionCollectionExecTrigger");
     return scope;
 }
 
@@ -382,6 +392,7 @@ void DeviceFractionCollection::requestRawDataTimeStamp()
 
 void DeviceFractionCollection::takeRawDataTimeStamp(RawDataTimeStampSignal& signal)
 {
+    TRACE_STREAM(dataFileScope, 1, "DeviceFractionCollection::processRawDataTimeStampSignal()");
     std::unique_ptr<RawDataTimeStamp> stamp = signal.TakeTimeStamp();
     for (auto& [number, record] : fractionRecords)
     {
@@ -405,6 +416,13 @@ void DeviceFractionCollection::takeRawDataTimeStamp(RawDataTimeStampSignal& sign
 
 std::string DeviceFractionCollection::getFractionReasonString(int32_t reason) const
 {
+    // The reasons a fraction of this device can have.
+    static constexpr int32_t KNOWN[] = {0, 1, 2, 3, 4, 6, 8, 10, 11};
+    if (std::find(std::begin(KNOWN), std::end(KNOWN), reason) == std::end(KNOWN))
+    {
+        PANIC(("getFractionReasonString(): unknown reason: " + std::to_string(reason)).c_str());
+        return "";
+    }
     return FractionDataRecord::reasonName(reason);
 }
 

@@ -27,7 +27,7 @@
 
 namespace
 {
-TraceScope execScope("FractionCollectionExecTrigger");
+TraceScope& execScope = DeviceFractionCollection::execTriggerScope();
 
 constexpr int32_t OUTCOME_HANDED_ON = 0;
 constexpr int32_t OUTCOME_PARK = 2;

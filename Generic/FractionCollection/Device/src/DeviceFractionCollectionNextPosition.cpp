@@ -20,7 +20,7 @@
 
 namespace
 {
-TraceScope execScope("FractionCollectionExecTrigger");
+TraceScope& execScope = DeviceFractionCollection::execTriggerScope();
 TraceScope specialScope("VardometaNextPosSpecial");
 
 constexpr int32_t DONE = 0;
@@ -854,6 +854,8 @@ bool DeviceFractionCollection::isOutOfPositions(int32_t positionKind) const
 
 void DeviceFractionCollection::setErrorOnNextBeginOfFraction(int32_t error, int32_t trigType, int32_t parameter)
 {
+    TRACE_STREAM(execScope, 1,
+                 "setErrorOnNextBeginOfFraction(): error " << error << " param1 " << trigType << " param2 " << parameter);
     pendingError = PendingError{error, trigType, parameter};
 }
 

@@ -3,6 +3,7 @@
 #include "DeviceFractionCollection.h"
 
 #include "Assertion.h"
+#include "CanSlaveValveSig.h"
 #include "FCClusterBroadcastSig.h"
 #include "FractionTrigger.h"
 #include "OSUtilSignal.h"
@@ -299,4 +300,21 @@ void DeviceFractionCollection::handleFCClusterBroadcastSig(const FCClusterBroadc
         pushTrigger(trigger);
     else
         delete trigger;
+}
+
+void DeviceFractionCollection::handleFCClusterIncrementFractionCounterSig(int32_t counter)
+{
+    TRACE_STREAM(remoteScope, 1, "DeviceFractionCollection::handleFCClusterIncrementFractionCounterSig(): " << counter);
+    fractionCounter = counter;
+}
+
+void DeviceFractionCollection::forwardValvePosition(int32_t position)
+{
+    for (const auto& [rsid, connection] : openConnections)
+    {
+        if (!is(connection->serviceName, CAN_SLAVE_VALVE))
+            continue;
+        OSUtil::Send(new CanSlaveValveCommandSig(rsid, 1, position), connection->adminPid);
+        return;
+    }
 }

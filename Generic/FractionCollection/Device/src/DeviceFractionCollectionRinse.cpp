@@ -19,7 +19,7 @@
 
 namespace
 {
-TraceScope& rinseScope = DeviceFractionCollection::traceScope();
+TraceScope rinseScope("FractionCollectionRinse");
 
 constexpr int32_t DONE = 0;
 constexpr int32_t BUSY = 101;

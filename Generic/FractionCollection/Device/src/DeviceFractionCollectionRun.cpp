@@ -258,3 +258,13 @@ void DeviceFractionCollection::closeFractionDataFile(int32_t runIdOfData, std::u
         rinseDataClosePending = 0;
     }
 }
+
+void DeviceFractionCollection::handleBeginPrepareSignal()
+{
+    TRACE_STREAM(runScope, 1, "DeviceFractionCollection::handleBeginPrepareSignal()");
+}
+
+void DeviceFractionCollection::handleEndPrepareSignal()
+{
+    TRACE_STREAM(runScope, 1, "DeviceFractionCollection::handleEndPrepareSignal()");
+}

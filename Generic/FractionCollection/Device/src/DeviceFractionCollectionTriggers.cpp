@@ -19,7 +19,9 @@
 
 namespace
 {
-TraceScope engineScope("FractionCollectionExecTrigger");
+TraceScope& engineScope = DeviceFractionCollection::execTriggerScope();
+// The delays of the liquid's travel to the valve and on to the needle tip.
+TraceScope calcDelayScope("FractionCollectionCalcDelay");
 TraceScope combineScope("FractionCollectionExecTriggerCombineExtTrigSrcs");
 
 constexpr int32_t KEEP = 0;
@@ -776,7 +778,7 @@ double DeviceFractionCollection::calculateDelayUpToValve(const FractionTrigger* 
         break;
     default: break;
     }
-    TRACE_STREAM(engineScope, 2,
+    TRACE_STREAM(calcDelayScope, 2,
                  "DeviceFractionCollection::calculateDelayUpToValve( "
                      << FractionTrigger::getTriggerTypeString(type) << " ): " << trigger->getSourceName() << " delay "
                      << fixed3(delay));
@@ -793,7 +795,7 @@ void DeviceFractionCollection::pushCancelFraction(const FractionTrigger* begin, 
     cancel->setSourceKind(begin->getSourceKind());
     cancel->setSourceName(begin->getSourceName());
     cancel->setSignalId(begin->getSignalId());
-    TRACE_STREAM(engineScope, 2, "DeviceFractionCollection::calculateDelayUpToValve(): push TRIG_TYPE_CANCEL_FRACTION");
+    TRACE_STREAM(calcDelayScope, 2, "DeviceFractionCollection::calculateDelayUpToValve(): push TRIG_TYPE_CANCEL_FRACTION");
     pushTrigger(cancel);
 }
 
@@ -831,12 +833,12 @@ double DeviceFractionCollection::calculateDelayFromValveToTipOfNeedle(const Frac
     // The delay applies whatever the type; the trace names the source only for the types that end or
     // begin a fraction.
     if (named)
-        TRACE_STREAM(engineScope, 2,
+        TRACE_STREAM(calcDelayScope, 2,
                      "DeviceFractionCollection::calculateDelayFromValveToTipOfNeedle( "
                          << FractionTrigger::getTriggerTypeString(type) << " ): " << trigger->getSourceName() << " delay "
                          << fixed3(delay));
     else
-        TRACE_STREAM(engineScope, 2,
+        TRACE_STREAM(calcDelayScope, 2,
                      "DeviceFractionCollection::calculateDelayFromValveToTipOfNeedle( "
                          << FractionTrigger::getTriggerTypeString(type) << " ): nothing to do");
     return delay;

@@ -196,10 +196,20 @@ void FractionCollectionCommands::handleTotab(TotabSignal* command)
     answer(*command, dispatchTotab(*command));
 }
 
+std::string FractionCollectionCommands::entriesText(const TimePatternSig& pattern)
+{
+    if (pattern.size() == 0)
+        return "";
+    return std::string("\n    prev     ") + pattern.first().instruction->getInstruction() + "\n    next     " +
+           pattern.second().instruction->getInstruction() + "\n    nextnext " +
+           pattern.third().instruction->getInstruction() + "\n    Home     " +
+           pattern.last().instruction->getInstruction();
+}
+
 void FractionCollectionCommands::handleTTSig(TimePatternSig* pattern)
 {
     TRACE_STREAM(patternScope, 1, "FractionCollectionCommands::handleTTSig( runTime " << device.getDeviceRunTime()
-                                                                                      << " ): " << pattern->text());
+                                                                                      << " ): " << entriesText(*pattern));
     const int32_t token = pattern->getToken();
     int32_t reply = REPLY_NOT_HANDLED;
     if (token == TRIGGER_MODE)

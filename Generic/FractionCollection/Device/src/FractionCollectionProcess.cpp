@@ -9,11 +9,13 @@
 #include "DisconnectSig.h"
 #include "EventSignal.h"
 #include "FCClusterBroadcastSig.h"
+#include "FCClusterIncrementFractionCounterSig.h"
 #include "FCClusterOverfillFromOtherMemberSig.h"
 #include "FCClusterRemoteSig.h"
 #include "FCClusterRinseNeedleProcedureSig.h"
 #include "FCClusterSetErrorOnBeginOfNextFractionSig.h"
 #include "FCClusterThisMemberBecameActiveSig.h"
+#include "FCClusterValveSetPositionSig.h"
 #include "FractionBedConfigurationSig.h"
 #include "FractionBeginSig.h"
 #include "FractionCollectionCommands.h"
@@ -276,9 +278,11 @@ bool FractionCollectionProcess::routeEvent(SigBase* signal)
     {
     case FractionCollectionStateMachines::EVENT_PREPARE_BEGIN:
         TRACE_STREAM(processScope, 1, "FractionCollectionProcess::onPrepareBeginEvent()");
+        device->handleBeginPrepareSignal();
         break;
     case FractionCollectionStateMachines::EVENT_PREPARE_END:
         TRACE_STREAM(processScope, 1, "FractionCollectionProcess::onPrepareEndEvent()");
+        device->handleEndPrepareSignal();
         break;
     case FractionCollectionStateMachines::EVENT_CALIBRATION_BEGIN:
         device->setCalibrationRunning(true);
@@ -503,6 +507,10 @@ bool FractionCollectionProcess::routeRemote(SigBase* signal)
         device->handleRinseProcedure(procedure->getProcedure(), procedure->getMember());
     else if (auto* error = signalCast<FCClusterSetErrorOnBeginOfNextFractionSig>(signal))
         device->setErrorOnNextBeginOfFraction(error->getErrorNumber(), error->getTriggerType(), error->getParam());
+    else if (auto* counter = signalCast<FCClusterIncrementFractionCounterSig>(signal))
+        device->handleFCClusterIncrementFractionCounterSig(counter->getFractionCounter());
+    else if (auto* valve = signalCast<FCClusterValveSetPositionSig>(signal))
+        device->forwardValvePosition(valve->getPosition());
     else if (auto* opened = signalCast<RemoteClientOpenSig>(signal))
         device->clientOpenRemoteServer(*opened);
     else if (auto* clientClosed = signalCast<RemoteClientClosedSig>(signal))

@@ -79,21 +79,17 @@ FractionDataRecord::~FractionDataRecord() = default;
 
 std::string FractionDataRecord::reasonName(int32_t reason)
 {
-    switch (reason)
+    static const char* const NAMES[REASON_COUNT] = {
+        "FC_REASON_UNDEFINED", "FC_REASON_PEAKDETECTOR_TRIGGERED", "FC_REASON_TIME_NEXT", "FC_REASON_NOF_NEXT",
+        "FC_REASON_VOLUME_NEXT", "reason 5", "FC_REASON_GPIO_TRIGGERED", "reason 7", "FC_REASON_RECOVERY",
+        "reason 9", "FC_REASON_MANUAL_TRIGGERED", "FC_REASON_OVERFILL", "END_OF_RUN", "reason 13", "reason 14",
+        "reason 15", "reason 16"};
+    if (reason < 0 || reason >= REASON_COUNT)
     {
-    case 0: return "FC_REASON_UNDEFINED";
-    case 1: return "FC_REASON_PEAKDETECTOR_TRIGGERED";
-    case 2: return "FC_REASON_TIME_NEXT";
-    case 3: return "FC_REASON_NOF_NEXT";
-    case 4: return "FC_REASON_VOLUME_NEXT";
-    case 6: return "FC_REASON_GPIO_TRIGGERED";
-    case 8: return "FC_REASON_RECOVERY";
-    case 10: return "FC_REASON_MANUAL_TRIGGERED";
-    case 11: return "FC_REASON_OVERFILL";
-    default:
-        PANIC(("getFractionReasonString(): unknown reason: " + std::to_string(reason)).c_str());
+        PANIC(("FractionDataRecord::reasonName(): unknown reason: " + std::to_string(reason)).c_str());
         return "";
     }
+    return NAMES[reason];
 }
 
 void FractionDataRecord::removeBlockInfo()

@@ -140,9 +140,8 @@ bool RinseNeedleDataRecord::putMeToRawData()
 
 std::string RinseNeedleDataRecord::toString() const
 {
-    return "Record " + std::to_string(recordNumber) + ", AnaId " + std::to_string(anaId) + ", RunId " +
-           std::to_string(runId) + ", TimeStamp " + std::to_string(timeStampValue()) + "\nBegin " + fixed3(begin) +
-           "sec, End " + fixed3(end) + "sec, Mode " + std::to_string(mode) + ", Aborted " + std::to_string(aborted) +
-           "\nRepetitions " + std::to_string(repetitions) + ", OpenTime " + fixed3(openTime) + "sec, CloseTime " +
-           fixed3(closeTime) + "sec, Flow " + fixed3(flow) + "ul/min";
+    return "Record " + std::to_string(recordNumber) + " Begin: " + fixed3(begin) + " End: " + fixed3(end) +
+           "\nMode: " + std::to_string(mode) + " Aborted: " + std::to_string(aborted) + " Flow: " + fixed3(flow) +
+           "\nRepetitions: " + std::to_string(repetitions) + " OpenTime: " + fixed3(openTime) +
+           " CloseTime: " + fixed3(closeTime);
 }

@@ -10,6 +10,8 @@
 #include "PeakDetectorParamsComplete.h"
 #include "TimePatternSig.h"
 #include "TotabSignal.h"
+#include "TraceServer.h"
+#include "TraceTestSupport.h"
 #include "TriggerModeComplete.h"
 
 #include <gtest/gtest.h>
@@ -408,4 +410,39 @@ TEST(FractionCollectionCommandsTest, ThePeakInfoAnswersTheFirstDetectorsLastPeak
     // The sources' triggers came to this thread.
     while (SigBase* trigger = OSUtil::Receive(nullptr, OSUtil::RECEIVE_NO_WAIT))
         trigger->free();
+}
+
+// A time pattern's trace line names the instructions of its entry in force, the next two and home; a
+// pattern without entries names none.
+TEST(FractionCollectionCommandsTest, ATimePatternsTraceNamesItsEntriesInForceNextNextNextAndHome)
+{
+    TraceServerFixture server;
+    TraceTestBlock block("FractionCommandsTrace");
+    block.Run([] { TraceServer::ExecuteCommand("set FCCommandsTimePattern stream level 1"); });
+    const std::vector<std::string> lines = block.RunAndCollect([] {
+        DeviceFractionCollection device;
+        FractionCollectionCommands commands(device);
+        TimePatternSig pattern(4);
+        const std::pair<uint32_t, const char*> entries[] = {
+            {0, "FRACCOL:FLOW 1"}, {100, "FRACCOL:FLOW 2"}, {200, "FRACCOL:FLOW 3"}, {TimePatternSig::INFINITE, "FRACCOL:FLOW 4"}};
+        for (const auto& [time, text] : entries)
+        {
+            auto* instruction = new TotabSignal(18700);
+            instruction->setInstruction("%s", text);
+            pattern.add(time, instruction);
+        }
+        commands.handleTTSig(&pattern);
+        TimePatternSig empty(1);
+        empty.setToken(18700);
+        commands.handleTTSig(&empty);
+    });
+    block.Run([] { TraceServer::ExecuteCommand("clear FCCommandsTimePattern all"); });
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    EXPECT_NE(std::string::npos, text.find("FractionCollectionCommands::handleTTSig( runTime 0 ): \n    prev     FRACCOL:FLOW 1"
+                                           "\n    next     FRACCOL:FLOW 2\n    nextnext FRACCOL:FLOW 3"
+                                           "\n    Home     FRACCOL:FLOW 4"))
+        << text;
+    EXPECT_TRUE(text.ends_with("FractionCollectionCommands::handleTTSig( runTime 0 ): \n")) << text;
 }

@@ -23,9 +23,12 @@
 #include "PeakDetectorParamsComplete.h"
 #include "RepetitiveNotificationSignals.h"
 #include "TotabSignal.h"
+#include "TraceServer.h"
+#include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -632,5 +635,64 @@ TEST(FractionCollectionTriggerEngineTest, ATakenOverModeZeroEndsAnOpenExternalFr
             ASSERT_NE(nullptr, end);
             EXPECT_EQ(2, end->collectingState);
         }
+    }
+}
+
+// Each of these device lines is written under its own trace scope, and only while that scope is on.
+TEST(FractionCollectionExecutionTest, TheDevicesLinesGoToTheirScopes)
+{
+    TraceServerFixture server;
+    TraceTestBlock block("FractionDeviceScopes");
+    const struct
+    {
+        const char* scope;
+        std::function<void(DeviceFractionCollection&)> body;
+        const char* line;
+    } cases[] = {
+        {"FractionCollectionExecTrigger",
+         [](DeviceFractionCollection& device) { device.setErrorOnNextBeginOfFraction(4958, 1, 0); },
+         "setErrorOnNextBeginOfFraction(): error 4958 param1 1 param2 0"},
+        {"FractionDataFile",
+         [](DeviceFractionCollection& device) {
+             RawDataTimeStampSignal stamp;
+             device.takeRawDataTimeStamp(stamp);
+         },
+         "DeviceFractionCollection::processRawDataTimeStampSignal()"},
+        {"FractionCollectionRinse",
+         [](DeviceFractionCollection& device) {
+             TotabSignal command(0);
+             (void)device.execFractionCollectionRINSE_SWITCHVALVE(command, 1);
+         },
+         "execFractionCollectionRINSE_SWITCHVALVE(): to Needle"},
+        {"FractionCollectionCalcDelay",
+         [](DeviceFractionCollection& device) {
+             const FractionTrigger trigger(FractionTrigger::TRIG_TYPE_TIME_NEXT, 0.0, 0.0, 0.0, 0, 0.0, false);
+             (void)device.calculateDelayFromValveToTipOfNeedle(&trigger);
+         },
+         "DeviceFractionCollection::calculateDelayFromValveToTipOfNeedle( TRIG_TYPE_TIME_NEXT ):  delay 0.000"},
+        {"DeviceFractionCollection", [](DeviceFractionCollection& device) { device.handleBeginPrepareSignal(); },
+         "DeviceFractionCollection::handleBeginPrepareSignal()"},
+        {"DeviceFractionCollection", [](DeviceFractionCollection& device) { device.handleEndPrepareSignal(); },
+         "DeviceFractionCollection::handleEndPrepareSignal()"},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.line);
+        const std::string on = std::string("set ") + each.scope + " stream level 2";
+        const std::string off = std::string("clear ") + each.scope + " all";
+        const auto collect = [&] {
+            std::string text;
+            for (const std::string& line : block.RunAndCollect([&] {
+                     DeviceFractionCollection device;
+                     each.body(device);
+                 }))
+                text += line + "\n";
+            return text;
+        };
+        EXPECT_EQ(std::string::npos, collect().find(each.line));
+        block.Run([&] { TraceServer::ExecuteCommand(on.c_str()); });
+        const std::string text = collect();
+        block.Run([&] { TraceServer::ExecuteCommand(off.c_str()); });
+        EXPECT_NE(std::string::npos, text.find(each.line)) << text;
     }
 }

@@ -25,7 +25,10 @@
 #include "PanicRecorder.h"
 #include "ParElemKinds.h"
 #include "ProcessTestSupport.h"
+#include "CanSlaveValveSig.h"
 #include "FCClusterBroadcastSig.h"
+#include "FCClusterIncrementFractionCounterSig.h"
+#include "FCClusterValveSetPositionSig.h"
 #include "FCClusterRemoteSig.h"
 #include "RawDataInfo.h"
 #include "RawDataPointInfoSignal.h"
@@ -640,6 +643,43 @@ TEST(FractionCollectionProcessTest, BroadcastsSetTheCounterAndInARunAskAnActiveR
             EXPECT_EQ(count(before, each.trigger) + 1, count(after, each.trigger)) << after;
     }
     EXPECT_EQ(7, device.getFractionCounter());
+}
+
+// The cluster's local signals: a counter taken over as it is, and a valve position that goes to the first
+// "CanSlaveValve" server only, and nowhere while none is connected.
+TEST(FractionCollectionProcessTest, TheClusterSetsTheCounterAndSwitchesTheFirstCanSlaveValveServer)
+{
+    CollectionBlock block;
+    block.controller.runPhases(6);
+    const int32_t admin = block.admin.pid();
+    const int32_t broker = block.broker.pid();
+    DeviceFractionCollection& device = *block.process->getDevice();
+    const auto positions = [&] {
+        std::vector<std::pair<uint16_t, int32_t>> sent;
+        for (CanSlaveValveCommandSig* command : block.broker.all<CanSlaveValveCommandSig>())
+            if (command->getCode() == CanSlaveValveCommandSig::RS_CS_VALVE_POS)
+                sent.emplace_back(command->rsid, command->getParameter());
+        return sent;
+    };
+
+    for (int32_t counter : {12, 0, 70000})
+    {
+        block.SendAs(admin, new FCClusterIncrementFractionCounterSig(counter));
+        block.Settle();
+        EXPECT_EQ(counter, device.getFractionCounter());
+    }
+
+    block.SendAs(admin, new FCClusterValveSetPositionSig(4));
+    block.Settle();
+    EXPECT_TRUE(positions().empty());
+    // A path valve is no "CanSlaveValve" server; the connection opened after it is the one switched.
+    block.SendAs(admin, new RemoteClientOpenSig("ValvePath", "P5160K:DEAAB00007", 1, 0x8062, broker));
+    block.SendAs(admin, new RemoteClientOpenSig("CanSlaveValve", "P5160K:DEAAB00008", 1, 0x8063, broker));
+    block.Settle();
+    const size_t before = positions().size();
+    block.SendAs(admin, new FCClusterValveSetPositionSig(4));
+    ASSERT_TRUE(WaitUntil([&] { return positions().size() == before + 1; }));
+    EXPECT_EQ((std::pair<uint16_t, int32_t>{0x8063, 4}), positions().back());
 }
 
 TEST(FractionCollectionProcessTest, TheTestRecordWaitsForItsStampAndIsThenWrittenToTheFractionDataSource)

@@ -1,5 +1,7 @@
 #include "CAVariant.h"
+#include "DeviceFractionCollection.h"
 #include "FractionDataRecord.h"
+#include "RinseNeedleDataRecord.h"
 #include "PanicRecorder.h"
 #include "RawDataPointInfoSignal.h"
 #include "RawDataPointSignal.h"
@@ -146,10 +148,60 @@ TEST(FractionDataRecordTest, ThePointsMembersAndTextsAreThreeDecimalsAndTheStruc
     EXPECT_EQ((std::vector<uint16_t>{200, 201}), sources);
 }
 
-TEST(FractionDataRecordTest, AReasonOutsideTheTableIsAFaultOfTheProgram)
+TEST(FractionDataRecordTest, EachReasonOfTheTableHasItsNameAndOneOutsideItIsAFaultOfTheProgram)
 {
     PanicRecorder panics;
-    EXPECT_EQ("FC_REASON_OVERFILL", FractionDataRecord::reasonName(11));
-    EXPECT_EQ("", FractionDataRecord::reasonName(5));
-    EXPECT_EQ((std::vector<std::string>{"getFractionReasonString(): unknown reason: 5"}), panics.Texts());
+    const std::pair<int32_t, const char*> cases[] = {
+        {0, "FC_REASON_UNDEFINED"}, {5, "reason 5"}, {11, "FC_REASON_OVERFILL"}, {12, "END_OF_RUN"},
+        {16, "reason 16"},          {17, ""},        {-1, ""},
+    };
+    for (const auto& [reason, name] : cases)
+        EXPECT_EQ(name, FractionDataRecord::reasonName(reason)) << reason;
+    EXPECT_EQ((std::vector<std::string>{"FractionDataRecord::reasonName(): unknown reason: 17",
+                                        "FractionDataRecord::reasonName(): unknown reason: -1"}),
+              panics.Texts());
+}
+
+// The device's own reason texts are those of the nine reasons its fractions can have.
+TEST(FractionDataRecordTest, TheDeviceNamesOnlyTheNineReasonsOfItsFractions)
+{
+    PanicRecorder panics;
+    DeviceFractionCollection device;
+    EXPECT_EQ("FC_REASON_GPIO_TRIGGERED", device.getFractionReasonString(6));
+    EXPECT_EQ("FC_REASON_OVERFILL", device.getFractionReasonString(11));
+    EXPECT_EQ("", device.getFractionReasonString(5));
+    EXPECT_EQ("", device.getFractionReasonString(12));
+    EXPECT_EQ((std::vector<std::string>{"getFractionReasonString(): unknown reason: 5",
+                                        "getFractionReasonString(): unknown reason: 12"}),
+              panics.Texts());
+}
+
+// A rinse record's text: its number, times, mode, abort reason, flow and program, three decimals each.
+TEST(FractionDataRecordTest, RinseRecordsReadTheirNumberTimesModeAndProgram)
+{
+    RinseNeedleDataRecord::removeBlockInfo();
+    KeepingPeer manager{"RawDataManagerProcess"};
+    struct Case
+    {
+        double begin;
+        double end;
+        int32_t aborted;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.5, 4.125, 0,
+         "Record 0 Begin: 1.500 End: 4.125\nMode: 1 Aborted: 0 Flow: 600.000\nRepetitions: 3 OpenTime: 0.250 "
+         "CloseTime: 0.500"},
+        {10.0, 10.0635, 17,
+         "Record 1 Begin: 10.000 End: 10.063\nMode: 1 Aborted: 17 Flow: 600.000\nRepetitions: 3 OpenTime: 0.250 "
+         "CloseTime: 0.500"},
+    };
+    for (const Case& each : cases)
+    {
+        RinseNeedleDataRecord record(5, 2, each.begin, 1, 3, 0.25, 0.5, 600.0, 202, manager.pid(), nullptr);
+        // Without its time stamp the record is not written yet.
+        EXPECT_FALSE(record.setEnd(each.end, each.aborted));
+        EXPECT_EQ(each.text, record.toString());
+    }
+    RinseNeedleDataRecord::removeBlockInfo();
 }

@@ -9,6 +9,8 @@ class DiagBuffer;
 class FPGADriver;
 class FractionCollectionProcess;
 class IntervalTimer;
+class LeakSensorA1;
+class LeakSensorProcess;
 class TimeOverSignal;
 class PelkoRobot;
 
@@ -28,6 +30,9 @@ class PelkoRobot;
 // the delay sensor of the fitted tubing to the fraction collection and registers the module's EEPROM
 // tags, phase 5 writes the module's sequencer lists and phase 6 binds the fraction collection's list
 // placeholders -6, -7 and -8 to them.
+// The module's leak-sensor process holds its two leak sensors: "LeakPlane" in slot 0, present from the
+// start, and "External" in slot 2, present once the FPGA shows it. Phase 2 also registers the module as
+// a client of the remote service "MaxFlowLimit", whose set-up requests the main accepts itself.
 //
 // Made on the thread of the core's manager; its handlers run on its own thread.
 class PelkoFracColMain : public OpSeqDeviceProcess
@@ -52,6 +57,7 @@ public:
     // A command of the module goes to the device that takes it; one that none takes is refused.
     void sigHandler(TotabSignal* signal) override;
     using OpSeqDeviceProcess::sigHandler;
+    void DefaultAbortHandler(AbortSignal* signal) override;
 
     // The event-controller group of the fraction collector's clients.
     static constexpr int32_t CLIENT_EC_GROUP = 4;
@@ -67,7 +73,16 @@ private:
     void killPresenceTimer();
     // The dead volume (µl) from the valve to the delay sensor with tubing of that inner diameter (mm).
     void calculateDeadVolumeValveToSensor(double innerDiameter);
+    // The reply to the remote-client administration's set-up request: 0 for "MaxFlowLimit".
+    int32_t clientRequestToSetupRemoteServer(TotabSignal& command);
+    void registerRemoteService(int32_t remoteClientAdmin);
+    void createLeakSensors();
 
+    // Set-up requests are recognised by this sender.
+    int32_t clientAdmin = -1;
+    std::unique_ptr<LeakSensorProcess> leakSensors;
+    // "External", owned by the leak-sensor process.
+    LeakSensorA1* externalLeakSensor = nullptr;
     PelkoRobot* robot;
     FractionCollectionProcess* collection;
     double deadVolumeValveToSensor = 0.0;

@@ -1,5 +1,6 @@
 #include "PelkoFracColMain.h"
 
+#include "AbortSignal.h"
 #include "AcquisitionController.h"
 #include "Assertion.h"
 #include "ConcurrTrnspAct_ClientConfig.h"
@@ -22,6 +23,9 @@
 #include "FractionDelaySensorConfigSig.h"
 #include "FractionCollectionProcess.h"
 #include "InitSignal.h"
+#include "LeakSensorA1.h"
+#include "LeakSensorProcess.h"
+#include "OwnedProcess.h"
 #include "OSUtil.h"
 #include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
@@ -30,6 +34,9 @@
 #include "PelkoRobot.h"
 #include "RobotLockedAction.h"
 #include "Rational.h"
+#include "RegisterForRemoteServiceSig.h"
+#include "RemoteClient.h"
+#include "RobotLeakReadings.h"
 #include "ServiceSlot.h"
 #include "TagActivationCmdSig.h"
 #include "TagClientRegistrationSig.h"
@@ -52,6 +59,26 @@ constexpr uint32_t EXTERNAL_LEAK_SENSOR_REGISTER = 0x40020E04;
 constexpr uint16_t FIRST_RAW_DATA_SOURCE = 200;
 // The reply of a command that no device of the module takes.
 constexpr int32_t REPLY_NOT_HANDLED = 503;
+
+// The remote service whose client the module is: (change event, kept in NVRAM, servers, auto-connect).
+constexpr const char* MAX_FLOW_LIMIT = "MaxFlowLimit";
+constexpr int32_t MAX_FLOW_LIMIT_EVENT = 3528;
+constexpr bool MAX_FLOW_LIMIT_NVRAM = true;
+constexpr int32_t MAX_FLOW_LIMIT_SERVERS = 5;
+constexpr bool MAX_FLOW_LIMIT_AUTO_CONNECT = true;
+
+// The module's two leak sensors: slot, name, present from the start, raw-data sources (PTC, ambient).
+struct LeakSensorSetup
+{
+    uint32_t slot;
+    const char* name;
+    bool present;
+    uint16_t ptcSource;
+    uint16_t ambientSource;
+    double (*value)();
+};
+constexpr LeakSensorSetup PLANE_LEAK_SENSOR{0, "LeakPlane", true, 301, 300, &RobotLeakReadings::leakPlaneValue};
+constexpr LeakSensorSetup EXTERNAL_LEAK_SENSOR{2, "External", false, 303, 0, &RobotLeakReadings::externalValue};
 
 TraceScope mainScope(NAME);
 
@@ -88,8 +115,13 @@ const ServiceSlot<FracColMainMaker>::Registrar makerRegistrar(maker);
 }  // namespace
 
 PelkoFracColMain::PelkoFracColMain()
-    : OpSeqDeviceProcess(NAME, false, PRIORITY), robot(new PelkoRobot), collection(new FractionCollectionProcess)
+    : OpSeqDeviceProcess(NAME, false, PRIORITY), leakSensors(std::make_unique<LeakSensorProcess>())
 {
+    leakSensors->Start();
+    // The sensors go into their slots before the first INIT phase reaches the leak-sensor process.
+    createLeakSensors();
+    robot = new PelkoRobot;
+    collection = new FractionCollectionProcess;
     robot->Start();
     collection->Start();
     addDevice(&PelkoFCAutomationDevice::instance());
@@ -103,6 +135,20 @@ PelkoFracColMain::~PelkoFracColMain()
     PelkoFCAutomationDevice::instance().setRequestLog(nullptr);
     delete collection;
     delete robot;
+    killAndDelete(leakSensors);
+}
+
+void PelkoFracColMain::createLeakSensors()
+{
+    auto make = [this](const LeakSensorSetup& setup) {
+        auto* sensor = new LeakSensorA1(&RobotLeakReadings::temperature, setup.value, setup.present);
+        sensor->setName(setup.name);
+        sensor->configureRawData(setup.ptcSource, setup.ambientSource, ACQUISITION_TICK);
+        leakSensors->registerSensorAt(setup.slot, sensor);
+        return sensor;
+    };
+    (void)make(PLANE_LEAK_SENSOR);
+    externalLeakSensor = make(EXTERNAL_LEAK_SENSOR);
 }
 
 void PelkoFracColMain::DefaultInitHandler(InitSignal* signal)
@@ -116,6 +162,7 @@ void PelkoFracColMain::DefaultInitHandler(InitSignal* signal)
     case 2:
         FracColRules::registerWith(signal->getPid("EventController"), collection->GetPid());
         FracColSyntax::registerSyntax();
+        registerRemoteService(signal->getPid("RemoteClientAdminProcess", true));
         // The robot's bed configuration goes to the fraction collection.
         OSUtil::Send(new FractionConfigFeedBack(collection->GetPid()), robot->GetPid());
         OSUtil::Send(new FractionDataConfigSig(FIRST_RAW_DATA_SOURCE), collection->GetPid());
@@ -166,6 +213,33 @@ void PelkoFracColMain::calculateDeadVolumeValveToSensor(double innerDiameter)
                             << "PelkoFracColMain::calculateDeadVolumeValveToSensor(): length " << TUBING_LENGTH_MM
                             << "mm, id " << innerDiameter << "mm, inner vol valve " << VALVE_INNER_VOLUME
                             << "ul--> deadVolume " << deadVolumeValveToSensor << "ul");
+}
+
+void PelkoFracColMain::registerRemoteService(int32_t remoteClientAdmin)
+{
+    clientAdmin = remoteClientAdmin;
+    if (clientAdmin == -1)
+        return;
+    auto* registration = new RegisterForRemoteServiceSig();
+    registration->Fill(MAX_FLOW_LIMIT, MAX_FLOW_LIMIT_EVENT, MAX_FLOW_LIMIT_NVRAM, MAX_FLOW_LIMIT_SERVERS,
+                       MAX_FLOW_LIMIT_AUTO_CONNECT);
+    OSUtil::Send(registration, clientAdmin);
+}
+
+int32_t PelkoFracColMain::clientRequestToSetupRemoteServer(TotabSignal& command)
+{
+    std::string text = std::string("PelkoFracColMain::clientRequestToSetupRemoteServer(): ") + command.getStr(0, 0) +
+                       " to server " + command.getStr(1, 0);
+    if (command.hasArg(2))
+        text += ", idx: " + std::to_string(command.getInt(2, 0));
+    if (!RemoteClient::sameName(command.getStr(0, 0), MAX_FLOW_LIMIT))
+    {
+        // The administration forwards only the service registered above.
+        PANIC((text + " ... wrong RemoteService request").c_str());
+        return REPLY_NOT_HANDLED;
+    }
+    TRACE_STREAM(mainScope, 1, text << " --> reply " << 0);
+    return 0;
 }
 
 void PelkoFracColMain::registerTransportClients(int32_t parserPid)
@@ -223,6 +297,8 @@ void PelkoFracColMain::checkExternalLeakSensorIsPresent()
     if ((value & 1u) == 0)
         return;
     TRACE_STREAM(mainScope, 1, "PelkoFracColMain::checkExternalLeakSensorIsPresent(): LeakSensor is present!");
+    // The sensor's process takes the change at its next evaluation.
+    externalLeakSensor->markChanged();
     killPresenceTimer();
 }
 
@@ -237,6 +313,14 @@ void PelkoFracColMain::killPresenceTimer()
 void PelkoFracColMain::sigHandler(TotabSignal* signal)
 {
     TRACE_STREAM(mainScope, 1, "PelkoFracColMain::sigHandler( pTotabSig* ): " << signal->getInstruction());
+    if (clientAdmin != -1 && signal->getSender() == clientAdmin)
+    {
+        const int32_t reply = clientRequestToSetupRemoteServer(*signal);
+        signal->setReplyCode(reply);
+        signal->setAck(reply == 0 ? 1 : 0);
+        signal->ReturnToSender();
+        return;
+    }
     if (offerToDevices(signal))
         return;
     // Registered for the module, taken by no device of it: refused, and the module goes on.
@@ -266,6 +350,12 @@ void PelkoFracColMain::initialiseRobot()
     OpSeqActionLocked* locked = createRobotLockedAction(1, INIT_NAME);
     locked->forwardToDevice(new ConcurrentTransportAction(ConcurrentTransportAction::KIND_INIT, INIT_NAME));
     locked->execute();
+}
+
+void PelkoFracColMain::DefaultAbortHandler(AbortSignal* signal)
+{
+    TRACE_STREAM(mainScope, 1, "PelkoFracColMain::abortHandler()");
+    OpSeqDeviceProcess::DefaultAbortHandler(signal);
 }
 
 void PelkoFracColMain::DefaultDeInitHandler(DeInitSignal* signal)
