@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FPGASimulDriver.h"
+#include "PelkoSamplerSimulFPGA.h"
 #include "PelkoSimulFPGA.h"
 #include "StaticHardwareMaker.h"
 
@@ -8,7 +9,7 @@
 
 // The simulated FPGA of this module's static core: the board-level register simulation with the
 // module's motion hardware (the robot's axes and the sampler's steppers, PelkoSimulFPGA) on the same
-// register file. Each step of "FPGASimulTimer" runs the board-level step, then the motion hardware's
+// register file, and the sampler's part beside it (PelkoSamplerSimulFPGA). Each step of "FPGASimulTimer" runs the board-level step, then the motion hardware's
 // tick. The static core owns it from its pre-init on (installed through the FPGA service); its start is
 // the driver's initialisation. Made and destroyed on the static core manager's thread; the steps run on
 // the timer's.
@@ -26,4 +27,5 @@ public:
 
 private:
     PelkoSimulFPGA robot;
+    PelkoSamplerSimulFPGA sampler;
 };

@@ -4,6 +4,7 @@
 #include "ActiveSplitterSequencerProgram.h"
 #include "ActiveSplitterSimulator.h"
 #include "ActiveSplitterValve.h"
+#include "Assertion.h"
 #include "BoardTemperature.h"
 #include "CanSlaveAppSig.h"
 #include "CanSlaveSimulator.h"
@@ -16,6 +17,7 @@
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
 #include "OwnedProcess.h"
+#include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
 #include "ValveTagHandler.h"
 
@@ -85,7 +87,15 @@ void ActiveSplitterMain::sigHandler(SigBase* signal)
         readyPoll.start();
         rawDataTick.start();
     }
-    else if (!readyPoll.take(signal) && !rawDataTick.take(signal))
+    else if (readyPoll.take(signal) || rawDataTick.take(signal))
+        return;
+    else if (signalCast<TimeOverSignal>(signal) != nullptr)
+    {
+        // Only the main's own timers expire here: any other cookie is a broken timer of its own.
+        signal->free();
+        PANIC("unexpected cookie");
+    }
+    else
         handleSystemSignal(signal);
 }
 

@@ -219,6 +219,16 @@ const SyntaxTableEntry COMMAND_ROWS[] = {
     {"SRV <inout:Int_0_1>", FractionBoxValve::TOKEN_SERVICE, EVENT_CONTROLLER, nullptr, CONTROL},
     {"SRV? <out:Int_0_1>", FractionBoxValve::TOKEN_SERVICE_QUERY, EVENT_CONTROLLER, nullptr, QUERY},
 };
+
+// The panic text of a request that must not meet a pending one; null for the others.
+const char* pendingBreach(SigBase* signal)
+{
+    if (signalCast<FractionBeginSig>(signal) != nullptr || signalCast<FractionEndSig>(signal) != nullptr)
+        return "FractionBoxValve, fraction collector sig pending!";
+    if (signalCast<FractionCollectionPurgeSig>(signal) != nullptr)
+        return "FractionBoxValve::sigHandler(FractionCollectionPurgeSig*): fraction collector sig pending!";
+    return nullptr;
+}
 }  // namespace
 
 FractionBoxValve::FractionBoxValve() : AppProcess(NAME, PRIORITY, STACK_SIZE, 1) {}
@@ -267,10 +277,11 @@ bool FractionBoxValve::handleRequest(SigBase* signal)
     auto* request = signalCast<FractionCollectionHWIFSig>(signal);
     if (request == nullptr)
         return false;
-    if ((signalCast<FractionBeginSig>(signal) != nullptr || signalCast<FractionEndSig>(signal) != nullptr) &&
-        pending != nullptr)
+    // The collector's queue keeps one request outstanding: a fraction or purge request meeting a pending
+    // one is a broken queue.
+    if (const char* breach = pendingBreach(signal); breach != nullptr && pending != nullptr)
     {
-        PANIC("FractionBoxValve, fraction collector sig pending!");
+        PANIC(breach);
         answer(request, REPLY_REFUSED);
         return true;
     }

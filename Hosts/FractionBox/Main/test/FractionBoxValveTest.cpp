@@ -3,19 +3,22 @@
 #include "CanSlaveAppSig.h"
 #include "FractionBedConfigurationSig.h"
 #include "FractionBeginSig.h"
+#include "FractionCollectionPurgeSig.h"
 #include "FractionCollectionHWActivitySig.h"
 #include "FractionDataConfigSig.h"
 #include "FractionDelaySensorConfigSig.h"
 #include "FractionEndSig.h"
 #include "FractionSetPositionSig.h"
-#include "ManualTimers.h"
 #include "ActingAsProcess.h"
+#include "ManualTimers.h"
+#include "PanicRecorder.h"
 #include "ParElemKinds.h"
 #include "SlaveCoreTestSupport.h"
 #include "TotabSignal.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -160,6 +163,44 @@ TEST_F(FractionBoxValveTest, AFractionOpensThePortOfThePositionAndItsEndTheWaste
     EXPECT_EQ((Bytes{6, 0, 0, 0, 0}), Command());
     EXPECT_EQ(0, Reply<FractionCollectionHWActivitySig>());
 }
+
+TEST_F(FractionBoxValveTest, ARequestMeetingAPendingOneIsABrokenQueue)
+{
+    Position(1, 3);
+    EXPECT_EQ(0, Reply<FractionSetPositionSig>());
+    OSUtil::Send(new FractionBeginSig(1.0, 0, 0, nullptr, 0.0), valve->GetPid());
+    const Bytes collect3 = {0, 0, 0, 0, 3};
+    EXPECT_EQ(collect3, Command());
+
+    // The begin waits for the valve's answer; the collector's queue sends nothing meanwhile.
+    const struct
+    {
+        std::function<SigBase*()> make;
+        std::function<int32_t()> reply;
+        const char* panic;
+    } cases[] = {
+        {[] { return new FractionBeginSig(1.0, 0, 0, nullptr, 0.0); },
+         [this] { return Reply<FractionBeginSig>(); },
+         "FractionBoxValve, fraction collector sig pending!"},
+        {[] { return new FractionEndSig(1, 0, 0, nullptr, 0.0); },
+         [this] { return Reply<FractionEndSig>(); },
+         "FractionBoxValve, fraction collector sig pending!"},
+        {[] { return new FractionCollectionPurgeSig(1, 0); },
+         [this] { return Reply<FractionCollectionPurgeSig>(); },
+         "FractionBoxValve::sigHandler(FractionCollectionPurgeSig*): fraction collector sig pending!"},
+    };
+    for (const auto& each : cases)
+    {
+        PanicRecorder panics;
+        OSUtil::Send(each.make(), valve->GetPid());
+        // Should the panic return, the request is refused and the pending one stays.
+        EXPECT_EQ(99, each.reply()) << each.panic;
+        EXPECT_EQ(std::vector<std::string>{each.panic}, panics.Texts());
+    }
+    Answer(collect3);
+    EXPECT_EQ(0, Reply<FractionBeginSig>());
+}
+
 TEST_F(FractionBoxValveTest, AVolumeIsKeptAndSentWithItsPortsConfiguration)
 {
     // The bed's first configuration, all volumes 0.

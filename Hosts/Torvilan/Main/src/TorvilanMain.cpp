@@ -31,6 +31,7 @@
 #include "SyntaxTableEntry.h"
 #include "TagActivationCmdSig.h"
 #include "TagStatusCmdSig.h"
+#include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
 #include "TorvilanEvents.h"
 #include "TorvilanPressureSensor.h"
@@ -271,6 +272,12 @@ void TorvilanMain::sigHandler(SigBase* signal)
     }
     else if (rawDataTick.take(signal))
         return;
+    else if (signalCast<TimeOverSignal>(signal) != nullptr)
+    {
+        // Only the main's own timer expires here: any other cookie is a broken timer of its own.
+        signal->free();
+        PANIC("unexpected cookie");
+    }
     else if (auto* list = signalCast<ListSignal>(signal))
         onList(*list);
     else

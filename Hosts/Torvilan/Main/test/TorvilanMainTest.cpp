@@ -1,16 +1,23 @@
 #include "TorvilanMain.h"
 
+#include "CoreConfiguration.h"
 #include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
 #include "OSUtil.h"
 #include "OSUtilBlock.h"
+#include "OSUtilSignal.h"
+#include "PanicRecorder.h"
+#include "TimeOverSignal.h"
+#include "TraceTestSupport.h"
 #include "VersionInfo.h"
 #include "VersionInfoImplementationLocal.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -64,5 +71,26 @@ TEST(TorvilanMainTest, ThePumpsTagNeedsACoreRevisionOf00102OrLaterAndATooShortTe
         EXPECT_EQ(each.revision, answered) << each.text;
     }
     OSUtil::KillBlock(block);
+}
+TEST(TorvilanMainTest, AnExpiryOfATimerTheMainDidNotSetIsABrokenInvariant)
+{
+    PanicRecorder panics;
+    TraceTestBlock core{"TorvilanMainTestCore"};
+    std::unique_ptr<CoreConfiguration> configuration;
+    std::unique_ptr<TorvilanMain> main;
+    core.Run([&] {
+        // A hosted slave core.
+        configuration = std::make_unique<CoreConfiguration>("TorvilanMainTestCore");
+        configuration->SetType(6);
+        main = std::make_unique<TorvilanMain>();
+        main->Start();
+        OSUtil::Send(new TimeOverSignal(7, nullptr, 100, 1), main->GetPid());
+    });
+    EXPECT_TRUE(WaitUntil([&] { return !panics.Texts().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"unexpected cookie"}, panics.Texts());
+    core.Run([&] {
+        main.reset();
+        configuration.reset();
+    });
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "UniversalValveMain.h"
 
+#include "Assertion.h"
 #include "BoardTemperature.h"
 #include "CanSlaveAppSig.h"
 #include "CanSlaveSimulator.h"
@@ -16,6 +17,7 @@
 #include "Rational.h"
 #include "RawDataAnnounceUnitSource.h"
 #include "RotaryValve.h"
+#include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
 #include "UniversalValveEvents.h"
 #include "UniversalValveSequencerProgram.h"
@@ -84,7 +86,15 @@ void UniversalValveMain::sigHandler(SigBase* signal)
         readyPoll.start();
         rawDataTick.start();
     }
-    else if (!readyPoll.take(signal) && !rawDataTick.take(signal))
+    else if (readyPoll.take(signal) || rawDataTick.take(signal))
+        return;
+    else if (signalCast<TimeOverSignal>(signal) != nullptr)
+    {
+        // Only the main's own timers expire here: any other cookie is a broken timer of its own.
+        signal->free();
+        PANIC("unexpected cookie");
+    }
+    else
         handleSystemSignal(signal);
 }
 

@@ -60,7 +60,7 @@ protected:
             configuration.reset();
             init->free();
         });
-        EXPECT_EQ(std::vector<std::string>{}, panics.Texts());
+        EXPECT_EQ(expectedPanics, panics.Texts());
     }
 
     void Send(SigBase* signal)
@@ -110,6 +110,7 @@ protected:
     }
 
     PanicRecorder panics;
+    std::vector<std::string> expectedPanics;
     ManualTimers seam;
     std::vector<ManualTimers::Timer> timers;
     TraceTestBlock core{"UniversalValveMainTestCore"};
@@ -152,5 +153,19 @@ TEST_F(UniversalValveMainTest, TheConnectedSlaveIsPolledEverySecondUntilItAnswer
     EXPECT_EQ(nullptr, Live(UniversalValveMain::READY_POLL_COOKIE));
     Tick();
     EXPECT_NE(nullptr, Live(UniversalValveMain::RAW_DATA_COOKIE));
+}
+TEST_F(UniversalValveMainTest, AnExpiryOfATimerTheMainDidNotSetIsABrokenInvariant)
+{
+    Send(new CanSlaveAppConSig);
+    const ManualTimers::Timer* poll = Live(UniversalValveMain::READY_POLL_COOKIE);
+    ASSERT_NE(nullptr, poll);
+    // The handle of a live timer, the cookie of none.
+    Send(new TimeOverSignal(7, poll->handle, poll->timeMs, 1));
+    Tick();
+    expectedPanics = {"unexpected cookie"};
+    EXPECT_EQ(expectedPanics, panics.Texts());
+    // The main goes on with its own timers.
+    Expire(UniversalValveMain::READY_POLL_COOKIE);
+    ExpectPoll();
 }
 }  // namespace

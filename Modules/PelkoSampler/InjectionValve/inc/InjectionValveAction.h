@@ -48,6 +48,8 @@ public:
     // Goes to the process that hosts the valve.
     void execute() override;
     int32_t getActionCode() override { return job; }
+    // "RA_DONE" for 0, "RE_TIMEOUT" for 5, "OhhOhh" for any other result.
+    const char* getResultText() override;
     // The job's name, then the parameters.
     std::string describe() override;
     // "Job=" name ", logPos=" ", positionGroup=" ", parI=" ", parF=" ", nameKey=".

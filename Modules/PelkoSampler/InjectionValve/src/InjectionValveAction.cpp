@@ -72,6 +72,20 @@ void InjectionValveAction::execute()
     sendToDevice(valve->getHostPid(), valve, valve->getName());
 }
 
+const char* InjectionValveAction::getResultText()
+{
+    constexpr int32_t RESULT_TIMEOUT = 5;
+    switch (getReply())
+    {
+    case OpSeqAction::RA_DONE:
+        return "RA_DONE";
+    case RESULT_TIMEOUT:
+        return "RE_TIMEOUT";
+    default:
+        return "OhhOhh";
+    }
+}
+
 std::string InjectionValveAction::describe() { return std::string(jobName(job)) + " " + printParams(""); }
 
 std::string InjectionValveAction::printParams(const std::string&)
