@@ -94,6 +94,30 @@ TEST_F(TagAccessTest, ActivationReadsTheTagAndTellsTheRegisteredClient)
     EXPECT_TRUE(panics.Texts().empty());
 }
 
+TEST_F(TagAccessTest, ASecondActivationWaitingBehindTheFirstIsAnsweredToo)
+{
+    // Both activations are queued at the tag handler before it answers the first, as when two processes of a
+    // core probe the same tag at start-up: the second is taken after the first and finds the tag active.
+    InBlock([&] {
+        for (int n = 0; n < 2; ++n)
+        {
+            auto* command = new TagActivationCmdSig("Motor01");
+            command->setJob(0);
+            OSUtil::Send(command, pid());
+        }
+        for (int n = 0; n < 2; ++n)
+        {
+            SigBase* signal = OSUtil::Receive(nullptr, WAIT_UNTIL_BOUND_MS);
+            auto* answer = signalCast<TagActivationCmdSig>(signal);
+            ASSERT_NE(nullptr, answer) << "answer " << n;
+            EXPECT_EQ(0, answer->getResult()) << "answer " << n;
+            signal->free();
+        }
+        EXPECT_EQ(0, TagAccess::WaitForReady(pid(), "Motor01", 10000));
+    });
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
 TEST_F(TagAccessTest, FieldsAreTypedAndChecked)
 {
     Activate();

@@ -76,8 +76,8 @@ TEST(PelkoHostTorvilanRevisionTest, TheHostedCoreLearnsFromTheAnnouncedRevisionW
         // The pump's tag is asked, but the slave's tags get no EEPROM jobs before core revision 001.03: the
         // tag is made active at once, never ready, and the pump counts as missing.
         {"009.01-001.02", true, "Active", true},
-        // The slave serves the tag's EEPROM jobs: its activation reads it through the slave (what the start-up's
-        // probe made of the pump is not judged here).
+        // The slave serves the tag's EEPROM jobs: the start-up's probes read the tag through the slave, find it
+        // ready and take the pump as there.
         {"009.01-001.03", true, "Ready", false},
     };
     for (const auto& each : cases)
@@ -94,7 +94,6 @@ TEST(PelkoHostTorvilanRevisionTest, TheHostedCoreLearnsFromTheAnnouncedRevisionW
         ASSERT_TRUE(module.Opened()) << program.ErrorOutput();
         if (each.activatedTag == nullptr)
         {
-            EXPECT_EQ(PUMP_OFF, module.AskUntil(program, "ACT:PPMP?", PUMP_OFF));
             EXPECT_EQ("RA 00000 TAG:TAGS \"Valve1, Valve2\"", module.Ask("TAG:TAGS?"));
         }
         else
@@ -104,13 +103,19 @@ TEST(PelkoHostTorvilanRevisionTest, TheHostedCoreLearnsFromTheAnnouncedRevisionW
             const std::string activated = std::string("RA 00000 TAG:STAT \"PUMP\",\"") + each.activatedTag + "\"";
             EXPECT_EQ(activated, module.AskUntil(program, "TAG:STAT? \"PUMP\"", activated));
         }
+        // Needed: a missing pump makes the module not ready with the pump's bit once the start-up has judged
+        // it; a pump that is there comes up off, and the bit stays clear.
+        EXPECT_EQ("RA 00000 NEED:PPMP 1", module.Ask("NEED:PPMP 1"));
         if (each.pumpMissing)
         {
-            // Needed and missing: not ready with the pump's bit once the start-up has judged it.
-            EXPECT_EQ("RA 00000 NEED:PPMP 1", module.Ask("NEED:PPMP 1"));
             EXPECT_TRUE(WaitUntil([&] { return (Value(module.Ask("ACT:NRDY?")) & MISSING_BIT) != 0; }))
                 << program.ErrorOutput();
             EXPECT_EQ(PUMP_MISSING, module.Ask("ACT:PPMP?"));
+        }
+        else
+        {
+            EXPECT_EQ(PUMP_OFF, module.AskUntil(program, "ACT:PPMP?", PUMP_OFF));
+            EXPECT_EQ(0, Value(module.Ask("ACT:NRDY?")) & MISSING_BIT);
         }
 
         DiagController diag(started.host, SLAVE_TYPE);

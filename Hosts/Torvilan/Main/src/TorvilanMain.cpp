@@ -54,6 +54,8 @@ constexpr uint32_t ON_OFF = 0x4000;
 constexpr uint32_t RAW_DATA_COOKIE = 1;
 constexpr const char* PRESENT_BLOCK = "PurgePumpPresent";
 constexpr const char* PUMP_TAG = "PUMP";
+// The activation job of a tag command (the command's preset job is refused by the tag handler).
+constexpr int32_t PUMP_TAG_ACTIVATE = 0;
 constexpr int32_t PUMP_TAG_READY = 2;
 constexpr int32_t PUMP_TAG_ERROR = 4;
 constexpr int PUMP_TAG_TRIES = 6;
@@ -406,7 +408,9 @@ bool isPurgePumpPresent(int32_t tagHandlerPid, AppProcess& caller)
 {
     if (readPresentFlag())
         return true;
-    SigBase* activation = new TagActivationCmdSig(PUMP_TAG);
+    auto* command = new TagActivationCmdSig(PUMP_TAG);
+    command->setJob(PUMP_TAG_ACTIVATE);
+    SigBase* activation = command;
     caller.sendSynchronousSignal(activation, tagHandlerPid, false, -1);
     if (activation == nullptr)
         return false;
