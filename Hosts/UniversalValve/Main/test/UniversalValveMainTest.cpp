@@ -13,6 +13,7 @@
 #include "SlaveCoreTestSupport.h"
 #include "TimeOverSignal.h"
 #include "TraceTestSupport.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,11 @@ TEST_F(UniversalValveMainTest, TheConnectedSlaveIsPolledEverySecondUntilItAnswer
     EXPECT_EQ(nullptr, Live(UniversalValveMain::READY_POLL_COOKIE));
 
     Send(new CanSlaveAppConSig);
+    // The main takes the connection on its own thread and sets both timers there.
+    ASSERT_TRUE(WaitUntil([&] {
+        return Live(UniversalValveMain::READY_POLL_COOKIE) != nullptr &&
+               Live(UniversalValveMain::RAW_DATA_COOKIE) != nullptr;
+    }));
     const ManualTimers::Timer* poll = Live(UniversalValveMain::READY_POLL_COOKIE);
     ASSERT_NE(nullptr, poll);
     EXPECT_EQ(HostedSlaveReadyPoll::POLL_MS, poll->timeMs);
