@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -480,8 +481,14 @@ TEST(FractionCollectionCluster, RecoveryChangesTravelToEveryMemberAndToTheComman
 
     // The slave's change goes to the master, which passes it on to all slaves, the sender included.
     members.memberB.in([&] { members.memberB.cluster.becameRecoveryFractionCollector(true); });
-    EXPECT_TRUE(WaitUntil([&] { return members.parserA.all<InstructionSignal>().size() == before + 1; }));
-    EXPECT_EQ("FRACCOL:RECOVERY 1", members.parserA.all<InstructionSignal>().back()->getInstruction());
+    // The instructions of the join may still be on their way to the parser: the change's is among
+    // those after them.
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto instructions = members.parserA.all<InstructionSignal>();
+        return std::any_of(instructions.begin() + static_cast<std::ptrdiff_t>(std::min(before, instructions.size())),
+                           instructions.end(),
+                           [](InstructionSignal* each) { return each->getInstruction() == "FRACCOL:RECOVERY 1"; });
+    }));
     EXPECT_EQ(std::vector<int32_t>{415}, members.blockA.takeTriggers());
     EXPECT_TRUE(WaitUntil([&] {
         bool recovery = false;

@@ -566,7 +566,9 @@ TEST(FractionCollectionProcessTest, TheAdministrationsSetUpOfAnFCClusterClientMa
     EXPECT_NE(std::string::npos, master.find("P5160K:DEAAB00003\n      used as slave of FC_Cluster,  #3  in-active"))
         << master;
     // Each new member learns its number, the activity and the master's recovery state; the first one
-    // hears the recovery state again when the second joins.
+    // hears the recovery state again when the second joins. The broker takes them on its own thread.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return EventsTo(block.broker, 0x8051).size() >= 5 && EventsTo(block.broker, 0x8052).size() >= 3; }));
     EXPECT_EQ((std::vector<std::string>{"2:2", "0:1", "8:0", "0:1", "8:0"}), EventsTo(block.broker, 0x8051));
     EXPECT_EQ((std::vector<std::string>{"2:3", "0:1", "8:0"}), EventsTo(block.broker, 0x8052));
 
