@@ -40,8 +40,14 @@ int ControllersCommand(StringTokenizer&)
     return AskHandler(ShellSig::CONTROLLERS);
 }
 
+int ModulesCommand(StringTokenizer&)
+{
+    return AskHandler(ShellSig::MODULES);
+}
+
 TraceFunction idsFunction(&IdsCommand, "TavokIds()");
 TraceFunction controllersFunction(&ControllersCommand, "TavokControllers()");
+TraceFunction modulesFunction(&ModulesCommand, "TavokModules()");
 } // namespace
 
 void CommandHandler::dumpLists(ShellSig* signal)

@@ -298,7 +298,8 @@ TEST_F(CommandHandlerRoutingTest, ShellListsOfIdsModulesAndControllers)
     SetTraceForcedReceiver(&RecordForced);
     Start();
     EXPECT_EQ(0, CallShellFunction("TavokIds()"));
-    for (int32_t kind : {ShellSig::MODULES, ShellSig::CONTROLLERS, 7})
+    EXPECT_EQ(0, CallShellFunction("TavokModules()"));
+    for (int32_t kind : {ShellSig::CONTROLLERS, 7})
     {
         auto* request = new ShellSig();
         request->setRequest(kind);

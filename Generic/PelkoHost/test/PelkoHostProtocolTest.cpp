@@ -18,6 +18,8 @@ TEST(PelkoHostProtocolTest, StackRunsAndAnswersItsShellLists)
     host.Type("call TavokIds()");
     EXPECT_TRUE(host.WaitForErrorText("----- LIST OF IDS -----\n\n0 local id(s) used\n0 remote id(s) used"))
         << host.ErrorOutput();
+    host.Type("call TavokModules()");
+    EXPECT_TRUE(host.WaitForErrorText("----- LIST OF MODULES -----\n\n")) << host.ErrorOutput();
     host.Type("call TavokSockets()");
     EXPECT_TRUE(host.WaitForErrorText("----- LIST OF SOCKETS -----")) << host.ErrorOutput();
 
