@@ -3,6 +3,14 @@
 #include "Assertion.h"
 #include "FatSegmentWriteInterface.h"
 #include "ReStoCalculate.h"
+#include "TraceScope.h"
+
+namespace
+{
+// Registered with the other scopes of the segment information so that the trace shell lists and
+// switches it; the source information itself writes no lines.
+TraceScope sourceInfoScope("ReStoSegmentSourceInfo");
+}  // namespace
 
 SegmentSourceInfo::SegmentSourceInfo(int32_t sourceId) : sourceId(sourceId) {}
 

@@ -16,7 +16,8 @@ TEST(StaticRegistrationTest, SignalTypesAndTraceScopesAreRegisteredByName)
          {"ReStoRingBufferStructuring", "ReStoRingBufferStructuringFinder", "ReStoRingBufferManager",
           "ReStoRingBufferAccess", "ReStoSimStorage", "ResultDataCollection", "ResultDataFatSegment",
           "ReStoSourceInfoManager", "ReStoOpenCuInfoManager", "ReStoOpenCuInformation", "ReStoSourceInformation",
-          "ReStoBracketsOperator", "ReStoBracketsInformation", "ReStoSegmentOperator", "ReStoSegmentInfo",
+          "ReStoBracketsOperator", "ReStoBracketsInformation", "ReStoSegmentOperator", "ReStoSegmentOperatorReuse",
+          "ReStoSegmentOperatorSetReadPos", "ReStoSegmentInfo", "ReStoSegmentSourceInfo", "ReStoSegmentCuInfo",
           "ReStoSegmentCuOperator", "ResultDataTotab", "ResultCuTrace"})
         EXPECT_NE(nullptr, TraceRegistry::instance().findScope(name)) << name;
 }

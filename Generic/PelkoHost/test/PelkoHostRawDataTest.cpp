@@ -29,6 +29,10 @@ TEST(PelkoHostRawDataTest, EachDynamicCoreRunsTheRawDataProcesses)
     for (const char* name :
          {"RawDataStorageProcess", "RawDataManagerProcess", "RawDataTimerProcess", "ResultDataSignalProcess"})
         EXPECT_EQ(2, counts[name]) << name << host.Program().ErrorOutput();
+    // The trace scopes of the result storage are there to be switched through the trace shell.
+    host.Program().Type("list");
+    for (const char* scope : {"ReStoSegmentInfo", "ReStoSegmentSourceInfo", "ReStoSegmentCuInfo"})
+        EXPECT_TRUE(host.Program().WaitForErrorText(std::string(scope) + " ")) << scope << host.Program().ErrorOutput();
     const int status = host.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
 }
