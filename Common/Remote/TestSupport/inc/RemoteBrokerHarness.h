@@ -28,6 +28,13 @@ public:
     explicit KeepingPeer(const char* name)
     {
         process.onSignal = [this](SigBase* signal) {
+            // The drain's mark is counted, not kept.
+            if (signalCast<ProbeSig>(signal) != nullptr && static_cast<ProbeSig*>(signal)->value == DRAIN_MARK)
+            {
+                signal->free();
+                ++marks;
+                return;
+            }
             std::lock_guard<std::mutex> guard(lock);
             kept.emplace_back(signal);
         };
@@ -36,6 +43,15 @@ public:
     ~KeepingPeer() { scoped.reset(); }
 
     int32_t pid() const { return scoped->pid; }
+
+    // Waits until the process has kept every signal sent to it before the call: the queue is first in,
+    // first out, so once a mark sent now is taken, so is everything before it.
+    bool drain()
+    {
+        const int before = marks.load();
+        OSUtil::Send(new ProbeSig(DRAIN_MARK), pid());
+        return WaitUntil([&] { return marks.load() > before; });
+    }
 
     // The signals of class T kept so far.
     template <class T>
@@ -79,7 +95,10 @@ public:
     }
 
 private:
+    static constexpr int32_t DRAIN_MARK = -0x4B50;
+
     RecordingProcess process;
+    std::atomic<int> marks{0};
     std::mutex lock;
     std::vector<SignalHandle<>> kept;
     std::unique_ptr<ScopedProcess> scoped;

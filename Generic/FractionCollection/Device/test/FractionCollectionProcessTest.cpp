@@ -155,8 +155,14 @@ public:
                 rows.push_back(row.substr(row.find(',') + 1));
         return rows;
     }
-    // Waits until the process has handled everything sent to it before.
-    void Settle() { (void)Text(FractionCollectionTextSig::CLUSTER); }
+    // Waits until the process has handled everything sent to it before, and the stand-ins have taken
+    // what it sent them meanwhile.
+    void Settle()
+    {
+        (void)Text(FractionCollectionTextSig::CLUSTER);
+        for (KeepingPeer* peer : {&admin, &broker, &rawDataManager, &rawDataTimer, &repetitiveAdmin})
+            EXPECT_TRUE(peer->drain());
+    }
 
     // The non-volatile memory's files.
     FileSystemTestRoot root;
