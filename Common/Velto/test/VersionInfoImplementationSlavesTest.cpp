@@ -130,7 +130,7 @@ protected:
     ~SlaveVersionTest() override
     {
         if (signal != nullptr)
-            InBlock([this] { VersionInfoExtended::Destroy(); });
+            InBlock([] { VersionInfoExtended::Destroy(); });
         VersionInfoImplementationSlaves::ResetTimeouts();
         OSUtil::KillBlock(block);
     }
