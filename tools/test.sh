@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, checks the includes and the
 # public header names of the libraries and runs every test (and that none wrote into the folder it was
-# started from), then builds everything, the fuzz targets and the benchmarks with clang under
-# ThreadSanitizer, whose thread-safety analysis fails the build on a lock breach, and runs every test
-# program but the window test (its reports come from the uninstrumented GUI toolkit).
+# started from), then builds everything and the fuzz targets with clang under ThreadSanitizer, whose
+# thread-safety analysis fails the build on a lock breach, and runs every test program but the window
+# test (its reports come from the uninstrumented GUI toolkit).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -17,8 +17,7 @@ stage_done() {
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# The benchmarks are built once, in the clang tree below, which compiles them in half the time.
-cmake -S "$root" -B "$root/build/asan" -G Ninja -DPELKO_SANITIZE=ON -DPELKO_BENCH=OFF
+cmake -S "$root" -B "$root/build/asan" -G Ninja -DPELKO_SANITIZE=ON
 cmake -DLIBRARIES="$root/build/asan/pelko_libraries.txt" -P "$root/tools/check_includes.cmake"
 stage_done "set-up, configure and include check"
 cmake --build "$root/build/asan" -j "$jobs"
@@ -42,12 +41,11 @@ if [ "${CI:-}" = true ]; then
   rm -rf "$root/build/asan"
 fi
 
-# One clang tree serves the ThreadSanitizer suite, the fuzz targets, the benchmarks and the thread-safety
-# analysis.
+# One clang tree serves the ThreadSanitizer suite, the fuzz targets and the thread-safety analysis.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DPELKO_TSAN=ON -DPELKO_FUZZ=ON -DPELKO_BENCH=ON
+      -DPELKO_TSAN=ON -DPELKO_FUZZ=ON -DPELKO_BENCH=OFF
 cmake --build "$root/build/tsan" -j "$jobs"
-stage_done "ThreadSanitizer, fuzz and benchmark build (clang)"
+stage_done "ThreadSanitizer and fuzz build (clang)"
 (cd "$root/build/tsan" && ctest --output-on-failure -j "$jobs" -E '^PelkoHostWindow\.')
 stage_done "ThreadSanitizer tests"
