@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, checks the includes and the
 # public header names of the libraries and runs every test (and that none wrote into the folder it was
-# started from), then builds everything and the fuzz targets with clang under ThreadSanitizer, whose
-# thread-safety analysis fails the build on a lock breach, and runs every test program but the window
-# test (its reports come from the uninstrumented GUI toolkit).
+# started from), then builds everything under ThreadSanitizer and runs every test program but the window
+# test (its reports come from the uninstrumented GUI toolkit); then builds the fuzz targets with clang,
+# whose thread-safety analysis fails the build on a lock breach.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -41,11 +41,13 @@ if [ "${CI:-}" = true ]; then
   rm -rf "$root/build/asan"
 fi
 
-# One clang tree serves the ThreadSanitizer suite, the fuzz targets and the thread-safety analysis.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DPELKO_TSAN=ON -DPELKO_FUZZ=ON -DPELKO_BENCH=OFF
+cmake -S "$root" -B "$root/build/tsan" -G Ninja -DPELKO_TSAN=ON -DPELKO_BENCH=OFF
 cmake --build "$root/build/tsan" -j "$jobs"
-stage_done "ThreadSanitizer and fuzz build (clang)"
+stage_done "ThreadSanitizer build"
 (cd "$root/build/tsan" && ctest --output-on-failure -j "$jobs" -E '^PelkoHostWindow\.')
 stage_done "ThreadSanitizer tests"
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DPELKO_FUZZ=ON -DPELKO_BENCH=OFF -DPELKO_TESTS=OFF
+cmake --build "$root/build/fuzz" -j "$jobs"
+stage_done "fuzz build"
