@@ -38,6 +38,7 @@ function(pelko_library)
   if(PELKO_TESTS AND _tests)
     add_executable(${PL_NAME}Test ${_tests})
     pelko_test_sources(${PL_NAME}Test)
+    target_precompile_headers(${PL_NAME}Test REUSE_FROM PelkoTestHeader)
     # One link item brings the library and the test dependencies, so that the link line is sorted by
     # their dependencies and names each library once.
     add_library(${PL_NAME}TestLinks INTERFACE)
@@ -50,6 +51,21 @@ function(pelko_library)
                          PROPERTIES TIMEOUT 120 LABELS ${PL_NAME})
   endif()
 endfunction()
+
+# Every test source includes GoogleTest, whose header took about a fifth of a test source's compile time.
+# It is compiled once per tree, by a program of its own compiled as the test sources are, and the test
+# programs of the libraries take that precompiled header. Clang leaves the header's time stamp out of it,
+# so that the compiler cache can keep it.
+if(PELKO_TESTS)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/PelkoTestHeader.cpp CONTENT "int main() { return 0; }\n")
+  add_executable(PelkoTestHeader ${CMAKE_BINARY_DIR}/PelkoTestHeader.cpp)
+  target_compile_options(PelkoTestHeader PRIVATE -O0)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(PelkoTestHeader PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  target_link_libraries(PelkoTestHeader PRIVATE GTest::gtest)
+  target_precompile_headers(PelkoTestHeader PRIVATE <gtest/gtest.h>)
+endif()
 
 # The test programs' own sources are compiled without optimisation: optimising their many test bodies took
 # about four fifths of the build's compile time and gives the tests nothing (the code they test keeps the

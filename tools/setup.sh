@@ -3,7 +3,7 @@
 # Non-interactive and idempotent: a machine that has everything is left untouched.
 set -euo pipefail
 
-packages=(g++ clang libclang-rt-dev cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev libwxgtk3.2-dev xvfb xauth libcap2-bin)
+packages=(g++ clang libclang-rt-dev lld cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev libwxgtk3.2-dev xvfb xauth libcap2-bin)
 
 missing=()
 for p in "${packages[@]}"; do

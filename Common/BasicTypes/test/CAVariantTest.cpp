@@ -112,7 +112,8 @@ TEST(CAVariantTest, CopiesAreDeepAndKeepConstKinds)
     EXPECT_EQ(constCopy.Size(), 2u);
 
     CAVariant self = List({1, List({2})});
-    self = self;
+    const CAVariant& sameVariant = self;
+    self = sameVariant;
     EXPECT_EQ(self.Size(), 2u);
     self = self.At(1);
     ASSERT_EQ(self.Size(), 1u);

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <vector>
 
+#include "CallSite.h"
 #include "CommandHandler.h"
 #include "ControlCode.h"
 #include "ControllerRecord.h"
@@ -45,7 +45,7 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         return signals.size();
     }
-    bool WaitForCount(size_t count, std::source_location where = std::source_location::current())
+    bool WaitForCount(size_t count, CallSite where = CallSite::current())
     {
         return WaitUntil([&] { return Count() >= count; }, std::to_string(count) + " signals", where);
     }
@@ -59,7 +59,7 @@ public:
     }
     // Waits for one signal and takes it: it must be of class T.
     template <class T>
-    SignalHandle<T> TakeOne(std::source_location where = std::source_location::current())
+    SignalHandle<T> TakeOne(CallSite where = CallSite::current())
     {
         if (!WaitForCount(1, where))
             return nullptr;

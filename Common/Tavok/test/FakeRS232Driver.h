@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <source_location>
 #include <utility>
 #include <vector>
 
+#include "CallSite.h"
 #include "Peripheral.h"
 #include "RS232Driver.h"
 #include "TagList.h"
@@ -81,12 +81,12 @@ public:
     }
 
     // Waits until a read of length bytes is outstanding.
-    bool WaitForRead(uint32_t length, std::source_location where = std::source_location::current())
+    bool WaitForRead(uint32_t length, CallSite where = CallSite::current())
     {
         return WaitUntil([&] { return Outstanding(read).length == length; }, "a read of " + std::to_string(length), where);
     }
     // Waits for a read of exactly these bytes and completes it with them.
-    void CompleteRead(const std::vector<uint8_t>& bytes, std::source_location where = std::source_location::current())
+    void CompleteRead(const std::vector<uint8_t>& bytes, CallSite where = CallSite::current())
     {
         if (!WaitForRead(static_cast<uint32_t>(bytes.size()), where))
             return;
@@ -96,7 +96,7 @@ public:
     }
     // Hands the bytes over one read of one byte at a time, as the transport reads while it waits for a
     // red card.
-    void Feed(const std::vector<uint8_t>& bytes, std::source_location where = std::source_location::current())
+    void Feed(const std::vector<uint8_t>& bytes, CallSite where = CallSite::current())
     {
         for (uint8_t byte : bytes)
             CompleteRead({byte}, where);
@@ -110,12 +110,12 @@ public:
         user->HandleRX(reinterpret_cast<uintptr_t>(done.buffer), 0, status);
     }
 
-    bool WaitForWrite(std::source_location where = std::source_location::current())
+    bool WaitForWrite(CallSite where = CallSite::current())
     {
         return WaitUntil([&] { return Outstanding(write).buffer != nullptr; }, "a write", where);
     }
     // Waits for a write, completes it with the status and answers its bytes.
-    std::vector<uint8_t> CompleteWrite(uint32_t status = 0, std::source_location where = std::source_location::current())
+    std::vector<uint8_t> CompleteWrite(uint32_t status = 0, CallSite where = CallSite::current())
     {
         if (!WaitForWrite(where))
             return {};

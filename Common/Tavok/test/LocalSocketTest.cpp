@@ -18,7 +18,7 @@ struct LocalSocketTest : testing::Test
 {
     LocalSocketTest() : self(OSUtil::GetCurrentPid()) {}
 
-    void SetUp(LocalSocket& socket, const char* name = "G1234A:DE001:IN")
+    void PrepareSocket(LocalSocket& socket, const char* name = "G1234A:DE001:IN")
     {
         socket.setName(name);
         socket.setCid(7);
@@ -57,7 +57,7 @@ TEST_F(LocalSocketTest, NoInBuffersRefusesControllerData)
 {
     AsyncTraceLines lines({"TavokSocket"}, TraceScope::ASYNC | TraceScope::LEVEL1);
     LocalSocket socket(2, 0, true);
-    SetUp(socket);
+    PrepareSocket(socket);
     socket.handleUnit(MakeUnit("X", EXTERNAL_SENDER));
     EXPECT_TRUE(ReceivedUnits().empty());
     EXPECT_EQ(std::vector<std::string>{"WARNING: Tavok, local socket, no external receive trigger, Cid 7, Sid 0x1f400101, "
@@ -71,7 +71,7 @@ TEST_F(LocalSocketTest, AnswersWaitForTriggersAndCreditIsBounded)
 {
     AsyncTraceLines lines({"TavokSocket"}, TraceScope::ASYNC | TraceScope::LEVEL1);
     LocalSocket socket(2, 1, true);
-    SetUp(socket);
+    PrepareSocket(socket);
     socket.handleUnit(MakeUnit("A1", self));
     socket.handleUnit(MakeUnit("A2", self));
     socket.handleUnit(MakeUnit("A3", self));
@@ -104,7 +104,7 @@ TEST_F(LocalSocketTest, AnswersWaitForTriggersAndCreditIsBounded)
 TEST_F(LocalSocketTest, TriggersReleaseOnlyAsManyAsGranted)
 {
     LocalSocket socket(5, 1, true);
-    SetUp(socket);
+    PrepareSocket(socket);
     for (const char* text : {"1", "2", "3", "4", "5"})
         socket.handleUnit(MakeUnit(text, self));
     controller.ticks() = 9;
@@ -125,7 +125,7 @@ TEST_F(LocalSocketTest, TriggersReleaseOnlyAsManyAsGranted)
 TEST_F(LocalSocketTest, ControllerRequestReachesTheUnitAndItsDoneGrantsATrigger)
 {
     LocalSocket socket(1, 1, true);
-    SetUp(socket);
+    PrepareSocket(socket);
     controller.ticks() = 5;
     socket.handleUnit(MakeUnit("*IDN?", EXTERNAL_SENDER));
     EXPECT_EQ(0, controller.ticks());
@@ -152,7 +152,7 @@ TEST_F(LocalSocketTest, ScramblingKeepsTracedDataPlain)
 {
     AsyncTraceLines lines({"TavokDataLocal_IN"}, TraceScope::ASYNC | TraceScope::LEVEL1);
     LocalSocket socket(1, 1, true);
-    SetUp(socket);
+    PrepareSocket(socket);
     socket.setScrambling(true);
 
     TavokSig* request = MakeUnit("ABC", EXTERNAL_SENDER);
@@ -174,7 +174,7 @@ TEST_F(LocalSocketTest, ScramblingKeepsTracedDataPlain)
 TEST_F(LocalSocketTest, ControlSocketsNeverScramble)
 {
     LocalSocket socket(255, 1, true);
-    SetUp(socket, "G1234A:DE001:TAVOK_CF");
+    PrepareSocket(socket, "G1234A:DE001:TAVOK_CF");
     socket.setScrambling(true);
     socket.handleUnit(MakeUnit("ABC", EXTERNAL_SENDER));
     std::vector<SignalHandle<TavokSig>> delivered = ReceivedUnits();
@@ -186,7 +186,7 @@ TEST_F(LocalSocketTest, ClearDiscardsQueuedUnitsWithATraceLine)
 {
     AsyncTraceLines lines({"TavokSckClr"}, TraceScope::ASYNC | TraceScope::LEVEL2);
     LocalSocket socket(2, 1, true);
-    SetUp(socket);
+    PrepareSocket(socket);
     socket.clear();
     EXPECT_TRUE(lines.Lines().empty());
     socket.handleUnit(MakeUnit("A1", self));
@@ -200,7 +200,7 @@ TEST_F(LocalSocketTest, ClearDiscardsQueuedUnitsWithATraceLine)
 TEST_F(LocalSocketTest, CloseTellsTheUnitsOwner)
 {
     LocalSocket socket(1, 1, true);
-    SetUp(socket);
+    PrepareSocket(socket);
     socket.close(true);
     SignalHandle<CloseCuSig> closing = ReceiveSignal<CloseCuSig>(OSUtil::RECEIVE_NO_WAIT);
     ASSERT_NE(nullptr, closing);
@@ -212,7 +212,7 @@ TEST_F(LocalSocketTest, UnknownKindAndTransmitErrorsAreDropped)
 {
     AsyncTraceLines lines({"TavokSocket"}, TraceScope::ASYNC | TraceScope::LEVEL1);
     LocalSocket socket(1, 1, true);
-    SetUp(socket);
+    PrepareSocket(socket);
     socket.handleUnit(MakeUnit("X", self, 9));
     TavokSig* failed = MakeUnit("X", EXTERNAL_SENDER, TavokSig::KIND_TRANSMIT_ERROR);
     failed->setErr(104);

@@ -1,3 +1,4 @@
+#include "CallSite.h"
 #include "CommandHandlerFixture.h"
 #include "FakeRS232Driver.h"
 #include "ManualTimers.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,7 +41,7 @@ public:
     }
 
     // A red card on the line: the controller is announced and its request handed on, then a head is read.
-    void Connect(std::source_location where = std::source_location::current())
+    void Connect(CallSite where = CallSite::current())
     {
         driver->Feed(RED_CARD, where);
         ExpectEvent(NetworkSig::NEW_NODE, where);
@@ -55,7 +55,7 @@ public:
     void Give(TavokSig* unit) { OSUtil::Send(unit, pid); }
     void Give(const Bytes& data) { Give(MakeUnit(data, MakeSid(SERIAL, 0, 0x0812))); }
 
-    void ExpectEvent(int32_t event, std::source_location where = std::source_location::current())
+    void ExpectEvent(int32_t event, CallSite where = CallSite::current())
     {
         SignalHandle<NetworkSig> change = dispatcher.TakeOne<NetworkSig>(where);
         ASSERT_NE(nullptr, change) << "at line " << where.line();
@@ -66,7 +66,7 @@ public:
     }
     // The next unit back at the dispatcher: its kind, Err and data.
     void ExpectUnit(int32_t kind, int32_t error, const Bytes& data,
-                    std::source_location where = std::source_location::current())
+                    CallSite where = CallSite::current())
     {
         SignalHandle<TavokSig> unit = dispatcher.TakeOne<TavokSig>(where);
         ASSERT_NE(nullptr, unit) << "at line " << where.line();

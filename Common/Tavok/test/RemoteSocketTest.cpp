@@ -16,7 +16,7 @@ constexpr uint32_t INT_SID = 0x18020500u;  // bus node 5
 
 struct RemoteSocketTest : testing::Test
 {
-    void SetUp(RemoteSocket& socket)
+    void PrepareSocket(RemoteSocket& socket)
     {
         const int32_t self = OSUtil::GetCurrentPid();
         socket.setName("G7777A:DE002:IN");
@@ -32,7 +32,7 @@ struct RemoteSocketTest : testing::Test
 TEST_F(RemoteSocketTest, CloseSendsForwardFormUnlessQuiet)
 {
     RemoteSocket socket(1, 1);
-    SetUp(socket);
+    PrepareSocket(socket);
     socket.close(true);
     EXPECT_TRUE(ReceivedUnits().empty());
     socket.close(false);
@@ -46,12 +46,12 @@ TEST_F(RemoteSocketTest, CloseSendsForwardFormUnlessQuiet)
 TEST_F(RemoteSocketTest, StartGrantsTwoInternalTriggersOnlyWithOutBuffers)
 {
     RemoteSocket silent(0, 1);
-    SetUp(silent);
+    PrepareSocket(silent);
     silent.start();
     EXPECT_TRUE(ReceivedUnits().empty());
 
     RemoteSocket socket(3, 1);
-    SetUp(socket);
+    PrepareSocket(socket);
     socket.start();
     std::vector<SignalHandle<TavokSig>> sent = ReceivedUnits();
     ASSERT_EQ(1u, sent.size());
@@ -63,7 +63,7 @@ TEST_F(RemoteSocketTest, StartGrantsTwoInternalTriggersOnlyWithOutBuffers)
 TEST_F(RemoteSocketTest, UnitsChangeTheirIdsBetweenTheSides)
 {
     RemoteSocket socket(1, 1);
-    SetUp(socket);
+    PrepareSocket(socket);
     socket.start();
     ReceivedUnits();
 
@@ -92,7 +92,7 @@ TEST_F(RemoteSocketTest, TriggersForASideWithoutQueueAreWarned)
 {
     AsyncTraceLines lines({"TavokSocket"}, TraceScope::ASYNC | TraceScope::LEVEL1);
     RemoteSocket socket(0, 0);
-    SetUp(socket);
+    PrepareSocket(socket);
     socket.handleTriggers(1, EXT_SID);
     socket.handleTriggers(2, INT_SID);
     EXPECT_EQ((std::vector<std::string>{

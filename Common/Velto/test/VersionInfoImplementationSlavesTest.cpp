@@ -133,7 +133,7 @@ protected:
     ~SlaveVersionTest() override
     {
         if (signal != nullptr)
-            InBlock([this] { VersionInfoExtended::Destroy(); });
+            InBlock([] { VersionInfoExtended::Destroy(); });
         VersionInfoImplementationSlaves::ResetTimeouts();
         OSUtil::KillBlock(block);
     }

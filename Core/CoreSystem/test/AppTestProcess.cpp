@@ -60,7 +60,7 @@ std::vector<std::string> AppTestProcess::HandledNames()
     return names;
 }
 
-bool AppTestProcess::WaitForCount(size_t count, std::source_location where)
+bool AppTestProcess::WaitForCount(size_t count, CallSite where)
 {
     return WaitUntil(
         [&] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppProcess.h"
+#include "CallSite.h"
 #include "SigBase.h"
 #include "SignalType.h"
 #include "TypedObject.h"
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,7 @@ public:
     std::vector<HandledSignal> Handled();
     std::vector<std::string> HandledNames();
     // Waits until the handler has been given count signals.
-    bool WaitForCount(size_t count, std::source_location where = std::source_location::current());
+    bool WaitForCount(size_t count, CallSite where = CallSite::current());
 
     std::function<bool(SigBase*)> onSignal;
 

@@ -180,8 +180,9 @@ TEST(InterruptControllerTest, DeferredSignalsAreDeliveredByDueTimeAndThoseOfOneD
         {2, {"D@SimWINT", "C@SimWINT"}},
         {3, {"D@SimWINT", "C@SimWINT", "A@SimWINT", "B@SimWINT"}},
     };
-    for (const auto& [tick, expected] : ticks)
+    for (const auto& [tick, lines] : ticks)
     {
+        const std::vector<std::string>& expected = lines;  // a lambda of clang 14 cannot take a binding
         core.Run([&] { timeout->tick(); });
         EXPECT_TRUE(WaitUntil([&] { return Delivered().size() == expected.size(); })) << tick;
         EXPECT_EQ(expected, Delivered()) << tick;

@@ -31,9 +31,9 @@ using Request = NVRAMSlaveMaster::Request;
 using Strings = std::vector<std::string>;
 
 constexpr Bytes DEFAULTS = {1, 2, 3, 4};
-// The slave area's layout of the test core: the journal fields, then the two blocks in name order.
+// The slave area's layout of the test core: the journal fields, then the two blocks in name order (the
+// periodic block's at 166, the power block's at 170).
 constexpr uint16_t PERIODIC_AT = 166;
-constexpr uint16_t POWER_AT = 170;
 constexpr int32_t AREA_USED = 174;
 
 bool HasLine(const Strings& lines, const std::string& text)

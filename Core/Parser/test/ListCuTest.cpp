@@ -133,7 +133,7 @@ public:
     explicit ListProducer(int32_t block)
         : process(
               "ListTestProducer",
-              [this] {
+              [] {
                   for (;;)
                   {
                       SignalHandle<ListSignal> list = ReceiveSignal<ListSignal>(OSUtil::RECEIVE_WAIT_FOREVER);

@@ -78,8 +78,9 @@ TEST(RawDataPointSignalTest, KeptPointsCarryTheNextPointsInOrderEachWithItsOwnSt
         EXPECT_EQ(point.GetSourceNumber(), e.source);
         EXPECT_EQ(point.GetValue(), e.value);
         EXPECT_EQ(point.GetHeaderFormat(), RawDataPoint::HEADER_ITEM);
-        ASSERT_NE(point.GetTimeStamp(), nullptr);
-        EXPECT_EQ(typeid(*point.GetTimeStamp()), typeid(RawDataTimeStamp));
+        const auto* stamp = point.GetTimeStamp();
+        ASSERT_NE(stamp, nullptr);
+        EXPECT_EQ(typeid(*stamp), typeid(RawDataTimeStamp));
         EXPECT_EQ(point.GetTicks(), e.ticks);
         EXPECT_EQ(point.GetRunId(), e.runId);
         stamps.insert(point.GetTimeStamp());

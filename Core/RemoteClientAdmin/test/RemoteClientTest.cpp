@@ -49,7 +49,7 @@ public:
         FunctionProcess runner("RemoteClientTestRunner", body, block);
         EXPECT_TRUE(WaitUntil([&] { return runner.Finished(); }));
     }
-    void Setup(const std::string& server, int32_t index = 1)
+    void SetUpClient(const std::string& server, int32_t index = 1)
     {
         Run([&] { (void)client->setupNewClient(server, index); });
     }
@@ -123,18 +123,18 @@ class RemoteClientTransitionTest : public RemoteClientTest, public ::testing::Wi
 const std::vector<TransitionCase>& Transitions()
 {
     static const std::vector<TransitionCase> cases = {
-        {"a module id waits until it is offered", false, [](RemoteClientTest& t) { t.Setup(A, 4); },
+        {"a module id waits until it is offered", false, [](RemoteClientTest& t) { t.SetUpClient(A, 4); },
          {A + "#4:1:0"}, {}, {}, false},
         {"an offered module is asked for once", false,
          [](RemoteClientTest& t) {
-             t.Setup(A, 4);
+             t.SetUpClient(A, 4);
              t.Offer(A + ";" + B);
              t.Offer(B + ";" + A);
          },
          {A + "#4:2:0"}, {"Connect " + A}, {}, false},
         {"a refusal goes back to waiting and asks again once offered anew", false,
          [](RemoteClientTest& t) {
-             t.Setup(A);
+             t.SetUpClient(A);
              t.Offer(A);
              t.Answer(A, 0);
              t.Offer("");
@@ -143,14 +143,14 @@ const std::vector<TransitionCase>& Transitions()
          {A + "#1:2:0"}, {"Connect " + A, "Connect " + A}, {}, false},
         {"an accepted answer connects and tells the client", false,
          [](RemoteClientTest& t) {
-             t.Setup(A, 3);
+             t.SetUpClient(A, 3);
              t.Offer(A);
              t.Answer(A, 0x8001);
          },
          {A + "#3:3:8001"}, {"Connect " + A}, {"Open " + A + " 3 8001"}, true},
         {"a disconnect while the answer is outstanding waits for it and closes what it brings", false,
          [](RemoteClientTest& t) {
-             t.Setup(A);
+             t.SetUpClient(A);
              t.Offer(A);
              EXPECT_FALSE(t.Disconnect(A));
              EXPECT_FALSE(t.Disconnect(A));
@@ -160,7 +160,7 @@ const std::vector<TransitionCase>& Transitions()
          {}, {"Connect " + A, "Disconnect 8001"}, {}, true},
         {"a refused answer to a pending disconnect removes the entry without a disconnect", false,
          [](RemoteClientTest& t) {
-             t.Setup(A);
+             t.SetUpClient(A);
              t.Offer(A);
              (void)t.Disconnect(A);
              t.Answer(A, 0);
@@ -168,7 +168,7 @@ const std::vector<TransitionCase>& Transitions()
          {}, {"Connect " + A}, {}, true},
         {"a lost module waits and connects again when it returns", false,
          [](RemoteClientTest& t) {
-             t.Setup(A);
+             t.SetUpClient(A);
              t.Offer(A);
              t.Answer(A, 0x8001);
              EXPECT_TRUE(t.ServerClosed(0x8001));
@@ -181,7 +181,7 @@ const std::vector<TransitionCase>& Transitions()
          {"Open " + A + " 1 8001", "Closed 8001", "Open " + A + " 1 8002"}, true},
         {"a connected server removed on request is closed at both ends", false,
          [](RemoteClientTest& t) {
-             t.Setup(A);
+             t.SetUpClient(A);
              t.Offer(A);
              t.Answer(A, 0x8001);
              EXPECT_TRUE(t.Disconnect(A));
@@ -189,14 +189,14 @@ const std::vector<TransitionCase>& Transitions()
          {}, {"Connect " + A, "Disconnect 8001"}, {"Open " + A + " 1 8001", "Closed 8001", "Closed 0"}, true},
         {"a waiting server removed on request goes without a signal", false,
          [](RemoteClientTest& t) {
-             t.Setup(A);
-             t.Setup(B, 2);
+             t.SetUpClient(A);
+             t.SetUpClient(B, 2);
              EXPECT_TRUE(t.Disconnect(A));
          },
          {B + "#2:1:0"}, {}, {}, false},
         {"AUTO connects every offered module with indexes that are never reused", true,
          [](RemoteClientTest& t) {
-             t.Setup("AUTO");
+             t.SetUpClient("AUTO");
              t.Offer(A + ";" + B);
              t.Answer(A, 0x8001);
              t.Answer(B, 0x8002);
@@ -208,7 +208,7 @@ const std::vector<TransitionCase>& Transitions()
          {"Open " + A + " 1 8001", "Open " + B + " 2 8002", "Closed 8001"}, false},
         {"a teardown in AUTO mode closes every connection", true,
          [](RemoteClientTest& t) {
-             t.Setup("AUTO");
+             t.SetUpClient("AUTO");
              t.Offer(A);
              t.Answer(A, 0x8001);
              EXPECT_FALSE(t.Disconnect(""));
@@ -262,7 +262,7 @@ TEST_F(RemoteClientTest, SetupRequestsAreRefusedOrGoToTheClientForApproval)
         Run([&] { client.reset(); });
         Make(each.autoAllowed, each.maxServers);
         for (const std::string& server : each.configured)
-            Setup(server);
+            SetUpClient(server);
         (void)clientProcess.Take();
         int32_t reply = -1;
         Run([&] {
@@ -279,7 +279,7 @@ TEST_F(RemoteClientTest, SetupRequestsAreRefusedOrGoToTheClientForApproval)
 TEST_F(RemoteClientTest, AModuleIdInLowerCaseIsStoredInUpperCase)
 {
     Make(false);
-    Setup("p5160k:deaab00001", 2);
+    SetUpClient("p5160k:deaab00001", 2);
     EXPECT_EQ(Texts{A + "#2:1:0"}, Entries());
 }
 
@@ -301,7 +301,7 @@ TEST_F(RemoteClientTest, ConfiguredAndAutoOffFollowTheFirstEntryAndTheAutoMode)
         Run([&] { client.reset(); });
         Make(each.autoAllowed);
         for (const std::string& server : each.servers)
-            Setup(server);
+            SetUpClient(server);
         Run([&] {
             EXPECT_EQ(each.configured, client->isConfigured());
             EXPECT_EQ(each.autoOff, client->isAutoOff());
@@ -312,8 +312,8 @@ TEST_F(RemoteClientTest, ConfiguredAndAutoOffFollowTheFirstEntryAndTheAutoMode)
 TEST_F(RemoteClientTest, RemoteSignalsPassBothWaysByTheirSocketId)
 {
     Make(false);
-    Setup(A);
-    Setup(B, 2);
+    SetUpClient(A);
+    SetUpClient(B, 2);
     Offer(A + ";" + B);
     Answer(B, 0x8002);
     (void)broker.Take();
@@ -360,7 +360,7 @@ TEST_F(RemoteClientTest, RemoteSignalsPassBothWaysByTheirSocketId)
 TEST_F(RemoteClientTest, AnAnswerForNoWaitingEntryPanics)
 {
     Make(false);
-    Setup(A);
+    SetUpClient(A);
     PanicRecorder panics;
     Answer(A, 0x8001);
     ASSERT_EQ(1u, panics.Reports().size());

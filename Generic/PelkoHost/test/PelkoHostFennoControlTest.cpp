@@ -56,8 +56,10 @@ TEST(PelkoHostFennoControlTest, TheStagesSwitchOnHeatTheZonesToReadyAndTheFansAn
     EXPECT_EQ("RA 00000 ACT:LIM 53.1,53.1",
               AskUntil(controller, program, commands, "ACT:LIM?", "RA 00000 ACT:LIM 53.1,53.1", 10000));
     // The speeds are raw data in rps, the left and right fan on the last two sources.
-    for (const auto& [source, speed] : {std::pair{"23", 60L}, std::pair{"24", 24L}})
+    for (const auto& [sourceNumber, fanSpeed] : {std::pair{"23", 60L}, std::pair{"24", 24L}})
     {
+        const char* source = sourceNumber;  // a lambda of clang 14 cannot take a binding
+        const long speed = fanSpeed;
         std::optional<long> point;
         EXPECT_TRUE(WaitUntil([&] { return (point = LatestPoint(controller, commands, source)) == speed; }))
             << source << " " << controller.Ask(commands, std::string("RAWD:SIG:DATA? ") + source);

@@ -319,7 +319,6 @@ TEST(SignalPassingTest, SynchronousSendWithTimeOutZeroAnswersAtOnce)
 
 TEST(SignalPassingTest, ALateAnswerIsAnOrdinarySignalAndSpoilsNoLaterSynchronousSend)
 {
-    std::atomic<bool> answerFirst{false};
     SigBase* held = nullptr;
     RecordingProcess slow;
     slow.onSignal = [&](SigBase* signal) {

@@ -68,7 +68,7 @@ public:
                 scope->updateMask(0, setBits);
         }
     }
-    ~AsyncTraceLines()
+    virtual ~AsyncTraceLines()
     {
         for (TraceScope* scope : scopes)
             scope->updateMask(TraceScope::ALL, 0);

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <vector>
 
+#include "CallSite.h"
 #include "RunnableObject.h"
 #include "SigBase.h"
 #include "SignalType.h"
@@ -75,7 +75,7 @@ public:
     size_t ReceivedCount();
     // Waits (WaitUntil) until the handler is done with count signals: a hook has returned from each, so
     // what it recorded of them can be read.
-    bool WaitForCount(size_t count, std::source_location where = std::source_location::current());
+    bool WaitForCount(size_t count, CallSite where = CallSite::current());
 
     std::function<void(SigBase*)> onSignal;
     std::function<void()> onStart;

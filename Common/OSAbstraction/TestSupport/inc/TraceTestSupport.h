@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CallSite.h"
 #include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
 #include "OSUtilBlock.h"
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -50,7 +50,7 @@ public:
         lines.clear();
     }
     // Waits (WaitUntil) until count lines have come.
-    bool WaitForCount(size_t count, std::source_location where = std::source_location::current())
+    bool WaitForCount(size_t count, CallSite where = CallSite::current())
     {
         return WaitUntil([&] { return Count() >= count; }, std::to_string(count) + " trace lines", where);
     }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "CallSite.h"
+
 #include <functional>
-#include <source_location>
 #include <string>
 
 // The one wait of the tests for something that happens on another thread. It polls the condition every
@@ -12,4 +13,4 @@
 constexpr int WAIT_UNTIL_BOUND_MS = 20000;
 
 bool WaitUntil(const std::function<bool()>& condition, const std::string& what = {},
-               std::source_location where = std::source_location::current());
+               CallSite where = CallSite::current());

@@ -64,7 +64,7 @@ size_t RecordingProcess::ReceivedCount()
     return received.size();
 }
 
-bool RecordingProcess::WaitForCount(size_t count, std::source_location where)
+bool RecordingProcess::WaitForCount(size_t count, CallSite where)
 {
     return WaitUntil([this, count] { return handled >= count; }, std::to_string(count) + " handled signals", where);
 }

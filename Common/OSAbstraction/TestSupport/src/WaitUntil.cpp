@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-bool WaitUntil(const std::function<bool()>& condition, const std::string& what, std::source_location where)
+bool WaitUntil(const std::function<bool()>& condition, const std::string& what, CallSite where)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_UNTIL_BOUND_MS);
     while (!condition())
