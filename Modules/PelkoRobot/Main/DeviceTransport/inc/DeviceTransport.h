@@ -149,6 +149,14 @@ public:
                                      const TransientMonitorConfig& monitor);
     BLDCMotorAction* createThetaAxisMove(double theta, double speed, int32_t current, bool absolute,
                                          const TransientMonitorConfig& monitor);
+    // A drive move of the Y axis (um, mm/s) or the theta axis (deg, deg/s) without transient monitoring;
+    // the position is converted as it is, also for a relative move, and a current below 1 is the drive's
+    // default. Null when the axis has no motor.
+    BLDCMotorAction* moveYAxis(double y, double speed, int32_t current, bool absolute);
+    BLDCMotorAction* moveThetaAxis(double theta, double speed, int32_t current, bool absolute);
+    // The drive move of the axis with its target and speed in counts.
+    static BLDCMotorAction* axisMove(int32_t axis, int32_t counts, int32_t speedCounts, int32_t current, bool absolute,
+                                     const TransientMonitorConfig& monitor);
 
     // One reflection edge, on the thread of the interrupt: appended to the active track with the joints'
     // positions in counts, then the sensor re-armed while a track records.

@@ -68,8 +68,7 @@ BLDCMotorAction* DeviceTransport::createYAxisMove(double y, double speed, int32_
                  getName() << "::createYAxisMove: y-pos=" << y << "um =" << counts << "cnts\n speed=" << speed
                            << "um/sec =" << speedCounts << "cnts/ms, current=" << driveCurrent << ", "
                            << (absolute ? "ABS" : "REL") << "\n Trans. mon. conf=" << monitor.text());
-    return new BLDCMotorAction(Y_AXIS, absolute ? BLDCMotorAction::MOVE_ABSOLUTE : BLDCMotorAction::MOVE_RELATIVE,
-                               counts, speedCounts, driveCurrent, -1, monitor);
+    return axisMove(Y_AXIS, counts, speedCounts, driveCurrent, absolute, monitor);
 }
 
 BLDCMotorAction* DeviceTransport::createThetaAxisMove(double theta, double speed, int32_t current, bool absolute,
@@ -85,8 +84,44 @@ BLDCMotorAction* DeviceTransport::createThetaAxisMove(double theta, double speed
                  getName() << "::createThetaAxisMove: theta=" << theta << "deg =" << counts << "cnts speed=" << speed
                            << "deg/sec =" << speedCounts << "cnts/ms current=" << driveCurrent << ", "
                            << (absolute ? "ABS" : "REL") << " Trans. mon. conf=" << monitor.text());
-    return new BLDCMotorAction(THETA_AXIS, absolute ? BLDCMotorAction::MOVE_ABSOLUTE : BLDCMotorAction::MOVE_RELATIVE,
-                               counts, speedCounts, driveCurrent, -1, monitor);
+    return axisMove(THETA_AXIS, counts, speedCounts, driveCurrent, absolute, monitor);
+}
+
+BLDCMotorAction* DeviceTransport::moveYAxis(double y, double speed, int32_t current, bool absolute)
+{
+    TRACE_STREAM(deviceTransportTrace, 1,
+                 getName() << ": move y axis to " << y << " um with " << speed << "mm/sec and " << current
+                           << " mA : " << (absolute ? "ABS" : "REL"));
+    BLDCMotorOpSeqDev* motor = axisDevice(Y_AXIS);
+    if (motor == nullptr)
+        return nullptr;
+    return axisMove(Y_AXIS, motor->positionToCounts(y), static_cast<int32_t>(motor->speedToCounts(speed * 1000.0)),
+                    current < 1 ? -1 : current, absolute, BLDCMotorAction::unsetTransientMonitorConfig());
+}
+
+BLDCMotorAction* DeviceTransport::moveThetaAxis(double theta, double speed, int32_t current, bool absolute)
+{
+    TRACE_STREAM(deviceTransportTrace, 1,
+                 getName() << ": move theta axis " << theta << "\u00B0 with " << speed << "\u00B0/sec and " << current
+                           << "mA " << (absolute ? "ABS" : "REL"));
+    BLDCMotorOpSeqDev* motor = axisDevice(THETA_AXIS);
+    if (motor == nullptr)
+        return nullptr;
+    const int32_t counts = motor->positionToCounts(theta);
+    const auto speedCounts = static_cast<int32_t>(motor->speedToCounts(speed));
+    const int32_t driveCurrent = current < 1 ? -1 : current;
+    TRACE_STREAM(deviceTransportTrace, 1,
+                 getName() << ": pos '" << counts << "' speed '" << speedCounts << "' and current '" << driveCurrent
+                           << "'");
+    return axisMove(THETA_AXIS, counts, speedCounts, driveCurrent, absolute,
+                    BLDCMotorAction::unsetTransientMonitorConfig());
+}
+
+BLDCMotorAction* DeviceTransport::axisMove(int32_t axis, int32_t counts, int32_t speedCounts, int32_t current,
+                                           bool absolute, const TransientMonitorConfig& monitor)
+{
+    return new BLDCMotorAction(axis, absolute ? BLDCMotorAction::MOVE_ABSOLUTE : BLDCMotorAction::MOVE_RELATIVE,
+                               counts, speedCounts, current, -1, monitor);
 }
 
 void DeviceTransport::failureTail(uint32_t channel, int32_t errorEvent, ActionDeviceTransport& action)

@@ -26,7 +26,7 @@ namespace
 constexpr uint32_t SENSOR_SETTLE_MS = 100;
 constexpr uint32_t BEAM_SHOW_MS = 5000;
 // The theta scan's approach speeds and its sweep speed.
-constexpr double TRACK_APPROACH_Y_UM_PER_S = 12000.0;
+constexpr double TRACK_APPROACH_Y_MM_PER_S = 12.0;
 constexpr double TRACK_APPROACH_THETA_DEG_PER_S = 12.0;
 constexpr double TRACK_SWEEP_THETA_DEG_PER_S = 8.0;
 // The two-dimensional scan's shift of each track's start, and its grace.
@@ -249,12 +249,11 @@ void DeviceTransport::jobThetaScan(ActionDeviceTransport_ScanRefMark& action, ui
         executeSubAction(NewSensorJob(JOB_REFLEXSENSOR_OFF, action), channel);
         return;
     }
-    const TransientMonitorConfig monitor = BLDCMotorAction::unsetTransientMonitorConfig();
     BLDCMotorAction* moves[] = {
-        createYAxisMove(y, TRACK_APPROACH_Y_UM_PER_S, -1, true, monitor),
-        createThetaAxisMove(thetaStart, TRACK_APPROACH_THETA_DEG_PER_S, -1, true, monitor),
-        createThetaAxisMove(thetaEnd, TRACK_SWEEP_THETA_DEG_PER_S, -1, true, monitor),
-        createThetaAxisMove(thetaStart, TRACK_SWEEP_THETA_DEG_PER_S, -1, true, monitor),
+        moveYAxis(y, TRACK_APPROACH_Y_MM_PER_S, -1, true),
+        moveThetaAxis(thetaStart, TRACK_APPROACH_THETA_DEG_PER_S, -1, true),
+        moveThetaAxis(thetaEnd, TRACK_SWEEP_THETA_DEG_PER_S, -1, true),
+        moveThetaAxis(thetaStart, TRACK_SWEEP_THETA_DEG_PER_S, -1, true),
     };
     if (std::find(std::begin(moves), std::end(moves), nullptr) != std::end(moves))
     {

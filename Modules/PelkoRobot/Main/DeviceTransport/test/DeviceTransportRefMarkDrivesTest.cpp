@@ -1,4 +1,5 @@
 #include "BLDCCombinedRampMoveAction.h"
+#include "BLDCMotorAction.h"
 #include "BLDCMotorDrive.h"
 #include "BLDCMotorOpSeqDev.h"
 #include "ReferenceMarkScanData.h"
@@ -386,3 +387,44 @@ TEST_F(DeviceTransportRefMarkDrivesTest, TheTwoDimensionalScanShiftsEachTracksSt
     }
 }
 }  // namespace
+
+// The single-axis moves of the scans: the position converted without an offset also for a relative move,
+// the Y speed given in mm/s, a current below 1 left to the drive and no transient monitoring.
+TEST_F(DeviceTransportRefMarkDrivesTest, TheScansAxisMovesConvertThePositionAsItIs)
+{
+    const struct
+    {
+        bool yAxis;
+        double position;
+        double speed;
+        int32_t current;
+        bool absolute;
+        int32_t expectedCurrent;
+    } cases[] = {
+        {true, 150000.0, 12.0, -1, true, -1},
+        {true, -2000.0, 3.5, 0, false, -1},
+        {true, 80000.0, 12.0, 400, true, 400},
+        {false, 95.0, 12.0, -1, true, -1},
+        {false, -10.0, 8.0, 1, false, 1},
+    };
+    const std::string unmonitored = BLDCMotorAction::unsetTransientMonitorConfig().text();
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(std::string(each.yAxis ? "y " : "theta ") + std::to_string(each.position));
+        BLDCMotorOpSeqDev& motor = each.yAxis ? static_cast<BLDCMotorOpSeqDev&>(*host.y) : *host.theta;
+        BLDCMotorAction* move = nullptr;
+        TransportDeviceHost::OnDevice([&](DeviceTransport& device) {
+            move = each.yAxis ? device.moveYAxis(each.position, each.speed, each.current, each.absolute)
+                              : device.moveThetaAxis(each.position, each.speed, each.current, each.absolute);
+        });
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->motorId, each.yAxis ? 1 : 2);
+        EXPECT_EQ(move->job, each.absolute ? BLDCMotorAction::MOVE_ABSOLUTE : BLDCMotorAction::MOVE_RELATIVE);
+        EXPECT_EQ(move->position, motor.positionToCounts(each.position));
+        EXPECT_EQ(move->speed, static_cast<int32_t>(motor.speedToCounts(each.yAxis ? each.speed * 1000.0 : each.speed)));
+        EXPECT_EQ(move->current, each.expectedCurrent);
+        EXPECT_EQ(move->set3, -1);
+        EXPECT_EQ(move->requestedConfig.text(), unmonitored);
+        move->free();
+    }
+}
