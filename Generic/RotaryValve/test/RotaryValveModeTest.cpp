@@ -153,8 +153,9 @@ protected:
         return traffic.Take();
     }
 
-    // Runs the first init to READY at position 2.
-    void Initialise()
+    // Runs an init through the cluster and the drive up to its switch to the set position, which is
+    // then on its way to the drive.
+    void RunInitUpToItsSwitch()
     {
         (void)Next(2);
         normal->receivePressureLimitReply();
@@ -163,6 +164,12 @@ protected:
         (void)Next(2);
         normal->receivePressureLimitReply();
         (void)Next(1);
+    }
+
+    // Runs the first init to READY at position 2.
+    void Initialise()
+    {
+        RunInitUpToItsSwitch();
         Reply(RotaryValveMode::CMD_VALVE_SWITCH, 2);
         (void)Next(1);
         ASSERT_EQ(RotaryValveMode::READY, normal->getState());
@@ -230,13 +237,7 @@ TEST_F(NormalModeTest, OnlyTheNewestWaitingSwitchIsKeptAndAnInitDropsTheWaitingO
 // set position only; the valve goes there once that switch has made it ready.
 TEST_F(NormalModeTest, APositionCommandedWhileTheValveComesUpIsReachedOnceItIsReady)
 {
-    (void)Next(2);
-    normal->receivePressureLimitReply();
-    (void)Next(1);
-    Reply(RotaryValveMode::CMD_VALVE_INIT, 0);
-    (void)Next(2);
-    normal->receivePressureLimitReply();
-    (void)Next(1);
+    RunInitUpToItsSwitch();
     ASSERT_EQ(RotaryValveMode::UNINITIALIZED, normal->getState());
     EXPECT_EQ(0, normal->receiveHomePos(4, nullptr));
     EXPECT_EQ(1u, normal->queuedJobs());
@@ -251,13 +252,7 @@ TEST_F(NormalModeTest, APositionCommandedWhileTheValveComesUpIsReachedOnceItIsRe
 
     // The same after a reset: its init, then its switch back to 4, while 5 is commanded.
     normal->receiveInternalEvent(RotaryValveMode::IEV_RESET);
-    (void)Next(2);
-    normal->receivePressureLimitReply();
-    (void)Next(1);
-    Reply(RotaryValveMode::CMD_VALVE_INIT, 0);
-    (void)Next(2);
-    normal->receivePressureLimitReply();
-    (void)Next(1);
+    RunInitUpToItsSwitch();
     ASSERT_EQ(RotaryValveMode::RESET, normal->getState());
     EXPECT_EQ(0, normal->receiveHomePos(5, nullptr));
     Reply(RotaryValveMode::CMD_VALVE_SWITCH, 4);

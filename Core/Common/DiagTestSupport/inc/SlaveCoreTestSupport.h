@@ -1,13 +1,16 @@
 #pragma once
 
 #include "AppProcess.h"
+#include "CoreConfiguration.h"
 #include "DeInitSignal.h"
 #include "InitSignal.h"
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
+#include "PanicRecorder.h"
 #include "ProcessTestSupport.h"
 #include "RunnableObject.h"
 #include "SignalHandle.h"
+#include "TimeOverSignal.h"
 #include "TraceTestSupport.h"
 #include "WaitUntil.h"
 
@@ -146,3 +149,27 @@ private:
     InitSignal* init = nullptr;
     std::unique_ptr<Process> process;
 };
+
+// The panics of a hosted slave core's main process, made in a core of its own, that is sent the expiry
+// of a timer it never set (cookie 7).
+template <class Main>
+std::vector<std::string> PanicsOfAnExpiryTheMainDidNotSet(const char* coreName)
+{
+    PanicRecorder panics;
+    TraceTestBlock core{coreName};
+    std::unique_ptr<CoreConfiguration> configuration;
+    std::unique_ptr<Main> main;
+    core.Run([&] {
+        configuration = std::make_unique<CoreConfiguration>(coreName);
+        configuration->SetType(6);
+        main = std::make_unique<Main>();
+        main->Start();
+        OSUtil::Send(new TimeOverSignal(7, nullptr, 100, 1), main->GetPid());
+    });
+    EXPECT_TRUE(WaitUntil([&] { return !panics.Texts().empty(); }));
+    core.Run([&] {
+        main.reset();
+        configuration.reset();
+    });
+    return panics.Texts();
+}

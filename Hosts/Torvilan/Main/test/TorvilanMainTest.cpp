@@ -1,5 +1,6 @@
 #include "TorvilanMain.h"
 
+#include "SlaveCoreTestSupport.h"
 #include "CoreConfiguration.h"
 #include "FileSystemTestRoot.h"
 #include "FunctionProcess.h"
@@ -7,6 +8,7 @@
 #include "OSUtilBlock.h"
 #include "OSUtilSignal.h"
 #include "PanicRecorder.h"
+#include "SlaveCoreTestSupport.h"
 #include "TimeOverSignal.h"
 #include "TraceTestSupport.h"
 #include "VersionInfo.h"
@@ -74,23 +76,7 @@ TEST(TorvilanMainTest, ThePumpsTagNeedsACoreRevisionOf00102OrLaterAndATooShortTe
 }
 TEST(TorvilanMainTest, AnExpiryOfATimerTheMainDidNotSetIsABrokenInvariant)
 {
-    PanicRecorder panics;
-    TraceTestBlock core{"TorvilanMainTestCore"};
-    std::unique_ptr<CoreConfiguration> configuration;
-    std::unique_ptr<TorvilanMain> main;
-    core.Run([&] {
-        // A hosted slave core.
-        configuration = std::make_unique<CoreConfiguration>("TorvilanMainTestCore");
-        configuration->SetType(6);
-        main = std::make_unique<TorvilanMain>();
-        main->Start();
-        OSUtil::Send(new TimeOverSignal(7, nullptr, 100, 1), main->GetPid());
-    });
-    EXPECT_TRUE(WaitUntil([&] { return !panics.Texts().empty(); }));
-    EXPECT_EQ(std::vector<std::string>{"unexpected cookie"}, panics.Texts());
-    core.Run([&] {
-        main.reset();
-        configuration.reset();
-    });
+    EXPECT_EQ(std::vector<std::string>{"unexpected cookie"},
+              PanicsOfAnExpiryTheMainDidNotSet<TorvilanMain>("TorvilanMainTestCore"));
 }
 }  // namespace

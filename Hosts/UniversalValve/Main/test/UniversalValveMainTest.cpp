@@ -163,6 +163,7 @@ TEST_F(UniversalValveMainTest, TheConnectedSlaveIsPolledEverySecondUntilItAnswer
 TEST_F(UniversalValveMainTest, AnExpiryOfATimerTheMainDidNotSetIsABrokenInvariant)
 {
     Send(new CanSlaveAppConSig);
+    ASSERT_TRUE(WaitUntil([&] { return Live(UniversalValveMain::READY_POLL_COOKIE) != nullptr; }));
     const ManualTimers::Timer* poll = Live(UniversalValveMain::READY_POLL_COOKIE);
     ASSERT_NE(nullptr, poll);
     // The handle of a live timer, the cookie of none.
