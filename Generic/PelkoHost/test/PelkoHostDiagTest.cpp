@@ -74,12 +74,25 @@ std::string ListingText(const std::vector<std::string>& pages)
     return text;
 }
 
+// The newest entry of a listing with its line end: the line after the header line of its first page.
+std::string NewestEntry(const std::vector<std::string>& pages)
+{
+    if (pages.empty())
+        return "";
+    const std::string& page = pages.front();
+    const size_t begin = page.find('\n');
+    const size_t end = begin == std::string::npos ? begin : page.find('\n', begin + 1);
+    return end == std::string::npos ? "" : page.substr(begin + 1, end - begin);
+}
+
 // A buffer in RAM starts empty at every start of the program; the static core's instruction log "INST"
 // lives in non-volatile memory and still holds what the last run wrote.
 TEST(PelkoHostDiagTest, ARamBufferStartsEmptyAtTheNextStartWhileAnNvramBufferKeepsItsLines)
 {
     TestFolder root("PelkoHostDiagRestart");
     const std::string trigger = "~TRIG 4711";
+    // The newest line of "INST" that the first run listed.
+    std::string kept;
     for (int start = 0; start < 2; ++start)
     {
         SCOPED_TRACE(start);
@@ -92,9 +105,9 @@ TEST(PelkoHostDiagTest, ARamBufferStartsEmptyAtTheNextStartWhileAnNvramBufferKee
             EXPECT_EQ("RA 00000 " + trigger, controller.Ask(trigger));
         }
 
-        // The trigger's line in the event controller's RAM buffer, the instruction's in "INST". The event
-        // controller hands its line to the diagnosis process beside the parser's listing request, and
-        // nothing orders the two: the first start asks again until the line is there.
+        // The trigger's line in the event controller's RAM buffer. The event controller hands its line to
+        // the diagnosis process beside the parser's listing request, and nothing orders the two: the
+        // first start asks again until the line is there.
         std::string triggers;
         const auto listed = [&] {
             EXPECT_EQ("RA 00001 DIAG:LIST \"EVCTR\"", controller.Ask("DIAG:LIST \"EVCTR\""));
@@ -109,21 +122,31 @@ TEST(PelkoHostDiagTest, ARamBufferStartsEmptyAtTheNextStartWhileAnNvramBufferKee
         {
             EXPECT_FALSE(listed()) << triggers;
         }
-        // The parser hands the instruction's line to the diagnosis process beside the answer: the first
-        // start asks again until the line is there, the second finds it kept.
+
+        // The input unit hands every instruction and its answer to the static core's diagnosis process,
+        // which writes them into the ten lines of "INST", while the dynamic core's lists them: a listing
+        // may lag behind the questions, and each question adds two lines. The first run asks until the
+        // newest line listed is the question's own (the lines before it, the trigger's among them, are
+        // written by then, its answer alone may follow); the next start lists that line again.
         std::string instructions;
+        std::string newest;
         const auto logged = [&] {
             EXPECT_EQ("RA 00001 DIAG:LIST \"INST\"", controller.Ask("DIAG:LIST \"INST\""));
-            instructions = ListingText(controller.Pages());
-            return instructions.find(trigger) != std::string::npos;
+            const std::vector<std::string> pages = controller.Pages();
+            instructions = ListingText(pages);
+            newest = NewestEntry(pages);
+            return newest.ends_with(", DIAG:LIST \"INST\"\n");
         };
         if (start == 0)
         {
             EXPECT_TRUE(WaitUntil(logged)) << instructions;
+            kept = newest;
         }
         else
         {
-            EXPECT_TRUE(logged()) << instructions;
+            (void)logged();
+            ASSERT_FALSE(kept.empty());
+            EXPECT_NE(std::string::npos, instructions.find(kept)) << kept << instructions;
         }
         const int exit = host.Stop();
         EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
