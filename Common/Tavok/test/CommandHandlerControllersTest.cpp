@@ -122,9 +122,11 @@ struct CommandHandlerControllersTest : CommandHandlerFixture
     }
 
     void Tick(IntervalTimer* timer) { Send(new TimeOverSignal(0, timer, 1000, 0)); }
+    // The handler sets it on its own thread.
     IntervalTimer* HeartbeatTimer()
     {
-        std::vector<ManualTimers::Timer> set = timers.Timers();
+        std::vector<ManualTimers::Timer> set;
+        EXPECT_TRUE(WaitUntil([&] { return !(set = timers.Timers()).empty(); }));
         EXPECT_EQ(1u, set.size());
         return set.empty() ? nullptr : set.front().handle;
     }

@@ -251,11 +251,12 @@ int32_t DeviceConcurrentTransport::moveToTranslatedPosition(ConcurrTrnspAct_Move
     action.CTALP.TRURCvalid = true;
     action.CTALP.TRURC = action.Target.TRURC;
     TRACE_STREAM(deviceConcurrentTransportTrace, 1, " TMC=" << action.CTALP.toString());
-    executeSubAction(transportMoveJob(action.Target.Tool, PhysPosXYZ(actual), rcp, action.CTALP, action.NotifyExclude),
-                     channel);
+    // The translation belongs to the returned query action, which the next sub-action frees.
     if (translated && !translation->query.IsCalib)
         EventController::sendEventToGroup(static_cast<uint32_t>(holderECGroup), 'V', PELKO_ROBOT_CALIB_USING_UNCAL_POS, 0,
                                           0, 0);
+    executeSubAction(transportMoveJob(action.Target.Tool, PhysPosXYZ(actual), rcp, action.CTALP, action.NotifyExclude),
+                     channel);
     return 0;
 }
 
