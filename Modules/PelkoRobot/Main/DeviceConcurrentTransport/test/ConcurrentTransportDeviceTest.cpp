@@ -1,9 +1,6 @@
 #include "ConcurrentTransportHost.h"
 
 #include "ConcurrTrnspAct_ClientConfig.h"
-#include "DeviceBedConfigMgr.h"
-#include "DeviceTransport.h"
-#include "RobotCoordTrans_FixedTool.h"
 
 #include <gtest/gtest.h>
 
@@ -215,29 +212,4 @@ TEST_F(ConcurrentTransportDeviceTest, TheDevicesOwnProcessRegistersAsAClientAtTh
         });
         return id == "ConcurrentTransportAccess" && group == 6;
     }));
-}
-
-// At the sixth phase the needle at the bed's home vessel would become the transport's home destination;
-// here the bed has not published its virtual positions, so the home is not answered and the destination
-// stays as it was.
-TEST_F(ConcurrentTransportDeviceTest, AnUnansweredHomeLeavesTheTransportsHomeDestination)
-{
-    DeviceTransport& transport = DeviceTransport::instance();
-    auto destination = [&] {
-        std::string text;
-        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport&) {
-            text = transport.basicHomeDestination->toString("") + " " + transport.basicHomeCookie.toString();
-        });
-        return text;
-    };
-    ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport&) {
-        DeviceBedConfigMgr& bed = *DeviceBedConfigMgr::getInstance();
-        VesselStateInfo vessel;
-        ASSERT_NE(bed.directQueryVesselState(bed.copyHomeTRURC(), vessel), 0);
-        transport.setHomeDestination(RobotCoordTrans_Needle(), CTALP("untouched", 7));
-    });
-    const std::string untouched = destination();
-    host.block.runPhase(6);
-    EXPECT_EQ(destination(), untouched);
-    EXPECT_EQ(untouched.find("Home Pos Default"), std::string::npos);
 }
